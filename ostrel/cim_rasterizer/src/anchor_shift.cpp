@@ -4,7 +4,8 @@
 namespace Wexo_ostrel {
 namespace Cim_rasterizer {
 
-Geometry::Point_2D anchor_shift(Anchored what, int horizontal, int vertical, const Geometry::Envelope_2D& box)
+Geometry::Point_2D anchor_shift(Anchored what, int horizontal, int vertical,
+                                const Geometry::Envelope_2D& box)
 {
   Geometry::Point_2D shift(0, 0);
   if (box.is_empty())

@@ -15,7 +15,8 @@ enum class Anchored { marker, text, group };
 // it as left, others stay). Vertical codes: 0 top, 1 centre, 2 baseline
 // (markers and texts centre on it, groups stay), 3 bottom. Other codes and
 // an empty box do not move.
-Geometry::Point_2D anchor_shift(Anchored what, int horizontal, int vertical, const Geometry::Envelope_2D& box);
+Geometry::Point_2D anchor_shift(Anchored what, int horizontal, int vertical,
+                                const Geometry::Envelope_2D& box);
 
 } // namespace Cim_rasterizer
 } // namespace Wexo_ostrel

@@ -10,7 +10,8 @@ namespace Cim_rasterizer {
 
 Env_draw_helper::~Env_draw_helper() = default;
 
-void Env_draw_helper::draw(const std::shared_ptr<Symbol>& symbol, const std::shared_ptr<Geometry::Geometry>& g)
+void Env_draw_helper::draw(const std::shared_ptr<Symbol>& symbol,
+                           const std::shared_ptr<Geometry::Geometry>& g)
 {
   envelope_.set_empty();
   if (symbol)
@@ -24,8 +25,8 @@ void Env_draw_helper::draw_solid_fill(const Geometry::Multi_path& path, Color_RG
   envelope_.merge(e);
 }
 
-void Env_draw_helper::draw_stroke(const Geometry::Multi_path& path, double width, Cap_type cap, Join_type join,
-                                  Color_RGBA)
+void Env_draw_helper::draw_stroke(const Geometry::Multi_path& path, double width, Cap_type cap,
+                                  Join_type join, Color_RGBA)
 {
   if (!(width > 0))
     return;
@@ -33,12 +34,14 @@ void Env_draw_helper::draw_stroke(const Geometry::Multi_path& path, double width
   path.query_envelope(e);
   // Miter joins and square caps reach out by half the width along the
   // diagonal of the line's end; round ones by half the width.
-  const double d = join == Join_type::Miter || cap == Cap_type::Square ? width / 1.4142135623730951 : 0.5 * width;
+  const double d = join == Join_type::Miter || cap == Cap_type::Square ? width / 1.4142135623730951
+                                                                       : 0.5 * width;
   e.inflate(d, d);
   envelope_.merge(e);
 }
 
-void Env_draw_helper::draw_marker(const std::shared_ptr<Marker>& marker, const Geometry::Point_2D& at,
+void Env_draw_helper::draw_marker(const std::shared_ptr<Marker>& marker,
+                                  const Geometry::Point_2D& at,
                                   const Geometry::Transformation_2D& transform)
 {
   if (!marker)

@@ -69,7 +69,10 @@ void member(std::string_view name, std::string& out)
 
 // Whether the member's name and a value of at most `value` characters fit
 // the local buffer.
-bool fits(std::string_view name, std::size_t value) { return name.size() + 4 + value <= member_buffer_size; }
+bool fits(std::string_view name, std::size_t value)
+{
+  return name.size() + 4 + value <= member_buffer_size;
+}
 
 void export_bool(std::string_view name, bool value, std::string& out)
 {

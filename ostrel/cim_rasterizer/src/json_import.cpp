@@ -35,8 +35,8 @@ namespace {
 // The gradient method under the names it is read by and the style names
 // it is written with, so that written documents read back the same.
 const Property_enum_def s_gradient_method_read[] = {
-    {"Linear", 0},   {"Rectangular", 1}, {"Circular", 2}, {"Buffered", 3},
-    {"Rectangle", 1}, {"Buffer", 3},     {nullptr, 0}};
+    {"Linear", 0},    {"Rectangular", 1}, {"Circular", 2}, {"Buffered", 3},
+    {"Rectangle", 1}, {"Buffer", 3},      {nullptr, 0}};
 
 std::string look_ahead_type(JSON_parser& p)
 {
@@ -316,7 +316,7 @@ std::shared_ptr<Symbol> JSON_CIM_importer::import_symbol_reference_(JSON_parser&
 }
 
 std::shared_ptr<Symbol> JSON_CIM_importer::import_multi_layer_symbol_(JSON_parser& p,
-                                                                     Symbol::Symbol_type type)
+                                                                      Symbol::Symbol_type type)
 {
   auto symbol = std::make_shared<Symbol>();
   std::vector<std::shared_ptr<Symbol_layer>> layers;
@@ -523,7 +523,7 @@ Member JSON_CIM_importer::import_marker_property_(JSON_parser& p, std::string_vi
 }
 
 std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_marker_layer_(JSON_parser& p,
-                                                                     std::string_view type)
+                                                                      std::string_view type)
 {
   auto layer = std::make_shared<Marker_layer>();
   // Vector markers nest symbols in their graphics and count as a level.
@@ -653,7 +653,8 @@ std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_placed_point_symbols_lay
   return layer;
 }
 
-std::shared_ptr<Marker> JSON_CIM_importer::get_marker_from_symbol_(const std::shared_ptr<Symbol>& symbol)
+std::shared_ptr<Marker>
+JSON_CIM_importer::get_marker_from_symbol_(const std::shared_ptr<Symbol>& symbol)
 {
   if (symbol->get_layer_count() == 1) {
     const auto layer = symbol->get_layer(0);
@@ -941,7 +942,8 @@ bool JSON_CIM_importer::import_marker_graphics_(JSON_parser& p, Vector_marker& m
     return false;
   }
   while (p.next_token() != JSON_iterator::end_array) {
-    if (p.current_token() != JSON_iterator::start_object || look_ahead_type(p) != "CIMMarkerGraphic") {
+    if (p.current_token() != JSON_iterator::start_object ||
+        look_ahead_type(p) != "CIMMarkerGraphic") {
       p.skip_children();
       continue;
     }

@@ -162,7 +162,8 @@ bool Symbol_draw_helper::can_rasterize_symbol_(const Symbol& symbol)
   return true;
 }
 
-std::shared_ptr<Flat::Image> Symbol_draw_helper::get_marker_image(const std::shared_ptr<Marker>& marker)
+std::shared_ptr<Flat::Image>
+Symbol_draw_helper::get_marker_image(const std::shared_ptr<Marker>& marker)
 {
   if (!marker)
     return {};
@@ -173,7 +174,8 @@ std::shared_ptr<Flat::Image> Symbol_draw_helper::get_marker_image(const std::sha
   return image;
 }
 
-std::shared_ptr<Flat::Image> Symbol_draw_helper::get_symbol_image(const std::shared_ptr<Symbol>& symbol)
+std::shared_ptr<Flat::Image>
+Symbol_draw_helper::get_symbol_image(const std::shared_ptr<Symbol>& symbol)
 {
   if (!symbol)
     return {};
@@ -224,8 +226,8 @@ void Symbol_draw_helper::draw(const std::shared_ptr<Symbol>& symbol,
     return;
   if (!(std::isfinite(geom_units_per_point_) && geom_units_per_point_ != 0))
     return;
-  if (!m_images_disabled && ref_scale_ratio_ == 1.0 && g->get_geometry_type() == Geometry::Geometry::enum_point &&
-      can_rasterize_symbol_(*symbol)) {
+  if (!m_images_disabled && ref_scale_ratio_ == 1.0 &&
+      g->get_geometry_type() == Geometry::Geometry::enum_point && can_rasterize_symbol_(*symbol)) {
     if (std::shared_ptr<Flat::Image> image = get_symbol_image(symbol)) {
       Placement placement;
       const Point_2D p = static_cast<const Geometry::Point&>(*g).get_xy();
@@ -341,7 +343,8 @@ void Symbol_draw_helper::draw_layer_(const std::shared_ptr<Symbol_layer>& layer,
 
 namespace {
 
-const Overrides::Override* find_override(const Overrides& overrides, const std::string& name, int key)
+const Overrides::Override* find_override(const Overrides& overrides, const std::string& name,
+                                         int key)
 {
   for (std::size_t i = 0; i < overrides.size(); ++i) {
     const Overrides::Override& o = overrides.get(i);
@@ -465,7 +468,8 @@ void Symbol_draw_helper::draw(const std::shared_ptr<Symbol>& symbol,
 }
 
 std::shared_ptr<Geometry::Geometry>
-Symbol_draw_helper::adjust_arrow_width_(const Symbol& symbol, const std::shared_ptr<Geometry::Geometry>& g) const
+Symbol_draw_helper::adjust_arrow_width_(const Symbol& symbol,
+                                        const std::shared_ptr<Geometry::Geometry>& g) const
 {
   using Geometry::Vertex_description;
   if (g->get_geometry_type() != Geometry::Geometry::enum_polyline || g->is_empty())
@@ -496,7 +500,8 @@ Symbol_draw_helper::adjust_arrow_width_(const Symbol& symbol, const std::shared_
     return g;
   // The caller's geometry is left as it was: the width goes on a copy.
   std::shared_ptr<Geometry::Geometry> copy(g->clone());
-  static_cast<Geometry::Polyline&>(*copy).set_attribute(semantics, 1, 0, v / geom_units_per_point_ / width);
+  static_cast<Geometry::Polyline&>(*copy).set_attribute(semantics, 1, 0,
+                                                        v / geom_units_per_point_ / width);
   return copy;
 }
 
@@ -520,7 +525,8 @@ const Envelope_2D& Symbol_draw_helper::query_symbol_env_()
       if (kind == Symbol_layer::symbol_layer_marker)
         if (const auto& marker = static_cast<const Marker_layer&>(*layer).m_marker)
           e.merge(marker->get_envelope());
-    } else if (type == Geometry::Geometry::enum_polyline || type == Geometry::Geometry::enum_polygon) {
+    } else if (type == Geometry::Geometry::enum_polyline ||
+               type == Geometry::Geometry::enum_polygon) {
       if (kind == Symbol_layer::symbol_layer_stroke) {
         if (const auto& stroke = static_cast<const Stroke_layer&>(*layer).m_stroke) {
           const double w = stroke->m_width;
@@ -622,8 +628,14 @@ void Symbol_draw_helper::resolve_alignment_(const Envelope_2D& reference, Envelo
   const int dy = alignment.get_as_integer(Alignment_key::dst_anchor_y);
   const double rcx = (reference.xmin + reference.xmax) / 2;
   const double rcy = (reference.ymin + reference.ymax) / 2;
-  double x = sx == anchor_left ? reference.xmin : sx == anchor_center ? rcx : sx == anchor_right ? reference.xmax : 0;
-  double y = sy == anchor_top ? reference.ymax : sy == anchor_middle ? rcy : sy == anchor_bottom ? reference.ymin : 0;
+  double x = sx == anchor_left     ? reference.xmin
+             : sx == anchor_center ? rcx
+             : sx == anchor_right  ? reference.xmax
+                                   : 0;
+  double y = sy == anchor_top      ? reference.ymax
+             : sy == anchor_middle ? rcy
+             : sy == anchor_bottom ? reference.ymin
+                                   : 0;
   const double bcx = (box.xmin + box.xmax) / 2;
   const double bcy = (box.ymin + box.ymax) / 2;
   x -= dx == anchor_left ? box.xmin : dx == anchor_center ? bcx : dx == anchor_right ? box.xmax : 0;

@@ -14,8 +14,8 @@ namespace {
 constexpr double pi = 3.14159265358979323846;
 }
 
-bool position_at_distance(const Geometry::Multi_path& geometry, std::int32_t path_index, double d, bool from_end,
-                          Geometry::Point_2D& point, double& angle)
+bool position_at_distance(const Geometry::Multi_path& geometry, std::int32_t path_index, double d,
+                          bool from_end, Geometry::Point_2D& point, double& angle)
 {
   if (path_index < 0 || path_index >= geometry.get_path_count() || !std::isfinite(d))
     return false;

@@ -17,8 +17,8 @@ namespace Cim_rasterizer {
 // from_end, the segment's direction turned by π). A negative d lies on the
 // extension of the first segment walked; d at or beyond the path's length
 // has no position.
-bool position_at_distance(const Geometry::Multi_path& geometry, std::int32_t path_index, double d, bool from_end,
-                          Geometry::Point_2D& point, double& angle);
+bool position_at_distance(const Geometry::Multi_path& geometry, std::int32_t path_index, double d,
+                          bool from_end, Geometry::Point_2D& point, double& angle);
 
 // The marker scale a geometry carries in TEXTURE1D of its vertex 1, or 0
 // when it carries none.

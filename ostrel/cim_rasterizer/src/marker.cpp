@@ -30,10 +30,10 @@ bool is_visible(Color_RGBA c)
 
 std::uint32_t big_endian_32(const std::string& b, std::size_t at)
 {
-  return (std::uint32_t(std::uint8_t(b[at])) << 24) | (std::uint32_t(std::uint8_t(b[at + 1])) << 16) |
+  return (std::uint32_t(std::uint8_t(b[at])) << 24) |
+         (std::uint32_t(std::uint8_t(b[at + 1])) << 16) |
          (std::uint32_t(std::uint8_t(b[at + 2])) << 8) | std::uint32_t(std::uint8_t(b[at + 3]));
 }
-
 
 // One visible colour of a symbol's outline, by three passes: strokes, then
 // fills, then markers. Each pass that finds colours decides.
@@ -151,9 +151,10 @@ bool image_header_size(const std::string& b, std::uint32_t& width, std::uint32_t
       at += 2;
       continue;
     }
-    const std::size_t length = (std::size_t(std::uint8_t(b[at + 2])) << 8) | std::uint8_t(b[at + 3]);
-    const bool start_of_frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 &&
-                                marker != 0xC8 && marker != 0xCC;
+    const std::size_t length =
+        (std::size_t(std::uint8_t(b[at + 2])) << 8) | std::uint8_t(b[at + 3]);
+    const bool start_of_frame =
+        marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
     if (start_of_frame) {
       if (at + 9 > b.size())
         return false;

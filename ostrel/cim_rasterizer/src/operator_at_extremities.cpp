@@ -21,18 +21,19 @@ constexpr double pi = 3.14159265358979323846;
 
 class Operator_at_extremities_cursor final : public Path_transformation_cursor {
 public:
-  Operator_at_extremities_cursor(std::shared_ptr<Geometry::Geometry_cursor> input, const Property_set& p,
-                                 double scale)
+  Operator_at_extremities_cursor(std::shared_ptr<Geometry::Geometry_cursor> input,
+                                 const Property_set& p, double scale)
       : Path_transformation_cursor(std::move(input), false, true),
         mode_(get_as_enumeration(p, key_placement, s_at_extremities_placement)),
-        offset_(p.get_as_double(key_offset_along_line) * scale), angle_to_line_(p.get_as_boolean(key_angle_to_line)),
+        offset_(p.get_as_double(key_offset_along_line) * scale),
+        angle_to_line_(p.get_as_boolean(key_angle_to_line)),
         valid_(std::isfinite(scale) && scale > 0)
   {
   }
 
 protected:
-  std::shared_ptr<Geometry::Transformation_2D> process_path(const std::shared_ptr<const Geometry::Multi_path>& g,
-                                                            std::int32_t path) override
+  std::shared_ptr<Geometry::Transformation_2D>
+  process_path(const std::shared_ptr<const Geometry::Multi_path>& g, std::int32_t path) override
   {
     if (!valid_)
       return nullptr;
@@ -76,7 +77,8 @@ Operator_at_extremities::execute(const std::shared_ptr<Geometry::Geometry_cursor
                                  const Property_set* properties, double scale) const
 {
   static const Property_set none;
-  return std::make_shared<Operator_at_extremities_cursor>(input, properties ? *properties : none, scale);
+  return std::make_shared<Operator_at_extremities_cursor>(input, properties ? *properties : none,
+                                                          scale);
 }
 
 } // namespace Cim_rasterizer

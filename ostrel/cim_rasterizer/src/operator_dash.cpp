@@ -18,8 +18,20 @@ namespace Wexo_ostrel {
 namespace Cim_rasterizer {
 
 namespace {
-enum : int { key_template = 0, key_ending = 1, key_offset_along_line = 2, key_custom_ending_offset = 3 };
-enum : int { no_constraint = 0, half_pattern = 1, full_pattern = 2, half_gap = 3, full_gap = 4, custom = 5 };
+enum : int {
+  key_template = 0,
+  key_ending = 1,
+  key_offset_along_line = 2,
+  key_custom_ending_offset = 3
+};
+enum : int {
+  no_constraint = 0,
+  half_pattern = 1,
+  full_pattern = 2,
+  half_gap = 3,
+  full_gap = 4,
+  custom = 5
+};
 
 // Beyond this many pieces a path is passed on whole: a template of
 // near-zero values would otherwise make millions of dashes.
@@ -27,8 +39,8 @@ constexpr double max_pieces_per_path = 1e6;
 
 class Operator_dash_cursor final : public Path_geometry_cursor {
 public:
-  Operator_dash_cursor(std::shared_ptr<Geometry::Geometry_cursor> input, const Property_set& properties,
-                       double scale)
+  Operator_dash_cursor(std::shared_ptr<Geometry::Geometry_cursor> input,
+                       const Property_set& properties, double scale)
       : Path_geometry_cursor(std::move(input), true, true)
   {
     ending_ = get_as_enumeration(properties, key_ending, s_dashes_endings);
@@ -42,8 +54,9 @@ public:
   }
 
 protected:
-  std::shared_ptr<Geometry::Geometry> process_path(const std::shared_ptr<const Geometry::Multi_path>& geometry,
-                                                   std::int32_t path_index) override
+  std::shared_ptr<Geometry::Geometry>
+  process_path(const std::shared_ptr<const Geometry::Multi_path>& geometry,
+               std::int32_t path_index) override
   {
     if (!valid_)
       return nullptr;
@@ -57,8 +70,8 @@ protected:
 private:
   // Sets up the walk of a new path. False when the path yields no dashes:
   // whole_ then holds the path to return whole, or is null for nothing.
-  bool start_path_(const std::shared_ptr<const Geometry::Multi_path>& geometry, std::int32_t path_index,
-                   std::shared_ptr<Geometry::Geometry>& whole)
+  bool start_path_(const std::shared_ptr<const Geometry::Multi_path>& geometry,
+                   std::int32_t path_index, std::shared_ptr<Geometry::Geometry>& whole)
   {
     first_piece_.reset();
     whole.reset();
@@ -152,7 +165,8 @@ private:
       repeat_path_ = false;
       return std::move(first_piece_);
     }
-    if (!walker_.is_path_end() && walker_.next_point(pattern_.next_value()) && !walker_.is_path_end()) {
+    if (!walker_.is_path_end() && walker_.next_point(pattern_.next_value()) &&
+        !walker_.is_path_end()) {
       repeat_path_ = true;
       return piece;
     }
@@ -177,8 +191,8 @@ private:
 } // namespace
 
 std::shared_ptr<Geometry::Geometry_cursor>
-Operator_dash::execute(const std::shared_ptr<Geometry::Geometry_cursor>& input, const Property_set* properties,
-                       double scale) const
+Operator_dash::execute(const std::shared_ptr<Geometry::Geometry_cursor>& input,
+                       const Property_set* properties, double scale) const
 {
   static const Property_set none;
   return std::make_shared<Operator_dash_cursor>(input, properties ? *properties : none, scale);

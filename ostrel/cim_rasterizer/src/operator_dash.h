@@ -10,8 +10,9 @@ namespace Cim_rasterizer {
 class Operator_dash final : public Geometric_effect_operator {
 public:
   Carto_operator_type get_operator_type() const override { return dash; }
-  std::shared_ptr<Geometry::Geometry_cursor> execute(const std::shared_ptr<Geometry::Geometry_cursor>& input,
-                                                     const Property_set* properties, double scale) const override;
+  std::shared_ptr<Geometry::Geometry_cursor>
+  execute(const std::shared_ptr<Geometry::Geometry_cursor>& input, const Property_set* properties,
+          double scale) const override;
 };
 
 } // namespace Cim_rasterizer

@@ -20,17 +20,19 @@ constexpr double pi = 3.14159265358979323846;
 
 class Operator_on_line_cursor final : public Path_transformation_cursor {
 public:
-  Operator_on_line_cursor(std::shared_ptr<Geometry::Geometry_cursor> input, const Property_set& p, double scale)
+  Operator_on_line_cursor(std::shared_ptr<Geometry::Geometry_cursor> input, const Property_set& p,
+                          double scale)
       : Path_transformation_cursor(std::move(input), true, true),
         offset_(p.get_as_double(key_start_point_offset) * scale),
         relative_to_(get_as_enumeration(p, key_relative_to, s_on_line_relative_to)),
-        angle_to_line_(p.get_as_boolean(key_angle_to_line)), valid_(std::isfinite(scale) && scale > 0)
+        angle_to_line_(p.get_as_boolean(key_angle_to_line)),
+        valid_(std::isfinite(scale) && scale > 0)
   {
   }
 
 protected:
-  std::shared_ptr<Geometry::Transformation_2D> process_path(const std::shared_ptr<const Geometry::Multi_path>& g,
-                                                            std::int32_t path) override
+  std::shared_ptr<Geometry::Transformation_2D>
+  process_path(const std::shared_ptr<const Geometry::Multi_path>& g, std::int32_t path) override
   {
     if (!valid_)
       return nullptr;
@@ -48,7 +50,8 @@ protected:
       angle += pi;
       break;
     case line_middle:
-      found = position_at_distance(*g, path, d + 0.5 * g->calculate_path_length_2D(path), false, point, angle);
+      found = position_at_distance(*g, path, d + 0.5 * g->calculate_path_length_2D(path), false,
+                                   point, angle);
       break;
     default:
       found = false;
@@ -67,8 +70,9 @@ private:
 };
 } // namespace
 
-std::shared_ptr<Transformation_cursor> Operator_on_line::execute(const std::shared_ptr<Geometry::Geometry_cursor>& input,
-                                                                 const Property_set* properties, double scale) const
+std::shared_ptr<Transformation_cursor>
+Operator_on_line::execute(const std::shared_ptr<Geometry::Geometry_cursor>& input,
+                          const Property_set* properties, double scale) const
 {
   static const Property_set none;
   return std::make_shared<Operator_on_line_cursor>(input, properties ? *properties : none, scale);

@@ -16,7 +16,12 @@ namespace Wexo_ostrel {
 namespace Cim_rasterizer {
 
 namespace {
-enum : int { key_end_points = 0, key_control_points = 1, key_regular_vertices = 2, key_angle_to_line = 3 };
+enum : int {
+  key_end_points = 0,
+  key_control_points = 1,
+  key_regular_vertices = 2,
+  key_angle_to_line = 3
+};
 
 double mean_direction(double a, double b)
 {
@@ -25,16 +30,19 @@ double mean_direction(double a, double b)
 
 class Operator_on_vertices_cursor final : public Path_transformation_cursor {
 public:
-  Operator_on_vertices_cursor(std::shared_ptr<Geometry::Geometry_cursor> input, const Property_set& p)
-      : Path_transformation_cursor(std::move(input), true, true), end_points_(p.get_as_boolean(key_end_points)),
+  Operator_on_vertices_cursor(std::shared_ptr<Geometry::Geometry_cursor> input,
+                              const Property_set& p)
+      : Path_transformation_cursor(std::move(input), true, true),
+        end_points_(p.get_as_boolean(key_end_points)),
         control_points_(p.get_as_boolean(key_control_points)),
-        regular_vertices_(p.get_as_boolean(key_regular_vertices)), angle_to_line_(p.get_as_boolean(key_angle_to_line))
+        regular_vertices_(p.get_as_boolean(key_regular_vertices)),
+        angle_to_line_(p.get_as_boolean(key_angle_to_line))
   {
   }
 
 protected:
-  std::shared_ptr<Geometry::Transformation_2D> process_path(const std::shared_ptr<const Geometry::Multi_path>& g,
-                                                            std::int32_t path) override
+  std::shared_ptr<Geometry::Transformation_2D>
+  process_path(const std::shared_ptr<const Geometry::Multi_path>& g, std::int32_t path) override
   {
     if (!repeat_path_) {
       prepare_path_(*g, path);
@@ -66,7 +74,8 @@ private:
   bool selected_(const Geometry::Segment& segment, int end, bool has_ids) const
   {
     const bool control =
-        has_ids && segment.get_attribute_as_int_(end, Geometry::Vertex_description::Semantics::enum_id, 0) == 1;
+        has_ids && segment.get_attribute_as_int_(
+                       end, Geometry::Vertex_description::Semantics::enum_id, 0) == 1;
     return control ? control_points_ : regular_vertices_;
   }
 
@@ -112,8 +121,8 @@ private:
 } // namespace
 
 std::shared_ptr<Transformation_cursor>
-Operator_on_vertices::execute(const std::shared_ptr<Geometry::Geometry_cursor>& input, const Property_set* properties,
-                              double /*scale*/) const
+Operator_on_vertices::execute(const std::shared_ptr<Geometry::Geometry_cursor>& input,
+                              const Property_set* properties, double /*scale*/) const
 {
   static const Property_set none;
   return std::make_shared<Operator_on_vertices_cursor>(input, properties ? *properties : none);

@@ -10,8 +10,9 @@ namespace Cim_rasterizer {
 class Operator_on_vertices final : public Marker_placement_operator {
 public:
   Carto_operator_type get_operator_type() const override { return on_vertices; }
-  std::shared_ptr<Transformation_cursor> execute(const std::shared_ptr<Geometry::Geometry_cursor>& input,
-                                                 const Property_set* properties, double scale) const override;
+  std::shared_ptr<Transformation_cursor>
+  execute(const std::shared_ptr<Geometry::Geometry_cursor>& input, const Property_set* properties,
+          double scale) const override;
 };
 
 } // namespace Cim_rasterizer

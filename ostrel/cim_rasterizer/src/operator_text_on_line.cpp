@@ -50,10 +50,13 @@ double length_in_geometry_units(double value, int unit, double scale)
 } // namespace
 
 std::shared_ptr<Text_transformation_cursor>
-Operator_text_on_line::execute(const std::shared_ptr<Geometry::Geometry>& geometry, const Property_set* properties,
-                               double scale, const Geometry::Envelope_2D& symbol_extent) const
+Operator_text_on_line::execute(const std::shared_ptr<Geometry::Geometry>& geometry,
+                               const Property_set* properties, double scale,
+                               const Geometry::Envelope_2D& symbol_extent) const
 {
-  auto none = [] { return std::make_shared<Single_text_placement_cursor>(nullptr, Geometry::Point_2D(), -1, -1); };
+  auto none = [] {
+    return std::make_shared<Single_text_placement_cursor>(nullptr, Geometry::Point_2D(), -1, -1);
+  };
   if (!geometry || !properties || geometry->is_empty() ||
       !Geometry::Geometry::is_multi_path(geometry->get_geometry_type()))
     return none();
@@ -61,15 +64,17 @@ Operator_text_on_line::execute(const std::shared_ptr<Geometry::Geometry>& geomet
   Geometry::Envelope_2D box;
   lines->query_envelope(box);
   Geometry::Point_2D anchor = box.get_center();
-  const Geometry::Envelope_2D e = symbol_extent.is_empty() ? Geometry::Envelope_2D(0, 0, 0, 0) : symbol_extent;
+  const Geometry::Envelope_2D e =
+      symbol_extent.is_empty() ? Geometry::Envelope_2D(0, 0, 0, 0) : symbol_extent;
 
   const double length = lines->calculate_path_length_2D(0);
   const double a = properties->get_as_double(key_offset_along);
   const double o = properties->get_as_double(key_offset);
   // An absent unit is the table's own default, points.
-  const int unit = properties->get_(key_offset_along_unit)
-                       ? get_as_enumeration(*properties, key_offset_along_unit, s_tp_line_offset_along_unit)
-                       : unit_pt;
+  const int unit =
+      properties->get_(key_offset_along_unit)
+          ? get_as_enumeration(*properties, key_offset_along_unit, s_tp_line_offset_along_unit)
+          : unit_pt;
   const bool unit_usable = unit == unit_percent || (std::isfinite(scale) && scale > 0);
 
   bool walk = true;
@@ -115,7 +120,8 @@ Operator_text_on_line::execute(const std::shared_ptr<Geometry::Geometry>& geomet
   double p = 0;
   int c = 0;
   if (!properties->get_as_boolean(key_centered)) {
-    const int constraint = get_as_enumeration(*properties, key_constraint_offset, s_tp_line_constraint_offset);
+    const int constraint =
+        get_as_enumeration(*properties, key_constraint_offset, s_tp_line_constraint_offset);
     if (constraint == above_line) {
       p = o + e.ymax;
       c = 1;
@@ -126,7 +132,9 @@ Operator_text_on_line::execute(const std::shared_ptr<Geometry::Geometry>& geomet
   }
 
   const int method = get_as_enumeration(*properties, key_method, s_tp_line_method);
-  auto code = [](int side, int zero, int plus, int minus) { return side == 0 ? zero : side > 0 ? plus : minus; };
+  auto code = [](int side, int zero, int plus, int minus) {
+    return side == 0 ? zero : side > 0 ? plus : minus;
+  };
   int h, v;
   double dx, dy;
   if (method != perpendicular) {

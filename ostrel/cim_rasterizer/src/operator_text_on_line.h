@@ -13,9 +13,9 @@ public:
   // The offset along the line is in the unit it names ("%" of the first
   // path's length; millimetres, inches and points are turned into
   // geometry units with the scale, geometry units per point).
-  std::shared_ptr<Text_transformation_cursor> execute(const std::shared_ptr<Geometry::Geometry>& geometry,
-                                                      const Property_set* properties, double scale,
-                                                      const Geometry::Envelope_2D& symbol_extent) const override;
+  std::shared_ptr<Text_transformation_cursor>
+  execute(const std::shared_ptr<Geometry::Geometry>& geometry, const Property_set* properties,
+          double scale, const Geometry::Envelope_2D& symbol_extent) const override;
 };
 
 } // namespace Cim_rasterizer

@@ -232,8 +232,7 @@ void import_property(JSON_parser& parser, const Property_def& def, Property_set&
     if (token == JSON_iterator::value_string && def.enum_table) {
       std::string scratch;
       target.set_as_integer(def.key, enum_value_of(def.enum_table, string_of(parser, scratch)));
-    }
-    else if (token == JSON_iterator::value_int32)
+    } else if (token == JSON_iterator::value_int32)
       target.set_as_integer(def.key, parser.current_int32_value());
     else
       throw std::invalid_argument("Invalid JSON. Property type should be a string");
@@ -263,7 +262,8 @@ void import_property_set(JSON_parser& parser, const Property_def* members, unsig
   while (parser.next_token() == JSON_iterator::field_name) {
     // The definition is found while the parser still stands on the name.
     const std::string_view name = string_of(parser, scratch);
-    const Property_def* def = name == "primitiveName" ? nullptr : find_property_in_set(name, members, count);
+    const Property_def* def =
+        name == "primitiveName" ? nullptr : find_property_in_set(name, members, count);
     if (parser.next_token() == JSON_iterator::value_null)
       continue;
     if (def && def->key != -1)

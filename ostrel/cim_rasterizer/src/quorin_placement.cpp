@@ -41,7 +41,14 @@ enum : int {
 };
 }
 namespace Area_key {
-enum : int { method = 0, external_zone = 1, offset = 2, multipart_option = 3, avoid_holes = 4, can_place_outside = 5 };
+enum : int {
+  method = 0,
+  external_zone = 1,
+  offset = 2,
+  multipart_option = 3,
+  avoid_holes = 4,
+  can_place_outside = 5
+};
 }
 constexpr int unit_pt = 2;
 constexpr int unit_percent = 3;
@@ -80,8 +87,8 @@ void Quorin_placement_helper::from_quorin_placement(Text_placement& placement,
   }
 }
 
-void Quorin_placement_helper::from_quorin_placement_point_(Text_placement& placement,
-                                                           const Quorin_label_placement_properties& p)
+void Quorin_placement_helper::from_quorin_placement_point_(
+    Text_placement& placement, const Quorin_label_placement_properties& p)
 {
   placement.set_type(text_placement_point);
   const int method = p.get_point_placement_method();
@@ -91,8 +98,8 @@ void Quorin_placement_helper::from_quorin_placement_point_(Text_placement& place
                           offset_in_points(p.get_primary_offset(), p.get_primary_offset_unit()));
 }
 
-void Quorin_placement_helper::from_quorin_placement_line_(Text_placement& placement,
-                                                          const Quorin_label_placement_properties& p)
+void Quorin_placement_helper::from_quorin_placement_line_(
+    Text_placement& placement, const Quorin_label_placement_properties& p)
 {
   placement.set_type(text_placement_line);
   const int method = p.get_line_placement_method();
@@ -143,8 +150,8 @@ void Quorin_placement_helper::from_quorin_offset_along_line_properties_(
   placement.set_as_boolean(Line_key::use_line_direction, p.get_use_line_direction());
 }
 
-void Quorin_placement_helper::from_quorin_placement_polygon_(Text_placement& placement,
-                                                             const Quorin_label_placement_properties& p)
+void Quorin_placement_helper::from_quorin_placement_polygon_(
+    Text_placement& placement, const Quorin_label_placement_properties& p)
 {
   placement.set_type(text_placement_area);
   const int method = p.get_polygon_placement_method();

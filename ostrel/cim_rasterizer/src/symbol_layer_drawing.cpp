@@ -117,15 +117,16 @@ void append_utf8(unsigned code, std::string& out)
 
 } // namespace
 
-Envelope_2D Symbol_draw_helper::get_text_box(const std::string& text, const Font_info& font, const Text_info& info)
+Envelope_2D Symbol_draw_helper::get_text_box(const std::string& text, const Font_info& font,
+                                             const Text_info& info)
 {
   Flat::Font_info flat_font{font.family_name, font.size, font.style};
   const Flat::Text_info flat_info = to_flat_text_info(info);
   return get_text_box(text, flat_font, flat_info);
 }
 
-void Symbol_draw_helper::draw_text(const std::string& text, const Font_info& font, const Text_info& info,
-                                   const Placement& placement)
+void Symbol_draw_helper::draw_text(const std::string& text, const Font_info& font,
+                                   const Text_info& info, const Placement& placement)
 {
   Flat::Font_info flat_font{font.family_name, font.size, font.style};
   const Flat::Text_info flat_info = to_flat_text_info(info);
@@ -185,8 +186,9 @@ void Symbol_draw_helper::draw_fill_layer_(Fill_layer& layer, const Geometry_ptr&
   }
 }
 
-std::shared_ptr<Geometry::Polyline> Symbol_draw_helper::build_hatch_polyline_(const Hatch_pattern& hatch,
-                                                                            const Geometry::Multi_path& polygon) const
+std::shared_ptr<Geometry::Polyline>
+Symbol_draw_helper::build_hatch_polyline_(const Hatch_pattern& hatch,
+                                          const Geometry::Multi_path& polygon) const
 {
   const double units = units_top_();
   const double step = hatch.m_separation * units;
@@ -207,7 +209,8 @@ std::shared_ptr<Geometry::Polyline> Symbol_draw_helper::build_hatch_polyline_(co
   const double c = std::cos(theta);
   const double n = std::sin(theta);
   double amin = INFINITY, amax = -INFINITY, bmin = INFINITY, bmax = -INFINITY;
-  const Point_2D corners[4] = {{e.xmin, e.ymin}, {e.xmin, e.ymax}, {e.xmax, e.ymax}, {e.xmax, e.ymin}};
+  const Point_2D corners[4] = {
+      {e.xmin, e.ymin}, {e.xmin, e.ymax}, {e.xmax, e.ymax}, {e.xmax, e.ymin}};
   for (const Point_2D& p : corners) {
     const double a = c * p.y - n * p.x;
     const double b = n * p.y + c * p.x;
@@ -221,7 +224,8 @@ std::shared_ptr<Geometry::Polyline> Symbol_draw_helper::build_hatch_polyline_(co
   const double a0 = std::floor(amin / s) * s;
   const double k = units * (hatch.m_offset_x * n - hatch.m_offset_y * c);
   const double count = std::floor((amax - a0) / s + 0.5) + 1;
-  if (!std::isfinite(count) || !std::isfinite(k) || count > static_cast<double>(max_primitives_per_layer))
+  if (!std::isfinite(count) || !std::isfinite(k) ||
+      count > static_cast<double>(max_primitives_per_layer))
     return {};
   auto lines = std::make_shared<Geometry::Polyline>();
   const int lines_count = static_cast<int>(count);
@@ -295,7 +299,10 @@ void Symbol_draw_helper::draw_marker_layer_(Marker_layer& layer, const Geometry_
     const int type = g->get_geometry_type();
     if (type == Geometry::Geometry::enum_point) {
       if (count_primitive_())
-        draw_marker(marker, internal_stack_.empty() ? static_cast<const Geometry::Point&>(*g).get_xy() : origin_, l);
+        draw_marker(marker,
+                    internal_stack_.empty() ? static_cast<const Geometry::Point&>(*g).get_xy()
+                                            : origin_,
+                    l);
     } else if (Geometry::Geometry::is_multi_vertex(type)) {
       const auto& points = static_cast<const Geometry::Multi_vertex_geometry&>(*g);
       for (int i = 0; i < points.get_point_count(); ++i) {
@@ -308,9 +315,10 @@ void Symbol_draw_helper::draw_marker_layer_(Marker_layer& layer, const Geometry_
   }
   const Marker_placement& placement = *layer.m_marker_placement;
   const auto placement_type = placement.get_type();
-  const bool angle_to_line =
-      placement_type == marker_placement_along_line && placement.get_as_boolean(Along_line_key::angle_to_line);
-  const bool clip = (placement_type == marker_placement_inside_polygon || placement_type == marker_placement_109) &&
+  const bool angle_to_line = placement_type == marker_placement_along_line &&
+                             placement.get_as_boolean(Along_line_key::angle_to_line);
+  const bool clip = (placement_type == marker_placement_inside_polygon ||
+                     placement_type == marker_placement_109) &&
                     g->get_geometry_type() == Geometry::Geometry::enum_polygon;
   if (clip)
     push_clip_path(static_cast<const Geometry::Multi_path&>(*g));
@@ -498,7 +506,8 @@ void Symbol_draw_helper::draw_marker(const std::shared_ptr<Marker>& marker, cons
   draw_marker_shape_(*marker, transform);
 }
 
-void Symbol_draw_helper::draw_marker_shape_(const Marker& marker, const Transformation_2D& transform)
+void Symbol_draw_helper::draw_marker_shape_(const Marker& marker,
+                                            const Transformation_2D& transform)
 {
   double r = marker.m_rotation * pi / 180.0;
   if (marker.m_rotate_clockwise)
@@ -510,11 +519,12 @@ void Symbol_draw_helper::draw_marker_shape_(const Marker& marker, const Transfor
     const auto& simple = static_cast<const Simple_marker&>(marker);
     auto symbol = std::make_shared<Symbol>();
     if (simple.m_fill_color.a != 0)
-      symbol->add_layer(std::make_shared<Fill_layer>(std::make_shared<Solid_pattern>(simple.m_fill_color)));
+      symbol->add_layer(
+          std::make_shared<Fill_layer>(std::make_shared<Solid_pattern>(simple.m_fill_color)));
     if (simple.m_outline_width > 0 && simple.m_outline_color.a != 0) {
       auto stroke = std::make_shared<Stroke_layer>();
-      stroke->m_stroke = std::make_shared<Stroke>(simple.m_outline_width, simple.m_outline_color, Cap_type::Butt,
-                                                  Join_type::Miter);
+      stroke->m_stroke = std::make_shared<Stroke>(simple.m_outline_width, simple.m_outline_color,
+                                                  Cap_type::Butt, Join_type::Miter);
       symbol->add_layer(stroke);
     }
     const double size = simple.m_size;
@@ -533,7 +543,8 @@ void Symbol_draw_helper::draw_marker_shape_(const Marker& marker, const Transfor
       if (size > 0.4) {
         phi = 2 * std::acos(1 - 0.2 / size);
         const double count = std::floor(2 * pi / phi + 0.5);
-        n = count > max_circle_vertices || !std::isfinite(count) ? max_circle_vertices : static_cast<int>(count);
+        n = count > max_circle_vertices || !std::isfinite(count) ? max_circle_vertices
+                                                                 : static_cast<int>(count);
         phi = 2 * pi / n;
       }
       polygon->start_path(h, 0);
@@ -563,7 +574,8 @@ void Symbol_draw_helper::draw_marker_shape_(const Marker& marker, const Transfor
       Point_2D anchor = vector.anchor_point();
       if (std::isnan(anchor.x) || std::isnan(anchor.y))
         anchor = Point_2D(0, 0);
-      m.shift(-((frame.xmin + frame.xmax) / 2 + anchor.x), -((frame.ymin + frame.ymax) / 2 + anchor.y));
+      m.shift(-((frame.xmin + frame.xmax) / 2 + anchor.x),
+              -((frame.ymin + frame.ymax) / 2 + anchor.y));
     }
     if (r != 0)
       m.rotate(r);
@@ -637,8 +649,8 @@ void Symbol_draw_helper::draw_marker_shape_(const Marker& marker, const Transfor
   }
 }
 
-void Symbol_draw_helper::draw_textured_fill(const Geometry::Multi_path& polygon, const std::shared_ptr<Marker>& marker,
-                                            double /*angle*/)
+void Symbol_draw_helper::draw_textured_fill(const Geometry::Multi_path& polygon,
+                                            const std::shared_ptr<Marker>& marker, double /*angle*/)
 {
   if (!marker)
     return;
@@ -656,7 +668,8 @@ void Symbol_draw_helper::draw_textured_fill(const Geometry::Multi_path& polygon,
     return;
   const double nx = std::floor((area.xmax - area.xmin) / width);
   const double ny = std::floor((area.ymax - area.ymin) / height);
-  if (!std::isfinite(nx) || !std::isfinite(ny) || (nx + 1) * (ny + 1) > static_cast<double>(max_primitives_per_layer))
+  if (!std::isfinite(nx) || !std::isfinite(ny) ||
+      (nx + 1) * (ny + 1) > static_cast<double>(max_primitives_per_layer))
     return;
   Transformation_2D back = to_dev;
   back.invert();
@@ -669,13 +682,14 @@ void Symbol_draw_helper::draw_textured_fill(const Geometry::Multi_path& polygon,
     for (int j = 0; j <= static_cast<int>(nx); ++j) {
       if (!count_primitive_())
         return;
-      const Point_2D at =
-          back.transform(Point_2D(area.xmin - tile.xmin * k + j * width, area.ymin - tile.ymin * k + i * height));
+      const Point_2D at = back.transform(
+          Point_2D(area.xmin - tile.xmin * k + j * width, area.ymin - tile.ymin * k + i * height));
       draw_marker(marker, at, Transformation_2D());
     }
 }
 
-void Symbol_draw_helper::draw_textured_stroke(const Geometry::Multi_path& path, const std::shared_ptr<Marker>& marker)
+void Symbol_draw_helper::draw_textured_stroke(const Geometry::Multi_path& path,
+                                              const std::shared_ptr<Marker>& marker)
 {
   if (!marker)
     return;

@@ -13,8 +13,10 @@ namespace Cim_rasterizer {
 Flat::Text_info to_flat_text_info(const Text_info& info)
 {
   Flat::Text_info flat;
-  flat.horizontal_alignment = static_cast<Flat::Text_info::Horizontal_alignment>(info.horizontal_alignment);
-  flat.vertical_alignment = static_cast<Flat::Text_info::Vertical_alignment>(info.vertical_alignment);
+  flat.horizontal_alignment =
+      static_cast<Flat::Text_info::Horizontal_alignment>(info.horizontal_alignment);
+  flat.vertical_alignment =
+      static_cast<Flat::Text_info::Vertical_alignment>(info.vertical_alignment);
   flat.halo_size = info.outline_width;
   flat.text_color = info.color;
   flat.halo_color = info.outline_color;

@@ -109,8 +109,8 @@ std::shared_ptr<Vector_marker> tile(const Envelope_2D& frame, unsigned index)
   return marker;
 }
 
-std::shared_ptr<Stroke_layer> textured_stroke(const std::shared_ptr<Marker>& tile_marker, const Symbol_layer& layer,
-                                              std::size_t effects)
+std::shared_ptr<Stroke_layer> textured_stroke(const std::shared_ptr<Marker>& tile_marker,
+                                              const Symbol_layer& layer, std::size_t effects)
 {
   auto result = std::make_shared<Stroke_layer>();
   result->m_stroke = std::make_shared<Stroke>(tile_marker);
@@ -191,9 +191,11 @@ void get_layer_width(const Symbol_layer* layer, Envelope_2D& box)
   }
 }
 
-std::shared_ptr<Stroke_layer> convert_dash(unsigned effect, const Symbol_layer* layer, unsigned index)
+std::shared_ptr<Stroke_layer> convert_dash(unsigned effect, const Symbol_layer* layer,
+                                           unsigned index)
 {
-  if (!layer || effect >= layer->get_effect_count() || !is_effect(layer->get_effect(effect), effect_dashes))
+  if (!layer || effect >= layer->get_effect_count() ||
+      !is_effect(layer->get_effect(effect), effect_dashes))
     return {};
   std::vector<double> entries;
   double p = 0;
@@ -290,7 +292,8 @@ std::shared_ptr<Stroke_layer> convert_along_line(const std::shared_ptr<Marker_pl
     if (effect->get_type() == effect_dashes)
       return convert_dash(static_cast<unsigned>(i), layer, index);
   }
-  const std::vector<double> entries = placement->get_as_double_array(Along_line_key::placement_template);
+  const std::vector<double> entries =
+      placement->get_as_double_array(Along_line_key::placement_template);
   if (!layer->m_marker || entries.empty())
     return {};
   double p = 0;
@@ -322,8 +325,9 @@ std::shared_ptr<Stroke_layer> convert_along_line(const std::shared_ptr<Marker_pl
   return textured_stroke(marker, *layer, layer->get_effect_count());
 }
 
-std::shared_ptr<Vector_marker> create_marker_inside_polygon_texture(const std::shared_ptr<Marker_placement>& placement,
-                                                                    const std::shared_ptr<Marker>& marker)
+std::shared_ptr<Vector_marker>
+create_marker_inside_polygon_texture(const std::shared_ptr<Marker_placement>& placement,
+                                     const std::shared_ptr<Marker>& marker)
 {
   if (!placement || !marker)
     return {};
@@ -357,8 +361,9 @@ std::shared_ptr<Vector_marker> create_marker_inside_polygon_texture(const std::s
   return result;
 }
 
-std::shared_ptr<Fill_layer> convert_inside_polygon(const std::shared_ptr<Marker_placement>& placement,
-                                                   const Marker_layer* layer, unsigned index)
+std::shared_ptr<Fill_layer>
+convert_inside_polygon(const std::shared_ptr<Marker_placement>& placement,
+                       const Marker_layer* layer, unsigned index)
 {
   if (!placement || !layer || !layer->m_marker)
     return {};
@@ -408,7 +413,8 @@ std::shared_ptr<Fill_layer> convert_fill_layer(const Fill_layer* layer, unsigned
     if (!marker)
       return {};
     set_new_identifier(*marker, index, 0);
-    return textured_fill(marker, markers.m_placement->get_as_double(Inside_polygon_key::grid_angle), *layer);
+    return textured_fill(marker, markers.m_placement->get_as_double(Inside_polygon_key::grid_angle),
+                         *layer);
   }
   return {};
 }

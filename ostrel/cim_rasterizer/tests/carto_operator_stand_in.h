@@ -36,10 +36,14 @@ public:
 class Carto_operator_stand_in {
 public:
   explicit Carto_operator_stand_in(std::shared_ptr<Carto_operator> op)
-      : type_(op->get_operator_type()), registered_(Carto_operator_factory_test_access::swap(type_, std::move(op)))
+      : type_(op->get_operator_type()),
+        registered_(Carto_operator_factory_test_access::swap(type_, std::move(op)))
   {
   }
-  ~Carto_operator_stand_in() { Carto_operator_factory_test_access::restore(type_, std::move(registered_)); }
+  ~Carto_operator_stand_in()
+  {
+    Carto_operator_factory_test_access::restore(type_, std::move(registered_));
+  }
   Carto_operator_stand_in(const Carto_operator_stand_in&) = delete;
   Carto_operator_stand_in& operator=(const Carto_operator_stand_in&) = delete;
 

@@ -22,8 +22,8 @@ namespace {
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Cim_rasterizer;
-using Geometry::Point_2D;
 using cim_test::line;
+using Geometry::Point_2D;
 using Type = Carto_operator::Carto_operator_type;
 
 TEST(Carto_operator_factory, unregistered_types_are_reported_unsupported)

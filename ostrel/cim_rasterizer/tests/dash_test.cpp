@@ -19,13 +19,14 @@ namespace {
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Cim_rasterizer;
-using Geometry::Point_2D;
 using cim_test::line;
+using Geometry::Point_2D;
 
 struct Dash_settings {
   // A constructor rather than an aggregate: g++ 12 at -O3 warns, wrongly,
   // that a table of aggregates holding vectors may be used uninitialized.
-  Dash_settings(std::vector<double> pattern, int ending_kind, double offset = 0, double custom_offset = 0)
+  Dash_settings(std::vector<double> pattern, int ending_kind, double offset = 0,
+                double custom_offset = 0)
       : dash_template(std::move(pattern)), ending(ending_kind), offset_along_line(offset),
         custom_ending_offset(custom_offset)
   {
@@ -36,8 +37,9 @@ struct Dash_settings {
   double custom_ending_offset;
 };
 
-std::shared_ptr<Geometry::Geometry_cursor> dash(std::vector<std::shared_ptr<Geometry::Geometry>> input,
-                                                const Dash_settings& s, double scale = 1)
+std::shared_ptr<Geometry::Geometry_cursor>
+dash(std::vector<std::shared_ptr<Geometry::Geometry>> input, const Dash_settings& s,
+     double scale = 1)
 {
   Property_set properties;
   properties.set_type(Carto_operator::dash + Carto_operator::effect_property_set_offset);
@@ -47,7 +49,8 @@ std::shared_ptr<Geometry::Geometry_cursor> dash(std::vector<std::shared_ptr<Geom
   properties.set_as_double(3, s.custom_ending_offset);
   const auto op = std::static_pointer_cast<Geometric_effect_operator>(
       Carto_operator_factory::get_instance()->get_operator(Carto_operator::dash));
-  return op->execute(std::make_shared<Geometry::Simple_geometry_cursor>(std::move(input)), &properties, scale);
+  return op->execute(std::make_shared<Geometry::Simple_geometry_cursor>(std::move(input)),
+                     &properties, scale);
 }
 
 // Every result as its paths' vertex lists, copied before the next pull.
@@ -77,7 +80,8 @@ TEST(Dash_effect, endings_on_an_open_line)
   const double r_full_gap = 100.0 / 95;      // 2 × 2.5 free + 6 × 15
   std::vector<std::pair<double, double>> half_pattern = {{0, 5 * r_half_pattern}};
   for (int k = 1; k <= 7; ++k)
-    half_pattern.push_back({(15 * k - 5) * r_half_pattern, std::min(100.0, (15 * k + 5) * r_half_pattern)});
+    half_pattern.push_back(
+        {(15 * k - 5) * r_half_pattern, std::min(100.0, (15 * k + 5) * r_half_pattern)});
   std::vector<std::pair<double, double>> full_gap;
   for (int k = 0; k <= 5; ++k)
     full_gap.push_back({(5 + 15 * k) * r_full_gap, (15 + 15 * k) * r_full_gap});
@@ -91,14 +95,20 @@ TEST(Dash_effect, endings_on_an_open_line)
       {"no constraint",
        {{10, 5}, 0},
        {{0, 10}, {15, 25}, {30, 40}, {45, 55}, {60, 70}, {75, 85}, {90, 100}}},
-      {"odd template runs dash and gap", {{10}, 0}, {{0, 10}, {20, 30}, {40, 50}, {60, 70}, {80, 90}}},
+      {"odd template runs dash and gap",
+       {{10}, 0},
+       {{0, 10}, {20, 30}, {40, 50}, {60, 70}, {80, 90}}},
       {"offset along line starts in a gap",
        {{10, 5}, 0, 3},
        {{3, 13}, {18, 28}, {33, 43}, {48, 58}, {63, 73}, {78, 88}, {93, 100}}},
-      {"negative values count as their size", {{-10, -5}, 0}, {{0, 10}, {15, 25}, {30, 40}, {45, 55}, {60, 70}, {75, 85}, {90, 100}}},
+      {"negative values count as their size",
+       {{-10, -5}, 0},
+       {{0, 10}, {15, 25}, {30, 40}, {45, 55}, {60, 70}, {75, 85}, {90, 100}}},
       {"half pattern", {{10, 5}, 1}, half_pattern},
       {"full gap", {{10, 5}, 4}, full_gap},
-      {"scale doubles every length", {{5, 2.5}, 0}, {{0, 10}, {15, 25}, {30, 40}, {45, 55}, {60, 70}, {75, 85}, {90, 100}}},
+      {"scale doubles every length",
+       {{5, 2.5}, 0},
+       {{0, 10}, {15, 25}, {30, 40}, {45, 55}, {60, 70}, {75, 85}, {90, 100}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -178,7 +188,8 @@ TEST(Dash_effect, path_ending_in_its_first_gap_leaves_the_pattern_for_the_next)
 {
   // Offset 3 starts in a gap of 3; a path of 2 ends inside it and shows
   // nothing, and the next path is still dashed.
-  const auto results = pull(*dash({line({{0, 0}, {2, 0}}), line({{0, 0}, {100, 0}})}, {{10, 5}, 0, 3}));
+  const auto results =
+      pull(*dash({line({{0, 0}, {2, 0}}), line({{0, 0}, {100, 0}})}, {{10, 5}, 0, 3}));
   ASSERT_EQ(results.size(), 7u);
   EXPECT_EQ(results[0][0].front(), Point_2D(3, 0));
 }
@@ -195,7 +206,8 @@ TEST(Dash_effect_concurrency, shared_input_is_only_read)
   const std::vector<std::shared_ptr<Geometry::Geometry>> shared = {ring, open};
   auto snapshot = [&] {
     std::vector<Point_2D> v;
-    for (const auto& g : {static_cast<Geometry::Multi_path*>(ring.get()), static_cast<Geometry::Multi_path*>(open.get())})
+    for (const auto& g : {static_cast<Geometry::Multi_path*>(ring.get()),
+                          static_cast<Geometry::Multi_path*>(open.get())})
       for (int i = 0; i < g->get_point_count(); ++i)
         v.push_back(g->get_xy(i));
     return v;

@@ -14,7 +14,7 @@ TEST(Fill_colour, text_colours_taken_from_fill_symbols)
 {
   const struct {
     const char* what;
-    const char* document;  // nullptr: no symbol at all
+    const char* document; // nullptr: no symbol at all
     Color_RGBA fill;
     Color_RGBA outline;
     double width;
@@ -30,14 +30,24 @@ TEST(Fill_colour, text_colours_taken_from_fill_symbols)
        R"({"type":"CIMFill","pattern":{"type":"CIMSolidPattern","color":[1,2,3,4]}},)"
        R"({"type":"CIMFill","pattern":{"type":"CIMSolidPattern","color":[5,6,7,8]}},)"
        R"({"type":"CIMSolidStroke","width":2.5,"color":[10,20,30,40]}]})",
-       {5, 6, 7, 8}, {9, 9, 9, 255}, 1.0, true},
+       {5, 6, 7, 8},
+       {9, 9, 9, 255},
+       1.0,
+       true},
       {"hatched fill",
        R"({"type":"CIMPolygonSymbol","symbolLayers":[{"type":"CIMFill","pattern":{"type":"CIMHatchPattern",)"
        R"("lineSymbol":{"type":"CIMLineSymbol","symbolLayers":[{"type":"CIMSolidStroke","width":0.5,"color":[0,0,0,255]}]},)"
        R"("rotation":45,"separation":5}}]})",
-       {0, 0, 0, 255}, {}, 0.0, false},
-      {"no fill layer", R"({"type":"CIMLineSymbol","symbolLayers":[{"type":"CIMSolidStroke","width":3,"color":[4,5,6,7]}]})",
-       {0, 0, 0, 0}, {4, 5, 6, 7}, 3.0, true},
+       {0, 0, 0, 255},
+       {},
+       0.0,
+       false},
+      {"no fill layer",
+       R"({"type":"CIMLineSymbol","symbolLayers":[{"type":"CIMSolidStroke","width":3,"color":[4,5,6,7]}]})",
+       {0, 0, 0, 0},
+       {4, 5, 6, 7},
+       3.0,
+       true},
   };
   for (const auto& row : rows) {
     const auto symbol = row.document ? import_symbol_from_JSON(row.document) : nullptr;

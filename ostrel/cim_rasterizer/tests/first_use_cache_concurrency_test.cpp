@@ -43,7 +43,8 @@ std::vector<T> read_together(const std::function<T()>& read)
 
 // A 2 x 1 red PNG.
 const char* const two_by_one_png =
-    "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAYAAAD0In+KAAAADklEQVR4nGP4z8DwH4QBEfcD/"
+    "data:image/"
+    "png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAYAAAD0In+KAAAADklEQVR4nGP4z8DwH4QBEfcD/"
     "ePF9e8AAAAASUVORK5CYII=";
 
 } // namespace
@@ -71,7 +72,8 @@ TEST(First_use_cache_concurrency, threads_reading_one_picture_marker_decode_it_o
     Picture_marker picture;
     picture.m_size = 10;
     picture.m_url = two_by_one_png;
-    picture.m_color_substitutions.push_back({Color_RGBA{255, 0, 0, 255}, Color_RGBA{0, 0, 255, 255}});
+    picture.m_color_substitutions.push_back(
+        {Color_RGBA{255, 0, 0, 255}, Color_RGBA{0, 0, 255, 255}});
     const auto seen = read_together<std::shared_ptr<Wexo_ostrel::HAL::Image_ARGB_32>>(
         [&] { return picture.get_image_data(); });
     ASSERT_TRUE(seen[0]);

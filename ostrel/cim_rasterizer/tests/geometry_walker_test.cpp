@@ -16,8 +16,8 @@ namespace {
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Cim_rasterizer;
-using Geometry::Point_2D;
 using cim_test::line;
+using Geometry::Point_2D;
 using Semantics = Geometry::Vertex_description::Semantics;
 
 Dash_pattern pattern_of(std::vector<double> values, double end_offset = 0)

@@ -18,8 +18,8 @@ namespace {
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Cim_rasterizer;
-using Geometry::Point_2D;
 using cim_test::line;
+using Geometry::Point_2D;
 using Semantics = Geometry::Vertex_description::Semantics;
 using cim_test::expect_placed;
 using cim_test::pi;
@@ -119,14 +119,31 @@ TEST(On_vertices_placement, chosen_vertices_and_their_directions)
     std::vector<Placed> expected;
   } cases[] = {
       {"end points of an open path", open, true, false, false, {{{0, 0}, 0, 1}, {{0, 1}, pi, 1}}},
-      {"regular vertices of an open path", open, false, false, true, {{{1, 0}, pi / 4, 1}, {{1, 1}, 3 * pi / 4, 1}}},
+      {"regular vertices of an open path",
+       open,
+       false,
+       false,
+       true,
+       {{{1, 0}, pi / 4, 1}, {{1, 1}, 3 * pi / 4, 1}}},
       // Closed: no end points; the first vertex comes last, between the
       // closing and the first segment.
-      {"ring", square, true, false, true,
-       {{{0, 1}, pi / 4, 1}, {{1, 1}, -pi / 4, 1}, {{1, 0}, -3 * pi / 4, 1}, {{0, 0}, 3 * pi / 4, 1}}},
+      {"ring",
+       square,
+       true,
+       false,
+       true,
+       {{{0, 1}, pi / 4, 1},
+        {{1, 1}, -pi / 4, 1},
+        {{1, 0}, -3 * pi / 4, 1},
+        {{0, 0}, 3 * pi / 4, 1}}},
       {"wrap at ±180°", bend, false, false, true, {{{std::cos(a), std::sin(a)}, pi, 1}}},
       {"control points only", with_control, false, true, false, {{{2, 2}, pi / 4, 1}}},
-      {"regular without the control point", with_control, false, false, true, {{{2, 0}, pi / 4, 1}}},
+      {"regular without the control point",
+       with_control,
+       false,
+       false,
+       true,
+       {{{2, 0}, pi / 4, 1}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

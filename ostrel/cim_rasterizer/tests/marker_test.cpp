@@ -32,10 +32,12 @@ void expect_box(const Envelope_2D& e, double xmin, double ymin, double xmax, dou
 
 // A 2 x 1 red PNG.
 const char* const two_by_one_png =
-    "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAYAAAD0In+KAAAADklEQVR4nGP4z8DwH4QBEfcD/"
+    "data:image/"
+    "png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAYAAAD0In+KAAAADklEQVR4nGP4z8DwH4QBEfcD/"
     "ePF9e8AAAAASUVORK5CYII=";
 // Only a PNG signature and header chunk, claiming 5000 x 1 pixels.
-const char* const too_wide_png = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAE4gAAAABCAYAAAAAAAAA";
+const char* const too_wide_png =
+    "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAE4gAAAABCAYAAAAAAAAA";
 
 TEST(Marker_envelope, simple_character_and_explicit)
 {
@@ -235,9 +237,10 @@ TEST(Marker, copies_are_deep_and_refuse_another_kind)
       {std::make_unique<Picture_marker>(), "not a picture marker"},
   };
   for (const auto& c2 : cases) {
-    std::unique_ptr<Marker> other = c2.from->get_marker_type() == Marker::marker_simple
-                                        ? std::unique_ptr<Marker>(std::make_unique<Vector_marker>())
-                                        : std::unique_ptr<Marker>(std::make_unique<Simple_marker>());
+    std::unique_ptr<Marker> other =
+        c2.from->get_marker_type() == Marker::marker_simple
+            ? std::unique_ptr<Marker>(std::make_unique<Vector_marker>())
+            : std::unique_ptr<Marker>(std::make_unique<Simple_marker>());
     try {
       c2.from->copy_to(*other);
       ADD_FAILURE() << c2.message;
@@ -275,8 +278,10 @@ TEST(Picture_marker, images_larger_than_the_limit_are_never_decoded)
   EXPECT_TRUE(decode_data_url(two_by_one_png, bytes));
   EXPECT_FALSE(decode_data_url(too_wide_png, bytes));
   // JPEG frame headers, after an application segment: 16 x 5000, 16 x 32.
-  EXPECT_FALSE(decode_data_url("data:image/jpeg;base64,/9j/4AAESkb/wAARCAAQE4gDAAAAAAAAAAAAAAAAAAAA", bytes));
-  EXPECT_TRUE(decode_data_url("data:image/jpeg;base64,/9j/4AAESkb/wAARCAAQACADAAAAAAAAAAAAAAAAAAAA", bytes));
+  EXPECT_FALSE(decode_data_url(
+      "data:image/jpeg;base64,/9j/4AAESkb/wAARCAAQE4gDAAAAAAAAAAAAAAAAAAAA", bytes));
+  EXPECT_TRUE(decode_data_url("data:image/jpeg;base64,/9j/4AAESkb/wAARCAAQACADAAAAAAAAAAAAAAAAAAAA",
+                              bytes));
   EXPECT_FALSE(decode_data_url("data:image/tiff;base64,AAAA", bytes));
   Picture_marker picture;
   picture.m_url = too_wide_png;

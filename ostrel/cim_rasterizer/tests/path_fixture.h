@@ -9,7 +9,8 @@
 namespace cim_test {
 
 // One open path through the points.
-inline std::shared_ptr<Wexo_ostrel::Geometry::Polyline> line(const std::vector<Wexo_ostrel::Geometry::Point_2D>& points)
+inline std::shared_ptr<Wexo_ostrel::Geometry::Polyline>
+line(const std::vector<Wexo_ostrel::Geometry::Point_2D>& points)
 {
   auto l = std::make_shared<Wexo_ostrel::Geometry::Polyline>();
   l->start_path(points[0]);

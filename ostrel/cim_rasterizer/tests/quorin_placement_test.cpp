@@ -25,9 +25,9 @@ std::shared_ptr<Text_placement> placement_of(const std::string& members)
 
 TEST(Quorin_placement, line_placements)
 {
-  const auto offset_curved =
-      placement_of("\"featureType\":\"Line\",\"linePlacementMethod\":\"OffsetCurvedFromLine\","
-                   "\"constrainOffset\":\"AboveLine\",\"primaryOffset\":2,\"primaryOffsetUnit\":\"MM\"");
+  const auto offset_curved = placement_of(
+      "\"featureType\":\"Line\",\"linePlacementMethod\":\"OffsetCurvedFromLine\","
+      "\"constrainOffset\":\"AboveLine\",\"primaryOffset\":2,\"primaryOffsetUnit\":\"MM\"");
   ASSERT_NE(offset_curved, nullptr);
   EXPECT_EQ(offset_curved->get_type(), text_placement_line);
   EXPECT_EQ(offset_curved->get_as_integer(0), 2);
@@ -53,8 +53,9 @@ TEST(Quorin_placement, line_placements)
                {"\"distance\":4,\"distanceUnit\":\"Map\"", 4, 2}};
   for (const auto& c : along) {
     SCOPED_TRACE(c.along);
-    const auto p = placement_of(std::string("\"featureType\":\"Line\",\"offsetAlongLineProperties\":{") +
-                                c.along + ",\"placementMethod\":\"AlongLineFromEnd\"}");
+    const auto p =
+        placement_of(std::string("\"featureType\":\"Line\",\"offsetAlongLineProperties\":{") +
+                     c.along + ",\"placementMethod\":\"AlongLineFromEnd\"}");
     ASSERT_NE(p, nullptr);
     EXPECT_DOUBLE_EQ(p->get_as_double(5), c.distance);
     EXPECT_EQ(p->get_as_integer(6), c.unit);
@@ -64,18 +65,21 @@ TEST(Quorin_placement, line_placements)
 
 TEST(Quorin_placement, point_and_polygon_placements)
 {
-  const auto point = placement_of("\"featureType\":\"Point\",\"pointPlacementMethod\":\"NorthEastOfPoint\","
-                                  "\"primaryOffset\":0.5,\"primaryOffsetUnit\":\"Inch\"");
+  const auto point =
+      placement_of("\"featureType\":\"Point\",\"pointPlacementMethod\":\"NorthEastOfPoint\","
+                   "\"primaryOffset\":0.5,\"primaryOffsetUnit\":\"Inch\"");
   ASSERT_NE(point, nullptr);
   EXPECT_EQ(point->get_type(), text_placement_point);
   EXPECT_EQ(point->get_as_integer(0), 3);
   EXPECT_EQ(point->get_as_double(1), 36);
 
-  const auto boundary = placement_of("\"featureType\":\"Polygon\",\"polygonPlacementMethod\":\"RepeatAlongBoundary\"");
+  const auto boundary = placement_of(
+      "\"featureType\":\"Polygon\",\"polygonPlacementMethod\":\"RepeatAlongBoundary\"");
   ASSERT_NE(boundary, nullptr);
   EXPECT_EQ(boundary->get_type(), text_placement_area);
   EXPECT_EQ(boundary->get_(0), nullptr);
-  const auto around = placement_of("\"featureType\":\"Polygon\",\"polygonPlacementMethod\":\"CurvedAroundPolygon\"");
+  const auto around = placement_of(
+      "\"featureType\":\"Polygon\",\"polygonPlacementMethod\":\"CurvedAroundPolygon\"");
   ASSERT_NE(around, nullptr);
   EXPECT_EQ(around->get_as_integer(0), 4);
 }

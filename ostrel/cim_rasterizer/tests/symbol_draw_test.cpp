@@ -104,7 +104,8 @@ public:
     c.color = color;
     log(c);
   }
-  void draw_stroke(const Geometry::Multi_path& path, double width, Cap_type, Join_type, Color_RGBA color) override
+  void draw_stroke(const Geometry::Multi_path& path, double width, Cap_type, Join_type,
+                   Color_RGBA color) override
   {
     Call c = path_call("stroke", path);
     c.width = width;
@@ -128,7 +129,8 @@ public:
     c.placement = placement;
     log(c);
   }
-  void draw_marker(const std::shared_ptr<Marker>& marker, const Point_2D& at, const Transformation_2D& t) override
+  void draw_marker(const std::shared_ptr<Marker>& marker, const Point_2D& at,
+                   const Transformation_2D& t) override
   {
     Call c{"marker"};
     c.at = at;
@@ -191,7 +193,8 @@ std::shared_ptr<Simple_marker> circle(double size, Color_RGBA fill = {255, 0, 0,
   return m;
 }
 
-std::shared_ptr<Marker_layer> marker_layer(std::shared_ptr<Marker> marker, const std::string& id = "")
+std::shared_ptr<Marker_layer> marker_layer(std::shared_ptr<Marker> marker,
+                                           const std::string& id = "")
 {
   auto layer = std::make_shared<Marker_layer>();
   layer->m_marker = std::move(marker);
@@ -200,7 +203,8 @@ std::shared_ptr<Marker_layer> marker_layer(std::shared_ptr<Marker> marker, const
 }
 
 std::shared_ptr<Stroke_layer> stroke(double width, Color_RGBA color = {0, 0, 0, 255},
-                                     Cap_type cap = Cap_type::Round, Join_type join = Join_type::Round)
+                                     Cap_type cap = Cap_type::Round,
+                                     Join_type join = Join_type::Round)
 {
   auto layer = std::make_shared<Stroke_layer>();
   layer->m_stroke = std::make_shared<Stroke>(width, color, cap, join);
@@ -233,7 +237,10 @@ std::shared_ptr<Geometry::Polyline> ring(double x0, double y0, double x1, double
   return p;
 }
 
-std::shared_ptr<Geometry::Point> point(double x, double y) { return std::make_shared<Geometry::Point>(x, y); }
+std::shared_ptr<Geometry::Point> point(double x, double y)
+{
+  return std::make_shared<Geometry::Point>(x, y);
+}
 
 } // namespace
 
@@ -469,8 +476,8 @@ TEST(Symbol_draw_helper, aligned_marker_layers_follow_the_moved_box_before_them)
   auto centred = [] {
     auto a = std::make_shared<Alignment>();
     a->set_type(alignment_anchor);
-    for (int key : {Alignment_key::src_anchor_x, Alignment_key::src_anchor_y, Alignment_key::dst_anchor_x,
-                    Alignment_key::dst_anchor_y})
+    for (int key : {Alignment_key::src_anchor_x, Alignment_key::src_anchor_y,
+                    Alignment_key::dst_anchor_x, Alignment_key::dst_anchor_y})
       a->set_as_integer(key, 1);
     return a;
   };
@@ -522,7 +529,8 @@ TEST(Symbol_layer_drawing, layer_kinds_reach_the_primitives)
   // Gradients paint opaque black.
   {
     Recorder r;
-    r.draw(symbol_of({std::make_shared<Fill_layer>(std::make_shared<Gradient_pattern>())}), square(0, 0, 5, 5));
+    r.draw(symbol_of({std::make_shared<Fill_layer>(std::make_shared<Gradient_pattern>())}),
+           square(0, 0, 5, 5));
     ASSERT_EQ(r.calls.size(), 1u);
     EXPECT_EQ(r.calls[0].kind, "fill");
     EXPECT_EQ(r.calls[0].color.a, 255);
@@ -553,8 +561,9 @@ TEST(Symbol_layer_drawing, layer_kinds_reach_the_primitives)
   // Fills take polygons and envelopes, strokes lines too; points neither.
   {
     Recorder r;
-    const auto symbol = symbol_of({std::make_shared<Fill_layer>(std::make_shared<Solid_pattern>(Color_RGBA{1, 2, 3, 4})),
-                                   stroke(1)});
+    const auto symbol = symbol_of(
+        {std::make_shared<Fill_layer>(std::make_shared<Solid_pattern>(Color_RGBA{1, 2, 3, 4})),
+         stroke(1)});
     r.draw(symbol, point(0, 0));
     r.draw(symbol, ring(0, 0, 1, 1));
     r.draw(symbol, std::make_shared<Geometry::Envelope>(Envelope_2D(0, 0, 2, 3)));
@@ -577,10 +586,12 @@ TEST(Symbol_layer_drawing, placed_boxes_sit_on_the_anchor_by_their_codes)
     int h, v;
     double dx, dy;
   } cases[] = {
-      {Anchored::marker, 0, 0, 4, -8},  {Anchored::marker, 1, 1, -1, -3}, {Anchored::marker, 2, 3, -6, 2},
-      {Anchored::marker, 3, 2, 0, -3},  {Anchored::marker, -1, -1, 0, 0}, {Anchored::text, 3, 2, 4, -3},
-      {Anchored::text, 2, 0, -6, -8},   {Anchored::text, 1, 3, -1, 2},    {Anchored::group, 1, 2, -1, 0},
-      {Anchored::group, 3, 1, 0, -3},   {Anchored::group, 0, 3, 4, 2},    {Anchored::group, 2, 0, -6, -8},
+      {Anchored::marker, 0, 0, 4, -8},  {Anchored::marker, 1, 1, -1, -3},
+      {Anchored::marker, 2, 3, -6, 2},  {Anchored::marker, 3, 2, 0, -3},
+      {Anchored::marker, -1, -1, 0, 0}, {Anchored::text, 3, 2, 4, -3},
+      {Anchored::text, 2, 0, -6, -8},   {Anchored::text, 1, 3, -1, 2},
+      {Anchored::group, 1, 2, -1, 0},   {Anchored::group, 3, 1, 0, -3},
+      {Anchored::group, 0, 3, 4, 2},    {Anchored::group, 2, 0, -6, -8},
       {Anchored::group, 4, 4, 0, 0},
   };
   for (const Case& c : cases) {
@@ -602,7 +613,9 @@ namespace {
 // answer a baseline (vertical code 2), so this one stands in for them.
 class Coded_text_placement final : public Text_placement_operator {
 public:
-  Coded_text_placement(int horizontal, int vertical) : horizontal_(horizontal), vertical_(vertical) {}
+  Coded_text_placement(int horizontal, int vertical) : horizontal_(horizontal), vertical_(vertical)
+  {
+  }
   Carto_operator_type get_operator_type() const override { return text_on_point; }
   std::shared_ptr<Text_transformation_cursor> execute(const std::shared_ptr<Geometry::Geometry>&,
                                                       const Property_set*, double,
@@ -615,7 +628,8 @@ private:
   class Cursor final : public Text_transformation_cursor {
   public:
     Cursor(int horizontal, int vertical) : horizontal_(horizontal), vertical_(vertical) {}
-    std::shared_ptr<Transformation_2D> next(Point_2D& anchor, int& horizontal, int& vertical) override
+    std::shared_ptr<Transformation_2D> next(Point_2D& anchor, int& horizontal,
+                                            int& vertical) override
     {
       if (done_)
         return nullptr;
@@ -654,9 +668,11 @@ TEST(Symbol_layer_drawing, a_baseline_placement_centres_markers_and_texts_but_no
     int h, v;
     double dx, dy; // the shift the placed box takes, before the placement's own
   } cases[] = {
-      {Anchored::marker, -1, 2, 0, -3}, {Anchored::marker, 1, 2, -1, -3}, {Anchored::marker, -1, 3, 0, -1},
-      {Anchored::text, -1, 2, 0, -2},   {Anchored::text, 2, 2, -20, -2},  {Anchored::text, -1, 0, 0, -6},
-      {Anchored::group, -1, 2, 0, 0},   {Anchored::group, 1, 2, -1, 0},   {Anchored::group, -1, 1, 0, -3},
+      {Anchored::marker, -1, 2, 0, -3}, {Anchored::marker, 1, 2, -1, -3},
+      {Anchored::marker, -1, 3, 0, -1}, {Anchored::text, -1, 2, 0, -2},
+      {Anchored::text, 2, 2, -20, -2},  {Anchored::text, -1, 0, 0, -6},
+      {Anchored::group, -1, 2, 0, 0},   {Anchored::group, 1, 2, -1, 0},
+      {Anchored::group, -1, 1, 0, -3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.what) << " h " << c.h << " v " << c.v);
@@ -697,16 +713,17 @@ TEST(Symbol_layer_drawing, a_baseline_placement_centres_markers_and_texts_but_no
     ASSERT_EQ(placed.size(), 1u);
     const Call& p = placed[0];
     const Point_2D at = text ? Point_2D(p.placement.x, p.placement.y) : p.at;
-    const Point_2D moved =
-        text ? Point_2D(p.placement.offset_x, p.placement.offset_y) : Point_2D(p.transform.xd, p.transform.yd);
+    const Point_2D moved = text ? Point_2D(p.placement.offset_x, p.placement.offset_y)
+                                : Point_2D(p.transform.xd, p.transform.yd);
     EXPECT_DOUBLE_EQ(at.x, 100);
     EXPECT_DOUBLE_EQ(at.y, 50);
     EXPECT_DOUBLE_EQ(moved.x, c.dx + 7);
     EXPECT_DOUBLE_EQ(moved.y, c.dy + 9);
   }
   // Once the stand-in is gone the registered operator answers again.
-  EXPECT_TRUE(dynamic_cast<Coded_text_placement*>(
-                  Carto_operator_factory::get_instance()->get_operator(Carto_operator::text_on_point).get()) == nullptr);
+  EXPECT_TRUE(dynamic_cast<Coded_text_placement*>(Carto_operator_factory::get_instance()
+                                                      ->get_operator(Carto_operator::text_on_point)
+                                                      .get()) == nullptr);
 }
 
 TEST(Symbol_layer_drawing, circle_markers_have_as_many_vertices_as_their_size_needs)
@@ -839,14 +856,16 @@ TEST(Symbol_layer_drawing, hatch_lines_clipped_to_the_polygon_match_shapely)
       across.push_back(c * a.y - n * a.x);
     }
     for (double a : expected_across) {
-      const bool present = std::any_of(across.begin(), across.end(),
-                                       [&](double v) { return std::abs(v - a) < 1e-9 * (1 + std::abs(a)); });
+      const bool present = std::any_of(across.begin(), across.end(), [&](double v) {
+        return std::abs(v - a) < 1e-9 * (1 + std::abs(a));
+      });
       EXPECT_TRUE(present) << "no line at across value " << a;
     }
-    const auto inside = Geometry::Operator_intersection::local()->execute(drawn, polygon, nullptr, nullptr);
+    const auto inside =
+        Geometry::Operator_intersection::local()->execute(drawn, polygon, nullptr, nullptr);
     ASSERT_TRUE(inside);
-    EXPECT_NEAR(static_cast<const Geometry::Multi_path&>(*inside).calculate_length_2D(), expected_length,
-                1e-9 * expected_length);
+    EXPECT_NEAR(static_cast<const Geometry::Multi_path&>(*inside).calculate_length_2D(),
+                expected_length, 1e-9 * expected_length);
   }
   EXPECT_EQ(cases, 8);
 }
@@ -1019,7 +1038,8 @@ TEST(Symbol_layer_drawing, character_markers_keep_code_points_beyond_the_basic_p
   const struct {
     int index;
     const char* utf8;
-  } cases[] = {{0x41, "A"}, {0xE9, "\xC3\xA9"}, {0x1F600, "\xF0\x9F\x98\x80"}, {-5, "\xEF\xBF\xBD"}};
+  } cases[] = {
+      {0x41, "A"}, {0xE9, "\xC3\xA9"}, {0x1F600, "\xF0\x9F\x98\x80"}, {-5, "\xEF\xBF\xBD"}};
   for (const auto& c : cases) {
     auto marker = std::make_shared<Character_marker>();
     marker->m_character_index = c.index;
@@ -1033,10 +1053,12 @@ TEST(Symbol_layer_drawing, character_markers_keep_code_points_beyond_the_basic_p
 
 TEST(Env_draw_helper, envelopes_follow_what_is_drawn)
 {
-  auto fill = std::make_shared<Fill_layer>(std::make_shared<Solid_pattern>(Color_RGBA{0, 0, 255, 255}));
+  auto fill =
+      std::make_shared<Fill_layer>(std::make_shared<Solid_pattern>(Color_RGBA{0, 0, 255, 255}));
   {
     Env_draw_helper env;
-    env.draw(symbol_of({fill, stroke(4, {0, 0, 0, 255}, Cap_type::Round, Join_type::Round)}), square(0, 0, 10, 20));
+    env.draw(symbol_of({fill, stroke(4, {0, 0, 0, 255}, Cap_type::Round, Join_type::Round)}),
+             square(0, 0, 10, 20));
     const Envelope_2D e = env.get_envelope();
     EXPECT_DOUBLE_EQ(e.xmin, -2);
     EXPECT_DOUBLE_EQ(e.ymin, -2);
@@ -1045,7 +1067,8 @@ TEST(Env_draw_helper, envelopes_follow_what_is_drawn)
   }
   {
     Env_draw_helper env;
-    env.draw(symbol_of({stroke(4, {0, 0, 0, 255}, Cap_type::Butt, Join_type::Miter)}), square(0, 0, 10, 20));
+    env.draw(symbol_of({stroke(4, {0, 0, 0, 255}, Cap_type::Butt, Join_type::Miter)}),
+             square(0, 0, 10, 20));
     EXPECT_NEAR(env.get_envelope().xmax, 10 + 4 / std::sqrt(2.0), 1e-12);
   }
   {

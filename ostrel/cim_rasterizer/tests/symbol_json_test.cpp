@@ -82,7 +82,8 @@ std::string nested_character_markers(int depth)
 {
   std::string text;
   for (int i = 0; i < depth; ++i)
-    text += "{\"type\":\"CIMPointSymbol\",\"symbolLayers\":[{\"type\":\"CIMCharacterMarker\",\"symbol\":";
+    text += "{\"type\":\"CIMPointSymbol\",\"symbolLayers\":[{\"type\":\"CIMCharacterMarker\","
+            "\"symbol\":";
   text += "{\"type\":\"CIMPolygonSymbol\",\"symbolLayers\":[]}";
   for (int i = 0; i < depth; ++i)
     text += "}]}";
@@ -93,8 +94,10 @@ std::string nested_character_markers(int depth)
 TEST(Symbol_JSON_reader, refusals_and_exceptions)
 {
   const std::string point = "{\"type\":\"CIMPointSymbol\",\"symbolLayers\":[";
-  const std::string fill = "{\"type\":\"CIMPolygonSymbol\",\"symbolLayers\":[{\"type\":\"CIMFill\",\"pattern\":{\"type\":\"CIMSolidPattern\",\"color\":";
-  const std::string stroke = "{\"type\":\"CIMLineSymbol\",\"symbolLayers\":[{\"type\":\"CIMSolidStroke\",";
+  const std::string fill = "{\"type\":\"CIMPolygonSymbol\",\"symbolLayers\":[{\"type\":\"CIMFill\","
+                           "\"pattern\":{\"type\":\"CIMSolidPattern\",\"color\":";
+  const std::string stroke =
+      "{\"type\":\"CIMLineSymbol\",\"symbolLayers\":[{\"type\":\"CIMSolidStroke\",";
   const struct {
     const char* name;
     std::string text;
@@ -102,31 +105,49 @@ TEST(Symbol_JSON_reader, refusals_and_exceptions)
   } cases[] = {
       {"empty text", "", nullptr},
       {"unknown symbol type", "{\"type\":\"CIMMeshSymbol\"}", nullptr},
-      {"layer list that is an object", "{\"type\":\"CIMPointSymbol\",\"symbolLayers\":{}}", nullptr},
+      {"layer list that is an object", "{\"type\":\"CIMPointSymbol\",\"symbolLayers\":{}}",
+       nullptr},
       {"enable that is not a boolean", stroke + "\"enable\":1}]}", nullptr},
       {"width as text", stroke + "\"width\":\"1\"}]}", nullptr},
       {"width beyond 32 bits", stroke + "\"width\":3000000000}]}", nullptr},
-      {"unknown layer type", point + "{\"type\":\"CIMWaterLayer\"},{\"type\":\"CIMSolidStroke\"}]}", nullptr},
-      {"reference without its symbol", "{\"type\":\"CIMSymbolReference\",\"symbolName\":\"A\"}", nullptr},
+      {"unknown layer type", point + "{\"type\":\"CIMWaterLayer\"},{\"type\":\"CIMSolidStroke\"}]}",
+       nullptr},
+      {"reference without its symbol", "{\"type\":\"CIMSymbolReference\",\"symbolName\":\"A\"}",
+       nullptr},
       {"anchor that is an envelope",
-       point + "{\"type\":\"CIMSimpleMarker\",\"anchorPoint\":{\"xmin\":0,\"ymin\":0,\"xmax\":1,\"ymax\":1}}]}", nullptr},
-      {"frame that is a point", point + "{\"type\":\"CIMVectorMarker\",\"frame\":{\"x\":0,\"y\":0}}]}", nullptr},
+       point + "{\"type\":\"CIMSimpleMarker\",\"anchorPoint\":{\"xmin\":0,\"ymin\":0,\"xmax\":1,"
+               "\"ymax\":1}}]}",
+       nullptr},
+      {"frame that is a point",
+       point + "{\"type\":\"CIMVectorMarker\",\"frame\":{\"x\":0,\"y\":0}}]}", nullptr},
       {"colour of three", fill + "[255,0,0]}}]}", nullptr},
       {"colour byte above 255", fill + "[256,0,0,0]}}]}", nullptr},
       {"negative colour byte", fill + "[-1,0,0,0]}}]}", nullptr},
       {"colour integer beyond 32 bits", fill + "4294967296}}]}", nullptr},
       {"colour as text", fill + "\"red\"}}]}", nullptr},
-      {"unknown pattern", "{\"type\":\"CIMPolygonSymbol\",\"symbolLayers\":[{\"type\":\"CIMFill\",\"pattern\":{\"type\":\"CIMWavePattern\"}}]}", nullptr},
-      {"placed points without symbols", "{\"type\":\"CIMLineSymbol\",\"symbolLayers\":[{\"type\":\"CIMPlacedPointSymbols\"}]}", nullptr},
-      {"placed points, empty list", "{\"type\":\"CIMLineSymbol\",\"symbolLayers\":[{\"type\":\"CIMPlacedPointSymbols\",\"pointSymbols\":[]}]}", nullptr},
+      {"unknown pattern",
+       "{\"type\":\"CIMPolygonSymbol\",\"symbolLayers\":[{\"type\":\"CIMFill\",\"pattern\":{"
+       "\"type\":\"CIMWavePattern\"}}]}",
+       nullptr},
+      {"placed points without symbols",
+       "{\"type\":\"CIMLineSymbol\",\"symbolLayers\":[{\"type\":\"CIMPlacedPointSymbols\"}]}",
+       nullptr},
+      {"placed points, empty list",
+       "{\"type\":\"CIMLineSymbol\",\"symbolLayers\":[{\"type\":\"CIMPlacedPointSymbols\","
+       "\"pointSymbols\":[]}]}",
+       nullptr},
       {"picture too large to decode",
-       point + "{\"type\":\"CIMPictureMarker\",\"url\":\"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAE4gAAAABCAYAAAAAAAAA\"}]}", nullptr},
+       point + "{\"type\":\"CIMPictureMarker\",\"url\":\"data:image/"
+               "png;base64,iVBORw0KGgoAAAANSUhEUgAAE4gAAAABCAYAAAAAAAAA\"}]}",
+       nullptr},
       {"groups nested beyond the limit", nested_groups(max_symbol_depth + 1), nullptr},
       {"markers nested beyond the limit", nested_character_markers(max_symbol_depth), nullptr},
       {"placed points holding no symbol",
-       "{\"type\":\"CIMLineSymbol\",\"symbolLayers\":[{\"type\":\"CIMPlacedPointSymbols\",\"pointSymbols\":[{\"type\":\"CIMHatchPattern\"}]}]}",
+       "{\"type\":\"CIMLineSymbol\",\"symbolLayers\":[{\"type\":\"CIMPlacedPointSymbols\","
+       "\"pointSymbols\":[{\"type\":\"CIMHatchPattern\"}]}]}",
        "Invalid JSON. Invalid symbol"},
-      {"stroke inside a group", point + "{\"type\":\"CIMGroupLayer\",\"symbolLayers\":[{\"type\":\"CIMSolidStroke\"}]}]}",
+      {"stroke inside a group",
+       point + "{\"type\":\"CIMGroupLayer\",\"symbolLayers\":[{\"type\":\"CIMSolidStroke\"}]}]}",
        "not a valid layer for a group layer"},
   };
   for (const auto& c : cases) {
@@ -149,7 +170,8 @@ TEST(Symbol_JSON_reader, refusals_and_exceptions)
   // A text placement that does not read is null, never an exception.
   EXPECT_EQ(import_text_placement_from_JSON("{\"type\":"), nullptr);
   EXPECT_EQ(import_text_placement_from_JSON(""), nullptr);
-  const auto placement = import_text_placement_from_JSON("{\"type\":\"line\",\"method\":\"curved\"}");
+  const auto placement =
+      import_text_placement_from_JSON("{\"type\":\"line\",\"method\":\"curved\"}");
   ASSERT_NE(placement, nullptr);
   EXPECT_EQ(placement->get_type(), 201);
 }
@@ -162,7 +184,8 @@ TEST(Symbol_JSON_reader, leaves_the_parser_on_the_closing_brace)
       "[{\"type\":\"CIMLineSymbol\",\"symbolLayers\":[{\"type\":\"CIMFilledStroke\",\"enable\":1,"
       "\"pattern\":{\"type\":\"CIMSolidPattern\",\"color\":[1,2,3,4]}}],\"effects\":[]},"
       "{\"type\":\"CIMPointSymbol\",\"symbolLayers\":{\"a\":[1]},\"b\":2},"
-      "{\"type\":\"CIMSymbolReference\",\"symbol\":{\"type\":\"CIMLineSymbol\",\"symbolLayers\":[]},\"x\":{}},"
+      "{\"type\":\"CIMSymbolReference\",\"symbol\":{\"type\":\"CIMLineSymbol\",\"symbolLayers\":[]}"
+      ",\"x\":{}},"
       "{\"type\":\"CIMPolygonSymbol\",\"symbolLayers\":[]}]");
   ASSERT_EQ(parser.next_token(), Common::JSON_iterator::start_array);
   std::vector<bool> read;
@@ -179,7 +202,8 @@ TEST(Symbol_JSON_reader, layer_order_and_identifiers)
   const auto symbol = import_symbol_from_JSON(
       "{\"type\":\"CIMPointSymbol\",\"symbolLayers\":[{\"type\":\"CIMSolidStroke\",\"width\":1},"
       "{\"type\":\"CIMSimpleMarker\",\"size\":3},{\"type\":\"CIMTextLayer\",\"text\":\"t\"},"
-      "{\"type\":\"CIMGroupLayer\",\"symbolLayers\":[{\"type\":\"CIMCharacterMarker\"},{\"type\":\"CIMTextLayer\"}]}]}");
+      "{\"type\":\"CIMGroupLayer\",\"symbolLayers\":[{\"type\":\"CIMCharacterMarker\"},{\"type\":"
+      "\"CIMTextLayer\"}]}]}");
   ASSERT_NE(symbol, nullptr);
   ASSERT_EQ(symbol->get_layer_count(), 4u);
   EXPECT_EQ(symbol->m_symbol_type, Symbol::symbol_point);
@@ -213,8 +237,9 @@ TEST(Symbol_JSON_reader, layer_order_and_identifiers)
 
   // A marker's anchor is read as given before percentages are turned into
   // fractions; markers read from JSON turn counter-clockwise.
-  const auto anchored = import_symbol_from_JSON(
-      "{\"type\":\"CIMPointSymbol\",\"symbolLayers\":[{\"type\":\"CIMSimpleMarker\",\"anchorPoint\":{\"x\":1,\"y\":2}}]}");
+  const auto anchored =
+      import_symbol_from_JSON("{\"type\":\"CIMPointSymbol\",\"symbolLayers\":[{\"type\":"
+                              "\"CIMSimpleMarker\",\"anchorPoint\":{\"x\":1,\"y\":2}}]}");
   ASSERT_NE(anchored, nullptr);
   const auto& m = *static_cast<Marker_layer&>(*anchored->get_layer(0)).m_marker;
   EXPECT_EQ(m.m_anchor_point.x, 1);
@@ -317,16 +342,18 @@ TEST(Symbol_JSON_writer, symbols_of_unset_kind_take_the_form_they_can_draw)
 // its colour; members at their neutral values are left out.
 TEST(Symbol_JSON_writer, point_symbol_of_one_stroke_byte_for_byte)
 {
-  auto stroke = std::make_shared<Stroke>(0, Color_RGBA{255, 0, 0, 255}, Cap_type::Round, Join_type::Miter);
+  auto stroke =
+      std::make_shared<Stroke>(0, Color_RGBA{255, 0, 0, 255}, Cap_type::Round, Join_type::Miter);
   stroke->m_pattern_follows_stroke = false;
   auto layer = std::make_shared<Stroke_layer>();
   layer->m_stroke = stroke;
   auto symbol = unset_symbol({layer});
   symbol->m_symbol_type = Symbol::symbol_point;
-  EXPECT_EQ(written(symbol),
-            "{\"type\":\"CIMPointSymbol\",\"symbolLayers\":[{\"type\":\"CIMFilledStroke\",\"pattern\":"
-            "{\"type\":\"CIMSolidPattern\",\"color\":[255,0,0,255]},\"capStyle\":\"Round\",\"joinStyle\":"
-            "\"Miter\",\"miterLimit\":10,\"alignment\":\"Center\",\"lineStyle3D\":\"Tube\"}]}");
+  EXPECT_EQ(
+      written(symbol),
+      "{\"type\":\"CIMPointSymbol\",\"symbolLayers\":[{\"type\":\"CIMFilledStroke\",\"pattern\":"
+      "{\"type\":\"CIMSolidPattern\",\"color\":[255,0,0,255]},\"capStyle\":\"Round\",\"joinStyle\":"
+      "\"Miter\",\"miterLimit\":10,\"alignment\":\"Center\",\"lineStyle3D\":\"Tube\"}]}");
 }
 
 TEST(Symbol_JSON_writer, omissions)
@@ -334,9 +361,11 @@ TEST(Symbol_JSON_writer, omissions)
   // A reference without a name.
   auto reference = unset_symbol({red_fill()});
   reference->m_is_reference = true;
-  EXPECT_EQ(written(reference),
-            "{\"type\":\"CIMSymbolReference\",\"symbol\":{\"type\":\"CIMPolygonSymbol\",\"symbolLayers\":"
-            "[{\"type\":\"CIMFill\",\"pattern\":{\"type\":\"CIMSolidPattern\",\"color\":[255,0,0,255]}}]}}");
+  EXPECT_EQ(
+      written(reference),
+      "{\"type\":\"CIMSymbolReference\",\"symbol\":{\"type\":\"CIMPolygonSymbol\",\"symbolLayers\":"
+      "[{\"type\":\"CIMFill\",\"pattern\":{\"type\":\"CIMSolidPattern\",\"color\":[255,0,0,255]}}]}"
+      "}");
 
   // A texture has no JSON form; an effect kind without a row is left out
   // with its comma.
@@ -422,12 +451,12 @@ TEST(Symbol_JSON_writer, drawable_types_of_placements_and_layers)
   const struct {
     Property_set_type type;
     int point, line, area;
-  } effects[] = {{10, 0, line, area},    {20, 0, line, area},    {31, 0, line, area},
-                 {11, 0, line, 0},       {24, 0, line, 0},       {12, 0, 0, area},
-                 {15, 0, 0, area},       {14, 0, line, line},    {29, 0, line, line},
-                 {16, 0, area, area},    {19, point, line, area}, {25, point, line, area},
-                 {22, line, 0, 0},       {23, area, 0, 0},       {30, 0, area, 0},
-                 {17, 0, 0, 0},          {21, 0, 0, 0},          {-1, 0, 0, 0}};
+  } effects[] = {{10, 0, line, area}, {20, 0, line, area},     {31, 0, line, area},
+                 {11, 0, line, 0},    {24, 0, line, 0},        {12, 0, 0, area},
+                 {15, 0, 0, area},    {14, 0, line, line},     {29, 0, line, line},
+                 {16, 0, area, area}, {19, point, line, area}, {25, point, line, area},
+                 {22, line, 0, 0},    {23, area, 0, 0},        {30, 0, area, 0},
+                 {17, 0, 0, 0},       {21, 0, 0, 0},           {-1, 0, 0, 0}};
   for (const auto& c : effects) {
     SCOPED_TRACE(c.type);
     Geometric_effect e;

@@ -85,7 +85,8 @@ TEST(Geometric_effect, geometry_form_equals_the_cursor_form)
   dashes->set_as_double_array(0, {2, 1});
   const std::shared_ptr<Geometry::Geometry> line = cim_test::line({{0, 0}, {10, 0}});
   const auto by_geometry = dashes->execute(line, 1.0);
-  const auto by_cursor = dashes->execute(std::make_shared<Geometry::Simple_geometry_cursor>(line), 1.0);
+  const auto by_cursor =
+      dashes->execute(std::make_shared<Geometry::Simple_geometry_cursor>(line), 1.0);
   const auto a = vertices(*by_geometry);
   EXPECT_GT(a.size(), 1u); // dashed into pieces
   EXPECT_EQ(a, vertices(*by_cursor));
@@ -331,7 +332,8 @@ TEST(Text_layer, defaults_and_setters)
 
   // The fill symbol's fill and outline colour the text.
   auto fill = std::make_shared<Symbol>();
-  fill->add_layer(std::make_shared<Fill_layer>(std::make_shared<Solid_pattern>(Color_RGBA{9, 8, 7, 255})));
+  fill->add_layer(
+      std::make_shared<Fill_layer>(std::make_shared<Solid_pattern>(Color_RGBA{9, 8, 7, 255})));
   auto outline = stroke_layer(1.5, Cap_type::Round, Join_type::Round);
   outline->m_stroke->set_color({1, 1, 1, 255});
   fill->add_layer(outline);
@@ -375,8 +377,9 @@ TEST(Stroke, defaults_pattern_cache_and_copies)
   EXPECT_EQ(c, (Color_RGBA{255, 0, 0, 255}));
 
   const Color_RGBA green{0, 255, 0, 255};
-  EXPECT_EQ(Stroke(1, std::make_shared<Solid_pattern>(green), Cap_type::Butt, Join_type::Miter).color(),
-            green);
+  EXPECT_EQ(
+      Stroke(1, std::make_shared<Solid_pattern>(green), Cap_type::Butt, Join_type::Miter).color(),
+      green);
   Stroke hatched(1, std::make_shared<Hatch_pattern>(green, 1, 2, 3), Cap_type::Butt,
                  Join_type::Miter);
   EXPECT_EQ(hatched.color(), Color_RGBA{});
@@ -405,9 +408,9 @@ TEST(Pattern, clones_are_equal_and_independent)
   patterns.push_back(tiled);
   patterns.push_back(std::make_shared<Texture_pattern>(std::make_shared<Simple_marker>(), 30));
 
-  const char* const refusals[] = {"not a solid pattern",    "not a hatch pattern",
-                                  "not a marker pattern",   "not a gradient pattern",
-                                  "not a tiled pattern",    "not a texture pattern"};
+  const char* const refusals[] = {"not a solid pattern",  "not a hatch pattern",
+                                  "not a marker pattern", "not a gradient pattern",
+                                  "not a tiled pattern",  "not a texture pattern"};
   for (std::size_t i = 0; i < patterns.size(); ++i) {
     const auto copy = patterns[i]->clone();
     EXPECT_EQ(copy->get_pattern_type(), static_cast<Pattern::Pattern_type>(i));
@@ -421,7 +424,8 @@ TEST(Pattern, clones_are_equal_and_independent)
   const auto marker_copy = markers->clone();
   EXPECT_NE(static_cast<Marker_pattern&>(*marker_copy).m_placement, markers->m_placement);
   const auto tiled_copy = tiled->clone();
-  EXPECT_EQ(static_cast<Tiled_pattern&>(*tiled_copy).m_color_substitutions, tiled->m_color_substitutions);
+  EXPECT_EQ(static_cast<Tiled_pattern&>(*tiled_copy).m_color_substitutions,
+            tiled->m_color_substitutions);
   const auto texture_copy = patterns[5]->clone();
   EXPECT_NE(static_cast<Texture_pattern&>(*texture_copy).m_marker,
             static_cast<Texture_pattern&>(*patterns[5]).m_marker);
@@ -480,7 +484,8 @@ TEST(Symbol, walks_stop_at_the_nesting_limit)
   symbol->add_layer(stroke_layer(1, Cap_type::Round, Join_type::Round));
   const auto copy = top->clone();
   int depth = 0;
-  for (std::shared_ptr<Symbol> s(copy.get(), [](Symbol*) {}); s && s->get_layer_count() > 0; ++depth) {
+  for (std::shared_ptr<Symbol> s(copy.get(), [](Symbol*) {}); s && s->get_layer_count() > 0;
+       ++depth) {
     const auto& layer = static_cast<Marker_layer&>(*s->get_layer(0));
     s = static_cast<Vector_marker&>(*layer.m_marker).get_graphic_symbol(0);
   }

@@ -196,8 +196,28 @@ TEST(Text_on_line, distance_along_side_and_turn)
     int h, v;
   } cases[] = {
       {"straight best", {{0, 1}, {4, 0}}, 0, 1, false, {50, 0}, 0, 0, 0, 1, 1},
-      {"10 % from start grows from the start", {{0, 1}, {4, 2}, {6, 3}}, 10, 1, false, {10, 0}, 0, 0, 0, 0, 1},
-      {"20 % from start is centred", {{0, 1}, {4, 2}, {6, 3}}, 20, 1, false, {20, 0}, 0, 0, 0, 1, 1},
+      {"10 % from start grows from the start",
+       {{0, 1}, {4, 2}, {6, 3}},
+       10,
+       1,
+       false,
+       {10, 0},
+       0,
+       0,
+       0,
+       0,
+       1},
+      {"20 % from start is centred",
+       {{0, 1}, {4, 2}, {6, 3}},
+       20,
+       1,
+       false,
+       {20, 0},
+       0,
+       0,
+       0,
+       1,
+       1},
       {"10 % from end", {{0, 1}, {4, 3}, {6, 3}}, 10, 1, false, {90, 0}, 0, 0, 0, 2, 1},
       {"points times the scale", {{0, 0}, {4, 2}, {6, 2}}, 5, 2, false, {10, 0}, 0, 0, 0, 0, 1},
       {"absent unit is points", {{0, 0}, {4, 2}}, 5, 2, false, {10, 0}, 0, 0, 0, 0, 1},
@@ -209,7 +229,17 @@ TEST(Text_on_line, distance_along_side_and_turn)
       {"below the line", {{0, 1}, {7, 2}}, 0, 1, false, {50, 0}, 0, 0, -3, 1, 0},
       {"centered wins over the side", {{0, 1}, {7, 1}}, 0, 1, true, {50, 0}, 0, 0, 0, 1, 1},
       {"perpendicular", {{0, 3}, {7, 1}}, 0, 1, false, {50, 0}, -half_pi, 4, 0, 2, 1},
-      {"beyond the end keeps the centre", {{0, 1}, {4, 2}, {6, 2}}, 150, 1, false, {50, 0}, 0, 0, 0, 0, 1},
+      {"beyond the end keeps the centre",
+       {{0, 1}, {4, 2}, {6, 2}},
+       150,
+       1,
+       false,
+       {50, 0},
+       0,
+       0,
+       0,
+       0,
+       1},
       {"no scale, no walk", {{0, 1}, {4, 2}, {6, 2}}, 10, 0, false, {50, 0}, 0, 0, 0, 0, 1},
   };
   for (const auto& c : cases) {
@@ -252,7 +282,8 @@ TEST(Text_on_line, measures_and_walks_the_first_path)
   EXPECT_EQ(anchor, Point_2D(5, 0));
 
   // Only lines and areas take a label along them.
-  EXPECT_EQ(placement->execute(std::make_shared<Geometry::Point>(1, 1), Envelope_2D(), 1)->next(anchor, h, v),
+  EXPECT_EQ(placement->execute(std::make_shared<Geometry::Point>(1, 1), Envelope_2D(), 1)
+                ->next(anchor, h, v),
             nullptr);
   EXPECT_EQ(placement->execute(nullptr, Envelope_2D(), 1)->next(anchor, h, v), nullptr);
 }

@@ -66,10 +66,12 @@ std::shared_ptr<Geometric_effect> wave(int waveform)
   return e;
 }
 
-std::shared_ptr<Stroke_layer> stroke(double width, std::initializer_list<std::shared_ptr<Geometric_effect>> effects)
+std::shared_ptr<Stroke_layer>
+stroke(double width, std::initializer_list<std::shared_ptr<Geometric_effect>> effects)
 {
   auto layer = std::make_shared<Stroke_layer>();
-  layer->m_stroke = std::make_shared<Stroke>(width, Color_RGBA{0, 0, 0, 255}, Cap_type::Butt, Join_type::Round);
+  layer->m_stroke =
+      std::make_shared<Stroke>(width, Color_RGBA{0, 0, 0, 255}, Cap_type::Butt, Join_type::Round);
   for (const auto& e : effects)
     layer->add_effect(e);
   return layer;
@@ -125,7 +127,8 @@ TEST(Texture_conversion, dashed_strokes_become_one_period_tiles)
   ASSERT_TRUE(after_offset);
   ASSERT_EQ(after_offset->get_effect_count(), 1u);
   EXPECT_EQ(after_offset->get_effect(0), off);
-  const auto& inner = static_cast<const Stroke_layer&>(*tile_of(*after_offset).get_graphic_symbol(0)->get_layer(0));
+  const auto& inner =
+      static_cast<const Stroke_layer&>(*tile_of(*after_offset).get_graphic_symbol(0)->get_layer(0));
   ASSERT_EQ(inner.get_effect_count(), 1u);
   EXPECT_EQ(inner.get_effect(0)->get_type(), effect_dashes);
 
@@ -140,7 +143,8 @@ TEST(Texture_conversion, dashed_strokes_become_one_period_tiles)
   const auto full_gap = dashes({4, 2}, 4);
   const auto gap = convert_stroke_layer(stroke(2, {full_gap}).get(), 0);
   ASSERT_TRUE(gap);
-  const auto& gap_inner = static_cast<const Stroke_layer&>(*tile_of(*gap).get_graphic_symbol(0)->get_layer(0));
+  const auto& gap_inner =
+      static_cast<const Stroke_layer&>(*tile_of(*gap).get_graphic_symbol(0)->get_layer(0));
   EXPECT_EQ(gap_inner.get_effect(0)->get_as_integer(1), 0);
   EXPECT_EQ(gap_inner.get_effect(0)->get_as_double(2), -4);
   EXPECT_EQ(full_gap->get_as_integer(1), 4);
@@ -151,8 +155,8 @@ TEST(Texture_conversion, waves_tile_unless_random_and_empty_templates_do_not)
   const auto sinus = convert_stroke_layer(stroke(2, {wave(0)}).get(), 0);
   ASSERT_TRUE(sinus);
   const Vector_marker& tile = tile_of(*sinus);
-  EXPECT_EQ(tile.m_frame.xmax, 10);  // two periods
-  EXPECT_EQ(tile.m_frame.ymax, 2);   // half of a round-joined width plus half the amplitude
+  EXPECT_EQ(tile.m_frame.xmax, 10); // two periods
+  EXPECT_EQ(tile.m_frame.ymax, 2);  // half of a round-joined width plus half the amplitude
   EXPECT_FALSE(convert_stroke_layer(stroke(2, {wave(3)}).get(), 0));
   EXPECT_FALSE(convert_stroke_layer(stroke(2, {dashes({})}).get(), 0));
   EXPECT_FALSE(convert_stroke_layer(stroke(2, {dashes({0, 0})}).get(), 0));
@@ -191,7 +195,8 @@ TEST(Texture_conversion, markers_along_lines_cut_by_either_end_of_the_tile_are_i
     double x = std::fmod(c.offset, p) - 2 * p;
     for (int k = 0; x < 3 * p; ++k) {
       if (x + 2 > 0 && x - 2 < p) {
-        const bool held = std::any_of(xs.begin(), xs.end(), [&](double v) { return std::abs(v - x) < 1e-9; });
+        const bool held =
+            std::any_of(xs.begin(), xs.end(), [&](double v) { return std::abs(v - x) < 1e-9; });
         EXPECT_TRUE(held) << "marker at " << x;
       }
       x += c.steps[std::size_t(k) % c.steps.size()];
@@ -330,7 +335,8 @@ std::shared_ptr<Symbol_layer> convert_row(const std::vector<std::string>& f)
     return convert_stroke_layer(layer.get(), index);
   }
   if (f[1] == "hatch") {
-    Fill_layer layer(std::make_shared<Hatch_pattern>(Color_RGBA{0, 0, 0, 255}, 1.0, p.at(0), p.at(1)));
+    Fill_layer layer(
+        std::make_shared<Hatch_pattern>(Color_RGBA{0, 0, 0, 255}, 1.0, p.at(0), p.at(1)));
     return convert_fill_layer(&layer, index);
   }
   auto placement = std::make_shared<Marker_placement>();
@@ -338,7 +344,8 @@ std::shared_ptr<Symbol_layer> convert_row(const std::vector<std::string>& f)
     placement->set_type(marker_placement_along_line);
     placement->set_as_integer(Along_line_key::endings, static_cast<int>(p.at(0)));
     placement->set_as_double(Along_line_key::offset_along_line, p.at(1));
-    placement->set_as_double_array(Along_line_key::placement_template, std::vector<double>(p.begin() + 2, p.end()));
+    placement->set_as_double_array(Along_line_key::placement_template,
+                                   std::vector<double>(p.begin() + 2, p.end()));
   } else {
     placement->set_type(marker_placement_inside_polygon);
     placement->set_as_double(Inside_polygon_key::step_x, p.at(0));
@@ -371,10 +378,11 @@ std::string effect_name(const Geometric_effect& e)
 }
 
 // Effects listed as "kind" or "dashes ending offset_along", separated by ';'.
-void expect_effects(const std::vector<std::shared_ptr<Geometric_effect>>& effects, const std::string& listed,
-                    const char* what)
+void expect_effects(const std::vector<std::shared_ptr<Geometric_effect>>& effects,
+                    const std::string& listed, const char* what)
 {
-  const std::vector<std::string> expected = listed == "-" ? std::vector<std::string>{} : split(listed, ';');
+  const std::vector<std::string> expected =
+      listed == "-" ? std::vector<std::string>{} : split(listed, ';');
   ASSERT_EQ(effects.size(), expected.size()) << what;
   for (std::size_t i = 0; i < effects.size(); ++i) {
     std::istringstream in(expected[i]);
@@ -433,7 +441,8 @@ TEST(Texture_conversion, tiles_match_the_numpy_reference)
       EXPECT_EQ(f[8], "-");
     } else {
       ASSERT_EQ(converted->get_symbol_layer_type(), Symbol_layer::symbol_layer_fill);
-      const auto& texture = static_cast<const Texture_pattern&>(*static_cast<const Fill_layer&>(*converted).m_pattern);
+      const auto& texture = static_cast<const Texture_pattern&>(
+          *static_cast<const Fill_layer&>(*converted).m_pattern);
       tile = texture.m_marker;
       EXPECT_NEAR(texture.m_angle, std::stod(f[8]), 1e-9);
     }
@@ -453,7 +462,8 @@ TEST(Texture_conversion, tiles_match_the_numpy_reference)
     expect_effects(converted->effects(), f[9], "left on the result");
     if (f[1] == "stroke") {
       ASSERT_GE(vector.get_graphic_count(), 1u);
-      expect_effects(vector.get_graphic_symbol(0)->get_layer(0)->effects(), f[10], "drawn in the tile");
+      expect_effects(vector.get_graphic_symbol(0)->get_layer(0)->effects(), f[10],
+                     "drawn in the tile");
     }
 
     const std::vector<std::string> graphics = split(f[11], ';');

@@ -26,7 +26,10 @@ Dictionary_data_provider::Dictionary_data_provider()
 {
 }
 
-Dictionary_data_provider::~Dictionary_data_provider() { database_->close(); }
+Dictionary_data_provider::~Dictionary_data_provider()
+{
+  database_->close();
+}
 
 std::string Dictionary_data_provider::file_name_of(const std::string& path)
 {
@@ -44,7 +47,8 @@ bool Dictionary_data_provider::set_database_source(const std::string& path)
     // Taking the new path while the first file stays open would report
     // the provider closed over a file it still reads.
     Platform::log_print(Platform::log_error, log_tag,
-                        "Dictionary data provider reads %s already; %s is not opened", source_.c_str(), path.c_str());
+                        "Dictionary data provider reads %s already; %s is not opened",
+                        source_.c_str(), path.c_str());
     return true;
   }
   source_ = path;
@@ -61,15 +65,16 @@ bool Dictionary_data_provider::read_from_sqlite_data_source()
   if (opened_)
     read_sqlite_database_version();
   else
-    Platform::log_print(Platform::log_error, log_tag, "Could not find or open Sqlite database %s", source_.c_str());
+    Platform::log_print(Platform::log_error, log_tag, "Could not find or open Sqlite database %s",
+                        source_.c_str());
   return opened_;
 }
 
 void Dictionary_data_provider::read_sqlite_database_version()
 {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  const std::string version =
-      get_scalar_value(std::string("SELECT ") + tables::version + " FROM " + tables::database_version);
+  const std::string version = get_scalar_value(std::string("SELECT ") + tables::version + " FROM " +
+                                               tables::database_version);
   if (version.empty())
     Platform::log_write(Platform::log_error, log_tag,
                         "Database is possibly corrupt. Could not determine version string");
@@ -95,7 +100,8 @@ std::string Dictionary_data_provider::database_version() const
   return version_;
 }
 
-std::shared_ptr<Database::Statement> Dictionary_data_provider::prepared_(const std::string& sql, bool cache)
+std::shared_ptr<Database::Statement> Dictionary_data_provider::prepared_(const std::string& sql,
+                                                                         bool cache)
 {
   auto statement = database_->prepare_statement(sql, cache);
   // A cached statement keeps the values of its last run until rebound.
@@ -104,8 +110,9 @@ std::shared_ptr<Database::Statement> Dictionary_data_provider::prepared_(const s
   return statement;
 }
 
-std::shared_ptr<Database::Statement> Dictionary_data_provider::bound_(const std::string& sql, bool cache,
-                                                                      const Sql_parameters& parameters)
+std::shared_ptr<Database::Statement>
+Dictionary_data_provider::bound_(const std::string& sql, bool cache,
+                                 const Sql_parameters& parameters)
 {
   auto statement = prepared_(sql, cache);
   for (const auto& parameter : parameters)
@@ -114,7 +121,8 @@ std::shared_ptr<Database::Statement> Dictionary_data_provider::bound_(const std:
   return statement;
 }
 
-std::shared_ptr<Database::Statement> Dictionary_data_provider::bound_(const std::string& sql, const char* parameter,
+std::shared_ptr<Database::Statement> Dictionary_data_provider::bound_(const std::string& sql,
+                                                                      const char* parameter,
                                                                       const std::string& value)
 {
   auto statement = prepared_(sql, true);
@@ -123,7 +131,8 @@ std::shared_ptr<Database::Statement> Dictionary_data_provider::bound_(const std:
   return statement;
 }
 
-const std::string& Dictionary_data_provider::sql_text_(std::initializer_list<std::string_view> parts)
+const std::string&
+Dictionary_data_provider::sql_text_(std::initializer_list<std::string_view> parts)
 {
   sql_text_buffer_.clear();
   for (const auto part : parts)
@@ -139,46 +148,48 @@ std::string Dictionary_data_provider::get_scalar_value(const std::string& sql)
   return value;
 }
 
-std::string Dictionary_data_provider::get_field_for_symbol(const std::string& value, const std::string& key_column,
+std::string Dictionary_data_provider::get_field_for_symbol(const std::string& value,
+                                                           const std::string& key_column,
                                                            const std::string& selected_column)
 {
   if (value.empty() || key_column.empty() || selected_column.empty())
     return std::string();
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  const auto statement =
-      bound_(sql_text_({"SELECT ", selected_column, " FROM ", tables::items, " WHERE ", key_column, " = :value"}),
-             ":value", value);
+  const auto statement = bound_(sql_text_({"SELECT ", selected_column, " FROM ", tables::items,
+                                           " WHERE ", key_column, " = :value"}),
+                                ":value", value);
   std::string field;
   if (statement)
     database_->execute_scalar_query(field, statement->handle(), 0);
   return field;
 }
 
-std::vector<std::string> Dictionary_data_provider::get_fields_for_symbol(const std::string& value,
-                                                                         const std::string& key_column,
-                                                                         const std::string& selected_columns)
+std::vector<std::string> Dictionary_data_provider::get_fields_for_symbol(
+    const std::string& value, const std::string& key_column, const std::string& selected_columns)
 {
   if (value.empty() || key_column.empty() || selected_columns.empty())
     return {};
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  const auto statement =
-      bound_(sql_text_({"SELECT ", selected_columns, " FROM ", tables::items, " WHERE ", key_column, " == :value"}),
-             ":value", value);
+  const auto statement = bound_(sql_text_({"SELECT ", selected_columns, " FROM ", tables::items,
+                                           " WHERE ", key_column, " == :value"}),
+                                ":value", value);
   std::vector<std::vector<std::string>> rows;
   if (!statement || !database_->execute_query(rows, statement->handle()) || rows.empty())
     return {};
   return std::move(rows.front());
 }
 
-std::string Dictionary_data_provider::get_content(const std::string& selected_column, const std::string& table,
-                                                  const std::string& key_column, const std::string& value)
+std::string Dictionary_data_provider::get_content(const std::string& selected_column,
+                                                  const std::string& table,
+                                                  const std::string& key_column,
+                                                  const std::string& value)
 {
   if (selected_column.empty() || table.empty())
     return std::string();
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  const auto statement =
-      bound_(sql_text_({"SELECT ", selected_column, " FROM ", table, " WHERE ", key_column, " = :filter_value"}),
-             ":filter_value", value);
+  const auto statement = bound_(sql_text_({"SELECT ", selected_column, " FROM ", table, " WHERE ",
+                                           key_column, " = :filter_value"}),
+                                ":filter_value", value);
   // The first row's value is all that is kept of the rows.
   std::string content;
   if (statement)
@@ -189,18 +200,19 @@ std::string Dictionary_data_provider::get_content(const std::string& selected_co
 std::vector<std::string> Dictionary_data_provider::get_label_tuple(const std::string& label_id)
 {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  const auto statement = bound_(sql_text_({"SELECT ", tables::label_symbol, ", ", tables::label_expression, ", ",
-                                           tables::label_placement, " FROM ", tables::label_rules, " WHERE ",
-                                           tables::id, " = :label_id"}),
-                                ":label_id", label_id);
+  const auto statement =
+      bound_(sql_text_({"SELECT ", tables::label_symbol, ", ", tables::label_expression, ", ",
+                        tables::label_placement, " FROM ", tables::label_rules, " WHERE ",
+                        tables::id, " = :label_id"}),
+             ":label_id", label_id);
   std::vector<std::vector<std::string>> rows;
   if (!statement || !database_->execute_query(rows, statement->handle()) || rows.size() != 1)
     return {};
   return std::move(rows.front());
 }
 
-std::vector<std::vector<std::string>> Dictionary_data_provider::custom_query(const std::string& sql,
-                                                                             const Sql_parameters& parameters)
+std::vector<std::vector<std::string>>
+Dictionary_data_provider::custom_query(const std::string& sql, const Sql_parameters& parameters)
 {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   std::vector<std::vector<std::string>> rows;
@@ -215,13 +227,15 @@ bool Dictionary_data_provider::get_symbol_fields(std::vector<std::string>& field
   return database_ && database_->get_column_names(fields, tables::items);
 }
 
-void Dictionary_data_provider::get_symbol_names(const std::string& clause, std::vector<std::string>& names,
+void Dictionary_data_provider::get_symbol_names(const std::string& clause,
+                                                std::vector<std::string>& names,
                                                 const Sql_parameters& parameters)
 {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   names.clear();
   const auto statement =
-      bound_(std::string("SELECT ") + tables::name + " FROM " + tables::items + " " + clause, false, parameters);
+      bound_(std::string("SELECT ") + tables::name + " FROM " + tables::items + " " + clause, false,
+             parameters);
   if (statement)
     database_->execute_vector_query(names, statement->handle(), 0);
 }

@@ -53,17 +53,21 @@ std::shared_ptr<Database::Statement> Database::Statement::create(sqlite3_stmt* h
   return handle ? std::make_shared<Statement>(Private_key{}, handle) : nullptr;
 }
 
-Database::Statement::~Statement() { sqlite3_finalize(handle_); }
+Database::Statement::~Statement()
+{
+  sqlite3_finalize(handle_);
+}
 
-bool Database::bind_text(sqlite3_stmt* statement, const std::string& parameter, const std::string& value)
+bool Database::bind_text(sqlite3_stmt* statement, const std::string& parameter,
+                         const std::string& value)
 {
   if (!statement)
     return false;
   const int index = sqlite3_bind_parameter_index(statement, parameter.c_str());
   if (index <= 0)
     return false;
-  return sqlite3_bind_text(statement, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT) ==
-         SQLITE_OK;
+  return sqlite3_bind_text(statement, index, value.data(), static_cast<int>(value.size()),
+                           SQLITE_TRANSIENT) == SQLITE_OK;
 }
 
 Dictionary_database::Dictionary_database(const char* path)
@@ -72,7 +76,10 @@ Dictionary_database::Dictionary_database(const char* path)
     open(path);
 }
 
-Dictionary_database::~Dictionary_database() { statement_cache_.clear(); }
+Dictionary_database::~Dictionary_database()
+{
+  statement_cache_.clear();
+}
 
 bool Dictionary_database::open(const std::string& path)
 {
@@ -95,7 +102,8 @@ int Dictionary_database::close()
   return result;
 }
 
-std::shared_ptr<Database::Statement> Dictionary_database::prepare_statement(const std::string& sql, bool cache)
+std::shared_ptr<Database::Statement> Dictionary_database::prepare_statement(const std::string& sql,
+                                                                            bool cache)
 {
   if (cache) {
     const auto cached = statement_cache_.find(sql);
@@ -106,7 +114,8 @@ std::shared_ptr<Database::Statement> Dictionary_database::prepare_statement(cons
     return nullptr;
   sqlite3_stmt* handle = nullptr;
   const char* tail = nullptr;
-  if (sqlite3_prepare_v2(connection_, sql.c_str(), -1, &handle, &tail) != SQLITE_OK || !blank(tail)) {
+  if (sqlite3_prepare_v2(connection_, sql.c_str(), -1, &handle, &tail) != SQLITE_OK ||
+      !blank(tail)) {
     sqlite3_finalize(handle);
     return nullptr;
   }
@@ -116,7 +125,8 @@ std::shared_ptr<Database::Statement> Dictionary_database::prepare_statement(cons
   return statement;
 }
 
-bool Dictionary_database::execute_scalar_query(std::string& value, sqlite3_stmt* statement, int column)
+bool Dictionary_database::execute_scalar_query(std::string& value, sqlite3_stmt* statement,
+                                               int column)
 {
   if (!column_in_range(statement, column))
     return false;
@@ -126,7 +136,8 @@ bool Dictionary_database::execute_scalar_query(std::string& value, sqlite3_stmt*
   return true;
 }
 
-bool Dictionary_database::execute_vector_query(std::vector<std::string>& values, sqlite3_stmt* statement, int column)
+bool Dictionary_database::execute_vector_query(std::vector<std::string>& values,
+                                               sqlite3_stmt* statement, int column)
 {
   if (!column_in_range(statement, column))
     return false;
@@ -134,7 +145,8 @@ bool Dictionary_database::execute_vector_query(std::vector<std::string>& values,
   return true;
 }
 
-bool Dictionary_database::execute_query(std::vector<std::vector<std::string>>& rows, sqlite3_stmt* statement)
+bool Dictionary_database::execute_query(std::vector<std::vector<std::string>>& rows,
+                                        sqlite3_stmt* statement)
 {
   if (!statement)
     return false;
@@ -149,25 +161,29 @@ bool Dictionary_database::execute_query(std::vector<std::vector<std::string>>& r
   return true;
 }
 
-bool Dictionary_database::execute_scalar_query(std::string& value, const std::string& sql, int column)
+bool Dictionary_database::execute_scalar_query(std::string& value, const std::string& sql,
+                                               int column)
 {
   const auto statement = prepare_statement(sql, false);
   return statement && execute_scalar_query(value, statement->handle(), column);
 }
 
-bool Dictionary_database::execute_vector_query(std::vector<std::string>& values, const std::string& sql, int column)
+bool Dictionary_database::execute_vector_query(std::vector<std::string>& values,
+                                               const std::string& sql, int column)
 {
   const auto statement = prepare_statement(sql, false);
   return statement && execute_vector_query(values, statement->handle(), column);
 }
 
-bool Dictionary_database::execute_query(std::vector<std::vector<std::string>>& rows, const std::string& sql)
+bool Dictionary_database::execute_query(std::vector<std::vector<std::string>>& rows,
+                                        const std::string& sql)
 {
   const auto statement = prepare_statement(sql, false);
   return statement && execute_query(rows, statement->handle());
 }
 
-bool Dictionary_database::get_column_names(std::vector<std::string>& names, const std::string& table)
+bool Dictionary_database::get_column_names(std::vector<std::string>& names,
+                                           const std::string& table)
 {
   const auto statement = prepare_statement("SELECT * from " + table, false);
   if (!statement)

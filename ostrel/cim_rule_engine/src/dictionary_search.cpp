@@ -41,7 +41,10 @@ std::string like_condition(const char* column, const std::string& text, Sql_cond
   return std::string(column) + " LIKE " + condition.bind(contains_pattern(text)) + " ESCAPE '\\'";
 }
 
-void strip_leading(std::string& text) { text.erase(0, std::min(text.find_first_not_of(white_space), text.size())); }
+void strip_leading(std::string& text)
+{
+  text.erase(0, std::min(text.find_first_not_of(white_space), text.size()));
+}
 
 std::string_view stripped_leading(std::string_view text)
 {
@@ -135,16 +138,16 @@ std::string Sql_condition::bind(const std::string& value)
   return name;
 }
 
-std::string Search_parameters::get_where_clause_(const std::string& filter, const std::string& value,
-                                                 Sql_condition& condition)
+std::string Search_parameters::get_where_clause_(const std::string& filter,
+                                                 const std::string& value, Sql_condition& condition)
 {
   if (value.empty())
     return std::string();
   // Only the two filter columns are ever named: a filter name is a text
   // from outside and must not become a column of the statement.
   if (filter == Dictionary_search::class_filter)
-    return std::string(tables::class_id) + " = (SELECT " + tables::id + " FROM " + tables::classes + " WHERE " +
-           tables::class_name + " = " + condition.bind(value) + ")";
+    return std::string(tables::class_id) + " = (SELECT " + tables::id + " FROM " + tables::classes +
+           " WHERE " + tables::class_name + " = " + condition.bind(value) + ")";
   if (filter == Dictionary_search::category_filter)
     return std::string(tables::category) + " = " + condition.bind(value);
   return std::string();
@@ -198,7 +201,8 @@ void Dictionary_search::search(const std::string& text, std::vector<std::string>
   provider_->get_symbol_names(clause, results, condition.parameters);
 }
 
-bool Dictionary_search::search(const std::string& text, int start, int count, std::vector<std::string>& results)
+bool Dictionary_search::search(const std::string& text, int start, int count,
+                               std::vector<std::string>& results)
 {
   if (results_changed_ || text != last_text_) {
     search(text, results_);
@@ -225,15 +229,22 @@ void Dictionary_search::clear()
   changed_();
 }
 
-const std::vector<std::string>& Dictionary_search::available_filters() const { return available_filters_; }
+const std::vector<std::string>& Dictionary_search::available_filters() const
+{
+  return available_filters_;
+}
 
-const Search_parameters& Dictionary_search::applied_filters() const { return applied_; }
+const Search_parameters& Dictionary_search::applied_filters() const
+{
+  return applied_;
+}
 
-void Dictionary_search::valid_values_for_filter(const std::string& filter, std::vector<std::string>& values)
+void Dictionary_search::valid_values_for_filter(const std::string& filter,
+                                                std::vector<std::string>& values)
 {
   if (filter.find(class_filter) != std::string::npos)
-    provider_->get_unique_attribute_list(std::string("SELECT ") + tables::class_name + " FROM " + tables::classes,
-                                         values);
+    provider_->get_unique_attribute_list(
+        std::string("SELECT ") + tables::class_name + " FROM " + tables::classes, values);
   else if (filter.find(category_filter) != std::string::npos)
     provider_->get_unique_attribute_list(tables::category, values);
 }
@@ -275,9 +286,10 @@ std::vector<std::string> Dictionary_search::available_keywords(int start, int co
   if (start < 0 || count <= 0 || static_cast<std::size_t>(start) >= top_keywords_.size())
     return {};
   const auto first = top_keywords_.begin() + start;
-  const auto end = top_keywords_.size() - static_cast<std::size_t>(start) > static_cast<std::size_t>(count)
-                       ? first + count
-                       : top_keywords_.end();
+  const auto end =
+      top_keywords_.size() - static_cast<std::size_t>(start) > static_cast<std::size_t>(count)
+          ? first + count
+          : top_keywords_.end();
   return std::vector<std::string>(first, end);
 }
 
@@ -288,11 +300,13 @@ void Dictionary_search::get_top_keywords_()
   provider_->get_unique_attribute_list(tags_query(condition.text), tags, condition.parameters);
   Token_ranking ranking;
   for (const auto& value : tags)
-    for_each_token(value, ';', [&](std::string_view token) { ranking.add(stripped_leading(token)); });
+    for_each_token(value, ';',
+                   [&](std::string_view token) { ranking.add(stripped_leading(token)); });
   top_keywords_ = ranking.ranked();
 }
 
-std::vector<std::string> Dictionary_search::quash_like_lucene_(const std::vector<std::string>& tokens)
+std::vector<std::string>
+Dictionary_search::quash_like_lucene_(const std::vector<std::string>& tokens)
 {
   Token_ranking ranking;
   for (const auto& token : tokens)
@@ -305,8 +319,8 @@ const std::vector<std::string>& Dictionary_search::all_available_keywords()
   if (!all_keywords_.empty())
     return all_keywords_;
   std::vector<std::string> tags;
-  provider_->get_unique_attribute_list(
-      tags_query(std::string("length(") + tables::tags + ") <> 0"), tags);
+  provider_->get_unique_attribute_list(tags_query(std::string("length(") + tables::tags + ") <> 0"),
+                                       tags);
   std::set<std::string> keywords;
   std::vector<std::string> tokens;
   for (const auto& value : tags) {
@@ -326,7 +340,10 @@ const std::vector<std::string>& Dictionary_search::all_available_keywords()
   return all_keywords_;
 }
 
-const std::set<std::string>& Dictionary_search::applied_keywords() const { return applied_.keywords; }
+const std::set<std::string>& Dictionary_search::applied_keywords() const
+{
+  return applied_.keywords;
+}
 
 void Dictionary_search::add_keyword(const std::string& keyword)
 {
@@ -342,7 +359,8 @@ void Dictionary_search::remove_keyword(const std::string& keyword)
   changed_();
 }
 
-void Dictionary_search::split_(const std::string& text, char delimiter, std::vector<std::string>& out)
+void Dictionary_search::split_(const std::string& text, char delimiter,
+                               std::vector<std::string>& out)
 {
   for_each_token(text, delimiter, [&out](std::string_view token) { out.emplace_back(token); });
 }

@@ -41,14 +41,16 @@ bool readable_file(const std::string& path)
 
 } // namespace
 
-std::shared_ptr<Geometry::Geometry> Rule_engine::derived_geometry(const Symbol_attributes&, const Geometry::Multi_point&,
-                                                                 const Spatial_reference_id&) const
+std::shared_ptr<Geometry::Geometry> Rule_engine::derived_geometry(const Symbol_attributes&,
+                                                                  const Geometry::Multi_point&,
+                                                                  const Spatial_reference_id&) const
 {
   return nullptr;
 }
 
-std::shared_ptr<Geometry::Multi_point> Rule_engine::control_points(const Symbol_attributes&, const Geometry::Geometry&,
-                                                                   const Spatial_reference_id&) const
+std::shared_ptr<Geometry::Multi_point>
+Rule_engine::control_points(const Symbol_attributes&, const Geometry::Geometry&,
+                            const Spatial_reference_id&) const
 {
   return nullptr;
 }
@@ -64,8 +66,9 @@ std::string Symbol_dictionary::rule_engine_name(const std::string& dictionary_na
 
 bool Symbol_dictionary::is_acceptable_name(const std::string& name)
 {
-  return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
-         name.find("..") == std::string::npos && name.find('\0') == std::string::npos;
+  return !name.empty() && name.find('/') == std::string::npos &&
+         name.find('\\') == std::string::npos && name.find("..") == std::string::npos &&
+         name.find('\0') == std::string::npos;
 }
 
 std::shared_ptr<Symbol_dictionary> Symbol_dictionary::get_instance_by_name(const std::string& name,
@@ -86,12 +89,14 @@ std::shared_ptr<Symbol_dictionary> Symbol_dictionary::get_instance_by_name(const
   std::string folder = path;
   if (folder.empty()) {
     const auto environment = Common::Runtime_environment::query_instance();
-    const std::string symbols = environment ? environment->default_symbol_dictionary_path() : std::string();
+    const std::string symbols =
+        environment ? environment->default_symbol_dictionary_path() : std::string();
     // Each dictionary has a folder of its own there, beside the others.
     if (!symbols.empty())
       folder = Common::File_stream::combine_path(symbols, name);
   }
-  const std::string file = folder.empty() ? name + ".dat" : Common::File_stream::combine_path(folder, name + ".dat");
+  const std::string file =
+      folder.empty() ? name + ".dat" : Common::File_stream::combine_path(folder, name + ".dat");
   if (!readable_file(file))
     return nullptr;
   auto provider = std::make_shared<Dictionary_data_provider>();
@@ -100,8 +105,8 @@ std::shared_ptr<Symbol_dictionary> Symbol_dictionary::get_instance_by_name(const
   auto engine = factory->second();
   if (!engine || !engine->open(file))
     return nullptr;
-  auto dictionary =
-      std::make_shared<Symbol_dictionary>(Private_key{}, name, file, std::move(engine), std::move(provider));
+  auto dictionary = std::make_shared<Symbol_dictionary>(Private_key{}, name, file,
+                                                        std::move(engine), std::move(provider));
   active()[name] = dictionary;
   return dictionary;
 }
@@ -124,9 +129,7 @@ std::vector<std::string> Symbol_dictionary::get_available_rule_engines()
 Symbol_dictionary::Symbol_dictionary(Private_key, std::string name, std::string database_path,
                                      std::shared_ptr<Rule_engine> engine,
                                      std::shared_ptr<Dictionary_data_provider> provider)
-    : name_(std::move(name)),
-      database_path_(std::move(database_path)),
-      engine_(std::move(engine)),
+    : name_(std::move(name)), database_path_(std::move(database_path)), engine_(std::move(engine)),
       provider_(std::move(provider))
 {
 }
@@ -135,11 +138,16 @@ const char* Symbol_dictionary::item_column_(Database_field field)
 {
   namespace tables = Dictionary_tables;
   switch (field) {
-  case Name: return tables::name;
-  case Key: return tables::key;
-  case Category: return tables::category;
-  case Tags: return tables::tags;
-  case Class: break;
+  case Name:
+    return tables::name;
+  case Key:
+    return tables::key;
+  case Category:
+    return tables::category;
+  case Tags:
+    return tables::tags;
+  case Class:
+    break;
   }
   return nullptr;
 }
@@ -153,7 +161,8 @@ bool Symbol_dictionary::get_symbol_attribute(const std::string& symbol_name, Dat
   return found && !value.empty();
 }
 
-bool Symbol_dictionary::get_symbol_attributes(const std::string& symbol_name, const std::vector<Database_field>& fields,
+bool Symbol_dictionary::get_symbol_attributes(const std::string& symbol_name,
+                                              const std::vector<Database_field>& fields,
                                               std::vector<std::string>& values) const
 {
   namespace tables = Dictionary_tables;
@@ -181,9 +190,10 @@ bool Symbol_dictionary::get_symbol_attributes(const std::string& symbol_name, co
     values = provider_->get_fields_for_symbol(symbol_name, name_column, columns);
     return !values.empty();
   }
-  const std::string sql = "SELECT " + columns + " FROM " + tables::items + " JOIN " + tables::classes + " ON " +
-                          tables::items + "." + tables::class_id + " = " + tables::classes + "." + tables::id +
-                          " WHERE " + name_column + " = :value";
+  const std::string sql = "SELECT " + columns + " FROM " + tables::items + " JOIN " +
+                          tables::classes + " ON " + tables::items + "." + tables::class_id +
+                          " = " + tables::classes + "." + tables::id + " WHERE " + name_column +
+                          " = :value";
   auto rows = provider_->custom_query(sql, {{":value", symbol_name}});
   if (!rows.empty())
     values = std::move(rows.front());

@@ -25,10 +25,11 @@ class Captured_log {
 public:
   Captured_log()
   {
-    platform::set_log_hook([this](int priority, const std::string& tag, const std::string& message) {
-      if (priority == platform::log_error && tag == "Ostrel")
-        lines.push_back(message);
-    });
+    platform::set_log_hook(
+        [this](int priority, const std::string& tag, const std::string& message) {
+          if (priority == platform::log_error && tag == "Ostrel")
+            lines.push_back(message);
+        });
   }
   ~Captured_log() { platform::set_log_hook(nullptr); }
   std::vector<std::string> lines;
@@ -79,14 +80,17 @@ TEST_F(Dictionary_data_provider_test, version_and_the_log_of_files_without_one_o
   EXPECT_TRUE(unversioned.set_database_source(scratch_.copy("noversion", "app6b.dat")));
   EXPECT_EQ(unversioned.database_version(), "0000000000");
   EXPECT_EQ(unversioned.database_file_name(), "app6b");
-  EXPECT_EQ(unversioned.get_field_for_symbol("Fuel 100% Point", "NAME", "Key"), "GFSPPF%--------"); // still usable
-  ASSERT_EQ(log.lines, (std::vector<std::string>{"Database is possibly corrupt. Could not determine version string"}));
+  EXPECT_EQ(unversioned.get_field_for_symbol("Fuel 100% Point", "NAME", "Key"),
+            "GFSPPF%--------"); // still usable
+  ASSERT_EQ(log.lines, (std::vector<std::string>{
+                           "Database is possibly corrupt. Could not determine version string"}));
 
   log.lines.clear();
   rule::Dictionary_data_provider missing;
   const std::string absent = scratch_.path("absent.dat");
   EXPECT_FALSE(missing.set_database_source(absent));
-  EXPECT_EQ(log.lines, (std::vector<std::string>{"Could not find or open Sqlite database " + absent}));
+  EXPECT_EQ(log.lines,
+            (std::vector<std::string>{"Could not find or open Sqlite database " + absent}));
   EXPECT_EQ(missing.database_version(), "0000000000");
   EXPECT_EQ(missing.get_field_for_symbol("Fuel 100% Point", "NAME", "Key"), "");
   EXPECT_TRUE(missing.custom_query("SELECT 1").empty());
@@ -106,7 +110,8 @@ TEST_F(Dictionary_data_provider_test, a_second_source_is_refused_while_the_first
   EXPECT_EQ(provider_.database_source(), path_);
   EXPECT_EQ(provider_.database_file_name(), "mil2525c");
   EXPECT_EQ(provider_.database_version(), "2026.12.1");
-  EXPECT_EQ(provider_.get_scalar_value("SELECT Version FROM DatabaseVersion"), "2026.12.1"); // still the first file
+  EXPECT_EQ(provider_.get_scalar_value("SELECT Version FROM DatabaseVersion"),
+            "2026.12.1"); // still the first file
   ASSERT_EQ(log.lines.size(), 1u);
   EXPECT_NE(log.lines[0].find(other), std::string::npos);
 }
@@ -118,9 +123,12 @@ TEST_F(Dictionary_data_provider_test, lookups_follow_their_argument_checks)
   EXPECT_EQ(provider_.get_field_for_symbol(quoted, "NAME", "ITEMS.CATEGORY"), "Other");
   EXPECT_EQ(provider_.get_field_for_symbol("nobody", "NAME", "Key"), "");
   EXPECT_EQ(provider_.get_field_for_symbol("Null tags", "NAME", "TAGS"), "");
-  for (const auto& args : std::vector<std::vector<std::string>>{{"", "NAME", "Key"}, {quoted, "", "Key"},
-                                                                 {quoted, "NAME", ""}, {quoted, "NAME", "NOPE"}}) {
-    EXPECT_EQ(provider_.get_field_for_symbol(args[0], args[1], args[2]), "") << args[0] << args[1] << args[2];
+  for (const auto& args : std::vector<std::vector<std::string>>{{"", "NAME", "Key"},
+                                                                {quoted, "", "Key"},
+                                                                {quoted, "NAME", ""},
+                                                                {quoted, "NAME", "NOPE"}}) {
+    EXPECT_EQ(provider_.get_field_for_symbol(args[0], args[1], args[2]), "")
+        << args[0] << args[1] << args[2];
     EXPECT_TRUE(provider_.get_fields_for_symbol(args[0], args[1], args[2]).empty());
   }
   EXPECT_EQ(provider_.get_fields_for_symbol(quoted, "NAME", "Key,CATEGORY,CLASS"),
@@ -128,31 +136,40 @@ TEST_F(Dictionary_data_provider_test, lookups_follow_their_argument_checks)
 
   EXPECT_EQ(provider_.get_content("CONTENT", "ITEMS", "ID", "293"),
             R"({"type":"CIMTextSymbol","height":8,"fontFamilyName":"DejaVu Sans"})");
-  EXPECT_EQ(provider_.get_content("CONTENT", "ITEMS", "Key", "GFSPPQ'--------"),
-            R"({"type":"CIMPointSymbol","symbolLayers":[{"type":"CIMVectorMarker","size":9,"markerGraphics":[]}]})");
+  EXPECT_EQ(
+      provider_.get_content("CONTENT", "ITEMS", "Key", "GFSPPQ'--------"),
+      R"({"type":"CIMPointSymbol","symbolLayers":[{"type":"CIMVectorMarker","size":9,"markerGraphics":[]}]})");
   EXPECT_EQ(provider_.get_content("CONTENT", "ITEMS", "Key", "NOSUCHKEY"), "");
-  EXPECT_EQ(provider_.get_content("CONTENT", "ITEMS", "", "GFSPPQ'--------"), ""); // does not prepare
+  EXPECT_EQ(provider_.get_content("CONTENT", "ITEMS", "", "GFSPPQ'--------"),
+            ""); // does not prepare
   EXPECT_EQ(provider_.get_content("", "ITEMS", "Key", "GFSPPQ'--------"), "");
   EXPECT_EQ(provider_.get_content("CONTENT", "", "Key", "GFSPPQ'--------"), "");
 
-  EXPECT_EQ(provider_.get_label_tuple("1"), (std::vector<std::string>{"293", "[uniqueDesignation]", "294"}));
-  EXPECT_EQ(provider_.get_label_tuple("5"), (std::vector<std::string>{"301", "Alt [altitudeDepth]", "302"}));
+  EXPECT_EQ(provider_.get_label_tuple("1"),
+            (std::vector<std::string>{"293", "[uniqueDesignation]", "294"}));
+  EXPECT_EQ(provider_.get_label_tuple("5"),
+            (std::vector<std::string>{"301", "Alt [altitudeDepth]", "302"}));
   EXPECT_TRUE(provider_.get_label_tuple("7").empty()); // two rules have the id
   EXPECT_TRUE(provider_.get_label_tuple("99").empty());
   EXPECT_TRUE(provider_.get_label_tuple("").empty());
 
-  EXPECT_EQ(provider_.custom_query("SELECT ID, Version FROM LabelRules, DatabaseVersion WHERE ID = :id",
-                                   {{":id", "2"}}),
-            (Rows{{"2", "2026.12.1"}}));
-  EXPECT_TRUE(provider_.custom_query("SELECT ID FROM LabelRules WHERE ID = :id", {{":unknown", "2"}}).empty());
+  EXPECT_EQ(
+      provider_.custom_query("SELECT ID, Version FROM LabelRules, DatabaseVersion WHERE ID = :id",
+                             {{":id", "2"}}),
+      (Rows{{"2", "2026.12.1"}}));
+  EXPECT_TRUE(
+      provider_.custom_query("SELECT ID FROM LabelRules WHERE ID = :id", {{":unknown", "2"}})
+          .empty());
   EXPECT_TRUE(provider_.custom_query("SELECT 1; SELECT 2").empty());
 }
 
 TEST_F(Dictionary_data_provider_test, lists_replace_or_append_as_each_says)
 {
   std::vector<std::string> names{"left over"};
-  provider_.get_symbol_names("WHERE CATEGORY = :v1 AND length(Key) > 0", names, {{":v1", "Sustainment"}});
-  EXPECT_EQ(names, (std::vector<std::string>{"Fuel 100% Point", "Fuel 1000 Point", "Supply_Point", "SupplyXPoint"}));
+  provider_.get_symbol_names("WHERE CATEGORY = :v1 AND length(Key) > 0", names,
+                             {{":v1", "Sustainment"}});
+  EXPECT_EQ(names, (std::vector<std::string>{"Fuel 100% Point", "Fuel 1000 Point", "Supply_Point",
+                                             "SupplyXPoint"}));
   provider_.get_symbol_names("WHERE no_such_column = 1", names);
   EXPECT_TRUE(names.empty());
 
@@ -165,7 +182,8 @@ TEST_F(Dictionary_data_provider_test, lists_replace_or_append_as_each_says)
       {"SELECT NAME FROM CLASSES", classes},
       {"SELECT DISTINCT NAME FROM CLASSES", classes}, // already distinct: run as it is
       {"SELECT NAME FROM CLASSES WHERE ID < 3 UNION ALL SELECT NAME FROM CLASSES WHERE ID > 1",
-       {"Point Symbol", "Line Symbol", "Line Symbol", "Polygon Symbol"}}, // the first SELECT made distinct
+       {"Point Symbol", "Line Symbol", "Line Symbol",
+        "Polygon Symbol"}}, // the first SELECT made distinct
       {"", {}},
       {"NO_SUCH_COLUMN", {}},
   };
@@ -180,8 +198,8 @@ TEST_F(Dictionary_data_provider_test, lists_replace_or_append_as_each_says)
 
   std::vector<std::string> fields{"kept"};
   EXPECT_TRUE(provider_.get_symbol_fields(fields));
-  EXPECT_EQ(fields, (std::vector<std::string>{"kept", "ID", "NAME", "Key", "CATEGORY", "CLASS", "TAGS", "CONTENT",
-                                              "LabelRules"}));
+  EXPECT_EQ(fields, (std::vector<std::string>{"kept", "ID", "NAME", "Key", "CATEGORY", "CLASS",
+                                              "TAGS", "CONTENT", "LabelRules"}));
   Rows table{{"kept"}};
   provider_.get_symbol_table(table);
   EXPECT_EQ(table, (Rows{{"kept"}}));
@@ -208,13 +226,15 @@ TEST_F(Dictionary_data_provider_test, long_statements_are_never_cut)
   long_search.add_keyword("point");
   std::vector<std::string> names;
   long_search.search("", names);
-  EXPECT_EQ(names, (std::vector<std::string>{"Fuel 100% Point", "Fuel 1000 Point", "Supply_Point", "SupplyXPoint"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Fuel 100% Point", "Fuel 1000 Point", "Supply_Point",
+                                             "SupplyXPoint"}));
 }
 
 // The texts of every statement stepped on the connection.
 int record_statement(unsigned, void* context, void* statement, void*)
 {
-  static_cast<std::vector<std::string>*>(context)->push_back(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+  static_cast<std::vector<std::string>*>(context)->push_back(
+      sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
   return 0;
 }
 

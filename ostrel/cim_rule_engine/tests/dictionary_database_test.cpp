@@ -116,8 +116,8 @@ TEST_F(Dictionary_database_test, run_operations_and_their_edge_cases)
       {one_column, 0, true, "GFSPPNU--------"},
       {one_column, 1, false, "unchanged"}, // beyond the columns
       {one_column, -1, false, "unchanged"},
-      {no_row, 0, true, "unchanged"},      // no row leaves the output
-      {nulls, 0, true, "unchanged"},       // a null leaves it too
+      {no_row, 0, true, "unchanged"}, // no row leaves the output
+      {nulls, 0, true, "unchanged"},  // a null leaves it too
       {"SELECT FROM nowhere", 0, false, "unchanged"},
   };
   for (const auto& c : scalars) {
@@ -129,7 +129,8 @@ TEST_F(Dictionary_database_test, run_operations_and_their_edge_cases)
 
   std::vector<std::string> values{"kept"};
   EXPECT_TRUE(database_.execute_vector_query(values, nulls, 0));
-  EXPECT_EQ(values, (std::vector<std::string>{"kept", "", ""})); // one empty text per null, appended
+  EXPECT_EQ(values,
+            (std::vector<std::string>{"kept", "", ""})); // one empty text per null, appended
   EXPECT_FALSE(database_.execute_vector_query(values, nulls, 1));
   EXPECT_TRUE(database_.execute_vector_query(values, no_row, 0));
   EXPECT_EQ(values.size(), 3u);
@@ -138,12 +139,15 @@ TEST_F(Dictionary_database_test, run_operations_and_their_edge_cases)
   EXPECT_TRUE(database_.execute_query(rows, no_row));
   EXPECT_EQ(rows, (Rows{{"kept"}}));
   rows.clear();
-  EXPECT_TRUE(database_.execute_query(rows, "SELECT NAME, Key, CATEGORY FROM ITEMS WHERE ID IN (265, 267)"));
-  EXPECT_EQ(rows, (Rows{{"Null tags", "GFSPPNU--------", ""}, {"Frame Hostile Part", "", "Land Unit"}}));
+  EXPECT_TRUE(database_.execute_query(
+      rows, "SELECT NAME, Key, CATEGORY FROM ITEMS WHERE ID IN (265, 267)"));
+  EXPECT_EQ(rows,
+            (Rows{{"Null tags", "GFSPPNU--------", ""}, {"Frame Hostile Part", "", "Land Unit"}}));
 
   // Every run resets its statement: a cached statement runs again from its
   // start, even after a scalar read stopped at its first row.
-  const auto statement = database_.prepare_statement("SELECT ID FROM ITEMS WHERE ID <= 3 ORDER BY ID", true);
+  const auto statement =
+      database_.prepare_statement("SELECT ID FROM ITEMS WHERE ID <= 3 ORDER BY ID", true);
   ASSERT_TRUE(statement);
   std::string first;
   EXPECT_TRUE(database_.execute_scalar_query(first, statement->handle(), 0));
@@ -157,11 +161,12 @@ TEST_F(Dictionary_database_test, run_operations_and_their_edge_cases)
 TEST_F(Dictionary_database_test, column_names_are_read_without_stepping)
 {
   int stepped = 0;
-  sqlite3_trace_v2(database_.connection(), SQLITE_TRACE_STMT, &Dictionary_database_test::count_statement, &stepped);
+  sqlite3_trace_v2(database_.connection(), SQLITE_TRACE_STMT,
+                   &Dictionary_database_test::count_statement, &stepped);
   std::vector<std::string> names{"kept"};
   EXPECT_TRUE(database_.get_column_names(names, "ITEMS"));
-  EXPECT_EQ(names, (std::vector<std::string>{"kept", "ID", "NAME", "Key", "CATEGORY", "CLASS", "TAGS", "CONTENT",
-                                             "LabelRules"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"kept", "ID", "NAME", "Key", "CATEGORY", "CLASS",
+                                             "TAGS", "CONTENT", "LabelRules"}));
   EXPECT_FALSE(database_.get_column_names(names, "NO_SUCH_TABLE"));
   EXPECT_EQ(names.size(), 9u);
   EXPECT_EQ(stepped, 0);
@@ -170,7 +175,8 @@ TEST_F(Dictionary_database_test, column_names_are_read_without_stepping)
 
 TEST_F(Dictionary_database_test, values_bind_by_name_as_copies)
 {
-  const auto statement = database_.prepare_statement("SELECT Key FROM ITEMS WHERE NAME = :value", true);
+  const auto statement =
+      database_.prepare_statement("SELECT Key FROM ITEMS WHERE NAME = :value", true);
   ASSERT_TRUE(statement);
   EXPECT_FALSE(rule::Database::bind_text(statement->handle(), ":other", "x"));
   EXPECT_FALSE(rule::Database::bind_text(nullptr, ":value", "x"));

@@ -35,12 +35,14 @@ inline void write_dictionary(const std::string& path)
 {
   std::remove(path.c_str());
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+      SQLITE_OK) {
     sqlite3_close(db);
     throw std::runtime_error("cannot create " + path);
   }
   char* error = nullptr;
-  const int result = sqlite3_exec(db, read_data_file("dictionary.sql").c_str(), nullptr, nullptr, &error);
+  const int result =
+      sqlite3_exec(db, read_data_file("dictionary.sql").c_str(), nullptr, nullptr, &error);
   const std::string message = error ? error : "";
   sqlite3_free(error);
   sqlite3_close(db);
@@ -89,7 +91,7 @@ inline Expected expected()
       continue;
     const std::vector<std::string> fields = split_list(line, '\t');
     if (fields.size() == 2) {
-      auto& target = fields[0] == "keywords" ? result.keywords
+      auto& target = fields[0] == "keywords"   ? result.keywords
                      : fields[0] == "CATEGORY" ? result.categories
                                                : result.classes;
       target = split_list(fields[1]);

@@ -25,24 +25,31 @@ namespace fs = std::filesystem;
 struct Plain_engine : rule::Rule_engine {
   bool open(const std::string&) override { return true; }
   std::string version() const override { return "plain"; }
-  Wexo_ostrel::Geometry::Geometry::Geometry_type geometry_type(const rule::Symbol_attributes&) const override
+  Wexo_ostrel::Geometry::Geometry::Geometry_type
+  geometry_type(const rule::Symbol_attributes&) const override
   {
     return Wexo_ostrel::Geometry::Geometry::enum_point;
   }
-  rule::Symbol_pieces construct_cim_symbol(const rule::Symbol_attributes&) const override { return {}; }
+  rule::Symbol_pieces construct_cim_symbol(const rule::Symbol_attributes&) const override
+  {
+    return {};
+  }
 };
 
 class Dictionary_search_test : public ::testing::Test {
 protected:
   void SetUp() override
   {
-    folder_ = fs::temp_directory_path() / ("gavlin_dictionary_search_" + std::to_string(::getpid()));
+    folder_ =
+        fs::temp_directory_path() / ("gavlin_dictionary_search_" + std::to_string(::getpid()));
     fs::create_directories(folder_);
     dictionary_test::write_dictionary((folder_ / "searchable.dat").string());
     std::ofstream(folder_ / "tableless.dat") << "";
-    std::ofstream(folder_ / "notadb.dat") << "this is not a database, only a text of some length to read";
+    std::ofstream(folder_ / "notadb.dat")
+        << "this is not a database, only a text of some length to read";
     for (const char* name : {"searchable", "tableless", "notadb"})
-      rule::Symbol_dictionary::register_rule_engine(name, [] { return std::make_shared<Plain_engine>(); });
+      rule::Symbol_dictionary::register_rule_engine(
+          name, [] { return std::make_shared<Plain_engine>(); });
     dictionary_ = rule::Symbol_dictionary::get_instance_by_name("searchable", folder_.string());
     ASSERT_TRUE(dictionary_);
   }
@@ -96,11 +103,12 @@ TEST_F(Dictionary_search_test, filters_take_only_their_names_and_the_values_on_o
 
   search->add_filter("CATEGORY", "Air");
   search->add_filter("CATEGORY", "Air"); // kept twice, still one alternative
-  EXPECT_EQ(search->applied_filters().filters.at("CATEGORY"), (std::vector<std::string>{"Air", "Air"}));
+  EXPECT_EQ(search->applied_filters().filters.at("CATEGORY"),
+            (std::vector<std::string>{"Air", "Air"}));
   search->search("", names);
   EXPECT_EQ(names, (std::vector<std::string>{"Fighter", "Bomber", "Helicopter"}));
-  search->remove_filter("COLOUR", "");         // no such filter: nothing happens
-  search->remove_filter("CATEGORY", "Air");    // every occurrence, and with them the filter
+  search->remove_filter("COLOUR", "");      // no such filter: nothing happens
+  search->remove_filter("CATEGORY", "Air"); // every occurrence, and with them the filter
   EXPECT_TRUE(search->applied_filters().filters.empty());
   search->search("", names);
   EXPECT_EQ(names, everything);
@@ -108,7 +116,8 @@ TEST_F(Dictionary_search_test, filters_take_only_their_names_and_the_values_on_o
   search->add_filter("CLASS", "Line Symbol");
   search->add_filter("CLASS", "Polygon Symbol");
   search->remove_filter("CLASS", "Line Symbol");
-  EXPECT_EQ(search->applied_filters().filters.at("CLASS"), (std::vector<std::string>{"Polygon Symbol"}));
+  EXPECT_EQ(search->applied_filters().filters.at("CLASS"),
+            (std::vector<std::string>{"Polygon Symbol"}));
   search->remove_filter("CLASS", ""); // the whole filter
   EXPECT_TRUE(search->applied_filters().filters.empty());
 
@@ -176,8 +185,12 @@ TEST_F(Dictionary_search_test, several_attributes_of_a_symbols_row_in_one_read)
     std::vector<F::Database_field> fields;
     std::vector<std::string> values;
   } cases[] = {
-      {"Armour Friend", {F::Key, F::Class, F::Name}, {"SFGPUCA----", "Point Symbol", "Armour Friend"}},
-      {"Armour Friend", {F::Tags, F::Category, F::Tags}, {" Armour ; Friend ;Land;", "Land Unit", " Armour ; Friend ;Land;"}},
+      {"Armour Friend",
+       {F::Key, F::Class, F::Name},
+       {"SFGPUCA----", "Point Symbol", "Armour Friend"}},
+      {"Armour Friend",
+       {F::Tags, F::Category, F::Tags},
+       {" Armour ; Friend ;Land;", "Land Unit", " Armour ; Friend ;Land;"}},
       // A null column reads as the empty text; the row is still found.
       {"Null Tags", {F::Name, F::Category}, {"Null Tags", ""}},
       {"Orphan Class", {F::Name}, {"Orphan Class"}},
@@ -261,7 +274,8 @@ TEST_F(Dictionary_search_concurrency, threads_search_and_read_one_dictionary_at_
     threads.emplace_back([&, t] {
       const auto search = dictionary_->create_search(); // one search per caller
       for (int round = 0; round < 20; ++round) {
-        const auto& c = expected.searches[static_cast<std::size_t>((t + round) % expected.searches.size())];
+        const auto& c =
+            expected.searches[static_cast<std::size_t>((t + round) % expected.searches.size())];
         for (const auto& keyword : c.keywords)
           search->add_keyword(keyword);
         for (const auto& filter : c.filters)

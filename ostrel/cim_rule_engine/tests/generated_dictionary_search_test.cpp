@@ -163,7 +163,8 @@ TEST_F(Generated_dictionary_search, conditions_of_filters_name_only_their_two_co
     EXPECT_EQ(rule::Search_parameters::get_where_clause_(filter, "x", condition), "") << filter;
   EXPECT_EQ(rule::Search_parameters::get_where_clause_("CLASS", "", condition), "");
   EXPECT_TRUE(condition.parameters.empty());
-  EXPECT_EQ(rule::Search_parameters::get_where_clause_("CATEGORY", "it's", condition), "CATEGORY = :v1");
+  EXPECT_EQ(rule::Search_parameters::get_where_clause_("CATEGORY", "it's", condition),
+            "CATEGORY = :v1");
   EXPECT_EQ(condition.parameters, (rule::Sql_parameters{{":v1", "it's"}}));
 
   // Straight into the parameters, a filter of another name adds nothing.
@@ -174,7 +175,8 @@ TEST_F(Generated_dictionary_search, conditions_of_filters_name_only_their_two_co
   parameters.keywords = {"a%b"};
   const auto where = parameters.get_where_clause();
   EXPECT_EQ(where.text, "(CATEGORY = :v1 OR CATEGORY = :v2) AND TAGS LIKE :v3 ESCAPE '\\'");
-  EXPECT_EQ(where.parameters, (rule::Sql_parameters{{":v1", "Air"}, {":v2", "Sea"}, {":v3", "%a\\%b%"}}));
+  EXPECT_EQ(where.parameters,
+            (rule::Sql_parameters{{":v1", "Air"}, {":v2", "Sea"}, {":v3", "%a\\%b%"}}));
   parameters.clear();
   EXPECT_TRUE(parameters.filters.empty() && parameters.keywords.empty());
 }

@@ -13,7 +13,8 @@ TEST(Cim_rule_symbol, keeps_its_text_and_labels_in_order)
   EXPECT_EQ(symbol.main_symbol_str(), "");
   EXPECT_TRUE(symbol.labels().empty());
   symbol.set_main_symbol_str(R"({"type":"CIMPointSymbol"})");
-  rule::Cim_rule_symbol::Label label{"3", R"({"type":"CIMTextSymbol"})", "[uniqueDesignation]", "{}", "A1"};
+  rule::Cim_rule_symbol::Label label{"3", R"({"type":"CIMTextSymbol"})", "[uniqueDesignation]",
+                                     "{}", "A1"};
   symbol.add_label(label);
   label.label_id = "1"; // the piece holds its own copy
   label.text = "B2";

@@ -48,7 +48,8 @@ std::shared_ptr<geo::Geometry> build_circle(const Conversion_input& in)
 
 std::shared_ptr<geo::Geometry> build_circular(const Conversion_input& in)
 {
-  const auto radius = finite_attribute(in.attributes, Geometry_converter::attr_radius, default_size);
+  const auto radius =
+      finite_attribute(in.attributes, Geometry_converter::attr_radius, default_size);
   if (!radius || *radius == 0)
     return nullptr;
   const double rm = in.converter.convert_length_from_meters_to_map_distance_units_(*radius);
@@ -58,7 +59,8 @@ std::shared_ptr<geo::Geometry> build_circular(const Conversion_input& in)
   std::vector<geo::Point_2D> ring;
   for (int step = 0; step < 18; ++step)
     ring.push_back(along(c, rm, 20.0 * step));
-  auto simplified = std::dynamic_pointer_cast<geo::Polygon>(in.converter.simplify_(ring_through(ring)));
+  auto simplified =
+      std::dynamic_pointer_cast<geo::Polygon>(in.converter.simplify_(ring_through(ring)));
   if (simplified && !simplified->is_empty())
     simplified->set_attribute(geo::Vertex_description::enum_texture_1d, 0, 0, rm);
   return simplified;
@@ -78,7 +80,8 @@ std::shared_ptr<geo::Geometry> build_rectangular(const Conversion_input& in)
   const auto p0 = in.map(in.points[0])->get_xy();
   const auto p1 = in.map(in.points[1])->get_xy();
   const double a = Geometry_converter::calculate_azimuth(p0.x, p0.y, p1.x, p1.y);
-  auto polygon = ring_through({along(p0, h, a - 90), along(p1, h, a - 90), along(p1, h, a + 90), along(p0, h, a + 90)});
+  auto polygon = ring_through(
+      {along(p0, h, a - 90), along(p1, h, a - 90), along(p1, h, a + 90), along(p0, h, a + 90)});
   polygon->set_attribute(geo::Vertex_description::enum_texture_1d, 0, 0, wm);
   return polygon;
 }
@@ -88,7 +91,8 @@ std::shared_ptr<geo::Geometry> build_rectangular_1pt(const Conversion_input& in)
   const auto width = finite_attribute(in.attributes, Geometry_converter::attr_width, default_size);
   if (!width || *width == 0)
     return nullptr;
-  const auto length = finite_attribute(in.attributes, Geometry_converter::attr_length, default_size);
+  const auto length =
+      finite_attribute(in.attributes, Geometry_converter::attr_length, default_size);
   if (!length || *length == 0)
     return nullptr;
   const auto orientation = finite_attribute(in.attributes, Geometry_converter::attr_orientation, 0);
@@ -141,9 +145,15 @@ std::shared_ptr<geo::Geometry> build_freehand_u(const Conversion_input& in)
   return in.converter.simplify_(in.project(polyline_through(line)));
 }
 
-std::vector<geo::Point_2D> back_circle(const Back_input& in) { return {mid(in.vertices[0], in.vertices[18]), in.vertices[0]}; }
+std::vector<geo::Point_2D> back_circle(const Back_input& in)
+{
+  return {mid(in.vertices[0], in.vertices[18]), in.vertices[0]};
+}
 
-std::vector<geo::Point_2D> back_circular(const Back_input& in) { return {mid(in.vertices[0], in.vertices[9])}; }
+std::vector<geo::Point_2D> back_circular(const Back_input& in)
+{
+  return {mid(in.vertices[0], in.vertices[9])};
+}
 
 std::vector<geo::Point_2D> back_rectangular(const Back_input& in)
 {

@@ -28,10 +28,12 @@ bool read_as(const boost::any& value, double& out)
 double convert_to_double(const boost::any& value)
 {
   double out = 0;
-  if (read_as<std::int16_t>(value, out) || read_as<std::uint16_t>(value, out) || read_as<std::int32_t>(value, out) ||
-      read_as<std::uint32_t>(value, out) || read_as<unsigned long>(value, out) ||
-      read_as<std::int64_t>(value, out) || read_as<std::uint64_t>(value, out) || read_as<long long>(value, out) ||
-      read_as<unsigned long long>(value, out) || read_as<float>(value, out) || read_as<double>(value, out))
+  if (read_as<std::int16_t>(value, out) || read_as<std::uint16_t>(value, out) ||
+      read_as<std::int32_t>(value, out) || read_as<std::uint32_t>(value, out) ||
+      read_as<unsigned long>(value, out) || read_as<std::int64_t>(value, out) ||
+      read_as<std::uint64_t>(value, out) || read_as<long long>(value, out) ||
+      read_as<unsigned long long>(value, out) || read_as<float>(value, out) ||
+      read_as<double>(value, out))
     return out;
   if (const auto* flag = boost::any_cast<bool>(&value))
     return *flag ? 1.0 : 0.0;
@@ -44,7 +46,8 @@ double convert_to_double(const boost::any& value)
   throw Common::Conversion_failed_exception("Data type Unknown", Common::component_common);
 }
 
-double prop_as_double(const Cim_rule_engine::Symbol_attributes& attributes, const std::string& key, double fallback)
+double prop_as_double(const Cim_rule_engine::Symbol_attributes& attributes, const std::string& key,
+                      double fallback)
 {
   const auto found = attributes.find(key);
   if (found == attributes.end() || found->second.empty())

@@ -59,8 +59,8 @@ const std::vector<Conversion_row>& freehand_template_rows();
 // A size or angle attribute as a finite number; the default when absent,
 // nothing when its value does not read as a finite number (values come
 // from messages, so a bad one gives no geometry rather than an exception).
-std::optional<double> finite_attribute(const Cim_rule_engine::Symbol_attributes& attributes, const std::string& key,
-                                       double fallback);
+std::optional<double> finite_attribute(const Cim_rule_engine::Symbol_attributes& attributes,
+                                       const std::string& key, double fallback);
 
 // Small vector helpers of the constructions.
 inline Geometry::Point_2D mid(const Geometry::Point_2D& a, const Geometry::Point_2D& b)
@@ -73,7 +73,8 @@ inline Geometry::Point_2D left_unit(const Geometry::Point_2D& d)
   const double length = std::sqrt(d.x * d.x + d.y * d.y);
   return Geometry::Point_2D(-d.y / length, d.x / length);
 }
-inline Geometry::Point_2D plus(const Geometry::Point_2D& p, double scale, const Geometry::Point_2D& v)
+inline Geometry::Point_2D plus(const Geometry::Point_2D& p, double scale,
+                               const Geometry::Point_2D& v)
 {
   return Geometry::Point_2D(p.x + scale * v.x, p.y + scale * v.y);
 }

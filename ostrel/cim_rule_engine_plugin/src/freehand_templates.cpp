@@ -79,15 +79,15 @@ const Template& arrow_template()
 
 const Template& line_template()
 {
-  static const Template drawing{c_str_local_freehand_line_coords,
-                                {c_pnt_freehand_line_control1, c_pnt_freehand_line_control2,
-                                 c_pnt_freehand_line_control3}};
+  static const Template drawing{
+      c_str_local_freehand_line_coords,
+      {c_pnt_freehand_line_control1, c_pnt_freehand_line_control2, c_pnt_freehand_line_control3}};
   return drawing;
 }
 
 // targets: the control point indices the three reference points land on.
-std::shared_ptr<geo::Geometry> build_from_template(const Conversion_input& in, const Template& drawing,
-                                                   const int (&targets)[3])
+std::shared_ptr<geo::Geometry> build_from_template(const Conversion_input& in,
+                                                   const Template& drawing, const int (&targets)[3])
 {
   std::vector<geo::Point_2D> points;
   Geometry_converter::control_points_string_to_points(drawing.points, points);
@@ -156,8 +156,10 @@ int point_count(const Template& drawing)
 const std::vector<Conversion_row>& freehand_template_rows()
 {
   static const std::vector<Conversion_row> rows = {
-      {"GCT_FreehandLine", 3, build_freehand_line, back_freehand_line, point_count(line_template())},
-      {"GCT_FreehandArrow", 3, build_freehand_arrow, back_freehand_arrow, point_count(arrow_template())},
+      {"GCT_FreehandLine", 3, build_freehand_line, back_freehand_line,
+       point_count(line_template())},
+      {"GCT_FreehandArrow", 3, build_freehand_arrow, back_freehand_arrow,
+       point_count(arrow_template())},
       {"GCT_FreehandReverseArrow", 3, build_freehand_reverse_arrow, back_freehand_reverse_arrow,
        point_count(arrow_template())},
   };

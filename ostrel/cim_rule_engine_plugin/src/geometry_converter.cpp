@@ -45,11 +45,15 @@ constexpr int degree_code = 9102;
 // Longitudes may run past the antimeridian, a turn either way at most.
 constexpr double max_longitude = 540;
 
-bool finite(const geo::Point_2D& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool finite(const geo::Point_2D& p)
+{
+  return std::isfinite(p.x) && std::isfinite(p.y);
+}
 
 const Conversion_row* find_row(const std::string& conversion_type)
 {
-  for (const auto* rows : {&plain_rows(), &line_graphics_rows(), &area_graphics_rows(), &freehand_template_rows()})
+  for (const auto* rows :
+       {&plain_rows(), &line_graphics_rows(), &area_graphics_rows(), &freehand_template_rows()})
     for (const auto& row : *rows)
       if (conversion_type == row.name)
         return &row;
@@ -84,7 +88,8 @@ Back_input back_input_of(const geo::Geometry& geometry)
 
 // Geographic control points far off the globe (a longitude of 1e308) make
 // the projection add vertices along the line without end.
-bool on_the_globe(const std::vector<geo::Point_2D>& points, const std::shared_ptr<geo::Spatial_reference>& control_sr)
+bool on_the_globe(const std::vector<geo::Point_2D>& points,
+                  const std::shared_ptr<geo::Spatial_reference>& control_sr)
 {
   const auto unit = control_sr ? control_sr->get_unit() : nullptr;
   if (!unit || unit->get_unit_type() != geo::Unit::angular)
@@ -109,13 +114,15 @@ bool is_finite(const Back_input& input)
 // a multipoint: projecting the lines themselves may add vertices along
 // them (a segment along a parallel, say), and the ways back read vertices
 // by their index.
-bool vertices_to_control(Projection_cache& cache, const std::shared_ptr<geo::Spatial_reference>& control_sr,
+bool vertices_to_control(Projection_cache& cache,
+                         const std::shared_ptr<geo::Spatial_reference>& control_sr,
                          Back_input& input)
 {
   auto points = std::make_shared<geo::Multi_point>();
   for (const auto& p : input.vertices)
     points->add(p);
-  const auto moved = std::dynamic_pointer_cast<geo::Multi_point>(cache.project_from(control_sr, points));
+  const auto moved =
+      std::dynamic_pointer_cast<geo::Multi_point>(cache.project_from(control_sr, points));
   if (!moved || moved->get_point_count() != static_cast<int>(input.vertices.size()))
     return false;
   for (int i = 0; i < moved->get_point_count(); ++i)
@@ -150,12 +157,16 @@ std::shared_ptr<geo::Geometry> build_arrow(const Conversion_input& in)
   return in.project(in.converter.simplify_(polyline_through(reversed)));
 }
 
-std::vector<geo::Point_2D> back_in_order(const Back_input& in) { return in.vertices; }
+std::vector<geo::Point_2D> back_in_order(const Back_input& in)
+{
+  return in.vertices;
+}
 
 std::vector<geo::Point_2D> back_ring(const Back_input& in)
 {
   auto points = in.vertices;
-  if (points.size() > 2 && (points.back().x != points.front().x || points.back().y != points.front().y))
+  if (points.size() > 2 &&
+      (points.back().x != points.front().x || points.back().y != points.front().y))
     points.push_back(points.front());
   return points;
 }
@@ -178,8 +189,8 @@ const std::vector<Conversion_row>& plain_rows()
   return rows;
 }
 
-std::optional<double> finite_attribute(const Cim_rule_engine::Symbol_attributes& attributes, const std::string& key,
-                                       double fallback)
+std::optional<double> finite_attribute(const Cim_rule_engine::Symbol_attributes& attributes,
+                                       const std::string& key, double fallback)
 {
   double value = fallback;
   try {
@@ -203,7 +214,8 @@ std::shared_ptr<geo::Polyline> polyline_through(const std::vector<geo::Point_2D>
   return line;
 }
 
-std::shared_ptr<Geometry_converter> Geometry_converter::create(const std::shared_ptr<Projection_cache>& cache)
+std::shared_ptr<Geometry_converter>
+Geometry_converter::create(const std::shared_ptr<Projection_cache>& cache)
 {
   return std::make_shared<Geometry_converter>(Private_key{}, cache);
 }
@@ -213,13 +225,14 @@ Geometry_converter::Geometry_converter(Private_key, const std::shared_ptr<Projec
 {
 }
 
-std::shared_ptr<Projection_cache> Geometry_converter::cache_() const { return cache_ref_.lock(); }
+std::shared_ptr<Projection_cache> Geometry_converter::cache_() const
+{
+  return cache_ref_.lock();
+}
 
-std::shared_ptr<geo::Geometry>
-Geometry_converter::control_points_to_geometry(const std::string& control_points,
-                                               const std::shared_ptr<geo::Spatial_reference>& control_sr,
-                                               const Cim_rule_engine::Symbol_attributes& attributes,
-                                               const std::string& conversion_type)
+std::shared_ptr<geo::Geometry> Geometry_converter::control_points_to_geometry(
+    const std::string& control_points, const std::shared_ptr<geo::Spatial_reference>& control_sr,
+    const Cim_rule_engine::Symbol_attributes& attributes, const std::string& conversion_type)
 {
   std::vector<geo::Point_2D> points;
   control_points_string_to_points(control_points, points);
@@ -240,7 +253,8 @@ Geometry_converter::control_points_to_geometry(const std::string& control_points
     auto geometry = row->build(Conversion_input{*this, std::move(points), control_sr, attributes});
     // Finite control points far out (1e308) can still overflow in the
     // construction or the projection.
-    return geometry && !geometry->is_empty() && is_finite(back_input_of(*geometry)) ? geometry : nullptr;
+    return geometry && !geometry->is_empty() && is_finite(back_input_of(*geometry)) ? geometry
+                                                                                    : nullptr;
   } catch (const geo::Empty_geometry_exception&) {
     // A control point the projection cannot carry to the map (a pole in
     // Web Mercator, say) comes back as an empty point.
@@ -252,9 +266,9 @@ Geometry_converter::control_points_to_geometry(const std::string& control_points
   }
 }
 
-std::string Geometry_converter::control_points_from_geometry(const std::shared_ptr<geo::Geometry>& geometry,
-                                                             const std::shared_ptr<geo::Spatial_reference>& control_sr,
-                                                             const std::string& conversion_type)
+std::string Geometry_converter::control_points_from_geometry(
+    const std::shared_ptr<geo::Geometry>& geometry,
+    const std::shared_ptr<geo::Spatial_reference>& control_sr, const std::string& conversion_type)
 {
   const auto* row = find_row(conversion_type);
   const auto cache = cache_();
@@ -262,7 +276,8 @@ std::string Geometry_converter::control_points_from_geometry(const std::shared_p
     return {};
   auto input = back_input_of(*geometry);
   // Edited geometries may have fewer vertices than the way back reads.
-  if (static_cast<int>(input.vertices.size()) < row->min_vertices || !vertices_to_control(*cache, control_sr, input))
+  if (static_cast<int>(input.vertices.size()) < row->min_vertices ||
+      !vertices_to_control(*cache, control_sr, input))
     return {};
   const auto points = row->back(input);
   for (const auto& p : points)
@@ -297,7 +312,8 @@ void Geometry_converter::control_points_string_to_points(const std::string& cont
     points.emplace_back(values[i], values[i + 1]);
 }
 
-std::string Geometry_converter::points_to_control_points_string(const std::vector<geo::Point_2D>& points)
+std::string
+Geometry_converter::points_to_control_points_string(const std::vector<geo::Point_2D>& points)
 {
   std::ostringstream text;
   text.imbue(std::locale::classic());
@@ -310,7 +326,8 @@ std::string Geometry_converter::points_to_control_points_string(const std::vecto
   return text.str();
 }
 
-int Geometry_converter::side_(const geo::Point_2D& a, const geo::Point_2D& b, const geo::Point_2D& c)
+int Geometry_converter::side_(const geo::Point_2D& a, const geo::Point_2D& b,
+                              const geo::Point_2D& c)
 {
   return geo::Point_2D::orientation_robust(a, b, c);
 }
@@ -347,7 +364,8 @@ double Geometry_converter::convert_length_from_meters_to_map_distance_units_(dou
 }
 
 void Geometry_converter::measure_map_distance_and_add_as_texture_1D_value_(
-    const geo::Geometry& a, const geo::Geometry& b, const std::shared_ptr<geo::Polyline>& target) const
+    const geo::Geometry& a, const geo::Geometry& b,
+    const std::shared_ptr<geo::Polyline>& target) const
 {
   if (!target || target->is_empty())
     return;
@@ -355,21 +373,23 @@ void Geometry_converter::measure_map_distance_and_add_as_texture_1D_value_(
   target->set_attribute(geo::Vertex_description::enum_texture_1d, 0, 0, distance);
 }
 
-std::shared_ptr<geo::Point>
-Geometry_converter::get_point_in_map_coordinates_(const geo::Point_2D& point,
-                                                  const std::shared_ptr<geo::Spatial_reference>& control_sr) const
+std::shared_ptr<geo::Point> Geometry_converter::get_point_in_map_coordinates_(
+    const geo::Point_2D& point, const std::shared_ptr<geo::Spatial_reference>& control_sr) const
 {
-  return std::dynamic_pointer_cast<geo::Point>(project_(std::make_shared<geo::Point>(point), control_sr));
+  return std::dynamic_pointer_cast<geo::Point>(
+      project_(std::make_shared<geo::Point>(point), control_sr));
 }
 
-std::shared_ptr<geo::Geometry> Geometry_converter::project_(const std::shared_ptr<geo::Geometry>& geometry,
-                                                           const std::shared_ptr<geo::Spatial_reference>& control_sr) const
+std::shared_ptr<geo::Geometry>
+Geometry_converter::project_(const std::shared_ptr<geo::Geometry>& geometry,
+                             const std::shared_ptr<geo::Spatial_reference>& control_sr) const
 {
   const auto cache = cache_();
   return cache ? cache->project_to(control_sr, geometry) : nullptr;
 }
 
-std::shared_ptr<geo::Geometry> Geometry_converter::simplify_(const std::shared_ptr<geo::Geometry>& geometry) const
+std::shared_ptr<geo::Geometry>
+Geometry_converter::simplify_(const std::shared_ptr<geo::Geometry>& geometry) const
 {
   return simplify_op_->execute(geometry, nullptr, false, nullptr);
 }

@@ -36,12 +36,13 @@ void record_distance(const Conversion_input& in, const geo::Geometry& a, const g
   in.converter.measure_map_distance_and_add_as_texture_1D_value_(a, b, target);
 }
 
-void record_azimuth(const std::shared_ptr<geo::Polyline>& target, const geo::Point& from, const geo::Point& to)
+void record_azimuth(const std::shared_ptr<geo::Polyline>& target, const geo::Point& from,
+                    const geo::Point& to)
 {
   if (target && !target->is_empty())
     target->set_attribute(texture_2d, 0, 0,
-                          Geometry_converter::calculate_azimuth(from.get_xy().x, from.get_xy().y, to.get_xy().x,
-                                                                to.get_xy().y));
+                          Geometry_converter::calculate_azimuth(from.get_xy().x, from.get_xy().y,
+                                                                to.get_xy().x, to.get_xy().y));
 }
 
 std::shared_ptr<geo::Geometry> build_arrow_with_offset(const Conversion_input& in)
@@ -118,7 +119,10 @@ std::shared_ptr<geo::Geometry> build_parallel_lines(const Conversion_input& in)
   return build_line_with_offset(in, false);
 }
 
-std::shared_ptr<geo::Geometry> build_hook(const Conversion_input& in) { return build_line_with_offset(in, true); }
+std::shared_ptr<geo::Geometry> build_hook(const Conversion_input& in)
+{
+  return build_line_with_offset(in, true);
+}
 
 std::shared_ptr<geo::Geometry> build_parallel_lines_with_ticks(const Conversion_input& in)
 {
@@ -133,12 +137,13 @@ std::shared_ptr<geo::Geometry> build_parallel_lines_with_ticks(const Conversion_
 
 std::shared_ptr<geo::Geometry> build_horns(const Conversion_input& in)
 {
-  const auto result = projected_line(in, mid(in.points[0], in.points[1]), mid(in.points[2], in.points[3]));
+  const auto result =
+      projected_line(in, mid(in.points[0], in.points[1]), mid(in.points[2], in.points[3]));
   record_distance(in, *in.map(in.points[0]), *in.map(in.points[1]), result);
   if (result && !result->is_empty())
     result->set_attribute(texture_2d, 0, 0,
-                          geo::Operator_distance::local()->execute(*in.map(in.points[2]), *in.map(in.points[3]),
-                                                                   nullptr));
+                          geo::Operator_distance::local()->execute(*in.map(in.points[2]),
+                                                                   *in.map(in.points[3]), nullptr));
   return result;
 }
 
@@ -186,7 +191,8 @@ std::vector<geo::Point_2D> back_u_or_t_shape(const Back_input& in)
 std::vector<geo::Point_2D> back_arrow_with_tail(const Back_input& in)
 {
   const auto& v0 = in.vertices[0];
-  return {in.vertices[1], plus(v0, in.texture_1d, Geometry_converter::direction_of_azimuth(in.texture_2d)),
+  return {in.vertices[1],
+          plus(v0, in.texture_1d, Geometry_converter::direction_of_azimuth(in.texture_2d)),
           plus(v0, in.texture_1d, Geometry_converter::direction_of_azimuth(in.texture_2d - 180))};
 }
 
@@ -248,8 +254,10 @@ std::vector<geo::Point_2D> back_two_line_3_or_4(const Back_input& in)
 {
   const auto& v = in.vertices;
   if (in.texture_1d > 0)
-    return {v[1], plus(v[0], in.texture_1d, Geometry_converter::direction_of_azimuth(in.texture_2d - 180)),
-            plus(v[0], in.texture_1d, Geometry_converter::direction_of_azimuth(in.texture_2d)), v[3]};
+    return {
+        v[1],
+        plus(v[0], in.texture_1d, Geometry_converter::direction_of_azimuth(in.texture_2d - 180)),
+        plus(v[0], in.texture_1d, Geometry_converter::direction_of_azimuth(in.texture_2d)), v[3]};
   return {v[0], v[1], v[3]};
 }
 
@@ -264,7 +272,8 @@ const std::vector<Conversion_row>& line_graphics_rows()
       {"GCT_TripleArrow", 3, build_triple_arrow, back_triple_arrow, 2},
       {"GCT_ParallelLines", 3, build_parallel_lines, back_parallel_lines, 2},
       {"GCT_ParallelLinesMidline", 3, build_parallel_lines, back_parallel_lines_midline, 2},
-      {"GCT_ParallelLinesWithTicks", 4, build_parallel_lines_with_ticks, back_parallel_lines_with_ticks, 2},
+      {"GCT_ParallelLinesWithTicks", 4, build_parallel_lines_with_ticks,
+       back_parallel_lines_with_ticks, 2},
       {"GCT_Horns", 4, build_horns, back_horns, 2},
       {"GCT_Hook", 3, build_hook, back_hook, 2},
       {"GCT_T", 3, build_parallel_lines, back_t, 2},

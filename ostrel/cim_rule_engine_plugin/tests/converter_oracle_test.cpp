@@ -57,8 +57,9 @@ Wexo_ostrel::Cim_rule_engine::Symbol_attributes attributes_of(const std::string&
   return attributes;
 }
 
-void expect_points_near(const std::vector<geo::Point_2D>& actual, const std::vector<geo::Point_2D>& expected,
-                        double tolerance, const std::string& what)
+void expect_points_near(const std::vector<geo::Point_2D>& actual,
+                        const std::vector<geo::Point_2D>& expected, double tolerance,
+                        const std::string& what)
 {
   ASSERT_EQ(actual.size(), expected.size()) << what;
   for (std::size_t i = 0; i < actual.size(); ++i) {
@@ -68,7 +69,10 @@ void expect_points_near(const std::vector<geo::Point_2D>& actual, const std::vec
 }
 
 // Texture values are kept as single-precision floats.
-double float_tolerance(double value) { return std::abs(value) * 1e-7 + 1e-9; }
+double float_tolerance(double value)
+{
+  return std::abs(value) * 1e-7 + 1e-9;
+}
 
 struct Oracle_run : ::testing::Test {
   Map map;
@@ -88,8 +92,8 @@ TEST_F(Oracle_run, every_conversion_type_matches_the_oracle)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     types.insert(c.type);
-    const auto geometry =
-        map.converter->control_points_to_geometry(c.points, control_of(c), attributes_of(c.attributes), c.type);
+    const auto geometry = map.converter->control_points_to_geometry(
+        c.points, control_of(c), attributes_of(c.attributes), c.type);
     if (c.vertices.empty()) {
       EXPECT_EQ(geometry, nullptr);
       continue;
@@ -106,8 +110,9 @@ TEST_F(Oracle_run, every_conversion_type_matches_the_oracle)
     EXPECT_NEAR(texture_of(*geometry, geo::Vertex_description::enum_texture_2d), c.texture_2d,
                 float_tolerance(c.texture_2d) + (c.mode == "same" ? 0 : 1e-6));
     if (!c.valid.empty()) {
-      EXPECT_EQ(geo::Operator_simplify::local()->is_simple_as_feature(*geometry, map.reference, nullptr),
-                c.valid == "1");
+      EXPECT_EQ(
+          geo::Operator_simplify::local()->is_simple_as_feature(*geometry, map.reference, nullptr),
+          c.valid == "1");
     }
     // The text back has five decimals.
     const auto back = map.converter->control_points_from_geometry(geometry, control_of(c), c.type);
@@ -123,9 +128,9 @@ TEST_F(Oracle_run, every_conversion_type_matches_the_oracle)
 // start, end and vertex 22.
 bool keeps_its_geometry(const Oracle_case& c)
 {
-  static const std::set<std::string> unmeasured = {"GCT_Point",        "GCT_Polyline",  "GCT_Polygon",
-                                                   "GCT_Arrow",        "GCT_OpenTriangle", "GCT_TwoLine",
-                                                   "GCT_FreehandU",    "GCT_Circle"};
+  static const std::set<std::string> unmeasured = {
+      "GCT_Point",        "GCT_Polyline", "GCT_Polygon",   "GCT_Arrow",
+      "GCT_OpenTriangle", "GCT_TwoLine",  "GCT_FreehandU", "GCT_Circle"};
   if (c.vertices.empty() || (c.type == "GCT_FreehandLine" && points_of(c.points).size() > 3))
     return false;
   return c.mode == "same" || unmeasured.count(c.type) > 0;
@@ -140,10 +145,12 @@ TEST_F(Oracle_run, geometry_back_and_again_reproduces_the_geometry)
     SCOPED_TRACE(c.name);
     ++tried;
     const auto attributes = attributes_of(c.attributes);
-    const auto first = map.converter->control_points_to_geometry(c.points, control_of(c), attributes, c.type);
+    const auto first =
+        map.converter->control_points_to_geometry(c.points, control_of(c), attributes, c.type);
     ASSERT_NE(first, nullptr);
     const auto back = map.converter->control_points_from_geometry(first, control_of(c), c.type);
-    const auto again = map.converter->control_points_to_geometry(back, control_of(c), attributes, c.type);
+    const auto again =
+        map.converter->control_points_to_geometry(back, control_of(c), attributes, c.type);
     ASSERT_NE(again, nullptr) << back;
     // The text back has five decimals: in degrees that is up to half a
     // metre on the map.

@@ -67,17 +67,20 @@ TEST(Projection_cache, agrees_with_proj_both_ways_for_each_target)
     int checked = 0;
     for (const auto& row : rows) {
       SCOPED_TRACE(std::to_string(row.lon) + " " + std::to_string(row.lat));
-      const auto projected = point_of(cache->project_to(wgs84, std::make_shared<geo::Point>(row.lon, row.lat)));
+      const auto projected =
+          point_of(cache->project_to(wgs84, std::make_shared<geo::Point>(row.lon, row.lat)));
       ASSERT_TRUE(projected);
       // On the antimeridian either side of the world is right.
       const bool antimeridian = std::abs(std::abs(row.lon) - 180.0) < 1e-9;
       EXPECT_NEAR(antimeridian ? std::abs(projected->get_x()) : projected->get_x(),
                   antimeridian ? std::abs(row.x) : row.x, target.metres);
       EXPECT_NEAR(projected->get_y(), row.y, target.metres);
-      const auto back = point_of(cache->project_from(wgs84, std::make_shared<geo::Point>(row.x, row.y)));
+      const auto back =
+          point_of(cache->project_from(wgs84, std::make_shared<geo::Point>(row.x, row.y)));
       ASSERT_TRUE(back);
       EXPECT_NEAR(back->get_y(), row.lat, 1e-9);
-      EXPECT_NEAR(antimeridian ? std::abs(back->get_x()) : back->get_x(), antimeridian ? 180.0 : row.lon, 1e-9);
+      EXPECT_NEAR(antimeridian ? std::abs(back->get_x()) : back->get_x(),
+                  antimeridian ? 180.0 : row.lon, 1e-9);
       const auto round_trip = point_of(cache->project_from(wgs84, projected));
       ASSERT_TRUE(round_trip);
       EXPECT_NEAR(round_trip->get_y(), row.lat, 1e-9);
@@ -130,7 +133,8 @@ TEST(Projection_cache, point_forms_answer_false_and_keep_out_when_nothing_comes)
   const auto wgs84 = geo::Spatial_reference::create(4326);
   geo::Point_2D out(-1.0, -1.0);
   // The same reference copies the point.
-  EXPECT_TRUE(cache->project_to(geo::Spatial_reference::create(3857), geo::Point_2D(5.0, 6.0), out));
+  EXPECT_TRUE(
+      cache->project_to(geo::Spatial_reference::create(3857), geo::Point_2D(5.0, 6.0), out));
   EXPECT_EQ(out, geo::Point_2D(5.0, 6.0));
   EXPECT_TRUE(cache->project_to(3857, geo::Point_2D(7.0, 8.0), out));
   EXPECT_EQ(out, geo::Point_2D(7.0, 8.0));

@@ -25,7 +25,7 @@ constexpr std::array<std::int8_t, 256> make_decode_table()
 
 constexpr auto decode_table = make_decode_table();
 
-}  // namespace
+} // namespace
 
 std::string base64_encode(const unsigned char* bytes, std::size_t count)
 {
@@ -33,8 +33,8 @@ std::string base64_encode(const unsigned char* bytes, std::size_t count)
   out.reserve((count + 2) / 3 * 4);
   std::size_t i = 0;
   for (; i + 3 <= count; i += 3) {
-    const std::uint32_t group = (std::uint32_t(bytes[i]) << 16) |
-                                (std::uint32_t(bytes[i + 1]) << 8) | bytes[i + 2];
+    const std::uint32_t group =
+        (std::uint32_t(bytes[i]) << 16) | (std::uint32_t(bytes[i + 1]) << 8) | bytes[i + 2];
     out.push_back(alphabet[(group >> 18) & 63]);
     out.push_back(alphabet[(group >> 12) & 63]);
     out.push_back(alphabet[(group >> 6) & 63]);
@@ -69,7 +69,7 @@ std::string base64_decode(const std::string& text)
       break;
     const int value = decode_table[static_cast<unsigned char>(c)];
     if (value < 0)
-      continue;  // white space, line breaks and anything else
+      continue; // white space, line breaks and anything else
     group = (group << 6) | static_cast<std::uint32_t>(value);
     if (++collected == 4) {
       out.push_back(static_cast<char>(group >> 16));
@@ -90,5 +90,5 @@ std::string base64_decode(const std::string& text)
   return out;
 }
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

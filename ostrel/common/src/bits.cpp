@@ -23,5 +23,5 @@ int highest_bit(std::int32_t value)
   return low;
 }
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

@@ -6,9 +6,7 @@
 namespace Wexo_ostrel {
 namespace Common {
 
-Condition::Condition(bool auto_reset) : auto_reset_(auto_reset)
-{
-}
+Condition::Condition(bool auto_reset) : auto_reset_(auto_reset) {}
 
 void Condition::wait()
 {
@@ -43,5 +41,5 @@ bool Condition::is_signalled() const
   return signalled_;
 }
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

@@ -81,7 +81,7 @@ std::int64_t int_field(const std::string& text, std::size_t offset, std::size_t 
   return value;
 }
 
-}  // namespace
+} // namespace
 
 Date_time Date_time::now()
 {
@@ -241,7 +241,8 @@ Date_time& Date_time::operator+=(Duration d)
 
 Date_time& Date_time::operator-=(Duration d)
 {
-  ms_ = static_cast<std::int64_t>(static_cast<std::uint64_t>(ms_) - static_cast<std::uint64_t>(d.count()));
+  ms_ = static_cast<std::int64_t>(static_cast<std::uint64_t>(ms_) -
+                                  static_cast<std::uint64_t>(d.count()));
   return *this;
 }
 
@@ -251,5 +252,5 @@ Date_time::Duration Date_time::operator-(const Date_time& other) const
                                             static_cast<std::uint64_t>(other.ms_)));
 }
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

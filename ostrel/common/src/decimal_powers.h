@@ -18,5 +18,5 @@ inline constexpr std::array<std::uint64_t, 20> decimal_powers = [] {
   return powers;
 }();
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

@@ -14,7 +14,6 @@ namespace {
 
 using U128 = unsigned __int128;
 
-
 // 1e-30 .. 1e30, each the double nearest to the power.
 constexpr double powers_of_ten[61] = {
     1e-30, 1e-29, 1e-28, 1e-27, 1e-26, 1e-25, 1e-24, 1e-23, 1e-22, 1e-21, 1e-20, 1e-19, 1e-18,
@@ -23,7 +22,7 @@ constexpr double powers_of_ten[61] = {
     1e9,   1e10,  1e11,  1e12,  1e13,  1e14,  1e15,  1e16,  1e17,  1e18,  1e19,  1e20,  1e21,
     1e22,  1e23,  1e24,  1e25,  1e26,  1e27,  1e28,  1e29,  1e30};
 
-constexpr int max_scale = 22;  // 2^53 * 10^22 < 2^127
+constexpr int max_scale = 22; // 2^53 * 10^22 < 2^127
 
 U128 pow10_128(int n)
 {
@@ -55,8 +54,8 @@ char* fallback(double value, int precision, char* out)
 // m * 2^e (e < 0) scaled so that exactly `precision` digits remain, and
 // the decimal exponent of the first digit. False when the scale falls
 // outside the exact 128-bit range.
-bool significant_digits(double value, std::uint64_t m, int e, int precision,
-                        std::uint64_t& digits, int& exponent)
+bool significant_digits(double value, std::uint64_t m, int e, int precision, std::uint64_t& digits,
+                        int& exponent)
 {
   // Estimate floor(log10(value)) from the binary exponent (78913 / 2^18 is
   // log10(2) closely enough over the range of exponents; the arithmetic
@@ -140,7 +139,7 @@ inline void write_digits(std::uint64_t v, int n, char* out)
   write_short_digits(static_cast<std::uint32_t>(v), n, end);
 }
 
-}  // namespace
+} // namespace
 
 char* format_double_general(double value, int precision, char* out)
 {
@@ -152,7 +151,7 @@ char* format_double_general(double value, int precision, char* out)
   std::memcpy(&bits, &value, sizeof bits);
   const int biased = static_cast<int>((bits >> 52) & 0x7FF);
   if (biased == 0 || biased == 0x7FF)
-    return fallback(value, precision, out);  // zero, subnormal, infinite, NaN
+    return fallback(value, precision, out); // zero, subnormal, infinite, NaN
   const std::uint64_t m = (bits & ((1ULL << 52) - 1)) | (1ULL << 52);
   const int e = biased - 1075;
   std::uint64_t q = 0;
@@ -226,5 +225,5 @@ char* format_double_general(double value, int precision, char* out)
   return p;
 }
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

@@ -9,5 +9,5 @@ namespace Common {
 // digits) into out, which must hold 32 characters; returns the end.
 char* format_double_general(double value, int precision, char* out);
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

@@ -23,7 +23,7 @@ std::string copied(const char* text)
   return text != nullptr ? std::string(text) : std::string();
 }
 
-}  // namespace
+} // namespace
 
 Exception::Exception() noexcept = default;
 
@@ -48,17 +48,13 @@ Exception::Exception(const char* message, const char* detail, std::uint32_t comp
 }
 
 Exception::Exception(const Exception& other)
-    : std::exception(other),
-      message_(other.message_),
-      code_(other.code_),
+    : std::exception(other), message_(other.message_), code_(other.code_),
       component_(other.component_)
 {
 }
 
 Exception::Exception(Exception&& other) noexcept
-    : std::exception(other),
-      message_(std::move(other.message_)),
-      code_(other.code_),
+    : std::exception(other), message_(std::move(other.message_)), code_(other.code_),
       component_(other.component_)
 {
   other.message_.clear();
@@ -88,9 +84,15 @@ void Exception::swap(Exception& other) noexcept
   std::swap(component_, other.component_);
 }
 
-const char* Exception::what() const noexcept { return "Exception"; }
+const char* Exception::what() const noexcept
+{
+  return "Exception";
+}
 
-std::int32_t Exception::code() const noexcept { return code_; }
+std::int32_t Exception::code() const noexcept
+{
+  return code_;
+}
 
 OSTREL_DEFINE_EXCEPTION_WITH_CODE(Null_ptr_exception, Exception, 1, "Null pointer")
 OSTREL_DEFINE_EXCEPTION_WITH_CODE(Null_value_exception, Exception, 2, "Null value")
@@ -119,5 +121,5 @@ OSTREL_DEFINE_EXCEPTION_WITH_CODE(Internal_error_exception, Exception, 19,
 OSTREL_DEFINE_EXCEPTION_WITH_CODE(Conversion_failed_exception, Exception, 20,
                                   "Conversion failed exception")
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

@@ -95,7 +95,8 @@ int File_stream::read_data(void* buffer, int count)
 {
   if (file_ == nullptr || count <= 0 || position_ < 0)
     return 0;
-  const int total = static_cast<int>(read_at(fileno(file_), buffer, static_cast<std::size_t>(count), position_));
+  const int total =
+      static_cast<int>(read_at(fileno(file_), buffer, static_cast<std::size_t>(count), position_));
   position_ += total;
   ::lseek(fileno(file_), static_cast<off_t>(position_), SEEK_SET);
   return total;
@@ -130,7 +131,7 @@ bool is_separator(char c)
   return c == '/' || c == '\\';
 }
 
-}  // namespace
+} // namespace
 
 std::string File_stream::combine_path(const std::string& directory, const std::string& name)
 {
@@ -163,5 +164,5 @@ bool File_stream::file_delete(const std::string& path)
   return !path.empty() && std::remove(path.c_str()) == 0;
 }
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

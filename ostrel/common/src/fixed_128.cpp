@@ -34,5 +34,5 @@ std::size_t Fixed_128::hash() const
   return static_cast<std::size_t>(h);
 }
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

@@ -35,5 +35,5 @@ void free_huge_page_block(void* block) noexcept
   std::free(block);
 }
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

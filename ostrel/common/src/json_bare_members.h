@@ -58,5 +58,5 @@ private:
 static_assert(sizeof(JSON_bare_members) % alignof(JSON_value*) == 0,
               "the values after the header must be aligned");
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

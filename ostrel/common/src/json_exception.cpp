@@ -26,22 +26,33 @@ std::string text_at(const char* text, std::size_t position)
   return with_position(text != nullptr ? std::string(text) : std::string(), position);
 }
 
-}  // namespace
+} // namespace
 
-#define OSTREL_DEFINE_JSON_EXCEPTION_CONSTRUCTORS_(Name, Base, Code)        \
-  OSTREL_DEFINE_EXCEPTION_CONSTRUCTORS_(Name, Base, Code)                   \
-  Name::Name(const char* text, std::size_t position, std::uint32_t component) \
-      : Base(text_at(text, position), component) { set_code_(Code); }       \
-  Name::Name(char character, std::size_t position, std::uint32_t component) \
-      : Base(with_position(std::string(1, character), position), component) \
-  { set_code_(Code); }
+#define OSTREL_DEFINE_JSON_EXCEPTION_CONSTRUCTORS_(Name, Base, Code)                               \
+  OSTREL_DEFINE_EXCEPTION_CONSTRUCTORS_(Name, Base, Code)                                          \
+  Name::Name(const char* text, std::size_t position, std::uint32_t component)                      \
+      : Base(text_at(text, position), component)                                                   \
+  {                                                                                                \
+    set_code_(Code);                                                                               \
+  }                                                                                                \
+  Name::Name(char character, std::size_t position, std::uint32_t component)                        \
+      : Base(with_position(std::string(1, character), position), component)                        \
+  {                                                                                                \
+    set_code_(Code);                                                                               \
+  }
 
 OSTREL_DEFINE_JSON_EXCEPTION_CONSTRUCTORS_(JSON_exception, Exception, 6000)
-const char* JSON_exception::what() const noexcept { return "JSON exception"; }
+const char* JSON_exception::what() const noexcept
+{
+  return "JSON exception";
+}
 
-#define OSTREL_DEFINE_JSON_EXCEPTION(Name, Code, Text)                      \
-  OSTREL_DEFINE_JSON_EXCEPTION_CONSTRUCTORS_(Name, JSON_exception, Code)    \
-  const char* Name::what() const noexcept { return Text; }
+#define OSTREL_DEFINE_JSON_EXCEPTION(Name, Code, Text)                                             \
+  OSTREL_DEFINE_JSON_EXCEPTION_CONSTRUCTORS_(Name, JSON_exception, Code)                           \
+  const char* Name::what() const noexcept                                                          \
+  {                                                                                                \
+    return Text;                                                                                   \
+  }
 
 // The texts carry their own double quotes; backslashes in them are characters
 // of the text.
@@ -49,8 +60,7 @@ OSTREL_DEFINE_JSON_EXCEPTION(JSON_parser_invalid_token_exception, 6001,
                              R"("invalid call with current token type")")
 OSTREL_DEFINE_JSON_EXCEPTION(JSON_parser_invalid_character_exception, 6002,
                              R"("invalid character")")
-OSTREL_DEFINE_JSON_EXCEPTION(JSON_parser_invalid_unicode_exception, 6003,
-                             R"("invalid unicode")")
+OSTREL_DEFINE_JSON_EXCEPTION(JSON_parser_invalid_unicode_exception, 6003, R"("invalid unicode")")
 OSTREL_DEFINE_JSON_EXCEPTION(JSON_parser_invalid_json_start_exception, 6004,
                              R"("invalid start of json - expecting { or [")")
 OSTREL_DEFINE_JSON_EXCEPTION(JSON_parser_invalid_end_of_pair_exception, 6005,
@@ -70,16 +80,12 @@ OSTREL_DEFINE_JSON_EXCEPTION(JSON_parser_invalid_dec_digit_exception, 6011,
                              R"("invalid decimal digit")")
 OSTREL_DEFINE_JSON_EXCEPTION(JSON_parser_invalid_hex_digit_exception, 6012,
                              R"("invalid hexadecimal digit")")
-OSTREL_DEFINE_JSON_EXCEPTION(JSON_parser_expecting_null_exception, 6013,
-                             R"("expecting null")")
-OSTREL_DEFINE_JSON_EXCEPTION(JSON_parser_expecting_true_exception, 6014,
-                             R"("expecting true")")
-OSTREL_DEFINE_JSON_EXCEPTION(JSON_parser_expecting_false_exception, 6015,
-                             R"("expecting false")")
+OSTREL_DEFINE_JSON_EXCEPTION(JSON_parser_expecting_null_exception, 6013, R"("expecting null")")
+OSTREL_DEFINE_JSON_EXCEPTION(JSON_parser_expecting_true_exception, 6014, R"("expecting true")")
+OSTREL_DEFINE_JSON_EXCEPTION(JSON_parser_expecting_false_exception, 6015, R"("expecting false")")
 OSTREL_DEFINE_JSON_EXCEPTION(JSON_parser_expecting_closing_quote_exception, 6016,
                              R"("expecting \"")")
-OSTREL_DEFINE_JSON_EXCEPTION(JSON_parser_expecting_nan_exception, 6017,
-                             R"("expecting NaN")")
+OSTREL_DEFINE_JSON_EXCEPTION(JSON_parser_expecting_nan_exception, 6017, R"("expecting NaN")")
 OSTREL_DEFINE_JSON_EXCEPTION(JSON_parser_expecting_end_of_comment_exception, 6018,
                              R"("expecting ending of c/c++ comment")")
 OSTREL_DEFINE_JSON_EXCEPTION(JSON_parser_unexpected_end_of_data_exception, 6019,
@@ -109,8 +115,7 @@ OSTREL_DEFINE_JSON_EXCEPTION(JSON_object_iterator_not_started_exception, 6029,
                              R"("iterator has not been started")")
 OSTREL_DEFINE_JSON_EXCEPTION(JSON_object_iterator_is_finished_exception, 6030,
                              R"("iterator is finished")")
-OSTREL_DEFINE_JSON_EXCEPTION(JSON_object_key_not_found_exception, 6031,
-                             R"("key not found")")
+OSTREL_DEFINE_JSON_EXCEPTION(JSON_object_key_not_found_exception, 6031, R"("key not found")")
 OSTREL_DEFINE_JSON_EXCEPTION(JSON_object_index_out_of_range_exception, 6032,
                              R"("index is out of range")")
 OSTREL_DEFINE_JSON_EXCEPTION(JSON_string_writer_json_is_complete_exception, 6033,
@@ -126,5 +131,5 @@ OSTREL_DEFINE_JSON_EXCEPTION(JSON_string_writer_expecting_value_or_end_array_exc
 OSTREL_DEFINE_JSON_EXCEPTION(JSON_string_writer_expecting_value_exception, 6038,
                              R"("expecting to add a value")")
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

@@ -141,5 +141,5 @@ private:
   std::size_t count_ = 0;
 };
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

@@ -32,7 +32,7 @@ class JSON_tree_storage;
 struct JSON_packed_numbers : JSON_packed_header {
   // One number as the tree builder collects it.
   struct Number {
-    std::uint64_t bits;  // the integer, the double's bits, or a kept short number
+    std::uint64_t bits; // the integer, the double's bits, or a kept short number
     // The value's type; or, for a short double kept to be read when asked
     // for, kept_short (with kept_negative) and its fraction digits above.
     std::uint16_t kind;
@@ -53,7 +53,8 @@ struct JSON_packed_numbers : JSON_packed_header {
   // that whatever follows is aligned.
   static std::size_t size_for(std::size_t count)
   {
-    return round_up_(sizeof(JSON_packed_numbers) + count * (sizeof(std::uint64_t) + sizeof(std::uint16_t)));
+    return round_up_(sizeof(JSON_packed_numbers) +
+                     count * (sizeof(std::uint64_t) + sizeof(std::uint16_t)));
   }
   // The bytes needed for rows, the end of each given as a position among
   // their numbers, each less by first_end.
@@ -111,7 +112,10 @@ struct JSON_packed_numbers : JSON_packed_header {
   }
 
   // Of rows: the storage that holds them.
-  JSON_tree_storage& storage() const { return **reinterpret_cast<JSON_tree_storage* const*>(this + 1); }
+  JSON_tree_storage& storage() const
+  {
+    return **reinterpret_cast<JSON_tree_storage* const*>(this + 1);
+  }
   // Of rows: hands each row's numbers to row_made with the row's index, in
   // order.
   template <class Row_made>
@@ -188,5 +192,5 @@ static_assert(sizeof(JSON_packed_numbers) == sizeof(JSON_packed_header) &&
               "the inline reads see the packed numbers through their header");
 static_assert(sizeof(JSON_tree_storage*) == sizeof(void*), "rows follow one pointer");
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

@@ -44,7 +44,7 @@ template <class E>
 
 template <class E>
 [[noreturn]] __attribute__((noinline, cold)) void raise_with(const std::string& text,
-                                                              std::size_t position)
+                                                             std::size_t position)
 {
   throw E(text.c_str(), position, component_common);
 }
@@ -59,9 +59,12 @@ template <class E>
   throw JSON_parser_invalid_token_exception("", component_common);
 }
 
-double quiet_nan() { return std::numeric_limits<double>::quiet_NaN(); }
+double quiet_nan()
+{
+  return std::numeric_limits<double>::quiet_NaN();
+}
 
-}  // namespace
+} // namespace
 
 // In-memory text. The text is held in a std::string, whose last character is
 // followed by a NUL: loops over a class of bytes that excludes NUL stop at
@@ -133,7 +136,7 @@ struct JSON_parser::Text_source_ {
 struct JSON_parser::Stream_source_ {
   std::streambuf* buf;
   std::string* token;
-  std::size_t count;  // characters read from the start of the stream
+  std::size_t count; // characters read from the start of the stream
 
   std::size_t pos() const { return count; }
   int peek() const
@@ -143,7 +146,8 @@ struct JSON_parser::Stream_source_ {
     const auto c = buf->sgetc();
     return std::char_traits<char>::eq_int_type(c, std::char_traits<char>::eof())
                ? end_of_data
-               : static_cast<int>(static_cast<unsigned char>(std::char_traits<char>::to_char_type(c)));
+               : static_cast<int>(
+                     static_cast<unsigned char>(std::char_traits<char>::to_char_type(c)));
   }
   bool eof() const { return peek() == end_of_data; }
   void step()
@@ -265,7 +269,7 @@ struct JSON_parser::Engine_ {
   }
 
   [[noreturn]] __attribute__((noinline, cold)) static void end_of_token(const JSON_parser& p,
-                                                                       Source s)
+                                                                        Source s)
   {
     raise_with<JSON_parser_unexpected_end_of_data_exception>(s.token_text(p.token_start_),
                                                              p.token_start_);
@@ -385,8 +389,17 @@ struct JSON_parser::Engine_ {
       string();
       p.token_ = value_string;
       return;
-    case '-': case '0': case '1': case '2': case '3': case '4':
-    case '5': case '6': case '7': case '8': case '9':
+    case '-':
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9':
       number();
       return;
     case 'N':
@@ -458,7 +471,14 @@ struct JSON_parser::Engine_ {
       end_of_token(p, s);
     const int e = s.peek();
     switch (e) {
-    case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't':
+    case '"':
+    case '\\':
+    case '/':
+    case 'b':
+    case 'f':
+    case 'n':
+    case 'r':
+    case 't':
       s.step();
       return s;
     case 'u':
@@ -505,7 +525,7 @@ struct JSON_parser::Engine_ {
     }
     const std::size_t digits_start = s.pos();
     if (s.peek() == '0')
-      s.step();  // no leading zeros: the state after the number rejects more digits
+      s.step(); // no leading zeros: the state after the number rejects more digits
     else
       digits();
     const std::size_t digit_count = s.pos() - digits_start;
@@ -546,7 +566,6 @@ struct JSON_parser::Engine_ {
     e.digits();
     return e.s;
   }
-
 };
 
 // The fast path checks for room on the state stack first, which spares it
@@ -593,7 +612,7 @@ struct Value_starts {
 
 constexpr Value_starts value_starts;
 
-}  // namespace
+} // namespace
 
 // The common case of in-memory text, tried before the engine: well-formed
 // compact or indented JSON away from the end of the text. A token is found
@@ -607,9 +626,9 @@ struct JSON_parser::Fast_token_ {
   const char* start = nullptr;
   const char* next = nullptr;
   JSON_token token = no_token;
-  State_ opens = State_::accept;  // the container that the token starts, or accept
+  State_ opens = State_::accept; // the container that the token starts, or accept
   bool escape = false;
-  std::uint16_t digit_counts = 0;  // see number_digits_
+  std::uint16_t digit_counts = 0; // see number_digits_
 
   // Where the guess at a run of blanks is kept, looked up only when there
   // are blanks: for a token levels_out from the depth of the state on top,
@@ -762,7 +781,7 @@ struct JSON_parser::Fast_token_ {
 
   // At most 15 digits: as classify_integer, without a call.
   OSTREL_TOKEN_PATH static JSON_token classify_short_integer(const char* digits, std::size_t count,
-                                                            bool negative)
+                                                             bool negative)
   {
     if (count < 10)
       return value_int32;
@@ -812,7 +831,7 @@ struct JSON_parser::Fast_token_ {
   {
     const bool negative = *at == '-';
     const char* const digits = at + negative;
-    std::size_t count = 1;  // a leading zero stands alone
+    std::size_t count = 1; // a leading zero stands alone
     if (*digits != '0') {
       count = first_non_digit16(digits);
       if (count == 0 || count == 16)
@@ -834,8 +853,10 @@ struct JSON_parser::Fast_token_ {
   static JSON_token from_stream(JSON_parser& p) { return p.next_stream_token_(); }
   static const Reader_ text_readers[];
   static const Reader_ stream_readers[];
-  template <bool in_array> static JSON_token after_value(JSON_parser& p);
-  template <bool in_array> static JSON_token after_container_start(JSON_parser& p);
+  template <bool in_array>
+  static JSON_token after_value(JSON_parser& p);
+  template <bool in_array>
+  static JSON_token after_container_start(JSON_parser& p);
   static JSON_token after_field_name(JSON_parser& p);
 
   // The first token of an array element (a value) or of an object member
@@ -904,9 +925,15 @@ JSON_parser::JSON_parser() : readers_(Fast_token_::text_readers)
   states_.push_back(State_::accept);
 }
 
-JSON_parser::JSON_parser(const std::string& text) : JSON_parser() { reset_parser(text); }
+JSON_parser::JSON_parser(const std::string& text) : JSON_parser()
+{
+  reset_parser(text);
+}
 
-JSON_parser::JSON_parser(std::string&& text) : JSON_parser() { reset_parser(std::move(text)); }
+JSON_parser::JSON_parser(std::string&& text) : JSON_parser()
+{
+  reset_parser(std::move(text));
+}
 
 JSON_parser::JSON_parser(std::shared_ptr<const std::string> text) : JSON_parser()
 {
@@ -1088,13 +1115,13 @@ JSON_parser::Fast_token_::after_field_name(JSON_parser& p)
 
 // The reader of each state, in the order of the states.
 const JSON_parser::Reader_ JSON_parser::Fast_token_::text_readers[] = {
-    by_engine,                     // start
-    by_engine,                     // accept
-    after_container_start<false>,  // object_start
-    after_field_name,              // field_name_end
-    after_value<false>,            // pair_end
-    after_container_start<true>,   // array_start
-    after_value<true>};            // element_end
+    by_engine,                    // start
+    by_engine,                    // accept
+    after_container_start<false>, // object_start
+    after_field_name,             // field_name_end
+    after_value<false>,           // pair_end
+    after_container_start<true>,  // array_start
+    after_value<true>};           // element_end
 const JSON_parser::Reader_ JSON_parser::Fast_token_::stream_readers[] = {
     from_stream, from_stream, from_stream, from_stream, from_stream, from_stream, from_stream};
 
@@ -1167,11 +1194,26 @@ bool JSON_scan::decode_string_body(const char* p, const char* const end, std::st
     out.append(p, static_cast<std::size_t>(backslash - p));
     p = backslash + 1;
     switch (*p) {
-    case 'b': out.push_back('\b'); ++p; break;
-    case 'f': out.push_back('\f'); ++p; break;
-    case 'n': out.push_back('\n'); ++p; break;
-    case 'r': out.push_back('\r'); ++p; break;
-    case 't': out.push_back('\t'); ++p; break;
+    case 'b':
+      out.push_back('\b');
+      ++p;
+      break;
+    case 'f':
+      out.push_back('\f');
+      ++p;
+      break;
+    case 'n':
+      out.push_back('\n');
+      ++p;
+      break;
+    case 'r':
+      out.push_back('\r');
+      ++p;
+      break;
+    case 't':
+      out.push_back('\t');
+      ++p;
+      break;
     case 'u': {
       // Consecutive \u escapes convert together, so that a surrogate pair
       // written as two escapes becomes one code point.
@@ -1179,9 +1221,9 @@ bool JSON_scan::decode_string_body(const char* p, const char* const end, std::st
       unit_offsets.clear();
       --p;
       while (end - p >= 6 && p[0] == '\\' && p[1] == 'u') {
-        const std::uint16_t unit = static_cast<std::uint16_t>(
-            (hex_value(p[2]) << 12) | (hex_value(p[3]) << 8) | (hex_value(p[4]) << 4) |
-            hex_value(p[5]));
+        const std::uint16_t unit =
+            static_cast<std::uint16_t>((hex_value(p[2]) << 12) | (hex_value(p[3]) << 8) |
+                                       (hex_value(p[4]) << 4) | hex_value(p[5]));
         units.push_back(unit);
         unit_offsets.push_back(static_cast<std::size_t>(p + 2 - body));
         p += 6;
@@ -1199,7 +1241,7 @@ bool JSON_scan::decode_string_body(const char* p, const char* const end, std::st
       }
       break;
     }
-    default:  // the quote, the backslash and the slash stand for themselves
+    default: // the quote, the backslash and the slash stand for themselves
       out.push_back(*p);
       ++p;
       break;
@@ -1377,15 +1419,24 @@ bool JSON_parser::current_bool_value() const
 std::string JSON_parser::current_text() const
 {
   switch (token_) {
-  case no_token: return std::string();
-  case start_object: return "{";
-  case start_array: return "[";
-  case end_object: return "}";
-  case end_array: return "]";
-  case value_null: return "null";
-  case value_true: return "true";
-  case value_false: return "false";
-  default: return std::string(token_data_(), token_size_());
+  case no_token:
+    return std::string();
+  case start_object:
+    return "{";
+  case start_array:
+    return "[";
+  case end_object:
+    return "}";
+  case end_array:
+    return "]";
+  case value_null:
+    return "null";
+  case value_true:
+    return "true";
+  case value_false:
+    return "false";
+  default:
+    return std::string(token_data_(), token_size_());
   }
 }
 
@@ -1521,5 +1572,5 @@ bool JSON_parser::reset_to_position(std::size_t position)
   return ok;
 }
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

@@ -30,9 +30,15 @@ namespace Wexo_ostrel {
 namespace Common {
 namespace JSON_scan {
 
-inline bool is_digit(int c) { return static_cast<unsigned>(c - '0') < 10u; }
+inline bool is_digit(int c)
+{
+  return static_cast<unsigned>(c - '0') < 10u;
+}
 
-inline bool is_blank(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+inline bool is_blank(int c)
+{
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 inline bool is_hex_digit(int c)
 {
@@ -45,7 +51,14 @@ inline bool is_hex_digit(int c)
 inline std::size_t escape_length(const char* q, const char* end)
 {
   switch (q[1]) {
-  case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't':
+  case '"':
+  case '\\':
+  case '/':
+  case 'b':
+  case 'f':
+  case 'n':
+  case 'r':
+  case 't':
     return 2;
   case 'u':
     return end - q >= 6 && is_hex_digit(q[2]) && is_hex_digit(q[3]) && is_hex_digit(q[4]) &&
@@ -122,7 +135,10 @@ OSTREL_TOKEN_PATH inline void digit_and_dot_masks16(const char* p, unsigned& dig
 // the loaded word.
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the scanners assume little-endian");
 
-constexpr std::uint64_t every_byte(std::uint8_t b) { return 0x0101010101010101ULL * b; }
+constexpr std::uint64_t every_byte(std::uint8_t b)
+{
+  return 0x0101010101010101ULL * b;
+}
 
 inline std::uint64_t load8(const char* p)
 {
@@ -135,7 +151,8 @@ inline std::uint64_t load8(const char* p)
 inline std::uint64_t non_digit_bytes(std::uint64_t word)
 {
   const std::uint64_t high = (word & every_byte(0xF0)) ^ every_byte(0x30);
-  const std::uint64_t low_above_nine = ((word & every_byte(0x0F)) + every_byte(0x06)) & every_byte(0x10);
+  const std::uint64_t low_above_nine =
+      ((word & every_byte(0x0F)) + every_byte(0x06)) & every_byte(0x10);
   return high | low_above_nine;
 }
 
@@ -159,7 +176,8 @@ inline std::size_t first_marked16(const char* p, Marks marks)
 
 OSTREL_TOKEN_PATH inline std::size_t first_quote_or_backslash16(const char* p)
 {
-  return first_marked16(p, [](std::uint64_t w) { return bytes_equal_to(w, '"') | bytes_equal_to(w, '\\'); });
+  return first_marked16(
+      p, [](std::uint64_t w) { return bytes_equal_to(w, '"') | bytes_equal_to(w, '\\'); });
 }
 
 OSTREL_TOKEN_PATH inline std::size_t first_non_digit16(const char* p)
@@ -187,11 +205,10 @@ OSTREL_TOKEN_PATH inline void digit_and_dot_masks16(const char* p, unsigned& dig
 
 #endif
 
-
 // Equal-length digit strings without leading zeros compare like their
 // magnitudes.
 inline JSON_iterator::JSON_token classify_integer(const char* digit_chars, std::size_t count,
-                                           bool negative)
+                                                  bool negative)
 {
   if (count <= 9)
     return JSON_iterator::value_int32;
@@ -202,13 +219,12 @@ inline JSON_iterator::JSON_token classify_integer(const char* digit_chars, std::
   if (count <= 18)
     return JSON_iterator::value_int64;
   if (count == 19)
-    return std::memcmp(digit_chars, negative ? "9223372036854775808" : "9223372036854775807",
-                       19) > 0
+    return std::memcmp(digit_chars, negative ? "9223372036854775808" : "9223372036854775807", 19) >
+                   0
                ? JSON_iterator::value_double
                : JSON_iterator::value_int64;
   return JSON_iterator::value_double;
 }
-
 
 // Number tokens are read without the general reader's checks: the
 // tokenizer accepted them as -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
@@ -245,7 +261,6 @@ OSTREL_TOKEN_PATH inline std::uint64_t digits_value(const char* p, std::size_t c
   return (pairs_0_2 * (100 + (1000000ULL << 32)) + pairs_1_3 * (1 + (10000ULL << 32))) >> 32;
 }
 
-
 // A run of 1..15 digits.
 OSTREL_TOKEN_PATH inline std::uint64_t run_value(const char* p, std::size_t count)
 {
@@ -269,7 +284,8 @@ OSTREL_TOKEN_PATH inline bool read_decimal_token(const char* p, double& value)
 {
   const bool negative = *p == '-';
   p += negative;
-  const std::size_t integer_digits = *p == '0' ? 1 : first_non_digit16(p);  // a leading zero stands alone
+  const std::size_t integer_digits =
+      *p == '0' ? 1 : first_non_digit16(p); // a leading zero stands alone
   if (integer_digits - 1 >= 15)
     return false;
   std::uint64_t significand = run_value(p, integer_digits);
@@ -318,8 +334,7 @@ OSTREL_TOKEN_PATH inline bool read_decimal_token(const char* p, double& value)
 inline double short_number_from_significand(std::uint64_t significand, bool negative,
                                             std::size_t fraction_digits)
 {
-  const double magnitude =
-      static_cast<double>(significand) / exact_powers_of_ten[fraction_digits];
+  const double magnitude = static_cast<double>(significand) / exact_powers_of_ten[fraction_digits];
   return negative ? -magnitude : magnitude;
 }
 
@@ -331,13 +346,13 @@ inline double short_number_from_significand(std::uint64_t significand, bool nega
 // digits are looked at; there are at most 15, so the integer is exact as a
 // double too.
 OSTREL_TOKEN_PATH inline std::uint64_t short_number_significand(__m128i bytes,
-                                                               std::uint16_t digit_counts)
+                                                                std::uint16_t digit_counts)
 {
   // Loaded from offset k, the last k bytes are all ones.
   alignas(16) static constexpr unsigned char last_bytes[32] = {
-      0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
-      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+      0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+      0,    0,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
   auto last = [](std::size_t k) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(last_bytes + k));
   };
@@ -370,7 +385,7 @@ OSTREL_TOKEN_PATH inline std::uint64_t short_number_significand(__m128i bytes,
 // A number of up to sixteen bytes from the text, where the sixteen bytes
 // that end with it must be there.
 OSTREL_TOKEN_PATH inline std::uint64_t read_short_significand(const char* end,
-                                                             std::uint16_t digit_counts)
+                                                              std::uint16_t digit_counts)
 {
   return short_number_significand(
       _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16)), _mm_set1_epi8('0')),
@@ -378,7 +393,7 @@ OSTREL_TOKEN_PATH inline std::uint64_t read_short_significand(const char* end,
 }
 
 OSTREL_TOKEN_PATH inline double read_short_recorded_number(const char* end, bool negative,
-                                                          std::uint16_t digit_counts)
+                                                           std::uint16_t digit_counts)
 {
   return short_number_from_significand(read_short_significand(end, digit_counts), negative,
                                        digit_counts >> 8);
@@ -404,8 +419,7 @@ inline bool read_recorded_number(const char* p, std::uint16_t digit_counts, doub
     significand += run_value(p + integer_digits + 1, fraction_digits);
   if (significand > (std::uint64_t(1) << 53))
     return false;
-  const double magnitude =
-      static_cast<double>(significand) / exact_powers_of_ten[fraction_digits];
+  const double magnitude = static_cast<double>(significand) / exact_powers_of_ten[fraction_digits];
   value = negative ? -magnitude : magnitude;
   return true;
 }
@@ -428,6 +442,6 @@ inline std::int64_t integer_token_value(const char* p, const char* const end)
 // bad_unit is then the offset from p of that escape's four digits.
 bool decode_string_body(const char* p, const char* end, std::string& out, std::size_t& bad_unit);
 
-}  // namespace JSON_scan
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace JSON_scan
+} // namespace Common
+} // namespace Wexo_ostrel

@@ -122,7 +122,10 @@ void place_scalar(JSON_value_ptr& slot, JSON_tree_storage& storage, Scalar_owner
 // frees nothing.
 const std::size_t in_place_capacity = std::string().capacity();
 
-bool is_held_in_place(const std::string& text) { return text.capacity() <= in_place_capacity; }
+bool is_held_in_place(const std::string& text)
+{
+  return text.capacity() <= in_place_capacity;
+}
 
 // One of 64 bits for a member name, from its size and its first and last
 // bytes: the names of an object's few members seldom share one.
@@ -134,11 +137,14 @@ std::uint64_t name_bit(std::string_view name)
 }
 
 // Whether the tokens' views of names stay valid until the tree is read.
-bool views_outlive_tokens(const JSON_parser& parser) { return parser.views_outlive_tokens(); }
+bool views_outlive_tokens(const JSON_parser& parser)
+{
+  return parser.views_outlive_tokens();
+}
 template <class Tokens>
 bool views_outlive_tokens(const Tokens&)
 {
-  return true;  // the text reader's views are of the whole text
+  return true; // the text reader's views are of the whole text
 }
 
 // A member of an object still being read: its name as a view of the text
@@ -147,8 +153,8 @@ bool views_outlive_tokens(const Tokens&)
 // The member's name is made only once, in its place in the object's list,
 // when the object is complete.
 struct Pending_member {
-  const char* name;  // none for a kept name
-  std::size_t size;  // or the kept name's position
+  const char* name; // none for a kept name
+  std::size_t size; // or the kept name's position
   JSON_value_ptr value;
 };
 
@@ -333,7 +339,8 @@ private:
   // may have been appended). The runs of blanks in a row are those of the
   // rows before it in most indented text: guessed from them, and kept in
   // registers while the rows are read.
-  OSTREL_TOKEN_PATH const char* row_body(const char* q, std::vector<JSON_packed_numbers::Number>& numbers,
+  OSTREL_TOKEN_PATH const char* row_body(const char* q,
+                                         std::vector<JSON_packed_numbers::Number>& numbers,
                                          std::uint32_t& value_run, std::uint32_t& close_run) const
   {
     q = guessed_run_end(q, value_run);
@@ -378,7 +385,10 @@ private:
 
   enum class State : std::uint8_t { first_entry, after_value, after_name, done };
 
-  [[noreturn]] __attribute__((noinline, cold)) static void decline() { throw Declined{}; }
+  [[noreturn]] __attribute__((noinline, cold)) static void decline()
+  {
+    throw Declined{};
+  }
 
   // The next byte that is not a blank, the pointer left on it.
   OSTREL_TOKEN_PATH int skip_blanks()
@@ -473,8 +483,17 @@ private:
     case '"':
       string();
       return JSON_iterator::value_string;
-    case '-': case '0': case '1': case '2': case '3': case '4':
-    case '5': case '6': case '7': case '8': case '9':
+    case '-':
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9':
       return number();
     case '{':
     case '[':
@@ -563,7 +582,7 @@ private:
 
   struct Scanned_number {
     const char* stop;
-    std::uint16_t digit_counts;  // as the parser's fast path records them
+    std::uint16_t digit_counts; // as the parser's fast path records them
     JSON_token token;
   };
 
@@ -625,9 +644,10 @@ private:
       fraction_or_exponent = true;
       exponent = true;
     }
-    const auto digit_counts = !exponent && integer_digits <= 15 && fraction_digits <= 15
-                                  ? static_cast<std::uint16_t>(integer_digits | fraction_digits << 8)
-                                  : std::uint16_t(0);
+    const auto digit_counts =
+        !exponent && integer_digits <= 15 && fraction_digits <= 15
+            ? static_cast<std::uint16_t>(integer_digits | fraction_digits << 8)
+            : std::uint16_t(0);
     if (fraction_or_exponent)
       return {p, digit_counts, JSON_iterator::value_double};
     return {p, digit_counts, JSON_scan::classify_integer(digits, integer_digits, negative)};
@@ -680,7 +700,7 @@ private:
   const char* start_ = nullptr;
   const char* stop_ = nullptr;
   bool escape_ = false;
-  std::uint16_t digit_counts_ = 0;  // of a number: as the parser's fast path records them
+  std::uint16_t digit_counts_ = 0; // of a number: as the parser's fast path records them
   // The lengths of the last runs of blanks before a number of a ring's row,
   // before a row's end, and between rows, each less than 32: the guesses
   // of guessed_run_end.
@@ -692,7 +712,7 @@ private:
   std::vector<unsigned char> open_;
 };
 
-}  // namespace
+} // namespace
 
 template <class Tokens>
 void JSON_value::build_(Tokens& parser, JSON_value& root, std::size_t text_size)
@@ -828,11 +848,14 @@ void JSON_value::build_(Tokens& parser, JSON_value& root, std::size_t text_size)
     case JSON_parser::value_string:
       return new_string();
     case JSON_parser::value_double:
-      return new (storage->allocate_scalar(sizeof(JSON_number))) JSON_number(parser.current_double_value());
+      return new (storage->allocate_scalar(sizeof(JSON_number)))
+          JSON_number(parser.current_double_value());
     case JSON_parser::value_int32:
-      return new (storage->allocate_scalar(sizeof(JSON_number))) JSON_number(parser.current_int32_value());
+      return new (storage->allocate_scalar(sizeof(JSON_number)))
+          JSON_number(parser.current_int32_value());
     case JSON_parser::value_int64:
-      return new (storage->allocate_scalar(sizeof(JSON_number))) JSON_number(parser.current_int64_value());
+      return new (storage->allocate_scalar(sizeof(JSON_number)))
+          JSON_number(parser.current_int64_value());
     case JSON_parser::value_true:
       return new (storage->allocate_scalar(sizeof(JSON_bool))) JSON_bool(true);
     case JSON_parser::value_false:
@@ -862,16 +885,18 @@ void JSON_value::build_(Tokens& parser, JSON_value& root, std::size_t text_size)
         const std::size_t count = members.size() - top.first;
         JSON_value* const* const values = bare.data() + top.first;
         Pending_member* const pending = members.data() + top.first;
-        if (std::any_of(values, values + count, [](const JSON_value* value) { return value != nullptr; })) {
+        if (std::any_of(values, values + count,
+                        [](const JSON_value* value) { return value != nullptr; })) {
           bool owns_nothing = true;
           for (std::size_t i = 0; i < count && owns_nothing; ++i) {
-            owns_nothing = values[i] != nullptr &&
-                           (pending[i].name != nullptr ? pending[i].size <= in_place_capacity
-                                                       : is_held_in_place(kept_names[pending[i].size]));
+            owns_nothing =
+                values[i] != nullptr &&
+                (pending[i].name != nullptr ? pending[i].size <= in_place_capacity
+                                            : is_held_in_place(kept_names[pending[i].size]));
           }
-          object.bare_ = JSON_bare_members::make(
-              storage->allocate_entries(JSON_bare_members::size_for(count)), *storage, values, count,
-              owns_nothing);
+          object.bare_ =
+              JSON_bare_members::make(storage->allocate_entries(JSON_bare_members::size_for(count)),
+                                      *storage, values, count, owns_nothing);
         }
         bare.resize(top.first);
         // The object's kept names are the last ones kept: nested objects
@@ -879,9 +904,9 @@ void JSON_value::build_(Tokens& parser, JSON_value& root, std::size_t text_size)
         std::size_t first_kept = kept_names.size();
         auto make_member = [&](void* room, Pending_member& member) {
           if (member.name != nullptr)
-            return new (room) Member(std::piecewise_construct,
-                                     std::forward_as_tuple(member.name, member.size),
-                                     std::forward_as_tuple(std::move(member.value)));
+            return new (room)
+                Member(std::piecewise_construct, std::forward_as_tuple(member.name, member.size),
+                       std::forward_as_tuple(std::move(member.value)));
           first_kept = std::min(first_kept, member.size);
           return new (room) Member(std::move(kept_names[member.size]), std::move(member.value));
         };
@@ -895,7 +920,8 @@ void JSON_value::build_(Tokens& parser, JSON_value& root, std::size_t text_size)
             member->~Member();
           }
         } else if (count != 0) {
-          auto* const room = static_cast<Member*>(entry_storage->allocate_entries(count * sizeof(Member)));
+          auto* const room =
+              static_cast<Member*>(entry_storage->allocate_entries(count * sizeof(Member)));
           for (std::size_t i = 0; i < count; ++i)
             make_member(room + i, pending[i]);
           object.members_.adopt_borrowed(room, count);
@@ -955,7 +981,7 @@ void JSON_value::build_(Tokens& parser, JSON_value& root, std::size_t text_size)
       }
       const JSON_iterator::JSON_token value_token = parser.next_token();
       JSON_value_ptr& slot = members[top.first + position].value;
-      slot.reset();  // a duplicate's earlier value
+      slot.reset(); // a duplicate's earlier value
       JSON_value*& bare_value = bare[top.first + position];
       bare_value = nullptr;
       // The root's members, in storage of the root's own, hold the tree's
@@ -964,7 +990,7 @@ void JSON_value::build_(Tokens& parser, JSON_value& root, std::size_t text_size)
           value_token != JSON_parser::start_array)
         bare_value = new_scalar(value_token);
       else
-        make_value(value_token, slot);  // may open a container: top is not used after
+        make_value(value_token, slot); // may open a container: top is not used after
     } else {
       if (top.numbers_only) {
         // Written field by field in place: a number made aside and copied
@@ -1030,7 +1056,8 @@ void JSON_value::build_(Tokens& parser, JSON_value& root, std::size_t text_size)
           const std::uint32_t* const ends = row_ends.data() + top.first_row_end;
           const auto first_end = static_cast<std::uint32_t>(top.first_number);
           array.packed_ = JSON_packed_numbers::make_rows(
-              storage->allocate_entries(JSON_packed_numbers::size_for_rows(ends, row_count, first_end)),
+              storage->allocate_entries(
+                  JSON_packed_numbers::size_for_rows(ends, row_count, first_end)),
               *storage, numbers.data() + top.first_number, ends, row_count, first_end);
           numbers.resize(top.first_number);
           row_ends.resize(top.first_row_end);
@@ -1080,5 +1107,5 @@ bool JSON_value::construct_dom_from_text_(const std::string& text, JSON_value& r
   }
 }
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

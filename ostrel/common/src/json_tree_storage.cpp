@@ -96,7 +96,7 @@ char* new_chunk(std::size_t size)
   return static_cast<char*>(chunk);
 }
 
-}  // namespace
+} // namespace
 
 JSON_tree_storage::JSON_tree_storage(std::size_t text_size)
     : scalars_(text_size), containers_(text_size)
@@ -132,5 +132,5 @@ void JSON_tree_storage::Region_::Free_chunk_::operator()(char* chunk) const
     std::free(chunk);
 }
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

@@ -167,5 +167,5 @@ private:
   JSON_tree_storage* storage_;
 };
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

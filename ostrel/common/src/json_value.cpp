@@ -30,7 +30,10 @@ template <class E>
   throw E("", component_common);
 }
 
-std::uint32_t type_of(const JSON_value& value) { return value.get_value_type(); }
+std::uint32_t type_of(const JSON_value& value)
+{
+  return value.get_value_type();
+}
 
 // Strings read as numbers: the whole string must convert.
 std::int32_t int32_of(const JSON_value& value)
@@ -102,8 +105,14 @@ void expect_start(const JSON_parser& parser, const JSON_value& root)
 }
 
 // Text sizes the tree's first storage chunks; a stream's size is not known.
-std::size_t size_of(const std::string& text) { return text.size(); }
-std::size_t size_of(const std::istream&) { return 0; }
+std::size_t size_of(const std::string& text)
+{
+  return text.size();
+}
+std::size_t size_of(const std::istream&)
+{
+  return 0;
+}
 
 // Read in place through shared pointers that do not own the caller's text
 // or stream.
@@ -121,7 +130,10 @@ std::shared_ptr<std::istream> unowned(std::istream& stream)
 // are released from a list rather than in place, so that a tree's release
 // does not recurse. Only a hint, since another thread may let go of its
 // hold at any time; nothing is taken apart on its strength.
-bool is_sole(const JSON_value_ptr& value) { return value != nullptr && value.use_count() == 1; }
+bool is_sole(const JSON_value_ptr& value)
+{
+  return value != nullptr && value.use_count() == 1;
+}
 
 // A large tree is far out of the caches when it is released, and the
 // containers lie wherever it was built: asking for them ahead of time lets
@@ -136,8 +148,14 @@ void prefetch_container(const JSON_value* value)
   __builtin_prefetch(at + 40);
 }
 
-JSON_value_ptr& slot_of(JSON_value_ptr& element) { return element; }
-JSON_value_ptr& slot_of(JSON_object::Member& member) { return member.second; }
+JSON_value_ptr& slot_of(JSON_value_ptr& element)
+{
+  return element;
+}
+JSON_value_ptr& slot_of(JSON_object::Member& member)
+{
+  return member.second;
+}
 
 // The values waiting to be released by the release of a tree in progress
 // on this thread, if there is one.
@@ -236,7 +254,7 @@ private:
   char** tail_;
 };
 
-}  // namespace
+} // namespace
 
 // The rows of a ring as one block after the shared count: the ring's
 // entries, then the row arrays, which read their numbers where the ring
@@ -270,7 +288,10 @@ public:
 
   void adopt(char* room) { room_ = room; }
   JSON_value_ptr* entries() { return reinterpret_cast<JSON_value_ptr*>(room_); }
-  JSON_array* arrays() { return reinterpret_cast<JSON_array*>(room_ + count_ * sizeof(JSON_value_ptr)); }
+  JSON_array* arrays()
+  {
+    return reinterpret_cast<JSON_array*>(room_ + count_ * sizeof(JSON_value_ptr));
+  }
   JSON_array* add_array() { return new (arrays() + made_++) JSON_array; }
 
 private:
@@ -287,7 +308,10 @@ private:
 
 // --- JSON_value ---------------------------------------------------------
 
-JSON_value::Value_type JSON_value::get_value_type() const { return static_cast<Value_type>(128); }
+JSON_value::Value_type JSON_value::get_value_type() const
+{
+  return static_cast<Value_type>(128);
+}
 
 JSON_value::~JSON_value() = default;
 
@@ -359,7 +383,7 @@ void JSON_value::construct_string_(const JSON_value& root, std::string& out)
       const std::size_t position = frame.index++;
       JSON_string_writer::append_quote(object.members_[position].first, out);
       out.push_back(':');
-      open_value(object.value_at_(position));  // may grow the stack: frame is not used after
+      open_value(object.value_at_(position)); // may grow the stack: frame is not used after
     } else {
       const auto& elements = frame.array->elements_;
       if (frame.index == elements.size()) {
@@ -400,11 +424,20 @@ void JSON_value::read_document_(Source& source, JSON_value& root)
 
 JSON_object::JSON_object() = default;
 
-JSON_object::JSON_object(JSON_parser& parser) { read_from_parser_(parser, *this); }
+JSON_object::JSON_object(JSON_parser& parser)
+{
+  read_from_parser_(parser, *this);
+}
 
-JSON_object::JSON_object(const std::string& text) { read_document_(text, *this); }
+JSON_object::JSON_object(const std::string& text)
+{
+  read_document_(text, *this);
+}
 
-JSON_object::JSON_object(std::istream& stream) { read_document_(stream, *this); }
+JSON_object::JSON_object(std::istream& stream)
+{
+  read_document_(stream, *this);
+}
 
 JSON_object::JSON_object(const JSON_object& other) : JSON_value(other), members_(other.unpacked_())
 {
@@ -473,7 +506,10 @@ JSON_object::~JSON_object()
     release_entries(members_);
 }
 
-void JSON_object::append_as_string(std::string& out) const { construct_string_(*this, out); }
+void JSON_object::append_as_string(std::string& out) const
+{
+  construct_string_(*this, out);
+}
 
 void JSON_object::to_JSON_string(std::string& out) const
 {
@@ -516,7 +552,10 @@ void JSON_object::reindex_()
     index_.reset();
 }
 
-bool JSON_object::has_pair(const std::string& name) const { return find_(name) != members_.size(); }
+bool JSON_object::has_pair(const std::string& name) const
+{
+  return find_(name) != members_.size();
+}
 
 inline std::size_t JSON_object::position_of_(const std::string& name) const
 {
@@ -563,9 +602,12 @@ std::shared_ptr<JSON_object> JSON_object::get_JSON_object(const std::string& nam
 {
   const std::size_t found = position_of_(name);
   switch (value_at_(found).get_value_type()) {
-  case value_object: return std::static_pointer_cast<JSON_object>(members_[found].second);
-  case value_null: return std::make_shared<JSON_object>();
-  default: raise<JSON_object_expecting_value_object_exception>();
+  case value_object:
+    return std::static_pointer_cast<JSON_object>(members_[found].second);
+  case value_null:
+    return std::make_shared<JSON_object>();
+  default:
+    raise<JSON_object_expecting_value_object_exception>();
   }
 }
 
@@ -573,9 +615,12 @@ std::shared_ptr<JSON_array> JSON_object::get_JSON_array(const std::string& name)
 {
   const std::size_t found = position_of_(name);
   switch (value_at_(found).get_value_type()) {
-  case value_array: return std::static_pointer_cast<JSON_array>(members_[found].second);
-  case value_null: return std::make_shared<JSON_array>();
-  default: raise<JSON_object_expecting_value_array_exception>();
+  case value_array:
+    return std::static_pointer_cast<JSON_array>(members_[found].second);
+  case value_null:
+    return std::make_shared<JSON_array>();
+  default:
+    raise<JSON_object_expecting_value_array_exception>();
   }
 }
 
@@ -658,11 +703,20 @@ bool JSON_object::Iterator::is_last() const
 
 // --- JSON_array ---------------------------------------------------------
 
-JSON_array::JSON_array(JSON_parser& parser) { read_from_parser_(parser, *this); }
+JSON_array::JSON_array(JSON_parser& parser)
+{
+  read_from_parser_(parser, *this);
+}
 
-JSON_array::JSON_array(const std::string& text) { read_document_(text, *this); }
+JSON_array::JSON_array(const std::string& text)
+{
+  read_document_(text, *this);
+}
 
-JSON_array::JSON_array(std::istream& stream) { read_document_(stream, *this); }
+JSON_array::JSON_array(std::istream& stream)
+{
+  read_document_(stream, *this);
+}
 
 JSON_array::JSON_array(const JSON_array& other) : JSON_value(other), elements_(other.unpacked_()) {}
 
@@ -754,7 +808,10 @@ JSON_array::~JSON_array()
     release_entries(elements_);
 }
 
-void JSON_array::append_as_string(std::string& out) const { construct_string_(*this, out); }
+void JSON_array::append_as_string(std::string& out) const
+{
+  construct_string_(*this, out);
+}
 
 void JSON_array::to_JSON_string(std::string& out) const
 {
@@ -817,9 +874,12 @@ double JSON_array::get_double_of_row_(std::size_t row, std::size_t index) const
   }
   const JSON_value& value = *get_JSON_value(row);
   switch (value.get_value_type()) {
-  case value_array: return static_cast<const JSON_array&>(value).get_double(index);
-  case value_null: raise<JSON_object_index_out_of_range_exception>();
-  default: raise<JSON_object_expecting_value_array_exception>();
+  case value_array:
+    return static_cast<const JSON_array&>(value).get_double(index);
+  case value_null:
+    raise<JSON_object_index_out_of_range_exception>();
+  default:
+    raise<JSON_object_expecting_value_array_exception>();
   }
 }
 
@@ -947,9 +1007,15 @@ double JSON_number::get_double() const
   return kind_ == value_double ? double_ : static_cast<double>(integer_);
 }
 
-void JSON_bool::append_as_string(std::string& out) const { out += value_ ? "true" : "false"; }
+void JSON_bool::append_as_string(std::string& out) const
+{
+  out += value_ ? "true" : "false";
+}
 
-void JSON_null::append_as_string(std::string& out) const { out += "null"; }
+void JSON_null::append_as_string(std::string& out) const
+{
+  out += "null";
+}
 
 // --- parser and writer operations on trees ------------------------------
 
@@ -973,5 +1039,5 @@ void JSON_string_writer::add_JSON_value(const JSON_value& value)
   value.append_as_string(text_);
 }
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

@@ -38,11 +38,17 @@ template <class E>
   throw E("", component_common);
 }
 
-bool is_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool is_blank(char c)
+{
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
-}  // namespace
+} // namespace
 
-JSON_string_writer::JSON_string_writer() { reset(); }
+JSON_string_writer::JSON_string_writer()
+{
+  reset();
+}
 
 JSON_string_writer::JSON_string_writer(std::string&& buffer)
 {
@@ -195,7 +201,10 @@ void JSON_string_writer::append_number_(double value, int precision)
   append_number(value, precision, text_);
 }
 
-void JSON_string_writer::add_double(double value) { add_double(value, 17); }
+void JSON_string_writer::add_double(double value)
+{
+  add_double(value, 17);
+}
 
 void JSON_string_writer::add_double(double value, int precision)
 {
@@ -327,7 +336,10 @@ void JSON_string_writer::append_quote(const std::string& value, std::string& out
 
 namespace {
 
-constexpr std::uint64_t every_byte(std::uint8_t b) { return 0x0101010101010101ull * b; }
+constexpr std::uint64_t every_byte(std::uint8_t b)
+{
+  return 0x0101010101010101ull * b;
+}
 
 // Whether any of the eight bytes is a control character, a double quote, a
 // backslash or a slash: the borrow trick of "some byte is zero" on the word
@@ -378,14 +390,30 @@ char* write_escaped(const char* value, std::size_t first, std::size_t length, ch
     }
     *out++ = '\\';
     switch (byte) {
-    case '\b': *out++ = 'b'; break;
-    case '\t': *out++ = 't'; break;
-    case '\n': *out++ = 'n'; break;
-    case '\f': *out++ = 'f'; break;
-    case '\r': *out++ = 'r'; break;
-    case '"': *out++ = '"'; break;
-    case '\\': *out++ = '\\'; break;
-    case '/': *out++ = '/'; break;
+    case '\b':
+      *out++ = 'b';
+      break;
+    case '\t':
+      *out++ = 't';
+      break;
+    case '\n':
+      *out++ = 'n';
+      break;
+    case '\f':
+      *out++ = 'f';
+      break;
+    case '\r':
+      *out++ = 'r';
+      break;
+    case '"':
+      *out++ = '"';
+      break;
+    case '\\':
+      *out++ = '\\';
+      break;
+    case '/':
+      *out++ = '/';
+      break;
     default:
       *out++ = 'u';
       *out++ = '0';
@@ -398,7 +426,7 @@ char* write_escaped(const char* value, std::size_t first, std::size_t length, ch
   return out;
 }
 
-}  // namespace
+} // namespace
 
 char* JSON_string_writer::write_quote(const char* value, std::size_t length, char* out)
 {
@@ -443,5 +471,5 @@ void JSON_string_writer::append_quote(const char* value, std::size_t length, std
   out.push_back('"');
 }
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

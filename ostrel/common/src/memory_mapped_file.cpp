@@ -61,5 +61,5 @@ void Memory_mapped_file::close()
   descriptor_ = -1;
 }
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

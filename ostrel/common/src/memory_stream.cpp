@@ -41,20 +41,17 @@ unsigned char* allocate(int size)
   return new (std::nothrow) unsigned char[static_cast<std::size_t>(size)]();
 }
 
-}  // namespace
+} // namespace
 
 Memory_stream::Memory_stream(const void* data, int size)
-    : buffer_(static_cast<unsigned char*>(const_cast<void*>(data))),
-      length_(size < 0 ? -1 : size),
+    : buffer_(static_cast<unsigned char*>(const_cast<void*>(data))), length_(size < 0 ? -1 : size),
       capacity_(size < 0 ? -1 : size)
 {
 }
 
 Memory_stream::Memory_stream(void* buffer, int size, bool writable)
-    : buffer_(static_cast<unsigned char*>(buffer)),
-      length_(size < 0 ? -1 : size),
-      capacity_(size < 0 ? -1 : size),
-      writable_(writable)
+    : buffer_(static_cast<unsigned char*>(buffer)), length_(size < 0 ? -1 : size),
+      capacity_(size < 0 ? -1 : size), writable_(writable)
 {
 }
 
@@ -154,5 +151,5 @@ int Memory_stream::write_data(const void* data, int count)
   return 1;
 }
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

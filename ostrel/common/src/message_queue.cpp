@@ -111,5 +111,5 @@ bool Message_queue::Queue_iterator::remove_message()
   return true;
 }
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

@@ -30,7 +30,8 @@ std::atomic<int> pending_tasks{0};
 // dropped at tear-down.
 class PPLx_dispatcher_bridge : public Queued_thread::Queued_thread_message {
 public:
-  PPLx_dispatcher_bridge(pplx::TaskProc_t procedure, void* data) : procedure_(procedure), data_(data)
+  PPLx_dispatcher_bridge(pplx::TaskProc_t procedure, void* data)
+      : procedure_(procedure), data_(data)
   {
     ++pending_tasks;
   }
@@ -50,16 +51,22 @@ private:
   void* data_;
 };
 
-}  // namespace
+} // namespace
 
-int pending_engine_tasks() { return pending_tasks.load(); }
+int pending_engine_tasks()
+{
+  return pending_tasks.load();
+}
 
 // Hands each queued task to the first free worker of its pool. Tasks wait in
 // this thread's queue while every worker is busy, so their queue priority
 // decides which one a freed worker gets next. No task runs on this thread.
 class Dispatcher_scheduler::Dispatch_thread : public Queued_thread {
 public:
-  explicit Dispatch_thread(std::shared_ptr<Pool> pool) : Queued_thread("Dispatch"), pool_(std::move(pool)) {}
+  explicit Dispatch_thread(std::shared_ptr<Pool> pool)
+      : Queued_thread("Dispatch"), pool_(std::move(pool))
+  {
+  }
 
   // Drops the pending tasks and stops this thread once the task it is
   // handing over has reached a worker; then waits for every busy worker and
@@ -88,7 +95,8 @@ private:
   std::shared_ptr<Pool> pool_;
 };
 
-Dispatcher_scheduler::Dispatcher_scheduler(std::shared_ptr<Dispatch_thread> dispatch_thread, int priority)
+Dispatcher_scheduler::Dispatcher_scheduler(std::shared_ptr<Dispatch_thread> dispatch_thread,
+                                           int priority)
     : dispatch_thread_(std::move(dispatch_thread)), queue_priority_(queue_priority_of(priority))
 {
 }
@@ -96,11 +104,11 @@ Dispatcher_scheduler::Dispatcher_scheduler(std::shared_ptr<Dispatch_thread> disp
 int Dispatcher_scheduler::queue_priority_of(int priority)
 {
   switch (priority) {
-  case 2:  // high
+  case 2: // high
     return 1;
-  case 1:  // low
+  case 1: // low
     return 3;
-  default:  // normal
+  default: // normal
     return 2;
   }
 }
@@ -122,7 +130,8 @@ void Dispatcher_scheduler::schedule(pplx::TaskProc_t procedure, void* data)
       delete static_cast<pplx::details::_TaskProcHandle*>(data);
     throw Null_ptr_exception("Scheduler dispatcher is null", component_common);
   }
-  dispatch_thread->post_message(std::make_shared<PPLx_dispatcher_bridge>(procedure, data), queue_priority);
+  dispatch_thread->post_message(std::make_shared<PPLx_dispatcher_bridge>(procedure, data),
+                                queue_priority);
 }
 
 void Dispatcher_scheduler::set_dispatch_thread(std::shared_ptr<Dispatch_thread> dispatch_thread,
@@ -168,7 +177,7 @@ std::shared_ptr<Dispatcher_scheduler>& normal_dispatcher()
   return scheduler;
 }
 
-}  // namespace
+} // namespace
 
 int pplx_extensions::worker_count_for(int processor_count)
 {
@@ -190,7 +199,7 @@ int pplx_extensions::initialize()
     name << "Worker " << i;
     auto worker = std::make_unique<Queued_thread>(name.str());
     pool->add_thread(worker.get());
-    worker.release();  // the pool destroys its threads in remove_threads
+    worker.release(); // the pool destroys its threads in remove_threads
   }
 
   std::shared_ptr<Dispatcher_scheduler>& normal = normal_dispatcher();
@@ -231,7 +240,8 @@ int pplx_extensions::release()
     // still held by tasks, so that the threads stop here and tasks scheduled
     // from now on raise instead of reaching a stopped thread. The normal
     // scheduler stays installed as the ambient one.
-    for (const auto* scheduler : {&schedulers->normal, &schedulers->low_priority, &schedulers->high_priority}) {
+    for (const auto* scheduler :
+         {&schedulers->normal, &schedulers->low_priority, &schedulers->high_priority}) {
       if (auto dispatcher = std::dynamic_pointer_cast<Dispatcher_scheduler>(*scheduler))
         dispatcher->set_dispatch_thread(nullptr, dispatcher->queue_priority());
     }
@@ -243,8 +253,8 @@ int pplx_extensions::release()
   return count;
 }
 
-std::shared_ptr<pplx::scheduler_interface> pplx_extensions::get_(
-    std::shared_ptr<pplx::scheduler_interface> Schedulers::*which)
+std::shared_ptr<pplx::scheduler_interface>
+pplx_extensions::get_(std::shared_ptr<pplx::scheduler_interface> Schedulers::*which)
 {
   std::lock_guard<std::mutex> lock(ms_mutex);
   if (ms_schedulers == nullptr)
@@ -280,7 +290,7 @@ int format_and_discard(const char* format, va_list arguments)
   return std::vsnprintf(text, sizeof text, format, arguments);
 }
 
-}  // namespace
+} // namespace
 
 int Debug::write(const char* format, ...)
 {
@@ -300,5 +310,5 @@ int Debug::write_line(const char* format, ...)
   return count;
 }
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

@@ -7,9 +7,7 @@
 namespace Wexo_ostrel {
 namespace Common {
 
-Queued_thread::Queued_thread(std::string name) : Thread(std::move(name))
-{
-}
+Queued_thread::Queued_thread(std::string name) : Thread(std::move(name)) {}
 
 Queued_thread::~Queued_thread()
 {
@@ -137,5 +135,5 @@ int Queued_thread::Pool::available_count() const
   return static_cast<int>(available_.size());
 }
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

@@ -75,5 +75,5 @@ bool Read_write_lock::is_write_pending() const
   return writer_;
 }
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

@@ -22,9 +22,7 @@ std::shared_ptr<Runtime_environment> Runtime_environment::query_instance()
   return m_instance;
 }
 
-Runtime_environment::Runtime_environment(Private_key)
-{
-}
+Runtime_environment::Runtime_environment(Private_key) {}
 
 void Runtime_environment::set_install_path(const std::string& path)
 {
@@ -39,7 +37,8 @@ void Runtime_environment::set_resource_path(const std::string& path)
   shader_path_ = File_stream::combine_path(path, "shaders");
   symbol_dictionary_path_ = File_stream::combine_path(path, "symbols");
   hydrographic_s57_path_ = File_stream::combine_path(
-      File_stream::combine_path(symbol_dictionary_path_, "hydrographic_s57"), "hydrographic_s57.dat");
+      File_stream::combine_path(symbol_dictionary_path_, "hydrographic_s57"),
+      "hydrographic_s57.dat");
 }
 
 namespace {
@@ -58,7 +57,7 @@ Graphics_API supported(Graphics_API api)
   return Graphics_API::OpenGL;
 }
 
-}  // namespace
+} // namespace
 
 void set_graphics_API(Graphics_API api)
 {
@@ -89,5 +88,5 @@ bool is_OpenGL_ARB()
   return force_OpenGL_ARB;
 }
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

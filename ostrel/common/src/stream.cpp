@@ -14,7 +14,7 @@ std::uint32_t magnitude(std::int32_t value)
   return value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
 }
 
-}  // namespace
+} // namespace
 
 int Stream::write_compressed(std::uint32_t value)
 {
@@ -85,5 +85,5 @@ int Stream::get_compressed_size(std::int32_t value)
   return size;
 }
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

@@ -64,8 +64,8 @@ std::size_t parse_integer(const char* text, std::size_t length, T& value)
   }
   const std::size_t digits_start = i;
   using U = std::make_unsigned_t<T>;
-  const U limit = negative ? U(std::numeric_limits<T>::max()) + 1u
-                           : U(std::numeric_limits<T>::max());
+  const U limit =
+      negative ? U(std::numeric_limits<T>::max()) + 1u : U(std::numeric_limits<T>::max());
   U magnitude = 0;
   bool overflow = false;
   for (; i < length && text[i] >= '0' && text[i] <= '9'; ++i) {
@@ -160,7 +160,7 @@ std::size_t parse_decimal_exactly(const char* text, std::size_t length, double& 
         return 0;
     }
     if (i == fraction_start)
-      return 0;  // "1." and "." are left to the general reader
+      return 0; // "1." and "." are left to the general reader
     exponent = -static_cast<int>(i - fraction_start);
   } else if (integer_digits == 0) {
     return 0;
@@ -240,7 +240,7 @@ unsigned char upper(char c)
   return (u >= 'a' && u <= 'z') ? static_cast<unsigned char>(u - 'a' + 'A') : u;
 }
 
-}  // namespace
+} // namespace
 
 int String_utils::compare(const std::string& s, std::size_t offset, std::size_t length,
                           const char* text, bool ignore_case)
@@ -264,23 +264,20 @@ int String_utils::compare(const char* a, const char* b, std::size_t n, bool igno
 
 int String_utils::append_int32(std::int32_t value, std::string& out)
 {
-  return append_formatted(out, [value](char* first, char* last) {
-    return std::to_chars(first, last, value).ptr;
-  });
+  return append_formatted(
+      out, [value](char* first, char* last) { return std::to_chars(first, last, value).ptr; });
 }
 
 int String_utils::append_size_t(std::size_t value, std::string& out)
 {
-  return append_formatted(out, [value](char* first, char* last) {
-    return std::to_chars(first, last, value).ptr;
-  });
+  return append_formatted(
+      out, [value](char* first, char* last) { return std::to_chars(first, last, value).ptr; });
 }
 
 int String_utils::append_int64(std::int64_t value, std::string& out)
 {
-  return append_formatted(out, [value](char* first, char* last) {
-    return std::to_chars(first, last, value).ptr;
-  });
+  return append_formatted(
+      out, [value](char* first, char* last) { return std::to_chars(first, last, value).ptr; });
 }
 
 int String_utils::append_int_as_hex(std::int32_t value, int width, std::string& out)
@@ -291,7 +288,8 @@ int String_utils::append_int_as_hex(std::int32_t value, int width, std::string& 
     char digits[8];
     char* end = std::to_chars(digits, digits + 8, static_cast<std::uint32_t>(value), 16).ptr;
     const int count = static_cast<int>(end - digits);
-    const int padding = std::min<int>(std::max(width - count, 0), static_cast<int>(last - first) - count);
+    const int padding =
+        std::min<int>(std::max(width - count, 0), static_cast<int>(last - first) - count);
     std::fill(first, first + padding, '0');
     return std::copy(digits, end, first + padding);
   });
@@ -315,8 +313,8 @@ std::size_t String_utils::str_to_int32(const char* text, std::size_t length, std
   return parse_integer(text, field_length(text, length), value);
 }
 
-std::size_t String_utils::str_to_int32(const std::string& s, std::size_t offset,
-                                       std::size_t length, std::int32_t& value)
+std::size_t String_utils::str_to_int32(const std::string& s, std::size_t offset, std::size_t length,
+                                       std::int32_t& value)
 {
   const char* text = substring(s, offset, length);
   return parse_integer(text, field_length(text, length), value);
@@ -327,15 +325,14 @@ std::size_t String_utils::str_to_int64(const char* text, std::size_t length, std
   return parse_integer(text, field_length(text, length), value);
 }
 
-std::size_t String_utils::str_to_int64(const std::string& s, std::size_t offset,
-                                       std::size_t length, std::int64_t& value)
+std::size_t String_utils::str_to_int64(const std::string& s, std::size_t offset, std::size_t length,
+                                       std::int64_t& value)
 {
   const char* text = substring(s, offset, length);
   return parse_integer(text, field_length(text, length), value);
 }
 
-std::size_t String_utils::hex_str_to_int(const char* text, std::size_t length,
-                                         std::int32_t& value)
+std::size_t String_utils::hex_str_to_int(const char* text, std::size_t length, std::int32_t& value)
 {
   return parse_hex(text, field_length(text, length), value);
 }
@@ -375,9 +372,15 @@ bool String_utils::UTF8_is_ASCII(const char* text)
   return UTF8_is_ASCII(text, std::numeric_limits<std::size_t>::max());
 }
 
-bool No_case_less::operator()(char a, char b) const { return upper(a) < upper(b); }
+bool No_case_less::operator()(char a, char b) const
+{
+  return upper(a) < upper(b);
+}
 
-bool No_case_equals::operator()(char a, char b) const { return upper(a) == upper(b); }
+bool No_case_equals::operator()(char a, char b) const
+{
+  return upper(a) == upper(b);
+}
 
 // Written out rather than through lexicographical_compare: every look-up
 // in a case-blind map runs this a few times, and the per-character functor
@@ -398,5 +401,5 @@ bool Case_independent_less::operator()(const std::string& a, const std::string& 
   return a.size() < b.size();
 }
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

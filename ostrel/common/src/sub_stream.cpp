@@ -71,5 +71,5 @@ int Sub_stream::read_data(void* buffer, int count)
   return stream_->read_data(buffer, static_cast<int>(std::min<std::int64_t>(count, left)));
 }
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

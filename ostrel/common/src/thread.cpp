@@ -74,7 +74,7 @@ int count_processors()
   return count;
 }
 
-}  // namespace
+} // namespace
 
 int Thread::get_processor_count()
 {
@@ -82,5 +82,5 @@ int Thread::get_processor_count()
   return count;
 }
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

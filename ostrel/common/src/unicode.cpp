@@ -12,11 +12,20 @@ namespace Common {
 
 namespace {
 
-bool is_high_surrogate(std::uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool is_low_surrogate(std::uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+bool is_high_surrogate(std::uint32_t u)
+{
+  return u >= 0xD800 && u <= 0xDBFF;
+}
+bool is_low_surrogate(std::uint32_t u)
+{
+  return u >= 0xDC00 && u <= 0xDFFF;
+}
+bool is_continuation(unsigned char b)
+{
+  return (b & 0xC0) == 0x80;
+}
 
-}  // namespace
+} // namespace
 
 bool append_C32_to_UTF8(std::uint32_t cp, std::string& out)
 {
@@ -32,10 +41,9 @@ bool append_C32_to_UTF8(std::uint32_t cp, std::string& out)
                            static_cast<char>(0x80 | (cp & 0x3F))};
     out.append(bytes, 3);
   } else if (cp <= 0x10FFFF) {
-    const char bytes[4] = {static_cast<char>(0xF0 | (cp >> 18)),
-                           static_cast<char>(0x80 | ((cp >> 12) & 0x3F)),
-                           static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
-                           static_cast<char>(0x80 | (cp & 0x3F))};
+    const char bytes[4] = {
+        static_cast<char>(0xF0 | (cp >> 18)), static_cast<char>(0x80 | ((cp >> 12) & 0x3F)),
+        static_cast<char>(0x80 | ((cp >> 6) & 0x3F)), static_cast<char>(0x80 | (cp & 0x3F))};
     out.append(bytes, 4);
   } else {
     return false;
@@ -77,7 +85,10 @@ int read_C32_from_UTF8(const char* bytes, std::size_t available, std::uint32_t& 
   return length;
 }
 
-bool invalid_UTF8_point(unsigned char byte) { return !is_continuation(byte); }
+bool invalid_UTF8_point(unsigned char byte)
+{
+  return !is_continuation(byte);
+}
 
 std::size_t String_utils::append_UTF16_to_UTF8(const std::uint16_t* units, std::size_t count,
                                                std::string& out)
@@ -191,5 +202,5 @@ const char* String_utils::next_utf8(const char* text, std::uint32_t& cp)
   return text + length;
 }
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

@@ -27,7 +27,7 @@ TEST(Base64, decoding_ignores_what_is_not_of_the_alphabet)
   EXPECT_EQ("abc", base64_decode("Y\r\nW\tJj\n"));
   EXPECT_EQ("a", base64_decode("YQ=="));
   EXPECT_EQ("a", base64_decode("YQ"));
-  EXPECT_EQ("", base64_decode("Y"));  // six bits hold no whole byte
+  EXPECT_EQ("", base64_decode("Y")); // six bits hold no whole byte
 }
 
 TEST(Base64, binary_data_round_trips_exactly)

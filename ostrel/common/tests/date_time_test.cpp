@@ -14,7 +14,7 @@ namespace {
 using Ms = Date_time::Duration;
 
 constexpr std::int64_t day_ms = 86400000;
-constexpr std::int64_t gregorian_start_ms = -12219292800000;  // 1582-10-15
+constexpr std::int64_t gregorian_start_ms = -12219292800000; // 1582-10-15
 
 struct Text_case {
   const char* text;
@@ -26,11 +26,11 @@ TEST(Date_time, from_string_reads_fixed_columns)
   const std::vector<Text_case> cases = {
       {"1970-01-01", 0},
       {"1970-01-01T00:00:01.5", 1500},
-      {"1970-01-01 00:00:01.5", 1500},  // separators are not checked
+      {"1970-01-01 00:00:01.5", 1500}, // separators are not checked
       {"1970-01-01T00:00:01.001", 1001},
       {"1970-01-01T00:00:00.29", 290},
       {"1970-01-01T23:59:59.999Z", day_ms - 1},
-      {"1970-01-02T00:00:00+05:00", day_ms},  // zone offset ignored
+      {"1970-01-02T00:00:00+05:00", day_ms}, // zone offset ignored
       {"1969-12-31T23:59:59", -1000},
       {"2000-02-29T12:00:00", 951825600000},
       {"2013-05-01T12:34:56.5", 1367411696500},
@@ -66,7 +66,8 @@ TEST(Date_time, from_string_rejects_the_days_skipped_by_the_calendar_reform)
       EXPECT_EQ(e.component(), 4u);
     }
   }
-  EXPECT_EQ(Date_time::from_string("1582-10-15") - Date_time::from_string("1582-10-04"), Ms(day_ms));
+  EXPECT_EQ(Date_time::from_string("1582-10-15") - Date_time::from_string("1582-10-04"),
+            Ms(day_ms));
 }
 
 TEST(Date_time, to_string_prints_exact_milliseconds)
@@ -147,7 +148,8 @@ TEST(Date_time, rounds_seconds_half_away_from_zero)
   const struct {
     double seconds;
     std::int64_t ms;
-  } cases[] = {{0.0005, 1}, {-0.0005, -1}, {0.0025, 3}, {-0.0025, -3}, {-0.0024, -2}, {1.001, 1001}, {0, 0}};
+  } cases[] = {{0.0005, 1},   {-0.0005, -1}, {0.0025, 3}, {-0.0025, -3},
+               {-0.0024, -2}, {1.001, 1001}, {0, 0}};
   for (const auto& c : cases)
     EXPECT_EQ(Date_time::round_seconds_to_nearest_tick(c.seconds).count(), c.ms) << c.seconds;
 }
@@ -173,6 +175,6 @@ TEST(Date_time, arithmetic_and_comparison_work_on_the_count)
   EXPECT_LE(Date_time::min().to_string(true).size(), 26u);
 }
 
-}  // namespace
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace
+} // namespace Common
+} // namespace Wexo_ostrel

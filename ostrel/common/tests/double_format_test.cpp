@@ -28,7 +28,7 @@ std::string formatted(double value, int precision)
   return text;
 }
 
-}  // namespace
+} // namespace
 
 // The fast path must give exactly the standard library's "%.*g" text.
 TEST(Double_format, matches_the_general_format_of_the_standard_library)
@@ -97,13 +97,15 @@ TEST(Double_format, short_decimals_drop_every_run_of_trailing_zeros)
     std::uniform_int_distribution<std::uint64_t> significand(1, 99999999999999999ull);
     for (int i = 0; i < 200; ++i) {
       // At most the given number of digits, the last one not zero.
-      std::string text = std::to_string(significand(random)).substr(0, static_cast<std::size_t>(digits));
+      std::string text =
+          std::to_string(significand(random)).substr(0, static_cast<std::size_t>(digits));
       if (text.back() == '0')
         text.back() = '7';
       for (const char* exponent : {"e-9", "e-5", "e-3", "e0", "e2", "e5", "e12", "e20"}) {
         const double value = std::stod(text + exponent);
         for (int p = 1; p <= 17; ++p)
-          ASSERT_EQ(reference(value, p), formatted(value, p)) << text << exponent << " precision " << p;
+          ASSERT_EQ(reference(value, p), formatted(value, p))
+              << text << exponent << " precision " << p;
         ASSERT_EQ(reference(-value, 17), formatted(-value, 17)) << text << exponent;
       }
     }
@@ -133,7 +135,7 @@ TEST(Double_format, decimal_reading_agrees_with_the_general_reader)
     if (shape(random) < 3)
       text += (shape(random) < 4 ? "e" : "E+") + std::to_string(exponent(random));
     if (shape(random) == 0)
-      text += "e";  // an exponent without digits is not part of the number
+      text += "e"; // an exponent without digits is not part of the number
     text += ",";
     const char* body = text.c_str() + (text[0] == '-' ? 1 : 0);
     double expected = 0;

@@ -22,10 +22,13 @@ struct Family_entry {
   std::function<void()> raise;
 };
 
-#define ENTRY(Class, Code, Text)                                                 \
-  Family_entry{#Class, Code, Text,                                               \
+#define ENTRY(Class, Code, Text)                                                                   \
+  Family_entry                                                                                     \
+  {                                                                                                \
+#Class, Code, Text,                                               \
                [](const char* m) { return std::unique_ptr<Exception>(new Class(m, 4u)); }, \
-               [] { throw Class("thrown", 4u); }}
+               [] { throw Class("thrown", 4u); }                                \
+  }
 
 const std::vector<Family_entry>& general_family()
 {
@@ -184,7 +187,7 @@ bool caught_by(const Family_entry& entry)
   return false;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Exception_family, general_classes_have_their_codes_and_texts)
 {
@@ -251,8 +254,10 @@ TEST(Exception_family, constructor_forms_build_the_message)
   EXPECT_EQ(8, Not_found_exception("text", "detail", 7u).code());
 
   // The position forms of the JSON family.
-  EXPECT_STREQ(" : 0", JSON_parser_unexpected_end_of_data_exception("", std::size_t(0), 4u).message());
-  EXPECT_STREQ("x : 17", JSON_parser_invalid_character_exception('x', std::size_t(17), 4u).message());
+  EXPECT_STREQ(" : 0",
+               JSON_parser_unexpected_end_of_data_exception("", std::size_t(0), 4u).message());
+  EXPECT_STREQ("x : 17",
+               JSON_parser_invalid_character_exception('x', std::size_t(17), 4u).message());
   EXPECT_STREQ("nul : 4294967296",
                JSON_parser_expecting_null_exception("nul", std::size_t(4294967296u), 0u).message());
   const JSON_exception base("text", std::size_t(3), 11u);
@@ -329,7 +334,7 @@ TEST(Exception_family, sqlite_result_codes_select_their_classes)
     int result_code;
     std::int32_t code;
   };
-  const Case cases[] = {{1, 1001},  {5, 1005},  {8, 1008},  {14, 1014},
+  const Case cases[] = {{1, 1001},  {5, 1005},  {8, 1008},   {14, 1014},
                         {20, 1020}, {26, 1026}, {100, 1029}, {101, 1030}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.result_code);

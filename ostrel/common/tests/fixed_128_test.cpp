@@ -47,7 +47,7 @@ TEST(Fixed_128, digest_bytes_pack_little_endian_per_word)
 {
   MD5 md5;
   md5.append_chunk_("abc");
-  const MD5::Digest digest = md5.finalize();  // 900150983cd24fb0d6963f7d28e17f72
+  const MD5::Digest digest = md5.finalize(); // 900150983cd24fb0d6963f7d28e17f72
   const Fixed_128 key = Fixed_128::from_bytes(digest.bytes);
   EXPECT_EQ(Fixed_128(0x98500190u, 0xb04fd23cu, 0x7d3f96d6u, 0x727fe128u), key);
 }

@@ -71,7 +71,7 @@ std::shared_ptr<std::istream> stream_of(const std::string& text)
   return std::make_shared<std::istringstream>(text);
 }
 
-}  // namespace
+} // namespace
 
 TEST(JSON_parser_errors, every_malformed_input_raises_its_class_with_the_position)
 {
@@ -105,7 +105,7 @@ TEST(JSON_parser_errors, every_malformed_input_raises_its_class_with_the_positio
       {"[\"a\\x\"]", 6007, "x : 4"},
       {"[\"\\u12G4\"]", 6012, "G : 6"},
       {"[nan] ", 6013, "nan] : 1"},
-      {"[nan]", 6019, "nan] : 1"},  // the read itself reaches the end
+      {"[nan]", 6019, "nan] : 1"}, // the read itself reaches the end
       {"[nul] ", 6013, "nul] : 1"},
       {"[tru] ", 6014, "tru] : 1"},
       {"[fals] ", 6015, "fals] : 1"},
@@ -327,12 +327,10 @@ TEST(JSON_parser_strings, escapes_are_decoded_on_request)
     const char* text;
     const char* message;
   };
-  const Case bad_units[] = {{R"(["\uD83D"])", "D83D : 4"},
-                            {R"(["ab\uD83Dx"])", "D83D : 6"},
-                            {R"(["\uDE00"])", "DE00 : 4"},
-                            {R"(["\u0041\uDe00"])", "De00 : 10"},
-                            {R"(["\u0000\uD83D"])", "D83D : 10"},
-                            {R"(["\uD83D\u0041"])", "D83D : 4"}};
+  const Case bad_units[] = {
+      {R"(["\uD83D"])", "D83D : 4"},        {R"(["ab\uD83Dx"])", "D83D : 6"},
+      {R"(["\uDE00"])", "DE00 : 4"},        {R"(["\u0041\uDe00"])", "De00 : 10"},
+      {R"(["\u0000\uD83D"])", "D83D : 10"}, {R"(["\uD83D\u0041"])", "D83D : 4"}};
   for (const auto& c : bad_units) {
     SCOPED_TRACE(c.text);
     JSON_parser bad(c.text);
@@ -403,7 +401,7 @@ TEST(JSON_parser_sources, reset_takes_a_moved_buffer_over)
   JSON_parser parser(std::string("[1]"));
   std::string second = "[2]";
   parser.reset_parser(std::move(second));
-  EXPECT_EQ("[1]", second);  // the caller receives the previous owned text
+  EXPECT_EQ("[1]", second); // the caller receives the previous owned text
   parser.next_token();
   parser.next_token();
   EXPECT_EQ(2, parser.current_int32_value());
@@ -435,11 +433,11 @@ TEST(JSON_parser_navigation, skip_children_and_children_as_string)
   const std::string text = R"({ "a" : [ 1 , { "b" : [ ] } ] , "c" : { "d" : "x\ty" } , "e":1 })";
   JSON_parser parser(text);
   parser.next_token();
-  parser.next_token();  // "a"
-  parser.next_token();  // [
+  parser.next_token(); // "a"
+  parser.next_token(); // [
   parser.skip_children();
   EXPECT_EQ(JSON_parser::end_array, parser.current_token());
-  parser.next_token();  // "c"
+  parser.next_token(); // "c"
   EXPECT_EQ("c", parser.current_string());
   parser.next_token();
   EXPECT_EQ(R"({ "d" : "x\ty" })", parser.children_as_string());
@@ -447,7 +445,7 @@ TEST(JSON_parser_navigation, skip_children_and_children_as_string)
   parser.next_token();
   EXPECT_EQ("e", parser.current_string());
   parser.next_token();
-  EXPECT_EQ("", parser.children_as_string());  // not a container
+  EXPECT_EQ("", parser.children_as_string()); // not a container
   parser.skip_children();                     // no effect
   EXPECT_EQ(JSON_parser::value_int32, parser.current_token());
 
@@ -477,7 +475,7 @@ TEST(JSON_parser_navigation, saved_positions_give_back_the_token)
     EXPECT_TRUE(parser->push_position());
     parser->next_token();
     parser->next_token();
-    EXPECT_TRUE(parser->pop_position());  // newest first
+    EXPECT_TRUE(parser->pop_position()); // newest first
     EXPECT_EQ(JSON_parser::value_string, parser->current_token());
     EXPECT_EQ("point", parser->current_string());
     EXPECT_TRUE(parser->pop_position());
@@ -515,12 +513,15 @@ TEST(JSON_parser_navigation, repeated_look_ahead_reads_on_unchanged)
   std::string text = "[";
   for (int i = 0; i < 50; ++i)
     text += std::string(i ? "," : "") + R"({"type":"a","n":)" + std::to_string(i) + R"(,"deep":)" +
-            std::string(static_cast<std::size_t>(i % 30), '[') + "1" + std::string(static_cast<std::size_t>(i % 30), ']') + "}";
+            std::string(static_cast<std::size_t>(i % 30), '[') + "1" +
+            std::string(static_cast<std::size_t>(i % 30), ']') + "}";
   text += "]";
   for (const bool use_stream : {false, true}) {
     SCOPED_TRACE(use_stream ? "stream" : "text");
-    auto plain = use_stream ? std::make_unique<JSON_parser>(stream_of(text)) : std::make_unique<JSON_parser>(text);
-    auto looking = use_stream ? std::make_unique<JSON_parser>(stream_of(text)) : std::make_unique<JSON_parser>(text);
+    auto plain = use_stream ? std::make_unique<JSON_parser>(stream_of(text))
+                            : std::make_unique<JSON_parser>(text);
+    auto looking = use_stream ? std::make_unique<JSON_parser>(stream_of(text))
+                              : std::make_unique<JSON_parser>(text);
     for (Token t = plain->next_token(); t != JSON_parser::no_token; t = plain->next_token()) {
       if (t == JSON_parser::start_object) {
         ASSERT_EQ(JSON_parser::start_object, looking->next_token());
@@ -560,7 +561,8 @@ TEST(JSON_parser_strings, views_of_plain_strings)
   const std::string text = R"({"name":"plain","esc\"aped":"a\nb","n":12,"t":true,"":""})";
   for (const bool use_stream : {false, true}) {
     SCOPED_TRACE(use_stream ? "stream" : "text");
-    auto parser = use_stream ? std::make_unique<JSON_parser>(stream_of(text)) : std::make_unique<JSON_parser>(text);
+    auto parser = use_stream ? std::make_unique<JSON_parser>(stream_of(text))
+                             : std::make_unique<JSON_parser>(text);
     std::vector<std::string> views;
     for (Token t = parser->next_token(); t != JSON_parser::no_token; t = parser->next_token()) {
       std::string_view view;
@@ -571,7 +573,9 @@ TEST(JSON_parser_strings, views_of_plain_strings)
         views.emplace_back("-");
       }
     }
-    EXPECT_EQ((std::vector<std::string>{"-", "name", "plain", "-", "-", "n", "-", "t", "-", "", "", "-"}), views);
+    EXPECT_EQ(
+        (std::vector<std::string>{"-", "name", "plain", "-", "-", "n", "-", "t", "-", "", "", "-"}),
+        views);
   }
 }
 
@@ -646,17 +650,21 @@ std::string random_number(std::mt19937_64& random)
   if (pick(3) != 0)
     text += "." + digits(pick(5) == 0 ? 1 + pick(24) : 1 + pick(9), false);
   if (pick(5) == 0)
-    text += std::string(pick(2) ? "e" : "E") + (pick(3) == 0 ? "-" : pick(2) ? "+" : "") +
+    text += std::string(pick(2) ? "e" : "E") +
+            (pick(3) == 0 ? "-"
+             : pick(2)    ? "+"
+                          : "") +
             digits(1 + pick(3), false);
   return text;
 }
 
 std::string random_string(std::mt19937_64& random)
 {
-  static const char* const pieces[] = {"a",      "Z",      " ",      "\\\"",   "\\\\",
-                                       "\\/",    "\\b",    "\\n",    "\\t",    "\\u00e9",
-                                       "\\uD83D\\uDE00",   "\\uD83D", "\\uDE00", "\\u0000",
-                                       "\xC3\xA9", "\t",   "\x01",   "/",      "x"};
+  static const char* const pieces[] = {
+      "a",       "Z",       " ",        "\\\"",    "\\\\",           "\\/",
+      "\\b",     "\\n",     "\\t",      "\\u00e9", "\\uD83D\\uDE00", "\\uD83D",
+      "\\uDE00", "\\u0000", "\xC3\xA9", "\t",      "\x01",           "/",
+      "x"};
   std::string text = "\"";
   const int count = static_cast<int>(random() % 4 == 0 ? random() % 40 : random() % 8);
   for (int i = 0; i < count; ++i)
@@ -667,18 +675,23 @@ std::string random_string(std::mt19937_64& random)
 std::string random_blanks(std::mt19937_64& random)
 {
   switch (random() % 12) {
-  case 0: return " ";
-  case 1: return "\n  ";
-  case 2: return "/* c */";
-  case 3: return " // c\n";
-  default: return "";
+  case 0:
+    return " ";
+  case 1:
+    return "\n  ";
+  case 2:
+    return "/* c */";
+  case 3:
+    return " // c\n";
+  default:
+    return "";
   }
 }
 
 void append_random_value(std::mt19937_64& random, int depth, std::string& text)
 {
-  const unsigned kind = depth > 3 ? 2 + static_cast<unsigned>(random() % 6)
-                                  : static_cast<unsigned>(random() % 8);
+  const unsigned kind =
+      depth > 3 ? 2 + static_cast<unsigned>(random() % 6) : static_cast<unsigned>(random() % 8);
   if (kind < 2) {
     const bool object = kind == 0;
     text += object ? '{' : '[';
@@ -695,15 +708,26 @@ void append_random_value(std::mt19937_64& random, int depth, std::string& text)
     return;
   }
   switch (kind) {
-  case 2: case 3: text += random_number(random); return;
-  case 4: text += random_string(random); return;
-  case 5: text += random() % 2 ? "true" : "false"; return;
-  case 6: text += "null"; return;
-  default: text += random() % 4 == 0 ? "NaN" : random_number(random); return;
+  case 2:
+  case 3:
+    text += random_number(random);
+    return;
+  case 4:
+    text += random_string(random);
+    return;
+  case 5:
+    text += random() % 2 ? "true" : "false";
+    return;
+  case 6:
+    text += "null";
+    return;
+  default:
+    text += random() % 4 == 0 ? "NaN" : random_number(random);
+    return;
   }
 }
 
-}  // namespace
+} // namespace
 
 TEST(JSON_parser_sources, text_and_stream_agree_on_random_and_damaged_documents)
 {
@@ -741,8 +765,9 @@ TEST(JSON_parser_strings, escapes_anywhere_in_and_around_sixteen_byte_blocks)
       for (const char* escape : {"\\n", "\\uD83D\\uDE00", "\\x", "\\u12G4", "\\"}) {
         const std::string body = std::string(at, 'a') + escape + std::string(length - at, 'b');
         SCOPED_TRACE(body);
-        for (const std::string& text : {"[\"" + body + "\", 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11]",
-                                        "{\"" + body + "\":\"" + body + "\"}", "[\"" + body + "\"]"})
+        for (const std::string& text :
+             {"[\"" + body + "\", 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11]",
+              "{\"" + body + "\":\"" + body + "\"}", "[\"" + body + "\"]"})
           expect_text_reads_as_stream(text);
       }
       const std::string plain = std::string(at, 'a') + "\\n" + std::string(length - at, 'b');
@@ -767,11 +792,20 @@ std::string indented_randomly(const std::string& compact, std::mt19937_64& rando
   auto run = [&] {
     std::string blanks = "\n" + std::string(static_cast<std::size_t>(2 * depth), ' ');
     switch (random() % 16) {
-    case 0: blanks += std::string(random() % 40, ' '); break;
-    case 1: blanks.pop_back(); break;
-    case 2: blanks[random() % blanks.size()] = "\t\r\v\f"[random() % 4]; break;
-    case 3: blanks[random() % blanks.size()] = random() % 2 ? '\x01' : '\0'; break;
-    default: break;
+    case 0:
+      blanks += std::string(random() % 40, ' ');
+      break;
+    case 1:
+      blanks.pop_back();
+      break;
+    case 2:
+      blanks[random() % blanks.size()] = "\t\r\v\f"[random() % 4];
+      break;
+    case 3:
+      blanks[random() % blanks.size()] = random() % 2 ? '\x01' : '\0';
+      break;
+    default:
+      break;
     }
     return blanks;
   };
@@ -786,18 +820,32 @@ std::string indented_randomly(const std::string& compact, std::mt19937_64& rando
       continue;
     }
     switch (c) {
-    case '"': in_string = true; break;
-    case '[': case '{': ++depth; out += run(); break;
-    case ']': case '}': --depth; break;
-    case ',': out += run(); break;
-    case ':': out += random() % 8 ? " " : run(); break;
-    default: break;
+    case '"':
+      in_string = true;
+      break;
+    case '[':
+    case '{':
+      ++depth;
+      out += run();
+      break;
+    case ']':
+    case '}':
+      --depth;
+      break;
+    case ',':
+      out += run();
+      break;
+    case ':':
+      out += random() % 8 ? " " : run();
+      break;
+    default:
+      break;
     }
   }
   return out;
 }
 
-}  // namespace
+} // namespace
 
 // Indented text far from its end is read sixteen bytes at a time, with the
 // length of each run guessed from the run before it at the same depth; a
@@ -826,10 +874,32 @@ TEST(JSON_parser_sources, text_and_stream_agree_on_indented_documents)
 // must still read (or fail) as the stream reads them.
 TEST(JSON_parser_tokens, numbers_of_every_form_read_as_the_stream_reads_them)
 {
-  std::vector<std::string> forms = {
-      "1.2.3", "1.",   "1..2",  "-",    "-.5",   "--1",  "01",    "00.5",  "-01",  "0",
-      "-0",    "-0.0", "0.5e3", "1.e5", "1e",    "1e+",  "1E-07", "1.5e5.5", "1.5e", "2147483648",
-      "-2147483649", "2147483647", "-2147483648", "9223372036854775808", "12345678901234567890", "9007199254740993"};
+  std::vector<std::string> forms = {"1.2.3",
+                                    "1.",
+                                    "1..2",
+                                    "-",
+                                    "-.5",
+                                    "--1",
+                                    "01",
+                                    "00.5",
+                                    "-01",
+                                    "0",
+                                    "-0",
+                                    "-0.0",
+                                    "0.5e3",
+                                    "1.e5",
+                                    "1e",
+                                    "1e+",
+                                    "1E-07",
+                                    "1.5e5.5",
+                                    "1.5e",
+                                    "2147483648",
+                                    "-2147483649",
+                                    "2147483647",
+                                    "-2147483648",
+                                    "9223372036854775808",
+                                    "12345678901234567890",
+                                    "9007199254740993"};
   // Digit runs around sixteen bytes, with a sign or not and the point
   // anywhere.
   for (std::size_t length = 1; length <= 20; ++length) {
@@ -881,7 +951,8 @@ TEST(JSON_parser_tokens, numbers_read_as_the_general_reader_reads_them)
         const Token t = parser->next_token();
         ASSERT_EQ(number, parser->current_text());
         double expected = 0;
-        ASSERT_EQ(number.size(), String_utils::str_to_double(number.c_str(), number.size(), expected));
+        ASSERT_EQ(number.size(),
+                  String_utils::str_to_double(number.c_str(), number.size(), expected));
         const double value = parser->current_double_value();
         EXPECT_EQ(expected, value);
         EXPECT_EQ(std::signbit(expected), std::signbit(value));

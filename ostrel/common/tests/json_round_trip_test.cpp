@@ -45,9 +45,10 @@ bool same_scalar(const JSON_value& a, const JSON_value& b)
     return static_cast<const JSON_string&>(a).get_string() ==
            static_cast<const JSON_string&>(b).get_string();
   case JSON_value::value_bool:
-    return static_cast<const JSON_bool&>(a).get_bool() == static_cast<const JSON_bool&>(b).get_bool();
+    return static_cast<const JSON_bool&>(a).get_bool() ==
+           static_cast<const JSON_bool&>(b).get_bool();
   default:
-    return true;  // null
+    return true; // null
   }
 }
 
@@ -98,8 +99,9 @@ public:
 
   std::string string()
   {
-    static const char* const pieces[] = {"\"",  "\\", "/",  "</", "\xC3\xA9", "\xE2\x82\xAC",
-                                         "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF", "a", "key", " "};
+    static const char* const pieces[] = {
+        "\"", "\\",  "/", "</", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF",
+        "a",  "key", " "};
     std::string s;
     const int length = pick(0, 12);
     for (int i = 0; i < length; ++i) {
@@ -117,7 +119,8 @@ public:
                                             -1,
                                             std::numeric_limits<std::int32_t>::min(),
                                             std::numeric_limits<std::int32_t>::max(),
-                                            std::int64_t(std::numeric_limits<std::int32_t>::max()) + 1,
+                                            std::int64_t(std::numeric_limits<std::int32_t>::max()) +
+                                                1,
                                             std::numeric_limits<std::int64_t>::min(),
                                             std::numeric_limits<std::int64_t>::max(),
                                             9007199254740993};
@@ -135,17 +138,24 @@ public:
                                      123456789012345678.0,
                                      -117.123456789};
     switch (pick(0, 7)) {
-    case 0: return std::make_shared<JSON_string>(string());
-    case 1: return std::make_shared<JSON_number>(static_cast<std::int32_t>(integers[pick(0, 3)]));
-    case 2: return std::make_shared<JSON_number>(integers[pick(0, std::size(integers) - 1)]);
-    case 3: return std::make_shared<JSON_number>(doubles[pick(0, std::size(doubles) - 1)]);
+    case 0:
+      return std::make_shared<JSON_string>(string());
+    case 1:
+      return std::make_shared<JSON_number>(static_cast<std::int32_t>(integers[pick(0, 3)]));
+    case 2:
+      return std::make_shared<JSON_number>(integers[pick(0, std::size(integers) - 1)]);
+    case 3:
+      return std::make_shared<JSON_number>(doubles[pick(0, std::size(doubles) - 1)]);
     case 4: {
       std::uniform_real_distribution<double> any(-1e6, 1e6);
       return std::make_shared<JSON_number>(any(random_));
     }
-    case 5: return std::make_shared<JSON_bool>(pick(0, 1) == 1);
-    case 6: return std::make_shared<JSON_null>();
-    default: return std::make_shared<JSON_number>(static_cast<std::int32_t>(pick(-1000, 1000)));
+    case 5:
+      return std::make_shared<JSON_bool>(pick(0, 1) == 1);
+    case 6:
+      return std::make_shared<JSON_null>();
+    default:
+      return std::make_shared<JSON_number>(static_cast<std::int32_t>(pick(-1000, 1000)));
     }
   }
 
@@ -211,7 +221,7 @@ void expect_round_trip(const JSON_value& tree)
   }
 }
 
-}  // namespace
+} // namespace
 
 TEST(JSON_round_trip, random_trees_read_back_equal)
 {

@@ -29,7 +29,7 @@ const char* const sample = R"({
   "fields": [{"name": "a"}, "b", 3, 4.5, false, null, "12"]
 })";
 
-}  // namespace
+} // namespace
 
 TEST(JSON_value_object, typed_getters_follow_the_kind_rules)
 {
@@ -87,10 +87,10 @@ TEST(JSON_value_object, typed_getters_follow_the_kind_rules)
 
   const auto extent = object.get_JSON_object("extent");
   EXPECT_EQ(-1.5, extent->get_double("xmin"));
-  EXPECT_EQ(extent, object.get_JSON_object("extent"));  // shared, not copied
+  EXPECT_EQ(extent, object.get_JSON_object("extent")); // shared, not copied
   const auto from_null = object.get_JSON_object("empty");
   EXPECT_EQ(0u, from_null->size());
-  EXPECT_EQ(JSON_value::value_null, object["empty"]->get_value_type());  // not stored
+  EXPECT_EQ(JSON_value::value_null, object["empty"]->get_value_type()); // not stored
   EXPECT_EQ(0u, object.get_JSON_array("empty")->size());
 }
 
@@ -202,14 +202,16 @@ TEST(JSON_value_object, iterators_walk_every_member_once)
 TEST(JSON_value_building, from_parsers_text_and_streams)
 {
   // The top-level kind is checked: an array is not read as an object.
-  EXPECT_THROW(JSON_object(std::string(R"(["a",1])")), JSON_object_expecting_start_object_exception);
+  EXPECT_THROW(JSON_object(std::string(R"(["a",1])")),
+               JSON_object_expecting_start_object_exception);
   EXPECT_THROW(JSON_array(std::string(R"({"a":1})")), JSON_object_expecting_start_array_exception);
   EXPECT_THROW(JSON_object(std::string("{\"a\":}")), JSON_parser_invalid_character_exception);
 
   std::istringstream stream(R"({"k":[1,{"x":"y"}]} tail)");
   const JSON_object from_stream(stream);
-  EXPECT_EQ("y", std::static_pointer_cast<JSON_object>(from_stream.get_JSON_array("k")->get_JSON_value(1))
-                     ->get_string("x"));
+  EXPECT_EQ(
+      "y", std::static_pointer_cast<JSON_object>(from_stream.get_JSON_array("k")->get_JSON_value(1))
+               ->get_string("x"));
 
   JSON_parser parser(std::string(R"({"layers":[{"id":1},{"id":2}],"after":true})"));
   EXPECT_THROW(parser.current_JSON_object(), JSON_parser_invalid_token_exception);
@@ -224,7 +226,7 @@ TEST(JSON_value_building, from_parsers_text_and_streams)
   EXPECT_EQ("after", parser.current_string());
 
   JSON_parser fresh(std::string("[true]"));
-  const JSON_array from_fresh(fresh);  // reads the first token itself
+  const JSON_array from_fresh(fresh); // reads the first token itself
   EXPECT_TRUE(from_fresh.get_bool(0));
   JSON_parser on_array(std::string("[1]"));
   on_array.next_token();
@@ -307,8 +309,10 @@ TEST(JSON_value_lifetime, values_read_from_text_outlive_the_tree)
   // A value taken from a kept subtree after the tree is gone keeps what it
   // needs when the subtree goes too.
   const JSON_value_ptr first_field = kept_fields->get_JSON_value(0);
-  const JSON_value_ptr long_text = std::make_shared<JSON_array>(
-      std::string(R"(["a string too long to be stored inside the string object"])"))->get_JSON_value(0);
+  const JSON_value_ptr long_text =
+      std::make_shared<JSON_array>(
+          std::string(R"(["a string too long to be stored inside the string object"])"))
+          ->get_JSON_value(0);
   kept_fields.reset();
   EXPECT_EQ("a", std::static_pointer_cast<JSON_object>(first_field)->get_string("name"));
   EXPECT_EQ("a string too long to be stored inside the string object",
@@ -331,7 +335,8 @@ TEST(JSON_value_lifetime, subtrees_moved_within_their_tree_are_released)
   object->to_JSON_string(text);
   const JSON_object reread(text);
   EXPECT_EQ(2.5, std::static_pointer_cast<JSON_array>(
-                     std::static_pointer_cast<JSON_object>(reread.get_JSON_object("a")->get_JSON_value("d"))
+                     std::static_pointer_cast<JSON_object>(
+                         reread.get_JSON_object("a")->get_JSON_value("d"))
                          ->get_JSON_value("e"))
                      ->get_double(0));
   object.reset();
@@ -340,11 +345,12 @@ TEST(JSON_value_lifetime, subtrees_moved_within_their_tree_are_released)
 
 TEST(JSON_value_lifetime, a_failed_read_leaves_nothing_behind)
 {
-  const char* const broken[] = {
-      R"({"a":[1,{"b":"a string longer than fifteen bytes"},[2,[3,)",
-      R"({"a":[1,{"b":"a string longer than fifteen bytes"},[2,[3,x]]]})",
-      R"({"a":[[1,2],[3,)", R"({"a":[[1],[2,x]]})", R"({"a":[[1],[[2],x]]})",
-      R"([{"k":"\uD800"}])"};
+  const char* const broken[] = {R"({"a":[1,{"b":"a string longer than fifteen bytes"},[2,[3,)",
+                                R"({"a":[1,{"b":"a string longer than fifteen bytes"},[2,[3,x]]]})",
+                                R"({"a":[[1,2],[3,)",
+                                R"({"a":[[1],[2,x]]})",
+                                R"({"a":[[1],[[2],x]]})",
+                                R"([{"k":"\uD800"}])"};
   for (const char* text : broken) {
     SCOPED_TRACE(text);
     EXPECT_THROW(JSON_value_ptr(std::make_shared<JSON_array>(std::string("[") + text + "]")),
@@ -424,7 +430,8 @@ TEST(JSON_value_changes, names_that_differ_in_one_byte_are_told_apart)
   for (std::size_t length = 1; length <= 20; ++length) {
     for (std::size_t at = 0; at < length; ++at) {
       for (const bool large : {false, true}) {
-        SCOPED_TRACE(testing::Message() << "length " << length << " at " << at << (large ? " large" : ""));
+        SCOPED_TRACE(testing::Message()
+                     << "length " << length << " at " << at << (large ? " large" : ""));
         const std::string a(length, 'n');
         std::string b = a, c = a;
         b[at] = 'b';
@@ -568,7 +575,7 @@ void expect_reads_like_mixed(const JSON_array& kept, const JSON_array& mixed)
   EXPECT_EQ(expected, text_of(kept));
 }
 
-}  // namespace
+} // namespace
 
 TEST(JSON_value_number_arrays, read_like_arrays_of_number_values)
 {
@@ -706,7 +713,7 @@ std::uint64_t bits_of(double value)
   return bits;
 }
 
-}  // namespace
+} // namespace
 
 TEST(JSON_value_number_arrays, rows_read_by_index_as_the_rows_read)
 {
@@ -734,12 +741,12 @@ TEST(JSON_value_number_arrays, rows_read_by_index_as_the_rows_read)
                                ""};
   for (const std::string& list : lists) {
     SCOPED_TRACE(list);
-    const std::string text = "{\"ring\":[" + list + "],\"mixed\":[" + list +
-                             (list.empty() ? "" : ",") + "\"end\"]}";
+    const std::string text =
+        "{\"ring\":[" + list + "],\"mixed\":[" + list + (list.empty() ? "" : ",") + "\"end\"]}";
     std::istringstream stream(text);
     for (const JSON_object& tree : {JSON_object(text), JSON_object(stream)}) {
       const auto ring = tree.get_JSON_array("ring");
-      const auto mixed = tree.get_JSON_array("mixed");  // holds its rows as values
+      const auto mixed = tree.get_JSON_array("mixed"); // holds its rows as values
       auto expect_row_reads = [&](const char* when) {
         SCOPED_TRACE(when);
         for (std::size_t row = 0; row <= ring->size(); ++row) {
@@ -796,13 +803,13 @@ TEST(JSON_value_number_arrays, numbers_read_exactly_wherever_they_stand)
                                  "2.675",
                                  "-116.951234567",
                                  "34.000000001",
-                                 "1234567.12345678",   // 15 digits in 16 bytes
-                                 "-1234567.1234567",   // 16 bytes with the sign
-                                 "-1234567.12345678",  // 17 bytes
+                                 "1234567.12345678",  // 15 digits in 16 bytes
+                                 "-1234567.1234567",  // 16 bytes with the sign
+                                 "-1234567.12345678", // 17 bytes
                                  "-99999999999999.9",
-                                 "0.12345678901234",   // the most fraction digits kept
-                                 "-0.1234567890123",   // and with the sign
-                                 "0.000000000000001",  // 16 digits
+                                 "0.12345678901234",  // the most fraction digits kept
+                                 "-0.1234567890123",  // and with the sign
+                                 "0.000000000000001", // 16 digits
                                  "0.30000000000000004",
                                  "9007199254740.993",
                                  "123456789.0123456789",
@@ -881,9 +888,9 @@ TEST(JSON_value_number_arrays, rows_outlive_changes_to_their_ring)
 
   auto held = std::make_shared<JSON_object>();
   const std::weak_ptr<JSON_object> held_watch = held;
-  rows[2]->put_element(2, held);  // a row that holds a value of its own
+  rows[2]->put_element(2, held); // a row that holds a value of its own
   held.reset();
-  rows[3]->remove_element(0);  // a row that owns its list, emptied
+  rows[3]->remove_element(0); // a row that owns its list, emptied
   rows[3]->remove_element(0);
   const JSON_value_ptr four_and_a_half = (*rows[1])[1];
 
@@ -989,7 +996,7 @@ std::vector<std::string> typed_reads(const JSON_object& object, const std::strin
           })};
 }
 
-}  // namespace
+} // namespace
 
 TEST(JSON_value_scalar_members, read_like_members_holding_their_values)
 {
@@ -1051,9 +1058,9 @@ TEST(JSON_value_scalar_members, change_copy_and_outlive_their_tree)
   std::shared_ptr<JSON_object> copied_from;
   JSON_value_ptr kept;
   {
-    const JSON_object tree(std::string(
-        R"({"a":{"id":7,"name":"a name longer than fifteen bytes","ok":true},)"
-        R"("b":{"id":8,"z":null,"list":[1,2]},"c":{"id":9,"s":"nine"}})"));
+    const JSON_object tree(
+        std::string(R"({"a":{"id":7,"name":"a name longer than fifteen bytes","ok":true},)"
+                    R"("b":{"id":8,"z":null,"list":[1,2]},"c":{"id":9,"s":"nine"}})"));
     read_late = tree.get_JSON_object("a");
     changed = tree.get_JSON_object("b");
     copied_from = tree.get_JSON_object("c");
@@ -1079,7 +1086,8 @@ TEST(JSON_value_scalar_members, change_copy_and_outlive_their_tree)
   read_late.reset();
   changed.reset();
   copied_from.reset();
-  EXPECT_EQ("a name longer than fifteen bytes", std::static_pointer_cast<JSON_string>(name)->get_string());
+  EXPECT_EQ("a name longer than fifteen bytes",
+            std::static_pointer_cast<JSON_string>(name)->get_string());
   EXPECT_EQ(7, std::static_pointer_cast<JSON_number>(id)->get_int32());
   EXPECT_EQ("nine", std::static_pointer_cast<JSON_string>(kept)->get_string());
   EXPECT_EQ(R"({"id":-9,"s":"nine"})", text_of(copy));
@@ -1103,7 +1111,8 @@ TEST(JSON_value_scalar_members_concurrency, first_reads_on_several_threads_make_
       for (std::size_t i = 0; i < features->size(); ++i) {
         const auto& feature = static_cast<const JSON_object&>(*(*features)[i]);
         EXPECT_EQ(std::int32_t(i), feature.get_int32("id"));
-        EXPECT_EQ(R"({"id":)" + std::to_string(i) + R"(,"name":"n)" + std::to_string(i) + R"(","ok":true})",
+        EXPECT_EQ(R"({"id":)" + std::to_string(i) + R"(,"name":"n)" + std::to_string(i) +
+                      R"(","ok":true})",
                   text_of(feature));
         auto it = feature.get_iterator();
         ASSERT_TRUE(it.next());

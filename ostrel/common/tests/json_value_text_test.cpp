@@ -187,7 +187,7 @@ std::string blank_runs()
   return text + "\"end\":" + run(31) + "true" + run(33) + "}";
 }
 
-}  // namespace
+} // namespace
 
 TEST(JSON_value_text, documents_read_as_the_parser_reads_them)
 {
@@ -195,11 +195,13 @@ TEST(JSON_value_text, documents_read_as_the_parser_reads_them)
       // Blanks of every kind, and none.
       "{}",
       " \t\r\n\v\f{ \"a\" \t:\n[ 1 ,\r\n2 ] , \"b\" : { } , \"c\" : [ ] }",
-      "{\n  \"features\": [\n    {\n      \"x\": [\n        -116.951234567,\n        34.5\n      ]\n    }\n  ]\n}",
+      "{\n  \"features\": [\n    {\n      \"x\": [\n        -116.951234567,\n        34.5\n      "
+      "]\n    }\n  ]\n}",
       // Runs of blanks longer than sixteen bytes, inside rows too.
       blank_runs(),
       "{\"rings\":[[[1.5,2.5]," + std::string(20, ' ') + "[" + std::string(33, ' ') + "-3.5 ,\t\n" +
-          std::string(17, '\n') + "4.5" + std::string(40, ' ') + "]" + std::string(16, '\t') + "]]}",
+          std::string(17, '\n') + "4.5" + std::string(40, ' ') + "]" + std::string(16, '\t') +
+          "]]}",
       // Every kind of scalar, in objects, arrays and rows.
       R"({"s":"text","t":true,"f":false,"n":null,"i":7,"l":9007199254740993,"d":0.5,"e":1E+5,"z":-0})",
       R"({"a":["x",true,false,null,1,-2.5,[3,4],{"k":[5]}]})",
@@ -247,9 +249,12 @@ TEST(JSON_value_text, plain_documents_are_read_without_the_parser)
 {
   const std::string documents[] = {
       blank_runs(),
-      "{\n  \"features\": [\n    {\n      \"attributes\": {\n        \"id\": 1,\n        \"name\": \"a\"\n"
-      "      },\n      \"rings\": [\n        [\n          [\n            -116.951234567,\n            "
-      "34.5\n          ],\n          [\n            1,\n            2\n          ]\n        ]\n      ]\n    }\n  ]\n}",
+      "{\n  \"features\": [\n    {\n      \"attributes\": {\n        \"id\": 1,\n        \"name\": "
+      "\"a\"\n"
+      "      },\n      \"rings\": [\n        [\n          [\n            -116.951234567,\n         "
+      "   "
+      "34.5\n          ],\n          [\n            1,\n            2\n          ]\n        ]\n    "
+      "  ]\n    }\n  ]\n}",
       R"({"rings":[[[-116.951234567,34.000000001],[1,2],[],[3.5]]],"s":"q\"b","t":[true,false,null]})",
       "[[1.25,2.5]," + std::string(64, ' ') + "[3.5,4.5]" + std::string(32, '\n') + "]",
   };
@@ -349,7 +354,8 @@ TEST(JSON_value_text, strings_of_every_length_with_escapes_anywhere_read_as_thro
         EXPECT_EQ(outcome_from_parser<JSON_object>(text), outcome_from_text<JSON_object>(text));
         EXPECT_TRUE(Own_reader::takes(text));
         const std::string as_array = "[" + s + "," + text + "]";
-        EXPECT_EQ(outcome_from_parser<JSON_array>(as_array), outcome_from_text<JSON_array>(as_array));
+        EXPECT_EQ(outcome_from_parser<JSON_array>(as_array),
+                  outcome_from_text<JSON_array>(as_array));
       }
     }
   }
@@ -365,10 +371,11 @@ TEST(JSON_value_text, member_names_read_from_text_parser_and_stream_alike)
   auto object = [](int count, const std::string& inner) {
     std::string text = "{";
     for (int i = 0; i < count; ++i) {
-      const std::string name = i % 3 == 0 ? "e\\u00fc" + std::to_string(i) : "n" + std::to_string(i);
+      const std::string name =
+          i % 3 == 0 ? "e\\u00fc" + std::to_string(i) : "n" + std::to_string(i);
       text += "\"" + name + "\":" + (i == count / 2 ? inner : std::to_string(i)) + ",";
       if (i % 5 == 4)
-        text += "\"" + name + "\":\"again\",";  // a duplicate
+        text += "\"" + name + "\":\"again\","; // a duplicate
     }
     return text + "\"a name longer than sixteen bytes\\t\":true}";
   };
@@ -390,8 +397,8 @@ TEST(JSON_value_text, member_names_read_from_text_parser_and_stream_alike)
 // rows before it, and the ring reads as through the parser.
 TEST(JSON_value_text, rings_broken_off_at_any_row_read_as_through_the_parser)
 {
-  const std::string others[] = {"[1.5,\"x\"]", "[[2.5]]", "{\"a\":1}", "[]",     "7.25",
-                                "\"s\"",       "null",    "[1.5,{}]", "[3,4,5]", "[-0.5,1e3]"};
+  const std::string others[] = {"[1.5,\"x\"]", "[[2.5]]", "{\"a\":1}", "[]",      "7.25",
+                                "\"s\"",       "null",    "[1.5,{}]",  "[3,4,5]", "[-0.5,1e3]"};
   for (const std::string& other : others) {
     for (std::size_t at = 0; at <= 4; ++at) {
       for (const bool indent : {false, true}) {
@@ -399,10 +406,11 @@ TEST(JSON_value_text, rings_broken_off_at_any_row_read_as_through_the_parser)
         for (std::size_t row = 0; row <= 4; ++row) {
           if (row != 0)
             ring += indent ? ",\n      " : ",";
-          ring += row == at ? other : "[" + std::to_string(row) + ".125,-3" + std::to_string(row) + ".5]";
+          ring += row == at ? other
+                            : "[" + std::to_string(row) + ".125,-3" + std::to_string(row) + ".5]";
         }
-        const std::string text = "{\"padding_padding_padding\":0,\"rings\":[[" + ring + "],[" + ring +
-                                 "]],\"after\":[[1.5,2.5]]}";
+        const std::string text = "{\"padding_padding_padding\":0,\"rings\":[[" + ring + "],[" +
+                                 ring + "]],\"after\":[[1.5,2.5]]}";
         SCOPED_TRACE(text);
         EXPECT_EQ(outcome_from_parser<JSON_object>(text), outcome_from_text<JSON_object>(text));
         EXPECT_TRUE(Own_reader::takes(text));

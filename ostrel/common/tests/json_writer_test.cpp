@@ -37,7 +37,7 @@ std::string written_string(const std::string& value)
   return writer.get_JSON_string();
 }
 
-}  // namespace
+} // namespace
 
 TEST(JSON_writer, writes_compact_text)
 {
@@ -141,35 +141,91 @@ TEST(JSON_writer, a_call_in_the_wrong_state_raises_and_changes_nothing)
   const Op nothing = [](JSON_string_writer&) {};
   const Case cases[] = {
       {"value on a fresh writer", nothing, [](auto& w) { w.add_string("x"); }, 6035,
-       [](auto& w) { w.start_array(); w.end_array(); }, "[]"},
+       [](auto& w) {
+         w.start_array();
+         w.end_array();
+       },
+       "[]"},
       {"number on a fresh writer", nothing, [](auto& w) { w.add_int32(1); }, 6035,
-       [](auto& w) { w.start_object(); w.end_object(); }, "{}"},
+       [](auto& w) {
+         w.start_object();
+         w.end_object();
+       },
+       "{}"},
       {"value without a name", [](auto& w) { w.start_object(); },
        [](auto& w) { w.add_string("x"); }, 6036,
-       [](auto& w) { w.add_pair("k", 1); w.end_object(); }, R"({"k":1})"},
-      {"end array in an object", [](auto& w) { w.start_object(); w.add_pair("k", 1); },
+       [](auto& w) {
+         w.add_pair("k", 1);
+         w.end_object();
+       },
+       R"({"k":1})"},
+      {"end array in an object",
+       [](auto& w) {
+         w.start_object();
+         w.add_pair("k", 1);
+       },
        [](auto& w) { w.end_array(); }, 6036, [](auto& w) { w.end_object(); }, R"({"k":1})"},
-      {"end object after a name", [](auto& w) { w.start_object(); w.add_field_name("k"); },
+      {"end object after a name",
+       [](auto& w) {
+         w.start_object();
+         w.add_field_name("k");
+       },
        [](auto& w) { w.end_object(); }, 6038,
-       [](auto& w) { w.add_null(); w.end_object(); }, R"({"k":null})"},
-      {"name after a name", [](auto& w) { w.start_object(); w.add_field_name("k"); },
+       [](auto& w) {
+         w.add_null();
+         w.end_object();
+       },
+       R"({"k":null})"},
+      {"name after a name",
+       [](auto& w) {
+         w.start_object();
+         w.add_field_name("k");
+       },
        [](auto& w) { w.add_field_name("j"); }, 6038,
-       [](auto& w) { w.add_int32(2); w.end_object(); }, R"({"k":2})"},
-      {"name in an array", [](auto& w) { w.start_array(); },
-       [](auto& w) { w.add_field_name("k"); }, 6037,
-       [](auto& w) { w.add_int32(1); w.end_array(); }, "[1]"},
-      {"end object in an array", [](auto& w) { w.start_array(); w.add_int32(1); },
+       [](auto& w) {
+         w.add_int32(2);
+         w.end_object();
+       },
+       R"({"k":2})"},
+      {"name in an array", [](auto& w) { w.start_array(); }, [](auto& w) { w.add_field_name("k"); },
+       6037,
+       [](auto& w) {
+         w.add_int32(1);
+         w.end_array();
+       },
+       "[1]"},
+      {"end object in an array",
+       [](auto& w) {
+         w.start_array();
+         w.add_int32(1);
+       },
        [](auto& w) { w.end_object(); }, 6037, [](auto& w) { w.end_array(); }, "[1]"},
-      {"anything after the end", [](auto& w) { w.start_array(); w.end_array(); },
+      {"anything after the end",
+       [](auto& w) {
+         w.start_array();
+         w.end_array();
+       },
        [](auto& w) { w.start_object(); }, 6033, nothing, "[]"},
-      {"raw JSON after the end", [](auto& w) { w.start_array(); w.end_array(); },
+      {"raw JSON after the end",
+       [](auto& w) {
+         w.start_array();
+         w.end_array();
+       },
        [](auto& w) { w.add_JSON("[]"); }, 6033, nothing, "[]"},
-      {"finish while open", [](auto& w) { w.start_array(); w.add_int32(1); },
+      {"finish while open",
+       [](auto& w) {
+         w.start_array();
+         w.add_int32(1);
+       },
        [](auto& w) { w.get_JSON_string(); }, 6037, [](auto& w) { w.end_array(); }, "[1]"},
       {"finish on a fresh writer", nothing, [](auto& w) { w.get_JSON_string(); }, 6035,
-       [](auto& w) { w.start_array(); w.end_array(); }, "[]"},
-      {"invalid raw JSON", [](auto& w) { w.start_array(); },
-       [](auto& w) { w.add_JSON("[1,]"); }, 6002, [](auto& w) { w.end_array(); }, "[]"},
+       [](auto& w) {
+         w.start_array();
+         w.end_array();
+       },
+       "[]"},
+      {"invalid raw JSON", [](auto& w) { w.start_array(); }, [](auto& w) { w.add_JSON("[1,]"); },
+       6002, [](auto& w) { w.end_array(); }, "[]"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -191,15 +247,14 @@ TEST(JSON_writer, a_call_in_the_wrong_state_raises_and_changes_nothing)
 
 TEST(JSON_writer, quoting_escapes_every_control_character)
 {
-  EXPECT_EQ(R"(["a<\/b","a/b","\t","\u0001","\u001f","\"\\","\b\f\n\r"])",
-            [] {
-              JSON_string_writer w;
-              w.start_array();
-              for (const char* s : {"a</b", "a/b", "\t", "\x01", "\x1f", "\"\\", "\b\f\n\r"})
-                w.add_string(s);
-              w.end_array();
-              return w.get_JSON_string();
-            }());
+  EXPECT_EQ(R"(["a<\/b","a/b","\t","\u0001","\u001f","\"\\","\b\f\n\r"])", [] {
+    JSON_string_writer w;
+    w.start_array();
+    for (const char* s : {"a</b", "a/b", "\t", "\x01", "\x1f", "\"\\", "\b\f\n\r"})
+      w.add_string(s);
+    w.end_array();
+    return w.get_JSON_string();
+  }());
   std::string quoted;
   JSON_string_writer::append_quote(std::string("caf\xC3\xA9\x7F/<"), quoted);
   EXPECT_EQ("\"caf\xC3\xA9\x7F/<\"", quoted);
@@ -260,19 +315,23 @@ TEST(JSON_writer, escapes_are_found_at_every_position)
     for (std::size_t at = 0; at < length; ++at) {
       for (const char* insert : {"\"", "\\", "\n", "\x01", "\x1f", "</", "/", "\xC3\xA9"}) {
         std::string s(length, 'a');
-        s.replace(at, std::strlen(insert) > length - at ? length - at : std::strlen(insert), insert);
+        s.replace(at, std::strlen(insert) > length - at ? length - at : std::strlen(insert),
+                  insert);
         std::string appended = "x";
         JSON_string_writer::append_quote(s, appended);
         EXPECT_EQ("x" + reference(s), appended) << "length " << length << " at " << at;
         std::vector<char> room(6 * s.size() + 2);
         char* end = JSON_string_writer::write_quote(s.data(), s.size(), room.data());
-        EXPECT_EQ(reference(s), std::string(room.data(), static_cast<std::size_t>(end - room.data()))) << "length " << length << " at " << at;
+        EXPECT_EQ(reference(s),
+                  std::string(room.data(), static_cast<std::size_t>(end - room.data())))
+            << "length " << length << " at " << at;
       }
     }
   }
   // An empty text, also one given without characters at all.
   char two[2];
-  EXPECT_EQ("\"\"", std::string(two, static_cast<std::size_t>(JSON_string_writer::write_quote(nullptr, 0, two) - two)));
+  EXPECT_EQ("\"\"", std::string(two, static_cast<std::size_t>(
+                                         JSON_string_writer::write_quote(nullptr, 0, two) - two)));
   // A long text full of escapes, past any buffer of the writer's own.
   const std::string long_text(1000, '"');
   std::string quoted;
@@ -284,12 +343,12 @@ TEST(JSON_writer, raw_JSON_is_validated_unless_the_caller_declines)
 {
   struct Case {
     const char* text;
-    std::int32_t code;  // 0: accepted
+    std::int32_t code; // 0: accepted
   };
-  const Case cases[] = {{"[1, 2] \n\t", 0},      {"{\"a\": /* c */ 1}", 0},
-                        {"[1] x", 6034},         {"[1] /* comment */", 6034},
-                        {"42", 6004},            {"", 6019},
-                        {"{\"a\":}", 6002},      {"[\"\\x\"]", 6007}};
+  const Case cases[] = {{"[1, 2] \n\t", 0}, {"{\"a\": /* c */ 1}", 0},
+                        {"[1] x", 6034},    {"[1] /* comment */", 6034},
+                        {"42", 6004},       {"", 6019},
+                        {"{\"a\":}", 6002}, {"[\"\\x\"]", 6007}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     JSON_string_writer writer;
@@ -333,7 +392,7 @@ TEST(JSON_writer, buffers_are_reused_and_handed_over)
   std::string out = "previous";
   writer.move_JSON_to_string(out);
   EXPECT_EQ("[1]", out);
-  EXPECT_EQ(storage, out.data());  // handed over, not copied
+  EXPECT_EQ(storage, out.data()); // handed over, not copied
 
   std::string old;
   writer.reset(std::move(out));

@@ -21,7 +21,8 @@ TEST(Runtime_environment, derives_its_paths_from_the_install_path_once)
   EXPECT_EQ(env->resource_path(), "/data/app/resources");
   EXPECT_EQ(env->shader_path(), "/data/app/resources/shaders");
   EXPECT_EQ(env->default_symbol_dictionary_path(), "/data/app/resources/symbols");
-  EXPECT_EQ(env->hydrographic_s57_path(), "/data/app/resources/symbols/hydrographic_s57/hydrographic_s57.dat");
+  EXPECT_EQ(env->hydrographic_s57_path(),
+            "/data/app/resources/symbols/hydrographic_s57/hydrographic_s57.dat");
 
   // A resource path set earlier stays as it is.
   env->set_resource_path("/r/");
@@ -35,8 +36,18 @@ TEST(Runtime_environment, derives_its_paths_from_the_install_path_once)
 TEST(Runtime_environment, holds_the_grid_strings)
 {
   const auto& strings = Runtime_environment::query_instance()->string_resources();
-  const char* expected[] = {"e", "n", "Arctic Circle", "Tropic of Cancer", "Equator", "Tropic of Capricorn",
-                            "Antarctic Circle", "Prime Meridian", "e", "n", "w", "s"};
+  const char* expected[] = {"e",
+                            "n",
+                            "Arctic Circle",
+                            "Tropic of Cancer",
+                            "Equator",
+                            "Tropic of Capricorn",
+                            "Antarctic Circle",
+                            "Prime Meridian",
+                            "e",
+                            "n",
+                            "w",
+                            "s"};
   for (int i = 0; i < String_resources::count; ++i)
     EXPECT_EQ(strings.get(static_cast<String_resources::Id>(i)), expected[i]) << i;
 }
@@ -61,6 +72,6 @@ TEST(Graphics_API, is_chosen_once_and_is_OpenGL_without_Direct3D)
   EXPECT_FALSE(is_OpenGL_ARB());
 }
 
-}  // namespace
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace
+} // namespace Common
+} // namespace Wexo_ostrel

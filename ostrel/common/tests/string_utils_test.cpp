@@ -24,9 +24,9 @@ TEST(String_utils_format, numbers_are_appended_in_their_formats)
     int width;
     const char* text;
   };
-  for (const auto& c : {Hex_case{255, 4, "00ff"}, Hex_case{-1, 0, "ffffffff"},
-                        Hex_case{-1, -5, "ffffffff"}, Hex_case{0, 0, "0"},
-                        Hex_case{0xABC, 8, "00000abc"}}) {
+  for (const auto& c :
+       {Hex_case{255, 4, "00ff"}, Hex_case{-1, 0, "ffffffff"}, Hex_case{-1, -5, "ffffffff"},
+        Hex_case{0, 0, "0"}, Hex_case{0xABC, 8, "00000abc"}}) {
     std::string hex;
     String_utils::append_int_as_hex(c.value, c.width, hex);
     EXPECT_EQ(c.text, hex) << c.value << " width " << c.width;
@@ -37,12 +37,12 @@ TEST(String_utils_format, numbers_are_appended_in_their_formats)
     int digits;
     const char* text;
   };
-  for (const auto& c : {Double_case{0.1, 17, "0.10000000000000001"}, Double_case{0.1, 3, "0.1"},
-                        Double_case{0.1, 40, "0.10000000000000001"},
-                        Double_case{2.7, -3, "3"}, Double_case{2.7, 0, "3"},
-                        Double_case{1.0, 17, "1"}, Double_case{1e21, 17, "1e+21"},
-                        Double_case{-1.5e-7, 17, "-1.4999999999999999e-07"},
-                        Double_case{123456.0, 3, "1.23e+05"}}) {
+  for (const auto& c :
+       {Double_case{0.1, 17, "0.10000000000000001"}, Double_case{0.1, 3, "0.1"},
+        Double_case{0.1, 40, "0.10000000000000001"}, Double_case{2.7, -3, "3"},
+        Double_case{2.7, 0, "3"}, Double_case{1.0, 17, "1"}, Double_case{1e21, 17, "1e+21"},
+        Double_case{-1.5e-7, 17, "-1.4999999999999999e-07"},
+        Double_case{123456.0, 3, "1.23e+05"}}) {
     std::string text;
     String_utils::append_double(c.value, c.digits, text);
     EXPECT_EQ(c.text, text) << c.value << " digits " << c.digits;
@@ -55,7 +55,7 @@ TEST(String_utils_format, numbers_are_appended_in_their_formats)
 TEST(String_utils_parse, to_number_reads_a_leading_integer_or_raises_with_the_text)
 {
   EXPECT_EQ(32, to_number<int>("32"));
-  EXPECT_EQ(32, to_number<int>("  32)"));  // the width of "text(32)" after its bracket
+  EXPECT_EQ(32, to_number<int>("  32)")); // the width of "text(32)" after its bracket
   EXPECT_EQ(-5, to_number<int>("-5x"));
   for (const char* bad : {"", "   ", "x12", ")"}) {
     SCOPED_TRACE(bad);
@@ -75,16 +75,19 @@ TEST(String_utils_parse, fields_are_read_with_blanks_sign_and_trailing_text)
   EXPECT_EQ(42, i32);
   EXPECT_EQ(3u, String_utils::str_to_int32("-17", 3, i32));
   EXPECT_EQ(-17, i32);
-  EXPECT_EQ(2u, String_utils::str_to_int32("12345", 2, i32));  // the field is 2 long
+  EXPECT_EQ(2u, String_utils::str_to_int32("12345", 2, i32)); // the field is 2 long
   EXPECT_EQ(12, i32);
   EXPECT_EQ(0u, String_utils::str_to_int32("abc", 3, i32));
   EXPECT_EQ(0, i32);
   EXPECT_EQ(0u, String_utils::str_to_int32("", 0, i32));
   EXPECT_EQ(2u, String_utils::str_to_int32(std::string("xx+9yy"), 2, 10, i32));
   EXPECT_EQ(9, i32);
-  EXPECT_EQ(0u, String_utils::str_to_int32(std::string("12"), 5, 3, i32));  // offset past the end
+  EXPECT_EQ(0u, String_utils::str_to_int32(std::string("12"), 5, 3, i32)); // offset past the end
   // The field stops at a NUL even when the length says more.
-  EXPECT_EQ(1u, String_utils::str_to_int32(std::string("1\0" "2", 3), 0, 3, i32));
+  EXPECT_EQ(1u, String_utils::str_to_int32(std::string("1\0"
+                                                       "2",
+                                                       3),
+                                           0, 3, i32));
 
   // Saturation at the 32-bit limits.
   EXPECT_EQ(11u, String_utils::str_to_int32("99999999999", 11, i32));
@@ -133,8 +136,7 @@ TEST(String_utils_parse, fields_are_read_with_blanks_sign_and_trailing_text)
 
   // A long field is read whole, not cut at a buffer size.
   const std::string long_number = "1" + std::string(120, '0');
-  EXPECT_EQ(long_number.size(),
-            String_utils::str_to_double(long_number, 0, long_number.size(), d));
+  EXPECT_EQ(long_number.size(), String_utils::str_to_double(long_number, 0, long_number.size(), d));
   EXPECT_EQ(1e120, d);
 }
 
@@ -184,7 +186,7 @@ TEST(String_utils_compare, case_and_length_rules)
   map["alp"] = 3;
   EXPECT_EQ(2u, map.size());
   EXPECT_EQ(2, map["alpha"]);
-  EXPECT_EQ("alp", map.begin()->first);  // a proper prefix is less
+  EXPECT_EQ("alp", map.begin()->first); // a proper prefix is less
 }
 
 // The key order is that of the upper-case forms as unsigned bytes: '_'
@@ -195,10 +197,10 @@ TEST(String_utils_compare, case_independent_order_of_upper_forms)
     std::string a, b;
     bool less;
   } cases[] = {
-      {"_ID", "a", false},   {"a", "_ID", true},       {"_id", "Z", false}, {"Z", "_id", true},
+      {"_ID", "a", false},    {"a", "_ID", true},    {"_id", "Z", false},    {"Z", "_id", true},
       {"x\xC3", "xz", false}, {"xz", "x\xC3", true}, {"\x7F", "\x80", true}, {"ab", "ABC", true},
-      {"ABC", "ab", false},  {"sic", "SIC", false},    {"SIC", "sic", false}, {"", "", false},
-      {"", "a", true},       {"[", "a", false},        {"a", "[", true},    {"a`", "A_", false},
+      {"ABC", "ab", false},   {"sic", "SIC", false}, {"SIC", "sic", false},  {"", "", false},
+      {"", "a", true},        {"[", "a", false},     {"a", "[", true},       {"a`", "A_", false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.less, Case_independent_less()(c.a, c.b)) << c.a << " < " << c.b;

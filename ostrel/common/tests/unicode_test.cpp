@@ -17,7 +17,7 @@ std::string bytes(std::initializer_list<int> values)
   return s;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Unicode, code_points_encode_and_decode)
 {
@@ -73,10 +73,10 @@ TEST(Unicode, utf16_conversions_stop_where_they_must)
     std::string converted;
   };
   const Stop_case stops[] = {
-      {{0x41, 0xD83D}, 1, "A"},          // high surrogate at the end
-      {{0xD83D, 0x41}, 0, ""},           // high surrogate without its low half
-      {{0x41, 0xDE00, 0x42}, 1, "A"},    // lone low surrogate
-      {{0x41, 0x0000, 0x42}, 1, bytes({0x41, 0x00})},  // a 0 unit is appended, then stops
+      {{0x41, 0xD83D}, 1, "A"},                       // high surrogate at the end
+      {{0xD83D, 0x41}, 0, ""},                        // high surrogate without its low half
+      {{0x41, 0xDE00, 0x42}, 1, "A"},                 // lone low surrogate
+      {{0x41, 0x0000, 0x42}, 1, bytes({0x41, 0x00})}, // a 0 unit is appended, then stops
   };
   for (const auto& c : stops) {
     std::string text = "previous";

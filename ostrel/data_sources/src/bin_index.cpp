@@ -62,7 +62,7 @@ Bin_index::Search_box child_box(Bin_index::Search_box box, int cell, int depth)
   return box;
 }
 
-}  // namespace
+} // namespace
 
 Bin_index::Bin_index(const std::string& path, int max_shapes)
 {
@@ -175,8 +175,8 @@ std::vector<std::int32_t> Bin_index::search(Geometry::Envelope envelope)
   return result;
 }
 
-void Bin_index::search_cell_(int cell, int depth, const Search_box& search, const Search_box& parent,
-                             std::vector<std::int32_t>& result)
+void Bin_index::search_cell_(int cell, int depth, const Search_box& search,
+                             const Search_box& parent, std::vector<std::int32_t>& result)
 {
   if (cell > cell_count())
     return;
@@ -190,7 +190,8 @@ void Bin_index::search_cell_(int cell, int depth, const Search_box& search, cons
   search_cell_(2 * cell + 1, depth + 1, search, box, result);
 }
 
-void Bin_index::read_cell_map_record_(int cell, const Search_box& search, std::vector<std::int32_t>& result)
+void Bin_index::read_cell_map_record_(int cell, const Search_box& search,
+                                      std::vector<std::int32_t>& result)
 {
   const Cell_map_record& map = cells_[static_cast<std::size_t>(cell - 1)];
   if (map.feature_count <= 0)
@@ -198,7 +199,8 @@ void Bin_index::read_cell_map_record_(int cell, const Search_box& search, std::v
   std::int64_t read = 0;
   for (std::int64_t record = map.first_record; read < map.feature_count; ++record) {
     // Record numbers past the file end fail in move_to_record_.
-    const int row = record - 1 > std::numeric_limits<int>::max() ? -1 : static_cast<int>(record - 1);
+    const int row =
+        record - 1 > std::numeric_limits<int>::max() ? -1 : static_cast<int>(record - 1);
     file_.read_record(row, content_);
     for (std::size_t i = 0; i + 8 <= content_.size(); i += 8) {
       const auto* bytes = reinterpret_cast<const unsigned char*>(content_.data() + i);
@@ -212,6 +214,6 @@ void Bin_index::read_cell_map_record_(int cell, const Search_box& search, std::v
   }
 }
 
-}  // namespace Shape_file
-}  // namespace Data_sources
-}  // namespace Wexo_ostrel
+} // namespace Shape_file
+} // namespace Data_sources
+} // namespace Wexo_ostrel

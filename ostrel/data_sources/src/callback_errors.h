@@ -44,6 +44,6 @@ int guarded_callback(char** error, Body&& body) noexcept
   return SQLITE_ERROR;
 }
 
-}  // namespace Shape_file
-}  // namespace Data_sources
-}  // namespace Wexo_ostrel
+} // namespace Shape_file
+} // namespace Data_sources
+} // namespace Wexo_ostrel

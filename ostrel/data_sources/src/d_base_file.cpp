@@ -45,8 +45,9 @@ std::size_t text_length(const char* text, std::size_t length)
 // general path, which reads the text as strtod does.
 bool parse_plain_decimal(const char* text, std::size_t length, double& result)
 {
-  static const double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  static const double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   std::size_t i = 0;
   while (i < length && text[i] == ' ')
     ++i;
@@ -155,7 +156,7 @@ Row_value read_date(const char* text, std::size_t length)
   }
 }
 
-}  // namespace
+} // namespace
 
 bool Shape_file::D_base_file::open(const std::string& path)
 {
@@ -277,7 +278,8 @@ Row_value Shape_file::D_base_file::get_field_value_(const Field_header& field) c
     case Value_type::float32:
       // Out of range narrows to an infinity rather than undefined behaviour.
       if (std::fabs(number) > std::numeric_limits<float>::max())
-        return Row_value(number > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity());
+        return Row_value(number > 0 ? std::numeric_limits<float>::infinity()
+                                    : -std::numeric_limits<float>::infinity());
       return Row_value(static_cast<float>(number));
     default:
       return Row_value(number);
@@ -288,7 +290,8 @@ Row_value Shape_file::D_base_file::get_field_value_(const Field_header& field) c
   }
 }
 
-std::map<std::string, Row_value, Geodatabase::iless> Shape_file::D_base_file::get_field_values(int row)
+std::map<std::string, Row_value, Geodatabase::iless>
+Shape_file::D_base_file::get_field_values(int row)
 {
   get_field_buffer_(row);
   std::map<std::string, Row_value, Geodatabase::iless> values;
@@ -312,6 +315,6 @@ void Shape_file::D_base_file::query_field_values(int row, std::vector<Row_value>
     values.push_back(get_field_value_(field));
 }
 
-}  // namespace Shape_file
-}  // namespace Data_sources
-}  // namespace Wexo_ostrel
+} // namespace Shape_file
+} // namespace Data_sources
+} // namespace Wexo_ostrel

@@ -18,15 +18,19 @@ namespace {
 
 // Up to most bytes at the position, at least least of them; the count
 // read, or -1 when the file ends (or fails) before least bytes.
-std::int64_t pread_range(int fd, char* out, std::size_t least, std::size_t most, std::int64_t position)
+std::int64_t pread_range(int fd, char* out, std::size_t least, std::size_t most,
+                         std::int64_t position)
 {
   const std::size_t done = Common::read_at(fd, out, most, position);
   return done >= least ? static_cast<std::int64_t>(done) : -1;
 }
 
-}  // namespace
+} // namespace
 
-Positioned_file::~Positioned_file() { close(); }
+Positioned_file::~Positioned_file()
+{
+  close();
+}
 
 bool Positioned_file::open(const std::string& path)
 {
@@ -57,13 +61,15 @@ void Positioned_file::close()
 
 bool Positioned_file::read(std::int64_t position, void* out, std::size_t count)
 {
-  if (fd_ < 0 || position < 0 || static_cast<std::uint64_t>(count) > static_cast<std::uint64_t>(size_) ||
+  if (fd_ < 0 || position < 0 ||
+      static_cast<std::uint64_t>(count) > static_cast<std::uint64_t>(size_) ||
       position > size_ - static_cast<std::int64_t>(count))
     return false;
   if (count == 0)
     return true;
   const std::int64_t end = position + static_cast<std::int64_t>(count);
-  if (position >= window_start_ && end <= window_start_ + static_cast<std::int64_t>(window_length_)) {
+  if (position >= window_start_ &&
+      end <= window_start_ + static_cast<std::int64_t>(window_length_)) {
     std::memcpy(out, window_.data() + (position - window_start_), count);
     return true;
   }
@@ -77,8 +83,8 @@ bool Positioned_file::read(std::int64_t position, void* out, std::size_t count)
                           position - window_end < static_cast<std::int64_t>(next_size_);
   next_size_ = reading_on ? std::min(window_size, 2 * next_size_) : jump_size;
   const std::size_t wanted = std::max(count, next_size_);
-  const std::size_t length =
-      static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(wanted), size_ - position));
+  const std::size_t length = static_cast<std::size_t>(
+      std::min<std::int64_t>(static_cast<std::int64_t>(wanted), size_ - position));
   window_.resize(window_size);
   window_length_ = 0;
   // A file cut short since it was opened gives what it still has.
@@ -91,6 +97,6 @@ bool Positioned_file::read(std::int64_t position, void* out, std::size_t count)
   return true;
 }
 
-}  // namespace Shape_file
-}  // namespace Data_sources
-}  // namespace Wexo_ostrel
+} // namespace Shape_file
+} // namespace Data_sources
+} // namespace Wexo_ostrel

@@ -62,13 +62,13 @@ std::string with_case(std::string text, bool upper)
 
 bool same_ignoring_case(const std::string& a, const std::string& b)
 {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) ==
+                  std::toupper(static_cast<unsigned char>(y));
          });
 }
 
-}  // namespace
+} // namespace
 
 std::string replace_extension(const std::string& path, const std::string& extension)
 {
@@ -90,9 +90,15 @@ std::string companion_path(const std::string& path, const std::string& extension
 
 Shape_file::Shape_file() : v_file_(new V_file), d_base_file_(new D_base_file) {}
 
-Shape_file::~Shape_file() { close(); }
+Shape_file::~Shape_file()
+{
+  close();
+}
 
-bool Shape_file::is_open() const { return v_file_->is_open() && d_base_file_->is_open(); }
+bool Shape_file::is_open() const
+{
+  return v_file_->is_open() && d_base_file_->is_open();
+}
 
 void Shape_file::close()
 {
@@ -129,7 +135,10 @@ bool Shape_file::open(const std::string& path)
   return true;
 }
 
-int Shape_file::get_row_count() const { return is_open() ? v_file_->number_of_records() : -1; }
+int Shape_file::get_row_count() const
+{
+  return is_open() ? v_file_->number_of_records() : -1;
+}
 
 std::shared_ptr<Geometry::Envelope> Shape_file::get_extent() const
 {
@@ -155,7 +164,8 @@ std::string Shape_file::get_projection() const
   return text;
 }
 
-bool Shape_file::get_geometry_type_(Geometry::Geometry::Geometry_type& type, bool& has_m, bool& has_z) const
+bool Shape_file::get_geometry_type_(Geometry::Geometry::Geometry_type& type, bool& has_m,
+                                    bool& has_z) const
 {
   using G = Geometry::Geometry;
   const int shape_type = read_little_endian_32(v_file_->get_header_record().data() + 4);
@@ -165,14 +175,14 @@ bool Shape_file::get_geometry_type_(Geometry::Geometry::Geometry_type& type, boo
     bool m, z;
   };
   static const Row rows[] = {
-      {1, G::enum_point, false, false},        {3, G::enum_polyline, false, false},
-      {5, G::enum_polygon, false, false},      {8, G::enum_multi_point, false, false},
-      {9, G::enum_point, false, true},         {10, G::enum_polyline, false, true},
-      {11, G::enum_point, true, true},         {13, G::enum_polyline, true, true},
-      {15, G::enum_polygon, true, true},       {18, G::enum_multi_point, true, true},
-      {19, G::enum_polygon, false, true},      {20, G::enum_multi_point, false, true},
-      {21, G::enum_point, true, false},        {23, G::enum_polyline, true, false},
-      {25, G::enum_polygon, true, false},      {28, G::enum_multi_point, true, false},
+      {1, G::enum_point, false, false},   {3, G::enum_polyline, false, false},
+      {5, G::enum_polygon, false, false}, {8, G::enum_multi_point, false, false},
+      {9, G::enum_point, false, true},    {10, G::enum_polyline, false, true},
+      {11, G::enum_point, true, true},    {13, G::enum_polyline, true, true},
+      {15, G::enum_polygon, true, true},  {18, G::enum_multi_point, true, true},
+      {19, G::enum_polygon, false, true}, {20, G::enum_multi_point, false, true},
+      {21, G::enum_point, true, false},   {23, G::enum_polyline, true, false},
+      {25, G::enum_polygon, true, false}, {28, G::enum_multi_point, true, false},
   };
   type = G::enum_unknown;
   has_m = has_z = false;
@@ -251,9 +261,11 @@ Geodatabase::Table_definition Shape_file::describe()
   Geometry::Geometry::Geometry_type type;
   bool has_m, has_z;
   get_geometry_type_(type, has_m, has_z);
-  const int srid = projection.empty() ? 4326 : Geometry::Spatial_reference::create(projection)->get_ID();
+  const int srid =
+      projection.empty() ? 4326 : Geometry::Spatial_reference::create(projection)->get_ID();
 
-  definition.add_field(Field_definition("FID", Value_type::OID, 0), Geodatabase::Create_option::fail_existing);
+  definition.add_field(Field_definition("FID", Value_type::OID, 0),
+                       Geodatabase::Create_option::fail_existing);
   Field_definition shape("shape", type, srid);
   shape.set_has_m(has_m);
   shape.set_has_z(has_z);
@@ -268,13 +280,14 @@ Geodatabase::Table_definition Shape_file::describe()
     if (unmapped)
       value_type = Value_type::blob;
     const bool nullable = unmapped || value_type == Value_type::date;
-    definition.add_field(Field_definition(std::string(header.name, strnlen(header.name, 11)), value_type,
-                                          nullable ? Field_definition::nullable : Field_definition::not_nullable,
-                                          0),
-                         Geodatabase::Create_option::fail_existing);
+    definition.add_field(
+        Field_definition(std::string(header.name, strnlen(header.name, 11)), value_type,
+                         nullable ? Field_definition::nullable : Field_definition::not_nullable, 0),
+        Geodatabase::Create_option::fail_existing);
   }
-  definition.add_index(Index_definition("ObjectID", Index_definition::Index_type::primary_key, "FID"),
-                       Geodatabase::Create_option::fail_existing);
+  definition.add_index(
+      Index_definition("ObjectID", Index_definition::Index_type::primary_key, "FID"),
+      Geodatabase::Create_option::fail_existing);
   if (bin_index_)
     definition.add_index(Index_definition("", Index_definition::Index_type::spatial, "shape"),
                          Geodatabase::Create_option::fail_existing);
@@ -290,8 +303,9 @@ double Shape_file::estimate_index_cost(int index, bool is_equality) const
   return std::numeric_limits<double>::max();
 }
 
-std::vector<int> Shape_file::search_index(int index,
-                                          const std::vector<std::pair<Row_value, Constraint>>& constraints)
+std::vector<int>
+Shape_file::search_index(int index,
+                         const std::vector<std::pair<Row_value, Constraint>>& constraints)
 {
   std::vector<int> rows;
   const int count = std::max(0, get_row_count());
@@ -300,7 +314,8 @@ std::vector<int> Shape_file::search_index(int index,
       return rows;
     std::vector<bool> seen(static_cast<std::size_t>(count), false);
     for (const auto& constraint : constraints) {
-      const auto envelope = std::dynamic_pointer_cast<Geometry::Envelope>(constraint.first.get_geometry_());
+      const auto envelope =
+          std::dynamic_pointer_cast<Geometry::Envelope>(constraint.first.get_geometry_());
       if (!envelope)
         continue;
       for (const std::int32_t id : bin_index_->search(*envelope)) {
@@ -328,14 +343,18 @@ std::vector<int> Shape_file::search_index(int index,
       return rows;
     // Integers compare exactly; a real value bounds by its floor or
     // ceiling, so FID < 2.5 still holds row 2.
-    const bool real = value.get_type() == Value_type::float32 || value.get_type() == Value_type::float64;
+    const bool real =
+        value.get_type() == Value_type::float32 || value.get_type() == Value_type::float64;
     const double d = value.get_real_();
     if (real && std::isnan(d))
       return rows;
     // Far beyond any row; keeps the +1 and -1 below from overflowing.
     constexpr std::int64_t far = 4000000000000000000LL;
-    auto clamp = [](double x) { return x < -far ? -far : x > far ? far : static_cast<std::int64_t>(x); };
-    const std::int64_t integer = std::max<std::int64_t>(-far, std::min<std::int64_t>(far, value.get_integer_()));
+    auto clamp = [](double x) {
+      return x < -far ? -far : x > far ? far : static_cast<std::int64_t>(x);
+    };
+    const std::int64_t integer =
+        std::max<std::int64_t>(-far, std::min<std::int64_t>(far, value.get_integer_()));
     const std::int64_t floor_v = real ? clamp(std::floor(d)) : integer;
     const std::int64_t ceil_v = real ? clamp(std::ceil(d)) : integer;
     switch (constraint.second) {
@@ -366,6 +385,6 @@ std::vector<int> Shape_file::search_index(int index,
   return rows;
 }
 
-}  // namespace Shape_file
-}  // namespace Data_sources
-}  // namespace Wexo_ostrel
+} // namespace Shape_file
+} // namespace Data_sources
+} // namespace Wexo_ostrel

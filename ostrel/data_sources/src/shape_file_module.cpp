@@ -46,7 +46,8 @@ bool ends_with_shp(const std::string& path)
   return true;
 }
 
-int x_connect(sqlite3* db, void*, int argc, const char* const* argv, sqlite3_vtab** vtab, char** error)
+int x_connect(sqlite3* db, void*, int argc, const char* const* argv, sqlite3_vtab** vtab,
+              char** error)
 {
   *vtab = nullptr;
   if (argc <= 3) {
@@ -94,13 +95,14 @@ int auto_extension_entry(sqlite3* db, char**, const sqlite3_api_routines*)
   return sqlite3_create_module(db, "SHAPEFILE", &module_definition(), nullptr);
 }
 
-}  // namespace
+} // namespace
 
 // Declared in the query side's source.
 int x_best_index(sqlite3_vtab* vtab, sqlite3_index_info* info);
 int x_open(sqlite3_vtab* vtab, sqlite3_vtab_cursor** cursor);
 int x_close(sqlite3_vtab_cursor* cursor);
-int x_filter(sqlite3_vtab_cursor* cursor, int idx_num, const char* idx_str, int argc, sqlite3_value** argv);
+int x_filter(sqlite3_vtab_cursor* cursor, int idx_num, const char* idx_str, int argc,
+             sqlite3_value** argv);
 int x_next(sqlite3_vtab_cursor* cursor);
 int x_eof(sqlite3_vtab_cursor* cursor);
 int x_column(sqlite3_vtab_cursor* cursor, sqlite3_context* context, int column);
@@ -111,35 +113,36 @@ int x_find_function(sqlite3_vtab* vtab, int argc, const char* name,
 const sqlite3_module& module_definition()
 {
   static const sqlite3_module module = {
-      1,              // iVersion
-      x_connect,      // xCreate
-      x_connect,      // xConnect
-      x_best_index,   // xBestIndex
-      x_disconnect,   // xDisconnect
-      x_disconnect,   // xDestroy: the files stay
-      x_open,         // xOpen
-      x_close,        // xClose
-      x_filter,       // xFilter
-      x_next,         // xNext
-      x_eof,          // xEof
-      x_column,       // xColumn
-      x_rowid,        // xRowid
-      nullptr,        // xUpdate: read-only
-      nullptr,        // xBegin
-      nullptr,        // xSync
-      nullptr,        // xCommit
-      nullptr,        // xRollback
+      1,               // iVersion
+      x_connect,       // xCreate
+      x_connect,       // xConnect
+      x_best_index,    // xBestIndex
+      x_disconnect,    // xDisconnect
+      x_disconnect,    // xDestroy: the files stay
+      x_open,          // xOpen
+      x_close,         // xClose
+      x_filter,        // xFilter
+      x_next,          // xNext
+      x_eof,           // xEof
+      x_column,        // xColumn
+      x_rowid,         // xRowid
+      nullptr,         // xUpdate: read-only
+      nullptr,         // xBegin
+      nullptr,         // xSync
+      nullptr,         // xCommit
+      nullptr,         // xRollback
       x_find_function, // xFindFunction
-      nullptr,        // xRename
-      nullptr,        // xSavepoint
-      nullptr,        // xRelease
-      nullptr,        // xRollbackTo
-      nullptr,        // xShadowName
+      nullptr,         // xRename
+      nullptr,         // xSavepoint
+      nullptr,         // xRelease
+      nullptr,         // xRollbackTo
+      nullptr,         // xShadowName
   };
   return module;
 }
 
-Virtual_table::Virtual_table(std::unique_ptr<Shape_file> file, const Geodatabase::Table_definition& definition)
+Virtual_table::Virtual_table(std::unique_ptr<Shape_file> file,
+                             const Geodatabase::Table_definition& definition)
     : shape_file(std::move(file))
 {
   const auto& fields = definition.get_fields_();
@@ -173,7 +176,8 @@ std::string schema_text(const Geodatabase::Table_definition& definition)
 {
   std::string text = "CREATE TABLE x(";
   for (const auto& field : definition.get_fields_())
-    text += quoted_identifier(field.get_name()) + " " + Data_sources::Shape_file::get_type_name(field.get_type()) + ",";
+    text += quoted_identifier(field.get_name()) + " " +
+            Data_sources::Shape_file::get_type_name(field.get_type()) + ",";
   text.back() = ')';
   return text;
 }
@@ -198,18 +202,19 @@ bool path_from_module_argument(const std::string& argument, std::string& path)
   return !path.empty();
 }
 
-}  // namespace Shape_file
+} // namespace Shape_file
 
 void register_shape_file_as_database_extension()
 {
   sqlite3_auto_extension(reinterpret_cast<void (*)()>(&Shape_file::auto_extension_entry));
 }
 
-int register_shape_file_as_database_extension(const std::shared_ptr<Geodatabase::Database>& database)
+int register_shape_file_as_database_extension(
+    const std::shared_ptr<Geodatabase::Database>& database)
 {
-  return database->connection().register_virtual_table_module("SHAPEFILE", &Shape_file::module_definition(),
-                                                               nullptr);
+  return database->connection().register_virtual_table_module(
+      "SHAPEFILE", &Shape_file::module_definition(), nullptr);
 }
 
-}  // namespace Data_sources
-}  // namespace Wexo_ostrel
+} // namespace Data_sources
+} // namespace Wexo_ostrel

@@ -50,8 +50,14 @@ std::function<void(int, const char*)>& filter_observer()
   return observer;
 }
 
-Virtual_table& table_of(sqlite3_vtab* vtab) { return *reinterpret_cast<Virtual_table*>(vtab); }
-Cursor& cursor_of(sqlite3_vtab_cursor* cursor) { return *reinterpret_cast<Cursor*>(cursor); }
+Virtual_table& table_of(sqlite3_vtab* vtab)
+{
+  return *reinterpret_cast<Virtual_table*>(vtab);
+}
+Cursor& cursor_of(sqlite3_vtab_cursor* cursor)
+{
+  return *reinterpret_cast<Cursor*>(cursor);
+}
 
 const char* code_of(unsigned char op)
 {
@@ -83,9 +89,15 @@ bool answers(Value_type index_type, unsigned char op)
 }
 
 // Constraints on the row id are constraints on FID, which is column 0.
-int column_of(int column) { return column < 0 ? 0 : column; }
+int column_of(int column)
+{
+  return column < 0 ? 0 : column;
+}
 
-void load_row(Cursor& cursor) { cursor.shape_loaded = false; }
+void load_row(Cursor& cursor)
+{
+  cursor.shape_loaded = false;
+}
 
 bool at_end(const Cursor& cursor)
 {
@@ -112,9 +124,12 @@ struct Filter_envelopes {
   std::vector<std::shared_ptr<Geometry::Envelope>> envelopes;
 };
 
-void delete_filter_envelopes(void* data) { delete static_cast<Filter_envelopes*>(data); }
+void delete_filter_envelopes(void* data)
+{
+  delete static_cast<Filter_envelopes*>(data);
+}
 
-}  // namespace
+} // namespace
 
 int x_best_index(sqlite3_vtab* vtab, sqlite3_index_info* info)
 {
@@ -133,8 +148,8 @@ int x_best_index(sqlite3_vtab* vtab, sqlite3_index_info* info)
       const Value_type type = table.index_types[index->second];
       if (!answers(type, constraint.op))
         continue;
-      const double cost = table.shape_file->estimate_index_cost(index->second,
-                                                                constraint.op == SQLITE_INDEX_CONSTRAINT_EQ);
+      const double cost = table.shape_file->estimate_index_cost(
+          index->second, constraint.op == SQLITE_INDEX_CONSTRAINT_EQ);
       if (cost < info->estimatedCost) {
         info->estimatedCost = cost;
         info->idxNum = index->second;
@@ -163,7 +178,8 @@ int x_best_index(sqlite3_vtab* vtab, sqlite3_index_info* info)
     int argument = 0;
     for (int i = 0; i < info->nConstraint; ++i) {
       const auto& constraint = info->aConstraint[i];
-      if (!constraint.usable || column_of(constraint.iColumn) != chosen_column || !answers(chosen_type, constraint.op))
+      if (!constraint.usable || column_of(constraint.iColumn) != chosen_column ||
+          !answers(chosen_type, constraint.op))
         continue;
       info->aConstraintUsage[i].argvIndex = ++argument;
       info->aConstraintUsage[i].omit = 1;
@@ -197,7 +213,8 @@ int x_close(sqlite3_vtab_cursor* cursor)
   return SQLITE_OK;
 }
 
-int x_filter(sqlite3_vtab_cursor* base, int idx_num, const char* idx_str, int argc, sqlite3_value** argv)
+int x_filter(sqlite3_vtab_cursor* base, int idx_num, const char* idx_str, int argc,
+             sqlite3_value** argv)
 {
   Virtual_table& table = table_of(base->pVtab);
   Cursor& cursor = cursor_of(base);
@@ -218,7 +235,8 @@ int x_filter(sqlite3_vtab_cursor* base, int idx_num, const char* idx_str, int ar
         const unsigned char* text = sqlite3_value_text(argv[0]);
         if (text)
           for (const auto& envelope : envelopes_from_string(reinterpret_cast<const char*>(text)))
-            constraints.emplace_back(Row_value(std::shared_ptr<Geometry::Geometry>(envelope)), Constraint::equal);
+            constraints.emplace_back(Row_value(std::shared_ptr<Geometry::Geometry>(envelope)),
+                                     Constraint::equal);
       } else {
         const auto codes = to_constraint_operators(idx_str ? idx_str : "");
         for (int i = 0; i < argc && i < static_cast<int>(codes.size()); ++i)
@@ -252,7 +270,10 @@ int x_next(sqlite3_vtab_cursor* base)
   return SQLITE_OK;
 }
 
-int x_eof(sqlite3_vtab_cursor* base) { return at_end(cursor_of(base)) ? 1 : 0; }
+int x_eof(sqlite3_vtab_cursor* base)
+{
+  return at_end(cursor_of(base)) ? 1 : 0;
+}
 
 void result_value(sqlite3_context* context, const Row_value& value)
 {
@@ -267,16 +288,16 @@ void result_value(sqlite3_context* context, const Row_value& value)
     sqlite3_result_double(context, value.get_real_());
     break;
   case Value_type::date:
-    sqlite3_result_double(context,
-                          Common::Date_time::from_unix_milliseconds(value.get_integer_()).to_julian_date());
+    sqlite3_result_double(
+        context, Common::Date_time::from_unix_milliseconds(value.get_integer_()).to_julian_date());
     break;
   case Value_type::text:
-    sqlite3_result_text(context, value.get_text_().data(), static_cast<int>(value.get_text_().size()),
-                        SQLITE_TRANSIENT);
+    sqlite3_result_text(context, value.get_text_().data(),
+                        static_cast<int>(value.get_text_().size()), SQLITE_TRANSIENT);
     break;
   case Value_type::blob:
-    sqlite3_result_blob(context, value.get_blob_().data(), static_cast<int>(value.get_blob_().size()),
-                        SQLITE_TRANSIENT);
+    sqlite3_result_blob(context, value.get_blob_().data(),
+                        static_cast<int>(value.get_blob_().size()), SQLITE_TRANSIENT);
     break;
   default:
     break;
@@ -295,7 +316,8 @@ int x_column(sqlite3_vtab_cursor* base, sqlite3_context* context, int column)
         table.shape_file->read_shape_record(cursor.row, cursor.shape);
         cursor.shape_loaded = true;
       }
-      sqlite3_result_blob(context, cursor.shape.data(), static_cast<int>(cursor.shape.size()), SQLITE_TRANSIENT);
+      sqlite3_result_blob(context, cursor.shape.data(), static_cast<int>(cursor.shape.size()),
+                          SQLITE_TRANSIENT);
     } else if (column > 1 && column - 2 < table.shape_file->attribute_count()) {
       result_value(context, table.shape_file->read_attribute(cursor.row, column - 2));
     }
@@ -393,8 +415,9 @@ Geometry::Envelope get_geometry_extent(const Geometry::Byte_buffer& buffer)
   }
   if (buffer.size() < 36)
     return Geometry::Envelope();
-  return Geometry::Envelope(read_little_endian_double(bytes + 4), read_little_endian_double(bytes + 12),
-                            read_little_endian_double(bytes + 20), read_little_endian_double(bytes + 28));
+  return Geometry::Envelope(
+      read_little_endian_double(bytes + 4), read_little_endian_double(bytes + 12),
+      read_little_endian_double(bytes + 20), read_little_endian_double(bytes + 28));
 }
 
 void match_function(sqlite3_context* context, int argc, sqlite3_value** argv)
@@ -408,7 +431,8 @@ void match_function(sqlite3_context* context, int argc, sqlite3_value** argv)
     std::unique_ptr<Filter_envelopes> made;
     if (!filter) {
       made.reset(new Filter_envelopes);
-      made->envelopes = envelopes_from_string(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
+      made->envelopes =
+          envelopes_from_string(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
       filter = made.get();
     }
     const int size = sqlite3_value_bytes(argv[1]);
@@ -441,6 +465,6 @@ void set_filter_observer(std::function<void(int, const char*)> observer)
   filter_observer() = std::move(observer);
 }
 
-}  // namespace Shape_file
-}  // namespace Data_sources
-}  // namespace Wexo_ostrel
+} // namespace Shape_file
+} // namespace Data_sources
+} // namespace Wexo_ostrel

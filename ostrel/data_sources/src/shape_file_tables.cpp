@@ -30,18 +30,20 @@ namespace {
 // The catalog item, the virtual table over the set and, with a geometry
 // field, its metadata row and registration; one transaction, so a refusal
 // at any step leaves the database as it was.
-std::shared_ptr<Geodatabase::Table> create_shape_file_table(std::shared_ptr<Geodatabase::Database>& db,
-                                                            const Geodatabase::Table_definition& definition,
-                                                            const std::string& path)
+std::shared_ptr<Geodatabase::Table>
+create_shape_file_table(std::shared_ptr<Geodatabase::Database>& db,
+                        const Geodatabase::Table_definition& definition, const std::string& path)
 {
   // The module on this connection itself: the automatic extension misses
   // connections opened after another library cleared SQLite's list.
   const int registered = register_shape_file_as_database_extension(db);
   if (registered != SQLITE_OK)
-    throw std::runtime_error("Shape file module not registered: " + std::string(sqlite3_errstr(registered)));
+    throw std::runtime_error("Shape file module not registered: " +
+                             std::string(sqlite3_errstr(registered)));
   std::unique_ptr<Geodatabase::Transaction> transaction = db->create_transaction();
   transaction->start();
-  std::shared_ptr<Geodatabase::Table> table = db->create_virtual_table(definition, "SHAPEFILE", {path});
+  std::shared_ptr<Geodatabase::Table> table =
+      db->create_virtual_table(definition, "SHAPEFILE", {path});
   transaction->commit();
   return table;
 }

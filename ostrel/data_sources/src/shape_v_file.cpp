@@ -22,8 +22,10 @@ namespace {
 
 constexpr int header_size = 100;
 
-const char invalid_record_number[] = "Shape_file::V_file invalid record number in get binary geometry.";
-const char invalid_file_position[] = "Shape_file::V_file invalid file position in get binary geometry.";
+const char invalid_record_number[] =
+    "Shape_file::V_file invalid record number in get binary geometry.";
+const char invalid_file_position[] =
+    "Shape_file::V_file invalid file position in get binary geometry.";
 const char invalid_record_header[] = "Shape_file::V_file invalid record header.";
 const char record_numbers_differ[] = "Shape_file::V_file record numbers do not match.";
 const char record_deleted[] = "Record deleted";
@@ -35,12 +37,13 @@ std::string index_companion_path(const std::string& path)
   const auto slash = path.find_last_of('/');
   const auto dot = path.find_last_of('.');
   std::string extension = "x";
-  if (dot != std::string::npos && (slash == std::string::npos || dot > slash) && dot + 1 < path.size())
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash) &&
+      dot + 1 < path.size())
     extension = path.substr(dot + 1, path.size() - dot - 2) + "x";
   return companion_path(path, extension);
 }
 
-}  // namespace
+} // namespace
 
 std::int32_t read_big_endian_32(const unsigned char* b)
 {
@@ -231,6 +234,6 @@ std::shared_ptr<Geometry::Geometry> Shape_file::V_file::get_geometry(int row)
       0, Geometry::Geometry::enum_unknown, buffer, nullptr);
 }
 
-}  // namespace Shape_file
-}  // namespace Data_sources
-}  // namespace Wexo_ostrel
+} // namespace Shape_file
+} // namespace Data_sources
+} // namespace Wexo_ostrel

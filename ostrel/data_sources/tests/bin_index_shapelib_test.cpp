@@ -81,7 +81,8 @@ public:
   Ids search_touching(const Bin_index::Search_box& b) const
   {
     int count = 0;
-    int* found = SBNSearchDiskTreeInteger(handle_, b.xmin - 1, b.ymin - 1, b.xmax + 1, b.ymax + 1, &count);
+    int* found =
+        SBNSearchDiskTreeInteger(handle_, b.xmin - 1, b.ymin - 1, b.xmax + 1, b.ymax + 1, &count);
     return ids_(found, count);
   }
 
@@ -137,18 +138,19 @@ void expect_readers_agree(const Index_case& c)
     const Ids ours_ids(found.begin(), found.end());
     const Ids exact = brute_force(c.boxes, box);
     EXPECT_EQ(ours_ids.size(), found.size()) << c.name << ", query " << q << ": an id listed twice";
-    EXPECT_TRUE(holds(ours_ids, exact)) << c.name << ", query " << q << ": ours " << show(ours_ids) << "/ exact "
-                                        << show(exact);
+    EXPECT_TRUE(holds(ours_ids, exact))
+        << c.name << ", query " << q << ": ours " << show(ours_ids) << "/ exact " << show(exact);
     const Ids theirs_coordinates = theirs.search(box);
     EXPECT_TRUE(holds(theirs_coordinates, exact))
-        << c.name << ", query " << q << ": shapelib " << show(theirs_coordinates) << "/ exact " << show(exact);
+        << c.name << ", query " << q << ": shapelib " << show(theirs_coordinates) << "/ exact "
+        << show(exact);
     if (!meets(box, c.extent)) {
       EXPECT_TRUE(ours_ids.empty()) << c.name << ", query " << q;
       continue;
     }
     const Ids theirs_cells = theirs.search_touching(ours.search_box(query));
-    EXPECT_EQ(ours_ids, theirs_cells) << c.name << ", query " << q << ": ours " << show(ours_ids) << "/ shapelib "
-                                      << show(theirs_cells);
+    EXPECT_EQ(ours_ids, theirs_cells) << c.name << ", query " << q << ": ours " << show(ours_ids)
+                                      << "/ shapelib " << show(theirs_cells);
   }
 #else
   (void)c;
@@ -170,7 +172,11 @@ TEST(Bin_index_shapelib, hand_made_sets_give_the_same_ids)
       {"whole extent and outside",
        {0, 0, 100, 100},
        {{50, 50, 60, 60}, {0, 0, 1, 1}, {90, 0, 100, 10}},
-       {{0, 0, 100, 100}, {-5, -5, 200, 200}, {101, 0, 120, 100}, {-20, -20, -1, -1}, {99, 9, 99, 9}},
+       {{0, 0, 100, 100},
+        {-5, -5, 200, 200},
+        {101, 0, 120, 100},
+        {-20, -20, -1, -1},
+        {99, 9, 99, 9}},
        cells(3)},
       {"edge touches and bands across the extent",
        {0, 0, 100, 100},
@@ -203,24 +209,26 @@ TEST(Bin_index_shapelib, generated_sets_give_the_same_ids)
   std::uniform_real_distribution<double> position(-20, 120);
   std::uniform_real_distribution<double> size(0, 15);
   // Shape counts with the deepest tree shapelib takes for them, and shallower.
-  const std::vector<std::pair<int, int>> sets = {{400, 1}, {400, 3}, {400, 15}, {400, 63}, {5000, 1023}};
+  const std::vector<std::pair<int, int>> sets = {
+      {400, 1}, {400, 3}, {400, 15}, {400, 63}, {5000, 1023}};
   for (const auto& set : sets) {
     for (const int per_record : {7, 100}) {
       Index_case c{"generated", {0, 0, 100, 100}, {}, {}, cells(set.second, per_record)};
       for (int i = 0; i < set.first; ++i) {
         const double x = std::min(99.0, std::max(0.0, position(random)));
         const double y = std::min(99.0, std::max(0.0, position(random)));
-        c.boxes.push_back({x, y, std::min(100.0, x + size(random)), std::min(100.0, y + size(random))});
+        c.boxes.push_back(
+            {x, y, std::min(100.0, x + size(random)), std::min(100.0, y + size(random))});
       }
       for (int q = 0; q < 40; ++q) {
         const double x = position(random), y = position(random);
         c.queries.push_back({x, y, x + 3 * size(random), y + 3 * size(random)});
       }
-      SCOPED_TRACE(testing::Message() << set.first << " shapes, " << set.second << " cells, " << per_record
-                                      << " per record");
+      SCOPED_TRACE(testing::Message() << set.first << " shapes, " << set.second << " cells, "
+                                      << per_record << " per record");
       expect_readers_agree(c);
     }
   }
 }
 
-}  // namespace
+} // namespace

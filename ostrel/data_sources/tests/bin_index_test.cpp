@@ -82,7 +82,7 @@ TEST(Bin_index, cells_halve_x_then_y_keeping_the_midpoint)
     int cell;
     unsigned char xmin, ymin, xmax, ymax;
   } cases[] = {
-      {1, 0, 0, 255, 255},  {2, 127, 0, 255, 255}, {3, 0, 0, 127, 255},
+      {1, 0, 0, 255, 255},     {2, 127, 0, 255, 255}, {3, 0, 0, 127, 255},
       {4, 127, 127, 255, 255}, {5, 127, 0, 255, 127}, {7, 0, 0, 127, 127},
   };
   for (const auto& c : cases) {
@@ -102,7 +102,7 @@ TEST(Bin_index, search_boxes_clamp_to_the_cell_range)
   Bin_index index(f.sbn);
   const auto left = index.search_box(Envelope(-50, 10, 20, 30));
   EXPECT_EQ(left.xmin, 0);
-  EXPECT_EQ(left.xmax, 52);  // 1 + 2.55 * 20, truncated
+  EXPECT_EQ(left.xmax, 52); // 1 + 2.55 * 20, truncated
   const auto right = index.search_box(Envelope(90, 10, 500, 30));
   EXPECT_EQ(right.xmin, 229);
   EXPECT_EQ(right.xmax, 255);
@@ -124,7 +124,7 @@ TEST(Bin_index, edge_touches_and_bands_across_the_extent_are_found)
 TEST(Bin_index, a_zero_width_extent_is_one_cell)
 {
   Index_fixture f;
-  f.extent[0] = f.extent[2] = 5;  // every shape on the line x = 5
+  f.extent[0] = f.extent[2] = 5; // every shape on the line x = 5
   f.boxes = {{5, 0, 5, 10}, {5, 50, 5, 60}, {5, 90, 5, 100}};
   f.write();
   Bin_index index(f.sbn);
@@ -143,7 +143,8 @@ TEST(Bin_index, searches_are_supersets_of_the_brute_force_answer)
       for (int i = 0; i < 300; ++i) {
         const double x = std::min(99.0, std::max(0.0, position(random)));
         const double y = std::min(99.0, std::max(0.0, position(random)));
-        f.boxes.push_back({x, y, std::min(100.0, x + size(random)), std::min(100.0, y + size(random))});
+        f.boxes.push_back(
+            {x, y, std::min(100.0, x + size(random)), std::min(100.0, y + size(random))});
       }
       Index_options options;
       options.cell_count = cells;
@@ -155,7 +156,8 @@ TEST(Bin_index, searches_are_supersets_of_the_brute_force_answer)
         const double x = position(random), y = position(random);
         const Envelope query(x, y, x + 3 * size(random), y + 3 * size(random));
         const auto found = index.search(query);
-        EXPECT_TRUE(is_superset(found, brute_force(f.boxes, query))) << cells << " cells, query " << q;
+        EXPECT_TRUE(is_superset(found, brute_force(f.boxes, query)))
+            << cells << " cells, query " << q;
         EXPECT_EQ(std::set<std::int32_t>(found.begin(), found.end()).size(), found.size());
       }
     }
@@ -190,7 +192,7 @@ TEST(Bin_index, a_cell_pointing_past_the_records_fails_with_the_reader_error)
   EXPECT_THROW(index.search(Envelope(12, 12, 13, 13)), std::runtime_error);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -205,7 +207,7 @@ TEST(Bin_index, a_stated_shape_count_beyond_the_main_file_is_capped)
   EXPECT_EQ(index.search(Envelope(0, 0, 100, 100)), (std::vector<std::int32_t>{1, 2}));
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -219,7 +221,8 @@ TEST(Bin_index, a_damaged_index_file_costs_the_set_only_its_index)
   set.fields = {{"A", 'C', 2, 0}};
   set.rows = {{"a"}, {"b"}};
   write_set(dir.file("s"), set);
-  write_spatial_index(dir.file("s.sbn"), dir.file("s.sbx"), set.extent, {{1, 1, 1, 1}, {9, 9, 9, 9}});
+  write_spatial_index(dir.file("s.sbn"), dir.file("s.sbx"), set.extent,
+                      {{1, 1, 1, 1}, {9, 9, 9, 9}});
   // The cell map's record header names record 7.
   patch(dir.file("s.sbn"), 100, be32(7));
   Shape_file file;
@@ -229,4 +232,4 @@ TEST(Bin_index, a_damaged_index_file_costs_the_set_only_its_index)
   EXPECT_EQ(file.get_row_count(), 2);
 }
 
-}  // namespace
+} // namespace

@@ -80,9 +80,29 @@ TEST(D_base_file, numbers_map_by_type_length_and_decimals)
 // last bit, whichever way the reader takes to the value.
 TEST(D_base_file, numbers_read_as_strtod_reads_them)
 {
-  std::vector<std::string> texts = {"  -12", "-0", "-0.0", "+5", "12.", ".5", "0.1", "2.675", "123456789012345",
-                                    "1234567890123456", "-99999999999999.9", "0.000000000000001", "1e5", "12 34",
-                                    "12abc", "0x1A", "", "-", ".", "1.5.5", "inf", "-1.25   ", "000000000000007"};
+  std::vector<std::string> texts = {"  -12",
+                                    "-0",
+                                    "-0.0",
+                                    "+5",
+                                    "12.",
+                                    ".5",
+                                    "0.1",
+                                    "2.675",
+                                    "123456789012345",
+                                    "1234567890123456",
+                                    "-99999999999999.9",
+                                    "0.000000000000001",
+                                    "1e5",
+                                    "12 34",
+                                    "12abc",
+                                    "0x1A",
+                                    "",
+                                    "-",
+                                    ".",
+                                    "1.5.5",
+                                    "inf",
+                                    "-1.25   ",
+                                    "000000000000007"};
   std::mt19937_64 random(118);
   for (int i = 0; i < 2000; ++i) {
     const int digits = 1 + static_cast<int>(random() % 17);
@@ -103,7 +123,8 @@ TEST(D_base_file, numbers_read_as_strtod_reads_them)
   write_set(dir.file("t"), set);
   D_base_file file;
   ASSERT_TRUE(file.open(dir.file("t.dbf")));
-  ASSERT_EQ(D_base_file::get_value_type_from_field_type(file.field_headers().at(0)), Value_type::float64);
+  ASSERT_EQ(D_base_file::get_value_type_from_field_type(file.field_headers().at(0)),
+            Value_type::float64);
   std::vector<Row_value> values;
   for (std::size_t row = 0; row < texts.size(); ++row) {
     values.clear();
@@ -132,18 +153,15 @@ TEST(D_base_file, logical_text_and_unmapped_fields)
     const char* text;
     Row_value expected;
   } cases[] = {
-      {'L', 1, "y", Row_value(short(1))},
-      {'L', 1, "T", Row_value(short(1))},
-      {'L', 1, "N", Row_value(short(0))},
-      {'L', 1, "?", Row_value(short(0))},
-      {'C', 6, "abc   ", Row_value("abc")},
-      {'C', 6, "  x", Row_value("  x")},
-      {'C', 6, "      ", Row_value("")},
-      {'M', 10, "0000000001", Row_value()},
+      {'L', 1, "y", Row_value(short(1))},   {'L', 1, "T", Row_value(short(1))},
+      {'L', 1, "N", Row_value(short(0))},   {'L', 1, "?", Row_value(short(0))},
+      {'C', 6, "abc   ", Row_value("abc")}, {'C', 6, "  x", Row_value("  x")},
+      {'C', 6, "      ", Row_value("")},    {'M', 10, "0000000001", Row_value()},
       {'B', 8, "xxxxxxxx", Row_value()},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(read_one({"F", c.type, c.length, 0}, c.text), c.expected) << c.type << " '" << c.text << "'";
+    EXPECT_EQ(read_one({"F", c.type, c.length, 0}, c.text), c.expected)
+        << c.type << " '" << c.text << "'";
 }
 
 TEST(D_base_file, text_ends_at_a_zero_byte)
@@ -154,8 +172,10 @@ TEST(D_base_file, text_ends_at_a_zero_byte)
 TEST(D_base_file, dates_read_as_midnight_and_bad_dates_as_null)
 {
   using Wexo_ostrel::Common::Date_time;
-  EXPECT_EQ(read_one({"D", 'D', 8, 0}, "20130415"), Row_value(Date_time::from_string("2013-04-15T00:00:00")));
-  for (const char* text : {"        ", "2013041", "2013-4-1", "20131301", "20130230", "20130229", "00000000"})
+  EXPECT_EQ(read_one({"D", 'D', 8, 0}, "20130415"),
+            Row_value(Date_time::from_string("2013-04-15T00:00:00")));
+  for (const char* text :
+       {"        ", "2013041", "2013-4-1", "20131301", "20130230", "20130229", "00000000"})
     EXPECT_TRUE(read_one({"D", 'D', 8, 0}, text).is_null()) << "'" << text << "'";
   EXPECT_FALSE(read_one({"D", 'D', 8, 0}, "20120229").is_null());
 }
@@ -179,17 +199,18 @@ TEST(D_base_file, dates_read_as_the_date_text_reads)
           try {
             expected = Row_value(Date_time::from_string(text));
           } catch (const std::exception&) {
-            continue;  // days the reform skipped
+            continue; // days the reform skipped
           }
           if (Date_time::from_string(text).to_string().substr(0, 10) != text)
-            continue;  // no such day: the text would roll over
+            continue; // no such day: the text would roll over
           iso.push_back(text);
-          set.rows.push_back({std::string(text, 4) + std::string(text + 5, 2) + std::string(text + 8, 2)});
+          set.rows.push_back(
+              {std::string(text, 4) + std::string(text + 5, 2) + std::string(text + 8, 2)});
         }
       }
     }
   }
-  ASSERT_GT(iso.size(), 8000u);  // every real day of the 24 years
+  ASSERT_GT(iso.size(), 8000u); // every real day of the 24 years
   Temp_dir dir;
   write_set(dir.file("t"), set);
   D_base_file file;
@@ -240,7 +261,7 @@ TEST(D_base_file, a_row_beyond_the_file_end_fails_instead_of_repeating_the_last_
   set.rows = {{"ab"}, {"cd"}, {"ef"}};
   write_set(dir.file("t"), set);
   Bytes content = read_file(dir.file("t.dbf"));
-  content.resize(content.size() - 6);  // the end marker and most of row 2
+  content.resize(content.size() - 6); // the end marker and most of row 2
   write_file(dir.file("t.dbf"), content);
   D_base_file file;
   ASSERT_TRUE(file.open(dir.file("t.dbf")));
@@ -300,4 +321,4 @@ TEST(D_base_file, lengths_above_32767_are_unsigned)
   EXPECT_EQ(values[129].get_text_(), "last");
 }
 
-}  // namespace
+} // namespace

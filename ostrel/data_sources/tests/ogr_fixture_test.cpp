@@ -38,8 +38,8 @@ std::vector<Expected> read_expected()
   std::getline(in, line);
   while (std::getline(in, line)) {
     const auto a = line.find(','), b = line.find(',', a + 1), c = line.find(',', b + 1);
-    rows.push_back({line.substr(0, a), std::stoi(line.substr(a + 1, b - a - 1)), line.substr(b + 1, c - b - 1),
-                    line.substr(c + 2, line.size() - c - 3)});
+    rows.push_back({line.substr(0, a), std::stoi(line.substr(a + 1, b - a - 1)),
+                    line.substr(b + 1, c - b - 1), line.substr(c + 2, line.size() - c - 3)});
   }
   return rows;
 }
@@ -69,7 +69,8 @@ void expect_value(const Row_value& value, const Expected& e)
     EXPECT_DOUBLE_EQ(value.get_real_(), std::stod(e.value)) << where;
     break;
   case Value_type::date: {
-    std::string day = Wexo_ostrel::Common::Date_time::from_unix_milliseconds(value.get_integer_()).to_string();
+    std::string day =
+        Wexo_ostrel::Common::Date_time::from_unix_milliseconds(value.get_integer_()).to_string();
     day = day.substr(0, 10);
     std::replace(day.begin(), day.end(), '-', '/');
     EXPECT_EQ(day, e.value) << where;
@@ -118,8 +119,8 @@ TEST(Ogr_fixtures, sets_written_by_gdal_read_as_gdal_reads_them)
       file.reset(new Shape_file);
       ASSERT_TRUE(file->open(std::string(GAVLIN_TEST_DATA_DIR) + "/ogr/" + e.set)) << e.set;
     }
-    const bool geometry_key =
-        e.key == "paths" || e.key == "points" || e.key == "xmin" || e.key == "ymin" || e.key == "xmax" || e.key == "ymax";
+    const bool geometry_key = e.key == "paths" || e.key == "points" || e.key == "xmin" ||
+                              e.key == "ymin" || e.key == "xmax" || e.key == "ymax";
     SCOPED_TRACE(e.set + " " + std::to_string(e.fid) + " " + e.key);
     if (geometry_key) {
       std::shared_ptr<G::Geometry> geometry;
@@ -158,4 +159,4 @@ TEST(Ogr_fixtures, a_projection_file_gives_its_spatial_reference_id)
   EXPECT_TRUE(m);
 }
 
-}  // namespace
+} // namespace

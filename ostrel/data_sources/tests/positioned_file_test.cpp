@@ -27,9 +27,18 @@ TEST(Positioned_file, reads_any_range_inside_the_file_and_nothing_beyond)
     std::size_t count;
     bool ok;
   } reads[] = {
-      {0, 10, true},          {5, 1000, true},       {1005, 3000, true},   {4000, 70000, true},
-      {200000, 1, true},      {100, 8, true},        {299990, 10, true},   {299990, 11, false},
-      {300000, 0, true},      {300000, 1, false},    {-1, 1, false},       {0, 300001, false},
+      {0, 10, true},
+      {5, 1000, true},
+      {1005, 3000, true},
+      {4000, 70000, true},
+      {200000, 1, true},
+      {100, 8, true},
+      {299990, 10, true},
+      {299990, 11, false},
+      {300000, 0, true},
+      {300000, 1, false},
+      {-1, 1, false},
+      {0, 300001, false},
       {0x7ffffffffffffff0, 32, false},
   };
   for (const auto& r : reads) {
@@ -64,4 +73,4 @@ TEST(Positioned_file, a_file_cut_short_under_the_reader_fails_reads_past_its_new
   EXPECT_FALSE(file.open(dir.path()));
 }
 
-}  // namespace
+} // namespace

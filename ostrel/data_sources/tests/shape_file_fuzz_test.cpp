@@ -26,9 +26,14 @@ Set seed_set()
   for (int i = 0; i < 8; ++i) {
     const double x = 5.0 * i;
     set.shapes.push_back(i == 3 ? null_shape() : box_polygon(x, x, x + 4, x + 6));
-    set.rows.push_back({"n" + std::to_string(i), std::to_string(i), "2013041" + std::to_string(i), "1.5", "T"});
+    set.rows.push_back(
+        {"n" + std::to_string(i), std::to_string(i), "2013041" + std::to_string(i), "1.5", "T"});
   }
-  set.fields = {{"NAME", 'C', 5, 0}, {"NUM", 'N', 4, 0}, {"DAY", 'D', 8, 0}, {"REAL", 'F', 14, 4}, {"FLAG", 'L', 1, 0}};
+  set.fields = {{"NAME", 'C', 5, 0},
+                {"NUM", 'N', 4, 0},
+                {"DAY", 'D', 8, 0},
+                {"REAL", 'F', 14, 4},
+                {"FLAG", 'L', 1, 0}};
   return set;
 }
 
@@ -49,10 +54,12 @@ bool read_everything(const std::string& shp)
     }
   }
   file.describe();
-  for (const Envelope& query : {Envelope(0, 0, 40, 40), Envelope(3, 3, 12, 12), Envelope(-5, 18, 50, 19)}) {
+  for (const Envelope& query :
+       {Envelope(0, 0, 40, 40), Envelope(3, 3, 12, 12), Envelope(-5, 18, 50, 19)}) {
     try {
       const std::vector<std::pair<Row_value, Constraint>> constraints = {
-          {Row_value(std::shared_ptr<Wexo_ostrel::Geometry::Geometry>(std::make_shared<Envelope>(query))),
+          {Row_value(
+               std::shared_ptr<Wexo_ostrel::Geometry::Geometry>(std::make_shared<Envelope>(query))),
            Constraint::equal}};
       for (const int row : file.search_index(1, constraints))
         EXPECT_TRUE(row >= 0 && row < file.get_row_count()) << row;
@@ -70,7 +77,8 @@ TEST(Shape_file_fuzz, truncated_and_mutated_files_read_or_fail_cleanly)
   std::vector<std::array<double, 4>> boxes;
   for (int i = 0; i < 8; ++i)
     boxes.push_back({5.0 * i, 5.0 * i, 5.0 * i + 4, 5.0 * i + 6});
-  write_spatial_index(dir.file("seed.sbn"), dir.file("seed.sbx"), set.extent, boxes, Index_options{7, 3, true});
+  write_spatial_index(dir.file("seed.sbn"), dir.file("seed.sbx"), set.extent, boxes,
+                      Index_options{7, 3, true});
   ASSERT_TRUE(read_everything(dir.file("seed.shp")));
 
   std::mt19937 random(2026);
@@ -78,11 +86,13 @@ TEST(Shape_file_fuzz, truncated_and_mutated_files_read_or_fail_cleanly)
     const Bytes original = read_file(dir.file(std::string("seed.") + extension));
     const auto reset = [&] {
       for (const char* e : {"shp", "shx", "dbf", "sbn", "sbx"})
-        write_file(dir.file(std::string("case.") + e), read_file(dir.file(std::string("seed.") + e)));
+        write_file(dir.file(std::string("case.") + e),
+                   read_file(dir.file(std::string("seed.") + e)));
     };
     for (std::size_t length = 0; length < original.size(); length += 1 + length / 16) {
       reset();
-      write_file(dir.file(std::string("case.") + extension), Bytes(original.begin(), original.begin() + length));
+      write_file(dir.file(std::string("case.") + extension),
+                 Bytes(original.begin(), original.begin() + length));
       read_everything(dir.file("case.shp"));
     }
     for (int round = 0; round < 150; ++round) {
@@ -92,7 +102,8 @@ TEST(Shape_file_fuzz, truncated_and_mutated_files_read_or_fail_cleanly)
       for (int k = 0; k < changes; ++k) {
         const std::size_t at = random() % mutated.size();
         // Header words and lengths matter most: set whole bytes to extremes.
-        const unsigned char values[] = {0x00, 0xff, 0x7f, 0x80, static_cast<unsigned char>(random())};
+        const unsigned char values[] = {0x00, 0xff, 0x7f, 0x80,
+                                        static_cast<unsigned char>(random())};
         mutated[at] = values[random() % 5];
       }
       write_file(dir.file(std::string("case.") + extension), mutated);
@@ -101,4 +112,4 @@ TEST(Shape_file_fuzz, truncated_and_mutated_files_read_or_fail_cleanly)
   }
 }
 
-}  // namespace
+} // namespace

@@ -70,13 +70,17 @@ std::vector<std::string> sorted(std::vector<std::string> values)
   return values;
 }
 
-std::string sql_literal(const std::string& path) { return "'" + path + "'"; }
+std::string sql_literal(const std::string& path)
+{
+  return "'" + path + "'";
+}
 
 // The Base64 envelope parameter the geodatabase binds for a spatial query.
 std::string envelope_text(double xmin, double ymin, double xmax, double ymax)
 {
   const Envelope envelope(xmin, ymin, xmax, ymax);
-  const auto record = Wexo_ostrel::Geometry::Operator_export_to_wexo_shape::local()->execute(0, &envelope, nullptr);
+  const auto record =
+      Wexo_ostrel::Geometry::Operator_export_to_wexo_shape::local()->execute(0, &envelope, nullptr);
   return Wexo_ostrel::Common::base64_encode(reinterpret_cast<const unsigned char*>(record->data()),
                                             static_cast<std::size_t>(record->size()));
 }
@@ -123,8 +127,9 @@ struct Module_fixture : ::testing::Test {
     if (with_index) {
       std::vector<std::array<double, 4>> boxes;
       for (const auto& shape : set.shapes) {
-        const Wexo_ostrel::Geometry::Byte_buffer buffer(static_cast<int>(shape.size()),
-                                                        reinterpret_cast<char*>(const_cast<unsigned char*>(shape.data())));
+        const Wexo_ostrel::Geometry::Byte_buffer buffer(
+            static_cast<int>(shape.size()),
+            reinterpret_cast<char*>(const_cast<unsigned char*>(shape.data())));
         const Envelope e = SF::get_geometry_extent(buffer);
         boxes.push_back({e.get_xmin(), e.get_ymin(), e.get_xmax(), e.get_ymax()});
       }
@@ -177,18 +182,22 @@ TEST_F(Module_fixture, inner_quotes_of_the_path_are_undoubled)
 TEST_F(Module_fixture, declares_fid_shape_and_the_fields_in_file_order)
 {
   Set set = points();
-  set.fields = {{"NAME", 'C', 6, 0}, {"VALUE", 'N', 9, 0}, {"MEMO", 'M', 10, 0}, {"\"Q\"", 'L', 1, 0}};
+  set.fields = {
+      {"NAME", 'C', 6, 0}, {"VALUE", 'N', 9, 0}, {"MEMO", 'M', 10, 0}, {"\"Q\"", 'L', 1, 0}};
   for (auto& row : set.rows)
     row = {"a", "1", "0000000001", "T"};
   write(set, false);
   create();
   const Result info = run(db, "PRAGMA table_info(pts)");
   ASSERT_EQ(info.error, "");
-  EXPECT_EQ(column(info, 1), (std::vector<std::string>{"FID", "shape", "NAME", "VALUE", "MEMO", "\"Q\""}));
+  EXPECT_EQ(column(info, 1),
+            (std::vector<std::string>{"FID", "shape", "NAME", "VALUE", "MEMO", "\"Q\""}));
   std::vector<std::string> types = column(info, 2);
   for (auto& type : types)
-    std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
-  EXPECT_EQ(types, (std::vector<std::string>{"integer", "geometryblob", "text", "int32", "blob", "int16"}));
+    std::transform(type.begin(), type.end(), type.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+  EXPECT_EQ(types, (std::vector<std::string>{"integer", "geometryblob", "text", "int32", "blob",
+                                             "int16"}));
   // The memo column reads NULL and the field after it keeps its data.
   EXPECT_EQ(run(db, "SELECT NAME, VALUE, MEMO, \"\"\"Q\"\"\" FROM pts WHERE FID = 0").rows,
             (std::vector<std::vector<std::string>>{{"a", "1", "NULL", "1"}}));
@@ -198,7 +207,8 @@ TEST_F(Module_fixture, reads_every_row_with_its_shape_record)
 {
   write(points(), false);
   create();
-  const Result r = run(db, "SELECT FID, rowid, NAME, VALUE, length(shape), hex(substr(shape, 1, 4)) FROM pts");
+  const Result r =
+      run(db, "SELECT FID, rowid, NAME, VALUE, length(shape), hex(substr(shape, 1, 4)) FROM pts");
   ASSERT_EQ(r.error, "");
   ASSERT_EQ(r.rows.size(), 10u);
   EXPECT_EQ(r.rows[3], (std::vector<std::string>{"3", "3", "p3", "30", "20", "01000000"}));
@@ -242,11 +252,13 @@ TEST_F(Module_fixture, constraints_on_other_columns_stay_with_sqlite)
   write(points(), false);
   create();
   filters.clear();
-  EXPECT_EQ(column(run(db, "SELECT FID FROM pts WHERE VALUE = 40 AND FID > 1")), std::vector<std::string>{"4"});
+  EXPECT_EQ(column(run(db, "SELECT FID FROM pts WHERE VALUE = 40 AND FID > 1")),
+            std::vector<std::string>{"4"});
   ASSERT_EQ(filters.size(), 1u);
   EXPECT_EQ(filters[0].second, "gt,");
   filters.clear();
-  EXPECT_EQ(column(run(db, "SELECT FID FROM pts WHERE NAME = 'p7'")), std::vector<std::string>{"7"});
+  EXPECT_EQ(column(run(db, "SELECT FID FROM pts WHERE NAME = 'p7'")),
+            std::vector<std::string>{"7"});
   EXPECT_EQ(filters[0].first, -1);
 }
 
@@ -260,10 +272,13 @@ TEST_F(Module_fixture, order_by_fid_needs_no_sort_step_but_descending_does)
       text += row.back() + ";";
     return text;
   };
-  EXPECT_EQ(plan("SELECT FID FROM pts WHERE FID > 2 ORDER BY FID").find("ORDER BY"), std::string::npos);
-  EXPECT_NE(plan("SELECT FID FROM pts WHERE FID > 2 ORDER BY FID DESC").find("USE TEMP B-TREE FOR ORDER BY"),
+  EXPECT_EQ(plan("SELECT FID FROM pts WHERE FID > 2 ORDER BY FID").find("ORDER BY"),
             std::string::npos);
-  EXPECT_NE(plan("SELECT FID FROM pts WHERE FID = 2").find("VIRTUAL TABLE INDEX 0:e,"), std::string::npos);
+  EXPECT_NE(plan("SELECT FID FROM pts WHERE FID > 2 ORDER BY FID DESC")
+                .find("USE TEMP B-TREE FOR ORDER BY"),
+            std::string::npos);
+  EXPECT_NE(plan("SELECT FID FROM pts WHERE FID = 2").find("VIRTUAL TABLE INDEX 0:e,"),
+            std::string::npos);
   EXPECT_EQ(column(run(db, "SELECT FID FROM pts WHERE FID > 6 ORDER BY FID DESC")),
             (std::vector<std::string>{"9", "8", "7"}));
 }
@@ -285,7 +300,8 @@ TEST_F(Module_fixture, an_empty_set_returns_no_row)
   create();
   EXPECT_TRUE(run(db, "SELECT * FROM pts").rows.empty());
   EXPECT_TRUE(run(db, "SELECT * FROM pts WHERE FID >= 0").rows.empty());
-  EXPECT_TRUE(run(db, "SELECT * FROM pts WHERE shape MATCH '" + envelope_text(0, 0, 1, 1) + "'").rows.empty());
+  EXPECT_TRUE(run(db, "SELECT * FROM pts WHERE shape MATCH '" + envelope_text(0, 0, 1, 1) + "'")
+                  .rows.empty());
 }
 
 TEST_F(Module_fixture, match_uses_the_spatial_index_and_reports_each_row_once)
@@ -302,10 +318,12 @@ TEST_F(Module_fixture, match_uses_the_spatial_index_and_reports_each_row_once)
   EXPECT_EQ(filters[0].first, 1);
 
   // Two bars read as one; empty items at the ends find nothing of their own.
-  EXPECT_EQ(sorted(column(run(db, "SELECT FID FROM pts WHERE shape MATCH '|" + a + "||" + b + "|'"))),
-            (std::vector<std::string>{"2", "3", "4"}));
+  EXPECT_EQ(
+      sorted(column(run(db, "SELECT FID FROM pts WHERE shape MATCH '|" + a + "||" + b + "|'"))),
+      (std::vector<std::string>{"2", "3", "4"}));
   // Touching a point exactly counts.
-  EXPECT_EQ(column(run(db, "SELECT FID FROM pts WHERE shape MATCH '" + envelope_text(7, 7, 7.5, 7.5) + "'")),
+  EXPECT_EQ(column(run(db, "SELECT FID FROM pts WHERE shape MATCH '" +
+                               envelope_text(7, 7, 7.5, 7.5) + "'")),
             std::vector<std::string>{"7"});
 }
 
@@ -315,7 +333,8 @@ TEST_F(Module_fixture, spatial_plan_keeps_other_constraints_for_sqlite)
   create();
   filters.clear();
   const std::string a = envelope_text(0, 0, 5, 5);
-  const Result r = run(db, "SELECT FID FROM pts WHERE shape MATCH '" + a + "' AND VALUE > 20 AND NAME <> 'p4'");
+  const Result r =
+      run(db, "SELECT FID FROM pts WHERE shape MATCH '" + a + "' AND VALUE > 20 AND NAME <> 'p4'");
   ASSERT_EQ(r.error, "");
   EXPECT_EQ(sorted(column(r)), (std::vector<std::string>{"3", "5"}));
   EXPECT_EQ(filters.at(0).first, 1);
@@ -328,12 +347,14 @@ TEST_F(Module_fixture, two_match_conditions_search_one_and_test_both)
   const std::string a = envelope_text(0, 0, 5, 5);
   const std::string b = envelope_text(4, 4, 9, 9);
   std::string plan;
-  for (const auto& row : run(db, "EXPLAIN QUERY PLAN SELECT FID FROM pts WHERE shape MATCH '" + a + "'").rows)
+  for (const auto& row :
+       run(db, "EXPLAIN QUERY PLAN SELECT FID FROM pts WHERE shape MATCH '" + a + "'").rows)
     plan += row.back();
   EXPECT_NE(plan.find("VIRTUAL TABLE INDEX 1:"), std::string::npos) << plan;
   for (const char* more : {"", " AND FID >= 0"}) {
     filters.clear();
-    const Result r = run(db, "SELECT FID FROM pts WHERE shape MATCH '" + a + "' AND shape MATCH '" + b + "'" + more);
+    const Result r = run(db, "SELECT FID FROM pts WHERE shape MATCH '" + a + "' AND shape MATCH '" +
+                                 b + "'" + more);
     ASSERT_EQ(r.error, "") << more;
     EXPECT_EQ(sorted(column(r)), (std::vector<std::string>{"4", "5"})) << more;
     // The FID range is the cheaper plan when there is one.
@@ -347,7 +368,8 @@ TEST_F(Module_fixture, without_index_file_match_runs_on_a_full_scan)
   write(points(), false);
   create();
   filters.clear();
-  const Result r = run(db, "SELECT FID FROM pts WHERE shape MATCH '" + envelope_text(7.5, 7.5, 20, 20) + "'");
+  const Result r =
+      run(db, "SELECT FID FROM pts WHERE shape MATCH '" + envelope_text(7.5, 7.5, 20, 20) + "'");
   ASSERT_EQ(r.error, "");
   EXPECT_EQ(column(r), (std::vector<std::string>{"8", "9"}));
   EXPECT_EQ(filters.at(0).first, -1);
@@ -359,7 +381,8 @@ TEST_F(Module_fixture, match_of_a_null_shape_is_null)
   set.shapes[1] = null_shape();
   write(set, false);
   create();
-  const Result r = run(db, "SELECT FID, shape MATCH '" + envelope_text(-100, -100, 100, 100) + "' FROM pts");
+  const Result r =
+      run(db, "SELECT FID, shape MATCH '" + envelope_text(-100, -100, 100, 100) + "' FROM pts");
   EXPECT_EQ(r.rows, (std::vector<std::vector<std::string>>{{"0", "1"}, {"1", "NULL"}, {"2", "1"}}));
   EXPECT_EQ(run(db, "SELECT count(*) FROM pts WHERE shape MATCH NULL").rows[0][0], "0");
 }
@@ -372,7 +395,8 @@ TEST_F(Module_fixture, errors_inside_callbacks_become_sql_errors)
   patch(shp, 100 + 4 * 28, be32(9));
   create();
   EXPECT_EQ(run(db, "SELECT * FROM pts").error, "Shape_file::V_file record numbers do not match.");
-  EXPECT_EQ(run(db, "SELECT * FROM pts WHERE FID = 4").error, "Shape_file::V_file record numbers do not match.");
+  EXPECT_EQ(run(db, "SELECT * FROM pts WHERE FID = 4").error,
+            "Shape_file::V_file record numbers do not match.");
   EXPECT_EQ(column(run(db, "SELECT FID FROM pts WHERE FID = 5")), std::vector<std::string>{"5"});
   EXPECT_NE(run(db, "SELECT * FROM pts WHERE shape MATCH 'AAAA'").error, "");
   // The connection goes on working.
@@ -403,7 +427,9 @@ TEST(Shape_file_module, the_automatic_extension_reaches_every_later_connection_o
   for (int i = 0; i < 2; ++i) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
-    EXPECT_EQ(run(db, "CREATE VIRTUAL TABLE one USING SHAPEFILE('" + dir.file("one.shp") + "')").error, "");
+    EXPECT_EQ(
+        run(db, "CREATE VIRTUAL TABLE one USING SHAPEFILE('" + dir.file("one.shp") + "')").error,
+        "");
     EXPECT_EQ(run(db, "SELECT A FROM one").rows[0][0], "x");
     sqlite3_close(db);
   }
@@ -426,7 +452,8 @@ TEST(Shape_file_module, describe_gives_fields_indexes_and_spatial_reference)
       set.rows = {{"20200101", "1"}};
       write_set(dir.file("roads"), set);
       if (with_index)
-        write_spatial_index(dir.file("roads.sbn"), dir.file("roads.sbx"), set.extent, {{0, 0, 0, 0}});
+        write_spatial_index(dir.file("roads.sbn"), dir.file("roads.sbx"), set.extent,
+                            {{0, 0, 0, 0}});
       SF::Shape_file file;
       ASSERT_TRUE(file.open(dir.file("roads.shp")));
       const auto definition = file.describe();
@@ -455,8 +482,9 @@ TEST(Shape_file_module, helper_texts)
 {
   using SF::Constraint;
   EXPECT_EQ(SF::to_constraint_operators("e,,gt,ge,x,,le,lt,m"),
-            (std::vector<Constraint>{Constraint::equal, Constraint::greater_than, Constraint::greater_or_equal,
-                                     Constraint::less_or_equal, Constraint::less_than, Constraint::match}));
+            (std::vector<Constraint>{Constraint::equal, Constraint::greater_than,
+                                     Constraint::greater_or_equal, Constraint::less_or_equal,
+                                     Constraint::less_than, Constraint::match}));
   EXPECT_TRUE(SF::to_constraint_operators("").empty());
 
   std::string path;
@@ -465,9 +493,9 @@ TEST(Shape_file_module, helper_texts)
     bool ok;
     const char* path;
   } arguments[] = {
-      {"'a.shp'", true, "a.shp"},     {"\"a.shp\"", true, "a.shp"}, {"'it''s.shp'", true, "it's.shp"},
-      {"'it's.shp'", false, ""},     {"'a.shp", false, ""},        {"'", false, ""},
-      {"a.shp", false, ""},          {"'a.shp\"", false, ""},
+      {"'a.shp'", true, "a.shp"}, {"\"a.shp\"", true, "a.shp"}, {"'it''s.shp'", true, "it's.shp"},
+      {"'it's.shp'", false, ""},  {"'a.shp", false, ""},        {"'", false, ""},
+      {"a.shp", false, ""},       {"'a.shp\"", false, ""},
   };
   for (const auto& a : arguments) {
     EXPECT_EQ(SF::path_from_module_argument(a.argument, path), a.ok) << a.argument;
@@ -478,9 +506,10 @@ TEST(Shape_file_module, helper_texts)
   EXPECT_THROW(SF::get_type_name(Gdb::Value_type::null), Gdb::Internal_error_exception);
 
   const Bytes short_record = {3, 0, 0, 0, 1, 2, 3};
-  const Wexo_ostrel::Geometry::Byte_buffer buffer(static_cast<int>(short_record.size()),
-                                                  reinterpret_cast<char*>(const_cast<unsigned char*>(short_record.data())));
+  const Wexo_ostrel::Geometry::Byte_buffer buffer(
+      static_cast<int>(short_record.size()),
+      reinterpret_cast<char*>(const_cast<unsigned char*>(short_record.data())));
   EXPECT_TRUE(SF::get_geometry_extent(buffer).is_empty());
 }
 
-}  // namespace
+} // namespace

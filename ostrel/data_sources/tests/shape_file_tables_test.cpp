@@ -170,7 +170,10 @@ TEST_F(Shape_tables, a_set_is_added_to_a_database_made_after_the_automatic_exten
   const std::string set = write_squares("squares", true);
   struct Restore {
     // What the spatial SQL layer installed at load, for the tests after this one.
-    ~Restore() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(Gavlin_spatial_sql::Velm_SQL_funcs_init)); }
+    ~Restore()
+    {
+      sqlite3_auto_extension(reinterpret_cast<void (*)()>(Gavlin_spatial_sql::Velm_SQL_funcs_init));
+    }
   } restore;
   sqlite3_reset_auto_extension();
   std::shared_ptr<Gdb::Database> later = Gdb::create_database(dir.file("later.geodatabase"));
@@ -391,8 +394,10 @@ TEST_F(Shape_tables, an_exported_set_is_a_geodatabase_table_of_its_own)
   EXPECT_GE(extent->get_xmax(), 35);
   sqlite3* raw = static_cast<Gdb::Sqlite_database&>(copy->connection()).handle();
   EXPECT_EQ(text_of(raw, "PRAGMA integrity_check"), "ok");
-  EXPECT_NEAR(std::stod(text_of(raw, "select maxx from GDB_Layers where table_name = 'squares'")), 35, 1e-9);
-  EXPECT_NEAR(std::stod(text_of(raw, "select maxy from GDB_Layers where table_name = 'squares'")), 25, 1e-9);
+  EXPECT_NEAR(std::stod(text_of(raw, "select maxx from GDB_Layers where table_name = 'squares'")),
+              35, 1e-9);
+  EXPECT_NEAR(std::stod(text_of(raw, "select maxy from GDB_Layers where table_name = 'squares'")),
+              25, 1e-9);
 }
 
 TEST_F(Shape_tables, an_export_that_cannot_read_a_row_leaves_no_file)

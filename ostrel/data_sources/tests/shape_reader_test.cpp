@@ -116,7 +116,8 @@ TEST(Shape_file_reader, polygon_with_hole_keeps_both_rings)
   Temp_dir dir;
   Set set;
   set.shape_type = 5;
-  set.shapes = {multipath(5, {0, 0, 0, 10, 10, 10, 10, 0, 0, 0, 2, 2, 8, 2, 8, 8, 2, 8, 2, 2}, {0, 5})};
+  set.shapes = {
+      multipath(5, {0, 0, 0, 10, 10, 10, 10, 0, 0, 0, 2, 2, 8, 2, 8, 8, 2, 8, 2, 2}, {0, 5})};
   set.fields = {{"ID", 'N', 4, 0}};
   set.rows = {{"1"}};
   write_set(dir.file("p"), set);
@@ -132,16 +133,18 @@ TEST(Shape_file_reader, record_errors_carry_the_reader_texts)
 {
   const struct {
     const char* name;
-    std::size_t offset;  // into the main file
+    std::size_t offset; // into the main file
     std::int32_t word;
     int row;
     const char* text;
   } cases[] = {
       // Row 3's record header starts at 100 + 3 * 28.
-      {"record number 5 at row 3", 100 + 3 * 28, 5, 3, "Shape_file::V_file record numbers do not match."},
+      {"record number 5 at row 3", 100 + 3 * 28, 5, 3,
+       "Shape_file::V_file record numbers do not match."},
       {"content length 0", 100 + 3 * 28 + 4, 0, 3, "Record deleted"},
       {"row -1", 0, 9994, -1, "Shape_file::V_file invalid record number in get binary geometry."},
-      {"row equal to the count", 0, 9994, 5, "Shape_file::V_file invalid record number in get binary geometry."},
+      {"row equal to the count", 0, 9994, 5,
+       "Shape_file::V_file invalid record number in get binary geometry."},
   };
   for (const auto& c : cases) {
     Temp_dir dir;
@@ -160,7 +163,7 @@ TEST(Shape_file_reader, index_entries_outside_the_main_file_fail_without_reading
 {
   const struct {
     const char* name;
-    std::size_t offset;  // into the index file, row 1's entry
+    std::size_t offset; // into the index file, row 1's entry
     std::int32_t word;
   } cases[] = {
       {"offset past the end", 108, 0x7fffffff},
@@ -242,8 +245,8 @@ TEST(Shape_file_reader, companions_are_found_in_either_letter_case)
     const char* shx;
     const char* dbf;
   } cases[] = {
-      {"SHP", "SHX", "DBF"},  // all upper case
-      {"SHP", "shx", "dbf"},  // main upper, companions lower
+      {"SHP", "SHX", "DBF"}, // all upper case
+      {"SHP", "shx", "dbf"}, // main upper, companions lower
       {"shp", "SHX", "DBF"},
   };
   for (const auto& c : cases) {
@@ -275,7 +278,8 @@ TEST(Shape_file_reader, projection_text_is_the_whole_file)
 {
   Temp_dir dir;
   write_set(dir.file("a"), three_points());
-  const std::string wkt = "GEOGCS[\"GCS WGS 1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS 1984\",6378137.0,298.257223563]],"
+  const std::string wkt = "GEOGCS[\"GCS WGS 1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS "
+                          "1984\",6378137.0,298.257223563]],"
                           "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
   {
     std::ofstream prj(dir.file("a.prj"));
@@ -293,12 +297,18 @@ TEST(Shape_file_reader, header_shape_types_give_geometry_type_and_flags)
     G::Geometry::Geometry_type type;
     bool m, z;
   } cases[] = {
-      {1, G::Geometry::enum_point, false, false},       {3, G::Geometry::enum_polyline, false, false},
-      {5, G::Geometry::enum_polygon, false, false},     {8, G::Geometry::enum_multi_point, false, false},
-      {9, G::Geometry::enum_point, false, true},        {11, G::Geometry::enum_point, true, true},
-      {15, G::Geometry::enum_polygon, true, true},      {20, G::Geometry::enum_multi_point, false, true},
-      {21, G::Geometry::enum_point, true, false},       {28, G::Geometry::enum_multi_point, true, false},
-      {0, G::Geometry::enum_unknown, false, false},     {31, G::Geometry::enum_unknown, false, false},
+      {1, G::Geometry::enum_point, false, false},
+      {3, G::Geometry::enum_polyline, false, false},
+      {5, G::Geometry::enum_polygon, false, false},
+      {8, G::Geometry::enum_multi_point, false, false},
+      {9, G::Geometry::enum_point, false, true},
+      {11, G::Geometry::enum_point, true, true},
+      {15, G::Geometry::enum_polygon, true, true},
+      {20, G::Geometry::enum_multi_point, false, true},
+      {21, G::Geometry::enum_point, true, false},
+      {28, G::Geometry::enum_multi_point, true, false},
+      {0, G::Geometry::enum_unknown, false, false},
+      {31, G::Geometry::enum_unknown, false, false},
   };
   for (const auto& c : cases) {
     Temp_dir dir;
@@ -316,4 +326,4 @@ TEST(Shape_file_reader, header_shape_types_give_geometry_type_and_flags)
   }
 }
 
-}  // namespace
+} // namespace

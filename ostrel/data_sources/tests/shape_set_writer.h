@@ -127,7 +127,8 @@ struct Set {
 inline void write_file(const std::string& path, const Bytes& bytes)
 {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 inline Bytes read_file(const std::string& path)
@@ -152,7 +153,8 @@ inline Bytes be32(std::int32_t v)
   return b;
 }
 
-inline Bytes main_header(int file_code, std::int64_t file_bytes, int shape_type, const double extent[4])
+inline Bytes main_header(int file_code, std::int64_t file_bytes, int shape_type,
+                         const double extent[4])
 {
   Bytes h(100, 0);
   put_be32(h, 0, file_code);
@@ -168,7 +170,8 @@ inline Bytes main_header(int file_code, std::int64_t file_bytes, int shape_type,
 inline void write_set(const std::string& base, const Set& set)
 {
   Bytes shp = main_header(9994, 0, set.shape_type, set.extent);
-  Bytes shx = main_header(9994, 100 + 8 * static_cast<std::int64_t>(set.shapes.size()), set.shape_type, set.extent);
+  Bytes shx = main_header(9994, 100 + 8 * static_cast<std::int64_t>(set.shapes.size()),
+                          set.shape_type, set.extent);
   for (std::size_t i = 0; i < set.shapes.size(); ++i) {
     const Bytes& content = set.shapes[i];
     Bytes entry(8);
@@ -196,7 +199,8 @@ inline void write_set(const std::string& base, const Set& set)
   put_le16(dbf, 10, static_cast<std::uint16_t>(record_length));
   for (std::size_t i = 0; i < set.fields.size(); ++i) {
     const std::size_t at = 32 + 32 * i;
-    std::memcpy(&dbf[at], set.fields[i].name.c_str(), std::min<std::size_t>(10, set.fields[i].name.size()));
+    std::memcpy(&dbf[at], set.fields[i].name.c_str(),
+                std::min<std::size_t>(10, set.fields[i].name.size()));
     dbf[at + 11] = static_cast<unsigned char>(set.fields[i].type);
     dbf[at + 16] = static_cast<unsigned char>(set.fields[i].length);
     dbf[at + 17] = static_cast<unsigned char>(set.fields[i].decimals);
@@ -223,19 +227,23 @@ struct Index_options {
   bool double_extent = true;
 };
 
-inline void write_spatial_index(const std::string& sbn_path, const std::string& sbx_path, const double extent[4],
-                                const std::vector<std::array<double, 4>>& boxes, Index_options options = {})
+inline void write_spatial_index(const std::string& sbn_path, const std::string& sbx_path,
+                                const double extent[4],
+                                const std::vector<std::array<double, 4>>& boxes,
+                                Index_options options = {})
 {
   const double xs = 255 / (extent[2] - extent[0]);
   const double ys = 255 / (extent[3] - extent[1]);
   auto unit = [](double v) { return static_cast<int>(std::max(0.0, std::min(255.0, v))); };
-  std::vector<std::vector<std::array<int, 5>>> cells(static_cast<std::size_t>(options.cell_count) + 1);
+  std::vector<std::vector<std::array<int, 5>>> cells(static_cast<std::size_t>(options.cell_count) +
+                                                     1);
   for (std::size_t i = 0; i < boxes.size(); ++i) {
     std::array<int, 5> entry = {
         unit(std::isfinite(xs) ? std::floor((boxes[i][0] - extent[0]) * xs) : 0),
         unit(std::isfinite(ys) ? std::floor((boxes[i][1] - extent[1]) * ys) : 0),
         unit(std::isfinite(xs) ? std::ceil((boxes[i][2] - extent[0]) * xs) : 255),
-        unit(std::isfinite(ys) ? std::ceil((boxes[i][3] - extent[1]) * ys) : 255), static_cast<int>(i + 1)};
+        unit(std::isfinite(ys) ? std::ceil((boxes[i][3] - extent[1]) * ys) : 255),
+        static_cast<int>(i + 1)};
     int cell = 1;
     int box[4] = {0, 0, 255, 255};
     for (int depth = 1;; ++depth) {
@@ -270,7 +278,8 @@ inline void write_spatial_index(const std::string& sbn_path, const std::string& 
       continue;
     put_be32(map, 8 * (c - 1), static_cast<std::int32_t>(records.size() + 1));
     put_be32(map, 8 * (c - 1) + 4, static_cast<std::int32_t>(entries.size()));
-    for (std::size_t start = 0; start < entries.size(); start += static_cast<std::size_t>(options.per_record)) {
+    for (std::size_t start = 0; start < entries.size();
+         start += static_cast<std::size_t>(options.per_record)) {
       Bytes record;
       for (std::size_t k = start; k < std::min(entries.size(), start + options.per_record); ++k) {
         Bytes e(8);
@@ -335,4 +344,4 @@ private:
   std::string path_;
 };
 
-}  // namespace shape_test
+} // namespace shape_test

@@ -33,8 +33,8 @@ namespace Geocoding {
 void to_std_units(double length, Unit_type unit, double& meters, double& radians);
 
 // The length in the units of the spatial reference.
-double get_distance_in_units(const std::shared_ptr<Geometry::Spatial_reference>& sr,
-                             Unit_type unit, double distance);
+double get_distance_in_units(const std::shared_ptr<Geometry::Spatial_reference>& sr, Unit_type unit,
+                             double distance);
 
 // The unit a property names: leading blanks skipped, names in any case;
 // numeric codes and other texts give reference data units, a missing
@@ -54,7 +54,9 @@ double dist(const Geometry::Point_2D& a, const Geometry::Point_2D& b);
 // x differences scaled by x_scale, or by the cosine of the mean latitude.
 double approx_geo_dist(const Geometry::Point_2D& a, const Geometry::Point_2D& b);
 // Inline: a reverse search measures both ends of every segment it is handed.
-inline double approx_geo_dist(const Geometry::Point_2D& a, const Geometry::Point_2D& b, double x_scale) {
+inline double approx_geo_dist(const Geometry::Point_2D& a, const Geometry::Point_2D& b,
+                              double x_scale)
+{
   const double dx = (a.x - b.x) * x_scale;
   const double dy = a.y - b.y;
   return std::sqrt(dx * dx + dy * dy);
@@ -112,8 +114,8 @@ std::wstring to_wstring(unsigned int value);
 // The locator's spatial reference from "Locator.SpatialReference", or the
 // default when the property is missing; "Variant casting issue" when it
 // holds another kind.
-std::shared_ptr<Geometry::Spatial_reference> read_locator_spatial_reference(
-    const Property_set& properties);
+std::shared_ptr<Geometry::Spatial_reference>
+read_locator_spatial_reference(const Property_set& properties);
 
 } // namespace Geocoding
 } // namespace Wexo_ostrel

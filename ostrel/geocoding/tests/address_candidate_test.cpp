@@ -14,7 +14,8 @@ namespace Wexo_ostrel {
 namespace Geocoding {
 namespace {
 
-Address_candidate candidate_at(double x, double y) {
+Address_candidate candidate_at(double x, double y)
+{
   Address_candidate c;
   c.address = "12 Harbour Road, Bergen";
   c.score = 0.93;
@@ -23,11 +24,13 @@ Address_candidate candidate_at(double x, double y) {
   return c;
 }
 
-double x_of(const Address_candidate& c) {
+double x_of(const Address_candidate& c)
+{
   return static_cast<const Geometry::Point&>(*c.location).get_x();
 }
 
-TEST(Address_candidate, a_move_leaves_the_source_empty_but_keeps_its_score) {
+TEST(Address_candidate, a_move_leaves_the_source_empty_but_keeps_its_score)
+{
   Address_candidate source = candidate_at(1, 2);
   const Address_candidate moved(std::move(source));
   EXPECT_TRUE(source.address.empty());
@@ -46,7 +49,8 @@ TEST(Address_candidate, a_move_leaves_the_source_empty_but_keeps_its_score) {
   EXPECT_EQ(0.5, target.score);
 }
 
-TEST(Address_candidate, copies_clone_the_location) {
+TEST(Address_candidate, copies_clone_the_location)
+{
   const Address_candidate original = candidate_at(1, 2);
   Address_candidate copy(original);
   ASSERT_NE(nullptr, copy.location);
@@ -67,7 +71,8 @@ TEST(Address_candidate, copies_clone_the_location) {
   EXPECT_EQ("nowhere", copy_of_none.address);
 }
 
-TEST(Address_candidate, a_shared_location_outlives_either_candidate) {
+TEST(Address_candidate, a_shared_location_outlives_either_candidate)
+{
   auto first = std::make_unique<Address_candidate>(candidate_at(3, 4));
   auto second = std::make_unique<Address_candidate>();
   second->location = first->location;
@@ -79,9 +84,11 @@ TEST(Address_candidate, a_shared_location_outlives_either_candidate) {
   EXPECT_EQ(3.0, x_of(*third));
 }
 
-TEST(Address_candidate, vectors_keep_contents_as_they_grow_and_shrink) {
+TEST(Address_candidate, vectors_keep_contents_as_they_grow_and_shrink)
+{
   std::vector<Address_candidate> candidates;
-  for (int i = 0; i < 100; ++i) candidates.push_back(candidate_at(i, 0));
+  for (int i = 0; i < 100; ++i)
+    candidates.push_back(candidate_at(i, 0));
   candidates.erase(candidates.begin());
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     EXPECT_EQ(static_cast<double>(i + 1), x_of(candidates[i]));
@@ -89,7 +96,8 @@ TEST(Address_candidate, vectors_keep_contents_as_they_grow_and_shrink) {
   }
 }
 
-TEST(Field, is_a_plain_value_with_unset_defaults) {
+TEST(Field, is_a_plain_value_with_unset_defaults)
+{
   const Field unset;
   EXPECT_FALSE(unset.required);
   EXPECT_EQ(Field_type::unknown, unset.type);

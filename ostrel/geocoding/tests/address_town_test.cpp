@@ -148,7 +148,8 @@ std::vector<Forward_case> forward_cases(const char* file = "address_town_forward
     c.marks = trim(cells.at(1));
     for (const std::string& hit : split(trim(cells.size() > 2 ? cells[2] : std::string()), ' ')) {
       const auto fields = split(hit, ':');
-      c.expected.emplace_back(static_cast<std::uint32_t>(std::stoul(fields.at(0))), std::stod(fields.at(1)));
+      c.expected.emplace_back(static_cast<std::uint32_t>(std::stoul(fields.at(0))),
+                              std::stod(fields.at(1)));
       c.components.push_back(fields.at(2));
     }
     out.push_back(std::move(c));
@@ -183,7 +184,8 @@ bool as_expected(const Forward_case& c, const Hits& got, int& differing)
   if (got == c.expected)
     return true;
   if (differing++ < 5)
-    ADD_FAILURE() << c.query << "\n  got      " << render(got) << "\n  expected " << render(c.expected);
+    ADD_FAILURE() << c.query << "\n  got      " << render(got) << "\n  expected "
+                  << render(c.expected);
   return false;
 }
 
@@ -200,7 +202,8 @@ void expect_components(const Forward_case& c, const Candidate_list& out)
     for (std::size_t i = 0; i < 6; ++i) {
       EXPECT_STREQ(scores[i].name, component_names[i]);
       EXPECT_EQ(scores[i].text, std::wstring(words[i].begin(), words[i].end()));
-      EXPECT_EQ(scores[i].score, c.components[k][i] == '1' ? 1.0 : 0.0) << c.query << " " << component_names[i];
+      EXPECT_EQ(scores[i].score, c.components[k][i] == '1' ? 1.0 : 0.0)
+          << c.query << " " << component_names[i];
       EXPECT_EQ(scores[i].weight, component_weights[i]);
     }
   }
@@ -285,7 +288,8 @@ TEST(Address_town, reverse_geocodes_to_the_nearest_house_segment)
     ++answered;
     ASSERT_EQ(out.size(), 1u) << line;
     const std::uint32_t id = out[0]->get_record()->get_id();
-    EXPECT_NE(std::find(nearest.begin(), nearest.end(), id), nearest.end()) << line << ": record " << id;
+    EXPECT_NE(std::find(nearest.begin(), nearest.end(), id), nearest.end())
+        << line << ": record " << id;
     // The candidate stands at the nearest point of that segment.
     const auto& at = static_cast<const Geometry::Point&>(*out[0]->get_geometry());
     EXPECT_NEAR(std::hypot(at.get_x() - x, at.get_y() - y), best, 1e-6) << line;

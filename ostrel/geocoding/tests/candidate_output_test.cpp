@@ -23,11 +23,15 @@ namespace {
 class Test_record final : public Database_record {
 public:
   Test_record(std::uint32_t id, std::map<std::uint32_t, std::wstring> values)
-      : id_(id), values_(std::move(values)) {}
+      : id_(id), values_(std::move(values))
+  {
+  }
   std::uint32_t get_id() override { return id_; }
-  bool get_value(std::uint32_t field, std::wstring& text) override {
+  bool get_value(std::uint32_t field, std::wstring& text) override
+  {
     const auto it = values_.find(field);
-    if (it == values_.end()) return false;
+    if (it == values_.end())
+      return false;
     text = it->second;
     return true;
   }
@@ -38,17 +42,21 @@ private:
   std::map<std::uint32_t, std::wstring> values_;
 };
 
-std::shared_ptr<Database_record> record(std::wstring field0) {
-  return std::make_shared<Test_record>(1, std::map<std::uint32_t, std::wstring>{{0, std::move(field0)}});
+std::shared_ptr<Database_record> record(std::wstring field0)
+{
+  return std::make_shared<Test_record>(
+      1, std::map<std::uint32_t, std::wstring>{{0, std::move(field0)}});
 }
 
-std::shared_ptr<Candidate> candidate_on(std::shared_ptr<Database_record> r) {
+std::shared_ptr<Candidate> candidate_on(std::shared_ptr<Database_record> r)
+{
   auto c = std::make_shared<Candidate>();
   c->set_record(std::move(r));
   return c;
 }
 
-TEST(Ranking_strategy, ranks_from_the_field_text_or_the_rank_table) {
+TEST(Ranking_strategy, ranks_from_the_field_text_or_the_rank_table)
+{
   Ranking_strategy ranking;
   ranking.initialize(0, false, true);
   ranking.map(L"HWY", L"7");
@@ -58,7 +66,8 @@ TEST(Ranking_strategy, ranks_from_the_field_text_or_the_rank_table) {
     const wchar_t* value;
     double rank;
   } cases[] = {
-      {L"HWY", 2}, {L"hwy", 0}, {L"3.5", 3.5}, {L"", 0}, {L"ST ", 0}, {L" 12 lanes", 12}, {L"-1e2", -100},
+      {L"HWY", 2}, {L"hwy", 0},        {L"3.5", 3.5},   {L"", 0},
+      {L"ST ", 0}, {L" 12 lanes", 12}, {L"-1e2", -100},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
@@ -70,7 +79,8 @@ TEST(Ranking_strategy, ranks_from_the_field_text_or_the_rank_table) {
   EXPECT_FALSE(ranking.ranking_order());
 }
 
-TEST(Ranking_strategy, without_a_field_or_a_record_the_rank_is_zero) {
+TEST(Ranking_strategy, without_a_field_or_a_record_the_rank_is_zero)
+{
   Ranking_strategy unset;
   const auto candidate = candidate_on(nullptr);
   candidate->set_rank(5);
@@ -98,17 +108,22 @@ struct Entry_case {
 
 // Expected texts worked out by hand from the joining rules: a separator
 // only between two non-empty values, null texts matched ignoring case.
-const Entry_case& entry_case(std::size_t i) {
+const Entry_case& entry_case(std::size_t i)
+{
   static const std::vector<Entry_case> cases = {
-      {{{Variant(L"MAIN ST"), L", ", L""}, {Variant(L"SPRINGFIELD"), L", ", L""}, {Variant(L"IL"), L" ", L""}},
+      {{{Variant(L"MAIN ST"), L", ", L""},
+        {Variant(L"SPRINGFIELD"), L", ", L""},
+        {Variant(L"IL"), L" ", L""}},
        L"MAIN ST, SPRINGFIELD IL"},
-      {{{Variant(L"MAIN ST"), L", ", L""}, {Variant(L""), L", ", L""}, {Variant(L"IL"), L" ", L""}}, L"MAIN ST IL"},
+      {{{Variant(L"MAIN ST"), L", ", L""}, {Variant(L""), L", ", L""}, {Variant(L"IL"), L" ", L""}},
+       L"MAIN ST IL"},
       {{{Variant(L""), L", ", L""}, {Variant(L"X"), L", ", L""}}, L"X"},
       {{{Variant(L"X"), L"--", L""}}, L"X"},
       {{}, L""},
       {{{Variant(), L", ", L""}, {Variant(), L" ", L""}}, L""},
       {{{Variant(L"None"), L" ", L"NONE"}}, L""},
-      {{{Variant(L"A"), L" ", L""}, {Variant(L"None"), L"/", L"NONE"}, {Variant(L"B"), L"-", L""}}, L"A-B"},
+      {{{Variant(L"A"), L" ", L""}, {Variant(L"None"), L"/", L"NONE"}, {Variant(L"B"), L"-", L""}},
+       L"A-B"},
       {{{Variant(L"NONE"), L" ", L"none"}, {Variant(L"B"), L", ", L""}}, L"B"},
       {{{Variant(L"Nonesuch"), L" ", L"NONE"}}, L"Nonesuch"},
       {{{Variant(L"A"), L" ", L"NONE"}, {Variant(L"NON"), L" ", L"NONE"}}, L"A NON"},
@@ -120,28 +135,34 @@ const Entry_case& entry_case(std::size_t i) {
       {{{Variant(false), L"", L"FALSE"}, {Variant(L"Y"), L"|", L""}}, L"Y"},
       {{{Variant(L"A"), L"", L""}, {Variant(L"B"), L"", L""}}, L"AB"},
       {{{Variant(L"A"), L" ", L""}, {Variant(L" "), L",", L""}}, L"A, "},
-      {{{Variant(L"A"), L", ", L""}, {Variant(L"B"), L", ", L""}, {Variant(L"C"), L", ", L""}}, L"A, B, C"},
+      {{{Variant(L"A"), L", ", L""}, {Variant(L"B"), L", ", L""}, {Variant(L"C"), L", ", L""}},
+       L"A, B, C"},
       {{{Variant(L""), L"#", L""}, {Variant(L""), L"#", L""}, {Variant(L"C"), L"#", L""}}, L"C"},
       {{{Variant(L"A"), L"#", L""}, {Variant(L""), L"#", L""}, {Variant(L""), L"#", L""}}, L"A"},
       {{{Variant(L"eCOLE"), L"", L"Ecole"}, {Variant(L"Z"), L" ", L""}}, L"Z"},
       {{{Variant(L"stra\u00dfe"), L"", L"STRASSE"}}, L"stra\u00dfe"},
       {{{Variant(L"UNIT"), L"", L""}, {Variant(std::int32_t{-4}), L" ", L""}}, L"UNIT -4"},
-      {{{Variant(L"N"), L"", L""}, {Variant(L"n/a"), L" ", L"N/A"}, {Variant(L"ELM"), L" ", L""}}, L"N ELM"},
+      {{{Variant(L"N"), L"", L""}, {Variant(L"n/a"), L" ", L"N/A"}, {Variant(L"ELM"), L" ", L""}},
+       L"N ELM"},
       {{{Variant(L"1"), L"", L""}, {Variant(0.1), L".", L""}}, L"1.0.1"},
       {{{Variant(L"x"), L"", L"X"}, {Variant(L"y"), L"", L"X"}}, L"y"},
-      {{{Variant(L"PO BOX"), L"", L""}, {Variant(std::int32_t{12}), L" ", L""}, {Variant(L"DC"), L", ", L""}},
+      {{{Variant(L"PO BOX"), L"", L""},
+        {Variant(std::int32_t{12}), L" ", L""},
+        {Variant(L"DC"), L", ", L""}},
        L"PO BOX 12, DC"},
       {{{Variant(L"A"), L"\u2013", L""}, {Variant(L"B"), L"\u2013", L""}}, L"A\u2013B"},
   };
   return cases.at(i);
 }
 
-TEST(Candidate_formatter, joins_entry_values_with_their_separators) {
+TEST(Candidate_formatter, joins_entry_values_with_their_separators)
+{
   for (std::size_t i = 0; i < 30; ++i) {
     const Entry_case& c = entry_case(i);
     SCOPED_TRACE(c.expected);
     Candidate_formatter formatter;
-    for (const auto& e : c.entries) formatter.add_entry(new Virtual_value_variant(e.value), e.separator, e.null_text, {});
+    for (const auto& e : c.entries)
+      formatter.add_entry(new Virtual_value_variant(e.value), e.separator, e.null_text, {});
     const auto candidate = candidate_on(nullptr);
     formatter.format_candidate(candidate);
     EXPECT_EQ(candidate->get_text(), c.expected);
@@ -150,7 +171,8 @@ TEST(Candidate_formatter, joins_entry_values_with_their_separators) {
 
 // A candidate made of two sources, the first itself made of one.
 struct Source_tree {
-  Source_tree() {
+  Source_tree()
+  {
     root = candidate_on(record(L"ROOT"));
     first = candidate_on(record(L"FIRST"));
     nested = candidate_on(record(L"NESTED"));
@@ -162,7 +184,8 @@ struct Source_tree {
   std::shared_ptr<Candidate> root, first, nested, second;
 };
 
-TEST(Candidate_formatter, source_paths_read_the_source_candidates_records) {
+TEST(Candidate_formatter, source_paths_read_the_source_candidates_records)
+{
   const struct {
     std::vector<std::uint32_t> path;
     const wchar_t* expected;
@@ -195,12 +218,14 @@ TEST(Candidate_formatter, source_paths_read_the_source_candidates_records) {
 class Row_probe final : public Virtual_value_impl<Row_probe> {
 public:
   explicit Row_probe(const Virtual_row_impl* row) : row_(row) {}
-  bool get_value(Variant& v) override {
+  bool get_value(Variant& v) override
+  {
     v = Variant(static_cast<std::int32_t>(const_cast<Virtual_row_impl*>(row_)->get_id()));
     seen_properties = get_host()->get_current_properties();
     return true;
   }
-  bool get_value(std::wstring& t) override {
+  bool get_value(std::wstring& t) override
+  {
     Variant v;
     get_value(v);
     t = static_cast<std::wstring>(v);
@@ -212,9 +237,11 @@ private:
   const Virtual_row_impl* row_;
 };
 
-TEST(Candidate_formatter, entries_bind_the_row_and_the_formatter_for_their_candidate) {
+TEST(Candidate_formatter, entries_bind_the_row_and_the_formatter_for_their_candidate)
+{
   Source_tree tree;
-  tree.first->set_original_record(std::make_shared<Test_record>(42, std::map<std::uint32_t, std::wstring>{}));
+  tree.first->set_original_record(
+      std::make_shared<Test_record>(42, std::map<std::uint32_t, std::wstring>{}));
   tree.root->set_record(std::make_shared<Test_record>(7, std::map<std::uint32_t, std::wstring>{}));
   auto row = std::make_shared<Virtual_row_impl>();
   tree.root->set_virtual_row(row);
@@ -233,7 +260,8 @@ TEST(Candidate_formatter, entries_bind_the_row_and_the_formatter_for_their_candi
   EXPECT_EQ(row->get_id(), 0u);
 }
 
-TEST(Candidate_formatter, bindings_are_reset_after_an_error) {
+TEST(Candidate_formatter, bindings_are_reset_after_an_error)
+{
   Source_tree tree;
   auto row = std::make_shared<Virtual_row_impl>();
   tree.root->set_virtual_row(row);
@@ -256,7 +284,8 @@ TEST(Candidate_formatter, bindings_are_reset_after_an_error) {
   EXPECT_EQ(formatter.get_current_properties(), nullptr);
 }
 
-TEST(Candidate_formatter, copied_entries_hold_their_own_value_with_the_same_host) {
+TEST(Candidate_formatter, copied_entries_hold_their_own_value_with_the_same_host)
+{
   Candidate_formatter formatter;
   formatter.add_entry(new Virtual_value_db(0), L", ", L"", {1});
   const Candidate_formatter::Entry copy(formatter.entries()[0]);
@@ -265,7 +294,8 @@ TEST(Candidate_formatter, copied_entries_hold_their_own_value_with_the_same_host
   EXPECT_EQ(copy.source_path, std::vector<std::uint32_t>{1});
 }
 
-TEST(Candidate_formatter, a_moved_formatter_hosts_its_entries) {
+TEST(Candidate_formatter, a_moved_formatter_hosts_its_entries)
+{
   std::vector<Candidate_formatter> formatters(1);
   formatters[0].add_entry(new Virtual_value_db(0), L"", L"", {});
   // Growing the list moves the formatter; its value must read the new one.
@@ -276,10 +306,13 @@ TEST(Candidate_formatter, a_moved_formatter_hosts_its_entries) {
   EXPECT_EQ(text, L"OAK");
 }
 
-TEST(Mapping_schema, data_fields_are_found_ignoring_case) {
+TEST(Mapping_schema, data_fields_are_found_ignoring_case)
+{
   Mapping_schema schema;
   EXPECT_EQ(schema.find_datasource_field("Street"), -1);
-  for (const char* name : {"Zone", "StreetName", "STREETNAME", "Stra\xc3\x9f" "e"}) {
+  for (const char* name : {"Zone", "StreetName", "STREETNAME",
+                           "Stra\xc3\x9f"
+                           "e"}) {
     Mapping_schema::Datasource_field field;
     field.name = name;
     schema.datasource_fields.push_back(std::move(field));
@@ -288,8 +321,17 @@ TEST(Mapping_schema, data_fields_are_found_ignoring_case) {
     const char* name;
     std::int32_t index;
   } cases[] = {
-      {"STREETNAME", 1}, {"streetname", 1}, {"StreetName", 1}, {"zone", 0}, {"Zon", -1},
-      {"Zones", -1},     {"", -1},          {"STRA\xc3\x9f" "E", 3},      {"STRASSE", -1},
+      {"STREETNAME", 1},
+      {"streetname", 1},
+      {"StreetName", 1},
+      {"zone", 0},
+      {"Zon", -1},
+      {"Zones", -1},
+      {"", -1},
+      {"STRA\xc3\x9f"
+       "E",
+       3},
+      {"STRASSE", -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -297,7 +339,8 @@ TEST(Mapping_schema, data_fields_are_found_ignoring_case) {
   }
 }
 
-TEST(Mapping_schema, releases_what_it_owns_and_moves_keep_output_values_readable) {
+TEST(Mapping_schema, releases_what_it_owns_and_moves_keep_output_values_readable)
+{
   Mapping_schema schema;
   EXPECT_EQ(schema.geometry_method, nullptr);
   EXPECT_EQ(schema.ranking_strategy, nullptr);

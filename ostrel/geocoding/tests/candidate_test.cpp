@@ -20,13 +20,15 @@ using candidate_test::Counting_row;
 using candidate_test::line;
 using candidate_test::point;
 
-Variant read(const Candidate& c, const std::string& name, bool expect_known = true) {
+Variant read(const Candidate& c, const std::string& name, bool expect_known = true)
+{
   Variant v;
   EXPECT_EQ(c.get_property(name, v), expect_known) << name;
   return v;
 }
 
-TEST(Candidate, score_reads_in_percent_and_writes_in_percent) {
+TEST(Candidate, score_reads_in_percent_and_writes_in_percent)
+{
   Candidate c;
   c.set_score(0.87654);
   EXPECT_DOUBLE_EQ(static_cast<double>(read(c, "Score")), 87.654);
@@ -37,8 +39,12 @@ TEST(Candidate, score_reads_in_percent_and_writes_in_percent) {
     Variant value;
     double score;
   } cases[] = {
-      {Variant(std::int32_t{87}), 0.87}, {Variant(87.0), 0.87},   {Variant(L"50"), 0.5},
-      {Variant(true), 0.01},             {Variant(), 0.0},       {Variant(L"x"), 0.0},
+      {Variant(std::int32_t{87}), 0.87},
+      {Variant(87.0), 0.87},
+      {Variant(L"50"), 0.5},
+      {Variant(true), 0.01},
+      {Variant(), 0.0},
+      {Variant(L"x"), 0.0},
   };
   for (const auto& k : cases) {
     c.set_property("score", k.value);
@@ -56,14 +62,19 @@ TEST(Candidate, score_reads_in_percent_and_writes_in_percent) {
   EXPECT_TRUE(keys.empty());
 }
 
-TEST(Candidate, match_address_is_the_text) {
+TEST(Candidate, match_address_is_the_text)
+{
   Candidate c;
   const struct {
     Variant value;
     const wchar_t* text;
   } cases[] = {
-      {Variant(L"1 MAIN ST"), L"1 MAIN ST"}, {Variant(), L""},           {Variant(false), L"false"},
-      {Variant(std::int32_t{-12}), L"-12"},  {Variant(2.5), L"2.5"},      {Variant(1234567.0), L"1.23457e+06"},
+      {Variant(L"1 MAIN ST"), L"1 MAIN ST"},
+      {Variant(), L""},
+      {Variant(false), L"false"},
+      {Variant(std::int32_t{-12}), L"-12"},
+      {Variant(2.5), L"2.5"},
+      {Variant(1234567.0), L"1.23457e+06"},
   };
   for (const auto& k : cases) {
     c.set_property("MATCH_ADDR", k.value);
@@ -72,7 +83,8 @@ TEST(Candidate, match_address_is_the_text) {
   }
 }
 
-TEST(Candidate, values_of_other_kinds_are_refused_for_score_and_match_address) {
+TEST(Candidate, values_of_other_kinds_are_refused_for_score_and_match_address)
+{
   Candidate c;
   c.set_score(0.5);
   c.set_text(L"kept");
@@ -91,7 +103,8 @@ TEST(Candidate, values_of_other_kinds_are_refused_for_score_and_match_address) {
   EXPECT_EQ(c.get_text(), L"kept");
 }
 
-TEST(Candidate, component_scores_in_percent_to_two_decimals) {
+TEST(Candidate, component_scores_in_percent_to_two_decimals)
+{
   Candidate c;
   c.get_component_scores().push_back({"StreetName", L"MAIN", 0.912345, 1.0});
   c.get_component_scores().push_back({"City", L"X", 0.5, 1.0});
@@ -100,9 +113,12 @@ TEST(Candidate, component_scores_in_percent_to_two_decimals) {
     const char* name;
     Variant expected;
   } cases[] = {
-      {"component_score.StreetName", Variant(91.23)}, {"COMPONENT_SCORE.streetname", Variant(91.23)},
-      {"Component_Score.CITY", Variant(50.0)},       {"component_score.Zone", Variant(13.0)},
-      {"component_score.Nowhere", Variant()},         {"component_score.", Variant()},
+      {"component_score.StreetName", Variant(91.23)},
+      {"COMPONENT_SCORE.streetname", Variant(91.23)},
+      {"Component_Score.CITY", Variant(50.0)},
+      {"component_score.Zone", Variant(13.0)},
+      {"component_score.Nowhere", Variant()},
+      {"component_score.", Variant()},
   };
   for (const auto& k : cases) {
     Variant v(L"given");
@@ -114,7 +130,8 @@ TEST(Candidate, component_scores_in_percent_to_two_decimals) {
   EXPECT_EQ(read(c, "component_score.City").get_text(), L"own");
 }
 
-TEST(Candidate, coordinates_of_point_candidates_and_unknown_names) {
+TEST(Candidate, coordinates_of_point_candidates_and_unknown_names)
+{
   Candidate at;
   at.set_geometry(point(3.5, -7.25));
   Candidate along;
@@ -140,7 +157,8 @@ TEST(Candidate, coordinates_of_point_candidates_and_unknown_names) {
   EXPECT_EQ(keys, std::vector<std::string>{"X"});
 }
 
-TEST(Candidate, geometry_copies_are_read_once_through_the_row) {
+TEST(Candidate, geometry_copies_are_read_once_through_the_row)
+{
   auto row = std::make_shared<Counting_row>();
   auto c = candidate(1.0, {{0, L"MAIN"}}, point(1, 2), row);
   const auto first = c->get_geometry_copy();
@@ -155,7 +173,8 @@ TEST(Candidate, geometry_copies_are_read_once_through_the_row) {
   EXPECT_EQ(row->properties(), nullptr);
 }
 
-TEST(Candidate, geometry_copies_keep_every_attribute_and_kind) {
+TEST(Candidate, geometry_copies_keep_every_attribute_and_kind)
+{
   // Points take a copying path of their own: it must carry more than x and
   // y, and other kinds still come back whole.
   auto measured = point(3, 4);
@@ -183,7 +202,8 @@ TEST(Candidate, geometry_copies_keep_every_attribute_and_kind) {
   EXPECT_TRUE(line_copy->equals(*street->get_geometry()));
 }
 
-TEST(Candidate, the_geometry_by_reference_is_the_shared_one) {
+TEST(Candidate, the_geometry_by_reference_is_the_shared_one)
+{
   // Its own geometry first, else the record's; none without either.
   const auto own = point(7, 8);
   auto with_own = std::make_shared<Candidate>();
@@ -206,7 +226,8 @@ TEST(Candidate, the_geometry_by_reference_is_the_shared_one) {
   EXPECT_NE(from_record->get_geometry_view(scratch), nullptr);
 }
 
-TEST(Candidate, geometry_failures) {
+TEST(Candidate, geometry_failures)
+{
   const auto internal = [](const std::shared_ptr<Candidate>& c) {
     try {
       c->get_geometry_copy();
@@ -226,7 +247,8 @@ TEST(Candidate, geometry_failures) {
   EXPECT_TRUE(internal(std::make_shared<Candidate>()));
 }
 
-TEST(Candidate, values_read_through_the_bound_row) {
+TEST(Candidate, values_read_through_the_bound_row)
+{
   auto row = std::make_shared<Counting_row>();
   auto c = candidate(1.0, {{2, L"SPRINGFIELD"}}, point(1, 2), row);
   Variant v;

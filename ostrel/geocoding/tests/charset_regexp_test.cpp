@@ -13,27 +13,25 @@ namespace Wexo_ostrel {
 namespace Geocoding {
 namespace {
 
-std::wstring members(const Charset& set, std::uint32_t from, std::uint32_t to) {
+std::wstring members(const Charset& set, std::uint32_t from, std::uint32_t to)
+{
   std::wstring out;
   for (std::uint32_t c = from; c <= to; ++c)
-    if (set.contains(c)) out.push_back(static_cast<wchar_t>(c));
+    if (set.contains(c))
+      out.push_back(static_cast<wchar_t>(c));
   return out;
 }
 
-TEST(Charset, members_of_ranges_lists_and_negations) {
+TEST(Charset, members_of_ranges_lists_and_negations)
+{
   struct Case {
     const wchar_t* text;
     bool literal;
     const wchar_t* expected; // members among the printable ASCII characters
   } cases[] = {
-      {L"a-c", false, L"abc"},
-      {L"a-c", true, L"-ac"},
-      {L"-", false, L"-"},
-      {L"-ab", false, L"-ab"},
-      {L"^a-c", true, L"^a-c"},
-      {L"", false, L""},
-      {L"x0-2", false, L"012x"},
-      {L" ,.", false, L" ,."},
+      {L"a-c", false, L"abc"},   {L"a-c", true, L"-ac"},   {L"-", false, L"-"},
+      {L"-ab", false, L"-ab"},   {L"^a-c", true, L"^a-c"}, {L"", false, L""},
+      {L"x0-2", false, L"012x"}, {L" ,.", false, L" ,."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -58,15 +56,14 @@ TEST(Charset, members_of_ranges_lists_and_negations) {
   EXPECT_EQ(L"xy", members(negated, 0, 0x300));
 }
 
-TEST(Charset, malformed_definitions_are_refused) {
+TEST(Charset, malformed_definitions_are_refused)
+{
   struct Case {
     const wchar_t* text;
     const char* message_start;
   } cases[] = {
-      {L"c-a", "beginning of the characters range"},
-      {L"a-", "beginning of the characters range"},
-      {L"a-d-z", "Invalid characters range [a-d-z]"},
-      {L"a\U00010400", "Invalid parameters"},
+      {L"c-a", "beginning of the characters range"},  {L"a-", "beginning of the characters range"},
+      {L"a-d-z", "Invalid characters range [a-d-z]"}, {L"a\U00010400", "Invalid parameters"},
       {L"\U00010001", "Invalid parameters"},
   };
   for (const Case& c : cases) {
@@ -83,7 +80,8 @@ TEST(Charset, malformed_definitions_are_refused) {
   }
 }
 
-TEST(Regexp, compiles_elements_and_refuses_malformed_patterns) {
+TEST(Regexp, compiles_elements_and_refuses_malformed_patterns)
+{
   using K = Regexp::Kind;
   {
     Regexp r(L"ab+", 0);

@@ -19,7 +19,8 @@ namespace Wexo_ostrel {
 namespace Geocoding {
 namespace {
 
-Field field(const std::string& name, bool required = false) {
+Field field(const std::string& name, bool required = false)
+{
   Field f;
   f.name = name;
   f.alias = name + " alias";
@@ -44,15 +45,22 @@ public:
 
   const std::vector<Field>& get_address_fields() const override { return address_fields; }
   const std::vector<Field>& get_candidate_fields() const override { return candidate_fields; }
-  const std::vector<Field>& get_intersection_candidate_fields() const override { return intersection_fields; }
+  const std::vector<Field>& get_intersection_candidate_fields() const override
+  {
+    return intersection_fields;
+  }
   const Field* get_single_line_field() const override { return single_line.get(); }
   const std::string& get_geocoder_description() const override { return description; }
-  std::shared_ptr<Geometry::Spatial_reference> get_spatial_reference() const override { return nullptr; }
+  std::shared_ptr<Geometry::Spatial_reference> get_spatial_reference() const override
+  {
+    return nullptr;
+  }
 
   void geocode_address(const Address& address, bool, bool, const std::vector<std::string>*,
                        const std::shared_ptr<Geometry::Envelope>&,
                        const std::shared_ptr<Geometry::Spatial_reference>& sr,
-                       std::vector<Address_candidate>& out) override {
+                       std::vector<Address_candidate>& out) override
+  {
     out.clear();
     requests.push_back(address);
     references.push_back(sr);
@@ -61,7 +69,8 @@ public:
   }
   void reverse_geocode(const Geometry::Point&, double, bool, const std::vector<std::string>*,
                        const std::shared_ptr<Geometry::Spatial_reference>& sr,
-                       std::vector<Address_candidate>& out) override {
+                       std::vector<Address_candidate>& out) override
+  {
     out.clear();
     ++reverse_calls;
     references.push_back(sr);
@@ -70,13 +79,17 @@ public:
   }
 
 private:
-  void fail_() const {
-    if (fail_code == 4005) throw Intersections_not_supported_exception("", Common::component_geocoding);
-    if (fail_code == 4008) throw Required_field_missing_exception("", Common::component_geocoding);
+  void fail_() const
+  {
+    if (fail_code == 4005)
+      throw Intersections_not_supported_exception("", Common::component_geocoding);
+    if (fail_code == 4008)
+      throw Required_field_missing_exception("", Common::component_geocoding);
   }
 };
 
-Address_candidate answer(double score, const std::string& id) {
+Address_candidate answer(double score, const std::string& id)
+{
   Address_candidate c;
   c.score = score;
   c.address = id;
@@ -90,32 +103,38 @@ struct Composite {
   std::unique_ptr<Composite_locator> composite;
 
   Composite(Description_entries entries, std::size_t count,
-            std::vector<std::vector<std::string>> inputs = {}) {
+            std::vector<std::vector<std::string>> inputs = {})
+  {
     std::vector<Composite_locator::Participant> participants;
     for (std::size_t i = 0; i < count; ++i) {
       locators.push_back(std::make_shared<Scripted_locator>());
       Composite_locator::Participant p;
       p.locator = locators.back();
       p.name = std::string(1, static_cast<char>('A' + i));
-      if (i < inputs.size()) p.inputs = inputs[i];
+      if (i < inputs.size())
+        p.inputs = inputs[i];
       participants.push_back(std::move(p));
     }
     composite = std::make_unique<Composite_locator>(entries, std::move(participants));
   }
-  std::vector<Address_candidate> geocode(const Address& address) {
+  std::vector<Address_candidate> geocode(const Address& address)
+  {
     std::vector<Address_candidate> out{answer(1, "left over")};
     composite->geocode_address(address, false, false, nullptr, nullptr, nullptr, out);
     return out;
   }
 };
 
-std::vector<std::string> ids(const std::vector<Address_candidate>& out) {
+std::vector<std::string> ids(const std::vector<Address_candidate>& out)
+{
   std::vector<std::string> list;
-  for (const auto& c : out) list.push_back(c.attributes.at("Loc_name") + ":" + c.attributes.at("id"));
+  for (const auto& c : out)
+    list.push_back(c.attributes.at("Loc_name") + ":" + c.attributes.at("id"));
   return list;
 }
 
-TEST(Composite_locator, sorted_candidates_follow_a_stable_sort_by_score) {
+TEST(Composite_locator, sorted_candidates_follow_a_stable_sort_by_score)
+{
   std::ifstream in(std::string(GAVLIN_TEST_DATA_DIR) + "/composite_order_cases.txt");
   std::string line;
   int cases = 0;
@@ -132,7 +151,8 @@ TEST(Composite_locator, sorted_candidates_follow_a_stable_sort_by_score) {
         std::istringstream scores(list);
         double score;
         for (int i = 0; scores >> score; ++i) {
-          const std::string id = std::string(1, static_cast<char>('A' + p)) + ":" + std::to_string(i);
+          const std::string id =
+              std::string(1, static_cast<char>('A' + p)) + ":" + std::to_string(i);
           c.locators[p]->answer.push_back(answer(score, id.substr(2)));
           unsorted.push_back(id);
         }
@@ -143,7 +163,8 @@ TEST(Composite_locator, sorted_candidates_follow_a_stable_sort_by_score) {
         std::istringstream order(line.substr(arrow + 4));
         std::string token;
         while (order >> token)
-          expected.push_back(std::string(1, static_cast<char>('A' + (token[0] - '0'))) + token.substr(1));
+          expected.push_back(std::string(1, static_cast<char>('A' + (token[0] - '0'))) +
+                             token.substr(1));
       }
       EXPECT_EQ(ids(c.geocode({{"Street", "x"}})), expected);
     }
@@ -152,14 +173,16 @@ TEST(Composite_locator, sorted_candidates_follow_a_stable_sort_by_score) {
   EXPECT_EQ(cases, 300);
 }
 
-TEST(Composite_locator, builds_each_participants_address) {
+TEST(Composite_locator, builds_each_participants_address)
+{
   Composite c({}, 3, {{"Address", " Town "}, {}, {}});
   c.locators[0]->address_fields = {field("Street", true), field("City")};
   c.locators[1]->address_fields = {field("Street", true)};
   c.locators[2]->address_fields = {field("Line"), field("Zone")};
   c.geocode({{"Address", "  1 Main St "}, {"Town", "Springfield"}, {"Street", "ignored"}});
   ASSERT_EQ(c.locators[0]->requests.size(), 1u);
-  EXPECT_EQ(c.locators[0]->requests[0], (Address{{"Street", "1 Main St"}, {"City", "Springfield"}}));
+  EXPECT_EQ(c.locators[0]->requests[0],
+            (Address{{"Street", "1 Main St"}, {"City", "Springfield"}}));
   // No inputs: a required field stays empty and the participant is skipped.
   EXPECT_TRUE(c.locators[1]->requests.empty());
   EXPECT_EQ(c.locators[2]->requests.at(0), (Address{{"Line", ""}, {"Zone", ""}}));
@@ -170,7 +193,8 @@ TEST(Composite_locator, builds_each_participants_address) {
   EXPECT_EQ(c.locators[2]->requests.size(), 2u);
 }
 
-TEST(Composite_locator, single_line_requests) {
+TEST(Composite_locator, single_line_requests)
+{
   Composite with({{"SingleLineField", " SingleLine "}, {"SingleLineFieldAlias", "Full Address"}}, 2,
                  {{"SingleLine"}, {"SingleLine"}});
   with.locators[0]->single_line = std::make_shared<Field>(field("Whole"));
@@ -197,7 +221,8 @@ TEST(Composite_locator, single_line_requests) {
   EXPECT_EQ(without.locators[0]->requests.at(0), (Address{{"Street", "1 Main"}}));
 }
 
-TEST(Composite_locator, participant_failures) {
+TEST(Composite_locator, participant_failures)
+{
   Composite c({}, 3);
   c.locators[0]->answer = {answer(90, "a")};
   c.locators[1]->fail_code = 4005;
@@ -218,9 +243,11 @@ TEST(Composite_locator, participant_failures) {
   EXPECT_EQ(c.locators[2]->requests.size(), 1u);
 }
 
-TEST(Composite_locator, reverse_geocoding_answers_with_the_first_participant_that_finds_any) {
+TEST(Composite_locator, reverse_geocoding_answers_with_the_first_participant_that_finds_any)
+{
   Composite c({{"CL.SR.Descr", "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\","},
-               {"CL.SR.Descr", "SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],"},
+               {"CL.SR.Descr",
+                "SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],"},
                {"CL.SR.Descr", "UNIT[\"Degree\",0.0174532925199433]]"}},
               4);
   ASSERT_NE(c.composite->get_spatial_reference(), nullptr);
@@ -240,14 +267,17 @@ TEST(Composite_locator, reverse_geocoding_answers_with_the_first_participant_tha
   EXPECT_EQ(c.locators[2]->references.back(), mercator);
 
   c.locators[1]->fail_code = 4008;
-  EXPECT_THROW(c.composite->reverse_geocode(Geometry::Point(1, 2), 50, false, nullptr, nullptr, out),
-               Geocode_exception);
+  EXPECT_THROW(
+      c.composite->reverse_geocode(Geometry::Point(1, 2), 50, false, nullptr, nullptr, out),
+      Geocode_exception);
 }
 
-TEST(Composite_locator, fields_and_their_unions) {
-  Description_entries entries{{"Fields", "Address"}, {"Fields", "City"},   {"FieldAliases", "Addr"},
-                              {"FieldAliases", "Town"}, {"FieldsRequired", "TRUE"}, {"FieldsRequired", "no"},
-                              {"FieldSizes", "100"},   {"FieldSizes", "x"},   {"Description", " Both "}};
+TEST(Composite_locator, fields_and_their_unions)
+{
+  Description_entries entries{
+      {"Fields", "Address"},    {"Fields", "City"},         {"FieldAliases", "Addr"},
+      {"FieldAliases", "Town"}, {"FieldsRequired", "TRUE"}, {"FieldsRequired", "no"},
+      {"FieldSizes", "100"},    {"FieldSizes", "x"},        {"Description", " Both "}};
   std::vector<Composite_locator::Participant> participants(2);
   auto a = std::make_shared<Scripted_locator>();
   auto b = std::make_shared<Scripted_locator>();
@@ -263,7 +293,8 @@ TEST(Composite_locator, fields_and_their_unions) {
   EXPECT_FALSE(c.get_address_fields()[1].required);
   EXPECT_EQ(c.get_geocoder_description(), "Both");
   std::vector<std::string> names;
-  for (const Field& f : c.get_candidate_fields()) names.push_back(f.name);
+  for (const Field& f : c.get_candidate_fields())
+    names.push_back(f.name);
   EXPECT_EQ(names, (std::vector<std::string>{"Side", "Loc_name", "City", "Zone", "Loc_name"}));
   EXPECT_EQ(c.get_candidate_fields().back().length, 14);
   ASSERT_EQ(c.get_intersection_candidate_fields().size(), 2u);
@@ -286,7 +317,8 @@ TEST(Composite_locator, fields_and_their_unions) {
   }
 }
 
-TEST(Composite_locator, workspace_texts_and_native_paths) {
+TEST(Composite_locator, workspace_texts_and_native_paths)
+{
   const struct {
     const char* text;
     const char* path;
@@ -303,44 +335,51 @@ TEST(Composite_locator, workspace_texts_and_native_paths) {
       {"path=a)", ""},
       {"", ""},
   };
-  for (const auto& w : workspaces) EXPECT_EQ(find_workspace_path(w.text), w.path) << w.text;
+  for (const auto& w : workspaces)
+    EXPECT_EQ(find_workspace_path(w.text), w.path) << w.text;
   const struct {
     const char* path;
     const char* native;
   } paths[] = {
-      {"a\\b/c", "a/b/c"}, {"\\\\server\\share", "\\\\server/share"}, {"/x//y/", "/x/y"},
-      {"\\x", "/x"},       {" C:\\data ", "C://data"},                 {"", ""},
+      {"a\\b/c", "a/b/c"},        {"\\\\server\\share", "\\\\server/share"},
+      {"/x//y/", "/x/y"},         {"\\x", "/x"},
+      {" C:\\data ", "C://data"}, {"", ""},
   };
-  for (const auto& p : paths) EXPECT_EQ(native_path(p.path), p.native) << p.path;
+  for (const auto& p : paths)
+    EXPECT_EQ(native_path(p.path), p.native) << p.path;
 }
 
 // Description files of composites and their participants on disk.
 struct Files {
   locator_test::Temp_folder folder;
 
-  std::string composite(const std::string& name, const std::string& body) const {
+  std::string composite(const std::string& name, const std::string& body) const
+  {
     return folder.write(name + ".loc", body);
   }
 };
 
-std::vector<std::string> participant_names(const Geocoder& g) {
+std::vector<std::string> participant_names(const Geocoder& g)
+{
   std::vector<std::string> out;
-  for (const auto& p : dynamic_cast<const Composite_locator&>(g).participants()) out.push_back(p.name);
+  for (const auto& p : dynamic_cast<const Composite_locator&>(g).participants())
+    out.push_back(p.name);
   return out;
 }
 
-TEST(Composite_locator_files, finds_enables_and_skips_participants) {
+TEST(Composite_locator_files, finds_enables_and_skips_participants)
+{
   Files f;
   f.folder.locator("streets/Streets", "Description = streets\n");
   f.folder.locator("my places/Places", "Description = places\n");
-  const std::string path = f.composite("top/All",
-                                       "CL.Locator = Streets\nCL.Locator = Places\nCL.Locator = Gone\n"
-                                       "CL.Streets.Name = Streets\n"
-                                       "CL.Streets.LocWks = path=..\\streets\n"
-                                       "CL.Places.Name = Places\n"
-                                       "CL.Places.LocWks = type=x;wks=(path=\"../my places\")\n"
-                                       "CL.Gone.Name = Gone\nCL.Gone.LocWks = path=nowhere\n"
-                                       "CL.SkipBadLocators = true\n");
+  const std::string path =
+      f.composite("top/All", "CL.Locator = Streets\nCL.Locator = Places\nCL.Locator = Gone\n"
+                             "CL.Streets.Name = Streets\n"
+                             "CL.Streets.LocWks = path=..\\streets\n"
+                             "CL.Places.Name = Places\n"
+                             "CL.Places.LocWks = type=x;wks=(path=\"../my places\")\n"
+                             "CL.Gone.Name = Gone\nCL.Gone.LocWks = path=nowhere\n"
+                             "CL.SkipBadLocators = true\n");
   const auto all = Geocoder::create(path);
   EXPECT_EQ(participant_names(*all), (std::vector<std::string>{"Streets", "Places"}));
   const auto& composite = dynamic_cast<const Composite_locator&>(*all);
@@ -350,10 +389,10 @@ TEST(Composite_locator_files, finds_enables_and_skips_participants) {
 
   // Disabled participants are not opened at all; a missing one without
   // the skip key refuses the composite.
-  const std::string strict = f.composite("top/Strict",
-                                         "CL.Locator = Streets\nCL.Locator = Gone\n"
-                                         "CL.Streets.Name = Streets\nCL.Streets.LocWks = path=../streets\n"
-                                         "CL.Gone.Name = Gone\nCL.Gone.LocWks = path=nowhere\n");
+  const std::string strict =
+      f.composite("top/Strict", "CL.Locator = Streets\nCL.Locator = Gone\n"
+                                "CL.Streets.Name = Streets\nCL.Streets.LocWks = path=../streets\n"
+                                "CL.Gone.Name = Gone\nCL.Gone.LocWks = path=nowhere\n");
   EXPECT_THROW(Geocoder::create(strict), Invalid_locator_properties_exception);
   f.composite("top/Strict", "CL.Locator = Streets\nCL.Locator = Gone\nCL.Gone.Enabled = 0\n"
                             "CL.Streets.Name = Streets\nCL.Streets.LocWks = path=../streets\n"
@@ -368,13 +407,16 @@ TEST(Composite_locator_files, finds_enables_and_skips_participants) {
   EXPECT_THROW(Geocoder::create(no_path), Invalid_locator_properties_exception);
 }
 
-TEST(Composite_locator_files, refuses_itself_and_endless_nesting) {
+TEST(Composite_locator_files, refuses_itself_and_endless_nesting)
+{
   Files f;
   // A composite naming itself, directly or through another.
-  const std::string self = f.composite("Self", "CL.Locator = Me\nCL.Me.Name = Self\nCL.Me.LocWks = path=.\n");
+  const std::string self =
+      f.composite("Self", "CL.Locator = Me\nCL.Me.Name = Self\nCL.Me.LocWks = path=.\n");
   EXPECT_THROW(Geocoder::create(self), Invalid_locator_properties_exception);
   f.composite("Ping", "CL.Locator = P\nCL.P.Name = Pong\nCL.P.LocWks = path=.\n");
-  const std::string pong = f.composite("Pong", "CL.Locator = P\nCL.P.Name = Ping\nCL.P.LocWks = path=.\n");
+  const std::string pong =
+      f.composite("Pong", "CL.Locator = P\nCL.P.Name = Ping\nCL.P.LocWks = path=.\n");
   EXPECT_THROW(Geocoder::create(pong), Invalid_locator_properties_exception);
 
   // Composites nested 8 deep open; 9 deep do not.

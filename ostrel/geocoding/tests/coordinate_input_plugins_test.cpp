@@ -33,11 +33,13 @@ using plugin_test::throws_internal_error;
 using plugin_test::throws_invalid_properties;
 using plugin_test::Value_list;
 
-Geometry::Point_2D xy(const Variant& v) {
+Geometry::Point_2D xy(const Variant& v)
+{
   return static_cast<const Geometry::Point&>(*v.get_candidate()->get_geometry()).get_xy();
 }
 
-Variant lat_long(const Variant& x, const Variant& y) {
+Variant lat_long(const Variant& x, const Variant& y)
+{
   Plugin_lat_long plugin;
   Property_set_impl none;
   plugin.initialize(none, nullptr, {});
@@ -47,7 +49,8 @@ Variant lat_long(const Variant& x, const Variant& y) {
   return result;
 }
 
-TEST(Lat_long_plugin, typed_forms) {
+TEST(Lat_long_plugin, typed_forms)
+{
   struct Case {
     Variant text;
     double value;
@@ -87,13 +90,12 @@ TEST(Lat_long_plugin, typed_forms) {
   EXPECT_EQ(xy(result), Geometry::Point_2D(-122.5, 37.5));
   EXPECT_EQ(result.get_candidate()->get_text(), L"-122.5 37.5");
   EXPECT_EQ(result.get_candidate()->get_score(), 1.0);
-  EXPECT_EQ(lat_long(Variant(L"0.1"), Variant(L"0"))
-                .get_candidate()
-                ->get_text(),
+  EXPECT_EQ(lat_long(Variant(L"0.1"), Variant(L"0")).get_candidate()->get_text(),
             L"0.10000000000000001 0");
 }
 
-TEST(Lat_long_plugin, failures) {
+TEST(Lat_long_plugin, failures)
+{
   const auto point = std::shared_ptr<Geometry::Geometry>(std::make_shared<Geometry::Point>(0, 0));
   struct Case {
     Variant x;
@@ -129,13 +131,15 @@ TEST(Lat_long_plugin, failures) {
   for (std::size_t n : {0u, 2u, 4u}) {
     Value_list values(std::vector<Variant>(n, Variant(L"1")));
     Variant result;
-    EXPECT_TRUE(throws_invalid_properties([&] { plugin.calculate(&values, nullptr, result); })) << n;
+    EXPECT_TRUE(throws_invalid_properties([&] { plugin.calculate(&values, nullptr, result); }))
+        << n;
   }
   Variant result;
   EXPECT_TRUE(throws_invalid_properties([&] { plugin.calculate(nullptr, nullptr, result); }));
 }
 
-TEST(Lat_long_plugin, generated_dms_texts_read_back) {
+TEST(Lat_long_plugin, generated_dms_texts_read_back)
+{
   std::ifstream in(std::string(GAVLIN_TEST_DATA_DIR) + "/coordinate_text_cases.txt");
   ASSERT_TRUE(in);
   std::string line;
@@ -154,15 +158,18 @@ TEST(Lat_long_plugin, generated_dms_texts_read_back) {
 // Texts with the hemisphere letter in front, in every order of letter,
 // sign and marks, read as GeographicLib's GeoConvert reads them
 // (tools/coordinate_hemisphere_cases.py): the same value, or refused.
-TEST(Lat_long_plugin, leading_hemisphere_letters_read_as_geoconvert_reads_them) {
+TEST(Lat_long_plugin, leading_hemisphere_letters_read_as_geoconvert_reads_them)
+{
   std::ifstream in(std::string(GAVLIN_TEST_DATA_DIR) + "/coordinate_hemisphere_cases.txt");
   ASSERT_TRUE(in);
   int read = 0, refused = 0;
   for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#') continue;
+    if (line.empty() || line[0] == '#')
+      continue;
     std::vector<std::string> cells;
     std::stringstream cut(line);
-    for (std::string cell; std::getline(cut, cell, '\t');) cells.push_back(cell);
+    for (std::string cell; std::getline(cut, cell, '\t');)
+      cells.push_back(cell);
     ASSERT_EQ(cells.size(), 3u) << line;
     std::wstring text;
     Common::String_utils::string_to_wstring(cells[1], text);
@@ -172,7 +179,8 @@ TEST(Lat_long_plugin, leading_hemisphere_letters_read_as_geoconvert_reads_them) 
       Plugin_lat_long plugin;
       Value_list values({x, Variant(L" "), y});
       Variant result;
-      EXPECT_TRUE(throws_internal_error([&] { plugin.calculate(&values, nullptr, result); })) << line;
+      EXPECT_TRUE(throws_internal_error([&] { plugin.calculate(&values, nullptr, result); }))
+          << line;
       ++refused;
       continue;
     }
@@ -184,7 +192,8 @@ TEST(Lat_long_plugin, leading_hemisphere_letters_read_as_geoconvert_reads_them) 
   EXPECT_GT(refused, 40);
 }
 
-TEST(Lat_long_plugin, arbitrary_texts_give_a_value_in_range_or_an_internal_error) {
+TEST(Lat_long_plugin, arbitrary_texts_give_a_value_in_range_or_an_internal_error)
+{
   // Any mixture of the characters the reader looks at, and a few it does
   // not: never a crash, never a value out of range.
   const std::wstring alphabet = L"0123456789 .-+e\u00b0'\"NSEWnsew\t\u00e9\u4e2d";
@@ -192,7 +201,8 @@ TEST(Lat_long_plugin, arbitrary_texts_give_a_value_in_range_or_an_internal_error
   Plugin_lat_long plugin;
   for (int i = 0; i < 2000; ++i) {
     std::wstring text;
-    for (std::size_t n = rng() % 24; n > 0; --n) text += alphabet[rng() % alphabet.size()];
+    for (std::size_t n = rng() % 24; n > 0; --n)
+      text += alphabet[rng() % alphabet.size()];
     Value_list values({Variant(text), Variant(), Variant(L"0")});
     Variant result;
     try {
@@ -210,22 +220,30 @@ TEST(Lat_long_plugin, arbitrary_texts_give_a_value_in_range_or_an_internal_error
 
 struct Mgrs {
   Plugin_MGRS plugin;
-  explicit Mgrs(const Variant& option, const wchar_t* gzd = nullptr, const wchar_t* square = nullptr) {
+  explicit Mgrs(const Variant& option, const wchar_t* gzd = nullptr,
+                const wchar_t* square = nullptr)
+  {
     Property_set_impl settings;
-    if (!option.is_empty()) settings.set_property("GZDand100kmIDOption", option);
-    if (gzd) settings.set_property("GZDDefaultValue", Variant(gzd));
-    if (square) settings.set_property("100kmIDDefaultValue", Variant(square));
+    if (!option.is_empty())
+      settings.set_property("GZDand100kmIDOption", option);
+    if (gzd)
+      settings.set_property("GZDDefaultValue", Variant(gzd));
+    if (square)
+      settings.set_property("100kmIDDefaultValue", Variant(square));
     plugin.initialize(settings, nullptr, {});
   }
-  Variant operator()(const std::vector<const wchar_t*>& elements) {
+  Variant operator()(const std::vector<const wchar_t*>& elements)
+  {
     std::vector<Variant> values;
-    for (const wchar_t* e : elements) values.emplace_back(e);
+    for (const wchar_t* e : elements)
+      values.emplace_back(e);
     Value_list list(std::move(values));
     Variant result(-1);
     plugin.calculate(&list, nullptr, result);
     return result;
   }
-  std::wstring text(const std::vector<const wchar_t*>& elements) {
+  std::wstring text(const std::vector<const wchar_t*>& elements)
+  {
     const Variant result = (*this)(elements);
     return result.is_empty() ? L"(none)" : result.get_candidate()->get_text();
   }
@@ -233,14 +251,16 @@ struct Mgrs {
 
 // Metres between two WGS 1984 positions, on the sphere: enough for a 1 m
 // tolerance.
-double metres(const Geometry::Point_2D& a, const Geometry::Point_2D& b) {
+double metres(const Geometry::Point_2D& a, const Geometry::Point_2D& b)
+{
   const double r = 0.017453292519943295;
   const double dx = std::remainder(a.x - b.x, 360.0) * r * std::cos((a.y + b.y) / 2 * r);
   const double dy = (a.y - b.y) * r;
   return 6371008.8 * std::sqrt(dx * dx + dy * dy);
 }
 
-TEST(Mgrs_plugin, elements_defaults_and_digits) {
+TEST(Mgrs_plugin, elements_defaults_and_digits)
+{
   Mgrs configured(Variant(1), L"32U", L"MU");
   struct Case {
     std::vector<const wchar_t*> elements;
@@ -258,7 +278,8 @@ TEST(Mgrs_plugin, elements_defaults_and_digits) {
       {{L"t", L"mt", L"1234567890"}, L"32TMT1234567890"},
       {{L"33", L"T", L"WN", L"1234567890"}, L"33TWN1234567890"},
   };
-  for (const Case& c : cases) EXPECT_EQ(configured.text(c.elements), c.text);
+  for (const Case& c : cases)
+    EXPECT_EQ(configured.text(c.elements), c.text);
 
   // Only the built-in 32 N AA, whatever the defaults say.
   Mgrs built_in(Variant(L"3"), L"32U", L"MU");
@@ -269,7 +290,8 @@ TEST(Mgrs_plugin, elements_defaults_and_digits) {
   EXPECT_EQ(short_zone.text({L"u", L"MU", L"55"}), L"32UMU5000050000");
 }
 
-TEST(Mgrs_plugin, the_position_of_a_reference) {
+TEST(Mgrs_plugin, the_position_of_a_reference)
+{
   Mgrs plugin(Variant(3));
   const Variant result = plugin({L"4", L"Q", L"FJ", L"1234056780"});
   ASSERT_EQ(result.type(), Variant_type::candidate);
@@ -278,7 +300,8 @@ TEST(Mgrs_plugin, the_position_of_a_reference) {
   EXPECT_LT(metres(xy(result), {-157.91686, 21.30944}), 1.5);
 }
 
-TEST(Mgrs_plugin, polar_references_and_remembered_zone_and_square) {
+TEST(Mgrs_plugin, polar_references_and_remembered_zone_and_square)
+{
   Mgrs polar(Variant(3));
   EXPECT_EQ(polar.text({L"_UPS_", L"Z", L"AH", L"1234567890"}), L"ZAH1234567890");
   EXPECT_EQ(polar.plugin.last_gzd(), L"ZAH");
@@ -296,7 +319,8 @@ TEST(Mgrs_plugin, polar_references_and_remembered_zone_and_square) {
   EXPECT_EQ(remembering.text({L"55"}), L"33TWN5000050000");
 }
 
-TEST(Mgrs_plugin, a_reference_that_does_not_convert_gives_no_candidate) {
+TEST(Mgrs_plugin, a_reference_that_does_not_convert_gives_no_candidate)
+{
   Mgrs plugin(Variant(3));
   for (const std::vector<const wchar_t*>& elements :
        std::vector<std::vector<const wchar_t*>>{{L"32", L"N", L"AA", L"0000000000"},
@@ -309,7 +333,8 @@ TEST(Mgrs_plugin, a_reference_that_does_not_convert_gives_no_candidate) {
   }
 }
 
-TEST(Mgrs_plugin, failures) {
+TEST(Mgrs_plugin, failures)
+{
   Mgrs absent{Variant()};
   Mgrs zero(Variant(L"0"));
   for (Mgrs* p : {&absent, &zero}) {
@@ -317,8 +342,9 @@ TEST(Mgrs_plugin, failures) {
     EXPECT_TRUE(throws_invalid_properties([&] { (*p)({}); }));
   }
   Mgrs plugin(Variant(3));
-  EXPECT_TRUE(throws_invalid_properties(
-      [&] { plugin({L"32", L"N", L"MU", L"1234567890", L"extra"}); }));
+  EXPECT_TRUE(throws_invalid_properties([&] {
+    plugin({L"32", L"N", L"MU", L"1234567890", L"extra"});
+  }));
   Value_list candidate({Variant(std::make_shared<Candidate>())});
   Variant result;
   EXPECT_TRUE(throws_casting_issue([&] { plugin.plugin.calculate(&candidate, nullptr, result); }));
@@ -327,7 +353,8 @@ TEST(Mgrs_plugin, failures) {
   EXPECT_TRUE(throws_casting_issue([&] { plugin.plugin.initialize(bad, nullptr, {}); }));
 }
 
-TEST(Mgrs_plugin, arbitrary_elements_give_a_candidate_or_nothing) {
+TEST(Mgrs_plugin, arbitrary_elements_give_a_candidate_or_nothing)
+{
   // Digits, letters, blanks and punctuation in every element: the
   // conversion either places the reference or the plugin answers nothing.
   const std::wstring alphabet = L"0123456789 ABCHJKNSTUVWXYZaz-_.";
@@ -339,12 +366,15 @@ TEST(Mgrs_plugin, arbitrary_elements_give_a_candidate_or_nothing) {
     for (std::size_t k = 0; k < texts.size(); ++k) {
       const bool digits = k + 1 == texts.size() && rng() % 2;
       for (std::size_t n = rng() % (digits ? 12 : 4); n > 0; --n)
-        texts[k] += digits ? static_cast<wchar_t>(L'0' + rng() % 10) : alphabet[rng() % alphabet.size()];
+        texts[k] +=
+            digits ? static_cast<wchar_t>(L'0' + rng() % 10) : alphabet[rng() % alphabet.size()];
     }
     std::vector<const wchar_t*> elements;
-    for (const std::wstring& t : texts) elements.push_back(t.c_str());
+    for (const std::wstring& t : texts)
+      elements.push_back(t.c_str());
     const Variant result = plugin(elements);
-    if (result.is_empty()) continue;
+    if (result.is_empty())
+      continue;
     ASSERT_EQ(result.type(), Variant_type::candidate);
     const Geometry::Point_2D p = xy(result);
     EXPECT_TRUE(p.x >= -180 && p.x <= 180 && p.y >= -90 && p.y <= 90) << i;
@@ -353,7 +383,8 @@ TEST(Mgrs_plugin, arbitrary_elements_give_a_candidate_or_nothing) {
   EXPECT_GT(placed, 0);
 }
 
-Variant reverse_mgrs(std::shared_ptr<Geometry::Geometry> geometry) {
+Variant reverse_mgrs(std::shared_ptr<Geometry::Geometry> geometry)
+{
   Plugin_MGRS_reverse plugin;
   Value_list values({Variant(std::move(geometry)), Variant()});
   Variant result;
@@ -361,13 +392,15 @@ Variant reverse_mgrs(std::shared_ptr<Geometry::Geometry> geometry) {
   return result;
 }
 
-std::wstring mgrs_of(const Variant& result) {
+std::wstring mgrs_of(const Variant& result)
+{
   Variant v;
   result.get_candidate()->get_properties()->get_property("MGRS", v);
   return static_cast<std::wstring>(v);
 }
 
-TEST(Mgrs_reverse_plugin, points_and_last_vertices) {
+TEST(Mgrs_reverse_plugin, points_and_last_vertices)
+{
   const auto own = [](Geometry::Point_2D p) {
     const std::string s = Geometry::Spatial_reference::create(4326)->to_military_grid(
         Geometry::Spatial_reference::mgrs_automatic, 5, true, true, {p})[0];
@@ -396,7 +429,8 @@ TEST(Mgrs_reverse_plugin, points_and_last_vertices) {
     std::vector<Variant> parameters;
     bool internal;
   } cases[] = {
-      {{Variant(std::shared_ptr<Geometry::Geometry>(std::make_shared<Geometry::Point>(0, 0)))}, false},
+      {{Variant(std::shared_ptr<Geometry::Geometry>(std::make_shared<Geometry::Point>(0, 0)))},
+       false},
       {{Variant(L"04QFJ"), Variant()}, true},
       {{Variant(std::shared_ptr<Geometry::Geometry>(envelope_like)), Variant()}, true},
   };
@@ -408,7 +442,8 @@ TEST(Mgrs_reverse_plugin, points_and_last_vertices) {
   }
 }
 
-TEST(Mgrs_plugin, references_match_geographiclib) {
+TEST(Mgrs_plugin, references_match_geographiclib)
+{
   gzFile file = gzopen((std::string(GAVLIN_TEST_DATA_DIR) + "/mgrs_cases.txt.gz").c_str(), "rb");
   ASSERT_NE(file, nullptr);
   char buffer[256];

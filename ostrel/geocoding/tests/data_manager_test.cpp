@@ -39,8 +39,12 @@ struct Counts {
 
 Counts counts_of(Data_manager_impl& dm)
 {
-  return {dm.num_dictionaries(), dm.num_relationships(), dm.num_dictionaries_l2(), dm.num_geometry_storages(),
-          dm.num_relationships_reverse(), static_cast<std::uint32_t>(dm.internal_dictionaries().size())};
+  return {dm.num_dictionaries(),
+          dm.num_relationships(),
+          dm.num_dictionaries_l2(),
+          dm.num_geometry_storages(),
+          dm.num_relationships_reverse(),
+          static_cast<std::uint32_t>(dm.internal_dictionaries().size())};
 }
 
 bool operator==(const Counts& a, const Counts& b)
@@ -51,8 +55,8 @@ bool operator==(const Counts& a, const Counts& b)
 
 std::ostream& operator<<(std::ostream& out, const Counts& c)
 {
-  return out << c.dictionaries << ' ' << c.relationships << ' ' << c.l2 << ' ' << c.storages << ' ' << c.reverse
-             << ' ' << c.internal;
+  return out << c.dictionaries << ' ' << c.relationships << ' ' << c.l2 << ' ' << c.storages << ' '
+             << c.reverse << ' ' << c.internal;
 }
 
 enum class Failure { none, unsupported, not_found, runtime };
@@ -74,15 +78,31 @@ TEST(Data_manager, CompositionsLoadOrFailExactly)
       {"dm_empty_fields.lox", false, Failure::unsupported, "", {0, 0, 0, 0, 0, 0}, NAN},
       {"dm_town.lox", false, Failure::none, "", {2, 1, 1, 3, 1, 1}, 500000.0 - 100 * 0.125},
       {"dm_two_bounds.lox", false, Failure::none, "", {0, 0, 0, 0, 0, 0}, -10.0},
-      {"dm_missing_wdr.lox", false, Failure::runtime,
-       "Internal relationships number does not match number of internal dictionaries", {}, NAN},
-      {"dm_words_without_main.lox", false, Failure::runtime,
-       "Internal dictionary/relationship does not match any L1 dictionary", {}, NAN},
-      {"dm_wdr_other_field.lox", false, Failure::runtime,
-       "Internal dictionary does not have matching internal relationship", {}, NAN},
+      {"dm_missing_wdr.lox",
+       false,
+       Failure::runtime,
+       "Internal relationships number does not match number of internal dictionaries",
+       {},
+       NAN},
+      {"dm_words_without_main.lox",
+       false,
+       Failure::runtime,
+       "Internal dictionary/relationship does not match any L1 dictionary",
+       {},
+       NAN},
+      {"dm_wdr_other_field.lox",
+       false,
+       Failure::runtime,
+       "Internal dictionary does not have matching internal relationship",
+       {},
+       NAN},
       {"dm_standardised.lox", false, Failure::none, "", {1, 0, 0, 0, 0, 2}, NAN},
-      {"dm_stan_with_word_relationship.lox", false, Failure::runtime,
-       "Internal dictionary does not have matching internal relationship", {}, NAN},
+      {"dm_stan_with_word_relationship.lox",
+       false,
+       Failure::runtime,
+       "Internal dictionary does not have matching internal relationship",
+       {},
+       NAN},
       {"dm_dictionary_field_9.lox", false, Failure::unsupported, "", {}, NAN},
       {"dm_redundant_superset.lox", true, Failure::none, "", {0, 0, 1, 0, 0, 0}, NAN},
       {"dm_redundant_superset.lox", false, Failure::none, "", {0, 1, 1, 0, 0, 0}, NAN},
@@ -91,7 +111,8 @@ TEST(Data_manager, CompositionsLoadOrFailExactly)
       {"no_such_index.lox", false, Failure::not_found, "", {}, NAN},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.file) + (c.exclude_redundant ? " excluding redundant relations" : ""));
+    SCOPED_TRACE(std::string(c.file) +
+                 (c.exclude_redundant ? " excluding redundant relations" : ""));
     auto p = parameters(c.file);
     p.exclude_redundant_relations = c.exclude_redundant;
     Data_manager_impl dm;
@@ -120,8 +141,9 @@ TEST(Data_manager, CompositionsLoadOrFailExactly)
     EXPECT_EQ(counts_of(dm), c.counts);
     auto* manager = static_cast<Memory_manager_impl*>(p.memory_manager.get());
     // Everything loaded but the field table and extent items joins the budget.
-    EXPECT_EQ(manager->consumer_count(), c.counts.dictionaries + c.counts.relationships + c.counts.l2 +
-                                             c.counts.storages + c.counts.reverse + 2 * c.counts.internal);
+    EXPECT_EQ(manager->consumer_count(), c.counts.dictionaries + c.counts.relationships +
+                                             c.counts.l2 + c.counts.storages + c.counts.reverse +
+                                             2 * c.counts.internal);
     if (std::isnan(c.xmin)) {
       EXPECT_EQ(dm.get_envelope(), nullptr);
     } else {
@@ -138,8 +160,8 @@ TEST(Data_manager, TownIndexIsWiredAndAnswersItsGetters)
   dm.initialize(p);
   auto* manager = static_cast<Memory_manager_impl*>(p.memory_manager.get());
   // Listing order is loading order; every object is registered by its item name.
-  const char* names[] = {"STREET.GGD", "STREET.GGW", "STREET.WDR", "ZIP.ggd", "CITY.REL", "CITY.rev",
-                         "CITY.L2D", "STREETS.SHS", "ADDRESSES.SHS", "AREAS.shs"};
+  const char* names[] = {"STREET.GGD", "STREET.GGW", "STREET.WDR",  "ZIP.ggd",       "CITY.REL",
+                         "CITY.rev",   "CITY.L2D",   "STREETS.SHS", "ADDRESSES.SHS", "AREAS.shs"};
   ASSERT_EQ(manager->consumer_count(), std::size(names));
   for (std::size_t k = 0; k < std::size(names); ++k)
     EXPECT_EQ(manager->consumer_info(k).name, names[k]);
@@ -195,7 +217,8 @@ std::vector<std::wstring> whole_text_keys(Dictionary& d, const std::wstring& tex
   Exact_search_strategy exact;
   std::shared_ptr<Match_results> result;
   std::vector<std::wstring> keys;
-  if (!d.match(text.c_str(), static_cast<std::uint32_t>(text.size()), nullptr, false, &exact, false, &result))
+  if (!d.match(text.c_str(), static_cast<std::uint32_t>(text.size()), nullptr, false, &exact, false,
+               &result))
     return keys;
   Match_result_item m;
   while (result->next(&m)) {
@@ -231,9 +254,11 @@ TEST(Data_manager, StandardisedSpellingsReachTheMainKeysThroughTheirOwnRelations
   const struct {
     const wchar_t* text;
     std::vector<std::wstring> keys;
-  } cases[] = {{L"MAIN STREET", {L"MAIN ST"}}, {L"PARK AVENUE", {L"PARK AVE"}}, {L"SAINT ELM", {L"ELM"}}};
+  } cases[] = {
+      {L"MAIN STREET", {L"MAIN ST"}}, {L"PARK AVENUE", {L"PARK AVE"}}, {L"SAINT ELM", {L"ELM"}}};
   for (const auto& c : cases)
-    EXPECT_EQ(whole_text_keys(*street, c.text), c.keys) << std::string(c.text, c.text + wcslen(c.text));
+    EXPECT_EQ(whole_text_keys(*street, c.text), c.keys)
+        << std::string(c.text, c.text + wcslen(c.text));
 
   // Without standardisation items the same spelling finds nothing whole.
   auto q = parameters("dm_town.lox");
@@ -282,8 +307,8 @@ TEST(Data_manager, ItemKindsComeFromTheExtensionInAnyCase)
   const struct {
     const char* name;
     const char* extension;
-  } cases[] = {{"CITY.fld", ".FLD"}, {"A.B.ggd", ".GGD"}, {"NOEXT", ""}, {"DIR.GGD/PART", ""}, {".", "."},
-               {"x.Bounds", ".BOUNDS"}};
+  } cases[] = {{"CITY.fld", ".FLD"}, {"A.B.ggd", ".GGD"}, {"NOEXT", ""},
+               {"DIR.GGD/PART", ""}, {".", "."},          {"x.Bounds", ".BOUNDS"}};
   for (const auto& c : cases)
     EXPECT_EQ(item_extension(c.name), c.extension) << c.name;
 }

@@ -20,17 +20,23 @@ namespace {
 // geometry it lends, as a record that keeps none does.
 class Holding_record final : public Database_record {
 public:
-  void set_geometry(std::shared_ptr<Geometry::Geometry> geometry) { held_.set(std::move(geometry)); }
+  void set_geometry(std::shared_ptr<Geometry::Geometry> geometry)
+  {
+    held_.set(std::move(geometry));
+  }
   std::uint32_t get_id() override { return 0; }
   bool get_value(std::uint32_t, std::wstring&) override { return false; }
-  bool get_geometry(std::shared_ptr<Geometry::Geometry>& out) override {
+  bool get_geometry(std::shared_ptr<Geometry::Geometry>& out) override
+  {
     out = held_.get();
     return static_cast<bool>(held_);
   }
-  bool get_path_ends(Geometry::Point_2D& first, Geometry::Point_2D& last) override {
+  bool get_path_ends(Geometry::Point_2D& first, Geometry::Point_2D& last) override
+  {
     return held_.get_path_ends(first, last);
   }
-  bool ends_read(Geometry::Point_2D& first, Geometry::Point_2D& last) {
+  bool ends_read(Geometry::Point_2D& first, Geometry::Point_2D& last)
+  {
     return Database_record::get_path_ends(first, last);
   }
 
@@ -38,7 +44,9 @@ private:
   Held_geometry held_;
 };
 
-std::shared_ptr<Geometry::Geometry> paths(bool area, const std::vector<std::vector<Geometry::Point_2D>>& parts) {
+std::shared_ptr<Geometry::Geometry> paths(bool area,
+                                          const std::vector<std::vector<Geometry::Point_2D>>& parts)
+{
   std::shared_ptr<Geometry::Multi_path> shape;
   if (area)
     shape = std::make_shared<Geometry::Polygon>();
@@ -46,7 +54,8 @@ std::shared_ptr<Geometry::Geometry> paths(bool area, const std::vector<std::vect
     shape = std::make_shared<Geometry::Polyline>();
   for (const auto& part : parts) {
     shape->start_path(part[0]);
-    for (std::size_t i = 1; i < part.size(); ++i) shape->line_to(part[i]);
+    for (std::size_t i = 1; i < part.size(); ++i)
+      shape->line_to(part[i]);
   }
   return shape;
 }
@@ -64,10 +73,17 @@ TEST(Database_record, HeldGeometryTellsTheEndsOfTheGeometrySetLast)
   } cases[] = {
       {"segment", paths(false, {{{1, 2}, {3, 4}}}), true, {1, 2}, {3, 4}},
       {"a point has no path", std::make_shared<Geometry::Point>(5, 6), false, {}, {}},
-      {"two paths: the first vertex and the last", paths(false, {{{7, 8}, {9, 9}}, {{0, 1}, {-2, -3}}}), true,
-       {7, 8}, {-2, -3}},
+      {"two paths: the first vertex and the last",
+       paths(false, {{{7, 8}, {9, 9}}, {{0, 1}, {-2, -3}}}),
+       true,
+       {7, 8},
+       {-2, -3}},
       {"nothing held", nullptr, false, {}, {}},
-      {"a ring ends at its last stored vertex", paths(true, {{{0, 0}, {4, 0}, {4, 4}}}), true, {0, 0}, {4, 4}},
+      {"a ring ends at its last stored vertex",
+       paths(true, {{{0, 0}, {4, 0}, {4, 4}}}),
+       true,
+       {0, 0},
+       {4, 4}},
       {"no vertices", std::make_shared<Geometry::Polyline>(), false, {}, {}},
       {"segment again", paths(false, {{{-1, -2}, {-3, -4}}}), true, {-1, -2}, {-3, -4}},
   };

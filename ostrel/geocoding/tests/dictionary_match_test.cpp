@@ -21,10 +21,14 @@ struct Hit {
   std::wstring key;
   bool exact;
   double score;
-  bool operator==(const Hit& o) const { return key == o.key && exact == o.exact && score == o.score; }
+  bool operator==(const Hit& o) const
+  {
+    return key == o.key && exact == o.exact && score == o.score;
+  }
 };
 
-void PrintTo(const Hit& h, std::ostream* os) {
+void PrintTo(const Hit& h, std::ostream* os)
+{
   *os << std::string(h.key.begin(), h.key.end()) << (h.exact ? " exact " : " ") << h.score;
 }
 
@@ -32,12 +36,13 @@ using Matches = std::vector<std::pair<std::uint32_t, std::vector<Hit>>>;
 
 // Every match item as (length, hits in browser order); empty when match
 // answers false.
-Matches match(Dictionary& d, const std::wstring& text, Search_strategy& strategy, bool prefix_at_end = false,
-              const bool* mask = nullptr, bool whole_value = false) {
+Matches match(Dictionary& d, const std::wstring& text, Search_strategy& strategy,
+              bool prefix_at_end = false, const bool* mask = nullptr, bool whole_value = false)
+{
   std::shared_ptr<Match_results> result;
   Matches out;
-  if (!d.match(text.c_str(), static_cast<std::uint32_t>(text.size()), mask, whole_value, &strategy, prefix_at_end,
-               &result))
+  if (!d.match(text.c_str(), static_cast<std::uint32_t>(text.size()), mask, whole_value, &strategy,
+               prefix_at_end, &result))
     return out;
   Match_result_item m;
   while (result->next(&m)) {
@@ -53,17 +58,21 @@ Matches match(Dictionary& d, const std::wstring& text, Search_strategy& strategy
   return out;
 }
 
-TEST(Dictionary_match, value_matching_without_edits) {
+TEST(Dictionary_match, value_matching_without_edits)
+{
   auto d = build_dictionary({L"MAIN", L"MAINE"});
   Exact_search_strategy exact;
   EXPECT_EQ((Matches{{4, {{L"MAIN", true, 1.0}}}}), match(*d, L"MAIN ST", exact));
-  EXPECT_EQ((Matches{{5, {{L"MAINE", true, 1.0}}}, {4, {{L"MAIN", true, 1.0}}}}), match(*d, L"MAINE", exact));
+  EXPECT_EQ((Matches{{5, {{L"MAINE", true, 1.0}}}, {4, {{L"MAIN", true, 1.0}}}}),
+            match(*d, L"MAINE", exact));
   d->clear_cache();
-  EXPECT_EQ((Matches{{3, {{L"MAIN", true, 1.0}, {L"MAINE", true, 1.0}}}}), match(*d, L"MAI", exact, true));
+  EXPECT_EQ((Matches{{3, {{L"MAIN", true, 1.0}, {L"MAINE", true, 1.0}}}}),
+            match(*d, L"MAI", exact, true));
   EXPECT_TRUE(match(*d, L"OAK", exact).empty());
 }
 
-TEST(Dictionary_match, a_missing_last_character_of_a_word) {
+TEST(Dictionary_match, a_missing_last_character_of_a_word)
+{
   auto d = build_dictionary({L"MAINS"});
   Table_strategy strategy;
   strategy.last_skip = L"S";
@@ -75,12 +84,14 @@ TEST(Dictionary_match, a_missing_last_character_of_a_word) {
   EXPECT_TRUE(match(*d, L"MAIN", strategy, false, mask).empty());
 }
 
-TEST(Dictionary_match, standardised_spellings_lead_to_their_keys) {
+TEST(Dictionary_match, standardised_spellings_lead_to_their_keys)
+{
   // Keys: MAIN ST 0, SAINT PAUL 1, ST PETER 2; spellings: ST PAUL 0 -> 1,
   // ST PETERS 1 -> 2.
   auto d = build_dictionary({L"MAIN ST", L"SAINT PAUL", L"ST PETER"});
-  d->set_stan_dictionary(build_dictionary({L"ST PAUL", L"ST PETERS"}),
-                         std::make_shared<Map_relationship>(std::vector<std::vector<std::uint32_t>>{{1}, {2}}));
+  d->set_stan_dictionary(
+      build_dictionary({L"ST PAUL", L"ST PETERS"}),
+      std::make_shared<Map_relationship>(std::vector<std::vector<std::uint32_t>>{{1}, {2}}));
   Exact_search_strategy exact;
   EXPECT_EQ((Matches{{7, {{L"SAINT PAUL", true, 1.0}}}}), match(*d, L"ST PAUL", exact));
   // Both sources at one length: the key's own match and a spelling's.
@@ -91,11 +102,13 @@ TEST(Dictionary_match, standardised_spellings_lead_to_their_keys) {
   EXPECT_FALSE(d->match(L"ST PAUL", 7, nullptr, true, &exact, false, &result));
 }
 
-TEST(Dictionary_match, results_are_kept_for_the_last_eight_texts) {
+TEST(Dictionary_match, results_are_kept_for_the_last_eight_texts)
+{
   auto d = build_dictionary({L"A", L"B", L"C", L"D", L"E", L"F", L"G", L"H", L"I"});
   Table_strategy strategy;
   const std::vector<std::wstring> texts = {L"A", L"B", L"C", L"D", L"E", L"F", L"G", L"H"};
-  for (const auto& t : texts) ASSERT_EQ(1u, match(*d, t, strategy).size());
+  for (const auto& t : texts)
+    ASSERT_EQ(1u, match(*d, t, strategy).size());
   const int asked = strategy.vectors_asked;
   // Repeated: answered from the cache, whatever the strategy or prefix flag.
   Exact_search_strategy exact;
@@ -113,7 +126,8 @@ TEST(Dictionary_match, results_are_kept_for_the_last_eight_texts) {
   EXPECT_EQ(asked + 3, strategy.vectors_asked);
 }
 
-TEST(Dictionary_match, a_shorter_length_of_a_kept_text_is_searched_again) {
+TEST(Dictionary_match, a_shorter_length_of_a_kept_text_is_searched_again)
+{
   auto d = build_dictionary({L"ST", L"STREET"});
   Exact_search_strategy exact;
   const wchar_t* text = L"STREET";
@@ -123,11 +137,13 @@ TEST(Dictionary_match, a_shorter_length_of_a_kept_text_is_searched_again) {
   ASSERT_TRUE(d->match(text, 4, nullptr, true, &exact, false, &result));
   std::vector<std::uint32_t> ends;
   Match_result_item m;
-  while (result->next(&m)) ends.push_back(m.end_position);
+  while (result->next(&m))
+    ends.push_back(m.end_position);
   EXPECT_EQ(std::vector<std::uint32_t>{2}, ends);
 }
 
-TEST(Dictionary_match, the_empty_input) {
+TEST(Dictionary_match, the_empty_input)
+{
   auto empty_key = std::dynamic_pointer_cast<Dictionary_impl>(build_dictionary({L""}));
   Exact_search_strategy exact;
   EXPECT_TRUE(match(*empty_key, L"", exact).empty());
@@ -138,11 +154,14 @@ TEST(Dictionary_match, the_empty_input) {
   EXPECT_TRUE(match(*other, L"", exact).empty());
 }
 
-TEST(Dictionary_match, leading_zeros_and_digit_only_fields) {
-  auto zeros = std::dynamic_pointer_cast<Dictionary_impl>(build_dictionary({L"0007", L"07B", L"7", L"70"}));
+TEST(Dictionary_match, leading_zeros_and_digit_only_fields)
+{
+  auto zeros =
+      std::dynamic_pointer_cast<Dictionary_impl>(build_dictionary({L"0007", L"07B", L"7", L"70"}));
   zeros->skip_leading_zeros = true;
   Exact_search_strategy exact;
-  EXPECT_EQ((Matches{{3, {{L"0007", true, 1.0}, {L"7", true, 1.0}}}}), match(*zeros, L"007", exact));
+  EXPECT_EQ((Matches{{3, {{L"0007", true, 1.0}, {L"7", true, 1.0}}}}),
+            match(*zeros, L"007", exact));
 
   auto digits = std::dynamic_pointer_cast<Dictionary_impl>(build_dictionary({L"12", L"12B"}));
   digits->digits_only = true;
@@ -153,7 +172,8 @@ TEST(Dictionary_match, leading_zeros_and_digit_only_fields) {
 struct Word_fixture {
   std::shared_ptr<Dictionary_impl> streets = std::dynamic_pointer_cast<Dictionary_impl>(
       build_dictionary({L"MAIN ST", L"NORTH MAIN ST", L"NORTH OAK AVE", L"OAK ST"}));
-  Word_fixture() {
+  Word_fixture()
+  {
     auto words = build_dictionary({L"AVE", L"MAIN", L"NORTH", L"OAK", L"ST"});
     auto links = std::make_shared<Map_relationship>(
         std::vector<std::vector<std::uint32_t>>{{2}, {0, 1}, {1, 2}, {2, 3}, {0, 1, 3}});
@@ -161,7 +181,8 @@ struct Word_fixture {
   }
 };
 
-TEST(Dictionary_match, words_lead_to_the_keys_that_hold_them_all) {
+TEST(Dictionary_match, words_lead_to_the_keys_that_hold_them_all)
+{
   Word_fixture f;
   Exact_search_strategy exact;
   EXPECT_EQ((Matches{{10, {{L"NORTH MAIN ST", false, 0.0}}},
@@ -178,7 +199,8 @@ TEST(Dictionary_match, words_lead_to_the_keys_that_hold_them_all) {
   EXPECT_EQ(3u, whole[1].first);
 }
 
-TEST(Dictionary_match, words_restore_skip_stay_and_read_the_mask_at_their_first_character) {
+TEST(Dictionary_match, words_restore_skip_stay_and_read_the_mask_at_their_first_character)
+{
   Word_fixture f;
   Table_strategy fuzzy;
   fuzzy.insert = true;
@@ -198,13 +220,15 @@ TEST(Dictionary_match, words_restore_skip_stay_and_read_the_mask_at_their_first_
   EXPECT_EQ(5u, strict[0].first);
 }
 
-TEST(Dictionary_match, separators_only_leave_value_matching) {
+TEST(Dictionary_match, separators_only_leave_value_matching)
+{
   Word_fixture f;
   Exact_search_strategy exact;
   EXPECT_TRUE(match(*f.streets, L" - ", exact).empty());
   auto dashes = std::dynamic_pointer_cast<Dictionary_impl>(build_dictionary({L"--", L"MAIN"}));
-  dashes->set_words_dictionary(build_dictionary({L"MAIN"}), L"-",
-                               std::make_shared<Map_relationship>(std::vector<std::vector<std::uint32_t>>{{1}}));
+  dashes->set_words_dictionary(
+      build_dictionary({L"MAIN"}), L"-",
+      std::make_shared<Map_relationship>(std::vector<std::vector<std::uint32_t>>{{1}}));
   EXPECT_EQ((Matches{{2, {{L"--", true, 1.0}}}}), match(*dashes, L"--", exact));
 }
 

@@ -23,13 +23,15 @@ using dictionary_test::street_keys;
 using dictionary_test::Table_strategy;
 using dictionary_test::Vector_array;
 
-std::vector<std::wstring> sorted(std::vector<std::wstring> words) {
+std::vector<std::wstring> sorted(std::vector<std::wstring> words)
+{
   std::sort(words.begin(), words.end());
   return words;
 }
 
 // The texts of the keys found, in key order.
-std::vector<std::wstring> found(Dictionary& d, const std::wstring& text, Search_strategy& strategy) {
+std::vector<std::wstring> found(Dictionary& d, const std::wstring& text, Search_strategy& strategy)
+{
   auto results = d.find(text.c_str(), static_cast<std::uint32_t>(text.size()), &strategy);
   std::vector<std::wstring> out;
   Search_result_item item;
@@ -42,10 +44,11 @@ std::vector<std::wstring> found(Dictionary& d, const std::wstring& text, Search_
   return out;
 }
 
-const std::vector<std::wstring> streets = sorted({L"MAIN", L"MAINE", L"MAN", L"MAXN", L"MAIIN", L"OAK", L"SAINT",
-                                                  L"MAIN ST", L"ELM"});
+const std::vector<std::wstring> streets =
+    sorted({L"MAIN", L"MAINE", L"MAN", L"MAXN", L"MAIIN", L"OAK", L"SAINT", L"MAIN ST", L"ELM"});
 
-TEST(Dictionary_search, exact_strategy_finds_keys_equal_up_to_case) {
+TEST(Dictionary_search, exact_strategy_finds_keys_equal_up_to_case)
+{
   auto d = build_dictionary(streets);
   Exact_search_strategy exact;
   const struct {
@@ -53,7 +56,8 @@ TEST(Dictionary_search, exact_strategy_finds_keys_equal_up_to_case) {
     std::vector<std::wstring> expected;
   } cases[] = {{L"main", {L"MAIN"}}, {L"Main St", {L"MAIN ST"}}, {L"MAI", {}},
                {L"MAINES", {}},      {L"elm", {L"ELM"}},         {L"", {}}};
-  for (const auto& c : cases) EXPECT_EQ(c.expected, found(*d, c.text, exact)) << c.text;
+  for (const auto& c : cases)
+    EXPECT_EQ(c.expected, found(*d, c.text, exact)) << c.text;
   // Length 0 finds the empty key, when there is one.
   auto with_empty = build_dictionary({L"", L"A"});
   EXPECT_EQ(std::vector<std::wstring>{L""}, found(*with_empty, L"", exact));
@@ -65,11 +69,13 @@ TEST(Dictionary_search, exact_strategy_finds_keys_equal_up_to_case) {
 // lists. Both must find the same ids for every input: keys with case
 // variants (where the walk hands over to the general search), keys ending
 // inside others, the empty key, non-ASCII and non-BMP characters, NUL.
-TEST(Dictionary_search, exact_walk_finds_what_the_general_search_finds) {
-  static const wchar_t* const pieces[] = {L"MA",  L"ma",  L"Ma",  L"IN",  L"in", L" ",  L"ST", L"\u00c9",
-                                          L"\u00e9", L"\u00df", L"SS", L"\u03a3", L"\u03c3", L"\u03c2", L"\u01c4",
-                                          L"\u01c5", L"\u01c6", L"\u0130", L"I", L"i", L"\u0131", L"0", L"7",
-                                          L"\U00010400", L"\U00010428", L"\u5317"};
+TEST(Dictionary_search, exact_walk_finds_what_the_general_search_finds)
+{
+  static const wchar_t* const pieces[] = {
+      L"MA",     L"ma",     L"Ma",         L"IN",         L"in",     L" ",      L"ST",
+      L"\u00c9", L"\u00e9", L"\u00df",     L"SS",         L"\u03a3", L"\u03c3", L"\u03c2",
+      L"\u01c4", L"\u01c5", L"\u01c6",     L"\u0130",     L"I",      L"i",      L"\u0131",
+      L"0",      L"7",      L"\U00010400", L"\U00010428", L"\u5317"};
   constexpr std::uint32_t piece_count = sizeof pieces / sizeof pieces[0];
   std::uint32_t state = 0x2545F491u;
   const auto random = [&state](std::uint32_t below) {
@@ -79,17 +85,20 @@ TEST(Dictionary_search, exact_walk_finds_what_the_general_search_finds) {
   std::set<std::wstring> unique{L""};
   while (unique.size() < 3000) {
     std::wstring key;
-    for (std::uint32_t n = 1 + random(4); n > 0; --n) key += pieces[random(piece_count)];
+    for (std::uint32_t n = 1 + random(4); n > 0; --n)
+      key += pieces[random(piece_count)];
     unique.insert(key);
   }
   const std::vector<std::wstring> keys(unique.begin(), unique.end());
 
   // The inputs: every key, a case-flipped copy, a prefix, an extension, one
   // character replaced, and a few that match nothing or only the empty key.
-  std::vector<std::wstring> inputs = {L"", std::wstring(1, L'\0'), L"Q", L"\u5317\u5317\u5317\u5317\u5317"};
+  std::vector<std::wstring> inputs = {L"", std::wstring(1, L'\0'), L"Q",
+                                      L"\u5317\u5317\u5317\u5317\u5317"};
   for (const std::wstring& key : keys) {
     inputs.push_back(key);
-    if (key.empty()) continue;
+    if (key.empty())
+      continue;
     std::wstring flipped = key;
     for (wchar_t& c : flipped) {
       const auto code = static_cast<std::uint32_t>(c);
@@ -125,7 +134,8 @@ TEST(Dictionary_search, exact_walk_finds_what_the_general_search_finds) {
   EXPECT_GT(hits, keys.size() * 2);
 }
 
-TEST(Dictionary_search, exact_walk_reports_a_damaged_tree_as_the_general_search_does) {
+TEST(Dictionary_search, exact_walk_reports_a_damaged_tree_as_the_general_search_does)
+{
   const struct {
     const char* what;
     std::vector<std::uint32_t> words;
@@ -144,7 +154,8 @@ TEST(Dictionary_search, exact_walk_reports_a_damaged_tree_as_the_general_search_
     tree->initialize(std::make_shared<Vector_array>(c.words), false);
     Dictionary_impl d;
     d.initialize(tree, 0, nullptr);
-    for (Search_strategy* strategy : {static_cast<Search_strategy*>(&general), static_cast<Search_strategy*>(&exact)}) {
+    for (Search_strategy* strategy :
+         {static_cast<Search_strategy*>(&general), static_cast<Search_strategy*>(&exact)}) {
       try {
         found_ids(d, c.text, *strategy);
         ADD_FAILURE() << "no error";
@@ -155,7 +166,8 @@ TEST(Dictionary_search, exact_walk_reports_a_damaged_tree_as_the_general_search_
   }
 }
 
-TEST(Dictionary_search, each_edit_costs_its_penalty) {
+TEST(Dictionary_search, each_edit_costs_its_penalty)
+{
   auto d = build_dictionary(streets);
   const struct {
     const char* what;
@@ -170,7 +182,12 @@ TEST(Dictionary_search, each_edit_costs_its_penalty) {
       {"a replaced character costs 1", L"MAXN", false, true, 1, {L"MAIN", L"MAXN"}},
       {"an inserted tree character costs 1", L"MAN", false, true, 1, {L"MAIN", L"MAN", L"MAXN"}},
       // MA, I inserted, N for Q; OAK by two replacements.
-      {"an insert followed by a replace costs 2", L"MAQ", false, true, 2, {L"MAIN", L"MAN", L"MAXN", L"OAK"}},
+      {"an insert followed by a replace costs 2",
+       L"MAQ",
+       false,
+       true,
+       2,
+       {L"MAIN", L"MAN", L"MAXN", L"OAK"}},
       {"which 1 does not allow", L"MAQ", false, true, 1, {L"MAN"}},
   };
   for (const auto& c : cases) {
@@ -185,7 +202,8 @@ TEST(Dictionary_search, each_edit_costs_its_penalty) {
   }
 }
 
-TEST(Dictionary_search, a_substitution_waits_out_the_input_it_stands_for) {
+TEST(Dictionary_search, a_substitution_waits_out_the_input_it_stands_for)
+{
   auto d = std::dynamic_pointer_cast<Dictionary_impl>(build_dictionary(streets));
   Table_strategy strategy;
   strategy.substitutions[0] = {{L"SAINT", 3}};
@@ -198,8 +216,9 @@ TEST(Dictionary_search, a_substitution_waits_out_the_input_it_stands_for) {
   Search_strategy::Vector v;
   strategy.get_search_vector(L"STE", 3, 0, v);
   d->make_search_step(v, &strategy, L'S', 0, state);
-  const auto waiting = std::find_if(state.next.begin(), state.next.end(),
-                                    [](const Dictionary_impl::State_node& s) { return s.wait > 0; });
+  const auto waiting =
+      std::find_if(state.next.begin(), state.next.end(),
+                   [](const Dictionary_impl::State_node& s) { return s.wait > 0; });
   ASSERT_NE(state.next.end(), waiting);
   EXPECT_EQ(2u, waiting->wait);
   EXPECT_EQ(0u, waiting->penalty);
@@ -215,7 +234,8 @@ TEST(Dictionary_search, a_substitution_waits_out_the_input_it_stands_for) {
   EXPECT_EQ(0u, state.next[0].wait);
 }
 
-TEST(Dictionary_search, states_merge_above_100_keeping_the_lowest_penalty) {
+TEST(Dictionary_search, states_merge_above_100_keeping_the_lowest_penalty)
+{
   auto d = std::dynamic_pointer_cast<Dictionary_impl>(build_dictionary(streets));
   Table_strategy strategy;
   strategy.skip = true;
@@ -229,7 +249,8 @@ TEST(Dictionary_search, states_merge_above_100_keeping_the_lowest_penalty) {
     const auto root = d->tree()->get_root_node();
     state.current.push_back({root, 0, 0, 2, 0.0});
     state.current.push_back({root, 0, 0, 1, 0.0});
-    while (state.current.size() < count) state.current.push_back({root, 0, 0, 3, 0.0});
+    while (state.current.size() < count)
+      state.current.push_back({root, 0, 0, 3, 0.0});
     d->make_search_step(v, &strategy, L'Q', 0, state);
     if (count == 100) {
       EXPECT_EQ(100u, state.next.size());
@@ -240,7 +261,8 @@ TEST(Dictionary_search, states_merge_above_100_keeping_the_lowest_penalty) {
   }
 }
 
-TEST(Dictionary_search, keys_by_id_in_order_and_again_after_clear_cache) {
+TEST(Dictionary_search, keys_by_id_in_order_and_again_after_clear_cache)
+{
   const std::vector<std::wstring> keys = street_keys();
   auto d = build_dictionary(keys);
   ASSERT_EQ(keys.size(), d->num_keys());
@@ -268,7 +290,8 @@ TEST(Dictionary_search, keys_by_id_in_order_and_again_after_clear_cache) {
   }
 }
 
-TEST(Dictionary_search, a_path_that_does_not_end_at_its_key_is_an_invalid_tree) {
+TEST(Dictionary_search, a_path_that_does_not_end_at_its_key_is_an_invalid_tree)
+{
   const struct {
     const char* what;
     std::vector<std::uint32_t> words;
@@ -292,7 +315,8 @@ TEST(Dictionary_search, a_path_that_does_not_end_at_its_key_is_an_invalid_tree) 
   }
 }
 
-TEST(Dictionary_search, clones_answer_alike_with_their_own_state) {
+TEST(Dictionary_search, clones_answer_alike_with_their_own_state)
+{
   auto origin = std::dynamic_pointer_cast<Dictionary_impl>(build_dictionary(streets));
   auto words = build_dictionary({L"MAIN", L"ST"});
   origin->set_words_dictionary(words, L" ", nullptr);

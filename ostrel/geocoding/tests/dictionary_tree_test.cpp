@@ -20,28 +20,34 @@ using dictionary_test::find_key;
 using dictionary_test::street_keys;
 using dictionary_test::Vector_array;
 
-std::vector<std::uint32_t> words_of(Const_array<std::uint32_t>& array) {
+std::vector<std::uint32_t> words_of(Const_array<std::uint32_t>& array)
+{
   std::vector<std::uint32_t> out;
-  for (std::uint32_t k = 0; k < array.size(); ++k) out.push_back(array.at(k));
+  for (std::uint32_t k = 0; k < array.size(); ++k)
+    out.push_back(array.at(k));
   return out;
 }
 
-std::shared_ptr<Dictionary_tree> tree_of(const std::vector<std::wstring>& keys, bool preload = true) {
+std::shared_ptr<Dictionary_tree> tree_of(const std::vector<std::wstring>& keys, bool preload = true)
+{
   auto tree = std::make_shared<Dictionary_tree>();
   tree->initialize(build_word_array(keys), preload);
   return tree;
 }
 
-TEST(Dictionary_tree, builds_the_worked_example_word_for_word) {
+TEST(Dictionary_tree, builds_the_worked_example_word_for_word)
+{
   const std::uint32_t A = 'A', B = 'B', D = 'D';
-  const std::vector<std::uint32_t> expected = {32, 0, 0, 0, 1, 1, 0, 1,  1,  1, 0, 4, 0,  1,  2, 0,  D, 1, 7, 0,
-                                               1,  1, B, 12, 2, 2, 0, 2, 2,  1, 0, 24, 0, 2,  2, A, B, 19, 27};
+  const std::vector<std::uint32_t> expected = {32, 0, 0, 0, 1, 1,  0, 1, 1, 1, 0,  4,  0,
+                                               1,  2, 0, D, 1, 7,  0, 1, 1, B, 12, 2,  2,
+                                               0,  2, 2, 1, 0, 24, 0, 2, 2, A, B,  19, 27};
   auto array = build_word_array({L"AB", L"ABD", L"B"});
   EXPECT_EQ(expected, words_of(*array));
   EXPECT_EQ(39u, array->size());
 }
 
-TEST(Dictionary_tree, places_of_the_example) {
+TEST(Dictionary_tree, places_of_the_example)
+{
   for (bool preload : {true, false}) {
     SCOPED_TRACE(preload);
     auto tree = tree_of({L"AB", L"ABD", L"B"}, preload);
@@ -77,7 +83,8 @@ TEST(Dictionary_tree, places_of_the_example) {
     EXPECT_EQ(L'\0', tree->get_child_char(abd, 0));
 
     std::uint32_t id = 99;
-    for (const auto& [key, want] : {std::pair<const wchar_t*, std::uint32_t>{L"AB", 0}, {L"ABD", 1}, {L"B", 2}}) {
+    for (const auto& [key, want] :
+         {std::pair<const wchar_t*, std::uint32_t>{L"AB", 0}, {L"ABD", 1}, {L"B", 2}}) {
       ASSERT_TRUE(find_key(*tree, key, &id)) << key;
       EXPECT_EQ(want, id);
     }
@@ -86,7 +93,8 @@ TEST(Dictionary_tree, places_of_the_example) {
   }
 }
 
-TEST(Dictionary_tree, tails_go_on_with_the_character_zero) {
+TEST(Dictionary_tree, tails_go_on_with_the_character_zero)
+{
   auto tree = tree_of({L"AB", L"HELLO"});
   Node_id h;
   ASSERT_TRUE(tree->find_child(tree->get_root_node(), L'H', h));
@@ -118,7 +126,8 @@ TEST(Dictionary_tree, tails_go_on_with_the_character_zero) {
   EXPECT_EQ(0u, id);
 }
 
-TEST(Dictionary_tree, the_writers_tree_read_from_a_stream_equals_the_builders) {
+TEST(Dictionary_tree, the_writers_tree_read_from_a_stream_equals_the_builders)
+{
   const std::vector<std::wstring> keys = street_keys();
   ASSERT_EQ(3000u, keys.size());
   auto built = build_word_array(keys);
@@ -149,7 +158,8 @@ TEST(Dictionary_tree, the_writers_tree_read_from_a_stream_equals_the_builders) {
   EXPECT_FALSE(find_key(from_builder, L"MAINE STREET NOWHERE", &id));
 }
 
-TEST(Dictionary_tree, damaged_word_arrays_are_an_invalid_tree) {
+TEST(Dictionary_tree, damaged_word_arrays_are_an_invalid_tree)
+{
   const struct {
     const char* what;
     std::vector<std::uint32_t> words;
@@ -171,7 +181,8 @@ TEST(Dictionary_tree, damaged_word_arrays_are_an_invalid_tree) {
   }
   // A child offset past the end is refused when the walk takes it.
   Dictionary_tree tree;
-  tree.initialize(std::make_shared<Vector_array>(std::vector<std::uint32_t>{1, 0, 1, 1, 'A', 500}), true);
+  tree.initialize(std::make_shared<Vector_array>(std::vector<std::uint32_t>{1, 0, 1, 1, 'A', 500}),
+                  true);
   Node_id child;
   EXPECT_THROW(tree.find_child(tree.get_root_node(), L'A', child), std::runtime_error);
   EXPECT_FALSE(tree.find_child(tree.get_root_node(), L'B', child));

@@ -17,14 +17,16 @@
 
 namespace equivalency_fixtures {
 
-inline std::wstring wide(const std::string& utf8) {
+inline std::wstring wide(const std::string& utf8)
+{
   std::wstring out;
   Wexo_ostrel::Common::String_utils::string_to_wstring(utf8, out);
   return out;
 }
 
-inline std::vector<Wexo_ostrel::Geocoding::Character_list_item> character_items(
-    const std::shared_ptr<Wexo_ostrel::Common::JSON_array>& list) {
+inline std::vector<Wexo_ostrel::Geocoding::Character_list_item>
+character_items(const std::shared_ptr<Wexo_ostrel::Common::JSON_array>& list)
+{
   std::vector<Wexo_ostrel::Geocoding::Character_list_item> items;
   for (std::size_t i = 0; i < list->size(); ++i) {
     auto o = std::dynamic_pointer_cast<Wexo_ostrel::Common::JSON_object>(list->get_JSON_value(i));
@@ -39,11 +41,13 @@ inline std::vector<Wexo_ostrel::Geocoding::Character_list_item> character_items(
 }
 
 // Every table of the file by name.
-inline std::map<std::string, Wexo_ostrel::Geocoding::Equivalency_table> read_tables() {
+inline std::map<std::string, Wexo_ostrel::Geocoding::Equivalency_table> read_tables()
+{
   using namespace Wexo_ostrel::Common;
   using namespace Wexo_ostrel::Geocoding;
   std::ifstream in(index_test::data_path("equivalency_tables.json"));
-  if (!in) throw std::runtime_error("equivalency_tables.json is missing");
+  if (!in)
+    throw std::runtime_error("equivalency_tables.json is missing");
   std::stringstream text;
   text << in.rdbuf();
   const auto root = std::make_shared<JSON_object>(text.str());

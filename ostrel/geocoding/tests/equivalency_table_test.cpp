@@ -7,12 +7,13 @@ namespace Wexo_ostrel {
 namespace Geocoding {
 namespace {
 
-Equivalency_table table_with(std::size_t transitions, const std::string& name) {
+Equivalency_table table_with(std::size_t transitions, const std::string& name)
+{
   Equivalency_table t;
   t.name = name;
   for (std::size_t i = 0; i < transitions; ++i)
-    t.transitions.push_back({std::wstring(1, static_cast<wchar_t>(L'A' + i)), L"X", 0.5, 0.25 * i, i % 2 == 0,
-                             Transition_item::character_transition});
+    t.transitions.push_back({std::wstring(1, static_cast<wchar_t>(L'A' + i)), L"X", 0.5, 0.25 * i,
+                             i % 2 == 0, Transition_item::character_transition});
   t.insignificant_characters.push_back({L"-'", 0.7, 0.1, false});
   t.double_characters.push_back({L"LS", 0.6, 0.2, true});
   t.last_skip_characters.push_back({L"S", 0.9, 0.3, false});
@@ -20,7 +21,8 @@ Equivalency_table table_with(std::size_t transitions, const std::string& name) {
   return t;
 }
 
-void expect_same_entries(const Equivalency_table& a, const Equivalency_table& b) {
+void expect_same_entries(const Equivalency_table& a, const Equivalency_table& b)
+{
   ASSERT_EQ(a.transitions.size(), b.transitions.size());
   for (std::size_t i = 0; i < a.transitions.size(); ++i) {
     EXPECT_EQ(a.transitions[i].from, b.transitions[i].from);
@@ -30,7 +32,8 @@ void expect_same_entries(const Equivalency_table& a, const Equivalency_table& b)
     EXPECT_EQ(a.transitions[i].both_directions, b.transitions[i].both_directions);
     EXPECT_EQ(a.transitions[i].type, b.transitions[i].type);
   }
-  auto same_list = [](const std::vector<Character_list_item>& x, const std::vector<Character_list_item>& y) {
+  auto same_list = [](const std::vector<Character_list_item>& x,
+                      const std::vector<Character_list_item>& y) {
     ASSERT_EQ(x.size(), y.size());
     for (std::size_t i = 0; i < x.size(); ++i) {
       EXPECT_EQ(x[i].characters, y[i].characters);
@@ -49,7 +52,8 @@ void expect_same_entries(const Equivalency_table& a, const Equivalency_table& b)
   }
 }
 
-TEST(Equivalency_table, a_copy_has_the_entries_and_no_name) {
+TEST(Equivalency_table, a_copy_has_the_entries_and_no_name)
+{
   const Equivalency_table original = table_with(3, "default");
   const Equivalency_table copy(original);
   expect_same_entries(original, copy);
@@ -68,7 +72,8 @@ TEST(Equivalency_table, a_copy_has_the_entries_and_no_name) {
   expect_same_entries(original, target);
 }
 
-TEST(Equivalency_table, a_moved_from_table_is_empty_and_keeps_its_name) {
+TEST(Equivalency_table, a_moved_from_table_is_empty_and_keeps_its_name)
+{
   Equivalency_table source = table_with(4, "default");
   const Equivalency_table reference(source);
   Equivalency_table moved(std::move(source));
@@ -84,7 +89,8 @@ TEST(Equivalency_table, a_moved_from_table_is_empty_and_keeps_its_name) {
   expect_same_entries(Equivalency_table(), moved);
 }
 
-TEST(Equivalency_table, an_empty_table_copies_to_an_empty_table) {
+TEST(Equivalency_table, an_empty_table_copies_to_an_empty_table)
+{
   const Equivalency_table empty;
   Equivalency_table target = table_with(2, "x");
   target = empty;

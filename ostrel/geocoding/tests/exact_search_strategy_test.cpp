@@ -12,7 +12,8 @@ namespace Wexo_ostrel {
 namespace Geocoding {
 namespace {
 
-TEST(Exact_search_strategy, offers_the_upper_then_the_lower_case_form_and_no_edit) {
+TEST(Exact_search_strategy, offers_the_upper_then_the_lower_case_form_and_no_edit)
+{
   const std::string saved = std::setlocale(LC_CTYPE, nullptr);
   const bool utf8 = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
   struct Case {
@@ -20,12 +21,17 @@ TEST(Exact_search_strategy, offers_the_upper_then_the_lower_case_form_and_no_edi
     const wchar_t* expected;
     bool needs_locale;
   } cases[] = {
-      {L'a', L"Aa", false}, {L'A', L"Aa", false}, {L'1', L"1", false},     {L' ', L" ", false},
-      {L'\u00e9', L"\u00c9\u00e9", true},         {L'\u00df', L"\u00df", true},
+      {L'a', L"Aa", false},
+      {L'A', L"Aa", false},
+      {L'1', L"1", false},
+      {L' ', L" ", false},
+      {L'\u00e9', L"\u00c9\u00e9", true},
+      {L'\u00df', L"\u00df", true},
   };
   Exact_search_strategy strategy;
   for (const Case& c : cases) {
-    if (c.needs_locale && !utf8) continue;
+    if (c.needs_locale && !utf8)
+      continue;
     SCOPED_TRACE(static_cast<unsigned>(c.c));
     const wchar_t key[] = {L'x', c.c, 0};
     Search_strategy::Vector v;
@@ -40,7 +46,8 @@ TEST(Exact_search_strategy, offers_the_upper_then_the_lower_case_form_and_no_edi
   std::setlocale(LC_CTYPE, saved.c_str());
 }
 
-TEST(Exact_search_strategy, refuses_a_position_at_or_past_the_end) {
+TEST(Exact_search_strategy, refuses_a_position_at_or_past_the_end)
+{
   Exact_search_strategy strategy;
   Search_strategy::Vector v;
   v.characters = L"kept";
@@ -55,7 +62,8 @@ TEST(Exact_search_strategy, refuses_a_position_at_or_past_the_end) {
   EXPECT_EQ(L"kept", v.characters);
 }
 
-TEST(Exact_search_strategy, allows_no_penalty_and_costs_one) {
+TEST(Exact_search_strategy, allows_no_penalty_and_costs_one)
+{
   Exact_search_strategy strategy;
   Search_strategy& s = strategy;
   EXPECT_EQ(0u, s.get_max_penalty(0));

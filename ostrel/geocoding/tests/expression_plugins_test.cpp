@@ -31,7 +31,8 @@ class Value_list final : public Value_buffer {
 public:
   explicit Value_list(std::vector<Variant> values) : values_(std::move(values)) {}
   std::uint32_t size() const override { return static_cast<std::uint32_t>(values_.size()); }
-  bool get_value(std::uint32_t index, Variant& out) override {
+  bool get_value(std::uint32_t index, Variant& out) override
+  {
     ++evaluations;
     out = values_.at(index);
     return true;
@@ -43,53 +44,74 @@ private:
   std::vector<Variant> values_;
 };
 
-std::unique_ptr<Plugin_method> make_plugin(const std::string& name, bool ignore_spaces = true) {
+std::unique_ptr<Plugin_method> make_plugin(const std::string& name, bool ignore_spaces = true)
+{
   std::unique_ptr<Plugin_method> plugin;
-  if (name == "OpAdd") plugin = std::make_unique<Plugin_op_add>();
-  else if (name == "OpSubtract") plugin = std::make_unique<Plugin_op_sub>();
-  else if (name == "OpMultiply") plugin = std::make_unique<Plugin_op_mul>();
-  else if (name == "OpDivide") plugin = std::make_unique<Plugin_op_div>();
-  else if (name == "OpAnd") plugin = std::make_unique<Plugin_op_and>();
-  else if (name == "OpOr") plugin = std::make_unique<Plugin_op_or>();
-  else if (name == "OpXor") plugin = std::make_unique<Plugin_op_xor>();
-  else if (name == "OpNot") plugin = std::make_unique<Plugin_op_not>();
+  if (name == "OpAdd")
+    plugin = std::make_unique<Plugin_op_add>();
+  else if (name == "OpSubtract")
+    plugin = std::make_unique<Plugin_op_sub>();
+  else if (name == "OpMultiply")
+    plugin = std::make_unique<Plugin_op_mul>();
+  else if (name == "OpDivide")
+    plugin = std::make_unique<Plugin_op_div>();
+  else if (name == "OpAnd")
+    plugin = std::make_unique<Plugin_op_and>();
+  else if (name == "OpOr")
+    plugin = std::make_unique<Plugin_op_or>();
+  else if (name == "OpXor")
+    plugin = std::make_unique<Plugin_op_xor>();
+  else if (name == "OpNot")
+    plugin = std::make_unique<Plugin_op_not>();
   Property_set_impl properties;
-  if (!ignore_spaces) properties.set_property("IgnoreSpaces", Variant(false));
+  if (!ignore_spaces)
+    properties.set_property("IgnoreSpaces", Variant(false));
   plugin->initialize(properties, nullptr, Plugin_field_map());
   return plugin;
 }
 
-Variant decode(const std::string& item) {
-  if (item == "e") return Variant();
+Variant decode(const std::string& item)
+{
+  if (item == "e")
+    return Variant();
   const std::string value = item.substr(2);
   switch (item[0]) {
-  case 'b': return Variant(value == "1");
-  case 'i': return Variant(static_cast<std::int32_t>(std::stol(value)));
-  case 'd': return Variant(std::strtod(value.c_str(), nullptr));
-  default: return Variant(std::wstring(value.begin(), value.end()));
+  case 'b':
+    return Variant(value == "1");
+  case 'i':
+    return Variant(static_cast<std::int32_t>(std::stol(value)));
+  case 'd':
+    return Variant(std::strtod(value.c_str(), nullptr));
+  default:
+    return Variant(std::wstring(value.begin(), value.end()));
   }
 }
 
-std::vector<Variant> decode_list(const std::string& text) {
+std::vector<Variant> decode_list(const std::string& text)
+{
   std::vector<Variant> out;
-  if (text.empty()) return out;
+  if (text.empty())
+    return out;
   std::size_t start = 0;
   for (;;) {
     const std::size_t end = text.find(';', start);
     out.push_back(decode(text.substr(start, end - start)));
-    if (end == std::string::npos) return out;
+    if (end == std::string::npos)
+      return out;
     start = end + 1;
   }
 }
 
-Variant calculate(const std::string& name, std::vector<Variant> params, bool ignore_spaces = true) {
+Variant calculate(const std::string& name, std::vector<Variant> params, bool ignore_spaces = true)
+{
   Value_list list(std::move(params));
   Variant result;
   make_plugin(name, ignore_spaces)->calculate(&list, nullptr, result);
   return result;
 }
 
-bool is_internal_error(const std::function<void()>& call) {
+bool is_internal_error(const std::function<void()>& call)
+{
   try {
     call();
   } catch (const Common::Internal_error_exception& e) {
@@ -98,7 +120,8 @@ bool is_internal_error(const std::function<void()>& call) {
   return false;
 }
 
-TEST(Expression_plugins, folds_match_the_independent_model) {
+TEST(Expression_plugins, folds_match_the_independent_model)
+{
   // Written by tests/tools/expression_fold_cases.py.
   std::ifstream in(std::string(GAVLIN_TEST_DATA_DIR) + "/expression_fold_cases.txt");
   ASSERT_TRUE(in);
@@ -122,8 +145,10 @@ TEST(Expression_plugins, folds_match_the_independent_model) {
     if (want.type() == Variant_type::real) {
       const double w = static_cast<double>(want);
       const double r = static_cast<double>(result);
-      if (std::isnan(w)) EXPECT_TRUE(std::isnan(r));
-      else EXPECT_EQ(r, w);
+      if (std::isnan(w))
+        EXPECT_TRUE(std::isnan(r));
+      else
+        EXPECT_EQ(r, w);
     } else {
       EXPECT_EQ(static_cast<std::wstring>(result), static_cast<std::wstring>(want));
     }
@@ -131,7 +156,8 @@ TEST(Expression_plugins, folds_match_the_independent_model) {
   EXPECT_GT(cases, 200);
 }
 
-TEST(Expression_plugins, logical_folds_evaluate_every_parameter) {
+TEST(Expression_plugins, logical_folds_evaluate_every_parameter)
+{
   Value_list list({Variant(false), Variant(true), Variant(L"x")});
   Variant result;
   make_plugin("OpAnd")->calculate(&list, nullptr, result);
@@ -139,7 +165,8 @@ TEST(Expression_plugins, logical_folds_evaluate_every_parameter) {
   EXPECT_EQ(list.evaluations, 3);
 }
 
-TEST(Expression_plugins, ignore_spaces_decides_whether_a_blank_text_is_true) {
+TEST(Expression_plugins, ignore_spaces_decides_whether_a_blank_text_is_true)
+{
   const std::vector<Variant> params{Variant(std::int32_t{1}), Variant(L"  ")};
   EXPECT_FALSE(static_cast<bool>(calculate("OpAnd", params)));
   EXPECT_TRUE(static_cast<bool>(calculate("OpAnd", params, false)));
@@ -147,7 +174,8 @@ TEST(Expression_plugins, ignore_spaces_decides_whether_a_blank_text_is_true) {
   EXPECT_FALSE(static_cast<bool>(calculate("OpNot", {Variant(L" \t")}, false)));
 }
 
-TEST(Expression_plugins, op_not_negates_one_truth_value) {
+TEST(Expression_plugins, op_not_negates_one_truth_value)
+{
   const struct {
     Variant value;
     bool expected;
@@ -171,13 +199,16 @@ TEST(Expression_plugins, op_not_negates_one_truth_value) {
   }
 }
 
-TEST(Expression_plugins, op_not_needs_exactly_one_parameter) {
+TEST(Expression_plugins, op_not_needs_exactly_one_parameter)
+{
   EXPECT_TRUE(is_internal_error([] { calculate("OpNot", {Variant(true), Variant(true)}); }));
   EXPECT_TRUE(is_internal_error([] { calculate("OpNot", {}); }));
 }
 
-TEST(Expression_plugins, a_geometry_has_no_truth_value_but_counts_as_zero_in_sums) {
-  const Variant point(std::shared_ptr<Geometry::Geometry>(std::make_shared<Geometry::Point>(1.0, 2.0)));
+TEST(Expression_plugins, a_geometry_has_no_truth_value_but_counts_as_zero_in_sums)
+{
+  const Variant point(
+      std::shared_ptr<Geometry::Geometry>(std::make_shared<Geometry::Point>(1.0, 2.0)));
   try {
     calculate("OpOr", {Variant(true), point});
     FAIL() << "no error";
@@ -189,15 +220,18 @@ TEST(Expression_plugins, a_geometry_has_no_truth_value_but_counts_as_zero_in_sum
   EXPECT_EQ(static_cast<std::int32_t>(sum), 4);
 }
 
-TEST(Expression_plugins, a_failed_fold_keeps_what_it_had_written) {
+TEST(Expression_plugins, a_failed_fold_keeps_what_it_had_written)
+{
   Value_list list({Variant(std::int32_t{6}), Variant(std::int32_t{0})});
   Variant result;
-  EXPECT_TRUE(is_internal_error([&] { make_plugin("OpDivide")->calculate(&list, nullptr, result); }));
+  EXPECT_TRUE(
+      is_internal_error([&] { make_plugin("OpDivide")->calculate(&list, nullptr, result); }));
   ASSERT_EQ(result.type(), Variant_type::integer);
   EXPECT_EQ(static_cast<std::int32_t>(result), 6);
 }
 
-TEST(Numeric_value, texts_read_as_numbers_only_when_whole) {
+TEST(Numeric_value, texts_read_as_numbers_only_when_whole)
+{
   const struct {
     const wchar_t* text;
     bool strict;
@@ -222,14 +256,17 @@ TEST(Numeric_value, texts_read_as_numbers_only_when_whole) {
     Variant v(c.text);
     EXPECT_EQ(to_numeric(v, c.strict), c.ok);
     ASSERT_EQ(v.type(), c.type);
-    if (c.type == Variant_type::text) EXPECT_EQ(static_cast<std::wstring>(v), c.text);
-    else EXPECT_EQ(static_cast<double>(v), c.value);
+    if (c.type == Variant_type::text)
+      EXPECT_EQ(static_cast<std::wstring>(v), c.text);
+    else
+      EXPECT_EQ(static_cast<double>(v), c.value);
   }
 }
 
 // Short decimal texts of every shape against the C library: strtoll for a
 // whole integer (saturated to 32 bits), else strtod for a whole number.
-TEST(Numeric_value, short_texts_agree_with_the_c_library) {
+TEST(Numeric_value, short_texts_agree_with_the_c_library)
+{
   std::mt19937 random(136);
   const char alphabet[] = "0123456789012345678901234567890123456789..-+ e";
   std::uniform_int_distribution<std::size_t> length(1, 20);
@@ -237,10 +274,13 @@ TEST(Numeric_value, short_texts_agree_with_the_c_library) {
   int numbers = 0;
   for (int n = 0; n < 20000; ++n) {
     std::string text;
-    for (std::size_t k = length(random); k > 0; --k) text += alphabet[pick(random)];
+    for (std::size_t k = length(random); k > 0; --k)
+      text += alphabet[pick(random)];
     SCOPED_TRACE(text);
     std::size_t first = text.find_first_not_of(' ');
-    std::string inner = first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(' ') - first + 1);
+    std::string inner = first == std::string::npos
+                            ? ""
+                            : text.substr(first, text.find_last_not_of(' ') - first + 1);
     Variant v(std::wstring(text.begin(), text.end()));
     const bool ok = to_numeric(v, true);
     // The fold's reading answers the number that the lenient form leaves.
@@ -249,11 +289,14 @@ TEST(Numeric_value, short_texts_agree_with_the_c_library) {
     to_numeric(lenient, false);
     const Numeric_value number = read_numeric(read);
     ASSERT_TRUE(read == lenient);
-    if (number.integer) EXPECT_TRUE(Variant(number.int_value) == lenient);
-    else EXPECT_TRUE(Variant(number.real_value) == lenient || std::isnan(number.real_value));
+    if (number.integer)
+      EXPECT_TRUE(Variant(number.int_value) == lenient);
+    else
+      EXPECT_TRUE(Variant(number.real_value) == lenient || std::isnan(number.real_value));
     char* end = nullptr;
     const long long whole = inner.empty() ? 0 : std::strtoll(inner.c_str(), &end, 10);
-    if (!inner.empty() && end == inner.c_str() + inner.size() && inner.find(' ') == std::string::npos) {
+    if (!inner.empty() && end == inner.c_str() + inner.size() &&
+        inner.find(' ') == std::string::npos) {
       ASSERT_TRUE(ok);
       ASSERT_EQ(Variant_type::integer, v.type());
       EXPECT_EQ(std::clamp<long long>(whole, INT32_MIN, INT32_MAX), static_cast<std::int32_t>(v));
@@ -265,7 +308,8 @@ TEST(Numeric_value, short_texts_agree_with_the_c_library) {
       ASSERT_TRUE(ok);
       ASSERT_EQ(Variant_type::real, v.type());
       const double got = static_cast<double>(v);
-      EXPECT_TRUE(got == real && std::signbit(got) == std::signbit(real)) << got << " against " << real;
+      EXPECT_TRUE(got == real && std::signbit(got) == std::signbit(real))
+          << got << " against " << real;
       ++numbers;
       continue;
     }
@@ -275,7 +319,8 @@ TEST(Numeric_value, short_texts_agree_with_the_c_library) {
   EXPECT_GT(numbers, 2000) << "the generator makes too few numbers to test";
 }
 
-TEST(Numeric_value, other_kinds_fail_strictly_or_count_as_zero) {
+TEST(Numeric_value, other_kinds_fail_strictly_or_count_as_zero)
+{
   Variant boolean(true);
   EXPECT_FALSE(to_numeric(boolean, true));
   EXPECT_EQ(boolean.type(), Variant_type::boolean);
@@ -289,7 +334,8 @@ TEST(Numeric_value, other_kinds_fail_strictly_or_count_as_zero) {
   EXPECT_EQ(static_cast<double>(real), 2.5);
 }
 
-TEST(Numeric_value, variant_to_int_keeps_the_low_32_bits_of_the_64_bit_reading) {
+TEST(Numeric_value, variant_to_int_keeps_the_low_32_bits_of_the_64_bit_reading)
+{
   EXPECT_EQ(static_cast<std::int32_t>(Variant(L"4294967297")), 1);
   EXPECT_EQ(static_cast<std::int32_t>(Variant(L"2147483648")), INT32_MIN);
   EXPECT_EQ(static_cast<std::int32_t>(Variant(L"  12x")), 12);

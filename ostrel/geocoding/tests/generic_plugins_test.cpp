@@ -26,7 +26,8 @@ using plugin_test::throws_internal_error;
 using plugin_test::Value_list;
 
 template <typename Plugin>
-Variant run(std::vector<Variant> values, Property_set_impl properties = Property_set_impl()) {
+Variant run(std::vector<Variant> values, Property_set_impl properties = Property_set_impl())
+{
   Plugin plugin;
   plugin.initialize(properties, nullptr, Plugin_field_map());
   Value_list list(std::move(values));
@@ -35,18 +36,23 @@ Variant run(std::vector<Variant> values, Property_set_impl properties = Property
   return result;
 }
 
-std::wstring text(const Variant& v) { return v.get_text(); }
+std::wstring text(const Variant& v)
+{
+  return v.get_text();
+}
 
-TEST(Generic_plugins, substring_positions) {
+TEST(Generic_plugins, substring_positions)
+{
   struct Case {
     int start;
     int length;
     const wchar_t* expected;
   };
-  const Case cases[] = {{1, 3, L"ell"}, {-3, 2, L"lo"}, {-1, -3, L"llo"}, {10, 2, L""},
-                        {2, 100, L"llo"}, {0, -2, L"He"}, {-10, 2, L"He"}, {3, 0, L""}};
+  const Case cases[] = {{1, 3, L"ell"},   {-3, 2, L"lo"}, {-1, -3, L"llo"}, {10, 2, L""},
+                        {2, 100, L"llo"}, {0, -2, L"He"}, {-10, 2, L"He"},  {3, 0, L""}};
   for (const Case& k : cases) {
-    const Variant r = run<Plugin_substring>({Variant(L"Hello"), Variant(k.start), Variant(k.length)});
+    const Variant r =
+        run<Plugin_substring>({Variant(L"Hello"), Variant(k.start), Variant(k.length)});
     EXPECT_EQ(text(r), k.expected) << k.start << "," << k.length;
   }
   // Positions read as integers from any value.
@@ -54,13 +60,15 @@ TEST(Generic_plugins, substring_positions) {
   EXPECT_TRUE(throws_internal_error([] { run<Plugin_substring>({Variant(L"a"), Variant(1)}); }));
 }
 
-TEST(Generic_plugins, translate_maps_and_drops_characters) {
+TEST(Generic_plugins, translate_maps_and_drops_characters)
+{
   Property_set_impl properties;
   properties.set_property("Translate::From", Variant(L"abc"));
   properties.set_property("Translate::To", Variant(L"x"));
   EXPECT_EQ(text(run<Plugin_translate>({Variant(L"aabbcd")}, properties)), L"xxd");
-  EXPECT_EQ(text(run<Plugin_translate>({Variant(L"MAIN"), Variant(L"AI"), Variant(L"ai")}, properties)),
-            L"MaiN");
+  EXPECT_EQ(
+      text(run<Plugin_translate>({Variant(L"MAIN"), Variant(L"AI"), Variant(L"ai")}, properties)),
+      L"MaiN");
   // No table: the identity; a repeated character keeps its last mapping.
   EXPECT_EQ(text(run<Plugin_translate>({Variant(L"abc")})), L"abc");
   EXPECT_EQ(text(run<Plugin_translate>({Variant(L"aba"), Variant(L"aa"), Variant(L"xy")})), L"yby");
@@ -68,14 +76,16 @@ TEST(Generic_plugins, translate_maps_and_drops_characters) {
   // and one among the from characters keeps its place in the pairing.
   const std::wstring astral(1, static_cast<wchar_t>(0x1F600));
   const std::wstring alias(1, static_cast<wchar_t>(0xF600));
-  EXPECT_EQ(text(run<Plugin_translate>({Variant(astral + L"a" + alias), Variant(astral + L"a"),
-                                        Variant(L"zq")})),
+  EXPECT_EQ(text(run<Plugin_translate>(
+                {Variant(astral + L"a" + alias), Variant(astral + L"a"), Variant(L"zq")})),
             astral + L"q" + alias);
   EXPECT_TRUE(throws_internal_error([] { run<Plugin_translate>({Variant(L"a"), Variant(L"b")}); }));
 }
 
-TEST(Generic_plugins, concatenate_and_pass_through) {
-  const Variant joined = run<Plugin_concatenate>({Variant(L"A"), Variant(1), Variant(2.5), Variant(true)});
+TEST(Generic_plugins, concatenate_and_pass_through)
+{
+  const Variant joined =
+      run<Plugin_concatenate>({Variant(L"A"), Variant(1), Variant(2.5), Variant(true)});
   EXPECT_EQ(text(joined), L"A12.5true");
   EXPECT_TRUE(run<Plugin_concatenate>({}).is_empty());
   EXPECT_EQ(run<Plugin_concatenate>({Variant()}).type(), Variant_type::text);
@@ -85,7 +95,8 @@ TEST(Generic_plugins, concatenate_and_pass_through) {
   EXPECT_TRUE(run<Plugin_NOP>({}).is_empty());
 }
 
-TEST(Generic_plugins, compare_as_numbers_or_texts) {
+TEST(Generic_plugins, compare_as_numbers_or_texts)
+{
   struct Case {
     Variant left;
     const wchar_t* op;
@@ -114,10 +125,13 @@ TEST(Generic_plugins, compare_as_numbers_or_texts) {
     ASSERT_EQ(r.type(), Variant_type::boolean);
     EXPECT_EQ(static_cast<bool>(r), k.expected) << static_cast<std::wstring>(k.left) << k.op;
   }
-  EXPECT_TRUE(throws_internal_error([] { run<Plugin_compare>({Variant(1), Variant(L"<>"), Variant(2)}); }));
+  EXPECT_TRUE(throws_internal_error([] {
+    run<Plugin_compare>({Variant(1), Variant(L"<>"), Variant(2)});
+  }));
 }
 
-std::shared_ptr<Candidate> candidate_at(double x, double y, const wchar_t* text, double score) {
+std::shared_ptr<Candidate> candidate_at(double x, double y, const wchar_t* text, double score)
+{
   auto c = std::make_shared<Candidate>();
   c->set_geometry(std::make_shared<Geometry::Point>(x, y));
   c->set_text(text);
@@ -125,8 +139,10 @@ std::shared_ptr<Candidate> candidate_at(double x, double y, const wchar_t* text,
   return c;
 }
 
-TEST(Generic_plugins, create_point_from_signed_coordinates) {
-  const Variant r = run<Plugin_create_point>({Variant(L"W"), Variant(73.5), Variant(L" n "), Variant(L"40.25")});
+TEST(Generic_plugins, create_point_from_signed_coordinates)
+{
+  const Variant r =
+      run<Plugin_create_point>({Variant(L"W"), Variant(73.5), Variant(L" n "), Variant(L"40.25")});
   const auto& c = r.get_candidate();
   const auto& p = static_cast<const Geometry::Point&>(*c->get_geometry());
   EXPECT_EQ(p.get_x(), -73.5);
@@ -134,22 +150,32 @@ TEST(Generic_plugins, create_point_from_signed_coordinates) {
   EXPECT_EQ(c->get_text(), L"Longitude: -73.5; Latitude: 40.25");
   EXPECT_EQ(c->get_score(), 1.0);
   // The sign text negates whatever the number's own sign; blank keeps it.
-  const Variant r2 = run<Plugin_create_point>({Variant(L"w"), Variant(-73), Variant(L""), Variant(-1.123456789), Variant(5)});
+  const Variant r2 = run<Plugin_create_point>(
+      {Variant(L"w"), Variant(-73), Variant(L""), Variant(-1.123456789), Variant(5)});
   const auto& p2 = static_cast<const Geometry::Point&>(*r2.get_candidate()->get_geometry());
   EXPECT_EQ(p2.get_x(), 73.0);
   EXPECT_EQ(r2.get_candidate()->get_text(), L"Longitude: 73; Latitude: -1.1234568");
-  EXPECT_TRUE(throws_internal_error([] { run<Plugin_create_point>({Variant(L"X"), Variant(1), Variant(L"N"), Variant(2)}); }));
-  EXPECT_TRUE(throws_internal_error([] { run<Plugin_create_point>({Variant(L"E"), Variant(1), Variant(L"E"), Variant(2)}); }));
-  EXPECT_TRUE(throws_internal_error([] { run<Plugin_create_point>({Variant(L"E"), Variant(1), Variant(L"N")}); }));
+  EXPECT_TRUE(throws_internal_error([] {
+    run<Plugin_create_point>({Variant(L"X"), Variant(1), Variant(L"N"), Variant(2)});
+  }));
+  EXPECT_TRUE(throws_internal_error([] {
+    run<Plugin_create_point>({Variant(L"E"), Variant(1), Variant(L"E"), Variant(2)});
+  }));
+  EXPECT_TRUE(throws_internal_error([] {
+    run<Plugin_create_point>({Variant(L"E"), Variant(1), Variant(L"N")});
+  }));
 }
 
-Property_set_impl with_reference(int wkid) {
+Property_set_impl with_reference(int wkid)
+{
   Property_set_impl properties;
-  properties.set_property("Locator.SpatialReference", Variant(Geometry::Spatial_reference::create(wkid)));
+  properties.set_property("Locator.SpatialReference",
+                          Variant(Geometry::Spatial_reference::create(wkid)));
   return properties;
 }
 
-TEST(Generic_plugins, directed_offset_in_a_projection) {
+TEST(Generic_plugins, directed_offset_in_a_projection)
+{
   const Property_set_impl utm = with_reference(32618);
   const Variant r = run<Plugin_directed_offset>(
       {Variant(0), Variant(L"Meters"), Variant(45), Variant(candidate_at(5, 6, L" A ", 0.7))}, utm);
@@ -172,7 +198,8 @@ TEST(Generic_plugins, directed_offset_in_a_projection) {
   // and an unnamed source is described by its coordinates.
   const Variant moved = run<Plugin_directed_offset>(
       {Variant(100), Variant(L" feet"), Variant(30),
-       Variant(std::vector<Variant>{Variant(candidate_at(500000, 4000000, L"", 1.0))})}, utm);
+       Variant(std::vector<Variant>{Variant(candidate_at(500000, 4000000, L"", 1.0))})},
+      utm);
   ASSERT_EQ(moved.get_array().size(), 1u);
   const auto& m = moved.get_array()[0].get_candidate();
   const auto& q = static_cast<const Geometry::Point&>(*m->get_geometry());
@@ -186,13 +213,16 @@ TEST(Generic_plugins, directed_offset_in_a_projection) {
       {Variant(3), Variant(L"12"), Variant(90), Variant(candidate_at(0, 0, L"B", 1.0))}, utm);
   const auto& rp = static_cast<const Geometry::Point&>(*raw.get_candidate()->get_geometry());
   EXPECT_NEAR(rp.get_x(), 3.0, 1e-12);
-  EXPECT_EQ(raw.get_candidate()->get_text(), L"Offset 3 ReferenceDataUnits bearing 90 degrees from (B)");
-  EXPECT_TRUE(run<Plugin_directed_offset>({Variant(1), Variant(2), Variant(3), Variant(std::vector<Variant>())}, utm)
+  EXPECT_EQ(raw.get_candidate()->get_text(),
+            L"Offset 3 ReferenceDataUnits bearing 90 degrees from (B)");
+  EXPECT_TRUE(run<Plugin_directed_offset>(
+                  {Variant(1), Variant(2), Variant(3), Variant(std::vector<Variant>())}, utm)
                   .get_array()
                   .empty());
 }
 
-TEST(Generic_plugins, directed_offset_on_the_ellipsoid) {
+TEST(Generic_plugins, directed_offset_on_the_ellipsoid)
+{
   // GeodSolve -p 12 for 250 m from 40.25 N 73.5 W (input "40.25 -73.5 b 250").
   struct Case {
     double bearing;
@@ -206,8 +236,9 @@ TEST(Generic_plugins, directed_offset_on_the_ellipsoid) {
                         {315, 40.251591998291104, -73.502077779308294}};
   for (const Case& k : cases) {
     // Without a spatial reference property the default geographic one is used.
-    const Variant r = run<Plugin_directed_offset>(
-        {Variant(0.25), Variant(L"KILOMETERS"), Variant(k.bearing), Variant(candidate_at(-73.5, 40.25, L"A", 1.0))});
+    const Variant r =
+        run<Plugin_directed_offset>({Variant(0.25), Variant(L"KILOMETERS"), Variant(k.bearing),
+                                     Variant(candidate_at(-73.5, 40.25, L"A", 1.0))});
     const auto& p = static_cast<const Geometry::Point&>(*r.get_candidate()->get_geometry());
     // The plugin moves on a sphere with flat steps: within a metre of the
     // geodesic over 250 m.
@@ -217,7 +248,8 @@ TEST(Generic_plugins, directed_offset_on_the_ellipsoid) {
   }
 }
 
-TEST(Generic_plugins, directed_offset_failures) {
+TEST(Generic_plugins, directed_offset_failures)
+{
   auto empty = std::make_shared<Candidate>();
   auto line = std::make_shared<Candidate>();
   auto polyline = std::make_shared<Geometry::Polyline>();
@@ -232,7 +264,8 @@ TEST(Generic_plugins, directed_offset_failures) {
     run<Plugin_directed_offset>({Variant(1), Variant(L"Meters"), Variant(0), Variant(line)});
   }));
   EXPECT_TRUE(throws_casting_issue([&] {
-    run<Plugin_directed_offset>({Variant(1), Variant(L"Meters"), Variant(0), Variant(std::vector<Variant>{Variant(1)})});
+    run<Plugin_directed_offset>(
+        {Variant(1), Variant(L"Meters"), Variant(0), Variant(std::vector<Variant>{Variant(1)})});
   }));
   EXPECT_TRUE(throws_internal_error([&] {
     run<Plugin_directed_offset>({Variant(1), Variant(L"Meters"), Variant(0), Variant(L"x")});
@@ -242,11 +275,14 @@ TEST(Generic_plugins, directed_offset_failures) {
   EXPECT_TRUE(throws_casting_issue([&] { run<Plugin_directed_offset>({}, wrong); }));
 }
 
-TEST(Generic_plugins, centroid_of_extents) {
+TEST(Generic_plugins, centroid_of_extents)
+{
   EXPECT_TRUE(run<Plugin_calculate_polygon_centroid>({Variant(std::shared_ptr<Geometry::Geometry>(
-                                                          std::make_shared<Geometry::Polygon>()))})
+                                                         std::make_shared<Geometry::Polygon>()))})
                   .is_empty());
-  EXPECT_TRUE(run<Plugin_calculate_polygon_centroid>({Variant(std::shared_ptr<Geometry::Geometry>())}).is_empty());
+  EXPECT_TRUE(
+      run<Plugin_calculate_polygon_centroid>({Variant(std::shared_ptr<Geometry::Geometry>())})
+          .is_empty());
   const Variant point = run<Plugin_calculate_polygon_centroid>(
       {Variant(std::shared_ptr<Geometry::Geometry>(std::make_shared<Geometry::Point>(3, 4)))});
   const auto& p = static_cast<const Geometry::Point&>(*point.get_geometry());
@@ -256,11 +292,13 @@ TEST(Generic_plugins, centroid_of_extents) {
   polygon->start_path(0, 0);
   polygon->line_to(10, 0);
   polygon->line_to(0, 4);
-  const Variant centre = run<Plugin_calculate_polygon_centroid>({Variant(std::shared_ptr<Geometry::Geometry>(polygon))});
+  const Variant centre = run<Plugin_calculate_polygon_centroid>(
+      {Variant(std::shared_ptr<Geometry::Geometry>(polygon))});
   const auto& c = static_cast<const Geometry::Point&>(*centre.get_geometry());
   EXPECT_EQ(c.get_x(), 5.0);
   EXPECT_EQ(c.get_y(), 2.0);
-  EXPECT_TRUE(throws_casting_issue([] { run<Plugin_calculate_polygon_centroid>({Variant(L"x")}); }));
+  EXPECT_TRUE(
+      throws_casting_issue([] { run<Plugin_calculate_polygon_centroid>({Variant(L"x")}); }));
   EXPECT_TRUE(throws_internal_error([] { run<Plugin_calculate_polygon_centroid>({}); }));
 }
 

@@ -20,7 +20,9 @@ struct Exception_case {
   const char* text;
 };
 
-template <typename E> std::function<void()> raiser() {
+template <typename E>
+std::function<void()> raiser()
+{
   // A non-empty message shows that what() never returns it.
   return [] { throw E("thrower's own message", Common::component_geocoding); };
 }
@@ -32,8 +34,7 @@ const Exception_case exception_cases[] = {
     {"Unsupported_spatial_reference", raiser<Unsupported_spatial_reference_exception>(), 4002,
      "Locator file has unsupported spatial reference."},
     {"Unsupported_projection_transformation",
-     raiser<Unsupported_projection_transformation_exception>(), 4003,
-     "Geometry can't reproject."},
+     raiser<Unsupported_projection_transformation_exception>(), 4003, "Geometry can't reproject."},
     {"Geocoder_creation", raiser<Geocoder_creation_exception>(), 4004,
      "Failed to create geocoder."},
     {"Intersections_not_supported", raiser<Intersections_not_supported_exception>(), 4005,
@@ -50,11 +51,15 @@ const Exception_case exception_cases[] = {
      "Locator does not support reverse geocoding functionlity."},
 };
 
-void PrintTo(const Exception_case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Exception_case& c, std::ostream* os)
+{
+  *os << c.name;
+}
 
 class Geocode_exception_family : public ::testing::TestWithParam<Exception_case> {};
 
-TEST_P(Geocode_exception_family, caught_by_the_family_base_with_code_text_and_component) {
+TEST_P(Geocode_exception_family, caught_by_the_family_base_with_code_text_and_component)
+{
   const Exception_case& c = GetParam();
   try {
     c.raise();
@@ -67,7 +72,8 @@ TEST_P(Geocode_exception_family, caught_by_the_family_base_with_code_text_and_co
   }
 }
 
-TEST_P(Geocode_exception_family, caught_by_the_common_base_and_std_exception) {
+TEST_P(Geocode_exception_family, caught_by_the_common_base_and_std_exception)
+{
   const Exception_case& c = GetParam();
   try {
     c.raise();
@@ -84,7 +90,8 @@ TEST_P(Geocode_exception_family, caught_by_the_common_base_and_std_exception) {
   }
 }
 
-TEST_P(Geocode_exception_family, copies_and_moves_keep_code_and_message) {
+TEST_P(Geocode_exception_family, copies_and_moves_keep_code_and_message)
+{
   const Exception_case& c = GetParam();
   try {
     c.raise();
@@ -109,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(All, Geocode_exception_family, ::testing::ValuesIn(exce
                            return std::string(info.param.name);
                          });
 
-TEST(Geocode_exceptions, every_constructor_form_stores_the_class_code) {
+TEST(Geocode_exceptions, every_constructor_form_stores_the_class_code)
+{
   const std::string message = "field ";
   const Required_field_missing_exception forms[] = {
       {message, Common::component_geocoding},
@@ -125,7 +133,8 @@ TEST(Geocode_exceptions, every_constructor_form_stores_the_class_code) {
   EXPECT_STREQ("field Street", forms[3].message());
 }
 
-TEST(Geocode_exceptions, a_rethrown_base_copy_keeps_the_code_across_a_boundary) {
+TEST(Geocode_exceptions, a_rethrown_base_copy_keeps_the_code_across_a_boundary)
+{
   // The composite locator's pattern: catch a participant's failure and
   // rethrow it as the base type.
   auto participant = [] { throw Intersections_not_supported_exception("", 5); };

@@ -16,7 +16,8 @@ namespace Wexo_ostrel {
 namespace Geocoding {
 namespace {
 
-TEST(Geocoder_settings, defaults_are_those_of_a_path_only_open) {
+TEST(Geocoder_settings, defaults_are_those_of_a_path_only_open)
+{
   const Geocoder_settings settings;
   EXPECT_EQ(209715200u, settings.memory_limit);
   EXPECT_FALSE(settings.preload_dictionaries);
@@ -24,7 +25,8 @@ TEST(Geocoder_settings, defaults_are_those_of_a_path_only_open) {
   EXPECT_FALSE(settings.exclude_redundant_relations);
 }
 
-TEST(Geocoder_settings, the_budget_setter_clamps_instead_of_wrapping) {
+TEST(Geocoder_settings, the_budget_setter_clamps_instead_of_wrapping)
+{
   const struct {
     std::uint64_t bytes;
     std::uint32_t expected;
@@ -32,8 +34,8 @@ TEST(Geocoder_settings, the_budget_setter_clamps_instead_of_wrapping) {
       {0, 0},
       {64ull << 20, 64u << 20},
       {0xFFFFFFFFull, 0xFFFFFFFFu},
-      {0x100000000ull, 0xFFFFFFFFu},          // 4 GiB would wrap to 0
-      {(4ull << 30) + (100ull << 20), 0xFFFFFFFFu},  // would wrap to 100 MiB
+      {0x100000000ull, 0xFFFFFFFFu},                // 4 GiB would wrap to 0
+      {(4ull << 30) + (100ull << 20), 0xFFFFFFFFu}, // would wrap to 100 MiB
       {UINT64_MAX, 0xFFFFFFFFu},
   };
   for (const auto& c : cases) {
@@ -47,7 +49,8 @@ TEST(Geocoder_settings, the_budget_setter_clamps_instead_of_wrapping) {
 // index-based locator does, and counting callers inside at once.
 class Fixed_locator final : public Geocoder {
 public:
-  explicit Fixed_locator(std::atomic<int>* destroyed) : destroyed_(destroyed) {
+  explicit Fixed_locator(std::atomic<int>* destroyed) : destroyed_(destroyed)
+  {
     address_fields_.push_back(Field{true, "Address", "Address", Field_type::string, 100});
     single_line_ = Field{false, "SingleLine", "Single Line Input", Field_type::string, 200};
   }
@@ -55,12 +58,14 @@ public:
 
   const std::vector<Field>& get_address_fields() const override { return address_fields_; }
   const std::vector<Field>& get_candidate_fields() const override { return no_fields_; }
-  const std::vector<Field>& get_intersection_candidate_fields() const override {
+  const std::vector<Field>& get_intersection_candidate_fields() const override
+  {
     return no_fields_;
   }
   const Field* get_single_line_field() const override { return &single_line_; }
   const std::string& get_geocoder_description() const override { return description_; }
-  std::shared_ptr<Geometry::Spatial_reference> get_spatial_reference() const override {
+  std::shared_ptr<Geometry::Spatial_reference> get_spatial_reference() const override
+  {
     std::lock_guard<std::recursive_mutex> lock(mutex());
     return nullptr;
   }
@@ -68,10 +73,12 @@ public:
   void geocode_address(const Address& address, bool, bool, const std::vector<std::string>*,
                        const std::shared_ptr<Geometry::Envelope>&,
                        const std::shared_ptr<Geometry::Spatial_reference>&,
-                       std::vector<Address_candidate>& candidates) override {
+                       std::vector<Address_candidate>& candidates) override
+  {
     std::lock_guard<std::recursive_mutex> lock(mutex());
     const int inside = ++inside_;
-    if (inside > most_inside_) most_inside_ = inside;
+    if (inside > most_inside_)
+      most_inside_ = inside;
     candidates.clear();
     // Re-entering the same locator from inside a call must not deadlock.
     (void)get_spatial_reference();
@@ -88,7 +95,8 @@ public:
   void reverse_geocode(const Geometry::Point& location, double, bool,
                        const std::vector<std::string>*,
                        const std::shared_ptr<Geometry::Spatial_reference>&,
-                       std::vector<Address_candidate>& candidates) override {
+                       std::vector<Address_candidate>& candidates) override
+  {
     std::lock_guard<std::recursive_mutex> lock(mutex());
     candidates.clear();
     Address_candidate c;
@@ -108,7 +116,8 @@ private:
   int most_inside_ = 0;
 };
 
-TEST(Geocoder, is_used_and_destroyed_through_the_base) {
+TEST(Geocoder, is_used_and_destroyed_through_the_base)
+{
   std::atomic<int> destroyed{0};
   {
     std::shared_ptr<Geocoder> locator = std::make_shared<Fixed_locator>(&destroyed);
@@ -130,7 +139,8 @@ TEST(Geocoder, is_used_and_destroyed_through_the_base) {
   EXPECT_EQ(1, destroyed.load());
 }
 
-TEST(Geocoder_concurrency, the_base_mutex_serialises_calls_into_one_locator) {
+TEST(Geocoder_concurrency, the_base_mutex_serialises_calls_into_one_locator)
+{
   std::atomic<int> destroyed{0};
   Fixed_locator locator(&destroyed);
   std::vector<std::thread> threads;
@@ -146,7 +156,8 @@ TEST(Geocoder_concurrency, the_base_mutex_serialises_calls_into_one_locator) {
       }
     });
   }
-  for (auto& thread : threads) thread.join();
+  for (auto& thread : threads)
+    thread.join();
   EXPECT_EQ(1, locator.most_inside());
 }
 

@@ -15,18 +15,22 @@ namespace Wexo_ostrel {
 namespace Geocoding {
 namespace {
 
-std::shared_ptr<Geometry::Polyline> street(std::vector<Geometry::Point_2D> points) {
+std::shared_ptr<Geometry::Polyline> street(std::vector<Geometry::Point_2D> points)
+{
   auto line = std::make_shared<Geometry::Polyline>();
   line->start_path(points[0]);
-  for (std::size_t i = 1; i < points.size(); ++i) line->line_to(points[i]);
+  for (std::size_t i = 1; i < points.size(); ++i)
+    line->line_to(points[i]);
   return line;
 }
 
-Geometry::Point_2D xy(const std::shared_ptr<Geometry::Geometry>& g) {
+Geometry::Point_2D xy(const std::shared_ptr<Geometry::Geometry>& g)
+{
   return static_cast<const Geometry::Point&>(*g).get_xy();
 }
 
-TEST(Geometry_helpers, houses_spread_along_the_street) {
+TEST(Geometry_helpers, houses_spread_along_the_street)
+{
   const auto line = street({{0, 0}, {100, 0}});
   struct Case {
     int from, to;
@@ -57,7 +61,8 @@ TEST(Geometry_helpers, houses_spread_along_the_street) {
   }
 }
 
-TEST(Geometry_helpers, end_offsets_and_streets_without_length) {
+TEST(Geometry_helpers, end_offsets_and_streets_without_length)
+{
   const auto line = street({{0, 0}, {100, 0}});
   Closest_house out;
   // A fractional end offset keeps the houses a tenth away from both ends.
@@ -90,7 +95,8 @@ TEST(Geometry_helpers, end_offsets_and_streets_without_length) {
   EXPECT_DOUBLE_EQ(capped.y, 0);
 }
 
-TEST(Geometry_helpers, vector_measures) {
+TEST(Geometry_helpers, vector_measures)
+{
   EXPECT_EQ(dot({1, 2}, {3, -4}), -5.0);
   EXPECT_EQ(norm({3, 4}), 5.0);
   EXPECT_EQ(dist({1, 1}, {4, 5}), 5.0);
@@ -99,7 +105,8 @@ TEST(Geometry_helpers, vector_measures) {
   EXPECT_DOUBLE_EQ(approx_geo_dist({0, 0}, {3, 4}, 1.0), 5.0);
 }
 
-TEST(Geometry_helpers, tokenize) {
+TEST(Geometry_helpers, tokenize)
+{
   struct Case {
     std::string text;
     char open, close;
@@ -124,14 +131,19 @@ TEST(Geometry_helpers, tokenize) {
   }
 }
 
-TEST(Geometry_helpers, stol_and_wide_digits) {
+TEST(Geometry_helpers, stol_and_wide_digits)
+{
   struct Case {
     std::wstring text;
     std::int32_t value;
     unsigned consumed;
   } cases[] = {
-      {L"42", 42, 2},        {L"  -7x", -7, 4}, {L"+5", 5, 2},
-      {L"abc", 0, 0},        {L"-", 0, 0},      {L"4294967297", 1, 10},
+      {L"42", 42, 2},
+      {L"  -7x", -7, 4},
+      {L"+5", 5, 2},
+      {L"abc", 0, 0},
+      {L"-", 0, 0},
+      {L"4294967297", 1, 10},
       {L"2147483648", -2147483647 - 1, 10},
   };
   for (const Case& c : cases) {

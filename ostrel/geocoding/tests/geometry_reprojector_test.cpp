@@ -29,12 +29,14 @@ struct Mercator_case {
   double lon, lat, x, y;
 };
 
-std::vector<Mercator_case> mercator_cases() {
+std::vector<Mercator_case> mercator_cases()
+{
   std::ifstream in(std::string(GAVLIN_TEST_DATA_DIR) + "/webmercator_points.txt");
   std::vector<Mercator_case> cases;
   std::string line;
   while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
+    if (line.empty() || line[0] == '#')
+      continue;
     std::istringstream fields(line);
     Mercator_case c{};
     fields >> c.lon >> c.lat >> c.x >> c.y;
@@ -43,7 +45,8 @@ std::vector<Mercator_case> mercator_cases() {
   return cases;
 }
 
-TEST(Geometry_reprojector, web_mercator_results_match_cs2cs_and_come_back) {
+TEST(Geometry_reprojector, web_mercator_results_match_cs2cs_and_come_back)
+{
   const auto cases = mercator_cases();
   ASSERT_EQ(cases.size(), 6u);
   Geometry_reprojector reprojector;
@@ -66,19 +69,24 @@ TEST(Geometry_reprojector, web_mercator_results_match_cs2cs_and_come_back) {
   }
 }
 
-TEST(Geometry_reprojector, points_in_one_pass_match_points_one_by_one) {
+TEST(Geometry_reprojector, points_in_one_pass_match_points_one_by_one)
+{
   Geometry_reprojector reprojector;
   reprojector.initialize(Spatial_reference::create(4326), Spatial_reference::create(3857));
   std::vector<std::shared_ptr<Geometry::Geometry>> points;
-  for (const Mercator_case& c : mercator_cases()) points.push_back(std::make_shared<Point>(c.lon, c.lat));
+  for (const Mercator_case& c : mercator_cases())
+    points.push_back(std::make_shared<Point>(c.lon, c.lat));
   std::vector<std::shared_ptr<Geometry::Geometry>> one_by_one;
-  for (const auto& p : points) one_by_one.push_back(reprojector.to_client(p));
+  for (const auto& p : points)
+    one_by_one.push_back(reprojector.to_client(p));
   const auto first = points.front().get();
   ASSERT_TRUE(reprojector.points_to_client(points));
   EXPECT_EQ(points.front().get(), first);
   for (std::size_t i = 0; i < points.size(); ++i) {
-    EXPECT_EQ(static_cast<const Point&>(*points[i]).get_x(), static_cast<const Point&>(*one_by_one[i]).get_x());
-    EXPECT_EQ(static_cast<const Point&>(*points[i]).get_y(), static_cast<const Point&>(*one_by_one[i]).get_y());
+    EXPECT_EQ(static_cast<const Point&>(*points[i]).get_x(),
+              static_cast<const Point&>(*one_by_one[i]).get_x());
+    EXPECT_EQ(static_cast<const Point&>(*points[i]).get_y(),
+              static_cast<const Point&>(*one_by_one[i]).get_y());
   }
 
   // Anything but plain points is left to the one-by-one path, unchanged.
@@ -98,7 +106,8 @@ TEST(Geometry_reprojector, points_in_one_pass_match_points_one_by_one) {
   EXPECT_EQ(static_cast<const Point&>(*kept[0]).get_x(), 3.0);
 }
 
-TEST(Geometry_reprojector, scratch_kept_between_passes_of_other_lengths) {
+TEST(Geometry_reprojector, scratch_kept_between_passes_of_other_lengths)
+{
   // A locator keeps the coordinate scratch from request to request: a
   // short list after a long one must not read the long list's leftovers.
   Geometry_reprojector reprojector;
@@ -120,7 +129,8 @@ TEST(Geometry_reprojector, scratch_kept_between_passes_of_other_lengths) {
   }
 }
 
-TEST(Geometry_reprojector, passes_geometries_through_when_nothing_projects) {
+TEST(Geometry_reprojector, passes_geometries_through_when_nothing_projects)
+{
   const std::shared_ptr<Geometry::Geometry> at = std::make_shared<Point>(10, 20);
   const auto wgs84 = Spatial_reference::create(4326);
   Geometry_reprojector reprojector;
@@ -156,10 +166,13 @@ TEST(Geometry_reprojector, passes_geometries_through_when_nothing_projects) {
 class Half_transformation final : public Geometry::Projection_transformation {
 public:
   Half_transformation(std::shared_ptr<Spatial_reference> in, std::shared_ptr<Spatial_reference> out)
-      : in_(std::move(in)), out_(std::move(out)) {}
+      : in_(std::move(in)), out_(std::move(out))
+  {
+  }
   std::shared_ptr<Spatial_reference> get_input_SR() const override { return in_; }
   std::shared_ptr<Spatial_reference> get_output_SR() const override { return out_; }
-  std::shared_ptr<Projection_transformation> get_inverse() const override {
+  std::shared_ptr<Projection_transformation> get_inverse() const override
+  {
     return std::make_shared<Half_transformation>(out_, in_);
   }
   bool is_identity() const override { return false; }
@@ -169,7 +182,8 @@ private:
   std::shared_ptr<Spatial_reference> in_, out_;
 };
 
-TEST(Geometry_reprojector, a_transformation_without_a_reference_is_unsupported) {
+TEST(Geometry_reprojector, a_transformation_without_a_reference_is_unsupported)
+{
   const auto wgs84 = Spatial_reference::create(4326);
   for (const bool input_missing : {true, false}) {
     Geometry_reprojector reprojector([&](const std::shared_ptr<Spatial_reference>& in,

@@ -33,8 +33,8 @@ const std::vector<std::uint32_t> field_map = {4, 7};
 
 std::shared_ptr<Geometry_storage_impl> open_storage(const std::string& name)
 {
-  auto stream = std::make_shared<Bit_stream>(
-      std::make_shared<index_test::Memory_stream>(index_test::read_file(index_test::data_path(name))));
+  auto stream = std::make_shared<Bit_stream>(std::make_shared<index_test::Memory_stream>(
+      index_test::read_file(index_test::data_path(name))));
   auto storage = std::make_shared<Geometry_storage_impl>();
   storage->initialize(stream, field_map);
   return storage;
@@ -150,7 +150,8 @@ TEST(Geometry_storage, DecodesEveryRecordInOrderAndAtRandom)
     auto storage = open_storage(std::string(c.name) + ".shs");
     ASSERT_EQ(storage->count(), expected.size());
     for (std::uint32_t i = 0; i < storage->count(); ++i)
-      ASSERT_EQ(normalise(describe(*storage->get_geometry(i), c.z, c.m)), normalise(expected[i])) << "record " << i;
+      ASSERT_EQ(normalise(describe(*storage->get_geometry(i), c.z, c.m)), normalise(expected[i]))
+          << "record " << i;
     // Random order goes through evictions and restarts of every block.
     std::vector<std::uint32_t> order(storage->count());
     for (std::uint32_t i = 0; i < order.size(); ++i)
@@ -158,7 +159,8 @@ TEST(Geometry_storage, DecodesEveryRecordInOrderAndAtRandom)
     std::shuffle(order.begin(), order.end(), std::mt19937(7));
     auto fresh = open_storage(std::string(c.name) + ".shs");
     for (const std::uint32_t i : order)
-      ASSERT_EQ(normalise(describe(*fresh->get_geometry(i), c.z, c.m)), normalise(expected[i])) << "record " << i;
+      ASSERT_EQ(normalise(describe(*fresh->get_geometry(i), c.z, c.m)), normalise(expected[i]))
+          << "record " << i;
   }
 }
 
@@ -180,8 +182,9 @@ TEST(Geometry_storage, PolylineEndsAreThoseOfTheDecodedPolyline)
     std::mt19937 coin(12);
     for (const std::uint32_t i : order) {
       const auto geometry = made->get_geometry(i);
-      const bool plain_polyline = geometry->get_geometry_type() == Geometry::Geometry::enum_polyline &&
-                                  !geometry->is_empty() && !c.z && !c.m;
+      const bool plain_polyline =
+          geometry->get_geometry_type() == Geometry::Geometry::enum_polyline &&
+          !geometry->is_empty() && !c.z && !c.m;
       polylines += plain_polyline;
       // Half the records are also made on the storage that tells ends, so
       // that its slots move between the two kinds of read.
@@ -249,16 +252,21 @@ TEST(Geometry_storage, HeaderGivesFieldEnvelopeAndReference)
   EXPECT_EQ(e.ymin, 1995.0);
   EXPECT_GT(e.xmax, 1240.0);
 
-  EXPECT_EQ(open_storage("town_projected_streets.shs")->get_spatial_reference()->get_coordinate_system_type(),
+  EXPECT_EQ(open_storage("town_projected_streets.shs")
+                ->get_spatial_reference()
+                ->get_coordinate_system_type(),
             Spatial_reference::projected);
-  EXPECT_EQ(open_storage("town_geographic_areas.shs")->get_spatial_reference()->get_coordinate_system_type(),
+  EXPECT_EQ(open_storage("town_geographic_areas.shs")
+                ->get_spatial_reference()
+                ->get_coordinate_system_type(),
             Spatial_reference::geographic);
 }
 
 TEST(Geometry_storage, SpatialReferenceTextFallsBackToLocal)
 {
   const std::u16string geographic =
-      u"GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
+      u"GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]"
+      u"],"
       u"PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
   std::u16string with_lone_surrogate = geographic;
   with_lone_surrogate.insert(10, 1, char16_t(0xD800));
@@ -355,9 +363,8 @@ TEST(Geometry_storage, DamagedStoragesAreRefused)
       continue;
     }
     auto storage = open_storage(c.file);
-    EXPECT_THROW(
-        for (std::uint32_t i = 0; i < storage->count(); ++i) storage->get_geometry(i),
-        Unsupported_file_format_exception);
+    EXPECT_THROW(for (std::uint32_t i = 0; i < storage->count(); ++i) storage->get_geometry(i),
+                 Unsupported_file_format_exception);
   }
   try {
     open_storage("shapes_version2.shs");
@@ -375,8 +382,10 @@ TEST(Geometry_storage, CellListsOutsideTheGridOrBlocksAreSkipped)
   for (const char* file : {"shapes_bad_cells.shs", "shapes_huge_grid.shs"}) {
     SCOPED_TRACE(file);
     auto storage = open_storage(file);
-    EXPECT_EQ(storage->get_geometries_indexes(Point_2D(2, 2), 100), (std::vector<std::uint32_t>{0, 1}));
-    EXPECT_EQ(storage->get_blocks_in_bounds({-1000, 1000, -1000, 1000}), (std::vector<std::uint32_t>{0}));
+    EXPECT_EQ(storage->get_geometries_indexes(Point_2D(2, 2), 100),
+              (std::vector<std::uint32_t>{0, 1}));
+    EXPECT_EQ(storage->get_blocks_in_bounds({-1000, 1000, -1000, 1000}),
+              (std::vector<std::uint32_t>{0}));
     EXPECT_EQ(storage->get_blocks_in_bounds({INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX}),
               (std::vector<std::uint32_t>{0}));
   }
@@ -423,7 +432,8 @@ TEST(Geometry_storage, SearchesHoldTheExtentsOfTheBlocksTheyDecode)
     const std::uint64_t searched = storage->blocks_searched();
     EXPECT_GT(searched, 0u);
     for (std::size_t k = 0; k < queries.size(); ++k) {
-      EXPECT_EQ(storage->get_geometries_indexes(queries[k].first, queries[k].second), first[k]) << k;
+      EXPECT_EQ(storage->get_geometries_indexes(queries[k].first, queries[k].second), first[k])
+          << k;
       EXPECT_EQ(narrow->get_geometries_indexes(queries[k].first, queries[k].second), first[k]) << k;
     }
     EXPECT_EQ(storage->blocks_searched(), searched);
@@ -431,7 +441,8 @@ TEST(Geometry_storage, SearchesHoldTheExtentsOfTheBlocksTheyDecode)
     EXPECT_EQ(storage->records_decoded(), 0u);
 
     // A square over everything holds every block; the memory budget sees it.
-    const std::uint32_t before = open_storage(std::string(c.name) + ".shs")->mc_get_unajustable_mem();
+    const std::uint32_t before =
+        open_storage(std::string(c.name) + ".shs")->mc_get_unajustable_mem();
     const auto envelope = storage->get_envelope();
     storage->get_geometries_indexes(Point_2D(envelope->get_xmin(), envelope->get_ymin()), 1e12);
     EXPECT_GE(storage->mc_get_unajustable_mem(), before + 16ull * storage->count());
@@ -444,7 +455,8 @@ TEST(Geometry_storage, SearchesHoldTheExtentsOfTheBlocksTheyDecode)
         EXPECT_EQ(held, nullptr) << "record " << i;
         continue;
       }
-      const bool lone = g->get_geometry_type() == Geometry::Geometry::enum_point && !g->is_empty() && !c.z && !c.m;
+      const bool lone = g->get_geometry_type() == Geometry::Geometry::enum_point &&
+                        !g->is_empty() && !c.z && !c.m;
       const bool two = g->get_geometry_type() != Geometry::Geometry::enum_point && !c.z && !c.m &&
                        static_cast<const Geometry::Multi_path&>(*g).get_point_count() == 2 &&
                        static_cast<const Geometry::Multi_path&>(*g).get_path_count() == 1;
@@ -465,7 +477,8 @@ TEST(Geometry_storage, SearchesHoldTheExtentsOfTheBlocksTheyDecode)
         continue;
       Geometry::Envelope_2D e;
       g->query_envelope(e);
-      EXPECT_TRUE(lower.x < e.xmin && lower.y < e.ymin && e.xmax < upper.x && e.ymax < upper.y) << "record " << i;
+      EXPECT_TRUE(lower.x < e.xmin && lower.y < e.ymin && e.xmax < upper.x && e.ymax < upper.y)
+          << "record " << i;
     }
     if (std::string(c.name).find("addresses") != std::string::npos) {
       EXPECT_GT(points, 0u);
@@ -479,7 +492,8 @@ TEST(Geometry_storage, ADamagedBlockFailsEverySearchThatMeetsIt)
   // The extents of a block are kept only once the whole block decoded.
   auto storage = open_storage("shapes_too_many_points.shs");
   for (int attempt = 0; attempt < 2; ++attempt)
-    EXPECT_THROW(storage->get_geometries_indexes(Point_2D(0, 0), 1e12), Unsupported_file_format_exception);
+    EXPECT_THROW(storage->get_geometries_indexes(Point_2D(0, 0), 1e12),
+                 Unsupported_file_format_exception);
   EXPECT_EQ(storage->blocks_searched(), 0u);
 }
 
@@ -489,8 +503,9 @@ TEST(Geometry_storage, OwnConsumptionCountsTablesSlotsAndScratch)
   // 4 records per block, a 288-byte block buffer, at most 2 parts and 5
   // points a record.
   auto storage = open_storage("shapes_mixed.shs");
-  const std::uint32_t expected = static_cast<std::uint32_t>(sizeof(Geometry_storage_impl)) + 16 * 12 + 4 * 12 * 3 +
-                                 (288 + 4 * 4 + 4) * 10 * 2 + 4 * (2 + 1) + 8 * (5 + 1);
+  const std::uint32_t expected = static_cast<std::uint32_t>(sizeof(Geometry_storage_impl)) +
+                                 16 * 12 + 4 * 12 * 3 + (288 + 4 * 4 + 4) * 10 * 2 + 4 * (2 + 1) +
+                                 8 * (5 + 1);
   EXPECT_EQ(storage->own_consumption(), expected);
   // The budget sees the grid storage's fixed memory on top, and the grid's
   // cache as the only adjustable part.
@@ -511,8 +526,9 @@ TEST(Geometry_storage, MutatedStoragesAreReadOrRefusedWithoutHarm)
       bytes[random() % bytes.size()] ^= static_cast<unsigned char>(1u << (random() % 8));
     try {
       auto storage = std::make_shared<Geometry_storage_impl>();
-      storage->initialize(std::make_shared<Bit_stream>(std::make_shared<index_test::Memory_stream>(bytes)),
-                          field_map);
+      storage->initialize(
+          std::make_shared<Bit_stream>(std::make_shared<index_test::Memory_stream>(bytes)),
+          field_map);
       ++opened;
       for (std::uint32_t i = 0; i < storage->count() && i < 200; ++i)
         storage->get_geometry(i);
@@ -536,7 +552,8 @@ TEST(Geometry_storage, OnlyLongitudesAreSearchedAgainAcrossTheMeridian)
     std::sort(found.begin(), found.end());
     return std::adjacent_find(found.begin(), found.end()) == found.end();
   };
-  for (const char* file : {"town_projected_streets.shs", "town_projected_areas.shs", "shapes_mixed.shs"}) {
+  for (const char* file :
+       {"town_projected_streets.shs", "town_projected_areas.shs", "shapes_mixed.shs"}) {
     SCOPED_TRACE(file);
     auto storage = open_storage(file);
     const std::shared_ptr<Geometry::Envelope> extent = storage->get_envelope();
@@ -545,14 +562,15 @@ TEST(Geometry_storage, OnlyLongitudesAreSearchedAgainAcrossTheMeridian)
     EXPECT_TRUE(all_once(storage->get_geometries_indexes(centre, 1e300)));
     // A box just clear of the data on its right meets nothing, though the
     // same box 360 units back lies over it.
-    const Geometry::Envelope right(extent->get_xmax() + 0.5, extent->get_ymin(), extent->get_xmax() + 360.5,
-                                   extent->get_ymax());
+    const Geometry::Envelope right(extent->get_xmax() + 0.5, extent->get_ymin(),
+                                   extent->get_xmax() + 360.5, extent->get_ymax());
     for (std::uint32_t record = 0; record < storage->count(); ++record)
       EXPECT_FALSE(storage->is_geometry_intersects(record, right)) << record;
   }
   // Longitudes do wrap: every record is found once in place and once
   // across the meridian by a radius that covers the globe.
   auto geographic = open_storage("town_geographic_streets.shs");
-  const std::vector<std::uint32_t> twice = geographic->get_geometries_indexes(Point_2D(179.9, -16.0), 1e300);
+  const std::vector<std::uint32_t> twice =
+      geographic->get_geometries_indexes(Point_2D(179.9, -16.0), 1e300);
   EXPECT_EQ(twice.size(), 2 * std::size_t(geographic->count()));
 }

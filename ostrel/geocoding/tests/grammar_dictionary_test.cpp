@@ -26,9 +26,11 @@ namespace {
 
 using Dict = Grammar_dictionary<int>;
 
-std::vector<int> items_of(const Dict::Value* v) {
+std::vector<int> items_of(const Dict::Value* v)
+{
   std::vector<int> out;
-  for (; v != nullptr; v = v->next) out.push_back(*v->item);
+  for (; v != nullptr; v = v->next)
+    out.push_back(*v->item);
   return out;
 }
 
@@ -39,7 +41,9 @@ const int one = 1, two = 2, three = 3, four = 4;
 class Table_strategy final : public Search_strategy {
 public:
   std::map<wchar_t, Vector> vectors;
-  void get_search_vector(const wchar_t* key, std::uint32_t, std::uint32_t position, Vector& vector) override {
+  void get_search_vector(const wchar_t* key, std::uint32_t, std::uint32_t position,
+                         Vector& vector) override
+  {
     const auto it = vectors.find(key[position]);
     vector = it == vectors.end() ? Vector() : it->second;
   }
@@ -53,18 +57,22 @@ public:
 };
 
 // Every (end offset, items) that successive matches report from text.
-std::vector<std::pair<std::ptrdiff_t, std::vector<int>>> all_matches(const Dict& d, const wchar_t* text) {
+std::vector<std::pair<std::ptrdiff_t, std::vector<int>>> all_matches(const Dict& d,
+                                                                     const wchar_t* text)
+{
   Dict::Match_handle h;
   h.start = h.position = text;
   std::vector<std::pair<std::ptrdiff_t, std::vector<int>>> out;
   while (d.match(h)) {
     out.emplace_back(h.position - text, items_of(h.match->values));
-    if (out.size() > 1000) break;
+    if (out.size() > 1000)
+      break;
   }
   return out;
 }
 
-TEST(Grammar_dictionary, stores_a_text_once_per_folded_form_with_items_newest_first) {
+TEST(Grammar_dictionary, stores_a_text_once_per_folded_form_with_items_newest_first)
+{
   Dict d;
   d.add_string(L"Main", &one);
   d.add_string(L"MAIN", &one);
@@ -88,7 +96,8 @@ TEST(Grammar_dictionary, stores_a_text_once_per_folded_form_with_items_newest_fi
   EXPECT_EQ(0u, d.nodes[d.root].character);
 }
 
-TEST(Grammar_dictionary, finds_only_whole_stored_texts_exactly) {
+TEST(Grammar_dictionary, finds_only_whole_stored_texts_exactly)
+{
   Dict d;
   Dict::Value* v = nullptr;
   EXPECT_FALSE(d.find(L"MAIN", &v));
@@ -100,8 +109,9 @@ TEST(Grammar_dictionary, finds_only_whole_stored_texts_exactly) {
     const wchar_t* key;
     bool found;
     int item;
-  } cases[] = {{L"main", true, 1}, {L"MaInSt", true, 2}, {L"MAI", false, 0}, {L"MAINS", false, 0},
-               {L"MAINSTX", false, 0}, {L"", false, 0}, {L"\u00e9cole", true, 3}};
+  } cases[] = {{L"main", true, 1},      {L"MaInSt", true, 2},   {L"MAI", false, 0},
+               {L"MAINS", false, 0},    {L"MAINSTX", false, 0}, {L"", false, 0},
+               {L"\u00e9cole", true, 3}};
   for (const Case& c : cases) {
     v = nullptr;
     EXPECT_EQ(c.found, d.find(c.key, &v));
@@ -114,7 +124,8 @@ TEST(Grammar_dictionary, finds_only_whole_stored_texts_exactly) {
   EXPECT_EQ(std::vector<int>{4}, items_of(v));
 }
 
-TEST(Grammar_dictionary, fuzzy_find_takes_the_first_word_end_and_never_the_empty_text) {
+TEST(Grammar_dictionary, fuzzy_find_takes_the_first_word_end_and_never_the_empty_text)
+{
   Dict d;
   d.add_string(L"MAINST", &two);
   d.add_string(L"MAIN", &one);
@@ -131,7 +142,8 @@ TEST(Grammar_dictionary, fuzzy_find_takes_the_first_word_end_and_never_the_empty
   EXPECT_EQ(std::vector<int>{1}, items_of(v));
 }
 
-TEST(Grammar_dictionary, exact_match_lists_the_prefixes_shortest_first_then_the_empty_text) {
+TEST(Grammar_dictionary, exact_match_lists_the_prefixes_shortest_first_then_the_empty_text)
+{
   Dict d;
   d.add_string(L"MAIN ST", &two);
   d.add_string(L"MAIN", &one);
@@ -145,7 +157,8 @@ TEST(Grammar_dictionary, exact_match_lists_the_prefixes_shortest_first_then_the_
   EXPECT_TRUE(all_matches(empty, L"MAIN").empty());
 }
 
-TEST(Grammar_dictionary, a_copied_handle_continues_on_its_own) {
+TEST(Grammar_dictionary, a_copied_handle_continues_on_its_own)
+{
   Dict d;
   // Digits have one case form, so the fuzzy walk reaches each text once.
   d.add_string(L"1", &one);
@@ -159,14 +172,17 @@ TEST(Grammar_dictionary, a_copied_handle_continues_on_its_own) {
     ASSERT_TRUE(d.match(h));
     Dict::Match_handle copy = h;
     std::vector<std::ptrdiff_t> a, b;
-    while (d.match(h)) a.push_back(h.position - text);
-    while (d.match(copy)) b.push_back(copy.position - text);
+    while (d.match(h))
+      a.push_back(h.position - text);
+    while (d.match(copy))
+      b.push_back(copy.position - text);
     EXPECT_EQ((std::vector<std::ptrdiff_t>{2, 3}), a);
     EXPECT_EQ(a, b);
   }
 }
 
-TEST(Grammar_dictionary, fuzzy_match_walks_a_subtree_once_per_accepted_case_form) {
+TEST(Grammar_dictionary, fuzzy_match_walks_a_subtree_once_per_accepted_case_form)
+{
   Dict d;
   d.add_string(L"AB1", &one);
   d.add_string(L"", &four);
@@ -176,7 +192,8 @@ TEST(Grammar_dictionary, fuzzy_match_walks_a_subtree_once_per_accepted_case_form
   EXPECT_EQ((Matches{{3, {1}}, {3, {1}}, {3, {1}}, {3, {1}}, {0, {4}}}), all_matches(d, L"ab1"));
 }
 
-TEST(Grammar_dictionary, fuzzy_walk_takes_word_ends_first_and_the_first_substitution_text_only) {
+TEST(Grammar_dictionary, fuzzy_walk_takes_word_ends_first_and_the_first_substitution_text_only)
+{
   Dict d;
   d.add_string(L"A", &one);
   d.add_string(L"AB", &two);
@@ -193,8 +210,14 @@ TEST(Grammar_dictionary, fuzzy_walk_takes_word_ends_first_and_the_first_substitu
     const char* why;
   } cases[] = {
       {L"", {}, {{1, {1}}}, "nothing accepted: only the word end"},
-      {L"", {{L"B", 1}, {L"C", 1}}, {{1, {1}}, {2, {2}}}, "no characters: the first substitution text"},
-      {L"D", {{L"B", 1}, {L"C", 1}}, {{1, {1}}, {2, {4}}}, "characters first; substitutions not reached"},
+      {L"",
+       {{L"B", 1}, {L"C", 1}},
+       {{1, {1}}, {2, {2}}},
+       "no characters: the first substitution text"},
+      {L"D",
+       {{L"B", 1}, {L"C", 1}},
+       {{1, {1}}, {2, {4}}},
+       "characters first; substitutions not reached"},
       {L"DB", {}, {{1, {1}}, {2, {2}}, {2, {4}}}, "candidates in folded order"},
   };
   for (const Case& c : cases) {
@@ -209,7 +232,8 @@ TEST(Grammar_dictionary, fuzzy_walk_takes_word_ends_first_and_the_first_substitu
   }
 }
 
-TEST(Grammar_dictionary, fuzzy_find_accepts_equivalent_characters) {
+TEST(Grammar_dictionary, fuzzy_find_accepts_equivalent_characters)
+{
   Equivalency_table table;
   Transition_item t;
   t.from = L"e";
@@ -229,14 +253,17 @@ TEST(Grammar_dictionary, fuzzy_find_accepts_equivalent_characters) {
   EXPECT_FALSE(d.find(L"mople", &v));
 }
 
-TEST(Synonym_dictionary, keeps_each_group_head_first_then_newest_first) {
+TEST(Synonym_dictionary, keeps_each_group_head_first_then_newest_first)
+{
   Synonym_dictionary d;
-  for (const wchar_t* text : {L"A", L"B", L"C"}) d.add_synonym(text);
+  for (const wchar_t* text : {L"A", L"B", L"C"})
+    d.add_synonym(text);
   d.start_group();
   d.add_synonym(L"D");
   ASSERT_EQ(4u, d.synonyms().size());
   std::wstring group;
-  for (const Synonym* s = d.synonyms()[0]; s != nullptr; s = s->next) group += s->text;
+  for (const Synonym* s = d.synonyms()[0]; s != nullptr; s = s->next)
+    group += s->text;
   EXPECT_EQ(L"ACB", group);
   for (const wchar_t* text : {L"a", L"B", L"c"}) {
     Grammar_dictionary<Synonym>::Value* v = nullptr;
@@ -249,7 +276,8 @@ TEST(Synonym_dictionary, keeps_each_group_head_first_then_newest_first) {
   EXPECT_EQ(d.synonyms()[3], v->item);
 }
 
-TEST(Terminal_dictionary, holds_every_text_of_a_symbol_with_its_value_symbol) {
+TEST(Terminal_dictionary, holds_every_text_of_a_symbol_with_its_value_symbol)
+{
   grammar_test::Street_grammar street;
   Terminal_dictionary d;
   d.initialize(street.street);
@@ -272,27 +300,35 @@ TEST(Terminal_dictionary, holds_every_text_of_a_symbol_with_its_value_symbol) {
 struct Random_texts {
   std::vector<std::wstring> stored;
   std::vector<std::wstring> queries;
-  explicit Random_texts(unsigned seed) {
+  explicit Random_texts(unsigned seed)
+  {
     std::mt19937 rng(seed);
     const std::wstring letters = L"abAB \u00e9\u00c9Z";
     const auto text = [&](std::size_t max_length) {
       std::wstring t;
       const std::size_t n = rng() % (max_length + 1);
-      for (std::size_t i = 0; i < n; ++i) t.push_back(letters[rng() % letters.size()]);
+      for (std::size_t i = 0; i < n; ++i)
+        t.push_back(letters[rng() % letters.size()]);
       return t;
     };
-    for (int i = 0; i < 2000; ++i) stored.push_back(text(6));
-    for (int i = 0; i < 10000; ++i) queries.push_back(i % 2 == 0 ? stored[rng() % stored.size()] : text(6));
+    for (int i = 0; i < 2000; ++i)
+      stored.push_back(text(6));
+    for (int i = 0; i < 10000; ++i)
+      queries.push_back(i % 2 == 0 ? stored[rng() % stored.size()] : text(6));
   }
 };
 
-std::wstring upper(const std::wstring& t) {
+std::wstring upper(const std::wstring& t)
+{
   std::wstring out;
-  for (wchar_t c : t) out.push_back(c == L'\u00e9' ? L'\u00c9' : static_cast<wchar_t>(std::toupper(static_cast<int>(c))));
+  for (wchar_t c : t)
+    out.push_back(c == L'\u00e9' ? L'\u00c9'
+                                 : static_cast<wchar_t>(std::toupper(static_cast<int>(c))));
   return out;
 }
 
-TEST(Grammar_dictionary, agrees_with_a_map_of_upper_cased_texts) {
+TEST(Grammar_dictionary, agrees_with_a_map_of_upper_cased_texts)
+{
   const Random_texts texts(135);
   // As filled; and compacted half way, so that the later half goes into
   // the exact index as it grows.
@@ -302,7 +338,8 @@ TEST(Grammar_dictionary, agrees_with_a_map_of_upper_cased_texts) {
     std::vector<int> ids(texts.stored.size());
     std::map<std::wstring, std::vector<int>> model;
     for (std::size_t i = 0; i < texts.stored.size(); ++i) {
-      if (compacted && i == texts.stored.size() / 2) d.compact();
+      if (compacted && i == texts.stored.size() / 2)
+        d.compact();
       ids[i] = static_cast<int>(i % 7);
       d.add_string(texts.stored[i].c_str(), &ids[i]);
       auto& list = model[upper(texts.stored[i])];
@@ -321,30 +358,38 @@ TEST(Grammar_dictionary, agrees_with_a_map_of_upper_cased_texts) {
       std::vector<std::ptrdiff_t> expected;
       const std::wstring uq = upper(q);
       for (std::size_t n = 1; n <= uq.size(); ++n)
-        if (model.count(uq.substr(0, n)) != 0) expected.push_back(static_cast<std::ptrdiff_t>(n));
-      if (model.count(L"") != 0) expected.push_back(0);
+        if (model.count(uq.substr(0, n)) != 0)
+          expected.push_back(static_cast<std::ptrdiff_t>(n));
+      if (model.count(L"") != 0)
+        expected.push_back(0);
       std::vector<std::ptrdiff_t> got;
-      for (const auto& m : all_matches(d, q.c_str())) got.push_back(m.first);
+      for (const auto& m : all_matches(d, q.c_str()))
+        got.push_back(m.first);
       ASSERT_EQ(expected, got);
     }
   }
 }
 
-std::string items_text(const Dict::Value* v) {
+std::string items_text(const Dict::Value* v)
+{
   std::string out;
-  for (; v != nullptr; v = v->next) out += (out.empty() ? "" : ",") + std::to_string(*v->item);
+  for (; v != nullptr; v = v->next)
+    out += (out.empty() ? "" : ",") + std::to_string(*v->item);
   return out;
 }
 
 // The first limit matches from text as "end:items" and " +" when there are
 // more.
-std::string matches_text(const Dict& d, const std::wstring& text, std::size_t limit) {
+std::string matches_text(const Dict& d, const std::wstring& text, std::size_t limit)
+{
   Dict::Match_handle h;
   h.start = h.position = text.c_str();
   std::string out;
   for (std::size_t n = 0; d.match(h); ++n) {
-    if (n == limit) return out + " +";
-    out += (n == 0 ? "" : " ") + std::to_string(h.position - text.c_str()) + ":" + items_text(h.match->values);
+    if (n == limit)
+      return out + " +";
+    out += (n == 0 ? "" : " ") + std::to_string(h.position - text.c_str()) + ":" +
+           items_text(h.match->values);
   }
   return out;
 }
@@ -356,7 +401,8 @@ std::string matches_text(const Dict& d, const std::wstring& text, std::size_t li
 // may accept nothing and offer substitution texts. Both layouts: as filled,
 // and compacted half way so that the later texts go into the exact index
 // as it grows.
-TEST(Grammar_dictionary, answers_as_the_model_exactly_and_fuzzily_in_both_layouts) {
+TEST(Grammar_dictionary, answers_as_the_model_exactly_and_fuzzily_in_both_layouts)
+{
   using model_output::fields;
   const std::vector<std::string> lines = model_output::gz_lines("grammar_dictionary_cases.txt.gz");
   ASSERT_GT(lines.size(), 50000u);
@@ -367,10 +413,11 @@ TEST(Grammar_dictionary, answers_as_the_model_exactly_and_fuzzily_in_both_layout
 
   std::map<std::string, std::shared_ptr<Search_strategy>> strategies;
   const std::map<std::string, Equivalency_table> tables = equivalency_fixtures::read_tables();
-  for (const auto& [name, sensitivity] : {std::pair<const char*, double>{"tables:60", 60}, {"tables:80", 80},
-                                          {"built-in:80", 80}}) {
+  for (const auto& [name, sensitivity] :
+       {std::pair<const char*, double>{"tables:60", 60}, {"tables:80", 80}, {"built-in:80", 80}}) {
     auto s = std::make_shared<Search_strategy_impl>();
-    s->initialize(std::string(name).rfind("tables", 0) == 0 ? &tables.at("default") : nullptr, nullptr);
+    s->initialize(std::string(name).rfind("tables", 0) == 0 ? &tables.at("default") : nullptr,
+                  nullptr);
     s->set_spelling_sensitivity(sensitivity, nullptr);
     strategies[name] = s;
   }
@@ -378,7 +425,8 @@ TEST(Grammar_dictionary, answers_as_the_model_exactly_and_fuzzily_in_both_layout
   strategies["table"] = table;
 
   std::vector<int> items(40);
-  for (std::size_t i = 0; i < items.size(); ++i) items[i] = static_cast<int>(i);
+  for (std::size_t i = 0; i < items.size(); ++i)
+    items[i] = static_cast<int>(i);
   Dict filled, compacted;
   std::size_t n = 2;
   for (; n < lines.size() && lines[n][0] != 'Q'; ++n) {
@@ -423,17 +471,20 @@ TEST(Grammar_dictionary, answers_as_the_model_exactly_and_fuzzily_in_both_layout
       Dict::Value* v = nullptr;
       const std::string found = d->find(q.c_str(), &v) ? items_text(v) : "-";
       ASSERT_EQ(expected, found + "\t" + matches_text(*d, q, exact ? q.size() + 2 : limit))
-          << (d == &filled ? "as filled" : "compacted") << ", " << (exact ? "exact" : name) << ", '" << f[0]
-          << "' for '" << model_output::utf8(q) << "'";
+          << (d == &filled ? "as filled" : "compacted") << ", " << (exact ? "exact" : name) << ", '"
+          << f[0] << "' for '" << model_output::utf8(q) << "'";
     }
-    if (!exact && f[2] != "-") ++fuzzy_hits[name];
+    if (!exact && f[2] != "-")
+      ++fuzzy_hits[name];
   }
   EXPECT_EQ(10000u, queries);
   // Most lookups should find something, so that the orders are compared.
-  for (const auto& [name, hits] : fuzzy_hits) EXPECT_GT(hits, 4000u) << name;
+  for (const auto& [name, hits] : fuzzy_hits)
+    EXPECT_GT(hits, 4000u) << name;
 }
 
-TEST(Grammar_dictionary, compacting_keeps_every_answer_and_lays_siblings_side_by_side) {
+TEST(Grammar_dictionary, compacting_keeps_every_answer_and_lays_siblings_side_by_side)
+{
   const Random_texts texts(137);
   Dict d;
   std::vector<int> ids(texts.stored.size());
@@ -443,7 +494,8 @@ TEST(Grammar_dictionary, compacting_keeps_every_answer_and_lays_siblings_side_by
   }
   auto fuzzy = std::make_shared<Table_strategy>();
   // A and B stand for each other, Z may also be the text "AZ".
-  for (const wchar_t* c : {L"aAB", L"AAB", L"bAB", L"BAB", L"  ", L"\u00e9\u00c9", L"\u00c9\u00c9", L"zZ", L"ZZ"})
+  for (const wchar_t* c :
+       {L"aAB", L"AAB", L"bAB", L"BAB", L"  ", L"\u00e9\u00c9", L"\u00c9\u00c9", L"zZ", L"ZZ"})
     fuzzy->vectors[c[0]].characters = c + 1;
   fuzzy->vectors[L'z'].substitutions = fuzzy->vectors[L'Z'].substitutions = {{L"AZ", 1}};
   // Everything the dictionary answers for every query.
@@ -455,7 +507,8 @@ TEST(Grammar_dictionary, compacting_keeps_every_answer_and_lays_siblings_side_by
       a += d.find(q.c_str(), &v) ? "f" + std::to_string(items_of(v).size()) : "-";
       v = nullptr;
       a += d._find(q.c_str(), fuzzy, &v) ? "z" + std::to_string(items_of(v).size()) : "-";
-      for (const auto& m : all_matches(d, q.c_str())) a += " " + std::to_string(m.first);
+      for (const auto& m : all_matches(d, q.c_str()))
+        a += " " + std::to_string(m.first);
       out.push_back(a);
     }
     return out;
@@ -484,13 +537,16 @@ TEST(Grammar_dictionary, compacting_keeps_every_answer_and_lays_siblings_side_by
   EXPECT_EQ(before, answers());
 }
 
-TEST(Grammar_dictionary_concurrency, serves_eight_readers_at_once) {
+TEST(Grammar_dictionary_concurrency, serves_eight_readers_at_once)
+{
   const Random_texts texts(136);
   // As filled, and compacted (the exact look-ups then go through the index).
   for (const bool compacted : {false, true}) {
     Dict d;
-    for (const std::wstring& t : texts.stored) d.add_string(t.c_str(), &one);
-    if (compacted) d.compact();
+    for (const std::wstring& t : texts.stored)
+      d.add_string(t.c_str(), &one);
+    if (compacted)
+      d.compact();
     auto exact = std::make_shared<Exact_search_strategy>();
     std::vector<std::size_t> expected;
     for (const std::wstring& q : texts.queries) {
@@ -505,12 +561,15 @@ TEST(Grammar_dictionary_concurrency, serves_eight_readers_at_once) {
         for (std::size_t i = r; i < texts.queries.size(); i += 2) {
           const std::wstring& q = texts.queries[i];
           Dict::Value* v = nullptr;
-          const std::size_t got = (d.find(q.c_str(), &v) ? 1u : 0u) + all_matches(d, q.c_str()).size() +
+          const std::size_t got = (d.find(q.c_str(), &v) ? 1u : 0u) +
+                                  all_matches(d, q.c_str()).size() +
                                   (d._find(q.c_str(), exact, &v) ? 1u : 0u);
-          if (got != expected[i]) ++mismatches[r];
+          if (got != expected[i])
+            ++mismatches[r];
         }
       });
-    for (std::thread& t : readers) t.join();
+    for (std::thread& t : readers)
+      t.join();
     EXPECT_EQ(std::vector<std::size_t>(8, 0), mismatches);
   }
 }

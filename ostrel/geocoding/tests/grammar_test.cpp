@@ -14,7 +14,9 @@ namespace {
 using grammar_test::Grammar;
 using grammar_test::Street_grammar;
 
-TEST(Grammar_alternative, initialize_makes_header_symbol_states_and_terminator_in_their_initial_form) {
+TEST(Grammar_alternative,
+     initialize_makes_header_symbol_states_and_terminator_in_their_initial_form)
+{
   for (std::uint32_t count : {0u, 1u, 3u}) {
     SCOPED_TRACE(count);
     Alternative a;
@@ -40,7 +42,8 @@ TEST(Grammar_alternative, initialize_makes_header_symbol_states_and_terminator_i
   }
 }
 
-TEST(Grammar_alternative, initialize_again_drops_the_old_states_and_name) {
+TEST(Grammar_alternative, initialize_again_drops_the_old_states_and_name)
+{
   Alternative a;
   a.initialize(2, "First", false);
   a.states[1].separators = std::make_unique<Charset>();
@@ -52,7 +55,8 @@ TEST(Grammar_alternative, initialize_again_drops_the_old_states_and_name) {
   EXPECT_TRUE(a.states[2].search_name.empty());
 }
 
-TEST(Grammar_alternative, a_long_chain_is_destroyed_without_deep_recursion) {
+TEST(Grammar_alternative, a_long_chain_is_destroyed_without_deep_recursion)
+{
   auto head = std::make_unique<Alternative>();
   Alternative* tail = head.get();
   for (int i = 0; i < 200000; ++i) {
@@ -63,7 +67,8 @@ TEST(Grammar_alternative, a_long_chain_is_destroyed_without_deep_recursion) {
   SUCCEED();
 }
 
-TEST(Grammar_symbol, get_first_alternative_skips_disabled_and_extent_alternatives) {
+TEST(Grammar_symbol, get_first_alternative_skips_disabled_and_extent_alternatives)
+{
   Grammar g;
   const Symbol& word = g.terminal(L"MAIN");
   struct Case {
@@ -76,7 +81,10 @@ TEST(Grammar_symbol, get_first_alternative_skips_disabled_and_extent_alternative
       {"all disabled", {{false, false}, {false, false}}, true, -1},
       {"only one needing an extent, none set", {{false, false}, {true, true}}, false, -1},
       {"only one needing an extent, one set", {{false, false}, {true, true}}, true, 1},
-      {"extent alternative skipped for the next enabled", {{true, true}, {false, false}, {true, false}}, false, 2},
+      {"extent alternative skipped for the next enabled",
+       {{true, true}, {false, false}, {true, false}},
+       false,
+       2},
       {"the first enabled when an extent is set", {{true, true}, {true, false}}, true, 0},
   };
   for (const Case& c : cases) {
@@ -93,7 +101,8 @@ TEST(Grammar_symbol, get_first_alternative_skips_disabled_and_extent_alternative
   }
 }
 
-TEST(Grammar_symbol, the_null_alternative_is_one_object_with_a_header_and_a_terminator) {
+TEST(Grammar_symbol, the_null_alternative_is_one_object_with_a_header_and_a_terminator)
+{
   const Alternative* none = Alternative::null_instance();
   EXPECT_EQ(none, Alternative::null_instance());
   EXPECT_TRUE(none->enabled);
@@ -103,7 +112,8 @@ TEST(Grammar_symbol, the_null_alternative_is_one_object_with_a_header_and_a_term
   EXPECT_EQ(nullptr, none->next);
 }
 
-TEST(Grammar_symbol, reset_keeps_name_and_literal_and_makes_a_plain_terminal) {
+TEST(Grammar_symbol, reset_keeps_name_and_literal_and_makes_a_plain_terminal)
+{
   Street_grammar street;
   Symbol& s = street.street;
   s.literal = L"X";
@@ -137,7 +147,8 @@ struct Counted {
   int& alive_;
 };
 
-TEST(Grammar_symbol, owned_objects_go_with_their_owner_through_their_own_destructor) {
+TEST(Grammar_symbol, owned_objects_go_with_their_owner_through_their_own_destructor)
+{
   int alive = 0;
   {
     Owned_ptr<Counted> held = own(std::make_unique<Counted>(alive));
@@ -146,7 +157,8 @@ TEST(Grammar_symbol, owned_objects_go_with_their_owner_through_their_own_destruc
   EXPECT_EQ(0, alive);
 }
 
-TEST(Grammar_symbol, log_forms_of_symbols_and_alternatives) {
+TEST(Grammar_symbol, log_forms_of_symbols_and_alternatives)
+{
   Street_grammar street;
   std::string out = "kept ";
   street.zone.append_to_log(out);

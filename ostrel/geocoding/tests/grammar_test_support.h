@@ -16,7 +16,8 @@ using Wexo_ostrel::Geocoding::Symbol;
 
 class Grammar {
 public:
-  Symbol& terminal(const std::wstring& literal, const std::string& name = std::string()) {
+  Symbol& terminal(const std::wstring& literal, const std::string& name = std::string())
+  {
     Symbol& s = add(name, Symbol::terminal);
     s.literal = literal;
     return s;
@@ -27,7 +28,9 @@ public:
   Symbol& input(const std::string& name) { return add(name, Symbol::input); }
 
   // Appends an alternative over the given symbols to the end of the chain.
-  Alternative& alternative(Symbol& owner, const std::vector<const Symbol*>& symbols, bool needs_extent = false) {
+  Alternative& alternative(Symbol& owner, const std::vector<const Symbol*>& symbols,
+                           bool needs_extent = false)
+  {
     auto made = std::make_unique<Alternative>();
     made->initialize(static_cast<std::uint32_t>(symbols.size()), std::string(), needs_extent);
     for (std::size_t i = 0; i < symbols.size(); ++i) {
@@ -35,13 +38,15 @@ public:
       made->states[i + 1].weight = 1.0;
     }
     std::unique_ptr<Alternative>* slot = &owner.alternatives;
-    while (*slot) slot = &(*slot)->next;
+    while (*slot)
+      slot = &(*slot)->next;
     *slot = std::move(made);
     return **slot;
   }
 
 private:
-  Symbol& add(const std::string& name, std::uint8_t type) {
+  Symbol& add(const std::string& name, std::uint8_t type)
+  {
     symbols_.push_back(std::make_unique<Symbol>());
     symbols_.back()->name = name;
     symbols_.back()->type = type;
@@ -67,7 +72,8 @@ struct Street_grammar {
   Symbol& zone = g.input("Zone");
   Symbol& street = g.non_terminal("Street");
 
-  Street_grammar() {
+  Street_grammar()
+  {
     g.alternative(direction, {&north});
     g.alternative(direction, {&north_word});
     name.value_symbol = true;

@@ -29,38 +29,48 @@ struct Opened {
   std::shared_ptr<Halvenn_configuration> configuration;
   std::unique_ptr<Halvenn_locator> locator;
 
-  explicit Opened(std::shared_ptr<Property_set> description = nullptr) {
+  explicit Opened(std::shared_ptr<Property_set> description = nullptr)
+  {
     configuration = locator_test::plain_configuration(std::move(description));
   }
-  Halvenn_locator& open() {
+  Halvenn_locator& open()
+  {
     locator = std::make_unique<Halvenn_locator>(configuration, search);
     return *locator;
   }
-  std::vector<Address_candidate> geocode(bool match, const std::vector<std::string>* wanted = nullptr,
-                                         const std::shared_ptr<Geometry::Spatial_reference>& sr = nullptr,
-                                         std::shared_ptr<Geometry::Envelope> extent = nullptr) {
+  std::vector<Address_candidate>
+  geocode(bool match, const std::vector<std::string>* wanted = nullptr,
+          const std::shared_ptr<Geometry::Spatial_reference>& sr = nullptr,
+          std::shared_ptr<Geometry::Envelope> extent = nullptr)
+  {
     std::vector<Address_candidate> out{Address_candidate()};
     locator->geocode_address({{"Street", "1 Main St"}}, match, false, wanted, extent, sr, out);
     return out;
   }
 };
 
-std::vector<std::string> names(const std::vector<Field>& fields) {
+std::vector<std::string> names(const std::vector<Field>& fields)
+{
   std::vector<std::string> out;
-  for (const Field& f : fields) out.push_back(f.name);
+  for (const Field& f : fields)
+    out.push_back(f.name);
   return out;
 }
 
-template <typename E> bool raises(const std::function<void()>& call, std::int32_t code) {
+template <typename E>
+bool raises(const std::function<void()>& call, std::int32_t code)
+{
   try {
     call();
   } catch (const E& e) {
-    return e.code() == code && e.component() == Common::component_geocoding && std::string(e.message()).empty();
+    return e.code() == code && e.component() == Common::component_geocoding &&
+           std::string(e.message()).empty();
   }
   return false;
 }
 
-TEST(Halvenn_locator, opens_with_the_fields_and_settings_of_its_configuration) {
+TEST(Halvenn_locator, opens_with_the_fields_and_settings_of_its_configuration)
+{
   Opened o;
   Halvenn_locator& l = o.open();
   ASSERT_EQ(l.get_address_fields().size(), 2u);
@@ -87,9 +97,12 @@ TEST(Halvenn_locator, opens_with_the_fields_and_settings_of_its_configuration) {
   EXPECT_NE(l.get_spatial_reference(), nullptr);
 
   // Entries of the description file override the configuration's.
-  Opened overridden(properties({{"MinimumMatchScore", L"75"}, {"MinimumCandidateScore", L"30.5"},
-                                {"ExactPresearch", L"TRUE"}, {"Description", L"mine"},
-                                {"SideOffset", L"3"}, {"SideOffsetUnits", L"ReferenceDataUnits"},
+  Opened overridden(properties({{"MinimumMatchScore", L"75"},
+                                {"MinimumCandidateScore", L"30.5"},
+                                {"ExactPresearch", L"TRUE"},
+                                {"Description", L"mine"},
+                                {"SideOffset", L"3"},
+                                {"SideOffsetUnits", L"ReferenceDataUnits"},
                                 {"ShowOff", L"true"}}));
   Halvenn_locator& m = overridden.open();
   EXPECT_EQ(m.min_match_score(), 75.0);
@@ -100,7 +113,8 @@ TEST(Halvenn_locator, opens_with_the_fields_and_settings_of_its_configuration) {
   EXPECT_EQ(names(m.get_candidate_fields()), (std::vector<std::string>{"Side", "X", "Off"}));
 }
 
-TEST(Halvenn_locator, refuses_a_search_without_spatial_reference_and_an_empty_address) {
+TEST(Halvenn_locator, refuses_a_search_without_spatial_reference_and_an_empty_address)
+{
   Opened o;
   o.search = std::make_shared<Scripted_search>(nullptr);
   EXPECT_TRUE(raises<Unsupported_spatial_reference_exception>([&] { o.open(); }, 4002));
@@ -115,14 +129,15 @@ TEST(Halvenn_locator, refuses_a_search_without_spatial_reference_and_an_empty_ad
   EXPECT_TRUE(e.search->forward_calls.empty());
 }
 
-TEST(Halvenn_locator, thresholds_and_exact_presearch) {
+TEST(Halvenn_locator, thresholds_and_exact_presearch)
+{
   const struct {
     bool presearch;
     bool match;
-    std::vector<double> first_run;  // empty: the first run finds nothing
+    std::vector<double> first_run; // empty: the first run finds nothing
     std::vector<double> second_run;
     std::size_t runs;
-    std::vector<double> kept;  // scores of the results, in percent
+    std::vector<double> kept; // scores of the results, in percent
   } cases[] = {
       {false, true, {0.9, 0.8999, 0.95}, {}, 1, {90, 95}},
       {false, false, {0.9, 0.1, 0.0999}, {}, 1, {90, 10}},
@@ -138,7 +153,8 @@ TEST(Halvenn_locator, thresholds_and_exact_presearch) {
     Opened o(properties({{"ExactPresearch", c.presearch ? L"1" : L"0"}}));
     for (const auto* run : {&c.first_run, &c.second_run}) {
       Candidate_list list;
-      for (double s : *run) list.push_back(scored(s));
+      for (double s : *run)
+        list.push_back(scored(s));
       o.search->forward_runs.push_back(list);
     }
     o.open();
@@ -149,11 +165,13 @@ TEST(Halvenn_locator, thresholds_and_exact_presearch) {
       EXPECT_FALSE(o.search->forward_calls[1].exact);
     }
     ASSERT_EQ(out.size(), c.kept.size());
-    for (std::size_t i = 0; i < out.size(); ++i) EXPECT_NEAR(out[i].score, c.kept[i], 1e-9);
+    for (std::size_t i = 0; i < out.size(); ++i)
+      EXPECT_NEAR(out[i].score, c.kept[i], 1e-9);
   }
 }
 
-TEST(Halvenn_locator, attributes_of_wanted_and_built_in_fields) {
+TEST(Halvenn_locator, attributes_of_wanted_and_built_in_fields)
+{
   const std::vector<std::string> side{" Side\t"};
   const std::vector<std::string> all{"nothing", "*"};
   const std::vector<std::string> none;
@@ -162,10 +180,8 @@ TEST(Halvenn_locator, attributes_of_wanted_and_built_in_fields) {
     const std::vector<std::string>* wanted;
     std::vector<std::string> keys;
   } cases[] = {
-      {nullptr, {"Match_addr", "Score"}},
-      {&none, {"Match_addr", "Score"}},
-      {&side, {"Match_addr", "Score", "Side"}},
-      {&all, {"Match_addr", "Score", "Side", "X"}},
+      {nullptr, {"Match_addr", "Score"}},       {&none, {"Match_addr", "Score"}},
+      {&side, {"Match_addr", "Score", "Side"}}, {&all, {"Match_addr", "Score", "Side", "X"}},
       {&hidden, {"Match_addr", "Score"}},
   };
   for (const auto& c : cases) {
@@ -175,7 +191,8 @@ TEST(Halvenn_locator, attributes_of_wanted_and_built_in_fields) {
     const auto out = o.geocode(false, c.wanted);
     ASSERT_EQ(out.size(), 1u);
     std::vector<std::string> keys;
-    for (const auto& a : out[0].attributes) keys.push_back(a.first);
+    for (const auto& a : out[0].attributes)
+      keys.push_back(a.first);
     std::sort(keys.begin(), keys.end());
     EXPECT_EQ(keys, c.keys);
     EXPECT_EQ(out[0].address, "12 ELM ST");
@@ -193,11 +210,13 @@ TEST(Halvenn_locator, attributes_of_wanted_and_built_in_fields) {
   }
 }
 
-TEST(Halvenn_locator, results_and_extents_in_the_callers_spatial_reference) {
+TEST(Halvenn_locator, results_and_extents_in_the_callers_spatial_reference)
+{
   // The first line of the cs2cs fixture.
   std::ifstream in(std::string(GAVLIN_TEST_DATA_DIR) + "/webmercator_points.txt");
   std::string line;
-  while (std::getline(in, line) && line[0] == '#') {}
+  while (std::getline(in, line) && line[0] == '#') {
+  }
   std::istringstream fields(line);
   double lon, lat, x, y;
   fields >> lon >> lat >> x >> y;
@@ -239,7 +258,8 @@ TEST(Halvenn_locator, results_and_extents_in_the_callers_spatial_reference) {
   EXPECT_EQ(o.search->forward_calls.at(1).extent, nullptr);
 }
 
-TEST(Halvenn_locator, a_failing_candidate_keeps_earlier_results_and_releases_the_locator) {
+TEST(Halvenn_locator, a_failing_candidate_keeps_earlier_results_and_releases_the_locator)
+{
   Opened o;
   auto no_geometry = candidate_test::candidate(1.0, {}, nullptr);
   o.search->forward_runs = {{scored(1.0, L"FIRST"), no_geometry, scored(1.0)}};
@@ -258,20 +278,27 @@ TEST(Halvenn_locator, a_failing_candidate_keeps_earlier_results_and_releases_the
 class Failing_search final : public Address_search {
 public:
   void find_address(const Address&, bool, bool, const std::shared_ptr<Geometry::Envelope>&,
-                    Candidate_list&) override {
+                    Candidate_list&) override
+  {
     throw std::runtime_error("index unreadable");
   }
-  void find_location(const Geometry::Point&, double, double, const std::string&, Candidate_list&) override {}
-  std::shared_ptr<Geometry::Spatial_reference> get_spatial_reference() const override {
+  void find_location(const Geometry::Point&, double, double, const std::string&,
+                     Candidate_list&) override
+  {
+  }
+  std::shared_ptr<Geometry::Spatial_reference> get_spatial_reference() const override
+  {
     return Geometry::Spatial_reference::create(4326);
   }
 };
 
-TEST(Halvenn_locator, each_answer_replaces_the_last_and_a_failure_leaves_none) {
+TEST(Halvenn_locator, each_answer_replaces_the_last_and_a_failure_leaves_none)
+{
   // The caller's vector is reused: the previous answer is released late,
   // yet must never show through a smaller answer or a failure.
   Opened o;
-  o.search->forward_runs = {{scored(1.0, L"A"), scored(1.0, L"B"), scored(1.0, L"C")}, {scored(1.0, L"D")}};
+  o.search->forward_runs = {{scored(1.0, L"A"), scored(1.0, L"B"), scored(1.0, L"C")},
+                            {scored(1.0, L"D")}};
   Halvenn_locator& l = o.open();
   const auto mercator = Geometry::Spatial_reference::create(3857);
   std::vector<Address_candidate> out;
@@ -282,12 +309,14 @@ TEST(Halvenn_locator, each_answer_replaces_the_last_and_a_failure_leaves_none) {
   EXPECT_EQ(out[0].address, "D");
 
   Halvenn_locator failing(o.configuration, std::make_shared<Failing_search>());
-  EXPECT_THROW(failing.geocode_address({{"Street", "x"}}, true, false, nullptr, nullptr, mercator, out),
-               std::runtime_error);
+  EXPECT_THROW(
+      failing.geocode_address({{"Street", "x"}}, true, false, nullptr, nullptr, mercator, out),
+      std::runtime_error);
   EXPECT_TRUE(out.empty());
 }
 
-TEST(Halvenn_locator, reverse_geocoding) {
+TEST(Halvenn_locator, reverse_geocoding)
+{
   Opened o;
   o.search->reverse_answer = {scored(0.42, L"9 OAK AVE"), scored(0.1, L"11 OAK AVE")};
   Halvenn_locator& l = o.open();
@@ -304,7 +333,8 @@ TEST(Halvenn_locator, reverse_geocoding) {
   const std::vector<std::string> all{"*"};
   l.reverse_geocode(Geometry::Point(1, 2), 100.0, false, &all, nullptr, out);
   ASSERT_EQ(out.size(), 2u);
-  for (const auto& c : out) EXPECT_EQ(c.score, 100.0);
+  for (const auto& c : out)
+    EXPECT_EQ(c.score, 100.0);
   EXPECT_EQ(out[1].address, "11 OAK AVE");
   // The reverse mode's own fields, chosen by their reverse visibility (its
   // Side is hidden from forward candidates only).
@@ -323,14 +353,16 @@ TEST(Halvenn_locator, reverse_geocoding) {
   Opened i(properties({{"supportsIntersections", L"true"}}));
   Halvenn_locator& crossing = i.open();
   EXPECT_TRUE(raises<Invalid_locator_properties_exception>(
-      [&] { crossing.reverse_geocode(Geometry::Point(1, 2), 10.0, true, nullptr, nullptr, out); }, 4007));
+      [&] { crossing.reverse_geocode(Geometry::Point(1, 2), 10.0, true, nullptr, nullptr, out); },
+      4007));
   ASSERT_EQ(i.search->reverse_calls.size(), 1u);
   EXPECT_EQ(i.search->reverse_calls[0].mode, "Intersection");
 }
 
 // Adds a datasource field Street with an output field reading it, and a
 // computed Pct_along, to the plain configuration.
-void add_street_fields(Halvenn_configuration& configuration) {
+void add_street_fields(Halvenn_configuration& configuration)
+{
   Mapping_schema& schema = configuration.mapping_schema();
   Mapping_schema::Datasource_field street;
   street.name = "Street";
@@ -355,7 +387,8 @@ void add_street_fields(Halvenn_configuration& configuration) {
   schema.output_fields.push_back(std::move(pct));
 }
 
-TEST(Halvenn_locator, intersections_carry_both_streets_under_numbered_names) {
+TEST(Halvenn_locator, intersections_carry_both_streets_under_numbered_names)
+{
   Opened o(properties({{"supportsIntersections", L"true"}}));
   add_street_fields(*o.configuration);
   auto first = scored(1.0);
@@ -371,10 +404,12 @@ TEST(Halvenn_locator, intersections_carry_both_streets_under_numbered_names) {
   crossing->add_source_candidate(second);
   o.search->forward_runs = {{crossing, scored(0.93)}};
   Halvenn_locator& l = o.open();
-  EXPECT_EQ(names(l.get_intersection_candidate_fields()),
-            (std::vector<std::string>{"Side", "X", "Street1", "Pct_along1", "Street2", "Pct_along2"}));
+  EXPECT_EQ(
+      names(l.get_intersection_candidate_fields()),
+      (std::vector<std::string>{"Side", "X", "Street1", "Pct_along1", "Street2", "Pct_along2"}));
   EXPECT_EQ(l.get_intersection_candidate_fields()[2].alias, "Street name1");
-  EXPECT_EQ(names(l.get_candidate_fields()), (std::vector<std::string>{"Side", "X", "Street", "Pct_along"}));
+  EXPECT_EQ(names(l.get_candidate_fields()),
+            (std::vector<std::string>{"Side", "X", "Street", "Pct_along"}));
 
   const std::vector<std::string> all{"*"};
   const auto out = o.geocode(false, &all);
@@ -394,18 +429,22 @@ TEST(Halvenn_locator, intersections_carry_both_streets_under_numbered_names) {
   EXPECT_EQ(out[1].attributes.count("Street1"), 0u);
 }
 
-TEST(Halvenn_locator, file_names_beside_the_description_file) {
+TEST(Halvenn_locator, file_names_beside_the_description_file)
+{
   const struct {
     const char* path;
     const char* expected;
   } cases[] = {
-      {"a/b/City.loc", "a/b/City.locb"}, {"City", "City.locb"},     {"v1.2/City", "v1.2/City.locb"},
-      {"City.tar.loc", "City.tar.locb"}, {"a\\b.c\\d", "a\\b.c\\d.locb"}, {"dir/..", "dir/...locb"},
+      {"a/b/City.loc", "a/b/City.locb"}, {"City", "City.locb"},
+      {"v1.2/City", "v1.2/City.locb"},   {"City.tar.loc", "City.tar.locb"},
+      {"a\\b.c\\d", "a\\b.c\\d.locb"},   {"dir/..", "dir/...locb"},
   };
-  for (const auto& c : cases) EXPECT_EQ(replace_extension(c.path, ".locb"), c.expected) << c.path;
+  for (const auto& c : cases)
+    EXPECT_EQ(replace_extension(c.path, ".locb"), c.expected) << c.path;
 }
 
-TEST(Halvenn_locator_concurrency, requests_on_one_locator_are_served_one_at_a_time) {
+TEST(Halvenn_locator_concurrency, requests_on_one_locator_are_served_one_at_a_time)
+{
   Opened o;
   o.search->forward_runs = {{scored(1.0), scored(0.95)}};
   o.search->reverse_answer = {scored(1.0)};
@@ -423,8 +462,10 @@ TEST(Halvenn_locator_concurrency, requests_on_one_locator_are_served_one_at_a_ti
         locator.reverse_geocode(Geometry::Point(1, 2), 10.0, false, &all, nullptr, out);
       else
         locator.geocode_address({{"Street", "1 Main"}}, false, false, &all, nullptr, nullptr, out);
-      if (out.size() != expected || out[0].attributes.at("Match_addr") != "1 MAIN ST") ++wrong;
-      if (locator.get_spatial_reference() == nullptr) ++wrong;
+      if (out.size() != expected || out[0].attributes.at("Match_addr") != "1 MAIN ST")
+        ++wrong;
+      if (locator.get_spatial_reference() == nullptr)
+        ++wrong;
     }
   };
   std::thread a(work, std::ref(l), false, 2u);

@@ -19,7 +19,9 @@ namespace Wexo_ostrel {
 namespace Geocoding {
 namespace {
 
-void add_output(Mapping_schema& schema, const std::string& name, Virtual_value* value, std::int32_t source = -1) {
+void add_output(Mapping_schema& schema, const std::string& name, Virtual_value* value,
+                std::int32_t source = -1)
+{
   Mapping_schema::Output_field f;
   f.type = 1;
   f.name = name;
@@ -31,7 +33,8 @@ void add_output(Mapping_schema& schema, const std::string& name, Virtual_value* 
   schema.output_fields.push_back(std::move(f));
 }
 
-TEST(Halvenn_locator_town, geocodes_town_addresses_through_the_parser) {
+TEST(Halvenn_locator_town, geocodes_town_addresses_through_the_parser)
+{
   parser_test::Town_grammar town;
   Mapping_schema& schema = town.l.config->mapping_schema();
   add_output(schema, "Score", new Virtual_value_component("Score", Variant()));
@@ -39,7 +42,8 @@ TEST(Halvenn_locator_town, geocodes_town_addresses_through_the_parser) {
   add_output(schema, "Street", new Virtual_value_db(0), 0);
   add_output(schema, "City", new Virtual_value_db(1), 1);
   // What the matcher scored the street component.
-  add_output(schema, "Street_score", new Virtual_value_component("component_score.street", Variant()));
+  add_output(schema, "Street_score",
+             new Virtual_value_component("component_score.street", Variant()));
   Halvenn_locator locator(town.l.config, town.parser);
   ASSERT_NE(locator.get_spatial_reference(), nullptr);
 
@@ -58,16 +62,19 @@ TEST(Halvenn_locator_town, geocodes_town_addresses_through_the_parser) {
     SCOPED_TRACE(street + " / " + city);
     std::set<std::pair<double, double>> places;
     for (const auto& r : rows)
-      if (r.street == row.street && r.city == row.city) places.insert({r.x, r.y});
+      if (r.street == row.street && r.city == row.city)
+        places.insert({r.x, r.y});
 
     std::vector<Address_candidate> out;
-    locator.geocode_address({{"Address", street + " " + city}}, true, false, &wanted, nullptr, nullptr, out);
+    locator.geocode_address({{"Address", street + " " + city}}, true, false, &wanted, nullptr,
+                            nullptr, out);
     ASSERT_FALSE(out.empty());
     // With the default match threshold only the records of that street and
     // city are left, each at one of their places.
     for (const Address_candidate& c : out) {
       EXPECT_GE(c.score, 90.0);
-      if (c.score < 100.0) continue;
+      if (c.score < 100.0)
+        continue;
       EXPECT_EQ(c.attributes.at("Street"), street);
       EXPECT_EQ(c.attributes.at("City"), city);
       EXPECT_EQ(c.attributes.at("Street_score"), "100");
@@ -78,7 +85,8 @@ TEST(Halvenn_locator_town, geocodes_town_addresses_through_the_parser) {
   }
 }
 
-TEST(Halvenn_locator_town, reverse_geocodes_the_nearest_town_record) {
+TEST(Halvenn_locator_town, reverse_geocodes_the_nearest_town_record)
+{
   parser_test::Town_grammar town;
   Mapping_schema& schema = town.l.config->mapping_schema();
   Mapping_schema::Reverse_geocoding& mode = schema.reverse_geocodings["Address"];
@@ -106,7 +114,8 @@ TEST(Halvenn_locator_town, reverse_geocodes_the_nearest_town_record) {
     double x = 0, y = 0, radius = 0;
     query >> x >> y >> radius;
     double best = std::numeric_limits<double>::infinity();
-    for (const auto& row : rows) best = std::min(best, std::hypot(row.x - x, row.y - y));
+    for (const auto& row : rows)
+      best = std::min(best, std::hypot(row.x - x, row.y - y));
     std::vector<Address_candidate> out;
     locator.reverse_geocode(Geometry::Point(x, y), radius, false, &wanted, nullptr, out);
     if (best > radius) {
@@ -121,9 +130,11 @@ TEST(Halvenn_locator_town, reverse_geocodes_the_nearest_town_record) {
     // The attributes are those of a record at that place.
     bool matches = false;
     for (const auto& row : rows)
-      matches = matches || (row.x == at.get_x() && row.y == at.get_y() &&
-                            out[0].attributes.at("Street") == std::string(row.street.begin(), row.street.end()) &&
-                            out[0].attributes.at("City") == std::string(row.city.begin(), row.city.end()));
+      matches =
+          matches ||
+          (row.x == at.get_x() && row.y == at.get_y() &&
+           out[0].attributes.at("Street") == std::string(row.street.begin(), row.street.end()) &&
+           out[0].attributes.at("City") == std::string(row.city.begin(), row.city.end()));
     EXPECT_TRUE(matches) << line;
   }
   EXPECT_GT(answered, 0);

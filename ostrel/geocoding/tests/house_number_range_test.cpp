@@ -20,13 +20,17 @@ namespace Geocoding {
 namespace {
 
 // "ok;num;den;letter;T:text,..." as the case writer prints a parse.
-std::wstring describe(bool ok, const Parsed_range_groups& g) {
-  if (!ok) return L"fail";
-  std::wstring out = L"ok;" + std::to_wstring(g.numerator_) + L";" + std::to_wstring(g.denominator_) + L";";
+std::wstring describe(bool ok, const Parsed_range_groups& g)
+{
+  if (!ok)
+    return L"fail";
+  std::wstring out =
+      L"ok;" + std::to_wstring(g.numerator_) + L";" + std::to_wstring(g.denominator_) + L";";
   out += g.letter_ ? std::wstring(1, g.letter_) : std::wstring(L"0");
   out += L";";
   for (std::size_t i = 0; i < g.groups_.size(); ++i) {
-    if (i) out += L",";
+    if (i)
+      out += L",";
     const Range_type t = g.groups_[i].type_;
     out += t == Range_type::numeric ? L"N:" : t == Range_type::alphabetic ? L"A:" : L"S:";
     out += g.groups_[i].text_;
@@ -34,13 +38,15 @@ std::wstring describe(bool ok, const Parsed_range_groups& g) {
   return out;
 }
 
-std::wstring parse(const std::wstring& text, Parsed_range_groups& g, bool allow_fraction = true) {
+std::wstring parse(const std::wstring& text, Parsed_range_groups& g, bool allow_fraction = true)
+{
   std::vector<wchar_t> buffer(text.begin(), text.end());
   buffer.push_back(0);
   return describe(Parsed_range_groups::parse_range(buffer.data(), allow_fraction, g), g);
 }
 
-TEST(House_number_range, parses_groups_fractions_and_letters) {
+TEST(House_number_range, parses_groups_fractions_and_letters)
+{
   struct Case {
     const wchar_t* text;
     bool allow_fraction;
@@ -91,7 +97,8 @@ struct Validation {
   double score;
 };
 
-TEST(House_number_range, validates_ranges) {
+TEST(House_number_range, validates_ranges)
+{
   const Validation cases[] = {
       {L"100", L"198", Enum_parity::even, true, -1, true, 1, 1.0},
       {L"101", L"198", Enum_parity::even, true, -1, false, 0, 5.0 / 6.0},
@@ -116,33 +123,39 @@ TEST(House_number_range, validates_ranges) {
     parse(k.to, t);
     std::uint32_t count = 99;
     double score = -1.0;
-    EXPECT_EQ(Parsed_range_groups::validate_USPS_range(f, t, count, k.parity, score, k.strict, k.penalty),
-              k.ok)
+    EXPECT_EQ(
+        Parsed_range_groups::validate_USPS_range(f, t, count, k.parity, score, k.strict, k.penalty),
+        k.ok)
         << k.from << " " << k.to;
     EXPECT_EQ(count, k.count) << k.from << " " << k.to;
     EXPECT_DOUBLE_EQ(score, k.score) << k.from << " " << k.to;
   }
 }
 
-std::vector<std::wstring> split(const std::wstring& line) {
+std::vector<std::wstring> split(const std::wstring& line)
+{
   std::vector<std::wstring> out;
   std::size_t start = 0;
   for (;;) {
     const std::size_t bar = line.find(L'|', start);
     out.push_back(line.substr(start, bar - start));
-    if (bar == std::wstring::npos) return out;
+    if (bar == std::wstring::npos)
+      return out;
     start = bar + 1;
   }
 }
 
-TEST(House_number_range, agrees_with_the_reimplementation_on_random_ranges) {
-  gzFile file = gzopen((std::string(GAVLIN_TEST_DATA_DIR) + "/house_range_cases.txt.gz").c_str(), "rb");
+TEST(House_number_range, agrees_with_the_reimplementation_on_random_ranges)
+{
+  gzFile file =
+      gzopen((std::string(GAVLIN_TEST_DATA_DIR) + "/house_range_cases.txt.gz").c_str(), "rb");
   ASSERT_NE(file, nullptr);
   char buffer[1024];
   int cases = 0;
   while (gzgets(file, buffer, sizeof buffer)) {
     std::string narrow(buffer);
-    if (!narrow.empty() && narrow.back() == '\n') narrow.pop_back();
+    if (!narrow.empty() && narrow.back() == '\n')
+      narrow.pop_back();
     std::wstring line;
     Common::String_utils::string_to_wstring(narrow, line);
     const std::vector<std::wstring> f = split(line);
@@ -152,11 +165,13 @@ TEST(House_number_range, agrees_with_the_reimplementation_on_random_ranges) {
     Parsed_range_groups to;
     ASSERT_EQ(parse(f[0], from), f[5]) << narrow;
     ASSERT_EQ(parse(f[1], to), f[6]) << narrow;
-    if (f[7] == L"-") continue;
+    if (f[7] == L"-")
+      continue;
     std::uint32_t count = 0;
     double score = 0.0;
     const bool ok = Parsed_range_groups::validate_USPS_range(
-        from, to, count, static_cast<Enum_parity>(std::stoi(f[2])), score, f[3] == L"1", std::stod(f[4]));
+        from, to, count, static_cast<Enum_parity>(std::stoi(f[2])), score, f[3] == L"1",
+        std::stod(f[4]));
     ASSERT_EQ(ok, f[7] == L"1") << narrow;
     ASSERT_EQ(count, static_cast<std::uint32_t>(std::stoul(f[8]))) << narrow;
     ASSERT_NEAR(score, std::stod(f[9]), 1e-15) << narrow;
@@ -169,16 +184,21 @@ TEST(House_number_range, agrees_with_the_reimplementation_on_random_ranges) {
 // digits, letters, separators, fraction characters and blanks, some far
 // longer than the range buffers and with numbers past 32 bits, must parse,
 // validate and match without a fault (the sanitizer build checks).
-TEST(House_number_range, hostile_texts_parse_and_match_without_faults) {
-  const std::wstring pieces[] = {L"9", L"0", L"4294967296", L"99999999999999999999", L"A", L"z", L"_",
-                                 L"-", L".", L"/", L" ", L"\t", L"\u00BD", L"\u215E", L"#",
-                                 L"\uFF19", L"\u00E9", L"1/", L"/0", L"12 ", L"\u4E00"};
+TEST(House_number_range, hostile_texts_parse_and_match_without_faults)
+{
+  const std::wstring pieces[] = {L"9",      L"0",      L"4294967296", L"99999999999999999999",
+                                 L"A",      L"z",      L"_",          L"-",
+                                 L".",      L"/",      L" ",          L"\t",
+                                 L"\u00BD", L"\u215E", L"#",          L"\uFF19",
+                                 L"\u00E9", L"1/",     L"/0",         L"12 ",
+                                 L"\u4E00"};
   std::mt19937 rng(142);
   std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
   std::uniform_int_distribution<int> count(0, 30);
   auto text = [&] {
     std::wstring s;
-    for (int i = count(rng); i > 0; --i) s += pieces[pick(rng)];
+    for (int i = count(rng); i > 0; --i)
+      s += pieces[pick(rng)];
     return s;
   };
   Plugin_match_house_to_range plugin;
@@ -196,15 +216,17 @@ TEST(House_number_range, hostile_texts_parse_and_match_without_faults) {
     fb.push_back(0);
     std::vector<wchar_t> tb(to.begin(), to.end());
     tb.push_back(0);
-    if (Parsed_range_groups::parse_range(fb.data(), true, f) && Parsed_range_groups::parse_range(tb.data(), true, t)) {
+    if (Parsed_range_groups::parse_range(fb.data(), true, f) &&
+        Parsed_range_groups::parse_range(tb.data(), true, t)) {
       std::uint32_t groups = 0;
       double score = 0.0;
-      Parsed_range_groups::validate_USPS_range(f, t, groups, static_cast<Enum_parity>(n % 4), score, n % 3 == 0,
-                                               n % 2 ? -1.0 : 0.5);
+      Parsed_range_groups::validate_USPS_range(f, t, groups, static_cast<Enum_parity>(n % 4), score,
+                                               n % 3 == 0, n % 2 ? -1.0 : 0.5);
       ASSERT_GE(score, 0.0);
       ASSERT_LE(score, 1.0);
     }
-    plugin_test::Value_list values({Variant(house), Variant(from), Variant(to), Variant(parities[n % 5])});
+    plugin_test::Value_list values(
+        {Variant(house), Variant(from), Variant(to), Variant(parities[n % 5])});
     Property_set_impl out;
     Variant result;
     plugin.calculate(&values, &out, result);

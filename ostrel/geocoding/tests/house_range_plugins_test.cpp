@@ -28,7 +28,8 @@ struct Match {
   const wchar_t* matched;
 };
 
-TEST(Match_house_to_range, places_houses_in_their_range) {
+TEST(Match_house_to_range, places_houses_in_their_range)
+{
   const Match cases[] = {
       {L"120", L"100", L"198", L"E", 20.0 / 98 * 100, 1.0, L"120"},
       {L"121", L"100", L"198", L"E", 22.0 / 98 * 100, 0.5, L"122"},
@@ -62,7 +63,8 @@ TEST(Match_house_to_range, places_houses_in_their_range) {
   plugin.initialize(settings, nullptr, {});
   for (const Match& k : cases) {
     std::vector<Variant> args{Variant(k.house), Variant(k.from), Variant(k.to)};
-    if (*k.parity) args.emplace_back(k.parity);
+    if (*k.parity)
+      args.emplace_back(k.parity);
     Value_list values(args);
     Property_set_impl out;
     Variant result;
@@ -77,7 +79,8 @@ TEST(Match_house_to_range, places_houses_in_their_range) {
   }
 }
 
-TEST(Match_house_to_range, settings_and_arguments) {
+TEST(Match_house_to_range, settings_and_arguments)
+{
   Plugin_match_house_to_range plugin;
   Property_set_impl settings;
   // No value stands for the missing parity: every other house scores 0.
@@ -149,7 +152,8 @@ TEST(Match_house_to_range, settings_and_arguments) {
   EXPECT_DOUBLE_EQ(static_cast<double>(result), 0.25 * (1 - 52.0 / 10250));
 }
 
-TEST(Match_zip4_to_range, scores_codes_against_the_range) {
+TEST(Match_zip4_to_range, scores_codes_against_the_range)
+{
   struct Case {
     Variant code;
     double score;
@@ -188,21 +192,23 @@ TEST(Match_zip4_to_range, scores_codes_against_the_range) {
   EXPECT_TRUE(throws_internal_error([&] { plugin.calculate(&two, nullptr, result); }));
 }
 
-TEST(Select_plugin, chooses_by_the_condition) {
+TEST(Select_plugin, chooses_by_the_condition)
+{
   struct Case {
     Variant condition;
     bool ignore_spaces;
     int chosen;
   };
   const Case cases[] = {
-      {Variant(L"   "), true, 2},   {Variant(L"   "), false, 1}, {Variant(), true, 2},
-      {Variant(L""), false, 2},     {Variant(L" x "), true, 1},  {Variant(0.5), true, 1},
-      {Variant(-1), true, 2},       {Variant(true), true, 1},    {Variant(L"\t\n"), true, 2},
+      {Variant(L"   "), true, 2}, {Variant(L"   "), false, 1}, {Variant(), true, 2},
+      {Variant(L""), false, 2},   {Variant(L" x "), true, 1},  {Variant(0.5), true, 1},
+      {Variant(-1), true, 2},     {Variant(true), true, 1},    {Variant(L"\t\n"), true, 2},
   };
   for (const Case& k : cases) {
     Plugin_select plugin;
     Property_set_impl s;
-    if (!k.ignore_spaces) s.set_property("IgnoreSpaces", Variant(L"false"));
+    if (!k.ignore_spaces)
+      s.set_property("IgnoreSpaces", Variant(L"false"));
     plugin.initialize(s, nullptr, {});
     Value_list values({k.condition, Variant(1), Variant(2)});
     Variant result;

@@ -28,10 +28,11 @@ using dictionary_test::find_key;
 // Street-name-like keys from syllables, a third of them accented (Latin-1
 // and beyond it), some prefixes of others; sorted by code unit, as a tree
 // is built.
-std::vector<std::wstring> mixed_keys(std::size_t count) {
+std::vector<std::wstring> mixed_keys(std::size_t count)
+{
   const std::vector<std::wstring> syllables = {
-      L"MA",  L"IN", L"OAK", L"EL", L"ST", L"NOR", L"TH", L"PARK", L" ", L"W",  L"RUE",
-      L"É",   L"CÔ", L"TÉ",  L"ÄU", L"SS", L"ÑA",  L"Ø",  L"ÇA",   L"Ł", L"ŐR", L"STRAẞE"};
+      L"MA", L"IN", L"OAK", L"EL", L"ST", L"NOR", L"TH", L"PARK", L" ", L"W",  L"RUE",
+      L"É",  L"CÔ", L"TÉ",  L"ÄU", L"SS", L"ÑA",  L"Ø",  L"ÇA",   L"Ł", L"ŐR", L"STRAẞE"};
   std::set<std::wstring> keys;
   std::uint32_t state = 184;
   while (keys.size() < count) {
@@ -47,11 +48,14 @@ std::vector<std::wstring> mixed_keys(std::size_t count) {
   return {keys.begin(), keys.end()};
 }
 
-std::shared_ptr<Bit_stream> stream_of(std::vector<unsigned char> bytes) {
-  return std::make_shared<Bit_stream>(std::make_shared<index_test::Memory_stream>(std::move(bytes)));
+std::shared_ptr<Bit_stream> stream_of(std::vector<unsigned char> bytes)
+{
+  return std::make_shared<Bit_stream>(
+      std::make_shared<index_test::Memory_stream>(std::move(bytes)));
 }
 
-TEST(Index_encoding, a_stored_tree_finds_every_key_and_no_absent_one) {
+TEST(Index_encoding, a_stored_tree_finds_every_key_and_no_absent_one)
+{
   const std::vector<std::wstring> keys = mixed_keys(40000);
   const std::set<std::wstring> present(keys.begin(), keys.end());
   ASSERT_TRUE(std::any_of(keys.begin(), keys.end(), [](const std::wstring& k) {
@@ -65,7 +69,8 @@ TEST(Index_encoding, a_stored_tree_finds_every_key_and_no_absent_one) {
     const std::wstring& key = keys[k];
     for (std::wstring text : {key + L"E", key + L"\u00c9", key.substr(0, key.size() - 1),
                               key.substr(0, key.size() - 1) + L"\u0178"})
-      if (!present.count(text)) absent.push_back(text);
+      if (!present.count(text))
+        absent.push_back(text);
   }
 
   const std::vector<unsigned char> bytes = index_encoding::encode_dictionary_tree(keys);
@@ -81,32 +86,38 @@ TEST(Index_encoding, a_stored_tree_finds_every_key_and_no_absent_one) {
     }
     for (const std::wstring& text : absent) {
       std::uint32_t id = 0xFFFFFFFFu;
-      EXPECT_FALSE(find_key(tree, text, &id)) << std::string(text.begin(), text.end()) << " as " << id;
+      EXPECT_FALSE(find_key(tree, text, &id))
+          << std::string(text.begin(), text.end()) << " as " << id;
     }
   }
 }
 
 // The encoders' bytes against the index writer's committed files: each
 // file is a storage after a few lead bytes of something else.
-TEST(Index_encoding, writes_the_index_writers_bytes) {
+TEST(Index_encoding, writes_the_index_writers_bytes)
+{
   std::vector<std::uint32_t> pattern;
-  for (std::uint64_t v : index_test::pattern_values(11, 250, 32)) pattern.push_back(static_cast<std::uint32_t>(v));
+  for (std::uint64_t v : index_test::pattern_values(11, 250, 32))
+    pattern.push_back(static_cast<std::uint32_t>(v));
   const struct {
     const char* file;
     std::size_t lead;
     std::vector<unsigned char> encoded;
   } cases[] = {
-      {"dictionary_streets.dic", 12, index_encoding::encode_dictionary_tree(dictionary_test::street_keys())},
+      {"dictionary_streets.dic", 12,
+       index_encoding::encode_dictionary_tree(dictionary_test::street_keys())},
       {"storage_u32.bin", 4, index_encoding::encode_storage(pattern, 100)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     const std::vector<unsigned char> file = index_test::read_file(index_test::data_path(c.file));
     ASSERT_GT(file.size(), c.lead);
-    const std::vector<unsigned char> written(file.begin() + static_cast<std::ptrdiff_t>(c.lead), file.end());
+    const std::vector<unsigned char> written(file.begin() + static_cast<std::ptrdiff_t>(c.lead),
+                                             file.end());
     ASSERT_EQ(written.size(), c.encoded.size());
     const auto differ = std::mismatch(written.begin(), written.end(), c.encoded.begin());
-    EXPECT_TRUE(differ.first == written.end()) << "first difference at byte " << (differ.first - written.begin());
+    EXPECT_TRUE(differ.first == written.end())
+        << "first difference at byte " << (differ.first - written.begin());
   }
 }
 

@@ -12,7 +12,8 @@ namespace Wexo_ostrel {
 namespace Geocoding {
 namespace {
 
-TEST(Input_stream_read_exact, reads_everything_or_raises_a_format_error) {
+TEST(Input_stream_read_exact, reads_everything_or_raises_a_format_error)
+{
   index_test::Memory_stream stream({1, 2, 3, 4, 5});
   unsigned char buffer[4] = {0, 0, 0, 0};
   stream.read_exact(buffer, 3);

@@ -30,10 +30,12 @@ using plugin_test::throws_internal_error;
 using plugin_test::throws_invalid_properties;
 using plugin_test::Value_list;
 
-std::shared_ptr<Geometry::Geometry> line(const std::vector<Geometry::Point_2D>& points) {
+std::shared_ptr<Geometry::Geometry> line(const std::vector<Geometry::Point_2D>& points)
+{
   auto path = std::make_shared<Geometry::Polyline>();
   path->start_path(points[0]);
-  for (std::size_t i = 1; i < points.size(); ++i) path->line_to(points[i]);
+  for (std::size_t i = 1; i < points.size(); ++i)
+    path->line_to(points[i]);
   return path;
 }
 
@@ -42,7 +44,8 @@ std::shared_ptr<Geometry::Geometry> line(const std::vector<Geometry::Point_2D>& 
 std::shared_ptr<Candidate> segment(std::shared_ptr<Geometry::Geometry> geometry,
                                    const std::wstring& text, double score = 100.0,
                                    const std::wstring& name = L"",
-                                   Geometry_reads reads = Geometry_reads::shared) {
+                                   Geometry_reads reads = Geometry_reads::shared)
+{
   auto c = std::make_shared<Candidate>();
   c->set_record(std::make_shared<Record>(std::map<std::uint32_t, std::wstring>{{0, name}},
                                          std::move(geometry), reads));
@@ -51,13 +54,16 @@ std::shared_ptr<Candidate> segment(std::shared_ptr<Geometry::Geometry> geometry,
   return c;
 }
 
-Variant street(const std::vector<std::shared_ptr<Candidate>>& segments) {
+Variant street(const std::vector<std::shared_ptr<Candidate>>& segments)
+{
   std::vector<Variant> elements;
-  for (const auto& s : segments) elements.emplace_back(s);
+  for (const auto& s : segments)
+    elements.emplace_back(s);
   return Variant(std::move(elements));
 }
 
-Variant intersect(const Variant& first, const Variant& second, Variant result = Variant()) {
+Variant intersect(const Variant& first, const Variant& second, Variant result = Variant())
+{
   Plugin_intersection plugin;
   Property_set_impl none;
   plugin.initialize(none, nullptr, {});
@@ -66,18 +72,21 @@ Variant intersect(const Variant& first, const Variant& second, Variant result = 
   return result;
 }
 
-Geometry::Point_2D xy(const std::shared_ptr<Candidate>& c) {
+Geometry::Point_2D xy(const std::shared_ptr<Candidate>& c)
+{
   return static_cast<const Geometry::Point&>(*c->get_geometry()).get_xy();
 }
 
-double pct_along(const std::shared_ptr<Candidate>& c) {
+double pct_along(const std::shared_ptr<Candidate>& c)
+{
   // A name the candidate has no value for leaves the value as given.
   Variant v(-1.0);
   c->get_properties()->get_property("Pct_along", v);
   return static_cast<double>(v);
 }
 
-TEST(Intersection_plugin, pairs_of_segment_ends_in_point_order) {
+TEST(Intersection_plugin, pairs_of_segment_ends_in_point_order)
+{
   // Two segments of Main St end at (1, 1); one of Oak Ave starts there.
   const auto m1 = segment(line({{0, 0}, {1, 1}}), L"Main 1", 80);
   const auto m2 = segment(line({{1, 1}, {2, 2}}), L"Main 2", 60);
@@ -100,18 +109,22 @@ TEST(Intersection_plugin, pairs_of_segment_ends_in_point_order) {
   EXPECT_EQ(pct_along(o1), 0.0);
 }
 
-TEST(Intersection_plugin, no_shared_end_gives_an_empty_array_and_an_empty_street_nothing) {
+TEST(Intersection_plugin, no_shared_end_gives_an_empty_array_and_an_empty_street_nothing)
+{
   const Variant a = street({segment(line({{0, 0}, {1, 0}}), L"A")});
   const Variant b = street({segment(line({{5, 5}, {6, 5}}), L"B")});
   const Variant none = intersect(a, b, Variant(7));
   ASSERT_EQ(none.type(), Variant_type::array);
   EXPECT_TRUE(none.get_array().empty());
   // An empty street leaves whatever result held.
-  EXPECT_EQ(static_cast<std::int32_t>(intersect(a, Variant(std::vector<Variant>()), Variant(7))), 7);
-  EXPECT_EQ(static_cast<std::int32_t>(intersect(Variant(std::vector<Variant>()), b, Variant(7))), 7);
+  EXPECT_EQ(static_cast<std::int32_t>(intersect(a, Variant(std::vector<Variant>()), Variant(7))),
+            7);
+  EXPECT_EQ(static_cast<std::int32_t>(intersect(Variant(std::vector<Variant>()), b, Variant(7))),
+            7);
 }
 
-TEST(Intersection_plugin, both_ends_and_closed_rings_meet_once_per_end) {
+TEST(Intersection_plugin, both_ends_and_closed_rings_meet_once_per_end)
+{
   // A segment of A touching B at both of its ends: one candidate per end,
   // and its "Pct_along" is that of the end later in point order.
   const auto a = segment(line({{0, 0}, {3, 0}}), L"A");
@@ -133,12 +146,16 @@ TEST(Intersection_plugin, both_ends_and_closed_rings_meet_once_per_end) {
   EXPECT_EQ(pct_along(ring), 100.0);
 }
 
-TEST(Intersection_plugin, coincidence_is_within_two_to_the_minus_52_on_every_axis) {
+TEST(Intersection_plugin, coincidence_is_within_two_to_the_minus_52_on_every_axis)
+{
   struct Case {
     Geometry::Point_2D other;
     bool meets;
-  } cases[] = {{{1e-16, 0}, true}, {{-1e-16, 1e-16}, true}, {{1e-15, 0}, false},
-               {{0, 1e-15}, false}, {{0, 0}, true}};
+  } cases[] = {{{1e-16, 0}, true},
+               {{-1e-16, 1e-16}, true},
+               {{1e-15, 0}, false},
+               {{0, 1e-15}, false},
+               {{0, 0}, true}};
   for (const Case& c : cases) {
     const Variant a = street({segment(line({{0, 0}, {-1, -1}}), L"A")});
     const Variant b = street({segment(line({c.other, {4, 4}}), L"B")});
@@ -152,9 +169,8 @@ TEST(Intersection_plugin, coincidence_is_within_two_to_the_minus_52_on_every_axi
   auto high = std::make_shared<Geometry::Polyline>();
   high->start_path(Geometry::Point(0, 0, 5));
   high->line_to(Geometry::Point(0, 1, 5));
-  EXPECT_TRUE(intersect(street({segment(low, L"A")}), street({segment(high, L"B")}))
-                  .get_array()
-                  .empty());
+  EXPECT_TRUE(
+      intersect(street({segment(low, L"A")}), street({segment(high, L"B")})).get_array().empty());
   // Where they meet, the point keeps the first street's vertex whole:
   // its z, and its measure when it has one.
   auto up = std::make_shared<Geometry::Polyline>();
@@ -162,7 +178,8 @@ TEST(Intersection_plugin, coincidence_is_within_two_to_the_minus_52_on_every_axi
   up->line_to(Geometry::Point(0, -1, 5));
   const Variant at_height = intersect(street({segment(high, L"A")}), street({segment(up, L"B")}));
   ASSERT_EQ(at_height.get_array().size(), 1u);
-  const auto& p = static_cast<const Geometry::Point&>(*at_height.get_array()[0].get_candidate()->get_geometry());
+  const auto& p = static_cast<const Geometry::Point&>(
+      *at_height.get_array()[0].get_candidate()->get_geometry());
   ASSERT_TRUE(p.has_attribute(Geometry::Vertex_description::enum_z));
   EXPECT_EQ(p.get_z(), 5.0);
   auto measured = std::make_shared<Geometry::Polyline>();
@@ -171,18 +188,20 @@ TEST(Intersection_plugin, coincidence_is_within_two_to_the_minus_52_on_every_axi
   measured->line_to(Geometry::Point_2D(2, 0));
   measured->set_attribute(Geometry::Vertex_description::enum_m, 0, 0, 7.5);
   // Also from a record that makes its geometry afresh on every request.
-  for (const Geometry_reads reads :
-       {Geometry_reads::shared, Geometry_reads::in_place, Geometry_reads::afresh, Geometry_reads::ends_kept}) {
+  for (const Geometry_reads reads : {Geometry_reads::shared, Geometry_reads::in_place,
+                                     Geometry_reads::afresh, Geometry_reads::ends_kept}) {
     const Variant with_m = intersect(street({segment(measured, L"A", 100.0, L"", reads)}),
                                      street({segment(line({{0, 0}, {0, 3}}), L"B")}));
     ASSERT_EQ(with_m.get_array().size(), 1u);
-    const auto& q = static_cast<const Geometry::Point&>(*with_m.get_array()[0].get_candidate()->get_geometry());
+    const auto& q =
+        static_cast<const Geometry::Point&>(*with_m.get_array()[0].get_candidate()->get_geometry());
     ASSERT_TRUE(q.has_attribute(Geometry::Vertex_description::enum_m));
     EXPECT_EQ(q.get_m(), 7.5);
   }
 }
 
-TEST(Intersection_plugin, a_geometry_set_on_the_candidate_outranks_the_ends_its_record_keeps) {
+TEST(Intersection_plugin, a_geometry_set_on_the_candidate_outranks_the_ends_its_record_keeps)
+{
   // A's record keeps the ends of a segment far away; the candidate's own
   // geometry meets B at the origin, and is the one that counts.
   const auto a = segment(line({{5, 5}, {6, 6}}), L"A", 100.0, L"", Geometry_reads::ends_kept);
@@ -192,7 +211,8 @@ TEST(Intersection_plugin, a_geometry_set_on_the_candidate_outranks_the_ends_its_
   EXPECT_EQ(xy(result.get_array()[0].get_candidate()), Geometry::Point_2D(0, 0));
 }
 
-TEST(Intersection_plugin, any_number_of_segments_end_at_one_point) {
+TEST(Intersection_plugin, any_number_of_segments_end_at_one_point)
+{
   // Forty spokes of A and three of B at the origin: 120 pairs, A's spokes
   // outer in array order.
   std::vector<std::shared_ptr<Candidate>> a;
@@ -200,7 +220,8 @@ TEST(Intersection_plugin, any_number_of_segments_end_at_one_point) {
     a.push_back(segment(line({{std::cos(i * 0.1) + 2, std::sin(i * 0.1) + 2}, {0, 0}}),
                         L"A" + std::to_wstring(i)));
   std::vector<std::shared_ptr<Candidate>> b;
-  for (int j = 0; j < 3; ++j) b.push_back(segment(line({{0, 0}, {-1.0 - j, -3}}), L"B" + std::to_wstring(j)));
+  for (int j = 0; j < 3; ++j)
+    b.push_back(segment(line({{0, 0}, {-1.0 - j, -3}}), L"B" + std::to_wstring(j)));
   const Variant result = intersect(street(a), street(b));
   ASSERT_EQ(result.get_array().size(), 120u);
   EXPECT_EQ(result.get_array()[0].get_candidate()->get_text(), L"A0 & B0");
@@ -208,7 +229,8 @@ TEST(Intersection_plugin, any_number_of_segments_end_at_one_point) {
   EXPECT_EQ(result.get_array()[119].get_candidate()->get_text(), L"A39 & B2");
 }
 
-TEST(Intersection_plugin, failures_leave_result_and_segments_unchanged) {
+TEST(Intersection_plugin, failures_leave_result_and_segments_unchanged)
+{
   const auto a = segment(line({{0, 0}, {1, 0}}), L"A");
   const auto b = segment(line({{0, 0}, {0, 1}}), L"B");
   auto no_record = std::make_shared<Candidate>();
@@ -246,34 +268,43 @@ TEST(Intersection_plugin, failures_leave_result_and_segments_unchanged) {
 }
 
 // The fixture, read as whitespace-separated tokens.
-std::istringstream fixture(const char* name) {
+std::istringstream fixture(const char* name)
+{
   gzFile file = gzopen((std::string(GAVLIN_TEST_DATA_DIR) + "/" + name).c_str(), "rb");
   EXPECT_NE(file, nullptr) << name;
   std::string text;
   char buffer[65536];
   int n;
-  while (file && (n = gzread(file, buffer, sizeof buffer)) > 0) text.append(buffer, n);
-  if (file) gzclose(file);
+  while (file && (n = gzread(file, buffer, sizeof buffer)) > 0)
+    text.append(buffer, n);
+  if (file)
+    gzclose(file);
   return std::istringstream(text);
 }
 
-std::vector<Geometry::Point_2D> read_points(std::istream& in) {
+std::vector<Geometry::Point_2D> read_points(std::istream& in)
+{
   int count;
   in >> count;
   std::vector<Geometry::Point_2D> points(count);
-  for (auto& p : points) in >> p.x >> p.y;
+  for (auto& p : points)
+    in >> p.x >> p.y;
   return points;
 }
 
 // Scaled by 2^-10 every coordinate lies below 1, where near values could
 // coincide within the tolerance: the ends are then sorted and merged rather
 // than hashed, and must meet the same way.
-TEST(Intersection_plugin, generated_grid_matches_an_end_point_join) {
+TEST(Intersection_plugin, generated_grid_matches_an_end_point_join)
+{
   // Records that share, lend or copy their geometry, or keep its ends
   // beside it, give one answer.
-  for (const auto& [scale, reads] : {std::pair{1.0, Geometry_reads::shared}, {1.0, Geometry_reads::in_place},
-                                     {1.0, Geometry_reads::afresh}, {1.0, Geometry_reads::ends_kept},
-                                     {1.0 / 1024, Geometry_reads::shared}, {1.0 / 1024, Geometry_reads::afresh},
+  for (const auto& [scale, reads] : {std::pair{1.0, Geometry_reads::shared},
+                                     {1.0, Geometry_reads::in_place},
+                                     {1.0, Geometry_reads::afresh},
+                                     {1.0, Geometry_reads::ends_kept},
+                                     {1.0 / 1024, Geometry_reads::shared},
+                                     {1.0 / 1024, Geometry_reads::afresh},
                                      {1.0 / 1024, Geometry_reads::ends_kept}}) {
     std::istringstream in = fixture("intersection_cases.txt.gz");
     std::string word;
@@ -286,7 +317,8 @@ TEST(Intersection_plugin, generated_grid_matches_an_end_point_join) {
       for (int i = 0; i < count; ++i) {
         const std::wstring tag = (&s == &streets[0] ? L"A" : L"B") + std::to_wstring(i);
         std::vector<Geometry::Point_2D> points = read_points(in);
-        for (auto& p : points) p = Geometry::Point_2D(p.x * scale, p.y * scale);
+        for (auto& p : points)
+          p = Geometry::Point_2D(p.x * scale, p.y * scale);
         s.push_back(segment(line(points), tag, i % 100, L"", reads));
       }
     }
@@ -320,25 +352,30 @@ TEST(Intersection_plugin, generated_grid_matches_an_end_point_join) {
 
 struct Reverse_fixture {
   Plugin_reverse_intersection plugin;
-  explicit Reverse_fixture(bool with_names = true, int wkid = 4326) {
+  explicit Reverse_fixture(bool with_names = true, int wkid = 4326)
+  {
     Property_set_impl settings;
     settings.set_property("Locator.SpatialReference",
                           Variant(Geometry::Spatial_reference::create(wkid)));
-    if (with_names) settings.set_property("FeatureNameFields", Variant(L" Name "));
+    if (with_names)
+      settings.set_property("FeatureNameFields", Variant(L" Name "));
     plugin.initialize(settings, nullptr, {{"Name", 0}});
   }
-  void start(double x, double y, const Variant& distance) {
+  void start(double x, double y, const Variant& distance)
+  {
     Value_list values(
         {Variant(std::shared_ptr<Geometry::Geometry>(std::make_shared<Geometry::Point>(x, y))),
          distance});
     plugin.start_session(&values);
   }
-  void feed(const std::shared_ptr<Candidate>& c) {
+  void feed(const std::shared_ptr<Candidate>& c)
+  {
     Value_list values({Variant(c)});
     Variant unused;
     plugin.calculate(&values, nullptr, unused);
   }
-  Variant finish() {
+  Variant finish()
+  {
     Variant result(-1);
     plugin.finish_session(nullptr, result);
     return result;
@@ -347,11 +384,13 @@ struct Reverse_fixture {
 
 std::shared_ptr<Candidate> named(const std::wstring& name,
                                  const std::vector<Geometry::Point_2D>& points,
-                                 Geometry_reads reads = Geometry_reads::shared) {
+                                 Geometry_reads reads = Geometry_reads::shared)
+{
   return segment(line(points), name, 0.0, name, reads);
 }
 
-TEST(Reverse_intersection_plugin, nearest_end_where_two_names_meet) {
+TEST(Reverse_intersection_plugin, nearest_end_where_two_names_meet)
+{
   struct Case {
     const char* what;
     std::vector<std::shared_ptr<Candidate>> features;
@@ -380,7 +419,8 @@ TEST(Reverse_intersection_plugin, nearest_end_where_two_names_meet) {
   for (Case& c : cases) {
     Reverse_fixture f;
     f.start(0, c.at.x == 0 && c.at.y == 0.002 ? 0.0019 : 0.0, Variant(c.distance));
-    for (const auto& feature : c.features) f.feed(feature);
+    for (const auto& feature : c.features)
+      f.feed(feature);
     const Variant result = f.finish();
     if (!c.found) {
       EXPECT_EQ(static_cast<std::int32_t>(result), -1) << c.what;
@@ -395,7 +435,8 @@ TEST(Reverse_intersection_plugin, nearest_end_where_two_names_meet) {
   }
 }
 
-TEST(Reverse_intersection_plugin, distances_ties_and_the_search_distance) {
+TEST(Reverse_intersection_plugin, distances_ties_and_the_search_distance)
+{
   // Two intersections 0.001 from the location, left and right: the first
   // found stays.
   {
@@ -405,7 +446,8 @@ TEST(Reverse_intersection_plugin, distances_ties_and_the_search_distance) {
     const auto b1 = named(L"B", {{-0.001, 0}, {-0.001, -1}});
     const auto a2 = named(L"A", {{0.001, 0}, {0.001, 1}});
     const auto b2 = named(L"B", {{0.001, 0}, {0.001, -1}});
-    for (const auto& s : {a1, b1, a2, b2}) f.feed(s);
+    for (const auto& s : {a1, b1, a2, b2})
+      f.feed(s);
     const Variant result = f.finish();
     ASSERT_EQ(result.type(), Variant_type::candidate);
     EXPECT_EQ(xy(result.get_candidate()).x, -0.001) << "d equal to the search distance counts";
@@ -437,7 +479,8 @@ TEST(Reverse_intersection_plugin, distances_ties_and_the_search_distance) {
   }
 }
 
-TEST(Reverse_intersection_plugin, without_name_fields_nothing_is_recorded) {
+TEST(Reverse_intersection_plugin, without_name_fields_nothing_is_recorded)
+{
   Reverse_fixture f(false);
   f.start(0, 0, Variant(1.0));
   f.feed(named(L"A", {{0.5, 0.5}, {1, 1}}));
@@ -445,18 +488,20 @@ TEST(Reverse_intersection_plugin, without_name_fields_nothing_is_recorded) {
   EXPECT_EQ(static_cast<std::int32_t>(f.finish()), -1);
 }
 
-TEST(Reverse_intersection_plugin, a_failed_request_leaves_nothing_for_the_next) {
+TEST(Reverse_intersection_plugin, a_failed_request_leaves_nothing_for_the_next)
+{
   Reverse_fixture f;
   f.start(0, 0, Variant(1.0));
   f.feed(named(L"A", {{0.5, 0.5}, {1, 1}}));
   f.feed(named(L"B", {{0.5, 0.5}, {1, 2}}));
   // The request fails before its session is finished.
-  EXPECT_TRUE(throws_internal_error([&] { f.feed(segment(std::make_shared<Geometry::Point>(), L"", 0, L"C")); }));
+  EXPECT_TRUE(throws_internal_error(
+      [&] { f.feed(segment(std::make_shared<Geometry::Point>(), L"", 0, L"C")); }));
   // The next request, far away, must not see the old intersection, nor
   // a failed start's half-read location and distance.
   EXPECT_TRUE(throws_internal_error([&] {
-    Value_list bad({Variant(std::shared_ptr<Geometry::Geometry>(line({{0, 0}, {1, 1}}))),
-                    Variant(5.0)});
+    Value_list bad(
+        {Variant(std::shared_ptr<Geometry::Geometry>(line({{0, 0}, {1, 1}}))), Variant(5.0)});
     f.plugin.start_session(&bad);
   }));
   f.feed(named(L"A", {{0.5, 0.5}, {1, 1}}));
@@ -467,14 +512,17 @@ TEST(Reverse_intersection_plugin, a_failed_request_leaves_nothing_for_the_next) 
   EXPECT_EQ(static_cast<std::int32_t>(f.finish()), -1);
 }
 
-TEST(Reverse_intersection_plugin, failures) {
+TEST(Reverse_intersection_plugin, failures)
+{
   Property_set_impl unknown;
   unknown.set_property("FeatureNameFields",
                        Variant(std::vector<Variant>{Variant(L"Name"), Variant(L"Other")}));
   Property_set_impl bad_sr;
   bad_sr.set_property("Locator.SpatialReference", Variant(L"WGS84"));
   Plugin_reverse_intersection plugin;
-  EXPECT_TRUE(throws_invalid_properties([&] { plugin.initialize(unknown, nullptr, {{"Name", 0}}); }));
+  EXPECT_TRUE(throws_invalid_properties([&] {
+    plugin.initialize(unknown, nullptr, {{"Name", 0}});
+  }));
   EXPECT_TRUE(throws_casting_issue([&] { plugin.initialize(bad_sr, nullptr, {}); }));
 
   Reverse_fixture f;
@@ -482,11 +530,11 @@ TEST(Reverse_intersection_plugin, failures) {
   struct Start_case {
     std::vector<Variant> parameters;
     bool internal;
-  } starts[] = {{{point}, true},
-                {{Variant(L"0 0"), Variant(1.0)}, false},
-                {{point, point}, false},
-                {{Variant(std::shared_ptr<Geometry::Geometry>(line({{0, 0}, {1, 1}}))), Variant(1.0)},
-                 true}};
+  } starts[] = {
+      {{point}, true},
+      {{Variant(L"0 0"), Variant(1.0)}, false},
+      {{point, point}, false},
+      {{Variant(std::shared_ptr<Geometry::Geometry>(line({{0, 0}, {1, 1}}))), Variant(1.0)}, true}};
   for (Start_case& c : starts) {
     Value_list values(c.parameters);
     const auto call = [&] { f.plugin.start_session(&values); };
@@ -500,61 +548,66 @@ TEST(Reverse_intersection_plugin, failures) {
   EXPECT_TRUE(throws_casting_issue([&] { f.plugin.calculate(&text, nullptr, unused); }));
 }
 
-TEST(Reverse_intersection_plugin, queries_match_a_brute_force_search) {
+TEST(Reverse_intersection_plugin, queries_match_a_brute_force_search)
+{
   // Records that share, lend or copy their geometry, tell their ends
   // without one or keep them beside it, give one answer.
-  for (const Geometry_reads reads : {Geometry_reads::shared, Geometry_reads::in_place, Geometry_reads::afresh,
-                                     Geometry_reads::ends_told, Geometry_reads::ends_kept}) {
-  SCOPED_TRACE(static_cast<int>(reads));
-  std::istringstream in = fixture("intersection_cases.txt.gz");
-  std::string word;
-  while (in >> word && word != "reverse") {
-  }
-  int count;
-  in >> count;
-  std::vector<std::shared_ptr<Candidate>> features;
-  for (int i = 0; i < count; ++i) {
-    std::string name;
-    in >> name;
-    features.push_back(named(std::wstring(name.begin(), name.end()), read_points(in), reads));
-  }
-  in >> word >> count;
-  ASSERT_EQ(word, "queries");
-  Reverse_fixture f;
-  int found = 0;
-  for (int q = 0; q < count; ++q) {
-    double x, y, distance;
-    in >> x >> y >> distance >> word;
-    f.start(x, y, Variant(distance));
-    for (const auto& feature : features) f.feed(feature);
-    const Variant result = f.finish();
-    if (word == "none") {
-      EXPECT_EQ(result.type(), Variant_type::integer) << q;
-      continue;
+  for (const Geometry_reads reads :
+       {Geometry_reads::shared, Geometry_reads::in_place, Geometry_reads::afresh,
+        Geometry_reads::ends_told, Geometry_reads::ends_kept}) {
+    SCOPED_TRACE(static_cast<int>(reads));
+    std::istringstream in = fixture("intersection_cases.txt.gz");
+    std::string word;
+    while (in >> word && word != "reverse") {
     }
-    Geometry::Point_2D at(std::stod(word), 0);
-    int first, second;
-    in >> at.y >> first >> second;
-    ASSERT_EQ(result.type(), Variant_type::candidate) << q;
-    const auto& answer = result.get_candidate();
-    EXPECT_EQ(xy(answer), at) << q;
-    EXPECT_EQ(answer->get_source_candidate(0), features[first]) << q;
-    EXPECT_EQ(answer->get_source_candidate(1), features[second]) << q;
-    ++found;
-  }
-  EXPECT_GT(found, 20);
-  // Segments passed over by their told ends make no geometry: only those
-  // with an end near enough to be stored or to meet one do (about one
-  // request in 200 here; reading every geometry makes one per request).
-  if (reads == Geometry_reads::ends_told) {
-    int made = 0;
-    for (const auto& feature : features) made += static_cast<Record&>(*feature->get_record()).made();
-    EXPECT_LT(made, count * static_cast<int>(features.size()) / 20);
-  }
+    int count;
+    in >> count;
+    std::vector<std::shared_ptr<Candidate>> features;
+    for (int i = 0; i < count; ++i) {
+      std::string name;
+      in >> name;
+      features.push_back(named(std::wstring(name.begin(), name.end()), read_points(in), reads));
+    }
+    in >> word >> count;
+    ASSERT_EQ(word, "queries");
+    Reverse_fixture f;
+    int found = 0;
+    for (int q = 0; q < count; ++q) {
+      double x, y, distance;
+      in >> x >> y >> distance >> word;
+      f.start(x, y, Variant(distance));
+      for (const auto& feature : features)
+        f.feed(feature);
+      const Variant result = f.finish();
+      if (word == "none") {
+        EXPECT_EQ(result.type(), Variant_type::integer) << q;
+        continue;
+      }
+      Geometry::Point_2D at(std::stod(word), 0);
+      int first, second;
+      in >> at.y >> first >> second;
+      ASSERT_EQ(result.type(), Variant_type::candidate) << q;
+      const auto& answer = result.get_candidate();
+      EXPECT_EQ(xy(answer), at) << q;
+      EXPECT_EQ(answer->get_source_candidate(0), features[first]) << q;
+      EXPECT_EQ(answer->get_source_candidate(1), features[second]) << q;
+      ++found;
+    }
+    EXPECT_GT(found, 20);
+    // Segments passed over by their told ends make no geometry: only those
+    // with an end near enough to be stored or to meet one do (about one
+    // request in 200 here; reading every geometry makes one per request).
+    if (reads == Geometry_reads::ends_told) {
+      int made = 0;
+      for (const auto& feature : features)
+        made += static_cast<Record&>(*feature->get_record()).made();
+      EXPECT_LT(made, count * static_cast<int>(features.size()) / 20);
+    }
   }
 }
 
-TEST(Reverse_intersection_plugin, kept_ends_follow_a_geometry_set_again) {
+TEST(Reverse_intersection_plugin, kept_ends_follow_a_geometry_set_again)
+{
   // Within 0.001 of (0.0015, 0) only Main's end (0.002, 0) lies. Oak's
   // record is given a segment far from it, then one meeting Main there,
   // then one leaving from beyond the search distance: each session judges
@@ -584,7 +637,8 @@ TEST(Reverse_intersection_plugin, kept_ends_follow_a_geometry_set_again) {
   }
 }
 
-TEST(Variant_equality, kinds_values_and_identity) {
+TEST(Variant_equality, kinds_values_and_identity)
+{
   const auto p = std::shared_ptr<Geometry::Geometry>(std::make_shared<Geometry::Point>(1, 2));
   const auto q = std::shared_ptr<Geometry::Geometry>(std::make_shared<Geometry::Point>(1, 2));
   const auto c = std::make_shared<Candidate>();

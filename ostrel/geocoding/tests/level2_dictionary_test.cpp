@@ -18,7 +18,8 @@ namespace {
 
 using index_test::data_path;
 
-std::shared_ptr<Bit_stream> stream_of(const std::string& name) {
+std::shared_ptr<Bit_stream> stream_of(const std::string& name)
+{
   return std::make_shared<Bit_stream>(
       std::make_shared<index_test::Memory_stream>(index_test::read_file(data_path(name))));
 }
@@ -26,7 +27,8 @@ std::shared_ptr<Bit_stream> stream_of(const std::string& name) {
 const std::vector<std::uint32_t> field_map = {50, 51, 52};
 constexpr std::uint32_t any = any_component;
 
-TEST(Level2_dictionary, the_worked_example) {
+TEST(Level2_dictionary, the_worked_example)
+{
   for (bool cache : {false, true}) {
     SCOPED_TRACE(cache);
     Dictionary_l2_impl d;
@@ -40,7 +42,7 @@ TEST(Level2_dictionary, the_worked_example) {
       std::uint32_t a, b;
       bool found;
       std::uint32_t id;
-    } cases[] = {{0, 8, true, 8}, {0, 4, true, 7}, {1, 6, true, 0}, {0, 5, false, 0},
+    } cases[] = {{0, 8, true, 8},  {0, 4, true, 7},  {1, 6, true, 0},   {0, 5, false, 0},
                  {2, 4, false, 0}, {3, 4, false, 0}, {any, 4, false, 0}};
     for (const auto& c : cases) {
       const std::uint32_t key[] = {c.a, c.b};
@@ -51,7 +53,8 @@ TEST(Level2_dictionary, the_worked_example) {
     const struct {
       std::uint32_t a, b;
       std::vector<std::uint32_t> ids;
-    } partial[] = {{any, any, {7, 8, 0}}, {0, any, {7, 8}}, {any, 6, {0}}, {2, any, {}}, {3, any, {}}};
+    } partial[] = {
+        {any, any, {7, 8, 0}}, {0, any, {7, 8}}, {any, 6, {0}}, {2, any, {}}, {3, any, {}}};
     for (const auto& c : partial) {
       const std::uint32_t key[] = {c.a, c.b};
       std::vector<std::uint32_t> ids;
@@ -66,7 +69,8 @@ TEST(Level2_dictionary, the_worked_example) {
   }
 }
 
-TEST(Level2_dictionary, one_component_finds_nothing) {
+TEST(Level2_dictionary, one_component_finds_nothing)
+{
   Dictionary_l2_impl d;
   d.initialize(stream_of("l2_one_component.l2d"), field_map, true);
   const std::uint32_t key[] = {0};
@@ -78,7 +82,8 @@ TEST(Level2_dictionary, one_component_finds_nothing) {
   EXPECT_FALSE(d.find(all, ids));
 }
 
-TEST(Level2_dictionary, random_keys_agree_with_a_dictionary_of_tuples) {
+TEST(Level2_dictionary, random_keys_agree_with_a_dictionary_of_tuples)
+{
   Dictionary_l2_impl d;
   d.initialize(stream_of("l2_random.l2d"), field_map, true);
   EXPECT_EQ((std::vector<std::uint32_t>{52, 51, 50}),
@@ -95,7 +100,8 @@ TEST(Level2_dictionary, random_keys_agree_with_a_dictionary_of_tuples) {
       std::uint32_t key[3];
       q >> key[0] >> key[1] >> key[2];
       std::vector<std::uint32_t> want;
-      for (std::uint32_t v; e >> v;) want.push_back(v);
+      for (std::uint32_t v; e >> v;)
+        want.push_back(v);
       std::vector<std::uint32_t> ids;
       // The second round meets the absence cache.
       ASSERT_EQ(!want.empty(), d.find(key, ids)) << line;
@@ -113,11 +119,13 @@ TEST(Level2_dictionary, random_keys_agree_with_a_dictionary_of_tuples) {
   EXPECT_EQ(2000, queries);
 }
 
-TEST(Level2_dictionary, absence_cache_sizes_and_slots) {
+TEST(Level2_dictionary, absence_cache_sizes_and_slots)
+{
   const struct {
     std::uint32_t n, size;
   } sizes[] = {{12503, 12503}, {12504, 25013}, {0, 12503}, {4000000, 3000017}, {2500009, 2500009}};
-  for (const auto& s : sizes) EXPECT_EQ(s.size, Sparse_array::cache_size_for(s.n)) << s.n;
+  for (const auto& s : sizes)
+    EXPECT_EQ(s.size, Sparse_array::cache_size_for(s.n)) << s.n;
 
   Dictionary_l2_impl cached;
   cached.initialize(stream_of("l2_example.l2d"), field_map, true);
@@ -142,7 +150,8 @@ TEST(Level2_dictionary, absence_cache_sizes_and_slots) {
   EXPECT_EQ(std::vector<std::uint32_t>{7}, ids);
 }
 
-TEST(Level2_dictionary, nodes_shared_by_many_parents_are_a_malformed_file) {
+TEST(Level2_dictionary, nodes_shared_by_many_parents_are_a_malformed_file)
+{
   Dictionary_l2_impl d;
   d.initialize(stream_of("l2_shared_nodes.l2d"), field_map, false);
   std::uint32_t key[12] = {};
@@ -155,12 +164,15 @@ TEST(Level2_dictionary, nodes_shared_by_many_parents_are_a_malformed_file) {
   EXPECT_THROW(d.find(key, ids), Unsupported_file_format_exception);
 }
 
-TEST(Level2_dictionary, a_field_index_outside_the_map_is_a_malformed_file) {
+TEST(Level2_dictionary, a_field_index_outside_the_map_is_a_malformed_file)
+{
   Dictionary_l2_impl d;
-  EXPECT_THROW(d.initialize(stream_of("l2_example.l2d"), {7}, false), Unsupported_file_format_exception);
+  EXPECT_THROW(d.initialize(stream_of("l2_example.l2d"), {7}, false),
+               Unsupported_file_format_exception);
   std::vector<std::uint32_t> fields;
   auto stream = stream_of("l2_example.l2d");
-  EXPECT_THROW(Dictionary_l2_impl::get_fields(*stream, {7}, fields), Unsupported_file_format_exception);
+  EXPECT_THROW(Dictionary_l2_impl::get_fields(*stream, {7}, fields),
+               Unsupported_file_format_exception);
   stream = stream_of("l2_example.l2d");
   Dictionary_l2_impl::get_fields(*stream, field_map, fields);
   EXPECT_EQ((std::vector<std::uint32_t>{51, 50}), fields);

@@ -21,9 +21,13 @@ namespace {
 
 using Entry_list = std::vector<std::pair<std::string, std::string>>;
 
-Entry_list listed(const Description_entries& entries) { return Entry_list(entries.begin(), entries.end()); }
+Entry_list listed(const Description_entries& entries)
+{
+  return Entry_list(entries.begin(), entries.end());
+}
 
-TEST(Locator_description, reading_rules) {
+TEST(Locator_description, reading_rules)
+{
   const struct {
     const char* text;
     Entry_list entries;
@@ -56,7 +60,8 @@ TEST(Locator_description, reading_rules) {
   }
 }
 
-TEST(Locator_description, engine_wide_keys) {
+TEST(Locator_description, engine_wide_keys)
+{
   Geocoder_settings start;
   start.memory_limit = 777;
   start.preload_dictionaries = false;
@@ -65,12 +70,22 @@ TEST(Locator_description, engine_wide_keys) {
     const char* text;
     std::uint32_t memory_limit;
   } limits[] = {
-      {"512 MB", 536870912u}, {"64kb", 65536u},      {"1000000", 1000000u}, {"0", 777u},
-      {"-5 MB", 777u},        {"MB", 777u},          {"", 777u},            {"1.5GB", 1u},
-      {"2 gb", 2147483648u},  {"3 bytes", 3u},       {"  12 Kb  ", 12288u},
+      {"512 MB", 536870912u},
+      {"64kb", 65536u},
+      {"1000000", 1000000u},
+      {"0", 777u},
+      {"-5 MB", 777u},
+      {"MB", 777u},
+      {"", 777u},
+      {"1.5GB", 1u},
+      {"2 gb", 2147483648u},
+      {"3 bytes", 3u},
+      {"  12 Kb  ", 12288u},
       // 4 GiB and more do not fit the budget: the largest one, not the low
       // 32 bits (4 GiB would wrap to 0 and 5 GB to 1 GiB).
-      {"4 GB", largest},      {"5GB", largest},      {"9223372036854775807 GB", largest},
+      {"4 GB", largest},
+      {"5GB", largest},
+      {"9223372036854775807 GB", largest},
       {"4294967296", largest},
   };
   for (const auto& c : limits) {
@@ -80,19 +95,21 @@ TEST(Locator_description, engine_wide_keys) {
     EXPECT_EQ(settings_for(entries, start, true).memory_limit, 777u);
   }
   const struct {
-    const char* value;  // null: no key
+    const char* value; // null: no key
     bool start;
     bool preload;
   } managed[] = {
       {"TRUE", true, false}, {"true", false, false}, {"yes", false, true},
-      {"", false, true},     {nullptr, true, true},   {nullptr, false, false},
+      {"", false, true},     {nullptr, true, true},  {nullptr, false, false},
   };
   for (const auto& c : managed) {
     Description_entries entries;
-    if (c.value != nullptr) entries.emplace("usemanageddictionaries", c.value);
+    if (c.value != nullptr)
+      entries.emplace("usemanageddictionaries", c.value);
     Geocoder_settings s = start;
     s.preload_dictionaries = c.start;
-    EXPECT_EQ(settings_for(entries, s, false).preload_dictionaries, c.preload) << (c.value ? c.value : "none");
+    EXPECT_EQ(settings_for(entries, s, false).preload_dictionaries, c.preload)
+        << (c.value ? c.value : "none");
     EXPECT_EQ(settings_for(entries, s, true).preload_dictionaries, c.start);
   }
   // The first of repeated keys counts.
@@ -100,7 +117,8 @@ TEST(Locator_description, engine_wide_keys) {
   EXPECT_EQ(settings_for(twice, start, false).memory_limit, 1024u);
 }
 
-TEST(Locator_factory, refuses_empty_and_unopenable_paths) {
+TEST(Locator_factory, refuses_empty_and_unopenable_paths)
+{
   try {
     Geocoder::create("");
     ADD_FAILURE();
@@ -121,7 +139,8 @@ TEST(Locator_factory, refuses_empty_and_unopenable_paths) {
   EXPECT_THROW(Geocoder::create(alone), Common::File_not_found_exception);
 }
 
-TEST(Locator_factory, index_locators_receive_the_entries_as_properties) {
+TEST(Locator_factory, index_locators_receive_the_entries_as_properties)
+{
   locator_test::Temp_folder folder;
   const struct {
     const char* text;
@@ -151,7 +170,8 @@ TEST(Locator_factory, index_locators_receive_the_entries_as_properties) {
   }
 }
 
-TEST(Locator_factory, a_configuration_with_datasource_fields_needs_its_index) {
+TEST(Locator_factory, a_configuration_with_datasource_fields_needs_its_index)
+{
   locator_test::Temp_folder folder;
   const std::string path = folder.locator("Data", "", "locb_plain_locator_with_data.locb");
   EXPECT_THROW(Geocoder::create(path), Common::Exception);
@@ -159,22 +179,22 @@ TEST(Locator_factory, a_configuration_with_datasource_fields_needs_its_index) {
   const std::shared_ptr<Geocoder> opened = Geocoder::create(path);
   // The Street field takes its type from the index.
   const auto& fields = opened->get_candidate_fields();
-  const auto street = std::find_if(fields.begin(), fields.end(), [](const Field& f) { return f.name == "Street"; });
+  const auto street =
+      std::find_if(fields.begin(), fields.end(), [](const Field& f) { return f.name == "Street"; });
   ASSERT_NE(street, fields.end());
   EXPECT_EQ(street->type, Field_type::string);
   // The index's spatial reference is the locator's.
   EXPECT_NE(opened->get_spatial_reference(), nullptr);
 }
 
-TEST(Locator_factory, participant_entries_in_any_case_make_a_composite) {
+TEST(Locator_factory, participant_entries_in_any_case_make_a_composite)
+{
   locator_test::Temp_folder folder;
   folder.locator("parts/A", "Description = a\n");
   folder.locator("parts/B", "Description = b\n");
-  const std::string path =
-      folder.write("both.loc",
-                   "CL.Locator = A\ncl.locator = B\n"
-                   "CL.A.Name = A\nCL.A.LocWks = path=parts\n"
-                   "CL.B.Name = B\nCL.B.LocWks = path=parts\n");
+  const std::string path = folder.write("both.loc", "CL.Locator = A\ncl.locator = B\n"
+                                                    "CL.A.Name = A\nCL.A.LocWks = path=parts\n"
+                                                    "CL.B.Name = B\nCL.B.LocWks = path=parts\n");
   const std::shared_ptr<Geocoder> opened = Geocoder::create(path);
   const auto* composite = dynamic_cast<const Composite_locator*>(opened.get());
   ASSERT_NE(composite, nullptr);

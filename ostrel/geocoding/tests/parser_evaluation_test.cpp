@@ -38,7 +38,10 @@ std::shared_ptr<Candidate> candidate(double score, const std::wstring& text = L"
   return c;
 }
 
-Virtual_value* constant(Variant v) { return new Virtual_value_variant(std::move(v)); }
+Virtual_value* constant(Variant v)
+{
+  return new Virtual_value_variant(std::move(v));
+}
 
 // Counts its evaluations.
 class Counting_value final : public Virtual_value_impl<Counting_value> {
@@ -186,7 +189,7 @@ TEST(Parser_evaluation, conditional_alternatives_by_best_score)
     double minimum;
     std::size_t readings;
   } cases[] = {
-      {0.85, 0.8, 90, 1}, {0.8, 0.8, 90, 1}, {0.75, 0.8, 90, 2},
+      {0.85, 0.8, 90, 1}, {0.8, 0.8, 90, 1},   {0.75, 0.8, 90, 2},
       {0.9, -1.0, 90, 1}, {0.85, -1.0, 90, 2}, {0.85, -1.0, 85, 1},
   };
   for (const Case& c : cases) {
@@ -231,9 +234,14 @@ TEST(Parser_search, sort_keys_and_values_that_are_not_numbers)
   const double nan = std::numeric_limits<double>::quiet_NaN();
   auto first_equal = candidate(0.8, L"same", 1);
   auto second_equal = candidate(0.8, L"same", 1);
-  Candidate_list list = {candidate(nan, L"nan"),     candidate(0.8, L"zz", 1), second_equal,
-                         candidate(0.8, L"aa", 2),    candidate(1.0, L"top", 5), candidate(nan, L"nan2"),
-                         candidate(0.8, L"rank", nan), first_equal};
+  Candidate_list list = {candidate(nan, L"nan"),
+                         candidate(0.8, L"zz", 1),
+                         second_equal,
+                         candidate(0.8, L"aa", 2),
+                         candidate(1.0, L"top", 5),
+                         candidate(nan, L"nan2"),
+                         candidate(0.8, L"rank", nan),
+                         first_equal};
   // Equal score, rank and text keep their order.
   std::swap(list[2], list[7]);
   Candidate_list lower = list;
@@ -255,7 +263,8 @@ TEST(Parser_search, sort_keys_and_values_that_are_not_numbers)
   // Many values that are not numbers keep the sort well defined.
   Candidate_list many;
   for (int i = 0; i < 200; ++i)
-    many.push_back(candidate(i % 3 == 0 ? nan : i / 100.0, std::wstring(1, wchar_t(L'a' + i % 26))));
+    many.push_back(
+        candidate(i % 3 == 0 ? nan : i / 100.0, std::wstring(1, wchar_t(L'a' + i % 26))));
   sort_found_candidates(many, true);
   for (std::size_t i = 1; i < many.size(); ++i) {
     const double a = many[i - 1]->get_score();
@@ -377,7 +386,9 @@ TEST(Parser_construction, typed_property_reads)
 class Point_plugin final : public Plugin_method {
 public:
   explicit Point_plugin(bool answer_candidate) : answer_candidate_(answer_candidate) {}
-  void initialize(Property_set&, std::vector<Equivalency_table*>*, const Plugin_field_map&) override {}
+  void initialize(Property_set&, std::vector<Equivalency_table*>*, const Plugin_field_map&) override
+  {
+  }
   void calculate(Value_buffer* parameters, Property_set*, Variant& result) override
   {
     if (!answer_candidate_) {
@@ -483,11 +494,20 @@ private:
 // An index of dictionaries alone.
 class Dictionaries_only final : public Data_manager {
 public:
-  explicit Dictionaries_only(std::vector<std::shared_ptr<Dictionary>> d) : dictionaries_(std::move(d)) {}
+  explicit Dictionaries_only(std::vector<std::shared_ptr<Dictionary>> d)
+      : dictionaries_(std::move(d))
+  {
+  }
   void preload_dictionaries() override {}
   Value_type get_field_type(std::uint32_t) override { return Value_type(); }
-  std::uint32_t num_dictionaries() override { return static_cast<std::uint32_t>(dictionaries_.size()); }
-  std::shared_ptr<Dictionary> get_dictionary(std::uint32_t i) override { return dictionaries_.at(i); }
+  std::uint32_t num_dictionaries() override
+  {
+    return static_cast<std::uint32_t>(dictionaries_.size());
+  }
+  std::shared_ptr<Dictionary> get_dictionary(std::uint32_t i) override
+  {
+    return dictionaries_.at(i);
+  }
   std::uint32_t num_relationships() override { return 0; }
   std::shared_ptr<Relationship> get_relationship(std::uint32_t) override { return nullptr; }
   std::uint32_t num_dictionaries_l2() override { return 0; }
@@ -591,9 +611,17 @@ TEST(Result_matcher_walk, spellings_of_a_component_against_a_field)
     std::wstring component;
   } cases[] = {
       {"the matching spelling moves to the front and ends the search",
-       {L"ELM", L"OAK", L"MAPLE"}, L"oak", 1.0, {L"OAK", L"ELM", L"MAPLE"}, L"OAK"},
+       {L"ELM", L"OAK", L"MAPLE"},
+       L"oak",
+       1.0,
+       {L"OAK", L"ELM", L"MAPLE"},
+       L"OAK"},
       {"no spelling matches: the order stays, the last one tried is reported",
-       {L"ELM", L"OAK"}, L"ASH", -2.0, {L"ELM", L"OAK"}, L"OAK"},
+       {L"ELM", L"OAK"},
+       L"ASH",
+       -2.0,
+       {L"ELM", L"OAK"},
+       L"OAK"},
       {"leading blanks of the field do not count", {L"ASH"}, L"  ash", 1.0, {L"ASH"}, L"ASH"},
   };
   for (const Case& c : cases) {

@@ -143,7 +143,8 @@ TEST(Parser_forward, candidates_outside_the_extent_are_left_out)
   const Candidate_list everywhere = town.find(row.street, row.city, false);
   ASSERT_GE(everywhere.size(), 2u);
   // A small box around one record of them.
-  auto box = std::make_shared<Geometry::Envelope>(row.x - 0.5, row.y - 0.5, row.x + 0.5, row.y + 0.5);
+  auto box =
+      std::make_shared<Geometry::Envelope>(row.x - 0.5, row.y - 0.5, row.x + 0.5, row.y + 0.5);
   const Candidate_list inside = town.find(row.street, row.city, false, box);
   ASSERT_FALSE(inside.empty());
   EXPECT_LT(inside.size(), everywhere.size());

@@ -44,11 +44,15 @@ TEST(Parse_loop, readings_of_small_grammars)
 {
   const Case cases[] = {
       {"literals ignore letter case and consume their length",
-       [](Locator& l, Symbol& top, Symbol& a) { l.alternative(top, {&a, &l.terminal(L"AB")}); },
+       [](Locator& l, Symbol& top, Symbol& a) {
+         l.alternative(top, {&a, &l.terminal(L"AB")});
+       },
        "aB",
        {"[Top aB]"}},
       {"a literal must be followed by the end of the text",
-       [](Locator& l, Symbol& top, Symbol& a) { l.alternative(top, {&a, &l.terminal(L"AB")}); },
+       [](Locator& l, Symbol& top, Symbol& a) {
+         l.alternative(top, {&a, &l.terminal(L"AB")});
+       },
        "ABC",
        {}},
       {"the end-of-text literal matches only at the end",
@@ -174,15 +178,21 @@ TEST(Parse_loop, readings_of_small_grammars)
        "X-Y",
        {"[Top [Pair X -Y]]"}},
       {"any character then a repeat takes the rest of the text",
-       [](Locator& l, Symbol& top, Symbol& a) { l.alternative(top, {&a, &l.pattern(L".+")}); },
+       [](Locator& l, Symbol& top, Symbol& a) {
+         l.alternative(top, {&a, &l.pattern(L".+")});
+       },
        "a1-b",
        {"[Top a1-b]"}},
       {"a repeat at the end of the pattern holds at the end of the text",
-       [](Locator& l, Symbol& top, Symbol& a) { l.alternative(top, {&a, &l.pattern(L"[0-9]+")}); },
+       [](Locator& l, Symbol& top, Symbol& a) {
+         l.alternative(top, {&a, &l.pattern(L"[0-9]+")});
+       },
        "12",
        {"[Top 12]"}},
       {"an item after a repeat fails at the end of the text",
-       [](Locator& l, Symbol& top, Symbol& a) { l.alternative(top, {&a, &l.pattern(L"[0-9]+x")}); },
+       [](Locator& l, Symbol& top, Symbol& a) {
+         l.alternative(top, {&a, &l.pattern(L"[0-9]+x")});
+       },
        "12",
        {}},
       {"a pattern stops where its items end",
@@ -277,7 +287,8 @@ TEST(Parse_loop, a_parse_cut_at_the_depth_limit_is_reported)
     try {
       parser.find_address({{"A", text}}, false, false, nullptr, out);
     } catch (const Cannot_read_address_exception& e) {
-      EXPECT_NE(std::string(e.message()).find("limit of 4096 entries"), std::string::npos) << e.message();
+      EXPECT_NE(std::string(e.message()).find("limit of 4096 entries"), std::string::npos)
+          << e.message();
       EXPECT_TRUE(parser.capped());
       return true;
     }

@@ -98,7 +98,9 @@ TEST(Parser_reverse, a_record_exactly_at_the_distance_is_found)
 // Moves every candidate to one place, so that all features tie.
 class Same_place_plugin final : public Plugin_method {
 public:
-  void initialize(Property_set&, std::vector<Equivalency_table*>*, const Plugin_field_map&) override {}
+  void initialize(Property_set&, std::vector<Equivalency_table*>*, const Plugin_field_map&) override
+  {
+  }
   void calculate(Value_buffer* parameters, Property_set*, Variant& result) override
   {
     Variant c;
@@ -131,7 +133,9 @@ TEST(Parser_reverse, ties_keep_the_first_feature_delivered)
 // first.
 class Session_plugin final : public Plugin_method {
 public:
-  void initialize(Property_set&, std::vector<Equivalency_table*>*, const Plugin_field_map&) override {}
+  void initialize(Property_set&, std::vector<Equivalency_table*>*, const Plugin_field_map&) override
+  {
+  }
   bool requires_session() const override { return true; }
   void start_session(Value_buffer* parameters) override
   {
@@ -202,7 +206,12 @@ TEST(Parser_reverse, nearest_of_bounded_features_is_that_of_a_pass_in_delivery_o
     std::vector<std::size_t> measured; // in this order
   };
   const Case cases[] = {
-      {"nearest box first, farther boxes never measured", {3, 0.5, 2.5, 1}, {3.5, 2, 4, 1.5}, 10, 3, {1, 3}},
+      {"nearest box first, farther boxes never measured",
+       {3, 0.5, 2.5, 1},
+       {3.5, 2, 4, 1.5},
+       10,
+       3,
+       {1, 3}},
       {"an equal later feature with a nearer box does not win", {1, 0}, {2, 2}, 10, 0, {1, 0}},
       {"exactly at the largest distance", {0, 0}, {5, 6}, 5, 0, {0, 1}},
       {"all beyond the largest distance", {0, 4.25}, {4.5, 4.5}, 4, 2, {0}},
@@ -234,7 +243,8 @@ TEST(Parser_reverse, nearest_of_bounded_features_is_that_of_a_pass_in_delivery_o
       bounds[i] = d[i] * static_cast<double>(random() % 5) / 4.0;
     }
     const double max = static_cast<double>(random() % 7);
-    EXPECT_EQ(nearest_delivered(bounds, max, [&d](std::size_t i) { return d[i]; }), in_order(d, max))
+    EXPECT_EQ(nearest_delivered(bounds, max, [&d](std::size_t i) { return d[i]; }),
+              in_order(d, max))
         << "round " << round;
   }
 }
@@ -262,10 +272,24 @@ TEST(Parser_reverse, distances_to_features)
     double x, y;
   } cases[] = {
       {"a point, planar", std::make_shared<Geometry::Point>(3, 4), {0, 0}, 10, utm, 5, false, 0, 0},
-      {"a point across the antimeridian", std::make_shared<Geometry::Point>(-179.9, 0),
-       {179.9, 0}, 0.5, wgs, 0.2, false, 0, 0},
-      {"the same without the search reaching across", std::make_shared<Geometry::Point>(-179.9, 0),
-       {179.9, 0}, 0.05, wgs, 359.8, false, 0, 0},
+      {"a point across the antimeridian",
+       std::make_shared<Geometry::Point>(-179.9, 0),
+       {179.9, 0},
+       0.5,
+       wgs,
+       0.2,
+       false,
+       0,
+       0},
+      {"the same without the search reaching across",
+       std::make_shared<Geometry::Point>(-179.9, 0),
+       {179.9, 0},
+       0.05,
+       wgs,
+       359.8,
+       false,
+       0,
+       0},
       {"inside an area: 0, at the nearest boundary point", square, {2, 5}, 10, utm, 0, true, 0, 5},
       {"outside an area", square, {13, 5}, 10, utm, 3, true, 10, 5},
       {"a street", street, {40, 7}, 10, utm, 7, true, 40, 0},
@@ -274,8 +298,8 @@ TEST(Parser_reverse, distances_to_features)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::shared_ptr<Geometry::Geometry> nearest;
-    EXPECT_NEAR(distance_to_feature(*c.feature, c.query, c.search, c.reference, &nearest), c.distance,
-                1e-9);
+    EXPECT_NEAR(distance_to_feature(*c.feature, c.query, c.search, c.reference, &nearest),
+                c.distance, 1e-9);
     ASSERT_EQ(nearest != nullptr, c.moved);
     if (c.moved) {
       const auto& p = static_cast<const Geometry::Point&>(*nearest);

@@ -68,7 +68,8 @@ struct Locator {
   }
 
   // The terminator of the alternative yields value, tagged with type.
-  static void evaluate(Alternative& a, Virtual_value* value, const std::string& type = std::string())
+  static void evaluate(Alternative& a, Virtual_value* value,
+                       const std::string& type = std::string())
   {
     a.states.back().evaluator = own(std::make_unique<Result_evaluator>(type, value, nullptr));
   }

@@ -17,7 +17,8 @@ namespace Wexo_ostrel {
 namespace Geocoding {
 namespace {
 
-TEST(Plain_file_on_disk, a_missing_file_raises_file_not_found) {
+TEST(Plain_file_on_disk, a_missing_file_raises_file_not_found)
+{
   // Beside a scratch file, so the name is one nobody else made.
   const index_test::Scratch_file neighbour(std::vector<unsigned char>{});
   Plain_file file;
@@ -29,15 +30,18 @@ TEST(Plain_file_on_disk, a_missing_file_raises_file_not_found) {
   }
 }
 
-TEST(Plain_file_on_disk, an_unreadable_file_raises_file_not_found) {
+TEST(Plain_file_on_disk, an_unreadable_file_raises_file_not_found)
+{
   Plain_file file;
   index_test::Scratch_file locked(std::vector<unsigned char>{1, 2, 3});
   ASSERT_EQ(0, ::chmod(locked.path().c_str(), 0));
-  if (::access(locked.path().c_str(), R_OK) == 0) GTEST_SKIP() << "running with rights to read mode 000";
+  if (::access(locked.path().c_str(), R_OK) == 0)
+    GTEST_SKIP() << "running with rights to read mode 000";
   EXPECT_THROW(file.initialize(locked.path()), Common::File_not_found_exception);
 }
 
-TEST(Plain_file_on_disk, an_empty_file_opens_and_reads_nothing) {
+TEST(Plain_file_on_disk, an_empty_file_opens_and_reads_nothing)
+{
   index_test::Scratch_file empty(std::vector<unsigned char>{});
   Plain_file file;
   file.initialize(empty.path());
@@ -48,13 +52,14 @@ TEST(Plain_file_on_disk, an_empty_file_opens_and_reads_nothing) {
   EXPECT_THROW(file.read_exact(&byte, 1), Unsupported_file_format_exception);
 }
 
-TEST(Plain_file_on_disk, positions_beyond_4_gib_need_no_disk_space_and_read_back) {
+TEST(Plain_file_on_disk, positions_beyond_4_gib_need_no_disk_space_and_read_back)
+{
   // A sparse file: only the marker's block takes space.
   char name[] = "/tmp/locator_index_sparse_XXXXXX";
   const int fd = ::mkstemp(name);
   ASSERT_GE(fd, 0);
-  const long long offset = 3LL << 30;  // 3 GiB: past every 32-bit signed position
-  const long long far = 5LL << 30;     // and 5 GiB: past unsigned 32-bit too
+  const long long offset = 3LL << 30; // 3 GiB: past every 32-bit signed position
+  const long long far = 5LL << 30;    // and 5 GiB: past unsigned 32-bit too
   const unsigned char marker[4] = {'L', 'O', 'X', '!'};
   const bool written = ::pwrite(fd, marker, 4, offset) == 4 && ::pwrite(fd, marker, 4, far) == 4;
   ::close(fd);
@@ -62,7 +67,8 @@ TEST(Plain_file_on_disk, positions_beyond_4_gib_need_no_disk_space_and_read_back
     const char* path;
     ~Remove() { std::remove(path); }
   } remove{name};
-  if (!written) GTEST_SKIP() << "the temporary folder takes no file this large";
+  if (!written)
+    GTEST_SKIP() << "the temporary folder takes no file this large";
 
   Plain_file file;
   file.initialize(name);

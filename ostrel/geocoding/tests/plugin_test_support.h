@@ -29,7 +29,8 @@ public:
   Value_list() = default;
   explicit Value_list(std::vector<Variant> values) : values_(std::move(values)) {}
   std::uint32_t size() const override { return static_cast<std::uint32_t>(values_.size()); }
-  bool get_value(std::uint32_t index, Variant& out) override {
+  bool get_value(std::uint32_t index, Variant& out) override
+  {
     out = values_.at(index);
     return true;
   }
@@ -51,21 +52,26 @@ class Record final : public Database_record {
 public:
   Record(std::map<std::uint32_t, std::wstring> fields, std::shared_ptr<Geometry::Geometry> geometry,
          Geometry_reads reads = Geometry_reads::shared)
-      : fields_(std::move(fields)), reads_(reads) {
+      : fields_(std::move(fields)), reads_(reads)
+  {
     set_geometry(std::move(geometry));
   }
-  void set_geometry(std::shared_ptr<Geometry::Geometry> geometry) {
+  void set_geometry(std::shared_ptr<Geometry::Geometry> geometry)
+  {
     geometry_ = geometry;
     kept_.set(std::move(geometry));
   }
   std::uint32_t get_id() override { return 1; }
-  bool get_value(std::uint32_t field, std::wstring& text) override {
+  bool get_value(std::uint32_t field, std::wstring& text) override
+  {
     const auto found = fields_.find(field);
-    if (found == fields_.end()) return false;
+    if (found == fields_.end())
+      return false;
     text = found->second;
     return true;
   }
-  bool get_geometry(std::shared_ptr<Geometry::Geometry>& out) override {
+  bool get_geometry(std::shared_ptr<Geometry::Geometry>& out) override
+  {
     const bool afresh = reads_ == Geometry_reads::afresh || reads_ == Geometry_reads::ends_told;
     if (afresh && geometry_) {
       out = std::shared_ptr<Geometry::Geometry>(geometry_->clone());
@@ -75,21 +81,29 @@ public:
     }
     return geometry_ != nullptr;
   }
-  const std::shared_ptr<Geometry::Geometry>* get_geometry_view(std::shared_ptr<Geometry::Geometry>& scratch) override {
-    if (reads_ == Geometry_reads::ends_kept) return kept_ ? &kept_.get() : nullptr;
-    if (reads_ != Geometry_reads::in_place) return Database_record::get_geometry_view(scratch);
+  const std::shared_ptr<Geometry::Geometry>*
+  get_geometry_view(std::shared_ptr<Geometry::Geometry>& scratch) override
+  {
+    if (reads_ == Geometry_reads::ends_kept)
+      return kept_ ? &kept_.get() : nullptr;
+    if (reads_ != Geometry_reads::in_place)
+      return Database_record::get_geometry_view(scratch);
     return geometry_ ? &geometry_ : nullptr;
   }
-  bool get_path_ends(Geometry::Point_2D& first, Geometry::Point_2D& last) override {
-    if (reads_ == Geometry_reads::ends_kept) return kept_.get_path_ends(first, last);
-    if (reads_ != Geometry_reads::ends_told) return Database_record::get_path_ends(first, last);
+  bool get_path_ends(Geometry::Point_2D& first, Geometry::Point_2D& last) override
+  {
+    if (reads_ == Geometry_reads::ends_kept)
+      return kept_.get_path_ends(first, last);
+    if (reads_ != Geometry_reads::ends_told)
+      return Database_record::get_path_ends(first, last);
     // Read where it is kept, so that telling the ends makes nothing.
     reads_ = Geometry_reads::in_place;
     const bool told = Database_record::get_path_ends(first, last);
     reads_ = Geometry_reads::ends_told;
     return told;
   }
-  bool get_kept_path_ends(Geometry::Point_2D& first, Geometry::Point_2D& last) override {
+  bool get_kept_path_ends(Geometry::Point_2D& first, Geometry::Point_2D& last) override
+  {
     return reads_ == Geometry_reads::ends_kept && kept_.get_path_ends(first, last);
   }
   // Geometries made for requests so far.
@@ -104,7 +118,8 @@ private:
   int made_ = 0;
 };
 
-inline bool throws_internal_error(const std::function<void()>& call) {
+inline bool throws_internal_error(const std::function<void()>& call)
+{
   try {
     call();
   } catch (const Common::Internal_error_exception& e) {
@@ -113,7 +128,8 @@ inline bool throws_internal_error(const std::function<void()>& call) {
   return false;
 }
 
-inline bool throws_invalid_properties(const std::function<void()>& call) {
+inline bool throws_invalid_properties(const std::function<void()>& call)
+{
   try {
     call();
   } catch (const Invalid_locator_properties_exception& e) {
@@ -122,7 +138,8 @@ inline bool throws_invalid_properties(const std::function<void()>& call) {
   return false;
 }
 
-inline bool throws_casting_issue(const std::function<void()>& call) {
+inline bool throws_casting_issue(const std::function<void()>& call)
+{
   try {
     call();
   } catch (const std::runtime_error& e) {

@@ -13,14 +13,16 @@ namespace Wexo_ostrel {
 namespace Geocoding {
 namespace {
 
-std::vector<std::string> sorted_keys(const Property_set& set) {
+std::vector<std::string> sorted_keys(const Property_set& set)
+{
   std::vector<std::string> keys{"stale"};
   set.get_property_keys(keys);
   std::sort(keys.begin(), keys.end());
   return keys;
 }
 
-TEST(Property_set_impl, keys_compare_exactly) {
+TEST(Property_set_impl, keys_compare_exactly)
+{
   Property_set_impl set;
   set.set_property("fields", Variant(L"lower"));
   Variant value(7);
@@ -30,13 +32,18 @@ TEST(Property_set_impl, keys_compare_exactly) {
   EXPECT_EQ(L"lower", static_cast<std::wstring>(value));
   // Keys are byte strings: UTF-8 keys and keys with a zero byte work too.
   set.set_property(std::string("a\0b", 3), Variant(1));
-  set.set_property("Stra\xc3\x9f" "e", Variant(2));
+  set.set_property("Stra\xc3\x9f"
+                   "e",
+                   Variant(2));
   EXPECT_FALSE(set.get_property("a", value));
   EXPECT_TRUE(set.get_property(std::string("a\0b", 3), value));
-  EXPECT_TRUE(set.get_property("Stra\xc3\x9f" "e", value));
+  EXPECT_TRUE(set.get_property("Stra\xc3\x9f"
+                               "e",
+                               value));
 }
 
-TEST(Property_set_impl, set_replaces_and_moves_take_over) {
+TEST(Property_set_impl, set_replaces_and_moves_take_over)
+{
   Property_set_impl set;
   set.set_property("k", Variant(1));
   Variant moved_in(L"moved");
@@ -58,7 +65,8 @@ TEST(Property_set_impl, set_replaces_and_moves_take_over) {
   EXPECT_TRUE(sorted_keys(assigned).empty());
 }
 
-TEST(Property_set_impl, copy_merges_over_existing_keys) {
+TEST(Property_set_impl, copy_merges_over_existing_keys)
+{
   Property_set_impl target;
   target.set_property("kept", Variant(1));
   target.set_property("shared", Variant(2));
@@ -77,7 +85,8 @@ TEST(Property_set_impl, copy_merges_over_existing_keys) {
   EXPECT_EQ(20, shared);
 }
 
-TEST(Property_set_reads, missing_keys_give_the_default_and_present_ones_convert) {
+TEST(Property_set_reads, missing_keys_give_the_default_and_present_ones_convert)
+{
   Property_set_impl set;
   set.set_property("Bool", Variant(L"TRUE"));
   set.set_property("Int", Variant(L"12abc"));
@@ -113,9 +122,12 @@ TEST(Property_set_reads, missing_keys_give_the_default_and_present_ones_convert)
   EXPECT_THROW(get_property(set, "Geometry", 0, i), std::runtime_error);
 }
 
-TEST(Finally, runs_its_function_once_on_every_way_out) {
+TEST(Finally, runs_its_function_once_on_every_way_out)
+{
   int runs = 0;
-  { Finally guard([&runs] { ++runs; }); }
+  {
+    Finally guard([&runs] { ++runs; });
+  }
   EXPECT_EQ(1, runs);
   try {
     Finally guard([&runs] { ++runs; });
@@ -123,8 +135,12 @@ TEST(Finally, runs_its_function_once_on_every_way_out) {
   } catch (const std::runtime_error&) {
   }
   EXPECT_EQ(2, runs);
-  { Finally empty; }
-  { Finally empty{std::function<void()>()}; }
+  {
+    Finally empty;
+  }
+  {
+    Finally empty{std::function<void()>()};
+  }
   EXPECT_EQ(2, runs);
 }
 

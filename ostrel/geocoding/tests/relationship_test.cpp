@@ -20,15 +20,20 @@ using index_test::data_path;
 using index_test::Memory_stream;
 using index_test::read_file;
 
-std::shared_ptr<Bit_stream> stream_of(std::vector<unsigned char> bytes) {
+std::shared_ptr<Bit_stream> stream_of(std::vector<unsigned char> bytes)
+{
   return std::make_shared<Bit_stream>(std::make_shared<Memory_stream>(std::move(bytes)));
 }
 
-std::shared_ptr<Bit_stream> stream_of(const std::string& name) { return stream_of(read_file(data_path(name))); }
+std::shared_ptr<Bit_stream> stream_of(const std::string& name)
+{
+  return stream_of(read_file(data_path(name)));
+}
 
 const std::vector<std::uint32_t> field_map = {40, 41, 42};
 
-std::vector<std::uint32_t> ids_of(Search_results& browser) {
+std::vector<std::uint32_t> ids_of(Search_results& browser)
+{
   std::vector<std::uint32_t> ids;
   Search_result_item item;
   while (browser.next(&item)) {
@@ -40,11 +45,14 @@ std::vector<std::uint32_t> ids_of(Search_results& browser) {
   return ids;
 }
 
-void put_uint32(std::vector<unsigned char>& bytes, std::uint32_t v) {
-  for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<unsigned char>(v >> (8 * k)));
+void put_uint32(std::vector<unsigned char>& bytes, std::uint32_t v)
+{
+  for (int k = 0; k < 4; ++k)
+    bytes.push_back(static_cast<unsigned char>(v >> (8 * k)));
 }
 
-TEST(Relationship, lists_read_back_in_all_three_entry_forms) {
+TEST(Relationship, lists_read_back_in_all_three_entry_forms)
+{
   Relationship_impl r;
   r.initialize(stream_of("links.rel"), field_map);
   EXPECT_EQ(2u, r.num_fields());
@@ -56,7 +64,8 @@ TEST(Relationship, lists_read_back_in_all_three_entry_forms) {
   for (; std::getline(expected, line); ++id) {
     std::istringstream in(line);
     std::vector<std::uint32_t> want;
-    for (std::uint32_t v; in >> v;) want.push_back(v);
+    for (std::uint32_t v; in >> v;)
+      want.push_back(v);
     auto links = r.get_links(id);
     ASSERT_EQ(want, ids_of(*links)) << "id " << id;
   }
@@ -67,7 +76,8 @@ TEST(Relationship, lists_read_back_in_all_three_entry_forms) {
   EXPECT_EQ((std::vector<std::uint32_t>{7, 100, 101, 102, 16, 17}), ids_of(*links));
 }
 
-TEST(Relationship, has_results_counts_once_and_leaves_a_run_in_progress_alone) {
+TEST(Relationship, has_results_counts_once_and_leaves_a_run_in_progress_alone)
+{
   Relationship_impl r;
   r.initialize(stream_of("links.rel"), field_map);
   auto links = r.get_links(0);
@@ -93,7 +103,8 @@ TEST(Relationship, has_results_counts_once_and_leaves_a_run_in_progress_alone) {
   EXPECT_TRUE(ids_of(*empty).empty());
 }
 
-TEST(Relationship, ids_and_fields_outside_the_relationship) {
+TEST(Relationship, ids_and_fields_outside_the_relationship)
+{
   Relationship_impl r;
   r.initialize(stream_of("links.rel"), field_map);
   auto none = r.get_links(r.num_ids());
@@ -115,12 +126,14 @@ TEST(Relationship, ids_and_fields_outside_the_relationship) {
   EXPECT_EQ((std::vector<std::uint32_t>{1, 2}), ids_of(*bare.get_links(0)));
 }
 
-TEST(Relationship, a_field_index_outside_the_field_map_is_a_malformed_file) {
+TEST(Relationship, a_field_index_outside_the_field_map_is_a_malformed_file)
+{
   Relationship_impl r;
   EXPECT_THROW(r.initialize(stream_of("links.rel"), {7, 8}), Unsupported_file_format_exception);
   std::vector<std::uint32_t> fields;
   auto stream = stream_of("links.rel");
-  EXPECT_THROW(Relationship_impl::get_fields(*stream, {1}, fields), Unsupported_file_format_exception);
+  EXPECT_THROW(Relationship_impl::get_fields(*stream, {1}, fields),
+               Unsupported_file_format_exception);
   // A field count the item cannot hold.
   std::vector<unsigned char> bytes;
   put_uint32(bytes, 0);
@@ -128,7 +141,8 @@ TEST(Relationship, a_field_index_outside_the_field_map_is_a_malformed_file) {
   EXPECT_THROW(r.initialize(stream_of(bytes), field_map), Unsupported_file_format_exception);
 }
 
-TEST(Relationship, damaged_link_lists_are_refused_not_walked) {
+TEST(Relationship, damaged_link_lists_are_refused_not_walked)
+{
   for (const char* name : {"links_run_count0.rel", "links_run_cut.rel", "links_position_past.rel",
                            "links_count_past.rel", "links_ids_past.rel"}) {
     SCOPED_TRACE(name);
@@ -142,7 +156,8 @@ TEST(Relationship, damaged_link_lists_are_refused_not_walked) {
   }
 }
 
-TEST(Relationship_reverse, values_read_back_through_every_overload) {
+TEST(Relationship_reverse, values_read_back_through_every_overload)
+{
   Relationship_reverse_impl r;
   r.initialize(stream_of("records.rev"), field_map);
   ASSERT_EQ(3u, r.num_fields());
@@ -177,7 +192,8 @@ TEST(Relationship_reverse, values_read_back_through_every_overload) {
   }
 }
 
-TEST(Relationship_reverse, the_largest_numbers_as_text) {
+TEST(Relationship_reverse, the_largest_numbers_as_text)
+{
   Relationship_reverse_impl r;
   r.initialize(stream_of("records_largest.rev"), field_map);
   const struct {
@@ -191,7 +207,8 @@ TEST(Relationship_reverse, the_largest_numbers_as_text) {
   }
 }
 
-TEST(Relationship_reverse, fields_and_records_outside_the_item_answer_false) {
+TEST(Relationship_reverse, fields_and_records_outside_the_item_answer_false)
+{
   Relationship_reverse_impl r;
   r.initialize(stream_of("records.rev"), field_map);
   std::uint32_t v32 = 7;
@@ -210,7 +227,8 @@ TEST(Relationship_reverse, fields_and_records_outside_the_item_answer_false) {
   }
 }
 
-TEST(Relationship_reverse, memory_limit_is_shared_evenly) {
+TEST(Relationship_reverse, memory_limit_is_shared_evenly)
+{
   Relationship_reverse_impl r;
   r.initialize(stream_of("records.rev"), field_map);
   EXPECT_EQ(999u, r.mc_set_adjustable_mem_limit(1000));
@@ -219,7 +237,8 @@ TEST(Relationship_reverse, memory_limit_is_shared_evenly) {
 
   // Without fields there is nothing to share: the limit stays 0.
   std::vector<unsigned char> bytes;
-  for (std::uint32_t v : {0u, 0u, 0u, 0u}) put_uint32(bytes, v);
+  for (std::uint32_t v : {0u, 0u, 0u, 0u})
+    put_uint32(bytes, v);
   Relationship_reverse_impl empty;
   empty.initialize(stream_of(bytes), field_map);
   EXPECT_EQ(0u, empty.num_fields());
@@ -227,11 +246,13 @@ TEST(Relationship_reverse, memory_limit_is_shared_evenly) {
   EXPECT_EQ(0u, empty.mc_get_adjustable_mem_limit());
 }
 
-TEST(Relationship_reverse, malformed_headers_are_refused) {
+TEST(Relationship_reverse, malformed_headers_are_refused)
+{
   const struct {
     const char* file;
     const char* message;
-  } cases[] = {{"records_count_mismatch.rev", "Invalid file"}, {"records_type3.rev", "Invalid file format"}};
+  } cases[] = {{"records_count_mismatch.rev", "Invalid file"},
+               {"records_type3.rev", "Invalid file format"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     Relationship_reverse_impl r;

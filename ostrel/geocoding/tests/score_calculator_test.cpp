@@ -18,21 +18,27 @@ namespace Wexo_ostrel {
 namespace Geocoding {
 namespace {
 
-std::vector<std::string> split(const std::string& line) {
+std::vector<std::string> split(const std::string& line)
+{
   std::vector<std::string> out;
   std::size_t start = 0;
   for (;;) {
     const std::size_t bar = line.find('|', start);
     out.push_back(line.substr(start, bar - start));
-    if (bar == std::string::npos) return out;
+    if (bar == std::string::npos)
+      return out;
     start = bar + 1;
   }
 }
 
-std::wstring wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+std::wstring wide(const std::string& s)
+{
+  return std::wstring(s.begin(), s.end());
+}
 
 // The configurations of the case writer, by name.
-void configure(Advanced_score_calculator& c, char name) {
+void configure(Advanced_score_calculator& c, char name)
+{
   c.reset();
   if (name == '1') {
     c.add_cost_item(L'A', L"E", 0.5);
@@ -65,8 +71,10 @@ void configure(Advanced_score_calculator& c, char name) {
   }
 }
 
-TEST(Score_calculator, agrees_with_the_reference_distances) {
-  gzFile file = gzopen((std::string(GAVLIN_TEST_DATA_DIR) + "/score_calculator_cases.txt.gz").c_str(), "rb");
+TEST(Score_calculator, agrees_with_the_reference_distances)
+{
+  gzFile file =
+      gzopen((std::string(GAVLIN_TEST_DATA_DIR) + "/score_calculator_cases.txt.gz").c_str(), "rb");
   ASSERT_NE(file, nullptr);
   // Unit costs: a doubled character costs as much as any other.
   Advanced_score_calculator unit;
@@ -78,7 +86,8 @@ TEST(Score_calculator, agrees_with_the_reference_distances) {
   int weighted_cases = 0;
   while (gzgets(file, buffer, sizeof buffer)) {
     std::string line(buffer);
-    if (!line.empty() && line.back() == '\n') line.pop_back();
+    if (!line.empty() && line.back() == '\n')
+      line.pop_back();
     const std::vector<std::string> f = split(line);
     ASSERT_EQ(f.size(), 4u) << line;
     const std::wstring text = wide(f[1]);
@@ -103,7 +112,8 @@ TEST(Score_calculator, agrees_with_the_reference_distances) {
   EXPECT_EQ(weighted_cases, 7500);
 }
 
-TEST(Score_calculator, scores_of_plain_and_weighted_edits) {
+TEST(Score_calculator, scores_of_plain_and_weighted_edits)
+{
   Advanced_score_calculator c;
   EXPECT_DOUBLE_EQ(c.calculate(L"", L"ABC", nullptr, 0), 0.25);
   EXPECT_DOUBLE_EQ(c.calculate(L"ABC", L"ABD", nullptr, 0), 0.75);
@@ -124,7 +134,8 @@ TEST(Score_calculator, scores_of_plain_and_weighted_edits) {
   EXPECT_DOUBLE_EQ(c.calculate(L"MILL", L"MIL", nullptr, 0), 1.0 - 12.5 / 500.0);
 }
 
-TEST(Score_calculator, integer_mode_compares_leading_numbers) {
+TEST(Score_calculator, integer_mode_compares_leading_numbers)
+{
   struct Case {
     const wchar_t* text;
     const wchar_t* target;
@@ -141,7 +152,8 @@ TEST(Score_calculator, integer_mode_compares_leading_numbers) {
   };
   Advanced_score_calculator c;
   c.set_scoring_mode(L"tryintegers");
-  for (const Case& k : cases) EXPECT_EQ(c.calculate(k.text, k.target, nullptr, 0), k.score) << k.text;
+  for (const Case& k : cases)
+    EXPECT_EQ(c.calculate(k.text, k.target, nullptr, 0), k.score) << k.text;
   // A text without a leading number falls back to the distance.
   EXPECT_DOUBLE_EQ(c.calculate(L"A12", L"12", nullptr, 0), 1.0 - 100.0 / 400.0);
   // The cache keeps the integer score until a reset.
@@ -151,10 +163,12 @@ TEST(Score_calculator, integer_mode_compares_leading_numbers) {
   EXPECT_DOUBLE_EQ(c.calculate(L"12", L"13", nullptr, 0), 1.0 - 100.0 / 300.0);
 }
 
-TEST(Score_calculator, cache_keeps_the_hundred_most_recent_pairs) {
+TEST(Score_calculator, cache_keeps_the_hundred_most_recent_pairs)
+{
   Advanced_score_calculator c;
   auto text = [](int i) { return L"T" + std::to_wstring(i); };
-  for (int i = 0; i < 100; ++i) c.calculate(text(i), L"TARGET", nullptr, 0);
+  for (int i = 0; i < 100; ++i)
+    c.calculate(text(i), L"TARGET", nullptr, 0);
   // Touch the first pair, so that the second is now the least recent.
   double score = 0.0;
   ASSERT_TRUE(c.find_score(text(0), L"TARGET", score));
@@ -171,7 +185,8 @@ TEST(Score_calculator, cache_keeps_the_hundred_most_recent_pairs) {
   EXPECT_DOUBLE_EQ(c.calculate(L"A", L"B", nullptr, 0), 0.5);
 }
 
-TEST(Score_calculator, substitutions_and_their_flags) {
+TEST(Score_calculator, substitutions_and_their_flags)
+{
   Advanced_score_calculator c;
   c.set_insignificant_character(L" ", 0.0);
   c.add_substitution(L"ST", L"STREET", 1.0);
@@ -211,11 +226,13 @@ TEST(Score_calculator, substitutions_and_their_flags) {
 // arrays of doubles, and whole numbers summed along anti-diagonals where
 // the processor allows); the same texts moved out of ASCII, with costs
 // moved alike, must score bit for bit the same.
-TEST(Score_calculator, distance_forms_agree) {
+TEST(Score_calculator, distance_forms_agree)
+{
   const std::wstring alphabet = L"ABCDEL -";
   auto moved = [](const std::wstring& s) {
     std::wstring out;
-    for (const wchar_t c : s) out += static_cast<wchar_t>(c + 0x400);
+    for (const wchar_t c : s)
+      out += static_cast<wchar_t>(c + 0x400);
     return out;
   };
   struct Config {
@@ -249,15 +266,19 @@ TEST(Score_calculator, distance_forms_agree) {
     for (int n = 0; n < 3000; ++n) {
       std::wstring a;
       std::wstring b;
-      for (int i = length(rng); i > 0; --i) a += alphabet[pick(rng)];
-      for (int i = length(rng); i > 0; --i) b += alphabet[pick(rng)];
-      ASSERT_EQ(ascii.calculate_levenshtein_score(a, b), other.calculate_levenshtein_score(moved(a), moved(b)))
+      for (int i = length(rng); i > 0; --i)
+        a += alphabet[pick(rng)];
+      for (int i = length(rng); i > 0; --i)
+        b += alphabet[pick(rng)];
+      ASSERT_EQ(ascii.calculate_levenshtein_score(a, b),
+                other.calculate_levenshtein_score(moved(a), moved(b)))
           << std::string(a.begin(), a.end()) << " | " << std::string(b.begin(), b.end());
     }
   }
 }
 
-TEST(Score_calculator, cost_table_normalises_to_the_largest_cost) {
+TEST(Score_calculator, cost_table_normalises_to_the_largest_cost)
+{
   Cost_table t;
   t.add_item(L'A', L"EA", 2.0);
   t.add_item(L'-', 4.0);

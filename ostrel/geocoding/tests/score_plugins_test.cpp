@@ -24,10 +24,13 @@ using plugin_test::Value_list;
 class Flagged_inputs final : public Value_buffer {
 public:
   Flagged_inputs(Variant text, Variant target, Variant stored_text, Variant stored_target)
-      : evaluated_{std::move(text), std::move(target)},
-        stored_{std::move(stored_text), std::move(stored_target)} {}
+      : evaluated_{std::move(text), std::move(target)}, stored_{std::move(stored_text),
+                                                                std::move(stored_target)}
+  {
+  }
   std::uint32_t size() const override { return 2; }
-  bool get_value(std::uint32_t index, Variant& out) override {
+  bool get_value(std::uint32_t index, Variant& out) override
+  {
     out = evaluated_[index];
     return true;
   }
@@ -41,20 +44,23 @@ private:
 struct Tables {
   Equivalency_table table;
   std::vector<Equivalency_table*> list;
-  Tables() {
+  Tables()
+  {
     table.name = "default";
     list.push_back(&table);
   }
 };
 
 template <typename Plugin>
-std::unique_ptr<Plugin> make(Tables& tables, Property_set_impl properties = Property_set_impl()) {
+std::unique_ptr<Plugin> make(Tables& tables, Property_set_impl properties = Property_set_impl())
+{
   auto plugin = std::make_unique<Plugin>();
   plugin->initialize(properties, &tables.list, Plugin_field_map());
   return plugin;
 }
 
-double score(Plugin_method& plugin, const wchar_t* text, const wchar_t* target) {
+double score(Plugin_method& plugin, const wchar_t* text, const wchar_t* target)
+{
   Value_list values({Variant(text), Variant(target)});
   Variant result;
   plugin.calculate(&values, nullptr, result);
@@ -62,7 +68,8 @@ double score(Plugin_method& plugin, const wchar_t* text, const wchar_t* target) 
   return static_cast<double>(result);
 }
 
-TEST(Score_plugins, table_lookup_and_configuration) {
+TEST(Score_plugins, table_lookup_and_configuration)
+{
   Tables tables;
   Property_set_impl properties;
   properties.set_property("CharacterTable", Variant(L"DEFAULT"));
@@ -75,9 +82,10 @@ TEST(Score_plugins, table_lookup_and_configuration) {
   // Items apply from their level down: at 80 the level-90 '-' is free and
   // the level-70 'X' is not, and the character transition costs a quarter.
   tables.table.insignificant_characters = {{L"-", 90.0, 0.0, false}, {L"x", 70.0, 0.0, false}};
-  tables.table.transitions = {{L"a", L"e", 90.0, 0.25, false, Transition_item::string_transition},
-                              {L"st", L"street", 90.0, 0.1, false, Transition_item::string_transition},
-                              {L"kc", L"q", 90.0, 0.5, false, Transition_item::character_transition}};
+  tables.table.transitions = {
+      {L"a", L"e", 90.0, 0.25, false, Transition_item::string_transition},
+      {L"st", L"street", 90.0, 0.1, false, Transition_item::string_transition},
+      {L"kc", L"q", 90.0, 0.5, false, Transition_item::character_transition}};
   plugin = make<Plugin_calculate_score>(tables);
   EXPECT_EQ(score(*plugin, L"MAIN-ST", L"MAINST"), 1.0);
   // The largest cost is still the default 1, so 'A' for 'E' costs 25.
@@ -98,7 +106,8 @@ TEST(Score_plugins, table_lookup_and_configuration) {
   EXPECT_EQ(score(*plugin, L"0012", L"12"), 1.0);
 }
 
-TEST(Score_plugins, word_pairs_in_any_order) {
+TEST(Score_plugins, word_pairs_in_any_order)
+{
   struct Case {
     const wchar_t* text;
     const wchar_t* target;
@@ -118,12 +127,15 @@ TEST(Score_plugins, word_pairs_in_any_order) {
   };
   Tables tables;
   auto plugin = make<Plugin_calculate_permutable_score>(tables);
-  for (const Case& k : cases) EXPECT_NEAR(score(*plugin, k.text, k.target), k.score, 1e-12) << k.text;
+  for (const Case& k : cases)
+    EXPECT_NEAR(score(*plugin, k.text, k.target), k.score, 1e-12) << k.text;
 }
 
-TEST(Score_plugins, flags_of_an_array_input_block_substitutions) {
+TEST(Score_plugins, flags_of_an_array_input_block_substitutions)
+{
   Tables tables;
-  tables.table.transitions = {{L"st", L"street", 90.0, 1.0, false, Transition_item::string_transition}};
+  tables.table.transitions = {
+      {L"st", L"street", 90.0, 1.0, false, Transition_item::string_transition}};
   auto plugin = make<Plugin_calculate_score>(tables);
   auto flags = [](std::vector<Variant> v) { return Variant(std::move(v)); };
   const Variant off(false);
@@ -148,7 +160,8 @@ TEST(Score_plugins, flags_of_an_array_input_block_substitutions) {
   EXPECT_TRUE(throws_casting_issue([&] { plugin->calculate(&bad_kind, nullptr, result); }));
 }
 
-TEST(Score_plugins, failures) {
+TEST(Score_plugins, failures)
+{
   Tables tables;
   Plugin_calculate_score plugin;
   Property_set_impl properties;

@@ -17,7 +17,9 @@ namespace Wexo_ostrel {
 namespace Geocoding {
 namespace {
 
-Character_list_item chars(const wchar_t* characters, double level, double cost = 0.5, bool case_sensitive = false) {
+Character_list_item chars(const wchar_t* characters, double level, double cost = 0.5,
+                          bool case_sensitive = false)
+{
   Character_list_item item;
   item.characters = characters;
   item.level = level;
@@ -27,7 +29,8 @@ Character_list_item chars(const wchar_t* characters, double level, double cost =
 }
 
 Transition_item transition(const wchar_t* from, const wchar_t* to, std::uint8_t type, double level,
-                           bool both = false, double cost = 0.5) {
+                           bool both = false, double cost = 0.5)
+{
   Transition_item t;
   t.from = from;
   t.to = to;
@@ -38,26 +41,31 @@ Transition_item transition(const wchar_t* from, const wchar_t* to, std::uint8_t 
   return t;
 }
 
-Penalties_list_item penalties(std::vector<std::uint32_t> limits, double level) {
+Penalties_list_item penalties(std::vector<std::uint32_t> limits, double level)
+{
   Penalties_list_item item;
   item.max_penalties = std::move(limits);
   item.level = level;
   return item;
 }
 
-Search_strategy::Vector vector_at(Search_strategy& s, const wchar_t* key, std::uint32_t position) {
+Search_strategy::Vector vector_at(Search_strategy& s, const wchar_t* key, std::uint32_t position)
+{
   Search_strategy::Vector v;
   s.get_search_vector(key, static_cast<std::uint32_t>(std::wcslen(key)), position, v);
   return v;
 }
 
-bool sorted_unique(const std::wstring& text) {
-  return std::adjacent_find(text.begin(), text.end(), [](wchar_t a, wchar_t b) { return a >= b; }) == text.end();
+bool sorted_unique(const std::wstring& text)
+{
+  return std::adjacent_find(text.begin(), text.end(),
+                            [](wchar_t a, wchar_t b) { return a >= b; }) == text.end();
 }
 
 // A default-like table: look-alike vowels, skippable vowels, doubled L and
 // S, word-final S, limits that start with one exact character.
-Equivalency_table default_table() {
+Equivalency_table default_table()
+{
   Equivalency_table t;
   t.transitions.push_back(transition(L"a", L"e", 1, 90, true));
   t.insignificant_characters.push_back(chars(L"ae", 85));
@@ -68,15 +76,17 @@ Equivalency_table default_table() {
   return t;
 }
 
-std::shared_ptr<Search_strategy_impl> make(const Equivalency_table* search, const Equivalency_table* scoring,
-                                           double sensitivity) {
+std::shared_ptr<Search_strategy_impl> make(const Equivalency_table* search,
+                                           const Equivalency_table* scoring, double sensitivity)
+{
   auto s = std::make_shared<Search_strategy_impl>();
   s->initialize(search, scoring);
   s->set_spelling_sensitivity(sensitivity, nullptr);
   return s;
 }
 
-TEST(Search_strategy_impl, refuses_a_position_past_the_key_and_keeps_the_vector) {
+TEST(Search_strategy_impl, refuses_a_position_past_the_key_and_keeps_the_vector)
+{
   const Equivalency_table table = default_table();
   auto impl = make(&table, nullptr, 80);
   Search_strategy_impl::Equivalents equivalents;
@@ -84,7 +94,8 @@ TEST(Search_strategy_impl, refuses_a_position_past_the_key_and_keeps_the_vector)
   struct Case {
     Search_strategy* strategy;
     const char* message;
-  } cases[] = {{impl.get(), "Key position is out of range"}, {&substitutions, "Position is out of range"}};
+  } cases[] = {{impl.get(), "Key position is out of range"},
+               {&substitutions, "Position is out of range"}};
   for (const Case& c : cases) {
     Search_strategy::Vector v;
     v.characters = L"kept";
@@ -100,7 +111,8 @@ TEST(Search_strategy_impl, refuses_a_position_past_the_key_and_keeps_the_vector)
   }
 }
 
-TEST(Search_strategy_impl, builds_each_position_from_the_word_rules) {
+TEST(Search_strategy_impl, builds_each_position_from_the_word_rules)
+{
   const Equivalency_table table = default_table();
   auto s = make(&table, nullptr, 80);
   ASSERT_EQ(1u, s->exact_prefix_length());
@@ -134,7 +146,8 @@ TEST(Search_strategy_impl, builds_each_position_from_the_word_rules) {
   }
 }
 
-TEST(Search_strategy_impl, skip_stay_off_clears_only_the_flags) {
+TEST(Search_strategy_impl, skip_stay_off_clears_only_the_flags)
+{
   Equivalency_table table = default_table();
   table.transitions.push_back(transition(L"st", L"street", 1, 95));
   auto s = make(&table, nullptr, 80);
@@ -152,7 +165,8 @@ TEST(Search_strategy_impl, skip_stay_off_clears_only_the_flags) {
   }
 }
 
-TEST(Search_strategy_impl, keeps_characters_sorted_without_repeats_whenever_insert_is_set) {
+TEST(Search_strategy_impl, keeps_characters_sorted_without_repeats_whenever_insert_is_set)
+{
   Equivalency_table table = default_table();
   table.transitions.push_back(transition(L"o", L"ouOÖ", 2, 90, true));
   table.double_characters.push_back(chars(L"oÖ", 90));
@@ -171,10 +185,12 @@ TEST(Search_strategy_impl, keeps_characters_sorted_without_repeats_whenever_inse
   }
 }
 
-TEST(Search_strategy_impl, max_penalty_takes_the_last_limit_past_the_end) {
+TEST(Search_strategy_impl, max_penalty_takes_the_last_limit_past_the_end)
+{
   Equivalency_table table;
   std::vector<std::uint32_t> limits;
-  for (std::uint32_t i = 0; i < 20; ++i) limits.push_back(i + 1);
+  for (std::uint32_t i = 0; i < 20; ++i)
+    limits.push_back(i + 1);
   table.penalties.push_back(penalties(limits, 90));
   auto s = make(&table, nullptr, 80);
   EXPECT_EQ(1u, s->get_max_penalty(0));
@@ -186,7 +202,8 @@ TEST(Search_strategy_impl, max_penalty_takes_the_last_limit_past_the_end) {
   EXPECT_EQ(0u, make(nullptr, nullptr, 80)->get_max_penalty(3));
 }
 
-TEST(Search_strategy_impl, costs_come_from_the_scoring_table_only) {
+TEST(Search_strategy_impl, costs_come_from_the_scoring_table_only)
+{
   Equivalency_table scoring;
   scoring.transitions.push_back(transition(L"ck", L"kq", 2, 10, true, 0.25));
   scoring.transitions.push_back(transition(L"c", L"s", 2, 10, false, 0.75));
@@ -199,8 +216,9 @@ TEST(Search_strategy_impl, costs_come_from_the_scoring_table_only) {
     wchar_t a, b;
     double without, with;
   } pairs[] = {
-      {L'x', L'x', 1.0, 0.0}, {L'c', L'k', 1.0, 0.25}, {L'k', L'c', 1.0, 0.25}, {L'c', L'q', 1.0, 0.25},
-      {L'k', L'q', 1.0, 0.25}, {L'c', L's', 1.0, 0.75}, {L's', L'c', 1.0, 1.0},  {L'a', L'b', 1.0, 1.0},
+      {L'x', L'x', 1.0, 0.0},  {L'c', L'k', 1.0, 0.25}, {L'k', L'c', 1.0, 0.25},
+      {L'c', L'q', 1.0, 0.25}, {L'k', L'q', 1.0, 0.25}, {L'c', L's', 1.0, 0.75},
+      {L's', L'c', 1.0, 1.0},  {L'a', L'b', 1.0, 1.0},
   };
   for (const Case& c : pairs) {
     SCOPED_TRACE(std::string(1, static_cast<char>(c.a)) + static_cast<char>(c.b));
@@ -216,7 +234,8 @@ TEST(Search_strategy_impl, costs_come_from_the_scoring_table_only) {
   EXPECT_DOUBLE_EQ(1.0, without->get_double_cost(L'L'));
 }
 
-TEST(Search_strategy_impl, finds_substitutions_that_start_at_a_position) {
+TEST(Search_strategy_impl, finds_substitutions_that_start_at_a_position)
+{
   Equivalency_table table;
   table.transitions.push_back(transition(L"st", L"street saint", 1, 95));
   table.transitions.push_back(transition(L"ave", L"avenue", 1, 95));
@@ -247,7 +266,8 @@ TEST(Search_strategy_impl, finds_substitutions_that_start_at_a_position) {
 // A window of key characters seen before gives its substitutions again
 // without a new key search; the window must cover the key length asked
 // for, and a rebuild must forget what the old keys found.
-TEST(Search_strategy_impl, substitutions_found_before_follow_the_key_length_and_the_rebuilds) {
+TEST(Search_strategy_impl, substitutions_found_before_follow_the_key_length_and_the_rebuilds)
+{
   Equivalency_table table;
   table.transitions.push_back(transition(L"st", L"street", 1, 95));
   table.transitions.push_back(transition(L"st", L"saint", 1, 85));
@@ -276,7 +296,8 @@ TEST(Search_strategy_impl, substitutions_found_before_follow_the_key_length_and_
   }
 }
 
-TEST(Substitutions_strategy, matches_later_characters_through_the_owners_equivalents) {
+TEST(Substitutions_strategy, matches_later_characters_through_the_owners_equivalents)
+{
   Search_strategy_impl::Equivalents equivalents;
   equivalents[L't'] = {L"Dd", false};
   Substitutions_strategy s(equivalents, L"S");
@@ -298,7 +319,8 @@ TEST(Substitutions_strategy, matches_later_characters_through_the_owners_equival
 
 // ---- spelling sensitivity
 
-TEST(Spelling_sensitivity, rebuilds_only_for_a_new_value) {
+TEST(Spelling_sensitivity, rebuilds_only_for_a_new_value)
+{
   auto s = make(nullptr, nullptr, 80);
   bool changed = true;
   s->set_spelling_sensitivity(80, &changed);
@@ -309,12 +331,14 @@ TEST(Spelling_sensitivity, rebuilds_only_for_a_new_value) {
   s->set_spelling_sensitivity(70, nullptr);
 }
 
-TEST(Spelling_sensitivity, falls_back_to_the_built_in_groups_without_a_search_table) {
+TEST(Spelling_sensitivity, falls_back_to_the_built_in_groups_without_a_search_table)
+{
   auto s = make(nullptr, nullptr, 80);
   const auto& e = s->equivalents();
   EXPECT_EQ(remove_duplicates(L"AOaoÀÁÄÅÓÔÕÖØàáâãäåðòóôõöøĀāăĄąŐő"), e.at(L'o').first);
   EXPECT_EQ(remove_duplicates(L"CGKScgksÇçĆćČčğĢģĶķŚśŞşŠš"), e.at(L'C').first);
-  for (wchar_t c : std::wstring(L" EiUy")) EXPECT_TRUE(e.at(c).second) << static_cast<char>(c);
+  for (wchar_t c : std::wstring(L" EiUy"))
+    EXPECT_TRUE(e.at(c).second) << static_cast<char>(c);
   EXPECT_FALSE(e.at(L'b').second);
   EXPECT_TRUE(s->max_penalties().empty());
   EXPECT_EQ(0u, s->get_max_penalty(0));
@@ -322,7 +346,8 @@ TEST(Spelling_sensitivity, falls_back_to_the_built_in_groups_without_a_search_ta
   EXPECT_FALSE(s->has_substitution_dictionary());
 }
 
-TEST(Spelling_sensitivity, picks_penalty_limits_by_level) {
+TEST(Spelling_sensitivity, picks_penalty_limits_by_level)
+{
   struct Case {
     std::vector<Penalties_list_item> items;
     double sensitivity;
@@ -333,7 +358,10 @@ TEST(Spelling_sensitivity, picks_penalty_limits_by_level) {
        80,
        {0, 1, 1, 1, 1, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5},
        1},
-      {{penalties({0, 0, 9}, 90), penalties({0, 2}, 85), penalties({0, 0, 0, 7}, 85)}, 80, {0, 2}, 1},
+      {{penalties({0, 0, 9}, 90), penalties({0, 2}, 85), penalties({0, 0, 0, 7}, 85)},
+       80,
+       {0, 2},
+       1},
       {{penalties({0, 0, 0}, 95)}, 80, {0, 0, 0}, 3},
       {{penalties({2, 3}, 95)}, 80, {2, 3}, 0},
   };
@@ -356,7 +384,8 @@ TEST(Spelling_sensitivity, picks_penalty_limits_by_level) {
   EXPECT_EQ(0u, s->exact_prefix_length());
 }
 
-TEST(Spelling_sensitivity, turns_transitions_into_equivalents_and_substitution_keys) {
+TEST(Spelling_sensitivity, turns_transitions_into_equivalents_and_substitution_keys)
+{
   Equivalency_table table;
   table.transitions.push_back(transition(L"a", L"e", 1, 90));
   table.transitions.push_back(transition(L"st", L"street", 1, 90));
@@ -379,7 +408,8 @@ TEST(Spelling_sensitivity, turns_transitions_into_equivalents_and_substitution_k
   EXPECT_EQ(expected, s->substitutions());
 }
 
-TEST(Spelling_sensitivity, refuses_an_unknown_transition_type_and_stays_usable) {
+TEST(Spelling_sensitivity, refuses_an_unknown_transition_type_and_stays_usable)
+{
   Equivalency_table table;
   table.transitions.push_back(transition(L"x", L"y", 3, 85));
   table.transitions.push_back(transition(L"st", L"street", 1, 95));
@@ -405,9 +435,11 @@ TEST(Spelling_sensitivity, refuses_an_unknown_transition_type_and_stays_usable) 
   EXPECT_TRUE(changed);
 }
 
-TEST(Spelling_sensitivity, folds_case_the_same_whatever_the_callers_locale) {
+TEST(Spelling_sensitivity, folds_case_the_same_whatever_the_callers_locale)
+{
   const std::string saved = std::setlocale(LC_CTYPE, nullptr);
-  if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) GTEST_SKIP() << "no C.UTF-8 locale";
+  if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr)
+    GTEST_SKIP() << "no C.UTF-8 locale";
   Equivalency_table table;
   table.double_characters.push_back(chars(L"é", 90));
   table.last_skip_characters.push_back(chars(L"Ö", 90));
@@ -417,7 +449,8 @@ TEST(Spelling_sensitivity, folds_case_the_same_whatever_the_callers_locale) {
   for (const char* locale : {"C.UTF-8", "C"}) {
     std::setlocale(LC_CTYPE, locale);
     auto s = make(&table, &scoring, 80);
-    seen.push_back(s->double_chars() + L"|" + s->last_skip_chars() + L"|" + vector_at(*s, L"xé", 1).characters);
+    seen.push_back(s->double_chars() + L"|" + s->last_skip_chars() + L"|" +
+                   vector_at(*s, L"xé", 1).characters);
     EXPECT_DOUBLE_EQ(0.25, s->get_cost(L'Ø')) << locale;
   }
   std::setlocale(LC_CTYPE, saved.c_str());
@@ -428,7 +461,8 @@ TEST(Spelling_sensitivity, folds_case_the_same_whatever_the_callers_locale) {
 // Parses share a grammar's strategies: vectors with substitution keys,
 // which the strategy remembers as it finds them, asked from eight threads
 // at once give what one thread gets (ThreadSanitizer checks the rest).
-TEST(Search_strategy_concurrency, vectors_with_substitutions_from_eight_threads_agree_with_one) {
+TEST(Search_strategy_concurrency, vectors_with_substitutions_from_eight_threads_agree_with_one)
+{
   Equivalency_table table;
   table.transitions.push_back(transition(L"st", L"street", 1, 95));
   table.transitions.push_back(transition(L"st", L"saint", 1, 85));
@@ -443,7 +477,8 @@ TEST(Search_strategy_concurrency, vectors_with_substitutions_from_eight_threads_
     key += L" ST";
     keys.push_back(key);
   }
-  using Vectors = std::vector<std::pair<std::wstring, std::vector<std::pair<std::wstring, std::uint32_t>>>>;
+  using Vectors =
+      std::vector<std::pair<std::wstring, std::vector<std::pair<std::wstring, std::uint32_t>>>>;
   const auto all_vectors = [&](std::size_t from, std::size_t step) {
     Vectors out;
     Search_strategy::Vector v;
@@ -461,8 +496,10 @@ TEST(Search_strategy_concurrency, vectors_with_substitutions_from_eight_threads_
   std::vector<std::thread> threads;
   for (std::size_t t = 0; t < 8; ++t)
     threads.emplace_back([&, t] { got[t] = all_vectors(0, 1); });
-  for (std::thread& t : threads) t.join();
-  for (std::size_t t = 0; t < 8; ++t) EXPECT_TRUE(got[t] == expected) << "thread " << t;
+  for (std::thread& t : threads)
+    t.join();
+  for (std::size_t t = 0; t < 8; ++t)
+    EXPECT_TRUE(got[t] == expected) << "thread " << t;
 }
 
 } // namespace

@@ -30,20 +30,25 @@ using model_output::gz_lines;
 using model_output::hex;
 using model_output::utf8;
 
-std::string penalties_text(const std::vector<std::uint32_t>& limits) {
+std::string penalties_text(const std::vector<std::uint32_t>& limits)
+{
   std::string out;
-  for (std::uint32_t p : limits) out += (out.empty() ? "" : ",") + std::to_string(p);
+  for (std::uint32_t p : limits)
+    out += (out.empty() ? "" : ",") + std::to_string(p);
   return out;
 }
 
-std::string substitutions_text(const Search_strategy::Vector& v) {
+std::string substitutions_text(const Search_strategy::Vector& v)
+{
   std::string out;
-  for (const auto& s : v.substitutions) out += (out.empty() ? "" : "|") + utf8(s.first) + ":" + std::to_string(s.second);
+  for (const auto& s : v.substitutions)
+    out += (out.empty() ? "" : "|") + utf8(s.first) + ":" + std::to_string(s.second);
   return out;
 }
 
 // The costs a line lists (code points and value); every other one is 1.
-std::map<std::uint32_t, double> listed_costs(const std::vector<std::string>& entries) {
+std::map<std::uint32_t, double> listed_costs(const std::vector<std::string>& entries)
+{
   std::map<std::uint32_t, double> out;
   for (std::size_t i = 1; i < entries.size(); ++i) {
     const std::size_t a = entries[i].find(':');
@@ -55,7 +60,9 @@ std::map<std::uint32_t, double> listed_costs(const std::vector<std::string>& ent
 struct Strategy_model : ::testing::Test {
   std::map<std::string, Equivalency_table> tables = equivalency_fixtures::read_tables();
 
-  std::unique_ptr<Search_strategy_impl> strategy(const std::string& configuration, double sensitivity) {
+  std::unique_ptr<Search_strategy_impl> strategy(const std::string& configuration,
+                                                 double sensitivity)
+  {
     auto s = std::make_unique<Search_strategy_impl>();
     if (configuration == "tables")
       s->initialize(&tables.at("default"), &tables.at("scoring"));
@@ -66,13 +73,15 @@ struct Strategy_model : ::testing::Test {
   }
 };
 
-TEST_F(Strategy_model, search_vectors_follow_the_model_at_every_position) {
+TEST_F(Strategy_model, search_vectors_follow_the_model_at_every_position)
+{
   const std::vector<std::string> lines = gz_lines("strategy_vectors.txt.gz");
   ASSERT_GT(lines.size(), 30000u);
   check_case_mapping(lines[0]);
   std::wstring alphabet;
   for (const std::string& e : fields(lines[0])) {
-    if (e != "C") alphabet.push_back(static_cast<wchar_t>(hex(e.substr(0, e.find(':')))));
+    if (e != "C")
+      alphabet.push_back(static_cast<wchar_t>(hex(e.substr(0, e.find(':')))));
   }
   std::unique_ptr<Search_strategy_impl> s;
   std::string where;
@@ -103,8 +112,10 @@ TEST_F(Strategy_model, search_vectors_follow_the_model_at_every_position) {
       }
       for (wchar_t a : alphabet)
         for (wchar_t b : alphabet) {
-          if (a == b) continue;
-          const auto it = listed.find({static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b)});
+          if (a == b)
+            continue;
+          const auto it =
+              listed.find({static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b)});
           ASSERT_DOUBLE_EQ(it == listed.end() ? 1.0 : it->second, s->get_cost(a, b))
               << where << " " << std::hex << a << " " << b;
         }
@@ -113,7 +124,8 @@ TEST_F(Strategy_model, search_vectors_follow_the_model_at_every_position) {
       for (wchar_t c : alphabet) {
         const auto it = listed.find(static_cast<std::uint32_t>(c));
         const double expected = it == listed.end() ? 1.0 : it->second;
-        ASSERT_DOUBLE_EQ(expected, kind == "X" ? s->get_cost(c) : s->get_double_cost(c)) << where << " " << std::hex << c;
+        ASSERT_DOUBLE_EQ(expected, kind == "X" ? s->get_cost(c) : s->get_double_cost(c))
+            << where << " " << std::hex << c;
       }
     } else if (kind == "K") {
       length = static_cast<std::uint32_t>(std::strtoul(f[1].c_str(), nullptr, 10));
@@ -123,10 +135,11 @@ TEST_F(Strategy_model, search_vectors_follow_the_model_at_every_position) {
       ASSERT_LT(position, length) << lines[n];
       Search_strategy::Vector v;
       s->get_search_vector(key.c_str(), length, position, v);
-      const std::string got = utf8(v.characters) + "\t" + (v.skip ? "S" : "-") + (v.insert ? "I" : "-") + "\t" +
-                              substitutions_text(v);
+      const std::string got = utf8(v.characters) + "\t" + (v.skip ? "S" : "-") +
+                              (v.insert ? "I" : "-") + "\t" + substitutions_text(v);
       ASSERT_EQ(f[1] + "\t" + f[2] + "\t" + (f.size() > 3 ? f[3] : ""), got)
-          << where << ", key '" << utf8(key) << "' of length " << length << ", position " << position;
+          << where << ", key '" << utf8(key) << "' of length " << length << ", position "
+          << position;
       ++position;
       ++vectors;
     }
@@ -136,9 +149,11 @@ TEST_F(Strategy_model, search_vectors_follow_the_model_at_every_position) {
 
 // For every number of input characters the names matched, each once,
 // marked when some match of it is free of penalties.
-std::string matched(Dictionary& d, const std::wstring& text, Search_strategy& strategy) {
+std::string matched(Dictionary& d, const std::wstring& text, Search_strategy& strategy)
+{
   std::shared_ptr<Match_results> results;
-  if (!d.match(text.c_str(), static_cast<std::uint32_t>(text.size()), nullptr, true, &strategy, false, &results))
+  if (!d.match(text.c_str(), static_cast<std::uint32_t>(text.size()), nullptr, true, &strategy,
+               false, &results))
     return "";
   std::string out;
   Match_result_item item;
@@ -146,8 +161,10 @@ std::string matched(Dictionary& d, const std::wstring& text, Search_strategy& st
     std::map<std::uint32_t, bool> ids;
     Search_result_item record;
     item.records->reset();
-    while (item.records->next(&record)) ids[record.id] = ids[record.id] || record.exact;
-    if (ids.empty()) continue;
+    while (item.records->next(&record))
+      ids[record.id] = ids[record.id] || record.exact;
+    if (ids.empty())
+      continue;
     out += "M\t" + std::to_string(item.end_position) + "\t";
     bool first = true;
     for (const auto& [id, exact] : ids) {
@@ -159,13 +176,15 @@ std::string matched(Dictionary& d, const std::wstring& text, Search_strategy& st
   return out;
 }
 
-TEST_F(Strategy_model, dictionary_matches_follow_the_brute_force_matcher) {
+TEST_F(Strategy_model, dictionary_matches_follow_the_brute_force_matcher)
+{
   const std::vector<std::string> lines = gz_lines("strategy_matches.txt.gz");
   ASSERT_FALSE(lines.empty());
   check_case_mapping(lines[0]);
   std::vector<std::wstring> names;
   std::size_t n = 1;
-  for (; n < lines.size() && lines[n].compare(0, 2, "N\t") == 0; ++n) names.push_back(wide(lines[n].substr(2)));
+  for (; n < lines.size() && lines[n].compare(0, 2, "N\t") == 0; ++n)
+    names.push_back(wide(lines[n].substr(2)));
   ASSERT_EQ(50000u, names.size());
   const std::shared_ptr<Dictionary> d = build_dictionary(names);
   std::map<int, std::unique_ptr<Search_strategy_impl>> strategies;
@@ -175,9 +194,11 @@ TEST_F(Strategy_model, dictionary_matches_follow_the_brute_force_matcher) {
     ASSERT_EQ("Q", q[0]);
     const int sensitivity = std::atoi(q[1].c_str());
     auto& s = strategies[sensitivity];
-    if (!s) s = strategy("tables", sensitivity);
+    if (!s)
+      s = strategy("tables", sensitivity);
     std::string expected;
-    for (; n < lines.size() && lines[n].compare(0, 2, "M\t") == 0; ++n) expected += lines[n] + "\n";
+    for (; n < lines.size() && lines[n].compare(0, 2, "M\t") == 0; ++n)
+      expected += lines[n] + "\n";
     hits += !expected.empty();
     ++queries;
     ASSERT_EQ(expected, matched(*d, wide(q[2]), *s)) << "'" << q[2] << "' at " << sensitivity;

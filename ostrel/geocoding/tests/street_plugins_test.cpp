@@ -25,24 +25,29 @@ using plugin_test::throws_internal_error;
 using plugin_test::throws_invalid_properties;
 using plugin_test::Value_list;
 
-std::shared_ptr<Geometry::Geometry> street(std::vector<Geometry::Point_2D> points) {
+std::shared_ptr<Geometry::Geometry> street(std::vector<Geometry::Point_2D> points)
+{
   auto line = std::make_shared<Geometry::Polyline>();
   line->start_path(points[0]);
-  for (std::size_t i = 1; i < points.size(); ++i) line->line_to(points[i]);
+  for (std::size_t i = 1; i < points.size(); ++i)
+    line->line_to(points[i]);
   return line;
 }
 
-Property_set_impl projected() {
+Property_set_impl projected()
+{
   Property_set_impl p;
   p.set_property("Locator.SpatialReference", Variant(Geometry::Spatial_reference::create(32618)));
   return p;
 }
 
-Geometry::Point_2D xy(const Variant& v) {
+Geometry::Point_2D xy(const Variant& v)
+{
   return static_cast<const Geometry::Point&>(*v.get_geometry()).get_xy();
 }
 
-Variant interpolate(Property_set_impl settings, std::vector<Variant> args) {
+Variant interpolate(Property_set_impl settings, std::vector<Variant> args)
+{
   Plugin_interpolate plugin;
   plugin.initialize(settings, nullptr, {});
   Value_list values(std::move(args));
@@ -51,7 +56,8 @@ Variant interpolate(Property_set_impl settings, std::vector<Variant> args) {
   return result;
 }
 
-TEST(Interpolate_plugin, points_along_and_beside_the_street) {
+TEST(Interpolate_plugin, points_along_and_beside_the_street)
+{
   const Variant line(street({{0, 0}, {60, 0}, {60, 40}}));
   struct Case {
     Variant percentage;
@@ -63,10 +69,9 @@ TEST(Interpolate_plugin, points_along_and_beside_the_street) {
   sided.set_property("SideOffset", Variant(10.0));
   sided.set_property("SideOffsetUnits", Variant(L"Meters"));
   const Case cases[] = {
-      {Variant(150), L"", 60, 40},      {Variant(-5), L"", 0, 0},
-      {Variant(), L"x", 50, 0},         {Variant(L"25"), L"", 25, 0},
-      {Variant(50), L"L", 50, 10},      {Variant(50), L"r", 50, -10},
-      {Variant(80), L"L", 50, 20},      {Variant(80), L"R", 70, 20},
+      {Variant(150), L"", 60, 40},  {Variant(-5), L"", 0, 0},    {Variant(), L"x", 50, 0},
+      {Variant(L"25"), L"", 25, 0}, {Variant(50), L"L", 50, 10}, {Variant(50), L"r", 50, -10},
+      {Variant(80), L"L", 50, 20},  {Variant(80), L"R", 70, 20},
   };
   for (const Case& k : cases) {
     const Geometry::Point_2D p = xy(interpolate(sided, {line, k.percentage, Variant(k.side)}));
@@ -77,12 +82,15 @@ TEST(Interpolate_plugin, points_along_and_beside_the_street) {
   Property_set_impl feet = projected();
   feet.set_property("SideOffset", Variant(10.0));
   feet.set_property("SideOffsetUnits", Variant(L"Feet"));
-  EXPECT_NEAR(xy(interpolate(feet, {line, Variant(50), Variant(L"L")})).y, 3.0480060960121924, 1e-12);
+  EXPECT_NEAR(xy(interpolate(feet, {line, Variant(50), Variant(L"L")})).y, 3.0480060960121924,
+              1e-12);
   EXPECT_NEAR(xy(interpolate(feet, {line, Variant(50), Variant(L"L"), Variant(3)})).y, 3.0, 1e-12);
-  EXPECT_NEAR(xy(interpolate(feet, {line, Variant(0), Variant(L"L"), Variant(0), Variant(5)})).x, 5.0, 1e-12);
+  EXPECT_NEAR(xy(interpolate(feet, {line, Variant(0), Variant(L"L"), Variant(0), Variant(5)})).x,
+              5.0, 1e-12);
 }
 
-TEST(Interpolate_plugin, end_offsets) {
+TEST(Interpolate_plugin, end_offsets)
+{
   const Variant line(street({{0, 0}, {100, 0}}));
   Property_set_impl metres = projected();
   metres.set_property("EndOffset", Variant(10.0));
@@ -93,7 +101,8 @@ TEST(Interpolate_plugin, end_offsets) {
   Property_set_impl capped = projected();
   capped.set_property("EndOffset", Variant(60.0));
   capped.set_property("EndOffsetUnits", Variant(L"ReferenceDataUnits"));
-  for (int pct : {0, 30, 100}) EXPECT_NEAR(xy(interpolate(capped, {line, Variant(pct), Variant(L"")})).x, 50.0, 1e-12);
+  for (int pct : {0, 30, 100})
+    EXPECT_NEAR(xy(interpolate(capped, {line, Variant(pct), Variant(L"")})).x, 50.0, 1e-12);
   Property_set_impl percent = projected();
   percent.set_property("EndOffset", Variant(10.0));
   percent.set_property("EndOffsetUnits", Variant(L"ReferenceDataUnits"));
@@ -104,9 +113,12 @@ TEST(Interpolate_plugin, end_offsets) {
   EXPECT_NEAR(xy(interpolate(long_offset, {line, Variant(0), Variant(L"")})).x, 50.0, 1e-12);
 }
 
-TEST(Interpolate_plugin, other_geometries_and_failures) {
+TEST(Interpolate_plugin, other_geometries_and_failures)
+{
   auto point = std::make_shared<Geometry::Point>(3, 4);
-  const Variant same = interpolate(projected(), {Variant(std::shared_ptr<Geometry::Geometry>(point)), Variant(10), Variant(L"L")});
+  const Variant same =
+      interpolate(projected(), {Variant(std::shared_ptr<Geometry::Geometry>(point)), Variant(10),
+                                Variant(L"L")});
   EXPECT_EQ(same.get_geometry().get(), point.get());
 
   // Heights are interpolated with the position; repeated vertices are skipped.
@@ -114,19 +126,26 @@ TEST(Interpolate_plugin, other_geometries_and_failures) {
   z_line->start_path(Geometry::Point(0, 0, 0));
   z_line->line_to(Geometry::Point(0, 0, 0));
   z_line->line_to(Geometry::Point(100, 0, 10));
-  const Variant lifted = interpolate(projected(), {Variant(std::shared_ptr<Geometry::Geometry>(z_line)), Variant(30), Variant(L"")});
+  const Variant lifted =
+      interpolate(projected(), {Variant(std::shared_ptr<Geometry::Geometry>(z_line)), Variant(30),
+                                Variant(L"")});
   const auto& p = static_cast<const Geometry::Point&>(*lifted.get_geometry());
   EXPECT_NEAR(p.get_x(), 30.0, 1e-12);
   EXPECT_NEAR(p.get_z(), 3.0, 1e-12);
 
-  EXPECT_TRUE(throws_invalid_properties([] { interpolate(projected(), {Variant(1), Variant(2)}); }));
-  EXPECT_TRUE(throws_internal_error([] { interpolate(projected(), {Variant(1), Variant(2), Variant(L"L")}); }));
+  EXPECT_TRUE(throws_invalid_properties([] {
+    interpolate(projected(), {Variant(1), Variant(2)});
+  }));
+  EXPECT_TRUE(throws_internal_error([] {
+    interpolate(projected(), {Variant(1), Variant(2), Variant(L"L")});
+  }));
   Property_set_impl wrong;
   wrong.set_property("Locator.SpatialReference", Variant(5));
   EXPECT_TRUE(throws_casting_issue([&] { interpolate(wrong, {}); }));
 }
 
-TEST(Interpolate_plugin, geographic_street) {
+TEST(Interpolate_plugin, geographic_street)
+{
   // GeodSolve -p 12: "40.25 -73.495 0 10" gives 40.250090058089796 and
   // "40.25 -73.495 180 10" gives 40.249909941908790, both at -73.495.
   const Variant line(street({{-73.5, 40.25}, {-73.49, 40.25}}));
@@ -143,15 +162,18 @@ TEST(Interpolate_plugin, geographic_street) {
 
 // A street candidate whose record holds the range in fields 0 and 1 and
 // the side in field 2.
-std::shared_ptr<Candidate> street_candidate(const wchar_t* from, const wchar_t* to, const wchar_t* side,
-                                            std::shared_ptr<Geometry::Geometry> geometry) {
+std::shared_ptr<Candidate> street_candidate(const wchar_t* from, const wchar_t* to,
+                                            const wchar_t* side,
+                                            std::shared_ptr<Geometry::Geometry> geometry)
+{
   auto c = std::make_shared<Candidate>();
-  c->set_record(std::make_shared<Record>(std::map<std::uint32_t, std::wstring>{{0, from}, {1, to}, {2, side}},
-                                         std::move(geometry)));
+  c->set_record(std::make_shared<Record>(
+      std::map<std::uint32_t, std::wstring>{{0, from}, {1, to}, {2, side}}, std::move(geometry)));
   return c;
 }
 
-Property_set_impl house_settings() {
+Property_set_impl house_settings()
+{
   Property_set_impl p = projected();
   p.set_property("FromField", Variant(L"L_FROM"));
   p.set_property("ToField", Variant(L"L_TO"));
@@ -162,18 +184,21 @@ Property_set_impl house_settings() {
 const Plugin_field_map fields{{"L_FROM", 0}, {"L_TO", 1}, {"SIDE", 2}};
 
 Variant generate(const Property_set_impl& settings, const std::shared_ptr<Candidate>& street_value,
-                 double x, double y, Variant distance) {
+                 double x, double y, Variant distance)
+{
   Plugin_generate_houses_from_range plugin;
   Property_set_impl copy = settings;
   plugin.initialize(copy, nullptr, fields);
-  Value_list values({Variant(std::shared_ptr<Geometry::Geometry>(std::make_shared<Geometry::Point>(x, y))),
-                     std::move(distance), Variant(street_value)});
+  Value_list values(
+      {Variant(std::shared_ptr<Geometry::Geometry>(std::make_shared<Geometry::Point>(x, y))),
+       std::move(distance), Variant(street_value)});
   Variant result;
   plugin.calculate(&values, nullptr, result);
   return result;
 }
 
-TEST(Generate_houses_from_range, nearest_house_of_the_range) {
+TEST(Generate_houses_from_range, nearest_house_of_the_range)
+{
   struct Case {
     const wchar_t* from;
     const wchar_t* to;
@@ -197,7 +222,8 @@ TEST(Generate_houses_from_range, nearest_house_of_the_range) {
   const auto line = street({{0, 0}, {120, 0}, {200, 0}});
   for (const Case& k : cases) {
     SCOPED_TRACE(std::wstring(k.from) + L"-" + k.to);
-    const Variant r = generate(house_settings(), street_candidate(k.from, k.to, L"L", line), k.x, 1.0, Variant(5));
+    const Variant r = generate(house_settings(), street_candidate(k.from, k.to, L"L", line), k.x,
+                               1.0, Variant(5));
     ASSERT_EQ(r.type(), Variant_type::candidate);
     const auto& c = r.get_candidate();
     Variant v;
@@ -214,7 +240,8 @@ TEST(Generate_houses_from_range, nearest_house_of_the_range) {
   }
 }
 
-TEST(Generate_houses_from_range, offsets_distances_and_failures) {
+TEST(Generate_houses_from_range, offsets_distances_and_failures)
+{
   const auto line = street({{0, 0}, {200, 0}});
   // End offset 10 in reference units: houses from 10 % to 90 % of the street.
   Property_set_impl ends = house_settings();
@@ -237,11 +264,21 @@ TEST(Generate_houses_from_range, offsets_distances_and_failures) {
   EXPECT_NEAR(xy(Variant(r.get_candidate()->get_geometry())).y, -5.0, 1e-9);
 
   // Nothing within the distance, no distance, a zero range, far outside.
-  EXPECT_TRUE(generate(house_settings(), street_candidate(L"100", L"200", L"L", line), 100, 1, Variant(0)).is_empty());
-  EXPECT_TRUE(generate(house_settings(), street_candidate(L"100", L"200", L"L", line), 100, 1, Variant()).is_empty());
-  EXPECT_TRUE(generate(house_settings(), street_candidate(L"100", L"200", L"L", line), 100, 1, Variant(0.5)).is_empty());
-  EXPECT_TRUE(generate(house_settings(), street_candidate(L"0", L"0", L"L", line), 100, 1, Variant(5)).is_empty());
-  EXPECT_TRUE(generate(house_settings(), street_candidate(L"100", L"200", L"L", line), 100, 50, Variant(5)).is_empty());
+  EXPECT_TRUE(
+      generate(house_settings(), street_candidate(L"100", L"200", L"L", line), 100, 1, Variant(0))
+          .is_empty());
+  EXPECT_TRUE(
+      generate(house_settings(), street_candidate(L"100", L"200", L"L", line), 100, 1, Variant())
+          .is_empty());
+  EXPECT_TRUE(
+      generate(house_settings(), street_candidate(L"100", L"200", L"L", line), 100, 1, Variant(0.5))
+          .is_empty());
+  EXPECT_TRUE(
+      generate(house_settings(), street_candidate(L"0", L"0", L"L", line), 100, 1, Variant(5))
+          .is_empty());
+  EXPECT_TRUE(
+      generate(house_settings(), street_candidate(L"100", L"200", L"L", line), 100, 50, Variant(5))
+          .is_empty());
 
   Property_set_impl missing = projected();
   missing.set_property("FromField", Variant(L"L_FROM"));
@@ -256,14 +293,17 @@ TEST(Generate_houses_from_range, offsets_distances_and_failures) {
   EXPECT_TRUE(throws_internal_error([&] { plugin.calculate(&two, nullptr, result); }));
   Value_list not_candidate({Variant(1), Variant(2), Variant(3)});
   EXPECT_TRUE(throws_casting_issue([&] { plugin.calculate(&not_candidate, nullptr, result); }));
-  Value_list not_point({Variant(line), Variant(5), Variant(street_candidate(L"1", L"9", L"L", line))});
+  Value_list not_point(
+      {Variant(line), Variant(5), Variant(street_candidate(L"1", L"9", L"L", line))});
   EXPECT_TRUE(throws_internal_error([&] { plugin.calculate(&not_point, nullptr, result); }));
-  Value_list no_geometry({Variant(std::shared_ptr<Geometry::Geometry>(std::make_shared<Geometry::Point>(1, 1))), Variant(5),
-                          Variant(street_candidate(L"1", L"9", L"L", nullptr))});
+  Value_list no_geometry(
+      {Variant(std::shared_ptr<Geometry::Geometry>(std::make_shared<Geometry::Point>(1, 1))),
+       Variant(5), Variant(street_candidate(L"1", L"9", L"L", nullptr))});
   EXPECT_TRUE(throws_internal_error([&] { plugin.calculate(&no_geometry, nullptr, result); }));
 }
 
-TEST(Generate_houses_from_range, geographic_street_in_degrees) {
+TEST(Generate_houses_from_range, geographic_street_in_degrees)
+{
   // Without a spatial reference the default geographic one applies:
   // distances are degrees with x scaled by the cosine of the latitude.
   Property_set_impl settings;
@@ -271,7 +311,8 @@ TEST(Generate_houses_from_range, geographic_street_in_degrees) {
   settings.set_property("ToField", Variant(L"L_TO"));
   settings.set_property("SideField", Variant(L"SIDE"));
   const auto line = street({{-73.5, 40.25}, {-73.49, 40.25}});
-  const Variant r = generate(settings, street_candidate(L"100", L"200", L"L", line), -73.4951, 40.25001, Variant(0.001));
+  const Variant r = generate(settings, street_candidate(L"100", L"200", L"L", line), -73.4951,
+                             40.25001, Variant(0.001));
   ASSERT_EQ(r.type(), Variant_type::candidate);
   Variant v;
   r.get_candidate()->get_properties()->get_property("House", v);
@@ -281,7 +322,8 @@ TEST(Generate_houses_from_range, geographic_street_in_degrees) {
   EXPECT_NEAR(static_cast<double>(v), std::hypot(dx, 0.00001), 1e-12);
 }
 
-TEST(Street_geometry, closest_house_and_units) {
+TEST(Street_geometry, closest_house_and_units)
+{
   Closest_house out;
   const auto line = street({{0, 0}, {100, 0}});
   // 110 to 100 runs from the start down; one house sits at the start.

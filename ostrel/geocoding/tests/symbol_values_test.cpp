@@ -22,21 +22,26 @@ struct Emitted {
   std::vector<const Symbol*> values;
 };
 
-std::vector<Emitted> values_of(const Symbol& s) {
+std::vector<Emitted> values_of(const Symbol& s)
+{
   std::vector<Emitted> out;
-  generate_symbol_values(s, [&](const std::wstring& text, const std::vector<const Symbol*>& values) {
-    out.push_back({text, values});
-  });
+  generate_symbol_values(s,
+                         [&](const std::wstring& text, const std::vector<const Symbol*>& values) {
+                           out.push_back({text, values});
+                         });
   return out;
 }
 
-std::vector<std::wstring> texts_of(const std::vector<Emitted>& emitted) {
+std::vector<std::wstring> texts_of(const std::vector<Emitted>& emitted)
+{
   std::vector<std::wstring> texts;
-  for (const Emitted& e : emitted) texts.push_back(e.text);
+  for (const Emitted& e : emitted)
+    texts.push_back(e.text);
   return texts;
 }
 
-TEST(Symbol_values, alternatives_emit_in_grammar_order_and_a_literal_once) {
+TEST(Symbol_values, alternatives_emit_in_grammar_order_and_a_literal_once)
+{
   Grammar g;
   Symbol& n = g.terminal(L"N");
   Symbol& st = g.terminal(L"ST");
@@ -48,21 +53,26 @@ TEST(Symbol_values, alternatives_emit_in_grammar_order_and_a_literal_once) {
   EXPECT_EQ((std::vector<std::wstring>{L"AVE"}), texts_of(values_of(g.terminal(L"AVE"))));
 }
 
-TEST(Symbol_values, a_street_grammar_varies_the_last_symbol_fastest_and_hands_on_its_value_symbol) {
+TEST(Symbol_values, a_street_grammar_varies_the_last_symbol_fastest_and_hands_on_its_value_symbol)
+{
   Street_grammar street;
   const auto emitted = values_of(street.street);
   // The input symbol has no alternatives: it derives the empty text and
   // adds no space.
-  EXPECT_EQ((std::vector<std::wstring>{L"N MAIN ST", L"N MAIN AVE", L"N OAK ST", L"N OAK AVE", L"NORTH MAIN ST",
-                                       L"NORTH MAIN AVE", L"NORTH OAK ST", L"NORTH OAK AVE", L"MAIN ST", L"MAIN AVE",
-                                       L"OAK ST", L"OAK AVE"}),
-            texts_of(emitted));
-  for (const Emitted& e : emitted) EXPECT_EQ(std::vector<const Symbol*>{&street.name}, e.values);
+  EXPECT_EQ(
+      (std::vector<std::wstring>{L"N MAIN ST", L"N MAIN AVE", L"N OAK ST", L"N OAK AVE",
+                                 L"NORTH MAIN ST", L"NORTH MAIN AVE", L"NORTH OAK ST",
+                                 L"NORTH OAK AVE", L"MAIN ST", L"MAIN AVE", L"OAK ST", L"OAK AVE"}),
+      texts_of(emitted));
+  for (const Emitted& e : emitted)
+    EXPECT_EQ(std::vector<const Symbol*>{&street.name}, e.values);
   // Without a value symbol on the way the stack stays empty.
-  for (const Emitted& e : values_of(street.type)) EXPECT_TRUE(e.values.empty());
+  for (const Emitted& e : values_of(street.type))
+    EXPECT_TRUE(e.values.empty());
 }
 
-TEST(Symbol_values, only_the_outermost_value_symbol_is_handed_on) {
+TEST(Symbol_values, only_the_outermost_value_symbol_is_handed_on)
+{
   Grammar g;
   Symbol& word = g.terminal(L"ELM");
   Symbol& inner = g.non_terminal("Inner");
@@ -83,7 +93,8 @@ TEST(Symbol_values, only_the_outermost_value_symbol_is_handed_on) {
   EXPECT_EQ(std::vector<const Symbol*>{&inner}, emitted[1].values);
 }
 
-TEST(Symbol_values, later_alternatives_are_listed_even_when_disabled) {
+TEST(Symbol_values, later_alternatives_are_listed_even_when_disabled)
+{
   // Only the first alternative is chosen by the enabling rules; the ones
   // after it follow the plain chain, as the dictionaries built from them
   // always have.
@@ -97,7 +108,8 @@ TEST(Symbol_values, later_alternatives_are_listed_even_when_disabled) {
   EXPECT_EQ((std::vector<std::wstring>{L"B", L"A B"}), texts_of(values_of(s)));
 }
 
-TEST(Symbol_values, a_pattern_terminal_fails_after_the_texts_before_it) {
+TEST(Symbol_values, a_pattern_terminal_fails_after_the_texts_before_it)
+{
   Grammar g;
   Symbol& oak = g.terminal(L"OAK");
   Symbol& digits = g.terminal(L"");
@@ -107,7 +119,8 @@ TEST(Symbol_values, a_pattern_terminal_fails_after_the_texts_before_it) {
   g.alternative(s, {&oak, &digits});
   std::vector<std::wstring> seen;
   try {
-    generate_symbol_values(s, [&](const std::wstring& t, const std::vector<const Symbol*>&) { seen.push_back(t); });
+    generate_symbol_values(
+        s, [&](const std::wstring& t, const std::vector<const Symbol*>&) { seen.push_back(t); });
     FAIL() << "no error";
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ("Unexpected regular expression set for terminal symbol", e.what());
@@ -115,7 +128,8 @@ TEST(Symbol_values, a_pattern_terminal_fails_after_the_texts_before_it) {
   EXPECT_EQ(std::vector<std::wstring>{L"OAK"}, seen);
 }
 
-TEST(Symbol_values, a_symbol_that_derives_itself_is_a_malformed_file_not_an_endless_walk) {
+TEST(Symbol_values, a_symbol_that_derives_itself_is_a_malformed_file_not_an_endless_walk)
+{
   struct Case {
     const char* what;
     bool direct;
@@ -135,7 +149,9 @@ TEST(Symbol_values, a_symbol_that_derives_itself_is_a_malformed_file_not_an_endl
     }
     std::vector<std::wstring> seen;
     try {
-      generate_symbol_values(list, [&](const std::wstring& t, const std::vector<const Symbol*>&) { seen.push_back(t); });
+      generate_symbol_values(list, [&](const std::wstring& t, const std::vector<const Symbol*>&) {
+        seen.push_back(t);
+      });
       FAIL() << "no error";
     } catch (const Unsupported_file_format_exception& e) {
       EXPECT_EQ(5u, e.component());
@@ -145,18 +161,21 @@ TEST(Symbol_values, a_symbol_that_derives_itself_is_a_malformed_file_not_an_endl
   }
 }
 
-TEST(Symbol_values, a_symbol_used_twice_in_a_row_is_no_cycle) {
+TEST(Symbol_values, a_symbol_used_twice_in_a_row_is_no_cycle)
+{
   Street_grammar street;
   Grammar g;
   Symbol& twice = g.non_terminal("Twice");
   g.alternative(twice, {&street.type, &street.type});
-  EXPECT_EQ((std::vector<std::wstring>{L"ST ST", L"ST AVE", L"AVE ST", L"AVE AVE"}), texts_of(values_of(twice)));
+  EXPECT_EQ((std::vector<std::wstring>{L"ST ST", L"ST AVE", L"AVE ST", L"AVE AVE"}),
+            texts_of(values_of(twice)));
 }
 
 // The count agrees with the listing on every grammar above, and a grammar
 // whose symbols each use the one below twice, 2^60 texts deep, is counted
 // over its limit in a step per symbol, where listing it would not end.
-TEST(Symbol_values, counts_agree_with_the_listing_and_stop_at_their_limit) {
+TEST(Symbol_values, counts_agree_with_the_listing_and_stop_at_their_limit)
+{
   Street_grammar street;
   Grammar g;
   Symbol& a = g.terminal(L"A");
@@ -175,7 +194,8 @@ TEST(Symbol_values, counts_agree_with_the_listing_and_stop_at_their_limit) {
     const std::size_t listed = values_of(*s).size();
     EXPECT_EQ(listed, count_symbol_values(*s, 1000));
     EXPECT_EQ(listed, count_symbol_values(*s, listed));
-    EXPECT_EQ(listed, count_symbol_values(*s, listed - 1)) << "one over the limit counts as limit + 1";
+    EXPECT_EQ(listed, count_symbol_values(*s, listed - 1))
+        << "one over the limit counts as limit + 1";
   }
 
   Symbol* below = &a;
@@ -204,7 +224,8 @@ TEST(Symbol_values, counts_agree_with_the_listing_and_stop_at_their_limit) {
 
 // A grammar nested 200,000 symbols deep is refused by the count and by the
 // listing alike, neither of them on the call stack.
-TEST(Symbol_values, a_grammar_200000_symbols_deep_is_refused) {
+TEST(Symbol_values, a_grammar_200000_symbols_deep_is_refused)
+{
   Grammar g;
   const Symbol* deep = &g.terminal(L"ELM");
   for (int level = 0; level < 200000; ++level) {
@@ -214,7 +235,8 @@ TEST(Symbol_values, a_grammar_200000_symbols_deep_is_refused) {
   }
   EXPECT_EQ(1001u, count_symbol_values(*deep, 1000));
   std::size_t seen = 0;
-  EXPECT_THROW(generate_symbol_values(*deep, [&](const std::wstring&, const std::vector<const Symbol*>&) { ++seen; }),
+  EXPECT_THROW(generate_symbol_values(
+                   *deep, [&](const std::wstring&, const std::vector<const Symbol*>&) { ++seen; }),
                Unsupported_file_format_exception);
   EXPECT_EQ(0u, seen);
 }

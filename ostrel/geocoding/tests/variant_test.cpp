@@ -22,7 +22,8 @@ namespace Wexo_ostrel {
 namespace Geocoding {
 namespace {
 
-std::wstring wide(const std::string& utf8) {
+std::wstring wide(const std::string& utf8)
+{
   std::wstring out;
   Common::String_utils::string_to_wstring(utf8, out);
   return out;
@@ -35,7 +36,8 @@ struct Text_case {
   bool as_bool;
 };
 
-std::vector<Text_case> load_text_cases() {
+std::vector<Text_case> load_text_cases()
+{
   // Written by tests/tools/variant_text_conversions.py.
   std::ifstream in(std::string(GAVLIN_TEST_DATA_DIR) + "/variant_text_conversions.txt");
   std::vector<Text_case> cases;
@@ -57,7 +59,8 @@ std::vector<Text_case> load_text_cases() {
 }
 
 // Bytes outside printable ASCII are escaped: test names must stay one line.
-void PrintTo(const Text_case& c, std::ostream* os) {
+void PrintTo(const Text_case& c, std::ostream* os)
+{
   static const char digits[] = "0123456789abcdef";
   *os << '"';
   for (unsigned char b : c.utf8) {
@@ -71,7 +74,8 @@ void PrintTo(const Text_case& c, std::ostream* os) {
 
 class Variant_text_reading : public ::testing::TestWithParam<Text_case> {};
 
-TEST_P(Variant_text_reading, matches_the_prefix_model_and_the_c_library) {
+TEST_P(Variant_text_reading, matches_the_prefix_model_and_the_c_library)
+{
   const Text_case& c = GetParam();
   const std::wstring text = wide(c.utf8);
   const Variant v(text);
@@ -90,7 +94,8 @@ TEST_P(Variant_text_reading, matches_the_prefix_model_and_the_c_library) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, Variant_text_reading, ::testing::ValuesIn(load_text_cases()));
 
-TEST(Variant_text_reading_fixture, is_present) {
+TEST(Variant_text_reading_fixture, is_present)
+{
   EXPECT_GT(load_text_cases().size(), 30u);
 }
 
@@ -103,7 +108,8 @@ struct Scalar_case {
   const wchar_t* as_text;
 };
 
-TEST(Variant_conversions, scalar_kinds) {
+TEST(Variant_conversions, scalar_kinds)
+{
   const Scalar_case cases[] = {
       {"empty", Variant(), false, 0, 0.0, L""},
       {"true", Variant(true), true, 1, 1.0, L"true"},
@@ -129,10 +135,12 @@ TEST(Variant_conversions, scalar_kinds) {
     const std::wstring wide(c.as_text);
     EXPECT_EQ(std::string(wide.begin(), wide.end()), c.value.utf8_text());
   }
-  EXPECT_EQ(Variant(std::wstring(L"Stra\u00dfe \u6771")).utf8_text(), "Stra\xc3\x9f" "e \xe6\x9d\xb1");
+  EXPECT_EQ(Variant(std::wstring(L"Stra\u00dfe \u6771")).utf8_text(), "Stra\xc3\x9f"
+                                                                      "e \xe6\x9d\xb1");
 }
 
-TEST(Variant_conversions, real_text_rounds_to_six_digits_as_the_c_library) {
+TEST(Variant_conversions, real_text_rounds_to_six_digits_as_the_c_library)
+{
   // The C library's "%g" rounds the exact binary value, ties to even.
   // Values sit at rounding edges (a 5 after the sixth digit, carries into
   // a new digit, the fixed and scientific boundaries), and at random over
@@ -142,36 +150,69 @@ TEST(Variant_conversions, real_text_rounds_to_six_digits_as_the_c_library) {
     std::snprintf(buffer, sizeof(buffer), "%g", v);
     return std::string(buffer);
   };
-  std::vector<double> values{1234565.0,  1234575.0,   0.1234565,   2.5e-5,      9.999995,     9.9999949999,
-                             999999.5,   999999.4999, 99999.95,    0.0001,      0.000099999995, 1e-4,
-                             123456.0,   1234567.0,   100000.0,    1e6,         1e15,          1e16,
-                             0.3,        1.0 / 3.0,   -2.5,        -0.000123456789, 5e-324,     2.2250738585072014e-308,
-                             1.7976931348623157e308,   87.654,     0.87654 * 100.0, 12.5,     -138.7072,
-                             9.9999951,  999999.51,   99999.951,   0.000099999951, -9.99999500001e10};
+  std::vector<double> values{1234565.0,
+                             1234575.0,
+                             0.1234565,
+                             2.5e-5,
+                             9.999995,
+                             9.9999949999,
+                             999999.5,
+                             999999.4999,
+                             99999.95,
+                             0.0001,
+                             0.000099999995,
+                             1e-4,
+                             123456.0,
+                             1234567.0,
+                             100000.0,
+                             1e6,
+                             1e15,
+                             1e16,
+                             0.3,
+                             1.0 / 3.0,
+                             -2.5,
+                             -0.000123456789,
+                             5e-324,
+                             2.2250738585072014e-308,
+                             1.7976931348623157e308,
+                             87.654,
+                             0.87654 * 100.0,
+                             12.5,
+                             -138.7072,
+                             9.9999951,
+                             999999.51,
+                             99999.951,
+                             0.000099999951,
+                             -9.99999500001e10};
   std::mt19937_64 random(142);
   std::uniform_real_distribution<double> mantissa(1.0, 10.0);
   std::uniform_int_distribution<int> exponent(-310, 310);
   for (int i = 0; i < 200000; ++i) {
     const double v = mantissa(random) * std::pow(10.0, exponent(random)) * (i % 2 ? -1.0 : 1.0);
-    if (std::isfinite(v)) values.push_back(v);
+    if (std::isfinite(v))
+      values.push_back(v);
   }
   // Six-digit values and the halves between them, where ties are most
   // likely.
-  for (int i = 0; i < 20000; ++i) values.push_back((100000 + i * 43 + 0.5) * std::pow(10.0, i % 13 - 8));
+  for (int i = 0; i < 20000; ++i)
+    values.push_back((100000 + i * 43 + 0.5) * std::pow(10.0, i % 13 - 8));
   int mismatches = 0;
   for (const double v : values) {
     const std::string got = Variant(v).utf8_text();
-    if (got != c_library(v) && ++mismatches <= 10) ADD_FAILURE() << v << ": " << got << " vs " << c_library(v);
+    if (got != c_library(v) && ++mismatches <= 10)
+      ADD_FAILURE() << v << ": " << got << " vs " << c_library(v);
   }
   EXPECT_EQ(mismatches, 0);
   EXPECT_EQ(static_cast<std::wstring>(Variant(-0.25)), L"-0.25");
 }
 
-TEST(Variant_conversions, real_text_ignores_the_global_locale) {
+TEST(Variant_conversions, real_text_ignores_the_global_locale)
+{
   const char* previous = std::setlocale(LC_NUMERIC, nullptr);
   const std::string saved = previous ? previous : "C";
   // A locale with a decimal comma, where one is installed.
-  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no de_DE locale";
+  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr)
+    GTEST_SKIP() << "no de_DE locale";
   std::locale::global(std::locale(std::locale::classic(), "de_DE.UTF-8", std::locale::numeric));
   const std::wstring text = static_cast<std::wstring>(Variant(2.5));
   const double read = static_cast<double>(Variant(L"2.5"));
@@ -181,7 +222,8 @@ TEST(Variant_conversions, real_text_ignores_the_global_locale) {
   EXPECT_EQ(2.5, read);
 }
 
-TEST(Variant_conversions, pointer_and_array_kinds_throw_and_stay_unchanged) {
+TEST(Variant_conversions, pointer_and_array_kinds_throw_and_stay_unchanged)
+{
   const Variant values[] = {
       Variant(std::shared_ptr<Geometry::Geometry>(std::make_shared<Geometry::Point>())),
       Variant(std::shared_ptr<Geometry::Spatial_reference>()),
@@ -207,7 +249,8 @@ TEST(Variant_conversions, pointer_and_array_kinds_throw_and_stay_unchanged) {
   }
 }
 
-TEST(Variant_conversions, payload_reads_of_another_kind_throw) {
+TEST(Variant_conversions, payload_reads_of_another_kind_throw)
+{
   const Variant number(3);
   EXPECT_THROW(number.get_geometry(), std::runtime_error);
   EXPECT_THROW(number.get_spatial_reference(), std::runtime_error);
@@ -217,7 +260,8 @@ TEST(Variant_conversions, payload_reads_of_another_kind_throw) {
   EXPECT_EQ(Variant_type::empty, s_null.type());
 }
 
-TEST(Variant_units, names_read_whole_and_without_case) {
+TEST(Variant_units, names_read_whole_and_without_case)
+{
   const struct {
     const wchar_t* text;
     Unit_type unit;
@@ -251,7 +295,8 @@ TEST(Variant_units, names_read_whole_and_without_case) {
   EXPECT_EQ(Unit_type::reference_data_units, static_cast<Unit_type>(Variant(9)));
 }
 
-TEST(Variant_change_type, converts_in_place_by_the_table) {
+TEST(Variant_change_type, converts_in_place_by_the_table)
+{
   Variant v(L"42.7");
   v.change_type(Variant_type::real);
   EXPECT_EQ(Variant_type::real, v.type());
@@ -266,7 +311,8 @@ TEST(Variant_change_type, converts_in_place_by_the_table) {
   EXPECT_EQ(L"true", static_cast<std::wstring>(v));
 }
 
-TEST(Variant_change_type, array_wraps_the_old_value) {
+TEST(Variant_change_type, array_wraps_the_old_value)
+{
   Variant five(5);
   five.change_type(Variant_type::array);
   ASSERT_EQ(Variant_type::array, five.type());
@@ -279,7 +325,8 @@ TEST(Variant_change_type, array_wraps_the_old_value) {
   EXPECT_TRUE(nothing.get_array().empty());
 }
 
-TEST(Variant_change_type, pointer_kinds_drop_the_old_value) {
+TEST(Variant_change_type, pointer_kinds_drop_the_old_value)
+{
   auto point = std::make_shared<Geometry::Point>();
   Variant v{std::shared_ptr<Geometry::Geometry>(point)};
   EXPECT_EQ(2, point.use_count());
@@ -291,7 +338,8 @@ TEST(Variant_change_type, pointer_kinds_drop_the_old_value) {
   EXPECT_EQ(nullptr, v.get_spatial_reference());
 }
 
-TEST(Variant_copies, share_pointers_and_copy_texts_and_arrays) {
+TEST(Variant_copies, share_pointers_and_copy_texts_and_arrays)
+{
   auto point = std::make_shared<Geometry::Point>();
   const Variant geometry{std::shared_ptr<Geometry::Geometry>(point)};
   Variant copy = geometry;
@@ -314,7 +362,8 @@ TEST(Variant_copies, share_pointers_and_copy_texts_and_arrays) {
   EXPECT_EQ(L"same", static_cast<std::wstring>(self));
 }
 
-TEST(Variant_copies, assignment_releases_the_previous_payload) {
+TEST(Variant_copies, assignment_releases_the_previous_payload)
+{
   auto point = std::make_shared<Geometry::Point>();
   Variant v{std::shared_ptr<Geometry::Geometry>(point)};
   v = Variant(3);
@@ -328,20 +377,28 @@ TEST(Variant_copies, assignment_releases_the_previous_payload) {
 Variant value_of_kind(int kind, const std::shared_ptr<Geometry::Point>& point)
 {
   switch (kind) {
-  case 0: return Variant();
-  case 1: return Variant(true);
-  case 2: return Variant(std::int32_t{7});
-  case 3: return Variant(2.5);
-  case 4: return Variant(L"a text longer than the short-string buffer");
-  case 5: return Variant(std::shared_ptr<Geometry::Geometry>(point));
-  default: return Variant(std::vector<Variant>{Variant(L"element"), Variant(std::int32_t{1})});
+  case 0:
+    return Variant();
+  case 1:
+    return Variant(true);
+  case 2:
+    return Variant(std::int32_t{7});
+  case 3:
+    return Variant(2.5);
+  case 4:
+    return Variant(L"a text longer than the short-string buffer");
+  case 5:
+    return Variant(std::shared_ptr<Geometry::Geometry>(point));
+  default:
+    return Variant(std::vector<Variant>{Variant(L"element"), Variant(std::int32_t{1})});
   }
 }
 
 // Every kind moved over every kind: the new value reads as itself and the
 // old payload is let go (geometries counted), including an array moved
 // one of its own elements.
-TEST(Variant_copies, moves_over_every_kind_take_the_new_value_and_drop_the_old) {
+TEST(Variant_copies, moves_over_every_kind_take_the_new_value_and_drop_the_old)
+{
   auto point = std::make_shared<Geometry::Point>();
   const auto make = [&point](int kind) { return value_of_kind(kind, point); };
   for (int from = 0; from < 7; ++from)
@@ -368,7 +425,8 @@ TEST(Variant_copies, moves_over_every_kind_take_the_new_value_and_drop_the_old) 
 // Every kind copied over every kind: the copy reads as its source, the
 // source is unchanged and the old payload is let go; a text copied over a
 // text, and an array over one of its own elements, included.
-TEST(Variant_copies, copies_over_every_kind_take_the_new_value_and_drop_the_old) {
+TEST(Variant_copies, copies_over_every_kind_take_the_new_value_and_drop_the_old)
+{
   auto point = std::make_shared<Geometry::Point>();
   const auto make = [&point](int kind) { return value_of_kind(kind, point); };
   for (int from = 0; from < 7; ++from)
@@ -388,13 +446,15 @@ TEST(Variant_copies, copies_over_every_kind_take_the_new_value_and_drop_the_old)
 
 // The in-place setters over every kind: the value equals the one built by
 // the constructor, and the old payload is let go.
-TEST(Variant_in_place, setters_over_every_kind_equal_a_new_value_and_drop_the_old) {
+TEST(Variant_in_place, setters_over_every_kind_equal_a_new_value_and_drop_the_old)
+{
   auto point = std::make_shared<Geometry::Point>();
   // The array kind holds the point too, so that letting it go is counted.
   const auto make = [&point](int kind) {
     if (kind < 6)
       return value_of_kind(kind, point);
-    return Variant(std::vector<Variant>{Variant(std::shared_ptr<Geometry::Geometry>(point)), Variant(L"e")});
+    return Variant(
+        std::vector<Variant>{Variant(std::shared_ptr<Geometry::Geometry>(point)), Variant(L"e")});
   };
   const std::wstring long_text = L"another text, also beyond the short-string buffer";
   const struct {
@@ -403,10 +463,12 @@ TEST(Variant_in_place, setters_over_every_kind_equal_a_new_value_and_drop_the_ol
     Variant want;
   } setters[] = {
       {"boolean", [](Variant& v, const std::wstring&) { v.set_boolean(false); }, Variant(false)},
-      {"integer", [](Variant& v, const std::wstring&) { v.set_integer(-5); }, Variant(std::int32_t{-5})},
+      {"integer", [](Variant& v, const std::wstring&) { v.set_integer(-5); },
+       Variant(std::int32_t{-5})},
       {"real", [](Variant& v, const std::wstring&) { v.set_real(-0.25); }, Variant(-0.25)},
       {"text", [](Variant& v, const std::wstring& t) { v.set_text(t); }, Variant(long_text)},
-      {"characters", [](Variant& v, const std::wstring& t) { v.set_text(t.data(), 3); }, Variant(L"ano")},
+      {"characters", [](Variant& v, const std::wstring& t) { v.set_text(t.data(), 3); },
+       Variant(L"ano")},
       {"read text",
        [](Variant& v, const std::wstring& t) {
          EXPECT_TRUE(v.read_text([&t](std::wstring& out) {
@@ -432,7 +494,8 @@ TEST(Variant_in_place, setters_over_every_kind_equal_a_new_value_and_drop_the_ol
     }
 }
 
-TEST(Variant_in_place, texts_taken_from_the_value_itself) {
+TEST(Variant_in_place, texts_taken_from_the_value_itself)
+{
   Variant nested(std::vector<Variant>{Variant(L"inner text, long enough to be allocated")});
   const std::wstring& inner = nested.get_array()[0].get_text();
   nested.set_text(inner.data(), inner.size());
@@ -442,7 +505,8 @@ TEST(Variant_in_place, texts_taken_from_the_value_itself) {
   EXPECT_EQ(L"text", text.get_text());
 }
 
-TEST(Variant_in_place, a_failed_read_leaves_other_kinds_as_they_were) {
+TEST(Variant_in_place, a_failed_read_leaves_other_kinds_as_they_were)
+{
   auto point = std::make_shared<Geometry::Point>();
   const auto fails = [](std::wstring& out) {
     EXPECT_TRUE(out.empty()) << "the reader was handed a used buffer";

@@ -29,16 +29,22 @@ using Geometry_ptr = std::shared_ptr<Geometry::Geometry>;
 class Test_record final : public Database_record {
 public:
   Test_record(std::uint32_t id, std::map<std::uint32_t, std::wstring> values, Geometry_ptr geometry)
-      : id_(id), values_(std::move(values)), geometry_(std::move(geometry)) {}
+      : id_(id), values_(std::move(values)), geometry_(std::move(geometry))
+  {
+  }
   std::uint32_t get_id() override { return id_; }
-  bool get_value(std::uint32_t field, std::wstring& text) override {
+  bool get_value(std::uint32_t field, std::wstring& text) override
+  {
     const auto it = values_.find(field);
-    if (it == values_.end()) return false;
+    if (it == values_.end())
+      return false;
     text = it->second;
     return true;
   }
-  bool get_geometry(Geometry_ptr& out) override {
-    if (!geometry_) return false;
+  bool get_geometry(Geometry_ptr& out) override
+  {
+    if (!geometry_)
+      return false;
     out = geometry_;
     return true;
   }
@@ -52,14 +58,19 @@ private:
 // A record that hands its texts out where they lie, as the index's records do.
 class Keeping_record final : public Database_record {
 public:
-  explicit Keeping_record(std::map<std::uint32_t, std::wstring> values) : values_(std::move(values)) {}
+  explicit Keeping_record(std::map<std::uint32_t, std::wstring> values) : values_(std::move(values))
+  {
+  }
   std::uint32_t get_id() override { return 1; }
-  bool get_value(std::uint32_t field, std::wstring& text) override {
+  bool get_value(std::uint32_t field, std::wstring& text) override
+  {
     const std::wstring* kept = get_value_view(field, text);
-    if (kept) text = *kept;
+    if (kept)
+      text = *kept;
     return kept != nullptr;
   }
-  const std::wstring* get_value_view(std::uint32_t field, std::wstring&) override {
+  const std::wstring* get_value_view(std::uint32_t field, std::wstring&) override
+  {
     const auto it = values_.find(field);
     return it == values_.end() ? nullptr : &it->second;
   }
@@ -75,8 +86,11 @@ using plugin_test::Value_list;
 // do when they cannot compute their answer.
 class Fallback_plugin final : public Plugin_method {
 public:
-  void initialize(Property_set&, std::vector<Equivalency_table*>*, const Plugin_field_map&) override {}
-  void calculate(Value_buffer* parameters, Property_set* properties, Variant& result) override {
+  void initialize(Property_set&, std::vector<Equivalency_table*>*, const Plugin_field_map&) override
+  {
+  }
+  void calculate(Value_buffer* parameters, Property_set* properties, Variant& result) override
+  {
     ++calls;
     seen_properties = properties;
     seen_size = parameters->size();
@@ -88,29 +102,37 @@ public:
   std::uint32_t seen_size = 0;
 };
 
-Geometry_ptr point(double x, double y) { return std::make_shared<Geometry::Point>(x, y); }
+Geometry_ptr point(double x, double y)
+{
+  return std::make_shared<Geometry::Point>(x, y);
+}
 
-std::shared_ptr<Test_record> main_street() {
+std::shared_ptr<Test_record> main_street()
+{
   return std::make_shared<Test_record>(
       17, std::map<std::uint32_t, std::wstring>{{0, L"MAIN"}, {1, L"12"}, {2, L"30"}, {3, L"0.75"}},
       point(5, 6));
 }
 
-std::wstring text_of(Virtual_value& value) {
+std::wstring text_of(Virtual_value& value)
+{
   std::wstring t;
   EXPECT_TRUE(value.get_value(t));
   return t;
 }
 
-Virtual_value_method* add_of(std::initializer_list<Virtual_value*> parameters) {
+Virtual_value_method* add_of(std::initializer_list<Virtual_value*> parameters)
+{
   auto* method = new Virtual_value_method();
   method->set_method(std::make_shared<Plugin_op_add>());
-  for (Virtual_value* p : parameters) method->add_parameter(p);
+  for (Virtual_value* p : parameters)
+    method->add_parameter(p);
   return method;
 }
 
 struct Virtual_value_kinds : ::testing::Test {
-  Virtual_value_kinds() {
+  Virtual_value_kinds()
+  {
     properties.set_property("Zone", Variant(L"NORTH"));
     properties.set_property(".Streets", Variant(std::int32_t{3}));
     properties.set_property("..Streets", Variant(std::int32_t{4}));
@@ -119,7 +141,8 @@ struct Virtual_value_kinds : ::testing::Test {
   Virtual_record_base host;
 };
 
-TEST_F(Virtual_value_kinds, each_kind_reads_its_part_of_the_host) {
+TEST_F(Virtual_value_kinds, each_kind_reads_its_part_of_the_host)
+{
   host.add_value(new Virtual_value_db(0));
   host.add_value(new Virtual_value_db(9));
   host.add_value(new Virtual_value_component("Zone", Variant(L"none")));
@@ -135,7 +158,7 @@ TEST_F(Virtual_value_kinds, each_kind_reads_its_part_of_the_host) {
     bool ok;
     const wchar_t* text;
   } cases[] = {
-      {0, true, L"MAIN"}, {1, false, L"untouched"}, {2, true, L"NORTH"}, {3, true, L"L"},
+      {0, true, L"MAIN"}, {1, false, L"untouched"}, {2, true, L"NORTH"},      {3, true, L"L"},
       {4, true, L"3"},    {5, true, L"4"},          {6, false, L"untouched"},
   };
   for (const auto& c : cases) {
@@ -156,7 +179,8 @@ TEST_F(Virtual_value_kinds, each_kind_reads_its_part_of_the_host) {
   EXPECT_THROW(host.get_value(8, v), std::out_of_range);
 }
 
-TEST_F(Virtual_value_kinds, without_record_or_properties_only_components_still_answer) {
+TEST_F(Virtual_value_kinds, without_record_or_properties_only_components_still_answer)
+{
   host.add_value(new Virtual_value_db(0));
   host.add_value(new Virtual_value_component("Zone", Variant(L"default")));
   host.add_value(new Virtual_value_search("Streets", false));
@@ -171,7 +195,8 @@ TEST_F(Virtual_value_kinds, without_record_or_properties_only_components_still_a
   EXPECT_TRUE(v.is_empty());
 }
 
-TEST(Virtual_value, constants_give_the_variant_text) {
+TEST(Virtual_value, constants_give_the_variant_text)
+{
   const struct {
     Variant value;
     const wchar_t* text;
@@ -196,15 +221,18 @@ TEST(Virtual_value, constants_give_the_variant_text) {
   }
 }
 
-TEST(Virtual_value, the_search_key_has_two_dots_for_own_values_only) {
+TEST(Virtual_value, the_search_key_has_two_dots_for_own_values_only)
+{
   EXPECT_EQ(Virtual_value_search("Zone", true).key(), "..Zone");
   EXPECT_EQ(Virtual_value_search("Zone", false).key(), ".Zone");
 }
 
-TEST_F(Virtual_value_kinds, a_method_sums_fields_through_its_bound_parameter_tree) {
+TEST_F(Virtual_value_kinds, a_method_sums_fields_through_its_bound_parameter_tree)
+{
   // OpAdd(field 1, OpAdd(field 2, 5)): binding the outer method binds the inner one.
-  host.add_value(add_of({new Virtual_value_db(1),
-                         add_of({new Virtual_value_db(2), new Virtual_value_variant(Variant(std::int32_t{5}))})}));
+  host.add_value(add_of(
+      {new Virtual_value_db(1),
+       add_of({new Virtual_value_db(2), new Virtual_value_variant(Variant(std::int32_t{5}))})}));
   host.set_data(main_street(), &properties);
   Variant v;
   ASSERT_TRUE(host.get_value(0, v));
@@ -212,26 +240,33 @@ TEST_F(Virtual_value_kinds, a_method_sums_fields_through_its_bound_parameter_tre
   EXPECT_EQ(static_cast<std::int32_t>(v), 47);
 }
 
-TEST_F(Virtual_value_kinds, sums_read_record_texts_as_the_values_holding_them_would_give) {
+TEST_F(Virtual_value_kinds, sums_read_record_texts_as_the_values_holding_them_would_give)
+{
   // OpAdd(field 0, field 1, 1) over records that copy their texts and over
   // records that hand them out in place, against the same fold over the
   // texts as values; a missing field counts as empty.
-  const std::vector<std::wstring> texts = {L"12",  L" 2.5 ", L"abc", L"",      L"   ",        L"1e3",
-                                           L"-0.0", L"+7",   L"5.",  L".5",    L"2147483647", L"99999999999",
-                                           L"1.5e", L"0x10", L"- 3", L"12345678901234567.5"};
+  const std::vector<std::wstring> texts = {
+      L"12",   L" 2.5 ", L"abc",        L"",
+      L"   ",  L"1e3",   L"-0.0",       L"+7",
+      L"5.",   L".5",    L"2147483647", L"99999999999",
+      L"1.5e", L"0x10",  L"- 3",        L"12345678901234567.5"};
   std::vector<Variant> as_values;
-  for (const std::wstring& t : texts) as_values.emplace_back(t);
+  for (const std::wstring& t : texts)
+    as_values.emplace_back(t);
   as_values.emplace_back(); // the missing field
   for (std::size_t a = 0; a < as_values.size(); ++a) {
     for (std::size_t b = 0; b < as_values.size(); b += 3) {
       std::map<std::uint32_t, std::wstring> fields;
-      if (a < texts.size()) fields[0] = texts[a];
-      if (b < texts.size()) fields[1] = texts[b];
+      if (a < texts.size())
+        fields[0] = texts[a];
+      if (b < texts.size())
+        fields[1] = texts[b];
       Variant expected;
       Value_list list({as_values[a], as_values[b], Variant(std::int32_t{1})});
       Plugin_op_add().calculate(&list, nullptr, expected);
-      const std::shared_ptr<Database_record> records[] = {std::make_shared<Test_record>(1, fields, nullptr),
-                                                          std::make_shared<Keeping_record>(fields)};
+      const std::shared_ptr<Database_record> records[] = {
+          std::make_shared<Test_record>(1, fields, nullptr),
+          std::make_shared<Keeping_record>(fields)};
       for (const auto& record : records) {
         SCOPED_TRACE(testing::Message() << a << " " << b);
         Virtual_record_base sum;
@@ -256,7 +291,8 @@ TEST_F(Virtual_value_kinds, sums_read_record_texts_as_the_values_holding_them_wo
   EXPECT_TRUE(got == Variant(2.5));
 }
 
-TEST_F(Virtual_value_kinds, a_method_reports_success_with_the_plugins_fallback) {
+TEST_F(Virtual_value_kinds, a_method_reports_success_with_the_plugins_fallback)
+{
   auto plugin = std::make_shared<Fallback_plugin>();
   auto* method = new Virtual_value_method();
   method->set_method(plugin);
@@ -277,7 +313,8 @@ TEST_F(Virtual_value_kinds, a_method_reports_success_with_the_plugins_fallback) 
   }
 }
 
-TEST_F(Virtual_value_kinds, copies_keep_the_host_only_for_record_and_constant_kinds) {
+TEST_F(Virtual_value_kinds, copies_keep_the_host_only_for_record_and_constant_kinds)
+{
   Virtual_value_db db(0);
   Virtual_value_component component("Zone", Variant());
   Virtual_value_search search("Zone", false);
@@ -304,7 +341,8 @@ TEST_F(Virtual_value_kinds, copies_keep_the_host_only_for_record_and_constant_ki
   EXPECT_EQ(method.get_host(), &host);
 }
 
-TEST(Virtual_value_host, reverse_input_gives_the_point_until_the_next_text) {
+TEST(Virtual_value_host, reverse_input_gives_the_point_until_the_next_text)
+{
   Virtual_record_base host;
   Virtual_value_input input;
   input.set_host(&host);
@@ -322,14 +360,16 @@ TEST(Virtual_value_host, reverse_input_gives_the_point_until_the_next_text) {
   EXPECT_EQ(text_of(input), L"ELM");
 }
 
-TEST(Virtual_value_host, giving_the_host_its_own_input_value_keeps_it) {
+TEST(Virtual_value_host, giving_the_host_its_own_input_value_keeps_it)
+{
   Virtual_record_base host;
   host.do_set_input_value(L"A", Variant(L"kept"));
   host.do_set_input_value(L"B", const_cast<Variant&&>(std::move(host.get_input_value_ex())));
   EXPECT_EQ(static_cast<std::wstring>(host.get_input_value_ex()), L"kept");
 }
 
-Virtual_value_method* score_method(Variant answer) {
+Virtual_value_method* score_method(Variant answer)
+{
   auto* method = new Virtual_value_method();
   auto plugin = std::make_shared<Fallback_plugin>();
   plugin->fallback = std::move(answer);
@@ -337,12 +377,13 @@ Virtual_value_method* score_method(Variant answer) {
   return method;
 }
 
-TEST(Virtual_row, scores_read_the_methods_value_as_a_number) {
+TEST(Virtual_row, scores_read_the_methods_value_as_a_number)
+{
   const struct {
     Variant answer;
     double score;
   } cases[] = {
-      {Variant(L"0.75"), 0.75}, {Variant(L"close"), 0.0},       {Variant(true), 1.0},
+      {Variant(L"0.75"), 0.75}, {Variant(L"close"), 0.0},        {Variant(true), 1.0},
       {Variant(), 0.0},         {Variant(std::int32_t{2}), 2.0}, {Variant(0.5), 0.5},
   };
   for (const auto& c : cases) {
@@ -361,7 +402,8 @@ TEST(Virtual_row, scores_read_the_methods_value_as_a_number) {
   EXPECT_THROW(row.get_data_field(0)->score(L"MAIN", Variant(), out), std::runtime_error);
 }
 
-TEST(Virtual_row, a_score_method_sees_the_text_under_test) {
+TEST(Virtual_row, a_score_method_sees_the_text_under_test)
+{
   Property_set_impl properties;
   auto* method = new Virtual_value_method();
   method->set_method(std::make_shared<Plugin_op_add>());
@@ -378,7 +420,8 @@ TEST(Virtual_row, a_score_method_sees_the_text_under_test) {
   EXPECT_EQ(method->get_host(), nullptr);
 }
 
-TEST(Virtual_row, fields_without_a_method_or_a_property) {
+TEST(Virtual_row, fields_without_a_method_or_a_property)
+{
   Property_set_impl properties;
   properties.set_property("Zone", Variant(std::int32_t{7}));
   Virtual_row_impl row;
@@ -403,7 +446,8 @@ TEST(Virtual_row, fields_without_a_method_or_a_property) {
   EXPECT_FALSE(row.get_value(0, t));
 }
 
-TEST(Virtual_row, a_cloned_field_scores_through_its_own_method_on_the_same_host) {
+TEST(Virtual_row, a_cloned_field_scores_through_its_own_method_on_the_same_host)
+{
   auto* method = new Virtual_value_method();
   method->set_method(std::make_shared<Plugin_op_add>());
   method->add_parameter(new Virtual_value_input());
@@ -426,7 +470,8 @@ class Counted_geometry_method final : public Get_geometry_method_impl<Counted_ge
 public:
   explicit Counted_geometry_method(int* deleted) : deleted_(deleted) {}
   ~Counted_geometry_method() override { ++*deleted_; }
-  bool get_geometry(Geometry_ptr& out) override {
+  bool get_geometry(Geometry_ptr& out) override
+  {
     out = point(9, 9);
     return true;
   }
@@ -435,7 +480,8 @@ private:
   int* deleted_;
 };
 
-TEST(Virtual_row, geometry_methods) {
+TEST(Virtual_row, geometry_methods)
+{
   int deleted = 0;
   Virtual_row_impl row;
   Geometry_ptr out;
@@ -457,7 +503,8 @@ TEST(Virtual_row, geometry_methods) {
   EXPECT_EQ(out, own);
 }
 
-TEST(Virtual_row, a_virtual_geometry_method_must_yield_a_geometry) {
+TEST(Virtual_row, a_virtual_geometry_method_must_yield_a_geometry)
+{
   const std::unique_ptr<Virtual_value_method> shape(score_method(Variant(point(3, 4))));
   const std::unique_ptr<Virtual_value_method> text(score_method(Variant(L"3 4")));
   Virtual_row_impl row;

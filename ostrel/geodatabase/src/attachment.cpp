@@ -22,14 +22,8 @@ Attachment::Attachment(std::shared_ptr<Attachment_manager> manager, std::string 
                        std::string type, std::int32_t size, long long id, long long parent_id,
                        const boost::uuids::uuid& global_id,
                        const boost::uuids::uuid& parent_global_id)
-    : id_(id),
-      parent_id_(parent_id),
-      global_id_(global_id),
-      parent_global_id_(parent_global_id),
-      name_(std::move(name)),
-      type_(std::move(type)),
-      size_(size),
-      manager_(std::move(manager))
+    : id_(id), parent_id_(parent_id), global_id_(global_id), parent_global_id_(parent_global_id),
+      name_(std::move(name)), type_(std::move(type)), size_(size), manager_(std::move(manager))
 {
 }
 

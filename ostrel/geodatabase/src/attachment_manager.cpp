@@ -124,7 +124,8 @@ void Attachment_manager::enable_attachments(std::shared_ptr<Database> db, Table_
 void Attachment_manager::disable_attachments()
 {
   if (relationship_class_)
-    Details::Relationship_class_schema::delete_item(db_, relationship_class_->describe().get_name());
+    Details::Relationship_class_schema::delete_item(db_,
+                                                    relationship_class_->describe().get_name());
   if (attachment_table_)
     Details::Table_schema::delete_item(db_, attachment_table_->describe().get_name());
   relationship_class_.reset();
@@ -207,13 +208,11 @@ std::vector<Attachment> Attachment_manager::get_attachments(long long parent_id)
     const boost::uuids::uuid global_id =
         by_global_id ? static_cast<boost::uuids::uuid>(rows["GLOBALID"]) : boost::uuids::uuid{};
     const boost::uuids::uuid parent_global_id =
-        by_global_id ? static_cast<boost::uuids::uuid>(rows["REL_GLOBALID"])
-                     : boost::uuids::uuid{};
-    attachments.emplace_back(self, static_cast<std::string>(rows["ATT_NAME"]),
-                             static_cast<std::string>(rows["CONTENT_TYPE"]),
-                             static_cast<int>(rows["DATA_SIZE"]),
-                             static_cast<long long>(rows["ATTACHMENTID"]), parent_id, global_id,
-                             parent_global_id);
+        by_global_id ? static_cast<boost::uuids::uuid>(rows["REL_GLOBALID"]) : boost::uuids::uuid{};
+    attachments.emplace_back(
+        self, static_cast<std::string>(rows["ATT_NAME"]),
+        static_cast<std::string>(rows["CONTENT_TYPE"]), static_cast<int>(rows["DATA_SIZE"]),
+        static_cast<long long>(rows["ATTACHMENTID"]), parent_id, global_id, parent_global_id);
   }
   return attachments;
 }

@@ -51,10 +51,10 @@ Row_value Bound_row_value::snapshot_() const
   case Value_type::null:
     break;
   }
-  throw Common::Internal_error_exception("no value kind for column type " +
-                                             std::to_string(static_cast<int>(
-                                                 command_->get_column_type(column_))),
-                                         Common::component_geodatabase);
+  throw Common::Internal_error_exception(
+      "no value kind for column type " +
+          std::to_string(static_cast<int>(command_->get_column_type(column_))),
+      Common::component_geodatabase);
 }
 
 } // namespace Geodatabase

@@ -137,7 +137,7 @@ std::vector<Catalog_item_reference> Catalog_dataset::list()
   std::vector<Catalog_item_reference> items;
   // A catalog holds few distinct types: each stored text is mapped once.
   std::unordered_map<std::string, Item_type> types;
-  std::string text;  // the type's text, its storage kept from row to row
+  std::string text; // the type's text, its storage kept from row to row
   while (rows->next()) {
     rows->get_as_text(1, text);
     auto known = types.find(text);

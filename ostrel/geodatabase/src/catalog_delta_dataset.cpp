@@ -101,8 +101,9 @@ void Catalog_delta_dataset::open_catalog_delta_dataset(const std::shared_ptr<Dat
 bool Catalog_delta_dataset::is_delta_database(const std::shared_ptr<Database>& db)
 {
   try {
-    for (const char* sql : {"SELECT 1 FROM GDB_DataChanges", "SELECT 1 FROM GDB_DataChangesDatasets",
-                            "SELECT 1 FROM GDB_DataChangesDeltas"})
+    for (const char* sql :
+         {"SELECT 1 FROM GDB_DataChanges", "SELECT 1 FROM GDB_DataChangesDatasets",
+          "SELECT 1 FROM GDB_DataChangesDeltas"})
       run(*db, sql, true);
     return true;
   } catch (...) {
@@ -251,8 +252,9 @@ std::vector<Sync_error> Catalog_delta_dataset::get_edit_results(bool failures_on
   return errors;
 }
 
-DataChangesDatasets_type Catalog_delta_dataset::get_table_type(
-    const Table_definition& table, const std::shared_ptr<Database>& replica)
+DataChangesDatasets_type
+Catalog_delta_dataset::get_table_type(const Table_definition& table,
+                                      const std::shared_ptr<Database>& replica)
 {
   if (!table.get_field_name(Value_type::geometry).empty())
     return DataChangesDatasets_type::feature_class;

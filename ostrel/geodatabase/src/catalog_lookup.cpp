@@ -58,7 +58,8 @@ bool schema_item_exists(std::shared_ptr<Database>& db, const std::string& name,
 
 namespace {
 
-std::unique_ptr<Database_command> base_id_command(std::shared_ptr<Database>& db, bool reuse_compiled)
+std::unique_ptr<Database_command> base_id_command(std::shared_ptr<Database>& db,
+                                                  bool reuse_compiled)
 {
   std::unique_ptr<Database_command> command = db->create_database_command_();
   command->set_sql(std::string("select base_id from GDB_RowIDGenerators") + registration_of_table);

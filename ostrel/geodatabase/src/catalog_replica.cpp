@@ -33,9 +33,9 @@ std::shared_ptr<const Sync_replica_definition> Catalog_dataset::get_shared_repli
   std::shared_ptr<Database> db = database_();
   // Every row an import writes asks for it: inside one transaction the
   // document is read once.
-  const bool served = !replica_definition_provisional_ ||
-                      (db->in_transaction() &&
-                       db->get_transaction_serial_() == replica_definition_serial_);
+  const bool served =
+      !replica_definition_provisional_ ||
+      (db->in_transaction() && db->get_transaction_serial_() == replica_definition_serial_);
   if (replica_definition_ && served)
     return replica_definition_;
   auto find = kept_statement(*db,

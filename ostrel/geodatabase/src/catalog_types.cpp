@@ -114,8 +114,8 @@ const Relationship_type_text relationship_type_texts[] = {
     {"DatasetsRelatedThrough", "{725BADAB-3452-491B-A795-55F32D67229C}", dataset, dataset, false},
     {"FeatureClassInTopology", "{D088B110-190B-4229-BDF7-89FDDD14D1EA}", topology, feature_class,
      false},
-    {"FeatureClassInGeometricNetwork", "{DC739A70-9B71-41E8-868C-008CF46F16D7}",
-     geometric_network, feature_class, false},
+    {"FeatureClassInGeometricNetwork", "{DC739A70-9B71-41E8-868C-008CF46F16D7}", geometric_network,
+     feature_class, false},
     {"FeatureClassInNetworkDataset", "{B32B8563-0B96-4D32-92C4-086423AE9962}", network_dataset,
      feature_class, false},
     {"TableInNetworkDataset", "{908A4670-1111-48C6-8269-134FDD3FE617}", network_dataset, table,
@@ -266,8 +266,8 @@ std::string qualified_catalog_name(Item_type type, const std::string& name)
 
 void insert_item_types(Database* database)
 {
-  Command insert =
-      database->create_command("INSERT INTO GDB_ItemTypes (UUID,ParentTypeID,Name) VALUES (?, ?, ?)");
+  Command insert = database->create_command(
+      "INSERT INTO GDB_ItemTypes (UUID,ParentTypeID,Name) VALUES (?, ?, ?)");
   const auto& rows = item_type_rows();
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (i > 0)

@@ -168,8 +168,8 @@ bool versions_insert_directly(std::shared_ptr<Database>& db, const Table_definit
   const std::string view = view_of(definition);
   const std::string expected = stored_trigger_text(insert_trigger_sql(definition));
   bool insert_found = false;
-  Cursor triggers = db->query(
-      "select name, sql from sqlite_master where type = 'trigger' and tbl_name = ?1 collate nocase");
+  Cursor triggers = db->query("select name, sql from sqlite_master where type = 'trigger' and "
+                              "tbl_name = ?1 collate nocase");
   triggers.bind(1, view);
   while (triggers.next()) {
     const std::string name = triggers["name"];
@@ -416,8 +416,8 @@ bool get_table_has_changed(std::shared_ptr<Database>& db, const Table_definition
   return change_query_finds_row(db, sql, parameters, moment);
 }
 
-bool change_query_finds_row(std::shared_ptr<Database>& db, const std::string& sql,
-                            int parameters, const Common::Date_time& moment)
+bool change_query_finds_row(std::shared_ptr<Database>& db, const std::string& sql, int parameters,
+                            const Common::Date_time& moment)
 {
   // Asked again and again of the same tables (every sync round, of every
   // table of the replica), so the compiled query is kept by the connection.

@@ -39,8 +39,8 @@ std::size_t Row_value_hash::operator()(const Row_value& value) const
     return kind ^ std::hash<std::string>()(std::string(bytes.begin(), bytes.end()));
   }
   case Value_type::geometry:
-    return kind ^ std::hash<const void*>()(
-                      static_cast<std::shared_ptr<Geometry::Geometry>>(value).get());
+    return kind ^
+           std::hash<const void*>()(static_cast<std::shared_ptr<Geometry::Geometry>>(value).get());
   default:
     return kind ^ std::hash<long long>()(value.get_integer_());
   }
@@ -58,10 +58,8 @@ Coded_value_domain::Coded_value_domain(const Coded_value_domain& other)
 }
 
 Coded_value_domain::Coded_value_domain(Coded_value_domain&& other) noexcept
-    : Domain(std::move(other)),
-      codes_(std::move(other.codes_)),
-      integer_index_(std::move(other.integer_index_)),
-      index_(std::move(other.index_))
+    : Domain(std::move(other)), codes_(std::move(other.codes_)),
+      integer_index_(std::move(other.integer_index_)), index_(std::move(other.index_))
 {
 }
 

@@ -99,8 +99,8 @@ int Database::get_database_type() const
   // whose catalog is being written, say) is told by the connection's
   // schema without compiling a statement each time a command is made.
   const auto has = [sqlite](const char* table) {
-    return sqlite3_table_column_metadata(sqlite->handle(), "main", table, nullptr, nullptr,
-                                         nullptr, nullptr, nullptr, nullptr) == SQLITE_OK;
+    return sqlite3_table_column_metadata(sqlite->handle(), "main", table, nullptr, nullptr, nullptr,
+                                         nullptr, nullptr, nullptr) == SQLITE_OK;
   };
   if (!has("GDB_Items") && !has("gpkg_contents"))
     return 0;

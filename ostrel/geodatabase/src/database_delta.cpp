@@ -73,9 +73,10 @@ void record_delta_upload(Database& db, Sync_replica_definition& replica,
 
 } // namespace
 
-std::shared_ptr<Database> Database::create_delta_database(
-    const std::string& path, const std::vector<unsigned char>& device_id, Create_option option,
-    bool omit_read_only_fields)
+std::shared_ptr<Database>
+Database::create_delta_database(const std::string& path,
+                                const std::vector<unsigned char>& device_id, Create_option option,
+                                bool omit_read_only_fields)
 {
   if (!read_workspace(get_catalog_dataset_()).can_sync(get_file(), device_id))
     throw Cannot_sync_copy_exception("", component);

@@ -64,8 +64,8 @@ void copy_int32(sqlite3_context* context, int, sqlite3_value** values)
 void copy_float32(sqlite3_context* context, int, sqlite3_value** values)
 {
   if (sqlite3_value_type(values[0]) != SQLITE_NULL)
-    sqlite3_result_double(
-        context, static_cast<double>(static_cast<float>(sqlite3_value_double(values[0]))));
+    sqlite3_result_double(context,
+                          static_cast<double>(static_cast<float>(sqlite3_value_double(values[0]))));
 }
 
 void copy_date(sqlite3_context* context, int, sqlite3_value** values)
@@ -87,8 +87,7 @@ void copy_guid(sqlite3_context* context, int, sqlite3_value** values)
                            static_cast<std::size_t>(size));
   try {
     const std::string braced = to_string(from_string(stored), Guid_option::braced);
-    sqlite3_result_text(context, braced.data(), static_cast<int>(braced.size()),
-                        SQLITE_TRANSIENT);
+    sqlite3_result_text(context, braced.data(), static_cast<int>(braced.size()), SQLITE_TRANSIENT);
   } catch (const std::exception& failure) {
     sqlite3_result_error(context, failure.what(), -1);
   }
@@ -104,9 +103,8 @@ void is_copied_guid(sqlite3_context* context, int, sqlite3_value** values)
   }
   // The bytes as stored: asking for text would copy them to end them.
   const auto* text = static_cast<const char*>(sqlite3_value_blob(values[0]));
-  sqlite3_result_int(context,
-                     is_braced_guid_text(text, static_cast<std::size_t>(
-                                                   sqlite3_value_bytes(values[0]))));
+  sqlite3_result_int(
+      context, is_braced_guid_text(text, static_cast<std::size_t>(sqlite3_value_bytes(values[0]))));
 }
 
 } // namespace
@@ -155,12 +153,10 @@ struct Function {
   void (*call)(sqlite3_context*, int, sqlite3_value**);
 };
 
-constexpr Function functions[] = {{"gdb_copy_int16", copy_int16},
-                                  {"gdb_copy_int32", copy_int32},
-                                  {"gdb_copy_float32", copy_float32},
-                                  {"gdb_copy_date", copy_date},
-                                  {"gdb_copy_guid", copy_guid},
-                                  {"gdb_is_copied_guid", is_copied_guid}};
+constexpr Function functions[] = {
+    {"gdb_copy_int16", copy_int16},     {"gdb_copy_int32", copy_int32},
+    {"gdb_copy_float32", copy_float32}, {"gdb_copy_date", copy_date},
+    {"gdb_copy_guid", copy_guid},       {"gdb_is_copied_guid", is_copied_guid}};
 
 std::string text_literal(const std::string& text)
 {
@@ -196,8 +192,8 @@ std::string copied_value(const Field_definition& field, const Table_definition& 
     return "gdb_copy_date(" + column + ")";
   case Value_type::GUID:
   case Value_type::globalID:
-    return "CASE WHEN gdb_is_copied_guid(" + column + ") THEN " + column +
-           " ELSE gdb_copy_guid(" + column + ") END";
+    return "CASE WHEN gdb_is_copied_guid(" + column + ") THEN " + column + " ELSE gdb_copy_guid(" +
+           column + ") END";
   case Value_type::text:
   case Value_type::XML: {
     // The change cursors read the editor tracking fields as the tables do:
@@ -240,14 +236,14 @@ Delta_table_fill::Delta_table_fill(Database& replica, Database& delta)
     : replica_db_(replica), delta_db_(delta), replica_(sqlite_of(replica)->handle())
 {
   for (const Function& function : functions)
-    check(replica_, sqlite3_create_function_v2(replica_, function.name, 1,
-                                               SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                               function.call, nullptr, nullptr, nullptr));
+    check(replica_,
+          sqlite3_create_function_v2(replica_, function.name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                     nullptr, function.call, nullptr, nullptr, nullptr));
   // The path is bound, never written into the statement.
   sqlite3_stmt* attach = nullptr;
-  check(replica_, sqlite3_prepare_v2(replica_,
-                                     (std::string("ATTACH DATABASE ? AS ") + attached_name).c_str(),
-                                     -1, &attach, nullptr));
+  check(replica_,
+        sqlite3_prepare_v2(replica_, (std::string("ATTACH DATABASE ? AS ") + attached_name).c_str(),
+                           -1, &attach, nullptr));
   const std::string file = sqlite_of(delta)->get_file();
   sqlite3_bind_text(attach, 1, file.c_str(), static_cast<int>(file.size()), SQLITE_TRANSIENT);
   const int attached = sqlite3_step(attach);
@@ -274,8 +270,8 @@ Delta_table_fill::~Delta_table_fill()
                nullptr, nullptr);
 }
 
-void Delta_table_fill::run(const std::string& sql, int parameters,
-                           const Common::Date_time& moment, bool& found, bool stop_at_first)
+void Delta_table_fill::run(const std::string& sql, int parameters, const Common::Date_time& moment,
+                           bool& found, bool stop_at_first)
 {
   sqlite3_stmt* statement = nullptr;
   check(replica_, sqlite3_prepare_v2(replica_, sql.c_str(), static_cast<int>(sql.size()),
@@ -325,9 +321,8 @@ std::string Delta_table_fill::copied_geometry(const Field_definition& field,
   return name + "(" + requoted_name(field.get_name()) + ")";
 }
 
-void Delta_table_fill::copy(const std::string& sql, int parameters,
-                            const Common::Date_time& moment, const Table_definition& source,
-                            const Table_definition& delta_table)
+void Delta_table_fill::copy(const std::string& sql, int parameters, const Common::Date_time& moment,
+                            const Table_definition& source, const Table_definition& delta_table)
 {
   std::string columns;
   std::string values;
@@ -341,9 +336,8 @@ void Delta_table_fill::copy(const std::string& sql, int parameters,
                                                        : copied_value(field, source);
   }
   bool found = false;
-  run(std::string("insert into ") + attached_name + "." +
-          requoted_name(delta_table.get_name()) + " (" + columns + ") select " + values +
-          " from (" + sql + ")",
+  run(std::string("insert into ") + attached_name + "." + requoted_name(delta_table.get_name()) +
+          " (" + columns + ") select " + values + " from (" + sql + ")",
       parameters, moment, found, false);
 }
 

@@ -67,9 +67,9 @@ void Domain::assign_(const Domain& other)
 
 bool Domain::base_equals_(const Domain& other) const
 {
-  return equal_dsid(get_dataset_id(), other.get_dataset_id()) &&
-         field_type_ == other.field_type_ && description_ == other.description_ &&
-         merge_policy_ == other.merge_policy_ && split_policy_ == other.split_policy_;
+  return equal_dsid(get_dataset_id(), other.get_dataset_id()) && field_type_ == other.field_type_ &&
+         description_ == other.description_ && merge_policy_ == other.merge_policy_ &&
+         split_policy_ == other.split_policy_;
 }
 
 void Domain::write_head_(Xml_writer& writer, const char* root, const char* type_name,
@@ -86,9 +86,9 @@ void Domain::write_head_(Xml_writer& writer, const char* root, const char* type_
   write_fieldtype_text(writer, field_type_);
   writer.add_end_element("FieldType");
   write_element(writer, "MergePolicy",
-             policy_text(static_cast<int>(merge_policy_), merge_policy_texts));
+                policy_text(static_cast<int>(merge_policy_), merge_policy_texts));
   write_element(writer, "SplitPolicy",
-             policy_text(static_cast<int>(split_policy_), split_policy_texts));
+                policy_text(static_cast<int>(split_policy_), split_policy_texts));
   write_element(writer, "Description", description_.c_str());
   writer.begin_start_element("Owner");
   writer.end_empty_element();

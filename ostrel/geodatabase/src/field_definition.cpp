@@ -417,7 +417,7 @@ void Field_definition::read_(Xml_reader& reader)
     throw_bad_xml();
   name_ = unqualify(reader.read_string("Name", true));
   while (!reader.is_element_name_equals("FieldType")) {
-    std::string* member = reader.is_element_name_equals("Alias")       ? &alias_
+    std::string* member = reader.is_element_name_equals("Alias")        ? &alias_
                           : reader.is_element_name_equals("ModelName")  ? &model_name_
                           : reader.is_element_name_equals("DomainName") ? &default_domain_
                                                                         : nullptr;

@@ -504,8 +504,8 @@ constexpr std::array<bool, 256> upper_hex_digits()
 bool is_braced_guid_text(const char* text, std::size_t size)
 {
   static constexpr std::array<bool, 256> digits = upper_hex_digits();
-  if (size != 38 || text[0] != '{' || text[37] != '}' || text[9] != '-' || text[14] != '-' || text[19] != '-' ||
-      text[24] != '-')
+  if (size != 38 || text[0] != '{' || text[37] != '}' || text[9] != '-' || text[14] != '-' ||
+      text[19] != '-' || text[24] != '-')
     return false;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
   for (const auto& group : {std::pair<int, int>{1, 9}, {10, 14}, {15, 19}, {20, 24}, {25, 37}})

@@ -314,8 +314,8 @@ std::shared_ptr<Spatial_ref> Spatial_ref::create(const std::string& text)
 namespace {
 
 // Parameters 1 to 11 of both statements: the text, the grid, the tolerances.
-std::array<double, 10> description_numbers(
-    const Geometry::Spatial_reference_precision_descriptor& p)
+std::array<double, 10>
+description_numbers(const Geometry::Spatial_reference_precision_descriptor& p)
 {
   using Semantics = Geometry::Vertex_description::Semantics;
   return {p.get_false_x(),

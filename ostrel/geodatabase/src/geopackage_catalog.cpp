@@ -204,13 +204,14 @@ Item_record Geopackage_catalog::get_item_definition(const Catalog_item_reference
   if (geometry.next()) {
     const std::string column = geometry["column_name"];
     const int srs_id = geometry["srs_id"];
-    Cursor reference = db->query("select srs_id, definition, organization, organization_coordsys_id "
-                                 "from gpkg_spatial_ref_sys where srs_id = ?");
+    Cursor reference =
+        db->query("select srs_id, definition, organization, organization_coordsys_id "
+                  "from gpkg_spatial_ref_sys where srs_id = ?");
     reference.bind(1, srs_id);
     if (!reference.next())
       throw Item_not_found_exception("gpkg_spatial_ref_sys", Common::component_geodatabase);
-    Field_definition field = geometry_field(column, Geometry_type_from_gpkg_type(geometry["geometry_type_name"]),
-                                            reference);
+    Field_definition field = geometry_field(
+        column, Geometry_type_from_gpkg_type(geometry["geometry_type_name"]), reference);
     field.get_spatial_ref()->set_srid(srs_id);
     field.set_geometry_storage_(Geometry_storage::geopackage);
     field.set_has_z(static_cast<int>(geometry["z"]) > 0);

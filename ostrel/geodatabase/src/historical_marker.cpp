@@ -35,9 +35,8 @@ bool Historical_marker::operator==(const Historical_marker& other) const
 void Historical_marker::get_catalog_dataset_fields_(std::string& path, int& dataset_subtype1,
                                                     int& dataset_subtype2,
                                                     std::string& dataset_info1,
-                                                    std::string& dataset_info2,
-                                                    std::string& text1, std::string& text2,
-                                                    int& properties) const
+                                                    std::string& dataset_info2, std::string& text1,
+                                                    std::string& text2, int& properties) const
 {
   path.clear();
   dataset_subtype1 = -1;

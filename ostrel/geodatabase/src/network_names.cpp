@@ -23,14 +23,13 @@ struct Name_row {
   std::int32_t variant_type; // data types only
 };
 
-constexpr Name_row unit_rows[] = {{0, "Unknown", 0},       {1, "Feet", 0},
-                                  {2, "Miles", 0},         {3, "Meters", 0},
-                                  {4, "Kilometers", 0},    {5, "NauticalMiles", 0},
-                                  {6, "DecimalDegrees", 0}, {7, "Minutes", 0},
-                                  {8, "Hours", 0}};
+constexpr Name_row unit_rows[] = {
+    {0, "Unknown", 0},        {1, "Feet", 0},       {2, "Miles", 0},
+    {3, "Meters", 0},         {4, "Kilometers", 0}, {5, "NauticalMiles", 0},
+    {6, "DecimalDegrees", 0}, {7, "Minutes", 0},    {8, "Hours", 0}};
 constexpr Name_row length_unit_rows[] = {
-    {0, "wexoTNUUnknown", 0},       {1, "wexoTNUFeet", 0},          {2, "wexoTNUMiles", 0},
-    {3, "wexoTNUMeters", 0},        {4, "wexoTNUKilometers", 0},    {5, "wexoTNUNauticalMiles", 0},
+    {0, "wexoTNUUnknown", 0},       {1, "wexoTNUFeet", 0},       {2, "wexoTNUMiles", 0},
+    {3, "wexoTNUMeters", 0},        {4, "wexoTNUKilometers", 0}, {5, "wexoTNUNauticalMiles", 0},
     {6, "wexoTNUDecimalDegrees", 0}};
 constexpr Name_row usage_type_rows[] = {{0, "wexoTNUTCost", 0},
                                         {1, "wexoTNUTRestriction", 0},

@@ -42,9 +42,9 @@ const char* statistic_name(Statistic statistic)
   case Statistic::total:
     return "total";
   }
-  throw Invalid_argument_exception(
-      "statistic code " + std::to_string(static_cast<int>(statistic)) + " is not an aggregate",
-      component);
+  throw Invalid_argument_exception("statistic code " + std::to_string(static_cast<int>(statistic)) +
+                                       " is not an aggregate",
+                                   component);
 }
 
 std::string trimmed(const std::string& text)
@@ -77,8 +77,7 @@ std::vector<std::string> split_subfields(const std::string& subfields)
 
 bool ascii_iequals(const std::string& a, const std::string& b)
 {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) ==
                   std::tolower(static_cast<unsigned char>(y));
          });
@@ -218,8 +217,8 @@ void Query_filter::append_select_list_(std::string& sql, const std::string& oid_
       !spindex_name_.empty() && (spatial_relation_ == Spatial_operator::envelope_intersects ||
                                  spatial_relation_ == Spatial_operator::index_intersects);
   const bool geometry_needed = spatial_relation_ && !index_decides;
-  for (const std::string* key : {&oid_field, &global_id_field,
-                                 geometry_needed ? &geometry_field : nullptr, &extra_field})
+  for (const std::string* key :
+       {&oid_field, &global_id_field, geometry_needed ? &geometry_field : nullptr, &extra_field})
     if (key != nullptr && !key->empty() && !has_key_field(parts, *key))
       sql += "," + quote_name(*key);
   sql += ' ';
@@ -267,11 +266,11 @@ void Query_filter::append_spatial_condition_(std::string& sql, const std::string
     }
     // One parameter per envelope in one text; the module splits it at "|".
     if (search_envelopes_.size() > envelopes_per_compound_select)
-      throw Invalid_argument_exception(
-          std::to_string(search_envelopes_.size()) +
-              " search envelopes for a virtual table; at most " +
-              std::to_string(envelopes_per_compound_select) + " are matched at once",
-          component);
+      throw Invalid_argument_exception(std::to_string(search_envelopes_.size()) +
+                                           " search envelopes for a virtual table; at most " +
+                                           std::to_string(envelopes_per_compound_select) +
+                                           " are matched at once",
+                                       component);
     sql += quote_name(geometry_field) + "MATCH (";
     for (std::size_t k = 1; k <= search_envelopes_.size(); ++k)
       sql += (k > 1 ? " || '|' || :envelope" : ":envelope") + std::to_string(k);
@@ -334,7 +333,7 @@ std::string Query_filter::get_sql_(const std::string& table, const std::string& 
   else if (forced_order_)
     // A view's rowid is NULL in SQLite, which orders nothing.
     sql += !base_name.empty() && !oid_field.empty() ? "order by " + quote_name(oid_field) + " "
-                                                     : std::string("order by rowid ");
+                                                    : std::string("order by rowid ");
   if (limit_ >= 1)
     sql += "limit " + std::to_string(limit_);
   return sql;

@@ -25,7 +25,7 @@ std::shared_ptr<Geometry::Geometry> Query_geometry::read_geometry_point(Xml_read
 }
 
 std::shared_ptr<Geometry::Geometry> Query_geometry::read_geometry_envelope(Xml_reader& reader,
-                                                                          bool must_follow)
+                                                                           bool must_follow)
 {
   const double xmin = reader.read_double("XMin", true);
   const double ymin = reader.read_double("YMin", true);
@@ -49,7 +49,7 @@ void Query_geometry::read_extent(Xml_reader& reader)
 }
 
 std::shared_ptr<Geometry::Multi_point> Query_geometry::read_point_array(Xml_reader& reader,
-                                                                       bool move_on)
+                                                                        bool move_on)
 {
   if (!reader.is_element_name_equals("PointArray") || !reader.move_to_inner())
     throw_bad_xml();
@@ -85,9 +85,8 @@ std::shared_ptr<Geometry::Geometry> Query_geometry::read_geometry_multipoint(Xml
 }
 
 template <typename Multi_path>
-std::shared_ptr<Geometry::Geometry> Query_geometry::read_paths_(Xml_reader& reader,
-                                                               const char* array,
-                                                               const char* element)
+std::shared_ptr<Geometry::Geometry>
+Query_geometry::read_paths_(Xml_reader& reader, const char* array, const char* element)
 {
   read_flags_(reader);
   read_extent(reader);

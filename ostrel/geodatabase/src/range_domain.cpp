@@ -134,8 +134,7 @@ void Range_domain::assign_(const Domain& other)
 
 void Range_domain::write_(Xml_writer& writer, bool with_namespaces) const
 {
-  write_head_(writer, Xml_types::RANGE_DOMAIN, Xml_types::RANGE_DOMAIN_FULLNAME,
-              with_namespaces);
+  write_head_(writer, Xml_types::RANGE_DOMAIN, Xml_types::RANGE_DOMAIN_FULLNAME, with_namespaces);
   write_value_with_type(writer, "MaxValue", max_);
   write_value_with_type(writer, "MinValue", min_);
   writer.add_end_element(Xml_types::RANGE_DOMAIN);

@@ -217,8 +217,8 @@ void Relationship_class::create_relationship(const long long& origin_id,
 
   bool related = false;
   if (definition_.get_cardinality() != Relationship_class_definition::Cardinality::many_to_many) {
-    Cursor test =
-        db->query("select 1 from " + written + " where " + destination_fk + " = " + destination_key);
+    Cursor test = db->query("select 1 from " + written + " where " + destination_fk + " = " +
+                            destination_key);
     test.bind(1, destination_id);
     related = test.next();
   }
@@ -257,8 +257,8 @@ void Relationship_class::create_relationship(const long long& origin_id,
     columns += ", " + requoted_name(value.first);
     row += ", ?";
   }
-  Command insert = db->create_command("insert into " + written + " (" + columns + ") values (" +
-                                      row + ")");
+  Command insert =
+      db->create_command("insert into " + written + " (" + columns + ") values (" + row + ")");
   int position = 1;
   if (!global_id.empty())
     insert.bind(position++, db->create_guid());
@@ -368,9 +368,8 @@ Cursor Relationship_class::get_related(const std::string& source_table,
                                       : requoted_name(table.get_name());
   };
 
-  const std::string origin_condition =
-      qualify(o, d.get_origin_primary_key()) + " = " +
-      qualify(with_table ? c : dn, d.get_origin_foreign_key());
+  const std::string origin_condition = qualify(o, d.get_origin_primary_key()) + " = " +
+                                       qualify(with_table ? c : dn, d.get_origin_foreign_key());
 
   // Alternative areas are matched through a spatial index only, which a
   // join cannot use: refused rather than ignored.
@@ -382,16 +381,16 @@ Cursor Relationship_class::get_related(const std::string& source_table,
   const std::string source_term = expression(source_definition) + " as " + source;
   std::string target_term = expression(target_definition) + " as " + target;
   if (filter != nullptr) {
-    const std::string join_key = !from_origin   ? d.get_origin_primary_key()
-                                 : with_table   ? d.get_destination_primary_key()
-                                                : d.get_origin_foreign_key();
+    const std::string join_key = !from_origin ? d.get_origin_primary_key()
+                                 : with_table ? d.get_destination_primary_key()
+                                              : d.get_origin_foreign_key();
     filter->set_spindex_name_("");
-    target_term = "(" +
-                  filter->get_sql_(expression(target_definition),
-                                   target_definition.get_field_name(Value_type::OID), "",
-                                   target_definition.get_field_name(Value_type::geometry),
-                                   join_key) +
-                  ") as " + target;
+    target_term =
+        "(" +
+        filter->get_sql_(expression(target_definition),
+                         target_definition.get_field_name(Value_type::OID), "",
+                         target_definition.get_field_name(Value_type::geometry), join_key) +
+        ") as " + target;
   }
 
   const std::string source_oid = source_definition.get_field_name(Value_type::OID);
@@ -399,7 +398,8 @@ Cursor Relationship_class::get_related(const std::string& source_table,
   std::string fields = qualify(target, "*");
   if (with_table)
     for (const Field_definition& field : d.get_fields_())
-      fields += ", " + qualify(c, field.get_name()) + " as " + make_placeholder(c, field.get_name());
+      fields +=
+          ", " + qualify(c, field.get_name()) + " as " + make_placeholder(c, field.get_name());
   fields += ", " + qualify(source, source_oid) + " as " + make_placeholder(source, source_oid);
   if (!source_global_id.empty())
     fields += ", " + qualify(source, source_global_id) + " as " +

@@ -14,49 +14,33 @@ namespace Geodatabase {
 
 Relationship_class_definition::Relationship_class_definition(
     const Relationship_class_definition& other)
-    : Item_definition(other),
-      origin_table_(other.origin_table_),
+    : Item_definition(other), origin_table_(other.origin_table_),
       origin_primary_key_(other.origin_primary_key_),
-      origin_foreign_key_(other.origin_foreign_key_),
-      destination_table_(other.destination_table_),
+      origin_foreign_key_(other.origin_foreign_key_), destination_table_(other.destination_table_),
       destination_primary_key_(other.destination_primary_key_),
       destination_foreign_key_(other.destination_foreign_key_),
-      forward_label_(other.forward_label_),
-      backward_label_(other.backward_label_),
-      alias_(other.alias_),
-      model_name_(other.model_name_),
-      notification_(other.notification_),
-      rules_(other.rules_),
-      cardinality_(other.cardinality_),
-      composite_(other.composite_),
-      attachment_(other.attachment_),
-      fields_(other.fields_),
-      indexes_(other.indexes_),
-      field_filtering_(other.field_filtering_),
-      filtered_field_names_(other.filtered_field_names_)
+      forward_label_(other.forward_label_), backward_label_(other.backward_label_),
+      alias_(other.alias_), model_name_(other.model_name_), notification_(other.notification_),
+      rules_(other.rules_), cardinality_(other.cardinality_), composite_(other.composite_),
+      attachment_(other.attachment_), fields_(other.fields_), indexes_(other.indexes_),
+      field_filtering_(other.field_filtering_), filtered_field_names_(other.filtered_field_names_)
 {
 }
 
 Relationship_class_definition::Relationship_class_definition(
     Relationship_class_definition&& other) noexcept
-    : Item_definition(std::move(other)),
-      origin_table_(std::move(other.origin_table_)),
+    : Item_definition(std::move(other)), origin_table_(std::move(other.origin_table_)),
       origin_primary_key_(std::move(other.origin_primary_key_)),
       origin_foreign_key_(std::move(other.origin_foreign_key_)),
       destination_table_(std::move(other.destination_table_)),
       destination_primary_key_(std::move(other.destination_primary_key_)),
       destination_foreign_key_(std::move(other.destination_foreign_key_)),
       forward_label_(std::move(other.forward_label_)),
-      backward_label_(std::move(other.backward_label_)),
-      alias_(std::move(other.alias_)),
-      model_name_(std::move(other.model_name_)),
-      notification_(std::move(other.notification_)),
-      rules_(std::move(other.rules_)),
-      cardinality_(other.cardinality_),
-      composite_(other.composite_),
-      attachment_(other.attachment_),
-      fields_(std::move(other.fields_)),
-      indexes_(std::move(other.indexes_)),
+      backward_label_(std::move(other.backward_label_)), alias_(std::move(other.alias_)),
+      model_name_(std::move(other.model_name_)), notification_(std::move(other.notification_)),
+      rules_(std::move(other.rules_)), cardinality_(other.cardinality_),
+      composite_(other.composite_), attachment_(other.attachment_),
+      fields_(std::move(other.fields_)), indexes_(std::move(other.indexes_)),
       field_filtering_(other.field_filtering_),
       filtered_field_names_(std::move(other.filtered_field_names_))
 {
@@ -149,8 +133,7 @@ void Relationship_class_definition::remove_field_(const std::string& name)
   indexes_.erase(std::remove_if(indexes_.begin(), indexes_.end(),
                                 [&](const Index_definition& index) {
                                   const auto& names = index.get_fields_();
-                                  return std::find(names.begin(), names.end(), name) !=
-                                         names.end();
+                                  return std::find(names.begin(), names.end(), name) != names.end();
                                 }),
                  indexes_.end());
   changed_fields_.push_back(name);

@@ -17,9 +17,8 @@ namespace {
 
 using Cardinality = Relationship_class_definition::Cardinality;
 
-const char* const cardinality_texts[] = {"wexoRelCardinalityOneToOne",
-                                         "wexoRelCardinalityOneToMany",
-                                         "wexoRelCardinalityManyToMany"};
+const char* const cardinality_texts[] = {
+    "wexoRelCardinalityOneToOne", "wexoRelCardinalityOneToMany", "wexoRelCardinalityManyToMany"};
 
 void write_names(Xml_writer& writer, const char* element, const std::string& table)
 {
@@ -218,10 +217,9 @@ void Relationship_class_definition::read_(Xml_reader& reader)
   const std::string global_id = reader.read_string("GlobalIDFieldName", true);
   if (has_global_id && find_by_name(fields_, global_id) == fields_.end())
     fields_.emplace_back(global_id, Value_type::globalID, 0);
-  for (const char* skipped :
-       {"RasterFieldName", "ExtensionProperties", "ControllerMemberships", "EditorTrackingEnabled",
-        "CreatorFieldName", "CreatedAtFieldName", "EditorFieldName", "EditedAtFieldName",
-        "IsTimeInUTC"})
+  for (const char* skipped : {"RasterFieldName", "ExtensionProperties", "ControllerMemberships",
+                              "EditorTrackingEnabled", "CreatorFieldName", "CreatedAtFieldName",
+                              "EditorFieldName", "EditedAtFieldName", "IsTimeInUTC"})
     reader.skip_element(skipped, true);
   field_filtering_ = reader.is_element_name_equals("FieldFilteringEnabled");
   if (field_filtering_) {

@@ -82,7 +82,8 @@ struct Index_sort {
   }
 };
 
-std::set<const Index_definition*, Index_sort> make_index_set(const std::vector<Index_definition>& indexes)
+std::set<const Index_definition*, Index_sort>
+make_index_set(const std::vector<Index_definition>& indexes)
 {
   std::set<const Index_definition*, Index_sort> set;
   for (const Index_definition& index : indexes)
@@ -104,8 +105,7 @@ void create_relationship_table(std::shared_ptr<Database>& db,
                                Relationship_class_definition& definition)
 {
   if (definition.get_destination_primary_key().empty())
-    definition.set_destination_primary_key(
-        get_primary_key(db, definition.get_destination_table()));
+    definition.set_destination_primary_key(get_primary_key(db, definition.get_destination_table()));
   const Table_definition origin = db->describe<Table>(definition.get_origin_table());
   const Table_definition destination = db->describe<Table>(definition.get_destination_table());
   const Value_type origin_key = key_type(origin, definition.get_origin_primary_key());
@@ -168,7 +168,8 @@ std::set<const Field_definition*, Field_sort> make_set(const std::vector<Field_d
 std::string get_primary_key(std::shared_ptr<Database>& db, std::string table)
 {
   Table_definition definition;
-  const std::shared_ptr<Table> live = get_cache<Table, Item_type::table_item_type>(*db).get(table).lock();
+  const std::shared_ptr<Table> live =
+      get_cache<Table, Item_type::table_item_type>(*db).get(table).lock();
   if (live && !live->is_closed_())
     definition = live->describe();
   else
@@ -249,10 +250,8 @@ Relationship_class_schema::create(std::shared_ptr<Database>& db,
   return open(db, definition.get_name());
 }
 
-std::shared_ptr<Relationship_class>
-Relationship_class_schema::option_exist(std::shared_ptr<Database>& db,
-                                        Relationship_class_definition& definition,
-                                        Create_option option)
+std::shared_ptr<Relationship_class> Relationship_class_schema::option_exist(
+    std::shared_ptr<Database>& db, Relationship_class_definition& definition, Create_option option)
 {
   if (option == Create_option::open_existing) {
     std::shared_ptr<Relationship_class> existing = open(db, definition.get_name());

@@ -419,7 +419,7 @@ const std::shared_ptr<Geometry::Geometry>& Row_value::get_geometry_() const
 const std::shared_ptr<Geometry::Spatial_reference>& Row_value::get_spatial_reference_() const
 {
   return kind_() == Value_type::geometry && shape_().reference != nullptr ? *shape_().reference
-                                                                           : no_reference;
+                                                                          : no_reference;
 }
 
 long long Row_value::get_integer_() const
@@ -464,7 +464,7 @@ bool Row_value::geometry_equals_(const Row_value& other) const
   Geometry::Spatial_reference_precision_descriptor precision;
   reference->query_precision_descriptor(precision);
   return mine.geometry->equals(*theirs.geometry,
-                           precision.get_tolerance(Geometry::Vertex_description::enum_xy));
+                               precision.get_tolerance(Geometry::Vertex_description::enum_xy));
 }
 
 bool Row_value::operator==(const Row_value& other) const

@@ -141,13 +141,15 @@ Sqlite_command::bind_geometry(int index, const std::shared_ptr<Geometry::Geometr
   case Geometry_storage::compressed_shape: {
     // The simplify hands a point, or any empty geometry, back as it is:
     // a table of points skips its cursors for every row.
-    const bool as_is = known_simple || geometry->get_geometry_type() == Geometry::Geometry::enum_point ||
+    const bool as_is = known_simple ||
+                       geometry->get_geometry_type() == Geometry::Geometry::enum_point ||
                        geometry->is_empty();
     if (!as_is && !simplifier_)
       simplifier_ = Geometry::Operator_simplify::local();
     if (!vm_shape_exporter_)
       vm_shape_exporter_ = Geometry::Operator_export_to_vm_shape::local();
-    const auto simple = as_is ? geometry : simplifier_->execute(geometry, spatial_reference_, false, nullptr);
+    const auto simple =
+        as_is ? geometry : simplifier_->execute(geometry, spatial_reference_, false, nullptr);
     double z = default_z_ ? *default_z_ : 0.0;
     // Into the command's own bytes: rows of one insert reuse their room.
     vm_shape_exporter_->execute(simple.get(), srid, precision_(), default_z_ ? &z : nullptr,
@@ -162,8 +164,9 @@ Sqlite_command::bind_geometry(int index, const std::shared_ptr<Geometry::Geometr
     if (simple_polygon_wkb_->prepare(*geometry, spatial_reference_)) {
       envelope = envelope_of(*geometry);
       const int wkb_size = simple_polygon_wkb_->size();
-      Geometry::Byte_buffer wkb(wkb_size, reinterpret_cast<char*>(geopackage_room_(
-                                              room, srid, envelope, false, static_cast<std::size_t>(wkb_size))));
+      Geometry::Byte_buffer wkb(
+          wkb_size, reinterpret_cast<char*>(geopackage_room_(room, srid, envelope, false,
+                                                             static_cast<std::size_t>(wkb_size))));
       simple_polygon_wkb_->write(wkb);
       break;
     }
@@ -173,9 +176,9 @@ Sqlite_command::bind_geometry(int index, const std::shared_ptr<Geometry::Geometr
     // The WKB is written in place behind the header.
     const auto exporter = Geometry::Operator_export_to_WKB::local();
     const int wkb_size = exporter->execute(0, *simple, nullptr, nullptr);
-    Geometry::Byte_buffer wkb(wkb_size, reinterpret_cast<char*>(geopackage_room_(
-                                            room, srid, envelope, simple->is_empty(),
-                                            static_cast<std::size_t>(wkb_size))));
+    Geometry::Byte_buffer wkb(
+        wkb_size, reinterpret_cast<char*>(geopackage_room_(room, srid, envelope, simple->is_empty(),
+                                                           static_cast<std::size_t>(wkb_size))));
     exporter->execute(0, *simple, &wkb, nullptr);
     break;
   }
@@ -184,15 +187,16 @@ Sqlite_command::bind_geometry(int index, const std::shared_ptr<Geometry::Geometr
   }
   connection_->check_lock_();
   if (buffer) {
-    check_(sqlite3_bind_blob64(statement_, index, buffer->data(), static_cast<sqlite3_uint64>(buffer->size()),
-                               SQLITE_TRANSIENT));
+    check_(sqlite3_bind_blob64(statement_, index, buffer->data(),
+                               static_cast<sqlite3_uint64>(buffer->size()), SQLITE_TRANSIENT));
     return envelope;
   }
   // A caller's room is kept for its next row: one that grew past what a
   // row of many usually needs is copied and given back, not held on to.
   constexpr std::size_t kept_blob_limit = 16 * 1024;
   const bool kept = geometry_room_ && room.size() <= kept_blob_limit;
-  check_(sqlite3_bind_blob64(statement_, index, room.data(), room.size(), kept ? SQLITE_STATIC : SQLITE_TRANSIENT));
+  check_(sqlite3_bind_blob64(statement_, index, room.data(), room.size(),
+                             kept ? SQLITE_STATIC : SQLITE_TRANSIENT));
   if (geometry_room_ && !kept)
     std::vector<unsigned char>().swap(room);
   return envelope;
@@ -220,8 +224,8 @@ std::shared_ptr<Geometry::Geometry> Sqlite_command::get_as_geometry_internal_(in
   const int size = value ? sqlite3_value_bytes(value) : sqlite3_column_bytes(statement_, column);
   if (size <= 0)
     return nullptr;
-  const auto* data = static_cast<const unsigned char*>(value ? sqlite3_value_blob(value)
-                                                             : sqlite3_column_blob(statement_, column));
+  const auto* data = static_cast<const unsigned char*>(
+      value ? sqlite3_value_blob(value) : sqlite3_column_blob(statement_, column));
   // Read in place; the importers only read.
   char* bytes = const_cast<char*>(reinterpret_cast<const char*>(data));
   const auto shape_type = static_cast<Geometry::Geometry::Geometry_type>(shape_type_);

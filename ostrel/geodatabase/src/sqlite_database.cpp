@@ -24,7 +24,7 @@
 // and left out of those that do not.
 namespace Gavlin_spatial_sql {
 int install_spatial_sql_functions(sqlite3* db) __attribute__((weak));
-}  // namespace Gavlin_spatial_sql
+} // namespace Gavlin_spatial_sql
 
 namespace Wexo_ostrel {
 namespace Geodatabase {

@@ -50,8 +50,9 @@ std::shared_ptr<Database> open_database(std::string path, Connection_locking loc
 std::shared_ptr<Database> create_database(const std::string& path, bool delete_on_close,
                                           int page_size, Connection_locking locking)
 {
-  return made([&](Sqlite_database& connection) { connection.create(path, delete_on_close, locking); },
-              page_size);
+  return made(
+      [&](Sqlite_database& connection) { connection.create(path, delete_on_close, locking); },
+      page_size);
 }
 
 std::shared_ptr<Database> create_temp_database(bool in_memory, int page_size,

@@ -69,8 +69,7 @@ void Sqlite_transaction::commit()
   if (!active_)
     throw Transaction_not_started_exception("", component);
   try {
-    db_->execute_sql_(name_.empty() ? commit_sql
-                                    : sql_.assign("release ").append(name_));
+    db_->execute_sql_(name_.empty() ? commit_sql : sql_.assign("release ").append(name_));
   } catch (...) {
     if (!engine_transaction_open_()) {
       // SQLite rolled everything back: the commit failed and the
@@ -89,8 +88,7 @@ void Sqlite_transaction::abort()
   if (!active_)
     throw Transaction_not_started_exception("", component);
   try {
-    db_->execute_sql_(name_.empty() ? rollback_sql
-                                    : sql_.assign("rollback to ").append(name_));
+    db_->execute_sql_(name_.empty() ? rollback_sql : sql_.assign("rollback to ").append(name_));
   } catch (...) {
     // With no transaction left in SQLite the work is undone all the same.
     if (engine_transaction_open_())

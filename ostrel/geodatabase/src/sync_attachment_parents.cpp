@@ -15,8 +15,7 @@
 namespace Wexo_ostrel {
 namespace Geodatabase {
 
-void add_parent_ids_for_attachments(std::shared_ptr<Database>& db,
-                                    std::vector<Sync_error>& errors)
+void add_parent_ids_for_attachments(std::shared_ptr<Database>& db, std::vector<Sync_error>& errors)
 {
   if (errors.empty())
     return;

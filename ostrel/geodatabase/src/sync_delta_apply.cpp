@@ -59,8 +59,7 @@ Global_id_map get_pending_edits(std::shared_ptr<Table>& table, const std::string
 }
 
 void copy_delta_tables(std::shared_ptr<Database>& replica_db,
-                       const Sync_replica_definition& replica,
-                       std::shared_ptr<Database>& delta_db,
+                       const Sync_replica_definition& replica, std::shared_ptr<Database>& delta_db,
                        std::unique_ptr<Catalog_delta_dataset>& catalog,
                        std::int64_t changed_dataset_id, const std::string& table_name,
                        std::vector<Sync_error>& errors, bool continue_on_error,
@@ -129,8 +128,8 @@ void copy_delta_tables(std::shared_ptr<Database>& replica_db, Sync_replica_defin
         transaction = replica_db->create_transaction();
         transaction->start();
       }
-      copy_delta_tables(replica_db, replica, delta_db, catalog, dataset->id, dataset->name,
-                        errors, per_layer, true);
+      copy_delta_tables(replica_db, replica, delta_db, catalog, dataset->id, dataset->name, errors,
+                        per_layer, true);
       if (per_layer) {
         update_server_gen(replica, *dataset, moment);
         transaction->commit();

@@ -58,7 +58,8 @@ public:
   Global_id_table(std::shared_ptr<Database>& db, const std::vector<boost::uuids::uuid>& ids)
       : db_(db)
   {
-    name_ = "temp." + quote_name("sync_ids_" + to_string(db->create_guid(), Guid_option::digits_only));
+    name_ =
+        "temp." + quote_name("sync_ids_" + to_string(db->create_guid(), Guid_option::digits_only));
     db_->execute_sql_("create table " + name_ + " (id text primary key) without rowid");
     if (ids.empty())
       return;
@@ -121,11 +122,11 @@ Global_id_map select_pairs(std::shared_ptr<Database>& db, const Table_definition
   if (global_ids.empty())
     return map;
   const Global_id_table ids(db, global_ids);
-  Cursor rows = db->query(std::string("select ") + (distinct ? "distinct " : "") +
-                              quote_name(oid) + ", " + quote_name(global_id) + " from " +
-                              quote_name(relation) + " where " + quote_name(global_id) +
-                              " in (select id from " + ids.name() + ")",
-                          oid, global_id);
+  Cursor rows =
+      db->query(std::string("select ") + (distinct ? "distinct " : "") + quote_name(oid) + ", " +
+                    quote_name(global_id) + " from " + quote_name(relation) + " where " +
+                    quote_name(global_id) + " in (select id from " + ids.name() + ")",
+                oid, global_id);
   while (rows.next())
     map.add(rows.get_global_id(), rows.get_id());
   return map;
@@ -171,11 +172,11 @@ void insert_rows(std::shared_ptr<Database>& replica_db, const Table_definition& 
       prepare_batch_insert(replica_db, definition, rows_per_statement);
   std::unique_ptr<Database_command> command;
   if (!batch)
-    command = prepare_command(
-        replica_db, get_fields_to_copy(definition, false, false),
-        definition.get_field_name(Value_type::globalID), definition.get_field_name(Value_type::OID),
-        definition.get_spatial_index_name(), write_target(replica_db, definition),
-        Database_command::Type::insert);
+    command = prepare_command(replica_db, get_fields_to_copy(definition, false, false),
+                              definition.get_field_name(Value_type::globalID),
+                              definition.get_field_name(Value_type::OID),
+                              definition.get_spatial_index_name(),
+                              write_target(replica_db, definition), Database_command::Type::insert);
   const auto advance = [&] {
     if (next_oid > first)
       update_rowid_generator(replica_db.get(), unquote_name(definition.get_name()),
@@ -242,10 +243,10 @@ void copy_delta_table_updates(std::shared_ptr<Database>& replica_db,
     return;
   }
   const std::string global_id = definition.get_field_name(Value_type::globalID);
-  std::unique_ptr<Database_command> command = prepare_command(
-      replica_db, get_fields_to_copy(definition, true, false), global_id,
-      definition.get_field_name(Value_type::OID), definition.get_spatial_index_name(), target,
-      Database_command::Type::update);
+  std::unique_ptr<Database_command> command =
+      prepare_command(replica_db, get_fields_to_copy(definition, true, false), global_id,
+                      definition.get_field_name(Value_type::OID),
+                      definition.get_spatial_index_name(), target, Database_command::Type::update);
   std::vector<boost::uuids::uuid> missing;
   const Global_id_map map = get_id_map(replica_db, definition, rows, missing);
   // Only rows the map pairs are updated: none to pair, no pass.
@@ -281,8 +282,9 @@ void copy_delta_table_deletes(std::shared_ptr<Database>& replica_db,
     if (!kept.empty()) {
       const std::string text =
           "There are pending edits on the feature. This feature will not be synchronized.";
-      add_sync_error(errors, Feature_has_pending_edits_exception(text, Common::component_geodatabase),
-                     kept, definition.get_name(), text, -1, properties.is_attachment);
+      add_sync_error(errors,
+                     Feature_has_pending_edits_exception(text, Common::component_geodatabase), kept,
+                     definition.get_name(), text, -1, properties.is_attachment);
     }
   } catch (const Geodatabase_exception& failure) {
     add_sync_error(errors, failure, found.pairs(), definition.get_name(),

@@ -59,9 +59,9 @@ void write_delta_table(std::shared_ptr<Database>& delta_db, Catalog_delta_datase
     return;
   }
   std::unique_ptr<Database_command> command = prepare_command(
-      delta_db, get_fields_to_copy(delta, false, false),
-      table.get_field_name(Value_type::globalID), table.get_field_name(Value_type::OID),
-      table.get_spatial_index_name(), delta.get_name(), Database_command::Type::insert);
+      delta_db, get_fields_to_copy(delta, false, false), table.get_field_name(Value_type::globalID),
+      table.get_field_name(Value_type::OID), table.get_spatial_index_name(), delta.get_name(),
+      Database_command::Type::insert);
   Sync_properties properties;
   properties.check_pending_edits = true;
   properties.is_attachment = is_attachment;
@@ -116,10 +116,9 @@ void write_changes_set_wise(std::shared_ptr<Table>& table, Database& replica_db,
   Delta_table_fill fill(replica_db, *delta_db);
   // A table whose every version began after the moment holds new rows only.
   const bool history = fill.has_rows(table->versions_begun_sql_(), 1, since);
-  for (const auto& [type, kind] :
-       {std::pair{Type::inserts, DataChangesDelta_type::inserts},
-        std::pair{Type::updates, DataChangesDelta_type::updates},
-        std::pair{Type::deletes, DataChangesDelta_type::deletes}}) {
+  for (const auto& [type, kind] : {std::pair{Type::inserts, DataChangesDelta_type::inserts},
+                                   std::pair{Type::updates, DataChangesDelta_type::updates},
+                                   std::pair{Type::deletes, DataChangesDelta_type::deletes}}) {
     if (!history && type != Type::inserts)
       continue;
     int found_parameters = 0;
@@ -136,8 +135,7 @@ void write_changes_set_wise(std::shared_ptr<Table>& table, Database& replica_db,
 
 } // namespace
 
-void create_delta_tables(std::shared_ptr<Database>& replica_db,
-                         std::shared_ptr<Database>& delta_db,
+void create_delta_tables(std::shared_ptr<Database>& replica_db, std::shared_ptr<Database>& delta_db,
                          std::unique_ptr<Catalog_delta_dataset>& catalog,
                          const Sync_replica_definition& replica,
                          const Sync_dataset_definition& dataset, const Common::Date_time& moment,
@@ -145,10 +143,12 @@ void create_delta_tables(std::shared_ptr<Database>& replica_db,
 {
   std::shared_ptr<Table> table = replica_db->open<Table>(dataset.get_name());
   const Table_definition& definition = table->describe();
-  const DataChangesDatasets_type type = Catalog_delta_dataset::get_table_type(definition, replica_db);
+  const DataChangesDatasets_type type =
+      Catalog_delta_dataset::get_table_type(definition, replica_db);
   const std::int64_t id = catalog->create_changes_dataset_item(definition, dataset.layer_id,
                                                                dataset.replica_server_gen, type);
-  const std::vector<std::string> fields = get_delta_table_fields(table, type, omit_read_only_fields);
+  const std::vector<std::string> fields =
+      get_delta_table_fields(table, type, omit_read_only_fields);
   const bool attachment = is_attachment_table(replica, dataset.get_name());
   if (!snapshot && Delta_table_fill::possible(*replica_db, *delta_db)) {
     write_changes_set_wise(table, *replica_db, delta_db, *catalog, definition, fields, id, moment);
@@ -175,7 +175,8 @@ Table_definition create_delta_table(std::shared_ptr<Database>& delta_db,
   Table_definition delta;
   delta.set_name("T_" + std::to_string(changed_dataset_id) + "_" + delta_table_suffix(type));
   for (const Field_definition& field : table.get_fields_()) {
-    const bool key = field.get_type() == Value_type::OID || field.get_type() == Value_type::globalID;
+    const bool key =
+        field.get_type() == Value_type::OID || field.get_type() == Value_type::globalID;
     if (!key && (type == DataChangesDelta_type::deletes || !listed(fields, field.get_name())))
       continue;
     Field_definition copy = field;
@@ -250,10 +251,9 @@ void copy_deleted_rows(std::shared_ptr<Database>& delta_db, const std::string& d
   const Table_definition definition = delta_db->describe<Table>(delta_table);
   const std::string oid = definition.get_field_name(Value_type::OID);
   const std::string global_id = definition.get_field_name(Value_type::globalID);
-  std::unique_ptr<Database_command> command =
-      prepare_command(delta_db, {oid, global_id}, global_id, oid,
-                      definition.get_spatial_index_name(), definition.get_name(),
-                      Database_command::Type::insert);
+  std::unique_ptr<Database_command> command = prepare_command(
+      delta_db, {oid, global_id}, global_id, oid, definition.get_spatial_index_name(),
+      definition.get_name(), Database_command::Type::insert);
   rows.reset();
   while (rows.next()) {
     command->clear_bindings();

@@ -95,15 +95,16 @@ Sync_direction sync_direction_from_text(const std::string& text)
 
 // Datasets.
 
-Sync_dataset_definition Sync_dataset_definition::create_local_replica_dataset(
-    const Item_definition& item, Item_type type)
+Sync_dataset_definition
+Sync_dataset_definition::create_local_replica_dataset(const Item_definition& item, Item_type type)
 {
   Sync_dataset_definition dataset;
   const Item_type kind = item.get_item_type();
   if (kind == Item_type::table_item_type) {
     if (type == Item_type::relationship_class_item_type)
       dataset.dataset_type = dataset_type_relationship_class;
-    else if (!static_cast<const Table_definition&>(item).get_field_name(Value_type::geometry)
+    else if (!static_cast<const Table_definition&>(item)
+                  .get_field_name(Value_type::geometry)
                   .empty())
       dataset.dataset_type = dataset_type_feature_class;
     else
@@ -308,7 +309,7 @@ void Sync_replica_definition::read_(Xml_reader& reader)
   owner = reader.read_string("Owner", true);
   reader.skip_element("Role", true);
   sync_model = reader.read_string("SyncModel", true) == model_per_layer ? Sync_model::per_layer
-                                                                         : Sync_model::per_replica;
+                                                                        : Sync_model::per_replica;
   if (reader.is_element_name_equals("Direction"))
     direction = sync_direction_from_text(reader.read_string("Direction", true));
   creation_date = Common::Date_time::from_string(reader.read_string("CreationDate", true));
@@ -405,9 +406,8 @@ std::string strip_service_credentials(const std::string& url)
   if (scheme != std::string::npos) {
     const std::size_t authority = scheme + 3;
     const std::size_t authority_end = result.find_first_of("/?#", authority);
-    const std::size_t at = result.rfind('@', authority_end == std::string::npos
-                                                  ? std::string::npos
-                                                  : authority_end - 1);
+    const std::size_t at = result.rfind(
+        '@', authority_end == std::string::npos ? std::string::npos : authority_end - 1);
     if (at != std::string::npos && at >= authority)
       result.erase(authority, at + 1 - authority);
   }
@@ -418,9 +418,8 @@ std::string strip_service_credentials(const std::string& url)
   const std::size_t fragment = result.find('#', query);
   const std::string head = result.substr(0, query);
   const std::string tail = fragment == std::string::npos ? "" : result.substr(fragment);
-  const std::string parameters =
-      result.substr(query + 1, (fragment == std::string::npos ? result.size() : fragment) -
-                                   query - 1);
+  const std::string parameters = result.substr(
+      query + 1, (fragment == std::string::npos ? result.size() : fragment) - query - 1);
   std::string kept;
   std::size_t start = 0;
   while (start <= parameters.size()) {

@@ -186,8 +186,7 @@ void bind_field_value(Database_command& command, const Field_definition& field,
   case Value_type::geometry:
     command.set_spatial_ref(field.get_spatial_ref());
     command.set_geometry_storage(field.get_geometry_storage());
-    command.bind_geometry(position, static_cast<std::shared_ptr<Geometry::Geometry>>(value),
-                          false);
+    command.bind_geometry(position, static_cast<std::shared_ptr<Geometry::Geometry>>(value), false);
     break;
   default:
     // Rasters have no stored form in a delta.
@@ -226,11 +225,11 @@ struct Row_identity {
   boost::uuids::uuid parent_global_id;
 };
 
-Row_identity identity_of(Cursor& source, const Copy_setup& setup,
-                         const Sync_properties& properties)
+Row_identity identity_of(Cursor& source, const Copy_setup& setup, const Sync_properties& properties)
 {
-  return {guid_or_nil(source, setup.global_id_field),
-          properties.is_attachment ? guid_or_nil(source, setup.parent_field) : boost::uuids::uuid{}};
+  return {guid_or_nil(source, setup.global_id_field), properties.is_attachment
+                                                          ? guid_or_nil(source, setup.parent_field)
+                                                          : boost::uuids::uuid{}};
 }
 
 // Records the row's failure; whether the copy ends there is the caller's.

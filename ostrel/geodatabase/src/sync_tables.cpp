@@ -13,8 +13,7 @@ namespace Geodatabase {
 
 std::vector<std::pair<Sync_dataset_definition, Common::Date_time>>
 get_sync_tables(std::shared_ptr<Database>& db, const Sync_replica_definition& replica,
-                Difference_from from, const boost::optional<Common::Date_time>& moment,
-                bool upload)
+                Difference_from from, const boost::optional<Common::Date_time>& moment, bool upload)
 {
   std::vector<std::pair<Sync_dataset_definition, Common::Date_time>> tables;
   const bool per_layer = replica.sync_model == Sync_model::per_layer;

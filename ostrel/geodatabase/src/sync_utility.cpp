@@ -60,12 +60,18 @@ bool record_upload(std::int64_t& upload, std::int64_t& acknowledged, bool acknow
 
 } // namespace
 
-bool can_upload(const Sync_replica_definition& replica) { return upload_allowed(replica.direction); }
+bool can_upload(const Sync_replica_definition& replica)
+{
+  return upload_allowed(replica.direction);
+}
 bool can_download(const Sync_replica_definition& replica)
 {
   return download_allowed(replica.direction);
 }
-bool can_upload(const Sync_dataset_definition& dataset) { return upload_allowed(dataset.direction); }
+bool can_upload(const Sync_dataset_definition& dataset)
+{
+  return upload_allowed(dataset.direction);
+}
 bool can_download(const Sync_dataset_definition& dataset)
 {
   return download_allowed(dataset.direction);
@@ -212,8 +218,8 @@ bool update_replica_def_from_sync_replica_info(Sync_replica_definition& replica,
       return true;
     };
     bool dataset_changed = set_both(&Sync_dataset_definition::direction, dataset_info.direction);
-    dataset_changed |= set_both(&Sync_dataset_definition::replica_server_gen,
-                                dataset_info.replica_server_gen);
+    dataset_changed |=
+        set_both(&Sync_dataset_definition::replica_server_gen, dataset_info.replica_server_gen);
     // An acknowledgement alone is a change to store too.
     dataset_changed |= set_both(&Sync_dataset_definition::replica_client_acknowledge_upload_gen,
                                 dataset_info.replica_client_acknowledge_upload_gen);

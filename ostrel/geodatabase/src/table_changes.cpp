@@ -337,8 +337,8 @@ Difference_cursor Table::get_change_rows_(Difference_cursor::Difference_type typ
   const Common::Date_time m = get_query_moment(from, moment);
   int parameters = 0;
   const std::string sql = change_rows_sql_(type, with_related_object_id, parameters);
-  return get_rows_(std::vector<Common::Date_time>(static_cast<std::size_t>(parameters), m), sql,
-                   m, type);
+  return get_rows_(std::vector<Common::Date_time>(static_cast<std::size_t>(parameters), m), sql, m,
+                   type);
 }
 
 Difference_cursor Table::get_inserted_rows(Difference_from from,
@@ -390,8 +390,8 @@ Difference_cursor Table::get_rows_(const std::vector<Common::Date_time>& paramet
   int index = 1;
   for (const Common::Date_time& parameter : parameters)
     command->bind(index++, parameter.to_julian_date());
-  return Difference_cursor(unquote_name(definition_.get_name()), command,
-                           moment.to_julian_date(), type);
+  return Difference_cursor(unquote_name(definition_.get_name()), command, moment.to_julian_date(),
+                           type);
 }
 
 Cursor Table::get_all_edited_rows_(Difference_from from,
@@ -428,7 +428,8 @@ Cursor Table::get_all_edited_rows_(Difference_from from,
   if (!ids.empty())
     sql += " and " + requoted_name(definition_.get_field_name(Value_type::globalID)) +
            " in (select guid from temp." + quote_name(ids) + ")";
-  Difference_cursor rows = get_rows_({m, m, m}, sql, m, Difference_cursor::Difference_type::updates);
+  Difference_cursor rows =
+      get_rows_({m, m, m}, sql, m, Difference_cursor::Difference_type::updates);
   Cursor cursor(std::move(rows));
   cursor.release_after_statement_(std::move(holder));
   return cursor;

@@ -91,56 +91,38 @@ std::string Table_definition::get_spatial_index_name() const
 }
 
 Table_definition::Table_definition(const Table_definition& other)
-    : Item_definition(other),
-      subtypes_(other.subtypes_),
-      controller_memberships_(other.controller_memberships_),
-      fields_(other.fields_),
-      indexes_(other.indexes_),
-      subtype_field_(other.subtype_field_),
-      default_subtype_(other.default_subtype_),
-      attachments_enabled_(other.attachments_enabled_),
+    : Item_definition(other), subtypes_(other.subtypes_),
+      controller_memberships_(other.controller_memberships_), fields_(other.fields_),
+      indexes_(other.indexes_), subtype_field_(other.subtype_field_),
+      default_subtype_(other.default_subtype_), attachments_enabled_(other.attachments_enabled_),
       attachment_base_table_(other.attachment_base_table_),
       attachment_base_table_key_(other.attachment_base_table_key_),
       attachment_base_table_oid_(other.attachment_base_table_oid_),
-      editor_fields_(other.editor_fields_),
-      time_in_utc_(other.time_in_utc_),
-      extension_properties_(other.extension_properties_),
-      alias_(other.alias_),
-      model_name_(other.model_name_),
-      field_filtering_(other.field_filtering_),
-      filtered_field_names_(other.filtered_field_names_),
-      editable_(other.editable_),
-      change_tracked_(other.change_tracked_),
-      extent_(other.extent_),
-      changed_fields_(other.changed_fields_),
-      name_index_(other.name_index_)
+      editor_fields_(other.editor_fields_), time_in_utc_(other.time_in_utc_),
+      extension_properties_(other.extension_properties_), alias_(other.alias_),
+      model_name_(other.model_name_), field_filtering_(other.field_filtering_),
+      filtered_field_names_(other.filtered_field_names_), editable_(other.editable_),
+      change_tracked_(other.change_tracked_), extent_(other.extent_),
+      changed_fields_(other.changed_fields_), name_index_(other.name_index_)
 {
 }
 
 Table_definition::Table_definition(Table_definition&& other) noexcept
-    : Item_definition(std::move(other)),
-      subtypes_(std::move(other.subtypes_)),
+    : Item_definition(std::move(other)), subtypes_(std::move(other.subtypes_)),
       controller_memberships_(std::move(other.controller_memberships_)),
-      fields_(std::move(other.fields_)),
-      indexes_(std::move(other.indexes_)),
-      subtype_field_(std::move(other.subtype_field_)),
-      default_subtype_(other.default_subtype_),
+      fields_(std::move(other.fields_)), indexes_(std::move(other.indexes_)),
+      subtype_field_(std::move(other.subtype_field_)), default_subtype_(other.default_subtype_),
       attachments_enabled_(other.attachments_enabled_),
       attachment_base_table_(std::move(other.attachment_base_table_)),
       attachment_base_table_key_(std::move(other.attachment_base_table_key_)),
       attachment_base_table_oid_(std::move(other.attachment_base_table_oid_)),
-      editor_fields_(std::move(other.editor_fields_)),
-      time_in_utc_(other.time_in_utc_),
+      editor_fields_(std::move(other.editor_fields_)), time_in_utc_(other.time_in_utc_),
       extension_properties_(std::move(other.extension_properties_)),
-      alias_(std::move(other.alias_)),
-      model_name_(std::move(other.model_name_)),
+      alias_(std::move(other.alias_)), model_name_(std::move(other.model_name_)),
       field_filtering_(other.field_filtering_),
-      filtered_field_names_(std::move(other.filtered_field_names_)),
-      editable_(other.editable_),
-      change_tracked_(other.change_tracked_),
-      extent_(std::move(other.extent_)),
-      changed_fields_(std::move(other.changed_fields_)),
-      name_index_(std::move(other.name_index_))
+      filtered_field_names_(std::move(other.filtered_field_names_)), editable_(other.editable_),
+      change_tracked_(other.change_tracked_), extent_(std::move(other.extent_)),
+      changed_fields_(std::move(other.changed_fields_)), name_index_(std::move(other.name_index_))
 {
   other.name_index_.invalidate();
 }
@@ -553,9 +535,9 @@ bool Table_definition::operator==(const Table_definition& other) const
          attachments_enabled_ == other.attachments_enabled_ &&
          std::equal(editor_fields_.begin(), editor_fields_.end(), other.editor_fields_.begin(),
                     names_equal) &&
-         time_in_utc_ == other.time_in_utc_ &&
-         get_change_tracked() == other.get_change_tracked() && subtypes_ == other.subtypes_ &&
-         editable_ == other.editable_ && field_filtering_ == other.field_filtering_ &&
+         time_in_utc_ == other.time_in_utc_ && get_change_tracked() == other.get_change_tracked() &&
+         subtypes_ == other.subtypes_ && editable_ == other.editable_ &&
+         field_filtering_ == other.field_filtering_ &&
          names_equal(filtered_field_names_, other.filtered_field_names_);
 }
 

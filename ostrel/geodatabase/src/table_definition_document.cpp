@@ -49,10 +49,10 @@ const Shape_text written_only[] = {
 };
 
 const char* const read_as_none[] = {
-    "wexoGeometryNull",          "wexoGeometryCircularArc", "wexoGeometryBezier3Curve",
-    "wexoGeometryPath",          "wexoGeometryRing",        "wexoGeometryAny",
-    "wexoGeometryBag",           "wexoGeometryMultiPatch",  "wexoGeometryTriangleStrip",
-    "wexoGeometryTriangleFan",   "wexoGeometryRay",         "wexoGeometrySphere",
+    "wexoGeometryNull",        "wexoGeometryCircularArc", "wexoGeometryBezier3Curve",
+    "wexoGeometryPath",        "wexoGeometryRing",        "wexoGeometryAny",
+    "wexoGeometryBag",         "wexoGeometryMultiPatch",  "wexoGeometryTriangleStrip",
+    "wexoGeometryTriangleFan", "wexoGeometryRay",         "wexoGeometrySphere",
     "wexoGeometryTriangles"};
 
 const char* shape_type_text(int type)
@@ -100,8 +100,8 @@ void Table_definition::write_(Xml_writer& writer, bool with_namespaces) const
   const std::string qualified = "main." + quote_only_if_required(get_name());
 
   writer.begin_start_element(root);
-  writer.add_attribute(Xml_types::XSITYPE,
-                       feature_class ? Xml_types::FEATURE_CLASS_FULLNAME : Xml_types::TABLE_FULLNAME);
+  writer.add_attribute(Xml_types::XSITYPE, feature_class ? Xml_types::FEATURE_CLASS_FULLNAME
+                                                         : Xml_types::TABLE_FULLNAME);
   if (with_namespaces)
     add_namespaces(writer);
   writer.end_start_element();
@@ -122,8 +122,9 @@ void Table_definition::write_(Xml_writer& writer, bool with_namespaces) const
   for (const Field_definition& field : fields_)
     field.write_(writer, false);
   writer.add_end_element("GPFieldInfoExs");
-  write_element(writer, "CLSID",
-                boost::uuids::string_generator()(feature_class ? feature_class_clsid : table_clsid));
+  write_element(
+      writer, "CLSID",
+      boost::uuids::string_generator()(feature_class ? feature_class_clsid : table_clsid));
   write_empty_element(writer, "EXTCLSID");
   write_empty_element(writer, "RelationshipClassNames", Xml_types::NAMES);
   write_element(writer, "AliasName", alias_);
@@ -174,7 +175,8 @@ void Table_definition::write_(Xml_writer& writer, bool with_namespaces) const
           if (value.get_type() == Value_type::date)
             value = Row_value(static_cast<Common::Date_time>(value).to_ole());
           else if (value.get_type() == Value_type::GUID)
-            value = Row_value(to_string(static_cast<boost::uuids::uuid>(value), Guid_option::braced));
+            value =
+                Row_value(to_string(static_cast<boost::uuids::uuid>(value), Guid_option::braced));
           write_value_with_type(writer, "DefaultValue", value);
         }
         writer.add_end_element("SubtypeFieldInfo");
@@ -212,8 +214,8 @@ void Table_definition::write_(Xml_writer& writer, bool with_namespaces) const
     write_element(writer, "HasSpatialIndex", !get_spatial_index_name().empty());
     write_empty_element(writer, "AreaFieldName");
     write_empty_element(writer, "LengthFieldName");
-    const auto spatial_ref = geometry->get_spatial_ref() ? geometry->get_spatial_ref()
-                                                         : Spatial_ref::init();
+    const auto spatial_ref =
+        geometry->get_spatial_ref() ? geometry->get_spatial_ref() : Spatial_ref::init();
     spatial_ref->write(writer);
   }
   write_element(writer, "ChangeTracked", get_change_tracked());
@@ -434,9 +436,8 @@ void Table_definition::read_(Xml_reader& reader)
 void Table_definition::get_catalog_dataset_fields_(std::string& path, int& dataset_subtype1,
                                                    int& dataset_subtype2,
                                                    std::string& dataset_info1,
-                                                   std::string& dataset_info2,
-                                                   std::string& text1, std::string& text2,
-                                                   int& properties) const
+                                                   std::string& dataset_info2, std::string& text1,
+                                                   std::string& text2, int& properties) const
 {
   path = "\\" + get_name();
   dataset_subtype1 = -1;
@@ -453,7 +454,7 @@ void Table_definition::get_catalog_dataset_fields_(std::string& path, int& datas
     if (field.get_type() != Value_type::geometry)
       continue;
     static const std::pair<int, int> codes[] = {
-        {Geometry_type::enum_point, 1},   {Geometry_type::enum_multi_point, 2},
+        {Geometry_type::enum_point, 1},    {Geometry_type::enum_multi_point, 2},
         {Geometry_type::enum_polyline, 3}, {Geometry_type::enum_polygon, 4},
         {Geometry_type::enum_envelope, 5}, {Geometry_type::enum_line, 13},
         {Geometry_type::enum_bezier, 15},  {Geometry_type::enum_elliptic_arc, 16}};

@@ -307,7 +307,8 @@ void Table::grow_extent_(const Geometry::Envelope& envelope)
   if (in_index_batch_) {
     // Only envelopes of one layout are merged: a merge would give those
     // without Z or M the defaults of the others' attributes.
-    if (!batch_extent_.is_empty() && batch_extent_.get_description() != envelope.get_description()) {
+    if (!batch_extent_.is_empty() &&
+        batch_extent_.get_description() != envelope.get_description()) {
       db_->update_extent_(definition_.get_name(), batch_extent_);
       batch_extent_.set_empty();
     }
@@ -379,8 +380,8 @@ bool Table::begin_new_row_batch(int rows_per_statement)
       const std::string table = quote_name(unquote_name(definition_.get_name()));
       const std::string oid = quote_name(unquote_name(definition_.get_field_name(Value_type::OID)));
       new_rows_.highest = table_query(*db_, "select max(" + oid + ") from " + table);
-      new_rows_.above =
-          table_query(*db_, "select count(*), min(" + oid + ") from " + table + " where " + oid + " > ?");
+      new_rows_.above = table_query(*db_, "select count(*), min(" + oid + ") from " + table +
+                                              " where " + oid + " > ?");
     }
   } catch (const Common::Exception&) {
     // Inserts go one by one, and report whatever keeps SQLite from writing.
@@ -418,9 +419,9 @@ std::vector<long long> Table::take_new_row_ids()
   return ids;
 }
 
-void Table::bind_over_kept_(Database_command& command, int offset, const Row_values& values, bool raw,
-                            bool generate_id, Kept_insert_& kept, long long& object_id, bool& oid_given,
-                            Geometry::Envelope& envelope)
+void Table::bind_over_kept_(Database_command& command, int offset, const Row_values& values,
+                            bool raw, bool generate_id, Kept_insert_& kept, long long& object_id,
+                            bool& oid_given, Geometry::Envelope& envelope)
 {
   const std::size_t fields = kept.bound.size();
   // Known again only once this row's bindings are complete.
@@ -746,7 +747,8 @@ bool Table::bind_insert_(Database_command& command, int offset, const Row_values
   if (global_id_position >= 0 && !global_id_given) {
     if (kept) {
       // Written where the place keeps it, as bind() writes a GUID.
-      const std::size_t size = write_guid_text(db_->create_guid(), Guid_option::braced, kept->global_id.data());
+      const std::size_t size =
+          write_guid_text(db_->create_guid(), Guid_option::braced, kept->global_id.data());
       command.bind_kept_text(offset + global_id_position + 1, kept->global_id.data(), size);
       kept->now[static_cast<std::size_t>(global_id_position)] = 1;
     } else {
@@ -1039,9 +1041,10 @@ void Table::update(long long object_id, const Row_values& values)
     if (parameter == 0 || value.is_null())
       continue;
     if (value.get_type() == Value_type::geometry)
-      envelope = bind_geometry_value_(*command, parameter, value, false,
-                                      *find_by_name(definition_.get_fields_(),
-                                                    definition_.get_field_name(Value_type::geometry)));
+      envelope =
+          bind_geometry_value_(*command, parameter, value, false,
+                               *find_by_name(definition_.get_fields_(),
+                                             definition_.get_field_name(Value_type::geometry)));
     else
       bind_value(*command, parameter, value, value.get_type(), plan.date_only[place], false);
   }

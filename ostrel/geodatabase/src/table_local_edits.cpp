@@ -110,9 +110,9 @@ std::vector<long long> Table::delete_non_edited_rows()
   const Common::Date_time acknowledged = db_->get_last_upload_time_(
       unquote_name(definition_.get_name()), Difference_from::last_acknowledged_upload);
   const std::string o = quote_name(definition_.get_field_name(Value_type::OID));
-  std::string where = " from " + quote_name(definition_.get_name()) +
-                      " where gdb_from_date <= ?1 and (gdb_to_date <= ?1 or gdb_to_date = " +
-                      infinite + ")";
+  std::string where =
+      " from " + quote_name(definition_.get_name()) +
+      " where gdb_from_date <= ?1 and (gdb_to_date <= ?1 or gdb_to_date = " + infinite + ")";
   // A row whose attachments were edited since the attachment table's
   // upload keeps its versions: the attachment edit still needs its parent.
   const std::string attachments = attachment_table_of(attachment_manager_);

@@ -80,8 +80,7 @@ std::int64_t Database::start_upload(const std::string& table)
   Sync_dataset_definition& dataset = dataset_of(replica, table);
   const std::int64_t latest =
       get_maximum_write_time(this, unquote_name(table)).to_unix_milliseconds();
-  const std::int64_t generation =
-      next_upload_generation(dataset.replica_client_upload_gen, latest);
+  const std::int64_t generation = next_upload_generation(dataset.replica_client_upload_gen, latest);
   dataset.replica_client_upload_gen = generation;
 
   // The attachments of deleted rows go up with the deletions.

@@ -44,25 +44,16 @@ bool same_path(const std::string& first, const std::string& second)
 Workspace_definition::Workspace_definition() : Item_definition(workspace_name) {}
 
 Workspace_definition::Workspace_definition(const Workspace_definition& other)
-    : Item_definition(workspace_name),
-      major_version_(other.major_version_),
-      minor_version_(other.minor_version_),
-      bugfix_version_(other.bugfix_version_),
-      user_(other.user_),
-      realm_(other.realm_),
-      path_(other.path_),
-      device_id_(other.device_id_)
+    : Item_definition(workspace_name), major_version_(other.major_version_),
+      minor_version_(other.minor_version_), bugfix_version_(other.bugfix_version_),
+      user_(other.user_), realm_(other.realm_), path_(other.path_), device_id_(other.device_id_)
 {
 }
 
 Workspace_definition::Workspace_definition(Workspace_definition&& other) noexcept
-    : Item_definition(workspace_name),
-      major_version_(other.major_version_),
-      minor_version_(other.minor_version_),
-      bugfix_version_(other.bugfix_version_),
-      user_(std::move(other.user_)),
-      realm_(std::move(other.realm_)),
-      path_(std::move(other.path_)),
+    : Item_definition(workspace_name), major_version_(other.major_version_),
+      minor_version_(other.minor_version_), bugfix_version_(other.bugfix_version_),
+      user_(std::move(other.user_)), realm_(std::move(other.realm_)), path_(std::move(other.path_)),
       device_id_(std::move(other.device_id_))
 {
 }
@@ -134,12 +125,9 @@ bool Workspace_definition::can_sync(const std::string& path,
          same_path(path, path_);
 }
 
-void Workspace_definition::get_catalog_dataset_fields_(std::string& path, int& dataset_subtype1,
-                                                       int& dataset_subtype2,
-                                                       std::string& dataset_info1,
-                                                       std::string& dataset_info2,
-                                                       std::string& text1, std::string& text2,
-                                                       int& properties) const
+void Workspace_definition::get_catalog_dataset_fields_(
+    std::string& path, int& dataset_subtype1, int& dataset_subtype2, std::string& dataset_info1,
+    std::string& dataset_info2, std::string& text1, std::string& text2, int& properties) const
 {
   path.clear();
   dataset_subtype1 = -1;
@@ -155,7 +143,7 @@ namespace {
 
 // An empty-element tag ("<Name ... />").
 void write_empty_tag(Xml_writer& writer, const char* name, const char* attribute = nullptr,
-                         const char* value = nullptr)
+                     const char* value = nullptr)
 {
   writer.begin_start_element(name);
   if (attribute)
@@ -203,9 +191,9 @@ void Workspace_definition::read_(Xml_reader& reader)
     throw Bad_xml_exception("", Common::component_geodatabase);
   if (!reader.move_to_inner())
     throw Bad_xml_exception("", Common::component_geodatabase);
-  for (const char* skipped : {"CatalogPath", "Name", "ChildrenExpanded", "WorkspaceType",
-                              "WorkspaceFactoryProgID", "ConnectionString", "ConnectionInfo",
-                              "Domains"})
+  for (const char* skipped :
+       {"CatalogPath", "Name", "ChildrenExpanded", "WorkspaceType", "WorkspaceFactoryProgID",
+        "ConnectionString", "ConnectionInfo", "Domains"})
     reader.skip_element(skipped, true);
   // Read into a copy: a document that fails half way changes nothing.
   Workspace_definition read(*this);

@@ -147,8 +147,8 @@ void Xml_writer::Vector_bytes::insert(float value)
 
 void Xml_writer::Vector_bytes::insert(double value)
 {
-  const auto result = std::to_chars(scratch_, scratch_ + sizeof scratch_, value,
-                                    std::chars_format::general, 17);
+  const auto result =
+      std::to_chars(scratch_, scratch_ + sizeof scratch_, value, std::chars_format::general, 17);
   insert_scratch_(static_cast<int>(result.ptr - scratch_));
 }
 
@@ -530,8 +530,11 @@ void Xml_reader::adjust_string_(const char* begin, const char* end, std::string&
     std::size_t length;
     char c;
   };
-  static const Entity entities[] = {
-      {"&lt;", 4, '<'}, {"&gt;", 4, '>'}, {"&amp;", 5, '&'}, {"&apos;", 6, '\''}, {"&quot;", 6, '"'}};
+  static const Entity entities[] = {{"&lt;", 4, '<'},
+                                    {"&gt;", 4, '>'},
+                                    {"&amp;", 5, '&'},
+                                    {"&apos;", 6, '\''},
+                                    {"&quot;", 6, '"'}};
   out.reserve(out.size() + static_cast<std::size_t>(end - begin));
   const char* p = begin;
   while (p < end) {
@@ -577,7 +580,8 @@ std::string Xml_reader::get_content_as_string() const
   const Parse_frame& frame = stack_.current();
   // XML has no NUL character: text holding one is refused, since the writer
   // takes text up to its first NUL and would write another value back.
-  if (std::memchr(frame.content_begin, '\0', static_cast<std::size_t>(frame.content_end - frame.content_begin)))
+  if (std::memchr(frame.content_begin, '\0',
+                  static_cast<std::size_t>(frame.content_end - frame.content_begin)))
     bad_xml();
   std::string out;
   adjust_string_(frame.content_begin, frame.content_end, out);
@@ -594,8 +598,7 @@ namespace {
 
 std::size_t number_span(const Xml_reader::Parse_frame& frame)
 {
-  return std::min(static_cast<std::size_t>(frame.content_end - frame.content_begin),
-                  number_length);
+  return std::min(static_cast<std::size_t>(frame.content_end - frame.content_begin), number_length);
 }
 
 } // namespace
@@ -933,9 +936,9 @@ void write_value_with_type(Xml_writer& writer, const char* element, const Row_va
     type = XS_STRING;
     break;
   default:
-    throw Common::Invalid_argument_exception(
-        "no typed form for value type " + std::to_string(static_cast<int>(value.get_type())),
-        Common::component_geodatabase);
+    throw Common::Invalid_argument_exception("no typed form for value type " +
+                                                 std::to_string(static_cast<int>(value.get_type())),
+                                             Common::component_geodatabase);
   }
   begin_typed_element(writer, element, type);
   switch (value.get_type()) {

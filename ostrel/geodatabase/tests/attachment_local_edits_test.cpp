@@ -20,10 +20,7 @@ namespace {
 
 class Attachment_local_edits : public change_test::Change_test {
 protected:
-  std::shared_ptr<Table> with_attachments()
-  {
-    return parcels("Parcels", true, true);
-  }
+  std::shared_ptr<Table> with_attachments() { return parcels("Parcels", true, true); }
   static Cursor row(const std::shared_ptr<Table>& table, long long id)
   {
     Query_filter filter;
@@ -135,7 +132,8 @@ TEST_F(Attachment_local_edits, trimming_reaches_the_attachment_table)
   ASSERT_EQ("2", value("select count(*) from Parcels__ATTACH"));
   table->trim_history();
   EXPECT_EQ((std::vector<std::string>{"p1 again"}), rows("select NAME from Parcels"));
-  EXPECT_EQ((std::vector<std::string>{"photo again"}), rows("select ATT_NAME from Parcels__ATTACH"));
+  EXPECT_EQ((std::vector<std::string>{"photo again"}),
+            rows("select ATT_NAME from Parcels__ATTACH"));
 }
 
 TEST_F(Attachment_local_edits, the_attachment_table_lists_its_changes_since_the_upload)

@@ -99,7 +99,8 @@ TEST_F(Attachments, the_companions_are_keyed_by_global_id_or_by_object_id)
   } cases[] = {{"Wells__ATTACHREL", "REL_GLOBALID", "GlobalID"},
                {"Notes__ATTACHREL", "REL_OBJECTID", "OBJECTID"}};
   for (const Case& c : cases) {
-    const Relationship_class_definition d = Relationship_class_schema::describe(db_, c.relationship);
+    const Relationship_class_definition d =
+        Relationship_class_schema::describe(db_, c.relationship);
     EXPECT_EQ(c.foreign_key, d.get_origin_foreign_key()) << c.relationship;
     EXPECT_EQ(c.primary_key, d.get_origin_primary_key()) << c.relationship;
     EXPECT_TRUE(d.get_is_attachment_relationship()) << c.relationship;
@@ -108,8 +109,9 @@ TEST_F(Attachments, the_companions_are_keyed_by_global_id_or_by_object_id)
   }
   EXPECT_EQ("Wells__ATTACH", db_->open<Table>("Wells")->get_attachment_table_name());
   Table_definition plain = catalog_test::table("Plain", true);
-  EXPECT_EQ("", Table_schema::create(db_, plain, Create_option::fail_existing)
-                    ->get_attachment_table_name());
+  EXPECT_EQ(
+      "",
+      Table_schema::create(db_, plain, Create_option::fail_existing)->get_attachment_table_name());
 }
 
 TEST_F(Attachments, companion_names_keep_the_quotes_of_the_table_name)
@@ -194,7 +196,8 @@ TEST_F(Attachments, bytes_are_read_only_when_asked_for)
     for (std::size_t at = sql.find("DATA"); at != std::string::npos && at < from;
          at = sql.find("DATA", at + 1)) {
       const auto word = [&](std::size_t i) {
-        return i < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_');
+        return i < sql.size() &&
+               (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_');
       };
       if ((at == 0 || !word(at - 1)) && !word(at + 4))
         return true;
@@ -279,7 +282,8 @@ TEST_F(Attachments, deleting_the_last_attachment_records_that_the_row_has_none)
 TEST_F(Attachments, a_cursor_of_a_table_without_attachments_does_nothing)
 {
   Table_definition definition = catalog_test::table("Plain", true);
-  std::shared_ptr<Table> table = Table_schema::create(db_, definition, Create_option::fail_existing);
+  std::shared_ptr<Table> table =
+      Table_schema::create(db_, definition, Create_option::fail_existing);
   table->insert({{"NAME", "p"}});
   const std::string before = value("select count(*) from sqlite_master");
   Cursor cursor = row(table, 1);
@@ -310,7 +314,8 @@ TEST_F(Attachments, ownership_is_checked_against_the_row_an_attachment_is_stored
   Table_definition definition = catalog_test::table("Wells");
   definition.enable_attachments();
   definition.enable_editor_tracking("Creator", "", "", "");
-  std::shared_ptr<Table> table = Table_schema::create(db_, definition, Create_option::fail_existing);
+  std::shared_ptr<Table> table =
+      Table_schema::create(db_, definition, Create_option::fail_existing);
   const long long own = table->insert({{"NAME", "own"}});
   const long long bobs = table->insert({{"NAME", "bob's"}, {"Creator", "bob"}}, true);
   Attachment mine = with_data("mine", bytes(4));

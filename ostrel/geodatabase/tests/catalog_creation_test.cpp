@@ -140,8 +140,8 @@ Strings file_contents(sqlite3* handle)
       else
         select += "quote(\"" + column + "\")";
     }
-    for (const std::string& row :
-         storage_test::rows_of(handle, "select " + select + " from \"" + table + "\" order by rowid"))
+    for (const std::string& row : storage_test::rows_of(handle, "select " + select + " from \"" +
+                                                                    table + "\" order by rowid"))
       contents.push_back(table + ": " + row);
   }
   return contents;
@@ -175,12 +175,12 @@ TEST_F(Catalog_creation, a_new_file_is_the_file_the_creation_steps_write)
     EXPECT_EQ("ok", storage_test::query_text(handle, "PRAGMA integrity_check"));
 
     sqlite3* reference = nullptr;
-    ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(by_steps.c_str(), &reference, SQLITE_OPEN_READONLY,
-                                         nullptr));
+    ASSERT_EQ(SQLITE_OK,
+              sqlite3_open_v2(by_steps.c_str(), &reference, SQLITE_OPEN_READONLY, nullptr));
     EXPECT_EQ(file_contents(reference), file_contents(handle)) << page_size;
     const auto newer = [&](const std::string& sql) {
-      return storage_test::query_text(handle, sql) + " >= " +
-             storage_test::query_text(reference, sql);
+      return storage_test::query_text(handle, sql) +
+             " >= " + storage_test::query_text(reference, sql);
     };
     for (const char* sql : {"select min(registration_date) from GDB_TableRegistry",
                             "select min(cdate) from GDB_Layers",

@@ -90,10 +90,10 @@ TEST_F(Catalog_replica_test, store_creates_dataset_items_and_relationships)
 {
   store_downloaded_replica();
   EXPECT_EQ((std::vector<std::string>{"Owners", "Parcels"}), dataset_items());
-  EXPECT_EQ((std::vector<std::string>{
-                "Field|SyncDatasetInSyncReplica|Owners", "Field|SyncDatasetInSyncReplica|Parcels",
-                "Owners|DatasetOfSyncDataset|main.Owners",
-                "Parcels|DatasetOfSyncDataset|main.Parcels"}),
+  EXPECT_EQ((std::vector<std::string>{"Field|SyncDatasetInSyncReplica|Owners",
+                                      "Field|SyncDatasetInSyncReplica|Parcels",
+                                      "Owners|DatasetOfSyncDataset|main.Owners",
+                                      "Parcels|DatasetOfSyncDataset|main.Parcels"}),
             dataset_relationships());
   expect_sound_file();
 
@@ -104,10 +104,10 @@ TEST_F(Catalog_replica_test, store_creates_dataset_items_and_relationships)
   const std::string before = items_count();
   catalog().update_replica_definition(replica_);
   EXPECT_EQ((std::vector<std::string>{"Parcels", "Visits"}), dataset_items());
-  EXPECT_EQ((std::vector<std::string>{
-                "Field|SyncDatasetInSyncReplica|Parcels", "Field|SyncDatasetInSyncReplica|Visits",
-                "Parcels|DatasetOfSyncDataset|main.Parcels",
-                "Visits|DatasetOfSyncDataset|main.Visits"}),
+  EXPECT_EQ((std::vector<std::string>{"Field|SyncDatasetInSyncReplica|Parcels",
+                                      "Field|SyncDatasetInSyncReplica|Visits",
+                                      "Parcels|DatasetOfSyncDataset|main.Parcels",
+                                      "Visits|DatasetOfSyncDataset|main.Visits"}),
             dataset_relationships());
   EXPECT_NE(std::string::npos,
             value("select Definition from GDB_Items where Name = 'Parcels' and Definition like "

@@ -129,11 +129,10 @@ TEST(Item_types, kinds_map_to_their_guids_in_query_order)
 
 TEST(Relationship_types, the_five_kinds_map_both_ways_and_nothing_else_does)
 {
-  const char* guids[] = {"{725BADAB-3452-491B-A795-55F32D67229C}",
-                         "{17E08ADB-2B31-4DCD-8FDD-DF529E88F843}",
-                         "{DC78F1AB-34E4-43AC-BA47-1C4EABD0E7C7}",
-                         "{CC28387C-441F-4D7C-A802-41A160317FE0}",
-                         "{79CC71C8-B7D9-4141-9014-B6373E236ABB}"};
+  const char* guids[] = {
+      "{725BADAB-3452-491B-A795-55F32D67229C}", "{17E08ADB-2B31-4DCD-8FDD-DF529E88F843}",
+      "{DC78F1AB-34E4-43AC-BA47-1C4EABD0E7C7}", "{CC28387C-441F-4D7C-A802-41A160317FE0}",
+      "{79CC71C8-B7D9-4141-9014-B6373E236ABB}"};
   for (int value = 1; value <= 5; ++value) {
     const auto type = static_cast<Relationship_type>(value);
     EXPECT_EQ(guid(guids[value - 1]), map_relationship_type_to_guid(type));
@@ -154,9 +153,10 @@ TEST(Item_types, stored_names_qualify_tables_relationship_classes_and_networks)
   EXPECT_EQ("main.Parcels", qualified_catalog_name(Item_type::table_item_type, "Parcels"));
   EXPECT_EQ("main.\"Land Use\"",
             qualified_catalog_name(Item_type::relationship_class_item_type, "Land Use"));
-  EXPECT_EQ("main.Streets", qualified_catalog_name(Item_type::network_dataset_item_type,
-                                                   "\"Streets\""));
-  EXPECT_EQ("Land Use", qualified_catalog_name(Item_type::coded_value_domain_item_type, "Land Use"));
+  EXPECT_EQ("main.Streets",
+            qualified_catalog_name(Item_type::network_dataset_item_type, "\"Streets\""));
+  EXPECT_EQ("Land Use",
+            qualified_catalog_name(Item_type::coded_value_domain_item_type, "Land Use"));
   EXPECT_EQ("DEFAULT", qualified_catalog_name(Item_type::historical_marker_item_type, "DEFAULT"));
 }
 
@@ -177,10 +177,7 @@ protected:
         " OrigItemTypeID text, DestItemTypeID text, Name text, ForwardLabel text,"
         " BackwardLabel text, IsContainment integer)");
   }
-  std::string text(const std::string& sql)
-  {
-    return query_text(connection_of(db_).handle(), sql);
-  }
+  std::string text(const std::string& sql) { return query_text(connection_of(db_).handle(), sql); }
 
   std::shared_ptr<Database> db_;
 };

@@ -56,8 +56,8 @@ struct Scenario_edit {
 inline std::vector<Scenario_edit> scenario_edits()
 {
   std::vector<Scenario_edit> edits;
-  for (const std::string& line : storage_test::lines_of(
-           storage_test::read_data_file("change_model/scenarios.csv"))) {
+  for (const std::string& line :
+       storage_test::lines_of(storage_test::read_data_file("change_model/scenarios.csv"))) {
     if (line.empty() || line[0] == '#' || line.compare(0, 6, "object") == 0)
       continue;
     const std::size_t comma = line.find(',');
@@ -138,8 +138,7 @@ protected:
     gdb::Sync_replica_definition replica;
     replica.set_name(name);
     replica.clear_change_tracking_();
-    replica.replica_id =
-        boost::uuids::string_generator()("{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9}");
+    replica.replica_id = boost::uuids::string_generator()("{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9}");
     replica.replica_client_upload_gen = upload.to_unix_milliseconds();
     replica.replica_client_acknowledge_upload_gen = acknowledged.to_unix_milliseconds();
     for (const std::string& table : tables) {
@@ -185,8 +184,9 @@ protected:
   void build_model_histories(gdb::Table& table)
   {
     std::vector<Scenario_edit> edits = scenario_edits();
-    std::stable_sort(edits.begin(), edits.end(),
-                     [](const Scenario_edit& a, const Scenario_edit& b) { return a.hour < b.hour; });
+    std::stable_sort(
+        edits.begin(), edits.end(),
+        [](const Scenario_edit& a, const Scenario_edit& b) { return a.hour < b.hour; });
     std::map<int, long long> oid_of;
     for (std::size_t first = 0; first < edits.size();) {
       std::size_t last = first;
@@ -198,10 +198,10 @@ protected:
           const std::string name =
               "o" + std::to_string(edit.object) + "h" + std::to_string(edit.hour);
           if (edit.kind == 'i') {
-            oid_of[edit.object] =
-                table.insert({{"NAME", name},
-                              {"SHAPE", gdb::Row_value(std::make_shared<Wexo_ostrel::Geometry::Point>(
-                                            edit.object, edit.hour))}});
+            oid_of[edit.object] = table.insert(
+                {{"NAME", name},
+                 {"SHAPE", gdb::Row_value(std::make_shared<Wexo_ostrel::Geometry::Point>(
+                               edit.object, edit.hour))}});
             object_of_[oid_of[edit.object]] = edit.object;
           } else if (edit.kind == 'u') {
             table.update(oid_of[edit.object], {{"NAME", name}});
@@ -241,11 +241,10 @@ protected:
       };
       const double to = sqlite3_column_double(statement, 2);
       const auto object = object_of_.find(oid);
-      versions.push_back(
-          (object == object_of_.end() ? "id" + std::to_string(oid)
-                                      : std::to_string(object->second)) +
-          "," + hour_of(sqlite3_column_double(statement, 1)) + "," +
-          (to == infinite ? std::string("INF") : hour_of(to)));
+      versions.push_back((object == object_of_.end() ? "id" + std::to_string(oid)
+                                                     : std::to_string(object->second)) +
+                         "," + hour_of(sqlite3_column_double(statement, 1)) + "," +
+                         (to == infinite ? std::string("INF") : hour_of(to)));
     }
     sqlite3_finalize(statement);
     std::sort(versions.begin(), versions.end());

@@ -369,7 +369,8 @@ TEST_F(Change_tracking_test, a_round_of_change_queries_over_many_tables_stays_co
   EXPECT_EQ(3u * tables, kept.size());
   // Compiled in the first round, run again in the second.
   for (sqlite3_stmt* statement : kept)
-    EXPECT_EQ(2, sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_RUN, 0)) << sqlite3_sql(statement);
+    EXPECT_EQ(2, sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_RUN, 0))
+        << sqlite3_sql(statement);
 }
 
 // What the kept table statements hold is bounded: long texts push out the
@@ -388,8 +389,8 @@ TEST_F(Change_tracking_test, kept_table_statements_stay_within_their_budget)
   EXPECT_LT(connection.kept_statement_count_(true), texts);
   EXPECT_GT(connection.kept_statement_count_(true), texts / 4);
   // The newest text is still compiled, the oldest is not.
-  EXPECT_EQ(1u, statements_with(connection.handle(), "select " + std::to_string(texts - 1) + " ")
-                    .size());
+  EXPECT_EQ(
+      1u, statements_with(connection.handle(), "select " + std::to_string(texts - 1) + " ").size());
   EXPECT_TRUE(statements_with(connection.handle(), "select 0 ").empty());
   // A statement larger than the whole budget is not kept.
   const std::string huge = "select 'x'" + std::string(Sqlite_database::table_statement_budget, ' ');

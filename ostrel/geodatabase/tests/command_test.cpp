@@ -317,7 +317,8 @@ TEST_F(Command_test, the_anonymous_user_reads_as_no_user_in_the_editor_columns_o
 TEST_F(Command_test, stored_values_are_told_only_while_the_connection_is_held)
 {
   auto command = db_->create_database_command_();
-  command->set_sql("select 42, -2.5, 'abc', '', NULL, x'01', 'Wexo_Anonymous' as Editor, 9007199254740993");
+  command->set_sql(
+      "select 42, -2.5, 'abc', '', NULL, x'01', 'Wexo_Anonymous' as Editor, 9007199254740993");
   command->set_editor_tracking_fields("editor", "creator");
   command->prepare(Type::query, nullptr);
   Stored_value stored;
@@ -335,10 +336,10 @@ TEST_F(Command_test, stored_values_are_told_only_while_the_connection_is_held)
     std::string text;
   };
   const Case cases[] = {
-      {0, Stored_value::integer, 42, 0, ""},   {1, Stored_value::real, 0, -2.5, ""},
-      {2, Stored_value::text, 0, 0, "abc"},    {3, Stored_value::text, 0, 0, ""},
-      {4, Stored_value::null, 0, 0, ""},       {5, Stored_value::other, 0, 0, ""},
-      {6, Stored_value::other, 0, 0, ""},      {7, Stored_value::integer, 9007199254740993LL, 0, ""},
+      {0, Stored_value::integer, 42, 0, ""}, {1, Stored_value::real, 0, -2.5, ""},
+      {2, Stored_value::text, 0, 0, "abc"},  {3, Stored_value::text, 0, 0, ""},
+      {4, Stored_value::null, 0, 0, ""},     {5, Stored_value::other, 0, 0, ""},
+      {6, Stored_value::other, 0, 0, ""},    {7, Stored_value::integer, 9007199254740993LL, 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.column);

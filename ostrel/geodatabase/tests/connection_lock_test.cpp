@@ -58,22 +58,29 @@ TEST_F(Connection_lock_test, only_connections_opened_for_our_lock_go_without_sql
          create_database(file).reset();
          return open_database(file, locking);
        }},
-      {"a temporary file", [&](Connection_locking locking) {
+      {"a temporary file",
+       [&](Connection_locking locking) {
          return create_temp_database(path("temp.geodatabase"), default_page_size, locking);
        }},
       {"a private temporary file",
-       [&](Connection_locking locking) { return create_temp_database("", default_page_size, locking); }},
+       [&](Connection_locking locking) {
+         return create_temp_database("", default_page_size, locking);
+       }},
       {"memory",
-       [&](Connection_locking locking) { return create_memory_database(default_page_size, locking); }},
-      {"a file that opens read-only", [&](Connection_locking locking) {
+       [&](Connection_locking locking) {
+         return create_memory_database(default_page_size, locking);
+       }},
+      {"a file that opens read-only",
+       [&](Connection_locking locking) {
          return unwritable.made() ? open_database(read_only, locking) : nullptr;
        }},
   };
   for (const Case& c : cases) {
     for (const Connection_locking locking :
          {Connection_locking::engine_mutex, Connection_locking::connection_lock}) {
-      SCOPED_TRACE(std::string(c.name) +
-                   (locking == Connection_locking::engine_mutex ? ", SQLite's mutex" : ", our lock"));
+      SCOPED_TRACE(std::string(c.name) + (locking == Connection_locking::engine_mutex
+                                              ? ", SQLite's mutex"
+                                              : ", our lock"));
       std::shared_ptr<Database> db = c.open(locking);
       if (!db)
         continue;
@@ -94,9 +101,9 @@ TEST_F(Connection_lock_test, only_connections_opened_for_our_lock_go_without_sql
 TEST_F(Connection_lock_test, debug_builds_stop_a_use_without_the_lock)
 {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  std::shared_ptr<Database> guarded = create_database(
-      path("guarded.geodatabase"), Create_option::fail_existing, default_page_size,
-      Connection_locking::connection_lock);
+  std::shared_ptr<Database> guarded =
+      create_database(path("guarded.geodatabase"), Create_option::fail_existing, default_page_size,
+                      Connection_locking::connection_lock);
   std::shared_ptr<Database> plain = create_database(path("plain.geodatabase"));
   const auto count = [](const std::shared_ptr<Database>& db) {
     Cursor cursor = db->query("select count(*) from sqlite_master");
@@ -137,9 +144,9 @@ class Connection_lock_concurrency : public storage_test::Temp_folder_test {};
 // the last count is every row.
 TEST_F(Connection_lock_concurrency, readers_and_a_writer_under_the_lock_see_whole_transactions)
 {
-  std::shared_ptr<Database> db = create_database(
-      path("shared.geodatabase"), Create_option::fail_existing, default_page_size,
-      Connection_locking::connection_lock);
+  std::shared_ptr<Database> db =
+      create_database(path("shared.geodatabase"), Create_option::fail_existing, default_page_size,
+                      Connection_locking::connection_lock);
   {
     const Lock lock(lock_of(db));
     db->execute_sql_("create table t(a integer primary key, b text)");

@@ -58,8 +58,8 @@ TEST_F(Database_delta, a_delta_of_the_edits_starts_an_upload_that_is_acknowledge
 {
   replica_with_edits();
   const std::string file = path("upload.delta");
-  std::shared_ptr<Database> delta = db_->create_delta_database(file, Create_option::fail_existing,
-                                                               false);
+  std::shared_ptr<Database> delta =
+      db_->create_delta_database(file, Create_option::fail_existing, false);
   ASSERT_TRUE(delta);
   EXPECT_TRUE(Catalog_delta_dataset::is_delta_database(delta));
   close(delta);
@@ -98,8 +98,7 @@ TEST_F(Database_delta, a_taken_path_or_the_database_itself_is_never_written_over
   replica_with_edits();
   const std::string taken = path("taken.delta");
   std::ofstream(taken) << "kept";
-  for (const Create_option option :
-       {Create_option::fail_existing, static_cast<Create_option>(2)}) {
+  for (const Create_option option : {Create_option::fail_existing, static_cast<Create_option>(2)}) {
     EXPECT_THROW(db_->create_delta_database(taken, option, false),
                  Database_already_exists_exception);
     EXPECT_EQ("kept", file_text(taken));
@@ -140,8 +139,8 @@ TEST_F(Database_delta, the_lock_admits_only_its_device_from_its_file)
     EXPECT_EQ(3074, error.code());
   }
   EXPECT_FALSE(std::filesystem::exists(path("no device.delta")));
-  delta = db_->create_delta_database(path("device.delta"), device, Create_option::fail_existing,
-                                     false);
+  delta =
+      db_->create_delta_database(path("device.delta"), device, Create_option::fail_existing, false);
   close(delta);
 
   // A copy of the file elsewhere is refused with the same device, but
@@ -153,24 +152,24 @@ TEST_F(Database_delta, the_lock_admits_only_its_device_from_its_file)
   const std::string copied = path("copy.geodatabase");
   std::filesystem::copy_file(original, copied);
   db_ = open_database(copied);
-  EXPECT_THROW(db_->create_delta_database(path("copy.delta"), device,
-                                          Create_option::fail_existing, false),
-               Cannot_sync_copy_exception);
+  EXPECT_THROW(
+      db_->create_delta_database(path("copy.delta"), device, Create_option::fail_existing, false),
+      Cannot_sync_copy_exception);
   delta = db_->create_snapshot_database(path("copy.snapshot"), Create_option::fail_existing);
   EXPECT_TRUE(Catalog_delta_dataset::is_delta_database(delta));
   close(delta);
 
   // Registered again from here with its own device, the copy uploads.
   const std::vector<unsigned char> other{7, 7};
-  const boost::uuids::uuid id = boost::uuids::string_generator()(
-      "{11111111-2222-4333-8444-555555555555}");
+  const boost::uuids::uuid id =
+      boost::uuids::string_generator()("{11111111-2222-4333-8444-555555555555}");
   db_->reregister_replica(id, other, "");
   EXPECT_EQ(id, replica().replica_id);
   EXPECT_THROW(db_->create_delta_database(path("copy old device.delta"), device,
                                           Create_option::fail_existing, false),
                Cannot_sync_copy_exception);
-  delta = db_->create_delta_database(path("copy.delta"), other, Create_option::fail_existing,
-                                     false);
+  delta =
+      db_->create_delta_database(path("copy.delta"), other, Create_option::fail_existing, false);
   close(delta);
 }
 
@@ -179,10 +178,9 @@ TEST_F(Database_delta, reregistering_without_user_or_device_moves_only_the_repli
   replica_with_edits();
   db_->set_user("field worker");
   db_->lock_for_sync(device);
-  const std::string workspace =
-      value("select Definition from GDB_Items where Name = 'Workspace'");
-  const boost::uuids::uuid id = boost::uuids::string_generator()(
-      "{11111111-2222-4333-8444-555555555555}");
+  const std::string workspace = value("select Definition from GDB_Items where Name = 'Workspace'");
+  const boost::uuids::uuid id =
+      boost::uuids::string_generator()("{11111111-2222-4333-8444-555555555555}");
   db_->reregister_replica(id, {}, "");
   EXPECT_EQ(id, replica().replica_id);
   EXPECT_EQ(workspace, value("select Definition from GDB_Items where Name = 'Workspace'"));

@@ -21,7 +21,8 @@ protected:
   // connection would.
   void store_workspace(const std::string& user, const std::string& realm)
   {
-    Item_record record = catalog().get_item_definition({Item_type::workspace_item_type, "Workspace"});
+    Item_record record =
+        catalog().get_item_definition({Item_type::workspace_item_type, "Workspace"});
     Workspace_definition workspace;
     record.get_item_definition(workspace);
     workspace.set_user(user);
@@ -142,8 +143,7 @@ TEST_F(Database_items, access_control_follows_the_service_items_editor_tracking_
        true},
       {R"({"editorTrackingInfo":{"enableEditorTracking":true,"enableOwnershipAccessControl":true}})",
        true},
-      {R"({"layers":[{"editorTrackingInfo":{"enableOwnershipAccessControl":true}}],"x":1})",
-       false},
+      {R"({"layers":[{"editorTrackingInfo":{"enableOwnershipAccessControl":true}}],"x":1})", false},
       {R"({"nested":{"editorTrackingInfo":{"enableOwnershipAccessControl":true}}})", false},
       {R"({"editorTrackingInfo":{"allowOthersToQuery":{"a":true},"enableOwnershipAccessControl":true,"more":[1]},"after":{}})",
        true},

@@ -36,8 +36,7 @@ inline std::string stored_document(const Wexo_ostrel::Geodatabase::Item_definiti
 // The root and its children's names as xmllint listed them.
 inline std::vector<std::string> xmllint_order(const std::string& name)
 {
-  std::ifstream in(std::string(GAVLIN_TEST_DATA_DIR) +
-                   "/definition_documents/element_order.txt");
+  std::ifstream in(std::string(GAVLIN_TEST_DATA_DIR) + "/definition_documents/element_order.txt");
   for (std::string line; std::getline(in, line);) {
     std::stringstream words(line);
     std::string file;

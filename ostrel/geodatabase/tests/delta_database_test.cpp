@@ -29,7 +29,8 @@ protected:
   {
     char* message = nullptr;
     ASSERT_EQ(SQLITE_OK, sqlite3_exec(handle(), sql.c_str(), nullptr, nullptr, &message))
-        << (message ? message : "") << "\n" << sql;
+        << (message ? message : "") << "\n"
+        << sql;
   }
   // A delta file as another client writes it: the system tables from the
   // committed script, then the rows given.
@@ -138,9 +139,10 @@ TEST_F(Delta_database_test, new_delta_file_keeps_the_schema_text)
   EXPECT_FALSE(Catalog_delta_dataset::is_delta_database(db_));
   delta_.create_delta_dataset_tables(db_);
   EXPECT_TRUE(Catalog_delta_dataset::is_delta_database(db_));
-  EXPECT_EQ(storage_test::lines_of(storage_test::read_data_file("delta_database/system_tables.sql")),
-            rows("select sql || ';' from sqlite_master where name like 'GDB_DataChanges%' "
-                 "order by rowid"));
+  EXPECT_EQ(
+      storage_test::lines_of(storage_test::read_data_file("delta_database/system_tables.sql")),
+      rows("select sql || ';' from sqlite_master where name like 'GDB_DataChanges%' "
+           "order by rowid"));
   expect_sound_file();
 }
 
@@ -184,8 +186,8 @@ TEST_F(Delta_database_test, rows_written_read_back)
   EXPECT_EQ(-1, delta_.get_server_gen(replica_guid));
   EXPECT_THROW(delta_.get_server_gen(boost::uuids::uuid{}), gdb::Item_not_found_exception);
 
-  const std::int64_t id =
-      delta_.create_changes_dataset_item(table("Parcels"), 3, 0, DataChangesDatasets_type::feature_class);
+  const std::int64_t id = delta_.create_changes_dataset_item(
+      table("Parcels"), 3, 0, DataChangesDatasets_type::feature_class);
   EXPECT_EQ(1, id);
   EXPECT_EQ(std::vector<std::string>{"Parcels|2|3|0"},
             rows("select Name, Type, LayerID, ServerGen from GDB_DataChangesDatasets"));
@@ -215,12 +217,14 @@ TEST_F(Delta_database_test, foreign_delta_contents_are_checked)
                              "non_numeric_server_generation.sql"}) {
     SCOPED_TRACE(script);
     exec("DROP TABLE IF EXISTS GDB_DataChanges; DROP TABLE IF EXISTS GDB_DataChangesDatasets;"
-         "DROP TABLE IF EXISTS GDB_DataChangesEditResults; DROP TABLE IF EXISTS GDB_DataChangesDeltas;");
+         "DROP TABLE IF EXISTS GDB_DataChangesEditResults; DROP TABLE IF EXISTS "
+         "GDB_DataChangesDeltas;");
     hand_built_from(script);
     EXPECT_THROW(delta_.get_changed_datasets(), Wexo_ostrel::Common::Conversion_failed_exception);
   }
   // The last script's replica row has the generation "seven".
-  EXPECT_THROW(delta_.get_server_gen(replica_guid), Wexo_ostrel::Common::Conversion_failed_exception);
+  EXPECT_THROW(delta_.get_server_gen(replica_guid),
+               Wexo_ostrel::Common::Conversion_failed_exception);
 }
 
 TEST_F(Delta_database_test, edit_results)

@@ -33,9 +33,9 @@ protected:
         gdb::Field_definition("SHAPE", Wexo_ostrel::Geometry::Geometry::enum_point, 4326),
         gdb::Create_option::fail_existing);
     // A name that is an SQL word.
-    definition.add_field(gdb::Field_definition("Group", gdb::Value_type::text,
-                                               gdb::Field_definition::nullable, 20),
-                         gdb::Create_option::fail_existing);
+    definition.add_field(
+        gdb::Field_definition("Group", gdb::Value_type::text, gdb::Field_definition::nullable, 20),
+        gdb::Create_option::fail_existing);
     definition.enable_editor_tracking("Creator", "Created", "Editor", "Edited");
     definition.set_change_tracked(true);
     return definition;
@@ -56,24 +56,32 @@ protected:
   {
     create(gauges());
     at(loaded_, [&] {
-      insert("(1, '" + guid_text(1) + "', 1, 1, 1, NULL, 0.5, 1.5, 2460371.0, 'a', x'01', 'x'), "
-             "(2, '" + guid_text(2) + "', 2, 2, 2, NULL, 0.5, 2.5, 2460371.0, 'b', x'02', 'x'), "
-             "(3, '" + guid_text(3) + "', 3, 3, 3, NULL, 0.5, 3.5, 2460371.0, 'c', x'03', 'x')");
+      insert("(1, '" + guid_text(1) +
+             "', 1, 1, 1, NULL, 0.5, 1.5, 2460371.0, 'a', x'01', 'x'), "
+             "(2, '" +
+             guid_text(2) +
+             "', 2, 2, 2, NULL, 0.5, 2.5, 2460371.0, 'b', x'02', 'x'), "
+             "(3, '" +
+             guid_text(3) + "', 3, 3, 3, NULL, 0.5, 3.5, 2460371.0, 'c', x'03', 'x')");
     });
     const gdb::Sync_replica_definition replica = store_replica({"Gauges"});
     now([&] {
-      db_->execute_sql_("update Gauges_evw set Small = 70000, Single = 0.1, Editor = 'WEXO_ANONYMOUS' "
-                        "where OBJECTID = 1");
+      db_->execute_sql_(
+          "update Gauges_evw set Small = 70000, Single = 0.1, Editor = 'WEXO_ANONYMOUS' "
+          "where OBJECTID = 1");
       db_->execute_sql_("delete from Gauges_evw where OBJECTID = 2");
-      insert("(4, lower('{ABCDEF01-0000-4000-8000-000000000004}'), -40000, 4294967297, 2.75, 'a0b1c2d3-e4f5-4061-8293-a4b5c6d7e8f9', 0.1, 3, "
+      insert("(4, lower('{ABCDEF01-0000-4000-8000-000000000004}'), -40000, 4294967297, 2.75, "
+             "'a0b1c2d3-e4f5-4061-8293-a4b5c6d7e8f9', 0.1, 3, "
              "2460371.123456789, 42, x'', 'Wexo_Anonymous'), "
-             "(5, '" + guid_text(5) +
+             "(5, '" +
+             guid_text(5) +
              "', 1.5, 2.5, '12', '{A0B1C2D3-E4F5-4061-8293-A4B5C6D7E8F9}', '0.25', '7', "
              "'2024-03-01', x'41', 'text', 'someone'), "
-             "(6, '" + guid_text(6) +
+             "(6, '" +
+             guid_text(6) +
              "', 'abc', 'abc', 'abc', NULL, 'abc', 'abc', NULL, NULL, NULL, NULL), "
-             "(7, '" + guid_text(7) +
-             "', NULL, NULL, NULL, NULL, NULL, NULL, NULL, '', NULL, '')");
+             "(7, '" +
+             guid_text(7) + "', NULL, NULL, NULL, NULL, NULL, NULL, NULL, '', NULL, '')");
       // Shapes come through the value layer.
       std::shared_ptr<gdb::Table> table = db_->open<gdb::Table>("Gauges");
       for (int n : {10, 11})
@@ -156,10 +164,11 @@ TEST_F(Delta_table_fill, rows_filled_in_sql_equal_the_row_copy_value_for_value)
                        "'T\\_%' escape '\\' order by name"));
   EXPECT_EQ((std::vector<std::string>{"4464|integer|" + guid_text(1) + "|"}),
             delta_rows("select Small, typeof(Small), GlobalID, Editor from T_1_updates"));
-  EXPECT_EQ((std::vector<std::string>{"25536|1|2|{ABCDEF01-0000-4000-8000-000000000004}|"
-                                      "{A0B1C2D3-E4F5-4061-8293-A4B5C6D7E8F9}|0.100000001490116|1|"}),
-            delta_rows("select Small, Medium, Large, GlobalID, Other, Single, Bytes is null, "
-                       "Editor from T_1_inserts where OBJECTID = 4"));
+  EXPECT_EQ(
+      (std::vector<std::string>{"25536|1|2|{ABCDEF01-0000-4000-8000-000000000004}|"
+                                "{A0B1C2D3-E4F5-4061-8293-A4B5C6D7E8F9}|0.100000001490116|1|"}),
+      delta_rows("select Small, Medium, Large, GlobalID, Other, Single, Bytes is null, "
+                 "Editor from T_1_inserts where OBJECTID = 4"));
 }
 
 // Inside a transaction of either connection the rows go row by row, with
@@ -190,10 +199,10 @@ TEST_F(Delta_table_fill, a_transaction_on_either_side_leaves_the_work_to_the_row
   std::vector<std::string> in_transaction = delta_contents();
   // Row 3, updated in the open transaction, is the one difference.
   ASSERT_EQ(set_wise.size() + 1, in_transaction.size());
-  EXPECT_EQ(1, std::count_if(in_transaction.begin(), in_transaction.end(),
-                             [](const std::string& row) {
-                               return row.find("'unsaved'") != std::string::npos;
-                             }));
+  EXPECT_EQ(1,
+            std::count_if(in_transaction.begin(), in_transaction.end(), [](const std::string& row) {
+              return row.find("'unsaved'") != std::string::npos;
+            }));
 }
 
 // Each history of a row against the moment: the set-wise fill finds the
@@ -305,7 +314,8 @@ TEST_F(Delta_table_fill, every_row_history_gives_the_kinds_the_change_cursors_fi
                                    "like 'T\\_%' escape '\\' order by name"));
     // As many rows of each kind as the counting queries find.
     const auto rows_of_kind = [&](const std::string& kind) {
-      const bool made = std::find(c.tables.begin(), c.tables.end(), "T_1_" + kind) != c.tables.end();
+      const bool made =
+          std::find(c.tables.begin(), c.tables.end(), "T_1_" + kind) != c.tables.end();
       return made ? std::stoll(value_in_delta("select count(*) from T_1_" + kind)) : 0LL;
     };
     const auto from = gdb::Difference_from::given_moment;

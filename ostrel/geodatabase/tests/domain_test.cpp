@@ -109,11 +109,14 @@ TEST(Range_domain, setters_keep_the_bounds_ordered_and_values_typed)
   struct Case {
     Row_value value;
     bool valid;
-  } cases[] = {{Row_value(0), true}, {Row_value(100), true}, {Row_value(-1), false},
+  } cases[] = {{Row_value(0), true},
+               {Row_value(100), true},
+               {Row_value(-1), false},
                {Row_value(101), false}};
   for (const Case& c : cases)
     EXPECT_EQ(c.valid, domain.is_valid(c.value)) << c.value.get_integer_();
-  EXPECT_THROW(domain.is_valid(Row_value(static_cast<short>(5))), Common::Sqlite_mismatch_exception);
+  EXPECT_THROW(domain.is_valid(Row_value(static_cast<short>(5))),
+               Common::Sqlite_mismatch_exception);
   EXPECT_THROW(Range_domain("S", Value_type::int16).is_valid(Row_value(5)),
                Common::Sqlite_mismatch_exception);
   EXPECT_FALSE(heights().is_valid(Row_value(std::numeric_limits<double>::quiet_NaN())));
@@ -125,7 +128,8 @@ TEST(Range_domain, setters_keep_the_bounds_ordered_and_values_typed)
 TEST(Coded_value_domain, codes_are_unique_typed_and_kept_in_order)
 {
   Coded_value_domain domain = land_use();
-  EXPECT_THROW(domain.add_code(Row_value(static_cast<short>(1)), "Again"), Duplicate_code_exception);
+  EXPECT_THROW(domain.add_code(Row_value(static_cast<short>(1)), "Again"),
+               Duplicate_code_exception);
   EXPECT_THROW(domain.add_code(Row_value(3), "Wrong type"), Common::Sqlite_mismatch_exception);
   EXPECT_THROW(domain.delete_code(Row_value(static_cast<short>(7))), Missing_code_exception);
   ASSERT_EQ(2u, domain.get_codes_and_values().size());
@@ -209,7 +213,8 @@ TEST(Domains, documents_that_do_not_fit_and_lenient_readings)
   std::string coded = fixture("domain_coded_land_use.xml");
   const std::string first_code_end = "</CodedValue>";
   const std::size_t cut = coded.find(first_code_end) + first_code_end.size();
-  const std::string first = coded.substr(coded.find("<CodedValue "), cut - coded.find("<CodedValue "));
+  const std::string first =
+      coded.substr(coded.find("<CodedValue "), cut - coded.find("<CodedValue "));
   coded.insert(cut, first + "<Other/>");
   auto read = document_test::read_document<Coded_value_domain>(coded);
   ASSERT_EQ(2u, read.get_codes_and_values().size());

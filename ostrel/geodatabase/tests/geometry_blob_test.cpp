@@ -186,8 +186,8 @@ TEST_F(Geometry_blob_test, geopackage_polygons_are_stored_as_the_simplify_answer
   // Zeros of both signs on the x axis, met in another order by the
   // simplified copy; its WKB is long enough for the header's envelope.
   auto signed_zeros = std::make_shared<Geometry::Polygon>();
-  const Geometry::Point_2D zeros[] = {{0, 10}, {2, 10}, {4, 10}, {6, 10}, {8, 10},
-                                      {10, 10}, {10, 0}, {5, 0}, {-0.0, 0}};
+  const Geometry::Point_2D zeros[] = {{0, 10},  {2, 10}, {4, 10}, {6, 10},  {8, 10},
+                                      {10, 10}, {10, 0}, {5, 0},  {-0.0, 0}};
   signed_zeros->add_path(zeros, 9, true);
   auto star = [](int n) {
     std::ostringstream wkt;
@@ -217,7 +217,8 @@ TEST_F(Geometry_blob_test, geopackage_polygons_are_stored_as_the_simplify_answer
   for (const auto& c : polygons) {
     const auto& polygon = c.first;
     EXPECT_EQ(c.second, straight.prepare(*polygon, reference)) << to_wkt(polygon);
-    const auto simple = Geometry::Operator_simplify_OGC::local()->execute(polygon, reference, false, nullptr);
+    const auto simple =
+        Geometry::Operator_simplify_OGC::local()->execute(polygon, reference, false, nullptr);
     const auto wkb = Geometry::Operator_export_to_WKB::local()->execute(0, *simple, nullptr);
     Geometry::Envelope envelope;
     simple->query_envelope(envelope);

@@ -131,11 +131,13 @@ TEST_F(Geopackage_catalog_test, a_reference_named_by_its_epsg_code_keeps_the_id)
     int code;
     int id;
   };
-  const Case cases[] = {{"EPSG", 32632, 32632}, {"epsg", 32632, 32632}, {"NONE", 32632, 0}, {"EPSG", 999999, 0}};
+  const Case cases[] = {
+      {"EPSG", 32632, 32632}, {"epsg", 32632, 32632}, {"NONE", 32632, 0}, {"EPSG", 999999, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.organization) + " " + std::to_string(c.code));
-    db_->execute_sql_("update gpkg_spatial_ref_sys set organization = '" + std::string(c.organization) +
-                      "', organization_coordsys_id = " + std::to_string(c.code) + " where srs_id = 32632");
+    db_->execute_sql_(
+        "update gpkg_spatial_ref_sys set organization = '" + std::string(c.organization) +
+        "', organization_coordsys_id = " + std::to_string(c.code) + " where srs_id = 32632");
     const Field_definition wells = describe("Wells").get_field("geom");
     EXPECT_EQ(32632, wells.get_spatial_ref()->get_srid());
     const auto reference = wells.get_spatial_reference();

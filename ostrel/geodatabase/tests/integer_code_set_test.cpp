@@ -35,19 +35,22 @@ TEST(Integer_code_set, agrees_with_std_set_through_inserts_and_erases)
     std::vector<long long> (*codes)();
   };
   const Case cases[] = {
-      {"ascending stride", [] {
+      {"ascending stride",
+       [] {
          std::vector<long long> v;
          for (long long i = 0; i < 5000; ++i)
            v.push_back(i * 3);
          return v;
        }},
-      {"descending negatives", [] {
+      {"descending negatives",
+       [] {
          std::vector<long long> v;
          for (long long i = 0; i < 3000; ++i)
            v.push_back(-7 - i);
          return v;
        }},
-      {"dense then far apart", [] {
+      {"dense then far apart",
+       [] {
          std::vector<long long> v;
          for (long long i = 0; i < 500; ++i)
            v.push_back(i);
@@ -57,10 +60,10 @@ TEST(Integer_code_set, agrees_with_std_set_through_inserts_and_erases)
            v.push_back(i);
          return v;
        }},
-      {"extremes", [] {
-         return std::vector<long long>{lowest, highest, 0, lowest + 1, highest - 1, -1};
-       }},
-      {"random wide", [] {
+      {"extremes",
+       [] { return std::vector<long long>{lowest, highest, 0, lowest + 1, highest - 1, -1}; }},
+      {"random wide",
+       [] {
          std::mt19937_64 random(105);
          std::vector<long long> v;
          for (int i = 0; i < 4000; ++i)

@@ -288,7 +288,10 @@ TEST(Sql_names, braced_guid_text_is_upper_case_hex_in_the_braced_hyphen_layout)
       {"{0123ABCD-EF0G-2345-6789-ABCDEF012345}", false},
       {"{0123ABCD-EF01-G345-6789-ABCDEF012345}", false},
       {"{0123ABCD-EF01-2345-678G-ABCDEF012345}", false},
-      {"{0123ABCD-EF01-2345-6789-ABCDEF0123" "\xC3\x9C" "}", false},
+      {"{0123ABCD-EF01-2345-6789-ABCDEF0123"
+       "\xC3\x9C"
+       "}",
+       false},
       {"{0123ABCD-EF01-2345-6789-ABCDEF-12345}", false},
   };
   for (const auto& c : cases)

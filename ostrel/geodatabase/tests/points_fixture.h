@@ -30,8 +30,8 @@ protected:
     ASSERT_NE(nullptr, mkdtemp(&pattern[0]));
     folder_ = new std::filesystem::path(pattern);
     db_ = new std::shared_ptr<Wexo_ostrel::Geodatabase::Database>(
-        Wexo_ostrel::Geodatabase::Sqlite::create_database((*folder_ / "points.geodatabase").string(),
-                                                          false, 4096));
+        Wexo_ostrel::Geodatabase::Sqlite::create_database(
+            (*folder_ / "points.geodatabase").string(), false, 4096));
     (*db_)->execute_sql_(read_data_file("filter_points.sql"));
   }
   static void TearDownTestSuite()

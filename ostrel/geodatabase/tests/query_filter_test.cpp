@@ -61,9 +61,8 @@ TEST(Query_filter, select_lists_and_clauses)
          f.set_limit(10);
        },
        "", "select A,B from T where A > 1 order by B limit 10"},
-      {"three-string constructor",
-       [](Query_filter& f) { f = Query_filter("A,B", "A > 1", "B"); }, "",
-       "select A,B from T where A > 1 order by B "},
+      {"three-string constructor", [](Query_filter& f) { f = Query_filter("A,B", "A > 1", "B"); },
+       "", "select A,B from T where A > 1 order by B "},
       {"object id added", [](Query_filter& f) { f.set_subfields("A"); }, "OBJECTID",
        "select A,\"OBJECTID\" from T "},
       {"object id present in another case", [](Query_filter& f) { f.set_subfields("objectid"); },
@@ -98,8 +97,8 @@ TEST(Query_filter, select_lists_and_clauses)
          f.set_having("count(*) > 1");
        },
        "OBJECTID", "select A from T group by A having count(*) > 1 "},
-      {"having without group by",
-       [](Query_filter& f) { f.set_having("count(*) > 1"); }, "", "select * from T "},
+      {"having without group by", [](Query_filter& f) { f.set_having("count(*) > 1"); }, "",
+       "select * from T "},
       {"limit 0", [](Query_filter& f) { f.set_limit(0); }, "", "select * from T "},
       {"negative limit", [](Query_filter& f) { f.set_limit(-3); }, "", "select * from T "},
       // The comma inside the quotes is part of the name "A,OBJECTID".
@@ -366,8 +365,10 @@ const std::string through_base = "\"OBJECTID\" in (select \"OBJECTID\" from \"po
 // The text every case of filter_cases.tsv compiles to (none: not compared
 // here, see envelope_lists_stay_within_what_sqlite_compiles).
 const std::map<std::string, std::string> expected_sql = {
-    {"relate_interior_index", "select OBJECTID,\"shape\" from points where " + single_index_condition},
-    {"relate_boundary_no_index", "select OBJECTID,\"shape\" from points where y between 29 and 36 "},
+    {"relate_interior_index",
+     "select OBJECTID,\"shape\" from points where " + single_index_condition},
+    {"relate_boundary_no_index",
+     "select OBJECTID,\"shape\" from points where y between 29 and 36 "},
     {"relate_not_indexable",
      "select OBJECTID,\"shape\" from points where x between 9 and 22 and y between 28 and 37 "},
     {"equals_point_index", "select OBJECTID,\"shape\" from points where " + single_index_condition},
@@ -379,7 +380,8 @@ const std::map<std::string, std::string> expected_sql = {
     {"touches_index", "select OBJECTID,\"shape\" from points where " + single_index_condition},
     {"crosses_index", "select OBJECTID,\"shape\" from points where " + single_index_condition},
     {"within_index", "select OBJECTID,\"shape\" from points where " + single_index_condition},
-    {"contains_point_index", "select OBJECTID,\"shape\" from points where " + single_index_condition},
+    {"contains_point_index",
+     "select OBJECTID,\"shape\" from points where " + single_index_condition},
     {"overlaps_index", "select OBJECTID,\"shape\" from points where " + single_index_condition},
     {"envelope_index", "select OBJECTID from points where " + single_index_condition},
     {"envelope_no_index", "select OBJECTID,\"shape\" from points where y between 29 and 36 "},
@@ -393,13 +395,15 @@ const std::map<std::string, std::string> expected_sql = {
      "select OBJECTID from points_evw where " + through_base + single_index_condition + ") "},
     {"view_three_envelopes_index",
      "select OBJECTID from points_evw where " + through_base + three_index_condition + ") "},
-    {"view_intersects_where_index", "select * from points_evw where (x < 15) and " +
-                                        through_base + single_index_condition + ") "},
-    {"count_statistic_index", "select count(OBJECTID) as n from points where " + single_index_condition},
+    {"view_intersects_where_index",
+     "select * from points_evw where (x < 15) and " + through_base + single_index_condition + ") "},
+    {"count_statistic_index",
+     "select count(OBJECTID) as n from points where " + single_index_condition},
     {"distinct_y_index", "select distinct y from points where " + single_index_condition},
     {"grouped_y_index",
      "select y,count(*) from points where " + single_index_condition + "group by y having y > 31 "},
-    {"ordered_limit", "select x,y,\"OBJECTID\" from points where x > 95 order by OBJECTID limit 10"},
+    {"ordered_limit",
+     "select x,y,\"OBJECTID\" from points where x > 95 order by OBJECTID limit 10"},
 };
 
 Query_filter filter_of(const Filter_case& c)
@@ -472,8 +476,9 @@ TEST_F(Query_filter_rows, every_filter_finds_the_rows_a_brute_force_filter_finds
     Cursor cursor(command);
     std::vector<long long> found;
     while (cursor.next())
-      found.push_back(c.at(15) == "ids" ? cursor.get_id()
-                                        : static_cast<long long>(cursor[cursor.describe()[0].get_name()]));
+      found.push_back(c.at(15) == "ids"
+                          ? cursor.get_id()
+                          : static_cast<long long>(cursor[cursor.describe()[0].get_name()]));
     if (c.at(13).empty())
       std::sort(found.begin(), found.end());
     EXPECT_EQ(expand(c.at(16)), found) << sql;
@@ -499,10 +504,12 @@ TEST_F(Query_filter_rows, one_prepared_cursor_runs_once_per_bound_area)
     std::sort(ids.begin(), ids.end());
     return ids;
   };
-  EXPECT_EQ((std::vector<long long>{1743, 1744, 1844}), ids_in(42, 17, 43, 18)) << "1843 has no shape";
+  EXPECT_EQ((std::vector<long long>{1743, 1744, 1844}), ids_in(42, 17, 43, 18))
+      << "1843 has no shape";
   EXPECT_EQ((std::vector<long long>{1, 2}), ids_in(-1, -1, 1.5, 0.5));
   EXPECT_EQ((std::vector<long long>{}), ids_in(200, 200, 300, 300));
-  EXPECT_EQ((std::vector<long long>{1743, 1744, 1844}), ids_in(42, 17, 43, 18)) << "1843 has no shape";
+  EXPECT_EQ((std::vector<long long>{1743, 1744, 1844}), ids_in(42, 17, 43, 18))
+      << "1843 has no shape";
 }
 
 TEST_F(Query_filter_rows, forced_order_on_the_edit_view_follows_the_object_ids)
@@ -532,14 +539,19 @@ TEST_F(Query_filter_rows, the_view_condition_reads_the_table_the_view_was_made_f
   const std::string cut = table.substr(0, 124);
   db()->execute_sql_("create table " + quote_name(table) +
                      "(OBJECTID integer primary key, shape geometryblob);"
-                     "create table " + quote_name(cut) +
+                     "create table " +
+                     quote_name(cut) +
                      "(OBJECTID integer primary key, shape geometryblob);"
-                     "insert into " + quote_name(table) + " select OBJECTID, shape from points "
+                     "insert into " +
+                     quote_name(table) +
+                     " select OBJECTID, shape from points "
                      "where OBJECTID in (1743, 1744);"
-                     "insert into " + quote_name(cut) + " select OBJECTID, shape from points "
+                     "insert into " +
+                     quote_name(cut) +
+                     " select OBJECTID, shape from points "
                      "where OBJECTID in (5051, 5052);"
-                     "create view " + quote_name(cut + "_evw") + " as select * from " +
-                     quote_name(table));
+                     "create view " +
+                     quote_name(cut + "_evw") + " as select * from " + quote_name(table));
   Query_filter filter("OBJECTID", "", "");
   filter.set_search_envelope(std::make_shared<Geometry::Envelope>(40, 15, 45, 20));
   filter.set_spindex_name_(index_name);
@@ -558,8 +570,8 @@ TEST_F(Query_filter_rows, the_view_condition_reads_the_table_the_view_was_made_f
 
 TEST_F(Query_filter_rows, caller_sql_cannot_carry_a_second_statement)
 {
-  for (const std::string& where : {std::string("1; delete from points"),
-                                   std::string("1; -- a note")}) {
+  for (const std::string& where :
+       {std::string("1; delete from points"), std::string("1; -- a note")}) {
     Query_filter filter("OBJECTID", where, "");
     auto command = points_command();
     command->set_sql(filter.get_sql_("points", "OBJECTID", "", "", ""));

@@ -59,7 +59,8 @@ const char* const ring =
 TEST(Query_geometry, kinds_are_read_with_their_reference)
 {
   const Query_geometry point = read_query("<QueryGeometry xsi:type=\"typens:PointN\"><X>10</X><Y>20"
-                                          "</Y>" + wgs84_reference() + "</QueryGeometry>");
+                                          "</Y>" +
+                                          wgs84_reference() + "</QueryGeometry>");
   ASSERT_TRUE(point.get_geometry_());
   const auto* p = static_cast<const Geometry::Point*>(point.get_geometry_().get());
   EXPECT_EQ(10, p->get_x());
@@ -68,20 +69,23 @@ TEST(Query_geometry, kinds_are_read_with_their_reference)
   EXPECT_EQ(4326, point.get_spatial_ref()->get_ID());
 
   const Query_geometry polygon = read_query(
-      std::string("<QueryGeometry xsi:type=\"typens:PolygonN\"><HasID>false</HasID><HasZ>true</HasZ>"
-                  "<HasM>false</HasM><Extent xsi:type=\"typens:EnvelopeN\"><XMin>0</XMin><YMin>0"
-                  "</YMin><XMax>10</XMax><YMax>5</YMax></Extent><RingArray>") +
+      std::string(
+          "<QueryGeometry xsi:type=\"typens:PolygonN\"><HasID>false</HasID><HasZ>true</HasZ>"
+          "<HasM>false</HasM><Extent xsi:type=\"typens:EnvelopeN\"><XMin>0</XMin><YMin>0"
+          "</YMin><XMax>10</XMax><YMax>5</YMax></Extent><RingArray>") +
       ring + ring + "</RingArray>" + wgs84_reference() + "</QueryGeometry>");
   ASSERT_TRUE(polygon.get_geometry_());
   EXPECT_EQ(Geometry::Geometry::Geometry_type::enum_polygon,
             polygon.get_geometry_()->get_geometry_type());
-  EXPECT_EQ(2, static_cast<const Geometry::Multi_path*>(polygon.get_geometry_().get())->get_path_count());
+  EXPECT_EQ(
+      2, static_cast<const Geometry::Multi_path*>(polygon.get_geometry_().get())->get_path_count());
   EXPECT_TRUE(polygon.get_has_z());
   EXPECT_EQ(10, polygon.get_extent().xmax);
 
   const Query_geometry envelope = read_query(
       "<QueryGeometry xsi:type=\"typens:EnvelopeN\"><XMin>1</XMin><YMin>2</YMin><XMax>3</XMax>"
-      "<YMax>4</YMax>" + wgs84_reference() + "</QueryGeometry>");
+      "<YMax>4</YMax>" +
+      wgs84_reference() + "</QueryGeometry>");
   EXPECT_EQ(3, envelope.get_extent().xmax);
 
   // The point and envelope need the reference after their last value.
@@ -108,8 +112,8 @@ TEST(Query_geometry, fragments_are_written_back_as_read)
   // Escaped text from a service stays text: no element appears from it.
   const std::string fragment = "<X>1</X><Y>2</Y>" + wgs84_reference() +
                                "<Note>a &lt;Injected/&gt; &amp; &quot;q&quot;</Note>";
-  const Query_geometry read = read_query("<QueryGeometry xsi:type=\"typens:PointN\">" + fragment +
-                                         "</QueryGeometry>");
+  const Query_geometry read =
+      read_query("<QueryGeometry xsi:type=\"typens:PointN\">" + fragment + "</QueryGeometry>");
   const std::string out = written(read);
   EXPECT_EQ("<QueryGeometry xsi:type=\"typens:PointN\">" + fragment + "</QueryGeometry>", out);
   EXPECT_EQ(std::string::npos, out.find("<Injected"));
@@ -126,7 +130,8 @@ TEST(Query_geometry, fragments_are_written_back_as_read)
 TEST(Query_geometry, geometries_are_projected_for_another_reference)
 {
   const Query_geometry point = read_query("<QueryGeometry xsi:type=\"typens:PointN\"><X>10</X><Y>0"
-                                          "</Y>" + wgs84_reference() + "</QueryGeometry>");
+                                          "</Y>" +
+                                          wgs84_reference() + "</QueryGeometry>");
   EXPECT_EQ(point.get_geometry_(), point.get_geometry(nullptr));
   EXPECT_EQ(point.get_geometry_(), point.get_geometry(Geometry::Spatial_reference::create(4326)));
   const auto projected = point.get_geometry(Geometry::Spatial_reference::create(3857));

@@ -36,8 +36,11 @@ Relationship_class_definition attributed_class(const std::string& field)
 }
 
 const char* const awkward_names[] = {
-    "\"Since", "Since\"", "Si\"nce", "\"\"\"Since", "\"Since\"", "'Since'", "'Since", "\"'a'\"",
-    "Owners & <Tenants>", "with blank", "dot.ted", "\"a\".b", "it's", "\"", "Plain",
+    "\"Since",     "Since\"",   "Si\"nce",
+    "\"\"\"Since", "\"Since\"", "'Since'",
+    "'Since",      "\"'a'\"",   "Owners & <Tenants>",
+    "with blank",  "dot.ted",   "\"a\".b",
+    "it's",        "\"",        "Plain",
 };
 
 } // namespace
@@ -65,8 +68,16 @@ TEST(Relationship_class_document, any_stored_field_name_settles_after_one_round)
   const std::size_t at = plain.find(element);
   ASSERT_NE(std::string::npos, at);
   const char* const stored[] = {
-      "&quot;Since",        "&quot;&quot;&quot;Since&quot;", "&quot;Since&quot;", "'Since'", "&quot;'a'&quot;",
-      "main.&quot;a.b&quot;", "'a'.b",                      "&quot;&quot;",      "''",      "a&amp;b",
+      "&quot;Since",
+      "&quot;&quot;&quot;Since&quot;",
+      "&quot;Since&quot;",
+      "'Since'",
+      "&quot;'a'&quot;",
+      "main.&quot;a.b&quot;",
+      "'a'.b",
+      "&quot;&quot;",
+      "''",
+      "a&amp;b",
   };
   for (const std::string text : stored) {
     SCOPED_TRACE(text);

@@ -112,12 +112,18 @@ TEST_F(Relationship_class_schema_test, relationship_tables_are_laid_out_from_the
     const char* destination;
     std::vector<std::string> columns;
   } cases[] = {
-      {"both GlobalID keys", "Parcels", "Owners",
-       {"GlobalID|uuidtext|1", "RID|INTEGER|0", "OriginKey|uuidtext|0",
-        "DestinationKey|uuidtext|0", "Share|float64|0"}},
-      {"both object-id keys", "Plain", "Flat",
+      {"both GlobalID keys",
+       "Parcels",
+       "Owners",
+       {"GlobalID|uuidtext|1", "RID|INTEGER|0", "OriginKey|uuidtext|0", "DestinationKey|uuidtext|0",
+        "Share|float64|0"}},
+      {"both object-id keys",
+       "Plain",
+       "Flat",
        {"RID|INTEGER|0", "OriginKey|int64|0", "DestinationKey|int64|0", "Share|float64|0"}},
-      {"one of each", "Parcels", "Flat",
+      {"one of each",
+       "Parcels",
+       "Flat",
        {"RID|INTEGER|0", "OriginKey|uuidtext|0", "DestinationKey|int64|0", "Share|float64|0"}},
   };
   int n = 0;
@@ -129,8 +135,8 @@ TEST_F(Relationship_class_schema_test, relationship_tables_are_laid_out_from_the
     // The stored definition describes the whole table, keys indexed.
     const Relationship_class_definition stored = Relationship_class_schema::describe(db_, name);
     EXPECT_EQ(c.columns.size(), stored.get_fields_().size()) << c.what;
-    EXPECT_EQ("2", value("select count(*) from pragma_index_list('" + name +
-                         "') where origin = 'c'"))
+    EXPECT_EQ("2",
+              value("select count(*) from pragma_index_list('" + name + "') where origin = 'c'"))
         << c.what;
   }
 }
@@ -200,9 +206,10 @@ TEST_F(Relationship_class_schema_test, create_options_keep_an_equal_class_or_rep
   const Relationship_class_definition asked = definition;
   std::shared_ptr<Relationship_class> first =
       Relationship_class_schema::create(db_, definition, Create_option::fail_existing);
-  db_->execute_sql_("insert into Shares (GlobalID, RID, OriginKey, DestinationKey, Share) values "
-                    "('{C0000000-0000-4000-8000-000000000000}', 1, '{A0000000-0000-4000-8000-000000000000}', "
-                      "'{B0000000-0000-4000-8000-000000000000}', 0.5)");
+  db_->execute_sql_(
+      "insert into Shares (GlobalID, RID, OriginKey, DestinationKey, Share) values "
+      "('{C0000000-0000-4000-8000-000000000000}', 1, '{A0000000-0000-4000-8000-000000000000}', "
+      "'{B0000000-0000-4000-8000-000000000000}', 0.5)");
   const std::vector<std::string> before = everything();
 
   Relationship_class_definition same = definition;
@@ -240,7 +247,8 @@ TEST_F(Relationship_class_schema_test, a_relationship_table_is_tracked_when_eith
   EXPECT_FALSE(plain.get_change_tracked());
 }
 
-TEST_F(Relationship_class_schema_test, updates_add_in_place_and_rewrite_for_drops_renames_and_tracking)
+TEST_F(Relationship_class_schema_test,
+       updates_add_in_place_and_rewrite_for_drops_renames_and_tracking)
 {
   struct Case {
     const char* what;
@@ -253,13 +261,15 @@ TEST_F(Relationship_class_schema_test, updates_add_in_place_and_rewrite_for_drop
          d.add_field(Field_definition("Remark", Value_type::text, 20),
                      Create_option::fail_existing);
        },
-       false, {"0.5"}},
+       false,
+       {"0.5"}},
       {"added index",
        [](auto& d) {
          d.add_index(Index_definition("IX_Share", Index_definition::Index_type::normal, "Share"),
                      Create_option::fail_existing);
        },
-       false, {"0.5"}},
+       false,
+       {"0.5"}},
       {"dropped field", [](auto& d) { d.delete_field("Note"); }, true, {"0.5"}},
       {"renamed field",
        [](auto& d) {
@@ -267,7 +277,8 @@ TEST_F(Relationship_class_schema_test, updates_add_in_place_and_rewrite_for_drop
          share.set_name("Portion");
          d.alter_field(share);
        },
-       true, {"0.5"}},
+       true,
+       {"0.5"}},
       {"tracking switched on", [](auto& d) { d.set_change_tracked(true); }, true, {"0.5"}},
   };
   Relationship_class_definition start = attributed("Shares", "Parcels", "Owners");
@@ -284,10 +295,11 @@ TEST_F(Relationship_class_schema_test, updates_add_in_place_and_rewrite_for_drop
     made.set_destination_table("O" + name);
     made.clear_change_tracking_();
     Relationship_class_schema::create(db_, made, Create_option::fail_existing);
-    db_->execute_sql_("insert into " + name +
-                      " (GlobalID, RID, OriginKey, DestinationKey, Share) values "
-                      "('{C0000000-0000-4000-8000-000000000000}', 1, '{A0000000-0000-4000-8000-000000000000}', "
-                      "'{B0000000-0000-4000-8000-000000000000}', 0.5)");
+    db_->execute_sql_(
+        "insert into " + name +
+        " (GlobalID, RID, OriginKey, DestinationKey, Share) values "
+        "('{C0000000-0000-4000-8000-000000000000}', 1, '{A0000000-0000-4000-8000-000000000000}', "
+        "'{B0000000-0000-4000-8000-000000000000}', 0.5)");
     const std::string page = root_page(name);
     Relationship_class_definition definition = Relationship_class_schema::describe(db_, name);
     c.edit(definition);
@@ -297,10 +309,10 @@ TEST_F(Relationship_class_schema_test, updates_add_in_place_and_rewrite_for_drop
     const std::string rewritten = root_page(name);
     Relationship_class_schema::update(db_, definition);
     EXPECT_EQ(rewritten, root_page(name)) << c.what;
-    const std::string share = find_by_name(definition.get_fields_(), "Share") !=
-                                      definition.get_fields_().end()
-                                  ? "Share"
-                                  : "Portion";
+    const std::string share =
+        find_by_name(definition.get_fields_(), "Share") != definition.get_fields_().end()
+            ? "Share"
+            : "Portion";
     EXPECT_EQ(c.shares, rows("select " + share + " from " + name)) << c.what;
     // The catalog describes the table as it now is.
     std::vector<std::string> stored;
@@ -358,7 +370,8 @@ TEST_F(Relationship_class_schema_test, a_renamed_class_is_found_open_under_its_n
     EXPECT_EQ(open, Relationship_class_schema::open(db_, name)) << name;
     EXPECT_EQ(name, open->describe().get_name());
     EXPECT_EQ("1", value(std::string("select count(*) from sqlite_master where type = 'table' "
-                                     "and name = '") + name + "'"));
+                                     "and name = '") +
+                         name + "'"));
   }
   EXPECT_THROW(Relationship_class_schema::open(db_, "Shares"), Item_not_found_exception);
 }

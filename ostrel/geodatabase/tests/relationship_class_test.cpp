@@ -100,21 +100,40 @@ TEST(Relationship_class_definition, refused_edits_raise_their_code_and_change_no
     std::function<void(Relationship_class_definition&)> edit;
   } refusals[] = {
       {"second object id", 3047,
-       [](auto& d) { d.add_field(Field_definition("RID2", Value_type::OID, 0), Create_option::fail_existing); }},
+       [](auto& d) {
+         d.add_field(Field_definition("RID2", Value_type::OID, 0), Create_option::fail_existing);
+       }},
       {"geometry", 3028,
-       [](auto& d) { d.add_field(Field_definition("Shape", Value_type::geometry, 0), Create_option::fail_existing); }},
+       [](auto& d) {
+         d.add_field(Field_definition("Shape", Value_type::geometry, 0),
+                     Create_option::fail_existing);
+       }},
       {"raster", 3028,
-       [](auto& d) { d.add_field(Field_definition("Image", Value_type::raster, 0), Create_option::fail_existing); }},
+       [](auto& d) {
+         d.add_field(Field_definition("Image", Value_type::raster, 0),
+                     Create_option::fail_existing);
+       }},
       {"existing field", 3018,
-       [](auto& d) { d.add_field(Field_definition("SHARE", Value_type::float64, 0), Create_option::fail_existing); }},
+       [](auto& d) {
+         d.add_field(Field_definition("SHARE", Value_type::float64, 0),
+                     Create_option::fail_existing);
+       }},
       {"different field opened", 3018,
-       [](auto& d) { d.add_field(Field_definition("Share", Value_type::int32, 0), Create_option::open_existing); }},
+       [](auto& d) {
+         d.add_field(Field_definition("Share", Value_type::int32, 0), Create_option::open_existing);
+       }},
       // Overwriting the object id with a raster field: refused before the
       // old field goes.
       {"overwrite with raster", 3028,
-       [](auto& d) { d.add_field(Field_definition("Share", Value_type::raster, 0), Create_option::overwrite_existing); }},
+       [](auto& d) {
+         d.add_field(Field_definition("Share", Value_type::raster, 0),
+                     Create_option::overwrite_existing);
+       }},
       {"overwrite the object id", 3048,
-       [](auto& d) { d.add_field(Field_definition("RID", Value_type::int32, 0), Create_option::overwrite_existing); }},
+       [](auto& d) {
+         d.add_field(Field_definition("RID", Value_type::int32, 0),
+                     Create_option::overwrite_existing);
+       }},
       {"delete the object id", 3048, [](auto& d) { d.delete_field("RID"); }},
       {"delete a missing field", 3017, [](auto& d) { d.delete_field("Nowhere"); }},
       {"case-only rename", 3018,
@@ -124,9 +143,15 @@ TEST(Relationship_class_definition, refused_edits_raise_their_code_and_change_no
          d.alter_field(share);
        }},
       {"index on a missing field", 3017,
-       [](auto& d) { d.add_index(Index_definition("IX_X", Index_type::normal, "X"), Create_option::fail_existing); }},
+       [](auto& d) {
+         d.add_index(Index_definition("IX_X", Index_type::normal, "X"),
+                     Create_option::fail_existing);
+       }},
       {"existing index", 3049,
-       [](auto& d) { d.add_index(Index_definition("ix_share", Index_type::normal, "Share"), Create_option::fail_existing); }},
+       [](auto& d) {
+         d.add_index(Index_definition("ix_share", Index_type::normal, "Share"),
+                     Create_option::fail_existing);
+       }},
   };
   for (const Refusal& c : refusals) {
     Relationship_class_definition definition = start;
@@ -249,8 +274,8 @@ TEST(Relationship_class_document, documents_are_written_as_the_checked_fixtures_
 
   std::string path, info1, info2, text1, text2;
   int subtype1 = 0, subtype2 = 0, properties = 0;
-  parcels_owners().get_catalog_dataset_fields_(path, subtype1, subtype2, info1, info2, text1,
-                                               text2, properties);
+  parcels_owners().get_catalog_dataset_fields_(path, subtype1, subtype2, info1, info2, text1, text2,
+                                               properties);
   EXPECT_EQ("\\Parcels_Owners", path);
   EXPECT_EQ(2, subtype1);
   EXPECT_EQ(0, subtype2);

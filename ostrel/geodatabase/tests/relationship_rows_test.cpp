@@ -120,29 +120,48 @@ TEST_F(Relationship_rows, cardinality_cases_leave_the_expected_relations)
     std::vector<Step> steps;
     std::vector<std::string> expected;
   } cases[] = {
-      {"simple one-to-many", Cardinality::one_to_many, false,
+      {"simple one-to-many",
+       Cardinality::one_to_many,
+       false,
        {{Step::relate, 1, 1}, {Step::relate, 1, 2}, {Step::relate, 2, 3}, {Step::relate, 2, 1}},
        {"1:2", "2:1", "3:2"}},
-      {"simple one-to-many, unrelated from any origin id", Cardinality::one_to_many, false,
+      {"simple one-to-many, unrelated from any origin id",
+       Cardinality::one_to_many,
+       false,
        {{Step::relate, 1, 1}, {Step::relate, 1, 2}, {Step::unrelate, 3, 2}},
        {"1:1", "2:-", "3:-"}},
-      {"simple one-to-one, relate twice", Cardinality::one_to_one, false,
+      {"simple one-to-one, relate twice",
+       Cardinality::one_to_one,
+       false,
        {{Step::relate, 1, 1},
         {Step::relate, 1, 2, 3009},
         {Step::relate, 1, 1, 3009},
         {Step::relate, 2, 2}},
        {"1:1", "2:2", "3:-"}},
-      {"one-to-many with a table re-points", Cardinality::one_to_many, true,
-       {{Step::relate_with_share, 1, 1}, {Step::relate_with_share, 2, 1}, {Step::relate, 3, 1},
+      {"one-to-many with a table re-points",
+       Cardinality::one_to_many,
+       true,
+       {{Step::relate_with_share, 1, 1},
+        {Step::relate_with_share, 2, 1},
+        {Step::relate, 3, 1},
         {Step::relate, 1, 2}},
        {"3>1:0.5", "1>2:-"}},
-      {"many-to-many always inserts", Cardinality::many_to_many, true,
-       {{Step::relate, 1, 1}, {Step::relate, 2, 1}, {Step::relate_with_share, 1, 1},
+      {"many-to-many always inserts",
+       Cardinality::many_to_many,
+       true,
+       {{Step::relate, 1, 1},
+        {Step::relate, 2, 1},
+        {Step::relate_with_share, 1, 1},
         {Step::unrelate, 2, 1}},
        {"1>1:-", "1>1:0.5"}},
-      {"one-to-one with a table", Cardinality::one_to_one, true,
-       {{Step::relate, 1, 1}, {Step::relate, 1, 2, 3009}, {Step::relate, 2, 2},
-        {Step::unrelate, 1, 1}, {Step::relate, 1, 3}},
+      {"one-to-one with a table",
+       Cardinality::one_to_one,
+       true,
+       {{Step::relate, 1, 1},
+        {Step::relate, 1, 2, 3009},
+        {Step::relate, 2, 2},
+        {Step::unrelate, 1, 1},
+        {Step::relate, 1, 3}},
        {"2>2:-", "1>3:-"}},
   };
   for (bool tracked : {false, true}) {
@@ -153,24 +172,22 @@ TEST_F(Relationship_rows, cardinality_cases_leave_the_expected_relations)
       const std::string destination = "D" + suffix;
       make_table(origin, tracked, 3);
       make_table(destination, tracked, 3);
-      std::shared_ptr<Relationship_class> relationship = create(
-          make_class("R" + suffix, origin, destination, c.cardinality, c.with_table));
+      std::shared_ptr<Relationship_class> relationship =
+          create(make_class("R" + suffix, origin, destination, c.cardinality, c.with_table));
       for (const Step& step : c.steps) {
         int refused = 0;
         try {
           if (step.kind == Step::relate)
             relationship->create_relationship(step.origin, step.destination);
           else if (step.kind == Step::relate_with_share)
-            relationship->create_relationship(step.origin, step.destination,
-                                              {{"Share", 0.5}});
+            relationship->create_relationship(step.origin, step.destination, {{"Share", 0.5}});
           else
             relationship->delete_relationship(step.origin, step.destination);
         } catch (const Geodatabase_exception& e) {
           refused = e.code();
         }
-        EXPECT_EQ(step.refused_with, refused)
-            << c.what << (tracked ? ", tracked" : "") << ", step " << step.origin << ">"
-            << step.destination;
+        EXPECT_EQ(step.refused_with, refused) << c.what << (tracked ? ", tracked" : "") << ", step "
+                                              << step.origin << ">" << step.destination;
       }
       // Tracked tables are read through their views: current rows only.
       const auto current = [&](const std::string& table) {
@@ -210,8 +227,7 @@ TEST_F(Relationship_rows, attribute_values_bind_by_their_own_types)
       create(make_class("Shares", "Owners", "Parcels", Cardinality::many_to_many, true));
   // 2024-03-01 09:00 UTC, stored as a Julian day.
   relationship->create_relationship(1, 1, {{"Since", storage_test::at(9)}, {"Share", Row_value()}});
-  EXPECT_EQ((std::vector<std::string>{"2460370.875|"}),
-            rows("select Since, Share from Shares"));
+  EXPECT_EQ((std::vector<std::string>{"2460370.875|"}), rows("select Since, Share from Shares"));
   relationship->update_attributes(1, 1, {{"share", 0.25}, {"Since", Row_value()}});
   EXPECT_EQ((std::vector<std::string>{"|0.25"}), rows("select Since, Share from Shares"));
   EXPECT_THROW(relationship->update_attributes(1, 1, {}), Invalid_argument_exception);
@@ -308,8 +324,8 @@ TEST_F(Relationship_rows, related_rows_match_the_hand_written_join)
   Cursor related = relationship->get_related("\"OWNERS\"", ids);
   std::vector<std::string> pairs;
   while (related.next())
-    pairs.push_back(std::to_string(static_cast<long long>(related["Owners.OBJECTID"])) +
-                    "|" + std::to_string(related.get_id()) + "|" +
+    pairs.push_back(std::to_string(static_cast<long long>(related["Owners.OBJECTID"])) + "|" +
+                    std::to_string(related.get_id()) + "|" +
                     static_cast<std::string>(related["NAME"]));
   std::sort(pairs.begin(), pairs.end());
   EXPECT_EQ(expected, pairs);
@@ -320,8 +336,8 @@ TEST_F(Relationship_rows, related_rows_match_the_hand_written_join)
   Cursor back = relationship->get_related("Parcels", {1, 8}, filter);
   std::vector<std::string> origins;
   while (back.next())
-    origins.push_back(std::to_string(static_cast<long long>(back["Parcels.OBJECTID"])) +
-                      ">" + std::to_string(back.get_id()));
+    origins.push_back(std::to_string(static_cast<long long>(back["Parcels.OBJECTID"])) + ">" +
+                      std::to_string(back.get_id()));
   std::sort(origins.begin(), origins.end());
   EXPECT_EQ((std::vector<std::string>{"1>1", "8>5"}), origins);
 
@@ -350,8 +366,7 @@ TEST_F(Relationship_rows, long_id_lists_are_bound_whole)
   bool paired = true;
   while (related.next()) {
     ++count;
-    paired = paired && related.get_id() ==
-                           static_cast<long long>(related["Owners.OBJECTID"]);
+    paired = paired && related.get_id() == static_cast<long long>(related["Owners.OBJECTID"]);
   }
   EXPECT_EQ(15000, count);
   EXPECT_TRUE(paired);
@@ -368,8 +383,8 @@ TEST_F(Relationship_rows, the_destination_side_of_a_simple_class_names_its_place
   Cursor owners = parcels->get_related("Owns", {1, 2, 3});
   std::vector<std::string> found;
   while (owners.next())
-    found.push_back(std::to_string(static_cast<long long>(owners["Parcels.OBJECTID"])) +
-                    ">" + static_cast<std::string>(owners["NAME"]));
+    found.push_back(std::to_string(static_cast<long long>(owners["Parcels.OBJECTID"])) + ">" +
+                    static_cast<std::string>(owners["NAME"]));
   std::sort(found.begin(), found.end());
   EXPECT_EQ((std::vector<std::string>{"1>Owners2", "3>Owners2"}), found);
   // Placeholder columns read back as the source's qualified field names;

@@ -244,14 +244,14 @@ INSTANTIATE_TEST_SUITE_P(
         Comparison{"text and blob", Row_value("a"), Row_value(Blob{'a'}), Order::mismatch},
         Comparison{"int16 signed", Row_value(static_cast<short>(-1)),
                    Row_value(static_cast<short>(1)), Order::less},
-        Comparison{"int64 beyond 32 bits", Row_value(1LL << 40), Row_value(1LL << 41),
-                   Order::less},
+        Comparison{"int64 beyond 32 bits", Row_value(1LL << 40), Row_value(1LL << 41), Order::less},
         Comparison{"int64 negative", Row_value(-(1LL << 40)), Row_value(3LL), Order::less},
         Comparison{"dates", Row_value(Common::Date_time::from_unix_milliseconds(-5)),
                    Row_value(Common::Date_time::from_unix_milliseconds(5)), Order::less},
         Comparison{"same date", Row_value(Common::Date_time::from_unix_milliseconds(7)),
                    Row_value(Common::Date_time::from_unix_milliseconds(7)), Order::equal},
-        Comparison{"NaN and NaN", Row_value(not_a_number), Row_value(not_a_number), Order::unordered},
+        Comparison{"NaN and NaN", Row_value(not_a_number), Row_value(not_a_number),
+                   Order::unordered},
         Comparison{"NaN and 1", Row_value(not_a_number), Row_value(1.0), Order::unordered},
         Comparison{"+0 and -0", Row_value(0.0), Row_value(-0.0), Order::equal},
         Comparison{"float32 order", Row_value(-0.5f), Row_value(0.25f), Order::less},
@@ -264,8 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
         Comparison{"bytes past 0x7F", Row_value("\x7F"), Row_value("\xC3\xA9"), Order::less},
         Comparison{"empty text first", Row_value(""), Row_value("a"), Order::less},
         Comparison{"same text", Row_value("Ab"), Row_value(std::string("Ab")), Order::equal},
-        Comparison{"blob prefix", Row_value(Blob{0x01}), Row_value(Blob{0x01, 0x00}),
-                   Order::less},
+        Comparison{"blob prefix", Row_value(Blob{0x01}), Row_value(Blob{0x01, 0x00}), Order::less},
         Comparison{"blob unsigned", Row_value(Blob{0xFF}), Row_value(Blob{0x01, 0x02}),
                    Order::greater},
         Comparison{"same blob", Row_value(Blob{0x01, 0x02}), Row_value(Blob{0x01, 0x02}),
@@ -307,14 +306,35 @@ std::vector<std::pair<std::string, std::string>> tricky_text_pairs()
 {
   using namespace std::string_literals;
   std::vector<std::pair<std::string, std::string>> pairs{
-      {"i", "J"},          {"I", "i"},          {"i", "I"},          {"_", "a"},
-      {"_", "Z"},          {"`", "A"},          {"{", "Z"},          {"@", "a"},
-      {"[", "z"},          {"", ""},            {"", "a"},           {"a", ""},
-      {"abc", "ABCD"},     {"ABCD", "abc"},     {"ab", "aB"},        {"aBc", "AbD"},
-      {"a\0b"s, "a\0B"s},  {"a"s, "a\0"s},      {"\0"s, ""s},        {"a\0c"s, "a\xff"s},
-      {"\xe9", "\xc9"},    {"\xe9", "Z"},       {"\xff", "\x80"},    {"\xdd", "i"},
-      {"\xfd", "I"},       {"\x7f", "\x80"},    {"zzzzzzzz\xe9", "ZZZZZZZZ\xc9"},
-      {"abcdefghijklmnop", "ABCDEFGHIJKLMNOq"}, {"abcdefghijklmno", "ABCDEFGHIJKLMNO"},
+      {"i", "J"},
+      {"I", "i"},
+      {"i", "I"},
+      {"_", "a"},
+      {"_", "Z"},
+      {"`", "A"},
+      {"{", "Z"},
+      {"@", "a"},
+      {"[", "z"},
+      {"", ""},
+      {"", "a"},
+      {"a", ""},
+      {"abc", "ABCD"},
+      {"ABCD", "abc"},
+      {"ab", "aB"},
+      {"aBc", "AbD"},
+      {"a\0b"s, "a\0B"s},
+      {"a"s, "a\0"s},
+      {"\0"s, ""s},
+      {"a\0c"s, "a\xff"s},
+      {"\xe9", "\xc9"},
+      {"\xe9", "Z"},
+      {"\xff", "\x80"},
+      {"\xdd", "i"},
+      {"\xfd", "I"},
+      {"\x7f", "\x80"},
+      {"zzzzzzzz\xe9", "ZZZZZZZZ\xc9"},
+      {"abcdefghijklmnop", "ABCDEFGHIJKLMNOq"},
+      {"abcdefghijklmno", "ABCDEFGHIJKLMNO"},
       {"abcdefghijklmnopqrstuvwx", "ABCDEFGHIJKLMNOPQRSTUVWx"},
   };
   // One difference at every position of texts of 1 to 40 bytes, the rest
@@ -359,17 +379,17 @@ TEST(Row_value, text_order_is_the_locale_upper_case_order_byte_by_byte)
   const std::string saved = std::setlocale(LC_ALL, nullptr);
   const auto pairs = tricky_text_pairs();
   // Locales this machine lacks are left out; "C" is always there.
-  for (const char* name : {"C", "tr_TR.ISO-8859-9", "en_US.UTF-8", "tr_TR.UTF-8",
-                           "de_DE.ISO-8859-1", "C"}) {
+  for (const char* name :
+       {"C", "tr_TR.ISO-8859-9", "en_US.UTF-8", "tr_TR.UTF-8", "de_DE.ISO-8859-1", "C"}) {
     if (std::setlocale(LC_ALL, name) == nullptr)
       continue;
     for (const auto& [a, b] : pairs) {
       const Row_value x(a);
       const Row_value y(b);
-      ASSERT_EQ(upper_case_less(a, b), x < y) << name << ": " << ::testing::PrintToString(a)
-                                              << " < " << ::testing::PrintToString(b);
-      ASSERT_EQ(upper_case_less(b, a), y < x) << name << ": " << ::testing::PrintToString(b)
-                                              << " < " << ::testing::PrintToString(a);
+      ASSERT_EQ(upper_case_less(a, b), x < y)
+          << name << ": " << ::testing::PrintToString(a) << " < " << ::testing::PrintToString(b);
+      ASSERT_EQ(upper_case_less(b, a), y < x)
+          << name << ": " << ::testing::PrintToString(b) << " < " << ::testing::PrintToString(a);
     }
   }
   std::setlocale(LC_ALL, saved.c_str());

@@ -66,7 +66,8 @@ struct Empty_cursor : sqlite3_vtab_cursor {};
 
 int connect_declared(sqlite3* db, void*, int, const char* const*, sqlite3_vtab** table, char**)
 {
-  const int rc = sqlite3_declare_vtab(db, "create table x(FID integer, Name text(20), Shape geometry)");
+  const int rc =
+      sqlite3_declare_vtab(db, "create table x(FID integer, Name text(20), Shape geometry)");
   if (rc != SQLITE_OK)
     return rc;
   *table = new sqlite3_vtab{};
@@ -92,7 +93,9 @@ sqlite3_module declared_geometry_module()
     delete static_cast<Empty_cursor*>(cursor);
     return SQLITE_OK;
   };
-  module.xFilter = [](sqlite3_vtab_cursor*, int, const char*, int, sqlite3_value**) { return SQLITE_OK; };
+  module.xFilter = [](sqlite3_vtab_cursor*, int, const char*, int, sqlite3_value**) {
+    return SQLITE_OK;
+  };
   module.xNext = [](sqlite3_vtab_cursor*) { return SQLITE_OK; };
   module.xEof = [](sqlite3_vtab_cursor*) { return 1; };
   module.xColumn = [](sqlite3_vtab_cursor*, sqlite3_context*, int) { return SQLITE_OK; };

@@ -242,8 +242,7 @@ TEST_F(Sync_delta_apply, a_snapshot_replaces_every_row_but_those_with_pending_ed
 
   std::vector<gdb::Sync_error> errors;
   apply(replica, errors);
-  EXPECT_EQ((std::vector<std::string>{"3|local|3|3", "4|s1|11|1", "5|s7|77|7"}),
-            current("Wells"));
+  EXPECT_EQ((std::vector<std::string>{"3|local|3|3", "4|s1|11|1", "5|s7|77|7"}), current("Wells"));
   ASSERT_EQ(1u, errors.size());
   EXPECT_EQ(guid(3), errors[0].global_id);
   EXPECT_EQ(3070, errors[0].error_code);
@@ -308,8 +307,8 @@ TEST_F(Sync_delta_apply, an_upload_applied_to_a_copy_leaves_both_with_the_same_r
   apply(copy, errors);
   EXPECT_TRUE(errors.empty());
   for (const std::string table : {"Wells", "Pumps"}) {
-    const std::string sql = "select GlobalID, NAME, Code, hex(SHAPE) from " + table +
-                            "_evw order by GlobalID";
+    const std::string sql =
+        "select GlobalID, NAME, Code, hex(SHAPE) from " + table + "_evw order by GlobalID";
     EXPECT_EQ(storage_test::rows_of(storage_test::connection_of(a).handle(), sql), rows(sql))
         << table;
   }
@@ -356,8 +355,7 @@ TEST_F(Sync_delta_apply_more, without_the_pending_check_the_services_rows_win)
   delta_row("T_1_updates", 1, 1, "server", "11");
   std::vector<gdb::Sync_error> errors;
   now([&] {
-    gdb::copy_delta_tables(db_, replica, delta_, delta_catalog_, id, "Wells", errors, false,
-                           false);
+    gdb::copy_delta_tables(db_, replica, delta_, delta_catalog_, id, "Wells", errors, false, false);
   });
   EXPECT_TRUE(errors.empty());
   EXPECT_EQ((std::vector<std::string>{"1|server|11|1", "2|b|2|2"}), current("Wells"));
@@ -423,8 +421,8 @@ TEST_F(Sync_delta_apply_more, rows_stored_many_at_a_time_equal_those_the_edit_vi
   gdb::Sync_replica_definition replica = store_replica(tables, gdb::Sync_model::per_layer);
   new_delta();
   for (std::size_t i = 0; i < tables.size(); ++i) {
-    changed_dataset(tables[i], static_cast<std::int64_t>(i), 11,
-                    {DataChangesDelta_type::updates}, gdb::DataChangesDatasets_type::table);
+    changed_dataset(tables[i], static_cast<std::int64_t>(i), 11, {DataChangesDelta_type::updates},
+                    gdb::DataChangesDatasets_type::table);
     delta_->execute_sql_(
         "with recursive n(i) as (select 1 union all select i + 1 from n where i < 250) insert "
         "into T_" +
@@ -506,19 +504,19 @@ TEST_F(Sync_delta_apply_more, guids_of_every_written_form_are_stored_braced_in_u
   const struct {
     const char* global_id;
     const char* other;
-  } forms[] = {{"{abcdef01-0000-4000-8000-00000000000a}", "{abcdef02-0000-4000-8000-00000000000b}"},
-               {"abcdef03-0000-4000-8000-00000000000c", "ABCDEF04-0000-4000-8000-00000000000D"},
-               {"{ABCDEF05-0000-4000-8000-00000000000E}", "{ABCDEF06-0000-4000-8000-00000000000F}"}};
+  } forms[] = {
+      {"{abcdef01-0000-4000-8000-00000000000a}", "{abcdef02-0000-4000-8000-00000000000b}"},
+      {"abcdef03-0000-4000-8000-00000000000c", "ABCDEF04-0000-4000-8000-00000000000D"},
+      {"{ABCDEF05-0000-4000-8000-00000000000E}", "{ABCDEF06-0000-4000-8000-00000000000F}"}};
   for (const std::string table : {"Filled", "Empty"}) {
-    const std::int64_t id = changed_dataset(table, table == "Filled" ? 0 : 1, 11,
-                                            {DataChangesDelta_type::updates},
-                                            gdb::DataChangesDatasets_type::table);
+    const std::int64_t id =
+        changed_dataset(table, table == "Filled" ? 0 : 1, 11, {DataChangesDelta_type::updates},
+                        gdb::DataChangesDatasets_type::table);
     int oid = 0;
     for (const auto& form : forms)
       delta_->execute_sql_("insert into T_" + std::to_string(id) +
-                           "_updates (OBJECTID, GlobalID, Other) values (" +
-                           std::to_string(++oid) + ", '" + form.global_id + "', '" + form.other +
-                           "')");
+                           "_updates (OBJECTID, GlobalID, Other) values (" + std::to_string(++oid) +
+                           ", '" + form.global_id + "', '" + form.other + "')");
   }
   std::vector<gdb::Sync_error> errors;
   apply(replica, errors);
@@ -584,8 +582,8 @@ TEST_F(Sync_delta_apply_more, a_refused_row_in_the_middle_of_a_statement_ends_th
   std::vector<gdb::Sync_error> errors;
   std::unique_ptr<gdb::Transaction> transaction = db_->create_transaction();
   transaction->start();
-  EXPECT_ANY_THROW(gdb::copy_delta_tables(db_, replica, delta_, delta_catalog_, id, "Typed",
-                                          errors, false, true));
+  EXPECT_ANY_THROW(gdb::copy_delta_tables(db_, replica, delta_, delta_catalog_, id, "Typed", errors,
+                                          false, true));
   EXPECT_EQ("129", value("select count(*) from Typed_evw"));
   EXPECT_EQ("L129", value("select Label from Typed_evw order by OBJECTID desc limit 1"));
   transaction->abort();

@@ -68,7 +68,8 @@ TEST_F(Sync_delta_tables, inserts_and_deletes_make_two_tables_entered_in_that_or
     ASSERT_TRUE(inserted.next());
     const std::shared_ptr<Wexo_ostrel::Geometry::Geometry> shape = inserted["SHAPE"];
     ASSERT_NE(nullptr, shape);
-    EXPECT_NEAR(4.0, std::static_pointer_cast<Wexo_ostrel::Geometry::Point>(shape)->get_xy().x, 1e-6);
+    EXPECT_NEAR(4.0, std::static_pointer_cast<Wexo_ostrel::Geometry::Point>(shape)->get_xy().x,
+                1e-6);
   }
   // The replica's object ids and GlobalIDs are copied as they are.
   EXPECT_EQ(rows("select OBJECTID from Wells_evw where NAME = 'd'"),
@@ -118,8 +119,8 @@ TEST_F(Sync_delta_tables, a_snapshot_holds_every_current_row_and_nothing_archive
 TEST_F(Sync_delta_tables, read_only_fields_are_left_out_but_keys_and_editor_stamps_stay)
 {
   std::shared_ptr<gdb::Table> wells = create(Sync_exchange_test::wells("Wells", true, true));
-  wells->get_read_only_fields_() = {"OBJECTID", "GlobalID", "creator", "CREATED", "Editor",
-                                    "Edited", "Code"};
+  wells->get_read_only_fields_() = {"OBJECTID", "GlobalID", "creator", "CREATED",
+                                    "Editor",   "Edited",   "Code"};
   const struct {
     gdb::DataChangesDatasets_type type;
     bool omit;
@@ -163,8 +164,8 @@ TEST_F(Sync_delta_tables, delta_columns_follow_the_list_in_any_case_with_an_empt
   EXPECT_EQ(srid, wells->describe().get_fields_()[4].get_spatial_ref()->get_srid());
 
   // A second table of the name is refused.
-  EXPECT_ANY_THROW(gdb::create_delta_table(delta_, wells->describe(), {}, 12,
-                                           DataChangesDelta_type::updates));
+  EXPECT_ANY_THROW(
+      gdb::create_delta_table(delta_, wells->describe(), {}, 12, DataChangesDelta_type::updates));
 }
 
 // --- The row copy
@@ -231,8 +232,8 @@ TEST_F(Sync_row_copy, a_failed_row_is_recorded_and_ends_the_copy_unless_told_to_
   for (const bool go_on : {false, true}) {
     // The first row's id is taken already.
     db_->execute_sql_("delete from Copy");
-    db_->execute_sql_("insert into Copy (OBJECTID, GlobalID, Code) values (10, '" +
-                      guid_text(9) + "', 0)");
+    db_->execute_sql_("insert into Copy (OBJECTID, GlobalID, Code) values (10, '" + guid_text(9) +
+                      "', 0)");
     std::unique_ptr<gdb::Database_command> command = insert_command();
     gdb::Cursor copied = source();
     gdb::Sync_properties properties;
@@ -278,16 +279,15 @@ TEST_F(Sync_row_copy, an_attachment_rows_error_names_its_parent_where_the_row_ke
   db_->execute_sql_("insert into Photos values (1, '" + guid_text(31) + "', '" + guid_text(2) +
                     "')");
   db_->execute_sql_("insert into Photos_copy values (1, '" + guid_text(99) + "', NULL)");
-  std::unique_ptr<gdb::Database_command> command = gdb::prepare_command(
-      db_, gdb::get_fields_to_copy(copy, false, false), "GLOBALID", "ATTACHMENTID", "",
-      "Photos_copy", gdb::Database_command::Type::insert);
+  std::unique_ptr<gdb::Database_command> command =
+      gdb::prepare_command(db_, gdb::get_fields_to_copy(copy, false, false), "GLOBALID",
+                           "ATTACHMENTID", "", "Photos_copy", gdb::Database_command::Type::insert);
   gdb::Cursor photos = db_->open<gdb::Table>("Photos")->query(gdb::Query_filter());
   gdb::Sync_properties properties;
   properties.continue_on_error = true;
   properties.is_attachment = true;
   std::vector<gdb::Sync_error> errors;
-  gdb::copy_rows(*command, target->describe(), photos, properties, errors, false, nullptr,
-                 nullptr);
+  gdb::copy_rows(*command, target->describe(), photos, properties, errors, false, nullptr, nullptr);
   ASSERT_EQ(1u, errors.size());
   EXPECT_EQ(guid(31), errors[0].global_id);
   EXPECT_EQ(guid(2), errors[0].parent_global_id);
@@ -297,9 +297,9 @@ TEST_F(Sync_row_copy, updates_write_mapped_rows_only_with_the_target_id_last)
 {
   db_->execute_sql_("insert into Copy (OBJECTID, NAME, GlobalID, Code) values (70, 'old', '" +
                     guid_text(2) + "', 0)");
-  std::unique_ptr<gdb::Database_command> command = gdb::prepare_command(
-      db_, gdb::get_fields_to_copy(target_->describe(), true, false), "GlobalID", "OBJECTID", "",
-      "Copy", gdb::Database_command::Type::update);
+  std::unique_ptr<gdb::Database_command> command =
+      gdb::prepare_command(db_, gdb::get_fields_to_copy(target_->describe(), true, false),
+                           "GlobalID", "OBJECTID", "", "Copy", gdb::Database_command::Type::update);
   gdb::Global_id_map map;
   map.add(guid(2), 70);
   gdb::Cursor copied = source();
@@ -401,9 +401,9 @@ TEST_F(Sync_upload_database, a_file_at_the_path_is_never_removed)
     std::ofstream taken(path("taken.geodatabase"), std::ios::binary);
     taken << "keep";
   }
-  EXPECT_THROW(gdb::create_upload_delta_database(db_, replica, path("taken.geodatabase"), false,
-                                                 false),
-               gdb::Database_already_exists_exception);
+  EXPECT_THROW(
+      gdb::create_upload_delta_database(db_, replica, path("taken.geodatabase"), false, false),
+      gdb::Database_already_exists_exception);
   EXPECT_EQ("keep", contents(path("taken.geodatabase")));
 }
 
@@ -435,9 +435,9 @@ namespace {
 TEST_F(Sync_delta_tables, field_names_that_are_sql_words_are_quoted_in_a_snapshot)
 {
   gdb::Table_definition definition = Sync_exchange_test::wells("Wells");
-  definition.add_field(gdb::Field_definition("Group", gdb::Value_type::text,
-                                             gdb::Field_definition::nullable, 20),
-                       gdb::Create_option::fail_existing);
+  definition.add_field(
+      gdb::Field_definition("Group", gdb::Value_type::text, gdb::Field_definition::nullable, 20),
+      gdb::Create_option::fail_existing);
   std::shared_ptr<gdb::Table> wells = create(definition);
   load("Wells", {{1, "a"}});
   gdb::Cursor current = gdb::get_current_rows(wells, {"OBJECTID", "Group", "NAME"});
@@ -464,9 +464,9 @@ TEST_F(Sync_row_copy, every_field_type_is_copied_as_it_is)
                     "', -7, 70000, 9000000000, '" + guid_text(5) +
                     "', 0.5, 2.25, julianday('2024-03-01 12:30:00'), 'text', x'00ff10'), (2, '" +
                     guid_text(2) + "', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)");
-  std::unique_ptr<gdb::Database_command> command = gdb::prepare_command(
-      db_, gdb::get_fields_to_copy(copy, false, false), "GlobalID", "OBJECTID", "", "Typed_copy",
-      gdb::Database_command::Type::insert);
+  std::unique_ptr<gdb::Database_command> command =
+      gdb::prepare_command(db_, gdb::get_fields_to_copy(copy, false, false), "GlobalID", "OBJECTID",
+                           "", "Typed_copy", gdb::Database_command::Type::insert);
   gdb::Cursor typed_rows = db_->open<gdb::Table>("Typed")->query(gdb::Query_filter());
   std::vector<gdb::Sync_error> errors;
   gdb::copy_rows(*command, target->describe(), typed_rows, gdb::Sync_properties(), errors, false,
@@ -477,8 +477,9 @@ TEST_F(Sync_row_copy, every_field_type_is_copied_as_it_is)
       "strftime('%Y-%m-%d %H:%M:%S', Stamp), Label, hex(Bytes), typeof(Small), typeof(Stamp)";
   EXPECT_EQ(rows("select " + columns_sql + " from Typed order by OBJECTID"),
             rows("select " + columns_sql + " from Typed_copy order by OBJECTID"));
-  EXPECT_EQ("2024-03-01 12:30:00",
-            value("select strftime('%Y-%m-%d %H:%M:%S', Stamp) from Typed_copy where OBJECTID = 1"));
+  EXPECT_EQ(
+      "2024-03-01 12:30:00",
+      value("select strftime('%Y-%m-%d %H:%M:%S', Stamp) from Typed_copy where OBJECTID = 1"));
 }
 
 } // namespace

@@ -43,8 +43,8 @@ inline std::string guid_text(int n)
 
 inline Date_time minutes_ago(int minutes)
 {
-  return Date_time(std::chrono::milliseconds(
-      Date_time::now().to_unix_milliseconds() - static_cast<std::int64_t>(minutes) * 60000));
+  return Date_time(std::chrono::milliseconds(Date_time::now().to_unix_milliseconds() -
+                                             static_cast<std::int64_t>(minutes) * 60000));
 }
 
 class Sync_exchange_test : public catalog_test::Catalog_test {
@@ -76,10 +76,12 @@ protected:
                          gdb::Create_option::fail_existing);
     definition.add_field(Field_definition("GlobalID", Value_type::globalID, 0),
                          gdb::Create_option::fail_existing);
-    definition.add_field(Field_definition("Code", Value_type::int32, Field_definition::not_nullable, 0),
-                         gdb::Create_option::fail_existing);
-    definition.add_field(Field_definition("SHAPE", Wexo_ostrel::Geometry::Geometry::enum_point, 4326),
-                         gdb::Create_option::fail_existing);
+    definition.add_field(
+        Field_definition("Code", Value_type::int32, Field_definition::not_nullable, 0),
+        gdb::Create_option::fail_existing);
+    definition.add_field(
+        Field_definition("SHAPE", Wexo_ostrel::Geometry::Geometry::enum_point, 4326),
+        gdb::Create_option::fail_existing);
     if (editor_tracking)
       definition.enable_editor_tracking("Creator", "Created", "Editor", "Edited");
     definition.set_change_tracked(tracked);
@@ -215,11 +217,10 @@ protected:
   }
   // A changed dataset of the delta for a replica table, with its delta
   // tables of the kinds given, empty; the id comes back.
-  std::int64_t changed_dataset(const std::string& table, std::int64_t layer_id,
-                               std::int64_t server_gen,
-                               const std::vector<gdb::DataChangesDelta_type>& kinds,
-                               gdb::DataChangesDatasets_type type =
-                                   gdb::DataChangesDatasets_type::feature_class)
+  std::int64_t
+  changed_dataset(const std::string& table, std::int64_t layer_id, std::int64_t server_gen,
+                  const std::vector<gdb::DataChangesDelta_type>& kinds,
+                  gdb::DataChangesDatasets_type type = gdb::DataChangesDatasets_type::feature_class)
   {
     const gdb::Table_definition definition = db_->describe<gdb::Table>(table);
     const std::int64_t id =
@@ -263,7 +264,8 @@ protected:
   }
   bool has_changes(const std::string& table)
   {
-    return db_->open<gdb::Table>(table)->has_changes(gdb::Difference_from::last_acknowledged_upload);
+    return db_->open<gdb::Table>(table)->has_changes(
+        gdb::Difference_from::last_acknowledged_upload);
   }
 
   Date_time loaded_;

@@ -37,7 +37,8 @@ std::string document_of(const Item_definition& definition, bool with_namespaces 
   return document;
 }
 
-template <typename Definition> void read_into(Definition& definition, const std::string& text)
+template <typename Definition>
+void read_into(Definition& definition, const std::string& text)
 {
   Xml_reader reader;
   ASSERT_TRUE(reader.load(text.data(), static_cast<int>(text.size())));
@@ -193,9 +194,9 @@ TEST(Sync_replica_definition, optional_replica_elements)
   EXPECT_TRUE(read.sync_datasets.empty());
 
   // A child of another name ends the list, the full name of a dataset too.
-  const std::string table = dataset_document(dataset_type_table,
-                                             "<IncludeRelated>true</IncludeRelated>"
-                                             "<QueryOption>q</QueryOption>");
+  const std::string table =
+      dataset_document(dataset_type_table, "<IncludeRelated>true</IncludeRelated>"
+                                           "<QueryOption>q</QueryOption>");
   read_into(read, replica_document(generations_without_acknowledge,
                                    table + "<typens:GPSyncDataset/>" + table));
   ASSERT_EQ(1u, read.sync_datasets.size());
@@ -210,8 +211,10 @@ TEST(Sync_replica_definition, malformed_replica_documents)
       // The generations of a per-replica document are required.
       replica_document("<ReplicaServerGen>3</ReplicaServerGen>", ""),
       // The dataset list is required.
-      replica_document(generations_without_acknowledge, "").substr(
-          0, replica_document(generations_without_acknowledge, "").find("<GPSyncDatasets")) +
+      replica_document(generations_without_acknowledge, "")
+              .substr(
+                  0,
+                  replica_document(generations_without_acknowledge, "").find("<GPSyncDatasets")) +
           "<Other/></GPSyncReplica>",
   };
   for (const std::string& document : cases) {
@@ -258,10 +261,11 @@ TEST(Sync_dataset_definition, optional_and_required_elements)
                         "<RelExtractDirection>f</RelExtractDirection>"
                         "<IncludeRelated>true</IncludeRelated><QueryOption>q</QueryOption>"),
        true, false, false},
-      {"no query option", dataset_document(dataset_type_table, "<IncludeRelated>true</IncludeRelated>"),
-       false, false, false},
-      {"include related missing", dataset_document(dataset_type_table, "<QueryOption>q</QueryOption>"),
-       false, false, false},
+      {"no query option",
+       dataset_document(dataset_type_table, "<IncludeRelated>true</IncludeRelated>"), false, false,
+       false},
+      {"include related missing",
+       dataset_document(dataset_type_table, "<QueryOption>q</QueryOption>"), false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -336,9 +340,8 @@ TEST(Sync_dataset_definition, direction_and_model_texts)
   const std::string per_layer = document_of(field_replica(Sync_model::per_layer));
   EXPECT_NE(std::string::npos, per_layer.find("<SyncModel>wexoSyncModelPerLayer</SyncModel>"));
   EXPECT_NE(std::string::npos, per_layer.find("<Role>wexoReplicaRoleChild</Role>"));
-  EXPECT_NE(std::string::npos,
-            document_of(field_replica(Sync_model::per_replica))
-                .find("<SyncModel>wexoSyncModelPerReplica</SyncModel>"));
+  EXPECT_NE(std::string::npos, document_of(field_replica(Sync_model::per_replica))
+                                   .find("<SyncModel>wexoSyncModelPerReplica</SyncModel>"));
 }
 
 TEST(Sync_dataset_definition, dataset_types)

@@ -109,8 +109,8 @@ TEST_F(Sync_tables, attachment_errors_get_the_feature_their_attachment_belongs_t
 
   const Wexo_ostrel::Geodatabase::Feature_has_pending_edits_exception pending("", 6);
   std::vector<gdb::Sync_error> errors;
-  gdb::add_sync_error(errors, pending, {{guid(21), 1}, {guid(22), 2}, {guid(23), 3}},
-                      attachments, "", 1, true);
+  gdb::add_sync_error(errors, pending, {{guid(21), 1}, {guid(22), 2}, {guid(23), 3}}, attachments,
+                      "", 1, true);
   // Already complete, and not an attachment: both left alone.
   errors[2].parent_global_id = guid(77);
   errors[2].parent_object_id = 77;

@@ -17,7 +17,10 @@ namespace {
 using namespace Wexo_ostrel::Geodatabase;
 using Wexo_ostrel::Common::Date_time;
 
-Date_time at(std::int64_t milliseconds) { return Date_time(std::chrono::milliseconds(milliseconds)); }
+Date_time at(std::int64_t milliseconds)
+{
+  return Date_time(std::chrono::milliseconds(milliseconds));
+}
 
 Sync_dataset_definition layer(const std::string& name, std::int64_t id, Sync_direction direction,
                               bool attachment = false)
@@ -94,7 +97,8 @@ TEST(Sync_utility, last_upload_moment)
   EXPECT_EQ(at(500), get_last_upload_time(layers, "parcels", Difference_from::last_upload, false));
   EXPECT_EQ(at(400),
             get_last_upload_time(layers, "Parcels", Difference_from::default_moment, false));
-  EXPECT_EQ(Date_time(), get_last_upload_time(layers, "Rivers", Difference_from::last_upload, true));
+  EXPECT_EQ(Date_time(),
+            get_last_upload_time(layers, "Rivers", Difference_from::last_upload, true));
 }
 
 TEST(Sync_utility, per_replica_upload_and_acknowledgement)
@@ -127,8 +131,8 @@ TEST(Sync_utility, per_layer_acknowledgement)
 {
   Sync_replica_definition replica = per_layer_replica();
   // Roads cannot upload and Notes has nothing pending.
-  for (const std::vector<std::int64_t>& ids : {std::vector<std::int64_t>{1, 2},
-                                               std::vector<std::int64_t>{7}}) {
+  for (const std::vector<std::int64_t>& ids :
+       {std::vector<std::int64_t>{1, 2}, std::vector<std::int64_t>{7}}) {
     Sync_replica_definition copy = replica;
     EXPECT_THROW(update_last_upload_time_per_layer(copy, true, Date_time(), ids),
                  Replica_no_upload_to_acknowledge_exception);
@@ -198,7 +202,8 @@ TEST(Sync_utility, exchange_record_taken_back)
   EXPECT_FALSE(update_replica_def_from_sync_replica_info(whole, whole_info));
   whole_info.replica_server_gen = 12;
   whole_info.replica_client_acknowledge_upload_gen = 34;
-  whole_info.replica_id = boost::uuids::string_generator()("{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9}");
+  whole_info.replica_id =
+      boost::uuids::string_generator()("{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9}");
   EXPECT_TRUE(update_replica_def_from_sync_replica_info(whole, whole_info));
   EXPECT_EQ(12, whole.replica_server_gen);
   EXPECT_EQ(34, whole.replica_client_acknowledge_upload_gen);

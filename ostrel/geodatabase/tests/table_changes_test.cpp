@@ -259,8 +259,8 @@ TEST(Difference_cursor_fields, pairs_and_lookups_follow_the_name_rules)
     std::string wanted;
     bool found;
   } cases[] = {
-      {{"OBJECTID"}, "objectid", true},   {{"\"OBJECTID\""}, "objectid", true},
-      {{"OBJECTID"}, "\"objectid\"", true}, {{"OBJECTIDS"}, "objectid", false},
+      {{"OBJECTID"}, "objectid", true},         {{"\"OBJECTID\""}, "objectid", true},
+      {{"OBJECTID"}, "\"objectid\"", true},     {{"OBJECTIDS"}, "objectid", false},
       {{"NAME", "OBJECTI"}, "objectid", false}, {{}, "objectid", false},
   };
   for (const auto& c : cases)
@@ -402,8 +402,8 @@ TEST_F(Table_changes, pending_edits_are_the_latest_version_of_every_row_edited_a
     for (int object : change_test::expected_objects("field", 2, kind))
       expected.insert(object);
   expected.insert(6);
-  Cursor all = table->get_all_edited_rows_(Difference_from::last_acknowledged_upload, boost::none,
-                                           {}, {});
+  Cursor all =
+      table->get_all_edited_rows_(Difference_from::last_acknowledged_upload, boost::none, {}, {});
   std::set<int> found;
   std::map<int, std::string> names;
   while (all.next()) {

@@ -205,7 +205,9 @@ TEST(Table_definition, adds_check_names_changed_by_any_edit)
        {"Area", "area"},
        {"acreage", "\"ACREAGE\"", "Owner"}},
       {"replaced in place",
-       [](Table_definition& t) { t.get_fields_()[3] = Field_definition("Holder", Value_type::text, 20); },
+       [](Table_definition& t) {
+         t.get_fields_()[3] = Field_definition("Holder", Value_type::text, 20);
+       },
        {"Owner"},
        {"HOLDER", "Area"}},
       {"dropped and reordered in place",
@@ -228,10 +230,12 @@ TEST(Table_definition, adds_check_names_changed_by_any_edit)
        },
        {"Owner"},
        {"holder", "Area"}},
-      {"deleted before a later field", [](Table_definition& t) { t.delete_field("Owner"); },
+      {"deleted before a later field",
+       [](Table_definition& t) { t.delete_field("Owner"); },
        {"owner"},
        {"AREA", "GlobalID"}},
-      {"overwritten", [](Table_definition& t) {
+      {"overwritten",
+       [](Table_definition& t) {
          t.add_field(Field_definition("owner", Value_type::int32, 0),
                      Create_option::overwrite_existing);
        },

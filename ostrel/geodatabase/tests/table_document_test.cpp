@@ -149,7 +149,8 @@ TEST(Field_document, defaults_are_stored_by_the_column_type)
 
   Field_definition small("S", Value_type::int16, 0);
   small.set_default_value(Row_value(-7.0));
-  EXPECT_EQ(Row_value(static_cast<short>(-7)), read_field(field_document(small)).get_default_value());
+  EXPECT_EQ(Row_value(static_cast<short>(-7)),
+            read_field(field_document(small)).get_default_value());
   Field_definition text("T", Value_type::text, 10);
   text.set_default_value(Row_value("a<b"));
   EXPECT_NE(std::string::npos,
@@ -159,7 +160,8 @@ TEST(Field_document, defaults_are_stored_by_the_column_type)
   // A GUID is kept as its braced upper-case text and read back as a GUID,
   // not as a text the column could not take.
   Field_definition guid("G", Value_type::GUID, 0);
-  guid.set_default_value(Row_value(boost::uuids::string_generator()("6ba7b810-9dad-11d1-80b4-00c04fd430c8")));
+  guid.set_default_value(
+      Row_value(boost::uuids::string_generator()("6ba7b810-9dad-11d1-80b4-00c04fd430c8")));
   EXPECT_NE(std::string::npos,
             field_document(guid).find(
                 "<DefaultValueString>{6BA7B810-9DAD-11D1-80B4-00C04FD430C8}</DefaultValueString>"));
@@ -168,7 +170,8 @@ TEST(Field_document, defaults_are_stored_by_the_column_type)
   EXPECT_EQ(guid, guid_read);
   // The reading takes any form of the text; a text that is no GUID is an
   // error, not a default of the wrong kind.
-  const std::string head = "<GPFieldInfoEx><Name>G</Name><FieldType>wexoFieldTypeGUID</FieldType><DefaultValueString>";
+  const std::string head =
+      "<GPFieldInfoEx><Name>G</Name><FieldType>wexoFieldTypeGUID</FieldType><DefaultValueString>";
   const std::string tail = "</DefaultValueString><IsNullable>true</IsNullable></GPFieldInfoEx>";
   EXPECT_EQ(guid.get_default_value(),
             read_field(head + "6ba7b8109dad11d180b400c04fd430c8" + tail).get_default_value());
@@ -230,7 +233,8 @@ TEST(Spatial_ref_document, extent_and_reference_read_back)
   ASSERT_FALSE(wgs84->get_extent().is_empty());
   Xml_writer writer;
   wgs84->write(writer);
-  const std::string document = "<r>" + std::string(writer.get_bytes(), writer.get_byte_len()) + "</r>";
+  const std::string document =
+      "<r>" + std::string(writer.get_bytes(), writer.get_byte_len()) + "</r>";
   Xml_reader reader;
   reader.load(document.data(), static_cast<int>(document.size()));
   ASSERT_TRUE(reader.move_to_inner());
@@ -314,8 +318,7 @@ TEST(Spatial_ref_document, references_by_code_carry_the_ids_and_parameters_of_pr
       columns >> value;
       if (value == "-")
         continue;
-      const std::vector<double> found =
-          numbers_of(text, std::string("PARAMETER[\"") + name + "\"");
+      const std::vector<double> found = numbers_of(text, std::string("PARAMETER[\"") + name + "\"");
       ASSERT_EQ(1u, found.size()) << name << ": " << text;
       EXPECT_NEAR(std::stod(value), found[0], 1e-9) << name << ": " << text;
     }
@@ -360,7 +363,8 @@ TEST(Spatial_ref_document, ids_come_from_the_text_without_wkid)
   }
   for (const char* kind : {"<HighPrecision/>", "<HighPrecision>1</HighPrecision>"}) {
     std::string document = body;
-    document.replace(document.find("<HighPrecision>"), std::string("<HighPrecision>true</HighPrecision>").size(), kind);
+    document.replace(document.find("<HighPrecision>"),
+                     std::string("<HighPrecision>true</HighPrecision>").size(), kind);
     document += "</SpatialReference>";
     Xml_reader reader;
     reader.load(document.data(), static_cast<int>(document.size()));
@@ -425,7 +429,9 @@ TEST(Table_document, guid_defaults_of_subtypes_read_back_as_guids)
 
   const std::string document = stored_document(table);
   EXPECT_NE(std::string::npos,
-            document.find("<DefaultValue xsi:type=\"xs:string\">{7C9E6679-7425-40DE-944B-E07FC1F90AE7}</DefaultValue>"));
+            document.find(
+                "<DefaultValue "
+                "xsi:type=\"xs:string\">{7C9E6679-7425-40DE-944B-E07FC1F90AE7}</DefaultValue>"));
   const Table_definition read = read_table(document);
   EXPECT_EQ(table, read);
   // Subtype 1 took the field's own default when it was made.
@@ -437,9 +443,11 @@ TEST(Table_document, guid_defaults_of_subtypes_read_back_as_guids)
 TEST(Table_document, copies_write_what_was_read)
 {
   std::string document = fixture("table_notes.xml");
-  const std::string memberships = "<ControllerMemberships xsi:type=\"typens:ArrayOfControllerMembership\">";
+  const std::string memberships =
+      "<ControllerMemberships xsi:type=\"typens:ArrayOfControllerMembership\">";
   ASSERT_NE(std::string::npos, document.find(memberships));
-  document.replace(document.find("<AliasName></AliasName>"), 23, "<AliasName>Notes &amp; more</AliasName>");
+  document.replace(document.find("<AliasName></AliasName>"), 23,
+                   "<AliasName>Notes &amp; more</AliasName>");
   const Table_definition read = read_table(document);
   const Table_definition copy(read);
   Table_definition assigned;
@@ -454,11 +462,13 @@ TEST(Table_document, memberships_feature_types_and_utc_make_a_table_not_editable
 {
   std::string with_membership = fixture("table_notes.xml");
   const std::string empty_memberships =
-      "<ControllerMemberships xsi:type=\"typens:ArrayOfControllerMembership\"></ControllerMemberships>";
+      "<ControllerMemberships "
+      "xsi:type=\"typens:ArrayOfControllerMembership\"></ControllerMemberships>";
   ASSERT_NE(std::string::npos, with_membership.find(empty_memberships));
-  with_membership.replace(with_membership.find(empty_memberships), empty_memberships.size(),
-                          "<ControllerMemberships><ControllerMembership xsi:type=\"typens:X&quot;\">"
-                          "&lt;a/&gt;</ControllerMembership></ControllerMemberships>");
+  with_membership.replace(
+      with_membership.find(empty_memberships), empty_memberships.size(),
+      "<ControllerMemberships><ControllerMembership xsi:type=\"typens:X&quot;\">"
+      "&lt;a/&gt;</ControllerMembership></ControllerMemberships>");
   const Table_definition member = read_table(with_membership);
   EXPECT_FALSE(member.get_is_editable());
   ASSERT_EQ(1u, member.get_controller_memberships_().size());
@@ -502,7 +512,8 @@ TEST(Table_document, shape_type_texts_and_documents_that_end_early)
   std::string ends_at_utc = notes.substr(0, notes.find("<ChangeTracked>")) + "</DETableInfo>";
   EXPECT_THROW(read_table(ends_at_utc), Bad_xml_exception);
   std::string repeated = document;
-  repeated.replace(repeated.find("<SubtypeCode>2</SubtypeCode>"), 28, "<SubtypeCode>1</SubtypeCode>");
+  repeated.replace(repeated.find("<SubtypeCode>2</SubtypeCode>"), 28,
+                   "<SubtypeCode>1</SubtypeCode>");
   EXPECT_THROW(read_table(repeated), Bad_xml_exception);
   std::string unknown_field = document;
   unknown_field.replace(unknown_field.find("<FieldName>Area</FieldName>"), 27,
@@ -516,9 +527,10 @@ TEST(Table_document, field_filtering_is_kept_when_present)
   std::string notes = fixture("table_notes.xml");
   const std::string tail = "<ChangeTracked>false</ChangeTracked></DETableInfo>";
   ASSERT_NE(std::string::npos, notes.find(tail));
-  notes.replace(notes.find(tail), tail.size(),
-                "<ChangeTracked>false</ChangeTracked><FieldFilteringEnabled>false"
-                "</FieldFilteringEnabled><FilteredFieldNames>A,B</FilteredFieldNames></DETableInfo>");
+  notes.replace(
+      notes.find(tail), tail.size(),
+      "<ChangeTracked>false</ChangeTracked><FieldFilteringEnabled>false"
+      "</FieldFilteringEnabled><FilteredFieldNames>A,B</FilteredFieldNames></DETableInfo>");
   const Table_definition read = read_table(notes);
   EXPECT_TRUE(read.get_field_filtering_());
   EXPECT_EQ("A,B", read.get_filtered_field_names_());
@@ -549,8 +561,7 @@ TEST(Table_document, catalog_columns_of_tables_and_feature_classes)
   // row names the one the document describes: the last.
   Table_definition two = parcels();
   two.get_fields_().push_back(Field_definition("Spot", Geometry_type::enum_point, 4326));
-  two.get_catalog_dataset_fields_(path, subtype1, subtype2, info1, info2, text1, text2,
-                                  properties);
+  two.get_catalog_dataset_fields_(path, subtype1, subtype2, info1, info2, text1, text2, properties);
   EXPECT_EQ("Spot", info1);
   EXPECT_EQ(1, subtype2);
   EXPECT_NE(std::string::npos, stored_document(two).find("<ShapeFieldName>Spot</ShapeFieldName>"));

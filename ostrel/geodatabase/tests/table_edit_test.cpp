@@ -216,7 +216,8 @@ TEST_F(Table_edit, a_guid_default_survives_reopening_and_fills_rows_that_leave_i
   // The catalog keeps the default as the braced text.
   const std::string stored = value("select Definition from GDB_Items where Name = 'main.Assets'");
   EXPECT_NE(std::string::npos,
-            stored.find("<DefaultValueString>{6BA7B810-9DAD-11D1-80B4-00C04FD430C8}</DefaultValueString>"))
+            stored.find(
+                "<DefaultValueString>{6BA7B810-9DAD-11D1-80B4-00C04FD430C8}</DefaultValueString>"))
       << stored;
 
   // Read back from the file by a new connection.
@@ -369,10 +370,10 @@ TEST_F(Table_edit, inserts_of_the_same_names_follow_the_read_only_fields_as_they
   table->insert({{"NAME", "d"}, {"Depth", 4.0}, editor});
   table->get_read_only_fields_().clear();
   table->insert({{"NAME", "e"}, {"Depth", 5.0}, editor});
-  EXPECT_EQ((std::vector<std::string>{"a|1.0|ann", "b|null|ann", "c|3.0|bob", "d|null|ann",
-                                      "e|5.0|ann"}),
-            rows("select NAME || '|' || coalesce(Depth, 'null') || '|' || Editor from Wells "
-                 "order by OBJECTID"));
+  EXPECT_EQ(
+      (std::vector<std::string>{"a|1.0|ann", "b|null|ann", "c|3.0|bob", "d|null|ann", "e|5.0|ann"}),
+      rows("select NAME || '|' || coalesce(Depth, 'null') || '|' || Editor from Wells "
+           "order by OBJECTID"));
 }
 
 TEST_F(Table_edit, rows_of_the_same_names_store_their_own_nulls_ids_and_stamps)
@@ -409,10 +410,13 @@ TEST_F(Table_edit, rows_held_for_a_statement_of_many_store_what_single_inserts_s
   const auto lines = [this](const std::string& name) {
     Table_definition definition;
     definition.set_name(name);
-    definition.add_field(Field_definition("OBJECTID", Value_type::OID, 0), Create_option::fail_existing);
-    definition.add_field(Field_definition("NAME", Value_type::text, Field_definition::nullable, 4000),
+    definition.add_field(Field_definition("OBJECTID", Value_type::OID, 0),
                          Create_option::fail_existing);
-    definition.add_field(Field_definition("GlobalID", Value_type::globalID, 0), Create_option::fail_existing);
+    definition.add_field(
+        Field_definition("NAME", Value_type::text, Field_definition::nullable, 4000),
+        Create_option::fail_existing);
+    definition.add_field(Field_definition("GlobalID", Value_type::globalID, 0),
+                         Create_option::fail_existing);
     definition.add_field(Field_definition("SHAPE", Geometry::Geometry::enum_polyline, 4326),
                          Create_option::fail_existing);
     return Table_schema::create(db_, definition, Create_option::fail_existing);
@@ -420,7 +424,8 @@ TEST_F(Table_edit, rows_held_for_a_statement_of_many_store_what_single_inserts_s
   // Texts in the string's own room, on the heap and past what a place
   // keeps; lines of a few bytes and of more than a place keeps.
   const auto row = [](int i) {
-    const std::string texts[] = {"r", "row of forty characters or so, more or l", std::string(3000, 'x')};
+    const std::string texts[] = {"r", "row of forty characters or so, more or l",
+                                 std::string(3000, 'x')};
     Row_values values{{"NAME", texts[i % 3] + std::to_string(i)}};
     if (i % 5 == 4)
       values["NAME"] = Row_value();
@@ -454,11 +459,13 @@ TEST_F(Table_edit, rows_held_for_a_statement_of_many_store_what_single_inserts_s
   for (int i = 0; i < count; ++i)
     expected[static_cast<std::size_t>(i)] = i + 1;
   EXPECT_EQ(expected, ids);
-  const std::string stored = " OBJECTID || '|' || coalesce(NAME, 'null') || '|' || hex(SHAPE) from ";
+  const std::string stored =
+      " OBJECTID || '|' || coalesce(NAME, 'null') || '|' || hex(SHAPE) from ";
   const std::vector<std::string> want = rows("select" + stored + "Single order by OBJECTID");
   ASSERT_EQ(static_cast<std::size_t>(count), want.size());
   EXPECT_EQ(want, rows("select" + stored + "Many order by OBJECTID"));
-  EXPECT_EQ("21|21", value("select count(distinct GlobalID) || '|' || sum(GlobalID glob '{[0-9A-F]*-*-*-*-*[0-9A-F]}' "
+  EXPECT_EQ("21|21", value("select count(distinct GlobalID) || '|' || sum(GlobalID glob "
+                           "'{[0-9A-F]*-*-*-*-*[0-9A-F]}' "
                            "and length(GlobalID) = 38 and GlobalID = upper(GlobalID)) from Many"));
 }
 
@@ -470,8 +477,8 @@ TEST_F(Table_edit, a_statement_of_many_rows_answers_the_ids_its_rows_took)
 {
   const struct {
     const char* what;
-    std::vector<long long> before;  // ids of rows there already
-    bool echo;                      // the second row's trigger adds a row
+    std::vector<long long> before; // ids of rows there already
+    bool echo;                     // the second row's trigger adds a row
   } cases[] = {
       {"an empty table", {}, false},
       {"after a high id", {7, 1000}, false},
@@ -486,9 +493,10 @@ TEST_F(Table_edit, a_statement_of_many_rows_answers_the_ids_its_rows_took)
     for (const long long id : c.before)
       table->insert({{"OBJECTID", id}});
     if (c.echo)
-      db_->execute_sql_("create trigger echo_" + name + " after insert on " + name +
-                        " when NEW.NAME = 'echo' begin insert into " + name +
-                        " (NAME, GlobalID) values ('echoed', '{00000000-0000-4000-8000-000000000001}'); end");
+      db_->execute_sql_(
+          "create trigger echo_" + name + " after insert on " + name +
+          " when NEW.NAME = 'echo' begin insert into " + name +
+          " (NAME, GlobalID) values ('echoed', '{00000000-0000-4000-8000-000000000001}'); end");
     std::unique_ptr<Transaction> transaction = db_->create_transaction();
     transaction->start();
     ASSERT_TRUE(table->begin_new_row_batch(4));
@@ -504,14 +512,17 @@ TEST_F(Table_edit, a_statement_of_many_rows_answers_the_ids_its_rows_took)
     }
     // The ids of the rows as the table holds them, in their order.
     std::vector<long long> stored;
-    for (const std::string& id : rows("select OBJECTID from " + name + " where coalesce(NAME, '') <> 'echoed' order by OBJECTID"))
+    for (const std::string& id : rows("select OBJECTID from " + name +
+                                      " where coalesce(NAME, '') <> 'echoed' order by OBJECTID"))
       stored.push_back(std::stoll(id));
     const std::size_t there = c.before.size();
     transaction->abort();
     EXPECT_EQ(c.echo, failed);
     if (!failed) {
       ASSERT_EQ(there + 5, stored.size());
-      EXPECT_EQ(std::vector<long long>(stored.begin() + static_cast<std::ptrdiff_t>(there), stored.end()), ids);
+      EXPECT_EQ(
+          std::vector<long long>(stored.begin() + static_cast<std::ptrdiff_t>(there), stored.end()),
+          ids);
       EXPECT_GT(ids.front(), c.before.empty() ? 0 : c.before.back());
     }
   }
@@ -642,8 +653,9 @@ TEST_F(Table_edit, inserts_grow_the_stored_extent_by_what_they_store)
 TEST_F(Table_edit, a_spatial_index_batch_stores_the_extent_of_its_rows_at_its_end)
 {
   std::shared_ptr<Table> table = wells("Wells", false, false, true, true);
-  const std::string stored = "select printf('%.6f|%.6f|%.6f|%.6f|%.6f|%.6f', minx, maxx, miny, maxy, minz, maxz)"
-                             " from GDB_Layers where table_name = 'Wells'";
+  const std::string stored =
+      "select printf('%.6f|%.6f|%.6f|%.6f|%.6f|%.6f', minx, maxx, miny, maxy, minz, maxz)"
+      " from GDB_Layers where table_name = 'Wells'";
   table->insert({{"SHAPE", point(10, 20, 5)}});
   {
     std::unique_ptr<Transaction> transaction = db_->create_transaction();

@@ -239,8 +239,8 @@ TEST_F(Table_query, a_repeated_query_reads_afresh_each_time)
   const std::shared_ptr<Table> grid = grid_table("Grid", true);
   const auto filter_over = [](double x0, double y0, double x1, double y1) {
     Query_filter filter;
-    filter.set_search_geometry(Spatial_operator::envelope_intersects,
-                               rectangle(x0, y0, x1, y1), Spatial_reference::create(4326));
+    filter.set_search_geometry(Spatial_operator::envelope_intersects, rectangle(x0, y0, x1, y1),
+                               Spatial_reference::create(4326));
     filter.set_order_by("OBJECTID");
     return filter;
   };

@@ -144,7 +144,8 @@ TEST_F(Table_schema_test, existence_counts_plain_tables_and_views_in_any_letter_
   EXPECT_EQ(std::vector<std::string>{"Parcels"}, Table_schema::list(db_));
 }
 
-TEST_F(Table_schema_test, a_taken_spatial_index_name_or_an_invalid_subtype_is_refused_before_writing)
+TEST_F(Table_schema_test,
+       a_taken_spatial_index_name_or_an_invalid_subtype_is_refused_before_writing)
 {
   Table_definition parcels = catalog_test::table("Parcels");
   parcels.add_index(Index_definition("", Index_definition::Index_type::spatial, "SHAPE"),

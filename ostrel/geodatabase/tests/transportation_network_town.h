@@ -138,9 +138,9 @@ inline Definition turns_definition(const std::string& name = "Turns_ND")
 {
   Definition definition = town_definition(name);
   definition.add_source({"Turns", Definition::Element_type::turn, true});
-  definition.add_assignment(function_assignment("Scaled", Definition::Element_type::turn,
-                                                "Turns", Definition::Edge_direction::along,
-                                                "string", "Minutes", "*", "double", "4"));
+  definition.add_assignment(function_assignment("Scaled", Definition::Element_type::turn, "Turns",
+                                                Definition::Edge_direction::along, "string",
+                                                "Minutes", "*", "double", "4"));
   return definition;
 }
 
@@ -215,8 +215,7 @@ protected:
   {
     for (const char* suffix : {"_schema", "_adjacencies", "_weight_values", "_historical_traffic",
                                "_edge_chains", "_source_data"})
-      std::filesystem::copy_file(index_data(from + suffix),
-                                 index_folder_ / (name + suffix),
+      std::filesystem::copy_file(index_data(from + suffix), index_folder_ / (name + suffix),
                                  std::filesystem::copy_options::overwrite_existing);
   }
 

@@ -84,8 +84,7 @@ protected:
                                                                        bool forward)
   {
     return forward ? std::make_tuple(turn.junctions.back(), turn.edges.front(), turn.edges.back())
-                   : std::make_tuple(turn.junctions.front(), turn.edges.back(),
-                                     turn.edges.front());
+                   : std::make_tuple(turn.junctions.front(), turn.edges.back(), turn.edges.front());
   }
 
   std::shared_ptr<Network> network_;
@@ -127,8 +126,7 @@ TEST_F(View_turns, turn_costs_and_values_are_the_stored_or_evaluated_weights)
       EXPECT_EQ(4 * turn.minutes, view->get_turn_cost(turn.eid, scaled)) << label;
       for (const auto usage : {View::Time_usage::query_time_is_before_traversal,
                                View::Time_usage::query_time_is_after_traversal})
-        EXPECT_EQ(turn.minutes, view->get_turn_cost_at_time(turn.eid, minutes, at, usage))
-            << label;
+        EXPECT_EQ(turn.minutes, view->get_turn_cost_at_time(turn.eid, minutes, at, usage)) << label;
     }
     EXPECT_EQ(Value::of_double(turn.minutes),
               plain.get_attribute_value(Element::turn, turn.eid, minutes))
@@ -137,7 +135,8 @@ TEST_F(View_turns, turn_costs_and_values_are_the_stored_or_evaluated_weights)
               plain.get_attribute_value(Element::turn, turn.eid, scaled))
         << label;
     for (const auto& [attribute, value] : turn.restricted)
-      EXPECT_EQ(Value::of_bool(value), plain.get_attribute_value(Element::turn, turn.eid, attribute))
+      EXPECT_EQ(Value::of_bool(value),
+                plain.get_attribute_value(Element::turn, turn.eid, attribute))
           << label << " attribute " << attribute;
     EXPECT_EQ(Value::of_int32(0), plain.get_attribute_value(Element::turn, turn.eid, level))
         << label;
@@ -162,13 +161,18 @@ TEST_F(View_turns, turn_features_map_to_their_turns_and_back)
   // Out of the turn source's id range, and a source of edges.
   const std::int64_t last = by_feature.rbegin()->first;
   expect_raises<Invalid_argument_exception>(
-      [&] { view.get_turns_for_source_object({turn_source, last + 1}); },
+      [&] {
+        view.get_turns_for_source_object({turn_source, last + 1});
+      },
       "Network_index::get_eids_for_turn_source_oid");
-  expect_raises<Invalid_argument_exception>([&] { view.get_turns_for_source_object({0, 1}); },
-                                            "Network_index::get_eids_for_turn_source_oid");
+  expect_raises<Invalid_argument_exception>(
+      [&] {
+        view.get_turns_for_source_object({0, 1});
+      },
+      "Network_index::get_eids_for_turn_source_oid");
   for (const std::int64_t eid : {std::int64_t{0}, static_cast<std::int64_t>(turns_.size()) + 1})
-    expect_raises<Invalid_argument_exception>(
-        [&] { view.get_turn_cost(eid, minutes); }, "Transportation_network_view::get_turn_cost");
+    expect_raises<Invalid_argument_exception>([&] { view.get_turn_cost(eid, minutes); },
+                                              "Transportation_network_view::get_turn_cost");
 }
 
 // How a view's restrictions treat the turns: the usage value per

@@ -79,8 +79,12 @@ TEST(Upload_generation_clock, a_generation_waits_in_steps_and_never_goes_back)
   } cases[] = {
       {"a new millisecond at once", {1000}, 999, 0, 1000, 0},
       {"the previous generation's millisecond", {1000, 1010}, 1000, 0, 1010, 1},
-      {"two calls in one millisecond and a clock slow to move", {1000, 1000, 1010}, 1000, 0,
-       1010, 2},
+      {"two calls in one millisecond and a clock slow to move",
+       {1000, 1000, 1010},
+       1000,
+       0,
+       1010,
+       2},
       {"the latest edit's millisecond", {1000, 1010}, 0, 1000, 1010, 1},
       {"the clock stepped back behind the previous generation", {500}, 1000, 0, 1001, 0},
       {"the clock stepped back behind the latest edit", {500}, 700, 900, 901, 0},
@@ -139,7 +143,8 @@ TEST_F(Upload_generations, a_started_upload_is_acknowledged_once)
   }
 }
 
-TEST_F(Upload_generations, a_replica_that_cannot_upload_acknowledges_nothing_and_keeps_its_sync_date)
+TEST_F(Upload_generations,
+       a_replica_that_cannot_upload_acknowledges_nothing_and_keeps_its_sync_date)
 {
   parcels();
   store_replica("Field", at(12), at(10), {"Parcels"});

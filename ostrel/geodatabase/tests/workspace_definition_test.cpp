@@ -58,7 +58,8 @@ TEST(Workspace_definition, documents_are_written_as_the_checked_fixtures_and_rea
     const Workspace_definition read = read_document<Workspace_definition>(document);
     EXPECT_EQ(c.workspace, read) << c.file;
   }
-  const Workspace_definition fresh = read_document<Workspace_definition>(fixture("workspace_default.xml"));
+  const Workspace_definition fresh =
+      read_document<Workspace_definition>(fixture("workspace_default.xml"));
   int major = 0, minor = 1, bugfix = 1;
   fresh.get_version(major, minor, bugfix);
   EXPECT_EQ(3, major);
@@ -70,7 +71,8 @@ TEST(Workspace_definition, documents_are_written_as_the_checked_fixtures_and_rea
   EXPECT_TRUE(fresh.get_device_id().empty());
   EXPECT_EQ("Workspace", fresh.get_name());
 
-  const Workspace_definition locked = read_document<Workspace_definition>(fixture("workspace_locked.xml"));
+  const Workspace_definition locked =
+      read_document<Workspace_definition>(fixture("workspace_locked.xml"));
   EXPECT_EQ((std::vector<unsigned char>{0x01, 0xAB}), locked.get_device_id());
   EXPECT_EQ("<ann>", locked.get_user());
 }
@@ -145,12 +147,13 @@ TEST(Workspace_definition, a_document_that_does_not_fit_changes_nothing)
 // refuses such text and the definition keeps what it had.
 TEST(Workspace_definition, text_holding_nul_bytes_is_refused)
 {
-  std::ifstream in(std::string(GAVLIN_TEST_DATA_DIR) + "/round_trips/workspace_realm_with_nul_bytes.xml",
+  std::ifstream in(std::string(GAVLIN_TEST_DATA_DIR) +
+                       "/round_trips/workspace_realm_with_nul_bytes.xml",
                    std::ios::binary);
   const std::string fuzzed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_NE(fuzzed.find(std::string("<Realm>\0", 8)), std::string::npos);
-  const std::string user_with_nul = std::string(workspace_head) + "<Realm>r</Realm><User>a" + '\0' +
-                                    "b</User></DEWorkspace>";
+  const std::string user_with_nul =
+      std::string(workspace_head) + "<Realm>r</Realm><User>a" + '\0' + "b</User></DEWorkspace>";
   for (const std::string& document : {fuzzed, user_with_nul}) {
     Workspace_definition workspace = locked_workspace();
     Xml_reader reader;
@@ -246,8 +249,8 @@ TEST(Workspace_definition, stored_row_values_are_fixed)
 {
   std::string path = "x", info1 = "x", info2 = "x", text1 = "x", text2 = "x";
   int subtype1 = 0, subtype2 = 0, properties = 9;
-  Workspace_definition().get_catalog_dataset_fields_(path, subtype1, subtype2, info1, info2,
-                                                     text1, text2, properties);
+  Workspace_definition().get_catalog_dataset_fields_(path, subtype1, subtype2, info1, info2, text1,
+                                                     text2, properties);
   EXPECT_EQ("", path + info1 + info2 + text1 + text2);
   EXPECT_EQ(-1, subtype1);
   EXPECT_EQ(-1, subtype2);
@@ -292,9 +295,10 @@ TEST(Historical_marker, documents_that_do_not_fit_fail)
   };
   for (const char* document : cases)
     EXPECT_THROW(read_document<Historical_marker>(document), Bad_xml_exception) << document;
-  EXPECT_THROW(read_document<Historical_marker>(
-                   "<GPHistoricalMarker><Name>a</Name><T xsi:type='xs:int'>1</T></GPHistoricalMarker>"),
-               Common::Sqlite_mismatch_exception);
+  EXPECT_THROW(
+      read_document<Historical_marker>(
+          "<GPHistoricalMarker><Name>a</Name><T xsi:type='xs:int'>1</T></GPHistoricalMarker>"),
+      Common::Sqlite_mismatch_exception);
   EXPECT_EQ("a", read_document<Historical_marker>(
                      "<typens:GPHistoricalMarker><Name>a</Name><T xsi:type='xs:dateTime'>"
                      "2020-01-01T00:00:00</T></typens:GPHistoricalMarker>")
@@ -319,5 +323,6 @@ TEST(Historical_marker, assignment_takes_name_and_moment_and_keeps_the_rest)
   EXPECT_EQ(-1, copy.get_dataset_id());
   const Historical_marker moved(std::move(stored));
   EXPECT_EQ(3, moved.get_dataset_id());
-  EXPECT_NE(Historical_marker("m", Common::Date_time()), Historical_marker("M", Common::Date_time()));
+  EXPECT_NE(Historical_marker("m", Common::Date_time()),
+            Historical_marker("M", Common::Date_time()));
 }

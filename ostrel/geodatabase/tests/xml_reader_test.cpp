@@ -223,11 +223,11 @@ TEST(Xml_reader, guid_spellings_agree_with_the_string_generator)
 {
   const boost::uuids::uuid expected =
       boost::uuids::string_generator()("{12345678-ABCD-ef01-2345-6789ABCDEF01}");
-  for (const char* text : {"{12345678-ABCD-ef01-2345-6789ABCDEF01}",
-                           "12345678-ABCD-ef01-2345-6789ABCDEF01",
-                           "12345678ABCDef0123456789ABCDEF01",
-                           // What follows the 32 digits is not looked at.
-                           "{12345678-ABCD-ef01-2345-6789ABCDEF01 }"}) {
+  for (const char* text :
+       {"{12345678-ABCD-ef01-2345-6789ABCDEF01}", "12345678-ABCD-ef01-2345-6789ABCDEF01",
+        "12345678ABCDef0123456789ABCDEF01",
+        // What follows the 32 digits is not looked at.
+        "{12345678-ABCD-ef01-2345-6789ABCDEF01 }"}) {
     Loaded doc(std::string("<g>") + text + "</g>");
     EXPECT_EQ(expected, doc.reader.get_content_as_guid()) << text;
   }

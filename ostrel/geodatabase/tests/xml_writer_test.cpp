@@ -92,7 +92,8 @@ TEST(Xml_writer, numbers_read_back_to_the_same_value_in_any_locale)
       {[](Xml_writer& w) { w.add_content(-1LL); }, "-1"},
       {[](Xml_writer& w) { w.add_content(static_cast<short>(-32768)); }, "-32768"},
       {[](Xml_writer& w) { w.add_content(2147483647); }, "2147483647"},
-      {[](Xml_writer& w) { w.add_content(static_cast<long long>(INT64_MIN)); }, "-9223372036854775808"},
+      {[](Xml_writer& w) { w.add_content(static_cast<long long>(INT64_MIN)); },
+       "-9223372036854775808"},
       {[](Xml_writer& w) { w.add_content(1e300); }, "1.0000000000000001e+300"},
       {[](Xml_writer& w) { w.add_content(true); }, "true"},
       {[](Xml_writer& w) { w.add_content(false); }, "false"},
@@ -148,8 +149,9 @@ TEST(Xml_field_types, the_fourteen_texts_both_ways_and_nothing_else)
       "wexoFieldTypeRaster",       "wexoFieldTypeXML"};
   for (int type = 1; type <= 14; ++type) {
     EXPECT_EQ(static_cast<Value_type>(type), read_fieldtype_from_text(texts[type - 1]));
-    EXPECT_EQ(texts[type - 1],
-              written([&](Xml_writer& w) { write_fieldtype_text(w, static_cast<Value_type>(type)); }));
+    EXPECT_EQ(texts[type - 1], written([&](Xml_writer& w) {
+                write_fieldtype_text(w, static_cast<Value_type>(type));
+              }));
   }
   for (int type : {0, 15, -1}) {
     Xml_writer writer;
@@ -182,7 +184,7 @@ TEST(Xml_typed_values, each_typed_kind_reads_back_equal)
       Row_value(std::string("a<b & 'c'")),
       Row_value(Common::Date_time::from_unix_milliseconds(951868799999)),
   };
-  const char* types[] = {"xs:short", "xs:int",    "xs:long",    "xs:float",
+  const char* types[] = {"xs:short",  "xs:int",    "xs:long",    "xs:float",
                          "xs:double", "xs:string", "xs:dateTime"};
   for (std::size_t i = 0; i < std::size(values); ++i) {
     const std::string document =
@@ -193,8 +195,8 @@ TEST(Xml_typed_values, each_typed_kind_reads_back_equal)
   }
   EXPECT_EQ("<D xsi:type=\"xs:dateTime\">2000-02-29T23:59:59.999000</D>",
             written([](Xml_writer& w) {
-              write_value_with_type(w, "D",
-                                    Row_value(Common::Date_time::from_unix_milliseconds(951868799999)));
+              write_value_with_type(
+                  w, "D", Row_value(Common::Date_time::from_unix_milliseconds(951868799999)));
             }));
 }
 
@@ -237,8 +239,9 @@ TEST(Xml_typed_values, marker_timestamps_round_up_to_the_second)
             written([&](Xml_writer& w) { write_marker_timestamp_with_type(w, "T", at(1200)); }));
   EXPECT_EQ("<T xsi:type=\"xs:dateTime\">1970-01-01T00:00:01.000000</T>",
             written([&](Xml_writer& w) { write_marker_timestamp_with_type(w, "T", at(1000)); }));
-  EXPECT_EQ("<T xsi:type=\"xs:dateTime\">1970-01-02T00:00:00.000000</T>",
-            written([&](Xml_writer& w) { write_marker_timestamp_with_type(w, "T", at(86399001)); }));
+  EXPECT_EQ(
+      "<T xsi:type=\"xs:dateTime\">1970-01-02T00:00:00.000000</T>",
+      written([&](Xml_writer& w) { write_marker_timestamp_with_type(w, "T", at(86399001)); }));
 }
 
 TEST(Xml_typed_values, dates_agree_with_python_datetime_to_the_millisecond)
@@ -257,7 +260,8 @@ TEST(Xml_typed_values, dates_agree_with_python_datetime_to_the_millisecond)
     std::getline(split, ms, ',');
     std::getline(split, days, ',');
     const Common::Date_time moment = Common::Date_time::from_unix_milliseconds(std::stoll(ms));
-    EXPECT_EQ(Row_value(moment), read_typed("<V xsi:type=\"xs:dateTime\">" + text + "</V>")) << text;
+    EXPECT_EQ(Row_value(moment), read_typed("<V xsi:type=\"xs:dateTime\">" + text + "</V>"))
+        << text;
     EXPECT_EQ("<V xsi:type=\"xs:dateTime\">" + text + "</V>",
               written([&](Xml_writer& w) { write_value_with_type(w, "V", Row_value(moment)); }));
     if (!days.empty()) {

@@ -34,7 +34,7 @@ std::vector<double> values(const Attribute_stream_base& s)
   return v;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Attribute_stream, reverse_range_by_tuples)
 {
@@ -98,7 +98,7 @@ TEST(Attribute_stream, equality_rules)
   EXPECT_TRUE(a->equals(*b, 1, 3));
   EXPECT_TRUE(a->equals(*b, 0, 2, 0.5));
   EXPECT_FALSE(doubles({1.0})->equals(*doubles({1.6}), 0, 1, 0.5));
-  EXPECT_FALSE(a->equals(*b, 2, 3, 0.5));  // equal infinities under a tolerance
+  EXPECT_FALSE(a->equals(*b, 2, 3, 0.5)); // equal infinities under a tolerance
   EXPECT_TRUE(a->equals(*b, 3, 3));
   EXPECT_FALSE(a->equals(*b, 0, 4));
   auto ints_a = Attribute_stream_base::create_index_stream(2, 10);
@@ -124,7 +124,8 @@ TEST(Attribute_stream, hash_covers_the_range_only)
 
 TEST(Attribute_stream, conversions_from_double)
 {
-  const Vertex_description::Persistence integer_kinds[] = {Vertex_description::enum_int8, Vertex_description::enum_int32,
+  const Vertex_description::Persistence integer_kinds[] = {Vertex_description::enum_int8,
+                                                           Vertex_description::enum_int32,
                                                            Vertex_description::enum_int64};
   for (auto p : integer_kinds) {
     auto s = Attribute_stream_base::create_attribute_stream(p, 1);
@@ -134,10 +135,12 @@ TEST(Attribute_stream, conversions_from_double)
   auto i64 = std::make_shared<Attribute_stream_of_int64>(1, (1LL << 53) + 1);
   EXPECT_EQ(i64->read_as_dbl(0), 9007199254740992.0);
   auto i8 = Attribute_stream_base::create_attribute_stream(Vertex_description::enum_int8, 1, 300.0);
-  EXPECT_EQ(i8->read_as_dbl(0), 44.0);  // the low byte of 300
-  auto minus = Attribute_stream_base::create_attribute_stream(Vertex_description::enum_int32, 3, -1.9);
+  EXPECT_EQ(i8->read_as_dbl(0), 44.0); // the low byte of 300
+  auto minus =
+      Attribute_stream_base::create_attribute_stream(Vertex_description::enum_int32, 3, -1.9);
   EXPECT_EQ(values(*minus), (std::vector<double>{-1, -1, -1}));
-  auto tenth = Attribute_stream_base::create_attribute_stream(Vertex_description::enum_float, 1, 0.1);
+  auto tenth =
+      Attribute_stream_base::create_attribute_stream(Vertex_description::enum_float, 1, 0.1);
   EXPECT_EQ(tenth->read_as_dbl(0), static_cast<double>(0.1f));
 }
 
@@ -151,14 +154,14 @@ TEST(Attribute_stream, stream_to_stream_copies)
   EXPECT_THROW(s->insert_range(0, *other, 0, 3, true, 1, -1), Common::Invalid_argument_exception);
   EXPECT_THROW(s->insert_range(0, *s, 9, 3, true, 1, -1), Common::Out_of_range_exception);
 
-  auto w = doubles({10, 11, 12, 13, 14, 15});  // a b c d e f
+  auto w = doubles({10, 11, 12, 13, 14, 15}); // a b c d e f
   w->write_range(2, 4, *w, 0, false, 2);
   EXPECT_EQ(values(*w), (std::vector<double>{10, 11, 12, 13, 10, 11}));
   auto f = doubles({10, 11, 12, 13, 14, 15});
   f->write_range(2, 4, *f, 0, true, 1);
   EXPECT_EQ(values(*f), (std::vector<double>{10, 11, 10, 11, 12, 13}));
   auto g = doubles({1, 2});
-  g->write_range(3, 2, *f, 0, true, 1);  // grows the destination
+  g->write_range(3, 2, *f, 0, true, 1); // grows the destination
   EXPECT_EQ(g->size(), 5);
   EXPECT_EQ(g->read(4), 11);
   EXPECT_THROW(g->write_range(0, 7, *f, 0, true, 1), Common::Invalid_argument_exception);
@@ -173,16 +176,17 @@ TEST(Attribute_stream, insert_attributes_from_a_point)
   EXPECT_EQ(m->get_size(), 3);
   EXPECT_EQ(m->read_as_dbl(1), 5.0);
   auto z = Attribute_stream_base::create_attribute_stream(Vertex_description::enum_z, 1);
-  z->insert_attributes(0, p, Vertex_description::enum_z, -1);  // absent: the default
+  z->insert_attributes(0, p, Vertex_description::enum_z, -1); // absent: the default
   EXPECT_EQ(z->read_as_dbl(0), 0.0);
   Point empty;
-  EXPECT_THROW(z->insert_attributes(0, empty, Vertex_description::enum_z, -1), Empty_geometry_exception);
+  EXPECT_THROW(z->insert_attributes(0, empty, Vertex_description::enum_z, -1),
+               Empty_geometry_exception);
   EXPECT_EQ(z->get_size(), 2);
 }
 
 TEST(Attribute_stream, apply_transformation_over_blocks)
 {
-  const int pairs = 20000;  // 40000 doubles span two blocks
+  const int pairs = 20000; // 40000 doubles span two blocks
   auto s = Attribute_stream_base::create_double_stream(2 * pairs);
   for (int i = 0; i < 2 * pairs; ++i)
     s->write(i, i);
@@ -231,7 +235,8 @@ TEST(Attribute_stream, resize_rounded_and_factories)
         EXPECT_EQ(st->read_as_dbl(i), c.value);
     }
   }
-  EXPECT_THROW(Attribute_stream_base::create_attribute_stream(static_cast<Vertex_description::Persistence>(5), 1),
+  EXPECT_THROW(Attribute_stream_base::create_attribute_stream(
+                   static_cast<Vertex_description::Persistence>(5), 1),
                Common::Invalid_argument_exception);
   EXPECT_THROW(Attribute_stream_base::create_double_stream(-1), Common::Invalid_argument_exception);
 

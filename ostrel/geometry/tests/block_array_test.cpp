@@ -31,7 +31,7 @@ Block_array<int> iota_array(int block, int n)
   return a;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Dynamic_array, inline_and_heap_storage)
 {
@@ -70,7 +70,7 @@ struct Counted {
 };
 int Counted::alive = 0;
 
-}  // namespace
+} // namespace
 
 TEST(Dynamic_array, elements_live_once_through_every_change_of_storage)
 {
@@ -82,19 +82,19 @@ TEST(Dynamic_array, elements_live_once_through_every_change_of_storage)
     for (int i = 0; i < 2; ++i)
       a.add(Counted(i));
     EXPECT_EQ(Counted::alive, 2);
-    a.add(Counted(2));  // inline to heap
+    a.add(Counted(2)); // inline to heap
     EXPECT_FALSE(a.is_inline());
     EXPECT_EQ(Counted::alive, 3);
-    a.resize(9);  // heap to a larger heap block
+    a.resize(9); // heap to a larger heap block
     EXPECT_EQ(Counted::alive, 9);
     a.resize(2);
-    a.set_capacity(2);  // heap back to inline
+    a.set_capacity(2); // heap back to inline
     EXPECT_TRUE(a.is_inline());
     EXPECT_EQ(Counted::alive, 2);
     Dynamic_array<Counted, 2> copy(a);
     Dynamic_array<Counted, 2> moved(std::move(copy));
     EXPECT_EQ(Counted::alive, 4);
-    a.set_capacity(5);  // inline to heap again, by capacity alone
+    a.set_capacity(5); // inline to heap again, by capacity alone
     EXPECT_EQ(Counted::alive, 4);
     EXPECT_EQ(a[1].value, 1);
     EXPECT_EQ(moved[1].value, 1);
@@ -117,7 +117,7 @@ TEST(Dynamic_array, block_list_keeps_inline_blocks_when_growing)
       EXPECT_EQ(list[k][i], k * 10 + i);
     EXPECT_EQ(list[k].is_inline(), list[k].size() <= 4);
   }
-  list.add(list[3]);  // an element of this very list
+  list.add(list[3]); // an element of this very list
   EXPECT_EQ(list[50][0], 30);
 }
 
@@ -143,10 +143,21 @@ TEST(Block_array, block_size_is_the_power_of_two_that_holds_the_request)
 {
   // Powers of two stay, one past takes the next; from 4 up to 2^30.
   const std::pair<int, int> cases[] = {
-      {-1, 4},         {0, 4},          {1, 4},          {4, 4},
-      {5, 8},          {8, 8},          {9, 16},         {32767, 32768},
-      {32768, 32768},  {32769, 65536},  {1 << 29, 1 << 29}, {(1 << 29) + 1, 1 << 30},
-      {1 << 30, 1 << 30}, {(1 << 30) + 1, 1 << 30}, {INT_MAX, 1 << 30},
+      {-1, 4},
+      {0, 4},
+      {1, 4},
+      {4, 4},
+      {5, 8},
+      {8, 8},
+      {9, 16},
+      {32767, 32768},
+      {32768, 32768},
+      {32769, 65536},
+      {1 << 29, 1 << 29},
+      {(1 << 29) + 1, 1 << 30},
+      {1 << 30, 1 << 30},
+      {(1 << 30) + 1, 1 << 30},
+      {INT_MAX, 1 << 30},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Block_array<char>(c.first).block_size(), c.second) << "requested " << c.first;
@@ -157,18 +168,18 @@ TEST(Block_array, add_block_reserves_by_fill)
   const int b = 64;
   Block_array<int> a(b);
   a.resize(b);
-  EXPECT_EQ(a.add_block_().capacity(), b / 4);  // the second block
+  EXPECT_EQ(a.add_block_().capacity(), b / 4); // the second block
   Block_array<int> five(b);
   five.resize(5 * b);
-  EXPECT_EQ(five.add_block_().capacity(), 5 * b / 4);  // the sixth
+  EXPECT_EQ(five.add_block_().capacity(), 5 * b / 4); // the sixth
   Block_array<int> six(b);
   six.resize(6 * b);
-  EXPECT_EQ(six.add_block_().capacity(), b);  // the seventh
+  EXPECT_EQ(six.add_block_().capacity(), b); // the seventh
 }
 
 TEST(Block_array, read_and_write_with_strides)
 {
-  Block_array<int> a = iota_array(4, 6);  // a b c d e f = 0..5, across blocks of 4
+  Block_array<int> a = iota_array(4, 6); // a b c d e f = 0..5, across blocks of 4
   int out[6];
   a.read(0, out, 6, false, 2);
   EXPECT_EQ(std::vector<int>(out, out + 6), (std::vector<int>{4, 5, 2, 3, 0, 1}));
@@ -184,12 +195,12 @@ TEST(Block_array, read_and_write_with_strides)
 TEST(Block_array, shift_uses_the_spare_tail)
 {
   Block_array<int> a = iota_array(4, 8);
-  a.shift(2, 3, 4);  // live part 0..3, tail of 4 absorbs the gap
+  a.shift(2, 3, 4); // live part 0..3, tail of 4 absorbs the gap
   EXPECT_EQ(a.size(), 8);
   EXPECT_EQ(a[5], 2);
   EXPECT_EQ(a[6], 3);
   Block_array<int> b = iota_array(4, 8);
-  b.shift(2, 3, 1);  // live part 0..6, the tail is too short
+  b.shift(2, 3, 1); // live part 0..6, the tail is too short
   EXPECT_EQ(b.size(), 10);
   EXPECT_EQ(b[9], 6);
   EXPECT_EQ(b[5], 2);
@@ -199,7 +210,7 @@ TEST(Block_array, shift_uses_the_spare_tail)
 TEST(Block_array, reverse_clips_and_checks)
 {
   Block_array<int> a = iota_array(4, 10);
-  a.reverse(6, 8, 2);  // clipped to 6..9
+  a.reverse(6, 8, 2); // clipped to 6..9
   EXPECT_EQ(contents(a), (std::vector<int>{0, 1, 2, 3, 4, 5, 8, 9, 6, 7}));
   Block_array<int> b = iota_array(4, 10);
   b.reverse(3, 1, 1);
@@ -212,8 +223,8 @@ TEST(Block_array, reverse_clips_and_checks)
 // a power of two; reversing them must still swap whole tuples.
 TEST(Block_array, reverse_three_component_tuples_across_blocks)
 {
-  const int n = 65536 + 400;  // crosses one block boundary of int blocks
-  const int start = 65536 - 98;  // 98 is not a multiple of 3
+  const int n = 65536 + 400;    // crosses one block boundary of int blocks
+  const int start = 65536 - 98; // 98 is not a multiple of 3
   const int count = 3 * 100;
   Block_array<int> a(65536);
   for (int i = 0; i < n; ++i)
@@ -235,7 +246,7 @@ TEST(Block_array, copy_from_another_array_and_itself)
   EXPECT_EQ(contents(b), (std::vector<int>{3, 4, 5, 6, 7, 8}));
   b.write(0, a, 0, 6, false, 3);
   EXPECT_EQ(contents(b), (std::vector<int>{3, 4, 5, 0, 1, 2}));
-  a.write(2, a, 0, 6, true, 1);  // overlapping forward copy
+  a.write(2, a, 0, 6, true, 1); // overlapping forward copy
   EXPECT_EQ(contents(a), (std::vector<int>{0, 1, 0, 1, 2, 3, 4, 5, 8, 9}));
   EXPECT_THROW(a.write(2, a, 0, 6, false, 2), Common::Out_of_range_exception);
 
@@ -252,7 +263,7 @@ TEST(Block_array, copy_from_another_array_and_itself)
 TEST(Block_array, exact_resize_takes_one_block)
 {
   struct Case {
-    int kept;  // values added before the resize
+    int kept; // values added before the resize
     int n;
     int blocks;
     int block_size;
@@ -279,13 +290,13 @@ TEST(Block_array, exact_resize_takes_one_block)
       ASSERT_EQ(a[i], i);
     for (int i = c.kept; i < c.n; ++i)
       a[i] = i;
-    for (int i = c.n; i < c.n + 40; ++i)  // growth past the exact room
+    for (int i = c.n; i < c.n + 40; ++i) // growth past the exact room
       a.add(i);
     std::vector<int> expected(static_cast<std::size_t>(c.n + 40));
     std::iota(expected.begin(), expected.end(), 0);
     EXPECT_EQ(contents(a), expected);
     EXPECT_EQ(contents(Block_array<int>(a)), expected);
-    a.shift(3, 2, 0);  // opens a gap across the whole array
+    a.shift(3, 2, 0); // opens a gap across the whole array
     EXPECT_EQ(a[5], 3);
     EXPECT_EQ(a[a.size() - 1], c.n + 39);
   }

@@ -30,7 +30,8 @@ public:
   double get_value(int i) const override { return m_keys[static_cast<size_t>(i)]; }
   void user_sort(int begin, int end, Dynamic_array<int, 10>& a) override
   {
-    std::sort(a.data() + begin, a.data() + end, [this](int x, int y) { return key_less(get_value(x), get_value(y)); });
+    std::sort(a.data() + begin, a.data() + end,
+              [this](int x, int y) { return key_less(get_value(x), get_value(y)); });
   }
 
 private:
@@ -47,7 +48,9 @@ std::vector<Case> sort_cases()
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
   std::mt19937 rng(11);
-  auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+  auto uniform = [&](double lo, double hi) {
+    return std::uniform_real_distribution<double>(lo, hi)(rng);
+  };
   auto make = [](int n, const std::function<double(int)>& key) {
     std::vector<double> keys;
     for (int i = 0; i < n; ++i)

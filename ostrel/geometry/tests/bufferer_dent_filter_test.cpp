@@ -212,7 +212,8 @@ TEST(Bufferer_dent_filter, each_dent_becomes_what_keeps_the_outline)
 // first; a ring with none keeps every vertex.
 TEST(Bufferer_dent_filter, drops_neighbours_closer_than_the_tolerance)
 {
-  const std::vector<Point_2D> clean = {{0.0, 0.0}, {0.0, 5.0}, {0.0, 10.0}, {40.0, 10.0}, {40.0, 0.0}};
+  const std::vector<Point_2D> clean = {
+      {0.0, 0.0}, {0.0, 5.0}, {0.0, 10.0}, {40.0, 10.0}, {40.0, 0.0}};
   const std::vector<Point_2D> close = {{0.0, 0.0},   {0.0, 5.0},  {0.0, 5.0 + 1e-13}, {0.0, 10.0},
                                        {40.0, 10.0}, {40.0, 0.0}, {1e-13, 0.0}};
   EXPECT_EQ(Bufferer_dent_filter_probe::filter(clean, r, 1), clean);

@@ -35,8 +35,8 @@ std::string comb()
   double x = 0.0;
   for (int i = 0; i < 6; ++i) {
     const double w = 1.3 + i, gap = 0.65 * (i + 1);
-    s += ", " + std::to_string(x + w) + " 30, " + std::to_string(x + w) + " 12, " + std::to_string(x + w + gap) +
-         " 12, " + std::to_string(x + w + gap) + " 30";
+    s += ", " + std::to_string(x + w) + " 30, " + std::to_string(x + w) + " 12, " +
+         std::to_string(x + w + gap) + " 12, " + std::to_string(x + w + gap) + " 30";
     x += w + gap;
   }
   s += ", " + std::to_string(x + 3.0) + " 30, " + std::to_string(x + 3.0) + " 0, 0 0))";
@@ -49,30 +49,34 @@ std::string wiggle()
   std::string s = "LINESTRING(";
   for (int i = 0; i < 80; ++i) {
     const double t = i * 0.25;
-    s += (i ? ", " : "") + std::to_string(t * 3.0) + " " + std::to_string(4.0 * std::sin(t) + 0.3 * std::cos(7 * t));
+    s += (i ? ", " : "") + std::to_string(t * 3.0) + " " +
+         std::to_string(4.0 * std::sin(t) + 0.3 * std::cos(7 * t));
   }
   return s + ")";
 }
 
-}  // namespace
+} // namespace
 
 TEST(Bufferer_geos, shapes_match_geos_buffer)
 {
   const std::vector<std::string> inputs = {
       // a C shape with a hole in its back
-      "POLYGON((0 0, 0 60, 60 60, 60 40, 20 40, 20 20, 60 20, 60 0, 0 0),(4 3, 16 3, 16 16, 4 16, 4 3))",
+      "POLYGON((0 0, 0 60, 60 60, 60 40, 20 40, 20 20, 60 20, 60 0, 0 0),(4 3, 16 3, 16 16, 4 16, "
+      "4 3))",
       comb(),
       // V dents and a shallow box dent of widths from 0.02 to 5 in one top
       // edge: the dent filter drops some, keeps one vertex of others, and
       // leaves the widest alone
-      "POLYGON((0 0, 0 10, 4 10, 4.01 7, 4.02 10, 8 10, 8.075 7, 8.15 10, 12 10, 12.5 7, 13 10, 16 10, "
+      "POLYGON((0 0, 0 10, 4 10, 4.01 7, 4.02 10, 8 10, 8.075 7, 8.15 10, 12 10, 12.5 7, 13 10, 16 "
+      "10, "
       "16 9, 17.5 9, 17.5 10, 20 10, 21.75 7, 23.5 10, 28 10, 30.5 7, 33 10, 40 10, 40 0, 0 0))",
       // a star: concave at every other vertex
       "POLYGON((0 20, 6 6, 20 0, 6 -6, 0 -20, -6 -6, -20 0, -6 6, 0 20))",
       // a hole 10 from two edges: at -5 the offsets of those edges coincide
       "POLYGON((0 0, 0 100, 100 100, 100 0, 0 0),(10 10, 50 10, 50 50, 10 50, 10 10))",
       // two polygons, one with two holes
-      "MULTIPOLYGON(((0 0, 0 100, 100 100, 100 0, 0 0),(12 12, 40 12, 40 40, 12 40, 12 12),(60 60, 90 60, 90 60.7, "
+      "MULTIPOLYGON(((0 0, 0 100, 100 100, 100 0, 0 0),(12 12, 40 12, 40 40, 12 40, 12 12),(60 60, "
+      "90 60, 90 60.7, "
       "60 60.7, 60 60)),((120 0, 120 9, 200 9, 200 0, 120 0)))",
       // joined paths
       "MULTILINESTRING((0 0, 10 0),(10 0, 10 10, 0 20),(0 20, -5 5))",
@@ -93,8 +97,8 @@ TEST(Bufferer_geos, shapes_match_geos_buffer)
     ASSERT_NE(geos_in.g, nullptr) << wkt;
     for (double d : {0.5, -0.5, 5.0, -5.0, 50.0, -50.0}) {
       SCOPED_TRACE(wkt.substr(0, 60) + " at " + std::to_string(d));
-      const std::shared_ptr<Geometry> ours = Bufferer::Buffer(ours_in, d, nullptr,
-                                                              std::numeric_limits<double>::quiet_NaN(), 96, nullptr);
+      const std::shared_ptr<Geometry> ours = Bufferer::Buffer(
+          ours_in, d, nullptr, std::numeric_limits<double>::quiet_NaN(), 96, nullptr);
       ASSERT_EQ(ours->get_geometry_type(), Geometry::enum_polygon);
       Geos_geometry theirs{geos.h, GEOSBufferWithParams_r(geos.h, geos_in.g, params, d)};
       const std::string ours_wkt = Operator_export_to_WKT::local()->execute(0, *ours, nullptr);

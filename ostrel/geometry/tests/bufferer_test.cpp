@@ -28,8 +28,8 @@ namespace {
 constexpr double pi = 3.14159265358979323846;
 const double nan_value = std::numeric_limits<double>::quiet_NaN();
 
-std::shared_ptr<Geometry> buffer(const std::shared_ptr<Geometry>& g, double d, double deviation = nan_value,
-                                 int bound = 96)
+std::shared_ptr<Geometry> buffer(const std::shared_ptr<Geometry>& g, double d,
+                                 double deviation = nan_value, int bound = 96)
 {
   return Bufferer::Buffer(g, d, nullptr, deviation, bound, nullptr);
 }
@@ -45,7 +45,7 @@ const Polygon& as_polygon(const std::shared_ptr<Geometry>& g)
   return static_cast<const Polygon&>(*g);
 }
 
-}  // namespace
+} // namespace
 
 // A point at 10 with the defaults is the 96-gon: its deviation 10·(1 −
 // cos(π/96)) is coarser than 1e-5 of the distance, so the bound decides.
@@ -73,19 +73,19 @@ TEST(Bufferer, vertex_count_follows_deviation_and_bound)
     int vertices;
   };
   const Row rows[] = {
-      {nan_value, 96, 96},  // the default deviation is finer than the bound
-      {0.0, 96, 96},        // 0 is the default too
-      {nan_value, 0, 96},   // a bound below 1 means 96
-      {nan_value, 5, 12},   // a bound below 12 means 12
-      {nan_value, 40, 40},
-      {0.01, 96, 72},  // π / acos(1 − 0.001) = 70.2 vertices, 18 per quarter
-      {1.0, 96, 12},   // fewer than 12 would do: still 12
-      {8.0, 96, 12},   // above half the distance: cut to 5, then 12
+      {nan_value, 96, 96},                 // the default deviation is finer than the bound
+      {0.0, 96, 96},                       // 0 is the default too
+      {nan_value, 0, 96},                  // a bound below 1 means 96
+      {nan_value, 5, 12},                  // a bound below 12 means 12
+      {nan_value, 40, 40}, {0.01, 96, 72}, // π / acos(1 − 0.001) = 70.2 vertices, 18 per quarter
+      {1.0, 96, 12},                       // fewer than 12 would do: still 12
+      {8.0, 96, 12},                       // above half the distance: cut to 5, then 12
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << "deviation " << r.deviation << " bound " << r.bound);
-    const std::shared_ptr<Geometry> p_result = buffer(std::make_shared<Point>(0.0, 0.0), 10.0, r.deviation, r.bound);
-  const Polygon& p = as_polygon(p_result);
+    const std::shared_ptr<Geometry> p_result =
+        buffer(std::make_shared<Point>(0.0, 0.0), 10.0, r.deviation, r.bound);
+    const Polygon& p = as_polygon(p_result);
     EXPECT_EQ(p.get_point_count(), r.vertices);
   }
 }
@@ -97,10 +97,12 @@ TEST(Bufferer, rejects_what_it_cannot_buffer)
   EXPECT_EQ(thrown_message([&] { buffer(nullptr, 1.0); }), text);
   EXPECT_EQ(thrown_message([&] { buffer(point, 1.0, -0.1); }), text);
   // Distances that are not finite used to make rings of NaN coordinates.
-  for (double d : {nan_value, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
+  for (double d : {nan_value, std::numeric_limits<double>::infinity(),
+                   -std::numeric_limits<double>::infinity()}) {
     SCOPED_TRACE(d);
     EXPECT_EQ(thrown_message([&] { buffer(point, d); }), text);
-    EXPECT_EQ(thrown_message([&] { buffer(from_wkt("POLYGON((0 0, 0 4, 4 4, 4 0, 0 0))"), d); }), text);
+    EXPECT_EQ(thrown_message([&] { buffer(from_wkt("POLYGON((0 0, 0 4, 4 4, 4 0, 0 0))"), d); }),
+              text);
     EXPECT_EQ(thrown_message([&] { buffer(from_wkt("LINESTRING(0 0, 4 4)"), d); }), text);
   }
 }
@@ -109,7 +111,8 @@ TEST(Bufferer, rejects_what_it_cannot_buffer)
 // an empty polygon; an empty input keeps its vertex description.
 TEST(Bufferer, empty_results)
 {
-  const std::vector<std::string> non_areas = {"POINT(1 1)", "MULTIPOINT((0 0),(5 5))", "LINESTRING(0 0, 10 0)"};
+  const std::vector<std::string> non_areas = {"POINT(1 1)", "MULTIPOINT((0 0),(5 5))",
+                                              "LINESTRING(0 0, 10 0)"};
   for (const std::string& wkt : non_areas)
     for (double d : {0.0, -1.0}) {
       SCOPED_TRACE(wkt + " at " + std::to_string(d));
@@ -130,13 +133,15 @@ TEST(Bufferer, rectangles_shrink_and_grow)
 {
   struct Row {
     double distance;
-    double area;  // 0: empty
+    double area; // 0: empty
   };
   const Row rows[] = {{-3.0, 0.0}, {-2.0, 0.0}, {-1.0, 16.0}, {-0.5, 27.0}, {0.0, 40.0}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.distance);
-    const std::shared_ptr<Geometry> e = buffer(std::make_shared<Envelope>(0.0, 0.0, 4.0, 10.0), r.distance);
-    const std::shared_ptr<Geometry> p = buffer(from_wkt("POLYGON((0 0, 0 10, 4 10, 4 0, 0 0))"), r.distance);
+    const std::shared_ptr<Geometry> e =
+        buffer(std::make_shared<Envelope>(0.0, 0.0, 4.0, 10.0), r.distance);
+    const std::shared_ptr<Geometry> p =
+        buffer(from_wkt("POLYGON((0 0, 0 10, 4 10, 4 0, 0 0))"), r.distance);
     for (const auto& g : {e, p}) {
       EXPECT_EQ(g->is_empty(), r.area == 0.0);
       EXPECT_NEAR(g->calculate_area_2D(), r.area, 1e-9);
@@ -183,7 +188,8 @@ TEST(Bufferer, two_vertex_line_is_a_stadium)
   const double r = 3.0;
   const double half_circles = 48.0 * r * r * std::sin(2.0 * pi / 96.0);
   const std::shared_ptr<Geometry> from_line = buffer(from_wkt("LINESTRING(1 1, 11 1)"), r);
-  const std::shared_ptr<Geometry> from_segment = buffer(std::make_shared<Line>(1.0, 1.0, 11.0, 1.0), r);
+  const std::shared_ptr<Geometry> from_segment =
+      buffer(std::make_shared<Line>(1.0, 1.0, 11.0, 1.0), r);
   for (const auto& g : {from_line, from_segment}) {
     const Polygon& p = as_polygon(g);
     ASSERT_EQ(p.get_path_count(), 1);
@@ -208,13 +214,16 @@ TEST(Bufferer, two_vertex_line_is_a_stadium)
 // single path.
 TEST(Bufferer, continuing_paths_are_joined)
 {
-  const std::shared_ptr<Geometry> joined = buffer(from_wkt("MULTILINESTRING((0 0, 10 0),(10 0, 10 10, 0 20))"), 2.0);
-  const std::shared_ptr<Geometry> single = buffer(from_wkt("LINESTRING(0 0, 10 0, 10 10, 0 20)"), 2.0);
+  const std::shared_ptr<Geometry> joined =
+      buffer(from_wkt("MULTILINESTRING((0 0, 10 0),(10 0, 10 10, 0 20))"), 2.0);
+  const std::shared_ptr<Geometry> single =
+      buffer(from_wkt("LINESTRING(0 0, 10 0, 10 10, 0 20)"), 2.0);
   EXPECT_EQ(as_polygon(joined).get_point_count(), as_polygon(single).get_point_count());
   EXPECT_NEAR(joined->calculate_area_2D(), single->calculate_area_2D(), 1e-9);
   // A gap of any size: two pieces whose union covers what the joined path
   // covers, up to the arcs' deviation.
-  const std::shared_ptr<Geometry> apart = buffer(from_wkt("MULTILINESTRING((0 0, 10 0),(10 1e-6, 10 10))"), 2.0);
+  const std::shared_ptr<Geometry> apart =
+      buffer(from_wkt("MULTILINESTRING((0 0, 10 0),(10 1e-6, 10 10))"), 2.0);
   const std::shared_ptr<Geometry> corner = buffer(from_wkt("LINESTRING(0 0, 10 0, 10 10)"), 2.0);
   EXPECT_EQ(apart->get_geometry_type(), Geometry::enum_polygon);
   EXPECT_NEAR(apart->calculate_area_2D(), corner->calculate_area_2D(), 1e-3);
@@ -224,7 +233,8 @@ TEST(Bufferer, continuing_paths_are_joined)
 // gives a frame with a hole.
 TEST(Bufferer, closed_polyline_path_gives_a_frame)
 {
-  const std::shared_ptr<Geometry> p_result = buffer(from_wkt("LINESTRING(0 0, 0 10, 10 10, 10 0, 0 0)"), 1.0);
+  const std::shared_ptr<Geometry> p_result =
+      buffer(from_wkt("LINESTRING(0 0, 0 10, 10 10, 10 0, 0 0)"), 1.0);
   const Polygon& p = as_polygon(p_result);
   ASSERT_EQ(p.get_path_count(), 2);
   const double quarter_circles = 48.0 * std::sin(2.0 * pi / 96.0);
@@ -363,13 +373,16 @@ TEST(Bufferer, multipoint_merges_each_group_of_meeting_circles_whole)
 TEST(Bufferer, narrow_parts_vanish)
 {
   const std::shared_ptr<Geometry> with_holes =
-      from_wkt("POLYGON((0 0, 0 40, 40 40, 40 0, 0 0),(5 5, 15 5, 15 6, 5 6, 5 5),(20 20, 30 20, 30 30, 20 30, 20 20))");
+      from_wkt("POLYGON((0 0, 0 40, 40 40, 40 0, 0 0),(5 5, 15 5, 15 6, 5 6, 5 5),(20 20, 30 20, "
+               "30 30, 20 30, 20 20))");
   const std::shared_ptr<Geometry> grown_result = buffer(with_holes, 1.0);
   const Polygon& grown = as_polygon(grown_result);
-  EXPECT_EQ(grown.get_path_count(), 2);  // the 1-wide hole closed, the 10-wide one shrank
-  EXPECT_NEAR(grown.calculate_area_2D(), 42.0 * 42.0 - 4.0 + 48.0 * std::sin(2.0 * pi / 96.0) - 8.0 * 8.0, 1e-6);
+  EXPECT_EQ(grown.get_path_count(), 2); // the 1-wide hole closed, the 10-wide one shrank
+  EXPECT_NEAR(grown.calculate_area_2D(),
+              42.0 * 42.0 - 4.0 + 48.0 * std::sin(2.0 * pi / 96.0) - 8.0 * 8.0, 1e-6);
 
-  const std::shared_ptr<Geometry> two = from_wkt("MULTIPOLYGON(((0 0, 0 10, 10 10, 10 0, 0 0)),((20 0, 20 1, 30 1, 30 0, 20 0)))");
+  const std::shared_ptr<Geometry> two =
+      from_wkt("MULTIPOLYGON(((0 0, 0 10, 10 10, 10 0, 0 0)),((20 0, 20 1, 30 1, 30 0, 20 0)))");
   const std::shared_ptr<Geometry> shrunk_result = buffer(two, -1.0);
   const Polygon& shrunk = as_polygon(shrunk_result);
   EXPECT_EQ(shrunk.get_path_count(), 1);
@@ -402,8 +415,10 @@ TEST(Bufferer, ring_gives_one_buffer_whichever_vertex_it_starts_at)
         double first_area = 0.0;
         int first_count = 0;
         for (std::size_t start = 0; start < ring.size(); ++start) {
-          std::vector<Point_2D> turned(ring.begin() + static_cast<std::ptrdiff_t>(start), ring.end());
-          turned.insert(turned.end(), ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(start));
+          std::vector<Point_2D> turned(ring.begin() + static_cast<std::ptrdiff_t>(start),
+                                       ring.end());
+          turned.insert(turned.end(), ring.begin(),
+                        ring.begin() + static_cast<std::ptrdiff_t>(start));
           std::shared_ptr<Multi_path> g;
           if (area)
             g = std::make_shared<Polygon>();
@@ -414,8 +429,8 @@ TEST(Bufferer, ring_gives_one_buffer_whichever_vertex_it_starts_at)
             g->close_path_with_line();
           const std::shared_ptr<Geometry> b = buffer(g, d);
           const Polygon& p = as_polygon(b);
-          SCOPED_TRACE("ring " + std::to_string(k) + " from vertex " + std::to_string(start) + " at " +
-                       std::to_string(d) + (area ? " as an area" : " as a closed line"));
+          SCOPED_TRACE("ring " + std::to_string(k) + " from vertex " + std::to_string(start) +
+                       " at " + std::to_string(d) + (area ? " as an area" : " as a closed line"));
           if (start == 0) {
             first_area = p.calculate_area_2D();
             first_count = p.get_point_count();
@@ -433,7 +448,8 @@ TEST(Bufferer, ring_gives_one_buffer_whichever_vertex_it_starts_at)
 // A polygon smaller than half the deviation is one circle about its centre.
 TEST(Bufferer, tiny_polygon_is_a_circle_about_its_centre)
 {
-  const std::shared_ptr<Geometry> p_result = buffer(from_wkt("POLYGON((0 0, 0 1e-4, 1e-4 1e-4, 1e-4 0, 0 0))"), 10.0);
+  const std::shared_ptr<Geometry> p_result =
+      buffer(from_wkt("POLYGON((0 0, 0 1e-4, 1e-4 1e-4, 1e-4 0, 0 0))"), 10.0);
   const Polygon& p = as_polygon(p_result);
   ASSERT_EQ(p.get_point_count(), 96);
   EXPECT_NEAR(p.get_xy(0).x, 10.00005, 1e-12);

@@ -72,9 +72,15 @@ TEST(Byte_buffer, accesses_outside_the_buffer_raise)
   for (const Case& c : cases) {
     auto access = [&] {
       switch (c.width) {
-      case 1: b.read_byte(c.offset); break;
-      case 4: b.write_int32(c.offset, 7); break;
-      default: b.read_double(c.offset); break;
+      case 1:
+        b.read_byte(c.offset);
+        break;
+      case 4:
+        b.write_int32(c.offset, 7);
+        break;
+      default:
+        b.read_double(c.offset);
+        break;
       }
     };
     EXPECT_THROW(access(), Out_of_range_exception) << c.offset << " width " << c.width;

@@ -52,8 +52,8 @@ public:
   }
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel
 
 namespace {
 
@@ -133,7 +133,8 @@ std::vector<Point_2D> folded_rectangle(double side, bool reversed, bool gentle =
 std::shared_ptr<Multi_path> simplify(const std::shared_ptr<Multi_path>& g)
 {
   const bool rings = g->get_geometry_type() == Geometry::enum_polygon;
-  return std::static_pointer_cast<Multi_path>(Topological_operations::planar_simplify(g, tolerance, rings, true, nullptr));
+  return std::static_pointer_cast<Multi_path>(
+      Topological_operations::planar_simplify(g, tolerance, rings, true, nullptr));
 }
 
 // The simplify with and without the stash, and how many vertices it kept
@@ -189,11 +190,13 @@ void expect_same(const Outcome& o, const std::string& name)
     const auto de = edges(d), te = edges(t);
     ASSERT_EQ(de.size(), te.size());
     for (std::size_t k = 0; k < de.size(); ++k)
-      ASSERT_TRUE(close(de[k].first, te[k].first) && close(de[k].second, te[k].second)) << "edge " << k;
+      ASSERT_TRUE(close(de[k].first, te[k].first) && close(de[k].second, te[k].second))
+          << "edge " << k;
     return;
   }
   ASSERT_EQ(d.get_path_count(), t.get_path_count());
-  EXPECT_NEAR(d.calculate_area_2D(), t.calculate_area_2D(), 1e-9 * std::fabs(d.calculate_area_2D()));
+  EXPECT_NEAR(d.calculate_area_2D(), t.calculate_area_2D(),
+              1e-9 * std::fabs(d.calculate_area_2D()));
   // Each ring has its match, the same vertices in the same cyclic order;
   // neither the order of the rings nor their first vertices need agree.
   for (int p = 0; p < d.get_path_count(); ++p) {
@@ -213,14 +216,14 @@ void expect_same(const Outcome& o, const std::string& name)
   }
 }
 
-}  // namespace
+} // namespace
 
 TEST(Chain_stash, restores_the_simplify_of_the_raw_rings)
 {
   struct Case {
     std::string name;
     std::shared_ptr<Polygon> rings;
-    bool stashes;  // whether some stretch is free to be kept out
+    bool stashes; // whether some stretch is free to be kept out
   };
   std::vector<Case> cases;
   auto make = [](const std::string& name, bool stashes, auto fill) {
@@ -249,7 +252,9 @@ TEST(Chain_stash, restores_the_simplify_of_the_raw_rings)
     add_circle(r, {0, 0}, 2);
     add_circle(r, {4.0 + 1e-11, 0}, 2);
   }));
-  cases.push_back(make("self-crossing ring", true, [](Polygon& r) { add_ring(r, looped_ring({0, 0}, 3, 5, 700)); }));
+  cases.push_back(make("self-crossing ring", true, [](Polygon& r) {
+    add_ring(r, looped_ring({0, 0}, 3, 5, 700));
+  }));
   // A frame with rings walked the other way: the holes come out walking
   // their chords backwards.
   cases.push_back(make("frame with holes", true, [](Polygon& r) {
@@ -257,7 +262,9 @@ TEST(Chain_stash, restores_the_simplify_of_the_raw_rings)
     add_circle(r, {-4, 0}, 3, false);
     add_circle(r, {3, 1}, 4, false);
   }));
-  cases.push_back(make("counter-clockwise circle", true, [](Polygon& r) { add_circle(r, {0, 0}, 2, false); }));
+  cases.push_back(make("counter-clockwise circle", true, [](Polygon& r) {
+    add_circle(r, {0, 0}, 2, false);
+  }));
   std::mt19937_64 rng(7);
   std::uniform_real_distribution<double> u(0.0, 1.0);
   for (int k = 0; k < 12; ++k)
@@ -503,7 +510,8 @@ TEST(Chain_stash_concurrency, threads_keep_their_own_working_arrays)
     const Outcome o = run(r);
     ASSERT_GT(o.kept_out, 0);
     std::vector<Point_2D> v(static_cast<std::size_t>(o.stashed->get_point_count()));
-    o.stashed->query_coordinates(v.data(), static_cast<int>(v.size()), 0, static_cast<int>(v.size()));
+    o.stashed->query_coordinates(v.data(), static_cast<int>(v.size()), 0,
+                                 static_cast<int>(v.size()));
     alone.push_back(std::move(v));
   }
   std::atomic<int> mismatches{0};
@@ -514,7 +522,8 @@ TEST(Chain_stash_concurrency, threads_keep_their_own_working_arrays)
         const std::size_t k = static_cast<std::size_t>(t + round) % rings.size();
         const Outcome o = run(rings[k]);
         std::vector<Point_2D> v(static_cast<std::size_t>(o.stashed->get_point_count()));
-        o.stashed->query_coordinates(v.data(), static_cast<int>(v.size()), 0, static_cast<int>(v.size()));
+        o.stashed->query_coordinates(v.data(), static_cast<int>(v.size()), 0,
+                                     static_cast<int>(v.size()));
         if (v != alone[k])
           ++mismatches;
       }

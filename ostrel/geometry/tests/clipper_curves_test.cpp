@@ -60,15 +60,16 @@ void expect_inside(const Polygon& p, const Envelope_2D& e)
   Envelope_2D loose = e;
   loose.inflate(1e-9 * (e.get_width() + e.get_height()), 1e-9 * (e.get_width() + e.get_height()));
   for (int i = 0; i < p.get_point_count(); ++i)
-    EXPECT_TRUE(e.contains(p.get_xy(i))) << "vertex " << i << ": " << p.get_xy(i).x << ", " << p.get_xy(i).y;
+    EXPECT_TRUE(e.contains(p.get_xy(i)))
+        << "vertex " << i << ": " << p.get_xy(i).x << ", " << p.get_xy(i).y;
   Multi_path::Segment_iterator it = p.query_segment_iterator();
   int k = 0;
   while (it.next_path())
     while (it.has_next_segment()) {
       Envelope_2D box;
       it.next_segment()->query_envelope(box);
-      EXPECT_TRUE(loose.contains(box)) << "segment " << k << ": " << box.xmin << " " << box.ymin << " " << box.xmax
-                                       << " " << box.ymax;
+      EXPECT_TRUE(loose.contains(box)) << "segment " << k << ": " << box.xmin << " " << box.ymin
+                                       << " " << box.xmax << " " << box.ymax;
       ++k;
     }
 }
@@ -110,7 +111,10 @@ std::shared_ptr<Polygon> half_disk_and_square()
   return p;
 }
 
-double circle_segment(double r, double d) { return r * r * std::acos(d / r) - d * std::sqrt(r * r - d * d); }
+double circle_segment(double r, double d)
+{
+  return r * r * std::acos(d / r) - d * std::sqrt(r * r - d * d);
+}
 
 // The arch's cap above y = 2: the integral of (y - 2) dx over the
 // parameters where the arch is above it, by Simpson's rule.
@@ -126,7 +130,7 @@ double arch_cap_area()
   return sum * h / 3;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Clipper_curves, curved_rings_are_cut_to_the_extent)
 {
@@ -135,8 +139,8 @@ TEST(Clipper_curves, curved_rings_are_cut_to_the_extent)
     const char* name;
     std::shared_ptr<Polygon> polygon;
     Envelope_2D extent;
-    double exact_area;  // NaN when only the chorded copy tells
-    int curves;         // in the result
+    double exact_area; // NaN when only the chorded copy tells
+    int curves;        // in the result
   } cases[] = {
       {"circle, every arc cut twice", circle_polygon(10), Envelope_2D(-8, -8, 8, 8),
        pi_value * 100 - 4 * circle_segment(10, 8), 4},
@@ -144,19 +148,23 @@ TEST(Clipper_curves, curved_rings_are_cut_to_the_extent)
        pi_value * 100 - circle_segment(10, 5), 4},
       {"circle around the extent", circle_polygon(10), Envelope_2D(-5, -5, 5, 5), 100, 0},
       {"circle with a hole cut through", circle_with_hole(), Envelope_2D(-8, -2, 8, 8), nan, 6},
-      {"Bezier arch crossing the top twice", arch_polygon(), Envelope_2D(-1, -1, 5, 2), 9.6 - arch_cap_area(), 2},
-      {"stretch beyond the top ending in an arc", roof_ending_in_an_arc(), Envelope_2D(-1, -1, 5, 2), nan, 1},
+      {"Bezier arch crossing the top twice", arch_polygon(), Envelope_2D(-1, -1, 5, 2),
+       9.6 - arch_cap_area(), 2},
+      {"stretch beyond the top ending in an arc", roof_ending_in_an_arc(),
+       Envelope_2D(-1, -1, 5, 2), nan, 1},
       {"ring of a line and an arc, the arc cut twice", half_disk(), Envelope_2D(0, -1, 1.5, 5),
        2 * pi_value - circle_segment(2, 1.5), 2},
-      {"arc with both ends on a side, beside a cut ring", half_disk_and_square(), Envelope_2D(0, -1, 3, 5),
-       2 * pi_value + 2, 1},
+      {"arc with both ends on a side, beside a cut ring", half_disk_and_square(),
+       Envelope_2D(0, -1, 3, 5), 2 * pi_value + 2, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto result = std::static_pointer_cast<Polygon>(Clipper::clip(c.polygon, c.extent, 0.0, 0.0));
-    auto reference = std::static_pointer_cast<Polygon>(Clipper::clip(chorded(*c.polygon, 4096), c.extent, 0.0, 0.0));
+    auto reference = std::static_pointer_cast<Polygon>(
+        Clipper::clip(chorded(*c.polygon, 4096), c.extent, 0.0, 0.0));
     ASSERT_FALSE(result->is_empty());
-    EXPECT_NEAR(result->calculate_area_2D(), reference->calculate_area_2D(), 1e-6 * reference->calculate_area_2D());
+    EXPECT_NEAR(result->calculate_area_2D(), reference->calculate_area_2D(),
+                1e-6 * reference->calculate_area_2D());
     if (!std::isnan(c.exact_area)) {
       EXPECT_NEAR(result->calculate_area_2D(), c.exact_area, 1e-9 * c.exact_area);
     }
@@ -167,7 +175,8 @@ TEST(Clipper_curves, curved_rings_are_cut_to_the_extent)
     // Densifying splits the straight stretches along the sides, never a
     // curve.
     auto dense = std::static_pointer_cast<Polygon>(Clipper::clip(c.polygon, c.extent, 0.0, 0.5));
-    EXPECT_NEAR(dense->calculate_area_2D(), result->calculate_area_2D(), 1e-9 * result->calculate_area_2D());
+    EXPECT_NEAR(dense->calculate_area_2D(), result->calculate_area_2D(),
+                1e-9 * result->calculate_area_2D());
     EXPECT_EQ(curve_count(*dense), c.curves);
   }
 }

@@ -55,7 +55,7 @@ void expect_inside(const Multi_path& g, const Envelope_2D& e)
     EXPECT_TRUE(e.contains(g.get_xy(i))) << i << ": " << g.get_xy(i).x << ", " << g.get_xy(i).y;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Clipper, segment_status_against_each_side)
 {
@@ -66,27 +66,21 @@ TEST(Clipper, segment_status_against_each_side)
     int status;
   };
   const std::vector<Case> cases = {
-      {{-3, 2, -1, 4}, 0, 0},   // wholly left of xmin
-      {{-3, 2, 0, 4}, 0, 0},    // touches xmin from outside at one end
-      {{0, 2, 0, 4}, 0, 1},     // on the line
-      {{0, 2, 5, 4}, 0, 1},     // touches from inside
-      {{-1, 2, 5, 4}, 0, -1},   // crosses
-      {{2, -5, 4, 0}, 1, 0},
-      {{2, -5, 4, 3}, 1, -1},
-      {{2, 0, 4, 0}, 1, 1},
-      {{10, 2, 12, 4}, 2, 0},
-      {{5, 2, 10, 4}, 2, 1},
-      {{10, 2, 10, 4}, 2, 1},
-      {{9, 2, 12, 4}, 2, -1},
-      {{2, 10, 4, 12}, 3, 0},
-      {{2, 9, 4, 12}, 3, -1},
-      {{2, 10, 4, 10}, 3, 1},
-      {{-1, 2, 5, 4}, 4, 0},    // no such side
+      {{-3, 2, -1, 4}, 0, 0}, // wholly left of xmin
+      {{-3, 2, 0, 4}, 0, 0},  // touches xmin from outside at one end
+      {{0, 2, 0, 4}, 0, 1},   // on the line
+      {{0, 2, 5, 4}, 0, 1},   // touches from inside
+      {{-1, 2, 5, 4}, 0, -1}, // crosses
+      {{2, -5, 4, 0}, 1, 0},  {{2, -5, 4, 3}, 1, -1}, {{2, 0, 4, 0}, 1, 1},
+      {{10, 2, 12, 4}, 2, 0}, {{5, 2, 10, 4}, 2, 1},  {{10, 2, 10, 4}, 2, 1},
+      {{9, 2, 12, 4}, 2, -1}, {{2, 10, 4, 12}, 3, 0}, {{2, 9, 4, 12}, 3, -1},
+      {{2, 10, 4, 10}, 3, 1}, {{-1, 2, 5, 4}, 4, 0}, // no such side
   };
   const double values[] = {0, 0, 10, 10, 0};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "side " << c.side << " box " << c.segment.xmin << ", " << c.segment.ymin
-                                    << ", " << c.segment.xmax << ", " << c.segment.ymax);
+    SCOPED_TRACE(testing::Message()
+                 << "side " << c.side << " box " << c.segment.xmin << ", " << c.segment.ymin << ", "
+                 << c.segment.xmax << ", " << c.segment.ymax);
     EXPECT_EQ(check_segment_intersection_(c.segment, c.side, values[c.side]), c.status);
   }
 }
@@ -124,7 +118,8 @@ TEST(Clipper, points_multipoints_and_envelopes)
   const Point_2D all_in[] = {{1, 1}, {10, 10}, {0, 5}};
   auto kept = std::make_shared<Multi_point>(all_in, 3);
   EXPECT_EQ(clip(kept, Envelope_2D(0, 0, 10, 10.5)), kept);
-  const Point_2D mixed_points[] = {{-1, 1}, {1, 1}, {2, 2}, {20, 2}, {3, 3}, {std::nan(""), 4}, {4, 4}, {30, 30}};
+  const Point_2D mixed_points[] = {{-1, 1},           {1, 1}, {2, 2},  {20, 2}, {3, 3},
+                                   {std::nan(""), 4}, {4, 4}, {30, 30}};
   auto mixed = std::make_shared<Multi_point>(mixed_points, 8);
   mixed->add_attribute(Vertex_description::enum_z);
   for (int i = 0; i < 8; ++i)
@@ -141,7 +136,8 @@ TEST(Clipper, points_multipoints_and_envelopes)
   EXPECT_TRUE(none->is_empty());
   EXPECT_EQ(none->get_geometry_type(), Geom::enum_multi_point);
 
-  EXPECT_THROW(clip(std::make_shared<Line>(0, 0, 20, 20), extent), Common::Internal_error_exception);
+  EXPECT_THROW(clip(std::make_shared<Line>(0, 0, 20, 20), extent),
+               Common::Internal_error_exception);
 }
 
 TEST(Clipper, polylines_are_cut_on_the_side_lines)
@@ -157,7 +153,8 @@ TEST(Clipper, polylines_are_cut_on_the_side_lines)
   EXPECT_EQ(out->get_xy(out->get_path_start(1)).x, 10.0);
   expect_inside(*out, extent);
   EXPECT_NEAR(out->calculate_length_2D(),
-              Point_2D::distance({1, 1}, {13, 1.3}) * 9 / 12 + Point_2D::distance({13, 7.7}, {0.3, 9.1}) * 9.7 / 12.7,
+              Point_2D::distance({1, 1}, {13, 1.3}) * 9 / 12 +
+                  Point_2D::distance({13, 7.7}, {0.3, 9.1}) * 9.7 / 12.7,
               1e-12);
 
   // A segment lying on a side is kept; one touching it from outside is not.
@@ -177,7 +174,8 @@ TEST(Clipper, polylines_are_cut_on_the_side_lines)
   // Inside the extent the input itself comes back; the tolerance is unused.
   auto small = polyline({{{1, 1}, {2, 3}}});
   EXPECT_EQ(Clipper::clip(small, extent, 100.0, 0.0), small);
-  EXPECT_EQ(Clipper::clip(wave, extent, 5.0, 0.0)->calculate_length_2D(), clip(wave, extent)->calculate_length_2D());
+  EXPECT_EQ(Clipper::clip(wave, extent, 5.0, 0.0)->calculate_length_2D(),
+            clip(wave, extent)->calculate_length_2D());
 }
 
 TEST(Clipper, a_crossing_without_a_found_crossing_breaks_the_path)
@@ -186,7 +184,8 @@ TEST(Clipper, a_crossing_without_a_found_crossing_breaks_the_path)
   // place, both ends below: its envelope straddles the line, but the crossing
   // search finds nothing there. It is dropped, and the line after it must
   // start a path of its own rather than be joined to the line before it.
-  const Point_2D s(-5.0372826784447087, -3.5812350230885954), e(8.1963488477841473, -7.3915319820083276);
+  const Point_2D s(-5.0372826784447087, -3.5812350230885954),
+      e(8.1963488477841473, -7.3915319820083276);
   const Cubic_bezier bulge(s, Point_2D(-1.8009892131319312, -2.428773848791236),
                            Point_2D(-1.7524509910911963, -3.736034626864102), e);
   const double top = -3.1748154844903529;
@@ -224,7 +223,8 @@ TEST(Clipper, polygon_rings_follow_the_extent)
   EXPECT_EQ(thin->get_geometry_type(), Geom::enum_polygon);
   // The envelope meets the extent but the ring does not: an L around a
   // corner.
-  auto around = polygon({{{11, -2}, {11, 12}, {13, 12}, {13, -2}}, {{-3, 11}, {-3, 13}, {9, 13}, {9, 11}}});
+  auto around =
+      polygon({{{11, -2}, {11, 12}, {13, 12}, {13, -2}}, {{-3, 11}, {-3, 13}, {9, 13}, {9, 11}}});
   EXPECT_TRUE(clip(around, extent)->is_empty());
 
   // An arch whose bar lies above the top side and whose legs cross it: the
@@ -266,27 +266,28 @@ TEST(Clipper, raster_of_an_accelerated_polygon_answers_first)
 {
   std::vector<Point_2D> circle;
   for (int i = 0; i < 2000; ++i) {
-    const double a = -2 * M_PI * i / 2000;  // clockwise: an outer ring
+    const double a = -2 * M_PI * i / 2000; // clockwise: an outer ring
     circle.push_back(Point_2D(100 * std::cos(a), 100 * std::sin(a)));
   }
   auto plain = polygon({circle, {{-10, -10}, {10, -10}, {10, 10}, {-10, 10}}});
   auto accelerated = std::static_pointer_cast<Polygon>(std::shared_ptr<Geom>(plain->clone()));
-  ASSERT_TRUE(Operator_intersects::local()->accelerate_geometry(*accelerated, nullptr, Acceleration_high));
+  ASSERT_TRUE(
+      Operator_intersects::local()->accelerate_geometry(*accelerated, nullptr, Acceleration_high));
 
   const struct {
     Envelope_2D extent;
-    int points;  // of the accelerated result; -1: not checked
+    int points; // of the accelerated result; -1: not checked
   } cases[] = {
-      {Envelope_2D(40, 40, 50, 50), 4},   // inside the ring, away from the hole
-      {Envelope_2D(-5, -5, 5, 5), 0},     // inside the hole
-      {Envelope_2D(-60, 20, -50, 30), 4},
-      {Envelope_2D(5, -5, 30, 5), -1},    // across the hole's edge
-      {Envelope_2D(90, -5, 120, 5), -1},  // across the outer ring
+      {Envelope_2D(40, 40, 50, 50), 4}, // inside the ring, away from the hole
+      {Envelope_2D(-5, -5, 5, 5), 0},   // inside the hole
+      {Envelope_2D(-60, 20, -50, 30), 4}, {Envelope_2D(5, -5, 30, 5), -1}, // across the hole's edge
+      {Envelope_2D(90, -5, 120, 5), -1},                                   // across the outer ring
   };
   for (const auto& c : cases) {
     auto a = std::static_pointer_cast<Polygon>(clip(accelerated, c.extent));
     auto p = std::static_pointer_cast<Polygon>(clip(plain, c.extent));
-    EXPECT_NEAR(a->calculate_area_2D(), p->calculate_area_2D(), 1e-9) << c.extent.xmin << " " << c.extent.ymin;
+    EXPECT_NEAR(a->calculate_area_2D(), p->calculate_area_2D(), 1e-9)
+        << c.extent.xmin << " " << c.extent.ymin;
     if (c.points >= 0) {
       EXPECT_EQ(a->get_point_count(), c.points);
     }
@@ -304,12 +305,12 @@ TEST(Clipper, densified_boundary_stretches)
 {
   // The stretches along the extent only; the diagonal cut by nothing stays.
   struct Case {
-    double length;  // of the bottom side inside the ring
+    double length; // of the bottom side inside the ring
     double densify;
     int pieces;
   };
-  const std::vector<Case> cases = {{3, 1, 3}, {3.5, 1, 4}, {3, 0, 1}, {3, -1, 1}, {3, std::nan(""), 1},
-                                   {10000, 1e-3, 2048}};
+  const std::vector<Case> cases = {{3, 1, 3},  {3.5, 1, 4},          {3, 0, 1},
+                                   {3, -1, 1}, {3, std::nan(""), 1}, {10000, 1e-3, 2048}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.length << " by " << c.densify);
     // A rectangle reaching below ymin: its bottom is collapsed onto the
@@ -343,18 +344,20 @@ GEOSGeometry* to_geos(GEOSContextHandle_t h, const Multi_path& g)
       const Point_2D q = g.get_xy(s + (i % (e - s)));
       GEOSCoordSeq_setXY_r(h, seq, static_cast<unsigned>(i), q.x, q.y);
     }
-    parts.push_back(area ? GEOSGeom_createPolygon_r(h, GEOSGeom_createLinearRing_r(h, seq), nullptr, 0)
-                         : GEOSGeom_createLineString_r(h, seq));
+    parts.push_back(
+        area ? GEOSGeom_createPolygon_r(h, GEOSGeom_createLinearRing_r(h, seq), nullptr, 0)
+             : GEOSGeom_createLineString_r(h, seq));
   }
   if (!area)
-    return GEOSGeom_createCollection_r(h, GEOS_MULTILINESTRING, parts.data(), static_cast<unsigned>(parts.size()));
+    return GEOSGeom_createCollection_r(h, GEOS_MULTILINESTRING, parts.data(),
+                                       static_cast<unsigned>(parts.size()));
   // Rings of a polygon by the even-odd rule: their symmetric difference.
   GEOSGeometry* acc = parts.empty() ? GEOSGeom_createEmptyPolygon_r(h) : parts[0];
   for (std::size_t i = 1; i < parts.size(); ++i) {
     GEOSGeometry* next = acc != nullptr ? GEOSSymDifference_r(h, acc, parts[i]) : nullptr;
     GEOSGeom_destroy_r(h, acc);
     GEOSGeom_destroy_r(h, parts[i]);
-    acc = next;  // null once GEOS refuses a ring that crosses another
+    acc = next; // null once GEOS refuses a ring that crosses another
   }
   return acc;
 }
@@ -368,7 +371,8 @@ std::vector<Point_2D> star(std::mt19937& rng, int n, double rmin, double rmax, b
   std::vector<Point_2D> ring;
   for (int i = 0; i < n; ++i) {
     const double a = (hole ? 2 : -2) * 3.141592653589793 * i / n;
-    ring.emplace_back(std::round(cx + radius(rng) * std::cos(a)), std::round(cy + radius(rng) * std::sin(a)));
+    ring.emplace_back(std::round(cx + radius(rng) * std::cos(a)),
+                      std::round(cy + radius(rng) * std::sin(a)));
   }
   return ring;
 }
@@ -389,13 +393,14 @@ bool has_collinear_vertices(const std::vector<Point_2D>& ring)
 GEOSGeometry* rectangle(GEOSContextHandle_t h, const Envelope_2D& e)
 {
   GEOSCoordSequence* seq = GEOSCoordSeq_create_r(h, 5, 2);
-  const double xs[] = {e.xmin, e.xmin, e.xmax, e.xmax, e.xmin}, ys[] = {e.ymin, e.ymax, e.ymax, e.ymin, e.ymin};
+  const double xs[] = {e.xmin, e.xmin, e.xmax, e.xmax, e.xmin},
+               ys[] = {e.ymin, e.ymax, e.ymax, e.ymin, e.ymin};
   for (unsigned i = 0; i < 5; ++i)
     GEOSCoordSeq_setXY_r(h, seq, i, xs[i], ys[i]);
   return GEOSGeom_createPolygon_r(h, GEOSGeom_createLinearRing_r(h, seq), nullptr, 0);
 }
 
-}  // namespace
+} // namespace
 
 // Random stars, some with a smaller star as a hole, clipped to random
 // rectangles. Every clip has the area of GEOS's overlay of the polygon with
@@ -420,7 +425,7 @@ TEST(Clipper, polygon_clips_match_geos)
     auto g = polygon(rings);
     const Geos_geometry in{h, to_geos(h, *g)};
     if (in.g == nullptr || GEOSisValid_r(h, in.g) != 1)
-      continue;  // a star whose rounding made it touch or cross itself
+      continue; // a star whose rounding made it touch or cross itself
     const double shift = trial % 2 ? 0.5 : 0.0;
     const double x0 = corner(rng) + shift, y0 = corner(rng) + shift;
     const Envelope_2D extent(x0, y0, x0 + size(rng), y0 + size(rng));
@@ -440,7 +445,8 @@ TEST(Clipper, polygon_clips_match_geos)
     if (shift == 0.0)
       continue;
     ++off_grid;
-    const Geos_geometry clipped{h, GEOSClipByRect_r(h, in.g, extent.xmin, extent.ymin, extent.xmax, extent.ymax)};
+    const Geos_geometry clipped{
+        h, GEOSClipByRect_r(h, in.g, extent.xmin, extent.ymin, extent.xmax, extent.ymax)};
     double clipped_area = 0;
     GEOSArea_r(h, clipped.g, &clipped_area);
     EXPECT_NEAR(out->calculate_area_2D(), clipped_area, 1e-9 * (1 + clipped_area));
@@ -468,7 +474,8 @@ TEST(Clipper, polyline_clips_match_geos)
     const Envelope_2D extent(-8, -5, 9, 11);
     auto out = std::static_pointer_cast<Polyline>(clip(g, extent));
     const Geos_geometry in{h, to_geos(h, *g)};
-    const Geos_geometry expected{h, GEOSClipByRect_r(h, in.g, extent.xmin, extent.ymin, extent.xmax, extent.ymax)};
+    const Geos_geometry expected{
+        h, GEOSClipByRect_r(h, in.g, extent.xmin, extent.ymin, extent.xmax, extent.ymax)};
     double expected_length = 0;
     GEOSLength_r(h, expected.g, &expected_length);
     EXPECT_NEAR(out->calculate_length_2D(), expected_length, 1e-9 * (1 + expected_length)) << trial;
@@ -502,7 +509,8 @@ TEST(Clipper, long_walks_match_geos_across_storage_blocks)
     g->add_path(walk(n).data(), n, true);
   auto out = std::static_pointer_cast<Polyline>(clip(g, extent));
   const Geos_geometry in{h, to_geos(h, *g)};
-  const Geos_geometry expected{h, GEOSClipByRect_r(h, in.g, extent.xmin, extent.ymin, extent.xmax, extent.ymax)};
+  const Geos_geometry expected{
+      h, GEOSClipByRect_r(h, in.g, extent.xmin, extent.ymin, extent.xmax, extent.ymax)};
   double expected_length = 0;
   GEOSLength_r(h, expected.g, &expected_length);
   ASSERT_GT(GEOSGetNumGeometries_r(h, expected.g), 100);
@@ -518,7 +526,8 @@ TEST(Clipper, long_walks_match_geos_across_storage_blocks)
   closed->close_all_paths();
   ring.push_back(ring.front());
   auto opened = polyline({ring});
-  EXPECT_EQ(clip(closed, extent)->calculate_length_2D(), clip(opened, extent)->calculate_length_2D());
+  EXPECT_EQ(clip(closed, extent)->calculate_length_2D(),
+            clip(opened, extent)->calculate_length_2D());
   EXPECT_EQ(std::static_pointer_cast<Polyline>(clip(closed, extent))->get_point_count(),
             std::static_pointer_cast<Polyline>(clip(opened, extent))->get_point_count());
 }

@@ -66,7 +66,7 @@ Polyline segment(double x1, double y1, double x2, double y2)
   return line;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Clusterer, chains_of_close_vertices_meet_at_the_weighted_mean)
 {
@@ -82,7 +82,7 @@ TEST(Clusterer, chains_of_close_vertices_meet_at_the_weighted_mean)
   for (int x : v)
     EXPECT_DOUBLE_EQ(shape.get_xy(x).x, 0.6 * t);
   EXPECT_EQ(shape.get_weight(v[0]), 3.0);
-  EXPECT_EQ(shape.create_user_index(), 0);  // the run left no column behind
+  EXPECT_EQ(shape.create_user_index(), 0); // the run left no column behind
 
   // Exactly the tolerance apart still merges; equal x moves only y.
   Edit_shape edge;
@@ -110,9 +110,9 @@ TEST(Clusterer, reciprocal_chains_merge_the_closest_pair_in_any_order)
   const double t = 1.0;
   struct Case {
     std::vector<double> xs;
-    std::vector<double> expected;  // each vertex's x afterwards, in input order
+    std::vector<double> expected; // each vertex's x afterwards, in input order
     bool moved;
-    double head_weight;            // the largest weight: that of the biggest cluster's head
+    double head_weight; // the largest weight: that of the biggest cluster's head
   };
   const Case cases[] = {
       {{0, 0.9, 1.5}, {0, 1.2, 1.2}, true, 2},
@@ -140,8 +140,7 @@ TEST(Clusterer, reciprocal_chains_merge_the_closest_pair_in_any_order)
       EXPECT_EQ(shape.get_xy(v[i]).y, 2.0);
       weight = std::max(weight, shape.get_weight(v[i]));
     }
-    EXPECT_EQ(weight, c.head_weight)
-        << "the head carries the weight of its cluster";
+    EXPECT_EQ(weight, c.head_weight) << "the head carries the weight of its cluster";
     EXPECT_EQ(shape.create_user_index(), 0);
   }
   Edit_shape order_bound;
@@ -171,7 +170,7 @@ TEST(Clusterer, ranks_decide_before_weights)
   Point b(2, 0, 9);
   Point merged = Crack_and_cluster::cluster_non_empty_points(a, b, 1, 0, 1, 0);
   EXPECT_EQ(merged.get_xy(), Point_2D(1, 0));
-  EXPECT_EQ(merged.get_z(), 7.0);  // attributes of the first
+  EXPECT_EQ(merged.get_z(), 7.0); // attributes of the first
   EXPECT_EQ(Crack_and_cluster::cluster_non_empty_points(a, b, 1, 1, 1, 0).get_xy(), Point_2D(0, 0));
 }
 
@@ -215,7 +214,11 @@ TEST(Cracker, needs_cracking_cases)
       {"identical segments reversed", {segment(0, 0, 4, 0), segment(4, 0, 0, 0)}, false, true, 5},
       {"identical segments, test only", {segment(0, 0, 4, 0), segment(0, 0, 4, 0)}, true, false, 0},
       {"shared end only", {segment(0, 0, 4, 0), segment(4, 0, 4, 4)}, false, false, 0},
-      {"end within tolerance of a segment", {segment(0, 0, 4, 0), segment(2, 0.05, 2, 4)}, false, true, 4},
+      {"end within tolerance of a segment",
+       {segment(0, 0, 4, 0), segment(2, 0.05, 2, 4)},
+       false,
+       true,
+       4},
       {"crossing", {segment(0, 0, 4, 4), segment(0, 4, 4, 0)}, false, true, 4},
       {"apart", {segment(0, 0, 4, 0), segment(0, 1, 4, 1)}, false, false, 0},
   };
@@ -252,7 +255,7 @@ TEST(Cracker, point_near_a_segment_is_snapped_into_it)
   EXPECT_TRUE(Cracker::execute(shape, 0.1, nullptr));
   EXPECT_EQ(shape.get_total_point_count(), 4);
   int p = shape.get_first_vertex(shape.get_first_path(g));
-  EXPECT_EQ(count_at(shape, shape.get_xy(p)), 2);  // the segment passes through the point
+  EXPECT_EQ(count_at(shape, shape.get_xy(p)), 2); // the segment passes through the point
 }
 
 TEST(Crack_and_cluster, overlapping_and_near_miss_segments_end_planar)
@@ -260,11 +263,12 @@ TEST(Crack_and_cluster, overlapping_and_near_miss_segments_end_planar)
   Edit_shape shape;
   shape.add_geometry(segment(0, 0, 10, 0));
   shape.add_geometry(segment(5, 0, 15, 0.000001));  // overlaps the first
-  shape.add_geometry(segment(3, -5, 3.0000001, 5));  // crosses both near x = 3
+  shape.add_geometry(segment(3, -5, 3.0000001, 5)); // crosses both near x = 3
   shape.add_geometry(segment(8, 0.0000004, 8, 7));  // ends on the first within t
   const double t = 0.001;
   EXPECT_TRUE(Crack_and_cluster::execute(shape, t, nullptr));
-  EXPECT_FALSE(Cracker::needs_cracking(true, shape, Crack_and_cluster::needs_cracking_tolerance(t), nullptr, nullptr));
+  EXPECT_FALSE(Cracker::needs_cracking(true, shape, Crack_and_cluster::needs_cracking_tolerance(t),
+                                       nullptr, nullptr));
   EXPECT_FALSE(shape.has_degenerate_segments(Crack_and_cluster::cluster_tolerance(t)));
   shape.dbg_verify_integrity();
 }
@@ -282,7 +286,7 @@ Edit_shape* grid_shape(Edit_shape& shape)
   return &shape;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Crack_and_cluster, cancelled_run_leaves_no_column_and_the_axes_in_place)
 {

@@ -27,11 +27,11 @@ namespace {
 
 struct Bundle_case {
   unsigned seed;
-  int hubs;       // segments run between points scattered around these; 0: anywhere
+  int hubs; // segments run between points scattered around these; 0: anywhere
   int segments;
-  double spread;  // how far, in tolerances, an end may lie from its hub
-  bool rings;     // closed rings of one polygon instead of open segments
-  int background = 0;  // segments of a lattice beside the bundle
+  double spread;      // how far, in tolerances, an end may lie from its hub
+  bool rings;         // closed rings of one polygon instead of open segments
+  int background = 0; // segments of a lattice beside the bundle
 };
 
 constexpr double tolerance = 0.01;
@@ -57,7 +57,8 @@ void add_lattice(Edit_shape& shape, int count)
 void add_bundle(Edit_shape& shape, const Bundle_case& c)
 {
   std::mt19937 rng(c.seed);
-  std::uniform_real_distribution<double> at(0.0, 10.0), near(-c.spread * tolerance, c.spread * tolerance);
+  std::uniform_real_distribution<double> at(0.0, 10.0),
+      near(-c.spread * tolerance, c.spread * tolerance);
   std::vector<Point_2D> hubs;
   for (int i = 0; i < c.hubs; ++i)
     hubs.emplace_back(at(rng), at(rng));
@@ -149,7 +150,7 @@ int expect_same_answer(Edit_shape& shape, double t)
   return full;
 }
 
-}  // namespace
+} // namespace
 
 // A pair proved apart is never cut or swept, so every proof must hold:
 // pairs that touch within the tolerance, or come within twice of it away
@@ -183,7 +184,8 @@ TEST(Segment_separation, only_pairs_farther_than_twice_the_tolerance_are_apart)
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     EXPECT_EQ(Segment_separation::apart(r.a0, r.a1, r.b0, r.b1, t), r.apart);
-    EXPECT_EQ(Segment_separation::apart(r.b1, r.b0, r.a0, r.a1, t), r.apart);  // either order, either direction
+    EXPECT_EQ(Segment_separation::apart(r.b1, r.b0, r.a0, r.a1, t),
+              r.apart); // either order, either direction
   }
 }
 
@@ -240,7 +242,8 @@ TEST(Cracker, test_since_a_pass_agrees_with_the_test_of_every_edge)
     Edit_shape shape;
     add_lattice(shape, 2500);
     Crack_history history(shape);
-    ASSERT_FALSE(Cracker::execute(shape, Crack_and_cluster::crack_tolerance(tolerance), nullptr, &history));
+    ASSERT_FALSE(
+        Cracker::execute(shape, Crack_and_cluster::crack_tolerance(tolerance), nullptr, &history));
     std::vector<int> vertices;
     auto it = shape.query_vertex_iterator();
     for (int v = it.next(); v != -1; v = it.next())
@@ -275,9 +278,9 @@ TEST(Crack_and_cluster, later_rounds_find_what_rounds_over_everything_find)
     for (int i = 0;; ++i) {
       Clusterer::execute_non_reciprocal(whole, cluster_t);
       whole.filter_close_points(cluster_t, true);
-      if (i > 0 &&
-          !Cracker::needs_cracking(true, whole, Crack_and_cluster::needs_cracking_tolerance(tolerance), nullptr,
-                                   nullptr))
+      if (i > 0 && !Cracker::needs_cracking(true, whole,
+                                            Crack_and_cluster::needs_cracking_tolerance(tolerance),
+                                            nullptr, nullptr))
         break;
       if (!Cracker::execute(whole, Crack_and_cluster::crack_tolerance(tolerance), nullptr))
         break;
@@ -286,8 +289,8 @@ TEST(Crack_and_cluster, later_rounds_find_what_rounds_over_everything_find)
     several_rounds += rounds > 1;
     EXPECT_EQ(vertices_of(driven), vertices_of(whole));
     EXPECT_EQ(weights_of(driven), weights_of(whole));
-    EXPECT_FALSE(Cracker::needs_cracking(true, driven, Crack_and_cluster::needs_cracking_tolerance(tolerance),
-                                         nullptr, nullptr));
+    EXPECT_FALSE(Cracker::needs_cracking(
+        true, driven, Crack_and_cluster::needs_cracking_tolerance(tolerance), nullptr, nullptr));
     EXPECT_FALSE(driven.has_degenerate_segments(cluster_t));
     driven.dbg_verify_integrity();
   }
@@ -324,6 +327,6 @@ TEST(Crack_and_cluster, a_crossing_on_an_unchanged_vertex_joins_it)
     EXPECT_EQ(vertices_of(driven), vertices_of(whole));
     EXPECT_EQ(weights_of(driven), weights_of(whole));
     const std::vector<double> w = weights_of(driven);
-    EXPECT_EQ(std::count(w.begin(), w.end(), 2.0), 1);  // the two copies of (1, 1) joined
+    EXPECT_EQ(std::count(w.begin(), w.end(), 2.0), 1); // the two copies of (1, 1) joined
   }
 }

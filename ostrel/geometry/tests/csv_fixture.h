@@ -10,7 +10,9 @@
 namespace csv_fixture {
 
 // Rows of cells split at separator; with header, the first row is skipped.
-inline std::vector<std::vector<std::string>> read_rows(const std::string& name, char separator, bool header) {
+inline std::vector<std::vector<std::string>> read_rows(const std::string& name, char separator,
+                                                       bool header)
+{
   std::ifstream in(std::string(GAVLIN_TEST_DATA_DIR) + "/" + name);
   std::vector<std::vector<std::string>> rows;
   std::string line;
@@ -31,11 +33,15 @@ inline std::vector<std::vector<std::string>> read_rows(const std::string& name, 
   return rows;
 }
 
-inline std::vector<std::vector<std::string>> read(const std::string& name) { return read_rows(name, ',', true); }
+inline std::vector<std::vector<std::string>> read(const std::string& name)
+{
+  return read_rows(name, ',', true);
+}
 
 // The points of a cell written as "x y" pairs joined by ';'.
 template <class Point>
-std::vector<Point> points(const std::string& text) {
+std::vector<Point> points(const std::string& text)
+{
   std::vector<Point> out;
   std::stringstream ss(text);
   std::string item;
@@ -48,4 +54,4 @@ std::vector<Point> points(const std::string& text) {
   return out;
 }
 
-}  // namespace csv_fixture
+} // namespace csv_fixture

@@ -25,7 +25,10 @@ using VD = Vertex_description;
 
 namespace {
 
-double num(const std::string& s) { return std::strtod(s.c_str(), nullptr); }
+double num(const std::string& s)
+{
+  return std::strtod(s.c_str(), nullptr);
+}
 
 Cubic_bezier curve_of(const std::vector<std::string>& row)
 {
@@ -33,7 +36,7 @@ Cubic_bezier curve_of(const std::vector<std::string>& row)
                       Point_2D(num(row[4]), num(row[5])), Point_2D(num(row[6]), num(row[7])));
 }
 
-}  // namespace
+} // namespace
 
 TEST(Cubic_bezier, measures_match_mpmath)
 {
@@ -89,7 +92,7 @@ TEST(Cubic_bezier, envelope_and_evaluation)
   EXPECT_NEAR(p.x, -2 / std::sqrt(5.0), 1e-15);
   Cubic_bezier end_cusp(Point_2D(0, 0), Point_2D(1, 0), Point_2D(1, 1), Point_2D(1, 1));
   end_cusp.query_coord_2D(2, p);
-  EXPECT_NEAR(p.x, 1, 1e-15);  // arriving upwards from (1, 0)
+  EXPECT_NEAR(p.x, 1, 1e-15); // arriving upwards from (1, 0)
   EXPECT_NEAR(p.y, 2, 1e-15);
 }
 
@@ -138,8 +141,10 @@ TEST(Cubic_bezier, split_and_cut)
   Segment_buffer buffer;
   Segment* cut = z.cut(0.25, 0.75, buffer);
   double total = z.calculate_length_2D();
-  EXPECT_NEAR(cut->get_attribute_as_dbl_(0, VD::enum_z, 0), 10 * z.t_to_length(0.25) / total, 1e-12);
-  EXPECT_NEAR(cut->get_attribute_as_dbl_(1, VD::enum_z, 0), 10 * z.t_to_length(0.75) / total, 1e-12);
+  EXPECT_NEAR(cut->get_attribute_as_dbl_(0, VD::enum_z, 0), 10 * z.t_to_length(0.25) / total,
+              1e-12);
+  EXPECT_NEAR(cut->get_attribute_as_dbl_(1, VD::enum_z, 0), 10 * z.t_to_length(0.75) / total,
+              1e-12);
   EXPECT_GT(std::fabs(cut->get_attribute_as_dbl_(0, VD::enum_z, 0) - 2.5), 0.1);
 }
 
@@ -216,7 +221,7 @@ TEST(Cubic_bezier, point_queries)
   // 1 plus the distance beyond the end.
   Point_2D u0 = Point_2D(1, 3).get_unit_vector();
   EXPECT_NEAR(s.get_closest_coordinate(Point_2D(0, 0) - u0 * 2.0, true), -2, 1e-12);
-  Point_2D u1 = Point_2D(1, 3).get_unit_vector();  // E − C2 = (1, 3)
+  Point_2D u1 = Point_2D(1, 3).get_unit_vector(); // E − C2 = (1, 3)
   EXPECT_NEAR(s.get_closest_coordinate(Point_2D(3, 0) + u1 * 0.5, true), 1.5, 1e-12);
 }
 
@@ -234,7 +239,7 @@ Cubic_bezier numbered_curve(int i)
   return Cubic_bezier(Point_2D(0, 0), Point_2D(1, 2 + i), Point_2D(3, 2), Point_2D(4, 0));
 }
 
-}  // namespace
+} // namespace
 
 TEST(Cubic_bezier, cached_constants_copies_and_hashes)
 {
@@ -244,13 +249,15 @@ TEST(Cubic_bezier, cached_constants_copies_and_hashes)
     EXPECT_EQ(live_curves(), before + 1);
     EXPECT_FALSE(Cubic_bezier::Helper::get_bezier_cache_no_build(a));
     double length = a.calculate_length_2D();
-    auto cache = std::static_pointer_cast<Cubic_bezier_cache>(Cubic_bezier::Helper::get_bezier_cache_no_build(a));
+    auto cache = std::static_pointer_cast<Cubic_bezier_cache>(
+        Cubic_bezier::Helper::get_bezier_cache_no_build(a));
     ASSERT_TRUE(cache);
     EXPECT_EQ(cache->m_length, length);
     ASSERT_EQ(cache->m_special_points.size(), 3u);
     // A copy shares the constants; a change of shape drops them.
     Cubic_bezier b(a);
-    EXPECT_EQ(Cubic_bezier::Helper::get_bezier_cache_no_build(b), Cubic_bezier::Helper::get_bezier_cache_no_build(a));
+    EXPECT_EQ(Cubic_bezier::Helper::get_bezier_cache_no_build(b),
+              Cubic_bezier::Helper::get_bezier_cache_no_build(a));
     b.reverse();
     EXPECT_FALSE(Cubic_bezier::Helper::get_bezier_cache_no_build(b));
     EXPECT_NEAR(b.calculate_length_2D(), length, 1e-12);
@@ -261,7 +268,8 @@ TEST(Cubic_bezier, cached_constants_copies_and_hashes)
     // A sub-length does not store itself as the whole length.
     Cubic_bezier c(Point_2D(0, 0), Point_2D(1, 2), Point_2D(3, 2), Point_2D(5, 0.5));
     c.t_to_length(0.5);
-    auto cc = std::static_pointer_cast<Cubic_bezier_cache>(Cubic_bezier::Helper::get_bezier_cache_no_build(c));
+    auto cc = std::static_pointer_cast<Cubic_bezier_cache>(
+        Cubic_bezier::Helper::get_bezier_cache_no_build(c));
     EXPECT_TRUE(std::isnan(cc->m_length));
     EXPECT_EQ(live_curves(), before + 4);
   }
@@ -288,7 +296,8 @@ TEST(Curve_data_cache, trims_against_the_live_curves_outside_it)
   Curve_data_cache_2d& cache = Curve_data_cache_2d::get_instance();
   cache.trim_excess();
   if (cache.entry_count() != 0)
-    GTEST_SKIP() << "needs a process of its own (as ctest runs each test): other tests filled the cache";
+    GTEST_SKIP()
+        << "needs a process of its own (as ctest runs each test): other tests filled the cache";
   const int outside_before = live_curves();
   std::vector<std::unique_ptr<Cubic_bezier>> curves;
   for (int i = 0; i < 20; ++i) {
@@ -310,8 +319,8 @@ TEST(Curve_data_cache, trims_against_the_live_curves_outside_it)
   // The live count outside the cache, as the cache reads it; curves of
   // other tests (globals) count too.
   struct Step {
-    int live;       // live curves outside the cache
-    bool trimmed;   // whether the cache is cut back to that count
+    int live;     // live curves outside the cache
+    bool trimmed; // whether the cache is cut back to that count
   } steps[] = {{20, false}, {10, false}, {9, true}};
   ASSERT_LE(outside_before, 9);
   ASSERT_EQ(entries, 20);

@@ -37,7 +37,7 @@ TEST(Curve_data_cache_concurrency, threads_share_constants_of_equal_curves)
         Cubic_bezier c = curve(i + t);
         if (std::fabs(c.calculate_length_2D() - expected[(i + t) % 7]) > 1e-10)
           ++mismatches;
-        Cubic_bezier copy(shared);  // shares the pointer under the lock
+        Cubic_bezier copy(shared); // shares the pointer under the lock
         if (std::fabs(copy.calculate_length_2D() - expected[3]) > 1e-10)
           ++mismatches;
         if (i % 50 == 0)
@@ -61,7 +61,7 @@ TEST(Curve_data_cache_concurrency, threads_share_constants_of_equal_arcs)
   for (int i = 0; i < 5; ++i)
     expected.push_back(arc(i).calculate_length_2D());
   const Elliptic_arc shared = arc(2);
-  shared.calculate_length_2D();  // its copies take the constants under the lock
+  shared.calculate_length_2D(); // its copies take the constants under the lock
   std::atomic<int> mismatches{0};
   std::vector<std::thread> threads;
   for (int t = 0; t < 6; ++t) {

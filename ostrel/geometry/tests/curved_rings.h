@@ -31,7 +31,8 @@ inline void add_curved_ring(Wexo_ostrel::Geometry::Multi_path& target,
   for (int i = 0; i < base; ++i) {
     if (!target.is_non_linear_segment(i))
       continue;
-    kept.emplace_back(static_cast<Segment*>(target.get_segment(i, buffer, false)->clone().release()));
+    kept.emplace_back(
+        static_cast<Segment*>(target.get_segment(i, buffer, false)->clone().release()));
     curves.push_back({i, kept.back().get()});
   }
   target.add_path(starts.data(), static_cast<int>(starts.size()), true);
@@ -43,14 +44,15 @@ inline void add_curved_ring(Wexo_ostrel::Geometry::Multi_path& target,
 
 // The circle of radius r around c as four quarter arcs, clockwise from the
 // top.
-inline void add_circle(Wexo_ostrel::Geometry::Multi_path& target, Wexo_ostrel::Geometry::Point_2D c, double r,
-                       bool clockwise = true)
+inline void add_circle(Wexo_ostrel::Geometry::Multi_path& target, Wexo_ostrel::Geometry::Point_2D c,
+                       double r, bool clockwise = true)
 {
   using Wexo_ostrel::Geometry::Elliptic_arc;
   using Wexo_ostrel::Geometry::Point_2D;
   const double h = r / std::sqrt(2.0);
   std::vector<Point_2D> at = {{c.x, c.y + r}, {c.x + r, c.y}, {c.x, c.y - r}, {c.x - r, c.y}};
-  std::vector<Point_2D> mid = {{c.x + h, c.y + h}, {c.x + h, c.y - h}, {c.x - h, c.y - h}, {c.x - h, c.y + h}};
+  std::vector<Point_2D> mid = {
+      {c.x + h, c.y + h}, {c.x + h, c.y - h}, {c.x - h, c.y - h}, {c.x - h, c.y + h}};
   if (!clockwise) {
     std::swap(at[1], at[3]);
     std::swap(mid[0], mid[3]);
@@ -74,7 +76,8 @@ inline std::shared_ptr<Wexo_ostrel::Geometry::Polygon> circle_polygon(double r)
 inline Wexo_ostrel::Geometry::Cubic_bezier arch_curve()
 {
   using Wexo_ostrel::Geometry::Point_2D;
-  return Wexo_ostrel::Geometry::Cubic_bezier(Point_2D(0, 0), Point_2D(0, 4), Point_2D(4, 4), Point_2D(4, 0));
+  return Wexo_ostrel::Geometry::Cubic_bezier(Point_2D(0, 0), Point_2D(0, 4), Point_2D(4, 4),
+                                             Point_2D(4, 0));
 }
 
 inline std::shared_ptr<Wexo_ostrel::Geometry::Polygon> arch_polygon()

@@ -34,7 +34,10 @@ const Cubic_bezier arch(Point_2D(0, 0), Point_2D(1, 2), Point_2D(3, 2), Point_2D
 const double arch_length = 5.2683655430185141453;
 constexpr double pi_value = 3.14159265358979323846;
 
-Multi_path_impl& impl(Multi_path& mp) { return *static_cast<Multi_path_impl*>(mp.get_impl_()); }
+Multi_path_impl& impl(Multi_path& mp)
+{
+  return *static_cast<Multi_path_impl*>(mp.get_impl_());
+}
 
 // Live curves outside the curve data cache, whose keys are curves too.
 int live_curves()
@@ -52,7 +55,7 @@ Polygon arch_ring()
   return p;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Curves_in_paths, adding_and_reading_back)
 {
@@ -69,7 +72,8 @@ TEST(Curves_in_paths, adding_and_reading_back)
 
   // A curve must start where the path stands; a line need not.
   Cubic_bezier away(Point_2D(5, 0), Point_2D(6, 1), Point_2D(7, 1), Point_2D(8, 0));
-  EXPECT_EQ(thrown_message([&] { p.add_segment(away, false); }), "add_segment: start point mismatch");
+  EXPECT_EQ(thrown_message([&] { p.add_segment(away, false); }),
+            "add_segment: start point mismatch");
   p.add_segment(Line(Point_2D(9, 9), Point_2D(5, 0)), false);
   Cubic_bezier next(Point_2D(5, 0), Point_2D(6, -1), Point_2D(7, -1), Point_2D(8, 0));
   p.add_segment(next, false);
@@ -96,7 +100,7 @@ TEST(Curves_in_paths, measures_follow_the_curves)
   EXPECT_NEAR(ring.calculate_area_2D(), 4.2, 1e-12);
   Envelope_2D e;
   ring.query_envelope(e);
-  EXPECT_EQ(e.ymax, 1.5);  // the arch's top, B(0.5), not its control points
+  EXPECT_EQ(e.ymax, 1.5); // the arch's top, B(0.5), not its control points
   EXPECT_EQ(e.xmax, 4);
   Envelope_2D loose;
   ring.query_loose_envelope(loose);
@@ -126,7 +130,8 @@ TEST(Curves_in_paths, measures_follow_the_curves)
   // Equality sees the control points.
   EXPECT_TRUE(arch_ring().equals(ring));
   Polygon other;
-  other.add_segment(Cubic_bezier(Point_2D(0, 0), Point_2D(1, 2.5), Point_2D(3, 2), Point_2D(4, 0)), true);
+  other.add_segment(Cubic_bezier(Point_2D(0, 0), Point_2D(1, 2.5), Point_2D(3, 2), Point_2D(4, 0)),
+                    true);
   EXPECT_FALSE(other.equals(ring));
 }
 
@@ -136,7 +141,8 @@ TEST(Curves_in_paths, curve_counter_follows_copies)
   {
     Polyline p;
     for (int i = 0; i < 3; ++i)
-      p.add_segment(Cubic_bezier(Point_2D(i, 0), Point_2D(i + 0.3, 1), Point_2D(i + 0.6, 1), Point_2D(i + 1, 0)),
+      p.add_segment(Cubic_bezier(Point_2D(i, 0), Point_2D(i + 0.3, 1), Point_2D(i + 0.6, 1),
+                                 Point_2D(i + 1, 0)),
                     false);
     EXPECT_EQ(Multi_path_impl::st_total_curve_count.load(), before + 3);
     {
@@ -174,12 +180,14 @@ TEST(Curves_in_paths, segment_streams_from_a_record_are_checked)
   };
   for (const Case& c : bad) {
     auto [idx, params, flags] = make(c.index, c.flag, c.params);
-    EXPECT_THROW(mp.set_segment_data(idx, params, flags, c.write_point), Geometry::Corrupted_geometry_exception)
+    EXPECT_THROW(mp.set_segment_data(idx, params, flags, c.write_point),
+                 Geometry::Corrupted_geometry_exception)
         << c.name;
   }
   auto short_flags = Attribute_stream_base::create_byte_stream(2, 1);
   auto [idx, params, flags] = make(0, 2, 4);
-  EXPECT_THROW(mp.set_segment_data(idx, params, short_flags, 4), Geometry::Corrupted_geometry_exception);
+  EXPECT_THROW(mp.set_segment_data(idx, params, short_flags, 4),
+               Geometry::Corrupted_geometry_exception);
   mp.set_segment_data(idx, params, flags, 4);
   mp.inc_curve_type_(2, 1);
   mp.update_curve_counter_(1);
@@ -196,7 +204,8 @@ TEST(Curves_in_paths, bezier_layouts_round_trip)
   EXPECT_EQ(Curve_segment_helper::size_in_buffer(12), 10);
   EXPECT_EQ(Curve_segment_helper::size_in_buffer(2), 4);
   EXPECT_EQ(Curve_segment_helper::export_to_shape_data_size(Line(0, 0, 1, 1)), 0);
-  EXPECT_THROW(Curve_segment_helper::size_in_buffer(Line(0, 0, 1, 1)), Common::Internal_error_exception);
+  EXPECT_THROW(Curve_segment_helper::size_in_buffer(Line(0, 0, 1, 1)),
+               Common::Internal_error_exception);
 
   const Cubic_bezier curves[] = {
       arch,
@@ -206,14 +215,15 @@ TEST(Curves_in_paths, bezier_layouts_round_trip)
   };
   for (const Cubic_bezier& c : curves) {
     Byte_buffer record(40);
-    record.set_byte_order(false);  // a foreign record
+    record.set_byte_order(false); // a foreign record
     ASSERT_EQ(Curve_segment_helper::export_to_shape_data_size(c), 32);
     Curve_segment_helper::export_to_shape_data(c, record, 8);
     Cubic_bezier read;
-    ASSERT_TRUE(Curve_segment_helper::construct_cubic_bezier_from_shape_data(read, c.get_start_xy(),
-                                                                             c.get_end_xy(), record, 8));
+    ASSERT_TRUE(Curve_segment_helper::construct_cubic_bezier_from_shape_data(
+        read, c.get_start_xy(), c.get_end_xy(), record, 8));
     EXPECT_TRUE(read.equals(c));
-    EXPECT_THROW(Curve_segment_helper::export_to_shape_data(c, record, 9), Common::Out_of_range_exception);
+    EXPECT_THROW(Curve_segment_helper::export_to_shape_data(c, record, 9),
+                 Common::Out_of_range_exception);
 
     auto stream = Attribute_stream_base::create_double_stream(6, 0.0);
     EXPECT_EQ(Curve_segment_helper::write_in_buffer(*stream, 2, c), 6);
@@ -224,7 +234,6 @@ TEST(Curves_in_paths, bezier_layouts_round_trip)
     EXPECT_TRUE(back.equals(c));
   }
 }
-
 
 // Runs of segments copied from another path: curves keep their place, a run
 // that ends with the closing segment keeps that segment, and a partial run of
@@ -238,7 +247,7 @@ TEST(Curves_in_paths, runs_of_segments_from_another_path)
   src.add_segment(Line(Point_2D(4, 0), Point_2D(5, 1)), false);
   Polyline q;
   q.add_segment(Line(Point_2D(-3, 0), Point_2D(0, 0)), true);
-  q.add_segments_from_path(src, 0, 1, 2, false);  // continuing at (0, 0)
+  q.add_segments_from_path(src, 0, 1, 2, false); // continuing at (0, 0)
   EXPECT_EQ(vertices(q), (std::vector<Point_2D>{{-3, 0}, {0, 0}, {4, 0}, {5, 1}}));
   Segment_buffer buffer;
   EXPECT_TRUE(q.get_segment(1, buffer, false)->equals(arch));
@@ -256,11 +265,35 @@ TEST(Curves_in_paths, runs_of_segments_from_another_path)
     std::vector<Point_2D> expected;
     bool closed;
   } cases[] = {
-      {"continued run ending with the closing segment", false, false, 0, 2, {{-3, 0}, {0, 0}, {4, 0}, {0, 0}}, false},
+      {"continued run ending with the closing segment",
+       false,
+       false,
+       0,
+       2,
+       {{-3, 0}, {0, 0}, {4, 0}, {0, 0}},
+       false},
       {"continued closing segment alone", false, false, 1, 1, {{-3, 0}, {0, 0}, {0, 0}}, false},
-      {"whole ring as a new path stays closed", false, true, 0, 2, {{-3, 0}, {0, 0}, {0, 0}, {4, 0}}, true},
-      {"partial run in a polyline is open", false, true, 1, 1, {{-3, 0}, {0, 0}, {4, 0}, {0, 0}}, false},
-      {"partial run in a polygon is closed", true, true, 1, 1, {{-3, 0}, {0, 0}, {4, 0}, {0, 0}}, true},
+      {"whole ring as a new path stays closed",
+       false,
+       true,
+       0,
+       2,
+       {{-3, 0}, {0, 0}, {0, 0}, {4, 0}},
+       true},
+      {"partial run in a polyline is open",
+       false,
+       true,
+       1,
+       1,
+       {{-3, 0}, {0, 0}, {4, 0}, {0, 0}},
+       false},
+      {"partial run in a polygon is closed",
+       true,
+       true,
+       1,
+       1,
+       {{-3, 0}, {0, 0}, {4, 0}, {0, 0}},
+       true},
   };
   for (const Case& c : cases) {
     std::unique_ptr<Multi_path> dst;
@@ -289,7 +322,7 @@ TEST(Curves_in_paths, runs_of_segments_from_another_path)
 // lines, and removed curves leave the counters.
 TEST(Curves_in_paths, edits_keep_curves_with_their_vertices)
 {
-  Segment_buffer buffer;  // its own Bezier and arc count as live curves
+  Segment_buffer buffer; // its own Bezier and arc count as live curves
   const int curves_before = live_curves();
   Polyline p;
   p.add_segment(arch, true);
@@ -326,7 +359,8 @@ TEST(Curves_in_paths, edits_keep_curves_with_their_vertices)
   // removing a path takes its curves out of the counts.
   Polyline q;
   q.add_segment(arch, true);
-  q.add_segment(Cubic_bezier(Point_2D(4, 0), Point_2D(5, 1), Point_2D(6, 1), Point_2D(7, 0)), false);
+  q.add_segment(Cubic_bezier(Point_2D(4, 0), Point_2D(5, 1), Point_2D(6, 1), Point_2D(7, 0)),
+                false);
   q.add_segment(arch, true);
   EXPECT_EQ(impl(q).get_number_of_curves(0), 2);
   q.remove_point(0, 1);
@@ -363,7 +397,8 @@ TEST(Curves_in_paths, edits_keep_curves_with_their_vertices)
   impl(closed).open_path_and_duplicate_start_vertex(0);
   EXPECT_EQ(vertices(closed), (std::vector<Point_2D>{{4, 0}, {0, 0}, {4, 0}, {4, 0}}));
   EXPECT_TRUE(closed.get_segment(1, buffer, false)->equals(arch));
-  EXPECT_EQ(closed.get_segment(2, buffer, false)->get_geometry_type(), Geometry::Geometry::enum_line);
+  EXPECT_EQ(closed.get_segment(2, buffer, false)->get_geometry_type(),
+            Geometry::Geometry::enum_line);
 
   // Whole paths from another multipath bring their curves along, reversed
   // with the vertices when asked.
@@ -418,11 +453,12 @@ Elliptic_arc upper_half()
 Elliptic_arc quarter()
 {
   Elliptic_arc arc;
-  arc.construct_elliptic_arc(Point_2D(3, 0), Point_2D(0, 1), 3, 1.0 / 3, 0, false, true, Point_2D(0, 0));
+  arc.construct_elliptic_arc(Point_2D(3, 0), Point_2D(0, 1), 3, 1.0 / 3, 0, false, true,
+                             Point_2D(0, 0));
   return arc;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Curves_in_paths, arcs_in_paths)
 {
@@ -444,7 +480,8 @@ TEST(Curves_in_paths, arcs_in_paths)
   EXPECT_NEAR(e.ymax, 2, 1e-15);
   EXPECT_EQ(e.ymin, 0);
   Elliptic_arc off(Point_2D(9, 9), Point_2D(10, 9), Point_2D(9.5, 9.2));
-  EXPECT_EQ(thrown_message([&] { ring.add_segment(off, false); }), "add_segment: start point mismatch");
+  EXPECT_EQ(thrown_message([&] { ring.add_segment(off, false); }),
+            "add_segment: start point mismatch");
 
   // Transformations move the arcs with the vertices.
   struct Move {
@@ -467,7 +504,8 @@ TEST(Curves_in_paths, arcs_in_paths)
     EXPECT_NEAR(moved.calculate_area_2D(), 2 * pi_value * m.area_factor, 1e-12) << m.name;
     const Segment* a = moved.get_segment(0, buffer, true);
     EXPECT_EQ(a->get_start_xy(), m.t.transform(Point_2D(-2, 0))) << m.name;
-    EXPECT_NEAR(Point_2D::distance(a->get_coord_2D(0.5), m.t.transform(Point_2D(0, 2))), 0, 1e-12) << m.name;
+    EXPECT_NEAR(Point_2D::distance(a->get_coord_2D(0.5), m.t.transform(Point_2D(0, 2))), 0, 1e-12)
+        << m.name;
   }
 
   // Reversal runs the arc the other way and flips the area.
@@ -513,7 +551,7 @@ TEST(Curves_in_paths, opening_and_partial_inserts_carry_curves)
     const char* name;
     int src_start, count;
     bool forward;
-    int curve_at;  // vertex of the target where the copied curve starts, −1 for none
+    int curve_at; // vertex of the target where the copied curve starts, −1 for none
   } cases[] = {
       {"run holding the curve", 1, 2, true, 1},
       {"run holding the curve, backwards", 1, 2, false, 1},

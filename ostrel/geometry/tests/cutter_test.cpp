@@ -49,7 +49,7 @@ std::string sides(const std::vector<Piece>& pieces)
   return s;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Cutter, sides_of_the_pieces)
 {
@@ -74,7 +74,11 @@ TEST(Cutter, sides_of_the_pieces)
       {"two crossings", {{{2, -5}, {2, 5}, {8, 5}, {8, -5}}}, &along_x, false, "101"},
       {"two paths start afresh", {{{2, -5}, {2, 5}}, {{8, -5}, {8, 5}}}, &along_x, false, "1010"},
       {"missing", {{{0, 5}, {10, 5}}}, &along_x, false, "4"},
-      {"onto the cutter, along it and off again", {{{0, 5}, {2, 0}, {6, 0}, {8, -5}}}, &along_x, false, "323"},
+      {"onto the cutter, along it and off again",
+       {{{0, 5}, {2, 0}, {6, 0}, {8, -5}}},
+       &along_x,
+       false,
+       "323"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -95,7 +99,8 @@ TEST(Cutter, pieces_follow_the_cuttee)
 
   // The vertex that cracking adds in the cutter's middle is a vertex of
   // the overlap piece.
-  const std::vector<Piece> along = cut(polyline({{{0, 0}, {10, 0}}}), polyline({{{5, 0}, {10, 0}, {20, 0}}}), false);
+  const std::vector<Piece> along =
+      cut(polyline({{{0, 0}, {10, 0}}}), polyline({{{5, 0}, {10, 0}, {20, 0}}}), false);
   ASSERT_EQ(sides(along), "32");
   EXPECT_EQ(along[1].points, (Path{{5, 0}, {10, 0}}));
 }
@@ -105,7 +110,8 @@ TEST(Cutter, empty_inputs)
   // An empty cuttee comes back itself, uncut, with no shape.
   const Polyline empty;
   Cutter::Pairs pairs;
-  EXPECT_EQ(Cutter::cut_polyline(false, empty, polyline({{{0, 0}, {1, 1}}}), 1e-9, &pairs), nullptr);
+  EXPECT_EQ(Cutter::cut_polyline(false, empty, polyline({{{0, 0}, {1, 1}}}), 1e-9, &pairs),
+            nullptr);
   ASSERT_EQ(pairs.size(), 1);
   EXPECT_EQ(pairs[0].m_geometry.get(), &empty);
   EXPECT_EQ(pairs[0].m_side, 4);
@@ -124,6 +130,7 @@ TEST(Cutter, classification_of_four_directions)
   EXPECT_EQ(Cutter::classify_(w, e, s, n), Cutter::cross_from_right);
   EXPECT_EQ(Cutter::classify_(w, e, n, s), Cutter::cross_from_left);
   EXPECT_EQ(Cutter::classify_(w, e, nw, ne), Cutter::touch_left);
-  EXPECT_EQ(Cutter::classify_(w, e, Point_2D{-0.6, -0.8}, Point_2D{0.6, -0.8}), Cutter::touch_right);
-  EXPECT_EQ(Cutter::classify_(w, e, w, n), Cutter::no_cut);  // runs along the cutter
+  EXPECT_EQ(Cutter::classify_(w, e, Point_2D{-0.6, -0.8}, Point_2D{0.6, -0.8}),
+            Cutter::touch_right);
+  EXPECT_EQ(Cutter::classify_(w, e, w, n), Cutter::no_cut); // runs along the cutter
 }

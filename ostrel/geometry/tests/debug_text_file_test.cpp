@@ -18,7 +18,10 @@ using namespace Wexo_ostrel::Geometry;
 
 namespace {
 
-Multi_path_impl& impl(Multi_path& mp) { return static_cast<Multi_path_impl&>(*mp.get_impl_()); }
+Multi_path_impl& impl(Multi_path& mp)
+{
+  return static_cast<Multi_path_impl&>(*mp.get_impl_());
+}
 
 // A file name of this process's own, removed at the end of the test.
 struct Temp_file {
@@ -36,7 +39,7 @@ std::vector<std::string> lines_of(const std::string& name)
   return lines;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Debug_text_file, written_line_by_line)
 {
@@ -91,7 +94,7 @@ TEST(Debug_text_file, read_back_with_the_closed_marks)
   impl(p).close_path_with_line(0);
   impl(p).save_to_text_file_dbg(file.name.c_str());
   Polyline back;
-  back.add_path(b, 2, true);  // emptied first
+  back.add_path(b, 2, true); // emptied first
   impl(back).load_from_text_file_dbg(file.name.c_str());
   EXPECT_EQ(vertices(back), vertices(p));
   ASSERT_EQ(back.get_path_count(), 2);
@@ -132,6 +135,7 @@ TEST(Debug_text_file, long_lines_are_one_line_and_data_is_required)
     std::ofstream out(file.name);
     out << "*polygon\n0  0\n1  1\n";
   }
-  EXPECT_THROW(impl(p).load_from_text_file_dbg(file.name.c_str()), Common::Invalid_argument_exception);
+  EXPECT_THROW(impl(p).load_from_text_file_dbg(file.name.c_str()),
+               Common::Invalid_argument_exception);
   EXPECT_TRUE(p.is_empty());
 }

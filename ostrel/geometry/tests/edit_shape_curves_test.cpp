@@ -63,12 +63,13 @@ std::shared_ptr<Polyline> line_arc_bezier()
   auto p = std::make_shared<Polyline>();
   p->add_segment(Line(Point_2D(-3, 0), Point_2D(0, 0)), true);
   p->add_segment(Elliptic_arc(Point_2D(0, 0), Point_2D(4, 0), Point_2D(2, 2)), false);
-  p->add_segment(Cubic_bezier(Point_2D(4, 0), Point_2D(5, -2), Point_2D(7, -2), Point_2D(8, 0)), false);
+  p->add_segment(Cubic_bezier(Point_2D(4, 0), Point_2D(5, -2), Point_2D(7, -2), Point_2D(8, 0)),
+                 false);
   p->add_segment(Line(Point_2D(8, 0), Point_2D(9, 1)), false);
   return p;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Edit_shape_curves, geometries_come_back_with_their_curves)
 {
@@ -106,12 +107,14 @@ TEST(Edit_shape_curves, geometries_come_back_with_their_curves)
       if (shape.is_closed_path(p)) {
         EXPECT_NEAR(shape.get_ring_area(p), source.calculate_ring_area_2D(i), 1e-12);
       }
-    EXPECT_FALSE(std::static_pointer_cast<Multi_path>(shape.get_geometry(straight))->has_non_linear_segments());
+    EXPECT_FALSE(std::static_pointer_cast<Multi_path>(shape.get_geometry(straight))
+                     ->has_non_linear_segments());
   }
   Edit_shape shape;
   const int g = shape.add_geometry(*circle_polygon(10));
   EXPECT_NEAR(shape.get_ring_area(shape.get_first_path(g)), pi_value * 100, 1e-10);
-  EXPECT_NEAR(shape.calculate_sub_length_2D(shape.get_first_path(g), shape.get_first_vertex(shape.get_first_path(g)),
+  EXPECT_NEAR(shape.calculate_sub_length_2D(shape.get_first_path(g),
+                                            shape.get_first_vertex(shape.get_first_path(g)),
                                             shape.get_last_vertex(shape.get_first_path(g))),
               0.75 * 2 * pi_value * 10, 1e-10);
 }
@@ -122,7 +125,7 @@ TEST(Edit_shape_curves, split_curve_pieces_cover_the_original)
 {
   struct Case {
     const char* name;
-    int vertex;  // of line_arc_bezier
+    int vertex; // of line_arc_bezier
     std::vector<double> t;
     int inserted;
   } cases[] = {
@@ -139,7 +142,8 @@ TEST(Edit_shape_curves, split_curve_pieces_cover_the_original)
     int v = shape.get_first_vertex(shape.get_first_path(g));
     for (int i = 0; i < c.vertex; ++i)
       v = shape.get_next_vertex(v);
-    const std::unique_ptr<Geometry::Geometry> whole = source->get_segment(c.vertex, buffer, false)->clone();
+    const std::unique_ptr<Geometry::Geometry> whole =
+        source->get_segment(c.vertex, buffer, false)->clone();
     const Segment& original = static_cast<const Segment&>(*whole);
     const int end = shape.get_next_vertex(v);
     EXPECT_EQ(shape.split_segment(v, c.t.data(), static_cast<int>(c.t.size())), c.inserted);
@@ -157,7 +161,8 @@ TEST(Edit_shape_curves, split_curve_pieces_cover_the_original)
       for (double s : {0.0, 0.3, 0.7, 1.0}) {
         Point_2D expected;
         original.query_coord_2D(bounds[i] + s * (bounds[i + 1] - bounds[i]), expected);
-        EXPECT_LT(Point_2D::distance(at(shape, w, s), expected), 1e-12) << "piece " << i << " at " << s;
+        EXPECT_LT(Point_2D::distance(at(shape, w, s), expected), 1e-12)
+            << "piece " << i << " at " << s;
       }
       length += shape.get_segment(w)->calculate_length_2D();
     }
@@ -177,7 +182,7 @@ TEST(Edit_shape_curves, removed_vertex_hands_on_or_keeps_the_curves)
     const char* name;
     int removed;
     bool keep_predecessor_curve;
-    Kind joined;  // the segment from the removed vertex's predecessor
+    Kind joined; // the segment from the removed vertex's predecessor
   } cases[] = {
       {"b, the arc taken over by the line's start", 1, false, arc},
       {"b, the line kept", 1, true, straight},
@@ -191,7 +196,8 @@ TEST(Edit_shape_curves, removed_vertex_hands_on_or_keeps_the_curves)
     Edit_shape shape;
     const int g = shape.add_geometry(*line_arc_bezier());
     std::vector<int> v;
-    for (int x = shape.get_first_vertex(shape.get_first_path(g)); x != -1; x = shape.get_next_vertex(x))
+    for (int x = shape.get_first_vertex(shape.get_first_path(g)); x != -1;
+         x = shape.get_next_vertex(x))
       v.push_back(x);
     shape.remove_vertex(v[c.removed], c.keep_predecessor_curve);
     const int prev = v[c.removed - 1], next = v[c.removed + 1];

@@ -48,7 +48,7 @@ int add_ring(Edit_shape& shape, const std::vector<Point_2D>& pts)
   return shape.add_geometry(polygon);
 }
 
-}  // namespace
+} // namespace
 
 TEST(Edit_shape, polygon_rings_become_circular_lists)
 {
@@ -121,7 +121,7 @@ TEST(Edit_shape, geometries_read_back_with_attributes_and_path_flags)
   auto mp = std::static_pointer_cast<Multi_point>(shape.get_geometry(m));
   ASSERT_EQ(mp->get_point_count(), 1);
   EXPECT_EQ(mp->get_xy(0), Point_2D(3, 4));
-  EXPECT_EQ(mp->get_description()->get_attribute_count(), 4);  // the shape's description
+  EXPECT_EQ(mp->get_description()->get_attribute_count(), 4); // the shape's description
 
   using Wexo_ostrel::Common::Invalid_argument_exception;
   EXPECT_THROW(shape.add_geometry(Point(1, 1)), Invalid_argument_exception);
@@ -138,9 +138,17 @@ TEST(Edit_shape, filter_close_points)
     int status;
   };
   const Case cases[] = {
-      {"middle vertex close to the start", {{0, 0}, {0.5, 0}, {10, 0}}, false, {{0, 0}, {10, 0}}, 1},
+      {"middle vertex close to the start",
+       {{0, 0}, {0.5, 0}, {10, 0}},
+       false,
+       {{0, 0}, {10, 0}},
+       1},
       {"two close vertices vanish", {{0, 0}, {0.5, 0}}, false, {}, 1},
-      {"repeated ring vertex", {{0, 0}, {0, 5}, {0, 5}, {5, 5}, {5, 0}}, true, {{0, 0}, {0, 5}, {5, 5}, {5, 0}}, -1},
+      {"repeated ring vertex",
+       {{0, 0}, {0, 5}, {0, 5}, {5, 5}, {5, 0}},
+       true,
+       {{0, 0}, {0, 5}, {5, 5}, {5, 0}},
+       -1},
       {"nothing close", {{0, 0}, {0, 5}, {5, 5}}, false, {{0, 0}, {0, 5}, {5, 5}}, 0},
   };
   for (const Case& c : cases) {
@@ -161,7 +169,8 @@ TEST(Edit_shape, filter_close_points)
 
 TEST(Edit_shape, split_segment_at_parameters_interpolates_attributes)
 {
-  Vertex_description_ref d(Vertex_description_designer::get_vertex_description((1 << VD::enum_xy) | (1 << VD::enum_z)));
+  Vertex_description_ref d(
+      Vertex_description_designer::get_vertex_description((1 << VD::enum_xy) | (1 << VD::enum_z)));
   Polyline line(d.get());
   Point p(d.get());
   p.set_xy(0, 0);
@@ -179,14 +188,16 @@ TEST(Edit_shape, split_segment_at_parameters_interpolates_attributes)
   int v = shape.get_next_vertex(shape.get_first_vertex(path));
   EXPECT_EQ(shape.get_attribute_as_dbl(VD::enum_z, v, 0), 2.0);
   EXPECT_EQ(shape.get_attribute_as_dbl(VD::enum_z, shape.get_next_vertex(v), 0), 6.0);
-  EXPECT_THROW(shape.split_segment(shape.get_last_vertex(path), t, 4), Wexo_ostrel::Common::Invalid_argument_exception);
+  EXPECT_THROW(shape.split_segment(shape.get_last_vertex(path), t, 4),
+               Wexo_ostrel::Common::Invalid_argument_exception);
 }
 
 TEST(Edit_shape, split_segment_by_intersector_results_in_both_directions)
 {
   for (bool forward : {true, false}) {
     Edit_shape shape;
-    int g = add_polyline(shape, forward ? std::vector<Point_2D>{{0, 0}, {4, 0}} : std::vector<Point_2D>{{4, 0}, {0, 0}});
+    int g = add_polyline(shape, forward ? std::vector<Point_2D>{{0, 0}, {4, 0}}
+                                        : std::vector<Point_2D>{{4, 0}, {0, 0}});
     add_polyline(shape, {{2, -1}, {2, 1}});
     Segment_intersector si;
     Line a(0, 0, 4, 0), b(2, -1, 2, 1);
@@ -208,7 +219,7 @@ TEST(Edit_shape, ring_area_follows_edits_and_reversal)
   int g = add_ring(shape, {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
   int path = shape.get_first_path(g);
   EXPECT_EQ(shape.get_ring_area(path), 1.0);
-  EXPECT_EQ(shape.get_ring_area(path), 1.0);  // cached
+  EXPECT_EQ(shape.get_ring_area(path), 1.0); // cached
   // Moving a vertex and reversing the ring must not return the stale area.
   shape.set_xy(shape.get_first_vertex(path), -1, 0);
   EXPECT_EQ(shape.get_ring_area(path), 1.5);
@@ -234,13 +245,15 @@ TEST(Edit_shape, sub_length_walks_the_path_not_the_rows)
   EXPECT_GT(shape.get_vertex_index(z), shape.get_vertex_index(c));
   EXPECT_EQ(shape.calculate_sub_length_2D(path, z, c), 25.0);
   EXPECT_EQ(shape.calculate_sub_length_2D(path, b, b), 0.0);
-  EXPECT_EQ(thrown_message([&] { shape.calculate_sub_length_2D(path, c, a); }), "cannot iterate across an open path");
+  EXPECT_EQ(thrown_message([&] { shape.calculate_sub_length_2D(path, c, a); }),
+            "cannot iterate across an open path");
 
   Edit_shape ring;
   int rg = add_ring(ring, {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
   int rp = ring.get_first_path(rg);
   int last = ring.get_last_vertex(rp);
-  EXPECT_EQ(ring.calculate_sub_length_2D(rp, last, ring.get_next_vertex(ring.get_first_vertex(rp))), 2.0);
+  EXPECT_EQ(ring.calculate_sub_length_2D(rp, last, ring.get_next_vertex(ring.get_first_vertex(rp))),
+            2.0);
 }
 
 TEST(Edit_shape, vertex_and_path_edits_keep_counts)
@@ -284,7 +297,7 @@ TEST(Edit_shape, user_indices_and_weights)
   shape.transfer_all_data_to_the_vertex(v, w);
   EXPECT_EQ(shape.get_user_index(w, column), 42);
   shape.remove_user_index(column);
-  EXPECT_EQ(shape.create_user_index(), column);  // the freed slot comes back
+  EXPECT_EQ(shape.create_user_index(), column); // the freed slot comes back
   EXPECT_EQ(shape.get_user_index(v, column), -1);
 
   int pc = shape.create_path_user_index();
@@ -316,7 +329,7 @@ TEST(Edit_shape, vertices_sort_by_y_then_x_then_path)
     const Point_2D& a = shape.get_xy(vertices[i - 1]);
     const Point_2D& b = shape.get_xy(vertices[i]);
     ASSERT_TRUE(a.x < b.x || (a.x == b.x && shape.get_path_from_vertex(vertices[i - 1]) <=
-                                                 shape.get_path_from_vertex(vertices[i])));
+                                                shape.get_path_from_vertex(vertices[i])));
   }
   Edit_shape spread;
   Dynamic_array<int, 10> sv;
@@ -390,7 +403,8 @@ TEST(Edit_shape, vertex_iterator_resumes_at_a_vertex_and_copies_rearm)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto it = Edit_shape::Vertex_iterator::create(&shape, ring, ring_path, r2, c.first_vertex, 2, false);
+    auto it =
+        Edit_shape::Vertex_iterator::create(&shape, ring, ring_path, r2, c.first_vertex, 2, false);
     EXPECT_EQ(xs(it), c.expected);
   }
   // The count runs on within the path and starts again with the next one.
@@ -426,7 +440,7 @@ TEST(Edit_shape, envelope_form_takes_only_the_points_inside)
   };
   const Case cases[] = {
       {Envelope_2D(-1, -1, 9, 1), {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}}},
-      {Envelope_2D(1, 0, 2, 0), {{1, 0}, {2, 0}}},  // closed bounds
+      {Envelope_2D(1, 0, 2, 0), {{1, 0}, {2, 0}}}, // closed bounds
       {Envelope_2D(10, 10, 11, 11), {}},
   };
   for (const Case& c : cases) {

@@ -27,9 +27,13 @@ namespace {
 
 constexpr double pi = 3.14159265358979323846;
 
-double num(const std::string& s) { return std::strtod(s.c_str(), nullptr); }
+double num(const std::string& s)
+{
+  return std::strtod(s.c_str(), nullptr);
+}
 
-Elliptic_arc arc_of_angles(double a, double ratio, Point_2D center, double start, double sweep, double rotation)
+Elliptic_arc arc_of_angles(double a, double ratio, Point_2D center, double start, double sweep,
+                           double rotation)
 {
   Elliptic_arc arc;
   arc.construct_elliptic_arc(a, ratio, center, start, sweep, rotation);
@@ -42,15 +46,15 @@ double distance_to(const Elliptic_arc& arc, const Point_2D& p)
   return Point_2D::distance(arc.get_coord_2D(arc.get_closest_coordinate(p, false)), p);
 }
 
-}  // namespace
+} // namespace
 
 TEST(Elliptic_arc, measures_match_mpmath)
 {
   auto rows = csv_fixture::read("arc_measures.csv");
   ASSERT_EQ(rows.size(), 6u);
   for (const auto& r : rows) {
-    Elliptic_arc arc = arc_of_angles(num(r[0]), num(r[1]), Point_2D(num(r[2]), num(r[3])), num(r[4]), num(r[5]),
-                                     num(r[6]));
+    Elliptic_arc arc = arc_of_angles(num(r[0]), num(r[1]), Point_2D(num(r[2]), num(r[3])),
+                                     num(r[4]), num(r[5]), num(r[6]));
     const double total = num(r[11]);
     const std::string name = r[0] + "/" + r[1];
     EXPECT_NEAR(arc.calculate_length_2D(), total, 1e-12 * total) << name;
@@ -59,8 +63,11 @@ TEST(Elliptic_arc, measures_match_mpmath)
     // The area term against the scale of the ellipse's own area.
     const double scale = num(r[0]) * num(r[0]);
     EXPECT_NEAR(arc.calculate_area_2D_helper_(), num(r[14]), 1e-12 * scale) << name;
-    EXPECT_NEAR(arc.get_closest_coordinate(Point_2D(num(r[7]), num(r[8])), false), num(r[15]), 1e-9) << name;
-    EXPECT_NEAR(arc.get_closest_coordinate(Point_2D(num(r[9]), num(r[10])), false), num(r[16]), 1e-9) << name;
+    EXPECT_NEAR(arc.get_closest_coordinate(Point_2D(num(r[7]), num(r[8])), false), num(r[15]), 1e-9)
+        << name;
+    EXPECT_NEAR(arc.get_closest_coordinate(Point_2D(num(r[9]), num(r[10])), false), num(r[16]),
+                1e-9)
+        << name;
     for (double t : {0.0, 0.25, 0.7, 1.0})
       EXPECT_NEAR(arc.length_to_t(arc.t_to_length(t)), t, 1e-12) << name << " t " << t;
   }
@@ -86,7 +93,8 @@ TEST(Elliptic_arc, constructions)
   EXPECT_TRUE(arc.is_degenerate_to_line());
 
   // Equal ends around a center off the ellipse: the axes scale to the point.
-  EXPECT_TRUE(arc.construct_elliptic_arc(Point_2D(4, 0), Point_2D(4, 0), 2, 0.5, 0, false, true, Point_2D(0, 0)));
+  EXPECT_TRUE(arc.construct_elliptic_arc(Point_2D(4, 0), Point_2D(4, 0), 2, 0.5, 0, false, true,
+                                         Point_2D(0, 0)));
   EXPECT_EQ(arc.get_semi_major_axis(), 4);
   EXPECT_EQ(arc.get_sweep_angle(), 0);
   EXPECT_EQ(arc.get_interior_point(), Point_2D(4, 0));
@@ -109,7 +117,8 @@ TEST(Elliptic_arc, constructions)
       {true, true, {1, 1}, 3 * pi / 2},
   };
   for (const Pick& p : picks) {
-    EXPECT_FALSE(arc.construct_elliptic_arc(Point_2D(1, 0), Point_2D(0, 1), 1, 1, 0, p.major, p.ccw));
+    EXPECT_FALSE(
+        arc.construct_elliptic_arc(Point_2D(1, 0), Point_2D(0, 1), 1, 1, 0, p.major, p.ccw));
     EXPECT_NEAR(arc.get_center().x, p.center.x, 1e-15) << p.major << p.ccw;
     EXPECT_NEAR(arc.get_center().y, p.center.y, 1e-15) << p.major << p.ccw;
     EXPECT_NEAR(arc.get_sweep_angle(), p.sweep, 1e-15) << p.major << p.ccw;
@@ -136,14 +145,15 @@ TEST(Elliptic_arc, constructions)
   EXPECT_EQ(line3.get_center(), Point_2D(2, 0));
   EXPECT_TRUE(line3.is_major());
   EXPECT_TRUE(line3.is_clockwise());
-  const Point_2D s(std::cos(2.0), std::sin(2.0)), m(std::cos(1.0), std::sin(1.0)), e(std::cos(-0.5), std::sin(-0.5));
+  const Point_2D s(std::cos(2.0), std::sin(2.0)), m(std::cos(1.0), std::sin(1.0)),
+      e(std::cos(-0.5), std::sin(-0.5));
   Elliptic_arc three(s, e, m);
   EXPECT_NEAR(three.get_center().x, 0, 1e-15);
   EXPECT_NEAR(three.get_center().y, 0, 1e-15);
   EXPECT_NEAR(three.get_sweep_angle(), -2.5, 1e-14);
   EXPECT_EQ(three.get_interior_point(), m);
   EXPECT_EQ(three.get_flags() & Elliptic_arc::enum_elliptic_record, 0);
-  Elliptic_arc wrap(s, m, e);  // from 2 through −0.5 to 1: the long way
+  Elliptic_arc wrap(s, m, e); // from 2 through −0.5 to 1: the long way
   EXPECT_NEAR(wrap.get_sweep_angle(), 2 * pi - 1, 1e-14);
 }
 
@@ -188,11 +198,11 @@ TEST(Elliptic_arc, envelopes_in_both_directions)
     double start, sweep;
     Envelope_2D expected;
   } cases[] = {
-      {0, pi, {-1, 0, 1, 1}},            // upper half, counter-clockwise
-      {0, -pi, {-1, -1, 1, 0}},          // lower half, clockwise
-      {pi, pi, {-1, -1, 1, 0}},          // lower half, counter-clockwise
+      {0, pi, {-1, 0, 1, 1}},   // upper half, counter-clockwise
+      {0, -pi, {-1, -1, 1, 0}}, // lower half, clockwise
+      {pi, pi, {-1, -1, 1, 0}}, // lower half, counter-clockwise
       {pi / 4, -pi / 2, {std::cos(pi / 4), -std::sin(pi / 4), 1, std::sin(pi / 4)}},
-      {pi / 2, -2 * pi, {-1, -1, 1, 1}},  // clockwise full circle
+      {pi / 2, -2 * pi, {-1, -1, 1, 1}}, // clockwise full circle
   };
   for (const Case& c : cases) {
     Elliptic_arc arc = arc_of_angles(1, 1, Point_2D(0, 0), c.start, c.sweep, 0);
@@ -259,7 +269,8 @@ TEST(Elliptic_arc, axis_crossings)
   Elliptic_arc quarter = arc_of_angles(1, 1, Point_2D(0, 0), -pi / 2, pi / 2, 0);
   EXPECT_NEAR(quarter.intersection_of_y_monotonic_with_axis_x(-0.5, 7), 0.8660254037844386, 1e-15);
   EXPECT_TRUE(std::isnan(quarter.intersection_of_y_monotonic_with_axis_x(0.5, 7)));
-  EXPECT_EQ(quarter.intersection_of_y_monotonic_with_axis_x(quarter.get_end_xy().y, 7), quarter.get_end_xy().x);
+  EXPECT_EQ(quarter.intersection_of_y_monotonic_with_axis_x(quarter.get_end_xy().y, 7),
+            quarter.get_end_xy().x);
 }
 
 TEST(Elliptic_arc, y_monotone_parts)
@@ -268,10 +279,10 @@ TEST(Elliptic_arc, y_monotone_parts)
     double start, sweep;
     int parts;
   } cases[] = {
-      {0, 2 * pi, 3},        // both extremes inside
-      {pi / 2, 2 * pi, 3},   // rotated: the top is not at π/2
-      {-1.5, 2.5, 0},        // between the extremes: already monotone
-      {pi / 4, -pi, 2},      // clockwise over the top
+      {0, 2 * pi, 3},      // both extremes inside
+      {pi / 2, 2 * pi, 3}, // rotated: the top is not at π/2
+      {-1.5, 2.5, 0},      // between the extremes: already monotone
+      {pi / 4, -pi, 2},    // clockwise over the top
       {0.3, 2.1, 2},
   };
   for (const Case& c : cases) {
@@ -385,8 +396,10 @@ TEST(Elliptic_arc, transformations)
   EXPECT_EQ(scaled.get_start_angle(), arc.get_start_angle());
   EXPECT_NEAR(std::fabs(scaled.get_axis_rotation() - arc.get_axis_rotation()), pi, 1e-15);
   EXPECT_EQ(scaled.get_start_xy(), t.transform(arc.get_start_xy()));
-  EXPECT_NEAR(Point_2D::distance(scaled.get_coord_2D(0), t.transform(arc.get_coord_2D(0))), 0, 1e-14);
-  EXPECT_NEAR(Point_2D::distance(scaled.get_coord_2D(0.6), t.transform(arc.get_coord_2D(0.6))), 0, 1e-13);
+  EXPECT_NEAR(Point_2D::distance(scaled.get_coord_2D(0), t.transform(arc.get_coord_2D(0))), 0,
+              1e-14);
+  EXPECT_NEAR(Point_2D::distance(scaled.get_coord_2D(0.6), t.transform(arc.get_coord_2D(0.6))), 0,
+              1e-13);
 
   // Reflections and a shear: the image of every arc point lies on the
   // transformed arc, whose ends are the transformed ends.
@@ -407,8 +420,8 @@ TEST(Elliptic_arc, transformations)
       EXPECT_FALSE(moved.is_degenerate_to_line());
       for (double u : {0.1, 0.5, 0.9})
         EXPECT_NEAR(distance_to(moved, m->transform(src.get_coord_2D(u))), 0, 1e-12) << u;
-      EXPECT_NEAR(Point_2D::distance(moved.get_coord_2D(0.5), m->transform(src.get_coord_2D(0.5))), 0,
-                  0.5 * src.calculate_length_2D())
+      EXPECT_NEAR(Point_2D::distance(moved.get_coord_2D(0.5), m->transform(src.get_coord_2D(0.5))),
+                  0, 0.5 * src.calculate_length_2D())
           << "the piece between the ends, not the rest of the ellipse";
     }
   }

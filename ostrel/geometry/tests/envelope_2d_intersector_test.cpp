@@ -49,13 +49,14 @@ std::vector<Envelope_2D> random_columns(std::mt19937& rng, int n)
 
 bool pair_within(const Envelope_2D& a, const Envelope_2D& b, double tolerance)
 {
-  return a.xmin - tolerance <= b.xmax && b.xmin <= a.xmax + tolerance && a.ymin - tolerance <= b.ymax &&
-         b.ymin <= a.ymax + tolerance;
+  return a.xmin - tolerance <= b.xmax && b.xmin <= a.xmax + tolerance &&
+         a.ymin - tolerance <= b.ymax && b.ymin <= a.ymax + tolerance;
 }
 
 // Red-red pairs as (larger, smaller) index, so order within a pair does not
 // matter; no envelope may pair with itself.
-Pairs run_red_red(Envelope_2D_intersector_impl& x, const std::vector<Envelope_2D>& boxes, double tolerance)
+Pairs run_red_red(Envelope_2D_intersector_impl& x, const std::vector<Envelope_2D>& boxes,
+                  double tolerance)
 {
   x.set_tolerance(tolerance);
   x.start_construction();
@@ -109,7 +110,8 @@ Pairs collect_red_blue(Envelope_2D_intersector_impl& x)
   return pairs;
 }
 
-Pairs brute_red_blue(const std::vector<Envelope_2D>& red, const std::vector<Envelope_2D>& blue, double tolerance)
+Pairs brute_red_blue(const std::vector<Envelope_2D>& red, const std::vector<Envelope_2D>& blue,
+                     double tolerance)
 {
   Pairs pairs;
   for (size_t i = 0; i < red.size(); ++i)
@@ -119,17 +121,17 @@ Pairs brute_red_blue(const std::vector<Envelope_2D>& red, const std::vector<Enve
   return pairs;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Envelope_2D_intersector, red_red_matches_brute_force)
 {
   std::mt19937 rng(5);
-  Envelope_2D_intersector_impl x;  // reused across runs, as callers do
+  Envelope_2D_intersector_impl x; // reused across runs, as callers do
   for (int n : {0, 1, 2, 9, 10, 11, 60, 400}) {
     for (int range : {6, 100}) {
       std::vector<Envelope_2D> boxes = random_boxes(rng, n, range, range / 5 + 1);
       if (n >= 2)
-        boxes[1] = boxes[0];  // an equal pair
+        boxes[1] = boxes[0]; // an equal pair
       for (double tolerance : {0.0, 1.0})
         ASSERT_EQ(run_red_red(x, boxes, tolerance), brute_red_red(boxes, tolerance))
             << "n " << n << " range " << range << " tolerance " << tolerance;
@@ -151,7 +153,8 @@ TEST(Envelope_2D_intersector, red_blue_matches_brute_force)
         add_set(x, true, red);
         add_set(x, false, blue);
         ASSERT_EQ(collect_red_blue(x), brute_red_blue(red, blue, tolerance))
-            << size[0] << " red, " << size[1] << " blue, range " << range << " tolerance " << tolerance;
+            << size[0] << " red, " << size[1] << " blue, range " << range << " tolerance "
+            << tolerance;
       }
     }
   }
@@ -167,13 +170,13 @@ TEST(Envelope_2D_intersector, touching_and_gaps)
     bool pairs;
   };
   const Case cases[] = {
-      {Envelope_2D(0, 0, 1, 1), Envelope_2D(1, 0, 2, 1), 0, true},      // shared edge
-      {Envelope_2D(0, 0, 1, 1), Envelope_2D(1, 1, 2, 2), 0, true},      // shared corner
-      {Envelope_2D(0, 0, 1, 1), Envelope_2D(0, 1, 1, 2), 0, true},      // top on bottom
-      {Envelope_2D(0, 0, 1, 1), Envelope_2D(0.5, 0.5, 0.5, 0.5), 0, true},  // a point inside
-      {Envelope_2D(0, 0, 1, 1), Envelope_2D(1.5, 0, 2, 1), 0.5, true},  // gap 0.5 in x
+      {Envelope_2D(0, 0, 1, 1), Envelope_2D(1, 0, 2, 1), 0, true},         // shared edge
+      {Envelope_2D(0, 0, 1, 1), Envelope_2D(1, 1, 2, 2), 0, true},         // shared corner
+      {Envelope_2D(0, 0, 1, 1), Envelope_2D(0, 1, 1, 2), 0, true},         // top on bottom
+      {Envelope_2D(0, 0, 1, 1), Envelope_2D(0.5, 0.5, 0.5, 0.5), 0, true}, // a point inside
+      {Envelope_2D(0, 0, 1, 1), Envelope_2D(1.5, 0, 2, 1), 0.5, true},     // gap 0.5 in x
       {Envelope_2D(0, 0, 1, 1), Envelope_2D(1.5, 0, 2, 1), 0.49, false},
-      {Envelope_2D(0, 0, 1, 1), Envelope_2D(0, 1.5, 1, 2), 0.5, true},  // gap 0.5 in y
+      {Envelope_2D(0, 0, 1, 1), Envelope_2D(0, 1.5, 1, 2), 0.5, true}, // gap 0.5 in y
       {Envelope_2D(0, 0, 1, 1), Envelope_2D(1.5, 1.5, 2, 2), 0.49, false},
   };
   Envelope_2D_intersector_impl x;
@@ -248,8 +251,9 @@ TEST(Envelope_2D_intersector, one_set_rebuilt_after_a_run)
     int size;
   };
   // red 5 (brute force), red 40 (blue never swept), blue 6, blue 40, red 30
-  const Step steps[] = {{true, 5}, {false, 40}, {true, 40}, {false, 6}, {false, 40}, {true, 30}, {true, 12}};
-  add_set(x, false, blue);  // no red set yet: starts nothing
+  const Step steps[] = {{true, 5},   {false, 40}, {true, 40}, {false, 6},
+                        {false, 40}, {true, 30},  {true, 12}};
+  add_set(x, false, blue); // no red set yet: starts nothing
   EXPECT_FALSE(x.next());
   std::vector<Envelope_2D> red;
   for (const Step& s : steps) {
@@ -260,7 +264,8 @@ TEST(Envelope_2D_intersector, one_set_rebuilt_after_a_run)
       blue = random_boxes(rng, s.size, 50, 8);
       add_set(x, false, blue);
     }
-    ASSERT_EQ(collect_red_blue(x), brute_red_blue(red, blue, 0.5)) << (s.red ? "red " : "blue ") << s.size;
+    ASSERT_EQ(collect_red_blue(x), brute_red_blue(red, blue, 0.5))
+        << (s.red ? "red " : "blue ") << s.size;
   }
   // A new tolerance changes the sweep keys of the unchanged set too.
   x.set_tolerance(3.0);
@@ -316,17 +321,22 @@ TEST(Envelope_2D_intersector, tall_overlapping_sets_and_small_boxes_alternate)
     auto blue = columns(1100);
     add_set(x, true, red);
     add_set(x, false, blue);
-    ASSERT_EQ(collect_red_blue(x), brute_red_blue(red, blue, tolerance)) << "columns, tolerance " << tolerance;
-    red = random_boxes(rng, 12, 400, 3);  // few: scanning the columns is cheap
+    ASSERT_EQ(collect_red_blue(x), brute_red_blue(red, blue, tolerance))
+        << "columns, tolerance " << tolerance;
+    red = random_boxes(rng, 12, 400, 3); // few: scanning the columns is cheap
     add_set(x, true, red);
-    ASSERT_EQ(collect_red_blue(x), brute_red_blue(red, blue, tolerance)) << "small red, tolerance " << tolerance;
+    ASSERT_EQ(collect_red_blue(x), brute_red_blue(red, blue, tolerance))
+        << "small red, tolerance " << tolerance;
     red = columns(1000);
     add_set(x, true, red);
-    ASSERT_EQ(collect_red_blue(x), brute_red_blue(red, blue, tolerance)) << "columns again, tolerance " << tolerance;
+    ASSERT_EQ(collect_red_blue(x), brute_red_blue(red, blue, tolerance))
+        << "columns again, tolerance " << tolerance;
     auto single = columns(1500);
-    ASSERT_EQ(run_red_red(x, single, tolerance), brute_red_red(single, tolerance)) << "tolerance " << tolerance;
+    ASSERT_EQ(run_red_red(x, single, tolerance), brute_red_red(single, tolerance))
+        << "tolerance " << tolerance;
     single = random_boxes(rng, 500, 400, 3);
-    ASSERT_EQ(run_red_red(x, single, tolerance), brute_red_red(single, tolerance)) << "tolerance " << tolerance;
+    ASSERT_EQ(run_red_red(x, single, tolerance), brute_red_red(single, tolerance))
+        << "tolerance " << tolerance;
   }
 }
 

@@ -85,7 +85,9 @@ TEST(MP_value, arithmetic_is_exact)
 TEST(MP_value, failures_throw_with_their_texts)
 {
   EXPECT_EQ(thrown_message([] { MP_value(1.0) / MP_value(0.0); }), "NaN");
-  EXPECT_EQ(thrown_message([] { MP_value(std::numeric_limits<double>::infinity()) + MP_value(1.0); }), "NaN");
+  EXPECT_EQ(
+      thrown_message([] { MP_value(std::numeric_limits<double>::infinity()) + MP_value(1.0); }),
+      "NaN");
   EXPECT_EQ(thrown_message([] { MP_value(std::nan("")) * MP_value(1.0); }), "NaN");
   EXPECT_EQ(thrown_message([] { MP_value::sqrt(MP_value(-4.0), 1e-10); }), "MP_value: sqrt(-1)");
   // A finite value over an infinity is zero.
@@ -99,7 +101,8 @@ TEST(MP_value, square_root)
   // Zero and the precisions for which bisection would never end.
   EXPECT_EQ(MP_value::sqrt(MP_value(0.0), 1e-10).get_sign(), 0);
   for (double bad : {0.0, -1.0, std::nan(""), std::numeric_limits<double>::infinity()})
-    EXPECT_NE(thrown_message([bad] { MP_value::sqrt(MP_value(2.0), bad); }), "(nothing thrown)") << bad;
+    EXPECT_NE(thrown_message([bad] { MP_value::sqrt(MP_value(2.0), bad); }), "(nothing thrown)")
+        << bad;
 }
 
 TEST(E_coordinate, rules_on_exact_examples)
@@ -142,17 +145,28 @@ TEST(E_coordinate, bounds_cover_the_input_interval)
     const char* name;
     Unary apply;
     Exact exact;
-    double lo, hi;  // range of values tried
+    double lo, hi; // range of values tried
   } rules[] = {
       {"sqr", [](E_coordinate& x) { x.sqr(); }, [](double v) { return v * v; }, -10, 10},
       {"sqrt", [](E_coordinate& x) { x.sqrt(); }, [](double v) { return std::sqrt(v); }, 0.001, 10},
-      {"log", [](E_coordinate& x) { x.log(E_coordinate(x)); }, [](double v) { return std::log(v); }, 0.01, 10},
-      {"sin", [](E_coordinate& x) { x.sin(E_coordinate(x)); }, [](double v) { return std::sin(v); }, -7, 7},
-      {"cos", [](E_coordinate& x) { x.cos(E_coordinate(x)); }, [](double v) { return std::cos(v); }, -7, 7},
-      {"asin", [](E_coordinate& x) { x.asin(); }, [](double v) { return std::asin(v); }, -0.99, 0.99},
-      {"acos", [](E_coordinate& x) { x.acos(); }, [](double v) { return std::acos(v); }, -0.99, 0.99},
-      {"power5", [](E_coordinate& x) { x.power(5); }, [](double v) { return std::pow(v, 5); }, -3, 3},
-      {"inverse", [](E_coordinate& x) { E_coordinate one(1.0); one.div(x); x = one; },
+      {"log", [](E_coordinate& x) { x.log(E_coordinate(x)); }, [](double v) { return std::log(v); },
+       0.01, 10},
+      {"sin", [](E_coordinate& x) { x.sin(E_coordinate(x)); }, [](double v) { return std::sin(v); },
+       -7, 7},
+      {"cos", [](E_coordinate& x) { x.cos(E_coordinate(x)); }, [](double v) { return std::cos(v); },
+       -7, 7},
+      {"asin", [](E_coordinate& x) { x.asin(); }, [](double v) { return std::asin(v); }, -0.99,
+       0.99},
+      {"acos", [](E_coordinate& x) { x.acos(); }, [](double v) { return std::acos(v); }, -0.99,
+       0.99},
+      {"power5", [](E_coordinate& x) { x.power(5); }, [](double v) { return std::pow(v, 5); }, -3,
+       3},
+      {"inverse",
+       [](E_coordinate& x) {
+         E_coordinate one(1.0);
+         one.div(x);
+         x = one;
+       },
        [](double v) { return 1.0 / v; }, 0.01, 10},
   };
   std::mt19937 rng(5);
@@ -196,7 +210,7 @@ TEST(E_coordinate, bounds_that_used_to_fall_short)
 
   E_coordinate q(1.0, 0.0);
   q.div(E_coordinate(1.0, 0.5));
-  EXPECT_GE(q.error(), 1.0);  // 1/0.5 − 1
+  EXPECT_GE(q.error(), 1.0); // 1/0.5 − 1
 
   for (double e : {1.0, 2.0}) {
     E_coordinate z(1.0, 0.0);

@@ -32,7 +32,7 @@ Family_case family(int code, const char* text)
   return {[] { throw E("some message", geometry_component); }, code, text};
 }
 
-}  // namespace
+} // namespace
 
 TEST(Geometry_exceptions, what_is_fixed_and_code_survives_copies)
 {
@@ -41,13 +41,18 @@ TEST(Geometry_exceptions, what_is_fixed_and_code_survives_copies)
       family<Corrupted_geometry_exception>(2001, "Geometry is corrupted and can not be used."),
       family<Empty_geometry_exception>(2002, "Geometry is empty"),
       family<Math_singularity_exception>(2003, "Calculations have resulted in a singularity."),
-      family<Buffer_is_too_small_exception>(2004, "Input buffer does not have enough space to copy results to."),
-      family<Invalid_shapetype_exception>(2005, "Shape buffer can not be used with this geometry type."),
+      family<Buffer_is_too_small_exception>(
+          2004, "Input buffer does not have enough space to copy results to."),
+      family<Invalid_shapetype_exception>(2005,
+                                          "Shape buffer can not be used with this geometry type."),
       family<Projection_out_of_supported_range_exception>(
-          2006, "The result coordinates cannot be projected because they are outside of the currently supported range."),
-      family<Non_simple_geometry_exception>(2007, "Method requires simple geometry. Call Operator_simplify."),
+          2006, "The result coordinates cannot be projected because they are outside of the "
+                "currently supported range."),
+      family<Non_simple_geometry_exception>(
+          2007, "Method requires simple geometry. Call Operator_simplify."),
       family<Cannot_calculate_geodesic_exception>(
-          2008, "Points in the shape are further than 179 degrees apart. Densify the shape before calling this function."),
+          2008, "Points in the shape are further than 179 degrees apart. Densify the shape before "
+                "calling this function."),
       family<Notation_conversion_exception>(2009, "Notation conversion exception."),
   };
   for (const Family_case& c : cases) {
@@ -80,7 +85,7 @@ TEST(Geometry_exceptions, constructor_forms_and_assignment_keep_the_code)
   EXPECT_STREQ(b.message(), "msuffix");
   Non_simple_geometry_exception moved(std::move(copy));
   EXPECT_EQ(moved.code(), 2007);
-  EXPECT_EQ(copy.code(), 0);  // the base's move leaves code 0
+  EXPECT_EQ(copy.code(), 0); // the base's move leaves code 0
 }
 
 TEST(Geometry_exceptions, helpers_throw_their_class_with_component_7)
@@ -170,7 +175,8 @@ TEST(Geometry_exceptions, failures_say_what_was_wrong)
       {[&] { line.get_path_start(5); }, "path index 5 out of range [0, 1)"},
       {[&] { line.get_attribute_as_dbl(VD::enum_z, 0, 1); }, "ordinate 1 out of range [0, 1)"},
       {[&] { line.remove_path(4); }, "path index 4 out of range [0, 1)"},
-      {[&] { line.insert_point(0, 9, Point_2D(0, 0)); }, "insertion before vertex 9 of path 0 of 1"},
+      {[&] { line.insert_point(0, 9, Point_2D(0, 0)); },
+       "insertion before vertex 9 of path 0 of 1"},
       {[&] { line.query_segment_iterator_at_vertex(3); }, "vertex index 3 out of range [0, 3)"},
       {[&] { ring.get_attribute_stream_ref(VD::enum_xy); }, "the geometry has no vertices"},
       {[&] { empty_point.get_xy(); }, "coordinates of an empty point"},
@@ -180,7 +186,8 @@ TEST(Geometry_exceptions, failures_say_what_was_wrong)
        },
        "corner index 4 out of range [0, 4)"},
       {[&] { stream->erase_range(6, 1, -1); }, "erase start 6 out of range [0, 4)"},
-      {[&] { stream->set_range(1.0, 2, 3); }, "range of 3 elements at 2 outside the 4 elements of the stream"},
+      {[&] { stream->set_range(1.0, 2, 3); },
+       "range of 3 elements at 2 outside the 4 elements of the stream"},
       {[&] {
          auto it = line.query_segment_iterator();
          it.next_path();
@@ -208,7 +215,7 @@ void count_call(const std::shared_ptr<void>& data)
   if (data)
     ++*static_cast<int*>(data.get());
 }
-}  // namespace
+} // namespace
 
 TEST(Progress_tracker, reports_only_with_a_callback)
 {

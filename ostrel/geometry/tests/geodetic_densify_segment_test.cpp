@@ -87,7 +87,7 @@ std::vector<Reference_segment> reference_segments()
   return out;
 }
 
-}  // namespace
+} // namespace
 
 // Every vertex lies on GeographicLib's line at its equal step, longitudes
 // unrolled past the antimeridian; the reversed segment gives the very same
@@ -100,8 +100,8 @@ TEST(Geodetic_densify_segment, matches_reference_lines_in_both_directions)
     SCOPED_TRACE(s.name);
     Points forward;
     double offset = 0.0, az = nan_value, back = nan_value;
-    Geodetic_densify::geodetic_densify_segment(a, e2, s.curve, s.start, s.end, s.max_length, nan_value, 1e-10,
-                                               &az, &back, forward, offset);
+    Geodetic_densify::geodetic_densify_segment(a, e2, s.curve, s.start, s.end, s.max_length,
+                                               nan_value, 1e-10, &az, &back, forward, offset);
     ASSERT_EQ(forward.size(), static_cast<int>(s.vertices.size()));
     for (int i = 0; i < forward.size(); ++i) {
       EXPECT_NEAR(forward[i].x, s.vertices[i].x, tol) << i;
@@ -110,15 +110,16 @@ TEST(Geodetic_densify_segment, matches_reference_lines_in_both_directions)
     EXPECT_EQ(forward[0], s.start);
     EXPECT_EQ(forward.back(), s.end);
     PeDouble d = 0, az12 = 0, az21 = 0;
-    PeLineType::geodetic_distance(a, e2, s.start.x, s.start.y, s.end.x, s.end.y, &d, &az12, &az21, s.curve);
+    PeLineType::geodetic_distance(a, e2, s.start.x, s.start.y, s.end.x, s.end.y, &d, &az12, &az21,
+                                  s.curve);
     EXPECT_DOUBLE_EQ(az, az12 < 0 ? az12 + 2 * pi : az12);
     EXPECT_DOUBLE_EQ(back, az21 < 0 ? az21 + 2 * pi : az21);
     EXPECT_TRUE(az >= 0 && az < 2 * pi && back >= 0 && back < 2 * pi);
 
     Points backward;
     double offset2 = 0.0, az_r = nan_value, back_r = nan_value;
-    Geodetic_densify::geodetic_densify_segment(a, e2, s.curve, s.end, s.start, s.max_length, nan_value, 1e-10,
-                                               &az_r, &back_r, backward, offset2);
+    Geodetic_densify::geodetic_densify_segment(a, e2, s.curve, s.end, s.start, s.max_length,
+                                               nan_value, 1e-10, &az_r, &back_r, backward, offset2);
     ASSERT_EQ(backward.size(), forward.size());
     for (int i = 0; i < forward.size(); ++i)
       EXPECT_EQ(backward[i], forward[forward.size() - 1 - i]) << i;
@@ -134,8 +135,9 @@ TEST(Geodetic_densify_segment, appends_after_existing_points)
   Points points;
   points.add(Point_2D(7, 7));
   double offset = 0.0;
-  Geodetic_densify::geodetic_densify_segment(a, e2, Geodetic_curve::geodesic, Point_2D(0.2, 0.6), Point_2D(0.1, 0.5),
-                                             1e5, nan_value, 1e-10, nullptr, nullptr, points, offset);
+  Geodetic_densify::geodetic_densify_segment(a, e2, Geodetic_curve::geodesic, Point_2D(0.2, 0.6),
+                                             Point_2D(0.1, 0.5), 1e5, nan_value, 1e-10, nullptr,
+                                             nullptr, points, offset);
   ASSERT_GT(points.size(), 3);
   EXPECT_EQ(points[0], Point_2D(7, 7));
   EXPECT_EQ(points[1], Point_2D(0.2, 0.6));
@@ -146,16 +148,16 @@ TEST(Geodetic_densify_segment, appends_after_existing_points)
 // each interior vertex a third further along the curve.
 TEST(Geodetic_densify_segment, steps_and_factors_by_length)
 {
-  for (const auto curve : {Geodetic_curve::geodesic, Geodetic_curve::loxodrome, Geodetic_curve::great_elliptic,
-                           Geodetic_curve::normal_section}) {
+  for (const auto curve : {Geodetic_curve::geodesic, Geodetic_curve::loxodrome,
+                           Geodetic_curve::great_elliptic, Geodetic_curve::normal_section}) {
     SCOPED_TRACE(curve);
     const Point_2D p(0.1, 0.2), q(0.5, 0.7);
     const double s = distance(p, q, curve);
     Points points;
     Factors factors;
     double offset = 0.0;
-    Geodetic_densify::geodetic_densify_segment_(a, e2, curve, p, q, s / 2.5, -1.0, 1e-10, nullptr, nullptr,
-                                                &factors, points, offset);
+    Geodetic_densify::geodetic_densify_segment_(a, e2, curve, p, q, s / 2.5, -1.0, 1e-10, nullptr,
+                                                nullptr, &factors, points, offset);
     ASSERT_EQ(points.size(), 4);
     const std::vector<double> expected = {0.0, 1.0 / 3, 2.0 / 3, 1.0};
     EXPECT_EQ(to_vector(factors), expected);
@@ -182,8 +184,9 @@ TEST(Geodetic_densify_segment, crosses_the_pole_along_meridians)
     Points points;
     Factors factors;
     double offset = 0.0;
-    Geodetic_densify::geodetic_densify_segment_(a, e2, Geodetic_curve::geodesic, p, q, max_length, -1.0, 1e-10,
-                                                nullptr, nullptr, &factors, points, offset);
+    Geodetic_densify::geodetic_densify_segment_(a, e2, Geodetic_curve::geodesic, p, q, max_length,
+                                                -1.0, 1e-10, nullptr, nullptr, &factors, points,
+                                                offset);
     int pole = -1;
     for (int i = 0; i < points.size(); ++i)
       if (points[i].y == half_pi) {
@@ -214,8 +217,8 @@ TEST(Geodetic_densify_segment, leaves_and_reaches_a_pole_along_a_meridian)
   Points points;
   double offset = 0.0;
   Geodetic_densify::geodetic_densify_segment(a, e2, Geodetic_curve::geodesic, Point_2D(0, half_pi),
-                                             Point_2D(1, 0.5), 2e5, nan_value, 1e-10, nullptr, nullptr, points,
-                                             offset);
+                                             Point_2D(1, 0.5), 2e5, nan_value, 1e-10, nullptr,
+                                             nullptr, points, offset);
   ASSERT_GT(points.size(), 4);
   EXPECT_EQ(points[0], Point_2D(0, half_pi));
   EXPECT_EQ(points[1], Point_2D(points[2].x, half_pi));
@@ -234,8 +237,8 @@ TEST(Geodetic_densify_segment, leaves_and_reaches_a_pole_along_a_meridian)
   for (const auto& c : short_cases) {
     Points out;
     double o = 0.0;
-    Geodetic_densify::geodetic_densify_segment(a, e2, Geodetic_curve::geodesic, c.start, c.end, 1e8, nan_value,
-                                               1e-10, nullptr, nullptr, out, o);
+    Geodetic_densify::geodetic_densify_segment(a, e2, Geodetic_curve::geodesic, c.start, c.end, 1e8,
+                                               nan_value, 1e-10, nullptr, nullptr, out, o);
     EXPECT_EQ(to_vector(out), c.expected);
   }
 }
@@ -248,8 +251,8 @@ TEST(Geodetic_densify_segment, keeps_unwrapped_longitudes_continuous)
   const Point_2D p(3.0, 0.3), q(2 * pi - 3.0, 0.3);
   Points points;
   double offset = 0.0;
-  Geodetic_densify::geodetic_densify_segment(a, e2, Geodetic_curve::geodesic, p, q, 1e4, nan_value, 1e-10, nullptr,
-                                             nullptr, points, offset);
+  Geodetic_densify::geodetic_densify_segment(a, e2, Geodetic_curve::geodesic, p, q, 1e4, nan_value,
+                                             1e-10, nullptr, nullptr, points, offset);
   ASSERT_GT(points.size(), 10);
   for (int i = 1; i < points.size(); ++i) {
     EXPECT_GT(points[i].x, points[i - 1].x) << i;
@@ -278,8 +281,8 @@ TEST(Geodetic_densify_segment, bisects_by_deviation)
     SCOPED_TRACE(c.name);
     Points points;
     double offset = 0.0;
-    Geodetic_densify::geodetic_densify_segment_by_deviation_(a, e2, Geodetic_curve::geodesic, c.start, c.end, 1.0,
-                                                             1e-10, nullptr, points, offset);
+    Geodetic_densify::geodetic_densify_segment_by_deviation_(
+        a, e2, Geodetic_curve::geodesic, c.start, c.end, 1.0, 1e-10, nullptr, points, offset);
     EXPECT_EQ(points.size(), c.expected);
   }
 
@@ -292,8 +295,8 @@ TEST(Geodetic_densify_segment, bisects_by_deviation)
     Points points;
     Factors factors;
     double offset = 0.0;
-    Geodetic_densify::geodetic_densify_segment_by_deviation_(a, e2, Geodetic_curve::geodesic, p, q, deviation,
-                                                             1e-10, &factors, points, offset);
+    Geodetic_densify::geodetic_densify_segment_by_deviation_(
+        a, e2, Geodetic_curve::geodesic, p, q, deviation, 1e-10, &factors, points, offset);
     ASSERT_EQ(points.size(), factors.size());
     ASSERT_GT(points.size(), 4);
     EXPECT_EQ(points[0], p);
@@ -303,8 +306,8 @@ TEST(Geodetic_densify_segment, bisects_by_deviation)
       EXPECT_NEAR(distance(p, points[i]), factors[i] * s, 1e-6);
       for (const double t : {0.3, 0.5, 0.7}) {
         PeDouble lam = 0, phi = 0;
-        PeLineType::geodetic_coordinate(a, e2, p.x, p.y, ((1 - t) * factors[i - 1] + t * factors[i]) * s, az, &lam,
-                                        &phi, 0);
+        PeLineType::geodetic_coordinate(
+            a, e2, p.x, p.y, ((1 - t) * factors[i - 1] + t * factors[i]) * s, az, &lam, &phi, 0);
         const Point_2D u = points[i] - points[i - 1], v = Point_2D(lam, phi) - points[i - 1];
         const Point_2D w = points[i - 1] + u * (v.dot_product(u) / u.sqr_length());
         EXPECT_LE(distance(Point_2D(lam, phi), w, 2), deviation) << i;
@@ -314,10 +317,10 @@ TEST(Geodetic_densify_segment, bisects_by_deviation)
   // A finer deviation needs more vertices.
   Points coarse, fine;
   double o1 = 0, o2 = 0;
-  Geodetic_densify::geodetic_densify_segment_by_deviation_(a, e2, Geodetic_curve::geodesic, p, q, 1e4, 1e-10,
-                                                           nullptr, coarse, o1);
-  Geodetic_densify::geodetic_densify_segment_by_deviation_(a, e2, Geodetic_curve::geodesic, p, q, 100, 1e-10,
-                                                           nullptr, fine, o2);
+  Geodetic_densify::geodetic_densify_segment_by_deviation_(a, e2, Geodetic_curve::geodesic, p, q,
+                                                           1e4, 1e-10, nullptr, coarse, o1);
+  Geodetic_densify::geodetic_densify_segment_by_deviation_(a, e2, Geodetic_curve::geodesic, p, q,
+                                                           100, 1e-10, nullptr, fine, o2);
   EXPECT_GT(fine.size(), 4 * coarse.size());
 }
 
@@ -328,9 +331,9 @@ TEST(Geodetic_densify_segment, no_positive_deviation_adds_nothing)
   for (const double deviation : {0.0, -1.0, nan_value}) {
     Points points;
     double offset = 0.0;
-    Geodetic_densify::geodetic_densify_segment_by_deviation_(a, e2, Geodetic_curve::geodesic, Point_2D(0.1, 0.2),
-                                                             Point_2D(0.3, 0.4), deviation, 1e-10, nullptr, points,
-                                                             offset);
+    Geodetic_densify::geodetic_densify_segment_by_deviation_(
+        a, e2, Geodetic_curve::geodesic, Point_2D(0.1, 0.2), Point_2D(0.3, 0.4), deviation, 1e-10,
+        nullptr, points, offset);
     EXPECT_EQ(to_vector(points), (std::vector<Point_2D>{{0.1, 0.2}, {0.3, 0.4}})) << deviation;
   }
 }
@@ -364,14 +367,10 @@ TEST(Geodetic_densify_segment, longitude_offset_by_whole_turns)
     double x, ref, offset, expected;
   };
   const std::vector<Case> cases = {
-      {3.0, nan_value, 0.0, 0.0},
-      {2 * pi - 3.0, nan_value, 0.0, 2 * pi},
-      {-10.0, nan_value, 0.0, -4 * pi},
-      {0.5, nan_value, 6 * pi, 0.0},
-      {-3.1, 3.1, 0.0, 2 * pi},
-      {3.1, -3.1, 0.0, -2 * pi},
-      {3.1, 3.0, 2 * pi, 0.0},
-      {0.2, 0.1, 2 * pi, 0.0},
+      {3.0, nan_value, 0.0, 0.0},       {2 * pi - 3.0, nan_value, 0.0, 2 * pi},
+      {-10.0, nan_value, 0.0, -4 * pi}, {0.5, nan_value, 6 * pi, 0.0},
+      {-3.1, 3.1, 0.0, 2 * pi},         {3.1, -3.1, 0.0, -2 * pi},
+      {3.1, 3.0, 2 * pi, 0.0},          {0.2, 0.1, 2 * pi, 0.0},
   };
   for (const auto& c : cases) {
     double offset = c.offset;
@@ -382,8 +381,8 @@ TEST(Geodetic_densify_segment, longitude_offset_by_whole_turns)
   double offset = 0.0;
   Geodetic_densify::rectify_densified_delta_(1e300, nan_value, offset);
   EXPECT_TRUE(std::isfinite(offset));
-  for (const double bad : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                           nan_value}) {
+  for (const double bad : {std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity(), nan_value}) {
     double o = 0.0;
     Geodetic_densify::rectify_densified_delta_(bad, nan_value, o);
     EXPECT_TRUE(std::isnan(o));
@@ -394,8 +393,12 @@ TEST(Geodetic_densify_segment, longitude_offset_by_whole_turns)
   struct Normal {
     double x, expected;
   };
-  const std::vector<Normal> normals = {
-      {0.5, 0.5}, {pi, pi}, {-pi, -pi}, {3 * pi / 2, -pi / 2}, {-7.0, -7.0 + 2 * pi}, {20 * pi + 0.25, 0.25}};
+  const std::vector<Normal> normals = {{0.5, 0.5},
+                                       {pi, pi},
+                                       {-pi, -pi},
+                                       {3 * pi / 2, -pi / 2},
+                                       {-7.0, -7.0 + 2 * pi},
+                                       {20 * pi + 0.25, 0.25}};
   for (const auto& n : normals) {
     Point_2D p(n.x, 0.1);
     Geodetic_densify::normalize_point_(p);
@@ -410,9 +413,9 @@ TEST(Geodetic_densify_segment, longitude_offset_by_whole_turns)
   // An infinite start longitude ends promptly with NaN interior vertices.
   Points points;
   double o = 0.0;
-  Geodetic_densify::geodetic_densify_segment(a, e2, Geodetic_curve::geodesic,
-                                             Point_2D(std::numeric_limits<double>::infinity(), 0.1),
-                                             Point_2D(0.3, 0.2), 1e3, nan_value, 1e-10, nullptr, nullptr, points, o);
+  Geodetic_densify::geodetic_densify_segment(
+      a, e2, Geodetic_curve::geodesic, Point_2D(std::numeric_limits<double>::infinity(), 0.1),
+      Point_2D(0.3, 0.2), 1e3, nan_value, 1e-10, nullptr, nullptr, points, o);
   for (int i = 1; i + 1 < points.size(); ++i)
     EXPECT_TRUE(std::isnan(points[i].x)) << i;
 }
@@ -460,8 +463,8 @@ TEST(Geodetic_densify_segment, pole_predicates)
   int code = 1;
   try {
     Geodetic_densify::geodetic_densify_segment_(a, e2, Geodetic_curve::geodesic, Point_2D(-1, -0.5),
-                                                Point_2D(1, 0.5), 1e-3, -1.0, 1e-10, nullptr, nullptr, &factors,
-                                                points, offset);
+                                                Point_2D(1, 0.5), 1e-3, -1.0, 1e-10, nullptr,
+                                                nullptr, &factors, points, offset);
   } catch (const std::bad_alloc&) {
     code = points.size() == 1 && factors.size() == 0 ? 0 : 2;
   }

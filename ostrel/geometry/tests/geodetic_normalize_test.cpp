@@ -21,7 +21,7 @@ using namespace Wexo_ostrel::Geometry;
 
 namespace {
 
-constexpr double u = 3.141592653589793 / 180;  // radians per degree
+constexpr double u = 3.141592653589793 / 180; // radians per degree
 using Pts = std::vector<Point_2D>;
 
 std::shared_ptr<Multi_path> line(const std::vector<Pts>& paths)
@@ -29,7 +29,7 @@ std::shared_ptr<Multi_path> line(const std::vector<Pts>& paths)
   return std::make_shared<Polyline>(polyline(paths));
 }
 
-}  // namespace
+} // namespace
 
 // Narrow multipaths, and wide ones without a jump (an edge along a pole may
 // span almost a turn), come back as the very same object.
@@ -54,19 +54,26 @@ TEST(Geodetic_normalize, steps_across_the_antimeridian)
   struct Case {
     const char* name;
     std::shared_ptr<Multi_path> input;
-    std::vector<Pts> expected;  // per path
+    std::vector<Pts> expected; // per path
   };
   const std::vector<Case> cases = {
-      {"polyline", line({{{170, 10}, {-170, 20}, {-160, 25}}}), {{{170, 10}, {190, 20}, {200, 25}}}},
-      {"westwards", line({{{-175, 10}, {175, 20}, {178, 25}, {-179, 30}}}),
+      {"polyline",
+       line({{{170, 10}, {-170, 20}, {-160, 25}}}),
+       {{{170, 10}, {190, 20}, {200, 25}}}},
+      {"westwards",
+       line({{{-175, 10}, {175, 20}, {178, 25}, {-179, 30}}}),
        {{{-175, 10}, {-185, 20}, {-182, 25}, {-179, 30}}}},
-      {"two paths", line({{{170, 0}, {-170, 0}}, {{-10, 0}, {10, 1}}, {{-170, 5}, {170, 5}}}),
+      {"two paths",
+       line({{{170, 0}, {-170, 0}}, {{-10, 0}, {10, 1}}, {{-170, 5}, {170, 5}}}),
        {{{170, 0}, {190, 0}}, {{-10, 0}, {10, 1}}, {{-170, 5}, {-190, 5}}}},
-      {"ring", polygon({{{170, 0}, {170, 10}, {-170, 10}, {-170, 0}}}),
+      {"ring",
+       polygon({{{170, 0}, {170, 10}, {-170, 10}, {-170, 0}}}),
        {{{170, 0}, {170, 10}, {190, 10}, {190, 0}}}},
-      {"ring starting east", polygon({{{-170, 0}, {170, 0}, {170, 10}, {-170, 10}}}),
+      {"ring starting east",
+       polygon({{{-170, 0}, {170, 0}, {170, 10}, {-170, 10}}}),
        {{{-170, 0}, {-190, 0}, {-190, 10}, {-170, 10}}}},
-      {"pole edge wider than a turn", line({{{0, 60}, {0, 90}, {400, 90}, {40, 60}}}),
+      {"pole edge wider than a turn",
+       line({{{0, 60}, {0, 90}, {400, 90}, {40, 60}}}),
        {{{0, 60}, {0, 90}, {40, 90}, {40, 60}}}},
   };
   for (const auto& c : cases) {
@@ -113,14 +120,16 @@ TEST(Geodetic_normalize, keeps_attributes)
 TEST(Geodetic_normalize, far_longitudes_end_promptly)
 {
   const double inf = std::numeric_limits<double>::infinity();
-  const auto huge = Geodetic_densify::normalize_multi_path_gcs(u, line({{{0, 0}, {1e300, 1}, {2, 2}}}));
+  const auto huge =
+      Geodetic_densify::normalize_multi_path_gcs(u, line({{{0, 0}, {1e300, 1}, {2, 2}}}));
   ASSERT_EQ(huge->get_point_count(), 3);
   EXPECT_TRUE(std::isfinite(huge->get_xy(1).x));
   EXPECT_LE(std::fabs(huge->get_xy(1).x), 360.0);
   EXPECT_NEAR(std::remainder(huge->get_xy(2).x - 2, 360.0), 0.0, 1e-9);
   EXPECT_EQ(huge->get_xy(2).y, 2);
 
-  const auto infinite = Geodetic_densify::normalize_multi_path_gcs(u, line({{{0, 0}, {inf, 1}, {2, 2}}}));
+  const auto infinite =
+      Geodetic_densify::normalize_multi_path_gcs(u, line({{{0, 0}, {inf, 1}, {2, 2}}}));
   ASSERT_EQ(infinite->get_point_count(), 3);
   EXPECT_TRUE(std::isnan(infinite->get_xy(1).x));
   EXPECT_EQ(infinite->get_xy(0), Point_2D(0, 0));

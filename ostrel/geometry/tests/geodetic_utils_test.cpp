@@ -48,7 +48,10 @@ Rows fixture_rows(const std::string& kind)
   return out;
 }
 
-double num(const std::string& s) { return std::stod(s); }
+double num(const std::string& s)
+{
+  return std::stod(s);
+}
 
 // "lat lon;lat lon;..." as (lon, lat) points.
 std::vector<Point_2D> lat_lon_list(const std::string& s)
@@ -114,7 +117,10 @@ void expect_vertices_near(const Geom& g, const std::vector<Point_2D>& want)
   }
 }
 
-int vertex_count(const std::shared_ptr<Geom>& g) { return static_cast<const Multi_vertex_geometry&>(*g).get_point_count(); }
+int vertex_count(const std::shared_ptr<Geom>& g)
+{
+  return static_cast<const Multi_vertex_geometry&>(*g).get_point_count();
+}
 
 const std::shared_ptr<Spatial_reference>& wgs84()
 {
@@ -122,7 +128,7 @@ const std::shared_ptr<Spatial_reference>& wgs84()
   return sr;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Geodetic_utils, moves_match_the_direct_problem)
 {
@@ -141,8 +147,8 @@ TEST(Geodetic_utils, moves_match_the_direct_problem)
   const auto& r = rows[0];
   std::vector<Point_2D> many(250, Point_2D(num(r[2]), num(r[1])));
   many[117].set_NAN();
-  Geodetic_utils::move_points_by_distance(wgs84(), many.data(), many.size(), num(r[4]), num(r[3]) * deg,
-                                          Geodetic_curve::geodesic);
+  Geodetic_utils::move_points_by_distance(wgs84(), many.data(), many.size(), num(r[4]),
+                                          num(r[3]) * deg, Geodetic_curve::geodesic);
   for (std::size_t i = 0; i < many.size(); ++i) {
     SCOPED_TRACE(i);
     if (i == 117)
@@ -158,7 +164,8 @@ TEST(Geodetic_utils, distance_and_azimuths_match_the_inverse_problem)
     SCOPED_TRACE(r[1] + " " + r[2] + " " + r[3] + " " + r[4]);
     double az = -1, back = -1;
     const double d = Geodetic_utils::calculate_distance_and_azimuth(
-        wgs84(), Point_2D(num(r[2]), num(r[1])), Point_2D(num(r[4]), num(r[3])), Geodetic_curve::geodesic, az, back);
+        wgs84(), Point_2D(num(r[2]), num(r[1])), Point_2D(num(r[4]), num(r[3])),
+        Geodetic_curve::geodesic, az, back);
     const double want = num(r[5]);
     EXPECT_NEAR(d, want, 1e-9 * want + 1e-9);
     if (want == 0.0)
@@ -180,25 +187,30 @@ TEST(Geodetic_utils, moves_and_distances_in_a_projected_system)
   ASSERT_EQ(project->transform(to_utm, &start_lon_lat, 1, &start), 1);
 
   Point_2D moved_lon_lat = start_lon_lat;
-  Geodetic_utils::move_points_by_distance(wgs84(), &moved_lon_lat, 1, 25000, 1.0, Geodetic_curve::geodesic);
+  Geodetic_utils::move_points_by_distance(wgs84(), &moved_lon_lat, 1, 25000, 1.0,
+                                          Geodetic_curve::geodesic);
   Point_2D want;
   ASSERT_EQ(project->transform(to_utm, &moved_lon_lat, 1, &want), 1);
   Point_2D p = start;
-  EXPECT_EQ(Geodetic_utils::move_points_by_distance(utm, &p, 1, 25000, 1.0, Geodetic_curve::geodesic), 1u);
+  EXPECT_EQ(
+      Geodetic_utils::move_points_by_distance(utm, &p, 1, 25000, 1.0, Geodetic_curve::geodesic),
+      1u);
   EXPECT_NEAR(p.x, want.x, 1e-6);
   EXPECT_NEAR(p.y, want.y, 1e-6);
 
   double az = 0, back = 0;
-  EXPECT_NEAR(Geodetic_utils::calculate_distance_and_azimuth(utm, start, p, Geodetic_curve::geodesic, az, back),
+  EXPECT_NEAR(Geodetic_utils::calculate_distance_and_azimuth(utm, start, p,
+                                                             Geodetic_curve::geodesic, az, back),
               25000.0, 1e-6);
   EXPECT_NEAR(az, 1.0, 1e-9);
 
   // Shape-preserving moves and distances are not worked out here.
-  EXPECT_THROW(Geodetic_utils::move_points_by_distance(utm, &p, 1, 1, 0, Geodetic_curve::shape_preserving),
-               Common::Not_implemented_exception);
   EXPECT_THROW(
-      Geodetic_utils::calculate_distance_and_azimuth(utm, start, p, Geodetic_curve::shape_preserving, az, back),
+      Geodetic_utils::move_points_by_distance(utm, &p, 1, 1, 0, Geodetic_curve::shape_preserving),
       Common::Not_implemented_exception);
+  EXPECT_THROW(Geodetic_utils::calculate_distance_and_azimuth(
+                   utm, start, p, Geodetic_curve::shape_preserving, az, back),
+               Common::Not_implemented_exception);
 }
 
 TEST(Geodetic_utils, ellipse_vertices_match_the_equidistant_plane)
@@ -208,8 +220,8 @@ TEST(Geodetic_utils, ellipse_vertices_match_the_equidistant_plane)
   for (const auto& r : rows) {
     SCOPED_TRACE(r[1] + " at " + r[2] + " " + r[3]);
     const std::shared_ptr<Geom> g = Geodetic_utils::construct_geodesic_ellipse(
-        type_named(r[1]), wgs84(), Point_2D(num(r[3]), num(r[2])), num(r[4]), num(r[5]), num(r[6]) * deg,
-        static_cast<std::uint64_t>(num(r[7])), nullptr);
+        type_named(r[1]), wgs84(), Point_2D(num(r[3]), num(r[2])), num(r[4]), num(r[5]),
+        num(r[6]) * deg, static_cast<std::uint64_t>(num(r[7])), nullptr);
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->get_geometry_type(), type_named(r[1]));
     expect_vertices_near(*g, lat_lon_list(r[8]));
@@ -223,8 +235,8 @@ TEST(Geodetic_utils, sector_vertices_match_the_equidistant_plane)
   for (const auto& r : rows) {
     SCOPED_TRACE(r[1] + " at " + r[2] + " " + r[3]);
     const std::shared_ptr<Geom> g = Geodetic_utils::construct_geodesic_sector(
-        type_named(r[1]), wgs84(), Point_2D(num(r[3]), num(r[2])), num(r[4]), num(r[5]), num(r[6]) * deg,
-        num(r[7]) * deg, num(r[8]) * deg, static_cast<std::uint64_t>(num(r[9])),
+        type_named(r[1]), wgs84(), Point_2D(num(r[3]), num(r[2])), num(r[4]), num(r[5]),
+        num(r[6]) * deg, num(r[7]) * deg, num(r[8]) * deg, static_cast<std::uint64_t>(num(r[9])),
         static_cast<std::uint64_t>(num(r[10])), nullptr);
     ASSERT_NE(g, nullptr);
     expect_vertices_near(*g, lat_lon_list(r[11]));
@@ -243,18 +255,21 @@ TEST(Geodetic_utils, figure_counts_from_segment_lengths)
   };
   // floor(1000^2 / 500 * 2 pi / 100 + 0.5) = 126; estimates of NaN, of 0
   // or less and under 10 give the minimum of 10.
-  for (const Ellipse_case& c : {Ellipse_case{Geom::enum_polygon, 1000, 500, 100, 2147483647, 126},
-                                Ellipse_case{Geom::enum_polyline, 500, 1000, 100, 2147483647, 127},
-                                Ellipse_case{Geom::enum_multi_point, 1000, 500, 100, 2147483647, 126},
-                                Ellipse_case{Geom::enum_polygon, 1000, 500, 100, 50, 50},
-                                Ellipse_case{Geom::enum_polygon, 1000, 500, 10000, 2147483647, 10},
-                                Ellipse_case{Geom::enum_polygon, 1000, 500, -100, 2147483647, 10},
-                                Ellipse_case{Geom::enum_polygon, 1000, 500, nan, 2147483647, 10},
-                                Ellipse_case{Geom::enum_polygon, 1000, 0, 100, 64, 64}}) {
-    SCOPED_TRACE(testing::Message() << c.type << " " << c.semi_1 << " " << c.semi_2 << " " << c.max_segment);
-    EXPECT_EQ(vertex_count(Geodetic_utils::construct_geodesic_ellipse2(c.type, wgs84(), centre, c.semi_1, c.semi_2,
-                                                                       0.3, c.max_segment, c.max_count, nullptr)),
-              c.vertices);
+  for (const Ellipse_case& c :
+       {Ellipse_case{Geom::enum_polygon, 1000, 500, 100, 2147483647, 126},
+        Ellipse_case{Geom::enum_polyline, 500, 1000, 100, 2147483647, 127},
+        Ellipse_case{Geom::enum_multi_point, 1000, 500, 100, 2147483647, 126},
+        Ellipse_case{Geom::enum_polygon, 1000, 500, 100, 50, 50},
+        Ellipse_case{Geom::enum_polygon, 1000, 500, 10000, 2147483647, 10},
+        Ellipse_case{Geom::enum_polygon, 1000, 500, -100, 2147483647, 10},
+        Ellipse_case{Geom::enum_polygon, 1000, 500, nan, 2147483647, 10},
+        Ellipse_case{Geom::enum_polygon, 1000, 0, 100, 64, 64}}) {
+    SCOPED_TRACE(testing::Message()
+                 << c.type << " " << c.semi_1 << " " << c.semi_2 << " " << c.max_segment);
+    EXPECT_EQ(
+        vertex_count(Geodetic_utils::construct_geodesic_ellipse2(
+            c.type, wgs84(), centre, c.semi_1, c.semi_2, 0.3, c.max_segment, c.max_count, nullptr)),
+        c.vertices);
   }
   struct Sector_case {
     Geom::Geometry_type type;
@@ -265,16 +280,19 @@ TEST(Geodetic_utils, figure_counts_from_segment_lengths)
   // Semi-axes 2000 and 1000: k = floor(4000 angle / L + 0.5), r = 2000 / L,
   // each at least 10; k + 2r - 3 vertices, k + 2r - 2 as a polyline. Over
   // the limit N, r takes its share N r / (k + r) and k the rest.
-  for (const Sector_case& c : {Sector_case{Geom::enum_polygon, 100, pi / 2, 2147483647, 63 + 40 - 3},
-                               Sector_case{Geom::enum_polyline, 100, pi / 2, 2147483647, 63 + 40 - 2},
-                               Sector_case{Geom::enum_multi_point, 100, pi / 2, 2147483647, 63 + 40 - 3},
-                               Sector_case{Geom::enum_polygon, 100, 7.0, 2147483647, 251 + 40 - 3},
-                               Sector_case{Geom::enum_polygon, 1e6, pi / 2, 2147483647, 10 + 20 - 3},
-                               Sector_case{Geom::enum_polygon, nan, pi / 2, 60, 30 + 60 - 3},
-                               Sector_case{Geom::enum_polygon, 100, pi / 2, 50, 36 + 28 - 3}}) {
-    SCOPED_TRACE(testing::Message() << c.type << " " << c.max_segment << " " << c.angle << " " << c.max_count);
-    EXPECT_EQ(vertex_count(Geodetic_utils::construct_geodesic_sector2(c.type, wgs84(), centre, 2000, 1000, 0.0, 0.5,
-                                                                      c.angle, c.max_segment, c.max_count, nullptr)),
+  for (const Sector_case& c :
+       {Sector_case{Geom::enum_polygon, 100, pi / 2, 2147483647, 63 + 40 - 3},
+        Sector_case{Geom::enum_polyline, 100, pi / 2, 2147483647, 63 + 40 - 2},
+        Sector_case{Geom::enum_multi_point, 100, pi / 2, 2147483647, 63 + 40 - 3},
+        Sector_case{Geom::enum_polygon, 100, 7.0, 2147483647, 251 + 40 - 3},
+        Sector_case{Geom::enum_polygon, 1e6, pi / 2, 2147483647, 10 + 20 - 3},
+        Sector_case{Geom::enum_polygon, nan, pi / 2, 60, 30 + 60 - 3},
+        Sector_case{Geom::enum_polygon, 100, pi / 2, 50, 36 + 28 - 3}}) {
+    SCOPED_TRACE(testing::Message()
+                 << c.type << " " << c.max_segment << " " << c.angle << " " << c.max_count);
+    EXPECT_EQ(vertex_count(Geodetic_utils::construct_geodesic_sector2(
+                  c.type, wgs84(), centre, 2000, 1000, 0.0, 0.5, c.angle, c.max_segment,
+                  c.max_count, nullptr)),
               c.vertices);
   }
 }
@@ -283,35 +301,36 @@ TEST(Geodetic_utils, figure_shapes)
 {
   const Point_2D centre(10, 50);
   // Swapped semi-axes make the same figure; a polyline closes on its start.
-  const auto a = Geodetic_utils::construct_geodesic_ellipse(Geom::enum_polyline, wgs84(), centre, 3000, 1000, 0.2,
-                                                            30, nullptr);
-  const auto b = Geodetic_utils::construct_geodesic_ellipse(Geom::enum_polyline, wgs84(), centre, -1000, 3000, 0.2,
-                                                            30, nullptr);
+  const auto a = Geodetic_utils::construct_geodesic_ellipse(Geom::enum_polyline, wgs84(), centre,
+                                                            3000, 1000, 0.2, 30, nullptr);
+  const auto b = Geodetic_utils::construct_geodesic_ellipse(Geom::enum_polyline, wgs84(), centre,
+                                                            -1000, 3000, 0.2, 30, nullptr);
   const std::vector<Point_2D> va = vertices_of(*a);
   EXPECT_EQ(va, vertices_of(*b));
   ASSERT_EQ(va.size(), 31u);
   EXPECT_EQ(va.front(), va.back());
 
   // Every ellipse vertex of a circle lies at its radius from the centre.
-  const auto circle =
-      Geodetic_utils::construct_geodesic_ellipse(Geom::enum_multi_point, wgs84(), centre, 5000, 5000, 0, 16, nullptr);
+  const auto circle = Geodetic_utils::construct_geodesic_ellipse(
+      Geom::enum_multi_point, wgs84(), centre, 5000, 5000, 0, 16, nullptr);
   for (const Point_2D& p : vertices_of(*circle)) {
     double az, back;
-    EXPECT_NEAR(Geodetic_utils::calculate_distance_and_azimuth(wgs84(), centre, p, Geodetic_curve::geodesic, az, back),
+    EXPECT_NEAR(Geodetic_utils::calculate_distance_and_azimuth(wgs84(), centre, p,
+                                                               Geodetic_curve::geodesic, az, back),
                 5000.0, 1e-6);
   }
 
   // A zero sector angle puts every arc vertex on the start direction; a
   // polyline sector ends on its first vertex, a polygon does not repeat it.
-  const auto flat = Geodetic_utils::construct_geodesic_sector(Geom::enum_polyline, wgs84(), centre, 2000, 1000, 0,
-                                                              0.7, 0.0, 12, 10, nullptr);
+  const auto flat = Geodetic_utils::construct_geodesic_sector(
+      Geom::enum_polyline, wgs84(), centre, 2000, 1000, 0, 0.7, 0.0, 12, 10, nullptr);
   const std::vector<Point_2D> vf = vertices_of(*flat);
   ASSERT_EQ(vf.size(), 12u + 20 - 2);
   for (int i = 1; i < 12; ++i)
     EXPECT_EQ(vf[i], vf[0]) << i;
   EXPECT_EQ(vf.front(), vf.back());
-  const auto wedge = Geodetic_utils::construct_geodesic_sector(Geom::enum_polygon, wgs84(), centre, 2000, 1000, 0,
-                                                               0.7, 1.0, 12, 10, nullptr);
+  const auto wedge = Geodetic_utils::construct_geodesic_sector(
+      Geom::enum_polygon, wgs84(), centre, 2000, 1000, 0, 0.7, 1.0, 12, 10, nullptr);
   const std::vector<Point_2D> vw = vertices_of(*wedge);
   ASSERT_EQ(vw.size(), 12u + 20 - 3);
   EXPECT_NE(vw.front(), vw.back());
@@ -319,10 +338,10 @@ TEST(Geodetic_utils, figure_shapes)
   EXPECT_NEAR(vw[12 + 8].x, centre.x, 1e-12);
   EXPECT_NEAR(vw[12 + 8].y, centre.y, 1e-12);
   // An angle past a full turn is one full turn.
-  EXPECT_EQ(vertices_of(*Geodetic_utils::construct_geodesic_sector(Geom::enum_polygon, wgs84(), centre, 2000, 1000,
-                                                                   0, 0.7, 9.0, 12, 10, nullptr)),
-            vertices_of(*Geodetic_utils::construct_geodesic_sector(Geom::enum_polygon, wgs84(), centre, 2000, 1000,
-                                                                   0, 0.7, 2 * pi, 12, 10, nullptr)));
+  EXPECT_EQ(vertices_of(*Geodetic_utils::construct_geodesic_sector(
+                Geom::enum_polygon, wgs84(), centre, 2000, 1000, 0, 0.7, 9.0, 12, 10, nullptr)),
+            vertices_of(*Geodetic_utils::construct_geodesic_sector(
+                Geom::enum_polygon, wgs84(), centre, 2000, 1000, 0, 0.7, 2 * pi, 12, 10, nullptr)));
 }
 
 TEST(Geodetic_utils, refusals_keep_their_messages)
@@ -330,30 +349,35 @@ TEST(Geodetic_utils, refusals_keep_their_messages)
   const Point_2D c(10, 50);
   const auto local = Spatial_reference::create_local();
   EXPECT_EQ(thrown_message([&] {
-              Geodetic_utils::construct_geodesic_ellipse2(Geom::enum_polygon, wgs84(), c, 1, 1, 0, 1, 0, nullptr);
+              Geodetic_utils::construct_geodesic_ellipse2(Geom::enum_polygon, wgs84(), c, 1, 1, 0,
+                                                          1, 0, nullptr);
             }),
             "max_point_count");
   EXPECT_EQ(thrown_message([&] {
-              Geodetic_utils::construct_geodesic_sector2(Geom::enum_polygon, wgs84(), c, 1, 1, 0, 0, 1, 1, 0, nullptr);
+              Geodetic_utils::construct_geodesic_sector2(Geom::enum_polygon, wgs84(), c, 1, 1, 0, 0,
+                                                         1, 1, 0, nullptr);
             }),
             "max_point_count");
   EXPECT_EQ(thrown_message([&] {
-              Geodetic_utils::construct_geodesic_sector(Geom::enum_polygon, local, c, 1, 1, 0, 0, 1, 10, 10, nullptr);
+              Geodetic_utils::construct_geodesic_sector(Geom::enum_polygon, local, c, 1, 1, 0, 0, 1,
+                                                        10, 10, nullptr);
             }),
             "construct_geodesic_sector: local sr");
-  EXPECT_THROW(Geodetic_utils::construct_geodesic_ellipse(Geom::enum_polygon, local, c, 1, 1, 0, 10, nullptr),
+  EXPECT_THROW(Geodetic_utils::construct_geodesic_ellipse(Geom::enum_polygon, local, c, 1, 1, 0, 10,
+                                                          nullptr),
                Common::Invalid_argument_exception);
 
   // A centre that does not unproject: far outside the world in web mercator.
   const auto mercator = Spatial_reference::create(3857);
   const Point_2D nowhere(1e30, 1e30);
   EXPECT_EQ(thrown_message([&] {
-              Geodetic_utils::construct_geodesic_ellipse(Geom::enum_polygon, mercator, nowhere, 1, 1, 0, 10, nullptr);
+              Geodetic_utils::construct_geodesic_ellipse(Geom::enum_polygon, mercator, nowhere, 1,
+                                                         1, 0, 10, nullptr);
             }),
             "construct_geodesic_ellipse: center point is outside the horizon");
   EXPECT_EQ(thrown_message([&] {
-              Geodetic_utils::construct_geodesic_sector(Geom::enum_polygon, mercator, nowhere, 1, 1, 0, 0, 1, 10, 10,
-                                                        nullptr);
+              Geodetic_utils::construct_geodesic_sector(Geom::enum_polygon, mercator, nowhere, 1, 1,
+                                                        0, 0, 1, 10, 10, nullptr);
             }),
             "construct_geodesic_sector: center point is outside the horizon");
 }
@@ -365,24 +389,27 @@ TEST(Geodetic_utils, counts_that_cannot_be_stored_fail_before_building)
   // into int and reserved unchecked. They fail as allocation failures.
   const Point_2D c(10, 50);
   const std::uint64_t api_max = 2147483647;
-  EXPECT_THROW(
-      Geodetic_utils::construct_geodesic_ellipse2(Geom::enum_polygon, wgs84(), c, 1000, 0, 0, 100, api_max, nullptr),
-      std::bad_alloc);
-  EXPECT_THROW(
-      Geodetic_utils::construct_geodesic_ellipse2(Geom::enum_polyline, wgs84(), c, 1000, 500, 0, 0, api_max, nullptr),
-      std::bad_alloc);
-  EXPECT_THROW(Geodetic_utils::construct_geodesic_sector2(Geom::enum_polygon, wgs84(), c, 1000, 500, 0, 0, 1, 0,
-                                                          api_max, nullptr),
+  EXPECT_THROW(Geodetic_utils::construct_geodesic_ellipse2(Geom::enum_polygon, wgs84(), c, 1000, 0,
+                                                           0, 100, api_max, nullptr),
                std::bad_alloc);
-  EXPECT_THROW(Geodetic_utils::construct_geodesic_sector(Geom::enum_polygon, wgs84(), c, 1000, 500, 0, 0, 1,
-                                                         std::numeric_limits<std::uint64_t>::max(), 10, nullptr),
+  EXPECT_THROW(Geodetic_utils::construct_geodesic_ellipse2(Geom::enum_polyline, wgs84(), c, 1000,
+                                                           500, 0, 0, api_max, nullptr),
                std::bad_alloc);
-  EXPECT_THROW(Geodetic_utils::construct_geodesic_sector(Geom::enum_polygon, wgs84(), c, 1000, 500, 0, 0, 1, 10,
-                                                         std::uint64_t(1) << 63, nullptr),
+  EXPECT_THROW(Geodetic_utils::construct_geodesic_sector2(Geom::enum_polygon, wgs84(), c, 1000, 500,
+                                                          0, 0, 1, 0, api_max, nullptr),
+               std::bad_alloc);
+  EXPECT_THROW(Geodetic_utils::construct_geodesic_sector(
+                   Geom::enum_polygon, wgs84(), c, 1000, 500, 0, 0, 1,
+                   std::numeric_limits<std::uint64_t>::max(), 10, nullptr),
+               std::bad_alloc);
+  EXPECT_THROW(Geodetic_utils::construct_geodesic_sector(Geom::enum_polygon, wgs84(), c, 1000, 500,
+                                                         0, 0, 1, 10, std::uint64_t(1) << 63,
+                                                         nullptr),
                std::bad_alloc);
   // A polyline's closing vertex counts too.
   EXPECT_THROW(Geodetic_utils::construct_geodesic_ellipse(Geom::enum_polyline, wgs84(), c, 1, 1, 0,
-                                                          Geodetic_utils::max_figure_point_count, nullptr),
+                                                          Geodetic_utils::max_figure_point_count,
+                                                          nullptr),
                std::bad_alloc);
 }
 
@@ -395,11 +422,16 @@ TEST(Geodetic_utils, densified_runs_between_two_points)
   Point_2D out[8];
   const Point_2D untouched(-7, -7);
   std::fill(out, out + 8, untouched);
-  EXPECT_EQ(Geodetic_utils::geodetic_densify_by_length(wgs84_a, b, p1, p2, Geodetic_curve::geodesic, 300, nullptr, 8),
+  EXPECT_EQ(Geodetic_utils::geodetic_densify_by_length(wgs84_a, b, p1, p2, Geodetic_curve::geodesic,
+                                                       300, nullptr, 8),
             5);
-  EXPECT_EQ(Geodetic_utils::geodetic_densify_by_length(wgs84_a, b, p1, p2, Geodetic_curve::geodesic, 300, out, 4), 5);
-  EXPECT_EQ(out[0], untouched);  // too small a buffer: nothing written
-  ASSERT_EQ(Geodetic_utils::geodetic_densify_by_length(wgs84_a, b, p1, p2, Geodetic_curve::geodesic, 300, out, 8), 5);
+  EXPECT_EQ(Geodetic_utils::geodetic_densify_by_length(wgs84_a, b, p1, p2, Geodetic_curve::geodesic,
+                                                       300, out, 4),
+            5);
+  EXPECT_EQ(out[0], untouched); // too small a buffer: nothing written
+  ASSERT_EQ(Geodetic_utils::geodetic_densify_by_length(wgs84_a, b, p1, p2, Geodetic_curve::geodesic,
+                                                       300, out, 8),
+            5);
   EXPECT_EQ(out[0], p1);
   EXPECT_EQ(out[4], p2);
   for (int i = 1; i < 4; ++i) {
@@ -409,17 +441,23 @@ TEST(Geodetic_utils, densified_runs_between_two_points)
   EXPECT_EQ(out[5], untouched);
   // A limit at least the distance gives the two points; NaN gives them too;
   // a limit of 0 asks for more points than an int counts.
-  EXPECT_EQ(Geodetic_utils::geodetic_densify_by_length(wgs84_a, b, p1, p2, Geodetic_curve::loxodrome, 5000, out, 8), 2);
+  EXPECT_EQ(Geodetic_utils::geodetic_densify_by_length(wgs84_a, b, p1, p2,
+                                                       Geodetic_curve::loxodrome, 5000, out, 8),
+            2);
   EXPECT_EQ(out[1], p2);
   EXPECT_EQ(Geodetic_utils::geodetic_densify_by_length(wgs84_a, b, p1, p2, Geodetic_curve::geodesic,
-                                                       std::numeric_limits<double>::quiet_NaN(), nullptr, 8),
+                                                       std::numeric_limits<double>::quiet_NaN(),
+                                                       nullptr, 8),
             2);
-  EXPECT_EQ(Geodetic_utils::geodetic_densify_by_length(wgs84_a, b, p1, p2, Geodetic_curve::geodesic, 0, nullptr, 8), -1);
+  EXPECT_EQ(Geodetic_utils::geodetic_densify_by_length(wgs84_a, b, p1, p2, Geodetic_curve::geodesic,
+                                                       0, nullptr, 8),
+            -1);
 }
 
 TEST(Geodetic_utils, distance_to_the_antipode)
 {
   // GeodSolve -i 0 0 0 180: over a pole, 20003931.458625447 m.
   EXPECT_NEAR(distance_to_antipode_(wgs84_a, wgs84_e2, Point_2D(0, 0)), 20003931.458625447, 1e-6);
-  EXPECT_NEAR(distance_to_antipode_(wgs84_a, wgs84_e2, Point_2D(10 * deg, 30 * deg)), 20003931.458625447, 1e-6);
+  EXPECT_NEAR(distance_to_antipode_(wgs84_a, wgs84_e2, Point_2D(10 * deg, 30 * deg)),
+              20003931.458625447, 1e-6);
 }

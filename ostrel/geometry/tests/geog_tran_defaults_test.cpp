@@ -16,7 +16,8 @@ namespace {
 using Record = Geog_tran_defaults::Geog_tran_record;
 
 // Feeds text in chunks of the given size; the parse error's message or "".
-std::string scan(const std::string& text, std::vector<Record>& out, size_t chunk = 1024) {
+std::string scan(const std::string& text, std::vector<Record>& out, size_t chunk = 1024)
+{
   try {
     Geog_tran_defaults::Scanner scanner(out);
     for (size_t i = 0; i < text.size(); i += chunk)
@@ -31,12 +32,14 @@ std::string scan(const std::string& text, std::vector<Record>& out, size_t chunk
 // A folder with a gtdefaults.json of the given text, removed afterwards.
 class Defaults_folder {
 public:
-  explicit Defaults_folder(const std::string& text) {
+  explicit Defaults_folder(const std::string& text)
+  {
     char templ[] = "/tmp/gtdefaults_XXXXXX";
     path_ = mkdtemp(templ);
     std::ofstream(path_ + "/gtdefaults.json") << text;
   }
-  ~Defaults_folder() {
+  ~Defaults_folder()
+  {
     std::remove((path_ + "/gtdefaults.json").c_str());
     rmdir(path_.c_str());
   }
@@ -47,7 +50,8 @@ private:
 };
 
 void expect_steps(const std::shared_ptr<Composite_geographic_transformation>& c,
-                  std::vector<std::pair<int, bool>> steps) {
+                  std::vector<std::pair<int, bool>> steps)
+{
   ASSERT_TRUE(c);
   ASSERT_EQ(c->count(), static_cast<int>(steps.size()));
   for (size_t i = 0; i < steps.size(); i++) {
@@ -55,9 +59,10 @@ void expect_steps(const std::shared_ptr<Composite_geographic_transformation>& c,
     EXPECT_EQ(c->get_geog_tran(static_cast<int>(i))->is_inverted(), steps[i].second);
   }
 }
-}  // namespace
+} // namespace
 
-TEST(Geog_tran_defaults, ScannerAcceptsTheFieldsFiles) {
+TEST(Geog_tran_defaults, ScannerAcceptsTheFieldsFiles)
+{
   struct Case {
     const char* text;
     Record first;
@@ -65,7 +70,9 @@ TEST(Geog_tran_defaults, ScannerAcceptsTheFieldsFiles) {
   };
   const Case cases[] = {
       {R"({"d":[[4326,4267,1172,1,0,0]]})", {4326, 4267, -1172, 0}, 1},
-      {"{\n \"a\" : [ [4326, 4267, 1172, 1, 0, 0],\n [4267,4203,0,0,0,0] ] }", {4326, 4267, -1172, 0}, 2},
+      {"{\n \"a\" : [ [4326, 4267, 1172, 1, 0, 0],\n [4267,4203,0,0,0,0] ] }",
+       {4326, 4267, -1172, 0},
+       2},
       // The minus sign is skipped: -1172 forwards is read as 1172 forwards.
       {R"({"d":[[4326,4267,-1172,0,0,0]]})", {4326, 4267, 1172, 0}, 1},
       {R"({"d":[[4269,4267,1188,0,1172,1]]})", {4269, 4267, 1188, -1172}, 1},
@@ -87,20 +94,21 @@ TEST(Geog_tran_defaults, ScannerAcceptsTheFieldsFiles) {
   }
 }
 
-TEST(Geog_tran_defaults, ScannerRejects) {
+TEST(Geog_tran_defaults, ScannerRejects)
+{
   const char* texts[] = {
-      R"({"d":[[4326 ,4267,1172,1,0,0]]})",         // a blank before a comma
-      R"({"d":[[4326,4267,11 72,1,0,0]]})",         // an interrupted number
-      R"({"d":[[4326,4267,1172,1,0]]})",            // five numbers
-      R"({"d":[[4326,4267,1172,1,0,0,0]]})",        // seven numbers
-      R"({"d":[[4326,4267,1172,1,0,x]]})",          // a letter in a record
-      R"({"d":[[4326,4267,1172.5,1,0,0]]})",        // a "." in a record
-      R"({"d":[[4326,,4267,1172,1,0]]})",           // an empty number
-      R"({"d":{"e":[[4326,4267,1172,1,0,0]]}})",    // a nested object
-      R"({"d":[[4326,4267,1172,1,0,0]])",           // no closing brace
-      R"([[4326,4267,1172,1,0,0]])",                // records outside an object
-      R"({"d":[[4326,4267,1172,1,0,0]]]})",         // a stray "]"
-      R"({"d":[[4326,4267,2147483648,1,0,0]]})",    // does not fit an int32
+      R"({"d":[[4326 ,4267,1172,1,0,0]]})",      // a blank before a comma
+      R"({"d":[[4326,4267,11 72,1,0,0]]})",      // an interrupted number
+      R"({"d":[[4326,4267,1172,1,0]]})",         // five numbers
+      R"({"d":[[4326,4267,1172,1,0,0,0]]})",     // seven numbers
+      R"({"d":[[4326,4267,1172,1,0,x]]})",       // a letter in a record
+      R"({"d":[[4326,4267,1172.5,1,0,0]]})",     // a "." in a record
+      R"({"d":[[4326,,4267,1172,1,0]]})",        // an empty number
+      R"({"d":{"e":[[4326,4267,1172,1,0,0]]}})", // a nested object
+      R"({"d":[[4326,4267,1172,1,0,0]])",        // no closing brace
+      R"([[4326,4267,1172,1,0,0]])",             // records outside an object
+      R"({"d":[[4326,4267,1172,1,0,0]]]})",      // a stray "]"
+      R"({"d":[[4326,4267,2147483648,1,0,0]]})", // does not fit an int32
       R"({"d":[[4326,4267,99999999999999999999,1,0,0]]})",
   };
   for (const char* text : texts) {
@@ -112,9 +120,11 @@ TEST(Geog_tran_defaults, ScannerRejects) {
   EXPECT_EQ(scan(R"({"d":[[4326,4267,2147483647,1,0,0]]})", records), "");
 }
 
-TEST(Geog_tran_defaults, LookUpBothDirections) {
-  Defaults_folder folder(R"({"d":[[4326,4267,1172,1,0,0],[4269,4267,1188,0,1172,1],[4326,4490,0,0,0,0],)"
-                         R"([4326,4258,0,0,1149,1],[4267,4267,1172,0,0,0]]})");
+TEST(Geog_tran_defaults, LookUpBothDirections)
+{
+  Defaults_folder folder(
+      R"({"d":[[4326,4267,1172,1,0,0],[4269,4267,1188,0,1172,1],[4326,4490,0,0,0,0],)"
+      R"([4326,4258,0,0,1149,1],[4267,4267,1172,0,0,0]]})");
   Geog_tran_defaults defaults(folder.path());
   EXPECT_TRUE(defaults.has_defaults());
   expect_steps(defaults.find(4326, 4267), {{1172, true}});
@@ -127,13 +137,15 @@ TEST(Geog_tran_defaults, LookUpBothDirections) {
   EXPECT_FALSE(defaults.find(4326, 4203));
 }
 
-TEST(Geog_tran_defaults, UnknownTransformationGivesNullAtUse) {
+TEST(Geog_tran_defaults, UnknownTransformationGivesNullAtUse)
+{
   Defaults_folder folder(R"({"d":[[4326,4269,108190,0,0,0]]})");
   Geog_tran_defaults defaults(folder.path());
   EXPECT_FALSE(defaults.find(4326, 4269));
 }
 
-TEST(Geog_tran_defaults, NoFolderOrNoFileMeansNoDefaults) {
+TEST(Geog_tran_defaults, NoFolderOrNoFileMeansNoDefaults)
+{
   Geog_tran_defaults none("");
   EXPECT_FALSE(none.has_defaults());
   EXPECT_FALSE(none.find(4326, 4267));
@@ -141,7 +153,8 @@ TEST(Geog_tran_defaults, NoFolderOrNoFileMeansNoDefaults) {
   EXPECT_FALSE(missing.has_defaults());
 }
 
-TEST(Geog_tran_defaults, MalformedFileFailsEveryCallerAndIsNotRetried) {
+TEST(Geog_tran_defaults, MalformedFileFailsEveryCallerAndIsNotRetried)
+{
   Defaults_folder folder(R"({"d":[[4326 ,4267,1172,1,0,0]]})");
   Geog_tran_defaults defaults(folder.path());
   for (int call = 0; call < 3; call++) {
@@ -159,10 +172,13 @@ TEST(Geog_tran_defaults, MalformedFileFailsEveryCallerAndIsNotRetried) {
   EXPECT_THROW(defaults.find(4326, 4267), Common::IO_exception);
 }
 
-TEST(Geog_tran_defaults, CompositionOfUpToTwoSteps) {
+TEST(Geog_tran_defaults, CompositionOfUpToTwoSteps)
+{
   expect_steps(Geog_tran_defaults::create_composition_geo_transform(0, false, 0, false, false), {});
   expect_steps(Geog_tran_defaults::create_composition_geo_transform(1188, false, 1172, true, true),
                {{1172, false}, {1188, true}});
-  EXPECT_FALSE(Geog_tran_defaults::create_composition_geo_transform(108190, false, 0, false, false));
-  EXPECT_FALSE(Geog_tran_defaults::create_composition_geo_transform(1172, false, 108190, true, false));
+  EXPECT_FALSE(
+      Geog_tran_defaults::create_composition_geo_transform(108190, false, 0, false, false));
+  EXPECT_FALSE(
+      Geog_tran_defaults::create_composition_geo_transform(1172, false, 108190, true, false));
 }

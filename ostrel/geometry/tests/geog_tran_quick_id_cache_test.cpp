@@ -14,7 +14,9 @@ struct Step {
   bool inverted;
 };
 
-void expect_steps(const std::shared_ptr<Composite_geographic_transformation>& c, std::vector<Step> steps) {
+void expect_steps(const std::shared_ptr<Composite_geographic_transformation>& c,
+                  std::vector<Step> steps)
+{
   ASSERT_TRUE(c);
   ASSERT_EQ(c->count(), static_cast<int>(steps.size()));
   for (size_t i = 0; i < steps.size(); i++) {
@@ -23,7 +25,8 @@ void expect_steps(const std::shared_ptr<Composite_geographic_transformation>& c,
   }
 }
 
-std::shared_ptr<Composite_geographic_transformation> chain(std::vector<Step> steps) {
+std::shared_ptr<Composite_geographic_transformation> chain(std::vector<Step> steps)
+{
   auto c = Composite_geographic_transformation::create();
   for (auto s : steps)
     c->add(Geographic_transformation::create(s.id, s.inverted));
@@ -32,12 +35,16 @@ std::shared_ptr<Composite_geographic_transformation> chain(std::vector<Step> ste
 
 struct Int_key {
   int v;
-  std::uint32_t get_hash_code() const { return static_cast<std::uint32_t>(v) % 3; }  // collide on purpose
+  std::uint32_t get_hash_code() const
+  {
+    return static_cast<std::uint32_t>(v) % 3;
+  } // collide on purpose
   bool equals(const Int_key& o) const { return v == o.v; }
 };
-}  // namespace
+} // namespace
 
-TEST(Object_cache_table, OldestInsertionLeavesFirst) {
+TEST(Object_cache_table, OldestInsertionLeavesFirst)
+{
   Object_cache_table<Int_key, int> table(3);
   auto key = [](int v) { return std::make_shared<Int_key>(Int_key{v}); };
   for (int v = 1; v <= 3; v++)
@@ -53,7 +60,8 @@ TEST(Object_cache_table, OldestInsertionLeavesFirst) {
   EXPECT_EQ(table.size(), 2u);
 }
 
-TEST(Geog_tran_quick_ID_cache, SpecialTransformationsWithoutADefaultsFile) {
+TEST(Geog_tran_quick_ID_cache, SpecialTransformationsWithoutADefaultsFile)
+{
   Geog_tran_quick_ID_cache cache(true);
   struct Row {
     int a, b;
@@ -74,7 +82,8 @@ TEST(Geog_tran_quick_ID_cache, SpecialTransformationsWithoutADefaultsFile) {
   EXPECT_FALSE(cache.lookup(4326, 3857));
 }
 
-TEST(Geog_tran_quick_ID_cache, RowsWithTransformationOutsideTheDatabase) {
+TEST(Geog_tran_quick_ID_cache, RowsWithTransformationOutsideTheDatabase)
+{
   // 108190 is not in the built-in database: the rows are kept as stored
   // but cannot be made into a chain, so the lookup yields nothing.
   Geog_tran_quick_ID_cache cache(true);
@@ -104,7 +113,8 @@ TEST(Geog_tran_quick_ID_cache, RowsWithTransformationOutsideTheDatabase) {
   EXPECT_FALSE(cache.lookup(4326, 4269));
 }
 
-TEST(Geog_tran_quick_ID_cache, WithADefaultsFileTheSpecialEntriesAreAbsent) {
+TEST(Geog_tran_quick_ID_cache, WithADefaultsFileTheSpecialEntriesAreAbsent)
+{
   Geog_tran_quick_ID_cache cache(false);
   EXPECT_FALSE(cache.lookup(4326, 4267));
   cache.register_(4267, 4326, chain({{1172, false}}));
@@ -112,7 +122,8 @@ TEST(Geog_tran_quick_ID_cache, WithADefaultsFileTheSpecialEntriesAreAbsent) {
   expect_steps(cache.lookup(4267, 4326), {{1172, false}});
 }
 
-TEST(Geog_tran_quick_ID_cache, RegisterRules) {
+TEST(Geog_tran_quick_ID_cache, RegisterRules)
+{
   Geog_tran_quick_ID_cache cache(false);
   cache.register_(1, 2, chain({{1172, false}, {1188, true}, {1133, false}}));
   EXPECT_FALSE(cache.lookup(1, 2)) << "three steps are not recorded";
@@ -123,10 +134,11 @@ TEST(Geog_tran_quick_ID_cache, RegisterRules) {
   expect_steps(cache.lookup(6, 5), {{1188, false}, {1172, true}});
   expect_steps(cache.lookup(5, 6), {{1172, false}, {1188, true}});
   cache.register_(5, 6, chain({{1133, false}}));
-  expect_steps(cache.lookup(6, 5), {{1188, false}, {1172, true}});  // the first decision is kept
+  expect_steps(cache.lookup(6, 5), {{1188, false}, {1172, true}}); // the first decision is kept
 }
 
-TEST(Geog_tran_quick_ID_cache, StepWithoutWellKnownIDIsNotRegistered) {
+TEST(Geog_tran_quick_ID_cache, StepWithoutWellKnownIDIsNotRegistered)
+{
   auto text = Geographic_transformation::create(1172, false)->get_text();
   auto c = Composite_geographic_transformation::create();
   auto step = Geographic_transformation::create(1188, false);
@@ -145,8 +157,9 @@ TEST(Geog_tran_quick_ID_cache, StepWithoutWellKnownIDIsNotRegistered) {
   EXPECT_FALSE(cache.lookup(7, 8)) << "replaying the pair would drop the uncoded step";
 }
 
-TEST(Geog_tran_quick_ID_cache, SixtyFifthInsertionEvictsTheFirst) {
-  Geog_tran_quick_ID_cache cache(true);  // 31 special entries
+TEST(Geog_tran_quick_ID_cache, SixtyFifthInsertionEvictsTheFirst)
+{
+  Geog_tran_quick_ID_cache cache(true); // 31 special entries
   for (int i = 0; i < 33; i++)
     cache.register_(10000 + i, 20000 + i, Composite_geographic_transformation::create());
   expect_steps(cache.lookup(4326, 4267), {{1172, true}});
@@ -159,14 +172,16 @@ TEST(Geog_tran_quick_ID_cache, SixtyFifthInsertionEvictsTheFirst) {
   expect_steps(cache.lookup(10000, 20000), {});
 }
 
-TEST(Geog_tran_quick_ID_cache_concurrency, ThreadsShareOneDecision) {
+TEST(Geog_tran_quick_ID_cache_concurrency, ThreadsShareOneDecision)
+{
   std::vector<std::thread> threads;
   for (int t = 0; t < 8; t++)
     threads.emplace_back([t] {
       // Registering cached pairs changes nothing, so the special entries
       // stay for the tests that follow in this process.
       for (int i = 0; i < 50; i++) {
-        Geog_tran_quick_ID_cache::Register(4267, 4326, Composite_geographic_transformation::create());
+        Geog_tran_quick_ID_cache::Register(4267, 4326,
+                                           Composite_geographic_transformation::create());
         expect_steps(Geog_tran_quick_ID_cache::Lookup(4326, t % 2 ? 4230 : 4267),
                      {{t % 2 ? 1133 : 1172, true}});
       }

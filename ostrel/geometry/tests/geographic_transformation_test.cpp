@@ -18,15 +18,18 @@ using namespace Wexo_ostrel::Geometry;
 
 namespace {
 
-std::shared_ptr<Composite_geographic_transformation> chain(std::initializer_list<std::pair<int, bool>> steps) {
+std::shared_ptr<Composite_geographic_transformation>
+chain(std::initializer_list<std::pair<int, bool>> steps)
+{
   auto c = Composite_geographic_transformation::create();
   for (auto s : steps)
     c->add(Geographic_transformation::create(s.first, s.second));
   return c;
 }
-}  // namespace
+} // namespace
 
-TEST(Geographic_transformation, TextHash) {
+TEST(Geographic_transformation, TextHash)
+{
   EXPECT_EQ(text_hash_5381("abc"), 193485963);
   EXPECT_EQ(text_hash_5381(""), 5381);
   std::uint32_t h = 5381;
@@ -35,15 +38,20 @@ TEST(Geographic_transformation, TextHash) {
   EXPECT_EQ(text_hash_5381("abc"), static_cast<int>(h));
 }
 
-TEST(Geographic_transformation, CreationFailures) {
+TEST(Geographic_transformation, CreationFailures)
+{
   EXPECT_EQ(thrown_message([] { Geographic_transformation::create(0, false); }), "ID <= 0");
   EXPECT_EQ(thrown_message([] { Geographic_transformation::create(-5, false); }), "ID <= 0");
   EXPECT_EQ(thrown_message([] { Geographic_transformation::create(987654, false); }), "!geog_tran");
-  EXPECT_EQ(thrown_message([] { Geographic_transformation::create(std::string(), false); }), "text.size() == 0");
-  EXPECT_EQ(thrown_message([] { Geographic_transformation::create(std::string("nonsense"), false); }), "!geog_tran");
+  EXPECT_EQ(thrown_message([] { Geographic_transformation::create(std::string(), false); }),
+            "text.size() == 0");
+  EXPECT_EQ(
+      thrown_message([] { Geographic_transformation::create(std::string("nonsense"), false); }),
+      "!geog_tran");
 }
 
-TEST(Geographic_transformation, TransformationsRunBetweenTheirEpsgSystems) {
+TEST(Geographic_transformation, TransformationsRunBetweenTheirEpsgSystems)
+{
   auto rows = csv_fixture::read("geographic_transformation_ends.csv");
   ASSERT_FALSE(rows.empty());
   for (const auto& row : rows) {
@@ -55,7 +63,8 @@ TEST(Geographic_transformation, TransformationsRunBetweenTheirEpsgSystems) {
   }
 }
 
-TEST(Geographic_transformation, InverseSharesDefinitionButIsNotEqual) {
+TEST(Geographic_transformation, InverseSharesDefinitionButIsNotEqual)
+{
   auto gt = Geographic_transformation::create(1172, false);
   auto inv = gt->get_inverse();
   EXPECT_EQ(inv->get_ID(), 1172);
@@ -71,7 +80,8 @@ TEST(Geographic_transformation, InverseSharesDefinitionButIsNotEqual) {
   EXPECT_TRUE(by_text->equals(*gt));
 }
 
-TEST(Composite_geographic_transformation, InverseReversesAndInvertsSteps) {
+TEST(Composite_geographic_transformation, InverseReversesAndInvertsSteps)
+{
   auto c = chain({{1188, false}, {1172, true}});
   auto inv = c->get_inverse();
   ASSERT_EQ(inv->count(), 2);
@@ -80,14 +90,17 @@ TEST(Composite_geographic_transformation, InverseReversesAndInvertsSteps) {
   EXPECT_EQ(inv->get_geog_tran(1)->get_ID(), 1188);
   EXPECT_TRUE(inv->get_geog_tran(1)->is_inverted());
   EXPECT_TRUE(inv->get_inverse()->equals(*c));
-  EXPECT_EQ(c->get_hash_code(),
-            static_cast<int>(static_cast<std::uint32_t>(c->get_geog_tran(0)->get_hash_code()) * 37u +
-                             static_cast<std::uint32_t>(c->get_geog_tran(1)->get_hash_code())));
+  EXPECT_EQ(
+      c->get_hash_code(),
+      static_cast<int>(static_cast<std::uint32_t>(c->get_geog_tran(0)->get_hash_code()) * 37u +
+                       static_cast<std::uint32_t>(c->get_geog_tran(1)->get_hash_code())));
   EXPECT_EQ(Composite_geographic_transformation::create()->get_hash_code(), 0);
-  EXPECT_TRUE(Composite_geographic_transformation::create()->equals(*Composite_geographic_transformation::create()));
+  EXPECT_TRUE(Composite_geographic_transformation::create()->equals(
+      *Composite_geographic_transformation::create()));
 }
 
-TEST(Composite_geographic_transformation, RemoveShiftsLaterSteps) {
+TEST(Composite_geographic_transformation, RemoveShiftsLaterSteps)
+{
   auto c = chain({{1188, false}, {1172, true}, {1133, false}});
   c->remove(0);
   ASSERT_EQ(c->count(), 2);
@@ -95,7 +108,8 @@ TEST(Composite_geographic_transformation, RemoveShiftsLaterSteps) {
   EXPECT_EQ(c->get_geog_tran(1)->get_ID(), 1133);
 }
 
-TEST(Composite_geographic_transformation, FrozenChainRefusesEveryChange) {
+TEST(Composite_geographic_transformation, FrozenChainRefusesEveryChange)
+{
   auto c = chain({{1172, false}});
   static_cast<Composite_geographic_transformation_impl&>(*c).freeze();
   auto step = Geographic_transformation::create(1188, false);
@@ -112,7 +126,8 @@ TEST(Composite_geographic_transformation, FrozenChainRefusesEveryChange) {
   EXPECT_FALSE(c->get_inverse()->is_frozen());
 }
 
-TEST(Composite_geographic_transformation, IndexOutsideTheChainIsRefused) {
+TEST(Composite_geographic_transformation, IndexOutsideTheChainIsRefused)
+{
   auto c = chain({{1172, false}});
   auto step = Geographic_transformation::create(1188, false);
   for (int index : {-1, 1, 5}) {
@@ -125,22 +140,26 @@ TEST(Composite_geographic_transformation, IndexOutsideTheChainIsRefused) {
   EXPECT_EQ(c->get_geog_tran(0)->get_ID(), 1188);
 }
 
-TEST(Composite_geographic_transformation, EmptyChainOnlyRescales) {
+TEST(Composite_geographic_transformation, EmptyChainOnlyRescales)
+{
   auto c = std::static_pointer_cast<Composite_geographic_transformation_impl>(
       Composite_geographic_transformation::create());
   double points[1][2] = {{10.0, 20.0}};
   const double degree = 0.017453292519943295;
   c->transform(points, 1, degree, 1.0);
   EXPECT_DOUBLE_EQ(points[0][0], 10.0 * degree);
-  c->transform(points, 1, 1.0, 1.0 + 1e-16);  // within 2^-48: left alone
+  c->transform(points, 1, 1.0, 1.0 + 1e-16); // within 2^-48: left alone
   EXPECT_EQ(points[0][0], 10.0 * degree);
 }
 
-TEST(Composite_geographic_transformation, CandidateListForOneArea) {
+TEST(Composite_geographic_transformation, CandidateListForOneArea)
+{
   auto nad27 = Spatial_reference::create(4267);
   auto wgs84 = Spatial_reference::create(4326);
-  auto all = Composite_geographic_transformation_impl::query_gt_list(nad27, wgs84, Envelope_2D(), 0);
+  auto all =
+      Composite_geographic_transformation_impl::query_gt_list(nad27, wgs84, Envelope_2D(), 0);
   EXPECT_GT(all.size(), 1u);
-  auto one = Composite_geographic_transformation_impl::query_gt_list(nad27, wgs84, Envelope_2D(), 1);
+  auto one =
+      Composite_geographic_transformation_impl::query_gt_list(nad27, wgs84, Envelope_2D(), 1);
   EXPECT_EQ(one.size(), 1u);
 }

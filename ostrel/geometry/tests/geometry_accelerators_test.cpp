@@ -26,7 +26,7 @@ void ring(Path_geometry& g, int points)
     g.line_to(std::cos(i * 0.1), std::sin(i * 0.1));
 }
 
-}  // namespace
+} // namespace
 
 TEST(Geometry_accelerators, quad_trees_from_20_points_raster_for_any_path_geometry)
 {
@@ -62,7 +62,8 @@ TEST(Geometry_accelerators, quad_trees_from_20_points_raster_for_any_path_geomet
   for (const Case& c : cases) {
     EXPECT_EQ(Geometry_accelerators::can_use_rasterized_geometry(*c.geometry), c.raster) << c.name;
     EXPECT_EQ(Geometry_accelerators::can_use_quad_tree(*c.geometry), c.quad_tree) << c.name;
-    EXPECT_EQ(Geometry_accelerators::can_use_quad_tree_for_paths(*c.geometry), c.quad_tree) << c.name;
+    EXPECT_EQ(Geometry_accelerators::can_use_quad_tree_for_paths(*c.geometry), c.quad_tree)
+        << c.name;
   }
 }
 

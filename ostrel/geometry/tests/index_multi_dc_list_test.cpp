@@ -24,7 +24,7 @@ std::vector<int> contents(const Index_multi_dc_list& lists, int list)
   return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Index_multi_dc_list, inserts_and_deletes_keep_both_links)
 {
@@ -34,9 +34,9 @@ TEST(Index_multi_dc_list, inserts_and_deletes_keep_both_links)
   int b = lists.add_element(l, 2);
   EXPECT_EQ(lists.get_first(l), b);
   EXPECT_EQ(lists.get_last(l), b);
-  int a = lists.insert_element(l, b, 1);  // before the first
+  int a = lists.insert_element(l, b, 1); // before the first
   int d = lists.add_element(l, 4);
-  int c = lists.insert_element(l, d, 3);  // before a middle node
+  int c = lists.insert_element(l, d, 3); // before a middle node
   EXPECT_EQ(contents(lists, l), (std::vector<int>{1, 2, 3, 4}));
   EXPECT_EQ(lists.get_first(l), a);
 
@@ -62,9 +62,9 @@ TEST(Index_multi_dc_list, chain_of_lists_is_newest_first)
   int n = lists.add_element(l2, 5);
   EXPECT_EQ(lists.get_list(n), l2);
 
-  EXPECT_EQ(lists.delete_list(l3), l2);  // the head: the next becomes head
+  EXPECT_EQ(lists.delete_list(l3), l2); // the head: the next becomes head
   EXPECT_EQ(lists.get_first_list(), l2);
-  EXPECT_EQ(lists.delete_list(l1), -1);  // the last of the chain
+  EXPECT_EQ(lists.delete_list(l1), -1); // the last of the chain
   EXPECT_EQ(lists.get_next_list(l2), -1);
   lists.clear();
   EXPECT_TRUE(lists.is_empty());

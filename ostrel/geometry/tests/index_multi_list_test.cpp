@@ -30,7 +30,7 @@ public:
   bool equal(void* key, int element) const override { return *static_cast<int*>(key) == element; }
 };
 
-}  // namespace
+} // namespace
 
 TEST(Index_multi_list, concatenation_and_tail_deletion_keep_the_tail_usable)
 {
@@ -47,7 +47,7 @@ TEST(Index_multi_list, concatenation_and_tail_deletion_keep_the_tail_usable)
   lists.add_element(a, 1);
   int last = lists.add_element(a, 2);
   lists.delete_element(a, last);
-  lists.add_element(a, 3);  // must link behind 1, the new tail
+  lists.add_element(a, 3); // must link behind 1, the new tail
   EXPECT_EQ(elements(lists, a), (std::vector<int>{1, 3}));
 
   // An empty first list takes over the second's nodes; an empty second is
@@ -89,7 +89,7 @@ TEST(Index_hash_table, buckets_are_shared_and_the_filter_answers_absent_hashes)
   int key = 4;
   EXPECT_EQ(table.get_element(table.find_node(&key)), 4);
   table.add_element(4);
-  table.delete_element(4);  // every node holding 4 goes
+  table.delete_element(4); // every node holding 4 goes
   bucket.clear();
   for (int n = table.get_first_in_bucket(1); n != -1; n = table.get_next_in_bucket(n))
     bucket.push_back(table.get_element(n));

@@ -51,9 +51,18 @@ public:
   Envelope_2D from_geohash_to_GCS_envelope(const std::string&) const override { return {}; }
   std::string to_geohash(const Point_2D&, int) const override { return {}; }
   std::string calculate_containing_geohash(const Envelope_2D&) const override { return {}; }
-  std::vector<std::string> calculate_covering_geohashes(const Envelope_2D&, int) const override { return {}; }
-  std::vector<std::string> calculate_geohash_neighbours(const std::string&) const override { return {}; }
-  std::string calculate_geohash_neighbour(const std::string&, int, int) const override { return {}; }
+  std::vector<std::string> calculate_covering_geohashes(const Envelope_2D&, int) const override
+  {
+    return {};
+  }
+  std::vector<std::string> calculate_geohash_neighbours(const std::string&) const override
+  {
+    return {};
+  }
+  std::string calculate_geohash_neighbour(const std::string&, int, int) const override
+  {
+    return {};
+  }
   bool is_pannable() const override { return false; }
   Envelope_2D get_pannable_extent() const override { return {}; }
   Envelope_2D get_full_world_extent() const override { return {}; }
@@ -63,14 +72,23 @@ public:
   int get_hash_code() const override { return 0; }
   void* get_pe_coordsys_copy() const override { return nullptr; }
   void* get_pe_vertcs_copy() const override { return nullptr; }
-  std::shared_ptr<Projection_transformation> get_SR_to_GCS_transform() const override { return nullptr; }
-  std::shared_ptr<Projection_transformation> get_GCS_to_SR_transform() const override { return nullptr; }
+  std::shared_ptr<Projection_transformation> get_SR_to_GCS_transform() const override
+  {
+    return nullptr;
+  }
+  std::shared_ptr<Projection_transformation> get_GCS_to_SR_transform() const override
+  {
+    return nullptr;
+  }
 
 private:
   double m_xy, m_z;
 };
 
-const Multi_path_impl& impl(const Multi_path& mp) { return static_cast<const Multi_path_impl&>(*mp.get_impl_()); }
+const Multi_path_impl& impl(const Multi_path& mp)
+{
+  return static_cast<const Multi_path_impl&>(*mp.get_impl_());
+}
 
 Polyline polyline(const std::vector<std::vector<Point_2D>>& paths)
 {
@@ -89,7 +107,7 @@ std::set<int> elements(const Quad_tree_impl& tree)
   return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Internal_utils, tolerances_from_the_reference_and_the_data)
 {
@@ -113,20 +131,25 @@ TEST(Internal_utils, tolerances_from_the_reference_and_the_data)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_DOUBLE_EQ(Internal_utils::calculate_tolerance_from_geometry(c.sr, c.extent, c.conservative), c.expected);
+    EXPECT_DOUBLE_EQ(
+        Internal_utils::calculate_tolerance_from_geometry(c.sr, c.extent, c.conservative),
+        c.expected);
   }
   // These come out as exactly these doubles.
-  EXPECT_EQ(Internal_utils::calculate_tolerance_from_geometry(nullptr, empty, true), 8.881784197001252e-14);
+  EXPECT_EQ(Internal_utils::calculate_tolerance_from_geometry(nullptr, empty, true),
+            8.881784197001252e-14);
   EXPECT_EQ(Internal_utils::calculate_tolerance_from_geometry(&mm, ten, true), 0.0011);
   // The geometry forms read the exact envelope, the shared form its pointer.
   Polyline p = polyline({{{0, 0}, {10, 10}}});
   const auto shared = std::make_shared<Tolerance_only>(0.001, 0.5);
   EXPECT_EQ(Internal_utils::calculate_tolerance_from_geometry(shared, p, true), 0.0011);
-  EXPECT_EQ(Internal_utils::calculate_tolerance_from_geometry(std::shared_ptr<Spatial_reference>(), p, false),
+  EXPECT_EQ(Internal_utils::calculate_tolerance_from_geometry(std::shared_ptr<Spatial_reference>(),
+                                                              p, false),
             ten.calculate_tolerance_from_envelope());
   // z: the interval of z, and the reference's z tolerance.
   EXPECT_EQ(Internal_utils::calculate_z_tolerance_from_geometry(&mm, p, false), 0.5);
-  EXPECT_EQ(Internal_utils::calculate_z_tolerance_from_geometry(nullptr, p, false), 2.220446049250313e-14);
+  EXPECT_EQ(Internal_utils::calculate_z_tolerance_from_geometry(nullptr, p, false),
+            2.220446049250313e-14);
 }
 
 TEST(Internal_utils, ring_orientation)
@@ -155,7 +178,7 @@ TEST(Internal_utils, ring_orientation)
   Polygon g;
   const Point_2D none[] = {{0, 0}};
   g.insert_path(0, none, 0, 0, true);
-  EXPECT_FALSE(Internal_utils::is_clockwise_ring(impl(g), 0));  // no vertex −1 is read
+  EXPECT_FALSE(Internal_utils::is_clockwise_ring(impl(g), 0)); // no vertex −1 is read
   EXPECT_THROW(Internal_utils::is_clockwise_ring(impl(g), 1), Common::Out_of_range_exception);
   EXPECT_THROW(Internal_utils::is_clockwise_ring(impl(g), -1), Common::Out_of_range_exception);
 }
@@ -165,7 +188,7 @@ TEST(Internal_utils, conversion_and_combining)
   auto env = std::make_shared<Envelope>(0, 0, 2, 1);
   auto as_polygon = Internal_utils::convert_geometry(env);
   ASSERT_EQ(as_polygon->get_geometry_type(), Geometry::Geometry::enum_polygon);
-  EXPECT_DOUBLE_EQ(as_polygon->calculate_area_2D(), 2.0);  // one clockwise ring
+  EXPECT_DOUBLE_EQ(as_polygon->calculate_area_2D(), 2.0); // one clockwise ring
   EXPECT_TRUE(Internal_utils::convert_geometry(std::make_shared<Envelope>())->is_empty());
   EXPECT_EQ(Internal_utils::convert_geometry(std::make_shared<Envelope>())->get_geometry_type(),
             Geometry::Geometry::enum_polygon);
@@ -174,8 +197,11 @@ TEST(Internal_utils, conversion_and_combining)
   auto as_polyline = Internal_utils::convert_geometry(line);
   ASSERT_EQ(as_polyline->get_geometry_type(), Geometry::Geometry::enum_polyline);
   EXPECT_DOUBLE_EQ(as_polyline->calculate_length_2D(), 5.0);
-  auto bezier = std::make_shared<Cubic_bezier>(Point_2D(0, 0), Point_2D(0, 1), Point_2D(1, 1), Point_2D(1, 0));
-  EXPECT_EQ(static_cast<Polyline&>(*Internal_utils::convert_geometry(bezier)).has_non_linear_segments(), true);
+  auto bezier = std::make_shared<Cubic_bezier>(Point_2D(0, 0), Point_2D(0, 1), Point_2D(1, 1),
+                                               Point_2D(1, 0));
+  EXPECT_EQ(
+      static_cast<Polyline&>(*Internal_utils::convert_geometry(bezier)).has_non_linear_segments(),
+      true);
 
   std::shared_ptr<Geometry::Geometry> point = std::make_shared<Point>(1, 2);
   EXPECT_EQ(Internal_utils::convert_geometry(point), point);
@@ -190,7 +216,8 @@ TEST(Internal_utils, conversion_and_combining)
   const auto& m = static_cast<const Multi_path&>(*all);
   EXPECT_EQ(m.get_path_count(), 3);
   EXPECT_EQ(m.get_xy(4), Point_2D(7, 7));
-  EXPECT_THROW(Internal_utils::combine_all_multi_paths_into_single_geometry({}), Common::Invalid_argument_exception);
+  EXPECT_THROW(Internal_utils::combine_all_multi_paths_into_single_geometry({}),
+               Common::Invalid_argument_exception);
 }
 
 TEST(Internal_utils, quad_trees_over_segments_paths_and_points)
@@ -198,7 +225,8 @@ TEST(Internal_utils, quad_trees_over_segments_paths_and_points)
   Polyline p = polyline({{{0, 0}, {1, 0}, {2, 0}}, {{5, 5}, {6, 6}}});
   std::unique_ptr<Quad_tree_impl> segments(Internal_utils::build_quad_tree(impl(p)));
   EXPECT_EQ(elements(*segments), (std::set<int>{0, 1, 3}));
-  std::unique_ptr<Quad_tree_impl> near(Internal_utils::build_quad_tree(impl(p), Envelope_2D(1.5, -1, 3, 1)));
+  std::unique_ptr<Quad_tree_impl> near(
+      Internal_utils::build_quad_tree(impl(p), Envelope_2D(1.5, -1, 3, 1)));
   EXPECT_EQ(elements(*near), (std::set<int>{1}));
   EXPECT_EQ(near->get_quad_tree_extent(), segments->get_quad_tree_extent());
   std::unique_ptr<Quad_tree_impl> paths(Internal_utils::build_quad_tree_for_paths(impl(p)));
@@ -215,7 +243,8 @@ TEST(Internal_utils, quad_trees_over_segments_paths_and_points)
   std::unique_ptr<Quad_tree_impl> inside(Internal_utils::build_quad_tree(mpi, window));
   EXPECT_EQ(elements(*inside), (std::set<int>{2}));
   EXPECT_EQ(inside->get_quad_tree_extent(), window);
-  std::unique_ptr<Quad_tree_impl> none(Internal_utils::build_quad_tree(mpi, Envelope_2D(20, 20, 30, 30)));
+  std::unique_ptr<Quad_tree_impl> none(
+      Internal_utils::build_quad_tree(mpi, Envelope_2D(20, 20, 30, 30)));
   EXPECT_TRUE(elements(*none).empty());
   EXPECT_EQ(none->get_quad_tree_extent(), Envelope_2D(20, 20, 30, 30));
 }
@@ -240,11 +269,13 @@ TEST(Internal_utils, intersectors_only_where_the_sides_can_meet)
 {
   Polyline a = polyline({{{0, 0}, {4, 0}, {8, 0}}});
   Polyline b = polyline({{{3, -1}, {3, 1}}, {{20, 20}, {21, 21}}});
-  std::unique_ptr<Envelope_2D_intersector_impl> x(Internal_utils::get_envelope_2D_intersector(impl(a), impl(b), 0.1));
+  std::unique_ptr<Envelope_2D_intersector_impl> x(
+      Internal_utils::get_envelope_2D_intersector(impl(a), impl(b), 0.1));
   ASSERT_TRUE(x);
   std::vector<std::pair<int, int>> pairs;
   while (x->next())
-    pairs.emplace_back(x->get_red_element(x->get_handle_a()), x->get_blue_element(x->get_handle_b()));
+    pairs.emplace_back(x->get_red_element(x->get_handle_a()),
+                       x->get_blue_element(x->get_handle_b()));
   EXPECT_EQ(pairs, (std::vector<std::pair<int, int>>{{0, 0}}));
 
   Polyline far = polyline({{{100, 100}, {101, 101}}});
@@ -252,7 +283,8 @@ TEST(Internal_utils, intersectors_only_where_the_sides_can_meet)
   // Within the tolerance they meet.
   Polyline close = polyline({{{8.5, 0}, {9, 0}}});
   EXPECT_EQ(Internal_utils::get_envelope_2D_intersector(impl(a), impl(close), 0.1), nullptr);
-  std::unique_ptr<Envelope_2D_intersector_impl> y(Internal_utils::get_envelope_2D_intersector(impl(a), impl(close), 1.0));
+  std::unique_ptr<Envelope_2D_intersector_impl> y(
+      Internal_utils::get_envelope_2D_intersector(impl(a), impl(close), 1.0));
   EXPECT_TRUE(y);
 
   // By parts, exterior rings only on the polygon side.
@@ -264,7 +296,8 @@ TEST(Internal_utils, intersectors_only_where_the_sides_can_meet)
   Polyline probe = polyline({{{3, 3}, {3.5, 3.5}}});
   auto count_pairs = [&](bool exterior_only) {
     std::unique_ptr<Envelope_2D_intersector_impl> z(
-        Internal_utils::get_envelope_2D_intersector_for_parts(impl(g), impl(probe), 0.0, exterior_only, false));
+        Internal_utils::get_envelope_2D_intersector_for_parts(impl(g), impl(probe), 0.0,
+                                                              exterior_only, false));
     std::set<int> red;
     while (z && z->next())
       red.insert(z->get_red_element(z->get_handle_a()));
@@ -277,11 +310,11 @@ TEST(Internal_utils, intersectors_only_where_the_sides_can_meet)
 TEST(Internal_utils, weak_simplicity_is_read_not_computed)
 {
   Polyline p = polyline({{{0, 0}, {1, 0}}});
-  EXPECT_FALSE(Internal_utils::is_weak_simple(p, 0.0));  // nothing known yet
+  EXPECT_FALSE(Internal_utils::is_weak_simple(p, 0.0)); // nothing known yet
   impl(p).set_is_simple(1, 0.01, false);
   EXPECT_TRUE(Internal_utils::is_weak_simple(p, 0.005));
   EXPECT_TRUE(Internal_utils::is_weak_simple(p, 0.01));
-  EXPECT_FALSE(Internal_utils::is_weak_simple(p, 0.02));  // checked at a smaller tolerance only
+  EXPECT_FALSE(Internal_utils::is_weak_simple(p, 0.02)); // checked at a smaller tolerance only
   impl(p).set_is_simple(0, 0.01, false);
   EXPECT_FALSE(Internal_utils::is_weak_simple(p, 0.005));
 }

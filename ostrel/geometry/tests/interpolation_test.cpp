@@ -51,14 +51,14 @@ std::string message_of(F f)
   return "<no exception>";
 }
 
-}  // namespace
+} // namespace
 
 TEST(Interpolation, polyline_values_follow_the_length_travelled)
 {
   struct Case {
     std::vector<std::vector<double>> paths;
     int from_path, from_vertex, to_path, to_vertex;
-    std::vector<double> expected;  // every vertex's m; NaN where untouched
+    std::vector<double> expected; // every vertex's m; NaN where untouched
   };
   const double n = std::nan("");
   const std::vector<Case> cases = {
@@ -106,13 +106,13 @@ TEST(Interpolation, all_attribute_form_skips_angular_attributes)
   EXPECT_DOUBLE_EQ(p.get_attribute_as_dbl(VD::enum_z, 1, 0), 15.0);
   EXPECT_DOUBLE_EQ(p.get_attribute_as_dbl(VD::enum_m, 1, 0), -1.0);
   EXPECT_EQ(p.get_attribute_as_dbl(VD::enum_normal, 1, 0), normal_before);
-  EXPECT_EQ(p.get_xy(1), Point_2D(1, 0));  // positions never change
+  EXPECT_EQ(p.get_xy(1), Point_2D(1, 0)); // positions never change
 }
 
 TEST(Interpolation, polyline_errors_and_no_ops)
 {
   Polyline p = along_x<Polyline>({{0, 2}, {3, 4}, {5, 6}});
-  p.close_path_with_line();  // closes the last path only
+  p.close_path_with_line(); // closes the last path only
   EXPECT_NO_THROW(p.interpolate_attributes(VD::enum_m, 0, 0, 2, 1));
 
   Polyline closed_first = along_x<Polyline>({{0, 2}, {3, 4}, {5, 6}});
@@ -187,7 +187,8 @@ TEST(Interpolation, one_path_form_refuses_to_wrap_an_open_path)
   Polyline p = along_x<Polyline>({{0, 1, 2, 3}});
   auto& impl = static_cast<Multi_path_impl&>(*p.get_impl_());
   EXPECT_DOUBLE_EQ(impl.calculate_sub_length_2D(0, 1, 3), 2.0);
-  EXPECT_EQ(message_of<Common::Invalid_argument_exception>([&] { impl.calculate_sub_length_2D(0, 3, 1); }),
+  EXPECT_EQ(message_of<Common::Invalid_argument_exception>(
+                [&] { impl.calculate_sub_length_2D(0, 3, 1); }),
             "cannot iterate across an open path");
   p.close_path_with_line();
   // Closed: 3 → 0 (length 3) and 0 → 1.
@@ -199,7 +200,7 @@ TEST(Interpolation, stretches_may_end_at_the_last_vertex_of_an_open_path)
   Polyline p = along_x<Polyline>({{0, 1, 2, 4}, {5, 6}});
   auto& impl = static_cast<Multi_path_impl&>(*p.get_impl_());
   EXPECT_DOUBLE_EQ(impl.calculate_sub_length_2D(0, 1, 3), 3.0);
-  EXPECT_DOUBLE_EQ(impl.calculate_sub_length_2D(0, 1, 0, 3), 3.0);  // not on into path 1
+  EXPECT_DOUBLE_EQ(impl.calculate_sub_length_2D(0, 1, 0, 3), 3.0); // not on into path 1
   p.set_attribute(VD::enum_m, 0, 0, 0.0);
   p.set_attribute(VD::enum_m, 3, 0, 8.0);
   p.interpolate_attributes(VD::enum_m, 0, 0, 0, 3);

@@ -30,7 +30,7 @@ TEST(Kahan_summator, keeps_tiny_terms_that_plain_summation_loses)
   a.sub(Kahan_summator(1.0));
   EXPECT_NEAR(a.get_result(), 1e-9, 2.3e-16);
   Kahan_summator s(2.0);
-  s.scale_add(3.0, 1.0);  // 3 * 2 + 1
+  s.scale_add(3.0, 1.0); // 3 * 2 + 1
   EXPECT_EQ(s.get_result(), 7.0);
 }
 
@@ -38,7 +38,7 @@ TEST(Envelope_1D, intersect_inflate_and_text)
 {
   struct Case {
     Envelope_1D a, b;
-    double lo, hi;  // NaN: empty
+    double lo, hi; // NaN: empty
   };
   const double nan = std::nan("");
   const Case cases[] = {
@@ -73,14 +73,14 @@ TEST(Envelope_1D, intersect_inflate_and_text)
 
 TEST(Geometry_factory, makes_empty_geometries_by_type_and_refuses_curves)
 {
-  for (auto type : {Geometry::enum_point, Geometry::enum_line, Geometry::enum_envelope, Geometry::enum_multi_point,
-                    Geometry::enum_polyline, Geometry::enum_polygon}) {
+  for (auto type : {Geometry::enum_point, Geometry::enum_line, Geometry::enum_envelope,
+                    Geometry::enum_multi_point, Geometry::enum_polyline, Geometry::enum_polygon}) {
     auto g = Geometry::create(type, nullptr);
     EXPECT_EQ(g->get_geometry_type(), type);
-    if (!Geometry::is_segment(type)) {  // a segment always has its two ends
+    if (!Geometry::is_segment(type)) { // a segment always has its two ends
       EXPECT_TRUE(g->is_empty());
     }
-    EXPECT_EQ(g->get_description()->get_attribute_count(), 1);  // x and y only
+    EXPECT_EQ(g->get_description()->get_attribute_count(), 1); // x and y only
     EXPECT_EQ(Geometry::get_dimension_from_type(type), g->get_dimension());
   }
   using Wexo_ostrel::Common::Invalid_argument_exception;

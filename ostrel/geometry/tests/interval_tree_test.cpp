@@ -27,13 +27,14 @@ std::vector<Envelope_1D> random_intervals(std::mt19937& rng, int n, int range)
   std::vector<Envelope_1D> out;
   for (int i = 0; i < n; ++i) {
     int a = v(rng);
-    int b = rng() % 4 == 0 ? a : v(rng);  // a quarter zero-width
+    int b = rng() % 4 == 0 ? a : v(rng); // a quarter zero-width
     out.push_back(Envelope_1D{double(a), double(b)});
   }
   return out;
 }
 
-std::multiset<int> query_tree(const Interval_tree_impl& tree, const Envelope_1D& q, double tolerance)
+std::multiset<int> query_tree(const Interval_tree_impl& tree, const Envelope_1D& q,
+                              double tolerance)
 {
   std::multiset<int> hits;
   auto it = tree.get_iterator(q, tolerance);
@@ -43,12 +44,14 @@ std::multiset<int> query_tree(const Interval_tree_impl& tree, const Envelope_1D&
   return hits;
 }
 
-std::multiset<int> brute_force(const std::vector<Envelope_1D>& intervals, const std::vector<bool>& present,
-                               const Envelope_1D& q, double tolerance)
+std::multiset<int> brute_force(const std::vector<Envelope_1D>& intervals,
+                               const std::vector<bool>& present, const Envelope_1D& q,
+                               double tolerance)
 {
   std::multiset<int> hits;
   for (size_t i = 0; i < intervals.size(); ++i)
-    if (present[i] && intervals[i].vmin <= q.vmax + tolerance && q.vmin - tolerance <= intervals[i].vmax)
+    if (present[i] && intervals[i].vmin <= q.vmax + tolerance &&
+        q.vmin - tolerance <= intervals[i].vmax)
       hits.insert(static_cast<int>(i));
   return hits;
 }
@@ -61,7 +64,7 @@ void build(Interval_tree_impl& tree, const std::vector<Envelope_1D>& intervals)
   tree.end_construction();
 }
 
-}  // namespace
+} // namespace
 
 // Each query reports exactly the brute-force set, each interval once; the
 // universe sizes cross the bucket sort's threshold.
@@ -79,7 +82,8 @@ TEST(Interval_tree, static_tree_matches_brute_force)
       for (const Envelope_1D& q : random_intervals(rng, 60, range + 2))
         for (double tolerance : {0.0, 1.0})
           ASSERT_EQ(query_tree(tree, q, tolerance), brute_force(intervals, all, q, tolerance))
-              << "n " << n << " range " << range << " query [" << q.vmin << ", " << q.vmax << "] tol " << tolerance;
+              << "n " << n << " range " << range << " query [" << q.vmin << ", " << q.vmax
+              << "] tol " << tolerance;
     }
   }
 }
@@ -112,7 +116,8 @@ TEST(Interval_tree, offline_dynamic_tree_matches_brute_force)
         std::uniform_int_distribution<int> v(-1, range + 1);
         Envelope_1D q{double(v(rng)), double(v(rng))};
         double tolerance = step % 2 ? 1.0 : 0.0;
-        ASSERT_EQ(query_tree(tree, q, tolerance), brute_force(intervals, present, q, tolerance)) << "step " << step;
+        ASSERT_EQ(query_tree(tree, q, tolerance), brute_force(intervals, present, q, tolerance))
+            << "step " << step;
       }
     }
     // Removing everything in a random order leaves an empty, valid tree.
@@ -152,7 +157,7 @@ TEST(Interval_tree, closed_intervals_and_points)
     tree.start_construction();
     tree.add_interval(1, 1);
     tree.add_interval(1, 2);
-    tree.add_interval(5, 2);  // stored as [2, 5]
+    tree.add_interval(5, 2); // stored as [2, 5]
     tree.end_construction();
     if (dynamic)
       for (int i = 0; i < 3; ++i)
@@ -193,24 +198,28 @@ TEST(Interval_tree, misuse_raises_and_changes_nothing)
   tree.add_interval(Envelope_1D{3, 2});
   tree.add_interval(2, 4);
   // No order for an interval without bounds.
-  EXPECT_THROW(tree.add_interval(std::numeric_limits<double>::quiet_NaN(), 1), Invalid_argument_exception);
-  EXPECT_THROW(tree.add_interval(1, std::numeric_limits<double>::quiet_NaN()), Invalid_argument_exception);
+  EXPECT_THROW(tree.add_interval(std::numeric_limits<double>::quiet_NaN(), 1),
+               Invalid_argument_exception);
+  EXPECT_THROW(tree.add_interval(1, std::numeric_limits<double>::quiet_NaN()),
+               Invalid_argument_exception);
   EXPECT_THROW(tree.add_interval(Envelope_1D{}), Invalid_argument_exception);
   auto it = tree.get_iterator(0.0, 0.0);
-  EXPECT_THROW(it->next(), Invalid_call_exception);  // before the end of construction
+  EXPECT_THROW(it->next(), Invalid_call_exception); // before the end of construction
   tree.end_construction();
 
-  EXPECT_EQ(thrown_message([&] { tree.remove(1); }), "the interval does not exist in the interval tree");
+  EXPECT_EQ(thrown_message([&] { tree.remove(1); }),
+            "the interval does not exist in the interval tree");
   tree.insert(1);
   tree.remove(1);
-  EXPECT_EQ(thrown_message([&] { tree.remove(1); }), "the interval does not exist in the interval tree");
+  EXPECT_EQ(thrown_message([&] { tree.remove(1); }),
+            "the interval does not exist in the interval tree");
   tree.insert(0);
   tree.insert(2);
   for (int bad : {-1, 3, 1000}) {
     EXPECT_THROW(tree.insert(bad), Invalid_argument_exception) << bad;
     EXPECT_THROW(tree.remove(bad), Invalid_argument_exception) << bad;
   }
-  EXPECT_THROW(tree.insert(2), Invalid_argument_exception);  // already in
+  EXPECT_THROW(tree.insert(2), Invalid_argument_exception); // already in
   EXPECT_EQ(tree.size(), 2);
   EXPECT_TRUE(tree.check_validation_());
   EXPECT_EQ(query_tree(tree, Envelope_1D{-10, 10}, 0), (std::multiset<int>{0, 2}));

@@ -23,7 +23,7 @@ GEOSGeometry* geos_line(GEOSContextHandle_t h, const Line& l)
   return GEOSGeom_createLineString_r(h, seq);
 }
 
-}  // namespace
+} // namespace
 
 // Random pairs that are neither nearly parallel nor nearly touching at an end,
 // so that both engines see the same configuration: whether they meet and
@@ -45,7 +45,8 @@ TEST(Line, intersections_match_geos_on_random_pairs)
       continue;
     double ta, tb;
     ASSERT_TRUE(Line::intersect_infinite_lines(a, b, &ta, &tb));
-    if (std::fabs(ta) < 1e-6 || std::fabs(ta - 1) < 1e-6 || std::fabs(tb) < 1e-6 || std::fabs(tb - 1) < 1e-6)
+    if (std::fabs(ta) < 1e-6 || std::fabs(ta - 1) < 1e-6 || std::fabs(tb) < 1e-6 ||
+        std::fabs(tb - 1) < 1e-6)
       continue;
     ++compared;
     std::vector<Point_2D> pts(2);

@@ -35,7 +35,8 @@ TEST(Math_utils, values_match_mpmath)
       got = Math_utils::dilogarithm(a);
     else if (f == "atanh_u_over_u")
       got = Math_utils::atanh_u_over_u(a);
-    EXPECT_NEAR(got, expected, 4e-15 * std::fabs(expected)) << f << '(' << row[1] << ", " << row[2] << ')';
+    EXPECT_NEAR(got, expected, 4e-15 * std::fabs(expected))
+        << f << '(' << row[1] << ", " << row[2] << ')';
   }
 }
 
@@ -47,23 +48,29 @@ TEST(Math_utils, closed_forms_and_symmetries)
   EXPECT_EQ(Math_utils::dilogarithm(3), 1.6449340668482264);
   EXPECT_NEAR(Math_utils::dilogarithm(-1), -pi * pi / 12, 1e-15);
   EXPECT_NEAR(Math_utils::complete_ellipticE(0), pi / 2, 1e-15);
-  EXPECT_NEAR(Math_utils::dilogarithm_ez_over_e(0.7, 0.01), Math_utils::dilogarithm(0.007) / 0.01, 1e-15);
-  EXPECT_NEAR(Math_utils::dilogarithm_ez_over_e(0.7, 0.5), Math_utils::dilogarithm(0.35) / 0.5, 1e-15);
+  EXPECT_NEAR(Math_utils::dilogarithm_ez_over_e(0.7, 0.01), Math_utils::dilogarithm(0.007) / 0.01,
+              1e-15);
+  EXPECT_NEAR(Math_utils::dilogarithm_ez_over_e(0.7, 0.5), Math_utils::dilogarithm(0.35) / 0.5,
+              1e-15);
 
   for (double m : {0.0, 0.3, 0.5, 0.99}) {
     double K = Math_utils::complete_ellipticE(m);
     EXPECT_NEAR(Math_utils::ellipticE(pi, m, no_value), 2 * K, 1e-14) << m;
-    EXPECT_EQ(Math_utils::ellipticE(-1.1, m, no_value), -Math_utils::ellipticE(1.1, m, no_value)) << m;
+    EXPECT_EQ(Math_utils::ellipticE(-1.1, m, no_value), -Math_utils::ellipticE(1.1, m, no_value))
+        << m;
     EXPECT_EQ(Math_utils::ellipticE(2.0, m, K), Math_utils::ellipticE(2.0, m, no_value)) << m;
     // Small amplitudes of near-flat ellipses start Newton's method next to
     // π/2, far from the answer.
     for (double phi : {1e-8, 0.4, 1.2, 1.5707963267948966, 2.9, 5.0, 11.0}) {
       double v = Math_utils::ellipticE(phi, m, no_value);
-      EXPECT_NEAR(Math_utils::inverse_ellipticE(v, m, no_value), phi, 1e-12 * std::max(1.0, phi)) << m << ' ' << phi;
+      EXPECT_NEAR(Math_utils::inverse_ellipticE(v, m, no_value), phi, 1e-12 * std::max(1.0, phi))
+          << m << ' ' << phi;
       EXPECT_EQ(Math_utils::inverse_ellipticE(-v, m, K), -Math_utils::inverse_ellipticE(v, m, K));
     }
   }
-  EXPECT_NEAR(Math_utils::inverse_ellipticE(Math_utils::ellipticE(1.2, 0.5, no_value), 0.5, no_value), 1.2, 1e-12);
+  EXPECT_NEAR(
+      Math_utils::inverse_ellipticE(Math_utils::ellipticE(1.2, 0.5, no_value), 0.5, no_value), 1.2,
+      1e-12);
 }
 
 // A flat ellipse (m = 1) puts two zeros into Carlson's duplication, which
@@ -72,9 +79,11 @@ TEST(Math_utils, flat_ellipses_and_nan_end)
 {
   EXPECT_EQ(Math_utils::complete_ellipticE(1), 1.0);
   EXPECT_NEAR(Math_utils::ellipticE(1.0, 1, no_value), std::sin(1.0), 1e-15);
-  EXPECT_NEAR(Math_utils::ellipticE(3.0, 1, no_value), 2 - std::sin(3.0), 1e-15);  // 2·E(1) − sin(π − 3)
+  EXPECT_NEAR(Math_utils::ellipticE(3.0, 1, no_value), 2 - std::sin(3.0),
+              1e-15); // 2·E(1) − sin(π − 3)
   EXPECT_NEAR(Math_utils::inverse_ellipticE(0.5, 1, no_value), std::asin(0.5), 1e-15);
-  EXPECT_NEAR(Math_utils::inverse_ellipticE(1.5, 1, no_value), 3.14159265358979323846 - std::asin(0.5), 1e-15);
+  EXPECT_NEAR(Math_utils::inverse_ellipticE(1.5, 1, no_value),
+              3.14159265358979323846 - std::asin(0.5), 1e-15);
   EXPECT_TRUE(std::isinf(Math_utils::carlson_RF(0, 0, 1)));
   EXPECT_TRUE(std::isinf(Math_utils::carlson_RD(0, 0, 1)));
 

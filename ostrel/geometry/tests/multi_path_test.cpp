@@ -50,12 +50,12 @@ Polyline make_polyline(const std::vector<int>& sizes)
   return p;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Multi_path_building, start_path_and_line_to)
 {
   Polyline a;
-  a.line_to(3, 4);  // a missed start_path starts at the origin
+  a.line_to(3, 4); // a missed start_path starts at the origin
   EXPECT_EQ(vertices(a), (std::vector<Point_2D>{{0, 0}, {3, 4}}));
   Polyline b;
   b.start_path(1, 1);
@@ -139,7 +139,8 @@ TEST(Multi_path_building, start_path_with_a_point_keeps_existing_attributes)
 
 TEST(Multi_path_building, path_lookup_from_vertices)
 {
-  for (const std::vector<int>& sizes : {std::vector<int>{3, 0, 2, 4}, std::vector<int>{2, 2, 0, 0, 3, 1, 2, 5, 1}}) {
+  for (const std::vector<int>& sizes :
+       {std::vector<int>{3, 0, 2, 4}, std::vector<int>{2, 2, 0, 0, 3, 1, 2, 5, 1}}) {
     Polyline p = make_polyline(sizes);
     for (int v = 0; v < p.get_point_count(); ++v) {
       int expected = -1;
@@ -233,7 +234,7 @@ TEST(Multi_path_facade, moves_and_self_moves)
   EXPECT_EQ(b.get_state_flag(), state + 1);
   Polyline c(std::move(b));
   EXPECT_EQ(c.get_path_count(), 2);
-  b = make_polyline({1});  // a moved-from polyline may be assigned to
+  b = make_polyline({1}); // a moved-from polyline may be assigned to
   EXPECT_EQ(b.get_point_count(), 1);
 }
 
@@ -250,7 +251,7 @@ TEST(Multi_path_facade, equality_within_tolerance)
 // simplicity verdict and the accelerators must not survive it.
 TEST(Multi_path_flags, closing_and_opening_mark_caches_dirty)
 {
-  Polyline p = make_polyline({3});  // (0,0) (0,1) (0,2)
+  Polyline p = make_polyline({3}); // (0,0) (0,1) (0,2)
   EXPECT_EQ(p.calculate_length_2D(), 2.0);
   auto& storage = const_cast<Multi_path_impl&>(impl(p));
   storage.set_is_simple(2, 0.0, true);
@@ -271,7 +272,8 @@ TEST(Multi_path_flags, closing_and_opening_mark_caches_dirty)
   EXPECT_THROW(storage.open_path(-1), Common::Invalid_argument_exception);
   Polygon ring;
   ring.add_envelope(Envelope_2D(0, 0, 1, 1), false);
-  EXPECT_THROW(const_cast<Multi_path_impl&>(impl(ring)).open_path(0), Common::Internal_error_exception);
+  EXPECT_THROW(const_cast<Multi_path_impl&>(impl(ring)).open_path(0),
+               Common::Internal_error_exception);
 }
 
 TEST(Multi_path_flags, duplicating_start_vertices)
@@ -305,7 +307,8 @@ TEST(Multi_path_flags, duplicating_start_vertices)
     EXPECT_FALSE(q.is_closed_path(i));
   EXPECT_EQ(path_vertices(q, 0), (std::vector<Point_2D>{{0, 0}, {0, 1}, {1, 1}, {1, 0}, {0, 0}}));
   EXPECT_EQ(path_vertices(q, 1), (std::vector<Point_2D>{{5, 5}, {6, 5}}));
-  EXPECT_EQ(path_vertices(q, 2), (std::vector<Point_2D>{{10, 10}, {10, 12}, {12, 12}, {12, 10}, {10, 10}}));
+  EXPECT_EQ(path_vertices(q, 2),
+            (std::vector<Point_2D>{{10, 10}, {10, 12}, {12, 12}, {12, 10}, {10, 10}}));
   EXPECT_EQ(q.calculate_length_2D(), before);
   EXPECT_EQ(qs.get_is_simple(0.0, stored), -1);
 }
@@ -353,7 +356,7 @@ TEST(Multi_path_editing, insert_paths_from_other_multipaths)
   both.add(two, true);
   EXPECT_EQ(path_vertices(both, 0), (std::vector<Point_2D>{{0, 1}, {0, 0}}));
   EXPECT_EQ(path_vertices(both, 1), (std::vector<Point_2D>{{1, 2}, {1, 1}, {1, 0}}));
-  both.add(both, false);  // adding a multipath to itself reads a copy
+  both.add(both, false); // adding a multipath to itself reads a copy
   EXPECT_EQ(both.get_path_count(), 4);
   EXPECT_EQ(path_vertices(both, 3), path_vertices(both, 1));
 
@@ -368,12 +371,12 @@ TEST(Multi_path_editing, insert_paths_from_other_multipaths)
 
 TEST(Multi_path_editing, insert_points)
 {
-  Polyline p = make_polyline({3, 2});  // (0,0) (0,1) (0,2) | (1,0) (1,1)
+  Polyline p = make_polyline({3, 2}); // (0,0) (0,1) (0,2) | (1,0) (1,1)
   Polyline src = make_polyline({4});
   p.insert_points(0, 1, src, 0, 1, 2, true);
   EXPECT_EQ(path_vertices(p, 0), (std::vector<Point_2D>{{0, 0}, {0, 1}, {0, 2}, {0, 1}, {0, 2}}));
   EXPECT_EQ(path_vertices(p, 1), (std::vector<Point_2D>{{1, 0}, {1, 1}}));
-  p.insert_points(-1, 0, src, 0, 0, 2, false);  // a new last path
+  p.insert_points(-1, 0, src, 0, 0, 2, false); // a new last path
   EXPECT_EQ(p.get_path_count(), 3);
   EXPECT_EQ(path_vertices(p, 2), (std::vector<Point_2D>{{0, 1}, {0, 0}}));
   // Ranges outside the source path are rejected before anything changes.
@@ -411,7 +414,7 @@ TEST(Multi_path_editing, insert_single_points)
 TEST(Multi_path_editing, removing_vertices_and_paths)
 {
   Polyline p = make_polyline({5, 4});
-  p.remove_point(7);  // the third vertex of path 1
+  p.remove_point(7); // the third vertex of path 1
   EXPECT_EQ(path_vertices(p, 1), (std::vector<Point_2D>{{1, 0}, {1, 1}, {1, 3}}));
   p.remove_point(-1, -1);
   EXPECT_EQ(path_vertices(p, 1), (std::vector<Point_2D>{{1, 0}, {1, 1}}));
@@ -437,7 +440,7 @@ TEST(Multi_path_editing, removing_vertices_and_paths)
   r.remove_path(1);
   EXPECT_EQ(r.get_path_count(), 2);
   EXPECT_EQ(path_vertices(r, 1), (std::vector<Point_2D>{{2, 0}}));
-  r.line_to(9, 9);  // keeps working after the removal
+  r.line_to(9, 9); // keeps working after the removal
   EXPECT_EQ(path_vertices(r, 1), (std::vector<Point_2D>{{2, 0}, {9, 9}}));
 }
 
@@ -463,7 +466,7 @@ TEST(Multi_path_editing, reversing_three_component_attributes_across_blocks)
 {
   Polyline p;
   p.add_attribute(VD::enum_normal);
-  const int n = 30000;  // 90000 floats span two blocks of 65536
+  const int n = 30000; // 90000 floats span two blocks of 65536
   p.start_path(0, 0);
   for (int i = 1; i < n; ++i)
     p.line_to(i, 0);
@@ -495,7 +498,7 @@ TEST(Multi_path_measures, lengths_areas_and_envelopes)
 {
   Polygon p;
   p.add_envelope(Envelope_2D(0, 0, 4, 4), false);
-  p.add_envelope(Envelope_2D(1, 1, 2, 2), true);  // a hole
+  p.add_envelope(Envelope_2D(1, 1, 2, 2), true); // a hole
   EXPECT_EQ(p.calculate_area_2D(), 15.0);
   EXPECT_EQ(p.calculate_ring_area_2D(1), -1.0);
   EXPECT_EQ(p.calculate_length_2D(), 20.0);
@@ -516,7 +519,7 @@ TEST(Multi_path_measures, lengths_areas_and_envelopes)
 
 TEST(Multi_path_measures, points_along_paths)
 {
-  Polyline p = make_polyline({3});  // (0,0) (0,1) (0,2)
+  Polyline p = make_polyline({3}); // (0,0) (0,1) (0,2)
   Point out;
   EXPECT_EQ(p.query_point_along_path(0, 1.5, out), 1);
   EXPECT_EQ(out.get_xy(), Point_2D(0, 1.5));
@@ -541,7 +544,7 @@ TEST(Multi_path_measures, transformations)
   Polyline p = make_polyline({2});
   int state = p.get_state_flag();
   p.apply_transformation(Transformation_2D());
-  EXPECT_EQ(p.get_state_flag(), state);  // the identity changes nothing
+  EXPECT_EQ(p.get_state_flag(), state); // the identity changes nothing
   Transformation_2D t;
   t.set_shift(10, 0);
   p.apply_transformation(t);
@@ -580,7 +583,7 @@ TEST(Multi_path_segments, adding_and_getting_segments)
   Polyline q;
   q.add_segments_from_path(p, 0, 0, 2, false);
   EXPECT_EQ(vertices(q), (std::vector<Point_2D>{{0, 0}, {1, 0}, {1, 1}}));
-  q.add_segments_from_path(p, -1, 0, 1, false);  // continues from the last vertex
+  q.add_segments_from_path(p, -1, 0, 1, false); // continues from the last vertex
   EXPECT_EQ(q.get_point_count(), 4);
   EXPECT_EQ(q.get_xy(3), Point_2D(6, 6));
   EXPECT_THROW(q.add_segments_from_path(p, 0, 1, 2, false), Common::Out_of_range_exception);
@@ -596,7 +599,7 @@ TEST(Multi_path_segments, adding_and_getting_segments)
 // every cached fact must still notice the new vertices.
 TEST(Multi_path_building, appending_many_vertices_matches_the_general_route)
 {
-  const int n = 40000;  // several storage blocks
+  const int n = 40000; // several storage blocks
   Polyline fast;
   Polyline general;
   std::vector<Point_2D> buffer;
@@ -647,7 +650,7 @@ TEST(Multi_path_building, appending_after_closing_and_with_attributes)
   p.start_path(0, 0);
   p.line_to(1, 0);
   p.close_path_with_line();
-  p.line_to(2, 0);  // continues the closed path
+  p.line_to(2, 0); // continues the closed path
   EXPECT_EQ(p.get_path_count(), 1);
   EXPECT_EQ(p.get_path_size(0), 3);
   EXPECT_TRUE(p.is_closed_path(0));
@@ -754,7 +757,7 @@ TEST(Multi_path_building, appending_after_path_list_edits)
       p = copy;
       sizes.back() += 1;
     }
-    p.line_to(k, 9.0);  // the last path, right after the edit
+    p.line_to(k, 9.0); // the last path, right after the edit
     sizes.back() += 1;
   }
   ASSERT_EQ(p.get_path_count(), static_cast<int>(sizes.size()));
@@ -812,11 +815,13 @@ TEST(Multi_path_building, appends_after_changes_between_them_match_the_general_r
       {"nothing", [](Polyline&) {}},
       {"larger reserve", [](Polyline& p) { p.reserve(1000); }},
       {"z added", [](Polyline& p) { p.add_attribute(VD::enum_z); }},
-      {"m added and set", [](Polyline& p) {
+      {"m added and set",
+       [](Polyline& p) {
          p.add_attribute(VD::enum_m);
          p.set_attribute(VD::enum_m, 3, 0, 4.5);
        }},
-      {"z added and dropped", [](Polyline& p) {
+      {"z added and dropped",
+       [](Polyline& p) {
          p.add_attribute(VD::enum_z);
          p.drop_attribute(VD::enum_z);
        }},
@@ -825,34 +830,38 @@ TEST(Multi_path_building, appends_after_changes_between_them_match_the_general_r
       {"vertex inserted", [](Polyline& p) { p.insert_point(1, 2, Point_2D(7.0, 7.0)); }},
       {"vertex removed", [](Polyline& p) { p.remove_point(1, 2); }},
       {"vertex moved", [](Polyline& p) { p.set_xy(p.get_point_count() - 1, 9.0, 9.0); }},
-      {"envelope and length read", [](Polyline& p) {
+      {"envelope and length read",
+       [](Polyline& p) {
          Envelope_2D box;
          p.query_envelope(box);
          EXPECT_GT(p.calculate_length_2D(), 0.0);
        }},
       {"accelerated", accelerate},
-      {"copied into", [](Polyline& p) {
+      {"copied into",
+       [](Polyline& p) {
          Polyline copy(p);
          p = copy;
        }},
-      {"moved out and back", [](Polyline& p) {
+      {"moved out and back",
+       [](Polyline& p) {
          Polyline held(std::move(p));
          p = std::move(held);
        }},
-      {"swapped with a polyline being built", [&](Polyline& p) {
+      {"swapped with a polyline being built",
+       [&](Polyline& p) {
          Polyline other = primed_other();
          p.swap(other);
        }},
       {"moved onto from a polyline being built", [&](Polyline& p) { p = primed_other(); }},
-      {"position stream replaced", [](Polyline& p) {
+      {"position stream replaced",
+       [](Polyline& p) {
          const int n = p.get_point_count();
          auto xy = Attribute_stream_base::create_attribute_stream(VD::enum_xy, n);
          xy->write_range(0, 2 * n, *p.get_attribute_stream_ref(VD::enum_xy), 0, true, 1);
          const_cast<Multi_path_impl&>(impl(p)).set_attribute_stream_ref(VD::enum_xy, xy);
        }},
-      {"position stream regrown by its holder", [](Polyline& p) {
-         p.get_attribute_stream_ref(VD::enum_xy)->resize(100000);
-       }},
+      {"position stream regrown by its holder",
+       [](Polyline& p) { p.get_attribute_stream_ref(VD::enum_xy)->resize(100000); }},
   };
   for (const Change& change : changes) {
     SCOPED_TRACE(change.name);

@@ -79,7 +79,7 @@ TEST(Multi_point, appending_ranges)
   unchanged.add(line, 1, 1);
   EXPECT_FALSE(unchanged.has_attribute(VD::enum_z));
   EXPECT_THROW(unchanged.add(line, 1, 3), Common::Invalid_argument_exception);
-  from_line.add(from_line, 0, -1);  // appending itself reads a copy
+  from_line.add(from_line, 0, -1); // appending itself reads a copy
   EXPECT_EQ(from_line.get_point_count(), 4);
   EXPECT_EQ(from_line.get_xyz(3).z, 2);
 }

@@ -25,7 +25,7 @@ void fill(Multi_point_impl& mp, int n)
     mp.add(i, 2.0 * i);
 }
 
-}  // namespace
+} // namespace
 
 TEST(Multi_vertex_storage, new_object_state)
 {
@@ -39,7 +39,8 @@ TEST(Multi_vertex_storage, new_object_state)
   Envelope_2D e;
   mp.query_envelope(e);
   EXPECT_TRUE(e.is_empty());
-  EXPECT_FALSE(mp.has_dirty_flag_protected_(MVG::dirty_exact_intervals | MVG::dirty_loose_intervals));
+  EXPECT_FALSE(
+      mp.has_dirty_flag_protected_(MVG::dirty_exact_intervals | MVG::dirty_loose_intervals));
 }
 
 TEST(Multi_vertex_storage, simplicity_verdicts)
@@ -103,7 +104,8 @@ TEST(Multi_vertex_storage_concurrency, verdict_and_tolerance_are_read_together)
 TEST(Multi_vertex_storage, growth_rule_of_the_streams)
 {
   Multi_point_impl mp;
-  const std::pair<int, int> steps[] = {{1, 3}, {4, 8}, {9, 18}, {19, 38}, {39, 78}, {79, 158}, {159, 212}};
+  const std::pair<int, int> steps[] = {{1, 3},   {4, 8},    {9, 18},   {19, 38},
+                                       {39, 78}, {79, 158}, {159, 212}};
   int n = 0;
   for (const auto& s : steps) {
     while (n < s.first)
@@ -228,14 +230,16 @@ TEST(Multi_vertex_storage, stream_references)
   } catch (const Common::Invalid_argument_exception& e) {
     EXPECT_STREQ(e.message(), "AttributeStream : Geometry does not have the attribute");
   }
-  EXPECT_THROW(mp.set_attribute_stream_ref(VD::enum_m, Attribute_stream_base::create_index_stream(4)),
-               Common::Invalid_argument_exception);
+  EXPECT_THROW(
+      mp.set_attribute_stream_ref(VD::enum_m, Attribute_stream_base::create_index_stream(4)),
+      Common::Invalid_argument_exception);
   // A stream shorter than the vertices would be read past its end.
-  EXPECT_THROW(mp.set_attribute_stream_ref(VD::enum_m, Attribute_stream_base::create_double_stream(3)),
-               Common::Invalid_argument_exception);
+  EXPECT_THROW(
+      mp.set_attribute_stream_ref(VD::enum_m, Attribute_stream_base::create_double_stream(3)),
+      Common::Invalid_argument_exception);
   mp.set_attribute_stream_ref(VD::enum_m, Attribute_stream_base::create_double_stream(4, 7.0));
   EXPECT_EQ(mp.get_attribute_as_dbl(VD::enum_m, 3, 0), 7.0);
-  mp.add(9, 9);  // grows the exactly sized stream
+  mp.add(9, 9); // grows the exactly sized stream
   EXPECT_TRUE(std::isnan(mp.get_attribute_as_dbl(VD::enum_m, 4, 0)));
   EXPECT_TRUE(mp.attribute_stream_is_allocated_(VD::enum_m));
   Envelope imported(mp.get_description());

@@ -21,7 +21,7 @@ TEST(Path_measures_concurrency, fresh_polygon_measured_by_many_threads)
     Polygon g;
     std::vector<Point_2D> ring;
     for (int i = 0; i < 200; ++i) {
-      const double a = -2.0 * 3.141592653589793 * i / 200;  // clockwise
+      const double a = -2.0 * 3.141592653589793 * i / 200; // clockwise
       ring.emplace_back(10 * std::cos(a), 10 * std::sin(a));
     }
     g.add_path(ring.data(), 200, true);
@@ -52,7 +52,7 @@ TEST(Path_measures_concurrency, fresh_polygon_measured_by_many_threads)
           s.exterior0 = m.is_exterior_ring(0);
         }
         s.length = g.calculate_length_2D();
-        s.closed = m.is_closed_path(1);  // reads the path flags without a lock
+        s.closed = m.is_closed_path(1); // reads the path flags without a lock
         s.exterior0 = m.is_exterior_ring(0);
         s.exterior1 = m.is_exterior_ring(1);
         s.count = m.get_OGC_polygon_count();

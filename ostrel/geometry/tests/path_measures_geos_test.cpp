@@ -62,7 +62,7 @@ std::vector<Ring> parse_rings(const std::string& text)
   return rings;
 }
 
-}  // namespace
+} // namespace
 
 #if GAVLIN_HAVE_GEOS
 
@@ -83,8 +83,8 @@ GEOSGeometry* geos_polygon(GEOSContextHandle_t h, const std::vector<Ring>& rings
   std::vector<GEOSGeometry*> holes;
   for (std::size_t i = 1; i < rings.size(); ++i)
     holes.push_back(GEOSGeom_createLinearRing_r(h, sequence(h, rings[i], true)));
-  return GEOSGeom_createPolygon_r(h, GEOSGeom_createLinearRing_r(h, sequence(h, rings[0], true)), holes.data(),
-                                  static_cast<unsigned>(holes.size()));
+  return GEOSGeom_createPolygon_r(h, GEOSGeom_createLinearRing_r(h, sequence(h, rings[0], true)),
+                                  holes.data(), static_cast<unsigned>(holes.size()));
 }
 
 // A star around the origin, clockwise, with two counter-clockwise star
@@ -108,7 +108,7 @@ std::vector<Ring> random_holed_star(std::mt19937_64& rng)
   return {shell, hole_a, hole_b};
 }
 
-}  // namespace
+} // namespace
 
 TEST(Path_measures_geos, areas_lengths_and_classes_of_random_holed_polygons)
 {
@@ -135,10 +135,11 @@ TEST(Path_measures_geos, areas_lengths_and_classes_of_random_holed_polygons)
       double d = 0;
       GEOSDistance_r(h, point.g, boundary.g, &d);
       if (std::fabs(d - tolerance) < 1e-9)
-        continue;  // on the edge of the band: either answer is right
-      const auto expected = d <= tolerance ? Polygon_utils::pi_p_boundary
-                                           : (GEOSContains_r(h, gg.g, point.g) == 1 ? Polygon_utils::pi_p_inside
-                                                                                    : Polygon_utils::pi_p_outside);
+        continue; // on the edge of the band: either answer is right
+      const auto expected =
+          d <= tolerance ? Polygon_utils::pi_p_boundary
+                         : (GEOSContains_r(h, gg.g, point.g) == 1 ? Polygon_utils::pi_p_inside
+                                                                  : Polygon_utils::pi_p_outside);
       ASSERT_EQ(Polygon_utils::is_point_in_polygon_2D(g, p, tolerance), expected)
           << "shape " << shape << " point " << p.x << ", " << p.y << " tolerance " << tolerance;
       ASSERT_EQ(Polygon_utils::is_point_in_polygon_2D(fast, p, tolerance), expected);
@@ -168,7 +169,8 @@ TEST(Path_measures_geos, lengths_and_points_along_random_polylines)
     for (int k = 0; k < n; ++k) {
       Geos_geometry vertex{h, GEOSGeom_createPointFromXY_r(h, path[k].x, path[k].y)};
       const double along = GEOSProject_r(h, gl.g, vertex.g);
-      EXPECT_NEAR(m.calculate_sub_length_2D(0, 0, k), along, 1e-9 * length) << shape << " vertex " << k;
+      EXPECT_NEAR(m.calculate_sub_length_2D(0, 0, k), along, 1e-9 * length)
+          << shape << " vertex " << k;
       EXPECT_NEAR(m.calculate_sub_length_2D(0, 0, 0, k), along, 1e-9 * length);
     }
     for (double f : {0.0, 0.13, 0.5, 0.77, 1.0, 1.5}) {

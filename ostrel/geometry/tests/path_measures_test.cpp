@@ -24,8 +24,14 @@ using namespace Wexo_ostrel::Geometry;
 
 namespace {
 
-Multi_path_impl& impl(Multi_path& mp) { return static_cast<Multi_path_impl&>(*mp.get_impl_()); }
-const Multi_path_impl& impl(const Multi_path& mp) { return static_cast<const Multi_path_impl&>(*mp.get_impl_()); }
+Multi_path_impl& impl(Multi_path& mp)
+{
+  return static_cast<Multi_path_impl&>(*mp.get_impl_());
+}
+const Multi_path_impl& impl(const Multi_path& mp)
+{
+  return static_cast<const Multi_path_impl&>(*mp.get_impl_());
+}
 
 template <class M>
 M make(const std::vector<std::vector<Point_2D>>& paths)
@@ -39,7 +45,7 @@ M make(const std::vector<std::vector<Point_2D>>& paths)
 // Clockwise with y up.
 const std::vector<Point_2D> unit_square = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
 
-}  // namespace
+} // namespace
 
 TEST(Ring_measures, orientation_gives_the_sign_and_the_exterior_rings)
 {
@@ -63,7 +69,11 @@ TEST(Ring_measures, orientation_gives_the_sign_and_the_exterior_rings)
       {"two exterior rings", {unit_square, {{5, 5}, {5, 7}, {7, 7}, {7, 5}}}, 5.0, {true, true}, 2},
       // Far from the origin: measuring from the ring's first y keeps the
       // products small enough for the unit area to survive.
-      {"far square", {{{1e8, 1e8}, {1e8, 1e8 + 1}, {1e8 + 1, 1e8 + 1}, {1e8 + 1, 1e8}}}, 1.0, {true}, 1},
+      {"far square",
+       {{{1e8, 1e8}, {1e8, 1e8 + 1}, {1e8 + 1, 1e8 + 1}, {1e8 + 1, 1e8}}},
+       1.0,
+       {true},
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -130,12 +140,12 @@ TEST(Path_lengths, sub_lengths_between_vertices)
     double length;
   };
   for (const One_path& c : std::vector<One_path>{
-           {0, 1, 3, 5},   // to the last vertex of an open path
-           {0, 2, 2, 0},   // from = to
-           {1, 3, 1, 15},  // wraps: segments 3, 4 and 0 (4 + 10 + 1)
+           {0, 1, 3, 5},  // to the last vertex of an open path
+           {0, 2, 2, 0},  // from = to
+           {1, 3, 1, 15}, // wraps: segments 3, 4 and 0 (4 + 10 + 1)
            {1, 0, 4, 10},
-           {1, 4, 0, 10},  // the closing segment alone
-           {2, 0, 0, 0},   // a lone vertex
+           {1, 4, 0, 10}, // the closing segment alone
+           {2, 0, 0, 0},  // a lone vertex
        }) {
     SCOPED_TRACE(testing::Message() << c.path << ": " << c.from << " -> " << c.to);
     EXPECT_DOUBLE_EQ(m.calculate_sub_length_2D(c.path, c.from, c.to), c.length);
@@ -146,14 +156,15 @@ TEST(Path_lengths, sub_lengths_between_vertices)
     double length;
   };
   for (const Across& c : std::vector<Across>{
-           {0, 0, 0, 3, 6},   // t the last vertex of an open path: not on into path 1
-           {0, 3, 1, 0, 0},   // the jump between paths has no length
-           {0, 1, 1, 2, 8},   // 5 along path 0, then 1 + 2 along the ring
-           {1, 0, 2, 0, 20},  // the whole ring with its closing segment, then the lone vertex
+           {0, 0, 0, 3, 6},  // t the last vertex of an open path: not on into path 1
+           {0, 3, 1, 0, 0},  // the jump between paths has no length
+           {0, 1, 1, 2, 8},  // 5 along path 0, then 1 + 2 along the ring
+           {1, 0, 2, 0, 20}, // the whole ring with its closing segment, then the lone vertex
            {2, 0, 2, 0, 0},
-           {1, 2, 3, 1, 18},  // rest of the ring (3 + 4 + 10), nothing in path 2, 1 in path 3
+           {1, 2, 3, 1, 18}, // rest of the ring (3 + 4 + 10), nothing in path 2, 1 in path 3
        }) {
-    SCOPED_TRACE(testing::Message() << c.from_path << "/" << c.from << " -> " << c.to_path << "/" << c.to);
+    SCOPED_TRACE(testing::Message()
+                 << c.from_path << "/" << c.from << " -> " << c.to_path << "/" << c.to);
     EXPECT_DOUBLE_EQ(m.calculate_sub_length_2D(c.from_path, c.from, c.to_path, c.to), c.length);
   }
 }
@@ -173,7 +184,8 @@ TEST(Path_lengths, ends_outside_their_paths_are_refused)
   EXPECT_THROW(m.calculate_sub_length_2D(2, 0, 2, 0), Common::Out_of_range_exception);
   EXPECT_THROW(m.calculate_sub_length_2D(-1, 0, 0), Common::Out_of_range_exception);
   EXPECT_THROW(m.calculate_sub_length_2D(0, 2, 0, 1), Common::Invalid_call_exception);
-  EXPECT_EQ(thrown_message([&] { m.calculate_sub_length_2D(0, 2, 1); }), "cannot iterate across an open path");
+  EXPECT_EQ(thrown_message([&] { m.calculate_sub_length_2D(0, 2, 1); }),
+            "cannot iterate across an open path");
   // Around a closed ring: 3 -> 1 over 4 and 0.
   EXPECT_DOUBLE_EQ(impl(g).calculate_sub_length_2D(0, 3, 1), 0.5 + 0.5 + 1.0);
 }
@@ -182,7 +194,7 @@ TEST(Path_lengths, empty_paths_have_no_length)
 {
   Polyline p = make<Polyline>({{{0, 0}, {3, 4}}});
   const Point_2D none[] = {{0, 0}};
-  p.insert_path(0, none, 0, 0, true);  // an empty path before the real one
+  p.insert_path(0, none, 0, 0, true); // an empty path before the real one
   ASSERT_EQ(p.get_path_size(0), 0);
   EXPECT_EQ(p.calculate_path_length_2D(0), 0.0);
   EXPECT_DOUBLE_EQ(p.calculate_path_length_2D(1), 5.0);
@@ -193,7 +205,7 @@ TEST(Path_lengths, empty_paths_have_no_length)
 TEST(Path_structure, highest_points_and_path_envelopes)
 {
   Polyline p = make<Polyline>({{{0, 1}, {5, 1}, {2, 0}}, {{0, 0}, {3, 3}, {1, 3}}});
-  EXPECT_EQ(impl(p).get_highest_point_index(0), 1);  // ties go to the greater x
+  EXPECT_EQ(impl(p).get_highest_point_index(0), 1); // ties go to the greater x
   EXPECT_EQ(impl(p).get_highest_point_index(1), 4);
   EXPECT_THROW(impl(p).get_highest_point_index(2), Common::Out_of_range_exception);
   EXPECT_THROW(impl(p).get_highest_point_index(-1), Common::Out_of_range_exception);
@@ -234,15 +246,20 @@ TEST(Path_structure, equality_and_hash)
 
   // The hash of the path structure alone, from its fixed constants.
   EXPECT_EQ(impl(Polyline()).get_hash_code_impl_(), 159846965);
-  auto combine = [](std::uint32_t x, std::uint32_t y) { return y + x * 64u + x / 4u - 1640531527u; };
-  std::uint32_t h = static_cast<std::uint32_t>(impl(open).get_paths_stream_()->calculate_hash_impl(159846965, 0, 2));
+  auto combine = [](std::uint32_t x, std::uint32_t y) {
+    return y + x * 64u + x / 4u - 1640531527u;
+  };
+  std::uint32_t h = static_cast<std::uint32_t>(
+      impl(open).get_paths_stream_()->calculate_hash_impl(159846965, 0, 2));
   h = combine(h, combine(0xdeadbeefu, 0u) & 0x7FFFFFFFu);
   EXPECT_EQ(impl(open).get_hash_code_impl_(), static_cast<int>(h));
 
   // Curves: equal within a tolerance, not exactly.
   Polyline c1, c2;
-  c1.add_segment(Cubic_bezier(Point_2D(0, 0), Point_2D(1, 2), Point_2D(3, 2), Point_2D(4, 0)), true);
-  c2.add_segment(Cubic_bezier(Point_2D(0, 0), Point_2D(1, 2.001), Point_2D(3, 2), Point_2D(4, 0)), true);
+  c1.add_segment(Cubic_bezier(Point_2D(0, 0), Point_2D(1, 2), Point_2D(3, 2), Point_2D(4, 0)),
+                 true);
+  c2.add_segment(Cubic_bezier(Point_2D(0, 0), Point_2D(1, 2.001), Point_2D(3, 2), Point_2D(4, 0)),
+                 true);
   EXPECT_FALSE(c1.equals(c2));
   EXPECT_TRUE(c1.equals(c2, 0.01));
   EXPECT_FALSE(c1.equals(c2, 1e-6));
@@ -298,7 +315,8 @@ TEST(Path_transformations, one_path_moves_alone_and_the_identity_changes_nothing
 
   // A curve's control points move with its path.
   Polyline arch;
-  arch.add_segment(Cubic_bezier(Point_2D(0, 0), Point_2D(0, 4), Point_2D(4, 4), Point_2D(4, 0)), true);
+  arch.add_segment(Cubic_bezier(Point_2D(0, 0), Point_2D(0, 4), Point_2D(4, 4), Point_2D(4, 0)),
+                   true);
   const double length = arch.calculate_length_2D();
   impl(arch).apply_transformation(shift, 0);
   EXPECT_NEAR(arch.calculate_length_2D(), length, 1e-9 * length);
@@ -315,7 +333,8 @@ TEST(Path_transformations, points_along_a_path)
     int segment;
     Point_2D at;
   };
-  for (const Case& c : std::vector<Case>{{0, 0, {0, 0}}, {1, 0, {1, 0}}, {3, 1, {2, 1}}, {9, 1, {2, 2}}}) {
+  for (const Case& c :
+       std::vector<Case>{{0, 0, {0, 0}}, {1, 0, {1, 0}}, {3, 1, {2, 1}}, {9, 1, {2, 2}}}) {
     EXPECT_EQ(p.query_point_along_path(0, c.distance, out), c.segment) << c.distance;
     EXPECT_EQ(out.get_xy(), c.at) << c.distance;
   }

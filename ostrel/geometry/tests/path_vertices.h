@@ -6,7 +6,8 @@
 
 #include <vector>
 
-inline std::vector<Wexo_ostrel::Geometry::Point_2D> vertices(const Wexo_ostrel::Geometry::Multi_path& mp)
+inline std::vector<Wexo_ostrel::Geometry::Point_2D>
+vertices(const Wexo_ostrel::Geometry::Multi_path& mp)
 {
   std::vector<Wexo_ostrel::Geometry::Point_2D> v;
   for (int i = 0; i < mp.get_point_count(); ++i)
@@ -14,7 +15,8 @@ inline std::vector<Wexo_ostrel::Geometry::Point_2D> vertices(const Wexo_ostrel::
   return v;
 }
 
-inline std::vector<std::vector<Wexo_ostrel::Geometry::Point_2D>> paths_of(const Wexo_ostrel::Geometry::Multi_path& g)
+inline std::vector<std::vector<Wexo_ostrel::Geometry::Point_2D>>
+paths_of(const Wexo_ostrel::Geometry::Multi_path& g)
 {
   std::vector<std::vector<Wexo_ostrel::Geometry::Point_2D>> out;
   for (int p = 0; p < g.get_path_count(); ++p) {

@@ -39,7 +39,7 @@ std::shared_ptr<Geom> dissolve(std::vector<std::shared_ptr<Geom>> list)
   return Ops::dissolve_dirty(list.data(), static_cast<int>(list.size()), nullptr, nullptr);
 }
 
-}  // namespace
+} // namespace
 
 // Two overlapping squares in one polygon: the winding rule counts the
 // overlap once, even-odd leaves it out.
@@ -53,19 +53,25 @@ TEST(Planar_simplify, fill_rules_decide_the_overlap)
   EXPECT_NEAR(alternate->calculate_area_2D(), 150.0, 1e-9);
   EXPECT_EQ(static_cast<const Polygon&>(*winding).get_fill_rule(), enum_fill_rule_odd_even);
   double stored = 0;
-  EXPECT_EQ(static_cast<const Multi_vertex_geometry_impl&>(*winding->get_impl_()).get_is_simple(1e-6, stored), 2);
+  EXPECT_EQ(static_cast<const Multi_vertex_geometry_impl&>(*winding->get_impl_())
+                .get_is_simple(1e-6, stored),
+            2);
 
   // A hole is outside under both rules.
   const auto holed = polygon({cw(0, 0, 10, 10), ccw(2, 2, 8, 8)});
   for (bool winding_rule : {false, true})
     for (bool sweep : {false, true})
-      EXPECT_NEAR(Ops::planar_simplify(holed, 1e-6, winding_rule, sweep, nullptr)->calculate_area_2D(), 64.0, 1e-9)
+      EXPECT_NEAR(
+          Ops::planar_simplify(holed, 1e-6, winding_rule, sweep, nullptr)->calculate_area_2D(),
+          64.0, 1e-9)
           << winding_rule << sweep;
 
   // The sweep form only vouches for weak simplicity.
   const auto swept = Ops::planar_simplify(both, 1e-6, true, true, nullptr);
   EXPECT_NEAR(swept->calculate_area_2D(), 175.0, 1e-9);
-  EXPECT_EQ(static_cast<const Multi_vertex_geometry_impl&>(*swept->get_impl_()).get_is_simple(0.0, stored), 1);
+  EXPECT_EQ(static_cast<const Multi_vertex_geometry_impl&>(*swept->get_impl_())
+                .get_is_simple(0.0, stored),
+            1);
 
   // Crossing polylines are split at the crossing; duplicate points merge.
   const auto cross = std::make_shared<Polyline>();
@@ -76,7 +82,8 @@ TEST(Planar_simplify, fill_rules_decide_the_overlap)
   EXPECT_EQ(static_cast<const Polyline&>(*split).get_path_count(), 4);
   EXPECT_NEAR(split->calculate_length_2D(), 20.0, 1e-9);
   const Point_2D pts[] = {{1, 1}, {1, 1}, {2, 2}};
-  const auto points = Ops::planar_simplify(std::make_shared<Multi_point>(pts, 3), 1e-6, false, false, nullptr);
+  const auto points =
+      Ops::planar_simplify(std::make_shared<Multi_point>(pts, 3), 1e-6, false, false, nullptr);
   EXPECT_EQ(static_cast<const Multi_point&>(*points).get_point_count(), 2);
 
   // An empty input comes back as a new empty geometry, whatever the flags.
@@ -91,12 +98,14 @@ TEST(Planar_simplify, fill_rules_decide_the_overlap)
 TEST(Dissolve_dirty, keeps_holes_and_the_highest_dimension)
 {
   // A square with a hole and a far unit square: the hole survives.
-  const auto holed = dissolve({polygon({cw(0, 0, 10, 10), ccw(2, 2, 8, 8)}), polygon({cw(50, 50, 51, 51)})});
+  const auto holed =
+      dissolve({polygon({cw(0, 0, 10, 10), ccw(2, 2, 8, 8)}), polygon({cw(50, 50, 51, 51)})});
   EXPECT_NEAR(holed->calculate_area_2D(), 65.0, 1e-9);
   EXPECT_EQ(hole_count(static_cast<const Polygon&>(*holed)), 1);
 
   // Two overlapping rings, each with its own hole outside the other ring.
-  const auto two = dissolve({polygon({cw(0, 0, 10, 10), ccw(1, 1, 3, 3)}), polygon({cw(5, 5, 15, 15), ccw(12, 12, 14, 14)})});
+  const auto two = dissolve({polygon({cw(0, 0, 10, 10), ccw(1, 1, 3, 3)}),
+                             polygon({cw(5, 5, 15, 15), ccw(12, 12, 14, 14)})});
   EXPECT_NEAR(two->calculate_area_2D(), 175.0 - 8.0, 1e-9);
   EXPECT_EQ(hole_count(static_cast<const Polygon&>(*two)), 2);
 

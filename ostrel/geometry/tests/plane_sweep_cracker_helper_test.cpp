@@ -60,7 +60,7 @@ void add_grid(Edit_shape& shape, int n)
   }
 }
 
-}  // namespace
+} // namespace
 
 TEST(Plane_sweep_cracker_helper, bow_tie_with_many_vertices_gains_one_shared_crossing_vertex)
 {
@@ -85,7 +85,7 @@ TEST(Plane_sweep_cracker_helper, bow_tie_with_many_vertices_gains_one_shared_cro
   EXPECT_EQ(shape.get_total_point_count(), before + 2);
   EXPECT_EQ(count_at(shape, {1, 1}), 2);
   EXPECT_FALSE(Cracker::needs_cracking(false, shape, 1e-9, nullptr, nullptr));
-  EXPECT_FALSE(helper.sweep(shape, 1e-9));  // nothing left to cut
+  EXPECT_FALSE(helper.sweep(shape, 1e-9)); // nothing left to cut
   shape.dbg_verify_integrity();
 }
 
@@ -120,10 +120,10 @@ TEST(Plane_sweep_cracker_helper, every_crossing_of_a_slanted_grid_is_cut_in_one_
 TEST(Plane_sweep_cracker_helper, point_within_tolerance_is_snapped_into_the_edge)
 {
   Edit_shape shape;
-  add_grid(shape, 4);  // enough points for the sweep to matter
+  add_grid(shape, 4); // enough points for the sweep to matter
   shape.add_geometry(segment(20, -5, 30, 5));
   Multi_point mp;
-  mp.add(25, 0.01);  // 0.007 off the segment
+  mp.add(25, 0.01); // 0.007 off the segment
   int g = shape.add_geometry(mp);
   Plane_sweep_cracker_helper helper;
   EXPECT_TRUE(helper.sweep_vertical(shape, 0.1));
@@ -237,7 +237,6 @@ bool has_vertex_near_foreign_edge(const Edit_shape& shape, double t)
   return false;
 }
 
-
 // One sweep as planar simplification runs it. When it does not ask for the
 // full cracker (trusted), the full test and a brute-force look at all pairs
 // must find nothing left to do.
@@ -252,9 +251,11 @@ bool has_vertex_near_foreign_edge(const Edit_shape& shape, double t)
   if (Cracker::needs_cracking(true, shape, t, nullptr, nullptr))
     return ::testing::AssertionFailure() << "the trusted sweep left something to crack";
   if (has_close_distinct_vertices(shape, t))
-    return ::testing::AssertionFailure() << "the trusted sweep left two vertices within the tolerance";
+    return ::testing::AssertionFailure()
+           << "the trusted sweep left two vertices within the tolerance";
   if (has_vertex_near_foreign_edge(shape, t))
-    return ::testing::AssertionFailure() << "the trusted sweep left a vertex beside an edge or a crossing";
+    return ::testing::AssertionFailure()
+           << "the trusted sweep left a vertex beside an edge or a crossing";
   return ::testing::AssertionSuccess();
 }
 
@@ -270,7 +271,8 @@ void sweep_as_planar_simplify(Edit_shape& shape, double t)
   if (helper.is_recheck_needed())
     Crack_and_cluster::execute(shape, t, nullptr);
   else
-    EXPECT_TRUE(!Cracker::needs_cracking(true, shape, t, nullptr, nullptr) && !has_close_distinct_vertices(shape, t))
+    EXPECT_TRUE(!Cracker::needs_cracking(true, shape, t, nullptr, nullptr) &&
+                !has_close_distinct_vertices(shape, t))
         << "the sweep trusted itself";
 }
 
@@ -306,7 +308,7 @@ Ring twelve_gon(double cx, bool rounded)
   return ring;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Plane_sweep_cracker_helper, rings_crossing_at_shared_vertices_give_a_planar_graph)
 {
@@ -315,7 +317,8 @@ TEST(Plane_sweep_cracker_helper, rings_crossing_at_shared_vertices_give_a_planar
     auto shape = std::make_shared<Edit_shape>();
     const int a = shape->add_geometry(polygon_of(twelve_gon(0, rounded)));
     const int b = shape->add_geometry(polygon_of(twelve_gon(1, rounded)));
-    const double t = Internal_utils::calculate_tolerance_from_geometry(nullptr, shape->get_envelope_2D(), true);
+    const double t =
+        Internal_utils::calculate_tolerance_from_geometry(nullptr, shape->get_envelope_2D(), true);
     sweep_as_planar_simplify(*shape, t);
     EXPECT_FALSE(Cracker::needs_cracking(false, *shape, t, nullptr, nullptr));
     EXPECT_FALSE(has_close_distinct_vertices(*shape, t));
@@ -345,7 +348,8 @@ TEST(Plane_sweep_cracker_helper, crossing_on_the_sweep_line_needs_no_recheck)
   Edit_shape shape;
   shape.add_geometry(segment(122.36024931728163, y, 125.71525166346484, y));
   shape.add_geometry(segment(x, 4.55985929341072, x, 1.3148610437601449));
-  const double t = Internal_utils::calculate_tolerance_from_geometry(nullptr, shape.get_envelope_2D(), true);
+  const double t =
+      Internal_utils::calculate_tolerance_from_geometry(nullptr, shape.get_envelope_2D(), true);
   Plane_sweep_cracker_helper helper;
   EXPECT_TRUE(helper.sweep_vertical(shape, t));
   EXPECT_FALSE(helper.is_recheck_needed());
@@ -364,16 +368,19 @@ TEST(Plane_sweep_cracker_helper, contacts_the_sweep_line_never_holds_ask_for_a_r
     std::vector<Ring> rings;
   } cases[] = {
       // The vertex lies above the upper end of the edge it nearly touches.
-      {"vertex above a flat edge's upper end", {{{0, 0}, {10, 0.001}, {5, -1}}, {{5, 0.004}, {6, 1}, {4, 1}}}},
+      {"vertex above a flat edge's upper end",
+       {{{0, 0}, {10, 0.001}, {5, -1}}, {{5, 0.004}, {6, 1}, {4, 1}}}},
       // The second edge starts where the first ended, less than the
       // tolerance to the right, on the same height: two positions that only
       // the clusterer can make one.
       {"flat edges end to end", {{{0, 0}, {10, 0}, {5, -1}}, {{10.005, 0}, {20, 0}, {15, 1}}}},
       // A ring's top vertex, where edges only end, just below a rising edge
       // that is not new there.
-      {"top vertex under a passing edge", {{{4, 0}, {5, 2}, {6, 0}}, {{0, 1.505}, {10, 2.505}, {10, 3}, {0, 3}}}},
+      {"top vertex under a passing edge",
+       {{{4, 0}, {5, 2}, {6, 0}}, {{0, 1.505}, {10, 2.505}, {10, 3}, {0, 3}}}},
       // A flat edge starts just above a top vertex it passes over.
-      {"edge starting above a passed top", {{{4, 0}, {5, 2}, {6, 0}}, {{0, 2.004}, {10, 2.006}, {10, 5}, {0, 5}}}},
+      {"edge starting above a passed top",
+       {{{4, 0}, {5, 2}, {6, 0}}, {{0, 2.004}, {10, 2.006}, {10, 5}, {0, 5}}}},
   };
   const double t = 0.01;
   for (const Case& c : cases) {
@@ -381,7 +388,8 @@ TEST(Plane_sweep_cracker_helper, contacts_the_sweep_line_never_holds_ask_for_a_r
     Edit_shape shape;
     for (const Ring& r : c.rings)
       shape.add_geometry(polygon_of(r));
-    ASSERT_TRUE(Cracker::needs_cracking(true, shape, t, nullptr, nullptr) || has_close_distinct_vertices(shape, t));
+    ASSERT_TRUE(Cracker::needs_cracking(true, shape, t, nullptr, nullptr) ||
+                has_close_distinct_vertices(shape, t));
     Plane_sweep_cracker_helper helper;
     helper.sweep_vertical(shape, t);
     EXPECT_TRUE(helper.is_recheck_needed());
@@ -414,11 +422,15 @@ TEST(Plane_sweep_cracker_helper, identical_segments_are_cut_together)
   for (int k = 0; k < copies; ++k) {
     SCOPED_TRACE(k);
     std::vector<Point_2D> ring;
-    for (int v = shape->get_first_vertex(shape->get_first_path(ids[static_cast<std::size_t>(k)])), n = 0;
-         n < shape->get_path_size(shape->get_first_path(ids[static_cast<std::size_t>(k)])); v = shape->get_next_vertex(v), ++n)
+    for (int v = shape->get_first_vertex(shape->get_first_path(ids[static_cast<std::size_t>(k)])),
+             n = 0;
+         n < shape->get_path_size(shape->get_first_path(ids[static_cast<std::size_t>(k)]));
+         v = shape->get_next_vertex(v), ++n)
       ring.push_back(shape->get_xy(v));
-    EXPECT_EQ(ring.size(), 8u);  // four crossings with the bar
-    std::sort(ring.begin(), ring.end(), [](const Point_2D& a, const Point_2D& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    EXPECT_EQ(ring.size(), 8u); // four crossings with the bar
+    std::sort(ring.begin(), ring.end(), [](const Point_2D& a, const Point_2D& b) {
+      return a.x < b.x || (a.x == b.x && a.y < b.y);
+    });
     if (k == 0)
       first = ring;
     else
@@ -515,7 +527,7 @@ struct Sweep_probe {
   Plane_sweep_cracker_helper* helper;
   Edit_shape* shape;
   int calls = 0;
-  int least_over_shape = 0;  // the estimate less the shape's, smallest seen
+  int least_over_shape = 0; // the estimate less the shape's, smallest seen
   bool corrupt = false;
 };
 
@@ -548,7 +560,7 @@ TEST(Plane_sweep_cracker_helper, memory_estimate_counts_the_shape_only_while_swe
   // While sweeping, the shape is counted besides the structures, which are
   // then in use.
   EXPECT_GT(data->least_over_shape, idle);
-  EXPECT_GT(after, idle);  // the structures keep their storage
+  EXPECT_GT(after, idle); // the structures keep their storage
   EXPECT_LT(after, shape.estimate_memory_size());
 }
 
@@ -561,8 +573,9 @@ TEST(Plane_sweep_cracker_helper, checking_sweep_reports_broken_sweep_records)
   auto data = std::make_shared<Sweep_probe>(Sweep_probe{&helper, &shape});
   data->corrupt = true;
   Progress_tracker tracker(data, &probe);
-  EXPECT_THROW(helper.sweep_vertical(shape, 1e-9, &tracker), Wexo_ostrel::Common::Internal_error_exception);
-  EXPECT_EQ(shape.create_user_index(), 0);  // nothing left behind
+  EXPECT_THROW(helper.sweep_vertical(shape, 1e-9, &tracker),
+               Wexo_ostrel::Common::Internal_error_exception);
+  EXPECT_EQ(shape.create_user_index(), 0); // nothing left behind
 }
 
 #if GAVLIN_HAVE_GEOS
@@ -615,7 +628,8 @@ void expect_geos_faces(const std::vector<Ring>& input, const std::vector<Ring>& 
   auto shape = std::make_shared<Edit_shape>();
   for (const Ring& r : input)
     shape->add_geometry(polygon_of(r));
-  const double t = Internal_utils::calculate_tolerance_from_geometry(nullptr, shape->get_envelope_2D(), true);
+  const double t =
+      Internal_utils::calculate_tolerance_from_geometry(nullptr, shape->get_envelope_2D(), true);
   sweep_as_planar_simplify(*shape, t);
   ASSERT_FALSE(Cracker::needs_cracking(true, *shape, t, nullptr, nullptr)) << wkt_of(exact);
   Topo_graph graph;
@@ -626,7 +640,7 @@ void expect_geos_faces(const std::vector<Ring>& input, const std::vector<Ring>& 
     EXPECT_NEAR(areas[i], expected[i], 1e-9) << wkt_of(exact);
 }
 
-}  // namespace
+} // namespace
 
 // Random rings on a small grid share vertices and run along each other;
 // moved by a small part of the tolerance they share them only nearly. The

@@ -45,7 +45,7 @@ TEST(Point, attributes_and_descriptions)
   Point q(1, 2);
   q.set_m(5);
   EXPECT_EQ(q.get_description()->get_semantics_mask(), 0b101);
-  q.add_attribute(VD::enum_z);  // m keeps its value
+  q.add_attribute(VD::enum_z); // m keeps its value
   EXPECT_EQ(q.get_m(), 5);
   EXPECT_EQ(q.get_z(), 0);
   EXPECT_THROW(q.set_attribute(VD::enum_normal, 3, 1.0), Common::Out_of_range_exception);
@@ -70,14 +70,14 @@ TEST(Point, equality_hash_and_copies)
   EXPECT_EQ(a.get_hash_code(), b.get_hash_code());
   Point c(1, 2);
   c.set_z(0);
-  EXPECT_FALSE(a.equals(c));  // same coordinates, other semantics
+  EXPECT_FALSE(a.equals(c)); // same coordinates, other semantics
   EXPECT_TRUE(Point(0, 0).equals(Point(0.5, -0.5), 0.5));
   EXPECT_FALSE(Point(0, 0).equals(Point(0.6, 0), 0.5));
 
   Point target(9, 9);
   target.set_m(1);
   int before = target.get_state_flag();
-  a.copy_to(target);  // same description: the state word stays
+  a.copy_to(target); // same description: the state word stays
   EXPECT_EQ(target.get_state_flag(), before);
   EXPECT_TRUE(target.equals(a));
   Point copy(a);
@@ -104,7 +104,7 @@ TEST(Point, swap_and_moves)
   Point moved(std::move(a));
   EXPECT_EQ(moved.get_z(), 6);
   Point& self = moved;
-  moved = std::move(self);  // a self move leaves the point intact
+  moved = std::move(self); // a self move leaves the point intact
   EXPECT_EQ(moved.get_z(), 6);
   Point target;
   target = std::move(moved);
@@ -167,7 +167,7 @@ TEST(Envelope, z_intervals)
   with_z.set_interval(VD::enum_z, 0, 5, 7);
   plain.merge(with_z);
   Envelope_1D z = plain.query_interval(VD::enum_z, 0);
-  EXPECT_EQ(z.vmin, 0);  // the new attribute starts at its default
+  EXPECT_EQ(z.vmin, 0); // the new attribute starts at its default
   EXPECT_EQ(z.vmax, 7);
   EXPECT_EQ(plain.get_xmax(), 3);
 }
@@ -207,7 +207,7 @@ TEST(Envelope, merging_and_state)
   p.set_m(3);
   e.merge(p);
   EXPECT_EQ(e.get_xmax(), 5);
-  EXPECT_EQ(e.query_interval(VD::enum_m, 0).vmin, 3);  // the NaN default counts as no value
+  EXPECT_EQ(e.query_interval(VD::enum_m, 0).vmin, 3); // the NaN default counts as no value
   Envelope from_point;
   from_point.merge(p);
   EXPECT_EQ(from_point.query_interval(VD::enum_m, 0).vmin, 3);
@@ -220,7 +220,7 @@ TEST(Envelope, equality_swap_and_transformation)
   b.set_interval(VD::enum_m, 0, std::nan(""), std::nan(""));
   EXPECT_TRUE(a.equals(b));
   EXPECT_EQ(a.get_hash_code(), b.get_hash_code());
-  EXPECT_FALSE(a.equals(Envelope(0, 0, 1, 1)));  // other description
+  EXPECT_FALSE(a.equals(Envelope(0, 0, 1, 1))); // other description
   Point p;
   try {
     a.swap(p);
@@ -230,7 +230,7 @@ TEST(Envelope, equality_swap_and_transformation)
   }
   Envelope c(5, 5, 6, 6);
   Envelope& alias = c;
-  c = std::move(alias);  // a self move leaves the envelope intact
+  c = std::move(alias); // a self move leaves the envelope intact
   EXPECT_EQ(c.get_xmax(), 6);
   a.swap(c);
   a.swap(c);
@@ -267,7 +267,7 @@ TEST(Envelope_1D, SnapClipCentreAndNormalize)
   for (const Case& c : cases)
     EXPECT_EQ(e.snap_clip(c.x), c.clipped) << c.x;
   EXPECT_TRUE(std::isnan(e.snap_clip(nan)));
-  EXPECT_EQ(Envelope_1D().snap_clip(9), 9);  // empty: unchanged
+  EXPECT_EQ(Envelope_1D().snap_clip(9), 9); // empty: unchanged
   EXPECT_EQ(e.get_center(), 3.5);
 
   Envelope_1D reversed;

@@ -37,7 +37,7 @@ Polygon square_with_hole()
   return polygon({{{0, 0}, {0, 10}, {5, 12}, {10, 10}, {10, 0}}, {{4, 4}, {6, 4}, {6, 6}, {4, 6}}});
 }
 
-}  // namespace
+} // namespace
 
 TEST(Point_in_polygon, classification_with_and_without_tolerance)
 {
@@ -45,20 +45,20 @@ TEST(Point_in_polygon, classification_with_and_without_tolerance)
   struct Case {
     Point_2D p;
     double tolerance;
-    int helper;  // 0 outside, 1 inside, −1 boundary
+    int helper; // 0 outside, 1 inside, −1 boundary
   };
   const std::vector<Case> cases = {
       {{2, 2}, 0, 1},
-      {{5, 5}, 0, 0},        // in the hole
+      {{5, 5}, 0, 0}, // in the hole
       {{11, 5}, 0, 0},
-      {{0, 0}, 0, -1},       // exactly on a vertex
-      {{5, 12}, 0, -1},      // the spike's top
-      {{4, 5.1}, 0.2, -1},   // near the hole's edge
-      {{3, 0}, 0, -1},       // on a horizontal edge (even-odd)
-      {{2, 10.4}, 0, 1},     // the ray meets the spike's left edge only
-      {{-0.5, 5}, 0.5, -1},  // outside, within the tolerance
+      {{0, 0}, 0, -1},      // exactly on a vertex
+      {{5, 12}, 0, -1},     // the spike's top
+      {{4, 5.1}, 0.2, -1},  // near the hole's edge
+      {{3, 0}, 0, -1},      // on a horizontal edge (even-odd)
+      {{2, 10.4}, 0, 1},    // the ray meets the spike's left edge only
+      {{-0.5, 5}, 0.5, -1}, // outside, within the tolerance
       {{-0.6, 5}, 0.5, 0},
-      {{0.5, 5}, 0.5, -1},   // inside, within the tolerance
+      {{0.5, 5}, 0.5, -1}, // inside, within the tolerance
       {{0.6, 5}, 0.5, 1},
       {{5, 6.4}, 0.5, -1},
       // The ray passes through vertices: (0, 10) from below to above once,
@@ -71,13 +71,15 @@ TEST(Point_in_polygon, classification_with_and_without_tolerance)
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.p.x << ", " << c.p.y << " tolerance " << c.tolerance);
     EXPECT_EQ(PointInPolygonHelper::IsPointInPolygon(g, c.p, c.tolerance), c.helper);
-    const R expected = c.helper == 0 ? Polygon_utils::pi_p_outside
-                                     : (c.helper == 1 ? Polygon_utils::pi_p_inside : Polygon_utils::pi_p_boundary);
+    const R expected =
+        c.helper == 0 ? Polygon_utils::pi_p_outside
+                      : (c.helper == 1 ? Polygon_utils::pi_p_inside : Polygon_utils::pi_p_boundary);
     EXPECT_EQ(Polygon_utils::is_point_in_polygon_2D(g, c.p, c.tolerance), expected);
   }
   EXPECT_EQ(Polygon_utils::is_point_in_polygon_2D(g, Point(), 0.0), Polygon_utils::pi_p_outside);
   EXPECT_EQ(Polygon_utils::is_point_in_polygon_2D(g, Point(2, 2), 0.0), Polygon_utils::pi_p_inside);
-  EXPECT_EQ(Polygon_utils::is_point_in_polygon_2D(Polygon(), Point_2D(0, 0), 1.0), Polygon_utils::pi_p_outside);
+  EXPECT_EQ(Polygon_utils::is_point_in_polygon_2D(Polygon(), Point_2D(0, 0), 1.0),
+            Polygon_utils::pi_p_outside);
   EXPECT_THROW(PointInPolygonHelper(true, -1.0), Common::Invalid_argument_exception);
 }
 
@@ -93,11 +95,11 @@ TEST(Point_in_polygon, square_under_both_fill_rules)
   const std::vector<Case> cases = {
       {{5, 5}, 0, 1, 1},
       {{15, 5}, 0, 0, 0},
-      {{0, 0}, 0, -1, -1},     // a vertex, with no tolerance
+      {{0, 0}, 0, -1, -1}, // a vertex, with no tolerance
       {{10, 10}, 0, -1, -1},
-      {{5, 10}, 0, -1, 1},     // inside the top edge: winding asks the others
-      {{5, 0}, 0, -1, 0},      // the bottom edge likewise
-      {{10 + 5e-7, 5}, 1e-6, -1, -1},  // outside the envelope, within the tolerance
+      {{5, 10}, 0, -1, 1},            // inside the top edge: winding asks the others
+      {{5, 0}, 0, -1, 0},             // the bottom edge likewise
+      {{10 + 5e-7, 5}, 1e-6, -1, -1}, // outside the envelope, within the tolerance
       {{10 + 2e-6, 5}, 1e-6, 0, 0},
   };
   Polygon g = polygon({{{0, 0}, {0, 10}, {10, 10}, {10, 0}}});
@@ -109,7 +111,8 @@ TEST(Point_in_polygon, square_under_both_fill_rules)
     EXPECT_EQ(PointInPolygonHelper::IsPointInPolygon(g, c.p, c.tolerance), c.winding);
   }
   g.set_fill_rule(Polygon::Fill_rule::enum_fill_rule_odd_even);
-  EXPECT_EQ(Polygon_utils::is_point_in_polygon_2D(g, Point_2D(0, 0), 0), Polygon_utils::pi_p_boundary);
+  EXPECT_EQ(Polygon_utils::is_point_in_polygon_2D(g, Point_2D(0, 0), 0),
+            Polygon_utils::pi_p_boundary);
 }
 
 TEST(Point_in_polygon, fill_rules_differ_on_overlaps_and_horizontal_edges)
@@ -146,7 +149,7 @@ TEST(Point_in_polygon, quad_tree_raster_and_full_scan_agree)
   for (int i = 0; i < 3000; ++i)
     points.emplace_back(u(rng), u(rng));
   for (const Point_2D& v : star)
-    points.push_back(v);  // vertices: boundary either way
+    points.push_back(v); // vertices: boundary either way
   // A raster built for a smaller tolerance than asked must not answer: it
   // calls points inside or outside that lie within the asked tolerance of
   // the boundary.
@@ -156,16 +159,18 @@ TEST(Point_in_polygon, quad_tree_raster_and_full_scan_agree)
   for (double tolerance : {0.0, 0.05}) {
     for (const Point_2D& p : points) {
       const int expect = PointInPolygonHelper::is_point_in_polygon_internal_(plain, p, tolerance);
-      ASSERT_EQ(PointInPolygonHelper::IsPointInPolygon(fast, p, tolerance), expect) << p.x << ", " << p.y;
-      ASSERT_EQ(PointInPolygonHelper::IsPointInPolygon(rastered, p, tolerance), expect) << p.x << ", " << p.y;
+      ASSERT_EQ(PointInPolygonHelper::IsPointInPolygon(fast, p, tolerance), expect)
+          << p.x << ", " << p.y;
+      ASSERT_EQ(PointInPolygonHelper::IsPointInPolygon(rastered, p, tolerance), expect)
+          << p.x << ", " << p.y;
     }
   }
   // The batch sweeps the points in order of y; each must get its own
   // answer, whatever the order.
   for (double tolerance : {0.0, 0.05}) {
     std::vector<R> batch(points.size());
-    Polygon_utils::test_points_in_polygon_2D(fast, points.data(), static_cast<int>(points.size()), tolerance,
-                                             batch.data());
+    Polygon_utils::test_points_in_polygon_2D(fast, points.data(), static_cast<int>(points.size()),
+                                             tolerance, batch.data());
     for (std::size_t i = 0; i < points.size(); ++i)
       ASSERT_EQ(batch[i], Polygon_utils::is_point_in_polygon_2D(plain, points[i], tolerance)) << i;
   }
@@ -177,7 +182,8 @@ TEST(Point_in_polygon, curves_count_by_their_shape)
   Polygon g;
   g.add_segment(Cubic_bezier(Point_2D(0, 0), Point_2D(0, 4), Point_2D(4, 4), Point_2D(4, 0)), true);
   g.close_path_with_line();
-  EXPECT_EQ(PointInPolygonHelper::IsPointInPolygon(g, Point_2D(2, 2.9), 0), 1);   // under the top (y 3)
+  EXPECT_EQ(PointInPolygonHelper::IsPointInPolygon(g, Point_2D(2, 2.9), 0),
+            1); // under the top (y 3)
   EXPECT_EQ(PointInPolygonHelper::IsPointInPolygon(g, Point_2D(2, 3.1), 0), 0);
   // Inside the bulge: the curve passes y 1 at x 0.095, its chord at x 0.
   EXPECT_EQ(PointInPolygonHelper::IsPointInPolygon(g, Point_2D(0.2, 1.0), 0), 1);
@@ -187,11 +193,13 @@ TEST(Point_in_polygon, curves_count_by_their_shape)
 TEST(Point_in_polygon, rings_and_outer_rings)
 {
   const Polygon g = square_with_hole();
-  EXPECT_TRUE(Polygon_utils::is_point_in_ring_2D(g, 1, Point_2D(5, 5), 0));   // inside the hole ring
+  EXPECT_TRUE(Polygon_utils::is_point_in_ring_2D(g, 1, Point_2D(5, 5), 0)); // inside the hole ring
   EXPECT_FALSE(Polygon_utils::is_point_in_ring_2D(g, 1, Point_2D(2, 2), 0));
-  EXPECT_TRUE(Polygon_utils::is_point_in_ring_2D(g, 1, Point_2D(4, 5), 0));   // on it
-  EXPECT_THROW(Polygon_utils::is_point_in_ring_2D(g, 2, Point_2D(5, 5), 0), Common::Out_of_range_exception);
-  EXPECT_THROW(Polygon_utils::is_point_in_ring_2D(g, -1, Point_2D(5, 5), 0), Common::Out_of_range_exception);
+  EXPECT_TRUE(Polygon_utils::is_point_in_ring_2D(g, 1, Point_2D(4, 5), 0)); // on it
+  EXPECT_THROW(Polygon_utils::is_point_in_ring_2D(g, 2, Point_2D(5, 5), 0),
+               Common::Out_of_range_exception);
+  EXPECT_THROW(Polygon_utils::is_point_in_ring_2D(g, -1, Point_2D(5, 5), 0),
+               Common::Out_of_range_exception);
   // Holes are ignored: a point in the hole is inside the outer ring.
   EXPECT_EQ(PointInPolygonHelper::is_point_in_any_outer_ring(g, Point_2D(5, 5), 0), 1);
   EXPECT_TRUE(Polygon_utils::is_point_in_any_outer_ring(g, Point_2D(5, 5), 0));
@@ -207,22 +215,28 @@ TEST(Point_in_polygon, rings_and_outer_rings)
   Polygon shared = polygon({{{0, 0}, {0, 10}, {10, 10}, {10, 0}}, {{0, 0}, {0, 10}, {5, 5}}});
   EXPECT_TRUE(Polygon_utils::is_ring_in_ring_2D_(shared, 1, 0, 0.01));
   Polygon same = polygon({{{0, 0}, {0, 1}, {1, 1}}, {{0, 0}, {0, 1}, {1, 1}}});
-  EXPECT_THROW(Polygon_utils::is_ring_in_ring_2D_(same, 1, 0, 0.01), Common::Internal_error_exception);
-  EXPECT_THROW(Polygon_utils::is_ring_in_ring_2D_(g, 2, 0, 0), Geometry::Corrupted_geometry_exception);
-  EXPECT_THROW(Polygon_utils::is_ring_in_ring_2D_(g, 0, 5, 0), Geometry::Corrupted_geometry_exception);
-  EXPECT_THROW(Polygon_utils::is_ring_in_ring_2D_(g, 0, -1, 0), Geometry::Corrupted_geometry_exception);
+  EXPECT_THROW(Polygon_utils::is_ring_in_ring_2D_(same, 1, 0, 0.01),
+               Common::Internal_error_exception);
+  EXPECT_THROW(Polygon_utils::is_ring_in_ring_2D_(g, 2, 0, 0),
+               Geometry::Corrupted_geometry_exception);
+  EXPECT_THROW(Polygon_utils::is_ring_in_ring_2D_(g, 0, 5, 0),
+               Geometry::Corrupted_geometry_exception);
+  EXPECT_THROW(Polygon_utils::is_ring_in_ring_2D_(g, 0, -1, 0),
+               Geometry::Corrupted_geometry_exception);
 }
 
 TEST(Point_in_envelope, band_is_centred_on_the_edges)
 {
   const Envelope_2D e(0, 0, 10, 10);
-  const Point_2D points[] = {{5, 5}, {0.5, 5}, {-0.9, 5}, {-1.1, 5}, {1.1, 5}, {10, 10}, {24.9, 5}, {25.1, 5}};
+  const Point_2D points[] = {{5, 5},   {0.5, 5}, {-0.9, 5}, {-1.1, 5},
+                             {1.1, 5}, {10, 10}, {24.9, 5}, {25.1, 5}};
   struct Case {
     Envelope_2D env;
     double tolerance;
     std::vector<R> expected;
   };
-  const auto I = Polygon_utils::pi_p_inside, B = Polygon_utils::pi_p_boundary, O = Polygon_utils::pi_p_outside;
+  const auto I = Polygon_utils::pi_p_inside, B = Polygon_utils::pi_p_boundary,
+             O = Polygon_utils::pi_p_outside;
   const std::vector<Case> cases = {
       {e, 2, {I, B, B, O, I, B, O, O}},
       // The band swallows the envelope: nothing is inside, everything within
@@ -252,7 +266,7 @@ TEST(Point_on_line, polylines_and_segments)
   std::vector<R> got(6);
   Polygon_utils::test_points_on_line_2D(p, points, 6, 0.5, got.data());
   const auto B = Polygon_utils::pi_p_boundary, O = Polygon_utils::pi_p_outside;
-  EXPECT_EQ(got, (std::vector<R>{B, B, B, O, B, O}));  // the shared vertex once, as boundary
+  EXPECT_EQ(got, (std::vector<R>{B, B, B, O, B, O})); // the shared vertex once, as boundary
   Polygon_utils::test_points_on_line_2D(Line(0, 0, 10, 0), points, 6, 0.5, got.data());
   EXPECT_EQ(got, (std::vector<R>{B, B, B, O, O, O}));
   Polygon_utils::test_points_on_line_2D(Polyline(), points, 6, 0.5, got.data());
@@ -267,12 +281,18 @@ TEST(Point_tests, wrong_geometries_and_bad_batches_are_refused)
   line.add_path(a, 2, true);
   const Point_2D pts[] = {{0, 0}};
   R out[1];
-  EXPECT_THROW(Polygon_utils::test_points_in_area_2D(line, pts, 1, 0, out), Common::Invalid_call_exception);
-  EXPECT_THROW(Polygon_utils::test_points_on_line_2D(g, pts, 1, 0, out), Common::Invalid_call_exception);
-  EXPECT_THROW(Polygon_utils::test_points_on_line_2D(Point(1, 1), pts, 1, 0, out), Common::Invalid_call_exception);
-  EXPECT_THROW(Polygon_utils::test_points_in_polygon_2D(g, pts, -1, 0, out), Common::Invalid_argument_exception);
-  EXPECT_THROW(Polygon_utils::test_points_in_polygon_2D(g, nullptr, 1, 0, out), Common::Invalid_argument_exception);
-  EXPECT_THROW(Polygon_utils::test_points_on_line_2D(line, pts, 1, 0, nullptr), Common::Invalid_argument_exception);
+  EXPECT_THROW(Polygon_utils::test_points_in_area_2D(line, pts, 1, 0, out),
+               Common::Invalid_call_exception);
+  EXPECT_THROW(Polygon_utils::test_points_on_line_2D(g, pts, 1, 0, out),
+               Common::Invalid_call_exception);
+  EXPECT_THROW(Polygon_utils::test_points_on_line_2D(Point(1, 1), pts, 1, 0, out),
+               Common::Invalid_call_exception);
+  EXPECT_THROW(Polygon_utils::test_points_in_polygon_2D(g, pts, -1, 0, out),
+               Common::Invalid_argument_exception);
+  EXPECT_THROW(Polygon_utils::test_points_in_polygon_2D(g, nullptr, 1, 0, out),
+               Common::Invalid_argument_exception);
+  EXPECT_THROW(Polygon_utils::test_points_on_line_2D(line, pts, 1, 0, nullptr),
+               Common::Invalid_argument_exception);
   EXPECT_THROW(Polygon_utils::test_points_in_envelope_2D_(Envelope_2D(0, 0, 1, 1), pts, -3, 0, out),
                Common::Invalid_argument_exception);
   EXPECT_NO_THROW(Polygon_utils::test_points_in_polygon_2D(g, nullptr, 0, 0, nullptr));
@@ -286,16 +306,18 @@ TEST(Point_tests, wrong_geometries_and_bad_batches_are_refused)
 // without a tolerance.
 TEST(Point_in_polygon, tree_answers_match_the_scan_on_either_side)
 {
-  const std::vector<Point_2D> comb = {{0, 0},  {0, 10}, {2, 10}, {2, 4}, {4, 4}, {4, 10}, {6, 10}, {6, 4},
-                                      {8, 4},  {8, 10}, {10, 10}, {10, 6}, {13, 6}, {13, 9}, {16, 9},
-                                      {16, 1}, {12, 1}, {12, 3}, {10, 3}, {10, 0}};
+  const std::vector<Point_2D> comb = {
+      {0, 0},   {0, 10}, {2, 10}, {2, 4},  {4, 4},  {4, 10}, {6, 10}, {6, 4},  {8, 4},  {8, 10},
+      {10, 10}, {10, 6}, {13, 6}, {13, 9}, {16, 9}, {16, 1}, {12, 1}, {12, 3}, {10, 3}, {10, 0}};
   const std::vector<Point_2D> overlap = {{9, 2}, {9, 7}, {14, 7}, {14, 2}};
   const std::vector<Point_2D> hole = {{1, 1}, {3, 1}, {3, 3}, {1, 3}};
-  for (auto rule : {Polygon::Fill_rule::enum_fill_rule_odd_even, Polygon::Fill_rule::enum_fill_rule_winding}) {
+  for (auto rule :
+       {Polygon::Fill_rule::enum_fill_rule_odd_even, Polygon::Fill_rule::enum_fill_rule_winding}) {
     Polygon plain = polygon({comb, overlap, hole});
     plain.set_fill_rule(rule);
     Polygon fast = plain;
-    ASSERT_TRUE(static_cast<Multi_path_impl&>(*fast.get_impl_()).build_quad_tree_accelerator_(Acceleration_high));
+    ASSERT_TRUE(static_cast<Multi_path_impl&>(*fast.get_impl_())
+                    .build_quad_tree_accelerator_(Acceleration_high));
     for (double tolerance : {0.0, 0.25}) {
       for (double x = -1; x <= 17; x += 0.5) {
         for (double y = -1; y <= 11; y += 0.5) {

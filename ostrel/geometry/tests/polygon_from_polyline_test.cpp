@@ -20,12 +20,14 @@ namespace {
 
 const Envelope_2D ten(0, 0, 10, 10);
 
-std::shared_ptr<Polygon> rebuild(const std::vector<Pts>& paths, bool add_extent = false, double densify = 0)
+std::shared_ptr<Polygon> rebuild(const std::vector<Pts>& paths, bool add_extent = false,
+                                 double densify = 0)
 {
-  return Helper::create_polygon_from_polyline(multi_path<Polyline>(paths), ten, add_extent, 0.0, densify, -1);
+  return Helper::create_polygon_from_polyline(multi_path<Polyline>(paths), ten, add_extent, 0.0,
+                                              densify, -1);
 }
 
-}  // namespace
+} // namespace
 
 TEST(Polygon_from_polyline, rings_from_pieces)
 {
@@ -35,7 +37,9 @@ TEST(Polygon_from_polyline, rings_from_pieces)
     Pts ring;
   };
   const std::vector<Case> cases = {
-      {"an inside ring drops its repeated closing point", {{{2, 2}, {2, 4}, {4, 4}, {2, 2}}}, {{2, 2}, {2, 4}, {4, 4}}},
+      {"an inside ring drops its repeated closing point",
+       {{{2, 2}, {2, 4}, {4, 4}, {2, 2}}},
+       {{2, 2}, {2, 4}, {4, 4}}},
       {"a piece across closes clockwise past the corners",
        {{{0, 5}, {5, 8}, {10, 5}}},
        {{0, 5}, {5, 8}, {10, 5}, {10, 0}, {0, 0}}},
@@ -83,7 +87,7 @@ TEST(Polygon_from_polyline, the_extent_frames_rings_of_negative_area)
   EXPECT_EQ(framed->get_path_size(0), 4);
   EXPECT_DOUBLE_EQ(framed->calculate_area_2D(), 100.0 - 4.0);
   auto dense = rebuild(hole, true, 4.0);
-  EXPECT_EQ(dense->get_path_size(0), 12);  // every side of 10 in three pieces
+  EXPECT_EQ(dense->get_path_size(0), 12); // every side of 10 in three pieces
   const std::vector<Pts> exterior = {{{2, 2}, {2, 4}, {4, 4}, {4, 2}, {2, 2}}};
   EXPECT_EQ(rebuild(exterior, true)->get_path_count(), 1);
 }
@@ -103,7 +107,12 @@ TEST(Polygon_from_polyline, boundary_points_between_two_ends)
       {"shorter than the step", {0, 5}, {0, 7}, true, 3, {}},
       {"corners only", {0, 5}, {20, 5}, true, 0, {{0, 20}, {20, 20}}},
       {"counter-clockwise", {20, 5}, {0, 5}, false, 0, {{20, 20}, {0, 20}}},
-      {"each side on its own, corner kept", {0, 15}, {5, 20}, true, 3, {{0, 17.5}, {0, 20}, {2.5, 20}}},
+      {"each side on its own, corner kept",
+       {0, 15},
+       {5, 20},
+       true,
+       3,
+       {{0, 17.5}, {0, 20}, {2.5, 20}}},
       {"to a corner where a side begins", {0, 5}, {0, 20}, true, 0, {}},
       {"round to the lower left corner", {5, 0}, {0, 0}, true, 0, {}},
   };
@@ -124,8 +133,8 @@ TEST(Polygon_from_polyline, boundary_points_between_two_ends)
 TEST(Polygon_from_polyline, unpaired_pieces_are_refused)
 {
   const std::vector<std::vector<Pts>> bad = {
-      {{{0, 5}, {5, 5}}},                        // inner end that nothing continues
-      {{{0, 5}, {5, 5}}, {{5, 5}, {6, 6}}},      // one end on the boundary
+      {{{0, 5}, {5, 5}}},                   // inner end that nothing continues
+      {{{0, 5}, {5, 5}}, {{5, 5}, {6, 6}}}, // one end on the boundary
       {{{5, 5}, {0, 5}}, {{0, 8}, {3, 3}, {0, 2}}, {{6, 6}, {0, 6}}},
   };
   for (const auto& in : bad) {

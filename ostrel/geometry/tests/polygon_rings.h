@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-inline std::shared_ptr<Wexo_ostrel::Geometry::Polygon> polygon(
-    const std::vector<std::vector<Wexo_ostrel::Geometry::Point_2D>>& rings)
+inline std::shared_ptr<Wexo_ostrel::Geometry::Polygon>
+polygon(const std::vector<std::vector<Wexo_ostrel::Geometry::Point_2D>>& rings)
 {
   auto g = std::make_shared<Wexo_ostrel::Geometry::Polygon>();
   for (const auto& r : rings)

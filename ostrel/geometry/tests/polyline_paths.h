@@ -6,8 +6,8 @@
 
 #include <vector>
 
-inline Wexo_ostrel::Geometry::Polyline polyline(
-    const std::vector<std::vector<Wexo_ostrel::Geometry::Point_2D>>& paths)
+inline Wexo_ostrel::Geometry::Polyline
+polyline(const std::vector<std::vector<Wexo_ostrel::Geometry::Point_2D>>& paths)
 {
   Wexo_ostrel::Geometry::Polyline g;
   for (const auto& p : paths)

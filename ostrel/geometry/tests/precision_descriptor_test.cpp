@@ -16,10 +16,14 @@ using Descriptor = Spatial_reference_precision_descriptor;
 constexpr double max_double = std::numeric_limits<double>::max();
 
 // The value of a cache by code, for the derivations.
-std::shared_ptr<PE_coord_sys_value> value_of(int wkid) { return Spatial_reference_impl::cache_(wkid); }
-}  // namespace
+std::shared_ptr<PE_coord_sys_value> value_of(int wkid)
+{
+  return Spatial_reference_impl::cache_(wkid);
+}
+} // namespace
 
-TEST(Precision_descriptor, DefaultIsFloatingWithHundredEpsilon) {
+TEST(Precision_descriptor, DefaultIsFloatingWithHundredEpsilon)
+{
   Descriptor d;
   EXPECT_EQ(d.get_precision(), Descriptor::enum_floating_point);
   EXPECT_EQ(d.get_tolerance(Vertex_description::enum_xy), 2.220446049250313e-14);
@@ -27,10 +31,12 @@ TEST(Precision_descriptor, DefaultIsFloatingWithHundredEpsilon) {
   const Envelope_2D range = d.get_xy_grid_range();
   EXPECT_EQ(range.xmin, -max_double);
   EXPECT_EQ(range.ymax, max_double);
-  EXPECT_THROW(d.set_tolerance(Vertex_description::enum_id, 1.0), Common::Invalid_argument_exception);
+  EXPECT_THROW(d.set_tolerance(Vertex_description::enum_id, 1.0),
+               Common::Invalid_argument_exception);
 }
 
-TEST(Precision_descriptor, EqualityCoversEveryField) {
+TEST(Precision_descriptor, EqualityCoversEveryField)
+{
   Descriptor a, b;
   EXPECT_TRUE(a.equals(b));
   b.set_tolerance(Vertex_description::enum_m, 1.0);
@@ -40,7 +46,8 @@ TEST(Precision_descriptor, EqualityCoversEveryField) {
   EXPECT_FALSE(a.equals(c));
 }
 
-TEST(Precision_descriptor, InitializeFromAnExtentKeepsTheLargerTolerance) {
+TEST(Precision_descriptor, InitializeFromAnExtentKeepsTheLargerTolerance)
+{
   Descriptor d;
   const Envelope_2D extent(1e6, 1e6, 2e6, 2e6);
   const double own = extent.calculate_tolerance_from_envelope();
@@ -50,7 +57,8 @@ TEST(Precision_descriptor, InitializeFromAnExtentKeepsTheLargerTolerance) {
   EXPECT_EQ(d.get_stored_tolerance(Vertex_description::enum_xy), own * 10);
 }
 
-TEST(Precision_descriptor, DerivationsPerKind) {
+TEST(Precision_descriptor, DerivationsPerKind)
+{
   struct Case {
     const char* what;
     int wkid;
@@ -77,7 +85,8 @@ TEST(Precision_descriptor, DerivationsPerKind) {
       // The grid's span never holds more cells than its storage allows.
       const double limit = Descriptor::grid_limit(c.kind);
       const Envelope_2D range = d.get_xy_grid_range();
-      EXPECT_LE(static_cast<std::int64_t>(range.get_width() * d.get_xy_units()), static_cast<std::int64_t>(limit));
+      EXPECT_LE(static_cast<std::int64_t>(range.get_width() * d.get_xy_units()),
+                static_cast<std::int64_t>(limit));
     } else {
       EXPECT_EQ(d.get_false_x(), std::numeric_limits<double>::lowest());
     }
@@ -89,16 +98,19 @@ TEST(Precision_descriptor, DerivationsPerKind) {
   EXPECT_EQ(g.get_false_y(), -400.0);
 }
 
-TEST(Precision_descriptor, LocalDerivations) {
+TEST(Precision_descriptor, LocalDerivations)
+{
   Descriptor none;
   Spatial_reference_impl::init_SRPD_for_local_cs_(none, nullptr, Descriptor::enum_integer_64);
   EXPECT_EQ(none.get_false_x(), -1.0);
   EXPECT_EQ(none.get_xy_units(), Spatial_reference_impl::c_sulimit_64 / 2);
   Descriptor degrees;
-  Spatial_reference_impl::init_SRPD_for_local_cs_(degrees, Unit::create(9102).get(), Descriptor::enum_integer_64);
+  Spatial_reference_impl::init_SRPD_for_local_cs_(degrees, Unit::create(9102).get(),
+                                                  Descriptor::enum_integer_64);
   EXPECT_NEAR(degrees.get_false_x(), -400.0, 1e-9);
   Descriptor feet;
-  Spatial_reference_impl::init_SRPD_for_local_cs_(feet, Unit::create(9002).get(), Descriptor::enum_integer_32);
+  Spatial_reference_impl::init_SRPD_for_local_cs_(feet, Unit::create(9002).get(),
+                                                  Descriptor::enum_integer_32);
   EXPECT_NEAR(feet.get_false_x(), -1073741822 * 1e-5 / 0.3048, 1e-6);
   EXPECT_EQ(feet.get_stored_tolerance(Vertex_description::enum_xy), 10.0 / feet.get_xy_units());
 }

@@ -10,9 +10,12 @@ using namespace Wexo_ostrel::Geometry;
 
 namespace {
 
-void count_report(const std::shared_ptr<void>& data) { ++*static_cast<int*>(data.get()); }
+void count_report(const std::shared_ptr<void>& data)
+{
+  ++*static_cast<int*>(data.get());
+}
 
-}  // namespace
+} // namespace
 
 TEST(Progress_tracker, reports_reach_the_callback_with_the_data)
 {
@@ -44,11 +47,11 @@ TEST(Progress_tracker, copies_share_and_release_the_data)
   geometry_progress(copy.get());
   EXPECT_EQ(*watch.lock(), 1);
 
-  copy->assign(copy.get());  // itself: no change
+  copy->assign(copy.get()); // itself: no change
   EXPECT_FALSE(watch.expired());
   EXPECT_EQ(copy->get_callback(), &count_report);
 
-  copy->assign(nullptr);  // the last share goes with it
+  copy->assign(nullptr); // the last share goes with it
   EXPECT_TRUE(watch.expired());
   EXPECT_EQ(copy->get_callback(), nullptr);
   EXPECT_EQ(copy->get_user_data(), nullptr);

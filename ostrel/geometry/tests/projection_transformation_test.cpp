@@ -15,14 +15,16 @@ using namespace Wexo_ostrel::Geometry;
 
 namespace {
 
-std::shared_ptr<Spatial_reference_impl> impl(const std::shared_ptr<Spatial_reference>& sr) {
+std::shared_ptr<Spatial_reference_impl> impl(const std::shared_ptr<Spatial_reference>& sr)
+{
   return std::static_pointer_cast<Spatial_reference_impl>(sr);
 }
-}  // namespace
+} // namespace
 
 // These tests expect no "gtdefaults.json" in the projection-data folder.
 
-TEST(Projection_transformation, SpecialTransformationChosenAndCached) {
+TEST(Projection_transformation, SpecialTransformationChosenAndCached)
+{
   auto nad27 = Spatial_reference::create(4267);
   auto wgs84 = Spatial_reference::create(4326);
   auto t = Projection_transformation::create(wgs84, nad27);
@@ -32,27 +34,33 @@ TEST(Projection_transformation, SpecialTransformationChosenAndCached) {
   EXPECT_EQ(steps->get_geog_tran(0)->get_ID(), 1172);
   EXPECT_TRUE(steps->get_geog_tran(0)->is_inverted());
   EXPECT_EQ(Projection_transformation::create(wgs84, nad27), t);
-  EXPECT_THROW(steps->add(Geographic_transformation::create(1188, false)), Common::Invalid_call_exception);
+  EXPECT_THROW(steps->add(Geographic_transformation::create(1188, false)),
+               Common::Invalid_call_exception);
   auto back = Projection_transformation::create(nad27, wgs84);
   EXPECT_FALSE(back->get_geographic_transformations()->get_geog_tran(0)->is_inverted());
 }
 
-TEST(Projection_transformation, AllZeroSpecialRowMeansNoDatumStep) {
-  auto t = Projection_transformation::create(Spatial_reference::create(4326), Spatial_reference::create(4490));
+TEST(Projection_transformation, AllZeroSpecialRowMeansNoDatumStep)
+{
+  auto t = Projection_transformation::create(Spatial_reference::create(4326),
+                                             Spatial_reference::create(4490));
   EXPECT_FALSE(t->get_geographic_transformations());
   EXPECT_FALSE(t->is_identity());
 }
 
-TEST(Projection_transformation, TransformationOutsideTheDatabaseFallsBackToTheEngine) {
+TEST(Projection_transformation, TransformationOutsideTheDatabaseFallsBackToTheEngine)
+{
   // The special row 4326 -> 4269 names 108190, which the built-in database
   // lacks: no chain is made from it and the engine's best path is used.
-  auto t = Projection_transformation::create(Spatial_reference::create(4326), Spatial_reference::create(4269));
+  auto t = Projection_transformation::create(Spatial_reference::create(4326),
+                                             Spatial_reference::create(4269));
   auto steps = t->get_geographic_transformations();
   for (int i = 0; steps && i < steps->count(); i++)
     EXPECT_NE(steps->get_geog_tran(i)->get_ID(), 108190);
 }
 
-TEST(Projection_transformation, SameGeographicSystemSkipsAllCaches) {
+TEST(Projection_transformation, SameGeographicSystemSkipsAllCaches)
+{
   auto merc = Spatial_reference::create(3857);
   auto wgs84 = Spatial_reference::create(4326);
   auto t = Projection_transformation::create(merc, wgs84);
@@ -61,23 +69,31 @@ TEST(Projection_transformation, SameGeographicSystemSkipsAllCaches) {
   EXPECT_NE(Projection_transformation::create(merc, wgs84), t);
   auto same = Projection_transformation::create(merc, merc);
   EXPECT_TRUE(same->is_identity());
-  EXPECT_TRUE(Projection_transformation::create(merc, Spatial_reference::create(3857))->is_identity());
+  EXPECT_TRUE(
+      Projection_transformation::create(merc, Spatial_reference::create(3857))->is_identity());
 }
 
-TEST(Projection_transformation, LocalSystems) {
+TEST(Projection_transformation, LocalSystems)
+{
   auto m = Spatial_reference::create_local();
   auto m2 = Spatial_reference::create_local(Unit::create(9001));
   auto ft = Spatial_reference::create_local(Unit::create(9002));
   EXPECT_TRUE(Projection_transformation::create(m, m2)->is_identity());
   EXPECT_FALSE(Projection_transformation::create(m, ft)->is_identity());
-  EXPECT_EQ(thrown_message([&] { Projection_transformation::create_ex(m, ft, Composite_geographic_transformation::create(), nullptr); }),
+  EXPECT_EQ(thrown_message([&] {
+              Projection_transformation::create_ex(
+                  m, ft, Composite_geographic_transformation::create(), nullptr);
+            }),
             "geog_tran");
-  EXPECT_EQ(thrown_message([&] { Projection_transformation::create(nullptr, m); }), "!input_SR || !output_SR");
-  EXPECT_EQ(thrown_message([&] { Projection_transformation::create_ex(m, nullptr, nullptr, nullptr); }),
+  EXPECT_EQ(thrown_message([&] { Projection_transformation::create(nullptr, m); }),
             "!input_SR || !output_SR");
+  EXPECT_EQ(
+      thrown_message([&] { Projection_transformation::create_ex(m, nullptr, nullptr, nullptr); }),
+      "!input_SR || !output_SR");
 }
 
-TEST(Projection_transformation, ExtendedParametersAndInverse) {
+TEST(Projection_transformation, ExtendedParametersAndInverse)
+{
   auto a = Spatial_reference::create(4267);
   auto b = Spatial_reference::create(3857);
   Projection_transformation::Extended_params p;
@@ -100,7 +116,8 @@ TEST(Projection_transformation, ExtendedParametersAndInverse) {
   EXPECT_TRUE(same->get_extended_params().clip_to_input_horizon);
 }
 
-TEST(Projection_transformation, CacheKeepsTenAndEvictsTheOldest) {
+TEST(Projection_transformation, CacheKeepsTenAndEvictsTheOldest)
+{
   auto wgs84 = Spatial_reference::create(4326);
   const int others[] = {4267, 4230, 4258, 4284, 4203, 4314, 4490, 4269, 4283, 4612, 4674};
   std::vector<std::shared_ptr<Projection_transformation>> first;
@@ -108,11 +125,15 @@ TEST(Projection_transformation, CacheKeepsTenAndEvictsTheOldest) {
     first.push_back(Projection_transformation::create(Spatial_reference::create(code), wgs84));
   // Ten most recent are still cached; the first was evicted by the 11th.
   for (size_t i = 1; i < first.size(); i++)
-    EXPECT_EQ(Projection_transformation::create(Spatial_reference::create(others[i]), wgs84), first[i]) << others[i];
-  EXPECT_NE(Projection_transformation::create(Spatial_reference::create(others[0]), wgs84), first[0]);
+    EXPECT_EQ(Projection_transformation::create(Spatial_reference::create(others[i]), wgs84),
+              first[i])
+        << others[i];
+  EXPECT_NE(Projection_transformation::create(Spatial_reference::create(others[0]), wgs84),
+            first[0]);
 }
 
-TEST(Projection_transformation, KeysCompareReferencesAndAreasNotJustIDs) {
+TEST(Projection_transformation, KeysCompareReferencesAndAreasNotJustIDs)
+{
   auto a = impl(Spatial_reference::create(4267));
   auto b = impl(Spatial_reference::create(4326));
   Spatial_reference_precision_descriptor d;
@@ -123,9 +144,11 @@ TEST(Projection_transformation, KeysCompareReferencesAndAreasNotJustIDs) {
   const Envelope_2D none;
   EXPECT_TRUE(Key(a, b, none).equals(Key(impl(Spatial_reference::create(4267)), b, none)));
   EXPECT_FALSE(Key(a, b, none).equals(Key(coarse, b, none))) << "another precision, same ID";
-  EXPECT_FALSE(Key(a, b, Envelope_2D(-100, 30, -90, 40)).equals(Key(a, b, Envelope_2D(-100, 30, -90, 41))));
+  EXPECT_FALSE(
+      Key(a, b, Envelope_2D(-100, 30, -90, 40)).equals(Key(a, b, Envelope_2D(-100, 30, -90, 41))));
   EXPECT_FALSE(Key(a, b, Envelope_2D(-100, 30, -90, 40)).equals(Key(a, b, none)));
-  EXPECT_TRUE(Key(a, b, Envelope_2D(-100, 30, -90, 40)).equals(Key(a, b, Envelope_2D(-100, 30, -90, 40))));
+  EXPECT_TRUE(
+      Key(a, b, Envelope_2D(-100, 30, -90, 40)).equals(Key(a, b, Envelope_2D(-100, 30, -90, 40))));
   // A transformation cached for one precision is not handed to another.
   auto t = Projection_transformation::create(a, b);
   auto t_coarse = Projection_transformation::create(coarse, b);
@@ -133,7 +156,8 @@ TEST(Projection_transformation, KeysCompareReferencesAndAreasNotJustIDs) {
   EXPECT_EQ(t_coarse->get_input_SR(), coarse);
 }
 
-TEST(Projection_transformation, AreaOfInterestAsksTheEngineAndIsCachedUnderItsArea) {
+TEST(Projection_transformation, AreaOfInterestAsksTheEngineAndIsCachedUnderItsArea)
+{
   auto nad27 = Spatial_reference::create(4267);
   auto wgs84 = Spatial_reference::create(4326);
   const Envelope_2D texas(-100, 30, -95, 33);
@@ -143,11 +167,13 @@ TEST(Projection_transformation, AreaOfInterestAsksTheEngineAndIsCachedUnderItsAr
   EXPECT_NE(Projection_transformation::create(nad27, wgs84, Envelope_2D(-80, 40, -75, 45)), t);
   // Projected input: the area is unprojected before the engine is asked.
   auto utm = Spatial_reference::create(26714);
-  auto tp = Projection_transformation::create(utm, wgs84, Envelope_2D(300000, 3500000, 400000, 3600000));
+  auto tp =
+      Projection_transformation::create(utm, wgs84, Envelope_2D(300000, 3500000, 400000, 3600000));
   EXPECT_TRUE(tp->get_geographic_transformations());
 }
 
-TEST(Projection_transformation_concurrency, ManyThreadsAskForTheSamePair) {
+TEST(Projection_transformation_concurrency, ManyThreadsAskForTheSamePair)
+{
   auto a = Spatial_reference::create(4267);
   auto b = Spatial_reference::create(3857);
   std::vector<std::shared_ptr<Projection_transformation>> results(8);

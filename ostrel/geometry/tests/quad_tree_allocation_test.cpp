@@ -37,7 +37,10 @@ __attribute__((noinline)) void* operator new(std::size_t size)
     handler();
   }
 }
-void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new[](std::size_t size)
+{
+  return operator new(size);
+}
 // Every plain form goes through the two above and the one below, so that
 // whatever new gave, delete frees (the aligned forms stay the library's).
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
@@ -48,13 +51,34 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept
     return nullptr;
   }
 }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return operator new(size, std::nothrow); }
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { operator delete(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { operator delete(p); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+  return operator new(size, std::nothrow);
+}
+__attribute__((noinline)) void operator delete(void* p) noexcept
+{
+  std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+  operator delete(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+  operator delete(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+  operator delete(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+  operator delete(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept
+{
+  operator delete(p);
+}
 
 using namespace Wexo_ostrel::Geometry;
 
@@ -75,7 +99,8 @@ TEST(Quad_tree, grown_iterators_query_without_allocating)
   std::vector<Envelope_2D> queries;
   for (int i = 0; i < 200; ++i) {
     const double x = v(rng), y = v(rng);
-    queries.push_back(i % 10 == 0 ? Envelope_2D(0, y, 256, y + 0.1) : Envelope_2D(x, y, x + 2, y + 2));
+    queries.push_back(i % 10 == 0 ? Envelope_2D(0, y, 256, y + 0.1)
+                                  : Envelope_2D(x, y, x + 2, y + 2));
   }
   auto it = tree.get_iterator();
   auto sorted = tree.get_sorted_iterator();
@@ -94,10 +119,20 @@ TEST(Quad_tree, grown_iterators_query_without_allocating)
     std::function<long(const Envelope_2D&)> query;
   };
   const Kind kinds[] = {
-      {"plain", false, [&](const Envelope_2D& q) { it->reset_iterator(q, 0.5); return drain(*it); }},
-      {"sorted", true, [&](const Envelope_2D& q) { sorted->reset_iterator(q, 0.5); return drain(*sorted); }},
+      {"plain", false,
+       [&](const Envelope_2D& q) {
+         it->reset_iterator(q, 0.5);
+         return drain(*it);
+       }},
+      {"sorted", true,
+       [&](const Envelope_2D& q) {
+         sorted->reset_iterator(q, 0.5);
+         return drain(*sorted);
+       }},
       {"count", false,
-       [&](const Envelope_2D& q) { return static_cast<long>(tree.get_intersection_count(q, 0.5, 0)); }},
+       [&](const Envelope_2D& q) {
+         return static_cast<long>(tree.get_intersection_count(q, 0.5, 0));
+       }},
   };
   for (const Kind& kind : kinds) {
     auto run = [&] {
@@ -107,7 +142,7 @@ TEST(Quad_tree, grown_iterators_query_without_allocating)
           hits += kind.query(q);
       return hits;
     };
-    const long first = run();  // grows the stacks and the sorted handles
+    const long first = run(); // grows the stacks and the sorted handles
     const long before = allocations_on_this_thread;
     const long again = run();
     EXPECT_GT(first, 0) << kind.name;
@@ -127,13 +162,15 @@ TEST(Point_in_polygon, tests_through_the_tree_do_not_allocate)
   }
   Polygon polygon;
   polygon.add_path(ring.data(), static_cast<int>(ring.size()), true);
-  ASSERT_TRUE(static_cast<Multi_path_impl&>(*polygon.get_impl_()).build_quad_tree_accelerator_(Acceleration_high));
+  ASSERT_TRUE(static_cast<Multi_path_impl&>(*polygon.get_impl_())
+                  .build_quad_tree_accelerator_(Acceleration_high));
   std::mt19937 rng(9);
   std::uniform_real_distribution<double> u(-115, 115);
   std::vector<Point_2D> points;
   for (int i = 0; i < 300; ++i)
     points.emplace_back(u(rng), u(rng));
-  int inside = PointInPolygonHelper::IsPointInPolygon(polygon, points[0], 0.0);  // a first call may set up
+  int inside =
+      PointInPolygonHelper::IsPointInPolygon(polygon, points[0], 0.0); // a first call may set up
   const long before = allocations_on_this_thread;
   for (const Point_2D& p : points)
     inside += PointInPolygonHelper::IsPointInPolygon(polygon, p, 0.0) == 1 ? 1 : 0;

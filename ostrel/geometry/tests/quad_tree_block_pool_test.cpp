@@ -24,7 +24,10 @@ struct Live_block {
 
 // Fills a block's whole rounded size with its mark, so that an overlap
 // with another live block shows as a changed byte.
-void fill(const Live_block& b) { std::memset(b.p, b.mark, Quad_tree_block_pool::rounded_size(b.bytes)); }
+void fill(const Live_block& b)
+{
+  std::memset(b.p, b.mark, Quad_tree_block_pool::rounded_size(b.bytes));
+}
 bool intact(const Live_block& b)
 {
   for (std::size_t i = 0; i < Quad_tree_block_pool::rounded_size(b.bytes); ++i)
@@ -33,7 +36,7 @@ bool intact(const Live_block& b)
   return true;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Quad_tree_block_pool, blocks_are_aligned_disjoint_and_recycled)
 {
@@ -45,7 +48,8 @@ TEST(Quad_tree_block_pool, blocks_are_aligned_disjoint_and_recycled)
   std::vector<Live_block> live;
   auto add = [&] {
     const std::size_t bytes = sizes[rng() % std::size(sizes)];
-    Live_block b{static_cast<unsigned char*>(pool.allocate(bytes)), bytes, static_cast<unsigned char>(rng())};
+    Live_block b{static_cast<unsigned char*>(pool.allocate(bytes)), bytes,
+                 static_cast<unsigned char>(rng())};
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b.p) % Quad_tree_block_pool::alignment, 0u);
     EXPECT_GE(Quad_tree_block_pool::rounded_size(bytes), bytes);
     fill(b);
@@ -70,7 +74,8 @@ TEST(Quad_tree_block_pool, blocks_are_aligned_disjoint_and_recycled)
     live = kept;
     const std::size_t held = pool.held_bytes();
     for (std::size_t bytes : freed) {
-      Live_block b{static_cast<unsigned char*>(pool.allocate(bytes)), bytes, static_cast<unsigned char>(rng())};
+      Live_block b{static_cast<unsigned char*>(pool.allocate(bytes)), bytes,
+                   static_cast<unsigned char>(rng())};
       fill(b);
       live.push_back(b);
     }

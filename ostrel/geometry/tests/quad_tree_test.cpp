@@ -50,7 +50,8 @@ std::multiset<int> hits_of(const Quad_tree_impl& tree, Quad_tree_impl::Quad_tree
   return hits;
 }
 
-std::set<int> brute_force(const std::map<int, Envelope_2D>& boxes, const Envelope_2D& query, double tolerance)
+std::set<int> brute_force(const std::map<int, Envelope_2D>& boxes, const Envelope_2D& query,
+                          double tolerance)
 {
   Envelope_2D q = query;
   q.inflate(tolerance, tolerance);
@@ -61,9 +62,12 @@ std::set<int> brute_force(const std::map<int, Envelope_2D>& boxes, const Envelop
   return hits;
 }
 
-std::set<int> distinct(const std::multiset<int>& m) { return std::set<int>(m.begin(), m.end()); }
+std::set<int> distinct(const std::multiset<int>& m)
+{
+  return std::set<int>(m.begin(), m.end());
+}
 
-}  // namespace
+} // namespace
 
 // Inserts, queries, removes half (inserting with hints in between) and
 // queries again; every answer is compared with brute force.
@@ -73,7 +77,7 @@ TEST(Quad_tree, queries_match_brute_force)
   for (bool duplicates : {false, true}) {
     for (int height : {0, 1, 3, 8, 16}) {
       Quad_tree_impl tree(tree_extent, height, duplicates);
-      std::map<int, Envelope_2D> stored;  // element value -> box
+      std::map<int, Envelope_2D> stored; // element value -> box
       std::map<int, int> handle_of;
       std::vector<Envelope_2D> boxes = random_boxes(rng, 300, height < 3 ? 20 : 6);
       int hint = -1;
@@ -95,10 +99,12 @@ TEST(Quad_tree, queries_match_brute_force)
             std::set<int> expect = brute_force(stored, q, tolerance);
             it->reset_iterator(q, tolerance);
             std::multiset<int> got = hits_of(tree, *it);
-            ASSERT_EQ(distinct(got), expect) << "height " << height << " dup " << duplicates << " " << q;
+            ASSERT_EQ(distinct(got), expect)
+                << "height " << height << " dup " << duplicates << " " << q;
             if (!duplicates) {
               ASSERT_EQ(got.size(), expect.size());
-              ASSERT_EQ(tree.get_intersection_count(q, tolerance, 0), static_cast<int>(expect.size()));
+              ASSERT_EQ(tree.get_intersection_count(q, tolerance, 0),
+                        static_cast<int>(expect.size()));
             } else {
               // A covered quad adds its sub-tree count, which counts an
               // element once however many copies lie below.
@@ -164,7 +170,7 @@ TEST(Quad_tree, segment_queries_drop_boxes_away_from_the_segment)
     std::multiset<int> got = hits_of(tree, *it);
     EXPECT_EQ(distinct(got), expect) << tolerance;
     EXPECT_EQ(got.size(), expect.size());
-    EXPECT_LT(expect.size(), stored.size() / 4);  // the envelope alone would take all
+    EXPECT_LT(expect.size(), stored.size() / 4); // the envelope alone would take all
   }
   Point p(8.5, 8.5);
   auto by_point = tree.get_iterator(p, 0.0);
@@ -176,14 +182,14 @@ TEST(Quad_tree, iteration_is_depth_first_from_quadrant_3)
 {
   Quad_tree_impl tree(tree_extent, 2);
   const Envelope_2D boxes[] = {
-      Envelope_2D(40, 40, 41, 41),  // quadrant 0
-      Envelope_2D(10, 40, 11, 41),  // 1
-      Envelope_2D(10, 10, 11, 11),  // 2
-      Envelope_2D(40, 10, 41, 11),  // 3
-      Envelope_2D(30, 30, 34, 34),  // straddles the centre: stays at the root
-      Envelope_2D(42, 42, 43, 43),  // 0
-      Envelope_2D(12, 12, 13, 13),  // 2
-      Envelope_2D(44, 12, 45, 13),  // 3: the eighth, flushing the root
+      Envelope_2D(40, 40, 41, 41), // quadrant 0
+      Envelope_2D(10, 40, 11, 41), // 1
+      Envelope_2D(10, 10, 11, 11), // 2
+      Envelope_2D(40, 10, 41, 11), // 3
+      Envelope_2D(30, 30, 34, 34), // straddles the centre: stays at the root
+      Envelope_2D(42, 42, 43, 43), // 0
+      Envelope_2D(12, 12, 13, 13), // 2
+      Envelope_2D(44, 12, 45, 13), // 3: the eighth, flushing the root
   };
   for (int i = 0; i < 8; ++i)
     tree.insert(i, boxes[i]);
@@ -200,8 +206,8 @@ TEST(Quad_tree, iteration_is_depth_first_from_quadrant_3)
 TEST(Quad_tree, a_quads_own_elements_come_in_list_order)
 {
   Quad_tree_impl tree(tree_extent, 0);
-  const Envelope_2D kinds[] = {Envelope_2D(30, 1, 34, 2), Envelope_2D(1, 30, 2, 34), Envelope_2D(1, 1, 2, 2),
-                               Envelope_2D(40, 40, 41, 41)};
+  const Envelope_2D kinds[] = {Envelope_2D(30, 1, 34, 2), Envelope_2D(1, 30, 2, 34),
+                               Envelope_2D(1, 1, 2, 2), Envelope_2D(40, 40, 41, 41)};
   std::vector<int> expect;
   for (int i = 0; i < 24; ++i) {
     tree.insert(i, kinds[(i * 7) % 4]);
@@ -228,13 +234,13 @@ TEST(Quad_tree, placement_of_border_centre_and_outside_boxes)
 {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   Quad_tree_impl tree(tree_extent, 4);
-  for (int i = 0; i < 8; ++i)  // fill the root so that later boxes go down
+  for (int i = 0; i < 8; ++i) // fill the root so that later boxes go down
     tree.insert(100 + i, Envelope_2D(31, 31, 33, 33));
   struct Case {
     const char* name;
     Envelope_2D box;
     bool stored;
-    Envelope_2D quad;  // expected extent of the holding quad when stored
+    Envelope_2D quad; // expected extent of the holding quad when stored
   };
   Envelope_2D nan_box(0, 0, 1, 1);
   nan_box.ymax = nan;
@@ -301,15 +307,15 @@ TEST(Quad_tree, removal_and_reuse)
   tree.remove_element(h[8]);
   EXPECT_EQ(tree.get_sub_tree_element_count(quad), sub - 1);
   EXPECT_EQ(tree.get_data_extent().xmax, 59);
-  int again = tree.insert(99, Envelope_2D(58, 50, 59, 51));  // where the removed one was
+  int again = tree.insert(99, Envelope_2D(58, 50, 59, 51)); // where the removed one was
   EXPECT_EQ(tree.get_element(again), 99);
   EXPECT_EQ(tree.get_element_extent(again), Envelope_2D(58, 50, 59, 51));
-  EXPECT_EQ(tree.estimate_memory_size(), memory);  // the freed box slot and record were reused
+  EXPECT_EQ(tree.estimate_memory_size(), memory); // the freed box slot and record were reused
 
   for (int bad : {-1, 0, again + 1000})
     EXPECT_THROW(tree.remove_element(bad), Invalid_argument_exception) << bad;
   tree.remove_element(h[0]);
-  EXPECT_THROW(tree.remove_element(h[0]), Invalid_argument_exception);  // removed twice
+  EXPECT_THROW(tree.remove_element(h[0]), Invalid_argument_exception); // removed twice
   EXPECT_EQ(tree.get_element_count(), 8);
 
   Quad_tree_impl dup(tree_extent, 4, true);
@@ -321,7 +327,8 @@ TEST(Quad_tree, removal_and_reuse)
 TEST(Quad_tree, invalid_heights_are_refused_without_harm)
 {
   for (int height : {-1, 17, 100})
-    EXPECT_EQ(thrown_message([&] { Quad_tree_impl t(tree_extent, height); }), "invalid height") << height;
+    EXPECT_EQ(thrown_message([&] { Quad_tree_impl t(tree_extent, height); }), "invalid height")
+        << height;
   Quad_tree_impl tree(tree_extent, 16);
   int h = tree.insert(5, Envelope_2D(1, 1, 2, 2));
   EXPECT_EQ(thrown_message([&] { tree.reset(tree_extent, 17); }), "invalid height");
@@ -340,8 +347,8 @@ TEST(Quad_tree, duplicates_are_returned_once_per_copy)
 {
   Quad_tree_impl tree(tree_extent, 4, true);
   for (int i = 0; i < 8; ++i)
-    tree.insert(100 + i, Envelope_2D(1 + i, 1, 2 + i, 2));  // fill quadrant 2 to split
-  tree.insert(7, Envelope_2D(14, 14, 18, 18));  // across a centre line of quadrant 2
+    tree.insert(100 + i, Envelope_2D(1 + i, 1, 2 + i, 2)); // fill quadrant 2 to split
+  tree.insert(7, Envelope_2D(14, 14, 18, 18));             // across a centre line of quadrant 2
   EXPECT_EQ(tree.get_sub_tree_element_count(tree.get_root()), 9);
   auto sorted = tree.get_sorted_iterator(Envelope_2D(15, 15, 17, 17), 0.0);
   std::vector<int> values;
@@ -369,7 +376,7 @@ TEST(Quad_tree, deepest_trees_stay_within_the_fixed_stacks)
     for (int i = 0; i < 3000; ++i) {
       double x = v(rng), y = v(rng);
       Envelope_2D b(x, y, x + 1e-4, y + 1e-4);
-      if (i % 3 == 0)  // on the centre lines, down to the finest levels
+      if (i % 3 == 0) // on the centre lines, down to the finest levels
         b = Envelope_2D(32 - 1e-4, 32 - 1e-4 * (i % 7), 32 + 1e-4, 32 + 1e-4);
       ASSERT_NE(tree.insert(i, b), -1);
       stored[i] = b;
@@ -404,8 +411,8 @@ namespace {
 
 // The hits in the order the quad records themselves give: a quad's own list
 // from head to tail, then its children from quadrant 3 down to 0.
-void walk_records(const Quad_tree_impl& tree, int quad, const Envelope_2D& extent, const Envelope_2D& query,
-                  std::vector<int>& out)
+void walk_records(const Quad_tree_impl& tree, int quad, const Envelope_2D& extent,
+                  const Envelope_2D& query, std::vector<int>& out)
 {
   for (int el = tree.get_first_element_(quad); el != -1; el = tree.get_next_element_(el))
     if (tree.get_element_extent(el).is_intersecting(query))
@@ -419,7 +426,7 @@ void walk_records(const Quad_tree_impl& tree, int quad, const Envelope_2D& exten
   }
 }
 
-}  // namespace
+} // namespace
 
 // Trees large enough for deep, crowded quads, whose query data move as they
 // grow: the iterator must give the order of the quad lists, through
@@ -545,7 +552,8 @@ TEST(Quad_tree, a_root_with_thousands_of_entries_grows_past_the_pooled_sizes)
     auto it = tree.get_iterator();
     for (const Envelope_2D& q : random_boxes(rng, 30, 10)) {
       it->reset_iterator(q, 0.0);
-      ASSERT_EQ(distinct(hits_of(tree, *it)), brute_force(stored, q, 0.0)) << "fill " << fill << " " << q;
+      ASSERT_EQ(distinct(hits_of(tree, *it)), brute_force(stored, q, 0.0))
+          << "fill " << fill << " " << q;
     }
     EXPECT_GT(tree.estimate_memory_size(), 6000 * 56);
     tree.reset(tree_extent, 0);

@@ -69,7 +69,7 @@ Polygon square(double x0, double y0, double x1, double y1)
   return p;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Scanline_rasterizer, spans_of_envelopes_and_polygons)
 {
@@ -154,8 +154,8 @@ TEST(Rasterized_geometry, level_layout)
     int width;
     int levels;
   };
-  for (Case c : {Case{1024, 64, 4}, Case{100, 64, 4}, Case{5000, 141, 5}, Case{2500, 100, 4}, Case{16384, 256, 6},
-                 Case{262144, 1024, 8}}) {
+  for (Case c : {Case{1024, 64, 4}, Case{100, 64, 4}, Case{5000, 141, 5}, Case{2500, 100, 4},
+                 Case{16384, 256, 6}, Case{262144, 1024, 8}}) {
     Raster r(Envelope_2D(0, 0, 10, 10), 0.01, c.size);
     EXPECT_EQ(r.get_width(), c.width) << c.size;
     EXPECT_EQ(r.get_level_count(), c.levels) << c.size;
@@ -164,8 +164,9 @@ TEST(Rasterized_geometry, level_layout)
   EXPECT_EQ(Raster::raster_size_from_acceleration_degree(Acceleration_low), 1024);
   EXPECT_EQ(Raster::raster_size_from_acceleration_degree(Acceleration_medium), 16384);
   EXPECT_EQ(Raster::raster_size_from_acceleration_degree(Acceleration_high), 262144);
-  EXPECT_THROW(Raster::raster_size_from_acceleration_degree(static_cast<Geometry_acceleration_degree>(3)),
-               Wexo_ostrel::Common::Internal_error_exception);
+  EXPECT_THROW(
+      Raster::raster_size_from_acceleration_degree(static_cast<Geometry_acceleration_degree>(3)),
+      Wexo_ostrel::Common::Internal_error_exception);
 }
 
 TEST(Rasterized_geometry, point_and_window_queries)
@@ -216,7 +217,8 @@ TEST(Rasterized_geometry, calls_out_of_order)
   Polygon p = square(0, 0, 10, 10);
   Raster r(Envelope_2D(0, 0, 10, 10), 0.01, 1024);
   r.add_geometry(p);
-  EXPECT_EQ(logic_error_of([&] { r.query_point_in_geometry(5, 5); }), "calling a query before finish");
+  EXPECT_EQ(logic_error_of([&] { r.query_point_in_geometry(5, 5); }),
+            "calling a query before finish");
   r.finish();
   EXPECT_EQ(r.query_point_in_geometry(5, 5), Raster::inside);
   EXPECT_EQ(logic_error_of([&] { r.add_geometry(p); }), "calling add_geometry after finish");

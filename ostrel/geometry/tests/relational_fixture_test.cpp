@@ -38,7 +38,7 @@ std::vector<Relate_case> read_cases()
   return cases;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Relational_predicates, match_geos_plain_and_accelerated)
 {
@@ -72,7 +72,8 @@ TEST(Relational_predicates, relate_accepts_geos_matrix_and_refuses_a_changed_cel
       changed[0] = changed[0] == 'F' ? 'T' : 'F';
       EXPECT_FALSE(relate->execute(*a, *b, nullptr, changed, nullptr)) << changed;
       // Named relations' patterns go through the predicates.
-      EXPECT_EQ(relate->execute(*a, *b, nullptr, "T*F**FFF*", nullptr), c.predicates[0] == '1') << "equals";
+      EXPECT_EQ(relate->execute(*a, *b, nullptr, "T*F**FFF*", nullptr), c.predicates[0] == '1')
+          << "equals";
     });
   }
 }
@@ -82,7 +83,9 @@ TEST(Relational_predicates, intersection_matrix_matches_geos)
   for (const Relate_case& c : read_cases()) {
     SCOPED_TRACE(c.a + " | " + c.b);
     char text[10] = "";
-    EXPECT_NO_THROW(Relational_operations::compute_matrix(*parse(c.a), *parse(c.b), nullptr, nullptr).to_text(text));
+    EXPECT_NO_THROW(
+        Relational_operations::compute_matrix(*parse(c.a), *parse(c.b), nullptr, nullptr)
+            .to_text(text));
     EXPECT_EQ(std::string(text), c.matrix);
   }
 }

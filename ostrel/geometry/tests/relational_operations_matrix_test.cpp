@@ -76,7 +76,7 @@ bool relate(const Geom& a, const Geom& b, const std::string& scl)
   return Matrix::relate(a, b, no_sr, scl, nullptr);
 }
 
-}  // namespace
+} // namespace
 
 // Every GEOS matrix holds exactly: the matrix itself is true and each
 // single cell changed to any other value is false. The strings the named
@@ -85,8 +85,9 @@ TEST(Relational_operations_matrix, agrees_with_geos_matrices)
 {
   const auto rows = reference_rows();
   ASSERT_GT(rows.size(), 200u);
-  const char* patterns[] = {"T*F**FFF*", "FF*FF****", "F***T****", "F**T*****", "FT*******", "T*****T**",
-                            "0********", "T*****FF*", "1*T***T**", "T*T***T**", "T*****F**", "F********"};
+  const char* patterns[] = {"T*F**FFF*", "FF*FF****", "F***T****", "F**T*****",
+                            "FT*******", "T*****T**", "0********", "T*****FF*",
+                            "1*T***T**", "T*T***T**", "T*****F**", "F********"};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.a + " / " + row.b + " = " + row.matrix);
     const auto a = wkt(row.a), b = wkt(row.b);
@@ -116,13 +117,16 @@ TEST(Relational_operations_matrix, rejects_malformed_strings)
 // which are related as the polyline, point or polygon they stand for.
 TEST(Relational_operations_matrix, every_pairing_accepts_nine_asterisks)
 {
-  const std::vector<std::shared_ptr<Geom>> all = {
-      wkt("POINT (1 1)"), wkt("MULTIPOINT ((1 1), (3 3))"), wkt("LINESTRING (0 0, 4 4)"),
-      wkt("POLYGON ((0 0, 0 4, 4 4, 4 0, 0 0))"), std::make_shared<Line>(0, 0, 4, 4),
-      std::make_shared<Envelope>(0, 0, 4, 4)};
+  const std::vector<std::shared_ptr<Geom>> all = {wkt("POINT (1 1)"),
+                                                  wkt("MULTIPOINT ((1 1), (3 3))"),
+                                                  wkt("LINESTRING (0 0, 4 4)"),
+                                                  wkt("POLYGON ((0 0, 0 4, 4 4, 4 0, 0 0))"),
+                                                  std::make_shared<Line>(0, 0, 4, 4),
+                                                  std::make_shared<Envelope>(0, 0, 4, 4)};
   for (const auto& a : all)
     for (const auto& b : all)
-      EXPECT_TRUE(relate(*a, *b, "*********")) << a->get_geometry_type() << " " << b->get_geometry_type();
+      EXPECT_TRUE(relate(*a, *b, "*********"))
+          << a->get_geometry_type() << " " << b->get_geometry_type();
 }
 
 TEST(Relational_operations_matrix, segments_and_thin_envelopes_relate_as_lines)
@@ -153,21 +157,26 @@ TEST(Relational_operations_matrix, zero_length_lines_are_their_points)
       {"LINESTRING (110 200, 110 200)", "LINESTRING (110 200, 110 200, 110 200)", "0FFFFFFF2"},
       {"LINESTRING (5 5, 5 5)", "POLYGON ((0 0, 0 10, 10 10, 10 0, 0 0))", "0FFFFF212"},
       {"LINESTRING (0 5, 0 5)", "POLYGON ((0 0, 0 10, 10 10, 10 0, 0 0))", "F0FFFF212"},
-      {"MULTILINESTRING ((50 5, 50 5), (60 5, 60 5))", "POLYGON ((0 0, 0 10, 10 10, 10 0, 0 0))", "FF0FFF212"},
+      {"MULTILINESTRING ((50 5, 50 5), (60 5, 60 5))", "POLYGON ((0 0, 0 10, 10 10, 10 0, 0 0))",
+       "FF0FFF212"},
       // Beside paths of some length, such a path is a point of the line's
       // interior, where the rest of the line does not cover it.
-      {"MULTILINESTRING ((0 0, 10 0), (20 20, 20 20))", "POLYGON ((15 15, 15 25, 25 25, 25 15, 15 15))", "0F1FF0212"},
-      {"MULTILINESTRING ((0 0, 10 0), (20 20, 20 20))", "POLYGON ((20 15, 20 25, 25 25, 25 15, 20 15))", "F01FF0212"},
-      {"MULTILINESTRING ((0 0, 10 0), (20 20, 20 20))", "POLYGON ((-5 -5, -5 5, 15 5, 15 -5, -5 -5))", "1F00FF212"},
-      {"MULTILINESTRING ((0 0, 10 0), (20 20, 20 20))", "POLYGON ((-5 -5, -5 25, 25 25, 25 -5, -5 -5))", "1FF0FF212"},
+      {"MULTILINESTRING ((0 0, 10 0), (20 20, 20 20))",
+       "POLYGON ((15 15, 15 25, 25 25, 25 15, 15 15))", "0F1FF0212"},
+      {"MULTILINESTRING ((0 0, 10 0), (20 20, 20 20))",
+       "POLYGON ((20 15, 20 25, 25 25, 25 15, 20 15))", "F01FF0212"},
+      {"MULTILINESTRING ((0 0, 10 0), (20 20, 20 20))",
+       "POLYGON ((-5 -5, -5 5, 15 5, 15 -5, -5 -5))", "1F00FF212"},
+      {"MULTILINESTRING ((0 0, 10 0), (20 20, 20 20))",
+       "POLYGON ((-5 -5, -5 25, 25 25, 25 -5, -5 -5))", "1FF0FF212"},
       {"MULTILINESTRING ((0 0, 10 0), (20 20, 20 20))", "LINESTRING (15 15, 25 25)", "0F1FF0102"},
       {"MULTILINESTRING ((0 0, 10 0), (20 20, 20 20))", "LINESTRING (20 20, 30 30)", "F01FF0102"},
       {"MULTILINESTRING ((0 0, 10 0), (20 20, 20 20))", "LINESTRING (0 0, 10 0)", "1F0F0FFF2"},
       {"MULTILINESTRING ((0 0, 10 0), (5 0, 5 0))", "LINESTRING (0 0, 10 0)", "1FFF0FFF2"},
-      {"MULTILINESTRING ((0 0, 10 0), (20 20, 20 20))", "MULTILINESTRING ((0 0, 10 0), (20 20, 20 20))",
-       "1FFF0FFF2"},
-      {"MULTILINESTRING ((0 0, 10 0), (20 20, 20 20))", "MULTILINESTRING ((0 0, 10 0), (30 30, 30 30))",
-       "1F0F0F0F2"},
+      {"MULTILINESTRING ((0 0, 10 0), (20 20, 20 20))",
+       "MULTILINESTRING ((0 0, 10 0), (20 20, 20 20))", "1FFF0FFF2"},
+      {"MULTILINESTRING ((0 0, 10 0), (20 20, 20 20))",
+       "MULTILINESTRING ((0 0, 10 0), (30 30, 30 30))", "1F0F0F0F2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.a) + " / " + c.b);
@@ -175,7 +184,8 @@ TEST(Relational_operations_matrix, zero_length_lines_are_their_points)
     EXPECT_TRUE(relate(*a, *b, c.matrix));
     EXPECT_TRUE(relate(*b, *a, Matrix::get_transpose_matrix_(c.matrix)));
     // Named patterns go to the predicates, which must read the line alike.
-    EXPECT_EQ(relate(*a, *b, "T*****FF*"), c.matrix[0] != 'F' && c.matrix[6] == 'F' && c.matrix[7] == 'F');
+    EXPECT_EQ(relate(*a, *b, "T*****FF*"),
+              c.matrix[0] != 'F' && c.matrix[6] == 'F' && c.matrix[7] == 'F');
   }
 }
 
@@ -201,15 +211,24 @@ TEST(Relational_operations_matrix, named_strings_for_the_dimensions)
     const char* scl;
     int dim_a, dim_b, relation;
   } cases[] = {
-      {"T*F**FFF*", 0, 2, Matrix::relation_equals},   {"T*F**FFF*", 1, 1, Matrix::relation_equals},
-      {"FF*FF****", 1, 0, Matrix::relation_disjoint}, {"F***T****", 2, 2, Matrix::relation_touches},
-      {"F***T****", 1, 1, Matrix::relation_none},     {"F***T****", 2, 1, Matrix::relation_none},
-      {"F**T*****", 1, 0, Matrix::relation_touches},  {"F**T*****", 2, 0, Matrix::relation_touches},
-      {"F**T*****", 0, 1, Matrix::relation_none},     {"F**T*****", 0, 0, Matrix::relation_none},
-      {"FT*******", 2, 2, Matrix::relation_none},     {"T*****T**", 2, 1, Matrix::relation_crosses},
-      {"T*****T**", 1, 1, Matrix::relation_none},     {"0********", 1, 1, Matrix::relation_crosses},
-      {"T*****FF*", 0, 0, Matrix::relation_contains}, {"1*T***T**", 1, 1, Matrix::relation_overlaps},
-      {"T*T***T**", 2, 2, Matrix::relation_overlaps}, {"T*T***T**", 1, 1, Matrix::relation_none},
+      {"T*F**FFF*", 0, 2, Matrix::relation_equals},
+      {"T*F**FFF*", 1, 1, Matrix::relation_equals},
+      {"FF*FF****", 1, 0, Matrix::relation_disjoint},
+      {"F***T****", 2, 2, Matrix::relation_touches},
+      {"F***T****", 1, 1, Matrix::relation_none},
+      {"F***T****", 2, 1, Matrix::relation_none},
+      {"F**T*****", 1, 0, Matrix::relation_touches},
+      {"F**T*****", 2, 0, Matrix::relation_touches},
+      {"F**T*****", 0, 1, Matrix::relation_none},
+      {"F**T*****", 0, 0, Matrix::relation_none},
+      {"FT*******", 2, 2, Matrix::relation_none},
+      {"T*****T**", 2, 1, Matrix::relation_crosses},
+      {"T*****T**", 1, 1, Matrix::relation_none},
+      {"0********", 1, 1, Matrix::relation_crosses},
+      {"T*****FF*", 0, 0, Matrix::relation_contains},
+      {"1*T***T**", 1, 1, Matrix::relation_overlaps},
+      {"T*T***T**", 2, 2, Matrix::relation_overlaps},
+      {"T*T***T**", 1, 1, Matrix::relation_none},
       {"T*T***T**", 2, 1, Matrix::relation_none},
   };
   for (const auto& c : cases)
@@ -221,7 +240,8 @@ TEST(Relational_operations_matrix, named_strings_for_the_dimensions)
   static int calls;
   static int last_relation;
   calls = 0;
-  const Matrix::Predefined_relation_fn spy = [](const Geom&, const Geom&, const std::shared_ptr<Spatial_reference>&,
+  const Matrix::Predefined_relation_fn spy = [](const Geom&, const Geom&,
+                                                const std::shared_ptr<Spatial_reference>&,
                                                 int relation, Progress_tracker*) {
     ++calls;
     last_relation = relation;
@@ -266,11 +286,13 @@ TEST(Relational_operations_matrix, graph_free_answers_agree_with_geos)
   Geos_context geos;
   GEOSWKTReader* reader = GEOSWKTReader_create_r(geos.h);
   const std::vector<std::shared_ptr<Operator_simple_relation>> predicates = {
-      Operator_equals::local(),  Operator_disjoint::local(), Operator_touches::local(), Operator_crosses::local(),
-      Operator_within::local(), Operator_contains::local(), Operator_overlaps::local()};
+      Operator_equals::local(),  Operator_disjoint::local(), Operator_touches::local(),
+      Operator_crosses::local(), Operator_within::local(),   Operator_contains::local(),
+      Operator_overlaps::local()};
   using Geos_predicate = char (*)(GEOSContextHandle_t, const GEOSGeometry*, const GEOSGeometry*);
-  const Geos_predicate geos_predicates[] = {GEOSEquals_r, GEOSDisjoint_r, GEOSTouches_r, GEOSCrosses_r,
-                                            GEOSWithin_r, GEOSContains_r, GEOSOverlaps_r};
+  const Geos_predicate geos_predicates[] = {GEOSEquals_r,  GEOSDisjoint_r, GEOSTouches_r,
+                                            GEOSCrosses_r, GEOSWithin_r,   GEOSContains_r,
+                                            GEOSOverlaps_r};
   for (const auto& [first, second] : pairs)
     for (bool swapped : {false, true}) {
       const char* ta = swapped ? second : first;
@@ -287,7 +309,8 @@ TEST(Relational_operations_matrix, graph_free_answers_agree_with_geos)
       EXPECT_EQ(text, matrix);
       EXPECT_TRUE(relate(*a, *b, matrix));
       for (std::size_t i = 0; i < predicates.size(); ++i)
-        EXPECT_EQ(predicates[i]->execute(*a, *b, no_sr, nullptr), geos_predicates[i](geos.h, ga.g, gb.g) == 1)
+        EXPECT_EQ(predicates[i]->execute(*a, *b, no_sr, nullptr),
+                  geos_predicates[i](geos.h, ga.g, gb.g) == 1)
             << "predicate " << i;
     }
   GEOSWKTReader_destroy_r(geos.h, reader);

@@ -46,9 +46,12 @@ Multi_point points(std::initializer_list<Point_2D> xy)
   return m;
 }
 
-const Multi_path_impl& storage(const Geometry& g) { return *static_cast<const Multi_path_impl*>(g.get_impl_()); }
+const Multi_path_impl& storage(const Geometry& g)
+{
+  return *static_cast<const Multi_path_impl*>(g.get_impl_());
+}
 
-}  // namespace
+} // namespace
 
 TEST(Relational_operations, points_and_envelopes_at_the_tolerance)
 {
@@ -64,9 +67,9 @@ TEST(Relational_operations, points_and_envelopes_at_the_tolerance)
     bool within, touches, disjoint;
   };
   const Row rows[] = {
-      {{5, 5}, true, false, false},     // centre
-      {{10.4, 5}, false, true, false},  // within t outside an edge
-      {{9.6, 5}, false, true, false},   // within t inside an edge
+      {{5, 5}, true, false, false},    // centre
+      {{10.4, 5}, false, true, false}, // within t outside an edge
+      {{9.6, 5}, false, true, false},  // within t inside an edge
       {{11, 5}, false, false, true},
   };
   for (const Row& r : rows) {
@@ -92,11 +95,11 @@ TEST(Relational_operations, envelope_pairs)
   const Row rows[] = {
       {{0, 0, 10, 10}, {2, 2, 8, 8}, true, false, false, false},
       {{0, 0, 10, 10}, {5, 5, 15, 15}, false, false, true, false},
-      {{0, 0, 10, 10}, {10, 0, 20, 10}, false, true, false, false},  // a shared edge
-      {{0, 0, 10, 0}, {10, 0, 20, 0}, false, true, false, false},    // lines meeting end to end
-      {{0, 0, 10, 0}, {5, 0, 15, 0}, false, false, true, false},     // lines sharing a stretch
-      {{0, 5, 10, 5}, {5, 0, 5, 10}, false, false, false, true},     // lines crossing in their middles
-      {{0, 0, 10, 10}, {-5, 5, 15, 5}, false, false, false, true},   // a line through an area
+      {{0, 0, 10, 10}, {10, 0, 20, 10}, false, true, false, false}, // a shared edge
+      {{0, 0, 10, 0}, {10, 0, 20, 0}, false, true, false, false},   // lines meeting end to end
+      {{0, 0, 10, 0}, {5, 0, 15, 0}, false, false, true, false},    // lines sharing a stretch
+      {{0, 5, 10, 5}, {5, 0, 5, 10}, false, false, false, true}, // lines crossing in their middles
+      {{0, 0, 10, 10}, {-5, 5, 15, 5}, false, false, false, true}, // a line through an area
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::to_string(r.b.xmin) + " " + std::to_string(r.b.ymin));
@@ -118,7 +121,8 @@ TEST(Relational_operations, multipoints)
   EXPECT_TRUE(R::multi_point_touches_envelope_(points({{0, 0}, {10, 5}}), box, t));
   EXPECT_FALSE(R::multi_point_touches_envelope_(points({{0, 0}, {5, 5}}), box, t));
 
-  const Multi_point ab = points({{1, 1}, {2, 2}}), ba = points({{2, 2}, {1, 1}}), bc = points({{2, 2}, {3, 3}});
+  const Multi_point ab = points({{1, 1}, {2, 2}}), ba = points({{2, 2}, {1, 1}}),
+                    bc = points({{2, 2}, {3, 3}});
   EXPECT_TRUE(R::multi_point_relate_multi_point_(ab, ba, t, R::enumRelation_Equals, nullptr));
   EXPECT_TRUE(R::multi_point_relate_multi_point_(ab, bc, t, R::enumRelation_Overlaps, nullptr));
   EXPECT_FALSE(R::multi_point_relate_multi_point_(ab, bc, t, R::enumRelation_Equals, nullptr));
@@ -137,11 +141,12 @@ TEST(Relational_operations, empty_operands_are_only_disjoint)
   const auto disjoint = Operator_disjoint::local();
   const auto intersects = Operator_intersects::local();
   const std::vector<std::shared_ptr<Operator_simple_relation>> others = {
-      Operator_equals::local(), Operator_touches::local(), Operator_crosses::local(),
+      Operator_equals::local(), Operator_touches::local(),  Operator_crosses::local(),
       Operator_within::local(), Operator_contains::local(), Operator_overlaps::local()};
   for (const auto& e : empties) {
     SCOPED_TRACE(e->get_geometry_type());
-    for (const auto& [a, b] : {std::make_pair(e, full), std::make_pair(full, e), std::make_pair(e, e)}) {
+    for (const auto& [a, b] :
+         {std::make_pair(e, full), std::make_pair(full, e), std::make_pair(e, e)}) {
       EXPECT_TRUE(disjoint->execute(*a, *b, nullptr, nullptr));
       EXPECT_FALSE(intersects->execute(*a, *b, nullptr, nullptr));
       for (const auto& op : others)
@@ -155,7 +160,8 @@ TEST(Relational_operations, relate_refuses_patterns_that_are_not_nine_matrix_cha
   const Polygon a = square(0, 0, 10, 10), b = square(2, 2, 8, 8);
   const auto relate = Operator_relate::local();
   for (const char* pattern : {"T*****F*", "T*****F*X", "T*****F**0", "t*****FF*", ""})
-    EXPECT_THROW(relate->execute(a, b, nullptr, pattern, nullptr), Wexo_ostrel::Common::Invalid_call_exception)
+    EXPECT_THROW(relate->execute(a, b, nullptr, pattern, nullptr),
+                 Wexo_ostrel::Common::Invalid_call_exception)
         << pattern;
   EXPECT_TRUE(relate->execute(a, b, nullptr, "T*****FF*", nullptr));
   EXPECT_FALSE(relate->execute(b, a, nullptr, "T*****FF*", nullptr));
@@ -215,8 +221,9 @@ TEST(Relational_operations, accelerate_geometry_builds_what_pays)
     Geometry_acceleration_degree degree;
     bool trees;
   };
-  for (const Row& r : {Row{&small, Acceleration_high, false}, Row{&big_low, Acceleration_low, false},
-                       Row{&big, Acceleration_medium, true}}) {
+  for (const Row& r :
+       {Row{&small, Acceleration_high, false}, Row{&big_low, Acceleration_low, false},
+        Row{&big, Acceleration_medium, true}}) {
     ASSERT_TRUE(op->accelerate_geometry(*r.polygon, nullptr, r.degree));
     const auto acc = storage(*r.polygon).get_accelerators_();
     ASSERT_TRUE(acc);
@@ -251,7 +258,8 @@ TEST(Quick_relation_tests, envelopes_points_and_multipoints)
   EXPECT_EQ(Q::QuickTest2DPolylinePoint(ring, {0, 0}, t, 1), 1);
 
   // No accelerators: the raster test cannot decide.
-  EXPECT_EQ(Q::QuickTest2D_Accelerated_DisjointOrContains(square(0, 0, 1, 1), Point(0.5, 0.5), t), 0);
+  EXPECT_EQ(Q::QuickTest2D_Accelerated_DisjointOrContains(square(0, 0, 1, 1), Point(0.5, 0.5), t),
+            0);
   // A Line is the one-segment polyline it forms.
   EXPECT_EQ(Q::QuickTest2D(Line(0, 0, 10, 0), Point(0, 0), t, 8), 8);
   EXPECT_EQ(Q::QuickTest2D(Polyline(), Point(0, 0), t, 8), 4);
@@ -286,7 +294,8 @@ TEST(Quick_relation_tests, lines_and_areas_against_envelopes_test_the_segments)
   triangle.line_to(10, 0);
   EXPECT_EQ(Q::QuickTest2DPolygonEnvelope(triangle, small, t, 4), Q::enumRelation_Intersects);
   // A one-ring sliver through the envelope, no vertex in it, no corner in it.
-  EXPECT_EQ(Q::QuickTest2DPolygonEnvelope(square(0, 4.9, 10, 5.1), small, t, 4), Q::enumRelation_Intersects);
+  EXPECT_EQ(Q::QuickTest2DPolygonEnvelope(square(0, 4.9, 10, 5.1), small, t, 4),
+            Q::enumRelation_Intersects);
   EXPECT_EQ(Q::QuickTest2DPolygonEnvelope(square(0, 4.9, 10, 5.1), small, t, 1), 0);
   EXPECT_EQ(Q::QuickTest2DPolygonEnvelope(square(0, 7, 10, 8), small, t, 4), 4);
 }

@@ -40,9 +40,13 @@ namespace {
 
 using R = Relational_operations;
 
-const Multi_path_impl& storage(const Geometry& g) { return *static_cast<const Multi_path_impl*>(g.get_impl_()); }
+const Multi_path_impl& storage(const Geometry& g)
+{
+  return *static_cast<const Multi_path_impl*>(g.get_impl_());
+}
 
-std::set<std::pair<int, int>> all_pairs(const Geometry& a, const Geometry& b, double t, bool by_paths)
+std::set<std::pair<int, int>> all_pairs(const Geometry& a, const Geometry& b, double t,
+                                        bool by_paths)
 {
   std::set<std::pair<int, int>> out;
   R::Pair_wise_intersector pairs(&storage(a), &storage(b), t, by_paths);
@@ -52,7 +56,7 @@ std::set<std::pair<int, int>> all_pairs(const Geometry& a, const Geometry& b, do
   return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Relational_pair_algorithms, overlap_sweeps_measure_shared_stretches_at_the_tolerance)
 {
@@ -66,10 +70,12 @@ TEST(Relational_pair_algorithms, overlap_sweeps_measure_shared_stretches_at_the_
   };
   const Row rows[] = {
       {"itself", base, base, true, 1},
-      {"covered by two segments meeting in its middle", base, path({{0, 0}, {4, 0}, {10, 0}}), true, 1},
-      {"a gap slightly longer than t", base, path({{0, 0}, {5, 0}, {5, 1}, {5.0101, 1}, {5.0101, 0}, {10, 0}}),
-       false, 1},
-      {"a gap of t/2", base, path({{0, 0}, {5, 0}, {5, 1}, {5.005, 1}, {5.005, 0}, {10, 0}}), true, 1},
+      {"covered by two segments meeting in its middle", base, path({{0, 0}, {4, 0}, {10, 0}}), true,
+       1},
+      {"a gap slightly longer than t", base,
+       path({{0, 0}, {5, 0}, {5, 1}, {5.0101, 1}, {5.0101, 0}, {10, 0}}), false, 1},
+      {"a gap of t/2", base, path({{0, 0}, {5, 0}, {5, 1}, {5.005, 1}, {5.005, 0}, {10, 0}}), true,
+       1},
       {"a stretch of 2t", base, path({{9.98, 5}, {9.98, 0}, {10.5, 0}, {10.5, 5}}), false, 1},
       {"a stretch of t/2", base, path({{9.995, 5}, {9.995, 0}, {10.5, 0}, {10.5, 5}}), false, 0},
       {"touching at one point", base, path({{5, 0}, {5, 5}}), false, 0},
@@ -82,7 +88,8 @@ TEST(Relational_pair_algorithms, overlap_sweeps_measure_shared_stretches_at_the_
     SCOPED_TRACE(r.name);
     EXPECT_EQ(R::linear_path_within_linear_path_(r.a, r.b, t, false), r.a_within_b);
     EXPECT_EQ(R::linear_path_intersects_linear_path_max_dim_(r.a, r.b, t, nullptr), r.max_dim);
-    EXPECT_EQ(R::linear_path_intersects_linear_path_max_dim_(r.b, r.a, t, nullptr), r.max_dim) << "reversed";
+    EXPECT_EQ(R::linear_path_intersects_linear_path_max_dim_(r.b, r.a, t, nullptr), r.max_dim)
+        << "reversed";
   }
   const Polyline reversed = path({{10, 0}, {0, 0}});
   EXPECT_TRUE(R::linear_path_within_linear_path_(base, reversed, t, false));
@@ -118,11 +125,13 @@ TEST(Relational_pair_algorithms, linear_path_primitives_at_the_tolerance)
   const auto square = parse("POLYGON ((0 0, 0 1, 1 1, 1 0, 0 0))");
   const auto turned = parse("POLYGON ((0 1, 1 1, 1 0, 0 0, 0 1))");
   EXPECT_TRUE(R::multi_path_exactly_equals_multi_path_(static_cast<const Multi_path&>(*square),
-                                                      static_cast<const Multi_path&>(*square), 0.0, nullptr));
+                                                       static_cast<const Multi_path&>(*square), 0.0,
+                                                       nullptr));
   EXPECT_FALSE(R::multi_path_exactly_equals_multi_path_(static_cast<const Multi_path&>(*square),
-                                                       static_cast<const Multi_path&>(*turned), 0.0, nullptr));
-  EXPECT_TRUE(R::linear_path_equals_linear_path_(static_cast<const Multi_path&>(*square),
-                                                 static_cast<const Multi_path&>(*turned), 0.0, true));
+                                                        static_cast<const Multi_path&>(*turned),
+                                                        0.0, nullptr));
+  EXPECT_TRUE(R::linear_path_equals_linear_path_(
+      static_cast<const Multi_path&>(*square), static_cast<const Multi_path&>(*turned), 0.0, true));
   // Without rasters the pre-test has nothing to say; with one it answers.
   EXPECT_EQ(R::try_rasterized_contains_or_disjoint_(*square, line, t, false), 0);
   Operator_intersects::local()->accelerate_geometry(*square, nullptr, Acceleration_high);
@@ -155,10 +164,12 @@ TEST(Relational_pair_algorithms, pair_walk_gives_the_same_pairs_with_and_without
     std::set<std::pair<int, int>> close;
     for (int i = 0; i < a.get_point_count(); ++i)
       for (int j = 0; j < b.get_point_count(); ++j) {
-        const int pa = a.get_path_index_from_point_index(i), pb = b.get_path_index_from_point_index(j);
+        const int pa = a.get_path_index_from_point_index(i),
+                  pb = b.get_path_index_from_point_index(j);
         if (i + 1 == a.get_path_end(pa) || j + 1 == b.get_path_end(pb))
           continue;
-        if (Line(a.get_xy(i), a.get_xy(i + 1)).distance(Line(b.get_xy(j), b.get_xy(j + 1)), false) <= t)
+        if (Line(a.get_xy(i), a.get_xy(i + 1))
+                .distance(Line(b.get_xy(j), b.get_xy(j + 1)), false) <= t)
           close.emplace(i, j);
       }
     EXPECT_TRUE(std::includes(segments.begin(), segments.end(), close.begin(), close.end()));
@@ -166,7 +177,8 @@ TEST(Relational_pair_algorithms, pair_walk_gives_the_same_pairs_with_and_without
     op->accelerate_geometry(a, nullptr, Acceleration_high);
     ASSERT_TRUE(storage(a).get_accelerators_());
     const auto tree_segments = all_pairs(a, b, t, false), tree_paths = all_pairs(a, b, t, true);
-    EXPECT_TRUE(std::includes(tree_segments.begin(), tree_segments.end(), close.begin(), close.end()));
+    EXPECT_TRUE(
+        std::includes(tree_segments.begin(), tree_segments.end(), close.begin(), close.end()));
     EXPECT_EQ(tree_paths, paths);
     // The tree on the blue side.
     EXPECT_EQ(all_pairs(b, a, t, true).size(), paths.size());
@@ -191,20 +203,21 @@ TEST(Relational_pair_algorithms, answers_that_follow_the_point_sets)
     const char* expected;
   };
   const Row rows[] = {
-      {"a diagonal whose envelope reaches into the box only touches its corner", "LINESTRING (-5 5, 5 -5)",
-       "ENVELOPE (0 0 10 10)", "00110000"},
+      {"a diagonal whose envelope reaches into the box only touches its corner",
+       "LINESTRING (-5 5, 5 -5)", "ENVELOPE (0 0 10 10)", "00110000"},
       {"the closing segment of a closed path crosses the box", "LINESTRING (0 0, 10 0, 10 10, 0 0)",
        "ENVELOPE (4 4 6 6)", "00101000"},
-      {"a sliver crosses the box with no vertex or corner inside", "POLYGON ((0 4.9, 0 5.1, 10 5.1, 10 4.9, 0 4.9))",
-       "ENVELOPE (4 4 6 6)", "00100001"},
-      {"a second path lies in a hole", "POLYGON ((0 0, 0 10, 10 10, 10 0, 0 0), (4 4, 6 4, 6 6, 4 6, 4 4))",
+      {"a sliver crosses the box with no vertex or corner inside",
+       "POLYGON ((0 4.9, 0 5.1, 10 5.1, 10 4.9, 0 4.9))", "ENVELOPE (4 4 6 6)", "00100001"},
+      {"a second path lies in a hole",
+       "POLYGON ((0 0, 0 10, 10 10, 10 0, 0 0), (4 4, 6 4, 6 6, 4 6, 4 4))",
        "MULTILINESTRING ((1 1, 2 2), (4.5 5, 5.5 5))", "00101000"},
-      {"a line with a gap has the envelope of a thin box", "MULTILINESTRING ((0 0, 4 0), (6 0, 10 0))",
-       "ENVELOPE (0 0 10 0)", "00100100"},
+      {"a line with a gap has the envelope of a thin box",
+       "MULTILINESTRING ((0 0, 4 0), (6 0, 10 0))", "ENVELOPE (0 0 10 0)", "00100100"},
       {"squares side by side share an edge and only touch", "POLYGON ((0 0, 0 1, 1 1, 1 0, 0 0))",
        "POLYGON ((1 0, 1 1, 2 1, 2 0, 1 0))", "00110000"},
-      {"an end point of the line among the points", "LINESTRING (0 0, 10 0)", "MULTIPOINT ((0 0), (5 0))",
-       "00100010"},
+      {"an end point of the line among the points", "LINESTRING (0 0, 10 0)",
+       "MULTIPOINT ((0 0), (5 0))", "00100010"},
       {"rings running opposite ways bound the same area", "POLYGON ((0 0, 0 10, 10 10, 10 0, 0 0))",
        "POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))", "10100110"},
   };
@@ -270,12 +283,16 @@ public:
     return out + ")";
   }
 
-  std::string multi_line() { return "MULTILINESTRING (" + line().substr(11) + ", " + line().substr(11) + ")"; }
+  std::string multi_line()
+  {
+    return "MULTILINESTRING (" + line().substr(11) + ", " + line().substr(11) + ")";
+  }
 
   std::string box_ring(int x0, int y0, int x1, int y1)
   {
     auto p = [](int x, int y) { return std::to_string(x) + " " + std::to_string(y); };
-    return "(" + p(x0, y0) + ", " + p(x0, y1) + ", " + p(x1, y1) + ", " + p(x1, y0) + ", " + p(x0, y0) + ")";
+    return "(" + p(x0, y0) + ", " + p(x0, y1) + ", " + p(x1, y1) + ", " + p(x1, y0) + ", " +
+           p(x0, y0) + ")";
   }
 
   std::string points()
@@ -293,7 +310,9 @@ public:
     const int x0 = pick(4), y0 = pick(4);
     const int x1 = x0 + 4 + pick(5 - x0), y1 = y0 + 4 + pick(5 - y0);
     std::string ring = "(";
-    auto add = [&ring](int x, int y) { ring += (ring.size() > 1 ? ", " : "") + std::to_string(x) + " " + std::to_string(y); };
+    auto add = [&ring](int x, int y) {
+      ring += (ring.size() > 1 ? ", " : "") + std::to_string(x) + " " + std::to_string(y);
+    };
     for (int y = y0; y < y1; ++y)
       add(x0, y);
     for (int x = x0; x < x1; ++x)
@@ -316,11 +335,13 @@ public:
     case 0: {
       // A triangle over the box's diagonal.
       auto p = [](int x, int y) { return std::to_string(x) + " " + std::to_string(y); };
-      return "POLYGON ((" + p(x0, y0) + ", " + p(x0, y1) + ", " + p(x1, y0) + ", " + p(x0, y0) + "))";
+      return "POLYGON ((" + p(x0, y0) + ", " + p(x0, y1) + ", " + p(x1, y0) + ", " + p(x0, y0) +
+             "))";
     }
     case 1:
       if (x1 - x0 >= 3 && y1 - y0 >= 3)
-        return "POLYGON (" + box_ring(x0, y0, x1, y1) + ", " + box_ring(x0 + 1, y0 + 1, x1 - 1, y1 - 1) + ")";
+        return "POLYGON (" + box_ring(x0, y0, x1, y1) + ", " +
+               box_ring(x0 + 1, y0 + 1, x1 - 1, y1 - 1) + ")";
       [[fallthrough]];
     default:
       return "POLYGON (" + box_ring(x0, y0, x1, y1) + ")";
@@ -336,15 +357,16 @@ private:
 std::string geos_answers(GEOSContextHandle_t h, const GEOSGeometry* a, const GEOSGeometry* b)
 {
   using Geos_predicate = char (*)(GEOSContextHandle_t, const GEOSGeometry*, const GEOSGeometry*);
-  const Geos_predicate predicates[] = {GEOSEquals_r,  GEOSDisjoint_r, GEOSIntersects_r, GEOSTouches_r,
-                                       GEOSCrosses_r, GEOSWithin_r,   GEOSContains_r,   GEOSOverlaps_r};
+  const Geos_predicate predicates[] = {GEOSEquals_r,   GEOSDisjoint_r, GEOSIntersects_r,
+                                       GEOSTouches_r,  GEOSCrosses_r,  GEOSWithin_r,
+                                       GEOSContains_r, GEOSOverlaps_r};
   std::string out;
   for (const Geos_predicate f : predicates)
     out += f(h, a, b) == 1 ? '1' : '0';
   return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Relational_pair_algorithms, random_grid_pairs_agree_with_geos)
 {
@@ -376,7 +398,8 @@ TEST(Relational_pair_algorithms, random_grid_pairs_agree_with_geos)
       const std::string ta = (shapes.*kind.first)(), tb = (shapes.*kind.second)();
       Geos_geometry ga{geos.h, GEOSWKTReader_read_r(geos.h, reader, ta.c_str())};
       Geos_geometry gb{geos.h, GEOSWKTReader_read_r(geos.h, reader, tb.c_str())};
-      const std::string expected = geos_answers(geos.h, ga.g, gb.g), reversed = geos_answers(geos.h, gb.g, ga.g);
+      const std::string expected = geos_answers(geos.h, ga.g, gb.g),
+                        reversed = geos_answers(geos.h, gb.g, ga.g);
       SCOPED_TRACE(std::string(kind.name) + ": " + ta + " / " + tb);
       const auto a = parse(ta), b = parse(tb);
       EXPECT_EQ(answers(*a, *b), expected);
@@ -406,8 +429,8 @@ TEST(Relational_pair_algorithms, slivers_of_far_reaching_areas_agree_with_geos)
     const double width = std::pow(10.0, -1.0 + 2.0 * exponent(rng));
     const int x = start(rng), y = start(rng);
     char text[256];
-    std::snprintf(text, sizeof text, "POLYGON ((%d %d, %.17g %.17g, %.17g %d, %d %d))", x, y, far, y + width, far, y,
-                  x, y);
+    std::snprintf(text, sizeof text, "POLYGON ((%d %d, %.17g %.17g, %.17g %d, %d %d))", x, y, far,
+                  y + width, far, y, x, y);
     const std::string sliver = text;
     SCOPED_TRACE(sliver);
     Geos_geometry ga{geos.h, GEOSWKTReader_read_r(geos.h, reader, square.c_str())};

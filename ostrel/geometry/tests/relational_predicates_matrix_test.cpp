@@ -39,8 +39,9 @@ std::string expected_from_matrix(const std::string& m, int da, int db)
 {
   const bool equals = pattern_holds(m, "T*F**FFF*");
   const bool disjoint = pattern_holds(m, "FF*FF****");
-  const bool touches = !(da == 0 && db == 0) && (pattern_holds(m, "FT*******") || pattern_holds(m, "F**T*****") ||
-                                                 pattern_holds(m, "F***T****"));
+  const bool touches =
+      !(da == 0 && db == 0) && (pattern_holds(m, "FT*******") || pattern_holds(m, "F**T*****") ||
+                                pattern_holds(m, "F***T****"));
   bool crosses = false;
   if (da < db)
     crosses = pattern_holds(m, "T*T******");
@@ -88,7 +89,8 @@ public:
       dy = pick(-3, 3);
     }
     const std::string line = "(" + xy(px - dx, py - dy) + ", " + xy(px + dx, py + dy) + ")";
-    return {area, pick(0, 1) ? "LINESTRING " + line : "MULTILINESTRING (" + line + ", " + this->line() + ")"};
+    return {area, pick(0, 1) ? "LINESTRING " + line
+                             : "MULTILINESTRING (" + line + ", " + this->line() + ")"};
   }
 
   // A multi-line with a path of zero length, which may lie on the other
@@ -135,7 +137,8 @@ private:
 
   std::string rectangle(int x0, int y0, int x1, int y1)
   {
-    return "(" + xy(x0, y0) + ", " + xy(x0, y1) + ", " + xy(x1, y1) + ", " + xy(x1, y0) + ", " + xy(x0, y0) + ")";
+    return "(" + xy(x0, y0) + ", " + xy(x0, y1) + ", " + xy(x1, y1) + ", " + xy(x1, y0) + ", " +
+           xy(x0, y0) + ")";
   }
 
   std::string random_rectangle()
@@ -197,8 +200,8 @@ private:
     const int x0 = pick(1, 4), x1 = pick(x0 + 2, 9), top = pick(2, 6), apex = pick(x0 + 1, x1 - 1);
     px = apex;
     py = top;
-    const std::string roof = "(" + xy(apex, top) + ", " + xy(apex - 1, top + 3) + ", " + xy(apex + 1, top + 3) +
-                             ", " + xy(apex, top) + ")";
+    const std::string roof = "(" + xy(apex, top) + ", " + xy(apex - 1, top + 3) + ", " +
+                             xy(apex + 1, top + 3) + ", " + xy(apex, top) + ")";
     return "MULTIPOLYGON ((" + rectangle(x0, 1, x1, top) + "), (" + roof + "))";
   }
 
@@ -251,7 +254,8 @@ int dimension_of(const Geometry& g)
 
 // With accelerate, both operands first get their rasters and quad trees,
 // whose verdicts the predicates try before anything else.
-void expect_predicates_follow_matrix(const std::string& wkt_a, const std::string& wkt_b, bool accelerate = false)
+void expect_predicates_follow_matrix(const std::string& wkt_a, const std::string& wkt_b,
+                                     bool accelerate = false)
 {
   SCOPED_TRACE(wkt_a + " | " + wkt_b + (accelerate ? " (accelerated)" : ""));
   const auto a = parse(wkt_a), b = parse(wkt_b);
@@ -266,7 +270,7 @@ void expect_predicates_follow_matrix(const std::string& wkt_a, const std::string
       << "matrix " << m << "; equals disjoint intersects touches crosses within contains overlaps";
 }
 
-}  // namespace
+} // namespace
 
 TEST(Relational_predicates_follow_matrix, hand_cases)
 {
@@ -287,7 +291,8 @@ TEST(Relational_predicates_follow_matrix, hand_cases)
       {"LINESTRING (100 200, 100 200)", "LINESTRING (100 200, 120 200)"},
       {"LINESTRING (5 5, 5 5)", "POLYGON ((0 0, 0 10, 10 10, 10 0, 0 0))"},
       // Paths of zero length beside others are points of the line.
-      {"MULTILINESTRING ((0 0, 10 0), (20 20, 20 20))", "POLYGON ((15 15, 15 25, 25 25, 25 15, 15 15))"},
+      {"MULTILINESTRING ((0 0, 10 0), (20 20, 20 20))",
+       "POLYGON ((15 15, 15 25, 25 25, 25 15, 15 15))"},
       {"MULTILINESTRING ((0 0, 10 0), (20 20, 20 20))", "LINESTRING (15 15, 25 25)"},
       {"MULTILINESTRING ((0 0, 10 0), (20 20, 20 20))", "MULTIPOINT ((20 20), (5 0))"},
       {"MULTILINESTRING ((0 0, 10 0), (20 20, 20 20))", "LINESTRING (0 0, 10 0)"},
@@ -311,7 +316,8 @@ TEST(Relational_predicates_follow_matrix, lines_with_point_paths)
 {
   Grid_shapes shapes(650);
   for (int i = 0; i < 600 && !testing::Test::HasFailure(); ++i) {
-    const std::string a = shapes.line_with_point_path(), b = i % 3 ? shapes.next() : shapes.line_with_point_path();
+    const std::string a = shapes.line_with_point_path(),
+                      b = i % 3 ? shapes.next() : shapes.line_with_point_path();
     expect_predicates_follow_matrix(a, b, i % 2 == 1);
     expect_predicates_follow_matrix(b, a);
   }

@@ -46,8 +46,8 @@ inline Polyline path(std::initializer_list<Point_2D> points, bool closed = false
 // crosses within contains overlaps.
 inline std::vector<std::shared_ptr<Operator_simple_relation>> predicates()
 {
-  return {Operator_equals::local(),  Operator_disjoint::local(), Operator_intersects::local(),
-          Operator_touches::local(), Operator_crosses::local(),  Operator_within::local(),
+  return {Operator_equals::local(),   Operator_disjoint::local(), Operator_intersects::local(),
+          Operator_touches::local(),  Operator_crosses::local(),  Operator_within::local(),
           Operator_contains::local(), Operator_overlaps::local()};
 }
 
@@ -59,4 +59,4 @@ inline std::string answers(const Geometry& a, const Geometry& b)
   return out;
 }
 
-}  // namespace relational_test
+} // namespace relational_test

@@ -29,7 +29,7 @@ std::shared_ptr<Multi_path> reshape(const Multi_path& a, const Polyline& b)
 
 const Path over_the_middle = {{2, -1}, {2, 1}, {8, 1}, {8, -1}};
 
-}  // namespace
+} // namespace
 
 TEST(Reshaper, polylines_are_spliced)
 {
@@ -45,7 +45,7 @@ TEST(Reshaper, polylines_are_spliced)
 
   // Both meetings on one segment of b.
   r = reshape(a, polyline({{{3, -1}, {7, 1}}}));
-  EXPECT_FALSE(r);  // crosses once only
+  EXPECT_FALSE(r); // crosses once only
   r = reshape(polyline({{{0, 0}, {10, 0}, {10, 10}}}), polyline({{{5, -1}, {11, 5}}}));
   ASSERT_TRUE(r);
   EXPECT_EQ(paths_of(*r).front().size(), 4u);
@@ -55,18 +55,21 @@ TEST(Reshaper, polylines_are_spliced)
   const Polyline two = polyline({{{0, 0}, {10, 0}}, {{0, 5}, {10, 5}}, {{0, 9}, {10, 9}}});
   r = reshape(two, polyline({{{5, -1}, {5, 6}}}));
   ASSERT_TRUE(r);
-  EXPECT_EQ(paths_of(*r), (std::vector<Path>{{{0, 0}, {5, 0}, {5, 5}, {10, 5}}, {{0, 9}, {10, 9}}}));
+  EXPECT_EQ(paths_of(*r),
+            (std::vector<Path>{{{0, 0}, {5, 0}, {5, 5}, {10, 5}}, {{0, 9}, {10, 9}}}));
 }
 
 TEST(Reshaper, what_gives_no_result)
 {
   const Polyline a = polyline({{{0, 0}, {10, 0}}});
-  EXPECT_FALSE(reshape(a, polyline({{{5, -1}, {5, 1}}})));           // one crossing
-  EXPECT_FALSE(reshape(a, polyline({{{0, 5}, {10, 5}}})));           // none
-  EXPECT_FALSE(reshape(a, polyline({{{4, 1}, {5, 0}, {6, 1}}})));    // met at an inner vertex of b only
+  EXPECT_FALSE(reshape(a, polyline({{{5, -1}, {5, 1}}}))); // one crossing
+  EXPECT_FALSE(reshape(a, polyline({{{0, 5}, {10, 5}}}))); // none
+  EXPECT_FALSE(
+      reshape(a, polyline({{{4, 1}, {5, 0}, {6, 1}}}))); // met at an inner vertex of b only
   EXPECT_FALSE(reshape(Polyline(), a));
   EXPECT_FALSE(reshape(a, Polyline()));
-  EXPECT_THROW(reshape(a, polyline({{{2, -1}, {2, 1}}, {{8, -1}, {8, 1}}})), Common::Not_implemented_exception);
+  EXPECT_THROW(reshape(a, polyline({{{2, -1}, {2, 1}}, {{8, -1}, {8, 1}}})),
+               Common::Not_implemented_exception);
 }
 
 TEST(Reshaper, polygons_keep_the_larger_ring)

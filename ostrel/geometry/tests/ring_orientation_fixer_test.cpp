@@ -16,9 +16,9 @@ namespace {
 
 struct Fixed {
   bool changed;
-  std::vector<Point_2D> first_points;  // per path, in path order
+  std::vector<Point_2D> first_points; // per path, in path order
   std::vector<bool> exterior;
-  std::vector<double> areas;  // per path, clockwise positive
+  std::vector<double> areas; // per path, clockwise positive
   std::vector<int> sizes;
 };
 
@@ -64,7 +64,7 @@ const Ring island = {{4, 4}, {4, 6}, {6, 6}, {6, 4}};
 const Ring beside = {{20, 0}, {20, 10}, {30, 10}, {30, 0}};
 const Ring beside_hole = {{22, 2}, {28, 2}, {28, 8}, {22, 8}};
 
-}  // namespace
+} // namespace
 
 TEST(Ring_orientation_fixer, rings_take_their_roles_and_holes_follow_their_shells)
 {
@@ -82,7 +82,10 @@ TEST(Ring_orientation_fixer, rings_take_their_roles_and_holes_follow_their_shell
        {outer, beside, inner_hole, beside_hole},
        {{0, 0}, {2, 2}, {20, 0}, {22, 2}},
        {true, false, true, false}},
-      {"island in a hole", {island, inner_hole, outer}, {{4, 4}, {0, 0}, {2, 2}}, {true, true, false}},
+      {"island in a hole",
+       {island, inner_hole, outer},
+       {{4, 4}, {0, 0}, {2, 2}},
+       {true, true, false}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -109,7 +112,12 @@ TEST(Ring_orientation_fixer, rings_running_the_wrong_way_are_reversed_and_loops_
   };
   const std::vector<Case> cases = {
       {"one counterclockwise ring", {counterclockwise}, false, {true}, {100}, {4}},
-      {"clockwise square in a clockwise square", {outer, clockwise_inner}, false, {true, false}, {100, -36}, {4, 4}},
+      {"clockwise square in a clockwise square",
+       {outer, clockwise_inner},
+       false,
+       {true, false},
+       {100, -36},
+       {4, 4}},
       {"figure eight", {figure_eight}, true, {true, true}, {25, 25}, {4, 4}},
   };
   for (const Case& c : cases) {

@@ -20,7 +20,10 @@ using namespace Wexo_ostrel::Geometry;
 
 namespace {
 
-double hex(const std::string& s) { return std::strtod(s.c_str(), nullptr); }
+double hex(const std::string& s)
+{
+  return std::strtod(s.c_str(), nullptr);
+}
 
 int naive_sign(const Point_2D& p, const Point_2D& q, const Point_2D& r)
 {
@@ -28,7 +31,7 @@ int naive_sign(const Point_2D& p, const Point_2D& q, const Point_2D& r)
   return det > 0 ? 1 : (det < 0 ? -1 : 0);
 }
 
-}  // namespace
+} // namespace
 
 // Near-collinear triples at every scale from subnormal to near overflow,
 // exactly collinear large ones, and the triples whose products underflow or
@@ -77,12 +80,8 @@ TEST(Robust_orientation, simple_turns_and_undefined_input)
     Point_2D p, q, r;
     int expected;
   } cases[] = {
-      {{0, 0}, {1, 0}, {0, 1}, 1},
-      {{0, 0}, {0, 1}, {1, 0}, -1},
-      {{0, 0}, {1, 1}, {2, 2}, 0},
-      {{3, 3}, {3, 3}, {3, 3}, 0},
-      {{0, 0}, {nan, 1}, {1, 0}, 0},
-      {{nan, nan}, {0, 1}, {1, 0}, 0},
+      {{0, 0}, {1, 0}, {0, 1}, 1}, {{0, 0}, {0, 1}, {1, 0}, -1},  {{0, 0}, {1, 1}, {2, 2}, 0},
+      {{3, 3}, {3, 3}, {3, 3}, 0}, {{0, 0}, {nan, 1}, {1, 0}, 0}, {{nan, nan}, {0, 1}, {1, 0}, 0},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Point_2D::orientation_robust(c.p, c.q, c.r), c.expected) << c.p << c.q << c.r;

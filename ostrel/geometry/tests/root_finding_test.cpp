@@ -62,7 +62,10 @@ std::vector<double> from_roots(const std::vector<double>& roots)
 class Doubling final : public Root_finder_function {
 public:
   int get_max_derivative() const override { return 8; }
-  double get_value(int k, double t) const override { return std::cos(M_PI * std::ldexp(1.0, 7 - k) * t); }
+  double get_value(int k, double t) const override
+  {
+    return std::cos(M_PI * std::ldexp(1.0, 7 - k) * t);
+  }
 };
 
 // A sign change with no zero in floating point and no tolerance: the bracket
@@ -73,9 +76,12 @@ public:
   double get_value(int, double t) const override { return t < 1e-300 ? -1.0 : 1.0; }
 };
 
-double hex(const std::string& s) { return std::strtod(s.c_str(), nullptr); }
+double hex(const std::string& s)
+{
+  return std::strtod(s.c_str(), nullptr);
+}
 
-}  // namespace
+} // namespace
 
 TEST(Root_finder, cascade_finds_every_root_in_order)
 {
@@ -110,7 +116,8 @@ TEST(Root_finder, bounded_search_fails_loudly)
 {
   Step step;
   double root;
-  EXPECT_THROW(Root_finder::solve(0.0, 0.0, &step, Envelope_1D(0, 1), 1, &root), Internal_error_exception);
+  EXPECT_THROW(Root_finder::solve(0.0, 0.0, &step, Envelope_1D(0, 1), 1, &root),
+               Internal_error_exception);
   // With the default tolerances the same bracket converges.
   EXPECT_EQ(Root_finder::solve(&step, Envelope_1D(0, 1), 1, &root), 1);
 
@@ -140,8 +147,8 @@ TEST(Polynomial_solver, linear_and_quadratic_cases)
   };
   for (const Case& c : cases) {
     E_coordinate r[2];
-    int n = Polynomial_solver::quadratic_real_roots(E_coordinate(c.a), E_coordinate(c.b), E_coordinate(c.c),
-                                                    Envelope_1D(c.lo, c.hi), r);
+    int n = Polynomial_solver::quadratic_real_roots(E_coordinate(c.a), E_coordinate(c.b),
+                                                    E_coordinate(c.c), Envelope_1D(c.lo, c.hi), r);
     ASSERT_EQ(n, c.count) << c.name;
     if (n >= 1) {
       EXPECT_NEAR(r[0].value(), c.r0, 1e-15 * std::fabs(c.r0)) << c.name;
@@ -172,8 +179,9 @@ TEST(Polynomial_solver, cubic_special_shapes)
   };
   for (const Case& c : cases) {
     E_coordinate r[3];
-    int n = Polynomial_solver::cubic_real_roots(E_coordinate(c.a), E_coordinate(c.b), E_coordinate(c.c),
-                                                E_coordinate(c.d), Envelope_1D(c.lo, c.hi), r);
+    int n =
+        Polynomial_solver::cubic_real_roots(E_coordinate(c.a), E_coordinate(c.b), E_coordinate(c.c),
+                                            E_coordinate(c.d), Envelope_1D(c.lo, c.hi), r);
     ASSERT_EQ(n, c.count) << c.name;
     for (int i = 0; i < n; ++i)
       EXPECT_NEAR(r[i].value(), c.r[i], 1e-12) << c.name << " root " << i;
@@ -193,7 +201,8 @@ TEST(Polynomial_solver, cubic_roots_match_mpmath)
     int n = Root_finder::cubic_real_roots(a, b, c, d, Envelope_1D(0, 1), roots);
     ASSERT_EQ(n, expected) << row[0] << ' ' << row[1] << ' ' << row[2] << ' ' << row[3];
     for (int i = 0; i < n; ++i)
-      EXPECT_NEAR(roots[i], std::strtod(row[5 + i].c_str(), nullptr), 1e-9) << row[0] << " root " << i;
+      EXPECT_NEAR(roots[i], std::strtod(row[5 + i].c_str(), nullptr), 1e-9)
+          << row[0] << " root " << i;
   }
 }
 
@@ -219,8 +228,8 @@ TEST(EMatrix_2x2, products_inverse_and_eigen_decomposition)
   EMatrix_2x2 left = m, right = m;
   right.mul(s);
   left.mul_left(s);
-  EXPECT_EQ(right.m01.value(), 2);  // m·s
-  EXPECT_EQ(left.m01.value(), 3);   // s·m
+  EXPECT_EQ(right.m01.value(), 2); // m·s
+  EXPECT_EQ(left.m01.value(), 3);  // s·m
   EPoint_2D v(E_coordinate(1), E_coordinate(2));
   EXPECT_EQ((m * v).y.value(), 11);
   EXPECT_EQ((v * m).y.value(), 7);

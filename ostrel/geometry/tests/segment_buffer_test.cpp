@@ -30,7 +30,7 @@ TEST(Segment_buffer, kinds_and_refused_types)
   for (Geom::Geometry_type t : {Geom::enum_polyline, Geom::enum_point, Geom::enum_unknown}) {
     SCOPED_TRACE(t);
     EXPECT_EQ(thrown_message([&] { buffer.create(t); }), "Segment_buffer::create");
-    EXPECT_EQ(buffer.get()->get_geometry_type(), Geom::enum_bezier);  // unchanged
+    EXPECT_EQ(buffer.get()->get_geometry_type(), Geom::enum_bezier); // unchanged
   }
   EXPECT_THROW(buffer.create(Geom::enum_polyline), Common::Invalid_argument_exception);
 }

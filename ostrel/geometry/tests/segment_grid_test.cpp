@@ -34,8 +34,10 @@ bool inside_convex(const Point_2D (&q)[4], const Point_2D& p)
 
 bool segments_cross(const Point_2D& a, const Point_2D& b, const Point_2D& c, const Point_2D& d)
 {
-  const double o1 = orient(a, b, c), o2 = orient(a, b, d), o3 = orient(c, d, a), o4 = orient(c, d, b);
-  return ((o1 > 0.0) != (o2 > 0.0) || o1 == 0.0 || o2 == 0.0) && ((o3 > 0.0) != (o4 > 0.0) || o3 == 0.0 || o4 == 0.0);
+  const double o1 = orient(a, b, c), o2 = orient(a, b, d), o3 = orient(c, d, a),
+               o4 = orient(c, d, b);
+  return ((o1 > 0.0) != (o2 > 0.0) || o1 == 0.0 || o2 == 0.0) &&
+         ((o3 > 0.0) != (o4 > 0.0) || o3 == 0.0 || o4 == 0.0);
 }
 
 bool meets_quad(const Point_2D (&q)[4], const Point_2D& a, const Point_2D& b)
@@ -58,7 +60,7 @@ void strip(const Point_2D& p, double angle, double length, double width, Point_2
   q[3] = p + v * width;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Segment_grid, strip_query_finds_every_segment_that_meets_the_strip)
 {
@@ -83,8 +85,8 @@ TEST(Segment_grid, strip_query_finds_every_segment_that_meets_the_strip)
   const int n = static_cast<int>(a.size());
 
   std::mt19937_64 rng(65);
-  std::uniform_real_distribution<double> x(-5.0, 205.0), y(-8.0, 12.0), angle(0.0, 6.283185307179586),
-      length(0.01, 15.0), width(0.0, 0.5);
+  std::uniform_real_distribution<double> x(-5.0, 205.0), y(-8.0, 12.0),
+      angle(0.0, 6.283185307179586), length(0.01, 15.0), width(0.0, 0.5);
   for (int trial = 0; trial < 400; ++trial) {
     Point_2D q[4];
     strip(Point_2D(x(rng), y(rng)), angle(rng), length(rng), width(rng), q);
@@ -98,11 +100,13 @@ TEST(Segment_grid, strip_query_finds_every_segment_that_meets_the_strip)
       seen.insert(s);
       return true;
     }));
-    EXPECT_EQ(calls, static_cast<int>(seen.size())) << "trial " << trial << ": a segment was met twice";
+    EXPECT_EQ(calls, static_cast<int>(seen.size()))
+        << "trial " << trial << ": a segment was met twice";
     for (int s = 0; s < n; ++s) {
       const bool skipped = s >= skip_first && s <= skip_last;
       if (skipped) {
-        EXPECT_EQ(seen.count(s), 0u) << "trial " << trial << ": skipped segment " << s << " reported";
+        EXPECT_EQ(seen.count(s), 0u)
+            << "trial " << trial << ": skipped segment " << s << " reported";
       } else if (meets_quad(q, a[s], b[s])) {
         EXPECT_EQ(seen.count(s), 1u) << "trial " << trial << ": segment " << s << " missed";
       }
@@ -134,7 +138,8 @@ TEST(Segment_grid, a_rebuilt_grid_answers_as_a_fresh_one)
     std::vector<Point_2D> a, b;
     for (int i = 0; i < n; ++i) {
       const double t0 = 6.283185307179586 * i / n, t1 = 6.283185307179586 * (i + 1) / n;
-      const double r0 = radius + wobble * std::sin(37.0 * t0), r1 = radius + wobble * std::sin(37.0 * t1);
+      const double r0 = radius + wobble * std::sin(37.0 * t0),
+                   r1 = radius + wobble * std::sin(37.0 * t1);
       a.push_back(Point_2D(r0 * std::cos(t0), r0 * std::sin(t0)));
       b.push_back(Point_2D(r1 * std::cos(t1), r1 * std::sin(t1)));
     }
@@ -213,7 +218,8 @@ TEST(Segment_grid, skipped_range_passes_over_only_what_it_covers)
   struct Case {
     int skip_first, skip_last;
   };
-  const Case cases[] = {{0, -1}, {0, 39}, {0, 38}, {1, 39}, {10, 20}, {39, 39}, {-5, 50}, {40, 41}, {41, 41}};
+  const Case cases[] = {{0, -1},  {0, 39},  {0, 38},  {1, 39}, {10, 20},
+                        {39, 39}, {-5, 50}, {40, 41}, {41, 41}};
   for (const Case& c : cases) {
     std::vector<int> met;
     EXPECT_TRUE(grid.all_but_of(-1.0, -1.0, 1.0, 1.0, c.skip_first, c.skip_last, [&](int s) {

@@ -50,8 +50,8 @@ void expect_near(const Point_2D& a, const Point_2D& b, double tol, const std::st
 
 // Two inputs crossing once: each splits in two, all four pieces meet in the
 // one agreed point and keep the outer ends.
-void expect_split_at(const Segment_intersector& x, const Line& a, const Line& b, const Point_2D& q, double tol,
-                     const std::string& what)
+void expect_split_at(const Segment_intersector& x, const Line& a, const Line& b, const Point_2D& q,
+                     double tol, const std::string& what)
 {
   std::vector<Piece> pa = pieces(x, 0), pb = pieces(x, 1);
   ASSERT_EQ(pa.size(), 2u) << what;
@@ -66,7 +66,7 @@ void expect_split_at(const Segment_intersector& x, const Line& a, const Line& b,
   expect_near(pa[0].end, q, tol, what);
 }
 
-}  // namespace
+} // namespace
 
 TEST(Segment_intersector, crossing_interiors_meet_in_one_point)
 {
@@ -74,7 +74,7 @@ TEST(Segment_intersector, crossing_interiors_meet_in_one_point)
   Segment_intersector x;
   x.push_segment(a);
   x.push_segment(b);
-  EXPECT_FALSE(x.intersect(0.001, false));  // both computed points coincide
+  EXPECT_FALSE(x.intersect(0.001, false)); // both computed points coincide
   expect_split_at(x, a, b, Point_2D(1, 1), 0, "cross");
 }
 
@@ -103,10 +103,10 @@ TEST(Segment_intersector, ranks_and_weights_decide_the_agreed_vertex)
     x.push_segment(b);
     x.set_rank_and_weight(0, 1.0, 0, 1.0, 0, c.a_interior_rank);
     x.set_rank_and_weight(1, c.b_start_weight, c.b_start_rank, 1.0, 0, 0);
-    EXPECT_TRUE(x.intersect(0.01, false)) << c.name;  // every ranking moves a point by > 1% of 0.01
+    EXPECT_TRUE(x.intersect(0.01, false)) << c.name; // every ranking moves a point by > 1% of 0.01
     std::vector<Piece> pa = pieces(x, 0), pb = pieces(x, 1);
     ASSERT_EQ(pa.size(), 2u) << c.name;
-    ASSERT_EQ(pb.size(), 1u) << c.name;  // no zero-length piece at b's start
+    ASSERT_EQ(pb.size(), 1u) << c.name; // no zero-length piece at b's start
     expect_near(pa[0].end, c.agreed, 1e-15, c.name);
     EXPECT_EQ(pa[1].start, pa[0].end) << c.name;
     EXPECT_EQ(pb[0].start, pa[0].end) << c.name;
@@ -211,7 +211,7 @@ TEST(Segment_intersector, misuse_raises_before_anything_is_produced)
   EXPECT_THROW(x.intersect(0.01, false), Internal_error_exception);
   EXPECT_THROW(x.intersect(0.01, Point(1, 0), 0, 1.0, false), Internal_error_exception);
   x.push_segment(a);
-  EXPECT_THROW(x.intersect(0.01, false), Internal_error_exception);  // one input, two-segment form
+  EXPECT_THROW(x.intersect(0.01, false), Internal_error_exception); // one input, two-segment form
   x.push_segment(b);
   EXPECT_THROW(x.push_segment(a), Internal_error_exception);
   EXPECT_THROW(x.intersect(0.01, Point(1, 0), 0, 1.0, false), Internal_error_exception);
@@ -223,10 +223,10 @@ TEST(Segment_intersector, misuse_raises_before_anything_is_produced)
   // Equal ranks whose weights sum to 0 have no agreed point.
   x.set_rank_and_weight(1, 0.0, 0, 1.0, 0, 0);
   x.set_rank_and_weight(0, 1.0, 0, 1.0, 0, 0);
-  EXPECT_NO_THROW(x.intersect(0.01, false));  // interior weight 1 + start weight 0
+  EXPECT_NO_THROW(x.intersect(0.01, false)); // interior weight 1 + start weight 0
   x.clear();
   x.push_segment(a);
-  const Line c(2, 0.005, 3, 1);  // touches a's end: end weight meets start weight
+  const Line c(2, 0.005, 3, 1); // touches a's end: end weight meets start weight
   x.push_segment(c);
   x.set_rank_and_weight(0, 1.0, 0, 0.0, 0, 0);
   x.set_rank_and_weight(1, 0.0, 0, 1.0, 0, 0);
@@ -268,10 +268,11 @@ struct Geos {
 // The fraction along l of the point where the piece of l ends.
 double fraction_along(const Line& l, const Point_2D& q)
 {
-  return Point_2D::distance(l.get_start_xy(), q) / Point_2D::distance(l.get_start_xy(), l.get_end_xy());
+  return Point_2D::distance(l.get_start_xy(), q) /
+         Point_2D::distance(l.get_start_xy(), l.get_end_xy());
 }
 
-}  // namespace
+} // namespace
 
 // Random pairs that cross at a clear angle away from their ends: the agreed
 // point and its fraction along each segment agree with GEOS.
@@ -285,7 +286,8 @@ TEST(Segment_intersector, crossings_match_geos_on_random_pairs)
   while (compared < 500) {
     Line a(c(rng), c(rng), c(rng), c(rng)), b(c(rng), c(rng), c(rng), c(rng));
     double ta, tb;
-    if (!Line::intersect_infinite_lines(a, b, &ta, &tb) || ta < 0.01 || ta > 0.99 || tb < 0.01 || tb > 0.99)
+    if (!Line::intersect_infinite_lines(a, b, &ta, &tb) || ta < 0.01 || ta > 0.99 || tb < 0.01 ||
+        tb > 0.99)
       continue;
     Point_2D da = a.get_end_xy() - a.get_start_xy(), db = b.get_end_xy() - b.get_start_xy();
     if (std::fabs(da.cross_product(db)) < 1e-2 * da.length() * db.length())
@@ -343,7 +345,8 @@ TEST(Segment_intersector, point_splits_match_geos_on_random_points)
     x.intersect(tolerance, Point(p), 0, 1.0, false);
     ASSERT_EQ(x.get_result_segment_count(0), 2) << k;
     Point_2D q = x.get_result_point().get_xy();
-    expect_near(q, Point_2D((on.x + p.x) / 2, (on.y + p.y) / 2), 1e-9, "point " + std::to_string(k));
+    expect_near(q, Point_2D((on.x + p.x) / 2, (on.y + p.y) / 2), 1e-9,
+                "point " + std::to_string(k));
     EXPECT_NEAR(fraction_along(l, on), f, 1e-10);
     EXPECT_NEAR(fraction_along(l, x.get_result_segment(0, 0)->get_end_xy()), f, 1e-3 * tolerance);
     x.clear();

@@ -26,7 +26,7 @@ M triangle()
   return m;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Segment_iterator, empty_and_short_paths)
 {
@@ -84,9 +84,9 @@ TEST(Segment_iterator, circulator_mode)
   Point_2D first = it.next_segment()->get_start_xy();
   for (int i = 0; i < 3; ++i)
     it.next_segment();
-  EXPECT_EQ(it.next_segment()->get_start_xy(), first);  // the fifth call wraps
+  EXPECT_EQ(it.next_segment()->get_start_xy(), first); // the fifth call wraps
   it.reset_to_first_segment();
-  EXPECT_EQ(it.previous_segment()->get_start_xy(), Point_2D(1, 0));  // the last segment
+  EXPECT_EQ(it.previous_segment()->get_start_xy(), Point_2D(1, 0)); // the last segment
 
   Polyline line = triangle<Polyline>();
   auto l = line.query_segment_iterator();
@@ -108,7 +108,7 @@ TEST(Segment_iterator, positioning)
   EXPECT_THROW(p.query_segment_iterator_at_vertex(7), Common::Out_of_range_exception);
   EXPECT_THROW(p.query_segment_iterator_at_vertex(-1), Common::Out_of_range_exception);
 
-  it.reset_to_vertex(1, 1);  // a wrong hint still finds path 0
+  it.reset_to_vertex(1, 1); // a wrong hint still finds path 0
   EXPECT_EQ(it.get_path_index(), 0);
   EXPECT_EQ(it.next_segment()->get_start_xy(), Point_2D(1, 0));
 
@@ -187,7 +187,7 @@ TEST(Segment_iterator, segments_match_their_vertices_in_every_walk)
     for (int k = 1; k < sizes[path]; ++k)
       p.line_to(path * 100.0 + k, k * 0.25);
   }
-  p.close_path_with_line();  // the last path gets a closing segment
+  p.close_path_with_line(); // the last path gets a closing segment
   auto check = [&p](const Multi_path::Segment_iterator& it, const Segment* s) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->get_start_xy(), p.get_xy(it.get_start_point_index()));
@@ -209,10 +209,10 @@ TEST(Segment_iterator, segments_match_their_vertices_in_every_walk)
   back.reset_to_last_segment();
   for (int k = 0; k < 5; ++k)
     check(back, back.previous_segment());
-  check(back, back.next_segment());  // the segment just handed back, again
+  check(back, back.next_segment()); // the segment just handed back, again
   check(back, back.next_segment());
 
-  auto jump = p.query_segment_iterator_at_vertex(16383);  // at a block edge
+  auto jump = p.query_segment_iterator_at_vertex(16383); // at a block edge
   check(jump, jump.next_segment());
   check(jump, jump.next_segment());
   jump.reset_to_vertex(5);

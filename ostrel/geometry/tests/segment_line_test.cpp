@@ -24,7 +24,7 @@ TEST(Segment, attributes_and_descriptions)
   l.set_end_attribute(VD::enum_z, 0, 5.0);
   EXPECT_TRUE(l.has_attribute(VD::enum_z));
   l.set_start_attribute(VD::enum_m, 0, 7.0);
-  EXPECT_EQ(l.get_attribute_as_dbl_(1, VD::enum_z, 0), 5.0);  // kept across the change
+  EXPECT_EQ(l.get_attribute_as_dbl_(1, VD::enum_z, 0), 5.0); // kept across the change
   EXPECT_TRUE(std::isnan(l.get_attribute_as_dbl_(1, VD::enum_m, 0)));
   l.set_attribute_(1, VD::enum_xy, 0, 9.0);
   EXPECT_EQ(l.get_end_xy().x, 9.0);
@@ -106,10 +106,11 @@ TEST(Line, envelopes_cuts_and_axis_crossings)
   Segment* into = buffer.create_line();
   static_cast<Line*>(into)->set_start_xy(0, 0);
   static_cast<Line*>(into)->set_end_xy(10, 0);
-  into->cut(0.5, 1.0, buffer);  // cutting a buffer's line into its own buffer
+  into->cut(0.5, 1.0, buffer); // cutting a buffer's line into its own buffer
   EXPECT_EQ(buffer.get()->get_start_xy(), Point_2D(5, 0));
   EXPECT_EQ(buffer.create_cubic_bezier()->get_geometry_type(), Geometry::Geometry::enum_bezier);
-  EXPECT_EQ(buffer.create_elliptic_arc()->get_geometry_type(), Geometry::Geometry::enum_elliptic_arc);
+  EXPECT_EQ(buffer.create_elliptic_arc()->get_geometry_type(),
+            Geometry::Geometry::enum_elliptic_arc);
 
   std::vector<double> xs, ts;
   EXPECT_EQ(l.intersection_with_axis_2D(true, 1.0, &xs, &ts), 1);
@@ -172,7 +173,7 @@ TEST(Line, points_near_the_box_edge)
     Line line;
     Point_2D p;
     double tolerance;
-    double expect;  // NaN: not on the line
+    double expect; // NaN: not on the line
   };
   const double none = std::nan("");
   const double big = 1e9;
@@ -240,9 +241,12 @@ TEST(Line, intersection_outputs_need_room_for_two)
   std::vector<Point_2D> small_points(1);
   std::vector<double> small(1), room(2);
   Line a(0, 0, 2, 2), b(0, 2, 2, 0);
-  EXPECT_THROW(Line::intersect_line_line_(a, b, &small_points, nullptr, nullptr, 0), Common::Out_of_range_exception);
-  EXPECT_THROW(Line::intersect_line_line_(a, b, nullptr, &small, &room, 0), Common::Out_of_range_exception);
-  EXPECT_THROW(Line::intersect_line_line_(a, b, nullptr, &room, &small, 0), Common::Out_of_range_exception);
+  EXPECT_THROW(Line::intersect_line_line_(a, b, &small_points, nullptr, nullptr, 0),
+               Common::Out_of_range_exception);
+  EXPECT_THROW(Line::intersect_line_line_(a, b, nullptr, &small, &room, 0),
+               Common::Out_of_range_exception);
+  EXPECT_THROW(Line::intersect_line_line_(a, b, nullptr, &room, &small, 0),
+               Common::Out_of_range_exception);
   EXPECT_THROW(a.intersect_(static_cast<const Segment&>(b), nullptr, &small, nullptr, 0.0),
                Common::Out_of_range_exception);
   EXPECT_EQ(Line::intersect_line_line_(a, b, nullptr, nullptr, nullptr, 0), 1);

@@ -35,8 +35,14 @@ std::shared_ptr<Geometry> make_paths(const Rings& paths)
   return g;
 }
 
-std::shared_ptr<Geometry> polygon(const Rings& rings) { return make_paths<Polygon>(rings); }
-std::shared_ptr<Geometry> polyline(const Rings& paths) { return make_paths<Polyline>(paths); }
+std::shared_ptr<Geometry> polygon(const Rings& rings)
+{
+  return make_paths<Polygon>(rings);
+}
+std::shared_ptr<Geometry> polyline(const Rings& paths)
+{
+  return make_paths<Polyline>(paths);
+}
 
 double tolerance_of(const Geometry& g)
 {
@@ -50,12 +56,12 @@ struct Verdict {
   int second;
 };
 
-Verdict run(int (*test)(const Geometry&, const std::shared_ptr<Spatial_reference>&, bool, Non_simple_result*,
-                        Progress_tracker*),
+Verdict run(int (*test)(const Geometry&, const std::shared_ptr<Spatial_reference>&, bool,
+                        Non_simple_result*, Progress_tracker*),
             const Geometry& g)
 {
   Non_simple_result r;
-  r.m_reason = -7;  // every entry resets the record
+  r.m_reason = -7; // every entry resets the record
   int v = test(g, nullptr, false, &r, nullptr);
   return {v, r.m_reason, r.m_vertex_index1, r.m_vertex_index2};
 }
@@ -70,12 +76,15 @@ struct Case {
   Verdict ogc;
 };
 
-}  // namespace
+} // namespace
 
 TEST(Simplicity, verdicts_reasons_and_vertices_by_rule_set)
 {
   const std::vector<Case> cases = {
-      {"empty polyline", [] { return std::make_shared<Polyline>(); }, {2, 0, -1, -1}, {2, 0, -1, -1}},
+      {"empty polyline",
+       [] { return std::make_shared<Polyline>(); },
+       {2, 0, -1, -1},
+       {2, 0, -1, -1}},
       {"degenerate envelope",
        [] {
          double t = tolerance_of(Envelope(0, 0, 10, 0));
@@ -83,9 +92,22 @@ TEST(Simplicity, verdicts_reasons_and_vertices_by_rule_set)
        },
        {0, 2, -1, -1},
        {0, 2, -1, -1}},
-      {"regular envelope", [] { return std::make_shared<Envelope>(0, 0, 10, 5); }, {2, 0, -1, -1}, {2, 0, -1, -1}},
-      {"ring of two points", [] { return polygon({shell, {{0, 0}, {1, 1}}}); }, {0, 1, 1, 0}, {0, 1, 1, 0}},
-      {"path of one point", [] { return polyline({{{0, 0}, {1, 1}}, {{5, 5}}}); }, {0, 1, 1, 0}, {0, 1, 1, 0}},
+      {"regular envelope",
+       [] { return std::make_shared<Envelope>(0, 0, 10, 5); },
+       {2, 0, -1, -1},
+       {2, 0, -1, -1}},
+      {"ring of two points",
+       [] {
+         return polygon({shell, {{0, 0}, {1, 1}}});
+       },
+       {0, 1, 1, 0},
+       {0, 1, 1, 0}},
+      {"path of one point",
+       [] {
+         return polyline({{{0, 0}, {1, 1}}, {{5, 5}}});
+       },
+       {0, 1, 1, 0},
+       {0, 1, 1, 0}},
       {"points closer than the tolerance",
        [] {
          auto mp = std::make_shared<Multi_point>();
@@ -97,20 +119,36 @@ TEST(Simplicity, verdicts_reasons_and_vertices_by_rule_set)
        },
        {0, 3, 2, 0},
        {0, 3, 2, 0}},
-      {"paths sharing an end point", [] { return polyline({{{0, 0}, {5, 5}}, {{5, 5}, {10, 0}}}); },
-       {2, 0, -1, -1}, {2, 0, -1, -1}},
+      {"paths sharing an end point",
+       [] {
+         return polyline({{{0, 0}, {5, 5}}, {{5, 5}, {10, 0}}});
+       },
+       {2, 0, -1, -1},
+       {2, 0, -1, -1}},
       {"paths sharing an interior vertex",
-       [] { return polyline({{{0, 0}, {5, 5}, {10, 0}}, {{0, 10}, {5, 5}, {10, 10}}}); },
+       [] {
+         return polyline({{{0, 0}, {5, 5}, {10, 0}}, {{0, 10}, {5, 5}, {10, 10}}});
+       },
        {0, 5, 4, 1},
        {0, 8, 4, 1}},
       {"closed path through its own end point",
-       [] { return polyline({{{0, 0}, {10, 0}, {10, 10}, {0, 0}, {-5, 5}}}); },
+       [] {
+         return polyline({{{0, 0}, {10, 0}, {10, 10}, {0, 0}, {-5, 5}}});
+       },
        {0, 5, 3, 0},
        {2, 0, -1, -1}},
-      {"crossing segments", [] { return polyline({{{0, 0}, {10, 10}}, {{0, 10}, {10, 0}}}); },
-       {0, 4, 0, 2}, {0, 4, 0, 2}},
-      {"repeated segment", [] { return polyline({{{0, 0}, {10, 0}}, {{0, 0}, {10, 0}}}); },
-       {0, 5, 0, 2}, {0, 5, 0, 2}},
+      {"crossing segments",
+       [] {
+         return polyline({{{0, 0}, {10, 10}}, {{0, 10}, {10, 0}}});
+       },
+       {0, 4, 0, 2},
+       {0, 4, 0, 2}},
+      {"repeated segment",
+       [] {
+         return polyline({{{0, 0}, {10, 0}}, {{0, 0}, {10, 0}}});
+       },
+       {0, 5, 0, 2},
+       {0, 5, 0, 2}},
       {"crossing found by the plane sweep",
        [] {
          std::vector<Point_2D> along;
@@ -120,46 +158,86 @@ TEST(Simplicity, verdicts_reasons_and_vertices_by_rule_set)
        },
        {0, 4, 5, 11},
        {0, 4, 5, 11}},
-      {"shell with hole", [] { return polygon({shell, hole}); }, {2, 0, -1, -1}, {2, 0, -1, -1}},
-      {"counterclockwise ring", [] { return polygon({{{0, 0}, {10, 0}, {10, 10}, {0, 10}}}); },
-       {0, 6, 1, -1}, {0, 6, 1, -1}},
-      {"two counterclockwise rings", [] { return polygon({hole, {{20, 0}, {30, 0}, {30, 10}, {20, 10}}}); },
-       {0, 6, -1, -1}, {0, 6, -1, -1}},
-      {"hole before its shell", [] { return polygon({hole, shell}); }, {1, 7, 0, -1}, {0, 7, 0, -1}},
+      {"shell with hole",
+       [] {
+         return polygon({shell, hole});
+       },
+       {2, 0, -1, -1},
+       {2, 0, -1, -1}},
+      {"counterclockwise ring",
+       [] {
+         return polygon({{{0, 0}, {10, 0}, {10, 10}, {0, 10}}});
+       },
+       {0, 6, 1, -1},
+       {0, 6, 1, -1}},
+      {"two counterclockwise rings",
+       [] {
+         return polygon({hole, {{20, 0}, {30, 0}, {30, 10}, {20, 10}}});
+       },
+       {0, 6, -1, -1},
+       {0, 6, -1, -1}},
+      {"hole before its shell",
+       [] {
+         return polygon({hole, shell});
+       },
+       {1, 7, 0, -1},
+       {0, 7, 0, -1}},
       {"hole after the wrong shell",
-       [] { return polygon({shell, {{20, 0}, {20, 10}, {30, 10}, {30, 0}}, hole}); },
+       [] {
+         return polygon({shell, {{20, 0}, {20, 10}, {30, 10}, {30, 0}}, hole});
+       },
        {1, 7, 2, -1},
        {0, 7, 2, -1}},
-      {"island in a hole", [] { return polygon({shell, hole, {{4, 4}, {4, 6}, {6, 6}, {6, 4}}}); },
-       {2, 0, -1, -1}, {2, 0, -1, -1}},
-      {"hole running the wrong way", [] { return polygon({shell, {{2, 2}, {2, 8}, {8, 8}, {8, 2}}}); },
-       {0, 6, 1, -1}, {0, 6, 1, -1}},
-      {"shells touching at a vertex", [] { return polygon({shell, {{10, 10}, {10, 20}, {20, 20}, {20, 10}}}); },
-       {2, 0, -1, -1}, {2, 0, -1, -1}},
+      {"island in a hole",
+       [] {
+         return polygon({shell, hole, {{4, 4}, {4, 6}, {6, 6}, {6, 4}}});
+       },
+       {2, 0, -1, -1},
+       {2, 0, -1, -1}},
+      {"hole running the wrong way",
+       [] {
+         return polygon({shell, {{2, 2}, {2, 8}, {8, 8}, {8, 2}}});
+       },
+       {0, 6, 1, -1},
+       {0, 6, 1, -1}},
+      {"shells touching at a vertex",
+       [] {
+         return polygon({shell, {{10, 10}, {10, 20}, {20, 20}, {20, 10}}});
+       },
+       {2, 0, -1, -1},
+       {2, 0, -1, -1}},
       {"hole touching its shell once",
-       [] { return polygon({{{0, 0}, {0, 5}, {0, 10}, {10, 10}, {10, 0}}, {{0, 5}, {5, 2}, {8, 5}, {5, 8}}}); },
+       [] {
+         return polygon(
+             {{{0, 0}, {0, 5}, {0, 10}, {10, 10}, {10, 0}}, {{0, 5}, {5, 2}, {8, 5}, {5, 8}}});
+       },
        {2, 0, -1, -1},
        {2, 0, -1, -1}},
       {"hole touching its shell twice",
        [] {
-         return polygon(
-             {{{0, 0}, {0, 5}, {0, 10}, {10, 10}, {10, 5}, {10, 0}}, {{0, 5}, {5, 2}, {10, 5}, {5, 8}}});
+         return polygon({{{0, 0}, {0, 5}, {0, 10}, {10, 10}, {10, 5}, {10, 0}},
+                         {{0, 5}, {5, 2}, {10, 5}, {5, 8}}});
        },
        {2, 0, -1, -1},
        {0, 10, 1, -1}},
       {"figure eight crossing itself",
-       [] { return polygon({{{0, 0}, {1, 1}, {1, -1}, {0, 0}, {-1, 1}, {-1, -1}}}); },
+       [] {
+         return polygon({{{0, 0}, {1, 1}, {1, -1}, {0, 0}, {-1, 1}, {-1, -1}}});
+       },
        {0, 5, 0, 3},
        {0, 5, 0, 3}},
       {"ring touching itself",
-       [] { return polygon({{{0, 0}, {1, 1}, {1, -1}, {0, 0}, {-1, -1}, {-1, 1}}}); },
+       [] {
+         return polygon({{{0, 0}, {1, 1}, {1, -1}, {0, 0}, {-1, -1}, {-1, 1}}});
+       },
        {2, 0, -1, -1},
        {0, 9, 3, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto g = c.make();
-    for (auto [test, want] : {std::pair{&Helper::is_simple_planar, c.planar}, std::pair{&Helper::is_simple_OGC, c.ogc}}) {
+    for (auto [test, want] : {std::pair{&Helper::is_simple_planar, c.planar},
+                              std::pair{&Helper::is_simple_OGC, c.ogc}}) {
       Verdict got = run(test, *g);
       EXPECT_EQ(got.verdict, want.verdict);
       EXPECT_EQ(got.reason, want.reason);
@@ -197,7 +275,8 @@ TEST(Simplicity, feature_rules)
   Polyline empty;
   EXPECT_EQ(Helper::is_simple_as_feature(empty, nullptr, false, nullptr, nullptr), 1);
   EXPECT_EQ(Helper::is_simple_as_feature(Point(1, 2), nullptr, false, nullptr, nullptr), 1);
-  EXPECT_EQ(Helper::is_simple_as_feature(Envelope(0, 0, 3, 4), nullptr, false, nullptr, nullptr), 1);
+  EXPECT_EQ(Helper::is_simple_as_feature(Envelope(0, 0, 3, 4), nullptr, false, nullptr, nullptr),
+            1);
   EXPECT_EQ(Helper::is_simple_planar(Line(0, 0, 10, 0), nullptr, false, nullptr, nullptr), 2);
 
   // Only exact duplicates count for multipoints; z tells points apart.
@@ -273,7 +352,9 @@ TEST(Simplicity, ogc_verdicts_differ_from_geos_only_by_definition)
       {"LINESTRING (10 10, 10 10, 20 20)", 0, 2},
       {"LINESTRING (10 10, 20 20, 20 20)", 0, 2},
       {"POLYGON ((107 246, 107 246, 250 285, 294 137, 151 90, 15 125, 157 174, 107 246))", 0, 2},
-      {"POLYGON ((0 0, 0 10, 10 10, 10 0, 0 0), (2 2, 2 4, 4 4, 4 4, 4 2, 2 2), (4 4, 4 6, 6 6, 6 4, 4 4))", 0, 2},
+      {"POLYGON ((0 0, 0 10, 10 10, 10 0, 0 0), (2 2, 2 4, 4 4, 4 4, 4 2, 2 2), (4 4, 4 6, 6 6, 6 "
+       "4, 4 4))",
+       0, 2},
       {"POLYGON ((190 190, 360 20, 20 20, 190 190), (110 110, 250 100, 140 30, 110 110))", 0, 4},
       {"LINESTRING (20 60, 60 60, 100 60, 60 100, 60 60)", 2, 0},
       {"LINESTRING (0 0, 10 0, 10 10, 0 10, 10 0)", 2, 0},

@@ -23,7 +23,7 @@ namespace {
 struct Made_ring {
   Ring points;
   int depth;
-  int parent;  // index in the list, -1 at the top
+  int parent; // index in the list, -1 at the top
 };
 
 // A convex ring inscribed in the box, from a random vertex and either way
@@ -37,13 +37,15 @@ void make_tree(std::mt19937& rng, double x0, double y0, double x1, double y1, in
   std::vector<double> angles;
   for (int i = 0; i < n; ++i)
     angles.push_back((i + 0.2 + 0.6 * unit(rng)) * 2 * M_PI / n);
-  const double cx = 0.5 * (x0 + x1), cy = 0.5 * (y0 + y1), rx = 0.5 * (x1 - x0), ry = 0.5 * (y1 - y0);
+  const double cx = 0.5 * (x0 + x1), cy = 0.5 * (y0 + y1), rx = 0.5 * (x1 - x0),
+               ry = 0.5 * (y1 - y0);
   Ring ring;
   for (double a : angles)
     ring.emplace_back(cx + rx * std::cos(a), cy + ry * std::sin(a));
   if (rng() % 2)
     std::reverse(ring.begin(), ring.end());
-  std::rotate(ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(rng() % ring.size()), ring.end());
+  std::rotate(ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(rng() % ring.size()),
+              ring.end());
   const int self = static_cast<int>(out.size());
   out.push_back({ring, depth, parent});
   if (depth == 4)
@@ -51,20 +53,24 @@ void make_tree(std::mt19937& rng, double x0, double y0, double x1, double y1, in
   // The largest box inside the ring's polygon: the inscribed ellipse's
   // rectangle, shrunk for the chords between vertices at most 3/8 turn apart.
   const double shrink = 0.70710678 * std::cos(0.8 * M_PI / n) * 0.9;
-  const double ix0 = cx - rx * shrink, ix1 = cx + rx * shrink, iy0 = cy - ry * shrink, iy1 = cy + ry * shrink;
+  const double ix0 = cx - rx * shrink, ix1 = cx + rx * shrink, iy0 = cy - ry * shrink,
+               iy1 = cy + ry * shrink;
   const int children = static_cast<int>(rng() % 4);
   for (int c = 0; c < children; ++c) {
     const double w = (ix1 - ix0) / children;
     const double a = ix0 + c * w;
-    make_tree(rng, a + 0.05 * w, iy0 + 0.05 * (iy1 - iy0), a + 0.95 * w, iy1 - 0.05 * (iy1 - iy0), depth + 1, self,
-              out);
+    make_tree(rng, a + 0.05 * w, iy0 + 0.05 * (iy1 - iy0), a + 0.95 * w, iy1 - 0.05 * (iy1 - iy0),
+              depth + 1, self, out);
   }
 }
 
-bool yx_less(const Point_2D& a, const Point_2D& b) { return a.y < b.y || (a.y == b.y && a.x < b.x); }
+bool yx_less(const Point_2D& a, const Point_2D& b)
+{
+  return a.y < b.y || (a.y == b.y && a.x < b.x);
+}
 
 struct Settled {
-  std::vector<Ring> point_sets;  // per path, in path order, sorted
+  std::vector<Ring> point_sets; // per path, in path order, sorted
   std::vector<bool> exterior;
   std::vector<double> areas;
 };
@@ -104,7 +110,8 @@ int made_index(const std::vector<Made_ring>& made, const Ring& points)
 
 // Holes by odd depth, the way round by role, each hole after its parent
 // with only holes between, and exterior rings in their input order.
-void expect_nesting(const std::vector<Made_ring>& made, const std::vector<int>& input_order, const Settled& got)
+void expect_nesting(const std::vector<Made_ring>& made, const std::vector<int>& input_order,
+                    const Settled& got)
 {
   ASSERT_EQ(got.point_sets.size(), made.size());
   int last_exterior = -1;
@@ -130,7 +137,7 @@ void expect_nesting(const std::vector<Made_ring>& made, const std::vector<int>& 
   EXPECT_EQ(exteriors, expected);
 }
 
-}  // namespace
+} // namespace
 
 TEST(Simplificator_nesting, random_nested_rings_take_the_role_of_their_depth)
 {
@@ -174,7 +181,9 @@ TEST(Simplificator_nesting, rings_that_touch_or_share_a_point_still_nest)
       {"hole on the shell's side", {{shell, 0, -1}, {hole_on_side, 1, 0}}, {0, 1}},
       {"hole on a shell vertex", {{shell_ccw, 0, -1}, {hole_on_vertex, 1, 0}}, {0, 1}},
       {"shells touching", {{touching_shell, 0, -1}, {shell, 0, -1}}, {0, 1}},
-      {"island in a hole on the edge", {{shell, 0, -1}, {hole_on_edge, 1, 0}, {island, 2, 1}}, {2, 1, 0}},
+      {"island in a hole on the edge",
+       {{shell, 0, -1}, {hole_on_edge, 1, 0}, {island, 2, 1}},
+       {2, 1, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -66,7 +66,7 @@ struct Case {
   const char* name;
   std::vector<Ring> rings;
   Polygon_fill_rule rule;
-  bool filled;  // whether the rings mean the square (0 0, 4 4) or nothing
+  bool filled; // whether the rings mean the square (0 0, 4 4) or nothing
 };
 
 const Ring square_ring = cw(0, 0, 4, 4);
@@ -76,15 +76,30 @@ const std::vector<Case>& cases()
   static const std::vector<Case> all = {
       {"twice, even-odd", {square_ring, square_ring}, enum_fill_rule_odd_even, false},
       {"twice, winding", {square_ring, square_ring}, enum_fill_rule_winding, true},
-      {"twice from another vertex, even-odd", {square_ring, rotated(square_ring, 2)}, enum_fill_rule_odd_even,
+      {"twice from another vertex, even-odd",
+       {square_ring, rotated(square_ring, 2)},
+       enum_fill_rule_odd_even,
        false},
-      {"with its reverse, even-odd", {square_ring, ccw(0, 0, 4, 4)}, enum_fill_rule_odd_even, false},
+      {"with its reverse, even-odd",
+       {square_ring, ccw(0, 0, 4, 4)},
+       enum_fill_rule_odd_even,
+       false},
       {"with its reverse, winding", {square_ring, ccw(0, 0, 4, 4)}, enum_fill_rule_winding, false},
-      {"with its reverse from another vertex, even-odd", {square_ring, rotated(reversed(square_ring), 1)},
-       enum_fill_rule_odd_even, false},
-      {"three times, even-odd", {square_ring, square_ring, square_ring}, enum_fill_rule_odd_even, true},
-      {"three times, winding", {square_ring, square_ring, square_ring}, enum_fill_rule_winding, true},
-      {"twice and a reverse, even-odd", {square_ring, ccw(0, 0, 4, 4), square_ring}, enum_fill_rule_odd_even,
+      {"with its reverse from another vertex, even-odd",
+       {square_ring, rotated(reversed(square_ring), 1)},
+       enum_fill_rule_odd_even,
+       false},
+      {"three times, even-odd",
+       {square_ring, square_ring, square_ring},
+       enum_fill_rule_odd_even,
+       true},
+      {"three times, winding",
+       {square_ring, square_ring, square_ring},
+       enum_fill_rule_winding,
+       true},
+      {"twice and a reverse, even-odd",
+       {square_ring, ccw(0, 0, 4, 4), square_ring},
+       enum_fill_rule_odd_even,
        true},
   };
   return all;
@@ -97,7 +112,7 @@ std::shared_ptr<Polygon> input(const Case& c)
   return g;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Simplificator_repeated_rings, simplify_leaves_the_area_the_fill_rule_gives)
 {
@@ -106,8 +121,9 @@ TEST(Simplificator_repeated_rings, simplify_leaves_the_area_the_fill_rule_gives)
     const auto g = input(c);
     const auto out = within_watchdog([g] {
       const auto s = OperatorSimplifyLocalHelper::SimplifyAsFeature(g, nullptr, true, nullptr);
-      return std::make_pair(s->calculate_area_2D(),
-                            OperatorSimplifyLocalHelper::is_simple_as_feature(*s, nullptr, true, nullptr, nullptr));
+      return std::make_pair(
+          s->calculate_area_2D(),
+          OperatorSimplifyLocalHelper::is_simple_as_feature(*s, nullptr, true, nullptr, nullptr));
     });
     ASSERT_TRUE(out) << "simplify did not return";
     EXPECT_DOUBLE_EQ(out->first, c.filled ? 16.0 : 0.0);
@@ -125,7 +141,10 @@ public:
   Geos_oracle(const Geos_oracle&) = delete;
   Geos_oracle& operator=(const Geos_oracle&) = delete;
 
-  Geos_geometry read(const std::string& text) { return {geos_.h, GEOSWKTReader_read_r(geos_.h, reader_, text.c_str())}; }
+  Geos_geometry read(const std::string& text)
+  {
+    return {geos_.h, GEOSWKTReader_read_r(geos_.h, reader_, text.c_str())};
+  }
   GEOSContextHandle_t h() const { return geos_.h; }
 
   double area(const GEOSGeometry* g)
@@ -155,7 +174,7 @@ bool filled_even_odd(const Case& c)
   return c.rings.size() % 2 == 1;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Simplificator_repeated_rings, relate_and_intersection_agree_with_geos)
 {
@@ -166,7 +185,8 @@ TEST(Simplificator_repeated_rings, relate_and_intersection_agree_with_geos)
     SCOPED_TRACE(c.name);
     const auto a = input(c);
     const bool filled = filled_even_odd(c);
-    const Geos_geometry meaning = geos.read(filled ? "POLYGON ((0 0, 0 4, 4 4, 4 0, 0 0))" : "POLYGON EMPTY");
+    const Geos_geometry meaning =
+        geos.read(filled ? "POLYGON ((0 0, 0 4, 4 4, 4 0, 0 0))" : "POLYGON EMPTY");
     for (const auto& other : {overlapping, covering}) {
       SCOPED_TRACE(to_wkt(*other));
       const Geos_geometry b = geos.read(to_wkt(*other));
@@ -178,16 +198,18 @@ TEST(Simplificator_repeated_rings, relate_and_intersection_agree_with_geos)
         const std::string matrix = geos.matrix(meaning.g, b.g);
         const auto related = within_watchdog([a, other, matrix] {
           const std::shared_ptr<Spatial_reference> no_sr;
-          return std::make_pair(Relational_operations_matrix::relate(*a, *other, no_sr, "T********", nullptr),
-                                Relational_operations_matrix::relate(*a, *other, no_sr, matrix, nullptr));
+          return std::make_pair(
+              Relational_operations_matrix::relate(*a, *other, no_sr, "T********", nullptr),
+              Relational_operations_matrix::relate(*a, *other, no_sr, matrix, nullptr));
         });
         ASSERT_TRUE(related) << "relate did not return";
         EXPECT_EQ(related->first, filled);
         EXPECT_TRUE(related->second) << matrix;
       }
 
-      const auto clipped = within_watchdog(
-          [a, other] { return to_wkt(*Topological_operations::intersection(a, other, nullptr, nullptr)); });
+      const auto clipped = within_watchdog([a, other] {
+        return to_wkt(*Topological_operations::intersection(a, other, nullptr, nullptr));
+      });
       ASSERT_TRUE(clipped) << "intersection did not return";
       SCOPED_TRACE(*clipped);
       const Geos_geometry ours = geos.read(*clipped);

@@ -85,7 +85,8 @@ public:
     GEOSArea_r(geos_.h, repaired.g, &expected);
 
     std::shared_ptr<Geometry> out;
-    ASSERT_NO_THROW(out = OperatorSimplifyLocalHelper::SimplifyAsFeature(polygon, nullptr, true, nullptr));
+    ASSERT_NO_THROW(
+        out = OperatorSimplifyLocalHelper::SimplifyAsFeature(polygon, nullptr, true, nullptr));
     const std::string text = Operator_export_to_WKT::local()->execute(0, *out, nullptr);
     SCOPED_TRACE(text);
     Geos_geometry result{geos_.h, read(text)};
@@ -93,7 +94,9 @@ public:
     double area = 0;
     GEOSArea_r(geos_.h, result.g, &area);
     EXPECT_NEAR(area, expected, 1e-9);
-    EXPECT_GE(OperatorSimplifyLocalHelper::is_simple_as_feature(*out, nullptr, true, nullptr, nullptr), 1);
+    EXPECT_GE(
+        OperatorSimplifyLocalHelper::is_simple_as_feature(*out, nullptr, true, nullptr, nullptr),
+        1);
 
     // The OGC simplification covers the same area, and GEOS takes it as
     // valid: no ring touches itself, a hole meets its shell in points only.
@@ -107,11 +110,15 @@ public:
     GEOSArea_r(geos_.h, ogc_result.g, &ogc_area);
     EXPECT_NEAR(ogc_area, expected, 1e-9);
     EXPECT_EQ(GEOSisValid_r(geos_.h, ogc_result.g), 1) << why_invalid(ogc_result.g);
-    EXPECT_EQ(Operator_simplify_OGC::local()->is_simple(*ogc, nullptr, true, nullptr, nullptr), true);
+    EXPECT_EQ(Operator_simplify_OGC::local()->is_simple(*ogc, nullptr, true, nullptr, nullptr),
+              true);
   }
 
 private:
-  GEOSGeometry* read(const std::string& text) { return GEOSWKTReader_read_r(geos_.h, reader_, text.c_str()); }
+  GEOSGeometry* read(const std::string& text)
+  {
+    return GEOSWKTReader_read_r(geos_.h, reader_, text.c_str());
+  }
   std::string why_invalid(const GEOSGeometry* g)
   {
     char* reason = GEOSisValidReason_r(geos_.h, g);
@@ -125,7 +132,7 @@ private:
   GEOSMakeValidParams* params_;
 };
 
-}  // namespace
+} // namespace
 
 TEST(Simplify_geos, known_rings_become_valid_with_the_even_odd_area)
 {

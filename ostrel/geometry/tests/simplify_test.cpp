@@ -61,12 +61,13 @@ double conservative_tolerance(const Geometry& g)
 
 const Path square = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
 
-}  // namespace
+} // namespace
 
 TEST(Simplify, inputs_that_come_back_as_they_are)
 {
-  std::vector<std::shared_ptr<Geometry>> unchanged = {
-      std::make_shared<Polygon>(), std::make_shared<Point>(1, 2), std::make_shared<Envelope>(0, 0, 10, 5)};
+  std::vector<std::shared_ptr<Geometry>> unchanged = {std::make_shared<Polygon>(),
+                                                      std::make_shared<Point>(1, 2),
+                                                      std::make_shared<Envelope>(0, 0, 10, 5)};
   for (const auto& g : unchanged) {
     EXPECT_EQ(simplify(g), g);
     EXPECT_EQ(Helper::simplify_OGC(g, nullptr, false, nullptr), g);
@@ -124,8 +125,12 @@ TEST(Simplify, polyline_paths_drop_vertices_within_the_tolerance)
   };
   const std::vector<Case> cases = {
       {"short first segment", {{{0, 0}, {0.5 * ct, 0}, {10, 0}}}, {{{0, 0}, {10, 0}}}},
-      {"short last segment", {{{0, 0}, {5, 5}, {10, 0}, {10, 0.5 * ct}}}, {{{0, 0}, {5, 5}, {10, 0}}}},
-      {"nothing to drop", {{{0, 0}, {5, 5}, {10, 0}, {10, 10}}}, {{{0, 0}, {5, 5}, {10, 0}, {10, 10}}}},
+      {"short last segment",
+       {{{0, 0}, {5, 5}, {10, 0}, {10, 0.5 * ct}}},
+       {{{0, 0}, {5, 5}, {10, 0}}}},
+      {"nothing to drop",
+       {{{0, 0}, {5, 5}, {10, 0}, {10, 10}}},
+       {{{0, 0}, {5, 5}, {10, 0}, {10, 10}}}},
       {"a collapsing path disappears",
        {{{0, 0}, {10, 0}}, {{5, 5}, {5 + 0.3 * ct, 5}, {5, 5 + 0.3 * ct}}},
        {{{0, 0}, {10, 0}}}},
@@ -285,12 +290,17 @@ TEST(Simplify, crossings_overlaps_and_orientation_are_mended_by_relinking)
   const std::vector<Case> cases = {
       {"counterclockwise square", {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}}, 100, 1},
       {"bow tie", {{{0, 0}, {0, 10}, {10, 0}, {10, 10}}}, 50, 2},
-      {"figure eight touching at a vertex", {{{0, 0}, {0, 5}, {5, 5}, {5, 10}, {10, 10}, {10, 5}, {5, 5}, {5, 0}}}, 50, -1},
+      {"figure eight touching at a vertex",
+       {{{0, 0}, {0, 5}, {5, 5}, {5, 10}, {10, 10}, {10, 5}, {5, 5}, {5, 0}}},
+       50,
+       -1},
       // Two squares sharing an edge: the shared edge cancels.
       {"squares sharing an edge", {square, {{10, 0}, {10, 10}, {20, 10}, {20, 0}}}, 200, 1},
       // The same edge run twice the same way in one ring.
-      {"ring doubling back over an edge", {{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}, {0, 10}, {-10, 10}, {-10, 0}}},
-       -1, -1},
+      {"ring doubling back over an edge",
+       {{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}, {0, 10}, {-10, 10}, {-10, 0}}},
+       -1,
+       -1},
       {"clockwise hole", {square, {{2, 2}, {2, 8}, {8, 8}, {8, 2}}}, 64, 2},
   };
   for (const Case& c : cases) {
@@ -322,17 +332,18 @@ TEST(Simplify, operators_and_cursors)
 
   // Weakly simple counts as simple; not simple does not.
   Non_simple_result r;
-  EXPECT_TRUE(simplify_op->is_simple_as_feature(*make<Polygon>({{{2, 2}, {8, 2}, {8, 8}, {2, 8}}, square}), nullptr,
-                                                false, &r, nullptr));
+  EXPECT_TRUE(simplify_op->is_simple_as_feature(
+      *make<Polygon>({{{2, 2}, {8, 2}, {8, 8}, {2, 8}}, square}), nullptr, false, &r, nullptr));
   EXPECT_EQ(r.m_reason, 7);
-  EXPECT_FALSE(simplify_op->is_simple_as_feature(*make<Polygon>({{{0, 0}, {10, 0}, {10, 10}}}), nullptr, nullptr));
-  EXPECT_FALSE(ogc_op->is_simple(*make<Polygon>({{{2, 2}, {8, 2}, {8, 8}, {2, 8}}, square}), nullptr, false, &r,
-                                 nullptr));
+  EXPECT_FALSE(simplify_op->is_simple_as_feature(*make<Polygon>({{{0, 0}, {10, 0}, {10, 10}}}),
+                                                 nullptr, nullptr));
+  EXPECT_FALSE(ogc_op->is_simple(*make<Polygon>({{{2, 2}, {8, 2}, {8, 8}, {2, 8}}, square}),
+                                 nullptr, false, &r, nullptr));
 
   std::vector<std::shared_ptr<Geometry>> inputs = {std::make_shared<Point>(1, 1), empty,
                                                    std::make_shared<Line>(0, 0, 1, 1)};
-  auto cursor = simplify_op->execute(std::make_shared<Simple_geometry_cursor>(std::move(inputs)), nullptr, false,
-                                     nullptr);
+  auto cursor = simplify_op->execute(std::make_shared<Simple_geometry_cursor>(std::move(inputs)),
+                                     nullptr, false, nullptr);
   EXPECT_EQ(cursor->get_geometry_ID(), -1);
   for (int i = 0; i < 3; ++i) {
     EXPECT_NE(cursor->next(), nullptr);

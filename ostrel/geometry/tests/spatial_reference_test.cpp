@@ -26,14 +26,16 @@ using namespace Wexo_ostrel::Geometry;
 
 namespace {
 
-Spatial_reference_precision_descriptor descriptor_of(const Spatial_reference& sr) {
+Spatial_reference_precision_descriptor descriptor_of(const Spatial_reference& sr)
+{
   Spatial_reference_precision_descriptor d;
   sr.query_precision_descriptor(d);
   return d;
 }
-}  // namespace
+} // namespace
 
-TEST(Spatial_reference, FactoryFailures) {
+TEST(Spatial_reference, FactoryFailures)
+{
   struct Case {
     std::function<void()> call;
     const char* message;
@@ -60,7 +62,8 @@ TEST(Spatial_reference, FactoryFailures) {
 // Texts from services, GeoPackages, .prj files and locators: a unit factor
 // that overflows, underflows to 0 or is not positive is refused as the text
 // of an unknown system, before a precision grid could be computed from it.
-TEST(Spatial_reference, TextsWithUnusableUnitFactorsAreRefused) {
+TEST(Spatial_reference, TextsWithUnusableUnitFactorsAreRefused)
+{
   // The text with its last (outermost) UNIT replaced by one of a name the
   // engine does not know, whose factor is taken as written.
   const auto with_last_unit_factor = [](std::string text, const std::string& factor) {
@@ -90,12 +93,15 @@ TEST(Spatial_reference, TextsWithUnusableUnitFactorsAreRefused) {
     EXPECT_TRUE(std::isfinite(scaled->get_tolerance(Vertex_description::enum_xy)));
   }
   EXPECT_EQ(thrown_message([&] { Spatial_reference::create(inner_angular); }), "unknown wkt");
-  EXPECT_EQ(thrown_message([&] { Spatial_reference::create(geographic + with_last_unit_factor(vertical, "1e400")); }),
+  EXPECT_EQ(thrown_message([&] {
+              Spatial_reference::create(geographic + with_last_unit_factor(vertical, "1e400"));
+            }),
             "unknown wkt");
   EXPECT_NO_THROW(Spatial_reference::create(geographic + vertical));
 }
 
-TEST(Spatial_reference, SharedValuesMakeEqualReferencesWithEqualHashes) {
+TEST(Spatial_reference, SharedValuesMakeEqualReferencesWithEqualHashes)
+{
   auto a = Spatial_reference::create(3857);
   auto b = Spatial_reference::create(3857);
   EXPECT_NE(a, b);
@@ -109,16 +115,19 @@ TEST(Spatial_reference, SharedValuesMakeEqualReferencesWithEqualHashes) {
   EXPECT_FALSE(a->equals(*Spatial_reference::create(4326)));
 }
 
-TEST(Spatial_reference, TextsDifferingInLetterCaseShareOneValue) {
+TEST(Spatial_reference, TextsDifferingInLetterCaseShareOneValue)
+{
   std::string text = Spatial_reference::create(4326)->get_text();
   std::string lower = text;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   auto a = Spatial_reference::create(text);
   auto b = Spatial_reference::create(lower);
   EXPECT_TRUE(a->equals(*b));
 }
 
-TEST(Spatial_reference, NewPrecisionIsNotEqualButHashesAlike) {
+TEST(Spatial_reference, NewPrecisionIsNotEqualButHashesAlike)
+{
   auto sr = Spatial_reference::create(4326);
   auto d = descriptor_of(*sr);
   d.set_tolerance(Vertex_description::enum_xy, 0.5);
@@ -128,7 +137,8 @@ TEST(Spatial_reference, NewPrecisionIsNotEqualButHashesAlike) {
   EXPECT_EQ(other->get_ID(), 4326);
 }
 
-TEST(Spatial_reference, SupersededCodeIsKeptAsGiven) {
+TEST(Spatial_reference, SupersededCodeIsKeptAsGiven)
+{
   auto sr = Spatial_reference::create(102100);
   EXPECT_EQ(sr->get_ID(), 102100);
   EXPECT_EQ(sr->get_latest_ID(), 3857);
@@ -139,7 +149,8 @@ TEST(Spatial_reference, SupersededCodeIsKeptAsGiven) {
   EXPECT_EQ(Spatial_reference::create(4326)->get_old_ID(), 4326);
 }
 
-TEST(Spatial_reference, VerticalCodeBelowOneMeansNone) {
+TEST(Spatial_reference, VerticalCodeBelowOneMeansNone)
+{
   for (int vcs : {0, -1}) {
     auto sr = Spatial_reference::create(4326, vcs);
     EXPECT_EQ(sr->get_vertical_ID(), 0);
@@ -148,7 +159,8 @@ TEST(Spatial_reference, VerticalCodeBelowOneMeansNone) {
   }
 }
 
-TEST(Spatial_reference, LocalSystems) {
+TEST(Spatial_reference, LocalSystems)
+{
   auto a = Spatial_reference::create_local();
   auto b = Spatial_reference::create_local();
   EXPECT_EQ(a->get_coordinate_system_type(), Spatial_reference::local);
@@ -163,15 +175,17 @@ TEST(Spatial_reference, LocalSystems) {
   EXPECT_EQ(d.get_false_y(), -45035996273.704956);
   EXPECT_NEAR(d.get_xy_units(), 100000.0, 1e-6);
   EXPECT_FALSE(a->equals(*Spatial_reference::create_local(Unit::create(9002))));
-  EXPECT_EQ(thrown_message([&] { a->get_full_world_extent(); }), "Cannot use with the local coordinate system");
+  EXPECT_EQ(thrown_message([&] { a->get_full_world_extent(); }),
+            "Cannot use with the local coordinate system");
 }
 
-TEST(Spatial_reference, GridsPerKindOfCoordinateSystem) {
+TEST(Spatial_reference, GridsPerKindOfCoordinateSystem)
+{
   struct Case {
     const char* what;
     std::shared_ptr<Spatial_reference> sr;
     double xy_units;
-    double tolerance;  // effective position tolerance
+    double tolerance; // effective position tolerance
     double z_units;
   };
   const Case cases[] = {
@@ -191,7 +205,8 @@ TEST(Spatial_reference, GridsPerKindOfCoordinateSystem) {
   }
 }
 
-TEST(Spatial_reference, GeographicMillimetreAgreesWithGeodesic) {
+TEST(Spatial_reference, GeographicMillimetreAgreesWithGeodesic)
+{
   auto rows = csv_fixture::read("geodesic_lengths.csv");
   ASSERT_EQ(rows.size(), 2u);
   const double mm_degrees = std::stod(rows[0][1]);
@@ -203,7 +218,8 @@ TEST(Spatial_reference, GeographicMillimetreAgreesWithGeodesic) {
   EXPECT_NEAR(stored, 0.001 / metres_per_degree, 1e-15);
 }
 
-TEST(Spatial_reference, GeographicSystemFacts) {
+TEST(Spatial_reference, GeographicSystemFacts)
+{
   auto sr = Spatial_reference::create(4326);
   EXPECT_EQ(sr->get_GCS(), sr);
   EXPECT_TRUE(sr->is_pannable());
@@ -217,7 +233,8 @@ TEST(Spatial_reference, GeographicSystemFacts) {
   EXPECT_TRUE(std::isnan(impl->get_value()->get_pole(false).x));
 }
 
-TEST(Spatial_reference, ProjectedSystemGivesOneGeographicSystem) {
+TEST(Spatial_reference, ProjectedSystemGivesOneGeographicSystem)
+{
   auto sr = Spatial_reference::create(3857);
   auto gcs = sr->get_GCS();
   EXPECT_EQ(gcs, sr->get_GCS());
@@ -232,7 +249,8 @@ TEST(Spatial_reference, ProjectedSystemGivesOneGeographicSystem) {
   EXPECT_FALSE(to_gcs->get_geographic_transformations());
 }
 
-TEST(Spatial_reference, SnappingToTheGrid) {
+TEST(Spatial_reference, SnappingToTheGrid)
+{
   auto sr = Spatial_reference::create(3857);
   auto* impl = static_cast<Spatial_reference_impl*>(sr.get());
   auto d = descriptor_of(*sr);
@@ -248,18 +266,22 @@ TEST(Spatial_reference, SnappingToTheGrid) {
   Point empty;
   impl->snap_geometry(&empty);
   EXPECT_TRUE(empty.is_empty());
-  EXPECT_EQ(thrown_message([&] { impl->set_tolerance(Vertex_description::enum_xy, -1.0); }), "newValue < 0");
+  EXPECT_EQ(thrown_message([&] { impl->set_tolerance(Vertex_description::enum_xy, -1.0); }),
+            "newValue < 0");
 }
 
-TEST(Spatial_reference, ValidityTests) {
+TEST(Spatial_reference, ValidityTests)
+{
   EXPECT_TRUE(Spatial_reference::is_valid_horizontal_wkid(4326));
   EXPECT_FALSE(Spatial_reference::is_valid_horizontal_wkid(999999));
   EXPECT_FALSE(Spatial_reference::is_valid_vertical_wkid(999999));
-  EXPECT_TRUE(Spatial_reference::is_valid_spatial_reference_wkt(Spatial_reference::create(4326)->get_text().c_str()));
+  EXPECT_TRUE(Spatial_reference::is_valid_spatial_reference_wkt(
+      Spatial_reference::create(4326)->get_text().c_str()));
   EXPECT_FALSE(Spatial_reference::is_valid_spatial_reference_wkt("garbage"));
 }
 
-TEST(Spatial_reference, DeadValuesAreRebuiltAndTheirEntryReused) {
+TEST(Spatial_reference, DeadValuesAreRebuiltAndTheirEntryReused)
+{
   std::weak_ptr<PE_coord_sys_value> first;
   {
     auto sr = Spatial_reference::create(2193);
@@ -270,7 +292,8 @@ TEST(Spatial_reference, DeadValuesAreRebuiltAndTheirEntryReused) {
   EXPECT_TRUE(static_cast<Spatial_reference_impl&>(*again).get_value());
 }
 
-TEST(Spatial_reference_concurrency, ManyThreadsAgreeOnOneValue) {
+TEST(Spatial_reference_concurrency, ManyThreadsAgreeOnOneValue)
+{
   const std::string text = Spatial_reference::create(32633)->get_text();
   constexpr int thread_count = 8;
   std::vector<std::shared_ptr<Spatial_reference>> by_code(thread_count), by_text(thread_count);
@@ -289,7 +312,8 @@ TEST(Spatial_reference_concurrency, ManyThreadsAgreeOnOneValue) {
   }
 }
 
-TEST(Spatial_reference, VerticalSystemJoinsHashTextAndGrid) {
+TEST(Spatial_reference, VerticalSystemJoinsHashTextAndGrid)
+{
   auto with_height = Spatial_reference::create(4326, 5703);
   auto plain = Spatial_reference::create(4326);
   EXPECT_EQ(with_height->get_vertical_ID(), 5703);
@@ -313,11 +337,12 @@ TEST(Spatial_reference, VerticalSystemJoinsHashTextAndGrid) {
   static_cast<WEXO_Torvik_PE::PeVertcs*>(vcs)->Delete();
 }
 
-TEST(Spatial_reference, PrivateValueEqualsOnlyItselfAndItsPrecisionCopies) {
+TEST(Spatial_reference, PrivateValueEqualsOnlyItselfAndItsPrecisionCopies)
+{
   auto shared = Spatial_reference::create(4326);
   auto* cs = static_cast<WEXO_Torvik_PE::PeCoordsys*>(shared->get_pe_coordsys_copy());
-  auto priv = Spatial_reference_impl::create_impl(cs, nullptr, Spatial_reference_precision_descriptor::enum_integer_64,
-                                                  false);
+  auto priv = Spatial_reference_impl::create_impl(
+      cs, nullptr, Spatial_reference_precision_descriptor::enum_integer_64, false);
   auto by_object = Spatial_reference::create(cs, nullptr);
   cs->Delete();
   EXPECT_FALSE(priv->equals(*shared));
@@ -328,7 +353,8 @@ TEST(Spatial_reference, PrivateValueEqualsOnlyItselfAndItsPrecisionCopies) {
   EXPECT_TRUE(priv->equals(*Spatial_reference::create_with_new_precision(*priv, d)));
 }
 
-TEST(PE_string_array, PacksStringsWithTheirTerminators) {
+TEST(PE_string_array, PacksStringsWithTheirTerminators)
+{
   PE_string_array array({"ab", "", "xyz"});
   ASSERT_EQ(array.count(), 3);
   EXPECT_STREQ(array.get()[0], "ab");
@@ -345,7 +371,8 @@ using Geom = Wexo_ostrel::Geometry::Geometry;
 
 // The engine's projected horizon ring of a system, as it hands it out: the
 // first vertex repeated at the end.
-double engine_ring_area(Spatial_reference_impl& sr) {
+double engine_ring_area(Spatial_reference_impl& sr)
+{
   auto* pcs = static_cast<WEXO_Torvik_PE::PeProjcs*>(sr.get_value()->get_coord_sys());
   WEXO_Torvik_PE::PeHorizon* h = pcs->horizonPcsGenerate();
   double twice = 0.0;
@@ -356,16 +383,17 @@ double engine_ring_area(Spatial_reference_impl& sr) {
   return std::fabs(twice) / 2.0;
 }
 
-}  // namespace
+} // namespace
 
-TEST(Spatial_reference, ValidAreasOfProjectedSystems) {
+TEST(Spatial_reference, ValidAreasOfProjectedSystems)
+{
   struct Case {
     int wkid;
     bool gcs_is_envelope;
-    Envelope_2D gcs_box;  // the horizon's envelope
+    Envelope_2D gcs_box; // the horizon's envelope
     bool inclusive;
     bool pcs_is_envelope;
-    bool densified;  // edges of at most 100 km
+    bool densified; // edges of at most 100 km
   };
   const Case cases[] = {
       // One turn less the engine's inset is the whole turn.
@@ -381,7 +409,7 @@ TEST(Spatial_reference, ValidAreasOfProjectedSystems) {
     const auto& value = *sr->get_value();
     auto gcs = value.get_GCS_horizon();
     ASSERT_TRUE(gcs);
-    EXPECT_EQ(gcs == value.get_GCS_horizon(), true);  // made once
+    EXPECT_EQ(gcs == value.get_GCS_horizon(), true); // made once
     EXPECT_EQ(value.get_GCS_horison_is_inclusive(), c.inclusive);
     EXPECT_EQ(gcs->get_geometry_type(),
               c.gcs_is_envelope ? Geom::enum_envelope : Geom::enum_polygon);
@@ -406,10 +434,13 @@ TEST(Spatial_reference, ValidAreasOfProjectedSystems) {
     const auto& ring = static_cast<const Polygon&>(*pcs);
     EXPECT_EQ(ring.get_path_count(), 1);
     // Densifying adds vertices on the straight edges: the area stays.
-    EXPECT_NEAR(std::fabs(ring.calculate_area_2D()), engine_ring_area(*sr), engine_ring_area(*sr) * 1e-12);
+    EXPECT_NEAR(std::fabs(ring.calculate_area_2D()), engine_ring_area(*sr),
+                engine_ring_area(*sr) * 1e-12);
     double longest = 0.0;
     for (int i = 0; i < ring.get_point_count(); i++)
-      longest = std::max(longest, Point_2D::distance(ring.get_xy(i), ring.get_xy((i + 1) % ring.get_point_count())));
+      longest =
+          std::max(longest, Point_2D::distance(ring.get_xy(i),
+                                               ring.get_xy((i + 1) % ring.get_point_count())));
     if (c.densified) {
       EXPECT_LE(longest, 100000.0 * (1 + 1e-12));
     }

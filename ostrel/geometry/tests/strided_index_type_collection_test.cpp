@@ -14,7 +14,7 @@ TEST(Strided_index_type_collection, fresh_records_fill_one_block_and_read_minus_
   EXPECT_EQ(pool.capacity(), 0);
   int a = pool.new_element();
   EXPECT_EQ(pool.element_to_index(a), 0);
-  EXPECT_EQ(pool.capacity(), 16384);  // 65536 ints in records of 3 fields and an index slot
+  EXPECT_EQ(pool.capacity(), 16384); // 65536 ints in records of 3 fields and an index slot
   for (int f = 0; f < 3; ++f)
     EXPECT_EQ(pool.get_field(a, f), -1);
   EXPECT_TRUE(Strided_index_type_collection::is_valid_element(a));
@@ -83,7 +83,7 @@ TEST(Strided_index_type_collection, delete_all_restarts_numbering)
 
 TEST(Strided_index_type_collection, capacity_rounds_up_to_whole_blocks)
 {
-  Strided_index_type_collection pool(3);  // 16384 records a block
+  Strided_index_type_collection pool(3); // 16384 records a block
   pool.set_capacity(16384 * 2);
   EXPECT_EQ(pool.capacity(), 16384 * 2);
   pool.set_capacity(16384 * 2 + 1);
@@ -107,7 +107,8 @@ TEST(Strided_index_type_collection, liveness_and_markers)
   for (int marker : {-1, 0, Strided_index_type_collection::impossible_index_2(),
                      Strided_index_type_collection::impossible_index_3()})
     EXPECT_FALSE(Strided_index_type_collection::is_valid_element(marker)) << marker;
-  EXPECT_NE(Strided_index_type_collection::impossible_index_2(), Strided_index_type_collection::impossible_index_3());
+  EXPECT_NE(Strided_index_type_collection::impossible_index_2(),
+            Strided_index_type_collection::impossible_index_3());
 }
 
 TEST(Strided_index_type_collection, a_pool_on_given_back_blocks_starts_clean)

@@ -30,7 +30,7 @@ std::vector<int> segments(Edit_shape& shape, const std::vector<std::vector<doubl
   return starts;
 }
 
-}  // namespace
+} // namespace
 
 // The comparator works out an edge's line once and keeps it while the edge
 // is in the treap; the treap's deletions let it go, so the store follows
@@ -69,7 +69,7 @@ TEST(Sweep_comparator, orders_edges_and_reports_contacts)
     std::vector<double> left, right;
     bool is_simple;
     int answer;
-    int reason;  // 0: no contact
+    int reason; // 0: no contact
   };
   const Case cases[] = {
       {"intervals apart, one horizontal", {0, 0, 1, 0}, {5, -1, 6, 1}, false, -1, 0},
@@ -78,14 +78,24 @@ TEST(Sweep_comparator, orders_edges_and_reports_contacts)
       {"crossing", {0, 0, 2, 2}, {2, 0, 0, 2}, true, -1, 4},
       {"identical, simple mode", {0, 0, 1, 3}, {0, 0, 1, 3}, true, -1, 5},
       {"identical, plain mode", {0, 0, 1, 3}, {0, 0, 1, 3}, false, 0, 0},
-      {"horizontal beside a rising edge from the same start", {0, 0, 3, 0}, {0, 0, -1, 2}, false, 1, 0},
+      {"horizontal beside a rising edge from the same start",
+       {0, 0, 3, 0},
+       {0, 0, -1, 2},
+       false,
+       1,
+       0},
       {"rising edge hugging a longer horizontal one", {0, 0, 3, 0}, {0, 0, 1, 0.001}, false, -1, 4},
       {"passing within the tolerance of an end", {0, 0, 0, 2}, {0.001, 1, 1, 3}, true, -1, 4},
       // 0.005 above a flat edge, but a whole unit from it along the line.
       {"vertex just across a nearly flat edge", {0, 0, 10, 0.05}, {5, 0.03, 5, 2}, true, -1, 4},
       // The horizontal edge's far end is 0.00999 from the steep edge,
       // though 0.115 below it.
-      {"steep edge leaning over a short horizontal one", {0, 0, 0.01003, 0}, {0, 0, 0.174311, 1.992389}, true, -1, 4},
+      {"steep edge leaning over a short horizontal one",
+       {0, 0, 0.01003, 0},
+       {0, 0, 0.174311, 1.992389},
+       true,
+       -1,
+       4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -123,17 +133,17 @@ TEST(Sweep_moniker_comparator, point_against_edges)
     bool found;
   };
   const Case cases[] = {
-      {{0, 1}, 0, -1, false},   // left of the rising edge
-      {{1, 0}, 0, 1, false},    // right of it
-      {{1, 1}, 0, 0, true},     // on it
-      {{7, 40}, 1, 0, true},    // a horizontal edge answers by its widened interval alone
-      {{9.005, 0}, 1, 0, true},
-      {{9.5, 1}, 1, 1, false},
+      {{0, 1}, 0, -1, false}, // left of the rising edge
+      {{1, 0}, 0, 1, false},  // right of it
+      {{1, 1}, 0, 0, true},   // on it
+      {{7, 40}, 1, 0, true},  // a horizontal edge answers by its widened interval alone
+      {{9.005, 0}, 1, 0, true}, {{9.5, 1}, 1, 1, false},
   };
   for (const Case& c : cases) {
     Sweep_moniker_comparator m(&shape, 0.01);
     m.set_point(c.p);
-    EXPECT_EQ(m.compare_vertex_(treap, 7, v[static_cast<std::size_t>(c.edge)]), c.answer) << c.p.x << " " << c.p.y;
+    EXPECT_EQ(m.compare_vertex_(treap, 7, v[static_cast<std::size_t>(c.edge)]), c.answer)
+        << c.p.x << " " << c.p.y;
     EXPECT_EQ(m.is_found(), c.found);
   }
 }

@@ -7,7 +7,8 @@
 #include <functional>
 #include <string>
 
-inline std::string thrown_message(const std::function<void()>& call) {
+inline std::string thrown_message(const std::function<void()>& call)
+{
   try {
     call();
   } catch (const Wexo_ostrel::Common::Exception& e) {

@@ -45,8 +45,10 @@ double geos_even_odd_area(const std::vector<Ring>& rings)
   for (const Ring& r : rings) {
     GEOSCoordSequence* seq = GEOSCoordSeq_create_r(ctx.h, static_cast<unsigned>(r.size() + 1), 2);
     for (std::size_t i = 0; i <= r.size(); ++i)
-      GEOSCoordSeq_setXY_r(ctx.h, seq, static_cast<unsigned>(i), r[i % r.size()].x, r[i % r.size()].y);
-    Geos_geometry raw{ctx.h, GEOSGeom_createPolygon_r(ctx.h, GEOSGeom_createLinearRing_r(ctx.h, seq), nullptr, 0)};
+      GEOSCoordSeq_setXY_r(ctx.h, seq, static_cast<unsigned>(i), r[i % r.size()].x,
+                           r[i % r.size()].y);
+    Geos_geometry raw{ctx.h, GEOSGeom_createPolygon_r(
+                                 ctx.h, GEOSGeom_createLinearRing_r(ctx.h, seq), nullptr, 0)};
     Geos_geometry valid{ctx.h, GEOSMakeValid_r(ctx.h, raw.g)};
     GEOSGeometry* next = GEOSSymDifference_r(ctx.h, acc, valid.g);
     GEOSGeom_destroy_r(ctx.h, acc);
@@ -109,7 +111,8 @@ double inside_area(Topo_graph& graph, int id)
 {
   double total = 0;
   for (int c = graph.get_first_chain(); c != -1; c = graph.get_next_chain(c)) {
-    if (c == graph.get_universe_chain() || graph.get_chain_area(c) <= 0 || !(graph.get_chain_parentage(c) & id))
+    if (c == graph.get_universe_chain() || graph.get_chain_area(c) <= 0 ||
+        !(graph.get_chain_parentage(c) & id))
       continue;
     total += graph.get_chain_area(c);
     for (int i = graph.get_chain_first_island(c); i != -1; i = graph.get_chain_next_island(i))
@@ -126,7 +129,7 @@ int cluster_at(const Topo_graph& graph, const Point_2D& p)
   return -1;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Topo_graph, points_only_give_bare_clusters_and_the_universe)
 {
@@ -154,7 +157,8 @@ TEST(Topo_graph, square_face_nests_in_its_outside_cycle_under_the_universe)
   Topo_graph graph;
   graph.set_edit_shape(shape, nullptr);
   int inner = -1, outer = -1;
-  for (int c = graph.get_first_chain(); c != graph.get_universe_chain(); c = graph.get_next_chain(c))
+  for (int c = graph.get_first_chain(); c != graph.get_universe_chain();
+       c = graph.get_next_chain(c))
     (graph.get_chain_area(c) > 0 ? inner : outer) = c;
   ASSERT_NE(inner, -1);
   ASSERT_NE(outer, -1);
@@ -170,8 +174,10 @@ TEST(Topo_graph, square_face_nests_in_its_outside_cycle_under_the_universe)
   Point_2D a = graph.get_half_edge_from_xy(e), b = graph.get_half_edge_to_xy(e);
   Point_2D c = graph.get_half_edge_to_xy(graph.get_half_edge_next(e));
   EXPECT_LT((b - a).cross_product(c - b), 0);
-  EXPECT_EQ(graph.get_half_edge_connector(cluster_at(graph, {0, 0}), cluster_at(graph, {2, 2})), -1);
-  int connector = graph.get_half_edge_connector(cluster_at(graph, {0, 0}), cluster_at(graph, {0, 2}));
+  EXPECT_EQ(graph.get_half_edge_connector(cluster_at(graph, {0, 0}), cluster_at(graph, {2, 2})),
+            -1);
+  int connector =
+      graph.get_half_edge_connector(cluster_at(graph, {0, 0}), cluster_at(graph, {0, 2}));
   ASSERT_NE(connector, -1);
   EXPECT_EQ(graph.get_half_edge_to_xy(connector), Point_2D(0, 2));
 }
@@ -216,7 +222,8 @@ TEST(Topo_graph, coincident_segments_of_two_geometries_become_one_edge)
     if (shape->get_next_vertex(v) != -1) {
       int h = graph.get_half_edge_from_vertex(v);
       ASSERT_NE(h, -1);
-      EXPECT_EQ(graph.get_half_edge_from_xy(h), shape->get_xy(v));  // the half-edge along the segment
+      EXPECT_EQ(graph.get_half_edge_from_xy(h),
+                shape->get_xy(v)); // the half-edge along the segment
     }
   // A bare polyline cycle has no area.
   EXPECT_EQ(graph.get_chain_area(graph.get_half_edge_chain(e)), 0.0);
@@ -267,9 +274,9 @@ TEST(Topo_graph, isolated_points_lie_in_the_face_around_them)
 {
   Polygon sq = polygon({square(0, 0, 2)});
   Multi_point points;
-  points.add(1, 1);   // inside
-  points.add(-5, 1);  // nothing to its west
-  points.add(3, 1);   // east of the square, within its height
+  points.add(1, 1);  // inside
+  points.add(-5, 1); // nothing to its west
+  points.add(3, 1);  // east of the square, within its height
   auto shape = planar_shape({&sq, &points});
   Topo_graph graph;
   graph.set_edit_shape(shape, nullptr);
@@ -306,7 +313,10 @@ TEST(Topo_graph, fill_rules_by_area)
       {"nested rings in the same direction", {square(0, 0, 4), square(1, 1, 2)}, 16, 12},
       {"ring traced twice", {square(0, 0, 2), square(0, 0, 2)}, 4, 0},
       {"bow-tie", {{{0, 0}, {2, 2}, {2, 0}, {0, 2}}}, 2, 2},
-      {"ring traced twice in opposite directions", {square(0, 0, 2), reversed(square(0, 0, 2))}, 0, 0},
+      {"ring traced twice in opposite directions",
+       {square(0, 0, 2), reversed(square(0, 0, 2))},
+       0,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -334,7 +344,8 @@ TEST(Topo_graph, face_with_a_hole_extracts_as_one_polygon_hole_last)
   graph.set_edit_shape(shape, nullptr);
   int face = -1;
   for (int c = graph.get_first_chain(); c != -1; c = graph.get_next_chain(c))
-    if (c != graph.get_universe_chain() && graph.get_chain_parentage(c) == 1 && graph.get_chain_area(c) > 0)
+    if (c != graph.get_universe_chain() && graph.get_chain_parentage(c) == 1 &&
+        graph.get_chain_area(c) > 0)
       face = c;
   ASSERT_NE(face, -1);
   EXPECT_EQ(graph.get_chain_area(face), 16.0);
@@ -385,11 +396,13 @@ TEST(Topo_graph, topmost_edge_of_a_chain_starts_at_its_highest_then_rightmost_po
     graph.set_edit_shape(planar_shape(c.input), nullptr);
     EXPECT_EQ(graph.get_chain_topmost_edge_(graph.get_universe_chain()), -1);
     int faces = 0;
-    for (int ch = graph.get_first_chain(); ch != graph.get_universe_chain(); ch = graph.get_next_chain(ch), ++faces) {
+    for (int ch = graph.get_first_chain(); ch != graph.get_universe_chain();
+         ch = graph.get_next_chain(ch), ++faces) {
       const int e = graph.get_chain_topmost_edge_(ch);
       ASSERT_NE(e, -1);
       EXPECT_EQ(graph.get_half_edge_chain(e), ch);
-      EXPECT_EQ(graph.get_half_edge_from_xy(e), graph.get_chain_area(ch) > 0 ? c.inner_top : c.outer_top);
+      EXPECT_EQ(graph.get_half_edge_from_xy(e),
+                graph.get_chain_area(ch) > 0 ? c.inner_top : c.outer_top);
     }
     EXPECT_EQ(faces, 2);
   }
@@ -425,7 +438,7 @@ void throw_on_k(const std::shared_ptr<void>& data)
     throw std::runtime_error("cancelled");
 }
 
-}  // namespace
+} // namespace
 
 TEST(Topo_graph, cancelled_construction_leaves_the_shape_clean)
 {
@@ -447,7 +460,7 @@ TEST(Topo_graph, cancelled_construction_leaves_the_shape_clean)
       thrown = true;
     }
     if (!thrown)
-      break;  // fewer reports than k
+      break; // fewer reports than k
     EXPECT_EQ(graph.get_shape(), nullptr);
     EXPECT_EQ(shape->create_user_index(), 0);
     EXPECT_EQ(shape->create_geometry_user_index(), 0);

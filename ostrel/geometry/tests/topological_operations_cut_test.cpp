@@ -23,11 +23,12 @@ using namespace Wexo_ostrel::Geometry;
 namespace {
 
 struct Cut_result {
-  std::vector<double> areas;  // in the order of the cuts
+  std::vector<double> areas; // in the order of the cuts
   std::vector<int> sides;
 };
 
-Cut_result cut(const Polygon& polygon, const std::vector<std::vector<Point_2D>>& cutter_paths, bool with_sides)
+Cut_result cut(const Polygon& polygon, const std::vector<std::vector<Point_2D>>& cutter_paths,
+               bool with_sides)
 {
   Polyline cutter;
   for (const auto& p : cutter_paths)
@@ -53,7 +54,7 @@ std::shared_ptr<Polygon> square(double x0, double y0, double x1, double y1)
   return polygon({{{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}});
 }
 
-}  // namespace
+} // namespace
 
 TEST(Topological_operations_cut, faces_bounded_by_the_cutter_become_cuts)
 {
@@ -91,7 +92,8 @@ TEST(Topological_operations_cut, a_cutter_that_misses_or_touches_gives_nothing)
 {
   const auto sq = square(0, 0, 10, 10);
   EXPECT_TRUE(cut(*sq, {{{20, 0}, {20, 10}}}, true).areas.empty());
-  EXPECT_TRUE(cut(*sq, {{{12, 12}, {10, 10}, {12, 8}}}, true).areas.empty());  // a corner from outside
+  EXPECT_TRUE(
+      cut(*sq, {{{12, 12}, {10, 10}, {12, 8}}}, true).areas.empty()); // a corner from outside
   EXPECT_TRUE(cut(*sq, {{{12, 5}, {10, 5}}}, true).areas.empty());    // ends on the boundary
 }
 
@@ -99,7 +101,8 @@ TEST(Topological_operations_cut, a_cutter_that_misses_or_touches_gives_nothing)
 // outer cycle (the caller restores holes).
 TEST(Topological_operations_cut, a_cut_is_the_outer_cycle_of_its_face)
 {
-  const auto holed = polygon({{{0, 0}, {0, 10}, {10, 10}, {10, 0}}, {{1, 1}, {3, 1}, {3, 3}, {1, 3}}});
+  const auto holed =
+      polygon({{{0, 0}, {0, 10}, {10, 10}, {10, 0}}, {{1, 1}, {3, 1}, {3, 3}, {1, 3}}});
   const Cut_result r = cut(*holed, {{{5, -1}, {5, 11}}}, true);
   ASSERT_EQ(r.areas.size(), 2u);
   EXPECT_DOUBLE_EQ(r.areas[0], 50);

@@ -60,8 +60,9 @@ double measure(const Geom& g)
 {
   switch (g.get_dimension()) {
   case 0:
-    return g.get_geometry_type() == Geom::enum_point ? (g.is_empty() ? 0 : 1)
-                                                      : static_cast<const Multi_point&>(g).get_point_count();
+    return g.get_geometry_type() == Geom::enum_point
+               ? (g.is_empty() ? 0 : 1)
+               : static_cast<const Multi_point&>(g).get_point_count();
   case 1:
     return g.calculate_length_2D();
   default:
@@ -69,7 +70,7 @@ double measure(const Geom& g)
   }
 }
 
-}  // namespace
+} // namespace
 
 // Each operation on each pair of dimensions: the type of the result and its
 // size (points, length or area).
@@ -93,8 +94,10 @@ TEST(Topological_operations, dimension_pairs_and_result_kinds)
       // Lines that only cross share no edge: the crossing is a point, which
       // only the every-dimension form reports.
       {"line & line", Ops::intersection(a1, b1, no_sr, nullptr), Geom::enum_polyline, 0},
-      {"line & line, points", Ops::intersection_ex(a1, b1, no_sr, nullptr)[0], Geom::enum_multi_point, 1},
-      {"line & overlapping line", Ops::intersection(a1, polyline({{0, 1}, {2, 1}, {2, 4}}), no_sr, nullptr),
+      {"line & line, points", Ops::intersection_ex(a1, b1, no_sr, nullptr)[0],
+       Geom::enum_multi_point, 1},
+      {"line & overlapping line",
+       Ops::intersection(a1, polyline({{0, 1}, {2, 1}, {2, 4}}), no_sr, nullptr),
        Geom::enum_polyline, 2},
       {"line - line", Ops::difference(a1, b1, no_sr, nullptr), Geom::enum_polyline, 5},
       {"line ^ line", Ops::symmetric_difference(a1, b1, no_sr, nullptr), Geom::enum_polyline, 9.5},
@@ -109,12 +112,14 @@ TEST(Topological_operations, dimension_pairs_and_result_kinds)
       {"points | points", Ops::dissolve(a0, b0, no_sr, nullptr), Geom::enum_multi_point, 4},
       {"points & points", Ops::intersection(a0, b0, no_sr, nullptr), Geom::enum_multi_point, 1},
       {"points - points", Ops::difference(a0, b0, no_sr, nullptr), Geom::enum_multi_point, 2},
-      {"points ^ points", Ops::symmetric_difference(a0, b0, no_sr, nullptr), Geom::enum_multi_point, 3},
+      {"points ^ points", Ops::symmetric_difference(a0, b0, no_sr, nullptr), Geom::enum_multi_point,
+       3},
       {"points & area", Ops::intersection(a0, a2, no_sr, nullptr), Geom::enum_multi_point, 2},
       {"area & points", Ops::intersection(a2, a0, no_sr, nullptr), Geom::enum_multi_point, 2},
       {"points - area", Ops::difference(a0, a2, no_sr, nullptr), Geom::enum_multi_point, 1},
       {"points & line", Ops::intersection(a0, a1, no_sr, nullptr), Geom::enum_multi_point, 1},
-      {"envelope & area", Ops::intersection(std::make_shared<Envelope>(0, 0, 2, 2), b2, no_sr, nullptr),
+      {"envelope & area",
+       Ops::intersection(std::make_shared<Envelope>(0, 0, 2, 2), b2, no_sr, nullptr),
        Geom::enum_polygon, 1},
   };
   for (const Case& c : cases) {
@@ -131,14 +136,18 @@ TEST(Topological_operations, overlapping_squares_are_marked_strongly_simple)
   ASSERT_EQ(r->get_geometry_type(), Geom::enum_polygon);
   EXPECT_EQ(r->calculate_area_2D(), 1.0);
   double stored = 0;
-  EXPECT_EQ(static_cast<const Multi_vertex_geometry_impl&>(*r->get_impl_()).get_is_simple(0.0, stored), 2);
+  EXPECT_EQ(
+      static_cast<const Multi_vertex_geometry_impl&>(*r->get_impl_()).get_is_simple(0.0, stored),
+      2);
   // A union leaves one ring round both, a hole stays after its ring.
   auto u = std::static_pointer_cast<Polygon>(
-      Ops::dissolve(square(0, 0, 4, 4), polygon({{{1, 1}, {3, 1}, {3, 3}, {1, 3}}, {{5, 5}, {5, 6}, {6, 6}, {6, 5}}}),
+      Ops::dissolve(square(0, 0, 4, 4),
+                    polygon({{{1, 1}, {3, 1}, {3, 3}, {1, 3}}, {{5, 5}, {5, 6}, {6, 6}, {6, 5}}}),
                     no_sr, nullptr));
   EXPECT_EQ(u->calculate_area_2D(), 17.0);
   ASSERT_EQ(u->get_path_count(), 2);
-  auto d = std::static_pointer_cast<Polygon>(Ops::difference(square(0, 0, 4, 4), square(1, 1, 3, 3), no_sr, nullptr));
+  auto d = std::static_pointer_cast<Polygon>(
+      Ops::difference(square(0, 0, 4, 4), square(1, 1, 3, 3), no_sr, nullptr));
   ASSERT_EQ(d->get_path_count(), 2);
   EXPECT_GT(d->calculate_ring_area_2D(0), 0);
   EXPECT_LT(d->calculate_ring_area_2D(1), 0);
@@ -161,7 +170,8 @@ TEST(Topological_operations, input_areas_count_by_the_even_odd_rule)
   const Case cases[] = {
       {"a lone counterclockwise ring", polygon({ccw(0, 0, 4, 4)}), 16},
       {"two overlapping rings", polygon({cw(0, 0, 4, 4), cw(2, 2, 6, 6)}), 24},
-      {"a spike out of a ring", polygon({{{0, 0}, {0, 4}, {2, 4}, {2, 7}, {2, 4}, {4, 4}, {4, 0}}}), 16},
+      {"a spike out of a ring", polygon({{{0, 0}, {0, 4}, {2, 4}, {2, 7}, {2, 4}, {4, 4}, {4, 0}}}),
+       16},
       {"a ring crossing itself", polygon({{{0, 0}, {0, 4}, {4, 0}, {4, 4}}}), 8},
   };
   for (const Case& c : cases) {
@@ -170,10 +180,13 @@ TEST(Topological_operations, input_areas_count_by_the_even_odd_rule)
     ASSERT_EQ(in->get_geometry_type(), Geom::enum_polygon);
     EXPECT_NEAR(in->calculate_area_2D(), c.area, 1e-12);
     EXPECT_EQ(hole_count(static_cast<const Polygon&>(*in)), 0);
-    EXPECT_NEAR(Ops::difference(around, c.input, no_sr, nullptr)->calculate_area_2D(), around_area - c.area, 1e-12);
+    EXPECT_NEAR(Ops::difference(around, c.input, no_sr, nullptr)->calculate_area_2D(),
+                around_area - c.area, 1e-12);
     const auto partner = square(3, 3, 9, 9);
     EXPECT_NEAR(Ops::dissolve(c.input, partner, no_sr, nullptr)->calculate_area_2D(),
-                c.area + 36 - Ops::intersection(c.input, partner, no_sr, nullptr)->calculate_area_2D(), 1e-12);
+                c.area + 36 -
+                    Ops::intersection(c.input, partner, no_sr, nullptr)->calculate_area_2D(),
+                1e-12);
   }
 }
 
@@ -207,7 +220,8 @@ TEST(Topological_operations, every_dimension_of_an_intersection)
   EXPECT_EQ(plain->get_geometry_type(), Geom::enum_polygon);
   EXPECT_TRUE(plain->is_empty());
   // Apart: only the lower dimension's entry, empty.
-  auto apart = Ops::intersection_ex(polyline({{10, 10}, {11, 11}}), square(0, 0, 1, 1), no_sr, nullptr);
+  auto apart =
+      Ops::intersection_ex(polyline({{10, 10}, {11, 11}}), square(0, 0, 1, 1), no_sr, nullptr);
   EXPECT_FALSE(apart[0]);
   ASSERT_TRUE(apart[1]);
   EXPECT_TRUE(apart[1]->is_empty());
@@ -263,7 +277,8 @@ TEST(Topological_operations, points_against_lines_and_areas)
   EXPECT_EQ(away->get_geometry_type(), Geom::enum_point);
   EXPECT_EQ(static_cast<const Point&>(*away).get_xy(), Point_2D(15, 5));
   // On a line.
-  EXPECT_EQ(Ops::intersection(std::make_shared<Point>(2, 2), line, no_sr, nullptr)->is_empty(), false);
+  EXPECT_EQ(Ops::intersection(std::make_shared<Point>(2, 2), line, no_sr, nullptr)->is_empty(),
+            false);
   EXPECT_EQ(Ops::intersection(inside, line, no_sr, nullptr)->is_empty(), true);
   // The polygon first: the points of B as a multipoint.
   auto swapped = Ops::intersection(area, inside, no_sr, nullptr);
@@ -292,7 +307,8 @@ TEST(Topological_operations, points_against_lines_and_areas)
   EXPECT_EQ(Ops::difference(p, q, 0.01), p);
   EXPECT_TRUE(Ops::difference(p, q, 0.1)->is_empty());
   EXPECT_EQ(Ops::difference(p, std::make_shared<Point>(), 0.1), p);
-  EXPECT_THROW(Ops::intersection(p, std::static_pointer_cast<Geom>(q), 0.1), Common::Internal_error_exception);
+  EXPECT_THROW(Ops::intersection(p, std::static_pointer_cast<Geom>(q), 0.1),
+               Common::Internal_error_exception);
 }
 
 TEST(Topological_operations, graph_layer_refuses_mixed_dimensions)
@@ -336,7 +352,7 @@ std::shared_ptr<Polygon> parse_rings(const std::string& text)
   return g;
 }
 
-}  // namespace
+} // namespace
 
 // Random polygon pairs on an integer grid, GEOS's overlay areas committed
 // beside them (tools/gen_overlay_fixtures.cpp): the areas must agree.
@@ -353,10 +369,13 @@ TEST(Topological_operations, areas_match_the_reference_overlay)
     ASSERT_NEAR(a->calculate_area_2D(), area_a, 1e-9);
     ASSERT_NEAR(b->calculate_area_2D(), area_b, 1e-9);
     const double bound = 1e-9 * (area_a + area_b);
-    EXPECT_NEAR(Ops::intersection(a, b, no_sr, nullptr)->calculate_area_2D(), std::stod(row[4]), bound);
+    EXPECT_NEAR(Ops::intersection(a, b, no_sr, nullptr)->calculate_area_2D(), std::stod(row[4]),
+                bound);
     EXPECT_NEAR(Ops::dissolve(a, b, no_sr, nullptr)->calculate_area_2D(), std::stod(row[5]), bound);
-    EXPECT_NEAR(Ops::difference(a, b, no_sr, nullptr)->calculate_area_2D(), std::stod(row[6]), bound);
-    EXPECT_NEAR(Ops::symmetric_difference(a, b, no_sr, nullptr)->calculate_area_2D(), std::stod(row[7]), bound);
+    EXPECT_NEAR(Ops::difference(a, b, no_sr, nullptr)->calculate_area_2D(), std::stod(row[6]),
+                bound);
+    EXPECT_NEAR(Ops::symmetric_difference(a, b, no_sr, nullptr)->calculate_area_2D(),
+                std::stod(row[7]), bound);
   }
 }
 
@@ -372,8 +391,10 @@ GEOSGeometry* to_geos(GEOSContextHandle_t h, const Polygon& g)
     const int s = g.get_path_start(p), e = g.get_path_end(p);
     GEOSCoordSequence* seq = GEOSCoordSeq_create_r(h, static_cast<unsigned>(e - s + 1), 2);
     for (int i = s; i <= e; ++i)
-      GEOSCoordSeq_setXY_r(h, seq, static_cast<unsigned>(i - s), g.get_xy(i < e ? i : s).x, g.get_xy(i < e ? i : s).y);
-    GEOSGeometry* ring = GEOSGeom_createPolygon_r(h, GEOSGeom_createLinearRing_r(h, seq), nullptr, 0);
+      GEOSCoordSeq_setXY_r(h, seq, static_cast<unsigned>(i - s), g.get_xy(i < e ? i : s).x,
+                           g.get_xy(i < e ? i : s).y);
+    GEOSGeometry* ring =
+        GEOSGeom_createPolygon_r(h, GEOSGeom_createLinearRing_r(h, seq), nullptr, 0);
     GEOSGeometry* next = GEOSSymDifference_r(h, acc, ring);
     GEOSGeom_destroy_r(h, acc);
     GEOSGeom_destroy_r(h, ring);
@@ -382,7 +403,7 @@ GEOSGeometry* to_geos(GEOSContextHandle_t h, const Polygon& g)
   return acc;
 }
 
-}  // namespace
+} // namespace
 
 // The fixture's results as geometries: GEOS finds them valid and the same
 // point set as its own overlay.

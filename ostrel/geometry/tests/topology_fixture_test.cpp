@@ -78,7 +78,7 @@ double face_area(Topo_graph& graph, int ids, int* count = nullptr)
   return total;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Topology_fixture, noding_and_faces_match_geos)
 {
@@ -91,7 +91,8 @@ TEST(Topology_fixture, noding_and_faces_match_geos)
     auto shape = std::make_shared<Edit_shape>();
     shape->add_geometry(*from_wkt(c.segments));
     Crack_and_cluster::execute(*shape, t, nullptr);
-    EXPECT_FALSE(Cracker::needs_cracking(true, *shape, Crack_and_cluster::needs_cracking_tolerance(t), nullptr, nullptr));
+    EXPECT_FALSE(Cracker::needs_cracking(
+        true, *shape, Crack_and_cluster::needs_cracking_tolerance(t), nullptr, nullptr));
     EXPECT_FALSE(shape->has_degenerate_segments(Crack_and_cluster::cluster_tolerance(t)));
 
     std::vector<Point_2D> ours;

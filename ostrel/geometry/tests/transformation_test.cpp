@@ -15,14 +15,14 @@ TEST(Transformation_2D, composition_order)
   Transformation_2D t;
   t.set_shift(1, 0);
   Transformation_2D r;
-  r.set_rotate(0.0, 1.0);  // 90 degrees
+  r.set_rotate(0.0, 1.0); // 90 degrees
   Transformation_2D tr = t;
-  tr.multiply(r);  // t then r
+  tr.multiply(r); // t then r
   Point_2D p = tr.transform(Point_2D(1, 0));
   EXPECT_NEAR(p.x, 0, 1e-15);
   EXPECT_NEAR(p.y, 2, 1e-15);
   Transformation_2D rt = t;
-  rt.mul_left(r);  // r then t
+  rt.mul_left(r); // r then t
   p = rt.transform(Point_2D(1, 0));
   EXPECT_NEAR(p.x, 1, 1e-15);
   EXPECT_NEAR(p.y, 1, 1e-15);

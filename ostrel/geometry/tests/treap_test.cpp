@@ -78,7 +78,7 @@ int check_tree(const Treap& t, int node, bool heap)
   return 1 + check_tree(t, t.get_left(node), heap) + check_tree(t, t.get_right(node), heap);
 }
 
-}  // namespace
+} // namespace
 
 TEST(Treap, default_treap_is_created_by_the_first_insertion)
 {
@@ -92,7 +92,7 @@ TEST(Treap, default_treap_is_created_by_the_first_insertion)
   int n3 = t.add_element(3, -1);
   int n2b = t.add_element(2, -1);
   EXPECT_EQ(in_order(t, -1), (std::vector<int>{1, 2, 2, 3}));
-  EXPECT_EQ(t.get_next(n2a), n2b);  // equal elements go after the present ones
+  EXPECT_EQ(t.get_next(n2a), n2b); // equal elements go after the present ones
   EXPECT_EQ(t.get_next(n2b), n3);
   EXPECT_EQ(t.get_prev(n2a), n1);
   t.delete_node(n1, -1);
@@ -132,7 +132,7 @@ TEST(Treap, bound_searches_find_the_neighbours)
     node_of[v] = t.add_element(v, treap);
   struct Case {
     int key;
-    int lower;  // -1: none
+    int lower; // -1: none
     int upper;
   };
   for (const Case& c : {Case{5, -1, 10}, Case{45, 40, -1}, Case{25, 20, 30}, Case{30, 30, 30}}) {
@@ -158,7 +158,7 @@ TEST(Treap, random_operations_match_a_sorted_vector)
     std::mt19937 rng(balancing ? 3 : 4);
     std::uniform_int_distribution<int> value(0, 50);
     int treaps[2] = {t.create_treap(0), t.create_treap(1)};
-    std::vector<std::pair<int, int>> live[2];  // (node, element)
+    std::vector<std::pair<int, int>> live[2]; // (node, element)
     int deletes = 0;
     for (int step = 0; step < 3000; ++step) {
       int k = step % 2;
@@ -180,7 +180,8 @@ TEST(Treap, random_operations_match_a_sorted_vector)
           }
           std::sort(expect.begin(), expect.end());
           ASSERT_EQ(in_order(t, treaps[j]), expect);
-          ASSERT_EQ(check_tree(t, t.get_root(treaps[j]), balancing), static_cast<int>(expect.size()));
+          ASSERT_EQ(check_tree(t, t.get_root(treaps[j]), balancing),
+                    static_cast<int>(expect.size()));
           if (t.get_root(treaps[j]) != -1) {
             ASSERT_EQ(t.get_parent(t.get_root(treaps[j])), -1);
           }
@@ -208,7 +209,8 @@ TEST(Treap, insertion_between_known_neighbours)
   EXPECT_EQ(t.get_next(mid), nodes[3]);
   t.add_element_at_position(-1, nodes[0], -5, false, true, treap);
   t.add_element_at_position(nodes.back(), -1, 95, false, true, treap);
-  EXPECT_EQ(in_order(t, treap), (std::vector<int>{-5, 0, 10, 20, 25, 30, 40, 50, 60, 70, 80, 90, 95}));
+  EXPECT_EQ(in_order(t, treap),
+            (std::vector<int>{-5, 0, 10, 20, 25, 30, 40, 50, 60, 70, 80, 90, 95}));
   EXPECT_EQ(check_tree(t, t.get_root(treap), true), 13);
   EXPECT_EQ(t.add_element_at_position(nodes[2], nodes[3], 20, true, true, treap), -1);
   EXPECT_EQ(t.get_duplicate_element(treap), nodes[2]);

@@ -12,11 +12,13 @@
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geometry;
 
-TEST(Unit, MetreBeforeTheEngineStartsHasTheMetreTextsAndEqualsALaterMetre) {
+TEST(Unit, MetreBeforeTheEngineStartsHasTheMetreTextsAndEqualsALaterMetre)
+{
   if (Spatial_reference_impl::st_caches_initialized)
     GTEST_SKIP() << "the engine was started by an earlier test in this process";
   auto early = Unit::create(9001);
-  EXPECT_FALSE(Spatial_reference_impl::st_caches_initialized) << "the metre must not start the engine";
+  EXPECT_FALSE(Spatial_reference_impl::st_caches_initialized)
+      << "the metre must not start the engine";
   EXPECT_EQ(early->get_ID(), 9001);
   EXPECT_EQ(early->get_unit_type(), Unit::linear);
   EXPECT_EQ(Unit::convert_units(1.0, *early, *early), 1.0);
@@ -30,16 +32,20 @@ TEST(Unit, MetreBeforeTheEngineStartsHasTheMetreTextsAndEqualsALaterMetre) {
   EXPECT_EQ(early->get_hash_code(), later->get_hash_code());
 }
 
-TEST(Unit, TellingRowsOfTheBuiltInTables) {
+TEST(Unit, TellingRowsOfTheBuiltInTables)
+{
   struct Row {
     int code;
     int type;
     const char* name;
   };
   const Row rows[] = {
-      {9001, Unit::linear, "Meter"},          {9003, Unit::linear, "Foot_US"},
-      {109031, Unit::linear, "150_Kilometers"}, {9112, Unit::angular, "Minute_Centesimal"},
-      {109404, Unit::area, "Square_Meter"},   {109401, Unit::area, "Hectare"},
+      {9001, Unit::linear, "Meter"},
+      {9003, Unit::linear, "Foot_US"},
+      {109031, Unit::linear, "150_Kilometers"},
+      {9112, Unit::angular, "Minute_Centesimal"},
+      {109404, Unit::area, "Square_Meter"},
+      {109401, Unit::area, "Hectare"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.code);
@@ -52,7 +58,8 @@ TEST(Unit, TellingRowsOfTheBuiltInTables) {
 
 // The display texts of the units that have fixed ones, and the area texts
 // derived from their linear counterparts.
-TEST(Unit, DisplayNamesPluralsAndAbbreviations) {
+TEST(Unit, DisplayNamesPluralsAndAbbreviations)
+{
   struct Texts {
     int code;
     const char *display, *plural, *abbreviation;
@@ -87,7 +94,8 @@ TEST(Unit, DisplayNamesPluralsAndAbbreviations) {
   }
 }
 
-TEST(Unit, FactorsAgreeWithTheEpsgUnitTable) {
+TEST(Unit, FactorsAgreeWithTheEpsgUnitTable)
+{
   auto metre = Unit::create(9001);
   auto radian = Unit::create(9101);
   auto rows = csv_fixture::read("unit_factors.csv");
@@ -101,8 +109,10 @@ TEST(Unit, FactorsAgreeWithTheEpsgUnitTable) {
   }
 }
 
-TEST(Unit, ConversionsAndEquality) {
-  EXPECT_EQ(Unit::convert_units(2.0, *Unit::create(9102), *Unit::create(9101)), 0.03490658503988659);
+TEST(Unit, ConversionsAndEquality)
+{
+  EXPECT_EQ(Unit::convert_units(2.0, *Unit::create(9102), *Unit::create(9101)),
+            0.03490658503988659);
   EXPECT_EQ(Unit::convert_units(1.0, *Unit::create(9002), *Unit::create(9001)), 0.3048);
   EXPECT_TRUE(Unit::create(9105)->equals(*Unit::create(9106)));
   EXPECT_FALSE(Unit::create(9002)->equals(*Unit::create(9003)));
@@ -112,17 +122,22 @@ TEST(Unit, ConversionsAndEquality) {
   double values[3] = {1.0, 2.0, 3.0};
   Unit::convert_units(values, 3, *Unit::create(9036), *Unit::create(9001), values);
   EXPECT_EQ(values[2], 3000.0);
-  EXPECT_EQ(thrown_message([] { Unit::convert_units(nullptr, 0, *Unit::create(9001), *Unit::create(9102), nullptr); }),
+  EXPECT_EQ(thrown_message([] {
+              Unit::convert_units(nullptr, 0, *Unit::create(9001), *Unit::create(9102), nullptr);
+            }),
             "dstUnit");
 }
 
-TEST(Unit, FailuresCarryTheirMessages) {
+TEST(Unit, FailuresCarryTheirMessages)
+{
   EXPECT_EQ(thrown_message([] { Unit::create(123456789); }), "peAreaUnit");
-  EXPECT_EQ(thrown_message([] { Unit::create(9001)->get_conversion_factor(*Unit::create(9102)); }), "dstUnit");
+  EXPECT_EQ(thrown_message([] { Unit::create(9001)->get_conversion_factor(*Unit::create(9102)); }),
+            "dstUnit");
   EXPECT_THROW(Unit::create(123456789), Common::Invalid_argument_exception);
 }
 
-TEST(Unit, SecondCodesOfDuplicateNamesFindTheirOwnRows) {
+TEST(Unit, SecondCodesOfDuplicateNamesFindTheirOwnRows)
+{
   // Five names appear twice in the linear table: each code finds its own
   // row, with the name and factor of the first.
   const std::pair<int, int> pairs[] = {
@@ -138,11 +153,15 @@ TEST(Unit, SecondCodesOfDuplicateNamesFindTheirOwnRows) {
   EXPECT_EQ(Unit::create(109007)->get_unit_type(), Unit::linear);
 }
 
-TEST(Unit, AreaAndLinearCounterparts) {
-  auto km = Linear_unit::create_from_area_unit(static_cast<const Area_unit&>(*Unit::create(109414)));
+TEST(Unit, AreaAndLinearCounterparts)
+{
+  auto km =
+      Linear_unit::create_from_area_unit(static_cast<const Area_unit&>(*Unit::create(109414)));
   ASSERT_TRUE(km);
   EXPECT_EQ(km->get_ID(), 9036);
-  EXPECT_FALSE(Linear_unit::create_from_area_unit(static_cast<const Area_unit&>(*Unit::create(109401))));
-  auto square_metre = Area_unit::create_from_linear_unit(static_cast<const Linear_unit&>(*Unit::create(9001)));
+  EXPECT_FALSE(
+      Linear_unit::create_from_area_unit(static_cast<const Area_unit&>(*Unit::create(109401))));
+  auto square_metre =
+      Area_unit::create_from_linear_unit(static_cast<const Linear_unit&>(*Unit::create(9001)));
   EXPECT_EQ(square_metre->get_ID(), 109404);
 }

@@ -242,7 +242,8 @@ Compared compare_with_the_graph(const Random_polygons& kind)
     for (int e = 0; e < exteriors; ++e) {
       const double cx = 3.0 * e + 0.2 * unit(random), cy = 0.2 * unit(random);
       const bool exterior_cw = unit(random) < 0.85;
-      const int n = kind.exterior_vertices + static_cast<int>(unit(random) * kind.more_exterior_vertices);
+      const int n =
+          kind.exterior_vertices + static_cast<int>(unit(random) * kind.more_exterior_vertices);
       rings.push_back(snapped(star(cx, cy, radii(n, 0.6, 1.4), exterior_cw, unit(random))));
       const int holes = static_cast<int>(unit(random) * 3);
       for (int h = 0; h < holes; ++h) {
@@ -337,10 +338,11 @@ TEST(Untangled_polygon, the_public_writer_gives_the_simplified_record)
       {"exterior with a hole",
        polygon({{{0, 0}, {0, 10}, {5, 12}, {10, 10}, {10, 0}, {6, -2}}, {{2, 2}, {3, 2}, {3, 3}}}),
        true},
-      {"hole first, two exterior rings", polygon({ccw(1, 1, 2, 2), cw(0, 0, 10, 10), cw(20, 0, 30, 5)}),
-       true},
+      {"hole first, two exterior rings",
+       polygon({ccw(1, 1, 2, 2), cw(0, 0, 10, 10), cw(20, 0, 30, 5)}), true},
       {"island in a hole", polygon({cw(0, 0, 10, 10), ccw(1, 1, 9, 9), cw(2, 2, 3, 3)}), true},
-      {"ring from a vertex other than its lowest", polygon({{{10, 10}, {10, 0}, {0, 0}, {0, 10}}}), true},
+      {"ring from a vertex other than its lowest", polygon({{{10, 10}, {10, 0}, {0, 0}, {0, 10}}}),
+       true},
       // The copy meets -0 before 0 on the x axis, the polygon 0 before -0.
       {"zeros of both signs", polygon({{{0, 10}, {10, 10}, {10, 0}, {-0.0, 0}}}), false},
       {"bow tie", polygon({{{0, 0}, {0, 1}, {1, 0}, {1, 1}}}), false},
@@ -363,7 +365,8 @@ TEST(Untangled_polygon, the_public_writer_gives_the_simplified_record)
       Byte_buffer buffer(writer.size());
       buffer.set_byte_order(native);
       writer.write(buffer);
-      EXPECT_EQ(std::string(buffer.data(), static_cast<std::size_t>(buffer.size())), wkb_of(*simple, native));
+      EXPECT_EQ(std::string(buffer.data(), static_cast<std::size_t>(buffer.size())),
+                wkb_of(*simple, native));
     }
     Envelope_2D ours, theirs;
     c.geometry->query_envelope(ours);

@@ -57,9 +57,10 @@ TEST(Envelope_2D, normalisation_emptiness_and_equality)
   Envelope_2D a, b;
   EXPECT_TRUE(a.is_empty());
   EXPECT_TRUE(a.equals(b));
-  EXPECT_FALSE(a == b);  // NaN fields never compare equal
+  EXPECT_FALSE(a == b); // NaN fields never compare equal
   EXPECT_EQ(a.calculate_tolerance_from_envelope(), 2.220446049250313e-14);
-  EXPECT_DOUBLE_EQ(Envelope_2D(0, 0, 1, 1).calculate_tolerance_from_envelope(), 6.661338147750939e-14);
+  EXPECT_DOUBLE_EQ(Envelope_2D(0, 0, 1, 1).calculate_tolerance_from_envelope(),
+                   6.661338147750939e-14);
 
   Envelope_2D f(0, 0, 1.5, 1);
   f.inflate(-1, 0);
@@ -120,8 +121,7 @@ TEST(Envelope_2D, clip_line_results)
       {{-5, 5}, {5, 5}, 1},   // only a moves
       {{0, 12}, {10, 15}, 0}, // above
       {{1, 1}, {3, 4}, 4},    // inside
-      {{-5, -5}, {15, 15}, 3},
-      {{15, 5}, {5, 15}, 3},
+      {{-5, -5}, {15, 15}, 3}, {{15, 5}, {5, 15}, 3},
   };
   for (const Case& c : cases) {
     Point_2D a = c.a, b = c.b;
@@ -142,7 +142,7 @@ TEST(Envelope_2D, distances)
   EXPECT_EQ(e.sqr_distance(Envelope_2D(3, 0, 4, 1)), 4.0);
   EXPECT_EQ(e.sqr_distance(Envelope_2D(1, 1, 4, 4)), 0.0);
   EXPECT_EQ(e.calculate_min_distance(Point_2D(0.5, 0.5)), 0.0);
-  EXPECT_EQ(e.calculate_min_distance(Point_2D(3, 1)), 4.0);  // squared
+  EXPECT_EQ(e.calculate_min_distance(Point_2D(3, 1)), 4.0); // squared
   EXPECT_EQ(e.distance(Point_2D(1, 4)), 3.0);
 }
 
@@ -166,7 +166,7 @@ TEST(Envelope_3D, set_from_points_boxes_each_coordinate_and_leaves_nan_out)
   struct Case {
     const char* name;
     std::vector<Point_3D> points;
-    double box[6];  // xmin, ymin, zmin, xmax, ymax, zmax
+    double box[6]; // xmin, ymin, zmin, xmax, ymax, zmax
   };
   const Case cases[] = {
       {"plain", {{1, 2, 3}, {4, -1, 0}, {0, 5, 9}}, {0, -1, 0, 4, 5, 9}},
@@ -177,7 +177,9 @@ TEST(Envelope_3D, set_from_points_boxes_each_coordinate_and_leaves_nan_out)
       {"nan inside", {{0, 0, 0}, {nan_value, 9, -9}, {1, nan_value, 1}}, {0, 0, -9, 1, 9, 1}},
       {"one point", {{-2, 3, 0.5}}, {-2, 3, 0.5, -2, 3, 0.5}},
       // Every point grows the box both ways in turn.
-      {"growing both ways", {{0, 0, 0}, {-1, 1, -1}, {2, -2, 2}, {-3, 3, -3}}, {-3, -2, -3, 2, 3, 2}},
+      {"growing both ways",
+       {{0, 0, 0}, {-1, 1, -1}, {2, -2, 2}, {-3, 3, -3}},
+       {-3, -2, -3, 2, 3, 2}},
   };
   for (const Case& c : cases) {
     Envelope_3D e;

@@ -126,7 +126,7 @@ TEST(Vertex_description_designer_concurrency, concurrent_first_requests_share_on
 // use-after-free report. Every description handed out must carry its mask.
 TEST(Vertex_description_designer_concurrency, lookups_race_with_final_releases)
 {
-  const int masks = 40;  // more than the keep-alive queue, so descriptions die
+  const int masks = 40; // more than the keep-alive queue, so descriptions die
   std::atomic<int> bad{0};
   std::vector<std::thread> threads;
   for (int t = 0; t < 8; ++t)

@@ -6,7 +6,8 @@
 // input, expected; coordinates as "x y" joined by ';', the two lines of a
 // distance row joined by '|'.
 // Build and run from ostrel/geometry:
-//   g++ -std=c++17 tools/gen_constructive_fixtures.cpp -lgeos_c -o /tmp/gen_constructive && /tmp/gen_constructive > tests/data/constructive_reference.csv
+//   g++ -std=c++17 tools/gen_constructive_fixtures.cpp -lgeos_c -o /tmp/gen_constructive &&
+//   /tmp/gen_constructive > tests/data/constructive_reference.csv
 #include <geos_c.h>
 
 #include <cmath>
@@ -63,15 +64,16 @@ std::vector<Pt> walk(std::mt19937& rng, int n, double y0)
   return v;
 }
 
-}  // namespace
+} // namespace
 
 int main()
 {
   GEOSContextHandle_t h = GEOS_init_r();
   std::mt19937 rng(20261219);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
-  std::printf("# g++ -std=c++17 tools/gen_constructive_fixtures.cpp -lgeos_c -o /tmp/gen_constructive && "
-              "/tmp/gen_constructive > tests/data/constructive_reference.csv\n");
+  std::printf(
+      "# g++ -std=c++17 tools/gen_constructive_fixtures.cpp -lgeos_c -o /tmp/gen_constructive && "
+      "/tmp/gen_constructive > tests/data/constructive_reference.csv\n");
   std::printf("kind,parameter,input,expected\n");
   for (int i = 0; i < 20; ++i) {
     const std::vector<Pt> in = walk(rng, 3 + i % 8, 0.0);
@@ -93,7 +95,8 @@ int main()
       in.push_back(Pt{std::floor(20.0 * unit(rng)), std::floor(20.0 * unit(rng))});
       parts.push_back(GEOSGeom_createPointFromXY_r(h, in.back().x, in.back().y));
     }
-    GEOSGeometry* g = GEOSGeom_createCollection_r(h, GEOS_MULTIPOINT, parts.data(), static_cast<unsigned>(parts.size()));
+    GEOSGeometry* g = GEOSGeom_createCollection_r(h, GEOS_MULTIPOINT, parts.data(),
+                                                  static_cast<unsigned>(parts.size()));
     GEOSGeometry* r = GEOSConvexHull_r(h, g);
     if (GEOSGeomTypeId_r(h, r) == GEOS_POLYGON) {
       std::vector<Pt> ring = coords(h, GEOSGetExteriorRing_r(h, r));
@@ -104,7 +107,8 @@ int main()
     GEOSGeom_destroy_r(h, g);
   }
   for (int i = 0; i < 20; ++i) {
-    const std::vector<Pt> a = walk(rng, 4 + i % 10, 0.0), b = walk(rng, 3 + i % 7, 3.0 + 4.0 * unit(rng));
+    const std::vector<Pt> a = walk(rng, 4 + i % 10, 0.0),
+                          b = walk(rng, 3 + i % 7, 3.0 + 4.0 * unit(rng));
     GEOSGeometry* ga = line(h, a);
     GEOSGeometry* gb = line(h, b);
     double d = 0.0;

@@ -21,8 +21,8 @@
 // GEOSUnaryUnion.
 //
 // Build and run from ostrel/geometry:
-//   g++ -std=c++17 tools/gen_overlay_fixtures.cpp -lgeos_c -o /tmp/gen_overlay && /tmp/gen_overlay > tests/data/overlay_reference.csv
-//   /tmp/gen_overlay cases > tests/data/overlay_cases.csv
+//   g++ -std=c++17 tools/gen_overlay_fixtures.cpp -lgeos_c -o /tmp/gen_overlay && /tmp/gen_overlay
+//   > tests/data/overlay_reference.csv /tmp/gen_overlay cases > tests/data/overlay_cases.csv
 #include <geos_c.h>
 
 #include <cmath>
@@ -73,7 +73,8 @@ GEOSGeometry* polygon(GEOSContextHandle_t h, const std::vector<Ring>& rings)
       GEOSCoordSeq_setXY_r(h, seq, static_cast<unsigned>(i), r[i % r.size()].x, r[i % r.size()].y);
     linear.push_back(GEOSGeom_createLinearRing_r(h, seq));
   }
-  return GEOSGeom_createPolygon_r(h, linear[0], linear.data() + 1, static_cast<unsigned>(linear.size() - 1));
+  return GEOSGeom_createPolygon_r(h, linear[0], linear.data() + 1,
+                                  static_cast<unsigned>(linear.size() - 1));
 }
 
 std::string text(const std::vector<Ring>& rings)
@@ -99,15 +100,16 @@ double area(GEOSContextHandle_t h, GEOSGeometry* g)
   return a;
 }
 
-}  // namespace
+} // namespace
 
 int polygons_table()
 {
   GEOSContextHandle_t h = GEOS_init_r();
   std::mt19937 rng(46);
   std::uniform_int_distribution<int> count(4, 24), shift(-12, 12);
-  std::printf("# made by: g++ -std=c++17 tools/gen_overlay_fixtures.cpp -lgeos_c -o /tmp/gen_overlay && "
-              "/tmp/gen_overlay > tests/data/overlay_reference.csv\n");
+  std::printf(
+      "# made by: g++ -std=c++17 tools/gen_overlay_fixtures.cpp -lgeos_c -o /tmp/gen_overlay && "
+      "/tmp/gen_overlay > tests/data/overlay_reference.csv\n");
   std::printf("a,b,area_a,area_b,intersection,union,difference,symmetric_difference\n");
   int written = 0;
   for (int trial = 0; written < 80 && trial < 10000; ++trial) {
@@ -128,8 +130,8 @@ int polygons_table()
       double aa = 0, ab = 0;
       GEOSArea_r(h, ga, &aa);
       GEOSArea_r(h, gb, &ab);
-      std::printf("%s,%s,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g\n", text(a).c_str(), text(b).c_str(), aa, ab,
-                  area(h, GEOSIntersection_r(h, ga, gb)), area(h, GEOSUnion_r(h, ga, gb)),
+      std::printf("%s,%s,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g\n", text(a).c_str(), text(b).c_str(),
+                  aa, ab, area(h, GEOSIntersection_r(h, ga, gb)), area(h, GEOSUnion_r(h, ga, gb)),
                   area(h, GEOSDifference_r(h, ga, gb)), area(h, GEOSSymDifference_r(h, ga, gb)));
       ++written;
     }
@@ -177,18 +179,19 @@ double measure(GEOSContextHandle_t h, GEOSGeometry* g, bool lines)
   return m;
 }
 
-void case_row(GEOSContextHandle_t h, const char* name, const std::string& a_text, const std::string& b_text,
-              double x0, double y0, double x1, double y1)
+void case_row(GEOSContextHandle_t h, const char* name, const std::string& a_text,
+              const std::string& b_text, double x0, double y0, double x1, double y1)
 {
   GEOSGeometry* a = read_wkt(h, a_text.c_str());
   GEOSGeometry* b = read_wkt(h, b_text.c_str());
   const bool line = GEOSGeom_getDimensions_r(h, a) == 1;
   char rect[300];
-  std::snprintf(rect, sizeof rect, "POLYGON((%.17g %.17g,%.17g %.17g,%.17g %.17g,%.17g %.17g,%.17g %.17g))", x0, y0,
+  std::snprintf(rect, sizeof rect,
+                "POLYGON((%.17g %.17g,%.17g %.17g,%.17g %.17g,%.17g %.17g,%.17g %.17g))", x0, y0,
                 x0, y1, x1, y1, x1, y0, x0, y0);
   GEOSGeometry* r = read_wkt(h, rect);
-  std::printf("%s,%s,%s,%.17g,%.17g,%.17g,%.17g,%.17g %.17g %.17g %.17g,%.17g\n", name, wkt(h, a).c_str(),
-              wkt(h, b).c_str(), measure(h, GEOSIntersection_r(h, a, b), line),
+  std::printf("%s,%s,%s,%.17g,%.17g,%.17g,%.17g,%.17g %.17g %.17g %.17g,%.17g\n", name,
+              wkt(h, a).c_str(), wkt(h, b).c_str(), measure(h, GEOSIntersection_r(h, a, b), line),
               measure(h, GEOSUnion_r(h, a, b), false), measure(h, GEOSDifference_r(h, a, b), line),
               measure(h, GEOSSymDifference_r(h, a, b), false), x0, y0, x1, y1,
               measure(h, GEOSIntersection_r(h, a, r), line));
@@ -202,7 +205,8 @@ std::string ring_wkt(const Ring& r)
   std::string out = "(";
   for (std::size_t i = 0; i <= r.size(); ++i) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%s%.17g %.17g", i ? "," : "", r[i % r.size()].x, r[i % r.size()].y);
+    std::snprintf(buf, sizeof buf, "%s%.17g %.17g", i ? "," : "", r[i % r.size()].x,
+                  r[i % r.size()].y);
     out += buf;
   }
   return out + ")";
@@ -211,25 +215,32 @@ std::string ring_wkt(const Ring& r)
 int cases_table()
 {
   GEOSContextHandle_t h = GEOS_init_r();
-  std::printf("# made by: g++ -std=c++17 tools/gen_overlay_fixtures.cpp -lgeos_c -o /tmp/gen_overlay && "
-              "/tmp/gen_overlay cases > tests/data/overlay_cases.csv\n");
+  std::printf(
+      "# made by: g++ -std=c++17 tools/gen_overlay_fixtures.cpp -lgeos_c -o /tmp/gen_overlay && "
+      "/tmp/gen_overlay cases > tests/data/overlay_cases.csv\n");
   std::printf("name,a,b,intersection,union,difference,symmetric_difference,clip_rect,clip\n");
   struct Hand {
     const char *name, *a, *b;
   };
   const Hand hand[] = {
-      {"shared_edge", "POLYGON((0 0,0 10,10 10,10 0,0 0))", "POLYGON((10 0,10 10,20 10,20 0,10 0))"},
-      {"shared_part_of_edge", "POLYGON((0 0,0 10,10 10,10 0,0 0))", "POLYGON((10 2,10 6,14 6,14 2,10 2))"},
-      {"touching_vertex", "POLYGON((0 0,0 10,10 10,10 0,0 0))", "POLYGON((10 10,10 20,20 20,20 10,10 10))"},
+      {"shared_edge", "POLYGON((0 0,0 10,10 10,10 0,0 0))",
+       "POLYGON((10 0,10 10,20 10,20 0,10 0))"},
+      {"shared_part_of_edge", "POLYGON((0 0,0 10,10 10,10 0,0 0))",
+       "POLYGON((10 2,10 6,14 6,14 2,10 2))"},
+      {"touching_vertex", "POLYGON((0 0,0 10,10 10,10 0,0 0))",
+       "POLYGON((10 10,10 20,20 20,20 10,10 10))"},
       {"vertex_on_edge", "POLYGON((0 0,0 10,10 10,10 0,0 0))", "POLYGON((10 5,15 10,15 0,10 5))"},
       {"hole_overlapped", "POLYGON((0 0,0 10,10 10,10 0,0 0),(2 2,8 2,8 8,2 8,2 2))",
        "POLYGON((5 5,5 15,15 15,15 5,5 5))"},
-      {"inside_hole", "POLYGON((0 0,0 10,10 10,10 0,0 0),(2 2,8 2,8 8,2 8,2 2))", "POLYGON((3 3,3 7,7 7,7 3,3 3))"},
-      {"fills_hole", "POLYGON((0 0,0 10,10 10,10 0,0 0),(2 2,8 2,8 8,2 8,2 2))", "POLYGON((2 2,2 8,8 8,8 2,2 2))"},
+      {"inside_hole", "POLYGON((0 0,0 10,10 10,10 0,0 0),(2 2,8 2,8 8,2 8,2 2))",
+       "POLYGON((3 3,3 7,7 7,7 3,3 3))"},
+      {"fills_hole", "POLYGON((0 0,0 10,10 10,10 0,0 0),(2 2,8 2,8 8,2 8,2 2))",
+       "POLYGON((2 2,2 8,8 8,8 2,2 2))"},
       {"nested_shells", "POLYGON((0 0,0 20,20 20,20 0,0 0))", "POLYGON((5 5,5 15,15 15,15 5,5 5))"},
       {"equal", "POLYGON((0 0,0 10,10 10,10 0,0 0))", "POLYGON((0 0,0 10,10 10,10 0,0 0))"},
       {"sliver", "POLYGON((0 0,0 10,10 10,10 0,0 0))", "POLYGON((0 10,10 10.001,10 10,0 10))"},
-      {"thin_overlap", "POLYGON((0 0,0 10,10 10,10 0,0 0))", "POLYGON((9.999 0,9.999 10,20 10,20 0,9.999 0))"},
+      {"thin_overlap", "POLYGON((0 0,0 10,10 10,10 0,0 0))",
+       "POLYGON((9.999 0,9.999 10,20 10,20 0,9.999 0))"},
       {"comb", "POLYGON((0 0,0 10,1 10,1 1,2 1,2 10,3 10,3 1,4 1,4 10,5 10,5 0,0 0))",
        "POLYGON((-1 5,-1 6,6 6,6 5,-1 5))"},
       {"line_crossing", "LINESTRING(-5 5,15 5)", "POLYGON((0 0,0 10,10 10,10 0,0 0))"},
@@ -237,7 +248,8 @@ int cases_table()
       {"line_partly_on_boundary", "LINESTRING(-5 0,5 0,5 5)", "POLYGON((0 0,0 5,10 5,10 0,0 0))"},
       {"line_collinear_through_hole", "LINESTRING(-1 5,11 5)",
        "POLYGON((0 0,0 10,10 10,10 0,0 0),(2 2,8 2,8 8,2 8,2 2))"},
-      {"line_zigzag", "LINESTRING(-2 -2,3 12,6 -3,9 13,12 4)", "POLYGON((0 0,0 10,10 10,10 0,0 0))"},
+      {"line_zigzag", "LINESTRING(-2 -2,3 12,6 -3,9 13,12 4)",
+       "POLYGON((0 0,0 10,10 10,10 0,0 0))"},
   };
   for (const Hand& c : hand)
     case_row(h, c.name, c.a, c.b, 1, 1, 9, 7);
@@ -283,18 +295,19 @@ int cases_table()
     char buf[64];
     std::snprintf(buf, sizeof buf, "%s%d %d %d", i ? ";" : "", x, y, s);
     squares += buf;
-    std::snprintf(buf, sizeof buf, "POLYGON((%d %d,%d %d,%d %d,%d %d,%d %d))", x, y, x, y + s, x + s, y + s, x + s,
-                  y, x, y);
+    std::snprintf(buf, sizeof buf, "POLYGON((%d %d,%d %d,%d %d,%d %d,%d %d))", x, y, x, y + s,
+                  x + s, y + s, x + s, y, x, y);
     parts.push_back(read_wkt(h, buf));
   }
   GEOSGeometry* all = GEOSGeom_createCollection_r(h, GEOS_MULTIPOLYGON, parts.data(), 1000);
-  std::printf("squares,%s,,,%.17g,,,,\n", squares.c_str(), measure(h, GEOSUnaryUnion_r(h, all), false));
+  std::printf("squares,%s,,,%.17g,,,,\n", squares.c_str(),
+              measure(h, GEOSUnaryUnion_r(h, all), false));
   GEOSGeom_destroy_r(h, all);
   GEOS_finish_r(h);
   return written == 20 ? 0 : 1;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -75,7 +75,8 @@ std::vector<std::size_t> connecting_sets(const std::vector<Connection_set>& sets
 
 // The first listed set takes in the others, which are swapped to the end of
 // the vector and erased.
-void merge_connecting_sets(std::vector<Connection_set>& sets, const std::vector<std::size_t>& listed)
+void merge_connecting_sets(std::vector<Connection_set>& sets,
+                           const std::vector<std::size_t>& listed)
 {
   if (listed.size() < 2)
     return;
@@ -141,8 +142,8 @@ std::vector<Connection_set> Connection_set::split(const Label_family& family) co
   std::vector<End_points> ends = m_end_points;
   bool removed = false;
   for (const Label_2D& label : family.get_labels()) {
-    auto it = std::find(members.begin(), members.end(),
-                        ref_ptr<Label_2D>(const_cast<Label_2D*>(&label)));
+    auto it =
+        std::find(members.begin(), members.end(), ref_ptr<Label_2D>(const_cast<Label_2D*>(&label)));
     if (it == members.end())
       continue;
     ends.erase(ends.begin() + (it - members.begin()));

@@ -145,7 +145,8 @@ bool Feature_family::overlaps(const Footprint& footprint, const Extent& extent) 
   return false;
 }
 
-bool Feature_family::overlaps(const Footprint& footprint, const Extent& extent, int geometry_id) const
+bool Feature_family::overlaps(const Footprint& footprint, const Extent& extent,
+                              int geometry_id) const
 {
   const double W = extent.get_wrap_around_width();
   if (!footprint.overlaps(m_envelope, W))
@@ -156,7 +157,8 @@ bool Feature_family::overlaps(const Footprint& footprint, const Extent& extent, 
   return footprint.overlaps_circle(m_pntss[geometry_id][0], radius, W);
 }
 
-const Feature_family::Label_family_entry* Feature_family::find_label_family(const Label_class& cls) const
+const Feature_family::Label_family_entry*
+Feature_family::find_label_family(const Label_class& cls) const
 {
   for (const Label_family_entry& entry : m_label_families)
     if (entry && static_cast<const Label_class*>(&entry->m_label_class) == &cls)

@@ -36,15 +36,10 @@ const Grapheme_metrics& Render_position_2D_::get_grapheme_metrics() const
 Label_2D::Label_2D(Label_family& family) : m_label_family(&family), m_render_position(this) {}
 
 Label_2D::Label_2D(const Label_2D& other)
-    : m_label_family(other.m_label_family),
-      m_graphic_id(other.m_graphic_id),
-      m_visible(other.m_visible),
-      m_needs_review(other.m_needs_review),
-      m_pending(other.m_pending),
-      m_has_render_position(other.m_has_render_position),
-      m_graphic_dirty(other.m_graphic_dirty),
-      m_label_position(other.m_label_position),
-      m_render_position(other.m_render_position),
+    : m_label_family(other.m_label_family), m_graphic_id(other.m_graphic_id),
+      m_visible(other.m_visible), m_needs_review(other.m_needs_review), m_pending(other.m_pending),
+      m_has_render_position(other.m_has_render_position), m_graphic_dirty(other.m_graphic_dirty),
+      m_label_position(other.m_label_position), m_render_position(other.m_render_position),
       m_footprint(other.m_footprint)
 {
   m_render_position.m_label = this;
@@ -78,7 +73,10 @@ const Points* Label_2D::get_geometry() const
   return index < parts.size() ? &parts[index] : nullptr;
 }
 
-const std::string& Label_2D::get_text() const { return m_label_family->m_text; }
+const std::string& Label_2D::get_text() const
+{
+  return m_label_family->m_text;
+}
 
 const Grapheme_metrics& Label_2D::get_grapheme_metrics() const
 {
@@ -195,12 +193,14 @@ bool Label_family::any_labels_need_review() const
 
 bool Label_family::any_labels_visible() const
 {
-  return std::any_of(m_labels.begin(), m_labels.end(), [](const Label_2D& l) { return l.m_visible; });
+  return std::any_of(m_labels.begin(), m_labels.end(),
+                     [](const Label_2D& l) { return l.m_visible; });
 }
 
 bool Label_family::any_labels_invisible() const
 {
-  return std::any_of(m_labels.begin(), m_labels.end(), [](const Label_2D& l) { return !l.m_visible; });
+  return std::any_of(m_labels.begin(), m_labels.end(),
+                     [](const Label_2D& l) { return !l.m_visible; });
 }
 
 void Label_family::resize_labels(int n, const std::function<void(int)>& on_remove)

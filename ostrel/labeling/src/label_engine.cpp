@@ -78,7 +78,10 @@ bool Label_engine_<2>::has_pending_events()
   return !m_change_queue.empty();
 }
 
-void Label_engine_<2>::cancel_update_labels() { set_cancel_flag(true); }
+void Label_engine_<2>::cancel_update_labels()
+{
+  set_cancel_flag(true);
+}
 
 bool Label_engine_<2>::does_need_to_reload(const std::shared_ptr<const Extent>& extent) const
 {
@@ -200,8 +203,7 @@ bool Label_engine_<2>::apply_remove_data_source(int id)
   return false;
 }
 
-bool Label_engine_<2>::apply_set_data_source_scale_range(int id, double max_scale,
-                                                         double min_scale)
+bool Label_engine_<2>::apply_set_data_source_scale_range(int id, double max_scale, double min_scale)
 {
   if (id == no_id || data_source(id) == nullptr)
     return false;
@@ -334,8 +336,7 @@ void Label_engine_<2>::schedule_set_label_class_scale_range(const int& id, doubl
   });
 }
 
-bool Label_engine_<2>::apply_set_label_class_scale_range(int id, double max_scale,
-                                                         double min_scale)
+bool Label_engine_<2>::apply_set_label_class_scale_range(int id, double max_scale, double min_scale)
 {
   auto entry = m_label_classes.find(id);
   if (entry == m_label_classes.end() || !entry->second)

@@ -56,9 +56,9 @@ std::shared_ptr<Label_class_factory> Label_engine_2D_::get_label_class_factory()
 
 void Label_engine_2D_::enqueue_2d(std::function<bool(Label_engine_2D_&)> change, bool as_reload)
 {
-  enqueue([change = std::move(change)](Label_engine_<2>& e) {
-    return change(static_cast<Label_engine_2D_&>(e));
-  }, as_reload);
+  enqueue([change = std::move(change)](
+              Label_engine_<2>& e) { return change(static_cast<Label_engine_2D_&>(e)); },
+          as_reload);
 }
 
 int Label_engine_2D_::schedule_add_data_source(const std::shared_ptr<Label_data_source<2>>& source)
@@ -128,7 +128,8 @@ void Label_engine_2D_::schedule_update_features(const std::vector<Feature_id>& i
 
 // --- Lookups ---
 
-Label_engine_2D_::Feature_families::iterator Label_engine_2D_::find_feature_family(const Feature_id& id)
+Label_engine_2D_::Feature_families::iterator
+Label_engine_2D_::find_feature_family(const Feature_id& id)
 {
   return std::find_if(m_feature_families.begin(), m_feature_families.end(),
                       [&id](const std::shared_ptr<Feature_family>& f) { return f->m_id == id; });
@@ -153,7 +154,8 @@ void Label_engine_2D_::erase_feature_family(Feature_families::iterator at)
   m_feature_families.erase(at);
 }
 
-std::vector<Feature_id> Label_engine_2D_::calc_feature_ids_for_label_class(const Label_class& cls) const
+std::vector<Feature_id>
+Label_engine_2D_::calc_feature_ids_for_label_class(const Label_class& cls) const
 {
   std::vector<Feature_id> ids;
   for (const auto& family : m_feature_families)
@@ -273,8 +275,7 @@ bool Label_engine_2D_::reload(const std::shared_ptr<const Extent>& extent)
       if (!std::is_sorted(ids.begin(), ids.end()))
         std::sort(ids.begin(), ids.end());
       std::vector<Feature_id> seen;
-      source->set_query(*cls, view, {},
-                        std::make_shared<Feature_recognizer_>(*cls, *this, seen));
+      source->set_query(*cls, view, {}, std::make_shared<Feature_recognizer_>(*cls, *this, seen));
       const bool finished = read_query(*source, seen, true, [&](Feature_data_2D_& data) {
         add_feature(data, *cls);
         r = true;
@@ -391,7 +392,8 @@ bool Label_engine_2D_::update_features(int data_source_id)
       r = true;
     });
     sort_unique(received);
-    for_each_missing(listed, received, [&](const Feature_id& id) { removals.emplace_back(id, cls); });
+    for_each_missing(listed, received,
+                     [&](const Feature_id& id) { removals.emplace_back(id, cls); });
   }
   return remove_unreported(removals) || r;
 }
@@ -431,8 +433,7 @@ bool Label_engine_2D_::add_feature(Feature_data<2>& data, Label_class_& cls)
   family->connect_geometries(cls);
   family->m_width_pixel = data.get_width_pixel();
   if (family->m_feature_type == Feature_family::type_point && m_extent) {
-    family->normalize_geometry(m_extent->get_units_per_pixel(),
-                               m_extent->get_wrap_around_width());
+    family->normalize_geometry(m_extent->get_units_per_pixel(), m_extent->get_wrap_around_width());
     // A new point may push a settled label away; every hidden label gets
     // another chance.
     if (!m_all_flagged)

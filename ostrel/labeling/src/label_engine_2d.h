@@ -55,9 +55,9 @@ public:
   void schedule_add_feature(const Feature_id& id, const Geometry::Point_2D& point,
                             double width_pixel, const int& label_class_id,
                             const std::string& text) override;
-  void schedule_line_add_feature(const Feature_id& id, const std::vector<Geometry::Point_2D>& points,
-                                 double width_pixel, const int& label_class_id,
-                                 const std::string& text) override;
+  void schedule_line_add_feature(const Feature_id& id,
+                                 const std::vector<Geometry::Point_2D>& points, double width_pixel,
+                                 const int& label_class_id, const std::string& text) override;
   void schedule_remove_feature(const Feature_id& id) override;
   void schedule_set_feature_text(const Feature_id& id, const std::string& text) override;
   // Point features only: a line or polygon keeps its geometry.
@@ -134,7 +134,8 @@ public:
   struct Feature_id_hash {
     std::size_t operator()(const Feature_id& id) const
     {
-      return std::hash<std::int64_t>()(id.object_id) * 31u + std::hash<std::int32_t>()(id.data_source_id);
+      return std::hash<std::int64_t>()(id.object_id) * 31u +
+             std::hash<std::int32_t>()(id.data_source_id);
     }
   };
   std::unordered_map<Feature_id, Feature_family*, Feature_id_hash> m_family_index;

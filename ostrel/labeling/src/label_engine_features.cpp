@@ -49,8 +49,9 @@ void Label_engine_2D_::schedule_set_feature_location(const Feature_id& id,
   enqueue_2d([id, point](Label_engine_2D_& e) { return e.set_feature_location(id, point); });
 }
 
-bool Label_engine_2D_::add_single_feature(const Feature_id& id, std::vector<Geometry::Point_2D> points,
-                                          bool as_point, double width_pixel, int label_class_id,
+bool Label_engine_2D_::add_single_feature(const Feature_id& id,
+                                          std::vector<Geometry::Point_2D> points, bool as_point,
+                                          double width_pixel, int label_class_id,
                                           const std::string& text)
 {
   if (text.empty())
@@ -128,9 +129,9 @@ bool Label_engine_2D_::set_feature_location(const Feature_id& id, const Geometry
   return true;
 }
 
-void Label_data_source_adapter_3d_2d::set_query(const Label_class& cls, const Extent& extent,
-                                                const std::vector<Feature_id>& ids,
-                                                const std::shared_ptr<Feature_recognizer>& recognizer)
+void Label_data_source_adapter_3d_2d::set_query(
+    const Label_class& cls, const Extent& extent, const std::vector<Feature_id>& ids,
+    const std::shared_ptr<Feature_recognizer>& recognizer)
 {
   m_source->set_query(cls, extent, ids, recognizer);
 }

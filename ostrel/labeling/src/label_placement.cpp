@@ -87,7 +87,7 @@ std::vector<Point_ref> sorted_group(const std::vector<Point_ref>& listed,
 {
   std::vector<Point_ref> sorted;
   std::size_t matched = 0;
-  std::vector<int> now_at;  // by index in the old listing: index now, or -1
+  std::vector<int> now_at; // by index in the old listing: index now, or -1
   if (listed_before && sorted_before) {
     now_at.assign(listed_before->size(), -1);
     for (std::size_t i = 0; i < listed_before->size() && matched < listed.size(); ++i)
@@ -124,7 +124,8 @@ void Label_engine_2D_::update_sorted_point_features_(
   for (const auto& group : listed) {
     const auto before = m_point_features_listed.find(group.first);
     const auto sorted_before = m_point_features.find(group.first);
-    const bool known = before != m_point_features_listed.end() && sorted_before != m_point_features.end();
+    const bool known =
+        before != m_point_features_listed.end() && sorted_before != m_point_features.end();
     sorted.emplace(group.first, sorted_group(group.second, known ? &before->second : nullptr,
                                              known ? &sorted_before->second : nullptr));
   }
@@ -197,8 +198,9 @@ void Label_engine_2D_::place_label(Label_family& family, Label_2D& label, int ge
     Layout_spec spec;
     calc_layout_spec(family, p, part, spec);
     Overlap_obstacle obstacle;
-    bool fitted = calc_layout(label, family, spec, m_map_rotation, resolution, p, render_position) &&
-                  calc_footprint(family, resolution, W, m_map_rotation, render_position, footprint);
+    bool fitted =
+        calc_layout(label, family, spec, m_map_rotation, resolution, p, render_position) &&
+        calc_footprint(family, resolution, W, m_map_rotation, render_position, footprint);
     // Kept for a label that finds no place: removing what blocked it
     // there flags it again.
     Footprint first_footprint;
@@ -214,12 +216,12 @@ void Label_engine_2D_::place_label(Label_family& family, Label_2D& label, int ge
                                         cls.get_num_label_buffer_pixels(), obstacle);
     }
     if (!placed && deconfliction == Label_class::deconfliction_alternative_positions)
-      placed = use_alternative_positions(family, label, part, p, render_position, footprint,
-                                         obstacle);
+      placed =
+          use_alternative_positions(family, label, part, p, render_position, footprint, obstacle);
     if (placed) {
       if (Label_2D* yielding = m_connection.label_to_remove(family, label)) {
-        auto at = std::find(m_placed_labels.begin(), m_placed_labels.end(),
-                            ref_ptr<Label_2D>(yielding));
+        auto at =
+            std::find(m_placed_labels.begin(), m_placed_labels.end(), ref_ptr<Label_2D>(yielding));
         if (at != m_placed_labels.end())
           m_placed_labels.erase(at);
         m_placed_index.remove(*yielding);
@@ -406,8 +408,9 @@ bool Label_engine_2D_::review_label_positions_for_data_source(const int& id)
 
 bool Label_engine_2D_::review_label_positions_for_label_class(const Label_class_& cls)
 {
-  return flag_labels(m_feature_families,
-                     [&cls](const Label_family& family) { return &family.get_label_class() == &cls; });
+  return flag_labels(m_feature_families, [&cls](const Label_family& family) {
+    return &family.get_label_class() == &cls;
+  });
 }
 
 bool Label_engine_2D_::review_for_label_class_change(const Label_class_& current,

@@ -29,8 +29,14 @@ constexpr double max_turn_between_graphemes = 0.39269908169872414;
 // Grapheme ids and row ends are 16-bit.
 constexpr std::size_t max_graphemes = 65535;
 
-bool is_line_position(int p) { return p >= Wexo_server_line_placement_begin && p < Wexo_server_line_placement_end; }
-bool is_polygon_position(int p) { return p >= Wexo_server_polygon_placement_always_horizontal; }
+bool is_line_position(int p)
+{
+  return p >= Wexo_server_line_placement_begin && p < Wexo_server_line_placement_end;
+}
+bool is_polygon_position(int p)
+{
+  return p >= Wexo_server_polygon_placement_always_horizontal;
+}
 
 enum class Line_group { after_or_start, before_or_end, along };
 
@@ -56,15 +62,14 @@ Line_group line_group(int p)
 // The direction of a fixed point position: cos and sin of k x 45 degrees.
 Point_2D fixed_direction(int p)
 {
-  static const Point_2D table[8] = {
-      {1.0, 0.0},
-      {0.7071067811865476, 0.7071067811865475},
-      {6.123233995736766e-17, 1.0},
-      {-0.7071067811865475, 0.7071067811865476},
-      {-1.0, 1.2246467991473532e-16},
-      {-0.7071067811865477, -0.7071067811865475},
-      {-1.8369701987210297e-16, -1.0},
-      {0.7071067811865474, -0.7071067811865477}};
+  static const Point_2D table[8] = {{1.0, 0.0},
+                                    {0.7071067811865476, 0.7071067811865475},
+                                    {6.123233995736766e-17, 1.0},
+                                    {-0.7071067811865475, 0.7071067811865476},
+                                    {-1.0, 1.2246467991473532e-16},
+                                    {-0.7071067811865477, -0.7071067811865475},
+                                    {-1.8369701987210297e-16, -1.0},
+                                    {0.7071067811865474, -0.7071067811865477}};
   return p >= 0 && p < 8 ? table[p] : Point_2D(1.0, 0.0);
 }
 
@@ -95,8 +100,8 @@ void set_point_spec(int row, double W, double X, double M, Layout_spec& spec)
     int h, v;
   };
   // start and end x relative to W, as multiples of M.
-  static const Row rows[8] = {{0, 1, 0, 1},      {0, 1, 0, 0},  {-0.5, 0.5, 1, 0}, {-1, 0, 2, 0},
-                              {-1, 0, 2, 1},     {-1, 0, 2, 2}, {-0.5, 0.5, 1, 2}, {0, 1, 0, 2}};
+  static const Row rows[8] = {{0, 1, 0, 1},  {0, 1, 0, 0},  {-0.5, 0.5, 1, 0}, {-1, 0, 2, 0},
+                              {-1, 0, 2, 1}, {-1, 0, 2, 2}, {-0.5, 0.5, 1, 2}, {0, 1, 0, 2}};
   if (row == 8) {
     spec.start = Point_2D(-M / 2.0, 0.0);
     spec.end = Point_2D(M / 2.0, 0.0);
@@ -111,7 +116,10 @@ void set_point_spec(int row, double W, double X, double M, Layout_spec& spec)
   spec.vertical_alignment = r.v;
 }
 
-int row_count(const Grapheme_metrics& metrics) { return static_cast<int>(metrics.row_ends.size()); }
+int row_count(const Grapheme_metrics& metrics)
+{
+  return static_cast<int>(metrics.row_ends.size());
+}
 
 } // namespace
 
@@ -145,7 +153,8 @@ void calc_layout_spec(const Label_family& family, Label_position position, doubl
     spec.anchor = points.empty() ? Point_2D(0.0, 0.0) : points[0];
     Point_2D direction = fixed_direction(p);
     int row = p >= 0 && p <= 8 ? p : 0;
-    if (p == Wexo_server_point_placement_offset_angle || p == Wexo_server_point_placement_offset_angle_attribute) {
+    if (p == Wexo_server_point_placement_offset_angle ||
+        p == Wexo_server_point_placement_offset_angle_attribute) {
       const double a = p == Wexo_server_point_placement_offset_angle
                            ? family.m_label_class.get_offset_angle()
                            : family.m_offset_angle;
@@ -186,12 +195,10 @@ void calc_layout_spec(const Label_family& family, Label_position position, doubl
   case Line_group::after_or_start:
   case Line_group::before_or_end: {
     // After and End anchor at the last point, Before and Start at the first.
-    const bool at_end = p == Wexo_server_line_placement_above_after ||
-                        p == Wexo_server_line_placement_above_end ||
-                        p == Wexo_server_line_placement_below_after ||
-                        p == Wexo_server_line_placement_below_end ||
-                        p == Wexo_server_line_placement_center_after ||
-                        p == Wexo_server_line_placement_center_end;
+    const bool at_end =
+        p == Wexo_server_line_placement_above_after || p == Wexo_server_line_placement_above_end ||
+        p == Wexo_server_line_placement_below_after || p == Wexo_server_line_placement_below_end ||
+        p == Wexo_server_line_placement_center_after || p == Wexo_server_line_placement_center_end;
     spec.anchor = at_end ? points.back() : points.front();
     spec.line_fraction = at_end ? 1.0 : 0.0;
     break;
@@ -274,7 +281,8 @@ bool calc_layout(Label_2D& label, const Label_family& family, const Layout_spec&
 std::vector<Grapheme_position<2>> layout_graphemes(const Label_2D& label, const Label_class_& cls,
                                                    const Layout_spec& spec, Label_position position,
                                                    double resolution,
-                                                   const Point_2D& display_orientation, bool& failed)
+                                                   const Point_2D& display_orientation,
+                                                   bool& failed)
 {
   const Points* line = label.get_geometry();
   if (line == nullptr) {
@@ -285,9 +293,9 @@ std::vector<Grapheme_position<2>> layout_graphemes(const Label_2D& label, const 
   const double ls = symbol ? symbol->get_line_spacing() : 0.0;
   const int alignment = symbol ? symbol->get_horizontal_alignment() : 0;
   const double outline = symbol ? symbol->get_text_outline_width() : 0.0;
-  return layout_multiline_graphemes(label.get_grapheme_metrics(), ls, *line, spec, position, alignment,
-                                    outline, resolution, display_orientation, cls.get_keep_upright(),
-                                    failed);
+  return layout_multiline_graphemes(label.get_grapheme_metrics(), ls, *line, spec, position,
+                                    alignment, outline, resolution, display_orientation,
+                                    cls.get_keep_upright(), failed);
 }
 
 void Curve_helper::calc_cum_lengths()
@@ -310,8 +318,9 @@ void Curve_helper::position_and_angle_at_distance_along_line(double d, Point_2D&
     return;
   }
   auto it = std::lower_bound(cum_lengths.begin() + 1, cum_lengths.end(), d);
-  const std::size_t i =
-      it == cum_lengths.end() ? cum_lengths.size() - 1 : static_cast<std::size_t>(it - cum_lengths.begin());
+  const std::size_t i = it == cum_lengths.end()
+                            ? cum_lengths.size() - 1
+                            : static_cast<std::size_t>(it - cum_lengths.begin());
   const double s = cum_lengths[i] - cum_lengths[i - 1];
   const Point_2D diff = line[i] - line[i - 1];
   if (s == 0.0) {
@@ -329,8 +338,8 @@ void Curve_helper::move_to(double d)
   position_and_angle_at_distance_along_line(d, position, direction);
 }
 
-Curve_helper set_up_curve_position_and_direction(const Grapheme_metrics& metrics, const Points& line,
-                                                 Label_position position,
+Curve_helper set_up_curve_position_and_direction(const Grapheme_metrics& metrics,
+                                                 const Points& line, Label_position position,
                                                  const Point_2D& display_orientation,
                                                  double label_length, double outline_width,
                                                  double resolution, double line_fraction,
@@ -366,23 +375,26 @@ Curve_helper set_up_curve_position_and_direction(const Grapheme_metrics& metrics
       tau = -1;
       cursor.move_by(A / 2.0);
     } else {
-      const double last_advance = metrics.graphemes.empty() ? 0.0 : metrics.graphemes.back().advance;
+      const double last_advance =
+          metrics.graphemes.empty() ? 0.0 : metrics.graphemes.back().advance;
       cursor.move_by(-last_advance * resolution);
       sigma = -1;
       tau = 1;
     }
     return cursor;
   }
-  const double move = moves[group == Line_group::after_or_start ? 0 : (group == Line_group::before_or_end ? 1 : 2)];
+  const double move =
+      moves[group == Line_group::after_or_start ? 0 : (group == Line_group::before_or_end ? 1 : 2)];
   if (move != 0.0)
     cursor.move_by(move);
   return cursor;
 }
 
-std::vector<Grapheme_position<2>> layout_multiline_graphemes(
-    const Grapheme_metrics& metrics, double line_spacing, const Points& line, const Layout_spec& spec,
-    Label_position position, int horizontal_alignment, double outline_width, double resolution,
-    const Point_2D& display_orientation, bool keep_upright, bool& failed)
+std::vector<Grapheme_position<2>>
+layout_multiline_graphemes(const Grapheme_metrics& metrics, double line_spacing, const Points& line,
+                           const Layout_spec& spec, Label_position position,
+                           int horizontal_alignment, double outline_width, double resolution,
+                           const Point_2D& display_orientation, bool keep_upright, bool& failed)
 {
   failed = false;
   const std::vector<double> widths = calc_row_widths(metrics);
@@ -395,17 +407,17 @@ std::vector<Grapheme_position<2>> layout_multiline_graphemes(
   const bool backward = horizontal_alignment == 2;
   int sigma = 1;
   int tau = 1;
-  const Curve_helper start =
-      set_up_curve_position_and_direction(metrics, line, position, display_orientation, A, outline_width,
-                                          resolution, spec.line_fraction, horizontal_alignment,
-                                          keep_upright, sigma, tau);
+  const Curve_helper start = set_up_curve_position_and_direction(
+      metrics, line, position, display_orientation, A, outline_width, resolution,
+      spec.line_fraction, horizontal_alignment, keep_upright, sigma, tau);
   double h = (outline_width + spec.vertical_offset) * resolution;
   std::vector<Grapheme_position<2>> result;
   result.reserve(count);
   std::size_t row_begin = 0;
   for (std::size_t r = 0; r < metrics.row_ends.size(); ++r) {
     // Row ends are used as indices: kept in order and within the text.
-    const std::size_t row_end = std::max(row_begin, std::min<std::size_t>(metrics.row_ends[r], count));
+    const std::size_t row_end =
+        std::max(row_begin, std::min<std::size_t>(metrics.row_ends[r], count));
     if (r > 0)
       h -= line_spacing * resolution;
     Curve_helper cursor = start;
@@ -427,7 +439,8 @@ std::vector<Grapheme_position<2>> layout_multiline_graphemes(
         const Point_2D normal(-u.y, u.x);
         const Point_2D base = cursor.position + normal * h;
         const Point_2D corner = base + u * (b.xmin * resolution) + normal * (b.ymin * resolution);
-        Rect box(corner, corner + u * ((b.xmax - b.xmin) * resolution), (b.ymax - b.ymin) * resolution);
+        Rect box(corner, corner + u * ((b.xmax - b.xmin) * resolution),
+                 (b.ymax - b.ymin) * resolution);
         box.apply_scale(0.9);
         if (k == 0 || u == previous_u || !box.overlaps(previous_box)) {
           Grapheme_position<2> gp;
@@ -473,7 +486,8 @@ std::vector<Rect> create_character_rects(const std::vector<Grapheme_position<2>>
     const Point_2D& u = positions[k].direction;
     const Geometry::Envelope_2D& b = metrics.graphemes[k].bounds;
     // Padded by twice the outline below and to the right only.
-    const Point_2D corner = Q + (p + u * b.xmin + Point_2D(-u.y, u.x) * (b.ymin - 2.0 * o) + F) * resolution;
+    const Point_2D corner =
+        Q + (p + u * b.xmin + Point_2D(-u.y, u.x) * (b.ymin - 2.0 * o) + F) * resolution;
     rects.emplace_back(corner, corner + u * (resolution * (b.xmax - b.xmin + 2.0 * o)),
                        resolution * (b.ymax - b.ymin + 2.0 * o));
   }
@@ -505,7 +519,8 @@ bool calc_footprint(const Point_2D& text_size, const Grapheme_metrics& metrics,
       R = Point_2D(R.x * d.x + R.y * d.y, R.y * d.x - R.x * d.y);
     }
     auto turned = [&R, &render_position](const Point_2D& p) {
-      return Point_2D(R.x * p.x - R.y * p.y, R.y * p.x + R.x * p.y) + render_position.m_feature_anchor;
+      return Point_2D(R.x * p.x - R.y * p.y, R.y * p.x + R.x * p.y) +
+             render_position.m_feature_anchor;
     };
     const Point_2D p1 = (F - text_origin) * resolution;
     const Point_2D p2 = p1 + Point_2D(resolution * text_size.x, 0.0);

@@ -89,10 +89,12 @@ std::vector<Grapheme_position<2>> layout_graphemes(const Label_2D& label, const 
 // Fails (empty, flag set) for a line of fewer than two points, a text of no
 // row or of more than 65535 graphemes, and a grapheme that still overlaps
 // its predecessor after five tries.
-std::vector<Grapheme_position<2>> layout_multiline_graphemes(
-    const Grapheme_metrics& metrics, double line_spacing, const Points& line, const Layout_spec& spec,
-    Label_position position, int horizontal_alignment, double outline_width, double resolution,
-    const Geometry::Point_2D& display_orientation, bool keep_upright, bool& failed);
+std::vector<Grapheme_position<2>>
+layout_multiline_graphemes(const Grapheme_metrics& metrics, double line_spacing, const Points& line,
+                           const Layout_spec& spec, Label_position position,
+                           int horizontal_alignment, double outline_width, double resolution,
+                           const Geometry::Point_2D& display_orientation, bool keep_upright,
+                           bool& failed);
 
 // The cursor at the start of the text, with the up sign sigma and the
 // advance sign tau.

@@ -108,7 +108,8 @@ bool Placed_label_index::cell_range(const Geometry::Envelope_2D& e, std::int64_t
   const double limit = 1e15;
   const double x0 = std::floor(e.xmin / m_cell_size), x1 = std::floor(e.xmax / m_cell_size);
   const double y0 = std::floor(e.ymin / m_cell_size), y1 = std::floor(e.ymax / m_cell_size);
-  if (std::fabs(x0) > limit || std::fabs(x1) > limit || std::fabs(y0) > limit || std::fabs(y1) > limit)
+  if (std::fabs(x0) > limit || std::fabs(x1) > limit || std::fabs(y0) > limit ||
+      std::fabs(y1) > limit)
     return false;
   i0 = static_cast<std::int64_t>(x0);
   i1 = static_cast<std::int64_t>(x1);
@@ -117,8 +118,8 @@ bool Placed_label_index::cell_range(const Geometry::Envelope_2D& e, std::int64_t
   return i1 - i0 < most && j1 - j0 < most;
 }
 
-bool Placed_label_index::enter_(Label_2D& label, Entry& entry, std::int64_t& i0,
-                                std::int64_t& j0, std::int64_t& i1, std::int64_t& j1)
+bool Placed_label_index::enter_(Label_2D& label, Entry& entry, std::int64_t& i0, std::int64_t& j0,
+                                std::int64_t& i1, std::int64_t& j1)
 {
   entry = Entry{&label, m_next_order++};
   if (is_held_(label)) {

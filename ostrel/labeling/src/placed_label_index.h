@@ -76,8 +76,8 @@ private:
 
   // The order, bookkeeping and cell range of a label being added; false
   // when it is kept apart (in m_everywhere) instead.
-  bool enter_(Label_2D& label, Entry& entry, std::int64_t& i0, std::int64_t& j0,
-              std::int64_t& i1, std::int64_t& j1);
+  bool enter_(Label_2D& label, Entry& entry, std::int64_t& i0, std::int64_t& j0, std::int64_t& i1,
+              std::int64_t& j1);
   bool in_grid_(std::int64_t i0, std::int64_t j0, std::int64_t i1, std::int64_t j1) const;
   std::size_t grid_cell_(std::int64_t i, std::int64_t j) const;
 

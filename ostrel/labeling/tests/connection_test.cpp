@@ -47,7 +47,8 @@ protected:
     return out;
   }
 
-  std::unique_ptr<L::Label_class_> line_class = label_class(L::Wexo_server_line_placement_above_along);
+  std::unique_ptr<L::Label_class_> line_class =
+      label_class(L::Wexo_server_line_placement_above_along);
   L::Connection connection;
 };
 
@@ -73,9 +74,9 @@ TEST_F(Connection_test, equal_lines_meeting_end_to_start_form_one_group)
 
 TEST_F(Connection_test, a_bridging_line_merges_two_groups)
 {
-  Line l1 = line({{0, 0}, {1, 0}});   // P to Q
-  Line l2 = line({{5, 0}, {6, 0}});   // R to S
-  Line l3 = line({{1, 0}, {5, 0}});   // Q to R
+  Line l1 = line({{0, 0}, {1, 0}}); // P to Q
+  Line l2 = line({{5, 0}, {6, 0}}); // R to S
+  Line l3 = line({{1, 0}, {5, 0}}); // Q to R
   connection.add_label(*l1.family);
   connection.add_label(*l2.family);
   connection.add_label(*l3.family);
@@ -174,8 +175,8 @@ TEST_F(Connection_test, removing_the_middle_of_a_chain_leaves_two_groups)
 
 TEST_F(Connection_test, point_and_polygon_classes_take_no_part)
 {
-  for (L::Label_position p :
-       {L::Wexo_server_point_placement_above_right, L::Wexo_server_polygon_placement_always_horizontal}) {
+  for (L::Label_position p : {L::Wexo_server_point_placement_above_right,
+                              L::Wexo_server_polygon_placement_always_horizontal}) {
     auto cls = label_class(p);
     Line a = line({{0, 0}, {10, 0}}, "River", cls.get());
     Line b = line({{10, 0}, {30, 0}}, "River", cls.get());
@@ -183,7 +184,8 @@ TEST_F(Connection_test, point_and_polygon_classes_take_no_part)
     connection.add_label(*b.family);
     EXPECT_TRUE(connection.m_connection_sets.empty()) << p;
     b.label().m_visible = true;
-    EXPECT_TRUE(connection.should_attempt_placement(*a.family, a.label(), *a.label().get_geometry()));
+    EXPECT_TRUE(
+        connection.should_attempt_placement(*a.family, a.label(), *a.label().get_geometry()));
     EXPECT_EQ(connection.label_to_remove(*a.family, a.label()), nullptr);
     connection.remove_label(*a.family);
     connection.remove_feature_family(*a.feature);

@@ -176,14 +176,17 @@ TEST(Feature_family, label_families_per_class)
       [&](int id) { calls.push_back(std::to_string(id)); }));
   EXPECT_EQ(calls, (std::vector<std::string>{"family", "-1", "7"}));
   EXPECT_FALSE(feature->has_label_family(*bound));
-  EXPECT_FALSE(feature->remove_labels(*bound, [](L::Label_family&) {}, [](int) {}));
-  EXPECT_TRUE(feature->remove_labels(*unbound, [](L::Label_family&) {}, [](int) {}));
+  EXPECT_FALSE(feature->remove_labels(
+      *bound, [](L::Label_family&) {}, [](int) {}));
+  EXPECT_TRUE(feature->remove_labels(
+      *unbound, [](L::Label_family&) {}, [](int) {}));
   EXPECT_EQ(feature->m_num_unbound_label_families, 0u);
 
   // Hundreds of unbound classes on one feature are counted, not wrapped.
   std::vector<std::unique_ptr<L::Label_class_>> classes;
   for (int i = 0; i < 300; ++i) {
-    classes.push_back(label_class(L::Wexo_server_point_placement_above_right, metric_symbol(), L::no_id));
+    classes.push_back(
+        label_class(L::Wexo_server_point_placement_above_right, metric_symbol(), L::no_id));
     feature->get_or_create_label_family(*classes.back());
   }
   EXPECT_EQ(feature->m_num_unbound_label_families, 300u);
@@ -239,7 +242,9 @@ TEST(Feature_preparation, joining_line_parts)
       {"through the end that allows it",
        {{{0, 0}, {1, 0}}, {{0, 0}, {0, 1}}, {{0, 0}, {-1, 0}}, {{2, 0}, {1, 0}}},
        {{{0, 0}, {1, 0}, {2, 0}}, {{0, 0}, {0, 1}}, {{0, 0}, {-1, 0}}}},
-      {"identical parts", {{{5, 5}, {6, 6}, {7, 5}}, {{5, 5}, {6, 6}, {7, 5}}}, {{{5, 5}, {6, 6}, {7, 5}}}},
+      {"identical parts",
+       {{{5, 5}, {6, 6}, {7, 5}}, {{5, 5}, {6, 6}, {7, 5}}},
+       {{{5, 5}, {6, 6}, {7, 5}}}},
       {"apart", {{{0, 0}, {1, 0}}, {{3, 0}, {4, 0}}}, {{{0, 0}, {1, 0}}, {{3, 0}, {4, 0}}}},
       {"empty part", {{}, {{0, 0}, {1, 0}}, {{1, 0}, {2, 0}}}, {{}, {{0, 0}, {1, 0}, {2, 0}}}},
   };
@@ -294,8 +299,8 @@ TEST(Feature_preparation, simplifying_lines_at_the_label_scale)
   label_family(*kept, *unlimited, "A");
   kept->simplify_coords(1000.0);
   EXPECT_EQ(kept->m_pntss[0].coords, zigzag);
-  for (L::Label_position p :
-       {L::Wexo_server_point_placement_above_right, L::Wexo_server_polygon_placement_always_horizontal}) {
+  for (L::Label_position p : {L::Wexo_server_point_placement_above_right,
+                              L::Wexo_server_polygon_placement_always_horizontal}) {
     auto other = label_class(p);
     other->set_scale_range(1000.0, 0.0);
     auto f = feature_family({zigzag});

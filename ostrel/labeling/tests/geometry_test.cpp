@@ -69,7 +69,8 @@ TEST(Rect, corners_run_counter_clockwise)
 TEST(Rect, envelope_for_every_base_direction)
 {
   for (double a : {0.3, 2.0, -2.0, -0.3, 0.0, 3.14159}) {
-    const L::Rect r(Point_2D(5.0, -2.0), Point_2D(5.0 + 4.0 * std::cos(a), -2.0 + 4.0 * std::sin(a)), 2.5);
+    const L::Rect r(Point_2D(5.0, -2.0),
+                    Point_2D(5.0 + 4.0 * std::cos(a), -2.0 + 4.0 * std::sin(a)), 2.5);
     Envelope_2D expected;
     for (const Point_2D& p : r.pts)
       expected.merge(p);
@@ -89,8 +90,8 @@ TEST(Rect, overlaps_matches_geos_interiors)
   for (int trial = 0; trial < 2000; ++trial) {
     const L::Rect a = random_rect(rng);
     const L::Rect b = random_rect(rng);
-    const bool expected =
-        GEOSRelatePattern_r(geos.handle(), polygon_of(geos, a), polygon_of(geos, b), "T********") == 1;
+    const bool expected = GEOSRelatePattern_r(geos.handle(), polygon_of(geos, a),
+                                              polygon_of(geos, b), "T********") == 1;
     ASSERT_EQ(a.overlaps(b), expected) << trial << " " << a << " " << b;
     ASSERT_EQ(b.overlaps(a), expected) << trial;
     hits += expected;
@@ -208,8 +209,8 @@ TEST(Footprint, normalize_for_wrap_around)
     double xmin, xmax, shift;
   };
   const Case cases[] = {
-      {170, 190, -360}, {170, 180, -360}, {-190, -180, 0}, {-200, -181, 360}, {0, 10, 0},
-      {3590, 3600, -3600},
+      {170, 190, -360},  {170, 180, -360}, {-190, -180, 0},
+      {-200, -181, 360}, {0, 10, 0},       {3590, 3600, -3600},
   };
   for (const Case& c : cases) {
     L::Footprint f = footprint(c.xmin, 0, c.xmax, 1);

@@ -107,9 +107,9 @@ TEST_F(Label_family_of_three_parts, render_position_changes_raise_their_flags)
   p.m_opacity = 0.5;
 
   label.set_render_position(p, 360.0);
-  EXPECT_EQ(label.m_graphic_dirty, unsigned(F::gdf_angle | F::gdf_position | F::gdf_offset |
-                                            F::gdf_minscale | F::gdf_maxscale | F::gdf_opacity |
-                                            F::gdf_graphemes));
+  EXPECT_EQ(label.m_graphic_dirty,
+            unsigned(F::gdf_angle | F::gdf_position | F::gdf_offset | F::gdf_minscale |
+                     F::gdf_maxscale | F::gdf_opacity | F::gdf_graphemes));
   EXPECT_EQ(label.m_render_position.m_label, &label);
 
   struct Step {
@@ -120,15 +120,19 @@ TEST_F(Label_family_of_three_parts, render_position_changes_raise_their_flags)
   const Step steps[] = {
       {"the same again", [](L::Render_position_2D_&) {}, 0},
       {"a whole world east", [](L::Render_position_2D_& q) { q.m_feature_anchor.x = 370; }, 0},
-      {"a real move", [](L::Render_position_2D_& q) { q.m_feature_anchor.x = 180; }, F::gdf_position},
+      {"a real move", [](L::Render_position_2D_& q) { q.m_feature_anchor.x = 180; },
+       F::gdf_position},
       {"equal opacity", [](L::Render_position_2D_& q) { q.m_opacity = 0.5; }, 0},
       {"minimum scale", [](L::Render_position_2D_& q) { q.m_minscale = 5000; }, F::gdf_minscale},
       {"maximum scale", [](L::Render_position_2D_& q) { q.m_maxscale = 50; }, F::gdf_maxscale},
       {"opacity", [](L::Render_position_2D_& q) { q.m_opacity = 0.25; }, F::gdf_opacity},
       {"offset", [](L::Render_position_2D_& q) { q.m_offset.y = 3; }, F::gdf_offset},
-      {"orientation", [](L::Render_position_2D_& q) { q.m_label_orientation = Point_2D(0, 1); }, F::gdf_angle},
+      {"orientation", [](L::Render_position_2D_& q) { q.m_label_orientation = Point_2D(0, 1); },
+       F::gdf_angle},
       {"graphemes",
-       [](L::Render_position_2D_& q) { q.m_grapheme_positions.push_back({{1, 1}, {1, 0}}); },
+       [](L::Render_position_2D_& q) {
+         q.m_grapheme_positions.push_back({{1, 1}, {1, 0}});
+       },
        F::gdf_graphemes},
       {"alignment only", [](L::Render_position_2D_& q) { q.m_align_to_map = true; }, 0},
   };

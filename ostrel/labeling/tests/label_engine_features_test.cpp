@@ -61,8 +61,8 @@ TEST(Label_engine_features, moving_points_only)
   auto line_class = make_class(L::Wexo_server_line_placement_above_after);
   const int lc = t.engine.schedule_add_label_class(line_class);
   t.engine.schedule_add_feature(L::Feature_id(-1, 1), G::Point_2D(100, 100), 4, t.cls, "A");
-  t.engine.schedule_line_add_feature(L::Feature_id(-1, 2), {G::Point_2D(300, 300), G::Point_2D(600, 300)},
-                                     0, lc, "ROAD");
+  t.engine.schedule_line_add_feature(L::Feature_id(-1, 2),
+                                     {G::Point_2D(300, 300), G::Point_2D(600, 300)}, 0, lc, "ROAD");
   t.engine.update_labels();
   ASSERT_EQ(t.layer.shown(), (Texts{"A", "ROAD"}));
   EXPECT_FALSE(t.engine.set_feature_location(L::Feature_id(-1, 1), G::Point_2D(100, 100)));
@@ -109,7 +109,8 @@ TEST(Label_engine_features, line_groups_follow_a_new_text)
   // text first; the sanitizers catch a group left pointing at labels that
   // went.
   Direct t;
-  const int lc = t.engine.schedule_add_label_class(make_class(L::Wexo_server_line_placement_above_after));
+  const int lc =
+      t.engine.schedule_add_label_class(make_class(L::Wexo_server_line_placement_above_after));
   const std::vector<G::Point_2D> a = {G::Point_2D(100, 500), G::Point_2D(300, 500)};
   const std::vector<G::Point_2D> b = {G::Point_2D(300, 500), G::Point_2D(500, 500)};
   t.engine.schedule_line_add_feature(L::Feature_id(-1, 1), a, 0, lc, "MAIN ST");
@@ -186,8 +187,8 @@ TEST(Label_engine_features, recognizers)
   EXPECT_TRUE(recognizer.is_feature_known(L::Feature_id(-1, 1)));
   EXPECT_TRUE(recognizer.is_feature_known(L::Feature_id(-1, 1)));
   EXPECT_FALSE(recognizer.is_feature_known(L::Feature_id(-1, 2)));
-  EXPECT_FALSE(L::Feature_recognizer_(*make_class(), t.engine, seen)
-                   .is_feature_known(L::Feature_id(-1, 1)));
+  EXPECT_FALSE(
+      L::Feature_recognizer_(*make_class(), t.engine, seen).is_feature_known(L::Feature_id(-1, 1)));
   EXPECT_EQ(seen, (std::vector<L::Feature_id>{L::Feature_id(-1, 1), L::Feature_id(-1, 1),
                                               L::Feature_id(-1, 2), L::Feature_id(-1, 1)}));
   EXPECT_FALSE(L::Update_feature_recognizer().is_feature_known(L::Feature_id(-1, 1)));

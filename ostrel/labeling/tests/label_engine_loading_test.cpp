@@ -57,9 +57,9 @@ TEST(Label_engine_loading, feature_updates_coalesce_per_source)
   t.layer.calls.clear();
   t.engine->update_labels();
   ASSERT_EQ(t.source->queries.size(), 1u);
-  EXPECT_EQ(t.source->queries[0].ids,
-            (std::vector<L::Feature_id>{L::Feature_id(s, 1), L::Feature_id(s, 2),
-                                        L::Feature_id(s, 5)}));
+  EXPECT_EQ(
+      t.source->queries[0].ids,
+      (std::vector<L::Feature_id>{L::Feature_id(s, 1), L::Feature_id(s, 2), L::Feature_id(s, 5)}));
   EXPECT_EQ(t.layer.calls_of("text"), (Strings{"text 2 B2"}));
   EXPECT_EQ(t.layer.shown(), (Texts{"A", "B2", "C"}));
 
@@ -213,8 +213,8 @@ TEST(Label_engine_loading, measures_texts_and_parts)
   EXPECT_EQ(t.family(1)->m_label_families[0]->m_width, 30.0);
 
   // Three parts, then two: the third label's graphic goes.
-  t.source->rows[0].parts = {{G::Point_2D(100, 100)}, {G::Point_2D(300, 300)},
-                             {G::Point_2D(600, 600)}};
+  t.source->rows[0].parts = {
+      {G::Point_2D(100, 100)}, {G::Point_2D(300, 300)}, {G::Point_2D(600, 600)}};
   update();
   ASSERT_EQ(t.layer.shown().size(), 3u);
   const int third = t.family(1)->m_label_families[0]->get_labels()[2].m_graphic_id;

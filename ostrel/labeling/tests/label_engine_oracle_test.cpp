@@ -159,7 +159,8 @@ TEST(Label_engine_oracle, no_overlaps_and_no_unused_room)
             bool taken = false;
             for (const L::Rect& r : fp.rects) {
               GEOSGeometry* polygon = geos.polygon(corners(r));
-              taken = taken || query_hits(polygon, &label) > 0 || meets_point(polygon, feature.get());
+              taken =
+                  taken || query_hits(polygon, &label) > 0 || meets_point(polygon, feature.get());
             }
             free_room += !taken;
           }

@@ -173,8 +173,8 @@ TEST(Label_engine_pass, duplicates)
   using R = L::Label_class::Remove_duplicates;
   struct Case {
     R mode;
-    std::size_t points_shown;   // two points "X"
-    std::size_t mixed_shown;    // a point and a line "X"
+    std::size_t points_shown; // two points "X"
+    std::size_t mixed_shown;  // a point and a line "X"
   };
   const std::vector<Case> cases = {
       {L::Label_class::remove_duplicates_none, 2, 2},
@@ -227,10 +227,15 @@ TEST(Label_engine_pass, labels_of_hidden_classes_sources_and_scales)
          t.engine->schedule_update_label_class(cls, u);
        }},
       {"source hidden",
-       [](Engine_fixture& t, int) { t.engine->schedule_set_data_source_visibility(t.source_id, false); }},
+       [](Engine_fixture& t, int) {
+         t.engine->schedule_set_data_source_visibility(t.source_id, false);
+       }},
       {"out of scale",
-       [](Engine_fixture& t, int cls) { t.engine->schedule_set_label_class_scale_range(cls, 5000, 0); }},
-      {"all labels off", [](Engine_fixture& t, int) { t.engine->schedule_set_all_label_visibility(false); }},
+       [](Engine_fixture& t, int cls) {
+         t.engine->schedule_set_label_class_scale_range(cls, 5000, 0);
+       }},
+      {"all labels off",
+       [](Engine_fixture& t, int) { t.engine->schedule_set_all_label_visibility(false); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -340,10 +345,10 @@ TEST(Label_engine_alternatives, candidate_order)
             positions({0, 1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(L::alternative_candidates(L::Wexo_server_point_placement_center_right),
             positions({1, 2, 3, 4, 5, 6, 7}));
-  for (P never : {L::Wexo_server_point_placement_center_center,
-                  L::Wexo_server_point_placement_offset_angle,
-                  L::Wexo_server_point_placement_offset_angle_attribute,
-                  L::Wexo_server_polygon_placement_always_horizontal})
+  for (P never :
+       {L::Wexo_server_point_placement_center_center, L::Wexo_server_point_placement_offset_angle,
+        L::Wexo_server_point_placement_offset_angle_attribute,
+        L::Wexo_server_polygon_placement_always_horizontal})
     EXPECT_TRUE(L::alternative_candidates(never).empty()) << never;
   EXPECT_EQ(L::alternative_candidates(L::Wexo_server_line_placement_below_start),
             positions({24, 14}));
@@ -352,9 +357,8 @@ TEST(Label_engine_alternatives, candidate_order)
   EXPECT_EQ(L::alternative_candidates(L::Wexo_server_line_placement_center_end),
             positions({15, 20}));
   const C along = L::alternative_candidates(L::Wexo_server_line_placement_center_along);
-  const std::vector<double> offsets = {0.5,    0.5,    0.5625, 0.4375, 0.625,  0.375,
-                                       0.6875, 0.3125, 0.75,   0.25,   0.8125, 0.1875,
-                                       0.875,  0.125,  0.9375, 0.0625};
+  const std::vector<double> offsets = {0.5,  0.5,  0.5625, 0.4375, 0.625, 0.375, 0.6875, 0.3125,
+                                       0.75, 0.25, 0.8125, 0.1875, 0.875, 0.125, 0.9375, 0.0625};
   ASSERT_EQ(along.size(), offsets.size());
   for (std::size_t i = 0; i < along.size(); ++i) {
     EXPECT_EQ(along[i].first, L::Wexo_server_line_placement_center_along);
@@ -416,9 +420,9 @@ TEST(Label_engine_alternatives, collision_test)
   // At 2 map units per pixel: 2 px grow the corners by 4, 3 px by 6.
   for (const Case& c : {Case{0, false}, Case{2, false}, Case{3, true}}) {
     L::Label_engine_2D_::Overlap_obstacle fresh;
-    EXPECT_EQ(t.engine.overlaps_placed_label(nobody, lonely, near, false, false, c.buffer_pixels,
-                                             fresh),
-              c.collides)
+    EXPECT_EQ(
+        t.engine.overlaps_placed_label(nobody, lonely, near, false, false, c.buffer_pixels, fresh),
+        c.collides)
         << c.buffer_pixels;
   }
   // The point test takes the footprint unbuffered: a point 2 units right
@@ -434,7 +438,8 @@ TEST(Label_engine_alternatives, collision_test)
   EXPECT_EQ(fresh.feature, t.engine.find_feature_family(point)->get());
   // A label never collides with its own feature's point.
   L::Label_engine_2D_::Overlap_obstacle own;
-  EXPECT_FALSE(t.engine.overlaps_feature(touching_point, **t.engine.find_feature_family(point), own));
+  EXPECT_FALSE(
+      t.engine.overlaps_feature(touching_point, **t.engine.find_feature_family(point), own));
 }
 
 TEST(Label_engine_alternatives, wide_point_symbols_are_met_all_round_their_circle)
@@ -445,7 +450,8 @@ TEST(Label_engine_alternatives, wide_point_symbols_are_met_all_round_their_circl
   // beside it.
   Direct t;
   const int cls = t.add_class(make_class());
-  t.engine.schedule_add_feature(L::Feature_id(-1, t.next_id++), G::Point_2D(500, 500), 40, cls, "W");
+  t.engine.schedule_add_feature(L::Feature_id(-1, t.next_id++), G::Point_2D(500, 500), 40, cls,
+                                "W");
   t.engine.update_labels();
   t.engine.setup_caches();
   auto rect_footprint = [](double x0, double y0, double x1, double y1) {
@@ -476,15 +482,15 @@ TEST(Label_engine_alternatives, placed_label_index_answers_in_added_order)
 {
   using namespace label_fakes;
   auto cls = label_class(L::Wexo_server_point_placement_above_right);
-  auto feature = feature_family({{G::Point_2D(0, 0)}, {G::Point_2D(0, 0)}, {G::Point_2D(0, 0)},
-                                 {G::Point_2D(0, 0)}});
+  auto feature = feature_family(
+      {{G::Point_2D(0, 0)}, {G::Point_2D(0, 0)}, {G::Point_2D(0, 0)}, {G::Point_2D(0, 0)}});
   auto family = label_family(*feature, *cls, "A");
   family->resize_labels(4, [](int) {});
   auto& labels = family->get_labels();
   labels[0].m_footprint.envelope = G::Envelope_2D(500, 500, 510, 510);
   labels[1].m_footprint.envelope = G::Envelope_2D(0, 0, 10, 10);
-  labels[2].m_footprint.envelope = G::Envelope_2D(5, 5, 300, 300);  // many cells
-  labels[3].m_footprint.envelope = G::Envelope_2D(-1e9, -1e9, 1e9, 1e9);  // kept apart
+  labels[2].m_footprint.envelope = G::Envelope_2D(5, 5, 300, 300);       // many cells
+  labels[3].m_footprint.envelope = G::Envelope_2D(-1e9, -1e9, 1e9, 1e9); // kept apart
   auto any = [](const L::Label_2D&) { return true; };
   auto not_huge = [&labels](const L::Label_2D& l) { return &l != &labels[3]; };
   // Without a likely area every cell is looked up by key; with one, its
@@ -543,9 +549,10 @@ TEST(Label_engine_pass, point_features_stay_sorted_and_complete_as_features_come
       t.engine.schedule_remove_feature(ids[at]);
       ids.erase(ids.begin() + static_cast<std::ptrdiff_t>(at));
     }
-    const int added = round == 3 ? 120 : 4;  // one round adds too many to merge
+    const int added = round == 3 ? 120 : 4; // one round adds too many to merge
     for (int k = 0; k < added; ++k)
-      ids.push_back(t.point(std::floor(c(random) / 50) * 50, c(random), id, "Q" + std::to_string(k)));
+      ids.push_back(
+          t.point(std::floor(c(random) / 50) * 50, c(random), id, "Q" + std::to_string(k)));
     t.view(round % 2 * 10.0, 0, 1000 + round % 2 * 10.0, 1000);
 
     std::vector<std::pair<const void*, int>> want;
@@ -583,8 +590,8 @@ TEST(Label_engine_pass, minimum_scales_from_the_grid_match_the_plain_walk)
   std::mt19937 random(5);
   std::uniform_real_distribution<double> c(0.0, 1000.0);
   for (int i = 0; i < 400; ++i)
-    t.point(c(random), c(random), id, std::string(1 + i % 7, 'A' + static_cast<char>(i % 26)) +
-                                        std::to_string(i));
+    t.point(c(random), c(random), id,
+            std::string(1 + i % 7, 'A' + static_cast<char>(i % 26)) + std::to_string(i));
   t.engine.update_labels();
   t.engine.setup_caches();
   int compared = 0;

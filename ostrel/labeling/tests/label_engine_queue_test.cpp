@@ -49,7 +49,7 @@ TEST(Label_engine_queue, batches_and_passes)
 {
   {
     Logged t;
-    t.engine.update_labels();  // the data source
+    t.engine.update_labels(); // the data source
     t.log.clear();
     t.engine.update_labels();
     EXPECT_TRUE(t.log.empty()) << "an empty queue places nothing";

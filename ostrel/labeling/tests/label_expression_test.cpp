@@ -124,10 +124,18 @@ TEST(Label_expression, a_lone_attribute_prints_as_inside_an_expression)
 {
   short s = -3;
   const L::Attribute_map attributes = {
-      {"TEXT", Variant("Main St")}, {"WHOLE", Variant(12.0)},   {"FRACTION", Variant(2.25)},
-      {"BIG", Variant(5e12)},       {"INT", Variant(-7)},       {"SHORT", Variant(s)},
-      {"LONG", Variant(1LL << 40)}, {"FLOAT", Variant(1.5f)},   {"BOOL", Variant(true)},
-      {"DATE", date_ms(0)},         {"NULL", Variant(Variant::Null{})}, {"EMPTY", Variant()},
+      {"TEXT", Variant("Main St")},
+      {"WHOLE", Variant(12.0)},
+      {"FRACTION", Variant(2.25)},
+      {"BIG", Variant(5e12)},
+      {"INT", Variant(-7)},
+      {"SHORT", Variant(s)},
+      {"LONG", Variant(1LL << 40)},
+      {"FLOAT", Variant(1.5f)},
+      {"BOOL", Variant(true)},
+      {"DATE", date_ms(0)},
+      {"NULL", Variant(Variant::Null{})},
+      {"EMPTY", Variant()},
       {"BLANK", Variant("")},
   };
   for (const char* name : {"TEXT", "WHOLE", "FRACTION", "BIG", "INT", "SHORT", "LONG", "FLOAT",

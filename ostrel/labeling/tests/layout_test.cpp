@@ -47,7 +47,8 @@ bool curve(Labelled& l, L::Label_position position, const Point_2D& display = Po
 {
   L::Layout_spec spec;
   L::calc_layout_spec(*l.family, position, l.part(), spec);
-  return L::calc_layout(l.label(), *l.family, spec, display, 1.0, position, l.label().m_render_position);
+  return L::calc_layout(l.label(), *l.family, spec, display, 1.0, position,
+                        l.label().m_render_position);
 }
 
 const std::vector<L::Grapheme_position<2>>& graphemes(Labelled& l)
@@ -68,10 +69,10 @@ TEST(Layout_spec, point_positions)
     int h, v;
   };
   const Case cases[] = {
-      {0, {5, 0}, {45, 0}, 0, 1},       {1, {q, q}, {40 + q, q}, 0, 0},
-      {2, {-20, 5}, {20, 5}, 1, 0},     {3, {-q - 40, q}, {-q, q}, 2, 0},
-      {4, {-45, 0}, {-5, 0}, 2, 1},     {5, {-q - 40, -q}, {-q, -q}, 2, 2},
-      {6, {-20, -5}, {20, -5}, 1, 2},   {7, {q, -q}, {40 + q, -q}, 0, 2},
+      {0, {5, 0}, {45, 0}, 0, 1},     {1, {q, q}, {40 + q, q}, 0, 0},
+      {2, {-20, 5}, {20, 5}, 1, 0},   {3, {-q - 40, q}, {-q, q}, 2, 0},
+      {4, {-45, 0}, {-5, 0}, 2, 1},   {5, {-q - 40, -q}, {-q, -q}, 2, 2},
+      {6, {-20, -5}, {20, -5}, 1, 2}, {7, {q, -q}, {40 + q, -q}, 0, 2},
       {8, {-20, 0}, {20, 0}, 1, 1},
   };
   for (const Case& c : cases) {
@@ -206,7 +207,8 @@ TEST(Layout, point_render_position_and_footprint)
     L::Layout_spec spec;
     L::calc_layout_spec(*l.family, L::Label_position(c.position), l.part(), spec);
     L::Render_position_2D_ rp(&l.label());
-    ASSERT_TRUE(L::calc_layout(l.label(), *l.family, spec, Point_2D(1, 0), 2.0, L::Label_position(c.position), rp));
+    ASSERT_TRUE(L::calc_layout(l.label(), *l.family, spec, Point_2D(1, 0), 2.0,
+                               L::Label_position(c.position), rp));
     expect_point(rp.m_offset, c.offset, 1e-12);
     EXPECT_EQ(rp.m_feature_anchor, Point_2D(100, 50));
     EXPECT_FALSE(rp.m_align_to_map);
@@ -218,7 +220,8 @@ TEST(Layout, point_render_position_and_footprint)
   L::Layout_spec spec;
   L::calc_layout_spec(*l.family, L::Wexo_server_point_placement_above_center, l.part(), spec);
   L::Render_position_2D_& rp = l.label().m_render_position;
-  L::calc_layout(l.label(), *l.family, spec, Point_2D(1, 0), 2.0, L::Wexo_server_point_placement_above_center, rp);
+  L::calc_layout(l.label(), *l.family, spec, Point_2D(1, 0), 2.0,
+                 L::Wexo_server_point_placement_above_center, rp);
   L::Footprint fp;
   ASSERT_TRUE(L::calc_footprint(*l.family, 2.0, 0.0, Point_2D(1, 0), rp, fp));
   ASSERT_EQ(fp.rects.size(), 1u);
@@ -253,7 +256,8 @@ TEST(Layout, curved_text_along_a_straight_line)
     SCOPED_TRACE(alignment);
     auto symbol = metric_symbol();
     symbol->alignment = alignment;
-    Labelled l = labelled(L::Wexo_server_line_placement_center_along, {{0, 0}, {100, 0}}, "ABCD", 0.0, symbol);
+    Labelled l = labelled(L::Wexo_server_line_placement_center_along, {{0, 0}, {100, 0}}, "ABCD",
+                          0.0, symbol);
     ASSERT_TRUE(curve(l, L::Wexo_server_line_placement_center_along));
     ASSERT_EQ(graphemes(l).size(), 4u);
     for (int k = 0; k < 4; ++k) {
@@ -299,7 +303,8 @@ TEST(Layout, rows_stack_one_line_spacing_apart)
 {
   auto centred = metric_symbol();
   centred->alignment = 1;
-  Labelled l = labelled(L::Wexo_server_line_placement_center_along, {{0, 0}, {100, 0}}, "AB\nCDEF", 0.0, centred);
+  Labelled l = labelled(L::Wexo_server_line_placement_center_along, {{0, 0}, {100, 0}}, "AB\nCDEF",
+                        0.0, centred);
   ASSERT_TRUE(curve(l, L::Wexo_server_line_placement_center_along));
   ASSERT_EQ(graphemes(l).size(), 6u);
   // Two rows centred: first baseline at the descender above the line, the
@@ -314,7 +319,8 @@ TEST(Layout, graphemes_pushed_past_bends)
   // A 20 degree bend after 15: the third grapheme overlaps the second and
   // is moved on by a tenth of its advance at a time.
   const double c = std::cos(pi / 9), s = std::sin(pi / 9);
-  Labelled gentle = labelled(L::Wexo_server_line_placement_above_start, {{0, 0}, {15, 0}, {15 + 100 * c, 100 * s}}, "ABC");
+  Labelled gentle = labelled(L::Wexo_server_line_placement_above_start,
+                             {{0, 0}, {15, 0}, {15 + 100 * c, 100 * s}}, "ABC");
   ASSERT_TRUE(curve(gentle, L::Wexo_server_line_placement_above_start));
   const Point_2D third = graphemes(gentle)[2].position - Point_2D(0, 0);
   // Pen positions lie 2 above the line (the descender).
@@ -328,7 +334,8 @@ TEST(Layout, graphemes_pushed_past_bends)
 
   // A right-angled bend needs more than five tries: the position is
   // rejected and the anchor stays where it was.
-  Labelled sharp = labelled(L::Wexo_server_line_placement_above_start, {{0, 0}, {15, 0}, {15, 100}}, "ABC");
+  Labelled sharp =
+      labelled(L::Wexo_server_line_placement_above_start, {{0, 0}, {15, 0}, {15, 100}}, "ABC");
   sharp.label().m_render_position.m_feature_anchor = Point_2D(-1, -1);
   EXPECT_FALSE(curve(sharp, L::Wexo_server_line_placement_above_start));
   EXPECT_TRUE(graphemes(sharp).empty());
@@ -341,7 +348,8 @@ TEST(Layout, curved_footprints)
   // box grows by twice the outline below and to the right only.
   auto symbol = metric_symbol();
   symbol->outline = 1.0;
-  Labelled l = labelled(L::Wexo_server_line_placement_center_along, {{0, 0}, {100, 0}}, "A", 0.0, symbol);
+  Labelled l =
+      labelled(L::Wexo_server_line_placement_center_along, {{0, 0}, {100, 0}}, "A", 0.0, symbol);
   L::Render_position_2D_& rp = l.label().m_render_position;
   rp.m_feature_anchor = Point_2D(100, 200);
   rp.m_grapheme_positions = {{{5, 0}, {1, 0}}};
@@ -414,8 +422,8 @@ TEST(Layout, texts_that_cannot_be_laid_out)
   rows.graphemes.push_back(rows.graphemes[0]);
   rows.row_ends = {2, 1, 500};
   const auto placed = L::layout_multiline_graphemes(rows, 14, L::Points(line), spec,
-                                                    L::Wexo_server_line_placement_center_along, 0, 0,
-                                                    1, Point_2D(1, 0), true, failed);
+                                                    L::Wexo_server_line_placement_center_along, 0,
+                                                    0, 1, Point_2D(1, 0), true, failed);
   EXPECT_FALSE(failed);
   EXPECT_EQ(placed.size(), 2u);
 }
@@ -456,8 +464,8 @@ TEST(Layout, cursor_set_up_for_reading_direction_and_alignment)
                  std::to_string(c.reversed_line) + " " + std::to_string(c.position));
     int sigma = 0, tau = 0;
     const L::Curve_helper cursor = L::set_up_curve_position_and_direction(
-        metrics, c.reversed_line ? reversed : forward, c.position, Point_2D(1, 0), 40.0, 0.0, 1.0, 0.5,
-        c.alignment, c.keep_upright, sigma, tau);
+        metrics, c.reversed_line ? reversed : forward, c.position, Point_2D(1, 0), 40.0, 0.0, 1.0,
+        0.5, c.alignment, c.keep_upright, sigma, tau);
     EXPECT_EQ(sigma, c.sigma);
     EXPECT_EQ(tau, c.tau);
     EXPECT_DOUBLE_EQ(cursor.distance, c.distance);

@@ -53,7 +53,10 @@ Pts random_star(std::mt19937_64& rng, int n, double cx, double cy, double r, boo
   return pts;
 }
 
-Pts reversed(Pts pts) { return Pts(pts.rbegin(), pts.rend()); }
+Pts reversed(Pts pts)
+{
+  return Pts(pts.rbegin(), pts.rend());
+}
 
 } // namespace
 
@@ -85,10 +88,10 @@ TEST(Points, positions_at_the_ends_and_beyond)
   };
   const Case cases[] = {
       {0.0, {0.0, 0.0}, {0.6, 0.8}},
-      {5.0, {3.0, 4.0}, {0.6, 0.8}},        // the end of the first segment belongs to it
-      {15.0, {3.0, 14.0}, {0.0, 1.0}},      // the whole length: the last point
-      {-5.0, {-3.0, -4.0}, {0.6, 0.8}},     // extrapolated before the start
-      {20.0, {3.0, 19.0}, {0.0, 1.0}},      // and past the end
+      {5.0, {3.0, 4.0}, {0.6, 0.8}},    // the end of the first segment belongs to it
+      {15.0, {3.0, 14.0}, {0.0, 1.0}},  // the whole length: the last point
+      {-5.0, {-3.0, -4.0}, {0.6, 0.8}}, // extrapolated before the start
+      {20.0, {3.0, 19.0}, {0.0, 1.0}},  // and past the end
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.d);
@@ -147,7 +150,8 @@ TEST(Points, centroids_match_geos)
   geos_oracle::Context geos;
   std::mt19937_64 rng(9103);
   for (int trial = 0; trial < 40; ++trial) {
-    const Pts ring = geos_oracle::Context::closed(random_star(rng, 4 + trial % 15, -300.0, 700.0, 80.0));
+    const Pts ring =
+        geos_oracle::Context::closed(random_star(rng, 4 + trial % 15, -300.0, 700.0, 80.0));
     const Point_2D ours = L::centroid(ring);
     const Point_2D theirs = geos.xy(geos.own(GEOSGetCentroid_r(geos.handle(), geos.polygon(ring))));
     EXPECT_NEAR(ours.x, theirs.x, 1e-12 * 160.0) << trial;
@@ -155,7 +159,8 @@ TEST(Points, centroids_match_geos)
 
     const Pts line = random_line(rng, 2 + trial % 9);
     const Point_2D ours_line = L::centroid(line);
-    const Point_2D theirs_line = geos.xy(geos.own(GEOSGetCentroid_r(geos.handle(), geos.line(line))));
+    const Point_2D theirs_line =
+        geos.xy(geos.own(GEOSGetCentroid_r(geos.handle(), geos.line(line))));
     const double extent = 2000.0;
     EXPECT_NEAR(ours_line.x, theirs_line.x, 1e-12 * extent) << trial;
     EXPECT_NEAR(ours_line.y, theirs_line.y, 1e-12 * extent) << trial;
@@ -201,7 +206,8 @@ TEST(Points, proper_crossings_only)
       {{0, 0}, {1, 1}, {3, 0}, {0, 3}, false},  // the lines cross, the segments do not
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(L::do_lines_intersect(c.a1, c.a2, c.b1, c.b2), c.crosses) << c.a1 << c.a2 << c.b1 << c.b2;
+    EXPECT_EQ(L::do_lines_intersect(c.a1, c.a2, c.b1, c.b2), c.crosses)
+        << c.a1 << c.a2 << c.b1 << c.b2;
     EXPECT_EQ(L::do_lines_intersect(c.b1, c.b2, c.a1, c.a2), c.crosses);
   }
 }
@@ -262,7 +268,8 @@ TEST(Points, fan_of_a_hexagon_becomes_its_outline)
   // the centre is no corner of the outline.
   Pts hex;
   for (int k = 0; k < 6; ++k)
-    hex.emplace_back(std::round(10.0 * std::cos(k * pi / 3.0)), std::round(10.0 * std::sin(k * pi / 3.0)));
+    hex.emplace_back(std::round(10.0 * std::cos(k * pi / 3.0)),
+                     std::round(10.0 * std::sin(k * pi / 3.0)));
   const Point_2D c(0.0, 0.0);
   std::vector<L::Triangle> all;
   for (int k = 0; k < 6; ++k) {
@@ -394,31 +401,47 @@ struct Holed_polygon {
   std::vector<Pts> holes;
 };
 
-Pts rect_ring(double x0, double y0, double x1, double y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }
+Pts rect_ring(double x0, double y0, double x1, double y1)
+{
+  return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+}
 
-// Polygons with holes whose shapes trip up triangulations: rays that meet a vertex, holes level with each other, holes that
-// hide the nearest vertex from one another, straight runs and repeated
+// Polygons with holes whose shapes trip up triangulations: rays that meet a vertex, holes level
+// with each other, holes that hide the nearest vertex from one another, straight runs and repeated
 // points, either orientation, open and closed rings.
 std::vector<Holed_polygon> holed_polygons()
 {
-  const Pts comb{{0, 0}, {30, 0}, {30, 20}, {26, 20}, {26, 6}, {18, 6}, {18, 20}, {12, 20}, {12, 6},
-                 {4, 6},  {4, 20}, {0, 20}};
+  const Pts comb{{0, 0},   {30, 0},  {30, 20}, {26, 20}, {26, 6}, {18, 6},
+                 {18, 20}, {12, 20}, {12, 6},  {4, 6},   {4, 20}, {0, 20}};
   return {
       {"centre hole", rect_ring(0, 0, 10, 10), {reversed(rect_ring(3, 3, 7, 7))}},
       {"hole running the same way as the ring", rect_ring(0, 0, 10, 10), {rect_ring(3, 3, 7, 7)}},
-      {"closed rings", {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, {{{4, 4}, {4, 6}, {6, 6}, {6, 4}, {4, 4}}}},
-      {"ray meets an outer vertex", {{0, 0}, {10, 0}, {20, 5}, {10, 10}, {0, 10}}, {{{4, 4}, {8, 5}, {4, 6}}}},
+      {"closed rings",
+       {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}},
+       {{{4, 4}, {4, 6}, {6, 6}, {6, 4}, {4, 4}}}},
+      {"ray meets an outer vertex",
+       {{0, 0}, {10, 0}, {20, 5}, {10, 10}, {0, 10}},
+       {{{4, 4}, {8, 5}, {4, 6}}}},
       {"thin frame", rect_ring(0, 0, 100, 100), {reversed(rect_ring(1, 1, 99, 99))}},
-      {"two holes level", rect_ring(0, 0, 30, 10), {rect_ring(2, 2, 8, 8), rect_ring(12, 2, 18, 8)}},
-      {"hole behind a hole", rect_ring(0, 0, 30, 10), {rect_ring(20, 1, 28, 9), rect_ring(5, 4, 10, 6)}},
-      {"holes sharing a rightmost x", rect_ring(0, 0, 20, 20), {rect_ring(10, 2, 15, 6), rect_ring(11, 10, 15, 16)}},
-      {"outer vertex hidden by the ring", {{0, 0}, {20, 0}, {20, 10}, {12, 10}, {14, 5}, {10, 10}, {0, 10}},
+      {"two holes level",
+       rect_ring(0, 0, 30, 10),
+       {rect_ring(2, 2, 8, 8), rect_ring(12, 2, 18, 8)}},
+      {"hole behind a hole",
+       rect_ring(0, 0, 30, 10),
+       {rect_ring(20, 1, 28, 9), rect_ring(5, 4, 10, 6)}},
+      {"holes sharing a rightmost x",
+       rect_ring(0, 0, 20, 20),
+       {rect_ring(10, 2, 15, 6), rect_ring(11, 10, 15, 16)}},
+      {"outer vertex hidden by the ring",
+       {{0, 0}, {20, 0}, {20, 10}, {12, 10}, {14, 5}, {10, 10}, {0, 10}},
        {{{2, 4}, {6, 4}, {6, 6}, {2, 6}}}},
       {"straight runs and repeated points",
        {{0, 0}, {5, 0}, {5, 0}, {10, 0}, {10, 5}, {10, 10}, {5, 10}, {0, 10}, {0, 5}},
        {{{3, 3}, {3, 5}, {3, 7}, {7, 7}, {7, 7}, {7, 3}}}},
-      {"comb with a hole in each tooth", comb,
-       {rect_ring(1, 8, 3, 18), rect_ring(13, 8, 17, 18), rect_ring(27, 8, 29, 18), rect_ring(2, 1, 28, 4)}},
+      {"comb with a hole in each tooth",
+       comb,
+       {rect_ring(1, 8, 3, 18), rect_ring(13, 8, 17, 18), rect_ring(27, 8, 29, 18),
+        rect_ring(2, 1, 28, 4)}},
       // The ray from the middle hole meets the end of the right one's bridge,
       // a point two vertices share.
       {"ray meets the end of a bridge",
@@ -426,7 +449,8 @@ std::vector<Holed_polygon> holed_polygons()
        {{{-113, -63}, {-199, -137}, {-189, -26}},
         {{47, -70}, {-16, -112}, {-54, -60}},
         {{236, -70}, {180, -125}, {155, -75}}}},
-      {"far from the origin", {{-1.0e6, 4.0e6}, {-1.0e6 + 500, 4.0e6}, {-1.0e6 + 500, 4.0e6 + 300}, {-1.0e6, 4.0e6 + 300}},
+      {"far from the origin",
+       {{-1.0e6, 4.0e6}, {-1.0e6 + 500, 4.0e6}, {-1.0e6 + 500, 4.0e6 + 300}, {-1.0e6, 4.0e6 + 300}},
        {reversed(rect_ring(-1.0e6 + 100, 4.0e6 + 100, -1.0e6 + 400, 4.0e6 + 200))}},
   };
 }
@@ -438,10 +462,13 @@ TEST(Points, label_points_of_polygons_with_holes_lie_inside_and_outside_every_ho
   geos_oracle::Context geos;
   std::vector<Holed_polygon> cases = holed_polygons();
   // The ring's area centroid falls into a hole, or between the arms.
-  cases.push_back({"hole over the centroid", rect_ring(0, 0, 10, 4), {reversed(rect_ring(4, 1, 6, 3))}});
+  cases.push_back(
+      {"hole over the centroid", rect_ring(0, 0, 10, 4), {reversed(rect_ring(4, 1, 6, 3))}});
   // A large ring with a hole.
   std::mt19937_64 rng(9109);
-  cases.push_back({"many vertices", random_star(rng, 1500, 0.0, 0.0, 1.0e4), {random_star(rng, 40, 0.0, 0.0, 2.0e3)}});
+  cases.push_back({"many vertices",
+                   random_star(rng, 1500, 0.0, 0.0, 1.0e4),
+                   {random_star(rng, 40, 0.0, 0.0, 2.0e3)}});
   cases.push_back({"U with holes in its arms",
                    {{0, 0}, {10, 0}, {10, 10}, {8, 10}, {8, 2}, {2, 2}, {2, 10}, {0, 10}},
                    {rect_ring(0.5, 3, 1.5, 9), rect_ring(8.5, 3, 9.5, 9)}});
@@ -461,8 +488,12 @@ TEST(Points, label_points_of_crossing_rings_lie_in_the_odd_area)
   const std::vector<Holed_polygon> cases{
       {"bow tie", {{0, 0}, {10, 6}, {10, 0}, {0, 10}}, {}},
       {"hole across the ring", rect_ring(0, 0, 10, 10), {reversed(rect_ring(6, 2, 14, 8))}},
-      {"overlapping holes", rect_ring(0, 0, 20, 10), {rect_ring(2, 2, 12, 8), rect_ring(8, 1, 18, 9)}},
-      {"ring over itself", {{0, 0}, {10, 0}, {10, 10}, {2, 10}, {2, 2}, {8, 2}, {8, 12}, {0, 12}}, {}},
+      {"overlapping holes",
+       rect_ring(0, 0, 20, 10),
+       {rect_ring(2, 2, 12, 8), rect_ring(8, 1, 18, 9)}},
+      {"ring over itself",
+       {{0, 0}, {10, 0}, {10, 10}, {2, 10}, {2, 2}, {8, 2}, {8, 12}, {0, 12}},
+       {}},
   };
   for (const Holed_polygon& c : cases) {
     SCOPED_TRACE(c.name);
@@ -508,7 +539,8 @@ Holed_polygon recorded_polygon(std::mt19937_64& rng, int k)
   const int hole_count = k % 4 == 0 ? 0 : 1 + k % 2;
   for (int h = 0; h < hole_count; ++h) {
     const double hx = hole_count == 1 ? cx : cx + (h == 0 ? -r / 10.0 : r / 10.0);
-    p.holes.push_back(star_ring(rng, 3 + (k + h) % 9, hx, cy, hole_count == 1 ? r / 6.0 : r / 20.0, k % 2 != 0));
+    p.holes.push_back(
+        star_ring(rng, 3 + (k + h) % 9, hx, cy, hole_count == 1 ? r / 6.0 : r / 20.0, k % 2 != 0));
   }
   std::vector<Pts*> rings{&p.outer};
   for (Pts& hole : p.holes)
@@ -556,14 +588,17 @@ TEST(Points, label_points_of_polygons_with_holes_stay_as_recorded)
   std::mt19937_64 again(9126);
   for (std::size_t k = 0; k < points.size(); ++k) {
     const Holed_polygon p = recorded_polygon(again, static_cast<int>(k));
-    ASSERT_TRUE(GEOSContains_r(geos.handle(), geos.polygon(p.outer, p.holes), geos.point(points[k])))
+    ASSERT_TRUE(
+        GEOSContains_r(geos.handle(), geos.polygon(p.outer, p.holes), geos.point(points[k])))
         << "polygon " << k << ": " << points[k];
   }
   const auto rows = tsv_fixture::read_rows(record);
   ASSERT_EQ(rows.size(), points.size()) << record;
   for (std::size_t k = 0; k < rows.size(); ++k) {
     ASSERT_EQ(rows[k].size(), 3u) << record << " row " << k;
-    const Point_2D expected(std::strtod(rows[k][1].c_str(), nullptr), std::strtod(rows[k][2].c_str(), nullptr));
-    EXPECT_EQ(points[k], expected) << "polygon " << k << ": " << points[k] << " recorded " << expected;
+    const Point_2D expected(std::strtod(rows[k][1].c_str(), nullptr),
+                            std::strtod(rows[k][2].c_str(), nullptr));
+    EXPECT_EQ(points[k], expected)
+        << "polygon " << k << ": " << points[k] << " recorded " << expected;
   }
 }

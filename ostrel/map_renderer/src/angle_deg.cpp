@@ -17,7 +17,10 @@ double normalize_angle_deg(double degrees)
   return degrees;
 }
 
-void Angle_deg::set_angle(double degrees) { value_ = normalize_angle_deg(degrees); }
+void Angle_deg::set_angle(double degrees)
+{
+  value_ = normalize_angle_deg(degrees);
+}
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -22,8 +22,8 @@ constexpr double origin_move_distance_sqr = 268435456.0;
 
 // Writes a 2x2 linear part plus translation in the column layout of the
 // graphics API; element 10 is the depth sign.
-void write_matrix(float out[16], Common::Graphics_API api, double xx, double xy, double tx, double yx,
-                  double yy, double ty, float depth)
+void write_matrix(float out[16], Common::Graphics_API api, double xx, double xy, double tx,
+                  double yx, double yy, double ty, float depth)
 {
   std::fill(out, out + 16, 0.0f);
   if (api == Common::Graphics_API::OpenGL) {
@@ -45,7 +45,7 @@ void write_matrix(float out[16], Common::Graphics_API api, double xx, double xy,
   out[15] = 1.0f;
 }
 
-}  // namespace
+} // namespace
 
 Display_properties::Display_properties(double pixels_per_inch, double inches_per_map_unit)
     : World_transform(pixels_per_inch, inches_per_map_unit)
@@ -53,11 +53,13 @@ Display_properties::Display_properties(double pixels_per_inch, double inches_per
   world_origin_.set_NAN();
 }
 
-std::shared_ptr<Display_properties> Display_properties::create(double inches_per_map_unit, const Point_2D& center,
-                                                               double scale, double rotation_deg, int width,
+std::shared_ptr<Display_properties> Display_properties::create(double inches_per_map_unit,
+                                                               const Point_2D& center, double scale,
+                                                               double rotation_deg, int width,
                                                                int height, int pixels_per_inch)
 {
-  auto d = std::make_shared<Display_properties>(static_cast<double>(pixels_per_inch), inches_per_map_unit);
+  auto d = std::make_shared<Display_properties>(static_cast<double>(pixels_per_inch),
+                                                inches_per_map_unit);
   d->width_ = width;
   d->height_ = height;
   d->update_transform(center, Point_2D(width / 2.0, height / 2.0), scale, rotation_deg, true);
@@ -99,7 +101,8 @@ void Display_properties::update_maximum_units_per_pixel_()
     maximum_scale_ = m;
   } else {
     if (maximum_units_per_pixel_ > 0.0 &&
-        std::fabs(maximum_units_per_pixel_ - m) < maximum_units_per_pixel_ * std::numeric_limits<double>::epsilon())
+        std::fabs(maximum_units_per_pixel_ - m) <
+            maximum_units_per_pixel_ * std::numeric_limits<double>::epsilon())
       return;
     maximum_units_per_pixel_ = std::max(m, minimum_units_per_pixel_);
     maximum_scale_ = maximum_units_per_pixel_ * inches_per_map_unit_ * pixels_per_inch_;
@@ -123,7 +126,8 @@ void Display_properties::update_window_size(int x, int y, int width, int height)
   if (old_width <= 0 || old_height <= 0)
     anchor = Point_2D(width / 2.0, height / 2.0);
   else
-    anchor = Point_2D(display_anchor_.x / old_width * width, display_anchor_.y / old_height * height);
+    anchor =
+        Point_2D(display_anchor_.x / old_width * width, display_anchor_.y / old_height * height);
   update_transform(map_anchor_, anchor, scale_, rotation_, true);
   update_maximum_units_per_pixel_();
   view_changed_ = true;
@@ -141,7 +145,8 @@ Point_2D Display_properties::screen_to_display_(float x, float y) const
   return Point_2D(x, height_ - static_cast<double>(y));
 }
 
-void Display_properties::update_about_(const Point_2D& d, double scale, double rotation_deg, bool clamp_first)
+void Display_properties::update_about_(const Point_2D& d, double scale, double rotation_deg,
+                                       bool clamp_first)
 {
   const Point_2D kept_anchor = display_anchor_;
   update_transform(display_to_map(d), d, scale, rotation_deg, clamp_first);
@@ -169,15 +174,14 @@ void Display_properties::set_units_per_pixel(double units_per_pixel, float scree
 {
   // The first step is not clamped, so the point under the cursor stays put
   // even outside the maximum extent.
-  update_about_(screen_to_display_(screen_x, screen_y), units_per_pixel * inches_per_map_unit_ * pixels_per_inch_,
-                rotation_, false);
+  update_about_(screen_to_display_(screen_x, screen_y),
+                units_per_pixel * inches_per_map_unit_ * pixels_per_inch_, rotation_, false);
 }
 
 void Display_properties::set_orientation(const Angle_deg& angle, float screen_x, float screen_y)
 {
   update_about_(screen_to_display_(screen_x, screen_y), scale_, angle.value(), true);
 }
-
 
 bool Display_properties::compute_world_origin()
 {
@@ -208,8 +212,8 @@ void Display_properties::query_north_aligned_visible_bounds(Point_2D& min, Point
   }
 }
 
-void Display_properties::normalized_anchor_and_offset(float margin, Point_2D& anchor, double& offset,
-                                                      int& count) const
+void Display_properties::normalized_anchor_and_offset(float margin, Point_2D& anchor,
+                                                      double& offset, int& count) const
 {
   anchor = map_anchor_;
   offset = 0.0;
@@ -275,14 +279,15 @@ double Display_properties::matrix_angle_(float angle_deg, bool rotate_with_map) 
   return a * degrees_to_radians;
 }
 
-void Display_properties::query_anti_scale_rotate_mat(float out[16], float angle_deg, bool rotate_with_map,
-                                                     float factor) const
+void Display_properties::query_anti_scale_rotate_mat(float out[16], float angle_deg,
+                                                     bool rotate_with_map, float factor) const
 {
   query_anti_scale_rotate_mat(out, angle_deg, rotate_with_map, factor, Common::get_graphics_API());
 }
 
-void Display_properties::query_anti_scale_rotate_mat(float out[16], float angle_deg, bool rotate_with_map,
-                                                     float factor, Common::Graphics_API api) const
+void Display_properties::query_anti_scale_rotate_mat(float out[16], float angle_deg,
+                                                     bool rotate_with_map, float factor,
+                                                     Common::Graphics_API api) const
 {
   const double a = matrix_angle_(angle_deg, rotate_with_map);
   const double k = static_cast<double>(static_cast<float>(units_per_pixel_) * factor);
@@ -290,14 +295,17 @@ void Display_properties::query_anti_scale_rotate_mat(float out[16], float angle_
   write_matrix(out, api, k * c, k * s, 0.0, -k * s, k * c, 0.0, 1.0f);
 }
 
-void Display_properties::query_anti_scale_rotate_tex_mat_2d(float out[16], float angle_deg, bool rotate_with_map,
+void Display_properties::query_anti_scale_rotate_tex_mat_2d(float out[16], float angle_deg,
+                                                            bool rotate_with_map,
                                                             float factor) const
 {
-  query_anti_scale_rotate_tex_mat_2d(out, angle_deg, rotate_with_map, factor, Common::get_graphics_API());
+  query_anti_scale_rotate_tex_mat_2d(out, angle_deg, rotate_with_map, factor,
+                                     Common::get_graphics_API());
 }
 
-void Display_properties::query_anti_scale_rotate_tex_mat_2d(float out[16], float angle_deg, bool rotate_with_map,
-                                                            float factor, Common::Graphics_API api) const
+void Display_properties::query_anti_scale_rotate_tex_mat_2d(float out[16], float angle_deg,
+                                                            bool rotate_with_map, float factor,
+                                                            Common::Graphics_API api) const
 {
   const double a = matrix_angle_(angle_deg, rotate_with_map);
   const double c = std::cos(a), s = std::sin(a);
@@ -323,5 +331,5 @@ double Display_properties::units_per_pixel_from_scale(double scale) const
   return scale / (std::trunc(pixels_per_inch_) * inches_per_map_unit_);
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

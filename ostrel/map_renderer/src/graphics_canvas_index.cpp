@@ -30,7 +30,10 @@ struct Graphics_canvas_index::Tree {
 
 namespace {
 
-Box box_of(const Geometry::Envelope_2D& e) { return Box(Point(e.xmin, e.ymin), Point(e.xmax, e.ymax)); }
+Box box_of(const Geometry::Envelope_2D& e)
+{
+  return Box(Point(e.xmin, e.ymin), Point(e.xmax, e.ymax));
+}
 
 } // namespace
 
@@ -64,10 +67,13 @@ void Graphics_canvas_index::clear()
   tree_->boxes.clear();
 }
 
-std::size_t Graphics_canvas_index::size() const { return tree_->boxes.size(); }
+std::size_t Graphics_canvas_index::size() const
+{
+  return tree_->boxes.size();
+}
 
-bool Graphics_canvas_index::query(const Geometry::Envelope_2D& area, double world_width, int max_shifts,
-                                  std::vector<int>& ids) const
+bool Graphics_canvas_index::query(const Geometry::Envelope_2D& area, double world_width,
+                                  int max_shifts, std::vector<int>& ids) const
 {
   if (area.is_empty() || tree_->rtree.empty())
     return true;

@@ -27,7 +27,8 @@ public:
   // The ids whose envelope meets the area or, with a world width above 0,
   // one of its whole-world shifts; false (nothing added) when the shifts
   // that could meet anything are more than max_shifts.
-  bool query(const Geometry::Envelope_2D& area, double world_width, int max_shifts, std::vector<int>& ids) const;
+  bool query(const Geometry::Envelope_2D& area, double world_width, int max_shifts,
+             std::vector<int>& ids) const;
 
 private:
   struct Tree;

@@ -32,7 +32,8 @@ namespace {
 
 [[noreturn]] void throw_not_selectable()
 {
-  throw Common::Internal_error_exception("Layer is not selectable.", Common::component_map_renderer);
+  throw Common::Internal_error_exception("Layer is not selectable.",
+                                         Common::component_map_renderer);
 }
 
 [[noreturn]] void throw_id_map_failure()
@@ -52,8 +53,8 @@ Graphics_canvas_layer::create(std::shared_ptr<Spatial_reference_status_callback>
   return layer;
 }
 
-Graphics_canvas_layer::Graphics_canvas_layer(Private_key,
-                                             std::shared_ptr<Spatial_reference_status_callback> callback)
+Graphics_canvas_layer::Graphics_canvas_layer(
+    Private_key, std::shared_ptr<Spatial_reference_status_callback> callback)
     : index_(std::make_unique<Graphics_canvas_index>())
 {
   set_spatial_reference_status_callback(std::move(callback));
@@ -75,9 +76,10 @@ std::shared_ptr<Graphics_canvas_layer> Graphics_canvas_layer::self_()
   return std::static_pointer_cast<Graphics_canvas_layer>(shared_from_this());
 }
 
-void Graphics_canvas_layer::initialize(std::shared_ptr<Spatial_reference> sr,
-                                       const std::vector<std::shared_ptr<Spatial_reference>>* supported,
-                                       const Envelope_2D* full_extent)
+void Graphics_canvas_layer::initialize(
+    std::shared_ptr<Spatial_reference> sr,
+    const std::vector<std::shared_ptr<Spatial_reference>>* supported,
+    const Envelope_2D* full_extent)
 {
   throw_if_initialized_();
   set_spatial_reference_(std::move(sr), supported);
@@ -98,7 +100,10 @@ void Graphics_canvas_layer::merge_fringe_(const Envelope_2D& envelope)
   fringe_.merge(envelope);
 }
 
-bool Graphics_canvas_layer::has_selection() const { return has_selection_; }
+bool Graphics_canvas_layer::has_selection() const
+{
+  return has_selection_;
+}
 
 bool Graphics_canvas_layer::is_drawable_() const
 {
@@ -287,7 +292,8 @@ void Graphics_canvas_layer::add_graphics(const std::vector<std::shared_ptr<Graph
   Envelope_2D area;
   // One reservation, so that a batch's ids are consecutive whatever other
   // layers store meanwhile.
-  const auto count = std::count_if(graphics.begin(), graphics.end(), [](const auto& g) { return g != nullptr; });
+  const auto count =
+      std::count_if(graphics.begin(), graphics.end(), [](const auto& g) { return g != nullptr; });
   if (count == 0) {
     graphics_added_(ids);
     return;
@@ -361,7 +367,8 @@ void Graphics_canvas_layer::replace_graphic(int id, const std::shared_ptr<Graphi
   update(area);
 }
 
-void Graphics_canvas_layer::replace_graphics(const std::map<int, std::shared_ptr<Graphic>>& graphics)
+void Graphics_canvas_layer::replace_graphics(
+    const std::map<int, std::shared_ptr<Graphic>>& graphics)
 {
   if (graphics.empty())
     throw Common::Null_value_exception("Graphics map is empty.", Common::component_map_renderer);
@@ -649,8 +656,8 @@ void Graphics_canvas_layer::set_attribute(int id, const std::string& name, const
   graphic_updated_(id);
 }
 
-void Graphics_canvas_layer::set_attributes(int id, const Graphic_attributes& attributes, Symbology_hint,
-                                           bool replace)
+void Graphics_canvas_layer::set_attributes(int id, const Graphic_attributes& attributes,
+                                           Symbology_hint, bool replace)
 {
   Write_hold hold(lock_);
   const auto& graphic = find_(id)->second;
@@ -717,7 +724,8 @@ std::shared_ptr<Geometry::Geometry> Graphics_canvas_layer::get_geometry(int id) 
   return find_(id)->second->geometry();
 }
 
-void Graphics_canvas_layer::set_geometry(int id, const std::shared_ptr<Geometry::Geometry>& geometry)
+void Graphics_canvas_layer::set_geometry(int id,
+                                         const std::shared_ptr<Geometry::Geometry>& geometry)
 {
   Write_hold hold(lock_);
   const auto& graphic = find_(id)->second;
@@ -730,7 +738,8 @@ void Graphics_canvas_layer::set_geometry(int id, const std::shared_ptr<Geometry:
   graphic_updated_(id);
 }
 
-void Graphics_canvas_layer::set_info_template(int id, const std::string& name, const std::string& text)
+void Graphics_canvas_layer::set_info_template(int id, const std::string& name,
+                                              const std::string& text)
 {
   Write_hold hold(lock_);
   const auto& graphic = find_(id)->second;

@@ -31,7 +31,8 @@ const std::string latest_attribute = "latest";
 
 } // namespace
 
-std::shared_ptr<Symbol> Graphics_canvas_layer::effective_symbol_(const std::shared_ptr<Graphic>& graphic) const
+std::shared_ptr<Symbol>
+Graphics_canvas_layer::effective_symbol_(const std::shared_ptr<Graphic>& graphic) const
 {
   if (graphic->symbol())
     return graphic->symbol();
@@ -43,23 +44,24 @@ bool Graphics_canvas_layer::temporal_drawing_() const
   return is_time_aware() && renderer_ && renderer_->renderer_type() == Renderer_type::temporal;
 }
 
-void Graphics_canvas_layer::load_items_for_display_(Item::Queue& queue,
-                                                    const std::shared_ptr<Render_properties>& request,
-                                                    const std::vector<Envelope_2D>& envelopes)
+void Graphics_canvas_layer::load_items_for_display_(
+    Item::Queue& queue, const std::shared_ptr<Render_properties>& request,
+    const std::vector<Envelope_2D>& envelopes)
 {
   load_(queue, request, envelopes);
   // The drawing side waits for one item without geometry.
   queue.post_item(queue.get_next_available_item());
 }
 
-void Graphics_canvas_layer::load_items_for_display_(Item::Queue& queue,
-                                                    const std::shared_ptr<Render_properties>& request)
+void Graphics_canvas_layer::load_items_for_display_(
+    Item::Queue& queue, const std::shared_ptr<Render_properties>& request)
 {
   // The loader task's caller ends the stream itself.
   load_(queue, request, request ? request->redraw_envelopes : std::vector<Envelope_2D>{});
 }
 
-void Graphics_canvas_layer::load_(Item::Queue& queue, const std::shared_ptr<Render_properties>& request,
+void Graphics_canvas_layer::load_(Item::Queue& queue,
+                                  const std::shared_ptr<Render_properties>& request,
                                   const std::vector<Envelope_2D>& envelopes)
 {
   bool temporal;
@@ -87,20 +89,20 @@ void Graphics_canvas_layer::load_(Item::Queue& queue, const std::shared_ptr<Rend
     engine->load_items_for_display_with_tracks_latest_graphics_gcl_(queue, request, envelopes);
 }
 
-void Graphics_canvas_layer::load_items_for_display_private_(Item::Queue& queue,
-                                                            const std::shared_ptr<Render_properties>& request,
-                                                            const std::vector<Envelope_2D>&,
-                                                            const Graphics_map& graphics)
+void Graphics_canvas_layer::load_items_for_display_private_(
+    Item::Queue& queue, const std::shared_ptr<Render_properties>& request,
+    const std::vector<Envelope_2D>&, const Graphics_map& graphics)
 {
   Read_hold hold(lock_);
   queue_items_locked_(queue, request.get(), graphics);
 }
 
-void Graphics_canvas_layer::queue_items_locked_(Item::Queue& queue, const Render_properties* request,
+void Graphics_canvas_layer::queue_items_locked_(Item::Queue& queue,
+                                                const Render_properties* request,
                                                 const Graphics_map& graphics)
 {
-  const Time_extent extent = request ? Time_extent{request->time_extent_start, request->time_extent_end}
-                                     : Time_extent{};
+  const Time_extent extent =
+      request ? Time_extent{request->time_extent_start, request->time_extent_end} : Time_extent{};
   const bool mark_latest = temporal_drawing_();
   for (const auto& [key, graphic] : graphics) {
     if (request && request->canceled())
@@ -147,7 +149,8 @@ void Graphics_canvas_layer::queue_items_locked_(Item::Queue& queue, const Render
   }
 }
 
-bool Graphics_canvas_layer::test_time_extent_(const Graphic& graphic, const Time_extent& extent) const
+bool Graphics_canvas_layer::test_time_extent_(const Graphic& graphic,
+                                              const Time_extent& extent) const
 {
   if (!is_time_aware() || extent == Time_extent{})
     return true;
@@ -207,7 +210,8 @@ Envelope_2D Graphics_canvas_layer::get_graphic_envelope_(const std::shared_ptr<G
                      out.ymax + inflate.ymax);
 }
 
-bool Graphics_canvas_layer::graphic_intersects_display_(const std::shared_ptr<Graphic>& graphic) const
+bool Graphics_canvas_layer::graphic_intersects_display_(
+    const std::shared_ptr<Graphic>& graphic) const
 {
   const auto& geometry = graphic->geometry();
   if (!geometry || geometry->is_empty())
@@ -301,7 +305,8 @@ void Graphics_canvas_layer::visit_observations_(const Visitor& visit) const
     visit(entry.second);
 }
 
-bool Graphics_canvas_layer::observation_shown_(const Graphic& graphic, const Time_extent& extent) const
+bool Graphics_canvas_layer::observation_shown_(const Graphic& graphic,
+                                               const Time_extent& extent) const
 {
   return graphic.visible() && test_time_extent_(graphic, extent);
 }
@@ -312,7 +317,8 @@ std::shared_ptr<Graphic> Graphics_canvas_layer::find_observation_(int id) const
   return known == id_map_.end() ? nullptr : known->second->second;
 }
 
-void Graphics_canvas_layer::redraw_observations_(const std::vector<std::shared_ptr<Graphic>>& graphics)
+void Graphics_canvas_layer::redraw_observations_(
+    const std::vector<std::shared_ptr<Graphic>>& graphics)
 {
   if (graphics.empty())
     return;

@@ -50,24 +50,27 @@ bool in_scale_range(const Layer& layer, const Display_properties& display)
 
 void log_failure(const char* what)
 {
-  Platform::log_print(Platform::log_error, "Ostrel", "Graphics canvas layer hit test failed: %s", what);
+  Platform::log_print(Platform::log_error, "Ostrel", "Graphics canvas layer hit test failed: %s",
+                      what);
 }
 
 } // namespace
 
 std::shared_ptr<Hit_testable::Hit_test_request>
-Graphics_canvas_layer::hit_test(const std::shared_ptr<Geometry::Multi_path>& shape, Callback callback,
-                                unsigned max_results)
+Graphics_canvas_layer::hit_test(const std::shared_ptr<Geometry::Multi_path>& shape,
+                                Callback callback, unsigned max_results)
 {
   Map_binding_locker binding(self_());
   require_bound(binding);
-  auto request = std::make_shared<Hit_test_request_details>(shape, std::move(callback), max_results);
+  auto request =
+      std::make_shared<Hit_test_request_details>(shape, std::move(callback), max_results);
   hit_test_requests_().push(request);
   return request;
 }
 
-std::vector<std::int64_t> Graphics_canvas_layer::hit_test(const std::shared_ptr<Geometry::Multi_path>& shape,
-                                                          unsigned max_results)
+std::vector<std::int64_t>
+Graphics_canvas_layer::hit_test(const std::shared_ptr<Geometry::Multi_path>& shape,
+                                unsigned max_results)
 {
   std::shared_ptr<Display_properties> display;
   {
@@ -82,7 +85,8 @@ std::vector<std::int64_t> Graphics_canvas_layer::hit_test(const std::shared_ptr<
   return hit_test_(*request, display);
 }
 
-void Graphics_canvas_layer::prepare_hit_tests(const std::shared_ptr<Display_properties>& display_properties)
+void Graphics_canvas_layer::prepare_hit_tests(
+    const std::shared_ptr<Display_properties>& display_properties)
 {
   Hit_test_requests& queue = hit_test_requests_();
   if (queue.pending() == 0)
@@ -127,14 +131,17 @@ void Graphics_canvas_layer::prepare_hit_tests(const std::shared_ptr<Display_prop
     run();
 }
 
-std::vector<std::int64_t> Graphics_canvas_layer::hit_test_(Hit_test_request_details& request,
-                                                           const std::shared_ptr<Display_properties>& display)
+std::vector<std::int64_t>
+Graphics_canvas_layer::hit_test_(Hit_test_request_details& request,
+                                 const std::shared_ptr<Display_properties>& display)
 {
   if (!is_initialized())
-    throw Common::Internal_error_exception("Layer has not been initialized!", Common::component_map_renderer);
+    throw Common::Internal_error_exception("Layer has not been initialized!",
+                                           Common::component_map_renderer);
   Map_binding_locker binding(self_());
   if (!binding.map())
-    throw Common::Internal_error_exception("Layer is not bound to a map!", Common::component_map_renderer);
+    throw Common::Internal_error_exception("Layer is not bound to a map!",
+                                           Common::component_map_renderer);
   if (!is_visible() || !display || !in_scale_range(*this, *display))
     return {};
 
@@ -146,8 +153,10 @@ std::vector<std::int64_t> Graphics_canvas_layer::hit_test_(Hit_test_request_deta
   const double pixels_per_point = double(pixels_per_inch()) / double(points_conversion_factor());
   double reach = 0;
   if (!fringe.is_empty())
-    reach = std::max({-fringe.xmin, -fringe.ymin, fringe.xmax, fringe.ymax, 0.0}) * pixels_per_point * ratio;
-  const auto shape = clip_hit_test_shape(request.geometry(), display->width(), display->height(), reach + 1);
+    reach = std::max({-fringe.xmin, -fringe.ymin, fringe.xmax, fringe.ymax, 0.0}) *
+            pixels_per_point * ratio;
+  const auto shape =
+      clip_hit_test_shape(request.geometry(), display->width(), display->height(), reach + 1);
   if (!shape)
     return {};
   Pick_helper pick(ht_geometry_to_sk_path_(shape), fringe, display, ratio, antialias(),
@@ -162,9 +171,10 @@ std::vector<std::int64_t> Graphics_canvas_layer::hit_test_(Hit_test_request_deta
   const double map_reach =
       reach * std::sqrt(2.0) * display->units_per_pixel() + 2 * display->units_per_pixel();
   search.inflate(map_reach, map_reach);
-  const double world = display->is_wrap_around() && display->wrap_around_boundary() > 0 && supports_wrap_around()
-                           ? display->wrap_around_boundary()
-                           : 0.0;
+  const double world =
+      display->is_wrap_around() && display->wrap_around_boundary() > 0 && supports_wrap_around()
+          ? display->wrap_around_boundary()
+          : 0.0;
 
   // A thin solid line that runs well inside the pick region is found by
   // the drawing whatever its rounding: the vertices dropped within one
@@ -189,8 +199,9 @@ std::vector<std::int64_t> Graphics_canvas_layer::hit_test_(Hit_test_request_deta
       return false;
     // Only where the drawing tries the graphic where it lies: within the
     // central world.
-    if (world > 0 && !(extent.xmin > -world / 2 && extent.xmax < world / 2 &&
-                       pick.pick_envelope().xmin > -world / 2 && pick.pick_envelope().xmax < world / 2))
+    if (world > 0 &&
+        !(extent.xmin > -world / 2 && extent.xmax < world / 2 &&
+          pick.pick_envelope().xmin > -world / 2 && pick.pick_envelope().xmax < world / 2))
       return false;
     const Geometry::Geometry& geometry = *graphic.geometry();
     if (geometry.get_geometry_type() == Geometry::Geometry::enum_polyline) {
@@ -203,14 +214,16 @@ std::vector<std::int64_t> Graphics_canvas_layer::hit_test_(Hit_test_request_deta
     }
     if (geometry.get_geometry_type() == Geometry::Geometry::enum_point) {
       const auto* marker = dynamic_cast<const Simple_marker_symbol*>(&symbol);
-      if (!marker || marker->style() != Simple_marker_symbol::Style::circle || marker->color().a != 255 ||
-          marker->offset_x() != 0 || marker->offset_y() != 0 || marker->angle() != 0)
+      if (!marker || marker->style() != Simple_marker_symbol::Style::circle ||
+          marker->color().a != 255 || marker->offset_x() != 0 || marker->offset_y() != 0 ||
+          marker->angle() != 0)
         return false;
       // The drawn circle's chords stay within a quarter point of it.
       const double inscribed = (double(marker->width()) / 2 - 0.25) * pixels_per_point;
       const double reach = inscribed - 2.4;
-      return reach > 0 && region.reaches_inside(static_cast<const Geometry::Point&>(geometry).get_xy(),
-                                                reach * display->units_per_pixel(), marker_depth);
+      return reach > 0 &&
+             region.reaches_inside(static_cast<const Geometry::Point&>(geometry).get_xy(),
+                                   reach * display->units_per_pixel(), marker_depth);
     }
     return false;
   };

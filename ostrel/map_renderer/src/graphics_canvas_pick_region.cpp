@@ -49,7 +49,8 @@ Graphics_canvas_pick_region::Graphics_canvas_pick_region(const Geometry::Multi_p
     for (int i = 0; i < size; ++i) {
       // Rounded to float first, as the drawn pick path is.
       const Point_2D s = screen_shape.get_xy(start + i);
-      const Point_2D m = display.display_to_map(Point_2D(double(float(s.x)), height - double(float(s.y))));
+      const Point_2D m =
+          display.display_to_map(Point_2D(double(float(s.x)), height - double(float(s.y))));
       if (!std::isfinite(m.x) || !std::isfinite(m.y)) {
         edges_.clear();
         return; // nothing is decided for a region that cannot be placed
@@ -66,8 +67,8 @@ Graphics_canvas_pick_region::Graphics_canvas_pick_region(const Geometry::Multi_p
 
 bool Graphics_canvas_pick_region::deep_inside_(const Point_2D& p, double depth) const
 {
-  if (p.x - depth < envelope_.xmin || p.x + depth > envelope_.xmax || p.y - depth < envelope_.ymin ||
-      p.y + depth > envelope_.ymax)
+  if (p.x - depth < envelope_.xmin || p.x + depth > envelope_.xmax ||
+      p.y - depth < envelope_.ymin || p.y + depth > envelope_.ymax)
     return false;
   int winding = 0;
   const double depth2 = depth * depth;
@@ -85,7 +86,8 @@ bool Graphics_canvas_pick_region::deep_inside_(const Point_2D& p, double depth) 
   return winding % 2 != 0;
 }
 
-bool Graphics_canvas_pick_region::reaches_inside(const Geometry::Multi_path& polyline, double depth) const
+bool Graphics_canvas_pick_region::reaches_inside(const Geometry::Multi_path& polyline,
+                                                 double depth) const
 {
   if (edges_.empty() || !(depth > 0))
     return false;
@@ -95,14 +97,16 @@ bool Graphics_canvas_pick_region::reaches_inside(const Geometry::Multi_path& pol
       const Point_2D a = polyline.get_xy(i);
       if (deep_inside_(a, depth))
         return true;
-      if (i + 1 < end && deep_inside_(nearest_on_segment(centre_, a, polyline.get_xy(i + 1)), depth))
+      if (i + 1 < end &&
+          deep_inside_(nearest_on_segment(centre_, a, polyline.get_xy(i + 1)), depth))
         return true;
     }
   }
   return false;
 }
 
-bool Graphics_canvas_pick_region::reaches_inside(const Point_2D& point, double reach, double depth) const
+bool Graphics_canvas_pick_region::reaches_inside(const Point_2D& point, double reach,
+                                                 double depth) const
 {
   if (edges_.empty() || !(depth > 0) || !(reach >= 0))
     return false;

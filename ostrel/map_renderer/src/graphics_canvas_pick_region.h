@@ -18,7 +18,8 @@ class Graphics_canvas_pick_region {
 public:
   // The pick shape in screen pixels, y down: each part of three or more
   // vertices is one closed ring, as the pick helper draws it.
-  Graphics_canvas_pick_region(const Geometry::Multi_path& screen_shape, const Display_properties& display);
+  Graphics_canvas_pick_region(const Geometry::Multi_path& screen_shape,
+                              const Display_properties& display);
 
   bool empty() const { return edges_.empty(); }
 

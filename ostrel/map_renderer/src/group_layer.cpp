@@ -21,7 +21,8 @@ Group_layer* as_group(const std::shared_ptr<Layer>& layer)
 
 // Adds the groups nested in children to seen; true when one was there
 // already.
-bool collect_groups(const std::vector<std::shared_ptr<Layer>>& children, std::set<const Group_layer*>& seen)
+bool collect_groups(const std::vector<std::shared_ptr<Layer>>& children,
+                    std::set<const Group_layer*>& seen)
 {
   for (const auto& child : children) {
     Group_layer* g = as_group(child);
@@ -35,7 +36,7 @@ bool collect_groups(const std::vector<std::shared_ptr<Layer>>& children, std::se
   return false;
 }
 
-}  // namespace
+} // namespace
 
 Group_layer::~Group_layer() = default;
 
@@ -44,7 +45,10 @@ bool Group_layer::effective_visibility() const
   return group_visible() && is_visible() && group_opacity() * opacity() > 0.0f;
 }
 
-float Group_layer::effective_opacity() const { return group_opacity() * opacity(); }
+float Group_layer::effective_opacity() const
+{
+  return group_opacity() * opacity();
+}
 
 void Group_layer::pass_visibility_down_()
 {
@@ -159,5 +163,5 @@ bool Group_layer::check_self_referencing_locked_(const std::shared_ptr<Layer>& l
   return collect_groups(added->get_layers(), seen);
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

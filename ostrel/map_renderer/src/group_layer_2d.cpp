@@ -24,9 +24,10 @@ void notify_map(const Layer_2D::Map_binding_locker& locker)
     locker.map()->reset_drawables();
 }
 
-}  // namespace
+} // namespace
 
-std::shared_ptr<Group_layer_2D> Group_layer_2D::create(std::shared_ptr<Spatial_reference_status_callback> callback)
+std::shared_ptr<Group_layer_2D>
+Group_layer_2D::create(std::shared_ptr<Spatial_reference_status_callback> callback)
 {
   std::shared_ptr<Group_layer_2D> g(new Group_layer_2D(std::move(callback)));
   g->set_initialized_(true);
@@ -38,9 +39,15 @@ Group_layer_2D::Group_layer_2D(std::shared_ptr<Spatial_reference_status_callback
 {
 }
 
-Group_layer_2D::Group_layer_2D(const Group_layer_2D* source) : Layer(source), Layer_2D(source), Group_layer() {}
+Group_layer_2D::Group_layer_2D(const Group_layer_2D* source)
+    : Layer(source), Layer_2D(source), Group_layer()
+{
+}
 
-Group_layer_2D::~Group_layer_2D() { clear(); }
+Group_layer_2D::~Group_layer_2D()
+{
+  clear();
+}
 
 std::shared_ptr<Group_layer_2D> Group_layer_2D::self_()
 {
@@ -77,19 +84,22 @@ bool Group_layer_2D::insert_layer(const std::shared_ptr<Layer>& layer, int index
 int Group_layer_2D::insert_child_(const std::shared_ptr<Layer>& layer, int index, bool append)
 {
   if (!layer)
-    throw Common::Invalid_argument_exception("Layer must not be null.", Common::component_map_renderer);
+    throw Common::Invalid_argument_exception("Layer must not be null.",
+                                             Common::component_map_renderer);
   // The binding lock outlives the group mutex: releasing it may run a
   // pending unbind of the group, which reads the child list.
   Map_binding_locker locker(self_());
   std::unique_lock<Common::Mutex> lock(group_mutex_);
   if (check_self_referencing_locked_(layer))
-    throw Common::Invalid_argument_exception("Group layer cannot contain itself", Common::component_map_renderer);
+    throw Common::Invalid_argument_exception("Group layer cannot contain itself",
+                                             Common::component_map_renderer);
   if (!append && (index < 0 || index >= static_cast<int>(layers_.size())))
     throw Common::Invalid_argument_exception("Invalid index.", Common::component_map_renderer);
   if (locker.map()) {
     auto child = std::dynamic_pointer_cast<Layer_2D>(layer);
     if (!child || !child->bind_to_map_(locker.map()))
-      throw Common::Internal_error_exception("Unable to bind layer to map.", Common::component_map_renderer);
+      throw Common::Internal_error_exception("Unable to bind layer to map.",
+                                             Common::component_map_renderer);
   }
 
   layer->set_group_visible_(effective_visibility());
@@ -97,7 +107,8 @@ int Group_layer_2D::insert_child_(const std::shared_ptr<Layer>& layer, int index
   const double gmin = group_minimum_scale(), gmax = group_maximum_scale();
   layer->set_group_minimum_scale_(gmin > 0.0 ? std::max(gmin, minimum_scale()) : minimum_scale());
   const double own_max = maximum_scale();
-  layer->set_group_maximum_scale_(gmax > 0.0 ? (own_max > 0.0 ? std::min(gmax, own_max) : gmax) : own_max);
+  layer->set_group_maximum_scale_(gmax > 0.0 ? (own_max > 0.0 ? std::min(gmax, own_max) : gmax)
+                                             : own_max);
 
   if (append)
     layers_.push_back(layer);
@@ -116,7 +127,7 @@ int Group_layer_2D::insert_child_(const std::shared_ptr<Layer>& layer, int index
 void Group_layer_2D::release_child_(const std::shared_ptr<Layer>& layer)
 {
   if (auto* child = dynamic_cast<Layer_2D*>(layer.get()))
-    child->unbind_from_map_(false);  // a child being drawn goes when its drawing ends
+    child->unbind_from_map_(false); // a child being drawn goes when its drawing ends
   layer->reset_group_state_();
 }
 
@@ -249,5 +260,5 @@ void Group_layer_2D::on_map_unpause_()
       c->on_map_unpause_();
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

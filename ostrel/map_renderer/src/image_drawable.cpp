@@ -28,7 +28,7 @@ using Geometry::Point_2D;
 namespace {
 
 constexpr int component = 11;
-constexpr double epsilon = 2.220446049250313e-16;  // 2^-52
+constexpr double epsilon = 2.220446049250313e-16; // 2^-52
 constexpr std::int32_t all_missing = std::numeric_limits<std::int32_t>::max();
 
 // Values at 0 are equal to 0 too: a relative tolerance alone would make an
@@ -40,7 +40,8 @@ bool equal(double stored, double value)
 
 bool envelopes_equal(const Envelope_2D& a, const Envelope_2D& b)
 {
-  return equal(b.xmin, a.xmin) && equal(b.ymin, a.ymin) && equal(b.xmax, a.xmax) && equal(b.ymax, a.ymax);
+  return equal(b.xmin, a.xmin) && equal(b.ymin, a.ymin) && equal(b.xmax, a.xmax) &&
+         equal(b.ymax, a.ymax);
 }
 
 bool contains(const Envelope_2D& e, const Point_2D& p)
@@ -66,11 +67,12 @@ std::shared_ptr<SkBitmap> copy_block(const SkBitmap& source, int column, int row
     return block;
   for (int y = 0; y < height; ++y)
     std::memcpy(to + std::size_t(y) * block->rowBytes(),
-                from + std::size_t(row + y) * source.rowBytes() + std::size_t(column) * 4, std::size_t(width) * 4);
+                from + std::size_t(row + y) * source.rowBytes() + std::size_t(column) * 4,
+                std::size_t(width) * 4);
   return block;
 }
 
-}  // namespace
+} // namespace
 
 // --- chunks and containers ---
 
@@ -84,8 +86,9 @@ public:
     std::int32_t missing_parts = 0;
     bool invalid = false;
 
-    static std::shared_ptr<Chunk> create(std::shared_ptr<SkBitmap> bitmap, const Envelope_2D& envelope,
-                                         std::int32_t missing_parts, float start_alpha)
+    static std::shared_ptr<Chunk> create(std::shared_ptr<SkBitmap> bitmap,
+                                         const Envelope_2D& envelope, std::int32_t missing_parts,
+                                         float start_alpha)
     {
       if (!bitmap || !(envelope.xmax > envelope.xmin) || !(envelope.ymax > envelope.ymin))
         return nullptr;
@@ -105,8 +108,9 @@ public:
         return false;
       // Uploaded as copied (top row first), as tiles are: the quad puts the
       // texture's first row at the north edge.
-      HAL::Texture_desc desc = HAL::make_2d_texture_desc(GA::b8g8r8a8, HAL::Texture_desc::usage_default, false,
-                                                         false, bitmap->width(), bitmap->height());
+      HAL::Texture_desc desc =
+          HAL::make_2d_texture_desc(GA::b8g8r8a8, HAL::Texture_desc::usage_default, false, false,
+                                    bitmap->width(), bitmap->height());
       desc.sampling_mode = GA::Texture_sampling_mode::linear;
       auto made = HAL::Texture::create(device, bitmap, desc);
       if (auto gl = std::dynamic_pointer_cast<HAL::Texture_ogl>(made))
@@ -121,7 +125,8 @@ public:
     }
   };
 
-  static std::shared_ptr<Image_container> create(const Envelope_2D& envelope, double resolution, float start_alpha,
+  static std::shared_ptr<Image_container> create(const Envelope_2D& envelope, double resolution,
+                                                 float start_alpha,
                                                  const std::shared_ptr<Image_container>& previous)
   {
     if (!(resolution > epsilon) || !std::isfinite(resolution))
@@ -169,8 +174,8 @@ public:
     return !chunks.empty();
   }
 
-  bool merge_chunks(Map& map, const SkBitmap& bitmap, const Point_2D& origin, const std::vector<Envelope_2D>& parts,
-                    std::int32_t missing)
+  bool merge_chunks(Map& map, const SkBitmap& bitmap, const Point_2D& origin,
+                    const std::vector<Envelope_2D>& parts, std::int32_t missing)
   {
     constexpr int half = chunk_pixels / 2;
     for (int t = 0; t + half < bitmap.height(); t += chunk_pixels)
@@ -304,8 +309,9 @@ bool Image_drawable::cell_index(double v, double cell, std::int32_t& out)
     return false;
   constexpr double low = double(std::numeric_limits<std::int32_t>::min());
   constexpr double high = double(std::numeric_limits<std::int32_t>::max());
-  out = q <= low ? std::numeric_limits<std::int32_t>::min()
-                 : q >= high ? std::numeric_limits<std::int32_t>::max() : std::int32_t(q);
+  out = q <= low    ? std::numeric_limits<std::int32_t>::min()
+        : q >= high ? std::numeric_limits<std::int32_t>::max()
+                    : std::int32_t(q);
   return true;
 }
 
@@ -350,7 +356,10 @@ void Image_drawable::bind_drawable_to_map_(const std::shared_ptr<Map>& map)
   ++binding_count_;
 }
 
-void Image_drawable::unbind_drawable_from_map_() { unlock_drawable_to_map_binding_(); }
+void Image_drawable::unbind_drawable_from_map_()
+{
+  unlock_drawable_to_map_binding_();
+}
 
 void Image_drawable::lock_drawable_to_map_binding_()
 {
@@ -476,8 +485,9 @@ void Image_drawable::initialize_image_container_(const Envelope_2D& envelope, do
   current_ = std::move(made);
 }
 
-bool Image_drawable::merge_image_(const std::shared_ptr<SkBitmap>& bitmap, const Envelope_2D& envelope,
-                                  double resolution, const std::vector<Envelope_2D>& envelopes,
+bool Image_drawable::merge_image_(const std::shared_ptr<SkBitmap>& bitmap,
+                                  const Envelope_2D& envelope, double resolution,
+                                  const std::vector<Envelope_2D>& envelopes,
                                   std::int32_t missing_parts)
 {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -520,8 +530,8 @@ Image_drawable::chunk_states_(const std::shared_ptr<Image_container>& container)
   if (!container)
     return v;
   for (const auto& [index, chunk] : container->chunks)
-    v.push_back({index, chunk->envelope, chunk->bitmap, chunk->texture != nullptr, chunk->fade.value(),
-                 chunk->missing_parts, chunk->invalid});
+    v.push_back({index, chunk->envelope, chunk->bitmap, chunk->texture != nullptr,
+                 chunk->fade.value(), chunk->missing_parts, chunk->invalid});
   return v;
 }
 
@@ -545,8 +555,8 @@ bool Image_drawable::has_image() const
 
 // --- drawing ---
 
-void Image_drawable::draw_(const std::shared_ptr<HAL::Device>& device, std::shared_ptr<Display_properties> view,
-                           float opacity)
+void Image_drawable::draw_(const std::shared_ptr<HAL::Device>& device,
+                           std::shared_ptr<Display_properties> view, float opacity)
 {
   if (!device || !view || !ensure_program_(device))
     return;
@@ -587,12 +597,15 @@ void Image_drawable::draw_(const std::shared_ptr<HAL::Device>& device, std::shar
 
   bool fading = false;
   if (previous_)
-    fading = previous_->draw(device, *program_, *view, x_offset, GA::Texture_sampling_mode::linear) || fading;
+    fading =
+        previous_->draw(device, *program_, *view, x_offset, GA::Texture_sampling_mode::linear) ||
+        fading;
   if (current_) {
     const bool exact = equal(current_->resolution, view->units_per_pixel()) &&
                        std::fmod(view->rotation(), 90.0) == 0.0;
     fading = current_->draw(device, *program_, *view, x_offset,
-                            exact ? GA::Texture_sampling_mode::point : GA::Texture_sampling_mode::linear) ||
+                            exact ? GA::Texture_sampling_mode::point
+                                  : GA::Texture_sampling_mode::linear) ||
              fading;
   }
   program_->finish_draw(device);
@@ -604,5 +617,5 @@ void Image_drawable::draw_(const std::shared_ptr<HAL::Device>& device, std::shar
   redraw_needed_ = fading;
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

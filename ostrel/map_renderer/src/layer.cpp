@@ -24,9 +24,12 @@ std::int32_t next_layer_id()
   return counter.fetch_add(1);
 }
 
-float clamp_opacity(float o) { return std::clamp(o, 0.0f, 1.0f); }
+float clamp_opacity(float o)
+{
+  return std::clamp(o, 0.0f, 1.0f);
+}
 
-}  // namespace
+} // namespace
 
 Layer::Layer() : id_(next_layer_id()) {}
 
@@ -101,13 +104,15 @@ std::vector<std::shared_ptr<Spatial_reference>> Layer::supported_spatial_referen
   return supported_srs_;
 }
 
-void Layer::set_spatial_reference_status_callback(std::shared_ptr<Spatial_reference_status_callback> cb)
+void Layer::set_spatial_reference_status_callback(
+    std::shared_ptr<Spatial_reference_status_callback> cb)
 {
   std::lock_guard<Common::Mutex> lock(layer_mutex_);
   sr_callback_ = std::move(cb);
 }
 
-std::shared_ptr<Layer::Spatial_reference_status_callback> Layer::spatial_reference_status_callback() const
+std::shared_ptr<Layer::Spatial_reference_status_callback>
+Layer::spatial_reference_status_callback() const
 {
   std::lock_guard<Common::Mutex> lock(layer_mutex_);
   return sr_callback_;
@@ -198,10 +203,22 @@ void Layer::store_scale_(std::atomic<double>& field, double scale)
     notify_scale_change_(old_min, old_max);
 }
 
-void Layer::set_minimum_scale(double scale) { store_scale_(min_scale_, scale); }
-void Layer::set_maximum_scale(double scale) { store_scale_(max_scale_, scale); }
-void Layer::set_group_minimum_scale_(double scale) { store_scale_(group_min_scale_, scale); }
-void Layer::set_group_maximum_scale_(double scale) { store_scale_(group_max_scale_, scale); }
+void Layer::set_minimum_scale(double scale)
+{
+  store_scale_(min_scale_, scale);
+}
+void Layer::set_maximum_scale(double scale)
+{
+  store_scale_(max_scale_, scale);
+}
+void Layer::set_group_minimum_scale_(double scale)
+{
+  store_scale_(group_min_scale_, scale);
+}
+void Layer::set_group_maximum_scale_(double scale)
+{
+  store_scale_(group_max_scale_, scale);
+}
 
 double Layer::effective_maximum_scale() const
 {
@@ -237,7 +254,10 @@ float Layer::render_pixels_per_inch() const
   return own <= 0.0f ? own : std::min(own, pixels_per_inch());
 }
 
-void Layer::set_render_pixels_per_inch(float ppi) { render_ppi_ = ppi; }
+void Layer::set_render_pixels_per_inch(float ppi)
+{
+  render_ppi_ = ppi;
+}
 
 bool Layer::verify_spatial_reference(const std::shared_ptr<Spatial_reference>& map_sr)
 {
@@ -255,8 +275,9 @@ bool Layer::verify_spatial_reference(const std::shared_ptr<Spatial_reference>& m
         // A list of just the layer's own reference object: the layer
         // projects itself into whatever the map shows.
         s = supported;
-      else if (std::any_of(supported_srs_.begin(), supported_srs_.end(),
-                           [&](const auto& sr) { return are_spatial_references_equivalent(sr, map_sr); }))
+      else if (std::any_of(supported_srs_.begin(), supported_srs_.end(), [&](const auto& sr) {
+                 return are_spatial_references_equivalent(sr, map_sr);
+               }))
         s = supported;
       sr_status_ = s;
       changed_ = true;
@@ -353,5 +374,5 @@ void Layer::forget_spatial_references_()
   sr_status_ = not_set;
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -146,7 +146,8 @@ void Layer_2D::unlock_map_binding_()
     run_unbind_(lock);
 }
 
-Layer_2D::Map_binding_locker::Map_binding_locker(std::shared_ptr<Layer_2D> layer) : layer_(std::move(layer))
+Layer_2D::Map_binding_locker::Map_binding_locker(std::shared_ptr<Layer_2D> layer)
+    : layer_(std::move(layer))
 {
   if (!layer_)
     return;
@@ -164,5 +165,5 @@ Layer_2D::Map_binding_locker::~Map_binding_locker()
     layer_->unlock_map_binding_();
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -23,36 +23,38 @@ namespace {
 // Each overlay takes two numbers: its resource identifier, then its own.
 std::atomic<std::uint32_t> next_overlay_number{0};
 
-std::uint32_t size_in_points(int pixels) { return std::uint32_t(float(pixels) * 72.0f / 96.0f); }
+std::uint32_t size_in_points(int pixels)
+{
+  return std::uint32_t(float(pixels) * 72.0f / 96.0f);
+}
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<HAL::Texture> create_texture(const std::shared_ptr<HAL::Device>& device,
                                              const std::shared_ptr<HAL::Image_ARGB_32>& image)
 {
   if (!device || !image || !image->has_data() || !image->sk_bitmap())
     return nullptr;
-  HAL::Texture_desc desc = HAL::make_2d_texture_desc(GA::b8g8r8a8, HAL::Texture_desc::usage_default, false, false,
-                                                     image->width(), image->height());
+  HAL::Texture_desc desc = HAL::make_2d_texture_desc(GA::b8g8r8a8, HAL::Texture_desc::usage_default,
+                                                     false, false, image->width(), image->height());
   desc.sampling_mode = GA::Texture_sampling_mode::linear;
   return HAL::Texture::create(device, image->sk_bitmap(), desc);
 }
 
-std::shared_ptr<Map_screen_overlay> Map_screen_overlay::create(std::shared_ptr<HAL::Image_ARGB_32> image,
-                                                               Placement placement, std::int32_t z_value)
+std::shared_ptr<Map_screen_overlay>
+Map_screen_overlay::create(std::shared_ptr<HAL::Image_ARGB_32> image, Placement placement,
+                           std::int32_t z_value)
 {
-  return std::shared_ptr<Map_screen_overlay>(new Map_screen_overlay(std::move(image), placement, z_value));
+  return std::shared_ptr<Map_screen_overlay>(
+      new Map_screen_overlay(std::move(image), placement, z_value));
 }
 
 Map_screen_overlay::Map_screen_overlay() : Map_screen_overlay(nullptr, bottom_left, 0) {}
 
-Map_screen_overlay::Map_screen_overlay(std::shared_ptr<HAL::Image_ARGB_32> image, Placement placement,
-                                       std::int32_t z_value)
-    : resource_id_(next_overlay_number.fetch_add(2)),
-      id_(resource_id_ + 1),
-      image_(std::move(image)),
-      placement_(placement),
-      z_value_(z_value)
+Map_screen_overlay::Map_screen_overlay(std::shared_ptr<HAL::Image_ARGB_32> image,
+                                       Placement placement, std::int32_t z_value)
+    : resource_id_(next_overlay_number.fetch_add(2)), id_(resource_id_ + 1),
+      image_(std::move(image)), placement_(placement), z_value_(z_value)
 {
   if (image_ && image_->has_data()) {
     width_ = size_in_points(image_->width());
@@ -74,26 +76,63 @@ void Map_screen_overlay::store_(std::atomic<T>& field, V value, bool layout)
     layout_changed_ = true;
 }
 
-void Map_screen_overlay::set_visible(bool visible) { store_(visible_, visible, false); }
-void Map_screen_overlay::set_placement(Placement placement) { store_(placement_, placement, false); }
-void Map_screen_overlay::set_z_value(std::int32_t z) { store_(z_value_, z, false); }
-void Map_screen_overlay::set_vertical_margins(std::uint32_t points) { store_(vertical_margins_, points, true); }
-void Map_screen_overlay::set_horizontal_margins(std::uint32_t points) { store_(horizontal_margins_, points, true); }
-void Map_screen_overlay::set_width(std::uint32_t points) { store_(width_, points, true); }
-void Map_screen_overlay::set_height(std::uint32_t points) { store_(height_, points, true); }
+void Map_screen_overlay::set_visible(bool visible)
+{
+  store_(visible_, visible, false);
+}
+void Map_screen_overlay::set_placement(Placement placement)
+{
+  store_(placement_, placement, false);
+}
+void Map_screen_overlay::set_z_value(std::int32_t z)
+{
+  store_(z_value_, z, false);
+}
+void Map_screen_overlay::set_vertical_margins(std::uint32_t points)
+{
+  store_(vertical_margins_, points, true);
+}
+void Map_screen_overlay::set_horizontal_margins(std::uint32_t points)
+{
+  store_(horizontal_margins_, points, true);
+}
+void Map_screen_overlay::set_width(std::uint32_t points)
+{
+  store_(width_, points, true);
+}
+void Map_screen_overlay::set_height(std::uint32_t points)
+{
+  store_(height_, points, true);
+}
 
-void Map_screen_overlay::position(Placement placement, float W, float H, float mh, float mv, float w, float h,
-                                  float& x, float& y)
+void Map_screen_overlay::position(Placement placement, float W, float H, float mh, float mv,
+                                  float w, float h, float& x, float& y)
 {
   switch (placement) {
-  case bottom_left: x = mh, y = mv; return;
-  case left: x = mh, y = (H - h) * 0.5f; return;
-  case top_left: x = mh, y = H - mv - h; return;
-  case top: x = (W - w) * 0.5f, y = H - mv - h; return;
-  case top_right: x = W - mh - w, y = H - mv - h; return;
-  case right: x = W - mh - w, y = (H - h) * 0.5f; return;
-  case bottom_right: x = W - mh - w, y = mv; return;
-  case bottom: x = (W - w) * 0.5f, y = mv; return;
+  case bottom_left:
+    x = mh, y = mv;
+    return;
+  case left:
+    x = mh, y = (H - h) * 0.5f;
+    return;
+  case top_left:
+    x = mh, y = H - mv - h;
+    return;
+  case top:
+    x = (W - w) * 0.5f, y = H - mv - h;
+    return;
+  case top_right:
+    x = W - mh - w, y = H - mv - h;
+    return;
+  case right:
+    x = W - mh - w, y = (H - h) * 0.5f;
+    return;
+  case bottom_right:
+    x = W - mh - w, y = mv;
+    return;
+  case bottom:
+    x = (W - w) * 0.5f, y = mv;
+    return;
   }
   x = 0, y = 0;
 }
@@ -130,7 +169,10 @@ void Map_screen_overlay::draw(const std::shared_ptr<HAL::Device>& device,
   dirty_ = false;
 }
 
-void Map_screen_overlay::release_graphics_hardware_resources() { texture_.reset(); }
+void Map_screen_overlay::release_graphics_hardware_resources()
+{
+  texture_.reset();
+}
 
 bool Map_screen_overlay::has_texture() const
 {
@@ -144,5 +186,5 @@ void Map_screen_overlay::print(std::ostream& out) const
   HAL::print_held(out, texture_);
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

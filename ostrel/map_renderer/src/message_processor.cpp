@@ -98,12 +98,13 @@ double read_number(const char* first, const char* last, const char*& next)
   return value;
 }
 
-void log_spatial_reference_failure(const Property_set& message, const char* reason_format, const Common::Exception* e,
-                                   const char* reason)
+void log_spatial_reference_failure(const Property_set& message, const char* reason_format,
+                                   const Common::Exception* e, const char* reason)
 {
   const std::string wkid = message.property(Message_processor::msg_sr_WKID).value_as_string();
   if (e)
-    Platform::log_print(Platform::log_error, "Ostrel", reason_format, wkid.c_str(), e->code(), reason);
+    Platform::log_print(Platform::log_error, "Ostrel", reason_format, wkid.c_str(), e->code(),
+                        reason);
   else
     Platform::log_print(Platform::log_error, "Ostrel", reason_format, wkid.c_str());
 }
@@ -111,21 +112,24 @@ void log_spatial_reference_failure(const Property_set& message, const char* reas
 } // namespace
 
 std::shared_ptr<Message_processor>
-Message_processor::create(Processor_type type, const std::shared_ptr<Add_graphics_layer_request_callback>& add_layer,
+Message_processor::create(Processor_type type,
+                          const std::shared_ptr<Add_graphics_layer_request_callback>& add_layer,
                           const std::shared_ptr<Update_graphic_request_callback>& update,
-                          const std::shared_ptr<Group_layer>& group_layer, const std::string& dictionary_path,
-                          double scale_factor)
+                          const std::shared_ptr<Group_layer>& group_layer,
+                          const std::string& dictionary_path, double scale_factor)
 {
   if (type != Mil_2525c && type != App_6b)
     return nullptr;
-  return Military_message_processor::create(add_layer, update, group_layer, dictionary_path, type, scale_factor);
+  return Military_message_processor::create(add_layer, update, group_layer, dictionary_path, type,
+                                            scale_factor);
 }
 
-Message_processor::Message_processor(const std::shared_ptr<Group_layer>& group_layer,
-                                     const std::shared_ptr<Add_graphics_layer_request_callback>& add_layer,
-                                     const std::shared_ptr<Update_graphic_request_callback>& update,
-                                     Processor_type type)
-    : m_group_layer(group_layer), m_add_layer_callback(add_layer), m_update_callback(update), m_processor_type(type)
+Message_processor::Message_processor(
+    const std::shared_ptr<Group_layer>& group_layer,
+    const std::shared_ptr<Add_graphics_layer_request_callback>& add_layer,
+    const std::shared_ptr<Update_graphic_request_callback>& update, Processor_type type)
+    : m_group_layer(group_layer), m_add_layer_callback(add_layer), m_update_callback(update),
+      m_processor_type(type)
 {
 }
 
@@ -142,7 +146,8 @@ bool Message_processor::get_message_id(std::int32_t graphic_id, std::string& mes
   return true;
 }
 
-bool Message_processor::get_graphic_id(const std::string& message_id, std::int32_t& graphic_id) const
+bool Message_processor::get_graphic_id(const std::string& message_id,
+                                       std::int32_t& graphic_id) const
 {
   graphic_id = -1;
   std::shared_lock<std::shared_mutex> lock(id_maps_mutex_);
@@ -189,14 +194,16 @@ void Message_processor::set_default_spatial_reference(std::shared_ptr<Spatial_re
   m_default_spatial_reference = std::move(sr);
 }
 
-std::shared_ptr<Graphics_layer> Message_processor::create_graphics_layer_(const std::string& name, int index,
-                                                                          const std::string& renderer_json)
+std::shared_ptr<Graphics_layer>
+Message_processor::create_graphics_layer_(const std::string& name, int index,
+                                          const std::string& renderer_json)
 {
   if (m_add_layer_callback) {
     m_add_layer_callback->request_graphics_layer(name, index, renderer_json);
     auto layer = std::dynamic_pointer_cast<Graphics_layer>(m_group_layer->get_layer_by_name(name));
     if (!layer)
-      throw Common::Internal_error_exception("Graphics layer not created by client.", Common::component_map_renderer);
+      throw Common::Internal_error_exception("Graphics layer not created by client.",
+                                             Common::component_map_renderer);
     return layer;
   }
   auto layer = Graphics_layer::create(nullptr);
@@ -209,7 +216,8 @@ std::shared_ptr<Graphics_layer> Message_processor::create_graphics_layer_(const 
   return layer;
 }
 
-std::shared_ptr<Graphics_layer> Message_processor::find_layer_containing_(std::int32_t graphic_id) const
+std::shared_ptr<Graphics_layer>
+Message_processor::find_layer_containing_(std::int32_t graphic_id) const
 {
   // One copy of the child list: children added or removed meanwhile are
   // simply not seen.
@@ -234,7 +242,8 @@ Graphics_layer* Message_processor::as_graphics_layer_(const std::shared_ptr<Laye
   constexpr std::size_t capacity = 8;
   std::lock_guard<std::mutex> lock(cast_layers_mutex_);
   for (const Cast_layer& known : m_cast_layers)
-    if (known.layer == layer.get() && !known.owner.owner_before(layer) && !layer.owner_before(known.owner))
+    if (known.layer == layer.get() && !known.owner.owner_before(layer) &&
+        !layer.owner_before(known.owner))
       return known.graphics;
   Graphics_layer* const graphics = dynamic_cast<Graphics_layer*>(layer.get());
   Cast_layer cast{layer, layer.get(), graphics};
@@ -276,7 +285,8 @@ void Message_processor::remove_from_id_map_(const std::string& message_id)
   m_message_to_graphic.erase(found);
 }
 
-std::shared_ptr<Spatial_reference> Message_processor::get_spatial_reference_for_(const Property_set& message) const
+std::shared_ptr<Spatial_reference>
+Message_processor::get_spatial_reference_for_(const Property_set& message) const
 {
   try {
     const Variant& wkid = message.property(msg_sr_WKID);
@@ -295,17 +305,19 @@ std::shared_ptr<Spatial_reference> Message_processor::get_spatial_reference_for_
     }
     return Spatial_reference_factory::create(4326);
   } catch (const Geometry::Geometry_exception& e) {
-    log_spatial_reference_failure(message,
-                                  "Geometry  Exception constructing spatial reference from %s: Error code=%d; Reason=%s",
-                                  &e, e.message());
+    log_spatial_reference_failure(
+        message,
+        "Geometry  Exception constructing spatial reference from %s: Error code=%d; Reason=%s", &e,
+        e.message());
   } catch (...) {
-    log_spatial_reference_failure(message, "Geometry  Exception constructing spatial reference from %s.", nullptr,
-                                  nullptr);
+    log_spatial_reference_failure(
+        message, "Geometry  Exception constructing spatial reference from %s.", nullptr, nullptr);
   }
   return nullptr;
 }
 
-void Message_processor::parse_control_points(const char* text, std::size_t length, std::vector<double>& coordinates)
+void Message_processor::parse_control_points(const char* text, std::size_t length,
+                                             std::vector<double>& coordinates)
 {
   coordinates.clear();
   // The text ends at its first NUL, as a C string would.
@@ -333,7 +345,8 @@ std::string Message_processor::format_control_points(const Geometry::Multi_point
     const Geometry::Point_2D xy = points.get_xy(i);
     if (i > 0)
       text += ';';
-    auto written = std::to_chars(buffer, buffer + sizeof buffer, xy.x, std::chars_format::general, 20);
+    auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, xy.x, std::chars_format::general, 20);
     text.append(buffer, written.ptr);
     text += ',';
     written = std::to_chars(buffer, buffer + sizeof buffer, xy.y, std::chars_format::general, 20);
@@ -342,8 +355,8 @@ std::string Message_processor::format_control_points(const Geometry::Multi_point
   return text;
 }
 
-void Message_processor::control_points_string_to_multi_points_(const std::string& text,
-                                                               std::shared_ptr<Geometry::Multi_point>& points)
+void Message_processor::control_points_string_to_multi_points_(
+    const std::string& text, std::shared_ptr<Geometry::Multi_point>& points)
 {
   // Buffers kept per thread: a message's few points cost no allocation
   // beyond the multipoint's own, which is built from them in one go.

@@ -61,5 +61,5 @@ void Property_set::set_property(const std::string& key, const Variant& value)
   properties_.emplace(key, value);
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

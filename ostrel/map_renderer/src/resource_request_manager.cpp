@@ -68,7 +68,8 @@ const Resource& Resource_request_manager::get_or_request_resource(
     try {
       callback->request_resource(url);
     } catch (...) {
-      Platform::log_print(Platform::log_error, "Ostrel", "Resource_request_manager::request_resource failed.");
+      Platform::log_print(Platform::log_error, "Ostrel",
+                          "Resource_request_manager::request_resource failed.");
       if (auto manager = weak.lock())
         manager->on_resource_unavailable(url);
     }
@@ -86,7 +87,8 @@ bool Resource_request_manager::take_pending_(const std::string& url, Handler_set
   return true;
 }
 
-void Resource_request_manager::on_resource_available(const std::string& url, const Resource& resource)
+void Resource_request_manager::on_resource_available(const std::string& url,
+                                                     const Resource& resource)
 {
   Handler_set waiting;
   const Resource* kept = nullptr;
@@ -122,5 +124,5 @@ void Resource_request_manager::on_resource_unavailable(const std::string& url)
     h->on_resource_unavailable(url);
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

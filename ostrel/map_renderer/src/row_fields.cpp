@@ -90,5 +90,5 @@ std::string lower_case_field_name(const std::string& name)
   return lower;
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -23,14 +23,15 @@ namespace Map_renderer {
 namespace {
 
 constexpr int component = 11;
-constexpr double epsilon = 2.220446049250313e-16;  // 2^-52
+constexpr double epsilon = 2.220446049250313e-16; // 2^-52
 
 Geometry::Envelope_2D centred(const Geometry::Point_2D& c, double width, double height)
 {
-  return Geometry::Envelope_2D(c.x - width / 2, c.y - height / 2, c.x + width / 2, c.y + height / 2);
+  return Geometry::Envelope_2D(c.x - width / 2, c.y - height / 2, c.x + width / 2,
+                               c.y + height / 2);
 }
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<Service_image_layer>
 Service_image_layer::create(std::shared_ptr<Spatial_reference_status_callback> status,
@@ -38,24 +39,30 @@ Service_image_layer::create(std::shared_ptr<Spatial_reference_status_callback> s
 {
   if (!callback)
     throw Common::Null_ptr_exception("Request callback pointer must not be null.", component);
-  return std::make_shared<Service_image_layer>(Private_key{}, std::move(status), std::move(callback));
+  return std::make_shared<Service_image_layer>(Private_key{}, std::move(status),
+                                               std::move(callback));
 }
 
-Service_image_layer::Service_image_layer(Private_key, std::shared_ptr<Spatial_reference_status_callback> status,
+Service_image_layer::Service_image_layer(Private_key,
+                                         std::shared_ptr<Spatial_reference_status_callback> status,
                                          std::shared_ptr<Image_request_callback_base> callback)
     : Layer_2D(std::move(status), Type::service_image), request_callback_(std::move(callback))
 {
 }
 
-Service_image_layer::~Service_image_layer() { request_callback_.reset(); }
+Service_image_layer::~Service_image_layer()
+{
+  request_callback_.reset();
+}
 
-bool Service_image_layer::initialize(std::shared_ptr<Spatial_reference> spatial_reference,
-                                     const Geometry::Envelope_2D& full_extent,
-                                     const std::vector<std::shared_ptr<Spatial_reference>>* supported,
-                                     Layer_supports_wrap_around wrap)
+bool Service_image_layer::initialize(
+    std::shared_ptr<Spatial_reference> spatial_reference, const Geometry::Envelope_2D& full_extent,
+    const std::vector<std::shared_ptr<Spatial_reference>>* supported,
+    Layer_supports_wrap_around wrap)
 {
   throw_if_initialized_();
-  if (!spatial_reference || !(full_extent.xmax > full_extent.xmin) || !(full_extent.ymax > full_extent.ymin))
+  if (!spatial_reference || !(full_extent.xmax > full_extent.xmin) ||
+      !(full_extent.ymax > full_extent.ymin))
     return false;
   request_pending_ = 1;
   full_extent_ = full_extent;
@@ -82,11 +89,12 @@ void Service_image_layer::mark_pending_()
   request_pending_.compare_exchange_strong(idle, 1);
 }
 
-bool Service_image_layer::prepare(std::shared_ptr<Render_properties>&, const std::shared_ptr<Display_properties>& view)
+bool Service_image_layer::prepare(std::shared_ptr<Render_properties>&,
+                                  const std::shared_ptr<Display_properties>& view)
 {
   const bool changed = take_changed_();
-  if (!view || !is_initialized() || !is_visible() || !group_visible() || !(opacity() * group_opacity() > 0.0f) ||
-      is_out_of_scale_range(view->scale()))
+  if (!view || !is_initialized() || !is_visible() || !group_visible() ||
+      !(opacity() * group_opacity() > 0.0f) || is_out_of_scale_range(view->scale()))
     return changed;
   timer_fired_ = false;
   const bool view_changed = view->view_changed();
@@ -96,9 +104,11 @@ bool Service_image_layer::prepare(std::shared_ptr<Render_properties>&, const std
 
   bool request = false;
   if (changed || view_changed || time_changed) {
-    const bool paced = m_animation_request_timer.duration() > 0.0 || m_interaction_request_timer.duration() > 0.0;
+    const bool paced =
+        m_animation_request_timer.duration() > 0.0 || m_interaction_request_timer.duration() > 0.0;
     if (paced || animating || interacting) {
-      timer_fired_ = m_animation_request_timer.test(animating) || m_interaction_request_timer.test(interacting);
+      timer_fired_ = m_animation_request_timer.test(animating) ||
+                     m_interaction_request_timer.test(interacting);
     }
     if ((animating || interacting) && !timer_fired_)
       mark_pending_();
@@ -129,7 +139,8 @@ void Service_image_layer::request_now_(const Display_properties& view)
   if (density > 0.0f)
     u = u * view.pixels_per_inch() / density;
   const auto rotated = std::dynamic_pointer_cast<Image_request_callback_rotated>(request_callback_);
-  const auto plain = rotated ? nullptr : std::dynamic_pointer_cast<Image_request_callback>(request_callback_);
+  const auto plain =
+      rotated ? nullptr : std::dynamic_pointer_cast<Image_request_callback>(request_callback_);
   if (!rotated && !plain)
     return;
 
@@ -140,7 +151,8 @@ void Service_image_layer::request_now_(const Display_properties& view)
   if (rotated) {
     width = view.width();
     height = view.height();
-    const Geometry::Point_2D centre = view.display_to_map(Geometry::Point_2D(width / 2.0, height / 2.0));
+    const Geometry::Point_2D centre =
+        view.display_to_map(Geometry::Point_2D(width / 2.0, height / 2.0));
     extent = centred(centre, width * u, height * u);
     pixel = width > height ? extent.get_width() / width : extent.get_height() / height;
   } else {
@@ -153,7 +165,8 @@ void Service_image_layer::request_now_(const Display_properties& view)
     pixel = width > height ? extent.get_width() / width : extent.get_height() / height;
   }
   const bool forced = request_pending_.exchange(0) == 2;
-  if (!forced && get_image_status_(pixel, extent) == 0 && (!rotated || rotation == last_requested_rotation_))
+  if (!forced && get_image_status_(pixel, extent) == 0 &&
+      (!rotated || rotation == last_requested_rotation_))
     return;
   if (!(pixel > epsilon))
     return;
@@ -167,13 +180,16 @@ void Service_image_layer::request_now_(const Display_properties& view)
   pplx::create_task([weak, callback, rotated, plain, width, height, extent, rotation, time] {
     try {
       if (rotated)
-        rotated->request_image(width, height, extent.xmin, extent.ymin, extent.xmax, extent.ymax, rotation, time);
+        rotated->request_image(width, height, extent.xmin, extent.ymin, extent.xmax, extent.ymax,
+                               rotation, time);
       else
-        plain->request_image(width, height, extent.xmin, extent.ymin, extent.xmax, extent.ymax, time);
+        plain->request_image(width, height, extent.xmin, extent.ymin, extent.xmax, extent.ymax,
+                             time);
     } catch (...) {
       // Nobody waits for this task: an escaping exception would end the
       // process. The request is asked again at the next pulse.
-      Platform::log_print(Platform::log_error, "Ostrel", "Service_image_layer::request_image failed.");
+      Platform::log_print(Platform::log_error, "Ostrel",
+                          "Service_image_layer::request_image failed.");
       if (auto layer = std::dynamic_pointer_cast<Service_image_layer>(weak.lock())) {
         layer->processing_flag_ = false;
         layer->mark_pending_();
@@ -182,8 +198,8 @@ void Service_image_layer::request_now_(const Display_properties& view)
   });
 }
 
-bool Service_image_layer::set_image(double xmin, double ymin, double xmax, double ymax, const void* bytes,
-                                    int length, double rotation)
+bool Service_image_layer::set_image(double xmin, double ymin, double xmax, double ymax,
+                                    const void* bytes, int length, double rotation)
 {
   // Every answer ends the request, whether or not it brings an image.
   processing_flag_ = false;
@@ -206,7 +222,8 @@ bool Service_image_layer::set_image(double xmin, double ymin, double xmax, doubl
   return Image_drawable::set_image(bitmap, extent, m);
 }
 
-std::shared_ptr<SkBitmap> Service_image_layer::rotate_bitmap_(const std::shared_ptr<SkBitmap>& bitmap, float degrees)
+std::shared_ptr<SkBitmap>
+Service_image_layer::rotate_bitmap_(const std::shared_ptr<SkBitmap>& bitmap, float degrees)
 {
   if (!bitmap)
     return nullptr;
@@ -251,11 +268,13 @@ std::shared_ptr<SkBitmap> Service_image_layer::rotate_bitmap_(const std::shared_
   return out;
 }
 
-void Service_image_layer::draw(const std::shared_ptr<HAL::Device>& device, const std::shared_ptr<Render_properties>&,
+void Service_image_layer::draw(const std::shared_ptr<HAL::Device>& device,
+                               const std::shared_ptr<Render_properties>&,
                                const std::shared_ptr<Display_properties>& view)
 {
   const float alpha = opacity() * group_opacity();
-  if (!view || !is_visible() || !group_visible() || !(alpha > 0.0f) || is_out_of_scale_range(view->scale()))
+  if (!view || !is_visible() || !group_visible() || !(alpha > 0.0f) ||
+      is_out_of_scale_range(view->scale()))
     return;
   draw_(device, view, alpha);
 }
@@ -266,5 +285,5 @@ void Service_image_layer::on_unbind_from_map_()
   release_image_container_(map());
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

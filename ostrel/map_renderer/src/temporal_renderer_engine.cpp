@@ -81,20 +81,25 @@ private:
 
 } // namespace
 
-std::shared_ptr<Temporal_renderer_engine> Temporal_renderer_engine::create(
-    const std::shared_ptr<Layer>& layer, const std::shared_ptr<Temporal_renderer>& renderer)
+std::shared_ptr<Temporal_renderer_engine>
+Temporal_renderer_engine::create(const std::shared_ptr<Layer>& layer,
+                                 const std::shared_ptr<Temporal_renderer>& renderer)
 {
   return std::make_shared<Temporal_renderer_engine>(Private_key{}, layer, renderer);
 }
 
-Temporal_renderer_engine::Temporal_renderer_engine(Private_key, const std::shared_ptr<Layer>& layer,
-                                                   const std::shared_ptr<Temporal_renderer>& renderer)
-    : layer_(layer), renderer_(renderer), all_graphics_layer_(layer && layer->type() == Layer::Type::graphics)
+Temporal_renderer_engine::Temporal_renderer_engine(
+    Private_key, const std::shared_ptr<Layer>& layer,
+    const std::shared_ptr<Temporal_renderer>& renderer)
+    : layer_(layer), renderer_(renderer),
+      all_graphics_layer_(layer && layer->type() == Layer::Type::graphics)
 {
 }
 
-bool Temporal_renderer_engine::begin_pass_(std::shared_ptr<Layer>& layer, Temporal_observation_layer*& host,
-                                           std::shared_ptr<Temporal_renderer>& renderer, Time_extent& extent)
+bool Temporal_renderer_engine::begin_pass_(std::shared_ptr<Layer>& layer,
+                                           Temporal_observation_layer*& host,
+                                           std::shared_ptr<Temporal_renderer>& renderer,
+                                           Time_extent& extent)
 {
   layer = layer_.lock();
   host = dynamic_cast<Temporal_observation_layer*>(layer.get());
@@ -149,8 +154,8 @@ void Temporal_renderer_engine::arrange_graphics(Graphic_set& latest, Tracks& tra
       if (span == Time_extent{})
         return;
     }
-    keyed[*track].emplace_back(Key(start_key(*graphic, start_field), graphic->draw_index(), graphic->id()),
-                               graphic);
+    keyed[*track].emplace_back(
+        Key(start_key(*graphic, start_field), graphic->draw_index(), graphic->id()), graphic);
   });
   for (auto& [track, observations] : keyed) {
     // Ids are unique, so no two keys are equal.
@@ -205,7 +210,8 @@ std::shared_ptr<Geometry::Geometry> Temporal_renderer_engine::track_polyline_(co
 }
 
 void Temporal_renderer_engine::update_kept_track_lines_(Temporal_observation_layer& host,
-                                                        const Temporal_renderer& renderer, const Tracks& tracks)
+                                                        const Temporal_renderer& renderer,
+                                                        const Tracks& tracks)
 {
   if (!host.keeps_track_lines_())
     return;
@@ -225,7 +231,8 @@ void Temporal_renderer_engine::update_kept_track_lines_(Temporal_observation_lay
     auto geometry = track_polyline_(track);
     auto& line = track_lines_[id];
     if (!line)
-      line = Graphic_2D::create(track_renderer->get_symbol(track.observations.back()), std::move(geometry));
+      line = Graphic_2D::create(track_renderer->get_symbol(track.observations.back()),
+                                std::move(geometry));
     else
       line->set_geometry(std::move(geometry));
     host.track_line_changed_(id, line);
@@ -262,7 +269,8 @@ void Temporal_renderer_engine::on_temporal_graphics_added(const std::vector<int>
     }
   }
   host->redraw_observations_(redraw);
-  if (const auto renderer = std::dynamic_pointer_cast<Temporal_renderer>(host->observation_renderer_()))
+  if (const auto renderer =
+          std::dynamic_pointer_cast<Temporal_renderer>(host->observation_renderer_()))
     update_kept_track_lines_(*host, *renderer, tracks);
 }
 
@@ -287,7 +295,8 @@ void Temporal_renderer_engine::on_temporal_graphics_updated(const std::vector<in
   std::vector<std::shared_ptr<Graphic>> redraw;
   settle_latest_(*host, std::move(latest), redraw);
   host->redraw_observations_(redraw);
-  if (const auto renderer = std::dynamic_pointer_cast<Temporal_renderer>(host->observation_renderer_()))
+  if (const auto renderer =
+          std::dynamic_pointer_cast<Temporal_renderer>(host->observation_renderer_()))
     update_kept_track_lines_(*host, *renderer, tracks);
 }
 
@@ -305,7 +314,8 @@ void Temporal_renderer_engine::on_temporal_graphics_removed(const std::vector<in
   std::vector<std::shared_ptr<Graphic>> redraw;
   settle_latest_(*host, std::move(latest), redraw);
   host->redraw_all_observations_();
-  if (const auto renderer = std::dynamic_pointer_cast<Temporal_renderer>(host->observation_renderer_()))
+  if (const auto renderer =
+          std::dynamic_pointer_cast<Temporal_renderer>(host->observation_renderer_()))
     update_kept_track_lines_(*host, *renderer, tracks);
 }
 
@@ -318,7 +328,8 @@ Temporal_renderer_engine::Pending Temporal_renderer_engine::take_pending()
 }
 
 void Temporal_renderer_engine::load_items_for_display_with_tracks_latest_graphics_gcl_(
-    Canvas_layer::Item::Queue& queue, const std::shared_ptr<Canvas_layer::Render_properties>& request,
+    Canvas_layer::Item::Queue& queue,
+    const std::shared_ptr<Canvas_layer::Render_properties>& request,
     const std::vector<Geometry::Envelope_2D>&)
 {
   std::shared_ptr<Layer> layer;
@@ -338,7 +349,8 @@ void Temporal_renderer_engine::load_items_for_display_with_tracks_latest_graphic
   if (const std::shared_ptr<Renderer>& track_renderer = renderer->track_renderer())
     for (const auto& [id, track] : tracks)
       lines.emplace(Graphics_canvas_layer::Draw_order{0, 0, -1},
-                    Graphic_2D::create(track_renderer->get_symbol(track.observations.back()), track_polyline_(track)));
+                    Graphic_2D::create(track_renderer->get_symbol(track.observations.back()),
+                                       track_polyline_(track)));
   std::vector<std::shared_ptr<Graphic>> redraw;
   settle_latest_(*host, std::move(latest), redraw);
   host->redraw_observations_(redraw);

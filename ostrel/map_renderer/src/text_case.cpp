@@ -22,5 +22,5 @@ bool equal_ignoring_case(const std::string& a, const std::string& b)
   return true;
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -23,13 +23,15 @@ inline bool equal_ascii_ignoring_case(const std::string& text, const char* name)
     const unsigned char b = static_cast<unsigned char>(name[i]);
     if (a == b)
       continue;
-    const unsigned char upper_a = (a >= 'a' && a <= 'z') ? static_cast<unsigned char>(a - 'a' + 'A') : a;
-    const unsigned char upper_b = (b >= 'a' && b <= 'z') ? static_cast<unsigned char>(b - 'a' + 'A') : b;
+    const unsigned char upper_a =
+        (a >= 'a' && a <= 'z') ? static_cast<unsigned char>(a - 'a' + 'A') : a;
+    const unsigned char upper_b =
+        (b >= 'a' && b <= 'z') ? static_cast<unsigned char>(b - 'a' + 'A') : b;
     if (upper_a != upper_b)
       return false;
   }
   return true;
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -17,8 +17,14 @@ namespace Map_renderer {
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_blank(char c)
+{
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+bool is_digit(char c)
+{
+  return c >= '0' && c <= '9';
+}
 
 locale_t c_locale()
 {
@@ -58,7 +64,7 @@ unsigned long long magnitude(const char* first, const char* last)
   return m;
 }
 
-}  // namespace
+} // namespace
 
 bool parse_leading_double(const std::string& text, double& out)
 {
@@ -98,7 +104,8 @@ bool parse_leading_double(const std::string& text, double& out)
     const char* digits = *start == '+' ? start + 1 : start;
     double v;
     const auto read = std::from_chars(digits, p, v, std::chars_format::general);
-    if (read.ec == std::errc() && read.ptr == p && digits != p && *digits != '+' && *digits != '-') {
+    if (read.ec == std::errc() && read.ptr == p && digits != p && *digits != '+' &&
+        *digits != '-') {
       out = v;
       return true;
     }
@@ -153,5 +160,5 @@ bool parse_uint64_literal(const std::string& text, unsigned long long& out)
   return true;
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

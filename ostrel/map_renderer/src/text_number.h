@@ -18,5 +18,5 @@ bool parse_leading_double(const std::string& text, double& out);
 bool parse_int64_literal(const std::string& text, long long& out);
 bool parse_uint64_literal(const std::string& text, unsigned long long& out);
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

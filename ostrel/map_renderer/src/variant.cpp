@@ -69,7 +69,7 @@ std::string format_double(double v)
   return s.str();
 }
 
-}  // namespace
+} // namespace
 
 template <class F, class G>
 auto Variant::with_scalar_(F&& f, G&& otherwise) const
@@ -137,7 +137,8 @@ const std::string& Variant::value_as_const_string_ref() const
   const int k = type();
   if (k == kind_unknown || k == kind_empty || k == kind_null)
     return ms_empty_string;
-  throw Common::Conversion_failed_exception("Value is not a string", Common::component_map_renderer);
+  throw Common::Conversion_failed_exception("Value is not a string",
+                                            Common::component_map_renderer);
 }
 
 std::string& Variant::string_for_writing()
@@ -166,7 +167,10 @@ double Variant::value_as_double() const
       [] { return 0.0; });
 }
 
-float Variant::value_as_float() const { return static_cast<float>(value_as_double()); }
+float Variant::value_as_float() const
+{
+  return static_cast<float>(value_as_double());
+}
 
 template <class T>
 T Variant::integer_value_() const
@@ -200,10 +204,22 @@ T Variant::integer_value_() const
       [] { return T{0}; });
 }
 
-long long Variant::value_as_int64() const { return integer_value_<long long>(); }
-unsigned long long Variant::value_as_uint64() const { return integer_value_<unsigned long long>(); }
-int Variant::value_as_int32() const { return integer_value_<int>(); }
-unsigned int Variant::value_as_uint32() const { return integer_value_<unsigned int>(); }
+long long Variant::value_as_int64() const
+{
+  return integer_value_<long long>();
+}
+unsigned long long Variant::value_as_uint64() const
+{
+  return integer_value_<unsigned long long>();
+}
+int Variant::value_as_int32() const
+{
+  return integer_value_<int>();
+}
+unsigned int Variant::value_as_uint32() const
+{
+  return integer_value_<unsigned int>();
+}
 
 bool Variant::value_as_bool() const
 {
@@ -242,9 +258,10 @@ boost::uuids::uuid Variant::value_as_uuid() const
 const std::vector<unsigned char>& Variant::value_as_bytes() const
 {
   static const std::vector<unsigned char> no_bytes;
-  const std::vector<unsigned char>* bytes = kind_ == kind_bytes ? held<std::vector<unsigned char>>(value_) : nullptr;
+  const std::vector<unsigned char>* bytes =
+      kind_ == kind_bytes ? held<std::vector<unsigned char>>(value_) : nullptr;
   return bytes ? *bytes : no_bytes;
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -26,21 +26,20 @@ void apply_loop(const Geometry::Transformation_2D& t, In in, Out out, int count)
   }
 }
 
-void apply(const Geometry::Transformation_2D& t, const Geometry::Point_2D* in, Geometry::Point_2D* out,
-           int count)
+void apply(const Geometry::Transformation_2D& t, const Geometry::Point_2D* in,
+           Geometry::Point_2D* out, int count)
 {
   if (in == out)
     apply_loop(t, in, out, count);
   else
-    apply_loop<const Geometry::Point_2D* __restrict, Geometry::Point_2D* __restrict>(t, in, out, count);
+    apply_loop<const Geometry::Point_2D* __restrict, Geometry::Point_2D* __restrict>(t, in, out,
+                                                                                     count);
 }
 
-}  // namespace
+} // namespace
 
 World_transform::World_transform(double pixels_per_inch, double inches_per_map_unit)
-    : map_anchor_(0.0, 0.0),
-      display_anchor_(0.0, 0.0),
-      pixels_per_inch_(pixels_per_inch),
+    : map_anchor_(0.0, 0.0), display_anchor_(0.0, 0.0), pixels_per_inch_(pixels_per_inch),
       inches_per_map_unit_(inches_per_map_unit)
 {
 }
@@ -98,7 +97,8 @@ bool World_transform::update_transform(const Geometry::Point_2D& map_anchor,
   return true;
 }
 
-bool World_transform::display_to_map(const Geometry::Point_2D* in, Geometry::Point_2D* out, int count) const
+bool World_transform::display_to_map(const Geometry::Point_2D* in, Geometry::Point_2D* out,
+                                     int count) const
 {
   if (!in || !out || !transform_valid_)
     return false;
@@ -106,7 +106,8 @@ bool World_transform::display_to_map(const Geometry::Point_2D* in, Geometry::Poi
   return true;
 }
 
-bool World_transform::map_to_display(const Geometry::Point_2D* in, Geometry::Point_2D* out, int count) const
+bool World_transform::map_to_display(const Geometry::Point_2D* in, Geometry::Point_2D* out,
+                                     int count) const
 {
   if (!in || !out || !transform_valid_)
     return false;
@@ -114,5 +115,5 @@ bool World_transform::map_to_display(const Geometry::Point_2D* in, Geometry::Poi
   return true;
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -15,8 +15,8 @@
 namespace {
 
 namespace mr = Wexo_ostrel::Map_renderer;
-using Wexo_ostrel::Geometry::Envelope_2D;
 using map_renderer_test::Fake_map;
+using Wexo_ostrel::Geometry::Envelope_2D;
 
 class Extent_layer : public mr::Canvas_layer {
 public:
@@ -32,7 +32,8 @@ public:
 // A map with a view of (0, 0, 640, 480) at 10 units per pixel, and a canvas
 // layer bound to it.
 struct Canvas_on_map {
-  explicit Canvas_on_map(std::shared_ptr<mr::Spatial_reference> sr = map_renderer_test::web_mercator())
+  explicit Canvas_on_map(
+      std::shared_ptr<mr::Spatial_reference> sr = map_renderer_test::web_mercator())
       : running(std::move(sr))
   {
     running.map->add_layer(layer);
@@ -198,10 +199,10 @@ TEST_F(Canvas_layer_test, selection_size_and_fringe_scale_follow_the_binding)
     double reference;
     double expected;
   } cases[] = {
-      {0, 10.0 * points},              // no reference scale
-      {scale * 2, 20.0 * points},      // symbols drawn twice their size
-      {scale * 100, 150.0 * points},   // ratio kept at 15
-      {scale / 1000, 0.1 * points},    // ratio kept at 0.01
+      {0, 10.0 * points},            // no reference scale
+      {scale * 2, 20.0 * points},    // symbols drawn twice their size
+      {scale * 100, 150.0 * points}, // ratio kept at 15
+      {scale / 1000, 0.1 * points},  // ratio kept at 0.01
   };
   for (const Case& c : cases) {
     m.layer->set_reference_scale(c.reference);
@@ -254,7 +255,10 @@ namespace {
 // Hands out numbered items and records what comes back.
 class Recording_queue : public mr::Canvas_layer::Item::Queue {
 public:
-  void post_item(const std::shared_ptr<mr::Canvas_layer::Item>& item) override { posted.push_back(item); }
+  void post_item(const std::shared_ptr<mr::Canvas_layer::Item>& item) override
+  {
+    posted.push_back(item);
+  }
   std::shared_ptr<mr::Canvas_layer::Item> get_next_available_item() override
   {
     handed.push_back(std::make_shared<mr::Canvas_layer::Item>());

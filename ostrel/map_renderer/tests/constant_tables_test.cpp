@@ -23,9 +23,10 @@ using Gt = Wexo_ostrel::Geometry::Geometry;
 // library's files is not defined: a table built at run time could still be
 // empty here.
 const std::optional<int> g_integer_at_load = Feature_cache::find_field_type("wexoFieldTypeInteger");
-const std::optional<Gt::Geometry_type> g_polygon_at_load = Feature_cache::find_geometry_type("wexoGeometryPolygon");
-const std::string g_layer_at_load =
-    Military_message_processor::layer_name("Unit", Military_message_processor::Message_geometry::area);
+const std::optional<Gt::Geometry_type> g_polygon_at_load =
+    Feature_cache::find_geometry_type("wexoGeometryPolygon");
+const std::string g_layer_at_load = Military_message_processor::layer_name(
+    "Unit", Military_message_processor::Message_geometry::area);
 
 TEST(Constant_tables, ReadableDuringStaticInitialisation)
 {
@@ -41,11 +42,17 @@ TEST(Feature_cache_tables, FieldTypeLookups)
     std::optional<int> expected;
   };
   const Case cases[] = {
-      {"wexoFieldTypeInteger", 2},      {"wexoFieldTypeGUID", 4},   {"wexoFieldTypeSmallInteger", 1},
-      {"wexoFieldTypeGeometry", Feature_cache::geometry_value_type}, {"wexoFieldTypeXML", 14},
-      {"wexoFieldTypeBlob", 11},        {"wexoFieldTypeinteger", std::nullopt},
-      {"WEXOFIELDTYPEGUID", std::nullopt}, {"wexoFieldTypeGuid", std::nullopt},
-      {"", std::nullopt},               {"wexoFieldTypeIntegerX", std::nullopt},
+      {"wexoFieldTypeInteger", 2},
+      {"wexoFieldTypeGUID", 4},
+      {"wexoFieldTypeSmallInteger", 1},
+      {"wexoFieldTypeGeometry", Feature_cache::geometry_value_type},
+      {"wexoFieldTypeXML", 14},
+      {"wexoFieldTypeBlob", 11},
+      {"wexoFieldTypeinteger", std::nullopt},
+      {"WEXOFIELDTYPEGUID", std::nullopt},
+      {"wexoFieldTypeGuid", std::nullopt},
+      {"", std::nullopt},
+      {"wexoFieldTypeIntegerX", std::nullopt},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Feature_cache::find_field_type(c.name), c.expected) << c.name;
@@ -58,9 +65,10 @@ TEST(Feature_cache_tables, GeometryTypeLookups)
     std::optional<int> expected;
   };
   const Case cases[] = {
-      {"wexoGeometryMultipoint", 8710}, {"wexoGeometryPoint", 513}, {"wexoGeometryEnvelope", 0xC05},
-      {"wexoGeometryPolyline", 0x6407}, {"wexoGeometryPolygon", 27656},
-      {"wexoGeometryMultiPoint", std::nullopt}, {"wexoGeometryLine", std::nullopt},
+      {"wexoGeometryMultipoint", 8710},   {"wexoGeometryPoint", 513},
+      {"wexoGeometryEnvelope", 0xC05},    {"wexoGeometryPolyline", 0x6407},
+      {"wexoGeometryPolygon", 27656},     {"wexoGeometryMultiPoint", std::nullopt},
+      {"wexoGeometryLine", std::nullopt},
   };
   for (const Case& c : cases) {
     const auto found = Feature_cache::find_geometry_type(c.name);
@@ -70,12 +78,15 @@ TEST(Feature_cache_tables, GeometryTypeLookups)
 
 TEST(Feature_cache_tables, RowsAreCompleteAndInNameOrder)
 {
-  EXPECT_EQ(std::distance(Feature_cache::field_types_begin(), Feature_cache::field_types_end()), 13);
-  EXPECT_EQ(std::distance(Feature_cache::geometry_types_begin(), Feature_cache::geometry_types_end()), 5);
+  EXPECT_EQ(std::distance(Feature_cache::field_types_begin(), Feature_cache::field_types_end()),
+            13);
+  EXPECT_EQ(
+      std::distance(Feature_cache::geometry_types_begin(), Feature_cache::geometry_types_end()), 5);
   // Bisection and map-order iteration both rely on this.
   for (auto* r = Feature_cache::field_types_begin(); r + 1 != Feature_cache::field_types_end(); ++r)
     EXPECT_LT(std::strcmp(r->name, (r + 1)->name), 0) << r->name;
-  for (auto* r = Feature_cache::geometry_types_begin(); r + 1 != Feature_cache::geometry_types_end(); ++r)
+  for (auto* r = Feature_cache::geometry_types_begin();
+       r + 1 != Feature_cache::geometry_types_end(); ++r)
     EXPECT_LT(std::strcmp(r->name, (r + 1)->name), 0) << r->name;
   EXPECT_STREQ(Feature_cache::ms_service_info_table_name, "GDB_ServiceItems");
 }
@@ -87,12 +98,24 @@ TEST(Military_message_names, ReservedPropertiesIgnoreCase)
     bool reserved;
   };
   const Case cases[] = {
-      {"_ID", true},      {"_id", true},         {"_Type", true},  {"_TYPE", true},
-      {"_control_points", true}, {"_Control_Points", true}, {"_WKID", true}, {"_wkid", true},
-      {"_WKT", true},     {"_wkt", true},        {"_Action", false}, {"_action", false},
-      {"SIC", false},     {"_IDs", false},       {"", false},
+      {"_ID", true},
+      {"_id", true},
+      {"_Type", true},
+      {"_TYPE", true},
+      {"_control_points", true},
+      {"_Control_Points", true},
+      {"_WKID", true},
+      {"_wkid", true},
+      {"_WKT", true},
+      {"_wkt", true},
+      {"_Action", false},
+      {"_action", false},
+      {"SIC", false},
+      {"_IDs", false},
+      {"", false},
       // Only letters fold: '_' and DEL differ by the case bit alone.
-      {"\x7FID", false},  {"_iD", true},
+      {"\x7FID", false},
+      {"_iD", true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Military_message_processor::is_reserved_property(c.name), c.reserved) << c.name;
@@ -107,11 +130,11 @@ TEST(Military_message_names, ActionsIgnoreCase)
     bool matches;
   };
   const Case cases[] = {
-      {"UPDATE", M::msg_action_update, true},   {"update", M::msg_action_update, true},
-      {"Remove", M::msg_action_remove, true},   {"SELECT", M::msg_action_select, true},
-      {"Un-Select", M::msg_action_unselect, true}, {"none", M::msg_action_none, true},
-      {"select", M::msg_action_unselect, false}, {"unselect", M::msg_action_unselect, false},
-      {"updates", M::msg_action_update, false}, {"", M::msg_action_none, false},
+      {"UPDATE", M::msg_action_update, true},          {"update", M::msg_action_update, true},
+      {"Remove", M::msg_action_remove, true},          {"SELECT", M::msg_action_select, true},
+      {"Un-Select", M::msg_action_unselect, true},     {"none", M::msg_action_none, true},
+      {"select", M::msg_action_unselect, false},       {"unselect", M::msg_action_unselect, false},
+      {"updates", M::msg_action_update, false},        {"", M::msg_action_none, false},
       {"Un\x0DSelect", M::msg_action_unselect, false}, {"uN-sELECT", M::msg_action_unselect, true},
   };
   for (const Case& c : cases)
@@ -154,4 +177,4 @@ TEST(Graphics_pipeline_constants, ColoursAndNames)
   EXPECT_EQ(la::visible_flag, 0x40000000u);
 }
 
-}  // namespace
+} // namespace

@@ -19,7 +19,8 @@ constexpr double pi = 3.14159265358979323846;
 
 // 96 pixels per inch and one inch per map unit: scale 96 is one unit per pixel.
 std::shared_ptr<Display_properties> make_view(Point_2D center = Point_2D(0, 0), double upp = 1.0,
-                                              double rotation = 0.0, int width = 800, int height = 600)
+                                              double rotation = 0.0, int width = 800,
+                                              int height = 600)
 {
   return Display_properties::create(1.0, center, upp * 96.0, rotation, width, height, 96);
 }
@@ -28,8 +29,17 @@ TEST(Angle_deg, ReducesIntoOneTurnWithPlus180Kept)
 {
   const struct {
     double in, out;
-  } cases[] = {{180, 180}, {-180, 180}, {190, -170}, {-190, 170}, {540, 180}, {-540, 180},
-               {0, 0},     {-179.5, -179.5}, {720, 0}, {-900, 180}, {1e6, 1e6 - 360.0 * 2778}};
+  } cases[] = {{180, 180},
+               {-180, 180},
+               {190, -170},
+               {-190, 170},
+               {540, 180},
+               {-540, 180},
+               {0, 0},
+               {-179.5, -179.5},
+               {720, 0},
+               {-900, 180},
+               {1e6, 1e6 - 360.0 * 2778}};
   for (const auto& c : cases)
     EXPECT_DOUBLE_EQ(Angle_deg(c.in).value(), c.out) << c.in;
 }
@@ -50,7 +60,8 @@ TEST(Display_properties, CreateCentresTheAnchorAndSetsTheOrigin)
 TEST(Display_properties, ConversionsRoundTripOverRandomViews)
 {
   std::mt19937_64 rng(17);
-  std::uniform_real_distribution<double> coord(-1e7, 1e7), upp(1e-3, 1e4), rot(-720, 720), pix(0, 2000);
+  std::uniform_real_distribution<double> coord(-1e7, 1e7), upp(1e-3, 1e4), rot(-720, 720),
+      pix(0, 2000);
   for (int v = 0; v < 200; ++v) {
     auto d = make_view(Point_2D(coord(rng), coord(rng)), upp(rng), rot(rng), 1024, 768);
     Point_2D in[8], mid[8], back[8];
@@ -59,8 +70,10 @@ TEST(Display_properties, ConversionsRoundTripOverRandomViews)
     ASSERT_TRUE(d->display_to_map(in, mid, 8));
     ASSERT_TRUE(d->map_to_display(mid, back, 8));
     for (int i = 0; i < 8; ++i) {
-      EXPECT_NEAR(back[i].x, in[i].x, 1e-9 * std::max(1.0, std::fabs(d->map_anchor().x) / d->units_per_pixel()));
-      EXPECT_NEAR(back[i].y, in[i].y, 1e-9 * std::max(1.0, std::fabs(d->map_anchor().y) / d->units_per_pixel()));
+      EXPECT_NEAR(back[i].x, in[i].x,
+                  1e-9 * std::max(1.0, std::fabs(d->map_anchor().x) / d->units_per_pixel()));
+      EXPECT_NEAR(back[i].y, in[i].y,
+                  1e-9 * std::max(1.0, std::fabs(d->map_anchor().y) / d->units_per_pixel()));
     }
     // Closed form: the display anchor shows the map anchor, and one pixel
     // right is one upp along the rotated x axis.
@@ -131,7 +144,7 @@ TEST(World_transform, NothingConvertsBeforeTheFirstUpdateAndLimitsOfZeroAreNone)
 
   t.update_transform(Point_2D(5000, 7000), Point_2D(100, 100), 3779.52, 90.0, true);
   EXPECT_EQ(t.scale(), 3779.52);
-  EXPECT_EQ(t.map_anchor(), Point_2D(5000, 7000));  // no extent: kept as given
+  EXPECT_EQ(t.map_anchor(), Point_2D(5000, 7000)); // no extent: kept as given
   EXPECT_FALSE(t.display_to_map(nullptr, &out, 1));
   // Rotated by 90: one pixel right is one unit down, and back.
   in = Point_2D(101, 100);
@@ -150,8 +163,9 @@ TEST(Display_properties, ModelViewProjectionLayoutsMatchPythonFigures)
   //   (ppu*(c*ox-s*oy)+ax-hw)/hw, (ppu*(s*ox+c*oy)+ay-hh)/hh)"
   auto d = make_view(Point_2D(1000, 500), 2.0, 30.0);
   d->center_at(Point_2D(1100, 520));
-  const float xx = 0.0010825317547305483f, yx = 0.0008333333333333333f, xy = -0.0006249999999999999f,
-              yy = 0.0014433756729740645f, tx = -0.09575317547305488f, ty = -0.11220084679281456f;
+  const float xx = 0.0010825317547305483f, yx = 0.0008333333333333333f,
+              xy = -0.0006249999999999999f, yy = 0.0014433756729740645f, tx = -0.09575317547305488f,
+              ty = -0.11220084679281456f;
   float m[16];
   d->query_model_view_proj_mat(m, Graphics_API::OpenGL);
   const float gl[16] = {xx, yx, 0, 0, xy, yy, 0, 0, 0, 0, -1, 0, tx, ty, 0, 1};
@@ -166,7 +180,8 @@ TEST(Display_properties, ModelViewProjectionLayoutsMatchPythonFigures)
 TEST(Display_properties, ModelViewProjectionEqualsClipSpaceOfTheDisplayTransform)
 {
   std::mt19937_64 rng(5);
-  std::uniform_real_distribution<double> coord(-1e5, 1e5), upp(0.01, 100), rot(-180, 180), off(-3000, 3000);
+  std::uniform_real_distribution<double> coord(-1e5, 1e5), upp(0.01, 100), rot(-180, 180),
+      off(-3000, 3000);
   for (int v = 0; v < 100; ++v) {
     auto d = make_view(Point_2D(coord(rng), coord(rng)), upp(rng), rot(rng), 640, 480);
     d->center_at(d->map_anchor() + Point_2D(off(rng), off(rng)) * d->units_per_pixel());
@@ -259,11 +274,11 @@ TEST(Display_properties, WrapAroundCopiesForViewsStraddlingWorldEdges)
     int count;
     double offset, anchor_x;
   } cases[] = {
-      {0.0, 1.0, 1, 0.0, 0.0},          // 800 px of a 1000 wide world, inside
-      {300.0, 1.0, 2, w, 300.0},        // crosses the right edge
-      {-300.0, 1.0, 2, w, 700.0},       // crosses the left edge: anchor one world right
-      {0.0, 1.3, 3, w, 1000.0},         // 1040 units: both edges
-      {2300.0, 1.0, 2, w, 300.0},       // two worlds over, anchor brought back
+      {0.0, 1.0, 1, 0.0, 0.0},    // 800 px of a 1000 wide world, inside
+      {300.0, 1.0, 2, w, 300.0},  // crosses the right edge
+      {-300.0, 1.0, 2, w, 700.0}, // crosses the left edge: anchor one world right
+      {0.0, 1.3, 3, w, 1000.0},   // 1040 units: both edges
+      {2300.0, 1.0, 2, w, 300.0}, // two worlds over, anchor brought back
   };
   for (const auto& c : cases) {
     auto d = make_view(Point_2D(c.center_x, 0), c.upp);
@@ -326,7 +341,7 @@ TEST(Display_properties, ZeroWorldWidthCountsAsWrapAroundOff)
   EXPECT_EQ(count, 1);
   EXPECT_FALSE(std::isnan(anchor.x));
   d->center_at(Point_2D(5000, 0));
-  EXPECT_DOUBLE_EQ(d->map_anchor().x, 100.0);  // clamped like a non-wrapping map
+  EXPECT_DOUBLE_EQ(d->map_anchor().x, 100.0); // clamped like a non-wrapping map
   d->update_maximum_units_per_pixel_();
   EXPECT_FALSE(std::isnan(d->maximum_units_per_pixel()));
   EXPECT_FALSE(d->compute_world_origin());
@@ -421,7 +436,7 @@ TEST(Display_properties, WindowResizeAfterAZeroSizeCentresTheAnchor)
   const Point_2D before = d->display_anchor();
   d->update_window_size(0, 0, 0, 300);
   EXPECT_EQ(d->width(), 0);
-  EXPECT_EQ(d->display_anchor(), before);  // transform left as it was
+  EXPECT_EQ(d->display_anchor(), before); // transform left as it was
   d->update_window_size(10, 20, 640, 480);
   EXPECT_EQ(d->window_x(), 10);
   EXPECT_EQ(d->display_anchor(), Point_2D(320, 240));
@@ -441,4 +456,4 @@ TEST(Display_properties, CopyIsIndependent)
   EXPECT_TRUE(c->is_transform_valid());
 }
 
-}  // namespace
+} // namespace

@@ -140,4 +140,4 @@ TEST(Fader_concurrency, ThePulseStepsWhileDrawingThreadsRead)
   EXPECT_FLOAT_EQ(f.value(), 1.0f);
 }
 
-}  // namespace
+} // namespace

@@ -27,7 +27,10 @@ public:
 
   Unit get_unit() const override { return unit; }
   bool is_pannable() const override { return pannable; }
-  Wexo_ostrel::Geometry::Envelope_2D get_pannable_extent() const override { return pannable_extent; }
+  Wexo_ostrel::Geometry::Envelope_2D get_pannable_extent() const override
+  {
+    return pannable_extent;
+  }
 
   // Metres by default, as a projected reference.
   Unit unit{Unit_type::linear, 1.0};
@@ -40,10 +43,10 @@ private:
   int group_;
 };
 
-inline std::shared_ptr<Wexo_ostrel::Map_renderer::Spatial_reference> fake_sr(int id, std::string text = "",
-                                                                             int group = 0)
+inline std::shared_ptr<Wexo_ostrel::Map_renderer::Spatial_reference>
+fake_sr(int id, std::string text = "", int group = 0)
 {
   return std::make_shared<Fake_spatial_reference>(id, std::move(text), group);
 }
 
-}  // namespace map_renderer_test
+} // namespace map_renderer_test

@@ -32,4 +32,4 @@ inline std::shared_ptr<Wexo_ostrel::HAL::Device> bind_gl_host(std::string& why_n
   return hal::Device::create(Wexo_ostrel::Common::Graphics_API::OpenGL, nullptr);
 }
 
-}  // namespace map_renderer_test
+} // namespace map_renderer_test

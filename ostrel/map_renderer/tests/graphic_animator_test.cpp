@@ -70,32 +70,53 @@ mr::Animation::Animation_properties with_curve(Curve curve, float duration)
 }
 
 const Request requests[] = {
-    {"scale multiplies the present factor", {1.5f}, [](auto& a) { a.scale(2.0f); },
+    {"scale multiplies the present factor",
+     {1.5f},
+     [](auto& a) { a.scale(2.0f); },
      {{0, scale, 1.5}, {0.125, scale, 1.5 + 1.5 * 0.75}, {0.2, scale, 3.0}, {0.1, 0, 0}}},
-    {"scale_to ends at the value", {1.5f}, [](auto& a) { a.scale_to(0.5f); },
+    {"scale_to ends at the value",
+     {1.5f},
+     [](auto& a) { a.scale_to(0.5f); },
      {{0, scale, 1.5}, {0.3, scale, 0.5}}},
-    {"rotate adds to the present angle", {1, 10.0f}, [](auto& a) { a.rotate(45.0f); },
+    {"rotate adds to the present angle",
+     {1, 10.0f},
+     [](auto& a) { a.rotate(45.0f); },
      {{0, angle, 10}, {0.3, angle, 55}}},
-    {"rotate_to -90 from 10 turns back", {1, 10.0f}, [](auto& a) { a.rotate_to(-90.0f); },
+    {"rotate_to -90 from 10 turns back",
+     {1, 10.0f},
+     [](auto& a) { a.rotate_to(-90.0f); },
      {{0, angle, 10}, {0.3, angle, -90}}},
     // The layer keeps 300 as -60.
-    {"rotate_to -90 from 300 turns the short way", {1, 300.0f}, [](auto& a) { a.rotate_to(-90.0f); },
+    {"rotate_to -90 from 300 turns the short way",
+     {1, 300.0f},
+     [](auto& a) { a.rotate_to(-90.0f); },
      {{0, angle, -60}, {0.3, angle, -90}}},
-    {"rotate_to 540 from 0 ends at 180", {1, 0.0f}, [](auto& a) { a.rotate_to(540.0f); },
+    {"rotate_to 540 from 0 ends at 180",
+     {1, 0.0f},
+     [](auto& a) { a.rotate_to(540.0f); },
      {{0, angle, 0}, {0.3, angle, 180}}},
-    {"alpha_to is truncated on the way", {}, [](auto& a) { a.alpha_to(0, 2.1f, Curve::linear); },
+    {"alpha_to is truncated on the way",
+     {},
+     [](auto& a) { a.alpha_to(0, 2.1f, Curve::linear); },
      {{0, alpha, 255}, {1.05, alpha, 127}, {1.1, alpha, 0}}},
-    {"alpha of a curve outside the table sends no alpha until the end", {},
+    {"alpha of a curve outside the table sends no alpha until the end",
+     {},
      [](auto& a) { a.alpha_to(0, with_curve(static_cast<Curve>(22), 1.0f)); },
      {{0, 0, 0}, {0.5, 0, 0}, {0.6, alpha, 0}}},
-    {"move_to eases from the graphic's place", {},
+    {"move_to eases from the graphic's place",
+     {},
      [](auto& a) { a.move_to(geo::Point_2D(15, 25)); },
-     {{0, location, 5, 5}, {0.25, location, 5 + 10 * half_sine, 5 + 20 * half_sine},
+     {{0, location, 5, 5},
+      {0.25, location, 5 + 10 * half_sine, 5 + 20 * half_sine},
       {0.3, location, 15, 25}}},
-    {"move starts at the origin", {}, [](auto& a) { a.move(geo::Point_2D(10, 20)); },
-     {{0, location, 0, 0}, {0.25, location, 10 * half_sine, 20 * half_sine},
+    {"move starts at the origin",
+     {},
+     [](auto& a) { a.move(geo::Point_2D(10, 20)); },
+     {{0, location, 0, 0},
+      {0.25, location, 10 * half_sine, 20 * half_sine},
       {0.3, location, 10, 20}}},
-    {"move_to without geometry places only on the last step", {1, 0, 255, false},
+    {"move_to without geometry places only on the last step",
+     {1, 0, 255, false},
      [](auto& a) { a.move_to(geo::Point_2D(15, 25)); },
      {{0, 0, 0}, {0.25, 0, 0}, {0.3, location, 15, 25}}},
     {"nothing requested, nothing sent", {}, [](auto&) {}, {{0, 0, 0}, {1, 0, 0}}},
@@ -104,9 +125,8 @@ const Request requests[] = {
 struct Animated_graphic {
   explicit Animated_graphic(const Graphic_state& s)
   {
-    graphic = mr::Graphic_2D::create(nullptr, s.has_geometry
-                                                  ? std::make_shared<geo::Point>(5.0, 5.0)
-                                                  : nullptr);
+    graphic = mr::Graphic_2D::create(
+        nullptr, s.has_geometry ? std::make_shared<geo::Point>(5.0, 5.0) : nullptr);
     layer->add_graphic(graphic);
     layer->scale_graphic(graphic->id(), s.scale);
     layer->rotate_graphic(graphic->id(), s.angle);
@@ -158,9 +178,9 @@ TEST(Graphic_animator, RotateToEndsTheShortWay)
   struct Case {
     double start, requested, end;
   };
-  const Case cases[] = {{10, -90, -90},  {300, -90, 270}, {0, 540, 180},  {0, -180, 180},
-                        {350, 10, 370},  {10, 350, -10},  {0, 180, 180},  {0, -540, 180},
-                        {90, 720, 0},    {200, 10, 370}};
+  const Case cases[] = {{10, -90, -90}, {300, -90, 270}, {0, 540, 180}, {0, -180, 180},
+                        {350, 10, 370}, {10, 350, -10},  {0, 180, 180}, {0, -540, 180},
+                        {90, 720, 0},   {200, 10, 370}};
   for (const Case& c : cases)
     EXPECT_DOUBLE_EQ(mr::Graphic_animator::rotate_to_end(c.start, c.requested), c.end)
         << c.start << " -> " << c.requested;

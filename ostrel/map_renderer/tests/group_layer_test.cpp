@@ -25,7 +25,10 @@ using Wexo_ostrel::Map_renderer::Group_layer_2D;
 using Wexo_ostrel::Map_renderer::Layer;
 namespace Common = Wexo_ostrel::Common;
 
-std::shared_ptr<Group_layer_2D> group() { return Group_layer_2D::create(nullptr); }
+std::shared_ptr<Group_layer_2D> group()
+{
+  return Group_layer_2D::create(nullptr);
+}
 
 template <class E, class F>
 void expect_error(F f, const char* message)
@@ -65,25 +68,30 @@ TEST(Group_layer_2D, CreatedEmptyInitialisedAndWrapping)
 TEST(Group_layer_2D, RefusesCyclesNullChildrenAndBadIndexes)
 {
   auto a = group(), b = group(), c = group();
-  expect_error<Common::Invalid_argument_exception>([&] { a->add_layer(a); }, "Group layer cannot contain itself");
+  expect_error<Common::Invalid_argument_exception>([&] { a->add_layer(a); },
+                                                   "Group layer cannot contain itself");
   b->add_layer(c);
   a->add_layer(b);
   // a > b > c: c may not take a, nor b take a.
-  expect_error<Common::Invalid_argument_exception>([&] { c->add_layer(a); }, "Group layer cannot contain itself");
+  expect_error<Common::Invalid_argument_exception>([&] { c->add_layer(a); },
+                                                   "Group layer cannot contain itself");
   expect_error<Common::Invalid_argument_exception>([&] { b->insert_layer(a, 0); },
                                                    "Group layer cannot contain itself");
   EXPECT_EQ(c->layer_count(), 0);
-  expect_error<Common::Invalid_argument_exception>([&] { a->add_layer(nullptr); }, "Layer must not be null.");
+  expect_error<Common::Invalid_argument_exception>([&] { a->add_layer(nullptr); },
+                                                   "Layer must not be null.");
   auto l = std::make_shared<Test_layer>();
-  expect_error<Common::Invalid_argument_exception>([&] { a->insert_layer(l, 1); }, "Invalid index.");
-  expect_error<Common::Invalid_argument_exception>([&] { a->insert_layer(l, -1); }, "Invalid index.");
+  expect_error<Common::Invalid_argument_exception>([&] { a->insert_layer(l, 1); },
+                                                   "Invalid index.");
+  expect_error<Common::Invalid_argument_exception>([&] { a->insert_layer(l, -1); },
+                                                   "Invalid index.");
   EXPECT_TRUE(a->insert_layer(l, 0));
   EXPECT_EQ(a->get_layers()[0], l);
   expect_error<Common::Invalid_argument_exception>([&] { a->move_layer(0, 2); }, "Invalid index.");
-  a->move_layer(5, 5);  // equal indexes: nothing, not even a check
+  a->move_layer(5, 5); // equal indexes: nothing, not even a check
   a->move_layer(0, 1);
   EXPECT_EQ(a->get_layers()[1], l);
-  a->remove_layer(7);  // ignored
+  a->remove_layer(7); // ignored
   EXPECT_EQ(a->layer_count(), 2);
 }
 
@@ -96,11 +104,12 @@ TEST(Group_layer_2D, BoundGroupsBindChildrenOrRefuse)
   EXPECT_EQ(g->add_layer(l), 0);
   EXPECT_EQ(l->map(), m);
   EXPECT_EQ(m->resets, 1);
-  expect_error<Common::Internal_error_exception>([&] { g->add_layer(std::make_shared<Plain_layer>()); },
-                                                 "Unable to bind layer to map.");
+  expect_error<Common::Internal_error_exception>(
+      [&] { g->add_layer(std::make_shared<Plain_layer>()); }, "Unable to bind layer to map.");
   auto refusing = std::make_shared<Test_layer>();
   refusing->refuse_bind = true;
-  expect_error<Common::Internal_error_exception>([&] { g->add_layer(refusing); }, "Unable to bind layer to map.");
+  expect_error<Common::Internal_error_exception>([&] { g->add_layer(refusing); },
+                                                 "Unable to bind layer to map.");
   EXPECT_EQ(g->layer_count(), 1);
   // An unbound group takes any layer.
   auto u = group();
@@ -154,7 +163,7 @@ TEST(Group_layer_2D, VisibilityOpacityAndScalesPassDown)
   outer->set_visible(false);
   EXPECT_FALSE(a->group_visible());
   EXPECT_FALSE(inner->group_visible());
-  EXPECT_FALSE(b->group_visible());  // through the nested group
+  EXPECT_FALSE(b->group_visible()); // through the nested group
   outer->set_visible(true);
   EXPECT_TRUE(b->group_visible());
 
@@ -164,7 +173,7 @@ TEST(Group_layer_2D, VisibilityOpacityAndScalesPassDown)
   EXPECT_FLOAT_EQ(b->group_opacity(), 0.25f);
   outer->set_opacity(0.0f);
   EXPECT_FLOAT_EQ(a->group_opacity(), 0.0f);
-  EXPECT_TRUE(a->group_visible());  // opacity does not pass visibility down
+  EXPECT_TRUE(a->group_visible()); // opacity does not pass visibility down
   outer->set_opacity(1.0f);
 
   // A hidden group hands a new child group-visible false.
@@ -218,7 +227,7 @@ TEST(Group_layer_2D, WrapAroundSupportFollowsChildren)
   g->add_layer(no);
   EXPECT_FALSE(g->supports_wrap_around());
   g->remove_layer(1);
-  EXPECT_FALSE(g->supports_wrap_around());  // not recomputed until the group is empty
+  EXPECT_FALSE(g->supports_wrap_around()); // not recomputed until the group is empty
   g->remove_layer(0);
   EXPECT_TRUE(g->supports_wrap_around());
   g->add_layer(std::make_shared<Test_layer>());
@@ -265,7 +274,7 @@ TEST(Group_layer_2D, CopyIsASnapshot)
   const auto children = c->get_layers();
   ASSERT_EQ(children.size(), 2u);
   EXPECT_EQ(children[0], a);
-  EXPECT_NE(children[1], inner);  // nested groups are copied too
+  EXPECT_NE(children[1], inner); // nested groups are copied too
   EXPECT_EQ(children[1]->id(), inner->id());
   const int resets = m->resets;
   c->clear();
@@ -275,7 +284,7 @@ TEST(Group_layer_2D, CopyIsASnapshot)
   EXPECT_EQ(g->layer_count(), 2);
   EXPECT_EQ(m->resets, resets);
   auto c2 = g->copy();
-  c2.reset();  // destroying a copy leaves the children too
+  c2.reset(); // destroying a copy leaves the children too
   EXPECT_TRUE(a->is_bound());
 }
 
@@ -290,7 +299,7 @@ TEST(Group_layer_2D_concurrency, ClearWhileTheMapWorksOnTheGroupDoesNotDeadlock)
         std::atomic<bool> stop{false};
         std::thread pulse([&] {
           while (!stop)
-            m->pulse();  // the map locks the group under its state mutex
+            m->pulse(); // the map locks the group under its state mutex
         });
         for (int i = 0; i < 2000; ++i) {
           g->add_layer(std::make_shared<Test_layer>());
@@ -343,4 +352,4 @@ TEST(Group_layer_2D_concurrency, ExtentAndBindingHooksWhileTheHostEditsChildren)
     EXPECT_FALSE(l->is_bound());
 }
 
-}  // namespace
+} // namespace

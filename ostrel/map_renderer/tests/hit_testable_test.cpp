@@ -44,7 +44,8 @@ TEST(Hit_test_shapes, circle_vertex_count_keeps_chords_near_four_pixels)
   struct Case {
     unsigned size;
     int vertices;
-  } cases[] = {{8, 8}, {10, 8}, {12, 16}, {20, 16}, {40, 32}, {80, 64}, {160, 128}, {164, 128}, {1000, 128}};
+  } cases[] = {{8, 8},   {10, 8},    {12, 16},   {20, 16},   {40, 32},
+               {80, 64}, {160, 128}, {164, 128}, {1000, 128}};
   for (const Case& c : cases) {
     const auto circle = mr::Hit_testable::construct_circle(100, 50, c.size);
     ASSERT_EQ(circle->get_path_count(), 1) << c.size;
@@ -192,7 +193,8 @@ TEST(Hit_test_requests, every_taken_request_is_completed_whatever_fails)
     Queue_fixture q;
     std::vector<int> completed;
     q.requests.push(std::make_shared<Details>(
-        nullptr, [](const std::shared_ptr<Request>&) { throw std::logic_error("host failed"); }, 1));
+        nullptr, [](const std::shared_ptr<Request>&) { throw std::logic_error("host failed"); },
+        1));
     q.add(&completed, 2);
     EXPECT_THROW(q.requests.execute_all(false), std::logic_error);
     EXPECT_EQ(completed, (std::vector<int>{2}));
@@ -240,9 +242,10 @@ TEST(Hit_test_requests_concurrency, asynchronous_completion_runs_on_a_task)
   // the process.
   std::promise<void> after;
   requests.push(std::make_shared<Details>(
-      nullptr, [](const std::shared_ptr<Request>&) { throw std::runtime_error("late failure"); }, 1));
-  requests.push(
-      std::make_shared<Details>(nullptr, [&](const std::shared_ptr<Request>&) { after.set_value(); }, 1));
+      nullptr, [](const std::shared_ptr<Request>&) { throw std::runtime_error("late failure"); },
+      1));
+  requests.push(std::make_shared<Details>(
+      nullptr, [&](const std::shared_ptr<Request>&) { after.set_value(); }, 1));
   requests.execute_all(true);
   after.get_future().wait();
 }
@@ -301,8 +304,8 @@ public:
   }
 
   using Hit_testable::hit_test;
-  std::shared_ptr<Request> hit_test(const std::shared_ptr<geo::Multi_path>& shape, Callback callback,
-                                    unsigned max_results) override
+  std::shared_ptr<Request> hit_test(const std::shared_ptr<geo::Multi_path>& shape,
+                                    Callback callback, unsigned max_results) override
   {
     require_bound_();
     auto request = std::make_shared<Details>(shape, std::move(callback), max_results);
@@ -343,8 +346,8 @@ private:
   void require_bound_()
   {
     if (!get_display_properties_())
-      throw Wexo_ostrel::Common::Internal_error_exception("Graphics layer is not bound to a map",
-                                                           Wexo_ostrel::Common::component_map_renderer);
+      throw Wexo_ostrel::Common::Internal_error_exception(
+          "Graphics layer is not bound to a map", Wexo_ostrel::Common::component_map_renderer);
   }
   std::vector<std::int64_t> find_(const Details& r, const mr::Display_properties& dp) const
   {
@@ -368,16 +371,19 @@ struct Feature_layer_on_map : ::testing::Test {
   void SetUp() override
   {
     // Three overlapping features near the view's centre (320, 240).
-    layer->features = {{1, {300, 220, 340, 260}}, {2, {310, 230, 330, 250}}, {3, {0, 0, 10, 10}}, {4, {315, 235, 325, 245}}};
+    layer->features = {{1, {300, 220, 340, 260}},
+                       {2, {310, 230, 330, 250}},
+                       {3, {0, 0, 10, 10}},
+                       {4, {315, 235, 325, 245}}};
     running.map->add_layer(layer);
     running.map->on_pulse_();
   }
   // The view is 64 x 48 pixels, so its centre pixel is (32, 24).
   std::shared_ptr<Request> ask(std::vector<int>* log, int tag, unsigned max_results = 0)
   {
-    return layer->hit_test(mr::Hit_testable::construct_circle(32, 24, 2),
-                           [log, tag](const std::shared_ptr<Request>&) { log->push_back(tag); },
-                           max_results);
+    return layer->hit_test(
+        mr::Hit_testable::construct_circle(32, 24, 2),
+        [log, tag](const std::shared_ptr<Request>&) { log->push_back(tag); }, max_results);
   }
   map_renderer_test::Running_map running;
   std::shared_ptr<Feature_layer_double> layer = std::make_shared<Feature_layer_double>();
@@ -412,19 +418,21 @@ TEST_F(Feature_layer_on_map, no_requester_waits_for_a_hidden_or_unbound_layer)
 {
   std::promise<void> hidden_done, removed_done;
   int hidden_calls = 0;
-  auto hidden = layer->hit_test(mr::Hit_testable::construct_circle(32, 24, 2),
-                                [&](const std::shared_ptr<Request>& r) {
-                                  EXPECT_TRUE(r->results.empty());
-                                  if (++hidden_calls == 1)
-                                    hidden_done.set_value();
-                                },
-                                0);
+  auto hidden = layer->hit_test(
+      mr::Hit_testable::construct_circle(32, 24, 2),
+      [&](const std::shared_ptr<Request>& r) {
+        EXPECT_TRUE(r->results.empty());
+        if (++hidden_calls == 1)
+          hidden_done.set_value();
+      },
+      0);
   layer->set_visible(false);
   hidden_done.get_future().wait();
   layer->set_visible(true);
 
-  layer->hit_test(mr::Hit_testable::construct_circle(32, 24, 2),
-                  [&](const std::shared_ptr<Request>&) { removed_done.set_value(); }, 0);
+  layer->hit_test(
+      mr::Hit_testable::construct_circle(32, 24, 2),
+      [&](const std::shared_ptr<Request>&) { removed_done.set_value(); }, 0);
   running.map->remove_layer(1);
   running.map->on_pulse_();
   removed_done.get_future().wait();
@@ -444,8 +452,9 @@ TEST_F(Feature_layer_on_map, no_requester_waits_for_a_hidden_or_unbound_layer)
 TEST_F(Feature_layer_on_map, out_of_scale_range_completes_unrun)
 {
   std::promise<std::size_t> done;
-  layer->hit_test(mr::Hit_testable::construct_circle(32, 24, 2),
-                  [&](const std::shared_ptr<Request>& r) { done.set_value(r->results.size()); }, 0);
+  layer->hit_test(
+      mr::Hit_testable::construct_circle(32, 24, 2),
+      [&](const std::shared_ptr<Request>& r) { done.set_value(r->results.size()); }, 0);
   layer->set_maximum_scale(running.map->get_scale() * 2);
   running.map->on_pulse_();
   EXPECT_EQ(done.get_future().get(), 0u); // completed on a task, unrun
@@ -457,8 +466,9 @@ TEST(Graphics_layer_empty_hit_test, queued_requests_are_completed_with_nothing_f
   auto gps = running.map->GPS_layer();
   ASSERT_NE(gps, nullptr);
   std::promise<std::size_t> done;
-  auto request = gps->hit_test(mr::Hit_testable::construct_circle(32, 24, 8),
-                               [&](const std::shared_ptr<Request>& r) { done.set_value(r->results.size()); }, 0);
+  auto request = gps->hit_test(
+      mr::Hit_testable::construct_circle(32, 24, 8),
+      [&](const std::shared_ptr<Request>& r) { done.set_value(r->results.size()); }, 0);
   running.map->on_pulse_();
   EXPECT_EQ(done.get_future().get(), 0u);
   EXPECT_TRUE(gps->hit_test(mr::Hit_testable::construct_circle(32, 24, 8), 0).empty());

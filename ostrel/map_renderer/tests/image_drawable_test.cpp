@@ -23,14 +23,18 @@ namespace {
 
 namespace mr = Wexo_ostrel::Map_renderer;
 namespace hal = Wexo_ostrel::HAL;
-using Wexo_ostrel::Geometry::Envelope_2D;
 using mr::Image_drawable;
+using Wexo_ostrel::Geometry::Envelope_2D;
 using Index = Image_drawable::Chunk_index;
 
 class Test_image_drawable : public Image_drawable {
 public:
-  bool check_spatial_reference(const std::shared_ptr<mr::Spatial_reference>&) override { return true; }
-  bool prepare(std::shared_ptr<Render_properties>&, const std::shared_ptr<mr::Display_properties>&) override
+  bool check_spatial_reference(const std::shared_ptr<mr::Spatial_reference>&) override
+  {
+    return true;
+  }
+  bool prepare(std::shared_ptr<Render_properties>&,
+               const std::shared_ptr<mr::Display_properties>&) override
   {
     return true;
   }
@@ -221,7 +225,7 @@ TEST_F(Image_drawable_on_map, ALessCompleteImageNeverReplacesAMoreCompleteOne)
   ASSERT_TRUE(d.merge_image_(solid(256, 256, 30, 0, 0), next, 1.0, {next}, 2));
   ASSERT_TRUE(d.merge_image_(solid(256, 256, 40, 0, 0), next, 1.0, {next}, 0));
   chunks = d.chunks();
-  ASSERT_EQ(chunks.size(), 1u);  // the first cell left with the old view
+  ASSERT_EQ(chunks.size(), 1u); // the first cell left with the old view
   EXPECT_EQ(pixel(*chunks[0].bitmap, 5, 5)[0], 40);
   EXPECT_EQ(chunks[0].missing_parts, 0);
 }
@@ -239,7 +243,8 @@ TEST_F(Image_drawable_on_map, AMergeIntoASetImageReplacesItsChunkInsteadOfAdding
   EXPECT_EQ(pixel(*chunks[0].bitmap, 5, 5)[0], 50);
 }
 
-TEST_F(Image_drawable_on_map, ANewViewKeepsTheChunksInsideItAndAResolutionChangeKeepsTheOldImageUnder)
+TEST_F(Image_drawable_on_map,
+       ANewViewKeepsTheChunksInsideItAndAResolutionChangeKeepsTheOldImageUnder)
 {
   const Envelope_2D view(0, 0, 512, 256);
   d.initialize_image_container_(view, 1.0);
@@ -364,4 +369,4 @@ TEST_F(Image_drawable_draw, HalfOpacityCompositesTheImageOnceOverWhatLiesBelow)
   EXPECT_NEAR(half[2], 128, 3);
 }
 
-}  // namespace
+} // namespace

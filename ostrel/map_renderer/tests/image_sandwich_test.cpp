@@ -80,8 +80,8 @@ TEST(Image_sandwich, opacity_scales_every_byte)
   struct Case {
     float opacity;
     unsigned k;
-  } cases[] = {{0.5f, 128}, {0.0f, 1}, {0.25f, 64}, {0.999f, 255},
-               {-3.0f, 1}, {std::numeric_limits<float>::quiet_NaN(), 1}};
+  } cases[] = {{0.5f, 128},   {0.0f, 1},  {0.25f, 64},
+               {0.999f, 255}, {-3.0f, 1}, {std::numeric_limits<float>::quiet_NaN(), 1}};
   for (const Case& c : cases) {
     for (bool partial : {false, true}) {
       Sandwich s(side, side, 1);

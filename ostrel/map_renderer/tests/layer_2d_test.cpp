@@ -38,7 +38,7 @@ TEST(Layer_2D, BindRefusesEmptyMapsAndASecondMap)
   EXPECT_EQ(l->map(), a);
   EXPECT_EQ(l->binds, 1);
   {
-    Locker lock(l);  // a lock without a pending unbind refuses too
+    Locker lock(l); // a lock without a pending unbind refuses too
     EXPECT_FALSE(l->bind_to_map_(b));
   }
   // The hook's answer is the result.
@@ -60,7 +60,7 @@ TEST(Layer_2D_concurrency, UnbindWhileLockedRunsWhenTheLastLockGoes)
     std::thread draw([&] {
       drawer = std::this_thread::get_id();
       Locker inner(l);
-      l->unbind_from_map_(false);  // returns at once
+      l->unbind_from_map_(false); // returns at once
       EXPECT_TRUE(l->map_unbind_pending());
       EXPECT_EQ(l->unbinds, 0);
     });
@@ -72,7 +72,7 @@ TEST(Layer_2D_concurrency, UnbindWhileLockedRunsWhenTheLastLockGoes)
   }
   EXPECT_FALSE(l->is_bound());
   EXPECT_EQ(l->unbinds, 1);
-  EXPECT_EQ(l->unbind_thread, drawer);  // the last releaser ran the hook
+  EXPECT_EQ(l->unbind_thread, drawer); // the last releaser ran the hook
   EXPECT_FALSE(l->map_unbind_pending());
 }
 
@@ -101,7 +101,7 @@ TEST(Layer_2D_concurrency, BindingAnotherMapWaitsForThePendingUnbind)
   l->unbind_from_map_(false);
   std::atomic<bool> bound_b{false};
   std::thread host([&] { bound_b = l->bind_to_map_(b); });
-  lock.reset();  // the drawing pass ends: the old binding goes
+  lock.reset(); // the drawing pass ends: the old binding goes
   host.join();
   EXPECT_TRUE(bound_b);
   EXPECT_EQ(l->map(), b);
@@ -167,7 +167,7 @@ TEST(Layer_2D, UnbindingSendsTheSpatialReferenceBackToVerification)
   EXPECT_TRUE(l->verify_spatial_reference(map_renderer_test::fake_sr(102100)));
   EXPECT_EQ(first->statuses, std::vector<std::int32_t>{Layer::equivalent});
   l->unbind_from_map_(false);
-  EXPECT_EQ(l->spatial_reference_status(), Layer::unverified);  // verified again by the next map
+  EXPECT_EQ(l->spatial_reference_status(), Layer::unverified); // verified again by the next map
 
   // A callback not called yet is released by the unbind.
   auto second = std::make_shared<Cb>();
@@ -185,7 +185,8 @@ TEST(Layer_2D, CopyObservesTheSameMapWithoutLocks)
   auto m = std::make_shared<Fake_map>();
   ASSERT_TRUE(l->bind_to_map_(m));
   Locker lock(l);
-  Wexo_ostrel::Map_renderer::Layer_2D copy(static_cast<const Wexo_ostrel::Map_renderer::Layer_2D*>(l.get()));
+  Wexo_ostrel::Map_renderer::Layer_2D copy(
+      static_cast<const Wexo_ostrel::Map_renderer::Layer_2D*>(l.get()));
   EXPECT_EQ(copy.map(), m);
   EXPECT_EQ(copy.map_bind_lock_count(), 0);
   EXPECT_EQ(copy.id(), l->id());
@@ -224,4 +225,4 @@ TEST(Layer_2D_concurrency, StressDrawingLocksAgainstHostBinding)
   EXPECT_EQ(l->binds.load(), l->unbinds.load());
 }
 
-}  // namespace
+} // namespace

@@ -60,11 +60,11 @@ TEST(Layer, EffectiveScaleRange)
       {0, 0, 0, 0, 0, 0},
       {5000, 100, 0, 0, 5000, 100},
       {0, 0, 8000, 200, 8000, 200},
-      {5000, 100, 8000, 50, 8000, 50},     // own max above the group's: group's
-      {9000, 300, 8000, 200, 9000, 200},   // own max above group max: group's
-      {9000, 100, 8000, 200, 9000, 100},   // own max below: own
-      {0, 100, 8000, 200, 8000, 100},      // the same without an own minimum
-      {9000, 0, 0, 200, 9000, 200},        // an own minimum does not drop the group maximum
+      {5000, 100, 8000, 50, 8000, 50},   // own max above the group's: group's
+      {9000, 300, 8000, 200, 9000, 200}, // own max above group max: group's
+      {9000, 100, 8000, 200, 9000, 100}, // own max below: own
+      {0, 100, 8000, 200, 8000, 100},    // the same without an own minimum
+      {9000, 0, 0, 200, 9000, 200},      // an own minimum does not drop the group maximum
   };
   for (const auto& c : cases) {
     Hooked_layer l;
@@ -109,7 +109,7 @@ TEST(Layer, ChangesCallHooksOnlyWhenTheEffectiveValueCanChange)
 
   l.set_minimum_scale(5000);
   EXPECT_EQ(l.min_changes, 1);
-  l.set_group_minimum_scale_(2000);  // below the own limit: nothing changes
+  l.set_group_minimum_scale_(2000); // below the own limit: nothing changes
   EXPECT_EQ(l.min_changes, 1);
   Hooked_layer m;
   m.set_group_maximum_scale_(100);
@@ -152,12 +152,12 @@ TEST(Layer, VerifySpatialReferenceSettlesOnceAndCallsBackOnce)
     Hooked_layer l;
     auto cb = std::make_shared<Recording_callback>();
     EXPECT_EQ(l.spatial_reference_status(), Layer::not_set);
-    EXPECT_FALSE(l.verify_spatial_reference(map_sr));  // nothing to verify yet
+    EXPECT_FALSE(l.verify_spatial_reference(map_sr)); // nothing to verify yet
     l.set_spatial_reference_(c.own, &c.supported);
     l.set_spatial_reference_status_callback(cb);
     EXPECT_EQ(l.verify_spatial_reference(map_sr), c.result);
     EXPECT_EQ(l.spatial_reference_status(), c.status);
-    EXPECT_EQ(l.verify_spatial_reference(fake_sr(1)), c.result);  // settled: not asked again
+    EXPECT_EQ(l.verify_spatial_reference(fake_sr(1)), c.result); // settled: not asked again
     EXPECT_EQ(cb->statuses, std::vector<std::int32_t>{c.status});
     EXPECT_EQ(l.spatial_reference_status_callback(), nullptr);
   }
@@ -173,7 +173,8 @@ TEST(Layer, OneEntryListOfItsOwnReferenceIsSupportedAnywhere)
   EXPECT_EQ(l.spatial_reference_status(), Layer::supported);
   // An equal but different object does not count.
   Hooked_layer m;
-  const std::vector<std::shared_ptr<Wexo_ostrel::Map_renderer::Spatial_reference>> lookalike{fake_sr(4326)};
+  const std::vector<std::shared_ptr<Wexo_ostrel::Map_renderer::Spatial_reference>> lookalike{
+      fake_sr(4326)};
   m.set_spatial_reference_(own, &lookalike);
   EXPECT_FALSE(m.verify_spatial_reference(fake_sr(2193)));
 }
@@ -248,4 +249,4 @@ TEST(Layer, DecodesImagesIntoThirtyTwoBitBitmaps)
   EXPECT_EQ(Hooked_layer::decode_bitmap_(junk.data(), 0), nullptr);
 }
 
-}  // namespace
+} // namespace

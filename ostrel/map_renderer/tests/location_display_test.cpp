@@ -76,7 +76,8 @@ public:
 
 // A 64 x 48 pixel view at 10 units per pixel centred on (320, 240).
 struct Located_map {
-  explicit Located_map(std::shared_ptr<mr::Spatial_reference> sr = map_renderer_test::web_mercator())
+  explicit Located_map(
+      std::shared_ptr<mr::Spatial_reference> sr = map_renderer_test::web_mercator())
       : r(std::move(sr))
   {
   }
@@ -188,53 +189,61 @@ struct Scenario {
   Mode mode;
   float wander;
   std::vector<Step> steps;
-  geo::Point_2D final_anchor; // map point at the display anchor at the end
+  geo::Point_2D final_anchor;  // map point at the display anchor at the end
   geo::Point_2D final_graphic; // the last position that counted as a move
 };
 
 const Scenario scenarios[] = {
     {"first position: placed at once, pinged, map brought to it",
-     Mode::auto_pan_default, 0.5f,
+     Mode::auto_pan_default,
+     0.5f,
      {pos(at(330, 250), 1, 1, 1, 1)},
      {330, 250},
      {330, 250}},
     {"a move under a pixel: no move, no pan, a new ping once the last ended",
-     Mode::auto_pan_off, 0.5f,
+     Mode::auto_pan_off,
+     0.5f,
      {pos(at(330, 250), 1, 0, 1, 0), settle, pos(at(335, 250), 0, 0, 1, 0),
       pos(at(338, 250), 0, 0, 1, 0)},
      {320, 240},
      {330, 250}},
     {"off mode: leaving the view animates, moving outside again jumps",
-     Mode::auto_pan_off, 0.5f,
+     Mode::auto_pan_off,
+     0.5f,
      {pos(at(330, 250), 1, 0, 1, 0), settle, pos(at(700, 250), 0, 1, 1, 0), settle,
       pos(at(800, 250), 1, 0, 0, 0)},
      {320, 240},
      {800, 250}},
     {"wander factor 0: every move pans",
-     Mode::auto_pan_default, 0.0f,
+     Mode::auto_pan_default,
+     0.0f,
      {pos(at(330, 250), 1, 1, 1, 1), settle, pos(at(350, 250), 0, 1, 1, 1), settle},
      {350, 250},
      {350, 250}},
     {"wander factor 0.5: pans only outside the middle half",
-     Mode::auto_pan_default, 0.5f,
+     Mode::auto_pan_default,
+     0.5f,
      {pos(at(330, 250), 1, 1, 1, 1), settle, pos(at(400, 250), 0, 1, 1, 0), settle,
       pos(at(600, 250), 0, 1, 1, 1), settle},
      {600, 250},
      {600, 250}},
     {"navigation: every moved position pans, every position turns the map",
-     Mode::auto_pan_navigation, 0.5f,
-     {pos(at(330, 250, 0, 90, 3), 1, 1, 1, 1, 1), settle, pos(at(335, 250, 0, 80, 3), 0, 0, 1, 0, 1),
-      settle},
+     Mode::auto_pan_navigation,
+     0.5f,
+     {pos(at(330, 250, 0, 90, 3), 1, 1, 1, 1, 1), settle,
+      pos(at(335, 250, 0, 80, 3), 0, 0, 1, 0, 1), settle},
      {330, 250},
      {330, 250}},
     {"compass: headings turn the map and re-centre it when off centre",
-     Mode::auto_pan_compass, 0.5f,
+     Mode::auto_pan_compass,
+     0.5f,
      {pos(at(330, 250), 1, 1, 1, 1), settle, heading(45, 0, 1), settle, shift_view(380, 250),
       heading(50, 1, 1), settle},
      {330, 250},
      {330, 250}},
     {"a heading outside compass mode is only stored",
-     Mode::auto_pan_default, 0.5f,
+     Mode::auto_pan_default,
+     0.5f,
      {pos(at(330, 250), 1, 1, 1, 1), settle, heading(45, 0, 0)},
      {330, 250},
      {330, 250}},
@@ -322,10 +331,14 @@ TEST(Location_display, SymbolChoiceByModeAndSpeed)
     const char* expected;
   };
   const Case cases[] = {
-      {Mode::auto_pan_off, 0, "default"},         {Mode::auto_pan_default, 0, "default"},
-      {Mode::auto_pan_navigation, 0, "default"},  {Mode::auto_pan_compass, 0, "heading"},
-      {Mode::auto_pan_off, 3, "course"},          {Mode::auto_pan_default, 3, "course"},
-      {Mode::auto_pan_navigation, 3, "navigation"}, {Mode::auto_pan_compass, 3, "heading"},
+      {Mode::auto_pan_off, 0, "default"},
+      {Mode::auto_pan_default, 0, "default"},
+      {Mode::auto_pan_navigation, 0, "default"},
+      {Mode::auto_pan_compass, 0, "heading"},
+      {Mode::auto_pan_off, 3, "course"},
+      {Mode::auto_pan_default, 3, "course"},
+      {Mode::auto_pan_navigation, 3, "navigation"},
+      {Mode::auto_pan_compass, 3, "heading"},
       {Mode::auto_pan_default, nan_value, "default"},
   };
   for (const Case& c : cases) {
@@ -342,8 +355,8 @@ TEST(Location_display, SymbolChoiceByModeAndSpeed)
     d.update_location(at(330, 250, 0, 30, c.speed));
     m.settle();
     const std::string which = c.expected;
-    const auto expected = which == "default"  ? d.default_symbol()
-                          : which == "course" ? d.course_symbol()
+    const auto expected = which == "default"   ? d.default_symbol()
+                          : which == "course"  ? d.course_symbol()
                           : which == "heading" ? d.heading_symbol()
                                                : d.navigation_course_symbol();
     EXPECT_EQ(d.graphic()->symbol(), expected) << static_cast<int>(c.mode) << " at " << c.speed;
@@ -439,7 +452,8 @@ TEST(Location_display, TheEnginesOperatorsDrawTheCircleButDoNotReproject)
 TEST(Location_display, TheEnginesBufferMakesTheAccuracyCircle)
 {
   // The engine's own operators, not the fake: a 10-unit circle about the point.
-  const auto circle = mr::Location_operators::current()->buffer(std::make_shared<geo::Point>(330, 250), nullptr, 10);
+  const auto circle = mr::Location_operators::current()->buffer(
+      std::make_shared<geo::Point>(330, 250), nullptr, 10);
   ASSERT_TRUE(circle);
   EXPECT_EQ(circle->get_geometry_type(), geo::Geometry::enum_polygon);
   EXPECT_NEAR(circle->calculate_area_2D(), M_PI * 100, 0.01 * M_PI * 100);

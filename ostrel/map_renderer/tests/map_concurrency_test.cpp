@@ -109,7 +109,8 @@ TEST(Map_concurrency, PauseFromThePulseThreadStopsWithoutWaitingForItself)
 class Last_holder_layer : public Drawing_layer {
 public:
   using Drawing_layer::Drawing_layer;
-  bool prepare(std::shared_ptr<Render_properties>& rp, const std::shared_ptr<mr::Display_properties>& dp) override
+  bool prepare(std::shared_ptr<Render_properties>& rp,
+               const std::shared_ptr<mr::Display_properties>& dp) override
   {
     if (auto m = map()) {
       holding = true;

@@ -194,7 +194,7 @@ TEST(Map_layers, ANewGridIsDrawnAtTheNextPulse)
   EXPECT_TRUE(grid->is_bound());
   EXPECT_TRUE(r.map->on_pulse_());
   EXPECT_EQ(r.map->find_layer_by_id(grid->id()), std::shared_ptr<mr::Layer>(grid));
-  r.map->set_grid(grid);  // the same grid: nothing to redraw
+  r.map->set_grid(grid); // the same grid: nothing to redraw
   EXPECT_FALSE(r.map->on_pulse_());
 }
 

@@ -22,7 +22,8 @@ namespace mr = Wexo_ostrel::Map_renderer;
 namespace hal = Wexo_ostrel::HAL;
 using Overlay = mr::Map_screen_overlay;
 
-std::shared_ptr<hal::Image_ARGB_32> image(int width, int height, unsigned r = 0, unsigned g = 0, unsigned b = 255)
+std::shared_ptr<hal::Image_ARGB_32> image(int width, int height, unsigned r = 0, unsigned g = 0,
+                                          unsigned b = 255)
 {
   auto i = hal::Image_ARGB_32::create(width, height);
   i->sk_bitmap()->eraseARGB(255, r, g, b);
@@ -59,9 +60,15 @@ TEST(Map_screen_overlay, PlacementsPutTheLowerLeftCorner)
   const struct {
     int placement;
     float x, y;
-  } cases[] = {{Overlay::bottom_left, 10, 10}, {Overlay::left, 10, 275},   {Overlay::top_left, 10, 540},
-               {Overlay::top, 350, 540},       {Overlay::top_right, 690, 540}, {Overlay::right, 690, 275},
-               {Overlay::bottom_right, 690, 10}, {Overlay::bottom, 350, 10}, {8, 0, 0},
+  } cases[] = {{Overlay::bottom_left, 10, 10},
+               {Overlay::left, 10, 275},
+               {Overlay::top_left, 10, 540},
+               {Overlay::top, 350, 540},
+               {Overlay::top_right, 690, 540},
+               {Overlay::right, 690, 275},
+               {Overlay::bottom_right, 690, 10},
+               {Overlay::bottom, 350, 10},
+               {8, 0, 0},
                {-1, 0, 0}};
   for (const auto& c : cases) {
     float x = -1, y = -1;
@@ -149,4 +156,4 @@ TEST_F(Overlay_draw, AnOverlayIsDrawnAtItsPlaceAndSizeAndMadeAgainAfterARelease)
   EXPECT_EQ(mr::create_texture(device_, hal::Image_ARGB_32::create()), nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -26,14 +26,15 @@ namespace {
 
 namespace mr = Wexo_ostrel::Map_renderer;
 namespace geo = Wexo_ostrel::Geometry;
-using map_renderer_test::Message_environment;
 using map_renderer_test::message;
+using map_renderer_test::Message_environment;
 
 // Exposes what the processors build on.
 class Probe_processor : public mr::Message_processor {
 public:
-  explicit Probe_processor(const std::shared_ptr<mr::Group_layer>& group,
-                           const std::shared_ptr<Add_graphics_layer_request_callback>& callback = nullptr)
+  explicit Probe_processor(
+      const std::shared_ptr<mr::Group_layer>& group,
+      const std::shared_ptr<Add_graphics_layer_request_callback>& callback = nullptr)
       : Message_processor(group, callback, nullptr, Mil_2525c)
   {
   }
@@ -144,7 +145,8 @@ TEST(Message_processor_control_points, a_multipoint_is_refilled_only_when_the_ca
   const struct {
     const char* text;
     std::vector<double> coordinates;
-  } others[] = {{"1,1", {1, 1}}, {"1,1;2,2;3,3", {1, 1, 2, 2, 3, 3}}, {"", {}}, {"4,4;5,5", {4, 4, 5, 5}}};
+  } others[] = {
+      {"1,1", {1, 1}}, {"1,1;2,2;3,3", {1, 1, 2, 2, 3, 3}}, {"", {}}, {"4,4;5,5", {4, 4, 5, 5}}};
   for (const auto& other : others) {
     Probe_processor::control_points_string_to_multi_points_(other.text, points);
     std::vector<double> coordinates;
@@ -188,7 +190,8 @@ TEST(Message_processor_control_points, are_written_with_twenty_digits_and_read_b
     Decimal_comma_locale locale;
     if (locale.active()) {
       EXPECT_EQ(mr::Message_processor::format_control_points(points), expected);
-      EXPECT_EQ(parsed(expected), (std::vector<double>{1, 2, 1.5, -0.25, 0.1, 1e21, -123456.789, 6.02214076e-23}));
+      EXPECT_EQ(parsed(expected),
+                (std::vector<double>{1, 2, 1.5, -0.25, 0.1, 1e21, -123456.789, 6.02214076e-23}));
     }
   }
   EXPECT_EQ(mr::Message_processor::format_control_points(geo::Multi_point()), "");
@@ -221,8 +224,8 @@ TEST_F(Message_processor_base, spatial_reference_comes_from_id_then_text_then_de
       {"empty text", {{"_WKID", 0}, {"_WKT", ""}}, false, 4326, "WKID 4326"},
   };
   for (const auto& c : cases) {
-    processor.set_default_spatial_reference(c.with_default ? map_renderer_test::fake_sr(102100, "default")
-                                                           : nullptr);
+    processor.set_default_spatial_reference(
+        c.with_default ? map_renderer_test::fake_sr(102100, "default") : nullptr);
     const auto sr = processor.get_spatial_reference_for_(message(c.properties));
     ASSERT_TRUE(sr) << c.what;
     EXPECT_EQ(sr->get_ID(), c.wkid) << c.what;
@@ -236,9 +239,11 @@ TEST_F(Message_processor_base, a_reference_that_fails_is_logged_and_gives_null)
   EXPECT_EQ(processor.get_spatial_reference_for_(message({{"_WKID", 999999}})), nullptr);
   EXPECT_EQ(processor.get_spatial_reference_for_(message({{"_WKT", "BAD"}})), nullptr);
   // The id's text is logged also when the text failed.
-  EXPECT_EQ(processor.get_spatial_reference_for_(message({{"_WKID", "-1"}, {"_WKT", "BAD"}})), nullptr);
+  EXPECT_EQ(processor.get_spatial_reference_for_(message({{"_WKID", "-1"}, {"_WKT", "BAD"}})),
+            nullptr);
   const std::vector<std::string> expected = {
-      "Ostrel: Geometry  Exception constructing spatial reference from 999999: Error code=2000; Reason=no "
+      "Ostrel: Geometry  Exception constructing spatial reference from 999999: Error code=2000; "
+      "Reason=no "
       "coordinate system of that id",
       "Ostrel: Geometry  Exception constructing spatial reference from .",
       "Ostrel: Geometry  Exception constructing spatial reference from -1.",
@@ -295,9 +300,10 @@ TEST_F(Message_processor_base, create_refuses_types_other_than_the_two_dictionar
 {
   group->add_layer(mr::Graphics_layer::create(nullptr));
   for (const auto type : {2u, 0xFFFFFFFFu})
-    EXPECT_EQ(mr::Message_processor::create(static_cast<mr::Message_processor::Processor_type>(type), nullptr,
-                                            nullptr, group, "/nowhere", 1.0),
-              nullptr);
+    EXPECT_EQ(
+        mr::Message_processor::create(static_cast<mr::Message_processor::Processor_type>(type),
+                                      nullptr, nullptr, group, "/nowhere", 1.0),
+        nullptr);
   EXPECT_EQ(group->layer_count(), 1);
 }
 
@@ -426,11 +432,13 @@ TEST_F(Message_processor_base, a_layer_made_where_a_freed_one_was_is_not_taken_f
   const std::ptrdiff_t claiming_offset = layer_offset(std::make_shared<Claiming_layer>("probe"));
   const std::ptrdiff_t drawing_offset = layer_offset(std::make_shared<Drawing>());
   const std::ptrdiff_t start = std::max(claiming_offset, drawing_offset);
-  alignas(std::max_align_t) static unsigned char storage[2 * (sizeof(Claiming_layer) + sizeof(Drawing)) + 64];
+  alignas(std::max_align_t) static unsigned char
+      storage[2 * (sizeof(Claiming_layer) + sizeof(Drawing)) + 64];
   unsigned char* const layer_at = storage + start + 16;
 
-  auto claiming = std::shared_ptr<Claiming_layer>(new (layer_at - claiming_offset) Claiming_layer("claims"),
-                                                  [](Claiming_layer* layer) { layer->~Claiming_layer(); });
+  auto claiming =
+      std::shared_ptr<Claiming_layer>(new (layer_at - claiming_offset) Claiming_layer("claims"),
+                                      [](Claiming_layer* layer) { layer->~Claiming_layer(); });
   group->add_layer(claiming);
   EXPECT_EQ(processor.find_layer_containing_(77), claiming);
   group->remove_layer(0);
@@ -438,7 +446,8 @@ TEST_F(Message_processor_base, a_layer_made_where_a_freed_one_was_is_not_taken_f
 
   auto drawing = std::shared_ptr<Drawing>(new (layer_at - drawing_offset) Drawing(),
                                           [](Drawing* layer) { layer->~Drawing(); });
-  ASSERT_EQ(static_cast<const void*>(static_cast<mr::Layer*>(drawing.get())), static_cast<const void*>(layer_at));
+  ASSERT_EQ(static_cast<const void*>(static_cast<mr::Layer*>(drawing.get())),
+            static_cast<const void*>(layer_at));
   group->add_layer(drawing);
   EXPECT_EQ(processor.find_layer_containing_(77), nullptr);
   group->remove_layer(0);
@@ -454,7 +463,8 @@ TEST_F(Message_processor_base, every_layer_of_a_large_group_is_found_again)
     group->add_layer(std::make_shared<map_renderer_test::Drawing_layer>());
     auto holder = mr::Graphics_layer::create(nullptr);
     holder->initialize(nullptr, nullptr, nullptr);
-    ids.push_back(holder->add_graphic(mr::Graphic_2D::create(nullptr, std::make_shared<geo::Point>(i, i))));
+    ids.push_back(
+        holder->add_graphic(mr::Graphic_2D::create(nullptr, std::make_shared<geo::Point>(i, i))));
     group->add_layer(holder);
     holders.push_back(holder);
   }

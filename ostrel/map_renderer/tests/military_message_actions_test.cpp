@@ -28,9 +28,9 @@ namespace mr = Wexo_ostrel::Map_renderer;
 namespace cm = Wexo_ostrel::Common;
 namespace geo = Wexo_ostrel::Geometry;
 using map_renderer_test::Bound_group;
+using map_renderer_test::message;
 using map_renderer_test::Message_dictionary_folder;
 using map_renderer_test::Message_environment;
-using map_renderer_test::message;
 using map_renderer_test::Pairs;
 using M = mr::Military_message_processor;
 
@@ -135,7 +135,9 @@ protected:
   // Inserts a unit message: true when it was shown.
   bool unit(const std::string& id, const std::string& points, Pairs more = {})
   {
-    more.insert(more.begin(), {{"_ID", id}, {"_Action", "update"}, {"_Type", "Unit"}, {"_control_points", points}});
+    more.insert(
+        more.begin(),
+        {{"_ID", id}, {"_Action", "update"}, {"_Type", "Unit"}, {"_control_points", points}});
     return process(more);
   }
 
@@ -156,7 +158,11 @@ TEST_F(Military_messages, messages_that_cannot_be_applied_raise_and_change_nothi
       {{{"_ID", "a"}, {"_Action", ""}}, "Missing _Action property"},
       {{{"_ID", "new"}, {"_Action", "update"}, {"_control_points", "1,2"}},
        "_Type property is required for update _Action"},
-      {{{"_ID", "new"}, {"_Action", "Update"}, {"_Type", "Unit"}, {"_WKID", 999999}, {"_control_points", "1,2"}},
+      {{{"_ID", "new"},
+        {"_Action", "Update"},
+        {"_Type", "Unit"},
+        {"_WKID", 999999},
+        {"_control_points", "1,2"}},
        "Invalid spatial reference"},
   };
   for (const auto& c : invalid_argument) {
@@ -169,7 +175,8 @@ TEST_F(Military_messages, messages_that_cannot_be_applied_raise_and_change_nothi
     }
   }
   const Case internal_error[] = {
-      {{{"_ID", "a"}, {"_Action", "update"}, {"_Type", "unit"}, {"_control_points", "1,2"}}, "Invalid _Type property"},
+      {{{"_ID", "a"}, {"_Action", "update"}, {"_Type", "unit"}, {"_control_points", "1,2"}},
+       "Invalid _Type property"},
       {{{"_ID", "a"}, {"_Action", "unselect"}}, "Invalid _Action property"},
       {{{"_ID", "a"}, {"_Action", "updates"}}, "Invalid _Action property"},
   };
@@ -186,11 +193,13 @@ TEST_F(Military_messages, messages_that_cannot_be_applied_raise_and_change_nothi
   EXPECT_EQ(graphic_of("new"), -1);
 
   // A group that no map holds.
-  const auto unbound = M::create(nullptr, nullptr, mr::Group_layer_2D::create(nullptr), folder.path(),
-                                 M::Mil_2525c, 1.0);
+  const auto unbound = M::create(nullptr, nullptr, mr::Group_layer_2D::create(nullptr),
+                                 folder.path(), M::Mil_2525c, 1.0);
   mr::Property_set written;
   for (const auto& call : std::vector<std::function<void()>>{
-           [&] { unbound->process_message(message({{"_Action", "update"}})); },
+           [&] {
+             unbound->process_message(message({{"_Action", "update"}}));
+           },
            [&] { unbound->create_message_from(1, written); }}) {
     try {
       call();
@@ -209,7 +218,11 @@ TEST_F(Military_messages, messages_that_cannot_be_shown_give_false)
       {{"_ID", "a"}, {"_Action", "update"}, {"_Type", "Unit"}, {"_control_points", ""}},
       {{"_ID", "a"}, {"_Action", "update"}, {"_Type", "Unit"}, {"_control_points", ";,;"}},
       {{"_ID", "a"}, {"_Action", "update"}, {"_Type", "Unit"}, {"_control_points", "7"}},
-      {{"_ID", "a"}, {"_Action", "update"}, {"_Type", "Unit"}, {"_control_points", "1,2"}, {"SIC", "NONE1"}},
+      {{"_ID", "a"},
+       {"_Action", "update"},
+       {"_Type", "Unit"},
+       {"_control_points", "1,2"},
+       {"SIC", "NONE1"}},
       {{"_ID", "a"}, {"_Action", "remove"}},
       {{"_ID", "a"}, {"_Action", "select"}},
       {{"_ID", "a"}, {"_Action", "un-select"}, {"_Type", "Unit"}},
@@ -233,38 +246,96 @@ TEST_F(Military_messages, a_run_of_messages_leaves_the_expected_graphics)
   };
   const Step steps[] = {
       {"insert a point",
-       {{"_ID", "a"}, {"_Action", "UPDATE"}, {"_Type", "Unit"}, {"_control_points", "1,2"}, {"SIC", "SFGP"}},
-       true, "a", "Units", {1, 2}, 1},
+       {{"_ID", "a"},
+        {"_Action", "UPDATE"},
+        {"_Type", "Unit"},
+        {"_control_points", "1,2"},
+        {"SIC", "SFGP"}},
+       true,
+       "a",
+       "Units",
+       {1, 2},
+       1},
       {"the same again updates",
-       {{"_ID", "a"}, {"_Action", "update"}, {"_Type", "Unit"}, {"_control_points", "1,2"}, {"SIC", "SFGP"}},
-       true, "a", "Units", {1, 2}, 1},
+       {{"_ID", "a"},
+        {"_Action", "update"},
+        {"_Type", "Unit"},
+        {"_control_points", "1,2"},
+        {"SIC", "SFGP"}},
+       true,
+       "a",
+       "Units",
+       {1, 2},
+       1},
       {"insert a line",
-       {{"_ID", "b"}, {"_Action", "update"}, {"_Type", "Route"}, {"_control_points", "0,0;10,0;10,5"}},
-       true, "b", "Routes_Lines", {0, 0, 10, 0, 10, 5}, 2},
+       {{"_ID", "b"},
+        {"_Action", "update"},
+        {"_Type", "Route"},
+        {"_control_points", "0,0;10,0;10,5"}},
+       true,
+       "b",
+       "Routes_Lines",
+       {0, 0, 10, 0, 10, 5},
+       2},
       {"insert an area",
-       {{"_ID", "c"}, {"_Action", "update"}, {"_Type", "Unit"}, {"_control_points", "0,0;4,0;4,4;0,0"}},
-       true, "c", "Units_Areas", {0, 0, 4, 0, 4, 4}, 3},
-      {"new control points move the point", {{"_ID", "a"}, {"_Action", "update"}, {"_control_points", "3,4"}},
-       true, "a", "Units", {3, 4}, 3},
+       {{"_ID", "c"},
+        {"_Action", "update"},
+        {"_Type", "Unit"},
+        {"_control_points", "0,0;4,0;4,4;0,0"}},
+       true,
+       "c",
+       "Units_Areas",
+       {0, 0, 4, 0, 4, 4},
+       3},
+      {"new control points move the point",
+       {{"_ID", "a"}, {"_Action", "update"}, {"_control_points", "3,4"}},
+       true,
+       "a",
+       "Units",
+       {3, 4},
+       3},
       {"new control points reshape the line",
        {{"_ID", "b"}, {"_Action", "update"}, {"_Type", "Route"}, {"_control_points", "1,1;2,2"}},
-       true, "b", "Routes_Lines", {1, 1, 2, 2}, 3},
-      {"a change of conversion is refused", {{"_ID", "b"}, {"_Action", "update"}, {"Shape", "arc"}},
-       false, "b", "Routes_Lines", {1, 1, 2, 2}, 3},
-      {"a line cannot become a point", {{"_ID", "b"}, {"_Action", "update"}, {"_control_points", "5,5"}},
-       false, "b", "Routes_Lines", {1, 1, 2, 2}, 3},
+       true,
+       "b",
+       "Routes_Lines",
+       {1, 1, 2, 2},
+       3},
+      {"a change of conversion is refused",
+       {{"_ID", "b"}, {"_Action", "update"}, {"Shape", "arc"}},
+       false,
+       "b",
+       "Routes_Lines",
+       {1, 1, 2, 2},
+       3},
+      {"a line cannot become a point",
+       {{"_ID", "b"}, {"_Action", "update"}, {"_control_points", "5,5"}},
+       false,
+       "b",
+       "Routes_Lines",
+       {1, 1, 2, 2},
+       3},
       {"another type is refused",
        {{"_ID", "a"}, {"_Action", "update"}, {"_Type", "Route"}, {"_control_points", "9,9"}},
-       false, "a", "Units", {3, 4}, 3},
+       false,
+       "a",
+       "Units",
+       {3, 4},
+       3},
       {"remove", {{"_ID", "b"}, {"_Action", "Remove"}}, true, nullptr, "Routes_Lines", {}, 2},
       {"an update after removal inserts again",
        {{"_ID", "b"}, {"_Action", "update"}, {"_Type", "Route"}, {"_control_points", "0,1;2,3"}},
-       true, "b", "Routes_Lines", {0, 1, 2, 3}, 3},
+       true,
+       "b",
+       "Routes_Lines",
+       {0, 1, 2, 3},
+       3},
   };
   std::map<std::string, std::int32_t> first_graphic;
   for (const auto& step : steps) {
     EXPECT_EQ(process(step.properties), step.result) << step.what;
-    const std::size_t total = graphics_in("Units") + graphics_in("Units_Areas") + graphics_in("Routes_Lines");
+    const std::size_t total =
+        graphics_in("Units") + graphics_in("Units_Areas") + graphics_in("Routes_Lines");
     EXPECT_EQ(total, step.graphics) << step.what;
     if (!step.id) {
       EXPECT_EQ(graphic_of(step.properties.front().second.value_as_string()), -1) << step.what;
@@ -309,24 +380,57 @@ TEST_F(Military_messages, each_message_reaches_the_rule_engine_with_its_own_prop
   };
   const Step steps[] = {
       {"an arc",
-       {{"_ID", "r1"}, {"_Action", "update"}, {"_Type", "Route"}, {"_control_points", "0,0;1,1"}, {"Shape", "arc"}},
-       true, "r1", 3},
-      {"a plain line after it", {{"_ID", "r2"}, {"_Action", "update"}, {"_Type", "Route"}, {"_control_points", "0,0;2,2"}},
-       true, "r2", 1},
-      {"moving the plain line keeps its kind", {{"_ID", "r2"}, {"_Action", "update"}, {"_control_points", "0,0;3,3;4,4"}},
-       true, "r2", 1},
+       {{"_ID", "r1"},
+        {"_Action", "update"},
+        {"_Type", "Route"},
+        {"_control_points", "0,0;1,1"},
+        {"Shape", "arc"}},
+       true,
+       "r1",
+       3},
+      {"a plain line after it",
+       {{"_ID", "r2"}, {"_Action", "update"}, {"_Type", "Route"}, {"_control_points", "0,0;2,2"}},
+       true,
+       "r2",
+       1},
+      {"moving the plain line keeps its kind",
+       {{"_ID", "r2"}, {"_Action", "update"}, {"_control_points", "0,0;3,3;4,4"}},
+       true,
+       "r2",
+       1},
       {"a symbol without geometry",
-       {{"_ID", "n"}, {"_Action", "update"}, {"_Type", "Unit"}, {"_control_points", "1,1"}, {"SIC", "NONE-1"}},
-       false, nullptr, 0},
-      {"a unit without a symbol id after it", {{"_ID", "u"}, {"_Action", "update"}, {"_Type", "Unit"}, {"_control_points", "5,5"}},
-       true, nullptr, 0},
-      {"moving the arc without its shape is refused", {{"_ID", "r1"}, {"_Action", "update"}, {"_control_points", "1,1;2,2"}},
-       false, "r1", 3},
-      {"the arc again with its shape", {{"_ID", "r1"}, {"_Action", "update"}, {"_control_points", "1,1;2,2"}, {"Shape", "arc"}},
-       true, "r1", 3},
+       {{"_ID", "n"},
+        {"_Action", "update"},
+        {"_Type", "Unit"},
+        {"_control_points", "1,1"},
+        {"SIC", "NONE-1"}},
+       false,
+       nullptr,
+       0},
+      {"a unit without a symbol id after it",
+       {{"_ID", "u"}, {"_Action", "update"}, {"_Type", "Unit"}, {"_control_points", "5,5"}},
+       true,
+       nullptr,
+       0},
+      {"moving the arc without its shape is refused",
+       {{"_ID", "r1"}, {"_Action", "update"}, {"_control_points", "1,1;2,2"}},
+       false,
+       "r1",
+       3},
+      {"the arc again with its shape",
+       {{"_ID", "r1"}, {"_Action", "update"}, {"_control_points", "1,1;2,2"}, {"Shape", "arc"}},
+       true,
+       "r1",
+       3},
       {"another key where the shape was",
-       {{"_ID", "r3"}, {"_Action", "update"}, {"_Type", "Route"}, {"_control_points", "0,0;5,5"}, {"Shade", "arc"}},
-       true, "r3", 1},
+       {{"_ID", "r3"},
+        {"_Action", "update"},
+        {"_Type", "Route"},
+        {"_control_points", "0,0;5,5"},
+        {"Shade", "arc"}},
+       true,
+       "r3",
+       1},
   };
   for (const auto& step : steps) {
     EXPECT_EQ(process(step.properties), step.result) << step.what;
@@ -338,8 +442,10 @@ TEST_F(Military_messages, each_message_reaches_the_rule_engine_with_its_own_prop
     ASSERT_TRUE(geometry) << step.what;
     EXPECT_EQ(M::get_geometry_conversion_type_(*geometry), step.kind) << step.what;
   }
-  EXPECT_EQ(vertices(layer("Routes_Lines")->get_geometry(graphic_of("r1"))), (std::vector<double>{1, 1, 2, 2}));
-  EXPECT_EQ(vertices(layer("Routes_Lines")->get_geometry(graphic_of("r2"))), (std::vector<double>{0, 0, 3, 3, 4, 4}));
+  EXPECT_EQ(vertices(layer("Routes_Lines")->get_geometry(graphic_of("r1"))),
+            (std::vector<double>{1, 1, 2, 2}));
+  EXPECT_EQ(vertices(layer("Routes_Lines")->get_geometry(graphic_of("r2"))),
+            (std::vector<double>{0, 0, 3, 3, 4, 4}));
   EXPECT_EQ(graphic_of("n"), -1);
   EXPECT_EQ(vertices(layer("Units")->get_geometry(graphic_of("u"))), (std::vector<double>{5, 5}));
 }
@@ -362,8 +468,8 @@ TEST_F(Military_messages, moving_keeps_the_symbol_and_a_user_attribute_clears_it
   ASSERT_TRUE(unit("a", "1,2", {{"SIC", "SFGP"}}));
   const auto units = layer("Units");
   const std::int32_t graphic = graphic_of("a");
-  const std::shared_ptr<mr::Symbol> symbol =
-      mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::circle, 8, {0, 0, 255, 255});
+  const std::shared_ptr<mr::Symbol> symbol = mr::Simple_marker_symbol::create(
+      mr::Simple_marker_symbol::Style::circle, 8, {0, 0, 255, 255});
   units->set_symbol(graphic, symbol);
 
   ASSERT_TRUE(process({{"_ID", "a"}, {"_Action", "update"}, {"_control_points", "5,6"}}));
@@ -401,9 +507,12 @@ TEST_F(Military_messages, selection_draws_the_latest_on_top)
   };
   for (const auto& step : steps) {
     EXPECT_TRUE(process({{"_ID", step.id}, {"_Action", step.action}})) << step.id << step.action;
-    EXPECT_EQ(units->graphic_draw_index(graphic_of("A")), step.draw_index_a) << step.id << step.action;
-    EXPECT_EQ(units->graphic_draw_index(graphic_of("B")), step.draw_index_b) << step.id << step.action;
-    EXPECT_EQ(units->is_graphic_selected(graphic_of("A")), step.selected_a) << step.id << step.action;
+    EXPECT_EQ(units->graphic_draw_index(graphic_of("A")), step.draw_index_a)
+        << step.id << step.action;
+    EXPECT_EQ(units->graphic_draw_index(graphic_of("B")), step.draw_index_b)
+        << step.id << step.action;
+    EXPECT_EQ(units->is_graphic_selected(graphic_of("A")), step.selected_a)
+        << step.id << step.action;
   }
   EXPECT_TRUE(units->is_graphic_selected(graphic_of("B")));
 }
@@ -411,7 +520,8 @@ TEST_F(Military_messages, selection_draws_the_latest_on_top)
 TEST_F(Military_messages, removing_through_another_type_forgets_the_id_and_leaves_the_graphic)
 {
   ASSERT_TRUE(unit("a", "1,2"));
-  ASSERT_TRUE(process({{"_ID", "b"}, {"_Action", "update"}, {"_Type", "Route"}, {"_control_points", "1,2"}}));
+  ASSERT_TRUE(process(
+      {{"_ID", "b"}, {"_Action", "update"}, {"_Type", "Route"}, {"_control_points", "1,2"}}));
   EXPECT_TRUE(process({{"_ID", "a"}, {"_Action", "remove"}, {"_Type", "Route"}}));
   EXPECT_EQ(graphic_of("a"), -1);
   EXPECT_EQ(graphics_in("Units"), 1u);
@@ -449,7 +559,8 @@ TEST_F(Military_messages, a_message_is_written_back_from_its_graphic)
 
   // A graphic no message made.
   const auto units = layer("Units_Areas");
-  const int stranger = units->add_graphic(mr::Graphic_2D::create(nullptr, std::make_shared<geo::Point>(1, 1)));
+  const int stranger =
+      units->add_graphic(mr::Graphic_2D::create(nullptr, std::make_shared<geo::Point>(1, 1)));
   EXPECT_FALSE(processor->create_message_from(stranger, written));
   EXPECT_EQ(written.count(), 0u);
 }
@@ -460,8 +571,10 @@ TEST_F(Military_messages, control_points_read_and_write_the_same_under_a_decimal
   if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
     GTEST_SKIP() << "de_DE.UTF-8 is not installed";
   const std::locale previous_global = std::locale::global(std::locale("de_DE.UTF-8"));
-  const bool shown = process(
-      {{"_ID", "r"}, {"_Action", "update"}, {"_Type", "Route"}, {"_control_points", "1.5,2.25;-3.75,4e2"}});
+  const bool shown = process({{"_ID", "r"},
+                              {"_Action", "update"},
+                              {"_Type", "Route"},
+                              {"_control_points", "1.5,2.25;-3.75,4e2"}});
   mr::Property_set written;
   const bool written_back = shown && processor->create_message_from(std::string("r"), written);
   std::locale::global(previous_global);
@@ -502,8 +615,9 @@ TEST_F(Military_messages, a_client_with_an_update_callback_applies_the_changes)
   ASSERT_TRUE(process({{"_ID", "a"}, {"_Action", "select"}}));
   ASSERT_TRUE(process({{"_ID", "a"}, {"_Action", "un-select"}}));
   ASSERT_TRUE(process({{"_ID", "a"}, {"_Action", "remove"}}));
-  const std::vector<std::string> expected = {"add Units " + g, "1 Units " + g + " 0", "3 Units -1 " + g,
-                                             "4 Units -1 " + g, "2 Units -1 " + g};
+  const std::vector<std::string> expected = {"add Units " + g, "1 Units " + g + " 0",
+                                             "3 Units -1 " + g, "4 Units -1 " + g,
+                                             "2 Units -1 " + g};
   EXPECT_EQ(client->calls, expected);
   // The update's geometry is set by the processor, the rest left to the client.
   const auto units = layer("Units");
@@ -518,7 +632,8 @@ public:
   explicit Layer_making_client(std::shared_ptr<mr::Group_layer> group) : group_(std::move(group)) {}
   void request_graphics_layer(const std::string& name, int index, std::string renderer) override
   {
-    requests.push_back(name + "@" + std::to_string(index) + (renderer.empty() ? "" : " with renderer"));
+    requests.push_back(name + "@" + std::to_string(index) +
+                       (renderer.empty() ? "" : " with renderer"));
     auto layer = mr::Graphics_layer::create(nullptr);
     layer->initialize(nullptr, nullptr, nullptr);
     layer->set_name(name);
@@ -540,8 +655,10 @@ TEST_F(Military_messages, a_client_may_make_the_layers)
   processor = M::create(client, nullptr, bound.group, folder.path(), M::Mil_2525c, 1.0);
   ASSERT_TRUE(unit("a", "1,2"));
   ASSERT_TRUE(unit("b", "0,0;1,1"));
-  ASSERT_TRUE(process({{"_ID", "s"}, {"_Action", "update"}, {"_Type", "Styled"}, {"_control_points", "1,2"}}));
-  EXPECT_EQ(client->requests, (std::vector<std::string>{"Units@0", "Units_Lines@0", "Styled@2 with renderer"}));
+  ASSERT_TRUE(process(
+      {{"_ID", "s"}, {"_Action", "update"}, {"_Type", "Styled"}, {"_control_points", "1,2"}}));
+  EXPECT_EQ(client->requests,
+            (std::vector<std::string>{"Units@0", "Units_Lines@0", "Styled@2 with renderer"}));
   EXPECT_TRUE(layer("Units")->has_graphic(graphic_of("a")));
   EXPECT_TRUE(layer("Units_Lines")->has_graphic(graphic_of("b")));
   // The processor applies the type's renderer to the client's layer.

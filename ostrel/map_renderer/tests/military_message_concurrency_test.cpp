@@ -47,8 +47,8 @@ TEST(Message_processor_concurrency, look_ups_run_beside_message_processing)
   for (int i = 0; i < messages; ++i) {
     const std::string id = "m" + std::to_string(i);
     const std::string points = std::to_string(i) + "," + std::to_string(-i);
-    EXPECT_TRUE(processor->process_message(
-        message({{"_ID", id}, {"_Action", "update"}, {"_Type", "Unit"}, {"_control_points", points}})));
+    EXPECT_TRUE(processor->process_message(message(
+        {{"_ID", id}, {"_Action", "update"}, {"_Type", "Unit"}, {"_control_points", points}})));
     if (i % 3 == 0) {
       EXPECT_TRUE(processor->process_message(message({{"_ID", id}, {"_Action", "remove"}})));
     }

@@ -21,13 +21,14 @@ namespace {
 namespace mr = Wexo_ostrel::Map_renderer;
 namespace cm = Wexo_ostrel::Common;
 using map_renderer_test::Bound_group;
+using map_renderer_test::message;
 using map_renderer_test::Message_dictionary_folder;
 using map_renderer_test::Message_environment;
-using map_renderer_test::message;
 using M = mr::Military_message_processor;
 
-std::shared_ptr<M> make_processor(const std::shared_ptr<mr::Group_layer>& group, const std::string& path,
-                                  double scale = 1.0, M::Processor_type type = M::Mil_2525c)
+std::shared_ptr<M> make_processor(const std::shared_ptr<mr::Group_layer>& group,
+                                  const std::string& path, double scale = 1.0,
+                                  M::Processor_type type = M::Mil_2525c)
 {
   return M::create(nullptr, nullptr, group, path, type, scale);
 }
@@ -90,8 +91,9 @@ TEST_F(Military_message_setup, an_empty_path_means_the_runtime_folder_of_the_dic
 {
   auto environment_paths = cm::Runtime_environment::query_instance();
   if (environment_paths->default_symbol_dictionary_path().empty())
-    expect_refusal<cm::Not_found_exception>([&] { make_processor(group, ""); },
-                                            "Bad military resource path - resource and install path are empty");
+    expect_refusal<cm::Not_found_exception>(
+        [&] { make_processor(group, ""); },
+        "Bad military resource path - resource and install path are empty");
   const std::string previous = environment_paths->resource_path();
   environment_paths->set_resource_path(folder.path());
   for (const auto& name : {"mil2525c", "app6b"}) {
@@ -111,15 +113,16 @@ TEST_F(Military_message_setup, a_folder_without_message_types_gives_none)
 {
   EXPECT_TRUE(types_of(*make_processor(group, folder.path())).empty());
   // The factory of the base makes the same processor.
-  const auto base = mr::Message_processor::create(M::App_6b, nullptr, nullptr, group, folder.path(), 1.0);
+  const auto base =
+      mr::Message_processor::create(M::App_6b, nullptr, nullptr, group, folder.path(), 1.0);
   ASSERT_TRUE(std::dynamic_pointer_cast<M>(base));
   EXPECT_EQ(std::static_pointer_cast<M>(base)->data().processor_type, M::App_6b);
 }
 
 TEST_F(Military_message_setup, message_types_come_from_the_json_files_of_the_folder_only)
 {
-  folder.add_types({"Units.JSON", "units.json.bak", "nested/inner.json", "broken.json", "list.json", "extra.json",
-                    "first.json", "second.json"});
+  folder.add_types({"Units.JSON", "units.json.bak", "nested/inner.json", "broken.json", "list.json",
+                    "extra.json", "first.json", "second.json"});
 
   const auto processor = make_processor(group, folder.path());
   EXPECT_EQ(types_of(*processor), (std::vector<std::string>{"", "Extra", "Twice", "Units"}));
@@ -127,7 +130,9 @@ TEST_F(Military_message_setup, message_types_come_from_the_json_files_of_the_fol
   // The broken file costs only its own type.
   const auto lines = environment.lines();
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].rfind("Ostrel: Message type file " + folder.path() + "/messagetypes/broken.json skipped: ", 0),
+  EXPECT_EQ(lines[0].rfind("Ostrel: Message type file " + folder.path() +
+                               "/messagetypes/broken.json skipped: ",
+                           0),
             0u)
       << lines[0];
 
@@ -140,14 +145,15 @@ TEST_F(Military_message_setup, message_types_come_from_the_json_files_of_the_fol
   }
   Bound_group bound;
   const auto shown = make_processor(bound.group, folder.path());
-  ASSERT_TRUE(shown->process_message(
-      message({{"_ID", "t"}, {"_Action", "update"}, {"_Type", "Twice"}, {"_control_points", "1,2"}})));
+  ASSERT_TRUE(shown->process_message(message(
+      {{"_ID", "t"}, {"_Action", "update"}, {"_Type", "Twice"}, {"_control_points", "1,2"}})));
   EXPECT_EQ(child_names(*bound.group), last == "first.json" ? "One|" : "Two|");
 
   // The renderer is kept as its text and applied to the type's layers.
-  ASSERT_TRUE(shown->process_message(
-      message({{"_ID", "u"}, {"_Action", "update"}, {"_Type", "Units"}, {"_control_points", "1,2"}})));
-  const auto units = std::dynamic_pointer_cast<mr::Graphics_layer>(bound.group->get_layer_by_name("UnitLayer"));
+  ASSERT_TRUE(shown->process_message(message(
+      {{"_ID", "u"}, {"_Action", "update"}, {"_Type", "Units"}, {"_control_points", "1,2"}})));
+  const auto units =
+      std::dynamic_pointer_cast<mr::Graphics_layer>(bound.group->get_layer_by_name("UnitLayer"));
   ASSERT_TRUE(units);
   ASSERT_TRUE(units->renderer());
   EXPECT_EQ(units->renderer()->renderer_type(), mr::Renderer_type::simple);
@@ -169,15 +175,19 @@ TEST_F(Military_message_setup, a_type_gets_a_layer_per_geometry_made_by_its_firs
       {"p1", "1,2", "Tracks|", "Tracks", M::geometry_point},
       {"l1", "1,2;3,4", "Tracks_Lines|Tracks|", "Tracks_Lines", M::geometry_line},
       {"p2", "5,6", "Tracks_Lines|Tracks|", "Tracks", M::geometry_point},
-      {"a1", "0,0;4,0;4,4;0,0", "Tracks_Areas|Tracks_Lines|Tracks|", "Tracks_Areas", M::geometry_area},
+      {"a1", "0,0;4,0;4,4;0,0", "Tracks_Areas|Tracks_Lines|Tracks|", "Tracks_Areas",
+       M::geometry_area},
       {"l2", "7,8;9,9", "Tracks_Areas|Tracks_Lines|Tracks|", "Tracks_Lines", M::geometry_line},
   };
   for (const auto& step : steps) {
-    ASSERT_TRUE(processor->process_message(
-        message({{"_ID", step.id}, {"_Action", "update"}, {"_Type", "Track"}, {"_control_points", step.points}})))
+    ASSERT_TRUE(processor->process_message(message({{"_ID", step.id},
+                                                    {"_Action", "update"},
+                                                    {"_Type", "Track"},
+                                                    {"_control_points", step.points}})))
         << step.id;
     EXPECT_EQ(child_names(*bound.group), step.children) << step.id;
-    const auto layer = std::dynamic_pointer_cast<mr::Graphics_layer>(bound.group->get_layer_by_name(step.layer));
+    const auto layer =
+        std::dynamic_pointer_cast<mr::Graphics_layer>(bound.group->get_layer_by_name(step.layer));
     ASSERT_TRUE(layer) << step.id;
     std::int32_t graphic = -1;
     ASSERT_TRUE(processor->get_graphic_id(step.id, graphic));
@@ -222,8 +232,8 @@ TEST_F(Military_message_setup, line_and_area_layers_go_above_the_kinds_drawn_bel
       bound.group->add_layer(graphics("Q", M::geometry_point));
     }
     const auto processor = make_processor(bound.group, folder.path());
-    ASSERT_TRUE(processor->process_message(
-        message({{"_ID", "x"}, {"_Action", "update"}, {"_Type", "T"}, {"_control_points", c.points}})))
+    ASSERT_TRUE(processor->process_message(message(
+        {{"_ID", "x"}, {"_Action", "update"}, {"_Type", "T"}, {"_control_points", c.points}})))
         << c.what;
     EXPECT_EQ(child_names(*bound.group), c.children) << c.what;
   }
@@ -236,7 +246,8 @@ TEST_F(Military_message_setup, a_dictionary_renderer_is_scaled_by_the_processor)
   const auto processor = make_processor(bound.group, folder.path(), 1.5);
   ASSERT_TRUE(processor->process_message(
       message({{"_ID", "d"}, {"_Action", "update"}, {"_Type", "D"}, {"_control_points", "1,2"}})));
-  const auto layer = std::dynamic_pointer_cast<mr::Graphics_layer>(bound.group->get_layer_by_name("D"));
+  const auto layer =
+      std::dynamic_pointer_cast<mr::Graphics_layer>(bound.group->get_layer_by_name("D"));
   ASSERT_TRUE(layer);
   const auto renderer = std::dynamic_pointer_cast<mr::Dictionary_renderer>(layer->renderer());
   ASSERT_TRUE(renderer);

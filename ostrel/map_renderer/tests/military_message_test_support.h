@@ -58,10 +58,11 @@ public:
   Message_environment()
   {
     mr::Spatial_reference_factory::set_source(std::make_shared<Message_sr_source>());
-    Wexo_ostrel::Platform::set_log_hook([this](int, const std::string& tag, const std::string& text) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      lines_.push_back(tag + ": " + text);
-    });
+    Wexo_ostrel::Platform::set_log_hook(
+        [this](int, const std::string& tag, const std::string& text) {
+          std::lock_guard<std::mutex> lock(mutex_);
+          lines_.push_back(tag + ": " + text);
+        });
     Message_rule_engine::register_as("mil2525c");
     Message_rule_engine::register_as("app6b");
   }

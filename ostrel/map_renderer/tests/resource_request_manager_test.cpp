@@ -67,7 +67,10 @@ public:
     bytes = r.m_bytes;
     log_.add(std::to_string(key_) + " has " + url);
   }
-  void on_resource_unavailable(const std::string& url) override { log_.add(std::to_string(key_) + " lacks " + url); }
+  void on_resource_unavailable(const std::string& url) override
+  {
+    log_.add(std::to_string(key_) + " lacks " + url);
+  }
   std::vector<unsigned char> bytes;
 
 private:
@@ -78,20 +81,24 @@ private:
 // Fetches /res/<url> and answers through the map, as the public map does.
 class Resource_host : public mr::Resource_request_callback {
 public:
-  Resource_host(std::string base, std::weak_ptr<mr::Map> map) : base_(std::move(base)), map_(std::move(map)) {}
+  Resource_host(std::string base, std::weak_ptr<mr::Map> map)
+      : base_(std::move(base)), map_(std::move(map))
+  {
+  }
   void request_resource(const std::string& url) override
   {
     if (throw_now)
       throw std::runtime_error("host failed");
-    fetcher_.fetch(base_ + "/res/" + url, [this, url](long status, std::vector<unsigned char> body) {
-      auto map = map_.lock();
-      if (!map)
-        return;
-      if (status == 200)
-        map->on_resource_available(url, std::make_shared<mr::Resource>(std::move(body)));
-      else
-        map->on_resource_unavailable(url);
-    });
+    fetcher_.fetch(
+        base_ + "/res/" + url, [this, url](long status, std::vector<unsigned char> body) {
+          auto map = map_.lock();
+          if (!map)
+            return;
+          if (status == 200)
+            map->on_resource_available(url, std::make_shared<mr::Resource>(std::move(body)));
+          else
+            map->on_resource_unavailable(url);
+        });
   }
   void wait_idle() { fetcher_.wait_idle(); }
   std::atomic<bool> throw_now{false};
@@ -121,7 +128,10 @@ protected:
     host.reset();
     server.stop();
   }
-  std::shared_ptr<Handler> handler(std::uint32_t key) { return std::make_shared<Handler>(key, log); }
+  std::shared_ptr<Handler> handler(std::uint32_t key)
+  {
+    return std::make_shared<Handler>(key, log);
+  }
 
   Test_map_service service;
   Test_http_server server{[this](const std::string& t) { return service(t); }};
@@ -157,10 +167,11 @@ TEST_F(Resource_requests_concurrency, OneRequestPerUrlAndEveryWaiterToldOnceInKe
   server.release_held();
   // The two handlers of key 10 are separate waiters: equal keys alone never
   // make one of two.
-  EXPECT_EQ(log.wait_for(4), (std::vector<std::string>{"10 has pin.png", "10 has pin.png", "20 has pin.png",
-                                                       "30 has pin.png"}));
+  EXPECT_EQ(log.wait_for(4), (std::vector<std::string>{"10 has pin.png", "10 has pin.png",
+                                                       "20 has pin.png", "30 has pin.png"}));
   EXPECT_EQ(server.request_count("/res/pin.png"), 1);
-  EXPECT_EQ(third->bytes, Test_map_service::solid_png(4, 4, Test_map_service::resource_color("pin.png")));
+  EXPECT_EQ(third->bytes,
+            Test_map_service::solid_png(4, 4, Test_map_service::resource_color("pin.png")));
 
   // Cached now: answered at once, the handler neither kept nor called.
   auto late = handler(40);
@@ -187,8 +198,10 @@ TEST_F(Resource_requests_concurrency, AnUnavailableResourceIsAskedForAgainLater)
   EXPECT_EQ(server.request_count("/res/gone.png"), 2);
 
   // An answer nobody waits for is kept and calls nobody.
-  map->on_resource_available("flag.png", std::make_shared<mr::Resource>(std::vector<unsigned char>{9}));
-  EXPECT_EQ(manager->get_or_request_resource("flag.png", handler(4)).m_bytes, (std::vector<unsigned char>{9}));
+  map->on_resource_available("flag.png",
+                             std::make_shared<mr::Resource>(std::vector<unsigned char>{9}));
+  EXPECT_EQ(manager->get_or_request_resource("flag.png", handler(4)).m_bytes,
+            (std::vector<unsigned char>{9}));
   EXPECT_EQ(log.all().size(), 3u);
 }
 
@@ -203,4 +216,4 @@ TEST_F(Resource_requests_concurrency, AHostThatThrowsMakesTheResourceUnavailable
   EXPECT_EQ(log.wait_for(2).back(), "6 has pin.png");
 }
 
-}  // namespace
+} // namespace

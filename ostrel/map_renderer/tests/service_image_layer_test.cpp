@@ -30,12 +30,12 @@
 namespace {
 
 namespace mr = Wexo_ostrel::Map_renderer;
-using mr::Service_image_layer;
-using Wexo_ostrel::Geometry::Envelope_2D;
-using Wexo_ostrel::Geometry::Point_2D;
 using map_renderer_test::Curl_fetcher;
 using map_renderer_test::Test_http_server;
 using map_renderer_test::Test_map_service;
+using mr::Service_image_layer;
+using Wexo_ostrel::Geometry::Envelope_2D;
+using Wexo_ostrel::Geometry::Point_2D;
 
 struct Asked {
   int width, height;
@@ -52,8 +52,8 @@ public:
   {
     record_({w, h, xmin, ymin, xmax, ymax, 0.0});
   }
-  void request_image(int w, int h, double xmin, double ymin, double xmax, double ymax, double rotation,
-                     const mr::Time_extent&) override
+  void request_image(int w, int h, double xmin, double ymin, double xmax, double ymax,
+                     double rotation, const mr::Time_extent&) override
   {
     record_({w, h, xmin, ymin, xmax, ymax, rotation});
   }
@@ -69,7 +69,8 @@ public:
   {
     std::unique_lock<std::mutex> lock(mutex_);
     if (!cv_.wait_for(lock, gavlin_test::wait_limit, [&] { return asked_.size() >= n; }))
-      throw std::runtime_error("asked " + std::to_string(asked_.size()) + " times, expected " + std::to_string(n));
+      throw std::runtime_error("asked " + std::to_string(asked_.size()) + " times, expected " +
+                               std::to_string(n));
     lock.unlock();
     if (fetcher)
       fetcher->wait_idle();
@@ -87,8 +88,9 @@ private:
   {
     if (!throw_now && fetcher) {
       char url[512];
-      std::snprintf(url, sizeof url, "%s/export?bbox=%.6f,%.6f,%.6f,%.6f&size=%d,%d&rotation=%g", base_url.c_str(),
-                    a.xmin, a.ymin, a.xmax, a.ymax, a.width, a.height, a.rotation);
+      std::snprintf(url, sizeof url, "%s/export?bbox=%.6f,%.6f,%.6f,%.6f&size=%d,%d&rotation=%g",
+                    base_url.c_str(), a.xmin, a.ymin, a.xmax, a.ymax, a.width, a.height,
+                    a.rotation);
       fetcher->fetch(url, [this, a](long status, std::vector<unsigned char> body) {
         if (auto l = layer.lock())
           l->set_image(a.xmin, a.ymin, a.xmax, a.ymax, status == 200 ? body.data() : nullptr,
@@ -116,7 +118,8 @@ public:
   void request_image(int w, int h, double xmin, double ymin, double xmax, double ymax,
                      const mr::Time_extent& t) override
   {
-    static_cast<Service_image_layer::Image_request_callback&>(*to_).request_image(w, h, xmin, ymin, xmax, ymax, t);
+    static_cast<Service_image_layer::Image_request_callback&>(*to_).request_image(w, h, xmin, ymin,
+                                                                                  xmax, ymax, t);
   }
 
 private:
@@ -129,10 +132,11 @@ std::shared_ptr<mr::Spatial_reference> reference()
 }
 
 // A view of width x height pixels at `upp` units a pixel centred on (cx, cy).
-std::shared_ptr<mr::Display_properties> view(int width, int height, double upp, double cx = 0, double cy = 0,
-                                             double rotation = 0)
+std::shared_ptr<mr::Display_properties> view(int width, int height, double upp, double cx = 0,
+                                             double cy = 0, double rotation = 0)
 {
-  auto d = mr::Display_properties::create(1.0, Point_2D(cx, cy), upp * 96.0, rotation, width, height, 96);
+  auto d = mr::Display_properties::create(1.0, Point_2D(cx, cy), upp * 96.0, rotation, width,
+                                          height, 96);
   d->set_view_changed(false);
   return d;
 }
@@ -143,7 +147,8 @@ protected:
   {
     std::shared_ptr<Service_image_layer::Image_request_callback_base> callback;
     if (rotated)
-      callback = std::static_pointer_cast<Service_image_layer::Image_request_callback_rotated>(host);
+      callback =
+          std::static_pointer_cast<Service_image_layer::Image_request_callback_rotated>(host);
     else
       callback = std::make_shared<Plain_host>(host);
     layer = Service_image_layer::create(nullptr, callback);
@@ -181,14 +186,18 @@ TEST_F(Service_image_test, CreateAndInitializeRefuseWhatCannotWork)
   }
   auto l = Service_image_layer::create(nullptr, std::make_shared<Plain_host>(host));
   EXPECT_EQ(l->type(), mr::Layer::Type::service_image);
-  EXPECT_FALSE(l->initialize(reference(), Envelope_2D(5, 0, 5, 10), nullptr, Service_image_layer::wrap_around));
-  EXPECT_FALSE(l->initialize(nullptr, Envelope_2D(0, 0, 5, 10), nullptr, Service_image_layer::wrap_around));
+  EXPECT_FALSE(l->initialize(reference(), Envelope_2D(5, 0, 5, 10), nullptr,
+                             Service_image_layer::wrap_around));
+  EXPECT_FALSE(
+      l->initialize(nullptr, Envelope_2D(0, 0, 5, 10), nullptr, Service_image_layer::wrap_around));
   EXPECT_FALSE(l->is_initialized());
   EXPECT_FALSE(l->request_pending());
-  ASSERT_TRUE(l->initialize(reference(), Envelope_2D(0, 0, 5, 10), nullptr, Service_image_layer::wrap_around));
+  ASSERT_TRUE(l->initialize(reference(), Envelope_2D(0, 0, 5, 10), nullptr,
+                            Service_image_layer::wrap_around));
   EXPECT_TRUE(l->supports_wrap_around());
   EXPECT_TRUE(l->request_pending());
-  EXPECT_THROW(l->initialize(reference(), Envelope_2D(0, 0, 5, 10), nullptr, Service_image_layer::wrap_around),
+  EXPECT_THROW(l->initialize(reference(), Envelope_2D(0, 0, 5, 10), nullptr,
+                             Service_image_layer::wrap_around),
                Wexo_ostrel::Common::Invalid_call_exception);
 }
 
@@ -309,7 +318,7 @@ TEST_F(Service_image_served_concurrency, TheAnswerIsShownAndTheSameViewAsksNoMor
   EXPECT_TRUE(layer->processing_());
   host->wait_for(1);
   EXPECT_FALSE(layer->processing_());
-  EXPECT_TRUE(pulse(d));  // the new image
+  EXPECT_TRUE(pulse(d)); // the new image
   EXPECT_FALSE(pulse(d));
   EXPECT_EQ(host->asked().size(), 1u);
   EXPECT_EQ(server.request_count("/export"), 1);
@@ -363,7 +372,8 @@ TEST_F(Service_image_served_concurrency, AnswersWithoutAnImageEndTheRequestToo)
   pulse(d);
   host->wait_for(4);
   // The failed fetch is handed back on the host's thread.
-  EXPECT_TRUE(gavlin_test::wait_until("the failed fetch to be handed back", [&] { return layer->request_pending(); }));
+  EXPECT_TRUE(gavlin_test::wait_until("the failed fetch to be handed back",
+                                      [&] { return layer->request_pending(); }));
   EXPECT_FALSE(layer->processing_());
   host->throw_now = false;
   pulse(d);
@@ -378,7 +388,7 @@ TEST_F(Service_image_served_concurrency, ARotatedAnswerIsTurnedBackNorthUp)
   // m = 800 / 400 = 2 units a pixel; 200 x 400 pixels after the turn.
   ASSERT_TRUE(layer->set_image(0, 0, 800, 400, png.data(), int(png.size()), 90));
   const auto chunks = layer->chunks();
-  ASSERT_EQ(chunks.size(), 2u);  // one column, two rows
+  ASSERT_EQ(chunks.size(), 2u); // one column, two rows
   EXPECT_NEAR(chunks[0].envelope.xmin, 400 - 200, 1e-9);
   EXPECT_NEAR(chunks[1].envelope.ymax, 200 + 400, 1e-9);
   EXPECT_NEAR(chunks[0].envelope.get_width(), 512, 1e-9);
@@ -399,4 +409,4 @@ TEST_F(Service_image_served_concurrency, ARotatedAnswerIsTurnedBackNorthUp)
   EXPECT_EQ(p[3], 255);
 }
 
-}  // namespace
+} // namespace

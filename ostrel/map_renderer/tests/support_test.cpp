@@ -68,11 +68,14 @@ TEST(Spatial_reference_equivalence, RulesInOrder)
   EXPECT_FALSE(mr::are_spatial_references_equivalent(merc, nullptr));
   EXPECT_FALSE(mr::are_spatial_references_equivalent(nullptr, nullptr));
   // One with an ID and one without: only equals can join them.
-  EXPECT_FALSE(mr::are_spatial_references_equivalent(fake_sr(4326, "GEOGCS[x]"), fake_sr(0, "GEOGCS[x]")));
+  EXPECT_FALSE(
+      mr::are_spatial_references_equivalent(fake_sr(4326, "GEOGCS[x]"), fake_sr(0, "GEOGCS[x]")));
   EXPECT_TRUE(mr::are_spatial_references_equivalent(fake_sr(4326, "", 7), fake_sr(0, "", 7)));
   // Without IDs: texts equal but for case, same length.
-  EXPECT_TRUE(mr::are_spatial_references_equivalent(fake_sr(0, "PROJCS[\"a\"]"), fake_sr(-1, "projcs[\"A\"]")));
-  EXPECT_FALSE(mr::are_spatial_references_equivalent(fake_sr(0, "PROJCS[a]"), fake_sr(0, "PROJCS[a] ")));
+  EXPECT_TRUE(mr::are_spatial_references_equivalent(fake_sr(0, "PROJCS[\"a\"]"),
+                                                    fake_sr(-1, "projcs[\"A\"]")));
+  EXPECT_FALSE(
+      mr::are_spatial_references_equivalent(fake_sr(0, "PROJCS[a]"), fake_sr(0, "PROJCS[a] ")));
 }
 
 class Counting_source : public mr::Spatial_reference_source {
@@ -109,7 +112,8 @@ TEST(Spatial_reference_factory_concurrency, CreatesUnderTheMutexAndReleasesItOnF
   mr::Spatial_reference_factory::set_source(source);
   EXPECT_EQ(mr::Spatial_reference_factory::create(4326)->get_ID(), 4326);
   EXPECT_EQ(mr::Spatial_reference_factory::create("GEOGCS[x]")->get_text(), "GEOGCS[x]");
-  EXPECT_THROW(mr::Spatial_reference_factory::create("bad"), Wexo_ostrel::Common::Invalid_argument_exception);
+  EXPECT_THROW(mr::Spatial_reference_factory::create("bad"),
+               Wexo_ostrel::Common::Invalid_argument_exception);
   ASSERT_TRUE(mr::Spatial_reference_factory::m_mutex.try_lock());
   mr::Spatial_reference_factory::m_mutex.unlock();
   std::vector<std::thread> threads;
@@ -129,7 +133,8 @@ TEST(Spatial_reference_factory_concurrency, CreatesUnderTheMutexAndReleasesItOnF
   ASSERT_NE(made, nullptr);
   ASSERT_NE(made->geometry_reference(), nullptr);
   EXPECT_EQ(made->geometry_reference()->get_ID(), 4326);
-  EXPECT_TRUE(made->equals(*mr::as_map_spatial_reference(Wexo_ostrel::Geometry::Spatial_reference::create(4326))));
+  EXPECT_TRUE(made->equals(
+      *mr::as_map_spatial_reference(Wexo_ostrel::Geometry::Spatial_reference::create(4326))));
   EXPECT_ANY_THROW(mr::Spatial_reference_factory::create(1));
 }
 
@@ -172,7 +177,9 @@ TEST(Wrap_around, NormalizeEnvelopeCases)
     double w;
     std::vector<Envelope_2D> out;
   } cases[] = {
-      {Envelope_2D(170, 0, 190, 5), 360, {Envelope_2D(-180, 0, -170, 5), Envelope_2D(170, 0, 180, 5)}},
+      {Envelope_2D(170, 0, 190, 5),
+       360,
+       {Envelope_2D(-180, 0, -170, 5), Envelope_2D(170, 0, 180, 5)}},
       {Envelope_2D(530, 0, 540, 5), 360, {Envelope_2D(170, 0, 180, 5)}},
       {Envelope_2D(-500, -1, 500, 1), 360, {Envelope_2D(-180, -1, 180, 1)}},
       {Envelope_2D(-190, 0, -185, 1), 360, {Envelope_2D(170, 0, 175, 1)}},
@@ -227,7 +234,7 @@ TEST(Wrap_around, NormalizeGeometryCopiesVisibleWorlds)
   ASSERT_EQ(out.size(), 1u);
   EXPECT_NE(out[0], p);
   EXPECT_DOUBLE_EQ(envelope_of(out[0]).xmin, 10.0);
-  EXPECT_DOUBLE_EQ(envelope_of(p).xmin, 370.0);  // the original is untouched
+  EXPECT_DOUBLE_EQ(envelope_of(p).xmin, 370.0); // the original is untouched
 
   out.clear();
   auto l = line(170, 190);
@@ -239,20 +246,24 @@ TEST(Wrap_around, NormalizeGeometryCopiesVisibleWorlds)
 
   // Nothing visible: false on an empty vector, true when it held something.
   out.clear();
-  EXPECT_FALSE(mr::normalize_geometry(out, line(50, 60), 360, Envelope_2D(100, -1, 120, 1), no_margin));
+  EXPECT_FALSE(
+      mr::normalize_geometry(out, line(50, 60), 360, Envelope_2D(100, -1, 120, 1), no_margin));
   out.push_back(l);
-  EXPECT_TRUE(mr::normalize_geometry(out, line(50, 60), 360, Envelope_2D(100, -1, 120, 1), no_margin));
+  EXPECT_TRUE(
+      mr::normalize_geometry(out, line(50, 60), 360, Envelope_2D(100, -1, 120, 1), no_margin));
   EXPECT_EQ(out.size(), 1u);
 
   // The symbol margin grows the envelope into the view.
   out.clear();
-  EXPECT_TRUE(mr::normalize_geometry(out, line(50, 60), 360, Envelope_2D(62, -1, 70, 1), Envelope_2D(-5, -5, 5, 5)));
+  EXPECT_TRUE(mr::normalize_geometry(out, line(50, 60), 360, Envelope_2D(62, -1, 70, 1),
+                                     Envelope_2D(-5, -5, 5, 5)));
   EXPECT_EQ(out.size(), 1u);
 
   // Without a world width only the geometry itself can be shown.
   out.clear();
   EXPECT_FALSE(mr::normalize_geometry(out, p, 0, Envelope_2D(0, 0, 40, 10), no_margin));
-  EXPECT_FALSE(mr::normalize_geometry(out, std::make_shared<Polyline>(), 360, Envelope_2D(0, 0, 40, 10), no_margin));
+  EXPECT_FALSE(mr::normalize_geometry(out, std::make_shared<Polyline>(), 360,
+                                      Envelope_2D(0, 0, 40, 10), no_margin));
   EXPECT_FALSE(mr::normalize_geometry(out, nullptr, 360, Envelope_2D(0, 0, 40, 10), no_margin));
 }
 
@@ -268,7 +279,8 @@ TEST(Wrap_around, NormalizeGeometryMatchesTheFullScanOfWorldCopies)
     std::vector<double> expect;
     if (Envelope_2D(x0, 0, x1, 0).is_intersecting(view))
       expect.push_back(x0);
-    for (int i = static_cast<int>(std::floor((180 + x0) / 360)); i <= std::floor((180 + x1) / 360); ++i)
+    for (int i = static_cast<int>(std::floor((180 + x0) / 360)); i <= std::floor((180 + x1) / 360);
+         ++i)
       if (i != 0 && Envelope_2D(x0 - i * 360.0, 0, x1 - i * 360.0, 0).is_intersecting(view))
         expect.push_back(x0 - i * 360.0);
     std::vector<std::shared_ptr<Geometry>> out;
@@ -322,7 +334,7 @@ TEST(Skip_json, FindsExactFieldNamesOrStopsAtTheEnd)
     p.next_token();
     p.next_token();
     EXPECT_TRUE(mr::skip_json(p, "a"));
-    EXPECT_FALSE(mr::skip_json(p, "x"));  // nested names are not fields of this object
+    EXPECT_FALSE(mr::skip_json(p, "x")); // nested names are not fields of this object
   }
   {
     JSON_parser p("{}");
@@ -331,4 +343,4 @@ TEST(Skip_json, FindsExactFieldNamesOrStopsAtTheEnd)
   }
 }
 
-}  // namespace
+} // namespace

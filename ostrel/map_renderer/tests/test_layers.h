@@ -78,4 +78,4 @@ private:
 // A layer that is not two-dimensional.
 class Plain_layer : public mr::Layer {};
 
-}  // namespace map_renderer_test
+} // namespace map_renderer_test

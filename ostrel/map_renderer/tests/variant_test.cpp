@@ -73,13 +73,13 @@ TEST(Variant, MovedFromValuesAreEmpty)
   Variant moved(std::move(text));
   EXPECT_EQ(moved.type(), Variant::kind_string);
   EXPECT_EQ(moved.value_as_string(), "abc");
-  EXPECT_EQ(text.type(), Variant::kind_empty);  // NOLINT(bugprone-use-after-move)
+  EXPECT_EQ(text.type(), Variant::kind_empty); // NOLINT(bugprone-use-after-move)
   EXPECT_TRUE(text.is_empty());
   EXPECT_EQ(text.value_as_const_string_ref(), "");
   Variant target(42);
   target = std::move(moved);
   EXPECT_EQ(target.type(), Variant::kind_string);
-  EXPECT_EQ(moved.type(), Variant::kind_empty);  // NOLINT(bugprone-use-after-move)
+  EXPECT_EQ(moved.type(), Variant::kind_empty); // NOLINT(bugprone-use-after-move)
   Variant& self = target;
   target = std::move(self);
   EXPECT_EQ(target.value_as_string(), "abc");
@@ -94,7 +94,8 @@ TEST(Variant, MovedFromValuesAreEmpty)
 TEST(Variant, UntypedValueIsTheKindsType)
 {
   EXPECT_EQ(boost::any_cast<short>(Variant(static_cast<short>(-2)).any_value()), -2);
-  EXPECT_EQ(boost::any_cast<unsigned short>(Variant(static_cast<unsigned short>(2)).any_value()), 2);
+  EXPECT_EQ(boost::any_cast<unsigned short>(Variant(static_cast<unsigned short>(2)).any_value()),
+            2);
   EXPECT_EQ(boost::any_cast<int>(Variant(-3).any_value()), -3);
   EXPECT_EQ(boost::any_cast<unsigned int>(Variant(3u).any_value()), 3u);
   EXPECT_EQ(boost::any_cast<double>(Variant(2.5).any_value()), 2.5);
@@ -102,9 +103,12 @@ TEST(Variant, UntypedValueIsTheKindsType)
   EXPECT_EQ(boost::any_cast<unsigned long long>(Variant(4ULL).any_value()), 4u);
   EXPECT_EQ(boost::any_cast<bool>(Variant(true).any_value()), true);
   EXPECT_EQ(boost::any_cast<float>(Variant(0.5f).any_value()), 0.5f);
-  EXPECT_EQ(boost::any_cast<Variant::Date_wrapper>(Variant(Variant::Date_wrapper{3.5}).any_value()).value, 3.5);
+  EXPECT_EQ(
+      boost::any_cast<Variant::Date_wrapper>(Variant(Variant::Date_wrapper{3.5}).any_value()).value,
+      3.5);
   EXPECT_EQ(boost::any_cast<std::string>(Variant("x").any_value()), "x");
-  EXPECT_TRUE(boost::any_cast<boost::uuids::uuid>(Variant(sample_uuid()).any_value()) == sample_uuid());
+  EXPECT_TRUE(boost::any_cast<boost::uuids::uuid>(Variant(sample_uuid()).any_value()) ==
+              sample_uuid());
   EXPECT_NO_THROW(boost::any_cast<Variant::Null>(Variant(Variant::Null{}).any_value()));
   EXPECT_TRUE(Variant().any_value().empty());
 
@@ -116,7 +120,7 @@ TEST(Variant, UntypedValueIsTheKindsType)
   Variant number(2.25);
   Variant moved(std::move(number));
   EXPECT_EQ(moved.value_as_double(), 2.25);
-  EXPECT_TRUE(number.is_empty());  // NOLINT(bugprone-use-after-move)
+  EXPECT_TRUE(number.is_empty()); // NOLINT(bugprone-use-after-move)
   moved = Variant(std::string("back"));
   EXPECT_EQ(moved.value_as_const_string_ref(), "back");
   EXPECT_THROW(moved.value_as_double(), std::runtime_error);
@@ -139,12 +143,14 @@ TEST(Variant, ConversionTablePerKind)
   } cases[] = {
       {Variant(static_cast<short>(-7)), -7, -7, -7, true, "-7"},
       {Variant(static_cast<unsigned short>(65535)), 65535, 65535, 65535, true, "65535"},
-      {Variant(-2147483647 - 1), -2147483648.0, -2147483648LL, -2147483647 - 1, true, "-2147483648"},
+      {Variant(-2147483647 - 1), -2147483648.0, -2147483648LL, -2147483647 - 1, true,
+       "-2147483648"},
       {Variant(4294967295u), 4294967295.0, 4294967295LL, -1, true, "4294967295"},
       {Variant(-3.9), -3.9, -3, -3, true, "-3.9"},
       {Variant(0.0), 0, 0, 0, false, "0"},
       {Variant(0x100000002LL), 4294967298.0, 0x100000002LL, 2, true, "4294967298"},
-      {Variant(18446744073709551615ULL), 18446744073709551616.0, -1, -1, true, "18446744073709551615"},
+      {Variant(18446744073709551615ULL), 18446744073709551616.0, -1, -1, true,
+       "18446744073709551615"},
       {Variant(true), 1, 1, 1, true, "true"},
       {Variant(false), 0, 0, 0, false, "false"},
       {Variant(0.5f), 0.5, 0, 0, true, "0.5"},
@@ -194,10 +200,36 @@ TEST(Variant, FloatingTextMatchesPrintfG)
 
 TEST(Variant, TextParsingAgreesWithStreamExtraction)
 {
-  const char* texts[] = {"0",      "-0",   "+5",     "1.5.3", ".5",    "5.",     "1e5e3", "1E-2",  "0x10",
-                         "  \t42z", "1e",  "2e+",    ".",     "-",     "+",      "e5",    "inf",   "nan",
-                         "1e400",  "-1e400", "1e-400", "12abc", "00012", "3.9",   "-3.9",  "1,5",   " ",
-                         "\n-7.25e1x", "123456789012345678901234567890", "9007199254740993"};
+  const char* texts[] = {"0",
+                         "-0",
+                         "+5",
+                         "1.5.3",
+                         ".5",
+                         "5.",
+                         "1e5e3",
+                         "1E-2",
+                         "0x10",
+                         "  \t42z",
+                         "1e",
+                         "2e+",
+                         ".",
+                         "-",
+                         "+",
+                         "e5",
+                         "inf",
+                         "nan",
+                         "1e400",
+                         "-1e400",
+                         "1e-400",
+                         "12abc",
+                         "00012",
+                         "3.9",
+                         "-3.9",
+                         "1,5",
+                         " ",
+                         "\n-7.25e1x",
+                         "123456789012345678901234567890",
+                         "9007199254740993"};
   for (const char* t : texts) {
     SCOPED_TRACE(t);
     std::istringstream in(t);
@@ -239,11 +271,15 @@ TEST(Variant, WholeIntegerTextKeepsAll64Bits)
   EXPECT_EQ(Variant(std::string("9007199254740993")).value_as_int64(), 9007199254740993LL);
   EXPECT_EQ(Variant(std::string(" -9223372036854775808 ")).value_as_int64(),
             std::numeric_limits<long long>::min());
-  EXPECT_EQ(Variant(std::string("+9223372036854775807")).value_as_int64(), std::numeric_limits<long long>::max());
-  EXPECT_EQ(Variant(std::string("18446744073709551615")).value_as_uint64(), 18446744073709551615ULL);
+  EXPECT_EQ(Variant(std::string("+9223372036854775807")).value_as_int64(),
+            std::numeric_limits<long long>::max());
+  EXPECT_EQ(Variant(std::string("18446744073709551615")).value_as_uint64(),
+            18446744073709551615ULL);
   // Beyond the range: saturated.
-  EXPECT_EQ(Variant(std::string("99999999999999999999")).value_as_int64(), std::numeric_limits<long long>::max());
-  EXPECT_EQ(Variant(std::string("-99999999999999999999")).value_as_int64(), std::numeric_limits<long long>::min());
+  EXPECT_EQ(Variant(std::string("99999999999999999999")).value_as_int64(),
+            std::numeric_limits<long long>::max());
+  EXPECT_EQ(Variant(std::string("-99999999999999999999")).value_as_int64(),
+            std::numeric_limits<long long>::min());
   EXPECT_EQ(Variant(std::string("99999999999999999999")).value_as_uint64(),
             std::numeric_limits<unsigned long long>::max());
   EXPECT_EQ(Variant(std::string("-5")).value_as_uint64(), 0u);
@@ -293,7 +329,8 @@ TEST(Variant, DateAndUuidAccessors)
   EXPECT_DOUBLE_EQ(Variant(Variant::Date_wrapper{2.5}).value_as_date().value, 2.5);
   EXPECT_DOUBLE_EQ(Variant(7).value_as_date().value, 7.0);
   EXPECT_EQ(Variant(sample_uuid()).value_as_uuid(), sample_uuid());
-  EXPECT_TRUE(Variant(std::string("00112233-4455-6677-8899-aabbccddeeff")).value_as_uuid().is_nil());
+  EXPECT_TRUE(
+      Variant(std::string("00112233-4455-6677-8899-aabbccddeeff")).value_as_uuid().is_nil());
 }
 
 TEST(Property_set, KeysIgnoreCaseAndKeepTheLatestSpelling)
@@ -338,4 +375,4 @@ TEST(Property_set, RemoveAndTake)
   EXPECT_EQ(p.count(), 0u);
 }
 
-}  // namespace
+} // namespace

@@ -61,7 +61,7 @@ const Azimuth_calculator::Azimuths& Azimuth_calculator::get_from_to_azimuth(std:
 }
 
 const Azimuth_calculator::Azimuths& Azimuth_calculator::get_from_to_azimuth(std::int32_t record,
-                                                                           std::int32_t adjacent)
+                                                                            std::int32_t adjacent)
 {
   return get_from_to_azimuth_(record, static_cast<std::size_t>(adjacent) + 1);
 }
@@ -118,16 +118,17 @@ Azimuth_calculator::Azimuths Azimuth_calculator::network_azimuths_(std::int32_t 
                                                                    std::size_t slot) const
 {
   const std::int64_t edge =
-      slot == 0 ? m_result->get_record(record).edge.eid
-                : m_result->get_adjacent_edge_element_info(record, static_cast<std::int32_t>(slot - 1))
-                      .eid;
+      slot == 0
+          ? m_result->get_record(record).edge.eid
+          : m_result->get_adjacent_edge_element_info(record, static_cast<std::int32_t>(slot - 1))
+                .eid;
   if (edge < 0)
     return {0.0, 0.0};
   return m_result->get_view().get_from_to_azimuths(edge);
 }
 
 const Azimuth_calculator::Azimuths& Azimuth_calculator::get_from_to_azimuth_(std::int32_t record,
-                                                                            std::size_t slot)
+                                                                             std::size_t slot)
 {
   assert(m_result != nullptr && "asked before the first leg");
   assert(record >= 0 && record < m_records_count && "record out of range");

@@ -46,7 +46,8 @@ Evaluator::Evaluator(std::string recognizer_id_, Evaluator_type type_,
 }
 
 Conflict::Conflict(std::string primary_, std::string secondary_, Conflict_resolve_action action_,
-                   int priority_, std::string result_, std::string origin_, double distance_threshold_)
+                   int priority_, std::string result_, std::string origin_,
+                   double distance_threshold_)
     : primary(std::move(primary_)), secondary(std::move(secondary_)), action(action_),
       priority(priority_), result(std::move(result_)), origin(std::move(origin_)),
       distance_threshold(distance_threshold_)

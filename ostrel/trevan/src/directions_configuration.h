@@ -31,8 +31,17 @@ using Direction_string_type = Route_result::Direction_string_type;
 // (every other text) the recognition result named by the text.
 enum class Origin_type : std::int32_t { eOTBegin = 0, eOTEnd = 1, eOTNamed = 2 };
 enum class Position_type : std::int32_t { ePTPrevious = 0, ePTCurrent = 1 };
-enum class System_key : std::int32_t { eSKTDepartment = 0, eSKTDestination = 1, eSKTDoorPosition = 2 };
-enum class Token_type : std::int32_t { eTTSystem = 0, eTTSector = 1, eTTSelect = 2, eTTPosition = 3 };
+enum class System_key : std::int32_t {
+  eSKTDepartment = 0,
+  eSKTDestination = 1,
+  eSKTDoorPosition = 2
+};
+enum class Token_type : std::int32_t {
+  eTTSystem = 0,
+  eTTSector = 1,
+  eTTSelect = 2,
+  eTTPosition = 3
+};
 enum class Token_feed_type : std::int32_t {
   eTFTAzimuth = 0,
   eTFTTurnAngle = 1,
@@ -203,8 +212,8 @@ struct Conflict {
   // No distance limit; the document has no key for one.
   static constexpr double s_invalid_distance_threshold = -1.0;
 
-  Conflict(std::string primary, std::string secondary, Conflict_resolve_action action,
-           int priority, std::string result, std::string origin, double distance_threshold);
+  Conflict(std::string primary, std::string secondary, Conflict_resolve_action action, int priority,
+           std::string result, std::string origin, double distance_threshold);
 
   std::string primary;
   std::string secondary;
@@ -212,7 +221,7 @@ struct Conflict {
   int priority = 0;
   std::string result;
   std::string origin;
-  double distance_threshold = s_invalid_distance_threshold;  // miles
+  double distance_threshold = s_invalid_distance_threshold; // miles
 };
 
 using Token_parameter = std::pair<Token_parameter_type, std::string>;

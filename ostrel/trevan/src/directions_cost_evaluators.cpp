@@ -193,9 +193,9 @@ void Delta_Z_evaluator::get_edge_info(std::int32_t record, double& value) const
             line->get_attribute_as_dbl(Geometry::Vertex_description::enum_z, 0, 0);
 }
 
-Cumulative_length_evaluator::Cumulative_length_evaluator(Recognition_data::Evaluator_base& length,
-                                                         Recognition_data::Evaluator_base& stops,
-                                                         Recognition_data::Evaluator_base& stop_type)
+Cumulative_length_evaluator::Cumulative_length_evaluator(
+    Recognition_data::Evaluator_base& length, Recognition_data::Evaluator_base& stops,
+    Recognition_data::Evaluator_base& stop_type)
     : Evaluator_observer(Recognition_data::s_cumulative_length, Value_type::float64),
       length_(length), stops_(stops), stop_type_(stop_type)
 {

@@ -69,14 +69,16 @@ public:
 
   void update(const Evaluators_manager::Evaluators_settings& settings) override;
 
-  void get_edge_info(std::int32_t record, std::shared_ptr<Geometry::Polyline>& value) const override;
+  void get_edge_info(std::int32_t record,
+                     std::shared_ptr<Geometry::Polyline>& value) const override;
   void get_adjacent_info(std::int32_t record, std::int32_t adjacent,
                          std::shared_ptr<Geometry::Polyline>& value) const override;
   using Traversal_result_access_evaluator::get_adjacent_info;
   using Traversal_result_access_evaluator::get_edge_info;
 
 private:
-  const std::shared_ptr<Geometry::Polyline>& get_shape_(std::int32_t record, std::size_t slot) const;
+  const std::shared_ptr<Geometry::Polyline>& get_shape_(std::int32_t record,
+                                                        std::size_t slot) const;
   // The measure attribute's edge costs from the leg's start to the end
   // of the record.
   double get_m_value_(std::int32_t record) const;

@@ -115,8 +115,8 @@ T& as(Evaluator_base* evaluator)
 } // namespace
 
 Evaluators_manager::Evaluators_manager()
-    : m_key_indexes(Recognition_data::get_required_keys()),
-      m_evaluators(m_key_indexes.size()), m_references(m_key_indexes.size())
+    : m_key_indexes(Recognition_data::get_required_keys()), m_evaluators(m_key_indexes.size()),
+      m_references(m_key_indexes.size())
 {
 }
 
@@ -150,8 +150,9 @@ Evaluators_manager::create(const Directions_configuration::Style& style,
   Evaluator_base* sid = manager->attach_(std::make_unique<Sid_evaluator>());
   Evaluator_base* eid = manager->attach_(std::make_unique<Eid_evaluator>());
   manager->attach_(std::make_unique<Oid_evaluator>());
-  Evaluator_base* shape = manager->attach_(std::make_unique<Shape_evaluator>(
-      settings.m_output_lines == Route_shape_type::true_shape, settings.m_impedance_attribute_name));
+  Evaluator_base* shape = manager->attach_(
+      std::make_unique<Shape_evaluator>(settings.m_output_lines == Route_shape_type::true_shape,
+                                        settings.m_impedance_attribute_name));
 
   const Definition& definition = network->get_definition();
   const Definition::Directions& directions = definition.get_directions();
@@ -170,9 +171,9 @@ Evaluators_manager::create(const Directions_configuration::Style& style,
   Evaluator_base* length = manager->attach_(
       create_cost_evaluator(Recognition_data::s_length_evaluator, directions.length_attribute_name,
                             style_attributes, network_attributes));
-  manager->m_fix_unnamed_plugin = create_fix_unnamed_plugin(
-      style.network.plugins, as<Evaluator_observer>(length),
-      network_attributes[static_cast<std::size_t>(length_index)].units);
+  manager->m_fix_unnamed_plugin =
+      create_fix_unnamed_plugin(style.network.plugins, as<Evaluator_observer>(length),
+                                network_attributes[static_cast<std::size_t>(length_index)].units);
   manager->m_name_generator = Directions_name_generator::create(
       style_attributes, directions.source_directions, manager->m_fix_unnamed_plugin.get());
 
@@ -195,12 +196,12 @@ Evaluators_manager::create(const Directions_configuration::Style& style,
   Evaluator_base* road_class =
       manager->attach_(std::make_unique<Road_class_evaluator>(road_class_index));
 
-  if (auto border = Field_evaluator_factory::create(
-          Recognition_data::s_cross_border_evaluator, Cross_admin_border_field(), String_field(),
-          style_attributes, directions.source_directions))
+  if (auto border = Field_evaluator_factory::create(Recognition_data::s_cross_border_evaluator,
+                                                    Cross_admin_border_field(), String_field(),
+                                                    style_attributes, directions.source_directions))
     manager->attach_(std::move(border));
-  for (auto& field :
-       Field_evaluator_factory::create_mapping_fields(style_attributes, directions.source_directions))
+  for (auto& field : Field_evaluator_factory::create_mapping_fields(style_attributes,
+                                                                    directions.source_directions))
     manager->attach_(std::move(field));
 
   using Component = Directions_name_generator::Name::Component_type;
@@ -210,9 +211,9 @@ Evaluators_manager::create(const Directions_configuration::Style& style,
         road_names[i], *manager->m_name_generator, static_cast<std::int32_t>(i), *sid, *eid,
         Component::eCTFullName));
   if (!road_names.empty()) {
-    manager->attach_(std::make_unique<Road_name_evaluator>(
-        Recognition_data::s_base_name_evaluator, *manager->m_name_generator, 0, *sid, *eid,
-        Component::eCTStreetName));
+    manager->attach_(std::make_unique<Road_name_evaluator>(Recognition_data::s_base_name_evaluator,
+                                                           *manager->m_name_generator, 0, *sid,
+                                                           *eid, Component::eCTStreetName));
     manager->attach_(std::make_unique<Road_name_evaluator>(
         Recognition_data::s_direction_component_evaluator, *manager->m_name_generator, 0, *sid,
         *eid, Component::eCTHighwayDirection));
@@ -223,8 +224,8 @@ Evaluators_manager::create(const Directions_configuration::Style& style,
       as<Stops_evaluator>(manager->attach_(std::make_unique<Stops_evaluator>(*records_count)));
   Evaluator_base* begin_stops = manager->attach_(std::make_unique<Stops_position_evaluator>(
       stops, Stops_evaluator::Stop_position_type::begin));
-  manager->attach_(std::make_unique<Stops_position_evaluator>(
-      stops, Stops_evaluator::Stop_position_type::end));
+  manager->attach_(
+      std::make_unique<Stops_position_evaluator>(stops, Stops_evaluator::Stop_position_type::end));
   manager->attach_(std::make_unique<Stop_name_evaluator>(stops));
   manager->attach_(std::make_unique<Stops_side_evaluator>(stops));
   Evaluator_base* arrive = manager->attach_(std::make_unique<Stop_arrive_time_evaluator>(stops));

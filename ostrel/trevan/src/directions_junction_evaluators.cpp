@@ -21,10 +21,12 @@ constexpr std::int32_t fork_none = 4;
 
 // The network's restriction attributes the settings put in force, in the
 // definition's order.
-std::vector<std::int32_t> restriction_indexes_of(const Evaluators_manager::Evaluators_settings& settings)
+std::vector<std::int32_t>
+restriction_indexes_of(const Evaluators_manager::Evaluators_settings& settings)
 {
   std::vector<std::int32_t> indexes;
-  const std::vector<std::string>& names = settings.get_route_settings().m_restriction_attribute_names;
+  const std::vector<std::string>& names =
+      settings.get_route_settings().m_restriction_attribute_names;
   const auto network = settings.traversal_result.get_view().get_network();
   if (names.empty() || !network)
     return indexes;
@@ -51,7 +53,8 @@ void Adjacencies_evaluator::update(const Evaluators_manager::Evaluators_settings
   restriction_indexes_ = restriction_indexes_of(settings);
 }
 
-bool Adjacencies_evaluator::is_restricted_adjacency_(std::int32_t record, std::int32_t adjacent) const
+bool Adjacencies_evaluator::is_restricted_adjacency_(std::int32_t record,
+                                                     std::int32_t adjacent) const
 {
   for (std::int32_t index : restriction_indexes_)
     if (traversal_result_().get_is_adjacent_edge_element_restricted(record, adjacent, index))
@@ -209,7 +212,8 @@ bool Oneway_fact_evaluator::is_oneway_(std::int64_t edge) const
 
 void Oneway_fact_evaluator::get_edge_info(std::int32_t record, bool& value) const
 {
-  value = !restriction_indexes_.empty() && is_oneway_(traversal_result_().get_record(record).edge.eid);
+  value =
+      !restriction_indexes_.empty() && is_oneway_(traversal_result_().get_record(record).edge.eid);
 }
 
 void Oneway_fact_evaluator::get_adjacent_info(std::int32_t record, std::int32_t adjacent,
@@ -223,8 +227,8 @@ Fork_side_evaluator::Fork_side_evaluator(Recognition_data::Evaluator_base& turn_
                                          Adjacencies_evaluator& adjacencies,
                                          Recognition_data::Evaluator_base& oneway)
     : Traversal_result_access_evaluator(Recognition_data::s_fork_side_evaluator, Value_type::null),
-      turn_angle_(turn_angle), adjacencies_(adjacencies), oneway_(oneway),
-      fork_sides_{{true, fork_none}}
+      turn_angle_(turn_angle), adjacencies_(adjacencies),
+      oneway_(oneway), fork_sides_{{true, fork_none}}
 {
 }
 
@@ -258,7 +262,8 @@ std::int32_t Fork_side_evaluator::get_fork_side_(std::int32_t record) const
   std::int32_t left = 0;
   std::int32_t right = 0;
   if (adjacencies_.get_incoming_adjacents(record, true).size() == 1) {
-    const std::vector<std::int32_t> candidates = adjacencies_.get_outgoing_adjacents(record - 1, true);
+    const std::vector<std::int32_t> candidates =
+        adjacencies_.get_outgoing_adjacents(record - 1, true);
     for (std::int32_t k : candidates) {
       double angle = 0.0;
       turn_angle_.get_adjacent_info(record - 1, k, angle);

@@ -380,8 +380,8 @@ void Directions_name_generator::reorder_local_names_(Names& names) const
   const auto preferred = [this](const Name& name) {
     const std::string& language = name.get_component(Name::eCTLanguage);
     return language.size() >= language_.size() &&
-           std::char_traits<char>::compare(language.data(), language_.data(),
-                                           language_.size()) == 0;
+           std::char_traits<char>::compare(language.data(), language_.data(), language_.size()) ==
+               0;
   };
   // Most lists are in order already; a stable partition takes a buffer.
   if (!std::is_partitioned(names.begin(), names.end(), preferred))

@@ -15,7 +15,8 @@ using Geodatabase::Value_type;
 using Element_type = Geodatabase::Transportation_network_view::Element_type;
 
 Records_count_evaluator::Records_count_evaluator()
-    : Traversal_result_access_evaluator(Recognition_data::s_records_count_evaluator, Value_type::int32)
+    : Traversal_result_access_evaluator(Recognition_data::s_records_count_evaluator,
+                                        Value_type::int32)
 {
 }
 
@@ -90,7 +91,8 @@ std::int32_t road_class_of(const Details::Traversal_result& traversal, std::int6
 {
   if (attribute_index == Recognition_data::s_invalid_key_index || edge < 0)
     return 0;
-  return traversal.get_view().get_attribute_value(Element_type::edge, edge, attribute_index)
+  return traversal.get_view()
+      .get_attribute_value(Element_type::edge, edge, attribute_index)
       .value.integer;
 }
 
@@ -99,8 +101,8 @@ std::int32_t road_class_of(const Details::Traversal_result& traversal, std::int6
 void Road_class_evaluator::get_edge_info(std::int32_t record, std::int32_t& value) const
 {
   const Details::Traversal_result& traversal = traversal_result_();
-  value = road_class_of(traversal, traversal.get_record(record).edge.eid,
-                        m_road_class_attribute_index);
+  value =
+      road_class_of(traversal, traversal.get_record(record).edge.eid, m_road_class_attribute_index);
 }
 
 void Road_class_evaluator::get_adjacent_info(std::int32_t record, std::int32_t adjacent,

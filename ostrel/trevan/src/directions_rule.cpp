@@ -41,7 +41,8 @@ bool Directions_rule::evaluate(const Context& context) const
   return root_ != nullptr && root_->evaluate(context);
 }
 
-Directions_rule::Node Directions_rule::create_(const std::string& rule, const Evaluators& evaluators) const
+Directions_rule::Node Directions_rule::create_(const std::string& rule,
+                                               const Evaluators& evaluators) const
 {
   Items items;
   if (!fill_evaluation_items_(rule, items, evaluators))
@@ -95,8 +96,9 @@ bool Directions_rule::fill_evaluation_items_(const std::string& rule, Items& ite
 bool Directions_rule::add_operand_(Items& items, Token_kind kind, const std::string& text,
                                    const Evaluators& evaluators) const
 {
-  Node evaluator = kind == Directions_rule_tokenizer::eDRTFact ? create_fact_evaluator_(text, evaluators)
-                                                                : create_func_evaluator_(text, evaluators);
+  Node evaluator = kind == Directions_rule_tokenizer::eDRTFact
+                       ? create_fact_evaluator_(text, evaluators)
+                       : create_func_evaluator_(text, evaluators);
   if (evaluator == nullptr)
     return false;
   auto item = std::make_unique<Evaluation_item>();
@@ -109,9 +111,10 @@ bool Directions_rule::add_operand_(Items& items, Token_kind kind, const std::str
 void Directions_rule::add_operation_(Items& items, Token_kind kind) const
 {
   auto item = std::make_unique<Evaluation_item>();
-  item->operation = kind == Directions_rule_tokenizer::eDRTOr    ? &Directions_rule::create_or_evaluator_
-                    : kind == Directions_rule_tokenizer::eDRTAnd ? &Directions_rule::create_and_evaluator_
-                                                                 : &Directions_rule::create_not_evaluator_;
+  item->operation =
+      kind == Directions_rule_tokenizer::eDRTOr    ? &Directions_rule::create_or_evaluator_
+      : kind == Directions_rule_tokenizer::eDRTAnd ? &Directions_rule::create_and_evaluator_
+                                                   : &Directions_rule::create_not_evaluator_;
   items.push_back(std::move(item));
 }
 
@@ -197,8 +200,14 @@ double double_of(const std::string& text)
 }
 
 // Value parameters in the accessor's terms.
-std::int32_t value_of(const Access_integer*, const std::string& text) { return integer_of(text); }
-double value_of(const Access_double*, const std::string& text) { return double_of(text); }
+std::int32_t value_of(const Access_integer*, const std::string& text)
+{
+  return integer_of(text);
+}
+double value_of(const Access_double*, const std::string& text)
+{
+  return double_of(text);
+}
 std::string value_of(const Access_string*, const std::string& text)
 {
   return text == "eNull" ? std::string() : text;
@@ -234,11 +243,16 @@ Node value_function(Function_tokenizer& call, const Evaluators& evaluators, Make
     return make(access, read);
   };
   switch (evaluator->get_value_type()) {
-  case Value_type::null: return over(Access_road_class(*evaluator));
-  case Value_type::int32: return over(Access_integer(*evaluator));
-  case Value_type::float64: return over(Access_double(*evaluator));
-  case Value_type::text: return over(Access_string(*evaluator));
-  default: return nullptr;
+  case Value_type::null:
+    return over(Access_road_class(*evaluator));
+  case Value_type::int32:
+    return over(Access_integer(*evaluator));
+  case Value_type::float64:
+    return over(Access_double(*evaluator));
+  case Value_type::text:
+    return over(Access_string(*evaluator));
+  default:
+    return nullptr;
   }
 }
 
@@ -277,13 +291,15 @@ Node changed_init(Function_tokenizer& call, const Evaluators& evaluators)
 Node check_fact_init(Function_tokenizer& call, const Evaluators& evaluators)
 {
   const std::optional<std::string> name = next_parameter(call);
-  const Recognition_data::Evaluator_base* evaluator = name ? find_evaluator(evaluators, *name) : nullptr;
+  const Recognition_data::Evaluator_base* evaluator =
+      name ? find_evaluator(evaluators, *name) : nullptr;
   if (evaluator == nullptr)
     return nullptr;
   return std::make_unique<Check_fact_evaluator>(*evaluator);
 }
 
-template <class E> int bits_of(const std::string& text, const char* unknown)
+template <class E>
+int bits_of(const std::string& text, const char* unknown)
 {
   E value{};
   if (!Enums_converter::convert(text, value))
@@ -382,8 +398,10 @@ Directions_rule::Node Directions_rule::create_func_evaluator_(const std::string&
   return nullptr;
 }
 
-Check_turn_angle::Check_turn_angle(const Data_evaluator& turn_angle, const Data_evaluator& curve_angle,
-                                   const Data_evaluator& records_count, double minimum, double maximum)
+Check_turn_angle::Check_turn_angle(const Data_evaluator& turn_angle,
+                                   const Data_evaluator& curve_angle,
+                                   const Data_evaluator& records_count, double minimum,
+                                   double maximum)
     : turn_angle_(turn_angle), curve_angle_(curve_angle), minimum_(minimum), maximum_(maximum)
 {
   records_count.get_table_info(records_count_);

@@ -77,8 +77,10 @@ private:
   void add_operation_(Items& items, Token_kind kind) const;
   void push_operation_(Items& items, Token_kind kind, std::deque<Token_kind>& operators) const;
   void pop_operation_(Items& items, std::deque<Token_kind>& operators) const;
-  Node create_fact_evaluator_(const std::string& name, const Recognition_data::Evaluators& evaluators) const;
-  Node create_func_evaluator_(const std::string& call, const Recognition_data::Evaluators& evaluators) const;
+  Node create_fact_evaluator_(const std::string& name,
+                              const Recognition_data::Evaluators& evaluators) const;
+  Node create_func_evaluator_(const std::string& call,
+                              const Recognition_data::Evaluators& evaluators) const;
   void create_not_evaluator_(Operands& operands) const;
   void create_and_evaluator_(Operands& operands) const;
   void create_or_evaluator_(Operands& operands) const;

@@ -27,7 +27,10 @@ using Data_evaluator = Recognition_data::Evaluator_base;
 class And_evaluator : public Directions_rule::Evaluator_base {
 public:
   And_evaluator(Node left, Node right) : left_(std::move(left)), right_(std::move(right)) {}
-  bool evaluate(const Context& c) const override { return left_->evaluate(c) && right_->evaluate(c); }
+  bool evaluate(const Context& c) const override
+  {
+    return left_->evaluate(c) && right_->evaluate(c);
+  }
 
 private:
   Node left_;
@@ -37,7 +40,10 @@ private:
 class Or_evaluator : public Directions_rule::Evaluator_base {
 public:
   Or_evaluator(Node left, Node right) : left_(std::move(left)), right_(std::move(right)) {}
-  bool evaluate(const Context& c) const override { return left_->evaluate(c) || right_->evaluate(c); }
+  bool evaluate(const Context& c) const override
+  {
+    return left_->evaluate(c) || right_->evaluate(c);
+  }
 
 private:
   Node left_;
@@ -57,7 +63,10 @@ private:
 class Fact_evaluator : public Directions_rule::Evaluator_base {
 public:
   explicit Fact_evaluator(const Data_evaluator& evaluator) : evaluator_(evaluator) {}
-  bool evaluate(const Context& c) const override { return evaluator_.get_fact(c.from_index, c.to_index); }
+  bool evaluate(const Context& c) const override
+  {
+    return evaluator_.get_fact(c.from_index, c.to_index);
+  }
 
 private:
   const Data_evaluator& evaluator_;
@@ -77,7 +86,8 @@ private:
 };
 
 // Record accessors: one evaluator's value at a record.
-template <class Value> class Access_edge {
+template <class Value>
+class Access_edge {
 public:
   using Value_type = Value;
   explicit Access_edge(const Data_evaluator& evaluator) : evaluator_(evaluator) {}
@@ -121,7 +131,8 @@ private:
   const Data_evaluator& evaluator_;
 };
 
-template <class Access> class Check_value_evaluator : public Directions_rule::Evaluator_base {
+template <class Access>
+class Check_value_evaluator : public Directions_rule::Evaluator_base {
 public:
   using Value = typename Access::Value_type;
   Check_value_evaluator(Access access, Value value) : access_(access), value_(std::move(value)) {}
@@ -132,7 +143,8 @@ private:
   Value value_;
 };
 
-template <class Access> class Check_range_evaluator : public Directions_rule::Evaluator_base {
+template <class Access>
+class Check_range_evaluator : public Directions_rule::Evaluator_base {
 public:
   using Value = typename Access::Value_type;
   Check_range_evaluator(Access access, Value minimum, Value maximum)
@@ -151,7 +163,8 @@ private:
   Value maximum_;
 };
 
-template <class Access> class Changed_evaluator : public Directions_rule::Evaluator_base {
+template <class Access>
+class Changed_evaluator : public Directions_rule::Evaluator_base {
 public:
   explicit Changed_evaluator(Access access) : access_(access) {}
   bool evaluate(const Context& c) const override
@@ -165,7 +178,8 @@ private:
 };
 
 // The second record is read only when the first one holds the value.
-template <class Access> class Changed_from_evaluator : public Directions_rule::Evaluator_base {
+template <class Access>
+class Changed_from_evaluator : public Directions_rule::Evaluator_base {
 public:
   using Value = typename Access::Value_type;
   Changed_from_evaluator(Access access, Value value) : access_(access), value_(std::move(value)) {}
@@ -179,7 +193,8 @@ private:
   Value value_;
 };
 
-template <class Access> class Changed_to_evaluator : public Directions_rule::Evaluator_base {
+template <class Access>
+class Changed_to_evaluator : public Directions_rule::Evaluator_base {
 public:
   using Value = typename Access::Value_type;
   Changed_to_evaluator(Access access, Value value) : access_(access), value_(std::move(value)) {}
@@ -195,7 +210,8 @@ private:
 
 // Result accessors: an integer extra (0 when the result has none, so no
 // bit is set), or whether an extra is there at all.
-template <Recognition_result::Extra_data_type Type> struct Access_result_bits {
+template <Recognition_result::Extra_data_type Type>
+struct Access_result_bits {
   using Value_type = int;
   int get_value(const Recognition_result& result) const
   {
@@ -204,7 +220,8 @@ template <Recognition_result::Extra_data_type Type> struct Access_result_bits {
     return value;
   }
 };
-template <Recognition_result::Extra_data_type Type> struct Access_result_presence {
+template <Recognition_result::Extra_data_type Type>
+struct Access_result_presence {
   using Value_type = bool;
   bool get_value(const Recognition_result& result) const
   {
@@ -213,13 +230,15 @@ template <Recognition_result::Extra_data_type Type> struct Access_result_presenc
   }
 };
 using Access_stop_info = Access_result_bits<Recognition_result::Extra_data_type::stop_info>;
-using Access_department_type = Access_result_bits<Recognition_result::Extra_data_type::department_type>;
+using Access_department_type =
+    Access_result_bits<Recognition_result::Extra_data_type::department_type>;
 using Access_recognition_result_last_road =
     Access_result_presence<Recognition_result::Extra_data_type::last_road_record>;
 using Access_recognition_result_destination =
     Access_result_presence<Recognition_result::Extra_data_type::destination_record>;
 
-template <class Access> class Check_key_evaluator : public Directions_rule::Evaluator_base {
+template <class Access>
+class Check_key_evaluator : public Directions_rule::Evaluator_base {
 public:
   using Value = typename Access::Value_type;
   explicit Check_key_evaluator(Value expected) : expected_(expected) {}

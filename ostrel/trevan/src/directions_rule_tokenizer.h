@@ -28,10 +28,10 @@ public:
     eDRTOr = 3,
     eDRTAnd = 4,
     eDRTNot = 5,
-    eDRTFunction = 6,      // a whole call, name to ")"
-    eDRTFunctionName = 7,  // from a Function_tokenizer
-    eDRTParameter = 8,     // from a Function_tokenizer
-    eDRTFact = 9           // "@" and a name; the text is the name
+    eDRTFunction = 6,     // a whole call, name to ")"
+    eDRTFunctionName = 7, // from a Function_tokenizer
+    eDRTParameter = 8,    // from a Function_tokenizer
+    eDRTFact = 9          // "@" and a name; the text is the name
   };
 
   // The scanner under both tokenizers: a failed scan leaves the position

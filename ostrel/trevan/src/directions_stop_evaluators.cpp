@@ -117,8 +117,7 @@ void Stops_side_evaluator::get_stop_info(std::int32_t stop, std::int32_t& value)
 
 Stop_time_evaluator::Stop_time_evaluator(std::string key, Stops_evaluator& stops, Member member,
                                          Date_time unset)
-    : Stop_member_evaluator(std::move(key), Value_type::date, stops), member_(member),
-      unset_(unset)
+    : Stop_member_evaluator(std::move(key), Value_type::date, stops), member_(member), unset_(unset)
 {
 }
 
@@ -147,8 +146,8 @@ Stop_time_window_start_evaluator::Stop_time_window_start_evaluator(Stops_evaluat
 }
 
 Stop_time_window_end_evaluator::Stop_time_window_end_evaluator(Stops_evaluator& stops)
-    : Stop_time_evaluator(Recognition_data::s_stop_time_window_end, stops,
-                          &Stop::m_time_window_end, Date_time::max())
+    : Stop_time_evaluator(Recognition_data::s_stop_time_window_end, stops, &Stop::m_time_window_end,
+                          Date_time::max())
 {
 }
 
@@ -246,7 +245,8 @@ void UTC_arrival_time_evaluator::get_edge_info(std::int32_t record, Date_time& v
   value = m_records_UTC_ETA_cache[static_cast<std::size_t>(record)];
 }
 
-Local_arrival_time_evaluator::Local_arrival_time_evaluator(Recognition_data::Evaluator_base& utc_eta)
+Local_arrival_time_evaluator::Local_arrival_time_evaluator(
+    Recognition_data::Evaluator_base& utc_eta)
     : Traversal_result_access_evaluator(Recognition_data::s_ETA_evaluator, Value_type::date),
       utc_eta_(utc_eta)
 {

@@ -58,7 +58,8 @@ private:
 // A stop evaluator that reads one member of the stop.
 class Stop_member_evaluator : public Evaluator_observer {
 public:
-  Stop_member_evaluator(std::string key, Geodatabase::Value_type value_type, Stops_evaluator& stops);
+  Stop_member_evaluator(std::string key, Geodatabase::Value_type value_type,
+                        Stops_evaluator& stops);
 
 protected:
   Stops_evaluator& m_stops_evaluator;

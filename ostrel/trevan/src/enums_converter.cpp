@@ -28,7 +28,8 @@ namespace Config = Directions_configuration;
 // letters and one comparison, which costs less than hashing the whole
 // name. A name met twice is indexed at its first entry, so the first
 // entry of a name wins as in a scan; values are looked up by a scan.
-template <class E> class Table {
+template <class E>
+class Table {
 public:
   using Entry = std::pair<std::string, E>;
 
@@ -80,7 +81,8 @@ private:
   std::array<std::uint8_t, slot_count> slots_{};
 };
 
-template <class E> bool find_value(const Table<E>& table, const std::string& name, E& value)
+template <class E>
+bool find_value(const Table<E>& table, const std::string& name, E& value)
 {
   const auto* entry = table.find(name);
   if (entry == nullptr)
@@ -89,7 +91,8 @@ template <class E> bool find_value(const Table<E>& table, const std::string& nam
   return true;
 }
 
-template <class E> bool find_name(const Table<E>& table, E value, std::string& name)
+template <class E>
+bool find_name(const Table<E>& table, E value, std::string& name)
 {
   for (const auto& entry : table.entries()) {
     if (entry.second == value) {
@@ -102,25 +105,37 @@ template <class E> bool find_name(const Table<E>& table, E value, std::string& n
 
 // One name table per enumeration, and the value-to-name table where it
 // differs from it.
-template <class E> const Table<E>& names();
-template <class E> const Table<E>& value_names() { return names<E>(); }
+template <class E>
+const Table<E>& names();
+template <class E>
+const Table<E>& value_names()
+{
+  return names<E>();
+}
 
 using Road_class = Recognition_data::Road_class;
-template <> const Table<Road_class>& names<Road_class>()
+template <>
+const Table<Road_class>& names<Road_class>()
 {
-  static const Table<Road_class> table{
-      {"wexoRCUnknown", Road_class::unknown},       {"wexoRCStreet", Road_class::street},
-      {"wexoRCHighway", Road_class::highway},       {"wexoRCRamp", Road_class::ramp},
-      {"wexoRCFerry", Road_class::ferry},           {"wexoRCRoundabout", Road_class::roundabout},
-      {"wexoRCMajorRoad", Road_class::major_road},  {"wexoRCWalkway", Road_class::walkway},
-      {"wexoRCTurningArc", Road_class::turning_arc}, {"wexoRCStairs", Road_class::stairs},
-      {"wexoRCEscalator", Road_class::escalator},   {"wexoRCElevator", Road_class::elevator},
-      {"wexoRCPedestrianRamp", Road_class::pedestrian_ramp}};
+  static const Table<Road_class> table{{"wexoRCUnknown", Road_class::unknown},
+                                       {"wexoRCStreet", Road_class::street},
+                                       {"wexoRCHighway", Road_class::highway},
+                                       {"wexoRCRamp", Road_class::ramp},
+                                       {"wexoRCFerry", Road_class::ferry},
+                                       {"wexoRCRoundabout", Road_class::roundabout},
+                                       {"wexoRCMajorRoad", Road_class::major_road},
+                                       {"wexoRCWalkway", Road_class::walkway},
+                                       {"wexoRCTurningArc", Road_class::turning_arc},
+                                       {"wexoRCStairs", Road_class::stairs},
+                                       {"wexoRCEscalator", Road_class::escalator},
+                                       {"wexoRCElevator", Road_class::elevator},
+                                       {"wexoRCPedestrianRamp", Road_class::pedestrian_ramp}};
   return table;
 }
 
 using Source_type = Recognition_data::Source_type;
-template <> const Table<Source_type>& names<Source_type>()
+template <>
+const Table<Source_type>& names<Source_type>()
 {
   static const Table<Source_type> table{{"eSTUnknown", Source_type::unknown},
                                         {"eSTStreets", Source_type::streets},
@@ -130,7 +145,8 @@ template <> const Table<Source_type>& names<Source_type>()
 }
 
 using Maneuver = Route_result::Direction_maneuver_type;
-template <> const Table<Maneuver>& names<Maneuver>()
+template <>
+const Table<Maneuver>& names<Maneuver>()
 {
   static const Table<Maneuver> table{{"", Maneuver::unknown},
                                      {"wexoDMTStop", Maneuver::stop},
@@ -168,7 +184,8 @@ template <> const Table<Maneuver>& names<Maneuver>()
 }
 
 using String_type = Route_result::Direction_string_type;
-template <> const Table<String_type>& names<String_type>()
+template <>
+const Table<String_type>& names<String_type>()
 {
   // Several names read into one kind of text: the break and day texts are
   // general texts, "General" is the summary's drive text, "FullTime" a time.
@@ -193,7 +210,8 @@ template <> const Table<String_type>& names<String_type>()
                                         {"ViolationTime", String_type::violation_time}};
   return table;
 }
-template <> const Table<String_type>& value_names<String_type>()
+template <>
+const Table<String_type>& value_names<String_type>()
 {
   // Without the names that share a value with another kind's name, so that
   // general texts, depart, arrive and time windows have no name.
@@ -215,19 +233,22 @@ template <> const Table<String_type>& value_names<String_type>()
 }
 
 using Units = Config::Attribute_units;
-template <> const Table<Units>& names<Units>()
+template <>
+const Table<Units>& names<Units>()
 {
   // Yard and Second have no unit of the network of their own: both are
   // the unknown unit, which writes back as "Yard".
-  static const Table<Units> table{{"Mile", Units::miles},         {"Kilometer", Units::kilometers},
-                                  {"Meter", Units::meters},       {"Foot", Units::feet},
-                                  {"Yard", Units::unknown},       {"NauticalMile", Units::nautical_miles},
-                                  {"Second", Units::unknown}};
+  static const Table<Units> table{
+      {"Mile", Units::miles},    {"Kilometer", Units::kilometers},
+      {"Meter", Units::meters},  {"Foot", Units::feet},
+      {"Yard", Units::unknown},  {"NauticalMile", Units::nautical_miles},
+      {"Second", Units::unknown}};
   return table;
 }
 
 using Fork_side = Recognition_result::Fork_side;
-template <> const Table<Fork_side>& names<Fork_side>()
+template <>
+const Table<Fork_side>& names<Fork_side>()
 {
   static const Table<Fork_side> table{{"eCVTForkSideCenter", Fork_side::center},
                                       {"eCVTForkSideLeft", Fork_side::left},
@@ -236,14 +257,16 @@ template <> const Table<Fork_side>& names<Fork_side>()
 }
 
 using Course = Recognition_result::Elevation_course;
-template <> const Table<Course>& names<Course>()
+template <>
+const Table<Course>& names<Course>()
 {
   static const Table<Course> table{{"eECUp", Course::up}, {"eECDown", Course::down}};
   return table;
 }
 
 using Door = Recognition_result::Door_transition_type;
-template <> const Table<Door>& names<Door>()
+template <>
+const Table<Door>& names<Door>()
 {
   static const Table<Door> table{
       {"eDTTEnter", Door::enter}, {"eDTTExit", Door::exit}, {"eDTTPass", Door::pass}};
@@ -251,7 +274,8 @@ template <> const Table<Door>& names<Door>()
 }
 
 using Landmark_position = Recognition_result::Landmark_position;
-template <> const Table<Landmark_position>& names<Landmark_position>()
+template <>
+const Table<Landmark_position>& names<Landmark_position>()
 {
   static const Table<Landmark_position> table{
       {"eCVTLandmarkSideLeft", Landmark_position::side_left},
@@ -264,7 +288,8 @@ template <> const Table<Landmark_position>& names<Landmark_position>()
 }
 
 using Stop_type = Recognition_result::Stop_type;
-template <> const Table<Stop_type>& names<Stop_type>()
+template <>
+const Table<Stop_type>& names<Stop_type>()
 {
   static const Table<Stop_type> table{{"Depart", Stop_type::depart},
                                       {"Arrive", Stop_type::arrive},
@@ -274,7 +299,8 @@ template <> const Table<Stop_type>& names<Stop_type>()
 }
 
 using Department = Recognition_result::Department_type;
-template <> const Table<Department>& names<Department>()
+template <>
+const Table<Department>& names<Department>()
 {
   static const Table<Department> table{{"Start", Department::start},
                                        {"Continue", Department::continuation}};
@@ -282,14 +308,16 @@ template <> const Table<Department>& names<Department>()
 }
 
 using Origin = Config::Origin_type;
-template <> const Table<Origin>& names<Origin>()
+template <>
+const Table<Origin>& names<Origin>()
 {
   static const Table<Origin> table{{"eOTBegin", Origin::eOTBegin}, {"eOTEnd", Origin::eOTEnd}};
   return table;
 }
 
 using Position = Config::Position_type;
-template <> const Table<Position>& names<Position>()
+template <>
+const Table<Position>& names<Position>()
 {
   static const Table<Position> table{{"ePTCurrent", Position::ePTCurrent},
                                      {"ePTPrevious", Position::ePTPrevious}};
@@ -297,7 +325,8 @@ template <> const Table<Position>& names<Position>()
 }
 
 using System_key = Config::System_key;
-template <> const Table<System_key>& names<System_key>()
+template <>
+const Table<System_key>& names<System_key>()
 {
   static const Table<System_key> table{{"eSKTDepartment", System_key::eSKTDepartment},
                                        {"eSKTDestination", System_key::eSKTDestination},
@@ -306,7 +335,8 @@ template <> const Table<System_key>& names<System_key>()
 }
 
 using Token_type = Config::Token_type;
-template <> const Table<Token_type>& names<Token_type>()
+template <>
+const Table<Token_type>& names<Token_type>()
 {
   static const Table<Token_type> table{{"eTTPosition", Token_type::eTTPosition},
                                        {"eTTSector", Token_type::eTTSector},
@@ -316,7 +346,8 @@ template <> const Table<Token_type>& names<Token_type>()
 }
 
 using Feed = Config::Token_feed_type;
-template <> const Table<Feed>& names<Feed>()
+template <>
+const Table<Feed>& names<Feed>()
 {
   static const Table<Feed> table{{"eTFTAzimuth", Feed::eTFTAzimuth},
                                  {"eTFTClassValue", Feed::eTFTClassValue},
@@ -327,7 +358,8 @@ template <> const Table<Feed>& names<Feed>()
                                  {"eTFTTurnAngle", Feed::eTFTTurnAngle}};
   return table;
 }
-template <> const Table<Feed>& value_names<Feed>()
+template <>
+const Table<Feed>& value_names<Feed>()
 {
   static const Table<Feed> table{{"eTFTAzimuth", Feed::eTFTAzimuth},
                                  {"eTFTTurnAngle", Feed::eTFTTurnAngle},
@@ -340,7 +372,8 @@ template <> const Table<Feed>& value_names<Feed>()
 }
 
 using Sector_type = Config::Sector_type;
-template <> const Table<Sector_type>& names<Sector_type>()
+template <>
+const Table<Sector_type>& names<Sector_type>()
 {
   static const Table<Sector_type> table{{"eSSTRange", Sector_type::eSSTRange},
                                         {"eSSTNone", Sector_type::eSSTNone},
@@ -349,18 +382,22 @@ template <> const Table<Sector_type>& names<Sector_type>()
 }
 
 using Parameter = Config::Token_parameter_type;
-template <> const Table<Parameter>& names<Parameter>()
+template <>
+const Table<Parameter>& names<Parameter>()
 {
-  static const Table<Parameter> table{
-      {"SignIDAttribute", Parameter::SignIDAttribute}, {"ElementType", Parameter::ElementType},
-      {"Origin", Parameter::Origin},                   {"Position", Parameter::Position},
-      {"SignID", Parameter::SignID},                   {"SystemKey", Parameter::SystemKey},
-      {"Threshold", Parameter::Threshold}};
+  static const Table<Parameter> table{{"SignIDAttribute", Parameter::SignIDAttribute},
+                                      {"ElementType", Parameter::ElementType},
+                                      {"Origin", Parameter::Origin},
+                                      {"Position", Parameter::Position},
+                                      {"SignID", Parameter::SignID},
+                                      {"SystemKey", Parameter::SystemKey},
+                                      {"Threshold", Parameter::Threshold}};
   return table;
 }
 
 using Resource_key = Config::Token_resource_key;
-template <> const Table<Resource_key>& names<Resource_key>()
+template <>
+const Table<Resource_key>& names<Resource_key>()
 {
   static const Table<Resource_key> table{{"", Resource_key::Empty},
                                          {"BelowThreshold", Resource_key::BelowThreshold},
@@ -371,7 +408,8 @@ template <> const Table<Resource_key>& names<Resource_key>()
 }
 
 using Action = Config::Conflict_resolve_action;
-template <> const Table<Action>& names<Action>()
+template <>
+const Table<Action>& names<Action>()
 {
   static const Table<Action> table{{"eCATAbsorb", Action::eCATAbsorb},
                                    {"eCATExtend", Action::eCATExtend},
@@ -387,7 +425,8 @@ template <> const Table<Action>& names<Action>()
 }
 
 using Evaluator_type = Config::Evaluator_type;
-template <> const Table<Evaluator_type>& names<Evaluator_type>()
+template <>
+const Table<Evaluator_type>& names<Evaluator_type>()
 {
   static const Table<Evaluator_type> table{{"eETMultiple", Evaluator_type::eETMultiple},
                                            {"eETSingle", Evaluator_type::eETSingle}};
@@ -395,21 +434,23 @@ template <> const Table<Evaluator_type>& names<Evaluator_type>()
 }
 
 using Instruction = Config::Instruction_type;
-template <> const Table<Instruction>& names<Instruction>()
+template <>
+const Table<Instruction>& names<Instruction>()
 {
   static const Table<Instruction> table{
-      {"eITArrive", Instruction::eITArrive},       {"eITComplex", Instruction::eITComplex},
-      {"eITDepart", Instruction::eITDepart},       {"eITElevation", Instruction::eITElevation},
-      {"eITEvent", Instruction::eITEvent},         {"eITFerry", Instruction::eITFerry},
-      {"eITFooter", Instruction::eITFooter},       {"eITFork", Instruction::eITFork},
-      {"eITHeader", Instruction::eITHeader},       {"eITPassage", Instruction::eITPassage},
-      {"eITRamp", Instruction::eITRamp},           {"eITRoundabout", Instruction::eITRoundabout},
-      {"eITTurn", Instruction::eITTurn},           {"eITUTurn", Instruction::eITUTurn}};
+      {"eITArrive", Instruction::eITArrive}, {"eITComplex", Instruction::eITComplex},
+      {"eITDepart", Instruction::eITDepart}, {"eITElevation", Instruction::eITElevation},
+      {"eITEvent", Instruction::eITEvent},   {"eITFerry", Instruction::eITFerry},
+      {"eITFooter", Instruction::eITFooter}, {"eITFork", Instruction::eITFork},
+      {"eITHeader", Instruction::eITHeader}, {"eITPassage", Instruction::eITPassage},
+      {"eITRamp", Instruction::eITRamp},     {"eITRoundabout", Instruction::eITRoundabout},
+      {"eITTurn", Instruction::eITTurn},     {"eITUTurn", Instruction::eITUTurn}};
   return table;
 }
 
 using Recognizer = Config::Recognizer_type;
-template <> const Table<Recognizer>& names<Recognizer>()
+template <>
+const Table<Recognizer>& names<Recognizer>()
 {
   static const Table<Recognizer> table{
       {"eRTAreaPassage", Recognizer::eRTAreaPassage},
@@ -429,7 +470,8 @@ template <> const Table<Recognizer>& names<Recognizer>()
 }
 
 using Recognizer_parameter = Config::Recognizer_parameter;
-template <> const Table<Recognizer_parameter>& names<Recognizer_parameter>()
+template <>
+const Table<Recognizer_parameter>& names<Recognizer_parameter>()
 {
   static const Table<Recognizer_parameter> table{
       {"BuildingNameAttribute", Recognizer_parameter::BuildingNameAttribute},
@@ -447,7 +489,8 @@ template <> const Table<Recognizer_parameter>& names<Recognizer_parameter>()
 }
 
 using Unit_style = Config::Unit_style_type;
-template <> const Table<Unit_style>& names<Unit_style>()
+template <>
+const Table<Unit_style>& names<Unit_style>()
 {
   static const Table<Unit_style> table{{"Neutral", Unit_style::Neutral},
                                        {"Plural", Unit_style::Plural},
@@ -456,7 +499,8 @@ template <> const Table<Unit_style>& names<Unit_style>()
 }
 
 using Group_type = Config::Output_group_type;
-template <> const Table<Group_type>& names<Group_type>()
+template <>
+const Table<Group_type>& names<Group_type>()
 {
   static const Table<Group_type> table{{"Summary", Group_type::Summary},
                                        {"Maneuver", Group_type::Maneuver},
@@ -465,7 +509,8 @@ template <> const Table<Group_type>& names<Group_type>()
 }
 
 using Landmark_type = Config::Landmark_recognizer_type;
-template <> const Table<Landmark_type>& names<Landmark_type>()
+template <>
+const Table<Landmark_type>& names<Landmark_type>()
 {
   static const Table<Landmark_type> table{{"eLRTGuidance", Landmark_type::eLRTGuidance},
                                           {"eLRTPassage", Landmark_type::eLRTPassage}};
@@ -473,7 +518,8 @@ template <> const Table<Landmark_type>& names<Landmark_type>()
 }
 
 using Attribute_origin = Config::Attribute_origin_type;
-template <> const Table<Attribute_origin>& names<Attribute_origin>()
+template <>
+const Table<Attribute_origin>& names<Attribute_origin>()
 {
   static const Table<Attribute_origin> table{{"", Attribute_origin::None},
                                              {"network", Attribute_origin::network},
@@ -483,7 +529,8 @@ template <> const Table<Attribute_origin>& names<Attribute_origin>()
 
 } // namespace
 
-template <class Source, class Target> bool Enums_converter::convert(const Source& source, Target& target)
+template <class Source, class Target>
+bool Enums_converter::convert(const Source& source, Target& target)
 {
   if constexpr (std::is_same_v<Source, std::string>) {
     if constexpr (std::is_same_v<Target, Origin>) {

@@ -15,7 +15,8 @@ class Enums_converter {
 public:
   // Source std::string and an enumeration target, or the reverse; only
   // the pairs the directions name are defined.
-  template <class Source, class Target> static bool convert(const Source& source, Target& target);
+  template <class Source, class Target>
+  static bool convert(const Source& source, Target& target);
 };
 
 } // namespace Trevan

@@ -73,10 +73,9 @@ void Expansion_cache::prefetch(const Search_record& record) const
   const auto* first = dense.compact ? reinterpret_cast<const char*>(&compact_[dense.first])
                       : dense.plain ? reinterpret_cast<const char*>(&plain_[dense.first])
                                     : reinterpret_cast<const char*>(&relaxations_[dense.first]);
-  const std::size_t bytes =
-      dense.count * (dense.compact ? sizeof(Compact_relaxation)
-                     : dense.plain ? sizeof(Plain_relaxation)
-                                   : sizeof(Relaxation));
+  const std::size_t bytes = dense.count * (dense.compact ? sizeof(Compact_relaxation)
+                                           : dense.plain ? sizeof(Plain_relaxation)
+                                                         : sizeof(Relaxation));
   // Every line the list touches, the last one too where it starts inside
   // a line.
   const auto start = reinterpret_cast<std::uintptr_t>(first) & ~std::uintptr_t{63};
@@ -142,10 +141,10 @@ Expansion_cache::Span Expansion_cache::expansion(const View& view, const Search_
     relaxations_.push_back(Relaxation{
         static_cast<std::int32_t>(relaxed.record.at_junction_eid),
         static_cast<std::int32_t>(relaxed.record.edge_eid),
-        static_cast<std::int32_t>(relaxed.record.turn_anchor_eid),
-        relaxed.record.hierarchy_level, relaxed.turn_cost, relaxed.edge_cost,
-        relaxed.junction_cost, relaxed.turn_factor * relaxed.turn_cost,
-        relaxed.edge_cost * relaxed.edge_factor, relaxed.junction_cost * relaxed.junction_factor});
+        static_cast<std::int32_t>(relaxed.record.turn_anchor_eid), relaxed.record.hierarchy_level,
+        relaxed.turn_cost, relaxed.edge_cost, relaxed.junction_cost,
+        relaxed.turn_factor * relaxed.turn_cost, relaxed.edge_cost * relaxed.edge_factor,
+        relaxed.junction_cost * relaxed.junction_factor});
     const std::size_t k = relaxations_.size() - 1;
     if (k / 64 >= keys_not_lowered_.size())
       keys_not_lowered_.resize(k / 64 + 1, 0);
@@ -175,9 +174,8 @@ Expansion_cache::Span Expansion_cache::expansion(const View& view, const Search_
     span.plain = span.compact = true;
     span.level = compact_level_;
     for (std::size_t k = first; k < relaxations_.size(); ++k)
-      compact_.push_back(
-          Compact_relaxation{relaxations_[k].junction_eid, relaxations_[k].edge_eid,
-                             relaxations_[k].edge_cost});
+      compact_.push_back(Compact_relaxation{relaxations_[k].junction_eid, relaxations_[k].edge_eid,
+                                            relaxations_[k].edge_cost});
     relaxations_.resize(first);
   } else if (plain) {
     span.first = start_on_lines_(plain_, span.count);
@@ -198,8 +196,11 @@ Expansion_cache::Span Expansion_cache::expansion(const View& view, const Search_
     }
     // The cache is dropped long before its relaxations outnumber 32 bits.
     dense_[dense_index] = Dense{static_cast<std::uint32_t>(span.first),
-                                static_cast<std::uint32_t>(span.count), every_way, true,
-                                span.plain, span.compact};
+                                static_cast<std::uint32_t>(span.count),
+                                every_way,
+                                true,
+                                span.plain,
+                                span.compact};
     dense_used_.push_back(dense_index);
     if (every_way)
       every_way_bits_[dense_index / 64] |= std::uint64_t{1} << (dense_index % 64);
@@ -237,10 +238,9 @@ bool Expansion_cache::works_out_every_way_(const View& view, const Search_record
   view.query_traversable_adjacencies(record.at_junction_eid, record.edge_eid,
                                      record.turn_anchor_eid, forward_, INT_MAX, adjacencies_);
   const std::int64_t back = Shortest_path_search::way_back(record.edge_eid);
-  return std::any_of(adjacencies_.begin(), adjacencies_.end(),
-                     [back](const View::Adjacency& adjacency) {
-                       return adjacency.edge_range.eid == back;
-                     });
+  return std::any_of(
+      adjacencies_.begin(), adjacencies_.end(),
+      [back](const View::Adjacency& adjacency) { return adjacency.edge_range.eid == back; });
 }
 
 bool Expansion_cache::plain_form_(std::size_t k) const
@@ -283,8 +283,7 @@ Expansion_cache::Span Expansion_cache::share_(std::int64_t junction, const Span&
     shared_used_.push_back(index);
     return span;
   }
-  if (shared.count != span.count || shared.plain != span.plain ||
-      shared.compact != span.compact ||
+  if (shared.count != span.count || shared.plain != span.plain || shared.compact != span.compact ||
       !same_relaxations_(span, shared.first))
     return span;
   // The bits past the end are set or cleared again as relaxations follow.

@@ -129,16 +129,22 @@ public:
   {
     if (span.compact) {
       const Compact_relaxation& c = compact_[k];
-      return {c.junction_eid, c.edge_eid, static_cast<std::int32_t>(View::null_eid),
-              span.level,     0.0,        c.edge_cost,
-              0.0,            0.0,        c.edge_cost,
+      return {c.junction_eid,
+              c.edge_eid,
+              static_cast<std::int32_t>(View::null_eid),
+              span.level,
+              0.0,
+              c.edge_cost,
+              0.0,
+              0.0,
+              c.edge_cost,
               0.0};
     }
     if (!span.plain)
       return relaxations_[k];
     const Plain_relaxation& p = plain_[k];
-    return {p.junction_eid, p.edge_eid,    p.turn_anchor_eid, p.hierarchy_level, 0.0,
-            p.edge_cost,    p.junction_cost, 0.0,             p.edge_cost,       p.junction_cost};
+    return {p.junction_eid,  p.edge_eid, p.turn_anchor_eid, p.hierarchy_level, 0.0, p.edge_cost,
+            p.junction_cost, 0.0,        p.edge_cost,       p.junction_cost};
   }
   // Relaxation k of a compact span, as kept.
   const Compact_relaxation& compact(std::size_t k) const { return compact_[k]; }
@@ -179,10 +185,7 @@ public:
   }
   // The relaxations kept, not counting the gaps that keep lists on as few
   // lines as they need.
-  std::size_t size() const
-  {
-    return relaxations_.size() + plain_.size() + compact_.size() - gaps_;
-  }
+  std::size_t size() const { return relaxations_.size() + plain_.size() + compact_.size() - gaps_; }
 
 private:
   struct Key {
@@ -192,8 +195,8 @@ private:
     std::int32_t limit;
     bool operator==(const Key& other) const
     {
-      return junction == other.junction && edge == other.edge &&
-             turn_anchor == other.turn_anchor && limit == other.limit;
+      return junction == other.junction && edge == other.edge && turn_anchor == other.turn_anchor &&
+             limit == other.limit;
     }
   };
   static std::size_t hash_(const Key& key);

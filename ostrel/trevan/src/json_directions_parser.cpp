@@ -12,7 +12,8 @@ namespace Trevan {
 using namespace Directions_configuration;
 using namespace Details::Directions_json;
 
-JSON_directions_parser::Styles JSON_directions_parser::parse_directions(const std::string& text) const
+JSON_directions_parser::Styles
+JSON_directions_parser::parse_directions(const std::string& text) const
 {
   // A scalar document is malformed to the JSON reader, which reads only
   // objects and arrays; it is no configuration either, and fails as an
@@ -72,7 +73,8 @@ void JSON_directions_parser::parse_styles_section_(Parser& parser, Styles& style
   read_list(parser, [&] { styles.push_back(parse_style_(parser)); });
 }
 
-std::unique_ptr<JSON_directions_parser::Style> JSON_directions_parser::parse_style_(Parser& parser) const
+std::unique_ptr<JSON_directions_parser::Style>
+JSON_directions_parser::parse_style_(Parser& parser) const
 {
   auto style = std::make_unique<Style>();
   read_object(parser, [&](std::string_view key) {
@@ -143,7 +145,8 @@ void JSON_directions_parser::parse_network_configuration_(Parser& parser, Networ
   }
   read_object(parser, [&](std::string_view key) {
     if (key == "attributes")
-      read_list(parser, [&] { network.attributes.push_back(parse_network_single_attribute_(parser)); });
+      read_list(parser,
+                [&] { network.attributes.push_back(parse_network_single_attribute_(parser)); });
     else if (key == "plugins")
       read_list(parser, [&] { network.plugins.push_back(parse_network_single_plugin_(parser)); });
     else

@@ -44,7 +44,7 @@ public:
   Styles parse_directions(const std::string& text) const;
 
 private:
-  using Config_resource = std::pair<std::string, std::string>;  // (key text, string id)
+  using Config_resource = std::pair<std::string, std::string>; // (key text, string id)
 
   // The document and the style.
   void parse_JSON_(Parser& parser, Styles& styles) const;
@@ -54,20 +54,24 @@ private:
   std::unique_ptr<Style> parse_style_(Parser& parser) const;
   void parse_facts_(Parser& parser, std::vector<Directions_configuration::Fact>& facts) const;
   Directions_configuration::Fact parse_single_fact_(Parser& parser) const;
-  void parse_network_configuration_(Parser& parser, Directions_configuration::Network& network) const;
+  void parse_network_configuration_(Parser& parser,
+                                    Directions_configuration::Network& network) const;
   Directions_configuration::Attribute parse_network_single_attribute_(Parser& parser) const;
   Directions_configuration::Plugin parse_network_single_plugin_(Parser& parser) const;
 
   // Recognition, landmarks, evaluators and conflicts.
-  void parse_recognizers_(Parser& parser, std::vector<Directions_configuration::Recognizer>& out) const;
+  void parse_recognizers_(Parser& parser,
+                          std::vector<Directions_configuration::Recognizer>& out) const;
   Directions_configuration::Recognizer parse_single_recognizer_(Parser& parser) const;
   void parse_landmarks_(Parser& parser,
                         std::vector<Directions_configuration::Landmark_recognizer>& out) const;
   Directions_configuration::Landmark_recognizer parse_single_landmark_(Parser& parser) const;
-  void parse_evaluators_(Parser& parser, std::vector<Directions_configuration::Evaluator>& out) const;
+  void parse_evaluators_(Parser& parser,
+                         std::vector<Directions_configuration::Evaluator>& out) const;
   Directions_configuration::Evaluator parse_single_evaluator_(Parser& parser) const;
   Directions_configuration::Instruction parse_single_instruction_(Parser& parser) const;
-  void parse_conflict_resolver_(Parser& parser, std::vector<Directions_configuration::Conflict>& out) const;
+  void parse_conflict_resolver_(Parser& parser,
+                                std::vector<Directions_configuration::Conflict>& out) const;
   Directions_configuration::Conflict parse_single_conflict_(Parser& parser) const;
 
   // Tokens and formatting.
@@ -79,7 +83,8 @@ private:
   Directions_configuration::Sector parse_single_sector_(Parser& parser) const;
   void parse_cases_(Parser& parser, std::vector<Directions_configuration::Case>& cases) const;
   Directions_configuration::Case parse_single_case_(Parser& parser) const;
-  void parse_params_(Parser& parser, std::vector<Directions_configuration::Token_parameter>& params) const;
+  void parse_params_(Parser& parser,
+                     std::vector<Directions_configuration::Token_parameter>& params) const;
   void parse_resources_(Parser& parser,
                         std::vector<Directions_configuration::Token_resource>& resources) const;
   Config_resource parse_single_resource_(Parser& parser) const;

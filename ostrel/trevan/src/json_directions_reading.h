@@ -30,7 +30,8 @@ using Token = Common::JSON_iterator::JSON_token;
 }
 
 // The enumeration value of a name read from the document.
-template <class E> E convert_name(const std::string& name)
+template <class E>
+E convert_name(const std::string& name)
 {
   E value{};
   if (!Enums_converter::convert(name, value))
@@ -42,7 +43,8 @@ template <class E> E convert_name(const std::string& name)
 // current. on_key(name) reads the value of a key it knows and answers true;
 // the value of any other key is passed over whole. The name is a view into
 // the parser's text, valid until the parser is reset.
-template <class On_key> void read_object(Parser& parser, On_key&& on_key)
+template <class On_key>
+void read_object(Parser& parser, On_key&& on_key)
 {
   std::string decoded;
   for (;;) {
@@ -64,7 +66,8 @@ template <class On_key> void read_object(Parser& parser, On_key&& on_key)
 // A list key: when its value is an array, on_element() reads each object
 // element (its start current); elements that are not objects, and a value
 // that is not an array, are passed over whole.
-template <class On_element> void read_list(Parser& parser, On_element&& on_element)
+template <class On_element>
+void read_list(Parser& parser, On_element&& on_element)
 {
   if (parser.next_token() != Token::start_array) {
     parser.skip_children();

@@ -150,7 +150,8 @@ Instruction JSON_directions_parser::parse_single_instruction_(Parser& parser) co
   return Instruction(type, std::move(string_id), std::move(rule), std::move(keyed_string_id));
 }
 
-void JSON_directions_parser::parse_conflict_resolver_(Parser& parser, std::vector<Conflict>& out) const
+void JSON_directions_parser::parse_conflict_resolver_(Parser& parser,
+                                                      std::vector<Conflict>& out) const
 {
   read_list(parser, [&] { out.push_back(parse_single_conflict_(parser)); });
 }

@@ -161,7 +161,8 @@ Case JSON_directions_parser::parse_single_case_(Parser& parser) const
   return result;
 }
 
-void JSON_directions_parser::parse_params_(Parser& parser, std::vector<Token_parameter>& params) const
+void JSON_directions_parser::parse_params_(Parser& parser,
+                                           std::vector<Token_parameter>& params) const
 {
   read_list(parser, [&] {
     Token_parameter_type type = Token_parameter_type::Unnamed;
@@ -204,7 +205,8 @@ void JSON_directions_parser::parse_resources_(Parser& parser,
   });
 }
 
-JSON_directions_parser::Config_resource JSON_directions_parser::parse_single_resource_(Parser& parser) const
+JSON_directions_parser::Config_resource
+JSON_directions_parser::parse_single_resource_(Parser& parser) const
 {
   Config_resource resource;
   read_object(parser, [&](std::string_view key) {

@@ -11,7 +11,8 @@ namespace Wexo_ostrel {
 namespace Trevan {
 namespace Details {
 
-template <class T> class Matrix {
+template <class T>
+class Matrix {
 public:
   Matrix(int rows, int columns, const T& default_value)
       : rows_(rows), columns_(columns), default_value_(default_value)
@@ -35,7 +36,8 @@ protected:
   T default_value_;
 };
 
-template <class T> class Dense_matrix final : public Matrix<T> {
+template <class T>
+class Dense_matrix final : public Matrix<T> {
 public:
   Dense_matrix(int rows, int columns, const T& default_value)
       : Matrix<T>(rows, columns, default_value),
@@ -44,7 +46,10 @@ public:
   }
 
   const T& get_value(int row, int column) const override { return values_[at_(row, column)]; }
-  void set_value(int row, int column, const T& value) override { values_[at_(row, column)] = value; }
+  void set_value(int row, int column, const T& value) override
+  {
+    values_[at_(row, column)] = value;
+  }
 
   // The row-major table, entry (row, column) at row * columns + column.
   const std::vector<T>& values() const { return values_; }
@@ -59,7 +64,8 @@ private:
   std::vector<T> values_;
 };
 
-template <class T> class Sparse_matrix final : public Matrix<T> {
+template <class T>
+class Sparse_matrix final : public Matrix<T> {
 public:
   Sparse_matrix(int rows, int columns, const T& default_value)
       : Matrix<T>(rows, columns, default_value)

@@ -23,13 +23,15 @@ namespace Details {
 
 namespace {
 
-std::size_t at_(int i) { return static_cast<std::size_t>(i); }
+std::size_t at_(int i)
+{
+  return static_cast<std::size_t>(i);
+}
 
 } // namespace
 
 OD_search::OD_search(const View& view, const Route_cancel& cancel)
-    : view_(view),
-      expansions_{{false, max_cached_relaxations_}, {true, max_cached_relaxations_}},
+    : view_(view), expansions_{{false, max_cached_relaxations_}, {true, max_cached_relaxations_}},
       cancel_(cancel)
 {
 }
@@ -243,7 +245,8 @@ void OD_search::initialize_search_from_stop_(const Stop& stop, int index, bool o
   if (positions.size() != 2)
     throw std::runtime_error("Transportation_network_view::get_edges_for_source_object returned "
                              "an invalid number of Edge_position values");
-  const bool along_first = view_.get_edge_direction(positions[0].eid) == View::Edge_direction::along;
+  const bool along_first =
+      view_.get_edge_direction(positions[0].eid) == View::Edge_direction::along;
   const View::Edge_position along = along_first ? positions[0] : positions[1];
   const View::Edge_position against = along_first ? positions[1] : positions[0];
   if (origin)
@@ -276,8 +279,7 @@ bool OD_search::initialize_search_from_edge_(const View::Edge_position& position
   const bool valid = Shortest_path_search::start_on_edge(
       view_, position, !destination_phase_,
       [this](const View::Edge_range& range) { return edge_cost_(range, 0.0); },
-      [this](std::int64_t junction, double cost) { return junction_cost_(junction, cost); },
-      start);
+      [this](std::int64_t junction, double cost) { return junction_cost_(junction, cost); }, start);
   if (!valid || !push)
     return valid;
   if (Element* element = queue_.push(start.record, start.key))
@@ -290,8 +292,8 @@ bool OD_search::initialize_search_from_junction_(std::int64_t junction, bool pus
   Search_record record;
   double key = 0.0;
   if (!Shortest_path_search::start_on_junction(
-          view_, junction,
-          [this](std::int64_t j, double cost) { return junction_cost_(j, cost); }, record, key))
+          view_, junction, [this](std::int64_t j, double cost) { return junction_cost_(j, cost); },
+          record, key))
     return false;
   if (push)
     if (Element* element = queue_.push(record, key))
@@ -450,11 +452,10 @@ void OD_search::add_destination_path_marker_(const Element* element, int destina
     break;
   }
   add_to_(edge_filter_, record.edge_eid);
-  markers_.emplace(record.edge_eid,
-                   Destination_path_marker{destination,
-                                           successor->record.cost - junction_cost + turn,
-                                           successor->key - junction_cost * junction_factor +
-                                               turn_key});
+  markers_.emplace(
+      record.edge_eid,
+      Destination_path_marker{destination, successor->record.cost - junction_cost + turn,
+                              successor->key - junction_cost * junction_factor + turn_key});
 }
 
 bool OD_search::reach_(int destination, double key)
@@ -485,10 +486,9 @@ void OD_search::match_edge_destinations_(const Element* element, Matrix<double>&
   if (const Element* predecessor = record.predecessor) {
     prefix_cost = predecessor->record.cost;
     prefix_key = predecessor->key;
-    view_.query_traversable_adjacencies(predecessor->record.at_junction_eid,
-                                        predecessor->record.edge_eid,
-                                        predecessor->record.turn_anchor_eid, true, INT_MAX,
-                                        adjacencies_);
+    view_.query_traversable_adjacencies(
+        predecessor->record.at_junction_eid, predecessor->record.edge_eid,
+        predecessor->record.turn_anchor_eid, true, INT_MAX, adjacencies_);
     for (const View::Adjacency& adjacency : adjacencies_) {
       if (adjacency.edge_range.eid != record.edge_eid)
         continue;
@@ -555,12 +555,11 @@ void OD_search::update_origin_search_cutoff_(const Matrix<double>& matrix)
   for (const auto& [edge, destination] : edge_destinations_) {
     const std::int64_t other = view_.get_edge_in_other_direction(edge);
     const View::Edge_range whole{other, 0.0, 1.0};
-    const double cost =
-        timed_() ? view_.get_edge_cost_at_time(
-                       whole, impedance_,
-                       time_after_(matrix.get_value(current_origin_, destination)),
-                       View::Time_usage::query_time_is_before_traversal)
-                 : view_.get_edge_cost(whole, impedance_);
+    const double cost = timed_() ? view_.get_edge_cost_at_time(
+                                       whole, impedance_,
+                                       time_after_(matrix.get_value(current_origin_, destination)),
+                                       View::Time_usage::query_time_is_before_traversal)
+                                 : view_.get_edge_cost(whole, impedance_);
     const double factor = view_.get_traversable_edge_range({other, 0.0}).penalty_factor;
     // A direction that cannot be travelled widens nothing.
     const double widening = (cost >= 0.0 && factor >= 0.0) ? cost * factor : 0.0;

@@ -45,8 +45,11 @@ public:
 
   explicit Memory_pool(std::size_t slot_size)
       : slot_size_(round_up_(slot_size < sizeof(void*) ? sizeof(void*) : slot_size)),
-        number_shift_(number_shift_for_(slots_per_chunk())) {}
-  ~Memory_pool() {
+        number_shift_(number_shift_for_(slots_per_chunk()))
+  {
+  }
+  ~Memory_pool()
+  {
     for (const Block& block : blocks_)
       Common::free_huge_page_block(block.memory);
   }
@@ -55,7 +58,8 @@ public:
 
   // Throws std::bad_alloc when a chunk cannot be had: callers read a null
   // element as "this state is known", so null is never an answer here.
-  void* allocate() {
+  void* allocate()
+  {
     if (next_slot_ == chunk_end_)
       add_chunk_();
     void* slot = next_slot_;
@@ -75,14 +79,16 @@ public:
   std::uint32_t last_number() const { return next_number_ - 1; }
 
   // The slot of a number last_number gave.
-  void* slot(std::uint32_t number) const {
+  void* slot(std::uint32_t number) const
+  {
     return chunk_starts_[number >> number_shift_] +
            static_cast<std::size_t>(number & ((std::uint32_t{1} << number_shift_) - 1)) *
                slot_size_;
   }
 
   // Every slot is free again.
-  void clear() noexcept {
+  void clear() noexcept
+  {
     next_slot_ = chunk_end_ = nullptr;
     block_ = 0;
     chunk_in_block_ = 0;
@@ -115,7 +121,8 @@ private:
 
   static std::size_t round_up_(std::size_t size) { return (size + 7) / 8 * 8; }
   // Bits enough for a slot's place in its chunk.
-  static unsigned number_shift_for_(std::size_t slots) {
+  static unsigned number_shift_for_(std::size_t slots)
+  {
     unsigned shift = 0;
     while ((std::size_t{1} << shift) < slots)
       ++shift;
@@ -123,7 +130,8 @@ private:
   }
   static constexpr std::size_t prefetch_slots_ = 4;
 
-  void add_chunk_() {
+  void add_chunk_()
+  {
     if (slots_per_chunk() == 0)
       throw std::bad_alloc();
     if (block_ < blocks_.size() && chunk_in_block_ == blocks_[block_].chunks) {
@@ -131,12 +139,12 @@ private:
       chunk_in_block_ = 0;
     }
     if (block_ == blocks_.size()) {
-      const std::size_t chunks =
-          blocks_.empty() ? first_block_chunks_
-                          : std::min(2 * blocks_.back().chunks, most_block_chunks_);
+      const std::size_t chunks = blocks_.empty()
+                                     ? first_block_chunks_
+                                     : std::min(2 * blocks_.back().chunks, most_block_chunks_);
       blocks_.reserve(blocks_.size() + 1);
-      auto* memory =
-          static_cast<unsigned char*>(Common::allocate_huge_page_block(chunks * chunk_stride_, line_bytes_));
+      auto* memory = static_cast<unsigned char*>(
+          Common::allocate_huge_page_block(chunks * chunk_stride_, line_bytes_));
       blocks_.push_back({memory, chunks});
     }
     // A number holds the chunk's place in 32 - number_shift_ bits: past
@@ -216,7 +224,8 @@ public:
   using Element_info = Queue_element<Record, Key>;
 
   explicit Priority_queue(bool reopen_settled)
-      : reopen_settled_(reopen_settled), pool_(sizeof(Element_info)), slots_(16, nullptr) {
+      : reopen_settled_(reopen_settled), pool_(sizeof(Element_info)), slots_(16, nullptr)
+  {
     static_assert(alignof(Element_info) <= 8, "pool slots are aligned on 8 bytes");
     reserve_for_table_();
   }
@@ -228,13 +237,15 @@ public:
   // sets a key that is not smaller and moves the element down). Returns
   // null, changing nothing, when the record is known with a key that is
   // not greater and force is off.
-  Element_info* push(const Record& record, Key key, bool force = false) {
+  Element_info* push(const Record& record, Key key, bool force = false)
+  {
     return push_(record, key, force, true);
   }
 
   // As push, but a new record is known without entering the heap, as if
   // it had been popped already: for a state its search will never expand.
-  Element_info* push_closed(const Record& record, Key key) {
+  Element_info* push_closed(const Record& record, Key key)
+  {
     return push_(record, key, false, false);
   }
 
@@ -245,7 +256,8 @@ public:
   // are the same from each of them (the states into one junction), the
   // rest would be popped only to be passed over. group: a small number,
   // not negative; a record keeps its group. Not with reopen_settled.
-  Element_info* push_grouped(const Record& record, Key key, std::size_t group) {
+  Element_info* push_grouped(const Record& record, Key key, std::size_t group)
+  {
     if (group >= group_keys_.size()) {
       group_keys_.resize(group + 1 > 2 * group_keys_.size() ? group + 1 : 2 * group_keys_.size());
       group_elements_.resize(group_keys_.size());
@@ -291,14 +303,16 @@ public:
   }
 
   // Whether a record of the group has been pushed at a key not above key.
-  bool group_reached_by(std::size_t group, Key key) const {
+  bool group_reached_by(std::size_t group, Key key) const
+  {
     return group / 64 < group_bits_.size() && (group_bits_[group / 64] >> (group % 64) & 1u) != 0 &&
            !(key < group_keys_[group]);
   }
 
   // The element of least key, or null on an empty heap; it stays valid
   // until clear.
-  Element_info* pop() {
+  Element_info* pop()
+  {
     if (heap_.empty())
       return nullptr;
     Element_info* top = heap_.front().element;
@@ -313,20 +327,20 @@ public:
   }
 
   // The element of least key without taking it out; null on an empty heap.
-  const Element_info* top() const {
-    return heap_.empty() ? nullptr : heap_.front().element;
-  }
+  const Element_info* top() const { return heap_.empty() ? nullptr : heap_.front().element; }
 
   // Starts reading where an equal record's element is listed, for a push
   // or find that follows soon.
-  void prefetch(const Record& record) const {
+  void prefetch(const Record& record) const
+  {
     const std::size_t dense = dense_index_(record);
     if (dense != No_dense_index::no_index && dense < dense_.size())
       __builtin_prefetch(&dense_[dense]);
   }
 
   // The element of an equal record, popped or not.
-  Element_info* find(const Record& record) const {
+  Element_info* find(const Record& record) const
+  {
     const std::size_t dense = dense_index_(record);
     if (dense != No_dense_index::no_index)
       return dense_held_(dense) ? dense_element_(dense) : nullptr;
@@ -342,7 +356,8 @@ public:
   bool reopen_settled() const { return reopen_settled_; }
 
   // Every element pointer handed out before is invalid afterwards.
-  void clear() noexcept {
+  void clear() noexcept
+  {
     for (const std::size_t index : used_) {
       slots_[index]->~Element_info();
       slots_[index] = nullptr;
@@ -363,7 +378,8 @@ public:
   const Memory_pool& pool() const { return pool_; }
 
 private:
-  Element_info* push_(const Record& record, Key key, bool force, bool open) {
+  Element_info* push_(const Record& record, Key key, bool force, bool open)
+  {
     const std::size_t dense = dense_index_(record);
     if (dense != No_dense_index::no_index)
       return push_dense_(dense, record, key, force, open);
@@ -381,7 +397,8 @@ private:
 
   // Clears the bits of the indices listed as used, or the whole set when
   // they are as many as its words, and empties the list.
-  static void clear_bits_(std::vector<std::uint64_t>& bits, std::vector<std::size_t>& used) {
+  static void clear_bits_(std::vector<std::uint64_t>& bits, std::vector<std::size_t>& used)
+  {
     if (used.size() >= bits.size())
       std::fill(bits.begin(), bits.end(), 0);
     else
@@ -390,8 +407,8 @@ private:
     used.clear();
   }
 
-  Element_info* push_dense_(std::size_t index, const Record& record, Key key, bool force,
-                            bool open) {
+  Element_info* push_dense_(std::size_t index, const Record& record, Key key, bool force, bool open)
+  {
     if (index >= dense_.size()) {
       dense_.resize(index + 1 > 2 * dense_.size() ? index + 1 : 2 * dense_.size(), 0);
       dense_bits_.resize((dense_.size() + 63) / 64, 0);
@@ -405,13 +422,15 @@ private:
     return update_(dense_element_(index), key, force);
   }
 
-  Element_info* dense_element_(std::size_t index) const {
+  Element_info* dense_element_(std::size_t index) const
+  {
     return static_cast<Element_info*>(pool_.slot(dense_[index]));
   }
 
   // Through the bits first: they fit a cache where the array does not, and
   // most look-ups of a search are for states it does not hold.
-  bool dense_held_(std::size_t index) const {
+  bool dense_held_(std::size_t index) const
+  {
     return index / 64 < dense_bits_.size() && (dense_bits_[index / 64] >> (index % 64) & 1u) != 0;
   }
 
@@ -419,7 +438,8 @@ private:
   // caller stores it. Room first: nothing can fail once the element is
   // in place.
   Element_info* add_(std::vector<std::size_t>& used, std::size_t index, const Record& record,
-                     Key key, bool open) {
+                     Key key, bool open)
+  {
     if (used.size() == used.capacity())
       used.reserve(2 * used.size() + 64);
     if (open && heap_.size() == heap_.capacity())
@@ -436,7 +456,8 @@ private:
   }
 
   // A push of a record already known.
-  Element_info* update_(Element_info* element, Key key, bool force) {
+  Element_info* update_(Element_info* element, Key key, bool force)
+  {
     if (key < element->key) {
       element->key = key;
       if (element->heap_index < 0 && reopen_settled_) {
@@ -457,7 +478,8 @@ private:
   }
 
   // The slot holding an equal record, or the empty slot where it belongs.
-  std::size_t slot_of_(const Record& record) const {
+  std::size_t slot_of_(const Record& record) const
+  {
     const std::size_t mask = slots_.size() - 1;
     std::size_t index = home_(hash_(record));
     while (slots_[index] != nullptr && !equal_(slots_[index]->record, record))
@@ -466,13 +488,15 @@ private:
   }
 
   // Spread hashes that differ in their low bits only over the table.
-  std::size_t home_(std::size_t hash) const {
+  std::size_t home_(std::size_t hash) const
+  {
     return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * 0x9e3779b97f4a7c15u) >>
                                     20) &
            (slots_.size() - 1);
   }
 
-  void grow_() {
+  void grow_()
+  {
     std::vector<Element_info*> elements;
     elements.reserve(used_.size());
     for (const std::size_t index : used_)
@@ -491,7 +515,8 @@ private:
 
   // Every element the table can hold before it grows, in the list of
   // slots in use and in the heap.
-  void reserve_for_table_() {
+  void reserve_for_table_()
+  {
     used_.reserve(slots_.size() / 2);
     heap_.reserve(slots_.size() / 2);
   }
@@ -533,12 +558,14 @@ private:
     std::vector<Heap_entry, Common::Huge_page_allocator<Heap_entry, 64>> entries_;
   };
 
-  void place_(const Heap_entry& entry, std::size_t position) {
+  void place_(const Heap_entry& entry, std::size_t position)
+  {
     heap_[position] = entry;
     entry.element->heap_index = static_cast<int>(position);
   }
 
-  void sift_up_(Element_info* element) {
+  void sift_up_(Element_info* element)
+  {
     auto position = static_cast<std::size_t>(element->heap_index);
     const Heap_entry moving{element->key, element};
     while (position > 0) {
@@ -551,7 +578,8 @@ private:
     place_(moving, position);
   }
 
-  void sift_down_(Element_info* element, std::size_t position) {
+  void sift_down_(Element_info* element, std::size_t position)
+  {
     const std::size_t count = heap_.size();
     const Heap_entry moving{element->key, element};
     for (;;) {

@@ -29,24 +29,72 @@ Base::Evaluator_base(std::string name, Geodatabase::Value_type value_type)
 
 Base::~Evaluator_base() = default;
 
-void Base::get_table_info(std::int32_t&) const { not_implemented(); }
-bool Base::get_fact(std::int32_t, std::int32_t) const { not_implemented(); }
+void Base::get_table_info(std::int32_t&) const
+{
+  not_implemented();
+}
+bool Base::get_fact(std::int32_t, std::int32_t) const
+{
+  not_implemented();
+}
 
-void Base::get_edge_info(std::int32_t, std::int32_t&) const { not_implemented(); }
-void Base::get_edge_info(std::int32_t, double&) const { not_implemented(); }
-void Base::get_edge_info(std::int32_t, std::string&) const { not_implemented(); }
-void Base::get_edge_info(std::int32_t, Common::Date_time&) const { not_implemented(); }
-void Base::get_edge_info(std::int32_t, std::int64_t&) const { not_implemented(); }
-void Base::get_edge_info(std::int32_t, bool&) const { not_implemented(); }
-void Base::get_edge_info(std::int32_t, std::vector<std::int32_t>&) const { not_implemented(); }
-void Base::get_edge_info(std::int32_t, std::vector<std::string>&) const { not_implemented(); }
-void Base::get_edge_info(std::int32_t, std::shared_ptr<Geometry::Polyline>&) const { not_implemented(); }
+void Base::get_edge_info(std::int32_t, std::int32_t&) const
+{
+  not_implemented();
+}
+void Base::get_edge_info(std::int32_t, double&) const
+{
+  not_implemented();
+}
+void Base::get_edge_info(std::int32_t, std::string&) const
+{
+  not_implemented();
+}
+void Base::get_edge_info(std::int32_t, Common::Date_time&) const
+{
+  not_implemented();
+}
+void Base::get_edge_info(std::int32_t, std::int64_t&) const
+{
+  not_implemented();
+}
+void Base::get_edge_info(std::int32_t, bool&) const
+{
+  not_implemented();
+}
+void Base::get_edge_info(std::int32_t, std::vector<std::int32_t>&) const
+{
+  not_implemented();
+}
+void Base::get_edge_info(std::int32_t, std::vector<std::string>&) const
+{
+  not_implemented();
+}
+void Base::get_edge_info(std::int32_t, std::shared_ptr<Geometry::Polyline>&) const
+{
+  not_implemented();
+}
 
-void Base::get_adjacent_info(std::int32_t, std::int32_t, std::int32_t&) const { not_implemented(); }
-void Base::get_adjacent_info(std::int32_t, std::int32_t, std::int64_t&) const { not_implemented(); }
-void Base::get_adjacent_info(std::int32_t, std::int32_t, double&) const { not_implemented(); }
-void Base::get_adjacent_info(std::int32_t, std::int32_t, std::string&) const { not_implemented(); }
-void Base::get_adjacent_info(std::int32_t, std::int32_t, bool&) const { not_implemented(); }
+void Base::get_adjacent_info(std::int32_t, std::int32_t, std::int32_t&) const
+{
+  not_implemented();
+}
+void Base::get_adjacent_info(std::int32_t, std::int32_t, std::int64_t&) const
+{
+  not_implemented();
+}
+void Base::get_adjacent_info(std::int32_t, std::int32_t, double&) const
+{
+  not_implemented();
+}
+void Base::get_adjacent_info(std::int32_t, std::int32_t, std::string&) const
+{
+  not_implemented();
+}
+void Base::get_adjacent_info(std::int32_t, std::int32_t, bool&) const
+{
+  not_implemented();
+}
 void Base::get_adjacent_info(std::int32_t, std::int32_t, std::vector<std::int32_t>&) const
 {
   not_implemented();
@@ -58,7 +106,8 @@ void Base::get_adjacent_info(std::int32_t, std::int32_t, std::shared_ptr<Geometr
 
 // A record starts at the junction the previous record ends at.
 namespace {
-template <class Value> void from_previous(const Base& evaluator, std::int32_t record, Value& value)
+template <class Value>
+void from_previous(const Base& evaluator, std::int32_t record, Value& value)
 {
   if (record == 0)
     not_implemented();
@@ -87,20 +136,56 @@ void Base::get_from_junction_info(std::int32_t record, std::vector<std::string>&
   from_previous(*this, record, value);
 }
 
-void Base::get_to_junction_info(std::int32_t, std::int32_t&) const { not_implemented(); }
-void Base::get_to_junction_info(std::int32_t, double&) const { not_implemented(); }
-void Base::get_to_junction_info(std::int32_t, std::string&) const { not_implemented(); }
-void Base::get_to_junction_info(std::int32_t, std::vector<std::int32_t>&) const { not_implemented(); }
-void Base::get_to_junction_info(std::int32_t, std::vector<std::string>&) const { not_implemented(); }
+void Base::get_to_junction_info(std::int32_t, std::int32_t&) const
+{
+  not_implemented();
+}
+void Base::get_to_junction_info(std::int32_t, double&) const
+{
+  not_implemented();
+}
+void Base::get_to_junction_info(std::int32_t, std::string&) const
+{
+  not_implemented();
+}
+void Base::get_to_junction_info(std::int32_t, std::vector<std::int32_t>&) const
+{
+  not_implemented();
+}
+void Base::get_to_junction_info(std::int32_t, std::vector<std::string>&) const
+{
+  not_implemented();
+}
 
-void Base::get_turn_info(std::int32_t, double&) const { not_implemented(); }
-void Base::get_turn_info(std::int32_t, std::vector<std::int32_t>&) const { not_implemented(); }
-void Base::get_turn_info(std::int32_t, std::vector<std::string>&) const { not_implemented(); }
+void Base::get_turn_info(std::int32_t, double&) const
+{
+  not_implemented();
+}
+void Base::get_turn_info(std::int32_t, std::vector<std::int32_t>&) const
+{
+  not_implemented();
+}
+void Base::get_turn_info(std::int32_t, std::vector<std::string>&) const
+{
+  not_implemented();
+}
 
-void Base::get_stop_info(std::int32_t, std::int32_t&) const { not_implemented(); }
-void Base::get_stop_info(std::int32_t, double&) const { not_implemented(); }
-void Base::get_stop_info(std::int32_t, Common::Date_time&) const { not_implemented(); }
-void Base::get_stop_info(std::int32_t, std::string&) const { not_implemented(); }
+void Base::get_stop_info(std::int32_t, std::int32_t&) const
+{
+  not_implemented();
+}
+void Base::get_stop_info(std::int32_t, double&) const
+{
+  not_implemented();
+}
+void Base::get_stop_info(std::int32_t, Common::Date_time&) const
+{
+  not_implemented();
+}
+void Base::get_stop_info(std::int32_t, std::string&) const
+{
+  not_implemented();
+}
 
 const std::string Recognition_data::s_road_class_evaluator = "ROADGROUP";
 const std::string Recognition_data::s_route_part_evaluator = "ROUTE_PART";
@@ -174,7 +259,8 @@ Recognition_data::Recognition_data(const Evaluators& evaluators,
     }
     const auto restriction = std::find(restriction_names.begin(), restriction_names.end(), name);
     if (restriction != restriction_names.end())
-      m_restriction_indexes[static_cast<std::size_t>(restriction - restriction_names.begin())] = place;
+      m_restriction_indexes[static_cast<std::size_t>(restriction - restriction_names.begin())] =
+          place;
   }
   // Place 0 is the record count's, so 0 means no evaluator.
   m_road_name_indexes.erase(std::remove(m_road_name_indexes.begin(), m_road_name_indexes.end(), 0),

@@ -76,12 +76,16 @@ public:
     virtual void get_edge_info(std::int32_t record, bool& value) const;
     virtual void get_edge_info(std::int32_t record, std::vector<std::int32_t>& value) const;
     virtual void get_edge_info(std::int32_t record, std::vector<std::string>& value) const;
-    virtual void get_edge_info(std::int32_t record, std::shared_ptr<Geometry::Polyline>& value) const;
+    virtual void get_edge_info(std::int32_t record,
+                               std::shared_ptr<Geometry::Polyline>& value) const;
 
-    virtual void get_adjacent_info(std::int32_t record, std::int32_t adjacent, std::int32_t& value) const;
-    virtual void get_adjacent_info(std::int32_t record, std::int32_t adjacent, std::int64_t& value) const;
+    virtual void get_adjacent_info(std::int32_t record, std::int32_t adjacent,
+                                   std::int32_t& value) const;
+    virtual void get_adjacent_info(std::int32_t record, std::int32_t adjacent,
+                                   std::int64_t& value) const;
     virtual void get_adjacent_info(std::int32_t record, std::int32_t adjacent, double& value) const;
-    virtual void get_adjacent_info(std::int32_t record, std::int32_t adjacent, std::string& value) const;
+    virtual void get_adjacent_info(std::int32_t record, std::int32_t adjacent,
+                                   std::string& value) const;
     virtual void get_adjacent_info(std::int32_t record, std::int32_t adjacent, bool& value) const;
     virtual void get_adjacent_info(std::int32_t record, std::int32_t adjacent,
                                    std::vector<std::int32_t>& value) const;
@@ -91,7 +95,8 @@ public:
     virtual void get_from_junction_info(std::int32_t record, std::int32_t& value) const;
     virtual void get_from_junction_info(std::int32_t record, double& value) const;
     virtual void get_from_junction_info(std::int32_t record, std::string& value) const;
-    virtual void get_from_junction_info(std::int32_t record, std::vector<std::int32_t>& value) const;
+    virtual void get_from_junction_info(std::int32_t record,
+                                        std::vector<std::int32_t>& value) const;
     virtual void get_from_junction_info(std::int32_t record, std::vector<std::string>& value) const;
 
     virtual void get_to_junction_info(std::int32_t record, std::int32_t& value) const;
@@ -194,7 +199,10 @@ public:
 
   // The place of the (last) evaluator of exactly that key, or -1.
   int find_key(const std::string& key) const;
-  Evaluator_base& get_evaluator(int place) const { return m_evaluators.at(static_cast<std::size_t>(place)).get(); }
+  Evaluator_base& get_evaluator(int place) const
+  {
+    return m_evaluators.at(static_cast<std::size_t>(place)).get();
+  }
   const std::vector<int>& get_road_name_indexes() const { return m_road_name_indexes; }
   const std::vector<int>& get_restriction_indexes() const { return m_restriction_indexes; }
 

@@ -344,9 +344,8 @@ Route_result Route_task::solve(Route_settings& settings, const Route_cancel& can
 {
   using namespace Details;
   const std::unique_ptr<Checked_settings> checked = check_settings_(m_network, settings);
-  const std::vector<std::int32_t> sequence =
-      get_stop_sequence_and_assign_curb_approach_(settings, *checked->view,
-                                                  checked->lifted_junctions, checked->info, cancel);
+  const std::vector<std::int32_t> sequence = get_stop_sequence_and_assign_curb_approach_(
+      settings, *checked->view, checked->lifted_junctions, checked->info, cancel);
   return construct_and_output_path_(settings, *checked->view, checked->lifted_junctions,
                                     checked->info, cancel, sequence, checked->warnings,
                                     checked->search, m_mutex);

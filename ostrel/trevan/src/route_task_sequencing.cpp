@@ -42,7 +42,8 @@ void append_sides_(const Stop& stop, std::vector<Stop>& out)
     out.push_back(stop);
     return;
   }
-  for (const Curb_approach side : {Curb_approach::left_of_vehicle, Curb_approach::right_of_vehicle}) {
+  for (const Curb_approach side :
+       {Curb_approach::left_of_vehicle, Curb_approach::right_of_vehicle}) {
     out.push_back(stop);
     out.back().m_curb_approach = out.back().m_solved_curb_approach = side;
   }
@@ -149,15 +150,16 @@ void assign_curb_approach_for_stops_(Route_settings& settings, const View& view,
       }
     }
     if (!connected)
-      report_invalid_path_(settings, static_cast<std::int32_t>(i - 1), static_cast<std::int32_t>(i));
+      report_invalid_path_(settings, static_cast<std::int32_t>(i - 1),
+                           static_cast<std::int32_t>(i));
   }
 
   int state = cost[n - 1][0] > cost[n - 1][1] ? 1 : 0;
   for (std::size_t i = n; i-- > 0;) {
     Stop& stop = settings.m_stops[i];
-    stop.m_solved_curb_approach =
-        two_sided(i) ? (state == 0 ? Curb_approach::left_of_vehicle : Curb_approach::right_of_vehicle)
-                     : stop.m_curb_approach;
+    stop.m_solved_curb_approach = two_sided(i) ? (state == 0 ? Curb_approach::left_of_vehicle
+                                                             : Curb_approach::right_of_vehicle)
+                                               : stop.m_curb_approach;
     state = back[i][static_cast<std::size_t>(state)];
   }
 }
@@ -184,7 +186,8 @@ void assign_curb_approach_for_stops_with_time_windows_(
           costs.set_value(offset + j, offset + origins + k, m.get_value(j, k));
         }
     if (!connected)
-      report_invalid_path_(settings, static_cast<std::int32_t>(i - 1), static_cast<std::int32_t>(i));
+      report_invalid_path_(settings, static_cast<std::int32_t>(i - 1),
+                           static_cast<std::int32_t>(i));
     offset += origins;
   }
 
@@ -194,11 +197,10 @@ void assign_curb_approach_for_stops_with_time_windows_(
   write_solved_curb_approaches_(settings, solver.get_best_curb_approaches());
 }
 
-std::vector<std::int32_t>
-get_stop_sequence_and_assign_curb_approach_(Route_settings& settings, const View& view,
-                                            const std::unordered_set<std::int64_t>& lifted_junctions,
-                                            const Time_window_info& info,
-                                            const Route_cancel& cancel)
+std::vector<std::int32_t> get_stop_sequence_and_assign_curb_approach_(
+    Route_settings& settings, const View& view,
+    const std::unordered_set<std::int64_t>& lifted_junctions, const Time_window_info& info,
+    const Route_cancel& cancel)
 {
   if (settings.m_find_best_sequence)
     return get_best_stop_sequence_(settings, view, lifted_junctions, info, cancel);

@@ -90,11 +90,10 @@ void initialize_time_window_information_(const Route_settings& settings,
 // sequence, else the input order with the sides of the stops reached
 // without a U-turn chosen for it. lifted_junctions: the barrier
 // preparation's, passed to the cost searches.
-std::vector<std::int32_t>
-get_stop_sequence_and_assign_curb_approach_(Route_settings& settings, const View& view,
-                                            const std::unordered_set<std::int64_t>& lifted_junctions,
-                                            const Time_window_info& info,
-                                            const Route_cancel& cancel);
+std::vector<std::int32_t> get_stop_sequence_and_assign_curb_approach_(
+    Route_settings& settings, const View& view,
+    const std::unordered_set<std::int64_t>& lifted_junctions, const Time_window_info& info,
+    const Route_cancel& cancel);
 std::vector<std::int32_t>
 get_best_stop_sequence_(Route_settings& settings, const View& view,
                         const std::unordered_set<std::int64_t>& lifted_junctions,

@@ -51,8 +51,7 @@ Reach reach_of_stop(Source_object_lookup& elements, const Stop& stop)
   const auto& sources = view.get_network()->get_definition().get_sources();
   const auto source = static_cast<std::size_t>(location.source_index);
   if (source >= sources.size() || sources[source].element_type != Definition::Element_type::edge) {
-    return reach_of(
-        view.check_traversable_junction(elements.junction_for(position.source_object)));
+    return reach_of(view.check_traversable_junction(elements.junction_for(position.source_object)));
   }
   const auto& edges = elements.edges_for(position);
   if (edges.size() != 2)

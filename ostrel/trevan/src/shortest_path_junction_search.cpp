@@ -53,7 +53,8 @@ bool goes_on_alike(const Expansion_cache::Relaxation& relaxation, bool keys_not_
 
 } // namespace
 
-Shortest_path_search::Junction_runs& Shortest_path_search::junction_runs_for_(std::int32_t impedance)
+Shortest_path_search::Junction_runs&
+Shortest_path_search::junction_runs_for_(std::int32_t impedance)
 {
   for (Junction_runs& runs : junction_runs_)
     if (runs.impedance == impedance)

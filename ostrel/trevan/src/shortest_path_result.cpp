@@ -43,7 +43,8 @@ Shortest_path_search::get_applicable_restriction_names(const Search_settings& se
   for (std::size_t k = 0; k < settings.restriction_attribute_indices.size(); ++k) {
     const std::int32_t attribute = settings.restriction_attribute_indices[k];
     const auto value = view_.get_attribute_value(type, eid, attribute);
-    const bool restricted = value.type == View::Attribute_value_type::boolean && value.value.boolean;
+    const bool restricted =
+        value.type == View::Attribute_value_type::boolean && value.value.boolean;
     if (restricted && view_.get_restriction_attribute_penalty_factor(attribute) > 1.0) {
       names.push_back(settings.restriction_names[k]);
       applied.insert(static_cast<std::int32_t>(k));
@@ -63,9 +64,8 @@ void Shortest_path_search::populate_traversal_result_(const Search_settings& set
       if (start_times.size() > 1)
         throw std::runtime_error("Shortest_path_search currently supports only a single cost "
                                  "attribute for backward time-dependent shortest paths.");
-      start_times.front() =
-          search_time_ - Common::Date_time::round_seconds_to_nearest_tick(
-                             best_cost_ * settings.time_factors.front());
+      start_times.front() = search_time_ - Common::Date_time::round_seconds_to_nearest_tick(
+                                               best_cost_ * settings.time_factors.front());
     }
   }
 
@@ -83,14 +83,20 @@ void Shortest_path_search::populate_traversal_result_(const Search_settings& set
   for (const Element* e = backward; e != nullptr && e->record.edge_eid != View::null_eid;
        e = e->record.predecessor) {
     Search_record record = e->record;
-    record.at_junction_eid =
-        e->record.predecessor != nullptr ? e->record.predecessor->record.at_junction_eid
-                                         : View::null_eid;
+    record.at_junction_eid = e->record.predecessor != nullptr
+                                 ? e->record.predecessor->record.at_junction_eid
+                                 : View::null_eid;
     const std::int64_t anchor_before = path.empty() ? View::null_eid : path.back().turn_anchor_eid;
     switch (view_.get_turn_participation_type(record.edge_eid)) {
-    case 0: record.turn_anchor_eid = View::null_eid; break;
-    case 1: record.turn_anchor_eid = record.edge_eid; break;
-    default: record.turn_anchor_eid = anchor_before; break;
+    case 0:
+      record.turn_anchor_eid = View::null_eid;
+      break;
+    case 1:
+      record.turn_anchor_eid = record.edge_eid;
+      break;
+    default:
+      record.turn_anchor_eid = anchor_before;
+      break;
     }
     path.push_back(record);
   }
@@ -143,8 +149,9 @@ void Shortest_path_search::populate_traversal_result_(const Search_settings& set
         out.turn_source = view_.get_source_object_for_turn(out.turn);
         for (std::size_t i = 0; i < attributes; ++i) {
           const std::int32_t a = settings.cost_attribute_indices[i];
-          const double cost = timed_for(i) ? view_.get_turn_cost_at_time(out.turn, a, time_of(i), before)
-                                           : view_.get_turn_cost(out.turn, a);
+          const double cost = timed_for(i)
+                                  ? view_.get_turn_cost_at_time(out.turn, a, time_of(i), before)
+                                  : view_.get_turn_cost(out.turn, a);
           out.turn_costs[i] = cost;
           totals[i] += cost;
         }
@@ -154,7 +161,8 @@ void Shortest_path_search::populate_traversal_result_(const Search_settings& set
     }
 
     if (record.edge_eid != View::null_eid) {
-      const bool against = view_.get_edge_direction(record.edge_eid) == View::Edge_direction::against;
+      const bool against =
+          view_.get_edge_direction(record.edge_eid) == View::Edge_direction::against;
       auto travel = [against](double stored) { return against ? 1.0 - stored : stored; };
       View::Edge_range range{record.edge_eid, 0.0, 1.0};
       if (n == 0 && !stop_on_junction_[fw])
@@ -181,14 +189,14 @@ void Shortest_path_search::populate_traversal_result_(const Search_settings& set
       out.junction_source = view_.get_source_object_for_junction(out.junction);
       for (std::size_t i = 0; i < attributes; ++i) {
         const std::int32_t a = settings.cost_attribute_indices[i];
-        const double cost = timed_for(i)
-                                ? view_.get_junction_cost_at_time(out.junction, a, time_of(i), before)
-                                : view_.get_junction_cost(out.junction, a);
+        const double cost =
+            timed_for(i) ? view_.get_junction_cost_at_time(out.junction, a, time_of(i), before)
+                         : view_.get_junction_cost(out.junction, a);
         out.junction_costs[i] = cost;
         totals[i] += cost;
       }
-      out.junction_restrictions = get_applicable_restriction_names(settings, Element_type::junction,
-                                                                   out.junction, applied);
+      out.junction_restrictions =
+          get_applicable_restriction_names(settings, Element_type::junction, out.junction, applied);
     }
     result.add_record(out);
   }

@@ -28,9 +28,8 @@ using Direction = Shortest_path_search::Search_direction;
 
 Shortest_path_search::Shortest_path_search(const View& view,
                                            const std::unordered_set<std::int64_t>& junctions)
-    : view_(view),
-      expansions_{std::make_unique<Expansion_cache>(true, max_cached_relaxations_),
-                  std::make_unique<Expansion_cache>(false, max_cached_relaxations_)},
+    : view_(view), expansions_{std::make_unique<Expansion_cache>(true, max_cached_relaxations_),
+                               std::make_unique<Expansion_cache>(false, max_cached_relaxations_)},
       junctions_(junctions)
 {
 }
@@ -231,7 +230,8 @@ void Shortest_path_search::populate_search_space_(const Stop& stop, Direction di
   if (positions.size() != 2)
     throw std::runtime_error("Transportation_network_view::get_edges_for_source_object returned "
                              "an invalid number of Edge_position values");
-  const bool along_first = view_.get_edge_direction(positions[0].eid) == View::Edge_direction::along;
+  const bool along_first =
+      view_.get_edge_direction(positions[0].eid) == View::Edge_direction::along;
   const View::Edge_position along = along_first ? positions[0] : positions[1];
   const View::Edge_position against = along_first ? positions[1] : positions[0];
   stop_position_[d] = along.position;
@@ -239,7 +239,9 @@ void Shortest_path_search::populate_search_space_(const Stop& stop, Direction di
   const Usable_directions usable =
       usable_directions(stop.m_solved_curb_approach, location.right_side);
   const bool forward = direction == Direction::forward;
-  const auto edge_cost = [&](const View::Edge_range& range) { return edge_cost_(range, 0.0, direction); };
+  const auto edge_cost = [&](const View::Edge_range& range) {
+    return edge_cost_(range, 0.0, direction);
+  };
   const auto junction_cost = [&](std::int64_t junction, double cost) {
     return junction_cost_(junction, cost, direction);
   };
@@ -334,11 +336,11 @@ void Shortest_path_search::expand_search_(const Element* element)
   if (no_turn_in_progress) {
     const std::int64_t back =
         from.edge_eid == View::null_eid ? View::null_eid : way_back(from.edge_eid);
-    const bool every_way = from.edge_eid == View::null_eid ||
-                           std::any_of(adjacencies_.begin(), adjacencies_.end(),
-                                       [back](const View::Adjacency& adjacency) {
-                                         return adjacency.edge_range.eid == back;
-                                       });
+    const bool every_way =
+        from.edge_eid == View::null_eid || std::any_of(adjacencies_.begin(), adjacencies_.end(),
+                                                       [back](const View::Adjacency& adjacency) {
+                                                         return adjacency.edge_range.eid == back;
+                                                       });
     if (every_way)
       expanded_junctions_[index_(d)].insert(from.at_junction_eid);
   }
@@ -393,9 +395,9 @@ void Shortest_path_search::expand_from_cache_(const Element* element, std::int32
   // leads to a state that would be dropped (see reach_state_), and joins
   // the other side only on a path that turns back there, which the path
   // through that junction itself matches at a key no higher.
-  const std::int64_t back =
-      no_turn_in_progress && !use_hierarchy_ && from.edge_eid >= 0 ? way_back(from.edge_eid)
-                                                                    : View::null_eid - 1;
+  const std::int64_t back = no_turn_in_progress && !use_hierarchy_ && from.edge_eid >= 0
+                                ? way_back(from.edge_eid)
+                                : View::null_eid - 1;
   if (span.compact && !use_hierarchy_) {
     expand_compact_(element, span.first, span.count, span.level, back);
     return;
@@ -435,8 +437,8 @@ Shortest_path_search::queue_reached_(const Element* element, const Search_record
   Queue& queue = queues_[index_(current_)];
   const std::int64_t junction = record.at_junction_eid;
   Element* reached = passed_over ? queue.push_closed(record, key)
-                     : grouped   ? queue.push_grouped(record, key, static_cast<std::size_t>(junction))
-                                 : queue.push(record, key);
+                     : grouped ? queue.push_grouped(record, key, static_cast<std::size_t>(junction))
+                               : queue.push(record, key);
   if (reached == nullptr)
     return nullptr;
   reached->record.predecessor = element;
@@ -456,7 +458,8 @@ inline void Shortest_path_search::offer_at_other_stop_(Element* reached, const E
   // covers; the cache keeps none.
   if (stop_on_junction_[other]) {
     // Most states end elsewhere: asked here, before the call.
-    if (record.at_junction_eid != View::null_eid && is_stop_element_(other, record.at_junction_eid) &&
+    if (record.at_junction_eid != View::null_eid &&
+        is_stop_element_(other, record.at_junction_eid) &&
         origin_can_access_destination_(reached, {record.edge_eid, 0.0, 1.0}, d))
       offer_meeting_(reached, d);
   } else if (is_stop_element_(other, record.edge_eid)) {
@@ -468,8 +471,7 @@ inline void Shortest_path_search::offer_at_other_stop_(Element* reached, const E
 }
 
 void Shortest_path_search::expand_compact_(const Element* element, std::size_t first,
-                                           std::size_t count, std::int32_t level,
-                                           std::int64_t back)
+                                           std::size_t count, std::int32_t level, std::int64_t back)
 {
   // Such a relaxation starts no turn and adds nothing at its junction or
   // for a turn: it reaches a turn boundary, its key is no lower than the
@@ -551,8 +553,8 @@ View::Edge_range Shortest_path_search::adjacency_range_(const Element* element,
 }
 
 void Shortest_path_search::reach_state_(const Element* element, const Search_record& record,
-                                        double key, double t, double turn_key,
-                                        double junction_key, const View::Edge_range* range)
+                                        double key, double t, double turn_key, double junction_key,
+                                        const View::Edge_range* range)
 {
   const Direction d = current_;
   Queue& queue = queues_[index_(d)];
@@ -660,8 +662,7 @@ bool Shortest_path_search::origin_can_access_destination_(Element* element,
   const double s_o = travel(stop_position_[fw]);
   const double s_d = travel(stop_position_[bw]);
   double start = 0.0;
-  if (d == Direction::backward ||
-      (record.predecessor == nullptr && !stop_on_junction_[fw])) {
+  if (d == Direction::backward || (record.predecessor == nullptr && !stop_on_junction_[fw])) {
     start = s_o;
     if (start < range.from_position)
       return false;
@@ -683,11 +684,10 @@ bool Shortest_path_search::origin_can_access_destination_(Element* element,
     const Element* predecessor = record.predecessor;
     cost = predecessor->record.cost;
     key = predecessor->key;
-    view_.query_traversable_adjacencies(predecessor->record.at_junction_eid,
-                                        predecessor->record.edge_eid,
-                                        predecessor->record.turn_anchor_eid,
-                                        d == Direction::forward, max_hierarchy_,
-                                        access_adjacencies_);
+    view_.query_traversable_adjacencies(
+        predecessor->record.at_junction_eid, predecessor->record.edge_eid,
+        predecessor->record.turn_anchor_eid, d == Direction::forward, max_hierarchy_,
+        access_adjacencies_);
     for (const View::Adjacency& adjacency : access_adjacencies_) {
       if (adjacency.edge_range.eid == record.edge_eid && adjacency.turn_eid >= 0) {
         const double t = turn_cost_(adjacency.turn_eid, cost, d);
@@ -699,8 +699,7 @@ bool Shortest_path_search::origin_can_access_destination_(Element* element,
   }
   const View::Edge_range part{record.edge_eid, start, end};
   const double a = edge_cost_(part, cost, d);
-  const double factor =
-      view_.get_traversable_edge_range({record.edge_eid, start}).penalty_factor;
+  const double factor = view_.get_traversable_edge_range({record.edge_eid, start}).penalty_factor;
   record.at_junction_eid = View::null_eid;
   record.cost = cost + a;
   queues_[index_(d)].push(record, key + a * factor);

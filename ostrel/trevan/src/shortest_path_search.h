@@ -276,9 +276,12 @@ public:
                                            std::int64_t anchor)
   {
     switch (participation) {
-    case 0: return View::null_eid;
-    case 1: return edge;
-    default: return anchor;
+    case 0:
+      return View::null_eid;
+    case 1:
+      return edge;
+    default:
+      return anchor;
     }
   }
   // participation: the new edge's turn participation type when the caller
@@ -332,10 +335,7 @@ public:
 
   // The other direction of a directed edge: they are numbered 2b - 1
   // along and 2b against edge b.
-  static std::int64_t way_back(std::int64_t edge)
-  {
-    return edge % 2 != 0 ? edge + 1 : edge - 1;
-  }
+  static std::int64_t way_back(std::int64_t edge) { return edge % 2 != 0 ? edge + 1 : edge - 1; }
 
   // junctions: where the side whose time is known may use every road
   // class again (the barrier preparation's lifted junctions).
@@ -383,10 +383,7 @@ public:
   // Whether the last search kept one state per junction to its end.
   bool held_junction_states() const { return held_junction_states_; }
   // The elements one side took from its queue in the last search.
-  std::int32_t side_pops(Search_direction direction) const
-  {
-    return side_pops_[index_(direction)];
-  }
+  std::int32_t side_pops(Search_direction direction) const { return side_pops_[index_(direction)]; }
 
 private:
   static int index_(Search_direction direction) { return static_cast<int>(direction); }

@@ -172,7 +172,8 @@ std::vector<std::string> Signpost_cache::build_signpost_topology_query_() const
   std::vector<std::int64_t> table_ids;
   const std::int32_t count = m_traversal_result->get_record_count();
   std::int32_t first = 0;
-  while (first < count && m_traversal_result->get_record(first).edge_source.source_object.source_index < 0)
+  while (first < count &&
+         m_traversal_result->get_record(first).edge_source.source_object.source_index < 0)
     ++first;
   std::vector<std::int32_t> sources;
   for (std::int32_t i = first; i < count; ++i) {
@@ -297,7 +298,8 @@ bool Signpost_cache::check_sequence_part_(const Source_object_range& range,
 }
 
 bool Signpost_cache::check_true_sequence_(
-    std::int32_t record_index, const std::vector<std::vector<Signpost_definition>>& definitions) const
+    std::int32_t record_index,
+    const std::vector<std::vector<Signpost_definition>>& definitions) const
 {
   const auto n = static_cast<std::int64_t>(definitions.size());
   if (n <= 2)
@@ -314,12 +316,12 @@ bool Signpost_cache::check_true_sequence_(
 }
 
 bool Signpost_cache::check_first_last_(
-    std::int32_t record_index, const std::vector<std::vector<Signpost_definition>>& definitions) const
+    std::int32_t record_index,
+    const std::vector<std::vector<Signpost_definition>>& definitions) const
 {
   if (definitions[0].empty())
     return false;
-  const std::int32_t last =
-      std::min(record_index + 10, m_traversal_result->get_record_count() - 1);
+  const std::int32_t last = std::min(record_index + 10, m_traversal_result->get_record_count() - 1);
   for (std::int32_t r = record_index + 1; r <= last; ++r)
     if (check_sequence_part_(m_traversal_result->get_record(r).edge_source, definitions[0]))
       return true;

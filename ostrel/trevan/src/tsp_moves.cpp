@@ -14,7 +14,10 @@ namespace Details {
 
 namespace {
 
-std::size_t at_(int p) { return static_cast<std::size_t>(p); }
+std::size_t at_(int p)
+{
+  return static_cast<std::size_t>(p);
+}
 
 void flip_(const Tsp_sequence& sequence, std::vector<Tsp_index>& indexes, int p)
 {
@@ -22,9 +25,15 @@ void flip_(const Tsp_sequence& sequence, std::vector<Tsp_index>& indexes, int p)
 }
 
 // Positions after a swap of i and j.
-int swapped_source_(int q, int i, int j) { return q == i ? j : (q == j ? i : q); }
+int swapped_source_(int q, int i, int j)
+{
+  return q == i ? j : (q == j ? i : q);
+}
 // After reversing i .. j.
-int inverted_source_(int q, int i, int j) { return (i <= q && q <= j) ? i + j - q : q; }
+int inverted_source_(int q, int i, int j)
+{
+  return (i <= q && q <= j) ? i + j - q : q;
+}
 // After carrying i .. j behind j + 1 .. d.
 int transposed_source_(int q, int i, int j, int d)
 {
@@ -33,7 +42,10 @@ int transposed_source_(int q, int i, int j, int d)
     return q;
   return q < i + e ? q + j - i + 1 : q - e;
 }
-bool in_carried_stretch_(int q, int i, int j, int d) { return j < d && i + (d - j) <= q && q <= d; }
+bool in_carried_stretch_(int q, int i, int j, int d)
+{
+  return j < d && i + (d - j) <= q && q <= d;
+}
 
 void transpose_(Tsp_sequence& sequence, int i, int j, int d)
 {
@@ -47,7 +59,10 @@ Tsp_position_map Tsp_move::swizzle_index(int k, int, int, int) const
   return {false, false, k, k - 1};
 }
 
-int Tsp_move::get_start_time_index(int, int, int) const { return 0; }
+int Tsp_move::get_start_time_index(int, int, int) const
+{
+  return 0;
+}
 
 // Swaps ------------------------------------------------------------------
 
@@ -77,7 +92,10 @@ Tsp_position_map Swap_move::swizzle_index(int k, int i, int j, int) const
   return {false, false, swapped_source_(k, i, j), swapped_source_(k - 1, i, j)};
 }
 
-int Swap_move::get_start_time_index(int i, int j, int) const { return i == 0 ? j : 0; }
+int Swap_move::get_start_time_index(int i, int j, int) const
+{
+  return i == 0 ? j : 0;
+}
 
 double Nouturn_swap_move::test_move(const Tsp_sequence& s, double cost, int i, int j)
 {
@@ -144,7 +162,10 @@ Tsp_position_map Invert_move::swizzle_index(int k, int i, int j, int) const
   return {false, false, inverted_source_(k, i, j), inverted_source_(k - 1, i, j)};
 }
 
-int Invert_move::get_start_time_index(int i, int j, int) const { return i == 0 ? j : 0; }
+int Invert_move::get_start_time_index(int i, int j, int) const
+{
+  return i == 0 ? j : 0;
+}
 
 double Nouturn_invert_move::test_move(const Tsp_sequence& s, double cost, int i, int j)
 {
@@ -356,7 +377,8 @@ double Time_window_move::test_move(const Tsp_sequence& s, double, int i, int j)
 std::int32_t Tsp_random::next_int()
 {
   const std::uint64_t range =
-      static_cast<std::uint64_t>(static_cast<std::int64_t>(max) - static_cast<std::int64_t>(min)) + 1u;
+      static_cast<std::uint64_t>(static_cast<std::int64_t>(max) - static_cast<std::int64_t>(min)) +
+      1u;
   if (range == (std::uint64_t{1} << 32))
     return static_cast<std::int32_t>(static_cast<std::int64_t>(engine()) + min);
   const std::uint64_t scale = std::uint64_t{4294967295u} / range;

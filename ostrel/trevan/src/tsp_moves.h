@@ -140,8 +140,8 @@ public:
 // forms every stop of i .. j.
 class Nouturn_static_move final : public Tsp_move {
 public:
-  Nouturn_static_move(const Tsp_cost_evaluator& evaluator, bool preserve_first,
-                      bool preserve_last, bool whole_stretch)
+  Nouturn_static_move(const Tsp_cost_evaluator& evaluator, bool preserve_first, bool preserve_last,
+                      bool whole_stretch)
       : Tsp_move(evaluator, preserve_first, preserve_last), whole_stretch_(whole_stretch)
   {
   }

@@ -16,16 +16,19 @@ namespace Details {
 namespace {
 
 constexpr std::array<std::uint64_t, 16> factorial = {
-    1ull,         1ull,          2ull,           6ull,            24ull,
-    120ull,       720ull,        5040ull,        40320ull,        362880ull,
-    3628800ull,   39916800ull,   479001600ull,   6227020800ull,   87178291200ull,
-    1307674368000ull};
+    1ull,         1ull,          2ull,           6ull,
+    24ull,        120ull,        720ull,         5040ull,
+    40320ull,     362880ull,     3628800ull,     39916800ull,
+    479001600ull, 6227020800ull, 87178291200ull, 1307674368000ull};
 
 const std::vector<int> access_plain = {1, 0, 2, 0};
 const std::vector<int> access_no_uturn = {1, 0, 2, 3, 4, 0, 5, 3};
 const std::vector<int> access_fixed_sequence = {7, 6, 8, 6};
 
-std::size_t at_(int p) { return static_cast<std::size_t>(p); }
+std::size_t at_(int p)
+{
+  return static_cast<std::size_t>(p);
+}
 
 // Sides counted in input order; a stop reached without a U-turn has two.
 std::vector<Tsp_index> side_indexes_(const Route_settings& settings)
@@ -58,7 +61,8 @@ bool improves_(double candidate, double current)
   return candidate < current - 1e-12 * std::fabs(current);
 }
 
-template <class Move> std::unique_ptr<Tsp_move> make_(const Tsp_cost_evaluator& e, bool f, bool l)
+template <class Move>
+std::unique_ptr<Tsp_move> make_(const Tsp_cost_evaluator& e, bool f, bool l)
 {
   return std::make_unique<Move>(e, f, l);
 }
@@ -67,8 +71,7 @@ template <class Move> std::unique_ptr<Tsp_move> make_(const Tsp_cost_evaluator& 
 
 Tsp_solver::Tsp_solver(const Matrix<double>& matrix, const Route_cancel& cancel,
                        const Route_settings& settings)
-    : matrix_(matrix), cancel_(cancel),
-      current_indexes_(checked_(matrix, side_indexes_(settings))),
+    : matrix_(matrix), cancel_(cancel), current_indexes_(checked_(matrix, side_indexes_(settings))),
       evaluator_(matrix_, current_indexes_), preserve_first_(settings.m_preserve_first_stop),
       preserve_last_(settings.m_preserve_last_stop), temperature_(DBL_MAX), best_cost_(DBL_MAX),
       current_cost_(DBL_MAX), number_of_stops_(static_cast<std::int32_t>(settings.m_stops.size()))
@@ -83,8 +86,8 @@ Tsp_solver::Tsp_solver(const Matrix<double>& matrix, const Route_cancel& cancel,
   moves.push_back(make_<Nouturn_swap_move>(evaluator_, f, l));
   moves.push_back(make_<Nouturn_invert_move>(evaluator_, f, l));
   moves.push_back(make_<Nouturn_transpose_move>(evaluator_, f, l));
-  move_list_ = make_move_list_(std::move(moves),
-                               has_two_sided_stops_() ? access_no_uturn : access_plain);
+  move_list_ =
+      make_move_list_(std::move(moves), has_two_sided_stops_() ? access_no_uturn : access_plain);
 }
 
 bool Tsp_solver::has_two_sided_stops_() const
@@ -145,7 +148,10 @@ Tsp_sequence Tsp_solver::sequence_stops()
   return held_karp_sequence();
 }
 
-void Tsp_solver::find_best_curb_approaches() { simulated_annealing_sequence(); }
+void Tsp_solver::find_best_curb_approaches()
+{
+  simulated_annealing_sequence();
+}
 
 std::vector<Curb_approach> Tsp_solver::get_best_curb_approaches() const
 {
@@ -253,8 +259,8 @@ Tsp_sequence Tsp_solver::held_karp_sequence()
               continue;
             const double c0 = cost[entry(rest, k, 0)] +
                               evaluator_.get_stateless_matrix_value(k, j, false, s == 1);
-            const double c1 = cost[entry(rest, k, 1)] +
-                              evaluator_.get_stateless_matrix_value(k, j, true, s == 1);
+            const double c1 =
+                cost[entry(rest, k, 1)] + evaluator_.get_stateless_matrix_value(k, j, true, s == 1);
             const double c = std::min(c0, c1);
             if (c < least) {
               least = c;

@@ -46,7 +46,10 @@ struct Tsp_index {
   std::int32_t current_index = 0;
 };
 
-inline bool traversable(double cost) { return cost < DBL_MAX; }
+inline bool traversable(double cost)
+{
+  return cost < DBL_MAX;
+}
 
 class Tsp_cost_evaluator {
 public:

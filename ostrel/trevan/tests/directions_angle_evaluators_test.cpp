@@ -84,7 +84,8 @@ private:
 class Directions_angle_evaluators_test : public Directions_names_test {
 protected:
   // A leg of as many street records as lines, drawn by hand.
-  Azimuth_calculator& drawn(const std::vector<Points>& lines, std::vector<std::int32_t> classes = {})
+  Azimuth_calculator& drawn(const std::vector<Points>& lines,
+                            std::vector<std::int32_t> classes = {})
   {
     std::vector<Record> records;
     shapes_.lines.clear();
@@ -143,8 +144,7 @@ TEST_F(Directions_angle_evaluators_test, degenerate_records_take_the_next_record
 {
   // A zero-length record takes the next record's pair; at the end of the
   // leg both headings are 0.
-  Azimuth_calculator& calculator =
-      drawn({{{5, 5}, {5, 5}}, {{0, 0}, {-100, 0}}, {{1, 1}, {1, 1}}});
+  Azimuth_calculator& calculator = drawn({{{5, 5}, {5, 5}}, {{0, 0}, {-100, 0}}, {{1, 1}, {1, 1}}});
   EXPECT_EQ(std::make_pair(270.0, 270.0), calculator.get_from_to_azimuth(0));
   EXPECT_EQ(std::make_pair(0.0, 0.0), calculator.get_from_to_azimuth(2));
   EXPECT_DOUBLE_EQ(0.0, Azimuth_calculator::calculate_azimuth({2, 2}, {2, 2}));
@@ -185,8 +185,8 @@ TEST_F(Directions_angle_evaluators_test, turn_and_curve_angles_normalise_into_a_
     double from;
     double turn;
   };
-  const std::vector<Case> cases{{10.0, 350.0, 340.0}, {350.0, 10.0, 20.0}, {90.0, 90.0, 0.0},
-                                {0.0, 180.0, 180.0}};
+  const std::vector<Case> cases{
+      {10.0, 350.0, 340.0}, {350.0, 10.0, 20.0}, {90.0, 90.0, 0.0}, {0.0, 180.0, 180.0}};
   for (const Case& c : cases) {
     Fixed_azimuths from({0.0, c.from});
     Fixed_azimuths to({c.previous_to, 0.0});

@@ -40,7 +40,8 @@ class Directions_evaluators_test : public Directions_names_test {
 protected:
   // The town over the names tables, TravelTime a length in metres, with
   // the directions settings given.
-  std::shared_ptr<Network> evaluators_town(const std::string& name, Definition::Directions directions,
+  std::shared_ptr<Network> evaluators_town(const std::string& name,
+                                           Definition::Directions directions,
                                            Units length_units = Units::meters)
   {
     directions.source_directions = town_source_directions();
@@ -178,23 +179,37 @@ TEST_F(Directions_evaluators_test, create_refuses_what_the_network_or_style_cann
       {"unknown road class", length_directions("TravelTime", "Class"), none, true,
        trevan::Solve_code::invalid_directions_road_class_attribute,
        "Specified directions road class attribute cannot be found."},
-      {"no LENGTH in style", length_directions(),
-       [](Style& style, trevan::Route_settings&) { style.network.attributes.erase(style.network.attributes.begin()); },
-       false, {}, "Invalid cost specified: TravelTime"},
-      {"no TIME in style", length_directions(),
+      {"no LENGTH in style",
+       length_directions(),
+       [](Style& style, trevan::Route_settings&) {
+         style.network.attributes.erase(style.network.attributes.begin());
+       },
+       false,
+       {},
+       "Invalid cost specified: TravelTime"},
+      {"no TIME in style",
+       length_directions(),
        [](Style& style, trevan::Route_settings& settings) {
          style.network.attributes.erase(style.network.attributes.begin() + 1);
          settings.m_directions_time_attribute_name = "Minutes";
        },
-       false, {}, "Invalid cost specified: Minutes"},
-      {"time attribute not in network", length_directions(),
+       false,
+       {},
+       "Invalid cost specified: Minutes"},
+      {"time attribute not in network",
+       length_directions(),
        [](Style&, trevan::Route_settings& settings) {
          settings.m_directions_time_attribute_name = "Hours";
        },
-       false, {}, "Invalid cost specified: Hours"},
-      {"no NAME in style", length_directions(),
-       [](Style& style, trevan::Route_settings&) { style.network.attributes.pop_back(); }, false,
-       {}, "Primary name is not defined at configuration file."},
+       false,
+       {},
+       "Invalid cost specified: Hours"},
+      {"no NAME in style",
+       length_directions(),
+       [](Style& style, trevan::Route_settings&) { style.network.attributes.pop_back(); },
+       false,
+       {},
+       "Primary name is not defined at configuration file."},
   };
   for (const Case& c : cases) {
     open(c.directions);
@@ -222,21 +237,56 @@ TEST_F(Directions_evaluators_test, required_keys_stand_in_place_and_optional_key
   open(length_directions());
   Style style = plain_style();
   style.network.attributes.emplace_back("ALT_NAME", "");
-  style.facts = {Fact("Intersection", ""), Fact("Nothing", ""),
-                 Fact("Busy", "@Intersection"), Fact("Broken", "@NoSuchFact")};
+  style.facts = {Fact("Intersection", ""), Fact("Nothing", ""), Fact("Busy", "@Intersection"),
+                 Fact("Broken", "@NoSuchFact")};
   manager_ = Evaluators_manager::create(style, network_, two_stops());
   EXPECT_TRUE(Recognition_data::verify_required_keys(Recognition_data::get_required_keys(),
                                                      manager_->get_evaluators()));
   const std::set<std::string> names = keys();
-  for (const char* expected :
-       {"SID", "EID", "OID", "SHAPE", "LENGTH", "TIME", "ROADGROUP", "NAME", "ALT_NAME",
-        "BASE_NAME", "DIRECTION", "RECORDS_COUNT", "STOPS", "BEGIN_STOPS_POSITION",
-        "END_STOPS_POSITION", "STOP_NAME", "STOP_SIDE", "STOP_ARRIVE_TIME", "STOP_DEPART_TIME",
-        "STOP_TIME_WINDOW_START", "STOP_TIME_WINDOW_END", "STOP_TYPE", "POSITION_DIFFERENCE",
-        "FROM_POSITION", "TO_POSITION", "UTC_ETA", "ETA", "UTC_SHIFT", "FROMAZIMUTH",
-        "TOAZIMUTH", "TURNANGLE", "CURVE_ANGLE", "ADJACENCIES", "FROMVALENCY", "TOVALENCY",
-        "RESTRICTIONS", "ONEWAY", "FORK_SIDE", "CUMULATIVE_LENGTH", "STOP_STAY_TIME",
-        "STOP_WAIT_TIME", "DELTA_Z", "Intersection", "Busy"})
+  for (const char* expected : {"SID",
+                               "EID",
+                               "OID",
+                               "SHAPE",
+                               "LENGTH",
+                               "TIME",
+                               "ROADGROUP",
+                               "NAME",
+                               "ALT_NAME",
+                               "BASE_NAME",
+                               "DIRECTION",
+                               "RECORDS_COUNT",
+                               "STOPS",
+                               "BEGIN_STOPS_POSITION",
+                               "END_STOPS_POSITION",
+                               "STOP_NAME",
+                               "STOP_SIDE",
+                               "STOP_ARRIVE_TIME",
+                               "STOP_DEPART_TIME",
+                               "STOP_TIME_WINDOW_START",
+                               "STOP_TIME_WINDOW_END",
+                               "STOP_TYPE",
+                               "POSITION_DIFFERENCE",
+                               "FROM_POSITION",
+                               "TO_POSITION",
+                               "UTC_ETA",
+                               "ETA",
+                               "UTC_SHIFT",
+                               "FROMAZIMUTH",
+                               "TOAZIMUTH",
+                               "TURNANGLE",
+                               "CURVE_ANGLE",
+                               "ADJACENCIES",
+                               "FROMVALENCY",
+                               "TOVALENCY",
+                               "RESTRICTIONS",
+                               "ONEWAY",
+                               "FORK_SIDE",
+                               "CUMULATIVE_LENGTH",
+                               "STOP_STAY_TIME",
+                               "STOP_WAIT_TIME",
+                               "DELTA_Z",
+                               "Intersection",
+                               "Busy"})
     EXPECT_EQ(1u, names.count(expected)) << expected;
   // No signpost tables in the town; no admin area key in the style; an
   // empty-rule fact other than the intersection and a rule that does not
@@ -260,7 +310,11 @@ TEST_F(Directions_evaluators_test, record_evaluators_answer_the_second_leg_after
 
   edit({leg_street(3, 1.0, 30.0), leg_street(4, 2.0, 40.0)});
   manager_->update(*traversal_, settings, 0, 1, {0, 1}, 0.0, 0.0, false);
-  EXPECT_EQ(2, [&] { std::int32_t n = 0; key("RECORDS_COUNT").get_table_info(n); return n; }());
+  EXPECT_EQ(2, [&] {
+    std::int32_t n = 0;
+    key("RECORDS_COUNT").get_table_info(n);
+    return n;
+  }());
 
   Traversal_result second(*view_);
   second.start_editing(leg_attributes);
@@ -316,7 +370,8 @@ TEST_F(Directions_evaluators_test, record_evaluators_answer_the_second_leg_after
   EXPECT_FALSE(key("Intersection").get_fact(0, 0));
 }
 
-TEST_F(Directions_evaluators_test, the_route_start_adds_its_stop_length_and_a_one_record_leg_holds_both_stops)
+TEST_F(Directions_evaluators_test,
+       the_route_start_adds_its_stop_length_and_a_one_record_leg_holds_both_stops)
 {
   open(length_directions());
   trevan::Route_settings settings = two_stops();
@@ -328,7 +383,8 @@ TEST_F(Directions_evaluators_test, the_route_start_adds_its_stop_length_and_a_on
   EXPECT_DOUBLE_EQ(0.2, edge<double>("CUMULATIVE_LENGTH", 0));
   EXPECT_DOUBLE_EQ(30.2, edge<double>("CUMULATIVE_LENGTH", 1));
   EXPECT_EQ((std::vector<std::int32_t>{0, 1}), edge<std::vector<std::int32_t>>("STOPS", 0));
-  EXPECT_EQ(std::vector<std::int32_t>{0}, edge<std::vector<std::int32_t>>("BEGIN_STOPS_POSITION", 0));
+  EXPECT_EQ(std::vector<std::int32_t>{0},
+            edge<std::vector<std::int32_t>>("BEGIN_STOPS_POSITION", 0));
   EXPECT_EQ(std::vector<std::int32_t>{1}, edge<std::vector<std::int32_t>>("END_STOPS_POSITION", 0));
   // Without a directions time attribute TIME answers nothing but zeros.
   EXPECT_DOUBLE_EQ(0.0, edge<double>("TIME", 0, 7.0));

@@ -84,15 +84,18 @@ TEST(Directions_rule, trees_follow_precedence_and_parentheses)
 {
   using Truth = std::function<bool(bool, bool, bool, bool)>;
   const std::vector<std::pair<const char*, Truth>> cases = {
-      {"@A Or @B Or (@C And @D)", [](bool a, bool b, bool c, bool d) { return a || b || (c && d); }},
+      {"@A Or @B Or (@C And @D)",
+       [](bool a, bool b, bool c, bool d) { return a || b || (c && d); }},
       {"@A And Not @B And (@C Or Not @D)",
        [](bool a, bool b, bool c, bool d) { return a && !b && (c || !d); }},
       {"Not @A Or @B", [](bool a, bool b, bool, bool) { return !a || b; }},
       {"Not (@A Or @B)", [](bool a, bool b, bool, bool) { return !(a || b); }},
       {"@A Or @B And @C", [](bool a, bool b, bool c, bool) { return a || (b && c); }},
-      {"@A And @B Or @C And @D", [](bool a, bool b, bool c, bool d) { return (a && b) || (c && d); }},
+      {"@A And @B Or @C And @D",
+       [](bool a, bool b, bool c, bool d) { return (a && b) || (c && d); }},
       {"Not (Not @A) And @D", [](bool a, bool, bool, bool d) { return a && d; }},
-      {"(@A Or @B) And Not (@C And @D) ", [](bool a, bool b, bool c, bool d) { return (a || b) && !(c && d); }},
+      {"(@A Or @B) And Not (@C And @D) ",
+       [](bool a, bool b, bool c, bool d) { return (a || b) && !(c && d); }},
   };
   Evaluator_set set;
   set.add("A", Value_type::null, 0);
@@ -103,7 +106,8 @@ TEST(Directions_rule, trees_follow_precedence_and_parentheses)
     Directions_rule compiled;
     ASSERT_TRUE(compiled.create(rule, set.references)) << rule;
     for (int mask = 0; mask < 16; ++mask)
-      EXPECT_EQ(truth(mask & 1, mask & 2, mask & 4, mask & 8), compiled.evaluate(Context(mask, mask)))
+      EXPECT_EQ(truth(mask & 1, mask & 2, mask & 4, mask & 8),
+                compiled.evaluate(Context(mask, mask)))
           << rule << " at " << mask;
   }
 }
@@ -132,8 +136,8 @@ TEST(Directions_rule, which_rules_compile)
       "checkValue(ROADGROUP, wexoRCMajorRoad))";
   struct Case {
     std::string rule;
-    int set;  // 0 built-in, 1 without CURVE_ANGLE, 2 without ROADGROUP, 3 none
-    const char* expected;  // "true", "false" or the exception text
+    int set;              // 0 built-in, 1 without CURVE_ANGLE, 2 without ROADGROUP, 3 none
+    const char* expected; // "true", "false" or the exception text
   };
   const std::vector<Case> cases = {
       {long_rule, 0, "true"},
@@ -195,9 +199,9 @@ TEST(Directions_rule, a_second_create_replaces_or_keeps_the_tree)
   ASSERT_TRUE(rule.create("@A", set.references));
   EXPECT_TRUE(rule.evaluate(Context(1, 1)));
   EXPECT_THROW(rule.create("@A Or", set.references), std::runtime_error);
-  EXPECT_TRUE(rule.evaluate(Context(1, 1)));  // the first tree stayed
+  EXPECT_TRUE(rule.evaluate(Context(1, 1))); // the first tree stayed
   EXPECT_FALSE(rule.create("@B", set.references));
-  EXPECT_FALSE(rule.evaluate(Context(1, 1)));  // now empty
+  EXPECT_FALSE(rule.evaluate(Context(1, 1))); // now empty
   EXPECT_FALSE(Directions_rule().evaluate(Context(1, 1)));
 }
 
@@ -211,7 +215,7 @@ TEST(Directions_rule, and_and_or_ask_their_right_side_only_when_needed)
   Directions_rule either;
   ASSERT_TRUE(either.create("@A Or @B", set.references));
   EXPECT_FALSE(both.evaluate(Context(0b10, 0)));  // A false
-  EXPECT_TRUE(either.evaluate(Context(0b01, 0)));  // A true
+  EXPECT_TRUE(either.evaluate(Context(0b01, 0))); // A true
   EXPECT_EQ(2, a.calls);
   EXPECT_EQ(0, b.calls);
   EXPECT_TRUE(both.evaluate(Context(0b11, 0)));
@@ -330,7 +334,7 @@ TEST(Directions_rule, key_checks_read_the_judged_result)
   Directions_rule destination;
   ASSERT_TRUE(destination.create("Not checkKey(keyDestination)", none.references));
   Recognition_result leads;
-  leads.set_extra(Extra::destination_record, 0);  // present, whatever its value
+  leads.set_extra(Extra::destination_record, 0); // present, whatever its value
   EXPECT_FALSE(destination.evaluate(Context(0, 1, leads)));
   EXPECT_TRUE(destination.evaluate(Context(0, 1, bare)));
   Directions_rule last_road;

@@ -30,7 +30,8 @@ std::string rule_tokens(const std::string& rule)
       if (!out.empty())
         out += ' ';
       out += std::to_string(type);
-      if (type == Directions_rule_tokenizer::eDRTFunction || type == Directions_rule_tokenizer::eDRTFact)
+      if (type == Directions_rule_tokenizer::eDRTFunction ||
+          type == Directions_rule_tokenizer::eDRTFact)
         out += ":" + tokenizer.get_token_data();
     }
   } catch (const std::runtime_error& error) {
@@ -79,7 +80,8 @@ TEST(Directions_rule_tokenizer, token_streams_and_refusals)
       {"((@A)) And (@B Or Not (@C))", "1 1 9:A 2 2 4 1 9:B 3 5 1 9:C 2 2"},
       {"checkRange(TURNANGLE, 30, 330)", "6:checkRange(TURNANGLE, 30, 330)"},
       {"f()", "6:f()"},
-      {"@Fact_2 Or f_1(a b)", "9:Fact_2 3 6:f_1(a b)"},  // a call's form is checked by its own tokenizer
+      {"@Fact_2 Or f_1(a b)",
+       "9:Fact_2 3 6:f_1(a b)"}, // a call's form is checked by its own tokenizer
       // Refusals.
       {"", refusal.c_str()},
       {"   ", refusal.c_str()},
@@ -174,9 +176,11 @@ std::string tokens_of_range(const std::string& text, std::size_t length)
 
 TEST(Directions_rule_tokenizer, random_and_mutated_rules_end_in_tokens_or_the_refusal)
 {
-  const std::vector<std::string> pieces = {"@", "A", "Fact", "Not ", "Or ", "And ", "(", ")", " ",
-                                           ",", "checkRange", "(TURNANGLE, 30, 330)", "1", ".",
-                                           "_", "\t", "Not", "Or", "x("};
+  const std::vector<std::string> pieces = {"@",   "A",    "Fact",       "Not ",
+                                           "Or ", "And ", "(",          ")",
+                                           " ",   ",",    "checkRange", "(TURNANGLE, 30, 330)",
+                                           "1",   ".",    "_",          "\t",
+                                           "Not", "Or",   "x("};
   const std::vector<std::string> seeds = {
       "@EnterFerry Or (checkValue(ROADGROUP, wexoRCFerry) And @NameChanged)",
       "Not (changed(NAME) Or checkValue(NAME, eNull) Or changed(ROADGROUP) Or "
@@ -197,9 +201,15 @@ TEST(Directions_rule_tokenizer, random_and_mutated_rules_end_in_tokens_or_the_re
       for (int i = 0; i < edits && !rule.empty(); ++i) {
         const std::size_t at = random() % rule.size();
         switch (random() % 3) {
-        case 0: rule.erase(at, 1 + random() % 4); break;
-        case 1: rule[at] = static_cast<char>(random() % 256); break;
-        default: rule.resize(at); break;
+        case 0:
+          rule.erase(at, 1 + random() % 4);
+          break;
+        case 1:
+          rule[at] = static_cast<char>(random() % 256);
+          break;
+        default:
+          rule.resize(at);
+          break;
         }
       }
     }

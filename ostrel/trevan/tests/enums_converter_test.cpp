@@ -27,12 +27,13 @@ namespace Config = Directions_configuration;
 // the targets start at a sentinel.
 struct Conversions {
   std::function<bool(const std::string&, int&)> to_value;
-  std::function<bool(int, std::string&)> to_name;  // empty: not written back
+  std::function<bool(int, std::string&)> to_name; // empty: not written back
 };
 
 constexpr int untouched_value = 12345;
 
-template <class E> Conversions name_to_value()
+template <class E>
+Conversions name_to_value()
 {
   Conversions c;
   c.to_value = [](const std::string& text, int& value) {
@@ -44,7 +45,8 @@ template <class E> Conversions name_to_value()
   return c;
 }
 
-template <class E> Conversions both_ways()
+template <class E>
+Conversions both_ways()
 {
   Conversions c = name_to_value<E>();
   c.to_name = [](int value, std::string& name) {
@@ -101,7 +103,7 @@ std::vector<Row> read_rows()
   std::ifstream in(GAVLIN_TEST_DATA_DIR "/enum_names.csv");
   std::vector<Row> rows;
   std::string line;
-  std::getline(in, line);  // header
+  std::getline(in, line); // header
   while (std::getline(in, line)) {
     std::vector<std::string> fields;
     std::stringstream stream(line);

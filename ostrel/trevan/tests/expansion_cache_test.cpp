@@ -175,7 +175,8 @@ TEST_F(Expansion_cache_test, states_of_one_junction_going_every_way_share_their_
           continue;
         }
         listed += span.count;
-        const auto known = first_of.emplace(from.at_junction_eid, std::pair{span.first, span.plain});
+        const auto known =
+            first_of.emplace(from.at_junction_eid, std::pair{span.first, span.plain});
         if (known.second)
           continue;
         if (known.first->second == std::pair{span.first, span.plain})
@@ -278,7 +279,8 @@ TEST_F(Expansion_cache_test, a_compact_list_takes_no_more_lines_than_its_length_
       if (!span.compact || span.count == 0)
         continue;
       const auto first = reinterpret_cast<std::uintptr_t>(&cache.compact(span.first));
-      const auto last = reinterpret_cast<std::uintptr_t>(&cache.compact(span.first + span.count - 1));
+      const auto last =
+          reinterpret_cast<std::uintptr_t>(&cache.compact(span.first + span.count - 1));
       const std::size_t bytes = span.count * sizeof(Expansion_cache::Compact_relaxation);
       EXPECT_EQ(last / 64 - first / 64 + 1, (bytes + 63) / 64)
           << "a list of " << span.count << " at " << first % 64 << " into its line";

@@ -41,12 +41,14 @@ std::string number(double value)
   return text;
 }
 
-template <class E> std::string n(E value)
+template <class E>
+std::string n(E value)
 {
   return std::to_string(static_cast<int>(value));
 }
 
-template <class Pairs> std::string pairs(const Pairs& list)
+template <class Pairs>
+std::string pairs(const Pairs& list)
 {
   std::string out;
   for (const auto& [first, second] : list)
@@ -69,8 +71,8 @@ std::string summary(const Styles& styles)
     for (const Fact& f : style->facts)
       out << "fact " << f.id << " rule=" << f.rule << "\n";
     for (const Attribute& a : style->network.attributes)
-      out << "attribute " << a.name << " default=" << a.default_value << " origin=" << n(a.origin_type)
-          << ":" << a.origin_field << "\n";
+      out << "attribute " << a.name << " default=" << a.default_value
+          << " origin=" << n(a.origin_type) << ":" << a.origin_field << "\n";
     for (const Plugin& p : style->network.plugins)
       out << "plugin " << p.id << " " << number(p.sensitivity) << "\n";
     for (const Recognizer& r : style->recognizers) {
@@ -104,7 +106,8 @@ std::string summary(const Styles& styles)
     for (const Select_token& t : style->select_tokens) {
       std::string cases;
       for (const Case& c : t.cases)
-        cases += (cases.empty() ? "" : ";") + c.value + ":" + n(c.maneuver_type) + ":" + c.string_id;
+        cases +=
+            (cases.empty() ? "" : ";") + c.value + ":" + n(c.maneuver_type) + ":" + c.string_id;
       out << "select " << t.id << " type=" << n(t.type) << " feed=" << n(t.feed_type)
           << " cases=" << cases << "\n";
     }

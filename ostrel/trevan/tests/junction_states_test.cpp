@@ -94,10 +94,9 @@ void expect_same_path(const Traversal_result& ours, const Traversal_result& thei
 
 TEST_F(Junction_states_test, find_what_edge_states_find_under_every_u_turn_policy)
 {
-  const trevan::Curb_approach curbs[] = {trevan::Curb_approach::either_side,
-                                         trevan::Curb_approach::right_of_vehicle,
-                                         trevan::Curb_approach::left_of_vehicle,
-                                         trevan::Curb_approach::no_uturn};
+  const trevan::Curb_approach curbs[] = {
+      trevan::Curb_approach::either_side, trevan::Curb_approach::right_of_vehicle,
+      trevan::Curb_approach::left_of_vehicle, trevan::Curb_approach::no_uturn};
   std::mt19937 random(4157);
   std::uniform_int_distribution<std::int64_t> street(1, 380);
   std::uniform_int_distribution<std::int64_t> junction(1, 400);

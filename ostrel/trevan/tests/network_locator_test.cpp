@@ -57,7 +57,8 @@ TEST_F(Network_locator_test, the_nearest_usable_feature_with_its_ties_sides_and_
   const View plain(town);
   const View restricted(town, 3, &oneway);
   // The same with only the edges searched.
-  Definition edges_only = located_town(true, [](std::vector<Definition::Attribute>&) {}, false);
+  Definition edges_only = located_town(
+      true, [](std::vector<Definition::Attribute>&) {}, false);
   edges_only.set_name("Town_edges");
   const View edges_restricted(open_town(edges_only), 3, &oneway);
   struct Case {

@@ -44,7 +44,8 @@ protected:
     Route_network_test::SetUp();
     town_ = open_town();
     const auto& definition = town_->get_definition();
-    restrictions_ = {definition.find_attribute("Oneway"), definition.find_attribute("AvoidAvenues")};
+    restrictions_ = {definition.find_attribute("Oneway"),
+                     definition.find_attribute("AvoidAvenues")};
     view_ = std::make_unique<View>(town_, 3, &restrictions_);
     od_.cost_attribute_index = definition.find_attribute("Minutes");
     od_.time_factor = 60.0;
@@ -118,12 +119,11 @@ TEST_F(OD_search_test, every_cell_costs_what_the_two_stop_search_finds)
   // The diagonal: nothing to travel on an edge, a junction's own cost.
   for (std::size_t i = 0; i < stops_.size(); ++i) {
     const auto& location = stops_[i].m_network_location;
-    const double expected =
-        location.source_index == junctions
-            ? view_->get_junction_cost(
-                  view_->get_junction_for_source_object({junctions, location.object_id}),
-                  od_.cost_attribute_index)
-            : 0.0;
+    const double expected = location.source_index == junctions
+                                ? view_->get_junction_cost(view_->get_junction_for_source_object(
+                                                               {junctions, location.object_id}),
+                                                           od_.cost_attribute_index)
+                                : 0.0;
     EXPECT_DOUBLE_EQ(matrix.get_value(static_cast<int>(i), static_cast<int>(i)), expected) << i;
   }
   EXPECT_DOUBLE_EQ(matrix.get_value(1, 1), 10.0);
@@ -142,9 +142,9 @@ TEST_F(OD_search_test, edge_stops_under_each_u_turn_policy_cost_what_the_two_sto
   std::vector<trevan::Stop> stops;
   for (int k = 0; k < 16; ++k) {
     const int choice = pick(random);
-    stops.push_back(with_curb(
-        located_stop(streets, street(random), position(random), choice % 2 == 0),
-        curbs[choice / 2]));
+    stops.push_back(
+        with_curb(located_stop(streets, street(random), position(random), choice % 2 == 0),
+                  curbs[choice / 2]));
   }
   // Two stops on one street, one ahead of the other.
   stops[1].m_network_location.object_id = stops[0].m_network_location.object_id;
@@ -261,7 +261,8 @@ TEST_F(OD_search_test, junction_costs_are_those_networkx_finds_over_the_town_des
   EXPECT_GT(connected, 100);
 }
 
-TEST_F(OD_search_test, a_destination_behind_the_origin_on_a_one_way_street_is_reached_round_the_block)
+TEST_F(OD_search_test,
+       a_destination_behind_the_origin_on_a_one_way_street_is_reached_round_the_block)
 {
   const Dense_matrix<double> matrix = matrix_of(stops_, stops_, od_);
   const auto positions =
@@ -280,10 +281,9 @@ TEST_F(OD_search_test, a_destination_nothing_can_start_from_keeps_the_default_an
 {
   // Left of the vehicle on the right side of the one-way street: the only
   // direction it could be reached on is excluded.
-  std::vector<trevan::Stop> destinations = {stops_[0], stops_[4],
-                                            with_curb(located_stop(streets, 1, 0.5, true),
-                                                      Curb::left_of_vehicle),
-                                            stops_[3]};
+  std::vector<trevan::Stop> destinations = {
+      stops_[0], stops_[4], with_curb(located_stop(streets, 1, 0.5, true), Curb::left_of_vehicle),
+      stops_[3]};
   const Dense_matrix<double> matrix = matrix_of(stops_, destinations, od_);
   const Dense_matrix<double> all = matrix_of(stops_, stops_, od_);
   for (int i = 0; i < static_cast<int>(stops_.size()); ++i) {
@@ -379,8 +379,8 @@ TEST_F(OD_search_test, a_search_solving_again_with_another_attribute_matches_a_n
     SCOPED_TRACE(attribute);
     OD_search::Search_settings settings = od_;
     settings.cost_attribute_index = attribute;
-    Dense_matrix<double> matrix(static_cast<int>(stops_.size()),
-                                static_cast<int>(stops_.size()), DBL_MAX);
+    Dense_matrix<double> matrix(static_cast<int>(stops_.size()), static_cast<int>(stops_.size()),
+                                DBL_MAX);
     reused.populate_matrix(stops_, stops_, settings, {}, matrix);
     EXPECT_EQ(matrix.values(), matrix_of(stops_, stops_, settings).values());
     matrices.push_back(matrix.values());

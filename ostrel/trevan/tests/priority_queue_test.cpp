@@ -21,7 +21,8 @@ using Queue = Priority_queue<int, std::hash<int>, std::equal_to<int>, double>;
 using Element = Queue::Element_info;
 
 // Keys as an element list, in push order.
-std::vector<Element*> push_all(Queue& queue, const std::vector<double>& keys) {
+std::vector<Element*> push_all(Queue& queue, const std::vector<double>& keys)
+{
   std::vector<Element*> elements;
   for (std::size_t i = 0; i < keys.size(); ++i)
     elements.push_back(queue.push(static_cast<int>(i), keys[i]));
@@ -31,7 +32,8 @@ std::vector<Element*> push_all(Queue& queue, const std::vector<double>& keys) {
 // Even records have a slot of their own, odd ones go to the table: the
 // two must hold one set of elements between them.
 struct Even_records_dense {
-  std::size_t operator()(int record) const {
+  std::size_t operator()(int record) const
+  {
     return record % 2 == 0 ? static_cast<std::size_t>(record / 2)
                            : Wexo_ostrel::Trevan::Details::No_dense_index::no_index;
   }
@@ -40,11 +42,13 @@ using Mixed_queue =
     Priority_queue<int, std::hash<int>, std::equal_to<int>, double, Even_records_dense>;
 
 template <typename Tested>
-class Priority_queue_random : public ::testing::Test {};
+class Priority_queue_random : public ::testing::Test {
+};
 using Queue_kinds = ::testing::Types<Queue, Mixed_queue>;
 TYPED_TEST_SUITE(Priority_queue_random, Queue_kinds);
 
-TYPED_TEST(Priority_queue_random, pushes_lowerings_and_pops_follow_a_lazy_reference_heap) {
+TYPED_TEST(Priority_queue_random, pushes_lowerings_and_pops_follow_a_lazy_reference_heap)
+{
   using Queue = TypeParam;
   using Element = typename Queue::Element_info;
   std::mt19937 random(157);
@@ -53,9 +57,9 @@ TYPED_TEST(Priority_queue_random, pushes_lowerings_and_pops_follow_a_lazy_refere
   std::uniform_int_distribution<int> pick_op(0, 9);
 
   Queue queue(false);
-  std::map<int, double> best;          // every record ever pushed
-  std::set<int> settled;               // popped records
-  std::map<int, Element*> address;     // first element seen per record
+  std::map<int, double> best;      // every record ever pushed
+  std::set<int> settled;           // popped records
+  std::map<int, Element*> address; // first element seen per record
   using Entry = std::pair<double, int>;
   std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> reference;
   std::size_t live = 0;
@@ -85,9 +89,8 @@ TYPED_TEST(Priority_queue_random, pushes_lowerings_and_pops_follow_a_lazy_refere
       }
     } else {
       Element* element = queue.pop();
-      while (!reference.empty() &&
-             (settled.count(reference.top().second) ||
-              reference.top().first != best[reference.top().second]))
+      while (!reference.empty() && (settled.count(reference.top().second) ||
+                                    reference.top().first != best[reference.top().second]))
         reference.pop();
       if (reference.empty()) {
         ASSERT_EQ(element, nullptr);
@@ -126,7 +129,8 @@ TYPED_TEST(Priority_queue_random, pushes_lowerings_and_pops_follow_a_lazy_refere
   EXPECT_EQ(queue.pop(), nullptr);
 }
 
-TEST(Priority_queue, a_known_record_with_a_key_not_smaller_changes_nothing) {
+TEST(Priority_queue, a_known_record_with_a_key_not_smaller_changes_nothing)
+{
   struct Case {
     std::string name;
     double first;
@@ -160,7 +164,8 @@ TEST(Priority_queue, a_known_record_with_a_key_not_smaller_changes_nothing) {
   }
 }
 
-TEST(Priority_queue, a_popped_element_returns_only_when_reopening_is_on) {
+TEST(Priority_queue, a_popped_element_returns_only_when_reopening_is_on)
+{
   for (bool reopen : {false, true}) {
     SCOPED_TRACE(reopen ? "reopen" : "settled stays settled");
     Queue queue(reopen);
@@ -179,7 +184,8 @@ TEST(Priority_queue, a_popped_element_returns_only_when_reopening_is_on) {
 
 // A record known without being queued behaves as a popped one: found,
 // lowered in place, never popped; one known and queued stays queued.
-TEST(Priority_queue, a_record_known_closed_is_never_popped) {
+TEST(Priority_queue, a_record_known_closed_is_never_popped)
+{
   Queue queue(false);
   push_all(queue, {3.0, 6.0});
   Element* closed = queue.push_closed(7, 1.0);
@@ -202,7 +208,8 @@ TEST(Priority_queue, a_record_known_closed_is_never_popped) {
 // keys), the others stay known, and nothing of a group is popped after its
 // element; against a reference over random groups and keys, interleaved
 // with records of no group, then the rules one step at a time.
-TYPED_TEST(Priority_queue_random, a_group_is_popped_once_at_its_least_key) {
+TYPED_TEST(Priority_queue_random, a_group_is_popped_once_at_its_least_key)
+{
   TypeParam queue(false);
   std::mt19937 random(1570);
   std::uniform_int_distribution<int> key_of(0, 30);
@@ -258,7 +265,8 @@ TYPED_TEST(Priority_queue_random, a_group_is_popped_once_at_its_least_key) {
   }
 }
 
-TEST(Priority_queue, grouped_records_replace_the_least_and_end_with_its_pop) {
+TEST(Priority_queue, grouped_records_replace_the_least_and_end_with_its_pop)
+{
   Queue queue(false);
   push_all(queue, {4.0});
   Element* first = queue.push_grouped(10, 5.0, 1);
@@ -295,7 +303,8 @@ TEST(Priority_queue, grouped_records_replace_the_least_and_end_with_its_pop) {
   EXPECT_EQ(queue.pop()->record, 10);
 }
 
-TEST(Priority_queue, ties_keep_elements_in_place_and_the_lower_position_wins) {
+TEST(Priority_queue, ties_keep_elements_in_place_and_the_lower_position_wins)
+{
   {
     SCOPED_TRACE("two least children: the lower position moves up");
     Queue queue(false);
@@ -327,7 +336,8 @@ TEST(Priority_queue, ties_keep_elements_in_place_and_the_lower_position_wins) {
   }
 }
 
-TEST(Priority_queue, elements_come_from_chunks_that_clear_gives_back) {
+TEST(Priority_queue, elements_come_from_chunks_that_clear_gives_back)
+{
   Queue queue(false);
   EXPECT_EQ(queue.pop(), nullptr);
   EXPECT_EQ(queue.pool().chunks_allocated(), 0u);
@@ -351,7 +361,9 @@ TEST(Priority_queue, elements_come_from_chunks_that_clear_gives_back) {
   EXPECT_EQ(queue.size(), 1u);
 }
 
-TEST(Priority_queue, a_queue_cleared_and_filled_again_past_its_kept_blocks_keeps_every_element_apart) {
+TEST(Priority_queue,
+     a_queue_cleared_and_filled_again_past_its_kept_blocks_keeps_every_element_apart)
+{
   // Enough elements to run through several of the pool's blocks, then
   // more after a clear than before, so that the kept blocks are cut again
   // from their start and new ones follow them.
@@ -383,13 +395,15 @@ TEST(Priority_queue, a_queue_cleared_and_filled_again_past_its_kept_blocks_keeps
   }
 }
 
-TEST(Priority_queue, records_with_slots_of_their_own_find_their_elements_across_chunks_and_clears) {
+TEST(Priority_queue, records_with_slots_of_their_own_find_their_elements_across_chunks_and_clears)
+{
   // The by-slot array holds numbers the pool turns back into elements:
   // every record must find its own element in any chunk of any block,
   // after a clear has the kept blocks cut again and new ones follow.
   Mixed_queue queue(false);
   const std::size_t per_chunk = queue.pool().slots_per_chunk();
-  for (const std::size_t count : {2 * (40 * per_chunk + 5), std::size_t{6}, 2 * (100 * per_chunk)}) {
+  for (const std::size_t count :
+       {2 * (40 * per_chunk + 5), std::size_t{6}, 2 * (100 * per_chunk)}) {
     queue.clear();
     std::vector<Mixed_queue::Element_info*> pushed;
     for (std::size_t i = 0; i < count; ++i)

@@ -57,10 +57,20 @@ std::vector<std::string> with_required(const std::vector<std::string>& more)
 
 TEST(Recognition_data, the_required_keys_hold_the_first_fourteen_places)
 {
-  const std::vector<std::string> expected = {
-      "RECORDS_COUNT", "STOPS", "STOP_NAME", "STOP_TYPE",         "STOP_SIDE",
-      "LENGTH",        "TIME",  "SID",       "OID",               "EID",
-      "POSITION_DIFFERENCE", "CUMULATIVE_LENGTH", "SHAPE", "ROADGROUP"};
+  const std::vector<std::string> expected = {"RECORDS_COUNT",
+                                             "STOPS",
+                                             "STOP_NAME",
+                                             "STOP_TYPE",
+                                             "STOP_SIDE",
+                                             "LENGTH",
+                                             "TIME",
+                                             "SID",
+                                             "OID",
+                                             "EID",
+                                             "POSITION_DIFFERENCE",
+                                             "CUMULATIVE_LENGTH",
+                                             "SHAPE",
+                                             "ROADGROUP"};
   EXPECT_EQ(expected, with_required({}));
   Evaluator_list good(with_required({"NAME"}));
   EXPECT_TRUE(Recognition_data::verify_required_keys(Recognition_data::get_required_keys(),
@@ -87,7 +97,7 @@ TEST(Recognition_data, keys_and_name_indexes)
   EXPECT_EQ(-1, data.find_key("INTERSECTION"));
   EXPECT_EQ(-1, data.find_key("intersection"));
   EXPECT_EQ(-1, data.find_key("Intersectio"));
-  EXPECT_EQ(18, data.find_key("DUP"));  // the later of two
+  EXPECT_EQ(18, data.find_key("DUP")); // the later of two
   EXPECT_EQ(13, data.find_key(Recognition_data::s_road_class_evaluator));
   EXPECT_EQ(0, data.find_key("RECORDS_COUNT"));
   // B has no evaluator; "Both" is a road name, not a restriction.
@@ -109,25 +119,41 @@ TEST(Recognition_data, the_base_refuses_every_question_it_is_not_answering)
   std::vector<std::string> ss;
   std::shared_ptr<Wexo_ostrel::Geometry::Polyline> line;
   Wexo_ostrel::Common::Date_time t;
-  const std::vector<std::function<void()>> calls = {
-      [&] { base.get_table_info(i); }, [&] { base.get_fact(0, 1); },
-      [&] { base.get_edge_info(1, i); }, [&] { base.get_edge_info(1, d); },
-      [&] { base.get_edge_info(1, s); }, [&] { base.get_edge_info(1, t); },
-      [&] { base.get_edge_info(1, l); }, [&] { base.get_edge_info(1, b); },
-      [&] { base.get_edge_info(1, is); }, [&] { base.get_edge_info(1, ss); },
-      [&] { base.get_edge_info(1, line); }, [&] { base.get_adjacent_info(1, 0, i); },
-      [&] { base.get_adjacent_info(1, 0, l); }, [&] { base.get_adjacent_info(1, 0, d); },
-      [&] { base.get_adjacent_info(1, 0, s); }, [&] { base.get_adjacent_info(1, 0, b); },
-      [&] { base.get_adjacent_info(1, 0, is); }, [&] { base.get_adjacent_info(1, 0, line); },
-      [&] { base.get_from_junction_info(1, i); }, [&] { base.get_from_junction_info(1, d); },
-      [&] { base.get_from_junction_info(1, s); }, [&] { base.get_from_junction_info(1, is); },
-      [&] { base.get_from_junction_info(1, ss); }, [&] { base.get_to_junction_info(1, i); },
-      [&] { base.get_to_junction_info(1, d); }, [&] { base.get_to_junction_info(1, s); },
-      [&] { base.get_to_junction_info(1, is); }, [&] { base.get_to_junction_info(1, ss); },
-      [&] { base.get_turn_info(1, d); }, [&] { base.get_turn_info(1, is); },
-      [&] { base.get_turn_info(1, ss); }, [&] { base.get_stop_info(1, i); },
-      [&] { base.get_stop_info(1, d); }, [&] { base.get_stop_info(1, t); },
-      [&] { base.get_stop_info(1, s); }};
+  const std::vector<std::function<void()>> calls = {[&] { base.get_table_info(i); },
+                                                    [&] { base.get_fact(0, 1); },
+                                                    [&] { base.get_edge_info(1, i); },
+                                                    [&] { base.get_edge_info(1, d); },
+                                                    [&] { base.get_edge_info(1, s); },
+                                                    [&] { base.get_edge_info(1, t); },
+                                                    [&] { base.get_edge_info(1, l); },
+                                                    [&] { base.get_edge_info(1, b); },
+                                                    [&] { base.get_edge_info(1, is); },
+                                                    [&] { base.get_edge_info(1, ss); },
+                                                    [&] { base.get_edge_info(1, line); },
+                                                    [&] { base.get_adjacent_info(1, 0, i); },
+                                                    [&] { base.get_adjacent_info(1, 0, l); },
+                                                    [&] { base.get_adjacent_info(1, 0, d); },
+                                                    [&] { base.get_adjacent_info(1, 0, s); },
+                                                    [&] { base.get_adjacent_info(1, 0, b); },
+                                                    [&] { base.get_adjacent_info(1, 0, is); },
+                                                    [&] { base.get_adjacent_info(1, 0, line); },
+                                                    [&] { base.get_from_junction_info(1, i); },
+                                                    [&] { base.get_from_junction_info(1, d); },
+                                                    [&] { base.get_from_junction_info(1, s); },
+                                                    [&] { base.get_from_junction_info(1, is); },
+                                                    [&] { base.get_from_junction_info(1, ss); },
+                                                    [&] { base.get_to_junction_info(1, i); },
+                                                    [&] { base.get_to_junction_info(1, d); },
+                                                    [&] { base.get_to_junction_info(1, s); },
+                                                    [&] { base.get_to_junction_info(1, is); },
+                                                    [&] { base.get_to_junction_info(1, ss); },
+                                                    [&] { base.get_turn_info(1, d); },
+                                                    [&] { base.get_turn_info(1, is); },
+                                                    [&] { base.get_turn_info(1, ss); },
+                                                    [&] { base.get_stop_info(1, i); },
+                                                    [&] { base.get_stop_info(1, d); },
+                                                    [&] { base.get_stop_info(1, t); },
+                                                    [&] { base.get_stop_info(1, s); }};
   EXPECT_EQ(35u, calls.size());
   for (std::size_t k = 0; k < calls.size(); ++k) {
     try {
@@ -158,12 +184,12 @@ TEST_F(Recognition_data_records, the_next_edge_record_skips_records_without_an_e
   result.start_editing({});
   route_test::Record no_edge;
   no_edge.edge = {route_test::View::null_eid, 0.0, 1.0};
-  result.add_record(street_record(20));       // 0
-  result.add_record(no_edge);                 // 1
-  result.add_record(no_edge);                 // 2
-  result.add_record(no_edge);                 // 3
-  result.add_record(street_record(21));       // 4
-  result.add_record(no_edge);                 // 5
+  result.add_record(street_record(20)); // 0
+  result.add_record(no_edge);           // 1
+  result.add_record(no_edge);           // 2
+  result.add_record(no_edge);           // 3
+  result.add_record(street_record(21)); // 4
+  result.add_record(no_edge);           // 5
   result.stop_editing({});
   EXPECT_EQ(0, Recognition_data::find_next_edge_record(0, result));
   EXPECT_EQ(4, Recognition_data::find_next_edge_record(1, result));

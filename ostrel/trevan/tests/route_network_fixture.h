@@ -91,7 +91,8 @@ protected:
   {
     for (const char* suffix : {"_schema", "_adjacencies", "_weight_values", "_historical_traffic",
                                "_edge_chains", "_source_data"})
-      std::filesystem::copy_file(network_test::index_data(from + suffix), index_folder_ / (name + suffix),
+      std::filesystem::copy_file(network_test::index_data(from + suffix),
+                                 index_folder_ / (name + suffix),
                                  std::filesystem::copy_options::overwrite_existing);
   }
 

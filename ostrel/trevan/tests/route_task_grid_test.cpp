@@ -95,9 +95,9 @@ TEST_F(Route_task_grid_test, legs_accumulate_into_the_stops_and_the_total)
   trevan::Route_task task(grid_);
   // Each leg alone, from its own solve.
   std::vector<double> legs;
-  for (const auto& [from, to] : {std::pair{unique[0].from, unique[0].to},
-                                 std::pair{unique[0].to, unique[1].from},
-                                 std::pair{unique[1].from, unique[1].to}}) {
+  for (const auto& [from, to] :
+       {std::pair{unique[0].from, unique[0].to}, std::pair{unique[0].to, unique[1].from},
+        std::pair{unique[1].from, unique[1].to}}) {
     trevan::Route_settings settings = grid_settings(from, to);
     legs.push_back(task.solve(settings, cancel_).m_total_costs.at("Minutes"));
   }

@@ -176,17 +176,20 @@ TEST_F(Route_task_sequencing_test, a_best_sequence_solve_visits_each_stop_once_a
 TEST_F(Route_task_sequencing_test, a_best_sequence_under_windows_comes_near_the_least_cost)
 {
   const std::vector<trevan::Stop> stops = {
-      located_stop(junctions, 1, 0.0),  located_stop(junctions, 398, 0.0),
-      located_stop(streets, 20, 0.5),   with_curb(located_stop(streets, 200, 0.4, false), Curb::no_uturn),
-      located_stop(junctions, 45, 0.0), located_stop(junctions, 210, 0.0)};
+      located_stop(junctions, 1, 0.0),
+      located_stop(junctions, 398, 0.0),
+      located_stop(streets, 20, 0.5),
+      with_curb(located_stop(streets, 200, 0.4, false), Curb::no_uturn),
+      located_stop(junctions, 45, 0.0),
+      located_stop(junctions, 210, 0.0)};
   trevan::Route_settings settings = sequencing_settings(stops);
   settings.m_find_best_sequence = true;
   trevan::Time_window_info open_windows;
   open_windows.m_window_starts.assign(stops.size(), 0.0);
   open_windows.m_window_ends.assign(stops.size(), DBL_MAX);
   open_windows.m_service_times.assign(stops.size(), 0.0);
-  const auto sequence = details::get_stop_sequence_and_assign_curb_approach_(
-      settings, *view_, {}, open_windows, cancel_);
+  const auto sequence = details::get_stop_sequence_and_assign_curb_approach_(settings, *view_, {},
+                                                                             open_windows, cancel_);
   std::vector<std::int32_t> sorted = sequence;
   std::sort(sorted.begin(), sorted.end());
   EXPECT_EQ(sorted, (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5}));
@@ -199,8 +202,9 @@ TEST_F(Route_task_sequencing_test, a_best_sequence_under_windows_comes_near_the_
   std::vector<int> at;
   for (const std::int32_t i : sequence) {
     const auto& s = sides[static_cast<std::size_t>(i)];
-    at.push_back(s.size() == 2 && settings.m_stops[static_cast<std::size_t>(i)].m_solved_curb_approach ==
-                                      Curb::right_of_vehicle
+    at.push_back(s.size() == 2 &&
+                         settings.m_stops[static_cast<std::size_t>(i)].m_solved_curb_approach ==
+                             Curb::right_of_vehicle
                      ? s[1]
                      : s[0]);
   }
@@ -212,9 +216,10 @@ TEST_F(Route_task_sequencing_test, a_best_sequence_under_windows_comes_near_the_
 // order when it chose it. Both must tell the same start and lateness.
 TEST_F(Route_task_sequencing_test, a_best_sequence_solve_starts_and_is_late_as_the_solver_scheduled)
 {
-  std::vector<trevan::Stop> stops = {located_stop(junctions, 1, 0.0), located_stop(junctions, 398, 0.0),
-                                     located_stop(junctions, 45, 0.0), located_stop(junctions, 210, 0.0),
-                                     located_stop(streets, 20, 0.5)};
+  std::vector<trevan::Stop> stops = {
+      located_stop(junctions, 1, 0.0), located_stop(junctions, 398, 0.0),
+      located_stop(junctions, 45, 0.0), located_stop(junctions, 210, 0.0),
+      located_stop(streets, 20, 0.5)};
   stops[0].m_time_window_start = at("2026-06-01T08:00:00");
   stops[0].m_time_window_end = at("2026-06-01T08:30:00");
   // A long wait.
@@ -261,9 +266,10 @@ TEST_F(Route_task_sequencing_test, a_best_sequence_solve_starts_and_is_late_as_t
 
 TEST_F(Route_task_sequencing_test, the_input_order_without_two_sided_stops_keeps_every_approach)
 {
-  trevan::Route_settings settings = sequencing_settings(
-      {with_curb(located_stop(junctions, 1, 0.0), Curb::right_of_vehicle),
-       located_stop(junctions, 50, 0.0), with_curb(located_stop(streets, 20, 0.5), Curb::left_of_vehicle)});
+  trevan::Route_settings settings =
+      sequencing_settings({with_curb(located_stop(junctions, 1, 0.0), Curb::right_of_vehicle),
+                           located_stop(junctions, 50, 0.0),
+                           with_curb(located_stop(streets, 20, 0.5), Curb::left_of_vehicle)});
   for (trevan::Stop& stop : settings.m_stops)
     stop.m_solved_curb_approach = Curb::no_uturn;
   // Junction 50 is closed: a search would fail, and none is made.
@@ -278,8 +284,7 @@ TEST_F(Route_task_sequencing_test, sides_in_the_input_order_minimise_the_summed_
 {
   const std::vector<trevan::Stop> stops = {
       with_curb(located_stop(junctions, 45, 0.0), Curb::no_uturn),
-      with_curb(located_stop(streets, 20, 0.5), Curb::no_uturn),
-      located_stop(junctions, 398, 0.0),
+      with_curb(located_stop(streets, 20, 0.5), Curb::no_uturn), located_stop(junctions, 398, 0.0),
       located_stop(junctions, 77, 0.0),
       with_curb(located_stop(streets, 200, 0.4, false), Curb::no_uturn),
       with_curb(located_stop(streets, 1, 0.5), Curb::no_uturn),
@@ -313,9 +318,9 @@ TEST_F(Route_task_sequencing_test, stops_that_nothing_connects_fail_naming_both)
 {
   // Junction 50 is closed; stop 1 is reached without a U-turn, so the
   // pair is priced.
-  const std::vector<trevan::Stop> stops = {located_stop(junctions, 1, 0.0),
-                                           with_curb(located_stop(junctions, 45, 0.0), Curb::no_uturn),
-                                           located_stop(junctions, 50, 0.0)};
+  const std::vector<trevan::Stop> stops = {
+      located_stop(junctions, 1, 0.0), with_curb(located_stop(junctions, 45, 0.0), Curb::no_uturn),
+      located_stop(junctions, 50, 0.0)};
   trevan::Time_window_info open_windows;
   open_windows.m_window_starts.assign(stops.size(), 0.0);
   open_windows.m_window_ends.assign(stops.size(), DBL_MAX);

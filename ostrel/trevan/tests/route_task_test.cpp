@@ -41,12 +41,12 @@ TEST_F(Route_task_life, a_start_derived_from_windows_gives_the_route_timed_from_
 {
   const auto town = open_town();
   const gdb::Transportation_network_view view(town);
-  ASSERT_TRUE(view.are_attribute_values_time_aware(
-      gdb::Transportation_network_view::Element_type::edge,
-      town->get_definition().find_attribute("TravelTime")));
-  ASSERT_FALSE(view.are_attribute_values_time_aware(
-      gdb::Transportation_network_view::Element_type::edge,
-      town->get_definition().find_attribute("Minutes")));
+  ASSERT_TRUE(
+      view.are_attribute_values_time_aware(gdb::Transportation_network_view::Element_type::edge,
+                                           town->get_definition().find_attribute("TravelTime")));
+  ASSERT_FALSE(
+      view.are_attribute_values_time_aware(gdb::Transportation_network_view::Element_type::edge,
+                                           town->get_definition().find_attribute("Minutes")));
   trevan::Route_task task(town);
   const trevan::Route_cancel cancel;
   for (const char* impedance : {"TravelTime", "Minutes"}) {

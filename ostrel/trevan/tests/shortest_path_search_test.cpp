@@ -59,7 +59,8 @@ double one_sided_cost(const View& view, std::int64_t from, std::int64_t to, std:
     return -1.0;
   if (from == to)
     return start;
-  using State = std::tuple<double, std::int64_t, std::int64_t, std::int64_t>; // cost, junction, edge, anchor
+  using State =
+      std::tuple<double, std::int64_t, std::int64_t, std::int64_t>; // cost, junction, edge, anchor
   std::priority_queue<State, std::vector<State>, std::greater<State>> open;
   std::map<std::pair<std::int64_t, std::int64_t>, bool> settled;
   open.push({scaled ? start * view.check_traversable_junction(from) : start, from, View::null_eid,
@@ -81,13 +82,14 @@ double one_sided_cost(const View& view, std::int64_t from, std::int64_t to, std:
     for (const auto& adjacency : adjacencies) {
       double t = 0.0;
       if (adjacency.turn_eid >= 0)
-        t = departure ? view.get_turn_cost_at_time(adjacency.turn_eid, impedance, when(cost), before)
-                      : view.get_turn_cost(adjacency.turn_eid, impedance);
+        t = departure
+                ? view.get_turn_cost_at_time(adjacency.turn_eid, impedance, when(cost), before)
+                : view.get_turn_cost(adjacency.turn_eid, impedance);
       if (t < 0.0)
         continue;
-      const double e =
-          departure ? view.get_edge_cost_at_time(adjacency.edge_range, impedance, when(cost + t), before)
-                    : view.get_edge_cost(adjacency.edge_range, impedance);
+      const double e = departure ? view.get_edge_cost_at_time(adjacency.edge_range, impedance,
+                                                              when(cost + t), before)
+                                 : view.get_edge_cost(adjacency.edge_range, impedance);
       if (e < 0.0)
         continue;
       std::int64_t next = View::null_eid;
@@ -127,7 +129,7 @@ std::vector<View::Edge_position> usable_positions(const View& view, const trevan
                                         location.position},
            false))
     if ((view.get_edge_direction(position.eid) == View::Edge_direction::along ? usable.along
-                                                                             : usable.against) &&
+                                                                              : usable.against) &&
         view.get_traversable_edge_range(position).penalty_factor >= 0.0)
       out.push_back(position);
   return out;
@@ -148,9 +150,9 @@ double one_sided_edge_stop_cost(const View& view, const trevan::Stop& origin,
   for (const auto& start : usable_positions(view, origin)) {
     for (const auto& end : ends)
       if (end.eid == start.eid && end.position >= start.position)
-        best = std::min(best, view.get_edge_cost(View::Edge_range{start.eid, start.position,
-                                                                  end.position},
-                                                 impedance));
+        best = std::min(
+            best, view.get_edge_cost(View::Edge_range{start.eid, start.position, end.position},
+                                     impedance));
     const double h =
         view.get_edge_cost(View::Edge_range{start.eid, start.position, 1.0}, impedance);
     if (h < 0.0)
@@ -189,9 +191,8 @@ double one_sided_edge_stop_cost(const View& view, const trevan::Stop& origin,
       for (const auto& end : ends)
         if (end.eid == next_edge)
           best = std::min(best, cost + t +
-                                    view.get_edge_cost(View::Edge_range{next_edge, 0.0,
-                                                                        end.position},
-                                                       impedance));
+                                    view.get_edge_cost(
+                                        View::Edge_range{next_edge, 0.0, end.position}, impedance));
       std::int64_t next = View::null_eid;
       double j = 0.0;
       if (adjacency.junction_eid != View::null_eid && adjacency.junction_is_traversable) {
@@ -203,7 +204,10 @@ double one_sided_edge_stop_cost(const View& view, const trevan::Stop& origin,
       }
       const std::int32_t type = view.get_turn_participation_type(next_edge);
       open.push({cost + t + e + j, next, next_edge,
-                 type == 0 ? View::null_eid : type == 1 ? next_edge : anchor, false});
+                 type == 0   ? View::null_eid
+                 : type == 1 ? next_edge
+                             : anchor,
+                 false});
     }
   }
   return best == DBL_MAX ? -1.0 : best;
@@ -328,15 +332,16 @@ TEST_F(Shortest_path_search_test, timed_costs_are_those_of_each_element_when_it_
         const std::int64_t to_eid = view.get_junction_for_source_object({junctions, to});
         const Date_time start = at(time);
         // Arriving at the first stop: the one-sided search runs from it against travel.
-        const double expected = one_sided_cost(view, from_eid, to_eid, travel_time, &start, forward);
+        const double expected =
+            one_sided_cost(view, from_eid, to_eid, travel_time, &start, forward);
         const bool found = search.search(located_stop(junctions, from, 0.0),
                                          located_stop(junctions, to, 0.0), timed, forward);
         ASSERT_EQ(found, expected >= 0.0);
         if (!found)
           continue;
         EXPECT_NEAR(search.best_cost(), expected, 1e-9 * std::max(1.0, expected));
-        if (std::abs(expected - one_sided_cost(view, from_eid, to_eid, travel_time, nullptr,
-                                               forward)) > 1e-9)
+        if (std::abs(expected -
+                     one_sided_cost(view, from_eid, to_eid, travel_time, nullptr, forward)) > 1e-9)
           ++differs;
       }
     }
@@ -398,8 +403,8 @@ TEST_F(Shortest_path_search_test, stops_sharing_a_junction_or_an_edge)
     std::int64_t along = positions[0].eid;
     if (view.get_edge_direction(along) != View::Edge_direction::along)
       along = positions[1].eid;
-    EXPECT_NEAR(search.best_cost(), view.get_edge_cost(View::Edge_range{along, 0.25, 0.75}, impedance_),
-                1e-12);
+    EXPECT_NEAR(search.best_cost(),
+                view.get_edge_cost(View::Edge_range{along, 0.25, 0.75}, impedance_), 1e-12);
     auto chain = search.forward_chain();
     const auto backward = search.backward_chain();
     chain.insert(chain.end(), backward.begin(), backward.end());
@@ -408,8 +413,8 @@ TEST_F(Shortest_path_search_test, stops_sharing_a_junction_or_an_edge)
   }
   {
     SCOPED_TRACE("destination behind on the one-way street: around the block and back on");
-    const bool found = search.search(located_stop(streets, 1, 0.75),
-                                     located_stop(streets, 1, 0.25), settings_, true);
+    const bool found = search.search(located_stop(streets, 1, 0.75), located_stop(streets, 1, 0.25),
+                                     settings_, true);
     ASSERT_TRUE(found);
     const auto positions =
         view.get_edges_for_source_object(View::Source_object_position{{streets, 1}, 0.25}, false);
@@ -432,7 +437,8 @@ TEST_F(Shortest_path_search_test, stops_sharing_a_junction_or_an_edge)
 // edge may have to be approached from the far end: every U-turn policy,
 // stops on either side of one-way and two-way streets with each curb
 // approach.
-TEST_F(Shortest_path_search_test, edge_stops_under_each_u_turn_policy_cost_what_a_one_sided_search_finds)
+TEST_F(Shortest_path_search_test,
+       edge_stops_under_each_u_turn_policy_cost_what_a_one_sided_search_finds)
 {
   const trevan::Curb_approach curbs[] = {trevan::Curb_approach::either_side,
                                          trevan::Curb_approach::right_of_vehicle,
@@ -496,7 +502,8 @@ TEST_F(Shortest_path_search_test, edge_stops_on_the_grid_cost_what_a_one_sided_s
     std::vector<trevan::Stop> stops;
     for (int k = 0; k < 2; ++k) {
       const View::Source_object object = objects[pick(random)];
-      stops.push_back(located_stop(object.source_index, object.object_id, position(random), k == 0));
+      stops.push_back(
+          located_stop(object.source_index, object.object_id, position(random), k == 0));
     }
     // Some pairs near each other: the sides meet on a stop's edge early.
     if (pair % 6 == 0)
@@ -506,8 +513,8 @@ TEST_F(Shortest_path_search_test, edge_stops_on_the_grid_cost_what_a_one_sided_s
                  std::to_string(stops[0].m_network_location.position) + " -> " +
                  std::to_string(stops[1].m_network_location.object_id) + "@" +
                  std::to_string(stops[1].m_network_location.position));
-    const double expected = one_sided_edge_stop_cost(view, stops[0], stops[1],
-                                                     settings.cost_attribute_indices.front());
+    const double expected =
+        one_sided_edge_stop_cost(view, stops[0], stops[1], settings.cost_attribute_indices.front());
     ASSERT_EQ(search.search(stops[0], stops[1], settings, true), expected >= 0.0);
     if (expected < 0.0)
       continue;
@@ -687,11 +694,11 @@ TEST_F(Shortest_path_result_test, soft_restrictions_used_are_named_and_reported_
   for (const auto& [from, to] : std::vector<std::pair<std::int64_t, std::int64_t>>{
            {1, 45}, {3, 398}, {21, 380}, {200, 5}, {77, 303}}) {
     SCOPED_TRACE(std::to_string(from) + " -> " + std::to_string(to));
-    ASSERT_TRUE(search.search(located_stop(junctions, from, 0.0),
-                              located_stop(junctions, to, 0.0), settings_, true));
-    const double expected = one_sided_cost(view, view.get_junction_for_source_object({junctions, from}),
-                                           view.get_junction_for_source_object({junctions, to}),
-                                           impedance_, nullptr, true, true);
+    ASSERT_TRUE(search.search(located_stop(junctions, from, 0.0), located_stop(junctions, to, 0.0),
+                              settings_, true));
+    const double expected = one_sided_cost(
+        view, view.get_junction_for_source_object({junctions, from}),
+        view.get_junction_for_source_object({junctions, to}), impedance_, nullptr, true, true);
     EXPECT_NEAR(search.best_key(), expected, 1e-9 * expected);
   }
 }
@@ -866,9 +873,9 @@ TEST_F(Shortest_path_turns_test, costs_take_the_turns_and_leave_the_refused_ones
       // Untimed from the arrival, the path runs from the second stop to
       // the first.
       for (const bool forward : {true, false}) {
-        const double expected = one_sided_cost(view, forward ? from_eid : to_eid,
-                                               forward ? to_eid : from_eid, impedance_, nullptr,
-                                               true, scaled);
+        const double expected =
+            one_sided_cost(view, forward ? from_eid : to_eid, forward ? to_eid : from_eid,
+                           impedance_, nullptr, true, scaled);
         ASSERT_EQ(search.search(located_stop(junctions, from, 0.0),
                                 located_stop(junctions, to, 0.0), settings_, forward),
                   expected >= 0.0);
@@ -888,9 +895,8 @@ TEST_F(Shortest_path_turns_test, costs_take_the_turns_and_leave_the_refused_ones
       bool turned = false;
       for (std::int32_t n = 0; n < result.get_record_count(); ++n) {
         const auto& record = result.get_record(n);
-        const double turn = record.turn == View::null_eid
-                                ? 0.0
-                                : view.get_turn_cost(record.turn, impedance_);
+        const double turn =
+            record.turn == View::null_eid ? 0.0 : view.get_turn_cost(record.turn, impedance_);
         turned = turned || record.turn != View::null_eid;
         EXPECT_EQ(turn, record.turn_costs[0]) << n;
         sum += record.turn_costs[0] + record.edge_costs[0] + record.junction_costs[0];

@@ -74,7 +74,7 @@ protected:
                            gdb::Create_option::fail_existing);
     };
     streets_rows.add_field(gdb::Field_definition("OBJECTID", gdb::Value_type::OID, 0),
-                      gdb::Create_option::fail_existing);
+                           gdb::Create_option::fail_existing);
     add(streets_rows, "SignpostID", gdb::Value_type::int64);
     add(streets_rows, "Sequence", gdb::Value_type::int32);
     add(streets_rows, "EdgeFCID", gdb::Value_type::int64);
@@ -87,7 +87,8 @@ protected:
     gdb::Table_definition signs = storage_test::feature_class("Signposts", false);
     for (const std::string& name : sign_fields_)
       add(signs, name.c_str(), gdb::Value_type::text);
-    signs_table_ = gdb::Details::Table_schema::create(db_, signs, gdb::Create_option::fail_existing);
+    signs_table_ =
+        gdb::Details::Table_schema::create(db_, signs, gdb::Create_option::fail_existing);
 
     Definition definition = renamed_town();
     definition.set_name("Town_signs");
@@ -248,10 +249,10 @@ INSTANTIATE_TEST_SUITE_P(
                       {{8, 1, 5, 0, 1}, {8, 0, 6, 0, 1}, {7, 1, 5, 0, 1}, {7, 0, 6, 0, 1}},
                       streets_from(4, 6),
                       at(3, 2, 8)},
-        Matching_case{"OnlySequenceOne", {{7, 1, 5, 0, 1}, {8, 2, 9, 0, 1}}, streets_from(4, 8),
-                      none(5)},
-        Matching_case{"NoSequenceOne", {{7, 2, 5, 0, 1}, {7, 3, 6, 0, 1}}, streets_from(4, 8),
-                      none(5)},
+        Matching_case{
+            "OnlySequenceOne", {{7, 1, 5, 0, 1}, {8, 2, 9, 0, 1}}, streets_from(4, 8), none(5)},
+        Matching_case{
+            "NoSequenceOne", {{7, 2, 5, 0, 1}, {7, 3, 6, 0, 1}}, streets_from(4, 8), none(5)},
         Matching_case{"UnknownEdgeTable",
                       {{7, 1, 5, 0, 1, 987654}, {7, 2, 6, 0, 1}, {7, 3, 7, 0, 1}},
                       streets_from(4, 8),
@@ -319,9 +320,9 @@ TEST_P(Signpost_oracle, AgreesWithTheIndependentMatching)
   cache.update(leg(c.route));
   std::vector<long long> ids;
   EXPECT_EQ(3u, signpost_statements([&] {
-              ids = signs_of(cache);
-              cache.get_signpost_exit(1);
-            }).size());
+                  ids = signs_of(cache);
+                  cache.get_signpost_exit(1);
+                }).size());
   EXPECT_EQ(c.expected, ids);
 }
 
@@ -407,15 +408,21 @@ TEST_F(Signposts_test, BuildsTextsFromTheSignFields)
 // A feature class whose first branch lacks its direction field.
 class Signposts_without_direction : public Signposts_test {
 protected:
-  Signposts_without_direction() { sign_fields_ = {"ExitName", "Branch0", "Branch1", "Branch1Dir", "Toward0"}; }
+  Signposts_without_direction()
+  {
+    sign_fields_ = {"ExitName", "Branch0", "Branch1", "Branch1Dir", "Toward0"};
+  }
 };
 
 TEST_F(Signposts_without_direction, ListsNoBranches)
 {
   add_edges(path_5_6_7);
   for (int k = 1; k <= 7; ++k)
-    add_sign({{"ExitName", "E" + std::to_string(k)}, {"Branch0", "R"}, {"Branch1", "S"},
-              {"Branch1Dir", "N"}, {"Toward0", "Town"}});
+    add_sign({{"ExitName", "E" + std::to_string(k)},
+              {"Branch0", "R"},
+              {"Branch1", "S"},
+              {"Branch1Dir", "N"},
+              {"Toward0", "Town"}});
   Signpost_cache cache;
   ASSERT_TRUE(cache.initialize(network_));
   cache.update(leg(streets_from(4, 8)));

@@ -25,9 +25,9 @@ using Record = Traversal_result::Traversal_result_record;
 
 // The statements run on the connection while the action runs that the
 // filter keeps.
-inline std::vector<std::string> traced_statements(sqlite3* connection,
-                                                  const std::function<bool(const std::string&)>& keep,
-                                                  const std::function<void()>& action)
+inline std::vector<std::string>
+traced_statements(sqlite3* connection, const std::function<bool(const std::string&)>& keep,
+                  const std::function<void()>& action)
 {
   struct Trace {
     const std::function<bool(const std::string&)>& keep;

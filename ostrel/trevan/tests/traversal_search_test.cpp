@@ -68,13 +68,14 @@ protected:
   // Legs between junctions across both edge sources, and within one street.
   static std::vector<Leg> legs()
   {
-    return {{"junctions 22 to 378", located_stop(junctions, 22, 0.0),
-             located_stop(junctions, 378, 0.0), 2},
-            {"junctions 400 to 3", located_stop(junctions, 400, 0.0),
-             located_stop(junctions, 3, 0.0), 2},
-            {"street 20 to avenue 47", located_stop(streets, 20, 0.25),
-             located_stop(avenues, 47, 0.6), 2},
-            {"within street 39", located_stop(streets, 39, 0.2), located_stop(streets, 39, 0.9), 1}};
+    return {
+        {"junctions 22 to 378", located_stop(junctions, 22, 0.0), located_stop(junctions, 378, 0.0),
+         2},
+        {"junctions 400 to 3", located_stop(junctions, 400, 0.0), located_stop(junctions, 3, 0.0),
+         2},
+        {"street 20 to avenue 47", located_stop(streets, 20, 0.25), located_stop(avenues, 47, 0.6),
+         2},
+        {"within street 39", located_stop(streets, 39, 0.2), located_stop(streets, 39, 0.9), 1}};
   }
 
   // The search's path from the leg's first stop to its second written into
@@ -118,9 +119,9 @@ TEST_F(Searched_traversal, each_source_of_the_path_is_read_in_one_statement)
     EXPECT_EQ(leg.edge_sources, ids.size());
     for (const std::int32_t source : {avenues, streets}) {
       const std::string table = std::string("\"") + tables[source] + "\"";
-      const auto on_table = std::count_if(statements.begin(), statements.end(), [&](const auto& sql) {
-        return sql.find(table) != std::string::npos;
-      });
+      const auto on_table =
+          std::count_if(statements.begin(), statements.end(),
+                        [&](const auto& sql) { return sql.find(table) != std::string::npos; });
       const auto found = ids.find(source);
       if (found == ids.end()) {
         EXPECT_EQ(0, on_table) << tables[source];

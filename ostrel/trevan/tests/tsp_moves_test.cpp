@@ -36,9 +36,10 @@ double full_cost(const details::Tsp_cost_evaluator& evaluator, const Tsp_sequenc
   return cost;
 }
 
-using Move_factory = std::function<std::unique_ptr<Tsp_move>(const details::Tsp_cost_evaluator&,
-                                                             bool, bool)>;
-template <class Move> Move_factory factory()
+using Move_factory =
+    std::function<std::unique_ptr<Tsp_move>(const details::Tsp_cost_evaluator&, bool, bool)>;
+template <class Move>
+Move_factory factory()
 {
   return [](const details::Tsp_cost_evaluator& e, bool f, bool l) {
     return std::make_unique<Move>(e, f, l);
@@ -136,8 +137,8 @@ TEST(Tsp_moves, schedule_prices_match_the_schedule_replayed_after_the_move)
           info.m_start_times.push_back(time(random));
       }
       details::Time_window_move move(make(evaluator, first, last), info);
-      details::Time_window_move replay(
-          std::make_unique<details::None_move>(evaluator, first, last), info);
+      details::Time_window_move replay(std::make_unique<details::None_move>(evaluator, first, last),
+                                       info);
       Tsp_sequence s(static_cast<std::size_t>(n));
       std::iota(s.begin(), s.end(), 0);
       int wrong = 0;
@@ -235,11 +236,25 @@ TEST(Tsp_moves, worked_schedules)
   const double open = DBL_MAX;
   // Replayed by hand, minutes.
   const std::vector<Case> cases = {
-      {"the first stop's slack absorbs the waiting", {}, {480, 660}, {600, open}, {0, 0}, 30, 60,
-       0, 600},
+      {"the first stop's slack absorbs the waiting",
+       {},
+       {480, 660},
+       {600, open},
+       {0, 0},
+       30,
+       60,
+       0,
+       600},
       {"lateness counts twice", {0, 0}, {0, 0}, {open, 20}, {0, 0}, 30, 50, 10, 0},
-      {"waiting and service count from the start time", {100, 100}, {0, 200}, {open, 300}, {5, 7},
-       10, 107, 0, 100},
+      {"waiting and service count from the start time",
+       {100, 100},
+       {0, 200},
+       {open, 300},
+       {5, 7},
+       10,
+       107,
+       0,
+       100},
       {"late without a start time leaves no slack", {}, {0, 0}, {10, 20}, {0, 0}, 50, 110, 30, 0},
   };
   for (const Case& c : cases) {

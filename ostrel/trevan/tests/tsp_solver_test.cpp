@@ -26,7 +26,8 @@ std::vector<int> solved_sides(const std::vector<std::int32_t>& order,
   std::vector<int> at;
   for (const std::int32_t stop : order) {
     const auto& s = sides[static_cast<std::size_t>(stop)];
-    at.push_back(s.size() == 2 && approaches[static_cast<std::size_t>(stop)] == Curb::right_of_vehicle
+    at.push_back(s.size() == 2 &&
+                         approaches[static_cast<std::size_t>(stop)] == Curb::right_of_vehicle
                      ? s[1]
                      : s[0]);
   }
@@ -128,7 +129,8 @@ TEST(Tsp_solver, fifteen_stops_are_solved_exactly_and_sixteen_are_refused_by_the
     EXPECT_THROW(solver.held_karp_sequence(), std::logic_error);
     const auto order = solver.sequence_stops();
     expect_each_stop_once(order, 16);
-    EXPECT_NEAR(solver.get_best_cost(), tour_cost(matrix, std::vector<int>(order.begin(), order.end())),
+    EXPECT_NEAR(solver.get_best_cost(),
+                tour_cost(matrix, std::vector<int>(order.begin(), order.end())),
                 1e-9 * solver.get_best_cost());
   }
   EXPECT_THROW(Tsp_solver::combination(16, 3), std::out_of_range);
@@ -200,10 +202,10 @@ TEST(Tsp_solver, the_same_input_gives_the_same_order_sides_and_cost_pinned_for_t
   // Pinned: the seed, the draws and the rota decide this order. Change
   // these only with a deliberate change to one of them.
   const std::vector<std::int32_t> golden_order = {26, 6,  28, 22, 10, 23, 24, 11, 3,  25,
-                                                 21, 16, 13, 1,  12, 15, 0,  7,  29, 8,
-                                                 19, 20, 4,  14, 18, 17, 27, 9,  2,  5};
+                                                  21, 16, 13, 1,  12, 15, 0,  7,  29, 8,
+                                                  19, 20, 4,  14, 18, 17, 27, 9,  2,  5};
   const std::vector<int> golden_sides = {0, 1, 0, 0, 0, 0, 0, 0, 2, 0, 2, 1, 0, 2, 0,
-                                        2, 1, 0, 2, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 1};
+                                         2, 1, 0, 2, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 1};
   EXPECT_EQ(std::get<0>(a), golden_order);
   std::vector<int> sides_taken;
   for (const auto approach : std::get<1>(a))
@@ -332,7 +334,8 @@ TEST(Tsp_solver, two_stops_with_a_preserved_end_and_windows_only_change_sides)
     EXPECT_DOUBLE_EQ(solver.get_best_cost(), 5.0);
   }
   const Dense three(3, 3, 1.0);
-  Tsp_solver both(three, cancel, settings_with(std::vector<Curb>(3, Curb::either_side), true, true));
+  Tsp_solver both(three, cancel,
+                  settings_with(std::vector<Curb>(3, Curb::either_side), true, true));
   both.setup_time_windows(windows_that_bind_nothing(3), false);
   EXPECT_TRUE(both.fixed_sequence());
   Tsp_solver neither(three, cancel, settings_with(std::vector<Curb>(3, Curb::either_side), true));

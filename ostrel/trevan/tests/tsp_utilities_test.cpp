@@ -139,8 +139,7 @@ TEST(Tsp_analyzer, a_greedy_tour_into_a_dead_end_fails_rather_than_repeat_a_stop
   matrix.set_value(2, 0, 5.0);
   std::vector<Tsp_index> indexes = indexes_of(std::vector<Curb>(3, Curb::either_side));
   const details::Tsp_cost_evaluator evaluator(matrix, indexes);
-  const auto conditions =
-      failure_of([&] { analyzer::nearest_neighbor_tour(evaluator, 0, false); });
+  const auto conditions = failure_of([&] { analyzer::nearest_neighbor_tour(evaluator, 0, false); });
   EXPECT_FALSE(conditions.empty());
   bool success = true;
   std::vector<bool> flips;

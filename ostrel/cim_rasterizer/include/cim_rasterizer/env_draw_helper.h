@@ -26,8 +26,13 @@ public:
   void draw_solid_fill(const Geometry::Multi_path& path, Color_RGBA color) override;
   void draw_stroke(const Geometry::Multi_path& path, double width, Cap_type cap, Join_type join,
                    Color_RGBA color) override;
-  void draw_text(const std::string&, const Flat::Font_info&, const Flat::Text_info&, const Placement&) override {}
-  void draw_text(const std::string&, const Font_info&, const Text_info&, const Placement&) override {}
+  void draw_text(const std::string&, const Flat::Font_info&, const Flat::Text_info&,
+                 const Placement&) override
+  {
+  }
+  void draw_text(const std::string&, const Font_info&, const Text_info&, const Placement&) override
+  {
+  }
   void draw_image(const std::shared_ptr<Flat::Image>&, const Placement&) override {}
   void draw_marker(const std::shared_ptr<Marker>& marker, const Geometry::Point_2D& at,
                    const Geometry::Transformation_2D& transform) override;

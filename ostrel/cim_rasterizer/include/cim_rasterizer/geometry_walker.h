@@ -81,8 +81,7 @@ private:
     double ratio = 1.0;
   };
 
-  bool next_part_(Geometry::Multi_path::Segment_iterator& it, Position& position,
-                  Part_state& part);
+  bool next_part_(Geometry::Multi_path::Segment_iterator& it, Position& position, Part_state& part);
   bool is_control_point_(const Geometry::Segment& segment, int end) const;
   bool step_(double step, End_type end_type, bool record);
   void record_(int k, const Geometry::Point_2D& point);

@@ -32,7 +32,12 @@ using Color_substitutions = std::vector<std::pair<Color_RGBA, Color_RGBA>>;
 
 class Marker {
 public:
-  enum Marker_type : int { marker_simple = 0, marker_vector = 1, marker_character = 2, marker_picture = 3 };
+  enum Marker_type : int {
+    marker_simple = 0,
+    marker_vector = 1,
+    marker_character = 2,
+    marker_picture = 3
+  };
   enum Anchor_point_units : int { anchor_points = 0, anchor_relative = 1 };
 
   virtual ~Marker();

@@ -36,12 +36,15 @@ public:
                                     const Torvik_rest::CIM::Quorin_label_placement_properties& p);
 
 private:
-  static void from_quorin_placement_point_(Text_placement& placement,
-                                           const Torvik_rest::CIM::Quorin_label_placement_properties& p);
-  static void from_quorin_placement_line_(Text_placement& placement,
-                                          const Torvik_rest::CIM::Quorin_label_placement_properties& p);
-  static void from_quorin_placement_polygon_(Text_placement& placement,
-                                             const Torvik_rest::CIM::Quorin_label_placement_properties& p);
+  static void
+  from_quorin_placement_point_(Text_placement& placement,
+                               const Torvik_rest::CIM::Quorin_label_placement_properties& p);
+  static void
+  from_quorin_placement_line_(Text_placement& placement,
+                              const Torvik_rest::CIM::Quorin_label_placement_properties& p);
+  static void
+  from_quorin_placement_polygon_(Text_placement& placement,
+                                 const Torvik_rest::CIM::Quorin_label_placement_properties& p);
   static void from_quorin_offset_along_line_properties_(
       Text_placement& placement, const Torvik_rest::CIM::Quorin_offset_along_line_properties& p);
   static void from_quorin_polygon_external_zones_(

@@ -109,20 +109,28 @@ public:
   virtual bool supports_fill_textures() const { return false; }
   virtual bool supports_stroke_textures() const { return false; }
   // Textured fills and strokes default to tiling and placing the marker.
-  virtual void draw_textured_fill(const Geometry::Multi_path& polygon, const std::shared_ptr<Marker>& marker,
-                                  double angle);
-  virtual void draw_textured_stroke(const Geometry::Multi_path& path, const std::shared_ptr<Marker>& marker);
+  virtual void draw_textured_fill(const Geometry::Multi_path& polygon,
+                                  const std::shared_ptr<Marker>& marker, double angle);
+  virtual void draw_textured_stroke(const Geometry::Multi_path& path,
+                                    const std::shared_ptr<Marker>& marker);
   // Texts of text layers default to the back end text forms below.
   virtual Geometry::Envelope_2D get_text_box(const std::string& text, const Font_info& font,
                                              const Text_info& info);
   virtual void draw_text(const std::string& text, const Font_info& font, const Text_info& info,
                          const Placement& placement);
-  virtual void draw_image(const std::shared_ptr<Flat::Image>& image, const Placement& placement) = 0;
+  virtual void draw_image(const std::shared_ptr<Flat::Image>& image,
+                          const Placement& placement) = 0;
   // The marker renderer draws simple, vector, character and picture markers.
   virtual void draw_marker(const std::shared_ptr<Marker>& marker, const Geometry::Point_2D& at,
                            const Geometry::Transformation_2D& transform);
-  virtual std::shared_ptr<Flat::Image> rasterize_marker(const std::shared_ptr<Marker>&) { return {}; }
-  virtual std::shared_ptr<Flat::Image> rasterize_symbol(const std::shared_ptr<Symbol>&) { return {}; }
+  virtual std::shared_ptr<Flat::Image> rasterize_marker(const std::shared_ptr<Marker>&)
+  {
+    return {};
+  }
+  virtual std::shared_ptr<Flat::Image> rasterize_symbol(const std::shared_ptr<Symbol>&)
+  {
+    return {};
+  }
 
   // Beyond the table above. The back ends lay text out in the flat forms
   // of flat_symbol.h: layered texts reach them converted, and these are
@@ -132,8 +140,8 @@ public:
   {
     return {};
   }
-  virtual void draw_text(const std::string& text, const Flat::Font_info& font, const Flat::Text_info& info,
-                         const Placement& placement) = 0;
+  virtual void draw_text(const std::string& text, const Flat::Font_info& font,
+                         const Flat::Text_info& info, const Placement& placement) = 0;
   // Whether the walk hands this back end the one-tile forms of layers
   // whose textures it says it supports; a back end that answers false has
   // its layers drawn as they are.
@@ -217,7 +225,10 @@ protected:
   void push_internal_transfo_(const Geometry::Transformation_2D& t);
   void pop_internal_transfo_() { internal_stack_.pop_back(); }
   void multiply_with_internal_transfo_(Geometry::Transformation_2D& t) const;
-  double units_top_() const { return units_stack_.empty() ? geom_units_per_point_ : units_stack_.back(); }
+  double units_top_() const
+  {
+    return units_stack_.empty() ? geom_units_per_point_ : units_stack_.back();
+  }
   double scale_top_() const { return scale_stack_.empty() ? 1.0 : scale_stack_.back(); }
   const Geometry::Envelope_2D& query_symbol_env_();
   void resolve_alignments_(Symbol& symbol);
@@ -230,14 +241,16 @@ protected:
   Geometry::Envelope_2D get_group_layer_box_(Group_layer& layer);
   Geometry::Point_2D get_align_offset_(const Alignment* alignment) const;
   static bool can_rasterize_symbol_(const Symbol& symbol);
-  std::shared_ptr<Geometry::Geometry> adjust_arrow_width_(const Symbol& symbol,
-                                                          const std::shared_ptr<Geometry::Geometry>& g) const;
+  std::shared_ptr<Geometry::Geometry>
+  adjust_arrow_width_(const Symbol& symbol, const std::shared_ptr<Geometry::Geometry>& g) const;
   // Top-level layers are drawn through their one-tile form
   // (Symbol_layer::get_optimized_layer) when it is a textured stroke or
   // fill that this back end says it draws.
-  void draw_layers_(const std::shared_ptr<Symbol>& symbol, const std::shared_ptr<Geometry::Geometry>& g);
+  void draw_layers_(const std::shared_ptr<Symbol>& symbol,
+                    const std::shared_ptr<Geometry::Geometry>& g);
   bool draws_as_texture_(const Symbol_layer& tiled) const;
-  void draw_layer_(const std::shared_ptr<Symbol_layer>& layer, const std::shared_ptr<Geometry::Geometry>& g);
+  void draw_layer_(const std::shared_ptr<Symbol_layer>& layer,
+                   const std::shared_ptr<Geometry::Geometry>& g);
   void draw_fill_layer_(Fill_layer& layer, const std::shared_ptr<Geometry::Geometry>& g);
   void draw_stroke_layer_(Stroke_layer& layer, const std::shared_ptr<Geometry::Geometry>& g);
   void draw_marker_layer_(Marker_layer& layer, const std::shared_ptr<Geometry::Geometry>& g);
@@ -245,8 +258,8 @@ protected:
   void draw_group_layer_(Group_layer& layer, const std::shared_ptr<Geometry::Geometry>& g);
   // Lines across the polygon's box grown by half a separation, one path
   // each; null for a separation that draws nothing.
-  std::shared_ptr<Geometry::Polyline> build_hatch_polyline_(const Hatch_pattern& hatch,
-                                                            const Geometry::Multi_path& polygon) const;
+  std::shared_ptr<Geometry::Polyline>
+  build_hatch_polyline_(const Hatch_pattern& hatch, const Geometry::Multi_path& polygon) const;
   // The simple, vector, character and picture marker renderers.
   void draw_marker_shape_(const Marker& marker, const Geometry::Transformation_2D& transform);
   // One more primitive of the current top-level layer; false once the

@@ -27,14 +27,18 @@ public:
   std::size_t get_effect_count() const { return m_effects.size(); }
   // Out of range throws std::out_of_range "geometric effect index out of range".
   std::shared_ptr<Geometric_effect> get_effect(std::size_t index) const;
-  void add_effect(std::shared_ptr<Geometric_effect> effect) { m_effects.push_back(std::move(effect)); }
+  void add_effect(std::shared_ptr<Geometric_effect> effect)
+  {
+    m_effects.push_back(std::move(effect));
+  }
   // Before the index, or appended when the index is not below the count.
   void insert_effect(std::size_t index, std::shared_ptr<Geometric_effect> effect);
   void remove_effect(std::size_t index);
   void remove_effects() { m_effects.clear(); }
 
   std::shared_ptr<Geometry::Geometry_cursor>
-  execute_effects(const std::shared_ptr<Geometry::Geometry>& geometry, double units_per_point) const;
+  execute_effects(const std::shared_ptr<Geometry::Geometry>& geometry,
+                  double units_per_point) const;
   // Appends deep copies of other's effects (empty entries stay empty).
   void append_copies_of(const Effect_list& other);
   const std::vector<std::shared_ptr<Geometric_effect>>& effects() const { return m_effects; }

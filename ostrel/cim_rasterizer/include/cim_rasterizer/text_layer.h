@@ -73,7 +73,7 @@ public:
 
   std::string m_identifier;
   std::string m_text;
-  int m_text_case = 0; // 0 normal, 1 lower case, 2 all capitals
+  int m_text_case = 0;           // 0 normal, 1 lower case, 2 all capitals
   double m_letter_width = 100.0; // percent
   double m_line_gap = 0.0;
   double m_word_spacing = 0.0;

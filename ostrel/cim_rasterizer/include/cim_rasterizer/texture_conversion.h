@@ -30,17 +30,20 @@ std::shared_ptr<Stroke_layer> convert_stroke_layer(const Stroke_layer* layer, un
 std::shared_ptr<Symbol_layer> convert_marker_layer(const Marker_layer* layer, unsigned index);
 // The dash at `effect` with the effects after it drawn in the tile; the
 // effects before it stay on the result.
-std::shared_ptr<Stroke_layer> convert_dash(unsigned effect, const Symbol_layer* layer, unsigned index);
+std::shared_ptr<Stroke_layer> convert_dash(unsigned effect, const Symbol_layer* layer,
+                                           unsigned index);
 std::shared_ptr<Stroke_layer> convert_stroke_dash(const std::shared_ptr<Geometric_effect>& dash,
                                                   const Stroke_layer* layer, unsigned index);
 std::shared_ptr<Stroke_layer> convert_stroke_wave(const std::shared_ptr<Geometric_effect>& wave,
                                                   const Stroke_layer* layer, unsigned index);
 std::shared_ptr<Stroke_layer> convert_along_line(const std::shared_ptr<Marker_placement>& placement,
                                                  const Marker_layer* layer, unsigned index);
-std::shared_ptr<Fill_layer> convert_inside_polygon(const std::shared_ptr<Marker_placement>& placement,
-                                                   const Marker_layer* layer, unsigned index);
-std::shared_ptr<Vector_marker> create_marker_inside_polygon_texture(const std::shared_ptr<Marker_placement>& placement,
-                                                                    const std::shared_ptr<Marker>& marker);
+std::shared_ptr<Fill_layer>
+convert_inside_polygon(const std::shared_ptr<Marker_placement>& placement,
+                       const Marker_layer* layer, unsigned index);
+std::shared_ptr<Vector_marker>
+create_marker_inside_polygon_texture(const std::shared_ptr<Marker_placement>& placement,
+                                     const std::shared_ptr<Marker>& marker);
 // How far the layer's drawing reaches below (ymin) and above (ymax) its line.
 void get_layer_width(const Symbol_layer* layer, Geometry::Envelope_2D& box);
 void set_new_identifier(Marker& marker, unsigned a, int b);

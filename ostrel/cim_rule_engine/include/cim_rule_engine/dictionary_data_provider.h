@@ -65,7 +65,8 @@ public:
                                    const std::string& selected_column);
   // The columns (joined by ",") of the first row whose key column holds the
   // value.
-  std::vector<std::string> get_fields_for_symbol(const std::string& value, const std::string& key_column,
+  std::vector<std::string> get_fields_for_symbol(const std::string& value,
+                                                 const std::string& key_column,
                                                  const std::string& selected_columns);
   // The selected column of the first row of the table whose key column
   // holds the value.
@@ -75,7 +76,8 @@ public:
   // one rule has the identifier.
   std::vector<std::string> get_label_tuple(const std::string& label_id);
   // Every row of a statement of this module, its values bound.
-  std::vector<std::vector<std::string>> custom_query(const std::string& sql, const Sql_parameters& parameters = {});
+  std::vector<std::vector<std::string>> custom_query(const std::string& sql,
+                                                     const Sql_parameters& parameters = {});
 
   // Appends the columns of the symbol table; false without a database.
   virtual bool get_symbol_fields(std::vector<std::string>& fields);
@@ -85,7 +87,8 @@ public:
                                 const Sql_parameters& parameters = {});
   // Appends the distinct values of a symbol table column, or of a query
   // ("SELECT ...") made distinct.
-  virtual void get_unique_attribute_list(const std::string& expression, std::vector<std::string>& values,
+  virtual void get_unique_attribute_list(const std::string& expression,
+                                         std::vector<std::string>& values,
                                          const Sql_parameters& parameters = {});
   // Leaves the rows as they are: the file's whole table is never handed out.
   virtual void get_symbol_table(std::vector<std::vector<std::string>>& rows);
@@ -103,8 +106,10 @@ private:
   std::shared_ptr<Database::Statement> prepared_(const std::string& sql, bool cache);
   // The statement with the values bound; empty when it does not prepare or
   // a value does not bind. The one-value form is the cached lookups'.
-  std::shared_ptr<Database::Statement> bound_(const std::string& sql, bool cache, const Sql_parameters& parameters);
-  std::shared_ptr<Database::Statement> bound_(const std::string& sql, const char* parameter, const std::string& value);
+  std::shared_ptr<Database::Statement> bound_(const std::string& sql, bool cache,
+                                              const Sql_parameters& parameters);
+  std::shared_ptr<Database::Statement> bound_(const std::string& sql, const char* parameter,
+                                              const std::string& value);
   // The parts joined in one buffer kept for the lookups that run most, so
   // a lookup builds its text without allocating; valid until the next call.
   const std::string& sql_text_(std::initializer_list<std::string_view> parts);

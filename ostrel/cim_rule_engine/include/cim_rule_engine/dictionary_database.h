@@ -52,7 +52,8 @@ public:
   // Binds the value, copied by SQLite, to the parameter of that name
   // (":value"); false for a name the statement does not hold or a failed
   // bind.
-  static bool bind_text(sqlite3_stmt* statement, const std::string& parameter, const std::string& value);
+  static bool bind_text(sqlite3_stmt* statement, const std::string& parameter,
+                        const std::string& value);
 };
 
 class Dictionary_database {

@@ -59,7 +59,8 @@ public:
   virtual void search(const std::string& text, std::vector<std::string>& results);
   // One page of those names: count of them from start on. True when a full
   // page came; false, with nothing, from a start past the end or below 0.
-  virtual bool search(const std::string& text, int start, int count, std::vector<std::string>& results);
+  virtual bool search(const std::string& text, int start, int count,
+                      std::vector<std::string>& results);
   virtual void clear();
   // "CATEGORY", then "CLASS".
   virtual const std::vector<std::string>& available_filters() const;

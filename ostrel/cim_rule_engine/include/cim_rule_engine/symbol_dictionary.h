@@ -58,16 +58,17 @@ public:
   // False when the database cannot be read as this engine's dictionary.
   virtual bool open(const std::string& database_path) = 0;
   virtual std::string version() const = 0;
-  virtual Geometry::Geometry::Geometry_type geometry_type(const Symbol_attributes& attributes) const = 0;
+  virtual Geometry::Geometry::Geometry_type
+  geometry_type(const Symbol_attributes& attributes) const = 0;
   virtual Symbol_pieces construct_cim_symbol(const Symbol_attributes& attributes) const = 0;
   // Empty when the engine cannot draw the symbol from those points; an
   // engine without conversions answers empty for every symbol.
-  virtual std::shared_ptr<Geometry::Geometry> derived_geometry(const Symbol_attributes& attributes,
-                                                               const Geometry::Multi_point& control_points,
-                                                               const Spatial_reference_id& sr) const;
-  virtual std::shared_ptr<Geometry::Multi_point> control_points(const Symbol_attributes& attributes,
-                                                                const Geometry::Geometry& geometry,
-                                                                const Spatial_reference_id& sr) const;
+  virtual std::shared_ptr<Geometry::Geometry>
+  derived_geometry(const Symbol_attributes& attributes, const Geometry::Multi_point& control_points,
+                   const Spatial_reference_id& sr) const;
+  virtual std::shared_ptr<Geometry::Multi_point>
+  control_points(const Symbol_attributes& attributes, const Geometry::Geometry& geometry,
+                 const Spatial_reference_id& sr) const;
 };
 
 using Rule_engine_factory = std::function<std::shared_ptr<Rule_engine>()>;
@@ -88,7 +89,8 @@ public:
   // holds NUL, or the file is missing, is no database or the engine
   // refuses it; nothing is opened for a refused name. A dictionary stays
   // open while it is held.
-  static std::shared_ptr<Symbol_dictionary> get_instance_by_name(const std::string& name, const std::string& path);
+  static std::shared_ptr<Symbol_dictionary> get_instance_by_name(const std::string& name,
+                                                                 const std::string& path);
   // Replaces the factory of a name registered before.
   static void register_rule_engine(const std::string& name, Rule_engine_factory factory);
   static std::vector<std::string> get_available_rule_engines();
@@ -98,7 +100,8 @@ public:
   // letters in lower case.
   static std::string rule_engine_name(const std::string& dictionary_name);
 
-  Symbol_dictionary(Private_key, std::string name, std::string database_path, std::shared_ptr<Rule_engine> engine,
+  Symbol_dictionary(Private_key, std::string name, std::string database_path,
+                    std::shared_ptr<Rule_engine> engine,
                     std::shared_ptr<Dictionary_data_provider> provider);
 
   const std::string& name() const { return name_; }
@@ -108,7 +111,8 @@ public:
   const std::shared_ptr<Dictionary_data_provider>& data_provider() const { return provider_; }
 
   // Point 513, polyline 25607 or polygon 27656.
-  Geometry::Geometry::Geometry_type symbol_attributes_to_geometry_type(const Symbol_attributes& attributes) const
+  Geometry::Geometry::Geometry_type
+  symbol_attributes_to_geometry_type(const Symbol_attributes& attributes) const
   {
     return engine_->geometry_type(attributes);
   }
@@ -132,13 +136,15 @@ public:
   // One column of the symbol's row (the class's name for Class); false
   // and an empty value when the symbol has no row, the value is empty or
   // the file cannot answer.
-  bool get_symbol_attribute(const std::string& symbol_name, Database_field field, std::string& value) const;
+  bool get_symbol_attribute(const std::string& symbol_name, Database_field field,
+                            std::string& value) const;
   // Several columns of the symbol's row in one read, in the order of the
   // fields (Class joins the class's name; a class without a row gives no
   // row at all). False and an empty output without fields, with a field
   // of no known kind, when the symbol has no row or the file cannot
   // answer.
-  bool get_symbol_attributes(const std::string& symbol_name, const std::vector<Database_field>& fields,
+  bool get_symbol_attributes(const std::string& symbol_name,
+                             const std::vector<Database_field>& fields,
                              std::vector<std::string>& values) const;
   // A new search over the dictionary's symbols.
   std::shared_ptr<Dictionary_search> create_search() const;

@@ -28,7 +28,8 @@ class Scratch_dictionaries {
 public:
   Scratch_dictionaries()
       : folder_(std::filesystem::temp_directory_path() /
-                ("gavlin_generated_dictionary_" + std::to_string(::getpid()) + "_" + std::to_string(next_++)))
+                ("gavlin_generated_dictionary_" + std::to_string(::getpid()) + "_" +
+                 std::to_string(next_++)))
   {
     std::filesystem::create_directories(folder_);
   }
@@ -41,8 +42,8 @@ public:
   std::string copy(const std::string& kind, const std::string& file_name) const
   {
     const auto target = folder_ / file_name;
-    std::filesystem::copy_file(std::filesystem::path(GENERATED_DICTIONARY_DIR) / (kind + ".dat"), target,
-                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(std::filesystem::path(GENERATED_DICTIONARY_DIR) / (kind + ".dat"),
+                               target, std::filesystem::copy_options::overwrite_existing);
     return target.string();
   }
   std::string path(const std::string& file_name) const { return (folder_ / file_name).string(); }
@@ -87,7 +88,9 @@ inline Generated_expected generated_expected()
       continue;
     const auto f = split_list(line, '\t');
     if (f.size() == 2) {
-      auto& target = f[0] == "all" ? result.all_keywords : f[0] == "CATEGORY" ? result.categories : result.classes;
+      auto& target = f[0] == "all"        ? result.all_keywords
+                     : f[0] == "CATEGORY" ? result.categories
+                                          : result.classes;
       target = split_list(f[1]);
       continue;
     }

@@ -48,15 +48,18 @@ public:
   // empty: no points, an unknown type, too few points, a coordinate that is
   // not finite, a size attribute that is no finite number or out of range,
   // or a cache that no longer exists. Geometry operator failures propagate.
-  std::shared_ptr<Geometry::Geometry> control_points_to_geometry(
-      const std::string& control_points, const std::shared_ptr<Geometry::Spatial_reference>& control_sr,
-      const Cim_rule_engine::Symbol_attributes& attributes, const std::string& conversion_type);
+  std::shared_ptr<Geometry::Geometry>
+  control_points_to_geometry(const std::string& control_points,
+                             const std::shared_ptr<Geometry::Spatial_reference>& control_sr,
+                             const Cim_rule_engine::Symbol_attributes& attributes,
+                             const std::string& conversion_type);
   // Control point text in the control spatial reference; empty for an
   // unknown type, an empty geometry, a geometry with fewer vertices than the
   // type reads, or a cache that no longer exists.
-  std::string control_points_from_geometry(const std::shared_ptr<Geometry::Geometry>& geometry,
-                                           const std::shared_ptr<Geometry::Spatial_reference>& control_sr,
-                                           const std::string& conversion_type);
+  std::string
+  control_points_from_geometry(const std::shared_ptr<Geometry::Geometry>& geometry,
+                               const std::shared_ptr<Geometry::Spatial_reference>& control_sr,
+                               const std::string& conversion_type);
   // Every conversion type except "GCT_Indeterminate".
   static bool control_points_are_derivable(const std::string& conversion_type);
   // Empties points and refills them from the text; a last lone value is
@@ -68,7 +71,8 @@ public:
 
   // Support of the constructions.
   // 1 when c is left of the directed line a to b, -1 right, 0 on it.
-  static int side_(const Geometry::Point_2D& a, const Geometry::Point_2D& b, const Geometry::Point_2D& c);
+  static int side_(const Geometry::Point_2D& a, const Geometry::Point_2D& b,
+                   const Geometry::Point_2D& c);
   // Degrees in [0, 360): 0 along +y, 90 along +x.
   static double calculate_azimuth(double x1, double y1, double x2, double y2);
   // The unit vector of an azimuth in degrees.
@@ -77,15 +81,18 @@ public:
   double convert_length_from_meters_to_map_distance_units_(double metres) const;
   // Writes the planar distance between a and b as texture-1D into target
   // (nothing when target is empty).
-  void measure_map_distance_and_add_as_texture_1D_value_(const Geometry::Geometry& a, const Geometry::Geometry& b,
-                                                         const std::shared_ptr<Geometry::Polyline>& target) const;
-  std::shared_ptr<Geometry::Point>
-  get_point_in_map_coordinates_(const Geometry::Point_2D& point,
-                                const std::shared_ptr<Geometry::Spatial_reference>& control_sr) const;
+  void measure_map_distance_and_add_as_texture_1D_value_(
+      const Geometry::Geometry& a, const Geometry::Geometry& b,
+      const std::shared_ptr<Geometry::Polyline>& target) const;
+  std::shared_ptr<Geometry::Point> get_point_in_map_coordinates_(
+      const Geometry::Point_2D& point,
+      const std::shared_ptr<Geometry::Spatial_reference>& control_sr) const;
   // The geometry in the reference spatial reference.
-  std::shared_ptr<Geometry::Geometry> project_(const std::shared_ptr<Geometry::Geometry>& geometry,
-                                              const std::shared_ptr<Geometry::Spatial_reference>& control_sr) const;
-  std::shared_ptr<Geometry::Geometry> simplify_(const std::shared_ptr<Geometry::Geometry>& geometry) const;
+  std::shared_ptr<Geometry::Geometry>
+  project_(const std::shared_ptr<Geometry::Geometry>& geometry,
+           const std::shared_ptr<Geometry::Spatial_reference>& control_sr) const;
+  std::shared_ptr<Geometry::Geometry>
+  simplify_(const std::shared_ptr<Geometry::Geometry>& geometry) const;
 
 private:
   std::shared_ptr<Projection_cache> cache_() const;

@@ -27,7 +27,8 @@ class Projection_cache {
 
 public:
   // Empty for an empty reference.
-  static std::shared_ptr<Projection_cache> create(const std::shared_ptr<Geometry::Spatial_reference>& reference);
+  static std::shared_ptr<Projection_cache>
+  create(const std::shared_ptr<Geometry::Spatial_reference>& reference);
 
   Projection_cache(Private_key, std::shared_ptr<Geometry::Spatial_reference> reference);
   virtual ~Projection_cache() = default;
@@ -41,19 +42,22 @@ public:
   // can be made (nothing is cached then, so the next call tries again); an
   // empty result for an empty geometry. Failures of the projection
   // propagate.
-  std::shared_ptr<Geometry::Geometry> project_to(const std::shared_ptr<Geometry::Spatial_reference>& input,
-                                                 const std::shared_ptr<Geometry::Geometry>& geometry);
+  std::shared_ptr<Geometry::Geometry>
+  project_to(const std::shared_ptr<Geometry::Spatial_reference>& input,
+             const std::shared_ptr<Geometry::Geometry>& geometry);
   // By well-known id: only a transformation made before is used; the
   // geometry passes through otherwise.
-  std::shared_ptr<Geometry::Geometry> project_to(int wkid, const std::shared_ptr<Geometry::Geometry>& geometry);
+  std::shared_ptr<Geometry::Geometry>
+  project_to(int wkid, const std::shared_ptr<Geometry::Geometry>& geometry);
   // The point forms: false, out unchanged, when the projection fails.
-  bool project_to(const std::shared_ptr<Geometry::Spatial_reference>& input, const Geometry::Point_2D& in,
-                  Geometry::Point_2D& out);
+  bool project_to(const std::shared_ptr<Geometry::Spatial_reference>& input,
+                  const Geometry::Point_2D& in, Geometry::Point_2D& out);
   bool project_to(int wkid, const Geometry::Point_2D& in, Geometry::Point_2D& out);
   // A geometry of the reference spatial reference in the output one,
   // through the inverse of the cached transformation.
-  std::shared_ptr<Geometry::Geometry> project_from(const std::shared_ptr<Geometry::Spatial_reference>& output,
-                                                   const std::shared_ptr<Geometry::Geometry>& geometry);
+  std::shared_ptr<Geometry::Geometry>
+  project_from(const std::shared_ptr<Geometry::Spatial_reference>& output,
+               const std::shared_ptr<Geometry::Geometry>& geometry);
 
   // The transformations made so far, in the order they were made.
   std::size_t transformation_count() const { return transformations_.size(); }
@@ -63,11 +67,12 @@ private:
   get_or_create_transformation_(const std::shared_ptr<Geometry::Spatial_reference>& input);
   std::shared_ptr<Geometry::Projection_transformation> get_transformation_(int wkid) const;
   // The projected geometry, or the geometry itself without a transformation.
-  std::shared_ptr<Geometry::Geometry> project_(const std::shared_ptr<Geometry::Geometry>& geometry,
-                                              const std::shared_ptr<Geometry::Projection_transformation>& transformation);
+  std::shared_ptr<Geometry::Geometry>
+  project_(const std::shared_ptr<Geometry::Geometry>& geometry,
+           const std::shared_ptr<Geometry::Projection_transformation>& transformation);
   bool project_point_(bool same_reference, const Geometry::Point_2D& in, Geometry::Point_2D& out,
-                      const std::function<std::shared_ptr<Geometry::Geometry>(const std::shared_ptr<Geometry::Geometry>&)>&
-                          project);
+                      const std::function<std::shared_ptr<Geometry::Geometry>(
+                          const std::shared_ptr<Geometry::Geometry>&)>& project);
 
   std::shared_ptr<Geometry::Spatial_reference> reference_;
   std::shared_ptr<Geometry::Operator_project> project_op_;

@@ -45,7 +45,8 @@ inline std::vector<int> path_sizes_of(const geo::Geometry& geometry)
   return sizes;
 }
 
-inline double texture_of(const geo::Geometry& geometry, geo::Vertex_description::Semantics semantics)
+inline double texture_of(const geo::Geometry& geometry,
+                         geo::Vertex_description::Semantics semantics)
 {
   const auto* vertices = dynamic_cast<const geo::Multi_vertex_geometry*>(&geometry);
   return vertices ? vertices->get_attribute_as_dbl(semantics, 0, 0) : 0.0;

@@ -15,5 +15,5 @@ std::string base64_encode(const std::string& bytes);
 // bytes included, so binary data round-trips exactly.
 std::string base64_decode(const std::string& text);
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

@@ -31,5 +31,5 @@ private:
   std::condition_variable condition_;
 };
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

@@ -24,7 +24,10 @@ public:
 
   static Date_time from_time_t(std::time_t seconds);
   std::time_t to_time_t() const;
-  static constexpr Date_time from_unix_milliseconds(std::int64_t ms) { return Date_time(Duration(ms)); }
+  static constexpr Date_time from_unix_milliseconds(std::int64_t ms)
+  {
+    return Date_time(Duration(ms));
+  }
   constexpr std::int64_t to_unix_milliseconds() const { return ms_; }
   // Windows file time: 100-nanosecond intervals since 1601-01-01 UTC.
   static Date_time from_filetime(std::int64_t file_time);
@@ -72,5 +75,5 @@ inline Date_time operator+(Date_time::Duration d, const Date_time& t)
   return t + d;
 }
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

@@ -63,18 +63,18 @@ private:
 
 // Declares a class of a family: the four constructors of the base, its fixed
 // what() text and, where the family reports it per class, its own code().
-#define OSTREL_DECLARE_EXCEPTION_CONSTRUCTORS_(Name)                        \
-  Name(std::string message, std::uint32_t component);                       \
-  Name(std::string message, const char* detail, std::uint32_t component);   \
-  Name(const char* message, std::uint32_t component);                       \
+#define OSTREL_DECLARE_EXCEPTION_CONSTRUCTORS_(Name)                                               \
+  Name(std::string message, std::uint32_t component);                                              \
+  Name(std::string message, const char* detail, std::uint32_t component);                          \
+  Name(const char* message, std::uint32_t component);                                              \
   Name(const char* message, const char* detail, std::uint32_t component);
 
-#define OSTREL_DECLARE_EXCEPTION_WITH_CODE(Name, Base)                      \
-  class Name : public Base {                                                \
-  public:                                                                   \
-    OSTREL_DECLARE_EXCEPTION_CONSTRUCTORS_(Name)                            \
-    const char* what() const noexcept override;                             \
-    std::int32_t code() const noexcept override;                            \
+#define OSTREL_DECLARE_EXCEPTION_WITH_CODE(Name, Base)                                             \
+  class Name : public Base {                                                                       \
+  public:                                                                                          \
+    OSTREL_DECLARE_EXCEPTION_CONSTRUCTORS_(Name)                                                   \
+    const char* what() const noexcept override;                                                    \
+    std::int32_t code() const noexcept override;                                                   \
   };
 
 OSTREL_DECLARE_EXCEPTION_WITH_CODE(Null_ptr_exception, Exception)
@@ -99,5 +99,5 @@ OSTREL_DECLARE_EXCEPTION_WITH_CODE(User_cancelled_exception, Exception)
 OSTREL_DECLARE_EXCEPTION_WITH_CODE(Internal_error_exception, Exception)
 OSTREL_DECLARE_EXCEPTION_WITH_CODE(Conversion_failed_exception, Exception)
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

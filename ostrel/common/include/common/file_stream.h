@@ -14,8 +14,8 @@ class File_stream : public Stream {
 public:
   enum Mode { mode_read = 0, mode_read_write = 1, mode_create = 2 };
 
-  static const char* const native_separator;  // "/"
-  static const char* const alt_separator;     // "\\"
+  static const char* const native_separator; // "/"
+  static const char* const alt_separator;    // "\\"
 
   // Mode 0 reads ("rb"), 1 reads and writes ("r+b"), 2 creates or truncates
   // and reads and writes ("w+b"). A file that does not open, or another mode,
@@ -45,5 +45,5 @@ private:
   std::int64_t length_ = 0;
 };
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

@@ -39,12 +39,12 @@ struct Fixed_128 {
   };
 };
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel
 
 namespace std {
 template <>
 struct hash<Wexo_ostrel::Common::Fixed_128> {
   size_t operator()(const Wexo_ostrel::Common::Fixed_128& value) const { return value.hash(); }
 };
-}  // namespace std
+} // namespace std

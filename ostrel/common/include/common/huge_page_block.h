@@ -68,5 +68,5 @@ void Huge_page_allocator<T, Alignment>::deallocate(T* block, std::size_t) noexce
   free_huge_page_block(block);
 }
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

@@ -10,11 +10,11 @@
 namespace Wexo_ostrel {
 namespace Common {
 
-#define OSTREL_DECLARE_JSON_EXCEPTION_CONSTRUCTORS_(Name)                   \
-  OSTREL_DECLARE_EXCEPTION_CONSTRUCTORS_(Name)                              \
-  /* Message: the text, " : ", then the position in decimal digits. */      \
-  Name(const char* text, std::size_t position, std::uint32_t component);    \
-  /* Message: the character, " : ", then the position. */                   \
+#define OSTREL_DECLARE_JSON_EXCEPTION_CONSTRUCTORS_(Name)                                          \
+  OSTREL_DECLARE_EXCEPTION_CONSTRUCTORS_(Name)                                                     \
+  /* Message: the text, " : ", then the position in decimal digits. */                             \
+  Name(const char* text, std::size_t position, std::uint32_t component);                           \
+  /* Message: the character, " : ", then the position. */                                          \
   Name(char character, std::size_t position, std::uint32_t component);
 
 class JSON_exception : public Exception {
@@ -23,11 +23,11 @@ public:
   const char* what() const noexcept override;
 };
 
-#define OSTREL_DECLARE_JSON_EXCEPTION(Name)                                 \
-  class Name : public JSON_exception {                                      \
-  public:                                                                   \
-    OSTREL_DECLARE_JSON_EXCEPTION_CONSTRUCTORS_(Name)                       \
-    const char* what() const noexcept override;                             \
+#define OSTREL_DECLARE_JSON_EXCEPTION(Name)                                                        \
+  class Name : public JSON_exception {                                                             \
+  public:                                                                                          \
+    OSTREL_DECLARE_JSON_EXCEPTION_CONSTRUCTORS_(Name)                                              \
+    const char* what() const noexcept override;                                                    \
   };
 
 // Pull parser (codes 6001 to 6019).
@@ -74,5 +74,5 @@ OSTREL_DECLARE_JSON_EXCEPTION(JSON_string_writer_expecting_key_or_end_object_exc
 OSTREL_DECLARE_JSON_EXCEPTION(JSON_string_writer_expecting_value_or_end_array_exception)
 OSTREL_DECLARE_JSON_EXCEPTION(JSON_string_writer_expecting_value_exception)
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

@@ -10,14 +10,14 @@ namespace Common {
 class JSON_iterator {
 public:
   enum JSON_token {
-    no_token = 0,      // nothing read yet, or the document has ended
+    no_token = 0, // nothing read yet, or the document has ended
     start_object = 1,
     start_array = 2,
     end_object = 3,
     end_array = 4,
     field_name = 5,
     value_string = 6,
-    value_double = 7,  // fraction or exponent, integer beyond 64 bits, or NaN
+    value_double = 7, // fraction or exponent, integer beyond 64 bits, or NaN
     value_int32 = 8,
     value_int64 = 9,
     value_null = 10,
@@ -39,5 +39,5 @@ public:
   virtual bool current_bool_value() const = 0;
 };
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

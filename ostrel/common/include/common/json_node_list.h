@@ -59,7 +59,8 @@ public:
   void push_back(T&& entry)
   {
     if (size_ >= capacity_)
-      move_to_own_storage_(std::max<std::size_t>({4, size_ + std::size_t(1), 2 * std::size_t(capacity_)}));
+      move_to_own_storage_(
+          std::max<std::size_t>({4, size_ + std::size_t(1), 2 * std::size_t(capacity_)}));
     new (data_ + size_) T(std::move(entry));
     ++size_;
   }
@@ -124,5 +125,5 @@ private:
   std::uint32_t capacity_ = 0;
 };
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

@@ -115,7 +115,8 @@ private:
     std::string token_buffer;
   };
 
-  template <class Source> struct Engine_;
+  template <class Source>
+  struct Engine_;
   struct Text_source_;
   struct Stream_source_;
   struct Fast_token_;
@@ -142,11 +143,11 @@ private:
   double string_as_double_() const;
 
   std::vector<State_> states_;
-  const Reader_* readers_;  // by state
+  const Reader_* readers_; // by state
   std::string owned_text_;
   std::shared_ptr<const std::string> shared_text_;
   std::shared_ptr<std::istream> stream_;
-  const char* text_ = nullptr;  // in-memory text being read
+  const char* text_ = nullptr; // in-memory text being read
   std::size_t text_size_ = 0;
   // The token's start and end stand apart, and its kind, escape flag and
   // digits together, which the compiler stores best.
@@ -164,12 +165,12 @@ private:
   static constexpr std::size_t blank_run_depths = 16;
   std::uint8_t blank_runs_[blank_run_depths + 2] = {};
   std::uint8_t& blank_run_(std::size_t depth) { return blank_runs_[depth % blank_run_depths]; }
-  std::string token_buffer_;  // stream sources: characters of the token
+  std::string token_buffer_; // stream sources: characters of the token
   // Saved states, newest last; records past saved_count_ are kept for
   // their buffers.
   std::vector<Push_position> saved_;
   std::size_t saved_count_ = 0;
 };
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

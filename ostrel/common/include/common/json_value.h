@@ -133,7 +133,10 @@ struct JSON_packed_header {
   // follow as a pointer to the storage that holds them, then each row as
   // numbers of its own.
   const std::uint64_t* bits() const { return reinterpret_cast<const std::uint64_t*>(this + 1); }
-  const std::uint16_t* kinds() const { return reinterpret_cast<const std::uint16_t*>(bits() + count); }
+  const std::uint16_t* kinds() const
+  {
+    return reinterpret_cast<const std::uint16_t*>(bits() + count);
+  }
   const char* first_row() const { return reinterpret_cast<const char*>(this + 1) + sizeof(void*); }
   // Of rows of the same size (row_size not 0): the row at index.
   const JSON_packed_header& row_at(std::size_t index) const
@@ -451,5 +454,5 @@ public:
   void append_as_string(std::string& out) const override;
 };
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

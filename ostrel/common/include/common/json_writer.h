@@ -138,5 +138,5 @@ private:
   std::vector<State_> states_;
 };
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

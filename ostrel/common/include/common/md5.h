@@ -34,5 +34,5 @@ private:
   std::array<std::uint8_t, 64> buffer_{};
 };
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

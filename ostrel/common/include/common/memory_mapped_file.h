@@ -34,5 +34,5 @@ private:
   std::size_t size_ = 0;
 };
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

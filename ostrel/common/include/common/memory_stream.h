@@ -44,5 +44,5 @@ private:
   bool writable_ = false;
 };
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

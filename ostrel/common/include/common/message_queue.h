@@ -82,5 +82,5 @@ private:
   std::array<std::deque<std::shared_ptr<Message>>, priority_count> lists_;
 };
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

@@ -23,5 +23,5 @@ private:
   std::mutex mutex_;
 };
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

@@ -10,5 +10,5 @@ namespace Common {
 
 int pending_engine_tasks();
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

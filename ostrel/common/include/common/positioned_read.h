@@ -13,5 +13,5 @@ namespace Common {
 // gives the number read, fewer only at the end of the file or on a failure.
 std::size_t read_at(int fd, void* out, std::size_t count, std::int64_t position);
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

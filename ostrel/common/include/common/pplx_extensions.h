@@ -66,8 +66,8 @@ public:
 
 private:
   struct Schedulers;
-  static std::shared_ptr<pplx::scheduler_interface> get_(
-      std::shared_ptr<pplx::scheduler_interface> Schedulers::*which);
+  static std::shared_ptr<pplx::scheduler_interface>
+  get_(std::shared_ptr<pplx::scheduler_interface> Schedulers::*which);
 
   static std::mutex ms_mutex;
   static int ms_ref_count;
@@ -82,5 +82,5 @@ public:
   static int write_line(const char* format, ...) __attribute__((format(printf, 1, 2)));
 };
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

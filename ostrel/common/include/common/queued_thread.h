@@ -89,5 +89,5 @@ private:
   std::weak_ptr<Pool> pool_;
 };
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

@@ -71,5 +71,5 @@ private:
   Read_write_lock& lock_;
 };
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

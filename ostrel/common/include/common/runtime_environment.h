@@ -48,10 +48,10 @@ private:
 };
 
 enum class Graphics_API {
-  none = 0,         // not chosen yet
-  OpenGL = 1,       // OpenGL ES 2 here
-  Direct3D_9 = 2,   // Windows builds only
-  Direct3D_11 = 3,  // Windows builds only
+  none = 0,        // not chosen yet
+  OpenGL = 1,      // OpenGL ES 2 here
+  Direct3D_9 = 2,  // Windows builds only
+  Direct3D_11 = 3, // Windows builds only
 };
 
 // Chooses the graphics API once; raises Internal_error_exception when one has
@@ -64,5 +64,5 @@ Graphics_API get_graphics_API();
 void set_force_OpenGL_ARB(bool force);
 bool is_OpenGL_ARB();
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

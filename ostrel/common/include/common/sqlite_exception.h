@@ -10,7 +10,7 @@ namespace Common {
 
 OSTREL_DECLARE_EXCEPTION_WITH_CODE(Sqlite_exception, Exception)
 
-#define OSTREL_DECLARE_SQLITE_EXCEPTION(Name) \
+#define OSTREL_DECLARE_SQLITE_EXCEPTION(Name)                                                      \
   OSTREL_DECLARE_EXCEPTION_WITH_CODE(Name, Sqlite_exception)
 
 OSTREL_DECLARE_SQLITE_EXCEPTION(Sqlite_error_exception)
@@ -55,5 +55,5 @@ OSTREL_DECLARE_SQLITE_EXCEPTION(Sqlite_done_exception)
 [[noreturn]] void throw_sqlite_exception(int result_code, const std::string& message,
                                          std::uint32_t component = component_geodatabase);
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

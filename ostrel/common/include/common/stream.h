@@ -41,5 +41,5 @@ public:
   static int get_compressed_size(std::int32_t value);
 };
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

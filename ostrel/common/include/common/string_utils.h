@@ -19,8 +19,8 @@ public:
   // ignore_case: case-insensitive comparison of at most length characters
   // of s from offset with text. Otherwise the substring (offset, length) is
   // compared with the whole text, so lengths count. Sign as strcmp.
-  static int compare(const std::string& s, std::size_t offset, std::size_t length,
-                     const char* text, bool ignore_case);
+  static int compare(const std::string& s, std::size_t offset, std::size_t length, const char* text,
+                     bool ignore_case);
   // Compares at most n characters.
   static int compare(const char* a, const char* b, std::size_t n, bool ignore_case);
 
@@ -46,8 +46,8 @@ public:
                                   std::int64_t& value);
   // Hexadecimal, optional "0x"; the value keeps the low 32 bits.
   static std::size_t hex_str_to_int(const char* text, std::size_t length, std::int32_t& value);
-  static std::size_t hex_str_to_int(const std::string& s, std::size_t offset,
-                                    std::size_t length, std::int32_t& value);
+  static std::size_t hex_str_to_int(const std::string& s, std::size_t offset, std::size_t length,
+                                    std::int32_t& value);
   static std::size_t str_to_double(const char* text, std::size_t length, double& value);
   static std::size_t str_to_double(const std::string& s, std::size_t offset, std::size_t length,
                                    double& value);
@@ -117,5 +117,5 @@ int read_C32_from_UTF8(const char* bytes, std::size_t available, std::uint32_t& 
 // True when the byte is not a UTF-8 continuation byte.
 bool invalid_UTF8_point(unsigned char byte);
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

@@ -28,5 +28,5 @@ private:
   std::int64_t length_;
 };
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

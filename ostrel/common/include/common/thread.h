@@ -59,5 +59,5 @@ private:
   std::thread system_thread_;
 };
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

@@ -29,5 +29,5 @@ inline void wait_for_all(const std::vector<pplx::task<void>>& tasks)
     std::rethrow_exception(first);
 }
 
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Common
+} // namespace Wexo_ostrel

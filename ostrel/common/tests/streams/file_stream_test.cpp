@@ -61,7 +61,7 @@ TEST_F(File_stream_test, writes_reads_and_seeks)
     EXPECT_EQ(stream.length(), 11);
     EXPECT_EQ(stream.write_data(text, 0), 0);
     EXPECT_EQ(stream.seek(0, Stream::seek_begin), 0);
-    EXPECT_EQ(stream.write_data("J", 1), 1);  // overwrite keeps the length
+    EXPECT_EQ(stream.write_data("J", 1), 1); // overwrite keeps the length
     EXPECT_EQ(stream.length(), 11);
     stream.flush();
   }
@@ -76,14 +76,14 @@ TEST_F(File_stream_test, writes_reads_and_seeks)
   std::array<char, 32> out{};
   EXPECT_EQ(stream.read_data(out.data(), 32), 11);
   EXPECT_EQ(std::string(out.data(), 11), "Jello, file");
-  EXPECT_EQ(stream.read_data(out.data(), 1), 0);  // at the end
+  EXPECT_EQ(stream.read_data(out.data(), 1), 0); // at the end
 
   EXPECT_EQ(stream.seek(0, Stream::seek_end), 11);
   EXPECT_EQ(stream.seek(1, Stream::seek_end), 10);
   EXPECT_EQ(stream.read_data(out.data(), 5), 1);
   EXPECT_EQ(out[0], 'e');
   EXPECT_EQ(stream.seek(-4, Stream::seek_current), 7);
-  EXPECT_EQ(stream.seek(-1, Stream::seek_begin), -1);  // -1 never moves
+  EXPECT_EQ(stream.seek(-1, Stream::seek_begin), -1); // -1 never moves
   EXPECT_EQ(stream.position(), 7);
   // Before the start: the seek fails and reads fail until the next good seek.
   EXPECT_EQ(stream.seek(-20, Stream::seek_current), -1);
@@ -135,11 +135,14 @@ TEST(File_stream, combine_path_puts_exactly_one_separator_between)
     const char* name;
     const char* joined;
   } cases[] = {
-      {"a/", "/b", "a/b"}, {"a", "b", "a/b"},       {"", "b", "b"},         {"a", "", "a"},
-      {"a\\", "b", "a\\b"}, {"a", "\\b", "a\\b"},   {"a\\", "/b", "a\\b"},  {"/i/", "resources", "/i/resources"},
+      {"a/", "/b", "a/b"},   {"a", "b", "a/b"},
+      {"", "b", "b"},        {"a", "", "a"},
+      {"a\\", "b", "a\\b"},  {"a", "\\b", "a\\b"},
+      {"a\\", "/b", "a\\b"}, {"/i/", "resources", "/i/resources"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(File_stream::combine_path(c.directory, c.name), c.joined) << c.directory << " + " << c.name;
+    EXPECT_EQ(File_stream::combine_path(c.directory, c.name), c.joined)
+        << c.directory << " + " << c.name;
 }
 
 TEST_F(Memory_mapped_file_test, maps_from_the_page_that_holds_the_offset)
@@ -153,7 +156,8 @@ TEST_F(Memory_mapped_file_test, maps_from_the_page_that_holds_the_offset)
   ASSERT_NE(at, nullptr);
   EXPECT_EQ(file.size(), 300u);
   // The mapping starts at the page boundary below the offset.
-  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(at - 5000 % page) % static_cast<std::uintptr_t>(page), 0u);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(at - 5000 % page) % static_cast<std::uintptr_t>(page),
+            0u);
   EXPECT_TRUE(std::equal(at, at + 300, content.begin() + 5000));
 
   try {
@@ -201,6 +205,6 @@ TEST_F(Memory_mapped_file_test, a_missing_file_raises)
   }
 }
 
-}  // namespace
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace
+} // namespace Common
+} // namespace Wexo_ostrel

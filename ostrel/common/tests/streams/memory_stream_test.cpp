@@ -67,11 +67,11 @@ TEST(Stream, compressed_integers_have_their_byte_forms_and_read_back)
 
 TEST(Stream, compressed_integers_report_missing_and_unwritable_bytes)
 {
-  const std::uint8_t cut[] = {0xAC};  // a continuation bit with nothing after
+  const std::uint8_t cut[] = {0xAC}; // a continuation bit with nothing after
   Memory_stream reader(cut, 1);
   std::uint32_t value = 0;
   EXPECT_FALSE(reader.read_compressed(value));
-  EXPECT_EQ(value, 0x2Cu);  // what was assembled
+  EXPECT_EQ(value, 0x2Cu); // what was assembled
 
   std::uint8_t room[1];
   Memory_stream full(room, 1, true);
@@ -108,17 +108,17 @@ TEST(Memory_stream, seeks_outside_the_data_fail_and_leave_the_position)
     Stream::Seek_origin origin;
     std::int64_t result;
   } cases[] = {
-      {-1, Stream::seek_begin, -1},      // -1 never moves
-      {-2, Stream::seek_begin, -1},      // before the start
+      {-1, Stream::seek_begin, -1}, // -1 never moves
+      {-2, Stream::seek_begin, -1}, // before the start
       {-4, Stream::seek_current, -1},
-      {11, Stream::seek_begin, -1},      // past the end
+      {11, Stream::seek_begin, -1}, // past the end
       {8, Stream::seek_current, -1},
       {-3, Stream::seek_end, -1},
       {INT64_MIN, Stream::seek_current, -1},
       {INT64_MAX, Stream::seek_begin, -1},
       {0, Stream::seek_end, 10},
       {4, Stream::seek_end, 6},
-      {25, Stream::seek_end, 0},         // from the end: not below 0
+      {25, Stream::seek_end, 0}, // from the end: not below 0
       {2, Stream::seek_current, 5},
       {10, Stream::seek_begin, 10},
   };
@@ -149,7 +149,7 @@ TEST(Memory_stream, a_callers_buffer_takes_writes_up_to_its_size)
   EXPECT_TRUE(stream.is_writable());
   const std::uint8_t text[] = {'a', 'b', 'c', 'd'};
   EXPECT_EQ(stream.write_data(text, 4), 1);
-  EXPECT_EQ(stream.write_data(text, 4), 0);  // would pass the end
+  EXPECT_EQ(stream.write_data(text, 4), 0); // would pass the end
   EXPECT_EQ(stream.position(), 4);
   EXPECT_EQ(stream.write_data(text, 2), 1);
   EXPECT_EQ(buffer[4], 'a');
@@ -159,7 +159,7 @@ TEST(Memory_stream, a_callers_buffer_takes_writes_up_to_its_size)
 
 TEST(Memory_stream, an_owned_buffer_grows_in_granules_and_keeps_its_data)
 {
-  Memory_stream stream(10, 5);  // granule becomes 8, capacity 16
+  Memory_stream stream(10, 5); // granule becomes 8, capacity 16
   EXPECT_EQ(stream.capacity(), 16);
   EXPECT_EQ(stream.length(), 0);
   const auto data = bytes(100);
@@ -179,7 +179,7 @@ TEST(Memory_stream, an_owned_buffer_grows_in_granules_and_keeps_its_data)
   EXPECT_EQ(stream.write_data(data.data(), 10), 1);
   EXPECT_EQ(stream.length(), 100);
 
-  Memory_stream fixed(8, 0);  // cannot grow
+  Memory_stream fixed(8, 0); // cannot grow
   EXPECT_EQ(fixed.capacity(), 8);
   EXPECT_EQ(fixed.write_data(data.data(), 8), 1);
   EXPECT_EQ(fixed.write_data(data.data(), 1), 0);
@@ -231,6 +231,6 @@ TEST(Sub_stream, deletes_the_stream_it_owns)
   EXPECT_EQ(out[0], 1);
 }
 
-}  // namespace
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace
+} // namespace Common
+} // namespace Wexo_ostrel

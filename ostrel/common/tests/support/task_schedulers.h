@@ -18,4 +18,4 @@ public:
   Task_schedulers& operator=(const Task_schedulers&) = delete;
 };
 
-}  // namespace gavlin_test
+} // namespace gavlin_test

@@ -26,7 +26,10 @@ constexpr std::chrono::seconds wait_limit{60};
 // The nap between two looks when the caller has nothing better to do there.
 constexpr std::chrono::milliseconds check_interval{2};
 
-inline void nap() { std::this_thread::sleep_for(check_interval); }
+inline void nap()
+{
+  std::this_thread::sleep_for(check_interval);
+}
 
 // Looks at `done` until it holds, calling `between` after each look that
 // fails (a nap, a pulse of the map, a turn of the event loop), for at most
@@ -44,8 +47,10 @@ template <class Done, class Between>
       break;
     between();
   }
-  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-  return ::testing::AssertionFailure() << "still waiting for " << what << " after " << waited.count() << " ms";
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - start);
+  return ::testing::AssertionFailure()
+         << "still waiting for " << what << " after " << waited.count() << " ms";
 }
 
 template <class Done>
@@ -54,4 +59,4 @@ template <class Done>
   return wait_until(what, done, nap);
 }
 
-}  // namespace gavlin_test
+} // namespace gavlin_test

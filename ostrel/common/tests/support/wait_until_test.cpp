@@ -36,7 +36,8 @@ TEST(Wait_until, a_wait_that_runs_out_names_what_it_waited_for_and_took_its_time
       100ms);
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_FALSE(result);
-  EXPECT_NE(std::string(result.message()).find("still waiting for the answer after "), std::string::npos)
+  EXPECT_NE(std::string(result.message()).find("still waiting for the answer after "),
+            std::string::npos)
       << result.message();
   // Bounded by the time given, however many looks fit in it.
   EXPECT_GE(waited, 100ms);
@@ -54,4 +55,4 @@ TEST(Wait_until_concurrency, a_state_another_thread_brings_about_ends_the_wait)
   other.join();
 }
 
-}  // namespace
+} // namespace

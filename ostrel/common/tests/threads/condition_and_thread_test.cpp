@@ -21,7 +21,7 @@ TEST(Condition_concurrency, auto_reset_event_clears_on_wait_and_ignores_reset)
   Condition event(true);
   EXPECT_FALSE(event.is_signalled());
   event.signal();
-  event.reset();  // no effect on an auto-reset event
+  event.reset(); // no effect on an auto-reset event
   EXPECT_TRUE(event.is_signalled());
   event.wait();
   EXPECT_FALSE(event.is_signalled());
@@ -104,7 +104,7 @@ TEST(Thread_concurrency, runs_one_unit_of_work_per_wake)
   }
   EXPECT_TRUE(thread.ran_on_own_thread.load());
   thread.join();
-  thread.join();  // a second join returns at once
+  thread.join(); // a second join returns at once
   EXPECT_EQ(thread.executed.load(), 3);
 }
 
@@ -156,6 +156,6 @@ TEST(Thread_concurrency, processor_count_is_positive_and_stable)
   EXPECT_EQ(Thread::get_processor_count(), count);
 }
 
-}  // namespace
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace
+} // namespace Common
+} // namespace Wexo_ostrel

@@ -65,6 +65,6 @@ private:
   bool open_ = false;
 };
 
-}  // namespace Testing
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace Testing
+} // namespace Common
+} // namespace Wexo_ostrel

@@ -76,7 +76,7 @@ TEST(Message_queue_concurrency, waiting_get_receives_a_message_posted_later)
   queue.post_message(std::make_shared<Tagged>(7), 2);
   consumer.join();
   EXPECT_EQ(received, 7);
-  EXPECT_EQ(queue.empties, 0);  // the waiting path does not report empty
+  EXPECT_EQ(queue.empties, 0); // the waiting path does not report empty
 }
 
 TEST(Message_queue_concurrency, clear_signals_every_dropped_message)
@@ -135,14 +135,14 @@ TEST(Message_queue_concurrency, iterator_walks_in_service_order_and_removes)
   {
     // Removing the last message of a list moves on to the next list.
     Message_queue::Queue_iterator it(queue);
-    ASSERT_TRUE(it.next());  // at 11
+    ASSERT_TRUE(it.next()); // at 11
     EXPECT_TRUE(it.remove_message());
     EXPECT_EQ(tag_of(it.current()), 30);
     EXPECT_TRUE(it.remove_message());
     EXPECT_EQ(tag_of(it.current()), 40);
   }
-  EXPECT_EQ(messages[2]->finished, 1);  // 11
-  EXPECT_EQ(messages[3]->finished, 1);  // 30
+  EXPECT_EQ(messages[2]->finished, 1); // 11
+  EXPECT_EQ(messages[3]->finished, 1); // 30
   EXPECT_EQ(messages[0]->finished, 0);
   std::vector<int> left;
   while (auto m = queue.get_message(false))
@@ -159,6 +159,6 @@ TEST(Message_queue_concurrency, iterator_over_an_empty_queue_has_nothing)
   EXPECT_FALSE(it.remove_message());
 }
 
-}  // namespace
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace
+} // namespace Common
+} // namespace Wexo_ostrel

@@ -50,9 +50,7 @@ void expect_not_initialized()
   expect_null_ptr([] { pplx_extensions::inlining_scheduler(); }, message);
 }
 
-void do_nothing(void*)
-{
-}
+void do_nothing(void*) {}
 
 TEST(pplx_extensions_concurrency, worker_count_is_the_processor_count_up_to_four)
 {
@@ -68,7 +66,8 @@ TEST(pplx_extensions_concurrency, counts_set_ups_and_tears_down_with_the_last_re
   EXPECT_EQ(pplx_extensions::initialize(), 2);
   EXPECT_EQ(pplx_extensions::release(), 1);
 
-  auto task = pplx::create_task([] { return 42; }, pplx::task_options(pplx_extensions::low_priority_scheduler()));
+  auto task = pplx::create_task([] { return 42; },
+                                pplx::task_options(pplx_extensions::low_priority_scheduler()));
   EXPECT_EQ(task.get(), 42);
   const auto normal = pplx_extensions::normal_scheduler();
   const auto low = pplx_extensions::low_priority_scheduler();
@@ -179,12 +178,16 @@ TEST(pplx_extensions_concurrency, freed_workers_take_high_then_normal_then_low_p
   };
   // The dispatch thread holds the first waiting task while no worker is free;
   // a high-priority one is first whatever the timing.
-  auto first = pplx::create_task(logging('X'), pplx::task_options(pplx_extensions::high_priority_scheduler()));
-  auto low = pplx::create_task(logging('L'), pplx::task_options(pplx_extensions::low_priority_scheduler()));
-  auto normal = pplx::create_task(logging('N'), pplx::task_options(pplx_extensions::normal_scheduler()));
-  auto high = pplx::create_task(logging('H'), pplx::task_options(pplx_extensions::high_priority_scheduler()));
+  auto first = pplx::create_task(logging('X'),
+                                 pplx::task_options(pplx_extensions::high_priority_scheduler()));
+  auto low = pplx::create_task(logging('L'),
+                               pplx::task_options(pplx_extensions::low_priority_scheduler()));
+  auto normal =
+      pplx::create_task(logging('N'), pplx::task_options(pplx_extensions::normal_scheduler()));
+  auto high = pplx::create_task(logging('H'),
+                                pplx::task_options(pplx_extensions::high_priority_scheduler()));
 
-  gates[0].open();  // one worker runs the waiting tasks one after another
+  gates[0].open(); // one worker runs the waiting tasks one after another
   for (auto* t : {&first, &low, &normal, &high})
     t->wait();
   EXPECT_EQ(log, "XHNL");
@@ -213,8 +216,10 @@ TEST(pplx_extensions_concurrency, inlining_scheduler_runs_the_task_before_return
 TEST(pplx_extensions_concurrency, continuations_run_on_the_schedulers)
 {
   gavlin_test::Task_schedulers set_up;
-  auto result = pplx::create_task([] { return 20; }, pplx::task_options(pplx_extensions::high_priority_scheduler()))
-                    .then([](int v) { return v + 1; }, pplx::task_options(pplx_extensions::low_priority_scheduler()))
+  auto result = pplx::create_task([] { return 20; },
+                                  pplx::task_options(pplx_extensions::high_priority_scheduler()))
+                    .then([](int v) { return v + 1; },
+                          pplx::task_options(pplx_extensions::low_priority_scheduler()))
                     .then([](int v) { return v * 2; });
   EXPECT_EQ(result.get(), 42);
 }
@@ -225,6 +230,6 @@ TEST(Debug, formats_and_discards_its_text)
   EXPECT_EQ(Debug::write_line("%s", std::string(5000, 'a').c_str()), 5000);
 }
 
-}  // namespace
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace
+} // namespace Common
+} // namespace Wexo_ostrel

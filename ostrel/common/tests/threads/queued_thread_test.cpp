@@ -22,7 +22,10 @@ using Testing::Latch;
 // waits at a gate first.
 class Work : public Queued_thread::Queued_thread_message {
 public:
-  Work(int tag, std::vector<int>* log, std::mutex* log_mutex) : tag_(tag), log_(log), log_mutex_(log_mutex) {}
+  Work(int tag, std::vector<int>* log, std::mutex* log_mutex)
+      : tag_(tag), log_(log), log_mutex_(log_mutex)
+  {
+  }
   Work(Latch* started, Gate* gate) : started_(started), gate_(gate) {}
 
   std::atomic<bool> processed{false};
@@ -138,7 +141,7 @@ TEST(Queued_thread_concurrency, destroying_a_busy_thread_drops_queued_work_and_f
 TEST(Queued_thread_pool_concurrency, lends_threads_and_takes_them_back_when_their_queue_empties)
 {
   auto pool = std::make_shared<Queued_thread::Pool>();
-  EXPECT_EQ(pool->get_thread(true), nullptr);  // no threads: no waiting
+  EXPECT_EQ(pool->get_thread(true), nullptr); // no threads: no waiting
 
   auto* first = new Queued_thread("Worker 0");
   auto* second = new Queued_thread("Worker 1");
@@ -162,7 +165,7 @@ TEST(Queued_thread_pool_concurrency, lends_threads_and_takes_them_back_when_thei
   a->post_message(std::make_shared<Work>(nullptr, nullptr), 2);
   b->post_message(std::make_shared<Work>(nullptr, nullptr), 2);
 
-  pool->remove_threads();  // waits for both, then destroys them
+  pool->remove_threads(); // waits for both, then destroys them
   EXPECT_EQ(pool->registered_count(), 0);
   EXPECT_EQ(pool->available_count(), 0);
   EXPECT_EQ(pool->get_thread(true), nullptr);
@@ -235,12 +238,12 @@ TEST(Queued_thread_pool_concurrency, a_thread_of_a_destroyed_pool_may_join_anoth
   {
     auto pool = std::make_shared<Queued_thread::Pool>();
     pool->add_thread(thread);
-  }  // the pool frees its lists, not its threads
+  } // the pool frees its lists, not its threads
   auto other = std::make_shared<Queued_thread::Pool>();
   EXPECT_NO_THROW(other->add_thread(thread));
   other->remove_threads();
 }
 
-}  // namespace
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace
+} // namespace Common
+} // namespace Wexo_ostrel

@@ -54,9 +54,10 @@ TEST(Read_write_lock_concurrency, unlock_by_a_thread_without_a_read_lock_leaves_
 {
   Read_write_lock lock;
   lock.lock_read();
-  std::thread other([&] { expect_unlock_error(lock, "Unlock called by thread that does not own lock!"); });
+  std::thread other(
+      [&] { expect_unlock_error(lock, "Unlock called by thread that does not own lock!"); });
   other.join();
-  EXPECT_NO_THROW(lock.unlock());  // the reader's lock was still there
+  EXPECT_NO_THROW(lock.unlock()); // the reader's lock was still there
   expect_unlock_error(lock, "Unlock called with no current locks!");
 }
 
@@ -112,7 +113,7 @@ TEST(Read_write_lock_concurrency, writers_exclude_each_other_and_readers)
     workers.emplace_back([&] {
       for (int i = 0; i < rounds; ++i) {
         lock.lock_write();
-        ++shared;  // odd only inside a writer
+        ++shared; // odd only inside a writer
         ++shared;
         lock.unlock();
         lock.lock_read();
@@ -128,6 +129,6 @@ TEST(Read_write_lock_concurrency, writers_exclude_each_other_and_readers)
   EXPECT_EQ(seen_odd.load(), 0);
 }
 
-}  // namespace
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace
+} // namespace Common
+} // namespace Wexo_ostrel

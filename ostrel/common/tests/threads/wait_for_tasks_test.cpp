@@ -55,6 +55,6 @@ TEST(Wait_for_tasks_concurrency, the_first_failure_is_raised_after_the_others_en
   wait_for_all({});
 }
 
-}  // namespace
-}  // namespace Common
-}  // namespace Wexo_ostrel
+} // namespace
+} // namespace Common
+} // namespace Wexo_ostrel

@@ -68,6 +68,6 @@ private:
   std::int64_t record_position_ = -1;
 };
 
-}  // namespace Shape_file
-}  // namespace Data_sources
-}  // namespace Wexo_ostrel
+} // namespace Shape_file
+} // namespace Data_sources
+} // namespace Wexo_ostrel

@@ -46,6 +46,6 @@ private:
   std::size_t next_size_ = jump_size;
 };
 
-}  // namespace Shape_file
-}  // namespace Data_sources
-}  // namespace Wexo_ostrel
+} // namespace Shape_file
+} // namespace Data_sources
+} // namespace Wexo_ostrel

@@ -101,8 +101,9 @@ public:
   double estimate_index_cost(int index, bool is_equality) const;
   // Rows meeting every constraint, ascending for the FID index; for a
   // spatial search the candidates of each envelope in turn, each row once.
-  std::vector<int> search_index(int index,
-                                const std::vector<std::pair<Geodatabase::Row_value, Constraint>>& constraints);
+  std::vector<int>
+  search_index(int index,
+               const std::vector<std::pair<Geodatabase::Row_value, Constraint>>& constraints);
 
   bool has_spatial_index() const { return static_cast<bool>(bin_index_); }
   const V_file& main_file() const { return *v_file_; }
@@ -126,6 +127,6 @@ std::string replace_extension(const std::string& path, const std::string& extens
 // such a file exists, else in the other case, else the first form.
 std::string companion_path(const std::string& path, const std::string& extension);
 
-}  // namespace Shape_file
-}  // namespace Data_sources
-}  // namespace Wexo_ostrel
+} // namespace Shape_file
+} // namespace Data_sources
+} // namespace Wexo_ostrel

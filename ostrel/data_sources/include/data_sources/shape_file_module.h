@@ -31,7 +31,7 @@ namespace Wexo_ostrel {
 namespace Geodatabase {
 class Database;
 class Table;
-}
+} // namespace Geodatabase
 
 namespace Data_sources {
 
@@ -39,7 +39,8 @@ namespace Data_sources {
 // module; calling it again changes nothing.
 void register_shape_file_as_database_extension();
 // The module on one open database only. SQLite's result code.
-int register_shape_file_as_database_extension(const std::shared_ptr<Geodatabase::Database>& database);
+int register_shape_file_as_database_extension(
+    const std::shared_ptr<Geodatabase::Database>& database);
 // The set as a table of the database, read in place through the module
 // (which the database's connection must know), named after the main
 // file's stem. std::runtime_error "Shape file not found: <path>" when the
@@ -53,7 +54,8 @@ namespace Shape_file {
 const sqlite3_module& module_definition();
 
 struct Virtual_table {
-  Virtual_table(std::unique_ptr<Shape_file> shape_file, const Geodatabase::Table_definition& definition);
+  Virtual_table(std::unique_ptr<Shape_file> shape_file,
+                const Geodatabase::Table_definition& definition);
 
   sqlite3_vtab base{};
   std::unique_ptr<Shape_file> shape_file;
@@ -83,6 +85,6 @@ void match_function(sqlite3_context* context, int argc, sqlite3_value** argv);
 // Test hook: told the index number and index string of every filter call.
 void set_filter_observer(std::function<void(int, const char*)> observer);
 
-}  // namespace Shape_file
-}  // namespace Data_sources
-}  // namespace Wexo_ostrel
+} // namespace Shape_file
+} // namespace Data_sources
+} // namespace Wexo_ostrel

@@ -85,6 +85,6 @@ double read_little_endian_double(const unsigned char* bytes);
 // Size of a regular file, or -1.
 std::int64_t regular_file_size(const std::string& path);
 
-}  // namespace Shape_file
-}  // namespace Data_sources
-}  // namespace Wexo_ostrel
+} // namespace Shape_file
+} // namespace Data_sources
+} // namespace Wexo_ostrel

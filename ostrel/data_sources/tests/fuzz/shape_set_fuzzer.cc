@@ -29,7 +29,7 @@ const std::string& folder()
   return path;
 }
 
-}  // namespace
+} // namespace
 
 // Input: five little-endian 32-bit lengths (each taken modulo 4096), then
 // the files' bytes in that order; a length beyond the input is cut short.
@@ -72,11 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   sqlite3* db = nullptr;
   sqlite3_open(":memory:", &db);
   sqlite3_create_module(db, "SHAPEFILE", &SF::module_definition(), nullptr);
-  sqlite3_exec(db, ("CREATE VIRTUAL TABLE t USING SHAPEFILE('" + shp + "')").c_str(), nullptr, nullptr, nullptr);
+  sqlite3_exec(db, ("CREATE VIRTUAL TABLE t USING SHAPEFILE('" + shp + "')").c_str(), nullptr,
+               nullptr, nullptr);
   sqlite3_exec(db, "SELECT * FROM t LIMIT 50", nullptr, nullptr, nullptr);
   // The envelope (0, 0, 10, 10) as a Base64 shape record.
-  sqlite3_exec(db, "SELECT FID FROM t WHERE shape MATCH 'BQAAAAAAAAAAAAAAAAAAAAAAAAAAACRAAAAAAAAAJEA=' LIMIT 50",
-               nullptr, nullptr, nullptr);
+  sqlite3_exec(
+      db,
+      "SELECT FID FROM t WHERE shape MATCH 'BQAAAAAAAAAAAAAAAAAAAAAAAAAAACRAAAAAAAAAJEA=' LIMIT 50",
+      nullptr, nullptr, nullptr);
   sqlite3_close(db);
   return 0;
 }

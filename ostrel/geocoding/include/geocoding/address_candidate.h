@@ -28,10 +28,10 @@ public:
 
   void swap(Address_candidate& other) noexcept;
 
-  std::string address;  // UTF-8
-  double score = 0.0;   // higher is better
-  std::shared_ptr<Geometry::Geometry> location;  // may be null
-  std::unordered_map<std::string, std::string> attributes;  // output field name to value
+  std::string address;                                     // UTF-8
+  double score = 0.0;                                      // higher is better
+  std::shared_ptr<Geometry::Geometry> location;            // may be null
+  std::unordered_map<std::string, std::string> attributes; // output field name to value
 };
 
 } // namespace Geocoding

@@ -23,15 +23,21 @@ extern const std::array<std::uint32_t, 128> ascii_lower;
 std::uint32_t upper_case_wide(std::uint32_t c);
 std::uint32_t lower_case_wide(std::uint32_t c);
 
-inline std::uint32_t upper_case(std::uint32_t c) { return c < 128 ? ascii_upper[c] : upper_case_wide(c); }
-inline std::uint32_t lower_case(std::uint32_t c) { return c < 128 ? ascii_lower[c] : lower_case_wide(c); }
+inline std::uint32_t upper_case(std::uint32_t c)
+{
+  return c < 128 ? ascii_upper[c] : upper_case_wide(c);
+}
+inline std::uint32_t lower_case(std::uint32_t c)
+{
+  return c < 128 ? ascii_lower[c] : lower_case_wide(c);
+}
 
 // Class bits of the byte values.
 enum Char_class : std::uint8_t {
-  char_class_letter = 1,  // A-Z, a-z and "_"
+  char_class_letter = 1, // A-Z, a-z and "_"
   char_class_digit = 2,
-  char_class_dot = 4,     // "." and ":"
-  char_class_space = 8,   // tab, line feed, vertical tab, form feed, carriage return, space
+  char_class_dot = 4,   // "." and ":"
+  char_class_space = 8, // tab, line feed, vertical tab, form feed, carriage return, space
 };
 extern const std::array<std::uint8_t, 256> g_alphanumdot;
 

@@ -20,11 +20,11 @@ enum class Field_type : std::uint8_t {
 };
 
 struct Field {
-  bool required = false;    // an address field that must have a value
-  std::string name;         // UTF-8; the key its value is passed or returned under
-  std::string alias;        // UTF-8 display name
+  bool required = false; // an address field that must have a value
+  std::string name;      // UTF-8; the key its value is passed or returned under
+  std::string alias;     // UTF-8 display name
   Field_type type = Field_type::unknown;
-  std::int32_t length = 0;  // declared length of the values; 0 when not given
+  std::int32_t length = 0; // declared length of the values; 0 when not given
 };
 
 } // namespace Geocoding

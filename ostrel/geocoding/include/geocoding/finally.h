@@ -14,8 +14,10 @@ public:
   explicit Finally(std::function<void()> function) : function_(std::move(function)) {}
   Finally(const Finally&) = delete;
   Finally& operator=(const Finally&) = delete;
-  ~Finally() {
-    if (function_) function_();
+  ~Finally()
+  {
+    if (function_)
+      function_();
   }
 
 private:

@@ -24,7 +24,7 @@ namespace Geocoding {
 
 // Engine-wide settings a locator is opened with; a plain value.
 struct Geocoder_settings {
-  static constexpr std::uint32_t default_memory_limit = 209715200;  // 200 MiB
+  static constexpr std::uint32_t default_memory_limit = 209715200; // 200 MiB
 
   // Budget of the locator's index storage, in bytes.
   std::uint32_t memory_limit = default_memory_limit;
@@ -51,7 +51,8 @@ public:
   // std::invalid_argument for an empty path, File_not_found_exception for
   // a file that cannot be opened; the locators' own exceptions pass on.
   static std::shared_ptr<Geocoder> create(const std::string& path);
-  static std::shared_ptr<Geocoder> create(const std::string& path, const Geocoder_settings& settings);
+  static std::shared_ptr<Geocoder> create(const std::string& path,
+                                          const Geocoder_settings& settings);
 
   virtual ~Geocoder();
 

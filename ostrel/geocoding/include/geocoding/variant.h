@@ -71,21 +71,30 @@ public:
   // In-place assignments of a scalar or a text: the same value as
   // assigning Variant(value), without building and destroying a temporary.
   // A text's storage is reused where the value already holds one.
-  void set_boolean(bool value) {
-    if (type_ == Variant_type::text) text_.clear();
-    else if (type_ > Variant_type::real) drop_payload_();
+  void set_boolean(bool value)
+  {
+    if (type_ == Variant_type::text)
+      text_.clear();
+    else if (type_ > Variant_type::real)
+      drop_payload_();
     type_ = Variant_type::boolean;
     scalar_.boolean = value;
   }
-  void set_integer(std::int32_t value) {
-    if (type_ == Variant_type::text) text_.clear();
-    else if (type_ > Variant_type::real) drop_payload_();
+  void set_integer(std::int32_t value)
+  {
+    if (type_ == Variant_type::text)
+      text_.clear();
+    else if (type_ > Variant_type::real)
+      drop_payload_();
     type_ = Variant_type::integer;
     scalar_.integer = value;
   }
-  void set_real(double value) {
-    if (type_ == Variant_type::text) text_.clear();
-    else if (type_ > Variant_type::real) drop_payload_();
+  void set_real(double value)
+  {
+    if (type_ == Variant_type::text)
+      text_.clear();
+    else if (type_ > Variant_type::real)
+      drop_payload_();
     type_ = Variant_type::real;
     scalar_.real = value;
   }
@@ -95,10 +104,13 @@ public:
   // with a std::wstring& to fill and answers whether it gave a text. Then
   // the value is that text; otherwise an empty or scalar value is left as
   // it was, and a text value holds what read left in it.
-  template <typename Read> bool read_text(Read&& read) {
+  template <typename Read>
+  bool read_text(Read&& read)
+  {
     if (type_ > Variant_type::text) {
       std::wstring text;
-      if (!read(text)) return false;
+      if (!read(text))
+        return false;
       set_text(std::move(text));
       return true;
     }
@@ -107,7 +119,8 @@ public:
       return true;
     }
     // Outside a text value the storage is kept empty.
-    if (type_ != Variant_type::text) text_.clear();
+    if (type_ != Variant_type::text)
+      text_.clear();
     return false;
   }
 

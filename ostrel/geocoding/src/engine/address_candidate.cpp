@@ -11,30 +11,32 @@ namespace Wexo_ostrel {
 namespace Geocoding {
 
 Address_candidate::Address_candidate(const Address_candidate& other)
-    : address(other.address),
-      score(other.score),
+    : address(other.address), score(other.score),
       location(other.location ? std::shared_ptr<Geometry::Geometry>(other.location->clone())
                               : nullptr),
-      attributes(other.attributes) {}
+      attributes(other.attributes)
+{
+}
 
 Address_candidate::Address_candidate(Address_candidate&& other) noexcept
-    : address(std::move(other.address)),
-      score(other.score),
-      location(std::move(other.location)),
-      attributes(std::move(other.attributes)) {
+    : address(std::move(other.address)), score(other.score), location(std::move(other.location)),
+      attributes(std::move(other.attributes))
+{
   other.address.clear();
   other.location.reset();
   other.attributes.clear();
 }
 
-Address_candidate& Address_candidate::operator=(Address_candidate other) noexcept {
+Address_candidate& Address_candidate::operator=(Address_candidate other) noexcept
+{
   swap(other);
   return *this;
 }
 
 Address_candidate::~Address_candidate() = default;
 
-void Address_candidate::swap(Address_candidate& other) noexcept {
+void Address_candidate::swap(Address_candidate& other) noexcept
+{
   address.swap(other.address);
   std::swap(score, other.score);
   location.swap(other.location);

@@ -28,10 +28,12 @@ public:
 
   // Candidates for the address, in rank order; scores between 0 and 1.
   virtual void find_address(const Address& address, bool best_only, bool exact_presearch,
-                            const std::shared_ptr<Geometry::Envelope>& extent, Candidate_list& out) = 0;
+                            const std::shared_ptr<Geometry::Envelope>& extent,
+                            Candidate_list& out) = 0;
   // What lies near the point, of the kind feature_type names.
-  virtual void find_location(const Geometry::Point& point, double search_distance, double max_distance,
-                             const std::string& feature_type, Candidate_list& out) = 0;
+  virtual void find_location(const Geometry::Point& point, double search_distance,
+                             double max_distance, const std::string& feature_type,
+                             Candidate_list& out) = 0;
   // Null when neither the index nor the configuration gives one.
   virtual std::shared_ptr<Geometry::Spatial_reference> get_spatial_reference() const = 0;
 

@@ -23,18 +23,23 @@ namespace {
 constexpr char component_score_prefix[] = "component_score.";
 constexpr std::size_t component_score_prefix_length = sizeof(component_score_prefix) - 1;
 
-[[noreturn]] void internal_error() {
+[[noreturn]] void internal_error()
+{
   throw Common::Internal_error_exception("", Common::component_geocoding);
 }
 
 // Unbinds the row however a read ends.
 struct Row_binding {
   Candidate* candidate;
-  explicit Row_binding(Candidate* c) : candidate(c) {
-    if (candidate != nullptr) candidate->set_data();
+  explicit Row_binding(Candidate* c) : candidate(c)
+  {
+    if (candidate != nullptr)
+      candidate->set_data();
   }
-  ~Row_binding() {
-    if (candidate != nullptr) candidate->reset_data();
+  ~Row_binding()
+  {
+    if (candidate != nullptr)
+      candidate->reset_data();
   }
   Row_binding(const Row_binding&) = delete;
   Row_binding& operator=(const Row_binding&) = delete;
@@ -42,7 +47,8 @@ struct Row_binding {
 
 // The coordinate of a point-like geometry (a multipoint's first point), 0
 // for every other geometry and for empty ones.
-double coordinate(const Geometry::Geometry* g, int axis) {
+double coordinate(const Geometry::Geometry* g, int axis)
+{
   if (g == nullptr || g->is_empty() || !Geometry::Geometry::is_point_like(g->get_geometry_type()))
     return 0.0;
   Geometry::Point_3D p;
@@ -58,56 +64,72 @@ double coordinate(const Geometry::Geometry* g, int axis) {
 }
 
 // The score a "Score" value sets, on the 0 to 1 scale.
-double score_from(const Variant& value) {
+double score_from(const Variant& value)
+{
   switch (value.type()) {
   case Variant_type::empty:
   case Variant_type::boolean:
   case Variant_type::integer:
   case Variant_type::real:
-  case Variant_type::text: return static_cast<double>(value) / 100.0;
-  default: throw std::runtime_error("Variant casting issue");
+  case Variant_type::text:
+    return static_cast<double>(value) / 100.0;
+  default:
+    throw std::runtime_error("Variant casting issue");
   }
 }
 
-std::wstring text_from(const Variant& value) {
+std::wstring text_from(const Variant& value)
+{
   switch (value.type()) {
   case Variant_type::empty:
   case Variant_type::boolean:
   case Variant_type::integer:
   case Variant_type::real:
-  case Variant_type::text: return static_cast<std::wstring>(value);
-  default: throw std::runtime_error("Variant casting issue");
+  case Variant_type::text:
+    return static_cast<std::wstring>(value);
+  default:
+    throw std::runtime_error("Variant casting issue");
   }
 }
 
 } // namespace
 
-const std::shared_ptr<Candidate>& Candidate::get_source_candidate(std::uint32_t index) const {
-  if (index >= sources_.size()) throw std::out_of_range("Candidate index is out of range");
+const std::shared_ptr<Candidate>& Candidate::get_source_candidate(std::uint32_t index) const
+{
+  if (index >= sources_.size())
+    throw std::out_of_range("Candidate index is out of range");
   return sources_[index];
 }
 
-std::shared_ptr<Geometry::Geometry> Candidate::get_geometry() const {
-  if (geometry_ || !record_) return geometry_;
+std::shared_ptr<Geometry::Geometry> Candidate::get_geometry() const
+{
+  if (geometry_ || !record_)
+    return geometry_;
   std::shared_ptr<Geometry::Geometry> from_record;
   record_->get_geometry(from_record);
   return from_record;
 }
 
-const std::shared_ptr<Geometry::Geometry>& Candidate::get_geometry_view(
-    std::shared_ptr<Geometry::Geometry>& scratch) const {
-  if (geometry_ || !record_) return geometry_;
+const std::shared_ptr<Geometry::Geometry>&
+Candidate::get_geometry_view(std::shared_ptr<Geometry::Geometry>& scratch) const
+{
+  if (geometry_ || !record_)
+    return geometry_;
   const std::shared_ptr<Geometry::Geometry>* held = record_->get_geometry_view(scratch);
   return held != nullptr ? *held : scratch;
 }
 
-std::shared_ptr<Geometry::Geometry> Candidate::get_geometry_copy() {
+std::shared_ptr<Geometry::Geometry> Candidate::get_geometry_copy()
+{
   if (!geometry_) {
-    if (!use_original_values_ && !row_) internal_error();
-    if (!record_) internal_error();
+    if (!use_original_values_ && !row_)
+      internal_error();
+    if (!record_)
+      internal_error();
     Row_binding bound(use_original_values_ ? nullptr : this);
     record_->get_geometry(geometry_);
-    if (!geometry_) internal_error();
+    if (!geometry_)
+      internal_error();
   }
   // Most candidates are points: copied with their count in one block.
   if (const auto* point = dynamic_cast<const Geometry::Point*>(geometry_.get()))
@@ -115,12 +137,15 @@ std::shared_ptr<Geometry::Geometry> Candidate::get_geometry_copy() {
   return std::shared_ptr<Geometry::Geometry>(geometry_->clone());
 }
 
-bool Candidate::get_value(std::uint32_t field, Variant& out) {
-  if (!record_) internal_error();
+bool Candidate::get_value(std::uint32_t field, Variant& out)
+{
+  if (!record_)
+    internal_error();
   Row_binding bound(use_original_values_ ? nullptr : this);
   if (field == 0xFFFFFFFFu) {
     std::shared_ptr<Geometry::Geometry> g = geometry_;
-    if (!g) record_->get_geometry(g);
+    if (!g)
+      record_->get_geometry(g);
     out = Variant(std::move(g));
     return true;
   }
@@ -133,10 +158,15 @@ bool Candidate::get_value(std::uint32_t field, Variant& out) {
   return true;
 }
 
-const Variant& Candidate::get_value_ex(std::uint32_t) const { return s_null; }
+const Variant& Candidate::get_value_ex(std::uint32_t) const
+{
+  return s_null;
+}
 
-bool Candidate::get_property(const std::string& name, Variant& value) const {
-  if (properties_.get_property(name, value)) return true;
+bool Candidate::get_property(const std::string& name, Variant& value) const
+{
+  if (properties_.get_property(name, value))
+    return true;
   if (name.size() >= component_score_prefix_length &&
       gc_stricmp(name.substr(0, component_score_prefix_length), component_score_prefix) == 0) {
     const char* component = name.c_str() + component_score_prefix_length;
@@ -149,7 +179,8 @@ bool Candidate::get_property(const std::string& name, Variant& value) const {
     }
     return true;
   }
-  if (gc_stricmp(name, "Shape") == 0) return false;
+  if (gc_stricmp(name, "Shape") == 0)
+    return false;
   if (gc_stricmp(name, "Match_addr") == 0) {
     value = Variant(text_);
   } else if (gc_stricmp(name, "Score") == 0) {
@@ -162,7 +193,8 @@ bool Candidate::get_property(const std::string& name, Variant& value) const {
   return true;
 }
 
-void Candidate::set_property(const std::string& name, const Variant& value) {
+void Candidate::set_property(const std::string& name, const Variant& value)
+{
   if (gc_stricmp(name, "Match_addr") == 0)
     text_ = text_from(value);
   else if (gc_stricmp(name, "Score") == 0)
@@ -171,25 +203,35 @@ void Candidate::set_property(const std::string& name, const Variant& value) {
     properties_.set_property(name, value);
 }
 
-void Candidate::set_property(const std::string& name, Variant&& value) {
+void Candidate::set_property(const std::string& name, Variant&& value)
+{
   if (gc_stricmp(name, "Match_addr") == 0 || gc_stricmp(name, "Score") == 0)
     set_property(name, static_cast<const Variant&>(value));
   else
     properties_.set_property(name, std::move(value));
 }
 
-void Candidate::get_property_keys(std::vector<std::string>& keys) const { properties_.get_property_keys(keys); }
-
-void Candidate::set_data() {
-  if (row_) row_->set_data(original_record_ ? original_record_ : record_, this);
+void Candidate::get_property_keys(std::vector<std::string>& keys) const
+{
+  properties_.get_property_keys(keys);
 }
 
-void Candidate::set_data(const Candidate& source) {
-  if (row_) row_->set_data(source.original_record_, this);
+void Candidate::set_data()
+{
+  if (row_)
+    row_->set_data(original_record_ ? original_record_ : record_, this);
 }
 
-void Candidate::reset_data() {
-  if (row_) row_->set_data(nullptr, nullptr);
+void Candidate::set_data(const Candidate& source)
+{
+  if (row_)
+    row_->set_data(source.original_record_, this);
+}
+
+void Candidate::reset_data()
+{
+  if (row_)
+    row_->set_data(nullptr, nullptr);
 }
 
 } // namespace Geocoding

@@ -58,8 +58,8 @@ public:
   // The same geometry by reference: the candidate's own pointer, the
   // record's (see Database_record::get_geometry_view) or scratch holding
   // a share; never null, but it may point at a null geometry.
-  const std::shared_ptr<Geometry::Geometry>& get_geometry_view(
-      std::shared_ptr<Geometry::Geometry>& scratch) const;
+  const std::shared_ptr<Geometry::Geometry>&
+  get_geometry_view(std::shared_ptr<Geometry::Geometry>& scratch) const;
   // A new copy of the candidate's geometry, which is read from the record
   // through the bound virtual row on first demand and then kept, so that
   // callers may change what they get. Internal error without a virtual row
@@ -69,10 +69,14 @@ public:
   // The path ends kept beside the geometry get_geometry_view lends: the
   // record's (see Database_record::get_kept_path_ends) when the candidate
   // has no geometry of its own; false otherwise.
-  bool get_kept_path_ends(Geometry::Point_2D& first, Geometry::Point_2D& last) const {
+  bool get_kept_path_ends(Geometry::Point_2D& first, Geometry::Point_2D& last) const
+  {
     return !geometry_ && record_ && record_->get_kept_path_ends(first, last);
   }
-  void set_geometry(std::shared_ptr<Geometry::Geometry> geometry) { geometry_ = std::move(geometry); }
+  void set_geometry(std::shared_ptr<Geometry::Geometry> geometry)
+  {
+    geometry_ = std::move(geometry);
+  }
 
   // The value buffer over the record: the field's value as text, or with
   // the field number 4294967295 the geometry. The virtual row is bound for
@@ -87,17 +91,26 @@ public:
   void set_record(std::shared_ptr<Database_record> record) { record_ = std::move(record); }
   // The record as the index gave it; the virtual row reads it.
   const std::shared_ptr<Database_record>& get_original_record() const { return original_record_; }
-  void set_original_record(std::shared_ptr<Database_record> record) { original_record_ = std::move(record); }
+  void set_original_record(std::shared_ptr<Database_record> record)
+  {
+    original_record_ = std::move(record);
+  }
   void set_virtual_row(std::shared_ptr<Virtual_row> row) { row_ = std::move(row); }
   bool use_original_values() const { return use_original_values_; }
   void set_use_original_values(bool on) { use_original_values_ = on; }
 
   std::vector<Component_score_info>& get_component_scores() { return component_scores_; }
 
-  void add_source_candidate(std::shared_ptr<Candidate> source) { sources_.push_back(std::move(source)); }
+  void add_source_candidate(std::shared_ptr<Candidate> source)
+  {
+    sources_.push_back(std::move(source));
+  }
   // Throws std::out_of_range "Candidate index is out of range".
   const std::shared_ptr<Candidate>& get_source_candidate(std::uint32_t index) const;
-  std::uint32_t get_source_candidates_count() const { return static_cast<std::uint32_t>(sources_.size()); }
+  std::uint32_t get_source_candidates_count() const
+  {
+    return static_cast<std::uint32_t>(sources_.size());
+  }
 
   // The property set side, as virtual rows and plugins receive it.
   Property_set* get_properties() { return this; }

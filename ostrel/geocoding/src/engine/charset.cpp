@@ -16,13 +16,16 @@ namespace {
 // The widest span one set may cover: a set is a bit per code of its span.
 constexpr std::uint32_t max_span = 0x10000;
 
-[[noreturn]] void reversed_range() {
-  throw std::invalid_argument("beginning of the characters range should not be greater then the end");
+[[noreturn]] void reversed_range()
+{
+  throw std::invalid_argument(
+      "beginning of the characters range should not be greater then the end");
 }
 
 } // namespace
 
-void Charset::initialize(const std::wstring& text, bool literal) {
+void Charset::initialize(const std::wstring& text, bool literal)
+{
   std::size_t start = 0;
   bool negated = false;
   if (!literal && !text.empty() && text[0] == L'^') {
@@ -40,7 +43,8 @@ void Charset::initialize(const std::wstring& text, bool literal) {
       members.emplace_back(c, c);
       continue;
     }
-    if (i + 1 == n) reversed_range();
+    if (i + 1 == n)
+      reversed_range();
     if (i >= start + 2 && text[i - 2] == L'-' && i - 2 > start) {
       std::string shown;
       Common::String_utils::wstring_to_string(text.substr(start), shown);
@@ -48,7 +52,8 @@ void Charset::initialize(const std::wstring& text, bool literal) {
     }
     const auto low = static_cast<std::uint32_t>(text[i - 1]);
     const auto high = static_cast<std::uint32_t>(text[i + 1]);
-    if (high < low) reversed_range();
+    if (high < low)
+      reversed_range();
     members.back() = {low, high};
     ++i;
   }
@@ -63,7 +68,8 @@ void Charset::initialize(const std::wstring& text, bool literal) {
       lowest = std::min(lowest, m.first);
       highest = std::max(highest, m.second);
     }
-    if (highest > max_span || highest - lowest > max_span) throw std::invalid_argument("Invalid parameters");
+    if (highest > max_span || highest - lowest > max_span)
+      throw std::invalid_argument("Invalid parameters");
     range = highest - lowest;
     bits.assign(range / 8 + 1, 0);
     // Ranges in order, each code set once however often ranges overlap: a

@@ -43,7 +43,8 @@ public:
   // different lengths or a participant that cannot be opened (unless
   // "CL.SkipBadLocators" lets it be left out).
   Composite_locator(const std::string& path, const Description_entries& entries,
-                    const Geocoder_settings& settings, const std::shared_ptr<Memory_manager>& memory_manager,
+                    const Geocoder_settings& settings,
+                    const std::shared_ptr<Memory_manager>& memory_manager,
                     const Composite_chain* chain = nullptr);
   // A composite over participants opened already (the description's
   // participant entries are not read).
@@ -53,17 +54,20 @@ public:
   void init_address_fields_from_properties(const Description_entries& entries);
   void setup_spatial_reference(const Description_entries& entries);
   void reload_locators(const std::string& path, const Description_entries& entries,
-                       const Geocoder_settings& settings, const std::shared_ptr<Memory_manager>& memory_manager,
+                       const Geocoder_settings& settings,
+                       const std::shared_ptr<Memory_manager>& memory_manager,
                        const Composite_chain* chain = nullptr);
 
   const std::vector<Field>& get_address_fields() const override { return address_fields_; }
   const std::vector<Field>& get_candidate_fields() const override { return candidate_fields_; }
-  const std::vector<Field>& get_intersection_candidate_fields() const override {
+  const std::vector<Field>& get_intersection_candidate_fields() const override
+  {
     return intersection_candidate_fields_;
   }
   const Field* get_single_line_field() const override { return single_line_field_.get(); }
   const std::string& get_geocoder_description() const override { return description_; }
-  std::shared_ptr<Geometry::Spatial_reference> get_spatial_reference() const override {
+  std::shared_ptr<Geometry::Spatial_reference> get_spatial_reference() const override
+  {
     return spatial_reference_;
   }
 

@@ -197,7 +197,8 @@ Halvenn_configuration::Halvenn_configuration(const std::shared_ptr<Input_stream>
 }
 
 void Halvenn_configuration::load_sections_(Configuration_data_reader& in,
-                                           const std::shared_ptr<Property_set>& description, const char*& part)
+                                           const std::shared_ptr<Property_set>& description,
+                                           const char*& part)
 {
   part = "header";
   in.seek(0);

@@ -149,7 +149,10 @@ public:
   }
   // For configurations built in code; a parser copies the tables it uses
   // when it is made.
-  std::vector<std::unique_ptr<Equivalency_table>>& equivalency_tables() { return equivalency_tables_; }
+  std::vector<std::unique_ptr<Equivalency_table>>& equivalency_tables()
+  {
+    return equivalency_tables_;
+  }
   const std::vector<std::unique_ptr<Candidate_formatter>>& formatters() const
   {
     return formatters_;
@@ -191,8 +194,8 @@ private:
   void load_properties_(Configuration_data_reader& in, Property_set& target);
   void load_address_inputs_(Configuration_data_reader& in);
   // The sections in their reading order; part names the one being read.
-  void load_sections_(Configuration_data_reader& in, const std::shared_ptr<Property_set>& description,
-                      const char*& part);
+  void load_sections_(Configuration_data_reader& in,
+                      const std::shared_ptr<Property_set>& description, const char*& part);
   void load_mapping_schema_(Configuration_data_reader& in);
   void load_output_fields_(Configuration_data_reader& in,
                            std::vector<Mapping_schema::Output_field>& fields,

@@ -25,7 +25,8 @@ public:
   // The same text without a copy where the record keeps it: a pointer into
   // the record's own storage, valid until the record changes or goes, or
   // else to scratch filled by get_value; null when get_value would fail.
-  virtual const std::wstring* get_value_view(std::uint32_t field, std::wstring& scratch) {
+  virtual const std::wstring* get_value_view(std::uint32_t field, std::wstring& scratch)
+  {
     return get_value(field, scratch) ? &scratch : nullptr;
   }
   virtual bool get_geometry(std::shared_ptr<Geometry::Geometry>& out) = 0;
@@ -34,8 +35,9 @@ public:
   // goes, or else to scratch filled by get_geometry; null when get_geometry
   // would fail. Readers of many records use it so that no reference count
   // is touched per record.
-  virtual const std::shared_ptr<Geometry::Geometry>* get_geometry_view(
-      std::shared_ptr<Geometry::Geometry>& scratch) {
+  virtual const std::shared_ptr<Geometry::Geometry>*
+  get_geometry_view(std::shared_ptr<Geometry::Geometry>& scratch)
+  {
     return get_geometry(scratch) ? &scratch : nullptr;
   }
   // The x, y of the first and of the last vertex of the record's geometry
@@ -71,13 +73,18 @@ protected:
   class Held_geometry {
   public:
     Held_geometry() = default;
-    explicit Held_geometry(std::shared_ptr<Geometry::Geometry> geometry) { set(std::move(geometry)); }
+    explicit Held_geometry(std::shared_ptr<Geometry::Geometry> geometry)
+    {
+      set(std::move(geometry));
+    }
     void set(std::shared_ptr<Geometry::Geometry> geometry);
     const std::shared_ptr<Geometry::Geometry>& get() const { return geometry_; }
     explicit operator bool() const { return static_cast<bool>(geometry_); }
     // As Database_record::get_path_ends for the held geometry.
-    bool get_path_ends(Geometry::Point_2D& first, Geometry::Point_2D& last) const {
-      if (!has_ends_) return false;
+    bool get_path_ends(Geometry::Point_2D& first, Geometry::Point_2D& last) const
+    {
+      if (!has_ends_)
+        return false;
       first = first_;
       last = last_;
       return true;

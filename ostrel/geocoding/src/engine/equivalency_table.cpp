@@ -7,11 +7,18 @@
 namespace Wexo_ostrel {
 namespace Geocoding {
 
-Equivalency_table::Equivalency_table(const Equivalency_table& other) { *this = other; }
+Equivalency_table::Equivalency_table(const Equivalency_table& other)
+{
+  *this = other;
+}
 
-Equivalency_table::Equivalency_table(Equivalency_table&& other) noexcept { take_entries(other); }
+Equivalency_table::Equivalency_table(Equivalency_table&& other) noexcept
+{
+  take_entries(other);
+}
 
-Equivalency_table& Equivalency_table::operator=(const Equivalency_table& other) {
+Equivalency_table& Equivalency_table::operator=(const Equivalency_table& other)
+{
   if (this != &other) {
     transitions = other.transitions;
     insignificant_characters = other.insignificant_characters;
@@ -22,12 +29,15 @@ Equivalency_table& Equivalency_table::operator=(const Equivalency_table& other) 
   return *this;
 }
 
-Equivalency_table& Equivalency_table::operator=(Equivalency_table&& other) noexcept {
-  if (this != &other) take_entries(other);
+Equivalency_table& Equivalency_table::operator=(Equivalency_table&& other) noexcept
+{
+  if (this != &other)
+    take_entries(other);
   return *this;
 }
 
-void Equivalency_table::take_entries(Equivalency_table& other) noexcept {
+void Equivalency_table::take_entries(Equivalency_table& other) noexcept
+{
   transitions = std::move(other.transitions);
   insignificant_characters = std::move(other.insignificant_characters);
   double_characters = std::move(other.double_characters);

@@ -10,8 +10,8 @@ namespace Geocoding {
 OSTREL_DEFINE_EXCEPTION_WITH_CODE(Geocode_exception, Common::Exception, 4000, "Geocode exception")
 OSTREL_DEFINE_EXCEPTION_WITH_CODE(Unsupported_file_format_exception, Geocode_exception, 4001,
                                   "Locator file has unsupported format.")
-OSTREL_DEFINE_EXCEPTION_WITH_CODE(Unsupported_spatial_reference_exception, Geocode_exception,
-                                  4002, "Locator file has unsupported spatial reference.")
+OSTREL_DEFINE_EXCEPTION_WITH_CODE(Unsupported_spatial_reference_exception, Geocode_exception, 4002,
+                                  "Locator file has unsupported spatial reference.")
 OSTREL_DEFINE_EXCEPTION_WITH_CODE(Unsupported_projection_transformation_exception,
                                   Geocode_exception, 4003, "Geometry can't reproject.")
 OSTREL_DEFINE_EXCEPTION_WITH_CODE(Geocoder_creation_exception, Geocode_exception, 4004,

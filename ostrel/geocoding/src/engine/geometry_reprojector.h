@@ -45,10 +45,14 @@ public:
   // errors pass through.
   std::shared_ptr<Geometry::Geometry> project(const std::shared_ptr<Geometry::Geometry>& geometry,
                                               bool to_internal) const;
-  std::shared_ptr<Geometry::Geometry> to_internal(const std::shared_ptr<Geometry::Geometry>& geometry) const {
+  std::shared_ptr<Geometry::Geometry>
+  to_internal(const std::shared_ptr<Geometry::Geometry>& geometry) const
+  {
     return project(geometry, true);
   }
-  std::shared_ptr<Geometry::Geometry> to_client(const std::shared_ptr<Geometry::Geometry>& geometry) const {
+  std::shared_ptr<Geometry::Geometry>
+  to_client(const std::shared_ptr<Geometry::Geometry>& geometry) const
+  {
     return project(geometry, false);
   }
 
@@ -60,7 +64,8 @@ public:
   // its release per request.
   bool points_to_client(std::vector<std::shared_ptr<Geometry::Geometry>>& geometries,
                         std::vector<Geometry::Point_2D>& scratch) const;
-  bool points_to_client(std::vector<std::shared_ptr<Geometry::Geometry>>& geometries) const {
+  bool points_to_client(std::vector<std::shared_ptr<Geometry::Geometry>>& geometries) const
+  {
     std::vector<Geometry::Point_2D> scratch;
     return points_to_client(geometries, scratch);
   }

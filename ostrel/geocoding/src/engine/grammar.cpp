@@ -6,15 +6,18 @@
 namespace Wexo_ostrel {
 namespace Geocoding {
 
-Alternative::~Alternative() {
+Alternative::~Alternative()
+{
   // A symbol may have thousands of alternatives; unlinking them one by one
   // keeps the teardown off the call stack.
   std::unique_ptr<Alternative> rest = std::move(next);
-  while (rest) rest = std::move(rest->next);
+  while (rest)
+    rest = std::move(rest->next);
 }
 
 void Alternative::initialize(std::uint32_t count, const std::string& alternative_name,
-                             bool alternative_needs_extent) {
+                             bool alternative_needs_extent)
+{
   if (enabled) {
     // Drop the old states before the new ones exist, so that a grammar
     // built again never holds both.
@@ -22,16 +25,19 @@ void Alternative::initialize(std::uint32_t count, const std::string& alternative
     name.clear();
   }
   const std::size_t size = static_cast<std::size_t>(count) + 2;
-  if (size > std::vector<State>().max_size()) throw std::bad_alloc();
+  if (size > std::vector<State>().max_size())
+    throw std::bad_alloc();
   enabled = true;
   name = alternative_name;
   needs_extent = alternative_needs_extent;
   std::vector<State> fresh(size);
-  for (State& state : fresh) state.owner = this;
+  for (State& state : fresh)
+    state.owner = this;
   states = std::move(fresh);
 }
 
-const Alternative* Alternative::null_instance() {
+const Alternative* Alternative::null_instance()
+{
   static const Alternative* const instance = [] {
     static Alternative none;
     none.initialize(0, std::string(), false);
@@ -40,16 +46,21 @@ const Alternative* Alternative::null_instance() {
   return instance;
 }
 
-std::string& Alternative::to_log_string(std::string& out) const {
+std::string& Alternative::to_log_string(std::string& out) const
+{
   out.clear();
   for (const State* state = first_state(); state != nullptr && state->symbol != nullptr; ++state)
     state->symbol->append_to_log(out);
   return out;
 }
 
-Symbol::~Symbol() { reset(); }
+Symbol::~Symbol()
+{
+  reset();
+}
 
-void Symbol::reset() {
+void Symbol::reset()
+{
   value_symbol = false;
   optimized = false;
   indexed = false;
@@ -63,7 +74,8 @@ void Symbol::reset() {
   dictionary.reset();
 }
 
-std::string& Symbol::append_to_log(std::string& out) const {
+std::string& Symbol::append_to_log(std::string& out) const
+{
   switch (type) {
   case terminal:
     out += '"';
@@ -86,9 +98,11 @@ std::string& Symbol::append_to_log(std::string& out) const {
   return out;
 }
 
-const Alternative* Symbol::get_first_alternative(bool extent_set) const {
+const Alternative* Symbol::get_first_alternative(bool extent_set) const
+{
   for (const Alternative* a = alternatives.get(); a != nullptr; a = a->next.get()) {
-    if (a->enabled && (extent_set || !a->needs_extent)) return a;
+    if (a->enabled && (extent_set || !a->needs_extent))
+      return a;
   }
   return Alternative::null_instance();
 }

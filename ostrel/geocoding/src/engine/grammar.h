@@ -32,13 +32,20 @@ class Terminal_dictionary;
 // deleter comes from where the object was made (own(), below), so that
 // destroying a symbol or a state destroys its dictionary or evaluator
 // through its own destructor without the grammar depending on those classes.
-template <typename T> using Owned_ptr = std::unique_ptr<T, void (*)(T*)>;
+template <typename T>
+using Owned_ptr = std::unique_ptr<T, void (*)(T*)>;
 
-template <typename T> Owned_ptr<T> own(std::unique_ptr<T> object) {
+template <typename T>
+Owned_ptr<T> own(std::unique_ptr<T> object)
+{
   return Owned_ptr<T>(object.release(), [](T* p) { delete p; });
 }
 
-template <typename T> Owned_ptr<T> owned_none() { return Owned_ptr<T>(nullptr, [](T*) {}); }
+template <typename T>
+Owned_ptr<T> owned_none()
+{
+  return Owned_ptr<T>(nullptr, [](T*) {});
+}
 
 // How separators around a state's symbol are treated; 3 hands the decision
 // to the parse cursor.

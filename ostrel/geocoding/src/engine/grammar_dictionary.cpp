@@ -6,26 +6,33 @@
 namespace Wexo_ostrel {
 namespace Geocoding {
 
-void Terminal_dictionary::initialize(const Symbol& symbol) {
-  generate_symbol_values(symbol, [this](const std::wstring& text, const std::vector<const Symbol*>& values) {
-    add_string(text.c_str(), values.empty() ? nullptr : values.back());
-  });
+void Terminal_dictionary::initialize(const Symbol& symbol)
+{
+  generate_symbol_values(
+      symbol, [this](const std::wstring& text, const std::vector<const Symbol*>& values) {
+        add_string(text.c_str(), values.empty() ? nullptr : values.back());
+      });
   compact();
 }
 
-Synonym_dictionary::~Synonym_dictionary() {
-  for (Synonym* s : synonyms_) delete s;
+Synonym_dictionary::~Synonym_dictionary()
+{
+  for (Synonym* s : synonyms_)
+    delete s;
 }
 
-Synonym* Synonym_dictionary::new_synonym(const std::wstring& text) {
-  if (synonyms_.size() == synonyms_.capacity()) synonyms_.reserve(synonyms_.capacity() + 1000);
+Synonym* Synonym_dictionary::new_synonym(const std::wstring& text)
+{
+  if (synonyms_.size() == synonyms_.capacity())
+    synonyms_.reserve(synonyms_.capacity() + 1000);
   auto owned = std::make_unique<Synonym>();
   owned->text = text;
   synonyms_.push_back(owned.get());
   return owned.release();
 }
 
-void Synonym_dictionary::add_synonym(const std::wstring& text) {
+void Synonym_dictionary::add_synonym(const std::wstring& text)
+{
   Synonym* s = new_synonym(text);
   if (current_group == nullptr) {
     current_group = s;

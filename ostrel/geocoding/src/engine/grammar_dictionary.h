@@ -29,7 +29,8 @@ namespace Geocoding {
 
 class Symbol;
 
-template <typename T> class Grammar_dictionary {
+template <typename T>
+class Grammar_dictionary {
 public:
   static constexpr std::uint32_t none = 0xFFFFFFFFu;
 
@@ -41,7 +42,8 @@ public:
     Value(const Value&) = delete;
     Value& operator=(const Value&) = delete;
     // Iterative, so that a long list cannot exhaust the stack.
-    ~Value() {
+    ~Value()
+    {
       Value* rest = next;
       while (rest != nullptr) {
         Value* following = rest->next;
@@ -75,12 +77,14 @@ public:
     std::uint32_t offset = 0;
     std::uint32_t substitutions_visited = 0;
 
-    wchar_t current() const {
+    wchar_t current() const
+    {
       const std::wstring& s = text == 0 ? vector.characters : vector.substitutions[text - 1].first;
       return s.c_str()[offset];
     }
     // Moves to the next candidate; false when there is none here.
-    bool next() {
+    bool next()
+    {
       if (!placed) {
         placed = true;
         text = 0;
@@ -112,8 +116,10 @@ public:
   Grammar_dictionary() = default;
   Grammar_dictionary(const Grammar_dictionary&) = delete;
   Grammar_dictionary& operator=(const Grammar_dictionary&) = delete;
-  virtual ~Grammar_dictionary() {
-    for (Node& n : nodes) delete n.values;
+  virtual ~Grammar_dictionary()
+  {
+    for (Node& n : nodes)
+      delete n.values;
   }
 
   static std::uint32_t fold(wchar_t c) { return upper_case(static_cast<std::uint32_t>(c)); }
@@ -125,12 +131,14 @@ public:
   // so an exact find reads two places instead of one node per character.
   // The texts and items stay; node indexes change, so no lookup may run
   // meanwhile. Texts added later are linked in and indexed as before.
-  void compact() {
+  void compact()
+  {
     std::vector<Node> laid;
     laid.reserve(nodes.size());
     // (first node of a list in the old layout, its parent in the new one)
     std::vector<std::pair<std::uint32_t, std::uint32_t>> lists;
-    if (valid(root)) lists.emplace_back(root, none);
+    if (valid(root))
+      lists.emplace_back(root, none);
     std::uint32_t new_root = none;
     while (!lists.empty()) {
       const auto [first, parent] = lists.back();
@@ -149,7 +157,8 @@ public:
       // Children lists go on the stack last sibling first, so the first
       // sibling's subtree follows its list.
       for (auto i = static_cast<std::uint32_t>(laid.size()); i-- > start;) {
-        if (valid(laid[i].child)) lists.emplace_back(laid[i].child, i);
+        if (valid(laid[i].child))
+          lists.emplace_back(laid[i].child, i);
         laid[i].child = none;
       }
     }
@@ -159,12 +168,14 @@ public:
   }
 
   // Stores text (folded) and adds item to its list unless already there.
-  void add_string(const wchar_t* text, const T* item) {
+  void add_string(const wchar_t* text, const T* item)
+  {
     std::uint32_t parent = none;
     std::wstring folded;
     for (const wchar_t* p = text;; ++p) {
       const std::uint32_t c = fold(*p);
-      if (!exact_slots_.empty() && c != 0) folded.push_back(static_cast<wchar_t>(c));
+      if (!exact_slots_.empty() && c != 0)
+        folded.push_back(static_cast<wchar_t>(c));
       std::uint32_t at = parent == none ? root : nodes[parent].child;
       std::uint32_t prev = none;
       while (valid(at) && nodes[at].character < c) {
@@ -174,7 +185,8 @@ public:
       if (valid(at) && nodes[at].character == c) {
         parent = at;
       } else {
-        if (nodes.size() == nodes.capacity()) nodes.reserve(nodes.size() + 2000);
+        if (nodes.size() == nodes.capacity())
+          nodes.reserve(nodes.size() + 2000);
         const auto index = static_cast<std::uint32_t>(nodes.size());
         Node node;
         node.character = c;
@@ -188,24 +200,32 @@ public:
           root = index;
         parent = index;
       }
-      if (c == 0) break;
+      if (c == 0)
+        break;
     }
     Node& end = nodes[parent];
     for (const Value* v = end.values; v != nullptr; v = v->next)
-      if (v->item == item) return;
+      if (v->item == item)
+        return;
     end.values = new Value(item, end.values);
-    if (!exact_slots_.empty()) index_text_(folded, parent);
+    if (!exact_slots_.empty())
+      index_text_(folded, parent);
   }
 
   // The items of the stored text equal to text (fuzzy with a strategy).
-  bool find(const wchar_t* text, Value** out) const {
-    if (strategy != nullptr) return _find(text, strategy, out);
-    if (!exact_slots_.empty()) return find_indexed_(text, out);
+  bool find(const wchar_t* text, Value** out) const
+  {
+    if (strategy != nullptr)
+      return _find(text, strategy, out);
+    if (!exact_slots_.empty())
+      return find_indexed_(text, out);
     std::uint32_t at = root;
     for (const wchar_t* p = text;; ++p) {
       const std::uint32_t c = fold(*p);
-      while (valid(at) && nodes[at].character < c) at = nodes[at].next;
-      if (!valid(at) || nodes[at].character != c) return false;
+      while (valid(at) && nodes[at].character < c)
+        at = nodes[at].next;
+      if (!valid(at) || nodes[at].character != c)
+        return false;
       if (c == 0) {
         *out = nodes[at].values;
         return true;
@@ -217,26 +237,32 @@ public:
   // The items of the first stored text (never the empty one) reached by
   // walking text under the strategy's accepted characters; the first word
   // end reached wins, which may end a proper prefix of text.
-  bool _find(const wchar_t* text, const std::shared_ptr<Search_strategy>& s, Value** out) const {
+  bool _find(const wchar_t* text, const std::shared_ptr<Search_strategy>& s, Value** out) const
+  {
     std::deque<Search_state> states;
     push_first_(states, text, *s);
     std::uint32_t found = none;
-    if (!walk_(states, *s, found)) return false;
+    if (!walk_(states, *s, found))
+      return false;
     *out = nodes[found].values;
     return true;
   }
 
   // The next stored text that starts at handle.start (fuzzy with a
   // strategy): its end in handle.position, its items in handle.match.
-  bool match(Match_handle& handle) const {
-    if (strategy != nullptr) return _match(handle, strategy);
-    if (handle.done) return false;
+  bool match(Match_handle& handle) const
+  {
+    if (strategy != nullptr)
+      return _match(handle, strategy);
+    if (handle.done)
+      return false;
     if (!handle.started) {
       handle.node = first_node_();
       handle.started = true;
     }
     for (;;) {
-      if (!valid(handle.node)) return empty_match(handle);
+      if (!valid(handle.node))
+        return empty_match(handle);
       const Node& n = nodes[handle.node];
       if (n.character == 0) {
         handle.match = &n;
@@ -255,14 +281,17 @@ public:
     }
   }
 
-  bool _match(Match_handle& handle, const std::shared_ptr<Search_strategy>& s) const {
-    if (handle.done) return false;
+  bool _match(Match_handle& handle, const std::shared_ptr<Search_strategy>& s) const
+  {
+    if (handle.done)
+      return false;
     if (!handle.started) {
       push_first_(handle.states, handle.position, *s);
       handle.started = true;
     }
     std::uint32_t found = none;
-    if (!walk_(handle.states, *s, found)) return empty_match(handle);
+    if (!walk_(handle.states, *s, found))
+      return empty_match(handle);
     Search_state& top = handle.states.back();
     handle.match = &nodes[found];
     handle.node = top.node;
@@ -271,8 +300,10 @@ public:
   }
 
   // The empty text, once, after every other match, when it is stored.
-  bool empty_match(Match_handle& handle) const {
-    if (!valid(root) || handle.done || nodes[root].character != 0) return false;
+  bool empty_match(Match_handle& handle) const
+  {
+    if (!valid(root) || handle.done || nodes[root].character != 0)
+      return false;
     handle.match = &nodes[root];
     handle.done = true;
     handle.position = handle.start;
@@ -297,27 +328,36 @@ private:
     Value* values = nullptr;
   };
 
-  static std::uint64_t hash_step_(std::uint64_t h, std::uint32_t c) { return (h ^ c) * 0x100000001B3ull; }
-  static std::uint64_t hash_end_(std::uint64_t h) {
+  static std::uint64_t hash_step_(std::uint64_t h, std::uint32_t c)
+  {
+    return (h ^ c) * 0x100000001B3ull;
+  }
+  static std::uint64_t hash_end_(std::uint64_t h)
+  {
     h ^= h >> 31;
     h *= 0x9E3779B97F4A7C15ull;
     return h ^ (h >> 29);
   }
   static constexpr std::uint64_t hash_start_ = 0xCBF29CE484222325ull;
 
-  bool find_indexed_(const wchar_t* text, Value** out) const {
+  bool find_indexed_(const wchar_t* text, Value** out) const
+  {
     std::uint64_t h = hash_start_;
     std::size_t length = 0;
-    for (const wchar_t* p = text; *p != 0; ++p, ++length) h = hash_step_(h, fold(*p));
+    for (const wchar_t* p = text; *p != 0; ++p, ++length)
+      h = hash_step_(h, fold(*p));
     h = hash_end_(h);
     const std::size_t mask = exact_slots_.size() - 1;
     for (std::size_t i = h & mask;; i = (i + 1) & mask) {
       const Exact_slot& slot = exact_slots_[i];
-      if (slot.node == none) return false;
-      if (slot.hash != static_cast<std::uint32_t>(h >> 32) || slot.length != length) continue;
+      if (slot.node == none)
+        return false;
+      if (slot.hash != static_cast<std::uint32_t>(h >> 32) || slot.length != length)
+        continue;
       const wchar_t* stored = exact_texts_.data() + slot.text;
       std::size_t k = 0;
-      while (k < length && stored[k] == static_cast<wchar_t>(fold(text[k]))) ++k;
+      while (k < length && stored[k] == static_cast<wchar_t>(fold(text[k])))
+        ++k;
       if (k == length) {
         *out = slot.values;
         return true;
@@ -327,9 +367,11 @@ private:
 
   // Puts the folded text with its word-end node into the index, or brings
   // its items up to date when it is there.
-  void index_text_(const std::wstring& folded, std::uint32_t node) {
+  void index_text_(const std::wstring& folded, std::uint32_t node)
+  {
     std::uint64_t h = hash_start_;
-    for (wchar_t c : folded) h = hash_step_(h, static_cast<std::uint32_t>(c));
+    for (wchar_t c : folded)
+      h = hash_step_(h, static_cast<std::uint32_t>(c));
     h = hash_end_(h);
     const std::size_t mask = exact_slots_.size() - 1;
     std::size_t i = h & mask;
@@ -355,11 +397,14 @@ private:
   }
 
   // Indexes every stored text, walking the tree depth first.
-  void build_exact_index_() {
+  void build_exact_index_()
+  {
     std::size_t count = 0;
-    for (const Node& n : nodes) count += n.character == 0 ? 1 : 0;
+    for (const Node& n : nodes)
+      count += n.character == 0 ? 1 : 0;
     std::size_t size = 8;
-    while (size < 2 * count + 2) size *= 2;
+    while (size < 2 * count + 2)
+      size *= 2;
     exact_slots_.assign(size, Exact_slot());
     exact_texts_.clear();
     exact_count_ = 0;
@@ -370,7 +415,8 @@ private:
       wchar_t character;
     };
     std::vector<Pending> lists;
-    if (valid(root)) lists.push_back({root, 0, 0});
+    if (valid(root))
+      lists.push_back({root, 0, 0});
     std::wstring path;
     while (!lists.empty()) {
       const Pending list = lists.back();
@@ -378,7 +424,8 @@ private:
       // Lists popped since this one was pushed lie deeper, so the path
       // above it is still its own.
       path.resize(list.depth);
-      if (list.depth > 0) path[list.depth - 1] = list.character;
+      if (list.depth > 0)
+        path[list.depth - 1] = list.character;
       for (std::uint32_t at = list.first; valid(at); at = nodes[at].next) {
         const Node& n = nodes[at];
         if (n.character == 0)
@@ -394,13 +441,16 @@ private:
   std::size_t exact_count_ = 0;
 
   // The top level without the empty text.
-  std::uint32_t first_node_() const {
+  std::uint32_t first_node_() const
+  {
     return valid(root) && nodes[root].character == 0 ? nodes[root].next : root;
   }
 
   // A state for the key position at position, its accepted characters in
   // folded order, its cursor on the first candidate.
-  static void prepare_(Search_state& state, const wchar_t* position, std::uint32_t node, Search_strategy& s) {
+  static void prepare_(Search_state& state, const wchar_t* position, std::uint32_t node,
+                       Search_strategy& s)
+  {
     state.position = position;
     state.node = node;
     s.get_search_vector(position, 1, 0, state.vector);
@@ -409,14 +459,16 @@ private:
     state.next();
   }
 
-  void push_first_(std::deque<Search_state>& states, const wchar_t* text, Search_strategy& s) const {
+  void push_first_(std::deque<Search_state>& states, const wchar_t* text, Search_strategy& s) const
+  {
     states.emplace_back();
     prepare_(states.back(), text, first_node_(), s);
   }
 
   // Depth first from the top state until a word end: found is its node and
   // the top state has moved past it. False when the walk is exhausted.
-  bool walk_(std::deque<Search_state>& states, Search_strategy& s, std::uint32_t& found) const {
+  bool walk_(std::deque<Search_state>& states, Search_strategy& s, std::uint32_t& found) const
+  {
     while (!states.empty()) {
       Search_state& state = states.back();
       bool descended = false;
@@ -432,15 +484,18 @@ private:
           state.node = n.next;
           continue;
         }
-        if (n.character > k) break;
+        if (n.character > k)
+          break;
         const wchar_t* position = state.position + 1;
         states.emplace_back();
         prepare_(states.back(), position, n.child, s);
         descended = true;
         break;
       }
-      if (descended) continue;
-      while (!states.empty() && !states.back().next()) states.pop_back();
+      if (descended)
+        continue;
+      while (!states.empty() && !states.back().next())
+        states.pop_back();
     }
     return false;
   }

@@ -31,23 +31,36 @@ namespace {
 
 using Output_field = Mapping_schema::Output_field;
 
-bool named(const std::string& name, const char* what) { return gc_stricmp(name, what) == 0; }
+bool named(const std::string& name, const char* what)
+{
+  return gc_stricmp(name, what) == 0;
+}
 
 // Names every candidate has whether asked for or not, and which never
 // appear among the candidate fields.
-bool built_in_name(const std::string& name) {
-  return named(name, "score") || named(name, "shape") || named(name, "match_addr") || named(name, "status");
+bool built_in_name(const std::string& name)
+{
+  return named(name, "score") || named(name, "shape") || named(name, "match_addr") ||
+         named(name, "status");
 }
 
 // Fields the locator computes itself (for an intersection: once, plain).
-bool computed_field(const Output_field& f) { return f.source_field == -1 && !named(f.name, "pct_along"); }
+bool computed_field(const Output_field& f)
+{
+  return f.source_field == -1 && !named(f.name, "pct_along");
+}
 // Fields read from the reference data (for an intersection: per street).
-bool datasource_field(const Output_field& f) { return f.source_field != -1 || named(f.name, "pct_along"); }
+bool datasource_field(const Output_field& f)
+{
+  return f.source_field != -1 || named(f.name, "pct_along");
+}
 
 void append_candidate_fields(const std::vector<Output_field>& fields, std::vector<Field>& target,
-                             const std::string& suffix, Halvenn_locator::Output_filter filter) {
+                             const std::string& suffix, Halvenn_locator::Output_filter filter)
+{
   for (const Output_field& f : fields) {
-    if (!f.in_output_b || (filter && !filter(f)) || built_in_name(f.name) || !f.enabled) continue;
+    if (!f.in_output_b || (filter && !filter(f)) || built_in_name(f.name) || !f.enabled)
+      continue;
     Field field;
     field.required = false;
     field.name = f.name + suffix;
@@ -58,7 +71,8 @@ void append_candidate_fields(const std::vector<Output_field>& fields, std::vecto
   }
 }
 
-Field field_of(const Field_impl& input) {
+Field field_of(const Field_impl& input)
+{
   Field field;
   field.required = input.required;
   field.name = input.name;
@@ -68,23 +82,29 @@ Field field_of(const Field_impl& input) {
   return field;
 }
 
-bool wanted_name(const std::vector<std::string>* wanted, const std::string& name) {
-  if (wanted == nullptr) return false;
+bool wanted_name(const std::vector<std::string>* wanted, const std::string& name)
+{
+  if (wanted == nullptr)
+    return false;
   for (const std::string& entry : *wanted) {
     const std::string trimmed = trim_blanks(entry);
-    if (trimmed == "*" || gc_stricmp(trimmed, name) == 0) return true;
+    if (trimmed == "*" || gc_stricmp(trimmed, name) == 0)
+      return true;
   }
   return false;
 }
 
-double number_of(const Variant& value) {
+double number_of(const Variant& value)
+{
   switch (value.type()) {
   case Variant_type::empty:
   case Variant_type::boolean:
   case Variant_type::integer:
   case Variant_type::real:
-  case Variant_type::text: return static_cast<double>(value);
-  default: throw std::runtime_error("Variant casting issue");
+  case Variant_type::text:
+    return static_cast<double>(value);
+  default:
+    throw std::runtime_error("Variant casting issue");
   }
 }
 
@@ -93,7 +113,8 @@ double number_of(const Variant& value) {
 struct Unbind {
   Candidate& candidate;
   Virtual_record_base& record;
-  ~Unbind() {
+  ~Unbind()
+  {
     candidate.reset_data();
     record.set_data(nullptr, nullptr);
   }
@@ -109,13 +130,16 @@ public:
                        const std::vector<std::string>* wanted, bool reverse_visibility,
                        const Geometry_reprojector& reprojector)
       : record_(record), fields_(fields), wanted_(wanted), reverse_visibility_(reverse_visibility),
-        reprojector_(reprojector) {}
+        reprojector_(reprojector)
+  {
+  }
 
   // The candidate's location, its computed fields, then the fields of its
   // record, or those of each source street under the street's number.
   // projected: the geometry is in the client's reference already.
-  void convert(Candidate& candidate, std::shared_ptr<Geometry::Geometry> geometry, Address_candidate& target,
-               bool projected = false) {
+  void convert(Candidate& candidate, std::shared_ptr<Geometry::Geometry> geometry,
+               Address_candidate& target, bool projected = false)
+  {
     target.location = projected ? std::move(geometry) : reprojector_.to_client(geometry);
     const auto& computed = plan_(computed_, computed_field, std::string());
     if (candidate.get_record()) {
@@ -128,8 +152,10 @@ public:
     fill_(candidate, computed, target);
     for (std::uint32_t i = 0; i < candidate.get_source_candidates_count(); ++i) {
       const std::shared_ptr<Candidate>& source = candidate.get_source_candidate(i);
-      if (!source || !source->get_record()) continue;
-      if (numbered_.size() <= i) numbered_.resize(i + 1);
+      if (!source || !source->get_record())
+        continue;
+      if (numbered_.size() <= i)
+        numbered_.resize(i + 1);
       fill_(*source, plan_(numbered_[i], datasource_field, std::to_string(i + 1)), target);
     }
   }
@@ -146,14 +172,22 @@ private:
     std::vector<Planned> fields;
   };
 
-  const std::vector<Planned>& plan_(Plan& plan, Halvenn_locator::Output_filter filter, const std::string& suffix) {
-    if (plan.made) return plan.fields;
+  const std::vector<Planned>& plan_(Plan& plan, Halvenn_locator::Output_filter filter,
+                                    const std::string& suffix)
+  {
+    if (plan.made)
+      return plan.fields;
     for (const Output_field& f : fields_) {
-      if (named(f.name, "status") || f.type == Output_field::shape_type_code) continue;
-      if (!(reverse_visibility_ ? f.in_output_a : f.in_output_b)) continue;
-      if (!filter(f) || !f.enabled) continue;
-      if (f.name.empty()) throw std::invalid_argument("name");
-      if (!built_in_name(f.name) && !wanted_name(wanted_, f.name)) continue;
+      if (named(f.name, "status") || f.type == Output_field::shape_type_code)
+        continue;
+      if (!(reverse_visibility_ ? f.in_output_a : f.in_output_b))
+        continue;
+      if (!filter(f) || !f.enabled)
+        continue;
+      if (f.name.empty())
+        throw std::invalid_argument("name");
+      if (!built_in_name(f.name) && !wanted_name(wanted_, f.name))
+        continue;
       std::string key = f.name + suffix;
       const bool score = named(key, "score");
       const bool match_addr = named(key, "match_addr");
@@ -163,7 +197,8 @@ private:
     return plan.fields;
   }
 
-  void fill_(Candidate& candidate, const std::vector<Planned>& plan, Address_candidate& target) {
+  void fill_(Candidate& candidate, const std::vector<Planned>& plan, Address_candidate& target)
+  {
     record_.set_data(candidate.get_record(), candidate.get_properties());
     const Unbind unbind{candidate, record_};
     for (const Planned& p : plan) {
@@ -172,15 +207,17 @@ private:
       Variant value;
       if (f.formatter != nullptr) {
         std::wstring formatted;
-        f.formatter->format_candidate(std::shared_ptr<Candidate>(std::shared_ptr<Candidate>(), &candidate),
-                                      formatted);
+        f.formatter->format_candidate(
+            std::shared_ptr<Candidate>(std::shared_ptr<Candidate>(), &candidate), formatted);
         value = Variant(std::move(formatted));
       } else if (!f.value || !f.value->get_value(value)) {
         throw Common::Internal_error_exception("", Common::component_geocoding);
       }
-      if (p.score) target.score = number_of(value);
+      if (p.score)
+        target.score = number_of(value);
       std::string text = value.utf8_text();
-      if (p.match_addr) target.address = text;
+      if (p.match_addr)
+        target.address = text;
       target.attributes[p.key] = std::move(text);
     }
   }
@@ -200,7 +237,9 @@ private:
 // A locator is three files: a refusal of one of them names that file
 // before what its reader said of it ("x.locb: its grammar section cannot
 // be read"), so that whoever opens the locator learns which one to mend.
-template <typename Open> auto naming_file(const std::string& path, Open open) -> decltype(open()) {
+template <typename Open>
+auto naming_file(const std::string& path, Open open) -> decltype(open())
+{
   const auto named = [&path](const Common::Exception& e) {
     return e.message()[0] != '\0' ? path + ": " + e.message() : path;
   };
@@ -213,18 +252,22 @@ template <typename Open> auto naming_file(const std::string& path, Open open) ->
   }
 }
 
-std::string replace_extension(const std::string& path, const std::string& extension) {
+std::string replace_extension(const std::string& path, const std::string& extension)
+{
   const std::size_t slash = path.find_last_of("/\\");
   const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
   const std::string name = path.substr(name_start);
   const std::size_t dot = path.rfind('.');
-  if (name == "." || name == ".." || dot == std::string::npos || dot < name_start) return path + extension;
+  if (name == "." || name == ".." || dot == std::string::npos || dot < name_start)
+    return path + extension;
   return path.substr(0, dot) + extension;
 }
 
-Halvenn_locator::Halvenn_locator(const std::string& path, const std::shared_ptr<Property_set>& properties,
+Halvenn_locator::Halvenn_locator(const std::string& path,
+                                 const std::shared_ptr<Property_set>& properties,
                                  const Geocoder_settings& settings,
-                                 const std::shared_ptr<Memory_manager>& memory_manager) {
+                                 const std::shared_ptr<Memory_manager>& memory_manager)
+{
   std::lock_guard<std::recursive_mutex> lock(mutex());
   const std::string configuration_path = replace_extension(path, ".locb");
   configuration_ = naming_file(configuration_path, [&] {
@@ -255,7 +298,8 @@ Halvenn_locator::Halvenn_locator(const std::string& path, const std::shared_ptr<
     naming_file(parameters.path, [&] { data_manager->initialize(parameters); });
     for (Output_field& f : configuration_->mapping_schema().output_fields)
       if (f.type == 0 && f.source_field >= 0)
-        f.type = static_cast<std::uint8_t>(data_manager->get_field_type(static_cast<std::uint32_t>(f.source_field)));
+        f.type = static_cast<std::uint8_t>(
+            data_manager->get_field_type(static_cast<std::uint32_t>(f.source_field)));
   }
   parser_ = std::make_shared<Parser>(configuration_, data_manager);
   finish_opening_();
@@ -263,21 +307,26 @@ Halvenn_locator::Halvenn_locator(const std::string& path, const std::shared_ptr<
 
 Halvenn_locator::Halvenn_locator(std::shared_ptr<Halvenn_configuration> configuration,
                                  std::shared_ptr<Address_search> search)
-    : parser_(std::move(search)), configuration_(std::move(configuration)) {
+    : parser_(std::move(search)), configuration_(std::move(configuration))
+{
   std::lock_guard<std::recursive_mutex> lock(mutex());
-  if (!configuration_ || !parser_) throw Common::Internal_error_exception("", Common::component_geocoding);
+  if (!configuration_ || !parser_)
+    throw Common::Internal_error_exception("", Common::component_geocoding);
   finish_opening_();
 }
 
 Halvenn_locator::~Halvenn_locator() = default;
 
-void Halvenn_locator::finish_opening_() {
+void Halvenn_locator::finish_opening_()
+{
   const std::shared_ptr<Geometry::Spatial_reference> reference = parser_->get_spatial_reference();
-  if (!reference) throw Unsupported_spatial_reference_exception("", Common::component_geocoding);
+  if (!reference)
+    throw Unsupported_spatial_reference_exception("", Common::component_geocoding);
   const Halvenn_configuration& config = *configuration_;
   if (config.has_single_line_input())
     single_line_field_ = std::make_shared<Field>(field_of(config.single_line_input()));
-  for (const Field_impl& input : config.address_inputs()) address_fields_.push_back(field_of(input));
+  for (const Field_impl& input : config.address_inputs())
+    address_fields_.push_back(field_of(input));
 
   const Property_set& properties = *config.properties();
   get_property<bool>(properties, "supportsIntersections", false, supports_intersections_);
@@ -299,16 +348,19 @@ void Halvenn_locator::finish_opening_() {
   get_property<std::string>(properties, "Description", std::string(), description_);
 }
 
-std::shared_ptr<Geometry::Spatial_reference> Halvenn_locator::get_spatial_reference() const {
+std::shared_ptr<Geometry::Spatial_reference> Halvenn_locator::get_spatial_reference() const
+{
   std::lock_guard<std::recursive_mutex> lock(mutex());
   return parser_ ? parser_->get_spatial_reference() : nullptr;
 }
 
-void Halvenn_locator::geocode_address(const Address& address, bool min_match_score, bool search_option,
+void Halvenn_locator::geocode_address(const Address& address, bool min_match_score,
+                                      bool search_option,
                                       const std::vector<std::string>* output_fields,
                                       const std::shared_ptr<Geometry::Envelope>& search_extent,
                                       const std::shared_ptr<Geometry::Spatial_reference>& output_sr,
-                                      std::vector<Address_candidate>& candidates) {
+                                      std::vector<Address_candidate>& candidates)
+{
   std::lock_guard<std::recursive_mutex> lock(mutex());
   // The caller's previous answer is released only when this one is
   // converted: its many small blocks, freed before the large ones of the
@@ -318,11 +370,14 @@ void Halvenn_locator::geocode_address(const Address& address, bool min_match_sco
   struct Empty_on_failure {
     std::vector<Address_candidate>& candidates;
     bool converting = false;
-    ~Empty_on_failure() {
-      if (!converting) candidates.clear();
+    ~Empty_on_failure()
+    {
+      if (!converting)
+        candidates.clear();
     }
   } answer{candidates};
-  if (address.empty()) throw Required_field_missing_exception("", Common::component_geocoding);
+  if (address.empty())
+    throw Required_field_missing_exception("", Common::component_geocoding);
   Geometry_reprojector reprojector;
   reprojector.initialize(parser_->get_spatial_reference(), output_sr);
   std::shared_ptr<Geometry::Envelope> extent;
@@ -340,7 +395,8 @@ void Halvenn_locator::geocode_address(const Address& address, bool min_match_sco
   // The working lists are emptied however the request ends.
   struct Empty_lists {
     Halvenn_locator& l;
-    ~Empty_lists() {
+    ~Empty_lists()
+    {
       l.found_.clear();
       l.kept_.clear();
       l.locations_.clear();
@@ -355,15 +411,16 @@ void Halvenn_locator::geocode_address(const Address& address, bool min_match_sco
 
   const double threshold = min_match_score ? min_match_score_ : min_candidate_score_;
   Candidate_conversion conversion(configuration_->mapping_schema().record_base,
-                                  configuration_->mapping_schema().output_fields, output_fields, search_option,
-                                  reprojector);
+                                  configuration_->mapping_schema().output_fields, output_fields,
+                                  search_option, reprojector);
   // The locations first, so that points are projected in one pass; a
   // candidate without a geometry fails after those before it are added.
   std::vector<Candidate*>& kept = kept_;
   std::vector<std::shared_ptr<Geometry::Geometry>>& locations = locations_;
   std::exception_ptr failed;
   for (const std::shared_ptr<Candidate>& candidate : found) {
-    if (candidate->get_score() * 100.0 < threshold) continue;
+    if (candidate->get_score() * 100.0 < threshold)
+      continue;
     try {
       locations.push_back(candidate->get_geometry_copy());
     } catch (...) {
@@ -372,7 +429,8 @@ void Halvenn_locator::geocode_address(const Address& address, bool min_match_sco
     }
     kept.push_back(candidate.get());
   }
-  const bool projected = reprojector.projects() && reprojector.points_to_client(locations, coordinates_);
+  const bool projected =
+      reprojector.projects() && reprojector.points_to_client(locations, coordinates_);
   answer.converting = true;
   candidates.clear();
   candidates.reserve(kept.size());
@@ -381,18 +439,22 @@ void Halvenn_locator::geocode_address(const Address& address, bool min_match_sco
     conversion.convert(*kept[i], std::move(locations[i]), converted, projected);
     candidates.push_back(std::move(converted));
   }
-  if (failed) std::rethrow_exception(failed);
+  if (failed)
+    std::rethrow_exception(failed);
 }
 
-void Halvenn_locator::reverse_geocode(const Geometry::Point& location, double distance, bool intersection,
+void Halvenn_locator::reverse_geocode(const Geometry::Point& location, double distance,
+                                      bool intersection,
                                       const std::vector<std::string>* output_fields,
                                       const std::shared_ptr<Geometry::Spatial_reference>& output_sr,
-                                      std::vector<Address_candidate>& candidates) {
+                                      std::vector<Address_candidate>& candidates)
+{
   std::lock_guard<std::recursive_mutex> lock(mutex());
   candidates.clear();
   if (intersection && !supports_intersections_)
     throw Intersections_not_supported_exception("", Common::component_geocoding);
-  if (location.is_empty() || !(distance > 0.0)) return;
+  if (location.is_empty() || !(distance > 0.0))
+    return;
   const std::shared_ptr<Geometry::Spatial_reference> reference = parser_->get_spatial_reference();
   const double within = get_distance_in_units(reference, Unit_type::meters, distance);
   Geometry_reprojector reprojector;
@@ -400,16 +462,18 @@ void Halvenn_locator::reverse_geocode(const Geometry::Point& location, double di
   const std::shared_ptr<Geometry::Geometry> projected =
       reprojector.to_internal(std::make_shared<Geometry::Point>(location));
   const auto* point = dynamic_cast<const Geometry::Point*>(projected.get());
-  if (point == nullptr || point->is_empty()) return;
+  if (point == nullptr || point->is_empty())
+    return;
 
   const std::string mode = intersection ? "Intersection" : "Address";
   Candidate_list found;
   parser_->find_location(*point, within + side_offset_, within, mode, found);
   const auto& modes = configuration_->mapping_schema().reverse_geocodings;
   const auto entry = modes.find(mode);
-  if (entry == modes.end()) throw Invalid_locator_properties_exception("", Common::component_geocoding);
-  Candidate_conversion conversion(configuration_->mapping_schema().record_base, entry->second.output_fields,
-                                  output_fields, true, reprojector);
+  if (entry == modes.end())
+    throw Invalid_locator_properties_exception("", Common::component_geocoding);
+  Candidate_conversion conversion(configuration_->mapping_schema().record_base,
+                                  entry->second.output_fields, output_fields, true, reprojector);
   for (const std::shared_ptr<Candidate>& candidate : found) {
     std::shared_ptr<Geometry::Geometry> geometry = candidate->get_geometry_copy();
     Address_candidate converted;

@@ -41,15 +41,18 @@ public:
   // Unsupported_spatial_reference_exception when neither the index nor the
   // configuration gives a spatial reference.
   Halvenn_locator(const std::string& path, const std::shared_ptr<Property_set>& properties,
-                  const Geocoder_settings& settings, const std::shared_ptr<Memory_manager>& memory_manager);
+                  const Geocoder_settings& settings,
+                  const std::shared_ptr<Memory_manager>& memory_manager);
   // A locator over a configuration read already and the search that
   // answers for it.
-  Halvenn_locator(std::shared_ptr<Halvenn_configuration> configuration, std::shared_ptr<Address_search> search);
+  Halvenn_locator(std::shared_ptr<Halvenn_configuration> configuration,
+                  std::shared_ptr<Address_search> search);
   ~Halvenn_locator() override;
 
   const std::vector<Field>& get_address_fields() const override { return address_fields_; }
   const std::vector<Field>& get_candidate_fields() const override { return candidate_fields_; }
-  const std::vector<Field>& get_intersection_candidate_fields() const override {
+  const std::vector<Field>& get_intersection_candidate_fields() const override
+  {
     return intersection_candidate_fields_;
   }
   const Field* get_single_line_field() const override { return single_line_field_.get(); }

@@ -39,15 +39,16 @@ Description_entries read_locator_description(const std::string& path);
 // The settings a locator opens with: the given ones, changed by the
 // entries' engine-wide keys unless settings_given. A memory limit of 4 GiB
 // or more becomes the largest budget.
-Geocoder_settings settings_for(const Description_entries& entries, const Geocoder_settings& settings,
-                               bool settings_given);
+Geocoder_settings settings_for(const Description_entries& entries,
+                               const Geocoder_settings& settings, bool settings_given);
 
 // std::invalid_argument "Locator path cannot be empty" for an empty path;
 // File_not_found_exception when the file cannot be opened; the locators'
 // own exceptions pass through. memory_manager null: the locator makes its
 // own budget. chain: the composites opening this one (null: none).
 std::shared_ptr<Geocoder> create_locator(const std::string& path, const Geocoder_settings& settings,
-                                         bool settings_given, const std::shared_ptr<Memory_manager>& memory_manager,
+                                         bool settings_given,
+                                         const std::shared_ptr<Memory_manager>& memory_manager,
                                          const Composite_chain* chain = nullptr);
 
 } // namespace Geocoding

@@ -60,7 +60,10 @@ public:
   Envelope_filter(std::shared_ptr<Geometry::Envelope> envelope,
                   const std::shared_ptr<Geometry::Spatial_reference>& reference);
 
-  void set_envelope(std::shared_ptr<Geometry::Envelope> envelope) { envelope_ = std::move(envelope); }
+  void set_envelope(std::shared_ptr<Geometry::Envelope> envelope)
+  {
+    envelope_ = std::move(envelope);
+  }
   bool has_extent() const { return envelope_ != nullptr; }
   // True without an extent. Points must lie inside it, other geometries'
   // envelopes touch or overlap it. A null or empty geometry is outside any
@@ -122,7 +125,8 @@ public:
   // grammar can read; Cannot_read_address_exception when no reading of the
   // whole address was found and some path was cut at max_stack_entries.
   void find_address(const Address& address, bool best_only, bool exact_presearch,
-                    const std::shared_ptr<Geometry::Envelope>& extent, Candidate_list& out) override;
+                    const std::shared_ptr<Geometry::Envelope>& extent,
+                    Candidate_list& out) override;
   // The feature of that kind nearest the point, within max_distance
   // (inclusive), or what the kind's plugin makes of the point.
   // Reverse_geocoding_not_supported_exception for a kind the locator does
@@ -176,7 +180,10 @@ public:
   }
   // Parse results are counted here for tests of the loop: every complete
   // reading, before it is evaluated.
-  void set_parse_observer(std::function<void(const Parser&)> observer) { observer_ = std::move(observer); }
+  void set_parse_observer(std::function<void(const Parser&)> observer)
+  {
+    observer_ = std::move(observer);
+  }
 
 private:
   // Construction.

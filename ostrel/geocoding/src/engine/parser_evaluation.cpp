@@ -55,7 +55,8 @@ bool Parser::process_parse_result_()
   if (get_node_result(1, &result) && result != nullptr) {
     auto add = [this](const Variant& v) {
       if (v.type() == Variant_type::candidate)
-        results_.push_back(v.get_candidate(), best_only_, max_candidates_ < results_.candidates.size());
+        results_.push_back(v.get_candidate(), best_only_,
+                           max_candidates_ < results_.candidates.size());
     };
     if (result->value.type() == Variant_type::candidate) {
       add(result->value);
@@ -119,7 +120,8 @@ void Parser::format_candidate_(const std::shared_ptr<Candidate>& candidate,
     return;
   candidate->set_virtual_row(query_processor_);
   if (!address_type.empty())
-    candidate->set_property("Addr_type", Variant(std::wstring(address_type.begin(), address_type.end())));
+    candidate->set_property("Addr_type",
+                            Variant(std::wstring(address_type.begin(), address_type.end())));
   if (formatter != nullptr)
     formatter->format_candidate(candidate);
 }
@@ -258,7 +260,7 @@ void Parser::generate_search_candidates_(Named_search& search, bool own_values)
 }
 
 void Parser::generate_parse_result_tree(const std::vector<Parse_state>& stack,
-                                std::vector<Result_node>& nodes)
+                                        std::vector<Result_node>& nodes)
 {
   nodes.clear();
   nodes.reserve(stack.size());

@@ -31,7 +31,10 @@ bool is_white_space(wchar_t c)
   return std::iswspace(static_cast<std::wint_t>(c)) != 0;
 }
 
-std::uint32_t upper(wchar_t c) { return upper_case(static_cast<std::uint32_t>(c)); }
+std::uint32_t upper(wchar_t c)
+{
+  return upper_case(static_cast<std::uint32_t>(c));
+}
 
 [[noreturn]] void internal_error()
 {
@@ -44,7 +47,8 @@ bool Parser::is_separator_(wchar_t c) const
 {
   if (c == 0 || is_white_space(c))
     return true;
-  return cursor_.separators != nullptr && cursor_.separators->contains(static_cast<std::uint32_t>(c));
+  return cursor_.separators != nullptr &&
+         cursor_.separators->contains(static_cast<std::uint32_t>(c));
 }
 
 std::uint8_t Parser::effective_mode_() const
@@ -164,7 +168,8 @@ void Parser::match_dictionary_(Dictionary& dictionary, std::uint32_t length, Ind
 {
   // The marks of the characters matched, from the cursor on: a character
   // that a synonym wrote is matched exactly.
-  const std::uint32_t at = static_cast<std::uint32_t>(cursor_.position - cursor_.input->text.data());
+  const std::uint32_t at =
+      static_cast<std::uint32_t>(cursor_.position - cursor_.input->text.data());
   std::unique_ptr<bool[]> mask(new bool[length + 1]);
   for (std::uint32_t k = 0; k <= length; ++k)
     mask[k] = cursor_.input->flags[at + k] != 0;
@@ -252,7 +257,10 @@ bool Parser::push_search_context_()
   return has;
 }
 
-void Parser::pop_search_context_() { search_stack_.back()->context->pop_context(); }
+void Parser::pop_search_context_()
+{
+  search_stack_.back()->context->pop_context();
+}
 
 bool Parser::match_optimized_non_terminal_(bool retry)
 {
@@ -506,9 +514,11 @@ bool Parser::parse()
       cursor_.separators =
           state->separators ? state->separators.get() : stack_[current_frame_].separators;
       const bool leaf = symbol->indexed || symbol->dictionary;
-      const bool retrying = (symbol->indexed && retry_indexed) || (symbol->dictionary && retry_optimized);
+      const bool retrying =
+          (symbol->indexed && retry_indexed) || (symbol->dictionary && retry_optimized);
       if (!state->search_name.empty() && !(leaf && retrying))
-        search_stack_.push_back(search_contexts_->add_or_find_named_search(state->search_name, ranking_order_));
+        search_stack_.push_back(
+            search_contexts_->add_or_find_named_search(state->search_name, ranking_order_));
       if (state->separator_mode != inherit_separator_mode)
         cursor_.separator_mode = state->separator_mode;
       if (symbol->indexed) {

@@ -26,7 +26,9 @@ class Parser_property_set final : public Property_set {
 public:
   static constexpr std::uint32_t no_state = 0xFFFFFFFFu;
 
-  explicit Parser_property_set(Property_set* property_set = nullptr) : property_set_(property_set) {}
+  explicit Parser_property_set(Property_set* property_set = nullptr) : property_set_(property_set)
+  {
+  }
 
   void set_property_set(Property_set* property_set) { property_set_ = property_set; }
   void set_parser_state(Parser* parser, std::uint32_t state_index)
@@ -53,7 +55,9 @@ private:
 class Plugin_parameters_list final : public Value_buffer {
 public:
   Plugin_parameters_list() = default;
-  explicit Plugin_parameters_list(std::vector<Virtual_value*> values) : values_(std::move(values)) {}
+  explicit Plugin_parameters_list(std::vector<Virtual_value*> values) : values_(std::move(values))
+  {
+  }
 
   std::uint32_t size() const override { return static_cast<std::uint32_t>(values_.size()); }
   // out is emptied first; std::out_of_range "Field index is out of range"

@@ -50,7 +50,8 @@ int order_of(double a, double b, bool first_when_less)
 
 bool geographic(const std::shared_ptr<Geometry::Spatial_reference>& reference)
 {
-  return reference && reference->get_coordinate_system_type() == Geometry::Spatial_reference::geographic;
+  return reference &&
+         reference->get_coordinate_system_type() == Geometry::Spatial_reference::geographic;
 }
 
 } // namespace
@@ -73,7 +74,8 @@ bool Envelope_filter::filter(const std::shared_ptr<Geometry::Geometry>& geometry
     const Geometry::Point_2D p = static_cast<const Geometry::Point&>(*geometry).get_xy();
     if (envelope_->contains(p.x, p.y))
       return true;
-    return wrap_ && (envelope_->contains(p.x - 360.0, p.y) || envelope_->contains(p.x + 360.0, p.y));
+    return wrap_ &&
+           (envelope_->contains(p.x - 360.0, p.y) || envelope_->contains(p.x + 360.0, p.y));
   }
   Geometry::Envelope_2D g;
   geometry->query_envelope(g);
@@ -86,17 +88,17 @@ bool Envelope_filter::filter(const std::shared_ptr<Geometry::Geometry>& geometry
 
 void sort_found_candidates(Candidate_list& candidates, bool lower_rank_first)
 {
-  std::stable_sort(candidates.begin(), candidates.end(),
-                   [lower_rank_first](const std::shared_ptr<Candidate>& a,
-                                      const std::shared_ptr<Candidate>& b) {
-                     const int score = order_of(a->get_score(), b->get_score(), false);
-                     if (score != 0)
-                       return score < 0;
-                     const int rank = order_of(a->get_rank(), b->get_rank(), lower_rank_first);
-                     if (rank != 0)
-                       return rank < 0;
-                     return a->get_text() < b->get_text();
-                   });
+  std::stable_sort(
+      candidates.begin(), candidates.end(),
+      [lower_rank_first](const std::shared_ptr<Candidate>& a, const std::shared_ptr<Candidate>& b) {
+        const int score = order_of(a->get_score(), b->get_score(), false);
+        if (score != 0)
+          return score < 0;
+        const int rank = order_of(a->get_rank(), b->get_rank(), lower_rank_first);
+        if (rank != 0)
+          return rank < 0;
+        return a->get_text() < b->get_text();
+      });
 }
 
 double distance_to_feature(const Geometry::Geometry& feature, const Geometry::Point& query,
@@ -110,7 +112,8 @@ double distance_to_feature(const Geometry::Geometry& feature, const Geometry::Po
     const Geometry::Point_2D at = feature.get_geometry_type() == Geometry::Geometry::enum_point
                                       ? static_cast<const Geometry::Point&>(feature).get_xy()
                                       : proximity->get_nearest_vertex(feature, q).get_coordinate();
-    if (reference && reference->get_coordinate_system_type() == Geometry::Spatial_reference::projected)
+    if (reference &&
+        reference->get_coordinate_system_type() == Geometry::Spatial_reference::projected)
       return dist(at, q);
     double d = approx_geo_dist(at, q);
     // A query near the antimeridian also measures to the feature one turn
@@ -121,7 +124,8 @@ double distance_to_feature(const Geometry::Geometry& feature, const Geometry::Po
       d = std::min(d, approx_geo_dist(at, Geometry::Point_2D(q.x - 360.0, q.y)));
     return d;
   }
-  const Geometry::Proximity_2D_result near = proximity->get_nearest_coordinate(feature, q, false, true);
+  const Geometry::Proximity_2D_result near =
+      proximity->get_nearest_coordinate(feature, q, false, true);
   if (near.is_empty())
     return std::numeric_limits<double>::max();
   if (nearest != nullptr)
@@ -153,9 +157,10 @@ void Parser::find_address(const Address& address, bool best_only, bool exact_pre
   // No reading, and some were cut short: saying nothing would read as "no
   // such address" when the address was never read to its end.
   if (!any_reading_ && capped_)
-    throw Cannot_read_address_exception("the address is too long to read: its parse reached the limit of " +
-                                            std::to_string(max_stack_entries) + " entries",
-                                        Common::component_geocoding);
+    throw Cannot_read_address_exception(
+        "the address is too long to read: its parse reached the limit of " +
+            std::to_string(max_stack_entries) + " entries",
+        Common::component_geocoding);
 }
 
 std::size_t nearest_delivered(const std::vector<double>& bounds, double max_distance,
@@ -167,7 +172,8 @@ std::size_t nearest_delivered(const std::vector<double>& bounds, double max_dist
     order[i] = i;
   // A bound that is not a number bounds nothing.
   auto bound = [&bounds](std::size_t i) { return bounds[i] > 0.0 ? bounds[i] : 0.0; };
-  std::stable_sort(order.begin(), order.end(), [&bound](std::size_t a, std::size_t b) { return bound(a) < bound(b); });
+  std::stable_sort(order.begin(), order.end(),
+                   [&bound](std::size_t a, std::size_t b) { return bound(a) < bound(b); });
   // A feature exactly at max_distance qualifies; adding the smallest
   // double to max_distance would not do, the sum rounds back to it.
   double best = max_distance;
@@ -185,8 +191,9 @@ std::size_t nearest_delivered(const std::vector<double>& bounds, double max_dist
   return answer;
 }
 
-void Parser::nearest_record_(Record_cursor* cursor, const Geometry::Point& query, double search_distance,
-                             double max_distance, std::shared_ptr<Candidate>& answer)
+void Parser::nearest_record_(Record_cursor* cursor, const Geometry::Point& query,
+                             double search_distance, double max_distance,
+                             std::shared_ptr<Candidate>& answer)
 {
   // Where the storage keeps a box around each record's geometry, no
   // feature lies nearer than its box, so long as every distance is planar,
@@ -195,8 +202,8 @@ void Parser::nearest_record_(Record_cursor* cursor, const Geometry::Point& query
   std::vector<std::shared_ptr<Database_record>> records;
   std::vector<double> bounds;
   const Geometry::Point_2D q = query.get_xy();
-  const bool planar = spatial_reference_ &&
-                      spatial_reference_->get_coordinate_system_type() == Geometry::Spatial_reference::projected;
+  const bool planar = spatial_reference_ && spatial_reference_->get_coordinate_system_type() ==
+                                                Geometry::Spatial_reference::projected;
   std::shared_ptr<Database_record> record;
   while (cursor && cursor->next(record)) {
     double bound = 0.0;
@@ -223,7 +230,8 @@ void Parser::nearest_record_(Record_cursor* cursor, const Geometry::Point& query
       g = c->get_geometry();
     if (!g || g->is_empty())
       return std::numeric_limits<double>::quiet_NaN();
-    const double d = distance_to_feature(*g, query, search_distance, spatial_reference_, &nearest[i]);
+    const double d =
+        distance_to_feature(*g, query, search_distance, spatial_reference_, &nearest[i]);
     if (!nearest[i] && told)
       nearest[i] = std::move(g);
     return d;
@@ -235,8 +243,9 @@ void Parser::nearest_record_(Record_cursor* cursor, const Geometry::Point& query
     answer->set_geometry(std::move(nearest[best]));
 }
 
-void Parser::find_location(const Geometry::Point& point, double search_distance, double max_distance,
-                           const std::string& feature_type, Candidate_list& out)
+void Parser::find_location(const Geometry::Point& point, double search_distance,
+                           double max_distance, const std::string& feature_type,
+                           Candidate_list& out)
 {
   if (!configuration_)
     throw Common::Internal_error_exception("", Common::component_geocoding);
@@ -304,7 +313,8 @@ void Parser::find_location(const Geometry::Point& point, double search_distance,
         if (!g || g->is_empty())
           continue;
         std::shared_ptr<Geometry::Geometry> nearest;
-        const double d = distance_to_feature(*g, *query, search_distance, spatial_reference_, &nearest);
+        const double d =
+            distance_to_feature(*g, *query, search_distance, spatial_reference_, &nearest);
         if (beats(d)) {
           if (nearest)
             c->set_geometry(std::move(nearest));

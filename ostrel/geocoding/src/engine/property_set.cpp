@@ -10,11 +10,13 @@ namespace Wexo_ostrel {
 namespace Geocoding {
 
 Property_set_impl::Property_set_impl(Property_set_impl&& other) noexcept
-    : Property_set(other), values_(std::move(other.values_)) {
+    : Property_set(other), values_(std::move(other.values_))
+{
   other.values_.clear();
 }
 
-Property_set_impl& Property_set_impl::operator=(Property_set_impl&& other) noexcept {
+Property_set_impl& Property_set_impl::operator=(Property_set_impl&& other) noexcept
+{
   if (this != &other) {
     values_ = std::move(other.values_);
     other.values_.clear();
@@ -22,41 +24,56 @@ Property_set_impl& Property_set_impl::operator=(Property_set_impl&& other) noexc
   return *this;
 }
 
-bool Property_set_impl::get_property(const std::string& key, Variant& value) const {
+bool Property_set_impl::get_property(const std::string& key, Variant& value) const
+{
   const auto found = values_.find(key);
-  if (found == values_.end()) return false;
+  if (found == values_.end())
+    return false;
   value = found->second;
   return true;
 }
 
-void Property_set_impl::set_property(const std::string& key, const Variant& value) {
+void Property_set_impl::set_property(const std::string& key, const Variant& value)
+{
   values_[key] = value;
 }
 
-void Property_set_impl::set_property(const std::string& key, Variant&& value) {
+void Property_set_impl::set_property(const std::string& key, Variant&& value)
+{
   values_[key] = std::move(value);
 }
 
-void Property_set_impl::get_property_keys(std::vector<std::string>& keys) const {
+void Property_set_impl::get_property_keys(std::vector<std::string>& keys) const
+{
   keys.clear();
   keys.reserve(values_.size());
-  for (const auto& entry : values_) keys.push_back(entry.first);
+  for (const auto& entry : values_)
+    keys.push_back(entry.first);
 }
 
-void Property_set_impl::copy(const Property_set& other) {
-  if (&other == this) return;
+void Property_set_impl::copy(const Property_set& other)
+{
+  if (&other == this)
+    return;
   std::vector<std::string> keys;
   other.get_property_keys(keys);
   Variant value;
   for (const std::string& key : keys)
-    if (other.get_property(key, value)) set_property(key, value);
+    if (other.get_property(key, value))
+      set_property(key, value);
 }
 
 namespace {
 
-template <typename T> T convert(const Variant& v) { return static_cast<T>(v); }
+template <typename T>
+T convert(const Variant& v)
+{
+  return static_cast<T>(v);
+}
 
-template <> std::string convert<std::string>(const Variant& v) {
+template <>
+std::string convert<std::string>(const Variant& v)
+{
   std::string out;
   Common::String_utils::wstring_to_string(static_cast<std::wstring>(v), out);
   return out;
@@ -65,8 +82,8 @@ template <> std::string convert<std::string>(const Variant& v) {
 } // namespace
 
 template <typename T>
-void get_property(const Property_set& set, const std::string& key, const T& default_value,
-                  T& value) {
+void get_property(const Property_set& set, const std::string& key, const T& default_value, T& value)
+{
   Variant stored;
   if (!set.get_property(key, stored)) {
     value = default_value;
@@ -78,12 +95,11 @@ void get_property(const Property_set& set, const std::string& key, const T& defa
 template void get_property<bool>(const Property_set&, const std::string&, const bool&, bool&);
 template void get_property<std::int32_t>(const Property_set&, const std::string&,
                                          const std::int32_t&, std::int32_t&);
-template void get_property<double>(const Property_set&, const std::string&, const double&,
-                                   double&);
+template void get_property<double>(const Property_set&, const std::string&, const double&, double&);
 template void get_property<Unit_type>(const Property_set&, const std::string&, const Unit_type&,
                                       Unit_type&);
-template void get_property<std::string>(const Property_set&, const std::string&,
-                                        const std::string&, std::string&);
+template void get_property<std::string>(const Property_set&, const std::string&, const std::string&,
+                                        std::string&);
 template void get_property<std::wstring>(const Property_set&, const std::string&,
                                          const std::wstring&, std::wstring&);
 

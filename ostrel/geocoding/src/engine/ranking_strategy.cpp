@@ -8,15 +8,20 @@
 namespace Wexo_ostrel {
 namespace Geocoding {
 
-void Ranking_strategy::initialize(std::uint32_t field_index, bool order, bool) {
+void Ranking_strategy::initialize(std::uint32_t field_index, bool order, bool)
+{
   field_index_ = field_index;
   ranking_order_ = order;
 }
 
-void Ranking_strategy::map(const std::wstring& value, const std::wstring& rank) { rank_map_[value] = rank; }
+void Ranking_strategy::map(const std::wstring& value, const std::wstring& rank)
+{
+  rank_map_[value] = rank;
+}
 
 void Ranking_strategy::calculate_rank(const std::shared_ptr<Database_record>& record,
-                                      const std::shared_ptr<Candidate>& candidate) const {
+                                      const std::shared_ptr<Candidate>& candidate) const
+{
   double rank = 0.0;
   std::wstring text;
   if (record != nullptr && field_index_ != no_field && record->get_value(field_index_, text)) {

@@ -49,8 +49,8 @@ public:
   }
 
   // Read once and then kept, so the record's own pointer is handed out.
-  const std::shared_ptr<Geometry::Geometry>* get_geometry_view(
-      std::shared_ptr<Geometry::Geometry>&) override
+  const std::shared_ptr<Geometry::Geometry>*
+  get_geometry_view(std::shared_ptr<Geometry::Geometry>&) override
   {
     return read_geometry_() ? &geometry_.get() : nullptr;
   }
@@ -239,18 +239,21 @@ bool Record_cursor_impl::get_geometry(std::uint32_t geometry_id,
 bool Record_cursor_impl::get_polyline_ends(std::uint32_t geometry_id, Geometry::Point_2D& first,
                                            Geometry::Point_2D& last)
 {
-  return storage_ && geometry_id < storage_->count() && storage_->get_polyline_ends(geometry_id, first, last);
+  return storage_ && geometry_id < storage_->count() &&
+         storage_->get_polyline_ends(geometry_id, first, last);
 }
 
 bool Record_cursor_impl::get_record_bounds(std::uint32_t geometry_id, Geometry::Point_2D& lower,
                                            Geometry::Point_2D& upper)
 {
-  return storage_ && geometry_id < storage_->count() && storage_->get_record_bounds(geometry_id, lower, upper);
+  return storage_ && geometry_id < storage_->count() &&
+         storage_->get_record_bounds(geometry_id, lower, upper);
 }
 
 std::shared_ptr<Geometry::Geometry> Record_cursor_impl::get_held_geometry(std::uint32_t geometry_id)
 {
-  return storage_ && geometry_id < storage_->count() ? storage_->get_held_geometry(geometry_id) : nullptr;
+  return storage_ && geometry_id < storage_->count() ? storage_->get_held_geometry(geometry_id)
+                                                     : nullptr;
 }
 
 } // namespace Geocoding

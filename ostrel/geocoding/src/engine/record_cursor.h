@@ -72,10 +72,12 @@ public:
   bool get_geometry(std::uint32_t geometry_id, std::shared_ptr<Geometry::Geometry>& out);
   // The ends of the polyline get_geometry would make, where the storage
   // tells them without making it; false otherwise.
-  bool get_polyline_ends(std::uint32_t geometry_id, Geometry::Point_2D& first, Geometry::Point_2D& last);
+  bool get_polyline_ends(std::uint32_t geometry_id, Geometry::Point_2D& first,
+                         Geometry::Point_2D& last);
   // A box around the geometry get_geometry would make, where the storage
   // keeps one; false otherwise.
-  bool get_record_bounds(std::uint32_t geometry_id, Geometry::Point_2D& lower, Geometry::Point_2D& upper);
+  bool get_record_bounds(std::uint32_t geometry_id, Geometry::Point_2D& lower,
+                         Geometry::Point_2D& upper);
   // The geometry get_geometry would make, where the storage makes it from
   // what it holds; null otherwise.
   std::shared_ptr<Geometry::Geometry> get_held_geometry(std::uint32_t geometry_id);

@@ -31,7 +31,8 @@ public:
   void reset() override;
   // Inline, so that a caller holding the browser by its own class walks the
   // ids about as fast as a loop over the ranges would.
-  bool next(Search_result_item* item) override {
+  bool next(Search_result_item* item) override
+  {
     // Inside a range only the id moves; the last id of a range, and the
     // end (where both ids rest at no_id), take the slower path.
     if (next_id_ != last_id_) {
@@ -87,7 +88,8 @@ private:
 // once) at the first reset() after an append.
 class Search_browser_simple final : public Search_results {
 public:
-  void append(std::uint32_t id) {
+  void append(std::uint32_t id)
+  {
     ids_.push_back(id);
     sorted_ = false;
   }

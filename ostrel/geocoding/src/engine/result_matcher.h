@@ -115,7 +115,8 @@ private:
 
 // The depth-first walk the parser gives a matcher: from the first child of
 // node 1, entering children when the matcher asks for it.
-template <typename Matcher> void walk_result_tree(std::vector<Result_node>& nodes, Matcher& matcher)
+template <typename Matcher>
+void walk_result_tree(std::vector<Result_node>& nodes, Matcher& matcher)
 {
   if (nodes.size() < 2)
     return;

@@ -13,7 +13,8 @@
 namespace Wexo_ostrel {
 namespace Geocoding {
 
-template <typename T> class Results_browser {
+template <typename T>
+class Results_browser {
 public:
   virtual ~Results_browser() = default;
   // Back to the first element.
@@ -24,9 +25,11 @@ public:
   // Writes up to capacity next elements to items and returns how many;
   // fewer than capacity only at the end (so 0 there). Mixes freely with
   // next(item): both move the same cursor.
-  virtual std::size_t next_batch(T* items, std::size_t capacity) {
+  virtual std::size_t next_batch(T* items, std::size_t capacity)
+  {
     std::size_t count = 0;
-    while (count < capacity && next(items + count)) ++count;
+    while (count < capacity && next(items + count))
+      ++count;
     return count;
   }
   // At least one element, wherever the cursor stands.

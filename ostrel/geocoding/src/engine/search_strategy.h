@@ -36,8 +36,8 @@ public:
 
   virtual ~Search_strategy() = default;
 
-  virtual void get_search_vector(const wchar_t* key, std::uint32_t key_length, std::uint32_t position,
-                                 Vector& vector) = 0;
+  virtual void get_search_vector(const wchar_t* key, std::uint32_t key_length,
+                                 std::uint32_t position, Vector& vector) = 0;
   // The penalised edits allowed once the key character at index is consumed.
   virtual std::uint32_t get_max_penalty(std::uint32_t index) = 0;
   // Characters that may be missing at the end of a word, zero-terminated.

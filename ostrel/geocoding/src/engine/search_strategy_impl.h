@@ -66,8 +66,10 @@ public:
 
   private:
     struct Pair_hash {
-      std::size_t operator()(const std::pair<wchar_t, wchar_t>& p) const {
-        return static_cast<std::size_t>(static_cast<std::uint32_t>(p.first) ^ static_cast<std::uint32_t>(p.second));
+      std::size_t operator()(const std::pair<wchar_t, wchar_t>& p) const
+      {
+        return static_cast<std::size_t>(static_cast<std::uint32_t>(p.first) ^
+                                        static_cast<std::uint32_t>(p.second));
       }
     };
     std::unordered_map<std::pair<wchar_t, wchar_t>, double, Pair_hash> substitution_costs_;
@@ -116,18 +118,23 @@ private:
   // Sorts every equivalents text and remakes the ASCII entries from them.
   void finish_equivalents_();
   void add_substitution_group_(const std::wstring& from, const std::wstring& to);
-  void add_substitutions_(const wchar_t* key, std::uint32_t key_length, std::uint32_t position, Vector& vector);
+  void add_substitutions_(const wchar_t* key, std::uint32_t key_length, std::uint32_t position,
+                          Vector& vector);
   // Whether a substitution key can start at the position (see
   // substitution_starts_).
   bool may_substitute_(const wchar_t* key, std::uint32_t key_length, std::uint32_t position) const;
   // out = the sorted characters with the extra ones (unsorted, may repeat
   // them) merged in, each once.
-  static void merge_characters_(const std::wstring& sorted, wchar_t* extra, std::size_t extras, std::wstring& out);
-  bool is_double_(wchar_t c) const {
+  static void merge_characters_(const std::wstring& sorted, wchar_t* extra, std::size_t extras,
+                                std::wstring& out);
+  bool is_double_(wchar_t c) const
+  {
     const auto code = static_cast<std::uint32_t>(c);
-    return code < 128 ? ascii_double_[code] : std::binary_search(double_chars_.begin(), double_chars_.end(), c);
+    return code < 128 ? ascii_double_[code]
+                      : std::binary_search(double_chars_.begin(), double_chars_.end(), c);
   }
-  bool is_last_skip_(wchar_t c) const {
+  bool is_last_skip_(wchar_t c) const
+  {
     const auto code = static_cast<std::uint32_t>(c);
     return code < 128 ? ascii_last_skip_[code]
                       : std::binary_search(last_skip_chars_.begin(), last_skip_chars_.end(), c);
@@ -192,7 +199,8 @@ private:
   };
   // out = the entry's characters with the ASCII characters extra[0, extras)
   // among them, ascending, each once.
-  static void merge_ascii_(const Ascii_entry& entry, const wchar_t* extra, std::size_t extras, std::wstring& out);
+  static void merge_ascii_(const Ascii_entry& entry, const wchar_t* extra, std::size_t extras,
+                           std::wstring& out);
   std::vector<Ascii_entry> ascii_entries_;
 };
 

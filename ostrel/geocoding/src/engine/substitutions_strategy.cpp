@@ -9,11 +9,15 @@ namespace Geocoding {
 
 Substitutions_strategy::Substitutions_strategy(const Search_strategy_impl::Equivalents& equivalents,
                                                std::wstring last_skip_chars)
-    : equivalents_(equivalents), last_skip_chars_(std::move(last_skip_chars)) {}
+    : equivalents_(equivalents), last_skip_chars_(std::move(last_skip_chars))
+{
+}
 
-void Substitutions_strategy::get_search_vector(const wchar_t* key, std::uint32_t key_length, std::uint32_t position,
-                                               Vector& vector) {
-  if (position >= key_length) throw std::out_of_range("Position is out of range");
+void Substitutions_strategy::get_search_vector(const wchar_t* key, std::uint32_t key_length,
+                                               std::uint32_t position, Vector& vector)
+{
+  if (position >= key_length)
+    throw std::out_of_range("Position is out of range");
   vector.skip = false;
   vector.insert = false;
   const wchar_t c = key[position];

@@ -13,7 +13,8 @@ namespace Geocoding {
 class Substitutions_strategy final : public Search_strategy {
 public:
   // Reads the owner's equivalences, which must outlive it.
-  Substitutions_strategy(const Search_strategy_impl::Equivalents& equivalents, std::wstring last_skip_chars);
+  Substitutions_strategy(const Search_strategy_impl::Equivalents& equivalents,
+                         std::wstring last_skip_chars);
 
   // Throws std::out_of_range "Position is out of range" at or past the
   // key's end, leaving the vector alone.

@@ -27,7 +27,8 @@ struct Choice {
 
 // An alternative the configuration never gave states derives nothing, as
 // the null alternative does.
-const State* start_of(const Alternative* alternative) {
+const State* start_of(const Alternative* alternative)
+{
   const State* first = alternative->first_state();
   return first != nullptr ? first : Alternative::null_instance()->first_state();
 }
@@ -40,10 +41,13 @@ class Value_counter {
 public:
   explicit Value_counter(std::size_t limit) : over_(limit == SIZE_MAX ? limit : limit + 1) {}
 
-  std::size_t count(const Symbol& symbol, std::size_t depth) {
-    if (symbol.type == Symbol::terminal) return 1;
+  std::size_t count(const Symbol& symbol, std::size_t depth)
+  {
+    if (symbol.type == Symbol::terminal)
+      return 1;
     const auto known = counts_.find(&symbol);
-    if (known != counts_.end()) return known->second;
+    if (known != counts_.end())
+      return known->second;
     if (depth >= max_symbol_nesting ||
         std::find(open_.begin(), open_.end(), &symbol) != open_.end())
       return over_;
@@ -54,7 +58,8 @@ public:
       std::size_t product = 1;
       for (const State* p = start_of(a); p->symbol != nullptr && product != 0; ++p) {
         const std::size_t factor = count(*p->symbol, depth + 1);
-        product = factor != 0 && product > over_ / factor ? over_ : std::min(over_, product * factor);
+        product =
+            factor != 0 && product > over_ / factor ? over_ : std::min(over_, product * factor);
       }
       total = std::min(over_, total + product);
     }
@@ -71,11 +76,13 @@ private:
 
 } // namespace
 
-std::size_t count_symbol_values(const Symbol& start, std::size_t limit) {
+std::size_t count_symbol_values(const Symbol& start, std::size_t limit)
+{
   return Value_counter(limit).count(start, 0);
 }
 
-void generate_symbol_values(const Symbol& start, const Symbol_value_sink& emit) {
+void generate_symbol_values(const Symbol& start, const Symbol_value_sink& emit)
+{
   // The walk starts at a state of the start symbol followed by a terminator.
   Alternative root;
   root.initialize(1, std::string(), false);
@@ -92,9 +99,11 @@ void generate_symbol_values(const Symbol& start, const Symbol_value_sink& emit) 
   for (;;) {
     if (p->symbol != nullptr && p->symbol->type == Symbol::terminal) {
       const Symbol& terminal = *p->symbol;
-      if (terminal.pattern) throw std::runtime_error("Unexpected regular expression set for terminal symbol");
+      if (terminal.pattern)
+        throw std::runtime_error("Unexpected regular expression set for terminal symbol");
       text.resize(committed);
-      if (committed > 0) text += L' ';
+      if (committed > 0)
+        text += L' ';
       text += terminal.literal;
       committed = text.size();
       ++p;
@@ -110,7 +119,8 @@ void generate_symbol_values(const Symbol& start, const Symbol_value_sink& emit) 
       const Alternative* alternative = symbol->get_first_alternative(false);
       choices.push_back({nullptr, alternative, committed});
       if (symbol->value_symbol) {
-        if (value_depth == 0) values.push_back(symbol);
+        if (value_depth == 0)
+          values.push_back(symbol);
         ++value_depth;
       }
       p = start_of(alternative);
@@ -146,9 +156,11 @@ void generate_symbol_values(const Symbol& start, const Symbol_value_sink& emit) 
       choices.pop_back();
       const Symbol* entered = frames.back()->symbol;
       frames.pop_back();
-      if (entered->value_symbol && --value_depth == 0) values.pop_back();
+      if (entered->value_symbol && --value_depth == 0)
+        values.pop_back();
     }
-    if (p == nullptr) return;
+    if (p == nullptr)
+      return;
   }
 }
 

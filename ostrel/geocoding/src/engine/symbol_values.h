@@ -14,7 +14,8 @@ namespace Geocoding {
 
 // Called once per derivation with its text (the words joined by single
 // spaces) and the value symbols entered on it: the outermost one, or none.
-using Symbol_value_sink = std::function<void(const std::wstring& text, const std::vector<const Symbol*>& values)>;
+using Symbol_value_sink =
+    std::function<void(const std::wstring& text, const std::vector<const Symbol*>& values)>;
 
 // Symbols nested deeper than any real grammar nests them: a grammar read
 // from a locator file that goes deeper is refused.

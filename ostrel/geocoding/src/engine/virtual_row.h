@@ -30,7 +30,9 @@ protected:
   Virtual_row& operator=(const Virtual_row&) = default;
 };
 
-class Virtual_row_impl final : public Virtual_row, public Database_record, public Virtual_value_host {
+class Virtual_row_impl final : public Virtual_row,
+                               public Database_record,
+                               public Virtual_value_host {
 public:
   Virtual_row_impl() = default;
   Virtual_row_impl(const Virtual_row_impl&) = delete;

@@ -55,7 +55,8 @@ class Data_field_impl : public Data_field_base {
 public:
   // The copy's score method is a clone of its own; binding the copy to this
   // field's host keeps field and method reading the same host.
-  Data_field* clone() const override {
+  Data_field* clone() const override
+  {
     T* copy = new T(static_cast<const T&>(*this));
     copy->set_host(get_host());
     return copy;

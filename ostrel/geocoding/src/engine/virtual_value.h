@@ -98,7 +98,9 @@ private:
 class Virtual_value_component final : public Virtual_value_impl<Virtual_value_component> {
 public:
   Virtual_value_component(std::string name, Variant default_value)
-      : default_(std::move(default_value)), name_(std::move(name)) {}
+      : default_(std::move(default_value)), name_(std::move(name))
+  {
+  }
   Virtual_value_component(const Virtual_value_component& other);
   Virtual_value_component& operator=(const Virtual_value_component&) = delete;
   bool get_value(Variant& v) override;

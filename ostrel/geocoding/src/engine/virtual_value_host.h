@@ -22,7 +22,8 @@ public:
   virtual bool get_db_value(std::uint32_t field, std::wstring& t) = 0;
   // As get_db_value, answering the text where it lies (see
   // Database_record::get_value_view); null when get_db_value would fail.
-  virtual const std::wstring* get_db_value_view(std::uint32_t field, std::wstring& scratch) {
+  virtual const std::wstring* get_db_value_view(std::uint32_t field, std::wstring& scratch)
+  {
     return get_db_value(field, scratch) ? &scratch : nullptr;
   }
   virtual bool get_input_value(Variant& v) = 0;

@@ -27,7 +27,8 @@ public:
 
   // For readers that need every byte they ask for: a stream that ends
   // first means a truncated or malformed file, not a partly filled buffer.
-  void read_exact(void* buffer, unsigned int count) {
+  void read_exact(void* buffer, unsigned int count)
+  {
     const int got = read(buffer, count);
     if (got < 0 || static_cast<unsigned int>(got) != count)
       throw Unsupported_file_format_exception("", Common::component_geocoding);

@@ -36,7 +36,7 @@ private:
   int fd_ = -1;
   long long size_ = -1;
   long long position_ = 0; // negative after a move before the start
-  bool at_end_ = false; // a read came back short
+  bool at_end_ = false;    // a read came back short
 };
 
 } // namespace Geocoding

@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::shared_ptr<Envelope> env = storage.get_envelope();
     const double xmin = env->get_xmin(), ymin = env->get_ymin();
     const double xmax = env->get_xmax(), ymax = env->get_ymax();
-    const Point_2D probes[] = {{xmin, ymin}, {(xmin + xmax) / 2, (ymin + ymax) / 2}, {xmax, ymax}, {179.9, 0}};
+    const Point_2D probes[] = {
+        {xmin, ymin}, {(xmin + xmax) / 2, (ymin + ymax) / 2}, {xmax, ymax}, {179.9, 0}};
     for (const auto& p : probes)
       for (double radius : {0.0, (xmax - xmin) / 8, 1e300})
         storage.get_geometries_indexes(p, radius);

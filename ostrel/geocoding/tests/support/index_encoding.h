@@ -201,10 +201,10 @@ inline void encode_array(Bit_builder& w, const std::uint32_t* values, std::size_
   }
 }
 
-
 // A 32-bit compressed storage (the 12-byte header) of values in blocks
 // of block_size, starting at byte 0 of the result.
-inline std::vector<unsigned char> encode_storage(const std::vector<std::uint32_t>& v, std::uint32_t block_size)
+inline std::vector<unsigned char> encode_storage(const std::vector<std::uint32_t>& v,
+                                                 std::uint32_t block_size)
 {
   std::vector<unsigned char> out(12, 0);
   std::vector<std::uint32_t> offsets;
@@ -362,13 +362,15 @@ inline std::vector<unsigned char> geometry_storage_bytes(const Polyline_set& set
     put_f64(out, 0);
   put_u32(out, 0);
   const std::uint32_t block_bytes =
-      per_block * (Wexo_ostrel::Geocoding::Geometry_storage_impl::record_header_bytes + 4 + 8 * vertices);
+      per_block *
+      (Wexo_ostrel::Geocoding::Geometry_storage_impl::record_header_bytes + 4 + 8 * vertices);
   for (std::uint32_t v : {per_block, block_bytes, set.count, 1u, vertices})
     put_u32(out, v);
   put_f64(out, set.unit);
   put_f64(out, set.x_origin);
   put_f64(out, set.y_origin);
-  for (std::uint32_t v : {0u, 0u, static_cast<std::uint32_t>(gx), static_cast<std::uint32_t>(gy), blocks})
+  for (std::uint32_t v :
+       {0u, 0u, static_cast<std::uint32_t>(gx), static_cast<std::uint32_t>(gy), blocks})
     put_u32(out, v);
   for (std::uint32_t b = 0; b < blocks; ++b) {
     put_u32(out, std::min((b + 1) * per_block, set.count));
@@ -376,8 +378,8 @@ inline std::vector<unsigned char> geometry_storage_bytes(const Polyline_set& set
   }
   for (std::int32_t v : bounds)
     put_u32(out, static_cast<std::uint32_t>(v));
-  std::vector<std::uint32_t> grid = {1, 1, static_cast<std::uint32_t>(gx) + 1, static_cast<std::uint32_t>(gy) + 1, 0, 6,
-                                     blocks};
+  std::vector<std::uint32_t> grid = {
+      1, 1, static_cast<std::uint32_t>(gx) + 1, static_cast<std::uint32_t>(gy) + 1, 0, 6, blocks};
   for (std::uint32_t b = 0; b < blocks; ++b)
     grid.push_back(b);
   const auto storage = encode_storage(grid, 1024);

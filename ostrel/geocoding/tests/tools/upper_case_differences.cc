@@ -13,19 +13,24 @@
 #include <cstdio>
 #include <cwctype>
 
-int main() {
+int main()
+{
   if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {
     std::fprintf(stderr, "no C.UTF-8 locale\n");
     return 1;
   }
-  std::printf("# Characters whose upper case differs between towupper (C.UTF-8) and ICU %s u_toupper.\n",
-              U_ICU_VERSION);
-  std::printf("# Written by tools/upper_case_differences.cc; columns: character, towupper, u_toupper (hex).\n");
+  std::printf(
+      "# Characters whose upper case differs between towupper (C.UTF-8) and ICU %s u_toupper.\n",
+      U_ICU_VERSION);
+  std::printf("# Written by tools/upper_case_differences.cc; columns: character, towupper, "
+              "u_toupper (hex).\n");
   for (unsigned c = 0; c <= 0xFFFF; ++c) {
-    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    if (c >= 0xD800 && c <= 0xDFFF)
+      continue;
     const unsigned libc = static_cast<unsigned>(std::towupper(static_cast<wint_t>(c)));
     const unsigned icu = static_cast<unsigned>(u_toupper(static_cast<UChar32>(c)));
-    if (libc != icu) std::printf("%04X\t%04X\t%04X\n", c, libc, icu);
+    if (libc != icu)
+      std::printf("%04X\t%04X\t%04X\n", c, libc, icu);
   }
   return 0;
 }

@@ -83,7 +83,10 @@ public:
 
   // Rows known to have no attachments, remembered in memory only.
   void mark_no_attachments(long long parent_id) { no_attachments_.insert(parent_id); }
-  bool has_no_attachments(long long parent_id) const { return no_attachments_.count(parent_id) != 0; }
+  bool has_no_attachments(long long parent_id) const
+  {
+    return no_attachments_.count(parent_id) != 0;
+  }
 
   // Removes the attachment versions, uploaded and no longer edited, whose
   // parent row has gone from the base table; only for tracked tables.

@@ -44,8 +44,14 @@ public:
   operator std::string() const { return command_->get_as_text(column_); }
   // The text into the caller's string, keeping its storage; false for a
   // NULL column.
-  bool read_text_if_set(std::string& out) const { return command_->get_as_text_if_set(column_, out); }
-  bool append_text_if_set(std::string& out) const { return command_->append_text_if_set(column_, out); }
+  bool read_text_if_set(std::string& out) const
+  {
+    return command_->get_as_text_if_set(column_, out);
+  }
+  bool append_text_if_set(std::string& out) const
+  {
+    return command_->append_text_if_set(column_, out);
+  }
   // The number the same way: false for a NULL column.
   bool read_if_set(int& out) const { return command_->get_as_int32_if_set(column_, out); }
   bool read_if_set(long long& out) const { return command_->get_as_int64_if_set(column_, out); }
@@ -59,7 +65,10 @@ public:
   // The kind the command reports for the column.
   Value_type get_type() const { return command_->get_column_type(column_); }
   operator Common::Date_time() const { return command_->get_as_time(column_); }
-  operator std::shared_ptr<Geometry::Geometry>() const { return command_->get_as_geometry(column_); }
+  operator std::shared_ptr<Geometry::Geometry>() const
+  {
+    return command_->get_as_geometry(column_);
+  }
   operator std::vector<unsigned char>() const { return command_->get_as_bytes(column_); }
   // The value as the kind the command reports for the column (an object-id
   // column as int64, a global-id column as GUID, XML as text); raster

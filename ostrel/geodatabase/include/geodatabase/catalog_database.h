@@ -28,25 +28,28 @@ constexpr int default_page_size = 4096;
 // Each opening and creation takes how the new connection is locked
 // (Connection_locking); a database this thread already holds comes back
 // as it was opened.
-std::shared_ptr<Database> create_database(const std::string& path,
-                                          Create_option option = Create_option::fail_existing,
-                                          int page_size = default_page_size,
-                                          Connection_locking locking = Connection_locking::engine_mutex);
+std::shared_ptr<Database>
+create_database(const std::string& path, Create_option option = Create_option::fail_existing,
+                int page_size = default_page_size,
+                Connection_locking locking = Connection_locking::engine_mutex);
 // A geodatabase in a private temporary file or in memory, gone when the
 // database closes; never registered, so never found by open_database.
 std::shared_ptr<Database> create_temp_database(bool in_memory);
 // A geodatabase in a file deleted when its connection closes (any file at
 // the path is replaced); an empty path makes a private temporary one.
-std::shared_ptr<Database> create_temp_database(const std::string& path, int page_size,
-                                               Connection_locking locking = Connection_locking::engine_mutex);
-std::shared_ptr<Database> create_memory_database(int page_size = default_page_size,
-                                                 Connection_locking locking = Connection_locking::engine_mutex);
+std::shared_ptr<Database>
+create_temp_database(const std::string& path, int page_size,
+                     Connection_locking locking = Connection_locking::engine_mutex);
+std::shared_ptr<Database>
+create_memory_database(int page_size = default_page_size,
+                       Connection_locking locking = Connection_locking::engine_mutex);
 // The database this thread already has open for the file (under any
 // spelling of its path), or a newly opened one. Item_not_found_exception
 // for a SQLite file with neither catalog, or a geodatabase without its
 // workspace item; a failed open registers nothing.
-std::shared_ptr<Database> open_database(const std::string& path,
-                                        Connection_locking locking = Connection_locking::engine_mutex);
+std::shared_ptr<Database>
+open_database(const std::string& path,
+              Connection_locking locking = Connection_locking::engine_mutex);
 // Closes the database this thread has open for the path, then deletes the
 // file; Database_does_not_exist_exception when it cannot be removed. An
 // empty path does nothing.

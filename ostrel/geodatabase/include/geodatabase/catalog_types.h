@@ -95,8 +95,7 @@ public:
   {
   }
   Item_definition(Item_definition&& other) noexcept
-      : dataset_id_(other.dataset_id_),
-        name_(std::move(other.name_)),
+      : dataset_id_(other.dataset_id_), name_(std::move(other.name_)),
         change_tracked_(other.change_tracked_)
   {
   }

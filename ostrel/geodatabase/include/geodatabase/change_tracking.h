@@ -99,8 +99,8 @@ bool get_table_has_changed(std::shared_ptr<Database>& db, const Table_definition
                            Difference_cursor::Difference_type type,
                            const Common::Date_time& moment);
 // The same over a text change_query_sql made, for callers that keep it.
-bool change_query_finds_row(std::shared_ptr<Database>& db, const std::string& sql,
-                            int parameters, const Common::Date_time& moment);
+bool change_query_finds_row(std::shared_ptr<Database>& db, const std::string& sql, int parameters,
+                            const Common::Date_time& moment);
 // The latest moment a version began or ended; the Unix epoch without any.
 Common::Date_time get_maximum_write_time(Database* db, const std::string& table);
 Common::Date_time get_maximum_write_time(Database* db);

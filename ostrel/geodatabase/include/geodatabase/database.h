@@ -253,8 +253,7 @@ public:
   // a file is deleted on failure only when this call made it.
   std::shared_ptr<Database> create_delta_database(const std::string& path,
                                                   const std::vector<unsigned char>& device_id,
-                                                  Create_option option,
-                                                  bool omit_read_only_fields);
+                                                  Create_option option, bool omit_read_only_fields);
   std::shared_ptr<Database> create_delta_database(const std::string& path, Create_option option,
                                                   bool omit_read_only_fields);
   // The same in memory or in a private temporary file, gone once its last
@@ -269,8 +268,7 @@ public:
   std::vector<Sync_error> get_data_changes_edit_results(std::shared_ptr<Database> delta,
                                                         bool errors_only);
   // The current rows of every changed table; the lock is not checked.
-  std::shared_ptr<Database> create_snapshot_database(const std::string& path,
-                                                     Create_option option);
+  std::shared_ptr<Database> create_snapshot_database(const std::string& path, Create_option option);
   // Applies a downloaded delta in one transaction; failures the apply
   // records instead of raising are appended to errors.
   void sync_replica_database(std::shared_ptr<Database> delta, std::vector<Sync_error>& errors);

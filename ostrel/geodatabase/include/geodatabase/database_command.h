@@ -205,7 +205,10 @@ public:
   virtual void read_stored(int /*column*/, Stored_value& out) { out.kind = Stored_value::other; }
   // The date a stored value of a date column stands for, as get_as_time
   // reads it; false when only get_as_time can tell.
-  virtual bool time_of_stored(const Stored_value& /*stored*/, Common::Date_time& /*out*/) const { return false; }
+  virtual bool time_of_stored(const Stored_value& /*stored*/, Common::Date_time& /*out*/) const
+  {
+    return false;
+  }
   virtual std::vector<unsigned char> get_as_bytes(int column) = 0;
   virtual std::shared_ptr<Spatial_ref> get_spatial_ref() = 0;
   // Null for a NULL or empty blob.

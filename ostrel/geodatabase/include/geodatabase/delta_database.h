@@ -50,12 +50,8 @@ struct Sync_error {
   Sync_error(const boost::uuids::uuid& global_id, std::int64_t error_code, std::string table_name,
              std::string description, std::int64_t object_id, std::int16_t edit_type,
              bool is_attachment)
-      : global_id(global_id),
-        error_code(error_code),
-        description(std::move(description)),
-        table_name(std::move(table_name)),
-        object_id(object_id),
-        edit_type(edit_type),
+      : global_id(global_id), error_code(error_code), description(std::move(description)),
+        table_name(std::move(table_name)), object_id(object_id), edit_type(edit_type),
         is_attachment(is_attachment)
   {
   }
@@ -104,8 +100,7 @@ public:
   void create_data_changes_item(const boost::uuids::uuid& replica_id, std::int64_t server_gen);
   // The new row's id.
   std::int64_t create_changes_dataset_item(const Table_definition& table, std::int64_t layer_id,
-                                           std::int64_t server_gen,
-                                           DataChangesDatasets_type type);
+                                           std::int64_t server_gen, DataChangesDatasets_type type);
   // Item_not_found_exception (with the name) for a delta table the file's
   // catalog does not list.
   void create_delta_table_item(std::int64_t changed_dataset_id, const std::string& table_name,

@@ -22,10 +22,10 @@ public:
   Domain() = default;
   Domain(const std::string& name, Value_type type);
 
-  void get_catalog_dataset_fields_(std::string& path, int& dataset_subtype1,
-                                   int& dataset_subtype2, std::string& dataset_info1,
-                                   std::string& dataset_info2, std::string& text1,
-                                   std::string& text2, int& properties) const override;
+  void get_catalog_dataset_fields_(std::string& path, int& dataset_subtype1, int& dataset_subtype2,
+                                   std::string& dataset_info1, std::string& dataset_info2,
+                                   std::string& text1, std::string& text2,
+                                   int& properties) const override;
   // Common::Sqlite_mismatch_exception for a value of another type than the
   // domain's.
   virtual bool is_valid(const Row_value& value) const = 0;

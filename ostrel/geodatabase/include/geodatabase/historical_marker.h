@@ -34,10 +34,10 @@ public:
   // Bad_xml_exception for another root or a missing element; a moment that
   // is not a typed date fails as the value read does.
   void read_(Xml_reader& reader) override;
-  void get_catalog_dataset_fields_(std::string& path, int& dataset_subtype1,
-                                   int& dataset_subtype2, std::string& dataset_info1,
-                                   std::string& dataset_info2, std::string& text1,
-                                   std::string& text2, int& properties) const override;
+  void get_catalog_dataset_fields_(std::string& path, int& dataset_subtype1, int& dataset_subtype2,
+                                   std::string& dataset_info1, std::string& dataset_info2,
+                                   std::string& text1, std::string& text2,
+                                   int& properties) const override;
 
   const Common::Date_time& get_timestamp() const { return timestamp_; }
   void set_timestamp(const Common::Date_time& timestamp) { timestamp_ = timestamp; }

@@ -16,13 +16,13 @@ namespace Wexo_ostrel {
 namespace Geodatabase {
 
 enum class Network_name_table : std::int32_t {
-  unit = 0,                 // the "Units" element of network attributes
-  length_unit = 1,          // the directions' "DefaultOutputLengthUnits"
-  usage_type = 2,           // "UsageType"
-  data_type = 3,            // "DataType"
-  edge_direction = 4,       // "NetworkEdgeDirection"
-  element_type = 5,         // "NetworkElementType" and "ElementType"
-  parameter_usage_type = 6  // "ParameterUsageType"
+  unit = 0,                // the "Units" element of network attributes
+  length_unit = 1,         // the directions' "DefaultOutputLengthUnits"
+  usage_type = 2,          // "UsageType"
+  data_type = 3,           // "DataType"
+  edge_direction = 4,      // "NetworkEdgeDirection"
+  element_type = 5,        // "NetworkElementType" and "ElementType"
+  parameter_usage_type = 6 // "ParameterUsageType"
 };
 
 // The name of a code; the first row's name for a code the table lacks.

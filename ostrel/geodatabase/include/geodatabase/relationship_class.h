@@ -88,10 +88,9 @@ public:
                      const Query_filter* filter);
   Cursor get_related(const std::string& source_table, const std::vector<long long>& object_ids,
                      const boost::optional<const Query_filter&>& filter = boost::none);
-  Cursor get_related(std::shared_ptr<Table>& source_table,
-                     const std::vector<long long>& object_ids, const Query_filter* filter);
-  Cursor get_related(std::shared_ptr<Table>& source_table,
-                     const std::vector<long long>& object_ids,
+  Cursor get_related(std::shared_ptr<Table>& source_table, const std::vector<long long>& object_ids,
+                     const Query_filter* filter);
+  Cursor get_related(std::shared_ptr<Table>& source_table, const std::vector<long long>& object_ids,
                      const boost::optional<const Query_filter&>& filter = boost::none);
 
   const std::string& get_origin_object_id_field_() const { return origin_oid_; }
@@ -139,9 +138,9 @@ public:
   // _exception for a second class between the same origin and destination
   // (in that direction) and for a name in use; open_existing returns an
   // equal stored class as it is, overwrite_existing replaces the stored one.
-  static std::shared_ptr<Relationship_class>
-  create(std::shared_ptr<Database>& db, Relationship_class_definition& definition,
-         Create_option option);
+  static std::shared_ptr<Relationship_class> create(std::shared_ptr<Database>& db,
+                                                    Relationship_class_definition& definition,
+                                                    Create_option option);
   // Stores a changed name, attribute fields, indexes or change tracking,
   // in one transaction (a savepoint inside the caller's): in place for
   // added fields and indexes, by rewriting the relationship table for
@@ -157,9 +156,9 @@ public:
   static void close(std::shared_ptr<Relationship_class>& relationship_class);
 
 private:
-  static std::shared_ptr<Relationship_class>
-  option_exist(std::shared_ptr<Database>& db, Relationship_class_definition& definition,
-               Create_option option);
+  static std::shared_ptr<Relationship_class> option_exist(std::shared_ptr<Database>& db,
+                                                          Relationship_class_definition& definition,
+                                                          Create_option option);
 };
 
 // The stored names of the fields (letter case counts) and the indexes

@@ -45,10 +45,10 @@ public:
   // Bad_xml_exception for elements missing or out of place, empty name or
   // key lists, or a key role of the other end.
   void read_(Xml_reader& reader) override;
-  void get_catalog_dataset_fields_(std::string& path, int& dataset_subtype1,
-                                   int& dataset_subtype2, std::string& dataset_info1,
-                                   std::string& dataset_info2, std::string& text1,
-                                   std::string& text2, int& properties) const override;
+  void get_catalog_dataset_fields_(std::string& path, int& dataset_subtype1, int& dataset_subtype2,
+                                   std::string& dataset_info1, std::string& dataset_info2,
+                                   std::string& text1, std::string& text2,
+                                   int& properties) const override;
 
   std::string get_origin_table() const { return origin_table_; }
   void set_origin_table(const std::string& name) { origin_table_ = name; }

@@ -175,10 +175,10 @@ private:
     explicit Shape(std::shared_ptr<Geometry::Geometry> shared) : geometry(std::move(shared)) {}
     Shape(const Shape& other)
         : geometry(other.geometry),
-          reference(other.reference != nullptr
-                        ? std::make_unique<std::shared_ptr<Geometry::Spatial_reference>>(
-                              *other.reference)
-                        : nullptr)
+          reference(
+              other.reference != nullptr
+                  ? std::make_unique<std::shared_ptr<Geometry::Spatial_reference>>(*other.reference)
+                  : nullptr)
     {
     }
     Shape(Shape&& other) noexcept = default;
@@ -231,12 +231,18 @@ private:
     type_ = type;
 #endif
   }
-  std::string& text_() { return *std::launder(reinterpret_cast<std::string*>(storage_)); }
+  std::string& text_()
+  {
+    return *std::launder(reinterpret_cast<std::string*>(storage_));
+  }
   const std::string& text_() const
   {
     return *std::launder(reinterpret_cast<const std::string*>(storage_));
   }
-  Scalar& scalar_() { return *std::launder(reinterpret_cast<Scalar*>(storage_ + payload_offset)); }
+  Scalar& scalar_()
+  {
+    return *std::launder(reinterpret_cast<Scalar*>(storage_ + payload_offset));
+  }
   const Scalar& scalar_() const
   {
     return *std::launder(reinterpret_cast<const Scalar*>(storage_ + payload_offset));
@@ -250,7 +256,10 @@ private:
     return *std::launder(
         reinterpret_cast<const std::vector<unsigned char>*>(storage_ + payload_offset));
   }
-  Shape& shape_() { return *std::launder(reinterpret_cast<Shape*>(storage_ + payload_offset)); }
+  Shape& shape_()
+  {
+    return *std::launder(reinterpret_cast<Shape*>(storage_ + payload_offset));
+  }
   const Shape& shape_() const
   {
     return *std::launder(reinterpret_cast<const Shape*>(storage_ + payload_offset));

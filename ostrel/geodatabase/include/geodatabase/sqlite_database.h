@@ -36,8 +36,7 @@ public:
 
   // An existing database; read-write, or read-only when SQLite cannot open
   // it for writing.
-  void open(const std::string& path,
-            Connection_locking locking = Connection_locking::engine_mutex);
+  void open(const std::string& path, Connection_locking locking = Connection_locking::engine_mutex);
   // Opens or creates the file.
   void create(const std::string& path, bool delete_on_close,
               Connection_locking locking = Connection_locking::engine_mutex);
@@ -95,15 +94,24 @@ public:
   {
     return (table_statement ? table_statements_ : other_statements_).idle.size();
   }
-  std::size_t table_statement_bytes_() const { return table_statements_.bytes; }
+  std::size_t table_statement_bytes_() const
+  {
+    return table_statements_.bytes;
+  }
 
   std::unique_ptr<Sqlite_selection> checkout_selection();
   void return_selection(std::unique_ptr<Sqlite_selection>& selection);
 
-  sqlite3* handle() const { return db_; }
+  sqlite3* handle() const
+  {
+    return db_;
+  }
   // The latest moment the database is known to have been written; 0 until
   // learned.
-  Common::Date_time last_write_time() const { return last_write_time_; }
+  Common::Date_time last_write_time() const
+  {
+    return last_write_time_;
+  }
 
   std::unique_ptr<Transaction> create_transaction(std::shared_ptr<Database>& db) override;
   std::unique_ptr<Database_command> create_database_command(std::shared_ptr<Database>& db) override;
@@ -224,13 +232,14 @@ namespace Sqlite {
 
 // A connection opened with Connection_locking::connection_lock comes back
 // unlocked; the factory holds its lock only while it sets it up.
-std::shared_ptr<Database> open_database(std::string path,
-                                        Connection_locking locking = Connection_locking::engine_mutex);
-std::shared_ptr<Database> create_database(const std::string& path, bool delete_on_close,
-                                          int page_size,
-                                          Connection_locking locking = Connection_locking::engine_mutex);
-std::shared_ptr<Database> create_temp_database(bool in_memory, int page_size,
-                                               Connection_locking locking = Connection_locking::engine_mutex);
+std::shared_ptr<Database>
+open_database(std::string path, Connection_locking locking = Connection_locking::engine_mutex);
+std::shared_ptr<Database>
+create_database(const std::string& path, bool delete_on_close, int page_size,
+                Connection_locking locking = Connection_locking::engine_mutex);
+std::shared_ptr<Database>
+create_temp_database(bool in_memory, int page_size,
+                     Connection_locking locking = Connection_locking::engine_mutex);
 void delete_database(const std::string& path);
 void delete_if_exists(const std::string& path);
 bool database_exists(const std::string& path);

@@ -88,8 +88,7 @@ struct Sync_properties {
 // the inserted, updated and deleted rows since the moment, each kind only
 // when it has rows. A row that fails to copy ends the call with its
 // exception.
-void create_delta_tables(std::shared_ptr<Database>& replica_db,
-                         std::shared_ptr<Database>& delta_db,
+void create_delta_tables(std::shared_ptr<Database>& replica_db, std::shared_ptr<Database>& delta_db,
                          std::unique_ptr<Catalog_delta_dataset>& catalog,
                          const Sync_replica_definition& replica,
                          const Sync_dataset_definition& dataset, const Common::Date_time& moment,
@@ -146,8 +145,8 @@ prepare_command(std::shared_ptr<Database>& db, const std::vector<std::string>& f
                 const std::string& global_id_field, const std::string& oid_field,
                 const std::string& spatial_index, const std::string& table_to_write,
                 Database_command::Type type);
-std::vector<std::string> get_fields_to_copy(const Table_definition& definition,
-                                            bool without_oid, bool without_global_id);
+std::vector<std::string> get_fields_to_copy(const Table_definition& definition, bool without_oid,
+                                            bool without_global_id);
 // Binds each source row's values for the definition's fields and runs the
 // command. An update writes only rows whose GlobalID the map pairs with a
 // target object id; an insert takes each row's object id from next_oid
@@ -194,8 +193,7 @@ void copy_delta_tables(std::shared_ptr<Database>& replica_db, Sync_replica_defin
 // upload are reverted before inserts and updates are applied (the service
 // wins); the whole-delta form always sets it.
 void copy_delta_tables(std::shared_ptr<Database>& replica_db,
-                       const Sync_replica_definition& replica,
-                       std::shared_ptr<Database>& delta_db,
+                       const Sync_replica_definition& replica, std::shared_ptr<Database>& delta_db,
                        std::unique_ptr<Catalog_delta_dataset>& catalog,
                        std::int64_t changed_dataset_id, const std::string& table_name,
                        std::vector<Sync_error>& errors, bool continue_on_error,

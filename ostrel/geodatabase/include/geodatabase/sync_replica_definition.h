@@ -64,10 +64,10 @@ public:
   Item_type get_item_type() const override { return Item_type::sync_dataset_item_type; }
   void write_(Xml_writer& writer, bool with_namespaces) const override;
   void read_(Xml_reader& reader) override;
-  void get_catalog_dataset_fields_(std::string& path, int& dataset_subtype1,
-                                   int& dataset_subtype2, std::string& dataset_info1,
-                                   std::string& dataset_info2, std::string& text1,
-                                   std::string& text2, int& properties) const override;
+  void get_catalog_dataset_fields_(std::string& path, int& dataset_subtype1, int& dataset_subtype2,
+                                   std::string& dataset_info1, std::string& dataset_info2,
+                                   std::string& text1, std::string& text2,
+                                   int& properties) const override;
 
   // The kind of the replicated item: tables and feature classes are table
   // items. Common::Not_implemented_exception for any other dataset type.
@@ -106,10 +106,10 @@ public:
   void write_(Xml_writer& writer, bool with_namespaces) const override;
   // The dataset list is replaced by the document's, never appended to.
   void read_(Xml_reader& reader) override;
-  void get_catalog_dataset_fields_(std::string& path, int& dataset_subtype1,
-                                   int& dataset_subtype2, std::string& dataset_info1,
-                                   std::string& dataset_info2, std::string& text1,
-                                   std::string& text2, int& properties) const override;
+  void get_catalog_dataset_fields_(std::string& path, int& dataset_subtype1, int& dataset_subtype2,
+                                   std::string& dataset_info1, std::string& dataset_info2,
+                                   std::string& text1, std::string& text2,
+                                   int& properties) const override;
 
   // The entry of the same name takes the argument's name, id and members.
   // Replica_does_not_exist_exception when no entry has the name.

@@ -135,8 +135,7 @@ void add_sync_error(std::vector<Sync_error>& errors, const Common::Exception& er
 // Completes every attachment error whose parent is not known yet through
 // the attachment relationship classes of its table: one related-row query
 // per attachment row.
-void add_parent_ids_for_attachments(std::shared_ptr<Database>& db,
-                                    std::vector<Sync_error>& errors);
+void add_parent_ids_for_attachments(std::shared_ptr<Database>& db, std::vector<Sync_error>& errors);
 // The same through one attachment class, for those attachment rows.
 void add_parent_ids_for_attachments(const std::shared_ptr<Relationship_class>& relationship,
                                     std::vector<Sync_error>& errors,

@@ -174,9 +174,9 @@ public:
   //
   // Invalid_date_exception for a given moment before the last acknowledged
   // upload, or none given.
-  Common::Date_time get_query_moment(Difference_from from,
-                                     const boost::optional<Common::Date_time>& moment =
-                                         boost::none) const;
+  Common::Date_time
+  get_query_moment(Difference_from from,
+                   const boost::optional<Common::Date_time>& moment = boost::none) const;
   bool has_changes(Difference_from from,
                    const boost::optional<Common::Date_time>& moment = boost::none);
   long long get_inserted_rows_count(Difference_from from,
@@ -188,9 +188,10 @@ public:
   // with_related_object_id: rows of an attachment table keyed by GlobalID
   // also carry their feature's object id as "REL_OBJECTID" (and only rows
   // whose feature is current are listed).
-  Difference_cursor get_inserted_rows(Difference_from from,
-                                      const boost::optional<Common::Date_time>& moment = boost::none,
-                                      bool with_related_object_id = false);
+  Difference_cursor
+  get_inserted_rows(Difference_from from,
+                    const boost::optional<Common::Date_time>& moment = boost::none,
+                    bool with_related_object_id = false);
   // Each row pairs its current version with the one in force at the moment.
   Difference_cursor get_changed_rows(Difference_from from,
                                      const boost::optional<Common::Date_time>& moment = boost::none,
@@ -204,9 +205,8 @@ public:
   // began by the moment (versions_begun_sql_ finds none) passes history
   // false: the inserts statement then leaves out its test against closed
   // earlier versions, which could only hold versions begun by the moment.
-  std::string change_rows_sql_(Difference_cursor::Difference_type type,
-                               bool with_related_object_id, int& parameters,
-                               bool history = true);
+  std::string change_rows_sql_(Difference_cursor::Difference_type type, bool with_related_object_id,
+                               int& parameters, bool history = true);
   // A statement that returns a row exactly when change_rows_sql_ of the
   // type (without related object ids) does, shaped to reach its first row
   // early rather than to return the rows in order; its parameters are the
@@ -323,7 +323,8 @@ public:
   // --- Relationship classes and attachments (table_relationships.cpp).
   // The rows related to the listed rows of this table through the class of
   // that name; Item_not_found_exception for an unknown class.
-  Cursor get_related(const std::string& relationship_class, const std::vector<long long>& object_ids,
+  Cursor get_related(const std::string& relationship_class,
+                     const std::vector<long long>& object_ids,
                      const boost::optional<const Query_filter&>& filter = boost::none);
   // By the relationship id of the service the table came from;
   // Item_not_found_exception for an id the service does not map.
@@ -342,7 +343,8 @@ public:
   // Throws the shape exception of the first property that does not fit
   // the geometry field; Field_not_found_exception without one.
   void validate_geometry_properties_(const Geometry::Geometry& geometry);
-  void validate_geometry_properties_(const Geometry::Geometry& geometry, const Field_definition& field);
+  void validate_geometry_properties_(const Geometry::Geometry& geometry,
+                                     const Field_definition& field);
   Row_values get_defaults() const;
   Row_values get_defaults(std::int32_t subtype) const;
 

@@ -66,10 +66,10 @@ public:
   void read_(Xml_reader& reader) override;
   // Invalid_shape_type_exception for a geometry field of a shape type the
   // catalog has no code for.
-  void get_catalog_dataset_fields_(std::string& path, int& dataset_subtype1,
-                                   int& dataset_subtype2, std::string& dataset_info1,
-                                   std::string& dataset_info2, std::string& text1,
-                                   std::string& text2, int& properties) const override;
+  void get_catalog_dataset_fields_(std::string& path, int& dataset_subtype1, int& dataset_subtype2,
+                                   std::string& dataset_info1, std::string& dataset_info2,
+                                   std::string& text1, std::string& text2,
+                                   int& properties) const override;
 
   const std::string& get_alias_name() const { return alias_; }
   void set_alias_name(const std::string& alias) { alias_ = alias; }

@@ -34,10 +34,10 @@ public:
   // part; Common::Invalid_argument_exception for a device id that is not
   // hexadecimal pairs. A failed read changes nothing.
   void read_(Xml_reader& reader) override;
-  void get_catalog_dataset_fields_(std::string& path, int& dataset_subtype1,
-                                   int& dataset_subtype2, std::string& dataset_info1,
-                                   std::string& dataset_info2, std::string& text1,
-                                   std::string& text2, int& properties) const override;
+  void get_catalog_dataset_fields_(std::string& path, int& dataset_subtype1, int& dataset_subtype2,
+                                   std::string& dataset_info1, std::string& dataset_info2,
+                                   std::string& text1, std::string& text2,
+                                   int& properties) const override;
 
   void get_version(int& major, int& minor, int& bugfix) const;
   void set_version(int major, int minor, int bugfix);

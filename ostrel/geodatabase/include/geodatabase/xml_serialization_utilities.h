@@ -171,7 +171,10 @@ public:
   // Braced or bare, with all four hyphens or none; std::runtime_error
   // ("invalid uuid string") for anything else, whitespace included.
   boost::uuids::uuid get_content_as_guid() const;
-  std::string get_attribute_value(const char* name) const { return stack_.get_attribute_value(name); }
+  std::string get_attribute_value(const char* name) const
+  {
+    return stack_.get_attribute_value(name);
+  }
 
   bool move_next() { return stack_.move_next(); }
   // Passes over the current element first.

@@ -72,9 +72,9 @@ constexpr const char* BLOB = "wexoFieldTypeBlob";
 constexpr const char* SHAPE = "wexoFieldTypeGeometry";
 constexpr const char* RASTER = "wexoFieldTypeRaster";
 constexpr const char* XML = "wexoFieldTypeXML";
-constexpr const char* const by_type[15] = {nullptr, INT16, INT32, INT64,  GUID, FLOAT32,
-                                           FLOAT64, DATE,  STRING, OID,  GLOBID, BLOB,
-                                           SHAPE,   RASTER, XML};
+constexpr const char* const by_type[15] = {nullptr, INT16,   INT32, INT64,  GUID,
+                                           FLOAT32, FLOAT64, DATE,  STRING, OID,
+                                           GLOBID,  BLOB,    SHAPE, RASTER, XML};
 } // namespace Field_type_name
 
 } // namespace Geodatabase

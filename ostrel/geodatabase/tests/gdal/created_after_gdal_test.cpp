@@ -59,14 +59,16 @@ TEST_F(Created_after_gdal, a_geodatabase_is_created_edited_and_read)
   ASSERT_TRUE(db);
   Table_definition definition;
   definition.set_name("Wells");
-  definition.add_field(Field_definition("OBJECTID", Value_type::OID, 0), Create_option::fail_existing);
+  definition.add_field(Field_definition("OBJECTID", Value_type::OID, 0),
+                       Create_option::fail_existing);
   definition.add_field(Field_definition("NAME", Value_type::text, Field_definition::nullable, 50),
                        Create_option::fail_existing);
   definition.add_field(Field_definition("SHAPE", Geometry::Geometry::enum_point, 4326),
                        Create_option::fail_existing);
   definition.add_index(Index_definition("", Index_definition::Index_type::spatial, "SHAPE"),
                        Create_option::fail_existing);
-  std::shared_ptr<Table> table = Details::Table_schema::create(db, definition, Create_option::fail_existing);
+  std::shared_ptr<Table> table =
+      Details::Table_schema::create(db, definition, Create_option::fail_existing);
   ASSERT_TRUE(table);
 
   const long long first = table->insert({{"NAME", "a"}, {"SHAPE", point(1, 2)}});
@@ -99,4 +101,4 @@ TEST_F(Created_after_gdal, a_geodatabase_is_created_edited_and_read)
   EXPECT_EQ("a", static_cast<std::string>(Row_value(again["NAME"])));
 }
 
-}  // namespace
+} // namespace

@@ -13,5 +13,5 @@ public:
   static double convert_to_360_range(double degrees);
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -27,7 +27,10 @@ class Attribute_stream_of_dbl;
 class Attribute_stream_base : public std::enable_shared_from_this<Attribute_stream_base> {
 public:
   Attribute_stream_base() = default;
-  Attribute_stream_base(const Attribute_stream_base&) : std::enable_shared_from_this<Attribute_stream_base>() {}
+  Attribute_stream_base(const Attribute_stream_base&)
+      : std::enable_shared_from_this<Attribute_stream_base>()
+  {
+  }
   virtual ~Attribute_stream_base();
 
   virtual int get_size() const = 0;
@@ -49,13 +52,14 @@ public:
   virtual std::shared_ptr<Attribute_stream_base> restricted_clone(int n) const = 0;
   // Compares elements [start, end); NaN equals NaN.
   virtual bool equals(const Attribute_stream_base& other, int start, int end) const = 0;
-  virtual bool equals(const Attribute_stream_base& other, int start, int end, double tolerance) const = 0;
+  virtual bool equals(const Attribute_stream_base& other, int start, int end,
+                      double tolerance) const = 0;
   virtual void insert_range(int start, const Attribute_stream_base& src, int src_start, int count,
                             bool forward, int stride, int valid_size) = 0;
   virtual void insert_range(int start, double value, int count, int valid_size) = 0;
   // Inserts the components of the point's value of the semantics at start.
-  virtual void insert_attributes(int start, const Point& point, Vertex_description::Semantics semantics,
-                                 int valid_size) = 0;
+  virtual void insert_attributes(int start, const Point& point,
+                                 Vertex_description::Semantics semantics, int valid_size) = 0;
   virtual void erase_range(int start, int count, int valid_size) = 0;
   virtual void reverse_range(int start, int count, int stride) = 0;
   virtual void write_range(int start, int count, const Attribute_stream_base& src, int src_start,
@@ -63,13 +67,13 @@ public:
   virtual int estimate_memory_size() const = 0;
 
   // Factories. Persistence: 0 float, 1 double, 2 int32, 3 int64, 4 int8.
-  static std::shared_ptr<Attribute_stream_base> create_attribute_stream(
-      Vertex_description::Persistence persistence, int n);
-  static std::shared_ptr<Attribute_stream_base> create_attribute_stream(
-      Vertex_description::Persistence persistence, int n, double value);
+  static std::shared_ptr<Attribute_stream_base>
+  create_attribute_stream(Vertex_description::Persistence persistence, int n);
+  static std::shared_ptr<Attribute_stream_base>
+  create_attribute_stream(Vertex_description::Persistence persistence, int n, double value);
   // n vertices of the semantics, every element at the semantics' default.
-  static std::shared_ptr<Attribute_stream_base> create_attribute_stream(
-      Vertex_description::Semantics semantics, int n);
+  static std::shared_ptr<Attribute_stream_base>
+  create_attribute_stream(Vertex_description::Semantics semantics, int n);
   static std::shared_ptr<Attribute_stream_of_int_8> create_byte_stream(int n);
   static std::shared_ptr<Attribute_stream_of_int_8> create_byte_stream(int n, signed char value);
   static std::shared_ptr<Attribute_stream_of_int32> create_index_stream(int n);
@@ -87,7 +91,10 @@ public:
 
   explicit Attribute_stream_typed(int n);
   Attribute_stream_typed(int n, T value);
-  Attribute_stream_typed(const Attribute_stream_typed& src) : Attribute_stream_base(src), m_array(src.m_array) {}
+  Attribute_stream_typed(const Attribute_stream_typed& src)
+      : Attribute_stream_base(src), m_array(src.m_array)
+  {
+  }
   // The first min(n, src size) elements of src.
   Attribute_stream_typed(const Attribute_stream_typed& src, int n);
   Attribute_stream_typed(Attribute_stream_typed&& src) noexcept : m_array(std::move(src.m_array)) {}
@@ -116,16 +123,17 @@ public:
   std::shared_ptr<Attribute_stream_base> clone() const override;
   std::shared_ptr<Attribute_stream_base> restricted_clone(int n) const override;
   bool equals(const Attribute_stream_base& other, int start, int end) const override;
-  bool equals(const Attribute_stream_base& other, int start, int end, double tolerance) const override;
-  void insert_range(int start, const Attribute_stream_base& src, int src_start, int count, bool forward,
-                    int stride, int valid_size) override;
+  bool equals(const Attribute_stream_base& other, int start, int end,
+              double tolerance) const override;
+  void insert_range(int start, const Attribute_stream_base& src, int src_start, int count,
+                    bool forward, int stride, int valid_size) override;
   void insert_range(int start, double value, int count, int valid_size) override;
   void insert_attributes(int start, const Point& point, Vertex_description::Semantics semantics,
                          int valid_size) override;
   void erase_range(int start, int count, int valid_size) override;
   void reverse_range(int start, int count, int stride) override;
-  void write_range(int start, int count, const Attribute_stream_base& src, int src_start, bool forward,
-                   int stride) override;
+  void write_range(int start, int count, const Attribute_stream_base& src, int src_start,
+                   bool forward, int stride) override;
   int estimate_memory_size() const override;
 
   // The conversion used by every operation that takes a double value:
@@ -139,13 +147,15 @@ protected:
 };
 
 class Attribute_stream_of_float final
-    : public Attribute_stream_typed<Attribute_stream_of_float, float, Vertex_description::enum_float, 65536> {
+    : public Attribute_stream_typed<Attribute_stream_of_float, float,
+                                    Vertex_description::enum_float, 65536> {
 public:
   using Attribute_stream_typed::Attribute_stream_typed;
 };
 
 class Attribute_stream_of_dbl final
-    : public Attribute_stream_typed<Attribute_stream_of_dbl, double, Vertex_description::enum_double, 32768> {
+    : public Attribute_stream_typed<Attribute_stream_of_dbl, double,
+                                    Vertex_description::enum_double, 32768> {
 public:
   using Attribute_stream_typed::Attribute_stream_typed;
 
@@ -168,14 +178,16 @@ public:
   void insert(int start, const Point_2D& p, int valid_size);
   // Opens 2·count elements at start and writes points[index …] as x, y pairs,
   // in reverse order when forward is false.
-  void insert_range(int start, const Point_2D* points, int index, int count, bool forward, int valid_size);
+  void insert_range(int start, const Point_2D* points, int index, int count, bool forward,
+                    int valid_size);
   using Attribute_stream_typed::insert_range;
   // Transforms count x, y pairs beginning at element start in place.
   void apply_transformation(const Transformation_2D& t, int start, int count);
 };
 
 class Attribute_stream_of_int32 final
-    : public Attribute_stream_typed<Attribute_stream_of_int32, int, Vertex_description::enum_int32, 65536> {
+    : public Attribute_stream_typed<Attribute_stream_of_int32, int, Vertex_description::enum_int32,
+                                    65536> {
 public:
   using Attribute_stream_typed::Attribute_stream_typed;
 
@@ -184,19 +196,27 @@ public:
 };
 
 class Attribute_stream_of_int64 final
-    : public Attribute_stream_typed<Attribute_stream_of_int64, long long, Vertex_description::enum_int64, 32768> {
+    : public Attribute_stream_typed<Attribute_stream_of_int64, long long,
+                                    Vertex_description::enum_int64, 32768> {
 public:
   using Attribute_stream_typed::Attribute_stream_typed;
 };
 
 class Attribute_stream_of_int_8 final
-    : public Attribute_stream_typed<Attribute_stream_of_int_8, signed char, Vertex_description::enum_int8, 262144> {
+    : public Attribute_stream_typed<Attribute_stream_of_int_8, signed char,
+                                    Vertex_description::enum_int8, 262144> {
 public:
   using Attribute_stream_typed::Attribute_stream_typed;
 
-  void set_bits(int i, signed char bits) { m_array[i] = static_cast<signed char>(m_array[i] | bits); }
-  void clear_bits(int i, signed char bits) { m_array[i] = static_cast<signed char>(m_array[i] & ~bits); }
+  void set_bits(int i, signed char bits)
+  {
+    m_array[i] = static_cast<signed char>(m_array[i] | bits);
+  }
+  void clear_bits(int i, signed char bits)
+  {
+    m_array[i] = static_cast<signed char>(m_array[i] & ~bits);
+  }
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -49,17 +49,16 @@ public:
       m_blocks.resize(full + 1);
       Block& last = m_blocks[full];
       if (rem > 4)
-        last.set_capacity(std::min((3 * rem >> 1) + 1, b));  // a block never holds more than b
+        last.set_capacity(std::min((3 * rem >> 1) + 1, b)); // a block never holds more than b
       last.resize(rem);
-      std::memcpy(last.data(), src.m_blocks[full].data(), static_cast<std::size_t>(rem) * sizeof(T));
+      std::memcpy(last.data(), src.m_blocks[full].data(),
+                  static_cast<std::size_t>(rem) * sizeof(T));
     }
     m_size = m;
   }
 
   Block_array(Block_array&& other) noexcept
-      : m_blocks(std::move(other.m_blocks)),
-        m_size(other.m_size),
-        m_shift(other.m_shift),
+      : m_blocks(std::move(other.m_blocks)), m_size(other.m_size), m_shift(other.m_shift),
         m_mask(other.m_mask)
   {
     other.m_size = 0;
@@ -181,7 +180,7 @@ public:
     }
     set_block_size_(n);
     if (n > block_size()) {
-      resize(n);  // beyond 2^30 elements the widened blocks split it
+      resize(n); // beyond 2^30 elements the widened blocks split it
       return;
     }
     Block& only = m_blocks.size() == 0 ? add_block_(n) : m_blocks[0];
@@ -242,7 +241,8 @@ public:
         if (last.capacity() < k && k <= b)
           last.set_capacity(std::min((3 * k >> 1) + 1, b));
         if (k < 0)
-          throw_invalid_argument_exception(message_text("negative size ", k, " of the last block").c_str());
+          throw_invalid_argument_exception(
+              message_text("negative size ", k, " of the last block").c_str());
         resize_block_(last, k, value, fill);
       }
     }
@@ -254,7 +254,8 @@ public:
   void shift(int start, int count, int tail)
   {
     if (m_size < start)
-      throw_out_of_range_exception(message_text("gap at ", start, " beyond the ", m_size, " elements of the array").c_str());
+      throw_out_of_range_exception(
+          message_text("gap at ", start, " beyond the ", m_size, " elements of the array").c_str());
     int live = m_size - tail;
     if (tail < count)
       resize(live + count);
@@ -275,14 +276,16 @@ public:
         int s_off = ((s_end - 1) & m_mask) + 1;
         int d_off = ((d_end - 1) & m_mask) + 1;
         int n = std::min(std::min(s_off, d_off), s_end - src);
-        std::memmove(address_of(d_end - n), address_of(s_end - n), static_cast<std::size_t>(n) * sizeof(T));
+        std::memmove(address_of(d_end - n), address_of(s_end - n),
+                     static_cast<std::size_t>(n) * sizeof(T));
         s_end -= n;
         d_end -= n;
       }
     } else {
       for (int done = 0; done < count;) {
         int n = std::min(std::min(chunk_(src + done), chunk_(dst + done)), count - done);
-        std::memmove(address_of(dst + done), address_of(src + done), static_cast<std::size_t>(n) * sizeof(T));
+        std::memmove(address_of(dst + done), address_of(src + done),
+                     static_cast<std::size_t>(n) * sizeof(T));
         done += n;
       }
     }
@@ -294,15 +297,22 @@ public:
   void reverse(int start, int count, int stride)
   {
     if (start >= m_size || count < 0)
-      throw_out_of_range_exception(message_text("reversing ", count, " elements at ", start, " of an array of ", m_size).c_str());
+      throw_out_of_range_exception(
+          message_text("reversing ", count, " elements at ", start, " of an array of ", m_size)
+              .c_str());
     if (count % stride != 0)
-      throw_invalid_argument_exception(message_text("reversing ", count, " elements in tuples of ", stride, " that do not divide it").c_str());
+      throw_invalid_argument_exception(message_text("reversing ", count, " elements in tuples of ",
+                                                    stride, " that do not divide it")
+                                           .c_str());
     int last = std::min(start + count - 1, m_size - 1);
     if (last - start < 1)
       return;
     int len = last - start + 1;
     if (len % stride != 0)
-      throw_invalid_argument_exception(message_text("the clipped range of ", len, " elements does not divide into tuples of ", stride).c_str());
+      throw_invalid_argument_exception(message_text("the clipped range of ", len,
+                                                    " elements does not divide into tuples of ",
+                                                    stride)
+                                           .c_str());
     int tuples = len / stride;
     if (stride == 1) {
       for (int i = start, j = last; i < j; ++i, --j)
@@ -367,11 +377,14 @@ public:
         return;
       }
       if (start < src_start + count && src_start < start + count)
-        throw_out_of_range_exception(message_text("reversed copy between overlapping ranges at ", src_start, " and ", start, " of one array").c_str());
+        throw_out_of_range_exception(message_text("reversed copy between overlapping ranges at ",
+                                                  src_start, " and ", start, " of one array")
+                                         .c_str());
     }
     if (forward) {
       for (int done = 0; done < count;) {
-        int n = std::min(std::min(chunk_(start + done), src.chunk_(src_start + done)), count - done);
+        int n =
+            std::min(std::min(chunk_(start + done), src.chunk_(src_start + done)), count - done);
         std::memcpy(address_of(start + done), src.address_of(src_start + done),
                     static_cast<std::size_t>(n) * sizeof(T));
         done += n;
@@ -465,5 +478,5 @@ private:
   int m_mask = 3;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

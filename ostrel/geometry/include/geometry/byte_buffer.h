@@ -84,5 +84,5 @@ private:
   bool m_native_order = true;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -58,7 +58,10 @@ public:
   // The crossing inside the segment, NaN when there is none.
   double intersection_of_y_monotonic_with_axis_x(double y, double x_default) const override;
   bool is_curve() const override { return true; }
-  bool is_degenerate(double tolerance) const override { return tolerance >= calculate_upper_length_2D(); }
+  bool is_degenerate(double tolerance) const override
+  {
+    return tolerance >= calculate_upper_length_2D();
+  }
   // The length of the control polygon.
   double calculate_upper_length_2D() const override;
   int intersection_with_axis_2D_impl_(bool horizontal, double ordinate, double* values,
@@ -68,7 +71,8 @@ public:
   double t_to_length(double t) const override;
   double length_to_t(double length) const override;
   int estimate_memory_size_impl_() const override;
-  bool is_intersecting_point_(const Point_2D& p, double tolerance, bool exclude_exact_ends) const override;
+  bool is_intersecting_point_(const Point_2D& p, double tolerance,
+                              bool exclude_exact_ends) const override;
   Point_2D get_tangent_(double t) const override;
   double calculate_area_2D_helper_() const override;
   void copy_to_impl_(Segment& dst) const override;
@@ -79,7 +83,8 @@ public:
   void swap_impl_(Segment& other) override;
   // Parameters at which p lies within the tolerance, one per monotone piece;
   // the vector grows to fit and a hit at a shared piece end is stored once.
-  int intersect_(const Point_2D& p, std::vector<double>* parameters, double tolerance) const override;
+  int intersect_(const Point_2D& p, std::vector<double>* parameters,
+                 double tolerance) const override;
   using Segment::intersect_;
 
   // Derivatives 0 to 3 as polynomials for any t (order 0 unextended).
@@ -103,5 +108,5 @@ private:
   mutable std::shared_ptr<void> m_cached_values;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -156,7 +156,7 @@ public:
       ++m_size;
       return;
     }
-    T temp(x);  // x may be an element of this very array
+    T temp(x); // x may be an element of this very array
     set_capacity(((3 * m_size + 3) >> 1) + 1);
     new (m_data + m_size) T(std::move(temp));
     ++m_size;
@@ -271,5 +271,5 @@ private:
   alignas(T) unsigned char m_inline_buffer[N > 0 ? N * sizeof(T) : 1];
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

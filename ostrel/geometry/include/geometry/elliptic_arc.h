@@ -32,8 +32,8 @@ public:
   // The circular arc through three points.
   Elliptic_arc(const Point_2D& start, const Point_2D& end, const Point_2D& interior);
   Elliptic_arc(const Point_2D& center, double radius, bool counter_clockwise);
-  Elliptic_arc(const Point_2D& start, const Point_2D& end, double semi_major, double minor_major_ratio,
-               double axis_rotation, bool major, bool counter_clockwise);
+  Elliptic_arc(const Point_2D& start, const Point_2D& end, double semi_major,
+               double minor_major_ratio, double axis_rotation, bool major, bool counter_clockwise);
   Elliptic_arc& operator=(const Elliptic_arc& other);
   ~Elliptic_arc() override;
 
@@ -41,14 +41,16 @@ public:
   // forms answer true when the arc degenerated to a line or its axes had to
   // be scaled to reach the ends; the center is derived from the chord when
   // it is NaN or neither end lies on the ellipse around it.
-  bool construct_elliptic_arc(const Point_2D& start, const Point_2D& end, double semi_major, double ratio,
-                              double rotation, bool major, bool counter_clockwise);
-  bool construct_elliptic_arc(const Point_2D& start, const Point_2D& end, double semi_major, double ratio,
-                              double rotation, bool major, bool counter_clockwise, const Point_2D& center);
+  bool construct_elliptic_arc(const Point_2D& start, const Point_2D& end, double semi_major,
+                              double ratio, double rotation, bool major, bool counter_clockwise);
+  bool construct_elliptic_arc(const Point_2D& start, const Point_2D& end, double semi_major,
+                              double ratio, double rotation, bool major, bool counter_clockwise,
+                              const Point_2D& center);
   void construct_circular_arc(const Point_2D& start, const Point_2D& end, const Point_2D& interior);
-  bool construct_elliptic_arc(double semi_major, double ratio, const Point_2D& center, double start_angle,
-                              double sweep_angle, double rotation);
-  void construct_circular_arc(double radius, const Point_2D& center, double start_angle, double sweep_angle);
+  bool construct_elliptic_arc(double semi_major, double ratio, const Point_2D& center,
+                              double start_angle, double sweep_angle, double rotation);
+  void construct_circular_arc(double radius, const Point_2D& center, double start_angle,
+                              double sweep_angle);
   // Closed arcs starting at parametric angle π/2, sweep ±2π.
   void construct_ellipse(double semi_major, double ratio, const Point_2D& center, double rotation,
                          bool counter_clockwise);
@@ -108,7 +110,8 @@ public:
   double t_to_length(double t) const override;
   double length_to_t(double length) const override;
   int estimate_memory_size_impl_() const override { return 104; }
-  bool is_intersecting_point_(const Point_2D& p, double tolerance, bool exclude_exact_ends) const override;
+  bool is_intersecting_point_(const Point_2D& p, double tolerance,
+                              bool exclude_exact_ends) const override;
   Point_2D get_tangent_(double t) const override;
   // ∫(y − y_start) dx from start to end.
   double calculate_area_2D_helper_() const override;
@@ -118,7 +121,8 @@ public:
   void reverse_impl_() override;
   int get_hash_code_impl_() const override;
   void swap_impl_(Segment& other) override;
-  int intersect_(const Point_2D& p, std::vector<double>* parameters, double tolerance) const override;
+  int intersect_(const Point_2D& p, std::vector<double>* parameters,
+                 double tolerance) const override;
   using Segment::intersect_;
 
   // Turns the arc to run upwards (or rightwards when level); flags stay.
@@ -143,5 +147,5 @@ private:
   mutable std::shared_ptr<void> m_cached_values;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -33,7 +33,10 @@ public:
   int get_dimension() const override { return 2; }
   const Vertex_description* get_description() const override { return m_description; }
   void assign_vertex_description(const Vertex_description* d) override;
-  void merge_vertex_description(const Vertex_description* d) override { merge_vertex_description_impl_(d); }
+  void merge_vertex_description(const Vertex_description* d) override
+  {
+    merge_vertex_description_impl_(d);
+  }
   bool has_attribute(Semantics s) const override { return m_description->has_attribute(s); }
   void add_attribute(Semantics s) override { add_attribute_impl_(s); }
   void drop_attribute(Semantics s) override { drop_attribute_impl_(s); }
@@ -118,5 +121,5 @@ private:
   State_flag m_state_flag;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -134,5 +134,5 @@ inline std::ostream& operator<<(std::ostream& os, const Envelope_1D& e)
   return os << '[' << e.vmin << ',' << e.vmax << ']';
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

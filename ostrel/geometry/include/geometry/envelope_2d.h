@@ -32,7 +32,10 @@ struct Envelope_2D {
   void set_infinite();
 
   void set_coords(double x1, double y1, double x2, double y2);
-  void set_coords(const Envelope_2D& other) { set_coords(other.xmin, other.ymin, other.xmax, other.ymax); }
+  void set_coords(const Envelope_2D& other)
+  {
+    set_coords(other.xmin, other.ymin, other.xmax, other.ymax);
+  }
   void set_coords(const Point_2D& center, double width, double height);
   void set_coords(const Envelope_1D& xinterval, const Envelope_1D& yinterval);
   void set_from_points(const Point_2D* points, int count);
@@ -69,7 +72,10 @@ struct Envelope_2D {
   }
   bool is_intersecting_ne(const Envelope_2D& other) const { return is_intersecting(other); }
   bool contains(const Envelope_2D& other) const;
-  bool contains(double x, double y) const { return x >= xmin && x <= xmax && y >= ymin && y <= ymax; }
+  bool contains(double x, double y) const
+  {
+    return x >= xmin && x <= xmax && y >= ymin && y <= ymax;
+  }
   bool contains(const Point_2D& p) const { return contains(p.x, p.y); }
 
   double get_width() const { return xmax - xmin; }
@@ -114,5 +120,5 @@ struct Envelope_2D {
 
 std::ostream& operator<<(std::ostream& out, const Envelope_2D& e);
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

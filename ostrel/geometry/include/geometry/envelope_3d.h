@@ -48,5 +48,5 @@ struct Envelope_3D {
 
 std::ostream& operator<<(std::ostream& out, const Envelope_3D& e);
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

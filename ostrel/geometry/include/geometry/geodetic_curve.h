@@ -7,8 +7,14 @@ namespace Geometry {
 
 class Geodetic_curve {
 public:
-  enum Type : int { geodesic = 0, loxodrome = 1, great_elliptic = 2, normal_section = 3, shape_preserving = 4 };
+  enum Type : int {
+    geodesic = 0,
+    loxodrome = 1,
+    great_elliptic = 2,
+    normal_section = 3,
+    shape_preserving = 4
+  };
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -33,56 +33,57 @@ public:
   // along the curve, s their distance. Writes them only when out is given
   // and the count is at most max_count; -1 when the count exceeds an int.
   static int geodetic_densify_by_length(double semi_major, double semi_minor, const Point_2D& p1,
-                                        const Point_2D& p2, Geodetic_curve::Type curve, double max_length,
-                                        Point_2D* out, int max_count);
+                                        const Point_2D& p2, Geodetic_curve::Type curve,
+                                        double max_length, Point_2D* out, int max_count);
 
   // Moves the points in place; returns how many were moved and brought
   // back. A point that cannot be brought into the geographic system or
   // back comes back as NaN. shape_preserving raises
   // Not_implemented_exception.
-  static std::size_t move_points_by_distance(const std::shared_ptr<Spatial_reference>& sr, Point_2D* points,
-                                             std::size_t count, double distance, double azimuth,
-                                             Geodetic_curve::Type curve);
+  static std::size_t move_points_by_distance(const std::shared_ptr<Spatial_reference>& sr,
+                                             Point_2D* points, std::size_t count, double distance,
+                                             double azimuth, Geodetic_curve::Type curve);
 
   // The distance, with the azimuths at p1 towards p2 and at p2 towards p1;
   // NaN, outputs untouched, when a point cannot be brought into the
   // geographic system. shape_preserving raises Not_implemented_exception.
-  static double calculate_distance_and_azimuth(const std::shared_ptr<Spatial_reference>& sr, const Point_2D& p1,
-                                               const Point_2D& p2, Geodetic_curve::Type curve, double& azimuth,
+  static double calculate_distance_and_azimuth(const std::shared_ptr<Spatial_reference>& sr,
+                                               const Point_2D& p1, const Point_2D& p2,
+                                               Geodetic_curve::Type curve, double& azimuth,
                                                double& back_azimuth);
 
   // type: polygon, polyline or multipoint. At least 10 vertices, starting
   // on the major axis in the axis direction and running clockwise; a
   // polyline repeats its first vertex at the end.
-  static std::shared_ptr<Geometry> construct_geodesic_ellipse(Geometry::Geometry_type type,
-                                                              const std::shared_ptr<Spatial_reference>& sr,
-                                                              const Point_2D& center, double semi_axis_1,
-                                                              double semi_axis_2, double axis_direction,
-                                                              std::uint64_t point_count, Progress_tracker* progress);
+  static std::shared_ptr<Geometry>
+  construct_geodesic_ellipse(Geometry::Geometry_type type,
+                             const std::shared_ptr<Spatial_reference>& sr, const Point_2D& center,
+                             double semi_axis_1, double semi_axis_2, double axis_direction,
+                             std::uint64_t point_count, Progress_tracker* progress);
   // The count from the maximum segment length, at most max_point_count (0
   // raises "max_point_count"); a NaN or non-positive estimate gives the
   // minimum.
-  static std::shared_ptr<Geometry> construct_geodesic_ellipse2(Geometry::Geometry_type type,
-                                                               const std::shared_ptr<Spatial_reference>& sr,
-                                                               const Point_2D& center, double semi_axis_1,
-                                                               double semi_axis_2, double axis_direction,
-                                                               double max_segment_length,
-                                                               std::uint64_t max_point_count,
-                                                               Progress_tracker* progress);
+  static std::shared_ptr<Geometry> construct_geodesic_ellipse2(
+      Geometry::Geometry_type type, const std::shared_ptr<Spatial_reference>& sr,
+      const Point_2D& center, double semi_axis_1, double semi_axis_2, double axis_direction,
+      double max_segment_length, std::uint64_t max_point_count, Progress_tracker* progress);
 
   // The arc from the start direction clockwise through the sector angle
   // (at most a full turn), k arc and r radius vertices (each at least
   // 10): k + 2r - 3 vertices, k + 2r - 2 as a polyline, which ends on its
   // first vertex.
   static std::shared_ptr<Geometry> construct_geodesic_sector(
-      Geometry::Geometry_type type, const std::shared_ptr<Spatial_reference>& sr, const Point_2D& center,
-      double semi_axis_1, double semi_axis_2, double axis_direction, double start_direction, double sector_angle,
-      std::uint64_t arc_point_count, std::uint64_t radius_point_count, Progress_tracker* progress);
-  static std::shared_ptr<Geometry> construct_geodesic_sector2(
-      Geometry::Geometry_type type, const std::shared_ptr<Spatial_reference>& sr, const Point_2D& center,
-      double semi_axis_1, double semi_axis_2, double axis_direction, double start_direction, double sector_angle,
-      double max_segment_length, std::uint64_t max_point_count, Progress_tracker* progress);
+      Geometry::Geometry_type type, const std::shared_ptr<Spatial_reference>& sr,
+      const Point_2D& center, double semi_axis_1, double semi_axis_2, double axis_direction,
+      double start_direction, double sector_angle, std::uint64_t arc_point_count,
+      std::uint64_t radius_point_count, Progress_tracker* progress);
+  static std::shared_ptr<Geometry>
+  construct_geodesic_sector2(Geometry::Geometry_type type,
+                             const std::shared_ptr<Spatial_reference>& sr, const Point_2D& center,
+                             double semi_axis_1, double semi_axis_2, double axis_direction,
+                             double start_direction, double sector_angle, double max_segment_length,
+                             std::uint64_t max_point_count, Progress_tracker* progress);
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

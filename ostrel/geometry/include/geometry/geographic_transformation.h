@@ -48,8 +48,9 @@ public:
 
   static std::shared_ptr<Composite_geographic_transformation> create();
   static std::shared_ptr<Composite_geographic_transformation> create(int id, bool inverse);
-  static std::shared_ptr<Composite_geographic_transformation> create(const std::string& text, bool inverse);
+  static std::shared_ptr<Composite_geographic_transformation> create(const std::string& text,
+                                                                     bool inverse);
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

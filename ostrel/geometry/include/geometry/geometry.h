@@ -125,11 +125,15 @@ public:
     if ((v & 0x80000000u) == 0)
       m_value.store(v + 0x80000001u, std::memory_order_relaxed);
   }
-  int read() const { return static_cast<int>(m_value.fetch_and(0x7FFFFFFFu, std::memory_order_relaxed) & 0x7FFFFFFFu); }
+  int read() const
+  {
+    return static_cast<int>(m_value.fetch_and(0x7FFFFFFFu, std::memory_order_relaxed) &
+                            0x7FFFFFFFu);
+  }
 
 private:
   mutable std::atomic<unsigned> m_value{0};
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

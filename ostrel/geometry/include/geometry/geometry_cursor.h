@@ -25,7 +25,8 @@ class Simple_geometry_cursor final : public Geometry_cursor {
 public:
   explicit Simple_geometry_cursor(std::shared_ptr<Geometry> geometry);
   // The vector must not be null.
-  explicit Simple_geometry_cursor(std::shared_ptr<std::vector<std::shared_ptr<Geometry>>> geometries);
+  explicit Simple_geometry_cursor(
+      std::shared_ptr<std::vector<std::shared_ptr<Geometry>>> geometries);
   explicit Simple_geometry_cursor(std::vector<std::shared_ptr<Geometry>>&& geometries);
   ~Simple_geometry_cursor() override;
 
@@ -39,5 +40,5 @@ private:
   int m_count = 0;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

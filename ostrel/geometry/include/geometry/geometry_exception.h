@@ -88,12 +88,12 @@ std::string message_text(const Parts&... parts)
 // debugger before they throw.
 extern bool g_geometry_break_on_assert;
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel
 
 // Release assertion: checked in every build.
-#define GEOMETRY_RELEASE_ASSERT(condition)                                  \
-  do {                                                                      \
-    if (!(condition))                                                       \
-      ::Wexo_ostrel::Geometry::geometry_release_assert_impl();              \
+#define GEOMETRY_RELEASE_ASSERT(condition)                                                         \
+  do {                                                                                             \
+    if (!(condition))                                                                              \
+      ::Wexo_ostrel::Geometry::geometry_release_assert_impl();                                     \
   } while (false)

@@ -32,7 +32,10 @@ public:
   double calculate_length_2D() const override;
   std::unique_ptr<Geometry> clone() const override;
 
-  void query_coord_2D(double t, Point_2D& out) const override { query_coord_2D_(t, m_start, m_end, out); }
+  void query_coord_2D(double t, Point_2D& out) const override
+  {
+    query_coord_2D_(t, m_start, m_end, out);
+  }
   double get_coord_x(double t) const override { return get_coord_x_(t); }
   double get_coord_y(double t) const override { return get_coord_y_(t); }
   std::shared_ptr<Segment> cut(double t1, double t2) const override;
@@ -49,7 +52,8 @@ public:
   double t_to_length(double t) const override { return calculate_length_2D() * t; }
   double length_to_t(double length) const override { return length / calculate_length_2D(); }
   int estimate_memory_size_impl_() const override { return 0; }
-  bool is_intersecting_point_(const Point_2D& p, double tolerance, bool exclude_exact_ends) const override;
+  bool is_intersecting_point_(const Point_2D& p, double tolerance,
+                              bool exclude_exact_ends) const override;
   Point_2D get_tangent_(double) const override { return m_end - m_start; }
   double calculate_area_2D_helper_() const override
   {
@@ -61,7 +65,8 @@ public:
   void reverse_impl_() override {}
   int get_hash_code_impl_() const override { return 962078803; }
   void swap_impl_(Segment&) override {}
-  int intersect_(const Point_2D& p, std::vector<double>* parameters, double tolerance) const override;
+  int intersect_(const Point_2D& p, std::vector<double>* parameters,
+                 double tolerance) const override;
   using Segment::intersect_;
 
   // The two-sided evaluation: t = 0 and t = 1 give the end points exactly.
@@ -75,7 +80,8 @@ public:
   void query_coord_2D_(double t, Point_2D& out) const { query_coord_2D_(t, m_start, m_end, out); }
   // The parameter of the point nearest p on the line from s to e (0.5 for
   // a zero-length line), clamped to [0, 1] unless extrapolated.
-  static double closest_coordinate_(const Point_2D& s, const Point_2D& e, const Point_2D& p, bool extrapolate)
+  static double closest_coordinate_(const Point_2D& s, const Point_2D& e, const Point_2D& p,
+                                    bool extrapolate)
   {
     const Point_2D d = e - s;
     const double dd = d.dot_product(d);
@@ -106,13 +112,16 @@ public:
   // 0, 1 or 2 intersections with their points and parameters on each line.
   // Each given vector must hold at least two elements.
   static int intersect_line_line_(const Line& l1, const Line& l2, std::vector<Point_2D>* points,
-                                  std::vector<double>* t1s, std::vector<double>* t2s, double tolerance);
-  static int intersect_line_line_exact_(const Line& l1, const Line& l2, std::vector<Point_2D>* points,
-                                        std::vector<double>* t1s, std::vector<double>* t2s);
+                                  std::vector<double>* t1s, std::vector<double>* t2s,
+                                  double tolerance);
+  static int intersect_line_line_exact_(const Line& l1, const Line& l2,
+                                        std::vector<Point_2D>* points, std::vector<double>* t1s,
+                                        std::vector<double>* t2s);
   static bool intersect_infinite_lines(const Line& a, const Line& b, double* ta, double* tb);
   static bool is_intersecting_helper_(const Line& l1, const Line& l2);
   bool projection_intersect_(const Line& other) const;
-  bool projection_intersect_helper_(const Line& other, const Point_2D& direction, bool at_start) const;
+  bool projection_intersect_helper_(const Line& other, const Point_2D& direction,
+                                    bool at_start) const;
 
 private:
   static double eval_(double t, double s, double e)
@@ -123,5 +132,5 @@ private:
   }
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

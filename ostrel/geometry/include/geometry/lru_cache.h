@@ -30,8 +30,8 @@ struct Fake_mutex {
   void unlock() {}
 };
 
-template <class Key, class Value, class Hasher, class Equ, class Size_estimator = Count_based_size_estimator,
-          class Lock = Fake_mutex>
+template <class Key, class Value, class Hasher, class Equ,
+          class Size_estimator = Count_based_size_estimator, class Lock = Fake_mutex>
 class LRU_cache {
 public:
   using Value_ptr = std::shared_ptr<Value>;
@@ -115,5 +115,5 @@ private:
   Lock m_lock;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -15,7 +15,9 @@ class Map_geometry {
 public:
   Map_geometry() = default;
   Map_geometry(std::shared_ptr<Geometry> geometry, std::shared_ptr<Spatial_reference> sr)
-      : m_geometry(std::move(geometry)), m_sr(std::move(sr)) {}
+      : m_geometry(std::move(geometry)), m_sr(std::move(sr))
+  {
+  }
 
   const std::shared_ptr<Geometry>& get_geometry() const { return m_geometry; }
   const std::shared_ptr<Spatial_reference>& get_spatial_reference() const { return m_sr; }
@@ -27,5 +29,5 @@ private:
   std::shared_ptr<Spatial_reference> m_sr;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

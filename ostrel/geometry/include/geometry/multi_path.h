@@ -28,10 +28,10 @@ struct Segment_walk_state {
   int next_segment = 0;     // the segment next_segment returns, within the path
   int current_segment = -1; // the segment the line holds, −1 for none
   int segment_count = 0;
-  int path_begin = -1;      // the path's first vertex
-  int inline_end = 0;       // segments below it may step inline; 0 for none
-  int wrap_segment = -1;    // the closing segment of a closed path, or −1
-  const double* run = nullptr;  // x, y elements run_first … run_first + run_size − 1
+  int path_begin = -1;         // the path's first vertex
+  int inline_end = 0;          // segments below it may step inline; 0 for none
+  int wrap_segment = -1;       // the closing segment of a closed path, or −1
+  const double* run = nullptr; // x, y elements run_first … run_first + run_size − 1
   int run_first = 0;
   int run_size = 0;
   Segment* line = nullptr;
@@ -127,14 +127,15 @@ public:
 #if defined(__GNUC__)
     __attribute__((cold))
 #endif
-    const Segment* next_segment_or_error_() noexcept;
+    const Segment*
+    next_segment_or_error_() noexcept;
     int next_path_or_error_() noexcept;
     // Throws what the last of those calls on this thread kept.
     [[noreturn]] static void rethrow_step_error_();
     void set_impl_(std::shared_ptr<Segment_iterator_impl> impl);
 
     std::shared_ptr<Segment_iterator_impl> m_impl;
-    Segment_walk_state* m_walk = nullptr;  // inside *m_impl
+    Segment_walk_state* m_walk = nullptr; // inside *m_impl
   };
 
   explicit Multi_path(bool polygon);
@@ -218,9 +219,10 @@ public:
   void add_path(const Point_2D* points, int count, bool forward);
   void insert_path(int before, const Multi_path& src, int path, bool forward);
   void insert_path(int before, const Point_2D* points, int offset, int count, bool forward);
-  void insert_points(int path, int before_vertex, const Multi_path& src, int src_path, int src_start, int count,
+  void insert_points(int path, int before_vertex, const Multi_path& src, int src_path,
+                     int src_start, int count, bool forward);
+  void insert_points(int path, int before_vertex, const Point_2D* points, int offset, int count,
                      bool forward);
-  void insert_points(int path, int before_vertex, const Point_2D* points, int offset, int count, bool forward);
   void insert_point(int path, int before_vertex, const Point_2D& p);
   void insert_point(int path, int before_vertex, const Point& p);
   void remove_point(int path, int vertex_in_path);
@@ -231,7 +233,8 @@ public:
   void add_envelope(const Envelope_2D& e, bool reverse);
   void add_envelope(const Envelope& e, bool reverse);
   void add_segment(const Segment& segment, bool start_new_path);
-  void add_segments_from_path(const Multi_path& src, int src_path, int from_segment, int count, bool start_new_path);
+  void add_segments_from_path(const Multi_path& src, int src_path, int from_segment, int count,
+                              bool start_new_path);
   const Segment* get_segment(int vertex, Segment_buffer& buffer, bool xy_only) const;
   int get_number_of_curves(int path) const;
   bool has_non_linear_segments() const;
@@ -253,5 +256,5 @@ protected:
   std::unique_ptr<Multi_path_impl> m_impl;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -96,5 +96,5 @@ private:
   std::unique_ptr<Multi_point_impl> m_impl;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -37,12 +37,13 @@ public:
   virtual int get_attribute_as_int(Semantics s, int index, int ordinate) const = 0;
   virtual void set_attribute(Semantics s, int index, int ordinate, double value) = 0;
   virtual void set_attribute(Semantics s, int index, int ordinate, int value) = 0;
-  virtual std::shared_ptr<const Attribute_stream_base> get_attribute_stream_ref(Semantics s) const = 0;
+  virtual std::shared_ptr<const Attribute_stream_base>
+  get_attribute_stream_ref(Semantics s) const = 0;
   virtual std::shared_ptr<Attribute_stream_base> get_attribute_stream_ref(Semantics s) = 0;
   // Callers that write vertex values through a stream reference call this.
   virtual void notify_modified() = 0;
   virtual void reserve(int point_count) = 0;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -123,10 +123,12 @@ public:
   // are used as given; a null path or text is Invalid_argument_exception,
   // a file that cannot be opened, read or written completely is
   // IO_exception, and what the format operators throw passes through.
-  static std::string SaveGeometryToJSONStringDbg(const Geometry& geometry, const Spatial_reference* sr);
+  static std::string SaveGeometryToJSONStringDbg(const Geometry& geometry,
+                                                 const Spatial_reference* sr);
   static std::string SaveGeometryToJSONStringDbg(const Map_geometry& geometry);
   static std::shared_ptr<Map_geometry> LoadGeometryFromJSONStringDbg(const char* text);
-  static void SaveJSONToTextFileDbg(const char* path, const Geometry& geometry, const Spatial_reference* sr);
+  static void SaveJSONToTextFileDbg(const char* path, const Geometry& geometry,
+                                    const Spatial_reference* sr);
   static std::shared_ptr<Map_geometry> LoadGeometryFromJSONFileDbg(const char* path);
   static void SaveToWKTFileDbg(const char* path, const Geometry& geometry);
   static std::shared_ptr<Geometry> LoadGeometryFromWKTFileDbg(const char* path);
@@ -138,7 +140,8 @@ public:
   // of "m x y", "l x y", "h", "a x y r1 r2 cx cy rotation cw" and "b x y"
   // (three make a cubic Bezier), ending at an empty line or the end of the
   // file. An unknown command is IO_exception; nothing read is kept.
-  static std::vector<std::shared_ptr<Geometry>> LoadGeometryFromBGLFileDbg(const char* path, bool polygons);
+  static std::vector<std::shared_ptr<Geometry>> LoadGeometryFromBGLFileDbg(const char* path,
+                                                                           bool polygons);
 };
 
 // The accessors of the operator interface classes: C::local() and
@@ -152,11 +155,12 @@ std::shared_ptr<C> operator_from_factory(Operator_factory& factory, Operator::Op
   std::shared_ptr<Operator> op = factory.get_operator(type);
   if (!op)
     return nullptr;
-  std::shared_ptr<C> typed = op->get_operator_type() == type ? std::dynamic_pointer_cast<C>(op) : nullptr;
+  std::shared_ptr<C> typed =
+      op->get_operator_type() == type ? std::dynamic_pointer_cast<C>(op) : nullptr;
   if (!typed)
     throw_invalid_argument_exception("Unsupported operator.");
   return typed;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

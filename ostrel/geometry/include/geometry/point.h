@@ -30,7 +30,10 @@ public:
   int get_dimension() const override { return 0; }
   const Vertex_description* get_description() const override { return m_description; }
   void assign_vertex_description(const Vertex_description* d) override;
-  void merge_vertex_description(const Vertex_description* d) override { merge_vertex_description_impl_(d); }
+  void merge_vertex_description(const Vertex_description* d) override
+  {
+    merge_vertex_description_impl_(d);
+  }
   bool has_attribute(Semantics s) const override { return m_description->has_attribute(s); }
   void add_attribute(Semantics s) override { add_attribute_impl_(s); }
   void drop_attribute(Semantics s) override { drop_attribute_impl_(s); }
@@ -96,12 +99,18 @@ public:
   void set_ID(int v) { set_attribute(Vertex_description::enum_id, 0, v); }
   // Adds the attribute when the description lacks it.
   void set_attribute(Semantics s, int ordinate, double v);
-  void set_attribute(Semantics s, int ordinate, int v) { set_attribute(s, ordinate, static_cast<double>(v)); }
+  void set_attribute(Semantics s, int ordinate, int v)
+  {
+    set_attribute(s, ordinate, static_cast<double>(v));
+  }
 
   bool is_equal_xy(const Point_2D& p) const { return m_xy.x == p.x && m_xy.y == p.y; }
   bool is_equal_xy(double x, double y) const { return m_xy.x == x && m_xy.y == y; }
   bool is_equal_xy(const Point_2D& p, double tolerance) const;
-  bool is_equal_xy(double x, double y, double tolerance) const { return is_equal_xy(Point_2D(x, y), tolerance); }
+  bool is_equal_xy(double x, double y, double tolerance) const
+  {
+    return is_equal_xy(Point_2D(x, y), tolerance);
+  }
 
   bool is_empty_impl_() const { return std::isnan(m_xy.x) || std::isnan(m_xy.y); }
   // The z value without the emptiness test.
@@ -124,5 +133,5 @@ private:
   State_flag m_state_flag;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

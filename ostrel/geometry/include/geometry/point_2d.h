@@ -19,7 +19,11 @@ struct Point_2D {
 
   static Point_2D construct(double x, double y) { return Point_2D(x, y); }
 
-  void set_coords(double x_, double y_) { x = x_; y = y_; }
+  void set_coords(double x_, double y_)
+  {
+    x = x_;
+    y = y_;
+  }
   void set_NAN()
   {
     x = std::numeric_limits<double>::quiet_NaN();
@@ -31,9 +35,24 @@ struct Point_2D {
   Point_2D operator-(const Point_2D& o) const { return Point_2D(x - o.x, y - o.y); }
   Point_2D operator*(double f) const { return Point_2D(x * f, y * f); }
   Point_2D operator-() const { return Point_2D(-x, -y); }
-  Point_2D& operator+=(const Point_2D& o) { x += o.x; y += o.y; return *this; }
-  Point_2D& operator-=(const Point_2D& o) { x -= o.x; y -= o.y; return *this; }
-  Point_2D& operator*=(double f) { x *= f; y *= f; return *this; }
+  Point_2D& operator+=(const Point_2D& o)
+  {
+    x += o.x;
+    y += o.y;
+    return *this;
+  }
+  Point_2D& operator-=(const Point_2D& o)
+  {
+    x -= o.x;
+    y -= o.y;
+    return *this;
+  }
+  Point_2D& operator*=(double f)
+  {
+    x *= f;
+    y *= f;
+    return *this;
+  }
   // Exact comparison of both coordinates.
   bool operator==(const Point_2D& o) const { return x == o.x && y == o.y; }
   bool operator!=(const Point_2D& o) const { return !(*this == o); }
@@ -86,11 +105,16 @@ struct Point_3D {
   constexpr Point_3D(double x_, double y_, double z_) : x(x_), y(y_), z(z_) {}
 
   static Point_3D construct(double x, double y, double z) { return Point_3D(x, y, z); }
-  void set_coords(double x_, double y_, double z_) { x = x_; y = y_; z = z_; }
+  void set_coords(double x_, double y_, double z_)
+  {
+    x = x_;
+    y = y_;
+    z = z_;
+  }
   Point_2D get_xy() const { return Point_2D(x, y); }
   bool operator==(const Point_3D& o) const { return x == o.x && y == o.y && z == o.z; }
   bool operator!=(const Point_3D& o) const { return !(*this == o); }
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

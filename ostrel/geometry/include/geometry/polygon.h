@@ -37,5 +37,5 @@ public:
   Fill_rule get_fill_rule() const;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -29,8 +29,9 @@ public:
   // Invalid_argument_exception for a closed path in between, a missing
   // attribute or an angular one (normals).
   void interpolate_attributes(int from_path, int from_vertex, int to_path, int to_vertex);
-  void interpolate_attributes(Semantics s, int from_path, int from_vertex, int to_path, int to_vertex);
+  void interpolate_attributes(Semantics s, int from_path, int from_vertex, int to_path,
+                              int to_vertex);
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

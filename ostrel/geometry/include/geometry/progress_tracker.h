@@ -46,5 +46,5 @@ private:
 void geometry_progress(Progress_tracker* tracker);
 void geometry_progress(const Progress_tracker& tracker);
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

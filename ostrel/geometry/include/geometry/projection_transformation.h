@@ -24,7 +24,9 @@ public:
   virtual std::shared_ptr<Spatial_reference> get_input_SR() const = 0;
   virtual std::shared_ptr<Spatial_reference> get_output_SR() const = 0;
   // The frozen chain of datum steps, or null.
-  virtual std::shared_ptr<Composite_geographic_transformation> get_geographic_transformations() const {
+  virtual std::shared_ptr<Composite_geographic_transformation>
+  get_geographic_transformations() const
+  {
     return geog_trans_;
   }
   virtual std::shared_ptr<Projection_transformation> get_inverse() const = 0;
@@ -33,16 +35,18 @@ public:
   bool equals(const Projection_transformation& other) const;
 
   // area: the area of interest in the input's coordinates; empty for none.
-  static std::shared_ptr<Projection_transformation> create(const std::shared_ptr<Spatial_reference>& input,
-                                                           const std::shared_ptr<Spatial_reference>& output,
-                                                           Envelope_2D area = Envelope_2D());
-  static std::shared_ptr<Projection_transformation> create_ex(
-      const std::shared_ptr<Spatial_reference>& input, const std::shared_ptr<Spatial_reference>& output,
-      const std::shared_ptr<Composite_geographic_transformation>& geog_trans, const Extended_params* params);
+  static std::shared_ptr<Projection_transformation>
+  create(const std::shared_ptr<Spatial_reference>& input,
+         const std::shared_ptr<Spatial_reference>& output, Envelope_2D area = Envelope_2D());
+  static std::shared_ptr<Projection_transformation>
+  create_ex(const std::shared_ptr<Spatial_reference>& input,
+            const std::shared_ptr<Spatial_reference>& output,
+            const std::shared_ptr<Composite_geographic_transformation>& geog_trans,
+            const Extended_params* params);
 
 protected:
   std::shared_ptr<Composite_geographic_transformation> geog_trans_;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -47,5 +47,5 @@ private:
   std::int32_t m_flags = 0;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -29,7 +29,10 @@ public:
   int get_dimension() const override { return 1; }
   const Vertex_description* get_description() const override { return m_description; }
   void assign_vertex_description(const Vertex_description* d) override;
-  void merge_vertex_description(const Vertex_description* d) override { merge_vertex_description_impl_(d); }
+  void merge_vertex_description(const Vertex_description* d) override
+  {
+    merge_vertex_description_impl_(d);
+  }
   bool has_attribute(Semantics s) const override { return m_description->has_attribute(s); }
   void add_attribute(Semantics s) override { add_attribute_impl_(s); }
   void drop_attribute(Semantics s) override { drop_attribute_impl_(s); }
@@ -71,7 +74,8 @@ public:
   virtual double t_to_length(double t) const = 0;
   virtual double length_to_t(double length) const = 0;
   virtual int estimate_memory_size_impl_() const = 0;
-  virtual bool is_intersecting_point_(const Point_2D& p, double tolerance, bool exclude_exact_ends) const = 0;
+  virtual bool is_intersecting_point_(const Point_2D& p, double tolerance,
+                                      bool exclude_exact_ends) const = 0;
   virtual Point_2D get_tangent_(double t) const = 0;
   virtual double calculate_area_2D_helper_() const = 0;
   virtual void copy_to_impl_(Segment& dst) const = 0;
@@ -80,7 +84,8 @@ public:
   virtual void reverse_impl_() = 0;
   virtual int get_hash_code_impl_() const = 0;
   virtual void swap_impl_(Segment& other) = 0;
-  virtual int intersect_(const Point_2D& p, std::vector<double>* parameters, double tolerance) const = 0;
+  virtual int intersect_(const Point_2D& p, std::vector<double>* parameters,
+                         double tolerance) const = 0;
 
   // End points: end index 0 is the start (t = 0), 1 the end (t = 1).
   const Point_2D& get_start_xy() const { return m_start; }
@@ -115,8 +120,14 @@ public:
   double get_attribute_as_dbl_(int end, Semantics s, int ordinate) const;
   int get_attribute_as_int_(int end, Semantics s, int ordinate) const;
   void set_attribute_(int end, Semantics s, int ordinate, double v);
-  void set_attribute_(int end, Semantics s, int ordinate, int v) { set_attribute_(end, s, ordinate, static_cast<double>(v)); }
-  void set_start_attribute(Semantics s, int ordinate, double v) { set_attribute_(0, s, ordinate, v); }
+  void set_attribute_(int end, Semantics s, int ordinate, int v)
+  {
+    set_attribute_(end, s, ordinate, static_cast<double>(v));
+  }
+  void set_start_attribute(Semantics s, int ordinate, double v)
+  {
+    set_attribute_(0, s, ordinate, v);
+  }
   void set_start_attribute(Semantics s, int ordinate, int v) { set_attribute_(0, s, ordinate, v); }
   void set_end_attribute(Semantics s, int ordinate, double v) { set_attribute_(1, s, ordinate, v); }
   void set_end_attribute(Semantics s, int ordinate, int v) { set_attribute_(1, s, ordinate, v); }
@@ -141,9 +152,11 @@ public:
   // Pairs of segments; both must be lines for now (curve pairs are
   // rejected with Internal_error_exception).
   int is_intersecting_(const Segment& other, double tolerance, bool exclude_exact_ends) const;
-  int intersect_(const Segment& other, std::vector<Point_2D>* points, std::vector<double>* parameters,
-                 std::vector<double>* other_parameters, double tolerance) const;
-  double distance(const Segment& other, bool skip_intersection_test, double* t_this, double* t_other) const;
+  int intersect_(const Segment& other, std::vector<Point_2D>* points,
+                 std::vector<double>* parameters, std::vector<double>* other_parameters,
+                 double tolerance) const;
+  double distance(const Segment& other, bool skip_intersection_test, double* t_this,
+                  double* t_other) const;
   double distance(const Segment& other, bool skip_intersection_test) const
   {
     return distance(other, skip_intersection_test, nullptr, nullptr);
@@ -157,8 +170,10 @@ protected:
   void query_envelope_with_intervals_(const Envelope_2D& box, Envelope& out) const;
   // The attribute values at t1 and t2 of a cut, read before the piece (which
   // may be this segment) is written, then given to the piece.
-  void read_cut_attributes_(double t1, double t2, std::vector<double>& starts, std::vector<double>& ends) const;
-  void write_cut_attributes_(Segment& piece, const std::vector<double>& starts, const std::vector<double>& ends) const;
+  void read_cut_attributes_(double t1, double t2, std::vector<double>& starts,
+                            std::vector<double>& ends) const;
+  void write_cut_attributes_(Segment& piece, const std::vector<double>& starts,
+                             const std::vector<double>& ends) const;
   int attribute_block_() const { return m_description->get_total_component_count() - 2; }
   double* attribute_slot_(int end, Semantics s, int ordinate) const;
   // An attribute other than x and y at t of a curve, placed by the fraction
@@ -180,5 +195,5 @@ protected:
   State_flag m_state_flag;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -63,5 +63,5 @@ private:
   Segment* m_seg = nullptr;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

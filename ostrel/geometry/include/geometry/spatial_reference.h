@@ -50,8 +50,10 @@ public:
   // length 0..25; Invalid_argument_exception otherwise.
   virtual std::string to_geohash(const Point_2D& point, int length) const = 0;
   virtual std::string calculate_containing_geohash(const Envelope_2D& envelope) const = 0;
-  virtual std::vector<std::string> calculate_covering_geohashes(const Envelope_2D& envelope, int reserved) const = 0;
-  virtual std::vector<std::string> calculate_geohash_neighbours(const std::string& geohash) const = 0;
+  virtual std::vector<std::string> calculate_covering_geohashes(const Envelope_2D& envelope,
+                                                                int reserved) const = 0;
+  virtual std::vector<std::string>
+  calculate_geohash_neighbours(const std::string& geohash) const = 0;
   virtual std::string calculate_geohash_neighbour(const std::string& geohash, int east_west,
                                                   int north_south) const = 0;
 
@@ -75,30 +77,40 @@ public:
     double semi_minor_axis = 0.0;
     double flattening = 0.0;
   };
-  virtual std::vector<std::string> to_military_grid(Mgrs_conversion_mode mode, int numOfDigits, bool rounding,
-                                                    bool add_spaces, const std::vector<Point_2D>& points) const;
-  virtual std::vector<std::string> to_united_states_national_grid(int numOfDigits, bool rounding, bool add_spaces,
-                                                                  const std::vector<Point_2D>& points) const;
-  virtual std::vector<std::string> to_universal_transverse_mercator(Utm_conversion_mode_flags mode, bool add_spaces,
-                                                                    const std::vector<Point_2D>& points) const;
-  virtual std::vector<std::string> to_world_geographic_reference(const std::vector<Point_2D>& points,
-                                                                 int numOfDigits, bool rounding) const;
+  virtual std::vector<std::string> to_military_grid(Mgrs_conversion_mode mode, int numOfDigits,
+                                                    bool rounding, bool add_spaces,
+                                                    const std::vector<Point_2D>& points) const;
+  virtual std::vector<std::string>
+  to_united_states_national_grid(int numOfDigits, bool rounding, bool add_spaces,
+                                 const std::vector<Point_2D>& points) const;
+  virtual std::vector<std::string>
+  to_universal_transverse_mercator(Utm_conversion_mode_flags mode, bool add_spaces,
+                                   const std::vector<Point_2D>& points) const;
+  virtual std::vector<std::string>
+  to_world_geographic_reference(const std::vector<Point_2D>& points, int numOfDigits,
+                                bool rounding) const;
   virtual std::vector<std::string> to_global_area(const std::vector<Point_2D>& points) const;
   virtual std::vector<std::string> to_degree_minute_second(const std::vector<Point_2D>& points,
                                                            int numOfDigits) const;
   virtual std::vector<std::string> to_degree_decimal_minute(const std::vector<Point_2D>& points,
                                                             int numOfDigits) const;
-  virtual std::vector<std::string> to_decimal_degree(const std::vector<Point_2D>& points, int numOfDigits) const;
+  virtual std::vector<std::string> to_decimal_degree(const std::vector<Point_2D>& points,
+                                                     int numOfDigits) const;
   virtual std::vector<Point_2D> from_military_grid(const std::vector<std::string>& strings,
                                                    Mgrs_conversion_mode mode) const;
-  virtual std::vector<Point_2D> from_united_states_national_grid(const std::vector<std::string>& strings) const;
-  virtual std::vector<Point_2D> from_universal_transverse_mercator(Utm_conversion_mode_flags mode,
-                                                                   const std::vector<std::string>& strings) const;
-  virtual std::vector<Point_2D> from_world_geographic_reference(const std::vector<std::string>& strings) const;
+  virtual std::vector<Point_2D>
+  from_united_states_national_grid(const std::vector<std::string>& strings) const;
+  virtual std::vector<Point_2D>
+  from_universal_transverse_mercator(Utm_conversion_mode_flags mode,
+                                     const std::vector<std::string>& strings) const;
+  virtual std::vector<Point_2D>
+  from_world_geographic_reference(const std::vector<std::string>& strings) const;
   virtual std::vector<Point_2D> from_global_area(const std::vector<std::string>& strings,
                                                  Global_area_conversion_mode_flags mode) const;
-  virtual std::vector<Point_2D> from_degree_minute_second(const std::vector<std::string>& strings) const;
-  virtual std::vector<Point_2D> from_degree_decimal_minute(const std::vector<std::string>& strings) const;
+  virtual std::vector<Point_2D>
+  from_degree_minute_second(const std::vector<std::string>& strings) const;
+  virtual std::vector<Point_2D>
+  from_degree_decimal_minute(const std::vector<std::string>& strings) const;
   virtual std::vector<Point_2D> from_decimal_degree(const std::vector<std::string>& strings) const;
   // The angle, in radians, of true north measured clockwise from grid north
   // at a point in this reference's coordinates: 0 for a geographic
@@ -127,16 +139,19 @@ public:
   static std::shared_ptr<Spatial_reference> create(void* pe_coordsys, void* pe_vertcs);
   static std::shared_ptr<Spatial_reference> create_local();
   static std::shared_ptr<Spatial_reference> create_local(const std::shared_ptr<Unit>& unit);
-  static std::shared_ptr<Spatial_reference> create_local(const std::shared_ptr<Unit>& unit,
-                                                         const Spatial_reference_precision_descriptor& descriptor);
-  static std::shared_ptr<Spatial_reference> create_with_new_precision(
-      const Spatial_reference& sr, const Spatial_reference_precision_descriptor& descriptor);
+  static std::shared_ptr<Spatial_reference>
+  create_local(const std::shared_ptr<Unit>& unit,
+               const Spatial_reference_precision_descriptor& descriptor);
+  static std::shared_ptr<Spatial_reference>
+  create_with_new_precision(const Spatial_reference& sr,
+                            const Spatial_reference_precision_descriptor& descriptor);
 
   static bool is_valid_horizontal_wkid(int wkid);
   static bool is_valid_vertical_wkid(int wkid);
   static bool is_valid_spatial_reference_wkt(const char* wkt);
 
-  static void query_precision_descriptor(const Spatial_reference& sr, Spatial_reference_precision_descriptor& out);
+  static void query_precision_descriptor(const Spatial_reference& sr,
+                                         Spatial_reference_precision_descriptor& out);
   void query_precision_descriptor(Spatial_reference_precision_descriptor& out) const;
 
   static void set_pedata_folder(const char* folder);
@@ -147,5 +162,5 @@ protected:
   ~Spatial_reference() = default;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

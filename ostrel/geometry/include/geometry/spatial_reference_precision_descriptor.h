@@ -59,5 +59,5 @@ private:
   Precision precision_ = enum_floating_point;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

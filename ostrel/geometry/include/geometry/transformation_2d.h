@@ -63,7 +63,8 @@ public:
   void get_coefficients(double out[6]) const;
 
   // out := a then b; out may be a or b.
-  static void multiply(const Transformation_2D& a, const Transformation_2D& b, Transformation_2D& out);
+  static void multiply(const Transformation_2D& a, const Transformation_2D& b,
+                       Transformation_2D& out);
   // this := this then other.
   void multiply(const Transformation_2D& other) { multiply(*this, other, *this); }
   // this := other then this.
@@ -81,7 +82,10 @@ public:
     return Point_2D(xx * p.x + xy * p.y + xd, yx * p.x + yy * p.y + yd);
   }
   void transform(Point_2D& p) const { p = transform(static_cast<const Point_2D&>(p)); }
-  void transform(Point_2D p, Point_2D& out) const { out = transform(static_cast<const Point_2D&>(p)); }
+  void transform(Point_2D p, Point_2D& out) const
+  {
+    out = transform(static_cast<const Point_2D&>(p));
+  }
   // Array forms: out may equal in, lie before it or at or after its end, but
   // not strictly inside it ("invalid range in checked_transform").
   void transform(const Point_2D* in, int count, Point_2D* out) const;
@@ -103,5 +107,5 @@ public:
   bool is_orthonormal(double tolerance) const;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

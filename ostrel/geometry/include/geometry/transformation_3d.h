@@ -38,7 +38,8 @@ public:
   void transform(const Point_3D* in, int count, Point_3D* out) const;
   void transform(Envelope_3D& e) const;
 
-  static void multiply(const Transformation_3D& a, const Transformation_3D& b, Transformation_3D& out);
+  static void multiply(const Transformation_3D& a, const Transformation_3D& b,
+                       Transformation_3D& out);
   void multiply(const Transformation_3D& other) { multiply(*this, other, *this); }
   void mul_left(const Transformation_3D& other) { multiply(other, *this, *this); }
   // A singular linear part gives the zero transformation.
@@ -47,5 +48,5 @@ public:
   void invert() { inverse(*this, *this); }
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -34,7 +34,8 @@ public:
   static std::shared_ptr<Unit> create(int code);
   static double convert_units(double value, const Unit& from, const Unit& to);
   // out may be values itself.
-  static void convert_units(const double* values, int count, const Unit& from, const Unit& to, double* out);
+  static void convert_units(const double* values, int count, const Unit& from, const Unit& to,
+                            double* out);
 
 protected:
   Unit() = default;
@@ -73,5 +74,5 @@ protected:
   ~Area_unit() = default;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

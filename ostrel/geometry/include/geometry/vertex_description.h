@@ -28,7 +28,13 @@ public:
   static constexpr int semantics_count = 8;
 
   // Element type of an attribute stream.
-  enum Persistence : int { enum_float = 0, enum_double = 1, enum_int32 = 2, enum_int64 = 3, enum_int8 = 4 };
+  enum Persistence : int {
+    enum_float = 0,
+    enum_double = 1,
+    enum_int32 = 2,
+    enum_int64 = 3,
+    enum_int8 = 4
+  };
 
   enum Interpolation : int { enum_none = 0, enum_linear = 1, enum_angular = 2 };
 
@@ -106,8 +112,9 @@ public:
                                                                  const Vertex_description* b);
   static const Vertex_description* get_merged_vertex_description(const Vertex_description* d,
                                                                  Vertex_description::Semantics s);
-  static const Vertex_description* remove_semantics_from_vertex_description(
-      const Vertex_description* d, Vertex_description::Semantics s);
+  static const Vertex_description*
+  remove_semantics_from_vertex_description(const Vertex_description* d,
+                                           Vertex_description::Semantics s);
   // map[i] = index in dst of src's attribute i, or −1.
   static void map_attributes(const Vertex_description* src, const Vertex_description* dst,
                              std::array<int, 8>& map);
@@ -127,5 +134,5 @@ private:
   const Vertex_description* m_d;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -48,7 +48,10 @@ constexpr double pi = 3.14159265358979323846;
 constexpr double twelve_gon_deviation = 0.03407417371093169;
 const char* const entry_text = "Geometry::Bufferer::Buffer";
 
-Point_2D left_normal(const Point_2D& v) { return Point_2D(-v.y, v.x); }
+Point_2D left_normal(const Point_2D& v)
+{
+  return Point_2D(-v.y, v.x);
+}
 
 // v scaled to length 1, (1, 0) for a zero vector, as Point_2D::normalize
 // makes it.
@@ -60,7 +63,10 @@ Point_2D unit_vector(const Point_2D& v)
   return Point_2D(v.x / length, v.y / length);
 }
 
-Multi_path_impl& impl_of(Multi_path& mp) { return *static_cast<Multi_path_impl*>(mp.get_impl_()); }
+Multi_path_impl& impl_of(Multi_path& mp)
+{
+  return *static_cast<Multi_path_impl*>(mp.get_impl_());
+}
 const Multi_path_impl& impl_of(const Multi_path& mp)
 {
   return *static_cast<const Multi_path_impl*>(mp.get_impl_());
@@ -137,9 +143,12 @@ private:
   double m_above = std::numeric_limits<double>::infinity();
 };
 
-Point_2D envelope_center(const Envelope_2D& e) { return Point_2D(0.5 * (e.xmin + e.xmax), 0.5 * (e.ymin + e.ymax)); }
+Point_2D envelope_center(const Envelope_2D& e)
+{
+  return Point_2D(0.5 * (e.xmin + e.xmax), 0.5 * (e.ymin + e.ymax));
+}
 
-}  // namespace
+} // namespace
 
 // The pieces of a polygon: each exterior ring with the holes that follow it.
 class Geometry_cursor_for_polygon final : public Geometry_cursor {
@@ -184,9 +193,10 @@ public:
       const int first = m_index++;
       int last = first;
       if (!impl.is_closed_path_in_xy_plane(first)) {
-        while (m_index < count && !impl.is_closed_path_in_xy_plane(m_index) && polyline.get_path_size(m_index) > 0 &&
-               polyline.get_path_size(last) > 0 &&
-               polyline.get_xy(polyline.get_path_start(m_index)) == polyline.get_xy(polyline.get_path_end(last) - 1)) {
+        while (m_index < count && !impl.is_closed_path_in_xy_plane(m_index) &&
+               polyline.get_path_size(m_index) > 0 && polyline.get_path_size(last) > 0 &&
+               polyline.get_xy(polyline.get_path_start(m_index)) ==
+                   polyline.get_xy(polyline.get_path_end(last) - 1)) {
           last = m_index++;
         }
       }
@@ -238,8 +248,9 @@ Bufferer::Bufferer()
 Bufferer::~Bufferer()
 {
   constexpr std::size_t kept_max = std::size_t(8) << 20;
-  const std::size_t bytes = sizeof(Point_2D) * (m_ring.xy.capacity() + m_ring.direction.capacity()) +
-                            sizeof(int) * (m_ring.next.capacity() + m_ring.prev.capacity());
+  const std::size_t bytes =
+      sizeof(Point_2D) * (m_ring.xy.capacity() + m_ring.direction.capacity()) +
+      sizeof(int) * (m_ring.next.capacity() + m_ring.prev.capacity());
   if (bytes > kept_max)
     return;
   Kept kept;
@@ -247,10 +258,10 @@ Bufferer::~Bufferer()
   Thread_scratch<Kept>::give(std::move(kept));
 }
 
-std::shared_ptr<Geometry> Bufferer::Buffer(const std::shared_ptr<Geometry>& geometry, double distance,
-                                           const std::shared_ptr<Spatial_reference>& spatial_reference,
-                                           double max_deviation, int max_vertex_in_complete_circle,
-                                           Progress_tracker* progress_tracker)
+std::shared_ptr<Geometry>
+Bufferer::Buffer(const std::shared_ptr<Geometry>& geometry, double distance,
+                 const std::shared_ptr<Spatial_reference>& spatial_reference, double max_deviation,
+                 int max_vertex_in_complete_circle, Progress_tracker* progress_tracker)
 {
   if (!geometry || max_deviation < 0.0)
     throw_invalid_argument_exception(entry_text);
@@ -272,7 +283,8 @@ std::shared_ptr<Geometry> Bufferer::Buffer(const std::shared_ptr<Geometry>& geom
   geometry->query_loose_envelope(env);
   if (distance > 0.0)
     env.inflate(distance, distance);
-  b.m_tolerance = Internal_utils::calculate_tolerance_from_geometry(spatial_reference.get(), env, true);
+  b.m_tolerance =
+      Internal_utils::calculate_tolerance_from_geometry(spatial_reference.get(), env, true);
   b.m_small_tolerance = Internal_utils::calculate_tolerance_from_geometry(nullptr, env, true);
 
   const double r = std::fabs(distance);
@@ -280,7 +292,9 @@ std::shared_ptr<Geometry> Bufferer::Buffer(const std::shared_ptr<Geometry>& geom
   b.m_abs_distance_reversed = r != 0.0 ? 1.0 / r : 0.0;
 
   int n = max_vertex_in_complete_circle < 1 ? 96 : max_vertex_in_complete_circle;
-  const double e = (std::isnan(max_deviation) || max_deviation == 0.0) ? r * 1e-5 : std::min(max_deviation, r * 0.5);
+  const double e = (std::isnan(max_deviation) || max_deviation == 0.0)
+                       ? r * 1e-5
+                       : std::min(max_deviation, r * 0.5);
   double u;
   if (n < 12) {
     n = 12;
@@ -451,8 +465,8 @@ inline bool Bufferer::in_template_sector_(const Point_2D& v, int k) const
   return t[k].cross_product(v) < -margin && t[k + 1 == n ? 0 : k + 1].cross_product(v) > margin;
 }
 
-void Bufferer::add_join_(Multi_path& destination, const Point_2D& center, const Point_2D& from, const Point_2D& to,
-                         bool start_path, bool add_end_point)
+void Bufferer::add_join_(Multi_path& destination, const Point_2D& center, const Point_2D& from,
+                         const Point_2D& to, bool start_path, bool add_end_point)
 {
   generate_circle_template_();
   const int n = m_circle_template.size();
@@ -497,7 +511,8 @@ void Bufferer::add_join_(Multi_path& destination, const Point_2D& center, const 
   bool wraps = kb < ka;
   if (settled && ka == kb) {
     const double turn = a.cross_product(b);
-    const double margin = 1e-9 * (std::fabs(a.x) + std::fabs(a.y)) * (std::fabs(b.x) + std::fabs(b.y));
+    const double margin =
+        1e-9 * (std::fabs(a.x) + std::fabs(a.y)) * (std::fabs(b.x) + std::fabs(b.y));
     settled = turn > margin || turn < -margin;
     wraps = turn > 0.0;
   }
@@ -819,7 +834,8 @@ void Bufferer::buffer_ring_(Multi_path& destination, bool filter, int dir)
       const __m128d length = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)));
       const __m128d none = _mm_cmpeq_pd(length, zero);
       // A zero step points along (1, 0).
-      const __m128d ux = _mm_or_pd(_mm_andnot_pd(none, _mm_div_pd(dx, length)), _mm_and_pd(none, _mm_set1_pd(1.0)));
+      const __m128d ux = _mm_or_pd(_mm_andnot_pd(none, _mm_div_pd(dx, length)),
+                                   _mm_and_pd(none, _mm_set1_pd(1.0)));
       const __m128d uy = _mm_andnot_pd(none, _mm_div_pd(dy, length));
       _mm_storeu_pd(&direction[i].x, _mm_unpacklo_pd(ux, uy));
       _mm_storeu_pd(&direction[i + 1].x, _mm_unpackhi_pd(ux, uy));
@@ -996,7 +1012,8 @@ std::shared_ptr<Polygon> Bufferer::buffer_cleanup_(const std::shared_ptr<Multi_p
   return std::static_pointer_cast<Polygon>(g);
 }
 
-std::shared_ptr<Geometry> Bufferer::simplify_(const std::shared_ptr<const Multi_path>& geometry, bool winding)
+std::shared_ptr<Geometry> Bufferer::simplify_(const std::shared_ptr<const Multi_path>& geometry,
+                                              bool winding)
 {
   // Stretches with nothing near need no cracking: the simplify sees their
   // chords. The margin keeps them well beyond its snapping distance.
@@ -1065,7 +1082,8 @@ std::shared_ptr<Geometry> Bufferer::buffer_envelope_()
   return buffer_convex_path_(*polygon, 0);
 }
 
-void Bufferer::union_pieces_(const std::shared_ptr<Geometry_cursor>& pieces, std::shared_ptr<Geometry>& out)
+void Bufferer::union_pieces_(const std::shared_ptr<Geometry_cursor>& pieces,
+                             std::shared_ptr<Geometry>& out)
 {
   std::shared_ptr<Geometry_cursor> merged =
       Operator_union::local()->execute(pieces, m_spatial_reference, &m_progress_tracker);
@@ -1338,7 +1356,8 @@ std::shared_ptr<Geometry> Bufferer::buffer_polygon_()
   const Polygon& polygon = static_cast<const Polygon&>(*m_geometry);
   if (m_distance < 0.0) {
     std::shared_ptr<Polygon> shrunk = buffer_polygon_impl_(polygon, 0, polygon.get_path_count());
-    return Operator_simplify::local()->execute(shrunk, m_spatial_reference, false, &m_progress_tracker);
+    return Operator_simplify::local()->execute(shrunk, m_spatial_reference, false,
+                                               &m_progress_tracker);
   }
   if (is_degenerate_geometry_(polygon)) {
     Envelope_2D e;
@@ -1392,7 +1411,8 @@ std::shared_ptr<Polygon> Bufferer::buffer_polygon_impl_(const Polygon& polygon, 
     const double a = polygon.calculate_ring_area_2D(i);
     Envelope_2D e;
     polygon.query_path_envelope(i, e);
-    const bool wide = m_tolerance + e.get_width() > 2.0 * r && m_tolerance + e.get_height() > 2.0 * r;
+    const bool wide =
+        m_tolerance + e.get_width() > 2.0 * r && m_tolerance + e.get_height() > 2.0 * r;
     if (m_distance > 0.0) {
       if (a > 0.0) {
         if (is_degenerate_path_(polygon, i)) {
@@ -1466,7 +1486,8 @@ bool Bufferer::is_degenerate_path_(const Multi_path& multi_path, int path) const
 
 std::shared_ptr<Polygon> Bufferer::set_weak_simple_(const std::shared_ptr<Polygon>& polygon) const
 {
-  static_cast<const Multi_vertex_geometry_impl*>(polygon->get_impl_())->set_is_simple(1, 0.0, false);
+  static_cast<const Multi_vertex_geometry_impl*>(polygon->get_impl_())
+      ->set_is_simple(1, 0.0, false);
   return polygon;
 }
 
@@ -1478,6 +1499,5 @@ std::shared_ptr<Polygon> Bufferer::set_strong_simple_(const std::shared_ptr<Poly
   return polygon;
 }
 
-
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

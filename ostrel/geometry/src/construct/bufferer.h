@@ -39,10 +39,10 @@ public:
   // means 96 vertices in a full circle, below 12 means 12. A null geometry,
   // a negative deviation or a distance that is not finite raises
   // Invalid_argument_exception "Geometry::Bufferer::Buffer".
-  static std::shared_ptr<Geometry> Buffer(const std::shared_ptr<Geometry>& geometry, double distance,
-                                          const std::shared_ptr<Spatial_reference>& spatial_reference,
-                                          double max_deviation, int max_vertex_in_complete_circle,
-                                          Progress_tracker* progress_tracker);
+  static std::shared_ptr<Geometry>
+  Buffer(const std::shared_ptr<Geometry>& geometry, double distance,
+         const std::shared_ptr<Spatial_reference>& spatial_reference, double max_deviation,
+         int max_vertex_in_complete_circle, Progress_tracker* progress_tracker);
 
 private:
   friend class Geometry_cursor_for_polygon;
@@ -99,10 +99,12 @@ private:
   std::shared_ptr<Polygon> buffer_cleanup_(const std::shared_ptr<Multi_path>& geometry);
   // planar_simplify with the small tolerance and plane-sweep cracking,
   // isolated stretches kept out of it.
-  std::shared_ptr<Geometry> simplify_(const std::shared_ptr<const Multi_path>& geometry, bool winding);
+  std::shared_ptr<Geometry> simplify_(const std::shared_ptr<const Multi_path>& geometry,
+                                      bool winding);
   std::shared_ptr<Geometry> generalize_in_runs_(const std::shared_ptr<Geometry>& polyline);
   std::shared_ptr<Geometry> prepare_polyline_(const std::shared_ptr<Geometry>& polyline);
-  void union_pieces_(const std::shared_ptr<Geometry_cursor>& pieces, std::shared_ptr<Geometry>& out);
+  void union_pieces_(const std::shared_ptr<Geometry_cursor>& pieces,
+                     std::shared_ptr<Geometry>& out);
 
   void filter_ring_close_points_(Ring& ring) const;
   bool is_gap_(const Point_2D& a, const Point_2D& b, const Point_2D& c) const;
@@ -115,8 +117,8 @@ private:
   void collapse_run_(Ring& ring, int a, int b, int dir);
 
   void add_circle_(Multi_path& destination, const Point_2D& center);
-  void add_join_(Multi_path& destination, const Point_2D& center, const Point_2D& from, const Point_2D& to,
-                 bool start_path, bool add_end_point);
+  void add_join_(Multi_path& destination, const Point_2D& center, const Point_2D& from,
+                 const Point_2D& to, bool start_path, bool add_end_point);
   void generate_circle_template_();
   // The template direction k that v follows clockwise, when v lies clearly
   // between it and the next; false near either.
@@ -178,5 +180,5 @@ private:
   std::shared_ptr<Geometry> m_untouched_result;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -26,12 +26,15 @@ constexpr double half_pi = pi / 2.0;
 constexpr double one_degree = pi / 180.0;
 using Gp = Construct_offset::Graphic_point;
 
-int sign(double v) { return v > 0.0 ? 1 : v < 0.0 ? -1 : 0; }
+int sign(double v)
+{
+  return v > 0.0 ? 1 : v < 0.0 ? -1 : 0;
+}
 
 // The crossing of p1->p2 and p3->p4 strictly inside both (or exactly at
 // ends of both, reported through at_ends).
-bool find_intersection(const Point_2D& p1, const Point_2D& p2, const Point_2D& p3, const Point_2D& p4,
-                       Point_2D& out, bool& at_ends)
+bool find_intersection(const Point_2D& p1, const Point_2D& p2, const Point_2D& p3,
+                       const Point_2D& p4, Point_2D& out, bool& at_ends)
 {
   const Point_2D a = p2 - p1, b = p4 - p3, c = p3 - p1;
   const double den = a.cross_product(b);
@@ -48,11 +51,13 @@ bool find_intersection(const Point_2D& p1, const Point_2D& p2, const Point_2D& p
   return true;
 }
 
-}  // namespace
+} // namespace
 
-std::shared_ptr<Geometry> Construct_offset::execute(const std::shared_ptr<Geometry>& geometry, double distance,
-                                                    Operator_offset::Join_type join, double bevel_ratio,
-                                                    double flatten_error, Progress_tracker* progress)
+std::shared_ptr<Geometry> Construct_offset::execute(const std::shared_ptr<Geometry>& geometry,
+                                                    double distance,
+                                                    Operator_offset::Join_type join,
+                                                    double bevel_ratio, double flatten_error,
+                                                    Progress_tracker* progress)
 {
   if (!geometry || geometry->get_dimension() == 0)
     throw_invalid_argument_exception("");
@@ -62,7 +67,8 @@ std::shared_ptr<Geometry> Construct_offset::execute(const std::shared_ptr<Geomet
   return offset.construct_offset_(geometry);
 }
 
-std::shared_ptr<Geometry> Construct_offset::construct_offset_(const std::shared_ptr<Geometry>& geometry)
+std::shared_ptr<Geometry>
+Construct_offset::construct_offset_(const std::shared_ptr<Geometry>& geometry)
 {
   const int type = geometry->get_geometry_type();
   const double d = m_distance;
@@ -350,7 +356,8 @@ bool Construct_offset::build_offset_()
           squared();
         } else {
           const double t2 = alpha > t ? t + two_pi : t;
-          add_point_(build_point_(v, d / std::fabs(std::sin((t - alpha) / 2.0)), (alpha + t2) / 2.0), i);
+          add_point_(
+              build_point_(v, d / std::fabs(std::sin((t - alpha) / 2.0)), (alpha + t2) / 2.0), i);
         }
         break;
       }
@@ -447,7 +454,8 @@ int Construct_offset::delete_closed_seg_(int bad)
       if (j > 1)
         w = m_out[w].prev;
       step_();
-      if ((m_out[u].flags & Gp::bad) == 0 && (m_out[w].flags & Gp::bad) == 0 && handle_closed_intersection_(u, w))
+      if ((m_out[u].flags & Gp::bad) == 0 && (m_out[w].flags & Gp::bad) == 0 &&
+          handle_closed_intersection_(u, w))
         return w;
     }
   }
@@ -477,5 +485,5 @@ bool Construct_offset::handle_closed_intersection_(int u, int w)
   return true;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

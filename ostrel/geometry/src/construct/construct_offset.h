@@ -19,9 +19,10 @@ class Progress_tracker;
 
 class Construct_offset {
 public:
-  static std::shared_ptr<Geometry> execute(const std::shared_ptr<Geometry>& geometry, double distance,
-                                           Operator_offset::Join_type join, double bevel_ratio,
-                                           double flatten_error, Progress_tracker* progress);
+  static std::shared_ptr<Geometry> execute(const std::shared_ptr<Geometry>& geometry,
+                                           double distance, Operator_offset::Join_type join,
+                                           double bevel_ratio, double flatten_error,
+                                           Progress_tracker* progress);
 
   struct Graphic_point {
     enum : int { bad = 0x100, end = 0x200, far_side = 0x400 };
@@ -34,8 +35,8 @@ public:
   };
 
 private:
-  Construct_offset(double distance, Operator_offset::Join_type join, double bevel_ratio, double flatten_error,
-                   Progress_tracker* progress)
+  Construct_offset(double distance, Operator_offset::Join_type join, double bevel_ratio,
+                   double flatten_error, Progress_tracker* progress)
       : m_progress(progress), m_distance(distance), m_flatten_error(flatten_error), m_join(join),
         m_bevel_ratio(bevel_ratio)
   {
@@ -69,5 +70,5 @@ private:
   double m_beta = 0.0;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -39,9 +39,11 @@ bool is_surely_clockwise(const Point_2D& a, const Point_2D& b, const Point_2D& c
   const Point_2D d1 = b - a, d2 = c - a;
   const double u = d1.x * d2.y, v = d1.y * d2.x;
   const double det = u - v;
-  const double ax = std::fabs(d1.x), ay = std::fabs(d1.y), bx = std::fabs(d2.x), by = std::fabs(d2.y);
-  const double e = ax * eps * by + eps * ax * by + eps * ax * eps * by + eps * std::fabs(u) + ay * eps * bx +
-                   eps * ay * bx + eps * ay * eps * bx + eps * std::fabs(v) + eps * std::fabs(det);
+  const double ax = std::fabs(d1.x), ay = std::fabs(d1.y), bx = std::fabs(d2.x),
+               by = std::fabs(d2.y);
+  const double e = ax * eps * by + eps * ax * by + eps * ax * eps * by + eps * std::fabs(u) +
+                   ay * eps * bx + eps * ay * bx + eps * ay * eps * bx + eps * std::fabs(v) +
+                   eps * std::fabs(det);
   if (e >= std::fabs(det) && e != 0.0)
     return false;
   return det < 0.0;
@@ -68,7 +70,7 @@ std::shared_ptr<Polygon> ring_of(const std::vector<int>& hull, const Multi_verte
   return polygon;
 }
 
-}  // namespace
+} // namespace
 
 Convex_hull::Convex_hull()
 {
@@ -382,5 +384,5 @@ bool Convex_hull::is_path_convex(const Multi_path& mp, int path, Progress_tracke
   return true;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -63,7 +63,15 @@ public:
     int get_current_support() const { return support_; }
 
   private:
-    enum class Step { initialize, increment_p, increment, increment_q, parallel_q, parallel_p, done };
+    enum class Step {
+      initialize,
+      increment_p,
+      increment,
+      increment_q,
+      parallel_q,
+      parallel_p,
+      done
+    };
     int next_(int node) const;
     int prev_(int node) const;
     double area_(int a, int b, int c) const;
@@ -80,7 +88,10 @@ public:
     // on a line) would otherwise offer its pairs forever.
     long long p_moves_ = 0;
   };
-  Antipodal_pairs_iterator get_Antipodal_pairs_iterator() const { return Antipodal_pairs_iterator(*this); }
+  Antipodal_pairs_iterator get_Antipodal_pairs_iterator() const
+  {
+    return Antipodal_pairs_iterator(*this);
+  }
 
 private:
   explicit Convex_hull(const Point_2D* points);
@@ -98,5 +109,5 @@ private:
   Multi_point m_merged;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -51,7 +51,8 @@ private:
 // segment, which for a closed path is its first vertex.
 int end_vertex_of_path(const Polyline& polyline, int path)
 {
-  return polyline.is_closed_path(path) ? polyline.get_path_start(path) : polyline.get_path_end(path) - 1;
+  return polyline.is_closed_path(path) ? polyline.get_path_start(path)
+                                       : polyline.get_path_end(path) - 1;
 }
 
 // The extender's segments, read once per call and only when an end needs
@@ -87,7 +88,8 @@ private:
 // The parameter along the end segment of the nearest crossing behind its
 // start (at_start) or beyond its end; NaN when there is none or the end
 // already touches the extender within the tolerance.
-double nearest_crossing(const Line& end_segment, Extender_lines& lines, double tolerance, bool at_start)
+double nearest_crossing(const Line& end_segment, Extender_lines& lines, double tolerance,
+                        bool at_start)
 {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double length = end_segment.calculate_length_2D();
@@ -114,28 +116,31 @@ double nearest_crossing(const Line& end_segment, Extender_lines& lines, double t
   return best;
 }
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<Polyline> Extender::extend(const Polyline& polyline, const Polyline& extender,
-                                           const std::shared_ptr<Spatial_reference>& sr, int options,
-                                           Progress_tracker*)
+                                           const std::shared_ptr<Spatial_reference>& sr,
+                                           int options, Progress_tracker*)
 {
   if (polyline.is_empty() || extender.is_empty())
     return nullptr;
-  if ((options & Operator_extend::no_extend_at_from) != 0 && (options & Operator_extend::no_extend_at_to) != 0)
+  if ((options & Operator_extend::no_extend_at_from) != 0 &&
+      (options & Operator_extend::no_extend_at_to) != 0)
     return nullptr;
-  if ((options & Operator_extend::keep_end_attributes) != 0 && (options & Operator_extend::no_end_attributes) != 0)
+  if ((options & Operator_extend::keep_end_attributes) != 0 &&
+      (options & Operator_extend::no_end_attributes) != 0)
     throw_invalid_argument_exception("");
   Envelope_2D extent, other;
   polyline.query_envelope(extent);
   extender.query_envelope(other);
   extent.merge(other);
-  const double tolerance = Internal_utils::calculate_tolerance_from_geometry(sr.get(), extent, true);
+  const double tolerance =
+      Internal_utils::calculate_tolerance_from_geometry(sr.get(), extent, true);
   return extend_brute_force_(polyline, extender, tolerance, options);
 }
 
 void Extender::set_shared_path_end_point_indices_(const Polyline& polyline,
-                                                   Dynamic_array<End_point_indices, 10>& shared)
+                                                  Dynamic_array<End_point_indices, 10>& shared)
 {
   const int paths = polyline.get_path_count();
   Dynamic_array<Point_2D, 10> points;
@@ -174,15 +179,17 @@ void Extender::set_shared_path_end_point_indices_(const Polyline& polyline,
   std::sort(shared.data(), shared.data() + shared.size(), End_point_indices_comparer());
 }
 
-std::shared_ptr<Polyline> Extender::extend_brute_force_(const Polyline& polyline, const Polyline& extender,
-                                                        double tolerance, int options)
+std::shared_ptr<Polyline> Extender::extend_brute_force_(const Polyline& polyline,
+                                                        const Polyline& extender, double tolerance,
+                                                        int options)
 {
   Dynamic_array<End_point_indices, 10> shared;
   set_shared_path_end_point_indices_(polyline, shared);
   int next_shared = 0;
   // Ends are visited in the shared list's order, so one cursor finds them.
   auto take_shared = [&](int path, int vertex) {
-    if (next_shared < shared.size() && shared[next_shared].path == path && shared[next_shared].vertex == vertex) {
+    if (next_shared < shared.size() && shared[next_shared].path == path &&
+        shared[next_shared].vertex == vertex) {
       ++next_shared;
       return true;
     }
@@ -216,13 +223,15 @@ std::shared_ptr<Polyline> Extender::extend_brute_force_(const Polyline& polyline
       const int first = polyline.get_path_start(p);
       const int end_vertex = at_start ? first : end_vertex_of_path(polyline, p);
       const int segment_vertex =
-          at_start ? first : (polyline.is_closed_path(p) ? polyline.get_path_end(p) - 1 : end_vertex - 1);
+          at_start ? first
+                   : (polyline.is_closed_path(p) ? polyline.get_path_end(p) - 1 : end_vertex - 1);
       const Segment* segment = polyline.get_segment(segment_vertex, buffer, false);
       if (segment->get_geometry_type() != Geometry::enum_line)
         throw_not_implemented_exception("");
       if (take_shared(p, end_vertex))
         continue;
-      if ((options & (at_start ? Operator_extend::no_extend_at_from : Operator_extend::no_extend_at_to)) != 0)
+      if ((options &
+           (at_start ? Operator_extend::no_extend_at_from : Operator_extend::no_extend_at_to)) != 0)
         continue;
       const Line& line = static_cast<const Line&>(*segment);
       const double t = nearest_crossing(line, lines, tolerance, at_start);
@@ -276,5 +285,5 @@ std::shared_ptr<Polyline> Extender::extend_brute_force_(const Polyline& polyline
   return result;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -45,9 +45,10 @@ public:
                                                  Dynamic_array<End_point_indices, 10>& shared);
 
 private:
-  static std::shared_ptr<Polyline> extend_brute_force_(const Polyline& polyline, const Polyline& extender,
-                                                       double tolerance, int options);
+  static std::shared_ptr<Polyline> extend_brute_force_(const Polyline& polyline,
+                                                       const Polyline& extender, double tolerance,
+                                                       int options);
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -25,7 +25,8 @@ bool strictly_between(const Point_2D& q, const Point_2D& p0, const Point_2D& p1)
 
 // Whether the segment p0 p1 without its end points meets the closed
 // segment q0 q1.
-bool open_segment_meets(const Point_2D& p0, const Point_2D& p1, const Point_2D& q0, const Point_2D& q1)
+bool open_segment_meets(const Point_2D& p0, const Point_2D& p1, const Point_2D& q0,
+                        const Point_2D& q1)
 {
   if (p0 == p1)
     return false;
@@ -56,13 +57,13 @@ bool open_segment_meets(const Point_2D& p0, const Point_2D& p1, const Point_2D& 
 
 bool on_closed_segment(const Point_2D& p, const Point_2D& u, const Point_2D& v)
 {
-  return Point_2D::orientation_robust(u, v, p) == 0 && p.x >= std::min(u.x, v.x) && p.x <= std::max(u.x, v.x) &&
-         p.y >= std::min(u.y, v.y) && p.y <= std::max(u.y, v.y);
+  return Point_2D::orientation_robust(u, v, p) == 0 && p.x >= std::min(u.x, v.x) &&
+         p.x <= std::max(u.x, v.x) && p.y >= std::min(u.y, v.y) && p.y <= std::max(u.y, v.y);
 }
 
 constexpr int run_shift = 4;
 
-}  // namespace
+} // namespace
 
 template <class Hit>
 bool Generalize_ring_guard::any_near_(const Envelope_2D& box, Hit&& hit) const
@@ -104,7 +105,8 @@ void Generalize_ring_guard::reset(const Multi_path& rings, const Point_2D* xy)
   const int runs = (n + (1 << run_shift) - 1) >> run_shift;
   m_edge_box.resize(static_cast<std::size_t>(n));
   m_run_box.assign(static_cast<std::size_t>(runs), Envelope_2D());
-  m_group_box.assign(static_cast<std::size_t>((runs + (1 << run_shift) - 1) >> run_shift), Envelope_2D());
+  m_group_box.assign(static_cast<std::size_t>((runs + (1 << run_shift) - 1) >> run_shift),
+                     Envelope_2D());
   m_run_chords.assign(static_cast<std::size_t>(runs), -1);
   for (auto& b : m_run_box)
     b.set_empty();
@@ -145,7 +147,8 @@ bool Generalize_ring_guard::keeps_apart(int path, int a, int b)
     // A ring reduced to two vertices is written as a flat ring: its second
     // chord lies on its first. (Such rings do not come here: they are
     // generalized without the guard.)
-    return !(c.path == path && c.a == b && c.b == a) && open_segment_meets(p0, p1, m_xy[c.a], m_xy[c.b]);
+    return !(c.path == path && c.a == b && c.b == a) &&
+           open_segment_meets(p0, p1, m_xy[c.a], m_xy[c.b]);
   });
   if (meets)
     return false;
@@ -202,5 +205,5 @@ void Generalize_ring_guard::accept(int path, int a, int b)
   m_chords.push_back(Chord{path, a, b});
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -67,5 +67,5 @@ private:
   std::vector<int> m_run_chords;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

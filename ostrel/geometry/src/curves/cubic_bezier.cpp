@@ -22,14 +22,18 @@
 namespace Wexo_ostrel {
 namespace Geometry {
 
-Cubic_bezier::Cubic_bezier() { Multi_path_impl::st_total_curve_count.fetch_add(1); }
+Cubic_bezier::Cubic_bezier()
+{
+  Multi_path_impl::st_total_curve_count.fetch_add(1);
+}
 
 Cubic_bezier::Cubic_bezier(const Vertex_description* d) : Segment(d)
 {
   Multi_path_impl::st_total_curve_count.fetch_add(1);
 }
 
-Cubic_bezier::Cubic_bezier(const Point_2D& s, const Point_2D& c1, const Point_2D& c2, const Point_2D& e)
+Cubic_bezier::Cubic_bezier(const Point_2D& s, const Point_2D& c1, const Point_2D& c2,
+                           const Point_2D& e)
 {
   construct(s, c1, c2, e);
   Multi_path_impl::st_total_curve_count.fetch_add(1);
@@ -54,9 +58,13 @@ Cubic_bezier& Cubic_bezier::operator=(const Cubic_bezier& other)
   return *this;
 }
 
-Cubic_bezier::~Cubic_bezier() { Multi_path_impl::st_total_curve_count.fetch_sub(1); }
+Cubic_bezier::~Cubic_bezier()
+{
+  Multi_path_impl::st_total_curve_count.fetch_sub(1);
+}
 
-void Cubic_bezier::construct(const Point_2D& s, const Point_2D& c1, const Point_2D& c2, const Point_2D& e)
+void Cubic_bezier::construct(const Point_2D& s, const Point_2D& c1, const Point_2D& c2,
+                             const Point_2D& e)
 {
   set_start_xy(s);
   m_control_point_1 = c1;
@@ -66,7 +74,10 @@ void Cubic_bezier::construct(const Point_2D& s, const Point_2D& c1, const Point_
   touch_();
 }
 
-void Cubic_bezier::construct(const Point_2D* points) { construct(points[0], points[1], points[2], points[3]); }
+void Cubic_bezier::construct(const Point_2D* points)
+{
+  construct(points[0], points[1], points[2], points[3]);
+}
 
 void Cubic_bezier::set_controls_(const Point_2D& c1, const Point_2D& c2)
 {
@@ -175,7 +186,7 @@ void Cubic_bezier::query_envelope(Envelope_2D& out) const
 {
   out.set_coords(m_start.x, m_start.y, m_end.x, m_end.y);
   if (out.contains(m_control_point_1) && out.contains(m_control_point_2))
-    return;  // the curve lies in the hull of its control points
+    return; // the curve lies in the hull of its control points
   E_coordinate roots[2];
   const double s[2] = {m_start.x, m_start.y}, p1[2] = {m_control_point_1.x, m_control_point_1.y},
                p2[2] = {m_control_point_2.x, m_control_point_2.y}, e[2] = {m_end.x, m_end.y};
@@ -183,8 +194,8 @@ void Cubic_bezier::query_envelope(Envelope_2D& out) const
     double c1 = 3 * (p1[axis] - s[axis]);
     double c2 = 3 * (p2[axis] - 2 * p1[axis] + s[axis]);
     double c3 = e[axis] - 3 * p2[axis] + 3 * p1[axis] - s[axis];
-    int n = Polynomial_solver::quadratic_real_roots(E_coordinate(3 * c3), E_coordinate(2 * c2), E_coordinate(c1),
-                                                    Envelope_1D(0, 1), roots);
+    int n = Polynomial_solver::quadratic_real_roots(E_coordinate(3 * c3), E_coordinate(2 * c2),
+                                                    E_coordinate(c1), Envelope_1D(0, 1), roots);
     for (int i = 0; i < n; ++i) {
       double t = roots[i].value();
       if (t > 0.0 && t < 1.0) {
@@ -295,19 +306,29 @@ bool Cubic_bezier::equals_impl_(const Segment& other, double tolerance) const
 
 int Cubic_bezier::get_hash_code_impl_() const
 {
-  std::uint32_t h = hash_fold(hash_fold(hash_fold(hash_fold(11u, m_control_point_1.x), m_control_point_1.y),
-                                        m_control_point_2.x),
-                              m_control_point_2.y);
+  std::uint32_t h =
+      hash_fold(hash_fold(hash_fold(hash_fold(11u, m_control_point_1.x), m_control_point_1.y),
+                          m_control_point_2.x),
+                m_control_point_2.y);
   return static_cast<int>(h & 0x7FFFFFFFu);
 }
 
-int Cubic_bezier::estimate_memory_size_impl_() const { return 40 + Helper::estimate_cached_data_size(*this); }
+int Cubic_bezier::estimate_memory_size_impl_() const
+{
+  return 40 + Helper::estimate_cached_data_size(*this);
+}
 
 // --- measures ----------------------------------------------------------------------
 
-double Cubic_bezier::calculate_length_2D() const { return Helper::calculate_sub_length(*this, 1.0, false); }
+double Cubic_bezier::calculate_length_2D() const
+{
+  return Helper::calculate_sub_length(*this, 1.0, false);
+}
 
-double Cubic_bezier::t_to_length(double t) const { return Helper::calculate_sub_length(*this, t, true); }
+double Cubic_bezier::t_to_length(double t) const
+{
+  return Helper::calculate_sub_length(*this, t, true);
+}
 
 double Cubic_bezier::length_to_t(double length) const
 {
@@ -316,11 +337,15 @@ double Cubic_bezier::length_to_t(double length) const
 
 double Cubic_bezier::calculate_upper_length_2D() const
 {
-  return Point_2D::distance(m_start, m_control_point_1) + Point_2D::distance(m_control_point_1, m_control_point_2) +
+  return Point_2D::distance(m_start, m_control_point_1) +
+         Point_2D::distance(m_control_point_1, m_control_point_2) +
          Point_2D::distance(m_control_point_2, m_end);
 }
 
-bool Cubic_bezier::is_degenerate_to_line() const { return Helper::is_line_(*this); }
+bool Cubic_bezier::is_degenerate_to_line() const
+{
+  return Helper::is_line_(*this);
+}
 
 double Cubic_bezier::calculate_area_2D_helper_() const
 {
@@ -341,7 +366,8 @@ double Cubic_bezier::get_closest_coordinate(const Point_2D& p, bool extend) cons
 
 // --- splitting and cutting -------------------------------------------------------------
 
-void Cubic_bezier::split_bezier_ignore_attributes(double t, Cubic_bezier* left, Cubic_bezier* right) const
+void Cubic_bezier::split_bezier_ignore_attributes(double t, Cubic_bezier* left,
+                                                  Cubic_bezier* right) const
 {
   if (left == this || right == this)
     throw_invalid_argument_exception("Cubic_bezier::split_bezier_ignore_attributes");
@@ -358,7 +384,8 @@ void Cubic_bezier::split_bezier_ignore_attributes(double t, Cubic_bezier* left, 
   if (right != nullptr) {
     right->set_start_xy(p);
     right->set_end_xy(m_end);
-    right->set_controls_(m_control_point_1 + (d1 * 2.0 + (d2 - d1) * t) * t, m_control_point_2 + d2 * t);
+    right->set_controls_(m_control_point_1 + (d1 * 2.0 + (d2 - d1) * t) * t,
+                         m_control_point_2 + d2 * t);
   }
 }
 
@@ -436,7 +463,8 @@ int Cubic_bezier::intersection_with_axis_2D_impl_(bool horizontal, double value,
   E_coordinate c1, c2, c3;
   Helper::power_coefficients_(s, p1, p2, e, c1, c2, c3);
   E_coordinate roots[3];
-  int n = Polynomial_solver::cubic_real_roots(c3, c2, c1, E_coordinate(s - value), Envelope_1D(0, 1), roots);
+  int n = Polynomial_solver::cubic_real_roots(c3, c2, c1, E_coordinate(s - value),
+                                              Envelope_1D(0, 1), roots);
   if (n <= 0)
     return n;
   // Only crossings of the segment itself: a root outside [0, 1] within its
@@ -464,7 +492,8 @@ double Cubic_bezier::intersection_of_y_monotonic_with_axis_x(double y, double x_
   return y_monotonic_crossing_x_(y, x_default);
 }
 
-bool Cubic_bezier::is_intersecting_point_(const Point_2D& p, double tolerance, bool exclude_exact_ends) const
+bool Cubic_bezier::is_intersecting_point_(const Point_2D& p, double tolerance,
+                                          bool exclude_exact_ends) const
 {
   if (exclude_exact_ends && (p == m_start || p == m_end))
     return false;
@@ -479,7 +508,8 @@ bool Cubic_bezier::is_intersecting_point_(const Point_2D& p, double tolerance, b
   return Point_2D::distance(p, q) <= tolerance;
 }
 
-int Cubic_bezier::intersect_(const Point_2D& p, std::vector<double>* parameters, double tolerance) const
+int Cubic_bezier::intersect_(const Point_2D& p, std::vector<double>* parameters,
+                             double tolerance) const
 {
   if (parameters != nullptr && parameters->empty())
     throw_out_of_range_exception("");
@@ -529,5 +559,5 @@ int Cubic_bezier::get_y_monotonic_parts_impl_(Segment_buffer* parts, unsigned co
   return cut_into_parts_(ts, n, parts, count);
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -92,15 +92,23 @@ public:
     Point_2D b;
     c_->query_coord_2D_(t, b, true);
     Point_2D w = b - p_;
-    Point_2D d1 = c_->get_derivative_(1, t), d2 = c_->get_derivative_(2, t), d3 = c_->get_derivative_(3, t);
+    Point_2D d1 = c_->get_derivative_(1, t), d2 = c_->get_derivative_(2, t),
+             d3 = c_->get_derivative_(3, t);
     switch (k) {
-    case 0: return 2 * w.dot_product(d1);
-    case 1: return 2 * (w.dot_product(d2) + d1.dot_product(d1));
-    case 2: return 2 * (w.dot_product(d3) + 3 * d1.dot_product(d2));
-    case 3: return 2 * (3 * d2.dot_product(d2) + 4 * d1.dot_product(d3));
-    case 4: return 20 * d2.dot_product(d3);
-    case 5: return 20 * d3.dot_product(d3);
-    default: return 0.0;
+    case 0:
+      return 2 * w.dot_product(d1);
+    case 1:
+      return 2 * (w.dot_product(d2) + d1.dot_product(d1));
+    case 2:
+      return 2 * (w.dot_product(d3) + 3 * d1.dot_product(d2));
+    case 3:
+      return 2 * (3 * d2.dot_product(d2) + 4 * d1.dot_product(d3));
+    case 4:
+      return 20 * d2.dot_product(d3);
+    case 5:
+      return 20 * d3.dot_product(d3);
+    default:
+      return 0.0;
     }
   }
 
@@ -109,12 +117,12 @@ private:
   Point_2D p_;
 };
 
-}  // namespace
+} // namespace
 
 Cubic_bezier_cache::Cubic_bezier_cache() : m_length(nan_value) {}
 
-void Cubic_bezier::Helper::power_coefficients_(double s, double p1, double p2, double e, E_coordinate& c1,
-                                               E_coordinate& c2, E_coordinate& c3)
+void Cubic_bezier::Helper::power_coefficients_(double s, double p1, double p2, double e,
+                                               E_coordinate& c1, E_coordinate& c2, E_coordinate& c3)
 {
   double d = p1 - s, dp = p2 - p1;
   c1 = E_coordinate(3 * d, eps * std::fabs(3 * d) + 3 * eps * std::fabs(d));
@@ -131,7 +139,8 @@ std::mutex& Cubic_bezier::Helper::mutex_build_cache()
   return m;
 }
 
-void Cubic_bezier::Helper::set_cached_values(const Cubic_bezier& c, const std::shared_ptr<void>& data)
+void Cubic_bezier::Helper::set_cached_values(const Cubic_bezier& c,
+                                             const std::shared_ptr<void>& data)
 {
   std::lock_guard<std::mutex> lock(mutex_build_cache());
   c.m_cached_values = data;
@@ -165,13 +174,14 @@ std::shared_ptr<Cubic_bezier_cache> Cubic_bezier::Helper::build_bezier_cache(con
     auto fresh = std::make_shared<Cubic_bezier_cache>();
     build_bezier_special_points_(c, fresh->m_special_points);
     data = fresh;
-    shared.add_value(c, data);  // another thread's equal entry wins
+    shared.add_value(c, data); // another thread's equal entry wins
   }
   set_cached_values(c, data);
   return std::static_pointer_cast<Cubic_bezier_cache>(data);
 }
 
-void Cubic_bezier::Helper::build_bezier_special_points_(const Cubic_bezier& c, std::vector<double>& out)
+void Cubic_bezier::Helper::build_bezier_special_points_(const Cubic_bezier& c,
+                                                        std::vector<double>& out)
 {
   E_coordinate list[6];
   int n = 0;
@@ -200,7 +210,8 @@ void Cubic_bezier::Helper::build_bezier_special_points_(const Cubic_bezier& c, s
   double group_sum = list[0].value();
   int group_size = 1;
   for (int i = 1; i <= n; ++i) {
-    bool joins = i < n && std::fabs(list[i].value() - list[i - 1].value()) <= list[i].error() + list[i - 1].error();
+    bool joins = i < n && std::fabs(list[i].value() - list[i - 1].value()) <=
+                              list[i].error() + list[i - 1].error();
     if (joins) {
       group_sum += list[i].value();
       ++group_size;
@@ -274,13 +285,14 @@ double Cubic_bezier::Helper::calculate_sub_length(const Cubic_bezier& c, double 
 double Cubic_bezier::Helper::calculate_sub_length(const Cubic_bezier& c, double t, bool extend)
 {
   if (extend && t < 0.0)
-    return t;  // the backward extension runs at unit speed
+    return t; // the backward extension runs at unit speed
   if (extend && t > 1.0)
     return (t - 1.0) + calculate_sub_length(c, 0.0, 1.0);
   return calculate_sub_length(c, 0.0, t);
 }
 
-double Cubic_bezier::Helper::calculate_t_from_length(const Cubic_bezier& c, double length, bool extend)
+double Cubic_bezier::Helper::calculate_t_from_length(const Cubic_bezier& c, double length,
+                                                     bool extend)
 {
   double total = calculate_sub_length(c, 0.0, 1.0);
   if (extend) {
@@ -300,20 +312,24 @@ double Cubic_bezier::Helper::calculate_t_from_length(const Cubic_bezier& c, doub
   return t;
 }
 
-double Cubic_bezier::Helper::calculate_sub_length_internal_(const Cubic_bezier& c, double t0, double t1,
-                                                            double rel_tol, double abs_tol)
+double Cubic_bezier::Helper::calculate_sub_length_internal_(const Cubic_bezier& c, double t0,
+                                                            double t1, double rel_tol,
+                                                            double abs_tol)
 {
-  return Romberg_integrator<Speed, 5>::integrate_by_romberg_impl_(t0, t1, Speed{&c}, rel_tol, abs_tol);
+  return Romberg_integrator<Speed, 5>::integrate_by_romberg_impl_(t0, t1, Speed{&c}, rel_tol,
+                                                                  abs_tol);
 }
 
 bool Cubic_bezier::Helper::is_line_(const Cubic_bezier& c)
 {
   double upper = c.calculate_upper_length_2D();
-  return upper - Point_2D::distance(c.get_start_xy(), c.get_end_xy()) <= upper * 1.7763568394002505e-15;
+  return upper - Point_2D::distance(c.get_start_xy(), c.get_end_xy()) <=
+         upper * 1.7763568394002505e-15;
 }
 
-void Cubic_bezier::Helper::calculate_closest_on_monotone(const Cubic_bezier& c, const Point_2D& p, double t0,
-                                                         double t1, double& t, double& distance, Point_2D& point)
+void Cubic_bezier::Helper::calculate_closest_on_monotone(const Cubic_bezier& c, const Point_2D& p,
+                                                         double t0, double t1, double& t,
+                                                         double& distance, Point_2D& point)
 {
   Envelope_1D range(t0, t1);
   Closest_function f(&c, p);
@@ -337,7 +353,8 @@ void Cubic_bezier::Helper::calculate_closest_on_monotone(const Cubic_bezier& c, 
     consider(roots[i]);
 }
 
-double Cubic_bezier::Helper::get_closest_coordinate(const Cubic_bezier& c, const Point_2D& p, bool extend)
+double Cubic_bezier::Helper::get_closest_coordinate(const Cubic_bezier& c, const Point_2D& p,
+                                                    bool extend)
 {
   if (is_line_(c))
     return Line(c.get_start_xy(), c.get_end_xy()).get_closest_coordinate(p, extend);
@@ -371,5 +388,5 @@ double Cubic_bezier::Helper::get_closest_coordinate(const Cubic_bezier& c, const
   return answer;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -34,15 +34,18 @@ struct Hasher {
   {
     const Segment& s = *k;
     std::uint64_t h = static_cast<std::uint64_t>(s.get_hash_code());
-    h = mix(mix(mix(mix(h, s.get_start_xy().x), s.get_start_xy().y), s.get_end_xy().x), s.get_end_xy().y);
+    h = mix(mix(mix(mix(h, s.get_start_xy().x), s.get_start_xy().y), s.get_end_xy().x),
+            s.get_end_xy().y);
     if (s.get_geometry_type() == Geometry::enum_bezier) {
       const Cubic_bezier& b = static_cast<const Cubic_bezier&>(s);
-      h = mix(mix(mix(mix(h, b.get_control_point_1().x), b.get_control_point_1().y), b.get_control_point_2().x),
+      h = mix(mix(mix(mix(h, b.get_control_point_1().x), b.get_control_point_1().y),
+                  b.get_control_point_2().x),
               b.get_control_point_2().y);
     } else if (s.get_geometry_type() == Geometry::enum_elliptic_arc) {
       const Elliptic_arc& a = static_cast<const Elliptic_arc&>(s);
-      h = mix(mix(mix(mix(h, a.get_semi_major_axis()), a.get_minor_major_ratio()), a.get_start_angle()),
-              a.get_sweep_angle());
+      h = mix(
+          mix(mix(mix(h, a.get_semi_major_axis()), a.get_minor_major_ratio()), a.get_start_angle()),
+          a.get_sweep_angle());
       h = mix(mix(mix(h, a.get_center().x), a.get_center().y), a.get_axis_rotation());
     }
     return static_cast<std::size_t>(h);
@@ -59,15 +62,16 @@ std::mutex& cache_mutex()
   return m;
 }
 
-}  // namespace
+} // namespace
 
-struct Curve_data_cache_2d::Impl : LRU_cache<Key, void, Hasher, Equ, Count_based_size_estimator, Fake_mutex> {};
+struct Curve_data_cache_2d::Impl
+    : LRU_cache<Key, void, Hasher, Equ, Count_based_size_estimator, Fake_mutex> {};
 
 Curve_data_cache_2d::Curve_data_cache_2d() : m_impl(std::make_shared<Impl>()) {}
 
 Curve_data_cache_2d& Curve_data_cache_2d::get_instance()
 {
-  static Curve_data_cache_2d* instance = new Curve_data_cache_2d();  // lives until the process ends
+  static Curve_data_cache_2d* instance = new Curve_data_cache_2d(); // lives until the process ends
   return *instance;
 }
 
@@ -110,5 +114,5 @@ std::size_t Curve_data_cache_2d::entry_count() const
   return m_impl->entry_count();
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -36,5 +36,5 @@ private:
   std::shared_ptr<Impl> m_impl;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

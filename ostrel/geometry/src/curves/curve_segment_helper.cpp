@@ -61,46 +61,58 @@ double into_half_turn(double angle)
   return angle;
 }
 
-}  // namespace
+} // namespace
 
 int Curve_segment_helper::export_to_shape_data_size(const Segment& segment)
 {
   switch (segment.get_geometry_type()) {
-  case Geometry::enum_bezier: return 32;
+  case Geometry::enum_bezier:
+    return 32;
   case Geometry::enum_elliptic_arc:
-    return (static_cast<const Elliptic_arc&>(segment).get_flags() & Elliptic_arc::enum_elliptic_record) != 0 ? 44 : 20;
-  default: return 0;
+    return (static_cast<const Elliptic_arc&>(segment).get_flags() &
+            Elliptic_arc::enum_elliptic_record) != 0
+               ? 44
+               : 20;
+  default:
+    return 0;
   }
 }
 
-void Curve_segment_helper::export_to_shape_data(const Segment& segment, Byte_buffer& buffer, int offset)
+void Curve_segment_helper::export_to_shape_data(const Segment& segment, Byte_buffer& buffer,
+                                                int offset)
 {
   switch (segment.get_geometry_type()) {
   case Geometry::enum_bezier: {
     const Cubic_bezier& b = static_cast<const Cubic_bezier&>(segment);
-    write_doubles(buffer, offset, {b.get_control_point_1().x, b.get_control_point_1().y, b.get_control_point_2().x,
-                                   b.get_control_point_2().y});
+    write_doubles(buffer, offset,
+                  {b.get_control_point_1().x, b.get_control_point_1().y, b.get_control_point_2().x,
+                   b.get_control_point_2().y});
     return;
   }
-  case Geometry::enum_elliptic_arc: break;
-  default: return;
+  case Geometry::enum_elliptic_arc:
+    break;
+  default:
+    return;
   }
   const Elliptic_arc& arc = static_cast<const Elliptic_arc&>(segment);
   const bool ccw = !arc.is_clockwise();
   if ((arc.get_flags() & Elliptic_arc::enum_elliptic_record) != 0) {
     int flags;
     if (arc.is_degenerate_to_line()) {
-      write_doubles(buffer, offset, {arc.get_center().x, arc.get_center().y, arc.get_start_angle(),
-                                     arc.get_semi_major_axis(), arc.get_sweep_angle()});
+      write_doubles(buffer, offset,
+                    {arc.get_center().x, arc.get_center().y, arc.get_start_angle(),
+                     arc.get_semi_major_axis(), arc.get_sweep_angle()});
       flags = ell_line | ell_written_8 | ell_written;
     } else {
       if (arc.get_semi_major_axis() == 0.0) {
-        write_doubles(buffer, offset, {arc.get_start_angle(), arc.get_sweep_angle(), arc.get_axis_rotation(),
-                                       arc.get_semi_major_axis(), arc.get_minor_major_ratio()});
+        write_doubles(buffer, offset,
+                      {arc.get_start_angle(), arc.get_sweep_angle(), arc.get_axis_rotation(),
+                       arc.get_semi_major_axis(), arc.get_minor_major_ratio()});
         flags = ell_point | ell_written_8 | ell_written;
       } else {
-        write_doubles(buffer, offset, {arc.get_center().x, arc.get_center().y, arc.get_axis_rotation(),
-                                       arc.get_semi_major_axis(), arc.get_minor_major_ratio()});
+        write_doubles(buffer, offset,
+                      {arc.get_center().x, arc.get_center().y, arc.get_axis_rotation(),
+                       arc.get_semi_major_axis(), arc.get_minor_major_ratio()});
         flags = ell_written;
       }
       if (ccw)
@@ -138,7 +150,8 @@ void Curve_segment_helper::export_to_shape_data(const Segment& segment, Byte_buf
   buffer.write_int32(offset + 16, flags);
 }
 
-void Curve_segment_helper::arcimpl_NormalizeAngles(Elliptic_arc& arc, double end_angle, bool ccw, bool minor)
+void Curve_segment_helper::arcimpl_NormalizeAngles(Elliptic_arc& arc, double end_angle, bool ccw,
+                                                   bool minor)
 {
   double start = into_half_turn(arc.m_start_angle);
   double sweep = arc.m_sweep_angle;
@@ -179,7 +192,8 @@ void Curve_segment_helper::arcimpl_NormalizeAngles(Elliptic_arc& arc, double end
     zero_sweep();
     return;
   }
-  arc.m_flags = m > pi ? arc.m_flags | Elliptic_arc::enum_major : arc.m_flags & ~Elliptic_arc::enum_major;
+  arc.m_flags =
+      m > pi ? arc.m_flags | Elliptic_arc::enum_major : arc.m_flags & ~Elliptic_arc::enum_major;
   const bool positive = sweep != 0.0 ? sweep > 0.0 : ccw;
   arc.m_flags = positive ? arc.m_flags | Elliptic_arc::enum_counter_clockwise
                          : arc.m_flags & ~Elliptic_arc::enum_counter_clockwise;
@@ -196,8 +210,10 @@ void Curve_segment_helper::set_line_(Elliptic_arc& arc)
   arc.m_start_angle = 0.0;
 }
 
-bool Curve_segment_helper::construct_circular_arc_from_shape_data(Elliptic_arc& arc, const Point_2D& start,
-                                                                  const Point_2D& end, const Byte_buffer& buffer,
+bool Curve_segment_helper::construct_circular_arc_from_shape_data(Elliptic_arc& arc,
+                                                                  const Point_2D& start,
+                                                                  const Point_2D& end,
+                                                                  const Byte_buffer& buffer,
                                                                   int offset)
 {
   arc.touch_();
@@ -256,8 +272,10 @@ bool Curve_segment_helper::construct_circular_arc_from_shape_data(Elliptic_arc& 
   return true;
 }
 
-bool Curve_segment_helper::construct_elliptic_arc_from_shape_data(Elliptic_arc& arc, const Point_2D& start,
-                                                                  const Point_2D& end, const Byte_buffer& buffer,
+bool Curve_segment_helper::construct_elliptic_arc_from_shape_data(Elliptic_arc& arc,
+                                                                  const Point_2D& start,
+                                                                  const Point_2D& end,
+                                                                  const Byte_buffer& buffer,
                                                                   int offset)
 {
   arc.touch_();
@@ -301,14 +319,17 @@ bool Curve_segment_helper::construct_elliptic_arc_from_shape_data(Elliptic_arc& 
     arc.m_minor_major_ratio = ratio;
     arc.m_interior_point = (start + end) * 0.5;
   } else {
-    Elliptic_arc::Helper::construct_elliptic_arc_(arc, start, end, semi_major, ratio, rotation, !minor, ccw, center);
+    Elliptic_arc::Helper::construct_elliptic_arc_(arc, start, end, semi_major, ratio, rotation,
+                                                  !minor, ccw, center);
   }
   arc.m_flags |= Elliptic_arc::enum_elliptic_record;
   return true;
 }
 
-bool Curve_segment_helper::construct_cubic_bezier_from_shape_data(Cubic_bezier& bezier, const Point_2D& start,
-                                                                  const Point_2D& end, const Byte_buffer& buffer,
+bool Curve_segment_helper::construct_cubic_bezier_from_shape_data(Cubic_bezier& bezier,
+                                                                  const Point_2D& start,
+                                                                  const Point_2D& end,
+                                                                  const Byte_buffer& buffer,
                                                                   int offset)
 {
   Point_2D c1(buffer.read_double(offset), buffer.read_double(offset + 8));
@@ -320,44 +341,60 @@ bool Curve_segment_helper::construct_cubic_bezier_from_shape_data(Cubic_bezier& 
 int Curve_segment_helper::size_in_buffer(int segment_flags)
 {
   switch (segment_flags & 7) {
-  case 4: return 10;
-  case 2: return 4;
-  default: return 0;
+  case 4:
+    return 10;
+  case 2:
+    return 4;
+  default:
+    return 0;
   }
 }
 
 int Curve_segment_helper::size_in_buffer(const Segment& segment)
 {
   switch (segment.get_geometry_type()) {
-  case Geometry::enum_bezier: return 4;
-  case Geometry::enum_elliptic_arc: return 10;
-  default: throw_internal_error_exception("");
+  case Geometry::enum_bezier:
+    return 4;
+  case Geometry::enum_elliptic_arc:
+    return 10;
+  default:
+    throw_internal_error_exception("");
   }
 }
 
-int Curve_segment_helper::write_in_buffer(Attribute_stream_of_dbl& stream, int index, const Segment& segment)
+int Curve_segment_helper::write_in_buffer(Attribute_stream_of_dbl& stream, int index,
+                                          const Segment& segment)
 {
   switch (segment.get_geometry_type()) {
   case Geometry::enum_bezier: {
     const Cubic_bezier& b = static_cast<const Cubic_bezier&>(segment);
-    const double v[4] = {b.get_control_point_1().x, b.get_control_point_1().y, b.get_control_point_2().x,
-                         b.get_control_point_2().y};
+    const double v[4] = {b.get_control_point_1().x, b.get_control_point_1().y,
+                         b.get_control_point_2().x, b.get_control_point_2().y};
     stream.write_range(index, 4, v, true, 1);
     return index + 4;
   }
   case Geometry::enum_elliptic_arc: {
     const Elliptic_arc& a = static_cast<const Elliptic_arc&>(segment);
-    const double v[10] = {static_cast<double>(a.m_flags), a.m_semi_major_axis, a.m_minor_major_ratio,
-                          a.m_axis_rotation, a.m_center.x, a.m_center.y, a.m_sweep_angle, a.m_start_angle,
-                          a.m_interior_point.x, a.m_interior_point.y};
+    const double v[10] = {static_cast<double>(a.m_flags),
+                          a.m_semi_major_axis,
+                          a.m_minor_major_ratio,
+                          a.m_axis_rotation,
+                          a.m_center.x,
+                          a.m_center.y,
+                          a.m_sweep_angle,
+                          a.m_start_angle,
+                          a.m_interior_point.x,
+                          a.m_interior_point.y};
     stream.write_range(index, 10, v, true, 1);
     return index + 10;
   }
-  default: throw_internal_error_exception("");
+  default:
+    throw_internal_error_exception("");
   }
 }
 
-void Curve_segment_helper::read_from_buffer(const Attribute_stream_of_dbl& stream, int index, Segment& segment)
+void Curve_segment_helper::read_from_buffer(const Attribute_stream_of_dbl& stream, int index,
+                                            Segment& segment)
 {
   switch (segment.get_geometry_type()) {
   case Geometry::enum_bezier: {
@@ -383,11 +420,13 @@ void Curve_segment_helper::read_from_buffer(const Attribute_stream_of_dbl& strea
     Elliptic_arc::Helper::reset_cached_values(a);
     return;
   }
-  default: throw_internal_error_exception("");
+  default:
+    throw_internal_error_exception("");
   }
 }
 
-void Curve_segment_helper::reverse_in_buffer(Attribute_stream_of_dbl& stream, int index, int segment_flags)
+void Curve_segment_helper::reverse_in_buffer(Attribute_stream_of_dbl& stream, int index,
+                                             int segment_flags)
 {
   switch (segment_flags & 7) {
   case 2: {
@@ -407,9 +446,10 @@ void Curve_segment_helper::reverse_in_buffer(Attribute_stream_of_dbl& stream, in
     stream.write_range(index, 10, v, true, 1);
     return;
   }
-  default: return;
+  default:
+    return;
   }
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

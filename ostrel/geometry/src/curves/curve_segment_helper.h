@@ -23,16 +23,20 @@ public:
   static int export_to_shape_data_size(const Segment& segment);
   static void export_to_shape_data(const Segment& segment, Byte_buffer& buffer, int offset);
   // Both arc readers answer false for a record flagged empty.
-  static bool construct_circular_arc_from_shape_data(Elliptic_arc& arc, const Point_2D& start, const Point_2D& end,
-                                                     const Byte_buffer& buffer, int offset);
-  static bool construct_elliptic_arc_from_shape_data(Elliptic_arc& arc, const Point_2D& start, const Point_2D& end,
-                                                     const Byte_buffer& buffer, int offset);
+  static bool construct_circular_arc_from_shape_data(Elliptic_arc& arc, const Point_2D& start,
+                                                     const Point_2D& end, const Byte_buffer& buffer,
+                                                     int offset);
+  static bool construct_elliptic_arc_from_shape_data(Elliptic_arc& arc, const Point_2D& start,
+                                                     const Point_2D& end, const Byte_buffer& buffer,
+                                                     int offset);
   static bool construct_cubic_bezier_from_shape_data(Cubic_bezier& bezier, const Point_2D& start,
-                                                     const Point_2D& end, const Byte_buffer& buffer, int offset);
+                                                     const Point_2D& end, const Byte_buffer& buffer,
+                                                     int offset);
   // Brings the start angle into (−π, π] and the sweep to the end angle (NaN
   // keeps the sweep) in the given direction; sets the direction and major
   // flags. Near-zero and near-full sweeps snap to 0 and ±2π.
-  static void arcimpl_NormalizeAngles(Elliptic_arc& arc, double end_angle, bool counter_clockwise, bool minor);
+  static void arcimpl_NormalizeAngles(Elliptic_arc& arc, double end_angle, bool counter_clockwise,
+                                      bool minor);
 
   // Doubles per curve in path storage by the segment flags (only the low
   // three bits count): 10 for an arc, 4 for a Bezier, else 0.
@@ -53,5 +57,5 @@ private:
   static void set_line_(Elliptic_arc& arc);
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

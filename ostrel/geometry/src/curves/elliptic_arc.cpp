@@ -38,14 +38,18 @@ E_coordinate difference(double a, double b)
 
 bool same_center(const Point_2D& a, const Point_2D& b)
 {
-  return (a.x == b.x || (std::isnan(a.x) && std::isnan(b.x))) && (a.y == b.y || (std::isnan(a.y) && std::isnan(b.y)));
+  return (a.x == b.x || (std::isnan(a.x) && std::isnan(b.x))) &&
+         (a.y == b.y || (std::isnan(a.y) && std::isnan(b.y)));
 }
 
-}  // namespace
+} // namespace
 
 // --- lifetime ------------------------------------------------------------------
 
-Elliptic_arc::Elliptic_arc() { Multi_path_impl::st_total_curve_count.fetch_add(1); }
+Elliptic_arc::Elliptic_arc()
+{
+  Multi_path_impl::st_total_curve_count.fetch_add(1);
+}
 
 Elliptic_arc::Elliptic_arc(const Vertex_description* d) : Segment(d)
 {
@@ -70,8 +74,8 @@ Elliptic_arc::Elliptic_arc(const Point_2D& center, double radius, bool counter_c
   construct_circle(radius, center, counter_clockwise);
 }
 
-Elliptic_arc::Elliptic_arc(const Point_2D& start, const Point_2D& end, double semi_major, double ratio,
-                           double rotation, bool major, bool counter_clockwise)
+Elliptic_arc::Elliptic_arc(const Point_2D& start, const Point_2D& end, double semi_major,
+                           double ratio, double rotation, bool major, bool counter_clockwise)
 {
   Multi_path_impl::st_total_curve_count.fetch_add(1);
   construct_elliptic_arc(start, end, semi_major, ratio, rotation, major, counter_clockwise);
@@ -84,7 +88,10 @@ Elliptic_arc& Elliptic_arc::operator=(const Elliptic_arc& other)
   return *this;
 }
 
-Elliptic_arc::~Elliptic_arc() { Multi_path_impl::st_total_curve_count.fetch_sub(1); }
+Elliptic_arc::~Elliptic_arc()
+{
+  Multi_path_impl::st_total_curve_count.fetch_sub(1);
+}
 
 void Elliptic_arc::set_rotation_(double rotation)
 {
@@ -93,31 +100,38 @@ void Elliptic_arc::set_rotation_(double rotation)
   m_sin_rotation = std::sin(rotation);
 }
 
-bool Elliptic_arc::is_degenerate_to_line() const { return std::isnan(m_center.x); }
+bool Elliptic_arc::is_degenerate_to_line() const
+{
+  return std::isnan(m_center.x);
+}
 
 // --- construction ------------------------------------------------------------------
 
-bool Elliptic_arc::construct_elliptic_arc(const Point_2D& start, const Point_2D& end, double semi_major,
-                                          double ratio, double rotation, bool major, bool counter_clockwise)
+bool Elliptic_arc::construct_elliptic_arc(const Point_2D& start, const Point_2D& end,
+                                          double semi_major, double ratio, double rotation,
+                                          bool major, bool counter_clockwise)
 {
-  return Helper::construct_elliptic_arc_(*this, start, end, semi_major, ratio, rotation, major, counter_clockwise,
-                                         Point_2D(nan_value, nan_value));
+  return Helper::construct_elliptic_arc_(*this, start, end, semi_major, ratio, rotation, major,
+                                         counter_clockwise, Point_2D(nan_value, nan_value));
 }
 
-bool Elliptic_arc::construct_elliptic_arc(const Point_2D& start, const Point_2D& end, double semi_major,
-                                          double ratio, double rotation, bool major, bool counter_clockwise,
+bool Elliptic_arc::construct_elliptic_arc(const Point_2D& start, const Point_2D& end,
+                                          double semi_major, double ratio, double rotation,
+                                          bool major, bool counter_clockwise,
                                           const Point_2D& center)
 {
-  return Helper::construct_elliptic_arc_(*this, start, end, semi_major, ratio, rotation, major, counter_clockwise,
-                                         center);
+  return Helper::construct_elliptic_arc_(*this, start, end, semi_major, ratio, rotation, major,
+                                         counter_clockwise, center);
 }
 
-bool Elliptic_arc::Helper::construct_elliptic_arc_(Elliptic_arc& arc, const Point_2D& start, const Point_2D& end,
-                                                   double semi_major, double ratio, double rotation, bool major,
+bool Elliptic_arc::Helper::construct_elliptic_arc_(Elliptic_arc& arc, const Point_2D& start,
+                                                   const Point_2D& end, double semi_major,
+                                                   double ratio, double rotation, bool major,
                                                    bool counter_clockwise, const Point_2D& center)
 {
   arc.touch_();
-  arc.m_flags = enum_elliptic_record | (major ? enum_major : 0) | (counter_clockwise ? enum_counter_clockwise : 0);
+  arc.m_flags = enum_elliptic_record | (major ? enum_major : 0) |
+                (counter_clockwise ? enum_counter_clockwise : 0);
   arc.set_rotation_(rotation);
   arc.set_start_xy_internal_(start);
   arc.set_end_xy_internal_(end);
@@ -144,7 +158,8 @@ bool Elliptic_arc::Helper::construct_elliptic_arc_(Elliptic_arc& arc, const Poin
   if (closed) {
     // The ellipse is scaled to pass through the point. Scaled axes are
     // formed from the canonical offsets directly, which also serves a = 0.
-    Point_2D q(c * (start.x - center.x) + s * (start.y - center.y), c * (start.y - center.y) - s * (start.x - center.x));
+    Point_2D q(c * (start.x - center.x) + s * (start.y - center.y),
+               c * (start.y - center.y) - s * (start.x - center.x));
     double scaled = std::hypot(q.x, q.y / k);
     result = scaled != a;
     a = scaled;
@@ -174,7 +189,8 @@ bool Elliptic_arc::Helper::construct_elliptic_arc_(Elliptic_arc& arc, const Poin
         y = v.y.value();
         E_coordinate x2 = v.x * v.x, y2 = v.y * v.y;
         double S = x2.value() + y2.value();
-        return std::fabs(S - 1.0) <= x2.error() + y2.error() + eps * std::fabs(S) + eps * std::fabs(S - 1.0);
+        return std::fabs(S - 1.0) <=
+               x2.error() + y2.error() + eps * std::fabs(S) + eps * std::fabs(S - 1.0);
       };
       bool start_on = on_ellipse(start, xs, ys);
       bool end_on = on_ellipse(end, xe, ye);
@@ -219,11 +235,13 @@ bool Elliptic_arc::Helper::construct_elliptic_arc_(Elliptic_arc& arc, const Poin
       sweep -= two_pi;
     arc.m_sweep_angle = sweep;
   }
-  arc.m_interior_point = get_coord_by_parametric_angle_(arc, arc.m_start_angle + arc.m_sweep_angle / 2);
+  arc.m_interior_point =
+      get_coord_by_parametric_angle_(arc, arc.m_start_angle + arc.m_sweep_angle / 2);
   return result;
 }
 
-void Elliptic_arc::construct_circular_arc(const Point_2D& start, const Point_2D& end, const Point_2D& interior)
+void Elliptic_arc::construct_circular_arc(const Point_2D& start, const Point_2D& end,
+                                          const Point_2D& interior)
 {
   E_coordinate ux = difference(end.x, start.x), uy = difference(end.y, start.y);
   E_coordinate vx = difference(interior.x, start.x), vy = difference(interior.y, start.y);
@@ -259,8 +277,8 @@ void Elliptic_arc::construct_circular_arc(const Point_2D& start, const Point_2D&
       e -= two_pi;
     double cw = e - a0;
     double sweep = ccw < -cw ? ccw : cw;
-    Helper::construct_elliptic_arc_(*this, start, end, radius, 1.0, 0.0, std::fabs(sweep) > pi, sweep > 0.0,
-                                    center);
+    Helper::construct_elliptic_arc_(*this, start, end, radius, 1.0, 0.0, std::fabs(sweep) > pi,
+                                    sweep > 0.0, center);
   }
   m_interior_point = interior;
   m_flags &= ~enum_elliptic_record;
@@ -283,8 +301,8 @@ bool Elliptic_arc::construct_elliptic_arc(double semi_major, double ratio, const
   // A full turn ends exactly where it starts, which makes it a closed arc
   // rather than one of a rounding-sized sweep.
   Point_2D end = std::fabs(sweep_angle) >= two_pi ? start : at(start_angle + sweep_angle);
-  return Helper::construct_elliptic_arc_(*this, start, end, a, k, rotation, std::fabs(sweep_angle) > pi,
-                                         sweep_angle > 0.0, center);
+  return Helper::construct_elliptic_arc_(*this, start, end, a, k, rotation,
+                                         std::fabs(sweep_angle) > pi, sweep_angle > 0.0, center);
 }
 
 void Elliptic_arc::construct_circular_arc(double radius, const Point_2D& center, double start_angle,
@@ -294,8 +312,8 @@ void Elliptic_arc::construct_circular_arc(double radius, const Point_2D& center,
   m_flags &= ~enum_elliptic_record;
 }
 
-void Elliptic_arc::construct_ellipse(double semi_major, double ratio, const Point_2D& center, double rotation,
-                                     bool counter_clockwise)
+void Elliptic_arc::construct_ellipse(double semi_major, double ratio, const Point_2D& center,
+                                     double rotation, bool counter_clockwise)
 {
   double a = std::fabs(semi_major), k = std::fabs(ratio);
   if (k > 1.0) {
@@ -320,7 +338,8 @@ void Elliptic_arc::Helper::update_interior_and_major_(Elliptic_arc& arc)
   } else if (arc.m_sweep_angle == 0.0) {
     arc.m_interior_point = arc.m_start;
   } else {
-    arc.m_interior_point = get_coord_by_parametric_angle_(arc, arc.m_start_angle + arc.m_sweep_angle / 2);
+    arc.m_interior_point =
+        get_coord_by_parametric_angle_(arc, arc.m_start_angle + arc.m_sweep_angle / 2);
   }
   if (std::fabs(arc.m_sweep_angle) > pi)
     arc.m_flags |= enum_major;
@@ -330,13 +349,16 @@ void Elliptic_arc::Helper::update_interior_and_major_(Elliptic_arc& arc)
 
 // --- frames and angles ----------------------------------------------------------------
 
-Point_2D Elliptic_arc::Helper::convert_to_canonic_coordinate_system(const Elliptic_arc& arc, const Point_2D& p)
+Point_2D Elliptic_arc::Helper::convert_to_canonic_coordinate_system(const Elliptic_arc& arc,
+                                                                    const Point_2D& p)
 {
   double dx = p.x - arc.m_center.x, dy = p.y - arc.m_center.y;
-  return Point_2D(arc.m_cos_rotation * dx + arc.m_sin_rotation * dy, arc.m_cos_rotation * dy - arc.m_sin_rotation * dx);
+  return Point_2D(arc.m_cos_rotation * dx + arc.m_sin_rotation * dy,
+                  arc.m_cos_rotation * dy - arc.m_sin_rotation * dx);
 }
 
-Point_2D Elliptic_arc::Helper::convert_from_canonic_coordinate_system(const Elliptic_arc& arc, const Point_2D& q)
+Point_2D Elliptic_arc::Helper::convert_from_canonic_coordinate_system(const Elliptic_arc& arc,
+                                                                      const Point_2D& q)
 {
   return Point_2D(q.x * arc.m_cos_rotation - q.y * arc.m_sin_rotation + arc.m_center.x,
                   q.x * arc.m_sin_rotation + q.y * arc.m_cos_rotation + arc.m_center.y);
@@ -358,7 +380,7 @@ double Elliptic_arc::Helper::normalize_parametric_angle_(const Elliptic_arc& arc
   double d = std::fmod(angle - lo, two_pi);
   if (d < 0.0)
     d += two_pi;
-  d += lo;  // in [lo, lo + 2π)
+  d += lo; // in [lo, lo + 2π)
   if (d <= hi)
     return d;
   double below = d - two_pi;
@@ -418,7 +440,8 @@ Point_2D Elliptic_arc::get_tangent_(double t) const
   double theta = m_start_angle + t * m_sweep_angle;
   double a = m_semi_major_axis, b = a * m_minor_major_ratio;
   double dx = -a * std::sin(theta) * m_sweep_angle, dy = b * std::cos(theta) * m_sweep_angle;
-  return Point_2D(dx * m_cos_rotation - dy * m_sin_rotation, dx * m_sin_rotation + dy * m_cos_rotation);
+  return Point_2D(dx * m_cos_rotation - dy * m_sin_rotation,
+                  dx * m_sin_rotation + dy * m_cos_rotation);
 }
 
 // --- envelopes ----------------------------------------------------------------------------
@@ -445,7 +468,7 @@ int extreme_parameters(const Elliptic_arc& arc, int ordinate, double* out)
   return n;
 }
 
-}  // namespace
+} // namespace
 
 void Elliptic_arc::query_envelope(Envelope_2D& out) const
 {
@@ -584,7 +607,8 @@ int Elliptic_arc::get_y_monotonic_parts_impl_(Segment_buffer* parts, unsigned co
   return cut_into_parts_(ts, n, parts, count);
 }
 
-// --- copies, equality, hashing ----------------------------------------------------------------------
+// --- copies, equality, hashing
+// ----------------------------------------------------------------------
 
 std::unique_ptr<Geometry> Elliptic_arc::create_instance() const
 {
@@ -667,7 +691,10 @@ int Elliptic_arc::get_hash_code_impl_() const
   return static_cast<int>(h & 0x7FFFFFFFu);
 }
 
-void Elliptic_arc::apply_transformation(const Transformation_3D&) { throw_not_implemented_exception(""); }
+void Elliptic_arc::apply_transformation(const Transformation_3D&)
+{
+  throw_not_implemented_exception("");
+}
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

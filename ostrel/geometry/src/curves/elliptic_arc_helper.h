@@ -18,14 +18,17 @@ namespace Geometry {
 // The constants of a non-circular arc; they depend on its ratio alone.
 struct Ellipse_cached_value {
   double m_eccentricity_squared;       // m = 1 − ratio²
-  double m_complete_elliptic_integral;  // E(m)
+  double m_complete_elliptic_integral; // E(m)
 };
 
 // Half the derivative of the squared distance from (X, Y) to the
 // first-quadrant ellipse point (a·√(1 − σ²), b·σ), times √(1 − σ²).
 class Get_closest_coordinate_function final : public Root_finder_function {
 public:
-  Get_closest_coordinate_function(double a, double b, double x, double y) : a_(a), b_(b), x_(x), y_(y) {}
+  Get_closest_coordinate_function(double a, double b, double x, double y)
+      : a_(a), b_(b), x_(x), y_(y)
+  {
+  }
   int get_max_derivative() const override { return 2; }
   double get_value(int order, double sigma) const override;
 
@@ -45,7 +48,8 @@ public:
   static void update_interior_and_major_(Elliptic_arc& arc);
 
   static Point_2D convert_to_canonic_coordinate_system(const Elliptic_arc& arc, const Point_2D& p);
-  static Point_2D convert_from_canonic_coordinate_system(const Elliptic_arc& arc, const Point_2D& q);
+  static Point_2D convert_from_canonic_coordinate_system(const Elliptic_arc& arc,
+                                                         const Point_2D& q);
   static Point_2D get_coord_by_parametric_angle_(const Elliptic_arc& arc, double theta);
 
   // The representative of angle (mod 2π) inside the swept range, or the one
@@ -58,7 +62,10 @@ public:
   static std::shared_ptr<void> get_cache_no_build(const Elliptic_arc& arc);
   static void set_cached_values(const Elliptic_arc& arc, const std::shared_ptr<void>& value);
   static void reset_cached_values(const Elliptic_arc& arc) { arc.m_cached_values.reset(); }
-  static void swap_cached_values(Elliptic_arc& a, Elliptic_arc& b) { a.m_cached_values.swap(b.m_cached_values); }
+  static void swap_cached_values(Elliptic_arc& a, Elliptic_arc& b)
+  {
+    a.m_cached_values.swap(b.m_cached_values);
+  }
   static std::shared_ptr<Ellipse_cached_value> build_arc_cache(const Elliptic_arc& arc);
 
   static double calculate_arc_startE(const Elliptic_arc& arc);
@@ -67,10 +74,11 @@ public:
   static double calculate_t_from_length(const Elliptic_arc& arc, double length);
 
   // Kxx·x² + Kxy·x·y + Kyy·y² + K0 = 0 for the ellipse moved to the origin.
-  static void get_implicit_equation_coefficients_at_origin_(const Elliptic_arc& arc, E_coordinate* out);
+  static void get_implicit_equation_coefficients_at_origin_(const Elliptic_arc& arc,
+                                                            E_coordinate* out);
   // Semi-axes (major first) and major-axis angle of a centered conic.
   static void implicit_to_canonic_(const E_coordinate* conic, Point_2D& axes, double& angle);
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -25,7 +25,7 @@ constexpr double two_pi = 2 * pi;
 constexpr double nan_value = std::numeric_limits<double>::quiet_NaN();
 constexpr double eps = E_coordinate::eps_coordinate();
 
-}  // namespace
+} // namespace
 
 // --- cached constants ----------------------------------------------------------
 
@@ -41,7 +41,8 @@ std::shared_ptr<void> Elliptic_arc::Helper::get_cache_no_build(const Elliptic_ar
   return arc.m_cached_values;
 }
 
-void Elliptic_arc::Helper::set_cached_values(const Elliptic_arc& arc, const std::shared_ptr<void>& value)
+void Elliptic_arc::Helper::set_cached_values(const Elliptic_arc& arc,
+                                             const std::shared_ptr<void>& value)
 {
   std::lock_guard<std::mutex> lock(mutex_build_cache());
   arc.m_cached_values = value;
@@ -58,8 +59,9 @@ std::shared_ptr<Ellipse_cached_value> Elliptic_arc::Helper::build_arc_cache(cons
   if (!shared.find_value(arc, data)) {
     double k = arc.m_minor_major_ratio;
     double m = 1.0 - k * k;
-    data = std::make_shared<Ellipse_cached_value>(Ellipse_cached_value{m, Math_utils::complete_ellipticE(m)});
-    shared.add_value(arc, data);  // another thread's equal entry wins
+    data = std::make_shared<Ellipse_cached_value>(
+        Ellipse_cached_value{m, Math_utils::complete_ellipticE(m)});
+    shared.add_value(arc, data); // another thread's equal entry wins
   }
   set_cached_values(arc, data);
   return std::static_pointer_cast<Ellipse_cached_value>(data);
@@ -110,9 +112,15 @@ double Elliptic_arc::Helper::calculate_t_from_length(const Elliptic_arc& arc, do
   return (phi - arc.m_start_angle - half_pi) / arc.m_sweep_angle;
 }
 
-double Elliptic_arc::calculate_length_2D() const { return Helper::calculate_length(*this, 0.0, 1.0); }
+double Elliptic_arc::calculate_length_2D() const
+{
+  return Helper::calculate_length(*this, 0.0, 1.0);
+}
 
-bool Elliptic_arc::is_degenerate(double tolerance) const { return calculate_length_2D() <= tolerance; }
+bool Elliptic_arc::is_degenerate(double tolerance) const
+{
+  return calculate_length_2D() <= tolerance;
+}
 
 double Elliptic_arc::t_to_length(double t) const
 {
@@ -160,7 +168,8 @@ double Get_closest_coordinate_function::get_value(int order, double sigma) const
   case 0:
     return b_ * r * (b_ * sigma - y_) - a_ * sigma * (a_ * r - x_);
   case 1:
-    return -a_ * r * (a_ * r - x_) - b_ * sigma * (b_ * sigma - y_) + b_ * b_ * r * r + a_ * a_ * sigma * sigma;
+    return -a_ * r * (a_ * r - x_) - b_ * sigma * (b_ * sigma - y_) + b_ * b_ * r * r +
+           a_ * a_ * sigma * sigma;
   default:
     return 0.0;
   }
@@ -200,9 +209,15 @@ double Elliptic_arc::get_closest_coordinate(const Point_2D& p, bool extrapolate)
     theta = std::asin(std::min(1.0, std::max(0.0, sigma)));
     if (X != q.x || Y != q.y) {
       switch (q.get_quarter()) {
-      case 2: theta = pi - theta; break;
-      case 3: theta = theta + pi; break;
-      default: theta = -theta; break;
+      case 2:
+        theta = pi - theta;
+        break;
+      case 3:
+        theta = theta + pi;
+        break;
+      default:
+        theta = -theta;
+        break;
       }
     }
   }
@@ -224,9 +239,10 @@ bool outside_annulus(const Elliptic_arc& arc, const Point_2D& p, double toleranc
   return r < arc.get_semi_minor_axis() - tolerance || r > arc.get_semi_major_axis() + tolerance;
 }
 
-}  // namespace
+} // namespace
 
-bool Elliptic_arc::is_intersecting_point_(const Point_2D& p, double tolerance, bool exclude_exact_ends) const
+bool Elliptic_arc::is_intersecting_point_(const Point_2D& p, double tolerance,
+                                          bool exclude_exact_ends) const
 {
   if (exclude_exact_ends && (p == m_start || p == m_end))
     return false;
@@ -236,7 +252,8 @@ bool Elliptic_arc::is_intersecting_point_(const Point_2D& p, double tolerance, b
   return Point_2D::distance(get_coord_2D(t), p) <= tolerance;
 }
 
-int Elliptic_arc::intersect_(const Point_2D& p, std::vector<double>* parameters, double tolerance) const
+int Elliptic_arc::intersect_(const Point_2D& p, std::vector<double>* parameters,
+                             double tolerance) const
 {
   if (outside_annulus(*this, p, tolerance))
     return 0;
@@ -253,7 +270,8 @@ int Elliptic_arc::intersect_(const Point_2D& p, std::vector<double>* parameters,
 
 // --- axis crossings ----------------------------------------------------------------------
 
-int Elliptic_arc::intersection_with_axis_2D_impl_(bool horizontal, double v, double* coords, double* params) const
+int Elliptic_arc::intersection_with_axis_2D_impl_(bool horizontal, double v, double* coords,
+                                                  double* params) const
 {
   if (is_degenerate_to_line())
     return Line(m_start, m_end).intersection_with_axis_2D_impl_(horizontal, v, coords, params);
@@ -323,7 +341,8 @@ double Elliptic_arc::intersection_of_y_monotonic_with_axis_x(double y, double x_
 
 // --- affine transformation ------------------------------------------------------------------
 
-void Elliptic_arc::Helper::get_implicit_equation_coefficients_at_origin_(const Elliptic_arc& arc, E_coordinate* out)
+void Elliptic_arc::Helper::get_implicit_equation_coefficients_at_origin_(const Elliptic_arc& arc,
+                                                                         E_coordinate* out)
 {
   E_coordinate k(arc.m_minor_major_ratio);
   E_coordinate inv_k(1.0);
@@ -339,7 +358,8 @@ void Elliptic_arc::Helper::get_implicit_equation_coefficients_at_origin_(const E
   out[3] = E_coordinate(-a * a * arc.m_minor_major_ratio, eps * a * a * arc.m_minor_major_ratio);
 }
 
-void Elliptic_arc::Helper::implicit_to_canonic_(const E_coordinate* conic, Point_2D& axes, double& angle)
+void Elliptic_arc::Helper::implicit_to_canonic_(const E_coordinate* conic, Point_2D& axes,
+                                                double& angle)
 {
   EMatrix_2x2 q(conic[0], conic[1] * E_coordinate(0.5), conic[1] * E_coordinate(0.5), conic[2]);
   EPoint_2D vectors[2];
@@ -435,8 +455,9 @@ void Elliptic_arc::apply_transformation(const Transformation_2D& t)
   bool ccw = (m_flags & enum_counter_clockwise) != 0;
   if (t.is_reflective())
     ccw = !ccw;
-  Helper::construct_elliptic_arc_(*this, start, end, axes.x, axes.y / axes.x, angle, is_major(), ccw, center);
+  Helper::construct_elliptic_arc_(*this, start, end, axes.x, axes.y / axes.x, angle, is_major(),
+                                  ccw, center);
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -25,10 +25,11 @@ constexpr double nan_value = std::numeric_limits<double>::quiet_NaN();
 void check_room(const void* v, std::size_t size)
 {
   if (v != nullptr && size < 2)
-    throw_out_of_range_exception(message_text("result vectors of size ", size, " hold fewer than the two results").c_str());
+    throw_out_of_range_exception(
+        message_text("result vectors of size ", size, " hold fewer than the two results").c_str());
 }
 
-}  // namespace
+} // namespace
 
 Line::Line() = default;
 
@@ -151,9 +152,12 @@ double Line::get_attribute_as_dbl(double t, Semantics s, int ordinate) const
   case Vertex_description::enum_none:
     return t < 0.5 ? a0 : a1;
   case Vertex_description::enum_angular:
-    throw_not_implemented_exception(message_text("no interpolation along a line for angular semantics ", static_cast<int>(s)).c_str());
+    throw_not_implemented_exception(
+        message_text("no interpolation along a line for angular semantics ", static_cast<int>(s))
+            .c_str());
   }
-  throw_internal_error_exception(message_text("unknown interpolation of semantics ", static_cast<int>(s)).c_str());
+  throw_internal_error_exception(
+      message_text("unknown interpolation of semantics ", static_cast<int>(s)).c_str());
 }
 
 double Line::get_closest_coordinate(const Point_2D& p, bool extrapolate) const
@@ -171,7 +175,8 @@ double Line::intersection_of_y_monotonic_with_axis_x(double y, double x_parallel
   return get_coord_x_(t);
 }
 
-int Line::intersection_with_axis_2D_impl_(bool horizontal, double v, double* values, double* parameters) const
+int Line::intersection_with_axis_2D_impl_(bool horizontal, double v, double* values,
+                                          double* parameters) const
 {
   double a0 = horizontal ? m_start.y : m_start.x;
   double a1 = horizontal ? m_end.y : m_end.x;
@@ -223,7 +228,10 @@ double box_margin(double tolerance, double magnitudes)
   return tolerance * (1.0 + 64.0 * eps) + 64.0 * eps * magnitudes;
 }
 
-double magnitudes(const Point_2D& p) { return std::fabs(p.x) + std::fabs(p.y); }
+double magnitudes(const Point_2D& p)
+{
+  return std::fabs(p.x) + std::fabs(p.y);
+}
 
 bool beyond_box(const Point_2D& s, const Point_2D& e, const Point_2D& p, double margin)
 {
@@ -231,11 +239,12 @@ bool beyond_box(const Point_2D& s, const Point_2D& e, const Point_2D& p, double 
          p.y < std::min(s.y, e.y) - margin || p.y > std::max(s.y, e.y) + margin;
 }
 
-}  // namespace
+} // namespace
 
 double Line::intersection_(const Point_2D& p, double tolerance, bool exclude_exact_ends) const
 {
-  if (beyond_box(m_start, m_end, p, box_margin(tolerance, magnitudes(m_start) + magnitudes(m_end) + magnitudes(p))))
+  if (beyond_box(m_start, m_end, p,
+                 box_margin(tolerance, magnitudes(m_start) + magnitudes(m_end) + magnitudes(p))))
     return nan_value;
   return intersection_near_(p, tolerance, exclude_exact_ends);
 }
@@ -280,7 +289,8 @@ double Line::intersection_near_(const Point_2D& p, double tolerance, bool exclud
   return t;
 }
 
-bool Line::is_intersecting_point_(const Point_2D& p, double tolerance, bool exclude_exact_ends) const
+bool Line::is_intersecting_point_(const Point_2D& p, double tolerance,
+                                  bool exclude_exact_ends) const
 {
   return !std::isnan(intersection_(p, tolerance, exclude_exact_ends));
 }
@@ -333,7 +343,8 @@ bool Line::is_intersecting_helper_(const Line& l1, const Line& l2)
   return longer.projection_intersect_(shorter);
 }
 
-int Line::is_intersecting_line_line_(const Line& l1, const Line& l2, double tolerance, bool exclude_exact_ends)
+int Line::is_intersecting_line_line_(const Line& l1, const Line& l2, double tolerance,
+                                     bool exclude_exact_ends)
 {
   bool shared = false;
   if (l1.m_start == l2.m_start || l1.m_start == l2.m_end) {
@@ -348,8 +359,10 @@ int Line::is_intersecting_line_line_(const Line& l1, const Line& l2, double tole
       return 2;
     shared = true;
   }
-  if (l2.is_intersecting_point_(l1.m_start, tolerance, true) || l2.is_intersecting_point_(l1.m_end, tolerance, true) ||
-      l1.is_intersecting_point_(l2.m_start, tolerance, true) || l1.is_intersecting_point_(l2.m_end, tolerance, true))
+  if (l2.is_intersecting_point_(l1.m_start, tolerance, true) ||
+      l2.is_intersecting_point_(l1.m_end, tolerance, true) ||
+      l1.is_intersecting_point_(l2.m_start, tolerance, true) ||
+      l1.is_intersecting_point_(l2.m_end, tolerance, true))
     return 4;
   if (shared)
     return 0;
@@ -388,8 +401,7 @@ bool intersect_helper_1(const Line& l1, const Line& l2, double tolerance, double
   // The two computed points of a true crossing differ by rounding; with a
   // zero tolerance an exact comparison would miss almost every crossing, so
   // the points are compared within the error bound of the parameters too.
-  double bound = err1 * d1.length() + err2 * d2.length() +
-                 4.0 * eps * (p1.norm(0) + p2.norm(0));
+  double bound = err1 * d1.length() + err2 * d2.length() + 4.0 * eps * (p1.norm(0) + p2.norm(0));
   double reach = std::max(tolerance, bound);
   if (Point_2D::distance(p1, p2) <= reach)
     return true;
@@ -399,7 +411,7 @@ bool intersect_helper_1(const Line& l1, const Line& l2, double tolerance, double
   return Point_2D::distance(l1.get_coord_2D(t1), l2.get_coord_2D(t2)) <= reach;
 }
 
-}  // namespace
+} // namespace
 
 int Line::intersect_line_line_(const Line& l1, const Line& l2, std::vector<Point_2D>* points,
                                std::vector<double>* t1s, std::vector<double>* t2s, double tolerance)
@@ -412,8 +424,9 @@ int Line::intersect_line_line_(const Line& l1, const Line& l2, std::vector<Point
   const double margin = box_margin(tolerance, magnitudes(l1.m_start) + magnitudes(l1.m_end) +
                                                   magnitudes(l2.m_start) + magnitudes(l2.m_end));
   auto end_on = [&](const Line& line, const Point_2D& p) {
-    return beyond_box(line.m_start, line.m_end, p, margin) ? nan_value
-                                                             : line.intersection_near_(p, tolerance, false);
+    return beyond_box(line.m_start, line.m_end, p, margin)
+               ? nan_value
+               : line.intersection_near_(p, tolerance, false);
   };
   double ta = end_on(l1, l2.m_start);
   double tb = end_on(l1, l2.m_end);
@@ -518,5 +531,5 @@ bool Line::intersect_infinite_lines(const Line& a, const Line& b, double* ta, do
   return true;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -55,8 +55,8 @@ double* Segment::attribute_slot_(int end, Semantics s, int ordinate) const
   int index = m_description->get_attribute_index(s);
   if (index < 0 || !m_attributes)
     return nullptr;
-  return m_attributes.get() + end * attribute_block_() + m_description->get_point_attribute_offset_(index) - 2 +
-         ordinate;
+  return m_attributes.get() + end * attribute_block_() +
+         m_description->get_point_attribute_offset_(index) - 2 + ordinate;
 }
 
 double Segment::get_attribute_as_dbl_(int end, Semantics s, int ordinate) const
@@ -107,7 +107,9 @@ Point_3D Segment::get_xyz_(int end) const
 {
   const Point_2D& p = get_xy_(end);
   const double* z = attribute_slot_(end, Vertex_description::enum_z, 0);
-  return Point_3D(p.x, p.y, z != nullptr ? *z : Vertex_description::get_default_value(Vertex_description::enum_z));
+  return Point_3D(p.x, p.y,
+                  z != nullptr ? *z
+                               : Vertex_description::get_default_value(Vertex_description::enum_z));
 }
 
 void Segment::set_xyz_(int end, const Point_3D& p)
@@ -162,7 +164,8 @@ void Segment::query_envelope_with_intervals_(const Envelope_2D& box, Envelope& o
   }
 }
 
-void Segment::read_cut_attributes_(double t1, double t2, std::vector<double>& starts, std::vector<double>& ends) const
+void Segment::read_cut_attributes_(double t1, double t2, std::vector<double>& starts,
+                                   std::vector<double>& ends) const
 {
   starts.clear();
   ends.clear();
@@ -257,14 +260,16 @@ void Segment::query_coord(double t, Point& p) const
   }
 }
 
-int Segment::intersection_with_axis_2D(bool horizontal, double ordinate, std::vector<double>* values,
+int Segment::intersection_with_axis_2D(bool horizontal, double ordinate,
+                                       std::vector<double>* values,
                                        std::vector<double>* parameters) const
 {
   if (values != nullptr)
     values->resize(9);
   if (parameters != nullptr)
     parameters->resize(9);
-  return intersection_with_axis_2D_impl_(horizontal, ordinate, values != nullptr ? values->data() : nullptr,
+  return intersection_with_axis_2D_impl_(horizontal, ordinate,
+                                         values != nullptr ? values->data() : nullptr,
                                          parameters != nullptr ? parameters->data() : nullptr);
 }
 
@@ -295,21 +300,31 @@ void Segment::reverse()
 int Segment::is_intersecting_(const Segment& other, double tolerance, bool exclude_exact_ends) const
 {
   if (get_geometry_type() != enum_line || other.get_geometry_type() != enum_line)
-    throw_internal_error_exception(message_text("intersection test of segment types ", get_geometry_type(), " and ", other.get_geometry_type(), ": only lines so far").c_str());
-  return Line::is_intersecting_line_line_(static_cast<const Line&>(*this), static_cast<const Line&>(other),
-                                          tolerance, exclude_exact_ends);
+    throw_internal_error_exception(message_text("intersection test of segment types ",
+                                                get_geometry_type(), " and ",
+                                                other.get_geometry_type(), ": only lines so far")
+                                       .c_str());
+  return Line::is_intersecting_line_line_(static_cast<const Line&>(*this),
+                                          static_cast<const Line&>(other), tolerance,
+                                          exclude_exact_ends);
 }
 
-int Segment::intersect_(const Segment& other, std::vector<Point_2D>* points, std::vector<double>* parameters,
-                        std::vector<double>* other_parameters, double tolerance) const
+int Segment::intersect_(const Segment& other, std::vector<Point_2D>* points,
+                        std::vector<double>* parameters, std::vector<double>* other_parameters,
+                        double tolerance) const
 {
   if (get_geometry_type() != enum_line || other.get_geometry_type() != enum_line)
-    throw_internal_error_exception(message_text("intersection of segment types ", get_geometry_type(), " and ", other.get_geometry_type(), ": only lines so far").c_str());
-  return Line::intersect_line_line_(static_cast<const Line&>(*this), static_cast<const Line&>(other), points,
-                                    parameters, other_parameters, tolerance);
+    throw_internal_error_exception(message_text("intersection of segment types ",
+                                                get_geometry_type(), " and ",
+                                                other.get_geometry_type(), ": only lines so far")
+                                       .c_str());
+  return Line::intersect_line_line_(static_cast<const Line&>(*this),
+                                    static_cast<const Line&>(other), points, parameters,
+                                    other_parameters, tolerance);
 }
 
-double Segment::distance(const Segment& other, bool skip_intersection_test, double* t_this, double* t_other) const
+double Segment::distance(const Segment& other, bool skip_intersection_test, double* t_this,
+                         double* t_other) const
 {
   if (!skip_intersection_test && is_intersecting_(other, 0.0, false) != 0) {
     if (t_this != nullptr || t_other != nullptr) {
@@ -351,7 +366,9 @@ double Segment::distance(const Segment& other, bool skip_intersection_test, doub
 void Segment::copy_to(Geometry& dst) const
 {
   if (dst.get_geometry_type() != get_geometry_type())
-    throw_invalid_argument_exception(message_text("copying segment type ", get_geometry_type(), " into geometry type ", dst.get_geometry_type()).c_str());
+    throw_invalid_argument_exception(message_text("copying segment type ", get_geometry_type(),
+                                                  " into geometry type ", dst.get_geometry_type())
+                                         .c_str());
   Segment& target = static_cast<Segment&>(dst);
   if (&target == this)
     return;
@@ -377,7 +394,8 @@ bool Segment::equals(const Geometry& other) const
   const Segment& s = static_cast<const Segment&>(other);
   if (s.m_description != m_description)
     return false;
-  if (!(m_start.x == s.m_start.x && m_end.x == s.m_end.x && m_start.y == s.m_start.y && m_end.y == s.m_end.y))
+  if (!(m_start.x == s.m_start.x && m_end.x == s.m_end.x && m_start.y == s.m_start.y &&
+        m_end.y == s.m_end.y))
     return false;
   if (!attributes_equal(m_attributes.get(), s.m_attributes.get(), 2 * attribute_block_()))
     return false;
@@ -395,7 +413,8 @@ bool Segment::equals(const Geometry& other, double tolerance) const
   if (!(near(m_start.x, s.m_start.x) && near(m_end.x, s.m_end.x) && near(m_start.y, s.m_start.y) &&
         near(m_end.y, s.m_end.y)))
     return false;
-  if (!attributes_equal(m_attributes.get(), s.m_attributes.get(), 2 * attribute_block_(), tolerance))
+  if (!attributes_equal(m_attributes.get(), s.m_attributes.get(), 2 * attribute_block_(),
+                        tolerance))
     return false;
   return equals_impl_(s, tolerance);
 }
@@ -434,5 +453,5 @@ int Segment::get_hash_code() const
   return static_cast<int>(h ^ static_cast<std::uint32_t>(get_hash_code_impl_()));
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -18,8 +18,8 @@ namespace Segment_separation {
 
 // p and q lie on one side of the line through a0 and a1, both more than
 // twice the tolerance from it: every point of pq is that far from a0a1.
-inline bool lies_beside(const Point_2D& a0, const Point_2D& a1, const Point_2D& p, const Point_2D& q,
-                        double tolerance)
+inline bool lies_beside(const Point_2D& a0, const Point_2D& a1, const Point_2D& p,
+                        const Point_2D& q, double tolerance)
 {
   constexpr double eps = std::numeric_limits<double>::epsilon();
   const double dx = a1.x - a0.x, dy = a1.y - a0.y;
@@ -27,7 +27,7 @@ inline bool lies_beside(const Point_2D& a0, const Point_2D& a1, const Point_2D& 
   const double px = p.x - a0.x, py = p.y - a0.y, qx = q.x - a0.x, qy = q.y - a0.y;
   const double cp = dx * py - dy * px, cq = dx * qy - dy * qx;
   if (!(cp > 0.0 && cq > 0.0) && !(cp < 0.0 && cq < 0.0))
-    return false;  // also for NaN
+    return false; // also for NaN
   const double limit = 2.0 * tolerance * len;
   return std::fabs(cp) > limit + 8.0 * eps * (std::fabs(dx * py) + std::fabs(dy * px)) &&
          std::fabs(cq) > limit + 8.0 * eps * (std::fabs(dx * qy) + std::fabs(dy * qx));
@@ -43,12 +43,13 @@ inline bool far_end_clear(const Point_2D& s, const Point_2D& p, const Point_2D& 
   const double r2 = vx * vx + vy * vy;
   const double limit2 = 4.0 * tolerance * tolerance * (1.0 + 16.0 * eps);
   if (!(r2 > limit2))
-    return false;  // also for NaN
+    return false; // also for NaN
   if (ux * vx + uy * vy <= 0.0)
     return true;
   const double cross = ux * vy - uy * vx;
   const double len = std::sqrt(ux * ux + uy * uy);
-  return std::fabs(cross) > 2.0 * tolerance * len + 8.0 * eps * (std::fabs(ux * vy) + std::fabs(uy * vx));
+  return std::fabs(cross) >
+         2.0 * tolerance * len + 8.0 * eps * (std::fabs(ux * vy) + std::fabs(uy * vx));
 }
 
 // Two segments with no end in common (exactly) that are apart, or two that
@@ -63,11 +64,11 @@ inline bool apart(const Point_2D& a0, const Point_2D& a1, const Point_2D& b0, co
   if (shared != 1 || a0 == a1 || b0 == b1)
     return false;
   const Point_2D& s = s00 || s01 ? a0 : a1;
-  const Point_2D& p = s00 || s01 ? a1 : a0;  // far end of a
-  const Point_2D& r = s00 || s10 ? b1 : b0;  // far end of b
+  const Point_2D& p = s00 || s01 ? a1 : a0; // far end of a
+  const Point_2D& r = s00 || s10 ? b1 : b0; // far end of b
   return far_end_clear(s, p, r, tolerance) && far_end_clear(s, r, p, tolerance);
 }
 
-}  // namespace Segment_separation
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Segment_separation
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -29,13 +29,20 @@ bool starts_with(const std::string& s, const char* prefix, std::size_t at = 0)
   return at <= s.size() && s.compare(at, std::char_traits<char>::length(prefix), prefix) == 0;
 }
 
-bool has_authority(const std::string& s, std::size_t at) { return starts_with(s, "EPSG:", at) || starts_with(s, "WEXO:", at); }
+bool has_authority(const std::string& s, std::size_t at)
+{
+  return starts_with(s, "EPSG:", at) || starts_with(s, "WEXO:", at);
+}
 
-void bad() { throw_no_assert_invalid_argument_exception(""); }
+void bad()
+{
+  throw_no_assert_invalid_argument_exception("");
+}
 
-}  // namespace
+} // namespace
 
-int GeoJSON_crs_tables::get_wkid_from_crs_code_(const std::string& text, std::size_t start, std::size_t end)
+int GeoJSON_crs_tables::get_wkid_from_crs_code_(const std::string& text, std::size_t start,
+                                                std::size_t end)
 {
   if (start >= end)
     return 0;
@@ -135,5 +142,5 @@ std::string GeoJSON_crs_tables::get_crs_ogc_urn_from_wkid(int wkid)
   throw_invalid_call_exception("");
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -28,5 +28,5 @@ private:
   static int get_wkid_from_crs_code_(const std::string& text, std::size_t start, std::size_t end);
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

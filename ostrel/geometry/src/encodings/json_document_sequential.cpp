@@ -152,5 +152,5 @@ bool JSON_document_sequential::current_bool_value() const
   return m_token == value_true;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

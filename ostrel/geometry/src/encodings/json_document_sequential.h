@@ -41,5 +41,5 @@ private:
   JSON_token m_token = no_token;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -19,7 +19,8 @@ void check_strong_simple(int flags, const Polygon& polygon)
   if ((flags & export_require_strong_simple) == 0)
     return;
   double stored = 0;
-  if (static_cast<const Multi_vertex_geometry_impl*>(polygon.get_impl_())->get_is_simple(0.0, stored) != 2)
+  if (static_cast<const Multi_vertex_geometry_impl*>(polygon.get_impl_())
+          ->get_is_simple(0.0, stored) != 2)
     throw_Corrupted_geometry_exception("");
 }
 
@@ -39,5 +40,5 @@ std::vector<int> ogc_polygon_starts(const Polygon& polygon)
   return starts;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -11,10 +11,12 @@
 namespace Wexo_ostrel {
 namespace Geometry {
 
-constexpr int not_for_points =
-    export_as_line_string | export_as_multi_line_string | export_as_polygon | export_as_multi_polygon;
-constexpr int not_for_lines = export_as_point | export_as_multi_point | export_as_polygon | export_as_multi_polygon;
-constexpr int not_for_areas = export_as_point | export_as_multi_point | export_as_line_string | export_as_multi_line_string;
+constexpr int not_for_points = export_as_line_string | export_as_multi_line_string |
+                               export_as_polygon | export_as_multi_polygon;
+constexpr int not_for_lines =
+    export_as_point | export_as_multi_point | export_as_polygon | export_as_multi_polygon;
+constexpr int not_for_areas =
+    export_as_point | export_as_multi_point | export_as_line_string | export_as_multi_line_string;
 
 // Invalid_argument_exception when the flags ask for a refused form.
 void reject(int flags, int rejected);
@@ -28,5 +30,5 @@ void check_strong_simple(int flags, const Polygon& polygon);
 // to the next start are its holes.
 std::vector<int> ogc_polygon_starts(const Polygon& polygon);
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

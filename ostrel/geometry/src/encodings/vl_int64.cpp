@@ -14,7 +14,8 @@ void VLInt64::Compress(std::int64_t value, std::vector<unsigned char>& out)
     return;
   }
   const unsigned char sign = value < 0 ? 0x40 : 0x00;
-  std::uint64_t m = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  std::uint64_t m =
+      value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
   out.push_back(static_cast<unsigned char>((m >= 64 ? 0x80 : 0x00) | sign | (m & 0x3f)));
   m >>= 6;
   while (m != 0) {
@@ -43,5 +44,5 @@ std::int64_t VLInt64::Expand(const Byte_buffer& buffer, int& position)
   return static_cast<std::int64_t>(value);
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

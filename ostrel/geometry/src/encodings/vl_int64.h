@@ -25,5 +25,5 @@ public:
   static std::int64_t Expand(const Byte_buffer& buffer, int& position);
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -14,7 +14,10 @@
 namespace Wexo_ostrel {
 namespace Geometry {
 
-void WKT_parser::fail_() { throw_invalid_argument_exception(""); }
+void WKT_parser::fail_()
+{
+  throw_invalid_argument_exception("");
+}
 
 void WKT_parser::reset_parser(std::shared_ptr<const std::string> text)
 {
@@ -69,7 +72,10 @@ bool WKT_parser::match_word_(const char* word)
   return true;
 }
 
-bool WKT_parser::empty_() { return match_word_("empty"); }
+bool WKT_parser::empty_()
+{
+  return match_word_("empty");
+}
 
 bool WKT_parser::left_paren_()
 {
@@ -253,20 +259,20 @@ void WKT_parser::attributes_()
 }
 
 // Shared form of the start states: "empty", or "(" and then the two states.
-#define WKT_START(name, below, above)                                                                                 \
-  void WKT_parser::name()                                                                                             \
-  {                                                                                                                   \
-    m_stack.pop_back();                                                                                               \
-    skip_white_space_();                                                                                              \
-    if (empty_()) {                                                                                                   \
-      m_token = empty;                                                                                                \
-      return;                                                                                                         \
-    }                                                                                                                 \
-    if (!left_paren_())                                                                                               \
-      fail_();                                                                                                        \
-    m_token = left_paren;                                                                                             \
-    push_(&WKT_parser::below);                                                                                        \
-    push_(&WKT_parser::above);                                                                                        \
+#define WKT_START(name, below, above)                                                              \
+  void WKT_parser::name()                                                                          \
+  {                                                                                                \
+    m_stack.pop_back();                                                                            \
+    skip_white_space_();                                                                           \
+    if (empty_()) {                                                                                \
+      m_token = empty;                                                                             \
+      return;                                                                                      \
+    }                                                                                              \
+    if (!left_paren_())                                                                            \
+      fail_();                                                                                     \
+    m_token = left_paren;                                                                          \
+    push_(&WKT_parser::below);                                                                     \
+    push_(&WKT_parser::above);                                                                     \
   }
 
 WKT_START(point_start_, point_end_, x_literal_)
@@ -308,7 +314,7 @@ void WKT_parser::point_start_alt_()
     return;
   }
   // A bare coordinate: the body is a coordinate list like a line string's.
-  m_stack.pop_back();  // multi_point_end_
+  m_stack.pop_back(); // multi_point_end_
   push_(&WKT_parser::line_string_end_);
   push_(&WKT_parser::x_literal_);
   run_top_();
@@ -372,12 +378,30 @@ void WKT_parser::list_end_(State element)
   m_token = right_paren;
 }
 
-void WKT_parser::line_string_end_() { list_end_(&WKT_parser::x_literal_); }
-void WKT_parser::polygon_end_() { list_end_(&WKT_parser::line_string_start_); }
-void WKT_parser::multi_point_end_() { list_end_(&WKT_parser::point_start_); }
-void WKT_parser::multi_line_string_end_() { list_end_(&WKT_parser::line_string_start_); }
-void WKT_parser::multi_polygon_end_() { list_end_(&WKT_parser::polygon_start_); }
-void WKT_parser::geometry_collection_end_() { list_end_(&WKT_parser::geometry_); }
+void WKT_parser::line_string_end_()
+{
+  list_end_(&WKT_parser::x_literal_);
+}
+void WKT_parser::polygon_end_()
+{
+  list_end_(&WKT_parser::line_string_start_);
+}
+void WKT_parser::multi_point_end_()
+{
+  list_end_(&WKT_parser::point_start_);
+}
+void WKT_parser::multi_line_string_end_()
+{
+  list_end_(&WKT_parser::line_string_start_);
+}
+void WKT_parser::multi_polygon_end_()
+{
+  list_end_(&WKT_parser::polygon_start_);
+}
+void WKT_parser::geometry_collection_end_()
+{
+  list_end_(&WKT_parser::geometry_);
+}
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

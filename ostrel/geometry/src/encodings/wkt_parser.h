@@ -104,9 +104,9 @@ private:
   bool m_in_collection = false;
   bool m_dimension_known = false;
   bool m_nan = false;
-  int m_inf = 0;  // +1 or −1 for an infinity literal
+  int m_inf = 0; // +1 or −1 for an infinity literal
   std::vector<State> m_stack;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

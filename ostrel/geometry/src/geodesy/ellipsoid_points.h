@@ -35,5 +35,5 @@ inline double distance_3D(double r, const Point_3D& p, const Point_3D& q)
   return 2.0 * r * std::asin(std::min(1.0, chord / (2.0 * r)));
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

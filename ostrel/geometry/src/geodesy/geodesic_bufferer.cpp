@@ -46,7 +46,7 @@ constexpr double pi = 3.141592653589793;
 constexpr double two_pi = 6.283185307179586;
 constexpr double half_pi = 1.5707963267948966;
 constexpr double nan_value = std::numeric_limits<double>::quiet_NaN();
-constexpr double pole_epsilon = 3.552713678800501e-15;  // 2^-48
+constexpr double pole_epsilon = 3.552713678800501e-15; // 2^-48
 
 // The step searches shrink by a tenth per round; these bounds end them long
 // after any usable deviation is met, so a pathological spheroid cannot spin.
@@ -59,8 +59,14 @@ bool near_latitude(double y, double pole)
 {
   return y == pole || std::fabs(y - pole) <= pole_epsilon * (1.0 + (std::fabs(y) + half_pi) / 2.0);
 }
-bool on_north_pole(double y) { return near_latitude(y, half_pi); }
-bool on_south_pole(double y) { return near_latitude(y, -half_pi); }
+bool on_north_pole(double y)
+{
+  return near_latitude(y, half_pi);
+}
+bool on_south_pole(double y)
+{
+  return near_latitude(y, -half_pi);
+}
 
 double reduce_0_2pi(double x)
 {
@@ -69,15 +75,18 @@ double reduce_0_2pi(double x)
 }
 
 // x moved by whole turns into (top - 2 pi, top].
-double reduce_below(double x, double top) { return x + two_pi * std::ceil((top - x) / two_pi - 1.0); }
+double reduce_below(double x, double top)
+{
+  return x + two_pi * std::ceil((top - x) / two_pi - 1.0);
+}
 
 struct Geodetic_line {
   double length;
-  double forward;  // azimuth at the start toward the end
-  double back;     // azimuth at the end toward the start
+  double forward; // azimuth at the start toward the end
+  double back;    // azimuth at the end toward the start
 };
 
-}  // namespace
+} // namespace
 
 // The working state of one buffer call.
 class Geodesic_bufferer::Impl {
@@ -117,7 +126,8 @@ public:
   Geodetic_line inverse(const Point_2D& p, const Point_2D& q, Geodetic_curve::Type type) const
   {
     PeDouble d = nan_value, az12 = nan_value, az21 = nan_value;
-    PeLineType::geodetic_distance(a, e2, p.x, p.y, q.x, q.y, &d, &az12, &az21, static_cast<int>(type));
+    PeLineType::geodetic_distance(a, e2, p.x, p.y, q.x, q.y, &d, &az12, &az21,
+                                  static_cast<int>(type));
     return {d, az12, az21};
   }
   double geodesic_azimuth(const Point_2D& p, const Point_2D& q) const
@@ -137,13 +147,14 @@ public:
   // Appends (x, y) to the ring with its longitude made continuous; a
   // non-finite position is dropped.
   void append_(Ring& ring, double centre_x, const Point_2D& raw, double& offset) const;
-  void buffer_corner_(const Point_2D& centre, double start, double end, double step, double& offset, Ring& ring,
-                      double extra1, double extra2) const;
+  void buffer_corner_(const Point_2D& centre, double start, double end, double step, double& offset,
+                      Ring& ring, double extra1, double extra2) const;
   void buffer_left_side_(const Ring& points, double start_normal, double end_normal, double& offset,
                          Ring& ring) const;
   void densify_segment_(Point_2D s, Point_2D e, Ring& out, double& forward, double& back) const;
   // The pieces a buffer of one segment may need when it reaches a pole.
-  bool buffer_segment_(const Ring& points, double forward, double back, std::shared_ptr<Polygon>& out) const;
+  bool buffer_segment_(const Ring& points, double forward, double back,
+                       std::shared_ptr<Polygon>& out) const;
   bool check_and_prep_segment_for_pole_(const Ring& points, double forward, double back,
                                         std::shared_ptr<Polygon>& out) const;
   bool buffer_point_(const Point_2D& centre, std::shared_ptr<Polygon>& out) const;
@@ -156,13 +167,15 @@ public:
 
   std::shared_ptr<Geometry> fold_(const std::shared_ptr<Geometry>& g) const
   {
-    return Operator_project::local()->fold_into_360_range_geodetic(g, gcs, Geodetic_curve::great_elliptic);
+    return Operator_project::local()->fold_into_360_range_geodetic(g, gcs,
+                                                                   Geodetic_curve::great_elliptic);
   }
   // The union of the cursor's geometries, an empty polygon for none.
   std::shared_ptr<Geometry> union_(const std::shared_ptr<Geometry_cursor>& cursor,
                                    const std::shared_ptr<Spatial_reference>& in_sr) const
   {
-    std::shared_ptr<Geometry> merged = Operator_union::local()->execute(cursor, in_sr, progress)->next();
+    std::shared_ptr<Geometry> merged =
+        Operator_union::local()->execute(cursor, in_sr, progress)->next();
     return merged ? merged : std::make_shared<Polygon>();
   }
   // The union of all strips. The strips are in radians, so the union takes
@@ -210,9 +223,11 @@ private:
     return Point_2D(p.x * m_bufferer.u, p.y * m_bufferer.u);
   }
   void flush_accumulator_();
-  std::shared_ptr<Geometry> simplified_(const std::shared_ptr<Polygon>& polygon, double tolerance) const
+  std::shared_ptr<Geometry> simplified_(const std::shared_ptr<Polygon>& polygon,
+                                        double tolerance) const
   {
-    return Topological_operations::planar_simplify(polygon, tolerance, true, true, m_bufferer.progress);
+    return Topological_operations::planar_simplify(polygon, tolerance, true, true,
+                                                   m_bufferer.progress);
   }
   void add_join_and_buffer_left_side_(const Ring& points, double forward, double back);
 
@@ -238,7 +253,8 @@ void Strip_cursor::flush_accumulator_()
     const double inv = 1.0 / m_bufferer.u;
     for (Point_2D& p : m_accumulated_path)
       p = Point_2D(p.x * inv, p.y * inv);
-    m_accumulator->add_path(m_accumulated_path.data(), static_cast<int>(m_accumulated_path.size()), true);
+    m_accumulator->add_path(m_accumulated_path.data(), static_cast<int>(m_accumulated_path.size()),
+                            true);
   }
   m_accumulated_path.clear();
 }
@@ -326,13 +342,14 @@ std::shared_ptr<Geometry> Strip_cursor::next()
       if (m_accumulator) {
         if (m_accumulated_path.empty())
           m_accumulated_path.push_back(s);
-        m_accumulated_path.insert(m_accumulated_path.end(), seg.points.begin() + 1, seg.points.end());
+        m_accumulated_path.insert(m_accumulated_path.end(), seg.points.begin() + 1,
+                                  seg.points.end());
       }
       if (Geodetic_densify::check_for_within_pole(s, e)) {
         pole = b.buffer_point_(s, m_work);
       } else {
         if (seg.points.size() < 2)
-          continue;  // a zero-length segment adds nothing of its own
+          continue; // a zero-length segment adds nothing of its own
         pole = b.check_and_prep_segment_for_pole_(seg.points, seg.forward, seg.back, m_work);
       }
       if (pole)
@@ -349,9 +366,9 @@ std::shared_ptr<Geometry> Strip_cursor::next()
       return simplified_(m_work, b.tolerance);
     }
     if (strip.empty())
-      continue;  // only zero-length segments were left on this path
+      continue; // only zero-length segments were left on this path
     if (pole)
-      m_b_next_segment_wraps_pole = true;  // m_segment stays on the pole segment
+      m_b_next_segment_wraps_pole = true; // m_segment stays on the pole segment
 
     // Back along the other side; the first join is the cap at the far end.
     for (auto it = strip.rbegin(); it != strip.rend(); ++it) {
@@ -359,10 +376,11 @@ std::shared_ptr<Geometry> Strip_cursor::next()
       add_join_and_buffer_left_side_(reversed, it->back, it->forward);
     }
     const double g = m_previous_end_azimuth;
-    b.buffer_corner_(strip.front().points.front(), g + half_pi, g + 3.0 * half_pi, b.corner_step, m_offset, m_ring,
-                     nan_value, nan_value);
+    b.buffer_corner_(strip.front().points.front(), g + half_pi, g + 3.0 * half_pi, b.corner_step,
+                     m_offset, m_ring, nan_value, nan_value);
     std::shared_ptr<Polygon> polygon = b.to_polygon_(m_ring);
-    const double tolerance = Internal_utils::calculate_tolerance_from_geometry(nullptr, *polygon, true);
+    const double tolerance =
+        Internal_utils::calculate_tolerance_from_geometry(nullptr, *polygon, true);
     return simplified_(polygon, tolerance);
   }
 }
@@ -392,7 +410,7 @@ private:
   int m_index = -1;
 };
 
-}  // namespace
+} // namespace
 
 double Geodesic_bufferer::default_max_deviation(double abs_distance)
 {
@@ -401,7 +419,8 @@ double Geodesic_bufferer::default_max_deviation(double abs_distance)
   return std::max(deviation, 0.01);
 }
 
-double Geodesic_bufferer::rectify_buffered_delta(double centre, double x, double previous, double offset)
+double Geodesic_bufferer::rectify_buffered_delta(double centre, double x, double previous,
+                                                 double offset)
 {
   if (!std::isfinite(x))
     return offset;
@@ -446,10 +465,11 @@ void Geodesic_bufferer::Impl::set_min_corner_step_()
     const Point_2D p1 = direct(centre, r, theta);
     const Point_2D m = direct(centre, r, theta / 2.0);
     const Geodetic_line chord = inverse(p0, p1, Geodetic_curve::great_elliptic);
-    const Point_2D mid = along(p0, chord.length / 2.0, chord.forward, Geodetic_curve::great_elliptic);
+    const Point_2D mid =
+        along(p0, chord.length / 2.0, chord.forward, Geodetic_curve::great_elliptic);
     const double deviation = inverse(m, mid, Geodetic_curve::great_elliptic).length;
     if (!(deviation > max_deviation))
-      break;  // fits, or NaN: no finer step can be judged
+      break; // fits, or NaN: no finer step can be judged
     theta *= 0.9;
   }
   if (!(theta > 0.0) || !std::isfinite(theta))
@@ -474,7 +494,8 @@ void Geodesic_bufferer::Impl::set_min_segment_step_()
     const double m_back = inverse(s, m, curve).back;
     const Point_2D m_offset = direct(m, r, m_back + half_pi);
     const Geodetic_line chord = inverse(s_offset, e_offset, Geodetic_curve::great_elliptic);
-    const Point_2D mid = along(s_offset, chord.length / 2.0, chord.forward, Geodetic_curve::great_elliptic);
+    const Point_2D mid =
+        along(s_offset, chord.length / 2.0, chord.forward, Geodetic_curve::great_elliptic);
     const double deviation = inverse(m_offset, mid, Geodetic_curve::great_elliptic).length;
     if (!(deviation > max_deviation))
       break;
@@ -490,7 +511,8 @@ void Geodesic_bufferer::Impl::set_min_segment_step_()
   segment_step = std::min(step, 100000.0);
 }
 
-void Geodesic_bufferer::Impl::append_(Ring& ring, double centre_x, const Point_2D& raw, double& offset) const
+void Geodesic_bufferer::Impl::append_(Ring& ring, double centre_x, const Point_2D& raw,
+                                      double& offset) const
 {
   if (!std::isfinite(raw.x) || !std::isfinite(raw.y))
     return;
@@ -499,8 +521,9 @@ void Geodesic_bufferer::Impl::append_(Ring& ring, double centre_x, const Point_2
   ring.emplace_back(raw.x + offset, raw.y);
 }
 
-void Geodesic_bufferer::Impl::buffer_corner_(const Point_2D& centre, double start, double end, double step,
-                                             double& offset, Ring& ring, double extra1, double extra2) const
+void Geodesic_bufferer::Impl::buffer_corner_(const Point_2D& centre, double start, double end,
+                                             double step, double& offset, Ring& ring, double extra1,
+                                             double extra2) const
 {
   if (!(end - start >= step) || !(step > 0.0) || !std::isfinite(end - start))
     return;
@@ -539,8 +562,8 @@ void Geodesic_bufferer::Impl::buffer_corner_(const Point_2D& centre, double star
   }
 }
 
-void Geodesic_bufferer::Impl::buffer_left_side_(const Ring& points, double start_normal, double end_normal,
-                                                double& offset, Ring& ring) const
+void Geodesic_bufferer::Impl::buffer_left_side_(const Ring& points, double start_normal,
+                                                double end_normal, double& offset, Ring& ring) const
 {
   const size_t n = points.size();
   for (size_t i = 0; i < n; ++i) {
@@ -573,8 +596,9 @@ void Geodesic_bufferer::Impl::densify_segment_(Point_2D s, Point_2D e, Ring& out
   }
   Geodetic_densify::Points points;
   double longitude_offset = 0.0;
-  Geodetic_densify::geodetic_densify_segment(a, e2, curve, s, e, segment_step, nan_value, rad_tolerance, &forward,
-                                             &back, points, longitude_offset);
+  Geodetic_densify::geodetic_densify_segment(a, e2, curve, s, e, segment_step, nan_value,
+                                             rad_tolerance, &forward, &back, points,
+                                             longitude_offset);
   if (points.size() == 0) {
     out.push_back(s);
     return;
@@ -587,7 +611,8 @@ void Geodesic_bufferer::Impl::densify_segment_(Point_2D s, Point_2D e, Ring& out
     out.emplace_back(points[i].x + shift, points[i].y);
 }
 
-bool Geodesic_bufferer::Impl::check_and_prep_segment_for_pole_(const Ring& points, double forward, double back,
+bool Geodesic_bufferer::Impl::check_and_prep_segment_for_pole_(const Ring& points, double forward,
+                                                               double back,
                                                                std::shared_ptr<Polygon>& out) const
 {
   const double length = inverse(points.front(), points.back(), curve).length;
@@ -595,7 +620,8 @@ bool Geodesic_bufferer::Impl::check_and_prep_segment_for_pole_(const Ring& point
   const double high = std::max(points.front().y, points.back().y);
   const double q_low = PeMath::q(a, e2, low);
   const double q_high = PeMath::q(a, e2, high);
-  if (q90 - (q_low + length + abs_distance) > 0.001 && q90 + (q_high - length - abs_distance) > 0.001)
+  if (q90 - (q_low + length + abs_distance) > 0.001 &&
+      q90 + (q_high - length - abs_distance) > 0.001)
     return false;
   return buffer_segment_(points, forward, back, out);
 }
@@ -623,7 +649,8 @@ bool Geodesic_bufferer::Impl::buffer_segment_(const Ring& points, double forward
   return check_and_prep_for_pole_(ring, out);
 }
 
-bool Geodesic_bufferer::Impl::buffer_point_(const Point_2D& centre, std::shared_ptr<Polygon>& out) const
+bool Geodesic_bufferer::Impl::buffer_point_(const Point_2D& centre,
+                                            std::shared_ptr<Polygon>& out) const
 {
   Ring ring;
   double offset = 0.0;
@@ -643,7 +670,8 @@ std::shared_ptr<Polygon> Geodesic_bufferer::Impl::to_polygon_(const Ring& ring) 
   return polygon;
 }
 
-bool Geodesic_bufferer::Impl::check_and_prep_for_pole_(Ring& ring, std::shared_ptr<Polygon>& out) const
+bool Geodesic_bufferer::Impl::check_and_prep_for_pole_(Ring& ring,
+                                                       std::shared_ptr<Polygon>& out) const
 {
   bool changed = false;
   // Touch: a vertex on a pole gets companions on the pole line a quarter
@@ -706,8 +734,8 @@ std::shared_ptr<Polygon> Geodesic_bufferer::Impl::prep_single_pole_wrap_(const R
   const Envelope_2D clip(centre - pi / u, -half_pi / u, centre + pi / u, half_pi / u);
 
   auto gcs_impl = std::static_pointer_cast<Spatial_reference_impl>(gcs);
-  std::shared_ptr<Geometry> g =
-      Projection_utils::insert_geodetic_points(polygon, gcs_impl, Geodetic_curve::great_elliptic, true, clip.xmin);
+  std::shared_ptr<Geometry> g = Projection_utils::insert_geodetic_points(
+      polygon, gcs_impl, Geodetic_curve::great_elliptic, true, clip.xmin);
   g = Projection_utils::insert_geodetic_points(std::static_pointer_cast<Multi_path>(g), gcs_impl,
                                                Geodetic_curve::great_elliptic, true, clip.xmax);
   g = Clipper::clip(g, clip, tolerance, nan_value);
@@ -739,7 +767,8 @@ std::shared_ptr<Geometry> Geodesic_bufferer::Impl::buffer_point_geometry_(const 
   return fold_(polygon);
 }
 
-std::shared_ptr<Geometry> Geodesic_bufferer::Impl::buffer_multi_point_(const std::shared_ptr<Multi_point>& points) const
+std::shared_ptr<Geometry>
+Geodesic_bufferer::Impl::buffer_multi_point_(const std::shared_ptr<Multi_point>& points) const
 {
   return fold_(union_(std::make_shared<Point_buffer_cursor>(*this, points), gcs));
 }
@@ -755,7 +784,8 @@ std::shared_ptr<Geometry> Geodesic_bufferer::Impl::merge_strips_(Geometry_cursor
   return union_(std::make_shared<Simple_geometry_cursor>(std::move(pieces)), nullptr);
 }
 
-std::shared_ptr<Geometry> Geodesic_bufferer::Impl::buffer_multi_path_(const std::shared_ptr<Multi_path>& paths) const
+std::shared_ptr<Geometry>
+Geodesic_bufferer::Impl::buffer_multi_path_(const std::shared_ptr<Multi_path>& paths) const
 {
   const bool polygon_input = paths->get_geometry_type() == Geometry::enum_polygon;
   std::shared_ptr<Polygon> accumulator = polygon_input ? std::make_shared<Polygon>() : nullptr;
@@ -770,8 +800,9 @@ std::shared_ptr<Geometry> Geodesic_bufferer::Impl::buffer_multi_path_(const std:
 
 std::shared_ptr<Geometry> Geodesic_bufferer::buffer(const std::shared_ptr<Geometry>& geometry,
                                                     const std::shared_ptr<Spatial_reference>& sr,
-                                                    Geodetic_curve::Type curve_type, double distance,
-                                                    double max_deviation, Progress_tracker* progress)
+                                                    Geodetic_curve::Type curve_type,
+                                                    double distance, double max_deviation,
+                                                    Progress_tracker* progress)
 {
   // A NaN or infinite distance would only give rings of NaN.
   if (!geometry || !std::isfinite(distance))
@@ -818,14 +849,16 @@ std::shared_ptr<Geometry> Geodesic_bufferer::buffer(const std::shared_ptr<Geomet
   // Curve type 4 follows the input's own segments: densified where it
   // stands, they are then buffered along great ellipses.
   if (b.shape_preserving && multi_path)
-    input = Geodetic_densify::densify(input, sr, Geodetic_curve::shape_preserving, nan_value, b.max_deviation,
-                                      progress);
-  std::shared_ptr<Geometry> projected = Operator_project::local()->execute(input, b.transformation, progress);
+    input = Geodetic_densify::densify(input, sr, Geodetic_curve::shape_preserving, nan_value,
+                                      b.max_deviation, progress);
+  std::shared_ptr<Geometry> projected =
+      Operator_project::local()->execute(input, b.transformation, progress);
   projected = Projection_utils::clip_geometry_from_top_and_bottom(projected, b.gcs);
   if (projected->is_empty())
     return std::make_shared<Polygon>(projected->get_description());
   if (multi_path && !b.shape_preserving)
-    projected = Geodetic_densify::normalize_multi_path_gcs(b.u, std::static_pointer_cast<Multi_path>(projected));
+    projected = Geodetic_densify::normalize_multi_path_gcs(
+        b.u, std::static_pointer_cast<Multi_path>(projected));
 
   b.set_min_corner_step_();
   if (multi_path)
@@ -833,23 +866,23 @@ std::shared_ptr<Geometry> Geodesic_bufferer::buffer(const std::shared_ptr<Geomet
 
   std::shared_ptr<Geometry> result;
   switch (projected->get_geometry_type()) {
-    case Geometry::enum_multi_point:
-      result = b.buffer_multi_point_(std::static_pointer_cast<Multi_point>(projected));
-      break;
-    case Geometry::enum_point:
-      result = b.buffer_point_geometry_(static_cast<const Point&>(*projected));
-      break;
-    case Geometry::enum_polyline:
-    case Geometry::enum_polygon:
-      result = b.buffer_multi_path_(std::static_pointer_cast<Multi_path>(projected));
-      break;
-    default:
-      throw_Corrupted_geometry_exception("");
+  case Geometry::enum_multi_point:
+    result = b.buffer_multi_point_(std::static_pointer_cast<Multi_point>(projected));
+    break;
+  case Geometry::enum_point:
+    result = b.buffer_point_geometry_(static_cast<const Point&>(*projected));
+    break;
+  case Geometry::enum_polyline:
+  case Geometry::enum_polygon:
+    result = b.buffer_multi_path_(std::static_pointer_cast<Multi_path>(projected));
+    break;
+  default:
+    throw_Corrupted_geometry_exception("");
   }
   result = Operator_project::local()->execute(result, b.transformation->get_inverse(), progress);
   result->merge_vertex_description(projected->get_description());
   return result;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -27,8 +27,8 @@ public:
   // deviation returns a polygon itself and an empty polygon otherwise.
   static std::shared_ptr<Geometry> buffer(const std::shared_ptr<Geometry>& geometry,
                                           const std::shared_ptr<Spatial_reference>& sr,
-                                          Geodetic_curve::Type curve_type, double distance, double max_deviation,
-                                          Progress_tracker* progress);
+                                          Geodetic_curve::Type curve_type, double distance,
+                                          double max_deviation, Progress_tracker* progress);
 
   // The deviation used when the caller gives none, for an absolute distance.
   static double default_max_deviation(double abs_distance);
@@ -42,5 +42,5 @@ public:
   class Impl;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

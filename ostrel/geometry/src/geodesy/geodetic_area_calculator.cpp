@@ -246,15 +246,16 @@ Geodetic_area_calculator::prepare_equal_area_polygon_(const Polygon& polygon,
       double length = 0.0, azimuth = 0.0;
       PeLineType::geodetic_distance(a, e2, g1.x, g1.y, g2.x, g2.y, &length, &azimuth, nullptr,
                                     line_type);
-      out.segments.push_back(
-          Curve_segment{p1, p2, length, Geodetic_curve_line(a, e2, line_type, g1.x, g1.y, azimuth)});
+      out.segments.push_back(Curve_segment{
+          p1, p2, length, Geodetic_curve_line(a, e2, line_type, g1.x, g1.y, azimuth)});
     }
   }
   return out;
 }
 
-double Geodetic_area_calculator::execute_clipped_polygon_geodetic_area_(
-    const Equal_area_polygon& polygon, int level, Curve_point_memo& memo)
+double
+Geodetic_area_calculator::execute_clipped_polygon_geodetic_area_(const Equal_area_polygon& polygon,
+                                                                 int level, Curve_point_memo& memo)
 {
   PeProjcs* pcs = static_cast<PeProjcs*>(
       static_cast<const Spatial_reference_impl&>(*polygon.system).get_value()->get_coord_sys());
@@ -269,10 +270,11 @@ double Geodetic_area_calculator::execute_clipped_polygon_geodetic_area_(
   for (std::size_t s = 0; s < polygon.segments.size(); ++s) {
     const Curve_segment& c = polygon.segments[s];
     const Entry* known = have_previous ? memo.previous.data() + memo.previous_start[s] : nullptr;
-    const Entry* known_end = have_previous ? memo.previous.data() + memo.previous_start[s + 1] : nullptr;
+    const Entry* known_end =
+        have_previous ? memo.previous.data() + memo.previous_start[s + 1] : nullptr;
     refiner.add_correction(c.a, c.b, level, [&](double t) {
-      const Entry* hit = std::lower_bound(known, known_end, t,
-                                          [](const Entry& e, double v) { return e.t < v; });
+      const Entry* hit =
+          std::lower_bound(known, known_end, t, [](const Entry& e, double v) { return e.t < v; });
       Point_2D p;
       if (hit != known_end && hit->t == t) {
         p = hit->p;
@@ -284,9 +286,9 @@ double Geodetic_area_calculator::execute_clipped_polygon_geodetic_area_(
       memo.current.push_back(Entry{t, p});
       return p;
     });
-    const auto first = memo.current.begin() + static_cast<std::ptrdiff_t>(memo.current_start.back());
-    std::sort(first, memo.current.end(),
-              [](const Entry& x, const Entry& y) { return x.t < y.t; });
+    const auto first =
+        memo.current.begin() + static_cast<std::ptrdiff_t>(memo.current_start.back());
+    std::sort(first, memo.current.end(), [](const Entry& x, const Entry& y) { return x.t < y.t; });
     memo.current_start.push_back(memo.current.size());
   }
   std::swap(memo.previous, memo.current);

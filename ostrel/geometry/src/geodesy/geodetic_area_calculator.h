@@ -78,8 +78,8 @@ private:
   // A chord of the projected polygon with the curve it stands for. Every
   // level asks for points along the curve, so its line record is set up once.
   struct Curve_segment {
-    Point_2D a, b;          // ends in the equal-area system
-    double length;          // of the curve from the start
+    Point_2D a, b; // ends in the equal-area system
+    double length; // of the curve from the start
     Geodetic_curve_line line;
   };
   struct Equal_area_polygon {

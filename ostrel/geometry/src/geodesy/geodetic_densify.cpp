@@ -50,24 +50,27 @@ std::shared_ptr<Multi_path> empty_like(const Multi_path& mp)
   return out;
 }
 
-}  // namespace
+} // namespace
 
-std::shared_ptr<Geometry> Geodetic_densify::densify(const std::shared_ptr<Geometry>& geometry,
-                                                    const std::shared_ptr<Spatial_reference>& spatial_reference,
-                                                    Geodetic_curve::Type curve, double max_length,
-                                                    double max_deviation, Progress_tracker* progress)
+std::shared_ptr<Geometry>
+Geodetic_densify::densify(const std::shared_ptr<Geometry>& geometry,
+                          const std::shared_ptr<Spatial_reference>& spatial_reference,
+                          Geodetic_curve::Type curve, double max_length, double max_deviation,
+                          Progress_tracker* progress)
 {
   if (!geometry)
     throw_invalid_argument_exception("Geometry::Geodetic_densify::densify");
   if (geometry->is_empty() || Geometry::is_point_like(geometry->get_geometry_type()))
     return geometry;
-  if (!spatial_reference || spatial_reference->get_coordinate_system_type() == Spatial_reference::local)
+  if (!spatial_reference ||
+      spatial_reference->get_coordinate_system_type() == Spatial_reference::local)
     throw_invalid_argument_exception("");
 
   Geodetic_densify d;
   d.m_spatial_reference = spatial_reference;
   d.m_gcs = spatial_reference->get_GCS();
-  d.m_sr_to_gcs = Projection_transformation::create_ex(spatial_reference, d.m_gcs, nullptr, nullptr);
+  d.m_sr_to_gcs =
+      Projection_transformation::create_ex(spatial_reference, d.m_gcs, nullptr, nullptr);
   const Gcs_spheroid spheroid = read_gcs_spheroid(*d.m_gcs);
   d.m_semi_major_axis = spheroid.a;
   d.m_eccentricity_squared = spheroid.e2;
@@ -112,7 +115,8 @@ std::shared_ptr<Geometry> Geodetic_densify::densify(const std::shared_ptr<Geomet
     k = Operator_project::local()->execute(m, d.m_sr_to_gcs, progress);
   if (k->is_empty())
     return empty_like(*m);
-  const std::shared_ptr<Multi_path> normalized = normalize_multi_path_gcs(d.m_unit_to_radians, as_multi_path(k));
+  const std::shared_ptr<Multi_path> normalized =
+      normalize_multi_path_gcs(d.m_unit_to_radians, as_multi_path(k));
   std::shared_ptr<Geometry> dense = d.geodetic_densify_(*normalized);
   dense = Operator_project::local()->fold_into_360_range_geodetic(dense, d.m_gcs, curve);
   if (d.m_sr_to_gcs->is_identity())
@@ -123,8 +127,8 @@ std::shared_ptr<Geometry> Geodetic_densify::densify(const std::shared_ptr<Geomet
 std::shared_ptr<Multi_path> Geodetic_densify::geodetic_densify_(const Multi_path& mp) const
 {
   const double u = m_unit_to_radians;
-  return walk_segments_(mp, [&](const Segment& segment, bool& reverse, Factors* factors, Points& points,
-                                double& offset) {
+  return walk_segments_(mp, [&](const Segment& segment, bool& reverse, Factors* factors,
+                                Points& points, double& offset) {
     // Only the ends count: a curved segment becomes the geodetic curve
     // between them, its attributes still read along it.
     const Point_2D p = segment.get_start_xy() * u, q = segment.get_end_xy() * u;
@@ -132,11 +136,13 @@ std::shared_ptr<Multi_path> Geodetic_densify::geodetic_densify_(const Multi_path
     Point_2D s, e;
     rectify_start_end_(reverse, p, q, s, e);
     if (m_max_length > 0.0)
-      geodetic_densify_segment_(m_semi_major_axis, m_eccentricity_squared, m_curve_type, s, e, m_max_length,
-                                m_max_deviation, m_rad_tolerance, nullptr, nullptr, factors, points, offset);
+      geodetic_densify_segment_(m_semi_major_axis, m_eccentricity_squared, m_curve_type, s, e,
+                                m_max_length, m_max_deviation, m_rad_tolerance, nullptr, nullptr,
+                                factors, points, offset);
     else
-      geodetic_densify_segment_by_deviation_(m_semi_major_axis, m_eccentricity_squared, m_curve_type, s, e,
-                                             m_max_deviation, m_rad_tolerance, factors, points, offset);
+      geodetic_densify_segment_by_deviation_(m_semi_major_axis, m_eccentricity_squared,
+                                             m_curve_type, s, e, m_max_deviation, m_rad_tolerance,
+                                             factors, points, offset);
     if (reverse)
       swap_densification_(nullptr, nullptr, factors, points, 0);
     // The ends stay bit for bit the input's; only new vertices are
@@ -151,7 +157,8 @@ std::shared_ptr<Multi_path> Geodetic_densify::geodetic_densify_(const Multi_path
 
 std::shared_ptr<Multi_path> Geodetic_densify::walk_segments_(
     const Multi_path& mp,
-    const std::function<void(const Segment&, bool&, Factors*, Points&, double&)>& densify_segment) const
+    const std::function<void(const Segment&, bool&, Factors*, Points&, double&)>& densify_segment)
+    const
 {
   std::shared_ptr<Multi_path> result = empty_like(mp);
   const bool attributes = mp.get_description()->get_attribute_count() > 1;
@@ -173,8 +180,9 @@ std::shared_ptr<Multi_path> Geodetic_densify::walk_segments_(
       const bool first = it.is_first_segment_in_path();
       const bool last = it.is_last_segment_in_path() && !it.is_path_closed();
       if (attributes) {
-        append_densification_with_attributes_(first, last, *segment, *rectify_segment_(reverse, *segment, buffer),
-                                              factors, points, *result);
+        append_densification_with_attributes_(first, last, *segment,
+                                              *rectify_segment_(reverse, *segment, buffer), factors,
+                                              points, *result);
         if (it.is_closing_segment())
           result->close_path_with_line();
       } else {
@@ -192,16 +200,17 @@ std::shared_ptr<Multi_path> Geodetic_densify::walk_segments_(
   return result;
 }
 
-void Geodetic_densify::append_densification_no_attributes_(bool /*first*/, bool last, const Points& points,
+void Geodetic_densify::append_densification_no_attributes_(bool /*first*/, bool last,
+                                                           const Points& points,
                                                            std::vector<Point_2D>& path)
 {
   const int n = last ? points.size() : points.size() - 1;
   path.insert(path.end(), points.data(), points.data() + n);
 }
 
-void Geodetic_densify::append_densification_with_attributes_(bool first, bool last, const Segment& segment,
-                                                             const Segment& rectified, const Factors& factors,
-                                                             const Points& points, Multi_path& result)
+void Geodetic_densify::append_densification_with_attributes_(
+    bool first, bool last, const Segment& segment, const Segment& rectified, const Factors& factors,
+    const Points& points, Multi_path& result)
 {
   const int n = points.size();
   result.reserve(result.get_point_count() + n - 1);
@@ -229,7 +238,8 @@ void Geodetic_densify::append_densification_with_attributes_(bool first, bool la
   }
 }
 
-const Segment* Geodetic_densify::rectify_segment_(bool reverse, const Segment& segment, Segment_buffer& buffer)
+const Segment* Geodetic_densify::rectify_segment_(bool reverse, const Segment& segment,
+                                                  Segment_buffer& buffer)
 {
   if (!reverse)
     return &segment;
@@ -239,5 +249,5 @@ const Segment* Geodetic_densify::rectify_segment_(bool reverse, const Segment& s
   return buffer.get();
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

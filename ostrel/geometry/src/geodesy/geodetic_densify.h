@@ -41,10 +41,10 @@ public:
   // polygon, a segment as a polyline; a geometry wholly outside the valid
   // area as an empty one of its kind. A null geometry raises
   // Invalid_argument_exception "Geometry::Geodetic_densify::densify".
-  static std::shared_ptr<Geometry> densify(const std::shared_ptr<Geometry>& geometry,
-                                           const std::shared_ptr<Spatial_reference>& spatial_reference,
-                                           Geodetic_curve::Type curve, double max_length, double max_deviation,
-                                           Progress_tracker* progress);
+  static std::shared_ptr<Geometry>
+  densify(const std::shared_ptr<Geometry>& geometry,
+          const std::shared_ptr<Spatial_reference>& spatial_reference, Geodetic_curve::Type curve,
+          double max_length, double max_deviation, Progress_tracker* progress);
 
   // Appends the vertices of the curve from start to end (both included) in
   // the caller's direction, at most max_length metres apart (a the
@@ -54,8 +54,9 @@ public:
   // caller's running whole-turn offset, 0 at the start of each path. More
   // than 2^31 - 1 points in the array raise std::bad_alloc before anything
   // is appended.
-  static void geodetic_densify_segment(double a, double e2, Geodetic_curve::Type curve, const Point_2D& start,
-                                       const Point_2D& end, double max_length, double max_deviation,
+  static void geodetic_densify_segment(double a, double e2, Geodetic_curve::Type curve,
+                                       const Point_2D& start, const Point_2D& end,
+                                       double max_length, double max_deviation,
                                        double rad_tolerance, double* azimuth, double* back_azimuth,
                                        Points& points, double& longitude_offset);
 
@@ -72,47 +73,52 @@ public:
   // unit) need no repair, otherwise a new one whose paths step across the
   // antimeridian instead of jumping by a turn. Edges along a pole keep
   // their span.
-  static std::shared_ptr<Multi_path> normalize_multi_path_gcs(double unit_to_radians,
-                                                              const std::shared_ptr<Multi_path>& multi_path);
+  static std::shared_ptr<Multi_path>
+  normalize_multi_path_gcs(double unit_to_radians, const std::shared_ptr<Multi_path>& multi_path);
 
   // The steps below are the engine's own; they are open for its tests.
 
   // By length, with start not greater than end; factors, when given, get
   // the fraction of the curve's length at each appended vertex.
-  static void geodetic_densify_segment_(double a, double e2, Geodetic_curve::Type curve, const Point_2D& start,
-                                        const Point_2D& end, double max_length, double max_deviation,
+  static void geodetic_densify_segment_(double a, double e2, Geodetic_curve::Type curve,
+                                        const Point_2D& start, const Point_2D& end,
+                                        double max_length, double max_deviation,
                                         double rad_tolerance, double* azimuth, double* back_azimuth,
                                         Factors* factors, Points& points, double& longitude_offset);
   // By deviation in metres, with start not greater than end.
-  static void geodetic_densify_segment_by_deviation_(double a, double e2, Geodetic_curve::Type curve,
+  static void geodetic_densify_segment_by_deviation_(double a, double e2,
+                                                     Geodetic_curve::Type curve,
                                                      const Point_2D& start, const Point_2D& end,
-                                                     double max_deviation, double rad_tolerance, Factors* factors,
-                                                     Points& points, double& longitude_offset);
+                                                     double max_deviation, double rad_tolerance,
+                                                     Factors* factors, Points& points,
+                                                     double& longitude_offset);
   // The bisection between left and right (engine longitudes) of the curve
   // that leaves segment_start with azimuth over length metres; appends the
   // interior vertices only.
   static void geodetic_densify_segment_by_deviation_helper_(
       double a, double e2, Geodetic_curve::Type curve, const Point_2D& segment_start, double length,
-      double azimuth, const Point_2D& left, const Point_2D& right, double left_factor, double right_factor,
-      double max_deviation, double rad_tolerance, Factors* factors, Points& points, double& longitude_offset);
+      double azimuth, const Point_2D& left, const Point_2D& right, double left_factor,
+      double right_factor, double max_deviation, double rad_tolerance, Factors* factors,
+      Points& points, double& longitude_offset);
 
-  static bool check_for_local_pole_crossing_(const Point_2D& p, const Point_2D& q, double tolerance);
+  static bool check_for_local_pole_crossing_(const Point_2D& p, const Point_2D& q,
+                                             double tolerance);
   static bool check_for_pole_crossing_(const Point_2D& p, const Point_2D& q, double tolerance);
-  static void prep_start_for_pole_touch_(const Point_2D& start, const Point_2D& next, Factors* factors,
-                                         Points& points);
-  static void prep_end_for_pole_touch_(const Point_2D& previous, const Point_2D& end, Factors* factors,
-                                       Points& points);
+  static void prep_start_for_pole_touch_(const Point_2D& start, const Point_2D& next,
+                                         Factors* factors, Points& points);
+  static void prep_end_for_pole_touch_(const Point_2D& previous, const Point_2D& end,
+                                       Factors* factors, Points& points);
   static void prep_for_local_pole_crossing_(const Point_2D& p, const Point_2D& q, double azimuth,
-                                            double north_factor, double south_factor, Factors* factors,
-                                            Points& points);
+                                            double north_factor, double south_factor,
+                                            Factors* factors, Points& points);
   // Whether p compares greater than q, y first and then x: a segment from
   // p to q is then worked from q.
   static bool compares_greater_(const Point_2D& p, const Point_2D& q)
   {
     return p.y > q.y || (p.y == q.y && p.x > q.x);
   }
-  static void rectify_start_end_(bool reverse, const Point_2D& p, const Point_2D& q, Point_2D& start,
-                                 Point_2D& end);
+  static void rectify_start_end_(bool reverse, const Point_2D& p, const Point_2D& q,
+                                 Point_2D& start, Point_2D& end);
   // ref NaN anchors the offset at x (|offset - x| ≤ π afterwards); otherwise
   // steps it by one turn when x + offset jumps more than π from ref. A
   // non-finite longitude makes the offset NaN.
@@ -121,8 +127,8 @@ public:
   static void set_scalar_divisions_(int n, double* values);
   // The chord from left to right drawn on the probe's side of the
   // antimeridian.
-  static void set_deviation_line_(const Point_2D& left, const Point_2D& probe, const Point_2D& right,
-                                  Point_2D& line_start, Point_2D& line_end);
+  static void set_deviation_line_(const Point_2D& left, const Point_2D& probe,
+                                  const Point_2D& right, Point_2D& line_start, Point_2D& line_end);
   // Reverses the points (and factors) from index from on and exchanges the
   // azimuths, a null one reading as NaN.
   static void swap_densification_(double* first_azimuth, double* second_azimuth, Factors* factors,
@@ -139,7 +145,8 @@ private:
   std::shared_ptr<Multi_path> shape_preserving_densify_(const Multi_path& multi_path) const;
   // One segment from its start (canonical) in the spatial reference's
   // coordinates; factors are fractions of the great-elliptic length.
-  void shape_preserving_densify_segment_(const Segment& segment, Factors* factors, Points& points) const;
+  void shape_preserving_densify_segment_(const Segment& segment, Factors* factors,
+                                         Points& points) const;
   Point_2D to_geographic_(const Point_2D& p) const;
   // The walk both share: each segment through densify_segment, which
   // fills the points (and the factors when given) from the segment's start
@@ -147,15 +154,17 @@ private:
   // running longitude offset.
   std::shared_ptr<Multi_path> walk_segments_(
       const Multi_path& multi_path,
-      const std::function<void(const Segment&, bool& reverse, Factors*, Points&, double& offset)>& densify_segment)
-      const;
+      const std::function<void(const Segment&, bool& reverse, Factors*, Points&, double& offset)>&
+          densify_segment) const;
   // All points but the last (all when last) go to the path being gathered.
   static void append_densification_no_attributes_(bool first, bool last, const Points& points,
                                                   std::vector<Point_2D>& path);
   static void append_densification_with_attributes_(bool first, bool last, const Segment& segment,
-                                                    const Segment& rectified, const Factors& factors,
-                                                    const Points& points, Multi_path& result);
-  static const Segment* rectify_segment_(bool reverse, const Segment& segment, Segment_buffer& buffer);
+                                                    const Segment& rectified,
+                                                    const Factors& factors, const Points& points,
+                                                    Multi_path& result);
+  static const Segment* rectify_segment_(bool reverse, const Segment& segment,
+                                         Segment_buffer& buffer);
 
   std::shared_ptr<Spatial_reference> m_spatial_reference;
   std::shared_ptr<Spatial_reference> m_gcs;
@@ -171,5 +180,5 @@ private:
   Geodetic_curve::Type m_curve_type = Geodetic_curve::geodesic;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -42,10 +42,10 @@ bool has_offending_segment(const Multi_path& mp, double u)
   return false;
 }
 
-}  // namespace
+} // namespace
 
-std::shared_ptr<Multi_path> Geodetic_densify::normalize_multi_path_gcs(double u,
-                                                                       const std::shared_ptr<Multi_path>& mp)
+std::shared_ptr<Multi_path>
+Geodetic_densify::normalize_multi_path_gcs(double u, const std::shared_ptr<Multi_path>& mp)
 {
   if (mp->is_empty())
     return mp;
@@ -126,5 +126,5 @@ std::shared_ptr<Multi_path> Geodetic_densify::normalize_multi_path_gcs(double u,
   return result;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -28,18 +28,25 @@ namespace {
 constexpr double pi = 3.141592653589793;
 constexpr double two_pi = 6.283185307179586;
 constexpr double half_pi = 1.5707963267948966;
-constexpr double pole_tolerance = 3.552713678800501e-15;  // 2^-48
+constexpr double pole_tolerance = 3.552713678800501e-15; // 2^-48
 constexpr double nan_value = std::numeric_limits<double>::quiet_NaN();
 constexpr std::int64_t max_points = 2147483647;
-constexpr double double_epsilon = 2.220446049250313e-16;  // 2^-52
+constexpr double double_epsilon = 2.220446049250313e-16; // 2^-52
 
 bool on_pole(double y, double pole)
 {
-  return y == pole || std::fabs(y - pole) <= pole_tolerance * (1.0 + (std::fabs(y) + half_pi) * 0.5);
+  return y == pole ||
+         std::fabs(y - pole) <= pole_tolerance * (1.0 + (std::fabs(y) + half_pi) * 0.5);
 }
 
-bool on_north_pole(const Point_2D& p) { return on_pole(p.y, half_pi); }
-bool on_south_pole(const Point_2D& p) { return on_pole(p.y, -half_pi); }
+bool on_north_pole(const Point_2D& p)
+{
+  return on_pole(p.y, half_pi);
+}
+bool on_south_pole(const Point_2D& p)
+{
+  return on_pole(p.y, -half_pi);
+}
 
 // Room for extra more elements, grown by half as the arrays grow themselves
 // but with the arithmetic in 64 bits; beyond the int index range the
@@ -56,7 +63,8 @@ void reserve_more(A& array, std::int64_t extra)
   array.set_capacity(static_cast<int>(grown));
 }
 
-void append(Geodetic_densify::Points& points, Geodetic_densify::Factors* factors, const Point_2D& p, double f)
+void append(Geodetic_densify::Points& points, Geodetic_densify::Factors* factors, const Point_2D& p,
+            double f)
 {
   reserve_more(points, 1);
   if (factors != nullptr)
@@ -77,11 +85,15 @@ void append_pole_vertex(const Point_2D& on_pole, const Point_2D& neighbour, doub
   append(points, factors, pole, factor);
 }
 
-double positive_azimuth(double az) { return az < 0.0 ? az + two_pi : az; }
+double positive_azimuth(double az)
+{
+  return az < 0.0 ? az + two_pi : az;
+}
 
 // The fractions of the segment at which a meridian through start reaches
 // the north and the south pole.
-void pole_factors(double a, double e2, const Point_2D& start, double length, double& north, double& south)
+void pole_factors(double a, double e2, const Point_2D& start, double length, double& north,
+                  double& south)
 {
   const double q90 = PeMath::q90(a, e2);
   const double q = PeMath::q(a, e2, start.y);
@@ -89,11 +101,12 @@ void pole_factors(double a, double e2, const Point_2D& start, double length, dou
   south = (q90 + q) / length;
 }
 
-}  // namespace
+} // namespace
 
 bool Geodetic_densify::check_start_for_pole_touch(const Point_2D& start, const Point_2D& end)
 {
-  return (on_north_pole(start) && !on_north_pole(end)) || (on_south_pole(start) && !on_south_pole(end));
+  return (on_north_pole(start) && !on_north_pole(end)) ||
+         (on_south_pole(start) && !on_south_pole(end));
 }
 
 bool Geodetic_densify::check_end_for_pole_touch(const Point_2D& start, const Point_2D& end)
@@ -106,31 +119,34 @@ bool Geodetic_densify::check_for_within_pole(const Point_2D& p, const Point_2D& 
   return (on_north_pole(p) && on_north_pole(q)) || (on_south_pole(p) && on_south_pole(q));
 }
 
-bool Geodetic_densify::check_for_local_pole_crossing_(const Point_2D& p, const Point_2D& q, double tolerance)
+bool Geodetic_densify::check_for_local_pole_crossing_(const Point_2D& p, const Point_2D& q,
+                                                      double tolerance)
 {
   return std::fabs(std::fabs(p.x - q.x) - pi) <= tolerance;
 }
 
-bool Geodetic_densify::check_for_pole_crossing_(const Point_2D& p, const Point_2D& q, double tolerance)
+bool Geodetic_densify::check_for_pole_crossing_(const Point_2D& p, const Point_2D& q,
+                                                double tolerance)
 {
-  return check_for_local_pole_crossing_(p, q, tolerance) && !on_north_pole(p) && !on_south_pole(p) &&
-         !on_north_pole(q) && !on_south_pole(q);
+  return check_for_local_pole_crossing_(p, q, tolerance) && !on_north_pole(p) &&
+         !on_south_pole(p) && !on_north_pole(q) && !on_south_pole(q);
 }
 
-void Geodetic_densify::prep_start_for_pole_touch_(const Point_2D& start, const Point_2D& next, Factors* factors,
-                                                  Points& points)
+void Geodetic_densify::prep_start_for_pole_touch_(const Point_2D& start, const Point_2D& next,
+                                                  Factors* factors, Points& points)
 {
   append_pole_vertex(start, next, 0.0, factors, points);
 }
 
-void Geodetic_densify::prep_end_for_pole_touch_(const Point_2D& previous, const Point_2D& end, Factors* factors,
-                                                Points& points)
+void Geodetic_densify::prep_end_for_pole_touch_(const Point_2D& previous, const Point_2D& end,
+                                                Factors* factors, Points& points)
 {
   append_pole_vertex(end, previous, 1.0, factors, points);
 }
 
-void Geodetic_densify::prep_for_local_pole_crossing_(const Point_2D& p, const Point_2D& q, double azimuth,
-                                                     double north_factor, double south_factor, Factors* factors,
+void Geodetic_densify::prep_for_local_pole_crossing_(const Point_2D& p, const Point_2D& q,
+                                                     double azimuth, double north_factor,
+                                                     double south_factor, Factors* factors,
                                                      Points& points)
 {
   if (azimuth == 0.0 || std::fabs(azimuth) <= pole_tolerance) {
@@ -146,8 +162,8 @@ void Geodetic_densify::prep_for_local_pole_crossing_(const Point_2D& p, const Po
     append(points, factors, Point_2D(q.x, -half_pi), south_factor);
 }
 
-void Geodetic_densify::rectify_start_end_(bool reverse, const Point_2D& p, const Point_2D& q, Point_2D& start,
-                                          Point_2D& end)
+void Geodetic_densify::rectify_start_end_(bool reverse, const Point_2D& p, const Point_2D& q,
+                                          Point_2D& start, Point_2D& end)
 {
   start = reverse ? q : p;
   end = reverse ? p : q;
@@ -186,8 +202,9 @@ void Geodetic_densify::set_scalar_divisions_(int n, double* values)
   }
 }
 
-void Geodetic_densify::set_deviation_line_(const Point_2D& left, const Point_2D& probe, const Point_2D& right,
-                                           Point_2D& line_start, Point_2D& line_end)
+void Geodetic_densify::set_deviation_line_(const Point_2D& left, const Point_2D& probe,
+                                           const Point_2D& right, Point_2D& line_start,
+                                           Point_2D& line_end)
 {
   if (std::fabs(probe.x - left.x) < pi) {
     line_start = left;
@@ -202,8 +219,8 @@ void Geodetic_densify::set_deviation_line_(const Point_2D& left, const Point_2D&
     line_end.x += two_pi;
 }
 
-void Geodetic_densify::swap_densification_(double* first_azimuth, double* second_azimuth, Factors* factors,
-                                           Points& points, int from)
+void Geodetic_densify::swap_densification_(double* first_azimuth, double* second_azimuth,
+                                           Factors* factors, Points& points, int from)
 {
   std::reverse(points.data() + from, points.data() + points.size());
   if (factors != nullptr)
@@ -224,25 +241,28 @@ void Geodetic_densify::normalize_point_(Point_2D& point)
 }
 
 void Geodetic_densify::geodetic_densify_segment(double a, double e2, Geodetic_curve::Type curve,
-                                                const Point_2D& start, const Point_2D& end, double max_length,
-                                                double max_deviation, double rad_tolerance, double* azimuth,
-                                                double* back_azimuth, Points& points, double& longitude_offset)
+                                                const Point_2D& start, const Point_2D& end,
+                                                double max_length, double max_deviation,
+                                                double rad_tolerance, double* azimuth,
+                                                double* back_azimuth, Points& points,
+                                                double& longitude_offset)
 {
   const bool reverse = compares_greater_(start, end);
   Point_2D s, e;
   rectify_start_end_(reverse, start, end, s, e);
   const int from = points.size();
-  geodetic_densify_segment_(a, e2, curve, s, e, max_length, max_deviation, rad_tolerance, azimuth, back_azimuth,
-                            nullptr, points, longitude_offset);
+  geodetic_densify_segment_(a, e2, curve, s, e, max_length, max_deviation, rad_tolerance, azimuth,
+                            back_azimuth, nullptr, points, longitude_offset);
   if (reverse)
     swap_densification_(azimuth, back_azimuth, nullptr, points, from);
 }
 
 void Geodetic_densify::geodetic_densify_segment_(double a, double e2, Geodetic_curve::Type curve,
-                                                 const Point_2D& start, const Point_2D& end, double max_length,
-                                                 double /*max_deviation*/, double rad_tolerance, double* azimuth,
-                                                 double* back_azimuth, Factors* factors, Points& points,
-                                                 double& longitude_offset)
+                                                 const Point_2D& start, const Point_2D& end,
+                                                 double max_length, double /*max_deviation*/,
+                                                 double rad_tolerance, double* azimuth,
+                                                 double* back_azimuth, Factors* factors,
+                                                 Points& points, double& longitude_offset)
 {
   const int type = static_cast<int>(curve);
   PeDouble length = 0.0, az12 = 0.0, az21 = 0.0;
@@ -326,11 +346,10 @@ void Geodetic_densify::geodetic_densify_segment_(double a, double e2, Geodetic_c
   }
 }
 
-void Geodetic_densify::geodetic_densify_segment_by_deviation_(double a, double e2, Geodetic_curve::Type curve,
-                                                              const Point_2D& start, const Point_2D& end,
-                                                              double max_deviation, double rad_tolerance,
-                                                              Factors* factors, Points& points,
-                                                              double& longitude_offset)
+void Geodetic_densify::geodetic_densify_segment_by_deviation_(
+    double a, double e2, Geodetic_curve::Type curve, const Point_2D& start, const Point_2D& end,
+    double max_deviation, double rad_tolerance, Factors* factors, Points& points,
+    double& longitude_offset)
 {
   PeDouble length = 0.0, az12 = 0.0;
   PeLineType::geodetic_distance(a, e2, start.x, start.y, end.x, end.y, &length, &az12, nullptr,
@@ -369,16 +388,18 @@ void Geodetic_densify::geodetic_densify_segment_by_deviation_(double a, double e
     right.x -= two_pi;
   else if (right.x < -pi)
     right.x += two_pi;
-  geodetic_densify_segment_by_deviation_helper_(a, e2, curve, start, length, az12, left, right, 0.0, 1.0,
-                                                max_deviation, rad_tolerance, factors, points, longitude_offset);
+  geodetic_densify_segment_by_deviation_helper_(a, e2, curve, start, length, az12, left, right, 0.0,
+                                                1.0, max_deviation, rad_tolerance, factors, points,
+                                                longitude_offset);
   append(points, factors, end, 1.0);
   rectify_densified_delta_(end.x, nan_value, longitude_offset);
 }
 
 void Geodetic_densify::geodetic_densify_segment_by_deviation_helper_(
-    double a, double e2, Geodetic_curve::Type curve, const Point_2D& segment_start, double length, double azimuth,
-    const Point_2D& left, const Point_2D& right, double left_factor, double right_factor, double max_deviation,
-    double /*rad_tolerance*/, Factors* factors, Points& points, double& longitude_offset)
+    double a, double e2, Geodetic_curve::Type curve, const Point_2D& segment_start, double length,
+    double azimuth, const Point_2D& left, const Point_2D& right, double left_factor,
+    double right_factor, double max_deviation, double /*rad_tolerance*/, Factors* factors,
+    Points& points, double& longitude_offset)
 {
   const int type = static_cast<int>(curve);
   double divisions[4];
@@ -421,7 +442,8 @@ void Geodetic_densify::geodetic_densify_segment_by_deviation_helper_(
     // ends cannot be told from its chord; below that every deviation is
     // rounding noise, and splitting on it would never end.
     const double spacing =
-        a * std::max({1.0, std::fabs(l.x), std::fabs(l.y), std::fabs(r.x), std::fabs(r.y)}) * double_epsilon;
+        a * std::max({1.0, std::fabs(l.x), std::fabs(l.y), std::fabs(r.x), std::fabs(r.y)}) *
+        double_epsilon;
     if (split && tmid != tl && tmid != tr && (tr - tl) * length > spacing) {
       stack_points.add(mid);
       stack_factors.add(tmid);
@@ -443,5 +465,5 @@ void Geodetic_densify::geodetic_densify_segment_by_deviation_helper_(
   }
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -34,7 +34,7 @@ constexpr double pi = 3.141592653589793;
 constexpr int great_elliptic = static_cast<int>(Geodetic_curve::great_elliptic);
 constexpr int max_points = 2147483647;
 
-}  // namespace
+} // namespace
 
 Point_2D Geodetic_densify::to_geographic_(const Point_2D& p) const
 {
@@ -49,8 +49,8 @@ Point_2D Geodetic_densify::to_geographic_(const Point_2D& p) const
 std::shared_ptr<Multi_path> Geodetic_densify::shape_preserving_densify_(const Multi_path& mp) const
 {
   Segment_buffer buffer;
-  return walk_segments_(mp, [&](const Segment& segment, bool& reverse, Factors* factors, Points& points,
-                                double&) {
+  return walk_segments_(mp, [&](const Segment& segment, bool& reverse, Factors* factors,
+                                Points& points, double&) {
     reverse = compares_greater_(segment.get_start_xy(), segment.get_end_xy());
     shape_preserving_densify_segment_(*rectify_segment_(reverse, segment, buffer), factors, points);
     if (reverse)
@@ -58,7 +58,8 @@ std::shared_ptr<Multi_path> Geodetic_densify::shape_preserving_densify_(const Mu
   });
 }
 
-void Geodetic_densify::shape_preserving_densify_segment_(const Segment& q, Factors* factors, Points& points) const
+void Geodetic_densify::shape_preserving_densify_segment_(const Segment& q, Factors* factors,
+                                                         Points& points) const
 {
   const double a = m_semi_major_axis, e2 = m_eccentricity_squared;
   const double tol = m_spatial_reference->get_tolerance(Vertex_description::enum_xy);
@@ -85,13 +86,15 @@ void Geodetic_densify::shape_preserving_densify_segment_(const Segment& q, Facto
     const Point_2D r = stack_points.back(), g_r = stack_geographic.back();
     const double t_r = stack_t.back();
     PeDouble d = 0.0, alpha = 0.0;
-    PeLineType::geodetic_distance(a, e2, g_left.x, g_left.y, g_r.x, g_r.y, &d, &alpha, nullptr, great_elliptic);
+    PeLineType::geodetic_distance(a, e2, g_left.x, g_left.y, g_r.x, g_r.y, &d, &alpha, nullptr,
+                                  great_elliptic);
     bool split = false, accept = false;
     Point_2D mid, g_mid;
     double t_mid = 0.0;
     for (int k = 0; k < n && !split && !accept; ++k) {
       if (k == 0) {
-        if (!curve && by_length && !by_deviation && m_max_length >= d && std::fabs(g_left.x - g_r.x) < pi) {
+        if (!curve && by_length && !by_deviation && m_max_length >= d &&
+            std::fabs(g_left.x - g_r.x) < pi) {
           accept = true;
           break;
         }
@@ -117,8 +120,8 @@ void Geodetic_densify::shape_preserving_densify_segment_(const Segment& q, Facto
       }
       if (curve && by_length) {
         PeDouble dv = 0.0;
-        PeLineType::geodetic_distance(a, e2, g_left.x, g_left.y, g_v.x, g_v.y, &dv, nullptr, nullptr,
-                                      great_elliptic);
+        PeLineType::geodetic_distance(a, e2, g_left.x, g_left.y, g_v.x, g_v.y, &dv, nullptr,
+                                      nullptr, great_elliptic);
         if (dv > m_max_length || std::fabs(g_left.x - g_v.x) >= pi)
           split = true;
         continue;
@@ -138,17 +141,21 @@ void Geodetic_densify::shape_preserving_densify_segment_(const Segment& q, Facto
         break;
       }
       PeDouble wx = 0.0, wy = 0.0;
-      PeLineType::geodetic_coordinate(a, e2, g_left.x, g_left.y, o, alpha, &wx, &wy, great_elliptic);
+      PeLineType::geodetic_coordinate(a, e2, g_left.x, g_left.y, o, alpha, &wx, &wy,
+                                      great_elliptic);
       PeDouble dev = 0.0;
-      PeLineType::geodetic_distance(a, e2, wx, wy, g_v.x, g_v.y, &dev, nullptr, nullptr, great_elliptic);
+      PeLineType::geodetic_distance(a, e2, wx, wy, g_v.x, g_v.y, &dev, nullptr, nullptr,
+                                    great_elliptic);
       if (dev > m_max_deviation) {
         split = true;
         break;
       }
       if (curve) {
         PeDouble dh = 0.0, dhv = 0.0;
-        PeLineType::geodetic_distance(a, e2, wx, wy, g_h.x, g_h.y, &dh, nullptr, nullptr, great_elliptic);
-        PeLineType::geodetic_distance(a, e2, g_h.x, g_h.y, g_v.x, g_v.y, &dhv, nullptr, nullptr, great_elliptic);
+        PeLineType::geodetic_distance(a, e2, wx, wy, g_h.x, g_h.y, &dh, nullptr, nullptr,
+                                      great_elliptic);
+        PeLineType::geodetic_distance(a, e2, g_h.x, g_h.y, g_v.x, g_v.y, &dhv, nullptr, nullptr,
+                                      great_elliptic);
         if (dh > m_max_deviation || dhv > m_max_deviation)
           split = true;
       }
@@ -181,5 +188,5 @@ void Geodetic_densify::shape_preserving_densify_segment_(const Segment& q, Facto
   }
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

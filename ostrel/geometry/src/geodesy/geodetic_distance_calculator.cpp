@@ -22,7 +22,8 @@ namespace Wexo_ostrel {
 namespace Geometry {
 
 GeodeticDistanceCalculator::GeodeticDistanceCalculator(const std::shared_ptr<Spatial_reference>& sr,
-                                                       Geodetic_curve::Type curve_type, Progress_tracker* progress)
+                                                       Geodetic_curve::Type curve_type,
+                                                       Progress_tracker* progress)
     : sr_(sr), gcs_(sr->get_GCS()), curve_type_(curve_type), progress_(progress)
 {
   const Gcs_spheroid spheroid = read_gcs_spheroid(*gcs_);
@@ -37,13 +38,14 @@ double GeodeticDistanceCalculator::calculate(const std::shared_ptr<Geometry>& fi
   return _ExecuteBruteForce(_NormalizeAndProject(first), _NormalizeAndProject(second));
 }
 
-std::shared_ptr<Geometry> GeodeticDistanceCalculator::_NormalizeAndProject(
-    const std::shared_ptr<Geometry>& geometry) const
+std::shared_ptr<Geometry>
+GeodeticDistanceCalculator::_NormalizeAndProject(const std::shared_ptr<Geometry>& geometry) const
 {
   const auto project = Operator_project::local();
   // Only a map that wraps around has a turn to fold into; the others keep
   // their coordinates.
-  std::shared_ptr<Geometry> folded = sr_->is_pannable() ? project->fold_into_360_range(geometry, sr_) : geometry;
+  std::shared_ptr<Geometry> folded =
+      sr_->is_pannable() ? project->fold_into_360_range(geometry, sr_) : geometry;
   if (sr_->get_coordinate_system_type() != Spatial_reference::projected)
     return folded;
   const auto to_gcs = Projection_transformation::create_ex(sr_, gcs_, nullptr, nullptr);
@@ -63,8 +65,9 @@ double GeodeticDistanceCalculator::_ExecuteBruteForce(const std::shared_ptr<Geom
   return _BruteForceMultiPointMultiPointGCS(a, b);
 }
 
-double GeodeticDistanceCalculator::_BruteForceMultiPointMultiPointGCS(const Multi_point& outer,
-                                                                      const Multi_point& inner) const
+double
+GeodeticDistanceCalculator::_BruteForceMultiPointMultiPointGCS(const Multi_point& outer,
+                                                               const Multi_point& inner) const
 {
   const int outer_count = outer.get_point_count();
   const int inner_count = inner.get_point_count();
@@ -85,8 +88,8 @@ double GeodeticDistanceCalculator::_BruteForceMultiPointMultiPointGCS(const Mult
     const Point_2D pr = p * radians_per_unit_;
     for (const Point_2D& q : inner_radians) {
       double d = 0.0;
-      WEXO_Torvik_PE::PeLineType::geodetic_distance(a_, e2_, pr.x, pr.y, q.x, q.y, &d, nullptr, nullptr,
-                                                   static_cast<int>(curve_type_));
+      WEXO_Torvik_PE::PeLineType::geodetic_distance(a_, e2_, pr.x, pr.y, q.x, q.y, &d, nullptr,
+                                                    nullptr, static_cast<int>(curve_type_));
       if (d < best) {
         if (d == 0.0)
           return 0.0;
@@ -108,8 +111,9 @@ double GeodeticDistanceCalculator::_EnvelopePointGeodeticDistance(const Envelope
   else
     return 0.0;
   using WEXO_Torvik_PE::PeMath;
-  return std::fabs(PeMath::q(a_, e2_, edge * radians_per_unit_) - PeMath::q(a_, e2_, p.y * radians_per_unit_));
+  return std::fabs(PeMath::q(a_, e2_, edge * radians_per_unit_) -
+                   PeMath::q(a_, e2_, p.y * radians_per_unit_));
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -21,18 +21,21 @@ class Spatial_reference;
 class GeodeticDistanceCalculator {
 public:
   // sr must be geographic or projected.
-  GeodeticDistanceCalculator(const std::shared_ptr<Spatial_reference>& sr, Geodetic_curve::Type curve_type,
-                             Progress_tracker* progress);
+  GeodeticDistanceCalculator(const std::shared_ptr<Spatial_reference>& sr,
+                             Geodetic_curve::Type curve_type, Progress_tracker* progress);
 
   // The distance between two multipoints in sr's coordinates; NaN when
   // either has no point on the spheroid.
-  double calculate(const std::shared_ptr<Geometry>& first, const std::shared_ptr<Geometry>& second) const;
+  double calculate(const std::shared_ptr<Geometry>& first,
+                   const std::shared_ptr<Geometry>& second) const;
 
   // The geometry folded into one turn of sr and brought into the
   // geographic system's coordinates.
   std::shared_ptr<Geometry> _NormalizeAndProject(const std::shared_ptr<Geometry>& geometry) const;
-  double _ExecuteBruteForce(const std::shared_ptr<Geometry>& first, const std::shared_ptr<Geometry>& second) const;
-  double _BruteForceMultiPointMultiPointGCS(const Multi_point& outer, const Multi_point& inner) const;
+  double _ExecuteBruteForce(const std::shared_ptr<Geometry>& first,
+                            const std::shared_ptr<Geometry>& second) const;
+  double _BruteForceMultiPointMultiPointGCS(const Multi_point& outer,
+                                            const Multi_point& inner) const;
   // A lower bound of the distance from p to any point whose latitude lies
   // within the envelope's y range (both in geographic units): the meridian
   // arc to the nearer edge of that band, 0 inside it. No curve between two
@@ -49,5 +52,5 @@ private:
   Progress_tracker* progress_;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -43,7 +43,7 @@ constexpr std::size_t move_batch = 100;
 struct Spheroid {
   double a;
   double e2;
-  double radians_per_unit;  // of the geographic system
+  double radians_per_unit; // of the geographic system
 };
 
 Spheroid spheroid_of(const Spatial_reference& gcs)
@@ -73,8 +73,8 @@ void check_figure_size(std::uint64_t vertices)
 
 // Every point transformed in place; one the transformation drops becomes
 // NaN. Returns the number transformed.
-std::size_t transform_points_in_place(const std::shared_ptr<Projection_transformation>& t, Point_2D* points,
-                                      std::size_t n)
+std::size_t transform_points_in_place(const std::shared_ptr<Projection_transformation>& t,
+                                      Point_2D* points, std::size_t n)
 {
   const std::shared_ptr<Operator_project> project = Operator_project::local();
   Point_2D in[move_batch];
@@ -98,7 +98,8 @@ std::size_t transform_points_in_place(const std::shared_ptr<Projection_transform
 
 // The centre in the geographic system of sr, or an invalid-argument
 // exception with the caller's message when it has none there.
-Point_2D center_in_gcs(const Spatial_reference& sr, const Point_2D& center, const char* outside_message)
+Point_2D center_in_gcs(const Spatial_reference& sr, const Point_2D& center,
+                       const char* outside_message)
 {
   if (sr.get_coordinate_system_type() != Spatial_reference::projected)
     return center;
@@ -110,11 +111,13 @@ Point_2D center_in_gcs(const Spatial_reference& sr, const Point_2D& center, cons
 
 // The figure, laid out in metres about the origin, into sr.
 std::shared_ptr<Geometry> project_figure(const std::shared_ptr<Geometry>& figure,
-                                         const std::shared_ptr<Spatial_reference>& sr, const Point_2D& c_gcs,
-                                         bool clip_to_input_horizon, Progress_tracker* progress)
+                                         const std::shared_ptr<Spatial_reference>& sr,
+                                         const Point_2D& c_gcs, bool clip_to_input_horizon,
+                                         Progress_tracker* progress)
 {
   const std::shared_ptr<Spatial_reference> gcs = sr->get_GCS();
-  const std::shared_ptr<Spatial_reference> local = Geodetic_utils_helper::get_equidistant_PCS_instance_(*gcs, c_gcs);
+  const std::shared_ptr<Spatial_reference> local =
+      Geodetic_utils_helper::get_equidistant_PCS_instance_(*gcs, c_gcs);
   Projection_transformation::Extended_params params;
   params.clip_to_input_horizon = clip_to_input_horizon;
   params.clip_to_output_horizon = true;
@@ -169,7 +172,7 @@ void check_frame(const std::shared_ptr<Spatial_reference>& sr, const char* local
     throw_invalid_argument_exception(local_message);
 }
 
-}  // namespace
+} // namespace
 
 double distance_to_antipode_(double a, double e2, const Point_2D& p)
 {
@@ -183,14 +186,16 @@ double distance_to_antipode_(double a, double e2, const Point_2D& p)
   return d;
 }
 
-int Geodetic_utils::geodetic_densify_by_length(double semi_major, double semi_minor, const Point_2D& p1,
-                                               const Point_2D& p2, Geodetic_curve::Type curve, double max_length,
+int Geodetic_utils::geodetic_densify_by_length(double semi_major, double semi_minor,
+                                               const Point_2D& p1, const Point_2D& p2,
+                                               Geodetic_curve::Type curve, double max_length,
                                                Point_2D* out, int max_count)
 {
   const double f = (semi_major - semi_minor) / semi_major;
   const double e2 = f * (2.0 - f);
   double s = 0.0, azimuth = 0.0;
-  PeLineType::geodetic_distance(semi_major, e2, p1.x, p1.y, p2.x, p2.y, &s, &azimuth, nullptr, curve);
+  PeLineType::geodetic_distance(semi_major, e2, p1.x, p1.y, p2.x, p2.y, &s, &azimuth, nullptr,
+                                curve);
   const double m = std::ceil(s / max_length) + 1.0;
   if (m > static_cast<double>(INT_MAX))
     return -1;
@@ -208,8 +213,9 @@ int Geodetic_utils::geodetic_densify_by_length(double semi_major, double semi_mi
   return count;
 }
 
-std::size_t Geodetic_utils::move_points_by_distance(const std::shared_ptr<Spatial_reference>& sr, Point_2D* points,
-                                                    std::size_t count, double distance, double azimuth,
+std::size_t Geodetic_utils::move_points_by_distance(const std::shared_ptr<Spatial_reference>& sr,
+                                                    Point_2D* points, std::size_t count,
+                                                    double distance, double azimuth,
                                                     Geodetic_curve::Type curve)
 {
   if (curve == Geodetic_curve::shape_preserving)
@@ -229,7 +235,8 @@ std::size_t Geodetic_utils::move_points_by_distance(const std::shared_ptr<Spatia
         if (p.is_NAN())
           continue;
         double x = 0.0, y = 0.0;
-        PeLineType::geodetic_coordinate(sph.a, sph.e2, p.x * u, p.y * u, distance, azimuth, &x, &y, curve);
+        PeLineType::geodetic_coordinate(sph.a, sph.e2, p.x * u, p.y * u, distance, azimuth, &x, &y,
+                                        curve);
         p = Point_2D(x / u, y / u);
       }
       moved += transform_points_in_place(from_gcs, batch, n);
@@ -253,27 +260,29 @@ double Geodetic_utils::calculate_distance_and_azimuth(const std::shared_ptr<Spat
     return std::numeric_limits<double>::quiet_NaN();
   const double u = sph.radians_per_unit;
   double d = 0.0, az = 0.0, back = 0.0;
-  PeLineType::geodetic_distance(sph.a, sph.e2, g[0].x * u, g[0].y * u, g[1].x * u, g[1].y * u, &d, &az, &back,
-                                curve);
+  PeLineType::geodetic_distance(sph.a, sph.e2, g[0].x * u, g[0].y * u, g[1].x * u, g[1].y * u, &d,
+                                &az, &back, curve);
   azimuth = az;
   back_azimuth = back;
   return d;
 }
 
 std::shared_ptr<Geometry> Geodetic_utils::construct_geodesic_ellipse(
-    Geometry::Geometry_type type, const std::shared_ptr<Spatial_reference>& sr, const Point_2D& center,
-    double semi_axis_1, double semi_axis_2, double axis_direction, std::uint64_t point_count,
-    Progress_tracker* progress)
+    Geometry::Geometry_type type, const std::shared_ptr<Spatial_reference>& sr,
+    const Point_2D& center, double semi_axis_1, double semi_axis_2, double axis_direction,
+    std::uint64_t point_count, Progress_tracker* progress)
 {
   check_frame(sr, "");
-  const Point_2D c = center_in_gcs(*sr, center, "construct_geodesic_ellipse: center point is outside the horizon");
+  const Point_2D c =
+      center_in_gcs(*sr, center, "construct_geodesic_ellipse: center point is outside the horizon");
   const double major = std::max(std::fabs(semi_axis_1), std::fabs(semi_axis_2));
   const double minor = std::min(std::fabs(semi_axis_1), std::fabs(semi_axis_2));
   const Spheroid sph = spheroid_of(*sr->get_GCS());
   // Within 10 m of the point opposite the centre the figure wraps round the
   // spheroid, and the local projection must clip it to its own horizon.
   const bool antipode =
-      distance_to_antipode_(sph.a, sph.e2, Point_2D(c.x * sph.radians_per_unit, c.y * sph.radians_per_unit)) -
+      distance_to_antipode_(sph.a, sph.e2,
+                            Point_2D(c.x * sph.radians_per_unit, c.y * sph.radians_per_unit)) -
           10.0 <
       major;
 
@@ -284,7 +293,8 @@ std::shared_ptr<Geometry> Geodetic_utils::construct_geodesic_ellipse(
   const double cos_t = std::cos(axis_direction), sin_t = std::sin(axis_direction);
   for (std::uint64_t j = 0; j < n; ++j) {
     const double angle = -two_pi * static_cast<double>(j) / static_cast<double>(n);
-    add_vertex(*figure, rotated(major * std::cos(angle), minor * std::sin(angle), cos_t, sin_t), j == 0);
+    add_vertex(*figure, rotated(major * std::cos(angle), minor * std::sin(angle), cos_t, sin_t),
+               j == 0);
   }
   if (polyline)
     add_vertex(*figure, figure->get_xy(0), false);
@@ -292,9 +302,9 @@ std::shared_ptr<Geometry> Geodetic_utils::construct_geodesic_ellipse(
 }
 
 std::shared_ptr<Geometry> Geodetic_utils::construct_geodesic_ellipse2(
-    Geometry::Geometry_type type, const std::shared_ptr<Spatial_reference>& sr, const Point_2D& center,
-    double semi_axis_1, double semi_axis_2, double axis_direction, double max_segment_length,
-    std::uint64_t max_point_count, Progress_tracker* progress)
+    Geometry::Geometry_type type, const std::shared_ptr<Spatial_reference>& sr,
+    const Point_2D& center, double semi_axis_1, double semi_axis_2, double axis_direction,
+    double max_segment_length, std::uint64_t max_point_count, Progress_tracker* progress)
 {
   if (max_point_count == 0)
     throw_invalid_argument_exception("max_point_count");
@@ -302,14 +312,17 @@ std::shared_ptr<Geometry> Geodetic_utils::construct_geodesic_ellipse2(
   const double minor = std::min(std::fabs(semi_axis_1), std::fabs(semi_axis_2));
   std::uint64_t n = max_point_count;
   if (minor != 0.0)
-    n = clamp_count(std::floor(major * major / minor * two_pi / max_segment_length + 0.5), max_point_count);
-  return construct_geodesic_ellipse(type, sr, center, semi_axis_1, semi_axis_2, axis_direction, n, progress);
+    n = clamp_count(std::floor(major * major / minor * two_pi / max_segment_length + 0.5),
+                    max_point_count);
+  return construct_geodesic_ellipse(type, sr, center, semi_axis_1, semi_axis_2, axis_direction, n,
+                                    progress);
 }
 
 std::shared_ptr<Geometry> Geodetic_utils::construct_geodesic_sector(
-    Geometry::Geometry_type type, const std::shared_ptr<Spatial_reference>& sr, const Point_2D& center,
-    double semi_axis_1, double semi_axis_2, double axis_direction, double start_direction, double sector_angle,
-    std::uint64_t arc_point_count, std::uint64_t radius_point_count, Progress_tracker* progress)
+    Geometry::Geometry_type type, const std::shared_ptr<Spatial_reference>& sr,
+    const Point_2D& center, double semi_axis_1, double semi_axis_2, double axis_direction,
+    double start_direction, double sector_angle, std::uint64_t arc_point_count,
+    std::uint64_t radius_point_count, Progress_tracker* progress)
 {
   check_frame(sr, "construct_geodesic_sector: local sr");
   const std::uint64_t k = std::max(arc_point_count, min_points);
@@ -317,14 +330,17 @@ std::shared_ptr<Geometry> Geodetic_utils::construct_geodesic_sector(
   const std::uint64_t limit = max_figure_point_count;
   if (k > limit || r > limit || k + 2 * r > limit)
     throw std::bad_alloc();
-  const Point_2D c = center_in_gcs(*sr, center, "construct_geodesic_sector: center point is outside the horizon");
+  const Point_2D c =
+      center_in_gcs(*sr, center, "construct_geodesic_sector: center point is outside the horizon");
 
   const double major = std::max(std::fabs(semi_axis_1), std::fabs(semi_axis_2));
   const double minor = std::min(std::fabs(semi_axis_1), std::fabs(semi_axis_2));
   const double sweep = std::min(std::fabs(sector_angle), two_pi);
   // The parametric angle where the ray in direction delta from the major
   // axis meets the ellipse.
-  auto parameter = [&](double delta) { return std::atan2(major * std::sin(delta), minor * std::cos(delta)); };
+  auto parameter = [&](double delta) {
+    return std::atan2(major * std::sin(delta), minor * std::cos(delta));
+  };
   const double t_s = parameter(start_direction - axis_direction);
   double t_e = parameter(start_direction - sweep - axis_direction);
   if (t_e - t_s > 0.0 || sweep - std::fabs(t_e - t_s) > pi)
@@ -332,7 +348,9 @@ std::shared_ptr<Geometry> Geodetic_utils::construct_geodesic_sector(
 
   const std::shared_ptr<Multi_vertex_geometry> figure = new_figure(type, k + 2 * r);
   const double cos_t = std::cos(axis_direction), sin_t = std::sin(axis_direction);
-  auto arc_point = [&](double t) { return rotated(major * std::cos(t), minor * std::sin(t), cos_t, sin_t); };
+  auto arc_point = [&](double t) {
+    return rotated(major * std::cos(t), minor * std::sin(t), cos_t, sin_t);
+  };
   const double step = (t_e - t_s) / static_cast<double>(k - 1);
   for (std::uint64_t i = 0; i + 1 < k; ++i)
     add_vertex(*figure, arc_point(t_s + static_cast<double>(i) * step), i == 0);
@@ -349,9 +367,10 @@ std::shared_ptr<Geometry> Geodetic_utils::construct_geodesic_sector(
 }
 
 std::shared_ptr<Geometry> Geodetic_utils::construct_geodesic_sector2(
-    Geometry::Geometry_type type, const std::shared_ptr<Spatial_reference>& sr, const Point_2D& center,
-    double semi_axis_1, double semi_axis_2, double axis_direction, double start_direction, double sector_angle,
-    double max_segment_length, std::uint64_t max_point_count, Progress_tracker* progress)
+    Geometry::Geometry_type type, const std::shared_ptr<Spatial_reference>& sr,
+    const Point_2D& center, double semi_axis_1, double semi_axis_2, double axis_direction,
+    double start_direction, double sector_angle, double max_segment_length,
+    std::uint64_t max_point_count, Progress_tracker* progress)
 {
   if (max_point_count == 0)
     throw_invalid_argument_exception("max_point_count");
@@ -372,29 +391,31 @@ std::shared_ptr<Geometry> Geodetic_utils::construct_geodesic_sector2(
   } else {
     k = r = n / 2;
   }
-  return construct_geodesic_sector(type, sr, center, semi_axis_1, semi_axis_2, axis_direction, start_direction,
-                                   sweep, k, r, progress);
+  return construct_geodesic_sector(type, sr, center, semi_axis_1, semi_axis_2, axis_direction,
+                                   start_direction, sweep, k, r, progress);
 }
 
-std::shared_ptr<Spatial_reference> Geodetic_utils_helper::get_equidistant_PCS_instance_(const Spatial_reference& gcs,
-                                                                                       const Point_2D& center)
+std::shared_ptr<Spatial_reference>
+Geodetic_utils_helper::get_equidistant_PCS_instance_(const Spatial_reference& gcs,
+                                                     const Point_2D& center)
 {
   using namespace WEXO_Torvik_PE;
-  std::unique_ptr<PeGeogcs, void (*)(PeGeogcs*)> geogcs(static_cast<PeGeogcs*>(gcs.get_pe_coordsys_copy()),
-                                                        [](PeGeogcs* g) {
-                                                          if (g)
-                                                            g->Delete();
-                                                        });
+  std::unique_ptr<PeGeogcs, void (*)(PeGeogcs*)> geogcs(
+      static_cast<PeGeogcs*>(gcs.get_pe_coordsys_copy()), [](PeGeogcs* g) {
+        if (g)
+          g->Delete();
+      });
   if (!geogcs)
     throw_internal_error_exception("");
   // The centre is in the system's own angular unit.
   PeAngunit* unit = geogcs->getUnit();
   const double radians_per_unit = unit ? unit->getUnitFactor() : 1.0;
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  const Metre_pcs_parameters parameters{43032, center.x * radians_per_unit, center.y * radians_per_unit, nan, nan};
+  const Metre_pcs_parameters parameters{43032, center.x * radians_per_unit,
+                                        center.y * radians_per_unit, nan, nan};
   return create_metre_pcs(*geogcs, "INTERNALAzimutalEquidistant", parameters,
                           Spatial_reference_precision_descriptor::enum_floating_point);
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -19,7 +19,8 @@ const char alphabet[] = "0123456789bcdefghjkmnpqrstuvwxyz";
 constexpr int max_decode_length = 20;
 constexpr int max_encode_length = 25;
 
-int value_of(char c) {
+int value_of(char c)
+{
   static const signed char* table = [] {
     static signed char t[256];
     for (int i = 0; i < 256; i++)
@@ -31,7 +32,8 @@ int value_of(char c) {
   return table[static_cast<unsigned char>(c)];
 }
 
-std::uint64_t spread_32(std::uint64_t x) {
+std::uint64_t spread_32(std::uint64_t x)
+{
   x &= 0xFFFFFFFFull;
   x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
   x = (x | (x << 8)) & 0x00FF00FF00FF00FFull;
@@ -41,7 +43,10 @@ std::uint64_t spread_32(std::uint64_t x) {
   return x;
 }
 
-inline bool get_bit(const unsigned* w, int k) { return (w[k >> 5] >> (k & 31)) & 1u; }
+inline bool get_bit(const unsigned* w, int k)
+{
+  return (w[k >> 5] >> (k & 31)) & 1u;
+}
 
 // Up to this many halvings every cell bound lo + i * width is an exact
 // double (i * 45 < 2^51 and the bounds keep 42 fraction bits within 180).
@@ -51,13 +56,14 @@ constexpr int exact_bits = 45;
 // gives: the cell whose lower bound is at most v, the last cell for its
 // upper end. With exact bounds this is a rounded division corrected by
 // exact comparisons, instead of one unpredictable branch per bit.
-std::uint64_t cell_index(double v, double lo, double span, int bits) {
+std::uint64_t cell_index(double v, double lo, double span, int bits)
+{
   if (bits == 0)
     return 0;
   const double width = std::ldexp(span, -bits);
   const std::uint64_t last = (std::uint64_t(1) << bits) - 1;
   double q = std::floor((v - lo) / width);
-  q = q >= 0.0 ? q : 0.0;  // also a NaN, which the bisection puts in cell 0
+  q = q >= 0.0 ? q : 0.0; // also a NaN, which the bisection puts in cell 0
   std::uint64_t i = q < static_cast<double>(last) ? static_cast<std::uint64_t>(q) : last;
   while (i > 0 && lo + static_cast<double>(i) * width > v)
     i--;
@@ -68,7 +74,8 @@ std::uint64_t cell_index(double v, double lo, double span, int bits) {
 
 // One bisection step of v over [lo, hi]: the bit, with lo or hi moved to
 // the middle. Written without branches: the comparisons are unpredictable.
-inline std::uint64_t bisect_step(double v, double& lo, double& hi) {
+inline std::uint64_t bisect_step(double v, double& lo, double& hi)
+{
   const double mid = (lo + hi) * 0.5;
   const bool upper = v >= mid;
   lo = upper ? mid : lo;
@@ -78,7 +85,8 @@ inline std::uint64_t bisect_step(double v, double& lo, double& hi) {
 
 // The longitude and latitude indexes of a point, most significant bit first;
 // the two bisections run side by side so that their steps overlap.
-void bisect_encode(double x, double y, int x_bits, int y_bits, std::uint64_t& ix, std::uint64_t& iy) {
+void bisect_encode(double x, double y, int x_bits, int y_bits, std::uint64_t& ix, std::uint64_t& iy)
+{
   double x_lo = -180.0, x_hi = 180.0, y_lo = -90.0, y_hi = 90.0;
   ix = iy = 0;
   if (x_bits <= exact_bits) {
@@ -94,7 +102,8 @@ void bisect_encode(double x, double y, int x_bits, int y_bits, std::uint64_t& ix
     ix = (ix << 1) | bisect_step(x, x_lo, x_hi);
 }
 
-void bisect_decode(const unsigned* w, int top, double& lo, double& hi) {
+void bisect_decode(const unsigned* w, int top, double& lo, double& hi)
+{
   for (int p = top; p >= 0; p -= 2) {
     const double mid = (lo + hi) * 0.5;
     if (get_bit(w, p))
@@ -105,7 +114,8 @@ void bisect_decode(const unsigned* w, int top, double& lo, double& hi) {
 }
 
 // The index formed by the bits at positions top, top - 2, ... (MSB first).
-std::uint64_t index_of(const unsigned* w, int top) {
+std::uint64_t index_of(const unsigned* w, int top)
+{
   std::uint64_t v = 0;
   for (int p = top; p >= 0; p -= 2)
     v = (v << 1) | (get_bit(w, p) ? 1u : 0u);
@@ -115,7 +125,8 @@ std::uint64_t index_of(const unsigned* w, int top) {
 // Index pair (X, Y) at length n, back to a geohash.
 // Same bits as interleave_bits and encode_base32 over its words, read as two
 // 64-bit halves straight into the characters.
-std::string geohash_of(std::uint64_t x, std::uint64_t y, int n) {
+std::string geohash_of(std::uint64_t x, std::uint64_t y, int n)
+{
   const bool odd = (n & 1) != 0;
   const std::uint64_t even_bits = odd ? x : y, odd_bits = odd ? y : x;
   const std::uint64_t lo = spread_32(even_bits) | (spread_32(odd_bits) << 1);
@@ -140,7 +151,8 @@ struct Decoded {
   std::uint64_t x, y, max_x, max_y;
 };
 
-Decoded decode_indexes(const std::string& geohash) {
+Decoded decode_indexes(const std::string& geohash)
+{
   unsigned w[4];
   decode_geohash_bits(geohash, w);
   Decoded d;
@@ -154,10 +166,14 @@ Decoded decode_indexes(const std::string& geohash) {
   return d;
 }
 
-int sign(int v) { return (v > 0) - (v < 0); }
-}  // namespace
+int sign(int v)
+{
+  return (v > 0) - (v < 0);
+}
+} // namespace
 
-void Bit_hacks::interleave_bits(long long x, long long y, int* out) {
+void Bit_hacks::interleave_bits(long long x, long long y, int* out)
+{
   const std::uint64_t ux = static_cast<std::uint64_t>(x), uy = static_cast<std::uint64_t>(y);
   const std::uint64_t lo = spread_32(ux) | (spread_32(uy) << 1);
   const std::uint64_t hi = spread_32(ux >> 32) | (spread_32(uy >> 32) << 1);
@@ -167,7 +183,8 @@ void Bit_hacks::interleave_bits(long long x, long long y, int* out) {
   out[3] = static_cast<int>(static_cast<std::uint32_t>(hi >> 32));
 }
 
-unsigned deinterleave_even(unsigned x) {
+unsigned deinterleave_even(unsigned x)
+{
   x &= 0x55555555u;
   x = (x | (x >> 1)) & 0x33333333u;
   x = (x | (x >> 2)) & 0x0F0F0F0Fu;
@@ -176,9 +193,13 @@ unsigned deinterleave_even(unsigned x) {
   return x;
 }
 
-unsigned deinterleave_odd(unsigned x) { return deinterleave_even(x >> 1); }
+unsigned deinterleave_odd(unsigned x)
+{
+  return deinterleave_even(x >> 1);
+}
 
-void Geohash_helper::encode_base32(const int* bits, int count, int length, std::string& out) {
+void Geohash_helper::encode_base32(const int* bits, int count, int length, std::string& out)
+{
   const unsigned* w = reinterpret_cast<const unsigned*>(bits);
   out.assign(static_cast<size_t>(count), '0');
   for (int j = 0; j < count; j++) {
@@ -194,7 +215,8 @@ void Geohash_helper::encode_base32(const int* bits, int count, int length, std::
     out.resize(static_cast<size_t>(length));
 }
 
-void decode_geohash_bits(const std::string& geohash, unsigned* w) {
+void decode_geohash_bits(const std::string& geohash, unsigned* w)
+{
   if (geohash.size() > static_cast<size_t>(max_decode_length))
     throw_invalid_argument_exception("geohash is too long");
   w[0] = w[1] = w[2] = w[3] = 0;
@@ -212,13 +234,15 @@ void decode_geohash_bits(const std::string& geohash, unsigned* w) {
 }
 
 // A projected system's value also knows its geographic system's unit.
-const PE_coord_sys_value& Spatial_reference_impl::geographic_value_() const {
+const PE_coord_sys_value& Spatial_reference_impl::geographic_value_() const
+{
   if (!value_)
     throw_invalid_call_exception("");
   return *value_;
 }
 
-std::string Spatial_reference_impl::to_geohash(const Point_2D& point, int length) const {
+std::string Spatial_reference_impl::to_geohash(const Point_2D& point, int length) const
+{
   if (length < 0 || length > max_encode_length)
     throw_invalid_argument_exception("length");
   const double k = geographic_value_().get_degrees_per_GCS_unit();
@@ -239,7 +263,8 @@ std::string Spatial_reference_impl::to_geohash(const Point_2D& point, int length
   return geohash_of(ix, iy, length);
 }
 
-Envelope_2D Spatial_reference_impl::from_geohash_to_GCS_envelope(const std::string& geohash) const {
+Envelope_2D Spatial_reference_impl::from_geohash_to_GCS_envelope(const std::string& geohash) const
+{
   unsigned w[4];
   decode_geohash_bits(geohash, w);
   const PE_coord_sys_value& gcs = geographic_value_();
@@ -256,7 +281,8 @@ Envelope_2D Spatial_reference_impl::from_geohash_to_GCS_envelope(const std::stri
   return env;
 }
 
-std::string Spatial_reference_impl::calculate_containing_geohash(const Envelope_2D& envelope) const {
+std::string Spatial_reference_impl::calculate_containing_geohash(const Envelope_2D& envelope) const
+{
   Envelope_2D clip = GCS_impl_().get_full_world_extent();
   clip.xmin = -std::numeric_limits<double>::infinity();
   clip.xmax = std::numeric_limits<double>::infinity();
@@ -272,8 +298,10 @@ std::string Spatial_reference_impl::calculate_containing_geohash(const Envelope_
   return a.substr(0, n);
 }
 
-std::vector<std::string> Spatial_reference_impl::calculate_covering_geohashes(const Envelope_2D& envelope,
-                                                                              int reserved) const {
+std::vector<std::string>
+Spatial_reference_impl::calculate_covering_geohashes(const Envelope_2D& envelope,
+                                                     int reserved) const
+{
   if (reserved != 0)
     throw_invalid_argument_exception("reserved != 0");
   const Envelope_2D world = GCS_impl_().get_full_world_extent();
@@ -283,7 +311,8 @@ std::vector<std::string> Spatial_reference_impl::calculate_covering_geohashes(co
   Envelope_2D e = envelope;
   e.intersect(clip);
   if (e.is_empty())
-    throw_no_assert_invalid_argument_exception("calculate_covering_geohashes: envelope out of bounds");
+    throw_no_assert_invalid_argument_exception(
+        "calculate_covering_geohashes: envelope out of bounds");
   if (e.get_width() >= world.get_width() || e.get_height() >= world.get_height())
     return {std::string()};
   const std::string a = to_geohash(Point_2D(e.xmin, e.ymin), max_decode_length);
@@ -313,7 +342,8 @@ std::vector<std::string> Spatial_reference_impl::calculate_covering_geohashes(co
   });
   const int ly = lx == 0 ? 0 : search(lx, [&](const Envelope_2D& A, const Envelope_2D& B) {
     return (A.ymin == B.ymin && h <= A.get_height()) ||
-           (std::fabs(A.ymax - B.ymin) < t_y && std::fabs(A.get_height() + B.get_height()) - h >= -t_y);
+           (std::fabs(A.ymax - B.ymin) < t_y &&
+            std::fabs(A.get_height() + B.get_height()) - h >= -t_y);
   });
   const int n = lx < ly ? lx : ly;
   const std::string ll = a.substr(0, static_cast<size_t>(n));
@@ -332,8 +362,10 @@ std::vector<std::string> Spatial_reference_impl::calculate_covering_geohashes(co
   return result;
 }
 
-std::string Spatial_reference_impl::calculate_geohash_neighbour(const std::string& geohash, int east_west,
-                                                                int north_south) const {
+std::string Spatial_reference_impl::calculate_geohash_neighbour(const std::string& geohash,
+                                                                int east_west,
+                                                                int north_south) const
+{
   if (geohash.empty() || geohash[0] == 'S' || geohash[0] == 'N')
     return std::string();
   const Decoded d = decode_indexes(geohash);
@@ -342,15 +374,19 @@ std::string Spatial_reference_impl::calculate_geohash_neighbour(const std::strin
     return geohash;
   const bool interior = d.x > 0 && d.x < d.max_x && d.y > 0 && d.y < d.max_y;
   if (interior)
-    return geohash_of(d.x + static_cast<std::uint64_t>(dx), d.y + static_cast<std::uint64_t>(dy), d.n);
+    return geohash_of(d.x + static_cast<std::uint64_t>(dx), d.y + static_cast<std::uint64_t>(dy),
+                      d.n);
   if (d.y == 0 && dy <= 0)
     return "S";
   if (d.y == d.max_y && dy >= 0)
     return "N";
-  return geohash_of((d.x + static_cast<std::uint64_t>(dx)) & d.max_x, d.y + static_cast<std::uint64_t>(dy), d.n);
+  return geohash_of((d.x + static_cast<std::uint64_t>(dx)) & d.max_x,
+                    d.y + static_cast<std::uint64_t>(dy), d.n);
 }
 
-std::vector<std::string> Spatial_reference_impl::calculate_geohash_neighbours(const std::string& geohash) const {
+std::vector<std::string>
+Spatial_reference_impl::calculate_geohash_neighbours(const std::string& geohash) const
+{
   std::vector<std::string> result;
   if (geohash.empty() || geohash[0] == 'S' || geohash[0] == 'N')
     return result;
@@ -374,5 +410,5 @@ std::vector<std::string> Spatial_reference_impl::calculate_geohash_neighbours(co
   return result;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

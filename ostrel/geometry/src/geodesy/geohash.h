@@ -29,5 +29,5 @@ unsigned deinterleave_odd(unsigned word);
 // starting with "N" give zero bits.
 void decode_geohash_bits(const std::string& geohash, unsigned* words);
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

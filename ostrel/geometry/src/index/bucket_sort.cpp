@@ -48,7 +48,7 @@ void Bucket_sort::sort(Dynamic_array<int, 10>& indices, int begin, int end, Sort
     else if (v > hi)
       hi = v;
     else if (std::isnan(v))
-      lo = v;  // poisons the test below
+      lo = v; // poisons the test below
   }
   if (!(std::isfinite(lo) && std::isfinite(hi)) || lo == hi || !std::isfinite(hi - lo)) {
     sorter.user_sort(begin, end, indices);
@@ -67,7 +67,7 @@ void Bucket_sort::sort(Dynamic_array<int, 10>& indices, int begin, int end, Sort
   // The bucket of each entry, kept in place of its key.
   for (int i = 0; i < n; ++i) {
     int b = static_cast<int>((keys[static_cast<std::size_t>(i)] - lo) * scale);
-    b = b < k ? b : k - 1;  // rounding at the top key
+    b = b < k ? b : k - 1; // rounding at the top key
     keys[static_cast<std::size_t>(i)] = b;
     ++buckets[static_cast<std::size_t>(b)];
   }
@@ -106,5 +106,5 @@ void Bucket_sort::release_()
   m_arrays = Arrays();
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -118,5 +118,5 @@ void bucket_sort_by_key(std::vector<T>& items, std::vector<T>& spread, std::vect
   items.swap(spread);
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

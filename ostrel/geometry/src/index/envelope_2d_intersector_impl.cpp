@@ -20,15 +20,16 @@ constexpr int brute_force_limit = 10;
 
 // The first position from k on whose extent [xmin, xmax] meets [lo, hi], or
 // n. Hits are rare, so four extents are compared per branch.
-size_t first_meeting(const double* xmin, const double* xmax, size_t k, size_t n, double lo, double hi)
+size_t first_meeting(const double* xmin, const double* xmax, size_t k, size_t n, double lo,
+                     double hi)
 {
 #if defined(__SSE2__)
   const __m128d vlo = _mm_set1_pd(lo), vhi = _mm_set1_pd(hi);
   for (; k + 4 <= n; k += 4) {
-    const __m128d m01 =
-        _mm_and_pd(_mm_cmple_pd(_mm_loadu_pd(xmin + k), vhi), _mm_cmple_pd(vlo, _mm_loadu_pd(xmax + k)));
-    const __m128d m23 =
-        _mm_and_pd(_mm_cmple_pd(_mm_loadu_pd(xmin + k + 2), vhi), _mm_cmple_pd(vlo, _mm_loadu_pd(xmax + k + 2)));
+    const __m128d m01 = _mm_and_pd(_mm_cmple_pd(_mm_loadu_pd(xmin + k), vhi),
+                                   _mm_cmple_pd(vlo, _mm_loadu_pd(xmax + k)));
+    const __m128d m23 = _mm_and_pd(_mm_cmple_pd(_mm_loadu_pd(xmin + k + 2), vhi),
+                                   _mm_cmple_pd(vlo, _mm_loadu_pd(xmax + k + 2)));
     const int m = _mm_movemask_pd(m01) | (_mm_movemask_pd(m23) << 2);
     if (m != 0)
       return k + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(m)));
@@ -160,7 +161,8 @@ void Envelope_2D_intersector_impl::start_(Colour& c)
   c.prepared = false;
 }
 
-void Envelope_2D_intersector_impl::add_(bool open, Colour& c, int element, const Envelope_2D& envelope)
+void Envelope_2D_intersector_impl::add_(bool open, Colour& c, int element,
+                                        const Envelope_2D& envelope)
 {
   if (!open)
     throw_invalid_call_exception("");
@@ -313,7 +315,7 @@ bool Envelope_2D_intersector_impl::flat_sweep_pays_(bool red_red) const
   while ((1LL << depth) < events)
     ++depth;
   const long long limit = 8LL * events * depth;
-  long long active[2] = {0, 0};  // red, blue
+  long long active[2] = {0, 0}; // red, blue
   long long cost = 0;
   while (ri > 0 && (red_red || bi > 0)) {
     const bool red = red_red || red_goes_first_(ri - 1, bi - 1);
@@ -383,8 +385,8 @@ bool Envelope_2D_intersector_impl::sweep_flat_()
     if (m_scan_self != nullptr) {
       const Colour& other = *m_scan_other;
       const size_t n = other.active_index.size();
-      const size_t k = first_meeting(other.active_xmin.data(), other.active_xmax.data(), m_scan_pos, n,
-                                     m_scan_xmin, m_scan_xmax);
+      const size_t k = first_meeting(other.active_xmin.data(), other.active_xmax.data(), m_scan_pos,
+                                     n, m_scan_xmin, m_scan_xmax);
       if (k < n) {
         m_scan_pos = k + 1;
         if (m_scan_self == &m_blue) {
@@ -398,7 +400,8 @@ bool Envelope_2D_intersector_impl::sweep_flat_()
       }
       Colour& self = *m_scan_self;
       const Active_box& box = self.top_boxes.back();
-      self.active_slot[static_cast<size_t>(m_scan_index)] = static_cast<int>(self.active_index.size());
+      self.active_slot[static_cast<size_t>(m_scan_index)] =
+          static_cast<int>(self.active_index.size());
       self.active_xmin.push_back(box.xmin);
       self.active_xmax.push_back(box.xmax);
       self.active_index.push_back(m_scan_index);
@@ -459,36 +462,36 @@ bool Envelope_2D_intersector_impl::next()
 bool Envelope_2D_intersector_impl::step_()
 {
   switch (m_function) {
-    case State::none:
-      return end_run_();
-    case State::initialize:
-      return initialize_();
-    case State::initialize_red_blue:
-      return initialize_red_blue_();
-    case State::initialize_red:
-      return initialize_one_(true);
-    case State::initialize_blue:
-      return initialize_one_(false);
-    case State::sweep:
-      return sweep_();
-    case State::iterate:
-      return iterate_();
-    case State::sweep_red_blue:
-      return sweep_red_blue_();
-    case State::iterate_red:
-      return iterate_red_();
-    case State::iterate_blue:
-      return iterate_blue_();
-    case State::sweep_brute_force:
-      return sweep_brute_force_();
-    case State::iterate_brute_force:
-      return iterate_brute_force_();
-    case State::sweep_red_blue_brute_force:
-      return sweep_red_blue_brute_force_();
-    case State::iterate_red_blue_brute_force:
-      return iterate_red_blue_brute_force_();
-    case State::sweep_flat:
-      return sweep_flat_();
+  case State::none:
+    return end_run_();
+  case State::initialize:
+    return initialize_();
+  case State::initialize_red_blue:
+    return initialize_red_blue_();
+  case State::initialize_red:
+    return initialize_one_(true);
+  case State::initialize_blue:
+    return initialize_one_(false);
+  case State::sweep:
+    return sweep_();
+  case State::iterate:
+    return iterate_();
+  case State::sweep_red_blue:
+    return sweep_red_blue_();
+  case State::iterate_red:
+    return iterate_red_();
+  case State::iterate_blue:
+    return iterate_blue_();
+  case State::sweep_brute_force:
+    return sweep_brute_force_();
+  case State::iterate_brute_force:
+    return iterate_brute_force_();
+  case State::sweep_red_blue_brute_force:
+    return sweep_red_blue_brute_force_();
+  case State::iterate_red_blue_brute_force:
+    return iterate_red_blue_brute_force_();
+  case State::sweep_flat:
+    return sweep_flat_();
   }
   return end_run_();
 }
@@ -541,7 +544,10 @@ bool Envelope_2D_intersector_impl::iterate_with_red_(Colour& queried, State swee
   return true;
 }
 
-bool Envelope_2D_intersector_impl::iterate_() { return iterate_with_red_(m_red, State::sweep); }
+bool Envelope_2D_intersector_impl::iterate_()
+{
+  return iterate_with_red_(m_red, State::sweep);
+}
 
 bool Envelope_2D_intersector_impl::sweep_brute_force_()
 {
@@ -619,7 +625,8 @@ void Envelope_2D_intersector_impl::flush_queue_(Colour& c)
 {
   if (c.queued_list == -1)
     return;
-  for (int node = m_queued_lists.get_first(c.queued_list); node != -1; node = m_queued_lists.get_next(node)) {
+  for (int node = m_queued_lists.get_first(c.queued_list); node != -1;
+       node = m_queued_lists.get_next(node)) {
     int index = m_queued_lists.get_data(node);
     c.tree->insert(index);
     c.queued_nodes[index] = -1;
@@ -648,7 +655,7 @@ bool Envelope_2D_intersector_impl::sweep_colour_(bool red)
   if ((e & 1) != 0) {
     flush_queue_(other);
     if (other.tree->size() == 0) {
-      queue_(self, i);  // nothing of the other colour is active: no query
+      queue_(self, i); // nothing of the other colour is active: no query
       return true;
     }
     const Envelope_2D& env = self.envelopes[static_cast<size_t>(i)];
@@ -673,7 +680,10 @@ bool Envelope_2D_intersector_impl::sweep_colour_(bool red)
   return true;
 }
 
-bool Envelope_2D_intersector_impl::iterate_blue_() { return iterate_with_red_(m_blue, State::sweep_red_blue); }
+bool Envelope_2D_intersector_impl::iterate_blue_()
+{
+  return iterate_with_red_(m_blue, State::sweep_red_blue);
+}
 
 bool Envelope_2D_intersector_impl::iterate_red_()
 {
@@ -715,5 +725,5 @@ bool Envelope_2D_intersector_impl::iterate_red_blue_brute_force_()
   return true;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -122,12 +122,12 @@ private:
     std::vector<Keyed_end> keyed_ends; // the sort's work lists
     std::vector<Keyed_end> keyed_spread;
     std::vector<int> bucket_starts;
-    double tolerance = 0;      // the tolerance the keys were made with
+    double tolerance = 0; // the tolerance the keys were made with
     int queued_list = -1;
     Dynamic_array<int, 10> queued_nodes;
     int sweep_index = -1;
-    bool prepared = false;    // sorted ends match the current set
-    bool tree_ready = false;  // the interval tree holds the current set
+    bool prepared = false;   // sorted ends match the current set
+    bool tree_ready = false; // the interval tree holds the current set
     // Flat sweep: the x extents of the tops not yet met, in sweep order
     // from the last.
     std::vector<Active_box> top_boxes;
@@ -136,7 +136,7 @@ private:
     std::vector<double> active_xmin;
     std::vector<double> active_xmax;
     std::vector<int> active_index;
-    std::vector<int> active_slot;  // flat sweep: position in the active lists by index
+    std::vector<int> active_slot; // flat sweep: position in the active lists by index
     int count() const { return static_cast<int>(envelopes.size()); }
     // Empties the colour, keeping the capacity of its arrays, and drops its
     // tree; the bytes it still holds.
@@ -167,7 +167,8 @@ private:
     const double kb = m_blue.sorted_keys[static_cast<size_t>(blue_pos)];
     if (kr != kb)
       return kr > kb;
-    return (m_red.sorted_end_indices[red_pos] & 1) != 0 || (m_blue.sorted_end_indices[blue_pos] & 1) == 0;
+    return (m_red.sorted_end_indices[red_pos] & 1) != 0 ||
+           (m_blue.sorted_end_indices[blue_pos] & 1) == 0;
   }
   bool flat_sweep_pays_(bool red_red) const;
   void begin_sweep_(bool red_red);
@@ -216,5 +217,5 @@ private:
   double m_scan_xmax = 0;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -123,5 +123,5 @@ int Index_hash_table::estimate_memory_size() const
          4 * static_cast<int>(m_buckets.capacity() + m_filter.capacity());
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -25,7 +25,7 @@ public:
     virtual bool equal(void* key, int element) const = 0;
 
   protected:
-    ~Hash_function() = default;  // the shared pointer deletes the concrete type
+    ~Hash_function() = default; // the shared pointer deletes the concrete type
   };
 
   // A bucket count below 1 is an invalid argument: nothing could be stored.
@@ -66,5 +66,5 @@ private:
   std::shared_ptr<Hash_function> m_hash;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -5,8 +5,7 @@ namespace Wexo_ostrel {
 namespace Geometry {
 
 Index_multi_dc_list::Index_multi_dc_list(bool b_store_list_index_with_node)
-    : m_nodes(b_store_list_index_with_node ? 4 : 3),
-      m_lists(6),
+    : m_nodes(b_store_list_index_with_node ? 4 : 3), m_lists(6),
       m_b_store_list_index_with_node(b_store_list_index_with_node)
 {
 }
@@ -110,8 +109,9 @@ int Index_multi_dc_list::delete_element(int list, int node)
 
 int Index_multi_dc_list::estimate_memory_size() const
 {
-  return static_cast<int>(sizeof(*this)) + m_nodes.estimate_memory_size() + m_lists.estimate_memory_size();
+  return static_cast<int>(sizeof(*this)) + m_nodes.estimate_memory_size() +
+         m_lists.estimate_memory_size();
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -67,5 +67,5 @@ private:
   bool m_b_store_list_index_with_node;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -5,7 +5,8 @@ namespace Wexo_ostrel {
 namespace Geometry {
 
 Index_multi_list::Index_multi_list(bool allow_navigation_between_lists)
-    : m_nodes(2), m_lists(allow_navigation_between_lists ? 4 : 2), m_b_navigation(allow_navigation_between_lists)
+    : m_nodes(2), m_lists(allow_navigation_between_lists ? 4 : 2),
+      m_b_navigation(allow_navigation_between_lists)
 {
 }
 
@@ -104,8 +105,9 @@ void Index_multi_list::clear()
 
 int Index_multi_list::estimate_memory_size() const
 {
-  return static_cast<int>(sizeof(*this)) + m_nodes.estimate_memory_size() + m_lists.estimate_memory_size();
+  return static_cast<int>(sizeof(*this)) + m_nodes.estimate_memory_size() +
+         m_lists.estimate_memory_size();
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -59,5 +59,5 @@ private:
   bool m_b_navigation;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -14,7 +14,7 @@ namespace Geometry {
 namespace {
 constexpr double nan_ = std::numeric_limits<double>::quiet_NaN();
 constexpr int interval_block_size = 32768;
-}  // namespace
+} // namespace
 
 // Orders the end indices of one treap by value; at equal values left ends
 // come first. Unordered values sort after, so a treap never loops on them.
@@ -49,7 +49,8 @@ public:
   void user_sort(int begin, int end, Dynamic_array<int, 10>& indices) override
   {
     const Interval_tree_impl* tree = m_tree;
-    std::sort(indices.data() + begin, indices.data() + end, [tree](int a, int b) { return tree->end_less_(a, b); });
+    std::sort(indices.data() + begin, indices.data() + end,
+              [tree](int a, int b) { return tree->end_less_(a, b); });
   }
 
 private:
@@ -57,8 +58,7 @@ private:
 };
 
 Interval_tree_impl::Interval_tree_impl(bool b_offline_dynamic)
-    : m_b_offline_dynamic(b_offline_dynamic),
-      m_primary_nodes(b_offline_dynamic ? 8 : 7),
+    : m_b_offline_dynamic(b_offline_dynamic), m_primary_nodes(b_offline_dynamic ? 8 : 7),
       m_interval_nodes(3)
 {
 }
@@ -79,10 +79,14 @@ void Interval_tree_impl::set_discriminant_indices_(int node, int end_1, int end_
   set_pf_(node, p_disc_2, end_2);
   double a = get_value_(end_1);
   double b = get_value_(end_2);
-  m_discriminants[static_cast<size_t>(m_primary_nodes.element_to_index(node))] = a == b ? a : (a + b) * 0.5;
+  m_discriminants[static_cast<size_t>(m_primary_nodes.element_to_index(node))] =
+      a == b ? a : (a + b) * 0.5;
 }
 
-void Interval_tree_impl::start_construction() { reset_(true); }
+void Interval_tree_impl::start_construction()
+{
+  reset_(true);
+}
 
 void Interval_tree_impl::add_interval(const Envelope_1D& interval)
 {
@@ -95,7 +99,10 @@ void Interval_tree_impl::add_interval(const Envelope_1D& interval)
   m_intervals->add(e);
 }
 
-void Interval_tree_impl::add_interval(double vmin, double vmax) { add_interval(Envelope_1D{vmin, vmax}); }
+void Interval_tree_impl::add_interval(double vmin, double vmax)
+{
+  add_interval(Envelope_1D{vmin, vmax});
+}
 
 void Interval_tree_impl::end_construction()
 {
@@ -181,7 +188,8 @@ int Interval_tree_impl::create_primary_node_()
 
 int Interval_tree_impl::create_secondary_(int primary)
 {
-  return m_b_offline_dynamic ? m_secondary_treaps->create_treap(primary) : m_secondary_lists->create_list(primary);
+  return m_b_offline_dynamic ? m_secondary_treaps->create_treap(primary)
+                             : m_secondary_lists->create_list(primary);
 }
 
 int Interval_tree_impl::add_end_index_(int secondary, int end_index)
@@ -192,32 +200,38 @@ int Interval_tree_impl::add_end_index_(int secondary, int end_index)
 
 int Interval_tree_impl::get_first_(int secondary) const
 {
-  return m_b_offline_dynamic ? m_secondary_treaps->get_first(secondary) : m_secondary_lists->get_first(secondary);
+  return m_b_offline_dynamic ? m_secondary_treaps->get_first(secondary)
+                             : m_secondary_lists->get_first(secondary);
 }
 
 int Interval_tree_impl::get_last_(int secondary) const
 {
-  return m_b_offline_dynamic ? m_secondary_treaps->get_last(secondary) : m_secondary_lists->get_last(secondary);
+  return m_b_offline_dynamic ? m_secondary_treaps->get_last(secondary)
+                             : m_secondary_lists->get_last(secondary);
 }
 
 int Interval_tree_impl::get_next_(int element) const
 {
-  return m_b_offline_dynamic ? m_secondary_treaps->get_next(element) : m_secondary_lists->get_next(element);
+  return m_b_offline_dynamic ? m_secondary_treaps->get_next(element)
+                             : m_secondary_lists->get_next(element);
 }
 
 int Interval_tree_impl::get_prev_(int element) const
 {
-  return m_b_offline_dynamic ? m_secondary_treaps->get_prev(element) : m_secondary_lists->get_prev(element);
+  return m_b_offline_dynamic ? m_secondary_treaps->get_prev(element)
+                             : m_secondary_lists->get_prev(element);
 }
 
 int Interval_tree_impl::get_current_end_index_(int element) const
 {
-  return m_b_offline_dynamic ? m_secondary_treaps->get_element(element) : m_secondary_lists->get_data(element);
+  return m_b_offline_dynamic ? m_secondary_treaps->get_element(element)
+                             : m_secondary_lists->get_data(element);
 }
 
 int Interval_tree_impl::secondary_size_(int secondary) const
 {
-  return m_b_offline_dynamic ? m_secondary_treaps->size(secondary) : m_secondary_lists->get_list_size(secondary);
+  return m_b_offline_dynamic ? m_secondary_treaps->size(secondary)
+                             : m_secondary_lists->get_list_size(secondary);
 }
 
 // Walks the skeleton from the root by binary search over the distinct end
@@ -291,7 +305,8 @@ int Interval_tree_impl::insert_interval_end_(int left_end_index)
     }
     int interval_node = m_interval_nodes.new_element();
     m_interval_nodes.set_field(interval_node, i_secondary, secondary);
-    m_interval_nodes.set_field(interval_node, i_left_end, add_end_index_(secondary, left_end_index));
+    m_interval_nodes.set_field(interval_node, i_left_end,
+                               add_end_index_(secondary, left_end_index));
     if (node != expected) {
       link_under_last(node, d);
       if (expected != -1) {
@@ -341,7 +356,8 @@ void Interval_tree_impl::insert(int interval)
     throw_invalid_call_exception("");
   const int n = m_intervals->size();
   if (interval < 0 || interval >= n)
-    throw_invalid_argument_exception(message_text("interval index ", interval, " out of range [0, ", n, ")").c_str());
+    throw_invalid_argument_exception(
+        message_text("interval index ", interval, " out of range [0, ", n, ")").c_str());
   if (m_root != -1 && m_interval_handles[static_cast<std::size_t>(interval)] != -1)
     throw_invalid_argument_exception("the interval is already in the interval tree");
   if (m_root == -1) {
@@ -354,14 +370,16 @@ void Interval_tree_impl::insert(int interval)
   }
   int interval_node = insert_interval_end_(2 * interval);
   int secondary = m_interval_nodes.get_field(interval_node, i_secondary);
-  m_interval_nodes.set_field(interval_node, i_right_end, add_end_index_(secondary, 2 * interval + 1));
+  m_interval_nodes.set_field(interval_node, i_right_end,
+                             add_end_index_(secondary, 2 * interval + 1));
   m_interval_handles[static_cast<std::size_t>(interval)] = interval_node;
   ++m_count;
 }
 
 bool Interval_tree_impl::is_needed_in_active_tree_(int node) const
 {
-  return pf_(node, p_secondary) != -1 || node == m_root || (get_lptr_(node) != -1 && get_rptr_(node) != -1);
+  return pf_(node, p_secondary) != -1 || node == m_root ||
+         (get_lptr_(node) != -1 && get_rptr_(node) != -1);
 }
 
 void Interval_tree_impl::splice_out_(int node)
@@ -382,7 +400,8 @@ void Interval_tree_impl::remove(int interval)
     throw_invalid_call_exception("");
   const int n = m_intervals->size();
   if (interval < 0 || interval >= n)
-    throw_invalid_argument_exception(message_text("interval index ", interval, " out of range [0, ", n, ")").c_str());
+    throw_invalid_argument_exception(
+        message_text("interval index ", interval, " out of range [0, ", n, ")").c_str());
   int interval_node = m_root == -1 ? -1 : m_interval_handles[static_cast<std::size_t>(interval)];
   if (interval_node == -1)
     throw_invalid_argument_exception("the interval does not exist in the interval tree");
@@ -432,7 +451,7 @@ bool Interval_tree_impl::check_validation_() const
           return false;
       }
     } else if (node != m_root && (get_lptr_(node) == -1 || get_rptr_(node) == -1)) {
-      return false;  // an empty node with fewer than two active children
+      return false; // an empty node with fewer than two active children
     }
     for (int field : {p_lptr, p_rptr}) {
       int child = pf_(node, field);
@@ -446,19 +465,20 @@ bool Interval_tree_impl::check_validation_() const
   return ends == 2 * m_count;
 }
 
-std::shared_ptr<Interval_tree_impl::Interval_tree_iterator_impl> Interval_tree_impl::get_iterator() const
+std::shared_ptr<Interval_tree_impl::Interval_tree_iterator_impl>
+Interval_tree_impl::get_iterator() const
 {
   return std::make_shared<Interval_tree_iterator_impl>(this);
 }
 
-std::shared_ptr<Interval_tree_impl::Interval_tree_iterator_impl> Interval_tree_impl::get_iterator(
-    const Envelope_1D& query, double tolerance) const
+std::shared_ptr<Interval_tree_impl::Interval_tree_iterator_impl>
+Interval_tree_impl::get_iterator(const Envelope_1D& query, double tolerance) const
 {
   return std::make_shared<Interval_tree_iterator_impl>(this, query, tolerance);
 }
 
-std::shared_ptr<Interval_tree_impl::Interval_tree_iterator_impl> Interval_tree_impl::get_iterator(
-    double point, double tolerance) const
+std::shared_ptr<Interval_tree_impl::Interval_tree_iterator_impl>
+Interval_tree_impl::get_iterator(double point, double tolerance) const
 {
   return std::make_shared<Interval_tree_iterator_impl>(this, point, tolerance);
 }
@@ -472,13 +492,15 @@ Iterator::Interval_tree_iterator_impl(const Interval_tree_impl* tree) : m_tree(t
   m_node_stack.set_capacity(20);
 }
 
-Iterator::Interval_tree_iterator_impl(const Interval_tree_impl* tree, const Envelope_1D& query, double tolerance)
+Iterator::Interval_tree_iterator_impl(const Interval_tree_impl* tree, const Envelope_1D& query,
+                                      double tolerance)
     : Interval_tree_iterator_impl(tree)
 {
   reset_iterator(query, tolerance);
 }
 
-Iterator::Interval_tree_iterator_impl(const Interval_tree_impl* tree, double point, double tolerance)
+Iterator::Interval_tree_iterator_impl(const Interval_tree_impl* tree, double point,
+                                      double tolerance)
     : Interval_tree_iterator_impl(tree)
 {
   reset_iterator(point, tolerance);
@@ -491,14 +513,17 @@ void Iterator::reset_iterator(const Envelope_1D& query, double tolerance)
   m_node_stack.clear();
   m_current_end = -1;
   if (!(m_query.vmin <= m_query.vmax)) {
-    m_function_index = -1;  // an empty (NaN) query meets nothing
+    m_function_index = -1; // an empty (NaN) query meets nothing
     return;
   }
   m_function_index = 0;
   m_function_stack[0] = State::initialize;
 }
 
-void Iterator::reset_iterator(double point, double tolerance) { reset_iterator(Envelope_1D{point, point}, tolerance); }
+void Iterator::reset_iterator(double point, double tolerance)
+{
+  reset_iterator(Envelope_1D{point, point}, tolerance);
+}
 
 int Iterator::next()
 {
@@ -524,126 +549,126 @@ bool Iterator::step_(State s)
 {
   const Interval_tree_impl& t = *m_tree;
   switch (s) {
-    case State::initialize:
-      m_current_primary = m_next_primary = m_fork_primary = m_current_end = -1;
-      if (t.m_root == -1) {
-        m_function_index = -1;
-        return false;
-      }
-      m_function_stack[0] = State::p_in;
-      m_next_primary = t.m_root;
-      return true;
-    case State::p_in: {
-      m_current_primary = m_next_primary;
-      if (m_current_primary == -1) {
-        m_function_index = -1;
-        m_current_end = -1;
-        return false;
-      }
-      double d = t.get_discriminant_(m_current_primary);
-      if (m_query.vmax < d) {
-        m_next_primary = t.get_lptr_(m_current_primary);
-        scan_(m_current_primary, true, State::left);
-      } else if (d < m_query.vmin) {
-        m_next_primary = t.get_rptr_(m_current_primary);
-        scan_(m_current_primary, false, State::right);
-      } else {
-        m_function_stack[0] = State::p_l;
-        m_fork_primary = m_current_primary;
-        m_next_primary = t.get_lptr_(m_current_primary);
-        scan_(m_current_primary, true, State::all);
-      }
-      return true;
+  case State::initialize:
+    m_current_primary = m_next_primary = m_fork_primary = m_current_end = -1;
+    if (t.m_root == -1) {
+      m_function_index = -1;
+      return false;
     }
-    case State::p_l: {
-      m_current_primary = m_next_primary;
-      if (m_current_primary == -1) {
-        m_function_stack[0] = State::p_r;
-        m_next_primary = t.get_rptr_(m_fork_primary);
-        return true;
-      }
-      double d = t.get_discriminant_(m_current_primary);
-      if (d < m_query.vmin) {
-        m_next_primary = t.get_rptr_(m_current_primary);
-        scan_(m_current_primary, false, State::right);
-      } else {
-        m_next_primary = t.get_lptr_(m_current_primary);
-        scan_(m_current_primary, true, State::all);
-        int r = t.get_rptr_(m_current_primary);
-        if (r != -1)
-          m_node_stack.add(r);
-      }
-      return true;
+    m_function_stack[0] = State::p_in;
+    m_next_primary = t.m_root;
+    return true;
+  case State::p_in: {
+    m_current_primary = m_next_primary;
+    if (m_current_primary == -1) {
+      m_function_index = -1;
+      m_current_end = -1;
+      return false;
     }
-    case State::p_r: {
-      m_current_primary = m_next_primary;
-      if (m_current_primary == -1) {
-        m_function_stack[0] = State::p_t;
-        return true;
-      }
-      double d = t.get_discriminant_(m_current_primary);
-      if (m_query.vmax < d) {
-        m_next_primary = t.get_lptr_(m_current_primary);
-        scan_(m_current_primary, true, State::left);
-      } else {
-        m_next_primary = t.get_rptr_(m_current_primary);
-        scan_(m_current_primary, true, State::all);
-        int l = t.get_lptr_(m_current_primary);
-        if (l != -1)
-          m_node_stack.add(l);
-      }
-      return true;
-    }
-    case State::p_t: {
-      if (m_node_stack.empty()) {
-        m_function_index = -1;
-        m_current_end = -1;
-        return false;
-      }
-      m_current_primary = m_node_stack.back();
-      m_node_stack.remove_last();
+    double d = t.get_discriminant_(m_current_primary);
+    if (m_query.vmax < d) {
+      m_next_primary = t.get_lptr_(m_current_primary);
+      scan_(m_current_primary, true, State::left);
+    } else if (d < m_query.vmin) {
+      m_next_primary = t.get_rptr_(m_current_primary);
+      scan_(m_current_primary, false, State::right);
+    } else {
+      m_function_stack[0] = State::p_l;
+      m_fork_primary = m_current_primary;
+      m_next_primary = t.get_lptr_(m_current_primary);
       scan_(m_current_primary, true, State::all);
-      int l = t.get_lptr_(m_current_primary);
+    }
+    return true;
+  }
+  case State::p_l: {
+    m_current_primary = m_next_primary;
+    if (m_current_primary == -1) {
+      m_function_stack[0] = State::p_r;
+      m_next_primary = t.get_rptr_(m_fork_primary);
+      return true;
+    }
+    double d = t.get_discriminant_(m_current_primary);
+    if (d < m_query.vmin) {
+      m_next_primary = t.get_rptr_(m_current_primary);
+      scan_(m_current_primary, false, State::right);
+    } else {
+      m_next_primary = t.get_lptr_(m_current_primary);
+      scan_(m_current_primary, true, State::all);
       int r = t.get_rptr_(m_current_primary);
-      if (l != -1)
-        m_node_stack.add(l);
       if (r != -1)
         m_node_stack.add(r);
+    }
+    return true;
+  }
+  case State::p_r: {
+    m_current_primary = m_next_primary;
+    if (m_current_primary == -1) {
+      m_function_stack[0] = State::p_t;
       return true;
     }
-    case State::left:
-      m_current_end = m_next_end;
-      if (m_current_end != -1) {
-        int e = t.get_current_end_index_(m_current_end);
-        if (is_left_(e) && t.get_value_(e) <= m_query.vmax) {
-          m_next_end = t.get_next_(m_current_end);
-          return false;
-        }
-      }
-      --m_function_index;
-      return true;
-    case State::right:
-      m_current_end = m_next_end;
-      if (m_current_end != -1) {
-        int e = t.get_current_end_index_(m_current_end);
-        if (is_right_(e) && t.get_value_(e) >= m_query.vmin) {
-          m_next_end = t.get_prev_(m_current_end);
-          return false;
-        }
-      }
-      --m_function_index;
-      return true;
-    case State::all:
-      m_current_end = m_next_end;
-      if (m_current_end != -1 && is_left_(t.get_current_end_index_(m_current_end))) {
+    double d = t.get_discriminant_(m_current_primary);
+    if (m_query.vmax < d) {
+      m_next_primary = t.get_lptr_(m_current_primary);
+      scan_(m_current_primary, true, State::left);
+    } else {
+      m_next_primary = t.get_rptr_(m_current_primary);
+      scan_(m_current_primary, true, State::all);
+      int l = t.get_lptr_(m_current_primary);
+      if (l != -1)
+        m_node_stack.add(l);
+    }
+    return true;
+  }
+  case State::p_t: {
+    if (m_node_stack.empty()) {
+      m_function_index = -1;
+      m_current_end = -1;
+      return false;
+    }
+    m_current_primary = m_node_stack.back();
+    m_node_stack.remove_last();
+    scan_(m_current_primary, true, State::all);
+    int l = t.get_lptr_(m_current_primary);
+    int r = t.get_rptr_(m_current_primary);
+    if (l != -1)
+      m_node_stack.add(l);
+    if (r != -1)
+      m_node_stack.add(r);
+    return true;
+  }
+  case State::left:
+    m_current_end = m_next_end;
+    if (m_current_end != -1) {
+      int e = t.get_current_end_index_(m_current_end);
+      if (is_left_(e) && t.get_value_(e) <= m_query.vmax) {
         m_next_end = t.get_next_(m_current_end);
         return false;
       }
-      --m_function_index;
-      return true;
+    }
+    --m_function_index;
+    return true;
+  case State::right:
+    m_current_end = m_next_end;
+    if (m_current_end != -1) {
+      int e = t.get_current_end_index_(m_current_end);
+      if (is_right_(e) && t.get_value_(e) >= m_query.vmin) {
+        m_next_end = t.get_prev_(m_current_end);
+        return false;
+      }
+    }
+    --m_function_index;
+    return true;
+  case State::all:
+    m_current_end = m_next_end;
+    if (m_current_end != -1 && is_left_(t.get_current_end_index_(m_current_end))) {
+      m_next_end = t.get_next_(m_current_end);
+      return false;
+    }
+    --m_function_index;
+    return true;
   }
   return false;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -60,7 +60,8 @@ public:
   bool is_offline_dynamic() const { return m_b_offline_dynamic; }
 
   std::shared_ptr<Interval_tree_iterator_impl> get_iterator() const;
-  std::shared_ptr<Interval_tree_iterator_impl> get_iterator(const Envelope_1D& query, double tolerance) const;
+  std::shared_ptr<Interval_tree_iterator_impl> get_iterator(const Envelope_1D& query,
+                                                            double tolerance) const;
   std::shared_ptr<Interval_tree_iterator_impl> get_iterator(double point, double tolerance) const;
 
   // Debugging aid: the active tree reaches exactly 2 * size() end indices,
@@ -73,7 +74,16 @@ private:
   class Secondary_comparator;
   class Interval_tree_bucket_sort_helper;
 
-  enum { p_disc_1 = 0, p_disc_2 = 1, p_secondary = 2, p_left = 3, p_right = 4, p_lptr = 5, p_rptr = 6, p_pptr = 7 };
+  enum {
+    p_disc_1 = 0,
+    p_disc_2 = 1,
+    p_secondary = 2,
+    p_left = 3,
+    p_right = 4,
+    p_lptr = 5,
+    p_rptr = 6,
+    p_pptr = 7
+  };
   enum { i_secondary = 0, i_left_end = 1, i_right_end = 2 };
 
   static bool is_left_(int end_index) { return (end_index & 1) == 0; }
@@ -144,7 +154,8 @@ private:
 class Interval_tree_impl::Interval_tree_iterator_impl {
 public:
   explicit Interval_tree_iterator_impl(const Interval_tree_impl* tree);
-  Interval_tree_iterator_impl(const Interval_tree_impl* tree, const Envelope_1D& query, double tolerance);
+  Interval_tree_iterator_impl(const Interval_tree_impl* tree, const Envelope_1D& query,
+                              double tolerance);
   Interval_tree_iterator_impl(const Interval_tree_impl* tree, double point, double tolerance);
 
   // The query becomes [vmin - tolerance, vmax + tolerance]; an empty query
@@ -173,5 +184,5 @@ private:
   State m_function_stack[2] = {State::initialize, State::initialize};
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -107,5 +107,5 @@ void Quad_tree_block_pool::release()
   m_held = 0;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -41,7 +41,7 @@ private:
   // Chunks are huge pages where the system has them (see the source).
   static constexpr std::size_t chunk_bytes_ = std::size_t(2) << 20;
   static constexpr std::size_t largest_pooled_ = chunk_bytes_ / 4;
-  static constexpr int class_count_ = 64 + 8;  // 4 KiB * 2^k up to 512 KiB
+  static constexpr int class_count_ = 64 + 8; // 4 KiB * 2^k up to 512 KiB
   static int class_of_(std::size_t bytes);
   static std::size_t class_bytes_(int c);
 
@@ -50,11 +50,11 @@ private:
   };
   Free_block* m_free[class_count_ + 1] = {};
   std::vector<char*> m_chunks;
-  std::vector<void*> m_large;  // few: only quads with thousands of entries
-  char* m_next = nullptr;  // unused rest of the last chunk
+  std::vector<void*> m_large; // few: only quads with thousands of entries
+  char* m_next = nullptr;     // unused rest of the last chunk
   char* m_end = nullptr;
   std::size_t m_held = 0;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

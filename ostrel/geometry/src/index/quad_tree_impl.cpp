@@ -18,19 +18,23 @@ namespace {
 constexpr int box_block_size = 32768;
 }
 
-Quad_tree_impl::Quad_tree_impl(const Envelope_2D& extent, int height) : Quad_tree_impl(extent, height, false) {}
+Quad_tree_impl::Quad_tree_impl(const Envelope_2D& extent, int height)
+    : Quad_tree_impl(extent, height, false)
+{
+}
 
 Quad_tree_impl::Quad_tree_impl(const Envelope_2D& extent, int height, bool b_store_duplicates)
-    : m_quad_tree_nodes(b_store_duplicates ? 12 : 11),
-      m_element_nodes(5),
-      m_data(box_block_size),
+    : m_quad_tree_nodes(b_store_duplicates ? 12 : 11), m_element_nodes(5), m_data(box_block_size),
       m_b_store_duplicates(b_store_duplicates)
 {
   m_free_data.set_capacity(65536);
   reset_(extent, height);
 }
 
-Quad_tree_impl::~Quad_tree_impl() { free_blocks_(); }
+Quad_tree_impl::~Quad_tree_impl()
+{
+  free_blocks_();
+}
 
 void Quad_tree_impl::stack_overflow_()
 {
@@ -106,14 +110,17 @@ Quad_tree_impl::Quad_block* Quad_tree_impl::new_block_(int capacity[3], int grow
   return b;
 }
 
-void Quad_tree_impl::delete_block_(Quad_block* b) { m_pool.deallocate(b, block_bytes_(b->capacity)); }
+void Quad_tree_impl::delete_block_(Quad_block* b)
+{
+  m_pool.deallocate(b, block_bytes_(b->capacity));
+}
 
 void Quad_tree_impl::free_blocks_()
 {
   m_blocks.clear();
   m_pool.release();
   for (int k = 0; k <= last_table_level_; ++k) {
-    m_level_blocks[k] = nullptr;  // given back with the pool
+    m_level_blocks[k] = nullptr; // given back with the pool
     m_level_quad_count[k] = 0;
   }
 }
@@ -138,7 +145,8 @@ void Quad_tree_impl::set_level_block_(int quad, Quad_block* block)
     return;
   int column, row;
   cell_of_(quad, column, row);
-  m_level_blocks[h][(static_cast<size_t>(row) << h) + static_cast<size_t>(column)] = tag_lines_(block);
+  m_level_blocks[h][(static_cast<size_t>(row) << h) + static_cast<size_t>(column)] =
+      tag_lines_(block);
 }
 
 void Quad_tree_impl::count_level_quad_(int quad)
@@ -194,12 +202,14 @@ void Quad_tree_impl::prefetch_(const Envelope_2D& query) const
     const int c0 = static_cast<int>(std::max(0.0, fx0)), c1 = static_cast<int>(std::min(fx1, last));
     const int r0 = static_cast<int>(std::max(0.0, fy0)), r1 = static_cast<int>(std::min(fy1, last));
     if ((c1 - c0 + 1) * (r1 - r0 + 1) > max_cells)
-      return;  // deeper levels are wider still
+      return; // deeper levels are wider still
     for (int r = r0; r <= r1; ++r)
       for (int c = c0; c <= c1; ++c) {
-        const auto tagged = reinterpret_cast<std::uintptr_t>(table[(static_cast<size_t>(r) << k) + static_cast<size_t>(c)]);
+        const auto tagged = reinterpret_cast<std::uintptr_t>(
+            table[(static_cast<size_t>(r) << k) + static_cast<size_t>(c)]);
         const std::uintptr_t lines = tagged % Quad_tree_block_pool::alignment;
-        prefetch_block_(reinterpret_cast<const Quad_block*>(tagged - lines), static_cast<int>(lines));
+        prefetch_block_(reinterpret_cast<const Quad_block*>(tagged - lines),
+                        static_cast<int>(lines));
       }
   }
 }
@@ -223,9 +233,10 @@ void Quad_tree_impl::link_block_(int quad, Quad_block* b)
   const int parent = qf_(quad, q_parent);
   if (parent == -1)
     return;
-  const int quadrant =
-      static_cast<int>((static_cast<unsigned>(qf_(quad, q_path)) >> (2 * (qf_(quad, q_height) - 1))) & 3u);
-  Quad_block* parent_block = m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(parent))];
+  const int quadrant = static_cast<int>(
+      (static_cast<unsigned>(qf_(quad, q_path)) >> (2 * (qf_(quad, q_height) - 1))) & 3u);
+  Quad_block* parent_block =
+      m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(parent))];
   parent_block->child_block[quadrant] = b;
   parent_block->child_lines[quadrant] = static_cast<std::uint8_t>(hot_lines_(b));
 }
@@ -285,7 +296,8 @@ int Quad_tree_impl::create_child_(int parent, int quadrant)
   set_qf_(child, q_parent, parent);
   const int ph = qf_(parent, q_height);
   set_qf_(child, q_height, ph + 1);
-  const unsigned path = static_cast<unsigned>(qf_(parent, q_path)) | (static_cast<unsigned>(quadrant) << (2 * ph));
+  const unsigned path =
+      static_cast<unsigned>(qf_(parent, q_path)) | (static_cast<unsigned>(quadrant) << (2 * ph));
   set_qf_(child, q_path, static_cast<int>(path));
   set_qf_(child, q_local_count, 0);
   set_qf_(child, q_sub_tree_count, 0);
@@ -342,7 +354,10 @@ void Quad_tree_impl::disconnect_element_handle_(int el)
   remove_entry_(quad, el);
 }
 
-int Quad_tree_impl::insert(int element, const Envelope_2D& box) { return insert(element, box, -1); }
+int Quad_tree_impl::insert(int element, const Envelope_2D& box)
+{
+  return insert(element, box, -1);
+}
 
 int Quad_tree_impl::insert(int element, const Envelope_2D& box, int hint_element_handle)
 {
@@ -378,8 +393,9 @@ int Quad_tree_impl::insert(int element, const Envelope_2D& box, int hint_element
   return handle;
 }
 
-int Quad_tree_impl::insert_(int element, const Envelope_2D& box, int height, const Envelope_2D& extent, int quad,
-                            bool b_flushing, int flushed_element_handle)
+int Quad_tree_impl::insert_(int element, const Envelope_2D& box, int height,
+                            const Envelope_2D& extent, int quad, bool b_flushing,
+                            int flushed_element_handle)
 {
   if (!lies_within_(box, extent)) {
     if (height == 0)
@@ -394,7 +410,7 @@ int Quad_tree_impl::insert_(int element, const Envelope_2D& box, int height, con
   while (height < m_height && can_push_down_(quad)) {
     const int quadrant = quadrant_of_(box, current);
     if (quadrant == -1)
-      break;  // straddles a centre line
+      break; // straddles a centre line
     int child = get_child_(quad, quadrant);
     if (child == -1)
       child = create_child_(quad, quadrant);
@@ -403,7 +419,8 @@ int Quad_tree_impl::insert_(int element, const Envelope_2D& box, int height, con
     current = child_extent_(current, quadrant);
     ++height;
   }
-  const int el = insert_at_quad_(element, box, height, current, quad, b_flushing, start, flushed_element_handle);
+  const int el = insert_at_quad_(element, box, height, current, quad, b_flushing, start,
+                                 flushed_element_handle);
   // The next insert hints with this element: keep its quad's extent, unless
   // a flush has just moved the element on.
   if (!b_flushing && get_quad(el) == quad) {
@@ -413,8 +430,9 @@ int Quad_tree_impl::insert_(int element, const Envelope_2D& box, int height, con
   return el;
 }
 
-int Quad_tree_impl::insert_at_quad_(int element, const Envelope_2D& box, int height, const Envelope_2D& extent,
-                                    int quad, bool b_flushing, int flushed_quad, int flushed_element_handle)
+int Quad_tree_impl::insert_at_quad_(int element, const Envelope_2D& box, int height,
+                                    const Envelope_2D& extent, int quad, bool b_flushing,
+                                    int flushed_quad, int flushed_element_handle)
 {
   int el;
   if (b_flushing) {
@@ -455,8 +473,9 @@ void Quad_tree_impl::flush_(int quad, int height, const Envelope_2D& extent)
   }
 }
 
-void Quad_tree_impl::insert_duplicates_(int element, const Envelope_2D& box, int height, const Envelope_2D& extent,
-                                        int quad, bool b_flushing, int flushed_element_handle)
+void Quad_tree_impl::insert_duplicates_(int element, const Envelope_2D& box, int height,
+                                        const Envelope_2D& extent, int quad, bool b_flushing,
+                                        int flushed_element_handle)
 {
   if (!b_flushing) {
     add_qf_(m_root, q_sub_tree_count, 1);
@@ -475,12 +494,14 @@ void Quad_tree_impl::insert_duplicates_(int element, const Envelope_2D& box, int
   Envelope_2D children[4];
   while (top > 0) {
     const Entry entry = stack[--top];
-    const bool split = entry.height + 1 < m_height && can_push_down_(entry.quad) &&
-                       box_side <= 0.5 * std::max(entry.extent.get_width(), entry.extent.get_height());
+    const bool split =
+        entry.height + 1 < m_height && can_push_down_(entry.quad) &&
+        box_side <= 0.5 * std::max(entry.extent.get_width(), entry.extent.get_height());
     if (!split) {
       if (reuse) {
         reuse = false;
-        insert_at_quad_(element, box, entry.height, entry.extent, entry.quad, true, quad, flushed_element_handle);
+        insert_at_quad_(element, box, entry.height, entry.extent, entry.quad, true, quad,
+                        flushed_element_handle);
       } else {
         insert_at_quad_(element, box, entry.height, entry.extent, entry.quad, false, -1, -1);
       }
@@ -511,7 +532,8 @@ void Quad_tree_impl::remove_element(int element_handle)
   if (m_b_store_duplicates)
     throw_invalid_call_exception("");
   if (!m_element_nodes.is_live_element(element_handle))
-    throw_invalid_argument_exception(message_text("no element with handle ", element_handle, " in the quad tree").c_str());
+    throw_invalid_argument_exception(
+        message_text("no element with handle ", element_handle, " in the quad tree").c_str());
   const int quad = get_quad(element_handle);
   disconnect_element_handle_(element_handle);
   free_element_and_box_node_(element_handle);
@@ -519,7 +541,8 @@ void Quad_tree_impl::remove_element(int element_handle)
     add_qf_(q, q_sub_tree_count, -1);
 }
 
-int Quad_tree_impl::get_intersection_count(const Envelope_2D& query, double tolerance, int max_count) const
+int Quad_tree_impl::get_intersection_count(const Envelope_2D& query, double tolerance,
+                                           int max_count) const
 {
   Envelope_2D q = query;
   q.inflate(tolerance, tolerance);
@@ -554,7 +577,8 @@ int Quad_tree_impl::get_intersection_count(const Envelope_2D& query, double tole
       const Quad_entry* entries = b.group(g);
       for (int i = 0, size = b.size[g]; i < size; ++i) {
         const int test = coarse_test_(entries[i].coarse, coarse_query, certain_query);
-        if (test == 3 || (test == 1 && boxes_meet_(get_element_extent(entries[i].element_handle), q))) {
+        if (test == 3 ||
+            (test == 1 && boxes_meet_(get_element_extent(entries[i].element_handle), q))) {
           ++n;
           if (capped && n >= max_count)
             return max_count;
@@ -567,7 +591,8 @@ int Quad_tree_impl::get_intersection_count(const Envelope_2D& query, double tole
     for (int quadrant = 0; quadrant < 4; ++quadrant) {
       int child = get_child_(entry.quad, quadrant);
       // The extent test first: it reads no memory, the count reads the child.
-      if (child == -1 || !boxes_meet_(children[quadrant], q) || get_sub_tree_element_count(child) <= 0)
+      if (child == -1 || !boxes_meet_(children[quadrant], q) ||
+          get_sub_tree_element_count(child) <= 0)
         continue;
       if (top == stack_size_)
         stack_overflow_();
@@ -579,8 +604,9 @@ int Quad_tree_impl::get_intersection_count(const Envelope_2D& query, double tole
 
 int Quad_tree_impl::estimate_memory_size() const
 {
-  long long bytes = 376LL + m_quad_tree_nodes.estimate_memory_size() + m_element_nodes.estimate_memory_size() +
-                    144LL * m_data.block_list_capacity() + 8LL * m_data.size() + 4LL * m_free_data.size();
+  long long bytes = 376LL + m_quad_tree_nodes.estimate_memory_size() +
+                    m_element_nodes.estimate_memory_size() + 144LL * m_data.block_list_capacity() +
+                    8LL * m_data.size() + 4LL * m_free_data.size();
   bytes += static_cast<long long>(m_blocks.capacity() * sizeof(Quad_block*));
   bytes += static_cast<long long>(m_pool.held_bytes());
   return static_cast<int>(std::min<long long>(bytes, INT32_MAX));
@@ -591,31 +617,32 @@ std::shared_ptr<Quad_tree_impl::Quad_tree_iterator_impl> Quad_tree_impl::get_ite
   return std::make_shared<Quad_tree_iterator_impl>(this);
 }
 
-std::shared_ptr<Quad_tree_impl::Quad_tree_iterator_impl> Quad_tree_impl::get_iterator(const Geometry& query,
-                                                                                     double tolerance) const
+std::shared_ptr<Quad_tree_impl::Quad_tree_iterator_impl>
+Quad_tree_impl::get_iterator(const Geometry& query, double tolerance) const
 {
   return std::make_shared<Quad_tree_iterator_impl>(this, query, tolerance);
 }
 
-std::shared_ptr<Quad_tree_impl::Quad_tree_iterator_impl> Quad_tree_impl::get_iterator(const Envelope_2D& query,
-                                                                                     double tolerance) const
+std::shared_ptr<Quad_tree_impl::Quad_tree_iterator_impl>
+Quad_tree_impl::get_iterator(const Envelope_2D& query, double tolerance) const
 {
   return std::make_shared<Quad_tree_iterator_impl>(this, query, tolerance);
 }
 
-std::shared_ptr<Quad_tree_impl::Quad_tree_sorted_iterator_impl> Quad_tree_impl::get_sorted_iterator() const
+std::shared_ptr<Quad_tree_impl::Quad_tree_sorted_iterator_impl>
+Quad_tree_impl::get_sorted_iterator() const
 {
   return std::make_shared<Quad_tree_sorted_iterator_impl>(get_iterator());
 }
 
-std::shared_ptr<Quad_tree_impl::Quad_tree_sorted_iterator_impl> Quad_tree_impl::get_sorted_iterator(
-    const Geometry& query, double tolerance) const
+std::shared_ptr<Quad_tree_impl::Quad_tree_sorted_iterator_impl>
+Quad_tree_impl::get_sorted_iterator(const Geometry& query, double tolerance) const
 {
   return std::make_shared<Quad_tree_sorted_iterator_impl>(get_iterator(query, tolerance));
 }
 
-std::shared_ptr<Quad_tree_impl::Quad_tree_sorted_iterator_impl> Quad_tree_impl::get_sorted_iterator(
-    const Envelope_2D& query, double tolerance) const
+std::shared_ptr<Quad_tree_impl::Quad_tree_sorted_iterator_impl>
+Quad_tree_impl::get_sorted_iterator(const Envelope_2D& query, double tolerance) const
 {
   return std::make_shared<Quad_tree_sorted_iterator_impl>(get_iterator(query, tolerance));
 }
@@ -629,13 +656,15 @@ Plain_iterator::Quad_tree_iterator_impl(const Quad_tree_impl* tree)
 {
 }
 
-Plain_iterator::Quad_tree_iterator_impl(const Quad_tree_impl* tree, const Geometry& query, double tolerance)
+Plain_iterator::Quad_tree_iterator_impl(const Quad_tree_impl* tree, const Geometry& query,
+                                        double tolerance)
     : Quad_tree_iterator_impl(tree)
 {
   reset_iterator(query, tolerance);
 }
 
-Plain_iterator::Quad_tree_iterator_impl(const Quad_tree_impl* tree, const Envelope_2D& query, double tolerance)
+Plain_iterator::Quad_tree_iterator_impl(const Quad_tree_impl* tree, const Envelope_2D& query,
+                                        double tolerance)
     : Quad_tree_iterator_impl(tree)
 {
   reset_iterator(query, tolerance);
@@ -718,7 +747,8 @@ int Plain_iterator::next()
       int i = m_next_in_group[g];
       for (; i < n; ++i) {
         const int test = coarse_test_(entries[i].coarse, m_coarse_query, m_certain_query);
-        if (test == 3 || (test == 1 && meets_(m_quad_tree->get_element_extent(entries[i].element_handle))))
+        if (test == 3 ||
+            (test == 1 && meets_(m_quad_tree->get_element_extent(entries[i].element_handle))))
           break;
       }
       m_next_in_group[g] = i;
@@ -810,5 +840,5 @@ int Sorted_iterator::next()
   return m_sorted_handles[++m_index];
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

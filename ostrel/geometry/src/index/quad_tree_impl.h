@@ -85,18 +85,28 @@ public:
   // Drops everything. An invalid height is refused before anything changes.
   void reset(const Envelope_2D& extent, int height);
 
-  int get_element(int element_handle) const { return m_element_nodes.get_field(element_handle, e_element); }
+  int get_element(int element_handle) const
+  {
+    return m_element_nodes.get_field(element_handle, e_element);
+  }
   const Envelope_2D& get_element_extent(int element_handle) const
   {
     return m_data[m_element_nodes.get_field(element_handle, e_box)];
   }
-  int get_quad(int element_handle) const { return m_element_nodes.get_field(element_handle, e_quad); }
+  int get_quad(int element_handle) const
+  {
+    return m_element_nodes.get_field(element_handle, e_quad);
+  }
   int get_height(int quad) const { return m_quad_tree_nodes.get_field(quad, q_height); }
   Envelope_2D get_extent(int quad) const;
-  int get_sub_tree_element_count(int quad) const { return m_quad_tree_nodes.get_field(quad, q_sub_tree_count); }
+  int get_sub_tree_element_count(int quad) const
+  {
+    return m_quad_tree_nodes.get_field(quad, q_sub_tree_count);
+  }
   int get_contained_sub_tree_element_count(int quad) const
   {
-    return m_quad_tree_nodes.get_field(quad, m_b_store_duplicates ? q_contained_count : q_sub_tree_count);
+    return m_quad_tree_nodes.get_field(quad,
+                                       m_b_store_duplicates ? q_contained_count : q_sub_tree_count);
   }
   int get_element_count() const { return get_sub_tree_element_count(m_root); }
   const Envelope_2D& get_data_extent() const { return m_data_extent; }
@@ -114,10 +124,13 @@ public:
   }
 
   std::shared_ptr<Quad_tree_iterator_impl> get_iterator() const;
-  std::shared_ptr<Quad_tree_iterator_impl> get_iterator(const Geometry& query, double tolerance) const;
-  std::shared_ptr<Quad_tree_iterator_impl> get_iterator(const Envelope_2D& query, double tolerance) const;
+  std::shared_ptr<Quad_tree_iterator_impl> get_iterator(const Geometry& query,
+                                                        double tolerance) const;
+  std::shared_ptr<Quad_tree_iterator_impl> get_iterator(const Envelope_2D& query,
+                                                        double tolerance) const;
   std::shared_ptr<Quad_tree_sorted_iterator_impl> get_sorted_iterator() const;
-  std::shared_ptr<Quad_tree_sorted_iterator_impl> get_sorted_iterator(const Geometry& query, double tolerance) const;
+  std::shared_ptr<Quad_tree_sorted_iterator_impl> get_sorted_iterator(const Geometry& query,
+                                                                      double tolerance) const;
   std::shared_ptr<Quad_tree_sorted_iterator_impl> get_sorted_iterator(const Envelope_2D& query,
                                                                       double tolerance) const;
 
@@ -129,16 +142,26 @@ public:
   {
     const double cx = (e.xmin + e.xmax) * 0.5;
     const double cy = (e.ymin + e.ymax) * 0.5;
-    children[0].xmin = cx, children[0].ymin = cy, children[0].xmax = e.xmax, children[0].ymax = e.ymax;
-    children[1].xmin = e.xmin, children[1].ymin = cy, children[1].xmax = cx, children[1].ymax = e.ymax;
-    children[2].xmin = e.xmin, children[2].ymin = e.ymin, children[2].xmax = cx, children[2].ymax = cy;
-    children[3].xmin = cx, children[3].ymin = e.ymin, children[3].xmax = e.xmax, children[3].ymax = cy;
+    children[0].xmin = cx, children[0].ymin = cy, children[0].xmax = e.xmax,
+    children[0].ymax = e.ymax;
+    children[1].xmin = e.xmin, children[1].ymin = cy, children[1].xmax = cx,
+    children[1].ymax = e.ymax;
+    children[2].xmin = e.xmin, children[2].ymin = e.ymin, children[2].xmax = cx,
+    children[2].ymax = cy;
+    children[3].xmin = cx, children[3].ymin = e.ymin, children[3].xmax = e.xmax,
+    children[3].ymax = cy;
   }
   // One of them.
   static Envelope_2D child_extent_(const Envelope_2D& extent, int quadrant);
-  int get_child_(int quad, int quadrant) const { return m_quad_tree_nodes.get_field(quad, quadrant); }
+  int get_child_(int quad, int quadrant) const
+  {
+    return m_quad_tree_nodes.get_field(quad, quadrant);
+  }
   int get_first_element_(int quad) const { return m_quad_tree_nodes.get_field(quad, q_head); }
-  int get_next_element_(int element_handle) const { return m_element_nodes.get_field(element_handle, e_next); }
+  int get_next_element_(int element_handle) const
+  {
+    return m_element_nodes.get_field(element_handle, e_next);
+  }
 
 private:
   // A box in floats rounded outward, so that it covers the exact box, kept
@@ -159,7 +182,7 @@ private:
   struct Quad_entry {
     Coarse_box coarse;
     int element_handle;
-    std::uint32_t sequence;  // list order within the quad
+    std::uint32_t sequence; // list order within the quad
   };
   static_assert(std::is_trivially_copyable<Quad_entry>::value, "entries move as bytes");
   static float round_down_(double v)
@@ -169,13 +192,14 @@ private:
   }
   static Coarse_box coarse_box_(const Envelope_2D& box)
   {
-    return Coarse_box{{round_down_(box.xmin), round_down_(box.ymin), round_down_(-box.xmax), round_down_(-box.ymax)}};
+    return Coarse_box{{round_down_(box.xmin), round_down_(box.ymin), round_down_(-box.xmax),
+                       round_down_(-box.ymax)}};
   }
   // The query's side of the compare, rounded up; a NaN query meets nothing.
   static Coarse_box coarse_query_(const Envelope_2D& query)
   {
-    return Coarse_box{{-round_down_(-query.xmax), -round_down_(-query.ymax), -round_down_(query.xmin),
-                       -round_down_(query.ymin)}};
+    return Coarse_box{{-round_down_(-query.xmax), -round_down_(-query.ymax),
+                       -round_down_(query.xmin), -round_down_(query.ymin)}};
   }
   // The query rounded down instead: a coarse box whose every lane lies
   // below this one's is a hit. Its exact lane lies below the float after
@@ -208,8 +232,8 @@ private:
 #if defined(__SSE2__)
     return _mm_movemask_ps(_mm_cmple_ps(_mm_loadu_ps(box.lane), _mm_loadu_ps(query.lane))) == 15;
 #else
-    return box.lane[0] <= query.lane[0] && box.lane[1] <= query.lane[1] && box.lane[2] <= query.lane[2] &&
-           box.lane[3] <= query.lane[3];
+    return box.lane[0] <= query.lane[0] && box.lane[1] <= query.lane[1] &&
+           box.lane[2] <= query.lane[2] && box.lane[3] <= query.lane[3];
 #endif
   }
   static void coarse_merge_(Coarse_box& bounds, const Coarse_box& box)
@@ -231,14 +255,17 @@ private:
     std::uint8_t child_lines[4];
     int size[3];
     int capacity[3];
-    Coarse_box bounds[3];  // meaningful only while the group has entries
+    Coarse_box bounds[3]; // meaningful only while the group has entries
     Quad_entry* group(int g) { return entries_() + offset_(g); }
     const Quad_entry* group(int g) const { return entries_() + offset_(g); }
 
   private:
     // The rest first: in the deep quads, where most entries live, that is
     // nearly all of them, and they then start right behind the header.
-    int offset_(int g) const { return g == 2 ? 0 : g == 0 ? capacity[2] : capacity[2] + capacity[0]; }
+    int offset_(int g) const
+    {
+      return g == 2 ? 0 : g == 0 ? capacity[2] : capacity[2] + capacity[0];
+    }
     Quad_entry* entries_() { return reinterpret_cast<Quad_entry*>(this + 1); }
     const Quad_entry* entries_() const { return reinterpret_cast<const Quad_entry*>(this + 1); }
   };
@@ -259,9 +286,9 @@ private:
   }
   static std::size_t block_bytes_(const int capacity[3])
   {
-    return sizeof(Quad_block) + sizeof(Quad_entry) *
-                                    (static_cast<std::size_t>(capacity[0]) + static_cast<std::size_t>(capacity[1]) +
-                                     static_cast<std::size_t>(capacity[2]));
+    return sizeof(Quad_block) + sizeof(Quad_entry) * (static_cast<std::size_t>(capacity[0]) +
+                                                      static_cast<std::size_t>(capacity[1]) +
+                                                      static_cast<std::size_t>(capacity[2]));
   }
   // Group grow_group gets whatever room the pool's rounding leaves.
   Quad_block* new_block_(int capacity[3], int grow_group);
@@ -271,10 +298,11 @@ private:
   // query skips by the group bounds, so only the rest is read ahead there.
   static int hot_lines_(const Quad_block* b)
   {
-    const bool leaf = b->child_block[0] == nullptr && b->child_block[1] == nullptr && b->child_block[2] == nullptr &&
-                      b->child_block[3] == nullptr;
+    const bool leaf = b->child_block[0] == nullptr && b->child_block[1] == nullptr &&
+                      b->child_block[2] == nullptr && b->child_block[3] == nullptr;
     const int entries = leaf ? b->capacity[0] + b->capacity[1] + b->capacity[2] : b->capacity[2];
-    const std::size_t bytes = sizeof(Quad_block) + sizeof(Quad_entry) * static_cast<std::size_t>(entries);
+    const std::size_t bytes =
+        sizeof(Quad_block) + sizeof(Quad_entry) * static_cast<std::size_t>(entries);
     return static_cast<int>(std::min<std::size_t>(max_prefetch_lines_, (bytes + 63) / 64));
   }
   static void prefetch_block_(const Quad_block* b, int lines)
@@ -288,9 +316,11 @@ private:
   // block alignment leaves free.
   static Quad_block* tag_lines_(Quad_block* b)
   {
-    return reinterpret_cast<Quad_block*>(reinterpret_cast<std::uintptr_t>(b) | static_cast<std::uintptr_t>(hot_lines_(b)));
+    return reinterpret_cast<Quad_block*>(reinterpret_cast<std::uintptr_t>(b) |
+                                         static_cast<std::uintptr_t>(hot_lines_(b)));
   }
-  static_assert(max_prefetch_lines_ < Quad_tree_block_pool::alignment, "the count fits the free bits");
+  static_assert(max_prefetch_lines_ < Quad_tree_block_pool::alignment,
+                "the count fits the free bits");
   void free_blocks_();
   // The cell of a quad at its level: column and row from the left and the
   // bottom, each below 2^height.
@@ -307,8 +337,16 @@ private:
   void remove_entry_(int quad, int element_handle);
   int new_quad_();
 
-  enum { q_head = 4, q_tail = 5, q_path = 6, q_local_count = 7, q_sub_tree_count = 8, q_parent = 9,
-         q_height = 10, q_contained_count = 11 };
+  enum {
+    q_head = 4,
+    q_tail = 5,
+    q_path = 6,
+    q_local_count = 7,
+    q_sub_tree_count = 8,
+    q_parent = 9,
+    q_height = 10,
+    q_contained_count = 11
+  };
   enum { e_element = 0, e_prev = 1, e_next = 2, e_quad = 3, e_box = 4 };
   // Fixed stacks of the count and of the duplicates insert: at most four
   // children are pushed per level and one is taken next, so 16 levels need
@@ -356,20 +394,36 @@ private:
     }
     return -1;
   }
-  int qf_(int quad, int field) const { return m_quad_tree_nodes.get_field(quad, field); }
-  void set_qf_(int quad, int field, int value) { m_quad_tree_nodes.set_field(quad, field, value); }
-  void add_qf_(int quad, int field, int delta) { m_quad_tree_nodes.record_(quad)[field] += delta; }
+  int qf_(int quad, int field) const
+  {
+    return m_quad_tree_nodes.get_field(quad, field);
+  }
+  void set_qf_(int quad, int field, int value)
+  {
+    m_quad_tree_nodes.set_field(quad, field, value);
+  }
+  void add_qf_(int quad, int field, int delta)
+  {
+    m_quad_tree_nodes.record_(quad)[field] += delta;
+  }
 
   void reset_(const Envelope_2D& extent, int height);
   int insert_(int element, const Envelope_2D& box, int height, const Envelope_2D& extent, int quad,
               bool b_flushing, int flushed_element_handle);
-  void insert_duplicates_(int element, const Envelope_2D& box, int height, const Envelope_2D& extent, int quad,
-                          bool b_flushing, int flushed_element_handle);
-  int insert_at_quad_(int element, const Envelope_2D& box, int height, const Envelope_2D& extent, int quad,
-                      bool b_flushing, int flushed_quad, int flushed_element_handle);
+  void insert_duplicates_(int element, const Envelope_2D& box, int height,
+                          const Envelope_2D& extent, int quad, bool b_flushing,
+                          int flushed_element_handle);
+  int insert_at_quad_(int element, const Envelope_2D& box, int height, const Envelope_2D& extent,
+                      int quad, bool b_flushing, int flushed_quad, int flushed_element_handle);
   void flush_(int quad, int height, const Envelope_2D& extent);
-  bool can_flush_(int quad) const { return qf_(quad, q_local_count) == 8 && !has_children_(quad); }
-  bool can_push_down_(int quad) const { return qf_(quad, q_local_count) >= 8 || has_children_(quad); }
+  bool can_flush_(int quad) const
+  {
+    return qf_(quad, q_local_count) == 8 && !has_children_(quad);
+  }
+  bool can_push_down_(int quad) const
+  {
+    return qf_(quad, q_local_count) >= 8 || has_children_(quad);
+  }
   bool has_children_(int quad) const
   {
     const int* r = m_quad_tree_nodes.record_(quad);
@@ -387,7 +441,7 @@ private:
   Strided_index_type_collection m_element_nodes;
   Block_array<Envelope_2D> m_data;
   Dynamic_array<int, 10> m_free_data;
-  std::vector<Quad_block*> m_blocks;  // by quad index, from the pool
+  std::vector<Quad_block*> m_blocks; // by quad index, from the pool
   Quad_tree_block_pool m_pool;
   // A descent has to read a quad's block before it knows its children's,
   // so a query pays one memory latency per level below what the cache
@@ -397,7 +451,7 @@ private:
   // level gets one only once a quarter of its cells have quads.
   static constexpr int first_table_level_ = 4;
   static constexpr int last_table_level_ = 10;
-  Quad_block** m_level_blocks[last_table_level_ + 1] = {};  // null: no table
+  Quad_block** m_level_blocks[last_table_level_ + 1] = {}; // null: no table
   int m_level_quad_count[last_table_level_ + 1] = {};
   std::uint32_t m_next_sequence = 0;
   // The extent of the quad of the last hint (quad extents never change).
@@ -494,5 +548,5 @@ private:
   int m_index = -1;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

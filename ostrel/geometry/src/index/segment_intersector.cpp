@@ -11,14 +11,19 @@ namespace Geometry {
 
 namespace {
 
-bool is_valid_weight(double w) { return std::isfinite(w) && w >= 0.0; }
+bool is_valid_weight(double w)
+{
+  return std::isfinite(w) && w >= 0.0;
+}
 
 // The weighted mean of two positions; a zero total weight has none.
 Point_2D weighted_mean(const Point_2D& a, double wa, const Point_2D& b, double wb)
 {
   const double sum = wa + wb;
   if (!(sum > 0.0))
-    throw_invalid_argument_exception(message_text("weights ", wa, " and ", wb, " of equal ranks sum to no positive weight").c_str());
+    throw_invalid_argument_exception(
+        message_text("weights ", wa, " and ", wb, " of equal ranks sum to no positive weight")
+            .c_str());
   return Point_2D((a.x * wa + b.x * wb) / sum, (a.y * wa + b.y * wb) / sum);
 }
 
@@ -28,12 +33,13 @@ double sqr_distance(const Point_2D& a, const Point_2D& b)
   return dx * dx + dy * dy;
 }
 
-}  // namespace
+} // namespace
 
 Segment_intersector::Segment_intersector() = default;
 Segment_intersector::~Segment_intersector() = default;
 
-std::shared_ptr<Segment_intersector::Intersection_part> Segment_intersector::new_intersection_part_(Segment* segment)
+std::shared_ptr<Segment_intersector::Intersection_part>
+Segment_intersector::new_intersection_part_(Segment* segment)
 {
   if (m_recycled_parts.empty())
     return std::make_shared<Intersection_part>(segment);
@@ -72,13 +78,15 @@ int Segment_intersector::push_segment(const Segment& segment)
   return static_cast<int>(m_input_segments.size()) - 1;
 }
 
-void Segment_intersector::set_rank_and_weight(int input, double weight_start, int rank_start, double weight_end,
-                                              int rank_end, int rank_interior)
+void Segment_intersector::set_rank_and_weight(int input, double weight_start, int rank_start,
+                                              double weight_end, int rank_end, int rank_interior)
 {
   if (input < 0 || input >= static_cast<int>(m_input_segments.size()))
     throw_index_out_of_range("input", input, static_cast<long long>(m_input_segments.size()));
   if (!is_valid_weight(weight_start) || !is_valid_weight(weight_end))
-    throw_invalid_argument_exception(message_text("vertex weights ", weight_start, " and ", weight_end, " must be finite and not negative").c_str());
+    throw_invalid_argument_exception(message_text("vertex weights ", weight_start, " and ",
+                                                  weight_end, " must be finite and not negative")
+                                         .c_str());
   Intersection_part& part = *m_input_segments[static_cast<std::size_t>(input)];
   part.m_weight_start = weight_start;
   part.m_weight_end = weight_end;
@@ -87,7 +95,8 @@ void Segment_intersector::set_rank_and_weight(int input, double weight_start, in
   part.m_rank_interior = rank_interior;
 }
 
-void Segment_intersector::rank_and_weight_at_(const Intersection_part& part, double t, int& rank, double& weight)
+void Segment_intersector::rank_and_weight_at_(const Intersection_part& part, double t, int& rank,
+                                              double& weight)
 {
   if (t == 0.0) {
     rank = part.m_rank_start;
@@ -108,7 +117,7 @@ void Segment_intersector::cut_(const Segment& line, const double* params, const 
   for (int j = 0; j <= n; ++j) {
     const double t = j < n ? params[j] : 1.0;
     if (t == prev)
-      continue;  // an intersection at an end gives no zero-length piece
+      continue; // an intersection at an end gives no zero-length piece
     Segment* piece = line.cut(prev, t, new_segment_buffer_());
     if (j > 0)
       piece->set_start_xy(agreed[order[j - 1]]);
@@ -133,11 +142,13 @@ bool Segment_intersector::intersect(double tolerance, bool skip_quick_test)
     if (code != 1 && code != 4)
       return false;
   }
-  if (s0.get_geometry_type() != Geometry::enum_line || s1.get_geometry_type() != Geometry::enum_line)
+  if (s0.get_geometry_type() != Geometry::enum_line ||
+      s1.get_geometry_type() != Geometry::enum_line)
     throw_internal_error_exception("");
   const Line& line_0 = static_cast<const Line&>(s0);
   const Line& line_1 = static_cast<const Line&>(s1);
-  const int n = Line::intersect_line_line_(line_0, line_1, nullptr, &m_params_0, &m_params_1, tolerance);
+  const int n =
+      Line::intersect_line_line_(line_0, line_1, nullptr, &m_params_0, &m_params_1, tolerance);
   if (n == 0)
     throw_internal_error_exception("");
   // All agreed points first, so that a bad weight raises before any piece.
@@ -174,15 +185,16 @@ bool Segment_intersector::intersect(double tolerance, bool skip_quick_test)
   return moved_noticeably;
 }
 
-void Segment_intersector::intersect(double tolerance, const Point& point, int point_rank, double point_weight,
-                                    bool skip_quick_test)
+void Segment_intersector::intersect(double tolerance, const Point& point, int point_rank,
+                                    double point_weight, bool skip_quick_test)
 {
   m_point = point;
   if (m_input_segments.size() != 1)
     throw_internal_error_exception("");
   m_tolerance = tolerance;
   if (!is_valid_weight(point_weight))
-    throw_invalid_argument_exception(message_text("point weight ", point_weight, " must be finite and not negative").c_str());
+    throw_invalid_argument_exception(
+        message_text("point weight ", point_weight, " must be finite and not negative").c_str());
   const Intersection_part& part = *m_input_segments[0];
   const Segment& s = *part.m_segment;
   const Point_2D p = point.get_xy();
@@ -211,8 +223,8 @@ int Segment_intersector::get_result_segment_count(int input) const
   return static_cast<int>((input == 0 ? m_result_parts_0 : m_result_parts_1).size());
 }
 
-const std::shared_ptr<Segment_intersector::Intersection_part>& Segment_intersector::get_result_part_(int input,
-                                                                                                  int index) const
+const std::shared_ptr<Segment_intersector::Intersection_part>&
+Segment_intersector::get_result_part_(int input, int index) const
 {
   const Part_list& list = input == 0 ? m_result_parts_0 : m_result_parts_1;
   if (index < 0 || index >= static_cast<int>(list.size()))
@@ -228,5 +240,5 @@ void Segment_intersector::clear()
   m_buffers_in_use = 0;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

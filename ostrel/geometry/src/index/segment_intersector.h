@@ -43,8 +43,8 @@ public:
   // Returns the input's index, 0 or 1; a third input is an internal error.
   int push_segment(const Segment& segment);
   // Weights must be finite and not negative.
-  void set_rank_and_weight(int input, double weight_start, int rank_start, double weight_end, int rank_end,
-                           int rank_interior);
+  void set_rank_and_weight(int input, double weight_start, int rank_start, double weight_end,
+                           int rank_end, int rank_interior);
 
   // Two inputs. True when an agreed point lies more than 1% of the tolerance
   // away from where an input had it. Without skip_quick_test, inputs that
@@ -52,12 +52,16 @@ public:
   bool intersect(double tolerance, bool skip_quick_test);
   // One input and a point; the agreed position is read back through
   // get_result_point and the pieces through input 0.
-  void intersect(double tolerance, const Point& point, int point_rank, double point_weight, bool skip_quick_test);
+  void intersect(double tolerance, const Point& point, int point_rank, double point_weight,
+                 bool skip_quick_test);
 
   // Pieces of input 0, or of input 1 for any other value.
   int get_result_segment_count(int input) const;
   const std::shared_ptr<Intersection_part>& get_result_part_(int input, int index) const;
-  Segment* get_result_segment(int input, int index) const { return get_result_part_(input, index)->m_segment; }
+  Segment* get_result_segment(int input, int index) const
+  {
+    return get_result_part_(input, index)->m_segment;
+  }
   const Point& get_result_point() const { return m_point; }
   double get_tolerance() const { return m_tolerance; }
 
@@ -70,11 +74,12 @@ private:
   std::shared_ptr<Intersection_part> new_intersection_part_(Segment* segment);
   void recycle_(Part_list& list);
   Segment_buffer& new_segment_buffer_();
-  static void rank_and_weight_at_(const Intersection_part& part, double t, int& rank, double& weight);
+  static void rank_and_weight_at_(const Intersection_part& part, double t, int& rank,
+                                  double& weight);
   // Cuts the line at the ordered parameters, snapping inner piece ends to
   // the agreed points, without zero-length pieces.
-  void cut_(const Segment& line, const double* params, const int* order, int n, const Point_2D* agreed,
-            Part_list& out);
+  void cut_(const Segment& line, const double* params, const int* order, int n,
+            const Point_2D* agreed, Part_list& out);
 
   Part_list m_input_segments;
   Part_list m_result_parts_0;
@@ -89,5 +94,5 @@ private:
   double m_tolerance = 0;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -52,20 +52,24 @@ std::unique_ptr<int[]> take_block(int ints)
   return std::unique_ptr<int[]>(new int[static_cast<std::size_t>(ints)]);
 }
 
-}  // namespace
+} // namespace
 
 Strided_index_type_collection::Strided_index_type_collection(int stride)
 {
   // Two records per block at least, so that the block number is a multiply.
   if (stride < 1 || stride + 1 > block_ints_ / 2)
-    throw_invalid_argument_exception(message_text("record stride ", stride, " out of range").c_str());
+    throw_invalid_argument_exception(
+        message_text("record stride ", stride, " out of range").c_str());
   m_stride = stride;
   m_real_stride = stride + 1;
   m_per_block = block_ints_ / m_real_stride;
   m_magic = UINT64_MAX / static_cast<std::uint64_t>(m_per_block) + 1;
 }
 
-Strided_index_type_collection::~Strided_index_type_collection() { release_blocks_(); }
+Strided_index_type_collection::~Strided_index_type_collection()
+{
+  release_blocks_();
+}
 
 void Strided_index_type_collection::release_blocks_()
 {
@@ -167,5 +171,5 @@ int Strided_index_type_collection::estimate_memory_size() const
   return static_cast<int>(std::min<std::int64_t>(bytes, INT32_MAX));
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

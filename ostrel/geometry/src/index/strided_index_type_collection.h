@@ -54,8 +54,10 @@ public:
   int* record_(int element) const
   {
     const auto i = static_cast<std::uint32_t>(element - 1);
-    const auto block = static_cast<std::uint32_t>((static_cast<unsigned __int128>(i) * m_magic) >> 64);
-    return m_blocks[block].get() + (i - block * static_cast<std::uint32_t>(m_per_block)) * m_real_stride;
+    const auto block =
+        static_cast<std::uint32_t>((static_cast<unsigned __int128>(i) * m_magic) >> 64);
+    return m_blocks[block].get() +
+           (i - block * static_cast<std::uint32_t>(m_per_block)) * m_real_stride;
   }
   // True while element designates a live record of this pool. Cheap: used
   // by owners that accept handles from outside (hints, removal handles).
@@ -73,7 +75,7 @@ public:
 
 private:
   static constexpr int block_ints_ = 65536;
-  static constexpr int dead_mark_ = INT32_MIN;  // index slot of a freed record
+  static constexpr int dead_mark_ = INT32_MIN; // index slot of a freed record
 
   void grow_to_(std::int64_t records);
   // Hands every block to the thread's cache (or frees it when that is full).
@@ -81,13 +83,13 @@ private:
 
   std::vector<std::unique_ptr<int[]>> m_blocks;
   int m_stride;
-  int m_real_stride;   // fields plus the index slot
-  int m_per_block;     // records per block
-  std::uint64_t m_magic;  // division by m_per_block as a multiply
-  int m_last = 0;      // next fresh index
+  int m_real_stride;     // fields plus the index slot
+  int m_per_block;       // records per block
+  std::uint64_t m_magic; // division by m_per_block as a multiply
+  int m_last = 0;        // next fresh index
   int m_free_head = -1;
   int m_count = 0;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -6,7 +6,7 @@ namespace Wexo_ostrel {
 namespace Geometry {
 
 namespace {
-constexpr int deleted_priority = 0x7FFFFFFF;  // above every generated one
+constexpr int deleted_priority = 0x7FFFFFFF; // above every generated one
 }
 
 Treap::Treap() : m_nodes(7) {}
@@ -141,7 +141,8 @@ int Treap::add_biggest_element(int element, int treap)
   return attach_(new_node_(element), last, false, treap);
 }
 
-int Treap::add_element_at_position(int prev, int next, int element, bool add_unique, bool check_order, int treap)
+int Treap::add_element_at_position(int prev, int next, int element, bool add_unique,
+                                   bool check_order, int treap)
 {
   treap = resolve_or_create_(treap);
   if (get_root(treap) == -1) {
@@ -258,7 +259,8 @@ void Treap::bubble_up_(int node)
 {
   if (!m_b_balancing)
     return;
-  for (int p = get_parent(node); p != -1 && get_priority(node) < get_priority(p); p = get_parent(node)) {
+  for (int p = get_parent(node); p != -1 && get_priority(node) < get_priority(p);
+       p = get_parent(node)) {
     lift_(node);
   }
 }
@@ -394,5 +396,5 @@ int Treap::get_max_depth(int treap) const
   return best;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -45,7 +45,10 @@ public:
   Treap();
 
   // Every user sets the comparator before the first insertion.
-  void set_comparator(std::shared_ptr<Comparator> comparator) { m_comparator = std::move(comparator); }
+  void set_comparator(std::shared_ptr<Comparator> comparator)
+  {
+    m_comparator = std::move(comparator);
+  }
   Comparator* get_comparator() const { return m_comparator.get(); }
   // Chosen before nodes are added; off, nothing rotates.
   void set_balancing(bool on) { m_b_balancing = on; }
@@ -63,7 +66,8 @@ public:
   // For an element not smaller than any present; no comparison.
   int add_biggest_element(int element, int treap);
   // Inserts between two known neighbours (either -1 at an end).
-  int add_element_at_position(int prev, int next, int element, bool add_unique, bool check_order, int treap);
+  int add_element_at_position(int prev, int next, int element, bool add_unique, bool check_order,
+                              int treap);
 
   int search(int element, int treap);
   int search_lower_bound(Moniker_comparator& moniker, int treap) const;
@@ -89,11 +93,25 @@ public:
   int get_treap_data(int treap) const { return m_nodes.get_field(resolve_(treap), t_data); }
 
   int get_max_depth(int treap) const;
-  int estimate_memory_size() const { return static_cast<int>(sizeof(*this)) + m_nodes.estimate_memory_size(); }
-  static bool is_valid_node(int node) { return Strided_index_type_collection::is_valid_element(node); }
+  int estimate_memory_size() const
+  {
+    return static_cast<int>(sizeof(*this)) + m_nodes.estimate_memory_size();
+  }
+  static bool is_valid_node(int node)
+  {
+    return Strided_index_type_collection::is_valid_element(node);
+  }
 
 private:
-  enum { n_left = 0, n_right = 1, n_parent = 2, n_element = 3, n_priority = 4, n_prev = 5, n_next = 6 };
+  enum {
+    n_left = 0,
+    n_right = 1,
+    n_parent = 2,
+    n_element = 3,
+    n_priority = 4,
+    n_prev = 5,
+    n_next = 6
+  };
   enum { t_root = 0, t_first = 1, t_last = 2, t_duplicate = 3, t_size = 4, t_data = 5 };
 
   int resolve_(int treap) const { return treap == -1 ? m_default_treap : treap; }
@@ -128,5 +146,5 @@ private:
   bool m_b_balancing = true;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

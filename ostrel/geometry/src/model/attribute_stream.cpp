@@ -20,8 +20,14 @@ Attribute_stream_base::~Attribute_stream_base() = default;
 
 namespace {
 
-std::uint32_t low_word(std::uint64_t v) { return static_cast<std::uint32_t>(v); }
-std::uint32_t high_word(std::uint64_t v) { return static_cast<std::uint32_t>(v >> 32); }
+std::uint32_t low_word(std::uint64_t v)
+{
+  return static_cast<std::uint32_t>(v);
+}
+std::uint32_t high_word(std::uint64_t v)
+{
+  return static_cast<std::uint32_t>(v >> 32);
+}
 
 std::uint64_t bits_of(double v)
 {
@@ -157,7 +163,7 @@ constexpr int block_record_size()
   return sizeof(T) == 1 ? 24 : (sizeof(T) == 4 ? 32 : 48);
 }
 
-}  // namespace
+} // namespace
 
 #define STREAM_TEMPLATE template <class D, class T, Vertex_description::Persistence P, int B>
 #define STREAM Attribute_stream_typed<D, T, P, B>
@@ -171,7 +177,7 @@ T STREAM::from_double(double v)
     return static_cast<T>(to_int64(v));
   else if constexpr (std::is_same<T, int>::value)
     return static_cast<T>(to_int32(v));
-  else  // int8: the low 8 bits of the truncated 32-bit value, as a signed byte.
+  else // int8: the low 8 bits of the truncated 32-bit value, as a signed byte.
     return static_cast<T>(static_cast<std::int8_t>(static_cast<std::uint8_t>(to_int32(v) & 0xFF)));
 }
 
@@ -202,7 +208,10 @@ STREAM_TEMPLATE
 void STREAM::set_range(T value, int start, int count)
 {
   if (start < 0 || count < 0 || start + static_cast<long long>(count) > size())
-    throw_invalid_argument_exception(message_text("range of ", count, " elements at ", start, " outside the ", size(), " elements of the stream").c_str());
+    throw_invalid_argument_exception(message_text("range of ", count, " elements at ", start,
+                                                  " outside the ", size(),
+                                                  " elements of the stream")
+                                         .c_str());
   if (count == 0)
     return;
   m_array.set_range(start, count, value);
@@ -213,15 +222,21 @@ namespace {
 void check_plain_range(int start, int count, bool forward, int stride, int size)
 {
   if (start < 0 || count < 0)
-    throw_invalid_argument_exception(message_text("negative start ", start, " or count ", count).c_str());
+    throw_invalid_argument_exception(
+        message_text("negative start ", start, " or count ", count).c_str());
   if (!forward && (stride <= 0 || count % stride != 0))
-    throw_invalid_argument_exception(message_text("a reversed copy of ", count, " elements needs a positive stride dividing it, not ", stride).c_str());
+    throw_invalid_argument_exception(
+        message_text("a reversed copy of ", count,
+                     " elements needs a positive stride dividing it, not ", stride)
+            .c_str());
   // Reading or writing past the end would leave the stream's storage.
   if (start + static_cast<long long>(count) > size)
-    throw_invalid_argument_exception(message_text("range of ", count, " elements at ", start, " outside the ", size, " elements of the stream").c_str());
+    throw_invalid_argument_exception(message_text("range of ", count, " elements at ", start,
+                                                  " outside the ", size, " elements of the stream")
+                                         .c_str());
 }
 
-}  // namespace
+} // namespace
 
 STREAM_TEMPLATE
 void STREAM::read_range(int start, int count, T* dst, bool forward, int stride) const
@@ -327,22 +342,32 @@ bool STREAM::equals(const Attribute_stream_base& other, int start, int end, doub
 }
 
 STREAM_TEMPLATE
-void STREAM::insert_range(int start, const Attribute_stream_base& src_base, int src_start, int count,
-                          bool forward, int stride, int valid_size)
+void STREAM::insert_range(int start, const Attribute_stream_base& src_base, int src_start,
+                          int count, bool forward, int stride, int valid_size)
 {
   if (src_base.get_persistence() != P)
-    throw_invalid_argument_exception(message_text("source stream of persistence ", static_cast<int>(src_base.get_persistence()), " inserted into one of persistence ", static_cast<int>(P)).c_str());
+    throw_invalid_argument_exception(
+        message_text("source stream of persistence ", static_cast<int>(src_base.get_persistence()),
+                     " inserted into one of persistence ", static_cast<int>(P))
+            .c_str());
   const auto& src = static_cast<const STREAM&>(src_base);
   if (start < 0 || start > size() || src_start < 0 || src_start >= src.size())
-    throw_out_of_range_exception(message_text("insertion at ", start, " of elements from ", src_start, " outside the streams (sizes ", size(), " and ", src.size(), ")").c_str());
+    throw_out_of_range_exception(message_text("insertion at ", start, " of elements from ",
+                                              src_start, " outside the streams (sizes ", size(),
+                                              " and ", src.size(), ")")
+                                     .c_str());
   if (count < 0)
     throw_invalid_argument_exception(message_text("negative element count ", count).c_str());
   if (count > src.size() - src_start)
     count = src.size() - src_start;
   if (!forward && (stride <= 0 || count % stride != 0))
-    throw_invalid_argument_exception(message_text("a reversed copy of ", count, " elements needs a positive stride dividing it, not ", stride).c_str());
+    throw_invalid_argument_exception(
+        message_text("a reversed copy of ", count,
+                     " elements needs a positive stride dividing it, not ", stride)
+            .c_str());
   if (&src == this && src_start < start && start < src_start + count)
-    throw_not_implemented_exception("inserting a stream into itself from before the insertion point");
+    throw_not_implemented_exception(
+        "inserting a stream into itself from before the insertion point");
   m_array.shift(start, count, tail_(valid_size));
   if (&src == this && src_start >= start)
     src_start += count;
@@ -355,7 +380,9 @@ void STREAM::insert_range(int start, double value, int count, int valid_size)
   if (count < 0)
     throw_invalid_argument_exception(message_text("negative element count ", count).c_str());
   if (start < 0 || start > size())
-    throw_out_of_range_exception(message_text("insertion at ", start, " outside the ", size(), " elements of the stream").c_str());
+    throw_out_of_range_exception(
+        message_text("insertion at ", start, " outside the ", size(), " elements of the stream")
+            .c_str());
   T v = from_double(value);
   m_array.shift(start, count, tail_(valid_size));
   if (count > 0)
@@ -363,11 +390,13 @@ void STREAM::insert_range(int start, double value, int count, int valid_size)
 }
 
 STREAM_TEMPLATE
-void STREAM::insert_attributes(int start, const Point& point, Vertex_description::Semantics semantics,
-                               int valid_size)
+void STREAM::insert_attributes(int start, const Point& point,
+                               Vertex_description::Semantics semantics, int valid_size)
 {
   if (start < 0 || start > size())
-    throw_out_of_range_exception(message_text("insertion at ", start, " outside the ", size(), " elements of the stream").c_str());
+    throw_out_of_range_exception(
+        message_text("insertion at ", start, " outside the ", size(), " elements of the stream")
+            .c_str());
   int c = Vertex_description::get_component_count(semantics);
   // Read first, so that a failing read leaves the stream unchanged.
   T values[4];
@@ -387,7 +416,9 @@ void STREAM::erase_range(int start, int count, int valid_size)
     throw_index_out_of_range("erase start", start, size());
   int live = size() - tail_(valid_size);
   if (count < 0 || start + static_cast<long long>(count) > live)
-    throw_out_of_range_exception(message_text("erasing ", count, " elements at ", start, " beyond the ", live, " valid elements").c_str());
+    throw_out_of_range_exception(message_text("erasing ", count, " elements at ", start,
+                                              " beyond the ", live, " valid elements")
+                                     .c_str());
   m_array.move_within_(start, start + count, size() - tail_(valid_size) - start - count);
   m_array.resize(size() - count);
 }
@@ -396,7 +427,10 @@ STREAM_TEMPLATE
 void STREAM::reverse_range(int start, int count, int stride)
 {
   if (stride <= 0 || count % stride != 0)
-    throw_invalid_argument_exception(message_text("reversing ", count, " elements needs a positive stride dividing it, not ", stride).c_str());
+    throw_invalid_argument_exception(
+        message_text("reversing ", count, " elements needs a positive stride dividing it, not ",
+                     stride)
+            .c_str());
   m_array.reverse(start, count, stride);
 }
 
@@ -405,14 +439,25 @@ void STREAM::write_range(int start, int count, const Attribute_stream_base& src_
                          bool forward, int stride)
 {
   if (src_base.get_persistence() != P)
-    throw_invalid_argument_exception(message_text("source stream of persistence ", static_cast<int>(src_base.get_persistence()), " written into one of persistence ", static_cast<int>(P)).c_str());
+    throw_invalid_argument_exception(
+        message_text("source stream of persistence ", static_cast<int>(src_base.get_persistence()),
+                     " written into one of persistence ", static_cast<int>(P))
+            .c_str());
   const auto& src = static_cast<const STREAM&>(src_base);
   if (start < 0 || count < 0 || src_start < 0)
-    throw_invalid_argument_exception(message_text("negative start ", start, ", count ", count, " or source start ", src_start).c_str());
+    throw_invalid_argument_exception(
+        message_text("negative start ", start, ", count ", count, " or source start ", src_start)
+            .c_str());
   if (!forward && (stride <= 0 || count % stride != 0))
-    throw_invalid_argument_exception(message_text("a reversed copy of ", count, " elements needs a positive stride dividing it, not ", stride).c_str());
+    throw_invalid_argument_exception(
+        message_text("a reversed copy of ", count,
+                     " elements needs a positive stride dividing it, not ", stride)
+            .c_str());
   if (src.size() < src_start + static_cast<long long>(count))
-    throw_invalid_argument_exception(message_text("source range of ", count, " elements at ", src_start, " outside the ", src.size(), " elements of the source").c_str());
+    throw_invalid_argument_exception(message_text("source range of ", count, " elements at ",
+                                                  src_start, " outside the ", src.size(),
+                                                  " elements of the source")
+                                         .c_str());
   if (count == 0)
     return;
   if (size() < start + count)
@@ -430,16 +475,23 @@ void STREAM::write_range(int start, int count, const Attribute_stream_base& src_
 STREAM_TEMPLATE
 int STREAM::estimate_memory_size() const
 {
-  long long bytes = 80 + static_cast<long long>(block_record_size<T>()) * m_array.block_list_capacity() +
+  long long bytes = 80 +
+                    static_cast<long long>(block_record_size<T>()) * m_array.block_list_capacity() +
                     static_cast<long long>(sizeof(T)) * size();
-  return bytes > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(bytes);
+  return bytes > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+                                                 : static_cast<int>(bytes);
 }
 
-template class Attribute_stream_typed<Attribute_stream_of_float, float, Vertex_description::enum_float, 65536>;
-template class Attribute_stream_typed<Attribute_stream_of_dbl, double, Vertex_description::enum_double, 32768>;
-template class Attribute_stream_typed<Attribute_stream_of_int32, int, Vertex_description::enum_int32, 65536>;
-template class Attribute_stream_typed<Attribute_stream_of_int64, long long, Vertex_description::enum_int64, 32768>;
-template class Attribute_stream_typed<Attribute_stream_of_int_8, signed char, Vertex_description::enum_int8, 262144>;
+template class Attribute_stream_typed<Attribute_stream_of_float, float,
+                                      Vertex_description::enum_float, 65536>;
+template class Attribute_stream_typed<Attribute_stream_of_dbl, double,
+                                      Vertex_description::enum_double, 32768>;
+template class Attribute_stream_typed<Attribute_stream_of_int32, int,
+                                      Vertex_description::enum_int32, 65536>;
+template class Attribute_stream_typed<Attribute_stream_of_int64, long long,
+                                      Vertex_description::enum_int64, 32768>;
+template class Attribute_stream_typed<Attribute_stream_of_int_8, signed char,
+                                      Vertex_description::enum_int8, 262144>;
 
 #undef STREAM
 #undef STREAM_TEMPLATE
@@ -449,7 +501,9 @@ template class Attribute_stream_typed<Attribute_stream_of_int_8, signed char, Ve
 void Attribute_stream_of_dbl::insert(int start, const Point_2D& p, int valid_size)
 {
   if (start < 0 || start > size())
-    throw_out_of_range_exception(message_text("insertion at ", start, " outside the ", size(), " elements of the stream").c_str());
+    throw_out_of_range_exception(
+        message_text("insertion at ", start, " outside the ", size(), " elements of the stream")
+            .c_str());
   m_array.shift(start, 2, tail_(valid_size));
   m_array[start] = p.x;
   m_array[start + 1] = p.y;
@@ -459,9 +513,12 @@ void Attribute_stream_of_dbl::insert_range(int start, const Point_2D* points, in
                                            bool forward, int valid_size)
 {
   if (count < 0 || index < 0)
-    throw_invalid_argument_exception(message_text("negative point count ", count, " or index ", index).c_str());
+    throw_invalid_argument_exception(
+        message_text("negative point count ", count, " or index ", index).c_str());
   if (start < 0 || start > size())
-    throw_out_of_range_exception(message_text("insertion at ", start, " outside the ", size(), " elements of the stream").c_str());
+    throw_out_of_range_exception(
+        message_text("insertion at ", start, " outside the ", size(), " elements of the stream")
+            .c_str());
   m_array.shift(start, 2 * count, tail_(valid_size));
   if (forward) {
     // Blocks hold an even number of elements, so whole points copy block by
@@ -469,7 +526,8 @@ void Attribute_stream_of_dbl::insert_range(int start, const Point_2D* points, in
     static_assert(sizeof(Point_2D) == 2 * sizeof(double), "Point_2D is an x, y pair");
     for (int k = 0; k < count;) {
       int n = std::min(m_array.contiguous_from(start + 2 * k) / 2, count - k);
-      std::memcpy(m_array.address_of(start + 2 * k), points + index + k, static_cast<std::size_t>(n) * sizeof(Point_2D));
+      std::memcpy(m_array.address_of(start + 2 * k), points + index + k,
+                  static_cast<std::size_t>(n) * sizeof(Point_2D));
       k += n;
     }
     return;
@@ -484,9 +542,15 @@ void Attribute_stream_of_dbl::insert_range(int start, const Point_2D* points, in
 void Attribute_stream_of_dbl::apply_transformation(const Transformation_2D& t, int start, int count)
 {
   if ((start & 1) != 0 || start < 0 || count < 0)
-    throw_invalid_argument_exception(message_text("transformation of ", count, " points at element ", start, ": the start must be an even non-negative element").c_str());
+    throw_invalid_argument_exception(
+        message_text("transformation of ", count, " points at element ", start,
+                     ": the start must be an even non-negative element")
+            .c_str());
   if (size() < start + 2 * static_cast<long long>(count))
-    throw_invalid_argument_exception(message_text("transformation of ", count, " points at element ", start, " beyond the ", size(), " elements of the stream").c_str());
+    throw_invalid_argument_exception(message_text("transformation of ", count,
+                                                  " points at element ", start, " beyond the ",
+                                                  size(), " elements of the stream")
+                                         .c_str());
   int i = start;
   while (count > 0) {
     int n = m_array.contiguous_from(i) / 2;
@@ -503,8 +567,8 @@ void Attribute_stream_of_dbl::apply_transformation(const Transformation_2D& t, i
 
 // Factories.
 
-std::shared_ptr<Attribute_stream_base> Attribute_stream_base::create_attribute_stream(
-    Vertex_description::Persistence persistence, int n)
+std::shared_ptr<Attribute_stream_base>
+Attribute_stream_base::create_attribute_stream(Vertex_description::Persistence persistence, int n)
 {
   switch (persistence) {
   case Vertex_description::enum_float:
@@ -518,29 +582,36 @@ std::shared_ptr<Attribute_stream_base> Attribute_stream_base::create_attribute_s
   case Vertex_description::enum_int8:
     return std::make_shared<Attribute_stream_of_int_8>(n);
   }
-  throw_invalid_argument_exception(message_text("unknown persistence ", static_cast<int>(persistence)).c_str());
+  throw_invalid_argument_exception(
+      message_text("unknown persistence ", static_cast<int>(persistence)).c_str());
 }
 
-std::shared_ptr<Attribute_stream_base> Attribute_stream_base::create_attribute_stream(
-    Vertex_description::Persistence persistence, int n, double value)
+std::shared_ptr<Attribute_stream_base>
+Attribute_stream_base::create_attribute_stream(Vertex_description::Persistence persistence, int n,
+                                               double value)
 {
   switch (persistence) {
   case Vertex_description::enum_float:
-    return std::make_shared<Attribute_stream_of_float>(n, Attribute_stream_of_float::from_double(value));
+    return std::make_shared<Attribute_stream_of_float>(
+        n, Attribute_stream_of_float::from_double(value));
   case Vertex_description::enum_double:
     return std::make_shared<Attribute_stream_of_dbl>(n, value);
   case Vertex_description::enum_int32:
-    return std::make_shared<Attribute_stream_of_int32>(n, Attribute_stream_of_int32::from_double(value));
+    return std::make_shared<Attribute_stream_of_int32>(
+        n, Attribute_stream_of_int32::from_double(value));
   case Vertex_description::enum_int64:
-    return std::make_shared<Attribute_stream_of_int64>(n, Attribute_stream_of_int64::from_double(value));
+    return std::make_shared<Attribute_stream_of_int64>(
+        n, Attribute_stream_of_int64::from_double(value));
   case Vertex_description::enum_int8:
-    return std::make_shared<Attribute_stream_of_int_8>(n, Attribute_stream_of_int_8::from_double(value));
+    return std::make_shared<Attribute_stream_of_int_8>(
+        n, Attribute_stream_of_int_8::from_double(value));
   }
-  throw_invalid_argument_exception(message_text("unknown persistence ", static_cast<int>(persistence)).c_str());
+  throw_invalid_argument_exception(
+      message_text("unknown persistence ", static_cast<int>(persistence)).c_str());
 }
 
-std::shared_ptr<Attribute_stream_base> Attribute_stream_base::create_attribute_stream(
-    Vertex_description::Semantics semantics, int n)
+std::shared_ptr<Attribute_stream_base>
+Attribute_stream_base::create_attribute_stream(Vertex_description::Semantics semantics, int n)
 {
   if (n < 0)
     throw_invalid_argument_exception(message_text("negative vertex count ", n).c_str());
@@ -554,7 +625,8 @@ std::shared_ptr<Attribute_stream_of_int_8> Attribute_stream_base::create_byte_st
   return std::make_shared<Attribute_stream_of_int_8>(n);
 }
 
-std::shared_ptr<Attribute_stream_of_int_8> Attribute_stream_base::create_byte_stream(int n, signed char value)
+std::shared_ptr<Attribute_stream_of_int_8>
+Attribute_stream_base::create_byte_stream(int n, signed char value)
 {
   return std::make_shared<Attribute_stream_of_int_8>(n, value);
 }
@@ -564,7 +636,8 @@ std::shared_ptr<Attribute_stream_of_int32> Attribute_stream_base::create_index_s
   return std::make_shared<Attribute_stream_of_int32>(n);
 }
 
-std::shared_ptr<Attribute_stream_of_int32> Attribute_stream_base::create_index_stream(int n, int value)
+std::shared_ptr<Attribute_stream_of_int32> Attribute_stream_base::create_index_stream(int n,
+                                                                                      int value)
 {
   return std::make_shared<Attribute_stream_of_int32>(n, value);
 }
@@ -574,10 +647,11 @@ std::shared_ptr<Attribute_stream_of_dbl> Attribute_stream_base::create_double_st
   return std::make_shared<Attribute_stream_of_dbl>(n);
 }
 
-std::shared_ptr<Attribute_stream_of_dbl> Attribute_stream_base::create_double_stream(int n, double value)
+std::shared_ptr<Attribute_stream_of_dbl> Attribute_stream_base::create_double_stream(int n,
+                                                                                     double value)
 {
   return std::make_shared<Attribute_stream_of_dbl>(n, value);
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -27,7 +27,7 @@ const Vertex_description* checked(const Vertex_description* d)
   return d;
 }
 
-}  // namespace
+} // namespace
 
 Envelope::Envelope() : m_description(Vertex_description_designer::get_default_description_2D()) {}
 
@@ -53,7 +53,8 @@ Envelope::Envelope(const Vertex_description* d, const Envelope_2D& e) : Envelope
   m_envelope.normalize();
 }
 
-Envelope::Envelope(const Point& p, double width, double height) : m_description(checked(p.get_description()))
+Envelope::Envelope(const Point& p, double width, double height)
+    : m_description(checked(p.get_description()))
 {
   ensure_attributes_();
   if (!p.is_empty())
@@ -66,7 +67,8 @@ Envelope::Envelope(const Envelope& other) : Envelope()
 }
 
 Envelope::Envelope(Envelope&& other) noexcept
-    : m_description(other.m_description), m_envelope(other.m_envelope), m_attributes(std::move(other.m_attributes))
+    : m_description(other.m_description), m_envelope(other.m_envelope),
+      m_attributes(std::move(other.m_attributes))
 {
   other.m_description = nullptr;
 }
@@ -265,7 +267,9 @@ void Envelope::merge(const Envelope_2D& e)
 {
   touch_();
   if (!e.is_empty() && !(e.xmin <= e.xmax && e.ymin <= e.ymax))
-    throw_invalid_argument_exception(message_text("merging an inverted envelope [", e.xmin, ", ", e.xmax, "] x [", e.ymin, ", ", e.ymax, "]").c_str());
+    throw_invalid_argument_exception(message_text("merging an inverted envelope [", e.xmin, ", ",
+                                                  e.xmax, "] x [", e.ymin, ", ", e.ymax, "]")
+                                         .c_str());
   m_envelope.merge(e);
 }
 
@@ -367,7 +371,8 @@ void Envelope::copy_to(Geometry& dst) const
   if (&dst == this)
     return;
   if (dst.get_geometry_type() != enum_envelope)
-    throw_invalid_argument_exception(message_text("copying an envelope into geometry type ", dst.get_geometry_type()).c_str());
+    throw_invalid_argument_exception(
+        message_text("copying an envelope into geometry type ", dst.get_geometry_type()).c_str());
   Envelope& target = static_cast<Envelope&>(dst);
   int n = attribute_block_();
   if (target.m_description != m_description) {
@@ -381,7 +386,8 @@ void Envelope::copy_to(Geometry& dst) const
   if (n > 0) {
     if (!target.m_attributes)
       target.m_attributes.reset(new double[2 * n]);
-    std::memcpy(target.m_attributes.get(), m_attributes.get(), static_cast<std::size_t>(2 * n) * sizeof(double));
+    std::memcpy(target.m_attributes.get(), m_attributes.get(),
+                static_cast<std::size_t>(2 * n) * sizeof(double));
   }
   target.m_envelope = m_envelope;
 }
@@ -423,7 +429,8 @@ bool Envelope::equals(const Geometry& other, double tolerance) const
   const Envelope& e = static_cast<const Envelope&>(other);
   if (!m_envelope.equals(e.m_envelope, tolerance))
     return false;
-  return attributes_equal(m_attributes.get(), e.m_attributes.get(), 2 * attribute_block_(), tolerance);
+  return attributes_equal(m_attributes.get(), e.m_attributes.get(), 2 * attribute_block_(),
+                          tolerance);
 }
 
 void Envelope::swap(Geometry& other)
@@ -497,10 +504,11 @@ void Envelope::get_center(Point& out) const
   for (int i = 1; i < m_description->get_attribute_count(); ++i) {
     Semantics s = m_description->get_semantics(i);
     for (int j = 0, c = Vertex_description::get_component_count(s); j < c; ++j)
-      out.set_attribute(s, j, (get_attribute_as_dbl_impl_(0, s, j) + get_attribute_as_dbl_impl_(1, s, j)) * 0.5);
+      out.set_attribute(
+          s, j, (get_attribute_as_dbl_impl_(0, s, j) + get_attribute_as_dbl_impl_(1, s, j)) * 0.5);
   }
   out.set_xy(m_envelope.get_center());
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -490,5 +490,5 @@ std::ostream& operator<<(std::ostream& out, const Envelope_2D& e)
   return out << '[' << e.xmin << ',' << e.ymin << ',' << e.xmax << ',' << e.ymax << ']';
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

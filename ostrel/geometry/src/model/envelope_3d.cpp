@@ -185,9 +185,9 @@ void Envelope_3D::query_corners(Point_3D out[8]) const
 
 std::ostream& operator<<(std::ostream& out, const Envelope_3D& e)
 {
-  return out << '[' << e.xmin << ',' << e.ymin << ',' << e.zmin << ',' << e.xmax << ','
-             << e.ymax << ',' << e.zmax << ']';
+  return out << '[' << e.xmin << ',' << e.ymin << ',' << e.zmin << ',' << e.xmax << ',' << e.ymax
+             << ',' << e.zmax << ']';
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -17,8 +17,8 @@ Geometry::~Geometry() = default;
 
 std::unique_ptr<Geometry> Geometry::create(Geometry_type type, const Vertex_description* d)
 {
-  Vertex_description_ref default_2d(d == nullptr ? Vertex_description_designer::get_default_description_2D()
-                                                 : nullptr);
+  Vertex_description_ref default_2d(
+      d == nullptr ? Vertex_description_designer::get_default_description_2D() : nullptr);
   if (d == nullptr)
     d = default_2d.get();
   switch (type) {
@@ -68,7 +68,8 @@ void Geometry::drop_attribute_impl_(Semantics s)
   const Vertex_description* own = get_description();
   if (!own->has_attribute(s))
     return;
-  Vertex_description_ref d(Vertex_description_designer::remove_semantics_from_vertex_description(own, s));
+  Vertex_description_ref d(
+      Vertex_description_designer::remove_semantics_from_vertex_description(own, s));
   assign_vertex_description(d.get());
 }
 
@@ -79,8 +80,8 @@ void Geometry::drop_all_attributes_impl_()
     assign_vertex_description(d.get());
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel
 
 #include "geometry/multi_vertex_geometry.h"
 
@@ -103,5 +104,5 @@ std::vector<Point_3D> Multi_vertex_geometry::get_coordinates_3D() const
   return xyz;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -44,7 +44,10 @@ bool Geometry_accelerators::can_use_quad_tree(const Geometry& g)
   return static_cast<const Multi_vertex_geometry&>(g).get_point_count() > 19;
 }
 
-bool Geometry_accelerators::can_use_quad_tree_for_paths(const Geometry& g) { return can_use_quad_tree(g); }
+bool Geometry_accelerators::can_use_quad_tree_for_paths(const Geometry& g)
+{
+  return can_use_quad_tree(g);
+}
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

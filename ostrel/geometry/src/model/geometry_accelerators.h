@@ -28,12 +28,21 @@ public:
   // The bundle itself plus each present quad tree and raster.
   int estimate_memory_size() const;
 
-  const Rasterized_geometry_2D* get_rasterized_geometry() const { return m_rasterized_geometry.get(); }
+  const Rasterized_geometry_2D* get_rasterized_geometry() const
+  {
+    return m_rasterized_geometry.get();
+  }
   const Quad_tree_impl* get_quad_tree() const { return m_quad_tree.get(); }
   const Quad_tree_impl* get_quad_tree_for_paths() const { return m_quad_tree_for_paths.get(); }
-  void set_rasterized_geometry_(std::shared_ptr<Rasterized_geometry_2D> raster) { m_rasterized_geometry = std::move(raster); }
+  void set_rasterized_geometry_(std::shared_ptr<Rasterized_geometry_2D> raster)
+  {
+    m_rasterized_geometry = std::move(raster);
+  }
   void set_quad_tree_(std::unique_ptr<Quad_tree_impl> tree) { m_quad_tree = std::move(tree); }
-  void set_quad_tree_for_paths_(std::unique_ptr<Quad_tree_impl> tree) { m_quad_tree_for_paths = std::move(tree); }
+  void set_quad_tree_for_paths_(std::unique_ptr<Quad_tree_impl> tree)
+  {
+    m_quad_tree_for_paths = std::move(tree);
+  }
 
   // A non-empty polyline or polygon.
   static bool can_use_rasterized_geometry(const Geometry& g);
@@ -50,5 +59,5 @@ private:
   std::unique_ptr<Quad_tree_impl> m_quad_tree_for_paths;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -21,21 +21,24 @@ namespace Geometry {
 OSTREL_DEFINE_EXCEPTION_WITH_CODE(Geometry_exception, Common::Exception, 2000, "Geometry exception")
 OSTREL_DEFINE_EXCEPTION_WITH_CODE(Corrupted_geometry_exception, Geometry_exception, 2001,
                                   "Geometry is corrupted and can not be used.")
-OSTREL_DEFINE_EXCEPTION_WITH_CODE(Empty_geometry_exception, Geometry_exception, 2002, "Geometry is empty")
+OSTREL_DEFINE_EXCEPTION_WITH_CODE(Empty_geometry_exception, Geometry_exception, 2002,
+                                  "Geometry is empty")
 OSTREL_DEFINE_EXCEPTION_WITH_CODE(Math_singularity_exception, Geometry_exception, 2003,
                                   "Calculations have resulted in a singularity.")
 OSTREL_DEFINE_EXCEPTION_WITH_CODE(Buffer_is_too_small_exception, Geometry_exception, 2004,
                                   "Input buffer does not have enough space to copy results to.")
 OSTREL_DEFINE_EXCEPTION_WITH_CODE(Invalid_shapetype_exception, Geometry_exception, 2005,
                                   "Shape buffer can not be used with this geometry type.")
-OSTREL_DEFINE_EXCEPTION_WITH_CODE(Projection_out_of_supported_range_exception, Geometry_exception, 2006,
-                                  "The result coordinates cannot be projected because they are outside "
-                                  "of the currently supported range.")
+OSTREL_DEFINE_EXCEPTION_WITH_CODE(
+    Projection_out_of_supported_range_exception, Geometry_exception, 2006,
+    "The result coordinates cannot be projected because they are outside "
+    "of the currently supported range.")
 OSTREL_DEFINE_EXCEPTION_WITH_CODE(Non_simple_geometry_exception, Geometry_exception, 2007,
                                   "Method requires simple geometry. Call Operator_simplify.")
-OSTREL_DEFINE_EXCEPTION_WITH_CODE(Cannot_calculate_geodesic_exception, Geometry_exception, 2008,
-                                  "Points in the shape are further than 179 degrees apart. Densify the "
-                                  "shape before calling this function.")
+OSTREL_DEFINE_EXCEPTION_WITH_CODE(
+    Cannot_calculate_geodesic_exception, Geometry_exception, 2008,
+    "Points in the shape are further than 179 degrees apart. Densify the "
+    "shape before calling this function.")
 OSTREL_DEFINE_EXCEPTION_WITH_CODE(Notation_conversion_exception, Geometry_exception, 2009,
                                   "Notation conversion exception.")
 
@@ -79,39 +82,51 @@ template <class E>
 }
 #endif
 
-}  // namespace
+} // namespace
 
-#define GEOMETRY_DEFINE_HELPER_(Helper, E, Asserting)                        \
-  void Helper(const char* message) { raise<E>(message, #Helper, Asserting); }
+#define GEOMETRY_DEFINE_HELPER_(Helper, E, Asserting)                                              \
+  void Helper(const char* message)                                                                 \
+  {                                                                                                \
+    raise<E>(message, #Helper, Asserting);                                                         \
+  }
 
 GEOMETRY_DEFINE_HELPER_(throw_Corrupted_geometry_exception, Corrupted_geometry_exception, true)
-GEOMETRY_DEFINE_HELPER_(throw_no_assert_Corrupted_geometry_exception, Corrupted_geometry_exception, false)
+GEOMETRY_DEFINE_HELPER_(throw_no_assert_Corrupted_geometry_exception, Corrupted_geometry_exception,
+                        false)
 GEOMETRY_DEFINE_HELPER_(throw_Empty_geometry_exception, Empty_geometry_exception, true)
 GEOMETRY_DEFINE_HELPER_(throw_no_assert_Empty_geometry_exception, Empty_geometry_exception, false)
 GEOMETRY_DEFINE_HELPER_(throw_Math_singularity_exception, Math_singularity_exception, true)
-GEOMETRY_DEFINE_HELPER_(throw_no_assert_Math_singularity_exception, Math_singularity_exception, false)
+GEOMETRY_DEFINE_HELPER_(throw_no_assert_Math_singularity_exception, Math_singularity_exception,
+                        false)
 GEOMETRY_DEFINE_HELPER_(throw_Buffer_is_too_small_exception, Buffer_is_too_small_exception, true)
-GEOMETRY_DEFINE_HELPER_(throw_no_assert_Buffer_is_too_small_exception, Buffer_is_too_small_exception, false)
+GEOMETRY_DEFINE_HELPER_(throw_no_assert_Buffer_is_too_small_exception,
+                        Buffer_is_too_small_exception, false)
 GEOMETRY_DEFINE_HELPER_(throw_Invalid_shapetype_exception, Invalid_shapetype_exception, true)
-GEOMETRY_DEFINE_HELPER_(throw_no_assert_Invalid_shapetype_exception, Invalid_shapetype_exception, false)
+GEOMETRY_DEFINE_HELPER_(throw_no_assert_Invalid_shapetype_exception, Invalid_shapetype_exception,
+                        false)
 GEOMETRY_DEFINE_HELPER_(throw_Projection_out_of_supported_range_exception,
                         Projection_out_of_supported_range_exception, true)
 GEOMETRY_DEFINE_HELPER_(throw_no_assert_Projection_out_of_supported_range_exception,
                         Projection_out_of_supported_range_exception, false)
 GEOMETRY_DEFINE_HELPER_(throw_Non_simple_geometry_exception, Non_simple_geometry_exception, true)
-GEOMETRY_DEFINE_HELPER_(throw_no_assert_Non_simple_geometry_exception, Non_simple_geometry_exception, false)
-GEOMETRY_DEFINE_HELPER_(throw_Cannot_calculate_geodesic_exception, Cannot_calculate_geodesic_exception, true)
+GEOMETRY_DEFINE_HELPER_(throw_no_assert_Non_simple_geometry_exception,
+                        Non_simple_geometry_exception, false)
+GEOMETRY_DEFINE_HELPER_(throw_Cannot_calculate_geodesic_exception,
+                        Cannot_calculate_geodesic_exception, true)
 GEOMETRY_DEFINE_HELPER_(throw_no_assert_Cannot_calculate_geodesic_exception,
                         Cannot_calculate_geodesic_exception, false)
 GEOMETRY_DEFINE_HELPER_(throw_Notation_conversion_exception, Notation_conversion_exception, true)
-GEOMETRY_DEFINE_HELPER_(throw_no_assert_Notation_conversion_exception, Notation_conversion_exception, false)
+GEOMETRY_DEFINE_HELPER_(throw_no_assert_Notation_conversion_exception,
+                        Notation_conversion_exception, false)
 GEOMETRY_DEFINE_HELPER_(throw_invalid_call_exception, Common::Invalid_call_exception, true)
 GEOMETRY_DEFINE_HELPER_(throw_internal_error_exception, Common::Internal_error_exception, true)
 GEOMETRY_DEFINE_HELPER_(throw_invalid_argument_exception, Common::Invalid_argument_exception, true)
-GEOMETRY_DEFINE_HELPER_(throw_no_assert_invalid_argument_exception, Common::Invalid_argument_exception, false)
+GEOMETRY_DEFINE_HELPER_(throw_no_assert_invalid_argument_exception,
+                        Common::Invalid_argument_exception, false)
 GEOMETRY_DEFINE_HELPER_(throw_not_implemented_exception, Common::Not_implemented_exception, true)
 GEOMETRY_DEFINE_HELPER_(throw_out_of_range_exception, Common::Out_of_range_exception, true)
-GEOMETRY_DEFINE_HELPER_(throw_no_assert_out_of_range_exception, Common::Out_of_range_exception, false)
+GEOMETRY_DEFINE_HELPER_(throw_no_assert_out_of_range_exception, Common::Out_of_range_exception,
+                        false)
 GEOMETRY_DEFINE_HELPER_(throw_io_exception, Common::IO_exception, true)
 
 #undef GEOMETRY_DEFINE_HELPER_
@@ -126,7 +141,8 @@ void throw_logic_error_exception(const char* message)
 
 void throw_index_out_of_range(const char* what, long long index, long long count)
 {
-  throw_out_of_range_exception(message_text(what, ' ', index, " out of range [0, ", count, ')').c_str());
+  throw_out_of_range_exception(
+      message_text(what, ' ', index, " out of range [0, ", count, ')').c_str());
 }
 
 void geometry_release_assert_impl()
@@ -134,5 +150,5 @@ void geometry_release_assert_impl()
   throw_internal_error_exception("release assert");
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -43,7 +43,8 @@ double combine_tolerances(double of_data, double of_sr, bool conservative)
 // (a cached extent may lag behind the vertices) makes the tree start again
 // once on the freshly computed envelope; a second miss is an internal error.
 template <class Fresh, class Insert_all>
-Quad_tree_impl* build_with_one_rebuild(const Envelope_2D& extent, Fresh&& fresh_extent, Insert_all&& insert_all)
+Quad_tree_impl* build_with_one_rebuild(const Envelope_2D& extent, Fresh&& fresh_extent,
+                                       Insert_all&& insert_all)
 {
   std::unique_ptr<Quad_tree_impl> tree(new Quad_tree_impl(extent, quad_tree_height));
   if (insert_all(*tree))
@@ -54,7 +55,7 @@ Quad_tree_impl* build_with_one_rebuild(const Envelope_2D& extent, Fresh&& fresh_
   throw_internal_error_exception("");
 }
 
-}  // namespace
+} // namespace
 
 Envelope_2D Internal_utils::get_merged_extent(const Geometry& a, const Geometry& b)
 {
@@ -73,14 +74,16 @@ Envelope_2D Internal_utils::get_merged_extent(const Geometry& a, const Envelope_
   return e;
 }
 
-double Internal_utils::calculate_tolerance_from_geometry(const Spatial_reference* sr, const Envelope_2D& extent,
+double Internal_utils::calculate_tolerance_from_geometry(const Spatial_reference* sr,
+                                                         const Envelope_2D& extent,
                                                          bool conservative)
 {
   const double of_sr = sr ? sr->get_tolerance(Vertex_description::enum_xy) : 0.0;
   return combine_tolerances(extent.calculate_tolerance_from_envelope(), of_sr, conservative);
 }
 
-double Internal_utils::calculate_tolerance_from_geometry(const Spatial_reference* sr, const Geometry& geometry,
+double Internal_utils::calculate_tolerance_from_geometry(const Spatial_reference* sr,
+                                                         const Geometry& geometry,
                                                          bool conservative)
 {
   Envelope_2D extent;
@@ -88,13 +91,15 @@ double Internal_utils::calculate_tolerance_from_geometry(const Spatial_reference
   return calculate_tolerance_from_geometry(sr, extent, conservative);
 }
 
-double Internal_utils::calculate_tolerance_from_geometry(const std::shared_ptr<Spatial_reference>& sr,
-                                                         const Geometry& geometry, bool conservative)
+double
+Internal_utils::calculate_tolerance_from_geometry(const std::shared_ptr<Spatial_reference>& sr,
+                                                  const Geometry& geometry, bool conservative)
 {
   return calculate_tolerance_from_geometry(sr.get(), geometry, conservative);
 }
 
-double Internal_utils::calculate_z_tolerance_from_geometry(const Spatial_reference* sr, const Geometry& geometry,
+double Internal_utils::calculate_z_tolerance_from_geometry(const Spatial_reference* sr,
+                                                           const Geometry& geometry,
                                                            bool conservative)
 {
   const Envelope_1D z = geometry.query_interval(Vertex_description::enum_z, 0);
@@ -104,9 +109,10 @@ double Internal_utils::calculate_z_tolerance_from_geometry(const Spatial_referen
 
 bool Internal_utils::is_clockwise_ring(const Multi_path_impl& storage, int path)
 {
-  storage.get_highest_point_index(path);  // checks the path
+  storage.get_highest_point_index(path); // checks the path
   const int s = storage.get_path_start(path);
-  return is_clockwise_ring(storage.get_path_end(path) - s, [&](int i) { return storage.get_xy(s + i); });
+  return is_clockwise_ring(storage.get_path_end(path) - s,
+                           [&](int i) { return storage.get_xy(s + i); });
 }
 
 bool Internal_utils::is_weak_simple(const Multi_vertex_geometry& geometry, double tolerance)
@@ -131,7 +137,8 @@ std::shared_ptr<Geometry> Internal_utils::combine_all_multi_paths_into_single_ge
   return result;
 }
 
-std::shared_ptr<Geometry> Internal_utils::convert_geometry(const std::shared_ptr<Geometry>& geometry)
+std::shared_ptr<Geometry>
+Internal_utils::convert_geometry(const std::shared_ptr<Geometry>& geometry)
 {
   const int type = geometry->get_geometry_type();
   if (type == Geometry::enum_envelope) {
@@ -180,21 +187,25 @@ Envelope_2D loose_envelope(const Geometry& g)
   return e;
 }
 
-}  // namespace
+} // namespace
 
 Quad_tree_impl* Internal_utils::build_quad_tree(const Multi_path_impl& storage)
 {
   return build_with_one_rebuild(
       loose_envelope(storage), [&] { return storage.calculate_envelope_2D(false); },
-      [&](Quad_tree_impl& tree) { return insert_segments(storage, tree, [](const Envelope_2D&) { return true; }); });
+      [&](Quad_tree_impl& tree) {
+        return insert_segments(storage, tree, [](const Envelope_2D&) { return true; });
+      });
 }
 
-Quad_tree_impl* Internal_utils::build_quad_tree(const Multi_path_impl& storage, const Envelope_2D& extent)
+Quad_tree_impl* Internal_utils::build_quad_tree(const Multi_path_impl& storage,
+                                                const Envelope_2D& extent)
 {
   return build_with_one_rebuild(
       loose_envelope(storage), [&] { return storage.calculate_envelope_2D(false); },
       [&](Quad_tree_impl& tree) {
-        return insert_segments(storage, tree, [&](const Envelope_2D& box) { return box.is_intersecting(extent); });
+        return insert_segments(storage, tree,
+                               [&](const Envelope_2D& box) { return box.is_intersecting(extent); });
       });
 }
 
@@ -229,7 +240,8 @@ Quad_tree_impl* Internal_utils::build_quad_tree(const Multi_point_impl& storage)
       });
 }
 
-Quad_tree_impl* Internal_utils::build_quad_tree(const Multi_point_impl& storage, const Envelope_2D& extent)
+Quad_tree_impl* Internal_utils::build_quad_tree(const Multi_point_impl& storage,
+                                                const Envelope_2D& extent)
 {
   // Every point kept lies inside the extent, which is the tree's extent, so
   // no insertion can miss.
@@ -278,7 +290,8 @@ int add_segments(const Multi_path_impl& storage, const Envelope_2D& extent, Add&
 }
 
 template <class Add>
-int add_paths(const Multi_path_impl& storage, const Envelope_2D& extent, bool exterior_only, Add&& add)
+int add_paths(const Multi_path_impl& storage, const Envelope_2D& extent, bool exterior_only,
+              Add&& add)
 {
   exterior_only = exterior_only && storage.get_geometry_type() == Geometry::enum_polygon;
   Envelope_2D box;
@@ -299,8 +312,9 @@ int add_paths(const Multi_path_impl& storage, const Envelope_2D& extent, bool ex
 // Each offer adds the envelopes of one side that meet the common extent and
 // returns how many it added.
 template <class Offer_a, class Offer_b>
-Envelope_2D_intersector_impl* build_intersector(const Multi_path_impl& a, const Multi_path_impl& b, double tolerance,
-                                               Offer_a&& offer_a, Offer_b&& offer_b)
+Envelope_2D_intersector_impl* build_intersector(const Multi_path_impl& a, const Multi_path_impl& b,
+                                                double tolerance, Offer_a&& offer_a,
+                                                Offer_b&& offer_b)
 {
   const Envelope_2D c = common_extent(a, b, tolerance);
   if (c.is_empty())
@@ -320,10 +334,11 @@ Envelope_2D_intersector_impl* build_intersector(const Multi_path_impl& a, const 
   return x.release();
 }
 
-}  // namespace
+} // namespace
 
 Envelope_2D_intersector_impl* Internal_utils::get_envelope_2D_intersector(const Multi_path_impl& a,
-                                                                          const Multi_path_impl& b, double tolerance)
+                                                                          const Multi_path_impl& b,
+                                                                          double tolerance)
 {
   return build_intersector(
       a, b, tolerance, [&](const Envelope_2D& c, auto&& add) { return add_segments(a, c, add); },
@@ -331,13 +346,16 @@ Envelope_2D_intersector_impl* Internal_utils::get_envelope_2D_intersector(const 
 }
 
 Envelope_2D_intersector_impl* Internal_utils::get_envelope_2D_intersector_for_parts(
-    const Multi_path_impl& a, const Multi_path_impl& b, double tolerance, bool exterior_rings_only_a,
-    bool exterior_rings_only_b)
+    const Multi_path_impl& a, const Multi_path_impl& b, double tolerance,
+    bool exterior_rings_only_a, bool exterior_rings_only_b)
 {
   return build_intersector(
-      a, b, tolerance, [&](const Envelope_2D& c, auto&& add) { return add_paths(a, c, exterior_rings_only_a, add); },
-      [&](const Envelope_2D& c, auto&& add) { return add_paths(b, c, exterior_rings_only_b, add); });
+      a, b, tolerance,
+      [&](const Envelope_2D& c, auto&& add) { return add_paths(a, c, exterior_rings_only_a, add); },
+      [&](const Envelope_2D& c, auto&& add) {
+        return add_paths(b, c, exterior_rings_only_b, add);
+      });
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -36,15 +36,15 @@ public:
   // The larger of the spatial reference's x-y tolerance (0 without one) and
   // the extent's own tolerance; conservative multiplies the first by 1.1 and
   // the second by 4. The geometry forms use its exact 2D envelope.
-  static double calculate_tolerance_from_geometry(const Spatial_reference* sr, const Envelope_2D& extent,
-                                                  bool conservative);
-  static double calculate_tolerance_from_geometry(const Spatial_reference* sr, const Geometry& geometry,
-                                                  bool conservative);
+  static double calculate_tolerance_from_geometry(const Spatial_reference* sr,
+                                                  const Envelope_2D& extent, bool conservative);
+  static double calculate_tolerance_from_geometry(const Spatial_reference* sr,
+                                                  const Geometry& geometry, bool conservative);
   static double calculate_tolerance_from_geometry(const std::shared_ptr<Spatial_reference>& sr,
                                                   const Geometry& geometry, bool conservative);
   // The same for z, from the geometry's z interval.
-  static double calculate_z_tolerance_from_geometry(const Spatial_reference* sr, const Geometry& geometry,
-                                                    bool conservative);
+  static double calculate_z_tolerance_from_geometry(const Spatial_reference* sr,
+                                                    const Geometry& geometry, bool conservative);
 
   // Whether the ring turns clockwise (y up), decided by the exact turn at
   // its highest vertex between the nearest distinct neighbours, and by the
@@ -75,18 +75,18 @@ public:
   static Quad_tree_impl* build_quad_tree(const Multi_path_impl& storage, const Envelope_2D& extent);
   static Quad_tree_impl* build_quad_tree_for_paths(const Multi_path_impl& storage);
   static Quad_tree_impl* build_quad_tree(const Multi_point_impl& storage);
-  static Quad_tree_impl* build_quad_tree(const Multi_point_impl& storage, const Envelope_2D& extent);
+  static Quad_tree_impl* build_quad_tree(const Multi_point_impl& storage,
+                                         const Envelope_2D& extent);
 
   // Red-blue intersectors over the segments (element = start vertex) or the
   // paths (element = path index) of two geometries that may meet within the
   // tolerance; null when either side offers nothing. Owned by the caller.
-  static Envelope_2D_intersector_impl* get_envelope_2D_intersector(const Multi_path_impl& a,
-                                                                   const Multi_path_impl& b, double tolerance);
-  static Envelope_2D_intersector_impl* get_envelope_2D_intersector_for_parts(const Multi_path_impl& a,
-                                                                             const Multi_path_impl& b,
-                                                                             double tolerance,
-                                                                             bool exterior_rings_only_a,
-                                                                             bool exterior_rings_only_b);
+  static Envelope_2D_intersector_impl*
+  get_envelope_2D_intersector(const Multi_path_impl& a, const Multi_path_impl& b, double tolerance);
+  static Envelope_2D_intersector_impl*
+  get_envelope_2D_intersector_for_parts(const Multi_path_impl& a, const Multi_path_impl& b,
+                                        double tolerance, bool exterior_rings_only_a,
+                                        bool exterior_rings_only_b);
 
   // The common string helpers, for code that reaches them through here.
   static std::size_t str_to_int32(const char* text, std::size_t length, std::int32_t& value)
@@ -133,7 +133,7 @@ bool Internal_utils::is_clockwise_ring(int count, const Xy& xy)
     next = next == count - 1 ? 0 : next + 1;
   const int turn = Point_2D::orientation_robust(xy(prev), top, xy(next));
   if (turn != 0)
-    return turn < 0;  // a right turn at the top
+    return turn < 0; // a right turn at the top
   // Twice the area about the first vertex, positive counter-clockwise.
   const Point_2D o = xy(0);
   double area = 0.0;
@@ -144,5 +144,5 @@ bool Internal_utils::is_clockwise_ring(int count, const Xy& xy)
   return area < 0.0;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

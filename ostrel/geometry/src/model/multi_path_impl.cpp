@@ -139,7 +139,8 @@ int Multi_path_impl::get_path_index_from_point_index(int vertex, int hint) const
     for (int i = 0; i < c; ++i)
       if (vertex < paths->read(i + 1))
         return found(i);
-    throw_Corrupted_geometry_exception(message_text("vertex ", vertex, " lies in none of the ", c, " paths").c_str());
+    throw_Corrupted_geometry_exception(
+        message_text("vertex ", vertex, " lies in none of the ", c, " paths").c_str());
   }
   int lo = 0, hi = c - 1;
   while (lo < hi) {
@@ -270,7 +271,7 @@ void Multi_path_impl::append_path_entry_(int flag)
 void Multi_path_impl::before_new_segment_(int n)
 {
   if (m_point_count == 0 && !m_b_path_started)
-    start_path(0.0, 0.0);  // a missed start_path
+    start_path(0.0, 0.0); // a missed start_path
   const int first_new = m_point_count;
   bool started = m_b_path_started;
   if (started) {
@@ -312,7 +313,8 @@ void Multi_path_impl::set_append_cursor_()
       (get_flags_() & (dirty_coordinates | dirty_verified_streams)) != dirty_coordinates)
     return;
   Attribute_stream_of_dbl* xy = position_stream_();
-  const int room = std::min(xy->block_array().contiguous_from(2 * i) / 2, m_reserved_point_count - i);
+  const int room =
+      std::min(xy->block_array().contiguous_from(2 * i) / 2, m_reserved_point_count - i);
   if (room <= 0)
     return;
   double* slot = xy->get_element_address(2 * i);
@@ -376,7 +378,8 @@ void Multi_path_impl::open_path(int path)
   if (m_b_polygon || !m_path_flags)
     throw_internal_error_exception("opening a path of a polygon, or of a geometry without paths");
   if (path < 0 || path >= get_path_count())
-    throw_invalid_argument_exception(message_text("path index ", path, " out of range [0, ", get_path_count(), ")").c_str());
+    throw_invalid_argument_exception(
+        message_text("path index ", path, " out of range [0, ", get_path_count(), ")").c_str());
   m_path_flags->clear_bits(path, static_cast<signed char>(enum_closed));
   notify_modified(dirty_path_flags);
 }
@@ -387,7 +390,8 @@ bool Multi_path_impl::open_path_and_duplicate_start_vertex(int path)
   if (m_b_polygon)
     throw_internal_error_exception("opening a path of a polygon");
   if (path < 0 || path >= get_path_count())
-    throw_invalid_argument_exception(message_text("path index ", path, " out of range [0, ", get_path_count(), ")").c_str());
+    throw_invalid_argument_exception(
+        message_text("path index ", path, " out of range [0, ", get_path_count(), ")").c_str());
   if (!is_closed_path(path))
     return false;
   if (!m_path_flags)
@@ -422,7 +426,8 @@ void Multi_path_impl::open_all_paths_and_duplicate_start_vertex()
 {
   touch_();
   if (m_b_polygon || !m_path_flags)
-    throw_internal_error_exception("opening the paths of a polygon, or of a geometry without paths");
+    throw_internal_error_exception(
+        "opening the paths of a polygon, or of a geometry without paths");
   const int c = get_path_count();
   int k = 0;
   for (int p = 0; p < c; ++p)
@@ -440,7 +445,8 @@ void Multi_path_impl::open_all_paths_and_duplicate_start_vertex()
   // vertex after its last, so later paths move up by the closed paths before.
   std::vector<int> before(static_cast<std::size_t>(c) + 1, 0);
   for (int p = 0; p < c; ++p)
-    before[p + 1] = before[p] + (((m_path_flags->read(p) & enum_closed) != 0 && get_path_size(p) > 0) ? 1 : 0);
+    before[p + 1] =
+        before[p] + (((m_path_flags->read(p) & enum_closed) != 0 && get_path_size(p) > 0) ? 1 : 0);
   for (int a = 0; a < m_description->get_attribute_count(); ++a) {
     Attribute_stream_base* st = stream_(a);
     if (st == nullptr)
@@ -463,7 +469,8 @@ void Multi_path_impl::open_all_paths_and_duplicate_start_vertex()
       int e = m_paths->read(p + 1);
       if (before[p] > 0 && e > s) {
         m_segment_flags->write_range(s + before[p], e - s, *m_segment_flags, s, true, 1);
-        m_segment_param_index->write_range(s + before[p], e - s, *m_segment_param_index, s, true, 1);
+        m_segment_param_index->write_range(s + before[p], e - s, *m_segment_param_index, s, true,
+                                           1);
       }
       if (before[p + 1] > before[p]) {
         m_segment_flags->write(e + before[p], static_cast<signed char>(enum_line_seg));
@@ -570,12 +577,15 @@ void Multi_path_impl::copy_to_impl_(Multi_vertex_geometry_impl& dst_base) const
   {
     // The exterior flags are final once their bit is clear.
     std::lock_guard<std::recursive_mutex> ogc_lock(st_OGC_cri_sec);
-    if (m_b_polygon && !has_dirty_flag_protected_(dirty_ogc_flags) && !dst.has_dirty_flag_protected_(dirty_ogc_flags)) {
+    if (m_b_polygon && !has_dirty_flag_protected_(dirty_ogc_flags) &&
+        !dst.has_dirty_flag_protected_(dirty_ogc_flags)) {
       std::vector<std::atomic<unsigned char>> flags(m_exterior_rings.size());
       for (std::size_t p = 0; p < flags.size(); ++p)
-        flags[p].store(m_exterior_rings[p].load(std::memory_order_relaxed), std::memory_order_relaxed);
+        flags[p].store(m_exterior_rings[p].load(std::memory_order_relaxed),
+                       std::memory_order_relaxed);
       dst.m_exterior_rings.swap(flags);
-      dst.m_OGC_polygon_count.store(m_OGC_polygon_count.load(std::memory_order_relaxed), std::memory_order_relaxed);
+      dst.m_OGC_polygon_count.store(m_OGC_polygon_count.load(std::memory_order_relaxed),
+                                    std::memory_order_relaxed);
     } else {
       dst.set_dirty_flag_protected_(dirty_ogc_flags, true);
     }
@@ -633,7 +643,8 @@ int Multi_path_impl::get_number_of_curves(int path) const
 
 bool Multi_path_impl::is_curve_at_(int vertex) const
 {
-  return m_curve_count > 0 && m_segment_flags && (m_segment_flags->read(vertex) & enum_line_seg) == 0;
+  return m_curve_count > 0 && m_segment_flags &&
+         (m_segment_flags->read(vertex) & enum_line_seg) == 0;
 }
 
 namespace {
@@ -657,7 +668,7 @@ private:
   Kahan_summator m_lanes[4];
 };
 
-}  // namespace
+} // namespace
 
 // Sums term(a, b) over the path's lines from vertex s to e − 1 and, when
 // closed, back to s, reading the positions run by run where they lie
@@ -692,7 +703,9 @@ double Multi_path_impl::calculate_path_length_2D(int path) const
   int e = m_paths->read(path + 1);
   const bool closed = e - s > 1 && (m_path_flags->read(path) & enum_closed) != 0;
   if (m_curve_count == 0)
-    return sum_over_lines_(s, e, closed, [](const Point_2D& a, const Point_2D& b) { return Point_2D::distance(a, b); });
+    return sum_over_lines_(s, e, closed, [](const Point_2D& a, const Point_2D& b) {
+      return Point_2D::distance(a, b);
+    });
   Kahan_summator sum;
   Segment_buffer buffer;
   for (int v = s; v < e; ++v) {
@@ -833,7 +846,7 @@ void Multi_path_impl::update_OGC_flags_protected_() const
   {
     std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
     if (!has_dirty_flag_protected_(dirty_ogc_flags))
-      return;  // another thread finished first
+      return; // another thread finished first
   }
   store_exterior_rings_();
   std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
@@ -888,7 +901,8 @@ double Multi_path_impl::calculate_ring_area_2D(int path) const
 void Multi_path_impl::query_path_envelope(int path, Envelope_2D& out) const
 {
   if (path < 0 || path >= get_path_count())
-    throw_invalid_argument_exception(message_text("path index ", path, " out of range [0, ", get_path_count(), ")").c_str());
+    throw_invalid_argument_exception(
+        message_text("path index ", path, " out of range [0, ", get_path_count(), ")").c_str());
   out.set_empty();
   if (m_point_count == 0)
     return;
@@ -976,7 +990,8 @@ void Multi_path_impl::clear_dirty_intervals_flag_(bool exact) const
 // Accelerators. Which geometries get them is decided by the accelerators'
 // rules and the operators; these only build and store.
 
-bool Multi_path_impl::build_rasterized_geometry_accelerator_(double tolerance, Geometry_acceleration_degree degree)
+bool Multi_path_impl::build_rasterized_geometry_accelerator_(double tolerance,
+                                                             Geometry_acceleration_degree degree)
 {
   if (!Rasterized_geometry_2D::can_rasterize(*this))
     return false;
@@ -984,7 +999,8 @@ bool Multi_path_impl::build_rasterized_geometry_accelerator_(double tolerance, G
   if (m_accelerators) {
     // A raster at least as fine and as tolerant as asked serves as it is.
     const Rasterized_geometry_2D* current = m_accelerators->get_rasterized_geometry();
-    if (current != nullptr && current->get_tolerance_xy() >= tolerance && current->get_requested_raster_size() >= size)
+    if (current != nullptr && current->get_tolerance_xy() >= tolerance &&
+        current->get_requested_raster_size() >= size)
       return true;
   }
   auto raster = std::make_shared<Rasterized_geometry_2D>(*this, tolerance, size);
@@ -1062,7 +1078,8 @@ bool Multi_path_impl::equals_impl_(const Multi_vertex_geometry_impl& other_base)
   return true;
 }
 
-bool Multi_path_impl::equals_impl_tol_(const Multi_vertex_geometry_impl& other_base, double tolerance) const
+bool Multi_path_impl::equals_impl_tol_(const Multi_vertex_geometry_impl& other_base,
+                                       double tolerance) const
 {
   const auto& other = static_cast<const Multi_path_impl&>(other_base);
   if (!equal_structure_(other))
@@ -1092,9 +1109,13 @@ int Multi_path_impl::get_hash_code_impl_() const
   const std::uint32_t seed = 159846965u;
   if (m_point_count == 0 || !m_paths)
     return static_cast<int>(seed);
-  auto combine = [](std::uint32_t a, std::uint32_t b) { return b + a * 64u + a / 4u - 1640531527u; };
-  std::uint32_t h = static_cast<std::uint32_t>(m_paths->calculate_hash_impl(static_cast<int>(seed), 0, get_path_count() + 1));
-  std::uint32_t curve_hash = combine(0xdeadbeefu, static_cast<std::uint32_t>(m_curve_count)) & 0x7FFFFFFFu;
+  auto combine = [](std::uint32_t a, std::uint32_t b) {
+    return b + a * 64u + a / 4u - 1640531527u;
+  };
+  std::uint32_t h = static_cast<std::uint32_t>(
+      m_paths->calculate_hash_impl(static_cast<int>(seed), 0, get_path_count() + 1));
+  std::uint32_t curve_hash =
+      combine(0xdeadbeefu, static_cast<std::uint32_t>(m_curve_count)) & 0x7FFFFFFFu;
   h = combine(h, curve_hash);
   return static_cast<int>(h);
 }
@@ -1107,7 +1128,8 @@ int Multi_path_impl::estimate_memory_size() const
   if (m_scratch_point)
     size += m_scratch_point->estimate_memory_size();
   for (const Attribute_stream_base* s :
-       {static_cast<const Attribute_stream_base*>(m_paths.get()), static_cast<const Attribute_stream_base*>(m_path_flags.get()),
+       {static_cast<const Attribute_stream_base*>(m_paths.get()),
+        static_cast<const Attribute_stream_base*>(m_path_flags.get()),
         static_cast<const Attribute_stream_base*>(m_segment_flags.get()),
         static_cast<const Attribute_stream_base*>(m_segment_param_index.get()),
         static_cast<const Attribute_stream_base*>(m_segment_params.get())})
@@ -1121,5 +1143,5 @@ int Multi_path_impl::estimate_memory_size() const
   return size > 2147483647LL ? 2147483647 : static_cast<int>(size);
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -43,8 +43,9 @@ public:
   // Closing, opening or duplicating paths changes the segments but not the
   // vertex values: the length, the simplicity, the OGC facts, the rectangle
   // test and the accelerators become stale, the envelope does not.
-  static constexpr unsigned dirty_path_flags = dirty_simplicity | dirty_ogc_flags | dirty_is_envelope |
-                                               dirty_length_2D | dirty_ring_areas_2D;
+  static constexpr unsigned dirty_path_flags = dirty_simplicity | dirty_ogc_flags |
+                                               dirty_is_envelope | dirty_length_2D |
+                                               dirty_ring_areas_2D;
 
   static std::recursive_mutex st_OGC_cri_sec;
   // Curves of the process: every multipath contributes its curve count.
@@ -55,7 +56,10 @@ public:
   ~Multi_path_impl() override;
 
   // Geometry.
-  Geometry_type get_geometry_type() const override { return m_b_polygon ? enum_polygon : enum_polyline; }
+  Geometry_type get_geometry_type() const override
+  {
+    return m_b_polygon ? enum_polygon : enum_polyline;
+  }
   int get_dimension() const override { return m_b_polygon ? 2 : 1; }
   void set_empty() override;
   void apply_transformation(const Transformation_2D& t) override;
@@ -72,7 +76,8 @@ public:
   const Geometry* get_impl_() const override { return this; }
 
   // Storage hooks.
-  bool build_rasterized_geometry_accelerator_(double tolerance, Geometry_acceleration_degree degree) override;
+  bool build_rasterized_geometry_accelerator_(double tolerance,
+                                              Geometry_acceleration_degree degree) override;
   bool build_quad_tree_accelerator_(Geometry_acceleration_degree degree) override;
   bool build_quad_tree_for_paths_accelerator_(Geometry_acceleration_degree degree);
   int get_hash_code_impl_() const override;
@@ -137,12 +142,18 @@ public:
 
   // Editing.
   void insert_path(int path, const Point_2D* points, int start, int count, bool forward);
-  void add_path(const Point_2D* points, int count, bool forward) { insert_path(-1, points, 0, count, forward); }
+  void add_path(const Point_2D* points, int count, bool forward)
+  {
+    insert_path(-1, points, 0, count, forward);
+  }
   void insert_path(int path, const Multi_path_impl& src, int src_path, bool forward);
-  void add_path(const Multi_path_impl& src, int src_path, bool forward) { insert_path(-1, src, src_path, forward); }
+  void add_path(const Multi_path_impl& src, int src_path, bool forward)
+  {
+    insert_path(-1, src, src_path, forward);
+  }
   void add(const Multi_path_impl& src, bool b_reverse_paths);
-  void insert_points(int path, int pos, const Multi_path_impl& src, int src_path, int src_start, int count,
-                     bool forward);
+  void insert_points(int path, int pos, const Multi_path_impl& src, int src_path, int src_start,
+                     int count, bool forward);
   void insert_points(int path, int pos, const Point_2D* points, int start, int count, bool forward);
   void insert_point(int path, int pos, const Point_2D& p);
   void insert_point(int path, int pos, const Point& p);
@@ -154,12 +165,15 @@ public:
 
   // Segments.
   void add_segment(const Segment& segment, bool b_start_new_path);
-  void add_segments_from_path(const Multi_path_impl& src, int src_path, int first_segment, int segment_count,
-                              bool b_start_new_path);
+  void add_segments_from_path(const Multi_path_impl& src, int src_path, int first_segment,
+                              int segment_count, bool b_start_new_path);
   // Builds the segment that starts at the vertex in the buffer and returns it.
   Segment* get_segment(int vertex, Segment_buffer& buffer, bool b_2D_only) const;
   int get_segment_flags(int vertex) const;
-  bool is_non_linear_segment(int vertex) const { return (get_segment_flags(vertex) & enum_line_seg) == 0; }
+  bool is_non_linear_segment(int vertex) const
+  {
+    return (get_segment_flags(vertex) & enum_line_seg) == 0;
+  }
   bool has_non_linear_segments() const { return m_curve_count > 0; }
   bool has_non_linear_segments(int path) const;
   int get_number_of_curves(int path) const;
@@ -205,7 +219,8 @@ public:
   // without semantics do every attribute but angular ones; the one-path
   // forms wrap around a closed path.
   void interpolate_attributes(int from_path, int from_pos, int to_path, int to_pos);
-  void interpolate_attributes(Vertex_description::Semantics s, int from_path, int from_pos, int to_path, int to_pos);
+  void interpolate_attributes(Vertex_description::Semantics s, int from_path, int from_pos,
+                              int to_path, int to_pos);
   void interpolate_attributes(int path, int from_pos, int to_pos);
   void interpolate_attributes(Vertex_description::Semantics s, int path, int from_pos, int to_pos);
 
@@ -220,13 +235,26 @@ public:
   // Iteration.
   std::shared_ptr<Segment_iterator_impl> query_segment_iterator() const;
   std::shared_ptr<Segment_iterator_impl> query_segment_iterator_at_vertex(int vertex) const;
-  std::shared_ptr<Limited_segment_iterator_impl> query_limited_segment_iterator(const Envelope_2D& e) const;
+  std::shared_ptr<Limited_segment_iterator_impl>
+  query_limited_segment_iterator(const Envelope_2D& e) const;
 
   // Streams read by the iterators and the boundary.
-  const Attribute_stream_of_dbl* get_position_stream_() const { return m_point_count > 0 ? position_stream_() : nullptr; }
-  const Attribute_stream_of_int_8* get_segment_flags_stream_() const { return m_segment_flags.get(); }
-  const Attribute_stream_of_int32* get_segment_param_index_stream_() const { return m_segment_param_index.get(); }
-  const Attribute_stream_of_dbl* get_segment_params_stream_() const { return m_segment_params.get(); }
+  const Attribute_stream_of_dbl* get_position_stream_() const
+  {
+    return m_point_count > 0 ? position_stream_() : nullptr;
+  }
+  const Attribute_stream_of_int_8* get_segment_flags_stream_() const
+  {
+    return m_segment_flags.get();
+  }
+  const Attribute_stream_of_int32* get_segment_param_index_stream_() const
+  {
+    return m_segment_param_index.get();
+  }
+  const Attribute_stream_of_dbl* get_segment_params_stream_() const
+  {
+    return m_segment_params.get();
+  }
   const Attribute_stream_of_int32* get_paths_stream_() const { return m_paths.get(); }
   const Attribute_stream_of_int_8* get_path_flags_stream_() const { return m_path_flags.get(); }
   int path_start_unchecked_(int path) const { return m_paths->read(path); }
@@ -239,8 +267,8 @@ private:
   // angular attribute.
   bool check_interpolated_attribute_(Vertex_description::Semantics s) const;
   void check_open_paths_between_(int from_path, int to_path) const;
-  void interpolate_across_paths_(Vertex_description::Semantics s, int ordinate, int from_path, int from_pos,
-                                 int to_path, int to_pos, double length);
+  void interpolate_across_paths_(Vertex_description::Semantics s, int ordinate, int from_path,
+                                 int from_pos, int to_path, int to_pos, double length);
   void ensure_path_streams_();
   void init_path_start_point_();
   void before_new_segment_(int n);
@@ -324,5 +352,5 @@ private:
   int m_fill_rule = 0;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

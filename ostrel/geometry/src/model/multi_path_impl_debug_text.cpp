@@ -18,10 +18,14 @@ namespace {
 const char* attribute_header(Vertex_description::Semantics s)
 {
   switch (s) {
-  case Vertex_description::enum_z: return "*\tZ: ";
-  case Vertex_description::enum_m: return "*\tM: ";
-  case Vertex_description::enum_id: return "*\tID: ";
-  default: throw_internal_error_exception("");
+  case Vertex_description::enum_z:
+    return "*\tZ: ";
+  case Vertex_description::enum_m:
+    return "*\tM: ";
+  case Vertex_description::enum_id:
+    return "*\tID: ";
+  default:
+    throw_internal_error_exception("");
   }
 }
 
@@ -36,7 +40,7 @@ bool stored_as_integer(Vertex_description::Semantics s)
 // line is dropped with it rather than read as further lines.
 constexpr std::size_t max_parsed_line = 2048;
 
-}  // namespace
+} // namespace
 
 void Multi_path_impl::save_to_text_file_dbg(const char* file_name) const
 {
@@ -55,8 +59,10 @@ void Multi_path_impl::save_to_text_file_dbg(const char* file_name) const
   Envelope_2D xy;
   env.query_envelope(xy);
   out << "*query_envelope(Envelope): " << '\n';
-  out << "*\t" << "Xminmax: " << xy.xmin << " " << xy.xmax << '\n';
-  out << "*\t" << "Yminmax: " << xy.ymin << " " << xy.ymax << '\n';
+  out << "*\t"
+      << "Xminmax: " << xy.xmin << " " << xy.xmax << '\n';
+  out << "*\t"
+      << "Yminmax: " << xy.ymin << " " << xy.ymax << '\n';
   if (m_point_count == 0)
     return;
   for (int a = 1; a < m_description->get_attribute_count(); ++a) {
@@ -71,7 +77,8 @@ void Multi_path_impl::save_to_text_file_dbg(const char* file_name) const
   out << "***DATA***" << '\n';
   for (int p = 0, c = get_path_count(); p < c; ++p) {
     const bool closed = is_closed_path(p);
-    out << "*Path Index: " << p << "  Path Size: " << get_path_size(p) << (closed ? "  Closed" : "  Open");
+    out << "*Path Index: " << p << "  Path Size: " << get_path_size(p)
+        << (closed ? "  Closed" : "  Open");
     if (m_b_polygon && !closed)
       out << "#################### ERROR !!!!!";
     out << '\n';
@@ -122,7 +129,7 @@ void Multi_path_impl::load_from_text_file_dbg(const char* file_name)
   // headers after it say nothing about closing.
   bool closed = false;
   int in_path = 0;        // vertices read since the last header
-  bool start_next = true;  // the next vertex starts a path
+  bool start_next = true; // the next vertex starts a path
   auto finish_path = [&] {
     // A lone start vertex makes no path yet: closing would close the one
     // before it.
@@ -154,5 +161,5 @@ void Multi_path_impl::load_from_text_file_dbg(const char* file_name)
   finish_path();
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -15,15 +15,19 @@ int components(const Vertex_description* d, int attribute)
   return Vertex_description::get_component_count(d->get_semantics(attribute));
 }
 
-}  // namespace
+} // namespace
 
-void Multi_path_impl::insert_path(int path, const Point_2D* points, int start, int count, bool forward)
+void Multi_path_impl::insert_path(int path, const Point_2D* points, int start, int count,
+                                  bool forward)
 {
   const int c = get_path_count();
   if (path > c)
-    throw_invalid_argument_exception(message_text("insertion before path ", path, " of ", c).c_str());
+    throw_invalid_argument_exception(
+        message_text("insertion before path ", path, " of ", c).c_str());
   if (count < 0 || start < 0 || (points == nullptr && count > 0 && start > 0))
-    throw_invalid_argument_exception(message_text("invalid point range: start ", start, ", count ", count, points == nullptr ? " without points" : "").c_str());
+    throw_invalid_argument_exception(message_text("invalid point range: start ", start, ", count ",
+                                                  count, points == nullptr ? " without points" : "")
+                                         .c_str());
   if (path < 0)
     path = c;
   // A pending start point is dropped; the point object itself is only
@@ -35,7 +39,8 @@ void Multi_path_impl::insert_path(int path, const Point_2D* points, int start, i
   const int n = m_point_count;
   // The first path of a geometry gets exactly its room, as a geometry built
   // from one buffer keeps that size; later growth leaves spare room.
-  if (n == 0 && count > m_reserved_point_count && !has_dirty_flag_protected_(dirty_verified_streams))
+  if (n == 0 && count > m_reserved_point_count &&
+      !has_dirty_flag_protected_(dirty_verified_streams))
     reserve_impl_(count);
   resize_impl_(n + count);
   if (count == 0)
@@ -57,7 +62,8 @@ void Multi_path_impl::insert_path(int path, const Point_2D* points, int start, i
     m_paths->write(f, m_paths->read(f - 1) + count);
   m_path_flags->add(0);
   for (int f = c; f >= path + 1; --f)
-    m_path_flags->write(f, static_cast<signed char>(m_path_flags->read(f - 1) & ~enum_OGC_start_polygon));
+    m_path_flags->write(
+        f, static_cast<signed char>(m_path_flags->read(f - 1) & ~enum_OGC_start_polygon));
   m_path_flags->write(path, static_cast<signed char>(m_b_polygon ? enum_closed : 0));
   notify_modified(dirty_coordinates);
 }
@@ -70,7 +76,10 @@ void Multi_path_impl::insert_path(int path, const Multi_path_impl& src, int src_
   if (src_path < 0)
     src_path = src.get_path_count() - 1;
   if (src_path < 0 || src_path >= src.get_path_count() || path > c)
-    throw_invalid_argument_exception(message_text("source path ", src_path, " of ", src.get_path_count(), " inserted before path ", path, " of ", c).c_str());
+    throw_invalid_argument_exception(message_text("source path ", src_path, " of ",
+                                                  src.get_path_count(), " inserted before path ",
+                                                  path, " of ", c)
+                                         .c_str());
   if (path < 0)
     path = c;
   init_path_start_point_();
@@ -105,7 +114,8 @@ void Multi_path_impl::insert_path(int path, const Multi_path_impl& src, int src_
     if (keep_first) {
       dst->insert_range(o * comp, from, s * comp, comp, true, comp, n * comp);
       if (k > 1)
-        dst->insert_range((o + 1) * comp, from, (s + 1) * comp, (k - 1) * comp, false, comp, (n + 1) * comp);
+        dst->insert_range((o + 1) * comp, from, (s + 1) * comp, (k - 1) * comp, false, comp,
+                          (n + 1) * comp);
     } else {
       dst->insert_range(o * comp, from, s * comp, k * comp, forward, comp, n * comp);
     }
@@ -116,7 +126,8 @@ void Multi_path_impl::insert_path(int path, const Multi_path_impl& src, int src_
     m_paths->write(f, m_paths->read(f - 1) + k);
   m_path_flags->add(0);
   for (int f = c; f >= path + 1; --f)
-    m_path_flags->write(f, static_cast<signed char>(m_path_flags->read(f - 1) & ~enum_OGC_start_polygon));
+    m_path_flags->write(
+        f, static_cast<signed char>(m_path_flags->read(f - 1) & ~enum_OGC_start_polygon));
   m_path_flags->write(path, static_cast<signed char>((src_flag & ~enum_OGC_start_polygon) |
                                                      (m_b_polygon ? enum_closed : 0)));
   notify_modified(dirty_coordinates);
@@ -134,8 +145,8 @@ void Multi_path_impl::add(const Multi_path_impl& src, bool b_reverse_paths)
     add_path(src, p, !b_reverse_paths);
 }
 
-void Multi_path_impl::insert_points(int path, int pos, const Multi_path_impl& src_in, int src_path, int src_start,
-                                    int count, bool forward)
+void Multi_path_impl::insert_points(int path, int pos, const Multi_path_impl& src_in, int src_path,
+                                    int src_start, int count, bool forward)
 {
   if (&src_in == this) {
     Multi_path_impl copy(m_b_polygon, m_description);
@@ -151,11 +162,17 @@ void Multi_path_impl::insert_points(int path, int pos, const Multi_path_impl& sr
     src_path = src.get_path_count() - 1;
   const int size = path < c ? get_path_size(path) : 0;
   if (path > c || pos > size || src_path < 0 || src_path >= src.get_path_count())
-    throw_out_of_range_exception(message_text("insertion before vertex ", pos, " of path ", path, " (", c, " paths) from source path ", src_path, " of ", src.get_path_count()).c_str());
+    throw_out_of_range_exception(message_text("insertion before vertex ", pos, " of path ", path,
+                                              " (", c, " paths) from source path ", src_path,
+                                              " of ", src.get_path_count())
+                                     .c_str());
   const int src_size = src.get_path_size(src_path);
   // The source range must lie inside the source path.
   if (count < 0 || src_start < 0 || static_cast<long long>(src_start) + count > src_size)
-    throw_out_of_range_exception(message_text("source range of ", count, " vertices at ", src_start, " outside the ", src_size, " vertices of the source path").c_str());
+    throw_out_of_range_exception(message_text("source range of ", count, " vertices at ", src_start,
+                                              " outside the ", src_size,
+                                              " vertices of the source path")
+                                     .c_str());
   if (count == 0)
     return;
   merge_vertex_description(src.get_description());
@@ -178,8 +195,8 @@ void Multi_path_impl::insert_points(int path, int pos, const Multi_path_impl& sr
     if (src_a < 0 || src.stream_(src_a) == nullptr)
       insert_defaults_(a, h, count, n);
     else
-      stream_(a)->insert_range(h * comp, *src.stream_(src_a), from_vertex * comp, count * comp, forward, comp,
-                               n * comp);
+      stream_(a)->insert_range(h * comp, *src.stream_(src_a), from_vertex * comp, count * comp,
+                               forward, comp, n * comp);
   }
   copy_run_curves_(src, from_vertex, count, h, forward);
   for (int f = path + 1, last = get_path_count(); f <= last; ++f)
@@ -187,16 +204,21 @@ void Multi_path_impl::insert_points(int path, int pos, const Multi_path_impl& sr
   notify_modified(dirty_coordinates);
 }
 
-void Multi_path_impl::insert_points(int path, int pos, const Point_2D* points, int start, int count, bool forward)
+void Multi_path_impl::insert_points(int path, int pos, const Point_2D* points, int start, int count,
+                                    bool forward)
 {
   const int c = get_path_count();
   if (path < 0)
     path = c;
   const int size = path < c ? get_path_size(path) : 0;
   if (path > c || pos > size || start < 0)
-    throw_out_of_range_exception(message_text("insertion before vertex ", pos, " of path ", path, " of ", c, " from point ", start).c_str());
+    throw_out_of_range_exception(message_text("insertion before vertex ", pos, " of path ", path,
+                                              " of ", c, " from point ", start)
+                                     .c_str());
   if (count < 0 || (count > 0 && points == nullptr))
-    throw_out_of_range_exception(message_text("invalid point count ", count, points == nullptr ? " without points" : "").c_str());
+    throw_out_of_range_exception(
+        message_text("invalid point count ", count, points == nullptr ? " without points" : "")
+            .c_str());
   if (count == 0)
     return;
   const int n = m_point_count;
@@ -220,7 +242,8 @@ void Multi_path_impl::insert_point(int path, int pos, const Point_2D& p)
 {
   const int c = get_path_count();
   if (path < 0 || path >= c || pos > get_path_size(path))
-    throw_out_of_range_exception(message_text("insertion before vertex ", pos, " of path ", path, " of ", c).c_str());
+    throw_out_of_range_exception(
+        message_text("insertion before vertex ", pos, " of path ", path, " of ", c).c_str());
   const int n = m_point_count;
   const int b = pos < 0 ? m_paths->read(path + 1) : m_paths->read(path) + pos;
   resize_and_verify_(n + 1);
@@ -242,7 +265,8 @@ void Multi_path_impl::insert_point(int path, int pos, const Point& p)
 {
   const int c = get_path_count();
   if (path < 0 || path >= c || pos > get_path_size(path))
-    throw_out_of_range_exception(message_text("insertion before vertex ", pos, " of path ", path, " of ", c).c_str());
+    throw_out_of_range_exception(
+        message_text("insertion before vertex ", pos, " of path ", path, " of ", c).c_str());
   if (p.is_empty())
     throw_invalid_argument_exception("inserting an empty point");
   merge_vertex_description(p.get_description());
@@ -324,7 +348,8 @@ void Multi_path_impl::remove_path(int path)
   if (path < 0)
     path = c - 1;
   if (path < 0 || path >= c)
-    throw_invalid_argument_exception(message_text("path index ", path, " out of range [0, ", c, ")").c_str());
+    throw_invalid_argument_exception(
+        message_text("path index ", path, " out of range [0, ", c, ")").c_str());
   const int s = m_paths->read(path);
   const int size = m_paths->read(path + 1) - s;
   const int n = m_point_count;
@@ -357,7 +382,8 @@ void Multi_path_impl::remove_path(int path)
 void Multi_path_impl::reverse_path(int path)
 {
   if (path < 0 || path >= get_path_count())
-    throw_invalid_argument_exception(message_text("path index ", path, " out of range [0, ", get_path_count(), ")").c_str());
+    throw_invalid_argument_exception(
+        message_text("path index ", path, " out of range [0, ", get_path_count(), ")").c_str());
   const int s = m_paths->read(path);
   const int size = m_paths->read(path + 1) - s;
   const bool closed = (m_path_flags->read(path) & enum_closed) != 0;
@@ -367,7 +393,8 @@ void Multi_path_impl::reverse_path(int path)
     for (int v = s; v < s + size; ++v) {
       const int kind = m_segment_flags->read(v);
       if ((kind & 7) != enum_line_seg)
-        Curve_segment_helper::reverse_in_buffer(*m_segment_params, m_segment_param_index->read(v), kind);
+        Curve_segment_helper::reverse_in_buffer(*m_segment_params, m_segment_param_index->read(v),
+                                                kind);
     }
     const int entries = closed ? size : size - 1;
     if (entries > 1) {
@@ -390,7 +417,8 @@ void Multi_path_impl::reverse_path(int path)
   notify_modified(dirty_coordinates & ~(dirty_length_2D | dirty_is_envelope));
 }
 
-void Multi_path_impl::copy_path_curves_(const Multi_path_impl& src, int src_path, int o, bool forward)
+void Multi_path_impl::copy_path_curves_(const Multi_path_impl& src, int src_path, int o,
+                                        bool forward)
 {
   if (src.get_number_of_curves(src_path) == 0)
     return;
@@ -414,7 +442,8 @@ void Multi_path_impl::copy_path_curves_(const Multi_path_impl& src, int src_path
   update_curve_counter_(m_curve_count + copied);
 }
 
-void Multi_path_impl::copy_run_curves_(const Multi_path_impl& src, int src_vertex, int count, int o, bool forward)
+void Multi_path_impl::copy_run_curves_(const Multi_path_impl& src, int src_vertex, int count, int o,
+                                       bool forward)
 {
   if (src.m_curve_count == 0 || count < 2)
     return;
@@ -479,5 +508,5 @@ void Multi_path_impl::reverse_all_paths()
     reverse_path(p);
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

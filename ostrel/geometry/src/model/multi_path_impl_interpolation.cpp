@@ -24,7 +24,7 @@ double blend(double a0, double a1, double s, double length)
   return a1 * r + a0 * (1.0 - r);
 }
 
-}  // namespace
+} // namespace
 
 // The vertices f and t of a sub-length, each start(path) + pos, must lie in
 // the geometry with t not before f.
@@ -32,8 +32,8 @@ void Multi_path_impl::check_sub_length_ends_(int f, int t) const
 {
   if (f < 0 || t >= m_point_count || t < f)
     throw_invalid_call_exception(("sub-length from vertex " + std::to_string(f) + " to vertex " +
-                                  std::to_string(t) + " outside the " + std::to_string(m_point_count) +
-                                  " vertices or reversed")
+                                  std::to_string(t) + " outside the " +
+                                  std::to_string(m_point_count) + " vertices or reversed")
                                      .c_str());
 }
 
@@ -43,12 +43,14 @@ void Multi_path_impl::check_path_position_(int path, int pos) const
 {
   const int size = get_path_size(path);
   if (pos < 0 || pos >= size)
-    throw_out_of_range_exception(("vertex " + std::to_string(pos) + " of path " + std::to_string(path) +
-                                  " outside [0, " + std::to_string(size) + ")")
+    throw_out_of_range_exception(("vertex " + std::to_string(pos) + " of path " +
+                                  std::to_string(path) + " outside [0, " + std::to_string(size) +
+                                  ")")
                                      .c_str());
 }
 
-double Multi_path_impl::calculate_sub_length_2D(int from_path, int from_pos, int to_path, int to_pos) const
+double Multi_path_impl::calculate_sub_length_2D(int from_path, int from_pos, int to_path,
+                                                int to_pos) const
 {
   const int f = get_path_start(from_path) + from_pos;
   const int t = get_path_start(to_path) + to_pos;
@@ -140,7 +142,8 @@ void Multi_path_impl::interpolate_attributes(int from_path, int from_pos, int to
   }
 }
 
-void Multi_path_impl::interpolate_attributes(Semantics s, int from_path, int from_pos, int to_path, int to_pos)
+void Multi_path_impl::interpolate_attributes(Semantics s, int from_path, int from_pos, int to_path,
+                                             int to_pos)
 {
   check_open_paths_between_(from_path, to_path);
   if (!check_interpolated_attribute_(s))
@@ -191,8 +194,9 @@ void Multi_path_impl::interpolate_attributes(Semantics s, int path, int from_pos
   }
 }
 
-void Multi_path_impl::interpolate_across_paths_(Semantics s, int ordinate, int from_path, int from_pos, int to_path,
-                                                int to_pos, double length)
+void Multi_path_impl::interpolate_across_paths_(Semantics s, int ordinate, int from_path,
+                                                int from_pos, int to_path, int to_pos,
+                                                double length)
 {
   const int f = path_start_unchecked_(from_path) + from_pos;
   const int t = path_start_unchecked_(to_path) + to_pos;
@@ -232,5 +236,5 @@ void Multi_path_impl::interpolate_across_paths_(Semantics s, int ordinate, int f
   }
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

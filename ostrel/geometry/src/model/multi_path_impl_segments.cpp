@@ -20,15 +20,16 @@ std::shared_ptr<Segment_iterator_impl> Multi_path_impl::query_segment_iterator()
   return std::make_shared<Segment_iterator_impl>(this);
 }
 
-std::shared_ptr<Segment_iterator_impl> Multi_path_impl::query_segment_iterator_at_vertex(int vertex) const
+std::shared_ptr<Segment_iterator_impl>
+Multi_path_impl::query_segment_iterator_at_vertex(int vertex) const
 {
   if (vertex < 0 || vertex >= m_point_count)
     throw_index_out_of_range("vertex index", vertex, m_point_count);
   return std::make_shared<Segment_iterator_impl>(this, vertex);
 }
 
-std::shared_ptr<Limited_segment_iterator_impl> Multi_path_impl::query_limited_segment_iterator(
-    const Envelope_2D& e) const
+std::shared_ptr<Limited_segment_iterator_impl>
+Multi_path_impl::query_limited_segment_iterator(const Envelope_2D& e) const
 {
   return std::make_shared<Limited_segment_iterator_impl>(this, e);
 }
@@ -42,7 +43,8 @@ Segment* Multi_path_impl::get_segment(int vertex, Segment_buffer& buffer, bool b
   int end = m_paths->read(p + 1);
   bool closed = (m_path_flags->read(p) & enum_closed) != 0;
   if (vertex + 1 == end && !closed)
-    throw_out_of_range_exception(message_text("vertex ", vertex, " ends open path ", p, " and starts no segment").c_str());
+    throw_out_of_range_exception(
+        message_text("vertex ", vertex, " ends open path ", p, " and starts no segment").c_str());
   Segment* seg;
   switch (get_segment_flags(vertex) & 7) {
   case enum_line_seg:
@@ -55,7 +57,9 @@ Segment* Multi_path_impl::get_segment(int vertex, Segment_buffer& buffer, bool b
     seg = buffer.create_elliptic_arc();
     break;
   default:
-    throw_internal_error_exception(message_text("unknown segment kind ", get_segment_flags(vertex) & 7, " at vertex ", vertex).c_str());
+    throw_internal_error_exception(
+        message_text("unknown segment kind ", get_segment_flags(vertex) & 7, " at vertex ", vertex)
+            .c_str());
   }
   int e = vertex + 1 == end ? s : vertex + 1;
   if (b_2D_only) {
@@ -67,7 +71,8 @@ Segment* Multi_path_impl::get_segment(int vertex, Segment_buffer& buffer, bool b
   seg->set_start_xy(get_xy(vertex));
   seg->set_end_xy(get_xy(e));
   if (seg->is_curve())
-    Curve_segment_helper::read_from_buffer(*m_segment_params, m_segment_param_index->read(vertex), *seg);
+    Curve_segment_helper::read_from_buffer(*m_segment_params, m_segment_param_index->read(vertex),
+                                           *seg);
   if (!b_2D_only) {
     for (int a = 1; a < m_description->get_attribute_count(); ++a) {
       Semantics sem = m_description->get_semantics(a);
@@ -85,10 +90,17 @@ void Multi_path_impl::add_segment(const Segment& segment, bool b_start_new_path)
   const Geometry_type type = segment.get_geometry_type();
   int kind;
   switch (type) {
-  case enum_line: kind = enum_line_seg; break;
-  case enum_bezier: kind = enum_bezier_seg; break;
-  case enum_elliptic_arc: kind = enum_arc_seg; break;
-  default: throw_internal_error_exception(message_text("segment of geometry type ", type).c_str());
+  case enum_line:
+    kind = enum_line_seg;
+    break;
+  case enum_bezier:
+    kind = enum_bezier_seg;
+    break;
+  case enum_elliptic_arc:
+    kind = enum_arc_seg;
+    break;
+  default:
+    throw_internal_error_exception(message_text("segment of geometry type ", type).c_str());
   }
   merge_vertex_description(segment.get_description());
   if (!m_scratch_point)
@@ -111,7 +123,8 @@ void Multi_path_impl::add_segment(const Segment& segment, bool b_start_new_path)
   init_segment_data_(k);
   const int start_vertex = m_point_count - 2;
   m_segment_param_index->write(start_vertex, m_curve_param_write_point);
-  m_curve_param_write_point = Curve_segment_helper::write_in_buffer(*m_segment_params, m_curve_param_write_point, segment);
+  m_curve_param_write_point =
+      Curve_segment_helper::write_in_buffer(*m_segment_params, m_curve_param_write_point, segment);
   m_segment_flags->write(start_vertex, static_cast<signed char>(kind));
   inc_curve_type_(kind, 1);
   update_curve_counter_(m_curve_count + 1);
@@ -121,7 +134,8 @@ void Multi_path_impl::add_segment(const Segment& segment, bool b_start_new_path)
 void Multi_path_impl::init_segment_data_(int extra)
 {
   if (!m_segment_param_index) {
-    m_segment_flags = Attribute_stream_base::create_byte_stream(m_reserved_point_count, static_cast<signed char>(enum_line_seg));
+    m_segment_flags = Attribute_stream_base::create_byte_stream(
+        m_reserved_point_count, static_cast<signed char>(enum_line_seg));
     m_segment_param_index = Attribute_stream_base::create_index_stream(m_reserved_point_count, -1);
   }
   const int needed = m_curve_param_write_point + extra;
@@ -135,32 +149,37 @@ void Multi_path_impl::init_segment_data_(int extra)
   }
 }
 
-void Multi_path_impl::set_segment_data(const std::shared_ptr<Attribute_stream_of_int32>& param_index,
-                                       const std::shared_ptr<Attribute_stream_of_dbl>& params,
-                                       const std::shared_ptr<Attribute_stream_of_int_8>& flags, int write_point)
+void Multi_path_impl::set_segment_data(
+    const std::shared_ptr<Attribute_stream_of_int32>& param_index,
+    const std::shared_ptr<Attribute_stream_of_dbl>& params,
+    const std::shared_ptr<Attribute_stream_of_int_8>& flags, int write_point)
 {
   // The streams come from a record reader: check them before get_segment
   // trusts every index in them.
   if (!param_index || !params || !flags)
     throw_Corrupted_geometry_exception("segment streams missing");
   if (param_index->size() < m_point_count || flags->size() < m_point_count)
-    throw_Corrupted_geometry_exception(
-        message_text("segment streams of ", flags->size(), " and ", param_index->size(), " entries for ",
-                     m_point_count, " vertices").c_str());
+    throw_Corrupted_geometry_exception(message_text("segment streams of ", flags->size(), " and ",
+                                                    param_index->size(), " entries for ",
+                                                    m_point_count, " vertices")
+                                           .c_str());
   if (write_point < 0 || write_point > params->size())
-    throw_Corrupted_geometry_exception(
-        message_text("parameter write point ", write_point, " outside ", params->size(), " parameters").c_str());
+    throw_Corrupted_geometry_exception(message_text("parameter write point ", write_point,
+                                                    " outside ", params->size(), " parameters")
+                                           .c_str());
   for (int v = 0; v < m_point_count; ++v) {
     int kind = flags->read(v) & 7;
     if (kind == enum_line_seg)
       continue;
     if (kind != enum_bezier_seg && kind != enum_arc_seg)
-      throw_Corrupted_geometry_exception(message_text("segment type ", kind, " at vertex ", v).c_str());
+      throw_Corrupted_geometry_exception(
+          message_text("segment type ", kind, " at vertex ", v).c_str());
     long long index = param_index->read(v);
     int size = Curve_segment_helper::size_in_buffer(kind);
     if (index < 0 || index + size > params->size())
-      throw_Corrupted_geometry_exception(
-          message_text("curve parameters at ", index, " of vertex ", v, " outside ", params->size(), " parameters").c_str());
+      throw_Corrupted_geometry_exception(message_text("curve parameters at ", index, " of vertex ",
+                                                      v, " outside ", params->size(), " parameters")
+                                             .c_str());
   }
   m_segment_param_index = param_index;
   m_segment_params = params;
@@ -172,8 +191,9 @@ void Multi_path_impl::set_segment_data(const std::shared_ptr<Attribute_stream_of
   }
 }
 
-void Multi_path_impl::add_segments_from_path(const Multi_path_impl& src_in, int src_path, int first_segment,
-                                             int segment_count, bool b_start_new_path)
+void Multi_path_impl::add_segments_from_path(const Multi_path_impl& src_in, int src_path,
+                                             int first_segment, int segment_count,
+                                             bool b_start_new_path)
 {
   if (&src_in == this) {
     // Copying from itself would read vertices while they are being written.
@@ -189,11 +209,16 @@ void Multi_path_impl::add_segments_from_path(const Multi_path_impl& src_in, int 
     src_path = src.get_path_count() - 1;
   if (src_path < 0 || src_path >= src.get_path_count() || first_segment < 0 || segment_count < 0 ||
       static_cast<long long>(first_segment) + segment_count > src.get_segment_count(src_path))
-    throw_out_of_range_exception(message_text("segments ", first_segment, " to ", static_cast<long long>(first_segment) + segment_count, " of source path ", src_path, " (", src.get_path_count(), " paths) out of range").c_str());
+    throw_out_of_range_exception(message_text("segments ", first_segment, " to ",
+                                              static_cast<long long>(first_segment) + segment_count,
+                                              " of source path ", src_path, " (",
+                                              src.get_path_count(), " paths) out of range")
+                                     .c_str());
   if (segment_count == 0)
     return;
   const int src_start = src.m_paths->read(src_path);
-  const bool closing = src.is_closed_path(src_path) && first_segment + segment_count == src.get_segment_count(src_path);
+  const bool closing = src.is_closed_path(src_path) &&
+                       first_segment + segment_count == src.get_segment_count(src_path);
   // A whole closed path stays closed, its closing segment implicit. Any
   // other run that ends with the closing segment ends at the source path's
   // first vertex, copied as the run's last vertex; as a new path it is
@@ -222,7 +247,8 @@ void Multi_path_impl::add_segments_from_path(const Multi_path_impl& src_in, int 
       if (contiguous > 0)
         stream_(a)->write_range(n * c, contiguous * c, *src.stream_(src_a), s * c, true, 1);
       if (add_path_start)
-        stream_(a)->write_range((n + contiguous) * c, c, *src.stream_(src_a), src_start * c, true, 1);
+        stream_(a)->write_range((n + contiguous) * c, c, *src.stream_(src_a), src_start * c, true,
+                                1);
     } else {
       double v = Vertex_description::get_default_value(sem);
       for (int i = n * c; i < (n + k) * c; ++i)
@@ -306,7 +332,8 @@ void Multi_path_impl::apply_transformation(const Transformation_3D& t)
   add_attribute(Vertex_description::enum_z);
   if (m_curve_count > 0)
     throw_invalid_call_exception("3D transformation of curve segments");
-  Attribute_stream_base* z = stream_(m_description->get_attribute_index(Vertex_description::enum_z));
+  Attribute_stream_base* z =
+      stream_(m_description->get_attribute_index(Vertex_description::enum_z));
   Attribute_stream_of_dbl* xy = position_stream_();
   for (int i = 0; i < m_point_count; ++i) {
     Point_2D p = xy->read_point_2D(2 * i);
@@ -360,5 +387,5 @@ int Multi_path_impl::query_point_along_path(int path, double distance, Point& ou
   return e - 2;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -17,7 +17,8 @@ Segment_iterator_impl::Segment_iterator_impl(const Multi_path_impl* parent) : m_
   prepare_();
 }
 
-Segment_iterator_impl::Segment_iterator_impl(const Multi_path_impl* parent, int vertex) : m_parent(parent)
+Segment_iterator_impl::Segment_iterator_impl(const Multi_path_impl* parent, int vertex)
+    : m_parent(parent)
 {
   if (vertex < 0 || vertex >= parent->get_point_count())
     throw_index_out_of_range("vertex index", vertex, parent->get_point_count());
@@ -30,8 +31,12 @@ Segment_iterator_impl::Segment_iterator_impl(const Multi_path_impl* parent, int 
 Segment_iterator_impl::Segment_iterator_impl(const Multi_path_impl* parent, int path, int segment)
     : m_parent(parent)
 {
-  if (path < 0 || path >= parent->get_path_count() || segment < 0 || segment >= parent->get_segment_count(path))
-    throw_out_of_range_exception(message_text("segment ", segment, " of path ", path, " out of range (", parent->get_path_count(), " paths)").c_str());
+  if (path < 0 || path >= parent->get_path_count() || segment < 0 ||
+      segment >= parent->get_segment_count(path))
+    throw_out_of_range_exception(message_text("segment ", segment, " of path ", path,
+                                              " out of range (", parent->get_path_count(),
+                                              " paths)")
+                                     .c_str());
   enter_path_(path);
   m_walk.next_segment = segment;
   prepare_();
@@ -145,7 +150,9 @@ void Segment_iterator_impl::reset_to_last_path()
 void Segment_iterator_impl::reset_to_path(int path)
 {
   if (path < 0 || path > m_parent->get_path_count())
-    throw_out_of_range_exception(message_text("path index ", path, " out of range [0, ", m_parent->get_path_count(), "]").c_str());
+    throw_out_of_range_exception(
+        message_text("path index ", path, " out of range [0, ", m_parent->get_path_count(), "]")
+            .c_str());
   reset_to_first_path();
   m_next_path_index = path;
 }
@@ -180,12 +187,17 @@ int Segment_iterator_impl::get_end_point_index() const
 
 void Segment_iterator_impl::update_segment_()
 {
-  if (m_walk.next_segment < 0 || m_walk.next_segment >= m_walk.segment_count || m_current_path_index < 0)
-    throw_out_of_range_exception(message_text("no segment ", m_walk.next_segment, " in the current path (", m_walk.segment_count, " segments, path ", m_current_path_index, ")").c_str());
+  if (m_walk.next_segment < 0 || m_walk.next_segment >= m_walk.segment_count ||
+      m_current_path_index < 0)
+    throw_out_of_range_exception(message_text("no segment ", m_walk.next_segment,
+                                              " in the current path (", m_walk.segment_count,
+                                              " segments, path ", m_current_path_index, ")")
+                                     .c_str());
   m_walk.current_segment = m_walk.next_segment;
   const int s = m_walk.path_begin + m_walk.current_segment;
   const int e = get_end_point_index();
-  int kind = m_seg_flag_stream != nullptr ? (m_seg_flag_stream->read(s) & 7) : Multi_path_impl::enum_line_seg;
+  int kind = m_seg_flag_stream != nullptr ? (m_seg_flag_stream->read(s) & 7)
+                                          : Multi_path_impl::enum_line_seg;
   const Vertex_description* d = m_parent->get_description();
   if (kind == Multi_path_impl::enum_line_seg && d->get_attribute_count() == 1) {
     // The common case: a line with x and y only, without virtual calls.
@@ -208,14 +220,16 @@ void Segment_iterator_impl::update_segment_()
     seg = m_segment_buffer.create_elliptic_arc();
     break;
   default:
-    throw_internal_error_exception(message_text("unknown segment kind ", kind, " at vertex ", s).c_str());
+    throw_internal_error_exception(
+        message_text("unknown segment kind ", kind, " at vertex ", s).c_str());
   }
   seg->assign_vertex_description(d);
   seg->set_start_xy(m_xy_stream->read_point_2D(2 * s));
   seg->set_end_xy(m_xy_stream->read_point_2D(2 * e));
   if (kind != Multi_path_impl::enum_line_seg)
     Curve_segment_helper::read_from_buffer(*m_parent->get_segment_params_stream_(),
-                                           m_parent->get_segment_param_index_stream_()->read(s), *seg);
+                                           m_parent->get_segment_param_index_stream_()->read(s),
+                                           *seg);
   for (int a = 1; a < d->get_attribute_count(); ++a) {
     Vertex_description::Semantics sem = d->get_semantics(a);
     for (int j = 0, c = Vertex_description::get_component_count(sem); j < c; ++j) {
@@ -233,7 +247,8 @@ Segment* Segment_iterator_impl::next_segment_general_()
     m_walk.next_segment = (m_walk.next_segment + 1) % m_walk.segment_count;
   else {
     if (m_walk.next_segment == m_walk.segment_count)
-      throw_out_of_range_exception(message_text("no segment after the last of path ", m_current_path_index).c_str());
+      throw_out_of_range_exception(
+          message_text("no segment after the last of path ", m_current_path_index).c_str());
     ++m_walk.next_segment;
   }
   return m_segment_buffer.get();
@@ -243,11 +258,13 @@ Segment* Segment_iterator_impl::previous_segment()
 {
   if (m_b_circular) {
     if (m_walk.segment_count == 0)
-      throw_out_of_range_exception(message_text("no segment in path ", m_current_path_index).c_str());
+      throw_out_of_range_exception(
+          message_text("no segment in path ", m_current_path_index).c_str());
     m_walk.next_segment = (m_walk.segment_count + m_walk.next_segment - 1) % m_walk.segment_count;
   } else {
     if (m_walk.next_segment == 0)
-      throw_out_of_range_exception(message_text("no segment before the first of path ", m_current_path_index).c_str());
+      throw_out_of_range_exception(
+          message_text("no segment before the first of path ", m_current_path_index).c_str());
     --m_walk.next_segment;
   }
   if (m_walk.next_segment != m_walk.current_segment)
@@ -277,7 +294,8 @@ Segment* Segment_iterator_impl::next_curve()
 
 // Limited iteration.
 
-Limited_segment_iterator_impl::Limited_segment_iterator_impl(const Multi_path_impl* parent, const Envelope_2D& e)
+Limited_segment_iterator_impl::Limited_segment_iterator_impl(const Multi_path_impl* parent,
+                                                             const Envelope_2D& e)
     : m_envelope(e), m_parent(parent)
 {
 }
@@ -303,5 +321,5 @@ Segment* Limited_segment_iterator_impl::next_segment()
   }
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

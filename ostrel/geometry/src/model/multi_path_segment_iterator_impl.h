@@ -80,7 +80,10 @@ public:
   int get_start_point_index() const { return m_walk.path_begin + m_walk.current_segment; }
   int get_end_point_index() const;
   bool is_first_segment_in_path() const { return m_walk.current_segment == 0; }
-  bool is_last_segment_in_path() const { return m_walk.current_segment == m_walk.segment_count - 1; }
+  bool is_last_segment_in_path() const
+  {
+    return m_walk.current_segment == m_walk.segment_count - 1;
+  }
   bool is_closing_segment() const { return m_b_closed && is_last_segment_in_path(); }
   bool is_path_closed() const { return m_b_closed; }
   const Multi_path_impl* get_parent_() const { return m_parent; }
@@ -143,5 +146,5 @@ private:
   std::shared_ptr<Segment_iterator_impl> m_segment_iter;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

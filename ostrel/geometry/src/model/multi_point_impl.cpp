@@ -17,15 +17,17 @@ namespace {
 int points_in_range(int count, int from, int to)
 {
   if (count < 0 || from < 0)
-    throw_invalid_argument_exception(message_text("negative point count ", count, " or range start ", from).c_str());
+    throw_invalid_argument_exception(
+        message_text("negative point count ", count, " or range start ", from).c_str());
   if (to < 0)
     to = count;
   if (!(from <= to && to <= count))
-    throw_invalid_argument_exception(message_text("range ", from, " to ", to, " outside the ", count, " points").c_str());
+    throw_invalid_argument_exception(
+        message_text("range ", from, " to ", to, " outside the ", count, " points").c_str());
   return to - from;
 }
 
-}  // namespace
+} // namespace
 
 Multi_point_impl::Multi_point_impl(const Point_2D* points, int count)
 {
@@ -118,7 +120,9 @@ void Multi_point_impl::add(const Multi_vertex_geometry_impl& src, int from, int 
   if (to < 0)
     to = src.get_point_count();
   if (from < 0 || from > to || to > src.get_point_count())
-    throw_invalid_argument_exception(message_text("range ", from, " to ", to, " outside the ", src.get_point_count(), " source points").c_str());
+    throw_invalid_argument_exception(message_text("range ", from, " to ", to, " outside the ",
+                                                  src.get_point_count(), " source points")
+                                         .c_str());
   if (from == to)
     return;
   merge_vertex_description(src.get_description());
@@ -152,7 +156,8 @@ void Multi_point_impl::add_points(const Point_2D* points, int count, int from, i
     for (int i = old * c; i < (old + k) * c; ++i)
       stream_(a)->write_as_dbl(i, Vertex_description::get_default_value(s));
   }
-  position_stream_()->write_range(2 * old, 2 * k, reinterpret_cast<const double*>(points + from), true, 1);
+  position_stream_()->write_range(2 * old, 2 * k, reinterpret_cast<const double*>(points + from),
+                                  true, 1);
   notify_modified(dirty_coordinates);
 }
 
@@ -239,7 +244,8 @@ void Multi_point_impl::apply_transformation(const Transformation_3D& t)
   if (m_point_count == 0)
     return;
   add_attribute(Vertex_description::enum_z);
-  Attribute_stream_base* z = stream_(m_description->get_attribute_index(Vertex_description::enum_z));
+  Attribute_stream_base* z =
+      stream_(m_description->get_attribute_index(Vertex_description::enum_z));
   for (int i = 0; i < m_point_count; ++i) {
     Point_2D xy = get_xy(i);
     Point_3D q = t.transform(Point_3D(xy.x, xy.y, z->read_as_dbl(i)));
@@ -249,5 +255,5 @@ void Multi_point_impl::apply_transformation(const Transformation_3D& t)
   notify_modified(dirty_coordinates);
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

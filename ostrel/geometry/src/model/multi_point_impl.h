@@ -28,7 +28,10 @@ public:
   Geometry* get_impl_() override { return this; }
   const Geometry* get_impl_() const override { return this; }
 
-  bool build_rasterized_geometry_accelerator_(double, Geometry_acceleration_degree) override { return false; }
+  bool build_rasterized_geometry_accelerator_(double, Geometry_acceleration_degree) override
+  {
+    return false;
+  }
   bool build_quad_tree_accelerator_(Geometry_acceleration_degree) override { return false; }
   int get_hash_code_impl_() const override { return 534326; }
   bool equals_impl_(const Multi_vertex_geometry_impl&) const override { return true; }
@@ -56,5 +59,5 @@ private:
   void grow_(int k);
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

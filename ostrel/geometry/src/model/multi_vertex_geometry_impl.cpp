@@ -23,7 +23,8 @@ Multi_vertex_geometry_impl::Multi_vertex_geometry_impl()
 {
 }
 
-Multi_vertex_geometry_impl::Multi_vertex_geometry_impl(const Vertex_description* d) : m_description(d)
+Multi_vertex_geometry_impl::Multi_vertex_geometry_impl(const Vertex_description* d)
+    : m_description(d)
 {
   if (d == nullptr)
     throw_invalid_argument_exception("null vertex description");
@@ -57,7 +58,8 @@ void Multi_vertex_geometry_impl::assign_vertex_description_impl_(const Vertex_de
   if (!m_vertex_attributes.empty()) {
     std::array<int, 8> map;
     Vertex_description_designer::map_attributes(d, m_description, map);
-    std::vector<std::shared_ptr<Attribute_stream_base>> fresh(static_cast<std::size_t>(d->get_attribute_count()));
+    std::vector<std::shared_ptr<Attribute_stream_base>> fresh(
+        static_cast<std::size_t>(d->get_attribute_count()));
     for (int i = 0; i < d->get_attribute_count(); ++i) {
       if (map[i] >= 0)
         fresh[i] = m_vertex_attributes[map[i]];
@@ -144,7 +146,9 @@ void Multi_vertex_geometry_impl::get_point_by_val(int i, Point& out) const
     int c = Vertex_description::get_component_count(s);
     const Attribute_stream_base* st = stream_(a);
     for (int j = 0; j < c; ++j)
-      out.set_attribute(s, j, st != nullptr ? st->read_as_dbl(i * c + j) : Vertex_description::get_default_value(s));
+      out.set_attribute(s, j,
+                        st != nullptr ? st->read_as_dbl(i * c + j)
+                                      : Vertex_description::get_default_value(s));
   }
 }
 
@@ -167,7 +171,8 @@ void Multi_vertex_geometry_impl::set_point_by_val(int i, const Point& p)
   notify_modified(dirty_coordinates);
 }
 
-void Multi_vertex_geometry_impl::interpolate_two_vertices_(int i1, int i2, double t, Point& out) const
+void Multi_vertex_geometry_impl::interpolate_two_vertices_(int i1, int i2, double t,
+                                                           Point& out) const
 {
   check_index_(i1);
   check_index_(i2);
@@ -192,36 +197,46 @@ int coordinate_range(int point_count, int dst_size, int start, int& end)
   if (end < 0)
     end = point_count;
   if (start < 0 || end < start || dst_size < 0)
-    throw_invalid_argument_exception(message_text("invalid coordinate range: start ", start, ", end ", end, ", room for ", dst_size).c_str());
+    throw_invalid_argument_exception(message_text("invalid coordinate range: start ", start,
+                                                  ", end ", end, ", room for ", dst_size)
+                                         .c_str());
   if (point_count == 0) {
     end = std::min(start + dst_size, end);
     return -1;
   }
   if (start >= point_count)
-    throw_invalid_argument_exception(message_text("coordinate range start ", start, " beyond the ", point_count, " vertices").c_str());
+    throw_invalid_argument_exception(
+        message_text("coordinate range start ", start, " beyond the ", point_count, " vertices")
+            .c_str());
   // A range past the last vertex would read beyond the streams.
   if (end > point_count)
-    throw_invalid_argument_exception(message_text("coordinate range end ", end, " beyond the ", point_count, " vertices").c_str());
+    throw_invalid_argument_exception(
+        message_text("coordinate range end ", end, " beyond the ", point_count, " vertices")
+            .c_str());
   end = std::min(static_cast<long long>(start) + dst_size, static_cast<long long>(end));
   return end;
 }
 
-}  // namespace
+} // namespace
 
-int Multi_vertex_geometry_impl::query_coordinates(Point_2D* dst, int dst_size, int start, int end) const
+int Multi_vertex_geometry_impl::query_coordinates(Point_2D* dst, int dst_size, int start,
+                                                  int end) const
 {
-  static_assert(std::is_trivially_copyable<Point_2D>::value && sizeof(Point_2D) == 2 * sizeof(double),
+  static_assert(std::is_trivially_copyable<Point_2D>::value &&
+                    sizeof(Point_2D) == 2 * sizeof(double),
                 "positions are copied as x, y pairs");
   if (coordinate_range(m_point_count, dst_size, start, end) < 0)
     return end;
   for (int i = start, n; i < end; i += n) {
     const double* run = xy_run(i, end - i, n);
-    std::memcpy(static_cast<void*>(dst + (i - start)), run, sizeof(double) * 2 * static_cast<std::size_t>(n));
+    std::memcpy(static_cast<void*>(dst + (i - start)), run,
+                sizeof(double) * 2 * static_cast<std::size_t>(n));
   }
   return end;
 }
 
-int Multi_vertex_geometry_impl::query_coordinates(Point_3D* dst, int dst_size, int start, int end) const
+int Multi_vertex_geometry_impl::query_coordinates(Point_3D* dst, int dst_size, int start,
+                                                  int end) const
 {
   if (coordinate_range(m_point_count, dst_size, start, end) < 0)
     return end;
@@ -237,7 +252,8 @@ int Multi_vertex_geometry_impl::query_coordinates(Point_3D* dst, int dst_size, i
 
 // Streams.
 
-std::shared_ptr<Attribute_stream_base> Multi_vertex_geometry_impl::get_attribute_stream_ref(Semantics s)
+std::shared_ptr<Attribute_stream_base>
+Multi_vertex_geometry_impl::get_attribute_stream_ref(Semantics s)
 {
   throw_if_empty();
   // The caller may resize or rewrite the stream it is handed.
@@ -248,7 +264,8 @@ std::shared_ptr<Attribute_stream_base> Multi_vertex_geometry_impl::get_attribute
   return m_vertex_attributes[index];
 }
 
-std::shared_ptr<const Attribute_stream_base> Multi_vertex_geometry_impl::get_attribute_stream_ref(Semantics s) const
+std::shared_ptr<const Attribute_stream_base>
+Multi_vertex_geometry_impl::get_attribute_stream_ref(Semantics s) const
 {
   throw_if_empty();
   int index = m_description->get_attribute_index(s);
@@ -257,15 +274,22 @@ std::shared_ptr<const Attribute_stream_base> Multi_vertex_geometry_impl::get_att
   return m_vertex_attributes[index];
 }
 
-void Multi_vertex_geometry_impl::set_attribute_stream_ref(Semantics s,
-                                                          const std::shared_ptr<Attribute_stream_base>& stream)
+void Multi_vertex_geometry_impl::set_attribute_stream_ref(
+    Semantics s, const std::shared_ptr<Attribute_stream_base>& stream)
 {
   int c = Vertex_description::get_component_count(s);
   if (stream && stream->get_persistence() != Vertex_description::get_persistence(s))
-    throw_invalid_argument_exception(message_text("stream of persistence ", static_cast<int>(stream->get_persistence()), " for semantics ", static_cast<int>(s), " of persistence ", static_cast<int>(Vertex_description::get_persistence(s))).c_str());
+    throw_invalid_argument_exception(
+        message_text("stream of persistence ", static_cast<int>(stream->get_persistence()),
+                     " for semantics ", static_cast<int>(s), " of persistence ",
+                     static_cast<int>(Vertex_description::get_persistence(s)))
+            .c_str());
   // A stream shorter than the vertices would be read past its end.
   if (stream && stream->get_size() < static_cast<long long>(m_point_count) * c)
-    throw_invalid_argument_exception(message_text("stream of ", stream->get_size(), " elements for ", m_point_count, " vertices of ", c, " components").c_str());
+    throw_invalid_argument_exception(message_text("stream of ", stream->get_size(),
+                                                  " elements for ", m_point_count, " vertices of ",
+                                                  c, " components")
+                                         .c_str());
   add_attribute(s);
   if (m_vertex_attributes.empty())
     m_vertex_attributes.resize(static_cast<std::size_t>(m_description->get_attribute_count()));
@@ -285,7 +309,8 @@ bool Multi_vertex_geometry_impl::attribute_stream_is_allocated_(Semantics s) con
 {
   throw_if_empty();
   int index = m_description->get_attribute_index(s);
-  return index >= 0 && index < static_cast<int>(m_vertex_attributes.size()) && m_vertex_attributes[index];
+  return index >= 0 && index < static_cast<int>(m_vertex_attributes.size()) &&
+         m_vertex_attributes[index];
 }
 
 void Multi_vertex_geometry_impl::throw_if_empty() const
@@ -309,11 +334,12 @@ void Multi_vertex_geometry_impl::reserve_impl_(int n, bool rounded)
 {
   if (m_reserved_point_count >= n)
     return;
-  drop_append_cursor_();  // the streams are regrown below
+  drop_append_cursor_(); // the streams are regrown below
   if (m_vertex_attributes.empty() && m_description->get_attribute_count() > 0)
     m_vertex_attributes.resize(static_cast<std::size_t>(m_description->get_attribute_count()));
   if (!m_vertex_attributes[0])
-    m_vertex_attributes[0] = Attribute_stream_base::create_attribute_stream(Vertex_description::enum_xy, std::min(n, 10));
+    m_vertex_attributes[0] = Attribute_stream_base::create_attribute_stream(
+        Vertex_description::enum_xy, std::min(n, 10));
   if (rounded) {
     position_stream_()->resize_rounded(2 * n);
     n = position_stream_()->size() / 2;
@@ -423,8 +449,9 @@ void Multi_vertex_geometry_impl::set_dirty_flag_protected_(unsigned bits, bool v
 void Multi_vertex_geometry_impl::set_is_simple(int verdict, double tolerance, bool ogc_known) const
 {
   if (verdict < -1 || verdict > 2)
-    throw_internal_error_exception(message_text("simplicity verdict ", verdict, " outside [-1, 2]").c_str());
-  drop_append_cursor_();  // a verdict clears dirty bits that appends must set again
+    throw_internal_error_exception(
+        message_text("simplicity verdict ", verdict, " outside [-1, 2]").c_str());
+  drop_append_cursor_(); // a verdict clears dirty bits that appends must set again
   // Take the writer's turn: the version goes from even to odd.
   unsigned v = m_version.load();
   for (;;) {
@@ -514,7 +541,8 @@ void Multi_vertex_geometry_impl::compute_envelope_(bool exact, Envelope& out) co
     for (int j = 0; j < c; ++j) {
       Envelope_1D interval;
       for (int i = 0; i < m_point_count; ++i)
-        interval.merge(st != nullptr ? st->read_as_dbl(i * c + j) : Vertex_description::get_default_value(s));
+        interval.merge(st != nullptr ? st->read_as_dbl(i * c + j)
+                                     : Vertex_description::get_default_value(s));
       out.set_interval(s, j, interval);
     }
   }
@@ -524,7 +552,8 @@ void Multi_vertex_geometry_impl::update_all_dirty_intervals_(bool exact) const
 {
   auto valid = [this, exact]() {
     unsigned f = m_flags.load();
-    return exact ? (f & (dirty_exact_intervals | dirty_loose_intervals)) == 0 : (f & dirty_loose_intervals) == 0;
+    return exact ? (f & (dirty_exact_intervals | dirty_loose_intervals)) == 0
+                 : (f & dirty_loose_intervals) == 0;
   };
   if (valid())
     return;
@@ -538,7 +567,7 @@ void Multi_vertex_geometry_impl::update_all_dirty_intervals_(bool exact) const
   compute_envelope_(exact, *fresh);
   std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
   if (valid())
-    return;  // another thread installed a valid cache meanwhile
+    return; // another thread installed a valid cache meanwhile
   m_envelope = std::move(fresh);
   clear_dirty_intervals_flag_(exact);
 }
@@ -611,7 +640,9 @@ void Multi_vertex_geometry_impl::SetEnvelopeForImport(const Envelope& e)
 void Multi_vertex_geometry_impl::copy_to(Geometry& dst) const
 {
   if (dst.get_geometry_type() != get_geometry_type())
-    throw_invalid_argument_exception(message_text("copying geometry type ", get_geometry_type(), " into geometry type ", dst.get_geometry_type()).c_str());
+    throw_invalid_argument_exception(message_text("copying geometry type ", get_geometry_type(),
+                                                  " into geometry type ", dst.get_geometry_type())
+                                         .c_str());
   copy_to_unsafe(dst);
 }
 
@@ -675,7 +706,8 @@ bool Multi_vertex_geometry_impl::equals(const Geometry& other_geometry, double t
   return equals_(other_geometry, &tolerance);
 }
 
-bool Multi_vertex_geometry_impl::equals_(const Geometry& other_geometry, const double* tolerance) const
+bool Multi_vertex_geometry_impl::equals_(const Geometry& other_geometry,
+                                         const double* tolerance) const
 {
   if (!is_multi_vertex(other_geometry.get_geometry_type()))
     return false;
@@ -724,7 +756,8 @@ int Multi_vertex_geometry_impl::get_hash_code() const
 int Multi_vertex_geometry_impl::estimate_memory_size() const
 {
   long long size = sizeof(Multi_vertex_geometry_impl);
-  size += static_cast<long long>(m_vertex_attributes.capacity()) * sizeof(std::shared_ptr<Attribute_stream_base>);
+  size += static_cast<long long>(m_vertex_attributes.capacity()) *
+          sizeof(std::shared_ptr<Attribute_stream_base>);
   for (const auto& st : m_vertex_attributes)
     if (st)
       size += st->estimate_memory_size();
@@ -735,8 +768,9 @@ int Multi_vertex_geometry_impl::estimate_memory_size() const
     if (m_envelope)
       size += m_envelope->estimate_memory_size();
   }
-  return size > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(size);
+  return size > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+                                                : static_cast<int>(size);
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

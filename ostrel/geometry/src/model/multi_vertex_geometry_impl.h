@@ -54,7 +54,10 @@ public:
   // Geometry.
   const Vertex_description* get_description() const override { return m_description; }
   void assign_vertex_description(const Vertex_description* d) override;
-  void merge_vertex_description(const Vertex_description* d) override { merge_vertex_description_impl_(d); }
+  void merge_vertex_description(const Vertex_description* d) override
+  {
+    merge_vertex_description_impl_(d);
+  }
   bool has_attribute(Semantics s) const override { return m_description->has_attribute(s); }
   void add_attribute(Semantics s) override { add_attribute_impl_(s); }
   void drop_attribute(Semantics s) override { drop_attribute_impl_(s); }
@@ -81,11 +84,13 @@ public:
   int get_hash_code() const override;
 
   // Hooks of the subclasses.
-  virtual bool build_rasterized_geometry_accelerator_(double tolerance, Geometry_acceleration_degree degree) = 0;
+  virtual bool build_rasterized_geometry_accelerator_(double tolerance,
+                                                      Geometry_acceleration_degree degree) = 0;
   virtual bool build_quad_tree_accelerator_(Geometry_acceleration_degree degree) = 0;
   virtual int get_hash_code_impl_() const = 0;
   virtual bool equals_impl_(const Multi_vertex_geometry_impl& other) const = 0;
-  virtual bool equals_impl_tol_(const Multi_vertex_geometry_impl& other, double tolerance) const = 0;
+  virtual bool equals_impl_tol_(const Multi_vertex_geometry_impl& other,
+                                double tolerance) const = 0;
   virtual void notify_modified_all_impl_() {}
   virtual void verify_streams_after_size_change_extra_impl_() {}
   // The x, y box of the geometry; here the box of all vertices.
@@ -184,7 +189,10 @@ protected:
   void check_index_(int i) const;
   // Both equals: exact when tolerance is null, else within *tolerance.
   bool equals_(const Geometry& other_geometry, const double* tolerance) const;
-  Attribute_stream_base* stream_(int attribute_index) const { return m_vertex_attributes[attribute_index].get(); }
+  Attribute_stream_base* stream_(int attribute_index) const
+  {
+    return m_vertex_attributes[attribute_index].get();
+  }
   Attribute_stream_of_dbl* position_stream_() const
   {
     return static_cast<Attribute_stream_of_dbl*>(m_vertex_attributes[0].get());
@@ -224,5 +232,5 @@ protected:
   mutable std::atomic<double> m_simple_tolerance{0.0};
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

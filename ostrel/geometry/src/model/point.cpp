@@ -19,10 +19,11 @@ namespace {
 
 constexpr double nan_value = std::numeric_limits<double>::quiet_NaN();
 
-}  // namespace
+} // namespace
 
 Point::Point()
-    : m_description(Vertex_description_designer::get_default_description_2D()), m_xy(nan_value, nan_value)
+    : m_description(Vertex_description_designer::get_default_description_2D()),
+      m_xy(nan_value, nan_value)
 {
 }
 
@@ -46,7 +47,8 @@ Point::Point(double x, double y) : Point()
 }
 
 Point::Point(double x, double y, double z)
-    : m_description(Vertex_description_designer::get_default_description_3D()), m_xy(nan_value, nan_value)
+    : m_description(Vertex_description_designer::get_default_description_3D()),
+      m_xy(nan_value, nan_value)
 {
   ensure_attributes_();
   set_xyz(Point_3D(x, y, z));
@@ -58,7 +60,8 @@ Point::Point(const Point& other) : Point()
 }
 
 Point::Point(Point&& other) noexcept
-    : m_description(other.m_description), m_xy(other.m_xy), m_attributes(std::move(other.m_attributes))
+    : m_description(other.m_description), m_xy(other.m_xy),
+      m_attributes(std::move(other.m_attributes))
 {
   other.m_description = nullptr;
 }
@@ -189,7 +192,7 @@ void Point::set_xyz(const Point_3D& p)
   touch_();
   add_attribute(Vertex_description::enum_z);
   m_xy = Point_2D(p.x, p.y);
-  m_attributes[0] = p.z;  // z follows x, y in every description
+  m_attributes[0] = p.z; // z follows x, y in every description
 }
 
 void Point::set_attribute(Semantics s, int ordinate, double v)
@@ -294,7 +297,8 @@ void Point::copy_to(Geometry& dst) const
   if (&dst == this)
     return;
   if (dst.get_geometry_type() != enum_point)
-    throw_invalid_argument_exception(message_text("copying a point into geometry type ", dst.get_geometry_type()).c_str());
+    throw_invalid_argument_exception(
+        message_text("copying a point into geometry type ", dst.get_geometry_type()).c_str());
   Point& target = static_cast<Point&>(dst);
   target.m_xy = m_xy;
   if (m_attributes) {
@@ -317,7 +321,8 @@ bool Point::equals(const Geometry& other) const
   const Point& p = static_cast<const Point&>(other);
   if (!(m_xy.x == p.m_xy.x && m_xy.y == p.m_xy.y))
     return false;
-  return attributes_equal(m_attributes.get(), p.m_attributes.get(), m_attributes ? attribute_count_() : 0);
+  return attributes_equal(m_attributes.get(), p.m_attributes.get(),
+                          m_attributes ? attribute_count_() : 0);
 }
 
 bool Point::equals(const Geometry& other, double tolerance) const
@@ -328,8 +333,8 @@ bool Point::equals(const Geometry& other, double tolerance) const
   const Point& p = static_cast<const Point&>(other);
   if (tolerance < std::fabs(m_xy.x - p.m_xy.x) || tolerance < std::fabs(m_xy.y - p.m_xy.y))
     return false;
-  return attributes_equal(m_attributes.get(), p.m_attributes.get(), m_attributes ? attribute_count_() : 0,
-                          tolerance);
+  return attributes_equal(m_attributes.get(), p.m_attributes.get(),
+                          m_attributes ? attribute_count_() : 0, tolerance);
 }
 
 void Point::swap(Geometry& other)
@@ -365,5 +370,5 @@ int Point::get_hash_code() const
   return static_cast<int>(h);
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

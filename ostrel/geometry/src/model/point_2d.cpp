@@ -104,7 +104,7 @@ inline void two_diff(double a, double b, double& s, double& e)
 
 inline void split(double a, double& hi, double& lo)
 {
-  double c = 134217729.0 * a;  // 2^27 + 1
+  double c = 134217729.0 * a; // 2^27 + 1
   hi = c - (c - a);
   lo = a - hi;
 }
@@ -131,8 +131,8 @@ inline bool in_two_term_range(double v)
 // exactly collinear triples without touching the exact rationals.
 bool orientation_two_term_(const Point_2D& p, const Point_2D& q, const Point_2D& r, int& sign)
 {
-  if (!(in_two_term_range(p.x) && in_two_term_range(p.y) && in_two_term_range(q.x) && in_two_term_range(q.y) &&
-        in_two_term_range(r.x) && in_two_term_range(r.y)))
+  if (!(in_two_term_range(p.x) && in_two_term_range(p.y) && in_two_term_range(q.x) &&
+        in_two_term_range(q.y) && in_two_term_range(r.x) && in_two_term_range(r.y)))
     return false;
   double a1, a0, b1, b0, c1, c0, d1, d0;
   two_diff(q.x, p.x, a1, a0);
@@ -151,21 +151,21 @@ bool orientation_two_term_(const Point_2D& p, const Point_2D& q, const Point_2D&
   // Eleven roundings, each within 2^-53 of a partial sum bounded by the sum
   // of the terms' magnitudes, and the final one.
   constexpr double eps = 2.220446049250313e-16;
-  double magnitude = std::fabs(e) + std::fabs(l1) + std::fabs(t1) + std::fabs(t2) + std::fabs(t3) + std::fabs(l2) +
-                     std::fabs(u1) + std::fabs(u2) + std::fabs(u3);
+  double magnitude = std::fabs(e) + std::fabs(l1) + std::fabs(t1) + std::fabs(t2) + std::fabs(t3) +
+                     std::fabs(l2) + std::fabs(u1) + std::fabs(u2) + std::fabs(u3);
   double bound = 16.0 * eps * magnitude + eps * std::fabs(total);
   if (std::fabs(total) > bound) {
     sign = total > 0.0 ? 1 : -1;
     return true;
   }
   if (total == 0.0 && magnitude == 0.0 && s == 0.0) {
-    sign = 0;  // every term exactly zero
+    sign = 0; // every term exactly zero
     return true;
   }
   return false;
 }
 
-}  // namespace
+} // namespace
 
 int Point_2D::orientation_robust(const Point_2D& p, const Point_2D& q, const Point_2D& r)
 {
@@ -178,8 +178,10 @@ int Point_2D::orientation_robust(const Point_2D& p, const Point_2D& q, const Poi
   double e_dy1 = eps * std::fabs(dy1), e_dx2 = eps * std::fabs(dx2);
   double p1 = dx1 * dy2;
   double p2 = dy1 * dx2;
-  double e_p1 = std::fabs(dx1) * e_dy2 + e_dx1 * std::fabs(dy2) + e_dx1 * e_dy2 + eps * std::fabs(p1);
-  double e_p2 = std::fabs(dy1) * e_dx2 + e_dy1 * std::fabs(dx2) + e_dy1 * e_dx2 + eps * std::fabs(p2);
+  double e_p1 =
+      std::fabs(dx1) * e_dy2 + e_dx1 * std::fabs(dy2) + e_dx1 * e_dy2 + eps * std::fabs(p1);
+  double e_p2 =
+      std::fabs(dy1) * e_dx2 + e_dy1 * std::fabs(dx2) + e_dy1 * e_dx2 + eps * std::fabs(p2);
   double det = p1 - p2;
   double bound = e_p1 + e_p2 + eps * std::fabs(det);
   // Relative error bounds hold only while the products stay clear of the
@@ -227,5 +229,5 @@ double Angle_utils::convert_to_360_range(double a)
   return r;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

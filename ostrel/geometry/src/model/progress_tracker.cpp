@@ -17,5 +17,5 @@ void geometry_progress(const Progress_tracker& tracker)
     tracker.get_callback()(tracker.get_user_data());
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -32,15 +32,24 @@ namespace {
 constexpr std::uint32_t interior_value = 1;
 constexpr std::uint32_t boundary_value = 2;
 
-int words_per_row(int width) { return (width + 15) / 16; }
+int words_per_row(int width)
+{
+  return (width + 15) / 16;
+}
 
-Point_2D mapped(const Transformation_2D& t, const Point_2D& p) { return t.transform(p); }
-}  // namespace
+Point_2D mapped(const Transformation_2D& t, const Point_2D& p)
+{
+  return t.transform(p);
+}
+} // namespace
 
 struct Rasterized_geometry_2D::Impl {
   class Scan_callback_impl final : public Scanline_rasterizer::Scan_callback {
   public:
-    Scan_callback_impl(Impl* owner, int stride, int width) : owner_(owner), stride_(stride), width_(width) {}
+    Scan_callback_impl(Impl* owner, int stride, int width)
+        : owner_(owner), stride_(stride), width_(width)
+    {
+    }
     void flush(const std::vector<int>& spans, int count) override
     {
       std::vector<std::uint32_t>& cells = owner_->cells;
@@ -87,17 +96,22 @@ struct Rasterized_geometry_2D::Impl {
     if (rasterizer)
       throw_logic_error_exception("calling a query before finish");
   }
-  int column_of(double x) const { return static_cast<int>(std::floor(x * scale_x + offset_x + 0.5)); }
+  int column_of(double x) const
+  {
+    return static_cast<int>(std::floor(x * scale_x + offset_x + 0.5));
+  }
   int row_of(double y) const { return static_cast<int>(std::floor(y * scale_y + offset_y + 0.5)); }
   std::uint32_t cell(std::size_t level_offset, int level_stride, int x, int y) const
   {
-    std::uint32_t w = cells[level_offset + static_cast<std::size_t>(y) * static_cast<std::size_t>(level_stride) +
-                            static_cast<std::size_t>(x / 16)];
+    std::uint32_t w =
+        cells[level_offset + static_cast<std::size_t>(y) * static_cast<std::size_t>(level_stride) +
+              static_cast<std::size_t>(x / 16)];
     return (w >> (2 * (x % 16))) & 3u;
   }
 };
 
-Rasterized_geometry_2D::Impl::Impl(const Envelope_2D& envelope, double t, int size) : requested_size(size), tolerance(t)
+Rasterized_geometry_2D::Impl::Impl(const Envelope_2D& envelope, double t, int size)
+    : requested_size(size), tolerance(t)
 {
   width = static_cast<int>(2.0 * std::sqrt(static_cast<double>(size)) + 0.5);
   if (width <= 63)
@@ -198,7 +212,8 @@ void Rasterized_geometry_2D::Impl::stroke_paths(const Multi_path_impl& paths)
       const Segment* segment = it.next_segment();
       Point_2D a = segment->get_start_xy();
       Point_2D b = segment->get_end_xy();
-      Envelope_2D seg_env(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+      Envelope_2D seg_env(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                          std::max(a.y, b.y));
       if (!seg_env.is_intersecting(world)) {
         if (pending)
           rasterizer->fill_convex_polygon(quad, 4);
@@ -254,9 +269,10 @@ void Rasterized_geometry_2D::Impl::finish()
     for (int i = 0; i < w2; ++i) {
       for (int j = 0; j < w2; ++j) {
         std::uint32_t v = cell(source, ws, 2 * j, 2 * i) | cell(source, ws, 2 * j + 1, 2 * i) |
-                          cell(source, ws, 2 * j, 2 * i + 1) | cell(source, ws, 2 * j + 1, 2 * i + 1);
-        cells[target + static_cast<std::size_t>(i) * static_cast<std::size_t>(ws2) + static_cast<std::size_t>(j / 16)] |=
-            v << (2 * (j % 16));
+                          cell(source, ws, 2 * j, 2 * i + 1) |
+                          cell(source, ws, 2 * j + 1, 2 * i + 1);
+        cells[target + static_cast<std::size_t>(i) * static_cast<std::size_t>(ws2) +
+              static_cast<std::size_t>(j / 16)] |= v << (2 * (j % 16));
       }
     }
     source = target;
@@ -266,12 +282,14 @@ void Rasterized_geometry_2D::Impl::finish()
   rasterizer.reset();
 }
 
-Rasterized_geometry_2D::Rasterized_geometry_2D(const Envelope_2D& envelope, double tolerance, int raster_size)
+Rasterized_geometry_2D::Rasterized_geometry_2D(const Envelope_2D& envelope, double tolerance,
+                                               int raster_size)
     : m_impl(std::make_shared<Impl>(envelope, tolerance, raster_size))
 {
 }
 
-Rasterized_geometry_2D::Rasterized_geometry_2D(const Geometry& geometry, double tolerance, int raster_size)
+Rasterized_geometry_2D::Rasterized_geometry_2D(const Geometry& geometry, double tolerance,
+                                               int raster_size)
 {
   Envelope_2D env;
   geometry.query_envelope(env);
@@ -282,7 +300,8 @@ Rasterized_geometry_2D::Rasterized_geometry_2D(const Geometry& geometry, double 
 
 Rasterized_geometry_2D::~Rasterized_geometry_2D() = default;
 
-int Rasterized_geometry_2D::raster_size_from_acceleration_degree(Geometry_acceleration_degree degree)
+int Rasterized_geometry_2D::raster_size_from_acceleration_degree(
+    Geometry_acceleration_degree degree)
 {
   switch (degree) {
   case Acceleration_low:
@@ -345,7 +364,8 @@ bool Rasterized_geometry_2D::try_render_as_small_envelope(const Envelope_2D& env
     return true;
   Envelope_2D cells;
   r.to_cells.transform(envelope, cells);
-  if (cells.get_width() > 2 * r.cell_tolerance_x + 1 || cells.get_height() > 2 * r.cell_tolerance_y + 1)
+  if (cells.get_width() > 2 * r.cell_tolerance_x + 1 ||
+      cells.get_height() > 2 * r.cell_tolerance_y + 1)
     return false;
   cells.inflate(r.cell_tolerance_x, r.cell_tolerance_y);
   cells.xmax += 1;
@@ -356,9 +376,13 @@ bool Rasterized_geometry_2D::try_render_as_small_envelope(const Envelope_2D& env
   return true;
 }
 
-void Rasterized_geometry_2D::finish() { m_impl->finish(); }
+void Rasterized_geometry_2D::finish()
+{
+  m_impl->finish();
+}
 
-Rasterized_geometry_2D::Hit_type Rasterized_geometry_2D::query_point_in_geometry(double x, double y) const
+Rasterized_geometry_2D::Hit_type Rasterized_geometry_2D::query_point_in_geometry(double x,
+                                                                                 double y) const
 {
   const Impl& r = *m_impl;
   r.require_finished();
@@ -370,7 +394,8 @@ Rasterized_geometry_2D::Hit_type Rasterized_geometry_2D::query_point_in_geometry
   return v == 0 ? outside : (v == 1 ? inside : border);
 }
 
-Rasterized_geometry_2D::Hit_type Rasterized_geometry_2D::query_envelope_in_geometry(const Envelope_2D& envelope) const
+Rasterized_geometry_2D::Hit_type
+Rasterized_geometry_2D::query_envelope_in_geometry(const Envelope_2D& envelope) const
 {
   const Impl& r = *m_impl;
   r.require_finished();
@@ -407,8 +432,8 @@ Rasterized_geometry_2D::Hit_type Rasterized_geometry_2D::query_envelope_in_geome
   return last == 0 ? outside : inside;
 }
 
-void Rasterized_geometry_2D::query_region_in_geometry(const Envelope_2D& envelope, double step_x, double step_y,
-                                                      Byte_buffer& buffer) const
+void Rasterized_geometry_2D::query_region_in_geometry(const Envelope_2D& envelope, double step_x,
+                                                      double step_y, Byte_buffer& buffer) const
 {
   const Impl& r = *m_impl;
   r.require_finished();
@@ -421,7 +446,8 @@ void Rasterized_geometry_2D::query_region_in_geometry(const Envelope_2D& envelop
   std::memset(out, 0, static_cast<std::size_t>(bytes));
   for (int row = 0; row < rows; ++row) {
     for (int c = 0; c < columns; ++c) {
-      if (query_point_in_geometry(envelope.xmin + c * step_x, envelope.ymax - row * step_y) == outside)
+      if (query_point_in_geometry(envelope.xmin + c * step_x, envelope.ymax - row * step_y) ==
+          outside)
         continue;
       const int k = row * columns + c;
       out[k / 8] = static_cast<unsigned char>(out[k / 8] | (128 >> (k % 8)));
@@ -429,15 +455,31 @@ void Rasterized_geometry_2D::query_region_in_geometry(const Envelope_2D& envelop
   }
 }
 
-double Rasterized_geometry_2D::get_tolerance_xy() const { return m_impl->tolerance; }
-int Rasterized_geometry_2D::get_requested_raster_size() const { return m_impl->requested_size; }
-int Rasterized_geometry_2D::get_raster_size() const { return m_impl->stride * m_impl->width; }
-int Rasterized_geometry_2D::get_width() const { return m_impl->width; }
-int Rasterized_geometry_2D::get_level_count() const { return m_impl->level_count; }
+double Rasterized_geometry_2D::get_tolerance_xy() const
+{
+  return m_impl->tolerance;
+}
+int Rasterized_geometry_2D::get_requested_raster_size() const
+{
+  return m_impl->requested_size;
+}
+int Rasterized_geometry_2D::get_raster_size() const
+{
+  return m_impl->stride * m_impl->width;
+}
+int Rasterized_geometry_2D::get_width() const
+{
+  return m_impl->width;
+}
+int Rasterized_geometry_2D::get_level_count() const
+{
+  return m_impl->level_count;
+}
 
 int Rasterized_geometry_2D::estimate_memory_size() const
 {
-  return static_cast<int>(m_impl->cells.capacity() * sizeof(std::uint32_t) / 4 * 4 + sizeof(*this) + sizeof(Impl));
+  return static_cast<int>(m_impl->cells.capacity() * sizeof(std::uint32_t) / 4 * 4 + sizeof(*this) +
+                          sizeof(Impl));
 }
 
 double Rasterized_geometry_2D::get_pixel_size() const
@@ -447,5 +489,5 @@ double Rasterized_geometry_2D::get_pixel_size() const
   return back.transform(1.0);
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

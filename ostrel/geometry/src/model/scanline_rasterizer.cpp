@@ -48,11 +48,15 @@ bool clip_to_band(Point_2D& a, Point_2D& b, bool y_axis, double lo, double hi)
   b = nb;
   return true;
 }
-}  // namespace
+} // namespace
 
-Scanline_rasterizer::Scanline_rasterizer() { input_transform_.set_identity(); }
+Scanline_rasterizer::Scanline_rasterizer()
+{
+  input_transform_.set_identity();
+}
 
-void Scanline_rasterizer::set_rendering_surface(int width, int height, const std::shared_ptr<Scan_callback>& callback)
+void Scanline_rasterizer::set_rendering_surface(int width, int height,
+                                                const std::shared_ptr<Scan_callback>& callback)
 {
   width_ = width;
   height_ = height;
@@ -152,7 +156,8 @@ void Scanline_rasterizer::add_edge_(Point_2D p0, Point_2D p1)
   add_edge_to_scanline_(iy0, to_fixed_(p0.x), step, iy1 - iy0, reversed);
 }
 
-void Scanline_rasterizer::add_edge_to_scanline_(int iy0, std::int64_t x, std::int64_t step, int lines, bool reversed)
+void Scanline_rasterizer::add_edge_to_scanline_(int iy0, std::int64_t x, std::int64_t step,
+                                                int lines, bool reversed)
 {
   const int e = edge_count_++;
   const std::size_t k = static_cast<std::size_t>(e);
@@ -238,8 +243,9 @@ void Scanline_rasterizer::sort_AET_()
   scratch_.clear();
   for (int e = aet_head_; e != -1; e = next_[static_cast<std::size_t>(e)])
     scratch_.push_back(e);
-  std::sort(scratch_.begin(), scratch_.end(),
-            [this](int a, int b) { return x_[static_cast<std::size_t>(a)] < x_[static_cast<std::size_t>(b)]; });
+  std::sort(scratch_.begin(), scratch_.end(), [this](int a, int b) {
+    return x_[static_cast<std::size_t>(a)] < x_[static_cast<std::size_t>(b)];
+  });
   for (std::size_t i = 0; i < scratch_.size(); ++i) {
     const std::size_t k = static_cast<std::size_t>(scratch_[i]);
     prev_[k] = i == 0 ? -1 : scratch_[i - 1];
@@ -255,8 +261,9 @@ void Scanline_rasterizer::add_new_edges_to_AET_(int y)
   for (int e = bucket; e != -1; e = next_[static_cast<std::size_t>(e)])
     scratch_.push_back(e);
   bucket = -1;
-  std::sort(scratch_.begin(), scratch_.end(),
-            [this](int a, int b) { return x_[static_cast<std::size_t>(a)] < x_[static_cast<std::size_t>(b)]; });
+  std::sort(scratch_.begin(), scratch_.end(), [this](int a, int b) {
+    return x_[static_cast<std::size_t>(a)] < x_[static_cast<std::size_t>(b)];
+  });
   int before = aet_head_;
   int last = -1;
   for (int e = aet_head_; e != -1; e = next_[static_cast<std::size_t>(e)])
@@ -348,5 +355,5 @@ void Scanline_rasterizer::fill_envelope(const Envelope_2D& envelope)
     emit_(x_begin, x_end, row);
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -62,7 +62,10 @@ private:
   void emit_(int b, int e, int y);
 
   static std::int64_t to_fixed_(double v);
-  static int from_fixed_to_int_(std::int64_t f) { return static_cast<int>((f + (std::int64_t(1) << 30)) >> 31); }
+  static int from_fixed_to_int_(std::int64_t f)
+  {
+    return static_cast<int>((f + (std::int64_t(1) << 30)) >> 31);
+  }
 
   static constexpr std::uint32_t count_mask = (1u << 30) - 1;
   static constexpr std::uint32_t reversed_bit = 1u << 30;
@@ -87,5 +90,5 @@ private:
   Envelope_2D surface_;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

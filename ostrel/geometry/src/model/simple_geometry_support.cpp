@@ -13,12 +13,16 @@ namespace Geometry {
 
 namespace {
 
-int block_size(const Vertex_description* d) { return d->get_total_component_count() - 2; }
+int block_size(const Vertex_description* d)
+{
+  return d->get_total_component_count() - 2;
+}
 
-}  // namespace
+} // namespace
 
-void change_description(const Vertex_description*& description, std::unique_ptr<double[]>& attributes,
-                        const Vertex_description* d, int blocks)
+void change_description(const Vertex_description*& description,
+                        std::unique_ptr<double[]>& attributes, const Vertex_description* d,
+                        int blocks)
 {
   std::unique_ptr<double[]> fresh = new_default_attributes(d, blocks);
   const Vertex_description* from = description;
@@ -108,7 +112,8 @@ bool equality_settled(const Geometry& self, const Geometry& other, bool& verdict
     verdict = true;
     return true;
   }
-  if (other.get_geometry_type() != self.get_geometry_type() || other.get_description() != self.get_description()) {
+  if (other.get_geometry_type() != self.get_geometry_type() ||
+      other.get_description() != self.get_description()) {
     verdict = false;
     return true;
   }
@@ -120,5 +125,5 @@ bool equality_settled(const Geometry& self, const Geometry& other, bool& verdict
   return false;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

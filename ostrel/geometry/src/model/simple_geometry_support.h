@@ -25,8 +25,9 @@ std::unique_ptr<double[]> new_default_attributes(const Vertex_description* d, in
 // null), with a new attribute array of `blocks` blocks of d: the attributes
 // both descriptions have keep their values, the others take d's defaults.
 // Takes a reference to d and releases the old description.
-void change_description(const Vertex_description*& description, std::unique_ptr<double[]>& attributes,
-                        const Vertex_description* d, int blocks);
+void change_description(const Vertex_description*& description,
+                        std::unique_ptr<double[]>& attributes, const Vertex_description* d,
+                        int blocks);
 
 // Compares n values element by element; NaN equals NaN.
 bool attributes_equal(const double* a, const double* b, int n);
@@ -44,5 +45,5 @@ std::uint64_t hash_bits(double v);
 // verdict, when they settle it.
 bool equality_settled(const Geometry& self, const Geometry& other, bool& verdict);
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -20,7 +20,7 @@ void check_range(const T* in, int count, const T* out)
     throw_out_of_range_exception("invalid range in checked_transform");
 }
 
-}  // namespace
+} // namespace
 
 void Transformation_2D::set_rotate(double cos_a, double sin_a, const Point_2D& c)
 {
@@ -42,7 +42,8 @@ void Transformation_2D::initialize_from_rect(const Envelope_2D& src, const Envel
   yd = dst.ymin - yy * src.ymin;
 }
 
-void Transformation_2D::initialize_from_rect_isotropic(const Envelope_2D& src, const Envelope_2D& dst)
+void Transformation_2D::initialize_from_rect_isotropic(const Envelope_2D& src,
+                                                       const Envelope_2D& dst)
 {
   if (src.is_empty() || dst.is_empty() || src.get_width() == 0.0 || src.get_height() == 0.0) {
     set_zero();
@@ -145,7 +146,8 @@ void Transformation_2D::invert()
   *this = t;
 }
 
-void Transformation_2D::extract_scale_transform(Transformation_2D& scale, Transformation_2D& rest) const
+void Transformation_2D::extract_scale_transform(Transformation_2D& scale,
+                                                Transformation_2D& rest) const
 {
   double sx = std::sqrt(xx * xx + xy * xy);
   double sy = std::sqrt(yx * yx + yy * yy);
@@ -201,7 +203,8 @@ void Transformation_2D::transform_without_translate(Point_2D p, Point_2D& out) c
   out = Point_2D(xx * p.x + xy * p.y, yx * p.x + yy * p.y);
 }
 
-void Transformation_2D::transform_without_translate(const Point_2D* in, int count, Point_2D* out) const
+void Transformation_2D::transform_without_translate(const Point_2D* in, int count,
+                                                    Point_2D* out) const
 {
   check_range(in, count, out);
   for (int i = 0; i < count; ++i)
@@ -267,5 +270,5 @@ bool Transformation_2D::is_orthonormal(double tolerance) const
   return t.is_identity(tolerance);
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

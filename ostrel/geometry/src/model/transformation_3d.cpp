@@ -94,5 +94,5 @@ void Transformation_3D::inverse(const Transformation_3D& s, Transformation_3D& o
   out = t;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

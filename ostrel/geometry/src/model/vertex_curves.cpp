@@ -23,8 +23,9 @@ void install_vertex_curves(Multi_path& target, const std::vector<Vertex_curve>& 
   auto params = Attribute_stream_base::create_double_stream(parameters);
   int write_point = 0;
   for (const Vertex_curve& c : curves) {
-    const int kind = c.curve->get_geometry_type() == Geometry::enum_bezier ? Multi_path_impl::enum_bezier_seg
-                                                                            : Multi_path_impl::enum_arc_seg;
+    const int kind = c.curve->get_geometry_type() == Geometry::enum_bezier
+                         ? Multi_path_impl::enum_bezier_seg
+                         : Multi_path_impl::enum_arc_seg;
     flags->write(c.vertex, static_cast<signed char>(kind));
     index->write(c.vertex, write_point);
     write_point = Curve_segment_helper::write_in_buffer(*params, write_point, *c.curve);
@@ -35,5 +36,5 @@ void install_vertex_curves(Multi_path& target, const std::vector<Vertex_curve>& 
   impl.notify_modified(0xFFFFFF);
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

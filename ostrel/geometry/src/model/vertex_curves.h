@@ -14,13 +14,13 @@ class Multi_path;
 class Segment;
 
 struct Vertex_curve {
-  int vertex;            // the vertex of the target the curve starts at
-  const Segment* curve;  // an elliptic arc or a cubic Bezier
+  int vertex;           // the vertex of the target the curve starts at
+  const Segment* curve; // an elliptic arc or a cubic Bezier
 };
 
 // The end points of each curve are the target's vertices; only the curve's
 // shape is taken. Replaces any curves the target had.
 void install_vertex_curves(Multi_path& target, const std::vector<Vertex_curve>& curves);
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

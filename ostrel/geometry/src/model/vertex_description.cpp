@@ -35,7 +35,7 @@ const Semantics_row& row(Vertex_description::Semantics s)
   return table[s];
 }
 
-}  // namespace
+} // namespace
 
 Vertex_description::Interpolation Vertex_description::get_interpolation(Semantics s)
 {
@@ -135,5 +135,5 @@ void intrusive_ptr_release(const Vertex_description* d)
   Vertex_description::const_release_(d);
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -22,8 +22,9 @@ const Vertex_description* Vertex_description_designer::get_vertex_description(in
   return VertexDescriptionHash::get_instance().FindOrAdd(mask);
 }
 
-const Vertex_description* Vertex_description_designer::get_merged_vertex_description(
-    const Vertex_description* a, const Vertex_description* b)
+const Vertex_description*
+Vertex_description_designer::get_merged_vertex_description(const Vertex_description* a,
+                                                           const Vertex_description* b)
 {
   int u = a->get_semantics_mask() | b->get_semantics_mask();
   if (u == a->get_semantics_mask()) {
@@ -37,8 +38,9 @@ const Vertex_description* Vertex_description_designer::get_merged_vertex_descrip
   return get_vertex_description(u);
 }
 
-const Vertex_description* Vertex_description_designer::get_merged_vertex_description(
-    const Vertex_description* d, Vertex_description::Semantics s)
+const Vertex_description*
+Vertex_description_designer::get_merged_vertex_description(const Vertex_description* d,
+                                                           Vertex_description::Semantics s)
 {
   if (d->has_attribute(s)) {
     d->add_ref_();
@@ -71,5 +73,5 @@ void Vertex_description_designer::release_vertex_description(const Vertex_descri
   Vertex_description::const_release_(d);
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -96,5 +96,5 @@ bool VertexDescriptionHash::contains_(int mask)
   return m_map.find(mask) != m_map.end();
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -31,11 +31,11 @@ private:
 
   static std::recursive_mutex st_cri_sec;
 
-  std::deque<const Vertex_description*> m_recent;  // each holds one reference
+  std::deque<const Vertex_description*> m_recent; // each holds one reference
   std::unordered_map<int, const Vertex_description*> m_map;
   const Vertex_description* m_default_2D = nullptr;
   const Vertex_description* m_default_3D = nullptr;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -24,7 +24,7 @@ T reversed(T v)
   return v;
 }
 
-}  // namespace
+} // namespace
 
 Byte_buffer::Byte_buffer(int sz)
 {
@@ -73,7 +73,10 @@ Byte_buffer& Byte_buffer::operator=(Byte_buffer&& other) noexcept
   return *this;
 }
 
-Byte_buffer::~Byte_buffer() { clear(); }
+Byte_buffer::~Byte_buffer()
+{
+  clear();
+}
 
 void Byte_buffer::clear()
 {
@@ -84,16 +87,32 @@ void Byte_buffer::clear()
   m_owns_memory = false;
 }
 
-double Byte_buffer::swap_bytes(double v) const { return m_native_order ? v : reversed(v); }
-long long Byte_buffer::swap_bytes(long long v) const { return m_native_order ? v : reversed(v); }
-int Byte_buffer::swap_bytes(int v) const { return m_native_order ? v : reversed(v); }
-float Byte_buffer::swap_bytes(float v) const { return m_native_order ? v : reversed(v); }
-short Byte_buffer::swap_bytes(short v) const { return m_native_order ? v : reversed(v); }
+double Byte_buffer::swap_bytes(double v) const
+{
+  return m_native_order ? v : reversed(v);
+}
+long long Byte_buffer::swap_bytes(long long v) const
+{
+  return m_native_order ? v : reversed(v);
+}
+int Byte_buffer::swap_bytes(int v) const
+{
+  return m_native_order ? v : reversed(v);
+}
+float Byte_buffer::swap_bytes(float v) const
+{
+  return m_native_order ? v : reversed(v);
+}
+short Byte_buffer::swap_bytes(short v) const
+{
+  return m_native_order ? v : reversed(v);
+}
 
 void Byte_buffer::out_of_range_(int offset, int width) const
 {
-  throw_no_assert_out_of_range_exception(
-      message_text("byte offset ", offset, " with width ", width, " out of buffer of ", m_sz, " bytes").c_str());
+  throw_no_assert_out_of_range_exception(message_text("byte offset ", offset, " with width ", width,
+                                                      " out of buffer of ", m_sz, " bytes")
+                                             .c_str());
 }
 
 template <class T>
@@ -120,16 +139,46 @@ void Byte_buffer::write_byte(int offset, char v)
   m_data[offset] = v;
 }
 
-std::int16_t Byte_buffer::read_int_16(int offset) const { return read_<std::int16_t>(offset); }
-void Byte_buffer::write_int_16(int offset, short v) { write_<std::int16_t>(offset, v); }
-std::int32_t Byte_buffer::read_int32(int offset) const { return read_<std::int32_t>(offset); }
-void Byte_buffer::write_int32(int offset, int v) { write_<std::int32_t>(offset, v); }
-std::int64_t Byte_buffer::read_int64(int offset) const { return read_<std::int64_t>(offset); }
-void Byte_buffer::write_int64(int offset, long long v) { write_<std::int64_t>(offset, v); }
-float Byte_buffer::read_float(int offset) const { return read_<float>(offset); }
-void Byte_buffer::write_float(int offset, float v) { write_<float>(offset, v); }
-double Byte_buffer::read_double(int offset) const { return read_<double>(offset); }
-void Byte_buffer::write_double(int offset, double v) { write_<double>(offset, v); }
+std::int16_t Byte_buffer::read_int_16(int offset) const
+{
+  return read_<std::int16_t>(offset);
+}
+void Byte_buffer::write_int_16(int offset, short v)
+{
+  write_<std::int16_t>(offset, v);
+}
+std::int32_t Byte_buffer::read_int32(int offset) const
+{
+  return read_<std::int32_t>(offset);
+}
+void Byte_buffer::write_int32(int offset, int v)
+{
+  write_<std::int32_t>(offset, v);
+}
+std::int64_t Byte_buffer::read_int64(int offset) const
+{
+  return read_<std::int64_t>(offset);
+}
+void Byte_buffer::write_int64(int offset, long long v)
+{
+  write_<std::int64_t>(offset, v);
+}
+float Byte_buffer::read_float(int offset) const
+{
+  return read_<float>(offset);
+}
+void Byte_buffer::write_float(int offset, float v)
+{
+  write_<float>(offset, v);
+}
+double Byte_buffer::read_double(int offset) const
+{
+  return read_<double>(offset);
+}
+void Byte_buffer::write_double(int offset, double v)
+{
+  write_<double>(offset, v);
+}
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -13,7 +13,7 @@ namespace {
 constexpr double eps = E_coordinate::eps_coordinate();
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-}  // namespace
+} // namespace
 
 void E_coordinate::div(const E_coordinate& o)
 {
@@ -138,5 +138,5 @@ void E_coordinate::acos()
   m_value = a;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -61,8 +61,8 @@ public:
   E_coordinate& operator*=(const E_coordinate& o)
   {
     double p = m_value * o.m_value;
-    m_error = std::fabs(m_value) * o.m_error + m_error * std::fabs(o.m_value) + m_error * o.m_error +
-              eps_coordinate() * std::fabs(p);
+    m_error = std::fabs(m_value) * o.m_error + m_error * std::fabs(o.m_value) +
+              m_error * o.m_error + eps_coordinate() * std::fabs(p);
     m_value = p;
     return *this;
   }
@@ -86,14 +86,23 @@ public:
   void acos();
 };
 
-inline E_coordinate operator+(E_coordinate a, const E_coordinate& b) { return a += b; }
-inline E_coordinate operator-(E_coordinate a, const E_coordinate& b) { return a -= b; }
-inline E_coordinate operator*(E_coordinate a, const E_coordinate& b) { return a *= b; }
+inline E_coordinate operator+(E_coordinate a, const E_coordinate& b)
+{
+  return a += b;
+}
+inline E_coordinate operator-(E_coordinate a, const E_coordinate& b)
+{
+  return a -= b;
+}
+inline E_coordinate operator*(E_coordinate a, const E_coordinate& b)
+{
+  return a *= b;
+}
 inline E_coordinate operator/(E_coordinate a, const E_coordinate& b)
 {
   a.div(b);
   return a;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

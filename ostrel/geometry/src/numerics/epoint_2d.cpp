@@ -41,7 +41,10 @@ void EMatrix_2x2::mul_left(const EMatrix_2x2& o)
   *this = left;
 }
 
-E_coordinate EMatrix_2x2::det() const { return m00 * m11 - m10 * m01; }
+E_coordinate EMatrix_2x2::det() const
+{
+  return m00 * m11 - m10 * m01;
+}
 
 void EMatrix_2x2::invert()
 {
@@ -65,7 +68,8 @@ int EMatrix_2x2::eigen_values(E_coordinate* out) const
 {
   Envelope_1D everywhere;
   everywhere.set_infinite();
-  return Polynomial_solver::quadratic_real_roots(E_coordinate(1.0), -(m00 + m11), det(), everywhere, out);
+  return Polynomial_solver::quadratic_real_roots(E_coordinate(1.0), -(m00 + m11), det(), everywhere,
+                                                 out);
 }
 
 int EMatrix_2x2::eigen_vectors(EPoint_2D* vectors, E_coordinate* values) const
@@ -97,5 +101,5 @@ int EMatrix_2x2::eigen_vectors(EPoint_2D* vectors, E_coordinate* values) const
   return n;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -30,7 +30,8 @@ public:
   E_coordinate m00, m01, m10, m11;
 
   EMatrix_2x2() = default;
-  EMatrix_2x2(const E_coordinate& a, const E_coordinate& b, const E_coordinate& c, const E_coordinate& d)
+  EMatrix_2x2(const E_coordinate& a, const E_coordinate& b, const E_coordinate& c,
+              const E_coordinate& d)
       : m00(a), m01(b), m10(c), m11(d)
   {
   }
@@ -53,5 +54,5 @@ public:
   int eigen_vectors(EPoint_2D* vectors, E_coordinate* values) const;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

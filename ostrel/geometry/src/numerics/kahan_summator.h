@@ -23,8 +23,14 @@ public:
     m_compensation = (t - p) - y;
     m_sum = t;
   }
-  void add(const Kahan_summator& other) { add_compensated_((other.m_sum - other.m_compensation) - m_compensation); }
-  void sub(const Kahan_summator& other) { add_compensated_(-(other.m_sum - other.m_compensation) - m_compensation); }
+  void add(const Kahan_summator& other)
+  {
+    add_compensated_((other.m_sum - other.m_compensation) - m_compensation);
+  }
+  void sub(const Kahan_summator& other)
+  {
+    add_compensated_(-(other.m_sum - other.m_compensation) - m_compensation);
+  }
   double get_result() const { return m_sum; }
 
 private:
@@ -39,5 +45,5 @@ private:
   double m_compensation = 0.0;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -27,13 +27,17 @@ constexpr int max_duplications = 100;
 bool converged(double mu, double x, double y, double z)
 {
   const double tol = 0.0024;
-  return std::fabs((mu - x) / mu) <= tol && std::fabs((mu - y) / mu) <= tol && std::fabs((mu - z) / mu) <= tol;
+  return std::fabs((mu - x) / mu) <= tol && std::fabs((mu - y) / mu) <= tol &&
+         std::fabs((mu - z) / mu) <= tol;
 }
 
 // k is odd: for the reflection of an amplitude about a multiple of π/2.
-bool is_odd(double k) { return std::fmod(k, 2.0) != 0.0; }
+bool is_odd(double k)
+{
+  return std::fmod(k, 2.0) != 0.0;
+}
 
-}  // namespace
+} // namespace
 
 double Math_utils::carlson_RF(double x, double y, double z)
 {
@@ -155,7 +159,7 @@ double Math_utils::ellipticE(double phi, double m, double completeE)
   double s = std::sin(psi);
   double e_psi;
   if (m == 1) {
-    e_psi = s;  // E(ψ|1) = sin ψ on [0, π/2]
+    e_psi = s; // E(ψ|1) = sin ψ on [0, π/2]
   } else {
     // cos²ψ directly: 1 − sin²ψ loses the amplitude near π/2, where sin is
     // flat, and with it the inverse's accuracy there.
@@ -180,7 +184,7 @@ double Math_utils::inverse_ellipticE(double value, double m, double completeE)
   d = is_odd(k) ? (k + 1) * K - d : d - k * K;
   double phi = 0;
   if (m == 1) {
-    phi = std::asin(d < 1 ? d : 1);  // E(φ|1) = sin φ
+    phi = std::asin(d < 1 ? d : 1); // E(φ|1) = sin φ
   } else if (d != 0) {
     // E(·|m) rises monotonically on [0, π/2]: Newton's steps kept inside a
     // shrinking bracket converge from any start, where plain Newton from the
@@ -206,5 +210,5 @@ double Math_utils::inverse_ellipticE(double value, double m, double completeE)
   return value < 0 ? -r : r;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

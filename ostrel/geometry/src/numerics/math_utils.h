@@ -29,5 +29,5 @@ public:
   static double carlson_RD(double x, double y, double z);
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -45,7 +45,7 @@ void set_power_of_two(Longtype& a, int k)
   a.add(1u << (k % 32));
 }
 
-}  // namespace
+} // namespace
 
 MP_value::MP_value()
 {
@@ -53,7 +53,10 @@ MP_value::MP_value()
   set_digit(denominator, 1);
 }
 
-MP_value::MP_value(double x) { set(x); }
+MP_value::MP_value(double x)
+{
+  set(x);
+}
 
 void MP_value::set(double x)
 {
@@ -222,7 +225,7 @@ double leading_digits(const Longtype& a, int& lowest)
   return n;
 }
 
-}  // namespace
+} // namespace
 
 double MP_value::convert_to_double_() const
 {
@@ -451,7 +454,8 @@ int MP_value::unit_test_dbg()
   MP_value diff = MP_value(1235.0) - MP_value(2235.0);
   if (diff > MP_value() || diff.get_sign() != -1 || diff.convert_to_double_() != -1000.0)
     return 0;
-  if (!near(MP_value(-51.30521252294406) - MP_value(-90.0), 38.69478747705594, 3.869478747705594e-14))
+  if (!near(MP_value(-51.30521252294406) - MP_value(-90.0), 38.69478747705594,
+            3.869478747705594e-14))
     return 0;
   if (!near(MP_value(1.3333333333333333) - MP_value(0.6666666666666666), 0.6666666666666666,
             6.666666666666667e-16))
@@ -476,5 +480,5 @@ int orientation_robust_mp_(const Point_2D& p, const Point_2D& q, const Point_2D&
   return a.get_sign();
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

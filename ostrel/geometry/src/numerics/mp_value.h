@@ -82,13 +82,25 @@ private:
   int sign = 0;
 };
 
-inline MP_value operator+(MP_value a, const MP_value& b) { return a += b; }
-inline MP_value operator-(MP_value a, const MP_value& b) { return a -= b; }
-inline MP_value operator*(MP_value a, const MP_value& b) { return a *= b; }
-inline MP_value operator/(MP_value a, const MP_value& b) { return a /= b; }
+inline MP_value operator+(MP_value a, const MP_value& b)
+{
+  return a += b;
+}
+inline MP_value operator-(MP_value a, const MP_value& b)
+{
+  return a -= b;
+}
+inline MP_value operator*(MP_value a, const MP_value& b)
+{
+  return a *= b;
+}
+inline MP_value operator/(MP_value a, const MP_value& b)
+{
+  return a /= b;
+}
 
 // The sign of (q − p) × (r − p) in exact arithmetic only.
 int orientation_robust_mp_(const Point_2D& p, const Point_2D& q, const Point_2D& r);
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -44,10 +44,10 @@ bool newton(double x0, Value value, Slope slope, E_coordinate& x, E_coordinate& 
   return false;
 }
 
-}  // namespace
+} // namespace
 
-int Polynomial_solver::monic_real_roots(const E_coordinate& a, const E_coordinate& b, const Envelope_1D& range,
-                                        E_coordinate& root)
+int Polynomial_solver::monic_real_roots(const E_coordinate& a, const E_coordinate& b,
+                                        const Envelope_1D& range, E_coordinate& root)
 {
   if (a.is_zero())
     return b.is_zero() ? -1 : 0;
@@ -55,8 +55,9 @@ int Polynomial_solver::monic_real_roots(const E_coordinate& a, const E_coordinat
   return root.intersects(range) ? 1 : 0;
 }
 
-int Polynomial_solver::quadratic_real_roots(const E_coordinate& a, const E_coordinate& b, const E_coordinate& c,
-                                            const Envelope_1D& range, E_coordinate* roots)
+int Polynomial_solver::quadratic_real_roots(const E_coordinate& a, const E_coordinate& b,
+                                            const E_coordinate& c, const Envelope_1D& range,
+                                            E_coordinate* roots)
 {
   if (a.value() == 0.0)
     return monic_real_roots(b, c, range, roots[0]);
@@ -90,22 +91,24 @@ int Polynomial_solver::quadratic_real_roots(const E_coordinate& a, const E_coord
   return count;
 }
 
-int Polynomial_solver::cubic_real_roots(const E_coordinate& a, const E_coordinate& b, const E_coordinate& c,
-                                        const E_coordinate& d, const Envelope_1D& range, E_coordinate* roots)
+int Polynomial_solver::cubic_real_roots(const E_coordinate& a, const E_coordinate& b,
+                                        const E_coordinate& c, const E_coordinate& d,
+                                        const Envelope_1D& range, E_coordinate* roots)
 {
   if (a.value() == 0.0)
     return quadratic_real_roots(b, c, d, range, roots);
   return Polynomial_solver_helper::cubic_real_roots_iterations(a, b, c, d, range, roots);
 }
 
-int Polynomial_solver_helper::cubic_real_roots_iterations(const E_coordinate& a, const E_coordinate& b,
-                                                          const E_coordinate& c, const E_coordinate& d,
-                                                          const Envelope_1D& range, E_coordinate* roots)
+int Polynomial_solver_helper::cubic_real_roots_iterations(
+    const E_coordinate& a, const E_coordinate& b, const E_coordinate& c, const E_coordinate& d,
+    const Envelope_1D& range, E_coordinate* roots)
 {
   // No shortcut at the inflection point: a root there may be the middle one
   // of three, and the bracketing below finds it with the others.
   E_coordinate critical[2] = {E_coordinate(0.0), E_coordinate(0.0)};
-  int m = Polynomial_solver::quadratic_real_roots(a * E_coordinate(3.0), b * E_coordinate(2.0), c, range, critical);
+  int m = Polynomial_solver::quadratic_real_roots(a * E_coordinate(3.0), b * E_coordinate(2.0), c,
+                                                  range, critical);
   for (int i = 0; i < m; ++i) {
     const E_coordinate x(critical[i].value());
     if (!cubic_at(x, a.value(), b.value(), c.value(), d.value()).is_zero())
@@ -138,8 +141,8 @@ int Polynomial_solver_helper::cubic_real_roots_iterations(const E_coordinate& a,
       continue;
     E_coordinate r;
     if (iterative_cubic_real_root_single2(breaks[j - 1], breaks[j], a, b, c, d, r)) {
-      bool duplicate =
-          count > 0 && std::fabs(r.value() - roots[count - 1].value()) <= r.error() + roots[count - 1].error();
+      bool duplicate = count > 0 && std::fabs(r.value() - roots[count - 1].value()) <=
+                                        r.error() + roots[count - 1].error();
       if (duplicate)
         continue;
       if (count == 3)
@@ -152,15 +155,18 @@ int Polynomial_solver_helper::cubic_real_roots_iterations(const E_coordinate& a,
   return count;
 }
 
-bool Polynomial_solver_helper::iterative_quadratic_real_root_single(const E_coordinate& x0, const E_coordinate& a,
-                                                                    const E_coordinate& b, const E_coordinate& c,
+bool Polynomial_solver_helper::iterative_quadratic_real_root_single(const E_coordinate& x0,
+                                                                    const E_coordinate& a,
+                                                                    const E_coordinate& b,
+                                                                    const E_coordinate& c,
                                                                     E_coordinate& root)
 {
   const double av = a.value(), bv = b.value(), cv = c.value();
   E_coordinate x, p, dp;
   bool ok = newton(
       x0.value(), [&](const E_coordinate& t) { return quadratic_at(t, av, bv, cv); },
-      [&](const E_coordinate& t) { return E_coordinate(bv) + t * E_coordinate(2.0 * av); }, x, p, dp);
+      [&](const E_coordinate& t) { return E_coordinate(bv) + t * E_coordinate(2.0 * av); }, x, p,
+      dp);
   if (!ok)
     return false;
   // Coefficient errors and what is left of p at x, moved to t through the
@@ -171,9 +177,9 @@ bool Polynomial_solver_helper::iterative_quadratic_real_root_single(const E_coor
   return true;
 }
 
-bool Polynomial_solver_helper::iterative_cubic_real_root_single(const E_coordinate& x0, const E_coordinate& a,
-                                                                const E_coordinate& b, const E_coordinate& c,
-                                                                const E_coordinate& d, E_coordinate& root)
+bool Polynomial_solver_helper::iterative_cubic_real_root_single(
+    const E_coordinate& x0, const E_coordinate& a, const E_coordinate& b, const E_coordinate& c,
+    const E_coordinate& d, E_coordinate& root)
 {
   const double av = a.value(), bv = b.value(), cv = c.value(), dv = d.value();
   E_coordinate x, p, dp;
@@ -186,15 +192,15 @@ bool Polynomial_solver_helper::iterative_cubic_real_root_single(const E_coordina
   if (!ok)
     return false;
   double ax = std::fabs(x.value());
-  double shift =
-      d.error() + (c.error() + (b.error() + a.error() * ax) * ax) * ax + std::fabs(p.value()) + p.error();
+  double shift = d.error() + (c.error() + (b.error() + a.error() * ax) * ax) * ax +
+                 std::fabs(p.value()) + p.error();
   root = E_coordinate(x.value(), shift / std::fabs(dp.value()));
   return true;
 }
 
-bool Polynomial_solver_helper::iterative_cubic_real_root_single2(double lo, double hi, const E_coordinate& a,
-                                                                 const E_coordinate& b, const E_coordinate& c,
-                                                                 const E_coordinate& d, E_coordinate& root)
+bool Polynomial_solver_helper::iterative_cubic_real_root_single2(
+    double lo, double hi, const E_coordinate& a, const E_coordinate& b, const E_coordinate& c,
+    const E_coordinate& d, E_coordinate& root)
 {
   Cubic_root_finder_function f(a.value(), b.value(), c.value(), d.value());
   double found[10];
@@ -205,5 +211,5 @@ bool Polynomial_solver_helper::iterative_cubic_real_root_single2(double lo, doub
   return true;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

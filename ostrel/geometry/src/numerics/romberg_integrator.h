@@ -17,7 +17,8 @@ class Romberg_integrator {
 public:
   static constexpr int max_levels = 32;
 
-  static double integrate_by_romberg_impl_(double x_from, double x_to, const F& f, double rel_tol, double abs_tol)
+  static double integrate_by_romberg_impl_(double x_from, double x_to, const F& f, double rel_tol,
+                                           double abs_tol)
   {
     if (x_to < x_from)
       throw std::invalid_argument("xTo < xFrom");
@@ -90,5 +91,5 @@ private:
   }
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -19,7 +19,10 @@ constexpr double eps = E_coordinate::eps_coordinate();
 constexpr int max_breakpoints = 64;
 
 // Strict sign: 0 stays 0.
-int sign_of(double v) { return v > 0.0 ? 1 : (v < 0.0 ? -1 : 0); }
+int sign_of(double v)
+{
+  return v > 0.0 ? 1 : (v < 0.0 ? -1 : 0);
+}
 
 // A breakpoint list of fixed capacity; the cascade cannot outgrow it for
 // functions of moderate degree, and is stopped rather than overrun otherwise.
@@ -29,22 +32,24 @@ struct Breakpoints {
   void push(double x)
   {
     if (n == max_breakpoints)
-      throw_internal_error_exception("Root_finder: more than 64 breakpoints on one derivative level");
+      throw_internal_error_exception(
+          "Root_finder: more than 64 breakpoints on one derivative level");
     v[n++] = x;
   }
 };
 
-}  // namespace
+} // namespace
 
-int Root_finder::solve(const Root_finder_function* f, const Envelope_1D& range, int max_roots, double* roots)
+int Root_finder::solve(const Root_finder_function* f, const Envelope_1D& range, int max_roots,
+                       double* roots)
 {
   double rel_tol = 4.0 * eps;
   double abs_tol = 4.0 * eps * (std::fabs(range.vmin) + std::fabs(range.vmax));
   return Root_finder_helper::solve_(rel_tol, abs_tol, f, range, max_roots, roots);
 }
 
-int Root_finder::solve(double rel_tol, double abs_tol, const Root_finder_function* f, const Envelope_1D& range,
-                       int max_roots, double* roots)
+int Root_finder::solve(double rel_tol, double abs_tol, const Root_finder_function* f,
+                       const Envelope_1D& range, int max_roots, double* roots)
 {
   return Root_finder_helper::solve_(rel_tol, abs_tol, f, range, max_roots, roots);
 }
@@ -91,8 +96,8 @@ int Root_finder_helper::solve_(double rel_tol, double abs_tol, const Root_finder
   return count;
 }
 
-int Root_finder_helper::brent_(const Root_finder_function* f, int k, const Envelope_1D& range, double rel_tol,
-                               double abs_tol, double& x, double& fx)
+int Root_finder_helper::brent_(const Root_finder_function* f, int k, const Envelope_1D& range,
+                               double rel_tol, double abs_tol, double& x, double& fx)
 {
   auto g = [f, k](double t) { return f->get_value(k, t); };
   double a = range.vmin, b = range.vmax;
@@ -127,7 +132,8 @@ int Root_finder_helper::brent_(const Root_finder_function* f, int k, const Envel
       s = b - (b - a) * fb / (fb - fa);
     double q = (3.0 * a + b) / 4.0;
     bool between = q < b ? (q < s && s < b) : (b < s && s < q);
-    if (!between || (bisected && (std::fabs(s - b) >= std::fabs(b - c) / 2.0 || delta > std::fabs(b - c))) ||
+    if (!between ||
+        (bisected && (std::fabs(s - b) >= std::fabs(b - c) / 2.0 || delta > std::fabs(b - c))) ||
         (!bisected && (std::fabs(s - b) >= std::fabs(c - d) / 2.0 || delta > std::fabs(c - d)))) {
       s = (a + b) / 2.0;
       bisected = true;
@@ -187,24 +193,27 @@ int Root_finder::monic_real_roots(double a, double b, const Envelope_1D& range, 
   return n;
 }
 
-int Root_finder::quadratic_real_roots(double a, double b, double c, const Envelope_1D& range, double* roots)
+int Root_finder::quadratic_real_roots(double a, double b, double c, const Envelope_1D& range,
+                                      double* roots)
 {
   E_coordinate r[2] = {E_coordinate(0.0), E_coordinate(0.0)};
-  int n = Polynomial_solver::quadratic_real_roots(E_coordinate(a), E_coordinate(b), E_coordinate(c), range, r);
+  int n = Polynomial_solver::quadratic_real_roots(E_coordinate(a), E_coordinate(b), E_coordinate(c),
+                                                  range, r);
   roots[0] = r[0].value();
   roots[1] = r[1].value();
   return n;
 }
 
-int Root_finder::cubic_real_roots(double a, double b, double c, double d, const Envelope_1D& range, double* roots)
+int Root_finder::cubic_real_roots(double a, double b, double c, double d, const Envelope_1D& range,
+                                  double* roots)
 {
   E_coordinate r[3] = {E_coordinate(0.0), E_coordinate(0.0), E_coordinate(0.0)};
-  int n = Polynomial_solver::cubic_real_roots(E_coordinate(a), E_coordinate(b), E_coordinate(c), E_coordinate(d),
-                                              range, r);
+  int n = Polynomial_solver::cubic_real_roots(E_coordinate(a), E_coordinate(b), E_coordinate(c),
+                                              E_coordinate(d), range, r);
   for (int i = 0; i < 3; ++i)
     roots[i] = r[i].value();
   return n;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

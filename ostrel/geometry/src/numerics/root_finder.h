@@ -42,28 +42,31 @@ public:
   // Roots in ascending order; returns how many there are, which may exceed
   // max_roots (only the first max_roots are stored). Tolerances default to
   // 4ε relative and 4ε·(|vmin| + |vmax|) absolute.
-  static int solve(const Root_finder_function* f, const Envelope_1D& range, int max_roots, double* roots);
-  static int solve(double rel_tol, double abs_tol, const Root_finder_function* f, const Envelope_1D& range,
-                   int max_roots, double* roots);
+  static int solve(const Root_finder_function* f, const Envelope_1D& range, int max_roots,
+                   double* roots);
+  static int solve(double rel_tol, double abs_tol, const Root_finder_function* f,
+                   const Envelope_1D& range, int max_roots, double* roots);
 
   // The closed-form solvers on exact copies of the coefficients: a·t + b,
   // a·t² + b·t + c, a·t³ + b·t² + c·t + d. Every result slot is written
   // (0.0 where the solver found nothing); −1 means every t is a root.
   static int monic_real_roots(double a, double b, const Envelope_1D& range, double& root);
-  static int quadratic_real_roots(double a, double b, double c, const Envelope_1D& range, double* roots);
-  static int cubic_real_roots(double a, double b, double c, double d, const Envelope_1D& range, double* roots);
+  static int quadratic_real_roots(double a, double b, double c, const Envelope_1D& range,
+                                  double* roots);
+  static int cubic_real_roots(double a, double b, double c, double d, const Envelope_1D& range,
+                              double* roots);
 };
 
 class Root_finder_helper {
 public:
-  static int solve_(double rel_tol, double abs_tol, const Root_finder_function* f, const Envelope_1D& range,
-                    int max_roots, double* roots);
+  static int solve_(double rel_tol, double abs_tol, const Root_finder_function* f,
+                    const Envelope_1D& range, int max_roots, double* roots);
   // Brent's method on the order-k derivative: 1 when x is a root (fx the
   // value there), 0 when the range shows no sign change. Throws an internal
   // error after 66 steps without convergence.
-  static int brent_(const Root_finder_function* f, int k, const Envelope_1D& range, double rel_tol, double abs_tol,
-                    double& x, double& fx);
+  static int brent_(const Root_finder_function* f, int k, const Envelope_1D& range, double rel_tol,
+                    double abs_tol, double& x, double& fx);
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

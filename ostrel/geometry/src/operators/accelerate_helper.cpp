@@ -16,7 +16,8 @@ bool Accelerate_helper::can_accelerate_geometry(const Geometry& geometry)
          Geometry_accelerators::can_use_quad_tree_for_paths(geometry);
 }
 
-bool Accelerate_helper::accelerate_geometry(Geometry& geometry, const std::shared_ptr<Spatial_reference>& sr,
+bool Accelerate_helper::accelerate_geometry(Geometry& geometry,
+                                            const std::shared_ptr<Spatial_reference>& sr,
                                             Geometry_acceleration_degree degree)
 {
   if (!can_accelerate_geometry(geometry))
@@ -34,9 +35,10 @@ bool Accelerate_helper::accelerate_geometry(Geometry& geometry, const std::share
   if (Geometry_accelerators::can_use_quad_tree(geometry))
     result = impl->build_quad_tree_accelerator_(degree) || result;
   if (Geometry_accelerators::can_use_quad_tree_for_paths(geometry))
-    result = static_cast<Multi_path_impl*>(impl)->build_quad_tree_for_paths_accelerator_(degree) || result;
+    result = static_cast<Multi_path_impl*>(impl)->build_quad_tree_for_paths_accelerator_(degree) ||
+             result;
   return result;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

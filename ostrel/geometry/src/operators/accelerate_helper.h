@@ -21,5 +21,5 @@ public:
                                   Geometry_acceleration_degree degree);
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

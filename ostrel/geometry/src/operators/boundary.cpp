@@ -33,10 +33,12 @@ bool less_coordinate(double a, double b)
   return a < b;
 }
 
-}  // namespace
+} // namespace
 
-std::unique_ptr<Multi_point> Boundary_impl::calculate_polyline_boundary_(const Multi_path_impl& p, Progress_tracker*,
-                                                                        bool flag_mode, bool& has_boundary)
+std::unique_ptr<Multi_point> Boundary_impl::calculate_polyline_boundary_(const Multi_path_impl& p,
+                                                                         Progress_tracker*,
+                                                                         bool flag_mode,
+                                                                         bool& has_boundary)
 {
   has_boundary = false;
   std::unique_ptr<Multi_point> result;
@@ -120,8 +122,8 @@ std::unique_ptr<Geometry> Boundary::calculate(const Geometry& g, Progress_tracke
   }
   if (type == Geometry::enum_polyline) {
     bool has;
-    return Boundary_impl::calculate_polyline_boundary_(*static_cast<const Multi_path_impl*>(g.get_impl_()), progress,
-                                                       false, has);
+    return Boundary_impl::calculate_polyline_boundary_(
+        *static_cast<const Multi_path_impl*>(g.get_impl_()), progress, false, has);
   }
   if (type == Geometry::enum_envelope) {
     std::unique_ptr<Polyline> line(new Polyline(g.get_description()));
@@ -132,7 +134,8 @@ std::unique_ptr<Geometry> Boundary::calculate(const Geometry& g, Progress_tracke
   if (Geometry::is_segment(type)) {
     const Segment& s = static_cast<const Segment&>(g);
     std::unique_ptr<Multi_point> mp(new Multi_point(g.get_description()));
-    if (!g.is_empty() && (s.get_start_xy().x != s.get_end_xy().x || s.get_start_xy().y != s.get_end_xy().y)) {
+    if (!g.is_empty() &&
+        (s.get_start_xy().x != s.get_end_xy().x || s.get_start_xy().y != s.get_end_xy().y)) {
       mp->reserve(2);
       Point pt;
       s.query_start(pt);
@@ -156,8 +159,8 @@ bool Boundary::has_non_empty_boundary(const Geometry& g, Progress_tracker* progr
     return g.calculate_area_2D() != 0.0;
   if (type == Geometry::enum_polyline) {
     bool has = false;
-    Boundary_impl::calculate_polyline_boundary_(*static_cast<const Multi_path_impl*>(g.get_impl_()), progress, true,
-                                                has);
+    Boundary_impl::calculate_polyline_boundary_(*static_cast<const Multi_path_impl*>(g.get_impl_()),
+                                                progress, true, has);
     return has;
   }
   if (type == Geometry::enum_envelope)
@@ -180,7 +183,8 @@ Simple_geometry_cursor::Simple_geometry_cursor(std::shared_ptr<Geometry> geometr
 {
 }
 
-Simple_geometry_cursor::Simple_geometry_cursor(std::shared_ptr<std::vector<std::shared_ptr<Geometry>>> geometries)
+Simple_geometry_cursor::Simple_geometry_cursor(
+    std::shared_ptr<std::vector<std::shared_ptr<Geometry>>> geometries)
     : m_geometries(std::move(geometries))
 {
   if (!m_geometries)
@@ -207,5 +211,5 @@ std::shared_ptr<Geometry> Simple_geometry_cursor::next()
   return nullptr;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -29,7 +29,10 @@ struct Null_deleter {
   void operator()(const void*) const {}
 };
 
-int opposite_side(int state) { return state == 1 ? 0 : state == 0 ? 1 : 3; }
+int opposite_side(int state)
+{
+  return state == 1 ? 0 : state == 0 ? 1 : 3;
+}
 
 // f(vertex) for every vertex of the shape: geometries, their paths and the
 // paths' vertices, each in order.
@@ -43,7 +46,7 @@ void for_each_vertex(const Edit_shape& shape, F&& f)
         f(v);
 }
 
-}  // namespace
+} // namespace
 
 // Segments and directions.
 
@@ -67,8 +70,8 @@ Point_2D Cutter::tangent_(const Edit_shape& shape, int vertex, double t)
   return d;
 }
 
-int Cutter::intersect_segments_(const Edit_shape& shape, int cuttee_vertex, int cutter_vertex, double cuttee_t[2],
-                                double cutter_t[2])
+int Cutter::intersect_segments_(const Edit_shape& shape, int cuttee_vertex, int cutter_vertex,
+                                double cuttee_t[2], double cutter_t[2])
 {
   Line a, b;
   shape.query_line_connector(cuttee_vertex, a);
@@ -84,34 +87,40 @@ int Cutter::intersect_segments_(const Edit_shape& shape, int cuttee_vertex, int 
   return count;
 }
 
-void Cutter::add_event_(int index, Edit_shape* shape, Events& events, int count, int cuttee_path, int cuttee_vertex,
-                        const double cuttee_t[2], int cutter_path, int cutter_vertex, const double cutter_t[2])
+void Cutter::add_event_(int index, Edit_shape* shape, Events& events, int count, int cuttee_path,
+                        int cuttee_vertex, const double cuttee_t[2], int cutter_path,
+                        int cutter_vertex, const double cutter_t[2])
 {
   const bool overlap = count == 2;
-  events.add(cut_event(cuttee_vertex, cuttee_path, cuttee_t[0], overlap ? cuttee_t[1] : nan_, overlap ? 2 : 1,
-                       cutter_vertex, cutter_path, cutter_t[0], overlap ? cutter_t[1] : nan_));
+  events.add(cut_event(cuttee_vertex, cuttee_path, cuttee_t[0], overlap ? cuttee_t[1] : nan_,
+                       overlap ? 2 : 1, cutter_vertex, cutter_path, cutter_t[0],
+                       overlap ? cutter_t[1] : nan_));
   if (shape->get_user_index(cuttee_vertex, index) == -1)
     shape->set_user_index(cuttee_vertex, index, events.size() - 1);
 }
 
 // Events.
 
-bool Cutter::cuttee_end_cutter_end_event_(int end_index, Edit_shape* shape, Events& cut_events, int cuttee_path,
-                                          int cuttee_segment_vertex, int cutter_path, int cutter_segment_vertex)
+bool Cutter::cuttee_end_cutter_end_event_(int end_index, Edit_shape* shape, Events& cut_events,
+                                          int cuttee_path, int cuttee_segment_vertex,
+                                          int cutter_path, int cutter_segment_vertex)
 {
   double te[2], tc[2];
-  const int count = intersect_segments_(*shape, cuttee_segment_vertex, cutter_segment_vertex, te, tc);
+  const int count =
+      intersect_segments_(*shape, cuttee_segment_vertex, cutter_segment_vertex, te, tc);
   if (count == 1)
     add_event_(end_index, shape, cut_events, 1, cuttee_path, cuttee_segment_vertex, te, cutter_path,
                cutter_segment_vertex, tc);
   return true;
 }
 
-bool Cutter::cuttee_end_cutter_start_event_(int end_index, Edit_shape* shape, Events& cut_events, int cuttee_path,
-                                            int cuttee_segment_vertex, int cutter_path, int cutter_segment_vertex)
+bool Cutter::cuttee_end_cutter_start_event_(int end_index, Edit_shape* shape, Events& cut_events,
+                                            int cuttee_path, int cuttee_segment_vertex,
+                                            int cutter_path, int cutter_segment_vertex)
 {
   double te[2], tc[2];
-  const int count = intersect_segments_(*shape, cuttee_segment_vertex, cutter_segment_vertex, te, tc);
+  const int count =
+      intersect_segments_(*shape, cuttee_segment_vertex, cutter_segment_vertex, te, tc);
   if (count != 1)
     return false;
   add_event_(end_index, shape, cut_events, 1, cuttee_path, cuttee_segment_vertex, te, cutter_path,
@@ -119,32 +128,36 @@ bool Cutter::cuttee_end_cutter_start_event_(int end_index, Edit_shape* shape, Ev
   return true;
 }
 
-bool Cutter::cuttee_start_cutter_end_event_(int start_index, Edit_shape* shape, Events& cut_events_temp,
-                                            int cuttee_path, int cuttee_segment_vertex, int cutter_path,
+bool Cutter::cuttee_start_cutter_end_event_(int start_index, Edit_shape* shape,
+                                            Events& cut_events_temp, int cuttee_path,
+                                            int cuttee_segment_vertex, int cutter_path,
                                             int cutter_segment_vertex, int cuttee_first_vertex)
 {
   double te[2], tc[2];
-  const int count = intersect_segments_(*shape, cuttee_segment_vertex, cutter_segment_vertex, te, tc);
+  const int count =
+      intersect_segments_(*shape, cuttee_segment_vertex, cutter_segment_vertex, te, tc);
   // A point where the cuttee passes through is recorded by the arriving
   // segment; only a path's first vertex has no arriving segment.
   if (count == 1 && cuttee_segment_vertex != cuttee_first_vertex)
     return false;
-  add_event_(start_index, shape, cut_events_temp, count, cuttee_path, cuttee_segment_vertex, te, cutter_path,
-             cutter_segment_vertex, tc);
+  add_event_(start_index, shape, cut_events_temp, count, cuttee_path, cuttee_segment_vertex, te,
+             cutter_path, cutter_segment_vertex, tc);
   return true;
 }
 
-bool Cutter::cuttee_start_cutter_start_event_(int start_index, Edit_shape* shape, Events& cut_events_temp,
-                                              int cuttee_path, int cuttee_segment_vertex, int cutter_path,
+bool Cutter::cuttee_start_cutter_start_event_(int start_index, Edit_shape* shape,
+                                              Events& cut_events_temp, int cuttee_path,
+                                              int cuttee_segment_vertex, int cutter_path,
                                               int cutter_segment_vertex, int cuttee_first_vertex)
 {
-  return cuttee_start_cutter_end_event_(start_index, shape, cut_events_temp, cuttee_path, cuttee_segment_vertex,
-                                        cutter_path, cutter_segment_vertex, cuttee_first_vertex);
+  return cuttee_start_cutter_end_event_(start_index, shape, cut_events_temp, cuttee_path,
+                                        cuttee_segment_vertex, cutter_path, cutter_segment_vertex,
+                                        cuttee_first_vertex);
 }
 
-bool Cutter::cuttee_cutter_events_(int end_index, int start_index, Edit_shape* shape, Events& cut_events,
-                                   Events& cut_events_temp, int cuttee_path, int cuttee_vertex, int cutter_path,
-                                   int cutter_vertex)
+bool Cutter::cuttee_cutter_events_(int end_index, int start_index, Edit_shape* shape,
+                                   Events& cut_events, Events& cut_events_temp, int cuttee_path,
+                                   int cuttee_vertex, int cutter_path, int cutter_vertex)
 {
   const int cuttee_first = shape->get_first_vertex(cuttee_path);
   const bool cuttee_arrives = cuttee_vertex != cuttee_first;
@@ -159,19 +172,19 @@ bool Cutter::cuttee_cutter_events_(int end_index, int start_index, Edit_shape* s
   if (cuttee_arrives) {
     if (cutter_arrives) {
       const int before = cut_events.size();
-      e = cuttee_end_cutter_end_event_(end_index, shape, cut_events, cuttee_path, cuttee_prev, cutter_path,
-                                       cutter_prev);
+      e = cuttee_end_cutter_end_event_(end_index, shape, cut_events, cuttee_path, cuttee_prev,
+                                       cutter_path, cutter_prev);
       if (cut_events.size() > before)
         e_position = before;
     }
     if (cutter_leaves)
-      f = cuttee_end_cutter_start_event_(end_index, shape, cut_events, cuttee_path, cuttee_prev, cutter_path,
-                                         cutter_vertex);
+      f = cuttee_end_cutter_start_event_(end_index, shape, cut_events, cuttee_path, cuttee_prev,
+                                         cutter_path, cutter_vertex);
   }
   if (cuttee_leaves) {
     if (cutter_arrives)
-      g = cuttee_start_cutter_end_event_(start_index, shape, cut_events_temp, cuttee_path, cuttee_vertex,
-                                         cutter_path, cutter_prev, cuttee_first);
+      g = cuttee_start_cutter_end_event_(start_index, shape, cut_events_temp, cuttee_path,
+                                         cuttee_vertex, cutter_path, cutter_prev, cuttee_first);
     const bool g_overlap = g && cut_events_temp.back().m_count == 2;
     if (e && f && g_overlap) {
       // The cuttee goes back along the arriving cutter segment: the point
@@ -182,8 +195,8 @@ bool Cutter::cuttee_cutter_events_(int end_index, int start_index, Edit_shape* s
       }
     }
     if (cutter_leaves)
-      h = cuttee_start_cutter_start_event_(start_index, shape, cut_events_temp, cuttee_path, cuttee_vertex,
-                                           cutter_path, cutter_vertex, cuttee_first);
+      h = cuttee_start_cutter_start_event_(start_index, shape, cut_events_temp, cuttee_path,
+                                           cuttee_vertex, cutter_path, cutter_vertex, cuttee_first);
     if (!(e && f && g_overlap) && e && f && h && cut_events_temp.back().m_count == 2) {
       // The cuttee goes on along the leaving cutter segment.
       const int last = cut_events.size() - 1;
@@ -259,8 +272,8 @@ void Cutter::get_cut_events_(int order_index, Edit_shape* shape, Events& cut_eve
 
 // Directions at an event.
 
-bool Cutter::cutter_tangents_(bool consider_touch, Edit_shape* shape, Events& events, int event_index,
-                              Point_2D& backward, Point_2D& forward)
+bool Cutter::cutter_tangents_(bool consider_touch, Edit_shape* shape, Events& events,
+                              int event_index, Point_2D& backward, Point_2D& forward)
 {
   const double t = events[event_index].m_scalar_cutter_0;
   if (t == 1)
@@ -274,7 +287,8 @@ namespace {
 
 // The neighbour event lies on the same cuttee segment and the same cutter
 // path, with the given cutter segment.
-bool same_place(const Cutter::Events& events, int i, int ivertex_cuttee, int ipath_cutter, int ivertex_cutter)
+bool same_place(const Cutter::Events& events, int i, int ivertex_cuttee, int ipath_cutter,
+                int ivertex_cutter)
 {
   if (i < 0 || i >= events.size())
     return false;
@@ -291,14 +305,15 @@ bool overlap_beside(const Edit_shape& shape, const Cutter::Events& events, int i
   const Cutter::cut_event& e = events[i];
   return (same_place(events, i - 1, e.m_ivertex_cuttee, e.m_ipath_cutter, cutter_vertex) &&
           events[i - 1].m_count == 2) ||
-         (same_place(events, i + 1, shape.get_next_vertex(e.m_ivertex_cuttee), e.m_ipath_cutter, cutter_vertex) &&
+         (same_place(events, i + 1, shape.get_next_vertex(e.m_ivertex_cuttee), e.m_ipath_cutter,
+                     cutter_vertex) &&
           events[i + 1].m_count == 2);
 }
 
-}  // namespace
+} // namespace
 
-bool Cutter::cutter_end_tangents_(bool consider_touch, Edit_shape* shape, Events& events, int event_index,
-                                  Point_2D& backward, Point_2D& forward)
+bool Cutter::cutter_end_tangents_(bool consider_touch, Edit_shape* shape, Events& events,
+                                  int event_index, Point_2D& backward, Point_2D& forward)
 {
   const cut_event& e = events[event_index];
   const int w = e.m_ivertex_cutter;
@@ -313,7 +328,8 @@ bool Cutter::cutter_end_tangents_(bool consider_touch, Edit_shape* shape, Events
     forward = tangent_(*shape, nw, 0);
     return false;
   };
-  const bool next_here = same_place(events, event_index + 1, e.m_ivertex_cuttee, e.m_ipath_cutter, nw);
+  const bool next_here =
+      same_place(events, event_index + 1, e.m_ivertex_cuttee, e.m_ipath_cutter, nw);
   if (consider_touch) {
     if (next_here && events[event_index + 1].m_count != 2)
       return through();
@@ -326,8 +342,8 @@ bool Cutter::cutter_end_tangents_(bool consider_touch, Edit_shape* shape, Events
   return true;
 }
 
-bool Cutter::cutter_start_tangents_(bool consider_touch, Edit_shape* shape, Events& events, int event_index,
-                                    Point_2D& backward, Point_2D& forward)
+bool Cutter::cutter_start_tangents_(bool consider_touch, Edit_shape* shape, Events& events,
+                                    int event_index, Point_2D& backward, Point_2D& forward)
 {
   const cut_event& e = events[event_index];
   const int w = e.m_ivertex_cutter;
@@ -350,8 +366,8 @@ bool Cutter::cutter_start_tangents_(bool consider_touch, Edit_shape* shape, Even
   return true;
 }
 
-void Cutter::cuttee_tangents_(Edit_shape* shape, Events& events, int event_index, int cuttee_path, int cuttee_vertex,
-                              Point_2D& backward, Point_2D& forward)
+void Cutter::cuttee_tangents_(Edit_shape* shape, Events& events, int event_index, int cuttee_path,
+                              int cuttee_vertex, Point_2D& backward, Point_2D& forward)
 {
   const double t = events[event_index].m_scalar_cuttee_0;
   if (t == 1) {
@@ -366,12 +382,15 @@ void Cutter::cuttee_tangents_(Edit_shape* shape, Events& events, int event_index
   }
 }
 
-Cutter::Passage Cutter::classify_(const Point_2D& cb, const Point_2D& cf, const Point_2D& eb, const Point_2D& ef)
+Cutter::Passage Cutter::classify_(const Point_2D& cb, const Point_2D& cf, const Point_2D& eb,
+                                  const Point_2D& ef)
 {
   if (cb == eb || cb == ef || cf == eb || cf == ef)
     return no_cut;
   Point_2D v[4] = {cb, cf, eb, ef};
-  std::sort(v, v + 4, [](const Point_2D& a, const Point_2D& b) { return Point_2D::compare_vectors(a, b) < 0; });
+  std::sort(v, v + 4, [](const Point_2D& a, const Point_2D& b) {
+    return Point_2D::compare_vectors(a, b) < 0;
+  });
   int i = 0;
   while (!(v[i] == cb))
     ++i;
@@ -396,7 +415,7 @@ struct Position {
   double cutter_t = nan_;
 };
 
-}  // namespace
+} // namespace
 
 void Cutter::cut_(bool consider_touch, Events& events, Edit_shape* shape, Pairs* cut_pairs)
 {
@@ -446,15 +465,16 @@ void Cutter::cut_(bool consider_touch, Events& events, Edit_shape* shape, Pairs*
     };
 
     const int last = shape->get_last_vertex(path);
-    for (int v = shape->get_first_vertex(path); v != -1 && v != last; v = shape->get_next_vertex(v)) {
+    for (int v = shape->get_first_vertex(path); v != -1 && v != last;
+         v = shape->get_next_vertex(v)) {
       segment_at_(*shape, v, segment);
       if (start.vertex == -1)
         start.vertex = v;
       t_last = 0;
       for (; cursor < events.size() && events[cursor].m_ivertex_cuttee == v; ++cursor) {
         const cut_event& e = events[cursor];
-        current = {e.m_ipath_cuttee, e.m_ivertex_cuttee, e.m_scalar_cuttee_0, e.m_ipath_cutter, e.m_ivertex_cutter,
-                   e.m_scalar_cutter_0};
+        current = {e.m_ipath_cuttee, e.m_ivertex_cuttee, e.m_scalar_cuttee_0,
+                   e.m_ipath_cutter, e.m_ivertex_cutter, e.m_scalar_cutter_0};
         last_event_path = e.m_ipath_cuttee;
         const double t = e.m_scalar_cuttee_0;
         const bool has_next = cursor + 1 < events.size();
@@ -489,7 +509,8 @@ void Cutter::cut_(bool consider_touch, Events& events, Edit_shape* shape, Pairs*
           continue;
         }
 
-        if (next != nullptr && next->m_count == 2 && next->m_ivertex_cuttee == shape->get_next_vertex(v) &&
+        if (next != nullptr && next->m_count == 2 &&
+            next->m_ivertex_cuttee == shape->get_next_vertex(v) &&
             next->m_ivertex_cutter == e.m_ivertex_cutter) {
           // The cuttee reaches a cutter segment and then runs along it.
           if (t == t_last)
@@ -567,8 +588,9 @@ void Cutter::cut_(bool consider_touch, Events& events, Edit_shape* shape, Pairs*
   }
 }
 
-std::shared_ptr<Edit_shape> Cutter::cut_polyline(bool consider_touch, const Polyline& cuttee, const Polyline& cutter,
-                                                 double tolerance, Pairs* cut_pairs)
+std::shared_ptr<Edit_shape> Cutter::cut_polyline(bool consider_touch, const Polyline& cuttee,
+                                                 const Polyline& cutter, double tolerance,
+                                                 Pairs* cut_pairs)
 {
   if (cuttee.is_empty()) {
     Cut_pair pair;
@@ -597,5 +619,5 @@ std::shared_ptr<Edit_shape> Cutter::cut_polyline(bool consider_touch, const Poly
   return shape;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -7,9 +7,10 @@
 namespace Wexo_ostrel {
 namespace Geometry {
 
-std::shared_ptr<Geometry_cursor> Operator_append_cursors_local::execute(
-    const std::shared_ptr<Geometry_cursor>& first, const std::shared_ptr<Geometry_cursor>& second,
-    Progress_tracker*) const
+std::shared_ptr<Geometry_cursor>
+Operator_append_cursors_local::execute(const std::shared_ptr<Geometry_cursor>& first,
+                                       const std::shared_ptr<Geometry_cursor>& second,
+                                       Progress_tracker*) const
 {
   return std::make_shared<Operator_append_cursor>(first, second);
 }
@@ -37,5 +38,5 @@ std::shared_ptr<Geometry> Operator_append_cursor::next()
   return g;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -8,7 +8,10 @@ namespace Geometry {
 
 class Operator_append_cursors_local final : public Operator_append_cursors {
 public:
-  explicit Operator_append_cursors_local(Operator_factory* factory) : Operator_append_cursors(factory) {}
+  explicit Operator_append_cursors_local(Operator_factory* factory)
+      : Operator_append_cursors(factory)
+  {
+  }
   std::shared_ptr<Geometry_cursor> execute(const std::shared_ptr<Geometry_cursor>& first,
                                            const std::shared_ptr<Geometry_cursor>& second,
                                            Progress_tracker* progress) const override;
@@ -16,7 +19,8 @@ public:
 
 class Operator_append_cursor final : public Geometry_cursor {
 public:
-  Operator_append_cursor(std::shared_ptr<Geometry_cursor> first, std::shared_ptr<Geometry_cursor> second);
+  Operator_append_cursor(std::shared_ptr<Geometry_cursor> first,
+                         std::shared_ptr<Geometry_cursor> second);
   std::shared_ptr<Geometry> next() override;
   int get_geometry_ID() override { return m_index; }
 
@@ -27,5 +31,5 @@ private:
   bool m_reading_first = true;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

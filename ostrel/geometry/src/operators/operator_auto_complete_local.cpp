@@ -16,28 +16,32 @@ namespace Geometry {
 
 std::shared_ptr<Operator_auto_complete> Operator_auto_complete::local()
 {
-  return operator_from_factory<Operator_auto_complete>(*Operator_factory_local::get_instance(), Type_auto_complete);
+  return operator_from_factory<Operator_auto_complete>(*Operator_factory_local::get_instance(),
+                                                       Type_auto_complete);
 }
 
-std::shared_ptr<Operator_auto_complete> Operator_auto_complete::from_engine(Operator_factory& factory)
+std::shared_ptr<Operator_auto_complete>
+Operator_auto_complete::from_engine(Operator_factory& factory)
 {
   return operator_from_factory<Operator_auto_complete>(factory, Type_auto_complete);
 }
 
-std::shared_ptr<Geometry_cursor> Operator_auto_complete_local::execute(
-    const std::shared_ptr<Geometry_cursor>& polygons, const std::shared_ptr<Geometry_cursor>& polylines,
-    const std::shared_ptr<Spatial_reference>& sr, Progress_tracker* progress) const
+std::shared_ptr<Geometry_cursor>
+Operator_auto_complete_local::execute(const std::shared_ptr<Geometry_cursor>& polygons,
+                                      const std::shared_ptr<Geometry_cursor>& polylines,
+                                      const std::shared_ptr<Spatial_reference>& sr,
+                                      Progress_tracker* progress) const
 {
   const std::shared_ptr<Operator_union> union_op = Operator_union::from_engine(*get_engine());
-  return std::make_shared<Operator_auto_complete_cursor>(union_op->execute(polygons, sr, progress), polylines, sr,
-                                                         progress);
+  return std::make_shared<Operator_auto_complete_cursor>(union_op->execute(polygons, sr, progress),
+                                                         polylines, sr, progress);
 }
 
-Operator_auto_complete_cursor::Operator_auto_complete_cursor(std::shared_ptr<Geometry_cursor> polygons,
-                                                             std::shared_ptr<Geometry_cursor> polylines,
-                                                             std::shared_ptr<Spatial_reference> sr,
-                                                             Progress_tracker* progress)
-    : m_polygons(std::move(polygons)), m_polylines(std::move(polylines)), m_sr(std::move(sr)), m_progress(progress)
+Operator_auto_complete_cursor::Operator_auto_complete_cursor(
+    std::shared_ptr<Geometry_cursor> polygons, std::shared_ptr<Geometry_cursor> polylines,
+    std::shared_ptr<Spatial_reference> sr, Progress_tracker* progress)
+    : m_polygons(std::move(polygons)), m_polylines(std::move(polylines)), m_sr(std::move(sr)),
+      m_progress(progress)
 {
 }
 
@@ -82,9 +86,10 @@ void Operator_auto_complete_cursor::perform_operation()
     g->query_envelope(e);
     extent.merge(e);
   }
-  const double tolerance = Internal_utils::calculate_tolerance_from_geometry(m_sr.get(), extent, true);
+  const double tolerance =
+      Internal_utils::calculate_tolerance_from_geometry(m_sr.get(), extent, true);
   m_result = Topological_operations::auto_complete(shape, polylines, tolerance, &m_progress);
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -11,7 +11,9 @@ namespace Geometry {
 
 class Operator_auto_complete_local final : public Operator_auto_complete {
 public:
-  explicit Operator_auto_complete_local(Operator_factory* factory) : Operator_auto_complete(factory) {}
+  explicit Operator_auto_complete_local(Operator_factory* factory) : Operator_auto_complete(factory)
+  {
+  }
 
   std::shared_ptr<Geometry_cursor> execute(const std::shared_ptr<Geometry_cursor>& polygons,
                                            const std::shared_ptr<Geometry_cursor>& polylines,
@@ -22,7 +24,8 @@ public:
 class Operator_auto_complete_cursor final : public Geometry_cursor {
 public:
   // polygons is the union of the existing polygons.
-  Operator_auto_complete_cursor(std::shared_ptr<Geometry_cursor> polygons, std::shared_ptr<Geometry_cursor> polylines,
+  Operator_auto_complete_cursor(std::shared_ptr<Geometry_cursor> polygons,
+                                std::shared_ptr<Geometry_cursor> polylines,
                                 std::shared_ptr<Spatial_reference> sr, Progress_tracker* progress);
 
   std::shared_ptr<Geometry> next() override;
@@ -42,5 +45,5 @@ private:
   std::exception_ptr m_failure;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -11,7 +11,8 @@ namespace Geometry {
 
 std::shared_ptr<Operator_boundary> Operator_boundary::local()
 {
-  return operator_from_factory<Operator_boundary>(*Operator_factory_local::get_instance(), Type_boundary);
+  return operator_from_factory<Operator_boundary>(*Operator_factory_local::get_instance(),
+                                                  Type_boundary);
 }
 
 std::shared_ptr<Operator_boundary> Operator_boundary::from_engine(Operator_factory& factory)
@@ -19,8 +20,9 @@ std::shared_ptr<Operator_boundary> Operator_boundary::from_engine(Operator_facto
   return operator_from_factory<Operator_boundary>(factory, Type_boundary);
 }
 
-std::shared_ptr<Geometry_cursor> Operator_boundary_local::execute(const std::shared_ptr<Geometry_cursor>& geoms,
-                                                                  Progress_tracker* progress) const
+std::shared_ptr<Geometry_cursor>
+Operator_boundary_local::execute(const std::shared_ptr<Geometry_cursor>& geoms,
+                                 Progress_tracker* progress) const
 {
   return std::make_shared<Operator_boundary_cursor>(geoms, progress);
 }
@@ -53,8 +55,9 @@ std::shared_ptr<Geometry> Operator_boundary_cursor::next()
   return calculate_boundary(g, &m_progress);
 }
 
-std::shared_ptr<Geometry> Operator_boundary_cursor::calculate_boundary(const std::shared_ptr<Geometry>& geom,
-                                                                       Progress_tracker* progress)
+std::shared_ptr<Geometry>
+Operator_boundary_cursor::calculate_boundary(const std::shared_ptr<Geometry>& geom,
+                                             Progress_tracker* progress)
 {
   if (!geom)
     throw_invalid_argument_exception("null geometry for the boundary operator");
@@ -64,5 +67,5 @@ std::shared_ptr<Geometry> Operator_boundary_cursor::calculate_boundary(const std
   return std::make_shared<Point>(geom->get_description());
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -13,13 +13,15 @@ public:
 
   std::shared_ptr<Geometry_cursor> execute(const std::shared_ptr<Geometry_cursor>& geoms,
                                            Progress_tracker* progress) const override;
-  std::shared_ptr<Geometry> execute(const std::shared_ptr<Geometry>& geom, Progress_tracker* progress) const override;
+  std::shared_ptr<Geometry> execute(const std::shared_ptr<Geometry>& geom,
+                                    Progress_tracker* progress) const override;
 };
 
 // Hands out the boundary of each geometry of the input cursor.
 class Operator_boundary_cursor final : public Geometry_cursor {
 public:
-  Operator_boundary_cursor(const std::shared_ptr<Geometry_cursor>& input, Progress_tracker* progress);
+  Operator_boundary_cursor(const std::shared_ptr<Geometry_cursor>& input,
+                           Progress_tracker* progress);
 
   std::shared_ptr<Geometry> next() override;
   int get_geometry_ID() override { return m_index; }
@@ -33,5 +35,5 @@ private:
   int m_index = -1;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

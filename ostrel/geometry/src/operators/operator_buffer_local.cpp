@@ -14,7 +14,8 @@ namespace Wexo_ostrel {
 namespace Geometry {
 
 std::shared_ptr<Geometry> Operator_buffer::execute(const std::shared_ptr<Geometry>& geometry,
-                                                   const std::shared_ptr<Spatial_reference>& sr, double distance,
+                                                   const std::shared_ptr<Spatial_reference>& sr,
+                                                   double distance,
                                                    Progress_tracker* progress) const
 {
   const std::vector<double> distances(1, distance);
@@ -23,10 +24,11 @@ std::shared_ptr<Geometry> Operator_buffer::execute(const std::shared_ptr<Geometr
   });
 }
 
-std::shared_ptr<Geometry_cursor> Operator_buffer_local::execute(const std::shared_ptr<Geometry_cursor>& geometries,
-                                                                const std::shared_ptr<Spatial_reference>& sr,
-                                                                const std::vector<double>& distances,
-                                                                bool union_result, Progress_tracker* progress) const
+std::shared_ptr<Geometry_cursor>
+Operator_buffer_local::execute(const std::shared_ptr<Geometry_cursor>& geometries,
+                               const std::shared_ptr<Spatial_reference>& sr,
+                               const std::vector<double>& distances, bool union_result,
+                               Progress_tracker* progress) const
 {
   // The cursor reads a distance for every geometry; without one there is
   // nothing to buffer with.
@@ -39,9 +41,11 @@ std::shared_ptr<Geometry_cursor> Operator_buffer_local::execute(const std::share
 }
 
 OperatorBufferCursor::OperatorBufferCursor(std::shared_ptr<Geometry_cursor> input,
-                                           std::shared_ptr<Spatial_reference> sr, std::vector<double> distances,
+                                           std::shared_ptr<Spatial_reference> sr,
+                                           std::vector<double> distances,
                                            const Progress_tracker* progress)
-    : m_input(std::move(input)), m_spatial_reference(std::move(sr)), m_distances(std::move(distances))
+    : m_input(std::move(input)), m_spatial_reference(std::move(sr)),
+      m_distances(std::move(distances))
 {
   if (progress != nullptr)
     m_progress = *progress;
@@ -55,9 +59,10 @@ std::shared_ptr<Geometry> OperatorBufferCursor::next()
   m_index = m_input->get_geometry_ID();
   if (m_distance_index + 1 < static_cast<int>(m_distances.size()))
     ++m_distance_index;
-  return Bufferer::Buffer(geometry, m_distances[static_cast<std::size_t>(m_distance_index)], m_spatial_reference,
-                          std::numeric_limits<double>::quiet_NaN(), 96, &m_progress);
+  return Bufferer::Buffer(geometry, m_distances[static_cast<std::size_t>(m_distance_index)],
+                          m_spatial_reference, std::numeric_limits<double>::quiet_NaN(), 96,
+                          &m_progress);
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -23,8 +23,9 @@ public:
 class OperatorBufferCursor final : public Geometry_cursor {
 public:
   // distances must not be empty.
-  OperatorBufferCursor(std::shared_ptr<Geometry_cursor> input, std::shared_ptr<Spatial_reference> sr,
-                       std::vector<double> distances, const Progress_tracker* progress);
+  OperatorBufferCursor(std::shared_ptr<Geometry_cursor> input,
+                       std::shared_ptr<Spatial_reference> sr, std::vector<double> distances,
+                       const Progress_tracker* progress);
   std::shared_ptr<Geometry> next() override;
   int get_geometry_ID() override { return m_index; }
 
@@ -37,5 +38,5 @@ private:
   int m_distance_index = -1;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -9,10 +9,10 @@
 namespace Wexo_ostrel {
 namespace Geometry {
 
-std::shared_ptr<Geometry_cursor> Operator_clip_local::execute(const std::shared_ptr<Geometry_cursor>& inputs,
-                                                              const Envelope_2D& extent,
-                                                              const std::shared_ptr<Spatial_reference>& sr,
-                                                              Progress_tracker*) const
+std::shared_ptr<Geometry_cursor>
+Operator_clip_local::execute(const std::shared_ptr<Geometry_cursor>& inputs,
+                             const Envelope_2D& extent,
+                             const std::shared_ptr<Spatial_reference>& sr, Progress_tracker*) const
 {
   return std::make_shared<OperatorClipCursor>(inputs, extent, sr);
 }
@@ -30,7 +30,8 @@ std::shared_ptr<Geometry> Operator_clip_local::execute(const std::shared_ptr<Geo
   return cursor.next();
 }
 
-OperatorClipCursor::OperatorClipCursor(const std::shared_ptr<Geometry_cursor>& inputs, const Envelope_2D& extent,
+OperatorClipCursor::OperatorClipCursor(const std::shared_ptr<Geometry_cursor>& inputs,
+                                       const Envelope_2D& extent,
                                        const std::shared_ptr<Spatial_reference>& sr)
     : m_input(inputs), m_sr(sr), m_extent(extent)
 {
@@ -48,5 +49,5 @@ std::shared_ptr<Geometry> OperatorClipCursor::next()
   return Clipper::clip(g, m_extent, m_tolerance, 0.0);
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -11,10 +11,12 @@ class Operator_clip_local final : public Operator_clip {
 public:
   explicit Operator_clip_local(Operator_factory* factory) : Operator_clip(factory) {}
 
-  std::shared_ptr<Geometry_cursor> execute(const std::shared_ptr<Geometry_cursor>& inputs, const Envelope_2D& extent,
+  std::shared_ptr<Geometry_cursor> execute(const std::shared_ptr<Geometry_cursor>& inputs,
+                                           const Envelope_2D& extent,
                                            const std::shared_ptr<Spatial_reference>& sr,
                                            Progress_tracker* tracker) const override;
-  std::shared_ptr<Geometry> execute(const std::shared_ptr<Geometry>& geometry, const Envelope_2D& extent,
+  std::shared_ptr<Geometry> execute(const std::shared_ptr<Geometry>& geometry,
+                                    const Envelope_2D& extent,
                                     const std::shared_ptr<Spatial_reference>& sr,
                                     Progress_tracker* tracker) const override;
 };
@@ -37,5 +39,5 @@ private:
   int m_geometry_id = -1;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

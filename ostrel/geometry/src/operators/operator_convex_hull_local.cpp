@@ -18,7 +18,8 @@ namespace Geometry {
 
 std::shared_ptr<Operator_convex_hull> Operator_convex_hull::local()
 {
-  return operator_from_factory<Operator_convex_hull>(*Operator_factory_local::get_instance(), Type_convex_hull);
+  return operator_from_factory<Operator_convex_hull>(*Operator_factory_local::get_instance(),
+                                                     Type_convex_hull);
 }
 
 std::shared_ptr<Operator_convex_hull> Operator_convex_hull::from_engine(Operator_factory& factory)
@@ -26,21 +27,24 @@ std::shared_ptr<Operator_convex_hull> Operator_convex_hull::from_engine(Operator
   return operator_from_factory<Operator_convex_hull>(factory, Type_convex_hull);
 }
 
-std::shared_ptr<Geometry_cursor> Operator_convex_hull_local::execute(const std::shared_ptr<Geometry_cursor>& geometries,
-                                                                     bool merge, Progress_tracker* progress) const
+std::shared_ptr<Geometry_cursor>
+Operator_convex_hull_local::execute(const std::shared_ptr<Geometry_cursor>& geometries, bool merge,
+                                    Progress_tracker* progress) const
 {
   if (!geometries)
     throw_invalid_argument_exception("");
   return std::make_shared<Operator_convex_hull_cursor>(merge, geometries, progress);
 }
 
-std::shared_ptr<Geometry> Operator_convex_hull_local::execute(const std::shared_ptr<Geometry>& geometry,
-                                                              Progress_tracker* progress) const
+std::shared_ptr<Geometry>
+Operator_convex_hull_local::execute(const std::shared_ptr<Geometry>& geometry,
+                                    Progress_tracker* progress) const
 {
   return calculate_convex_hull_(geometry, progress);
 }
 
-bool Operator_convex_hull_local::is_convex(const Geometry& geometry, Progress_tracker* progress) const
+bool Operator_convex_hull_local::is_convex(const Geometry& geometry,
+                                           Progress_tracker* progress) const
 {
   return is_convex_(geometry, progress);
 }
@@ -85,10 +89,11 @@ std::shared_ptr<Geometry> without_flat_ring(const std::shared_ptr<Polygon>& hull
   return line;
 }
 
-}  // namespace
+} // namespace
 
-std::shared_ptr<Geometry> Operator_convex_hull_local::calculate_convex_hull_(const std::shared_ptr<Geometry>& geometry,
-                                                                           Progress_tracker* progress)
+std::shared_ptr<Geometry>
+Operator_convex_hull_local::calculate_convex_hull_(const std::shared_ptr<Geometry>& geometry,
+                                                   Progress_tracker* progress)
 {
   if (is_convex_(*geometry, progress))
     return geometry;
@@ -102,7 +107,8 @@ std::shared_ptr<Geometry> Operator_convex_hull_local::calculate_convex_hull_(con
   return without_flat_ring(Convex_hull::construct(mv));
 }
 
-Operator_convex_hull_cursor::Operator_convex_hull_cursor(bool merge, std::shared_ptr<Geometry_cursor> input,
+Operator_convex_hull_cursor::Operator_convex_hull_cursor(bool merge,
+                                                         std::shared_ptr<Geometry_cursor> input,
                                                          Progress_tracker* progress)
     : m_progress(progress), m_merge(merge), m_input(std::move(input))
 {
@@ -128,5 +134,5 @@ std::shared_ptr<Geometry> Operator_convex_hull_cursor::next()
   return Operator_convex_hull_local::calculate_convex_hull_(g, &m_progress);
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -10,8 +10,8 @@ namespace Geometry {
 class Operator_convex_hull_local final : public Operator_convex_hull {
 public:
   explicit Operator_convex_hull_local(Operator_factory* factory) : Operator_convex_hull(factory) {}
-  std::shared_ptr<Geometry_cursor> execute(const std::shared_ptr<Geometry_cursor>& geometries, bool merge,
-                                           Progress_tracker* progress) const override;
+  std::shared_ptr<Geometry_cursor> execute(const std::shared_ptr<Geometry_cursor>& geometries,
+                                           bool merge, Progress_tracker* progress) const override;
   std::shared_ptr<Geometry> execute(const std::shared_ptr<Geometry>& geometry,
                                     Progress_tracker* progress) const override;
   bool is_convex(const Geometry& geometry, Progress_tracker* progress) const override;
@@ -23,7 +23,8 @@ public:
 
 class Operator_convex_hull_cursor final : public Geometry_cursor {
 public:
-  Operator_convex_hull_cursor(bool merge, std::shared_ptr<Geometry_cursor> input, Progress_tracker* progress);
+  Operator_convex_hull_cursor(bool merge, std::shared_ptr<Geometry_cursor> input,
+                              Progress_tracker* progress);
   std::shared_ptr<Geometry> next() override;
   int get_geometry_ID() override { return m_index; }
 
@@ -35,5 +36,5 @@ private:
   int m_index = -1;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

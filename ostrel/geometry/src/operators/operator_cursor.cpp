@@ -23,5 +23,5 @@ std::shared_ptr<Geometry> Operator_geometry_cursor::next()
   return process_geometry(geometry);
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -22,7 +22,8 @@ namespace {
 
 class Operator_cut_cursor final : public Geometry_cursor {
 public:
-  Operator_cut_cursor(bool consider_touch, const Geometry& cuttee, const Polyline& cutter, double tolerance)
+  Operator_cut_cursor(bool consider_touch, const Geometry& cuttee, const Polyline& cutter,
+                      double tolerance)
       : m_consider_touch(consider_touch), m_cuttee(cuttee), m_cutter(cutter), m_tolerance(tolerance)
   {
   }
@@ -141,7 +142,7 @@ void Operator_cut_cursor::generate_polygon_cuts_()
     m_results.clear();
 }
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<Operator_cut> Operator_cut::local()
 {
@@ -153,10 +154,9 @@ std::shared_ptr<Operator_cut> Operator_cut::from_engine(Operator_factory& factor
   return operator_from_factory<Operator_cut>(factory, Type_cut);
 }
 
-std::shared_ptr<Geometry_cursor> Operator_cut_local::execute(bool consider_touch, const Geometry& cuttee,
-                                                             const Polyline& cutter,
-                                                             const std::shared_ptr<Spatial_reference>& sr,
-                                                             Progress_tracker*) const
+std::shared_ptr<Geometry_cursor>
+Operator_cut_local::execute(bool consider_touch, const Geometry& cuttee, const Polyline& cutter,
+                            const std::shared_ptr<Spatial_reference>& sr, Progress_tracker*) const
 {
   const double tolerance = Internal_utils::calculate_tolerance_from_geometry(
       sr.get(), Internal_utils::get_merged_extent(cuttee, cutter), true);
@@ -165,5 +165,5 @@ std::shared_ptr<Geometry_cursor> Operator_cut_local::execute(bool consider_touch
   return cursor;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

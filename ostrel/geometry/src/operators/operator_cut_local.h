@@ -16,7 +16,8 @@ class Operator_cut_local final : public Operator_cut {
 public:
   explicit Operator_cut_local(Operator_factory* factory) : Operator_cut(factory) {}
 
-  std::shared_ptr<Geometry_cursor> execute(bool consider_touch, const Geometry& cuttee, const Polyline& cutter,
+  std::shared_ptr<Geometry_cursor> execute(bool consider_touch, const Geometry& cuttee,
+                                           const Polyline& cutter,
                                            const std::shared_ptr<Spatial_reference>& sr,
                                            Progress_tracker* progress) const override;
 
@@ -42,5 +43,5 @@ public:
   };
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -64,7 +64,8 @@ Subdivision subdivide(double step)
 
 const Elliptic_arc* as_arc(const Segment& s)
 {
-  return s.get_geometry_type() == Geometry::enum_elliptic_arc ? static_cast<const Elliptic_arc*>(&s) : nullptr;
+  return s.get_geometry_type() == Geometry::enum_elliptic_arc ? static_cast<const Elliptic_arc*>(&s)
+                                                              : nullptr;
 }
 
 bool is_flat_arc(const Elliptic_arc& a)
@@ -105,7 +106,8 @@ double deviation_step(const Segment& s, double deviation)
   const double b = a->get_semi_minor_axis();
   double theta = half_pi;
   if (1.0 - deviation / b > 0.0)
-    theta = std::min(half_pi, std::max(2.0 * 3.141592653589793 / 10000.0, 2.0 * std::acos(1.0 - deviation / b)));
+    theta = std::min(
+        half_pi, std::max(2.0 * 3.141592653589793 / 10000.0, 2.0 * std::acos(1.0 - deviation / b)));
   return length_step(s, theta * b);
 }
 
@@ -153,14 +155,15 @@ double min_derivative_parameter(const Point_2D p[4])
   return 0.5 * (lo + hi);
 }
 
-}  // namespace
+} // namespace
 
 bool check_bezier_max_deviation(const Point_2D p[4], double deviation)
 {
   if (p[3] != p[0]) {
     Point_2D n(p[0].y - p[3].y, p[3].x - p[0].x);
     n.normalize();
-    return std::max(std::fabs(n.dot_product(p[0] - p[1])), std::fabs(n.dot_product(p[0] - p[2]))) <= deviation;
+    return std::max(std::fabs(n.dot_product(p[0] - p[1])), std::fabs(n.dot_product(p[0] - p[2]))) <=
+           deviation;
   }
   return std::max(Point_2D::sqr_distance(p[1], p[0]), Point_2D::sqr_distance(p[2], p[0])) <=
          deviation * deviation;
@@ -182,7 +185,8 @@ bool check_bezier_max_angle(const Point_2D p[4], double cos_angle)
 
 std::shared_ptr<Operator_densify> Operator_densify::local()
 {
-  return operator_from_factory<Operator_densify>(*Operator_factory_local::get_instance(), Type_densify);
+  return operator_from_factory<Operator_densify>(*Operator_factory_local::get_instance(),
+                                                 Type_densify);
 }
 
 std::shared_ptr<Operator_densify> Operator_densify::from_engine(Operator_factory& factory)
@@ -192,17 +196,20 @@ std::shared_ptr<Operator_densify> Operator_densify::from_engine(Operator_factory
 
 std::shared_ptr<Operator_densify_by_length> Operator_densify_by_length::local()
 {
-  return operator_from_factory<Operator_densify_by_length>(*Operator_factory_local::get_instance(), Type_densify_by_length);
+  return operator_from_factory<Operator_densify_by_length>(*Operator_factory_local::get_instance(),
+                                                           Type_densify_by_length);
 }
 
-std::shared_ptr<Operator_densify_by_length> Operator_densify_by_length::from_engine(Operator_factory& factory)
+std::shared_ptr<Operator_densify_by_length>
+Operator_densify_by_length::from_engine(Operator_factory& factory)
 {
   return operator_from_factory<Operator_densify_by_length>(factory, Type_densify_by_length);
 }
 
 std::shared_ptr<Operator_sub_curve> Operator_sub_curve::local()
 {
-  return operator_from_factory<Operator_sub_curve>(*Operator_factory_local::get_instance(), Type_sub_curve);
+  return operator_from_factory<Operator_sub_curve>(*Operator_factory_local::get_instance(),
+                                                   Type_sub_curve);
 }
 
 std::shared_ptr<Operator_sub_curve> Operator_sub_curve::from_engine(Operator_factory& factory)
@@ -210,26 +217,30 @@ std::shared_ptr<Operator_sub_curve> Operator_sub_curve::from_engine(Operator_fac
   return operator_from_factory<Operator_sub_curve>(factory, Type_sub_curve);
 }
 
-std::shared_ptr<Geometry> Operator_densify::execute(const std::shared_ptr<Geometry>& geometry, double max_length,
-                                                    double max_deviation, double max_angle,
+std::shared_ptr<Geometry> Operator_densify::execute(const std::shared_ptr<Geometry>& geometry,
+                                                    double max_length, double max_deviation,
+                                                    double max_angle,
                                                     Progress_tracker* progress) const
 {
-  Operator_densify_local_cursor cursor(std::make_shared<Simple_geometry_cursor>(geometry), max_length,
-                                       max_deviation, max_angle, progress);
+  Operator_densify_local_cursor cursor(std::make_shared<Simple_geometry_cursor>(geometry),
+                                       max_length, max_deviation, max_angle, progress);
   return cursor.next();
 }
 
-std::shared_ptr<Geometry_cursor> Operator_densify_local::execute(const std::shared_ptr<Geometry_cursor>& geometries,
-                                                                 double max_length, double max_deviation,
-                                                                 double max_angle, Progress_tracker* progress) const
+std::shared_ptr<Geometry_cursor>
+Operator_densify_local::execute(const std::shared_ptr<Geometry_cursor>& geometries,
+                                double max_length, double max_deviation, double max_angle,
+                                Progress_tracker* progress) const
 {
   if (!(max_length > 0.0))
     throw_invalid_argument_exception("");
-  return std::make_shared<Operator_densify_local_cursor>(geometries, max_length, max_deviation, max_angle, progress);
+  return std::make_shared<Operator_densify_local_cursor>(geometries, max_length, max_deviation,
+                                                         max_angle, progress);
 }
 
-std::shared_ptr<Geometry> Operator_densify_by_length::execute(const std::shared_ptr<Geometry>& geometry,
-                                                              double max_length, Progress_tracker* progress) const
+std::shared_ptr<Geometry>
+Operator_densify_by_length::execute(const std::shared_ptr<Geometry>& geometry, double max_length,
+                                    Progress_tracker* progress) const
 {
   if (!(max_length > 0.0))
     throw_invalid_argument_exception("");
@@ -237,8 +248,8 @@ std::shared_ptr<Geometry> Operator_densify_by_length::execute(const std::shared_
 }
 
 std::shared_ptr<Geometry_cursor>
-Operator_densify_by_length_local::execute(const std::shared_ptr<Geometry_cursor>& geometries, double max_length,
-                                          Progress_tracker* progress) const
+Operator_densify_by_length_local::execute(const std::shared_ptr<Geometry_cursor>& geometries,
+                                          double max_length, Progress_tracker* progress) const
 {
   if (!(max_length > 0.0))
     throw_invalid_argument_exception("");
@@ -246,21 +257,22 @@ Operator_densify_by_length_local::execute(const std::shared_ptr<Geometry_cursor>
 }
 
 Operator_densify_local_cursor::Operator_densify_local_cursor(std::shared_ptr<Geometry_cursor> input,
-                                                             double max_length, double max_deviation,
-                                                             double max_angle, const Progress_tracker* progress)
-    : Operator_geometry_cursor(std::move(input), progress),
-      m_max_length(max_length),
-      m_max_deviation(max_deviation),
-      m_max_angle(std::min(max_angle, half_pi))
+                                                             double max_length,
+                                                             double max_deviation, double max_angle,
+                                                             const Progress_tracker* progress)
+    : Operator_geometry_cursor(std::move(input), progress), m_max_length(max_length),
+      m_max_deviation(max_deviation), m_max_angle(std::min(max_angle, half_pi))
 {
 }
 
-std::shared_ptr<Geometry> Operator_densify_local_cursor::densify(const std::shared_ptr<Geometry>& geometry)
+std::shared_ptr<Geometry>
+Operator_densify_local_cursor::densify(const std::shared_ptr<Geometry>& geometry)
 {
   return process_geometry(geometry);
 }
 
-std::shared_ptr<Geometry> Operator_densify_local_cursor::process_geometry(const std::shared_ptr<Geometry>& geometry)
+std::shared_ptr<Geometry>
+Operator_densify_local_cursor::process_geometry(const std::shared_ptr<Geometry>& geometry)
 {
   geometry_progress(progress());
   if (geometry->is_empty() || geometry->get_dimension() == 0)
@@ -275,7 +287,8 @@ std::shared_ptr<Geometry> Operator_densify_local_cursor::process_geometry(const 
   throw_internal_error_exception("");
 }
 
-std::shared_ptr<Geometry> Operator_densify_local_cursor::densify_multi_path_(const std::shared_ptr<Multi_path>& mp)
+std::shared_ptr<Geometry>
+Operator_densify_local_cursor::densify_multi_path_(const std::shared_ptr<Multi_path>& mp)
 {
   if (!mp->has_non_linear_segments()) {
     if (mp->get_description()->get_attribute_count() == 1)
@@ -315,8 +328,8 @@ std::shared_ptr<Geometry> Operator_densify_local_cursor::densify_multi_path_(con
   return result;
 }
 
-std::shared_ptr<Geometry> Operator_densify_local_cursor::densify_multi_path_linear_(
-    const std::shared_ptr<Multi_path>& mp)
+std::shared_ptr<Geometry>
+Operator_densify_local_cursor::densify_multi_path_linear_(const std::shared_ptr<Multi_path>& mp)
 {
   if (!(m_max_length > 0.0))
     return mp;
@@ -359,7 +372,8 @@ std::shared_ptr<Geometry> Operator_densify_local_cursor::densify_multi_path_line
     const Point_2D& hi = up ? b : a;
     Point_2D q;
     for (std::int64_t k = 1; k <= d.interior; ++k) {
-      const double t = static_cast<double>(up ? k : static_cast<std::int64_t>(d.pieces) - k) / d.pieces;
+      const double t =
+          static_cast<double>(up ? k : static_cast<std::int64_t>(d.pieces) - k) / d.pieces;
       Line::query_coord_2D_(t, lo, hi, q);
       out.push_back(q);
     }
@@ -418,7 +432,8 @@ double Operator_densify_local_cursor::subdivision_step_(const Segment& segment) 
   return step;
 }
 
-std::int64_t Operator_densify_local_cursor::count_segment_points_(const Segment& segment, bool skip_end) const
+std::int64_t Operator_densify_local_cursor::count_segment_points_(const Segment& segment,
+                                                                  bool skip_end) const
 {
   const std::int64_t end = skip_end ? 0 : 1;
   // A Bezier's count shows only while it is subdivided; it is checked there.
@@ -429,8 +444,8 @@ std::int64_t Operator_densify_local_cursor::count_segment_points_(const Segment&
   return subdivide(subdivision_step_(segment)).interior + end;
 }
 
-void Operator_densify_local_cursor::densify_segment_(const Segment& segment, Multi_path& dst, bool start_path,
-                                                     bool skip_end)
+void Operator_densify_local_cursor::densify_segment_(const Segment& segment, Multi_path& dst,
+                                                     bool start_path, bool skip_end)
 {
   const int type = segment.get_geometry_type();
   if (type == Geometry::enum_bezier) {
@@ -449,8 +464,9 @@ void Operator_densify_local_cursor::densify_segment_(const Segment& segment, Mul
   densify_segment_by_step_(segment, subdivision_step_(segment), dst, start_path, skip_end);
 }
 
-void Operator_densify_local_cursor::densify_segment_by_step_(const Segment& segment, double step, Multi_path& dst,
-                                                             bool start_path, bool skip_end)
+void Operator_densify_local_cursor::densify_segment_by_step_(const Segment& segment, double step,
+                                                             Multi_path& dst, bool start_path,
+                                                             bool skip_end)
 {
   if (segment.get_geometry_type() == Geometry::enum_bezier)
     throw_internal_error_exception("release assert");
@@ -502,8 +518,8 @@ bool Operator_densify_local_cursor::bezier_needs_split_(const Segment& bezier, d
   return m_max_angle > 0.0 && !check_bezier_max_angle(p, std::cos(m_max_angle));
 }
 
-void Operator_densify_local_cursor::densify_cubic_bezier_(const Segment& segment, Multi_path& dst, bool start_path,
-                                                          bool skip_end)
+void Operator_densify_local_cursor::densify_cubic_bezier_(const Segment& segment, Multi_path& dst,
+                                                          bool start_path, bool skip_end)
 {
   Point_2D p[4];
   control_points(segment, p);
@@ -555,8 +571,9 @@ void Operator_densify_local_cursor::densify_cubic_bezier_(const Segment& segment
   }
 }
 
-std::shared_ptr<Multi_path> Operator_sub_curve_local::get_sub_curve(std::shared_ptr<Multi_path> mp, double f0,
-                                                                    double f1, bool relative) const
+std::shared_ptr<Multi_path> Operator_sub_curve_local::get_sub_curve(std::shared_ptr<Multi_path> mp,
+                                                                    double f0, double f1,
+                                                                    bool relative) const
 {
   if (f0 > f1)
     throw_invalid_argument_exception("fromDistance is greater than toDistance");
@@ -634,5 +651,5 @@ std::shared_ptr<Multi_path> Operator_sub_curve_local::get_sub_curve(std::shared_
   return result;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -23,10 +23,14 @@ namespace Geometry {
 
 namespace {
 
-std::shared_ptr<Point> empty_like(const Point& p) { return std::make_shared<Point>(p.get_description()); }
+std::shared_ptr<Point> empty_like(const Point& p)
+{
+  return std::make_shared<Point>(p.get_description());
+}
 
 // The points of a not marked, as a new multipoint; a itself when none is.
-std::shared_ptr<Multi_point> without_marked(const std::shared_ptr<Multi_point>& a, const std::vector<bool>& marked)
+std::shared_ptr<Multi_point> without_marked(const std::shared_ptr<Multi_point>& a,
+                                            const std::vector<bool>& marked)
 {
   const int n = a->get_point_count();
   int first = 0;
@@ -59,11 +63,13 @@ std::shared_ptr<Multi_point> filter(const std::shared_ptr<Multi_point>& a, Remov
   return without_marked(a, marked);
 }
 
-}  // namespace
+} // namespace
 
-std::shared_ptr<Geometry_cursor> Operator_difference_local::execute(
-    const std::shared_ptr<Geometry_cursor>& inputs, const std::shared_ptr<Geometry_cursor>& subtractor,
-    const std::shared_ptr<Spatial_reference>& sr, Progress_tracker* tracker) const
+std::shared_ptr<Geometry_cursor>
+Operator_difference_local::execute(const std::shared_ptr<Geometry_cursor>& inputs,
+                                   const std::shared_ptr<Geometry_cursor>& subtractor,
+                                   const std::shared_ptr<Spatial_reference>& sr,
+                                   Progress_tracker* tracker) const
 {
   return std::make_shared<Operator_pairwise_cursor>(inputs, subtractor, sr, tracker,
                                                     &Operator_difference_local::difference);
@@ -92,10 +98,9 @@ std::shared_ptr<Geometry> Operator_pairwise_cursor::next()
   return m_operation(g, m_second, m_sr, m_tracker);
 }
 
-std::shared_ptr<Geometry> Operator_difference_local::difference(const std::shared_ptr<Geometry>& a,
-                                                                const std::shared_ptr<Geometry>& b,
-                                                                const std::shared_ptr<Spatial_reference>& sr,
-                                                                Progress_tracker* tracker)
+std::shared_ptr<Geometry> Operator_difference_local::difference(
+    const std::shared_ptr<Geometry>& a, const std::shared_ptr<Geometry>& b,
+    const std::shared_ptr<Spatial_reference>& sr, Progress_tracker* tracker)
 {
   if (a->is_empty() || b->is_empty())
     return a;
@@ -115,7 +120,8 @@ std::shared_ptr<Geometry> Operator_difference_local::difference(const std::share
   // near it, needs no graph: nothing of it is left, or all of it.
   if (dim_b == 2 && dim_a > 0 && b->get_geometry_type() == Geometry::enum_polygon &&
       Geometry::is_multi_path(a->get_geometry_type())) {
-    const int side = Topological_operations::envelope_side_of_area_(static_cast<const Polygon&>(*b), env_a, t);
+    const int side =
+        Topological_operations::envelope_side_of_area_(static_cast<const Polygon&>(*b), env_a, t);
     if (side == 0)
       return a;
     if (side == 1)
@@ -173,30 +179,29 @@ std::shared_ptr<Geometry> Operator_difference_local::difference(const std::share
 // Cutting the area out of a frame and intersecting would keep the stretches
 // of the polyline that run along the area's boundary, which belong to the
 // area; the overlay's difference drops them.
-std::shared_ptr<Geometry> Operator_difference_local::polyline_minus_area_(const std::shared_ptr<Geometry>& a,
-                                                                          const std::shared_ptr<Geometry>& area,
-                                                                          const std::shared_ptr<Spatial_reference>& sr,
-                                                                          Progress_tracker* tracker)
+std::shared_ptr<Geometry> Operator_difference_local::polyline_minus_area_(
+    const std::shared_ptr<Geometry>& a, const std::shared_ptr<Geometry>& area,
+    const std::shared_ptr<Spatial_reference>& sr, Progress_tracker* tracker)
 {
   std::shared_ptr<Geometry> result = Topological_operations::difference(a, area, sr, tracker);
   // Nothing removed: the minuend itself.
-  if (result->get_geometry_type() == a->get_geometry_type() && result->calculate_length_2D() == a->calculate_length_2D() &&
+  if (result->get_geometry_type() == a->get_geometry_type() &&
+      result->calculate_length_2D() == a->calculate_length_2D() &&
       static_cast<const Multi_vertex_geometry&>(*result).get_point_count() ==
           static_cast<const Multi_vertex_geometry&>(*a).get_point_count())
     return a;
   return result;
 }
 
-std::shared_ptr<Point> Operator_difference_local::point_minus_point_(const std::shared_ptr<Point>& a,
-                                                                     const std::shared_ptr<Point>& b,
-                                                                     double tolerance)
+std::shared_ptr<Point>
+Operator_difference_local::point_minus_point_(const std::shared_ptr<Point>& a,
+                                              const std::shared_ptr<Point>& b, double tolerance)
 {
   return within_reach(a->get_xy(), b->get_xy(), point_reach(tolerance)) ? empty_like(*a) : a;
 }
 
-std::shared_ptr<Point> Operator_difference_local::point_minus_multi_point_(const std::shared_ptr<Point>& a,
-                                                                           const std::shared_ptr<Multi_point>& b,
-                                                                           double tolerance)
+std::shared_ptr<Point> Operator_difference_local::point_minus_multi_point_(
+    const std::shared_ptr<Point>& a, const std::shared_ptr<Multi_point>& b, double tolerance)
 {
   const double r = point_reach(tolerance);
   const Point_2D p = a->get_xy();
@@ -206,9 +211,8 @@ std::shared_ptr<Point> Operator_difference_local::point_minus_multi_point_(const
   return a;
 }
 
-std::shared_ptr<Point> Operator_difference_local::point_minus_envelope_(const std::shared_ptr<Point>& a,
-                                                                        const std::shared_ptr<Envelope>& b,
-                                                                        double tolerance)
+std::shared_ptr<Point> Operator_difference_local::point_minus_envelope_(
+    const std::shared_ptr<Point>& a, const std::shared_ptr<Envelope>& b, double tolerance)
 {
   Envelope_2D env;
   b->query_envelope(env);
@@ -216,18 +220,18 @@ std::shared_ptr<Point> Operator_difference_local::point_minus_envelope_(const st
   return env.contains(a->get_xy()) ? empty_like(*a) : a;
 }
 
-std::shared_ptr<Point> Operator_difference_local::point_minus_polygon_(const std::shared_ptr<Point>& a,
-                                                                       const std::shared_ptr<Polygon>& b,
-                                                                       double tolerance)
+std::shared_ptr<Point>
+Operator_difference_local::point_minus_polygon_(const std::shared_ptr<Point>& a,
+                                                const std::shared_ptr<Polygon>& b, double tolerance)
 {
-  return Polygon_utils::is_point_in_polygon_2D(*b, a->get_xy(), tolerance) != Polygon_utils::pi_p_outside
+  return Polygon_utils::is_point_in_polygon_2D(*b, a->get_xy(), tolerance) !=
+                 Polygon_utils::pi_p_outside
              ? empty_like(*a)
              : a;
 }
 
-std::shared_ptr<Point> Operator_difference_local::point_minus_polyline_(const std::shared_ptr<Point>& a,
-                                                                        const std::shared_ptr<Polyline>& b,
-                                                                        double tolerance)
+std::shared_ptr<Point> Operator_difference_local::point_minus_polyline_(
+    const std::shared_ptr<Point>& a, const std::shared_ptr<Polyline>& b, double tolerance)
 {
   const double r = point_reach(tolerance);
   const Point_2D p = a->get_xy();
@@ -247,9 +251,8 @@ std::shared_ptr<Point> Operator_difference_local::point_minus_polyline_(const st
   return a;
 }
 
-std::shared_ptr<Multi_point> Operator_difference_local::multi_point_minus_point_(const std::shared_ptr<Multi_point>& a,
-                                                                                 const std::shared_ptr<Point>& b,
-                                                                                 double tolerance)
+std::shared_ptr<Multi_point> Operator_difference_local::multi_point_minus_point_(
+    const std::shared_ptr<Multi_point>& a, const std::shared_ptr<Point>& b, double tolerance)
 {
   const double r = point_reach(tolerance);
   const Point_2D q = b->get_xy();
@@ -272,9 +275,10 @@ std::shared_ptr<Multi_point> Operator_difference_local::multi_point_minus_polygo
   b->query_envelope(env);
   env.inflate(tolerance, tolerance);
   return filter(a, [&](const Point_2D& p) {
-    return env.contains(p) && Polygon_utils::is_point_in_polygon_2D(*b, p, tolerance) != Polygon_utils::pi_p_outside;
+    return env.contains(p) &&
+           Polygon_utils::is_point_in_polygon_2D(*b, p, tolerance) != Polygon_utils::pi_p_outside;
   });
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -25,42 +25,50 @@ public:
                                            const std::shared_ptr<Spatial_reference>& sr,
                                            Progress_tracker* tracker) const override;
 
-  static std::shared_ptr<Geometry> difference(const std::shared_ptr<Geometry>& a, const std::shared_ptr<Geometry>& b,
+  static std::shared_ptr<Geometry> difference(const std::shared_ptr<Geometry>& a,
+                                              const std::shared_ptr<Geometry>& b,
                                               const std::shared_ptr<Spatial_reference>& sr,
                                               Progress_tracker* tracker);
 
   // Each returns the minuend itself when nothing is removed, else a new
   // (possibly empty) geometry of its class.
-  static std::shared_ptr<Geometry> polyline_minus_area_(const std::shared_ptr<Geometry>& a,
-                                                        const std::shared_ptr<Geometry>& area,
-                                                        const std::shared_ptr<Spatial_reference>& sr,
-                                                        Progress_tracker* tracker);
-  static std::shared_ptr<Point> point_minus_point_(const std::shared_ptr<Point>& a, const std::shared_ptr<Point>& b,
+  static std::shared_ptr<Geometry>
+  polyline_minus_area_(const std::shared_ptr<Geometry>& a, const std::shared_ptr<Geometry>& area,
+                       const std::shared_ptr<Spatial_reference>& sr, Progress_tracker* tracker);
+  static std::shared_ptr<Point> point_minus_point_(const std::shared_ptr<Point>& a,
+                                                   const std::shared_ptr<Point>& b,
                                                    double tolerance);
   static std::shared_ptr<Point> point_minus_multi_point_(const std::shared_ptr<Point>& a,
-                                                         const std::shared_ptr<Multi_point>& b, double tolerance);
+                                                         const std::shared_ptr<Multi_point>& b,
+                                                         double tolerance);
   static std::shared_ptr<Point> point_minus_polyline_(const std::shared_ptr<Point>& a,
-                                                      const std::shared_ptr<Polyline>& b, double tolerance);
+                                                      const std::shared_ptr<Polyline>& b,
+                                                      double tolerance);
   static std::shared_ptr<Point> point_minus_polygon_(const std::shared_ptr<Point>& a,
-                                                     const std::shared_ptr<Polygon>& b, double tolerance);
+                                                     const std::shared_ptr<Polygon>& b,
+                                                     double tolerance);
   static std::shared_ptr<Point> point_minus_envelope_(const std::shared_ptr<Point>& a,
-                                                      const std::shared_ptr<Envelope>& b, double tolerance);
-  static std::shared_ptr<Multi_point> multi_point_minus_point_(const std::shared_ptr<Multi_point>& a,
-                                                               const std::shared_ptr<Point>& b, double tolerance);
-  static std::shared_ptr<Multi_point> multi_point_minus_polygon_(const std::shared_ptr<Multi_point>& a,
-                                                                 const std::shared_ptr<Polygon>& b,
-                                                                 double tolerance);
-  static std::shared_ptr<Multi_point> multi_point_minus_envelope_(const std::shared_ptr<Multi_point>& a,
-                                                                  const std::shared_ptr<Envelope>& b,
-                                                                  double tolerance);
+                                                      const std::shared_ptr<Envelope>& b,
+                                                      double tolerance);
+  static std::shared_ptr<Multi_point>
+  multi_point_minus_point_(const std::shared_ptr<Multi_point>& a, const std::shared_ptr<Point>& b,
+                           double tolerance);
+  static std::shared_ptr<Multi_point>
+  multi_point_minus_polygon_(const std::shared_ptr<Multi_point>& a,
+                             const std::shared_ptr<Polygon>& b, double tolerance);
+  static std::shared_ptr<Multi_point>
+  multi_point_minus_envelope_(const std::shared_ptr<Multi_point>& a,
+                              const std::shared_ptr<Envelope>& b, double tolerance);
 };
 
 // The cursor of the difference and of the symmetric difference: one result
 // per input against one fixed second operand, with the input's ID.
 class Operator_pairwise_cursor final : public Geometry_cursor {
 public:
-  using Operation = std::shared_ptr<Geometry> (*)(const std::shared_ptr<Geometry>&, const std::shared_ptr<Geometry>&,
-                                                  const std::shared_ptr<Spatial_reference>&, Progress_tracker*);
+  using Operation = std::shared_ptr<Geometry> (*)(const std::shared_ptr<Geometry>&,
+                                                  const std::shared_ptr<Geometry>&,
+                                                  const std::shared_ptr<Spatial_reference>&,
+                                                  Progress_tracker*);
   // A null second cursor makes a cursor that yields nothing.
   Operator_pairwise_cursor(const std::shared_ptr<Geometry_cursor>& inputs,
                            const std::shared_ptr<Geometry_cursor>& second,
@@ -82,7 +90,10 @@ private:
 
 // The reach within which two points count as one: √2 tolerances, slightly
 // widened, so that what clustering would merge is treated as the same point.
-inline double point_reach(double tolerance) { return tolerance * 1.4142135623730951 * 1.00001; }
+inline double point_reach(double tolerance)
+{
+  return tolerance * 1.4142135623730951 * 1.00001;
+}
 
 // Within r, boundary included.
 inline bool within_reach(const Point_2D& p, const Point_2D& q, double r)
@@ -91,5 +102,5 @@ inline bool within_reach(const Point_2D& p, const Point_2D& q, double r)
   return dx * dx + dy * dy <= r * r;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

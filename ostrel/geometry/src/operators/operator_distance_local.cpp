@@ -72,8 +72,8 @@ Point_2D line_at(double t, const Point_2D& s, const Point_2D& e)
   return q;
 }
 
-double disjoint_lines_distance(const Point_2D& s1, const Point_2D& e1, const Point_2D& s2, const Point_2D& e2,
-                               double& t1, double& t2)
+double disjoint_lines_distance(const Point_2D& s1, const Point_2D& e1, const Point_2D& s2,
+                               const Point_2D& e2, double& t1, double& t2)
 {
   double best = std::numeric_limits<double>::max();
   auto consider = [&](double d, double a, double b) {
@@ -184,29 +184,32 @@ private:
       const auto& B = static_cast<const Multi_path&>(b);
       if (A.get_point_count() > B.get_point_count())
         return multi_path_multi_path_(A, B, disjoint, oa, ob);
-      return swapped([&](Output& o1, Output& o2) { return multi_path_multi_path_(B, A, disjoint, o1, o2); });
+      return swapped(
+          [&](Output& o1, Output& o2) { return multi_path_multi_path_(B, A, disjoint, o1, o2); });
     }
     if (ma && pb)
       return swapped([&](Output& o1, Output& o2) {
-        return multi_path_multi_point_(static_cast<const Multi_path&>(b), static_cast<const Multi_point&>(a),
-                                       disjoint, o1, o2);
+        return multi_path_multi_point_(static_cast<const Multi_path&>(b),
+                                       static_cast<const Multi_point&>(a), disjoint, o1, o2);
       });
     if (pa && mb)
-      return multi_path_multi_point_(static_cast<const Multi_path&>(a), static_cast<const Multi_point&>(b), disjoint,
-                                     oa, ob);
+      return multi_path_multi_point_(static_cast<const Multi_path&>(a),
+                                     static_cast<const Multi_point&>(b), disjoint, oa, ob);
     if (ma && mb) {
       const auto& A = static_cast<const Multi_point&>(a);
       const auto& B = static_cast<const Multi_point&>(b);
       if (A.get_point_count() > B.get_point_count())
         return multi_point_multi_point_(A, B, oa, ob);
-      return swapped([&](Output& o1, Output& o2) { return multi_point_multi_point_(B, A, o1, o2); });
+      return swapped(
+          [&](Output& o1, Output& o2) { return multi_point_multi_point_(B, A, o1, o2); });
     }
     return 0.0;
   }
 
   // Whole paths of one inside the other polygon, seen from one point per
   // path; crossings are left to the segment search.
-  static bool weak_intersection_test_(const Multi_path& a, const Multi_path& b, Output& oa, Output& ob)
+  static bool weak_intersection_test_(const Multi_path& a, const Multi_path& b, Output& oa,
+                                      Output& ob)
   {
     auto inside = [&](const Multi_path& polygon, const Multi_path& other) {
       if (polygon.get_geometry_type() != Geometry::enum_polygon)
@@ -216,7 +219,8 @@ private:
         if (!it.has_next_segment())
           continue;
         const Point_2D p = it.next_segment()->get_end_xy();
-        if (Polygon_utils::is_point_in_polygon_2D(static_cast<const Polygon&>(polygon), p, 0.0) != 0) {
+        if (Polygon_utils::is_point_in_polygon_2D(static_cast<const Polygon&>(polygon), p, 0.0) !=
+            0) {
           oa = ob = Operator_distance::output(p, -1, nan_value);
           return true;
         }
@@ -226,7 +230,8 @@ private:
     return inside(a, b) || inside(b, a);
   }
 
-  double multi_path_multi_path_(const Multi_path& a, const Multi_path& b, bool disjoint, Output& oa, Output& ob)
+  double multi_path_multi_path_(const Multi_path& a, const Multi_path& b, bool disjoint, Output& oa,
+                                Output& ob)
   {
     if (!disjoint && weak_intersection_test_(a, b, oa, ob))
       return 0.0;
@@ -259,8 +264,9 @@ private:
               continue;
             double ts = 0.0, tr = 0.0;
             const double d = s->distance(*r, disjoint, &ts, &tr);
-            if (best.offer(d * d, oa, ob, Operator_distance::output(s->get_coord_2D(ts), s_index, ts),
-                           Operator_distance::output(r->get_coord_2D(tr), ib.get_start_point_index(), tr)))
+            if (best.offer(
+                    d * d, oa, ob, Operator_distance::output(s->get_coord_2D(ts), s_index, ts),
+                    Operator_distance::output(r->get_coord_2D(tr), ib.get_start_point_index(), tr)))
               return 0.0;
           }
         }
@@ -271,7 +277,8 @@ private:
   }
 
   // The same search over straight segments read once into arrays.
-  double lines_lines_(const Multi_path& a, const Multi_path& b, bool disjoint, Output& oa, Output& ob)
+  double lines_lines_(const Multi_path& a, const Multi_path& b, bool disjoint, Output& oa,
+                      Output& ob)
   {
     const Line_run ra(a), rb(b);
     std::vector<Envelope_2D> path_envelopes(static_cast<std::size_t>(b.get_path_count()));
@@ -299,7 +306,8 @@ private:
             lr.set_end_xy(r.e);
             d = ls.distance(lr, false, &ts, &tr);
           }
-          if (best.offer(d * d, oa, ob, Operator_distance::output(line_at(ts, s.s, s.e), s.index, ts),
+          if (best.offer(d * d, oa, ob,
+                         Operator_distance::output(line_at(ts, s.s, s.e), s.index, ts),
                          Operator_distance::output(line_at(tr, r.s, r.e), r.index, tr)))
             return 0.0;
         }
@@ -308,7 +316,8 @@ private:
     return best.result();
   }
 
-  double multi_path_multi_point_(const Multi_path& a, const Multi_point& b, bool disjoint, Output& oa, Output& ob)
+  double multi_path_multi_point_(const Multi_path& a, const Multi_point& b, bool disjoint,
+                                 Output& oa, Output& ob)
   {
     const int n = b.get_point_count();
     const bool containment = !disjoint && a.get_geometry_type() == Geometry::enum_polygon;
@@ -329,14 +338,16 @@ private:
         const int s_index = ia.get_start_point_index();
         for (int i = 0; i < n; ++i) {
           const Point_2D p = b.get_xy(i);
-          if (check_inside && Polygon_utils::is_point_in_polygon_2D(static_cast<const Polygon&>(a), p, 0.0) != 0) {
+          if (check_inside &&
+              Polygon_utils::is_point_in_polygon_2D(static_cast<const Polygon&>(a), p, 0.0) != 0) {
             oa = Operator_distance::output(p, -1, nan_value);
             ob = Operator_distance::output(p, i, 0.0);
             return 0.0;
           }
           const double t = s->get_closest_coordinate(p, false);
           const Point_2D q = s->get_coord_2D(t);
-          if (best.offer(Point_2D::sqr_distance(p, q), oa, ob, Operator_distance::output(q, s_index, t),
+          if (best.offer(Point_2D::sqr_distance(p, q), oa, ob,
+                         Operator_distance::output(q, s_index, t),
                          Operator_distance::output(p, i, 0.0)))
             return 0.0;
         }
@@ -345,7 +356,8 @@ private:
     return best.result();
   }
 
-  double multi_point_multi_point_(const Multi_point& a, const Multi_point& b, Output& oa, Output& ob)
+  double multi_point_multi_point_(const Multi_point& a, const Multi_point& b, Output& oa,
+                                  Output& ob)
   {
     const int m = a.get_point_count(), n = b.get_point_count();
     Best best{m_sqr_limit};
@@ -369,11 +381,12 @@ private:
   double m_limit;
 };
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<Operator_distance> Operator_distance::local()
 {
-  return operator_from_factory<Operator_distance>(*Operator_factory_local::get_instance(), Type_distance);
+  return operator_from_factory<Operator_distance>(*Operator_factory_local::get_instance(),
+                                                  Type_distance);
 }
 
 std::shared_ptr<Operator_distance> Operator_distance::from_engine(Operator_factory& factory)
@@ -381,13 +394,15 @@ std::shared_ptr<Operator_distance> Operator_distance::from_engine(Operator_facto
   return operator_from_factory<Operator_distance>(factory, Type_distance);
 }
 
-double Operator_distance::execute(const Geometry& a, const Geometry& b, Progress_tracker* progress) const
+double Operator_distance::execute(const Geometry& a, const Geometry& b,
+                                  Progress_tracker* progress) const
 {
   return execute(a, b, progress, nullptr, nullptr, nan_value);
 }
 
-double Operator_distance_local::execute(const Geometry& a, const Geometry& b, Progress_tracker* progress,
-                                        Output* out_a, Output* out_b, double max_distance) const
+double Operator_distance_local::execute(const Geometry& a, const Geometry& b,
+                                        Progress_tracker* progress, Output* out_a, Output* out_b,
+                                        double max_distance) const
 {
   if (a.is_empty() || b.is_empty())
     return nan_value;
@@ -399,5 +414,5 @@ double Operator_distance_local::execute(const Geometry& a, const Geometry& b, Pr
   return d <= max_distance ? d : nan_value;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

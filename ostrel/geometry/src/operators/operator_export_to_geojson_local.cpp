@@ -26,7 +26,8 @@ std::shared_ptr<Operator_export_to_GeoJSON> Operator_export_to_GeoJSON::local()
                                                            Type_export_to_GeoJSON);
 }
 
-std::shared_ptr<Operator_export_to_GeoJSON> Operator_export_to_GeoJSON::from_engine(Operator_factory& factory)
+std::shared_ptr<Operator_export_to_GeoJSON>
+Operator_export_to_GeoJSON::from_engine(Operator_factory& factory)
 {
   return operator_from_factory<Operator_export_to_GeoJSON>(factory, Type_export_to_GeoJSON);
 }
@@ -246,10 +247,11 @@ void write_crs(const Spatial_reference* sr, JSON_writer& w)
   w.end_object();
 }
 
-}  // namespace
+} // namespace
 
-void Operator_export_to_GeoJSON_local::execute(int flags, const Geometry& geometry, const Spatial_reference* sr,
-                                               JSON_writer& w, Progress_tracker*) const
+void Operator_export_to_GeoJSON_local::execute(int flags, const Geometry& geometry,
+                                               const Spatial_reference* sr, JSON_writer& w,
+                                               Progress_tracker*) const
 {
   w.start_object();
   switch (geometry.get_geometry_type()) {
@@ -275,8 +277,9 @@ void Operator_export_to_GeoJSON_local::execute(int flags, const Geometry& geomet
   w.end_object();
 }
 
-void Operator_export_to_GeoJSON_local::execute(int flags, const Geometry& geometry, const Spatial_reference* sr,
-                                               std::string& out, Progress_tracker* progress) const
+void Operator_export_to_GeoJSON_local::execute(int flags, const Geometry& geometry,
+                                               const Spatial_reference* sr, std::string& out,
+                                               Progress_tracker* progress) const
 {
   Common::JSON_string_writer w(std::move(out));
   w.reset();
@@ -286,12 +289,13 @@ void Operator_export_to_GeoJSON_local::execute(int flags, const Geometry& geomet
 }
 
 std::string Operator_export_to_GeoJSON_local::execute(int flags, const Geometry& geometry,
-                                                      const Spatial_reference* sr, Progress_tracker* progress) const
+                                                      const Spatial_reference* sr,
+                                                      Progress_tracker* progress) const
 {
   std::string out;
   execute(flags, geometry, sr, out, progress);
   return out;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

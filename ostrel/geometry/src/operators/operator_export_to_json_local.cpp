@@ -22,26 +22,33 @@ using Common::JSON_writer;
 
 std::shared_ptr<Operator_export_to_JSON> Operator_export_to_JSON::local()
 {
-  return operator_from_factory<Operator_export_to_JSON>(*Operator_factory_local::get_instance(), Type_export_to_JSON);
+  return operator_from_factory<Operator_export_to_JSON>(*Operator_factory_local::get_instance(),
+                                                        Type_export_to_JSON);
 }
 
-std::shared_ptr<Operator_export_to_JSON> Operator_export_to_JSON::from_engine(Operator_factory& factory)
+std::shared_ptr<Operator_export_to_JSON>
+Operator_export_to_JSON::from_engine(Operator_factory& factory)
 {
   return operator_from_factory<Operator_export_to_JSON>(factory, Type_export_to_JSON);
 }
 
 namespace {
 
-int digits_of(int flags) { return 17 - ((flags >> 13) & 7); }
+int digits_of(int flags)
+{
+  return 17 - ((flags >> 13) & 7);
+}
 
 bool writes_z(int flags, const Geometry& g)
 {
-  return (flags & Operator_export_to_JSON::export_strip_zs) == 0 && g.has_attribute(Vertex_description::enum_z);
+  return (flags & Operator_export_to_JSON::export_strip_zs) == 0 &&
+         g.has_attribute(Vertex_description::enum_z);
 }
 
 bool writes_m(int flags, const Geometry& g)
 {
-  return (flags & Operator_export_to_JSON::export_strip_ms) == 0 && g.has_attribute(Vertex_description::enum_m);
+  return (flags & Operator_export_to_JSON::export_strip_ms) == 0 &&
+         g.has_attribute(Vertex_description::enum_m);
 }
 
 void write_has_zm(bool z, bool m, JSON_writer& w)
@@ -53,12 +60,15 @@ void write_has_zm(bool z, bool m, JSON_writer& w)
 }
 
 // Equal, or both NaN: a closing vertex that repeats the first.
-bool same_value(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+bool same_value(double a, double b)
+{
+  return a == b || (std::isnan(a) && std::isnan(b));
+}
 
-}  // namespace
+} // namespace
 
-void OperatorExportToJSONCursor::write_point(bool has_z, bool has_m, double x, double y, double z, double m,
-                                             int digits, JSON_writer& w)
+void OperatorExportToJSONCursor::write_point(bool has_z, bool has_m, double x, double y, double z,
+                                             double m, int digits, JSON_writer& w)
 {
   w.start_array();
   w.add_double(x, digits);
@@ -100,7 +110,8 @@ void OperatorExportToJSONCursor::export_point_to_json(int flags, const Point& p,
   }
 }
 
-void OperatorExportToJSONCursor::export_envelope_to_json(int flags, const Envelope& e, JSON_writer& w)
+void OperatorExportToJSONCursor::export_envelope_to_json(int flags, const Envelope& e,
+                                                         JSON_writer& w)
 {
   const bool z = writes_z(flags, e), m = writes_m(flags, e);
   const int digits = digits_of(flags);
@@ -132,7 +143,8 @@ void OperatorExportToJSONCursor::export_envelope_to_json(int flags, const Envelo
   }
 }
 
-void OperatorExportToJSONCursor::export_multi_point_to_json(int flags, const Multi_point& mp, JSON_writer& w)
+void OperatorExportToJSONCursor::export_multi_point_to_json(int flags, const Multi_point& mp,
+                                                            JSON_writer& w)
 {
   const bool z = writes_z(flags, mp), m = writes_m(flags, mp);
   const int digits = digits_of(flags);
@@ -149,8 +161,8 @@ void OperatorExportToJSONCursor::export_multi_point_to_json(int flags, const Mul
   w.end_array();
 }
 
-void OperatorExportToJSONCursor::export_multi_path_to_json(bool polygon, int flags, const Multi_path& mp,
-                                                           JSON_writer& w)
+void OperatorExportToJSONCursor::export_multi_path_to_json(bool polygon, int flags,
+                                                           const Multi_path& mp, JSON_writer& w)
 {
   const bool z = writes_z(flags, mp), m = writes_m(flags, mp);
   const int digits = digits_of(flags);
@@ -185,8 +197,8 @@ void OperatorExportToJSONCursor::export_multi_path_to_json(bool polygon, int fla
   w.end_array();
 }
 
-void OperatorExportToJSONCursor::export_to_JSON(int flags, const Geometry* geometry, const Spatial_reference* sr,
-                                                JSON_writer& w)
+void OperatorExportToJSONCursor::export_to_JSON(int flags, const Geometry* geometry,
+                                                const Spatial_reference* sr, JSON_writer& w)
 {
   if (!geometry && !sr)
     return;
@@ -219,7 +231,8 @@ void OperatorExportToJSONCursor::export_to_JSON(int flags, const Geometry* geome
   w.end_object();
 }
 
-void OperatorExportToJSONCursor::export_spatial_reference_to_json(int flags, const Spatial_reference& sr,
+void OperatorExportToJSONCursor::export_spatial_reference_to_json(int flags,
+                                                                  const Spatial_reference& sr,
                                                                   JSON_writer& w)
 {
   w.start_object();
@@ -242,7 +255,8 @@ void OperatorExportToJSONCursor::export_spatial_reference_to_json(int flags, con
   w.end_object();
 }
 
-void OperatorExportToJSONCursor::export_gt(int flags, const Geographic_transformation& gt, JSON_writer& w)
+void OperatorExportToJSONCursor::export_gt(int flags, const Geographic_transformation& gt,
+                                           JSON_writer& w)
 {
   w.start_object();
   const int old_id = gt.get_old_ID();
@@ -258,7 +272,8 @@ void OperatorExportToJSONCursor::export_gt(int flags, const Geographic_transform
   w.end_object();
 }
 
-void OperatorExportToJSONCursor::export_composite_gt(int flags, const Composite_geographic_transformation& gt,
+void OperatorExportToJSONCursor::export_composite_gt(int flags,
+                                                     const Composite_geographic_transformation& gt,
                                                      JSON_writer& w)
 {
   const int n = gt.count();
@@ -272,8 +287,8 @@ void OperatorExportToJSONCursor::export_composite_gt(int flags, const Composite_
   w.end_array();
 }
 
-void OperatorExportToJSONCursor::export_projection_transformation(int flags, const Projection_transformation& pt,
-                                                                  JSON_writer& w)
+void OperatorExportToJSONCursor::export_projection_transformation(
+    int flags, const Projection_transformation& pt, JSON_writer& w)
 {
   w.start_object();
   w.add_field_name("srIn");
@@ -289,8 +304,9 @@ void OperatorExportToJSONCursor::export_projection_transformation(int flags, con
   w.end_object();
 }
 
-void Operator_export_to_JSON_local::execute(int flags, const Geometry* geometry, const Spatial_reference* sr,
-                                            std::string& out, Progress_tracker*) const
+void Operator_export_to_JSON_local::execute(int flags, const Geometry* geometry,
+                                            const Spatial_reference* sr, std::string& out,
+                                            Progress_tracker*) const
 {
   Common::JSON_string_writer w(std::move(out));
   w.reset();
@@ -298,7 +314,8 @@ void Operator_export_to_JSON_local::execute(int flags, const Geometry* geometry,
   w.move_JSON_to_string(out);
 }
 
-std::string Operator_export_to_JSON_local::execute(int flags, const Geometry* geometry, const Spatial_reference* sr,
+std::string Operator_export_to_JSON_local::execute(int flags, const Geometry* geometry,
+                                                   const Spatial_reference* sr,
                                                    Progress_tracker* progress) const
 {
   std::string out;
@@ -306,7 +323,8 @@ std::string Operator_export_to_JSON_local::execute(int flags, const Geometry* ge
   return out;
 }
 
-std::string Operator_export_to_JSON_local::export_spatial_reference(int flags, const Spatial_reference& sr,
+std::string Operator_export_to_JSON_local::export_spatial_reference(int flags,
+                                                                    const Spatial_reference& sr,
                                                                     Progress_tracker*) const
 {
   Common::JSON_string_writer w;
@@ -314,9 +332,8 @@ std::string Operator_export_to_JSON_local::export_spatial_reference(int flags, c
   return w.get_JSON_string();
 }
 
-std::string Operator_export_to_JSON_local::export_projection_transformation(int flags,
-                                                                            const Projection_transformation& pt,
-                                                                            Progress_tracker*) const
+std::string Operator_export_to_JSON_local::export_projection_transformation(
+    int flags, const Projection_transformation& pt, Progress_tracker*) const
 {
   Common::JSON_string_writer w;
   OperatorExportToJSONCursor::export_projection_transformation(flags, pt, w);
@@ -331,5 +348,5 @@ std::string Operator_export_to_JSON_local::export_composite_geographic_transform
   return w.get_JSON_string();
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -24,8 +24,8 @@ namespace Wexo_ostrel {
 namespace Geometry {
 
 std::shared_ptr<Byte_buffer> Operator_export_to_vm_shape_local::execute(
-    const Geometry* geometry, int srid, const Spatial_reference_precision_descriptor& descriptor, double* default_z,
-    Envelope* envelope_out, Progress_tracker*) const
+    const Geometry* geometry, int srid, const Spatial_reference_precision_descriptor& descriptor,
+    double* default_z, Envelope* envelope_out, Progress_tracker*) const
 {
   if (geometry == nullptr)
     throw_invalid_argument_exception("Unsupported geometry type");
@@ -66,7 +66,7 @@ struct Axis {
     const std::int64_t cell = static_cast<std::int64_t>(t);
     return cell > -rounding_cells && cell < rounding_cells ? cell : cell_reading_back(v, cell);
   }
-  static constexpr double max_exact_cells = 9007199254740992.0;  // 2^53
+  static constexpr double max_exact_cells = 9007199254740992.0; // 2^53
   // From 2^51 cells on, the division of the reading and the product above
   // may together miss a cell by one or two, so a value read from a blob
   // would be written as a neighbouring cell, and drift a cell at every
@@ -150,11 +150,12 @@ Slots slots_of(const Geometry& g)
   const auto& mp = static_cast<const Multi_path&>(g);
   const bool polygon = type == Geometry::enum_polygon;
   const int paths = mp.is_empty() ? 0 : mp.get_path_count();
-  s.vertex.reserve(static_cast<std::size_t>(mp.get_point_count()) + 2 * static_cast<std::size_t>(paths));
+  s.vertex.reserve(static_cast<std::size_t>(mp.get_point_count()) +
+                   2 * static_cast<std::size_t>(paths));
   for (int p = 0; p < paths; ++p) {
     const int start = mp.get_path_start(p), end = mp.get_path_end(p);
     if (end <= start)
-      continue;  // an empty path has no slots
+      continue; // an empty path has no slots
     if (s.path_count > 0)
       s.vertex.push_back(-1);
     const std::size_t before = s.vertex.size();
@@ -201,11 +202,12 @@ double attribute_of(const Geometry& g, VD::Semantics s, int v)
   return static_cast<const Multi_vertex_geometry&>(g).get_attribute_as_dbl(s, v, 0);
 }
 
-}  // namespace
+} // namespace
 
-std::shared_ptr<Byte_buffer> export_to_vm_shape_function(const Geometry& geometry, int srid,
-                                                         const Spatial_reference_precision_descriptor& descriptor,
-                                                         double* default_z, Envelope* envelope_out)
+std::shared_ptr<Byte_buffer>
+export_to_vm_shape_function(const Geometry& geometry, int srid,
+                            const Spatial_reference_precision_descriptor& descriptor,
+                            double* default_z, Envelope* envelope_out)
 {
   std::vector<unsigned char> out;
   write_vm_shape(geometry, srid, descriptor, default_z, envelope_out, out);
@@ -222,11 +224,24 @@ void write_vm_shape(const Geometry& geometry, int srid,
   const Geometry::Geometry_type type = geometry.get_geometry_type();
   int base, entity;
   switch (type) {
-  case Geometry::enum_point: base = Vm_shape::point; entity = Vm_shape::entity_point; break;
-  case Geometry::enum_multi_point: base = Vm_shape::multi_point; entity = Vm_shape::entity_multi_point; break;
-  case Geometry::enum_polyline: base = Vm_shape::polyline; entity = Vm_shape::entity_polyline; break;
-  case Geometry::enum_polygon: base = Vm_shape::polygon; entity = Vm_shape::entity_polygon; break;
-  default: throw_invalid_argument_exception("Unsupported geometry type");
+  case Geometry::enum_point:
+    base = Vm_shape::point;
+    entity = Vm_shape::entity_point;
+    break;
+  case Geometry::enum_multi_point:
+    base = Vm_shape::multi_point;
+    entity = Vm_shape::entity_multi_point;
+    break;
+  case Geometry::enum_polyline:
+    base = Vm_shape::polyline;
+    entity = Vm_shape::entity_polyline;
+    break;
+  case Geometry::enum_polygon:
+    base = Vm_shape::polygon;
+    entity = Vm_shape::entity_polygon;
+    break;
+  default:
+    throw_invalid_argument_exception("Unsupported geometry type");
   }
   const Axis ax{descriptor.get_false_x(), descriptor.get_xy_units()};
   const Axis ay{descriptor.get_false_y(), descriptor.get_xy_units()};
@@ -387,5 +402,5 @@ void write_vm_shape(const Geometry& geometry, int srid,
     e.copy_to(*envelope_out);
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

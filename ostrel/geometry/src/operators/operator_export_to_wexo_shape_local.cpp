@@ -51,13 +51,15 @@ public:
       : m_keep_nan((flags & Flags::export_keep_nan) != 0),
         m_z((flags & Flags::export_drop_z) == 0 && g.has_attribute(VD::enum_z)),
         m_m((flags & Flags::export_drop_m) == 0 && g.has_attribute(VD::enum_m)),
-        m_ids((flags & Flags::export_drop_ids) == 0 && g.has_attribute(VD::enum_id)), m_buffer(buffer)
+        m_ids((flags & Flags::export_drop_ids) == 0 && g.has_attribute(VD::enum_id)),
+        m_buffer(buffer)
   {
   }
 
   // The type code of a kind: the plain code of the z/m combination, or
   // the general code with flag bits when IDs (or curves) demand it.
-  std::int32_t code(int plain, int plain_z, int plain_m, int plain_zm, int general, bool curves) const
+  std::int32_t code(int plain, int plain_z, int plain_m, int plain_zm, int general,
+                    bool curves) const
   {
     if (m_ids || curves) {
       std::uint32_t c = static_cast<std::uint32_t>(general);
@@ -151,7 +153,8 @@ void id_section(Shape_out& w, std::int64_t n, const Value& value)
 void multi_point_(Shape_out& w, const Multi_point& mp)
 {
   using namespace Wexo_shape;
-  w.i32(w.code(multi_point, multi_point_z, multi_point_m, multi_point_zm, general_multi_point, false));
+  w.i32(w.code(multi_point, multi_point_z, multi_point_m, multi_point_zm, general_multi_point,
+               false));
   Envelope_2D box;
   mp.query_envelope(box);
   w.box(box);
@@ -167,13 +170,16 @@ void multi_point_(Shape_out& w, const Multi_point& mp)
     }
   }
   if (w.m_z)
-    attribute_section(w, mp.query_interval(VD::enum_z, 0), n,
-                      [&](std::int64_t k) { return mp.get_attribute_as_dbl(VD::enum_z, int(k), 0); });
+    attribute_section(w, mp.query_interval(VD::enum_z, 0), n, [&](std::int64_t k) {
+      return mp.get_attribute_as_dbl(VD::enum_z, int(k), 0);
+    });
   if (w.m_m)
-    attribute_section(w, mp.query_interval(VD::enum_m, 0), n,
-                      [&](std::int64_t k) { return mp.get_attribute_as_dbl(VD::enum_m, int(k), 0); });
+    attribute_section(w, mp.query_interval(VD::enum_m, 0), n, [&](std::int64_t k) {
+      return mp.get_attribute_as_dbl(VD::enum_m, int(k), 0);
+    });
   if (w.m_ids)
-    id_section(w, n, [&](std::int64_t k) { return mp.get_attribute_as_int(VD::enum_id, int(k), 0); });
+    id_section(w, n,
+               [&](std::int64_t k) { return mp.get_attribute_as_int(VD::enum_id, int(k), 0); });
 }
 
 // The record's point array of a multipath: each path's vertices, then its
@@ -208,7 +214,8 @@ int curve_type_of(const Segment& s)
   if (s.get_geometry_type() == Geometry::enum_bezier)
     return Wexo_shape::cubic_bezier;
   if (s.get_geometry_type() == Geometry::enum_elliptic_arc)
-    return (static_cast<const Elliptic_arc&>(s).get_flags() & Elliptic_arc::enum_elliptic_record) != 0
+    return (static_cast<const Elliptic_arc&>(s).get_flags() & Elliptic_arc::enum_elliptic_record) !=
+                   0
                ? Wexo_shape::elliptic_arc
                : Wexo_shape::circular_arc;
   throw_internal_error_exception("");
@@ -246,8 +253,9 @@ void multi_path_(Shape_out& w, const Multi_path& mp, bool is_polygon)
   using namespace Wexo_shape;
   const auto* impl = static_cast<const Multi_path_impl*>(mp.get_impl_());
   const bool curves = !mp.is_empty() && impl->has_non_linear_segments();
-  w.i32(is_polygon ? w.code(polygon, polygon_z, polygon_m, polygon_zm, general_polygon, curves)
-                   : w.code(polyline, polyline_z, polyline_m, polyline_zm, general_polyline, curves));
+  w.i32(is_polygon
+            ? w.code(polygon, polygon_z, polygon_m, polygon_zm, general_polygon, curves)
+            : w.code(polyline, polyline_z, polyline_m, polyline_zm, general_polyline, curves));
   Envelope_2D box;
   mp.query_envelope(box);
   w.box(box);
@@ -352,7 +360,8 @@ void write(Shape_out& w, const Geometry* g)
 // Gives the buffer its byte order back however the write ends.
 class Byte_order_scope {
 public:
-  Byte_order_scope(Byte_buffer* b, bool native) : m_buffer(b), m_was(b ? b->is_native_byte_order() : true)
+  Byte_order_scope(Byte_buffer* b, bool native)
+      : m_buffer(b), m_was(b ? b->is_native_byte_order() : true)
   {
     if (m_buffer && native)
       m_buffer->set_native_byte_order();
@@ -374,7 +383,8 @@ int write_record(int flags, const Geometry* g, Byte_buffer* buffer)
 {
   // A single segment is written as the one-path polyline holding it.
   std::unique_ptr<Polyline> segment_path;
-  if (g && (g->get_geometry_type() == Geometry::enum_line || g->get_geometry_type() == Geometry::enum_bezier ||
+  if (g && (g->get_geometry_type() == Geometry::enum_line ||
+            g->get_geometry_type() == Geometry::enum_bezier ||
             g->get_geometry_type() == Geometry::enum_elliptic_arc)) {
     segment_path = std::make_unique<Polyline>(g->get_description());
     segment_path->add_segment(static_cast<const Segment&>(*g), true);
@@ -395,15 +405,16 @@ int write_record(int flags, const Geometry* g, Byte_buffer* buffer)
   return size;
 }
 
-}  // namespace
+} // namespace
 
-int Operator_export_to_wexo_shape_local::execute(int flags, const Geometry* geometry, Byte_buffer* buffer,
-                                                 Progress_tracker*) const
+int Operator_export_to_wexo_shape_local::execute(int flags, const Geometry* geometry,
+                                                 Byte_buffer* buffer, Progress_tracker*) const
 {
   return write_record(flags, geometry, buffer);
 }
 
-std::shared_ptr<Byte_buffer> Operator_export_to_wexo_shape_local::execute(int flags, const Geometry* geometry,
+std::shared_ptr<Byte_buffer> Operator_export_to_wexo_shape_local::execute(int flags,
+                                                                          const Geometry* geometry,
                                                                           Progress_tracker*) const
 {
   auto buffer = std::make_shared<Byte_buffer>(write_record(flags, geometry, nullptr));
@@ -411,5 +422,5 @@ std::shared_ptr<Byte_buffer> Operator_export_to_wexo_shape_local::execute(int fl
   return buffer;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -25,24 +25,33 @@ namespace Geometry {
 
 std::shared_ptr<Operator_export_to_WKB> Operator_export_to_WKB::local()
 {
-  return operator_from_factory<Operator_export_to_WKB>(*Operator_factory_local::get_instance(), Type_export_to_WKB);
+  return operator_from_factory<Operator_export_to_WKB>(*Operator_factory_local::get_instance(),
+                                                       Type_export_to_WKB);
 }
 
-std::shared_ptr<Operator_export_to_WKB> Operator_export_to_WKB::from_engine(Operator_factory& factory)
+std::shared_ptr<Operator_export_to_WKB>
+Operator_export_to_WKB::from_engine(Operator_factory& factory)
 {
   return operator_from_factory<Operator_export_to_WKB>(factory, Type_export_to_WKB);
 }
 
 namespace {
 
-enum Code : int { wkb_point = 1, wkb_line_string = 2, wkb_polygon = 3, wkb_multi_point = 4,
-                  wkb_multi_line_string = 5, wkb_multi_polygon = 6 };
+enum Code : int {
+  wkb_point = 1,
+  wkb_line_string = 2,
+  wkb_polygon = 3,
+  wkb_multi_point = 4,
+  wkb_multi_line_string = 5,
+  wkb_multi_polygon = 6
+};
 
 // Writes records at a running offset; with no buffer it only counts.
 class WKB_out {
 public:
   WKB_out(int flags, const Geometry& g, Byte_buffer* buffer)
-      : m_buffer(buffer), m_z((flags & export_strip_zs) == 0 && g.has_attribute(Vertex_description::enum_z)),
+      : m_buffer(buffer),
+        m_z((flags & export_strip_zs) == 0 && g.has_attribute(Vertex_description::enum_z)),
         m_m((flags & export_strip_ms) == 0 && g.has_attribute(Vertex_description::enum_m))
   {
   }
@@ -206,7 +215,8 @@ void polyline_(int flags, const Multi_path& mp, WKB_out& w)
   reject(flags, not_for_lines);
   if ((flags & export_require_strong_simple) != 0) {
     double stored = 0;
-    if (static_cast<const Multi_vertex_geometry_impl*>(mp.get_impl_())->get_is_simple(0.0, stored) < 1)
+    if (static_cast<const Multi_vertex_geometry_impl*>(mp.get_impl_())->get_is_simple(0.0, stored) <
+        1)
       throw_Corrupted_geometry_exception("");
   }
   const int paths = mp.is_empty() ? 0 : mp.get_path_count();
@@ -246,7 +256,8 @@ void polygon_(int flags, const Polygon& pg, WKB_out& w)
   reject(flags, not_for_areas);
   if ((flags & export_require_strong_simple) != 0) {
     double stored = 0;
-    if (static_cast<const Multi_vertex_geometry_impl*>(pg.get_impl_())->get_is_simple(0.0, stored) != 2)
+    if (static_cast<const Multi_vertex_geometry_impl*>(pg.get_impl_())
+            ->get_is_simple(0.0, stored) != 2)
       throw_Non_simple_geometry_exception("");
   }
   const int rings = pg.is_empty() ? 0 : pg.get_path_count();
@@ -344,7 +355,7 @@ void untangled_polygon_(const Untangled_layout& layout, WKB_out& w)
   }
 }
 
-}  // namespace
+} // namespace
 
 int Operator_export_to_WKB_local::execute(int flags, const Geometry& geometry, Byte_buffer* buffer,
                                           Progress_tracker*) const
@@ -379,7 +390,8 @@ int write_untangled_polygon_WKB(const Untangled_layout& layout, Byte_buffer* buf
   return size;
 }
 
-std::shared_ptr<Byte_buffer> Operator_export_to_WKB_local::execute(int flags, const Geometry& geometry,
+std::shared_ptr<Byte_buffer> Operator_export_to_WKB_local::execute(int flags,
+                                                                   const Geometry& geometry,
                                                                    Progress_tracker* progress) const
 {
   auto buffer = std::make_shared<Byte_buffer>(execute(flags, geometry, nullptr, progress));
@@ -387,5 +399,5 @@ std::shared_ptr<Byte_buffer> Operator_export_to_WKB_local::execute(int flags, co
   return buffer;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

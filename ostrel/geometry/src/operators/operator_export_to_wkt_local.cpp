@@ -20,10 +20,12 @@ namespace Geometry {
 
 std::shared_ptr<Operator_export_to_WKT> Operator_export_to_WKT::local()
 {
-  return operator_from_factory<Operator_export_to_WKT>(*Operator_factory_local::get_instance(), Type_export_to_WKT);
+  return operator_from_factory<Operator_export_to_WKT>(*Operator_factory_local::get_instance(),
+                                                       Type_export_to_WKT);
 }
 
-std::shared_ptr<Operator_export_to_WKT> Operator_export_to_WKT::from_engine(Operator_factory& factory)
+std::shared_ptr<Operator_export_to_WKT>
+Operator_export_to_WKT::from_engine(Operator_factory& factory)
 {
   return operator_from_factory<Operator_export_to_WKT>(factory, Type_export_to_WKT);
 }
@@ -267,7 +269,7 @@ void write_envelope(int flags, const Envelope& e, std::string& out)
     w.close();
 }
 
-}  // namespace
+} // namespace
 
 void Operator_export_to_WKT_local::execute(int flags, const Geometry& geometry, std::string& out,
                                            Progress_tracker*) const
@@ -302,5 +304,5 @@ std::string Operator_export_to_WKT_local::execute(int flags, const Geometry& geo
   return out;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

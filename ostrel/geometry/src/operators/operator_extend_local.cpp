@@ -8,12 +8,13 @@
 namespace Wexo_ostrel {
 namespace Geometry {
 
-std::shared_ptr<Polyline> Operator_extend_local::execute(const Polyline& polyline, const Polyline& extender,
-                                                         const std::shared_ptr<Spatial_reference>& sr, int options,
-                                                         Progress_tracker* progress) const
+std::shared_ptr<Polyline>
+Operator_extend_local::execute(const Polyline& polyline, const Polyline& extender,
+                               const std::shared_ptr<Spatial_reference>& sr, int options,
+                               Progress_tracker* progress) const
 {
   return Extender::extend(polyline, extender, sr, options, progress);
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -14,5 +14,5 @@ public:
                                     Progress_tracker* progress) const override;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -217,18 +217,29 @@ private:
     Multi_path& path = static_cast<Multi_path&>(*result_.back());
 
     switch (word_[0]) {
-    case '*': new_geometry_pending_ = true; break;
-    case 'm': path.start_path(current_); break;
-    case 'l': path.line_to(current_); break;
-    case 'h': path.close_path_with_line(); break;
-    case 'a': add_arc_(path, fields); break;
+    case '*':
+      new_geometry_pending_ = true;
+      break;
+    case 'm':
+      path.start_path(current_);
+      break;
+    case 'l':
+      path.line_to(current_);
+      break;
+    case 'h':
+      path.close_path_with_line();
+      break;
+    case 'a':
+      add_arc_(path, fields);
+      break;
     case 'b':
       // "b2" would be a quadratic Bezier, which paths cannot hold.
       if (word_.size() > 1 && word_[1] == '2')
         throw_io_exception("");
       add_bezier_point_(path);
       break;
-    default: throw_io_exception("");
+    default:
+      throw_io_exception("");
     }
   }
 
@@ -245,8 +256,8 @@ private:
     fields.integer(cw_);
     const double major = std::max(r1_, r2_);
     Elliptic_arc arc;
-    arc.construct_elliptic_arc(previous_, current_, major, std::min(r1_, r2_) / major, rotation_, false, cw_ == 0,
-                               center_);
+    arc.construct_elliptic_arc(previous_, current_, major, std::min(r1_, r2_) / major, rotation_,
+                               false, cw_ == 0, center_);
     path.add_segment(arc, false);
   }
 
@@ -278,7 +289,7 @@ private:
   int cw_ = 0;
 };
 
-}  // namespace
+} // namespace
 
 std::string Operator_factory_local::SaveGeometryToJSONStringDbg(const Geometry& geometry,
                                                                 const Spatial_reference* sr)
@@ -292,7 +303,8 @@ std::string Operator_factory_local::SaveGeometryToJSONStringDbg(const Map_geomet
                                                    geometry.get_spatial_reference().get(), nullptr);
 }
 
-std::shared_ptr<Map_geometry> Operator_factory_local::LoadGeometryFromJSONStringDbg(const char* text)
+std::shared_ptr<Map_geometry>
+Operator_factory_local::LoadGeometryFromJSONStringDbg(const char* text)
 {
   require(text);
   return Operator_import_from_JSON::local()->execute(0, Geometry::enum_unknown, text, nullptr);
@@ -311,7 +323,8 @@ void Operator_factory_local::SaveJSONToTextFileDbg(const char* path, const Geome
 std::shared_ptr<Map_geometry> Operator_factory_local::LoadGeometryFromJSONFileDbg(const char* path)
 {
   require(path);
-  return Operator_import_from_JSON::local()->execute(0, Geometry::enum_unknown, read_text_file(path), nullptr);
+  return Operator_import_from_JSON::local()->execute(0, Geometry::enum_unknown,
+                                                     read_text_file(path), nullptr);
 }
 
 void Operator_factory_local::SaveToWKTFileDbg(const char* path, const Geometry& geometry)
@@ -324,13 +337,15 @@ void Operator_factory_local::SaveToWKTFileDbg(const char* path, const Geometry& 
 std::shared_ptr<Geometry> Operator_factory_local::LoadGeometryFromWKTFileDbg(const char* path)
 {
   require(path);
-  return Operator_import_from_WKT::local()->execute(0, Geometry::enum_unknown, read_text_file(path), nullptr);
+  return Operator_import_from_WKT::local()->execute(0, Geometry::enum_unknown, read_text_file(path),
+                                                    nullptr);
 }
 
 void Operator_factory_local::SaveShapeToBinaryFileDbg(const char* path, const Geometry& geometry)
 {
   require(path);
-  const std::shared_ptr<Byte_buffer> shape = Operator_export_to_wexo_shape::local()->execute(0, &geometry, nullptr);
+  const std::shared_ptr<Byte_buffer> shape =
+      Operator_export_to_wexo_shape::local()->execute(0, &geometry, nullptr);
   write_file(path, "wb", shape->data(), static_cast<std::size_t>(shape->size()));
 }
 
@@ -361,13 +376,13 @@ std::shared_ptr<Geometry> Operator_factory_local::LoadShapeFromBinaryFileDbg(con
   return reader->execute(0, Geometry::enum_unknown, buffer, nullptr);
 }
 
-std::vector<std::shared_ptr<Geometry>> Operator_factory_local::LoadGeometryFromBGLFileDbg(const char* path,
-                                                                                          bool polygons)
+std::vector<std::shared_ptr<Geometry>>
+Operator_factory_local::LoadGeometryFromBGLFileDbg(const char* path, bool polygons)
 {
   require(path);
   File f = open_file(path, "rb");
   return BGL_reader(f.get(), polygons).read();
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -120,13 +120,14 @@ const Registration registrations[] = {
     {Operator::Type_shape_preserving_area, &create<Operator_shape_preserving_area_local>},
 };
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<Operator_factory_local>& Operator_factory_local::get_instance()
 {
   // Thread-safe one-time initialisation; a throwing construction leaves no
   // instance, and the next call tries again.
-  static std::shared_ptr<Operator_factory_local> instance = std::make_shared<OperatorFactoryLocalImpl>();
+  static std::shared_ptr<Operator_factory_local> instance =
+      std::make_shared<OperatorFactoryLocalImpl>();
   return instance;
 }
 
@@ -156,5 +157,5 @@ std::shared_ptr<Operator> OperatorFactoryLocalImpl::get_operator(Operator::Opera
   return it->second;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -22,5 +22,5 @@ private:
   std::unordered_map<int, std::shared_ptr<Operator>> m_registry;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -11,11 +11,13 @@ namespace Geometry {
 class Operator_generalize_local final : public Operator_generalize {
 public:
   explicit Operator_generalize_local(Operator_factory* factory) : Operator_generalize(factory) {}
-  std::shared_ptr<Geometry_cursor> execute(const std::shared_ptr<Geometry_cursor>& geometries, double max_deviation,
-                                           bool remove_degenerate_parts, Progress_tracker* progress) const override;
+  std::shared_ptr<Geometry_cursor> execute(const std::shared_ptr<Geometry_cursor>& geometries,
+                                           double max_deviation, bool remove_degenerate_parts,
+                                           Progress_tracker* progress) const override;
   std::shared_ptr<Geometry> execute(const std::shared_ptr<Geometry>& geometry, double max_deviation,
-                                    bool remove_degenerate_parts, Progress_tracker* progress) const override;
+                                    bool remove_degenerate_parts,
+                                    Progress_tracker* progress) const override;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

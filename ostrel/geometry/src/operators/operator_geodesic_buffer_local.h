@@ -10,18 +10,23 @@ namespace Geometry {
 
 class Operator_geodesic_buffer_local final : public Operator_geodesic_buffer {
 public:
-  explicit Operator_geodesic_buffer_local(Operator_factory* factory) : Operator_geodesic_buffer(factory) {}
+  explicit Operator_geodesic_buffer_local(Operator_factory* factory)
+      : Operator_geodesic_buffer(factory)
+  {
+  }
   using Operator_geodesic_buffer::execute;
   std::shared_ptr<Geometry_cursor> execute(const std::shared_ptr<Geometry_cursor>& geometries,
                                            const std::shared_ptr<Spatial_reference>& sr,
-                                           Geodetic_curve::Type curve_type, const std::vector<double>& distances,
+                                           Geodetic_curve::Type curve_type,
+                                           const std::vector<double>& distances,
                                            double max_deviation, bool first_only, bool union_result,
                                            Progress_tracker* progress) const override;
 };
 
 class Operator_geodesic_buffer_cursor final : public Geometry_cursor {
 public:
-  Operator_geodesic_buffer_cursor(std::shared_ptr<Geometry_cursor> input, std::shared_ptr<Spatial_reference> sr,
+  Operator_geodesic_buffer_cursor(std::shared_ptr<Geometry_cursor> input,
+                                  std::shared_ptr<Spatial_reference> sr,
                                   Geodetic_curve::Type curve_type, const Progress_tracker* progress,
                                   std::vector<double> distances, double max_deviation);
   std::shared_ptr<Geometry> next() override;
@@ -38,5 +43,5 @@ private:
   int m_distance_index = -1;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -13,12 +13,16 @@ public:
   {
   }
   std::shared_ptr<Geometry_cursor> execute(const std::shared_ptr<Geometry_cursor>& geometries,
-                                           double max_segment_length, const std::shared_ptr<Spatial_reference>& sr,
-                                           Geodetic_curve::Type curve, Progress_tracker* progress) const override;
-  std::shared_ptr<Geometry> execute(const std::shared_ptr<Geometry>& geometry, double max_segment_length,
-                                    const std::shared_ptr<Spatial_reference>& sr, Geodetic_curve::Type curve,
+                                           double max_segment_length,
+                                           const std::shared_ptr<Spatial_reference>& sr,
+                                           Geodetic_curve::Type curve,
+                                           Progress_tracker* progress) const override;
+  std::shared_ptr<Geometry> execute(const std::shared_ptr<Geometry>& geometry,
+                                    double max_segment_length,
+                                    const std::shared_ptr<Spatial_reference>& sr,
+                                    Geodetic_curve::Type curve,
                                     Progress_tracker* progress) const override;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

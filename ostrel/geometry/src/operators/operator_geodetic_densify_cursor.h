@@ -16,8 +16,9 @@ class Operator_geodetic_densify_cursor final : public Operator_geometry_cursor {
 public:
   // max_deviation and third_limit are -1 for densify by length.
   Operator_geodetic_densify_cursor(std::shared_ptr<Geometry_cursor> input,
-                                   std::shared_ptr<Spatial_reference> sr, Geodetic_curve::Type curve,
-                                   double max_length, double max_deviation, double third_limit,
+                                   std::shared_ptr<Spatial_reference> sr,
+                                   Geodetic_curve::Type curve, double max_length,
+                                   double max_deviation, double third_limit,
                                    const Progress_tracker* progress);
 
   std::shared_ptr<Geometry> geodetic_densify(const std::shared_ptr<Geometry>& geometry);
@@ -33,5 +34,5 @@ private:
   double m_third_limit;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -35,21 +35,23 @@ std::shared_ptr<Geometry> as_multi_point(const Geometry& g)
   return std::shared_ptr<Geometry>(std::shared_ptr<Geometry>{}, const_cast<Geometry*>(&g));
 }
 
-}  // namespace
+} // namespace
 
 double Operator_geodetic_distance_local::execute(const Geometry& first, const Geometry& second,
                                                  const std::shared_ptr<Spatial_reference>& sr,
-                                                 Geodetic_curve::Type curve_type, Progress_tracker*) const
+                                                 Geodetic_curve::Type curve_type,
+                                                 Progress_tracker*) const
 {
   if (!sr || sr->get_coordinate_system_type() == Spatial_reference::local)
     throw_invalid_argument_exception("");
   if (!is_point_set(first) || !is_point_set(second))
-    throw_invalid_argument_exception("geodetic_distance: Only point and multipoints are presently supported.");
+    throw_invalid_argument_exception(
+        "geodetic_distance: Only point and multipoints are presently supported.");
   if (first.is_empty() || second.is_empty())
     return std::numeric_limits<double>::quiet_NaN();
   const GeodeticDistanceCalculator calculator(sr, curve_type, nullptr);
   return calculator.calculate(as_multi_point(first), as_multi_point(second));
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

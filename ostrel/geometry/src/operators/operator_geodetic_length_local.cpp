@@ -23,8 +23,10 @@
 namespace Wexo_ostrel {
 namespace Geometry {
 
-double Operator_geodetic_length_local::execute(const Geometry& geometry, const std::shared_ptr<Spatial_reference>& sr,
-                                               Geodetic_curve::Type curve_type, Progress_tracker* progress) const
+double Operator_geodetic_length_local::execute(const Geometry& geometry,
+                                               const std::shared_ptr<Spatial_reference>& sr,
+                                               Geodetic_curve::Type curve_type,
+                                               Progress_tracker* progress) const
 {
   if (curve_type == Geodetic_curve::shape_preserving)
     return Operator_shape_preserving_length::local()->execute(geometry, sr, progress);
@@ -45,7 +47,8 @@ double Operator_geodetic_length_local::execute(const Geometry& geometry, const s
     polyline->add_segment(static_cast<const Segment&>(geometry), true);
     paths = polyline;
   } else if (type == Geometry::enum_polyline) {
-    paths = std::shared_ptr<Geometry>(std::shared_ptr<Geometry>{}, const_cast<Geometry*>(&geometry));
+    paths =
+        std::shared_ptr<Geometry>(std::shared_ptr<Geometry>{}, const_cast<Geometry*>(&geometry));
     borrowed = true;
   } else {
     return 0.0;
@@ -54,15 +57,16 @@ double Operator_geodetic_length_local::execute(const Geometry& geometry, const s
     return 0.0;
 
   if (static_cast<const Multi_path&>(*paths).has_non_linear_segments()) {
-    paths = Operator_densify::local()->execute(paths, 0.0, sr->get_tolerance(Vertex_description::enum_xy), 0.0,
-                                               progress);
+    paths = Operator_densify::local()->execute(
+        paths, 0.0, sr->get_tolerance(Vertex_description::enum_xy), 0.0, progress);
     borrowed = false;
   }
 
   if (sr->get_coordinate_system_type() == Spatial_reference::projected) {
     const auto to_gcs = sr->get_SR_to_GCS_transform();
     if (sr->is_pannable()) {
-      std::shared_ptr<Geometry> clipped = Projection_utils::clip_geometry_from_top_and_bottom(paths, sr);
+      std::shared_ptr<Geometry> clipped =
+          Projection_utils::clip_geometry_from_top_and_bottom(paths, sr);
       // The x values are rewritten below; the caller's polyline must not be.
       if (borrowed && clipped.get() == paths.get())
         clipped = std::shared_ptr<Geometry>(paths->clone());
@@ -82,13 +86,13 @@ double Operator_geodetic_length_local::execute(const Geometry& geometry, const s
     if (!paths || paths->is_empty() || !Geometry::is_multi_path(paths->get_geometry_type()))
       return 0.0;
   }
-  return _ExecuteMultiPathGeodeticLength(static_cast<const Multi_path&>(*paths), curve_type, spheroid.a, spheroid.e2,
-                                         spheroid.radians_per_unit);
+  return _ExecuteMultiPathGeodeticLength(static_cast<const Multi_path&>(*paths), curve_type,
+                                         spheroid.a, spheroid.e2, spheroid.radians_per_unit);
 }
 
-double Operator_geodetic_length_local::_ExecuteMultiPathGeodeticLength(const Multi_path& multi_path,
-                                                                       Geodetic_curve::Type curve_type, double a,
-                                                                       double e2, double radians_per_unit)
+double Operator_geodetic_length_local::_ExecuteMultiPathGeodeticLength(
+    const Multi_path& multi_path, Geodetic_curve::Type curve_type, double a, double e2,
+    double radians_per_unit)
 {
   const int count = multi_path.get_point_count();
   if (count == 0)
@@ -101,7 +105,8 @@ double Operator_geodetic_length_local::_ExecuteMultiPathGeodeticLength(const Mul
   const int line_type = static_cast<int>(curve_type);
   auto distance = [&](const Point_2D& s, const Point_2D& e) {
     double d = 0.0;
-    WEXO_Torvik_PE::PeLineType::geodetic_distance(a, e2, s.x, s.y, e.x, e.y, &d, nullptr, nullptr, line_type);
+    WEXO_Torvik_PE::PeLineType::geodetic_distance(a, e2, s.x, s.y, e.x, e.y, &d, nullptr, nullptr,
+                                                  line_type);
     return d;
   };
 
@@ -114,10 +119,11 @@ double Operator_geodetic_length_local::_ExecuteMultiPathGeodeticLength(const Mul
     for (int i = start + 1; i < end; ++i)
       total += distance(vertices[static_cast<size_t>(i - 1)], vertices[static_cast<size_t>(i)]);
     if (multi_path.is_closed_path(path))
-      total += distance(vertices[static_cast<size_t>(end - 1)], vertices[static_cast<size_t>(start)]);
+      total +=
+          distance(vertices[static_cast<size_t>(end - 1)], vertices[static_cast<size_t>(start)]);
   }
   return total;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -29,18 +29,22 @@ using Common::JSON_iterator;
 
 std::shared_ptr<Operator_import_from_GeoJSON> Operator_import_from_GeoJSON::local()
 {
-  return operator_from_factory<Operator_import_from_GeoJSON>(*Operator_factory_local::get_instance(),
-                                                             Type_import_from_GeoJSON);
+  return operator_from_factory<Operator_import_from_GeoJSON>(
+      *Operator_factory_local::get_instance(), Type_import_from_GeoJSON);
 }
 
-std::shared_ptr<Operator_import_from_GeoJSON> Operator_import_from_GeoJSON::from_engine(Operator_factory& factory)
+std::shared_ptr<Operator_import_from_GeoJSON>
+Operator_import_from_GeoJSON::from_engine(Operator_factory& factory)
 {
   return operator_from_factory<Operator_import_from_GeoJSON>(factory, Type_import_from_GeoJSON);
 }
 
 namespace {
 
-[[noreturn]] void bad() { throw_no_assert_invalid_argument_exception(""); }
+[[noreturn]] void bad()
+{
+  throw_no_assert_invalid_argument_exception("");
+}
 
 bool is_double(JSON_iterator& it)
 {
@@ -85,7 +89,8 @@ private:
     if (t == JSON_iterator::start_array || t == JSON_iterator::start_object)
       bad();
   }
-  std::shared_ptr<Geometry> create_geometry_(Geometry::Geometry_type requested, const std::string& type, int flags);
+  std::shared_ptr<Geometry> create_geometry_(Geometry::Geometry_type requested,
+                                             const std::string& type, int flags);
   std::shared_ptr<Spatial_reference> crs_();
   std::shared_ptr<Spatial_reference> crs_urn_();
   std::string identifier_();
@@ -107,13 +112,14 @@ private:
 
 void GeoJSON_reader::walk_(int depth)
 {
-  for (JSON_iterator::JSON_token t = m_it.next_token(); t != JSON_iterator::end_array; t = m_it.next_token()) {
+  for (JSON_iterator::JSON_token t = m_it.next_token(); t != JSON_iterator::end_array;
+       t = m_it.next_token()) {
     if (is_double(m_it)) {
       m_lower = std::min(m_lower, depth);
       if (m_lower < m_upper)
         bad();
       position_at_(depth);
-      return;  // the position read its array to the end
+      return; // the position read its array to the end
     }
     if (t != JSON_iterator::start_array)
       bad();
@@ -219,12 +225,10 @@ std::shared_ptr<Geometry> GeoJSON_reader::create_geometry_(Geometry::Geometry_ty
     Geometry::Geometry_type type;
     int level;
   };
-  static const Kind kinds[] = {{"Point", Geometry::enum_point, 1},
-                               {"MultiPoint", Geometry::enum_multi_point, 2},
-                               {"LineString", Geometry::enum_polyline, 2},
-                               {"MultiLineString", Geometry::enum_polyline, 3},
-                               {"Polygon", Geometry::enum_polygon, 3},
-                               {"MultiPolygon", Geometry::enum_polygon, 4}};
+  static const Kind kinds[] = {
+      {"Point", Geometry::enum_point, 1},         {"MultiPoint", Geometry::enum_multi_point, 2},
+      {"LineString", Geometry::enum_polyline, 2}, {"MultiLineString", Geometry::enum_polyline, 3},
+      {"Polygon", Geometry::enum_polygon, 3},     {"MultiPolygon", Geometry::enum_polygon, 4}};
   const Kind* kind = nullptr;
   for (const Kind& k : kinds)
     if (type == k.name)
@@ -308,7 +312,7 @@ std::shared_ptr<Spatial_reference> make_sr(int wkid)
   try {
     return Spatial_reference::create(wkid);
   } catch (const std::exception&) {
-    return nullptr;  // an unknown ID under "crs" is no error
+    return nullptr; // an unknown ID under "crs" is no error
   }
 }
 
@@ -415,7 +419,7 @@ std::shared_ptr<Spatial_reference> GeoJSON_reader::crs_urn_()
   const int wkid = GeoJSON_crs_tables::get_wkid_from_crs_name(m_it.current_string());
   if (wkid == -1)
     throw_not_implemented_exception("");
-  return Spatial_reference::create(wkid);  // an unknown ID here is an error
+  return Spatial_reference::create(wkid); // an unknown ID here is an error
 }
 
 std::shared_ptr<Map_geometry> GeoJSON_reader::read(int flags, Geometry::Geometry_type requested)
@@ -456,24 +460,26 @@ std::shared_ptr<Map_geometry> GeoJSON_reader::read(int flags, Geometry::Geometry
   return std::make_shared<Map_geometry>(geometry, sr);
 }
 
-}  // namespace
+} // namespace
 
-std::shared_ptr<Map_geometry> Operator_import_from_GeoJSON_local::execute(int flags, Geometry::Geometry_type type,
-                                                                          const std::string& text,
-                                                                          Progress_tracker* progress) const
+std::shared_ptr<Map_geometry>
+Operator_import_from_GeoJSON_local::execute(int flags, Geometry::Geometry_type type,
+                                            const std::string& text,
+                                            Progress_tracker* progress) const
 {
   Common::JSON_parser parser(std::shared_ptr<const std::string>(&text, [](const std::string*) {}));
   parser.next_token();
   return execute(flags, type, parser, progress);
 }
 
-std::shared_ptr<Map_geometry> Operator_import_from_GeoJSON_local::execute(int flags, Geometry::Geometry_type type,
-                                                                          JSON_iterator& it, Progress_tracker*) const
+std::shared_ptr<Map_geometry>
+Operator_import_from_GeoJSON_local::execute(int flags, Geometry::Geometry_type type,
+                                            JSON_iterator& it, Progress_tracker*) const
 {
   if (it.current_token() != JSON_iterator::start_object)
     throw_invalid_argument_exception("failed to import geometry: start of object is expected");
   return GeoJSON_reader(it).read(flags, type);
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

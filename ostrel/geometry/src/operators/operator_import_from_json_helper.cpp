@@ -54,13 +54,14 @@ int read_vertex(JSON_iterator& it, double (&v)[4])
 
 struct Multi_path_read {
   Vertex_gatherer vertices;
-  std::vector<int> starts;  // one per path
+  std::vector<int> starts; // one per path
 };
 
 void read_multi_path(bool polygon, JSON_iterator& it, Multi_path_read& out)
 {
   if (it.current_token() != JSON_iterator::start_array)
-    throw_invalid_argument_exception("failed to parse multipath: array of array of vertices is expected");
+    throw_invalid_argument_exception(
+        "failed to parse multipath: array of array of vertices is expected");
   const int min_size = polygon ? 3 : 2;
   Vertex_gatherer& vs = out.vertices;
   while (it.next_token() != JSON_iterator::end_array) {
@@ -74,8 +75,8 @@ void read_multi_path(bool polygon, JSON_iterator& it, Multi_path_read& out)
     JSON_iterator::JSON_token t = it.next_token();
     while (t != JSON_iterator::end_array) {
       if (t != JSON_iterator::start_array)
-        throw_invalid_argument_exception(
-            "failed to parse multipath: array is expected, rings/paths vertices consist of arrays of cooridinates");
+        throw_invalid_argument_exception("failed to parse multipath: array is expected, "
+                                         "rings/paths vertices consist of arrays of cooridinates");
       double v[4] = {nan_value, nan_value, nan_value, nan_value};
       int count = read_vertex(it, v);
       if (count < 2)
@@ -111,17 +112,32 @@ void read_multi_point(JSON_iterator& it, Vertex_gatherer& vs)
     throw_invalid_argument_exception("failed to parse multipoint: array of vertices is expected");
   while (it.next_token() != JSON_iterator::end_array) {
     if (it.current_token() != JSON_iterator::start_array)
-      throw_invalid_argument_exception(
-          "failed to parse multipoint: array is expected, multipoint vertices consist of arrays of cooridinates");
+      throw_invalid_argument_exception("failed to parse multipoint: array is expected, multipoint "
+                                       "vertices consist of arrays of cooridinates");
     double v[4] = {nan_value, nan_value, nan_value, nan_value};
     int count = read_vertex(it, v);
     if (count < 2)
-      throw_invalid_argument_exception("failed to parse multipoint: each vertex array has to have at least 2 elements");
+      throw_invalid_argument_exception(
+          "failed to parse multipoint: each vertex array has to have at least 2 elements");
     vs.add(v, count > 4 ? 4 : count);
   }
 }
 
-enum Slot : int { s_x, s_y, s_z, s_m, s_xmin, s_ymin, s_xmax, s_ymax, s_zmin, s_zmax, s_mmin, s_mmax, slot_count };
+enum Slot : int {
+  s_x,
+  s_y,
+  s_z,
+  s_m,
+  s_xmin,
+  s_ymin,
+  s_xmax,
+  s_ymax,
+  s_zmin,
+  s_zmax,
+  s_mmin,
+  s_mmax,
+  slot_count
+};
 const char* const slot_names[slot_count] = {"x",    "y",    "z",    "m",    "xmin", "ymin",
                                             "xmax", "ymax", "zmin", "zmax", "mmin", "mmax"};
 
@@ -153,7 +169,7 @@ void read_id(JSON_iterator& it, int& id)
     it.skip_children();
 }
 
-}  // namespace
+} // namespace
 
 double Operator_import_from_JSON_helper::read_double(JSON_iterator& it)
 {
@@ -169,9 +185,9 @@ double Operator_import_from_JSON_helper::read_double(JSON_iterator& it)
   }
 }
 
-std::shared_ptr<Geometry> Operator_import_from_JSON_helper::import_geometry_from_JSON(int flags,
-                                                                                      Geometry::Geometry_type type,
-                                                                                      JSON_iterator& it)
+std::shared_ptr<Geometry>
+Operator_import_from_JSON_helper::import_geometry_from_JSON(int flags, Geometry::Geometry_type type,
+                                                            JSON_iterator& it)
 {
   std::shared_ptr<Geometry> geometry;
   std::shared_ptr<Spatial_reference> sr;
@@ -179,11 +195,10 @@ std::shared_ptr<Geometry> Operator_import_from_JSON_helper::import_geometry_from
   return geometry;
 }
 
-void Operator_import_from_JSON_helper::import_map_geometry_from_JSON(Geometry::Geometry_type type, int /*flags*/,
-                                                                     JSON_iterator& it,
-                                                                     std::shared_ptr<Geometry>& geometry,
-                                                                     std::shared_ptr<Spatial_reference>& sr,
-                                                                     bool read_geometry, bool read_sr)
+void Operator_import_from_JSON_helper::import_map_geometry_from_JSON(
+    Geometry::Geometry_type type, int /*flags*/, JSON_iterator& it,
+    std::shared_ptr<Geometry>& geometry, std::shared_ptr<Spatial_reference>& sr, bool read_geometry,
+    bool read_sr)
 {
   double slots[slot_count];
   bool seen_slot[slot_count] = {};
@@ -192,7 +207,7 @@ void Operator_import_from_JSON_helper::import_map_geometry_from_JSON(Geometry::G
   bool has_z = false, has_m = false;
   bool seen_has_z = false, seen_has_m = false, seen_sr = false;
   bool seen_rings = false, seen_paths = false, seen_points = false;
-  std::shared_ptr<Geometry> multi;  // the multi-vertex member read last
+  std::shared_ptr<Geometry> multi; // the multi-vertex member read last
   std::shared_ptr<Spatial_reference> sr_read;
   Multi_path_read mp_read;
   Vertex_gatherer points_read;
@@ -208,7 +223,8 @@ void Operator_import_from_JSON_helper::import_map_geometry_from_JSON(Geometry::G
       if (it.current_token() == JSON_iterator::start_object)
         sr_read = import_from_JSON_spatial_reference(it);
       else if (it.current_token() != JSON_iterator::value_null)
-        throw_invalid_argument_exception("failed to parse spatial reference: object or null is expected");
+        throw_invalid_argument_exception(
+            "failed to parse spatial reference: object or null is expected");
       continue;
     }
     if (read_geometry) {
@@ -299,8 +315,8 @@ void Operator_import_from_JSON_helper::import_map_geometry_from_JSON(Geometry::G
   sr = sr_read;
 }
 
-std::shared_ptr<Spatial_reference> Operator_import_from_JSON_helper::import_from_JSON_spatial_reference(
-    JSON_iterator& it)
+std::shared_ptr<Spatial_reference>
+Operator_import_from_JSON_helper::import_from_JSON_spatial_reference(JSON_iterator& it)
 {
   int wkid = -1, latest = -1, vcs = -1, latest_vcs = -1;
   bool seen[5] = {};
@@ -371,7 +387,11 @@ Operator_import_from_JSON_helper::import_from_JSON_geographic_transformation(JSO
   while (it.next_token() != JSON_iterator::end_object) {
     std::string key = it.current_string();
     it.next_token();
-    int index = key == "wkid" ? 0 : key == "latestWkid" ? 1 : key == "wkt" ? 2 : key == "transformForward" ? 3 : -1;
+    int index = key == "wkid"               ? 0
+                : key == "latestWkid"       ? 1
+                : key == "wkt"              ? 2
+                : key == "transformForward" ? 3
+                                            : -1;
     if (index < 0 || seen[index]) {
       it.skip_children();
       continue;
@@ -412,12 +432,14 @@ Operator_import_from_JSON_helper::import_from_JSON_geographic_transformation(JSO
 }
 
 std::shared_ptr<Composite_geographic_transformation>
-Operator_import_from_JSON_helper::import_from_JSON_composite_geographic_transformation(JSON_iterator& it)
+Operator_import_from_JSON_helper::import_from_JSON_composite_geographic_transformation(
+    JSON_iterator& it)
 {
   if (it.current_token() == JSON_iterator::value_null)
     return nullptr;
   if (it.current_token() != JSON_iterator::start_array)
-    throw_invalid_argument_exception("failed to import geographic transformations: start of array is expected");
+    throw_invalid_argument_exception(
+        "failed to import geographic transformations: start of array is expected");
   auto chain = Composite_geographic_transformation::create();
   while (it.next_token() != JSON_iterator::end_array) {
     // An element that is no object cannot name a step: it is left out.
@@ -465,5 +487,5 @@ Operator_import_from_JSON_helper::import_from_JSON_projection_transformation(JSO
   return Projection_transformation::create(in, out, Envelope_2D());
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -21,14 +21,16 @@ std::shared_ptr<Operator_import_from_JSON> Operator_import_from_JSON::local()
                                                           Type_import_from_JSON);
 }
 
-std::shared_ptr<Operator_import_from_JSON> Operator_import_from_JSON::from_engine(Operator_factory& factory)
+std::shared_ptr<Operator_import_from_JSON>
+Operator_import_from_JSON::from_engine(Operator_factory& factory)
 {
   return operator_from_factory<Operator_import_from_JSON>(factory, Type_import_from_JSON);
 }
 
 namespace {
 
-std::shared_ptr<Map_geometry> read_map_geometry(int flags, Geometry::Geometry_type type, JSON_iterator& it)
+std::shared_ptr<Map_geometry> read_map_geometry(int flags, Geometry::Geometry_type type,
+                                                JSON_iterator& it)
 {
   std::shared_ptr<Geometry> geometry;
   std::shared_ptr<Spatial_reference> sr;
@@ -44,11 +46,11 @@ void require_object_start(JSON_iterator& it, const char* message)
     throw_invalid_argument_exception(message);
 }
 
-}  // namespace
+} // namespace
 
-std::shared_ptr<Map_geometry> Operator_import_from_JSON_local::execute(int flags, Geometry::Geometry_type type,
-                                                                       const std::string& text,
-                                                                       Progress_tracker* progress) const
+std::shared_ptr<Map_geometry>
+Operator_import_from_JSON_local::execute(int flags, Geometry::Geometry_type type,
+                                         const std::string& text, Progress_tracker* progress) const
 {
   // The parser reads the caller's string where it is.
   Common::JSON_parser parser(std::shared_ptr<const std::string>(&text, [](const std::string*) {}));
@@ -56,63 +58,70 @@ std::shared_ptr<Map_geometry> Operator_import_from_JSON_local::execute(int flags
   return execute(flags, type, parser, progress);
 }
 
-std::shared_ptr<Map_geometry> Operator_import_from_JSON_local::execute(int flags, Geometry::Geometry_type type,
-                                                                       JSON_iterator& it, Progress_tracker*) const
+std::shared_ptr<Map_geometry> Operator_import_from_JSON_local::execute(int flags,
+                                                                       Geometry::Geometry_type type,
+                                                                       JSON_iterator& it,
+                                                                       Progress_tracker*) const
 {
   require_object_start(it, "failed to import map geometry: start of object is expected");
   return read_map_geometry(flags, type, it);
 }
 
-std::shared_ptr<Map_geometry> Operator_import_from_JSON_local::execute(int flags, Geometry::Geometry_type type,
-                                                                       const Common::JSON_object& tree,
-                                                                       Progress_tracker*) const
+std::shared_ptr<Map_geometry>
+Operator_import_from_JSON_local::execute(int flags, Geometry::Geometry_type type,
+                                         const Common::JSON_object& tree, Progress_tracker*) const
 {
   JSON_document_sequential it(tree);
   it.next_token();
   return read_map_geometry(flags, type, it);
 }
 
-std::shared_ptr<Geometry> Operator_import_from_JSON_local::import_geometry(int flags, Geometry::Geometry_type type,
-                                                                           JSON_iterator& it,
-                                                                           Progress_tracker*) const
+std::shared_ptr<Geometry>
+Operator_import_from_JSON_local::import_geometry(int flags, Geometry::Geometry_type type,
+                                                 JSON_iterator& it, Progress_tracker*) const
 {
   require_object_start(it, "failed to import geometry: start of object is expected");
   return Helper::import_geometry_from_JSON(flags, type, it);
 }
 
-std::shared_ptr<Geometry> Operator_import_from_JSON_local::import_geometry(int flags, Geometry::Geometry_type type,
-                                                                           const Common::JSON_object& tree,
-                                                                           Progress_tracker*) const
+std::shared_ptr<Geometry>
+Operator_import_from_JSON_local::import_geometry(int flags, Geometry::Geometry_type type,
+                                                 const Common::JSON_object& tree,
+                                                 Progress_tracker*) const
 {
   JSON_document_sequential it(tree);
   it.next_token();
   return Helper::import_geometry_from_JSON(flags, type, it);
 }
 
-std::shared_ptr<Spatial_reference> Operator_import_from_JSON_local::import_spatial_reference(
-    JSON_iterator& it, Progress_tracker*) const
+std::shared_ptr<Spatial_reference>
+Operator_import_from_JSON_local::import_spatial_reference(JSON_iterator& it,
+                                                          Progress_tracker*) const
 {
   require_object_start(it, "failed to import spatial reference: start of object is expected");
   return Helper::import_from_JSON_spatial_reference(it);
 }
 
-std::shared_ptr<Spatial_reference> Operator_import_from_JSON_local::import_spatial_reference(
-    const Common::JSON_object& tree, Progress_tracker*) const
+std::shared_ptr<Spatial_reference>
+Operator_import_from_JSON_local::import_spatial_reference(const Common::JSON_object& tree,
+                                                          Progress_tracker*) const
 {
   JSON_document_sequential it(tree);
   it.next_token();
   return Helper::import_from_JSON_spatial_reference(it);
 }
 
-std::shared_ptr<Projection_transformation> Operator_import_from_JSON_local::import_projection_transformation(
-    JSON_iterator& it, Progress_tracker*) const
+std::shared_ptr<Projection_transformation>
+Operator_import_from_JSON_local::import_projection_transformation(JSON_iterator& it,
+                                                                  Progress_tracker*) const
 {
   require_object_start(it, "projection transformation: start of object is expected");
   return Helper::import_from_JSON_projection_transformation(it);
 }
 
-std::shared_ptr<Projection_transformation> Operator_import_from_JSON_local::import_projection_transformation(
-    const Common::JSON_object& tree, Progress_tracker*) const
+std::shared_ptr<Projection_transformation>
+Operator_import_from_JSON_local::import_projection_transformation(const Common::JSON_object& tree,
+                                                                  Progress_tracker*) const
 {
   JSON_document_sequential it(tree);
   it.next_token();
@@ -127,13 +136,13 @@ Operator_import_from_JSON_local::import_composite_geographic_transformation(JSON
 }
 
 std::shared_ptr<Composite_geographic_transformation>
-Operator_import_from_JSON_local::import_composite_geographic_transformation(const Common::JSON_object& tree,
-                                                                            Progress_tracker*) const
+Operator_import_from_JSON_local::import_composite_geographic_transformation(
+    const Common::JSON_object& tree, Progress_tracker*) const
 {
   JSON_document_sequential it(tree);
   it.next_token();
   return Helper::import_from_JSON_composite_geographic_transformation(it);
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

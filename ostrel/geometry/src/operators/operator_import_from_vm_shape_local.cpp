@@ -32,7 +32,8 @@ namespace Wexo_ostrel {
 namespace Geometry {
 
 std::shared_ptr<Geometry> Operator_import_from_vm_shape_local::execute(
-    const Spatial_reference_precision_descriptor& descriptor, Byte_buffer& blob, Progress_tracker*) const
+    const Spatial_reference_precision_descriptor& descriptor, Byte_buffer& blob,
+    Progress_tracker*) const
 {
   return Operator_import_from_vm_shape_cursor::import_from_vm_shape(descriptor, blob);
 }
@@ -41,7 +42,10 @@ namespace {
 
 using VD = Vertex_description;
 
-[[noreturn]] void corrupted() { throw_invalid_argument_exception("c_corrupted_shape"); }
+[[noreturn]] void corrupted()
+{
+  throw_invalid_argument_exception("c_corrupted_shape");
+}
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
@@ -67,7 +71,8 @@ struct Grid_point {
 struct Grid_point_hash {
   std::size_t operator()(const Grid_point& p) const
   {
-    return std::hash<std::int64_t>()(p.x) ^ (std::hash<std::int64_t>()(p.y) * 0x9e3779b97f4a7c15ull);
+    return std::hash<std::int64_t>()(p.x) ^
+           (std::hash<std::int64_t>()(p.y) * 0x9e3779b97f4a7c15ull);
   }
 };
 
@@ -104,7 +109,10 @@ struct Slot {
 // vertices from last to first, with a separator slot between parts.
 class Slot_walk {
 public:
-  Slot_walk(const std::vector<std::int64_t>& bounds, bool reversed) : m_bounds(bounds), m_reversed(reversed) {}
+  Slot_walk(const std::vector<std::int64_t>& bounds, bool reversed)
+      : m_bounds(bounds), m_reversed(reversed)
+  {
+  }
 
   bool next(Slot& slot)
   {
@@ -157,7 +165,8 @@ void check_bounds(const std::vector<std::int64_t>& bounds)
 class Blob_reader {
 public:
   Blob_reader(const Spatial_reference_precision_descriptor& d, Byte_buffer& blob)
-      : m_blob(blob), m_x{d.get_false_x(), d.get_xy_units()}, m_y{d.get_false_y(), d.get_xy_units()},
+      : m_blob(blob), m_x{d.get_false_x(), d.get_xy_units()}, m_y{d.get_false_y(),
+                                                                  d.get_xy_units()},
         m_z{d.get_false_z(), d.get_z_units()}, m_m{d.get_false_m(), d.get_m_units()}
   {
   }
@@ -294,7 +303,7 @@ private:
         read_values(in, bounds, polygon, VD::enum_m, m_m, *g, e);
     } else {
       if (parts > 1)
-        corrupted();  // parts without vertices
+        corrupted(); // parts without vertices
       if (!g)
         g = std::make_shared<Multi_point>();
       if (m_has_z)
@@ -335,8 +344,8 @@ private:
 
   // The XY section. False when a polygon part does not close on its first
   // point, which asks for the reading with ring scan.
-  bool read_xy(Blob_in& in, const std::vector<std::int64_t>& bounds, bool polygon, bool ring_scan, bool merge,
-               std::vector<Point_2D>& xy, Envelope& e)
+  bool read_xy(Blob_in& in, const std::vector<std::int64_t>& bounds, bool polygon, bool ring_scan,
+               bool merge, std::vector<Point_2D>& xy, Envelope& e)
   {
     Slot_walk walk(bounds, polygon);
     Grid_point running{0, 0}, ring_start{0, 0};
@@ -348,7 +357,7 @@ private:
         if (polygon && !ring_scan && previous != ring_start)
           return false;
         if (slot.kind != Slot_kind::separator)
-          corrupted();  // a separator where a vertex belongs
+          corrupted(); // a separator where a vertex belongs
         continue;
       }
       bool moved = false;
@@ -374,8 +383,9 @@ private:
   }
 
   // A z or m section, in the slot order of the XY section.
-  void read_values(Blob_in& in, const std::vector<std::int64_t>& bounds, bool polygon, VD::Semantics semantics,
-                   const Conversion& convert, Multi_vertex_geometry& g, Envelope& e)
+  void read_values(Blob_in& in, const std::vector<std::int64_t>& bounds, bool polygon,
+                   VD::Semantics semantics, const Conversion& convert, Multi_vertex_geometry& g,
+                   Envelope& e)
   {
     const std::size_t v = static_cast<std::size_t>(bounds.back());
     if (in.peek() == Vm_shape::no_values) {
@@ -387,7 +397,8 @@ private:
         const std::vector<double> values(v, nan);
         auto stream = Attribute_stream_base::create_double_stream(static_cast<int>(v));
         stream->write_range(0, static_cast<int>(v), values.data(), true, 1);
-        static_cast<Multi_vertex_geometry_impl*>(g.get_impl_())->set_attribute_stream_ref(semantics, stream);
+        static_cast<Multi_vertex_geometry_impl*>(g.get_impl_())
+            ->set_attribute_stream_ref(semantics, stream);
       }
       return;
     }
@@ -422,7 +433,8 @@ private:
       return;
     auto stream = Attribute_stream_base::create_double_stream(static_cast<int>(v));
     stream->write_range(0, static_cast<int>(v), values.data(), true, 1);
-    static_cast<Multi_vertex_geometry_impl*>(g.get_impl_())->set_attribute_stream_ref(semantics, stream);
+    static_cast<Multi_vertex_geometry_impl*>(g.get_impl_())
+        ->set_attribute_stream_ref(semantics, stream);
   }
 
   // Splits polygon parts holding several rings one after the other: finds
@@ -453,7 +465,7 @@ private:
         lowered += count;
         if (!virtual_end) {
           if (++part >= original.size())
-            corrupted();  // more parts than the part table holds
+            corrupted(); // more parts than the part table holds
           starts.push_back(original[part] - lowered);
         }
         sub_rings.clear();
@@ -506,7 +518,7 @@ private:
   bool m_has_z = false, m_has_m = false;
 };
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<Geometry> Operator_import_from_vm_shape_cursor::import_from_vm_shape(
     const Spatial_reference_precision_descriptor& descriptor, Byte_buffer& blob)
@@ -519,5 +531,5 @@ std::shared_ptr<Geometry> Operator_import_from_vm_shape_cursor::import_from_vm_s
   }
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

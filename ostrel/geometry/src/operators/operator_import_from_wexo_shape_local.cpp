@@ -34,9 +34,15 @@ namespace {
 using Flags = Operator_import_from_wexo_shape;
 using VD = Vertex_description;
 
-[[noreturn]] void corrupted() { throw_invalid_argument_exception("c_corrupted_shape"); }
+[[noreturn]] void corrupted()
+{
+  throw_invalid_argument_exception("c_corrupted_shape");
+}
 
-double no_data(double v) { return v < Wexo_shape::no_data_limit ? std::numeric_limits<double>::quiet_NaN() : v; }
+double no_data(double v)
+{
+  return v < Wexo_shape::no_data_limit ? std::numeric_limits<double>::quiet_NaN() : v;
+}
 
 enum class Kind { point, multi_point, polyline, polygon };
 
@@ -58,27 +64,48 @@ Record_type record_type(std::int32_t code)
                        k != Kind::point && k != Kind::multi_point && (bits & has_curves) != 0};
   };
   switch (code & 0xff) {
-  case point: return plain(Kind::point, false, false);
-  case point_z: return plain(Kind::point, true, false);
-  case point_m: return plain(Kind::point, false, true);
-  case point_zm: return plain(Kind::point, true, true);
-  case multi_point: return plain(Kind::multi_point, false, false);
-  case multi_point_z: return plain(Kind::multi_point, true, false);
-  case multi_point_m: return plain(Kind::multi_point, false, true);
-  case multi_point_zm: return plain(Kind::multi_point, true, true);
-  case polyline: return plain(Kind::polyline, false, false);
-  case polyline_z: return plain(Kind::polyline, true, false);
-  case polyline_m: return plain(Kind::polyline, false, true);
-  case polyline_zm: return plain(Kind::polyline, true, true);
-  case polygon: return plain(Kind::polygon, false, false);
-  case polygon_z: return plain(Kind::polygon, true, false);
-  case polygon_m: return plain(Kind::polygon, false, true);
-  case polygon_zm: return plain(Kind::polygon, true, true);
-  case general_polyline: return general(Kind::polyline);
-  case general_polygon: return general(Kind::polygon);
-  case general_point: return general(Kind::point);
-  case general_multi_point: return general(Kind::multi_point);
-  default: throw_invalid_argument_exception("invalid shape type");
+  case point:
+    return plain(Kind::point, false, false);
+  case point_z:
+    return plain(Kind::point, true, false);
+  case point_m:
+    return plain(Kind::point, false, true);
+  case point_zm:
+    return plain(Kind::point, true, true);
+  case multi_point:
+    return plain(Kind::multi_point, false, false);
+  case multi_point_z:
+    return plain(Kind::multi_point, true, false);
+  case multi_point_m:
+    return plain(Kind::multi_point, false, true);
+  case multi_point_zm:
+    return plain(Kind::multi_point, true, true);
+  case polyline:
+    return plain(Kind::polyline, false, false);
+  case polyline_z:
+    return plain(Kind::polyline, true, false);
+  case polyline_m:
+    return plain(Kind::polyline, false, true);
+  case polyline_zm:
+    return plain(Kind::polyline, true, true);
+  case polygon:
+    return plain(Kind::polygon, false, false);
+  case polygon_z:
+    return plain(Kind::polygon, true, false);
+  case polygon_m:
+    return plain(Kind::polygon, false, true);
+  case polygon_zm:
+    return plain(Kind::polygon, true, true);
+  case general_polyline:
+    return general(Kind::polyline);
+  case general_polygon:
+    return general(Kind::polygon);
+  case general_point:
+    return general(Kind::point);
+  case general_multi_point:
+    return general(Kind::multi_point);
+  default:
+    throw_invalid_argument_exception("invalid shape type");
   }
 }
 
@@ -162,7 +189,7 @@ private:
   int at_() const { return static_cast<int>(m_at); }
 
   const Byte_buffer& m_b;
-  std::int64_t m_at = 4;  // past the type code
+  std::int64_t m_at = 4; // past the type code
 };
 
 void add_attributes(Geometry& g, const Record_type& t)
@@ -185,8 +212,9 @@ Envelope_1D id_range(const std::vector<std::int32_t>& ids)
 
 // The envelope of a multipoint or multipath record: empty without points,
 // else the record's box and the ranges of its sections.
-std::shared_ptr<Geometry> record_envelope(const Record_type& t, std::int64_t n, const Envelope_2D& box,
-                                          const Envelope_1D& z_range, const Envelope_1D& m_range,
+std::shared_ptr<Geometry> record_envelope(const Record_type& t, std::int64_t n,
+                                          const Envelope_2D& box, const Envelope_1D& z_range,
+                                          const Envelope_1D& m_range,
                                           const std::vector<std::int32_t>& ids)
 {
   auto e = std::make_shared<Envelope>();
@@ -209,7 +237,9 @@ std::shared_ptr<Geometry> read_point(Shape_in& in, const Record_type& t, int req
   const double x = in.dbl(), y = in.dbl();
   const double z = t.z ? no_data(in.dbl()) : 0.0;
   const bool m_stored = t.m && !(t.m_optional && in.at_end());
-  const double m = m_stored ? no_data(in.dbl()) : t.m ? std::numeric_limits<double>::quiet_NaN() : 0.0;
+  const double m = m_stored ? no_data(in.dbl())
+                   : t.m    ? std::numeric_limits<double>::quiet_NaN()
+                            : 0.0;
   const std::int32_t id = t.ids ? in.i32() : 0;
   if (requested == Geometry::enum_envelope) {
     auto e = std::make_shared<Envelope>();
@@ -285,8 +315,8 @@ std::vector<std::int32_t> read_ids(Shape_in& in, std::int64_t n, const std::vect
 // A stream only when some value differs from the attribute's default.
 void install_doubles(Multi_vertex_geometry& g, VD::Semantics s, const std::vector<double>& values)
 {
-  const bool all_default =
-      std::all_of(values.begin(), values.end(), [s](double v) { return VD::is_default_value(s, v); });
+  const bool all_default = std::all_of(values.begin(), values.end(),
+                                       [s](double v) { return VD::is_default_value(s, v); });
   if (all_default || values.empty())
     return;
   auto stream = Attribute_stream_base::create_double_stream(static_cast<int>(values.size()));
@@ -296,8 +326,8 @@ void install_doubles(Multi_vertex_geometry& g, VD::Semantics s, const std::vecto
 
 void install_ids(Multi_vertex_geometry& g, const std::vector<std::int32_t>& ids)
 {
-  const bool all_default = std::all_of(ids.begin(), ids.end(),
-                                       [](std::int32_t v) { return VD::is_default_value(VD::enum_id, v); });
+  const bool all_default = std::all_of(
+      ids.begin(), ids.end(), [](std::int32_t v) { return VD::is_default_value(VD::enum_id, v); });
   if (all_default || ids.empty())
     return;
   for (std::size_t i = 0; i < ids.size(); ++i)
@@ -338,7 +368,8 @@ std::shared_ptr<Geometry> read_multi_point(Shape_in& in, const Record_type& t, i
     ids = read_ids(in, n, kept);
   if (envelope)
     return record_envelope(t, n, box, z_range, m_range, ids);
-  auto mp = n > 0 ? std::make_shared<Multi_point>(xy.data(), static_cast<int>(n)) : std::make_shared<Multi_point>();
+  auto mp = n > 0 ? std::make_shared<Multi_point>(xy.data(), static_cast<int>(n))
+                  : std::make_shared<Multi_point>();
   add_attributes(*mp, t);
   install_doubles(*mp, VD::enum_z, z);
   install_doubles(*mp, VD::enum_m, m);
@@ -349,7 +380,10 @@ std::shared_ptr<Geometry> read_multi_point(Shape_in& in, const Record_type& t, i
 // A ring's closing point repeats its first: NaN coordinates included,
 // which would otherwise keep the closing point as one more vertex, and
 // one more on every rewrite.
-bool same_coordinate(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+bool same_coordinate(double a, double b)
+{
+  return a == b || (std::isnan(a) && std::isnan(b));
+}
 bool same_point(const Point_2D& a, const Point_2D& b)
 {
   return same_coordinate(a.x, b.x) && same_coordinate(a.y, b.y);
@@ -361,13 +395,15 @@ bool same_point(const Point_2D& a, const Point_2D& b)
 // stores them, read as another arc, and every rewrite would change it
 // again. So an arc whose written form differs from the stored one is read
 // once more from that form: the record settles on the first reading.
-bool read_arc(Elliptic_arc& arc, std::int32_t type, const Point_2D& a, const Point_2D& b, const Byte_buffer& stored,
-              int at, int size)
+bool read_arc(Elliptic_arc& arc, std::int32_t type, const Point_2D& a, const Point_2D& b,
+              const Byte_buffer& stored, int at, int size)
 {
   const auto construct = [&](const Byte_buffer& data, int offset) {
     return type == Wexo_shape::circular_arc
-               ? Curve_segment_helper::construct_circular_arc_from_shape_data(arc, a, b, data, offset)
-               : Curve_segment_helper::construct_elliptic_arc_from_shape_data(arc, a, b, data, offset);
+               ? Curve_segment_helper::construct_circular_arc_from_shape_data(arc, a, b, data,
+                                                                              offset)
+               : Curve_segment_helper::construct_elliptic_arc_from_shape_data(arc, a, b, data,
+                                                                              offset);
   };
   if (!construct(stored, at))
     return false;
@@ -389,8 +425,8 @@ struct Curve_reading {
   std::unique_ptr<Segment> segment;
 };
 
-std::shared_ptr<Geometry> read_multi_path(Shape_in& in, const Record_type& t, int requested, bool is_polygon,
-                                          int flags)
+std::shared_ptr<Geometry> read_multi_path(Shape_in& in, const Record_type& t, int requested,
+                                          bool is_polygon, int flags)
 {
   const Envelope_2D box = in.box();
   const std::int64_t p = in.i32();
@@ -414,7 +450,7 @@ std::shared_ptr<Geometry> read_multi_path(Shape_in& in, const Record_type& t, in
   if (p > 0 && n < previous)
     corrupted();
   if (!starts.empty() && starts.back() == n)
-    starts.pop_back();  // an empty last part reads no point
+    starts.pop_back(); // an empty last part reads no point
   if (n > 0 && (starts.empty() || starts.front() != 0)) {
     // Points before the first part belong to no path.
     if (!envelope)
@@ -425,7 +461,7 @@ std::shared_ptr<Geometry> read_multi_path(Shape_in& in, const Record_type& t, in
   std::vector<Point_2D> xy;
   std::vector<char> kept(static_cast<std::size_t>(n), 0);
   std::vector<int> vertex_of(static_cast<std::size_t>(n), -1);
-  std::vector<int> path_starts;  // in vertices
+  std::vector<int> path_starts; // in vertices
   bool simplicity_unknown = false;
   const std::int64_t points_at = in.offset();
   auto point_at = [&](std::int64_t r) {
@@ -438,9 +474,9 @@ std::shared_ptr<Geometry> read_multi_path(Shape_in& in, const Record_type& t, in
       const std::int64_t s = starts[k], e = k + 1 < starts.size() ? starts[k + 1] : n;
       std::int64_t last = e;
       if (is_polygon && e - s > 1 && same_point(point_at(e - 1), point_at(s)))
-        last = e - 1;  // the closing point
+        last = e - 1; // the closing point
       else if (is_polygon && e - s > 1)
-        simplicity_unknown = true;  // a ring that does not close
+        simplicity_unknown = true; // a ring that does not close
       if (last - s < 2)
         simplicity_unknown = true;
       path_starts.push_back(static_cast<int>(xy.size()));
@@ -472,8 +508,10 @@ std::shared_ptr<Geometry> read_multi_path(Shape_in& in, const Record_type& t, in
     for (std::int64_t k = 0; k < c; ++k) {
       const std::int64_t r = in.i32();
       const std::int32_t type = in.i32();
-      const int size = type == Wexo_shape::circular_arc ? 20 : type == Wexo_shape::cubic_bezier ? 32
-                       : type == Wexo_shape::elliptic_arc ? 44 : -1;
+      const int size = type == Wexo_shape::circular_arc   ? 20
+                       : type == Wexo_shape::cubic_bezier ? 32
+                       : type == Wexo_shape::elliptic_arc ? 44
+                                                          : -1;
       if (size < 0)
         corrupted();
       const std::int64_t data_at = in.offset();
@@ -486,7 +524,8 @@ std::shared_ptr<Geometry> read_multi_path(Shape_in& in, const Record_type& t, in
       // The segment's end: the next vertex of the path, or the ring's first
       // vertex after its last.
       const auto path = std::upper_bound(path_starts.begin(), path_starts.end(), v) - 1;
-      const int path_end = path + 1 != path_starts.end() ? *(path + 1) : static_cast<int>(xy.size());
+      const int path_end =
+          path + 1 != path_starts.end() ? *(path + 1) : static_cast<int>(xy.size());
       int end = v + 1;
       if (end == path_end) {
         if (!is_polygon)
@@ -498,8 +537,8 @@ std::shared_ptr<Geometry> read_multi_path(Shape_in& in, const Record_type& t, in
       bool built = false;
       if (type == Wexo_shape::cubic_bezier) {
         auto bezier = std::make_unique<Cubic_bezier>();
-        built = Curve_segment_helper::construct_cubic_bezier_from_shape_data(*bezier, a, b, in.buffer(),
-                                                                            static_cast<int>(data_at));
+        built = Curve_segment_helper::construct_cubic_bezier_from_shape_data(
+            *bezier, a, b, in.buffer(), static_cast<int>(data_at));
         segment = std::move(bezier);
       } else {
         auto arc = std::make_unique<Elliptic_arc>();
@@ -507,14 +546,16 @@ std::shared_ptr<Geometry> read_multi_path(Shape_in& in, const Record_type& t, in
         segment = std::move(arc);
       }
       // Curve data that builds no valid segment leaves a straight line.
-      if (built && std::none_of(curves.begin(), curves.end(), [v](const Curve_reading& c) { return c.vertex == v; }))
+      if (built && std::none_of(curves.begin(), curves.end(),
+                                [v](const Curve_reading& c) { return c.vertex == v; }))
         curves.push_back({v, std::move(segment)});
     }
   }
 
   std::vector<std::int32_t> ids;
   if (t.ids && n > 0)
-    ids = envelope ? read_ids(in, n, std::vector<char>(static_cast<std::size_t>(n), 1)) : read_ids(in, n, kept);
+    ids = envelope ? read_ids(in, n, std::vector<char>(static_cast<std::size_t>(n), 1))
+                   : read_ids(in, n, kept);
 
   if (envelope)
     return record_envelope(t, n, box, z_range, m_range, ids);
@@ -552,10 +593,11 @@ std::shared_ptr<Geometry> read_multi_path(Shape_in& in, const Record_type& t, in
   return mp;
 }
 
-}  // namespace
+} // namespace
 
-std::shared_ptr<Geometry> Operator_import_from_wexo_shape_local::execute(int flags, Geometry::Geometry_type requested,
-                                                                         Byte_buffer& buffer, Progress_tracker*) const
+std::shared_ptr<Geometry>
+Operator_import_from_wexo_shape_local::execute(int flags, Geometry::Geometry_type requested,
+                                               Byte_buffer& buffer, Progress_tracker*) const
 {
   Byte_order_scope order(buffer, (flags & Flags::import_keep_byte_order) == 0);
   if (buffer.size() < 4)
@@ -583,5 +625,5 @@ std::shared_ptr<Geometry> Operator_import_from_wexo_shape_local::execute(int fla
   return nullptr;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -28,14 +28,18 @@ std::shared_ptr<Operator_import_from_WKB> Operator_import_from_WKB::local()
                                                          Type_import_from_WKB);
 }
 
-std::shared_ptr<Operator_import_from_WKB> Operator_import_from_WKB::from_engine(Operator_factory& factory)
+std::shared_ptr<Operator_import_from_WKB>
+Operator_import_from_WKB::from_engine(Operator_factory& factory)
 {
   return operator_from_factory<Operator_import_from_WKB>(factory, Type_import_from_WKB);
 }
 
 namespace {
 
-[[noreturn]] void truncated() { throw_invalid_argument_exception("truncated or inconsistent WKB record"); }
+[[noreturn]] void truncated()
+{
+  throw_invalid_argument_exception("truncated or inconsistent WKB record");
+}
 
 // Gives the buffer its byte order back however the read ends.
 class Auto_byte_order {
@@ -81,13 +85,16 @@ public:
     need(5);
     const int order = m_b.read_byte(static_cast<int>(m_at));
     if (order != 0 && order != 1)
-      throw_invalid_argument_exception(("WKB part with byte order " + std::to_string(order)).c_str());
+      throw_invalid_argument_exception(
+          ("WKB part with byte order " + std::to_string(order)).c_str());
     m_b.set_byte_order(order == 1);
-    const std::int64_t code = static_cast<std::uint32_t>(m_b.read_int32(static_cast<int>(m_at + 1)));
+    const std::int64_t code =
+        static_cast<std::uint32_t>(m_b.read_int32(static_cast<int>(m_at + 1)));
     const std::int64_t expected = base + 1000 * ((m_z ? 1 : 0) + (m_m ? 2 : 0));
     if (code != expected)
-      throw_Invalid_shapetype_exception(
-          ("WKB part of type " + std::to_string(code) + " where " + std::to_string(expected) + " belongs").c_str());
+      throw_Invalid_shapetype_exception(("WKB part of type " + std::to_string(code) + " where " +
+                                         std::to_string(expected) + " belongs")
+                                            .c_str());
     m_at += 5;
   }
 
@@ -127,11 +134,14 @@ public:
     m_at += 16 * n;
   }
   // No record holds more vertices than its remaining bytes can carry.
-  std::size_t most_vertices() const { return static_cast<std::size_t>((m_b.size() - m_at) / point_size()); }
+  std::size_t most_vertices() const
+  {
+    return static_cast<std::size_t>((m_b.size() - m_at) / point_size());
+  }
 
   Byte_buffer& m_b;
   const bool m_z, m_m;
-  std::int64_t m_at = 5;  // past the outer byte order and type
+  std::int64_t m_at = 5; // past the outer byte order and type
 };
 
 std::shared_ptr<Geometry> point_(WKB_in& in)
@@ -259,7 +269,8 @@ std::shared_ptr<Geometry> polyline_(WKB_in& in, bool multi)
   return make_multi_path(false, v, starts, in.m_z, in.m_m);
 }
 
-void polygon_record(WKB_in& in, Vertex_gatherer& v, std::vector<int>& starts, std::vector<bool>& exterior)
+void polygon_record(WKB_in& in, Vertex_gatherer& v, std::vector<int>& starts,
+                    std::vector<bool>& exterior)
 {
   const std::int64_t rings = in.count(4);
   bool first = true;
@@ -298,10 +309,12 @@ std::shared_ptr<Geometry> polygon_(WKB_in& in, bool multi, int flags)
   return pg;
 }
 
-}  // namespace
+} // namespace
 
-std::shared_ptr<Geometry> Operator_import_from_WKB_local::execute(int flags, Geometry::Geometry_type type,
-                                                                  Byte_buffer& buffer, Progress_tracker*) const
+std::shared_ptr<Geometry> Operator_import_from_WKB_local::execute(int flags,
+                                                                  Geometry::Geometry_type type,
+                                                                  Byte_buffer& buffer,
+                                                                  Progress_tracker*) const
 {
   Auto_byte_order restore(buffer);
   if (buffer.size() < 5)
@@ -312,8 +325,8 @@ std::shared_ptr<Geometry> Operator_import_from_WKB_local::execute(int flags, Geo
   const int dimension = static_cast<int>(code / 1000);
   if (code >= 4000 || base < 1 || base > 6)
     throw_Invalid_shapetype_exception("");
-  const Geometry::Geometry_type family = base == 1 ? Geometry::enum_point
-                                         : base == 4 ? Geometry::enum_multi_point
+  const Geometry::Geometry_type family = base == 1                ? Geometry::enum_point
+                                         : base == 4              ? Geometry::enum_multi_point
                                          : base == 2 || base == 5 ? Geometry::enum_polyline
                                                                   : Geometry::enum_polygon;
   if (type != Geometry::enum_unknown && type != family)
@@ -332,5 +345,5 @@ std::shared_ptr<Geometry> Operator_import_from_WKB_local::execute(int flags, Geo
   }
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

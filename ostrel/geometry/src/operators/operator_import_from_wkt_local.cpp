@@ -23,7 +23,8 @@ std::shared_ptr<Operator_import_from_WKT> Operator_import_from_WKT::local()
                                                          Type_import_from_WKT);
 }
 
-std::shared_ptr<Operator_import_from_WKT> Operator_import_from_WKT::from_engine(Operator_factory& factory)
+std::shared_ptr<Operator_import_from_WKT>
+Operator_import_from_WKT::from_engine(Operator_factory& factory)
 {
   return operator_from_factory<Operator_import_from_WKT>(factory, Type_import_from_WKT);
 }
@@ -80,7 +81,8 @@ bool ring_text(WKT_parser& p, Vertex_gatherer& v, std::vector<int>& starts)
 
 // A polygon body at its "empty" or "(": its rings; the first marks an
 // exterior ring.
-void polygon_text(WKT_parser& p, Vertex_gatherer& v, std::vector<int>& starts, std::vector<bool>& exterior)
+void polygon_text(WKT_parser& p, Vertex_gatherer& v, std::vector<int>& starts,
+                  std::vector<bool>& exterior)
 {
   if (p.current_token() == T::empty)
     return;
@@ -131,7 +133,7 @@ std::shared_ptr<Geometry> multi_point_tagged_text(WKT_parser& p)
         read_vertex(p, v);
         t = p.next_token();
       } else {
-        t = read_vertex(p, v);  // the bare form: a coordinate list
+        t = read_vertex(p, v); // the bare form: a coordinate list
       }
     }
   }
@@ -165,7 +167,8 @@ std::shared_ptr<Geometry> polygon_tagged_text(WKT_parser& p, bool multi, int fla
       polygon_text(p, v, starts, exterior);
   }
   orient_rings(v, starts, exterior);
-  auto pg = std::static_pointer_cast<Polygon>(make_multi_path(true, v, starts, p.has_zs(), p.has_ms()));
+  auto pg =
+      std::static_pointer_cast<Polygon>(make_multi_path(true, v, starts, p.has_zs(), p.has_ms()));
   mark_imported_polygon(*pg, flags);
   return pg;
 }
@@ -176,10 +179,12 @@ void check_type(Geometry::Geometry_type requested, Geometry::Geometry_type given
     throw_Invalid_shapetype_exception("");
 }
 
-}  // namespace
+} // namespace
 
-std::shared_ptr<Geometry> Operator_import_from_WKT_local::execute(int flags, Geometry::Geometry_type type,
-                                                                  const std::string& text, Progress_tracker*) const
+std::shared_ptr<Geometry> Operator_import_from_WKT_local::execute(int flags,
+                                                                  Geometry::Geometry_type type,
+                                                                  const std::string& text,
+                                                                  Progress_tracker*) const
 {
   // The parser reads the caller's text in place.
   WKT_parser p(std::shared_ptr<const std::string>(&text, [](const std::string*) {}));
@@ -207,5 +212,5 @@ std::shared_ptr<Geometry> Operator_import_from_WKT_local::execute(int flags, Geo
   }
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

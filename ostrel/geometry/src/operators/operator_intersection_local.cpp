@@ -35,13 +35,16 @@ namespace Geometry {
 
 namespace {
 
-int dim(const Geometry& g) { return g.get_dimension(); }
-
-double tolerance_of(const std::shared_ptr<Spatial_reference>& sr, const Geometry& a, const Geometry& b,
-                    bool conservative)
+int dim(const Geometry& g)
 {
-  return Internal_utils::calculate_tolerance_from_geometry(sr.get(), Internal_utils::get_merged_extent(a, b),
-                                                           conservative);
+  return g.get_dimension();
+}
+
+double tolerance_of(const std::shared_ptr<Spatial_reference>& sr, const Geometry& a,
+                    const Geometry& b, bool conservative)
+{
+  return Internal_utils::calculate_tolerance_from_geometry(
+      sr.get(), Internal_utils::get_merged_extent(a, b), conservative);
 }
 
 const Rasterized_geometry_2D* raster_of(const Geometry& g)
@@ -76,29 +79,29 @@ bool raster_disjoint(const Geometry& a, const Geometry& b)
   return raster->query_envelope_in_geometry(env) == Rasterized_geometry_2D::outside;
 }
 
-}  // namespace
+} // namespace
 
-std::shared_ptr<Geometry> Operator_intersection::execute(const std::shared_ptr<Geometry>& geometry,
-                                                         const std::shared_ptr<Geometry>& intersector,
-                                                         const std::shared_ptr<Spatial_reference>& sr,
-                                                         Progress_tracker* tracker) const
+std::shared_ptr<Geometry> Operator_intersection::execute(
+    const std::shared_ptr<Geometry>& geometry, const std::shared_ptr<Geometry>& intersector,
+    const std::shared_ptr<Spatial_reference>& sr, Progress_tracker* tracker) const
 {
   return execute(std::make_shared<Simple_geometry_cursor>(geometry),
                  std::make_shared<Simple_geometry_cursor>(intersector), sr, tracker, -1)
       ->next();
 }
 
-std::shared_ptr<Geometry_cursor> Operator_intersection_local::execute(
-    const std::shared_ptr<Geometry_cursor>& inputs, const std::shared_ptr<Geometry_cursor>& intersector,
-    const std::shared_ptr<Spatial_reference>& sr, Progress_tracker* tracker, int mask) const
+std::shared_ptr<Geometry_cursor>
+Operator_intersection_local::execute(const std::shared_ptr<Geometry_cursor>& inputs,
+                                     const std::shared_ptr<Geometry_cursor>& intersector,
+                                     const std::shared_ptr<Spatial_reference>& sr,
+                                     Progress_tracker* tracker, int mask) const
 {
   return std::make_shared<Operator_intersection_cursor>(inputs, intersector, sr, tracker, mask);
 }
 
-std::shared_ptr<Geometry> Operator_intersection_local::execute(const std::shared_ptr<Geometry>& geometry,
-                                                               const std::shared_ptr<Geometry>& intersector,
-                                                               const std::shared_ptr<Spatial_reference>& sr,
-                                                               Progress_tracker* tracker) const
+std::shared_ptr<Geometry> Operator_intersection_local::execute(
+    const std::shared_ptr<Geometry>& geometry, const std::shared_ptr<Geometry>& intersector,
+    const std::shared_ptr<Spatial_reference>& sr, Progress_tracker* tracker) const
 {
   if (geometry->get_geometry_type() == Geometry::enum_point &&
       intersector->get_geometry_type() == Geometry::enum_point)
@@ -118,10 +121,10 @@ bool Operator_intersection_local::accelerate_geometry(Geometry& geometry,
   return Accelerate_helper::accelerate_geometry(geometry, sr, degree);
 }
 
-Operator_intersection_cursor::Operator_intersection_cursor(const std::shared_ptr<Geometry_cursor>& inputs,
-                                                           const std::shared_ptr<Geometry_cursor>& intersector,
-                                                           const std::shared_ptr<Spatial_reference>& sr,
-                                                           Progress_tracker* tracker, int mask)
+Operator_intersection_cursor::Operator_intersection_cursor(
+    const std::shared_ptr<Geometry_cursor>& inputs,
+    const std::shared_ptr<Geometry_cursor>& intersector,
+    const std::shared_ptr<Spatial_reference>& sr, Progress_tracker* tracker, int mask)
     : m_input(inputs), m_tracker(tracker), m_sr(sr), m_mask(mask)
 {
   m_intersector = intersector ? intersector->next() : nullptr;
@@ -149,9 +152,9 @@ std::shared_ptr<Geometry> Operator_intersection_cursor::next()
   return m_pending->next();
 }
 
-void Operator_intersection_cursor::clip_operands_(const std::shared_ptr<Geometry>& input,
-                                                  std::shared_ptr<Geometry>& clipped_input,
-                                                  std::shared_ptr<Geometry>& clipped_intersector) const
+void Operator_intersection_cursor::clip_operands_(
+    const std::shared_ptr<Geometry>& input, std::shared_ptr<Geometry>& clipped_input,
+    std::shared_ptr<Geometry>& clipped_intersector) const
 {
   const double t = tolerance_of(m_sr, *m_intersector, *input, true);
   Envelope_2D rect, input_env;
@@ -164,7 +167,8 @@ void Operator_intersection_cursor::clip_operands_(const std::shared_ptr<Geometry
   clipped_intersector = Clipper::clip(m_intersector, rect, 0.0, 0.0);
 }
 
-std::shared_ptr<Geometry> Operator_intersection_cursor::intersect_(const std::shared_ptr<Geometry>& input)
+std::shared_ptr<Geometry>
+Operator_intersection_cursor::intersect_(const std::shared_ptr<Geometry>& input)
 {
   if (std::shared_ptr<Geometry> native = try_native_implementation_(input))
     return native;
@@ -173,7 +177,8 @@ std::shared_ptr<Geometry> Operator_intersection_cursor::intersect_(const std::sh
   return Topological_operations::intersection(a, b, m_sr, &m_tracker);
 }
 
-std::shared_ptr<Geometry_cursor> Operator_intersection_cursor::intersect_ex_(const std::shared_ptr<Geometry>& input)
+std::shared_ptr<Geometry_cursor>
+Operator_intersection_cursor::intersect_ex_(const std::shared_ptr<Geometry>& input)
 {
   std::vector<std::shared_ptr<Geometry>> slots(3);
   if (std::shared_ptr<Geometry> native = try_native_implementation_(input)) {
@@ -187,8 +192,9 @@ std::shared_ptr<Geometry_cursor> Operator_intersection_cursor::intersect_ex_(con
   return prepare_vector_(input->get_description(), m_mask, slots);
 }
 
-std::shared_ptr<Geometry_cursor> prepare_vector_(const Vertex_description* description, int mask,
-                                                 std::vector<std::shared_ptr<Geometry>>& by_dimension)
+std::shared_ptr<Geometry_cursor>
+prepare_vector_(const Vertex_description* description, int mask,
+                std::vector<std::shared_ptr<Geometry>>& by_dimension)
 {
   std::vector<std::shared_ptr<Geometry>> kept;
   for (int d = 0; d < 3; ++d) {
@@ -208,13 +214,14 @@ std::shared_ptr<Geometry_cursor> prepare_vector_(const Vertex_description* descr
   return std::make_shared<Simple_geometry_cursor>(std::move(kept));
 }
 
-std::shared_ptr<Geometry> Operator_intersection_cursor::intersect_points_(const std::shared_ptr<Geometry>& a,
-                                                                         const std::shared_ptr<Geometry>& b,
-                                                                         const std::shared_ptr<Spatial_reference>& sr)
+std::shared_ptr<Geometry>
+Operator_intersection_cursor::intersect_points_(const std::shared_ptr<Geometry>& a,
+                                                const std::shared_ptr<Geometry>& b,
+                                                const std::shared_ptr<Spatial_reference>& sr)
 {
   const double t = tolerance_of(sr, *a, *b, false);
-  return Topological_operations::intersection(std::static_pointer_cast<Point>(a), std::static_pointer_cast<Point>(b),
-                                              t);
+  return Topological_operations::intersection(std::static_pointer_cast<Point>(a),
+                                              std::static_pointer_cast<Point>(b), t);
 }
 
 const std::shared_ptr<Geometry>& Operator_intersection_cursor::empty_intersector_()
@@ -224,8 +231,8 @@ const std::shared_ptr<Geometry>& Operator_intersection_cursor::empty_intersector
   return m_empty_intersector;
 }
 
-std::shared_ptr<Geometry> Operator_intersection_cursor::try_native_implementation_(
-    const std::shared_ptr<Geometry>& input)
+std::shared_ptr<Geometry>
+Operator_intersection_cursor::try_native_implementation_(const std::shared_ptr<Geometry>& input)
 {
   const std::shared_ptr<Geometry>& x = m_intersector;
   const int type_i = input->get_geometry_type(), type_x = x->get_geometry_type();
@@ -245,31 +252,34 @@ std::shared_ptr<Geometry> Operator_intersection_cursor::try_native_implementatio
     Envelope_2D env_i, env_x;
     input->query_envelope(env_i);
     x->query_envelope(env_x);
-    disjoint = !env_i.is_intersecting(env_x.get_inflated(2 * t, 2 * t)) || raster_disjoint(*x, *input) ||
-               raster_disjoint(*input, *x);
+    disjoint = !env_i.is_intersecting(env_x.get_inflated(2 * t, 2 * t)) ||
+               raster_disjoint(*x, *input) || raster_disjoint(*input, *x);
   }
   // One inside the other, or apart, where no boundary of the area comes
   // near the other's envelope: a pass over the area's vertices instead of
   // a graph. Points have their own tests below.
-  int inside = 0;  // 1: x within input, 2: input within x
+  int inside = 0; // 1: x within input, 2: input within x
   if (!disjoint && dim_i > 0 && dim_x > 0) {
     Envelope_2D env;
     if (type_i == Geometry::enum_polygon) {
       x->query_envelope(env);
-      const int side = Topological_operations::envelope_side_of_area_(static_cast<const Polygon&>(*input), env, t);
+      const int side = Topological_operations::envelope_side_of_area_(
+          static_cast<const Polygon&>(*input), env, t);
       disjoint = side == 0;
       inside = side == 1 ? 1 : 0;
     }
     if (!disjoint && inside == 0 && type_x == Geometry::enum_polygon) {
       input->query_envelope(env);
-      const int side = Topological_operations::envelope_side_of_area_(static_cast<const Polygon&>(*x), env, t);
+      const int side =
+          Topological_operations::envelope_side_of_area_(static_cast<const Polygon&>(*x), env, t);
       disjoint = side == 0;
       inside = side == 1 ? 2 : 0;
     }
   }
   if (disjoint) {
     if (dim_i < dim_x || (dim_i == dim_x && dim_i > 0) ||
-        (dim_i == 0 && dim_x == 0 && !(type_i == Geometry::enum_multi_point && type_x == Geometry::enum_point)))
+        (dim_i == 0 && dim_x == 0 &&
+         !(type_i == Geometry::enum_multi_point && type_x == Geometry::enum_point)))
       return input->is_empty() ? input : std::shared_ptr<Geometry>(input->create_instance());
     return empty_intersector_();
   }
@@ -280,7 +290,8 @@ std::shared_ptr<Geometry> Operator_intersection_cursor::try_native_implementatio
   if (dim_i <= dim_x && (inside == 2 || raster_contains(*x, *input)))
     return input;
 
-  if ((m_mask == -1 || m_mask == 4) && type_i == Geometry::enum_envelope && type_x == Geometry::enum_envelope) {
+  if ((m_mask == -1 || m_mask == 4) && type_i == Geometry::enum_envelope &&
+      type_x == Geometry::enum_envelope) {
     Envelope_2D a, b;
     input->query_envelope(a);
     x->query_envelope(b);
@@ -289,7 +300,8 @@ std::shared_ptr<Geometry> Operator_intersection_cursor::try_native_implementatio
     out->set_envelope(a);
     return out;
   }
-  if ((type_i == Geometry::enum_envelope && dim_x == 0) || (type_x == Geometry::enum_envelope && dim_i == 0)) {
+  if ((type_i == Geometry::enum_envelope && dim_x == 0) ||
+      (type_x == Geometry::enum_envelope && dim_i == 0)) {
     const std::shared_ptr<Geometry>& points = dim_i == 0 ? input : x;
     const std::shared_ptr<Geometry>& rect = dim_i == 0 ? x : input;
     Envelope_2D extent;
@@ -301,17 +313,20 @@ std::shared_ptr<Geometry> Operator_intersection_cursor::try_native_implementatio
     const std::shared_ptr<Geometry>& points = dim_i == 0 ? input : x;
     const std::shared_ptr<Geometry>& other = dim_i == 0 ? x : input;
     if (points->get_geometry_type() == Geometry::enum_multi_point)
-      return Topological_operations::intersection(std::static_pointer_cast<Multi_point>(points), other, t2);
+      return Topological_operations::intersection(std::static_pointer_cast<Multi_point>(points),
+                                                  other, t2);
     if (points->get_geometry_type() == Geometry::enum_point)
-      return Topological_operations::intersection(std::static_pointer_cast<Point>(points), other, t2);
+      return Topological_operations::intersection(std::static_pointer_cast<Point>(points), other,
+                                                  t2);
     throw_internal_error_exception("");
   }
   if ((m_mask == -1 || m_mask == 2) &&
       ((type_i == Geometry::enum_polyline && type_x == Geometry::enum_polygon) ||
        (type_x == Geometry::enum_polyline && type_i == Geometry::enum_polygon))) {
     const bool line_first = type_i == Geometry::enum_polyline;
-    return try_fast_intersect_polyline_polygon_(std::static_pointer_cast<Polyline>(line_first ? input : x),
-                                                std::static_pointer_cast<Polygon>(line_first ? x : input));
+    return try_fast_intersect_polyline_polygon_(
+        std::static_pointer_cast<Polyline>(line_first ? input : x),
+        std::static_pointer_cast<Polygon>(line_first ? x : input));
   }
   return nullptr;
 }
@@ -326,9 +341,11 @@ int point_in_polygon(const Polygon& polygon, const Point_2D& p, double tolerance
 
 // A piece of the polyline against the polygon: 1 inside, 0 outside, -1
 // when its ends disagree or it runs along the boundary.
-int analyse_clip_segment(const Polygon& polygon, const Point_2D& a, const Point_2D& b, double tolerance)
+int analyse_clip_segment(const Polygon& polygon, const Point_2D& a, const Point_2D& b,
+                         double tolerance)
 {
-  const int sa = point_in_polygon(polygon, a, tolerance), sb = point_in_polygon(polygon, b, tolerance);
+  const int sa = point_in_polygon(polygon, a, tolerance),
+            sb = point_in_polygon(polygon, b, tolerance);
   if ((sa == 1 && sb == 0) || (sa == 0 && sb == 1))
     return -1;
   if (sa == 0 || sb == 0)
@@ -339,7 +356,7 @@ int analyse_clip_segment(const Polygon& polygon, const Point_2D& a, const Point_
   return mid == 0 ? 0 : mid == 1 ? 1 : -1;
 }
 
-}  // namespace
+} // namespace
 
 // Walks the polyline's segments against the polygon without a topology
 // graph: whole segments the raster classifies are kept or dropped as runs,
@@ -377,7 +394,9 @@ std::shared_ptr<Geometry> Operator_intersection_cursor::try_fast_intersect_polyl
         const Point_2D a = line->get_xy(s + k), b = line->get_xy(s + k + 1 < e ? s + k + 1 : s);
         Envelope_2D env(a.x, a.y, b.x, b.y);
         const auto hit = raster->query_envelope_in_geometry(env);
-        status.push_back(hit == Rasterized_geometry_2D::inside ? 1 : hit == Rasterized_geometry_2D::outside ? 0 : -1);
+        status.push_back(hit == Rasterized_geometry_2D::inside    ? 1
+                         : hit == Rasterized_geometry_2D::outside ? 0
+                                                                  : -1);
         undetermined += status.back() == -1;
       }
     }
@@ -421,7 +440,7 @@ std::shared_ptr<Geometry> Operator_intersection_cursor::try_fast_intersect_polyl
     params.clear();
     auto meet = [&](int v) {
       const Line edge(area->get_xy(v), area->get_xy(boundary_next[static_cast<std::size_t>(v)]));
-      found.assign(2, 0.0);  // room for an overlap's two ends
+      found.assign(2, 0.0); // room for an overlap's two ends
       const int c = segment.intersect_(edge, nullptr, &found, nullptr, t);
       params.insert(params.end(), found.begin(), found.begin() + c);
     };
@@ -479,7 +498,8 @@ std::shared_ptr<Geometry> Operator_intersection_cursor::try_fast_intersect_polyl
         close();
         continue;
       }
-      const Point_2D a = line->get_xy(first + k), b = line->get_xy(first + k + 1 < end ? first + k + 1 : first);
+      const Point_2D a = line->get_xy(first + k),
+                     b = line->get_xy(first + k + 1 < end ? first + k + 1 : first);
       const Line segment(a, b);
       crossings(segment);
       if (params.empty()) {
@@ -499,7 +519,8 @@ std::shared_ptr<Geometry> Operator_intersection_cursor::try_fast_intersect_polyl
           continue;
         const bool whole = from == 0.0 && to == 1.0;
         const Point_2D pa(a.x + from * (b.x - a.x), a.y + from * (b.y - a.y));
-        const Point_2D pb = to == 1.0 ? b : Point_2D(a.x + to * (b.x - a.x), a.y + to * (b.y - a.y));
+        const Point_2D pb =
+            to == 1.0 ? b : Point_2D(a.x + to * (b.x - a.x), a.y + to * (b.y - a.y));
         const Line piece(pa, pb);
         if (s >= 2) {
           flush_run();
@@ -532,5 +553,5 @@ std::shared_ptr<Geometry> Operator_intersection_cursor::try_fast_intersect_polyl
   return result;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -18,13 +18,15 @@ class Vertex_description;
 
 class Operator_intersection_local final : public Operator_intersection {
 public:
-  explicit Operator_intersection_local(Operator_factory* factory) : Operator_intersection(factory) {}
+  explicit Operator_intersection_local(Operator_factory* factory) : Operator_intersection(factory)
+  {
+  }
 
   using Operator_intersection::execute;
   std::shared_ptr<Geometry_cursor> execute(const std::shared_ptr<Geometry_cursor>& inputs,
                                            const std::shared_ptr<Geometry_cursor>& intersector,
-                                           const std::shared_ptr<Spatial_reference>& sr, Progress_tracker* tracker,
-                                           int mask) const override;
+                                           const std::shared_ptr<Spatial_reference>& sr,
+                                           Progress_tracker* tracker, int mask) const override;
   std::shared_ptr<Geometry> execute(const std::shared_ptr<Geometry>& geometry,
                                     const std::shared_ptr<Geometry>& intersector,
                                     const std::shared_ptr<Spatial_reference>& sr,
@@ -39,7 +41,8 @@ class Operator_intersection_cursor final : public Geometry_cursor {
 public:
   Operator_intersection_cursor(const std::shared_ptr<Geometry_cursor>& inputs,
                                const std::shared_ptr<Geometry_cursor>& intersector,
-                               const std::shared_ptr<Spatial_reference>& sr, Progress_tracker* tracker, int mask);
+                               const std::shared_ptr<Spatial_reference>& sr,
+                               Progress_tracker* tracker, int mask);
 
   std::shared_ptr<Geometry> next() override;
   int get_geometry_ID() override { return m_geometry_id; }
@@ -52,12 +55,14 @@ private:
   std::shared_ptr<Geometry> intersect_(const std::shared_ptr<Geometry>& input);
   std::shared_ptr<Geometry_cursor> intersect_ex_(const std::shared_ptr<Geometry>& input);
   // Both operands cut to where they can meet, before the graph.
-  void clip_operands_(const std::shared_ptr<Geometry>& input, std::shared_ptr<Geometry>& clipped_input,
+  void clip_operands_(const std::shared_ptr<Geometry>& input,
+                      std::shared_ptr<Geometry>& clipped_input,
                       std::shared_ptr<Geometry>& clipped_intersector) const;
   // Null: no cheap answer, the general path decides.
   std::shared_ptr<Geometry> try_native_implementation_(const std::shared_ptr<Geometry>& input);
-  std::shared_ptr<Geometry> try_fast_intersect_polyline_polygon_(const std::shared_ptr<Polyline>& polyline,
-                                                                 const std::shared_ptr<Polygon>& polygon) const;
+  std::shared_ptr<Geometry>
+  try_fast_intersect_polyline_polygon_(const std::shared_ptr<Polyline>& polyline,
+                                       const std::shared_ptr<Polygon>& polygon) const;
   const std::shared_ptr<Geometry>& empty_intersector_();
 
   std::shared_ptr<Geometry_cursor> m_input;
@@ -73,8 +78,9 @@ private:
 
 // The per-dimension results under a mask: a slot for every set bit, an
 // absent result replaced by an empty multipoint, polyline or polygon.
-std::shared_ptr<Geometry_cursor> prepare_vector_(const Vertex_description* description, int mask,
-                                                 std::vector<std::shared_ptr<Geometry>>& by_dimension);
+std::shared_ptr<Geometry_cursor>
+prepare_vector_(const Vertex_description* description, int mask,
+                std::vector<std::shared_ptr<Geometry>>& by_dimension);
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

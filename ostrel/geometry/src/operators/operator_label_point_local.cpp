@@ -90,7 +90,8 @@ struct Rings {
     starts[static_cast<std::size_t>(paths)] = n;
     std::size_t m = 0;
     for (int p = 0; p < paths; ++p)
-      m += static_cast<std::size_t>(std::max(0, starts[static_cast<std::size_t>(p) + 1] - starts[static_cast<std::size_t>(p)]));
+      m += static_cast<std::size_t>(std::max(0, starts[static_cast<std::size_t>(p) + 1] -
+                                                    starts[static_cast<std::size_t>(p)]));
     edges.resize(m);
     for (std::vector<double>* v : {&ax, &ay, &bx, &by, &dx, &dy, &dd})
       v->resize(m);
@@ -102,9 +103,11 @@ struct Rings {
     double largest_magnitude = 0.0;
     std::size_t i = 0;
     for (int p = 0; p < paths; ++p) {
-      const int s = starts[static_cast<std::size_t>(p)], e = starts[static_cast<std::size_t>(p) + 1];
+      const int s = starts[static_cast<std::size_t>(p)],
+                e = starts[static_cast<std::size_t>(p) + 1];
       for (int v = s; v < e; ++v, ++i) {
-        const Point_2D a = xy[static_cast<std::size_t>(v)], b = xy[static_cast<std::size_t>(v + 1 < e ? v + 1 : s)];
+        const Point_2D a = xy[static_cast<std::size_t>(v)],
+                       b = xy[static_cast<std::size_t>(v + 1 < e ? v + 1 : s)];
         edges[i] = {a, b};
         const Point_2D d = b - a;
         ax[i] = a.x;
@@ -134,14 +137,15 @@ struct Rings {
 // (NaN ends never dismiss a range), in order, written to out; returns how
 // many. The tests of two ranges are taken at once, so that the running
 // count, on which every store waits, is not held up by the comparisons.
-std::size_t pick_meeting(const double* low, const double* high, std::size_t n, double lower, double upper, int* out)
+std::size_t pick_meeting(const double* low, const double* high, std::size_t n, double lower,
+                         double upper, int* out)
 {
   std::size_t k = 0, i = 0;
 #if defined(__SSE2__)
   const __m128d top = _mm_set1_pd(upper), bottom = _mm_set1_pd(lower);
   for (; i + 2 <= n; i += 2) {
-    const __m128d miss =
-        _mm_or_pd(_mm_cmpgt_pd(_mm_loadu_pd(low + i), top), _mm_cmplt_pd(_mm_loadu_pd(high + i), bottom));
+    const __m128d miss = _mm_or_pd(_mm_cmpgt_pd(_mm_loadu_pd(low + i), top),
+                                   _mm_cmplt_pd(_mm_loadu_pd(high + i), bottom));
     const int meet = ~_mm_movemask_pd(miss);
     out[k] = static_cast<int>(i);
     k += static_cast<std::size_t>(meet & 1);
@@ -196,14 +200,17 @@ double min_sqr_distance_to_edges(const Rings& rings, const Point_2D& q)
     // The nearest point's parameter, clamped to the edge; 0.5 on an edge
     // of zero length.
     const __m128d point_edge = _mm_cmpeq_pd(vv, zero);
-    const __m128d along = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(qx, ex), vx), _mm_mul_pd(_mm_sub_pd(qy, ey), vy));
+    const __m128d along =
+        _mm_add_pd(_mm_mul_pd(_mm_sub_pd(qx, ex), vx), _mm_mul_pd(_mm_sub_pd(qy, ey), vy));
     __m128d t = _mm_div_pd(along, select(point_edge, one, vv));
     t = _mm_min_pd(_mm_max_pd(t, zero), one);
     t = select(point_edge, half, t);
     // The point there, evaluated from the nearer end.
     const __m128d low = _mm_cmple_pd(t, half), rest = _mm_sub_pd(one, t);
-    const __m128d cx = select(low, _mm_add_pd(ex, _mm_mul_pd(t, vx)), _mm_sub_pd(fx, _mm_mul_pd(vx, rest)));
-    const __m128d cy = select(low, _mm_add_pd(ey, _mm_mul_pd(t, vy)), _mm_sub_pd(fy, _mm_mul_pd(vy, rest)));
+    const __m128d cx =
+        select(low, _mm_add_pd(ex, _mm_mul_pd(t, vx)), _mm_sub_pd(fx, _mm_mul_pd(vx, rest)));
+    const __m128d cy =
+        select(low, _mm_add_pd(ey, _mm_mul_pd(t, vy)), _mm_sub_pd(fy, _mm_mul_pd(vy, rest)));
     const __m128d gx = _mm_sub_pd(cx, qx), gy = _mm_sub_pd(cy, qy);
     low_best = _mm_min_pd(_mm_add_pd(_mm_mul_pd(gx, gx), _mm_mul_pd(gy, gy)), low_best);
   }
@@ -246,8 +253,8 @@ Depth depth_of(Rings& rings, const Polygon& polygon, const Point_2D& query, doub
   if (walk) {
     // The crossing count does not depend on the order of the lines, and
     // only lines in the band change it, in ring order as the test takes them.
-    const std::size_t k = pick_meeting(rings.ymin.data(), rings.ymax.data(), n, crossings.band_lower_(),
-                                       crossings.band_upper_(), picked);
+    const std::size_t k = pick_meeting(rings.ymin.data(), rings.ymax.data(), n,
+                                       crossings.band_lower_(), crossings.band_upper_(), picked);
     bool on_border = false;
     for (std::size_t j = 0; j < k && !on_border; ++j)
       on_border = crossings.process_line_(edges[picked[j]].a, edges[picked[j]].b);
@@ -311,12 +318,14 @@ Depth depth_of(Rings& rings, const Polygon& polygon, const Point_2D& query, doub
 // The centroid of one ring, from its first vertex.
 Point_2D ring_centroid(const Rings& rings, int path, double tolerance)
 {
-  const int start = rings.starts[static_cast<std::size_t>(path)], end = rings.starts[static_cast<std::size_t>(path) + 1];
+  const int start = rings.starts[static_cast<std::size_t>(path)],
+            end = rings.starts[static_cast<std::size_t>(path) + 1];
   const Point_2D p0 = rings.xy[static_cast<std::size_t>(start)];
   double sw = 0.0, sx = 0.0, sy = 0.0;
   for (int i = start + 1; i < end; ++i) {
     const Point_2D a = rings.xy[static_cast<std::size_t>(i)] - p0;
-    const Point_2D b = i + 1 < end ? rings.xy[static_cast<std::size_t>(i) + 1] - p0 : Point_2D(0, 0);
+    const Point_2D b =
+        i + 1 < end ? rings.xy[static_cast<std::size_t>(i) + 1] - p0 : Point_2D(0, 0);
     const double w = b.x * a.y - a.x * b.y;
     sw += w;
     sx += (a.x + b.x) * w;
@@ -336,10 +345,11 @@ Point_2D ring_centroid(const Rings& rings, int path, double tolerance)
 // own ends, a unit beyond the extent, are met only with a tolerance of
 // that size. −1 where the bound does not apply: NaNs, infinities, or
 // tolerances near the unit.
-double crossing_reach_below(const Rings& rings, const Envelope_2D& extent, double x, double tolerance)
+double crossing_reach_below(const Rings& rings, const Envelope_2D& extent, double x,
+                            double tolerance)
 {
-  const double scale = 4.0 * rings.magnitude + std::fabs(x) + std::fabs(extent.ymin) + std::fabs(extent.ymax) +
-                       (extent.ymax - extent.ymin) + 4.0;
+  const double scale = 4.0 * rings.magnitude + std::fabs(x) + std::fabs(extent.ymin) +
+                       std::fabs(extent.ymax) + (extent.ymax - extent.ymin) + 4.0;
   const double reach = tolerance + 1024.0 * eps * scale;
   if (rings.has_nan || !std::isfinite(scale) || !(reach < 0.25))
     return -1.0;
@@ -387,7 +397,8 @@ struct Prober {
       const Point_2D& b = edge_box.b;
       // The bound holds for edges that run clear across the probe; a nearly
       // vertical one is always cut.
-      if (reach_below >= 0.0 && std::max(y1, y2) < largest && std::fabs(b.x - a.x) * height > 1e-100 &&
+      if (reach_below >= 0.0 && std::max(y1, y2) < largest &&
+          std::fabs(b.x - a.x) * height > 1e-100 &&
           rings.ymin[index] - reach_below > std::max(y1, y2))
         continue;
       if (rings.has_nan) {
@@ -454,7 +465,8 @@ Point_2D polyline_label_point(const Polyline& polyline)
         best_path = p;
       }
     }
-    return polyline.get_xy((polyline.get_path_start(best_path) + polyline.get_path_end(best_path)) / 2);
+    return polyline.get_xy((polyline.get_path_start(best_path) + polyline.get_path_end(best_path)) /
+                           2);
   }
   Point_2D best_mid(nan_value, nan_value);
   double best = -1.0;
@@ -472,11 +484,12 @@ Point_2D polyline_label_point(const Polyline& polyline)
   return best_mid;
 }
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<Operator_label_point> Operator_label_point::local()
 {
-  return operator_from_factory<Operator_label_point>(*Operator_factory_local::get_instance(), Type_label_point);
+  return operator_from_factory<Operator_label_point>(*Operator_factory_local::get_instance(),
+                                                     Type_label_point);
 }
 
 std::shared_ptr<Operator_label_point> Operator_label_point::from_engine(Operator_factory& factory)
@@ -484,19 +497,22 @@ std::shared_ptr<Operator_label_point> Operator_label_point::from_engine(Operator
   return operator_from_factory<Operator_label_point>(factory, Type_label_point);
 }
 
-std::shared_ptr<Geometry_cursor> Operator_label_point_local::execute(const std::shared_ptr<Geometry_cursor>& geometries,
-                                                                     Progress_tracker* progress) const
+std::shared_ptr<Geometry_cursor>
+Operator_label_point_local::execute(const std::shared_ptr<Geometry_cursor>& geometries,
+                                    Progress_tracker* progress) const
 {
   return std::make_shared<OperatorLabelPointCursor>(geometries, progress);
 }
 
-std::shared_ptr<Geometry> Operator_label_point_local::execute(const std::shared_ptr<Geometry>& geometry,
-                                                              Progress_tracker*) const
+std::shared_ptr<Geometry>
+Operator_label_point_local::execute(const std::shared_ptr<Geometry>& geometry,
+                                    Progress_tracker*) const
 {
   return label_point(geometry);
 }
 
-std::shared_ptr<Geometry> Operator_label_point_local::label_point(const std::shared_ptr<Geometry>& geometry)
+std::shared_ptr<Geometry>
+Operator_label_point_local::label_point(const std::shared_ptr<Geometry>& geometry)
 {
   if (!geometry)
     throw_invalid_argument_exception("null pointer is not allowed");
@@ -515,7 +531,9 @@ std::shared_ptr<Geometry> Operator_label_point_local::label_point(const std::sha
     Envelope_2D e;
     geometry->query_envelope(e);
     return std::make_shared<Point>(
-        Operator_proximity_2D::local()->get_nearest_coordinate(*geometry, e.get_center(), false, false).get_coordinate());
+        Operator_proximity_2D::local()
+            ->get_nearest_coordinate(*geometry, e.get_center(), false, false)
+            .get_coordinate());
   }
   case Geometry::enum_polyline:
     return std::make_shared<Point>(polyline_label_point(static_cast<const Polyline&>(*geometry)));
@@ -551,14 +569,16 @@ std::vector<double> Operator_label_point_local::probe_fractions(int candidate)
   return f;
 }
 
-Point_2D Operator_label_point_local::calculate_centroid_of_ring(const Polygon& polygon, int path, double tolerance)
+Point_2D Operator_label_point_local::calculate_centroid_of_ring(const Polygon& polygon, int path,
+                                                                double tolerance)
 {
   Rings rings;
   rings.read(polygon);
   return ring_centroid(rings, path, tolerance);
 }
 
-Point_2D Operator_label_point_local::calculate_paracentroid(const Polygon& polygon, double x, double tolerance)
+Point_2D Operator_label_point_local::calculate_paracentroid(const Polygon& polygon, double x,
+                                                            double tolerance)
 {
   Rings rings;
   rings.read(polygon);
@@ -585,7 +605,8 @@ Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
   std::shared_ptr<Geometry> flat;
   const Polygon* polygon = &input;
   if (input.has_non_linear_segments()) {
-    flat = Operator_densify::local()->execute(std::shared_ptr<Geometry>(input.clone()), 0.0, tolerance, 0.0, nullptr);
+    flat = Operator_densify::local()->execute(std::shared_ptr<Geometry>(input.clone()), 0.0,
+                                              tolerance, 0.0, nullptr);
     polygon = static_cast<const Polygon*>(flat.get());
     polygon->query_envelope(extent);
   }
@@ -625,18 +646,21 @@ Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
   std::size_t candidate_count = 0;
   // Inside or on the boundary, with the tolerance the proximity operator
   // takes for its interior test.
-  const double interior_tolerance = Internal_utils::calculate_tolerance_from_geometry(nullptr, extent, false);
+  const double interior_tolerance =
+      Internal_utils::calculate_tolerance_from_geometry(nullptr, extent, false);
   const Depth centroid = depth_of(rings, *polygon, g, interior_tolerance);
   const bool centroid_inside = centroid.where != 0 || centroid.distance == 0.0;
   if (centroid_inside)
     candidates[candidate_count++] = {g, centroid.distance, 0.0, 0};
-  static const std::vector<double> fractions[3] = {probe_fractions(1), probe_fractions(2), probe_fractions(3)};
+  static const std::vector<double> fractions[3] = {probe_fractions(1), probe_fractions(2),
+                                                   probe_fractions(3)};
   Prober& prober = work.prober;
   for (int c = 1; c <= 3; ++c) {
     Point_2D best(nan_value, nan_value);
     double best_depth = -1.0;
     for (const double f : fractions[c - 1]) {
-      const Point_2D q = prober.paracentroid(rings, extent, e.xmin + f * (e.xmax - e.xmin), tolerance);
+      const Point_2D q =
+          prober.paracentroid(rings, extent, e.xmin + f * (e.xmax - e.xmin), tolerance);
       const Depth at = depth_of(rings, *polygon, q, tolerance);
       const double d = at.distance;
       if (d > tolerance && at.where == 1) {
@@ -676,5 +700,5 @@ Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
   return g;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

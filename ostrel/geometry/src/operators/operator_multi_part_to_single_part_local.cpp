@@ -37,17 +37,18 @@ int part_count(const Geometry& g)
   }
 }
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<Geometry_cursor> Operator_multi_part_to_single_part_local::execute(
-    const std::shared_ptr<Geometry_cursor>& geometries, const std::shared_ptr<Spatial_reference>& sr,
-    Progress_tracker* progress) const
+    const std::shared_ptr<Geometry_cursor>& geometries,
+    const std::shared_ptr<Spatial_reference>& sr, Progress_tracker* progress) const
 {
   return std::make_shared<Operator_multi_part_to_single_part_cursor>(geometries, sr, progress);
 }
 
 Operator_multi_part_to_single_part_cursor::Operator_multi_part_to_single_part_cursor(
-    std::shared_ptr<Geometry_cursor> input, std::shared_ptr<Spatial_reference> sr, const Progress_tracker* progress)
+    std::shared_ptr<Geometry_cursor> input, std::shared_ptr<Spatial_reference> sr,
+    const Progress_tracker* progress)
     : m_input(std::move(input)), m_sr(std::move(sr)), m_progress(progress)
 {
   if (!m_input)
@@ -111,5 +112,5 @@ std::shared_ptr<Geometry> Operator_multi_part_to_single_part_cursor::make_part_(
   return m_current;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

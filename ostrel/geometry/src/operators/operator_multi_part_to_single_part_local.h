@@ -23,7 +23,8 @@ public:
 class Operator_multi_part_to_single_part_cursor final : public Geometry_cursor {
 public:
   Operator_multi_part_to_single_part_cursor(std::shared_ptr<Geometry_cursor> input,
-                                            std::shared_ptr<Spatial_reference> sr, const Progress_tracker* progress);
+                                            std::shared_ptr<Spatial_reference> sr,
+                                            const Progress_tracker* progress);
   std::shared_ptr<Geometry> next() override;
   int get_geometry_ID() override { return m_index; }
 
@@ -42,5 +43,5 @@ private:
   int m_index = -1;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -25,13 +25,17 @@ namespace {
 
 // A shared pointer that does not own: the in-place folds take shared
 // pointers, and the roads below own their working copies already.
-std::shared_ptr<Geometry> borrow(Geometry& g) { return std::shared_ptr<Geometry>(std::shared_ptr<Geometry>(), &g); }
+std::shared_ptr<Geometry> borrow(Geometry& g)
+{
+  return std::shared_ptr<Geometry>(std::shared_ptr<Geometry>(), &g);
+}
 
 // Inside or within the tolerance of the boundary, as an intersection in the
 // input's reference keeps it: the engine's rectangle of a pannable system
 // ends a rounding short of the pannable edge, which a point on that edge
 // must not fall off.
-bool lies_in_area(const Geometry& area, const Point_2D& p, double tolerance) {
+bool lies_in_area(const Geometry& area, const Point_2D& p, double tolerance)
+{
   if (area.get_geometry_type() == Geometry::enum_envelope) {
     Envelope_2D e;
     area.query_envelope(e);
@@ -41,12 +45,13 @@ bool lies_in_area(const Geometry& area, const Point_2D& p, double tolerance) {
          Polygon_utils::pi_p_outside;
 }
 
-}  // namespace
+} // namespace
 
-OperatorProjectCursor::OperatorProjectCursor(std::shared_ptr<Geometry_cursor> input,
-                                             std::shared_ptr<Projection_transformation> transformation,
-                                             Progress_tracker* progress)
-    : input_(std::move(input)), transformation_(std::move(transformation)), progress_(progress) {
+OperatorProjectCursor::OperatorProjectCursor(
+    std::shared_ptr<Geometry_cursor> input,
+    std::shared_ptr<Projection_transformation> transformation, Progress_tracker* progress)
+    : input_(std::move(input)), transformation_(std::move(transformation)), progress_(progress)
+{
   const Projection_transformation::Extended_params params = transformation_->get_extended_params();
   clip_to_input_horizon_ = params.clip_to_input_horizon;
   clip_to_output_horizon_ = params.clip_to_output_horizon;
@@ -59,7 +64,8 @@ OperatorProjectCursor::OperatorProjectCursor(std::shared_ptr<Geometry_cursor> in
 
 OperatorProjectCursor::~OperatorProjectCursor() = default;
 
-double OperatorProjectCursor::output_fold_center_() const {
+double OperatorProjectCursor::output_fold_center_() const
+{
   if (tout_ != Spatial_reference::projected)
     return 0.0;
   auto info = out_->get_value()->get_PCS_info(false);
@@ -72,7 +78,8 @@ double OperatorProjectCursor::output_fold_center_() const {
   return c;
 }
 
-std::shared_ptr<Geometry> OperatorProjectCursor::next() {
+std::shared_ptr<Geometry> OperatorProjectCursor::next()
+{
   std::shared_ptr<Geometry> g = input_->next();
   if (!g)
     return nullptr;
@@ -80,7 +87,8 @@ std::shared_ptr<Geometry> OperatorProjectCursor::next() {
   return project(g);
 }
 
-std::shared_ptr<Geometry> OperatorProjectCursor::project(const std::shared_ptr<Geometry>& g) {
+std::shared_ptr<Geometry> OperatorProjectCursor::project(const std::shared_ptr<Geometry>& g)
+{
   if (transformation_->is_identity() || g->is_empty())
     return g;
   if (tin_ == Spatial_reference::local && tout_ == Spatial_reference::local) {
@@ -93,16 +101,22 @@ std::shared_ptr<Geometry> OperatorProjectCursor::project(const std::shared_ptr<G
   }
   refuse_one_sided_local_();
   switch (g->get_geometry_type()) {
-    case Geometry::enum_point: return ProjectPoint(static_cast<const Point&>(*g));
-    case Geometry::enum_envelope: return ProjectEnvelope(static_cast<const Envelope&>(*g));
-    case Geometry::enum_multi_point: return ProjectMultiPoint(static_cast<const Multi_point&>(*g));
-    case Geometry::enum_polyline:
-    case Geometry::enum_polygon: return ProjectPolyPath(static_cast<const Multi_path&>(*g));
-    default: throw_internal_error_exception("");
+  case Geometry::enum_point:
+    return ProjectPoint(static_cast<const Point&>(*g));
+  case Geometry::enum_envelope:
+    return ProjectEnvelope(static_cast<const Envelope&>(*g));
+  case Geometry::enum_multi_point:
+    return ProjectMultiPoint(static_cast<const Multi_point&>(*g));
+  case Geometry::enum_polyline:
+  case Geometry::enum_polygon:
+    return ProjectPolyPath(static_cast<const Multi_path&>(*g));
+  default:
+    throw_internal_error_exception("");
   }
 }
 
-void OperatorProjectCursor::refuse_one_sided_local_() const {
+void OperatorProjectCursor::refuse_one_sided_local_() const
+{
   // One side without a coordinate system cannot be projected against the
   // other; asking that side for its pannable extent reports it.
   if (tin_ == Spatial_reference::local)
@@ -111,7 +125,8 @@ void OperatorProjectCursor::refuse_one_sided_local_() const {
     out_->get_pannable_extent_();
 }
 
-bool OperatorProjectCursor::clip_points_to_PCS_horizon_(Geometry& g) {
+bool OperatorProjectCursor::clip_points_to_PCS_horizon_(Geometry& g)
+{
   // No known horizon: the whole plane is valid.
   const std::shared_ptr<Geometry> horizon = in_->get_value()->get_PCS_horizon();
   if (!horizon)
@@ -138,7 +153,8 @@ bool OperatorProjectCursor::clip_points_to_PCS_horizon_(Geometry& g) {
   return !mp.is_empty();
 }
 
-bool OperatorProjectCursor::input_side_points_(Geometry& g, bool loose_test) {
+bool OperatorProjectCursor::input_side_points_(Geometry& g, bool loose_test)
+{
   if (tin_ == Spatial_reference::projected) {
     if (!clip_to_input_horizon_) {
       if (in_->is_pannable()) {
@@ -149,7 +165,8 @@ bool OperatorProjectCursor::input_side_points_(Geometry& g, bool loose_test) {
         else
           g.query_envelope(l);
         if (!e.contains(l)) {
-          Projection_utils::snap_to_horizon_envelope(g, e, in_->get_tolerance(Vertex_description::enum_xy));
+          Projection_utils::snap_to_horizon_envelope(
+              g, e, in_->get_tolerance(Vertex_description::enum_xy));
           Projection_utils::fold_into_360_degree_PCS_range(borrow(g), in_, 0.0, true, 0.0);
         }
       }
@@ -167,7 +184,8 @@ bool OperatorProjectCursor::input_side_points_(Geometry& g, bool loose_test) {
   return true;
 }
 
-std::shared_ptr<Point> OperatorProjectCursor::ProjectPoint(const Point& p) {
+std::shared_ptr<Point> OperatorProjectCursor::ProjectPoint(const Point& p)
+{
   auto r = std::make_shared<Point>(p);
   if (!input_side_points_(*r, false))
     return r;
@@ -182,7 +200,8 @@ std::shared_ptr<Point> OperatorProjectCursor::ProjectPoint(const Point& p) {
   return r;
 }
 
-std::shared_ptr<Multi_point> OperatorProjectCursor::ProjectMultiPoint(const Multi_point& mp) {
+std::shared_ptr<Multi_point> OperatorProjectCursor::ProjectMultiPoint(const Multi_point& mp)
+{
   auto r = std::shared_ptr<Multi_point>(static_cast<Multi_point*>(mp.clone().release()));
   if (!input_side_points_(*r, true))
     return r;
@@ -197,7 +216,8 @@ std::shared_ptr<Multi_point> OperatorProjectCursor::ProjectMultiPoint(const Mult
   return r;
 }
 
-std::shared_ptr<Envelope> OperatorProjectCursor::ProjectEnvelope(const Envelope& e) {
+std::shared_ptr<Envelope> OperatorProjectCursor::ProjectEnvelope(const Envelope& e)
+{
   Envelope_2D b;
   e.query_envelope(b);
   const double d = (b.get_width() + b.get_height()) / 400.0;
@@ -217,15 +237,17 @@ std::shared_ptr<Envelope> OperatorProjectCursor::ProjectEnvelope(const Envelope&
   }
   // The boundary with edges of at most d, at least 800 of them, follows
   // the projection's bends; its envelope is the result.
-  const auto boundary = std::static_pointer_cast<Multi_path>(
-      Operator_densify_by_length::local()->execute(std::shared_ptr<Geometry>(e.clone()), d, progress_));
+  const auto boundary =
+      std::static_pointer_cast<Multi_path>(Operator_densify_by_length::local()->execute(
+          std::shared_ptr<Geometry>(e.clone()), d, progress_));
   const std::shared_ptr<Multi_path> q = ProjectPolyPath(*boundary);
   q->query_envelope(*result);
   return result;
 }
 
 unsigned OperatorProjectCursor::project_array_2D(const Point_2D* src, unsigned n, Point_2D* dst,
-                                                 unsigned* indices) {
+                                                 unsigned* indices)
+{
   refuse_one_sided_local_();
   if (indices)
     for (unsigned i = 0; i < n; i++)
@@ -262,8 +284,8 @@ unsigned OperatorProjectCursor::project_array_2D(const Point_2D* src, unsigned n
           rectangle.add_envelope(hb, false);
           m = Projection_utils::intersect_array_with_polygon(rectangle, in_.get(), dst, m, indices);
         } else {
-          m = Projection_utils::intersect_array_with_polygon(static_cast<const Polygon&>(*horizon), in_.get(), dst,
-                                                             m, indices);
+          m = Projection_utils::intersect_array_with_polygon(static_cast<const Polygon&>(*horizon),
+                                                             in_.get(), dst, m, indices);
         }
       }
     }
@@ -288,5 +310,5 @@ unsigned OperatorProjectCursor::project_array_2D(const Point_2D* src, unsigned n
   return m;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

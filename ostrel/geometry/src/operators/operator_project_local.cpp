@@ -20,36 +20,44 @@
 namespace Wexo_ostrel {
 namespace Geometry {
 
-std::shared_ptr<Operator_project> Operator_project::local() {
-  return operator_from_factory<Operator_project>(*Operator_factory_local::get_instance(), Type_project);
+std::shared_ptr<Operator_project> Operator_project::local()
+{
+  return operator_from_factory<Operator_project>(*Operator_factory_local::get_instance(),
+                                                 Type_project);
 }
 
-std::shared_ptr<Operator_project> Operator_project::from_engine(Operator_factory& factory) {
+std::shared_ptr<Operator_project> Operator_project::from_engine(Operator_factory& factory)
+{
   return operator_from_factory<Operator_project>(factory, Type_project);
 }
 
 namespace {
 
-bool both_local(const Projection_transformation& t) {
+bool both_local(const Projection_transformation& t)
+{
   return t.get_input_SR()->get_coordinate_system_type() == Spatial_reference::local &&
          t.get_output_SR()->get_coordinate_system_type() == Spatial_reference::local;
 }
 
-double local_factor(const Projection_transformation& t) {
+double local_factor(const Projection_transformation& t)
+{
   auto in = t.get_input_SR();
   auto out = t.get_output_SR();
   return static_cast<const Spatial_reference_impl&>(*in).get_horz_unit_factor() /
          static_cast<const Spatial_reference_impl&>(*out).get_horz_unit_factor();
 }
 
-void check_pannable(const std::shared_ptr<Geometry>& g, const std::shared_ptr<Spatial_reference>& sr) {
+void check_pannable(const std::shared_ptr<Geometry>& g,
+                    const std::shared_ptr<Spatial_reference>& sr)
+{
   if (!g || !sr || !sr->is_pannable())
     throw_invalid_argument_exception("");
 }
 
 // An envelope as a one-ring polygon, a lone segment as a one-path
 // polyline; other geometries as they are.
-std::shared_ptr<Geometry> as_multi_path(const std::shared_ptr<Geometry>& g) {
+std::shared_ptr<Geometry> as_multi_path(const std::shared_ptr<Geometry>& g)
+{
   const int type = g->get_geometry_type();
   if (type == Geometry::enum_envelope) {
     auto p = std::make_shared<Polygon>(g->get_description());
@@ -64,11 +72,13 @@ std::shared_ptr<Geometry> as_multi_path(const std::shared_ptr<Geometry>& g) {
   return g;
 }
 
-}  // namespace
+} // namespace
 
-std::shared_ptr<Geometry_cursor> Operator_project_local::execute(
-    const std::shared_ptr<Geometry_cursor>& geoms, const std::shared_ptr<Projection_transformation>& transformation,
-    Progress_tracker* progress) const {
+std::shared_ptr<Geometry_cursor>
+Operator_project_local::execute(const std::shared_ptr<Geometry_cursor>& geoms,
+                                const std::shared_ptr<Projection_transformation>& transformation,
+                                Progress_tracker* progress) const
+{
   if (!geoms || !transformation)
     throw_invalid_argument_exception("");
   if (transformation->is_identity())
@@ -76,9 +86,11 @@ std::shared_ptr<Geometry_cursor> Operator_project_local::execute(
   return std::make_shared<OperatorProjectCursor>(geoms, transformation, progress);
 }
 
-std::shared_ptr<Geometry> Operator_project_local::execute(
-    const std::shared_ptr<Geometry>& geom, const std::shared_ptr<Projection_transformation>& transformation,
-    Progress_tracker* progress) const {
+std::shared_ptr<Geometry>
+Operator_project_local::execute(const std::shared_ptr<Geometry>& geom,
+                                const std::shared_ptr<Projection_transformation>& transformation,
+                                Progress_tracker* progress) const
+{
   if (!transformation)
     throw_invalid_argument_exception("");
   if (transformation->is_identity())
@@ -91,8 +103,10 @@ std::shared_ptr<Geometry> Operator_project_local::execute(
   return cursor.project(geom);
 }
 
-int Operator_project_local::transform(const std::shared_ptr<Projection_transformation>& transformation,
-                                      const Point_2D* src, unsigned n, Point_2D* dst) const {
+int Operator_project_local::transform(
+    const std::shared_ptr<Projection_transformation>& transformation, const Point_2D* src,
+    unsigned n, Point_2D* dst) const
+{
   if (transformation->is_identity()) {
     std::copy(src, src + n, dst);
     return static_cast<int>(n);
@@ -107,7 +121,8 @@ int Operator_project_local::transform(const std::shared_ptr<Projection_transform
   }
   auto mp = std::make_shared<Multi_point>();
   mp->add_points(src, static_cast<int>(n), 0, -1);
-  const std::shared_ptr<Geometry> r = execute(std::static_pointer_cast<Geometry>(mp), transformation, nullptr);
+  const std::shared_ptr<Geometry> r =
+      execute(std::static_pointer_cast<Geometry>(mp), transformation, nullptr);
   if (!r || r->is_empty())
     return 0;
   const auto& out = static_cast<const Multi_point&>(*r);
@@ -115,8 +130,10 @@ int Operator_project_local::transform(const std::shared_ptr<Projection_transform
   return out.get_point_count();
 }
 
-int Operator_project_local::transform(const std::shared_ptr<Projection_transformation>& transformation,
-                                      const Point_3D* src, unsigned n, Point_3D* dst) const {
+int Operator_project_local::transform(
+    const std::shared_ptr<Projection_transformation>& transformation, const Point_3D* src,
+    unsigned n, Point_3D* dst) const
+{
   if (transformation->is_identity()) {
     std::copy(src, src + n, dst);
     return static_cast<int>(n);
@@ -130,7 +147,8 @@ int Operator_project_local::transform(const std::shared_ptr<Projection_transform
   auto mp = std::make_shared<Multi_point>();
   mp->add_attribute(Vertex_description::enum_z);
   mp->add_points(src, static_cast<int>(n), 0, -1);
-  const std::shared_ptr<Geometry> r = execute(std::static_pointer_cast<Geometry>(mp), transformation, nullptr);
+  const std::shared_ptr<Geometry> r =
+      execute(std::static_pointer_cast<Geometry>(mp), transformation, nullptr);
   if (!r)
     return 0;
   const auto& out = static_cast<const Multi_point&>(*r);
@@ -140,13 +158,16 @@ int Operator_project_local::transform(const std::shared_ptr<Projection_transform
   return out.get_point_count();
 }
 
-std::shared_ptr<Geometry> Operator_project_local::fold_into_360_range(
-    const std::shared_ptr<Geometry>& geom, const std::shared_ptr<Spatial_reference>& sr) const {
+std::shared_ptr<Geometry>
+Operator_project_local::fold_into_360_range(const std::shared_ptr<Geometry>& geom,
+                                            const std::shared_ptr<Spatial_reference>& sr) const
+{
   check_pannable(geom, sr);
   if (geom->is_empty())
     return geom;
   const std::shared_ptr<Geometry> shaped = as_multi_path(geom);
-  const std::shared_ptr<Geometry> k = Projection_utils::clip_geometry_from_top_and_bottom(shaped, sr);
+  const std::shared_ptr<Geometry> k =
+      Projection_utils::clip_geometry_from_top_and_bottom(shaped, sr);
   if (k->is_empty())
     return k;
   const bool fresh = k != geom;
@@ -156,9 +177,11 @@ std::shared_ptr<Geometry> Operator_project_local::fold_into_360_range(
   return Projection_utils::fold_into_360_degree_PCS_range(k, impl, 0.0, fresh, 0.0);
 }
 
-std::shared_ptr<Geometry> Operator_project_local::fold_into_360_range_geodetic(
-    const std::shared_ptr<Geometry>& geom, const std::shared_ptr<Spatial_reference>& sr,
-    Geodetic_curve::Type curve_type) const {
+std::shared_ptr<Geometry>
+Operator_project_local::fold_into_360_range_geodetic(const std::shared_ptr<Geometry>& geom,
+                                                     const std::shared_ptr<Spatial_reference>& sr,
+                                                     Geodetic_curve::Type curve_type) const
+{
   check_pannable(geom, sr);
   if (geom->is_empty())
     return geom;
@@ -177,15 +200,17 @@ std::shared_ptr<Geometry> Operator_project_local::fold_into_360_range_geodetic(
     const double w = p.get_width();
     for (double x = p.xmin + std::floor((b.xmin - p.xmin) / w) * w; x < b.xmax; x += w)
       if (b.xmin + t < x && x < b.xmax - t)
-        k = Projection_utils::insert_geodetic_points(std::static_pointer_cast<Multi_path>(k), impl, curve_type, true,
-                                                     x);
+        k = Projection_utils::insert_geodetic_points(std::static_pointer_cast<Multi_path>(k), impl,
+                                                     curve_type, true, x);
   }
   return fold_into_360_range(k, sr);
 }
 
-std::shared_ptr<Geometry> Operator_project_local::normalize_geometry(const std::shared_ptr<Geometry>& geom,
-                                                                     const std::shared_ptr<Spatial_reference>& sr,
-                                                                     double x) const {
+std::shared_ptr<Geometry>
+Operator_project_local::normalize_geometry(const std::shared_ptr<Geometry>& geom,
+                                           const std::shared_ptr<Spatial_reference>& sr,
+                                           double x) const
+{
   if (!geom || !sr || !sr->is_pannable() || geom->is_empty())
     return geom;
   const double W = sr->get_pannable_extent().get_width();
@@ -264,5 +289,5 @@ std::shared_ptr<Geometry> Operator_project_local::normalize_geometry(const std::
   return k;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

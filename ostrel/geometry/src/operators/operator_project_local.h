@@ -19,23 +19,28 @@ class Operator_project_local final : public Operator_project {
 public:
   explicit Operator_project_local(Operator_factory* factory) : Operator_project(factory) {}
 
-  std::shared_ptr<Geometry_cursor> execute(const std::shared_ptr<Geometry_cursor>& geoms,
-                                           const std::shared_ptr<Projection_transformation>& transformation,
-                                           Progress_tracker* progress) const override;
-  std::shared_ptr<Geometry> execute(const std::shared_ptr<Geometry>& geom,
-                                    const std::shared_ptr<Projection_transformation>& transformation,
-                                    Progress_tracker* progress) const override;
-  int transform(const std::shared_ptr<Projection_transformation>& transformation, const Point_2D* src, unsigned n,
-                Point_2D* dst) const override;
-  int transform(const std::shared_ptr<Projection_transformation>& transformation, const Point_3D* src, unsigned n,
-                Point_3D* dst) const override;
-  std::shared_ptr<Geometry> fold_into_360_range(const std::shared_ptr<Geometry>& geom,
-                                                const std::shared_ptr<Spatial_reference>& sr) const override;
-  std::shared_ptr<Geometry> fold_into_360_range_geodetic(const std::shared_ptr<Geometry>& geom,
-                                                         const std::shared_ptr<Spatial_reference>& sr,
-                                                         Geodetic_curve::Type curve_type) const override;
+  std::shared_ptr<Geometry_cursor>
+  execute(const std::shared_ptr<Geometry_cursor>& geoms,
+          const std::shared_ptr<Projection_transformation>& transformation,
+          Progress_tracker* progress) const override;
+  std::shared_ptr<Geometry>
+  execute(const std::shared_ptr<Geometry>& geom,
+          const std::shared_ptr<Projection_transformation>& transformation,
+          Progress_tracker* progress) const override;
+  int transform(const std::shared_ptr<Projection_transformation>& transformation,
+                const Point_2D* src, unsigned n, Point_2D* dst) const override;
+  int transform(const std::shared_ptr<Projection_transformation>& transformation,
+                const Point_3D* src, unsigned n, Point_3D* dst) const override;
+  std::shared_ptr<Geometry>
+  fold_into_360_range(const std::shared_ptr<Geometry>& geom,
+                      const std::shared_ptr<Spatial_reference>& sr) const override;
+  std::shared_ptr<Geometry>
+  fold_into_360_range_geodetic(const std::shared_ptr<Geometry>& geom,
+                               const std::shared_ptr<Spatial_reference>& sr,
+                               Geodetic_curve::Type curve_type) const override;
   std::shared_ptr<Geometry> normalize_geometry(const std::shared_ptr<Geometry>& geom,
-                                               const std::shared_ptr<Spatial_reference>& sr, double x) const override;
+                                               const std::shared_ptr<Spatial_reference>& sr,
+                                               double x) const override;
 };
 
 // Projects each geometry of its input cursor with one transformation. The
@@ -43,7 +48,8 @@ public:
 class OperatorProjectCursor final : public Geometry_cursor {
 public:
   OperatorProjectCursor(std::shared_ptr<Geometry_cursor> input,
-                        std::shared_ptr<Projection_transformation> transformation, Progress_tracker* progress);
+                        std::shared_ptr<Projection_transformation> transformation,
+                        Progress_tracker* progress);
   ~OperatorProjectCursor() override;
 
   std::shared_ptr<Geometry> next() override;
@@ -80,5 +86,5 @@ private:
   double c_ = 0.0;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

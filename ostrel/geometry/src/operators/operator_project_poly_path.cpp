@@ -30,7 +30,8 @@ constexpr double projected_step_metres = 100000.0;
 constexpr double degenerate_factor = 4.0;
 constexpr double elongation_limit = 20.0;
 
-int pole_location_bits(const Spatial_reference_impl& sr) {
+int pole_location_bits(const Spatial_reference_impl& sr)
+{
   auto info = sr.get_value()->get_PCS_info(false);
   if (!info)
     return 0;
@@ -41,15 +42,18 @@ struct Extent {
   double w, h, t;
 };
 
-Extent extent_of(const Multi_path& g, const Spatial_reference& sr) {
+Extent extent_of(const Multi_path& g, const Spatial_reference& sr)
+{
   Envelope_2D b;
   g.query_envelope(b);
-  return {b.get_width(), b.get_height(), Internal_utils::calculate_tolerance_from_geometry(&sr, b, false)};
+  return {b.get_width(), b.get_height(),
+          Internal_utils::calculate_tolerance_from_geometry(&sr, b, false)};
 }
 
-}  // namespace
+} // namespace
 
-std::shared_ptr<Multi_path> OperatorProjectCursor::ProjectPolyPath(const Multi_path& input) {
+std::shared_ptr<Multi_path> OperatorProjectCursor::ProjectPolyPath(const Multi_path& input)
+{
   auto g = std::shared_ptr<Multi_path>(static_cast<Multi_path*>(input.clone().release()));
   const bool polygon = input.get_geometry_type() == Geometry::enum_polygon;
   const bool out_projected = tout_ == Spatial_reference::projected;
@@ -57,7 +61,8 @@ std::shared_ptr<Multi_path> OperatorProjectCursor::ProjectPolyPath(const Multi_p
   std::shared_ptr<Spatial_reference> keep_gcs = out_projected ? out_->get_GCS() : out_;
   auto out_gcs = std::static_pointer_cast<Spatial_reference_impl>(keep_gcs);
   auto densify = [this](const std::shared_ptr<Multi_path>& m, double length) {
-    return std::static_pointer_cast<Multi_path>(Operator_densify_by_length::local()->execute(m, length, progress_));
+    return std::static_pointer_cast<Multi_path>(
+        Operator_densify_by_length::local()->execute(m, length, progress_));
   };
 
   const int out_pole_bits = out_projected ? pole_location_bits(*out_) : 0;
@@ -77,7 +82,8 @@ std::shared_ptr<Multi_path> OperatorProjectCursor::ProjectPolyPath(const Multi_p
         Envelope_2D l;
         g->query_loose_envelope(l);
         if (!e.contains(l)) {
-          Projection_utils::snap_to_horizon_envelope(*g, e, in_->get_tolerance(Vertex_description::enum_xy));
+          Projection_utils::snap_to_horizon_envelope(
+              *g, e, in_->get_tolerance(Vertex_description::enum_xy));
           g = std::static_pointer_cast<Multi_path>(
               Projection_utils::fold_into_360_degree_PCS_range(g, in_, 0.0, true, step));
         }
@@ -94,7 +100,8 @@ std::shared_ptr<Multi_path> OperatorProjectCursor::ProjectPolyPath(const Multi_p
         auto inside = std::dynamic_pointer_cast<Multi_path>(
             Topological_operations::intersection(g, horizon, in_, nullptr));
         if (!inside) {
-          inside = std::static_pointer_cast<Multi_path>(std::shared_ptr<Geometry>(g->create_instance()));
+          inside =
+              std::static_pointer_cast<Multi_path>(std::shared_ptr<Geometry>(g->create_instance()));
           inside->set_empty();
         }
         g = inside;
@@ -137,7 +144,8 @@ std::shared_ptr<Multi_path> OperatorProjectCursor::ProjectPolyPath(const Multi_p
 
   if (!out_projected) {
     if (pole_mode == 0)
-      g = std::static_pointer_cast<Multi_path>(Projection_utils::fold_into_360_degree_range(g, out_, 0.0, false, 0.0));
+      g = std::static_pointer_cast<Multi_path>(
+          Projection_utils::fold_into_360_degree_range(g, out_, 0.0, false, 0.0));
     return g;
   }
   if (clip_to_output_horizon_)
@@ -164,9 +172,10 @@ std::shared_ptr<Multi_path> OperatorProjectCursor::ProjectPolyPath(const Multi_p
   // A ring round a pole meets the projected pole as a spike or a fold;
   // simplifying in the output system removes it.
   if (pole_simplify)
-    g = std::static_pointer_cast<Multi_path>(Operator_simplify::local()->execute(g, out_, false, progress_));
+    g = std::static_pointer_cast<Multi_path>(
+        Operator_simplify::local()->execute(g, out_, false, progress_));
   return g;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

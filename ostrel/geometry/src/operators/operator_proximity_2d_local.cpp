@@ -30,13 +30,17 @@ void check_query(const Point_2D& point)
     throw_invalid_argument_exception("NAN xy coordinates are not allowed");
 }
 
-Proximity_2D_result empty_result() { return Proximity_2D_result(Point_2D(nan_value, nan_value), -1, nan_value); }
+Proximity_2D_result empty_result()
+{
+  return Proximity_2D_result(Point_2D(nan_value, nan_value), -1, nan_value);
+}
 
 // The segments on both sides of a vertex that the query point is nearest
 // to, skipping zero-length ones, and the side of the point for each.
 class Side_helper {
 public:
-  void find_analysis_pair_from_index(const Point_2D& point, Multi_path::Segment_iterator& it, int vertex, int path)
+  void find_analysis_pair_from_index(const Point_2D& point, Multi_path::Segment_iterator& it,
+                                     int vertex, int path)
   {
     auto degenerate = [](const Segment* s) { return s->calculate_length_2D() == 0.0; };
     auto measure = [&](const Segment* s, bool& side) {
@@ -148,11 +152,12 @@ bool point_like_answer(const Geometry& geometry, const Point_2D& point, bool mul
   return false;
 }
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<Operator_proximity_2D> Operator_proximity_2D::local()
 {
-  return operator_from_factory<Operator_proximity_2D>(*Operator_factory_local::get_instance(), Type_proximity_2D);
+  return operator_from_factory<Operator_proximity_2D>(*Operator_factory_local::get_instance(),
+                                                      Type_proximity_2D);
 }
 
 std::shared_ptr<Operator_proximity_2D> Operator_proximity_2D::from_engine(Operator_factory& factory)
@@ -161,20 +166,21 @@ std::shared_ptr<Operator_proximity_2D> Operator_proximity_2D::from_engine(Operat
 }
 
 Proximity_2D_result Operator_proximity_2D_local::get_nearest_coordinate(const Geometry& geometry,
-                                                                         const Point_2D& point, bool test_interior,
-                                                                         bool compute_side) const
+                                                                        const Point_2D& point,
+                                                                        bool test_interior,
+                                                                        bool compute_side) const
 {
   Proximity_2D_result answer;
   if (point_like_answer(geometry, point, false, answer))
     return answer;
   if (Geometry::is_multi_path(geometry.get_geometry_type()))
-    return multi_path_get_nearest_coordinate_(static_cast<const Multi_path&>(geometry), point, test_interior,
-                                              compute_side);
+    return multi_path_get_nearest_coordinate_(static_cast<const Multi_path&>(geometry), point,
+                                              test_interior, compute_side);
   throw_not_implemented_exception("");
 }
 
 Proximity_2D_result Operator_proximity_2D_local::get_nearest_vertex(const Geometry& geometry,
-                                                                     const Point_2D& point) const
+                                                                    const Point_2D& point) const
 {
   Proximity_2D_result answer;
   if (point_like_answer(geometry, point, true, answer))
@@ -182,10 +188,10 @@ Proximity_2D_result Operator_proximity_2D_local::get_nearest_vertex(const Geomet
   throw_not_implemented_exception("");
 }
 
-std::vector<Proximity_2D_result> Operator_proximity_2D_local::get_nearest_vertices(const Geometry& geometry,
-                                                                                   const Point_2D& point,
-                                                                                   double search_radius,
-                                                                                   unsigned max_vertex_count) const
+std::vector<Proximity_2D_result>
+Operator_proximity_2D_local::get_nearest_vertices(const Geometry& geometry, const Point_2D& point,
+                                                  double search_radius,
+                                                  unsigned max_vertex_count) const
 {
   if (max_vertex_count == 0)
     throw_invalid_argument_exception("");
@@ -201,22 +207,21 @@ std::vector<Proximity_2D_result> Operator_proximity_2D_local::get_nearest_vertic
     return {};
   }
   if (type == Geometry::enum_multi_point || Geometry::is_multi_path(type))
-    return multi_vertex_get_nearest_vertices_(static_cast<const Multi_vertex_geometry&>(geometry), point,
-                                              search_radius, max_vertex_count);
+    return multi_vertex_get_nearest_vertices_(static_cast<const Multi_vertex_geometry&>(geometry),
+                                              point, search_radius, max_vertex_count);
   throw_not_implemented_exception("");
 }
 
-Proximity_2D_result Operator_proximity_2D_local::multi_path_get_nearest_coordinate_(const Multi_path& g,
-                                                                                     const Point_2D& point,
-                                                                                     bool test_interior,
-                                                                                     bool compute_side)
+Proximity_2D_result Operator_proximity_2D_local::multi_path_get_nearest_coordinate_(
+    const Multi_path& g, const Point_2D& point, bool test_interior, bool compute_side)
 {
   if (g.get_geometry_type() == Geometry::enum_polygon && test_interior) {
     Envelope_2D e;
     g.query_envelope(e);
     const double tolerance =
         compute_side ? 0.0 : Internal_utils::calculate_tolerance_from_geometry(nullptr, e, false);
-    if (Polygon_utils::is_point_in_polygon_2D(static_cast<const Polygon&>(g), point, tolerance) != 0) {
+    if (Polygon_utils::is_point_in_polygon_2D(static_cast<const Polygon&>(g), point, tolerance) !=
+        0) {
       Proximity_2D_result inside(point, 0, 0.0);
       if (compute_side)
         inside.set_right_side(true);
@@ -271,12 +276,14 @@ Proximity_2D_result Operator_proximity_2D_local::multi_path_get_nearest_coordina
 }
 
 std::vector<Proximity_2D_result> Operator_proximity_2D_local::multi_vertex_get_nearest_vertices_(
-    const Multi_vertex_geometry& g, const Point_2D& point, double search_radius, unsigned max_vertex_count)
+    const Multi_vertex_geometry& g, const Point_2D& point, double search_radius,
+    unsigned max_vertex_count)
 {
   const int n = g.get_point_count();
   std::vector<Proximity_2D_result> list;
   // The list never outgrows the vertex count, whatever count was asked.
-  list.reserve(static_cast<std::size_t>(std::min<unsigned long long>(max_vertex_count, static_cast<unsigned>(n)) + 1));
+  list.reserve(static_cast<std::size_t>(
+      std::min<unsigned long long>(max_vertex_count, static_cast<unsigned>(n)) + 1));
   const double r2 = search_radius * search_radius;
   auto farther = [](const Proximity_2D_result& a, const Proximity_2D_result& b) {
     return a.get_distance() < b.get_distance();
@@ -307,5 +314,5 @@ std::vector<Proximity_2D_result> Operator_proximity_2D_local::multi_vertex_get_n
   return list;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -12,8 +12,9 @@ namespace Wexo_ostrel {
 namespace Geometry {
 
 std::shared_ptr<Geometry_cursor> Operator_shape_preserving_densify_local::execute(
-    const std::shared_ptr<Geometry_cursor>& geometries, const std::shared_ptr<Spatial_reference>& sr,
-    double max_segment_length, double max_deviation, double third_limit, Progress_tracker* progress) const
+    const std::shared_ptr<Geometry_cursor>& geometries,
+    const std::shared_ptr<Spatial_reference>& sr, double max_segment_length, double max_deviation,
+    double third_limit, Progress_tracker* progress) const
 {
   if (third_limit > 0.0)
     throw_not_implemented_exception("");
@@ -21,19 +22,20 @@ std::shared_ptr<Geometry_cursor> Operator_shape_preserving_densify_local::execut
     throw_invalid_argument_exception("");
   if (!(max_segment_length > 0.0) && !(max_deviation > 0.0))
     throw_invalid_argument_exception("");
-  return std::make_shared<Operator_geodetic_densify_cursor>(geometries, sr, Geodetic_curve::shape_preserving,
-                                                            max_segment_length, max_deviation, third_limit,
-                                                            progress);
+  return std::make_shared<Operator_geodetic_densify_cursor>(
+      geometries, sr, Geodetic_curve::shape_preserving, max_segment_length, max_deviation,
+      third_limit, progress);
 }
 
 std::shared_ptr<Geometry> Operator_shape_preserving_densify_local::execute(
     const std::shared_ptr<Geometry>& geometry, const std::shared_ptr<Spatial_reference>& sr,
-    double max_segment_length, double max_deviation, double third_limit, Progress_tracker* progress) const
+    double max_segment_length, double max_deviation, double third_limit,
+    Progress_tracker* progress) const
 {
   return execute_on_one_geometry(geometry, [&](const std::shared_ptr<Geometry_cursor>& input) {
     return execute(input, sr, max_segment_length, max_deviation, third_limit, progress);
   });
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

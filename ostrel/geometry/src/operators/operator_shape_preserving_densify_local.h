@@ -13,14 +13,15 @@ public:
   {
   }
   std::shared_ptr<Geometry_cursor> execute(const std::shared_ptr<Geometry_cursor>& geometries,
-                                           const std::shared_ptr<Spatial_reference>& sr, double max_segment_length,
-                                           double max_deviation, double third_limit,
+                                           const std::shared_ptr<Spatial_reference>& sr,
+                                           double max_segment_length, double max_deviation,
+                                           double third_limit,
                                            Progress_tracker* progress) const override;
   std::shared_ptr<Geometry> execute(const std::shared_ptr<Geometry>& geometry,
-                                    const std::shared_ptr<Spatial_reference>& sr, double max_segment_length,
-                                    double max_deviation, double third_limit,
-                                    Progress_tracker* progress) const override;
+                                    const std::shared_ptr<Spatial_reference>& sr,
+                                    double max_segment_length, double max_deviation,
+                                    double third_limit, Progress_tracker* progress) const override;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -69,7 +69,7 @@ double projected_pole_y(WEXO_Torvik_PE::PeProjcs* pcs, double latitude)
   return xy[0][1];
 }
 
-}  // namespace
+} // namespace
 
 double Operator_shape_preserving_length_local::execute(const Geometry& geometry,
                                                        const std::shared_ptr<Spatial_reference>& sr,
@@ -118,7 +118,8 @@ double Operator_shape_preserving_length_local::_ExecuteShapePreservingLength(
     }
     Envelope_2D extent;
     multi_path->query_envelope(extent);
-    visible = Operator_clip::local()->execute(multi_path, _PoleBand(extent, north, south), sr, progress);
+    visible =
+        Operator_clip::local()->execute(multi_path, _PoleBand(extent, north, south), sr, progress);
   } else {
     const std::shared_ptr<Geometry> horizon = sr_impl.get_value()->get_PCS_horizon();
     if (horizon) {
@@ -136,7 +137,8 @@ double Operator_shape_preserving_length_local::_ExecuteShapePreservingLength(
   return _ExecuteIterativeApproach(static_cast<const Multi_path&>(*visible), sr, gcs, 1, progress);
 }
 
-Envelope_2D Operator_shape_preserving_length_local::_PoleBand(Envelope_2D extent, double north, double south)
+Envelope_2D Operator_shape_preserving_length_local::_PoleBand(Envelope_2D extent, double north,
+                                                              double south)
 {
   // A pole the projection cannot place bounds nothing on its side.
   if (!std::isnan(north) && !std::isnan(south)) {
@@ -150,10 +152,9 @@ Envelope_2D Operator_shape_preserving_length_local::_PoleBand(Envelope_2D extent
   return extent;
 }
 
-double Operator_shape_preserving_length_local::_ExecuteIterativeApproach(const Multi_path& multi_path,
-                                                                         const std::shared_ptr<Spatial_reference>& sr,
-                                                                         const std::shared_ptr<Spatial_reference>& gcs,
-                                                                         int extra_levels, Progress_tracker* progress)
+double Operator_shape_preserving_length_local::_ExecuteIterativeApproach(
+    const Multi_path& multi_path, const std::shared_ptr<Spatial_reference>& sr,
+    const std::shared_ptr<Spatial_reference>& gcs, int extra_levels, Progress_tracker* progress)
 {
   const Gcs_spheroid spheroid = read_gcs_spheroid(*gcs);
   const double a = spheroid.a, e2 = spheroid.e2, u = spheroid.radians_per_unit;
@@ -169,8 +170,8 @@ double Operator_shape_preserving_length_local::_ExecuteIterativeApproach(const M
     double x = map_point.x, y = map_point.y;
     if (pcs) {
       double xy[1][2] = {{x, y}};
-      if (WEXO_Torvik_PE::PeCSTransformations::projToGeog(pcs, 1, xy) != 1 || !std::isfinite(xy[0][0]) ||
-          !std::isfinite(xy[0][1]))
+      if (WEXO_Torvik_PE::PeCSTransformations::projToGeog(pcs, 1, xy) != 1 ||
+          !std::isfinite(xy[0][0]) || !std::isfinite(xy[0][1]))
         throw_invalid_argument_exception("");
       x = xy[0][0];
       y = xy[0][1];
@@ -211,12 +212,14 @@ double Operator_shape_preserving_length_local::_ExecuteIterativeApproach(const M
         place(segment->get_coord_2D(t), t, nan_value, middle);
         const double d1 = distance_3D(a, left.position, middle.position);
         const double d2 = distance_3D(a, right.position, middle.position);
-        const double whole = std::isnan(right.arc) ? distance_3D(a, left.position, right.position) : right.arc;
+        const double whole =
+            std::isnan(right.arc) ? distance_3D(a, left.position, right.position) : right.arc;
         const double s = d1 + d2;
         const double disagreement = std::fabs(s - whole);
 
         int split_level = -1;
-        if (level == level_top && s >= min_refined_length && disagreement > (whole + s) * relative_tolerance) {
+        if (level == level_top && s >= min_refined_length &&
+            disagreement > (whole + s) * relative_tolerance) {
           if (j <= last_split_index)
             split_level = level_top;
         } else if (j <= last_split_index && disagreement > 0.0 && level > 0) {
@@ -246,5 +249,5 @@ double Operator_shape_preserving_length_local::_ExecuteIterativeApproach(const M
   return total;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -33,10 +33,11 @@ public:
   static Envelope_2D _PoleBand(Envelope_2D extent, double north, double south);
   // The bisection over every segment; each interval is split extra_levels
   // more times once its arcs agree.
-  static double _ExecuteIterativeApproach(const Multi_path& multi_path, const std::shared_ptr<Spatial_reference>& sr,
-                                          const std::shared_ptr<Spatial_reference>& gcs, int extra_levels,
-                                          Progress_tracker* progress);
+  static double _ExecuteIterativeApproach(const Multi_path& multi_path,
+                                          const std::shared_ptr<Spatial_reference>& sr,
+                                          const std::shared_ptr<Spatial_reference>& gcs,
+                                          int extra_levels, Progress_tracker* progress);
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -8,7 +8,8 @@
 namespace Wexo_ostrel {
 namespace Geometry {
 
-bool Operator_simple_relation::accelerate_geometry(Geometry& geometry, const std::shared_ptr<Spatial_reference>& sr,
+bool Operator_simple_relation::accelerate_geometry(Geometry& geometry,
+                                                   const std::shared_ptr<Spatial_reference>& sr,
                                                    Geometry_acceleration_degree degree)
 {
   return Accelerate_helper::accelerate_geometry(geometry, sr, degree);
@@ -19,7 +20,8 @@ bool Operator_simple_relation::can_accelerate_geometry(const Geometry& geometry)
   return Accelerate_helper::can_accelerate_geometry(geometry);
 }
 
-bool Operator_relate::accelerate_geometry(Geometry& geometry, const std::shared_ptr<Spatial_reference>& sr,
+bool Operator_relate::accelerate_geometry(Geometry& geometry,
+                                          const std::shared_ptr<Spatial_reference>& sr,
                                           Geometry_acceleration_degree degree)
 {
   return Accelerate_helper::accelerate_geometry(geometry, sr, degree);
@@ -30,18 +32,20 @@ bool Operator_relate::can_accelerate_geometry(const Geometry& geometry) const
   return Accelerate_helper::can_accelerate_geometry(geometry);
 }
 
-bool Operator_relate_local::execute(const Geometry& a, const Geometry& b, const std::shared_ptr<Spatial_reference>& sr,
+bool Operator_relate_local::execute(const Geometry& a, const Geometry& b,
+                                    const std::shared_ptr<Spatial_reference>& sr,
                                     const std::string& pattern, Progress_tracker* tracker) const
 {
   // A pattern that is one of the named relations for these dimensions is
   // answered by that relation.
-  return Relational_operations_matrix::relate(a, b, sr, pattern, tracker, &Relational_operations::relate);
+  return Relational_operations_matrix::relate(a, b, sr, pattern, tracker,
+                                              &Relational_operations::relate);
 }
 
 template <class Base, int Relation, bool Negated>
-bool Operator_simple_relation_local<Base, Relation, Negated>::execute(const Geometry& a, const Geometry& b,
-                                                                      const std::shared_ptr<Spatial_reference>& sr,
-                                                                      Progress_tracker* tracker) const
+bool Operator_simple_relation_local<Base, Relation, Negated>::execute(
+    const Geometry& a, const Geometry& b, const std::shared_ptr<Spatial_reference>& sr,
+    Progress_tracker* tracker) const
 {
   return Relational_operations::relate(a, b, sr, Relation, tracker) != Negated;
 }
@@ -66,16 +70,43 @@ template class Operator_simple_relation_local<Operator_overlaps, 32, false>;
   }
 
 namespace {
-constexpr Operator::Operator_type Operator_relate_type() { return Operator::Type_relate; }
-constexpr Operator::Operator_type Operator_equals_type() { return Operator::Type_equals; }
-constexpr Operator::Operator_type Operator_disjoint_type() { return Operator::Type_disjoint; }
-constexpr Operator::Operator_type Operator_intersects_type() { return Operator::Type_intersects; }
-constexpr Operator::Operator_type Operator_touches_type() { return Operator::Type_touches; }
-constexpr Operator::Operator_type Operator_crosses_type() { return Operator::Type_crosses; }
-constexpr Operator::Operator_type Operator_within_type() { return Operator::Type_within; }
-constexpr Operator::Operator_type Operator_contains_type() { return Operator::Type_contains; }
-constexpr Operator::Operator_type Operator_overlaps_type() { return Operator::Type_overlaps; }
-}  // namespace
+constexpr Operator::Operator_type Operator_relate_type()
+{
+  return Operator::Type_relate;
+}
+constexpr Operator::Operator_type Operator_equals_type()
+{
+  return Operator::Type_equals;
+}
+constexpr Operator::Operator_type Operator_disjoint_type()
+{
+  return Operator::Type_disjoint;
+}
+constexpr Operator::Operator_type Operator_intersects_type()
+{
+  return Operator::Type_intersects;
+}
+constexpr Operator::Operator_type Operator_touches_type()
+{
+  return Operator::Type_touches;
+}
+constexpr Operator::Operator_type Operator_crosses_type()
+{
+  return Operator::Type_crosses;
+}
+constexpr Operator::Operator_type Operator_within_type()
+{
+  return Operator::Type_within;
+}
+constexpr Operator::Operator_type Operator_contains_type()
+{
+  return Operator::Type_contains;
+}
+constexpr Operator::Operator_type Operator_overlaps_type()
+{
+  return Operator::Type_overlaps;
+}
+} // namespace
 
 GAVLIN_DEFINE_ACCESSORS(Operator_relate)
 GAVLIN_DEFINE_ACCESSORS(Operator_equals)
@@ -89,5 +120,5 @@ GAVLIN_DEFINE_ACCESSORS(Operator_overlaps)
 
 #undef GAVLIN_DEFINE_ACCESSORS
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -33,5 +33,5 @@ using Operator_within_local = Operator_simple_relation_local<Operator_within, 2,
 using Operator_contains_local = Operator_simple_relation_local<Operator_contains, 1, false>;
 using Operator_overlaps_local = Operator_simple_relation_local<Operator_overlaps, 32, false>;
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

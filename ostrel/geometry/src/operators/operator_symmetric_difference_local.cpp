@@ -19,8 +19,8 @@ std::shared_ptr<Geometry_cursor> Operator_symmetric_difference_local::execute(
     const std::shared_ptr<Geometry_cursor>& inputs, const std::shared_ptr<Geometry_cursor>& second,
     const std::shared_ptr<Spatial_reference>& sr, Progress_tracker* tracker) const
 {
-  return std::make_shared<Operator_pairwise_cursor>(inputs, second, sr, tracker,
-                                                    &Operator_symmetric_difference_local::symmetric_difference);
+  return std::make_shared<Operator_pairwise_cursor>(
+      inputs, second, sr, tracker, &Operator_symmetric_difference_local::symmetric_difference);
 }
 
 std::shared_ptr<Geometry> Operator_symmetric_difference_local::symmetric_difference(
@@ -41,13 +41,16 @@ std::shared_ptr<Geometry> Operator_symmetric_difference_local::symmetric_differe
   const double t = Internal_utils::calculate_tolerance_from_geometry(sr.get(), env, false);
   const int type_a = a->get_geometry_type(), type_b = b->get_geometry_type();
   if (type_a == Geometry::enum_point && type_b == Geometry::enum_point)
-    return point_sym_diff_point_(std::static_pointer_cast<Point>(a), std::static_pointer_cast<Point>(b), t);
+    return point_sym_diff_point_(std::static_pointer_cast<Point>(a),
+                                 std::static_pointer_cast<Point>(b), t);
   if (type_a == type_b)
     return Topological_operations::symmetric_difference(a, b, sr, tracker);
   if (dim_a == 0 && dim_b == 0) {
     if (type_a == Geometry::enum_multi_point)
-      return multi_point_sym_diff_point_(std::static_pointer_cast<Multi_point>(a), std::static_pointer_cast<Point>(b), t);
-    return multi_point_sym_diff_point_(std::static_pointer_cast<Multi_point>(b), std::static_pointer_cast<Point>(a), t);
+      return multi_point_sym_diff_point_(std::static_pointer_cast<Multi_point>(a),
+                                         std::static_pointer_cast<Point>(b), t);
+    return multi_point_sym_diff_point_(std::static_pointer_cast<Multi_point>(b),
+                                       std::static_pointer_cast<Point>(a), t);
   }
   if (dim_a == dim_b)
     return Topological_operations::symmetric_difference(a, b, sr, tracker);
@@ -88,5 +91,5 @@ std::shared_ptr<Multi_point> Operator_symmetric_difference_local::multi_point_sy
   return out;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

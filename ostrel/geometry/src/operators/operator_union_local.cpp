@@ -20,7 +20,7 @@ namespace Geometry {
 namespace {
 // A bin waits while input lasts until it holds more vertices than this.
 constexpr int bin_vertex_threshold = 10000;
-}  // namespace
+} // namespace
 
 std::shared_ptr<Geometry> Operator_union::execute(const std::shared_ptr<Geometry>& a,
                                                   const std::shared_ptr<Geometry>& b,
@@ -31,15 +31,17 @@ std::shared_ptr<Geometry> Operator_union::execute(const std::shared_ptr<Geometry
   return execute(std::make_shared<Simple_geometry_cursor>(std::move(pair)), sr, tracker)->next();
 }
 
-std::shared_ptr<Geometry_cursor> Operator_union_local::execute(const std::shared_ptr<Geometry_cursor>& inputs,
-                                                               const std::shared_ptr<Spatial_reference>& sr,
-                                                               Progress_tracker* tracker) const
+std::shared_ptr<Geometry_cursor>
+Operator_union_local::execute(const std::shared_ptr<Geometry_cursor>& inputs,
+                              const std::shared_ptr<Spatial_reference>& sr,
+                              Progress_tracker* tracker) const
 {
   return std::make_shared<OperatorUnionCursor>(inputs, sr, tracker);
 }
 
 OperatorUnionCursor::OperatorUnionCursor(const std::shared_ptr<Geometry_cursor>& inputs,
-                                         const std::shared_ptr<Spatial_reference>& sr, Progress_tracker* tracker)
+                                         const std::shared_ptr<Spatial_reference>& sr,
+                                         Progress_tracker* tracker)
     : m_input(inputs), m_tracker(tracker), m_sr(sr)
 {
 }
@@ -65,7 +67,8 @@ int OperatorUnionCursor::get_level_(int vertex_count)
   return static_cast<int>(std::log(static_cast<double>(vertex_count)) / 1.3862943611198906 + 0.5);
 }
 
-void OperatorUnionCursor::add_geom_(int dimension, bool merged, const std::shared_ptr<Geometry>& geometry)
+void OperatorUnionCursor::add_geom_(int dimension, bool merged,
+                                    const std::shared_ptr<Geometry>& geometry)
 {
   const int count = get_vertex_count_(*geometry);
   const int level = get_level_(count);
@@ -81,7 +84,8 @@ void OperatorUnionCursor::add_geom_(int dimension, bool merged, const std::share
   m_max_dimension = std::max(m_max_dimension, dimension);
 }
 
-std::vector<std::shared_ptr<Geometry>> OperatorUnionCursor::collect_geometries_to_union_(int dimension)
+std::vector<std::shared_ptr<Geometry>>
+OperatorUnionCursor::collect_geometries_to_union_(int dimension)
 {
   std::vector<std::shared_ptr<Geometry>> batch;
   Bins& bins = m_bins[static_cast<std::size_t>(dimension)];
@@ -141,8 +145,8 @@ bool OperatorUnionCursor::step_()
         std::vector<std::shared_ptr<Geometry>> batch = collect_geometries_to_union_(i);
         if (batch.empty())
           break;
-        std::shared_ptr<Geometry> merged =
-            Topological_operations::dissolve_dirty(batch.data(), static_cast<int>(batch.size()), m_sr, m_tracker);
+        std::shared_ptr<Geometry> merged = Topological_operations::dissolve_dirty(
+            batch.data(), static_cast<int>(batch.size()), m_sr, m_tracker);
         add_geom_(i, true, merged);
       }
     }
@@ -178,7 +182,8 @@ std::shared_ptr<Geometry> OperatorUnionCursor::get_result_geometry_(int dimensio
   bins.erase(first);
   if (!pair.merged)
     return pair.geometry;
-  std::shared_ptr<Geometry> result = Operator_simplify::local()->execute(pair.geometry, m_sr, false, m_tracker);
+  std::shared_ptr<Geometry> result =
+      Operator_simplify::local()->execute(pair.geometry, m_sr, false, m_tracker);
   if (dimension == 0 && result->get_geometry_type() == Geometry::enum_point) {
     auto points = std::make_shared<Multi_point>(result->get_description());
     if (!result->is_empty())
@@ -188,5 +193,5 @@ std::shared_ptr<Geometry> OperatorUnionCursor::get_result_geometry_(int dimensio
   return result;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -25,8 +25,8 @@ public:
 
 class OperatorUnionCursor final : public Geometry_cursor {
 public:
-  OperatorUnionCursor(const std::shared_ptr<Geometry_cursor>& inputs, const std::shared_ptr<Spatial_reference>& sr,
-                      Progress_tracker* tracker);
+  OperatorUnionCursor(const std::shared_ptr<Geometry_cursor>& inputs,
+                      const std::shared_ptr<Spatial_reference>& sr, Progress_tracker* tracker);
 
   std::shared_ptr<Geometry> next() override;
   int get_geometry_ID() override { return m_geometry_id; }
@@ -41,7 +41,7 @@ private:
   struct Geom_pair {
     std::shared_ptr<Geometry> geometry;
     int vertex_count;
-    bool merged;  // the unsimplified result of a merge
+    bool merged; // the unsimplified result of a merge
   };
   struct Bin_type {
     int vertex_total = 0;
@@ -70,5 +70,5 @@ private:
   std::shared_ptr<Geometry> m_empty_input;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -10,14 +10,21 @@ struct Untangled_layout;
 
 class Operator_export_to_WKB_local final : public Operator_export_to_WKB {
 public:
-  explicit Operator_export_to_WKB_local(Operator_factory* factory) : Operator_export_to_WKB(factory) {}
-  int execute(int flags, const Geometry& geometry, Byte_buffer* buffer, Progress_tracker* progress) const override;
-  std::shared_ptr<Byte_buffer> execute(int flags, const Geometry& geometry, Progress_tracker* progress) const override;
+  explicit Operator_export_to_WKB_local(Operator_factory* factory) : Operator_export_to_WKB(factory)
+  {
+  }
+  int execute(int flags, const Geometry& geometry, Byte_buffer* buffer,
+              Progress_tracker* progress) const override;
+  std::shared_ptr<Byte_buffer> execute(int flags, const Geometry& geometry,
+                                       Progress_tracker* progress) const override;
 };
 
 class Operator_import_from_WKB_local final : public Operator_import_from_WKB {
 public:
-  explicit Operator_import_from_WKB_local(Operator_factory* factory) : Operator_import_from_WKB(factory) {}
+  explicit Operator_import_from_WKB_local(Operator_factory* factory)
+      : Operator_import_from_WKB(factory)
+  {
+  }
   std::shared_ptr<Geometry> execute(int flags, Geometry::Geometry_type type, Byte_buffer& buffer,
                                     Progress_tracker* progress) const override;
 };
@@ -27,5 +34,5 @@ public:
 // size, and with a buffer the record at offset 0 in the buffer's byte order.
 int write_untangled_polygon_WKB(const Untangled_layout& layout, Byte_buffer* buffer);
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -21,7 +21,8 @@ Simple_polygon_WKB::Simple_polygon_WKB() : layout_(std::make_unique<Untangled_la
 
 Simple_polygon_WKB::~Simple_polygon_WKB() = default;
 
-bool Simple_polygon_WKB::prepare(const Geometry& geometry, const std::shared_ptr<Spatial_reference>& sr)
+bool Simple_polygon_WKB::prepare(const Geometry& geometry,
+                                 const std::shared_ptr<Spatial_reference>& sr)
 {
   size_ = 0;
   // z and m are left to the copy: only x and y are kept in the layout.

@@ -15,7 +15,10 @@
 namespace Wexo_ostrel {
 namespace Geometry {
 
-void throw_too_many_vertices() { throw_invalid_argument_exception("too many vertices"); }
+void throw_too_many_vertices()
+{
+  throw_invalid_argument_exception("too many vertices");
+}
 
 namespace {
 
@@ -27,7 +30,7 @@ std::shared_ptr<Attribute_stream_base> make_stream(const std::vector<double>& va
   return stream;
 }
 
-}  // namespace
+} // namespace
 
 void install_attributes(Multi_vertex_geometry& g, const Vertex_gatherer& v, bool has_z, bool has_m)
 {
@@ -41,7 +44,8 @@ void install_attributes(Multi_vertex_geometry& g, const Vertex_gatherer& v, bool
     g.add_attribute(Vertex_description::enum_m);
     bool exists = has_z ? v.has_fourth : v.has_third;
     if (exists && v.size() > 0)
-      impl->set_attribute_stream_ref(Vertex_description::enum_m, make_stream(has_z ? v.fourth : v.third));
+      impl->set_attribute_stream_ref(Vertex_description::enum_m,
+                                     make_stream(has_z ? v.fourth : v.third));
   }
   // The paths told the geometry of their vertices; only streams put in
   // afterwards need telling.
@@ -49,8 +53,8 @@ void install_attributes(Multi_vertex_geometry& g, const Vertex_gatherer& v, bool
     impl->notify_modified(0xFFFFFF);
 }
 
-std::shared_ptr<Multi_path> make_multi_path(bool polygon, const Vertex_gatherer& v, const std::vector<int>& starts,
-                                            bool has_z, bool has_m)
+std::shared_ptr<Multi_path> make_multi_path(bool polygon, const Vertex_gatherer& v,
+                                            const std::vector<int>& starts, bool has_z, bool has_m)
 {
   std::shared_ptr<Multi_path> mp;
   if (polygon)
@@ -70,7 +74,8 @@ std::shared_ptr<Multi_path> make_multi_path(bool polygon, const Vertex_gatherer&
   return mp;
 }
 
-void orient_rings(Vertex_gatherer& v, const std::vector<int>& starts, const std::vector<bool>& exterior)
+void orient_rings(Vertex_gatherer& v, const std::vector<int>& starts,
+                  const std::vector<bool>& exterior)
 {
   for (std::size_t r = 0; r < starts.size(); ++r) {
     const int start = starts[r];
@@ -106,10 +111,11 @@ void mark_imported_polygon(Polygon& polygon, int import_flags)
 
 std::shared_ptr<Multi_point> make_multi_point(const Vertex_gatherer& v, bool has_z, bool has_m)
 {
-  auto mp = v.size() > 0 ? std::make_shared<Multi_point>(v.xy.data(), v.size()) : std::make_shared<Multi_point>();
+  auto mp = v.size() > 0 ? std::make_shared<Multi_point>(v.xy.data(), v.size())
+                         : std::make_shared<Multi_point>();
   install_attributes(*mp, v, has_z, has_m);
   return mp;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -105,7 +105,8 @@ struct Vertex_gatherer {
   {
     if (size() - first != 1)
       return;
-    double again[4] = {xy.back().x, xy.back().y, has_third ? third.back() : 0.0, has_fourth ? fourth.back() : 0.0};
+    double again[4] = {xy.back().x, xy.back().y, has_third ? third.back() : 0.0,
+                       has_fourth ? fourth.back() : 0.0};
     add(again, 2 + (has_third ? 1 : 0) + (has_fourth ? 1 : 0));
   }
 
@@ -116,7 +117,9 @@ struct Vertex_gatherer {
     const int last = size() - 1;
     if (last - first + 1 <= 2)
       return;
-    auto same = [nan_equal](double a, double b) { return a == b || (nan_equal && a != a && b != b); };
+    auto same = [nan_equal](double a, double b) {
+      return a == b || (nan_equal && a != a && b != b);
+    };
     bool equal = same(xy[first].x, xy[last].x) && same(xy[first].y, xy[last].y);
     if (has_third)
       equal = equal && same(third[first], third[last]);
@@ -157,17 +160,18 @@ void install_attributes(Multi_vertex_geometry& g, const Vertex_gatherer& v, bool
 
 // A polygon (every path closed) or polyline of the gathered vertices, one
 // path from each start to the next.
-std::shared_ptr<Multi_path> make_multi_path(bool polygon, const Vertex_gatherer& v, const std::vector<int>& starts,
-                                            bool has_z, bool has_m);
+std::shared_ptr<Multi_path> make_multi_path(bool polygon, const Vertex_gatherer& v,
+                                            const std::vector<int>& starts, bool has_z, bool has_m);
 // Reverses, in the gathered arrays, every exterior ring that is not
 // clockwise and every hole that is, each keeping its first vertex, so that
 // the polygon made from them stores rings as the engine expects. A ring with
 // an infinite x or y is refused (Invalid_argument_exception).
-void orient_rings(Vertex_gatherer& v, const std::vector<int>& starts, const std::vector<bool>& exterior);
+void orient_rings(Vertex_gatherer& v, const std::vector<int>& starts,
+                  const std::vector<bool>& exterior);
 // The simplicity mark of an imported polygon: simple at tolerance 0 unless
 // the import flags leave it unknown.
 void mark_imported_polygon(Polygon& polygon, int import_flags);
 std::shared_ptr<Multi_point> make_multi_point(const Vertex_gatherer& v, bool has_z, bool has_m);
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

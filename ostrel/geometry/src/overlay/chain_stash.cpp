@@ -33,7 +33,10 @@ constexpr int max_across_segments = 20;
 // Below this many vertices the rings are cheap to simplify as they are.
 constexpr int min_ring_vertices = 32;
 
-bool less_xy(const Point_2D& a, const Point_2D& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); }
+bool less_xy(const Point_2D& a, const Point_2D& b)
+{
+  return a.x < b.x || (a.x == b.x && a.y < b.y);
+}
 
 // An empty polygon or polyline like g, with its fill rule.
 std::shared_ptr<Multi_path> same_kind(const Multi_path& g)
@@ -126,14 +129,15 @@ struct Stash_scratch {
   void release_if_large()
   {
     constexpr std::size_t kept_max = std::size_t(8) << 20;
-    const std::size_t points = raw.capacity() + raw_end.capacity() + chord_a.capacity() + chord_b.capacity() +
-                               kept.capacity() + simplified.capacity() + cut.xy.capacity();
-    const std::size_t ints = raw_starts.capacity() + next_short.capacity() +
-                             cut.starts.capacity() + cut.origin.capacity();
-    const std::size_t bytes = sizeof(Point_2D) * points + sizeof(int) * ints + linked_to_previous.capacity() +
-                              keep.capacity() + cut.gone.capacity() +
-                              sizeof(double) * cut.turning.capacity() + sizeof(Chain) * chains.capacity() +
-                              segments.capacity_bytes() + chords.capacity_bytes();
+    const std::size_t points = raw.capacity() + raw_end.capacity() + chord_a.capacity() +
+                               chord_b.capacity() + kept.capacity() + simplified.capacity() +
+                               cut.xy.capacity();
+    const std::size_t ints = raw_starts.capacity() + next_short.capacity() + cut.starts.capacity() +
+                             cut.origin.capacity();
+    const std::size_t bytes =
+        sizeof(Point_2D) * points + sizeof(int) * ints + linked_to_previous.capacity() +
+        keep.capacity() + cut.gone.capacity() + sizeof(double) * cut.turning.capacity() +
+        sizeof(Chain) * chains.capacity() + segments.capacity_bytes() + chords.capacity_bytes();
     if (bytes > kept_max)
       *this = Stash_scratch();
   }
@@ -183,7 +187,7 @@ struct Scratch_use {
   }
 };
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double margin, bool across)
 {
@@ -278,7 +282,8 @@ std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double m
   // the stretch there only: it leaves away from the stretch's side of the
   // chord or beyond the chord's end, and keeps the margin from the
   // stretch's other vertices.
-  auto corner_ok = [&](const Chord_frame& f, int first, int last, bool at_first, const Point_2D& far) {
+  auto corner_ok = [&](const Chord_frame& f, int first, int last, bool at_first,
+                       const Point_2D& far) {
     const Point_2D& corner = xy[at_first ? first : last];
     const Point_2D& other = xy[at_first ? last : first];
     const Point_2D l = f.local(far);
@@ -290,13 +295,16 @@ std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double m
       if (!(at_first ? l.x < 0.0 : l.x > f.length))
         return false;
       const Point_2D& near = xy[at_first ? first + 1 : last - 1];
-      return Point_2D::distance(far, corner) > margin && distance_to_segment(far, corner, other) > margin &&
-             distance_to_segment(other, corner, far) > margin && distance_to_segment(far, corner, near) > margin &&
+      return Point_2D::distance(far, corner) > margin &&
+             distance_to_segment(far, corner, other) > margin &&
+             distance_to_segment(other, corner, far) > margin &&
+             distance_to_segment(far, corner, near) > margin &&
              distance_to_segment(near, corner, far) > margin;
     }
     if (!(at_first ? (l.x < 0.0 || l.y < 0.0) : (l.x > f.length || l.y < 0.0)))
       return false;
-    if (!(Point_2D::distance(far, corner) > margin) || !(distance_to_segment(far, corner, other) > margin) ||
+    if (!(Point_2D::distance(far, corner) > margin) ||
+        !(distance_to_segment(far, corner, other) > margin) ||
         !(distance_to_segment(other, corner, far) > margin))
       return false;
     // The inner vertices lie more than the margin on the stretch's side of
@@ -388,7 +396,8 @@ std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double m
       {
         const __m128d ux = _mm_set1_pd(f.u.x), uy = _mm_set1_pd(f.u.y);
         const __m128d ox = _mm_set1_pd(f.origin.x), oy = _mm_set1_pd(f.origin.y);
-        const __m128d side = _mm_set1_pd(f.side), low = _mm_set1_pd(margin), zero = _mm_setzero_pd();
+        const __m128d side = _mm_set1_pd(f.side), low = _mm_set1_pd(margin),
+                      zero = _mm_setzero_pd();
         __m128d good = _mm_castsi128_pd(_mm_set1_epi32(-1));
         __m128d top = zero;
         for (; k + 1 < last; k += 2) {
@@ -396,9 +405,10 @@ std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double m
           const __m128d p2 = _mm_loadu_pd(&xy[k + 2].x);
           const __m128d x = _mm_unpacklo_pd(p0, p1), y = _mm_unpackhi_pd(p0, p1);
           const __m128d xn = _mm_unpacklo_pd(p1, p2), yn = _mm_unpackhi_pd(p1, p2);
-          const __m128d c =
-              _mm_mul_pd(side, _mm_sub_pd(_mm_mul_pd(ux, _mm_sub_pd(y, oy)), _mm_mul_pd(uy, _mm_sub_pd(x, ox))));
-          const __m128d dot = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(xn, x), ux), _mm_mul_pd(_mm_sub_pd(yn, y), uy));
+          const __m128d c = _mm_mul_pd(side, _mm_sub_pd(_mm_mul_pd(ux, _mm_sub_pd(y, oy)),
+                                                        _mm_mul_pd(uy, _mm_sub_pd(x, ox))));
+          const __m128d dot =
+              _mm_add_pd(_mm_mul_pd(_mm_sub_pd(xn, x), ux), _mm_mul_pd(_mm_sub_pd(yn, y), uy));
           good = _mm_and_pd(good, _mm_and_pd(_mm_cmpgt_pd(dot, zero), _mm_cmpgt_pd(c, low)));
           // maxpd(c, top) is c > top ? c : top, as std::max(top, c) is.
           top = _mm_max_pd(c, top);
@@ -419,10 +429,12 @@ std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double m
     }
     const int before = prev(first);
     const int after = next(last);
-    if (!corner_ok(f, first, last, true, xy[before]) || !corner_ok(f, first, last, false, xy[after]))
+    if (!corner_ok(f, first, last, true, xy[before]) ||
+        !corner_ok(f, first, last, false, xy[after]))
       return false;
-    return linked == nullptr || (corner_ok(f, first, last, true, xy[linked->first]) &&
-                                 corner_ok(linked->frame, linked->first, linked->last, false, xy[last]));
+    return linked == nullptr ||
+           (corner_ok(f, first, last, true, xy[linked->first]) &&
+            corner_ok(linked->frame, linked->first, linked->last, false, xy[last]));
   };
   // Whether no other segment comes near the stretch in frame f.
   auto clear = [&](int first, int last, const Chord_frame& f) {
@@ -508,7 +520,9 @@ std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double m
       // and asks the grid once, and only when something comes near looks
       // again with both tests, among the shorter ones.
       Chord_frame best_frame;
-      int best = longest(shaped, std::min(i + (across ? max_across_segments : max_chain_segments), e - 2), best_frame);
+      int best =
+          longest(shaped, std::min(i + (across ? max_across_segments : max_chain_segments), e - 2),
+                  best_frame);
       if (best >= 0 && !clear(i, best, best_frame)) {
         auto qualifies = [&](int first, int last, const Chain* linked, Chord_frame& f) {
           return shaped(first, last, linked, f) && clear(first, last, f);
@@ -551,7 +565,8 @@ std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double m
     const std::size_t after = k + 1 < chains.size() && linked_to_previous[k + 1] ? k + 1 : k;
     keep[k] = chords.all_but_of_quad(box, 0, -1, [&](int c) {
       const auto u = static_cast<std::size_t>(c);
-      return u == k || u == before || u == after || !chains[k].frame.meets(chord_a[c], chord_b[c], margin);
+      return u == k || u == before || u == after ||
+             !chains[k].frame.meets(chord_a[c], chord_b[c], margin);
     });
   }
 
@@ -578,7 +593,8 @@ std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double m
   m_inner_start.push_back(static_cast<int>(m_inner.size()));
   if (m_inner.empty() && !cut.any)
     return nullptr;
-  std::sort(m_ends.begin(), m_ends.end(), [](const End& a, const End& b) { return less_xy(a.at, b.at); });
+  std::sort(m_ends.begin(), m_ends.end(),
+            [](const End& a, const End& b) { return less_xy(a.at, b.at); });
 
   std::shared_ptr<Multi_path> out = same_kind(rings);
   Multi_path_impl& dst = *static_cast<Multi_path_impl*>(out->get_impl_());
@@ -648,5 +664,5 @@ std::shared_ptr<Multi_path> Chain_stash::restore(const Multi_path& simplified) c
   return out;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -72,7 +72,7 @@ private:
   bool m_cut_loops = false;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel
 
 #endif

@@ -47,18 +47,22 @@ inline int segment_status(double mn, double mx, int side, double v)
   }
 }
 
-}  // namespace
+} // namespace
 
 int check_segment_intersection_(const Envelope_2D& segment_envelope, int side, double clip_value)
 {
   const bool horizontal = side == 1 || side == 3;
   return segment_status(horizontal ? segment_envelope.ymin : segment_envelope.xmin,
-                        horizontal ? segment_envelope.ymax : segment_envelope.xmax, side, clip_value);
+                        horizontal ? segment_envelope.ymax : segment_envelope.xmax, side,
+                        clip_value);
 }
 
 namespace {
 
-bool is_horizontal_side(int side) { return side == 1 || side == 3; }
+bool is_horizontal_side(int side)
+{
+  return side == 1 || side == 3;
+}
 
 double clip_value_of(const Envelope_2D& e, int side)
 {
@@ -81,9 +85,15 @@ bool intersects_plane(const Envelope_2D& e, int side, double clip_value)
                                   : e.xmin <= clip_value && clip_value <= e.xmax;
 }
 
-double tested(const Point_2D& p, bool horizontal) { return horizontal ? p.y : p.x; }
+double tested(const Point_2D& p, bool horizontal)
+{
+  return horizontal ? p.y : p.x;
+}
 
-void set_tested(Point_2D& p, bool horizontal, double value) { (horizontal ? p.y : p.x) = value; }
+void set_tested(Point_2D& p, bool horizontal, double value)
+{
+  (horizontal ? p.y : p.x) = value;
+}
 
 // Split parameters that would coincide with a segment's end are pulled in by
 // one rounding step, so that a split always inserts a vertex.
@@ -97,7 +107,7 @@ double inner_parameter(double t)
   return t;
 }
 
-}  // namespace
+} // namespace
 
 // Vertices live in parallel arrays and are never moved; a removed vertex is
 // unlinked and flagged. Curves are kept per vertex as the edit shape keeps
@@ -148,7 +158,8 @@ public:
       Segment_buffer buffer;
       for (int i = 0; i < n; ++i)
         if (polygon.is_non_linear_segment(i))
-          m_curves[i].reset(static_cast<Segment*>(polygon.get_segment(i, buffer, false)->clone().release()));
+          m_curves[i].reset(
+              static_cast<Segment*>(polygon.get_segment(i, buffer, false)->clone().release()));
     }
     for (int path = 0, c = polygon.get_path_count(); path < c; ++path) {
       const int start = polygon.get_path_start(path), end = polygon.get_path_end(path);
@@ -218,7 +229,8 @@ public:
     int prev = v;
     for (int i = 0; i < count; ++i) {
       const double t = ts[i];
-      prev = add_split_vertex(v, n, prev, Point_2D(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t), t);
+      prev =
+          add_split_vertex(v, n, prev, Point_2D(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t), t);
     }
     return end_split(v, n, prev, count);
   }
@@ -439,7 +451,7 @@ private:
   std::vector<int> m_path;
   std::vector<unsigned char> m_removed;
   std::vector<double> m_attributes;
-  std::vector<std::shared_ptr<Segment>> m_curves;  // by vertex; empty without curves
+  std::vector<std::shared_ptr<Segment>> m_curves; // by vertex; empty without curves
   std::vector<Ring> m_rings;
   std::vector<int> m_ring_order;
 };
@@ -448,8 +460,9 @@ Clipper::Clipper(const Envelope_2D& extent) : m_extent(extent) {}
 
 Clipper::~Clipper() = default;
 
-std::shared_ptr<Geometry> Clipper::clip(const std::shared_ptr<Geometry>& geometry, const Envelope_2D& extent,
-                                        double tolerance, double densify_dist)
+std::shared_ptr<Geometry> Clipper::clip(const std::shared_ptr<Geometry>& geometry,
+                                        const Envelope_2D& extent, double tolerance,
+                                        double densify_dist)
 {
   if (geometry->is_empty())
     return geometry;
@@ -471,7 +484,8 @@ std::shared_ptr<Geometry> Clipper::clip(const std::shared_ptr<Geometry>& geometr
     static_cast<Envelope&>(*out).set_envelope(box);
     return out;
   }
-  if (type != Geometry::enum_multi_point && type != Geometry::enum_polyline && type != Geometry::enum_polygon)
+  if (type != Geometry::enum_multi_point && type != Geometry::enum_polyline &&
+      type != Geometry::enum_polygon)
     throw_internal_error_exception("");
 
   Envelope_2D loose;
@@ -483,7 +497,8 @@ std::shared_ptr<Geometry> Clipper::clip(const std::shared_ptr<Geometry>& geometr
 
   // An accelerated input's raster can answer without a vertex read.
   if (const std::shared_ptr<Geometry_accelerators> accelerators =
-          static_cast<const Multi_vertex_geometry_impl*>(geometry->get_impl_())->get_accelerators_()) {
+          static_cast<const Multi_vertex_geometry_impl*>(geometry->get_impl_())
+              ->get_accelerators_()) {
     if (const Rasterized_geometry_2D* raster = accelerators->get_rasterized_geometry()) {
       const Rasterized_geometry_2D::Hit_type hit = raster->query_envelope_in_geometry(extent);
       if (hit == Rasterized_geometry_2D::outside)
@@ -504,7 +519,7 @@ std::shared_ptr<Geometry> Clipper::clip(const std::shared_ptr<Geometry>& geometr
     int from = 0;
     for (int i = 0, n = points.get_point_count(); i < n; ++i) {
       if (extent.contains(points.get_xy(i)))
-        continue;  // NaN coordinates fail the test and count as outside
+        continue; // NaN coordinates fail the test and count as outside
       if (!out)
         out.reset(static_cast<Multi_point*>(points.create_instance().release()));
       if (i > from)
@@ -517,7 +532,8 @@ std::shared_ptr<Geometry> Clipper::clip(const std::shared_ptr<Geometry>& geometr
       out->add(points, from, -1);
     return out;
   }
-  return clip_multi_path_(std::static_pointer_cast<Multi_path>(geometry), extent, tolerance, densify_dist);
+  return clip_multi_path_(std::static_pointer_cast<Multi_path>(geometry), extent, tolerance,
+                          densify_dist);
 }
 
 std::shared_ptr<Multi_path> Clipper::clip_multi_path_(const std::shared_ptr<Multi_path>& multi_path,
@@ -528,8 +544,9 @@ std::shared_ptr<Multi_path> Clipper::clip_multi_path_(const std::shared_ptr<Mult
   return clipper.clip_multi_path_2_(multi_path, tolerance, densify_dist);
 }
 
-std::shared_ptr<Multi_path> Clipper::clip_multi_path_2_(const std::shared_ptr<Multi_path>& multi_path,
-                                                        double tolerance, double densify_dist)
+std::shared_ptr<Multi_path>
+Clipper::clip_multi_path_2_(const std::shared_ptr<Multi_path>& multi_path, double tolerance,
+                            double densify_dist)
 {
   if (multi_path->get_geometry_type() == Geometry::enum_polygon)
     return clip_polygon_2_(std::static_pointer_cast<Polygon>(multi_path), tolerance, densify_dist);
@@ -569,7 +586,8 @@ std::shared_ptr<Polyline> Clipper::clip_polyline_(const std::shared_ptr<Polyline
           new_path = true;
           continue;
         }
-        const int k = segment.intersection_with_axis_2D_impl_(horizontal, clip_value, values, parameters);
+        const int k =
+            segment.intersection_with_axis_2D_impl_(horizontal, clip_value, values, parameters);
         if (k <= 0) {
           // No crossing found for a segment that straddles the line: it is
           // dropped, and what follows must not be joined across the gap.
@@ -629,7 +647,8 @@ std::shared_ptr<Polyline> Clipper::clip_polyline_(const std::shared_ptr<Polyline
 // segments inside the extent is copied as a run, a crossing segment is cut
 // to its parameter interval inside (Liang-Barsky), and the cut ends are put
 // exactly on the side they cross, as the side-by-side form puts them.
-std::shared_ptr<Polyline> Clipper::clip_straight_polyline_(const std::shared_ptr<Polyline>& polyline)
+std::shared_ptr<Polyline>
+Clipper::clip_straight_polyline_(const std::shared_ptr<Polyline>& polyline)
 {
   const Envelope_2D& r = m_extent;
   std::shared_ptr<Polyline> out(static_cast<Polyline*>(polyline->create_instance().release()));
@@ -639,7 +658,7 @@ std::shared_ptr<Polyline> Clipper::clip_straight_polyline_(const std::shared_ptr
     const int first = polyline->get_path_start(p), end = polyline->get_path_end(p);
     const int count = polyline->get_segment_count(p);
     int run_start = -1, run_length = 0;
-    bool open = false;  // the output path can be continued
+    bool open = false; // the output path can be continued
     auto flush = [&] {
       if (run_length > 0)
         out->add_segments_from_path(*polyline, p, run_start, run_length, !open);
@@ -657,8 +676,8 @@ std::shared_ptr<Polyline> Clipper::clip_straight_polyline_(const std::shared_ptr
       }
       flush();
       // Both ends beyond one side: nothing to cut.
-      if ((a.x < r.xmin && b.x < r.xmin) || (a.x > r.xmax && b.x > r.xmax) || (a.y < r.ymin && b.y < r.ymin) ||
-          (a.y > r.ymax && b.y > r.ymax)) {
+      if ((a.x < r.xmin && b.x < r.xmin) || (a.x > r.xmax && b.x > r.xmax) ||
+          (a.y < r.ymin && b.y < r.ymin) || (a.y > r.ymax && b.y > r.ymax)) {
         open = false;
         return;
       }
@@ -722,7 +741,7 @@ std::shared_ptr<Polyline> Clipper::clip_straight_polyline_(const std::shared_ptr
     // first vertex.
     if (count > 0) {
       Point_2D a = impl.get_xy(first);
-      int k = 0;  // the segment that starts at a
+      int k = 0; // the segment that starts at a
       for (int v = first + 1, n; v < end; v += n) {
         const double* run = impl.xy_run(v, end - v, n);
         for (int i = 0; i < n;) {
@@ -882,7 +901,8 @@ bool Clipper::clip_rings_at_side_(double clip_value)
       }
       line.set_start_xy(shape.xy(v));
       line.set_end_xy(shape.xy(after));
-      const int k = line.intersection_with_axis_2D_impl_(horizontal, clip_value, values, parameters);
+      const int k =
+          line.intersection_with_axis_2D_impl_(horizontal, clip_value, values, parameters);
       int pieces = 1;
       if (k >= 1) {
         // A straight segment crosses the line once.
@@ -975,7 +995,8 @@ bool Clipper::clip_curved_rings_at_side_(int side, double clip_value)
         v = after;
         continue;
       }
-      const int k = segment_of(v).intersection_with_axis_2D_impl_(horizontal, clip_value, values, parameters);
+      const int k =
+          segment_of(v).intersection_with_axis_2D_impl_(horizontal, clip_value, values, parameters);
       int pieces = 1;
       if (k >= 1) {
         int m = 0;
@@ -985,7 +1006,8 @@ bool Clipper::clip_curved_rings_at_side_(int side, double clip_value)
         // tail for longer ranges trips the compiler's bounds warning here).
         const int n = std::min(k, 10);
         for (int i = 1; i < n; ++i)
-          std::rotate(std::upper_bound(crossings, crossings + i, crossings[i]), crossings + i, crossings + i + 1);
+          std::rotate(std::upper_bound(crossings, crossings + i, crossings[i]), crossings + i,
+                      crossings + i + 1);
         for (int i = 0; i < k && i < 10; ++i)
           if (m == 0 || crossings[i].first != crossings[m - 1].first)
             crossings[m++] = crossings[i];
@@ -1038,7 +1060,8 @@ bool Clipper::clip_curved_rings_at_side_(int side, double clip_value)
     for (int i = 0; i < run_starts.size(); ++i)
       if (!shape.removed(run_starts[i]))
         shape.clear_curve(run_starts[i]);
-    if (shape.ring(r).first != -1 && shape.is_degenerate_ring(shape.ring(r).first, shape.ring(r).count))
+    if (shape.ring(r).first != -1 &&
+        shape.is_degenerate_ring(shape.ring(r).first, shape.ring(r).count))
       shape.remove_ring(r);
   }
   return !all_outside;
@@ -1085,7 +1108,8 @@ void Clipper::resolve_boundary_overlaps_()
     int v = ring.first;
     for (int i = 0; i < ring.count; ++i, v = shape.next(v)) {
       const Point_2D& p = shape.xy(v);
-      if (p.x == m_extent.xmin || p.x == m_extent.xmax || p.y == m_extent.ymin || p.y == m_extent.ymax) {
+      if (p.x == m_extent.xmin || p.x == m_extent.xmax || p.y == m_extent.ymin ||
+          p.y == m_extent.ymax) {
         m_on_extent_position[v] = m_vertices_on_extent.size();
         m_vertices_on_extent.add(v);
       }
@@ -1110,8 +1134,8 @@ void Clipper::collect_segments_along_lines_(Dynamic_array<int, 256> (&lines)[4])
   // The lines a point lies on, one bit each; a segment lies along the
   // lines that both its ends lie on.
   auto lines_of = [&values](const Point_2D& p) {
-    return (p.x == values[0] ? 1u : 0u) | (p.x == values[1] ? 2u : 0u) | (p.y == values[2] ? 4u : 0u) |
-           (p.y == values[3] ? 8u : 0u);
+    return (p.x == values[0] ? 1u : 0u) | (p.x == values[1] ? 2u : 0u) |
+           (p.y == values[2] ? 4u : 0u) | (p.y == values[3] ? 8u : 0u);
   };
   std::vector<unsigned char> collected(static_cast<std::size_t>(shape.vertex_count()), 0);
   for (int r : shape.ring_order()) {
@@ -1162,7 +1186,9 @@ void Clipper::split_segments_(bool horizontal, double clip_value, Dynamic_array<
     return f[v];
   };
   std::vector<int> current, carried;
-  auto in_current = [&](int w) { return std::find(current.begin(), current.end(), w) != current.end(); };
+  auto in_current = [&](int w) {
+    return std::find(current.begin(), current.end(), w) != current.end();
+  };
   auto process_run = [&](int from, int to, const Point_2D& c, const Point_2D& next_point) {
     for (int i = from; i < to; ++i) {
       const int w = sorted[i];
@@ -1193,13 +1219,15 @@ void Clipper::split_segments_(bool horizontal, double clip_value, Dynamic_array<
       if (flag(backward, w) == 1) {
         const int p = shape.prev(w);
         if (!(shape.xy(p) == next_point))
-          split_to_next_point(p, Point_2D::distance(shape.xy(p), next_point) / Point_2D::distance(shape.xy(p), c),
-                              false);
+          split_to_next_point(
+              p, Point_2D::distance(shape.xy(p), next_point) / Point_2D::distance(shape.xy(p), c),
+              false);
       }
       if (flag(forward, w) == 1) {
         const int q = shape.next(w);
         if (!(shape.xy(q) == next_point))
-          split_to_next_point(w, Point_2D::distance(c, next_point) / Point_2D::distance(c, shape.xy(q)), true);
+          split_to_next_point(
+              w, Point_2D::distance(c, next_point) / Point_2D::distance(c, shape.xy(q)), true);
       }
     }
     current.swap(carried);
@@ -1251,11 +1279,17 @@ void Clipper::resolve_overlaps_(bool horizontal, double clip_value)
 
   auto fwd = [&](int u) {
     const int n = shape.next(u);
-    return n != -1 && sorts_before_(u, n) && on_line_(n, horizontal, clip_value) && shape.is_straight(u) ? n : -1;
+    return n != -1 && sorts_before_(u, n) && on_line_(n, horizontal, clip_value) &&
+                   shape.is_straight(u)
+               ? n
+               : -1;
   };
   auto bwd = [&](int u) {
     const int p = shape.prev(u);
-    return p != -1 && sorts_before_(u, p) && on_line_(p, horizontal, clip_value) && shape.is_straight(p) ? p : -1;
+    return p != -1 && sorts_before_(u, p) && on_line_(p, horizontal, clip_value) &&
+                   shape.is_straight(p)
+               ? p
+               : -1;
   };
   auto remove_spike = [&](int u, int f) {
     before_remove_vertex_(u, sorted, sort_index);
@@ -1319,8 +1353,8 @@ void Clipper::resolve_overlaps_(bool horizontal, double clip_value)
     sort_index[v] = -1;
 }
 
-void Clipper::remove_overlap_(Dynamic_array<int, 256>& sorted, int v, int nextv, int v_1, int prevv_1,
-                              std::vector<int>& sort_index)
+void Clipper::remove_overlap_(Dynamic_array<int, 256>& sorted, int v, int nextv, int v_1,
+                              int prevv_1, std::vector<int>& sort_index)
 {
   Ring_store& shape = *m_shape;
   shape.set_next(v, v_1);
@@ -1333,7 +1367,8 @@ void Clipper::remove_overlap_(Dynamic_array<int, 256>& sorted, int v, int nextv,
   shape.remove_vertex_internal(prevv_1, true);
 }
 
-void Clipper::before_remove_vertex_(int vertex, Dynamic_array<int, 256>& sorted, std::vector<int>& sort_index)
+void Clipper::before_remove_vertex_(int vertex, Dynamic_array<int, 256>& sorted,
+                                    std::vector<int>& sort_index)
 {
   if (vertex < static_cast<int>(sort_index.size()) && sort_index[vertex] >= 0)
     sorted[sort_index[vertex]] = -1;
@@ -1431,9 +1466,9 @@ void Clipper::densify_along_clip_extent_(double densify_dist)
     do {
       const int n = shape.next(v);
       const Point_2D a = shape.xy(v), b = shape.xy(n);
-      const bool along = shape.is_straight(v) &&
-                         ((a.x == b.x && (a.x == m_extent.xmin || a.x == m_extent.xmax)) ||
-                          (a.y == b.y && (a.y == m_extent.ymin || a.y == m_extent.ymax)));
+      const bool along =
+          shape.is_straight(v) && ((a.x == b.x && (a.x == m_extent.xmin || a.x == m_extent.xmax)) ||
+                                   (a.y == b.y && (a.y == m_extent.ymin || a.y == m_extent.ymax)));
       if (along) {
         const double pieces = std::ceil(Point_2D::distance(a, b) / densify_dist);
         const int num = pieces < max_pieces ? static_cast<int>(pieces) : max_pieces;
@@ -1449,5 +1484,5 @@ void Clipper::densify_along_clip_extent_(double densify_dist)
   }
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

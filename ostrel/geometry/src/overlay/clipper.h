@@ -37,8 +37,9 @@ public:
   // when nothing remains, else a new geometry. The tolerance is not used.
   // densify_dist > 0 splits a polygon result's stretches along the extent
   // into pieces no longer than it (at most 2048 per stretch).
-  static std::shared_ptr<Geometry> clip(const std::shared_ptr<Geometry>& geometry, const Envelope_2D& extent,
-                                        double tolerance, double densify_dist);
+  static std::shared_ptr<Geometry> clip(const std::shared_ptr<Geometry>& geometry,
+                                        const Envelope_2D& extent, double tolerance,
+                                        double densify_dist);
   // The input's loose envelope must meet the extent: a side whose line it
   // does not reach is taken to have the whole input on its kept side.
   static std::shared_ptr<Multi_path> clip_multi_path_(const std::shared_ptr<Multi_path>& multi_path,
@@ -55,12 +56,13 @@ private:
 
   explicit Clipper(const Envelope_2D& extent);
 
-  std::shared_ptr<Multi_path> clip_multi_path_2_(const std::shared_ptr<Multi_path>& multi_path, double tolerance,
-                                                 double densify_dist);
-  std::shared_ptr<Polyline> clip_polyline_(const std::shared_ptr<Polyline>& polyline, double tolerance);
+  std::shared_ptr<Multi_path> clip_multi_path_2_(const std::shared_ptr<Multi_path>& multi_path,
+                                                 double tolerance, double densify_dist);
+  std::shared_ptr<Polyline> clip_polyline_(const std::shared_ptr<Polyline>& polyline,
+                                           double tolerance);
   std::shared_ptr<Polyline> clip_straight_polyline_(const std::shared_ptr<Polyline>& polyline);
-  std::shared_ptr<Polygon> clip_polygon_2_(const std::shared_ptr<Polygon>& polygon, double tolerance,
-                                           double densify_dist);
+  std::shared_ptr<Polygon> clip_polygon_2_(const std::shared_ptr<Polygon>& polygon,
+                                           double tolerance, double densify_dist);
   // Cuts every ring at one side's line; false when no segment was left on
   // the kept side.
   template <int Side>
@@ -77,7 +79,8 @@ private:
   void resolve_overlaps_(bool horizontal, double clip_value);
   void remove_overlap_(Dynamic_array<int, 256>& sorted, int v, int nextv, int v_1, int prevv_1,
                        std::vector<int>& sort_index);
-  void before_remove_vertex_(int vertex, Dynamic_array<int, 256>& sorted, std::vector<int>& sort_index);
+  void before_remove_vertex_(int vertex, Dynamic_array<int, 256>& sorted,
+                             std::vector<int>& sort_index);
   void fix_paths_();
   void densify_along_clip_extent_(double densify_dist);
 
@@ -99,5 +102,5 @@ private:
   std::vector<int> m_backward;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -23,7 +23,8 @@ constexpr int max_loop_segments = 16;
 constexpr int max_ray_cells = 512;
 
 // Whether ab and cd cross at a point inside both, and where.
-bool proper_crossing(const Point_2D& a, const Point_2D& b, const Point_2D& c, const Point_2D& d, Point_2D& x)
+bool proper_crossing(const Point_2D& a, const Point_2D& b, const Point_2D& c, const Point_2D& d,
+                     Point_2D& x)
 {
   const Point_2D ab = b - a, cd = d - c;
   const double d1 = ab.cross_product(c - a), d2 = ab.cross_product(d - a);
@@ -50,10 +51,12 @@ double turn_bound(const Point_2D& a, const Point_2D& b, const Point_2D& c)
 
 // The distance between segments ab and cd, or some lower bound above
 // margin when their envelopes lie farther apart than that.
-double segment_distance(const Point_2D& a, const Point_2D& b, const Point_2D& c, const Point_2D& d, double margin)
+double segment_distance(const Point_2D& a, const Point_2D& b, const Point_2D& c, const Point_2D& d,
+                        double margin)
 {
-  const double gap = std::max({std::min(c.x, d.x) - std::max(a.x, b.x), std::min(a.x, b.x) - std::max(c.x, d.x),
-                               std::min(c.y, d.y) - std::max(a.y, b.y), std::min(a.y, b.y) - std::max(c.y, d.y)});
+  const double gap =
+      std::max({std::min(c.x, d.x) - std::max(a.x, b.x), std::min(a.x, b.x) - std::max(c.x, d.x),
+                std::min(c.y, d.y) - std::max(a.y, b.y), std::min(a.y, b.y) - std::max(c.y, d.y)});
   if (gap > margin)
     return gap;
   const Point_2D ab = b - a, cd = d - c;
@@ -61,8 +64,8 @@ double segment_distance(const Point_2D& a, const Point_2D& b, const Point_2D& c,
   const double d3 = cd.cross_product(a - c), d4 = cd.cross_product(b - c);
   if (d1 * d2 <= 0.0 && d3 * d4 <= 0.0 && (d1 != 0.0 || d2 != 0.0))
     return 0.0;
-  return std::min({distance_to_segment(a, c, d), distance_to_segment(b, c, d), distance_to_segment(c, a, b),
-                   distance_to_segment(d, a, b)});
+  return std::min({distance_to_segment(a, c, d), distance_to_segment(b, c, d),
+                   distance_to_segment(c, a, b), distance_to_segment(d, a, b)});
 }
 
 bool inside(const std::vector<Point_2D>& ring, const Point_2D& p)
@@ -84,10 +87,11 @@ struct Cut_loop {
   double xmin, ymin, xmax, ymax;
 };
 
-}  // namespace
+} // namespace
 
 void cut_isolated_loops(const std::vector<Point_2D>& xy, const std::vector<Point_2D>& ends,
-                        const std::vector<int>& starts, const Segment_grid& grid, double margin, Cut_rings& result)
+                        const std::vector<int>& starts, const Segment_grid& grid, double margin,
+                        Cut_rings& result)
 {
   result.gone.assign(xy.size(), 0);
   // Nothing cut: the rings stay as they are, and are not copied.
@@ -168,8 +172,9 @@ void cut_isolated_loops(const std::vector<Point_2D>& xy, const std::vector<Point
           return true;
       return false;
     };
-    if (!grid.all_of(xmin, ymin, xmax, ymax,
-                     [&](int s) { return (s >= i && s <= j) || gone[s] || !meets_loop(xy[s], ends[s]); }))
+    if (!grid.all_of(xmin, ymin, xmax, ymax, [&](int s) {
+          return (s >= i && s <= j) || gone[s] || !meets_loop(xy[s], ends[s]);
+        }))
       return false;
     // The winding number beside the loop at x, on either side (they are
     // equal: leaving the loop across either of its edges at x loses w_L).
@@ -180,8 +185,9 @@ void cut_isolated_loops(const std::vector<Point_2D>& xy, const std::vector<Point
     if (!(bisector.length() > 1e-3))
       return false;
     bisector.normalize();
-    double reach = 0.5 * std::min({Point_2D::distance(cur, x), Point_2D::distance(x, after),
-                                   Point_2D::distance(x, loop[1]), Point_2D::distance(x, loop[m - 1])});
+    double reach =
+        0.5 * std::min({Point_2D::distance(cur, x), Point_2D::distance(x, after),
+                        Point_2D::distance(x, loop[1]), Point_2D::distance(x, loop[m - 1])});
     grid.all_of(x.x - reach, x.y - reach, x.x + reach, x.y + reach, [&](int s) {
       if (s != i && s != j && !gone[s])
         reach = std::min(reach, distance_to_segment(x, xy[s], ends[s]));
@@ -191,7 +197,8 @@ void cut_isolated_loops(const std::vector<Point_2D>& xy, const std::vector<Point
     if (!(step > 64.0 * margin))
       return false;
     int w = 0, w_other = 0;
-    if (!winding_about(x + bisector * step, w) || !winding_about(x - bisector * step, w_other) || w != w_other)
+    if (!winding_about(x + bisector * step, w) || !winding_about(x - bisector * step, w_other) ||
+        w != w_other)
       return false;
     const int w_loop = area > 0.0 ? 1 : -1;
     if (w == 0 || w + w_loop == 0)
@@ -230,10 +237,12 @@ void cut_isolated_loops(const std::vector<Point_2D>& xy, const std::vector<Point
         const __m128d wx = _mm_sub_pd(_mm_unpacklo_pd(p2, p3), _mm_unpacklo_pd(p1, p2));
         const __m128d wy = _mm_sub_pd(_mm_unpackhi_pd(p2, p3), _mm_unpackhi_pd(p1, p2));
         const __m128d dot = _mm_add_pd(_mm_mul_pd(ux, wx), _mm_mul_pd(uy, wy));
-        const __m128d cross = _mm_and_pd(_mm_sub_pd(_mm_mul_pd(ux, wy), _mm_mul_pd(uy, wx)), magnitude);
+        const __m128d cross =
+            _mm_and_pd(_mm_sub_pd(_mm_mul_pd(ux, wy), _mm_mul_pd(uy, wx)), magnitude);
         const __m128d bound = _mm_min_pd(half_turn, _mm_div_pd(cross, dot));
         const __m128d ahead = _mm_cmpgt_pd(dot, zero);
-        _mm_storeu_pd(&turning[v], _mm_or_pd(_mm_and_pd(ahead, bound), _mm_andnot_pd(ahead, half_turn)));
+        _mm_storeu_pd(&turning[v],
+                      _mm_or_pd(_mm_and_pd(ahead, bound), _mm_andnot_pd(ahead, half_turn)));
       }
     }
 #endif
@@ -333,8 +342,8 @@ void cut_isolated_loops(const std::vector<Point_2D>& xy, const std::vector<Point
         const Point_2D& c = xy[j];
         const Point_2D& d = xy[j + 1];
         // Most envelopes miss: one branch on all four sides, not four.
-        if ((std::max(c.x, d.x) < xmin) | (std::min(c.x, d.x) > xmax) | (std::max(c.y, d.y) < ymin) |
-            (std::min(c.y, d.y) > ymax))
+        if ((std::max(c.x, d.x) < xmin) | (std::min(c.x, d.x) > xmax) |
+            (std::max(c.y, d.y) < ymin) | (std::min(c.y, d.y) > ymax))
           continue;
         Point_2D x;
         if (!proper_crossing(cur, b, c, d, x))
@@ -382,5 +391,5 @@ void cut_isolated_loops(const std::vector<Point_2D>& xy, const std::vector<Point
   result.any = true;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

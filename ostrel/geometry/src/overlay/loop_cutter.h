@@ -44,9 +44,10 @@ struct Cut_rings {
 // loops that pass the test above, margin clear of everything else, into
 // result, whose arrays are reused.
 void cut_isolated_loops(const std::vector<Point_2D>& xy, const std::vector<Point_2D>& ends,
-                        const std::vector<int>& starts, const Segment_grid& grid, double margin, Cut_rings& result);
+                        const std::vector<int>& starts, const Segment_grid& grid, double margin,
+                        Cut_rings& result);
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel
 
 #endif

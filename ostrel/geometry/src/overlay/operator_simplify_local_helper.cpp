@@ -55,7 +55,7 @@ int compare_directions(const Point_2D& a, const Point_2D& b)
   double c = a.x * b.y - a.y * b.x;
   return c > 0.0 ? -1 : (c < 0.0 ? 1 : 0);
 }
-}  // namespace
+} // namespace
 
 class OperatorSimplifyLocalHelper::ClusterTestComparator final : public Treap::Comparator {
 public:
@@ -71,9 +71,13 @@ private:
   const OperatorSimplifyLocalHelper* helper_;
 };
 
-class OperatorSimplifyLocalHelper::Ring_orientation_test_comparator final : public Treap::Comparator {
+class OperatorSimplifyLocalHelper::Ring_orientation_test_comparator final
+    : public Treap::Comparator {
 public:
-  explicit Ring_orientation_test_comparator(const OperatorSimplifyLocalHelper* helper) : helper_(helper) {}
+  explicit Ring_orientation_test_comparator(const OperatorSimplifyLocalHelper* helper)
+      : helper_(helper)
+  {
+  }
   int compare(const Treap& treap, int element, int node) override
   {
     const Sweep_edge& a = helper_->m_edges[static_cast<std::size_t>(element)];
@@ -98,15 +102,11 @@ private:
   const OperatorSimplifyLocalHelper* helper_;
 };
 
-OperatorSimplifyLocalHelper::OperatorSimplifyLocalHelper(const Geometry& geometry,
-                                                         const std::shared_ptr<Spatial_reference>& sr,
-                                                         int known_simple_result, Progress_tracker* tracker, bool ogc)
-    : m_geometry(geometry),
-      m_sr(sr),
-      m_known_simple_result(known_simple_result),
-      m_ogc(ogc),
-      m_planar(ogc),
-      m_tracker(tracker)
+OperatorSimplifyLocalHelper::OperatorSimplifyLocalHelper(
+    const Geometry& geometry, const std::shared_ptr<Spatial_reference>& sr, int known_simple_result,
+    Progress_tracker* tracker, bool ogc)
+    : m_geometry(geometry), m_sr(sr), m_known_simple_result(known_simple_result), m_ogc(ogc),
+      m_planar(ogc), m_tracker(tracker)
 {
   m_tolerance = Internal_utils::calculate_tolerance_from_geometry(sr, geometry, false);
   m_conservative_tolerance = Internal_utils::calculate_tolerance_from_geometry(sr, geometry, true);
@@ -122,28 +122,33 @@ void OperatorSimplifyLocalHelper::set_result_(int reason, int first, int second)
 }
 
 int OperatorSimplifyLocalHelper::is_simple_planar(const Geometry& geometry,
-                                                  const std::shared_ptr<Spatial_reference>& sr, bool force,
-                                                  Non_simple_result* result, Progress_tracker* tracker)
+                                                  const std::shared_ptr<Spatial_reference>& sr,
+                                                  bool force, Non_simple_result* result,
+                                                  Progress_tracker* tracker)
 {
   return is_simple_(geometry, sr, force, result, tracker, Rules::planar);
 }
 
-int OperatorSimplifyLocalHelper::is_simple_OGC(const Geometry& geometry, const std::shared_ptr<Spatial_reference>& sr,
-                                               bool force, Non_simple_result* result, Progress_tracker* tracker)
+int OperatorSimplifyLocalHelper::is_simple_OGC(const Geometry& geometry,
+                                               const std::shared_ptr<Spatial_reference>& sr,
+                                               bool force, Non_simple_result* result,
+                                               Progress_tracker* tracker)
 {
   return is_simple_(geometry, sr, force, result, tracker, Rules::ogc);
 }
 
 int OperatorSimplifyLocalHelper::is_simple_as_feature(const Geometry& geometry,
-                                                      const std::shared_ptr<Spatial_reference>& sr, bool force,
-                                                      Non_simple_result* result, Progress_tracker* tracker)
+                                                      const std::shared_ptr<Spatial_reference>& sr,
+                                                      bool force, Non_simple_result* result,
+                                                      Progress_tracker* tracker)
 {
   return is_simple_(geometry, sr, force, result, tracker, Rules::feature);
 }
 
-int OperatorSimplifyLocalHelper::is_simple_(const Geometry& geometry, const std::shared_ptr<Spatial_reference>& sr,
-                                            bool force, Non_simple_result* result, Progress_tracker* tracker,
-                                            Rules rules)
+int OperatorSimplifyLocalHelper::is_simple_(const Geometry& geometry,
+                                            const std::shared_ptr<Spatial_reference>& sr,
+                                            bool force, Non_simple_result* result,
+                                            Progress_tracker* tracker, Rules rules)
 {
   if (result != nullptr)
     *result = Non_simple_result();
@@ -187,7 +192,8 @@ int OperatorSimplifyLocalHelper::is_simple_(const Geometry& geometry, const std:
 
   OperatorSimplifyLocalHelper helper(geometry, sr, -1, tracker, rules == Rules::ogc);
   int verdict;
-  if (type != Geometry::enum_multi_point && type != Geometry::enum_polyline && type != Geometry::enum_polygon)
+  if (type != Geometry::enum_multi_point && type != Geometry::enum_polyline &&
+      type != Geometry::enum_polygon)
     throw_internal_error_exception("");
   if (rules != Rules::feature)
     verdict = helper._IsSimplePlanarImpl();
@@ -247,7 +253,8 @@ bool OperatorSimplifyLocalHelper::_CheckDegenerateSegments(bool test_z)
 {
   bool with_z = test_z && m_geometry.has_attribute(Vertex_description::enum_z);
   double z_tolerance =
-      with_z ? Internal_utils::calculate_z_tolerance_from_geometry(m_sr.get(), m_geometry, false) : 0.0;
+      with_z ? Internal_utils::calculate_z_tolerance_from_geometry(m_sr.get(), m_geometry, false)
+             : 0.0;
   const Multi_path& multi_path = static_cast<const Multi_path&>(m_geometry);
   Multi_path::Segment_iterator it = multi_path.query_segment_iterator();
   while (it.next_path()) {
@@ -258,7 +265,8 @@ bool OperatorSimplifyLocalHelper::_CheckDegenerateSegments(bool test_z)
       int start = it.get_start_point_index();
       if (with_z) {
         double z0 = m_multi_path->get_attribute_as_dbl(Vertex_description::enum_z, start, 0);
-        double z1 = m_multi_path->get_attribute_as_dbl(Vertex_description::enum_z, it.get_end_point_index(), 0);
+        double z1 = m_multi_path->get_attribute_as_dbl(Vertex_description::enum_z,
+                                                       it.get_end_point_index(), 0);
         if (std::fabs(z1 - z0) > z_tolerance)
           continue;
       }
@@ -321,8 +329,9 @@ bool OperatorSimplifyLocalHelper::_CheckClustering()
   }
   m_sorted_events.resize(static_cast<std::size_t>(2 * n));
   std::iota(m_sorted_events.begin(), m_sorted_events.end(), 0);
-  std::stable_sort(m_sorted_events.begin(), m_sorted_events.end(),
-            [this, with_paths](int a, int b) { return compare_vertices_(a, b, with_paths) < 0; });
+  std::stable_sort(
+      m_sorted_events.begin(), m_sorted_events.end(),
+      [this, with_paths](int a, int b) { return compare_vertices_(a, b, with_paths) < 0; });
 
   m_treap.clear();
   m_treap.set_comparator(std::make_shared<ClusterTestComparator>(this));
@@ -350,7 +359,8 @@ bool OperatorSimplifyLocalHelper::_CheckClustering()
       int p = m_treap.get_prev(node);
       int q = m_treap.get_next(node);
       m_treap.delete_node(node, -1);
-      if (p != -1 && q != -1 && !_TestToleranceDistance(m_treap.get_element(p), m_treap.get_element(q))) {
+      if (p != -1 && q != -1 &&
+          !_TestToleranceDistance(m_treap.get_element(p), m_treap.get_element(q))) {
         set_result_(3, m_treap.get_element(p), m_treap.get_element(q));
         return false;
       }
@@ -488,13 +498,15 @@ int OperatorSimplifyLocalHelper::_MultiPointIsSimpleAsFeature()
 int OperatorSimplifyLocalHelper::next_in_path_(int vertex) const
 {
   int path = m_path_of_vertex[static_cast<std::size_t>(vertex)];
-  return vertex + 1 < m_multi_path->get_path_end(path) ? vertex + 1 : m_multi_path->get_path_start(path);
+  return vertex + 1 < m_multi_path->get_path_end(path) ? vertex + 1
+                                                       : m_multi_path->get_path_start(path);
 }
 
 int OperatorSimplifyLocalHelper::prev_in_path_(int vertex) const
 {
   int path = m_path_of_vertex[static_cast<std::size_t>(vertex)];
-  return vertex > m_multi_path->get_path_start(path) ? vertex - 1 : m_multi_path->get_path_end(path) - 1;
+  return vertex > m_multi_path->get_path_start(path) ? vertex - 1
+                                                     : m_multi_path->get_path_end(path) - 1;
 }
 
 bool OperatorSimplifyLocalHelper::_CheckSelfIntersections()
@@ -504,7 +516,8 @@ bool OperatorSimplifyLocalHelper::_CheckSelfIntersections()
     if (event & 1)
       continue;
     int v = event >> 1;
-    if (!bunch.empty() && !(m_xy[static_cast<std::size_t>(v)] == m_xy[static_cast<std::size_t>(bunch.back())])) {
+    if (!bunch.empty() &&
+        !(m_xy[static_cast<std::size_t>(v)] == m_xy[static_cast<std::size_t>(bunch.back())])) {
       if (!process_bunch_for_self_intersection_test_(bunch))
         return false;
       bunch.clear();
@@ -514,7 +527,8 @@ bool OperatorSimplifyLocalHelper::_CheckSelfIntersections()
   return process_bunch_for_self_intersection_test_(bunch);
 }
 
-bool OperatorSimplifyLocalHelper::process_bunch_for_self_intersection_test_(const std::vector<int>& bunch)
+bool OperatorSimplifyLocalHelper::process_bunch_for_self_intersection_test_(
+    const std::vector<int>& bunch)
 {
   if (bunch.size() < 2)
     return true;
@@ -629,7 +643,8 @@ int OperatorSimplifyLocalHelper::_CheckValidRingOrientation()
   return check_self_intersections_polygons_OGC_() ? 2 : 0;
 }
 
-bool OperatorSimplifyLocalHelper::process_bunch_for_ring_orientation_test_(const std::vector<int>& bunch)
+bool OperatorSimplifyLocalHelper::process_bunch_for_ring_orientation_test_(
+    const std::vector<int>& bunch)
 {
   for (int v : bunch) {
     for (std::vector<int>* slots : {&m_node1, &m_node2}) {
@@ -672,8 +687,12 @@ bool OperatorSimplifyLocalHelper::process_bunch_for_ring_orientation_test_(const
     }
   }
 
-  auto ring_of = [this](int node) { return m_edges[static_cast<std::size_t>(m_treap.get_element(node))].ring; };
-  auto resolved = [this](int ring) { return (m_ring_flags[static_cast<std::size_t>(ring)] & 3) != 0; };
+  auto ring_of = [this](int node) {
+    return m_edges[static_cast<std::size_t>(m_treap.get_element(node))].ring;
+  };
+  auto resolved = [this](int ring) {
+    return (m_ring_flags[static_cast<std::size_t>(ring)] & 3) != 0;
+  };
   for (int e : m_new_nodes) {
     if (m_unknown_rings == 0)
       break;
@@ -709,7 +728,8 @@ bool OperatorSimplifyLocalHelper::process_bunch_for_ring_orientation_test_(const
           return false;
         }
         flags = static_cast<signed char>(flags | (edge.reversed ? ring_hole : ring_exterior));
-        if (edge.reversed && m_result.m_reason == 0 && enclosing != m_ring_parent[static_cast<std::size_t>(ring)]) {
+        if (edge.reversed && m_result.m_reason == 0 &&
+            enclosing != m_ring_parent[static_cast<std::size_t>(ring)]) {
           set_result_(7, ring, -1);
           if (m_ogc)
             return false;
@@ -783,7 +803,8 @@ bool OperatorSimplifyLocalHelper::check_self_intersections_polygons_OGC_()
   std::iota(parent.begin(), parent.end(), 0);
   auto find = [&parent](int x) {
     while (parent[static_cast<std::size_t>(x)] != x) {
-      parent[static_cast<std::size_t>(x)] = parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(x)])];
+      parent[static_cast<std::size_t>(x)] =
+          parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(x)])];
       x = parent[static_cast<std::size_t>(x)];
     }
     return x;
@@ -803,5 +824,5 @@ bool OperatorSimplifyLocalHelper::check_self_intersections_polygons_OGC_()
   return true;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -25,32 +25,36 @@ class OperatorSimplifyLocalHelper {
 public:
   // Verdicts: −1 unknown (cached state only), 0 not simple, 1 weakly simple,
   // 2 strongly simple.
-  static int is_simple_planar(const Geometry& geometry, const std::shared_ptr<Spatial_reference>& sr, bool force,
+  static int is_simple_planar(const Geometry& geometry,
+                              const std::shared_ptr<Spatial_reference>& sr, bool force,
                               Non_simple_result* result, Progress_tracker* tracker);
-  static int is_simple_OGC(const Geometry& geometry, const std::shared_ptr<Spatial_reference>& sr, bool force,
-                           Non_simple_result* result, Progress_tracker* tracker);
+  static int is_simple_OGC(const Geometry& geometry, const std::shared_ptr<Spatial_reference>& sr,
+                           bool force, Non_simple_result* result, Progress_tracker* tracker);
   // Reads the geometry's cached verdict unless forced, and stores the new one.
-  static int is_simple_as_feature(const Geometry& geometry, const std::shared_ptr<Spatial_reference>& sr, bool force,
+  static int is_simple_as_feature(const Geometry& geometry,
+                                  const std::shared_ptr<Spatial_reference>& sr, bool force,
                                   Non_simple_result* result, Progress_tracker* tracker);
 
   // Simplify under the feature rules: the input itself when nothing needs to
   // be done, else a new geometry marked strongly simple. force ignores the
   // cached verdict.
   static std::shared_ptr<Geometry> SimplifyAsFeature(const std::shared_ptr<Geometry>& geometry,
-                                                     const std::shared_ptr<Spatial_reference>& sr, bool force,
-                                                     Progress_tracker* tracker);
+                                                     const std::shared_ptr<Spatial_reference>& sr,
+                                                     bool force, Progress_tracker* tracker);
   static std::shared_ptr<Geometry> simplify_OGC(const std::shared_ptr<Geometry>& geometry,
-                                                const std::shared_ptr<Spatial_reference>& sr, bool force,
-                                                Progress_tracker* tracker);
+                                                const std::shared_ptr<Spatial_reference>& sr,
+                                                bool force, Progress_tracker* tracker);
 
 private:
   enum class Rules { planar, ogc, feature };
 
-  OperatorSimplifyLocalHelper(const Geometry& geometry, const std::shared_ptr<Spatial_reference>& sr,
-                              int known_simple_result, Progress_tracker* tracker, bool ogc);
+  OperatorSimplifyLocalHelper(const Geometry& geometry,
+                              const std::shared_ptr<Spatial_reference>& sr, int known_simple_result,
+                              Progress_tracker* tracker, bool ogc);
 
-  static int is_simple_(const Geometry& geometry, const std::shared_ptr<Spatial_reference>& sr, bool force,
-                        Non_simple_result* result, Progress_tracker* tracker, Rules rules);
+  static int is_simple_(const Geometry& geometry, const std::shared_ptr<Spatial_reference>& sr,
+                        bool force, Non_simple_result* result, Progress_tracker* tracker,
+                        Rules rules);
 
   int _IsSimplePlanarImpl();
   int _MultiPointIsSimpleAsFeature();
@@ -66,8 +70,9 @@ private:
   // The early answers both rule sets share: empty, point, envelope, segment;
   // null when the geometry needs the rule set's own work.
   static std::shared_ptr<Geometry> simplify_trivial_(const std::shared_ptr<Geometry>& geometry,
-                                                     const std::shared_ptr<Spatial_reference>& sr, bool force,
-                                                     Progress_tracker* tracker, bool ogc);
+                                                     const std::shared_ptr<Spatial_reference>& sr,
+                                                     bool force, Progress_tracker* tracker,
+                                                     bool ogc);
 
   bool _CheckStructure();
   bool _CheckDegenerateSegments(bool test_z);
@@ -136,5 +141,5 @@ private:
   double m_sweep_y = 0.0;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

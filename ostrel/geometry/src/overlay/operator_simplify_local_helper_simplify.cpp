@@ -39,12 +39,12 @@ void mark_strongly_simple(const Geometry& g, double tolerance)
 {
   static_cast<const Multi_vertex_geometry_impl*>(g.get_impl_())->set_is_simple(2, tolerance, false);
 }
-}  // namespace
+} // namespace
 
-std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::simplify_trivial_(const std::shared_ptr<Geometry>& geometry,
-                                                                         const std::shared_ptr<Spatial_reference>& sr,
-                                                                         bool force, Progress_tracker* tracker,
-                                                                         bool ogc)
+std::shared_ptr<Geometry>
+OperatorSimplifyLocalHelper::simplify_trivial_(const std::shared_ptr<Geometry>& geometry,
+                                               const std::shared_ptr<Spatial_reference>& sr,
+                                               bool force, Progress_tracker* tracker, bool ogc)
 {
   const int type = geometry->get_geometry_type();
   if (geometry->is_empty() || type == Geometry::enum_point)
@@ -61,25 +61,29 @@ std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::simplify_trivial_(const s
     const Segment& segment = static_cast<const Segment&>(*geometry);
     auto polyline = std::make_shared<Polyline>(segment.get_description());
     polyline->add_segment(segment, true);
-    return ogc ? simplify_OGC(polyline, sr, force, tracker) : SimplifyAsFeature(polyline, sr, force, tracker);
+    return ogc ? simplify_OGC(polyline, sr, force, tracker)
+               : SimplifyAsFeature(polyline, sr, force, tracker);
   }
   return nullptr;
 }
 
-std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::SimplifyAsFeature(const std::shared_ptr<Geometry>& geometry,
-                                                                         const std::shared_ptr<Spatial_reference>& sr,
-                                                                         bool force, Progress_tracker* tracker)
+std::shared_ptr<Geometry>
+OperatorSimplifyLocalHelper::SimplifyAsFeature(const std::shared_ptr<Geometry>& geometry,
+                                               const std::shared_ptr<Spatial_reference>& sr,
+                                               bool force, Progress_tracker* tracker)
 {
   if (std::shared_ptr<Geometry> done = simplify_trivial_(geometry, sr, force, tracker, false))
     return done;
   const int type = geometry->get_geometry_type();
-  if (type != Geometry::enum_multi_point && type != Geometry::enum_polyline && type != Geometry::enum_polygon)
+  if (type != Geometry::enum_multi_point && type != Geometry::enum_polyline &&
+      type != Geometry::enum_polygon)
     throw_internal_error_exception("");
 
   double tolerance = Internal_utils::calculate_tolerance_from_geometry(sr, *geometry, false);
   double stored = 0.0;
-  int known = force ? -1 : static_cast<const Multi_vertex_geometry_impl*>(geometry->get_impl_())
-                               ->get_is_simple(tolerance, stored);
+  int known = force ? -1
+                    : static_cast<const Multi_vertex_geometry_impl*>(geometry->get_impl_())
+                          ->get_is_simple(tolerance, stored);
   if (known == 2) {
     if (type == Geometry::enum_polygon &&
         static_cast<const Polygon&>(*geometry).get_fill_rule() != enum_fill_rule_odd_even) {
@@ -98,9 +102,10 @@ std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::SimplifyAsFeature(const s
   return helper._SimplifyPlanar();
 }
 
-std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::simplify_OGC(const std::shared_ptr<Geometry>& geometry,
-                                                                    const std::shared_ptr<Spatial_reference>& sr,
-                                                                    bool force, Progress_tracker* tracker)
+std::shared_ptr<Geometry>
+OperatorSimplifyLocalHelper::simplify_OGC(const std::shared_ptr<Geometry>& geometry,
+                                          const std::shared_ptr<Spatial_reference>& sr, bool force,
+                                          Progress_tracker* tracker)
 {
   if (std::shared_ptr<Geometry> done = simplify_trivial_(geometry, sr, force, tracker, true))
     return done;
@@ -113,8 +118,8 @@ std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::simplify_OGC(const std::s
       return copy;
   // The engine's OGC mode cuts each ring that passes twice through one
   // point into rings of their own, as OGC rules want.
-  return Topological_operations::simplify_OGC(std::static_pointer_cast<const Multi_vertex_geometry>(geometry),
-                                              tolerance, false, tracker);
+  return Topological_operations::simplify_OGC(
+      std::static_pointer_cast<const Multi_vertex_geometry>(geometry), tolerance, false, tracker);
 }
 
 std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::_MultiPointSimplifyAsFeature()
@@ -133,7 +138,8 @@ std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::_MultiPointSimplifyAsFeat
     if (i == 0 || _CompareVerticesMultiPoint(order[i - 1], order[i]) != 0)
       kept[static_cast<std::size_t>(order[i])] = 1;
 
-  std::shared_ptr<Multi_point> result(static_cast<Multi_point*>(source.create_instance().release()));
+  std::shared_ptr<Multi_point> result(
+      static_cast<Multi_point*>(source.create_instance().release()));
   for (int i = 0; i < n;) {
     if (!kept[static_cast<std::size_t>(i)]) {
       ++i;
@@ -155,7 +161,8 @@ std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::_PolylineSimplifyAsFeatur
   std::shared_ptr<Polyline> result(static_cast<Polyline*>(source.create_instance().release()));
   const bool with_z = m_geometry.has_attribute(Vertex_description::enum_z);
   const double z_tolerance =
-      with_z ? Internal_utils::calculate_z_tolerance_from_geometry(m_sr.get(), m_geometry, true) : 0.0;
+      with_z ? Internal_utils::calculate_z_tolerance_from_geometry(m_sr.get(), m_geometry, true)
+             : 0.0;
   const double tolerance = m_conservative_tolerance;
   auto distance = [&source](int a, int b) {
     Point_2D pa = source.get_xy(a);
@@ -163,8 +170,9 @@ std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::_PolylineSimplifyAsFeatur
     return std::hypot(pb.x - pa.x, pb.y - pa.y);
   };
   auto z_apart = [&](int a, int b) {
-    return with_z && std::fabs(source.get_attribute_as_dbl(Vertex_description::enum_z, a, 0) -
-                               source.get_attribute_as_dbl(Vertex_description::enum_z, b, 0)) > z_tolerance;
+    return with_z &&
+           std::fabs(source.get_attribute_as_dbl(Vertex_description::enum_z, a, 0) -
+                     source.get_attribute_as_dbl(Vertex_description::enum_z, b, 0)) > z_tolerance;
   };
 
   std::vector<int> forward;
@@ -313,12 +321,13 @@ bool OperatorSimplifyLocalHelper::is_small_ring_left_as_it_is_() const
 std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::_SimplifyPlanar()
 {
   const Polygon& polygon = static_cast<const Polygon&>(m_geometry);
-  if (polygon.get_fill_rule() != enum_fill_rule_odd_even)
-  {
+  if (polygon.get_fill_rule() != enum_fill_rule_odd_even) {
     // The helper only borrows the geometry for the call.
-    const std::shared_ptr<const Multi_vertex_geometry> borrowed(&static_cast<const Multi_vertex_geometry&>(m_geometry),
-                                                                [](const Multi_vertex_geometry*) {});
-    return Topological_operations::planar_simplify(borrowed, m_conservative_tolerance, true, false, m_tracker);
+    const std::shared_ptr<const Multi_vertex_geometry> borrowed(
+        &static_cast<const Multi_vertex_geometry&>(m_geometry),
+        [](const Multi_vertex_geometry*) {});
+    return Topological_operations::planar_simplify(borrowed, m_conservative_tolerance, true, false,
+                                                   m_tracker);
   }
   if (m_known_simple_result == -1 && is_small_ring_left_as_it_is_()) {
     std::shared_ptr<Geometry> copy(m_geometry.clone());
@@ -341,5 +350,5 @@ std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::_SimplifyPlanar()
   return result;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

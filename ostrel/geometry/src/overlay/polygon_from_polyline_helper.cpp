@@ -23,7 +23,8 @@ namespace {
 
 constexpr double machine_epsilon = 2.220446049250313e-16;
 
-void add_straight_points(const Point_2D& from, const Point_2D& to, Polygon& polygon, double densify_dist)
+void add_straight_points(const Point_2D& from, const Point_2D& to, Polygon& polygon,
+                         double densify_dist)
 {
   if (densify_dist == 0.0)
     return;
@@ -35,20 +36,19 @@ void add_straight_points(const Point_2D& from, const Point_2D& to, Polygon& poly
     polygon.line_to(from + d * (i / (m + 1.0)));
 }
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<Polygon> Polygon_from_polyline_helper::create_polygon_from_polyline(
-    const std::shared_ptr<Multi_path>& pieces, const Envelope_2D& extent, bool add_extent, double /*tolerance*/,
-    double densify_dist, int pairing_mode)
+    const std::shared_ptr<Multi_path>& pieces, const Envelope_2D& extent, bool add_extent,
+    double /*tolerance*/, double densify_dist, int pairing_mode)
 {
   Polygon_from_polyline_helper helper(extent);
   helper.m_polyline = pieces.get();
   return helper.create_polygon_from_polyline_impl_(add_extent, densify_dist, pairing_mode);
 }
 
-std::shared_ptr<Polygon> Polygon_from_polyline_helper::create_polygon_from_polyline_impl_(bool add_extent,
-                                                                                          double densify_dist,
-                                                                                          int pairing_mode)
+std::shared_ptr<Polygon> Polygon_from_polyline_helper::create_polygon_from_polyline_impl_(
+    bool add_extent, double densify_dist, int pairing_mode)
 {
   auto result = std::make_shared<Polygon>(m_polyline->get_description());
   const int n = m_polyline->get_path_count();
@@ -165,8 +165,9 @@ void Polygon_from_polyline_helper::pair_ends_(int pairing_mode, double& t, doubl
   // Ends on the boundary pair up two by two; an odd count has no pairing.
   if (n % 2 != 0)
     throw_internal_error_exception("");
-  std::sort(m_boundary.data(), m_boundary.data() + n,
-            [this](const Boundary_struct& a, const Boundary_struct& b) { return compare_(a, b) < 0; });
+  std::sort(
+      m_boundary.data(), m_boundary.data() + n,
+      [this](const Boundary_struct& a, const Boundary_struct& b) { return compare_(a, b) < 0; });
   wrap = pairing_mode == -1 ? m_boundary[0].m_b_start : pairing_mode > 0;
   auto link = [&](const Boundary_struct& d, const Boundary_struct& g) {
     const int p = d.m_path, q = g.m_path;
@@ -207,7 +208,8 @@ void Polygon_from_polyline_helper::pair_ends_(int pairing_mode, double& t, doubl
 Point_2D Polygon_from_polyline_helper::walk_point_(int path, bool start) const
 {
   const bool first = start == m_paths[path].m_b_forward;
-  return m_polyline->get_xy(first ? m_polyline->get_path_start(path) : m_polyline->get_path_end(path) - 1);
+  return m_polyline->get_xy(first ? m_polyline->get_path_start(path)
+                                  : m_polyline->get_path_end(path) - 1);
 }
 
 double Polygon_from_polyline_helper::walk_distance_(int path, bool start) const
@@ -226,8 +228,8 @@ int Polygon_from_polyline_helper::linked_(int path) const
   return next;
 }
 
-void Polygon_from_polyline_helper::build_rings_(Polygon& result, int pairing_mode, double t, double u, bool wrap,
-                                                double densify_dist)
+void Polygon_from_polyline_helper::build_rings_(Polygon& result, int pairing_mode, double t,
+                                                double u, bool wrap, double densify_dist)
 {
   const Multi_path& mp = *m_polyline;
   const int n = mp.get_path_count();
@@ -246,12 +248,13 @@ void Polygon_from_polyline_helper::build_rings_(Polygon& result, int pairing_mod
       const int ring = result.get_path_count() - 1;
       const int size = result.get_path_size(ring);
       // The piece repeats its first vertex at its end; a ring does not.
-      if (size > 1 && result.get_xy(result.get_path_start(ring)) == result.get_xy(result.get_path_end(ring) - 1))
+      if (size > 1 && result.get_xy(result.get_path_start(ring)) ==
+                          result.get_xy(result.get_path_end(ring) - 1))
         result.remove_point(ring, size - 1);
       continue;
     }
     if (walk_distance_(i, true) < 0.0)
-      continue;  // reached through the links of another piece
+      continue; // reached through the links of another piece
     pi.m_b_unused = false;
     result.add_path(mp, i, pi.m_b_forward);
     const int ring = result.get_path_count() - 1;
@@ -302,9 +305,9 @@ void Polygon_from_polyline_helper::build_rings_(Polygon& result, int pairing_mod
   }
 }
 
-void Polygon_from_polyline_helper::add_boundary_points_(const Point_2D& from, const Point_2D& to, Polygon& polygon,
-                                                        const Envelope_2D& extent, bool clockwise,
-                                                        double densify_dist)
+void Polygon_from_polyline_helper::add_boundary_points_(const Point_2D& from, const Point_2D& to,
+                                                        Polygon& polygon, const Envelope_2D& extent,
+                                                        bool clockwise, double densify_dist)
 {
   const double a = extent.boundary_distance(from);
   double b = extent.boundary_distance(to);
@@ -335,5 +338,5 @@ void Polygon_from_polyline_helper::add_boundary_points_(const Point_2D& from, co
   add_straight_points(current, to, polygon, densify_dist);
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

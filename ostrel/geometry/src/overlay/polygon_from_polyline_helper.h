@@ -22,10 +22,10 @@ public:
   // set, a result of negative area gets the extent as its first ring.
   // Pieces that do not pair up (an odd number of ends on the boundary, an
   // inner end that no piece continues) raise Internal_error_exception.
-  static std::shared_ptr<Polygon> create_polygon_from_polyline(const std::shared_ptr<Multi_path>& pieces,
-                                                               const Envelope_2D& extent, bool add_extent,
-                                                               double tolerance, double densify_dist,
-                                                               int pairing_mode);
+  static std::shared_ptr<Polygon>
+  create_polygon_from_polyline(const std::shared_ptr<Multi_path>& pieces, const Envelope_2D& extent,
+                               bool add_extent, double tolerance, double densify_dist,
+                               int pairing_mode);
 
   // Appends to the polygon's last path the boundary points strictly
   // between from and to (both on the boundary): the corners passed and,
@@ -57,7 +57,8 @@ private:
   void record_ends_();
   int find_continuation_(int j, const Point_2D& end) const;
   void pair_ends_(int pairing_mode, double& t, double& u, bool& wrap);
-  void build_rings_(Polygon& result, int pairing_mode, double t, double u, bool wrap, double densify_dist);
+  void build_rings_(Polygon& result, int pairing_mode, double t, double u, bool wrap,
+                    double densify_dist);
   // -1 < compare(a, b) < 1 in the boundary order of the piece ends.
   int compare_(const Boundary_struct& a, const Boundary_struct& b) const;
   void reverse_(int path);
@@ -72,5 +73,5 @@ private:
   Dynamic_array<Path_struct, 10> m_paths;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -70,7 +70,7 @@ void drop_closing_duplicate(Multi_path& ring)
     ring.remove_point(n - 1);
 }
 
-}  // namespace
+} // namespace
 
 void Reshaper::clear_indices_and_scalars_()
 {
@@ -119,7 +119,7 @@ bool Reshaper::set_indices_and_scalars_(const Multi_path& a, const Polyline& b, 
         const int k = first ? 0 : count - 1;
         const double t = tb[static_cast<std::size_t>(k)];
         if (!first && vb == m_vertex_b0 && t == m_scalar_b0)
-          continue;  // the first meeting itself
+          continue; // the first meeting itself
         if (std::isnan(found.scalar_b) || (first ? t < found.scalar_b : t > found.scalar_b))
           found = {p, va, vb, ta[static_cast<std::size_t>(k)], t};
         if (found.scalar_b == (first ? 0.0 : 1.0))
@@ -154,7 +154,8 @@ bool Reshaper::set_indices_and_scalars_(const Multi_path& a, const Polyline& b, 
   return true;
 }
 
-std::shared_ptr<Polyline> Reshaper::get_trimmed_polyline_(const Multi_path& a, const Polyline& b) const
+std::shared_ptr<Polyline> Reshaper::get_trimmed_polyline_(const Multi_path& a,
+                                                          const Polyline& b) const
 {
   auto trimmed = std::make_shared<Polyline>(b.get_description());
   if (a.get_description()->get_attribute_count() > 1)
@@ -186,13 +187,17 @@ std::shared_ptr<Polyline> Reshaper::get_trimmed_polyline_(const Multi_path& a, c
   return trimmed;
 }
 
-std::shared_ptr<Polyline> Reshaper::get_reshaped_polyline_(const Polyline& a, const Polyline& trimmed) const
+std::shared_ptr<Polyline> Reshaper::get_reshaped_polyline_(const Polyline& a,
+                                                           const Polyline& trimmed) const
 {
-  const bool second_first = m_path_a1 < m_path_a0 || (m_path_a1 == m_path_a0 && m_vertex_a1 < m_vertex_a0) ||
-                            (m_path_a1 == m_path_a0 && m_vertex_a1 == m_vertex_a0 && m_scalar_a0 > m_scalar_a1);
+  const bool second_first =
+      m_path_a1 < m_path_a0 || (m_path_a1 == m_path_a0 && m_vertex_a1 < m_vertex_a0) ||
+      (m_path_a1 == m_path_a0 && m_vertex_a1 == m_vertex_a0 && m_scalar_a0 > m_scalar_a1);
   const int p1 = second_first ? m_path_a1 : m_path_a0, p2 = second_first ? m_path_a0 : m_path_a1;
-  const int v1 = second_first ? m_vertex_a1 : m_vertex_a0, v2 = second_first ? m_vertex_a0 : m_vertex_a1;
-  const double s1 = second_first ? m_scalar_a1 : m_scalar_a0, s2 = second_first ? m_scalar_a0 : m_scalar_a1;
+  const int v1 = second_first ? m_vertex_a1 : m_vertex_a0,
+            v2 = second_first ? m_vertex_a0 : m_vertex_a1;
+  const double s1 = second_first ? m_scalar_a1 : m_scalar_a0,
+               s2 = second_first ? m_scalar_a0 : m_scalar_a1;
 
   Polyline joined(a.get_description());
   joined.merge_vertex_description(trimmed.get_description());
@@ -221,8 +226,9 @@ std::shared_ptr<Polyline> Reshaper::get_reshaped_polyline_(const Polyline& a, co
   return result;
 }
 
-std::shared_ptr<Multi_path> Reshaper::get_reshaped_polygon_(const Polygon& a, const Polyline& trimmed,
-                                                            const std::shared_ptr<Spatial_reference>& sr) const
+std::shared_ptr<Multi_path>
+Reshaper::get_reshaped_polygon_(const Polygon& a, const Polyline& trimmed,
+                                const std::shared_ptr<Spatial_reference>& sr) const
 {
   GEOMETRY_RELEASE_ASSERT(m_path_a0 == m_path_a1);
   const int ring = m_path_a0;
@@ -270,7 +276,8 @@ std::shared_ptr<Multi_path> Reshaper::get_reshaped_polygon_(const Polygon& a, co
   drop_closing_duplicate(ring_1);
   drop_closing_duplicate(ring_2);
   const Polygon& winner =
-      std::fabs(ring_1.calculate_area_2D()) >= std::fabs(ring_2.calculate_area_2D()) ? ring_1 : ring_2;
+      std::fabs(ring_1.calculate_area_2D()) >= std::fabs(ring_2.calculate_area_2D()) ? ring_1
+                                                                                     : ring_2;
 
   auto result = std::make_shared<Polygon>(a.get_description());
   result->merge_vertex_description(trimmed.get_description());
@@ -280,13 +287,14 @@ std::shared_ptr<Multi_path> Reshaper::get_reshaped_polygon_(const Polygon& a, co
     else
       result->add_path(a, p, true);
   }
-  const auto simplified = Operator_simplify::local()->execute(std::shared_ptr<Geometry>(result), sr, false,
-                                                              m_progress_tracker);
+  const auto simplified = Operator_simplify::local()->execute(std::shared_ptr<Geometry>(result), sr,
+                                                              false, m_progress_tracker);
   return std::static_pointer_cast<Multi_path>(simplified);
 }
 
-std::shared_ptr<Multi_path> Reshaper::get_reshaped_multi_path_(const Multi_path& a, const Polyline& trimmed,
-                                                               const std::shared_ptr<Spatial_reference>& sr) const
+std::shared_ptr<Multi_path>
+Reshaper::get_reshaped_multi_path_(const Multi_path& a, const Polyline& trimmed,
+                                   const std::shared_ptr<Spatial_reference>& sr) const
 {
   if (a.get_geometry_type() == Geometry::enum_polygon)
     return get_reshaped_polygon_(static_cast<const Polygon&>(a), trimmed, sr);
@@ -327,5 +335,5 @@ std::shared_ptr<Multi_path> Reshaper::reshape(const Multi_path& a, const Polylin
   return nullptr;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

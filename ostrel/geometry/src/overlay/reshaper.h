@@ -33,11 +33,14 @@ public:
   bool set_indices_and_scalars_(const Multi_path& a, const Polyline& b, double tolerance);
   // b between the two meetings, with a's attributes at its ends.
   std::shared_ptr<Polyline> get_trimmed_polyline_(const Multi_path& a, const Polyline& b) const;
-  std::shared_ptr<Polyline> get_reshaped_polyline_(const Polyline& a, const Polyline& trimmed) const;
-  std::shared_ptr<Multi_path> get_reshaped_polygon_(const Polygon& a, const Polyline& trimmed,
-                                                    const std::shared_ptr<Spatial_reference>& sr) const;
-  std::shared_ptr<Multi_path> get_reshaped_multi_path_(const Multi_path& a, const Polyline& trimmed,
-                                                       const std::shared_ptr<Spatial_reference>& sr) const;
+  std::shared_ptr<Polyline> get_reshaped_polyline_(const Polyline& a,
+                                                   const Polyline& trimmed) const;
+  std::shared_ptr<Multi_path>
+  get_reshaped_polygon_(const Polygon& a, const Polyline& trimmed,
+                        const std::shared_ptr<Spatial_reference>& sr) const;
+  std::shared_ptr<Multi_path>
+  get_reshaped_multi_path_(const Multi_path& a, const Polyline& trimmed,
+                           const std::shared_ptr<Spatial_reference>& sr) const;
 
 private:
   int m_path_a0 = -1;
@@ -53,5 +56,5 @@ private:
   Progress_tracker* m_progress_tracker;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

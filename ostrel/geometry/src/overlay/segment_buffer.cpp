@@ -68,5 +68,5 @@ std::shared_ptr<Segment> Segment_buffer::release_segment()
   return out;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

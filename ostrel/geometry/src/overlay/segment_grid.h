@@ -262,8 +262,8 @@ public:
   // The bytes its arrays hold, for a cache that keeps it to bound.
   std::size_t capacity_bytes() const
   {
-    return sizeof(int) * (m_start.capacity() + m_entries.capacity() + m_wide.capacity() + m_place.capacity() +
-                          m_spans.capacity()) +
+    return sizeof(int) * (m_start.capacity() + m_entries.capacity() + m_wide.capacity() +
+                          m_place.capacity() + m_spans.capacity()) +
            sizeof(unsigned) * m_seen.capacity();
   }
 
@@ -279,7 +279,8 @@ public:
   // calling f; a query about a stretch of the segments themselves finds
   // most of its own in its box.
   template <typename F>
-  bool all_but_of(double xmin, double ymin, double xmax, double ymax, int skip_first, int skip_last, F f) const
+  bool all_but_of(double xmin, double ymin, double xmax, double ymax, int skip_first, int skip_last,
+                  F f) const
   {
     if (m_start.empty())
       return true;
@@ -408,8 +409,8 @@ private:
   // where it returns false) and for each wide one, whose envelope meets
   // the box, passing over skip_first to skip_last.
   template <typename F, typename Columns>
-  bool walk_(double xmin, double ymin, double xmax, double ymax, int skip_first, int skip_last, F& f,
-             Columns columns) const
+  bool walk_(double xmin, double ymin, double xmax, double ymax, int skip_first, int skip_last,
+             F& f, Columns columns) const
   {
     next_query_();
     auto test = [&](int s) {
@@ -476,8 +477,14 @@ private:
     }
   }
 
-  int column_(double x) const { return clamp_((x - m_xmin) * m_inv_cell, m_nx); }
-  int row_(double y) const { return clamp_((y - m_ymin) * m_inv_cell, m_ny); }
+  int column_(double x) const
+  {
+    return clamp_((x - m_xmin) * m_inv_cell, m_nx);
+  }
+  int row_(double y) const
+  {
+    return clamp_((y - m_ymin) * m_inv_cell, m_ny);
+  }
   // Without branches, as it runs four times for every segment placed:
   // std::max(0.0, v) is 0 for a NaN as well.
   static int clamp_(double v, int count)
@@ -512,7 +519,7 @@ private:
   mutable unsigned m_query = 0;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel
 
 #endif

@@ -28,18 +28,24 @@ namespace Geometry {
 
 namespace {
 
-constexpr double disjoint_intersection_factor = 2.8284271247461903;  // 2 times the root of 2
+constexpr double disjoint_intersection_factor = 2.8284271247461903; // 2 times the root of 2
 
-int dimension_of(const Geometry& g) { return g.get_dimension(); }
+int dimension_of(const Geometry& g)
+{
+  return g.get_dimension();
+}
 
-int dimension_of_type(int type) { return Geometry::get_dimension_from_type(type); }
+int dimension_of_type(int type)
+{
+  return Geometry::get_dimension_from_type(type);
+}
 
 const Multi_vertex_geometry_impl& impl_of(const Geometry& g)
 {
   return static_cast<const Multi_vertex_geometry_impl&>(*g.get_impl_());
 }
 
-}  // namespace
+} // namespace
 
 Topological_operations::Topological_operations() = default;
 
@@ -91,7 +97,8 @@ int Topological_operations::get_vertex_by_id_impl_(int vertex, int vertex_geomet
 {
   const Topo_graph& g = *m_topo_graph;
   const int cluster = g.get_cluster_from_vertex(vertex);
-  for (int it = g.get_cluster_vertex_iterator(cluster); it != -1; it = g.get_next_cluster_vertex_iterator(it)) {
+  for (int it = g.get_cluster_vertex_iterator(cluster); it != -1;
+       it = g.get_next_cluster_vertex_iterator(it)) {
     const int v = g.get_vertex_from_vertex_iterator(it);
     if (m_shape->get_geometry_from_vertex(v) == vertex_geometry)
       return v;
@@ -130,11 +137,13 @@ void Topological_operations::dissolve_common_edges_()
     g.delete_edges_break_faces_(common);
 }
 
-int Topological_operations::topo_operation_polygon_polygon_(int geometry_a, int geometry_b, int vertex_geometry)
+int Topological_operations::topo_operation_polygon_polygon_(int geometry_a, int geometry_b,
+                                                            int vertex_geometry)
 {
   dissolve_common_edges_();
   Topo_graph& g = *m_topo_graph;
-  const int output = m_shape->create_geometry(Geometry::enum_polygon, m_shape->get_vertex_description());
+  const int output =
+      m_shape->create_geometry(Geometry::enum_polygon, m_shape->get_vertex_description());
   const int mark = g.create_user_index_for_half_edges();
   topo_operation_polygon_polygon_helper_(geometry_a, geometry_b, output, vertex_geometry, mark, -1);
   g.delete_user_index_for_half_edges(mark);
@@ -150,13 +159,16 @@ void Topological_operations::simplify_output_polygon_(int polygon)
   Simplificator::execute(*m_shape, polygon, 1, m_ogc_mode);
 }
 
-void Topological_operations::topo_operation_polygon_polygon_helper_(int geometry_a, int geometry_b, int output,
-                                                                    int vertex_geometry, int half_edge_index,
+void Topological_operations::topo_operation_polygon_polygon_helper_(int geometry_a, int geometry_b,
+                                                                    int output, int vertex_geometry,
+                                                                    int half_edge_index,
                                                                     int cluster_index)
 {
-  collect_polygon_paths_preserving_from_(geometry_a, output, half_edge_index, cluster_index, vertex_geometry);
+  collect_polygon_paths_preserving_from_(geometry_a, output, half_edge_index, cluster_index,
+                                         vertex_geometry);
   if (geometry_b != -1)
-    collect_polygon_paths_preserving_from_(geometry_b, output, half_edge_index, cluster_index, vertex_geometry);
+    collect_polygon_paths_preserving_from_(geometry_b, output, half_edge_index, cluster_index,
+                                           vertex_geometry);
   Topo_graph& g = *m_topo_graph;
   Edit_shape& shape = *m_shape;
   for_each_half_edge_([&](int, int r) {
@@ -191,8 +203,10 @@ void Topological_operations::topo_operation_polygon_polygon_helper_(int geometry
   });
 }
 
-void Topological_operations::collect_polygon_paths_preserving_from_(int geometry, int output, int half_edge_index,
-                                                                    int cluster_index, int vertex_geometry)
+void Topological_operations::collect_polygon_paths_preserving_from_(int geometry, int output,
+                                                                    int half_edge_index,
+                                                                    int cluster_index,
+                                                                    int vertex_geometry)
 {
   Edit_shape& shape = *m_shape;
   if (shape.get_geometry_type(geometry) != Geometry::enum_polygon)
@@ -260,14 +274,16 @@ void Topological_operations::collect_polygon_paths_preserving_from_(int geometry
 int Topological_operations::topo_operation_polyline_polyline_or_polygon_(int vertex_geometry)
 {
   Topo_graph& g = *m_topo_graph;
-  const int output = m_shape->create_geometry(Geometry::enum_polyline, m_shape->get_vertex_description());
+  const int output =
+      m_shape->create_geometry(Geometry::enum_polyline, m_shape->get_vertex_description());
   const int mark = g.create_user_index_for_half_edges();
   extract_lines_(output, mark, -1, vertex_geometry);
   g.delete_user_index_for_half_edges(mark);
   return output;
 }
 
-void Topological_operations::extract_lines_(int output, int half_edge_index, int cluster_index, int vertex_geometry)
+void Topological_operations::extract_lines_(int output, int half_edge_index, int cluster_index,
+                                            int vertex_geometry)
 {
   Topo_graph& g = *m_topo_graph;
   for_each_half_edge_([&](int, int e) {
@@ -277,8 +293,8 @@ void Topological_operations::extract_lines_(int output, int half_edge_index, int
   });
 }
 
-void Topological_operations::restore_polyline_parts_(int e0, int output, int half_edge_index, int cluster_index,
-                                                     int vertex_geometry)
+void Topological_operations::restore_polyline_parts_(int e0, int output, int half_edge_index,
+                                                     int cluster_index, int vertex_geometry)
 {
   Topo_graph& g = *m_topo_graph;
   Edit_shape& shape = *m_shape;
@@ -296,7 +312,7 @@ void Topological_operations::restore_polyline_parts_(int e0, int output, int hal
   for (;;) {
     int p = g.get_half_edge_prev(s);
     if (p == r)
-      break;  // a loose end
+      break; // a loose end
     r = g.get_half_edge_next(r);
     if (r != g.get_half_edge_twin(p)) {
       p = try_move_through_crossroad_backwards_(s);
@@ -399,7 +415,8 @@ double Topological_operations::prevailing_direction_(const Edit_shape& shape, in
   const int to = g.get_half_edge_to(half_edge);
   const int origin = g.get_half_edge_origin(half_edge);
   int n = 0, b = 0;
-  for (int it = g.get_cluster_vertex_iterator(origin); it != -1; it = g.get_next_cluster_vertex_iterator(it)) {
+  for (int it = g.get_cluster_vertex_iterator(origin); it != -1;
+       it = g.get_next_cluster_vertex_iterator(it)) {
     const int v = g.get_vertex_from_vertex_iterator(it);
     const int geometry_id = g.get_geometry_id(shape.get_geometry_from_vertex(v));
     if (v == shape.get_first_vertex(shape.get_path_from_vertex(v)))
@@ -463,7 +480,8 @@ int Topological_operations::topo_operation_multi_point_()
 {
   Topo_graph& g = *m_topo_graph;
   Edit_shape& shape = *m_shape;
-  const int output = shape.create_geometry(Geometry::enum_multi_point, shape.get_vertex_description());
+  const int output =
+      shape.create_geometry(Geometry::enum_multi_point, shape.get_vertex_description());
   const int path = shape.insert_path(output, -1);
   for (int c = g.get_first_cluster(); c != -1; c = g.get_next_cluster(c))
     if (is_good_parentage(g.get_cluster_parentage(c)))
@@ -471,13 +489,15 @@ int Topological_operations::topo_operation_multi_point_()
   return output;
 }
 
-void Topological_operations::add_unmarked_clusters_(int multi_point, int cluster_index, int vertex_geometry)
+void Topological_operations::add_unmarked_clusters_(int multi_point, int cluster_index,
+                                                    int vertex_geometry)
 {
   Topo_graph& g = *m_topo_graph;
   Edit_shape& shape = *m_shape;
   int path = -1;
   for (int c = g.get_first_cluster(); c != -1; c = g.get_next_cluster(c)) {
-    if (g.get_cluster_user_index(c, cluster_index) == 1 || !is_good_parentage(g.get_cluster_parentage(c)))
+    if (g.get_cluster_user_index(c, cluster_index) == 1 ||
+        !is_good_parentage(g.get_cluster_parentage(c)))
       continue;
     if (path == -1)
       path = shape.insert_path(multi_point, -1);
@@ -486,21 +506,26 @@ void Topological_operations::add_unmarked_clusters_(int multi_point, int cluster
   }
 }
 
-std::vector<int> Topological_operations::topo_operation_polygon_polygon_ex_(int geometry_a, int geometry_b,
+std::vector<int> Topological_operations::topo_operation_polygon_polygon_ex_(int geometry_a,
+                                                                            int geometry_b,
                                                                             int vertex_geometry)
 {
   Edit_shape& shape = *m_shape;
   const int polygon = shape.create_geometry(Geometry::enum_polygon, shape.get_vertex_description());
-  const int polyline = shape.create_geometry(Geometry::enum_polyline, shape.get_vertex_description());
-  const int multi_point = shape.create_geometry(Geometry::enum_multi_point, shape.get_vertex_description());
+  const int polyline =
+      shape.create_geometry(Geometry::enum_polyline, shape.get_vertex_description());
+  const int multi_point =
+      shape.create_geometry(Geometry::enum_multi_point, shape.get_vertex_description());
   dissolve_common_edges_();
   Topo_graph& g = *m_topo_graph;
   const int mark = g.create_user_index_for_half_edges();
   const int cluster_mark = g.create_user_index_for_clusters();
-  topo_operation_polygon_polygon_helper_(geometry_a, geometry_b, polygon, vertex_geometry, mark, cluster_mark);
+  topo_operation_polygon_polygon_helper_(geometry_a, geometry_b, polygon, vertex_geometry, mark,
+                                         cluster_mark);
 
   auto both_unused = [&](int e) {
-    return g.get_half_edge_user_index(e, mark) == 2 && g.get_half_edge_user_index(g.get_half_edge_twin(e), mark) == 2;
+    return g.get_half_edge_user_index(e, mark) == 2 &&
+           g.get_half_edge_user_index(g.get_half_edge_twin(e), mark) == 2;
   };
   auto set_pair = [&](int e) {
     g.set_half_edge_user_index(e, mark, 1);
@@ -538,12 +563,15 @@ std::vector<int> Topological_operations::topo_operation_polygon_polygon_ex_(int 
   return {multi_point, polyline, polygon};
 }
 
-std::vector<int> Topological_operations::topo_operation_polyline_polyline_or_polygon_ex_(int vertex_geometry)
+std::vector<int>
+Topological_operations::topo_operation_polyline_polyline_or_polygon_ex_(int vertex_geometry)
 {
   Edit_shape& shape = *m_shape;
   Topo_graph& g = *m_topo_graph;
-  const int polyline = shape.create_geometry(Geometry::enum_polyline, shape.get_vertex_description());
-  const int multi_point = shape.create_geometry(Geometry::enum_multi_point, shape.get_vertex_description());
+  const int polyline =
+      shape.create_geometry(Geometry::enum_polyline, shape.get_vertex_description());
+  const int multi_point =
+      shape.create_geometry(Geometry::enum_multi_point, shape.get_vertex_description());
   const int mark = g.create_user_index_for_half_edges();
   const int cluster_mark = g.create_user_index_for_clusters();
   extract_lines_(polyline, mark, cluster_mark, vertex_geometry);
@@ -553,7 +581,8 @@ std::vector<int> Topological_operations::topo_operation_polyline_polyline_or_pol
   return {multi_point, polyline};
 }
 
-int Topological_operations::envelope_side_of_area_(const Polygon& area, const Envelope_2D& env, double tolerance)
+int Topological_operations::envelope_side_of_area_(const Polygon& area, const Envelope_2D& env,
+                                                   double tolerance)
 {
   if (area.is_empty() || env.is_empty() || area.has_non_linear_segments())
     return -1;
@@ -575,13 +604,15 @@ int Topological_operations::envelope_side_of_area_(const Polygon& area, const En
       from = to;
     }
   }
-  const Polygon_utils::Pi_p_result side = Polygon_utils::is_point_in_polygon_2D(area, env.get_center(), tolerance);
+  const Polygon_utils::Pi_p_result side =
+      Polygon_utils::is_point_in_polygon_2D(area, env.get_center(), tolerance);
   return side == Polygon_utils::pi_p_inside ? 1 : side == Polygon_utils::pi_p_outside ? 0 : -1;
 }
 
 // The graph layer.
 
-void Topological_operations::set_edit_shape(std::shared_ptr<Edit_shape> shape, Progress_tracker* progress)
+void Topological_operations::set_edit_shape(std::shared_ptr<Edit_shape> shape,
+                                            Progress_tracker* progress)
 {
   if (!m_topo_graph)
     m_topo_graph.reset(new Topo_graph());
@@ -589,7 +620,8 @@ void Topological_operations::set_edit_shape(std::shared_ptr<Edit_shape> shape, P
   m_topo_graph->set_edit_shape(std::move(shape), progress, true);
 }
 
-void Topological_operations::set_edit_shape_crack_and_cluster(std::shared_ptr<Edit_shape> shape, double tolerance,
+void Topological_operations::set_edit_shape_crack_and_cluster(std::shared_ptr<Edit_shape> shape,
+                                                              double tolerance,
                                                               Progress_tracker* progress)
 {
   Crack_and_cluster::execute(*shape, tolerance, progress);
@@ -697,7 +729,8 @@ int Topological_operations::extract_shape(int geometry)
 
 // The geometry layer.
 
-std::shared_ptr<Geometry> Topological_operations::normalize_input_geometry_(const std::shared_ptr<Geometry>& g)
+std::shared_ptr<Geometry>
+Topological_operations::normalize_input_geometry_(const std::shared_ptr<Geometry>& g)
 {
   switch (g->get_geometry_type()) {
   case Geometry::enum_envelope: {
@@ -723,9 +756,10 @@ std::shared_ptr<Geometry> Topological_operations::normalize_input_geometry_(cons
   }
 }
 
-std::shared_ptr<Geometry> Topological_operations::normalize_result_(const std::shared_ptr<Geometry>& result,
-                                                                    const std::shared_ptr<Geometry>& a,
-                                                                    const std::shared_ptr<Geometry>&, char op)
+std::shared_ptr<Geometry>
+Topological_operations::normalize_result_(const std::shared_ptr<Geometry>& result,
+                                          const std::shared_ptr<Geometry>& a,
+                                          const std::shared_ptr<Geometry>&, char op)
 {
   const int type = result->get_geometry_type();
   if (type == Geometry::enum_envelope || type == Geometry::enum_line)
@@ -748,8 +782,8 @@ std::shared_ptr<Geometry> Topological_operations::normalize_result_(const std::s
 
 std::shared_ptr<Geometry> Topological_operations::finish_(const Edit_shape& shape, int handle,
                                                           const std::shared_ptr<Geometry>& a,
-                                                          const std::shared_ptr<Geometry>& b, char op,
-                                                          double tolerance)
+                                                          const std::shared_ptr<Geometry>& b,
+                                                          char op, double tolerance)
 {
   std::shared_ptr<Geometry> g = normalize_result_(shape.get_geometry(handle), a, b, op);
   if (Geometry::is_multi_path(g->get_geometry_type())) {
@@ -761,9 +795,10 @@ std::shared_ptr<Geometry> Topological_operations::finish_(const Edit_shape& shap
 }
 
 std::shared_ptr<Edit_shape> Topological_operations::build_graph_(const std::shared_ptr<Geometry>& a,
-                                                                 const std::shared_ptr<Geometry>& b, double tolerance,
-                                                                 Progress_tracker* progress, int& handle_a,
-                                                                 int& handle_b)
+                                                                 const std::shared_ptr<Geometry>& b,
+                                                                 double tolerance,
+                                                                 Progress_tracker* progress,
+                                                                 int& handle_a, int& handle_b)
 {
   auto shape = std::make_shared<Edit_shape>();
   handle_a = shape->add_geometry(*normalize_input_geometry_(a));
@@ -772,10 +807,9 @@ std::shared_ptr<Edit_shape> Topological_operations::build_graph_(const std::shar
   return shape;
 }
 
-std::shared_ptr<Geometry> Topological_operations::graph_operation_(const std::shared_ptr<Geometry>& a,
-                                                                   const std::shared_ptr<Geometry>& b,
-                                                                   double tolerance, Progress_tracker* progress,
-                                                                   Graph_operation op, char op_char)
+std::shared_ptr<Geometry> Topological_operations::graph_operation_(
+    const std::shared_ptr<Geometry>& a, const std::shared_ptr<Geometry>& b, double tolerance,
+    Progress_tracker* progress, Graph_operation op, char op_char)
 {
   Topological_operations engine;
   int ha, hb;
@@ -800,7 +834,8 @@ std::shared_ptr<Geometry> Topological_operations::graph_operation_(const std::sh
 
 namespace {
 
-double tolerance_of(const std::shared_ptr<Spatial_reference>& sr, const Geometry& a, const Geometry& b)
+double tolerance_of(const std::shared_ptr<Spatial_reference>& sr, const Geometry& a,
+                    const Geometry& b)
 {
   Envelope_2D env, other;
   a.query_envelope(env);
@@ -811,13 +846,15 @@ double tolerance_of(const std::shared_ptr<Spatial_reference>& sr, const Geometry
 
 bool is_point_kind(const Geometry& g)
 {
-  return g.get_geometry_type() == Geometry::enum_point || g.get_geometry_type() == Geometry::enum_multi_point;
+  return g.get_geometry_type() == Geometry::enum_point ||
+         g.get_geometry_type() == Geometry::enum_multi_point;
 }
 
-}  // namespace
+} // namespace
 
-std::shared_ptr<Geometry> Topological_operations::one_operand_result_(const std::shared_ptr<Geometry>& a,
-                                                                      const std::shared_ptr<Geometry>& b, char op)
+std::shared_ptr<Geometry>
+Topological_operations::one_operand_result_(const std::shared_ptr<Geometry>& a,
+                                            const std::shared_ptr<Geometry>& b, char op)
 {
   const int dim_a = dimension_of(*a), dim_b = dimension_of(*b);
   if (dim_b < dim_a)
@@ -829,10 +866,9 @@ std::shared_ptr<Geometry> Topological_operations::one_operand_result_(const std:
   return nullptr;
 }
 
-std::shared_ptr<Geometry> Topological_operations::dissolve(const std::shared_ptr<Geometry>& a,
-                                                           const std::shared_ptr<Geometry>& b,
-                                                           const std::shared_ptr<Spatial_reference>& sr,
-                                                           Progress_tracker* progress)
+std::shared_ptr<Geometry> Topological_operations::dissolve(
+    const std::shared_ptr<Geometry>& a, const std::shared_ptr<Geometry>& b,
+    const std::shared_ptr<Spatial_reference>& sr, Progress_tracker* progress)
 {
   if (std::shared_ptr<Geometry> one = one_operand_result_(a, b, '|'))
     return one;
@@ -841,7 +877,8 @@ std::shared_ptr<Geometry> Topological_operations::dissolve(const std::shared_ptr
   a->query_envelope(env_a);
   b->query_envelope(env_b);
   if (!env_a.is_intersecting(env_b.get_inflated(t, t))) {
-    const std::shared_ptr<Geometry> na = normalize_input_geometry_(a), nb = normalize_input_geometry_(b);
+    const std::shared_ptr<Geometry> na = normalize_input_geometry_(a),
+                                    nb = normalize_input_geometry_(b);
     std::shared_ptr<Geometry> out(na->clone());
     const int type = out->get_geometry_type();
     if (type == Geometry::enum_polyline || type == Geometry::enum_polygon)
@@ -855,9 +892,8 @@ std::shared_ptr<Geometry> Topological_operations::dissolve(const std::shared_ptr
   return graph_operation_(a, b, t, progress, op_dissolve, '|');
 }
 
-std::shared_ptr<Geometry> Topological_operations::apart_for_intersection_(const std::shared_ptr<Geometry>& a,
-                                                                          const std::shared_ptr<Geometry>& b,
-                                                                          double tolerance)
+std::shared_ptr<Geometry> Topological_operations::apart_for_intersection_(
+    const std::shared_ptr<Geometry>& a, const std::shared_ptr<Geometry>& b, double tolerance)
 {
   Envelope_2D env_a, env_b;
   a->query_envelope(env_a);
@@ -866,14 +902,13 @@ std::shared_ptr<Geometry> Topological_operations::apart_for_intersection_(const 
   if (env_a.is_intersecting(env_b.get_inflated(grow, grow)))
     return nullptr;
   const std::shared_ptr<Geometry>& lower = dimension_of(*b) < dimension_of(*a) ? b : a;
-  return normalize_result_(normalize_input_geometry_(std::shared_ptr<Geometry>(lower->create_instance())), a, b,
-                           '&');
+  return normalize_result_(
+      normalize_input_geometry_(std::shared_ptr<Geometry>(lower->create_instance())), a, b, '&');
 }
 
-std::shared_ptr<Geometry> Topological_operations::intersection(const std::shared_ptr<Geometry>& a,
-                                                               const std::shared_ptr<Geometry>& b,
-                                                               const std::shared_ptr<Spatial_reference>& sr,
-                                                               Progress_tracker* progress)
+std::shared_ptr<Geometry> Topological_operations::intersection(
+    const std::shared_ptr<Geometry>& a, const std::shared_ptr<Geometry>& b,
+    const std::shared_ptr<Spatial_reference>& sr, Progress_tracker* progress)
 {
   const double t = tolerance_of(sr, *a, *b);
   if (std::shared_ptr<Geometry> apart = apart_for_intersection_(a, b, t))
@@ -900,7 +935,9 @@ std::vector<std::shared_ptr<Geometry>> Topological_operations::intersection_ex(
     const std::shared_ptr<Spatial_reference>& sr, Progress_tracker* progress)
 {
   std::vector<std::shared_ptr<Geometry>> out(3);
-  auto put = [&out](const std::shared_ptr<Geometry>& g) { out[static_cast<std::size_t>(g->get_dimension())] = g; };
+  auto put = [&out](const std::shared_ptr<Geometry>& g) {
+    out[static_cast<std::size_t>(g->get_dimension())] = g;
+  };
   const double t = tolerance_of(sr, *a, *b);
   if (std::shared_ptr<Geometry> apart = apart_for_intersection_(a, b, t)) {
     put(apart);
@@ -918,10 +955,9 @@ std::vector<std::shared_ptr<Geometry>> Topological_operations::intersection_ex(
   return out;
 }
 
-std::shared_ptr<Geometry> Topological_operations::difference(const std::shared_ptr<Geometry>& a,
-                                                             const std::shared_ptr<Geometry>& b,
-                                                             const std::shared_ptr<Spatial_reference>& sr,
-                                                             Progress_tracker* progress)
+std::shared_ptr<Geometry> Topological_operations::difference(
+    const std::shared_ptr<Geometry>& a, const std::shared_ptr<Geometry>& b,
+    const std::shared_ptr<Spatial_reference>& sr, Progress_tracker* progress)
 {
   if (a->is_empty() || b->is_empty() || dimension_of(*b) < dimension_of(*a))
     return normalize_result_(normalize_input_geometry_(a), a, b, '-');
@@ -941,10 +977,9 @@ std::shared_ptr<Geometry> Topological_operations::difference(const std::shared_p
   return graph_operation_(a, b, t, progress, op_difference, '-');
 }
 
-std::shared_ptr<Geometry> Topological_operations::symmetric_difference(const std::shared_ptr<Geometry>& a,
-                                                                       const std::shared_ptr<Geometry>& b,
-                                                                       const std::shared_ptr<Spatial_reference>& sr,
-                                                                       Progress_tracker* progress)
+std::shared_ptr<Geometry> Topological_operations::symmetric_difference(
+    const std::shared_ptr<Geometry>& a, const std::shared_ptr<Geometry>& b,
+    const std::shared_ptr<Spatial_reference>& sr, Progress_tracker* progress)
 {
   if (std::shared_ptr<Geometry> one = one_operand_result_(a, b, '^'))
     return one;
@@ -955,17 +990,20 @@ std::shared_ptr<Geometry> Topological_operations::symmetric_difference(const std
 // Points.
 
 std::shared_ptr<Geometry> Topological_operations::intersection(const std::shared_ptr<Point>& a,
-                                                               const std::shared_ptr<Point>& b, double tolerance)
+                                                               const std::shared_ptr<Point>& b,
+                                                               double tolerance)
 {
   if (a->is_empty() || b->is_empty())
     return std::shared_ptr<Geometry>(a->create_instance());
   if (Crack_and_cluster::non_empty_points_need_to_cluster(tolerance, *a, *b))
-    return std::make_shared<Point>(Crack_and_cluster::cluster_non_empty_points(*a, *b, 1.0, 1, 1.0, 1));
+    return std::make_shared<Point>(
+        Crack_and_cluster::cluster_non_empty_points(*a, *b, 1.0, 1, 1.0, 1));
   return std::shared_ptr<Geometry>(a->create_instance());
 }
 
 std::shared_ptr<Geometry> Topological_operations::difference(const std::shared_ptr<Point>& a,
-                                                             const std::shared_ptr<Point>& b, double tolerance)
+                                                             const std::shared_ptr<Point>& b,
+                                                             double tolerance)
 {
   if (a->is_empty())
     return std::shared_ptr<Geometry>(a->create_instance());
@@ -975,25 +1013,29 @@ std::shared_ptr<Geometry> Topological_operations::difference(const std::shared_p
 }
 
 std::shared_ptr<Geometry> Topological_operations::intersection(const std::shared_ptr<Point>& a,
-                                                               const std::shared_ptr<Geometry>& b, double tolerance)
+                                                               const std::shared_ptr<Geometry>& b,
+                                                               double tolerance)
 {
   return process_point_intersect_or_diff_(a, b, tolerance, true);
 }
 
 std::shared_ptr<Geometry> Topological_operations::difference(const std::shared_ptr<Point>& a,
-                                                             const std::shared_ptr<Geometry>& b, double tolerance)
+                                                             const std::shared_ptr<Geometry>& b,
+                                                             double tolerance)
 {
   return process_point_intersect_or_diff_(a, b, tolerance, false);
 }
 
-std::shared_ptr<Geometry> Topological_operations::intersection(const std::shared_ptr<Multi_point>& a,
-                                                               const std::shared_ptr<Geometry>& b, double tolerance)
+std::shared_ptr<Geometry>
+Topological_operations::intersection(const std::shared_ptr<Multi_point>& a,
+                                     const std::shared_ptr<Geometry>& b, double tolerance)
 {
   return process_multi_point_intersect_or_diff_(a, b, tolerance, true);
 }
 
 std::shared_ptr<Geometry> Topological_operations::difference(const std::shared_ptr<Multi_point>& a,
-                                                             const std::shared_ptr<Geometry>& b, double tolerance)
+                                                             const std::shared_ptr<Geometry>& b,
+                                                             double tolerance)
 {
   return process_multi_point_intersect_or_diff_(a, b, tolerance, false);
 }
@@ -1009,27 +1051,32 @@ void classify(const Geometry& b, const Point_2D* points, int count, double toler
     Polygon_utils::test_points_on_line_2D(b, points, count, tolerance, results);
 }
 
-}  // namespace
+} // namespace
 
-std::shared_ptr<Geometry> Topological_operations::process_point_intersect_or_diff_(
-    const std::shared_ptr<Point>& a, const std::shared_ptr<Geometry>& b, double tolerance, bool intersect)
+std::shared_ptr<Geometry>
+Topological_operations::process_point_intersect_or_diff_(const std::shared_ptr<Point>& a,
+                                                         const std::shared_ptr<Geometry>& b,
+                                                         double tolerance, bool intersect)
 {
   if (a->is_empty())
     return std::shared_ptr<Geometry>(a->create_instance());
   if (b->is_empty())
-    return intersect ? std::shared_ptr<Geometry>(a->create_instance()) : std::shared_ptr<Geometry>(a);
+    return intersect ? std::shared_ptr<Geometry>(a->create_instance())
+                     : std::shared_ptr<Geometry>(a);
   const int dim = b->get_dimension();
   if (dim != 1 && dim != 2)
     throw_internal_error_exception("");
   const Point_2D p = a->get_xy();
   Polygon_utils::Pi_p_result result;
   classify(*b, &p, 1, tolerance, &result);
-  const bool keep = intersect ? result != Polygon_utils::pi_p_outside : result == Polygon_utils::pi_p_outside;
+  const bool keep =
+      intersect ? result != Polygon_utils::pi_p_outside : result == Polygon_utils::pi_p_outside;
   return keep ? std::shared_ptr<Geometry>(a) : std::shared_ptr<Geometry>(a->create_instance());
 }
 
 std::shared_ptr<Geometry> Topological_operations::process_multi_point_intersect_or_diff_(
-    const std::shared_ptr<Multi_point>& a, const std::shared_ptr<Geometry>& b, double tolerance, bool intersect)
+    const std::shared_ptr<Multi_point>& a, const std::shared_ptr<Geometry>& b, double tolerance,
+    bool intersect)
 {
   std::shared_ptr<Multi_point> out(static_cast<Multi_point*>(a->create_instance().release()));
   const int dim = b->get_dimension();
@@ -1063,5 +1110,5 @@ std::shared_ptr<Geometry> Topological_operations::process_multi_point_intersect_
   return out;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -51,36 +51,39 @@ public:
                                         Progress_tracker* progress);
 
   // The geometry layer. Results may be one of the inputs itself.
-  static std::shared_ptr<Geometry> dissolve(const std::shared_ptr<Geometry>& a, const std::shared_ptr<Geometry>& b,
-                                            const std::shared_ptr<Spatial_reference>& sr, Progress_tracker* progress);
+  static std::shared_ptr<Geometry> dissolve(const std::shared_ptr<Geometry>& a,
+                                            const std::shared_ptr<Geometry>& b,
+                                            const std::shared_ptr<Spatial_reference>& sr,
+                                            Progress_tracker* progress);
   static std::shared_ptr<Geometry> intersection(const std::shared_ptr<Geometry>& a,
                                                 const std::shared_ptr<Geometry>& b,
                                                 const std::shared_ptr<Spatial_reference>& sr,
                                                 Progress_tracker* progress);
   // Three entries indexed by dimension; an entry with nothing is null.
-  static std::vector<std::shared_ptr<Geometry>> intersection_ex(const std::shared_ptr<Geometry>& a,
-                                                                const std::shared_ptr<Geometry>& b,
-                                                                const std::shared_ptr<Spatial_reference>& sr,
-                                                                Progress_tracker* progress);
-  static std::shared_ptr<Geometry> difference(const std::shared_ptr<Geometry>& a, const std::shared_ptr<Geometry>& b,
+  static std::vector<std::shared_ptr<Geometry>>
+  intersection_ex(const std::shared_ptr<Geometry>& a, const std::shared_ptr<Geometry>& b,
+                  const std::shared_ptr<Spatial_reference>& sr, Progress_tracker* progress);
+  static std::shared_ptr<Geometry> difference(const std::shared_ptr<Geometry>& a,
+                                              const std::shared_ptr<Geometry>& b,
                                               const std::shared_ptr<Spatial_reference>& sr,
                                               Progress_tracker* progress);
-  static std::shared_ptr<Geometry> symmetric_difference(const std::shared_ptr<Geometry>& a,
-                                                        const std::shared_ptr<Geometry>& b,
-                                                        const std::shared_ptr<Spatial_reference>& sr,
-                                                        Progress_tracker* progress);
+  static std::shared_ptr<Geometry>
+  symmetric_difference(const std::shared_ptr<Geometry>& a, const std::shared_ptr<Geometry>& b,
+                       const std::shared_ptr<Spatial_reference>& sr, Progress_tracker* progress);
 
   // Points and multipoints, with the caller's tolerance.
-  static std::shared_ptr<Geometry> intersection(const std::shared_ptr<Point>& a, const std::shared_ptr<Point>& b,
+  static std::shared_ptr<Geometry> intersection(const std::shared_ptr<Point>& a,
+                                                const std::shared_ptr<Point>& b, double tolerance);
+  static std::shared_ptr<Geometry> difference(const std::shared_ptr<Point>& a,
+                                              const std::shared_ptr<Point>& b, double tolerance);
+  static std::shared_ptr<Geometry> intersection(const std::shared_ptr<Point>& a,
+                                                const std::shared_ptr<Geometry>& b,
                                                 double tolerance);
-  static std::shared_ptr<Geometry> difference(const std::shared_ptr<Point>& a, const std::shared_ptr<Point>& b,
-                                              double tolerance);
-  static std::shared_ptr<Geometry> intersection(const std::shared_ptr<Point>& a, const std::shared_ptr<Geometry>& b,
-                                                double tolerance);
-  static std::shared_ptr<Geometry> difference(const std::shared_ptr<Point>& a, const std::shared_ptr<Geometry>& b,
-                                              double tolerance);
+  static std::shared_ptr<Geometry> difference(const std::shared_ptr<Point>& a,
+                                              const std::shared_ptr<Geometry>& b, double tolerance);
   static std::shared_ptr<Geometry> intersection(const std::shared_ptr<Multi_point>& a,
-                                                const std::shared_ptr<Geometry>& b, double tolerance);
+                                                const std::shared_ptr<Geometry>& b,
+                                                double tolerance);
   static std::shared_ptr<Geometry> difference(const std::shared_ptr<Multi_point>& a,
                                               const std::shared_ptr<Geometry>& b, double tolerance);
 
@@ -89,25 +92,29 @@ public:
   // or even-odd, and extracted again. sweep uses the cheaper vertical
   // sweep and marks the result only weakly simple. An empty input comes
   // back as a clone.
-  static std::shared_ptr<Geometry> planar_simplify(const std::shared_ptr<const Multi_vertex_geometry>& g,
-                                                   double tolerance, bool winding, bool sweep,
-                                                   Progress_tracker* progress);
-  static std::shared_ptr<Geometry> simplify_OGC(const std::shared_ptr<const Multi_vertex_geometry>& g,
-                                                double tolerance, bool sweep, Progress_tracker* progress);
+  static std::shared_ptr<Geometry>
+  planar_simplify(const std::shared_ptr<const Multi_vertex_geometry>& g, double tolerance,
+                  bool winding, bool sweep, Progress_tracker* progress);
+  static std::shared_ptr<Geometry>
+  simplify_OGC(const std::shared_ptr<const Multi_vertex_geometry>& g, double tolerance, bool sweep,
+               Progress_tracker* progress);
   // Merges count geometries into one by a single planar simplification.
   // Only those of the highest dimension count; polygons are merged under
   // the winding rule with a tolerance from their extent alone, points with
   // the spatial reference's. Fewer than two: Invalid_argument_exception.
-  static std::shared_ptr<Geometry> dissolve_dirty(const std::shared_ptr<Geometry>* geometries, int count,
+  static std::shared_ptr<Geometry> dissolve_dirty(const std::shared_ptr<Geometry>* geometries,
+                                                  int count,
                                                   const std::shared_ptr<Spatial_reference>& sr,
                                                   Progress_tracker* progress);
   // The new polygons that the polylines (geometry handle polylines of the
   // shape) close off outside the shape's other geometries, the polygons.
-  static std::shared_ptr<Geometry_cursor> auto_complete(const std::shared_ptr<Edit_shape>& shape, int polylines,
-                                                        double tolerance, Progress_tracker* progress);
+  static std::shared_ptr<Geometry_cursor> auto_complete(const std::shared_ptr<Edit_shape>& shape,
+                                                        int polylines, double tolerance,
+                                                        Progress_tracker* progress);
   // The graph form of planar_simplify over one geometry of a shape.
   std::shared_ptr<Geometry> planar_simplify(const std::shared_ptr<Edit_shape>& shape, int geometry,
-                                            double tolerance, bool winding, bool sweep, Progress_tracker* progress);
+                                            double tolerance, bool winding, bool sweep,
+                                            Progress_tracker* progress);
 
   // Where a whole envelope lies against a polygon when no boundary segment
   // of the polygon comes within the tolerance of it: 1 inside, 0 outside;
@@ -134,7 +141,8 @@ public:
            m_parentage_mask[static_cast<std::size_t>(parentage)];
   }
   int topo_operation_polygon_polygon_(int geometry_a, int geometry_b, int vertex_geometry);
-  std::vector<int> topo_operation_polygon_polygon_ex_(int geometry_a, int geometry_b, int vertex_geometry);
+  std::vector<int> topo_operation_polygon_polygon_ex_(int geometry_a, int geometry_b,
+                                                      int vertex_geometry);
   int topo_operation_polyline_polyline_or_polygon_(int vertex_geometry);
   std::vector<int> topo_operation_polyline_polyline_or_polygon_ex_(int vertex_geometry);
   int topo_operation_multi_point_();
@@ -164,10 +172,11 @@ private:
   void dissolve_common_edges_();
   // The last step of every area extraction, on the new polygon.
   void simplify_output_polygon_(int polygon);
-  void topo_operation_polygon_polygon_helper_(int geometry_a, int geometry_b, int output, int vertex_geometry,
-                                              int half_edge_index, int cluster_index);
-  void collect_polygon_paths_preserving_from_(int geometry, int output, int half_edge_index, int cluster_index,
-                                              int vertex_geometry);
+  void topo_operation_polygon_polygon_helper_(int geometry_a, int geometry_b, int output,
+                                              int vertex_geometry, int half_edge_index,
+                                              int cluster_index);
+  void collect_polygon_paths_preserving_from_(int geometry, int output, int half_edge_index,
+                                              int cluster_index, int vertex_geometry);
   // Every run of selected edges not taken yet, one path each.
   void extract_lines_(int output, int half_edge_index, int cluster_index, int vertex_geometry);
   void restore_polyline_parts_(int half_edge, int output, int half_edge_index, int cluster_index,
@@ -190,30 +199,39 @@ private:
   // The empty result when the envelopes stay apart by more than 2√2
   // tolerances; null when they come closer.
   static std::shared_ptr<Geometry> apart_for_intersection_(const std::shared_ptr<Geometry>& a,
-                                                           const std::shared_ptr<Geometry>& b, double tolerance);
+                                                           const std::shared_ptr<Geometry>& b,
+                                                           double tolerance);
   // The dissolve of areas with the stretches of their boundaries that meet
   // nothing stood in by chords, or null when nothing was stood in.
-  static std::shared_ptr<Geometry> dissolve_areas_by_chords_(const std::shared_ptr<Geometry>* geometries, int count,
-                                                             double tolerance, Progress_tracker* progress);
-  std::shared_ptr<Geometry> planar_simplify_impl_(const std::shared_ptr<const Multi_vertex_geometry>& g,
-                                                  double tolerance, bool winding, bool sweep,
-                                                  Progress_tracker* progress);
-  std::shared_ptr<Geometry_cursor> auto_complete_impl_(const std::shared_ptr<Edit_shape>& shape, int polylines,
-                                                       double tolerance, Progress_tracker* progress);
-  std::shared_ptr<Edit_shape> build_graph_(const std::shared_ptr<Geometry>& a, const std::shared_ptr<Geometry>& b,
-                                           double tolerance, Progress_tracker* progress, int& handle_a,
+  static std::shared_ptr<Geometry>
+  dissolve_areas_by_chords_(const std::shared_ptr<Geometry>* geometries, int count,
+                            double tolerance, Progress_tracker* progress);
+  std::shared_ptr<Geometry>
+  planar_simplify_impl_(const std::shared_ptr<const Multi_vertex_geometry>& g, double tolerance,
+                        bool winding, bool sweep, Progress_tracker* progress);
+  std::shared_ptr<Geometry_cursor> auto_complete_impl_(const std::shared_ptr<Edit_shape>& shape,
+                                                       int polylines, double tolerance,
+                                                       Progress_tracker* progress);
+  std::shared_ptr<Edit_shape> build_graph_(const std::shared_ptr<Geometry>& a,
+                                           const std::shared_ptr<Geometry>& b, double tolerance,
+                                           Progress_tracker* progress, int& handle_a,
                                            int& handle_b);
   static std::shared_ptr<Geometry> graph_operation_(const std::shared_ptr<Geometry>& a,
-                                                    const std::shared_ptr<Geometry>& b, double tolerance,
-                                                    Progress_tracker* progress, Graph_operation op, char op_char);
-  static std::shared_ptr<Geometry> finish_(const Edit_shape& shape, int handle, const std::shared_ptr<Geometry>& a,
-                                           const std::shared_ptr<Geometry>& b, char op, double tolerance);
-  static std::shared_ptr<Geometry> process_point_intersect_or_diff_(const std::shared_ptr<Point>& a,
-                                                                    const std::shared_ptr<Geometry>& b,
-                                                                    double tolerance, bool intersect);
-  static std::shared_ptr<Geometry> process_multi_point_intersect_or_diff_(const std::shared_ptr<Multi_point>& a,
-                                                                          const std::shared_ptr<Geometry>& b,
-                                                                          double tolerance, bool intersect);
+                                                    const std::shared_ptr<Geometry>& b,
+                                                    double tolerance, Progress_tracker* progress,
+                                                    Graph_operation op, char op_char);
+  static std::shared_ptr<Geometry> finish_(const Edit_shape& shape, int handle,
+                                           const std::shared_ptr<Geometry>& a,
+                                           const std::shared_ptr<Geometry>& b, char op,
+                                           double tolerance);
+  static std::shared_ptr<Geometry>
+  process_point_intersect_or_diff_(const std::shared_ptr<Point>& a,
+                                   const std::shared_ptr<Geometry>& b, double tolerance,
+                                   bool intersect);
+  static std::shared_ptr<Geometry>
+  process_multi_point_intersect_or_diff_(const std::shared_ptr<Multi_point>& a,
+                                         const std::shared_ptr<Geometry>& b, double tolerance,
+                                         bool intersect);
 
   std::unique_ptr<Topo_graph> m_topo_graph;
   std::shared_ptr<Edit_shape> m_shape;
@@ -240,5 +258,5 @@ private:
   void flush_vertices_(int geometry, const Dynamic_array<int, 10>& vertices);
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -13,7 +13,8 @@
 namespace Wexo_ostrel {
 namespace Geometry {
 
-void Topological_operations::cut(int side_index, int polygon, int cutter, Dynamic_array<int, 10>& cuts)
+void Topological_operations::cut(int side_index, int polygon, int cutter,
+                                 Dynamic_array<int, 10>& cuts)
 {
   const Edit_shape& shape = *m_topo_graph->get_shape();
   if (Geometry::get_dimension_from_type(shape.get_geometry_type(cutter)) == 1 &&
@@ -37,12 +38,14 @@ void Topological_operations::cut_polygon_polyline_(int side_index, int polygon, 
   process_polygon_cuts_(orientation_index, side_index, polygon, cutter);
 
   Edit_shape& shape = *g.get_shape();
-  for (int geometry = shape.get_first_geometry(); geometry != -1; geometry = shape.get_next_geometry(geometry))
+  for (int geometry = shape.get_first_geometry(); geometry != -1;
+       geometry = shape.get_next_geometry(geometry))
     if (geometry != polygon && geometry != cutter)
       cuts.add(geometry);
   // Not stable: cuts of equal area may come in either order.
   std::sort(cuts.data(), cuts.data() + cuts.size(), [&shape](int a, int b) {
-    return shape.get_ring_area(shape.get_first_path(a)) < shape.get_ring_area(shape.get_first_path(b));
+    return shape.get_ring_area(shape.get_first_path(a)) <
+           shape.get_ring_area(shape.get_first_path(b));
   });
 }
 
@@ -57,7 +60,8 @@ void Topological_operations::set_half_edge_orientations_(int orientation_index, 
       if (v == last && !closed)
         break;
       const int w = shape.get_next_vertex(v);
-      const int e = g.get_half_edge_connector(g.get_cluster_from_vertex(v), g.get_cluster_from_vertex(w));
+      const int e =
+          g.get_half_edge_connector(g.get_cluster_from_vertex(v), g.get_cluster_from_vertex(w));
       if (e != -1) {
         g.set_half_edge_user_index(e, orientation_index, 1);
         g.set_half_edge_user_index(g.get_half_edge_twin(e), orientation_index, 2);
@@ -69,7 +73,8 @@ void Topological_operations::set_half_edge_orientations_(int orientation_index, 
   }
 }
 
-void Topological_operations::process_polygon_cuts_(int orientation_index, int side_index, int polygon, int cutter)
+void Topological_operations::process_polygon_cuts_(int orientation_index, int side_index,
+                                                   int polygon, int cutter)
 {
   Topo_graph& g = *m_topo_graph;
   Edit_shape& shape = *g.get_shape();
@@ -86,7 +91,8 @@ void Topological_operations::process_polygon_cuts_(int orientation_index, int si
     int h = e;
     do {
       g.set_half_edge_user_index(h, visited, 1);
-      if (start == -1 && along_cutter(h) && (g.get_chain_parentage(g.get_half_edge_chain(h)) & id_p) != 0)
+      if (start == -1 && along_cutter(h) &&
+          (g.get_chain_parentage(g.get_half_edge_chain(h)) & id_p) != 0)
         start = h;
       h = g.get_half_edge_next(h);
     } while (h != e);
@@ -120,5 +126,5 @@ void Topological_operations::flush_vertices_(int geometry, const Dynamic_array<i
   shape.set_closed_path(path, true);
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

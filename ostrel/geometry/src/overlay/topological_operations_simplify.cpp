@@ -38,28 +38,30 @@ struct Null_deleter {
   void operator()(const void*) const {}
 };
 
-}  // namespace
+} // namespace
 
-std::shared_ptr<Geometry> Topological_operations::planar_simplify(
-    const std::shared_ptr<const Multi_vertex_geometry>& g, double tolerance, bool winding, bool sweep,
-    Progress_tracker* progress)
+std::shared_ptr<Geometry>
+Topological_operations::planar_simplify(const std::shared_ptr<const Multi_vertex_geometry>& g,
+                                        double tolerance, bool winding, bool sweep,
+                                        Progress_tracker* progress)
 {
   Topological_operations engine;
   return engine.planar_simplify_impl_(g, tolerance, winding, sweep, progress);
 }
 
-std::shared_ptr<Geometry> Topological_operations::simplify_OGC(const std::shared_ptr<const Multi_vertex_geometry>& g,
-                                                               double tolerance, bool sweep,
-                                                               Progress_tracker* progress)
+std::shared_ptr<Geometry>
+Topological_operations::simplify_OGC(const std::shared_ptr<const Multi_vertex_geometry>& g,
+                                     double tolerance, bool sweep, Progress_tracker* progress)
 {
   Topological_operations engine;
   engine.m_ogc_mode = true;
   return engine.planar_simplify_impl_(g, tolerance, false, sweep, progress);
 }
 
-std::shared_ptr<Geometry> Topological_operations::planar_simplify_impl_(
-    const std::shared_ptr<const Multi_vertex_geometry>& g, double tolerance, bool winding, bool sweep,
-    Progress_tracker* progress)
+std::shared_ptr<Geometry>
+Topological_operations::planar_simplify_impl_(const std::shared_ptr<const Multi_vertex_geometry>& g,
+                                              double tolerance, bool winding, bool sweep,
+                                              Progress_tracker* progress)
 {
   if (g->is_empty())
     return std::shared_ptr<Geometry>(g->clone());
@@ -68,9 +70,10 @@ std::shared_ptr<Geometry> Topological_operations::planar_simplify_impl_(
   return planar_simplify(shape, handle, tolerance, winding, sweep, progress);
 }
 
-std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::shared_ptr<Edit_shape>& shape,
-                                                                  int geometry, double tolerance, bool winding,
-                                                                  bool sweep, Progress_tracker* progress)
+std::shared_ptr<Geometry>
+Topological_operations::planar_simplify(const std::shared_ptr<Edit_shape>& shape, int geometry,
+                                        double tolerance, bool winding, bool sweep,
+                                        Progress_tracker* progress)
 {
   const int type = shape->get_geometry_type(geometry);
   const bool points = type == Geometry::enum_multi_point;
@@ -118,10 +121,10 @@ std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::sha
   return result;
 }
 
-std::shared_ptr<Geometry> Topological_operations::dissolve_dirty(const std::shared_ptr<Geometry>* geometries,
-                                                                 int count,
-                                                                 const std::shared_ptr<Spatial_reference>& sr,
-                                                                 Progress_tracker* progress)
+std::shared_ptr<Geometry>
+Topological_operations::dissolve_dirty(const std::shared_ptr<Geometry>* geometries, int count,
+                                       const std::shared_ptr<Spatial_reference>& sr,
+                                       Progress_tracker* progress)
 {
   if (count < 2)
     throw_invalid_argument_exception("not enough geometries to dissolve");
@@ -154,8 +157,10 @@ std::shared_ptr<Geometry> Topological_operations::dissolve_dirty(const std::shar
   // Areas and lines are merged at the tolerance of their own extent: the
   // spatial reference's tolerance would let a batch of small parts snap
   // together.
-  const double t = Internal_utils::calculate_tolerance_from_geometry(dim == 0 ? sr.get() : nullptr, extent, true);
-  std::shared_ptr<Geometry> result = dim == 2 ? dissolve_areas_by_chords_(geometries, count, t, progress) : nullptr;
+  const double t = Internal_utils::calculate_tolerance_from_geometry(dim == 0 ? sr.get() : nullptr,
+                                                                     extent, true);
+  std::shared_ptr<Geometry> result =
+      dim == 2 ? dissolve_areas_by_chords_(geometries, count, t, progress) : nullptr;
   if (!result) {
     Edit_shape local;
     std::shared_ptr<Edit_shape> shape(&local, Null_deleter());
@@ -183,9 +188,10 @@ std::shared_ptr<Geometry> Topological_operations::dissolve_dirty(const std::shar
   return result;
 }
 
-std::shared_ptr<Geometry> Topological_operations::dissolve_areas_by_chords_(const std::shared_ptr<Geometry>* geometries,
-                                                                             int count, double tolerance,
-                                                                             Progress_tracker* progress)
+std::shared_ptr<Geometry>
+Topological_operations::dissolve_areas_by_chords_(const std::shared_ptr<Geometry>* geometries,
+                                                  int count, double tolerance,
+                                                  Progress_tracker* progress)
 {
   // Where areas overlap only along part of their boundaries, most of each
   // boundary runs far from every other: those stretches stand in by their
@@ -201,7 +207,8 @@ std::shared_ptr<Geometry> Topological_operations::dissolve_areas_by_chords_(cons
       continue;
     normals.push_back(normalize_input_geometry_(g));
     const Geometry& normal = *normals.back();
-    if (normal.get_geometry_type() != Geometry::enum_polygon || normal.get_description()->get_attribute_count() != 1)
+    if (normal.get_geometry_type() != Geometry::enum_polygon ||
+        normal.get_description()->get_attribute_count() != 1)
       return nullptr;
     const Multi_path& areas = static_cast<const Multi_path&>(normal);
     vertices += areas.get_point_count();
@@ -221,22 +228,23 @@ std::shared_ptr<Geometry> Topological_operations::dissolve_areas_by_chords_(cons
   const std::shared_ptr<Multi_path> stand_in = stash.stash(*rings, 16.0 * tolerance, true);
   if (!stand_in)
     return nullptr;
-  const std::shared_ptr<Geometry> merged = planar_simplify(stand_in, tolerance, true, true, progress);
+  const std::shared_ptr<Geometry> merged =
+      planar_simplify(stand_in, tolerance, true, true, progress);
   const std::shared_ptr<Multi_path> result = stash.restore(static_cast<const Multi_path&>(*merged));
   return result;
 }
 
-std::shared_ptr<Geometry_cursor> Topological_operations::auto_complete(const std::shared_ptr<Edit_shape>& shape,
-                                                                       int polylines, double tolerance,
-                                                                       Progress_tracker* progress)
+std::shared_ptr<Geometry_cursor>
+Topological_operations::auto_complete(const std::shared_ptr<Edit_shape>& shape, int polylines,
+                                      double tolerance, Progress_tracker* progress)
 {
   Topological_operations engine;
   return engine.auto_complete_impl_(shape, polylines, tolerance, progress);
 }
 
-std::shared_ptr<Geometry_cursor> Topological_operations::auto_complete_impl_(const std::shared_ptr<Edit_shape>& shape,
-                                                                             int polylines, double tolerance,
-                                                                             Progress_tracker* progress)
+std::shared_ptr<Geometry_cursor>
+Topological_operations::auto_complete_impl_(const std::shared_ptr<Edit_shape>& shape, int polylines,
+                                            double tolerance, Progress_tracker* progress)
 {
   set_edit_shape_crack_and_cluster(shape, tolerance, progress);
   Topo_graph& g = *m_topo_graph;
@@ -255,7 +263,7 @@ std::shared_ptr<Geometry_cursor> Topological_operations::auto_complete_impl_(con
       continue;
     visit_with_islands(c);
     if (g.get_chain_parentage(c) != 0)
-      continue;  // inside an existing polygon
+      continue; // inside an existing polygon
     bool along_line = false;
     const int first = g.get_chain_half_edge(c);
     int e = first;
@@ -272,5 +280,5 @@ std::shared_ptr<Geometry_cursor> Topological_operations::auto_complete_impl_(con
   return std::make_shared<Simple_geometry_cursor>(std::move(polygons));
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -66,7 +66,8 @@ bool rings_stay_clear(const Rings& rings, int n, double clearance)
       const int e = rings.next(v, r);
       const Point_2D& a = rings.xy[v];
       const Point_2D& b = rings.xy[e];
-      sides[v] = {e, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+      sides[v] = {e, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                  std::max(a.y, b.y)};
     }
   // Vertices by x and sides by their least x, so that each side meets only
   // the vertices and sides within its reach.
@@ -76,7 +77,8 @@ bool rings_stay_clear(const Rings& rings, int n, double clearance)
   for (int v = 0; v < n; ++v)
     by_x[v] = sides_by_x[v] = v;
   std::sort(by_x, by_x + n, [&rings](int a, int b) { return rings.xy[a].x < rings.xy[b].x; });
-  std::sort(sides_by_x, sides_by_x + n, [&sides](int a, int b) { return sides[a].xmin < sides[b].xmin; });
+  std::sort(sides_by_x, sides_by_x + n,
+            [&sides](int a, int b) { return sides[a].xmin < sides[b].xmin; });
   for (int k = 0; k < n; ++k)
     xs[k] = rings.xy[by_x[k]].x;
 
@@ -86,7 +88,8 @@ bool rings_stay_clear(const Rings& rings, int n, double clearance)
     const double xmin = side.xmin - clearance, xmax = side.xmax + clearance;
     const double ymin = side.ymin - clearance, ymax = side.ymax + clearance;
     // Beyond the widened box is beyond reach.
-    for (int k = static_cast<int>(std::lower_bound(xs, xs + n, xmin) - xs); k < n && xs[k] <= xmax; ++k) {
+    for (int k = static_cast<int>(std::lower_bound(xs, xs + n, xmin) - xs); k < n && xs[k] <= xmax;
+         ++k) {
       const int v = by_x[k];
       const Point_2D& p = rings.xy[v];
       if (p.y < ymin || p.y > ymax || v == s || v == side.end)
@@ -104,7 +107,7 @@ bool rings_stay_clear(const Rings& rings, int n, double clearance)
       const Side& first = sides[s];
       const Side& second = sides[t];
       if (second.ymax < first.ymin || second.ymin > first.ymax || t == first.end || second.end == s)
-        continue;  // apart, or neighbours whose shared vertex is all they have in common
+        continue; // apart, or neighbours whose shared vertex is all they have in common
       const Point_2D& a = rings.xy[s];
       const Point_2D& b = rings.xy[first.end];
       const Point_2D& c = rings.xy[t];

@@ -30,14 +30,18 @@ bool within_tolerance(const Point_2D& a, const Point_2D& b, double t)
   return t * t >= dy * dy + (a.x - b.x) * (a.x - b.x);
 }
 
-bool asks(int relation, int bits) { return (relation & bits) != 0; }
+bool asks(int relation, int bits)
+{
+  return (relation & bits) != 0;
+}
 
 // The raster of a multi-vertex geometry, held for the length of a test.
 std::shared_ptr<Geometry_accelerators> accelerators_of(const Geometry& g)
 {
   if (!Geometry::is_multi_vertex(g.get_geometry_type()))
     return nullptr;
-  auto accelerators = static_cast<const Multi_vertex_geometry_impl*>(g.get_impl_())->get_accelerators_();
+  auto accelerators =
+      static_cast<const Multi_vertex_geometry_impl*>(g.get_impl_())->get_accelerators_();
   return accelerators && accelerators->get_rasterized_geometry() ? accelerators : nullptr;
 }
 
@@ -46,7 +50,7 @@ int from_hit(Rasterized_geometry_2D::Hit_type hit)
   return hit == Rasterized_geometry_2D::outside ? 4 : hit == Rasterized_geometry_2D::inside ? 1 : 0;
 }
 
-}  // namespace
+} // namespace
 
 int OperatorInternalRelationUtils::ReverseResult(int code)
 {
@@ -54,8 +58,9 @@ int OperatorInternalRelationUtils::ReverseResult(int code)
   return (code & ~3) | swapped;
 }
 
-int OperatorInternalRelationUtils::QuickTest2D_Accelerated_DisjointOrContains(const Geometry& a, const Geometry& b,
-                                                                               double)
+int OperatorInternalRelationUtils::QuickTest2D_Accelerated_DisjointOrContains(const Geometry& a,
+                                                                              const Geometry& b,
+                                                                              double)
 {
   const auto ask = [](const Geometry& with_raster, const Geometry& other) {
     std::shared_ptr<Geometry_accelerators> acc = accelerators_of(with_raster);
@@ -79,12 +84,14 @@ int OperatorInternalRelationUtils::QuickTest2D_Accelerated_DisjointOrContains(co
   return r2 == 4 ? 4 : 0;
 }
 
-int OperatorInternalRelationUtils::QuickTest2DPointPoint(const Point_2D& a, const Point_2D& b, double t)
+int OperatorInternalRelationUtils::QuickTest2DPointPoint(const Point_2D& a, const Point_2D& b,
+                                                         double t)
 {
   return within_tolerance(a, b, t) ? 3 : 4;
 }
 
-int OperatorInternalRelationUtils::QuickTest2DEnvelopePoint(const Envelope_2D& e, const Point_2D& p, double t)
+int OperatorInternalRelationUtils::QuickTest2DEnvelopePoint(const Envelope_2D& e, const Point_2D& p,
+                                                            double t)
 {
   Envelope_2D shrunk = e, grown = e;
   shrunk.inflate(-t, -t);
@@ -92,7 +99,8 @@ int OperatorInternalRelationUtils::QuickTest2DEnvelopePoint(const Envelope_2D& e
   return QuickTest2DEnvelopePoint(grown, shrunk, p);
 }
 
-int OperatorInternalRelationUtils::QuickTest2DEnvelopePoint(const Envelope_2D& grown, const Envelope_2D& shrunk,
+int OperatorInternalRelationUtils::QuickTest2DEnvelopePoint(const Envelope_2D& grown,
+                                                            const Envelope_2D& shrunk,
                                                             const Point_2D& p)
 {
   if (!shrunk.is_empty() && shrunk.contains(p))
@@ -100,7 +108,8 @@ int OperatorInternalRelationUtils::QuickTest2DEnvelopePoint(const Envelope_2D& g
   return grown.contains(p) ? 8 : 4;
 }
 
-int OperatorInternalRelationUtils::QuickTest2DEnvelopeEnvelope(const Envelope_2D& a, const Envelope_2D& b, double t)
+int OperatorInternalRelationUtils::QuickTest2DEnvelopeEnvelope(const Envelope_2D& a,
+                                                               const Envelope_2D& b, double t)
 {
   const bool c = a.contains(b);
   if (b.contains(a))
@@ -120,7 +129,8 @@ int OperatorInternalRelationUtils::QuickTest2DEnvelopeEnvelope(const Envelope_2D
   return ga.is_intersecting(gb) ? 8 : 4;
 }
 
-int OperatorInternalRelationUtils::QuickTest2DPolygonPoint(const Polygon& a, const Point_2D& p, double t)
+int OperatorInternalRelationUtils::QuickTest2DPolygonPoint(const Polygon& a, const Point_2D& p,
+                                                           double t)
 {
   switch (Polygon_utils::is_point_in_polygon_2D(a, p, t)) {
   case Polygon_utils::pi_p_outside:
@@ -133,7 +143,8 @@ int OperatorInternalRelationUtils::QuickTest2DPolygonPoint(const Polygon& a, con
   throw_internal_error_exception("");
 }
 
-int OperatorInternalRelationUtils::QuickTest2DMultiPointPoint(const Multi_point& a, const Point_2D& p, double t)
+int OperatorInternalRelationUtils::QuickTest2DMultiPointPoint(const Multi_point& a,
+                                                              const Point_2D& p, double t)
 {
   for (int i = 0, n = a.get_point_count(); i < n; ++i)
     if (within_tolerance(a.get_xy(i), p, t))
@@ -141,8 +152,8 @@ int OperatorInternalRelationUtils::QuickTest2DMultiPointPoint(const Multi_point&
   return 4;
 }
 
-int OperatorInternalRelationUtils::QuickTest2DPolylinePoint(const Polyline& a, const Point_2D& p, double t,
-                                                            int relation)
+int OperatorInternalRelationUtils::QuickTest2DPolylinePoint(const Polyline& a, const Point_2D& p,
+                                                            double t, int relation)
 {
   if ((relation & 1073741837) == 0)
     return 64;
@@ -154,7 +165,8 @@ int OperatorInternalRelationUtils::QuickTest2DPolylinePoint(const Polyline& a, c
   for (int path = 0; it.next_path(); ++path) {
     const int start = a.get_path_start(path), end = a.get_path_end(path);
     if (!a.is_closed_path(path) && end > start) {
-      if (within_tolerance(a.get_xy(start), p, t) || (end - start > 1 && within_tolerance(a.get_xy(end - 1), p, t)))
+      if (within_tolerance(a.get_xy(start), p, t) ||
+          (end - start > 1 && within_tolerance(a.get_xy(end - 1), p, t)))
         return 8;
     }
     if (relation == 8)
@@ -169,7 +181,8 @@ int OperatorInternalRelationUtils::QuickTest2DPolylinePoint(const Polyline& a, c
   return meets ? 4 : 64;
 }
 
-int OperatorInternalRelationUtils::QuickTest2DMultiPointEnvelope(const Multi_point& a, const Envelope_2D& e, double t,
+int OperatorInternalRelationUtils::QuickTest2DMultiPointEnvelope(const Multi_point& a,
+                                                                 const Envelope_2D& e, double t,
                                                                  int relation)
 {
   Envelope_2D shrunk = e, grown = e;
@@ -209,7 +222,8 @@ int envelope_pretest(const Multi_path& a, const Envelope_2D& e, double t)
 // Whether any segment meets the envelope grown by t: the segments
 // themselves, not their envelopes, and the closing segment of a ring or a
 // closed path too. Asked disjoint, the first contact settles it.
-bool segments_meet_envelope(const Multi_path& a, const Envelope_2D& e, double t, int relation, bool& settled)
+bool segments_meet_envelope(const Multi_path& a, const Envelope_2D& e, double t, int relation,
+                            bool& settled)
 {
   settled = false;
   bool contact = false;
@@ -219,8 +233,9 @@ bool segments_meet_envelope(const Multi_path& a, const Envelope_2D& e, double t,
     return settled;
   };
   if (a.has_non_linear_segments()) {
-    const Line sides[4] = {Line(e.xmin, e.ymin, e.xmin, e.ymax), Line(e.xmin, e.ymax, e.xmax, e.ymax),
-                           Line(e.xmax, e.ymax, e.xmax, e.ymin), Line(e.xmax, e.ymin, e.xmin, e.ymin)};
+    const Line sides[4] = {
+        Line(e.xmin, e.ymin, e.xmin, e.ymax), Line(e.xmin, e.ymax, e.xmax, e.ymax),
+        Line(e.xmax, e.ymax, e.xmax, e.ymin), Line(e.xmax, e.ymin, e.xmin, e.ymin)};
     Multi_path::Segment_iterator it = a.query_segment_iterator();
     while (it.next_path())
       while (it.has_next_segment()) {
@@ -245,9 +260,10 @@ bool segments_meet_envelope(const Multi_path& a, const Envelope_2D& e, double t,
   return contact;
 }
 
-}  // namespace
+} // namespace
 
-int OperatorInternalRelationUtils::QuickTest2DPolylineEnvelope(const Multi_path& a, const Envelope_2D& e, double t,
+int OperatorInternalRelationUtils::QuickTest2DPolylineEnvelope(const Multi_path& a,
+                                                               const Envelope_2D& e, double t,
                                                                int relation)
 {
   if (const int r = envelope_pretest(a, e, t))
@@ -259,13 +275,15 @@ int OperatorInternalRelationUtils::QuickTest2DPolylineEnvelope(const Multi_path&
   return contact ? 0 : 4;
 }
 
-int OperatorInternalRelationUtils::QuickTest2DPolygonEnvelope(const Polygon& a, const Envelope_2D& e, double t,
+int OperatorInternalRelationUtils::QuickTest2DPolygonEnvelope(const Polygon& a,
+                                                              const Envelope_2D& e, double t,
                                                               int relation)
 {
   if (const int r = envelope_pretest(a, e, t))
     return r;
   bool contact = false;
-  const Point_2D corners[4] = {{e.xmin, e.ymin}, {e.xmax, e.ymin}, {e.xmax, e.ymax}, {e.xmin, e.ymax}};
+  const Point_2D corners[4] = {
+      {e.xmin, e.ymin}, {e.xmax, e.ymin}, {e.xmax, e.ymax}, {e.xmin, e.ymax}};
   for (const Point_2D& corner : corners)
     if (Polygon_utils::is_point_in_polygon_2D(a, corner, t) != Polygon_utils::pi_p_outside) {
       if (relation == 4)
@@ -289,12 +307,13 @@ int OperatorInternalRelationUtils::QuickTest2DPolygonEnvelope(const Polygon& a, 
   return contact ? 0 : 4;
 }
 
-int OperatorInternalRelationUtils::QuickTest2DMultiPointMultiPoint(const Multi_point& a, const Multi_point& b,
-                                                                   double t, int relation)
+int OperatorInternalRelationUtils::QuickTest2DMultiPointMultiPoint(const Multi_point& a,
+                                                                   const Multi_point& b, double t,
+                                                                   int relation)
 {
   // Counts the points of walked that hit (and miss) other.
-  const auto walk = [t](const Multi_point& walked, const Multi_point& other, bool stop_at_hit, bool stop_at_miss,
-                        bool& hit, bool& miss_after_hit) {
+  const auto walk = [t](const Multi_point& walked, const Multi_point& other, bool stop_at_hit,
+                        bool stop_at_miss, bool& hit, bool& miss_after_hit) {
     bool any_hit = false;
     hit = false;
     miss_after_hit = false;
@@ -314,7 +333,7 @@ int OperatorInternalRelationUtils::QuickTest2DMultiPointMultiPoint(const Multi_p
       }
     }
     hit = any_hit;
-    return true;  // walked to the end
+    return true; // walked to the end
   };
   bool hit = false, miss_after_hit = false;
   switch (relation) {
@@ -340,8 +359,8 @@ int OperatorInternalRelationUtils::QuickTest2DMultiPointMultiPoint(const Multi_p
   }
 }
 
-int OperatorInternalRelationUtils::QuickTest2DMVPointRasterOnly(const Multi_vertex_geometry& a, const Point_2D& p,
-                                                                double)
+int OperatorInternalRelationUtils::QuickTest2DMVPointRasterOnly(const Multi_vertex_geometry& a,
+                                                                const Point_2D& p, double)
 {
   std::shared_ptr<Geometry_accelerators> acc = accelerators_of(a);
   if (!acc)
@@ -359,7 +378,8 @@ int OperatorInternalRelationUtils::QuickTest2DMVEnvelopeRasterOnly(const Multi_v
 }
 
 int OperatorInternalRelationUtils::QuickTest2DMVMVRasterOnly(const Multi_vertex_geometry& a,
-                                                             const Multi_vertex_geometry& b, double t)
+                                                             const Multi_vertex_geometry& b,
+                                                             double t)
 {
   Envelope_2D eb;
   b.query_envelope(eb);
@@ -372,7 +392,8 @@ int OperatorInternalRelationUtils::QuickTest2DMVMVRasterOnly(const Multi_vertex_
   return r2 > 0 ? ReverseResult(r2) : 0;
 }
 
-int OperatorInternalRelationUtils::QuickTest2DPolylineMultiPoint(const Polyline& a, const Multi_point& b, double t)
+int OperatorInternalRelationUtils::QuickTest2DPolylineMultiPoint(const Polyline& a,
+                                                                 const Multi_point& b, double t)
 {
   Envelope_2D e;
   b.query_envelope(e);
@@ -380,27 +401,32 @@ int OperatorInternalRelationUtils::QuickTest2DPolylineMultiPoint(const Polyline&
   return r < 0 ? 0 : r;
 }
 
-int OperatorInternalRelationUtils::QuickTest2DPolylinePolyline(const Polyline& a, const Polyline& b, double t)
+int OperatorInternalRelationUtils::QuickTest2DPolylinePolyline(const Polyline& a, const Polyline& b,
+                                                               double t)
 {
   return QuickTest2DMVMVRasterOnly(a, b, t);
 }
 
-int OperatorInternalRelationUtils::QuickTest2DPolygonMultiPoint(const Polygon& a, const Multi_point& b, double t)
+int OperatorInternalRelationUtils::QuickTest2DPolygonMultiPoint(const Polygon& a,
+                                                                const Multi_point& b, double t)
 {
   return QuickTest2DMVMVRasterOnly(a, b, t);
 }
 
-int OperatorInternalRelationUtils::QuickTest2DPolygonPolyline(const Polygon& a, const Polyline& b, double t)
+int OperatorInternalRelationUtils::QuickTest2DPolygonPolyline(const Polygon& a, const Polyline& b,
+                                                              double t)
 {
   return QuickTest2DMVMVRasterOnly(a, b, t);
 }
 
-int OperatorInternalRelationUtils::QuickTest2DPolygonPolygon(const Polygon& a, const Polygon& b, double t)
+int OperatorInternalRelationUtils::QuickTest2DPolygonPolygon(const Polygon& a, const Polygon& b,
+                                                             double t)
 {
   return QuickTest2DMVMVRasterOnly(a, b, t);
 }
 
-int OperatorInternalRelationUtils::QuickTest2D(const Geometry& a, const Geometry& b, double t, int relation)
+int OperatorInternalRelationUtils::QuickTest2D(const Geometry& a, const Geometry& b, double t,
+                                               int relation)
 {
   if (b.is_empty() || a.is_empty())
     return 4;
@@ -413,7 +439,8 @@ int OperatorInternalRelationUtils::QuickTest2D(const Geometry& a, const Geometry
   std::unique_ptr<Polyline> line_a, line_b;
   const Geometry* pa = &a;
   const Geometry* pb = &b;
-  const auto as_polyline = [](const Geometry& g, std::unique_ptr<Polyline>& held) -> const Geometry* {
+  const auto as_polyline = [](const Geometry& g,
+                              std::unique_ptr<Polyline>& held) -> const Geometry* {
     held.reset(new Polyline(g.get_description()));
     held->add_segment(static_cast<const Segment&>(g), true);
     return held.get();
@@ -432,9 +459,15 @@ int OperatorInternalRelationUtils::QuickTest2D(const Geometry& a, const Geometry
   };
   const auto& A = *pa;
   const auto& B = *pb;
-  const auto mp = [](const Geometry& g) -> const Multi_point& { return static_cast<const Multi_point&>(g); };
-  const auto pl = [](const Geometry& g) -> const Polyline& { return static_cast<const Polyline&>(g); };
-  const auto pg = [](const Geometry& g) -> const Polygon& { return static_cast<const Polygon&>(g); };
+  const auto mp = [](const Geometry& g) -> const Multi_point& {
+    return static_cast<const Multi_point&>(g);
+  };
+  const auto pl = [](const Geometry& g) -> const Polyline& {
+    return static_cast<const Polyline&>(g);
+  };
+  const auto pg = [](const Geometry& g) -> const Polygon& {
+    return static_cast<const Polygon&>(g);
+  };
   switch (ta) {
   case Geometry::enum_point:
     switch (tb) {
@@ -510,5 +543,5 @@ int OperatorInternalRelationUtils::QuickTest2D(const Geometry& a, const Geometry
   throw_internal_error_exception("");
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -42,7 +42,8 @@ double offset(const Point_2D& a, const Point_2D& b, const Point_2D& p)
 
 // Each segment's ends lie farther than the tolerance from the other's line,
 // on opposite sides.
-bool crosses_properly(const Point_2D& a0, const Point_2D& a1, const Point_2D& b0, const Point_2D& b1, double t)
+bool crosses_properly(const Point_2D& a0, const Point_2D& a1, const Point_2D& b0,
+                      const Point_2D& b1, double t)
 {
   const double s0 = offset(a0, a1, b0), s1 = offset(a0, a1, b1);
   if (!((s0 > t && s1 < -t) || (s0 < -t && s1 > t)))
@@ -51,7 +52,7 @@ bool crosses_properly(const Point_2D& a0, const Point_2D& a1, const Point_2D& b0
   return (r0 > t && r1 < -t) || (r0 < -t && r1 > t);
 }
 
-}  // namespace
+} // namespace
 
 bool Relate_boundary_contacts::find(const Multi_path& a, const Multi_path& b, double tolerance,
                                     Relate_boundary_contacts& out)
@@ -95,5 +96,5 @@ bool Relate_boundary_contacts::find(const Multi_path& a, const Multi_path& b, do
   return true;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -22,8 +22,9 @@ struct Relate_boundary_contacts {
 
   // False when the sweep cannot answer (curves in either input): the facts
   // are then unset.
-  static bool find(const Multi_path& a, const Multi_path& b, double tolerance, Relate_boundary_contacts& out);
+  static bool find(const Multi_path& a, const Multi_path& b, double tolerance,
+                   Relate_boundary_contacts& out);
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -27,13 +27,13 @@ constexpr double narrowing_ratio = 16.0;
 
 enum { ii, ib, ie, bi, bb, be, ei, eb, ee };
 
-}  // namespace
+} // namespace
 
-bool find_meeting_region(const Geometry& a, const Geometry& b, const Spatial_reference* sr, double tolerance,
-                         Envelope_2D& region, double& region_tolerance)
+bool find_meeting_region(const Geometry& a, const Geometry& b, const Spatial_reference* sr,
+                         double tolerance, Envelope_2D& region, double& region_tolerance)
 {
-  if (a.get_geometry_type() != Geometry::enum_polygon || b.get_geometry_type() != Geometry::enum_polygon ||
-      a.is_empty() || b.is_empty())
+  if (a.get_geometry_type() != Geometry::enum_polygon ||
+      b.get_geometry_type() != Geometry::enum_polygon || a.is_empty() || b.is_empty())
     return false;
   Envelope_2D env_a, env_b;
   a.query_envelope(env_a);
@@ -59,7 +59,8 @@ bool meeting_region_cells(const Geometry& a, const Geometry& b, const Envelope_2
   if (ca->is_empty() || cb->is_empty())
     return false;
   // Digits ask for every cell's full dimension.
-  Relational_operations_matrix::compute_cells(*ca, *cb, region_tolerance, "222222222", progress, cells);
+  Relational_operations_matrix::compute_cells(*ca, *cb, region_tolerance, "222222222", progress,
+                                              cells);
   if ((cells[ii] != 2 && cells[ie] != 2) || (cells[ii] != 2 && cells[ei] != 2))
     return false;
   const auto cut = [&region](const Geometry& g) {
@@ -78,5 +79,5 @@ bool meeting_region_cells(const Geometry& a, const Geometry& b, const Envelope_2
   return true;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

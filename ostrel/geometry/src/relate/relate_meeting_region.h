@@ -18,8 +18,8 @@ class Spatial_reference;
 // Whether a and b are both polygons whose meeting region has a tolerance
 // much finer than the given one (that of their merged extent); region
 // and region_tolerance then receive it. Only envelopes are read.
-bool find_meeting_region(const Geometry& a, const Geometry& b, const Spatial_reference* sr, double tolerance,
-                         Envelope_2D& region, double& region_tolerance);
+bool find_meeting_region(const Geometry& a, const Geometry& b, const Spatial_reference* sr,
+                         double tolerance, Envelope_2D& region, double& region_tolerance);
 
 // All nine cells of a and b (-1 empty, else the dimension, interior of a
 // against interior of b first) from their parts in the region. False,
@@ -29,5 +29,5 @@ bool find_meeting_region(const Geometry& a, const Geometry& b, const Spatial_ref
 bool meeting_region_cells(const Geometry& a, const Geometry& b, const Envelope_2D& region,
                           double region_tolerance, Progress_tracker* progress, int cells[9]);
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

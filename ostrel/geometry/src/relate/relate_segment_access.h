@@ -101,8 +101,9 @@ inline bool near_segment(const Line& s, const Point_2D& p, double t)
 }
 
 // Whether p lies within t of a segment that the tree offers for it.
-inline bool near_tree_segments(const Multi_path_impl& m, Quad_tree_impl::Quad_tree_iterator_impl& it,
-                               const Point_2D& p, double t)
+inline bool near_tree_segments(const Multi_path_impl& m,
+                               Quad_tree_impl::Quad_tree_iterator_impl& it, const Point_2D& p,
+                               double t)
 {
   it.reset_iterator(Envelope_2D(p.x, p.y, p.x, p.y), t);
   for (int h = it.next(); h != -1; h = it.next())
@@ -131,13 +132,14 @@ void visit_points_near(const Multi_path& l, const Multi_point& m, double t, F&& 
   auto it = tree.get()->get_iterator();
   for (int i = 0; i < n; ++i) {
     const Point_2D p = m.get_xy(i);
-    const bool meets = window.contains(p) && (!paths || paths->has_data(Envelope_2D(p.x, p.y, p.x, p.y), t)) &&
+    const bool meets = window.contains(p) &&
+                       (!paths || paths->has_data(Envelope_2D(p.x, p.y, p.x, p.y), t)) &&
                        near_tree_segments(s, *it, p, t);
     if (f(i, meets))
       return;
   }
 }
 
-}  // namespace relate_segments
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace relate_segments
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -23,7 +23,8 @@ namespace Geometry {
 
 namespace {
 
-void full_cells(const Geometry& a, const Geometry& b, double tolerance, Progress_tracker* progress, int cells[9])
+void full_cells(const Geometry& a, const Geometry& b, double tolerance, Progress_tracker* progress,
+                int cells[9])
 {
   Relational_operations_matrix::compute_cells(a, b, tolerance, "222222222", progress, cells);
 }
@@ -58,7 +59,8 @@ std::unique_ptr<Multi_point> points_of_part(const Geometry& g, int part, Progres
 
 // The paths of some length of source into line, and the points of its paths
 // of zero length that the line does not cover into loose.
-void split(const Polyline& source, double tolerance, Progress_tracker* progress, Polyline& line, Multi_point& loose)
+void split(const Polyline& source, double tolerance, Progress_tracker* progress, Polyline& line,
+           Multi_point& loose)
 {
   std::vector<int> point_paths;
   for (int path = 0, n = source.get_path_count(); path < n; ++path) {
@@ -77,7 +79,7 @@ void split(const Polyline& source, double tolerance, Progress_tracker* progress,
   }
 }
 
-}  // namespace
+} // namespace
 
 bool is_zero_length_path(const Polyline& line, int path)
 {
@@ -101,8 +103,8 @@ bool mixes_zero_length_paths(const Geometry& g)
   return zero && some;
 }
 
-void mixed_line_cells(const Geometry& a, const Geometry& b, double tolerance, Progress_tracker* progress,
-                      int cells[9])
+void mixed_line_cells(const Geometry& a, const Geometry& b, double tolerance,
+                      Progress_tracker* progress, int cells[9])
 {
   if (!mixes_zero_length_paths(a)) {
     int t[9];
@@ -158,5 +160,5 @@ void mixed_line_cells(const Geometry& a, const Geometry& b, double tolerance, Pr
   }
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -23,8 +23,8 @@ bool mixes_zero_length_paths(const Geometry& g);
 // All nine cells (-1 empty, else the dimension) of a and b, at least one of
 // them a polyline that mixes zero-length paths, interior of a against
 // interior of b first.
-void mixed_line_cells(const Geometry& a, const Geometry& b, double tolerance, Progress_tracker* progress,
-                      int cells[9]);
+void mixed_line_cells(const Geometry& a, const Geometry& b, double tolerance,
+                      Progress_tracker* progress, int cells[9]);
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -31,10 +31,22 @@ bool within_tolerance(const Point_2D& a, const Point_2D& b, double t)
 }
 
 // Shapes of an envelope at a tolerance.
-bool is_point_like(const Envelope_2D& e, double t) { return t >= e.get_height() && t >= e.get_width(); }
-bool is_horizontal_line(const Envelope_2D& e, double t) { return t >= e.get_height() && t < e.get_width(); }
-bool is_vertical_line(const Envelope_2D& e, double t) { return t >= e.get_width() && t < e.get_height(); }
-bool is_line_like(const Envelope_2D& e, double t) { return is_horizontal_line(e, t) || is_vertical_line(e, t); }
+bool is_point_like(const Envelope_2D& e, double t)
+{
+  return t >= e.get_height() && t >= e.get_width();
+}
+bool is_horizontal_line(const Envelope_2D& e, double t)
+{
+  return t >= e.get_height() && t < e.get_width();
+}
+bool is_vertical_line(const Envelope_2D& e, double t)
+{
+  return t >= e.get_width() && t < e.get_height();
+}
+bool is_line_like(const Envelope_2D& e, double t)
+{
+  return is_horizontal_line(e, t) || is_vertical_line(e, t);
+}
 
 Envelope_2D grown(const Envelope_2D& e, double t)
 {
@@ -43,7 +55,10 @@ Envelope_2D grown(const Envelope_2D& e, double t)
   return g;
 }
 
-Envelope_2D point_envelope(const Point_2D& p) { return Envelope_2D(p.x, p.y, p.x, p.y); }
+Envelope_2D point_envelope(const Point_2D& p)
+{
+  return Envelope_2D(p.x, p.y, p.x, p.y);
+}
 
 // Strictly inside the envelope shrunk by t: for a proper envelope on both
 // coordinates, for a line-like one along its length only.
@@ -56,11 +71,15 @@ bool strictly_inside_shrunk(const Point_2D& p, const Envelope_2D& e, double t)
   return p.x > e.xmin + t && p.x < e.xmax - t && p.y > e.ymin + t && p.y < e.ymax - t;
 }
 
-Line line_of(const Envelope_2D& e) { return Line(e.xmin, e.ymin, e.xmax, e.ymax); }
+Line line_of(const Envelope_2D& e)
+{
+  return Line(e.xmin, e.ymin, e.xmax, e.ymax);
+}
 
 // The meeting of two line-like envelopes taken as lines: the count, and
 // the parameters of each meeting on each line.
-int meet_lines(const Envelope_2D& a, const Envelope_2D& b, double t, std::vector<double>& pa, std::vector<double>& pb)
+int meet_lines(const Envelope_2D& a, const Envelope_2D& b, double t, std::vector<double>& pa,
+               std::vector<double>& pb)
 {
   pa.assign(9, 0.0);
   pb.assign(9, 0.0);
@@ -86,7 +105,7 @@ int dimension_of(const Geometry& g)
   return g.get_dimension();
 }
 
-}  // namespace
+} // namespace
 
 void Relational_operations::Dimension_matrix::to_text(char out[10]) const
 {
@@ -107,7 +126,8 @@ int Relational_operations::reverse_relation(int relation)
   return r;
 }
 
-double Relational_operations::tolerance_of_(const std::shared_ptr<Spatial_reference>& sr, const Envelope_2D& merged)
+double Relational_operations::tolerance_of_(const std::shared_ptr<Spatial_reference>& sr,
+                                            const Envelope_2D& merged)
 {
   return Internal_utils::calculate_tolerance_from_geometry(sr.get(), merged, false);
 }
@@ -146,7 +166,8 @@ bool Relational_operations::matrix_holds(const Dimension_matrix& m, int da, int 
   }
 }
 
-std::shared_ptr<Multi_point> Relational_operations::points_of_zero_length_polyline(const Geometry& g)
+std::shared_ptr<Multi_point>
+Relational_operations::points_of_zero_length_polyline(const Geometry& g)
 {
   if (g.get_geometry_type() != Geometry::enum_polyline || g.is_empty())
     return nullptr;
@@ -168,8 +189,9 @@ std::shared_ptr<Multi_point> Relational_operations::points_of_zero_length_polyli
 
 // ---- the general entry ----
 
-bool Relational_operations::relate(const Geometry& a, const Geometry& b, const std::shared_ptr<Spatial_reference>& sr,
-                                   int relation, Progress_tracker* tracker)
+bool Relational_operations::relate(const Geometry& a, const Geometry& b,
+                                   const std::shared_ptr<Spatial_reference>& sr, int relation,
+                                   Progress_tracker* tracker)
 {
   // Lines of zero length take part as the points they are.
   if (const auto points = points_of_zero_length_polyline(a))
@@ -180,14 +202,17 @@ bool Relational_operations::relate(const Geometry& a, const Geometry& b, const s
   int type_a = a.get_geometry_type();
   int type_b = b.get_geometry_type();
   if (type_a == Geometry::enum_envelope && type_b == Geometry::enum_envelope)
-    return relate(static_cast<const Envelope&>(a), static_cast<const Envelope&>(b), sr, relation, tracker);
-  if (type_a == Geometry::enum_envelope && type_b == Geometry::enum_point)
-    return relate(static_cast<const Point&>(b), static_cast<const Envelope&>(a), sr, reverse_relation(relation),
+    return relate(static_cast<const Envelope&>(a), static_cast<const Envelope&>(b), sr, relation,
                   tracker);
+  if (type_a == Geometry::enum_envelope && type_b == Geometry::enum_point)
+    return relate(static_cast<const Point&>(b), static_cast<const Envelope&>(a), sr,
+                  reverse_relation(relation), tracker);
   if (type_a == Geometry::enum_point && type_b == Geometry::enum_envelope)
-    return relate(static_cast<const Point&>(a), static_cast<const Envelope&>(b), sr, relation, tracker);
+    return relate(static_cast<const Point&>(a), static_cast<const Envelope&>(b), sr, relation,
+                  tracker);
   if (type_a == Geometry::enum_point && type_b == Geometry::enum_point)
-    return relate(static_cast<const Point&>(a), static_cast<const Point&>(b), sr, relation, tracker);
+    return relate(static_cast<const Point&>(a), static_cast<const Point&>(b), sr, relation,
+                  tracker);
 
   if (a.is_empty() || b.is_empty())
     return relation == enumRelation_Disjoint;
@@ -209,7 +234,8 @@ bool Relational_operations::relate(const Geometry& a, const Geometry& b, const s
   // A line with paths of zero length is decided on its whole matrix, which
   // takes those paths as points.
   if (mixes_zero_length_paths(a) || mixes_zero_length_paths(b))
-    return matrix_holds(compute_matrix(a, b, sr, tracker), dimension_of(a), dimension_of(b), relation);
+    return matrix_holds(compute_matrix(a, b, sr, tracker), dimension_of(a), dimension_of(b),
+                        relation);
 
   // Segments take part as the one-segment polylines they form.
   std::unique_ptr<Polyline> line_a, line_b;
@@ -246,9 +272,11 @@ bool Relational_operations::relate(const Geometry& a, const Geometry& b, const s
     if (type_b == Geometry::enum_point)
       return multi_point_relate_point_(m, static_cast<const Point&>(second), t, relation, tracker);
     if (type_b == Geometry::enum_envelope)
-      return multi_point_relate_envelope_(m, static_cast<const Envelope&>(second), t, relation, tracker);
+      return multi_point_relate_envelope_(m, static_cast<const Envelope&>(second), t, relation,
+                                          tracker);
     if (type_b == Geometry::enum_multi_point)
-      return multi_point_relate_multi_point_(m, static_cast<const Multi_point&>(second), t, relation, tracker);
+      return multi_point_relate_multi_point_(m, static_cast<const Multi_point&>(second), t,
+                                             relation, tracker);
     return false;
   }
   case Geometry::enum_polyline: {
@@ -257,11 +285,14 @@ bool Relational_operations::relate(const Geometry& a, const Geometry& b, const s
     case Geometry::enum_point:
       return polyline_relate_point_(l, static_cast<const Point&>(second), t, relation, tracker);
     case Geometry::enum_envelope:
-      return polyline_relate_envelope_(l, static_cast<const Envelope&>(second), t, relation, tracker);
+      return polyline_relate_envelope_(l, static_cast<const Envelope&>(second), t, relation,
+                                       tracker);
     case Geometry::enum_multi_point:
-      return polyline_relate_multi_point_(l, static_cast<const Multi_point&>(second), t, relation, tracker);
+      return polyline_relate_multi_point_(l, static_cast<const Multi_point&>(second), t, relation,
+                                          tracker);
     case Geometry::enum_polyline:
-      return polyline_relate_polyline_(l, static_cast<const Polyline&>(second), t, relation, tracker);
+      return polyline_relate_polyline_(l, static_cast<const Polyline&>(second), t, relation,
+                                       tracker);
     default:
       return false;
     }
@@ -272,11 +303,14 @@ bool Relational_operations::relate(const Geometry& a, const Geometry& b, const s
     case Geometry::enum_point:
       return polygon_relate_point_(p, static_cast<const Point&>(second), t, relation, tracker);
     case Geometry::enum_envelope:
-      return polygon_relate_envelope_(p, static_cast<const Envelope&>(second), t, relation, tracker);
+      return polygon_relate_envelope_(p, static_cast<const Envelope&>(second), t, relation,
+                                      tracker);
     case Geometry::enum_multi_point:
-      return polygon_relate_multi_point_(p, static_cast<const Multi_point&>(second), t, relation, tracker);
+      return polygon_relate_multi_point_(p, static_cast<const Multi_point&>(second), t, relation,
+                                         tracker);
     case Geometry::enum_polyline:
-      return polygon_relate_polyline_(p, static_cast<const Polyline&>(second), t, relation, tracker);
+      return polygon_relate_polyline_(p, static_cast<const Polyline&>(second), t, relation,
+                                      tracker);
     case Geometry::enum_polygon:
       return polygon_relate_polygon_(p, static_cast<const Polygon&>(second), t, relation, tracker);
     default:
@@ -288,8 +322,9 @@ bool Relational_operations::relate(const Geometry& a, const Geometry& b, const s
   }
 }
 
-bool Relational_operations::relate(const Point& a, const Point& b, const std::shared_ptr<Spatial_reference>& sr,
-                                   int relation, Progress_tracker*)
+bool Relational_operations::relate(const Point& a, const Point& b,
+                                   const std::shared_ptr<Spatial_reference>& sr, int relation,
+                                   Progress_tracker*)
 {
   if (a.is_empty() || b.is_empty())
     return relation == enumRelation_Disjoint;
@@ -311,8 +346,9 @@ bool Relational_operations::relate(const Point& a, const Point& b, const std::sh
   }
 }
 
-bool Relational_operations::relate(const Point& a, const Envelope& b, const std::shared_ptr<Spatial_reference>& sr,
-                                   int relation, Progress_tracker*)
+bool Relational_operations::relate(const Point& a, const Envelope& b,
+                                   const std::shared_ptr<Spatial_reference>& sr, int relation,
+                                   Progress_tracker*)
 {
   if (a.is_empty() || b.is_empty())
     return relation == enumRelation_Disjoint;
@@ -338,8 +374,9 @@ bool Relational_operations::relate(const Point& a, const Envelope& b, const std:
   }
 }
 
-bool Relational_operations::relate(const Envelope& a, const Envelope& b, const std::shared_ptr<Spatial_reference>& sr,
-                                   int relation, Progress_tracker*)
+bool Relational_operations::relate(const Envelope& a, const Envelope& b,
+                                   const std::shared_ptr<Spatial_reference>& sr, int relation,
+                                   Progress_tracker*)
 {
   if (a.is_empty() || b.is_empty())
     return relation == enumRelation_Disjoint;
@@ -386,29 +423,34 @@ bool Relational_operations::point_contains_point_(const Point_2D& a, const Point
   return point_equals_point_(a, b, t);
 }
 
-bool Relational_operations::point_disjoint_envelope_(const Point_2D& p, const Envelope_2D& e, double t)
+bool Relational_operations::point_disjoint_envelope_(const Point_2D& p, const Envelope_2D& e,
+                                                     double t)
 {
   return !grown(e, t).contains(p);
 }
 
-bool Relational_operations::point_equals_envelope_(const Point_2D& p, const Envelope_2D& e, double t)
+bool Relational_operations::point_equals_envelope_(const Point_2D& p, const Envelope_2D& e,
+                                                   double t)
 {
   return envelope_equals_envelope_(point_envelope(p), e, t);
 }
 
-bool Relational_operations::point_contains_envelope_(const Point_2D& p, const Envelope_2D& e, double t)
+bool Relational_operations::point_contains_envelope_(const Point_2D& p, const Envelope_2D& e,
+                                                     double t)
 {
   return point_equals_envelope_(p, e, t);
 }
 
-bool Relational_operations::point_touches_envelope_(const Point_2D& p, const Envelope_2D& e, double t)
+bool Relational_operations::point_touches_envelope_(const Point_2D& p, const Envelope_2D& e,
+                                                    double t)
 {
   if (is_point_like(e, t) || !grown(e, t).contains(p))
     return false;
   return !strictly_inside_shrunk(p, e, t);
 }
 
-bool Relational_operations::point_within_envelope_(const Point_2D& p, const Envelope_2D& e, double t)
+bool Relational_operations::point_within_envelope_(const Point_2D& p, const Envelope_2D& e,
+                                                   double t)
 {
   if (!grown(e, t).contains(p))
     return false;
@@ -417,27 +459,32 @@ bool Relational_operations::point_within_envelope_(const Point_2D& p, const Enve
   return strictly_inside_shrunk(p, e, t);
 }
 
-bool Relational_operations::envelope_inf_contains_envelope_(const Envelope_2D& a, const Envelope_2D& b, double t)
+bool Relational_operations::envelope_inf_contains_envelope_(const Envelope_2D& a,
+                                                            const Envelope_2D& b, double t)
 {
   return grown(a, t).contains(b);
 }
 
-bool Relational_operations::envelope_equals_envelope_(const Envelope_2D& a, const Envelope_2D& b, double t)
+bool Relational_operations::envelope_equals_envelope_(const Envelope_2D& a, const Envelope_2D& b,
+                                                      double t)
 {
   return envelope_inf_contains_envelope_(a, b, t) && envelope_inf_contains_envelope_(b, a, t);
 }
 
-bool Relational_operations::envelope_disjoint_envelope_(const Envelope_2D& a, const Envelope_2D& b, double t)
+bool Relational_operations::envelope_disjoint_envelope_(const Envelope_2D& a, const Envelope_2D& b,
+                                                        double t)
 {
   return !grown(b, t).is_intersecting(a);
 }
 
-bool Relational_operations::interior_env_exterior_env_(const Envelope_2D& a, const Envelope_2D& b, double t)
+bool Relational_operations::interior_env_exterior_env_(const Envelope_2D& a, const Envelope_2D& b,
+                                                       double t)
 {
   return !grown(b, t).contains(a);
 }
 
-bool Relational_operations::envelope_contains_envelope_(const Envelope_2D& a, const Envelope_2D& b, double t)
+bool Relational_operations::envelope_contains_envelope_(const Envelope_2D& a, const Envelope_2D& b,
+                                                        double t)
 {
   if (!envelope_inf_contains_envelope_(a, b, t))
     return false;
@@ -458,7 +505,8 @@ bool Relational_operations::envelope_contains_envelope_(const Envelope_2D& a, co
   return !part.is_empty() && (part.get_height() > t || part.get_width() > t);
 }
 
-bool Relational_operations::envelope_touches_envelope_(const Envelope_2D& a, const Envelope_2D& b, double t)
+bool Relational_operations::envelope_touches_envelope_(const Envelope_2D& a, const Envelope_2D& b,
+                                                       double t)
 {
   if (is_point_like(a, t))
     return point_touches_envelope_(a.get_center(), b, t);
@@ -482,10 +530,11 @@ bool Relational_operations::envelope_touches_envelope_(const Envelope_2D& a, con
   return n == 1 && (pa[0] == 0.0 || pa[0] == 1.0 || pb[0] == 0.0 || pb[0] == 1.0);
 }
 
-bool Relational_operations::envelope_overlaps_envelope_(const Envelope_2D& a, const Envelope_2D& b, double t)
+bool Relational_operations::envelope_overlaps_envelope_(const Envelope_2D& a, const Envelope_2D& b,
+                                                        double t)
 {
-  if (envelope_inf_contains_envelope_(a, b, t) || envelope_inf_contains_envelope_(b, a, t) || is_point_like(a, t) ||
-      is_point_like(b, t))
+  if (envelope_inf_contains_envelope_(a, b, t) || envelope_inf_contains_envelope_(b, a, t) ||
+      is_point_like(a, t) || is_point_like(b, t))
     return false;
   const bool line_a = is_line_like(a, t), line_b = is_line_like(b, t);
   if (!line_a && !line_b) {
@@ -504,10 +553,11 @@ bool Relational_operations::envelope_overlaps_envelope_(const Envelope_2D& a, co
   return partial(pa) && partial(pb);
 }
 
-bool Relational_operations::envelope_crosses_envelope_(const Envelope_2D& a, const Envelope_2D& b, double t)
+bool Relational_operations::envelope_crosses_envelope_(const Envelope_2D& a, const Envelope_2D& b,
+                                                       double t)
 {
-  if (envelope_inf_contains_envelope_(a, b, t) || envelope_inf_contains_envelope_(b, a, t) || is_point_like(a, t) ||
-      is_point_like(b, t))
+  if (envelope_inf_contains_envelope_(a, b, t) || envelope_inf_contains_envelope_(b, a, t) ||
+      is_point_like(a, t) || is_point_like(b, t))
     return false;
   const bool line_a = is_line_like(a, t), line_b = is_line_like(b, t);
   if (!line_a && !line_b)
@@ -523,7 +573,8 @@ bool Relational_operations::envelope_crosses_envelope_(const Envelope_2D& a, con
 
 // ---- multipoints ----
 
-bool Relational_operations::multi_point_disjoint_point_impl_(const Multi_point& m, const Point_2D& p, double t)
+bool Relational_operations::multi_point_disjoint_point_impl_(const Multi_point& m,
+                                                             const Point_2D& p, double t)
 {
   for (int i = 0, n = m.get_point_count(); i < n; ++i)
     if (within_tolerance(m.get_xy(i), p, t))
@@ -531,8 +582,8 @@ bool Relational_operations::multi_point_disjoint_point_impl_(const Multi_point& 
   return true;
 }
 
-bool Relational_operations::multi_point_relate_point_(const Multi_point& m, const Point& p, double t, int relation,
-                                                      Progress_tracker*)
+bool Relational_operations::multi_point_relate_point_(const Multi_point& m, const Point& p,
+                                                      double t, int relation, Progress_tracker*)
 {
   const Point_2D xy = p.get_xy();
   Envelope_2D em;
@@ -550,7 +601,8 @@ bool Relational_operations::multi_point_relate_point_(const Multi_point& m, cons
   }
 }
 
-bool Relational_operations::multi_point_equals_envelope_(const Multi_point& m, const Envelope_2D& e, double t)
+bool Relational_operations::multi_point_equals_envelope_(const Multi_point& m, const Envelope_2D& e,
+                                                         double t)
 {
   if (!is_point_like(e, t))
     return false;
@@ -559,7 +611,8 @@ bool Relational_operations::multi_point_equals_envelope_(const Multi_point& m, c
   return envelope_equals_envelope_(em, e, t);
 }
 
-bool Relational_operations::multi_point_disjoint_envelope_(const Multi_point& m, const Envelope_2D& e, double t)
+bool Relational_operations::multi_point_disjoint_envelope_(const Multi_point& m,
+                                                           const Envelope_2D& e, double t)
 {
   Envelope_2D em;
   m.query_envelope(em);
@@ -572,7 +625,8 @@ bool Relational_operations::multi_point_disjoint_envelope_(const Multi_point& m,
   return true;
 }
 
-bool Relational_operations::multi_point_contains_envelope_(const Multi_point& m, const Envelope_2D& e, double t)
+bool Relational_operations::multi_point_contains_envelope_(const Multi_point& m,
+                                                           const Envelope_2D& e, double t)
 {
   Envelope_2D em;
   m.query_envelope(em);
@@ -581,7 +635,8 @@ bool Relational_operations::multi_point_contains_envelope_(const Multi_point& m,
   return !multi_point_disjoint_point_impl_(m, e.get_center(), t);
 }
 
-bool Relational_operations::multi_point_within_envelope_(const Multi_point& m, const Envelope_2D& e, double t)
+bool Relational_operations::multi_point_within_envelope_(const Multi_point& m, const Envelope_2D& e,
+                                                         double t)
 {
   Envelope_2D em;
   m.query_envelope(em);
@@ -600,7 +655,8 @@ bool Relational_operations::multi_point_within_envelope_(const Multi_point& m, c
   return inside;
 }
 
-bool Relational_operations::multi_point_touches_envelope_(const Multi_point& m, const Envelope_2D& e, double t)
+bool Relational_operations::multi_point_touches_envelope_(const Multi_point& m,
+                                                          const Envelope_2D& e, double t)
 {
   if (is_point_like(e, t))
     return false;
@@ -617,7 +673,8 @@ bool Relational_operations::multi_point_touches_envelope_(const Multi_point& m, 
   return touching;
 }
 
-bool Relational_operations::multi_point_crosses_envelope_(const Multi_point& m, const Envelope_2D& e, double t)
+bool Relational_operations::multi_point_crosses_envelope_(const Multi_point& m,
+                                                          const Envelope_2D& e, double t)
 {
   Envelope_2D em;
   m.query_envelope(em);
@@ -637,8 +694,8 @@ bool Relational_operations::multi_point_crosses_envelope_(const Multi_point& m, 
   return false;
 }
 
-bool Relational_operations::multi_point_relate_envelope_(const Multi_point& m, const Envelope& e, double t,
-                                                         int relation, Progress_tracker*)
+bool Relational_operations::multi_point_relate_envelope_(const Multi_point& m, const Envelope& e,
+                                                         double t, int relation, Progress_tracker*)
 {
   Envelope_2D env;
   e.query_envelope(env);
@@ -660,8 +717,8 @@ bool Relational_operations::multi_point_relate_envelope_(const Multi_point& m, c
   }
 }
 
-bool Relational_operations::multi_point_contains_multi_point_brute_(const Multi_point& a, const Multi_point& b,
-                                                                    double t)
+bool Relational_operations::multi_point_contains_multi_point_brute_(const Multi_point& a,
+                                                                    const Multi_point& b, double t)
 {
   for (int i = 0, n = b.get_point_count(); i < n; ++i)
     if (multi_point_disjoint_point_impl_(a, b.get_xy(i), t))
@@ -669,8 +726,8 @@ bool Relational_operations::multi_point_contains_multi_point_brute_(const Multi_
   return true;
 }
 
-bool Relational_operations::multi_point_exactly_equals_multi_point_(const Multi_point& a, const Multi_point& b,
-                                                                    double t)
+bool Relational_operations::multi_point_exactly_equals_multi_point_(const Multi_point& a,
+                                                                    const Multi_point& b, double t)
 {
   const int n = a.get_point_count();
   if (n != b.get_point_count())
@@ -694,7 +751,8 @@ public:
       if (region.contains(p))
         m_points.push_back({p, i});
     }
-    std::sort(m_points.begin(), m_points.end(), [](const Entry& a, const Entry& b) { return a.xy.x < b.xy.x; });
+    std::sort(m_points.begin(), m_points.end(),
+              [](const Entry& a, const Entry& b) { return a.xy.x < b.xy.x; });
   }
 
   // f(index) for every indexed point within t of p, until f returns false.
@@ -716,9 +774,10 @@ private:
   std::vector<Entry> m_points;
 };
 
-}  // namespace
+} // namespace
 
-bool Relational_operations::multi_point_intersects_multi_point_(const Multi_point& a, const Multi_point& b, double t)
+bool Relational_operations::multi_point_intersects_multi_point_(const Multi_point& a,
+                                                                const Multi_point& b, double t)
 {
   const bool walk_a = a.get_point_count() <= b.get_point_count();
   const Multi_point& walked = walk_a ? a : b;
@@ -742,8 +801,10 @@ bool Relational_operations::multi_point_intersects_multi_point_(const Multi_poin
   return false;
 }
 
-bool Relational_operations::multi_point_coverage_multi_point_(const Multi_point& first, const Multi_point& second,
-                                                              double t, bool contains, bool equals, bool overlaps)
+bool Relational_operations::multi_point_coverage_multi_point_(const Multi_point& first,
+                                                              const Multi_point& second, double t,
+                                                              bool contains, bool equals,
+                                                              bool overlaps)
 {
   const bool walk_first = first.get_point_count() <= second.get_point_count();
   const Multi_point& outer = walk_first ? first : second;
@@ -784,7 +845,8 @@ bool Relational_operations::multi_point_coverage_multi_point_(const Multi_point&
   return all_inner_hit;
 }
 
-bool Relational_operations::multi_point_relate_multi_point_(const Multi_point& a, const Multi_point& b, double t,
+bool Relational_operations::multi_point_relate_multi_point_(const Multi_point& a,
+                                                            const Multi_point& b, double t,
                                                             int relation, Progress_tracker*)
 {
   Envelope_2D ea, eb;
@@ -792,9 +854,11 @@ bool Relational_operations::multi_point_relate_multi_point_(const Multi_point& a
   b.query_envelope(eb);
   switch (relation) {
   case enumRelation_Contains:
-    return envelope_inf_contains_envelope_(ea, eb, t) && multi_point_coverage_multi_point_(b, a, t, true, false, false);
+    return envelope_inf_contains_envelope_(ea, eb, t) &&
+           multi_point_coverage_multi_point_(b, a, t, true, false, false);
   case enumRelation_Within:
-    return envelope_inf_contains_envelope_(eb, ea, t) && multi_point_coverage_multi_point_(a, b, t, true, false, false);
+    return envelope_inf_contains_envelope_(eb, ea, t) &&
+           multi_point_coverage_multi_point_(a, b, t, true, false, false);
   case enumRelation_Equals:
     if (!envelope_equals_envelope_(ea, eb, t))
       return false;
@@ -809,5 +873,5 @@ bool Relational_operations::multi_point_relate_multi_point_(const Multi_point& a
   }
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

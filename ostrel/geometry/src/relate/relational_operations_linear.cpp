@@ -83,21 +83,24 @@ bool holds(const Multi_vertex_geometry& first, const Geometry& second, double t,
   const int da = first.get_dimension(), db = dimension_at(second, t);
   int cells[9];
   const std::string wanted = cells_wanted(relation, da, db);
-  if (wanted.empty() || !Relational_operations_matrix::compute_cells(first, second, t, wanted, tracker, cells))
+  if (wanted.empty() ||
+      !Relational_operations_matrix::compute_cells(first, second, t, wanted, tracker, cells))
     return false;
   return Relational_operations::matrix_holds(matrix_of_cells(cells), da, db, relation);
 }
 
-}  // namespace
+} // namespace
 
-bool Relational_operations::relate_by_matrix_(const Multi_vertex_geometry& first, const Geometry& second, double t,
-                                             int relation, Progress_tracker* tracker)
+bool Relational_operations::relate_by_matrix_(const Multi_vertex_geometry& first,
+                                              const Geometry& second, double t, int relation,
+                                              Progress_tracker* tracker)
 {
   return holds(first, second, t, relation, tracker);
 }
 
 Matrix Relational_operations::compute_matrix(const Geometry& a, const Geometry& b,
-                                             const std::shared_ptr<Spatial_reference>& sr, Progress_tracker* tracker)
+                                             const std::shared_ptr<Spatial_reference>& sr,
+                                             Progress_tracker* tracker)
 {
   Envelope_2D env, other;
   a.query_envelope(env);
@@ -115,5 +118,5 @@ Matrix Relational_operations::compute_matrix(const Geometry& a, const Geometry& 
   return matrix_of_cells(cells);
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

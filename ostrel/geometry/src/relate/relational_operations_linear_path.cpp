@@ -26,11 +26,13 @@ const Rasterized_geometry_2D* raster_of(const Geometry& g)
 {
   if (!Geometry::is_multi_vertex(g.get_geometry_type()))
     return nullptr;
-  const auto acc = static_cast<const Multi_vertex_geometry_impl*>(g.get_impl_())->get_accelerators_();
+  const auto acc =
+      static_cast<const Multi_vertex_geometry_impl*>(g.get_impl_())->get_accelerators_();
   return acc ? acc->get_rasterized_geometry() : nullptr;
 }
 
-Rasterized_geometry_2D::Hit_type query_raster(const Rasterized_geometry_2D& raster, const Geometry& other)
+Rasterized_geometry_2D::Hit_type query_raster(const Rasterized_geometry_2D& raster,
+                                              const Geometry& other)
 {
   if (other.get_geometry_type() == Geometry::enum_point) {
     const Point_2D p = static_cast<const Point&>(other).get_xy();
@@ -53,9 +55,10 @@ bool check_vertices_for_intersection(const Geometry& g, const Rasterized_geometr
   return false;
 }
 
-}  // namespace
+} // namespace
 
-bool Relational_operations::linear_path_intersects_point_(const Multi_path& m, const Point_2D& p, double t)
+bool Relational_operations::linear_path_intersects_point_(const Multi_path& m, const Point_2D& p,
+                                                          double t)
 {
   const Multi_path_impl& s = storage_of(m);
   if (const Quad_tree_impl* tree = accelerator_tree(s, false)) {
@@ -70,18 +73,21 @@ bool Relational_operations::linear_path_intersects_point_(const Multi_path& m, c
   });
 }
 
-bool Relational_operations::linear_path_touches_point_impl_(const Multi_path& m, const Point_2D& p, double t)
+bool Relational_operations::linear_path_touches_point_impl_(const Multi_path& m, const Point_2D& p,
+                                                            double t)
 {
   const std::unique_ptr<Geometry> boundary = m.get_boundary();
   return !multi_point_disjoint_point_impl_(static_cast<const Multi_point&>(*boundary), p, t);
 }
 
-bool Relational_operations::linear_path_contains_point_(const Multi_path& m, const Point_2D& p, double t)
+bool Relational_operations::linear_path_contains_point_(const Multi_path& m, const Point_2D& p,
+                                                        double t)
 {
   return linear_path_intersects_point_(m, p, t) && !linear_path_touches_point_impl_(m, p, t);
 }
 
-bool Relational_operations::linear_path_intersects_envelope_(const Multi_path& m, const Envelope_2D& e, double t,
+bool Relational_operations::linear_path_intersects_envelope_(const Multi_path& m,
+                                                             const Envelope_2D& e, double t,
                                                              Progress_tracker*)
 {
   // Each segment is clipped itself, closing segments included: a segment's
@@ -95,8 +101,9 @@ bool Relational_operations::linear_path_intersects_envelope_(const Multi_path& m
   });
 }
 
-bool Relational_operations::linear_path_intersects_multi_point_(const Multi_path& m, const Multi_point& points,
-                                                                double t, bool all)
+bool Relational_operations::linear_path_intersects_multi_point_(const Multi_path& m,
+                                                                const Multi_point& points, double t,
+                                                                bool all)
 {
   // Any: the first point that meets decides; all: the first that does not.
   bool answer = all;
@@ -109,7 +116,8 @@ bool Relational_operations::linear_path_intersects_multi_point_(const Multi_path
   return answer;
 }
 
-bool Relational_operations::linear_path_intersects_linear_path_(const Multi_path& a, const Multi_path& b, double t)
+bool Relational_operations::linear_path_intersects_linear_path_(const Multi_path& a,
+                                                                const Multi_path& b, double t)
 {
   const Multi_path_impl& sa = storage_of(a);
   const Multi_path_impl& sb = storage_of(b);
@@ -128,7 +136,8 @@ bool Relational_operations::linear_path_intersects_linear_path_(const Multi_path
   return false;
 }
 
-bool Relational_operations::multi_path_exactly_equals_multi_path_(const Multi_path& a, const Multi_path& b, double t,
+bool Relational_operations::multi_path_exactly_equals_multi_path_(const Multi_path& a,
+                                                                  const Multi_path& b, double t,
                                                                   Progress_tracker*)
 {
   const int paths = a.get_path_count();
@@ -146,13 +155,15 @@ bool Relational_operations::multi_path_exactly_equals_multi_path_(const Multi_pa
   return true;
 }
 
-int Relational_operations::try_rasterized_contains_or_disjoint_(const Geometry& a, const Geometry& b, double,
+int Relational_operations::try_rasterized_contains_or_disjoint_(const Geometry& a,
+                                                                const Geometry& b, double,
                                                                 bool extended)
 {
   // The raster of one side asked about the other: inside answers the given
   // containment, outside disjoint; a border leaves it open unless a vertex
   // of the other lies in an inside cell.
-  const auto ask = [extended](const Rasterized_geometry_2D& raster, const Geometry& other, int inside) {
+  const auto ask = [extended](const Rasterized_geometry_2D& raster, const Geometry& other,
+                              int inside) {
     switch (query_raster(raster, other)) {
     case Rasterized_geometry_2D::inside:
       return inside;
@@ -176,5 +187,5 @@ int Relational_operations::try_rasterized_contains_or_disjoint_(const Geometry& 
   return 0;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

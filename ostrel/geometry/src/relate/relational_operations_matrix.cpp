@@ -33,7 +33,10 @@ namespace Geometry {
 
 namespace {
 
-bool has(int parentage, int id) { return (parentage & id) != 0; }
+bool has(int parentage, int id)
+{
+  return (parentage & id) != 0;
+}
 
 bool envelopes_apart(const Geometry& a, const Geometry& b, double tolerance)
 {
@@ -130,13 +133,14 @@ int type_rank(int type)
   }
 }
 
-}  // namespace
+} // namespace
 
 // Entry.
 
 bool Relational_operations_matrix::relate(const Geometry& a, const Geometry& b,
-                                          const std::shared_ptr<Spatial_reference>& sr, const std::string& scl,
-                                          Progress_tracker* progress, Predefined_relation_fn predefined)
+                                          const std::shared_ptr<Spatial_reference>& sr,
+                                          const std::string& scl, Progress_tracker* progress,
+                                          Predefined_relation_fn predefined)
 {
   if (!is_valid_scl(scl))
     throw_invalid_call_exception("");
@@ -171,16 +175,16 @@ bool Relational_operations_matrix::relate(const Geometry& a, const Geometry& b,
   return run_(a, b, tolerance, scl, progress, cells, &holds) && holds;
 }
 
-bool Relational_operations_matrix::compute_cells(const Geometry& a, const Geometry& b, double tolerance,
-                                                 const std::string& wanted, Progress_tracker* progress,
-                                                 int cells[9])
+bool Relational_operations_matrix::compute_cells(const Geometry& a, const Geometry& b,
+                                                 double tolerance, const std::string& wanted,
+                                                 Progress_tracker* progress, int cells[9])
 {
   return run_(a, b, tolerance, wanted, progress, cells, nullptr);
 }
 
 bool Relational_operations_matrix::run_(const Geometry& a, const Geometry& b, double tolerance,
-                                        const std::string& wanted, Progress_tracker* progress, int cells[9],
-                                        bool* holds)
+                                        const std::string& wanted, Progress_tracker* progress,
+                                        int cells[9], bool* holds)
 {
   std::fill(cells, cells + 9, -2);
   // Non-owning: the conversion either copies or hands the input back. Most
@@ -191,7 +195,9 @@ bool Relational_operations_matrix::run_(const Geometry& a, const Geometry& b, do
     const int type = g.get_geometry_type();
     if (auto points = Relational_operations::points_of_zero_length_polyline(g))
       return points;
-    return Geometry::is_segment(type) || type == Geometry::enum_envelope ? convert_geometry_(own, tolerance) : own;
+    return Geometry::is_segment(type) || type == Geometry::enum_envelope
+               ? convert_geometry_(own, tolerance)
+               : own;
   };
   const std::shared_ptr<Geometry> ca = converted(a), cb = converted(b);
   const int ra = type_rank(ca->get_geometry_type());
@@ -201,7 +207,8 @@ bool Relational_operations_matrix::run_(const Geometry& a, const Geometry& b, do
 
   Relational_operations_matrix m;
   m.reset_matrix_();
-  if (!ca->is_empty() && !cb->is_empty() && (mixes_zero_length_paths(*ca) || mixes_zero_length_paths(*cb))) {
+  if (!ca->is_empty() && !cb->is_empty() &&
+      (mixes_zero_length_paths(*ca) || mixes_zero_length_paths(*cb))) {
     // Every cell, from the line and the points such a line is made of.
     mixed_line_cells(*ca, *cb, tolerance, progress, m.m_matrix);
   } else if (ca->is_empty() || cb->is_empty()) {
@@ -259,7 +266,8 @@ void Relational_operations_matrix::evaluate_(const Geometry& g1, const Geometry&
     graph_pair_(line_point, g1, g2, t, progress);
     break;
   case 2 * 4 + 0:
-    polyline_point_cells_(static_cast<const Polyline&>(g1), static_cast<const Point&>(g2), t, progress);
+    polyline_point_cells_(static_cast<const Polyline&>(g1), static_cast<const Point&>(g2), t,
+                          progress);
     break;
   case 1 * 4 + 1:
     graph_pair_(point_point, g1, g2, t, progress);
@@ -272,7 +280,8 @@ void Relational_operations_matrix::evaluate_(const Geometry& g1, const Geometry&
   }
 }
 
-void Relational_operations_matrix::empty_cells_(const Geometry& a, const Geometry& b, Progress_tracker* progress)
+void Relational_operations_matrix::empty_cells_(const Geometry& a, const Geometry& b,
+                                                Progress_tracker* progress)
 {
   // A geometry without points has neither interior nor boundary: its rows
   // (as A) or columns (as B) are F, and the other's parts meet only the
@@ -292,7 +301,8 @@ void Relational_operations_matrix::empty_cells_(const Geometry& a, const Geometr
 
 // Strings.
 
-int Relational_operations_matrix::get_predefined_relation_(const std::string& scl, int dim_a, int dim_b)
+int Relational_operations_matrix::get_predefined_relation_(const std::string& scl, int dim_a,
+                                                           int dim_b)
 {
   if (scl == "T*F**FFF*")
     return relation_equals;
@@ -301,7 +311,8 @@ int Relational_operations_matrix::get_predefined_relation_(const std::string& sc
   // Only where the string says exactly "touches" for these dimensions: two
   // areas that meet without sharing interior meet on both boundaries, and a
   // point B has no boundary to meet.
-  if ((dim_a == 2 && dim_b == 2 && scl == "F***T****") || (dim_a != 0 && dim_b == 0 && scl == "F**T*****"))
+  if ((dim_a == 2 && dim_b == 2 && scl == "F***T****") ||
+      (dim_a != 0 && dim_b == 0 && scl == "F**T*****"))
     return relation_touches;
   if ((dim_a > dim_b && scl == "T*****T**") || (dim_a == 1 && dim_b == 1 && scl == "0********"))
     return relation_crosses;
@@ -321,8 +332,9 @@ std::string Relational_operations_matrix::get_transpose_matrix_(const std::strin
   return t;
 }
 
-std::shared_ptr<Geometry> Relational_operations_matrix::convert_geometry_(const std::shared_ptr<Geometry>& geometry,
-                                                                          double tolerance)
+std::shared_ptr<Geometry>
+Relational_operations_matrix::convert_geometry_(const std::shared_ptr<Geometry>& geometry,
+                                                double tolerance)
 {
   const int type = geometry->get_geometry_type();
   if (Geometry::is_segment(type)) {
@@ -466,7 +478,8 @@ bool Relational_operations_matrix::relation_compare_() const
 
 // Fills without a graph.
 
-void Relational_operations_matrix::disjoint_fill_(Pair_kind kind, const Geometry& a, const Geometry& b)
+void Relational_operations_matrix::disjoint_fill_(Pair_kind kind, const Geometry& a,
+                                                  const Geometry& b)
 {
   int* m = m_matrix;
   switch (kind) {
@@ -542,7 +555,8 @@ void Relational_operations_matrix::graph_pair_(Pair_kind kind, const Geometry& a
   // An accelerated input's raster may place the other wholly outside it
   // or wholly inside its interior.
   if (kind != point_point) {
-    const int raster = OperatorInternalRelationUtils::QuickTest2D_Accelerated_DisjointOrContains(a, b, tolerance);
+    const int raster =
+        OperatorInternalRelationUtils::QuickTest2D_Accelerated_DisjointOrContains(a, b, tolerance);
     if (raster == OperatorInternalRelationUtils::enumRelation_Disjoint) {
       disjoint_fill_(kind, a, b);
       return;
@@ -558,7 +572,8 @@ void Relational_operations_matrix::graph_pair_(Pair_kind kind, const Geometry& a
       return;
     }
   }
-  if ((kind == area_area || kind == area_line || kind == line_line) && settle_from_boundaries_(kind, a, b, tolerance))
+  if ((kind == area_area || kind == area_line || kind == line_line) &&
+      settle_from_boundaries_(kind, a, b, tolerance))
     return;
 
   auto shape = std::make_shared<Edit_shape>();
@@ -599,8 +614,8 @@ bool Relational_operations_matrix::all_settled_()
   return known || m_failed;
 }
 
-bool Relational_operations_matrix::settle_from_boundaries_(Pair_kind kind, const Geometry& a, const Geometry& b,
-                                                           double tolerance)
+bool Relational_operations_matrix::settle_from_boundaries_(Pair_kind kind, const Geometry& a,
+                                                           const Geometry& b, double tolerance)
 {
   const Multi_path& pa = static_cast<const Multi_path&>(a);
   const Multi_path& pb = static_cast<const Multi_path&>(b);
@@ -633,8 +648,8 @@ bool Relational_operations_matrix::settle_from_boundaries_(Pair_kind kind, const
   return all_settled_();
 }
 
-bool Relational_operations_matrix::apart_boundaries_fill_(Pair_kind kind, const Multi_path& a, const Multi_path& b,
-                                                          double tolerance)
+bool Relational_operations_matrix::apart_boundaries_fill_(Pair_kind kind, const Multi_path& a,
+                                                          const Multi_path& b, double tolerance)
 {
   // The boundaries do not meet, so each path of one input lies wholly
   // inside or wholly outside the other, and one vertex tells which.
@@ -647,7 +662,8 @@ bool Relational_operations_matrix::apart_boundaries_fill_(Pair_kind kind, const 
   const Polygon& area = static_cast<const Polygon&>(a);
   bool b_in = false, b_out = false;
   for (int path = 0, n = b.get_path_count(); path < n; ++path) {
-    const auto where = Polygon_utils::is_point_in_polygon_2D(area, b.get_xy(b.get_path_start(path)), tolerance);
+    const auto where =
+        Polygon_utils::is_point_in_polygon_2D(area, b.get_xy(b.get_path_start(path)), tolerance);
     if (where == Polygon_utils::pi_p_boundary)
       return false;
     (where == Polygon_utils::pi_p_inside ? b_in : b_out) = true;
@@ -678,7 +694,8 @@ bool Relational_operations_matrix::apart_boundaries_fill_(Pair_kind kind, const 
   const Polygon& other = static_cast<const Polygon&>(b);
   bool a_in = false, a_out = false;
   for (int path = 0, n = a.get_path_count(); path < n; ++path) {
-    const auto where = Polygon_utils::is_point_in_polygon_2D(other, a.get_xy(a.get_path_start(path)), tolerance);
+    const auto where =
+        Polygon_utils::is_point_in_polygon_2D(other, a.get_xy(a.get_path_start(path)), tolerance);
     if (where == Polygon_utils::pi_p_boundary)
       return false;
     (where == Polygon_utils::pi_p_inside ? a_in : a_out) = true;
@@ -697,13 +714,15 @@ bool Relational_operations_matrix::apart_boundaries_fill_(Pair_kind kind, const 
   return true;
 }
 
-void Relational_operations_matrix::compute_matrix_topo_graph_half_edges_(int geometry_a, int geometry_b)
+void Relational_operations_matrix::compute_matrix_topo_graph_half_edges_(int geometry_a,
+                                                                         int geometry_b)
 {
   const int id_a = m_topo_graph->get_geometry_id(geometry_a);
   const int id_b = m_topo_graph->get_geometry_id(geometry_b);
   m_visited_index = m_topo_graph->create_user_index_for_half_edges();
   bool done = false;
-  for (int c = m_topo_graph->get_first_cluster(); c != -1 && !done; c = m_topo_graph->get_next_cluster(c)) {
+  for (int c = m_topo_graph->get_first_cluster(); c != -1 && !done;
+       c = m_topo_graph->get_next_cluster(c)) {
     // Isolated clusters carry no half-edge to start from.
     const int e0 = m_topo_graph->get_cluster_half_edge(c);
     if (e0 == -1)
@@ -732,7 +751,8 @@ void Relational_operations_matrix::compute_matrix_topo_graph_half_edges_(int geo
   m_visited_index = -1;
 }
 
-void Relational_operations_matrix::compute_matrix_topo_graph_clusters_(int geometry_a, int geometry_b)
+void Relational_operations_matrix::compute_matrix_topo_graph_clusters_(int geometry_a,
+                                                                       int geometry_b)
 {
   const int id_a = m_topo_graph->get_geometry_id(geometry_a);
   const int id_b = m_topo_graph->get_geometry_id(geometry_b);
@@ -752,7 +772,8 @@ void Relational_operations_matrix::set_remaining_predicates_to_false_()
   }
 }
 
-void Relational_operations_matrix::mark_cluster_end_points_(int geometry, Topo_graph& graph, int cluster_index)
+void Relational_operations_matrix::mark_cluster_end_points_(int geometry, Topo_graph& graph,
+                                                            int cluster_index)
 {
   const Edit_shape& shape = *graph.get_shape();
   for (int path = shape.get_first_path(geometry); path != -1; path = shape.get_next_path(path)) {
@@ -794,9 +815,15 @@ int Relational_operations_matrix::end_count_(int cluster, int index) const
 }
 
 namespace {
-bool odd(int k) { return k > 0 && (k & 1) == 1; }
-bool even(int k) { return k >= 0 && (k & 1) == 0; }
-}  // namespace
+bool odd(int k)
+{
+  return k > 0 && (k & 1) == 1;
+}
+bool even(int k)
+{
+  return k >= 0 && (k & 1) == 0;
+}
+} // namespace
 
 // The rule sets. Each looks at the cells still performed, in matrix order,
 // and reports whether all of them have settled.
@@ -1040,77 +1067,94 @@ bool Relational_operations_matrix::point_point_predicates_(int q, int id_a, int 
 
 // Pair functions.
 
-bool Relational_operations_matrix::polygon_relate_polygon_(const Polygon& a, const Polygon& b, double tolerance,
-                                                           const std::string& scl, Progress_tracker* progress)
+bool Relational_operations_matrix::polygon_relate_polygon_(const Polygon& a, const Polygon& b,
+                                                           double tolerance, const std::string& scl,
+                                                           Progress_tracker* progress)
 {
   return decide_(a, b, tolerance, scl, progress);
 }
 
-bool Relational_operations_matrix::polygon_relate_polyline_(const Polygon& a, const Polyline& b, double tolerance,
-                                                            const std::string& scl, Progress_tracker* progress)
+bool Relational_operations_matrix::polygon_relate_polyline_(const Polygon& a, const Polyline& b,
+                                                            double tolerance,
+                                                            const std::string& scl,
+                                                            Progress_tracker* progress)
 {
   return decide_(a, b, tolerance, scl, progress);
 }
 
-bool Relational_operations_matrix::polygon_relate_multi_point_(const Polygon& a, const Multi_point& b,
-                                                               double tolerance, const std::string& scl,
+bool Relational_operations_matrix::polygon_relate_multi_point_(const Polygon& a,
+                                                               const Multi_point& b,
+                                                               double tolerance,
+                                                               const std::string& scl,
                                                                Progress_tracker* progress)
 {
   return decide_(a, b, tolerance, scl, progress);
 }
 
-bool Relational_operations_matrix::polyline_relate_polyline_(const Polyline& a, const Polyline& b, double tolerance,
-                                                             const std::string& scl, Progress_tracker* progress)
+bool Relational_operations_matrix::polyline_relate_polyline_(const Polyline& a, const Polyline& b,
+                                                             double tolerance,
+                                                             const std::string& scl,
+                                                             Progress_tracker* progress)
 {
   return decide_(a, b, tolerance, scl, progress);
 }
 
-bool Relational_operations_matrix::polyline_relate_multi_point_(const Polyline& a, const Multi_point& b,
-                                                                double tolerance, const std::string& scl,
+bool Relational_operations_matrix::polyline_relate_multi_point_(const Polyline& a,
+                                                                const Multi_point& b,
+                                                                double tolerance,
+                                                                const std::string& scl,
                                                                 Progress_tracker* progress)
 {
   return decide_(a, b, tolerance, scl, progress);
 }
 
-bool Relational_operations_matrix::multi_point_relate_multi_point_(const Multi_point& a, const Multi_point& b,
-                                                                   double tolerance, const std::string& scl,
+bool Relational_operations_matrix::multi_point_relate_multi_point_(const Multi_point& a,
+                                                                   const Multi_point& b,
+                                                                   double tolerance,
+                                                                   const std::string& scl,
                                                                    Progress_tracker* progress)
 {
   return decide_(a, b, tolerance, scl, progress);
 }
 
-bool Relational_operations_matrix::polygon_relate_point_(const Polygon& a, const Point& b, double tolerance,
-                                                         const std::string& scl, Progress_tracker* progress)
+bool Relational_operations_matrix::polygon_relate_point_(const Polygon& a, const Point& b,
+                                                         double tolerance, const std::string& scl,
+                                                         Progress_tracker* progress)
 {
   return decide_(a, b, tolerance, scl, progress);
 }
 
-bool Relational_operations_matrix::polyline_relate_point_(const Polyline& a, const Point& b, double tolerance,
-                                                          const std::string& scl, Progress_tracker* progress)
+bool Relational_operations_matrix::polyline_relate_point_(const Polyline& a, const Point& b,
+                                                          double tolerance, const std::string& scl,
+                                                          Progress_tracker* progress)
 {
   return decide_(a, b, tolerance, scl, progress);
 }
 
-bool Relational_operations_matrix::multi_point_relate_point_(const Multi_point& a, const Point& b, double tolerance,
-                                                             const std::string& scl, Progress_tracker* progress)
+bool Relational_operations_matrix::multi_point_relate_point_(const Multi_point& a, const Point& b,
+                                                             double tolerance,
+                                                             const std::string& scl,
+                                                             Progress_tracker* progress)
 {
   return decide_(a, b, tolerance, scl, progress);
 }
 
-bool Relational_operations_matrix::point_relate_point_(const Point& a, const Point& b, double tolerance,
-                                                       const std::string& scl, Progress_tracker* progress)
+bool Relational_operations_matrix::point_relate_point_(const Point& a, const Point& b,
+                                                       double tolerance, const std::string& scl,
+                                                       Progress_tracker* progress)
 {
   return decide_(a, b, tolerance, scl, progress);
 }
 
-void Relational_operations_matrix::polygon_point_cells_(const Polygon& a, const Point& b, double tolerance)
+void Relational_operations_matrix::polygon_point_cells_(const Polygon& a, const Point& b,
+                                                        double tolerance)
 {
   set_pair_predicates_(area_point);
   polygon_point_cells(a, b.get_xy(), tolerance, m_matrix);
 }
 
-void Relational_operations_matrix::polygon_point_cells(const Polygon& a, const Point_2D& p, double tolerance,
-                                                       int cells[9])
+void Relational_operations_matrix::polygon_point_cells(const Polygon& a, const Point_2D& p,
+                                                       double tolerance, int cells[9])
 {
   // One point test settles every cell. It answers "outside" for a point
   // off the envelope as fast as an envelope test would, and "outside"
@@ -1132,7 +1176,8 @@ void Relational_operations_matrix::polygon_point_cells(const Polygon& a, const P
   std::copy(filled, filled + 9, cells);
 }
 
-void Relational_operations_matrix::polyline_point_cells_(const Polyline& a, const Point& b, double tolerance,
+void Relational_operations_matrix::polyline_point_cells_(const Polyline& a, const Point& b,
+                                                         double tolerance,
                                                          Progress_tracker* progress)
 {
   set_pair_predicates_(line_point);
@@ -1180,7 +1225,8 @@ void Relational_operations_matrix::polyline_point_cells_(const Polyline& a, cons
   }
 }
 
-void Relational_operations_matrix::multi_point_point_cells_(const Multi_point& a, const Point& b, double tolerance)
+void Relational_operations_matrix::multi_point_point_cells_(const Multi_point& a, const Point& b,
+                                                            double tolerance)
 {
   set_pair_predicates_(point_point);
   const Point_2D p = b.get_xy();
@@ -1201,7 +1247,8 @@ void Relational_operations_matrix::multi_point_point_cells_(const Multi_point& a
   m_matrix[ei] = near ? -1 : 0;
 }
 
-void Relational_operations_matrix::point_point_cells_(const Point& a, const Point& b, double tolerance)
+void Relational_operations_matrix::point_point_cells_(const Point& a, const Point& b,
+                                                      double tolerance)
 {
   for (int& c : m_matrix)
     c = -1;
@@ -1214,5 +1261,5 @@ void Relational_operations_matrix::point_point_cells_(const Point& a, const Poin
   m_matrix[ee] = 2;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

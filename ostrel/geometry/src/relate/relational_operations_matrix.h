@@ -4,7 +4,8 @@
 // decided by one walk over the topology graph of both inputs that stops as
 // soon as every requested cell is settled, unless an accelerated input's
 // raster or one sweep over the two boundaries (apart, or crossing cleanly)
-// settles them first; a single point is decided by point tests alone. Cells the dimensions decide are never walked for, and
+// settles them first; a single point is decided by point tests alone. Cells the dimensions decide
+// are never walked for, and
 // "*" cells are never computed. Relate gets only the truth of the string;
 // the named predicates read the cells they asked for.
 #pragma once
@@ -33,19 +34,26 @@ public:
   // Answers one of the named relations (values below) for the unconverted
   // inputs; the relate operator passes the named predicates here.
   using Predefined_relation_fn = bool (*)(const Geometry& a, const Geometry& b,
-                                          const std::shared_ptr<Spatial_reference>& sr, int relation,
-                                          Progress_tracker* progress);
-  enum Relation : int { relation_none = 0, relation_contains = 1, relation_within = 2, relation_equals = 3,
-                        relation_disjoint = 4, relation_touches = 8, relation_crosses = 16,
-                        relation_overlaps = 32 };
+                                          const std::shared_ptr<Spatial_reference>& sr,
+                                          int relation, Progress_tracker* progress);
+  enum Relation : int {
+    relation_none = 0,
+    relation_contains = 1,
+    relation_within = 2,
+    relation_equals = 3,
+    relation_disjoint = 4,
+    relation_touches = 8,
+    relation_crosses = 16,
+    relation_overlaps = 32
+  };
 
   // Invalid_call_exception (empty message) for a string of a length other
   // than 9 or with another character. A string that names a relation goes to
   // predefined when one is given; everything else is computed here. Type
   // pairs outside points, multipoints, lines and areas give false.
-  static bool relate(const Geometry& a, const Geometry& b, const std::shared_ptr<Spatial_reference>& sr,
-                     const std::string& scl, Progress_tracker* progress,
-                     Predefined_relation_fn predefined = nullptr);
+  static bool relate(const Geometry& a, const Geometry& b,
+                     const std::shared_ptr<Spatial_reference>& sr, const std::string& scl,
+                     Progress_tracker* progress, Predefined_relation_fn predefined = nullptr);
 
   // The cells of two geometries of the table above (either order), each -1
   // (the parts do not meet) or the dimension of their meeting, as relate
@@ -55,35 +63,38 @@ public:
   // fill wrote). The work ends early once an "F" cell is met, leaving the
   // unsettled cells at -2. An empty operand has F rows (or columns).
   // False (every cell -2) for types outside the table.
-  static bool compute_cells(const Geometry& a, const Geometry& b, double tolerance, const std::string& wanted,
-                            Progress_tracker* progress, int cells[9]);
+  static bool compute_cells(const Geometry& a, const Geometry& b, double tolerance,
+                            const std::string& wanted, Progress_tracker* progress, int cells[9]);
 
   // All nine cells of a polygon and a point from one point-in-polygon test:
   // the form the named predicates use against many single points.
-  static void polygon_point_cells(const Polygon& a, const Point_2D& p, double tolerance, int cells[9]);
+  static void polygon_point_cells(const Polygon& a, const Point_2D& p, double tolerance,
+                                  int cells[9]);
 
   // The pair functions, with the tolerance already derived; the first
   // geometry is the one of higher type.
-  static bool polygon_relate_polygon_(const Polygon& a, const Polygon& b, double tolerance, const std::string& scl,
-                                      Progress_tracker* progress);
+  static bool polygon_relate_polygon_(const Polygon& a, const Polygon& b, double tolerance,
+                                      const std::string& scl, Progress_tracker* progress);
   static bool polygon_relate_polyline_(const Polygon& a, const Polyline& b, double tolerance,
                                        const std::string& scl, Progress_tracker* progress);
   static bool polygon_relate_multi_point_(const Polygon& a, const Multi_point& b, double tolerance,
                                           const std::string& scl, Progress_tracker* progress);
-  static bool polygon_relate_point_(const Polygon& a, const Point& b, double tolerance, const std::string& scl,
-                                    Progress_tracker* progress);
+  static bool polygon_relate_point_(const Polygon& a, const Point& b, double tolerance,
+                                    const std::string& scl, Progress_tracker* progress);
   static bool polyline_relate_polyline_(const Polyline& a, const Polyline& b, double tolerance,
                                         const std::string& scl, Progress_tracker* progress);
-  static bool polyline_relate_multi_point_(const Polyline& a, const Multi_point& b, double tolerance,
-                                           const std::string& scl, Progress_tracker* progress);
-  static bool polyline_relate_point_(const Polyline& a, const Point& b, double tolerance, const std::string& scl,
-                                     Progress_tracker* progress);
-  static bool multi_point_relate_multi_point_(const Multi_point& a, const Multi_point& b, double tolerance,
-                                              const std::string& scl, Progress_tracker* progress);
+  static bool polyline_relate_multi_point_(const Polyline& a, const Multi_point& b,
+                                           double tolerance, const std::string& scl,
+                                           Progress_tracker* progress);
+  static bool polyline_relate_point_(const Polyline& a, const Point& b, double tolerance,
+                                     const std::string& scl, Progress_tracker* progress);
+  static bool multi_point_relate_multi_point_(const Multi_point& a, const Multi_point& b,
+                                              double tolerance, const std::string& scl,
+                                              Progress_tracker* progress);
   static bool multi_point_relate_point_(const Multi_point& a, const Point& b, double tolerance,
                                         const std::string& scl, Progress_tracker* progress);
-  static bool point_relate_point_(const Point& a, const Point& b, double tolerance, const std::string& scl,
-                                  Progress_tracker* progress);
+  static bool point_relate_point_(const Point& a, const Point& b, double tolerance,
+                                  const std::string& scl, Progress_tracker* progress);
 
   // The named relation that the string is for these dimensions (0: none).
   static int get_predefined_relation_(const std::string& scl, int dim_a, int dim_b);
@@ -92,7 +103,8 @@ public:
   // A segment as a one-path polyline; an envelope as a point, its diagonal
   // line or a polygon, by how its sides compare with the tolerance; anything
   // else itself.
-  static std::shared_ptr<Geometry> convert_geometry_(const std::shared_ptr<Geometry>& geometry, double tolerance);
+  static std::shared_ptr<Geometry> convert_geometry_(const std::shared_ptr<Geometry>& geometry,
+                                                     double tolerance);
   // Counts in cluster_index, for each cluster of the line, the path ends
   // that fall on it (0 for its other clusters): odd means boundary.
   static void mark_cluster_end_points_(int geometry, Topo_graph& graph, int cluster_index);
@@ -106,15 +118,18 @@ private:
 
   // Fills the cells of the string for a pair in table order (the first of
   // the higher type); the string is set.
-  void evaluate_(const Geometry& a, const Geometry& b, double tolerance, Progress_tracker* progress);
+  void evaluate_(const Geometry& a, const Geometry& b, double tolerance,
+                 Progress_tracker* progress);
   // compute_cells, and with holds whether the string matches the cells.
-  static bool run_(const Geometry& a, const Geometry& b, double tolerance, const std::string& wanted,
-                   Progress_tracker* progress, int cells[9], bool* holds);
+  static bool run_(const Geometry& a, const Geometry& b, double tolerance,
+                   const std::string& wanted, Progress_tracker* progress, int cells[9],
+                   bool* holds);
   // A fresh matrix for the string, evaluate_ and the comparison.
-  static bool decide_(const Geometry& a, const Geometry& b, double tolerance, const std::string& scl,
-                      Progress_tracker* progress);
+  static bool decide_(const Geometry& a, const Geometry& b, double tolerance,
+                      const std::string& scl, Progress_tracker* progress);
   void polygon_point_cells_(const Polygon& a, const Point& b, double tolerance);
-  void polyline_point_cells_(const Polyline& a, const Point& b, double tolerance, Progress_tracker* progress);
+  void polyline_point_cells_(const Polyline& a, const Point& b, double tolerance,
+                             Progress_tracker* progress);
   void multi_point_point_cells_(const Multi_point& a, const Point& b, double tolerance);
   void point_point_cells_(const Point& a, const Point& b, double tolerance);
   // Empty operands: the rows (columns) of the empty one are all F.
@@ -141,8 +156,10 @@ private:
   // Cells from how the two boundaries meet (one segment sweep): apart, each
   // path lies inside or outside the other input; crossing cleanly, all but
   // BB are at their highest. True when the graph is no longer needed.
-  bool settle_from_boundaries_(Pair_kind kind, const Geometry& a, const Geometry& b, double tolerance);
-  bool apart_boundaries_fill_(Pair_kind kind, const Multi_path& a, const Multi_path& b, double tolerance);
+  bool settle_from_boundaries_(Pair_kind kind, const Geometry& a, const Geometry& b,
+                               double tolerance);
+  bool apart_boundaries_fill_(Pair_kind kind, const Multi_path& a, const Multi_path& b,
+                              double tolerance);
   // Settles what can be settled; true when every performed cell is, or an
   // "F" cell has met.
   bool all_settled_();
@@ -181,5 +198,5 @@ private:
   bool m_failed = false;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

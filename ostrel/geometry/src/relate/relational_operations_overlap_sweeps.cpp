@@ -25,8 +25,8 @@ namespace {
 class Candidates {
 public:
   Candidates(const Multi_path_impl& other, const Envelope_2D& window, double t)
-      : m_other(other), m_window(window), m_tree(other, window), m_paths(accelerator_tree(other, true)),
-        m_iterator(m_tree.get()->get_iterator()), m_t(t)
+      : m_other(other), m_window(window), m_tree(other, window),
+        m_paths(accelerator_tree(other, true)), m_iterator(m_tree.get()->get_iterator()), m_t(t)
   {
   }
 
@@ -69,7 +69,7 @@ private:
   double m_t;
 };
 
-}  // namespace
+} // namespace
 
 int Relational_operations::compare_overlap_events_(int i, int j) const
 {
@@ -86,7 +86,8 @@ int Relational_operations::compare_overlap_events_(int i, int j) const
   return a.vertex_b < b.vertex_b ? -1 : 1;
 }
 
-bool Relational_operations::linear_path_within_linear_path_(const Multi_path& a, const Multi_path& b, double t,
+bool Relational_operations::linear_path_within_linear_path_(const Multi_path& a,
+                                                            const Multi_path& b, double t,
                                                             bool same_direction)
 {
   const Envelope_2D window = common_window(a, b, t);
@@ -118,7 +119,8 @@ bool Relational_operations::linear_path_within_linear_path_(const Multi_path& a,
           break;
         }
         order.push_back(ops.m_overlap_events.size());
-        ops.m_overlap_events.add({start + k, path, pa[0], pa[1], vb, candidates.path_of(vb), pb[0], pb[1]});
+        ops.m_overlap_events.add(
+            {start + k, path, pa[0], pa[1], vb, candidates.path_of(vb), pb[0], pb[1]});
       }
       // A segment no longer than the tolerance lies on b when it meets it.
       if (covered || (length <= t && touched))
@@ -146,14 +148,16 @@ bool Relational_operations::linear_path_within_linear_path_(const Multi_path& a,
   return true;
 }
 
-bool Relational_operations::linear_path_equals_linear_path_(const Multi_path& a, const Multi_path& b, double t,
+bool Relational_operations::linear_path_equals_linear_path_(const Multi_path& a,
+                                                            const Multi_path& b, double t,
                                                             bool same_direction)
 {
   return linear_path_within_linear_path_(a, b, t, same_direction) &&
          linear_path_within_linear_path_(b, a, t, same_direction);
 }
 
-bool Relational_operations::linear_path_overlaps_linear_path_(const Multi_path& a, const Multi_path& b, double t)
+bool Relational_operations::linear_path_overlaps_linear_path_(const Multi_path& a,
+                                                              const Multi_path& b, double t)
 {
   if (linear_path_intersects_linear_path_max_dim_(a, b, t, nullptr) < 1)
     return false;
@@ -173,8 +177,10 @@ bool Relational_operations::linear_path_overlaps_linear_path_(const Multi_path& 
   return !linear_path_within_linear_path_(b, a, t, false);
 }
 
-int Relational_operations::linear_path_intersects_linear_path_max_dim_(const Multi_path& a, const Multi_path& b,
-                                                                       double t, std::vector<double>* points)
+int Relational_operations::linear_path_intersects_linear_path_max_dim_(const Multi_path& a,
+                                                                       const Multi_path& b,
+                                                                       double t,
+                                                                       std::vector<double>* points)
 {
   const bool walk_a = a.get_segment_count() <= b.get_segment_count();
   const Multi_path& walked = walk_a ? a : b;
@@ -215,7 +221,8 @@ int Relational_operations::linear_path_intersects_linear_path_max_dim_(const Mul
           if (length * (pa[1] - pa[0]) > t)
             return 1;
           order.push_back(ops.m_overlap_events.size());
-          ops.m_overlap_events.add({start + k, path, pa[0], pa[1], vb, candidates.path_of(vb), pb[0], pb[1]});
+          ops.m_overlap_events.add(
+              {start + k, path, pa[0], pa[1], vb, candidates.path_of(vb), pb[0], pb[1]});
         }
       }
       double reached = 0.0;
@@ -246,5 +253,5 @@ int Relational_operations::linear_path_intersects_linear_path_max_dim_(const Mul
   return answer;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

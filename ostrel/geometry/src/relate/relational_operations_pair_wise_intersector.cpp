@@ -27,12 +27,12 @@ bool known_simple(const Multi_path_impl* m)
   return m->get_is_simple(0.0, stored) > 0;
 }
 
-}  // namespace
+} // namespace
 
 using Intersector = Relational_operations::Pair_wise_intersector;
 
-Intersector::Pair_wise_intersector(const Multi_path_impl* red, const Multi_path_impl* blue, double tolerance,
-                                   bool by_paths)
+Intersector::Pair_wise_intersector(const Multi_path_impl* red, const Multi_path_impl* blue,
+                                   double tolerance, bool by_paths)
     : m_red(red), m_blue(blue), m_by_paths(by_paths), m_tolerance(tolerance)
 {
   const Quad_tree_impl* tree = tree_of(red, by_paths);
@@ -49,9 +49,10 @@ Intersector::Pair_wise_intersector(const Multi_path_impl* red, const Multi_path_
     m_segment_path = -1;
     return;
   }
-  m_intersector.reset(by_paths ? Internal_utils::get_envelope_2D_intersector_for_parts(
-                                     *red, *blue, tolerance, known_simple(red), known_simple(blue))
-                               : Internal_utils::get_envelope_2D_intersector(*red, *blue, tolerance));
+  m_intersector.reset(by_paths
+                          ? Internal_utils::get_envelope_2D_intersector_for_parts(
+                                *red, *blue, tolerance, known_simple(red), known_simple(blue))
+                          : Internal_utils::get_envelope_2D_intersector(*red, *blue, tolerance));
 }
 
 bool Intersector::next()
@@ -110,7 +111,10 @@ bool Intersector::iterate_()
   return true;
 }
 
-int Intersector::walked_element_() const { return m_by_paths ? m_path_index : m_segment_vertex; }
+int Intersector::walked_element_() const
+{
+  return m_by_paths ? m_path_index : m_segment_vertex;
+}
 
 int Intersector::get_red_element() const
 {
@@ -144,5 +148,5 @@ const Envelope_2D& Intersector::get_blue_envelope() const
   return m_quad_tree_is_red ? m_query_envelope : m_quad_tree->get_element_extent(m_current_element);
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

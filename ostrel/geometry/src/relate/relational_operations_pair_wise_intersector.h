@@ -22,7 +22,8 @@ class Multi_path_impl;
 
 class Relational_operations::Pair_wise_intersector {
 public:
-  Pair_wise_intersector(const Multi_path_impl* red, const Multi_path_impl* blue, double tolerance, bool by_paths);
+  Pair_wise_intersector(const Multi_path_impl* red, const Multi_path_impl* blue, double tolerance,
+                        bool by_paths);
   Pair_wise_intersector(const Pair_wise_intersector&) = delete;
   Pair_wise_intersector& operator=(const Pair_wise_intersector&) = delete;
 
@@ -66,5 +67,5 @@ private:
   std::unique_ptr<Envelope_2D_intersector_impl> m_intersector;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -33,7 +33,10 @@ namespace {
 using R = Relational_operations;
 constexpr int raster_intersects = 0x40000000;
 
-int point_in(const Polygon& p, const Point_2D& xy, double t) { return Polygon_utils::is_point_in_polygon_2D(p, xy, t); }
+int point_in(const Polygon& p, const Point_2D& xy, double t)
+{
+  return Polygon_utils::is_point_in_polygon_2D(p, xy, t);
+}
 
 int raster(const Geometry& a, const Geometry& b, double t, bool extended = false)
 {
@@ -87,15 +90,16 @@ Envelope_2D common_region(const Geometry& a, const Geometry& b, double t)
   return region;
 }
 
-bool matrix_says(const Geometry& a, const Geometry& b, double t, const char* pattern, Progress_tracker* tracker)
+bool matrix_says(const Geometry& a, const Geometry& b, double t, const char* pattern,
+                 Progress_tracker* tracker)
 {
   if (a.is_empty() || b.is_empty())
     return false;
   if (b.get_geometry_type() == Geometry::enum_polygon)
-    return Relational_operations_matrix::polygon_relate_polygon_(static_cast<const Polygon&>(a),
-                                                                 static_cast<const Polygon&>(b), t, pattern, tracker);
-  return Relational_operations_matrix::polygon_relate_polyline_(static_cast<const Polygon&>(a),
-                                                                static_cast<const Polyline&>(b), t, pattern, tracker);
+    return Relational_operations_matrix::polygon_relate_polygon_(
+        static_cast<const Polygon&>(a), static_cast<const Polygon&>(b), t, pattern, tracker);
+  return Relational_operations_matrix::polygon_relate_polyline_(
+      static_cast<const Polygon&>(a), static_cast<const Polyline&>(b), t, pattern, tracker);
 }
 
 Polygon polygon_of(const Envelope_2D& e)
@@ -113,10 +117,19 @@ Polyline diagonal_of(const Envelope_2D& e)
   return l;
 }
 
-bool degenerate_x(const Envelope_2D& e, double t) { return e.get_width() <= t; }
-bool degenerate_y(const Envelope_2D& e, double t) { return e.get_height() <= t; }
+bool degenerate_x(const Envelope_2D& e, double t)
+{
+  return e.get_width() <= t;
+}
+bool degenerate_y(const Envelope_2D& e, double t)
+{
+  return e.get_height() <= t;
+}
 
-bool has_curves(const Multi_path& m) { return m.has_non_linear_segments(); }
+bool has_curves(const Multi_path& m)
+{
+  return m.has_non_linear_segments();
+}
 
 struct Path_sides {
   bool inside = false;
@@ -141,37 +154,42 @@ Path_sides path_sides(const Polygon& a, const Polyline& l)
   return sides;
 }
 
-}  // namespace
+} // namespace
 
 // ---- against a point ----
 
-bool Relational_operations::polygon_contains_point_impl_(const Polygon& a, const Point_2D& p, double t)
+bool Relational_operations::polygon_contains_point_impl_(const Polygon& a, const Point_2D& p,
+                                                         double t)
 {
   return point_in(a, p, t) == Polygon_utils::pi_p_inside;
 }
 
-bool Relational_operations::polygon_touches_point_impl_(const Polygon& a, const Point_2D& p, double t)
+bool Relational_operations::polygon_touches_point_impl_(const Polygon& a, const Point_2D& p,
+                                                        double t)
 {
   return point_in(a, p, t) == Polygon_utils::pi_p_boundary;
 }
 
-bool Relational_operations::polygon_contains_point_(const Polygon& a, const Point& p, double t, Progress_tracker*)
+bool Relational_operations::polygon_contains_point_(const Polygon& a, const Point& p, double t,
+                                                    Progress_tracker*)
 {
   return polygon_contains_point_impl_(a, p.get_xy(), t);
 }
 
-bool Relational_operations::polygon_disjoint_point_(const Polygon& a, const Point& p, double t, Progress_tracker*)
+bool Relational_operations::polygon_disjoint_point_(const Polygon& a, const Point& p, double t,
+                                                    Progress_tracker*)
 {
   return point_in(a, p.get_xy(), t) == Polygon_utils::pi_p_outside;
 }
 
-bool Relational_operations::polygon_touches_point_(const Polygon& a, const Point& p, double t, Progress_tracker*)
+bool Relational_operations::polygon_touches_point_(const Polygon& a, const Point& p, double t,
+                                                   Progress_tracker*)
 {
   return polygon_touches_point_impl_(a, p.get_xy(), t);
 }
 
-bool Relational_operations::polygon_relate_point_(const Polygon& a, const Point& p, double t, int relation,
-                                                  Progress_tracker* tracker)
+bool Relational_operations::polygon_relate_point_(const Polygon& a, const Point& p, double t,
+                                                  int relation, Progress_tracker* tracker)
 {
   switch (relation) {
   case enumRelation_Contains:
@@ -187,8 +205,8 @@ bool Relational_operations::polygon_relate_point_(const Polygon& a, const Point&
 
 // ---- against an envelope ----
 
-bool Relational_operations::polygon_disjoint_envelope_(const Polygon& a, const Envelope& e, double t,
-                                                       Progress_tracker* tracker)
+bool Relational_operations::polygon_disjoint_envelope_(const Polygon& a, const Envelope& e,
+                                                       double t, Progress_tracker* tracker)
 {
   const int r = raster(a, e, t);
   if (r == enumRelation_Disjoint)
@@ -198,7 +216,8 @@ bool Relational_operations::polygon_disjoint_envelope_(const Polygon& a, const E
   const Envelope_2D ea = envelope_of(a), ee = envelope_of(e);
   if (envelope_inf_contains_envelope_(ee, ea, t))
     return false;
-  const Point_2D corners[4] = {{ee.xmin, ee.ymin}, {ee.xmax, ee.ymin}, {ee.xmax, ee.ymax}, {ee.xmin, ee.ymax}};
+  const Point_2D corners[4] = {
+      {ee.xmin, ee.ymin}, {ee.xmax, ee.ymin}, {ee.xmax, ee.ymax}, {ee.xmin, ee.ymax}};
   for (const Point_2D& c : corners)
     if (point_in(a, c, t) != Polygon_utils::pi_p_outside)
       return false;
@@ -224,8 +243,8 @@ bool Relational_operations::polygon_equals_envelope_(const Polygon& a, const Env
   return linear_path_equals_linear_path_(a, polygon_of(ee), t, false);
 }
 
-bool Relational_operations::polygon_contains_envelope_(const Polygon& a, const Envelope& e, double t,
-                                                       Progress_tracker*)
+bool Relational_operations::polygon_contains_envelope_(const Polygon& a, const Envelope& e,
+                                                       double t, Progress_tracker*)
 {
   const Envelope_2D ee = envelope_of(e);
   if (!envelope_inf_contains_envelope_(envelope_of(a), ee, t))
@@ -271,20 +290,21 @@ bool Relational_operations::polygon_crosses_envelope_(const Polygon& a, const En
   return polygon_crosses_polyline_impl_(a, diagonal_of(ee), t, nullptr);
 }
 
-bool Relational_operations::polygon_overlaps_envelope_(const Polygon& a, const Envelope& e, double t,
-                                                       Progress_tracker*)
+bool Relational_operations::polygon_overlaps_envelope_(const Polygon& a, const Envelope& e,
+                                                       double t, Progress_tracker*)
 {
   const int r = raster(a, e, t);
   if (r == enumRelation_Disjoint || r == enumRelation_Contains || r == enumRelation_Within)
     return false;
   const Envelope_2D ee = envelope_of(e);
-  if (envelope_inf_contains_envelope_(ee, envelope_of(a), t) || degenerate_x(ee, t) || degenerate_y(ee, t))
+  if (envelope_inf_contains_envelope_(ee, envelope_of(a), t) || degenerate_x(ee, t) ||
+      degenerate_y(ee, t))
     return false;
   return polygon_overlaps_polygon_impl_(a, polygon_of(ee), t, nullptr);
 }
 
-bool Relational_operations::polygon_relate_envelope_(const Polygon& a, const Envelope& e, double t, int relation,
-                                                     Progress_tracker* tracker)
+bool Relational_operations::polygon_relate_envelope_(const Polygon& a, const Envelope& e, double t,
+                                                     int relation, Progress_tracker* tracker)
 {
   if (has_curves(a))
     return relate_by_matrix_(a, e, t, relation, tracker);
@@ -310,8 +330,9 @@ bool Relational_operations::polygon_relate_envelope_(const Polygon& a, const Env
 
 // ---- against a multipoint ----
 
-bool Relational_operations::polygon_disjoint_multi_point_(const Polygon& a, const Multi_point& m, double t,
-                                                          bool boundary, Progress_tracker*)
+bool Relational_operations::polygon_disjoint_multi_point_(const Polygon& a, const Multi_point& m,
+                                                          double t, bool boundary,
+                                                          Progress_tracker*)
 {
   const int r = raster(a, m, t);
   if (r == enumRelation_Disjoint)
@@ -330,8 +351,8 @@ bool Relational_operations::polygon_disjoint_multi_point_(const Polygon& a, cons
   return true;
 }
 
-bool Relational_operations::polygon_touches_multi_point_(const Polygon& a, const Multi_point& m, double t,
-                                                         Progress_tracker*)
+bool Relational_operations::polygon_touches_multi_point_(const Polygon& a, const Multi_point& m,
+                                                         double t, Progress_tracker*)
 {
   const int r = raster(a, m, t);
   if (r == enumRelation_Disjoint || r == enumRelation_Contains)
@@ -350,8 +371,8 @@ bool Relational_operations::polygon_touches_multi_point_(const Polygon& a, const
   return contact;
 }
 
-bool Relational_operations::polygon_crosses_multi_point_(const Polygon& a, const Multi_point& m, double t,
-                                                         Progress_tracker*)
+bool Relational_operations::polygon_crosses_multi_point_(const Polygon& a, const Multi_point& m,
+                                                         double t, Progress_tracker*)
 {
   const int r = raster(a, m, t);
   if (r == enumRelation_Disjoint || r == enumRelation_Contains)
@@ -367,8 +388,8 @@ bool Relational_operations::polygon_crosses_multi_point_(const Polygon& a, const
   return interior && exterior;
 }
 
-bool Relational_operations::polygon_contains_multi_point_(const Polygon& a, const Multi_point& m, double t,
-                                                          Progress_tracker*)
+bool Relational_operations::polygon_contains_multi_point_(const Polygon& a, const Multi_point& m,
+                                                          double t, Progress_tracker*)
 {
   const Envelope_2D ea = envelope_of(a);
   if (!envelope_inf_contains_envelope_(ea, envelope_of(m), t))
@@ -391,8 +412,9 @@ bool Relational_operations::polygon_contains_multi_point_(const Polygon& a, cons
   return interior;
 }
 
-bool Relational_operations::polygon_relate_multi_point_(const Polygon& a, const Multi_point& m, double t,
-                                                        int relation, Progress_tracker* tracker)
+bool Relational_operations::polygon_relate_multi_point_(const Polygon& a, const Multi_point& m,
+                                                        double t, int relation,
+                                                        Progress_tracker* tracker)
 {
   switch (relation) {
   case enumRelation_Contains:
@@ -410,8 +432,8 @@ bool Relational_operations::polygon_relate_multi_point_(const Polygon& a, const 
 
 // ---- against a polyline ----
 
-bool Relational_operations::polygon_contains_polyline_impl_(const Polygon& a, const Polyline& l, double t,
-                                                            Progress_tracker* tracker)
+bool Relational_operations::polygon_contains_polyline_impl_(const Polygon& a, const Polyline& l,
+                                                            double t, Progress_tracker* tracker)
 {
   const Contact contact = boundary_contact(a, l, t);
   if (contact == Contact::proper_crossing)
@@ -425,8 +447,8 @@ bool Relational_operations::polygon_contains_polyline_impl_(const Polygon& a, co
   return matrix_says(*part, l, t, "T*****F**", tracker);
 }
 
-bool Relational_operations::polygon_touches_polyline_impl_(const Polygon& a, const Polyline& l, double t,
-                                                           Progress_tracker* tracker)
+bool Relational_operations::polygon_touches_polyline_impl_(const Polygon& a, const Polyline& l,
+                                                           double t, Progress_tracker* tracker)
 {
   if (boundary_contact(a, l, t) != Contact::touching)
     return false;
@@ -435,8 +457,8 @@ bool Relational_operations::polygon_touches_polyline_impl_(const Polygon& a, con
   return matrix_says(*pa, *pl, t, "F********", tracker);
 }
 
-bool Relational_operations::polygon_crosses_polyline_impl_(const Polygon& a, const Polyline& l, double t,
-                                                           Progress_tracker* tracker)
+bool Relational_operations::polygon_crosses_polyline_impl_(const Polygon& a, const Polyline& l,
+                                                           double t, Progress_tracker* tracker)
 {
   const Contact contact = boundary_contact(a, l, t);
   if (contact == Contact::proper_crossing)
@@ -455,8 +477,8 @@ bool Relational_operations::polygon_crosses_polyline_impl_(const Polygon& a, con
   return matrix_says(a, l, t, "T*****T**", tracker);
 }
 
-bool Relational_operations::polygon_contains_polyline_(const Polygon& a, const Polyline& l, double t,
-                                                       Progress_tracker* tracker)
+bool Relational_operations::polygon_contains_polyline_(const Polygon& a, const Polyline& l,
+                                                       double t, Progress_tracker* tracker)
 {
   if (!envelope_inf_contains_envelope_(envelope_of(a), envelope_of(l), t))
     return false;
@@ -468,8 +490,8 @@ bool Relational_operations::polygon_contains_polyline_(const Polygon& a, const P
   return polygon_contains_polyline_impl_(a, l, t, tracker);
 }
 
-bool Relational_operations::polygon_disjoint_polyline_(const Polygon& a, const Polyline& l, double t,
-                                                       Progress_tracker* tracker)
+bool Relational_operations::polygon_disjoint_polyline_(const Polygon& a, const Polyline& l,
+                                                       double t, Progress_tracker* tracker)
 {
   const int r = raster(a, l, t, true);
   if (r == enumRelation_Disjoint)
@@ -497,8 +519,8 @@ bool Relational_operations::polygon_crosses_polyline_(const Polygon& a, const Po
   return polygon_crosses_polyline_impl_(a, l, t, nullptr);
 }
 
-bool Relational_operations::polygon_relate_polyline_(const Polygon& a, const Polyline& l, double t, int relation,
-                                                     Progress_tracker* tracker)
+bool Relational_operations::polygon_relate_polyline_(const Polygon& a, const Polyline& l, double t,
+                                                     int relation, Progress_tracker* tracker)
 {
   if (has_curves(a) || has_curves(l))
     return relate_by_matrix_(a, l, t, relation, tracker);
@@ -518,8 +540,8 @@ bool Relational_operations::polygon_relate_polyline_(const Polygon& a, const Pol
 
 // ---- against a multipath (disjointness of lines and areas) ----
 
-bool Relational_operations::polygon_disjoint_multi_path_(const Polygon& a, const Multi_path& m, double t,
-                                                         Progress_tracker*)
+bool Relational_operations::polygon_disjoint_multi_path_(const Polygon& a, const Multi_path& m,
+                                                         double t, Progress_tracker*)
 {
   const Multi_path_impl& sa = storage_of(a);
   const Multi_path_impl& sm = storage_of(m);
@@ -534,7 +556,8 @@ bool Relational_operations::polygon_disjoint_multi_path_(const Polygon& a, const
   do {
     const int red = pairs.get_red_element(), blue = pairs.get_blue_element();
     const Point_2D pm = m.get_xy(m.get_path_start(blue));
-    if (grown(pairs.get_red_envelope(), t).contains(pm) && point_in(a, pm, 0.0) != Polygon_utils::pi_p_outside)
+    if (grown(pairs.get_red_envelope(), t).contains(pm) &&
+        point_in(a, pm, 0.0) != Polygon_utils::pi_p_outside)
       return false;
     if (area) {
       const Point_2D pa = a.get_xy(a.get_path_start(red));
@@ -548,8 +571,8 @@ bool Relational_operations::polygon_disjoint_multi_path_(const Polygon& a, const
 
 // ---- against a polygon ----
 
-bool Relational_operations::polygon_contains_polygon_impl_(const Polygon& a, const Polygon& b, double t,
-                                                           Progress_tracker* tracker)
+bool Relational_operations::polygon_contains_polygon_impl_(const Polygon& a, const Polygon& b,
+                                                           double t, Progress_tracker* tracker)
 {
   if (boundary_contact(a, b, t) == Contact::proper_crossing)
     return false;
@@ -557,8 +580,8 @@ bool Relational_operations::polygon_contains_polygon_impl_(const Polygon& a, con
   return matrix_says(*part, b, t, "T*****F**", tracker);
 }
 
-bool Relational_operations::polygon_touches_polygon_impl_(const Polygon& a, const Polygon& b, double t,
-                                                          Progress_tracker* tracker)
+bool Relational_operations::polygon_touches_polygon_impl_(const Polygon& a, const Polygon& b,
+                                                          double t, Progress_tracker* tracker)
 {
   // Shared stretches take no shortcut: squares side by side share an edge
   // that their boundaries run opposite ways, and still only touch.
@@ -569,15 +592,16 @@ bool Relational_operations::polygon_touches_polygon_impl_(const Polygon& a, cons
   return matrix_says(*pa, *pb, t, "F********", tracker);
 }
 
-bool Relational_operations::polygon_overlaps_polygon_impl_(const Polygon& a, const Polygon& b, double t,
-                                                           Progress_tracker* tracker)
+bool Relational_operations::polygon_overlaps_polygon_impl_(const Polygon& a, const Polygon& b,
+                                                           double t, Progress_tracker* tracker)
 {
   const Envelope_2D ea = envelope_of(a), eb = envelope_of(b);
   const bool a_out = interior_env_exterior_env_(ea, eb, t);
   const bool b_out = interior_env_exterior_env_(eb, ea, t);
   if (boundary_contact(a, b, t) == Contact::proper_crossing)
     return true;
-  const std::string pattern = std::string("T*") + (a_out ? "****" : "T***") + (b_out ? "***" : "T**");
+  const std::string pattern =
+      std::string("T*") + (a_out ? "****" : "T***") + (b_out ? "***" : "T**");
   const Envelope_2D region = common_region(a, b, t);
   const std::shared_ptr<Geometry> pa = b_out ? clipped(a, region, t) : nullptr;
   const std::shared_ptr<Geometry> pb = a_out ? clipped(b, region, t) : nullptr;
@@ -648,8 +672,8 @@ bool Relational_operations::polygon_overlaps_polygon_(const Polygon& a, const Po
   return polygon_overlaps_polygon_impl_(a, b, t, tracker);
 }
 
-bool Relational_operations::polygon_relate_polygon_(const Polygon& a, const Polygon& b, double t, int relation,
-                                                    Progress_tracker* tracker)
+bool Relational_operations::polygon_relate_polygon_(const Polygon& a, const Polygon& b, double t,
+                                                    int relation, Progress_tracker* tracker)
 {
   if (has_curves(a) || has_curves(b))
     return relate_by_matrix_(a, b, t, relation, tracker);
@@ -671,5 +695,5 @@ bool Relational_operations::polygon_relate_polygon_(const Polygon& a, const Poly
   }
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -35,7 +35,10 @@ std::unique_ptr<Multi_point> boundary_of(const Multi_path& m)
   return std::unique_ptr<Multi_point>(static_cast<Multi_point*>(m.get_boundary().release()));
 }
 
-bool is_point_like(const Envelope_2D& e, double t) { return t >= e.get_height() && t >= e.get_width(); }
+bool is_point_like(const Envelope_2D& e, double t)
+{
+  return t >= e.get_height() && t >= e.get_width();
+}
 bool is_line_like(const Envelope_2D& e, double t)
 {
   return !is_point_like(e, t) && (t >= e.get_height() || t >= e.get_width());
@@ -57,7 +60,8 @@ bool clipped_part(const Envelope_2D& e, const Line& s, Envelope_2D& part)
   Point_2D a = s.get_start_xy(), b = s.get_end_xy();
   if (e.clip_line(a, b) == 0)
     return false;
-  part = Envelope_2D(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+  part =
+      Envelope_2D(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
   return true;
 }
 
@@ -73,7 +77,8 @@ bool enters(const Envelope_2D& shrunk, const Line& s, double t)
 template <class F>
 bool any_segment(const Polyline& l, F&& f)
 {
-  return relate_segments::any_segment(storage_of(l), [&f](int, int, const Line& s) { return f(s); });
+  return relate_segments::any_segment(storage_of(l),
+                                      [&f](int, int, const Line& s) { return f(s); });
 }
 
 // Which points of m lie within t of l, a bit per point.
@@ -87,27 +92,30 @@ std::vector<bool> points_on(const Polyline& l, const Multi_point& m, double t)
   return hit;
 }
 
-}  // namespace
+} // namespace
 
 // ---- against a point ----
 
-bool Relational_operations::polyline_disjoint_point_(const Polyline& l, const Point& p, double t, Progress_tracker*)
+bool Relational_operations::polyline_disjoint_point_(const Polyline& l, const Point& p, double t,
+                                                     Progress_tracker*)
 {
   return raster_disjoint(l, p, t) || !linear_path_intersects_point_(l, p.get_xy(), t);
 }
 
-bool Relational_operations::polyline_contains_point_(const Polyline& l, const Point& p, double t, Progress_tracker*)
+bool Relational_operations::polyline_contains_point_(const Polyline& l, const Point& p, double t,
+                                                     Progress_tracker*)
 {
   return !raster_disjoint(l, p, t) && linear_path_contains_point_(l, p.get_xy(), t);
 }
 
-bool Relational_operations::polyline_touches_point_(const Polyline& l, const Point& p, double t, Progress_tracker*)
+bool Relational_operations::polyline_touches_point_(const Polyline& l, const Point& p, double t,
+                                                    Progress_tracker*)
 {
   return !raster_disjoint(l, p, t) && linear_path_touches_point_impl_(l, p.get_xy(), t);
 }
 
-bool Relational_operations::polyline_relate_point_(const Polyline& l, const Point& p, double t, int relation,
-                                                   Progress_tracker* tracker)
+bool Relational_operations::polyline_relate_point_(const Polyline& l, const Point& p, double t,
+                                                   int relation, Progress_tracker* tracker)
 {
   if (l.has_non_linear_segments())
     return relate_by_matrix_(l, p, t, relation, tracker);
@@ -125,14 +133,14 @@ bool Relational_operations::polyline_relate_point_(const Polyline& l, const Poin
 
 // ---- against a multipoint ----
 
-bool Relational_operations::polyline_disjoint_multi_point_(const Polyline& l, const Multi_point& m, double t,
-                                                           Progress_tracker*)
+bool Relational_operations::polyline_disjoint_multi_point_(const Polyline& l, const Multi_point& m,
+                                                           double t, Progress_tracker*)
 {
   return raster_disjoint(l, m, t) || !linear_path_intersects_multi_point_(l, m, t, false);
 }
 
-bool Relational_operations::polyline_contains_multi_point_(const Polyline& l, const Multi_point& m, double t,
-                                                           Progress_tracker*)
+bool Relational_operations::polyline_contains_multi_point_(const Polyline& l, const Multi_point& m,
+                                                           double t, Progress_tracker*)
 {
   Envelope_2D el, em;
   l.query_envelope(el);
@@ -148,8 +156,8 @@ bool Relational_operations::polyline_contains_multi_point_(const Polyline& l, co
   return false;
 }
 
-bool Relational_operations::polyline_touches_multi_point_(const Polyline& l, const Multi_point& m, double t,
-                                                          Progress_tracker*)
+bool Relational_operations::polyline_touches_multi_point_(const Polyline& l, const Multi_point& m,
+                                                          double t, Progress_tracker*)
 {
   if (raster_disjoint(l, m, t))
     return false;
@@ -166,8 +174,8 @@ bool Relational_operations::polyline_touches_multi_point_(const Polyline& l, con
   return any;
 }
 
-bool Relational_operations::polyline_crosses_multi_point_(const Polyline& l, const Multi_point& m, double t,
-                                                          Progress_tracker*)
+bool Relational_operations::polyline_crosses_multi_point_(const Polyline& l, const Multi_point& m,
+                                                          double t, Progress_tracker*)
 {
   const std::vector<bool> hit = points_on(l, m, t);
   bool missed = false, interior = false;
@@ -181,8 +189,9 @@ bool Relational_operations::polyline_crosses_multi_point_(const Polyline& l, con
   return missed && interior;
 }
 
-bool Relational_operations::polyline_relate_multi_point_(const Polyline& l, const Multi_point& m, double t,
-                                                         int relation, Progress_tracker* tracker)
+bool Relational_operations::polyline_relate_multi_point_(const Polyline& l, const Multi_point& m,
+                                                         double t, int relation,
+                                                         Progress_tracker* tracker)
 {
   if (l.has_non_linear_segments())
     return relate_by_matrix_(l, m, t, relation, tracker);
@@ -202,8 +211,8 @@ bool Relational_operations::polyline_relate_multi_point_(const Polyline& l, cons
 
 // ---- against an envelope ----
 
-bool Relational_operations::polyline_disjoint_envelope_(const Polyline& l, const Envelope& e, double t,
-                                                        Progress_tracker* tracker)
+bool Relational_operations::polyline_disjoint_envelope_(const Polyline& l, const Envelope& e,
+                                                        double t, Progress_tracker* tracker)
 {
   Envelope_2D el, ee;
   l.query_envelope(el);
@@ -213,8 +222,8 @@ bool Relational_operations::polyline_disjoint_envelope_(const Polyline& l, const
   return !linear_path_intersects_envelope_(l, ee, t, tracker);
 }
 
-bool Relational_operations::polyline_equals_envelope_(const Polyline& l, const Envelope& e, double t,
-                                                      Progress_tracker*)
+bool Relational_operations::polyline_equals_envelope_(const Polyline& l, const Envelope& e,
+                                                      double t, Progress_tracker*)
 {
   Envelope_2D el, ee;
   l.query_envelope(el);
@@ -231,8 +240,8 @@ bool Relational_operations::polyline_equals_envelope_(const Polyline& l, const E
   return linear_path_equals_linear_path_(l, line, t, false);
 }
 
-bool Relational_operations::polyline_within_envelope_(const Polyline& l, const Envelope& e, double t,
-                                                      Progress_tracker*)
+bool Relational_operations::polyline_within_envelope_(const Polyline& l, const Envelope& e,
+                                                      double t, Progress_tracker*)
 {
   Envelope_2D el, ee;
   l.query_envelope(el);
@@ -246,8 +255,8 @@ bool Relational_operations::polyline_within_envelope_(const Polyline& l, const E
   return any_segment(l, [&](const Line& s) { return enters(shrunk, s, t); });
 }
 
-bool Relational_operations::polyline_contains_envelope_(const Polyline& l, const Envelope& e, double t,
-                                                        Progress_tracker*)
+bool Relational_operations::polyline_contains_envelope_(const Polyline& l, const Envelope& e,
+                                                        double t, Progress_tracker*)
 {
   Envelope_2D el, ee;
   l.query_envelope(el);
@@ -261,8 +270,8 @@ bool Relational_operations::polyline_contains_envelope_(const Polyline& l, const
   return linear_path_within_linear_path_(line_of(ee), l, t, false);
 }
 
-bool Relational_operations::polyline_overlaps_envelope_(const Polyline& l, const Envelope& e, double t,
-                                                        Progress_tracker*)
+bool Relational_operations::polyline_overlaps_envelope_(const Polyline& l, const Envelope& e,
+                                                        double t, Progress_tracker*)
 {
   Envelope_2D el, ee;
   l.query_envelope(el);
@@ -275,8 +284,8 @@ bool Relational_operations::polyline_overlaps_envelope_(const Polyline& l, const
   return linear_path_overlaps_linear_path_(l, line_of(ee), t);
 }
 
-bool Relational_operations::polyline_touches_envelope_(const Polyline& l, const Envelope& e, double t,
-                                                       Progress_tracker* tracker)
+bool Relational_operations::polyline_touches_envelope_(const Polyline& l, const Envelope& e,
+                                                       double t, Progress_tracker* tracker)
 {
   Envelope_2D ee;
   e.query_envelope(ee);
@@ -300,8 +309,8 @@ bool Relational_operations::polyline_touches_envelope_(const Polyline& l, const 
   return !inside && contact;
 }
 
-bool Relational_operations::polyline_crosses_envelope_(const Polyline& l, const Envelope& e, double t,
-                                                       Progress_tracker* tracker)
+bool Relational_operations::polyline_crosses_envelope_(const Polyline& l, const Envelope& e,
+                                                       double t, Progress_tracker* tracker)
 {
   Envelope_2D el, ee;
   l.query_envelope(el);
@@ -323,7 +332,8 @@ bool Relational_operations::polyline_crosses_envelope_(const Polyline& l, const 
   });
 }
 
-bool Relational_operations::polyline_relate_envelope_(const Polyline& l, const Envelope& e, double t, int relation,
+bool Relational_operations::polyline_relate_envelope_(const Polyline& l, const Envelope& e,
+                                                      double t, int relation,
                                                       Progress_tracker* tracker)
 {
   if (l.has_non_linear_segments())
@@ -350,8 +360,8 @@ bool Relational_operations::polyline_relate_envelope_(const Polyline& l, const E
 
 // ---- against a polyline ----
 
-bool Relational_operations::polyline_contains_polyline_(const Polyline& a, const Polyline& b, double t,
-                                                        Progress_tracker*)
+bool Relational_operations::polyline_contains_polyline_(const Polyline& a, const Polyline& b,
+                                                        double t, Progress_tracker*)
 {
   Envelope_2D ea, eb;
   a.query_envelope(ea);
@@ -361,8 +371,8 @@ bool Relational_operations::polyline_contains_polyline_(const Polyline& a, const
   return linear_path_within_linear_path_(b, a, t, false);
 }
 
-bool Relational_operations::polyline_equals_polyline_(const Polyline& a, const Polyline& b, double t,
-                                                      Progress_tracker* tracker)
+bool Relational_operations::polyline_equals_polyline_(const Polyline& a, const Polyline& b,
+                                                      double t, Progress_tracker* tracker)
 {
   Envelope_2D ea, eb;
   a.query_envelope(ea);
@@ -374,14 +384,14 @@ bool Relational_operations::polyline_equals_polyline_(const Polyline& a, const P
   return linear_path_equals_linear_path_(a, b, t, false);
 }
 
-bool Relational_operations::polyline_disjoint_polyline_(const Polyline& a, const Polyline& b, double t,
-                                                        Progress_tracker*)
+bool Relational_operations::polyline_disjoint_polyline_(const Polyline& a, const Polyline& b,
+                                                        double t, Progress_tracker*)
 {
   return raster_disjoint(a, b, t) || !linear_path_intersects_linear_path_(a, b, t);
 }
 
-bool Relational_operations::polyline_overlaps_polyline_(const Polyline& a, const Polyline& b, double t,
-                                                        Progress_tracker*)
+bool Relational_operations::polyline_overlaps_polyline_(const Polyline& a, const Polyline& b,
+                                                        double t, Progress_tracker*)
 {
   return !raster_disjoint(a, b, t) && linear_path_overlaps_linear_path_(a, b, t);
 }
@@ -402,28 +412,30 @@ bool meetings_on_boundaries(const Polyline& a, const Polyline& b, double t, bool
   for (int i = 0, n = other->get_point_count(); i < n; ++i)
     joined->add(other->get_xy(i));
   for (std::size_t i = 0; i + 1 < xy.size(); i += 2) {
-    const bool on_boundary = !R::multi_point_disjoint_point_impl_(*joined, Point_2D(xy[i], xy[i + 1]), t);
+    const bool on_boundary =
+        !R::multi_point_disjoint_point_impl_(*joined, Point_2D(xy[i], xy[i + 1]), t);
     if (!on_boundary)
       return !touches;
   }
   return touches;
 }
 
-}  // namespace
+} // namespace
 
-bool Relational_operations::polyline_touches_polyline_(const Polyline& a, const Polyline& b, double t,
-                                                       Progress_tracker*)
+bool Relational_operations::polyline_touches_polyline_(const Polyline& a, const Polyline& b,
+                                                       double t, Progress_tracker*)
 {
   return meetings_on_boundaries(a, b, t, true);
 }
 
-bool Relational_operations::polyline_crosses_polyline_(const Polyline& a, const Polyline& b, double t,
-                                                       Progress_tracker*)
+bool Relational_operations::polyline_crosses_polyline_(const Polyline& a, const Polyline& b,
+                                                       double t, Progress_tracker*)
 {
   return meetings_on_boundaries(a, b, t, false);
 }
 
-bool Relational_operations::polyline_relate_polyline_(const Polyline& a, const Polyline& b, double t, int relation,
+bool Relational_operations::polyline_relate_polyline_(const Polyline& a, const Polyline& b,
+                                                      double t, int relation,
                                                       Progress_tracker* tracker)
 {
   if (a.has_non_linear_segments() || b.has_non_linear_segments())
@@ -448,5 +460,5 @@ bool Relational_operations::polyline_relate_polyline_(const Polyline& a, const P
   }
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

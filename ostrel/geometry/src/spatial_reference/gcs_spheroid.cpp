@@ -20,5 +20,5 @@ Gcs_spheroid read_gcs_spheroid(const Spatial_reference& gcs)
   return out;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -28,13 +28,15 @@ const char* const parse_error = "Error parsing gtdefaults.json.";
 constexpr std::size_t chunk_size = 1024;
 constexpr std::size_t reserved_records = 5200;
 
-bool is_significant(unsigned char c) {
-  return (c >= 'A' && c <= 'z') || (c >= '0' && c <= '9') || c == ',' || c == '.' || c == '{' || c == '}' ||
-         c == '[' || c == ']';
+bool is_significant(unsigned char c)
+{
+  return (c >= 'A' && c <= 'z') || (c >= '0' && c <= '9') || c == ',' || c == '.' || c == '{' ||
+         c == '}' || c == '[' || c == ']';
 }
-}  // namespace
+} // namespace
 
-void Geog_tran_defaults::Scanner::end_number_() {
+void Geog_tran_defaults::Scanner::end_number_()
+{
   if (number_count_ == 6 || !have_digits_)
     throw_io_exception(parse_error);
   numbers_[number_count_++] = static_cast<int>(digits_value_);
@@ -42,7 +44,8 @@ void Geog_tran_defaults::Scanner::end_number_() {
   digits_value_ = 0;
 }
 
-void Geog_tran_defaults::Scanner::feed(const char* data, std::size_t size) {
+void Geog_tran_defaults::Scanner::feed(const char* data, std::size_t size)
+{
   for (std::size_t i = 0; i < size; i++) {
     const unsigned char c = static_cast<unsigned char>(data[i]);
     if (!is_significant(c)) {
@@ -71,7 +74,7 @@ void Geog_tran_defaults::Scanner::feed(const char* data, std::size_t size) {
         have_digits_ = true;
       } else if (c == ',') {
         end_number_();
-      } else {  // ']' closing the record
+      } else { // ']' closing the record
         end_number_();
         if (number_count_ != 6)
           throw_io_exception(parse_error);
@@ -82,7 +85,8 @@ void Geog_tran_defaults::Scanner::feed(const char* data, std::size_t size) {
         number_count_ = 0;
       }
     }
-    if (bracket_depth_ < 0 || brace_depth_ < 0 || brace_depth_ > 1 || (bracket_depth_ > 0 && brace_depth_ != 1))
+    if (bracket_depth_ < 0 || brace_depth_ < 0 || brace_depth_ > 1 ||
+        (bracket_depth_ > 0 && brace_depth_ != 1))
       throw_io_exception(parse_error);
     if (c == ']')
       bracket_depth_--;
@@ -92,14 +96,16 @@ void Geog_tran_defaults::Scanner::feed(const char* data, std::size_t size) {
   }
 }
 
-void Geog_tran_defaults::Scanner::finish() {
+void Geog_tran_defaults::Scanner::finish()
+{
   if (brace_depth_ != 0)
     throw_io_exception(parse_error);
 }
 
 Geog_tran_defaults::Geog_tran_defaults(std::string folder) : folder_(std::move(folder)) {}
 
-void Geog_tran_defaults::load_(std::vector<Geog_tran_record>& records) {
+void Geog_tran_defaults::load_(std::vector<Geog_tran_record>& records)
+{
   if (folder_.empty())
     return;
   std::string path = folder_;
@@ -132,7 +138,8 @@ void Geog_tran_defaults::load_(std::vector<Geog_tran_record>& records) {
             throw_io_exception("Bad GCS code in gtdefaults.json.");
           g->Delete();
         }
-        if (!create_composition_geo_transform(std::abs(r.gt1), r.gt1 < 0, std::abs(r.gt2), r.gt2 < 0, false))
+        if (!create_composition_geo_transform(std::abs(r.gt1), r.gt1 < 0, std::abs(r.gt2),
+                                              r.gt2 < 0, false))
           throw_io_exception("Bad GEOGTRAN codes in gtdefaults.json.");
       }
   }
@@ -141,7 +148,8 @@ void Geog_tran_defaults::load_(std::vector<Geog_tran_record>& records) {
   records.shrink_to_fit();
 }
 
-void Geog_tran_defaults::init_() {
+void Geog_tran_defaults::init_()
+{
   if (needs_loading_) {
     needs_loading_ = false;
     std::vector<Geog_tran_record> records;
@@ -158,13 +166,15 @@ void Geog_tran_defaults::init_() {
     throw_io_exception(failure_.c_str());
 }
 
-bool Geog_tran_defaults::has_defaults() {
+bool Geog_tran_defaults::has_defaults()
+{
   std::lock_guard<std::mutex> lock(st_crisec);
   init_();
   return has_defaults_;
 }
 
-std::shared_ptr<Composite_geographic_transformation> Geog_tran_defaults::find(int a, int b) {
+std::shared_ptr<Composite_geographic_transformation> Geog_tran_defaults::find(int a, int b)
+{
   {
     std::lock_guard<std::mutex> lock(st_crisec);
     init_();
@@ -187,13 +197,15 @@ std::shared_ptr<Composite_geographic_transformation> Geog_tran_defaults::find(in
     first = second;
     second = 0;
   }
-  return create_composition_geo_transform(std::abs(first), first < 0, std::abs(second), second < 0, invert_all);
+  return create_composition_geo_transform(std::abs(first), first < 0, std::abs(second), second < 0,
+                                          invert_all);
 }
 
 // Lock order: the quick cache's mutex may be held here; the data folder is
 // read under the coordinate-system cache mutex, which never waits on this
 // one.
-std::shared_ptr<Geog_tran_defaults> Geog_tran_defaults::get_instance() {
+std::shared_ptr<Geog_tran_defaults> Geog_tran_defaults::get_instance()
+{
   static std::shared_ptr<Geog_tran_defaults> instance;
   {
     std::lock_guard<std::mutex> lock(st_crisec);
@@ -204,14 +216,21 @@ std::shared_ptr<Geog_tran_defaults> Geog_tran_defaults::get_instance() {
   return instance;
 }
 
-bool Geog_tran_defaults::has_gt_defaults() { return get_instance()->has_defaults_; }
+bool Geog_tran_defaults::has_gt_defaults()
+{
+  return get_instance()->has_defaults_;
+}
 
-std::shared_ptr<Composite_geographic_transformation> Geog_tran_defaults::look_up(int a, int b) {
+std::shared_ptr<Composite_geographic_transformation> Geog_tran_defaults::look_up(int a, int b)
+{
   return get_instance()->find(a, b);
 }
 
-std::shared_ptr<Composite_geographic_transformation> Geog_tran_defaults::create_composition_geo_transform(
-    int first_id, bool first_inverse, int second_id, bool second_inverse, bool invert_all) {
+std::shared_ptr<Composite_geographic_transformation>
+Geog_tran_defaults::create_composition_geo_transform(int first_id, bool first_inverse,
+                                                     int second_id, bool second_inverse,
+                                                     bool invert_all)
+{
   auto composite = Composite_geographic_transformation::create();
   if (first_id <= 0)
     return composite;
@@ -234,5 +253,5 @@ std::shared_ptr<Composite_geographic_transformation> Geog_tran_defaults::create_
   return invert_all ? composite->get_inverse() : composite;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -22,13 +22,17 @@ public:
   // ID stands for its absolute value inverted, 0 for no step.
   struct Geog_tran_record {
     int gcs1 = 0, gcs2 = 0, gt1 = 0, gt2 = 0;
-    void construct(int a, int b, int t1, int t2) {
+    void construct(int a, int b, int t1, int t2)
+    {
       gcs1 = a;
       gcs2 = b;
       gt1 = t1;
       gt2 = t2;
     }
-    bool operator<(const Geog_tran_record& o) const { return gcs1 != o.gcs1 ? gcs1 < o.gcs1 : gcs2 < o.gcs2; }
+    bool operator<(const Geog_tran_record& o) const
+    {
+      return gcs1 != o.gcs1 ? gcs1 < o.gcs1 : gcs2 < o.gcs2;
+    }
   };
 
   // The file's character scanner, fed in chunks; throws the I/O exception
@@ -56,8 +60,9 @@ public:
   static std::shared_ptr<Geog_tran_defaults> get_instance();
   static bool has_gt_defaults();
   static std::shared_ptr<Composite_geographic_transformation> look_up(int gcs1, int gcs2);
-  static std::shared_ptr<Composite_geographic_transformation> create_composition_geo_transform(
-      int first_id, bool first_inverse, int second_id, bool second_inverse, bool invert_all);
+  static std::shared_ptr<Composite_geographic_transformation>
+  create_composition_geo_transform(int first_id, bool first_inverse, int second_id,
+                                   bool second_inverse, bool invert_all);
 
   // A table over the file in folder (empty: no file), loaded on first use.
   explicit Geog_tran_defaults(std::string folder);
@@ -75,8 +80,8 @@ private:
   std::vector<Geog_tran_record> records_;
   bool has_defaults_ = false;
   bool needs_loading_ = true;
-  std::string failure_;  // the message of a failed load; empty when none
+  std::string failure_; // the message of a failed load; empty when none
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

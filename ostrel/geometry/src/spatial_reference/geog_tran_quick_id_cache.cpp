@@ -18,34 +18,45 @@ constexpr int cache_size = 64;
 // From, to, first step, inverted, second step, inverted. A row of zeros
 // applies no datum transformation between the two systems.
 constexpr int special_gts[][6] = {
-    {4326, 4269, 108190, 0, 0, 0}, {4326, 4267, 1172, 1, 0, 0},   {4326, 4230, 1133, 1, 0, 0},
-    {4326, 4258, 1149, 1, 0, 0},   {4326, 4284, 15865, 1, 0, 0},  {4326, 4490, 0, 0, 0, 0},
-    {4269, 4267, 1188, 0, 1172, 1}, {4269, 4203, 0, 0, 0, 0},     {4269, 4230, 0, 0, 0, 0},
-    {4269, 4258, 0, 0, 0, 0},      {4269, 4314, 0, 0, 0, 0},      {4269, 4284, 108190, 1, 15865, 1},
-    {4269, 4490, 0, 0, 0, 0},      {4267, 4203, 0, 0, 0, 0},      {4267, 4230, 0, 0, 0, 0},
-    {4267, 4258, 0, 0, 0, 0},      {4267, 4314, 0, 0, 0, 0},      {4267, 4490, 0, 0, 0, 0},
-    {4203, 4230, 0, 0, 0, 0},      {4203, 4258, 0, 0, 0, 0},      {4203, 4314, 0, 0, 0, 0},
-    {4203, 4284, 0, 0, 0, 0},      {4203, 4490, 0, 0, 0, 0},      {4230, 4258, 1133, 0, 1149, 1},
-    {4230, 4284, 1133, 0, 15865, 1}, {4230, 4490, 0, 0, 0, 0},    {4258, 4284, 1149, 0, 15865, 1},
-    {4258, 4490, 0, 0, 0, 0},      {4314, 4284, 1778, 0, 1310, 1}, {4314, 4490, 0, 0, 0, 0},
+    {4326, 4269, 108190, 0, 0, 0},   {4326, 4267, 1172, 1, 0, 0},
+    {4326, 4230, 1133, 1, 0, 0},     {4326, 4258, 1149, 1, 0, 0},
+    {4326, 4284, 15865, 1, 0, 0},    {4326, 4490, 0, 0, 0, 0},
+    {4269, 4267, 1188, 0, 1172, 1},  {4269, 4203, 0, 0, 0, 0},
+    {4269, 4230, 0, 0, 0, 0},        {4269, 4258, 0, 0, 0, 0},
+    {4269, 4314, 0, 0, 0, 0},        {4269, 4284, 108190, 1, 15865, 1},
+    {4269, 4490, 0, 0, 0, 0},        {4267, 4203, 0, 0, 0, 0},
+    {4267, 4230, 0, 0, 0, 0},        {4267, 4258, 0, 0, 0, 0},
+    {4267, 4314, 0, 0, 0, 0},        {4267, 4490, 0, 0, 0, 0},
+    {4203, 4230, 0, 0, 0, 0},        {4203, 4258, 0, 0, 0, 0},
+    {4203, 4314, 0, 0, 0, 0},        {4203, 4284, 0, 0, 0, 0},
+    {4203, 4490, 0, 0, 0, 0},        {4230, 4258, 1133, 0, 1149, 1},
+    {4230, 4284, 1133, 0, 15865, 1}, {4230, 4490, 0, 0, 0, 0},
+    {4258, 4284, 1149, 0, 15865, 1}, {4258, 4490, 0, 0, 0, 0},
+    {4314, 4284, 1778, 0, 1310, 1},  {4314, 4490, 0, 0, 0, 0},
     {4284, 4490, 0, 0, 0, 0},
 };
 static_assert(sizeof(special_gts) / sizeof(special_gts[0]) == 31, "special transformation rows");
 
-std::uint32_t mix_id(int id) { return (static_cast<std::uint32_t>(id) + 0x8152A534u) & 0x7FFFFFFFu; }
-}  // namespace
+std::uint32_t mix_id(int id)
+{
+  return (static_cast<std::uint32_t>(id) + 0x8152A534u) & 0x7FFFFFFFu;
+}
+} // namespace
 
-Geog_tran_quick_ID_cache::Geog_transform_key::Geog_transform_key(int a, int b) : a_(a), b_(b) {
+Geog_tran_quick_ID_cache::Geog_transform_key::Geog_transform_key(int a, int b) : a_(a), b_(b)
+{
   const std::uint32_t ha = mix_id(a), hb = mix_id(b);
   hash_ = (hb + 0x9E3779B9u + (ha << 6) + (ha >> 2)) & 0x7FFFFFFFu;
 }
 
-Geog_tran_quick_ID_cache::Geog_tran_quick_ID_cache(bool with_special_gts) : table_(cache_size) {
+Geog_tran_quick_ID_cache::Geog_tran_quick_ID_cache(bool with_special_gts) : table_(cache_size)
+{
   if (with_special_gts)
     add_special_gts_to_cache_();
 }
 
-std::shared_ptr<Geog_tran_quick_ID_cache> Geog_tran_quick_ID_cache::get_instance() {
+std::shared_ptr<Geog_tran_quick_ID_cache> Geog_tran_quick_ID_cache::get_instance()
+{
   std::lock_guard<std::recursive_mutex> lock(st_crisec);
   static std::shared_ptr<Geog_tran_quick_ID_cache> instance;
   if (!instance)
@@ -53,7 +64,9 @@ std::shared_ptr<Geog_tran_quick_ID_cache> Geog_tran_quick_ID_cache::get_instance
   return instance;
 }
 
-void Geog_tran_quick_ID_cache::add_(int a, int b, int first, bool first_inv, int second, bool second_inv) {
+void Geog_tran_quick_ID_cache::add_(int a, int b, int first, bool first_inv, int second,
+                                    bool second_inv)
+{
   std::shared_ptr<GeogTransformDescriptor> d;
   if (a > b) {
     if (second != 0)
@@ -66,28 +79,32 @@ void Geog_tran_quick_ID_cache::add_(int a, int b, int first, bool first_inv, int
   table_.add(std::make_shared<Geog_transform_key>(std::min(a, b), std::max(a, b)), d);
 }
 
-void Geog_tran_quick_ID_cache::add_special_gts_to_cache_() {
+void Geog_tran_quick_ID_cache::add_special_gts_to_cache_()
+{
   for (const auto& row : special_gts)
     add_(row[0], row[1], row[2], row[3] != 0, row[4], row[5] != 0);
 }
 
-std::shared_ptr<const Geog_tran_quick_ID_cache::GeogTransformDescriptor> Geog_tran_quick_ID_cache::find_descriptor(
-    int a, int b) {
+std::shared_ptr<const Geog_tran_quick_ID_cache::GeogTransformDescriptor>
+Geog_tran_quick_ID_cache::find_descriptor(int a, int b)
+{
   auto key = std::make_shared<Geog_transform_key>(std::min(a, b), std::max(a, b));
   std::lock_guard<std::recursive_mutex> lock(st_crisec);
   return table_.find(key);
 }
 
-std::shared_ptr<Composite_geographic_transformation> Geog_tran_quick_ID_cache::lookup(int a, int b) {
+std::shared_ptr<Composite_geographic_transformation> Geog_tran_quick_ID_cache::lookup(int a, int b)
+{
   auto d = find_descriptor(a, b);
   if (!d)
     return nullptr;
-  return Geog_tran_defaults::create_composition_geo_transform(d->first_ID, d->first_inverse, d->second_ID,
-                                                              d->second_inverse, b < a);
+  return Geog_tran_defaults::create_composition_geo_transform(
+      d->first_ID, d->first_inverse, d->second_ID, d->second_inverse, b < a);
 }
 
-void Geog_tran_quick_ID_cache::register_(int a, int b,
-                                         const std::shared_ptr<Composite_geographic_transformation>& composite) {
+void Geog_tran_quick_ID_cache::register_(
+    int a, int b, const std::shared_ptr<Composite_geographic_transformation>& composite)
+{
   const int steps = composite->count();
   if (steps > 2)
     return;
@@ -119,14 +136,16 @@ void Geog_tran_quick_ID_cache::register_(int a, int b,
   table_.add(key, std::make_shared<GeogTransformDescriptor>(d));
 }
 
-std::shared_ptr<Composite_geographic_transformation> Geog_tran_quick_ID_cache::Lookup(int a, int b) {
+std::shared_ptr<Composite_geographic_transformation> Geog_tran_quick_ID_cache::Lookup(int a, int b)
+{
   return get_instance()->lookup(a, b);
 }
 
-void Geog_tran_quick_ID_cache::Register(int a, int b,
-                                        const std::shared_ptr<Composite_geographic_transformation>& composite) {
+void Geog_tran_quick_ID_cache::Register(
+    int a, int b, const std::shared_ptr<Composite_geographic_transformation>& composite)
+{
   get_instance()->register_(a, b, composite);
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

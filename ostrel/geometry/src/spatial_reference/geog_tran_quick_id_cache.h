@@ -32,7 +32,9 @@ public:
   // The path from the key's smaller ID to its larger one; first ID 0: none.
   struct GeogTransformDescriptor {
     GeogTransformDescriptor(int first, bool first_inv, int second, bool second_inv)
-        : first_ID(first), second_ID(second), first_inverse(first_inv), second_inverse(second_inv) {}
+        : first_ID(first), second_ID(second), first_inverse(first_inv), second_inverse(second_inv)
+    {
+    }
     int first_ID, second_ID;
     bool first_inverse, second_inverse;
   };
@@ -41,12 +43,14 @@ public:
   static std::shared_ptr<Composite_geographic_transformation> Lookup(int gcs1, int gcs2);
   // Records nothing for chains of more than two steps or with a step that
   // has no well-known ID: replaying them would drop the step.
-  static void Register(int gcs1, int gcs2, const std::shared_ptr<Composite_geographic_transformation>& composite);
+  static void Register(int gcs1, int gcs2,
+                       const std::shared_ptr<Composite_geographic_transformation>& composite);
 
   // A cache of its own; with_special_gts preloads the special entries.
   explicit Geog_tran_quick_ID_cache(bool with_special_gts);
   std::shared_ptr<Composite_geographic_transformation> lookup(int gcs1, int gcs2);
-  void register_(int gcs1, int gcs2, const std::shared_ptr<Composite_geographic_transformation>& composite);
+  void register_(int gcs1, int gcs2,
+                 const std::shared_ptr<Composite_geographic_transformation>& composite);
   // The stored decision for the pair (smaller ID first), or null.
   std::shared_ptr<const GeogTransformDescriptor> find_descriptor(int gcs1, int gcs2);
 
@@ -58,5 +62,5 @@ private:
   Object_cache_table<Geog_transform_key, GeogTransformDescriptor> table_;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -15,7 +15,7 @@ namespace WEXO_Torvik_PE {
 class PeGeogtran;
 class PeGTlistExtendedEntry;
 class PeCoordsys;
-}  // namespace WEXO_Torvik_PE
+} // namespace WEXO_Torvik_PE
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -61,7 +61,10 @@ public:
   void set_ID(int id);
   void SetText(const std::string& text);
   void toggle_inverse() { inverse_ = !inverse_; }
-  WEXO_Torvik_PE::PeGeogtran* get_pe_geogtran() const { return definition_ ? definition_->get() : nullptr; }
+  WEXO_Torvik_PE::PeGeogtran* get_pe_geogtran() const
+  {
+    return definition_ ? definition_->get() : nullptr;
+  }
 
 private:
   void set_definition_(WEXO_Torvik_PE::PeGeogtran* gt);
@@ -88,20 +91,23 @@ public:
 
   // Applies the chain to n (longitude, latitude) pairs in place; the factors
   // are radians per unit of the coordinates on entry and wanted on exit.
-  int transform(double (*points)[2], int n, double input_unit_factor, double output_unit_factor) const;
+  int transform(double (*points)[2], int n, double input_unit_factor,
+                double output_unit_factor) const;
 
   // One path of the engine's list; null for a path without steps.
-  static std::shared_ptr<Composite_geographic_transformation_impl> create_impl(
-      const WEXO_Torvik_PE::PeGTlistExtendedEntry& path);
+  static std::shared_ptr<Composite_geographic_transformation_impl>
+  create_impl(const WEXO_Torvik_PE::PeGTlistExtendedEntry& path);
   // The candidate paths between the geographic systems of two spatial
   // references, most preferred first; max_count 0 means no limit.
-  static std::vector<std::shared_ptr<Composite_geographic_transformation>> query_gt_list(
-      const std::shared_ptr<Spatial_reference>& input, const std::shared_ptr<Spatial_reference>& output,
-      const Envelope_2D& area, unsigned max_count);
+  static std::vector<std::shared_ptr<Composite_geographic_transformation>>
+  query_gt_list(const std::shared_ptr<Spatial_reference>& input,
+                const std::shared_ptr<Spatial_reference>& output, const Envelope_2D& area,
+                unsigned max_count);
   // The engine's paths between two engine coordinate systems (a projected
   // one stands for its geographic system) within a geographic area.
-  static std::vector<std::shared_ptr<Composite_geographic_transformation>> list_paths(
-      WEXO_Torvik_PE::PeCoordsys* from, WEXO_Torvik_PE::PeCoordsys* to, const Envelope_2D& area, unsigned max_count);
+  static std::vector<std::shared_ptr<Composite_geographic_transformation>>
+  list_paths(WEXO_Torvik_PE::PeCoordsys* from, WEXO_Torvik_PE::PeCoordsys* to,
+             const Envelope_2D& area, unsigned max_count);
 
 private:
   void check_index_(int index) const;
@@ -109,5 +115,5 @@ private:
   bool frozen_ = false;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

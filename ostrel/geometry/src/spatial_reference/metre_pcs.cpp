@@ -58,7 +58,8 @@ struct Parameter_slots {
 std::shared_ptr<Spatial_reference_impl>
 create_equal_area_pcs(PeGeogcs& gcs, const Equal_area_parameters& parameters)
 {
-  return create_metre_pcs(gcs, "EqualAreaPCS", parameters, Spatial_reference_precision_descriptor::enum_integer_64);
+  return create_metre_pcs(gcs, "EqualAreaPCS", parameters,
+                          Spatial_reference_precision_descriptor::enum_integer_64);
 }
 
 std::shared_ptr<Spatial_reference_impl>

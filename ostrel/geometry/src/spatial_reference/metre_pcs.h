@@ -20,7 +20,8 @@ class Spatial_reference_impl;
 // Angles in radians; NaN leaves a parameter out. False easting and
 // northing are 0.
 struct Metre_pcs_parameters {
-  int projection; // e.g. 43007 Albers, 43033 Lambert azimuthal, 43034 cylindrical equal area, 43032 azimuthal equidistant
+  int projection; // e.g. 43007 Albers, 43033 Lambert azimuthal, 43034 cylindrical equal area, 43032
+                  // azimuthal equidistant
   double central_meridian;
   double latitude_of_origin;
   double standard_parallel_1;
@@ -32,7 +33,8 @@ using Equal_area_parameters = Metre_pcs_parameters;
 // way are freed; a system the engine refuses raises
 // Internal_error_exception (empty message).
 std::shared_ptr<Spatial_reference_impl>
-create_metre_pcs(WEXO_Torvik_PE::PeGeogcs& gcs, const char* name, const Metre_pcs_parameters& parameters,
+create_metre_pcs(WEXO_Torvik_PE::PeGeogcs& gcs, const char* name,
+                 const Metre_pcs_parameters& parameters,
                  Spatial_reference_precision_descriptor::Precision precision);
 
 // The equal-area systems of the area measures, named "EqualAreaPCS".

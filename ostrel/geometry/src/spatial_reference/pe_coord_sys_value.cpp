@@ -37,7 +37,8 @@ constexpr int type_geographic = 1;
 constexpr int type_projected = 2;
 constexpr double nan_value = std::numeric_limits<double>::quiet_NaN();
 
-int latest_code_of(PeObject* object) {
+int latest_code_of(PeObject* object)
+{
   int code = object->getCode();
   if (code > 0)
     return code;
@@ -45,7 +46,8 @@ int latest_code_of(PeObject* object) {
   return code > 0 ? code : 0;
 }
 
-int old_code_of(PeObject* object, int latest) {
+int old_code_of(PeObject* object, int latest)
+{
   if (latest <= 0)
     return 0;
   PeFactoryCodechange old_record, new_record;
@@ -54,7 +56,8 @@ int old_code_of(PeObject* object, int latest) {
   return latest;
 }
 
-PeGeogcs* geogcs_of(PeCoordsys* cs, int type) {
+PeGeogcs* geogcs_of(PeCoordsys* cs, int type)
+{
   if (type == type_projected)
     return static_cast<PeProjcs*>(cs)->getGeogcs();
   return static_cast<PeGeogcs*>(cs);
@@ -62,7 +65,8 @@ PeGeogcs* geogcs_of(PeCoordsys* cs, int type) {
 
 // Reads a lazily computed field under the lock; compute runs unlocked.
 template <class T, class Is_set, class Compute>
-T lazily(std::recursive_mutex& mutex, T& field, Is_set is_set, Compute compute) {
+T lazily(std::recursive_mutex& mutex, T& field, Is_set is_set, Compute compute)
+{
   {
     std::lock_guard<std::recursive_mutex> lock(mutex);
     if (is_set(field))
@@ -73,9 +77,10 @@ T lazily(std::recursive_mutex& mutex, T& field, Is_set is_set, Compute compute) 
   field = value;
   return field;
 }
-}  // namespace
+} // namespace
 
-int text_hash_5381(const std::string& text) {
+int text_hash_5381(const std::string& text)
+{
   std::uint32_t h = 5381;
   for (unsigned char c : text)
     h = (h * 33u + c) & 0x7FFFFFFFu;
@@ -83,10 +88,13 @@ int text_hash_5381(const std::string& text) {
 }
 
 PE_coord_sys_value::PE_coord_sys_value(PeCoordsys* cs)
-    : north_pole_(nan_value, nan_value), south_pole_(nan_value, nan_value), prime_meridian_(nan_value),
-      hash_(text_hash_5381(Projection_utils::get_WKT(cs, -1))), latest_ID_(latest_code_of(cs)),
-      type_(cs->getType() == type_geographic || cs->getType() == type_projected ? cs->getType() : 0),
-      coord_sys_(cs) {
+    : north_pole_(nan_value, nan_value), south_pole_(nan_value, nan_value),
+      prime_meridian_(nan_value), hash_(text_hash_5381(Projection_utils::get_WKT(cs, -1))),
+      latest_ID_(latest_code_of(cs)),
+      type_(cs->getType() == type_geographic || cs->getType() == type_projected ? cs->getType()
+                                                                                : 0),
+      coord_sys_(cs)
+{
   if (type_ != 0) {
     PeAngunit* unit = geogcs_of(coord_sys_, type_)->getUnit();
     GCS_unit_is_degree_ = unit->getCode() == 9102;
@@ -95,18 +103,22 @@ PE_coord_sys_value::PE_coord_sys_value(PeCoordsys* cs)
   }
 }
 
-PE_coord_sys_value::~PE_coord_sys_value() {
+PE_coord_sys_value::~PE_coord_sys_value()
+{
   PCS_info_.reset();
   coord_sys_->Delete();
   s_destruction_count.fetch_add(1);
 }
 
-int PE_coord_sys_value::get_old_ID() const {
-  return lazily(mutex_, old_ID_, [](int v) { return v >= 0; },
-                [this] { return old_code_of(coord_sys_, latest_ID_); });
+int PE_coord_sys_value::get_old_ID() const
+{
+  return lazily(
+      mutex_, old_ID_, [](int v) { return v >= 0; },
+      [this] { return old_code_of(coord_sys_, latest_ID_); });
 }
 
-std::shared_ptr<const PePCSInfo> PE_coord_sys_value::get_PCS_info(bool with_domain) const {
+std::shared_ptr<const PePCSInfo> PE_coord_sys_value::get_PCS_info(bool with_domain) const
+{
   if (type_ != type_projected)
     return nullptr;
   {
@@ -117,61 +129,74 @@ std::shared_ptr<const PePCSInfo> PE_coord_sys_value::get_PCS_info(bool with_doma
   PePCSInfo* raw = PePCSInfo::generate(static_cast<PeProjcs*>(coord_sys_), with_domain ? 1 : 0);
   if (!raw)
     return nullptr;
-  std::shared_ptr<const PePCSInfo> fresh(raw, [](const PePCSInfo* p) { const_cast<PePCSInfo*>(p)->Delete(); });
+  std::shared_ptr<const PePCSInfo> fresh(
+      raw, [](const PePCSInfo* p) { const_cast<PePCSInfo*>(p)->Delete(); });
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   // The replaced record dies with its last reader, not here.
   PCS_info_ = fresh;
   return fresh;
 }
 
-bool PE_coord_sys_value::is_pannable() const {
-  return lazily(mutex_, pannable_, [](int v) { return v >= 0; },
-                [this] {
-                  if (type_ == type_geographic)
-                    return 1;
-                  auto info = get_PCS_info(false);
-                  return info && info->isPannableRectangle() ? 1 : 0;
-                }) == 1;
+bool PE_coord_sys_value::is_pannable() const
+{
+  return lazily(
+             mutex_, pannable_, [](int v) { return v >= 0; },
+             [this] {
+               if (type_ == type_geographic)
+                 return 1;
+               auto info = get_PCS_info(false);
+               return info && info->isPannableRectangle() ? 1 : 0;
+             }) == 1;
 }
 
-double PE_coord_sys_value::get_one_degree_GCS_unit() const {
-  return lazily(mutex_, one_degree_, [](double v) { return v != 0.0; },
-                [this] {
-                  PeGeogcs* g = geogcs_of(coord_sys_, type_);
-                  double k = PeDefs::PE_PI / (g->getUnit()->getUnitFactor() * 180.0);
-                  return std::fabs(k - 1.0) < 1e-10 ? 1.0 : k;
-                });
+double PE_coord_sys_value::get_one_degree_GCS_unit() const
+{
+  return lazily(
+      mutex_, one_degree_, [](double v) { return v != 0.0; },
+      [this] {
+        PeGeogcs* g = geogcs_of(coord_sys_, type_);
+        double k = PeDefs::PE_PI / (g->getUnit()->getUnitFactor() * 180.0);
+        return std::fabs(k - 1.0) < 1e-10 ? 1.0 : k;
+      });
 }
 
-double PE_coord_sys_value::get_one_meter_PCS_unit() const {
+double PE_coord_sys_value::get_one_meter_PCS_unit() const
+{
   if (type_ != type_projected)
     return 0.0;
-  return lazily(mutex_, one_meter_, [](double v) { return v != 0.0; },
-                [this] { return 1.0 / static_cast<PeProjcs*>(coord_sys_)->getUnit()->getUnitFactor(); });
+  return lazily(
+      mutex_, one_meter_, [](double v) { return v != 0.0; },
+      [this] { return 1.0 / static_cast<PeProjcs*>(coord_sys_)->getUnit()->getUnitFactor(); });
 }
 
-double PE_coord_sys_value::get_units_per_millimiter() const {
-  return lazily(mutex_, units_per_millimeter_, [](double v) { return v != 0.0; },
-                [this] {
-                  if (type_ == type_projected)
-                    return 0.001 / static_cast<PeProjcs*>(coord_sys_)->getUnit()->getUnitFactor();
-                  PeGeogcs* g = geogcs_of(coord_sys_, type_);
-                  PeSpheroid* s = g->getDatum()->getSpheroid();
-                  const double a = s->getAxis();
-                  const double f = s->getFlattening();
-                  double lam = 0.0, phi = 0.0;
-                  PeLineType::geodesic_coordinate(a, f * (2.0 - f), 0.0, 0.0, 0.001, PeDefs::PE_PI2, &lam, &phi);
-                  const double k = 1.0 / g->getUnit()->getUnitFactor();
-                  return std::sqrt((lam * k) * (lam * k) + (phi * k) * (phi * k));
-                });
+double PE_coord_sys_value::get_units_per_millimiter() const
+{
+  return lazily(
+      mutex_, units_per_millimeter_, [](double v) { return v != 0.0; },
+      [this] {
+        if (type_ == type_projected)
+          return 0.001 / static_cast<PeProjcs*>(coord_sys_)->getUnit()->getUnitFactor();
+        PeGeogcs* g = geogcs_of(coord_sys_, type_);
+        PeSpheroid* s = g->getDatum()->getSpheroid();
+        const double a = s->getAxis();
+        const double f = s->getFlattening();
+        double lam = 0.0, phi = 0.0;
+        PeLineType::geodesic_coordinate(a, f * (2.0 - f), 0.0, 0.0, 0.001, PeDefs::PE_PI2, &lam,
+                                        &phi);
+        const double k = 1.0 / g->getUnit()->getUnitFactor();
+        return std::sqrt((lam * k) * (lam * k) + (phi * k) * (phi * k));
+      });
 }
 
-double PE_coord_sys_value::get_prime_meridian() const {
-  return lazily(mutex_, prime_meridian_, [](double v) { return !std::isnan(v); },
-                [this] { return geogcs_of(coord_sys_, type_)->getPrimem()->getLongitude(); });
+double PE_coord_sys_value::get_prime_meridian() const
+{
+  return lazily(
+      mutex_, prime_meridian_, [](double v) { return !std::isnan(v); },
+      [this] { return geogcs_of(coord_sys_, type_)->getPrimem()->getLongitude(); });
 }
 
-Point_2D PE_coord_sys_value::get_pole(bool south) const {
+Point_2D PE_coord_sys_value::get_pole(bool south) const
+{
   {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (poles_computed_)
@@ -182,7 +207,8 @@ Point_2D PE_coord_sys_value::get_pole(bool south) const {
     auto info = get_PCS_info(false);
     const double u = get_one_degree_GCS_unit();
     double points[2][2] = {{0.0, 90.0 * u}, {0.0, -90.0 * u}};
-    if (info && PeCSTransformations::geogToProj(static_cast<PeProjcs*>(coord_sys_), 2, points) == 2) {
+    if (info &&
+        PeCSTransformations::geogToProj(static_cast<PeProjcs*>(coord_sys_), 2, points) == 2) {
       if (info->getNorthPoleLocation() != 0)
         north = Point_2D(points[0][0], points[0][1]);
       if (info->getSouthPoleLocation() != 0)
@@ -196,7 +222,8 @@ Point_2D PE_coord_sys_value::get_pole(bool south) const {
   return south ? south_pole_ : north_pole_;
 }
 
-Envelope_2D PE_coord_sys_value::get_domain_xy() const {
+Envelope_2D PE_coord_sys_value::get_domain_xy() const
+{
   Envelope_2D env;
   if (type_ == type_geographic) {
     const double u = get_one_degree_GCS_unit();
@@ -207,7 +234,8 @@ Envelope_2D PE_coord_sys_value::get_domain_xy() const {
     throw_internal_error_exception("");
   auto info = get_PCS_info(true);
   if (info && info->isDomainPresent())
-    env.set_coords(info->getDomainMinx(), info->getDomainMiny(), info->getDomainMaxx(), info->getDomainMaxy());
+    env.set_coords(info->getDomainMinx(), info->getDomainMiny(), info->getDomainMaxx(),
+                   info->getDomainMaxy());
   return env;
 }
 
@@ -217,7 +245,8 @@ namespace {
 struct Horizon_list {
   PeHorizon* list;
   explicit Horizon_list(PeHorizon* h) : list(h) {}
-  ~Horizon_list() {
+  ~Horizon_list()
+  {
     if (list)
       list->Delete();
   }
@@ -229,7 +258,8 @@ struct Horizon_list {
 // edge is split into equal pieces no longer than that: the edges are straight
 // in the plane, so the added vertices keep the shape exactly while letting
 // the outline bend when it is carried into another system.
-void add_ring(Polygon& polygon, const double* xy, int count, double max_length) {
+void add_ring(Polygon& polygon, const double* xy, int count, double max_length)
+{
   if (count < 1 || !xy)
     return;
   polygon.start_path(xy[0], xy[1]);
@@ -237,7 +267,8 @@ void add_ring(Polygon& polygon, const double* xy, int count, double max_length) 
     const int from = k - 1, to = k % count;
     const double x0 = xy[2 * from], y0 = xy[2 * from + 1], x1 = xy[2 * to], y1 = xy[2 * to + 1];
     const double length = std::hypot(x1 - x0, y1 - y0);
-    const double pieces = max_length > 0.0 && std::isfinite(length) ? std::ceil(length / max_length) : 1.0;
+    const double pieces =
+        max_length > 0.0 && std::isfinite(length) ? std::ceil(length / max_length) : 1.0;
     const int n = pieces > 1.0 && pieces < 1e6 ? static_cast<int>(pieces) : 1;
     for (int i = 1; i < n; i++)
       polygon.line_to(x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * i / n);
@@ -248,11 +279,13 @@ void add_ring(Polygon& polygon, const double* xy, int count, double max_length) 
 }
 
 // The engine repeats a ring's first vertex at its end.
-void add_ring(Polygon& polygon, const PeHorizon& ring, double max_length) {
+void add_ring(Polygon& polygon, const PeHorizon& ring, double max_length)
+{
   add_ring(polygon, ring.getCoord(), ring.getSize() - 1, max_length);
 }
 
-Envelope_2D first_two_points(const PeHorizon& record) {
+Envelope_2D first_two_points(const PeHorizon& record)
+{
   const double* xy = record.getCoord();
   Envelope_2D env;
   env.set_coords(xy[0], xy[1], xy[0], xy[1]);
@@ -260,11 +293,11 @@ Envelope_2D first_two_points(const PeHorizon& record) {
   return env;
 }
 
-
 // The horizon is tested again and again by every projection through the
 // system: a segment tree makes those tests cheap. This is what preparing a
 // polygon for repeated intersection builds.
-void accelerate_horizon(Polygon& horizon) {
+void accelerate_horizon(Polygon& horizon)
+{
   if (!Geometry_accelerators::can_use_quad_tree(horizon))
     return;
   auto* impl = static_cast<Multi_path_impl*>(horizon.get_impl_());
@@ -272,11 +305,12 @@ void accelerate_horizon(Polygon& horizon) {
   impl->build_quad_tree_for_paths_accelerator_(Acceleration_medium);
 }
 
-}  // namespace
+} // namespace
 
 // Horizons are stored once made; a system whose horizon the engine cannot
 // generate keeps none, and callers treat the whole plane as valid then.
-std::shared_ptr<Geometry> PE_coord_sys_value::get_GCS_horizon() const {
+std::shared_ptr<Geometry> PE_coord_sys_value::get_GCS_horizon() const
+{
   {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (GCS_horizon_ || type_ != type_projected)
@@ -332,7 +366,8 @@ std::shared_ptr<Geometry> PE_coord_sys_value::get_GCS_horizon() const {
       // rule: the horizon is their union.
       auto ring = std::make_shared<Polygon>();
       add_ring(*ring, records[i], 0.0);
-      polygon = std::static_pointer_cast<Polygon>(Operator_union::local()->execute(polygon, ring, nullptr, nullptr));
+      polygon = std::static_pointer_cast<Polygon>(
+          Operator_union::local()->execute(polygon, ring, nullptr, nullptr));
     }
     horizon = polygon;
   }
@@ -342,7 +377,8 @@ std::shared_ptr<Geometry> PE_coord_sys_value::get_GCS_horizon() const {
   return GCS_horizon_;
 }
 
-std::shared_ptr<Geometry> PE_coord_sys_value::get_PCS_horizon() const {
+std::shared_ptr<Geometry> PE_coord_sys_value::get_PCS_horizon() const
+{
   {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (PCS_horizon_ || type_ != type_projected)
@@ -356,7 +392,8 @@ std::shared_ptr<Geometry> PE_coord_sys_value::get_PCS_horizon() const {
   const int n = records[0].getNump();
   // Outlines whose edges bend in the geographic system get a vertex at
   // least every 100 km.
-  const double max_length = info && info->isDensificationNeeded() ? 100000.0 * get_one_meter_PCS_unit() : 0.0;
+  const double max_length =
+      info && info->isDensificationNeeded() ? 100000.0 * get_one_meter_PCS_unit() : 0.0;
   std::shared_ptr<Geometry> horizon;
   if (records[0].getKind() != 0) {
     const PeHorizon* ring = nullptr;
@@ -387,47 +424,61 @@ std::shared_ptr<Geometry> PE_coord_sys_value::get_PCS_horizon() const {
   return PCS_horizon_;
 }
 
-bool PE_coord_sys_value::get_GCS_horison_is_inclusive() const {
+bool PE_coord_sys_value::get_GCS_horison_is_inclusive() const
+{
   get_GCS_horizon();
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   return GCS_horizon_inclusive_;
 }
 
-std::shared_ptr<Unit> PE_coord_sys_value::get_unit() const {
-  return lazily(mutex_, unit_, [](const std::shared_ptr<Unit>& u) { return u != nullptr; },
-                [this] { return Unit_factory_impl::create(coord_sys_); });
+std::shared_ptr<Unit> PE_coord_sys_value::get_unit() const
+{
+  return lazily(
+      mutex_, unit_, [](const std::shared_ptr<Unit>& u) { return u != nullptr; },
+      [this] { return Unit_factory_impl::create(coord_sys_); });
 }
 
-std::shared_ptr<Unit> PE_vertical_coord_sys_value::get_unit() const {
-  return lazily(mutex_, unit_, [](const std::shared_ptr<Unit>& u) { return u != nullptr; },
-                [this] { return Unit_factory_impl::create(vert_coord_sys_); });
+std::shared_ptr<Unit> PE_vertical_coord_sys_value::get_unit() const
+{
+  return lazily(
+      mutex_, unit_, [](const std::shared_ptr<Unit>& u) { return u != nullptr; },
+      [this] { return Unit_factory_impl::create(vert_coord_sys_); });
 }
 
 PE_vertical_coord_sys_value::PE_vertical_coord_sys_value(PeVertcs* vcs)
     : hash_(text_hash_5381(Projection_utils::get_WKT(vcs, -1))), latest_ID_(latest_code_of(vcs)),
-      vert_coord_sys_(vcs) {}
+      vert_coord_sys_(vcs)
+{
+}
 
-PE_vertical_coord_sys_value::~PE_vertical_coord_sys_value() {
+PE_vertical_coord_sys_value::~PE_vertical_coord_sys_value()
+{
   vert_coord_sys_->Delete();
   s_destruction_count.fetch_add(1);
 }
 
-int PE_vertical_coord_sys_value::get_old_ID() const {
-  return lazily(mutex_, old_ID_, [](int v) { return v >= 0; },
-                [this] { return old_code_of(vert_coord_sys_, latest_ID_); });
+int PE_vertical_coord_sys_value::get_old_ID() const
+{
+  return lazily(
+      mutex_, old_ID_, [](int v) { return v >= 0; },
+      [this] { return old_code_of(vert_coord_sys_, latest_ID_); });
 }
 
-double PE_vertical_coord_sys_value::get_one_meter_unit() const {
-  return lazily(mutex_, one_meter_, [](double v) { return v != 0.0; },
-                [this] { return 1.0 / vert_coord_sys_->getUnit()->getUnitFactor(); });
+double PE_vertical_coord_sys_value::get_one_meter_unit() const
+{
+  return lazily(
+      mutex_, one_meter_, [](double v) { return v != 0.0; },
+      [this] { return 1.0 / vert_coord_sys_->getUnit()->getUnitFactor(); });
 }
 
-PE_string_array::PE_string_array(const std::vector<std::string>& strings) {
+PE_string_array::PE_string_array(const std::vector<std::string>& strings)
+{
   count_ = static_cast<int>(strings.size());
   size_t total = 0;
   for (const std::string& s : strings)
     total += s.size() + 1;
-  pointers_ = static_cast<char**>(std::malloc(sizeof(char*) * (strings.empty() ? 1 : strings.size())));
+  pointers_ =
+      static_cast<char**>(std::malloc(sizeof(char*) * (strings.empty() ? 1 : strings.size())));
   if (!pointers_)
     throw std::bad_alloc();
   buffer_ = static_cast<char*>(std::malloc(total ? total : 1));
@@ -445,10 +496,11 @@ PE_string_array::PE_string_array(const std::vector<std::string>& strings) {
   }
 }
 
-PE_string_array::~PE_string_array() {
+PE_string_array::~PE_string_array()
+{
   std::free(pointers_);
   std::free(buffer_);
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

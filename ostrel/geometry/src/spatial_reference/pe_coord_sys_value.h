@@ -19,7 +19,7 @@ namespace WEXO_Torvik_PE {
 class PeCoordsys;
 class PeVertcs;
 class PePCSInfo;
-}  // namespace WEXO_Torvik_PE
+} // namespace WEXO_Torvik_PE
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -140,5 +140,5 @@ private:
 // The text hash shared by coordinate systems and transformations.
 int text_hash_5381(const std::string& text);
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

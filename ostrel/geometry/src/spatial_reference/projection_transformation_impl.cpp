@@ -24,24 +24,29 @@ using namespace WEXO_Torvik_PE;
 
 std::recursive_mutex Projection_transformation_impl::st_crisec_cache;
 std::atomic<bool> Projection_transformation_impl::st_caches_initialized{false};
-std::shared_ptr<Object_cache_table<Projection_transformation_impl::Proj_transform_key, Projection_transformation>>
+std::shared_ptr<Object_cache_table<Projection_transformation_impl::Proj_transform_key,
+                                   Projection_transformation>>
     Projection_transformation_impl::st_projection_cache;
 
 namespace {
 constexpr int cache_size = 10;
 
-std::uint64_t bits_of(double d) {
+std::uint64_t bits_of(double d)
+{
   std::uint64_t b;
   std::memcpy(&b, &d, sizeof b);
   return b;
 }
 
-std::uint32_t mix_double(double d) {
+std::uint32_t mix_double(double d)
+{
   const std::uint64_t b = bits_of(d);
-  return (static_cast<std::uint32_t>(b) ^ 5381u ^ static_cast<std::uint32_t>(b >> 32)) & 0x7FFFFFFFu;
+  return (static_cast<std::uint32_t>(b) ^ 5381u ^ static_cast<std::uint32_t>(b >> 32)) &
+         0x7FFFFFFFu;
 }
 
-std::shared_ptr<Spatial_reference_impl> impl_of(const std::shared_ptr<Spatial_reference>& sr) {
+std::shared_ptr<Spatial_reference_impl> impl_of(const std::shared_ptr<Spatial_reference>& sr)
+{
   return std::static_pointer_cast<Spatial_reference_impl>(sr);
 }
 
@@ -49,7 +54,8 @@ std::shared_ptr<Spatial_reference_impl> impl_of(const std::shared_ptr<Spatial_re
 // coordinates, from points along its boundary: used to pick the datum path
 // valid there, until the projection operator, which clips to the system's
 // valid area, is registered.
-Envelope_2D unproject_area(const Spatial_reference_impl& projected, const Envelope_2D& area) {
+Envelope_2D unproject_area(const Spatial_reference_impl& projected, const Envelope_2D& area)
+{
   constexpr int per_side = 16;
   double points[4 * per_side][2];
   for (int i = 0; i < per_side; i++) {
@@ -74,28 +80,34 @@ Envelope_2D unproject_area(const Spatial_reference_impl& projected, const Envelo
 }
 
 // The engine's most preferred path; a projected system is passed as it is.
-std::shared_ptr<Composite_geographic_transformation> engine_choice(const Spatial_reference_impl& input,
-                                                                   const Spatial_reference_impl& output,
-                                                                   const Envelope_2D& area) {
+std::shared_ptr<Composite_geographic_transformation>
+engine_choice(const Spatial_reference_impl& input, const Spatial_reference_impl& output,
+              const Envelope_2D& area)
+{
   auto paths = Composite_geographic_transformation_impl::list_paths(
       input.get_value()->get_coord_sys(), output.get_value()->get_coord_sys(), area, 1);
   return paths.empty() ? nullptr : paths[0];
 }
-}  // namespace
+} // namespace
 
-Projection_transformation_impl::Proj_transform_key::Proj_transform_key(std::shared_ptr<Spatial_reference_impl> input,
-                                                                       std::shared_ptr<Spatial_reference_impl> output,
-                                                                       const Envelope_2D& area)
-    : input_(std::move(input)), output_(std::move(output)), area_(area) {
+Projection_transformation_impl::Proj_transform_key::Proj_transform_key(
+    std::shared_ptr<Spatial_reference_impl> input, std::shared_ptr<Spatial_reference_impl> output,
+    const Envelope_2D& area)
+    : input_(std::move(input)), output_(std::move(output)), area_(area)
+{
   std::uint32_t h = static_cast<std::uint32_t>(input_->get_hash_code()) +
                     53u * static_cast<std::uint32_t>(output_->get_hash_code());
   if (!area_.is_empty())
-    h = (((h * 53u + mix_double(area_.xmin)) * 53u + mix_double(area_.xmax)) * 53u + mix_double(area_.ymin)) * 53u +
+    h = (((h * 53u + mix_double(area_.xmin)) * 53u + mix_double(area_.xmax)) * 53u +
+         mix_double(area_.ymin)) *
+            53u +
         mix_double(area_.ymax);
   hash_ = h;
 }
 
-bool Projection_transformation_impl::Proj_transform_key::equals(const Proj_transform_key& other) const {
+bool Projection_transformation_impl::Proj_transform_key::equals(
+    const Proj_transform_key& other) const
+{
   const bool same_area = area_.is_empty() ? other.area_.is_empty()
                                           : (bits_of(area_.xmin) == bits_of(other.area_.xmin) &&
                                              bits_of(area_.ymin) == bits_of(other.area_.ymin) &&
@@ -104,10 +116,12 @@ bool Projection_transformation_impl::Proj_transform_key::equals(const Proj_trans
   return same_area && input_->equals(*other.input_) && output_->equals(*other.output_);
 }
 
-void Projection_transformation_impl::init_(const std::shared_ptr<Spatial_reference>& input,
-                                           const std::shared_ptr<Spatial_reference>& output,
-                                           const std::shared_ptr<Composite_geographic_transformation>& geog_trans,
-                                           const Extended_params* params) {
+void Projection_transformation_impl::init_(
+    const std::shared_ptr<Spatial_reference>& input,
+    const std::shared_ptr<Spatial_reference>& output,
+    const std::shared_ptr<Composite_geographic_transformation>& geog_trans,
+    const Extended_params* params)
+{
   if (!input || !output)
     throw_invalid_argument_exception("!input_SR || !output_SR");
   input_ = impl_of(input);
@@ -132,32 +146,41 @@ void Projection_transformation_impl::init_(const std::shared_ptr<Spatial_referen
 }
 
 std::shared_ptr<Projection_transformation_impl> Projection_transformation_impl::create_impl(
-    const std::shared_ptr<Spatial_reference>& input, const std::shared_ptr<Spatial_reference>& output,
-    const std::shared_ptr<Composite_geographic_transformation>& geog_trans, const Extended_params* params) {
+    const std::shared_ptr<Spatial_reference>& input,
+    const std::shared_ptr<Spatial_reference>& output,
+    const std::shared_ptr<Composite_geographic_transformation>& geog_trans,
+    const Extended_params* params)
+{
   auto transformation = std::make_shared<Projection_transformation_impl>(Private_key{});
   transformation->init_(input, output, geog_trans, params);
   return transformation;
 }
 
-void Projection_transformation_impl::initialize_caches() {
+void Projection_transformation_impl::initialize_caches()
+{
   Spatial_reference_impl::initialize_caches();
   if (st_caches_initialized.load(std::memory_order_acquire))
     return;
   std::lock_guard<std::recursive_mutex> lock(st_crisec_cache);
   if (st_caches_initialized.load(std::memory_order_relaxed))
     return;
-  st_projection_cache = std::make_shared<Object_cache_table<Proj_transform_key, Projection_transformation>>(cache_size);
+  st_projection_cache =
+      std::make_shared<Object_cache_table<Proj_transform_key, Projection_transformation>>(
+          cache_size);
   st_caches_initialized.store(true, std::memory_order_release);
 }
 
-std::shared_ptr<Composite_geographic_transformation> Projection_transformation_impl::quick_lookup_(int in_gcs,
-                                                                                                  int out_gcs) {
+std::shared_ptr<Composite_geographic_transformation>
+Projection_transformation_impl::quick_lookup_(int in_gcs, int out_gcs)
+{
   return Geog_tran_quick_ID_cache::Lookup(in_gcs, out_gcs);
 }
 
-std::shared_ptr<Projection_transformation> Projection_transformation_impl::create_impl(
-    const std::shared_ptr<Spatial_reference>& input_sr, const std::shared_ptr<Spatial_reference>& output_sr,
-    Envelope_2D area) {
+std::shared_ptr<Projection_transformation>
+Projection_transformation_impl::create_impl(const std::shared_ptr<Spatial_reference>& input_sr,
+                                            const std::shared_ptr<Spatial_reference>& output_sr,
+                                            Envelope_2D area)
+{
   if (!input_sr || !output_sr)
     throw_invalid_argument_exception("!input_SR || !output_SR");
   auto input = impl_of(input_sr);
@@ -212,12 +235,13 @@ std::shared_ptr<Projection_transformation> Projection_transformation_impl::creat
   if (!area.is_empty() || (!composite && !has_defaults))
     composite = engine_choice(*input, *output, working);
   if (area.is_empty() && !from_quick_cache && g_in > 0 && g_out > 0)
-    Geog_tran_quick_ID_cache::Register(g_in, g_out,
-                                       composite ? composite : Composite_geographic_transformation::create());
+    Geog_tran_quick_ID_cache::Register(
+        g_in, g_out, composite ? composite : Composite_geographic_transformation::create());
   if (composite && composite->count() == 0)
     composite = nullptr;
 
-  std::shared_ptr<Projection_transformation> made = create_impl(input_sr, output_sr, composite, nullptr);
+  std::shared_ptr<Projection_transformation> made =
+      create_impl(input_sr, output_sr, composite, nullptr);
   std::lock_guard<std::recursive_mutex> lock(st_crisec_cache);
   if (auto cached = st_projection_cache->find(key))
     return made;
@@ -225,10 +249,17 @@ std::shared_ptr<Projection_transformation> Projection_transformation_impl::creat
   return made;
 }
 
-std::shared_ptr<Spatial_reference> Projection_transformation_impl::get_input_SR() const { return input_; }
-std::shared_ptr<Spatial_reference> Projection_transformation_impl::get_output_SR() const { return output_; }
+std::shared_ptr<Spatial_reference> Projection_transformation_impl::get_input_SR() const
+{
+  return input_;
+}
+std::shared_ptr<Spatial_reference> Projection_transformation_impl::get_output_SR() const
+{
+  return output_;
+}
 
-std::shared_ptr<Projection_transformation> Projection_transformation_impl::get_inverse() const {
+std::shared_ptr<Projection_transformation> Projection_transformation_impl::get_inverse() const
+{
   auto inverse = std::make_shared<Projection_transformation_impl>(Private_key{});
   inverse->input_ = output_;
   inverse->output_ = input_;
@@ -238,8 +269,10 @@ std::shared_ptr<Projection_transformation> Projection_transformation_impl::get_i
   return inverse;
 }
 
-bool Projection_transformation::equals(const Projection_transformation& other) const {
-  if (!get_input_SR()->equals(*other.get_input_SR()) || !get_output_SR()->equals(*other.get_output_SR()))
+bool Projection_transformation::equals(const Projection_transformation& other) const
+{
+  if (!get_input_SR()->equals(*other.get_input_SR()) ||
+      !get_output_SR()->equals(*other.get_output_SR()))
     return false;
   auto mine = get_geographic_transformations();
   auto theirs = other.get_geographic_transformations();
@@ -248,17 +281,22 @@ bool Projection_transformation::equals(const Projection_transformation& other) c
   return mine->equals(*theirs);
 }
 
-std::shared_ptr<Projection_transformation> Projection_transformation::create(
-    const std::shared_ptr<Spatial_reference>& input, const std::shared_ptr<Spatial_reference>& output,
-    Envelope_2D area) {
+std::shared_ptr<Projection_transformation>
+Projection_transformation::create(const std::shared_ptr<Spatial_reference>& input,
+                                  const std::shared_ptr<Spatial_reference>& output,
+                                  Envelope_2D area)
+{
   return Projection_transformation_impl::create_impl(input, output, area);
 }
 
 std::shared_ptr<Projection_transformation> Projection_transformation::create_ex(
-    const std::shared_ptr<Spatial_reference>& input, const std::shared_ptr<Spatial_reference>& output,
-    const std::shared_ptr<Composite_geographic_transformation>& geog_trans, const Extended_params* params) {
+    const std::shared_ptr<Spatial_reference>& input,
+    const std::shared_ptr<Spatial_reference>& output,
+    const std::shared_ptr<Composite_geographic_transformation>& geog_trans,
+    const Extended_params* params)
+{
   return Projection_transformation_impl::create_impl(input, output, geog_trans, params);
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

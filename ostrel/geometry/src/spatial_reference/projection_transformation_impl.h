@@ -24,8 +24,8 @@ public:
   // their areas are the same bits.
   class Proj_transform_key {
   public:
-    Proj_transform_key(std::shared_ptr<Spatial_reference_impl> input, std::shared_ptr<Spatial_reference_impl> output,
-                       const Envelope_2D& area);
+    Proj_transform_key(std::shared_ptr<Spatial_reference_impl> input,
+                       std::shared_ptr<Spatial_reference_impl> output, const Envelope_2D& area);
     std::uint32_t get_hash_code() const { return hash_; }
     bool equals(const Proj_transform_key& other) const;
 
@@ -45,23 +45,29 @@ public:
   Extended_params get_extended_params() const override { return params_; }
 
   // Exactly these parts; no choice, no cache.
-  static std::shared_ptr<Projection_transformation_impl> create_impl(
-      const std::shared_ptr<Spatial_reference>& input, const std::shared_ptr<Spatial_reference>& output,
-      const std::shared_ptr<Composite_geographic_transformation>& geog_trans, const Extended_params* params);
+  static std::shared_ptr<Projection_transformation_impl>
+  create_impl(const std::shared_ptr<Spatial_reference>& input,
+              const std::shared_ptr<Spatial_reference>& output,
+              const std::shared_ptr<Composite_geographic_transformation>& geog_trans,
+              const Extended_params* params);
   // Chooses the datum steps (area, quick cache, defaults, engine) and caches.
-  static std::shared_ptr<Projection_transformation> create_impl(const std::shared_ptr<Spatial_reference>& input,
-                                                                const std::shared_ptr<Spatial_reference>& output,
-                                                                Envelope_2D area);
+  static std::shared_ptr<Projection_transformation>
+  create_impl(const std::shared_ptr<Spatial_reference>& input,
+              const std::shared_ptr<Spatial_reference>& output, Envelope_2D area);
   static void initialize_caches();
-  static std::shared_ptr<Composite_geographic_transformation> quick_lookup_(int input_gcs, int output_gcs);
+  static std::shared_ptr<Composite_geographic_transformation> quick_lookup_(int input_gcs,
+                                                                            int output_gcs);
 
   static std::recursive_mutex st_crisec_cache;
   static std::atomic<bool> st_caches_initialized;
 
 private:
-  void init_(const std::shared_ptr<Spatial_reference>& input, const std::shared_ptr<Spatial_reference>& output,
-             const std::shared_ptr<Composite_geographic_transformation>& geog_trans, const Extended_params* params);
-  static std::shared_ptr<Object_cache_table<Proj_transform_key, Projection_transformation>> st_projection_cache;
+  void init_(const std::shared_ptr<Spatial_reference>& input,
+             const std::shared_ptr<Spatial_reference>& output,
+             const std::shared_ptr<Composite_geographic_transformation>& geog_trans,
+             const Extended_params* params);
+  static std::shared_ptr<Object_cache_table<Proj_transform_key, Projection_transformation>>
+      st_projection_cache;
 
   std::shared_ptr<Spatial_reference_impl> input_;
   std::shared_ptr<Spatial_reference_impl> output_;
@@ -69,5 +75,5 @@ private:
   bool identity_ = true;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

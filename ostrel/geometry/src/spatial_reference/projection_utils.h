@@ -19,7 +19,7 @@
 namespace WEXO_Torvik_PE {
 class PeCoordsys;
 class PeVertcs;
-}  // namespace WEXO_Torvik_PE
+} // namespace WEXO_Torvik_PE
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -51,19 +51,21 @@ public:
   static void PE_geog_to_proj(const Spatial_reference_impl& pcs, Multi_vertex_geometry& geometry);
   // center NaN acts as 0; a non-zero center keeps longitudes within half a
   // turn of it and skips the pannable-side correction.
-  static void PE_proj_to_geog_center(const Spatial_reference_impl& pcs, double center, Point& point);
-  static void PE_proj_to_geog_center(const Spatial_reference_impl& pcs, double center, Point_2D* points,
-                                     unsigned count);
+  static void PE_proj_to_geog_center(const Spatial_reference_impl& pcs, double center,
+                                     Point& point);
+  static void PE_proj_to_geog_center(const Spatial_reference_impl& pcs, double center,
+                                     Point_2D* points, unsigned count);
   static void PE_proj_to_geog_center(const Spatial_reference_impl& pcs, double center,
                                      Multi_vertex_geometry& geometry);
 
   // Datum steps of the transformation (or the prime-meridian and unit change
   // when it has none). True when datum steps ran.
-  static bool PE_geog_to_geog(const Projection_transformation& transformation, Point& point, bool pole_handling);
-  static bool PE_geog_to_geog(const Projection_transformation& transformation, Multi_vertex_geometry& geometry,
+  static bool PE_geog_to_geog(const Projection_transformation& transformation, Point& point,
                               bool pole_handling);
-  static bool PE_geog_to_geog(const Projection_transformation& transformation, Point_2D* points, unsigned count,
-                              bool pole_handling);
+  static bool PE_geog_to_geog(const Projection_transformation& transformation,
+                              Multi_vertex_geometry& geometry, bool pole_handling);
+  static bool PE_geog_to_geog(const Projection_transformation& transformation, Point_2D* points,
+                              unsigned count, bool pole_handling);
 
   // Folding of values, arrays and geometries into one period.
   static double normalize_x(double x, const Envelope_1D& interval);
@@ -71,29 +73,37 @@ public:
   static void fold_geometry(Point_2D* points, unsigned count, double xmin, double width,
                             const std::shared_ptr<Spatial_reference>& sr, bool exclusive_max);
   static void fold_into_360_degree_range(Point_2D* points, unsigned count,
-                                         const std::shared_ptr<Spatial_reference_impl>& sr, double center);
-  static void fold_into_360_degree_PCS_range(Point_2D* points, unsigned count, const Envelope_2D& extent,
-                                             const std::shared_ptr<Spatial_reference_impl>& sr, double center);
-  static std::shared_ptr<Geometry> fold_geometry(const std::shared_ptr<Geometry>& geometry, double xmin,
-                                                 double width, const std::shared_ptr<Spatial_reference>& sr,
-                                                 bool in_place, double densify_distance, bool exclusive_max);
-  static std::shared_ptr<Geometry> fold_into_360_degree_range(const std::shared_ptr<Geometry>& geometry,
-                                                              const std::shared_ptr<Spatial_reference_impl>& sr,
-                                                              double center, bool in_place, double densify_distance);
+                                         const std::shared_ptr<Spatial_reference_impl>& sr,
+                                         double center);
+  static void fold_into_360_degree_PCS_range(Point_2D* points, unsigned count,
+                                             const Envelope_2D& extent,
+                                             const std::shared_ptr<Spatial_reference_impl>& sr,
+                                             double center);
+  static std::shared_ptr<Geometry> fold_geometry(const std::shared_ptr<Geometry>& geometry,
+                                                 double xmin, double width,
+                                                 const std::shared_ptr<Spatial_reference>& sr,
+                                                 bool in_place, double densify_distance,
+                                                 bool exclusive_max);
+  static std::shared_ptr<Geometry>
+  fold_into_360_degree_range(const std::shared_ptr<Geometry>& geometry,
+                             const std::shared_ptr<Spatial_reference_impl>& sr, double center,
+                             bool in_place, double densify_distance);
   // Invalid_argument_exception when sr is not pannable.
-  static std::shared_ptr<Geometry> fold_into_360_degree_PCS_range(const std::shared_ptr<Geometry>& geometry,
-                                                                  const std::shared_ptr<Spatial_reference_impl>& sr,
-                                                                  double center, bool in_place,
-                                                                  double densify_distance);
-  static std::shared_ptr<Multi_path> geo_normalize_pannable(const std::shared_ptr<Multi_path>& geometry,
-                                                            const std::shared_ptr<Spatial_reference_impl>& sr,
-                                                            double center, double densify_distance);
+  static std::shared_ptr<Geometry>
+  fold_into_360_degree_PCS_range(const std::shared_ptr<Geometry>& geometry,
+                                 const std::shared_ptr<Spatial_reference_impl>& sr, double center,
+                                 bool in_place, double densify_distance);
+  static std::shared_ptr<Multi_path>
+  geo_normalize_pannable(const std::shared_ptr<Multi_path>& geometry,
+                         const std::shared_ptr<Spatial_reference_impl>& sr, double center,
+                         double densify_distance);
 
   // Unwraps paths across the 180th meridian; mode 0 repairs polygon holes,
   // other modes fold and rebuild polygons.
-  static std::shared_ptr<Multi_path> geo_normalize(const std::shared_ptr<Multi_path>& geometry,
-                                                   const std::shared_ptr<Spatial_reference_impl>& sr, double center,
-                                                   double densify_distance, int mode);
+  static std::shared_ptr<Multi_path>
+  geo_normalize(const std::shared_ptr<Multi_path>& geometry,
+                const std::shared_ptr<Spatial_reference_impl>& sr, double center,
+                double densify_distance, int mode);
 
   // Horizons, snapping and poles.
   static unsigned intersect_with_GCS_horizon(Point_2D* points, unsigned count, unsigned* indices,
@@ -101,27 +111,35 @@ public:
   // The same against a given horizon (null: no limit in longitude), in
   // geographic units where one degree is u.
   static unsigned intersect_with_horizon_(Point_2D* points, unsigned count, unsigned* indices,
-                                          const Geometry* horizon, bool inclusive, double u, double tolerance);
-  static std::shared_ptr<Geometry> intersect_with_GCS_horizon(const std::shared_ptr<Geometry>& geometry,
-                                                              const std::shared_ptr<Spatial_reference_impl>& pcs);
+                                          const Geometry* horizon, bool inclusive, double u,
+                                          double tolerance);
+  static std::shared_ptr<Geometry>
+  intersect_with_GCS_horizon(const std::shared_ptr<Geometry>& geometry,
+                             const std::shared_ptr<Spatial_reference_impl>& pcs);
   static unsigned intersect_array_with_polygon(const Polygon& horizon, const Spatial_reference* sr,
                                                Point_2D* points, unsigned count, unsigned* indices);
   static int get_ring_pole_bits(const Polygon& polygon, int ring, const Spatial_reference_impl& sr);
   // The pole part of get_ring_pole_bits for given pole positions (NaN: the
   // projection has no such pole point).
-  static int ring_pole_bits_(const Polygon& polygon, int ring, const Point_2D* north, const Point_2D* south);
-  static std::shared_ptr<Geometry> clip_geometry_from_top_and_bottom(const std::shared_ptr<Geometry>& geometry,
-                                                                     const std::shared_ptr<Spatial_reference>& sr);
-  static Point_2D snap_to_horizon_envelope(const Point_2D& point, const Envelope_2D& extent, double tolerance);
-  static void snap_to_horizon_envelope(Geometry& geometry, const Envelope_2D& extent, double tolerance);
+  static int ring_pole_bits_(const Polygon& polygon, int ring, const Point_2D* north,
+                             const Point_2D* south);
+  static std::shared_ptr<Geometry>
+  clip_geometry_from_top_and_bottom(const std::shared_ptr<Geometry>& geometry,
+                                    const std::shared_ptr<Spatial_reference>& sr);
+  static Point_2D snap_to_horizon_envelope(const Point_2D& point, const Envelope_2D& extent,
+                                           double tolerance);
+  static void snap_to_horizon_envelope(Geometry& geometry, const Envelope_2D& extent,
+                                       double tolerance);
 
   // Geodetic crossings; angles in radians.
-  static std::shared_ptr<Geometry> insert_geodetic_points(const std::shared_ptr<Multi_path>& geometry,
-                                                          const std::shared_ptr<Spatial_reference_impl>& sr,
-                                                          Geodetic_curve::Type type, bool meridian, double axis);
-  static double intersect_with_meridian_(double a, double e2, Point_2D p1, Point_2D p2, double longitude,
-                                         Geodetic_curve::Type type);
-  static double intersect_with_equator_(double a, double e2, Point_2D p1, Point_2D p2, Geodetic_curve::Type type);
+  static std::shared_ptr<Geometry>
+  insert_geodetic_points(const std::shared_ptr<Multi_path>& geometry,
+                         const std::shared_ptr<Spatial_reference_impl>& sr,
+                         Geodetic_curve::Type type, bool meridian, double axis);
+  static double intersect_with_meridian_(double a, double e2, Point_2D p1, Point_2D p2,
+                                         double longitude, Geodetic_curve::Type type);
+  static double intersect_with_equator_(double a, double e2, Point_2D p1, Point_2D p2,
+                                        Geodetic_curve::Type type);
   static bool angle_lies_between(double a, double b, double c);
 };
 
@@ -129,5 +147,5 @@ public:
 // tolerance outside it.
 double snap_x_(double x, const Envelope_2D& extent, double tolerance);
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

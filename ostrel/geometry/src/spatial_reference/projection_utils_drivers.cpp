@@ -31,16 +31,22 @@ constexpr unsigned array_batch_size = 256;
 
 using Xy = double[2];
 
-PeProjcs* projcs_of(const Spatial_reference_impl& sr) {
+PeProjcs* projcs_of(const Spatial_reference_impl& sr)
+{
   return static_cast<PeProjcs*>(sr.get_value()->get_coord_sys());
 }
 
-const Spatial_reference_impl& gcs_impl_of(const Spatial_reference_impl& sr, std::shared_ptr<Spatial_reference>& keep) {
+const Spatial_reference_impl& gcs_impl_of(const Spatial_reference_impl& sr,
+                                          std::shared_ptr<Spatial_reference>& keep)
+{
   keep = sr.get_GCS();
   return static_cast<const Spatial_reference_impl&>(*keep);
 }
 
-int sign_of(double v) { return (v > 0.0) - (v < 0.0); }
+int sign_of(double v)
+{
+  return (v > 0.0) - (v < 0.0);
+}
 
 // A pannable projection repeats in x, so a longitude half a turn from the
 // central meridian may come out of the engine on the wrong edge. Each point
@@ -51,13 +57,15 @@ struct Side_fix {
   double width = 0.0, threshold = 0.0, centre = 0.0, input_centre = 0.0;
 
   // value: the engine's result; input: what was handed to the engine.
-  void apply(double& value, double input) const {
+  void apply(double& value, double input) const
+  {
     const int s = sign_of(value - centre);
     const int t = sign_of(input - input_centre);
     if (s * t == -1 && std::fabs(value - centre) > threshold)
       value -= width * s;
   }
-  void set(const Envelope_2D& extent, double input_centre_x) {
+  void set(const Envelope_2D& extent, double input_centre_x)
+  {
     width = extent.get_width();
     threshold = width * 179.0 / 360.0;
     centre = extent.get_center().x;
@@ -67,7 +75,8 @@ struct Side_fix {
 };
 
 // Geographic to projected: projected x against longitude.
-Side_fix proj_side_fix(const Spatial_reference_impl& pcs) {
+Side_fix proj_side_fix(const Spatial_reference_impl& pcs)
+{
   Side_fix fix;
   if (!pcs.is_pannable())
     return fix;
@@ -79,7 +88,8 @@ Side_fix proj_side_fix(const Spatial_reference_impl& pcs) {
 
 // Projected to geographic: longitude against projected x, only when no
 // centre meridian was asked for.
-Side_fix geog_side_fix(const Spatial_reference_impl& pcs, double center) {
+Side_fix geog_side_fix(const Spatial_reference_impl& pcs, double center)
+{
   Side_fix fix;
   if (!(std::isnan(center) || center == 0.0) || !pcs.is_pannable())
     return fix;
@@ -88,14 +98,17 @@ Side_fix geog_side_fix(const Spatial_reference_impl& pcs, double center) {
   return fix;
 }
 
-Attribute_stream_of_dbl& positions_of(Multi_vertex_geometry& g) {
-  return static_cast<Attribute_stream_of_dbl&>(*g.get_attribute_stream_ref(Vertex_description::enum_xy));
+Attribute_stream_of_dbl& positions_of(Multi_vertex_geometry& g)
+{
+  return static_cast<Attribute_stream_of_dbl&>(
+      *g.get_attribute_stream_ref(Vertex_description::enum_xy));
 }
 
 // Runs fn(buffer, count, first index) over the geometry's positions in
 // batches, writing each batch back; notifies the geometry once at the end.
 template <class Fn>
-void for_each_batch(Multi_vertex_geometry& g, unsigned size, Fn fn) {
+void for_each_batch(Multi_vertex_geometry& g, unsigned size, Fn fn)
+{
   const unsigned n = static_cast<unsigned>(g.get_point_count());
   if (n == 0)
     return;
@@ -106,7 +119,8 @@ void for_each_batch(Multi_vertex_geometry& g, unsigned size, Fn fn) {
     const unsigned count = std::min(size, n - start);
     xy.read_range(static_cast<int>(2 * start), static_cast<int>(2 * count), buffer.data(), true, 1);
     fn(points, count, start);
-    xy.write_range(static_cast<int>(2 * start), static_cast<int>(2 * count), buffer.data(), true, 1);
+    xy.write_range(static_cast<int>(2 * start), static_cast<int>(2 * count), buffer.data(), true,
+                   1);
   }
   g.notify_modified();
 }
@@ -114,7 +128,8 @@ void for_each_batch(Multi_vertex_geometry& g, unsigned size, Fn fn) {
 // The engine call of a multi-vertex geometry, batch by batch, with the
 // pannable-side fix against each batch's input x.
 template <class Engine>
-void convert_positions(Multi_vertex_geometry& g, const Side_fix& fix, Engine engine) {
+void convert_positions(Multi_vertex_geometry& g, const Side_fix& fix, Engine engine)
+{
   std::vector<double> inputs;
   for_each_batch(g, batch_size, [&](Xy* pts, unsigned n, unsigned) {
     if (fix.active) {
@@ -129,9 +144,11 @@ void convert_positions(Multi_vertex_geometry& g, const Side_fix& fix, Engine eng
   });
 }
 
-}  // namespace
+} // namespace
 
-void Projection_utils::PE_geog_to_proj(const Spatial_reference_impl& pcs, Point_2D* points, unsigned count) {
+void Projection_utils::PE_geog_to_proj(const Spatial_reference_impl& pcs, Point_2D* points,
+                                       unsigned count)
+{
   if (count == 0)
     return;
   const Side_fix fix = proj_side_fix(pcs);
@@ -153,7 +170,8 @@ void Projection_utils::PE_geog_to_proj(const Spatial_reference_impl& pcs, Point_
   }
 }
 
-void Projection_utils::PE_geog_to_proj(const Spatial_reference_impl& pcs, Point& point) {
+void Projection_utils::PE_geog_to_proj(const Spatial_reference_impl& pcs, Point& point)
+{
   if (point.is_empty())
     return;
   const Side_fix fix = proj_side_fix(pcs);
@@ -165,15 +183,20 @@ void Projection_utils::PE_geog_to_proj(const Spatial_reference_impl& pcs, Point&
   point.set_xy(Point_2D(xy[0][0], xy[0][1]));
 }
 
-void Projection_utils::PE_geog_to_proj(const Spatial_reference_impl& pcs, Multi_vertex_geometry& geometry) {
+void Projection_utils::PE_geog_to_proj(const Spatial_reference_impl& pcs,
+                                       Multi_vertex_geometry& geometry)
+{
   if (geometry.get_point_count() == 0)
     return;
   PeProjcs* cs = projcs_of(pcs);
-  convert_positions(geometry, proj_side_fix(pcs),
-                    [cs](Xy* pts, unsigned n) { PeCSTransformations::geogToProj(cs, static_cast<int>(n), pts); });
+  convert_positions(geometry, proj_side_fix(pcs), [cs](Xy* pts, unsigned n) {
+    PeCSTransformations::geogToProj(cs, static_cast<int>(n), pts);
+  });
 }
 
-void Projection_utils::PE_proj_to_geog_center(const Spatial_reference_impl& pcs, double center, Point& point) {
+void Projection_utils::PE_proj_to_geog_center(const Spatial_reference_impl& pcs, double center,
+                                              Point& point)
+{
   const Side_fix fix = geog_side_fix(pcs, center);
   if (std::isnan(center))
     center = 0.0;
@@ -185,8 +208,9 @@ void Projection_utils::PE_proj_to_geog_center(const Spatial_reference_impl& pcs,
   point.set_xy(Point_2D(xy[0][0], xy[0][1]));
 }
 
-void Projection_utils::PE_proj_to_geog_center(const Spatial_reference_impl& pcs, double center, Point_2D* points,
-                                              unsigned count) {
+void Projection_utils::PE_proj_to_geog_center(const Spatial_reference_impl& pcs, double center,
+                                              Point_2D* points, unsigned count)
+{
   if (count == 0)
     return;
   const Side_fix fix = geog_side_fix(pcs, center);
@@ -203,7 +227,8 @@ void Projection_utils::PE_proj_to_geog_center(const Spatial_reference_impl& pcs,
 }
 
 void Projection_utils::PE_proj_to_geog_center(const Spatial_reference_impl& pcs, double center,
-                                              Multi_vertex_geometry& geometry) {
+                                              Multi_vertex_geometry& geometry)
+{
   if (geometry.get_point_count() == 0)
     return;
   const Side_fix fix = geog_side_fix(pcs, center);
@@ -223,7 +248,8 @@ struct Datum_move {
   double u_in = 1.0, u_out = 1.0, f_in = 1.0, f_out = 1.0, ratio = 1.0;
   double shift = 0.0, factor = 1.0;
 
-  explicit Datum_move(const Projection_transformation& t) {
+  explicit Datum_move(const Projection_transformation& t)
+  {
     auto in_sr = t.get_input_SR();
     auto out_sr = t.get_output_SR();
     const auto& in = static_cast<const Spatial_reference_impl&>(*in_sr);
@@ -239,7 +265,8 @@ struct Datum_move {
       steps = static_cast<const Composite_geographic_transformation_impl*>(gt.get());
       keep_steps = gt;
     } else {
-      shift = (in.get_value()->get_prime_meridian() - out.get_value()->get_prime_meridian()) * u_out;
+      shift =
+          (in.get_value()->get_prime_meridian() - out.get_value()->get_prime_meridian()) * u_out;
       factor = f_in / f_out;
     }
   }
@@ -248,7 +275,8 @@ struct Datum_move {
 
 // Pulls latitudes within 0.1 degree of a pole back to 89.9 before the datum
 // step, since some steps cannot be evaluated at the pole itself.
-bool pull_from_poles(Xy* pts, unsigned n, double u_in, double* excess) {
+bool pull_from_poles(Xy* pts, unsigned n, double u_in, double* excess)
+{
   const double limit = 89.9 * u_in;
   bool any = false;
   for (unsigned i = 0; i < n; i++) {
@@ -264,7 +292,8 @@ bool pull_from_poles(Xy* pts, unsigned n, double u_in, double* excess) {
   return any;
 }
 
-void push_to_poles(Xy* pts, unsigned n, const Datum_move& m, double* excess) {
+void push_to_poles(Xy* pts, unsigned n, const Datum_move& m, double* excess)
+{
   const double top = 90.0 * m.u_out;
   for (unsigned i = 0; i < n; i++) {
     if (excess[i] != 0.0) {
@@ -280,9 +309,12 @@ void push_to_poles(Xy* pts, unsigned n, const Datum_move& m, double* excess) {
 // path longer than one batch stays continuous across the batch boundary.
 class Wrap_repair {
 public:
-  explicit Wrap_repair(const Datum_move& m) : m_(m), turn_(360.0 * m.u_out), limit_(200.0 * m.u_out) {}
+  explicit Wrap_repair(const Datum_move& m) : m_(m), turn_(360.0 * m.u_out), limit_(200.0 * m.u_out)
+  {
+  }
 
-  void apply(Xy* pts, const double* old_x, unsigned n) {
+  void apply(Xy* pts, const double* old_x, unsigned n)
+  {
     if (n == 0)
       return;
     if (have_last_) {
@@ -308,7 +340,8 @@ private:
 };
 
 bool move_batches(const Datum_move& m, Xy* pts, unsigned n, bool pole_handling, Wrap_repair& wrap,
-                  std::vector<double>& old_x, std::vector<double>& excess) {
+                  std::vector<double>& old_x, std::vector<double>& excess)
+{
   old_x.resize(n);
   for (unsigned i = 0; i < n; i++)
     old_x[i] = pts[i][0];
@@ -324,10 +357,11 @@ bool move_batches(const Datum_move& m, Xy* pts, unsigned n, bool pole_handling, 
   return true;
 }
 
-}  // namespace
+} // namespace
 
-bool Projection_utils::PE_geog_to_geog(const Projection_transformation& transformation, Point& point,
-                                       bool pole_handling) {
+bool Projection_utils::PE_geog_to_geog(const Projection_transformation& transformation,
+                                       Point& point, bool pole_handling)
+{
   if (point.is_empty())
     return false;
   const Datum_move m(transformation);
@@ -347,7 +381,8 @@ bool Projection_utils::PE_geog_to_geog(const Projection_transformation& transfor
 }
 
 bool Projection_utils::PE_geog_to_geog(const Projection_transformation& transformation,
-                                       Multi_vertex_geometry& geometry, bool pole_handling) {
+                                       Multi_vertex_geometry& geometry, bool pole_handling)
+{
   if (geometry.get_point_count() == 0)
     return false;
   const Datum_move m(transformation);
@@ -364,13 +399,15 @@ bool Projection_utils::PE_geog_to_geog(const Projection_transformation& transfor
   }
   Wrap_repair wrap(m);
   std::vector<double> old_x, excess;
-  for_each_batch(geometry, batch_size,
-                 [&](Xy* pts, unsigned n, unsigned) { move_batches(m, pts, n, pole_handling, wrap, old_x, excess); });
+  for_each_batch(geometry, batch_size, [&](Xy* pts, unsigned n, unsigned) {
+    move_batches(m, pts, n, pole_handling, wrap, old_x, excess);
+  });
   return true;
 }
 
-bool Projection_utils::PE_geog_to_geog(const Projection_transformation& transformation, Point_2D* points,
-                                       unsigned count, bool pole_handling) {
+bool Projection_utils::PE_geog_to_geog(const Projection_transformation& transformation,
+                                       Point_2D* points, unsigned count, bool pole_handling)
+{
   if (count == 0)
     return false;
   const Datum_move m(transformation);
@@ -396,5 +433,5 @@ bool Projection_utils::PE_geog_to_geog(const Projection_transformation& transfor
   return true;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -26,7 +26,8 @@ namespace Geometry {
 
 namespace {
 
-bool fold_value(double& x, const Envelope_1D& interval, double width, bool exclusive_max) {
+bool fold_value(double& x, const Envelope_1D& interval, double width, bool exclusive_max)
+{
   if (interval.contains(x) && !(exclusive_max && x == interval.vmax))
     return false;
   if (std::isnan(x))
@@ -35,21 +36,29 @@ bool fold_value(double& x, const Envelope_1D& interval, double width, bool exclu
   return true;
 }
 
-bool is_finite(const Envelope_2D& e) {
-  return std::isfinite(e.xmin) && std::isfinite(e.xmax) && std::isfinite(e.ymin) && std::isfinite(e.ymax);
+bool is_finite(const Envelope_2D& e)
+{
+  return std::isfinite(e.xmin) && std::isfinite(e.xmax) && std::isfinite(e.ymin) &&
+         std::isfinite(e.ymax);
 }
 
-double one_degree_of(const Spatial_reference_impl& sr) { return sr.get_value()->get_one_degree_GCS_unit(); }
+double one_degree_of(const Spatial_reference_impl& sr)
+{
+  return sr.get_value()->get_one_degree_GCS_unit();
+}
 
 // The clipper hands back its input itself when it cuts nothing away; a
 // piece that is to be moved must then be copied first.
-std::shared_ptr<Multi_path> own(const std::shared_ptr<Geometry>& piece, const std::shared_ptr<Geometry>& source) {
+std::shared_ptr<Multi_path> own(const std::shared_ptr<Geometry>& piece,
+                                const std::shared_ptr<Geometry>& source)
+{
   if (piece != source)
     return std::static_pointer_cast<Multi_path>(piece);
   return std::shared_ptr<Multi_path>(static_cast<Multi_path*>(piece->clone().release()));
 }
 
-void move_x(Geometry& g, double dx) {
+void move_x(Geometry& g, double dx)
+{
   Transformation_2D t;
   t.set_shift(dx, 0.0);
   g.apply_transformation(t);
@@ -58,9 +67,11 @@ void move_x(Geometry& g, double dx) {
 // Cuts a multipath into one-period slabs at xmin + k * width and moves each
 // slab into the base period. A span of more than three periods is first
 // folded onto itself by halving, so that at most three slabs are cut.
-std::shared_ptr<Geometry> fold_multi_path(const std::shared_ptr<Multi_path>& input, const Envelope_2D& env,
-                                          double xmin, double width, const std::shared_ptr<Spatial_reference>& sr,
-                                          double densify_distance) {
+std::shared_ptr<Geometry> fold_multi_path(const std::shared_ptr<Multi_path>& input,
+                                          const Envelope_2D& env, double xmin, double width,
+                                          const std::shared_ptr<Spatial_reference>& sr,
+                                          double densify_distance)
+{
   const bool polygon = input->get_geometry_type() == Geometry::enum_polygon;
   const double margin = 0.1 * std::max(env.get_width(), env.get_height());
   const double y0 = env.ymin - margin, y1 = env.ymax + margin;
@@ -79,7 +90,8 @@ std::shared_ptr<Geometry> fold_multi_path(const std::shared_ptr<Multi_path>& inp
     const double mid = std::floor((hi + lo) / 2);
     const double cut = xmin + mid * width;
     auto left = Clipper::clip(L, Envelope_2D(le.xmin - margin, y0, cut, y1), tol, densify_distance);
-    auto right = own(Clipper::clip(L, Envelope_2D(cut, y0, le.xmax + margin, y1), tol, densify_distance), L);
+    auto right =
+        own(Clipper::clip(L, Envelope_2D(cut, y0, le.xmax + margin, y1), tol, densify_distance), L);
     move_x(*right, (mid - hi) * width);
     // Polygon halves overlap once folded: only their union is valid.
     if (polygon) {
@@ -122,7 +134,8 @@ std::shared_ptr<Geometry> fold_multi_path(const std::shared_ptr<Multi_path>& inp
       Envelope_2D ue;
       U->query_envelope(ue);
       if (polygon && !ue.is_empty() && ue.get_inflated(tol, tol).is_intersecting(ve))
-        U = std::static_pointer_cast<Multi_path>(Operator_union::local()->execute(U, piece, sr, nullptr));
+        U = std::static_pointer_cast<Multi_path>(
+            Operator_union::local()->execute(U, piece, sr, nullptr));
       else
         U->add(*piece, false);
     }
@@ -132,14 +145,17 @@ std::shared_ptr<Geometry> fold_multi_path(const std::shared_ptr<Multi_path>& inp
   return U;
 }
 
-}  // namespace
+} // namespace
 
-double Projection_utils::normalize_x(double x, const Envelope_1D& interval) {
+double Projection_utils::normalize_x(double x, const Envelope_1D& interval)
+{
   const double p = interval.vmax - interval.vmin;
   return interval.snap_clip(x - std::floor((x - interval.vmin) / p) * p);
 }
 
-double Projection_utils::InverseNormalizeX(double x, double x1, double x2, const Envelope_1D& interval) {
+double Projection_utils::InverseNormalizeX(double x, double x1, double x2,
+                                           const Envelope_1D& interval)
+{
   const double p = interval.vmax - interval.vmin;
   const double m = 0.5 * (x1 + x2);
   const double k = std::floor((m - x) / p);
@@ -149,35 +165,42 @@ double Projection_utils::InverseNormalizeX(double x, double x1, double x2, const
 }
 
 void Projection_utils::fold_geometry(Point_2D* points, unsigned count, double xmin, double width,
-                                     const std::shared_ptr<Spatial_reference>&, bool exclusive_max) {
+                                     const std::shared_ptr<Spatial_reference>&, bool exclusive_max)
+{
   const Envelope_1D interval(xmin, xmin + width);
   for (unsigned i = 0; i < count; i++)
     fold_value(points[i].x, interval, width, exclusive_max);
 }
 
 void Projection_utils::fold_into_360_degree_range(Point_2D* points, unsigned count,
-                                                  const std::shared_ptr<Spatial_reference_impl>& sr, double center) {
+                                                  const std::shared_ptr<Spatial_reference_impl>& sr,
+                                                  double center)
+{
   const double u = one_degree_of(*sr);
   fold_geometry(points, count, center - 180.0 * u, 360.0 * u, sr, true);
 }
 
-void Projection_utils::fold_into_360_degree_PCS_range(Point_2D* points, unsigned count, const Envelope_2D& extent,
-                                                      const std::shared_ptr<Spatial_reference_impl>& sr,
-                                                      double center) {
+void Projection_utils::fold_into_360_degree_PCS_range(
+    Point_2D* points, unsigned count, const Envelope_2D& extent,
+    const std::shared_ptr<Spatial_reference_impl>& sr, double center)
+{
   if (sr->get_coordinate_system_type() == Spatial_reference::projected)
     fold_geometry(points, count, extent.xmin, extent.xmax - extent.xmin, sr, true);
   else
     fold_into_360_degree_range(points, count, sr, center);
 }
 
-std::shared_ptr<Geometry> Projection_utils::fold_geometry(const std::shared_ptr<Geometry>& geometry, double xmin,
-                                                          double width, const std::shared_ptr<Spatial_reference>& sr,
-                                                          bool in_place, double densify_distance, bool exclusive_max) {
+std::shared_ptr<Geometry>
+Projection_utils::fold_geometry(const std::shared_ptr<Geometry>& geometry, double xmin,
+                                double width, const std::shared_ptr<Spatial_reference>& sr,
+                                bool in_place, double densify_distance, bool exclusive_max)
+{
   Envelope_2D env;
   geometry->query_envelope(env);
   // A non-finite envelope has no period to fold into; the geometry goes on
   // as it is rather than looping over an unbounded span.
-  if (env.is_empty() || !is_finite(env) || !std::isfinite(xmin) || !(width > 0.0) || !std::isfinite(width))
+  if (env.is_empty() || !is_finite(env) || !std::isfinite(xmin) || !(width > 0.0) ||
+      !std::isfinite(width))
     return geometry;
   const Envelope_1D interval(xmin, xmin + width);
   const bool within = interval.vmin <= env.xmin && env.xmax <= interval.vmax;
@@ -211,21 +234,26 @@ std::shared_ptr<Geometry> Projection_utils::fold_geometry(const std::shared_ptr<
     return geometry;
   if (type == Geometry::enum_envelope)
     return working();
-  return fold_multi_path(std::static_pointer_cast<Multi_path>(geometry), env, xmin, width, sr, densify_distance);
+  return fold_multi_path(std::static_pointer_cast<Multi_path>(geometry), env, xmin, width, sr,
+                         densify_distance);
 }
 
-std::shared_ptr<Geometry> Projection_utils::fold_into_360_degree_range(
-    const std::shared_ptr<Geometry>& geometry, const std::shared_ptr<Spatial_reference_impl>& sr, double center,
-    bool in_place, double densify_distance) {
+std::shared_ptr<Geometry>
+Projection_utils::fold_into_360_degree_range(const std::shared_ptr<Geometry>& geometry,
+                                             const std::shared_ptr<Spatial_reference_impl>& sr,
+                                             double center, bool in_place, double densify_distance)
+{
   if (geometry->is_empty())
     return geometry;
   const double u = one_degree_of(*sr);
-  return fold_geometry(geometry, center - 180.0 * u, 360.0 * u, sr, in_place, densify_distance, true);
+  return fold_geometry(geometry, center - 180.0 * u, 360.0 * u, sr, in_place, densify_distance,
+                       true);
 }
 
 std::shared_ptr<Geometry> Projection_utils::fold_into_360_degree_PCS_range(
-    const std::shared_ptr<Geometry>& geometry, const std::shared_ptr<Spatial_reference_impl>& sr, double center,
-    bool in_place, double densify_distance) {
+    const std::shared_ptr<Geometry>& geometry, const std::shared_ptr<Spatial_reference_impl>& sr,
+    double center, bool in_place, double densify_distance)
+{
   if (!sr->is_pannable())
     throw_invalid_argument_exception("");
   if (geometry->is_empty())
@@ -237,12 +265,15 @@ std::shared_ptr<Geometry> Projection_utils::fold_into_360_degree_PCS_range(
   return fold_into_360_degree_range(geometry, sr, center, in_place, densify_distance);
 }
 
-std::shared_ptr<Multi_path> Projection_utils::geo_normalize_pannable(const std::shared_ptr<Multi_path>& geometry,
-                                                                     const std::shared_ptr<Spatial_reference_impl>& sr,
-                                                                     double center, double densify_distance) {
-  auto r = fold_into_360_degree_range(geometry, sr, std::isnan(center) ? 0.0 : center, true, densify_distance);
+std::shared_ptr<Multi_path>
+Projection_utils::geo_normalize_pannable(const std::shared_ptr<Multi_path>& geometry,
+                                         const std::shared_ptr<Spatial_reference_impl>& sr,
+                                         double center, double densify_distance)
+{
+  auto r = fold_into_360_degree_range(geometry, sr, std::isnan(center) ? 0.0 : center, true,
+                                      densify_distance);
   return std::static_pointer_cast<Multi_path>(r);
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

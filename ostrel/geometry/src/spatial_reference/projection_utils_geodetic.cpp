@@ -27,39 +27,52 @@ namespace {
 constexpr double pi = 3.14159265358979323846;
 constexpr double nan_value = std::numeric_limits<double>::quiet_NaN();
 
-double half_turn_range(double degrees) {
+double half_turn_range(double degrees)
+{
   double d = Angle_utils::convert_to_360_range(degrees);
   return d > 180.0 ? d - 360.0 : d;
 }
 
-bool contains_zero(double a, double b) { return std::min(a, b) <= 0.0 && 0.0 <= std::max(a, b); }
+bool contains_zero(double a, double b)
+{
+  return std::min(a, b) <= 0.0 && 0.0 <= std::max(a, b);
+}
 
 // Halves the fraction of the curve from start until the bracket is short
 // enough. side(q) tells which half holds the crossing: -1 the part towards
 // start, 1 the part towards the far end, 0 an exact hit, 2 neither.
 template <class Side, class Value>
-double bisect(double a, double e2, Point_2D start, double d, double az, Geodetic_curve::Type type, double initial,
-              Side side, Value value) {
+double bisect(double a, double e2, Point_2D start, double d, double az, Geodetic_curve::Type type,
+              double initial, Side side, Value value)
+{
   double lo = 0.0, hi = 1.0, result = initial;
   while ((hi - lo) * d > a * 1e-12) {
     const double mid = 0.5 * (lo + hi);
     PeDouble lam = 0.0, phi = 0.0;
-    PeLineType::geodetic_coordinate(a, e2, start.x, start.y, d * mid, az, &lam, &phi, static_cast<int>(type));
+    PeLineType::geodetic_coordinate(a, e2, start.x, start.y, d * mid, az, &lam, &phi,
+                                    static_cast<int>(type));
     const Point_2D q(lam, phi);
     result = value(q);
     switch (side(q)) {
-      case 0: return result;
-      case -1: hi = mid; break;
-      case 1: lo = mid; break;
-      default: return nan_value;
+    case 0:
+      return result;
+    case -1:
+      hi = mid;
+      break;
+    case 1:
+      lo = mid;
+      break;
+    default:
+      return nan_value;
     }
   }
   return result;
 }
 
-}  // namespace
+} // namespace
 
-bool Projection_utils::angle_lies_between(double a, double b, double c) {
+bool Projection_utils::angle_lies_between(double a, double b, double c)
+{
   const double d = half_turn_range((b - a) * Angle_utils::radian_to_degree_factor);
   const double e = half_turn_range((c - a) * Angle_utils::radian_to_degree_factor);
   if (e == 0.0)
@@ -71,14 +84,16 @@ bool Projection_utils::angle_lies_between(double a, double b, double c) {
   return false;
 }
 
-double Projection_utils::intersect_with_meridian_(double a, double e2, Point_2D p1, Point_2D p2, double longitude,
-                                                  Geodetic_curve::Type type) {
+double Projection_utils::intersect_with_meridian_(double a, double e2, Point_2D p1, Point_2D p2,
+                                                  double longitude, Geodetic_curve::Type type)
+{
   if (std::fabs(p1.x - p2.x) >= pi || !angle_lies_between(p1.x, p2.x, longitude))
     return nan_value;
   if (p1.x > p2.x)
     std::swap(p1, p2);
   PeDouble d = 0.0, az = 0.0, az21 = 0.0;
-  PeLineType::geodetic_distance(a, e2, p1.x, p1.y, p2.x, p2.y, &d, &az, &az21, static_cast<int>(type));
+  PeLineType::geodetic_distance(a, e2, p1.x, p1.y, p2.x, p2.y, &d, &az, &az21,
+                                static_cast<int>(type));
   return bisect(
       a, e2, p1, d, az, type, p1.y,
       [&](const Point_2D& q) {
@@ -94,7 +109,8 @@ double Projection_utils::intersect_with_meridian_(double a, double e2, Point_2D 
 }
 
 double Projection_utils::intersect_with_equator_(double a, double e2, Point_2D p1, Point_2D p2,
-                                                 Geodetic_curve::Type type) {
+                                                 Geodetic_curve::Type type)
+{
   const Point_2D s = p2.y < p1.y ? p2 : p1;
   const Point_2D n = p2.y < p1.y ? p1 : p2;
   if (!contains_zero(s.y, n.y) || std::fabs(n.x - s.x) >= pi)
@@ -115,15 +131,17 @@ double Projection_utils::intersect_with_equator_(double a, double e2, Point_2D p
       [](const Point_2D& q) { return q.x; });
 }
 
-std::shared_ptr<Geometry> Projection_utils::insert_geodetic_points(const std::shared_ptr<Multi_path>& geometry,
-                                                                   const std::shared_ptr<Spatial_reference_impl>& sr,
-                                                                   Geodetic_curve::Type type, bool meridian,
-                                                                   double axis) {
+std::shared_ptr<Geometry>
+Projection_utils::insert_geodetic_points(const std::shared_ptr<Multi_path>& geometry,
+                                         const std::shared_ptr<Spatial_reference_impl>& sr,
+                                         Geodetic_curve::Type type, bool meridian, double axis)
+{
   if (!sr->is_pannable())
     throw_invalid_call_exception("");
   std::shared_ptr<Spatial_reference> gcs_keep = sr->get_GCS();
   const auto& gcs = static_cast<const Spatial_reference_impl&>(*gcs_keep);
-  PeSpheroid* spheroid = static_cast<PeGeogcs*>(gcs.get_value()->get_coord_sys())->getDatum()->getSpheroid();
+  PeSpheroid* spheroid =
+      static_cast<PeGeogcs*>(gcs.get_value()->get_coord_sys())->getDatum()->getSpheroid();
   const double a = spheroid->getAxis();
   const double f = spheroid->getFlattening();
   const double e2 = f * (2.0 - f);
@@ -148,7 +166,8 @@ std::shared_ptr<Geometry> Projection_utils::insert_geodetic_points(const std::sh
 
   double axis_rad = k * axis;
   if (projected) {
-    double xy[1][2] = {{meridian ? normalize_x(axis, I) : extent.get_center().x, meridian ? extent.get_center().y : axis}};
+    double xy[1][2] = {{meridian ? normalize_x(axis, I) : extent.get_center().x,
+                        meridian ? extent.get_center().y : axis}};
     PeCSTransformations::projToGeog(pcs, 1, xy);
     axis_rad = k * (meridian ? xy[0][0] : xy[0][1]);
   }
@@ -167,7 +186,8 @@ std::shared_ptr<Geometry> Projection_utils::insert_geodetic_points(const std::sh
       const int next = shape.get_next_vertex(v);
       const Point_2D p1 = shape.get_xy(v), p2 = shape.get_xy(next);
       if (meridian) {
-        const bool straddles = (p1.x < axis - tol && p2.x > axis + tol) || (p2.x < axis - tol && p1.x > axis + tol);
+        const bool straddles =
+            (p1.x < axis - tol && p2.x > axis + tol) || (p2.x < axis - tol && p1.x > axis + tol);
         if (straddles && std::fabs(p2.x - p1.x) < W / 2) {
           Point_2D g1(p1.x, p1.y), g2(p2.x, p2.y);
           if (projected) {
@@ -176,7 +196,8 @@ std::shared_ptr<Geometry> Projection_utils::insert_geodetic_points(const std::sh
           }
           const double lon1 = k * g1.x, lat1 = k * g1.y, lat2 = k * g2.y;
           const double lon2 = lon1 + (p2.x - p1.x) * 2.0 * pi / W;
-          const double lat = intersect_with_meridian_(a, e2, Point_2D(lon1, lat1), Point_2D(lon2, lat2), axis_rad, type);
+          const double lat = intersect_with_meridian_(a, e2, Point_2D(lon1, lat1),
+                                                      Point_2D(lon2, lat2), axis_rad, type);
           if (!std::isnan(lat)) {
             PeDouble L = 0.0, M = 0.0, az12 = 0.0, az21 = 0.0;
             PeLineType::geodesic_distance(a, e2, lon1, lat1, lon2, lat2, &L, &az12, &az21);
@@ -190,7 +211,8 @@ std::shared_ptr<Geometry> Projection_utils::insert_geodetic_points(const std::sh
       } else {
         // The crossing is tested against the axis itself, so a projected
         // system with a false northing finds its equator crossings too.
-        const bool straddles = (p1.y < axis - tol && p2.y > axis + tol) || (p2.y < axis - tol && p1.y > axis + tol);
+        const bool straddles =
+            (p1.y < axis - tol && p2.y > axis + tol) || (p2.y < axis - tol && p1.y > axis + tol);
         if (straddles) {
           Point_2D g1(normalize_x(p1.x, I), p1.y), g2(normalize_x(p2.x, I), p2.y);
           if (projected) {
@@ -216,5 +238,5 @@ std::shared_ptr<Geometry> Projection_utils::insert_geodetic_points(const std::sh
   return shape.get_geometry(handle);
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -35,7 +35,8 @@ namespace {
 
 constexpr double pi = 3.14159265358979323846;
 
-void move_x(Geometry& g, double dx) {
+void move_x(Geometry& g, double dx)
+{
   Transformation_2D t;
   t.set_shift(dx, 0.0);
   g.apply_transformation(t);
@@ -44,7 +45,8 @@ void move_x(Geometry& g, double dx) {
 // Keeps the points for which keep(point) holds, packed at the front with
 // their indices.
 template <class Keep>
-unsigned compact(Point_2D* points, unsigned count, unsigned* indices, Keep keep) {
+unsigned compact(Point_2D* points, unsigned count, unsigned* indices, Keep keep)
+{
   unsigned k = 0;
   for (unsigned j = 0; j < count; j++) {
     if (!keep(points[j]))
@@ -59,21 +61,23 @@ unsigned compact(Point_2D* points, unsigned count, unsigned* indices, Keep keep)
   return k;
 }
 
-Envelope_2D envelope_of(const Point_2D* points, unsigned count) {
+Envelope_2D envelope_of(const Point_2D* points, unsigned count)
+{
   Envelope_2D e;
   for (unsigned i = 0; i < count; i++)
     e.merge(points[i]);
   return e;
 }
 
-bool lies_in(const Geometry& horizon, const Envelope_2D& hb, const Point_2D& p, double tolerance) {
+bool lies_in(const Geometry& horizon, const Envelope_2D& hb, const Point_2D& p, double tolerance)
+{
   if (horizon.get_geometry_type() == Geometry::enum_envelope)
     return hb.contains(p);
-  return Polygon_utils::is_point_in_polygon_2D(static_cast<const Polygon&>(horizon), p, tolerance) !=
-         Polygon_utils::pi_p_outside;
+  return Polygon_utils::is_point_in_polygon_2D(static_cast<const Polygon&>(horizon), p,
+                                               tolerance) != Polygon_utils::pi_p_outside;
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -81,7 +85,8 @@ namespace {
 // and multipoints take the array road and keep their other attributes. The
 // geometry is changed in place: callers hand in their own copies.
 std::shared_ptr<Geometry> points_in_GCS_horizon(const std::shared_ptr<Geometry>& geometry,
-                                                const std::shared_ptr<Spatial_reference_impl>& pcs) {
+                                                const std::shared_ptr<Spatial_reference_impl>& pcs)
+{
   if (geometry->get_geometry_type() == Geometry::enum_point) {
     auto& p = static_cast<Point&>(*geometry);
     Point_2D xy = p.get_xy();
@@ -98,7 +103,8 @@ std::shared_ptr<Geometry> points_in_GCS_horizon(const std::shared_ptr<Geometry>&
   mp.query_coordinates(xy.data(), static_cast<int>(n), 0, -1);
   for (unsigned i = 0; i < n; i++)
     indices[i] = i;
-  const unsigned m = Projection_utils::intersect_with_GCS_horizon(xy.data(), n, indices.data(), pcs);
+  const unsigned m =
+      Projection_utils::intersect_with_GCS_horizon(xy.data(), n, indices.data(), pcs);
   if (m == n) {
     for (unsigned i = 0; i < n; i++) {
       const Point_2D old = mp.get_xy(static_cast<int>(i));
@@ -116,12 +122,13 @@ std::shared_ptr<Geometry> points_in_GCS_horizon(const std::shared_ptr<Geometry>&
   return geometry;
 }
 
-
 // An exclusive horizon is the area a projection cannot show: the geometry
 // minus the horizon in every turn the geometry reaches.
-std::shared_ptr<Geometry> outside_exclusive_horizon_(std::shared_ptr<Geometry> g, const std::shared_ptr<Geometry>& horizon,
+std::shared_ptr<Geometry> outside_exclusive_horizon_(std::shared_ptr<Geometry> g,
+                                                     const std::shared_ptr<Geometry>& horizon,
                                                      const Envelope_2D& env, double u,
-                                                     const std::shared_ptr<Spatial_reference>& gcs) {
+                                                     const std::shared_ptr<Spatial_reference>& gcs)
+{
   Envelope_2D hb;
   horizon->query_envelope(hb);
   std::shared_ptr<Geometry> hc = horizon;
@@ -144,9 +151,10 @@ std::shared_ptr<Geometry> outside_exclusive_horizon_(std::shared_ptr<Geometry> g
   }
   return g;
 }
-}  // namespace
+} // namespace
 
-double snap_x_(double x, const Envelope_2D& extent, double tolerance) {
+double snap_x_(double x, const Envelope_2D& extent, double tolerance)
+{
   if (extent.xmax < x && x < extent.xmax + tolerance)
     return extent.xmax;
   if (extent.xmin - tolerance < x && x < extent.xmin)
@@ -154,12 +162,15 @@ double snap_x_(double x, const Envelope_2D& extent, double tolerance) {
   return x;
 }
 
-Point_2D Projection_utils::snap_to_horizon_envelope(const Point_2D& point, const Envelope_2D& extent,
-                                                    double tolerance) {
+Point_2D Projection_utils::snap_to_horizon_envelope(const Point_2D& point,
+                                                    const Envelope_2D& extent, double tolerance)
+{
   return Point_2D(snap_x_(point.x, extent, tolerance), point.y);
 }
 
-void Projection_utils::snap_to_horizon_envelope(Geometry& geometry, const Envelope_2D& extent, double tolerance) {
+void Projection_utils::snap_to_horizon_envelope(Geometry& geometry, const Envelope_2D& extent,
+                                                double tolerance)
+{
   const Geometry::Geometry_type type = geometry.get_geometry_type();
   if (type == Geometry::enum_polygon)
     return;
@@ -180,7 +191,8 @@ void Projection_utils::snap_to_horizon_envelope(Geometry& geometry, const Envelo
       return;
     Envelope_2D b;
     e.query_envelope(b);
-    e.set_coords(snap_x_(b.xmin, extent, tolerance), b.ymin, snap_x_(b.xmax, extent, tolerance), b.ymax);
+    e.set_coords(snap_x_(b.xmin, extent, tolerance), b.ymin, snap_x_(b.xmax, extent, tolerance),
+                 b.ymax);
     return;
   }
   if (type == Geometry::enum_point) {
@@ -196,10 +208,12 @@ void Projection_utils::snap_to_horizon_envelope(Geometry& geometry, const Envelo
   throw_internal_error_exception("");
 }
 
-unsigned Projection_utils::intersect_with_horizon_(Point_2D* points, unsigned count, unsigned* indices,
-                                                   const Geometry* horizon, bool inclusive, double u,
-                                                   double tolerance) {
-  count = compact(points, count, indices, [u](const Point_2D& p) { return -90.0 * u <= p.y && p.y <= 90.0 * u; });
+unsigned Projection_utils::intersect_with_horizon_(Point_2D* points, unsigned count,
+                                                   unsigned* indices, const Geometry* horizon,
+                                                   bool inclusive, double u, double tolerance)
+{
+  count = compact(points, count, indices,
+                  [u](const Point_2D& p) { return -90.0 * u <= p.y && p.y <= 90.0 * u; });
   if (count == 0)
     return 0;
   const std::shared_ptr<Spatial_reference> none;
@@ -216,14 +230,16 @@ unsigned Projection_utils::intersect_with_horizon_(Point_2D* points, unsigned co
   if (is_envelope && hb.get_width() > whole_world) {
     if (hb.contains(envelope_of(points, count)))
       return count;
-    return compact(points, count, indices, [&](const Point_2D& p) { return hb.ymin <= p.y && p.y <= hb.ymax; });
+    return compact(points, count, indices,
+                   [&](const Point_2D& p) { return hb.ymin <= p.y && p.y <= hb.ymax; });
   }
   fold_geometry(points, count, -180.0 * u, 360.0 * u, none, true);
   if (is_envelope && hb.contains(envelope_of(points, count)))
     return count;
   if (inclusive) {
     fold_geometry(points, count, hb.get_center().x - 180.0 * u, 360.0 * u, none, true);
-    return compact(points, count, indices, [&](const Point_2D& p) { return lies_in(*horizon, hb, p, tolerance); });
+    return compact(points, count, indices,
+                   [&](const Point_2D& p) { return lies_in(*horizon, hb, p, tolerance); });
   }
   fold_geometry(points, count, -180.0 * u, 360.0 * u, none, true);
   return compact(points, count, indices, [&](const Point_2D& p) {
@@ -234,17 +250,22 @@ unsigned Projection_utils::intersect_with_horizon_(Point_2D* points, unsigned co
   });
 }
 
-unsigned Projection_utils::intersect_with_GCS_horizon(Point_2D* points, unsigned count, unsigned* indices,
-                                                      const std::shared_ptr<Spatial_reference_impl>& pcs) {
+unsigned
+Projection_utils::intersect_with_GCS_horizon(Point_2D* points, unsigned count, unsigned* indices,
+                                             const std::shared_ptr<Spatial_reference_impl>& pcs)
+{
   const auto& value = *pcs->get_value();
   const std::shared_ptr<Geometry> horizon = value.get_GCS_horizon();
   const double tolerance = pcs->get_GCS()->get_tolerance(Vertex_description::enum_xy);
-  return intersect_with_horizon_(points, count, indices, horizon.get(), value.get_GCS_horison_is_inclusive(),
+  return intersect_with_horizon_(points, count, indices, horizon.get(),
+                                 value.get_GCS_horison_is_inclusive(),
                                  value.get_one_degree_GCS_unit(), tolerance);
 }
 
-std::shared_ptr<Geometry> Projection_utils::intersect_with_GCS_horizon(
-    const std::shared_ptr<Geometry>& geometry, const std::shared_ptr<Spatial_reference_impl>& pcs) {
+std::shared_ptr<Geometry>
+Projection_utils::intersect_with_GCS_horizon(const std::shared_ptr<Geometry>& geometry,
+                                             const std::shared_ptr<Spatial_reference_impl>& pcs)
+{
   if (geometry->is_empty())
     return geometry;
   const Geometry::Geometry_type type = geometry->get_geometry_type();
@@ -257,13 +278,15 @@ std::shared_ptr<Geometry> Projection_utils::intersect_with_GCS_horizon(
   Envelope_2D env;
   g->query_envelope(env);
   // A non-finite extent has no turn to fold into or cut against.
-  if (!std::isfinite(env.xmin) || !std::isfinite(env.xmax) || !std::isfinite(env.ymin) || !std::isfinite(env.ymax))
+  if (!std::isfinite(env.xmin) || !std::isfinite(env.xmax) || !std::isfinite(env.ymin) ||
+      !std::isfinite(env.ymax))
     return g;
   // Clipping to a rectangle is what the clip and intersection operators do
   // with an envelope; the clipper does it directly.
   if (env.ymin < -90.0 * u || env.ymax > 90.0 * u) {
     g = Clipper::clip(g, Envelope_2D(env.xmin - u, -90.0 * u, env.xmax + u, 90.0 * u),
-                      Internal_utils::calculate_tolerance_from_geometry(gcs.get(), env, false), 0.0);
+                      Internal_utils::calculate_tolerance_from_geometry(gcs.get(), env, false),
+                      0.0);
     if (g->is_empty())
       return g;
     g->query_envelope(env);
@@ -279,7 +302,8 @@ std::shared_ptr<Geometry> Projection_utils::intersect_with_GCS_horizon(
     if (hb.contains(env))
       return g;
     auto r = Clipper::clip(g, Envelope_2D(env.xmin - u, hb.ymin, env.xmax + u, hb.ymax),
-                           Internal_utils::calculate_tolerance_from_geometry(gcs.get(), env, false), 0.0);
+                           Internal_utils::calculate_tolerance_from_geometry(gcs.get(), env, false),
+                           0.0);
     return r;
   }
   auto folded = fold_geometry(g, -180.0 * u, 360.0 * u, pcs, true, 0.0, true);
@@ -299,8 +323,9 @@ std::shared_ptr<Geometry> Projection_utils::intersect_with_GCS_horizon(
   }
   std::shared_ptr<Geometry> acc;
   for (int turn = 0; turn < 4; turn++) {
-    auto piece = is_envelope ? Clipper::clip(moving, hb, tol, multi_path ? u / 2 : 0.0)
-                             : Operator_intersection::local()->execute(moving, horizon, gcs, nullptr);
+    auto piece = is_envelope
+                     ? Clipper::clip(moving, hb, tol, multi_path ? u / 2 : 0.0)
+                     : Operator_intersection::local()->execute(moving, horizon, gcs, nullptr);
     if (!piece->is_empty()) {
       if (!acc) {
         acc = std::shared_ptr<Geometry>(piece->clone());
@@ -324,12 +349,16 @@ std::shared_ptr<Geometry> Projection_utils::intersect_with_GCS_horizon(
   return acc;
 }
 
-unsigned Projection_utils::intersect_array_with_polygon(const Polygon& horizon, const Spatial_reference* sr,
-                                                        Point_2D* points, unsigned count, unsigned* indices) {
+unsigned Projection_utils::intersect_array_with_polygon(const Polygon& horizon,
+                                                        const Spatial_reference* sr,
+                                                        Point_2D* points, unsigned count,
+                                                        unsigned* indices)
+{
   const double tolerance = sr ? sr->get_tolerance(Vertex_description::enum_xy) : 0.0;
   unsigned k = 0;
   for (unsigned j = 0; j < count; j++) {
-    if (Polygon_utils::is_point_in_polygon_2D(horizon, points[j], tolerance) != Polygon_utils::pi_p_inside)
+    if (Polygon_utils::is_point_in_polygon_2D(horizon, points[j], tolerance) !=
+        Polygon_utils::pi_p_inside)
       continue;
     points[k] = points[j];
     if (indices)
@@ -340,7 +369,8 @@ unsigned Projection_utils::intersect_array_with_polygon(const Polygon& horizon, 
 }
 
 int Projection_utils::ring_pole_bits_(const Polygon& polygon, int ring, const Point_2D* north,
-                                      const Point_2D* south) {
+                                      const Point_2D* south)
+{
   int bits = 0;
   const Point_2D* poles[2] = {north, south};
   for (int bit = 0; bit < 2; bit++) {
@@ -349,8 +379,8 @@ int Projection_utils::ring_pole_bits_(const Polygon& polygon, int ring, const Po
       continue;
     const int inside =
         ring < 0 ? PointInPolygonHelper::is_point_in_any_outer_ring(polygon, *pole, 0.0)
-                 : PointInPolygonHelper::IsPointInRing(*static_cast<const Multi_path_impl*>(polygon.get_impl_()),
-                                                       ring, *pole, 0.0);
+                 : PointInPolygonHelper::IsPointInRing(
+                       *static_cast<const Multi_path_impl*>(polygon.get_impl_()), ring, *pole, 0.0);
     // Inside (1) and on the boundary (-1) both mean the ring reaches the
     // pole; either sets this pole's bit and no other.
     if (inside != 0)
@@ -359,7 +389,9 @@ int Projection_utils::ring_pole_bits_(const Polygon& polygon, int ring, const Po
   return bits;
 }
 
-int Projection_utils::get_ring_pole_bits(const Polygon& polygon, int ring, const Spatial_reference_impl& sr) {
+int Projection_utils::get_ring_pole_bits(const Polygon& polygon, int ring,
+                                         const Spatial_reference_impl& sr)
+{
   if (ring >= 0 && !polygon.is_closed_path(ring))
     return 0;
   const auto& value = *sr.get_value();
@@ -381,20 +413,23 @@ int Projection_utils::get_ring_pole_bits(const Polygon& polygon, int ring, const
   return ring_pole_bits_(polygon, ring, &north, &south);
 }
 
-std::shared_ptr<Geometry> Projection_utils::clip_geometry_from_top_and_bottom(
-    const std::shared_ptr<Geometry>& geometry, const std::shared_ptr<Spatial_reference>& sr) {
+std::shared_ptr<Geometry>
+Projection_utils::clip_geometry_from_top_and_bottom(const std::shared_ptr<Geometry>& geometry,
+                                                    const std::shared_ptr<Spatial_reference>& sr)
+{
   Envelope_2D env;
   geometry->query_envelope(env);
-  if (env.is_empty() || !std::isfinite(env.xmin) || !std::isfinite(env.xmax) || !std::isfinite(env.ymin) ||
-      !std::isfinite(env.ymax))
+  if (env.is_empty() || !std::isfinite(env.xmin) || !std::isfinite(env.xmax) ||
+      !std::isfinite(env.ymin) || !std::isfinite(env.ymax))
     return geometry;
   const Envelope_2D p = static_cast<const Spatial_reference_impl&>(*sr).get_pannable_extent_();
   Envelope_2D box(env.xmin, p.ymin, env.xmax, p.ymax);
   box.inflate(0.01 * (p.ymax - p.ymin), 0.0);
   if (box.contains(env))
     return geometry;
-  return Clipper::clip(geometry, box, Internal_utils::calculate_tolerance_from_geometry(sr.get(), env, false), 0.0);
+  return Clipper::clip(
+      geometry, box, Internal_utils::calculate_tolerance_from_geometry(sr.get(), env, false), 0.0);
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

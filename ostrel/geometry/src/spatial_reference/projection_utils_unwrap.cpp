@@ -23,7 +23,8 @@ namespace {
 
 constexpr int max_hole_moves = 20;
 
-void move_path(Multi_path& mp, int path, double dx) {
+void move_path(Multi_path& mp, int path, double dx)
+{
   const int end = mp.get_path_end(path);
   for (int v = mp.get_path_start(path); v < end; v++) {
     const Point_2D p = mp.get_xy(v);
@@ -31,7 +32,8 @@ void move_path(Multi_path& mp, int path, double dx) {
   }
 }
 
-void unwrap_path(Multi_path& mp, int path, double u, double box_xmin) {
+void unwrap_path(Multi_path& mp, int path, double u, double box_xmin)
+{
   const int s = mp.get_path_start(path);
   const int e = mp.get_path_end(path);
   if (e <= s)
@@ -63,7 +65,8 @@ void unwrap_path(Multi_path& mp, int path, double u, double box_xmin) {
 // One pass over the holes: each is moved east by whole turns, at most
 // max_hole_moves times, until it lies in the last exterior ring before it.
 // Returns the first hole that could not be placed, or -1.
-int place_holes(Multi_path& mp, double turn) {
+int place_holes(Multi_path& mp, double turn)
+{
   const auto& impl = *static_cast<const Multi_path_impl*>(mp.get_impl_());
   int exterior = 0;
   for (int i = 1; i < mp.get_path_count(); i++) {
@@ -83,11 +86,13 @@ int place_holes(Multi_path& mp, double turn) {
   return -1;
 }
 
-}  // namespace
+} // namespace
 
-std::shared_ptr<Multi_path> Projection_utils::geo_normalize(const std::shared_ptr<Multi_path>& geometry,
-                                                            const std::shared_ptr<Spatial_reference_impl>& sr,
-                                                            double center, double densify_distance, int mode) {
+std::shared_ptr<Multi_path>
+Projection_utils::geo_normalize(const std::shared_ptr<Multi_path>& geometry,
+                                const std::shared_ptr<Spatial_reference_impl>& sr, double center,
+                                double densify_distance, int mode)
+{
   const bool polygon = geometry->get_geometry_type() == Geometry::enum_polygon;
   std::shared_ptr<Multi_path> g = geometry;
   if (polygon && mode != 0) {
@@ -107,15 +112,16 @@ std::shared_ptr<Multi_path> Projection_utils::geo_normalize(const std::shared_pt
   g->notify_modified();
 
   if (mode != 0) {
-    auto folded = std::static_pointer_cast<Multi_path>(fold_into_360_degree_range(g, sr, c, true, 0.0));
+    auto folded =
+        std::static_pointer_cast<Multi_path>(fold_into_360_degree_range(g, sr, c, true, 0.0));
     if (!polygon)
       return folded;
     // The folded open pieces close along the box, whose top and bottom are
     // the poles: a ring round a pole is bounded by that pole's edge.
     const Envelope_2D box(box_xmin, -90.0 * u, box_xmin + 360.0 * u, 90.0 * u);
     const double tolerance = sr->get_tolerance(Vertex_description::enum_xy);
-    return Polygon_from_polyline_helper::create_polygon_from_polyline(folded, box, mode == 3, tolerance,
-                                                                      densify_distance, -1);
+    return Polygon_from_polyline_helper::create_polygon_from_polyline(
+        folded, box, mode == 3, tolerance, densify_distance, -1);
   }
   if (!polygon || g->get_path_count() < 2)
     return g;
@@ -127,12 +133,13 @@ std::shared_ptr<Multi_path> Projection_utils::geo_normalize(const std::shared_pt
   // The first pass failed: the polygon is simplified and a second pass
   // tries again; a hole that still fits nowhere is then left where the
   // unwrapping put it, not one more turn away.
-  auto simple = std::static_pointer_cast<Multi_path>(Operator_simplify::local()->execute(g, sr, false, nullptr));
+  auto simple = std::static_pointer_cast<Multi_path>(
+      Operator_simplify::local()->execute(g, sr, false, nullptr));
   const int still_failed = place_holes(*simple, turn);
   if (still_failed >= 0)
     move_path(*simple, still_failed, -max_hole_moves * turn);
   return simple;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -28,30 +28,36 @@ namespace {
 // A unit of a parsed text must be a finite positive number of metres or
 // radians: the precision grid divides by it, and a factor that overflows
 // (UNIT["u",1e400] reads as infinity) or is 0 makes the grid NaN.
-bool usable_factor(double factor) {
+bool usable_factor(double factor)
+{
   return std::isfinite(factor) && factor > 0;
 }
 
-bool usable_units(PeCoordsys* cs) {
+bool usable_units(PeCoordsys* cs)
+{
   switch (cs->getType()) {
-    case PE_TYPE_GEOGCS: return usable_factor(static_cast<PeGeogcs*>(cs)->getUnit()->getUnitFactor());
-    case PE_TYPE_PROJCS: {
-      auto* projected = static_cast<PeProjcs*>(cs);
-      return usable_factor(projected->getUnit()->getUnitFactor()) &&
-             usable_factor(projected->getGeogcs()->getUnit()->getUnitFactor());
-    }
-    default: return true;
+  case PE_TYPE_GEOGCS:
+    return usable_factor(static_cast<PeGeogcs*>(cs)->getUnit()->getUnitFactor());
+  case PE_TYPE_PROJCS: {
+    auto* projected = static_cast<PeProjcs*>(cs);
+    return usable_factor(projected->getUnit()->getUnitFactor()) &&
+           usable_factor(projected->getGeogcs()->getUnit()->getUnitFactor());
+  }
+  default:
+    return true;
   }
 }
 
-}  // namespace
+} // namespace
 
 std::recursive_mutex Spatial_reference_impl::st_crisec_cache;
 std::atomic<bool> Spatial_reference_impl::st_caches_initialized{false};
-std::shared_ptr<Spatial_reference_impl::Weak_map_by_code<PE_coord_sys_value>> Spatial_reference_impl::st_WKID_to_PE;
+std::shared_ptr<Spatial_reference_impl::Weak_map_by_code<PE_coord_sys_value>>
+    Spatial_reference_impl::st_WKID_to_PE;
 std::shared_ptr<Spatial_reference_impl::Weak_map_by_code<PE_vertical_coord_sys_value>>
     Spatial_reference_impl::st_WKID_to_vert_PE;
-std::shared_ptr<Spatial_reference_impl::Weak_map_by_text<PE_coord_sys_value>> Spatial_reference_impl::st_WKT_to_PE;
+std::shared_ptr<Spatial_reference_impl::Weak_map_by_text<PE_coord_sys_value>>
+    Spatial_reference_impl::st_WKT_to_PE;
 std::shared_ptr<Spatial_reference_impl::Weak_map_by_text<PE_vertical_coord_sys_value>>
     Spatial_reference_impl::st_WKT_to_vert_PE;
 
@@ -61,7 +67,8 @@ template <class T>
 struct Engine_object {
   T* object;
   explicit Engine_object(T* o) : object(o) {}
-  ~Engine_object() {
+  ~Engine_object()
+  {
     if (object)
       object->Delete();
   }
@@ -72,7 +79,8 @@ struct Engine_object {
 // The engine's own object for what the factory recognises by code; null when
 // the object is to be cached as it is.
 template <class T, class Factory>
-T* factory_object_for(T* object, Factory factory) {
+T* factory_object_for(T* object, Factory factory)
+{
   if (object->getCode() >= 1)
     return nullptr;
   const int code = PeFactory::getCode(object);
@@ -86,7 +94,8 @@ T* factory_object_for(T* object, Factory factory) {
 
 // Sweeps a class's dead entries when many of its values have died.
 template <class Value, class Text_map, class Code_map>
-void sweep(Text_map& by_text, Code_map& by_code) {
+void sweep(Text_map& by_text, Code_map& by_code)
+{
   const int deaths = Value::s_destruction_count.load();
   if (deaths <= 10 || deaths <= static_cast<int>(by_text.size() / 2))
     return;
@@ -100,7 +109,8 @@ void sweep(Text_map& by_text, Code_map& by_code) {
 // The value for an engine object under its caching text, made under the
 // cache mutex when the entry is missing or dead.
 template <class Value, class T, class Text_map, class Code_map>
-std::shared_ptr<Value> cache_object(T* object, Text_map& by_text, Code_map& by_code) {
+std::shared_ptr<Value> cache_object(T* object, Text_map& by_text, Code_map& by_code)
+{
   const int code = object->getCode();
   const std::string key = Projection_utils::get_WKT_for_caching(object);
   std::lock_guard<std::recursive_mutex> lock(Spatial_reference_impl::st_crisec_cache);
@@ -129,7 +139,8 @@ std::shared_ptr<Value> cache_object(T* object, Text_map& by_text, Code_map& by_c
 // The code cache in front of the text cache.
 template <class Value, class Code_map, class Factory, class By_object>
 std::shared_ptr<Value> cache_code(int code, Code_map& by_code, Factory factory, By_object by_object,
-                                  const char* unknown) {
+                                  const char* unknown)
+{
   {
     std::lock_guard<std::recursive_mutex> lock(Spatial_reference_impl::st_crisec_cache);
     auto it = by_code.find(code);
@@ -150,9 +161,10 @@ std::shared_ptr<Value> cache_code(int code, Code_map& by_code, Factory factory, 
   }
   return value;
 }
-}  // namespace
+} // namespace
 
-void Spatial_reference_impl::initialize_caches() {
+void Spatial_reference_impl::initialize_caches()
+{
   if (st_caches_initialized.load(std::memory_order_acquire))
     return;
   std::lock_guard<std::recursive_mutex> lock(st_crisec_cache);
@@ -167,12 +179,14 @@ void Spatial_reference_impl::initialize_caches() {
   st_caches_initialized.store(true, std::memory_order_release);
 }
 
-void Spatial_reference_impl::cleanup_caches_from_dead_weed_() {
+void Spatial_reference_impl::cleanup_caches_from_dead_weed_()
+{
   sweep<PE_vertical_coord_sys_value>(*st_WKT_to_vert_PE, *st_WKID_to_vert_PE);
   sweep<PE_coord_sys_value>(*st_WKT_to_PE, *st_WKID_to_PE);
 }
 
-std::shared_ptr<PE_coord_sys_value> Spatial_reference_impl::cache_(int wkid) {
+std::shared_ptr<PE_coord_sys_value> Spatial_reference_impl::cache_(int wkid)
+{
   if (wkid < 1)
     throw_invalid_argument_exception("wkid <= 0");
   initialize_caches();
@@ -181,7 +195,8 @@ std::shared_ptr<PE_coord_sys_value> Spatial_reference_impl::cache_(int wkid) {
       [](PeCoordsys* cs) { return cache_(cs); }, "unknown wkid");
 }
 
-std::shared_ptr<PE_coord_sys_value> Spatial_reference_impl::cache_(PeCoordsys* cs) {
+std::shared_ptr<PE_coord_sys_value> Spatial_reference_impl::cache_(PeCoordsys* cs)
+{
   if (PeCoordsys* real = factory_object_for(cs, [](int c) { return PeFactory::coordsys(c); })) {
     Engine_object<PeCoordsys> owner(real);
     return cache_(real);
@@ -193,7 +208,8 @@ std::shared_ptr<PE_coord_sys_value> Spatial_reference_impl::cache_(PeCoordsys* c
   return value;
 }
 
-std::shared_ptr<PE_coord_sys_value> Spatial_reference_impl::cache_(const std::string& wkt) {
+std::shared_ptr<PE_coord_sys_value> Spatial_reference_impl::cache_(const std::string& wkt)
+{
   if (wkt.empty())
     throw_invalid_argument_exception("wkt.size() == 0");
   PeCoordsys* parsed = PeCoordsys::fromString(wkt.c_str());
@@ -205,13 +221,15 @@ std::shared_ptr<PE_coord_sys_value> Spatial_reference_impl::cache_(const std::st
   return cache_(parsed);
 }
 
-std::shared_ptr<PE_coord_sys_value> Spatial_reference_impl::cache_(const char* wkt) {
+std::shared_ptr<PE_coord_sys_value> Spatial_reference_impl::cache_(const char* wkt)
+{
   if (!wkt)
     throw_invalid_argument_exception("wkt == nullptr");
   return cache_(std::string(wkt));
 }
 
-std::shared_ptr<PE_vertical_coord_sys_value> Spatial_reference_impl::cache_vertical_(int vcs_wkid) {
+std::shared_ptr<PE_vertical_coord_sys_value> Spatial_reference_impl::cache_vertical_(int vcs_wkid)
+{
   if (vcs_wkid < 1)
     throw_invalid_argument_exception("vcsWkid <= 0");
   initialize_caches();
@@ -220,20 +238,23 @@ std::shared_ptr<PE_vertical_coord_sys_value> Spatial_reference_impl::cache_verti
       [](PeVertcs* vcs) { return cache_(vcs); }, "unknown vcsWkid");
 }
 
-std::shared_ptr<PE_vertical_coord_sys_value> Spatial_reference_impl::cache_(PeVertcs* vcs) {
+std::shared_ptr<PE_vertical_coord_sys_value> Spatial_reference_impl::cache_(PeVertcs* vcs)
+{
   if (PeVertcs* real = factory_object_for(vcs, [](int c) { return PeFactory::vertcs(c); })) {
     Engine_object<PeVertcs> owner(real);
     return cache_(real);
   }
   initialize_caches();
-  auto value = cache_object<PE_vertical_coord_sys_value>(vcs, *st_WKT_to_vert_PE, *st_WKID_to_vert_PE);
+  auto value =
+      cache_object<PE_vertical_coord_sys_value>(vcs, *st_WKT_to_vert_PE, *st_WKID_to_vert_PE);
   std::lock_guard<std::recursive_mutex> lock(st_crisec_cache);
   cleanup_caches_from_dead_weed_();
   return value;
 }
 
-std::shared_ptr<PE_vertical_coord_sys_value> Spatial_reference_impl::cache_vertical_can_return_nullptr_(
-    const std::string& wkt) {
+std::shared_ptr<PE_vertical_coord_sys_value>
+Spatial_reference_impl::cache_vertical_can_return_nullptr_(const std::string& wkt)
+{
   if (wkt.empty())
     throw_invalid_argument_exception("wkt.size() == 0");
   PeVertcs* parsed = PeVertcs::fromString(wkt.c_str());
@@ -245,12 +266,13 @@ std::shared_ptr<PE_vertical_coord_sys_value> Spatial_reference_impl::cache_verti
   return cache_(parsed);
 }
 
-std::shared_ptr<PE_vertical_coord_sys_value> Spatial_reference_impl::cache_vertical_can_return_nullptr_(
-    const char* wkt) {
+std::shared_ptr<PE_vertical_coord_sys_value>
+Spatial_reference_impl::cache_vertical_can_return_nullptr_(const char* wkt)
+{
   if (!wkt)
     throw_invalid_argument_exception("wkt == nullptr");
   return cache_vertical_can_return_nullptr_(std::string(wkt));
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

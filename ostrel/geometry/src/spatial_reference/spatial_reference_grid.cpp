@@ -20,13 +20,21 @@ namespace {
 using Descriptor = Spatial_reference_precision_descriptor;
 constexpr double default_tolerance = 2.220446049250313e-14;
 
-double snap(double v, double origin, double units) { return origin + std::floor((v - origin) * units + 0.5) / units; }
-}  // namespace
+double snap(double v, double origin, double units)
+{
+  return origin + std::floor((v - origin) * units + 0.5) / units;
+}
+} // namespace
 
-void Spatial_reference_impl::init_SRPD_(Descriptor& d) { d = Descriptor(); }
+void Spatial_reference_impl::init_SRPD_(Descriptor& d)
+{
+  d = Descriptor();
+}
 
 void Spatial_reference_impl::init_SRPD_(Descriptor& d, const PE_coord_sys_value& value,
-                                        const PE_vertical_coord_sys_value* vertical, Descriptor::Precision kind) {
+                                        const PE_vertical_coord_sys_value* vertical,
+                                        Descriptor::Precision kind)
+{
   d = Descriptor();
   d.set_precision(kind);
   const double a = kind == Descriptor::enum_integer_32 ? 0.001 : 1e-4;
@@ -67,15 +75,18 @@ void Spatial_reference_impl::init_SRPD_(Descriptor& d, const PE_coord_sys_value&
   d.set_m_params(0.0, 10000.0);
   d.snap_precision_();
   d.set_tolerance(Vertex_description::enum_xy, value.get_units_per_millimiter());
-  d.set_tolerance(Vertex_description::enum_z, vertical ? 0.001 * vertical->get_one_meter_unit() : 0.001);
+  d.set_tolerance(Vertex_description::enum_z,
+                  vertical ? 0.001 * vertical->get_one_meter_unit() : 0.001);
   d.set_tolerance(Vertex_description::enum_m, default_tolerance);
 }
 
-void Spatial_reference_impl::init_SRPD_for_local_cs_(Descriptor& d, const Unit* unit, Descriptor::Precision kind) {
+void Spatial_reference_impl::init_SRPD_for_local_cs_(Descriptor& d, const Unit* unit,
+                                                     Descriptor::Precision kind)
+{
   d = Descriptor();
   d.set_precision(kind);
-  const double limit = Descriptor::grid_limit(kind == Descriptor::enum_floating_point ? Descriptor::enum_integer_64
-                                                                                       : kind);
+  const double limit = Descriptor::grid_limit(
+      kind == Descriptor::enum_floating_point ? Descriptor::enum_integer_64 : kind);
   if (!unit) {
     d.set_grid_params(-1.0, -1.0, limit / 2.0);
   } else {
@@ -92,23 +103,30 @@ void Spatial_reference_impl::init_SRPD_for_local_cs_(Descriptor& d, const Unit* 
   d.set_tolerance(Vertex_description::enum_xy, 10.0 / d.get_xy_units());
 }
 
-void Spatial_reference_impl::query_valid_coordinate_range(Envelope_2D& out) const {
+void Spatial_reference_impl::query_valid_coordinate_range(Envelope_2D& out) const
+{
   switch (precision_.get_precision()) {
-    case Descriptor::enum_integer_32:
-    case Descriptor::enum_integer_64:
-    case Descriptor::enum_floating_point: out = precision_.get_xy_grid_range(); return;
+  case Descriptor::enum_integer_32:
+  case Descriptor::enum_integer_64:
+  case Descriptor::enum_floating_point:
+    out = precision_.get_xy_grid_range();
+    return;
   }
   throw_internal_error_exception("");
 }
 
-bool Spatial_reference_impl::requires_re_simplify(const std::shared_ptr<Spatial_reference>& other) const {
+bool Spatial_reference_impl::requires_re_simplify(
+    const std::shared_ptr<Spatial_reference>& other) const
+{
   return other.get() != this;
 }
 
-void Spatial_reference_impl::snap_coordinates(Point_2D* points, unsigned count) const {
+void Spatial_reference_impl::snap_coordinates(Point_2D* points, unsigned count) const
+{
   if (precision_.get_precision() == Descriptor::enum_floating_point)
     return;
-  const double ox = precision_.get_false_x(), oy = precision_.get_false_y(), u = precision_.get_xy_units();
+  const double ox = precision_.get_false_x(), oy = precision_.get_false_y(),
+               u = precision_.get_xy_units();
   for (unsigned i = 0; i < count; i++) {
     points[i].x = snap(points[i].x, ox, u);
     points[i].y = snap(points[i].y, oy, u);
@@ -117,34 +135,39 @@ void Spatial_reference_impl::snap_coordinates(Point_2D* points, unsigned count) 
 
 void Spatial_reference_impl::snap_attributes(Vertex_description::Semantics semantics,
                                              const std::shared_ptr<Attribute_stream_base>& stream,
-                                             int point_count) const {
+                                             int point_count) const
+{
   if (!stream || precision_.get_precision() == Descriptor::enum_floating_point)
     return;
   Attribute_stream_base& s = *stream;
   switch (semantics) {
-    case Vertex_description::enum_xy: {
-      const double ox = precision_.get_false_x(), oy = precision_.get_false_y(), u = precision_.get_xy_units();
-      for (int i = 0; i < point_count; i++) {
-        s.write_as_dbl(2 * i, snap(s.read_as_dbl(2 * i), ox, u));
-        s.write_as_dbl(2 * i + 1, snap(s.read_as_dbl(2 * i + 1), oy, u));
-      }
-      return;
+  case Vertex_description::enum_xy: {
+    const double ox = precision_.get_false_x(), oy = precision_.get_false_y(),
+                 u = precision_.get_xy_units();
+    for (int i = 0; i < point_count; i++) {
+      s.write_as_dbl(2 * i, snap(s.read_as_dbl(2 * i), ox, u));
+      s.write_as_dbl(2 * i + 1, snap(s.read_as_dbl(2 * i + 1), oy, u));
     }
-    case Vertex_description::enum_z:
-    case Vertex_description::enum_m: {
-      const bool z = semantics == Vertex_description::enum_z;
-      const double o = z ? precision_.get_false_z() : precision_.get_false_m();
-      const double u = z ? precision_.get_z_units() : precision_.get_m_units();
-      for (int i = 0; i < point_count; i++)
-        s.write_as_dbl(i, snap(s.read_as_dbl(i), o, u));
-      return;
-    }
-    default: return;
+    return;
+  }
+  case Vertex_description::enum_z:
+  case Vertex_description::enum_m: {
+    const bool z = semantics == Vertex_description::enum_z;
+    const double o = z ? precision_.get_false_z() : precision_.get_false_m();
+    const double u = z ? precision_.get_z_units() : precision_.get_m_units();
+    for (int i = 0; i < point_count; i++)
+      s.write_as_dbl(i, snap(s.read_as_dbl(i), o, u));
+    return;
+  }
+  default:
+    return;
   }
 }
 
-void Spatial_reference_impl::snap_geometry(Geometry* geometry) const {
-  if (!geometry || geometry->is_empty() || precision_.get_precision() == Descriptor::enum_floating_point)
+void Spatial_reference_impl::snap_geometry(Geometry* geometry) const
+{
+  if (!geometry || geometry->is_empty() ||
+      precision_.get_precision() == Descriptor::enum_floating_point)
     return;
   const int type = geometry->get_geometry_type();
   if (Geometry::is_multi_vertex(type)) {
@@ -170,5 +193,5 @@ void Spatial_reference_impl::snap_geometry(Geometry* geometry) const {
   }
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

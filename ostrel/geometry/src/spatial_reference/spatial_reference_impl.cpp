@@ -25,27 +25,33 @@ namespace {
 constexpr double pe_pi = PeDefs::PE_PI;
 using Precision = Spatial_reference_precision_descriptor::Precision;
 
-const Spatial_reference_impl& impl_of(const Spatial_reference& sr) {
+const Spatial_reference_impl& impl_of(const Spatial_reference& sr)
+{
   return static_cast<const Spatial_reference_impl&>(sr);
 }
-}  // namespace
+} // namespace
 
-std::shared_ptr<Spatial_reference_impl> Spatial_reference_impl::make_() {
+std::shared_ptr<Spatial_reference_impl> Spatial_reference_impl::make_()
+{
   return std::make_shared<Spatial_reference_impl>(Private_key{});
 }
 
-void Spatial_reference_impl::set_value_(const std::shared_ptr<PE_coord_sys_value>& value) {
+void Spatial_reference_impl::set_value_(const std::shared_ptr<PE_coord_sys_value>& value)
+{
   value_ = value;
   unit_ = value->get_unit();
 }
 
-void Spatial_reference_impl::set_vertical_value_(const std::shared_ptr<PE_vertical_coord_sys_value>& value) {
+void Spatial_reference_impl::set_vertical_value_(
+    const std::shared_ptr<PE_vertical_coord_sys_value>& value)
+{
   vertical_value_ = value;
   if (value)
     vertical_unit_ = value->get_unit();
 }
 
-void Spatial_reference_impl::calculate_hash_code_() {
+void Spatial_reference_impl::calculate_hash_code_()
+{
   if (!value_) {
     hash_code_ = unit_->get_hash_code();
     return;
@@ -59,8 +65,9 @@ void Spatial_reference_impl::calculate_hash_code_() {
 }
 
 std::shared_ptr<Spatial_reference_impl> Spatial_reference_impl::make_from_values_(
-    const std::shared_ptr<PE_coord_sys_value>& value, const std::shared_ptr<PE_vertical_coord_sys_value>& vertical,
-    Precision kind) {
+    const std::shared_ptr<PE_coord_sys_value>& value,
+    const std::shared_ptr<PE_vertical_coord_sys_value>& vertical, Precision kind)
+{
   auto sr = make_();
   init_SRPD_(sr->precision_, *value, vertical.get(), kind);
   sr->set_value_(value);
@@ -71,18 +78,23 @@ std::shared_ptr<Spatial_reference_impl> Spatial_reference_impl::make_from_values
   return sr;
 }
 
-std::shared_ptr<Spatial_reference_impl> Spatial_reference_impl::create_by_wkid_(int wkid, int vcs_wkid) {
+std::shared_ptr<Spatial_reference_impl> Spatial_reference_impl::create_by_wkid_(int wkid,
+                                                                                int vcs_wkid)
+{
   auto value = cache_(wkid);
   std::shared_ptr<PE_vertical_coord_sys_value> vertical;
   if (vcs_wkid >= 1)
     vertical = cache_vertical_(vcs_wkid);
-  auto sr = make_from_values_(value, vertical, Spatial_reference_precision_descriptor::enum_integer_64);
-  sr->ID_ = wkid;  // a superseded code stays as given
+  auto sr =
+      make_from_values_(value, vertical, Spatial_reference_precision_descriptor::enum_integer_64);
+  sr->ID_ = wkid; // a superseded code stays as given
   sr->vertical_ID_ = vertical ? vcs_wkid : 0;
   return sr;
 }
 
-std::shared_ptr<Spatial_reference_impl> Spatial_reference_impl::create_by_text_(const char* wkt, size_t size) {
+std::shared_ptr<Spatial_reference_impl> Spatial_reference_impl::create_by_text_(const char* wkt,
+                                                                                size_t size)
+{
   if (!wkt)
     throw_invalid_argument_exception("wkt == nullptr");
   if (size == 0)
@@ -90,11 +102,13 @@ std::shared_ptr<Spatial_reference_impl> Spatial_reference_impl::create_by_text_(
   const std::string text(wkt, size);
   auto value = cache_(text);
   auto vertical = cache_vertical_can_return_nullptr_(text);
-  return make_from_values_(value, vertical, Spatial_reference_precision_descriptor::enum_integer_64);
+  return make_from_values_(value, vertical,
+                           Spatial_reference_precision_descriptor::enum_integer_64);
 }
 
-std::shared_ptr<Spatial_reference_impl> Spatial_reference_impl::create_impl(PeCoordsys* cs, PeVertcs* vcs,
-                                                                            Precision kind, bool use_cache) {
+std::shared_ptr<Spatial_reference_impl>
+Spatial_reference_impl::create_impl(PeCoordsys* cs, PeVertcs* vcs, Precision kind, bool use_cache)
+{
   if (!cs)
     throw_invalid_argument_exception("!PE_coord_sys");
   std::shared_ptr<PE_coord_sys_value> value;
@@ -118,20 +132,24 @@ std::shared_ptr<Spatial_reference_impl> Spatial_reference_impl::create_impl(PeCo
   return make_from_values_(value, vertical, kind);
 }
 
-std::shared_ptr<Spatial_reference_impl> Spatial_reference_impl::create_local_(
-    const std::shared_ptr<Unit>& unit, const Spatial_reference_precision_descriptor* descriptor) {
+std::shared_ptr<Spatial_reference_impl>
+Spatial_reference_impl::create_local_(const std::shared_ptr<Unit>& unit,
+                                      const Spatial_reference_precision_descriptor* descriptor)
+{
   auto sr = make_();
   sr->unit_ = unit ? unit : Unit::create(9001);
   if (descriptor)
     sr->precision_ = *descriptor;
   else
-    init_SRPD_for_local_cs_(sr->precision_, sr->unit_.get(), Spatial_reference_precision_descriptor::enum_integer_64);
+    init_SRPD_for_local_cs_(sr->precision_, sr->unit_.get(),
+                            Spatial_reference_precision_descriptor::enum_integer_64);
   sr->calculate_hash_code_();
   return sr;
 }
 
 std::shared_ptr<Spatial_reference_impl> Spatial_reference_impl::create_with_new_precision_(
-    const Spatial_reference_impl& source, const Spatial_reference_precision_descriptor& descriptor) {
+    const Spatial_reference_impl& source, const Spatial_reference_precision_descriptor& descriptor)
+{
   auto sr = make_();
   sr->value_ = source.value_;
   sr->vertical_value_ = source.vertical_value_;
@@ -144,48 +162,61 @@ std::shared_ptr<Spatial_reference_impl> Spatial_reference_impl::create_with_new_
   return sr;
 }
 
-std::shared_ptr<Spatial_reference> Spatial_reference::create(int wkid) {
+std::shared_ptr<Spatial_reference> Spatial_reference::create(int wkid)
+{
   return Spatial_reference_impl::create_by_wkid_(wkid, 0);
 }
 
-std::shared_ptr<Spatial_reference> Spatial_reference::create(int wkid, int vcs_wkid) {
+std::shared_ptr<Spatial_reference> Spatial_reference::create(int wkid, int vcs_wkid)
+{
   return Spatial_reference_impl::create_by_wkid_(wkid, vcs_wkid);
 }
 
-std::shared_ptr<Spatial_reference> Spatial_reference::create(const std::string& wkt) {
+std::shared_ptr<Spatial_reference> Spatial_reference::create(const std::string& wkt)
+{
   return Spatial_reference_impl::create_by_text_(wkt.c_str(), wkt.size());
 }
 
-std::shared_ptr<Spatial_reference> Spatial_reference::create(const char* wkt) {
+std::shared_ptr<Spatial_reference> Spatial_reference::create(const char* wkt)
+{
   return Spatial_reference_impl::create_by_text_(wkt, wkt ? std::strlen(wkt) : 0);
 }
 
-std::shared_ptr<Spatial_reference> Spatial_reference::create(void* pe_coordsys, void* pe_vertcs) {
-  return Spatial_reference_impl::create_impl(static_cast<PeCoordsys*>(pe_coordsys), static_cast<PeVertcs*>(pe_vertcs),
-                                             Spatial_reference_precision_descriptor::enum_integer_64, true);
+std::shared_ptr<Spatial_reference> Spatial_reference::create(void* pe_coordsys, void* pe_vertcs)
+{
+  return Spatial_reference_impl::create_impl(
+      static_cast<PeCoordsys*>(pe_coordsys), static_cast<PeVertcs*>(pe_vertcs),
+      Spatial_reference_precision_descriptor::enum_integer_64, true);
 }
 
-std::shared_ptr<Spatial_reference> Spatial_reference::create_local() {
+std::shared_ptr<Spatial_reference> Spatial_reference::create_local()
+{
   return Spatial_reference_impl::create_local_(nullptr, nullptr);
 }
 
-std::shared_ptr<Spatial_reference> Spatial_reference::create_local(const std::shared_ptr<Unit>& unit) {
+std::shared_ptr<Spatial_reference>
+Spatial_reference::create_local(const std::shared_ptr<Unit>& unit)
+{
   return Spatial_reference_impl::create_local_(unit, nullptr);
 }
 
-std::shared_ptr<Spatial_reference> Spatial_reference::create_local(
-    const std::shared_ptr<Unit>& unit, const Spatial_reference_precision_descriptor& descriptor) {
+std::shared_ptr<Spatial_reference>
+Spatial_reference::create_local(const std::shared_ptr<Unit>& unit,
+                                const Spatial_reference_precision_descriptor& descriptor)
+{
   return Spatial_reference_impl::create_local_(unit, &descriptor);
 }
 
 std::shared_ptr<Spatial_reference> Spatial_reference::create_with_new_precision(
-    const Spatial_reference& sr, const Spatial_reference_precision_descriptor& descriptor) {
+    const Spatial_reference& sr, const Spatial_reference_precision_descriptor& descriptor)
+{
   return Spatial_reference_impl::create_with_new_precision_(impl_of(sr), descriptor);
 }
 
 namespace {
 template <class Factory>
-bool factory_knows(int wkid, Factory factory) {
+bool factory_knows(int wkid, Factory factory)
+{
   Spatial_reference_impl::initialize_caches();
   auto* object = factory(wkid);
   if (!object)
@@ -193,17 +224,20 @@ bool factory_knows(int wkid, Factory factory) {
   object->Delete();
   return true;
 }
-}  // namespace
+} // namespace
 
-bool Spatial_reference::is_valid_horizontal_wkid(int wkid) {
+bool Spatial_reference::is_valid_horizontal_wkid(int wkid)
+{
   return factory_knows(wkid, [](int c) { return PeFactory::coordsys(c); });
 }
 
-bool Spatial_reference::is_valid_vertical_wkid(int wkid) {
+bool Spatial_reference::is_valid_vertical_wkid(int wkid)
+{
   return factory_knows(wkid, [](int c) { return PeFactory::vertcs(c); });
 }
 
-bool Spatial_reference::is_valid_spatial_reference_wkt(const char* wkt) {
+bool Spatial_reference::is_valid_spatial_reference_wkt(const char* wkt)
+{
   if (!wkt)
     return false;
   Spatial_reference_impl::initialize_caches();
@@ -216,67 +250,96 @@ bool Spatial_reference::is_valid_spatial_reference_wkt(const char* wkt) {
 }
 
 void Spatial_reference::query_precision_descriptor(const Spatial_reference& sr,
-                                                   Spatial_reference_precision_descriptor& out) {
+                                                   Spatial_reference_precision_descriptor& out)
+{
   out = impl_of(sr).get_precision_descriptor();
 }
 
-void Spatial_reference::query_precision_descriptor(Spatial_reference_precision_descriptor& out) const {
+void Spatial_reference::query_precision_descriptor(
+    Spatial_reference_precision_descriptor& out) const
+{
   query_precision_descriptor(*this, out);
 }
 
-void Spatial_reference::set_pedata_folder(const char* folder) {
+void Spatial_reference::set_pedata_folder(const char* folder)
+{
   std::lock_guard<std::recursive_mutex> lock(Spatial_reference_impl::st_crisec_cache);
   pe_datahome_setdir(folder);
 }
 
-std::string Spatial_reference::get_pedata_folder() {
+std::string Spatial_reference::get_pedata_folder()
+{
   std::lock_guard<std::recursive_mutex> lock(Spatial_reference_impl::st_crisec_cache);
   const char* dir = pe_datahome_getdir();
   return dir ? std::string(dir) : std::string();
 }
 
-double Spatial_reference_impl::get_tolerance(Vertex_description::Semantics semantics) const {
+double Spatial_reference_impl::get_tolerance(Vertex_description::Semantics semantics) const
+{
   return precision_.get_tolerance(semantics);
 }
 
-int Spatial_reference_impl::get_coordinate_system_type() const {
+int Spatial_reference_impl::get_coordinate_system_type() const
+{
   if (!value_ || !value_->get_coord_sys())
     return local;
   switch (value_->get_coord_sys()->getType()) {
-    case 1: return geographic;
-    case 2: return projected;
-    default: return local;
+  case 1:
+    return geographic;
+  case 2:
+    return projected;
+  default:
+    return local;
   }
 }
 
-int Spatial_reference_impl::get_latest_ID() const { return value_ ? value_->get_latest_ID() : 0; }
-int Spatial_reference_impl::get_old_ID() const { return value_ ? value_->get_old_ID() : 0; }
-int Spatial_reference_impl::get_latest_vertical_ID() const {
+int Spatial_reference_impl::get_latest_ID() const
+{
+  return value_ ? value_->get_latest_ID() : 0;
+}
+int Spatial_reference_impl::get_old_ID() const
+{
+  return value_ ? value_->get_old_ID() : 0;
+}
+int Spatial_reference_impl::get_latest_vertical_ID() const
+{
   return vertical_value_ ? vertical_value_->get_latest_ID() : 0;
 }
-int Spatial_reference_impl::get_old_vertical_ID() const { return vertical_value_ ? vertical_value_->get_old_ID() : 0; }
+int Spatial_reference_impl::get_old_vertical_ID() const
+{
+  return vertical_value_ ? vertical_value_->get_old_ID() : 0;
+}
 
-std::string Spatial_reference_impl::get_text() const { return get_text_extended(-1); }
+std::string Spatial_reference_impl::get_text() const
+{
+  return get_text_extended(-1);
+}
 
-std::string Spatial_reference_impl::get_text_extended(int verbosity) const {
+std::string Spatial_reference_impl::get_text_extended(int verbosity) const
+{
   if (!value_)
     return std::string();
   if (vertical_value_)
-    return Projection_utils::get_WKT(nullptr, value_->get_coord_sys(), vertical_value_->get_vert_coord_sys(),
-                                     verbosity);
+    return Projection_utils::get_WKT(nullptr, value_->get_coord_sys(),
+                                     vertical_value_->get_vert_coord_sys(), verbosity);
   return Projection_utils::get_WKT(value_->get_coord_sys(), verbosity);
 }
 
-std::shared_ptr<Spatial_reference_impl> Spatial_reference_impl::self_() const {
+std::shared_ptr<Spatial_reference_impl> Spatial_reference_impl::self_() const
+{
   return std::static_pointer_cast<Spatial_reference_impl>(
       std::const_pointer_cast<Spatial_reference>(shared_from_this()));
 }
 
-std::shared_ptr<Spatial_reference> Spatial_reference_impl::get_GCS() const {
+std::shared_ptr<Spatial_reference> Spatial_reference_impl::get_GCS() const
+{
   switch (get_coordinate_system_type()) {
-    case local: throw_invalid_call_exception("");
-    case geographic: return self_();
-    default: break;
+  case local:
+    throw_invalid_call_exception("");
+  case geographic:
+    return self_();
+  default:
+    break;
   }
   {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
@@ -294,16 +357,21 @@ std::shared_ptr<Spatial_reference> Spatial_reference_impl::get_GCS() const {
   return GCS_;
 }
 
-const Spatial_reference_impl& Spatial_reference_impl::GCS_impl_() const {
+const Spatial_reference_impl& Spatial_reference_impl::GCS_impl_() const
+{
   if (get_coordinate_system_type() == geographic)
     return *this;
-  std::shared_ptr<Spatial_reference> gcs = get_GCS();  // kept alive by the GCS slot
+  std::shared_ptr<Spatial_reference> gcs = get_GCS(); // kept alive by the GCS slot
   return impl_of(*gcs);
 }
 
-bool Spatial_reference_impl::is_pannable() const { return value_ ? value_->is_pannable() : false; }
+bool Spatial_reference_impl::is_pannable() const
+{
+  return value_ ? value_->is_pannable() : false;
+}
 
-bool Spatial_reference_impl::equals(const Spatial_reference& other_sr) const {
+bool Spatial_reference_impl::equals(const Spatial_reference& other_sr) const
+{
   const Spatial_reference_impl& other = impl_of(other_sr);
   if (this == &other)
     return true;
@@ -318,52 +386,68 @@ bool Spatial_reference_impl::equals(const Spatial_reference& other_sr) const {
   return unit_->equals(*other.unit_);
 }
 
-bool Spatial_reference_impl::equal_horizontal(const Spatial_reference& other) const {
+bool Spatial_reference_impl::equal_horizontal(const Spatial_reference& other) const
+{
   return value_ == impl_of(other).value_;
 }
 
-bool Spatial_reference_impl::equal_vertical(const Spatial_reference& other) const {
+bool Spatial_reference_impl::equal_vertical(const Spatial_reference& other) const
+{
   return vertical_value_ == impl_of(other).vertical_value_;
 }
 
-bool Spatial_reference_impl::horizontal_equal_(const Spatial_reference_impl& a, const Spatial_reference_impl& b) {
+bool Spatial_reference_impl::horizontal_equal_(const Spatial_reference_impl& a,
+                                               const Spatial_reference_impl& b)
+{
   return a.equal_horizontal(b);
 }
 
-void* Spatial_reference_impl::get_pe_coordsys_copy() const {
+void* Spatial_reference_impl::get_pe_coordsys_copy() const
+{
   return value_ ? static_cast<void*>(value_->get_coord_sys()->clone()) : nullptr;
 }
 
-void* Spatial_reference_impl::get_pe_vertcs_copy() const {
-  return vertical_value_ ? static_cast<void*>(vertical_value_->get_vert_coord_sys()->clone()) : nullptr;
+void* Spatial_reference_impl::get_pe_vertcs_copy() const
+{
+  return vertical_value_ ? static_cast<void*>(vertical_value_->get_vert_coord_sys()->clone())
+                         : nullptr;
 }
 
-std::shared_ptr<Projection_transformation> Spatial_reference_impl::get_SR_to_GCS_transform() const {
+std::shared_ptr<Projection_transformation> Spatial_reference_impl::get_SR_to_GCS_transform() const
+{
   return Projection_transformation::create_ex(self_(), get_GCS(), nullptr, nullptr);
 }
 
-std::shared_ptr<Projection_transformation> Spatial_reference_impl::get_GCS_to_SR_transform() const {
+std::shared_ptr<Projection_transformation> Spatial_reference_impl::get_GCS_to_SR_transform() const
+{
   return Projection_transformation::create_ex(get_GCS(), self_(), nullptr, nullptr);
 }
 
-void Spatial_reference_impl::set_tolerance(Vertex_description::Semantics semantics, double value) {
+void Spatial_reference_impl::set_tolerance(Vertex_description::Semantics semantics, double value)
+{
   if (value < 0.0)
     throw_invalid_argument_exception("newValue < 0");
   precision_.set_tolerance(semantics, value);
 }
 
-double Spatial_reference_impl::get_horz_unit_factor() const { return unit_ ? unit_factor_of(*unit_) : 1.0; }
+double Spatial_reference_impl::get_horz_unit_factor() const
+{
+  return unit_ ? unit_factor_of(*unit_) : 1.0;
+}
 
-Envelope_2D Spatial_reference_impl::get_pannable_extent_() const {
+Envelope_2D Spatial_reference_impl::get_pannable_extent_() const
+{
   if (get_coordinate_system_type() == local || !is_pannable())
-    throw_invalid_argument_exception("get_coordinate_system_type() == Spatial_reference::local || !is_pannable");
+    throw_invalid_argument_exception(
+        "get_coordinate_system_type() == Spatial_reference::local || !is_pannable");
   // The system never changes once made, and projecting a geometry reads the
   // extent once per call: a projected one costs a projection of its own.
   std::call_once(pannable_once_, [this] { pannable_extent_ = compute_pannable_extent_(); });
   return pannable_extent_;
 }
 
-Envelope_2D Spatial_reference_impl::compute_pannable_extent_() const {
+Envelope_2D Spatial_reference_impl::compute_pannable_extent_() const
+{
   Envelope_2D extent;
   if (get_coordinate_system_type() == geographic) {
     const double a = pe_pi / get_horz_unit_factor();
@@ -390,13 +474,17 @@ Envelope_2D Spatial_reference_impl::compute_pannable_extent_() const {
   return extent;
 }
 
-Envelope_2D Spatial_reference_impl::get_full_world_extent() const {
+Envelope_2D Spatial_reference_impl::get_full_world_extent() const
+{
   switch (get_coordinate_system_type()) {
-    case local: throw_invalid_argument_exception("Cannot use with the local coordinate system");
-    case projected: return value_->get_domain_xy();
-    default: return get_pannable_extent_();
+  case local:
+    throw_invalid_argument_exception("Cannot use with the local coordinate system");
+  case projected:
+    return value_->get_domain_xy();
+  default:
+    return get_pannable_extent_();
   }
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -16,7 +16,7 @@
 namespace WEXO_Torvik_PE {
 class PeCoordsys;
 class PeVertcs;
-}  // namespace WEXO_Torvik_PE
+} // namespace WEXO_Torvik_PE
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -51,38 +51,51 @@ public:
   Envelope_2D from_geohash_to_GCS_envelope(const std::string& geohash) const override;
   std::string to_geohash(const Point_2D& point, int length) const override;
   std::string calculate_containing_geohash(const Envelope_2D& envelope) const override;
-  std::vector<std::string> calculate_covering_geohashes(const Envelope_2D& envelope, int reserved) const override;
+  std::vector<std::string> calculate_covering_geohashes(const Envelope_2D& envelope,
+                                                        int reserved) const override;
   std::vector<std::string> calculate_geohash_neighbours(const std::string& geohash) const override;
-  std::string calculate_geohash_neighbour(const std::string& geohash, int east_west, int north_south) const override;
+  std::string calculate_geohash_neighbour(const std::string& geohash, int east_west,
+                                          int north_south) const override;
 
-  std::vector<std::string> to_military_grid(Mgrs_conversion_mode mode, int numOfDigits, bool rounding,
-                                            bool add_spaces, const std::vector<Point_2D>& points) const override;
-  std::vector<std::string> to_united_states_national_grid(int numOfDigits, bool rounding, bool add_spaces,
-                                                          const std::vector<Point_2D>& points) const override;
-  std::vector<std::string> to_universal_transverse_mercator(Utm_conversion_mode_flags mode, bool add_spaces,
-                                                            const std::vector<Point_2D>& points) const override;
-  std::vector<std::string> to_world_geographic_reference(const std::vector<Point_2D>& points, int numOfDigits,
+  std::vector<std::string> to_military_grid(Mgrs_conversion_mode mode, int numOfDigits,
+                                            bool rounding, bool add_spaces,
+                                            const std::vector<Point_2D>& points) const override;
+  std::vector<std::string>
+  to_united_states_national_grid(int numOfDigits, bool rounding, bool add_spaces,
+                                 const std::vector<Point_2D>& points) const override;
+  std::vector<std::string>
+  to_universal_transverse_mercator(Utm_conversion_mode_flags mode, bool add_spaces,
+                                   const std::vector<Point_2D>& points) const override;
+  std::vector<std::string> to_world_geographic_reference(const std::vector<Point_2D>& points,
+                                                         int numOfDigits,
                                                          bool rounding) const override;
   std::vector<std::string> to_global_area(const std::vector<Point_2D>& points) const override;
   std::vector<std::string> to_degree_minute_second(const std::vector<Point_2D>& points,
                                                    int numOfDigits) const override;
   std::vector<std::string> to_degree_decimal_minute(const std::vector<Point_2D>& points,
                                                     int numOfDigits) const override;
-  std::vector<std::string> to_decimal_degree(const std::vector<Point_2D>& points, int numOfDigits) const override;
+  std::vector<std::string> to_decimal_degree(const std::vector<Point_2D>& points,
+                                             int numOfDigits) const override;
   std::vector<Point_2D> from_military_grid(const std::vector<std::string>& strings,
                                            Mgrs_conversion_mode mode) const override;
-  std::vector<Point_2D> from_united_states_national_grid(const std::vector<std::string>& strings) const override;
-  std::vector<Point_2D> from_universal_transverse_mercator(Utm_conversion_mode_flags mode,
-                                                           const std::vector<std::string>& strings) const override;
-  std::vector<Point_2D> from_world_geographic_reference(const std::vector<std::string>& strings) const override;
+  std::vector<Point_2D>
+  from_united_states_national_grid(const std::vector<std::string>& strings) const override;
+  std::vector<Point_2D>
+  from_universal_transverse_mercator(Utm_conversion_mode_flags mode,
+                                     const std::vector<std::string>& strings) const override;
+  std::vector<Point_2D>
+  from_world_geographic_reference(const std::vector<std::string>& strings) const override;
   std::vector<Point_2D> from_global_area(const std::vector<std::string>& strings,
                                          Global_area_conversion_mode_flags mode) const override;
-  std::vector<Point_2D> from_degree_minute_second(const std::vector<std::string>& strings) const override;
-  std::vector<Point_2D> from_degree_decimal_minute(const std::vector<std::string>& strings) const override;
+  std::vector<Point_2D>
+  from_degree_minute_second(const std::vector<std::string>& strings) const override;
+  std::vector<Point_2D>
+  from_degree_decimal_minute(const std::vector<std::string>& strings) const override;
   std::vector<Point_2D> from_decimal_degree(const std::vector<std::string>& strings) const override;
   double convergence_angle(const Point_2D& point) const override;
   void query_spheroid_data(Spheroid_data& out) const override;
-  std::vector<Point_2D> from_degree_minute_second_impl_(const std::vector<std::string>& strings) const;
+  std::vector<Point_2D>
+  from_degree_minute_second_impl_(const std::vector<std::string>& strings) const;
   // Points to and from the geographic system; the count converted.
   int to_GCS(const std::vector<Point_2D>& source, std::vector<Point_2D>& target) const;
   int from_GCS(const std::vector<Point_2D>& source, std::vector<Point_2D>& target) const;
@@ -100,31 +113,40 @@ public:
   std::shared_ptr<Projection_transformation> get_GCS_to_SR_transform() const override;
 
   // Both arguments are engine objects the caller keeps.
-  static std::shared_ptr<Spatial_reference_impl> create_impl(WEXO_Torvik_PE::PeCoordsys* cs,
-                                                             WEXO_Torvik_PE::PeVertcs* vcs,
-                                                             Spatial_reference_precision_descriptor::Precision kind,
-                                                             bool use_cache);
-  static std::shared_ptr<Spatial_reference_impl> create_with_new_precision_(
-      const Spatial_reference_impl& sr, const Spatial_reference_precision_descriptor& descriptor);
-  static std::shared_ptr<Spatial_reference_impl> create_local_(const std::shared_ptr<Unit>& unit,
-                                                               const Spatial_reference_precision_descriptor* d);
+  static std::shared_ptr<Spatial_reference_impl>
+  create_impl(WEXO_Torvik_PE::PeCoordsys* cs, WEXO_Torvik_PE::PeVertcs* vcs,
+              Spatial_reference_precision_descriptor::Precision kind, bool use_cache);
+  static std::shared_ptr<Spatial_reference_impl>
+  create_with_new_precision_(const Spatial_reference_impl& sr,
+                             const Spatial_reference_precision_descriptor& descriptor);
+  static std::shared_ptr<Spatial_reference_impl>
+  create_local_(const std::shared_ptr<Unit>& unit, const Spatial_reference_precision_descriptor* d);
   static std::shared_ptr<Spatial_reference_impl> create_by_wkid_(int wkid, int vcs_wkid);
   static std::shared_ptr<Spatial_reference_impl> create_by_text_(const char* wkt, size_t size);
 
-  const Spatial_reference_precision_descriptor& get_precision_descriptor() const { return precision_; }
+  const Spatial_reference_precision_descriptor& get_precision_descriptor() const
+  {
+    return precision_;
+  }
   // Invalid_argument_exception "newValue < 0" for a negative tolerance.
   void set_tolerance(Vertex_description::Semantics semantics, double value);
   double get_horz_unit_factor() const;
-  bool has_vertical_coordinate_system() { return vertical_value_ && vertical_value_->get_vert_coord_sys(); }
+  bool has_vertical_coordinate_system()
+  {
+    return vertical_value_ && vertical_value_->get_vert_coord_sys();
+  }
   const std::shared_ptr<PE_coord_sys_value>& get_value() const { return value_; }
-  const std::shared_ptr<PE_vertical_coord_sys_value>& get_vertical_value() const { return vertical_value_; }
+  const std::shared_ptr<PE_vertical_coord_sys_value>& get_vertical_value() const
+  {
+    return vertical_value_;
+  }
   static bool horizontal_equal_(const Spatial_reference_impl& a, const Spatial_reference_impl& b);
 
   void query_valid_coordinate_range(Envelope_2D& out) const;
   bool requires_re_simplify(const std::shared_ptr<Spatial_reference>& other) const;
   void snap_coordinates(Point_2D* points, unsigned count) const;
-  void snap_attributes(Vertex_description::Semantics semantics, const std::shared_ptr<Attribute_stream_base>& stream,
-                       int point_count) const;
+  void snap_attributes(Vertex_description::Semantics semantics,
+                       const std::shared_ptr<Attribute_stream_base>& stream, int point_count) const;
   void snap_geometry(Geometry* geometry) const;
   Envelope_2D get_pannable_extent_() const;
 
@@ -144,8 +166,10 @@ public:
   static std::shared_ptr<PE_coord_sys_value> cache_(const char* wkt);
   static std::shared_ptr<PE_vertical_coord_sys_value> cache_vertical_(int vcs_wkid);
   static std::shared_ptr<PE_vertical_coord_sys_value> cache_(WEXO_Torvik_PE::PeVertcs* vcs);
-  static std::shared_ptr<PE_vertical_coord_sys_value> cache_vertical_can_return_nullptr_(const std::string& wkt);
-  static std::shared_ptr<PE_vertical_coord_sys_value> cache_vertical_can_return_nullptr_(const char* wkt);
+  static std::shared_ptr<PE_vertical_coord_sys_value>
+  cache_vertical_can_return_nullptr_(const std::string& wkt);
+  static std::shared_ptr<PE_vertical_coord_sys_value>
+  cache_vertical_can_return_nullptr_(const char* wkt);
 
   static std::recursive_mutex st_crisec_cache;
   static std::atomic<bool> st_caches_initialized;
@@ -163,9 +187,10 @@ private:
 
   static std::shared_ptr<Spatial_reference_impl> make_();
   // A spatial reference over the values, with their latest IDs.
-  static std::shared_ptr<Spatial_reference_impl> make_from_values_(
-      const std::shared_ptr<PE_coord_sys_value>& value, const std::shared_ptr<PE_vertical_coord_sys_value>& vertical,
-      Spatial_reference_precision_descriptor::Precision kind);
+  static std::shared_ptr<Spatial_reference_impl>
+  make_from_values_(const std::shared_ptr<PE_coord_sys_value>& value,
+                    const std::shared_ptr<PE_vertical_coord_sys_value>& vertical,
+                    Spatial_reference_precision_descriptor::Precision kind);
   void set_value_(const std::shared_ptr<PE_coord_sys_value>& value);
   void set_vertical_value_(const std::shared_ptr<PE_vertical_coord_sys_value>& value);
   void calculate_hash_code_();
@@ -190,5 +215,5 @@ private:
   int hash_code_ = 0;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -26,56 +26,98 @@ using namespace WEXO_Torvik_PE;
 #define REFUSE_NOTATION_ throw_invalid_call_exception("")
 
 std::vector<std::string> Spatial_reference::to_military_grid(Mgrs_conversion_mode, int, bool, bool,
-                                                             const std::vector<Point_2D>&) const { REFUSE_NOTATION_; }
-std::vector<std::string> Spatial_reference::to_united_states_national_grid(int, bool, bool,
-                                                                           const std::vector<Point_2D>&) const {
+                                                             const std::vector<Point_2D>&) const
+{
   REFUSE_NOTATION_;
 }
-std::vector<std::string> Spatial_reference::to_universal_transverse_mercator(Utm_conversion_mode_flags, bool,
-                                                                             const std::vector<Point_2D>&) const {
+std::vector<std::string>
+Spatial_reference::to_united_states_national_grid(int, bool, bool,
+                                                  const std::vector<Point_2D>&) const
+{
   REFUSE_NOTATION_;
 }
-std::vector<std::string> Spatial_reference::to_world_geographic_reference(const std::vector<Point_2D>&, int,
-                                                                          bool) const { REFUSE_NOTATION_; }
-std::vector<std::string> Spatial_reference::to_global_area(const std::vector<Point_2D>&) const { REFUSE_NOTATION_; }
-std::vector<std::string> Spatial_reference::to_degree_minute_second(const std::vector<Point_2D>&, int) const {
+std::vector<std::string>
+Spatial_reference::to_universal_transverse_mercator(Utm_conversion_mode_flags, bool,
+                                                    const std::vector<Point_2D>&) const
+{
   REFUSE_NOTATION_;
 }
-std::vector<std::string> Spatial_reference::to_degree_decimal_minute(const std::vector<Point_2D>&, int) const {
+std::vector<std::string>
+Spatial_reference::to_world_geographic_reference(const std::vector<Point_2D>&, int, bool) const
+{
   REFUSE_NOTATION_;
 }
-std::vector<std::string> Spatial_reference::to_decimal_degree(const std::vector<Point_2D>&, int) const {
+std::vector<std::string> Spatial_reference::to_global_area(const std::vector<Point_2D>&) const
+{
+  REFUSE_NOTATION_;
+}
+std::vector<std::string> Spatial_reference::to_degree_minute_second(const std::vector<Point_2D>&,
+                                                                    int) const
+{
+  REFUSE_NOTATION_;
+}
+std::vector<std::string> Spatial_reference::to_degree_decimal_minute(const std::vector<Point_2D>&,
+                                                                     int) const
+{
+  REFUSE_NOTATION_;
+}
+std::vector<std::string> Spatial_reference::to_decimal_degree(const std::vector<Point_2D>&,
+                                                              int) const
+{
   REFUSE_NOTATION_;
 }
 std::vector<Point_2D> Spatial_reference::from_military_grid(const std::vector<std::string>&,
-                                                            Mgrs_conversion_mode) const { REFUSE_NOTATION_; }
-std::vector<Point_2D> Spatial_reference::from_united_states_national_grid(const std::vector<std::string>&) const {
+                                                            Mgrs_conversion_mode) const
+{
   REFUSE_NOTATION_;
 }
-std::vector<Point_2D> Spatial_reference::from_universal_transverse_mercator(Utm_conversion_mode_flags,
-                                                                            const std::vector<std::string>&) const {
+std::vector<Point_2D>
+Spatial_reference::from_united_states_national_grid(const std::vector<std::string>&) const
+{
   REFUSE_NOTATION_;
 }
-std::vector<Point_2D> Spatial_reference::from_world_geographic_reference(const std::vector<std::string>&) const {
+std::vector<Point_2D>
+Spatial_reference::from_universal_transverse_mercator(Utm_conversion_mode_flags,
+                                                      const std::vector<std::string>&) const
+{
+  REFUSE_NOTATION_;
+}
+std::vector<Point_2D>
+Spatial_reference::from_world_geographic_reference(const std::vector<std::string>&) const
+{
   REFUSE_NOTATION_;
 }
 std::vector<Point_2D> Spatial_reference::from_global_area(const std::vector<std::string>&,
-                                                          Global_area_conversion_mode_flags) const { REFUSE_NOTATION_; }
-std::vector<Point_2D> Spatial_reference::from_degree_minute_second(const std::vector<std::string>&) const {
+                                                          Global_area_conversion_mode_flags) const
+{
   REFUSE_NOTATION_;
 }
-std::vector<Point_2D> Spatial_reference::from_degree_decimal_minute(const std::vector<std::string>&) const {
+std::vector<Point_2D>
+Spatial_reference::from_degree_minute_second(const std::vector<std::string>&) const
+{
   REFUSE_NOTATION_;
 }
-std::vector<Point_2D> Spatial_reference::from_decimal_degree(const std::vector<std::string>&) const {
+std::vector<Point_2D>
+Spatial_reference::from_degree_decimal_minute(const std::vector<std::string>&) const
+{
   REFUSE_NOTATION_;
 }
-double Spatial_reference::convergence_angle(const Point_2D&) const { REFUSE_NOTATION_; }
-void Spatial_reference::query_spheroid_data(Spheroid_data&) const { REFUSE_NOTATION_; }
+std::vector<Point_2D> Spatial_reference::from_decimal_degree(const std::vector<std::string>&) const
+{
+  REFUSE_NOTATION_;
+}
+double Spatial_reference::convergence_angle(const Point_2D&) const
+{
+  REFUSE_NOTATION_;
+}
+void Spatial_reference::query_spheroid_data(Spheroid_data&) const
+{
+  REFUSE_NOTATION_;
+}
 
 namespace {
 
-constexpr int grid_text_size = 26;  // MGRS, UTM, GEOREF
+constexpr int grid_text_size = 26; // MGRS, UTM, GEOREF
 constexpr int usng_text_size = 38;
 constexpr int gars_text_size = 10;
 constexpr int degree_text_size = 66;
@@ -83,25 +125,31 @@ constexpr int max_mgrs_digits = 8;
 
 using Xy = double[2];
 
-int mgrs_engine_mode(int mode) {
+int mgrs_engine_mode(int mode)
+{
   switch (mode) {
-    case 0:
-    case 256:
-    case 512:
-    case 4352: return mode;
-    default: return 4608;
+  case 0:
+  case 256:
+  case 512:
+  case 4352:
+    return mode;
+  default:
+    return 4608;
   }
 }
 
 // One empty buffer per point, and the pointer array the engine fills.
 class Text_buffers {
 public:
-  Text_buffers(size_t count, int size) : text_(count * static_cast<size_t>(size), '\0'), pointers_(count) {
+  Text_buffers(size_t count, int size)
+      : text_(count * static_cast<size_t>(size), '\0'), pointers_(count)
+  {
     for (size_t i = 0; i < count; i++)
       pointers_[i] = &text_[i * static_cast<size_t>(size)];
   }
   char** get() { return pointers_.data(); }
-  std::vector<std::string> strings() const {
+  std::vector<std::string> strings() const
+  {
     std::vector<std::string> out;
     out.reserve(pointers_.size());
     for (char* p : pointers_)
@@ -114,17 +162,19 @@ private:
   std::vector<char*> pointers_;
 };
 
-}  // namespace
+} // namespace
 
 namespace {
 
 // The common frame of the formatting operations: checks, geographic
 // points, buffers, the engine call and its count.
 template <class Call>
-std::vector<std::string> format(const Spatial_reference_impl& sr, const std::vector<Point_2D>& points, int size,
-                                Call call) {
+std::vector<std::string> format(const Spatial_reference_impl& sr,
+                                const std::vector<Point_2D>& points, int size, Call call)
+{
   std::shared_ptr<Spatial_reference> gcs = sr.get_GCS();
-  auto* pe_gcs = static_cast<PeGeogcs*>(static_cast<const Spatial_reference_impl&>(*gcs).get_value()->get_coord_sys());
+  auto* pe_gcs = static_cast<PeGeogcs*>(
+      static_cast<const Spatial_reference_impl&>(*gcs).get_value()->get_coord_sys());
   std::vector<Point_2D> geographic;
   const std::vector<Point_2D>* source = &points;
   if (sr.get_coordinate_system_type() == Spatial_reference::projected) {
@@ -146,9 +196,12 @@ std::vector<std::string> format(const Spatial_reference_impl& sr, const std::vec
 }
 
 template <class Call>
-std::vector<Point_2D> parse(const Spatial_reference_impl& sr, const std::vector<std::string>& strings, Call call) {
+std::vector<Point_2D> parse(const Spatial_reference_impl& sr,
+                            const std::vector<std::string>& strings, Call call)
+{
   std::shared_ptr<Spatial_reference> gcs = sr.get_GCS();
-  auto* pe_gcs = static_cast<PeGeogcs*>(static_cast<const Spatial_reference_impl&>(*gcs).get_value()->get_coord_sys());
+  auto* pe_gcs = static_cast<PeGeogcs*>(
+      static_cast<const Spatial_reference_impl&>(*gcs).get_value()->get_coord_sys());
   std::vector<double> xy(2 * strings.size(), 0.0);
   PE_string_array packed(strings);
   const int n = static_cast<int>(strings.size());
@@ -162,16 +215,18 @@ std::vector<Point_2D> parse(const Spatial_reference_impl& sr, const std::vector<
   return points;
 }
 
-void refuse_local(const Spatial_reference_impl& sr) {
+void refuse_local(const Spatial_reference_impl& sr)
+{
   if (sr.get_coordinate_system_type() == Spatial_reference::local)
     throw_invalid_call_exception("");
 }
 
-}  // namespace
+} // namespace
 
-std::vector<std::string> Spatial_reference_impl::to_military_grid(Mgrs_conversion_mode mode, int numOfDigits,
-                                                                  bool rounding, bool add_spaces,
-                                                                  const std::vector<Point_2D>& points) const {
+std::vector<std::string>
+Spatial_reference_impl::to_military_grid(Mgrs_conversion_mode mode, int numOfDigits, bool rounding,
+                                         bool add_spaces, const std::vector<Point_2D>& points) const
+{
   refuse_local(*this);
   if (points.empty())
     return {};
@@ -186,7 +241,8 @@ std::vector<std::string> Spatial_reference_impl::to_military_grid(Mgrs_conversio
 }
 
 std::vector<std::string> Spatial_reference_impl::to_united_states_national_grid(
-    int numOfDigits, bool rounding, bool add_spaces, const std::vector<Point_2D>& points) const {
+    int numOfDigits, bool rounding, bool add_spaces, const std::vector<Point_2D>& points) const
+{
   refuse_local(*this);
   if (points.empty())
     return {};
@@ -196,7 +252,8 @@ std::vector<std::string> Spatial_reference_impl::to_united_states_national_grid(
 }
 
 std::vector<std::string> Spatial_reference_impl::to_universal_transverse_mercator(
-    Utm_conversion_mode_flags mode, bool add_spaces, const std::vector<Point_2D>& points) const {
+    Utm_conversion_mode_flags mode, bool add_spaces, const std::vector<Point_2D>& points) const
+{
   refuse_local(*this);
   if (points.empty())
     return {};
@@ -206,9 +263,10 @@ std::vector<std::string> Spatial_reference_impl::to_universal_transverse_mercato
   });
 }
 
-std::vector<std::string> Spatial_reference_impl::to_world_geographic_reference(const std::vector<Point_2D>& points,
-                                                                               int numOfDigits,
-                                                                               bool rounding) const {
+std::vector<std::string>
+Spatial_reference_impl::to_world_geographic_reference(const std::vector<Point_2D>& points,
+                                                      int numOfDigits, bool rounding) const
+{
   refuse_local(*this);
   if (points.empty())
     return {};
@@ -217,16 +275,21 @@ std::vector<std::string> Spatial_reference_impl::to_world_geographic_reference(c
   });
 }
 
-std::vector<std::string> Spatial_reference_impl::to_global_area(const std::vector<Point_2D>& points) const {
+std::vector<std::string>
+Spatial_reference_impl::to_global_area(const std::vector<Point_2D>& points) const
+{
   refuse_local(*this);
   if (points.empty())
     return {};
-  return format(*this, points, gars_text_size,
-                [&](PeGeogcs* g, int n, Xy* xy, char** out) { return PeNotationGars::geog_to_gars(g, n, xy, out); });
+  return format(*this, points, gars_text_size, [&](PeGeogcs* g, int n, Xy* xy, char** out) {
+    return PeNotationGars::geog_to_gars(g, n, xy, out);
+  });
 }
 
-std::vector<std::string> Spatial_reference_impl::to_degree_minute_second(const std::vector<Point_2D>& points,
-                                                                         int numOfDigits) const {
+std::vector<std::string>
+Spatial_reference_impl::to_degree_minute_second(const std::vector<Point_2D>& points,
+                                                int numOfDigits) const
+{
   refuse_local(*this);
   if (points.empty())
     return {};
@@ -235,8 +298,10 @@ std::vector<std::string> Spatial_reference_impl::to_degree_minute_second(const s
   });
 }
 
-std::vector<std::string> Spatial_reference_impl::to_degree_decimal_minute(const std::vector<Point_2D>& points,
-                                                                          int numOfDigits) const {
+std::vector<std::string>
+Spatial_reference_impl::to_degree_decimal_minute(const std::vector<Point_2D>& points,
+                                                 int numOfDigits) const
+{
   refuse_local(*this);
   if (points.empty())
     return {};
@@ -245,8 +310,10 @@ std::vector<std::string> Spatial_reference_impl::to_degree_decimal_minute(const 
   });
 }
 
-std::vector<std::string> Spatial_reference_impl::to_decimal_degree(const std::vector<Point_2D>& points,
-                                                                   int numOfDigits) const {
+std::vector<std::string>
+Spatial_reference_impl::to_decimal_degree(const std::vector<Point_2D>& points,
+                                          int numOfDigits) const
+{
   refuse_local(*this);
   if (points.empty())
     return {};
@@ -255,8 +322,10 @@ std::vector<std::string> Spatial_reference_impl::to_decimal_degree(const std::ve
   });
 }
 
-std::vector<Point_2D> Spatial_reference_impl::from_military_grid(const std::vector<std::string>& strings,
-                                                                 Mgrs_conversion_mode mode) const {
+std::vector<Point_2D>
+Spatial_reference_impl::from_military_grid(const std::vector<std::string>& strings,
+                                           Mgrs_conversion_mode mode) const
+{
   refuse_local(*this);
   if (strings.empty())
     return {};
@@ -267,16 +336,19 @@ std::vector<Point_2D> Spatial_reference_impl::from_military_grid(const std::vect
 }
 
 std::vector<Point_2D> Spatial_reference_impl::from_united_states_national_grid(
-    const std::vector<std::string>& strings) const {
+    const std::vector<std::string>& strings) const
+{
   refuse_local(*this);
   if (strings.empty())
     return {};
-  return parse(*this, strings,
-               [&](PeGeogcs* g, int n, char** in, Xy* xy) { return PeNotationUsng::usng_to_geog(g, n, in, xy); });
+  return parse(*this, strings, [&](PeGeogcs* g, int n, char** in, Xy* xy) {
+    return PeNotationUsng::usng_to_geog(g, n, in, xy);
+  });
 }
 
 std::vector<Point_2D> Spatial_reference_impl::from_universal_transverse_mercator(
-    Utm_conversion_mode_flags mode, const std::vector<std::string>& strings) const {
+    Utm_conversion_mode_flags mode, const std::vector<std::string>& strings) const
+{
   refuse_local(*this);
   if (strings.empty())
     return {};
@@ -287,7 +359,8 @@ std::vector<Point_2D> Spatial_reference_impl::from_universal_transverse_mercator
 }
 
 std::vector<Point_2D> Spatial_reference_impl::from_world_geographic_reference(
-    const std::vector<std::string>& strings) const {
+    const std::vector<std::string>& strings) const
+{
   refuse_local(*this);
   if (strings.empty())
     return {};
@@ -296,8 +369,10 @@ std::vector<Point_2D> Spatial_reference_impl::from_world_geographic_reference(
   });
 }
 
-std::vector<Point_2D> Spatial_reference_impl::from_global_area(const std::vector<std::string>& strings,
-                                                               Global_area_conversion_mode_flags mode) const {
+std::vector<Point_2D>
+Spatial_reference_impl::from_global_area(const std::vector<std::string>& strings,
+                                         Global_area_conversion_mode_flags mode) const
+{
   refuse_local(*this);
   if (strings.empty())
     return {};
@@ -308,20 +383,25 @@ std::vector<Point_2D> Spatial_reference_impl::from_global_area(const std::vector
 }
 
 std::vector<Point_2D> Spatial_reference_impl::from_degree_minute_second_impl_(
-    const std::vector<std::string>& strings) const {
-  return parse(*this, strings,
-               [&](PeGeogcs* g, int n, char** in, Xy* xy) { return PeNotationDms::dms_to_geog(g, n, in, xy); });
+    const std::vector<std::string>& strings) const
+{
+  return parse(*this, strings, [&](PeGeogcs* g, int n, char** in, Xy* xy) {
+    return PeNotationDms::dms_to_geog(g, n, in, xy);
+  });
 }
 
 namespace {
 
 // Degree, minute and second marks people type or paste, as the engine's
 // plain ASCII marks; everything else as it was written.
-std::string transliterate_degree_marks(const std::string& text) {
+std::string transliterate_degree_marks(const std::string& text)
+{
   static const std::uint32_t degree_marks[] = {0x2A, 0x5E, 0x7E, 0xB0, 0xBA, 0x2DA, 0x2070};
   static const std::uint32_t minute_marks[] = {0x27, 0xB4, 0x2019, 0x2032};
   static const std::uint32_t second_marks[] = {0x22, 0x2DD, 0x201D, 0x2033};
-  auto among = [](const auto& set, std::uint32_t c) { return std::find(std::begin(set), std::end(set), c) != std::end(set); };
+  auto among = [](const auto& set, std::uint32_t c) {
+    return std::find(std::begin(set), std::end(set), c) != std::end(set);
+  };
   std::string out;
   const char* p = text.c_str();
   const char* end = p + text.size();
@@ -343,10 +423,11 @@ std::string transliterate_degree_marks(const std::string& text) {
   return out;
 }
 
-}  // namespace
+} // namespace
 
-std::vector<Point_2D> Spatial_reference_impl::from_degree_minute_second(
-    const std::vector<std::string>& strings) const {
+std::vector<Point_2D>
+Spatial_reference_impl::from_degree_minute_second(const std::vector<std::string>& strings) const
+{
   refuse_local(*this);
   if (strings.empty())
     return {};
@@ -362,27 +443,33 @@ std::vector<Point_2D> Spatial_reference_impl::from_degree_minute_second(
   return from_degree_minute_second_impl_(copies);
 }
 
-std::vector<Point_2D> Spatial_reference_impl::from_degree_decimal_minute(
-    const std::vector<std::string>& strings) const {
+std::vector<Point_2D>
+Spatial_reference_impl::from_degree_decimal_minute(const std::vector<std::string>& strings) const
+{
   refuse_local(*this);
   if (strings.empty())
     return {};
-  return parse(*this, strings,
-               [&](PeGeogcs* g, int n, char** in, Xy* xy) { return PeNotationDms::ddm_to_geog(g, n, in, xy); });
+  return parse(*this, strings, [&](PeGeogcs* g, int n, char** in, Xy* xy) {
+    return PeNotationDms::ddm_to_geog(g, n, in, xy);
+  });
 }
 
-std::vector<Point_2D> Spatial_reference_impl::from_decimal_degree(const std::vector<std::string>& strings) const {
+std::vector<Point_2D>
+Spatial_reference_impl::from_decimal_degree(const std::vector<std::string>& strings) const
+{
   refuse_local(*this);
   if (strings.empty())
     return {};
-  return parse(*this, strings,
-               [&](PeGeogcs* g, int n, char** in, Xy* xy) { return PeNotationDms::dd_to_geog(g, n, in, xy); });
+  return parse(*this, strings, [&](PeGeogcs* g, int n, char** in, Xy* xy) {
+    return PeNotationDms::dd_to_geog(g, n, in, xy);
+  });
 }
 
 namespace {
 
-int convert(const Spatial_reference_impl& sr, const std::vector<Point_2D>& source, std::vector<Point_2D>& target,
-            bool to_gcs) {
+int convert(const Spatial_reference_impl& sr, const std::vector<Point_2D>& source,
+            std::vector<Point_2D>& target, bool to_gcs)
+{
   if (source.empty())
     return 0;
   if (target.size() < source.size())
@@ -395,20 +482,26 @@ int convert(const Spatial_reference_impl& sr, const std::vector<Point_2D>& sourc
     return static_cast<int>(source.size());
   }
   auto t = to_gcs ? sr.get_SR_to_GCS_transform() : sr.get_GCS_to_SR_transform();
-  return Operator_project::local()->transform(t, source.data(), static_cast<unsigned>(source.size()), target.data());
+  return Operator_project::local()->transform(t, source.data(),
+                                              static_cast<unsigned>(source.size()), target.data());
 }
 
-}  // namespace
+} // namespace
 
-int Spatial_reference_impl::to_GCS(const std::vector<Point_2D>& source, std::vector<Point_2D>& target) const {
+int Spatial_reference_impl::to_GCS(const std::vector<Point_2D>& source,
+                                   std::vector<Point_2D>& target) const
+{
   return convert(*this, source, target, true);
 }
 
-int Spatial_reference_impl::from_GCS(const std::vector<Point_2D>& source, std::vector<Point_2D>& target) const {
+int Spatial_reference_impl::from_GCS(const std::vector<Point_2D>& source,
+                                     std::vector<Point_2D>& target) const
+{
   return convert(*this, source, target, false);
 }
 
-double Spatial_reference_impl::convergence_angle(const Point_2D& point) const {
+double Spatial_reference_impl::convergence_angle(const Point_2D& point) const
+{
   const int type = get_coordinate_system_type();
   if (type == Spatial_reference::geographic)
     return 0.0;
@@ -424,9 +517,11 @@ double Spatial_reference_impl::convergence_angle(const Point_2D& point) const {
   return pe_convergence_angle(pcs, 1, geographic.x, geographic.y, -1, 0, nullptr);
 }
 
-void Spatial_reference_impl::query_spheroid_data(Spheroid_data& out) const {
+void Spatial_reference_impl::query_spheroid_data(Spheroid_data& out) const
+{
   std::shared_ptr<Spatial_reference> gcs = get_GCS();
-  auto* pe_gcs = static_cast<PeGeogcs*>(static_cast<const Spatial_reference_impl&>(*gcs).get_value()->get_coord_sys());
+  auto* pe_gcs = static_cast<PeGeogcs*>(
+      static_cast<const Spatial_reference_impl&>(*gcs).get_value()->get_coord_sys());
   PeSpheroid* s = pe_gcs->getDatum()->getSpheroid();
   out.semi_major_axis = s->getAxis();
   out.eccentricity_squared = s->getESquared();
@@ -434,5 +529,5 @@ void Spatial_reference_impl::query_spheroid_data(Spheroid_data& out) const {
   out.flattening = s->getFlattening();
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -13,7 +13,7 @@ class PeLinunit;
 class PeAreaunit;
 class PeCoordsys;
 class PeVertcs;
-}  // namespace WEXO_Torvik_PE
+} // namespace WEXO_Torvik_PE
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -98,5 +98,5 @@ public:
   static std::shared_ptr<Area_unit> create_area(WEXO_Torvik_PE::PeAreaunit* a);
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -56,7 +56,8 @@ public:
   // keeps the plain cell size; the other clustering widens the cells so that
   // indices across the whole envelope fit an int.
   Cluster_run(Edit_shape& shape, double tolerance, bool reciprocal = false)
-      : m_shape(shape), m_hash_index(shape), m_cluster_index(shape), m_tolerance_squared(tolerance * tolerance)
+      : m_shape(shape), m_hash_index(shape), m_cluster_index(shape),
+        m_tolerance_squared(tolerance * tolerance)
   {
     double cell = 2.0 * tolerance;
     if (reciprocal) {
@@ -79,11 +80,12 @@ public:
   {
     // The table holds the vertices still free to merge, chain members too,
     // so that the top of a chain finds the link it came by.
-    const std::unique_ptr<Index_hash_table> owned = hash_all_vertices_((5 * m_shape.get_total_point_count()) / 4);
+    const std::unique_ptr<Index_hash_table> owned =
+        hash_all_vertices_((5 * m_shape.get_total_point_count()) / 4);
     bool moved = false;
     std::vector<int> chain;
-    std::vector<double> links;  // links[i]: squared length of the step from chain[i]
-    std::vector<int> pending;   // merged vertices that start chains of their own
+    std::vector<double> links; // links[i]: squared length of the step from chain[i]
+    std::vector<int> pending;  // merged vertices that start chains of their own
     auto active = [&](int v) {
       return m_shape.get_user_index(v, m_cluster_index.get()) != merged_marker_() &&
              m_shape.get_user_index(v, m_hash_index.get()) != done_marker_();
@@ -103,14 +105,14 @@ public:
           double d2 = 0;
           const int c = find_cluster_candidate_(top, d2);
           if (c == -1) {
-            retire_(top);  // nothing within the tolerance: the vertex is final
+            retire_(top); // nothing within the tolerance: the vertex is final
             chain.pop_back();
             if (!links.empty())
               links.pop_back();
             continue;
           }
           if (chain.size() == 1 && d2 == 0) {
-            absorb_(top, c);  // a repeat of the vertex: nothing to weigh up
+            absorb_(top, c); // a repeat of the vertex: nothing to weigh up
             continue;
           }
           const bool back_link = chain.size() > 1 && c == chain[chain.size() - 2];
@@ -160,7 +162,7 @@ public:
         continue;
       const int hash = m_shape.get_user_index(v, m_hash_index.get());
       if (hash == -1)
-        continue;  // never hashed: far from every change, see hash_near_changes_
+        continue; // never hashed: far from every change, see hash_near_changes_
       table.delete_element(v, hash);
       if (searching && m_shape.get_user_index(v, searching->get()) != 1)
         continue;
@@ -232,8 +234,9 @@ private:
   // partners at its own place, as the copies of a crossing that a crack
   // pass put in both segments; otherwise null, and the caller hashes every
   // vertex.
-  std::unique_ptr<Index_hash_table> hash_near_changes_(const Crack_history& history,
-                                                        std::unique_ptr<Vertex_user_index_guard>& searching)
+  std::unique_ptr<Index_hash_table>
+  hash_near_changes_(const Crack_history& history,
+                     std::unique_ptr<Vertex_user_index_guard>& searching)
   {
     const int total = m_shape.get_total_point_count();
     std::vector<int> changed;
@@ -247,7 +250,7 @@ private:
     for (int v : changed) {
       const Point_2D& p = m_shape.get_xy(v);
       if (!std::isfinite(p.x) || !std::isfinite(p.y))
-        return nullptr;  // no place in the order below
+        return nullptr; // no place in the order below
     }
     std::sort(changed.begin(), changed.end(),
               [this](int a, int b) { return m_shape.get_xy(a).x < m_shape.get_xy(b).x; });
@@ -265,8 +268,10 @@ private:
     for (int v = it2.next(); v != -1; v = it2.next()) {
       const Point_2D& p = m_shape.get_xy(v);
       bool is_near = false, is_searching = false;
-      auto k = std::lower_bound(changed_x.begin(), changed_x.end(), p.x - reach) - changed_x.begin();
-      for (auto n = static_cast<std::ptrdiff_t>(changed.size()); k < n && changed_x[k] <= p.x + reach; ++k) {
+      auto k =
+          std::lower_bound(changed_x.begin(), changed_x.end(), p.x - reach) - changed_x.begin();
+      for (auto n = static_cast<std::ptrdiff_t>(changed.size());
+           k < n && changed_x[k] <= p.x + reach; ++k) {
         const int c = changed[static_cast<std::size_t>(k)];
         const Point_2D& q = m_shape.get_xy(c);
         if (Clusterer::is_cluster_candidate(p.x, p.y, q.x, q.y, reach_squared))
@@ -313,7 +318,8 @@ private:
   {
     m_lists.reserve_lists(n / 3 + 1);
     m_lists.reserve_nodes(n / 3 + 1);
-    auto hash = std::make_shared<Cluster_hash_function>(m_shape, m_tolerance_squared, m_hash_index.get());
+    auto hash =
+        std::make_shared<Cluster_hash_function>(m_shape, m_tolerance_squared, m_hash_index.get());
     auto table = std::make_unique<Index_hash_table>(std::max(1, buckets), hash);
     table->reserve_elements(n);
     m_table = table.get();
@@ -354,7 +360,7 @@ private:
       for (int k = 0; k < 2; ++k) {
         const int first = m_table->get_first_in_bucket(grid_hash(cx + j, cy + k));
         if (first == -1 || std::find(seen, seen + count, first) != seen + count)
-          continue;  // two cells in one bucket are walked once
+          continue; // two cells in one bucket are walked once
         seen[count++] = first;
         for (int node = first; node != -1; node = m_table->get_next_in_bucket(node)) {
           const int d = m_table->get_element(node);
@@ -426,7 +432,8 @@ private:
     for (int i = 0; i < count; ++i)
       for (int node = firsts[i]; node != -1; node = m_table->get_next_in_bucket(node)) {
         int d = m_table->get_element(node);
-        if (d == v || (hashes[i] != -1 && hashes[i] != m_shape.get_user_index(d, m_hash_index.get())))
+        if (d == v ||
+            (hashes[i] != -1 && hashes[i] != m_shape.get_user_index(d, m_hash_index.get())))
           continue;
         const Point_2D& q = m_shape.get_xy(d);
         if (Clusterer::is_cluster_candidate(p.x, p.y, q.x, q.y, m_tolerance_squared))
@@ -496,7 +503,7 @@ private:
   Index_hash_table* m_table = nullptr;
   std::vector<int> m_candidates;
   std::vector<int> m_near;  // the vertices hashed by hash_near_changes_
-  bool m_near_only = false;  // only those were hashed
+  bool m_near_only = false; // only those were hashed
   Point_2D m_origin;
   double m_inverse_cell = 0;
   double m_tolerance_squared;
@@ -558,15 +565,16 @@ bool may_have_close_pair(Edit_shape& shape, double tolerance)
   return answer;
 }
 
-}  // namespace
+} // namespace
 
 bool Clusterer::execute_non_reciprocal(Edit_shape& shape, double tolerance, Crack_history* history)
 {
-  shape.check_no_curves_();  // straight segments only
+  shape.check_no_curves_(); // straight segments only
   if (shape.get_total_point_count() == 0)
     return false;
   // Later rounds only search near what changed; a first one is often empty.
-  if ((history == nullptr || !history->knows_vertices()) && !may_have_close_pair(shape, tolerance)) {
+  if ((history == nullptr || !history->knows_vertices()) &&
+      !may_have_close_pair(shape, tolerance)) {
     if (history != nullptr) {
       history->clear_vertices();
       auto it = shape.query_vertex_iterator();
@@ -581,15 +589,16 @@ bool Clusterer::execute_non_reciprocal(Edit_shape& shape, double tolerance, Crac
 
 bool Clusterer::execute_reciprocal(Edit_shape& shape, double tolerance)
 {
-  shape.check_no_curves_();  // straight segments only
+  shape.check_no_curves_(); // straight segments only
   if (shape.get_total_point_count() == 0)
     return false;
   Cluster_run run(shape, tolerance, true);
   return run.run_reciprocal();
 }
 
-bool Clusterer::merge_vertices_2D(const Point_2D& p1, const Point_2D& p2, double weight_1, int rank_1,
-                                  double weight_2, int rank_2, Point_2D& out, double& out_weight, int& out_rank)
+bool Clusterer::merge_vertices_2D(const Point_2D& p1, const Point_2D& p2, double weight_1,
+                                  int rank_1, double weight_2, int rank_2, Point_2D& out,
+                                  double& out_weight, int& out_rank)
 {
   bool differ = p1.x != p2.x || p1.y != p2.y;
   if (rank_1 != rank_2) {
@@ -607,8 +616,9 @@ bool Clusterer::merge_vertices_2D(const Point_2D& p1, const Point_2D& p2, double
   return differ;
 }
 
-bool Clusterer::merge_vertices(const Point& p1, const Point& p2, double weight_1, int rank_1, double weight_2,
-                               int rank_2, Point& out, double& out_weight, int& out_rank)
+bool Clusterer::merge_vertices(const Point& p1, const Point& p2, double weight_1, int rank_1,
+                               double weight_2, int rank_2, Point& out, double& out_weight,
+                               int& out_rank)
 {
   bool equal = p1.equals(p2);
   if (rank_1 > rank_2) {
@@ -621,12 +631,13 @@ bool Clusterer::merge_vertices(const Point& p1, const Point& p2, double weight_1
     out_rank = rank_2;
   } else {
     Point_2D xy;
-    merge_vertices_2D(p1.get_xy(), p2.get_xy(), weight_1, rank_1, weight_2, rank_2, xy, out_weight, out_rank);
+    merge_vertices_2D(p1.get_xy(), p2.get_xy(), weight_1, rank_1, weight_2, rank_2, xy, out_weight,
+                      out_rank);
     out = p1;
     out.set_xy(xy);
   }
   return equal;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

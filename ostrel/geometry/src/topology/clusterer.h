@@ -22,13 +22,15 @@ public:
   // or lie within the tolerance of one that did, look for partners: the
   // others would find none. The result is the same; the history then
   // records this clustering.
-  static bool execute_non_reciprocal(Edit_shape& shape, double tolerance, Crack_history* history = nullptr);
+  static bool execute_non_reciprocal(Edit_shape& shape, double tolerance,
+                                     Crack_history* history = nullptr);
   // Clusters by chains of reciprocal nearest neighbours instead: each merge
   // joins the closest pair around, so the clusters do not depend on vertex
   // order. True when any vertex moved.
   static bool execute_reciprocal(Edit_shape& shape, double tolerance);
 
-  static bool is_cluster_candidate(double x1, double y1, double x2, double y2, double tolerance_squared)
+  static bool is_cluster_candidate(double x1, double y1, double x2, double y2,
+                                   double tolerance_squared)
   {
     double dx = x1 - x2;
     double dy = y1 - y2;
@@ -36,13 +38,15 @@ public:
   }
   // Equal ranks: the weighted mean; otherwise the higher rank wins. Returns
   // whether the two points differ.
-  static bool merge_vertices_2D(const Point_2D& p1, const Point_2D& p2, double weight_1, int rank_1, double weight_2,
-                                int rank_2, Point_2D& out, double& out_weight, int& out_rank);
+  static bool merge_vertices_2D(const Point_2D& p1, const Point_2D& p2, double weight_1, int rank_1,
+                                double weight_2, int rank_2, Point_2D& out, double& out_weight,
+                                int& out_rank);
   // The same for full points: attributes come from the winner (p1 on equal
   // ranks). Returns whether the points are equal.
-  static bool merge_vertices(const Point& p1, const Point& p2, double weight_1, int rank_1, double weight_2, int rank_2,
-                             Point& out, double& out_weight, int& out_rank);
+  static bool merge_vertices(const Point& p1, const Point& p2, double weight_1, int rank_1,
+                             double weight_2, int rank_2, Point& out, double& out_weight,
+                             int& out_rank);
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -14,7 +14,7 @@ namespace Geometry {
 
 bool Crack_and_cluster::execute(Edit_shape& shape, double tolerance, Progress_tracker* tracker)
 {
-  shape.check_no_curves_();  // cracking and clustering handle straight segments only
+  shape.check_no_curves_(); // cracking and clustering handle straight segments only
   const double cluster_t = cluster_tolerance(tolerance);
   const double crack_t = crack_tolerance(tolerance);
   const double test_t = needs_cracking_tolerance(tolerance);
@@ -38,14 +38,15 @@ bool Crack_and_cluster::execute(Edit_shape& shape, double tolerance, Progress_tr
   }
 }
 
-bool Crack_and_cluster::non_empty_points_need_to_cluster(double tolerance, const Point& p1, const Point& p2)
+bool Crack_and_cluster::non_empty_points_need_to_cluster(double tolerance, const Point& p1,
+                                                         const Point& p2)
 {
   double t = cluster_tolerance(tolerance);
   return Clusterer::is_cluster_candidate(p1.get_x(), p1.get_y(), p2.get_x(), p2.get_y(), t * t);
 }
 
-Point Crack_and_cluster::cluster_non_empty_points(const Point& p1, const Point& p2, double weight_1, int rank_1,
-                                                  double weight_2, int rank_2)
+Point Crack_and_cluster::cluster_non_empty_points(const Point& p1, const Point& p2, double weight_1,
+                                                  int rank_1, double weight_2, int rank_2)
 {
   if (rank_1 > rank_2)
     return p1;
@@ -56,5 +57,5 @@ Point Crack_and_cluster::cluster_non_empty_points(const Point& p1, const Point& 
   return out;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

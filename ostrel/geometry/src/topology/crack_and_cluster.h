@@ -22,8 +22,8 @@ public:
   static int iteration_limit(int n) { return n <= 20 ? (n + 10) * (n + 10) : 1000; }
 
   static bool non_empty_points_need_to_cluster(double tolerance, const Point& p1, const Point& p2);
-  static Point cluster_non_empty_points(const Point& p1, const Point& p2, double weight_1, int rank_1,
-                                        double weight_2, int rank_2);
+  static Point cluster_non_empty_points(const Point& p1, const Point& p2, double weight_1,
+                                        int rank_1, double weight_2, int rank_2);
 
   // The tolerances derived from the working tolerance t.
   static double cluster_tolerance(double t) { return t * 2.8284271247461903; }
@@ -31,5 +31,5 @@ public:
   static double needs_cracking_tolerance(double t) { return t * 1.4142135623730951 * 1.000001; }
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

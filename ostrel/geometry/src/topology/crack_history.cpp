@@ -61,7 +61,10 @@ void Crack_history::add_settled_vertex(int vertex)
   vertices_.push_back({vertex, shape_.get_xy(vertex)});
 }
 
-void Crack_history::unsettle_vertex(int vertex) { shape_.set_user_index(vertex, vertex_column_.get(), -1); }
+void Crack_history::unsettle_vertex(int vertex)
+{
+  shape_.set_user_index(vertex, vertex_column_.get(), -1);
+}
 
 bool Crack_history::is_vertex_settled(int vertex) const
 {
@@ -72,5 +75,5 @@ bool Crack_history::is_vertex_settled(int vertex) const
   return e.vertex == vertex && e.xy == shape_.get_xy(vertex);
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -72,5 +72,5 @@ private:
   bool vertices_known_ = false;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -181,8 +181,8 @@ private:
         continue;
       const Item& item = m_items[i];
       const Point_2D& a = m_shape.get_xy(item.vertex);
-      m_history->add_cleared_segment(item.vertex, a,
-                                     item.is_point ? a : m_shape.get_xy(m_shape.get_next_vertex(item.vertex)));
+      m_history->add_cleared_segment(
+          item.vertex, a, item.is_point ? a : m_shape.get_xy(m_shape.get_next_vertex(item.vertex)));
     }
   }
 
@@ -273,8 +273,8 @@ private:
     std::sort(m_splits.begin(), m_splits.end(), [](const Split& a, const Split& b) {
       return a.item != b.item ? a.item < b.item : a.t < b.t;
     });
-    int cur = -1;      // the vertex the next split point follows
-    double cur_t = 0;  // its parameter on the original segment
+    int cur = -1;     // the vertex the next split point follows
+    double cur_t = 0; // its parameter on the original segment
     for (std::size_t k = 0; k < m_splits.size(); ++k) {
       const Split& s = m_splits[k];
       if (k == 0 || m_splits[k - 1].item != s.item) {
@@ -299,8 +299,8 @@ private:
   Progress_tracker* m_tracker;
   Crack_history* m_history;
   std::vector<Item> m_items;
-  std::vector<char> m_changed;  // by item: changed since the last pass
-  std::vector<char> m_cut;      // by item: a pair of this pass cut it
+  std::vector<char> m_changed; // by item: changed since the last pass
+  std::vector<char> m_cut;     // by item: a pair of this pass cut it
   int m_changed_count = 0;
   std::vector<Split> m_splits;
   std::vector<Split> m_point_moves;
@@ -310,7 +310,7 @@ private:
   Point m_point;
 };
 
-}  // namespace
+} // namespace
 
 bool Cracker::can_be_cracked(const Edit_shape& shape)
 {
@@ -320,9 +320,10 @@ bool Cracker::can_be_cracked(const Edit_shape& shape)
   return false;
 }
 
-bool Cracker::execute(Edit_shape& shape, double tolerance, Progress_tracker* tracker, Crack_history* history)
+bool Cracker::execute(Edit_shape& shape, double tolerance, Progress_tracker* tracker,
+                      Crack_history* history)
 {
-  shape.check_no_curves_();  // straight segments only
+  shape.check_no_curves_(); // straight segments only
   if (!can_be_cracked(shape))
     return false;
   Crack_run run(shape, tolerance, tracker, history);
@@ -334,8 +335,9 @@ namespace {
 // One bottom-up sweep over the edges, stopping at the first contact. With a
 // member column (not -1) only the edges whose start vertex it marks take
 // part; the vertices are the ends of those edges.
-bool needs_cracking_sweep(bool test_only, Edit_shape& shape, double tolerance, Non_simple_result& result,
-                          Progress_tracker* tracker, int member, const std::vector<int>& member_vertices)
+bool needs_cracking_sweep(bool test_only, Edit_shape& shape, double tolerance,
+                          Non_simple_result& result, Progress_tracker* tracker, int member,
+                          const std::vector<int>& member_vertices)
 {
   Dynamic_array<int, 10> vertices;
   if (member == -1) {
@@ -346,7 +348,9 @@ bool needs_cracking_sweep(bool test_only, Edit_shape& shape, double tolerance, N
     for (int v : member_vertices)
       vertices.add(v);
   }
-  auto takes_part = [&](int edge) { return member == -1 || shape.get_user_index(edge, member) == 1; };
+  auto takes_part = [&](int edge) {
+    return member == -1 || shape.get_user_index(edge, member) == 1;
+  };
   shape.sort_vertices_simple_by_y_(vertices, 0, vertices.size());
   // The sweep node of each edge, kept at its upper vertex (at most two).
   Vertex_user_index_guard upper_0(shape), upper_1(shape);
@@ -355,7 +359,7 @@ bool needs_cracking_sweep(bool test_only, Edit_shape& shape, double tolerance, N
   Treap treap;
   treap.set_comparator(comparator);
   Dynamic_array<int, 10> collected;
-  Dynamic_array<int, 10> queued;  // pairs: element, upper vertex
+  Dynamic_array<int, 10> queued; // pairs: element, upper vertex
   const int n = vertices.size();
   for (int i = 0; i < n;) {
     if ((i & 1023) == 0)
@@ -395,16 +399,18 @@ bool needs_cracking_sweep(bool test_only, Edit_shape& shape, double tolerance, N
       }
     }
     for (int q = 0; q < queued.size(); q += 2) {
-      int node = q == 0 && pass_through ? treap.add_element_at_position(left, right, queued[q], true, true, -1)
-                                        : treap.add_element(queued[q], -1);
+      int node = q == 0 && pass_through
+                     ? treap.add_element_at_position(left, right, queued[q], true, true, -1)
+                     : treap.add_element(queued[q], -1);
       if (comparator->intersection_detected()) {
         result = comparator->get_non_simple_result();
         return true;
       }
       if (node == -1)
-        continue;  // an equal edge is already in place
+        continue; // an equal edge is already in place
       int top = queued[q + 1];
-      shape.set_user_index(top, shape.get_user_index(top, upper[0]) == -1 ? upper[0] : upper[1], node);
+      shape.set_user_index(top, shape.get_user_index(top, upper[0]) == -1 ? upper[0] : upper[1],
+                           node);
     }
   }
   return false;
@@ -496,8 +502,8 @@ constexpr std::size_t few_changed_ratio = 16;
 // two envelopes' intersection, so each once.
 class Changed_edge_index {
 public:
-  Changed_edge_index(const std::vector<int>& changed, const std::vector<int>& edges, const Edit_shape& shape,
-                     double tolerance)
+  Changed_edge_index(const std::vector<int>& changed, const std::vector<int>& edges,
+                     const Edit_shape& shape, double tolerance)
   {
     m_bounds.set_empty();
     std::vector<Box> boxes;
@@ -505,7 +511,7 @@ public:
       Envelope_2D e = edge_envelope(shape, edges[static_cast<std::size_t>(i)]);
       e.inflate(tolerance, tolerance);
       if (!(e.xmin <= e.xmax && e.ymin <= e.ymax && e.get_width() + e.get_height() < huge))
-        continue;  // no place in any order, as with the envelope intersector
+        continue; // no place in any order, as with the envelope intersector
       boxes.push_back({e, i});
       m_bounds.merge(e);
     }
@@ -531,7 +537,8 @@ public:
     m_rows = static_cast<int>(std::min(max_cells_per_side, std::max(1.0, std::round(rows))));
     m_x_scale = w > 0 && w < huge ? m_columns / w : 0.0;
     m_y_scale = h > 0 && h < huge ? m_rows / h : 0.0;
-    std::vector<int> counts(static_cast<std::size_t>(m_columns) * static_cast<std::size_t>(m_rows) + 1, 0);
+    std::vector<int> counts(
+        static_cast<std::size_t>(m_columns) * static_cast<std::size_t>(m_rows) + 1, 0);
     auto cells_of = [&](const Envelope_2D& e, auto each) {
       const int x0 = column_(e.xmin), x1 = column_(e.xmax), y0 = row_(e.ymin), y1 = row_(e.ymax);
       for (int y = y0; y <= y1; ++y)
@@ -540,8 +547,9 @@ public:
     };
     std::vector<Box> small;
     for (const Box& b : boxes) {
-      const long long cells = (static_cast<long long>(column_(b.envelope.xmax)) - column_(b.envelope.xmin) + 1) *
-                              (static_cast<long long>(row_(b.envelope.ymax)) - row_(b.envelope.ymin) + 1);
+      const long long cells =
+          (static_cast<long long>(column_(b.envelope.xmax)) - column_(b.envelope.xmin) + 1) *
+          (static_cast<long long>(row_(b.envelope.ymax)) - row_(b.envelope.ymin) + 1);
       if (cells > max_cells_per_box) {
         m_wide.push_back(b);
         continue;
@@ -554,7 +562,8 @@ public:
     m_cell_start = counts;
     m_cell_boxes.resize(static_cast<std::size_t>(counts.back()));
     for (const Box& b : small)
-      cells_of(b.envelope, [&](std::size_t c) { m_cell_boxes[static_cast<std::size_t>(counts[c]++)] = b; });
+      cells_of(b.envelope,
+               [&](std::size_t c) { m_cell_boxes[static_cast<std::size_t>(counts[c]++)] = b; });
   }
 
   // Calls visit(changed edge index) for every inflated envelope meeting e,
@@ -605,7 +614,8 @@ private:
   int row_(double y) const { return clamp_((y - m_bounds.ymin) * m_y_scale, m_rows); }
   std::size_t cell_(int x, int y) const
   {
-    return static_cast<std::size_t>(y) * static_cast<std::size_t>(m_columns) + static_cast<std::size_t>(x);
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(m_columns) +
+           static_cast<std::size_t>(x);
   }
 
   Envelope_2D m_bounds;
@@ -613,14 +623,15 @@ private:
   int m_rows = 1;
   double m_x_scale = 0;
   double m_y_scale = 0;
-  std::vector<int> m_cell_start;  // by cell, and one past the last
+  std::vector<int> m_cell_start; // by cell, and one past the last
   std::vector<Box> m_cell_boxes;
-  std::vector<Box> m_wide;        // envelopes covering more than max_cells_per_box cells
+  std::vector<Box> m_wide; // envelopes covering more than max_cells_per_box cells
 };
 
 // A few changed edges are looked up from every edge of the shape.
-void find_suspects_through_index(const Edit_shape& shape, double tolerance, const std::vector<int>& changed,
-                                 const std::vector<int>& edges, Suspects& suspects, Progress_tracker* tracker)
+void find_suspects_through_index(const Edit_shape& shape, double tolerance,
+                                 const std::vector<int>& changed, const std::vector<int>& edges,
+                                 Suspects& suspects, Progress_tracker* tracker)
 {
   const Changed_edge_index index(changed, edges, shape, tolerance);
   for (std::size_t i = 0; i < edges.size(); ++i) {
@@ -633,10 +644,10 @@ void find_suspects_through_index(const Edit_shape& shape, double tolerance, cons
   }
 }
 
-}  // namespace
+} // namespace
 
-bool Cracker::needs_cracking(bool test_only, Edit_shape& shape, double tolerance, Non_simple_result* result,
-                             Progress_tracker* tracker)
+bool Cracker::needs_cracking(bool test_only, Edit_shape& shape, double tolerance,
+                             Non_simple_result* result, Progress_tracker* tracker)
 {
   if (!can_be_cracked(shape))
     return false;
@@ -659,24 +670,26 @@ bool Cracker::needs_cracking(bool test_only, Edit_shape& shape, double tolerance
   while (intersector.next()) {
     if ((++count & 1023) == 0)
       geometry_progress(tracker);
-    suspects.add_pair(edges[static_cast<std::size_t>(intersector.get_red_element(intersector.get_handle_a()))],
-                      edges[static_cast<std::size_t>(intersector.get_red_element(intersector.get_handle_b()))],
-                      tolerance);
+    suspects.add_pair(
+        edges[static_cast<std::size_t>(intersector.get_red_element(intersector.get_handle_a()))],
+        edges[static_cast<std::size_t>(intersector.get_red_element(intersector.get_handle_b()))],
+        tolerance);
   }
   if (suspects.empty())
     return false;
-  return needs_cracking_impl_(true, shape, tolerance, result, tracker, suspects.column(), suspects.vertices());
+  return needs_cracking_impl_(true, shape, tolerance, result, tracker, suspects.column(),
+                              suspects.vertices());
 }
 
-bool Cracker::needs_cracking_since(Edit_shape& shape, double tolerance, const Crack_history& history,
-                                   Progress_tracker* tracker)
+bool Cracker::needs_cracking_since(Edit_shape& shape, double tolerance,
+                                   const Crack_history& history, Progress_tracker* tracker)
 {
   if (!can_be_cracked(shape))
     return false;
   if (!history.knows_segments())
     return needs_cracking(true, shape, tolerance, nullptr, tracker);
   const std::vector<int> edges = collect_edges(shape);
-  std::vector<int> changed;  // indices into edges
+  std::vector<int> changed; // indices into edges
   for (std::size_t i = 0; i < edges.size(); ++i) {
     const int v = edges[i];
     if (!history.is_segment_cleared(v, shape.get_xy(v), shape.get_xy(shape.get_next_vertex(v))))
@@ -692,15 +705,18 @@ bool Cracker::needs_cracking_since(Edit_shape& shape, double tolerance, const Cr
   find_suspects_through_index(shape, tolerance, changed, edges, suspects, tracker);
   if (suspects.empty())
     return false;
-  return needs_cracking_impl_(true, shape, tolerance, nullptr, tracker, suspects.column(), suspects.vertices());
+  return needs_cracking_impl_(true, shape, tolerance, nullptr, tracker, suspects.column(),
+                              suspects.vertices());
 }
 
-bool Cracker::needs_cracking_impl_(bool test_only, Edit_shape& shape, double tolerance, Non_simple_result* result,
-                                   Progress_tracker* tracker, int member, const std::vector<int>& member_vertices)
+bool Cracker::needs_cracking_impl_(bool test_only, Edit_shape& shape, double tolerance,
+                                   Non_simple_result* result, Progress_tracker* tracker, int member,
+                                   const std::vector<int>& member_vertices)
 {
-  shape.check_no_curves_();  // straight segments only
+  shape.check_no_curves_(); // straight segments only
   Non_simple_result found;
-  bool answer = needs_cracking_sweep(test_only, shape, tolerance, found, tracker, member, member_vertices);
+  bool answer =
+      needs_cracking_sweep(test_only, shape, tolerance, found, tracker, member, member_vertices);
   if (!answer) {
     // Again with x and y exchanged, which catches what horizontal edges hid.
     Transformation_2D swap;
@@ -714,12 +730,13 @@ bool Cracker::needs_cracking_impl_(bool test_only, Edit_shape& shape, double tol
     };
     shape.apply_transformation(swap);
     Swap_back guard{shape, swap};
-    answer = needs_cracking_sweep(test_only, shape, tolerance, found, tracker, member, member_vertices);
+    answer =
+        needs_cracking_sweep(test_only, shape, tolerance, found, tracker, member, member_vertices);
   }
   if (answer && result != nullptr)
     *result = found;
   return answer;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -25,11 +25,16 @@ void hold_description(const Vertex_description* d)
     d->add_ref_();
 }
 
-}  // namespace
+} // namespace
 
-Edit_shape::Edit_shape() : m_description(Vertex_description_designer::get_default_description_2D()) {}
+Edit_shape::Edit_shape() : m_description(Vertex_description_designer::get_default_description_2D())
+{
+}
 
-Edit_shape::~Edit_shape() { Vertex_description::const_release_(m_description); }
+Edit_shape::~Edit_shape()
+{
+  Vertex_description::const_release_(m_description);
+}
 
 // ---- vertex iterator ----
 
@@ -42,9 +47,10 @@ Edit_shape::Vertex_iterator::Vertex_iterator(const Edit_shape* shape, bool only_
     m_vertex = -1;
 }
 
-Edit_shape::Vertex_iterator Edit_shape::Vertex_iterator::create(const Edit_shape* shape, int geometry, int path,
-                                                               int vertex, int first_vertex, int count,
-                                                               bool only_multipaths)
+Edit_shape::Vertex_iterator Edit_shape::Vertex_iterator::create(const Edit_shape* shape,
+                                                                int geometry, int path, int vertex,
+                                                                int first_vertex, int count,
+                                                                bool only_multipaths)
 {
   Vertex_iterator it(shape, only_multipaths);
   it.m_geometry = geometry;
@@ -128,7 +134,8 @@ void Edit_shape::merge_description_(const Vertex_description* d)
 {
   if (d == nullptr || m_description->has_attributes_from(d))
     return;
-  Vertex_description_ref merged(Vertex_description_designer::get_merged_vertex_description(m_description, d));
+  Vertex_description_ref merged(
+      Vertex_description_designer::get_merged_vertex_description(m_description, d));
   if (m_attributes == nullptr) {
     m_attributes = std::make_unique<Multi_point>(merged.get());
     m_attributes->reserve(static_cast<int>(m_xy.size()));
@@ -216,7 +223,8 @@ double Edit_shape::get_attribute_as_dbl(Vertex_description::Semantics s, int v, 
 {
   int row = get_vertex_index(v);
   if (s == Vertex_description::enum_xy)
-    return ordinate == 0 ? m_xy[static_cast<std::size_t>(row)].x : m_xy[static_cast<std::size_t>(row)].y;
+    return ordinate == 0 ? m_xy[static_cast<std::size_t>(row)].x
+                         : m_xy[static_cast<std::size_t>(row)].y;
   if (m_attributes == nullptr || !m_description->has_attribute(s))
     return Vertex_description::get_default_value(s);
   return m_attributes->get_attribute_as_dbl(s, row, ordinate);
@@ -232,7 +240,8 @@ void Edit_shape::set_attribute(Vertex_description::Semantics s, int v, int ordin
     return;
   }
   if (!m_description->has_attribute(s)) {
-    Vertex_description_ref d(Vertex_description_designer::get_merged_vertex_description(m_description, s));
+    Vertex_description_ref d(
+        Vertex_description_designer::get_merged_vertex_description(m_description, s));
     merge_description_(d.get());
   }
   m_attributes->set_attribute(s, row, ordinate, value);
@@ -274,7 +283,8 @@ void Edit_shape::copy_source_curves_(const Multi_path& source, int from, int to,
     if (!source.is_non_linear_segment(i))
       continue;
     const Segment* s = source.get_segment(i, buffer, false);
-    set_segment_to_index_(base + i, std::shared_ptr<Segment>(static_cast<Segment*>(s->clone().release())));
+    set_segment_to_index_(base + i,
+                          std::shared_ptr<Segment>(static_cast<Segment*>(s->clone().release())));
   }
 }
 
@@ -414,7 +424,8 @@ void Edit_shape::append_geometry(int geometry, const Geometry& source)
 
 int Edit_shape::add_path_from_multi_path(const Multi_path& source, int path, bool as_polygon)
 {
-  int g = create_geometry(as_polygon ? Geometry::enum_polygon : Geometry::enum_polyline, source.get_description());
+  int g = create_geometry(as_polygon ? Geometry::enum_polygon : Geometry::enum_polyline,
+                          source.get_description());
   append_multi_path_(g, source, path);
   if (as_polygon)
     set_closed_path(get_last_path(g), true);
@@ -462,7 +473,8 @@ void Edit_shape::append_multi_point_(int geometry, const Multi_point& source)
     insert_vertex_row_(path, -1, base + i);
 }
 
-void Edit_shape::append_multi_point_(int geometry, const Multi_point& source, const Envelope_2D& envelope)
+void Edit_shape::append_multi_point_(int geometry, const Multi_point& source,
+                                     const Envelope_2D& envelope)
 {
   merge_description_(source.get_description());
   const int n = source.get_point_count();
@@ -471,7 +483,8 @@ void Edit_shape::append_multi_point_(int geometry, const Multi_point& source, co
     // Each run of inside points is appended as one block of rows.
     auto inside = [&](int k) {
       Point_2D p = source.get_xy(k);
-      return envelope.xmin <= p.x && p.x <= envelope.xmax && envelope.ymin <= p.y && p.y <= envelope.ymax;
+      return envelope.xmin <= p.x && p.x <= envelope.xmax && envelope.ymin <= p.y &&
+             p.y <= envelope.ymax;
     };
     if (!inside(i)) {
       ++i;
@@ -489,7 +502,10 @@ void Edit_shape::append_multi_point_(int geometry, const Multi_point& source, co
   }
 }
 
-int Edit_shape::add_point(int path, const Point& point) { return insert_vertex_(path, -1, &point); }
+int Edit_shape::add_point(int path, const Point& point)
+{
+  return insert_vertex_(path, -1, &point);
+}
 
 int Edit_shape::add_vertex(int path, int vertex)
 {
@@ -568,22 +584,46 @@ void Edit_shape::set_exterior_path(int p, bool exterior)
 
 // ---- user indices and weights ----
 
-int Edit_shape::create_user_index() { return m_vertex_indices.create(); }
-void Edit_shape::remove_user_index(int index) { m_vertex_indices.remove(index); }
-int Edit_shape::get_user_index(int v, int index) const { return m_vertex_indices.get(index, get_vertex_index(v)); }
+int Edit_shape::create_user_index()
+{
+  return m_vertex_indices.create();
+}
+void Edit_shape::remove_user_index(int index)
+{
+  m_vertex_indices.remove(index);
+}
+int Edit_shape::get_user_index(int v, int index) const
+{
+  return m_vertex_indices.get(index, get_vertex_index(v));
+}
 void Edit_shape::set_user_index(int v, int index, int value)
 {
   m_vertex_indices.set(index, get_vertex_index(v), value, static_cast<int>(m_xy.size()));
 }
-int Edit_shape::create_path_user_index() { return m_path_indices.create(); }
-void Edit_shape::remove_path_user_index(int index) { m_path_indices.remove(index); }
-int Edit_shape::get_path_user_index(int p, int index) const { return m_path_indices.get(index, get_path_index(p)); }
+int Edit_shape::create_path_user_index()
+{
+  return m_path_indices.create();
+}
+void Edit_shape::remove_path_user_index(int index)
+{
+  m_path_indices.remove(index);
+}
+int Edit_shape::get_path_user_index(int p, int index) const
+{
+  return m_path_indices.get(index, get_path_index(p));
+}
 void Edit_shape::set_path_user_index(int p, int index, int value)
 {
   m_path_indices.set(index, get_path_index(p), value, static_cast<int>(m_ring_areas.size()));
 }
-int Edit_shape::create_geometry_user_index() { return m_geometry_indices.create(); }
-void Edit_shape::remove_geometry_user_index(int index) { m_geometry_indices.remove(index); }
+int Edit_shape::create_geometry_user_index()
+{
+  return m_geometry_indices.create();
+}
+void Edit_shape::remove_geometry_user_index(int index)
+{
+  m_geometry_indices.remove(index);
+}
 int Edit_shape::get_geometry_user_index(int g, int index) const
 {
   return m_geometry_indices.get(index, get_geometry_index(g));
@@ -613,10 +653,12 @@ void Edit_shape::set_weight(int v, double w)
 
 int Edit_shape::estimate_memory_size() const
 {
-  std::size_t bytes = sizeof(*this) + m_xy.capacity() * sizeof(Point_2D) + m_weights.capacity() * sizeof(double) +
+  std::size_t bytes = sizeof(*this) + m_xy.capacity() * sizeof(Point_2D) +
+                      m_weights.capacity() * sizeof(double) +
                       m_ring_areas.capacity() * sizeof(double);
   int total = static_cast<int>(bytes) + m_vertex_indices.estimate_memory_size() +
-              m_path_indices.estimate_memory_size() + m_geometry_indices.estimate_memory_size() + m_vertices.estimate_memory_size() + m_paths.estimate_memory_size() +
+              m_path_indices.estimate_memory_size() + m_geometry_indices.estimate_memory_size() +
+              m_vertices.estimate_memory_size() + m_paths.estimate_memory_size() +
               m_geometries.estimate_memory_size();
   if (m_attributes != nullptr)
     total += m_attributes->estimate_memory_size();
@@ -654,5 +696,5 @@ void Edit_shape::dbg_verify_integrity() const
     throw_internal_error_exception("edit shape: broken total count");
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -47,8 +47,8 @@ public:
     // of next returns vertex, and the path counts as gone round when the walk
     // comes back to first_vertex. count is how many of the path's vertices
     // were returned before vertex.
-    static Vertex_iterator create(const Edit_shape* shape, int geometry, int path, int vertex, int first_vertex,
-                                  int count, bool only_multipaths);
+    static Vertex_iterator create(const Edit_shape* shape, int geometry, int path, int vertex,
+                                  int first_vertex, int count, bool only_multipaths);
     // A copy stands at the same vertex and returns it again first.
     Vertex_iterator(const Vertex_iterator& other);
     Vertex_iterator& operator=(const Vertex_iterator& other);
@@ -119,17 +119,26 @@ public:
   int get_path_size(int p) const { return m_paths.get_field(p, p_count); }
   int get_geometry_from_path(int p) const { return m_paths.get_field(p, p_geometry); }
   bool is_closed_path(int p) const { return (m_paths.get_field(p, p_flags) & path_closed) != 0; }
-  bool is_exterior_path(int p) const { return (m_paths.get_field(p, p_flags) & path_exterior) != 0; }
+  bool is_exterior_path(int p) const
+  {
+    return (m_paths.get_field(p, p_flags) & path_exterior) != 0;
+  }
   void set_exterior_path(int p, bool exterior);
   int get_next_vertex(int v) const { return m_vertices.get_field(v, v_next); }
   int get_prev_vertex(int v) const { return m_vertices.get_field(v, v_prev); }
   int get_path_from_vertex(int v) const { return m_vertices.get_field(v, v_path); }
-  int get_geometry_from_vertex(int v) const { return get_geometry_from_path(get_path_from_vertex(v)); }
+  int get_geometry_from_vertex(int v) const
+  {
+    return get_geometry_from_path(get_path_from_vertex(v));
+  }
   int get_vertex_index(int v) const { return m_vertices.get_field(v, v_row); }
   int get_path_index(int p) const { return m_paths.element_to_index(p); }
   int get_geometry_index(int g) const { return m_geometries.element_to_index(g); }
 
-  const Point_2D& get_xy(int v) const { return m_xy[static_cast<std::size_t>(get_vertex_index(v))]; }
+  const Point_2D& get_xy(int v) const
+  {
+    return m_xy[static_cast<std::size_t>(get_vertex_index(v))];
+  }
   void get_xy(int v, Point_2D& out) const { out = get_xy(v); }
   double get_y(int v) const { return get_xy(v).y; }
   void query_point(int v, Point& out) const;
@@ -140,7 +149,8 @@ public:
   // The curve from the vertex to its next vertex; null for a straight line.
   std::shared_ptr<Segment> get_segment(int v) const
   {
-    return m_curves == nullptr ? nullptr : (*m_curves)[static_cast<std::size_t>(get_vertex_index(v))];
+    return m_curves == nullptr ? nullptr
+                               : (*m_curves)[static_cast<std::size_t>(get_vertex_index(v))];
   }
   // True when some vertex has a curve. The code that handles straight
   // segments only (cracking, clustering, the topology graph, the sweeps)
@@ -149,7 +159,10 @@ public:
   bool has_curves() const;
   void check_no_curves_() const;
   bool has_point_features() const;
-  Vertex_iterator query_vertex_iterator(bool only_multipaths = false) const { return Vertex_iterator(this, only_multipaths); }
+  Vertex_iterator query_vertex_iterator(bool only_multipaths = false) const
+  {
+    return Vertex_iterator(this, only_multipaths);
+  }
 
   // User-index columns (default -1) and weights (default 1).
   int create_user_index();
@@ -239,10 +252,12 @@ public:
 
   // Sorting vertex handles by y, then x (then the path handle).
   void sort_vertices_simple_by_y_(Dynamic_array<int, 10>& vertices, int begin, int end);
-  void sort_vertices_simple_by_y_helper_(Dynamic_array<int, 10>& vertices, int begin, int end) const;
+  void sort_vertices_simple_by_y_helper_(Dynamic_array<int, 10>& vertices, int begin,
+                                         int end) const;
   void sort_vertices_simple_by_x_(Dynamic_array<int, 10>& vertices, int begin, int end) const;
   // Every vertex of the listed geometries (all when null), by y, then x.
-  void sort_vertices_simple_by_y_heap_merge(Dynamic_array<int, 10>& out, const Dynamic_array<int, 10>* geometries);
+  void sort_vertices_simple_by_y_heap_merge(Dynamic_array<int, 10>& out,
+                                            const Dynamic_array<int, 10>* geometries);
 
   // Stores the curve of a storage row (null: a straight line). The store is
   // made by the first curve; a null segment without a store changes nothing.
@@ -254,8 +269,26 @@ public:
 
 private:
   enum { v_row = 0, v_prev = 1, v_next = 2, v_path = 3 };
-  enum { p_index = 0, p_prev = 1, p_next = 2, p_count = 3, p_first = 4, p_last = 5, p_flags = 6, p_geometry = 7 };
-  enum { g_prev = 0, g_next = 1, g_type = 2, g_first_path = 3, g_last_path = 4, g_vertex_count = 5, g_path_count = 6, g_index = 7 };
+  enum {
+    p_index = 0,
+    p_prev = 1,
+    p_next = 2,
+    p_count = 3,
+    p_first = 4,
+    p_last = 5,
+    p_flags = 6,
+    p_geometry = 7
+  };
+  enum {
+    g_prev = 0,
+    g_next = 1,
+    g_type = 2,
+    g_first_path = 3,
+    g_last_path = 4,
+    g_vertex_count = 5,
+    g_path_count = 6,
+    g_index = 7
+  };
   enum { path_closed = 1, path_exterior = 2, path_area_cached = 4 };
 
   void append_multi_path_(int geometry, const Multi_path& source, int only_path);
@@ -283,7 +316,9 @@ private:
   // The curve of a vertex, or null; without a store always null.
   Segment* curve_(int vertex) const
   {
-    return m_curves == nullptr ? nullptr : (*m_curves)[static_cast<std::size_t>(get_vertex_index(vertex))].get();
+    return m_curves == nullptr
+               ? nullptr
+               : (*m_curves)[static_cast<std::size_t>(get_vertex_index(vertex))].get();
   }
   void set_curve_(int vertex, std::shared_ptr<Segment> curve)
   {
@@ -312,8 +347,8 @@ private:
   std::vector<Point_2D> m_xy;
   std::unique_ptr<Multi_point> m_attributes;
   const Vertex_description* m_description;
-  std::vector<double> m_weights;  // empty until a weight above 1 is set
-  std::vector<double> m_ring_areas;  // by path index
+  std::vector<double> m_weights;    // empty until a weight above 1 is set
+  std::vector<double> m_ring_areas; // by path index
   // The curves by storage row, absent until the first curve; sized with the
   // rows. (The block array moves its elements as raw bytes, which shared
   // pointers do not allow.)
@@ -325,5 +360,5 @@ private:
   Bucket_sort m_bucket_sort;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

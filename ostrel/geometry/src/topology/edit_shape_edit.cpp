@@ -30,7 +30,8 @@ int Edit_shape::insert_path(int geometry, int before_path)
   return p;
 }
 
-int Edit_shape::insert_closed_path_(int geometry, int first_vertex, int preferred_first, bool& found)
+int Edit_shape::insert_closed_path_(int geometry, int first_vertex, int preferred_first,
+                                    bool& found)
 {
   int p = insert_path(geometry, -1);
   found = false;
@@ -279,7 +280,8 @@ int Edit_shape::insert_vertex_row_(int path, int before_vertex, int row)
     m_vertices.set_field(next, v_prev, v);
   if (before_vertex == -1)
     set_path_field_(path, p_last, v);
-  if (get_first_vertex(path) == -1 || (before_vertex != -1 && before_vertex == get_first_vertex(path)))
+  if (get_first_vertex(path) == -1 ||
+      (before_vertex != -1 && before_vertex == get_first_vertex(path)))
     set_path_field_(path, p_first, v);
   set_path_field_(path, p_count, get_path_size(path) + 1);
   add_geometry_counts_(get_geometry_from_path(path), 0, 1);
@@ -293,7 +295,7 @@ int Edit_shape::remove_vertex_internal_(int vertex, bool keep_predecessor_curve)
   int next = get_next_vertex(vertex);
   if (m_curves != nullptr && prev != -1 && prev != vertex) {
     if (next == -1) {
-      set_curve_(prev, nullptr);  // prev ends the open path now
+      set_curve_(prev, nullptr); // prev ends the open path now
     } else if (keep_predecessor_curve) {
       if (Segment* c = curve_(prev))
         c->set_end_xy(get_xy(next));
@@ -409,7 +411,8 @@ int Edit_shape::split_curve_(int vertex, const Segment& curve, const double* t, 
     if (!(ti > 0.0 && ti < 1.0))
       continue;
     const int v = insert_vertex_(path, next, nullptr);
-    interpolate_row_(get_vertex_index(v), row_a, row_b, length > 0.0 ? curve.t_to_length(ti) / length : 0.0);
+    interpolate_row_(get_vertex_index(v), row_a, row_b,
+                     length > 0.0 ? curve.t_to_length(ti) / length : 0.0);
     std::shared_ptr<Segment> piece = curve.cut(t0, ti);
     piece->set_start_xy(get_xy(at));
     set_curve_(at, piece);
@@ -445,7 +448,8 @@ int Edit_shape::insert_vertex_on_segment_(int vertex, double t, const Point_2D& 
   return v;
 }
 
-void Edit_shape::split_segment(int vertex, Segment_intersector& intersector, int input, bool forward)
+void Edit_shape::split_segment(int vertex, Segment_intersector& intersector, int input,
+                               bool forward)
 {
   int next = get_next_vertex(vertex);
   if (next == -1)
@@ -575,7 +579,7 @@ double Edit_shape::calculate_sub_length_2D(int path, int from_vertex, int to_ver
     length += segment_length_(v);
     v = next;
     if (v == from_vertex)
-      throw_invalid_argument_exception("");  // to_vertex is not on the path
+      throw_invalid_argument_exception(""); // to_vertex is not on the path
   }
   (void)path;
   return length;
@@ -591,7 +595,8 @@ void Edit_shape::interpolate_attributes_for_closed_path(int path, int from_verte
   int row_a = get_vertex_index(from_vertex);
   int row_b = get_vertex_index(to_vertex);
   double s = 0.0;
-  for (int v = get_next_vertex(from_vertex), prev = from_vertex; v != to_vertex; prev = v, v = get_next_vertex(v)) {
+  for (int v = get_next_vertex(from_vertex), prev = from_vertex; v != to_vertex;
+       prev = v, v = get_next_vertex(v)) {
     s += segment_length_(prev);
     double ratio = s / total;
     for (int i = 1; i < m_description->get_attribute_count(); ++i) {
@@ -682,7 +687,7 @@ int Edit_shape::filter_close_points(double tolerance, bool remove_degenerate_pat
           break;
         }
         if (p == u)
-          break;  // a closed path down to one vertex
+          break; // a closed path down to one vertex
         double d2 = Point_2D::sqr_distance(get_xy(p), get_xy(u));
         if (d2 <= e && !long_curve(p)) {
           note(d2);
@@ -758,7 +763,7 @@ private:
   const Edit_shape* m_shape;
 };
 
-}  // namespace
+} // namespace
 
 void Edit_shape::sort_vertices_simple_by_y_(Dynamic_array<int, 10>& vertices, int begin, int end)
 {
@@ -767,7 +772,7 @@ void Edit_shape::sort_vertices_simple_by_y_(Dynamic_array<int, 10>& vertices, in
 }
 
 void Edit_shape::sort_vertices_simple_by_y_heap_merge(Dynamic_array<int, 10>& out,
-                                                       const Dynamic_array<int, 10>* geometries)
+                                                      const Dynamic_array<int, 10>* geometries)
 {
   // Collecting and bucket sorting gives the same order as merging the
   // monotone arcs of the paths, in near linear time for spread coordinates.
@@ -789,16 +794,18 @@ void Edit_shape::sort_vertices_simple_by_y_heap_merge(Dynamic_array<int, 10>& ou
   sort_vertices_simple_by_y_(out, 0, out.size());
 }
 
-void Edit_shape::sort_vertices_simple_by_y_helper_(Dynamic_array<int, 10>& vertices, int begin, int end) const
+void Edit_shape::sort_vertices_simple_by_y_helper_(Dynamic_array<int, 10>& vertices, int begin,
+                                                   int end) const
 {
   std::sort(vertices.data() + begin, vertices.data() + end, Y_order{this});
 }
 
-void Edit_shape::sort_vertices_simple_by_x_(Dynamic_array<int, 10>& vertices, int begin, int end) const
+void Edit_shape::sort_vertices_simple_by_x_(Dynamic_array<int, 10>& vertices, int begin,
+                                            int end) const
 {
   std::sort(vertices.data() + begin, vertices.data() + end,
             [this](int a, int b) { return compare_vertices_simple_x_(a, b) < 0; });
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

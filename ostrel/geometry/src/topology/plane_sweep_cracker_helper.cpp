@@ -37,7 +37,7 @@ private:
   Transformation_2D m_swap;
 };
 
-}  // namespace
+} // namespace
 
 int Plane_sweep_cracker_helper::compare_xy_(const Point_2D& a, const Point_2D& b)
 {
@@ -48,9 +48,10 @@ int Plane_sweep_cracker_helper::compare_xy_(const Point_2D& a, const Point_2D& b
   return 0;
 }
 
-bool Plane_sweep_cracker_helper::sweep(Edit_shape& shape, double tolerance, Progress_tracker* tracker)
+bool Plane_sweep_cracker_helper::sweep(Edit_shape& shape, double tolerance,
+                                       Progress_tracker* tracker)
 {
-  shape.check_no_curves_();  // straight segments only
+  shape.check_no_curves_(); // straight segments only
   m_b_recheck = false;
   bool changed = false;
   {
@@ -62,9 +63,10 @@ bool Plane_sweep_cracker_helper::sweep(Edit_shape& shape, double tolerance, Prog
   return changed;
 }
 
-bool Plane_sweep_cracker_helper::sweep_vertical(Edit_shape& shape, double tolerance, Progress_tracker* tracker)
+bool Plane_sweep_cracker_helper::sweep_vertical(Edit_shape& shape, double tolerance,
+                                                Progress_tracker* tracker)
 {
-  shape.check_no_curves_();  // straight segments only
+  shape.check_no_curves_(); // straight segments only
   m_b_recheck = false;
   bool changed = pass_(shape, tolerance, tracker);
   // Vertices the cuts brought within the tolerance of each other need the
@@ -74,7 +76,8 @@ bool Plane_sweep_cracker_helper::sweep_vertical(Edit_shape& shape, double tolera
   return changed;
 }
 
-bool Plane_sweep_cracker_helper::pass_(Edit_shape& shape, double tolerance, Progress_tracker* tracker)
+bool Plane_sweep_cracker_helper::pass_(Edit_shape& shape, double tolerance,
+                                       Progress_tracker* tracker)
 {
   m_shape = &shape;
   m_tracker = tracker;
@@ -117,7 +120,8 @@ int Plane_sweep_cracker_helper::upper_vertex_(int edge) const
 bool Plane_sweep_cracker_helper::is_long_edge_(int edge) const
 {
   // Shorter edges are the clusterer's: they collapse into one point there.
-  return Point_2D::sqr_distance(m_shape->get_xy(edge), m_shape->get_xy(m_shape->get_next_vertex(edge))) >
+  return Point_2D::sqr_distance(m_shape->get_xy(edge),
+                                m_shape->get_xy(m_shape->get_next_vertex(edge))) >
          m_tolerance * m_tolerance;
 }
 
@@ -181,7 +185,8 @@ bool Plane_sweep_cracker_helper::sweep_impl_()
     m_comparator->set_sweep_point(m_sweep_point.x, m_sweep_point.y);
     forget_behind_band_();
     check_recent_edges_(m_sweep_point);
-    const int through = group.size() == 1 && collected.size() == 1 ? single_rising_edge_(group[0]) : -1;
+    const int through =
+        group.size() == 1 && collected.size() == 1 ? single_rising_edge_(group[0]) : -1;
     if (through != -1) {
       // Most vertices of a path only pass the sweep on from one edge to the
       // next. The next edge starts where the last ended, between the same
@@ -262,7 +267,7 @@ void Plane_sweep_cracker_helper::insert_pending_()
       if (other != -1 && other != node) {
         const int cut = fix_pair_(other, node);
         if (cut & 2)
-          continue;  // the new edge was cut; its pieces are pending
+          continue; // the new edge was cut; its pieces are pending
         if (cut & 1) {
           // From the contact on, the comparator answered without looking:
           // the new edge stands wherever the search was. Now that the edge
@@ -294,12 +299,14 @@ void Plane_sweep_cracker_helper::check_neighbours_(int node)
 void Plane_sweep_cracker_helper::set_upper_node_(int edge, int node)
 {
   const int top = upper_vertex_(edge);
-  m_shape->set_user_index(top, m_shape->get_user_index(top, m_upper[0]) == -1 ? m_upper[0] : m_upper[1], node);
+  m_shape->set_user_index(
+      top, m_shape->get_user_index(top, m_upper[0]) == -1 ? m_upper[0] : m_upper[1], node);
 }
 
 int Plane_sweep_cracker_helper::single_rising_edge_(int vertex) const
 {
-  if (!Geometry::is_multi_path(m_shape->get_geometry_type(m_shape->get_geometry_from_vertex(vertex))))
+  if (!Geometry::is_multi_path(
+          m_shape->get_geometry_type(m_shape->get_geometry_from_vertex(vertex))))
     return -1;
   int found = -1, count = 0;
   const int w = m_shape->get_next_vertex(vertex);
@@ -368,7 +375,7 @@ bool Plane_sweep_cracker_helper::split_edge_(int node, int input)
   for (int k = 0; k + 1 < n; ++k) {
     const Point_2D p = onto_sweep_line_(m_intersector.get_result_segment(input, k)->get_end_xy());
     if (p == a || p == b)
-      continue;  // end points the intersector moves are the clusterer's
+      continue; // end points the intersector moves are the clusterer's
     double t = std::min(1.0, std::max(0.0, (p - a).dot_product(d) / d.sqr_length()));
     if (t <= 0.0 || t >= 1.0)
       continue;
@@ -416,9 +423,8 @@ void Plane_sweep_cracker_helper::split_segment_at_cuts_(int vertex)
     if (side > 0) {
       m_added.emplace_back(p, v);
       std::push_heap(m_added.begin(), m_added.end(), later_event_);
-    }
-    else if (side < 0)
-      m_b_recheck = true;  // behind the sweep line: left to the next round
+    } else if (side < 0)
+      m_b_recheck = true; // behind the sweep line: left to the next round
   }
   // The comparator knows an edge by its start vertex, which the first piece
   // keeps: forget the line it cached for the whole edge.
@@ -434,7 +440,7 @@ void Plane_sweep_cracker_helper::split_segment_at_cuts_(int vertex)
     const Point_2D& lo = lo_p ? p : q;
     const Point_2D& hi = lo_p ? q : p;
     if (compare_xy_(hi, m_sweep_point) <= 0)
-      m_recent_edges.push_back(v);  // ended at the cut, at or below the line
+      m_recent_edges.push_back(v); // ended at the cut, at or below the line
     else if (compare_xy_(lo, m_sweep_point) <= 0)
       queue_edge_(v);
   }
@@ -465,15 +471,19 @@ void Plane_sweep_cracker_helper::forget_behind_band_()
   while (m_recent_edges_head < m_recent_edges.size() &&
          m_shape->get_xy(upper_vertex_(m_recent_edges[m_recent_edges_head])).y < floor)
     ++m_recent_edges_head;
-  while (m_recent_points_head < m_recent_points.size() && m_recent_points[m_recent_points_head].y < floor)
+  while (m_recent_points_head < m_recent_points.size() &&
+         m_recent_points[m_recent_points_head].y < floor)
     ++m_recent_points_head;
   // Keep the lists short without moving them at every event.
   if (m_recent_edges_head > 64 && m_recent_edges_head * 2 > m_recent_edges.size()) {
-    m_recent_edges.erase(m_recent_edges.begin(), m_recent_edges.begin() + static_cast<std::ptrdiff_t>(m_recent_edges_head));
+    m_recent_edges.erase(m_recent_edges.begin(),
+                         m_recent_edges.begin() + static_cast<std::ptrdiff_t>(m_recent_edges_head));
     m_recent_edges_head = 0;
   }
   if (m_recent_points_head > 64 && m_recent_points_head * 2 > m_recent_points.size()) {
-    m_recent_points.erase(m_recent_points.begin(), m_recent_points.begin() + static_cast<std::ptrdiff_t>(m_recent_points_head));
+    m_recent_points.erase(m_recent_points.begin(),
+                          m_recent_points.begin() +
+                              static_cast<std::ptrdiff_t>(m_recent_points_head));
     m_recent_points_head = 0;
   }
 }
@@ -481,7 +491,7 @@ void Plane_sweep_cracker_helper::forget_behind_band_()
 void Plane_sweep_cracker_helper::check_recent_edges_(const Point_2D& p)
 {
   if (m_b_recheck)
-    return;  // the full cracker runs anyway
+    return; // the full cracker runs anyway
   for (std::size_t i = m_recent_edges_head; i < m_recent_edges.size(); ++i) {
     const int edge = m_recent_edges[i];
     const Point_2D& a = m_shape->get_xy(edge);
@@ -534,7 +544,8 @@ int Plane_sweep_cracker_helper::fix_pair_(int node_a, int node_b)
   m_shape->query_line_connector(m_sweep.get_element(node_b), m_line_b);
   m_intersector.push_segment(m_line_a);
   m_intersector.push_segment(m_line_b);
-  if (m_intersector.intersect(m_tolerance, false) || end_moved_(0, m_line_a) || end_moved_(1, m_line_b))
+  if (m_intersector.intersect(m_tolerance, false) || end_moved_(0, m_line_a) ||
+      end_moved_(1, m_line_b))
     m_b_recheck = true;
   // Removing one node leaves the other's handle valid.
   const bool a_cut = split_edge_(node_a, 0);
@@ -600,12 +611,13 @@ void Plane_sweep_cracker_helper::fix_point_(int node, int vertex)
 int Plane_sweep_cracker_helper::estimate_memory_size() const
 {
   // 168 bytes stand for the object's own members, whatever the build.
-  std::size_t bytes = 168 + (m_pending.capacity() + m_recent_edges.capacity() + m_queue.capacity()) * 4 +
+  std::size_t bytes = 168 +
+                      (m_pending.capacity() + m_recent_edges.capacity() + m_queue.capacity()) * 4 +
                       m_added.capacity() * sizeof(m_added[0]) +
                       (m_cuts.capacity() + m_recent_points.capacity()) * sizeof(Point_2D) +
                       m_order.capacity() * sizeof(m_order[0]);
-  int total = static_cast<int>(bytes) + m_sweep.estimate_memory_size() +
-              m_riders.estimate_memory_size();
+  int total =
+      static_cast<int>(bytes) + m_sweep.estimate_memory_size() + m_riders.estimate_memory_size();
   if (m_shape != nullptr)
     total += m_shape->estimate_memory_size();
   return total;
@@ -616,8 +628,10 @@ void Plane_sweep_cracker_helper::dbg_check_edge_(int node) const
   const int edge = m_sweep.get_element(node);
   const int top = upper_vertex_(edge);
   if (!is_long_edge_(edge))
-    throw_internal_error_exception("plane sweep: an edge shorter than the tolerance in the sweep structure");
-  if (m_shape->get_user_index(top, m_upper[0]) != node && m_shape->get_user_index(top, m_upper[1]) != node)
+    throw_internal_error_exception(
+        "plane sweep: an edge shorter than the tolerance in the sweep structure");
+  if (m_shape->get_user_index(top, m_upper[0]) != node &&
+      m_shape->get_user_index(top, m_upper[1]) != node)
     throw_internal_error_exception("plane sweep: an edge not known at its upper vertex");
   if (compare_xy_(m_shape->get_xy(top), m_sweep_point) <= 0)
     throw_internal_error_exception("plane sweep: an edge left behind the sweep line");
@@ -639,12 +653,16 @@ void Plane_sweep_cracker_helper::dbg_check_new_edges_array_() const
       throw_internal_error_exception("plane sweep: a waiting edge shorter than the tolerance");
     const int top = upper_vertex_(edge);
     const int bottom = top == edge ? m_shape->get_next_vertex(edge) : edge;
-    if (compare_xy_(m_shape->get_xy(bottom), m_sweep_point) > 0 || compare_xy_(m_shape->get_xy(top), m_sweep_point) <= 0)
-      throw_internal_error_exception("plane sweep: a waiting edge that does not reach the sweep line");
-    if (m_shape->get_user_index(top, m_upper[0]) != -1 && m_shape->get_user_index(top, m_upper[1]) != -1)
-      throw_internal_error_exception("plane sweep: a waiting edge whose upper vertex has no free slot");
+    if (compare_xy_(m_shape->get_xy(bottom), m_sweep_point) > 0 ||
+        compare_xy_(m_shape->get_xy(top), m_sweep_point) <= 0)
+      throw_internal_error_exception(
+          "plane sweep: a waiting edge that does not reach the sweep line");
+    if (m_shape->get_user_index(top, m_upper[0]) != -1 &&
+        m_shape->get_user_index(top, m_upper[1]) != -1)
+      throw_internal_error_exception(
+          "plane sweep: a waiting edge whose upper vertex has no free slot");
   }
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

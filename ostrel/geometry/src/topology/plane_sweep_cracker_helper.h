@@ -131,7 +131,7 @@ private:
   Progress_tracker* m_tracker = nullptr;
   std::shared_ptr<Sweep_comparator> m_comparator;
   std::unique_ptr<Sweep_moniker_comparator> m_moniker;
-  Treap m_sweep;   // edges, known by their start vertex in path order
+  Treap m_sweep; // edges, known by their start vertex in path order
   // Events by position, y first, then x: the shape's vertices, sorted once,
   // and a heap of the cut points added above the sweep line on the way.
   std::vector<int> m_queue;
@@ -141,16 +141,16 @@ private:
   Line m_line_a;
   Line m_line_b;
   Point m_point;
-  std::vector<int> m_pending;  // edges waiting to enter the sweep structure
-  Index_multi_list m_riders{false};  // segments equal to an edge of the structure
-  std::vector<int> m_recent_edges;      // left the structure, by the order they left
-  std::vector<Point_2D> m_recent_points;  // past event positions, in sweep order
+  std::vector<int> m_pending;            // edges waiting to enter the sweep structure
+  Index_multi_list m_riders{false};      // segments equal to an edge of the structure
+  std::vector<int> m_recent_edges;       // left the structure, by the order they left
+  std::vector<Point_2D> m_recent_points; // past event positions, in sweep order
   std::size_t m_recent_edges_head = 0;
   std::size_t m_recent_points_head = 0;
-  std::vector<std::pair<double, int>> m_order;  // cuts by their place along a segment
+  std::vector<std::pair<double, int>> m_order; // cuts by their place along a segment
   std::vector<Point_2D> m_cuts;
-  int m_upper[2] = {-1, -1};  // user indices: sweep nodes of the edges ending at a vertex
-  int m_rider_index = -1;     // user index: the list of segments an edge carries
+  int m_upper[2] = {-1, -1}; // user indices: sweep nodes of the edges ending at a vertex
+  int m_rider_index = -1;    // user index: the list of segments an edge carries
   Point_2D m_sweep_point;
   double m_tolerance = 0;
   bool m_b_modified = false;
@@ -158,5 +158,5 @@ private:
   bool m_b_checking = false;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

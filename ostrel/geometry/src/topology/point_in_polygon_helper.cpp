@@ -39,11 +39,12 @@ bool near_envelope(const Geometry& g, const Point_2D& p, double tolerance, Envel
   return grown.contains(p);
 }
 
-}  // namespace
+} // namespace
 
 PointInPolygonHelper::PointInPolygonHelper(bool even_odd, double tolerance)
-    : m_point(std::nan(""), std::nan("")), m_tolerance(tolerance), m_tolerance_sqr(tolerance * tolerance),
-      m_band_lower(0.0), m_band_upper(0.0), m_b_even_odd(even_odd), m_bTestBorder(tolerance != 0.0)
+    : m_point(std::nan(""), std::nan("")), m_tolerance(tolerance),
+      m_tolerance_sqr(tolerance * tolerance), m_band_lower(0.0), m_band_upper(0.0),
+      m_b_even_odd(even_odd), m_bTestBorder(tolerance != 0.0)
 {
   if (!(tolerance >= 0.0))
     throw_invalid_argument_exception("negative tolerance");
@@ -68,7 +69,8 @@ bool PointInPolygonHelper::process_line_in_band_(const Point_2D& s, const Point_
   if (m_bTestBorder) {
     const Point_2D d = e - s;
     const double dd = d.dot_product(d);
-    const double t = dd == 0.0 ? 0.5 : std::min(1.0, std::max(0.0, (m_point - s).dot_product(d) / dd));
+    const double t =
+        dd == 0.0 ? 0.5 : std::min(1.0, std::max(0.0, (m_point - s).dot_product(d) / dd));
     const Point_2D q(s.x + t * d.x, s.y + t * d.y);
     if (Point_2D::sqr_distance(q, m_point) <= m_tolerance_sqr)
       return true;
@@ -169,7 +171,8 @@ class Polygon_scan {
 public:
   Polygon_scan(const Polygon& polygon, double tolerance)
       : m_storage(storage_of(polygon)), m_tolerance(tolerance),
-        m_even_odd(polygon.get_fill_rule() == enum_fill_rule_odd_even), m_lines_only(!m_storage.has_non_linear_segments())
+        m_even_odd(polygon.get_fill_rule() == enum_fill_rule_odd_even),
+        m_lines_only(!m_storage.has_non_linear_segments())
   {
     m_empty = polygon.is_empty();
     Envelope_2D loose;
@@ -208,7 +211,8 @@ public:
     helper.SetInputPoint(p);
     if (m_lines_only) {
       for (int path = 0, c = m_storage.get_path_count(); path < c; ++path) {
-        const int s = m_storage.path_start_unchecked_(path), e = m_storage.path_start_unchecked_(path + 1);
+        const int s = m_storage.path_start_unchecked_(path),
+                  e = m_storage.path_start_unchecked_(path + 1);
         for (int v = s; v < e; ++v)
           if (helper.process_line_(m_storage.get_xy(v), m_storage.get_xy(v + 1 < e ? v + 1 : s)))
             return -1;
@@ -252,7 +256,9 @@ public:
       bool on_border;
       if (m_lines_only) {
         const int path = m_storage.get_path_index_from_point_index(v);
-        const int end = v + 1 < m_storage.path_start_unchecked_(path + 1) ? v + 1 : m_storage.path_start_unchecked_(path);
+        const int end = v + 1 < m_storage.path_start_unchecked_(path + 1)
+                            ? v + 1
+                            : m_storage.path_start_unchecked_(path);
         on_border = helper.process_line_(m_storage.get_xy(v), m_storage.get_xy(end));
       } else {
         Segment_iterator_impl& it = iterator_();
@@ -266,7 +272,10 @@ public:
   }
 
 private:
-  static int result_of(const PointInPolygonHelper& h) { return h.is_on_boundary() ? -1 : (h.get_crossing_count() != 0 ? 1 : 0); }
+  static int result_of(const PointInPolygonHelper& h)
+  {
+    return h.is_on_boundary() ? -1 : (h.get_crossing_count() != 0 ? 1 : 0);
+  }
 
   Segment_iterator_impl& iterator_()
   {
@@ -281,7 +290,7 @@ private:
   bool m_lines_only;
   bool m_empty = false;
   Envelope_2D m_grown;
-  std::shared_ptr<Geometry_accelerators> m_accelerators;  // keeps the tree alive
+  std::shared_ptr<Geometry_accelerators> m_accelerators; // keeps the tree alive
   const Quad_tree_impl* m_tree = nullptr;
   const Rasterized_geometry_2D* m_raster = nullptr;
   // In place: a scan is made per point by the one-point tests, which should
@@ -290,20 +299,23 @@ private:
   std::unique_ptr<Segment_iterator_impl> m_iterator;
 };
 
-}  // namespace
+} // namespace
 
-int PointInPolygonHelper::IsPointInPolygon(const Polygon& polygon, const Point_2D& p, double tolerance)
+int PointInPolygonHelper::IsPointInPolygon(const Polygon& polygon, const Point_2D& p,
+                                           double tolerance)
 {
   if (polygon.is_empty())
     return 0;
   return Polygon_scan(polygon, tolerance).classify(p);
 }
 
-PointInPolygonHelper::Line_walk PointInPolygonHelper::line_walk_(const Polygon& polygon, const Envelope_2D* envelope)
+PointInPolygonHelper::Line_walk PointInPolygonHelper::line_walk_(const Polygon& polygon,
+                                                                 const Envelope_2D* envelope)
 {
   Line_walk walk;
   const Multi_path_impl& storage = storage_of(polygon);
-  walk.applies = !polygon.is_empty() && !storage.has_non_linear_segments() && !storage.get_accelerators_();
+  walk.applies =
+      !polygon.is_empty() && !storage.has_non_linear_segments() && !storage.get_accelerators_();
   walk.even_odd = polygon.get_fill_rule() == enum_fill_rule_odd_even;
   if (envelope != nullptr && walk.applies)
     walk.loose = *envelope;
@@ -326,8 +338,8 @@ namespace {
 // current point's band. Each point then meets exactly the lines a full scan
 // would not dismiss by their y range, so the answers are the full scan's;
 // the crossing count does not depend on the order the lines come in.
-void sweep_points(const Multi_path_impl& storage, bool even_odd, const Envelope_2D& grown, const Point_2D* points,
-                  int count, double tolerance, int* results)
+void sweep_points(const Multi_path_impl& storage, bool even_odd, const Envelope_2D& grown,
+                  const Point_2D* points, int count, double tolerance, int* results)
 {
   struct Edge {
     double ymin, ymax;
@@ -342,7 +354,8 @@ void sweep_points(const Multi_path_impl& storage, bool even_odd, const Envelope_
       edges.push_back({std::min(a.y, b.y), std::max(a.y, b.y), a, b});
     }
   }
-  std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.ymin < b.ymin; });
+  std::sort(edges.begin(), edges.end(),
+            [](const Edge& a, const Edge& b) { return a.ymin < b.ymin; });
   std::vector<int> order;
   order.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
@@ -351,7 +364,8 @@ void sweep_points(const Multi_path_impl& storage, bool even_odd, const Envelope_
     else
       results[i] = 0;
   }
-  std::sort(order.begin(), order.end(), [points](int a, int b) { return points[a].y < points[b].y; });
+  std::sort(order.begin(), order.end(),
+            [points](int a, int b) { return points[a].y < points[b].y; });
   std::vector<int> active;
   std::size_t next = 0;
   for (int i : order) {
@@ -365,7 +379,7 @@ void sweep_points(const Multi_path_impl& storage, bool even_odd, const Envelope_
     for (int k : active) {
       const Edge& edge = edges[k];
       if (edge.ymax < p.y - tolerance)
-        continue;  // below this point's band, and below every later one's
+        continue; // below this point's band, and below every later one's
       active[kept++] = k;
       if (!on_border)
         on_border = helper.process_line_(edge.s, edge.e);
@@ -378,18 +392,18 @@ void sweep_points(const Multi_path_impl& storage, bool even_odd, const Envelope_
 // Below this many points the sweep's sorting costs more than it saves.
 constexpr int sweep_threshold = 64;
 
-}  // namespace
+} // namespace
 
-void PointInPolygonHelper::test_points(const Polygon& polygon, const Point_2D* points, int count, double tolerance,
-                                       int* results)
+void PointInPolygonHelper::test_points(const Polygon& polygon, const Point_2D* points, int count,
+                                       double tolerance, int* results)
 {
   const Multi_path_impl& storage = storage_of(polygon);
   if (count >= sweep_threshold && !polygon.is_empty() && !storage.has_non_linear_segments()) {
     Envelope_2D grown;
     polygon.query_loose_envelope(grown);
     grown.inflate(tolerance, tolerance);
-    sweep_points(storage, polygon.get_fill_rule() == enum_fill_rule_odd_even, grown, points, count, tolerance,
-                 results);
+    sweep_points(storage, polygon.get_fill_rule() == enum_fill_rule_odd_even, grown, points, count,
+                 tolerance, results);
     return;
   }
   Polygon_scan scan(polygon, tolerance);
@@ -404,14 +418,16 @@ int PointInPolygonHelper::IsPointInPolygon(const Polygon& polygon, const Point& 
   return IsPointInPolygon(polygon, p.get_xy(), tolerance);
 }
 
-int PointInPolygonHelper::is_point_in_polygon_internal_(const Polygon& polygon, const Point_2D& p, double tolerance)
+int PointInPolygonHelper::is_point_in_polygon_internal_(const Polygon& polygon, const Point_2D& p,
+                                                        double tolerance)
 {
   return Polygon_scan(polygon, tolerance).full_scan(p);
 }
 
 int PointInPolygonHelper::is_point_in_polygon_internal_with_quad_tree_(const Polygon& polygon,
                                                                        const Quad_tree_impl& tree,
-                                                                       const Point_2D& p, double tolerance)
+                                                                       const Point_2D& p,
+                                                                       double tolerance)
 {
   return Polygon_scan(polygon, tolerance).with_tree(tree, p);
 }
@@ -435,7 +451,8 @@ int PointInPolygonHelper::IsPointInRing(const Multi_path_impl& storage, int ring
   return helper.result_();
 }
 
-int PointInPolygonHelper::is_point_in_any_outer_ring(const Polygon& polygon, const Point_2D& p, double tolerance)
+int PointInPolygonHelper::is_point_in_any_outer_ring(const Polygon& polygon, const Point_2D& p,
+                                                     double tolerance)
 {
   Envelope_2D grown;
   if (polygon.is_empty() || !near_envelope(polygon, p, tolerance, grown))
@@ -446,7 +463,7 @@ int PointInPolygonHelper::is_point_in_any_outer_ring(const Polygon& polygon, con
   Segment_iterator_impl it(&storage);
   while (it.next_path()) {
     if (storage.calculate_ring_area_2D(it.get_path_index()) < 0.0)
-      continue;  // a hole
+      continue; // a hole
     helper.reset_crossing_count();
     while (it.has_next_segment())
       if (helper.process_segment_(*it.next_segment()))
@@ -457,5 +474,5 @@ int PointInPolygonHelper::is_point_in_any_outer_ring(const Polygon& polygon, con
   return 0;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -47,7 +47,10 @@ public:
   }
   // The same for a line's lowest and highest y; both tests are taken,
   // without a branch between them.
-  bool meets_band_(double ymin, double ymax) const { return !(ymin > m_band_upper) & !(ymax < m_band_lower); }
+  bool meets_band_(double ymin, double ymax) const
+  {
+    return !(ymin > m_band_upper) & !(ymax < m_band_lower);
+  }
   // The band's bottom and top, for a caller that picks the lines in it itself.
   double band_lower_() const { return m_band_lower; }
   double band_upper_() const { return m_band_upper; }
@@ -57,7 +60,8 @@ public:
 
   // Tests every point of a batch against the polygon, as IsPointInPolygon
   // does one by one.
-  static void test_points(const Polygon& polygon, const Point_2D* points, int count, double tolerance, int* results);
+  static void test_points(const Polygon& polygon, const Point_2D* points, int count,
+                          double tolerance, int* results);
 
   int get_crossing_count() const { return m_count; }
   void reset_crossing_count() { m_count = 0; }
@@ -90,11 +94,15 @@ public:
   static Envelope_2D grown_envelope_(const Envelope_2D& loose, double tolerance);
   // Even-odd over the ring's segments alone. Out_of_range_exception for a
   // ring outside the storage.
-  static int IsPointInRing(const Multi_path_impl& storage, int ring, const Point_2D& p, double tolerance);
+  static int IsPointInRing(const Multi_path_impl& storage, int ring, const Point_2D& p,
+                           double tolerance);
   // Winding over each ring of non-negative area in turn, holes ignored.
-  static int is_point_in_any_outer_ring(const Polygon& polygon, const Point_2D& p, double tolerance);
-  static int is_point_in_polygon_internal_(const Polygon& polygon, const Point_2D& p, double tolerance);
-  static int is_point_in_polygon_internal_with_quad_tree_(const Polygon& polygon, const Quad_tree_impl& tree,
+  static int is_point_in_any_outer_ring(const Polygon& polygon, const Point_2D& p,
+                                        double tolerance);
+  static int is_point_in_polygon_internal_(const Polygon& polygon, const Point_2D& p,
+                                           double tolerance);
+  static int is_point_in_polygon_internal_with_quad_tree_(const Polygon& polygon,
+                                                          const Quad_tree_impl& tree,
                                                           const Point_2D& p, double tolerance);
 
 private:
@@ -120,5 +128,5 @@ private:
   bool m_b_count_right = false;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

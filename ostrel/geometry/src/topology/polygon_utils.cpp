@@ -23,7 +23,8 @@ namespace {
 
 Polygon_utils::Pi_p_result from_helper(int r)
 {
-  return r == 0 ? Polygon_utils::pi_p_outside : (r == 1 ? Polygon_utils::pi_p_inside : Polygon_utils::pi_p_boundary);
+  return r == 0 ? Polygon_utils::pi_p_outside
+                : (r == 1 ? Polygon_utils::pi_p_inside : Polygon_utils::pi_p_boundary);
 }
 
 void check_batch(const Point_2D* points, int count, const Polygon_utils::Pi_p_result* results)
@@ -32,33 +33,35 @@ void check_batch(const Point_2D* points, int count, const Polygon_utils::Pi_p_re
     throw_invalid_argument_exception("");
 }
 
-}  // namespace
+} // namespace
 
-Polygon_utils::Pi_p_result Polygon_utils::is_point_in_polygon_2D(const Polygon& polygon, const Point_2D& p,
-                                                                 double tolerance)
+Polygon_utils::Pi_p_result
+Polygon_utils::is_point_in_polygon_2D(const Polygon& polygon, const Point_2D& p, double tolerance)
 {
   return from_helper(PointInPolygonHelper::IsPointInPolygon(polygon, p, tolerance));
 }
 
-Polygon_utils::Pi_p_result Polygon_utils::is_point_in_polygon_2D(const Polygon& polygon, const Point& p,
-                                                                 double tolerance)
+Polygon_utils::Pi_p_result Polygon_utils::is_point_in_polygon_2D(const Polygon& polygon,
+                                                                 const Point& p, double tolerance)
 {
   return from_helper(PointInPolygonHelper::IsPointInPolygon(polygon, p, tolerance));
 }
 
-bool Polygon_utils::is_point_in_ring_2D(const Polygon& polygon, int ring, const Point_2D& p, double tolerance)
+bool Polygon_utils::is_point_in_ring_2D(const Polygon& polygon, int ring, const Point_2D& p,
+                                        double tolerance)
 {
   const auto& storage = static_cast<const Multi_path_impl&>(*polygon.get_impl_());
   return PointInPolygonHelper::IsPointInRing(storage, ring, p, tolerance) != 0;
 }
 
-bool Polygon_utils::is_point_in_any_outer_ring(const Polygon& polygon, const Point_2D& p, double tolerance)
+bool Polygon_utils::is_point_in_any_outer_ring(const Polygon& polygon, const Point_2D& p,
+                                               double tolerance)
 {
   return PointInPolygonHelper::is_point_in_any_outer_ring(polygon, p, tolerance) != 0;
 }
 
-void Polygon_utils::test_points_in_polygon_2D(const Polygon& polygon, const Point_2D* points, int count,
-                                              double tolerance, Pi_p_result* results)
+void Polygon_utils::test_points_in_polygon_2D(const Polygon& polygon, const Point_2D* points,
+                                              int count, double tolerance, Pi_p_result* results)
 {
   check_batch(points, count, results);
   // Through the helper's batch test, which prepares the polygon once for
@@ -69,8 +72,8 @@ void Polygon_utils::test_points_in_polygon_2D(const Polygon& polygon, const Poin
     results[i] = from_helper(classes[i]);
 }
 
-void Polygon_utils::test_points_in_envelope_2D_(const Envelope_2D& envelope, const Point_2D* points, int count,
-                                                double tolerance, Pi_p_result* results)
+void Polygon_utils::test_points_in_envelope_2D_(const Envelope_2D& envelope, const Point_2D* points,
+                                                int count, double tolerance, Pi_p_result* results)
 {
   check_batch(points, count, results);
   if (envelope.is_empty()) {
@@ -80,7 +83,7 @@ void Polygon_utils::test_points_in_envelope_2D_(const Envelope_2D& envelope, con
   }
   const double h = tolerance * 0.5;
   Envelope_2D inner = envelope, outer = envelope;
-  inner.inflate(-h, -h);  // empty when the band swallows the envelope
+  inner.inflate(-h, -h); // empty when the band swallows the envelope
   outer.inflate(h, h);
   for (int i = 0; i < count; ++i) {
     if (inner.contains(points[i]))
@@ -110,16 +113,17 @@ void Polygon_utils::test_points_in_area_2D(const Geometry& area, const Point_2D*
   }
 }
 
-void Polygon_utils::test_points_on_segment_(const Segment& segment, const Point_2D* points, int count,
-                                            double tolerance, Pi_p_result* results)
+void Polygon_utils::test_points_on_segment_(const Segment& segment, const Point_2D* points,
+                                            int count, double tolerance, Pi_p_result* results)
 {
   check_batch(points, count, results);
   for (int i = 0; i < count; ++i)
-    results[i] = segment.is_intersecting_point_(points[i], tolerance, false) ? pi_p_boundary : pi_p_outside;
+    results[i] =
+        segment.is_intersecting_point_(points[i], tolerance, false) ? pi_p_boundary : pi_p_outside;
 }
 
-void Polygon_utils::test_points_on_polyline_2D_(const Polyline& polyline, const Point_2D* points, int count,
-                                                double tolerance, Pi_p_result* results)
+void Polygon_utils::test_points_on_polyline_2D_(const Polyline& polyline, const Point_2D* points,
+                                                int count, double tolerance, Pi_p_result* results)
 {
   check_batch(points, count, results);
   // Undecided points carry a provisional mark. A raster image of the line
@@ -149,19 +153,21 @@ void Polygon_utils::test_points_on_polyline_2D_(const Polyline& polyline, const 
       results[i] = pi_p_outside;
 }
 
-void Polygon_utils::test_points_on_line_2D(const Geometry& line, const Point_2D* points, int count, double tolerance,
-                                           Pi_p_result* results)
+void Polygon_utils::test_points_on_line_2D(const Geometry& line, const Point_2D* points, int count,
+                                           double tolerance, Pi_p_result* results)
 {
   const int type = line.get_geometry_type();
   if (type == Geometry::enum_polyline)
-    test_points_on_polyline_2D_(static_cast<const Polyline&>(line), points, count, tolerance, results);
+    test_points_on_polyline_2D_(static_cast<const Polyline&>(line), points, count, tolerance,
+                                results);
   else if (Geometry::is_segment(type))
     test_points_on_segment_(static_cast<const Segment&>(line), points, count, tolerance, results);
   else
     throw_invalid_call_exception("");
 }
 
-bool Polygon_utils::is_ring_in_ring_2D_(const Multi_path& multi_path, int ring_a, int ring_b, double tolerance)
+bool Polygon_utils::is_ring_in_ring_2D_(const Multi_path& multi_path, int ring_a, int ring_b,
+                                        double tolerance)
 {
   const auto& storage = static_cast<const Multi_path_impl&>(*multi_path.get_impl_());
   const int c = storage.get_path_count();
@@ -182,5 +188,5 @@ bool Polygon_utils::is_ring_in_ring_2D_(const Multi_path& multi_path, int ring_a
   throw_internal_error_exception("");
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

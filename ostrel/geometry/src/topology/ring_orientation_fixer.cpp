@@ -16,7 +16,7 @@ namespace {
 constexpr int state_unknown = 0;
 constexpr int state_hole = 2;
 constexpr int state_exterior = 3;
-}  // namespace
+} // namespace
 
 class Ring_orientation_fixer::Ring_orientation_test_comparator final : public Treap::Comparator {
 public:
@@ -80,19 +80,16 @@ void Ring_orientation_fixer::Edges::free_edge(int edge)
   free_head = edge;
 }
 
-Ring_orientation_fixer::Ring_orientation_fixer(Edit_shape& shape, int geometry, Index_multi_dc_list* sorted,
-                                               bool fix_self_tangency)
-    : shape_(shape),
-      geometry_(geometry),
-      sorted_(sorted),
-      fix_self_tangency_(fix_self_tangency),
+Ring_orientation_fixer::Ring_orientation_fixer(Edit_shape& shape, int geometry,
+                                               Index_multi_dc_list* sorted, bool fix_self_tangency)
+    : shape_(shape), geometry_(geometry), sorted_(sorted), fix_self_tangency_(fix_self_tangency),
       sweep_y_(std::numeric_limits<double>::quiet_NaN())
 {
   treap_.set_balancing(false);
 }
 
-bool Ring_orientation_fixer::execute(Edit_shape& shape, int geometry, Index_multi_dc_list* sorted_vertices,
-                                     bool fix_self_tangency)
+bool Ring_orientation_fixer::execute(Edit_shape& shape, int geometry,
+                                     Index_multi_dc_list* sorted_vertices, bool fix_self_tangency)
 {
   Ring_orientation_fixer fixer(shape, geometry, sorted_vertices, fix_self_tangency);
   return fixer.fix_ring_orientation_();
@@ -182,7 +179,8 @@ bool Ring_orientation_fixer::fix_ring_orientation_()
 
   std::vector<int> bunch;
   int list = sorted_->get_first_list();
-  for (int node = sorted_->get_first(list); node != -1 && unknown_rings_ > 0; node = sorted_->get_next(node)) {
+  for (int node = sorted_->get_first(list); node != -1 && unknown_rings_ > 0;
+       node = sorted_->get_next(node)) {
     int v = sorted_->get_data(node);
     double y = shape_.get_xy(v).y;
     if (!bunch.empty() && y != sweep_y_) {
@@ -261,7 +259,8 @@ bool Ring_orientation_fixer::insert_edge_(int vertex, int reused_node)
   return inserted;
 }
 
-void Ring_orientation_fixer::process_bunch_for_ring_orientation_remove_edges_(std::vector<int>& bunch)
+void Ring_orientation_fixer::process_bunch_for_ring_orientation_remove_edges_(
+    std::vector<int>& bunch)
 {
   std::size_t kept = 0;
   for (std::size_t i = 0; i < bunch.size(); ++i) {
@@ -290,7 +289,8 @@ void Ring_orientation_fixer::process_bunch_for_ring_orientation_remove_edges_(st
   bunch.resize(kept);
 }
 
-bool Ring_orientation_fixer::process_bunch_for_ring_orientation_test_odd_even_(std::vector<int>& bunch)
+bool Ring_orientation_fixer::process_bunch_for_ring_orientation_test_odd_even_(
+    std::vector<int>& bunch)
 {
   bool changed = false;
   new_nodes_.clear();
@@ -305,7 +305,8 @@ bool Ring_orientation_fixer::process_bunch_for_ring_orientation_test_odd_even_(s
     if (shape_.get_path_user_index(edge_path_(edge), state_index_) != state_unknown)
       continue;
     int west = treap_.get_prev(n);
-    while (west != -1 && shape_.get_path_user_index(edge_path_(treap_.get_element(west)), state_index_) == state_unknown)
+    while (west != -1 && shape_.get_path_user_index(edge_path_(treap_.get_element(west)),
+                                                    state_index_) == state_unknown)
       west = treap_.get_prev(west);
     int parity;
     int candidate;
@@ -333,7 +334,8 @@ bool Ring_orientation_fixer::process_bunch_for_ring_orientation_test_odd_even_(s
           shape_.set_path_user_index(ring, state_index_, state_exterior);
         } else {
           shape_.set_path_user_index(ring, state_index_, state_hole);
-          shape_.set_path_user_index(ring, hole_link_index_, shape_.get_path_user_index(candidate, hole_link_index_));
+          shape_.set_path_user_index(ring, hole_link_index_,
+                                     shape_.get_path_user_index(candidate, hole_link_index_));
           shape_.set_path_user_index(candidate, hole_link_index_, ring);
         }
         if (--unknown_rings_ == 0)
@@ -416,5 +418,5 @@ bool Ring_orientation_fixer::fix_ring_self_tangency_()
   return true;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -34,7 +34,8 @@ private:
     void free_edge(int edge);
   };
 
-  Ring_orientation_fixer(Edit_shape& shape, int geometry, Index_multi_dc_list* sorted, bool fix_self_tangency);
+  Ring_orientation_fixer(Edit_shape& shape, int geometry, Index_multi_dc_list* sorted,
+                         bool fix_self_tangency);
 
   bool fix_ring_orientation_();
   bool fix_ring_self_tangency_();
@@ -44,7 +45,10 @@ private:
   bool insert_edge_(int vertex, int reused_node);
   void record_upper_node_(int upper_vertex, int node);
 
-  int edge_path_(int edge) const { return shape_.get_path_from_vertex(edges_.vertex[static_cast<std::size_t>(edge)]); }
+  int edge_path_(int edge) const
+  {
+    return shape_.get_path_from_vertex(edges_.vertex[static_cast<std::size_t>(edge)]);
+  }
   // Whether the edge runs upwards in the ring's present order.
   bool edge_runs_upward_(int edge) const;
   double edge_x_at_(int edge, double y) const;
@@ -69,5 +73,5 @@ private:
   int hole_link_index_ = -1;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

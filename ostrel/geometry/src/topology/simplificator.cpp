@@ -29,7 +29,8 @@ bool Simplificator::execute(Edit_shape& shape, int geometry, int, bool fix_self_
   return simplificator.simplify_();
 }
 
-void Simplificator::execute_on_polygons(Edit_shape& shape, int known_simple_result, bool fix_self_tangency)
+void Simplificator::execute_on_polygons(Edit_shape& shape, int known_simple_result,
+                                        bool fix_self_tangency)
 {
   for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g))
     if (shape.get_geometry_type(g) == Geometry::enum_polygon)
@@ -91,10 +92,10 @@ struct Distinct_ring {
   int lowest;
   double xmin, ymin, xmax, ymax;
   int depth;
-  int turn;  // at the lowest vertex: -1 clockwise, 1 counterclockwise
+  int turn; // at the lowest vertex: -1 clockwise, 1 counterclockwise
 };
 
-}  // namespace
+} // namespace
 
 bool Simplificator::settle_distinct_rings_(bool& changed)
 {
@@ -133,7 +134,8 @@ bool Simplificator::settle_distinct_rings_(bool& changed)
     ring.lowest = v;
     ring.xmin = ring.xmax = low.x;
     ring.ymin = ring.ymax = low.y;
-    for (int i = 0, n = shape_.get_path_size(ring.path); i < n; ++i, v = shape_.get_next_vertex(v)) {
+    for (int i = 0, n = shape_.get_path_size(ring.path); i < n;
+         ++i, v = shape_.get_next_vertex(v)) {
       const Point_2D& p = shape_.get_xy(v);
       if (!(p.x == p.x && p.y == p.y))
         return false;
@@ -173,10 +175,10 @@ bool Simplificator::settle_distinct_rings_(bool& changed)
 
   // Depths first; nothing changes until every ring is settled. Each ring
   // that may hold others is walked once for all of them.
-  std::vector<std::pair<int, int>> holders;  // (holding ring, held ring), by index
+  std::vector<std::pair<int, int>> holders; // (holding ring, held ring), by index
   std::vector<int> held;
   std::vector<char> inside;
-  std::size_t budget = 8 * total + 1024;  // segment tests before the sweep is cheaper
+  std::size_t budget = 8 * total + 1024; // segment tests before the sweep is cheaper
   for (std::size_t o = 0; o < rings.size(); ++o) {
     const Distinct_ring& other = rings[o];
     held.clear();
@@ -212,7 +214,7 @@ bool Simplificator::settle_distinct_rings_(bool& changed)
         }
         const int side = Point_2D::orientation_robust(a, b, q);
         if (side == 0)
-          return false;  // on the other ring
+          return false; // on the other ring
         if ((a.y > q.y) != (b.y > q.y) && (side > 0) == (b.y > a.y))
           inside[k] ^= 1;
       }
@@ -236,11 +238,12 @@ bool Simplificator::settle_distinct_rings_(bool& changed)
   // belongs to the ring one level up of those that hold it.
   std::vector<int> parent(rings.size(), -1);
   for (const auto& [holder, inner] : holders)
-    if (rings[static_cast<std::size_t>(holder)].depth + 1 == rings[static_cast<std::size_t>(inner)].depth)
+    if (rings[static_cast<std::size_t>(holder)].depth + 1 ==
+        rings[static_cast<std::size_t>(inner)].depth)
       parent[static_cast<std::size_t>(inner)] = holder;
   for (std::size_t r = 0; r < rings.size(); ++r)
     if ((rings[r].depth & 1) != 0 && parent[r] == -1)
-      return false;  // not nested as rings that never cross are
+      return false; // not nested as rings that never cross are
   std::vector<std::vector<int>> holes(rings.size());
   for (std::size_t r = 0; r < rings.size(); ++r) {
     Distinct_ring& ring = rings[r];
@@ -341,9 +344,11 @@ bool Simplificator::process_bunch_()
         shape_.set_user_index(far, angle_index_, -1);
       return changed;
     }
-    std::sort(order_.begin(), order_.end(), [this](int a, int b) { return compare_angles_(a, b) < 0; });
+    std::sort(order_.begin(), order_.end(),
+              [this](int a, int b) { return compare_angles_(a, b) < 0; });
     for (std::size_t i = 0; i < order_.size(); ++i)
-      shape_.set_user_index(far_[static_cast<std::size_t>(order_[i])], angle_index_, static_cast<int>(i));
+      shape_.set_user_index(far_[static_cast<std::size_t>(order_[i])], angle_index_,
+                            static_cast<int>(i));
     bool crossed = process_cross_overs_();
     for (int e : order_)
       if (e != -1)
@@ -362,7 +367,8 @@ int Simplificator::compare_angles_(int edge1, int edge2) const
     return 0;
   const Point_2D& c1 = shape_.get_xy(centre_[static_cast<std::size_t>(edge1)]);
   const Point_2D& c2 = shape_.get_xy(centre_[static_cast<std::size_t>(edge2)]);
-  return Point_2D::compare_vectors(Point_2D(f1.x - c1.x, f1.y - c1.y), Point_2D(f2.x - c2.x, f2.y - c2.y));
+  return Point_2D::compare_vectors(Point_2D(f1.x - c1.x, f1.y - c1.y),
+                                   Point_2D(f2.x - c2.x, f2.y - c2.y));
 }
 
 int Simplificator::get_next_edge_index_(int i) const
@@ -520,7 +526,6 @@ bool Simplificator::process_cross_overs_()
     return -1;
   };
 
-
   for (bool again = true; again;) {
     again = false;
     int i = first_valid();
@@ -575,7 +580,8 @@ bool Simplificator::process_cross_overs_()
   return changed;
 }
 
-int Simplificator::detect_and_resolve_cross_over_(bool d1, bool d2, int b1, int a1, int c1, int b2, int a2, int c2)
+int Simplificator::detect_and_resolve_cross_over_(bool d1, bool d2, int b1, int a1, int c1, int b2,
+                                                  int a2, int c2)
 {
   if (a1 == a2) {
     // Consecutive segments of one path.
@@ -594,7 +600,8 @@ int Simplificator::detect_and_resolve_cross_over_(bool d1, bool d2, int b1, int 
   for (const Tagged& x : t)
     if (x.position < 0)
       return 0;
-  std::sort(std::begin(t), std::end(t), [](const Tagged& a, const Tagged& b) { return a.position < b.position; });
+  std::sort(std::begin(t), std::end(t),
+            [](const Tagged& a, const Tagged& b) { return a.position < b.position; });
   bool alternating = t[0].tag != t[1].tag && t[1].tag != t[2].tag && t[2].tag != t[3].tag;
   if (!alternating)
     return 0;
@@ -687,5 +694,5 @@ void Simplificator::fix_orphan_vertices_()
   shape_.remove_user_index(claimed);
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

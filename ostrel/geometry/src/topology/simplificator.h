@@ -16,11 +16,13 @@ namespace Geometry {
 class Simplificator {
 public:
   // Returns whether the geometry changed. The third argument is not used.
-  static bool execute(Edit_shape& shape, int geometry, int known_simple_result, bool fix_self_tangency);
+  static bool execute(Edit_shape& shape, int geometry, int known_simple_result,
+                      bool fix_self_tangency);
   // Every polygon of the shape, in shape order: how the overlay and the
   // relation matrix settle their input areas once cracking has put every
   // crossing on a vertex.
-  static void execute_on_polygons(Edit_shape& shape, int known_simple_result, bool fix_self_tangency);
+  static void execute_on_polygons(Edit_shape& shape, int known_simple_result,
+                                  bool fix_self_tangency);
 
 private:
   Simplificator(Edit_shape& shape, int geometry, bool fix_self_tangency);
@@ -32,7 +34,8 @@ private:
   bool process_bunch_();
   bool process_cross_overs_();
   int compare_angles_(int edge1, int edge2) const;
-  int detect_and_resolve_cross_over_(bool d1, bool d2, int b1, int a1, int c1, int b2, int a2, int c2);
+  int detect_and_resolve_cross_over_(bool d1, bool d2, int b1, int a1, int c1, int b2, int a2,
+                                     int c2);
   bool resolve_overlap_(bool d1, bool d2, int a1, int b1, int a2, int b2);
   bool remove_spike_(int vertex);
   bool cleanup_spikes_();
@@ -78,5 +81,5 @@ private:
   std::vector<int> order_;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -110,7 +110,8 @@ Sweep_comparator::Simple_edge& Sweep_comparator::load_(int element, int vertex, 
   return *e;
 }
 
-int Sweep_comparator::compare_segments(int left_element, int left_vertex, int right_element, int right_vertex)
+int Sweep_comparator::compare_segments(int left_element, int left_vertex, int right_element,
+                                       int right_vertex)
 {
   Simple_edge& l = load_(left_element, left_vertex, m_last_left_vertex);
   Simple_edge& r = load_(right_element, right_vertex, m_last_right_vertex);
@@ -149,7 +150,8 @@ int Sweep_comparator::report_coincidence_()
   return -1;
 }
 
-int Sweep_comparator::compare_non_horizontal_end_(const Simple_edge& l, const Simple_edge& r, bool lower)
+int Sweep_comparator::compare_non_horizontal_end_(const Simple_edge& l, const Simple_edge& r,
+                                                  bool lower)
 {
   const Point_2D& ls = lower ? l.m_line.get_start_xy() : l.m_line.get_end_xy();
   const Point_2D& rs = lower ? r.m_line.get_start_xy() : r.m_line.get_end_xy();
@@ -206,7 +208,8 @@ int Sweep_comparator::compare_horizontal_1_(const Line& h, const Line& n)
   if (hs == ns) {
     bool hit;
     if (he.x > ne.x)
-      hit = ne.x > ns.x && ne.y - ns.y < 2 * m_tolerance && h.is_intersecting_point_(ne, m_tolerance, true);
+      hit = ne.x > ns.x && ne.y - ns.y < 2 * m_tolerance &&
+            h.is_intersecting_point_(ne, m_tolerance, true);
     else
       hit = (he.x - hs.x) * (ne.y - ns.y) < 10 * m_tolerance * Point_2D::distance(ns, ne) &&
             n.is_intersecting_point_(he, m_tolerance, true);
@@ -215,7 +218,8 @@ int Sweep_comparator::compare_horizontal_1_(const Line& h, const Line& n)
   if (he == ne) {
     bool hit;
     if (hs.x < ns.x)
-      hit = ns.x < ne.x && ne.y - ns.y < 2 * m_tolerance && h.is_intersecting_point_(ne, m_tolerance, true);
+      hit = ns.x < ne.x && ne.y - ns.y < 2 * m_tolerance &&
+            h.is_intersecting_point_(ne, m_tolerance, true);
     else
       hit = (he.x - hs.x) * (ne.y - ns.y) < 10 * m_tolerance * Point_2D::distance(ns, ne) &&
             n.is_intersecting_point_(hs, m_tolerance, true);
@@ -228,7 +232,8 @@ int Sweep_comparator::compare_horizontal_1_(const Line& h, const Line& n)
   double d2 = (he - ns).dot_product(normal);
   bool start_nearer = std::fabs(d1) < std::fabs(d2);
   double d = start_nearer ? d1 : d2;
-  if (std::fabs(d) < 10 * m_tolerance && n.is_intersecting_point_(start_nearer ? hs : he, m_tolerance, true))
+  if (std::fabs(d) < 10 * m_tolerance &&
+      n.is_intersecting_point_(start_nearer ? hs : he, m_tolerance, true))
     return report_intersection_();
   if (d1 < 0 && d2 < 0)
     return -1;
@@ -292,5 +297,5 @@ int Sweep_moniker_comparator::compare_vertex_(const Treap&, int node, int vertex
   return m < 0 ? -1 : 1;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

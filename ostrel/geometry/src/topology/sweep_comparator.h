@@ -52,7 +52,7 @@ protected:
     double m_x_min = 0;
     double m_x_max = 0;
     double m_dx_dy = 55555555.0;
-    double m_band = 0;  // where a closer look starts, along the sweep line
+    double m_band = 0; // where a closer look starts, along the sweep line
     bool m_b_horizontal = false;
   };
 
@@ -117,5 +117,5 @@ private:
   bool m_b_found = false;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -31,5 +31,5 @@ void outer_sweep_neighbours(const Treap& treap, const Collection& collected, int
   }
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

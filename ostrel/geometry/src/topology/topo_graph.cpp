@@ -20,7 +20,7 @@ namespace {
 // its clusters' indices in order, its start vertex, and in bits its
 // geometry's id, whether it starts at lo and whether it is a polygon's.
 struct Segment_record {
-  static constexpr unsigned id_bits = 0x3FFFFFFFu;  // ids stop below 1 << 30
+  static constexpr unsigned id_bits = 0x3FFFFFFFu; // ids stop below 1 << 30
   static constexpr unsigned from_lo_bit = 0x40000000u;
   static constexpr unsigned polygon_bit = 0x80000000u;
   int lo, hi;
@@ -36,8 +36,9 @@ struct Segment_scratch {
   std::vector<int> starts;
   void release_if_large()
   {
-    constexpr std::size_t kept_max = std::size_t(1) << 18;  // records, 4 MB
-    if (segs.capacity() > kept_max || sorted.capacity() > kept_max || starts.capacity() > kept_max) {
+    constexpr std::size_t kept_max = std::size_t(1) << 18; // records, 4 MB
+    if (segs.capacity() > kept_max || sorted.capacity() > kept_max ||
+        starts.capacity() > kept_max) {
       std::vector<Segment_record>().swap(segs);
       std::vector<Segment_record>().swap(sorted);
       std::vector<int>().swap(starts);
@@ -47,24 +48,29 @@ struct Segment_scratch {
 
 thread_local Segment_scratch segment_scratch;
 
-}  // namespace
+} // namespace
 
-Topo_graph::~Topo_graph() { remove_shape(); }
+Topo_graph::~Topo_graph()
+{
+  remove_shape();
+}
 
-void Topo_graph::set_edit_shape(std::shared_ptr<Edit_shape> shape, Progress_tracker* tracker, bool sweep)
+void Topo_graph::set_edit_shape(std::shared_ptr<Edit_shape> shape, Progress_tracker* tracker,
+                                bool sweep)
 {
   set_edit_shape_impl_(std::move(shape), enum_input_mode_build_graph, -1, tracker, sweep);
 }
 
-void Topo_graph::set_and_simplify_edit_shape_alternate(std::shared_ptr<Edit_shape> shape, int geometry,
-                                                       Progress_tracker* tracker)
+void Topo_graph::set_and_simplify_edit_shape_alternate(std::shared_ptr<Edit_shape> shape,
+                                                       int geometry, Progress_tracker* tracker)
 {
   bool polygon = shape->get_geometry_type(geometry) == Geometry::enum_polygon;
-  set_edit_shape_impl_(std::move(shape), enum_input_mode_simplify_alternate, geometry, tracker, polygon);
+  set_edit_shape_impl_(std::move(shape), enum_input_mode_simplify_alternate, geometry, tracker,
+                       polygon);
 }
 
-void Topo_graph::set_and_simplify_edit_shape_winding(std::shared_ptr<Edit_shape> shape, int geometry,
-                                                     Progress_tracker* tracker)
+void Topo_graph::set_and_simplify_edit_shape_winding(std::shared_ptr<Edit_shape> shape,
+                                                     int geometry, Progress_tracker* tracker)
 {
   set_edit_shape_impl_(std::move(shape), enum_input_mode_simplify_winding, geometry, tracker, true);
 }
@@ -108,10 +114,10 @@ int Topo_graph::get_geometry_id(int geometry) const
   return id == -1 ? 0 : id;
 }
 
-void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_input_mode mode, int geometry,
-                                      Progress_tracker* tracker, bool sweep)
+void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_input_mode mode,
+                                      int geometry, Progress_tracker* tracker, bool sweep)
 {
-  shape->check_no_curves_();  // the graph is built of straight edges only
+  shape->check_no_curves_(); // the graph is built of straight edges only
   remove_shape();
   m_shape = std::move(shape);
   // Whatever fails below, the shape keeps no column of the graph's.
@@ -134,7 +140,7 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
     if (geometry != -1 && g != geometry)
       continue;
     if (id == (1 << 30))
-      throw_invalid_argument_exception("");  // at most 30 geometries
+      throw_invalid_argument_exception(""); // at most 30 geometries
     m_shape->set_geometry_user_index(g, m_geometry_id_index, id);
     id <<= 1;
     for (int p = m_shape->get_first_path(g); p != -1; p = m_shape->get_next_path(p)) {
@@ -241,8 +247,9 @@ void Topo_graph::create_half_edges_(const Dynamic_array<int, 10>& vertices, Enum
     int a = m_clusters.element_to_index(get_cluster_from_vertex(v));
     int b = m_clusters.element_to_index(get_cluster_from_vertex(next));
     if (a == b)
-      continue;  // a segment within one cluster has no direction
-    segs.push_back({std::min(a, b), std::max(a, b), v, last_bits | (a < b ? Segment_record::from_lo_bit : 0u)});
+      continue; // a segment within one cluster has no direction
+    segs.push_back({std::min(a, b), std::max(a, b), v,
+                    last_bits | (a < b ? Segment_record::from_lo_bit : 0u)});
   }
   // Order by (lo, hi, input order). Cluster indices are dense, so a
   // counting pass by lo does most of it in linear time; the segments that
@@ -266,8 +273,10 @@ void Topo_graph::create_half_edges_(const Dynamic_array<int, 10>& vertices, Enum
         ++j;
       if (j - i > 16) {
         // A hub with many edges: insertion would be quadratic.
-        std::stable_sort(segs.begin() + static_cast<std::ptrdiff_t>(i), segs.begin() + static_cast<std::ptrdiff_t>(j),
-                         [](const Segment_record& x, const Segment_record& y) { return x.hi < y.hi; });
+        std::stable_sort(
+            segs.begin() + static_cast<std::ptrdiff_t>(i),
+            segs.begin() + static_cast<std::ptrdiff_t>(j),
+            [](const Segment_record& x, const Segment_record& y) { return x.hi < y.hi; });
       } else {
         for (std::size_t k = i + 1; k < j; ++k)
           for (std::size_t m = k; m > i && segs[m - 1].hi > segs[m].hi; --m)
@@ -315,7 +324,8 @@ void Topo_graph::create_half_edges_(const Dynamic_array<int, 10>& vertices, Enum
     while (j < segs.size() && segs[j].lo == segs[i].lo && segs[j].hi == segs[i].hi)
       ++j;
     const bool first_from_lo = (segs[i].bits & Segment_record::from_lo_bit) != 0;
-    const int from = (first_from_lo ? segs[i].lo : segs[i].hi) + 1;  // cluster handles are indices plus one
+    const int from =
+        (first_from_lo ? segs[i].lo : segs[i].hi) + 1; // cluster handles are indices plus one
     const int to = (first_from_lo ? segs[i].hi : segs[i].lo) + 1;
     int e = m_half_edges.new_element();
     int t = m_half_edges.new_element();
@@ -334,7 +344,7 @@ void Topo_graph::create_half_edges_(const Dynamic_array<int, 10>& vertices, Enum
       const int id = static_cast<int>(seg.bits & Segment_record::id_bits);
       const bool polygon = (seg.bits & Segment_record::polygon_bit) != 0;
       const bool along = ((seg.bits & Segment_record::from_lo_bit) != 0) == first_from_lo;
-      add_vertex_node(along ? e : t, seg.vertex);  // the half-edge in the segment's direction
+      add_vertex_node(along ? e : t, seg.vertex); // the half-edge in the segment's direction
       parentage |= id | (polygon ? static_cast<int>(0x80000000u) : 0);
       if (mode == enum_input_mode_build_graph) {
         if (polygon)
@@ -354,7 +364,8 @@ void Topo_graph::create_half_edges_(const Dynamic_array<int, 10>& vertices, Enum
     set_(m_half_edges, t, h_parentage, parentage);
     if (j - i > 1) {
       for (int h : {e, t})
-        for (int n = get_half_edge_vertex_iterator(h); n != -1; n = get_next_cluster_vertex_iterator(n))
+        for (int n = get_half_edge_vertex_iterator(h); n != -1;
+             n = get_next_cluster_vertex_iterator(n))
           m_shape->set_user_index(get_vertex_from_vertex_iterator(n), m_half_edge_index, h);
     }
     link_at_origin(e);
@@ -531,7 +542,8 @@ int Topo_graph::delete_edge_internal_(int e)
     m_chain_areas[i] = std::numeric_limits<double>::quiet_NaN();
     m_chain_perimeters[i] = std::numeric_limits<double>::quiet_NaN();
     if (get_chain_half_edge(chain) == h)
-      set_(m_chains, chain, ch_half_edge, replacement == -1 || get_half_edge_chain(replacement) != chain ? -1 : replacement);
+      set_(m_chains, chain, ch_half_edge,
+           replacement == -1 || get_half_edge_chain(replacement) != chain ? -1 : replacement);
   }
   clear_vertex_to_half_edge_(e);
   delete_edge_impl_(e);
@@ -585,5 +597,5 @@ bool Topo_graph::remove_spikes_()
   return removed;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -32,8 +32,11 @@ class Treap;
 
 class Topo_graph {
 public:
-  enum Enum_input_mode : int { enum_input_mode_build_graph = 0, enum_input_mode_simplify_alternate = 1,
-                               enum_input_mode_simplify_winding = 2 };
+  enum Enum_input_mode : int {
+    enum_input_mode_build_graph = 0,
+    enum_input_mode_simplify_alternate = 1,
+    enum_input_mode_simplify_winding = 2
+  };
 
   Topo_graph() = default;
   ~Topo_graph();
@@ -42,7 +45,8 @@ public:
 
   // Mode 0 over every geometry of the shape; with sweep, faces get their
   // parentage.
-  void set_edit_shape(std::shared_ptr<Edit_shape> shape, Progress_tracker* tracker, bool sweep = true);
+  void set_edit_shape(std::shared_ptr<Edit_shape> shape, Progress_tracker* tracker,
+                      bool sweep = true);
   // One geometry under the even-odd rule (the sweep runs for a polygon).
   void set_and_simplify_edit_shape_alternate(std::shared_ptr<Edit_shape> shape, int geometry,
                                              Progress_tracker* tracker);
@@ -70,9 +74,15 @@ public:
   int get_cluster_vertex_iterator(int c) const { return m_clusters.get_field(c, c_vertices); }
   int get_next_cluster_vertex_iterator(int it) const { return m_vertex_nodes.get_field(it, 1); }
   int get_vertex_from_vertex_iterator(int it) const { return m_vertex_nodes.get_field(it, 0); }
-  int get_cluster_from_vertex(int vertex) const { return m_shape->get_user_index(vertex, m_cluster_index); }
+  int get_cluster_from_vertex(int vertex) const
+  {
+    return m_shape->get_user_index(vertex, m_cluster_index);
+  }
   // -1 unless the vertex's segment was merged with a coincident one.
-  int get_half_edge_from_vertex(int vertex) const { return m_shape->get_user_index(vertex, m_half_edge_index); }
+  int get_half_edge_from_vertex(int vertex) const
+  {
+    return m_shape->get_user_index(vertex, m_half_edge_index);
+  }
   void get_xy(int c, Point_2D& out) const { out = xy_(c); }
   Point_2D get_xy(int c) const { return xy_(c); }
 
@@ -83,7 +93,10 @@ public:
   int get_half_edge_next(int e) const { return m_half_edges.get_field(e, h_next); }
   int get_half_edge_prev(int e) const { return m_half_edges.get_field(e, h_prev); }
   int get_half_edge_chain(int e) const { return m_half_edges.get_field(e, h_chain); }
-  int get_half_edge_parentage(int e) const { return m_half_edges.get_field(e, h_parentage) & 0x7FFFFFFF; }
+  int get_half_edge_parentage(int e) const
+  {
+    return m_half_edges.get_field(e, h_parentage) & 0x7FFFFFFF;
+  }
   bool is_half_edge_from_polygon(int e) const
   {
     return (static_cast<unsigned>(m_half_edges.get_field(e, h_parentage)) & 0x80000000u) != 0;
@@ -134,12 +147,30 @@ public:
   void delete_user_index_for_clusters(int i) { m_cluster_indices.remove(i); }
   void delete_user_index_for_half_edges(int i) { m_edge_indices.remove(i); }
   void delete_user_index_for_chains(int i) { m_chain_indices.remove(i); }
-  int get_cluster_user_index(int c, int i) const { return m_cluster_indices.get(i, m_clusters.element_to_index(c)); }
-  int get_half_edge_user_index(int e, int i) const { return m_edge_indices.get(i, m_half_edges.element_to_index(e)); }
-  int get_chain_user_index(int ch, int i) const { return m_chain_indices.get(i, m_chains.element_to_index(ch)); }
-  void set_cluster_user_index(int c, int i, int v) { m_cluster_indices.set(i, m_clusters.element_to_index(c), v, m_clusters.index_bound()); }
-  void set_half_edge_user_index(int e, int i, int v) { m_edge_indices.set(i, m_half_edges.element_to_index(e), v, m_half_edges.index_bound()); }
-  void set_chain_user_index(int ch, int i, int v) { m_chain_indices.set(i, m_chains.element_to_index(ch), v, m_chains.index_bound()); }
+  int get_cluster_user_index(int c, int i) const
+  {
+    return m_cluster_indices.get(i, m_clusters.element_to_index(c));
+  }
+  int get_half_edge_user_index(int e, int i) const
+  {
+    return m_edge_indices.get(i, m_half_edges.element_to_index(e));
+  }
+  int get_chain_user_index(int ch, int i) const
+  {
+    return m_chain_indices.get(i, m_chains.element_to_index(ch));
+  }
+  void set_cluster_user_index(int c, int i, int v)
+  {
+    m_cluster_indices.set(i, m_clusters.element_to_index(c), v, m_clusters.index_bound());
+  }
+  void set_half_edge_user_index(int e, int i, int v)
+  {
+    m_edge_indices.set(i, m_half_edges.element_to_index(e), v, m_half_edges.index_bound());
+  }
+  void set_chain_user_index(int ch, int i, int v)
+  {
+    m_chain_indices.set(i, m_chains.element_to_index(ch), v, m_chains.index_bound());
+  }
 
   // Deletes each listed edge pair; the chains on both sides lose their
   // half-edge (the caller rebuilds faces).
@@ -152,10 +183,33 @@ public:
 private:
   friend class Topo_graph_sweep;
 
-  enum { c_parentage = 0, c_half_edge = 1, c_prev = 2, c_next = 3, c_vertex = 4, c_chain = 5, c_vertices = 6 };
-  enum { h_origin = 0, h_chain = 1, h_parentage = 2, h_twin = 3, h_prev = 4, h_next = 5, h_vertices = 6 };
-  enum { ch_half_edge = 0, ch_parentage = 1, ch_parent = 2, ch_first_island = 3, ch_next_island = 4, ch_next = 5,
-         ch_prev = 6 };
+  enum {
+    c_parentage = 0,
+    c_half_edge = 1,
+    c_prev = 2,
+    c_next = 3,
+    c_vertex = 4,
+    c_chain = 5,
+    c_vertices = 6
+  };
+  enum {
+    h_origin = 0,
+    h_chain = 1,
+    h_parentage = 2,
+    h_twin = 3,
+    h_prev = 4,
+    h_next = 5,
+    h_vertices = 6
+  };
+  enum {
+    ch_half_edge = 0,
+    ch_parentage = 1,
+    ch_parent = 2,
+    ch_first_island = 3,
+    ch_next_island = 4,
+    ch_next = 5,
+    ch_prev = 6
+  };
 
   void set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_input_mode mode, int geometry,
                             Progress_tracker* tracker, bool sweep);
@@ -177,7 +231,10 @@ private:
   // Every comparison of the construction and the sweep reads cluster
   // coordinates: they are kept by cluster index rather than fetched through
   // the cluster's vertex each time.
-  const Point_2D& xy_(int cluster) const { return m_cluster_xy[static_cast<std::size_t>(m_clusters.element_to_index(cluster))]; }
+  const Point_2D& xy_(int cluster) const
+  {
+    return m_cluster_xy[static_cast<std::size_t>(m_clusters.element_to_index(cluster))];
+  }
   int he_index_(int e) const { return m_half_edges.element_to_index(e); }
   int chain_index_(int ch) const { return m_chains.element_to_index(ch); }
   // -1, 0 or 1 by y, then x.
@@ -200,9 +257,9 @@ private:
   int m_first_chain = -1;
   int m_last_chain = -1;
   int m_universe_chain = -1;
-  std::vector<Point_2D> m_cluster_xy;      // by cluster index
-  std::vector<double> m_chain_areas;       // by chain index; NaN until computed
-  std::vector<double> m_chain_perimeters;  // by chain index; NaN until computed
+  std::vector<Point_2D> m_cluster_xy;     // by cluster index
+  std::vector<double> m_chain_areas;      // by chain index; NaN until computed
+  std::vector<double> m_chain_perimeters; // by chain index; NaN until computed
   // Construction data by half-edge index.
   std::vector<int> m_candidate_parentage;
   std::vector<int> m_winding;
@@ -217,5 +274,5 @@ private:
   int m_simplified_geometry_id = 0;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -42,13 +42,16 @@ struct Edge_ends {
 };
 thread_local std::vector<Edge_ends> sweep_edge_ends;
 
-}  // namespace
+} // namespace
 
 // The sweep over a built graph; a friend so that it can set parents and
 // parentage directly.
 class Topo_graph_sweep {
 public:
-  Topo_graph_sweep(Topo_graph& graph, Topo_graph::Enum_input_mode mode) : m_graph(graph), m_mode(mode) {}
+  Topo_graph_sweep(Topo_graph& graph, Topo_graph::Enum_input_mode mode)
+      : m_graph(graph), m_mode(mode)
+  {
+  }
 
   void run(Progress_tracker* tracker);
 
@@ -56,15 +59,21 @@ private:
   // Orders upward half-edges along the current sweep line.
   class Edge_comparator final : public Treap::Comparator {
   public:
-    Edge_comparator(const Topo_graph& graph, const std::vector<Edge_ends>& ends) : m_graph(graph), m_ends(ends) {}
+    Edge_comparator(const Topo_graph& graph, const std::vector<Edge_ends>& ends)
+        : m_graph(graph), m_ends(ends)
+    {
+    }
     int compare(const Treap& treap, int a, int node) override;
     double m_sweep_y = 0;
 
   private:
-    const Edge_ends& ends_(int e) const { return m_ends[static_cast<std::size_t>(m_graph.he_index_(e))]; }
+    const Edge_ends& ends_(int e) const
+    {
+      return m_ends[static_cast<std::size_t>(m_graph.he_index_(e))];
+    }
 
     const Topo_graph& m_graph;
-    const std::vector<Edge_ends>& m_ends;  // filled for every edge before it enters the tree
+    const std::vector<Edge_ends>& m_ends; // filled for every edge before it enters the tree
   };
 
   // Compares an isolated cluster's point with the edges of the sweep line.
@@ -97,22 +106,29 @@ private:
   void rule_build_graph_(int e, int node, int left, int r, int t);
   void rule_alternate_(int e, int left, int r, int t);
   void rule_winding_(int e, int node, int left, int r, int t);
-  int& chain_winding_(int chain) { return m_chain_winding[static_cast<std::size_t>(m_graph.chain_index_(chain))]; }
-  void set_parentage_(int chain, int p) { m_graph.set_(m_graph.m_chains, chain, Topo_graph::ch_parentage, p); }
+  int& chain_winding_(int chain)
+  {
+    return m_chain_winding[static_cast<std::size_t>(m_graph.chain_index_(chain))];
+  }
+  void set_parentage_(int chain, int p)
+  {
+    m_graph.set_(m_graph.m_chains, chain, Topo_graph::ch_parentage, p);
+  }
   int contribution_(int e) const
   {
     return m_graph.m_winding[static_cast<std::size_t>(m_graph.he_index_(e))] +
-           m_graph.m_winding[static_cast<std::size_t>(m_graph.he_index_(m_graph.get_half_edge_twin(e)))];
+           m_graph.m_winding[static_cast<std::size_t>(
+               m_graph.he_index_(m_graph.get_half_edge_twin(e)))];
   }
 
   Topo_graph& m_graph;
   Topo_graph::Enum_input_mode m_mode;
   Treap m_treap;
   std::shared_ptr<Edge_comparator> m_comparator;
-  std::vector<int> m_tree_nodes;  // by half-edge index
-  std::vector<int> m_chain_winding;  // by chain index; unknown_winding_ until found
+  std::vector<int> m_tree_nodes;    // by half-edge index
+  std::vector<int> m_chain_winding; // by chain index; unknown_winding_ until found
   Dynamic_array<int, 10> m_new_nodes;
-  Dynamic_array<int, 10> m_down, m_up, m_gap, m_up_nodes;  // per cluster
+  Dynamic_array<int, 10> m_down, m_up, m_gap, m_up_nodes; // per cluster
 };
 
 int Topo_graph_sweep::Edge_comparator::compare(const Treap& treap, int a, int node)
@@ -169,7 +185,7 @@ void Topo_graph_sweep::run(Progress_tracker* tracker)
   struct Release_large {
     ~Release_large()
     {
-      if (sweep_edge_ends.capacity() > (std::size_t(1) << 18))  // entries, 8 MB
+      if (sweep_edge_ends.capacity() > (std::size_t(1) << 18)) // entries, 8 MB
         std::vector<Edge_ends>().swap(sweep_edge_ends);
     }
   } release_large;
@@ -178,7 +194,8 @@ void Topo_graph_sweep::run(Progress_tracker* tracker)
   m_treap.set_capacity(m_graph.m_shape->get_total_point_count() / 2 + 1);
   m_tree_nodes.assign(static_cast<std::size_t>(m_graph.m_half_edges.index_bound()) + 1, -1);
   if (m_mode == Topo_graph::enum_input_mode_simplify_winding)
-    m_chain_winding.assign(static_cast<std::size_t>(m_graph.m_chains.index_bound()) + 1, unknown_winding_());
+    m_chain_winding.assign(static_cast<std::size_t>(m_graph.m_chains.index_bound()) + 1,
+                           unknown_winding_());
   int count = 0;
   for (int c = m_graph.get_first_cluster(); c != -1; c = m_graph.get_next_cluster(c)) {
     if ((++count & 255) == 0)
@@ -192,7 +209,8 @@ void Topo_graph_sweep::run(Progress_tracker* tracker)
       int node = m_treap.search_lower_bound(moniker, -1);
       if (node != -1) {
         int e = m_treap.get_element(node);
-        if (m_graph.get_half_edge_chain(e) == m_graph.get_half_edge_chain(m_graph.get_half_edge_twin(e)))
+        if (m_graph.get_half_edge_chain(e) ==
+            m_graph.get_half_edge_chain(m_graph.get_half_edge_twin(e)))
           e = get_left_skip_polylines_(node);
         if (e != -1)
           face = m_graph.get_half_edge_chain(e);
@@ -252,7 +270,9 @@ bool Topo_graph_sweep::replace_edges_in_place_(int cluster)
     e = m_graph.get_half_edge_next(m_graph.get_half_edge_twin(e));
   } while (e != h);
 
-  auto ends_here = [&](int node) { return m_graph.get_half_edge_to(m_treap.get_element(node)) == cluster; };
+  auto ends_here = [&](int node) {
+    return m_graph.get_half_edge_to(m_treap.get_element(node)) == cluster;
+  };
   int left = -1, right = -1;
   m_gap.clear();
   if (m_down.size() > 0) {
@@ -265,7 +285,7 @@ bool Topo_graph_sweep::replace_edges_in_place_(int cluster)
       right = m_treap.get_next(n);
     }
     if (m_gap.size() != m_down.size())
-      return false;  // not side by side: the tree is out of order here; search
+      return false; // not side by side: the tree is out of order here; search
   }
   for (int i = 0; i < m_down.size(); ++i)
     tree_node_(m_down[i]) = marker_();
@@ -274,7 +294,7 @@ bool Topo_graph_sweep::replace_edges_in_place_(int cluster)
   m_up_nodes.resize(m);
   int prev = left, next = right;
   for (int i = 0; i < m; ++i) {
-    const int j = m - 1 - i;  // left to right
+    const int j = m - 1 - i; // left to right
     const int up = m_up[j];
     load_ends_(up);
     int node;
@@ -334,7 +354,8 @@ int Topo_graph_sweep::get_left_skip_polylines_(int node) const
 {
   for (int n = m_treap.get_prev(node); n != -1; n = m_treap.get_prev(n)) {
     int e = m_treap.get_element(n);
-    if (m_graph.get_half_edge_chain(e) != m_graph.get_half_edge_chain(m_graph.get_half_edge_twin(e)))
+    if (m_graph.get_half_edge_chain(e) !=
+        m_graph.get_half_edge_chain(m_graph.get_half_edge_twin(e)))
       return e;
   }
   return -1;
@@ -387,7 +408,8 @@ void Topo_graph_sweep::rule_build_graph_(int e, int node, int left, int r, int t
 {
   int a = m_graph.get_chain_parentage(r);
   if (left != -1) {
-    int d = m_graph.get_chain_parentage(m_graph.get_half_edge_chain(left)) & ~m_graph.get_half_edge_parentage(e);
+    int d = m_graph.get_chain_parentage(m_graph.get_half_edge_chain(left)) &
+            ~m_graph.get_half_edge_parentage(e);
     set_parentage_(t, m_graph.get_chain_parentage(t) | d);
     set_parentage_(r, m_graph.get_chain_parentage(r) | d);
     a |= d;
@@ -397,7 +419,8 @@ void Topo_graph_sweep::rule_build_graph_(int e, int node, int left, int r, int t
     int h = m_treap.get_element(n);
     int west = m_graph.get_half_edge_chain(m_graph.get_half_edge_twin(h));
     int east = m_graph.get_half_edge_chain(h);
-    a &= ~m_graph.get_half_edge_parentage(h) | (m_graph.get_chain_parentage(west) & m_graph.get_chain_parentage(east));
+    a &= ~m_graph.get_half_edge_parentage(h) |
+         (m_graph.get_chain_parentage(west) & m_graph.get_chain_parentage(east));
     if (a == 0)
       break;
     set_parentage_(west, m_graph.get_chain_parentage(west) | a);
@@ -441,7 +464,8 @@ void Topo_graph_sweep::rule_winding_(int e, int node, int left, int r, int t)
       known = 0;
       for (int n = m_treap.get_first(-1); n != node && n != -1; n = m_treap.get_next(n)) {
         int h = m_treap.get_element(n);
-        if (m_graph.get_half_edge_chain(h) != m_graph.get_half_edge_chain(m_graph.get_half_edge_twin(h)))
+        if (m_graph.get_half_edge_chain(h) !=
+            m_graph.get_half_edge_chain(m_graph.get_half_edge_twin(h)))
           known += contribution_(h);
       }
     }
@@ -632,14 +656,16 @@ void Topo_graph::extract_polygon_path_from_chain(Polygon& polygon, int chain, in
   } while (e != start);
 }
 
-std::shared_ptr<Polygon> Topo_graph::extract_polygon_from_chain_and_islands(int chain, int geometry) const
+std::shared_ptr<Polygon> Topo_graph::extract_polygon_from_chain_and_islands(int chain,
+                                                                            int geometry) const
 {
   auto polygon = std::make_shared<Polygon>(m_shape->get_vertex_description());
   extract_polygon_path_from_chain(*polygon, chain, geometry);
-  for (int island = get_chain_first_island(chain); island != -1; island = get_chain_next_island(island))
+  for (int island = get_chain_first_island(chain); island != -1;
+       island = get_chain_next_island(island))
     extract_polygon_path_from_chain(*polygon, island, geometry);
   return polygon;
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

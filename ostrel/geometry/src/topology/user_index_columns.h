@@ -53,5 +53,5 @@ private:
   std::vector<std::unique_ptr<std::vector<int>>> m_columns;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -9,7 +9,10 @@ namespace Geometry {
 
 class Vertex_user_index_guard {
 public:
-  explicit Vertex_user_index_guard(Edit_shape& shape) : m_shape(shape), m_index(shape.create_user_index()) {}
+  explicit Vertex_user_index_guard(Edit_shape& shape)
+      : m_shape(shape), m_index(shape.create_user_index())
+  {
+  }
   ~Vertex_user_index_guard() { m_shape.remove_user_index(m_index); }
   Vertex_user_index_guard(const Vertex_user_index_guard&) = delete;
   Vertex_user_index_guard& operator=(const Vertex_user_index_guard&) = delete;
@@ -20,5 +23,5 @@ private:
   int m_index;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

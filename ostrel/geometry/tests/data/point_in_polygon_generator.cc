@@ -5,7 +5,8 @@
 // tolerance, else inside when the polygon contains the point. Rings are
 // written clockwise for exterior rings and counter-clockwise for holes, as
 // "x y" vertices joined by ';', rings joined by '|'.
-// Build and run: g++ -std=c++17 point_in_polygon_generator.cc -lgeos_c -o /tmp/gen && /tmp/gen > point_in_polygon_cases.csv
+// Build and run: g++ -std=c++17 point_in_polygon_generator.cc -lgeos_c -o /tmp/gen && /tmp/gen >
+// point_in_polygon_cases.csv
 #include <geos_c.h>
 
 #include <cmath>
@@ -37,9 +38,11 @@ GEOSGeometry* area_geom(GEOSContextHandle_t h, const std::vector<std::vector<Rin
     std::vector<GEOSGeometry*> holes;
     for (std::size_t i = 1; i < p.size(); ++i)
       holes.push_back(ring_geom(h, p[i]));
-    parts.push_back(GEOSGeom_createPolygon_r(h, ring_geom(h, p[0]), holes.data(), static_cast<unsigned>(holes.size())));
+    parts.push_back(GEOSGeom_createPolygon_r(h, ring_geom(h, p[0]), holes.data(),
+                                             static_cast<unsigned>(holes.size())));
   }
-  return GEOSGeom_createCollection_r(h, GEOS_MULTIPOLYGON, parts.data(), static_cast<unsigned>(parts.size()));
+  return GEOSGeom_createCollection_r(h, GEOS_MULTIPOLYGON, parts.data(),
+                                     static_cast<unsigned>(parts.size()));
 }
 
 std::string rings_text(const std::vector<std::vector<Ring>>& polygons)
@@ -71,7 +74,8 @@ bool is_vertex(const std::vector<std::vector<Ring>>& polygons, Pt p)
 // Without a tolerance, only vertices are sure to be found on the boundary
 // (a point on an edge's interior is counted by the crossing rule, which the
 // rounding of its coordinates decides), so such points are left out.
-void emit(GEOSContextHandle_t h, const char* kind, const std::vector<std::vector<Ring>>& polygons, Pt p, double tol)
+void emit(GEOSContextHandle_t h, const char* kind, const std::vector<std::vector<Ring>>& polygons,
+          Pt p, double tol)
 {
   GEOSGeometry* area = area_geom(h, polygons);
   GEOSGeometry* boundary = GEOSBoundary_r(h, area);
@@ -87,18 +91,20 @@ void emit(GEOSContextHandle_t h, const char* kind, const std::vector<std::vector
   }
   double a = 0;
   GEOSArea_r(h, area, &a);
-  std::printf("%s,%s,%.17g,%.17g,%.17g,%d,%.17g\n", kind, rings_text(polygons).c_str(), p.x, p.y, tol, cls, a);
+  std::printf("%s,%s,%.17g,%.17g,%.17g,%d,%.17g\n", kind, rings_text(polygons).c_str(), p.x, p.y,
+              tol, cls, a);
   GEOSGeom_destroy_r(h, point);
   GEOSGeom_destroy_r(h, boundary);
   GEOSGeom_destroy_r(h, area);
 }
 
-}  // namespace
+} // namespace
 
 int main()
 {
   GEOSContextHandle_t h = GEOS_init_r();
-  std::printf("# made by: g++ -std=c++17 point_in_polygon_generator.cc -lgeos_c -o /tmp/gen && /tmp/gen\n");
+  std::printf(
+      "# made by: g++ -std=c++17 point_in_polygon_generator.cc -lgeos_c -o /tmp/gen && /tmp/gen\n");
   std::printf("kind,rings,x,y,tolerance,class,area\n");
   std::mt19937_64 rng(20261219);
   std::uniform_real_distribution<double> u(-1.0, 1.0);
@@ -108,8 +114,19 @@ int main()
   const std::vector<std::vector<Ring>> holed = {
       {{{0, 0}, {0, 10}, {10, 10}, {10, 0}}, {{3, 3}, {7, 3}, {7, 7}, {3, 7}}}};
   for (double tol : {0.0, 0.25}) {
-    for (Pt p : std::vector<Pt>{{5, 5}, {1, 1}, {3, 3}, {7, 7}, {3, 5}, {2.9, 5}, {3.1, 5}, {2.8, 5}, {3.2, 5},
-                                {5, 6.8}, {5, 7.2}, {-0.1, 5}, {10.2, 10.2}})
+    for (Pt p : std::vector<Pt>{{5, 5},
+                                {1, 1},
+                                {3, 3},
+                                {7, 7},
+                                {3, 5},
+                                {2.9, 5},
+                                {3.1, 5},
+                                {2.8, 5},
+                                {3.2, 5},
+                                {5, 6.8},
+                                {5, 7.2},
+                                {-0.1, 5},
+                                {10.2, 10.2}})
       emit(h, "hole", holed, p, tol);
   }
   // Points just inside and just outside the tolerance band around edges and
@@ -119,7 +136,7 @@ int main()
   for (int k = 0; k < 4; ++k) {
     const Pt a = slanted[0][0][k], b = slanted[0][0][(k + 1) % 4];
     const double len = std::hypot(b.x - a.x, b.y - a.y);
-    const Pt n = {(b.y - a.y) / len, -(b.x - a.x) / len};  // left of a clockwise edge: outward
+    const Pt n = {(b.y - a.y) / len, -(b.x - a.x) / len}; // left of a clockwise edge: outward
     for (double f : {0.3, 0.6}) {
       const Pt m = {a.x + f * (b.x - a.x), a.y + f * (b.y - a.y)};
       for (double s : {-1.001, -0.999, 0.999, 1.001})
@@ -127,17 +144,21 @@ int main()
     }
     // Beyond a vertex, along the bisector outside.
     for (double s : {0.999, 1.001})
-      emit(h, "band-vertex", slanted, {a.x + s * tol * (a.x - 4.5) / std::hypot(a.x - 4.5, a.y - 4.25),
-                                       a.y + s * tol * (a.y - 4.25) / std::hypot(a.x - 4.5, a.y - 4.25)}, tol);
+      emit(h, "band-vertex", slanted,
+           {a.x + s * tol * (a.x - 4.5) / std::hypot(a.x - 4.5, a.y - 4.25),
+            a.y + s * tol * (a.y - 4.25) / std::hypot(a.x - 4.5, a.y - 4.25)},
+           tol);
   }
   // Two squares touching at one vertex, and a hole touching its shell at a
   // vertex: the shared vertex is boundary, its neighbourhood decided.
   const std::vector<std::vector<Ring>> touching = {{{{0, 0}, {0, 2}, {2, 2}, {2, 0}}},
                                                    {{{2, 2}, {2, 4}, {4, 4}, {4, 2}}}};
   for (double t : {0.0, 0.01})
-    for (Pt p : std::vector<Pt>{{2, 2}, {1.9, 2.05}, {2.05, 1.9}, {1.99, 1.99}, {2.01, 2.01}, {2, 1.5}})
+    for (Pt p :
+         std::vector<Pt>{{2, 2}, {1.9, 2.05}, {2.05, 1.9}, {1.99, 1.99}, {2.01, 2.01}, {2, 1.5}})
       emit(h, "shared-vertex", touching, p, t);
-  const std::vector<std::vector<Ring>> pinched = {{{{0, 0}, {0, 6}, {6, 6}, {6, 0}}, {{0, 0}, {2, 1}, {1, 2}}}};
+  const std::vector<std::vector<Ring>> pinched = {
+      {{{0, 0}, {0, 6}, {6, 6}, {6, 0}}, {{0, 0}, {2, 1}, {1, 2}}}};
   for (double t : {0.0, 0.01})
     for (Pt p : std::vector<Pt>{{0, 0}, {1, 1}, {0.5, 0.1}, {0.1, 0.5}, {2, 1}, {3, 3}})
       emit(h, "pinched-hole", pinched, p, t);

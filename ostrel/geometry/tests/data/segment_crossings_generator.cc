@@ -2,7 +2,8 @@
 // parallel, crossing close to an end, far from the origin, very short) with
 // the crossing point and its fractions along both segments from GEOS (an
 // independent reference).
-// Build and run: g++ -std=c++17 segment_crossings_generator.cc -lgeos_c -o /tmp/gen && /tmp/gen > segment_crossings.csv
+// Build and run: g++ -std=c++17 segment_crossings_generator.cc -lgeos_c -o /tmp/gen && /tmp/gen >
+// segment_crossings.csv
 #include <geos_c.h>
 
 #include <cmath>
@@ -19,14 +20,15 @@ GEOSGeometry* line(GEOSContextHandle_t h, const double* c)
   return GEOSGeom_createLineString_r(h, seq);
 }
 
-}  // namespace
+} // namespace
 
 int main()
 {
   GEOSContextHandle_t h = GEOS_init_r();
   std::mt19937_64 rng(20261219);
   std::uniform_real_distribution<double> u(0.0, 1.0);
-  std::printf("# made by: g++ -std=c++17 segment_crossings_generator.cc -lgeos_c -o /tmp/gen && /tmp/gen\n");
+  std::printf("# made by: g++ -std=c++17 segment_crossings_generator.cc -lgeos_c -o /tmp/gen && "
+              "/tmp/gen\n");
   std::printf("kind,ax1,ay1,ax2,ay2,bx1,by1,bx2,by2,x,y,ta,tb\n");
   const char* kinds[] = {"near-parallel", "near-an-end", "far-from-origin", "short"};
   int written[4] = {0, 0, 0, 0};
@@ -58,8 +60,8 @@ int main()
       GEOSGeomGetY_r(h, x, &qy);
       double fa = GEOSProjectNormalized_r(h, ga, x);
       double fb = GEOSProjectNormalized_r(h, gb, x);
-      std::printf("%s,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g\n", kinds[kind], a[0],
-                  a[1], a[2], a[3], b[0], b[1], b[2], b[3], qx, qy, fa, fb);
+      std::printf("%s,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g\n",
+                  kinds[kind], a[0], a[1], a[2], a[3], b[0], b[1], b[2], b[3], qx, qy, fa, fb);
       ++written[kind];
     }
     if (x != nullptr)

@@ -45,10 +45,11 @@ struct Face {
   bool operator<(const Face& o) const { return area < o.area; }
 };
 
-std::vector<Face> complete(std::vector<std::shared_ptr<Geom>> polygons, std::vector<std::shared_ptr<Geom>> lines)
+std::vector<Face> complete(std::vector<std::shared_ptr<Geom>> polygons,
+                           std::vector<std::shared_ptr<Geom>> lines)
 {
-  const auto c = Operator_auto_complete::local()->execute(cursor(std::move(polygons)), cursor(std::move(lines)),
-                                                          nullptr, nullptr);
+  const auto c = Operator_auto_complete::local()->execute(
+      cursor(std::move(polygons)), cursor(std::move(lines)), nullptr, nullptr);
   std::vector<Face> out;
   while (auto g = c->next())
     out.push_back({g->calculate_area_2D(), static_cast<const Polygon&>(*g).get_path_count()});
@@ -73,7 +74,7 @@ public:
   int calls = 0;
 };
 
-}  // namespace
+} // namespace
 
 TEST(Operator_auto_complete, faces_closed_off_outside_the_polygons)
 {
@@ -93,7 +94,10 @@ TEST(Operator_auto_complete, faces_closed_off_outside_the_polygons)
        {square(0, 0, 4, 10), square(6, 0, 10, 10)},
        {polyline({{{3, 2}, {7, 2}}}), polyline({{{3, 8}, {7, 8}}})},
        {{12, 1}}},
-      {"a ring inside a polygon", {square(0, 0, 10, 10)}, {polyline({{{2, 2}, {2, 4}, {4, 4}, {4, 2}, {2, 2}}})}, {}},
+      {"a ring inside a polygon",
+       {square(0, 0, 10, 10)},
+       {polyline({{{2, 2}, {2, 4}, {4, 4}, {4, 2}, {2, 2}}})},
+       {}},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -127,7 +131,8 @@ TEST(Operator_auto_complete, random_lines_close_the_faces_geos_polygonizes)
 {
   Geos_context geos;
   GEOSWKTReader* reader = GEOSWKTReader_create_r(geos.h);
-  const char* squares_text = "MULTIPOLYGON (((2 2, 2 5, 5 5, 5 2, 2 2)), ((7 6, 7 8, 9 8, 9 6, 7 6)))";
+  const char* squares_text =
+      "MULTIPOLYGON (((2 2, 2 5, 5 5, 5 2, 2 2)), ((7 6, 7 8, 9 8, 9 6, 7 6)))";
   Geos_geometry squares{geos.h, GEOSWKTReader_read_r(geos.h, reader, squares_text)};
   const auto ours_squares = [] {
     return std::vector<std::shared_ptr<Geom>>{square(2, 2, 5, 5), square(7, 6, 9, 8)};
@@ -139,12 +144,13 @@ TEST(Operator_auto_complete, random_lines_close_the_faces_geos_polygonizes)
     std::vector<std::shared_ptr<Geom>> lines;
     std::string text = "MULTILINESTRING ((2 2, 2 5, 5 5, 5 2, 2 2), (7 6, 7 8, 9 8, 9 6, 7 6)";
     for (int i = 0, n = count(rng); i < n; ++i) {
-      const double x0 = coordinate(rng), y0 = coordinate(rng), x1 = coordinate(rng), y1 = coordinate(rng);
+      const double x0 = coordinate(rng), y0 = coordinate(rng), x1 = coordinate(rng),
+                   y1 = coordinate(rng);
       if (x0 == x1 && y0 == y1)
         continue;
       lines.push_back(polyline({{{x0, y0}, {x1, y1}}}));
-      text += ", (" + std::to_string(x0) + " " + std::to_string(y0) + ", " + std::to_string(x1) + " " +
-              std::to_string(y1) + ")";
+      text += ", (" + std::to_string(x0) + " " + std::to_string(y0) + ", " + std::to_string(x1) +
+              " " + std::to_string(y1) + ")";
     }
     text += ")";
     SCOPED_TRACE(text);

@@ -46,7 +46,7 @@ void add_open(Polyline& p, std::vector<Point_2D> pts)
   p.add_path(pts.data(), static_cast<int>(pts.size()), true);
 }
 
-}  // namespace
+} // namespace
 
 TEST(Boundary, polyline_end_points_by_the_mod_2_rule)
 {
@@ -68,13 +68,13 @@ TEST(Boundary, polyline_end_points_by_the_mod_2_rule)
   star.line_to(Point(5, 10, 0));
   auto b = boundary_points(star);
   ASSERT_EQ(b->get_point_count(), 4);
-  EXPECT_EQ(b->get_xyz(0), Point_3D(5, 5, 1));  // the smallest vertex index, with its z
+  EXPECT_EQ(b->get_xyz(0), Point_3D(5, 5, 1)); // the smallest vertex index, with its z
   EXPECT_EQ(b->get_xy(1), Point_2D(0, 0));
 
   Polyline near;
   add_open(near, {{0, 0}, {1, 0}});
   add_open(near, {{1 + 1e-12, 0}, {2, 0}});
-  EXPECT_EQ(boundary_points(near)->get_point_count(), 4);  // no tolerance
+  EXPECT_EQ(boundary_points(near)->get_point_count(), 4); // no tolerance
 
   Polyline closed;
   closed.add_envelope(Envelope_2D(0, 0, 1, 1), false);
@@ -130,10 +130,12 @@ TEST(Operator_boundary, single_geometries_and_cursors)
     types.push_back(g->get_geometry_type());
     ids.push_back(cursor->get_geometry_ID());
   }
-  EXPECT_EQ(types, (std::vector<int>{Geom::enum_multi_point, Geom::enum_point, Geom::enum_polyline}));
+  EXPECT_EQ(types,
+            (std::vector<int>{Geom::enum_multi_point, Geom::enum_point, Geom::enum_polyline}));
   EXPECT_EQ(ids, (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(cursor->next(), nullptr);
-  EXPECT_THROW(op->execute(std::shared_ptr<Geometry_cursor>(), nullptr), Common::Invalid_argument_exception);
+  EXPECT_THROW(op->execute(std::shared_ptr<Geometry_cursor>(), nullptr),
+               Common::Invalid_argument_exception);
 
   Simple_geometry_cursor single(line);
   EXPECT_EQ(single.next(), line);
@@ -171,7 +173,7 @@ GEOSGeometry* geos_boundary(Geos& g, const Polyline& p)
   return b;
 }
 
-}  // namespace
+} // namespace
 
 // Random multipaths on a coarse grid, so that end points often coincide:
 // the mod-2 boundary must equal GEOS's boundary as a point set.

@@ -20,7 +20,10 @@ namespace {
 constexpr double pi = 3.14159265358979323846;
 
 // The area of the 96-gon of radius r.
-double circle_area(double r) { return 48.0 * r * r * std::sin(2.0 * pi / 96.0); }
+double circle_area(double r)
+{
+  return 48.0 * r * r * std::sin(2.0 * pi / 96.0);
+}
 
 std::shared_ptr<Geometry_cursor> points(const std::vector<Point_2D>& xy)
 {
@@ -30,14 +33,15 @@ std::shared_ptr<Geometry_cursor> points(const std::vector<Point_2D>& xy)
   return std::make_shared<Simple_geometry_cursor>(std::move(g));
 }
 
-}  // namespace
+} // namespace
 
 // Distances {1, 2} over three geometries: 1, 2 and 2 again; each result
 // carries its input's identifier.
 TEST(Operator_buffer, distances_per_geometry_and_the_last_one_after)
 {
   auto op = Operator_buffer::local();
-  auto cursor = op->execute(points({{0, 0}, {10, 0}, {20, 0}}), nullptr, {1.0, 2.0}, false, nullptr);
+  auto cursor =
+      op->execute(points({{0, 0}, {10, 0}, {20, 0}}), nullptr, {1.0, 2.0}, false, nullptr);
   const double expected[] = {circle_area(1.0), circle_area(2.0), circle_area(2.0)};
   for (int i = 0; i < 3; ++i) {
     const std::shared_ptr<Geometry> g = cursor->next();
@@ -71,13 +75,17 @@ TEST(Operator_buffer, refusals)
 {
   auto op = Operator_buffer::local();
   // Without a distance, next() would have nothing to read.
-  EXPECT_EQ(thrown_message([&] { op->execute(points({{0, 0}}), nullptr, {}, false, nullptr); }), "");
+  EXPECT_EQ(thrown_message([&] {
+              op->execute(points({{0, 0}}), nullptr, {}, false, nullptr);
+            }),
+            "");
   // The single-geometry form over no geometry yields nothing.
   EXPECT_FALSE(op->execute(std::shared_ptr<Geometry>(), nullptr, 1.0, nullptr));
   // The engine's refusal of a NaN distance comes out of next().
   auto cursor = op->execute(points({{0, 0}}), nullptr, {std::nan("")}, false, nullptr);
   EXPECT_EQ(thrown_message([&] { cursor->next(); }), "Geometry::Bufferer::Buffer");
-  const std::shared_ptr<Geometry> one = op->execute(std::make_shared<Point>(5.0, 5.0), nullptr, 3.0, nullptr);
+  const std::shared_ptr<Geometry> one =
+      op->execute(std::make_shared<Point>(5.0, 5.0), nullptr, 3.0, nullptr);
   ASSERT_TRUE(one);
   EXPECT_NEAR(one->calculate_area_2D(), circle_area(3.0), 1e-9);
 }

@@ -10,7 +10,8 @@
 
 // A GEOS linestring (or, for a closed path, a ring closed by repeating the
 // first vertex) through the points.
-inline GEOSGeometry* geos_line_string(GEOSContextHandle_t h, const std::vector<Wexo_ostrel::Geometry::Point_2D>& pts)
+inline GEOSGeometry* geos_line_string(GEOSContextHandle_t h,
+                                      const std::vector<Wexo_ostrel::Geometry::Point_2D>& pts)
 {
   GEOSCoordSequence* seq = GEOSCoordSeq_create_r(h, static_cast<unsigned>(pts.size()), 2);
   for (unsigned i = 0; i < pts.size(); ++i)
@@ -18,7 +19,8 @@ inline GEOSGeometry* geos_line_string(GEOSContextHandle_t h, const std::vector<W
   return GEOSGeom_createLineString_r(h, seq);
 }
 
-inline GEOSGeometry* geos_polygon(GEOSContextHandle_t h, std::vector<Wexo_ostrel::Geometry::Point_2D> ring)
+inline GEOSGeometry* geos_polygon(GEOSContextHandle_t h,
+                                  std::vector<Wexo_ostrel::Geometry::Point_2D> ring)
 {
   ring.push_back(ring.front());
   GEOSCoordSequence* seq = GEOSCoordSeq_create_r(h, static_cast<unsigned>(ring.size()), 2);
@@ -27,16 +29,19 @@ inline GEOSGeometry* geos_polygon(GEOSContextHandle_t h, std::vector<Wexo_ostrel
   return GEOSGeom_createPolygon_r(h, GEOSGeom_createLinearRing_r(h, seq), nullptr, 0);
 }
 
-inline GEOSGeometry* geos_multi_point(GEOSContextHandle_t h, const std::vector<Wexo_ostrel::Geometry::Point_2D>& pts)
+inline GEOSGeometry* geos_multi_point(GEOSContextHandle_t h,
+                                      const std::vector<Wexo_ostrel::Geometry::Point_2D>& pts)
 {
   std::vector<GEOSGeometry*> parts;
   for (const auto& p : pts)
     parts.push_back(GEOSGeom_createPointFromXY_r(h, p.x, p.y));
-  return GEOSGeom_createCollection_r(h, GEOS_MULTIPOINT, parts.data(), static_cast<unsigned>(parts.size()));
+  return GEOSGeom_createCollection_r(h, GEOS_MULTIPOINT, parts.data(),
+                                     static_cast<unsigned>(parts.size()));
 }
 
 // The coordinates of a GEOS linestring or linear ring.
-inline std::vector<Wexo_ostrel::Geometry::Point_2D> geos_points(GEOSContextHandle_t h, const GEOSGeometry* g)
+inline std::vector<Wexo_ostrel::Geometry::Point_2D> geos_points(GEOSContextHandle_t h,
+                                                                const GEOSGeometry* g)
 {
   std::vector<Wexo_ostrel::Geometry::Point_2D> out;
   GEOSCoordSequence* seq = GEOSCoordSeq_clone_r(h, GEOSGeom_getCoordSeq_r(h, g));

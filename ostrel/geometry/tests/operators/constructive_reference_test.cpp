@@ -23,7 +23,10 @@ using Pts = std::vector<Point_2D>;
 
 namespace {
 
-Pts parse(const std::string& text) { return csv_fixture::points<Point_2D>(text); }
+Pts parse(const std::string& text)
+{
+  return csv_fixture::points<Point_2D>(text);
+}
 
 double extent(const Pts& pts)
 {
@@ -33,7 +36,7 @@ double extent(const Pts& pts)
   return e;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Constructive_reference, agrees_with_the_recorded_geos_results)
 {
@@ -48,8 +51,9 @@ TEST(Constructive_reference, agrees_with_the_recorded_geos_results)
     if (kind == "densify" || kind == "simplify") {
       const Pts in = parse(row[2]), want = parse(row[3]);
       auto line = single_path<Polyline>(in);
-      auto got = kind == "densify" ? Operator_densify_by_length::local()->execute(line, param, nullptr)
-                                   : Operator_generalize::local()->execute(line, param, false, nullptr);
+      auto got = kind == "densify"
+                     ? Operator_densify_by_length::local()->execute(line, param, nullptr)
+                     : Operator_generalize::local()->execute(line, param, false, nullptr);
       const Pts v = vertices(static_cast<const Multi_path&>(*got));
       ASSERT_EQ(v.size(), want.size());
       for (std::size_t i = 0; i < v.size(); ++i) {
@@ -63,7 +67,9 @@ TEST(Constructive_reference, agrees_with_the_recorded_geos_results)
         points->add(p.x, p.y);
       auto hull = Operator_convex_hull::local()->execute(points, nullptr);
       Pts got = vertices(static_cast<const Multi_path&>(*hull)), want = parse(row[3]);
-      auto order = [](const Point_2D& a, const Point_2D& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
+      auto order = [](const Point_2D& a, const Point_2D& b) {
+        return a.x < b.x || (a.x == b.x && a.y < b.y);
+      };
       std::sort(got.begin(), got.end(), order);
       std::sort(want.begin(), want.end(), order);
       EXPECT_EQ(got, want);
@@ -73,7 +79,8 @@ TEST(Constructive_reference, agrees_with_the_recorded_geos_results)
       auto a = single_path<Polyline>(parse(row[2].substr(0, bar)));
       auto b = single_path<Polyline>(parse(row[2].substr(bar + 1)));
       const double want = std::strtod(row[3].c_str(), nullptr);
-      EXPECT_NEAR(Operator_distance::local()->execute(*a, *b, nullptr), want, 1e-12 * std::max(1.0, want));
+      EXPECT_NEAR(Operator_distance::local()->execute(*a, *b, nullptr), want,
+                  1e-12 * std::max(1.0, want));
       ++kinds[3];
     } else {
       ADD_FAILURE() << "unknown kind " << kind;

@@ -9,7 +9,8 @@
 
 // One path per list, in the order given.
 template <class T>
-std::shared_ptr<T> multi_path(const std::vector<std::vector<Wexo_ostrel::Geometry::Point_2D>>& paths)
+std::shared_ptr<T>
+multi_path(const std::vector<std::vector<Wexo_ostrel::Geometry::Point_2D>>& paths)
 {
   auto g = std::make_shared<T>();
   for (const auto& p : paths)

@@ -29,7 +29,10 @@ using Pts = std::vector<Point_2D>;
 
 namespace {
 
-std::shared_ptr<Operator_convex_hull> op() { return Operator_convex_hull::local(); }
+std::shared_ptr<Operator_convex_hull> op()
+{
+  return Operator_convex_hull::local();
+}
 
 std::shared_ptr<Multi_point> points(const Pts& pts)
 {
@@ -39,9 +42,12 @@ std::shared_ptr<Multi_point> points(const Pts& pts)
   return g;
 }
 
-const Multi_path& mp(const std::shared_ptr<Geom>& g) { return static_cast<const Multi_path&>(*g); }
+const Multi_path& mp(const std::shared_ptr<Geom>& g)
+{
+  return static_cast<const Multi_path&>(*g);
+}
 
-}  // namespace
+} // namespace
 
 TEST(Convex_hull, hulls_of_points_and_lines)
 {
@@ -51,8 +57,8 @@ TEST(Convex_hull, hulls_of_points_and_lines)
   auto two = op()->execute(points({{0, 0}, {3, 1}}), nullptr);
   ASSERT_EQ(two->get_geometry_type(), Geom::enum_polyline);
   EXPECT_EQ(vertices(mp(two)), (Pts{{0, 0}, {3, 1}}));
-  auto curve = op()->execute(std::make_shared<Cubic_bezier>(Point_2D(0, 0), Point_2D(1, 2), Point_2D(2, 2),
-                                                            Point_2D(3, 0)),
+  auto curve = op()->execute(std::make_shared<Cubic_bezier>(Point_2D(0, 0), Point_2D(1, 2),
+                                                            Point_2D(2, 2), Point_2D(3, 0)),
                              nullptr);
   ASSERT_EQ(curve->get_geometry_type(), Geom::enum_polyline);
   EXPECT_TRUE(mp(curve).has_non_linear_segments());
@@ -83,8 +89,12 @@ TEST(Convex_hull, collinear_and_coincident_points_give_lines_and_points)
 TEST(Convex_hull, convex_inputs_come_back_themselves)
 {
   const std::vector<std::shared_ptr<Geom>> convex = {
-      std::make_shared<Point>(1, 2), std::make_shared<Envelope>(0, 0, 1, 1), std::make_shared<Polygon>(),
-      points({{4, 4}}), single_path<Polygon>({{0, 0}, {0, 2}, {2, 2}, {2, 0}}), single_path<Polyline>({{0, 0}, {5, 5}})};
+      std::make_shared<Point>(1, 2),
+      std::make_shared<Envelope>(0, 0, 1, 1),
+      std::make_shared<Polygon>(),
+      points({{4, 4}}),
+      single_path<Polygon>({{0, 0}, {0, 2}, {2, 2}, {2, 0}}),
+      single_path<Polyline>({{0, 0}, {5, 5}})};
   for (const auto& g : convex) {
     EXPECT_TRUE(op()->is_convex(*g, nullptr));
     EXPECT_EQ(op()->execute(g, nullptr), g);
@@ -97,7 +107,8 @@ TEST(Convex_hull, convex_inputs_come_back_themselves)
       {"counter-clockwise", {{0, 0}, {2, 0}, {2, 2}, {0, 2}}},
       {"collinear", {{0, 0}, {0, 1}, {0, 2}, {2, 2}, {2, 0}}},
       {"a dent", {{0, 0}, {0, 2}, {1, 1}, {2, 2}, {2, 0}}},
-      {"winding twice", {{0, 0}, {0, 2}, {2, 2}, {2, 0}, {0, 0.1}, {0.1, 2.1}, {2.1, 2.1}, {2.1, 0}}},
+      {"winding twice",
+       {{0, 0}, {0, 2}, {2, 2}, {2, 0}, {0, 0.1}, {0.1, 2.1}, {2.1, 2.1}, {2.1, 0}}},
   };
   for (const Case& c : not_convex) {
     SCOPED_TRACE(c.name);
@@ -105,7 +116,7 @@ TEST(Convex_hull, convex_inputs_come_back_themselves)
     EXPECT_FALSE(op()->is_convex(*ring, nullptr));
     auto hull = op()->execute(ring, nullptr);
     EXPECT_NE(hull, ring);
-    EXPECT_GT(hull->calculate_area_2D(), 0.0);  // clockwise
+    EXPECT_GT(hull->calculate_area_2D(), 0.0); // clockwise
   }
   EXPECT_FALSE(op()->is_convex(Line(Point_2D(0, 0), Point_2D(1, 1)), nullptr));
 }
@@ -113,12 +124,14 @@ TEST(Convex_hull, convex_inputs_come_back_themselves)
 TEST(Convex_hull, merging_a_cursor)
 {
   auto merged = [](std::vector<std::shared_ptr<Geom>> in) {
-    auto cursor = op()->execute(std::make_shared<Simple_geometry_cursor>(std::move(in)), true, nullptr);
+    auto cursor =
+        op()->execute(std::make_shared<Simple_geometry_cursor>(std::move(in)), true, nullptr);
     auto hull = cursor->next();
     EXPECT_EQ(cursor->next(), nullptr);
     return hull;
   };
-  auto both = merged({std::make_shared<Point>(5, 5), single_path<Polyline>({{0, 0}, {0, 4}, {4, 0}})});
+  auto both =
+      merged({std::make_shared<Point>(5, 5), single_path<Polyline>({{0, 0}, {0, 4}, {4, 0}})});
   ASSERT_EQ(both->get_geometry_type(), Geom::enum_polygon);
   EXPECT_EQ(vertices(mp(both)), (Pts{{5, 5}, {4, 0}, {0, 0}, {0, 4}}));
   auto one = merged({std::make_shared<Point>(1, 2)});
@@ -126,15 +139,16 @@ TEST(Convex_hull, merging_a_cursor)
   EXPECT_EQ(static_cast<const Point&>(*one).get_xy(), Point_2D(1, 2));
   auto flat = merged({std::make_shared<Point>(1, 1), single_path<Polyline>({{0, 0}, {2, 2}})});
   ASSERT_EQ(flat->get_geometry_type(), Geom::enum_polyline);
-  EXPECT_NEAR(flat->calculate_length_2D(), std::sqrt(8.0), 1e-12);  // (0 0) to (2 2)
+  EXPECT_NEAR(flat->calculate_length_2D(), std::sqrt(8.0), 1e-12); // (0 0) to (2 2)
   // Nothing to merge gives an empty polygon.
   auto none = merged({});
   ASSERT_EQ(none->get_geometry_type(), Geom::enum_polygon);
   EXPECT_TRUE(none->is_empty());
 
-  auto each = op()->execute(std::make_shared<Simple_geometry_cursor>(std::vector<std::shared_ptr<Geom>>{
-                                points({{0, 0}, {1, 1}, {2, 0}}), std::make_shared<Point>(0, 0)}),
-                            false, nullptr);
+  auto each =
+      op()->execute(std::make_shared<Simple_geometry_cursor>(std::vector<std::shared_ptr<Geom>>{
+                        points({{0, 0}, {1, 1}, {2, 0}}), std::make_shared<Point>(0, 0)}),
+                    false, nullptr);
   EXPECT_EQ(mp(each->next()).get_point_count(), 3);
   EXPECT_EQ(each->next()->get_geometry_type(), Geom::enum_point);
   EXPECT_EQ(each->get_geometry_ID(), 1);
@@ -151,7 +165,9 @@ TEST(Convex_hull, vertex_sets_agree_with_geos)
   std::mt19937 rng(4818);
   std::uniform_real_distribution<double> coord(-100, 100);
   std::uniform_int_distribution<int> grid(-5, 5);
-  auto key = [](const Point_2D& a, const Point_2D& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
+  auto key = [](const Point_2D& a, const Point_2D& b) {
+    return a.x < b.x || (a.x == b.x && a.y < b.y);
+  };
   for (int round = 0; round < 200; ++round) {
     Pts pts;
     for (int i = 0; i < 3 + round % 60; ++i) {
@@ -166,7 +182,7 @@ TEST(Convex_hull, vertex_sets_agree_with_geos)
     Geos_geometry g{h, geos_multi_point(h, pts)};
     Geos_geometry hull{h, GEOSConvexHull_r(h, g.g)};
     if (GEOSGeomTypeId_r(h, hull.g) != GEOS_POLYGON)
-      continue;  // collinear input: GEOS answers with a line
+      continue; // collinear input: GEOS answers with a line
     Pts theirs = geos_points(h, GEOSGetExteriorRing_r(h, hull.g));
     theirs.pop_back();
     EXPECT_GT(ours->calculate_area_2D(), 0.0);
@@ -200,7 +216,7 @@ std::pair<double, int> walk_diameter(const Convex_hull& hull)
   return {best, offers};
 }
 
-}  // namespace
+} // namespace
 
 TEST(Convex_hull, antipodal_pairs_reach_the_diameter)
 {
@@ -210,7 +226,7 @@ TEST(Convex_hull, antipodal_pairs_reach_the_diameter)
     Pts pts(5 + round * 10);
     for (auto& p : pts)
       p = Point_2D(u(rng), u(rng));
-    if (round % 4 == 0)  // a square's parallel sides
+    if (round % 4 == 0) // a square's parallel sides
       pts = {Point_2D(0, 0), Point_2D(0, 10), Point_2D(10, 10), Point_2D(10, 0), Point_2D(5, 5)};
     Convex_hull hull;
     hull.add_geometry(*points(pts));
@@ -226,7 +242,9 @@ TEST(Convex_hull, antipodal_pairs_reach_the_diameter)
 
 TEST(Convex_hull, antipodal_walks_over_degenerate_hulls_end)
 {
-  const std::vector<Pts> cases = {{}, {Point_2D(1, 1)}, {Point_2D(0, 0), Point_2D(4, 3)},
+  const std::vector<Pts> cases = {{},
+                                  {Point_2D(1, 1)},
+                                  {Point_2D(0, 0), Point_2D(4, 3)},
                                   {Point_2D(0, 0), Point_2D(1, 0), Point_2D(2, 0)}};
   for (const auto& pts : cases) {
     Convex_hull hull;

@@ -37,15 +37,17 @@ Polyline line(const std::vector<Point_2D>& points)
   return g;
 }
 
-std::vector<std::shared_ptr<Geom>> cut(const Geom& cuttee, const Polyline& cutter, bool consider_touch = false)
+std::vector<std::shared_ptr<Geom>> cut(const Geom& cuttee, const Polyline& cutter,
+                                       bool consider_touch = false)
 {
-  const auto cursor = Operator_cut::local()->execute(consider_touch, cuttee, cutter, nullptr, nullptr);
+  const auto cursor =
+      Operator_cut::local()->execute(consider_touch, cuttee, cutter, nullptr, nullptr);
   std::vector<std::shared_ptr<Geom>> out;
   while (auto g = cursor->next()) {
     EXPECT_EQ(cursor->get_geometry_ID(), 0);
     out.push_back(g);
   }
-  EXPECT_EQ(cursor->next(), nullptr);  // and stays at the end
+  EXPECT_EQ(cursor->next(), nullptr); // and stays at the end
   return out;
 }
 
@@ -68,7 +70,7 @@ std::shared_ptr<Polygon> square(double x0, double y0, double x1, double y1)
   return polygon({{{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}});
 }
 
-}  // namespace
+} // namespace
 
 TEST(Operator_cut, registered_under_its_type)
 {
@@ -84,11 +86,12 @@ TEST(Operator_cut, polygon_results_are_left_then_right)
   ASSERT_EQ(r.size(), 2u);
   EXPECT_DOUBLE_EQ(r[0]->calculate_area_2D(), 50);
   EXPECT_DOUBLE_EQ(r[1]->calculate_area_2D(), 50);
-  EXPECT_LE(xmax(*r[0]), 5);  // left of an upward cutter is the west
+  EXPECT_LE(xmax(*r[0]), 5); // left of an upward cutter is the west
   EXPECT_GE(xmin(*r[1]), 5);
 
   // Holes come back into the pieces.
-  const auto holed = polygon({{{0, 0}, {0, 10}, {10, 10}, {10, 0}}, {{2, 2}, {8, 2}, {8, 8}, {2, 8}}});
+  const auto holed =
+      polygon({{{0, 0}, {0, 10}, {10, 10}, {10, 0}}, {{2, 2}, {8, 2}, {8, 8}, {2, 8}}});
   r = cut(*holed, up);
   ASSERT_EQ(r.size(), 2u);
   EXPECT_DOUBLE_EQ(r[0]->calculate_area_2D(), 32);
@@ -166,7 +169,7 @@ double geos_area_within(GEOSContextHandle_t h, const Geom& g, const std::string&
   return area;
 }
 
-}  // namespace
+} // namespace
 
 // Random polygons (holes among them) cut by a line through them: the left
 // result is GEOS's part of the polygon in the left half-plane, the right one
@@ -178,11 +181,15 @@ TEST(Operator_cut, polygon_pieces_match_geos_half_planes)
   ASSERT_GE(rows.size(), 20u);
   struct Cutter_line {
     Point_2D from, to;
-    const char* left, *right;  // the half-planes as WKT
+    const char *left, *right; // the half-planes as WKT
   } lines[] = {
-      {{0.5, -100}, {0.5, 100}, "POLYGON ((-1000 -1000, -1000 1000, 0.5 1000, 0.5 -1000, -1000 -1000))",
+      {{0.5, -100},
+       {0.5, 100},
+       "POLYGON ((-1000 -1000, -1000 1000, 0.5 1000, 0.5 -1000, -1000 -1000))",
        "POLYGON ((0.5 -1000, 0.5 1000, 1000 1000, 1000 -1000, 0.5 -1000))"},
-      {{100, 100.5}, {-100, -99.5}, "POLYGON ((-1000 -999.5, 1000 1000.5, 1000 -1000, -1000 -999.5))",
+      {{100, 100.5},
+       {-100, -99.5},
+       "POLYGON ((-1000 -999.5, 1000 1000.5, 1000 -1000, -1000 -999.5))",
        "POLYGON ((-1000 -999.5, -1000 1000, 1000 1000.5, -1000 -999.5))"},
   };
   for (std::size_t i = 0; i < 20; ++i) {

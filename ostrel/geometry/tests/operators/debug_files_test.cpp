@@ -58,7 +58,10 @@ std::string read_bytes(const std::string& name)
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::string fixture(const char* name) { return std::string(GAVLIN_TEST_DATA_DIR) + "/bgl/" + name; }
+std::string fixture(const char* name)
+{
+  return std::string(GAVLIN_TEST_DATA_DIR) + "/bgl/" + name;
+}
 
 // The exception class and message a call ends with, "ok" when it returns.
 std::string outcome(const std::function<void()>& call)
@@ -96,7 +99,8 @@ std::string describe(const std::vector<std::shared_ptr<G>>& geometries)
   return out.str();
 }
 
-std::vector<std::shared_ptr<G>> read_bgl_text(const Temp_dir& dir, const std::string& text, bool polygons)
+std::vector<std::shared_ptr<G>> read_bgl_text(const Temp_dir& dir, const std::string& text,
+                                              bool polygons)
 {
   const std::string name = dir.file("lines.bgl");
   write_bytes(name, text);
@@ -155,7 +159,7 @@ std::vector<std::pair<const char*, std::shared_ptr<G>>> round_trip_geometries()
           {"polygon with z and m", zm}};
 }
 
-}  // namespace
+} // namespace
 
 TEST(Debug_files, geometries_come_back_equal_through_every_format)
 {
@@ -189,7 +193,8 @@ TEST(Debug_files, geometries_come_back_equal_through_every_format)
     // Another reader takes the file too: it is WKT, not only our own dialect.
     Geos_context geos;
     GEOSWKTReader* geos_reader = GEOSWKTReader_create_r(geos.h);
-    Geos_geometry parsed{geos.h, GEOSWKTReader_read_r(geos.h, geos_reader, read_bytes(wkt).c_str())};
+    Geos_geometry parsed{geos.h,
+                         GEOSWKTReader_read_r(geos.h, geos_reader, read_bytes(wkt).c_str())};
     GEOSWKTReader_destroy_r(geos.h, geos_reader);
     ASSERT_NE(parsed.g, nullptr) << read_bytes(wkt);
     EXPECT_EQ(GEOSisEmpty_r(geos.h, parsed.g) == 1, g->is_empty());
@@ -207,7 +212,8 @@ TEST(Debug_files, a_map_geometry_without_spatial_reference_saves_as_the_geometry
   auto point = std::make_shared<Point>(1, 2);
   EXPECT_EQ(F::SaveGeometryToJSONStringDbg(Map_geometry(point, nullptr)),
             F::SaveGeometryToJSONStringDbg(*point, nullptr));
-  const auto back = F::LoadGeometryFromJSONStringDbg(F::SaveGeometryToJSONStringDbg(*point, nullptr).c_str());
+  const auto back =
+      F::LoadGeometryFromJSONStringDbg(F::SaveGeometryToJSONStringDbg(*point, nullptr).c_str());
   ASSERT_TRUE(back && back->get_geometry());
   EXPECT_FALSE(back->get_spatial_reference());
   EXPECT_TRUE(back->get_geometry()->equals(*point));
@@ -225,20 +231,27 @@ TEST(Debug_files, failures_to_open_read_or_write_are_reported)
     const char* expected;
   } cases[] = {
       {"JSON text null", [] { F::LoadGeometryFromJSONStringDbg(nullptr); }, "invalid argument()"},
-      {"save JSON null path", [&] { F::SaveJSONToTextFileDbg(nullptr, point, nullptr); }, "invalid argument()"},
-      {"load JSON null path", [] { F::LoadGeometryFromJSONFileDbg(nullptr); }, "invalid argument()"},
+      {"save JSON null path", [&] { F::SaveJSONToTextFileDbg(nullptr, point, nullptr); },
+       "invalid argument()"},
+      {"load JSON null path", [] { F::LoadGeometryFromJSONFileDbg(nullptr); },
+       "invalid argument()"},
       {"save WKT null path", [&] { F::SaveToWKTFileDbg(nullptr, point); }, "invalid argument()"},
       {"load WKT null path", [] { F::LoadGeometryFromWKTFileDbg(nullptr); }, "invalid argument()"},
-      {"save shape null path", [&] { F::SaveShapeToBinaryFileDbg(nullptr, point); }, "invalid argument()"},
-      {"load shape null path", [] { F::LoadShapeFromBinaryFileDbg(nullptr); }, "invalid argument()"},
-      {"load BGL null path", [] { F::LoadGeometryFromBGLFileDbg(nullptr, true); }, "invalid argument()"},
+      {"save shape null path", [&] { F::SaveShapeToBinaryFileDbg(nullptr, point); },
+       "invalid argument()"},
+      {"load shape null path", [] { F::LoadShapeFromBinaryFileDbg(nullptr); },
+       "invalid argument()"},
+      {"load BGL null path", [] { F::LoadGeometryFromBGLFileDbg(nullptr, true); },
+       "invalid argument()"},
       {"load JSON missing", [&] { F::LoadGeometryFromJSONFileDbg(missing.c_str()); }, "io()"},
       {"load WKT missing", [&] { F::LoadGeometryFromWKTFileDbg(missing.c_str()); }, "io()"},
       {"load shape missing", [&] { F::LoadShapeFromBinaryFileDbg(missing.c_str()); }, "io()"},
       {"load BGL missing", [&] { F::LoadGeometryFromBGLFileDbg(missing.c_str(), false); }, "io()"},
-      {"save JSON no directory", [&] { F::SaveJSONToTextFileDbg(no_dir.c_str(), point, nullptr); }, "io()"},
+      {"save JSON no directory", [&] { F::SaveJSONToTextFileDbg(no_dir.c_str(), point, nullptr); },
+       "io()"},
       {"save WKT no directory", [&] { F::SaveToWKTFileDbg(no_dir.c_str(), point); }, "io()"},
-      {"save shape no directory", [&] { F::SaveShapeToBinaryFileDbg(no_dir.c_str(), point); }, "io()"},
+      {"save shape no directory", [&] { F::SaveShapeToBinaryFileDbg(no_dir.c_str(), point); },
+       "io()"},
       {"save WKT onto a directory", [&] { F::SaveToWKTFileDbg(dir.path.c_str(), point); }, "io()"},
       // A file that cannot be sized reaches the buffer as size -1.
       {"load shape unsizable", [] { F::LoadShapeFromBinaryFileDbg("/proc/self/status"); },
@@ -282,7 +295,8 @@ TEST(Debug_files, bgl_files_read_into_the_paths_they_draw)
       {"long_lines.bgl", false, "polyline{0,0 1,0 2,0 3,0 4,0}"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(describe(F::LoadGeometryFromBGLFileDbg(fixture(c.file).c_str(), c.polygons)), c.expected)
+    EXPECT_EQ(describe(F::LoadGeometryFromBGLFileDbg(fixture(c.file).c_str(), c.polygons)),
+              c.expected)
         << c.file;
 }
 
@@ -302,7 +316,8 @@ TEST(Debug_files, bgl_lines_keep_the_point_and_command_they_leave_out)
       {"a line of blanks repeats the one before", "m 0 0\nl 1 0\n  \t \nl 2 0\n", false,
        "polyline{0,0 1,0 1,0 2,0}"},
       {"number forms", "m 1.5e1 -2.25\nl +0x10 .5\n", false, "polyline{15,-2.25 16,0.5}"},
-      {"word of a whole line", "m 2 3\n" + std::string(1000, 'l') + "\n", false, "polyline{2,3 2,3}"},
+      {"word of a whole line", "m 2 3\n" + std::string(1000, 'l') + "\n", false,
+       "polyline{2,3 2,3}"},
       {"end of file ends the last line", "m 0 0\nl 5 5", false, "polyline{0,0 5,5}"},
   };
   for (const auto& c : cases)
@@ -380,5 +395,7 @@ TEST(Debug_files, bad_bgl_lines_throw_and_close_the_file)
     EXPECT_EQ(outcome([&] { read_bgl_text(dir, c.text, false); }), c.expected) << c.name;
     EXPECT_EQ(open_descriptor_count(), descriptors) << c.name;
   }
-  EXPECT_EQ(outcome([] { F::LoadGeometryFromBGLFileDbg(fixture("unknown_command.bgl").c_str(), true); }), "io()");
+  EXPECT_EQ(
+      outcome([] { F::LoadGeometryFromBGLFileDbg(fixture("unknown_command.bgl").c_str(), true); }),
+      "io()");
 }

@@ -32,18 +32,22 @@ std::shared_ptr<Geom> densify(const std::shared_ptr<Geom>& g, double length, dou
   return Operator_densify::local()->execute(g, length, deviation, angle, nullptr);
 }
 
-const Multi_path& mp(const std::shared_ptr<Geom>& g) { return static_cast<const Multi_path&>(*g); }
+const Multi_path& mp(const std::shared_ptr<Geom>& g)
+{
+  return static_cast<const Multi_path&>(*g);
+}
 
 std::shared_ptr<Polyline> semicircle(bool clockwise)
 {
   Elliptic_arc arc;
-  arc.construct_circular_arc(5.0, Point_2D(1, 2), 0.0, clockwise ? -3.141592653589793 : 3.141592653589793);
+  arc.construct_circular_arc(5.0, Point_2D(1, 2), 0.0,
+                             clockwise ? -3.141592653589793 : 3.141592653589793);
   auto g = std::make_shared<Polyline>();
   g->add_segment(arc, true);
   return g;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Densify, pieces_of_equal_parameter_steps)
 {
@@ -52,8 +56,8 @@ TEST(Densify, pieces_of_equal_parameter_steps)
     Pts interior;
   };
   const std::vector<Case> cases = {
-      {10, 3, {{2.5, 0}, {5, 0}, {7.5, 0}}},  // ceil(10/3) = 4 pieces
-      {10, 10, {}},                           // exactly max: untouched
+      {10, 3, {{2.5, 0}, {5, 0}, {7.5, 0}}}, // ceil(10/3) = 4 pieces
+      {10, 10, {}},                          // exactly max: untouched
       {10, 5, {{5, 0}}},
       {10, 20, {}},
   };
@@ -98,7 +102,7 @@ TEST(Densify, an_edge_shared_by_two_polygons_gets_identical_points)
 TEST(Densify, objects_that_need_nothing_come_back_themselves)
 {
   auto line = multi_path<Polyline>({{{0, 0}, {10, 0}}});
-  EXPECT_EQ(densify(line, 0.0, 1.0), line);  // no curves, no length limit
+  EXPECT_EQ(densify(line, 0.0, 1.0), line); // no curves, no length limit
   EXPECT_EQ(densify(line, -3.0), line);
   std::shared_ptr<Geom> pt = std::make_shared<Point>(1, 2);
   EXPECT_EQ(densify(pt, 1.0), pt);
@@ -132,7 +136,7 @@ TEST(Densify, curves_become_chords_within_the_limits)
     EXPECT_FALSE(mp(r).has_non_linear_segments());
     const Pts v = vertices(mp(r));
     for (std::size_t i = 0; i < v.size(); ++i) {
-      EXPECT_NEAR(Point_2D::distance(v[i], Point_2D(1, 2)), 5.0, 1e-12);  // vertices on the circle
+      EXPECT_NEAR(Point_2D::distance(v[i], Point_2D(1, 2)), 5.0, 1e-12); // vertices on the circle
       if (i > 0) {
         const Point_2D mid = (v[i - 1] + v[i]) * 0.5;
         EXPECT_LE(5.0 - Point_2D::distance(mid, Point_2D(1, 2)), 0.05 + 1e-12);
@@ -164,12 +168,20 @@ TEST(Densify, attributes_follow_the_new_vertices)
 TEST(Densify, non_positive_lengths_are_refused_by_the_checking_forms)
 {
   auto line = multi_path<Polyline>({{{0, 0}, {10, 0}}});
-  auto input = [&] { return std::make_shared<Simple_geometry_cursor>(std::shared_ptr<Geom>(line)); };
+  auto input = [&] {
+    return std::make_shared<Simple_geometry_cursor>(std::shared_ptr<Geom>(line));
+  };
   for (const double bad : {0.0, -1.0}) {
     SCOPED_TRACE(bad);
-    EXPECT_EQ(thrown_message([&] { Operator_densify::local()->execute(input(), bad, 1.0, 1.0, nullptr); }), "");
-    EXPECT_EQ(thrown_message([&] { Operator_densify_by_length::local()->execute(input(), bad, nullptr); }), "");
-    EXPECT_EQ(thrown_message([&] { Operator_densify_by_length::local()->execute(line, bad, nullptr); }), "");
+    EXPECT_EQ(thrown_message(
+                  [&] { Operator_densify::local()->execute(input(), bad, 1.0, 1.0, nullptr); }),
+              "");
+    EXPECT_EQ(thrown_message(
+                  [&] { Operator_densify_by_length::local()->execute(input(), bad, nullptr); }),
+              "");
+    EXPECT_EQ(
+        thrown_message([&] { Operator_densify_by_length::local()->execute(line, bad, nullptr); }),
+        "");
   }
   EXPECT_THROW(Operator_densify_by_length::local()->execute(line, 0.0, nullptr),
                Wexo_ostrel::Common::Invalid_argument_exception);
@@ -177,7 +189,8 @@ TEST(Densify, non_positive_lengths_are_refused_by_the_checking_forms)
 
 TEST(Densify, streams_with_the_input_identifiers)
 {
-  std::vector<std::shared_ptr<Geom>> in = {multi_path<Polyline>({{{0, 0}, {4, 0}}}), multi_path<Polyline>({{{0, 0}, {0, 6}}})};
+  std::vector<std::shared_ptr<Geom>> in = {multi_path<Polyline>({{{0, 0}, {4, 0}}}),
+                                           multi_path<Polyline>({{{0, 0}, {0, 6}}})};
   auto cursor = Operator_densify_by_length::local()->execute(
       std::make_shared<Simple_geometry_cursor>(std::move(in)), 2.0, nullptr);
   EXPECT_EQ(mp(cursor->next()).get_point_count(), 3);
@@ -193,15 +206,18 @@ TEST(Densify, streams_with_the_input_identifiers)
 TEST(Densify, results_beyond_int_indices_are_refused)
 {
   using Wexo_ostrel::Common::Invalid_argument_exception;
-  EXPECT_THROW(densify(multi_path<Polyline>({{{0, 0}, {1.5e9, 0}, {3e9, 0}}}), 1.0), Invalid_argument_exception);
+  EXPECT_THROW(densify(multi_path<Polyline>({{{0, 0}, {1.5e9, 0}, {3e9, 0}}}), 1.0),
+               Invalid_argument_exception);
   EXPECT_THROW(densify(multi_path<Polyline>({{{0, 0}, {1.5e9, 0}}, {{0, 1}, {1.5e9, 1}}}), 1.0),
                Invalid_argument_exception);
-  EXPECT_THROW(densify(multi_path<Polyline>({{{0, 0}, {1e12, 0}}}), 1.0), Invalid_argument_exception);
+  EXPECT_THROW(densify(multi_path<Polyline>({{{0, 0}, {1e12, 0}}}), 1.0),
+               Invalid_argument_exception);
   auto arcs = semicircle(false);
   arcs->add(*semicircle(false), false);
   EXPECT_THROW(densify(arcs, 1e-9), Invalid_argument_exception);
-  const std::string message =
-      thrown_message([] { densify(multi_path<Polyline>({{{10, 10}, {20, 10}}}), 1e-16); });
+  const std::string message = thrown_message([] {
+    densify(multi_path<Polyline>({{{10, 10}, {20, 10}}}), 1e-16);
+  });
   EXPECT_NE(message.find("1e-16"), std::string::npos) << message;
   EXPECT_NE(message.find("2147483647"), std::string::npos) << message;
 }
@@ -210,7 +226,8 @@ TEST(Sub_curve, range_errors)
 {
   auto op = Operator_sub_curve::local();
   auto line = multi_path<Polyline>({{{0, 0}, {10, 0}}});
-  EXPECT_EQ(thrown_message([&] { op->get_sub_curve(line, 5, 4, false); }), "fromDistance is greater than toDistance");
+  EXPECT_EQ(thrown_message([&] { op->get_sub_curve(line, 5, 4, false); }),
+            "fromDistance is greater than toDistance");
   const double nan = std::nan("");
   EXPECT_EQ(thrown_message([&] { op->get_sub_curve(line, nan, 4, false); }), "");
   EXPECT_EQ(thrown_message([&] { op->get_sub_curve(line, 1, nan, false); }), "");
@@ -252,12 +269,14 @@ TEST(Sub_curve, pieces_between_two_distances)
 
 TEST(Sub_curve, a_whole_polygon_becomes_open_paths_back_to_their_start)
 {
-  auto r = Operator_sub_curve::local()->get_sub_curve(single_path<Polygon>({{0, 0}, {0, 1}, {1, 1}}), 0, 100, false);
+  auto r = Operator_sub_curve::local()->get_sub_curve(
+      single_path<Polygon>({{0, 0}, {0, 1}, {1, 1}}), 0, 100, false);
   ASSERT_EQ(r->get_geometry_type(), Geom::enum_polyline);
   EXPECT_FALSE(r->is_closed_path(0));
   EXPECT_EQ(vertices(*r), (Pts{{0, 0}, {0, 1}, {1, 1}, {0, 0}}));
   // A part of the ring runs on through its closing edge.
-  auto part = Operator_sub_curve::local()->get_sub_curve(single_path<Polygon>({{0, 0}, {0, 1}, {1, 1}, {1, 0}}), 2.5, 4, false);
+  auto part = Operator_sub_curve::local()->get_sub_curve(
+      single_path<Polygon>({{0, 0}, {0, 1}, {1, 1}, {1, 0}}), 2.5, 4, false);
   EXPECT_EQ(vertices(*part), (Pts{{1, 0.5}, {1, 0}, {0, 0}}));
 }
 

@@ -28,7 +28,7 @@ double distance(const Wexo_ostrel::Geometry::Geometry& a, const Wexo_ostrel::Geo
   return Operator_distance::local()->execute(a, b, nullptr, oa, ob, max);
 }
 
-}  // namespace
+} // namespace
 
 TEST(Distance, containment_and_crossings_give_zero)
 {
@@ -38,7 +38,7 @@ TEST(Distance, containment_and_crossings_give_zero)
   EXPECT_EQ(distance(outer, inner, &oa, &ob), 0.0);
   EXPECT_EQ(oa.index, -1);
   EXPECT_TRUE(std::isnan(oa.t));
-  EXPECT_EQ(oa.point, Point_2D(2, 4));  // the end of the inner ring's first segment
+  EXPECT_EQ(oa.point, Point_2D(2, 4)); // the end of the inner ring's first segment
 
   const auto a = *multi_path<Polyline>({{{0, 0}, {4, 4}}});
   const auto b = *multi_path<Polyline>({{{9, 9}, {0, 4}, {4, 0}}});

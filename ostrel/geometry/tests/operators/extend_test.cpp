@@ -44,9 +44,12 @@ Paths paths_of(const Polyline& p)
 
 const Paths unit_line = {{{0, 0}, {1, 0}}};
 // Vertical extender segments at a given x, spanning y from -1 to 1.
-std::vector<Point_2D> wall(double x) { return {{x, -1}, {x, 1}}; }
+std::vector<Point_2D> wall(double x)
+{
+  return {{x, -1}, {x, 1}};
+}
 
-}  // namespace
+} // namespace
 
 TEST(Extender, ends_meet_the_nearest_reachable_extender_segment)
 {
@@ -55,7 +58,7 @@ TEST(Extender, ends_meet_the_nearest_reachable_extender_segment)
     Paths lines;
     Paths extender;
     int options;
-    Paths expected;  // empty: nothing extended, a null result
+    Paths expected; // empty: nothing extended, a null result
   };
   const std::vector<Case> cases = {
       {"end reaches a wall ahead", unit_line, {wall(3)}, 0, {{{0, 0}, {1, 0}, {3, 0}}}},
@@ -63,23 +66,54 @@ TEST(Extender, ends_meet_the_nearest_reachable_extender_segment)
       {"both ends", unit_line, {wall(-2), wall(3)}, 0, {{{-2, 0}, {0, 0}, {1, 0}, {3, 0}}}},
       {"nearer of two crossings", unit_line, {wall(5), wall(3)}, 0, {{{0, 0}, {1, 0}, {3, 0}}}},
       {"nearer of two behind", unit_line, {wall(-5), wall(-2)}, 0, {{{-2, 0}, {0, 0}, {1, 0}}}},
-      {"one extender path of two segments", unit_line, {{{5, -1}, {5, 1}, {3, 1}, {3, -1}}}, 0,
+      {"one extender path of two segments",
+       unit_line,
+       {{{5, -1}, {5, 1}, {3, 1}, {3, -1}}},
+       0,
        {{{0, 0}, {1, 0}, {3, 0}}}},
       {"crossing past the extender's own end", unit_line, {{{3, 1}, {3, 2}}}, 0, {}},
       {"parallel extender", unit_line, {{{-5, 1}, {5, 1}}}, 0, {}},
-      {"end already on the extender, a farther one ignored", {{{0, 0}, {3, 0}}}, {wall(3), wall(5)}, 0, {}},
-      {"start already on the extender, a farther one ignored", unit_line, {wall(0), wall(-4)}, 0, {}},
+      {"end already on the extender, a farther one ignored",
+       {{{0, 0}, {3, 0}}},
+       {wall(3), wall(5)},
+       0,
+       {}},
+      {"start already on the extender, a farther one ignored",
+       unit_line,
+       {wall(0), wall(-4)},
+       0,
+       {}},
       {"relocated end", unit_line, {wall(3)}, O::relocate_ends, {{{0, 0}, {3, 0}}}},
-      {"relocated both ends", unit_line, {wall(-2), wall(3)}, O::relocate_ends, {{{-2, 0}, {3, 0}}}},
-      {"no extend at from", unit_line, {wall(-2), wall(3)}, O::no_extend_at_from, {{{0, 0}, {1, 0}, {3, 0}}}},
-      {"no extend at to", unit_line, {wall(-2), wall(3)}, O::no_extend_at_to, {{{-2, 0}, {0, 0}, {1, 0}}}},
-      {"both directions off", unit_line, {wall(-2), wall(3)}, O::no_extend_at_from | O::no_extend_at_to, {}},
+      {"relocated both ends",
+       unit_line,
+       {wall(-2), wall(3)},
+       O::relocate_ends,
+       {{{-2, 0}, {3, 0}}}},
+      {"no extend at from",
+       unit_line,
+       {wall(-2), wall(3)},
+       O::no_extend_at_from,
+       {{{0, 0}, {1, 0}, {3, 0}}}},
+      {"no extend at to",
+       unit_line,
+       {wall(-2), wall(3)},
+       O::no_extend_at_to,
+       {{{-2, 0}, {0, 0}, {1, 0}}}},
+      {"both directions off",
+       unit_line,
+       {wall(-2), wall(3)},
+       O::no_extend_at_from | O::no_extend_at_to,
+       {}},
       {"ends shared by two paths stay",
        {{{0, 0}, {1, 0}}, {{1, 0}, {2, 1}}},
        {wall(-2), {{3, -5}, {3, 5}}},
        0,
        {{{-2, 0}, {0, 0}, {1, 0}}, {{1, 0}, {2, 1}, {3, 2}}}},
-      {"a ring is never extended", {{{0, 0}, {1, 0}, {1, 1}, {0, 0}}}, {wall(-2), {{3, -5}, {3, 5}}}, 0, {}},
+      {"a ring is never extended",
+       {{{0, 0}, {1, 0}, {1, 1}, {0, 0}}},
+       {wall(-2), {{3, -5}, {3, 5}}},
+       0,
+       {}},
       {"untouched paths are copied in order",
        {{{0, 5}, {1, 5}}, {{0, 0}, {1, 0}}, {{0, 7}, {1, 7}}},
        {wall(3)},
@@ -112,7 +146,8 @@ TEST(Extender, random_ends_land_where_the_lines_cross)
     const double t = ((c.x - a.x) * (c.y - d.y) - (c.y - a.y) * (c.x - d.x)) / det;
     const double s = ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / det;
     // Keep clear of the tolerance band around the ends.
-    if (std::fabs(s) < 1e-6 || std::fabs(s - 1) < 1e-6 || std::fabs(t) < 1e-6 || std::fabs(t - 1) < 1e-6)
+    if (std::fabs(s) < 1e-6 || std::fabs(s - 1) < 1e-6 || std::fabs(t) < 1e-6 ||
+        std::fabs(t - 1) < 1e-6)
       continue;
     SCOPED_TRACE(trial);
     const std::shared_ptr<Polyline> r = extend({{a, b}}, {{c, d}});
@@ -144,13 +179,15 @@ TEST(Extender, new_vertex_attributes_follow_the_options)
   const Polyline extender = polyline({wall(3)});
   struct Case {
     int options;
-    double z;  // of the new end vertex at (3, 0)
+    double z; // of the new end vertex at (3, 0)
   };
   // Along the end segment's line z grows by 8 per unit of x.
-  for (const Case& c : {Case{0, 26.0}, Case{O::keep_end_attributes, 10.0}, Case{O::no_end_attributes, 0.0},
-                        Case{O::relocate_ends | O::keep_end_attributes, 10.0}}) {
+  for (const Case& c :
+       {Case{0, 26.0}, Case{O::keep_end_attributes, 10.0}, Case{O::no_end_attributes, 0.0},
+        Case{O::relocate_ends | O::keep_end_attributes, 10.0}}) {
     SCOPED_TRACE(c.options);
-    const std::shared_ptr<Polyline> r = Extender::extend(line, extender, nullptr, c.options, nullptr);
+    const std::shared_ptr<Polyline> r =
+        Extender::extend(line, extender, nullptr, c.options, nullptr);
     ASSERT_NE(r, nullptr);
     const int last = r->get_point_count() - 1;
     EXPECT_EQ(r->get_xy(last), Point_2D(3, 0));
@@ -167,16 +204,21 @@ TEST(Extender, refusals_and_empty_inputs)
   EXPECT_EQ(Extender::extend(empty, extender, nullptr, 0, nullptr), nullptr);
   EXPECT_EQ(Extender::extend(line, empty, nullptr, 0, nullptr), nullptr);
   EXPECT_EQ(thrown_message([&] {
-              Extender::extend(line, extender, nullptr, O::keep_end_attributes | O::no_end_attributes, nullptr);
+              Extender::extend(line, extender, nullptr,
+                               O::keep_end_attributes | O::no_end_attributes, nullptr);
             }),
             "");
-  EXPECT_THROW(Extender::extend(line, extender, nullptr, O::keep_end_attributes | O::no_end_attributes, nullptr),
+  EXPECT_THROW(Extender::extend(line, extender, nullptr,
+                                O::keep_end_attributes | O::no_end_attributes, nullptr),
                Common::Invalid_argument_exception);
 
   Polyline curved;
-  curved.add_segment(Cubic_bezier(Point_2D(0, 0), Point_2D(0.3, 1), Point_2D(0.6, 1), Point_2D(1, 0)), true);
-  EXPECT_THROW(Extender::extend(curved, extender, nullptr, 0, nullptr), Common::Not_implemented_exception);
-  EXPECT_THROW(Extender::extend(line, curved, nullptr, 0, nullptr), Common::Not_implemented_exception);
+  curved.add_segment(
+      Cubic_bezier(Point_2D(0, 0), Point_2D(0.3, 1), Point_2D(0.6, 1), Point_2D(1, 0)), true);
+  EXPECT_THROW(Extender::extend(curved, extender, nullptr, 0, nullptr),
+               Common::Not_implemented_exception);
+  EXPECT_THROW(Extender::extend(line, curved, nullptr, 0, nullptr),
+               Common::Not_implemented_exception);
 }
 
 TEST(Extender, lone_vertex_paths_are_copied_and_never_extended)
@@ -194,8 +236,8 @@ TEST(Extender, operator_passes_through_to_the_engine)
 {
   const std::shared_ptr<Operator_extend> op = Operator_extend::local();
   ASSERT_NE(op, nullptr);
-  const std::shared_ptr<Polyline> r =
-      op->execute(polyline(unit_line), polyline({wall(-2), wall(3)}), nullptr, O::relocate_ends, nullptr);
+  const std::shared_ptr<Polyline> r = op->execute(
+      polyline(unit_line), polyline({wall(-2), wall(3)}), nullptr, O::relocate_ends, nullptr);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(vertices(*r), (std::vector<Point_2D>{{-2, 0}, {3, 0}}));
   EXPECT_EQ(op->execute(Polyline(), polyline({wall(3)}), nullptr, 0, nullptr), nullptr);

@@ -54,4 +54,4 @@ inline Polygon random_triangles(std::mt19937_64& rng, int rings, bool with_z)
   return pg;
 }
 
-}  // namespace format_fixtures
+} // namespace format_fixtures

@@ -28,14 +28,18 @@ using Pts = std::vector<Point_2D>;
 
 namespace {
 
-std::shared_ptr<Geom> generalize(const std::shared_ptr<Geom>& g, double deviation, bool remove = false)
+std::shared_ptr<Geom> generalize(const std::shared_ptr<Geom>& g, double deviation,
+                                 bool remove = false)
 {
   return Operator_generalize::local()->execute(g, deviation, remove, nullptr);
 }
 
-const Multi_path& mp(const std::shared_ptr<Geom>& g) { return static_cast<const Multi_path&>(*g); }
+const Multi_path& mp(const std::shared_ptr<Geom>& g)
+{
+  return static_cast<const Multi_path&>(*g);
+}
 
-}  // namespace
+} // namespace
 
 TEST(Generalize, keeps_the_vertices_beyond_the_deviation)
 {
@@ -49,8 +53,14 @@ TEST(Generalize, keeps_the_vertices_beyond_the_deviation)
       {"collinear middle goes", {{0, 0}, {1, 0}, {2, 0}}, 0, {{0, 0}, {2, 0}}},
       {"a bump within the deviation goes", {{0, 0}, {5, 0.5}, {10, 0}}, 1, {{0, 0}, {10, 0}}},
       {"a bump beyond it stays", {{0, 0}, {5, 2}, {10, 0}}, 1, {{0, 0}, {5, 2}, {10, 0}}},
-      {"a negative deviation keeps everything", {{0, 0}, {1, 0}, {2, 0}}, -1, {{0, 0}, {1, 0}, {2, 0}}},
-      {"the farthest splits first", {{0, 0}, {2, 1}, {4, 3}, {6, 1}, {8, 0}}, 1.5, {{0, 0}, {4, 3}, {8, 0}}},
+      {"a negative deviation keeps everything",
+       {{0, 0}, {1, 0}, {2, 0}},
+       -1,
+       {{0, 0}, {1, 0}, {2, 0}}},
+      {"the farthest splits first",
+       {{0, 0}, {2, 1}, {4, 3}, {6, 1}, {8, 0}},
+       1.5,
+       {{0, 0}, {4, 3}, {8, 0}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -77,7 +87,8 @@ TEST(Generalize, rings_and_degenerate_parts)
     EXPECT_EQ(vertices(mp(generalize(multi_path<Polygon>({dot}), 1, remove))), dot);
 
   // Open zig-zags with the flag: dropped when the ends are close.
-  EXPECT_TRUE(generalize(multi_path<Polyline>({{{0, 0}, {0.5, 0.3}, {0.8, 0}}}), 1, true)->is_empty());
+  EXPECT_TRUE(
+      generalize(multi_path<Polyline>({{{0, 0}, {0.5, 0.3}, {0.8, 0}}}), 1, true)->is_empty());
   EXPECT_EQ(vertices(mp(generalize(multi_path<Polyline>({{{0, 0}, {5, 0.3}, {10, 0}}}), 1, true))),
             (Pts{{0, 0}, {10, 0}}));
   // One-vertex paths are dropped.
@@ -92,8 +103,11 @@ TEST(Generalize, what_passes_through_and_what_is_converted)
   EXPECT_EQ(generalize(mpt, 1), mpt);
   std::shared_ptr<Geom> empty = std::make_shared<Polyline>();
   EXPECT_EQ(generalize(empty, 1), empty);
-  EXPECT_EQ(generalize(std::make_shared<Envelope>(0, 0, 4, 2), 1)->get_geometry_type(), Geom::enum_polygon);
-  EXPECT_EQ(thrown_message([] { Operator_generalize::local()->execute(std::shared_ptr<Geom>(), 1.0, false, nullptr); }),
+  EXPECT_EQ(generalize(std::make_shared<Envelope>(0, 0, 4, 2), 1)->get_geometry_type(),
+            Geom::enum_polygon);
+  EXPECT_EQ(thrown_message([] {
+              Operator_generalize::local()->execute(std::shared_ptr<Geom>(), 1.0, false, nullptr);
+            }),
             "null param is not allowed.");
 }
 
@@ -108,8 +122,9 @@ TEST(Generalize, curves_lower_the_deviation_of_their_geometry_only)
   // The bump of 0.97 survives a deviation of 1 only when it is lowered.
   auto bump = multi_path<Polyline>({{{0, 0}, {5, 0.97}, {10, 0}}});
   auto cursor = Operator_generalize::local()->execute(
-      std::make_shared<Simple_geometry_cursor>(std::vector<std::shared_ptr<Geom>>{curved, bump, bump}), 1.0, false,
-      nullptr);
+      std::make_shared<Simple_geometry_cursor>(
+          std::vector<std::shared_ptr<Geom>>{curved, bump, bump}),
+      1.0, false, nullptr);
   auto flat = cursor->next();
   EXPECT_FALSE(mp(flat).has_non_linear_segments());
   EXPECT_GT(mp(flat).get_point_count(), 2);
@@ -133,7 +148,8 @@ TEST(Generalize, open_polylines_agree_with_geos)
     const double d = dev(rng);
     Geos_geometry line{h, geos_line_string(h, pts)};
     Geos_geometry simple{h, GEOSSimplify_r(h, line.g, d)};
-    EXPECT_EQ(vertices(mp(generalize(multi_path<Polyline>({pts}), d))), geos_points(h, simple.g)) << round;
+    EXPECT_EQ(vertices(mp(generalize(multi_path<Polyline>({pts}), d))), geos_points(h, simple.g))
+        << round;
   }
 }
 #endif
@@ -166,7 +182,10 @@ TEST(Generalize, rings_agree_with_geos)
 
 namespace {
 
-bool ogc_simple(const Geom& g) { return Operator_simplify_OGC::local()->is_simple(g, nullptr, true, nullptr, nullptr); }
+bool ogc_simple(const Geom& g)
+{
+  return Operator_simplify_OGC::local()->is_simple(g, nullptr, true, nullptr, nullptr);
+}
 
 // A star ring round the origin, clockwise (an exterior ring) or not.
 Pts star(std::mt19937& rng, Point_2D centre, double r0, double r1, int n, bool clockwise)
@@ -181,7 +200,7 @@ Pts star(std::mt19937& rng, Point_2D centre, double r0, double r1, int n, bool c
   return ring;
 }
 
-}  // namespace
+} // namespace
 
 // A polygon keeps the vertices without which its rings would meet, where
 // removing every vertex within the deviation would cut a hole through the
@@ -263,7 +282,7 @@ TEST(Generalize, collapsing_edges_keep_one_valid_area)
   const struct {
     const char* wkt;
     double deviation;
-    int points;  // of the result, closing vertices not counted
+    int points; // of the result, closing vertices not counted
   } cases[] = {
       // The top edge's middle vertex is within 1 of the chord that would
       // run through the ring's own vertex (160 240).
@@ -318,7 +337,8 @@ TEST(Generalize, runs_split_in_place_match_the_runs_as_paths)
     auto runs = std::make_shared<Polyline>();
     for (int p = 0; p < line.get_path_count(); ++p)
       for (int k = 0; k < line.get_segment_count(p); k += run)
-        runs->add_segments_from_path(line, p, k, std::min(run, line.get_segment_count(p) - k), true);
+        runs->add_segments_from_path(line, p, k, std::min(run, line.get_segment_count(p) - k),
+                                     true);
     const std::shared_ptr<Geom> g = generalize(runs, deviation);
     auto joined = std::make_shared<Polyline>();
     int piece = 0;
@@ -364,7 +384,8 @@ TEST(Generalize, runs_split_in_place_match_the_runs_as_paths)
   // A path of no more segments than a run, or a curve, leaves it to the
   // operator.
   OperatorGeneralizeCursor cursor(nullptr, 0.1, false, nullptr);
-  EXPECT_FALSE(cursor.generalize_in_runs(mp(Operator_import_from_WKT::local()->execute(
-                                             0, Geom::enum_unknown, "LINESTRING(0 0, 1 1, 2 0)", nullptr)),
-                                         32));
+  EXPECT_FALSE(
+      cursor.generalize_in_runs(mp(Operator_import_from_WKT::local()->execute(
+                                    0, Geom::enum_unknown, "LINESTRING(0 0, 1 1, 2 0)", nullptr)),
+                                32));
 }

@@ -42,11 +42,15 @@ constexpr double wgs84_a = 6378137.0;
 constexpr double wgs84_e2 = 0.0066943799901413165;
 const char* const entry_text = "Geometry::Geodesic_bufferer::buffer";
 
-std::shared_ptr<Spatial_reference> wgs84() { return Spatial_reference::create(4326); }
+std::shared_ptr<Spatial_reference> wgs84()
+{
+  return Spatial_reference::create(4326);
+}
 
 std::shared_ptr<Geom> buffer(const std::shared_ptr<Geom>& g, double distance,
-                                 Geodetic_curve::Type curve = Geodetic_curve::geodesic, double deviation = nan_value,
-                                 const std::shared_ptr<Spatial_reference>& sr = wgs84())
+                             Geodetic_curve::Type curve = Geodetic_curve::geodesic,
+                             double deviation = nan_value,
+                             const std::shared_ptr<Spatial_reference>& sr = wgs84())
 {
   return Geodesic_bufferer::buffer(g, sr, curve, distance, deviation, nullptr);
 }
@@ -54,8 +58,8 @@ std::shared_ptr<Geom> buffer(const std::shared_ptr<Geom>& g, double distance,
 double geodesic_metres(const Point_2D& p, const Point_2D& q)
 {
   double d = nan_value;
-  WEXO_Torvik_PE::PeLineType::geodesic_distance(wgs84_a, wgs84_e2, p.x * degree, p.y * degree, q.x * degree,
-                                                 q.y * degree, &d, nullptr, nullptr);
+  WEXO_Torvik_PE::PeLineType::geodesic_distance(wgs84_a, wgs84_e2, p.x * degree, p.y * degree,
+                                                q.x * degree, q.y * degree, &d, nullptr, nullptr);
   return d;
 }
 
@@ -85,7 +89,7 @@ std::vector<Point_2D> parse_vertices(const std::string& text)
   return csv_fixture::points<Point_2D>(text);
 }
 
-}  // namespace
+} // namespace
 
 TEST(Geodesic_bufferer, entry_rules)
 {
@@ -121,17 +125,21 @@ TEST(Geodesic_bufferer, default_deviation_follows_the_distance)
     double distance, deviation;
   } cases[] = {{2, 0.01}, {100, 0.2}, {1000, 1}, {20000, 10}, {100000, 100}, {1e7, 100}, {0, 0.01}};
   for (const auto& c : cases)
-    EXPECT_DOUBLE_EQ(Geodesic_bufferer::default_max_deviation(c.distance), c.deviation) << c.distance;
+    EXPECT_DOUBLE_EQ(Geodesic_bufferer::default_max_deviation(c.distance), c.deviation)
+        << c.distance;
 
   // NaN, 0 and anything below a millimetre select the default; a millimetre
   // itself is used and gives a finer circle.
   auto point = std::make_shared<Point>(10.0, 20.0);
-  const int with_default = std::static_pointer_cast<Polygon>(buffer(point, 1000.0))->get_point_count();
+  const int with_default =
+      std::static_pointer_cast<Polygon>(buffer(point, 1000.0))->get_point_count();
   for (double deviation : {nan_value, 0.0, 0.0005, -3.0}) {
-    auto r = std::static_pointer_cast<Polygon>(buffer(point, 1000.0, Geodetic_curve::geodesic, deviation));
+    auto r = std::static_pointer_cast<Polygon>(
+        buffer(point, 1000.0, Geodetic_curve::geodesic, deviation));
     EXPECT_EQ(r->get_point_count(), with_default) << deviation;
   }
-  auto fine = std::static_pointer_cast<Polygon>(buffer(point, 1000.0, Geodetic_curve::geodesic, 0.001));
+  auto fine =
+      std::static_pointer_cast<Polygon>(buffer(point, 1000.0, Geodetic_curve::geodesic, 0.001));
   EXPECT_GT(fine->get_point_count(), with_default * 10);
 }
 
@@ -143,13 +151,14 @@ TEST(Geodesic_bufferer, point_vertices_lie_at_the_distance)
   } cases[] = {{{10, 0}, 1000000}, {{-30, 60}, 50000}, {{100, -45}, 20}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.distance);
-    auto r = std::static_pointer_cast<Polygon>(buffer(std::make_shared<Point>(c.centre), c.distance));
+    auto r =
+        std::static_pointer_cast<Polygon>(buffer(std::make_shared<Point>(c.centre), c.distance));
     ASSERT_EQ(r->get_path_count(), 1);
     const double deviation = Geodesic_bufferer::default_max_deviation(c.distance);
     EXPECT_GE(r->get_point_count(), 8);
     for (int i = 0; i < r->get_point_count(); ++i)
       EXPECT_NEAR(geodesic_metres(c.centre, r->get_xy(i)), c.distance, deviation) << i;
-    EXPECT_GT(r->calculate_area_2D(), 0.0);  // clockwise
+    EXPECT_GT(r->calculate_area_2D(), 0.0); // clockwise
   }
 }
 
@@ -177,8 +186,8 @@ TEST(Geodesic_bufferer, probes_inside_and_outside)
     }
     const Point_2D probe(std::stod(row[4]), std::stod(row[5]));
     const bool inside = row[6] == "in";
-    EXPECT_EQ(contains(*b, probe), inside) << name << " probe " << probe.x << " " << probe.y << " at "
-                                           << row[7];
+    EXPECT_EQ(contains(*b, probe), inside)
+        << name << " probe " << probe.x << " " << probe.y << " at " << row[7];
   }
 }
 
@@ -201,7 +210,8 @@ TEST(Geodesic_bufferer, pole_and_antimeridian)
 
   // Beside the antimeridian the buffer is folded into the longitude range
   // and covers both sides.
-  auto wrap = std::static_pointer_cast<Polygon>(buffer(std::make_shared<Point>(179.9, 10.0), 100000.0));
+  auto wrap =
+      std::static_pointer_cast<Polygon>(buffer(std::make_shared<Point>(179.9, 10.0), 100000.0));
   wrap->query_envelope(env);
   EXPECT_GE(env.xmin, -180.0);
   EXPECT_LE(env.xmax, 180.0);
@@ -215,17 +225,19 @@ TEST(Geodesic_bufferer, rectify_delta_is_bounded)
   const struct {
     double centre, x, previous, offset;
   } cases[] = {
-      {0.0, 7.0 * pi / 2.0, nan_value, 0.0},   // three turns and a half away
-      {0.0, 1.0e12, nan_value, 0.0},           // a walk by turns would take ages
-      {2.0, -2.5, nan_value, 4.0 * pi},        // a stale offset is replaced
-      {0.0, 3.0, -3.0, 0.0},                   // continuity with the previous point
+      {0.0, 7.0 * pi / 2.0, nan_value, 0.0}, // three turns and a half away
+      {0.0, 1.0e12, nan_value, 0.0},         // a walk by turns would take ages
+      {2.0, -2.5, nan_value, 4.0 * pi},      // a stale offset is replaced
+      {0.0, 3.0, -3.0, 0.0},                 // continuity with the previous point
       {0.0, -3.0, 3.0, 0.0},
   };
   for (const auto& c : cases) {
-    const double offset = Geodesic_bufferer::rectify_buffered_delta(c.centre, c.x, c.previous, c.offset);
+    const double offset =
+        Geodesic_bufferer::rectify_buffered_delta(c.centre, c.x, c.previous, c.offset);
     const double reference = std::isnan(c.previous) ? c.centre : c.previous;
     EXPECT_LE(std::fabs(c.x + offset - reference), pi * (1 + 1e-9)) << c.x;
-    EXPECT_NEAR(std::remainder(offset, 2.0 * pi), 0.0, 1e-15 * std::fabs(offset)) << c.x;  // whole turns
+    EXPECT_NEAR(std::remainder(offset, 2.0 * pi), 0.0, 1e-15 * std::fabs(offset))
+        << c.x; // whole turns
   }
   // A NaN or infinite longitude leaves the offset alone (the point is not
   // used) instead of spinning.
@@ -250,10 +262,11 @@ TEST(Geodesic_bufferer, polygons_grow_and_shrink)
 
   // An envelope is the polygon of its rectangle, a segment a polyline of one.
   auto envelope = std::make_shared<Envelope>(Envelope_2D(10.0, 40.0, 12.0, 42.0));
-  EXPECT_TRUE(Operator_equals::local()->execute(*buffer(envelope, 10000.0), *grown, wgs84(), nullptr));
+  EXPECT_TRUE(
+      Operator_equals::local()->execute(*buffer(envelope, 10000.0), *grown, wgs84(), nullptr));
   auto segment = std::make_shared<Line>(Point_2D(0, 0), Point_2D(3, 1));
-  EXPECT_TRUE(Operator_equals::local()->execute(*buffer(segment, 5000.0),
-                                                *buffer(polyline({{0, 0}, {3, 1}}), 5000.0), wgs84(), nullptr));
+  EXPECT_TRUE(Operator_equals::local()->execute(
+      *buffer(segment, 5000.0), *buffer(polyline({{0, 0}, {3, 1}}), 5000.0), wgs84(), nullptr));
 }
 
 TEST(Geodesic_bufferer, projected_input_comes_back_projected)
@@ -277,43 +290,48 @@ TEST(Geodesic_bufferer, multipoints_and_curve_types)
   points->add(0.01, 0.0);
   points->add(20.0, 0.0);
   auto r = std::static_pointer_cast<Polygon>(buffer(points, 5000.0));
-  EXPECT_EQ(r->get_path_count(), 2);  // the first two merge
+  EXPECT_EQ(r->get_path_count(), 2); // the first two merge
   EXPECT_TRUE(contains(*r, Point_2D(0.005, 0.04)));
   EXPECT_TRUE(contains(*r, Point_2D(20.0, 0.04)));
 
   // A point has no segments, so every curve type gives the same circle.
   auto point = std::make_shared<Point>(5.0, 5.0);
   auto geodesic = buffer(point, 3000.0);
-  for (auto curve : {Geodetic_curve::loxodrome, Geodetic_curve::great_elliptic, Geodetic_curve::normal_section,
-                     Geodetic_curve::shape_preserving})
-    EXPECT_TRUE(Operator_equals::local()->execute(*buffer(point, 3000.0, curve), *geodesic, wgs84(), nullptr))
+  for (auto curve : {Geodetic_curve::loxodrome, Geodetic_curve::great_elliptic,
+                     Geodetic_curve::normal_section, Geodetic_curve::shape_preserving})
+    EXPECT_TRUE(Operator_equals::local()->execute(*buffer(point, 3000.0, curve), *geodesic, wgs84(),
+                                                  nullptr))
         << curve;
 }
 
 TEST(Geodesic_buffer_operator, execute_checks_and_distances)
 {
   auto op = Operator_geodesic_buffer::local();
-  auto empty_cursor = [] { return std::make_shared<Simple_geometry_cursor>(std::vector<std::shared_ptr<Geom>>{}); };
+  auto empty_cursor = [] {
+    return std::make_shared<Simple_geometry_cursor>(std::vector<std::shared_ptr<Geom>>{});
+  };
   // Refused at execute, before any geometry is read.
-  EXPECT_THROW(op->execute(empty_cursor(), Spatial_reference::create_local(), Geodetic_curve::geodesic, {100.0},
-                           nan_value, false, false, nullptr),
+  EXPECT_THROW(op->execute(empty_cursor(), Spatial_reference::create_local(),
+                           Geodetic_curve::geodesic, {100.0}, nan_value, false, false, nullptr),
                Common::Invalid_argument_exception);
-  EXPECT_THROW(op->execute(empty_cursor(), nullptr, Geodetic_curve::geodesic, {100.0}, nan_value, false, false,
-                           nullptr),
+  EXPECT_THROW(op->execute(empty_cursor(), nullptr, Geodetic_curve::geodesic, {100.0}, nan_value,
+                           false, false, nullptr),
                Common::Invalid_argument_exception);
-  EXPECT_THROW(op->execute(empty_cursor(), wgs84(), Geodetic_curve::geodesic, {}, nan_value, false, false, nullptr),
+  EXPECT_THROW(op->execute(empty_cursor(), wgs84(), Geodetic_curve::geodesic, {}, nan_value, false,
+                           false, nullptr),
                Common::Invalid_argument_exception);
-  auto none = op->execute(empty_cursor(), wgs84(), Geodetic_curve::geodesic, {100.0}, nan_value, false, false,
-                          nullptr);
+  auto none = op->execute(empty_cursor(), wgs84(), Geodetic_curve::geodesic, {100.0}, nan_value,
+                          false, false, nullptr);
   EXPECT_EQ(none->next(), nullptr);
   EXPECT_EQ(none->get_geometry_ID(), -1);
 
   // Distances 1 km and 2 km over three points: the third repeats the last.
   std::vector<std::shared_ptr<Geom>> three = {std::make_shared<Point>(0.0, 0.0),
-                                                  std::make_shared<Point>(1.0, 0.0),
-                                                  std::make_shared<Point>(2.0, 0.0)};
-  auto cursor = op->execute(std::make_shared<Simple_geometry_cursor>(std::vector<std::shared_ptr<Geom>>(three)), wgs84(), Geodetic_curve::geodesic,
-                            {1000.0, 2000.0}, nan_value, false, false, nullptr);
+                                              std::make_shared<Point>(1.0, 0.0),
+                                              std::make_shared<Point>(2.0, 0.0)};
+  auto cursor = op->execute(
+      std::make_shared<Simple_geometry_cursor>(std::vector<std::shared_ptr<Geom>>(three)), wgs84(),
+      Geodetic_curve::geodesic, {1000.0, 2000.0}, nan_value, false, false, nullptr);
   const double expected[] = {1000.0, 2000.0, 2000.0};
   for (int k = 0; k < 3; ++k) {
     auto b = std::static_pointer_cast<Polygon>(cursor->next());
@@ -324,21 +342,24 @@ TEST(Geodesic_buffer_operator, execute_checks_and_distances)
   EXPECT_EQ(cursor->next(), nullptr);
 
   // Merged: one polygon for all.
-  auto merged = op->execute(std::make_shared<Simple_geometry_cursor>(std::vector<std::shared_ptr<Geom>>(three)), wgs84(), Geodetic_curve::geodesic,
-                            {80000.0}, nan_value, false, true, nullptr);
+  auto merged = op->execute(
+      std::make_shared<Simple_geometry_cursor>(std::vector<std::shared_ptr<Geom>>(three)), wgs84(),
+      Geodetic_curve::geodesic, {80000.0}, nan_value, false, true, nullptr);
   auto one = std::static_pointer_cast<Polygon>(merged->next());
   ASSERT_TRUE(one);
   EXPECT_EQ(one->get_path_count(), 1);
   EXPECT_EQ(merged->next(), nullptr);
 
   // The single-geometry form.
-  EXPECT_EQ(op->execute(std::shared_ptr<Geom>(), wgs84(), Geodetic_curve::geodesic, 100.0, nan_value, false,
-                        nullptr),
+  EXPECT_EQ(op->execute(std::shared_ptr<Geom>(), wgs84(), Geodetic_curve::geodesic, 100.0,
+                        nan_value, false, nullptr),
             nullptr);
-  auto single = op->execute(three[0], wgs84(), Geodetic_curve::geodesic, 1000.0, nan_value, true, nullptr);
+  auto single =
+      op->execute(three[0], wgs84(), Geodetic_curve::geodesic, 1000.0, nan_value, true, nullptr);
   ASSERT_TRUE(single);
   EXPECT_EQ(single->get_geometry_type(), Geometry::enum_polygon);
-  EXPECT_NEAR(geodesic_metres(Point_2D(0, 0), static_cast<Polygon&>(*single).get_xy(0)), 1000.0, 1.0);
+  EXPECT_NEAR(geodesic_metres(Point_2D(0, 0), static_cast<Polygon&>(*single).get_xy(0)), 1000.0,
+              1.0);
 }
 
 TEST(Geodesic_bufferer, distances_beyond_a_quarter_of_the_world)
@@ -409,8 +430,8 @@ TEST(Geodesic_bufferer, shape_preserving_follows_the_drawn_line)
   // The same as the great-ellipse buffer of the line densified where it
   // stands.
   const double deviation = Geodesic_bufferer::default_max_deviation(20000.0);
-  auto densified =
-      Geodetic_densify::densify(parallel, wgs84(), Geodetic_curve::shape_preserving, nan_value, deviation, nullptr);
-  EXPECT_TRUE(Operator_equals::local()->execute(*drawn, *buffer(densified, 20000.0, Geodetic_curve::great_elliptic),
-                                                wgs84(), nullptr));
+  auto densified = Geodetic_densify::densify(parallel, wgs84(), Geodetic_curve::shape_preserving,
+                                             nan_value, deviation, nullptr);
+  EXPECT_TRUE(Operator_equals::local()->execute(
+      *drawn, *buffer(densified, 20000.0, Geodetic_curve::great_elliptic), wgs84(), nullptr));
 }

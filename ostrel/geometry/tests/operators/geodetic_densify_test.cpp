@@ -46,7 +46,10 @@ constexpr double a = 6378137.0;
 constexpr double f = 1 / 298.257223563;
 constexpr double e2 = f * (2 - f);
 
-std::shared_ptr<Spatial_reference> wgs84() { return Spatial_reference::create(4326); }
+std::shared_ptr<Spatial_reference> wgs84()
+{
+  return Spatial_reference::create(4326);
+}
 
 std::shared_ptr<Multi_path> line(const std::vector<Pts>& paths)
 {
@@ -56,7 +59,8 @@ std::shared_ptr<Multi_path> line(const std::vector<Pts>& paths)
 double geodesic(const Point_2D& p, const Point_2D& q, int type = 0)
 {
   PeDouble d = 0;
-  PeLineType::geodetic_distance(a, e2, p.x * deg, p.y * deg, q.x * deg, q.y * deg, &d, nullptr, nullptr, type);
+  PeLineType::geodetic_distance(a, e2, p.x * deg, p.y * deg, q.x * deg, q.y * deg, &d, nullptr,
+                                nullptr, type);
   return d;
 }
 
@@ -88,7 +92,7 @@ public:
   int get_geometry_ID() override { return -1; }
 };
 
-}  // namespace
+} // namespace
 
 // Through the whole pipeline (GCS, continuity, folding) the vertices of a
 // polyline in degrees are GeographicLib's, geodesic and rhumb line alike.
@@ -141,12 +145,14 @@ TEST(Geodetic_densify, passes_points_and_empty_geometries_through)
   mp->add(Point_2D(0, 0));
   mp->add(Point_2D(50, 50));
   for (const auto& g : same)
-    EXPECT_EQ(Operator_geodetic_densify_by_length::local()->execute(g, 1e3, wgs84(), Geodetic_curve::geodesic,
-                                                                    nullptr),
+    EXPECT_EQ(Operator_geodetic_densify_by_length::local()->execute(
+                  g, 1e3, wgs84(), Geodetic_curve::geodesic, nullptr),
               g);
-  EXPECT_EQ(Geodetic_densify::densify(mp, wgs84(), Geodetic_curve::loxodrome, 1e3, -1, nullptr), mp);
+  EXPECT_EQ(Geodetic_densify::densify(mp, wgs84(), Geodetic_curve::loxodrome, 1e3, -1, nullptr),
+            mp);
   EXPECT_EQ(thrown_message([] {
-              Geodetic_densify::densify(nullptr, wgs84(), Geodetic_curve::geodesic, 1e3, -1, nullptr);
+              Geodetic_densify::densify(nullptr, wgs84(), Geodetic_curve::geodesic, 1e3, -1,
+                                        nullptr);
             }),
             "Geometry::Geodetic_densify::densify");
 }
@@ -156,14 +162,13 @@ TEST(Geodetic_densify, passes_points_and_empty_geometries_through)
 // first vertex, not written twice.
 TEST(Geodetic_densify, envelopes_segments_and_closing_edges)
 {
-  const auto from_envelope =
-      densify(std::make_shared<Envelope>(Envelope_2D(0, 0, 10, 10)), 2e5);
+  const auto from_envelope = densify(std::make_shared<Envelope>(Envelope_2D(0, 0, 10, 10)), 2e5);
   ASSERT_TRUE(from_envelope);
   EXPECT_EQ(from_envelope->get_geometry_type(), Geom::enum_polygon);
   const auto from_line = densify(std::make_shared<Line>(Point_2D(0, 0), Point_2D(0, 10)), 2e5);
   ASSERT_TRUE(from_line);
   EXPECT_EQ(from_line->get_geometry_type(), Geom::enum_polyline);
-  EXPECT_EQ(from_line->get_point_count(), 7);  // 1106 km in steps of at most 200 km
+  EXPECT_EQ(from_line->get_point_count(), 7); // 1106 km in steps of at most 200 km
 
   const Pts ring = vertices(*from_envelope);
   EXPECT_NE(ring.front(), ring.back());
@@ -231,7 +236,8 @@ TEST(Geodetic_densify, interpolates_attributes_along_the_segment)
 TEST(Geodetic_densify, projected_geometries_come_back_projected)
 {
   const auto utm = Spatial_reference::create(32632);
-  const auto in = line({{{300000, 5000000}, {700000, 5400000}}, {{400000, 4500000}, {420000, 4500000}}});
+  const auto in =
+      line({{{300000, 5000000}, {700000, 5400000}}, {{400000, 4500000}, {420000, 4500000}}});
   const auto out = densify(in, 2e4, Geodetic_curve::geodesic, utm);
   ASSERT_TRUE(out);
   ASSERT_EQ(out->get_path_count(), 2);
@@ -254,7 +260,8 @@ TEST(Geodetic_densify, projected_geometries_come_back_projected)
   }
   ASSERT_GE(long_path, 0);
   for (int i = out->get_path_start(long_path) + 1; i < out->get_path_end(long_path); ++i)
-    EXPECT_LE(geodesic(to_degrees(utm, got[i - 1]), to_degrees(utm, got[i])), 2e4 * (1 + 1e-9)) << i;
+    EXPECT_LE(geodesic(to_degrees(utm, got[i - 1]), to_degrees(utm, got[i])), 2e4 * (1 + 1e-9))
+        << i;
 }
 
 // Shape-preserving: new vertices lie on the projected segment itself, and
@@ -268,8 +275,9 @@ TEST(Geodetic_densify, shape_preserving_keeps_the_projected_line)
   int previous = 0;
   for (const double deviation : {1e4, 1e3, 1e2}) {
     SCOPED_TRACE(deviation);
-    const auto out = std::dynamic_pointer_cast<Multi_path>(
-        Operator_shape_preserving_densify::local()->execute(in, mercator, -1, deviation, 0, nullptr));
+    const auto out =
+        std::dynamic_pointer_cast<Multi_path>(Operator_shape_preserving_densify::local()->execute(
+            in, mercator, -1, deviation, 0, nullptr));
     ASSERT_TRUE(out);
     const Pts got = vertices(*out);
     EXPECT_EQ(got.front(), p);
@@ -315,8 +323,11 @@ TEST(Geodetic_densify, operators_check_their_arguments_before_reading)
   for (const double bad : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN()})
     EXPECT_THROW(by_length->execute(unread, bad, wgs, Geodetic_curve::geodesic, nullptr), Invalid);
   EXPECT_THROW(by_length->execute(unread, 1e3, local, Geodetic_curve::geodesic, nullptr), Invalid);
-  EXPECT_THROW(by_length->execute(unread, 1e3, nullptr, Geodetic_curve::geodesic, nullptr), Invalid);
-  EXPECT_EQ(thrown_message([&] { by_length->execute(unread, 0.0, wgs, Geodetic_curve::geodesic, nullptr); }), "");
+  EXPECT_THROW(by_length->execute(unread, 1e3, nullptr, Geodetic_curve::geodesic, nullptr),
+               Invalid);
+  EXPECT_EQ(thrown_message(
+                [&] { by_length->execute(unread, 0.0, wgs, Geodetic_curve::geodesic, nullptr); }),
+            "");
 
   EXPECT_THROW(shape->execute(unread, wgs, 1e3, 10, 1, nullptr), Not_implemented);
   EXPECT_THROW(shape->execute(unread, nullptr, 1e3, 10, 1, nullptr), Not_implemented);
@@ -335,7 +346,8 @@ TEST(Geodetic_densify, cursor_streams_with_identifiers)
   list->push_back(line({{{0, 0}, {0, 5}}}));
   list->push_back(std::make_shared<Point>(1, 1));
   auto cursor = Operator_geodetic_densify_by_length::local()->execute(
-      std::make_shared<Simple_geometry_cursor>(list), 1e5, wgs84(), Geodetic_curve::geodesic, nullptr);
+      std::make_shared<Simple_geometry_cursor>(list), 1e5, wgs84(), Geodetic_curve::geodesic,
+      nullptr);
   EXPECT_EQ(cursor->get_geometry_ID(), -1);
   const auto first = cursor->next();
   ASSERT_TRUE(first);

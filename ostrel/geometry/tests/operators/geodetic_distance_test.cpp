@@ -40,7 +40,7 @@ Multi_point multi_point(const std::vector<Point_2D>& points)
   return mp;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Geodetic_distance, nearest_pairs_match_the_reference_whichever_set_comes_first)
 {
@@ -72,9 +72,10 @@ TEST(Geodetic_distance, rows_are_pruned_only_by_a_true_lower_bound)
   EXPECT_EQ(calculator._EnvelopePointGeodeticDistance(band, Point_2D(179, 15)), 0.0);
   struct Case {
     Point_2D p;
-    Point_2D q;  // a point of the band
+    Point_2D q; // a point of the band
   };
-  for (const Case& c : {Case{{179, 25}, {-179, 20}}, Case{{0, -30}, {-175, 10}}, Case{{-175, 21}, {-175, 20}}}) {
+  for (const Case& c :
+       {Case{{179, 25}, {-179, 20}}, Case{{0, -30}, {-175, 10}}, Case{{-175, 21}, {-175, 20}}}) {
     SCOPED_TRACE(c.p.y);
     const double bound = calculator._EnvelopePointGeodeticDistance(band, c.p);
     EXPECT_GT(bound, 0.0);
@@ -92,7 +93,8 @@ TEST(Geodetic_distance, point_pairs_along_each_kind_of_curve)
     const char* name;
     Geodetic_curve::Type type;
   };
-  for (const Kind& kind : {Kind{"geodesic", Geodetic_curve::geodesic}, Kind{"geodesic", Geodetic_curve::shape_preserving},
+  for (const Kind& kind : {Kind{"geodesic", Geodetic_curve::geodesic},
+                           Kind{"geodesic", Geodetic_curve::shape_preserving},
                            Kind{"rhumb", Geodetic_curve::loxodrome}})
     for (const auto& r : geomeasure_fixture::rows(kind.name)) {
       SCOPED_TRACE(std::string(kind.name) + " " + std::to_string(r.points[1].x));
@@ -101,7 +103,8 @@ TEST(Geodetic_distance, point_pairs_along_each_kind_of_curve)
     }
 }
 
-TEST(Geodetic_distance, great_ellipses_and_normal_sections_are_geodesics_on_a_sphere_and_never_shorter)
+TEST(Geodetic_distance,
+     great_ellipses_and_normal_sections_are_geodesics_on_a_sphere_and_never_shorter)
 {
   auto sphere = Spatial_reference::create(4047);
   auto wgs84 = Spatial_reference::create(4326);
@@ -112,7 +115,8 @@ TEST(Geodetic_distance, great_ellipses_and_normal_sections_are_geodesics_on_a_sp
     const Point p(pq.first.x, pq.first.y), q(pq.second.x, pq.second.y);
     const double on_sphere = distance(p, q, sphere);
     const double geodesic = distance(p, q, wgs84);
-    for (Geodetic_curve::Type type : {Geodetic_curve::great_elliptic, Geodetic_curve::normal_section}) {
+    for (Geodetic_curve::Type type :
+         {Geodetic_curve::great_elliptic, Geodetic_curve::normal_section}) {
       EXPECT_NEAR(distance(p, q, sphere, type), on_sphere, 1e-9 * on_sphere);
       // Within the inverse solutions' own convergence (well under a millimetre).
       EXPECT_GE(distance(p, q, wgs84, type), geodesic * (1 - 1e-10));
@@ -138,8 +142,8 @@ TEST(Geodetic_distance, empty_operands_have_no_distance_and_other_kinds_are_refu
   line.line_to(1, 1);
   Polygon area;
   area.add_envelope(Envelope_2D(0, 0, 1, 1), false);
-  for (const auto& pair : std::vector<std::pair<const Geom*, const Geom*>>{{&p, &line}, {&line, &p}, {&line, &line},
-                                                                           {&area, &p}}) {
+  for (const auto& pair : std::vector<std::pair<const Geom*, const Geom*>>{
+           {&p, &line}, {&line, &p}, {&line, &line}, {&area, &p}}) {
     EXPECT_EQ(thrown_message([&] { distance(*pair.first, *pair.second, wgs84); }),
               "geodetic_distance: Only point and multipoints are presently supported.");
   }
@@ -155,7 +159,9 @@ TEST(Geodetic_distance, projected_maps_are_folded_then_unprojected)
   auto wgs84 = Spatial_reference::create(4326);
   auto mercator = Spatial_reference::create(3857);
   std::vector<Point_2D> xy(3);
-  ASSERT_EQ(static_cast<Spatial_reference_impl&>(*mercator).from_GCS({{179.5, 5}, {-179.5, 5}, {20, 30}}, xy), 3);
+  ASSERT_EQ(static_cast<Spatial_reference_impl&>(*mercator).from_GCS(
+                {{179.5, 5}, {-179.5, 5}, {20, 30}}, xy),
+            3);
   // One world east of the map is the same place.
   const double world = mercator->get_pannable_extent().get_width();
   const Multi_point a = multi_point({{xy[0].x + world, xy[0].y}, xy[2]});

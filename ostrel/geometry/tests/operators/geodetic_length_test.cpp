@@ -39,7 +39,7 @@ double length(const Geom& g, const std::shared_ptr<Spatial_reference>& sr,
   return Operator_geodetic_length::local()->execute(g, sr, type, nullptr);
 }
 
-}  // namespace
+} // namespace
 
 TEST(Geodetic_length, geodesics_and_loxodromes_match_the_reference)
 {
@@ -49,8 +49,9 @@ TEST(Geodetic_length, geodesics_and_loxodromes_match_the_reference)
     Geodetic_curve::Type type;
   };
   int rows = 0;
-  for (const Kind& kind : {Kind{"geodesic", Geodetic_curve::geodesic}, Kind{"geodesic_line", Geodetic_curve::geodesic},
-                           Kind{"rhumb", Geodetic_curve::loxodrome}, Kind{"parallel", Geodetic_curve::loxodrome}})
+  for (const Kind& kind :
+       {Kind{"geodesic", Geodetic_curve::geodesic}, Kind{"geodesic_line", Geodetic_curve::geodesic},
+        Kind{"rhumb", Geodetic_curve::loxodrome}, Kind{"parallel", Geodetic_curve::loxodrome}})
     for (const auto& r : geomeasure_fixture::rows(kind.name)) {
       SCOPED_TRACE(std::string(kind.name) + " from " + std::to_string(r.points[0].x) + " " +
                    std::to_string(r.points[0].y));
@@ -69,8 +70,9 @@ TEST(Geodetic_length, areas_envelopes_and_segments_measure_as_their_paths)
   Polyline rings;
   rings.add(polygon, false);
   ASSERT_TRUE(rings.is_closed_path(0));
-  for (Geodetic_curve::Type type : {Geodetic_curve::geodesic, Geodetic_curve::loxodrome,
-                                    Geodetic_curve::great_elliptic, Geodetic_curve::normal_section}) {
+  for (Geodetic_curve::Type type :
+       {Geodetic_curve::geodesic, Geodetic_curve::loxodrome, Geodetic_curve::great_elliptic,
+        Geodetic_curve::normal_section}) {
     SCOPED_TRACE(static_cast<int>(type));
     const double expected = length(rings, wgs84, type);
     EXPECT_GT(expected, 1.0e6);
@@ -79,7 +81,8 @@ TEST(Geodetic_length, areas_envelopes_and_segments_measure_as_their_paths)
     outer.add_envelope(Envelope_2D(10, 20, 14, 25), false);
     EXPECT_EQ(length(Envelope(10, 20, 14, 25), wgs84, type), length(outer, wgs84, type));
   }
-  EXPECT_EQ(length(Line(Point_2D(0, 0), Point_2D(1, 0)), wgs84), length(polyline({{0, 0}, {1, 0}}), wgs84));
+  EXPECT_EQ(length(Line(Point_2D(0, 0), Point_2D(1, 0)), wgs84),
+            length(polyline({{0, 0}, {1, 0}}), wgs84));
 }
 
 TEST(Geodetic_length, nothing_to_measure_and_bad_references)
@@ -93,7 +96,8 @@ TEST(Geodetic_length, nothing_to_measure_and_bad_references)
     EXPECT_EQ(length(points, wgs84, type), 0.0);
     EXPECT_EQ(length(Polyline(), wgs84, type), 0.0);
     const Polyline line = polyline({{0, 0}, {1, 1}});
-    for (const auto& sr : {std::shared_ptr<Spatial_reference>(), Spatial_reference::create_local()}) {
+    for (const auto& sr :
+         {std::shared_ptr<Spatial_reference>(), Spatial_reference::create_local()}) {
       SCOPED_TRACE(sr ? "local" : "null");
       EXPECT_EQ(thrown_message([&] { length(line, sr, type); }), "");
       EXPECT_THROW(length(line, sr, type), Common::Invalid_argument_exception);
@@ -125,7 +129,8 @@ TEST(Geodetic_length, curves_are_measured_along_chords_within_the_tolerance)
   Polyline curved;
   curved.add_segment(arc, true);
   const std::shared_ptr<Geom> flat = Operator_densify::local()->execute(
-      std::shared_ptr<Geom>(curved.clone()), 0.0, wgs84->get_tolerance(Vertex_description::enum_xy), 0.0, nullptr);
+      std::shared_ptr<Geom>(curved.clone()), 0.0, wgs84->get_tolerance(Vertex_description::enum_xy),
+      0.0, nullptr);
   ASSERT_GT(static_cast<const Multi_path&>(*flat).get_point_count(), 100);
   EXPECT_EQ(length(curved, wgs84), length(*flat, wgs84));
   EXPECT_GT(length(curved, wgs84), 1.5 * length(polyline({{11, 40}, {9, 40}}), wgs84));

@@ -34,7 +34,8 @@ std::string geojson(const G& g, const Spatial_reference* sr = nullptr, int flags
   return Operator_export_to_GeoJSON::local()->execute(flags, g, sr, nullptr);
 }
 
-std::shared_ptr<Map_geometry> read(const std::string& text, G::Geometry_type type = G::enum_unknown, int flags = 0)
+std::shared_ptr<Map_geometry> read(const std::string& text, G::Geometry_type type = G::enum_unknown,
+                                   int flags = 0)
 {
   return Operator_import_from_GeoJSON::local()->execute(flags, type, text, nullptr);
 }
@@ -45,11 +46,12 @@ std::string summary(const std::string& text)
   auto mg = read(text);
   std::string s = Operator_export_to_WKT::local()->execute(0, *mg->get_geometry(), nullptr);
   s += " @";
-  s += std::to_string(mg->get_spatial_reference() ? mg->get_spatial_reference()->get_latest_ID() : 0);
+  s += std::to_string(mg->get_spatial_reference() ? mg->get_spatial_reference()->get_latest_ID()
+                                                  : 0);
   return s;
 }
 
-}  // namespace
+} // namespace
 
 TEST(GeoJSON_format, writer_texts)
 {
@@ -73,12 +75,16 @@ TEST(GeoJSON_format, writer_texts)
       {&p, wgs.get(), 0,
        R"({"type":"Point","coordinates":[1,2],"crs":{"type":"name","properties":{"name":"EPSG:4326"}}})"},
       {&empty, nullptr, 0, R"({"type":"Point","coordinates":[],"crs":null})"},
-      {&empty, nullptr, export_as_multi_point, R"({"type":"MultiPoint","coordinates":[],"crs":null})"},
+      {&empty, nullptr, export_as_multi_point,
+       R"({"type":"MultiPoint","coordinates":[],"crs":null})"},
       {&pz, nullptr, 0, R"({"type":"Point","coordinates":[1,2,3],"crs":null})"},
       {&pz, nullptr, export_strip_zs, R"({"type":"Point","coordinates":[1,2],"crs":null})"},
-      {&ring, nullptr, 0, R"({"type":"MultiPolygon","coordinates":[[[[0,0],[1,1],[0,1],[0,0]]]],"crs":null})"},
-      {&ring, nullptr, export_as_polygon, R"({"type":"Polygon","coordinates":[[[0,0],[1,1],[0,1],[0,0]]],"crs":null})"},
-      {&closed, nullptr, 0, R"({"type":"MultiLineString","coordinates":[[[0,0],[1,0],[1,1],[0,0]]],"crs":null})"},
+      {&ring, nullptr, 0,
+       R"({"type":"MultiPolygon","coordinates":[[[[0,0],[1,1],[0,1],[0,0]]]],"crs":null})"},
+      {&ring, nullptr, export_as_polygon,
+       R"({"type":"Polygon","coordinates":[[[0,0],[1,1],[0,1],[0,0]]],"crs":null})"},
+      {&closed, nullptr, 0,
+       R"({"type":"MultiLineString","coordinates":[[[0,0],[1,0],[1,1],[0,0]]],"crs":null})"},
       {&empty_polygon, nullptr, 0, R"({"type":"MultiPolygon","coordinates":[],"crs":null})"},
       {&empty_env, nullptr, 0, R"({"type":"Polygon","coordinates":[],"crs":null})"},
       {&tenth, web.get(), 7 << 13,
@@ -90,7 +96,8 @@ TEST(GeoJSON_format, writer_texts)
   Point pm(1, 2);
   pm.set_m(4);
   EXPECT_THROW(geojson(pm), Common::Invalid_call_exception);
-  EXPECT_EQ(geojson(pm, nullptr, export_strip_ms), R"({"type":"Point","coordinates":[1,2],"crs":null})");
+  EXPECT_EQ(geojson(pm, nullptr, export_strip_ms),
+            R"({"type":"Point","coordinates":[1,2],"crs":null})");
   // Only IDs 1024..32767 have an "EPSG:" name.
   auto local = Spatial_reference::create_local();
   ASSERT_LT(local->get_latest_ID(), 1024);
@@ -111,7 +118,8 @@ TEST(GeoJSON_format, reader_results)
       {R"({"type":"MultiPoint","coordinates":[[1,2],[3,4]],"bbox":[1,2,3,4],"properties":{"a":[1]}})",
        "MULTIPOINT ((1 2), (3 4)) @4326"},
       {R"({"type":"LineString","coordinates":[[1,2]]})", "MULTILINESTRING ((1 2, 1 2)) @4326"},
-      {R"({"type":"LineString","coordinates":[[0,0],[1,1],[0,0]]})", "MULTILINESTRING ((0 0, 1 1, 0 0)) @4326"},
+      {R"({"type":"LineString","coordinates":[[0,0],[1,1],[0,0]]})",
+       "MULTILINESTRING ((0 0, 1 1, 0 0)) @4326"},
       {R"({"type":"MultiLineString","coordinates":[[],[[0,0,1],[1,1,2]]]})",
        "MULTILINESTRING Z ((0 0 1, 1 1 2)) @4326"},
       {R"({"type":"Polygon","coordinates":[[[0,0],[1,1],[0,1],[0,0]]]})",
@@ -120,7 +128,8 @@ TEST(GeoJSON_format, reader_results)
        "MULTIPOLYGON (((0 0, 1 1, 0 1, 0 0))) @4326"},
       {R"({"type":"MultiPolygon","coordinates":[[[[0,0],[1,0],[1,1],[0,0]]],[[],[[5,5],[6,5],[6,6],[5,5]]]]})",
        "MULTIPOLYGON (((0 0, 1 0, 1 1, 0 0)), ((5 5, 6 5, 6 6, 5 5))) @4326"},
-      {R"({"type":"Polygon","coordinates":[[[0,0],[1,1],[0,1]]]})", "MULTIPOLYGON (((0 0, 1 1, 0 1, 0 0))) @4326"},
+      {R"({"type":"Polygon","coordinates":[[[0,0],[1,1],[0,1]]]})",
+       "MULTIPOLYGON (((0 0, 1 1, 0 1, 0 0))) @4326"},
       {R"({"type":"MultiPolygon","coordinates":[]})", "MULTIPOLYGON EMPTY @4326"},
       {R"({"crs":{"type":"name","properties":{"name":"urn:ogc:def:crs:OGC:1.3:CRS84"}},"type":"Point","coordinates":[1,2]})",
        "POINT (1 2) @4326"},
@@ -131,17 +140,22 @@ TEST(GeoJSON_format, reader_results)
        "POINT (1 2) @0"},
       {R"({"type":"Point","coordinates":[1,2],"crs":{"type":"name","properties":{"name":"EPSG:4326"},"coordinate_order":[1,0]}})",
        "POINT (2 1) @4326"},
-      {R"({"type":"Point","coordinates":[1,2],"crsURN":"urn:ogc:def:crs:EPSG::3857"})", "POINT (1 2) @3857"},
+      {R"({"type":"Point","coordinates":[1,2],"crsURN":"urn:ogc:def:crs:EPSG::3857"})",
+       "POINT (1 2) @3857"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(summary(c.text), c.summary) << c.text;
 
   auto simple = read(R"({"type":"Polygon","coordinates":[[[0,0],[1,1],[0,1],[0,0]]]})");
-  auto unknown = read(R"({"type":"Polygon","coordinates":[[[0,0],[1,1],[0,1],[0,0]]]})", G::enum_unknown,
-                      import_leave_simplicity_unknown);
+  auto unknown = read(R"({"type":"Polygon","coordinates":[[[0,0],[1,1],[0,1],[0,0]]]})",
+                      G::enum_unknown, import_leave_simplicity_unknown);
   double stored = 0;
-  EXPECT_EQ(static_cast<const Multi_vertex_geometry_impl*>(simple->get_geometry()->get_impl_())->get_is_simple(0, stored), 1);
-  EXPECT_EQ(static_cast<const Multi_vertex_geometry_impl*>(unknown->get_geometry()->get_impl_())->get_is_simple(0, stored), -1);
+  EXPECT_EQ(static_cast<const Multi_vertex_geometry_impl*>(simple->get_geometry()->get_impl_())
+                ->get_is_simple(0, stored),
+            1);
+  EXPECT_EQ(static_cast<const Multi_vertex_geometry_impl*>(unknown->get_geometry()->get_impl_())
+                ->get_is_simple(0, stored),
+            -1);
 }
 
 TEST(GeoJSON_format, reader_faults)
@@ -158,12 +172,14 @@ TEST(GeoJSON_format, reader_faults)
       {R"({"type":"Point"})", Case::invalid_argument},
       {R"({"type":"Point","type":"Point","coordinates":[1,2]})", Case::invalid_argument},
       {R"({"type":"Circle","coordinates":[1,2]})", Case::invalid_argument},
-      {R"({"type":"Point","coordinates":[1,2],"crsURN":"EPSG:4326","crs":null})", Case::invalid_argument},
+      {R"({"type":"Point","coordinates":[1,2],"crsURN":"EPSG:4326","crs":null})",
+       Case::invalid_argument},
       {R"({"type":"Point","coordinates":[1,2],"crs":{"type":"EPSG","properties":{"code":"3857"}}})",
        Case::invalid_argument},
       {R"({"type":"Point","coordinates":[1,2],"crs":{"type":"name","properties":{"name":"urn:ogc:def:crs:OGC:1.3:crs84"}}})",
        Case::not_implemented},
-      {R"({"type":"Point","coordinates":[1,2],"crs":{"type":"link","properties":{"url":"x"}}})", Case::not_implemented},
+      {R"({"type":"Point","coordinates":[1,2],"crs":{"type":"link","properties":{"url":"x"}}})",
+       Case::not_implemented},
       {R"({"type":"Point","coordinates":[1,2],"crs":{"type":"URL","properties":{"url":"x","url":"y"}}})",
        Case::invalid_argument},
       {R"({"type":"Point","coordinates":[1,2],"crsURN":"EPSG:999999"})", Case::invalid_argument},
@@ -187,7 +203,8 @@ TEST(GeoJSON_format, reader_faults)
   }
   EXPECT_THROW(read(R"({"type":"LineString","coordinates":[[0,0],[1,1]]})", G::enum_polygon),
                Invalid_shapetype_exception);
-  EXPECT_THROW(read(R"({"type":"Point","coordinates":[1,2]})", G::enum_envelope), Invalid_shapetype_exception);
+  EXPECT_THROW(read(R"({"type":"Point","coordinates":[1,2]})", G::enum_envelope),
+               Invalid_shapetype_exception);
 }
 
 TEST(GeoJSON_format, identifier_lookups)
@@ -205,21 +222,26 @@ TEST(GeoJSON_format, identifier_lookups)
   };
   for (const Case& c : hrefs)
     EXPECT_EQ(GeoJSON_crs_tables::get_wkid_from_crs_href(c.text), c.wkid) << c.text;
-  EXPECT_THROW(GeoJSON_crs_tables::get_wkid_from_crs_href("http://spatialreference.org/ref/epsg/4326"),
-               Common::Invalid_argument_exception);
+  EXPECT_THROW(
+      GeoJSON_crs_tables::get_wkid_from_crs_href("http://spatialreference.org/ref/epsg/4326"),
+      Common::Invalid_argument_exception);
 
   struct Urn {
     const char* text;
     int wkid;
   } urns[] = {
-      {"urn:ogc:def:crs:OGC:1.3:CRS84", 4326}, {"urn:ogc:def:crs:OGC::CRS84", 4326},
-      {"urn:ogc:def:crs:OGC:1.3:CRS83", 4269}, {"urn:ogc:def:crs:OGC:1.3:CRS27", 4267},
-      {"urn:ogc:def:crs:EPSG::3857", 3857},    {"urn:ogc:def:crs:EPSG:6.9:3857", 3857},
+      {"urn:ogc:def:crs:OGC:1.3:CRS84", 4326},
+      {"urn:ogc:def:crs:OGC::CRS84", 4326},
+      {"urn:ogc:def:crs:OGC:1.3:CRS83", 4269},
+      {"urn:ogc:def:crs:OGC:1.3:CRS27", 4267},
+      {"urn:ogc:def:crs:EPSG::3857", 3857},
+      {"urn:ogc:def:crs:EPSG:6.9:3857", 3857},
       {"EPSG:4326", 4326},
   };
   for (const Urn& u : urns)
     EXPECT_EQ(GeoJSON_crs_tables::get_wkid_from_crs_name(u.text), u.wkid) << u.text;
-  EXPECT_THROW(GeoJSON_crs_tables::get_wkid_from_crs_name("urn:ogc:def"), Common::Not_implemented_exception);
+  EXPECT_THROW(GeoJSON_crs_tables::get_wkid_from_crs_name("urn:ogc:def"),
+               Common::Not_implemented_exception);
   EXPECT_EQ(GeoJSON_crs_tables::get_crs_ogc_urn_from_wkid(4269), "urn:ogc:def:crs:OGC:1.3:CRS83");
   EXPECT_THROW(GeoJSON_crs_tables::get_crs_ogc_urn_from_wkid(3857), Common::Invalid_call_exception);
 }
@@ -261,6 +283,7 @@ TEST(GeoJSON_format, damaged_texts_fail_cleanly)
       attempt(damaged);
     }
   }
-  EXPECT_THROW(read(R"({"type":"Point","coordinates":)" + std::string(5000, '[') + std::string(5000, ']') + "}"),
+  EXPECT_THROW(read(R"({"type":"Point","coordinates":)" + std::string(5000, '[') +
+                    std::string(5000, ']') + "}"),
                Common::Invalid_argument_exception);
 }

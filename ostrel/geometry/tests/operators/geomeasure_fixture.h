@@ -20,7 +20,7 @@ namespace geomeasure_fixture {
 struct Row {
   std::string kind;
   std::vector<Wexo_ostrel::Geometry::Point_2D> points;
-  std::vector<Wexo_ostrel::Geometry::Point_2D> second;  // the set after '|' of a "nearest" row
+  std::vector<Wexo_ostrel::Geometry::Point_2D> second; // the set after '|' of a "nearest" row
   double expected = 0.0;
 };
 
@@ -49,7 +49,8 @@ inline std::vector<Row> rows(const std::string& kind)
 }
 
 // A one-path polyline through the points.
-inline Wexo_ostrel::Geometry::Polyline polyline(const std::vector<Wexo_ostrel::Geometry::Point_2D>& points)
+inline Wexo_ostrel::Geometry::Polyline
+polyline(const std::vector<Wexo_ostrel::Geometry::Point_2D>& points)
 {
   Wexo_ostrel::Geometry::Polyline p;
   p.start_path(points[0]);
@@ -59,9 +60,9 @@ inline Wexo_ostrel::Geometry::Polyline polyline(const std::vector<Wexo_ostrel::G
 }
 
 // Geographic positions in a projected system's coordinates.
-inline std::vector<Wexo_ostrel::Geometry::Point_2D> projected(
-    const std::shared_ptr<Wexo_ostrel::Geometry::Spatial_reference>& sr,
-    const std::vector<Wexo_ostrel::Geometry::Point_2D>& lon_lat)
+inline std::vector<Wexo_ostrel::Geometry::Point_2D>
+projected(const std::shared_ptr<Wexo_ostrel::Geometry::Spatial_reference>& sr,
+          const std::vector<Wexo_ostrel::Geometry::Point_2D>& lon_lat)
 {
   std::vector<Wexo_ostrel::Geometry::Point_2D> out(lon_lat.size());
   EXPECT_EQ(static_cast<Wexo_ostrel::Geometry::Spatial_reference_impl&>(*sr).from_GCS(lon_lat, out),
@@ -69,4 +70,4 @@ inline std::vector<Wexo_ostrel::Geometry::Point_2D> projected(
   return out;
 }
 
-}  // namespace geomeasure_fixture
+} // namespace geomeasure_fixture

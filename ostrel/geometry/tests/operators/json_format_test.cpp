@@ -36,8 +36,14 @@ using G = Wexo_ostrel::Geometry::Geometry;
 
 namespace {
 
-std::shared_ptr<Operator_import_from_JSON> reader() { return Operator_import_from_JSON::local(); }
-std::shared_ptr<Operator_export_to_JSON> writer() { return Operator_export_to_JSON::local(); }
+std::shared_ptr<Operator_import_from_JSON> reader()
+{
+  return Operator_import_from_JSON::local();
+}
+std::shared_ptr<Operator_export_to_JSON> writer()
+{
+  return Operator_export_to_JSON::local();
+}
 
 std::string write(const G* g, int flags = 0, const Spatial_reference* sr = nullptr)
 {
@@ -71,7 +77,7 @@ std::string thrown_text(const std::function<void()>& call)
   return "(nothing thrown)";
 }
 
-}  // namespace
+} // namespace
 
 TEST(JSON_format, operators_are_registered)
 {
@@ -91,7 +97,7 @@ TEST(JSON_format, writer_texts)
   ring.start_path(0, 0);
   ring.line_to(10, 0);
   ring.line_to(10, 10);
-  Polygon closed_ring;  // last vertex already equals the first
+  Polygon closed_ring; // last vertex already equals the first
   closed_ring.start_path(0, 0);
   closed_ring.line_to(10, 0);
   closed_ring.line_to(10, 10);
@@ -143,7 +149,8 @@ TEST(JSON_format, writer_texts)
 TEST(JSON_format, spatial_reference_texts)
 {
   auto web = Spatial_reference::create(102100);
-  EXPECT_EQ(writer()->export_spatial_reference(0, *web, nullptr), R"({"wkid":102100,"latestWkid":3857})");
+  EXPECT_EQ(writer()->export_spatial_reference(0, *web, nullptr),
+            R"({"wkid":102100,"latestWkid":3857})");
   auto geo = Spatial_reference::create(4326);
   std::string with_text = writer()->export_spatial_reference(1, *geo, nullptr);
   Common::JSON_string_writer quoted;
@@ -155,7 +162,7 @@ TEST(JSON_format, spatial_reference_texts)
 
   struct Case {
     const char* text;
-    int expected_id;  // 0: null
+    int expected_id; // 0: null
   } cases[] = {
       {R"({"wkid":4326})", 4326},
       {R"({"wkid":102100,"latestWkid":3857})", 3857},
@@ -190,8 +197,8 @@ TEST(JSON_format, reader_results)
     const char* rewritten;
     G::Geometry_type type;
   } cases[] = {
-      {R"({"x":1,"y":2,"spatialReference":{"wkid":4326}})", R"({"x":1,"y":2,"spatialReference":{"wkid":4326}})",
-       G::enum_unknown},
+      {R"({"x":1,"y":2,"spatialReference":{"wkid":4326}})",
+       R"({"x":1,"y":2,"spatialReference":{"wkid":4326}})", G::enum_unknown},
       {R"({"x":1})", R"({"x":null,"y":null})", G::enum_unknown},
       {R"({"x":1,"y":null})", R"({"x":null,"y":null})", G::enum_unknown},
       {R"({"y":2})", R"({"x":null,"y":null})", G::enum_unknown},
@@ -207,11 +214,11 @@ TEST(JSON_format, reader_results)
       {R"({"rings":[[[0,0],[1,1]]]})", R"({"rings":[[[0,0],[1,1],[1,1],[0,0]]]})", G::enum_unknown},
       {R"({"paths":[[[5,5]]]})", R"({"paths":[[[5,5],[5,5]]]})", G::enum_unknown},
       {R"({"paths":[[[1,2,3]]]})", R"({"paths":[[[1,2],[1,2]]]})", G::enum_unknown},
-      {R"({"hasM":true,"paths":[[[1,2,3],[4,5]]]})", R"({"hasM":true,"paths":[[[1,2,3],[4,5,null]]]})",
-       G::enum_unknown},
+      {R"({"hasM":true,"paths":[[[1,2,3],[4,5]]]})",
+       R"({"hasM":true,"paths":[[[1,2,3],[4,5,null]]]})", G::enum_unknown},
       // Earlier vertices read NaN when a later one brings the first z.
-      {R"({"paths":[[[1,2],[3,4,5]]],"hasZ":true})", R"({"hasZ":true,"paths":[[[1,2,null],[3,4,5]]]})",
-       G::enum_unknown},
+      {R"({"paths":[[[1,2],[3,4,5]]],"hasZ":true})",
+       R"({"hasZ":true,"paths":[[[1,2,null],[3,4,5]]]})", G::enum_unknown},
       {R"({"hasZ":true,"hasM":true,"points":[[1,2,3,4],[5,6]]})",
        R"({"hasZ":true,"hasM":true,"points":[[1,2,3,4],[5,6,null,null]]})", G::enum_unknown},
       {R"({"points":[]})", R"({"points":[]})", G::enum_unknown},
@@ -223,8 +230,8 @@ TEST(JSON_format, reader_results)
       {R"({"x":1,"y":2,"points":[[3,4]]})", R"({"points":[[3,4]]})", G::enum_unknown},
       {R"({"spatialReference":{"wkid":4326}})", "no geometry", G::enum_unknown},
       // Repeated keys and nested "hasZ" values are skipped whole.
-      {R"({"x":1,"x":[7,[8]],"y":2,"hasZ":{"a":[1]},"y":{"b":3},"q":[{"r":1}]})", R"({"x":1,"y":2})",
-       G::enum_unknown},
+      {R"({"x":1,"x":[7,[8]],"y":2,"hasZ":{"a":[1]},"y":{"b":3},"q":[{"r":1}]})",
+       R"({"x":1,"y":2})", G::enum_unknown},
       {R"({"x":1,"y":2} trailing text is not read)", R"({"x":1,"y":2})", G::enum_unknown},
   };
   for (const Case& c : cases)
@@ -238,16 +245,19 @@ TEST(JSON_format, reader_messages)
     const char* message;
   } cases[] = {
       {R"([1])", "failed to import map geometry: start of object is expected"},
-      {R"({"spatialReference":4326})", "failed to parse spatial reference: object or null is expected"},
+      {R"({"spatialReference":4326})",
+       "failed to parse spatial reference: object or null is expected"},
       {R"({"rings":{}})", "failed to parse multipath: array of array of vertices is expected"},
       {R"({"paths":[1]})", "failed to parse multipath: ring/path array is expected"},
-      {R"({"paths":[[1,2]]})",
-       "failed to parse multipath: array is expected, rings/paths vertices consist of arrays of cooridinates"},
-      {R"({"paths":[[[1]]]})", "failed to parse multipath: each vertex array has to have at least 2 elements"},
+      {R"({"paths":[[1,2]]})", "failed to parse multipath: array is expected, rings/paths vertices "
+                               "consist of arrays of cooridinates"},
+      {R"({"paths":[[[1]]]})",
+       "failed to parse multipath: each vertex array has to have at least 2 elements"},
       {R"({"points":5})", "failed to parse multipoint: array of vertices is expected"},
-      {R"({"points":[5]})",
-       "failed to parse multipoint: array is expected, multipoint vertices consist of arrays of cooridinates"},
-      {R"({"points":[[5]]})", "failed to parse multipoint: each vertex array has to have at least 2 elements"},
+      {R"({"points":[5]})", "failed to parse multipoint: array is expected, multipoint vertices "
+                            "consist of arrays of cooridinates"},
+      {R"({"points":[[5]]})",
+       "failed to parse multipoint: each vertex array has to have at least 2 elements"},
       {R"({"x":true,"y":2})", invalid_token_text},
       {R"({"x":"one","y":2})", invalid_token_text},
       {R"({"paths":[[[1,[2]]]]})", invalid_token_text},
@@ -285,16 +295,19 @@ TEST(JSON_format, tree_and_text_differ_only_in_string_numbers)
   try {
     reader()->execute(0, G::enum_unknown, tree, nullptr);
   } catch (const Common::JSON_parser_invalid_token_exception& e) {
-    EXPECT_EQ(e.component(), 7u);  // raised by the tree walker, not the parser
+    EXPECT_EQ(e.component(), 7u); // raised by the tree walker, not the parser
   }
 
-  Common::JSON_object good(R"({"hasZ":true,"rings":[[[0,0,1],[0,1,2],[1,1,3]]],"spatialReference":{"wkid":4326}})");
+  Common::JSON_object good(
+      R"({"hasZ":true,"rings":[[[0,0,1],[0,1,2],[1,1,3]]],"spatialReference":{"wkid":4326}})");
   auto from_tree = reader()->execute(0, G::enum_unknown, good, nullptr);
   ASSERT_NE(from_tree, nullptr);
-  EXPECT_EQ(write(from_tree->get_geometry().get(), 0, from_tree->get_spatial_reference().get()),
-            R"({"hasZ":true,"rings":[[[0,0,1],[0,1,2],[1,1,3],[0,0,1]]],"spatialReference":{"wkid":4326}})");
+  EXPECT_EQ(
+      write(from_tree->get_geometry().get(), 0, from_tree->get_spatial_reference().get()),
+      R"({"hasZ":true,"rings":[[[0,0,1],[0,1,2],[1,1,3],[0,0,1]]],"spatialReference":{"wkid":4326}})");
   EXPECT_EQ(reader()->import_geometry(0, G::enum_unknown,
-                                      Common::JSON_object(R"({"spatialReference":{"wkid":4326}})"), nullptr),
+                                      Common::JSON_object(R"({"spatialReference":{"wkid":4326}})"),
+                                      nullptr),
             nullptr);
 }
 
@@ -305,15 +318,16 @@ TEST(JSON_format, tree_token_stream)
     const char* text;
     std::vector<T::JSON_token> tokens;
   } cases[] = {
-      {R"({"a":1})", {T::start_object, T::field_name, T::value_int32, T::end_object, T::no_token, T::no_token}},
+      {R"({"a":1})",
+       {T::start_object, T::field_name, T::value_int32, T::end_object, T::no_token, T::no_token}},
       {R"({})", {T::start_object, T::end_object, T::no_token}},
       {R"([])", {T::start_array, T::end_array, T::no_token}},
       {R"([[1],[2]])",
-       {T::start_array, T::start_array, T::value_int32, T::end_array, T::start_array, T::value_int32, T::end_array,
-        T::end_array}},
+       {T::start_array, T::start_array, T::value_int32, T::end_array, T::start_array,
+        T::value_int32, T::end_array, T::end_array}},
       {R"([null,"s",true,false,1.5,5000000000])",
-       {T::start_array, T::value_null, T::value_string, T::value_true, T::value_false, T::value_double,
-        T::value_int64, T::end_array}},
+       {T::start_array, T::value_null, T::value_string, T::value_true, T::value_false,
+        T::value_double, T::value_int64, T::end_array}},
   };
   for (const Case& c : cases) {
     Common::JSON_parser parser(c.text);
@@ -334,7 +348,7 @@ TEST(JSON_format, tree_token_stream)
   ASSERT_EQ(doc.next_token(), T::field_name);
   std::string first = doc.current_string();
   doc.next_token();
-  if (first == "a") {  // the member order of a tree is not fixed
+  if (first == "a") { // the member order of a tree is not fixed
     ASSERT_EQ(doc.current_token(), T::start_object);
     doc.skip_children();
     EXPECT_EQ(doc.current_token(), T::end_object);
@@ -368,12 +382,14 @@ TEST(JSON_format, transformations)
   ASSERT_NE(pt, nullptr);
   EXPECT_EQ(pt->get_input_SR()->get_ID(), 4326);
   EXPECT_EQ(pt->get_output_SR()->get_ID(), 3857);
-  auto with_null_chain = pt_of(R"({"srIn":{"wkid":4326},"srOut":{"wkid":102100,"latestWkid":3857},"geoTransformations":null})");
+  auto with_null_chain = pt_of(
+      R"({"srIn":{"wkid":4326},"srOut":{"wkid":102100,"latestWkid":3857},"geoTransformations":null})");
   ASSERT_NE(with_null_chain, nullptr);
   EXPECT_EQ(pt_of(R"({"srIn":{"wkid":4326}})"), nullptr);
   EXPECT_EQ(pt_of(R"({"srIn":5,"srOut":{"wkid":3857}})"), nullptr);
-  EXPECT_EQ(writer()->export_projection_transformation(0, *with_null_chain, nullptr),
-            R"({"srIn":{"wkid":4326},"srOut":{"wkid":102100,"latestWkid":3857},"geoTransformations":null})");
+  EXPECT_EQ(
+      writer()->export_projection_transformation(0, *with_null_chain, nullptr),
+      R"({"srIn":{"wkid":4326},"srOut":{"wkid":102100,"latestWkid":3857},"geoTransformations":null})");
 
   auto chain_of = [](const char* text) {
     Common::JSON_parser parser(text);
@@ -388,10 +404,12 @@ TEST(JSON_format, transformations)
   ASSERT_NE(empty, nullptr);
   EXPECT_EQ(empty->count(), 0);
   EXPECT_EQ(chain_of(R"([{"wkid":999999},5,[1]])")->count(), 0);
-  EXPECT_THROW(writer()->export_composite_geographic_transformation(0, *empty, nullptr), Common::JSON_exception);
+  EXPECT_THROW(writer()->export_composite_geographic_transformation(0, *empty, nullptr),
+               Common::JSON_exception);
   Common::JSON_object object(R"({"a":1})");
-  EXPECT_EQ(thrown_text([&] { reader()->import_composite_geographic_transformation(object, nullptr); }),
-            "failed to import geographic transformations: start of array is expected");
+  EXPECT_EQ(
+      thrown_text([&] { reader()->import_composite_geographic_transformation(object, nullptr); }),
+      "failed to import geographic transformations: start of array is expected");
 }
 
 TEST(JSON_format, random_geometries_round_trip_exactly)
@@ -492,12 +510,14 @@ TEST(JSON_format, damaged_and_malformed_texts_fail_cleanly)
       // a path or a spatial reference.
       std::string(200000, '[') + std::string(200000, ']'),
       R"({"paths":)" + std::string(200000, '[') + "1,2" + std::string(200000, ']') + "}",
-      R"({"x":1,"y":2,"spatialReference":)" + std::string(200000, '[') + std::string(200000, ']') + "}",
+      R"({"x":1,"y":2,"spatialReference":)" + std::string(200000, '[') + std::string(200000, ']') +
+          "}",
   };
   for (const std::string& text : malformed)
     EXPECT_THROW(reader()->execute(0, G::enum_unknown, text, nullptr), Common::Exception)
         << text.substr(0, 40);
   // An unknown member holding such nesting is stepped over.
-  const std::string skipped = R"({"x":1,"y":2,"extra":)" + std::string(200000, '[') + std::string(200000, ']') + "}";
+  const std::string skipped =
+      R"({"x":1,"y":2,"extra":)" + std::string(200000, '[') + std::string(200000, ']') + "}";
   EXPECT_EQ(R"({"x":1,"y":2})", reread(skipped));
 }

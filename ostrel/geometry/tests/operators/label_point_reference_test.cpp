@@ -53,12 +53,21 @@ std::shared_ptr<Polygon> rings(const std::vector<Pts>& paths)
   return g;
 }
 
-Pts box(double x0, double y0, double x1, double y1) { return {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}; }
+Pts box(double x0, double y0, double x1, double y1)
+{
+  return {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
+}
 
-Pts reversed(Pts p) { return Pts(p.rbegin(), p.rend()); }
+Pts reversed(Pts p)
+{
+  return Pts(p.rbegin(), p.rend());
+}
 
 // Uniform in [0, 1) from the generator's raw 32-bit output.
-double unit(std::mt19937& r) { return r() / 4294967296.0; }
+double unit(std::mt19937& r)
+{
+  return r() / 4294967296.0;
+}
 
 // Stars: spikes of random length between a fixed inner radius, as the
 // renderer's benchmark draws them.
@@ -91,15 +100,27 @@ Pts blob(std::mt19937& r, Point_2D c, int n, double scale)
 std::vector<Named> table()
 {
   std::vector<Named> t;
-  auto add = [&](std::string name, std::shared_ptr<Polygon> p) { t.push_back({std::move(name), std::move(p)}); };
+  auto add = [&](std::string name, std::shared_ptr<Polygon> p) {
+    t.push_back({std::move(name), std::move(p)});
+  };
 
   // Concave shapes on integers: probes at quarter fractions run through
   // vertices and along vertical edges.
-  add("c_open_right", rings({{{0, 0}, {0, 10}, {10, 10}, {10, 8}, {2, 8}, {2, 2}, {10, 2}, {10, 0}}}));
+  add("c_open_right",
+      rings({{{0, 0}, {0, 10}, {10, 10}, {10, 8}, {2, 8}, {2, 2}, {10, 2}, {10, 0}}}));
   add("c_open_left", rings({{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 9}, {9, 9}, {9, 1}, {0, 1}}}));
   add("u_shape", rings({{{0, 0}, {0, 12}, {3, 12}, {3, 3}, {9, 3}, {9, 12}, {12, 12}, {12, 0}}}));
   add("l_shape", rings({{{0, 0}, {0, 8}, {2, 8}, {2, 2}, {8, 2}, {8, 0}}}));
-  add("comb", rings({{{0, 0}, {0, 10}, {25, 10}, {25, 2}, {50, 2}, {50, 10}, {75, 10}, {75, 2}, {100, 2}, {100, 0}}}));
+  add("comb", rings({{{0, 0},
+                      {0, 10},
+                      {25, 10},
+                      {25, 2},
+                      {50, 2},
+                      {50, 10},
+                      {75, 10},
+                      {75, 2},
+                      {100, 2},
+                      {100, 0}}}));
   add("teeth_down", rings({{{0, 10}, {100, 10}, {100, 0}, {75, 5}, {50, 0}, {25, 5}, {0, 0}}}));
   add("diamond", rings({{{0, 4}, {4, 8}, {8, 4}, {4, 0}}}));
   add("rectangle", rings({box(0, 0, 4, 2)}));
@@ -107,20 +128,37 @@ std::vector<Named> table()
   add("triangle", rings({{{0, 0}, {0, 3}, {3, 0}}}));
   add("zero_area", rings({{{0, 0}, {2, 2}, {4, 4}, {1, 1}}}));
   add("repeated_vertices", rings({{{0, 0}, {0, 0}, {0, 6}, {6, 6}, {6, 6}, {6, 0}}}));
-  add("collinear_vertices", rings({{{0, 0}, {0, 3}, {0, 6}, {3, 6}, {6, 6}, {6, 3}, {6, 0}, {3, 0}}}));
-  add("spiral", rings({{{0, 0}, {0, 20}, {20, 20}, {20, 4}, {8, 4}, {8, 12}, {12, 12}, {12, 8}, {16, 8}, {16, 16},
-                        {4, 16}, {4, 0}}}));
+  add("collinear_vertices",
+      rings({{{0, 0}, {0, 3}, {0, 6}, {3, 6}, {6, 6}, {6, 3}, {6, 0}, {3, 0}}}));
+  add("spiral", rings({{{0, 0},
+                        {0, 20},
+                        {20, 20},
+                        {20, 4},
+                        {8, 4},
+                        {8, 12},
+                        {12, 12},
+                        {12, 8},
+                        {16, 8},
+                        {16, 16},
+                        {4, 16},
+                        {4, 0}}}));
   add("thin_sliver", rings({{{0, 0}, {0, 0.001}, {1000, 0.002}, {1000, 0}}}));
-  add("far_from_origin", rings({{{5e6, 7e6}, {5e6, 7e6 + 10}, {5e6 + 10, 7e6 + 10}, {5e6 + 10, 7e6 + 8},
-                                 {5e6 + 2, 7e6 + 8}, {5e6 + 2, 7e6 + 2}, {5e6 + 10, 7e6 + 2}, {5e6 + 10, 7e6}}}));
+  add("far_from_origin", rings({{{5e6, 7e6},
+                                 {5e6, 7e6 + 10},
+                                 {5e6 + 10, 7e6 + 10},
+                                 {5e6 + 10, 7e6 + 8},
+                                 {5e6 + 2, 7e6 + 8},
+                                 {5e6 + 2, 7e6 + 2},
+                                 {5e6 + 10, 7e6 + 2},
+                                 {5e6 + 10, 7e6}}}));
 
   // Holes.
   add("hole_off_centre", rings({box(0, 0, 10, 10), reversed(box(6, 6, 9, 9))}));
   add("hole_at_centroid", rings({box(0, 0, 10, 10), reversed(box(3, 3, 7, 7))}));
   add("hole_at_centroid_same_way", rings({box(0, 0, 10, 10), box(3, 3, 7, 7)}));
   add("hole_across_middle", rings({box(0, 0, 20, 10), reversed(box(2, 1, 18, 9))}));
-  add("holes_on_the_probes", rings({box(0, 0, 100, 40), reversed(box(20, 5, 30, 35)), reversed(box(45, 5, 55, 35)),
-                                    reversed(box(70, 5, 80, 35))}));
+  add("holes_on_the_probes", rings({box(0, 0, 100, 40), reversed(box(20, 5, 30, 35)),
+                                    reversed(box(45, 5, 55, 35)), reversed(box(70, 5, 80, 35))}));
   add("hole_touching_vertex", rings({box(0, 0, 8, 8), {{4, 0}, {6, 4}, {4, 6}, {2, 4}}}));
 
   // Several parts: the first ring drives the centroid and the probes'
@@ -128,11 +166,13 @@ std::vector<Named> table()
   add("two_squares", rings({box(0, 0, 4, 4), box(10, 0, 14, 4)}));
   add("small_first", rings({box(0, 0, 1, 1), box(-20, -20, 20, -10)}));
   add("stacked_parts", rings({box(0, 0, 10, 2), box(0, 4, 10, 6), box(0, 8, 10, 10)}));
-  add("part_inside_hole", rings({box(0, 0, 30, 30), reversed(box(5, 5, 25, 25)), box(10, 10, 20, 20)}));
+  add("part_inside_hole",
+      rings({box(0, 0, 30, 30), reversed(box(5, 5, 25, 25)), box(10, 10, 20, 20)}));
 
   // Winding fill: a ring running twice round.
   {
-    auto twice = rings({{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {1, 0}, {1, 9}, {9, 9}, {9, 1}, {0, 1}}});
+    auto twice =
+        rings({{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {1, 0}, {1, 9}, {9, 9}, {9, 1}, {0, 1}}});
     twice->set_fill_rule(enum_fill_rule_winding);
     add("winding_fill", twice);
   }
@@ -166,7 +206,8 @@ std::vector<Named> table()
   for (int k = 0; k < 15; ++k) {
     const Point_2D c(100 * unit(r), 100 * unit(r));
     add("star_pair_" + std::to_string(k),
-        rings({star(r, c, 7, 2, 3, 8), star(r, Point_2D(c.x + 10 * unit(r), c.y - 5), 7, 2, 3, 8)}));
+        rings(
+            {star(r, c, 7, 2, 3, 8), star(r, Point_2D(c.x + 10 * unit(r), c.y - 5), 7, 2, 3, 8)}));
   }
   return t;
 }
@@ -184,7 +225,7 @@ Point_2D label(const std::shared_ptr<Polygon>& p)
   return static_cast<const Point&>(*g).get_xy();
 }
 
-}  // namespace
+} // namespace
 
 TEST(Label_point_reference, answers_match_the_recorded_table)
 {
@@ -192,7 +233,8 @@ TEST(Label_point_reference, answers_match_the_recorded_table)
   if (const char* out = std::getenv("GAVLIN_RECORD_LABEL_POINTS")) {
     std::ofstream f(out);
     f << "# Label points of the polygons built in label_point_reference_test.cpp, recorded with\n"
-         "# GAVLIN_RECORD_LABEL_POINTS=<this file> geometry_tests --gtest_filter='Label_point_reference.*'\n"
+         "# GAVLIN_RECORD_LABEL_POINTS=<this file> geometry_tests "
+         "--gtest_filter='Label_point_reference.*'\n"
          "name,x,y\n";
     for (const Named& n : polygons) {
       const Point_2D p = label(n.polygon);
@@ -248,10 +290,12 @@ TEST(Label_point_reference, probes_match_cutting_every_edge)
     std::vector<Point_2D> points(2);
     for (int p = 0; p < polygon.get_path_count(); ++p)
       for (int v = polygon.get_path_start(p), end = polygon.get_path_end(p); v < end; ++v) {
-        const Point_2D a = polygon.get_xy(v), b = polygon.get_xy(v + 1 < end ? v + 1 : polygon.get_path_start(p));
+        const Point_2D a = polygon.get_xy(v),
+                       b = polygon.get_xy(v + 1 < end ? v + 1 : polygon.get_path_start(p));
         if (x < std::min(a.x, b.x) || x > std::max(a.x, b.x))
           continue;
-        if (Line::intersect_line_line_(probe, Line(a, b), &points, nullptr, nullptr, tolerance) != 1)
+        if (Line::intersect_line_line_(probe, Line(a, b), &points, nullptr, nullptr, tolerance) !=
+            1)
           continue;
         const double y = points[0].y;
         if (y < y1 || y < y2)
@@ -275,9 +319,12 @@ TEST(Label_point_reference, probes_match_cutting_every_edge)
     polygon->query_envelope(e);
     for (const double tolerance : {0.0, 1e-10, 1e-3}) {
       for (int k = 0; k <= 20; ++k) {
-        const double x = k < 10 ? e.xmin + (e.xmax - e.xmin) * k / 10.0 : ring[(k * 7) % ring.size()].x;
-        SCOPED_TRACE(testing::Message() << "round " << round << " x " << x << " tolerance " << tolerance);
-        const Point_2D ours = Operator_label_point_local::calculate_paracentroid(*polygon, x, tolerance);
+        const double x =
+            k < 10 ? e.xmin + (e.xmax - e.xmin) * k / 10.0 : ring[(k * 7) % ring.size()].x;
+        SCOPED_TRACE(testing::Message()
+                     << "round " << round << " x " << x << " tolerance " << tolerance);
+        const Point_2D ours =
+            Operator_label_point_local::calculate_paracentroid(*polygon, x, tolerance);
         const Point_2D reference = every_edge(*polygon, x, tolerance);
         EXPECT_EQ(hex(ours.y), hex(reference.y));
       }
@@ -296,17 +343,21 @@ TEST(Label_point_reference, depths_match_the_proximity_operator)
   // A point on an edge whose nearest point lies at exactly half its length,
   // where the evaluation from the start and from the end round apart.
   {
-    const auto triangle = rings({{{1.0183824086413251, 0}, {-1.1511812544651348, 0}, {-0.06639942291190476, 3}}});
+    const auto triangle =
+        rings({{{1.0183824086413251, 0}, {-1.1511812544651348, 0}, {-0.06639942291190476, 3}}});
     const Point_2D q(-0.06639942291190476, 0);
-    const double reference = proximity->get_nearest_coordinate(*triangle, q, false, false).get_distance();
+    const double reference =
+        proximity->get_nearest_coordinate(*triangle, q, false, false).get_distance();
     EXPECT_EQ(hex(reference), hex(5.551115123125783e-17));
     EXPECT_EQ(hex(Operator_label_point_local::distance_to_boundary(*triangle, q)), hex(reference));
   }
   std::mt19937 r(4711);
   for (int round = 0; round < 200; ++round) {
     const Point_2D c(2000 * unit(r) - 1000, 2000 * unit(r) - 1000);
-    const int size = round % 10 == 9 ? 150 + static_cast<int>(r() % 300) : 3 + static_cast<int>(r() % 40);
-    Pts ring = round % 2 ? star(r, c, size, 1 + unit(r), 2, 30) : blob(r, c, 2 * size, 0.001 + 100 * unit(r));
+    const int size =
+        round % 10 == 9 ? 150 + static_cast<int>(r() % 300) : 3 + static_cast<int>(r() % 40);
+    Pts ring = round % 2 ? star(r, c, size, 1 + unit(r), 2, 30)
+                         : blob(r, c, 2 * size, 0.001 + 100 * unit(r));
     for (std::size_t i = 1; i < ring.size(); ++i)
       if (r() % 8 == 0)
         ring[i] = ring[i - 1];
@@ -314,13 +365,15 @@ TEST(Label_point_reference, depths_match_the_proximity_operator)
     Envelope_2D e;
     polygon->query_envelope(e);
     for (int k = 0; k < 24; ++k) {
-      Point_2D q(e.xmin + (e.xmax - e.xmin) * (1.4 * unit(r) - 0.2), e.ymin + (e.ymax - e.ymin) * (1.4 * unit(r) - 0.2));
+      Point_2D q(e.xmin + (e.xmax - e.xmin) * (1.4 * unit(r) - 0.2),
+                 e.ymin + (e.ymax - e.ymin) * (1.4 * unit(r) - 0.2));
       if (k % 6 == 4)
         q = ring[r() % ring.size()];
       if (k % 6 == 5)
         q = (ring[0] + ring[1]) * 0.5;
       SCOPED_TRACE(testing::Message() << "round " << round << " point " << k);
-      const double reference = proximity->get_nearest_coordinate(*polygon, q, false, false).get_distance();
+      const double reference =
+          proximity->get_nearest_coordinate(*polygon, q, false, false).get_distance();
       EXPECT_EQ(hex(Operator_label_point_local::distance_to_boundary(*polygon, q)), hex(reference));
     }
   }

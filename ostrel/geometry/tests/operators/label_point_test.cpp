@@ -36,7 +36,7 @@ Pts c_shape(double w, double h, double t)
   return {{0, 0}, {0, h}, {w, h}, {w, h - t}, {t, h - t}, {t, t}, {w, t}, {w, 0}};
 }
 
-}  // namespace
+} // namespace
 
 TEST(Label_point, per_geometry_type)
 {
@@ -53,7 +53,9 @@ TEST(Label_point, per_geometry_type)
       {"rectangle", multi_path<Polygon>({{{0, 0}, {0, 2}, {4, 2}, {4, 0}}}), {2, 1}},
       {"triangle", multi_path<Polygon>({{{0, 0}, {0, 3}, {3, 0}}}), {1, 1}},
       {"zero-area ring", multi_path<Polygon>({{{0, 0}, {2, 2}, {4, 4}, {1, 1}}}), {2, 2}},
-      {"5-vertex path", multi_path<Polyline>({{{0, 0}, {1, 0}}, {{0, 5}, {1, 5}, {2, 7}, {3, 5}, {4, 5}}}), {2, 7}},
+      {"5-vertex path",
+       multi_path<Polyline>({{{0, 0}, {1, 0}}, {{0, 5}, {1, 5}, {2, 7}, {3, 5}, {4, 5}}}),
+       {2, 7}},
       {"two-vertex paths", multi_path<Polyline>({{{0, 0}, {2, 0}}, {{0, 1}, {0, 7}}}), {0, 4}},
       {"envelope", std::make_shared<Envelope>(0, 0, 4, 6), {2, 3}},
       {"multipoint", mpt, {1.5, 2.5}},
@@ -66,14 +68,18 @@ TEST(Label_point, per_geometry_type)
   }
   std::shared_ptr<Geom> pt = std::make_shared<Point>(1, 2);
   EXPECT_EQ(Operator_label_point::local()->execute(pt, nullptr), pt);
-  EXPECT_TRUE(Operator_label_point::local()->execute(std::make_shared<Polygon>(), nullptr)->is_empty());
+  EXPECT_TRUE(
+      Operator_label_point::local()->execute(std::make_shared<Polygon>(), nullptr)->is_empty());
 }
 
 TEST(Label_point, errors)
 {
   auto op = Operator_label_point::local();
-  EXPECT_EQ(thrown_message([&] { op->execute(std::shared_ptr<Geom>(), nullptr); }), "null pointer is not allowed");
-  EXPECT_EQ(thrown_message([&] { op->execute(std::make_shared<Line>(Point_2D(0, 0), Point_2D(1, 1)), nullptr); }),
+  EXPECT_EQ(thrown_message([&] { op->execute(std::shared_ptr<Geom>(), nullptr); }),
+            "null pointer is not allowed");
+  EXPECT_EQ(thrown_message([&] {
+              op->execute(std::make_shared<Line>(Point_2D(0, 0), Point_2D(1, 1)), nullptr);
+            }),
             "geometry is not supported");
 }
 
@@ -126,7 +132,8 @@ TEST(Label_point, c_shapes_get_a_point_strictly_inside)
     double x = 0, y = 0;
     GEOSGeomGetX_r(h, centroid.g, &x);
     GEOSGeomGetY_r(h, centroid.g, &y);
-    const Point_2D ours = Operator_label_point_local::calculate_centroid_of_ring(*polygon, 0, 1e-10);
+    const Point_2D ours =
+        Operator_label_point_local::calculate_centroid_of_ring(*polygon, 0, 1e-10);
     EXPECT_NEAR(ours.x, x, 1e-9 * w);
     EXPECT_NEAR(ours.y, y, 1e-9 * hh);
 #endif

@@ -36,7 +36,7 @@ std::vector<Part> explode(std::vector<std::shared_ptr<Geom>> inputs)
   return parts;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Multi_part_to_single_part, polygon_parts_are_exterior_rings_with_their_holes)
 {
@@ -95,7 +95,7 @@ TEST(Multi_part_to_single_part, paths_points_and_single_parts)
       EXPECT_EQ(path.get_attribute_as_dbl(Vertex_description::enum_z, v, 0), 10.0 * src);
     }
   }
-  EXPECT_EQ(parts[3].geometry, one_path);  // one part: the input itself
+  EXPECT_EQ(parts[3].geometry, one_path); // one part: the input itself
   for (int k = 0; k < 3; ++k) {
     ASSERT_EQ(parts[4 + k].geometry->get_geometry_type(), Geom::enum_point);
     EXPECT_EQ(static_cast<const Point&>(*parts[4 + k].geometry).get_xy(), points->get_xy(k));
@@ -114,8 +114,8 @@ TEST(Multi_part_to_single_part, null_cursor_is_refused)
 
 TEST(Append_cursors, first_then_second_with_their_identifiers)
 {
-  auto first = std::make_shared<Simple_geometry_cursor>(
-      std::vector<std::shared_ptr<Geom>>{std::make_shared<Point>(0, 0), std::make_shared<Point>(1, 1)});
+  auto first = std::make_shared<Simple_geometry_cursor>(std::vector<std::shared_ptr<Geom>>{
+      std::make_shared<Point>(0, 0), std::make_shared<Point>(1, 1)});
   auto second = std::make_shared<Simple_geometry_cursor>(
       std::vector<std::shared_ptr<Geom>>{std::make_shared<Point>(2, 2)});
   auto cursor = Operator_append_cursors::local()->execute(first, second, nullptr);

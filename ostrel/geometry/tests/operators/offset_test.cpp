@@ -23,13 +23,16 @@ using J = Operator_offset::Join_type;
 
 namespace {
 
-std::shared_ptr<Geom> offset(const std::shared_ptr<Geom>& g, double d, J join = J::Round, double ratio = 10,
-                             double f = 1e-6)
+std::shared_ptr<Geom> offset(const std::shared_ptr<Geom>& g, double d, J join = J::Round,
+                             double ratio = 10, double f = 1e-6)
 {
   return Operator_offset::local()->execute(g, nullptr, d, join, ratio, f, nullptr);
 }
 
-const Multi_path& mp(const std::shared_ptr<Geom>& g) { return static_cast<const Multi_path&>(*g); }
+const Multi_path& mp(const std::shared_ptr<Geom>& g)
+{
+  return static_cast<const Multi_path&>(*g);
+}
 
 void expect_near(const Pts& got, const Pts& want)
 {
@@ -40,7 +43,7 @@ void expect_near(const Pts& got, const Pts& want)
   }
 }
 
-}  // namespace
+} // namespace
 
 TEST(Offset, sides_of_a_polyline_and_of_a_lone_line)
 {
@@ -56,7 +59,8 @@ TEST(Offset, sides_of_a_polyline_and_of_a_lone_line)
   EXPECT_EQ(static_cast<const Line&>(*lone).get_end_xy(), Point_2D(2, 1));
   // Repeated end points are ignored; a path of one repeated point gives
   // nothing.
-  expect_near(vertices(mp(offset(single_path<Polyline>({{0, 0}, {0, 0}, {2, 0}, {2, 0}}), 1))), {{0, -1}, {2, -1}});
+  expect_near(vertices(mp(offset(single_path<Polyline>({{0, 0}, {0, 0}, {2, 0}, {2, 0}}), 1))),
+              {{0, -1}, {2, -1}});
   EXPECT_TRUE(offset(single_path<Polyline>({{1, 1}, {1, 1}}), 1)->is_empty());
 }
 
@@ -101,7 +105,8 @@ TEST(Offset, pass_through_and_errors)
   EXPECT_EQ(offset(line, 0), line);
   std::shared_ptr<Geom> empty = std::make_shared<Polygon>();
   EXPECT_EQ(offset(empty, 1), empty);
-  EXPECT_THROW(offset(std::make_shared<Point>(1, 1), 1), Wexo_ostrel::Common::Invalid_argument_exception);
+  EXPECT_THROW(offset(std::make_shared<Point>(1, 1), 1),
+               Wexo_ostrel::Common::Invalid_argument_exception);
 }
 
 // A positive distance grows an envelope whichever route it takes.
@@ -131,7 +136,8 @@ TEST(Offset, coarse_flattening_stays_near)
     EXPECT_LT(e.get_height(), 5 + 4);
     EXPECT_FALSE(r->is_empty());
   }
-  auto ring = offset(single_path<Polygon>({{0, 0}, {0, 10}, {10, 10}, {10, 0}}), -1, J::Round, 0, 100);
+  auto ring =
+      offset(single_path<Polygon>({{0, 0}, {0, 10}, {10, 10}, {10, 0}}), -1, J::Round, 0, 100);
   Envelope_2D e;
   ring->query_envelope(e);
   EXPECT_LE(e.get_width(), 12 + 1e-9);

@@ -148,7 +148,7 @@ private:
   Operator_type m_type;
 };
 
-}  // namespace
+} // namespace
 
 TEST(Operator_accessors, every_class_reaches_its_type_or_reports_it_unsupported)
 {
@@ -171,16 +171,18 @@ TEST(Operator_accessors, every_class_reaches_its_type_or_reports_it_unsupported)
     const std::shared_ptr<Operator> first = a.local();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->get_operator_type(), a.type);
-    EXPECT_EQ(a.local(), first);  // the one registered instance
+    EXPECT_EQ(a.local(), first); // the one registered instance
     EXPECT_EQ(a.from_engine(*factory), first);
   }
   EXPECT_GE(registered, 9);
   // The overlay operators are built and must stay registered.
-  for (Operator::Operator_type t : {Operator::Type_intersection, Operator::Type_union, Operator::Type_difference,
-                                    Operator::Type_symmetric_difference, Operator::Type_clip})
+  for (Operator::Operator_type t :
+       {Operator::Type_intersection, Operator::Type_union, Operator::Type_difference,
+        Operator::Type_symmetric_difference, Operator::Type_clip})
     EXPECT_TRUE(factory->is_operator_supported(t)) << t;
   // So are the area measures on the ellipsoid.
-  for (Operator::Operator_type t : {Operator::Type_geodetic_area, Operator::Type_shape_preserving_area})
+  for (Operator::Operator_type t :
+       {Operator::Type_geodetic_area, Operator::Type_shape_preserving_area})
     EXPECT_TRUE(factory->is_operator_supported(t)) << t;
 }
 
@@ -194,11 +196,14 @@ TEST(Operator_accessors, what_another_factory_answers_is_checked)
   // An operator of another type, or of the right type code but another
   // class, used to be cast unchecked.
   Fixed_factory wrong_type(std::make_shared<Stray_operator>(Operator::Type_buffer));
-  EXPECT_EQ(thrown_message([&] { Operator_union::from_engine(wrong_type); }), "Unsupported operator.");
+  EXPECT_EQ(thrown_message([&] { Operator_union::from_engine(wrong_type); }),
+            "Unsupported operator.");
   Fixed_factory wrong_class(std::make_shared<Stray_operator>(Operator::Type_union));
-  EXPECT_EQ(thrown_message([&] { Operator_union::from_engine(wrong_class); }), "Unsupported operator.");
+  EXPECT_EQ(thrown_message([&] { Operator_union::from_engine(wrong_class); }),
+            "Unsupported operator.");
   Fixed_factory boundary_as_wkt(Operator_boundary::local());
-  EXPECT_THROW(Operator_export_to_WKT::from_engine(boundary_as_wkt), Common::Invalid_argument_exception);
+  EXPECT_THROW(Operator_export_to_WKT::from_engine(boundary_as_wkt),
+               Common::Invalid_argument_exception);
   // The right one passes.
   Fixed_factory boundary(Operator_boundary::local());
   EXPECT_EQ(Operator_boundary::from_engine(boundary), Operator_boundary::local());

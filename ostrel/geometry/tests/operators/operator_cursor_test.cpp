@@ -106,9 +106,15 @@ protected:
   }
 };
 
-std::shared_ptr<Geom> point(double x) { return std::make_shared<Point>(x, 0); }
+std::shared_ptr<Geom> point(double x)
+{
+  return std::make_shared<Point>(x, 0);
+}
 
-double x_of(const std::shared_ptr<Geom>& g) { return static_cast<const Point&>(*g).get_xy().x; }
+double x_of(const std::shared_ptr<Geom>& g)
+{
+  return static_cast<const Point&>(*g).get_xy().x;
+}
 
 void cancel(const std::shared_ptr<void>& data)
 {
@@ -117,7 +123,7 @@ void cancel(const std::shared_ptr<void>& data)
     throw std::runtime_error("cancelled");
 }
 
-}  // namespace
+} // namespace
 
 TEST(Operator_cursor, streams_with_the_input_identifiers_without_latching)
 {
@@ -160,10 +166,11 @@ TEST(Operator_cursor, a_throwing_progress_callback_leaves_next)
 TEST(Operator_cursor, one_geometry_through_the_streaming_form)
 {
   std::shared_ptr<Geometry_cursor> seen;
-  auto result = execute_on_one_geometry(point(5), [&](const std::shared_ptr<Geometry_cursor>& input) {
-    seen = std::make_shared<Shift_cursor>(input, nullptr);
-    return seen;
-  });
+  auto result =
+      execute_on_one_geometry(point(5), [&](const std::shared_ptr<Geometry_cursor>& input) {
+        seen = std::make_shared<Shift_cursor>(input, nullptr);
+        return seen;
+      });
   EXPECT_EQ(x_of(result), 6);
   EXPECT_EQ(seen->get_geometry_ID(), 0);
 }
@@ -182,7 +189,8 @@ template <class C>
 Registry_row row(Operator::Operator_type type, const char* name,
                  std::function<bool(const Operator&)> is_local_class = nullptr)
 {
-  return {type, name, [] { return std::shared_ptr<Operator>(C::local()); }, std::move(is_local_class)};
+  return {type, name, [] { return std::shared_ptr<Operator>(C::local()); },
+          std::move(is_local_class)};
 }
 
 template <class Local>
@@ -191,7 +199,7 @@ bool is_a(const Operator& op)
   return dynamic_cast<const Local*>(&op) != nullptr;
 }
 
-}  // namespace
+} // namespace
 
 // The constructive and geodesic operators by type. A row whose operator is
 // registered must say how its local class is recognised; the others are
@@ -203,35 +211,44 @@ TEST(Operator_cursor, constructive_and_geodesic_registry)
       row<Operator_append_cursors>(O::Type_append_cursors, "Operator_append_cursors",
                                    is_a<Operator_append_cursors_local>),
       row<Operator_extend>(O::Type_extend, "Operator_extend", is_a<Operator_extend_local>),
-      row<Operator_auto_complete>(O::Type_auto_complete, "Operator_auto_complete", is_a<Operator_auto_complete_local>),
+      row<Operator_auto_complete>(O::Type_auto_complete, "Operator_auto_complete",
+                                  is_a<Operator_auto_complete_local>),
       row<Operator_distance>(O::Type_distance, "Operator_distance", is_a<Operator_distance_local>),
       row<Operator_buffer>(O::Type_buffer, "Operator_buffer", is_a<Operator_buffer_local>),
-      row<Operator_convex_hull>(O::Type_convex_hull, "Operator_convex_hull", is_a<Operator_convex_hull_local>),
+      row<Operator_convex_hull>(O::Type_convex_hull, "Operator_convex_hull",
+                                is_a<Operator_convex_hull_local>),
       row<Operator_offset>(O::Type_offset, "Operator_offset", is_a<Operator_offset_local>),
       row<Operator_geodesic_buffer>(O::Type_geodesic_buffer, "Operator_geodesic_buffer",
-                                     is_a<Operator_geodesic_buffer_local>),
+                                    is_a<Operator_geodesic_buffer_local>),
       row<Operator_densify_by_length>(O::Type_densify_by_length, "Operator_densify_by_length",
-                                     is_a<Operator_densify_by_length_local>),
+                                      is_a<Operator_densify_by_length_local>),
       row<Operator_densify>(O::Type_densify, "Operator_densify", is_a<Operator_densify_local>),
-      row<Operator_label_point>(O::Type_label_point, "Operator_label_point", is_a<Operator_label_point_local>),
-      row<Operator_generalize>(O::Type_generalize, "Operator_generalize", is_a<Operator_generalize_local>),
+      row<Operator_label_point>(O::Type_label_point, "Operator_label_point",
+                                is_a<Operator_label_point_local>),
+      row<Operator_generalize>(O::Type_generalize, "Operator_generalize",
+                               is_a<Operator_generalize_local>),
       row<Operator_geodetic_densify_by_length>(O::Type_geodetic_densify_by_length,
                                                "Operator_geodetic_densify_by_length",
                                                is_a<Operator_geodetic_densify_by_length_local>),
       row<Operator_geodetic_length>(O::Type_geodetic_length, "Operator_geodetic_length",
-                                     is_a<Operator_geodetic_length_local>),
+                                    is_a<Operator_geodetic_length_local>),
       row<Operator_geodetic_area>(O::Type_geodetic_area, "Operator_geodetic_area",
                                   is_a<Operator_geodetic_area_local>),
-      row<Operator_shape_preserving_area>(O::Type_shape_preserving_area, "Operator_shape_preserving_area",
+      row<Operator_shape_preserving_area>(O::Type_shape_preserving_area,
+                                          "Operator_shape_preserving_area",
                                           is_a<Operator_shape_preserving_area_local>),
-      row<Operator_shape_preserving_length>(O::Type_shape_preserving_length, "Operator_shape_preserving_length",
-                                             is_a<Operator_shape_preserving_length_local>),
+      row<Operator_shape_preserving_length>(O::Type_shape_preserving_length,
+                                            "Operator_shape_preserving_length",
+                                            is_a<Operator_shape_preserving_length_local>),
       row<Operator_geodetic_distance>(O::Type_geodetic_distance, "Operator_geodetic_distance",
-                                       is_a<Operator_geodetic_distance_local>),
-      row<Operator_shape_preserving_densify>(O::Type_shape_preserving_densify, "Operator_shape_preserving_densify",
+                                      is_a<Operator_geodetic_distance_local>),
+      row<Operator_shape_preserving_densify>(O::Type_shape_preserving_densify,
+                                             "Operator_shape_preserving_densify",
                                              is_a<Operator_shape_preserving_densify_local>),
-      row<Operator_proximity_2D>(O::Type_proximity_2D, "Operator_proximity_2D", is_a<Operator_proximity_2D_local>),
-      row<Operator_sub_curve>(O::Type_sub_curve, "Operator_sub_curve", is_a<Operator_sub_curve_local>),
+      row<Operator_proximity_2D>(O::Type_proximity_2D, "Operator_proximity_2D",
+                                 is_a<Operator_proximity_2D_local>),
+      row<Operator_sub_curve>(O::Type_sub_curve, "Operator_sub_curve",
+                              is_a<Operator_sub_curve_local>),
       row<Operator_multi_part_to_single_part>(O::Type_multi_part_to_single_part,
                                               "Operator_multi_part_to_single_part",
                                               is_a<Operator_multi_part_to_single_part_local>),

@@ -40,7 +40,8 @@ struct Oracle_point {
   Point_2D projected;
 };
 
-std::map<std::string, std::vector<Oracle_point>> oracle_cases() {
+std::map<std::string, std::vector<Oracle_point>> oracle_cases()
+{
   std::map<std::string, std::vector<Oracle_point>> cases;
   for (const auto& row : csv_fixture::read("projection_points.csv"))
     cases[row[0]].push_back({Point_2D(std::stod(row[1]), std::stod(row[2])),
@@ -48,13 +49,19 @@ std::map<std::string, std::vector<Oracle_point>> oracle_cases() {
   return cases;
 }
 
-std::shared_ptr<Operator_project> op() { return Operator_project::local(); }
-
-PT transformation(int from, int to) {
-  return Projection_transformation::create(Spatial_reference::create(from), Spatial_reference::create(to));
+std::shared_ptr<Operator_project> op()
+{
+  return Operator_project::local();
 }
 
-PT transformation_with(int from, int to, bool clip_in, bool clip_out) {
+PT transformation(int from, int to)
+{
+  return Projection_transformation::create(Spatial_reference::create(from),
+                                           Spatial_reference::create(to));
+}
+
+PT transformation_with(int from, int to, bool clip_in, bool clip_out)
+{
   Projection_transformation::Extended_params params;
   params.clip_to_input_horizon = clip_in;
   params.clip_to_output_horizon = clip_out;
@@ -63,29 +70,34 @@ PT transformation_with(int from, int to, bool clip_in, bool clip_out) {
                                               plain->get_geographic_transformations(), &params);
 }
 
-std::shared_ptr<Polyline> polyline(const std::vector<Point_2D>& pts) {
+std::shared_ptr<Polyline> polyline(const std::vector<Point_2D>& pts)
+{
   auto p = std::make_shared<Polyline>();
   p->add_path(pts.data(), static_cast<int>(pts.size()), true);
   return p;
 }
 
-std::shared_ptr<Polygon> ring(const std::vector<Point_2D>& pts) {
+std::shared_ptr<Polygon> ring(const std::vector<Point_2D>& pts)
+{
   auto p = std::make_shared<Polygon>();
   p->add_path(pts.data(), static_cast<int>(pts.size()), true);
   return p;
 }
 
-}  // namespace
+} // namespace
 
-TEST(Operator_project, registered_under_its_type) {
+TEST(Operator_project, registered_under_its_type)
+{
   EXPECT_EQ(op()->get_operator_type(), Operator::Type_project);
   EXPECT_EQ(Operator_reshape::local()->get_operator_type(), Operator::Type_reshape);
 }
 
-TEST(Operator_project, identity_and_empty_inputs_come_back_as_the_same_objects) {
+TEST(Operator_project, identity_and_empty_inputs_come_back_as_the_same_objects)
+{
   auto identity = transformation(4326, 4326);
   ASSERT_TRUE(identity->is_identity());
-  std::shared_ptr<Geometry_cursor> cursor = std::make_shared<Simple_geometry_cursor>(std::make_shared<Point>(1, 2));
+  std::shared_ptr<Geometry_cursor> cursor =
+      std::make_shared<Simple_geometry_cursor>(std::make_shared<Point>(1, 2));
   EXPECT_EQ(op()->execute(cursor, identity, nullptr), cursor);
   std::shared_ptr<Geom> p = std::make_shared<Point>(1, 2);
   EXPECT_EQ(op()->execute(p, identity, nullptr), p);
@@ -102,7 +114,8 @@ TEST(Operator_project, identity_and_empty_inputs_come_back_as_the_same_objects) 
   EXPECT_EQ(op()->transform(merc, src, 0, dst), 0);
 }
 
-TEST(Operator_project, local_systems_scale_by_their_unit_ratio) {
+TEST(Operator_project, local_systems_scale_by_their_unit_ratio)
+{
   auto t = Projection_transformation::create(Spatial_reference::create_local(Unit::create(9002)),
                                              Spatial_reference::create_local(Unit::create(9001)));
   ASSERT_FALSE(t->is_identity());
@@ -110,7 +123,7 @@ TEST(Operator_project, local_systems_scale_by_their_unit_ratio) {
   auto r = std::static_pointer_cast<Polyline>(op()->execute(line, t, nullptr));
   EXPECT_NEAR(r->get_xy(0).x, 3.048, 1e-12);
   EXPECT_NEAR(r->get_xy(1).y, 0.3048, 1e-12);
-  EXPECT_EQ(line->get_xy(0).x, 10.0);  // the input is left alone
+  EXPECT_EQ(line->get_xy(0).x, 10.0); // the input is left alone
   const Point_3D src[1] = {Point_3D(1, 2, 10)};
   Point_3D dst[1];
   ASSERT_EQ(op()->transform(t, src, 1, dst), 1);
@@ -118,17 +131,23 @@ TEST(Operator_project, local_systems_scale_by_their_unit_ratio) {
   EXPECT_NEAR(dst[0].y, 0.6096, 1e-12);
 }
 
-TEST(Operator_project, refuses_bad_arguments_and_lone_segments) {
+TEST(Operator_project, refuses_bad_arguments_and_lone_segments)
+{
   auto t = transformation(4326, 3857);
-  EXPECT_THROW(op()->execute(std::shared_ptr<Geometry_cursor>(), t, nullptr), Common::Invalid_argument_exception);
-  EXPECT_THROW(op()->execute(std::make_shared<Simple_geometry_cursor>(std::make_shared<Point>(1, 1)), nullptr,
-                             nullptr),
+  EXPECT_THROW(op()->execute(std::shared_ptr<Geometry_cursor>(), t, nullptr),
                Common::Invalid_argument_exception);
-  EXPECT_THROW(op()->execute(std::make_shared<Point>(1, 1), nullptr, nullptr), Common::Invalid_argument_exception);
-  EXPECT_THROW(op()->execute(std::make_shared<Line>(0, 0, 1, 1), t, nullptr), Common::Internal_error_exception);
+  EXPECT_THROW(
+      op()->execute(std::make_shared<Simple_geometry_cursor>(std::make_shared<Point>(1, 1)),
+                    nullptr, nullptr),
+      Common::Invalid_argument_exception);
+  EXPECT_THROW(op()->execute(std::make_shared<Point>(1, 1), nullptr, nullptr),
+               Common::Invalid_argument_exception);
+  EXPECT_THROW(op()->execute(std::make_shared<Line>(0, 0, 1, 1), t, nullptr),
+               Common::Internal_error_exception);
 }
 
-TEST(Operator_project, cursor_follows_its_input_and_stays_at_the_end) {
+TEST(Operator_project, cursor_follows_its_input_and_stays_at_the_end)
+{
   auto t = transformation(4326, 3857);
   auto input = std::make_shared<Simple_geometry_cursor>(std::vector<std::shared_ptr<Geom>>{
       std::make_shared<Point>(10, 10), std::make_shared<Point>(20, 20)});
@@ -142,7 +161,8 @@ TEST(Operator_project, cursor_follows_its_input_and_stays_at_the_end) {
   EXPECT_EQ(c->get_geometry_ID(), 1);
 }
 
-TEST(Operator_project, matches_proj_on_seeded_grids_and_round_trips) {
+TEST(Operator_project, matches_proj_on_seeded_grids_and_round_trips)
+{
   const auto cases = oracle_cases();
   const std::vector<std::pair<std::string, std::pair<int, int>>> pairs = {
       {"4326_3857", {4326, 3857}}, {"4326_32632", {4326, 32632}}, {"4267_4326_1172", {4267, 4326}}};
@@ -152,7 +172,7 @@ TEST(Operator_project, matches_proj_on_seeded_grids_and_round_trips) {
     ASSERT_FALSE(pts.empty());
     auto forward = transformation(codes.first, codes.second);
     const bool geographic_out = codes.second == 4326;
-    const double tol = geographic_out ? 1e-9 : 1e-3;  // degrees or metres
+    const double tol = geographic_out ? 1e-9 : 1e-3; // degrees or metres
 
     std::vector<Point_2D> src, out(pts.size()), back(pts.size());
     for (const auto& p : pts)
@@ -173,7 +193,8 @@ TEST(Operator_project, matches_proj_on_seeded_grids_and_round_trips) {
     // A datum step drops the height it makes, so its inverse comes back
     // within a tenth of a millimetre rather than exactly.
     const double back_tol = geographic_out ? 1e-8 : 1e-9;
-    ASSERT_EQ(op()->transform(forward->get_inverse(), out.data(), static_cast<unsigned>(out.size()), back.data()),
+    ASSERT_EQ(op()->transform(forward->get_inverse(), out.data(), static_cast<unsigned>(out.size()),
+                              back.data()),
               static_cast<int>(out.size()));
     for (size_t i = 0; i < pts.size(); i++) {
       EXPECT_NEAR(back[i].x, src[i].x, back_tol) << i;
@@ -182,28 +203,30 @@ TEST(Operator_project, matches_proj_on_seeded_grids_and_round_trips) {
   }
 }
 
-TEST(Operator_project, three_dimensional_transform_keeps_z) {
+TEST(Operator_project, three_dimensional_transform_keeps_z)
+{
   auto t = transformation(4326, 32632);
   const Point_3D src[2] = {Point_3D(9, 45, 123.5), Point_3D(10, 50, -7)};
   Point_3D dst[2];
   ASSERT_EQ(op()->transform(t, src, 2, dst), 2);
   EXPECT_EQ(dst[0].z, 123.5);
   EXPECT_EQ(dst[1].z, -7.0);
-  EXPECT_NEAR(dst[0].x, 500000 + (9 - 9) * 1.0, 1e-6);  // on the central meridian
+  EXPECT_NEAR(dst[0].x, 500000 + (9 - 9) * 1.0, 1e-6); // on the central meridian
 }
 
-TEST(Operator_project, points_beyond_the_poles_are_dropped_and_the_rest_keep_order) {
+TEST(Operator_project, points_beyond_the_poles_are_dropped_and_the_rest_keep_order)
+{
   auto t = transformation(4326, 3857);
   const Point_2D src[3] = {Point_2D(10, 10), Point_2D(20, 95), Point_2D(30, -30)};
   Point_2D dst[3] = {Point_2D(-1, -1), Point_2D(-1, -1), Point_2D(-1, -1)};
   ASSERT_EQ(op()->transform(t, src, 3, dst), 2);
-  EXPECT_LT(dst[1].y, 0.0);  // the third point moved up
+  EXPECT_LT(dst[1].y, 0.0); // the third point moved up
   EXPECT_EQ(dst[2].x, -1.0);
 
   const Point_2D gone[2] = {Point_2D(10, 95), Point_2D(20, -91)};
   EXPECT_EQ(op()->transform(t, gone, 2, dst), 0);
   EXPECT_EQ(dst[2].x, -1.0);
-  EXPECT_EQ(dst[0].y > 0.0, true);  // untouched from the call before
+  EXPECT_EQ(dst[0].y > 0.0, true); // untouched from the call before
 
   OperatorProjectCursor cursor(nullptr, t, nullptr);
   Point_2D arr[3] = {src[0], src[1], src[2]};
@@ -213,29 +236,34 @@ TEST(Operator_project, points_beyond_the_poles_are_dropped_and_the_rest_keep_ord
   EXPECT_EQ(indices[1], 2u);
 }
 
-TEST(Operator_project, geographic_output_folds_points_into_one_turn) {
+TEST(Operator_project, geographic_output_folds_points_into_one_turn)
+{
   // x = half the world width unprojects to 180 degrees, which the output's
   // half-open range turns into -180.
   auto t = transformation(3857, 4326);
   const double half = 20037508.342789244;
-  auto p = std::static_pointer_cast<Point>(op()->execute(std::make_shared<Point>(half, 0), t, nullptr));
+  auto p =
+      std::static_pointer_cast<Point>(op()->execute(std::make_shared<Point>(half, 0), t, nullptr));
   EXPECT_NEAR(p->get_x(), -180.0, 1e-9);
 }
 
-TEST(Operator_project, output_horizon_switch_governs_the_multipoint_road) {
+TEST(Operator_project, output_horizon_switch_governs_the_multipoint_road)
+{
   auto mp = std::make_shared<Multi_point>();
   mp->add(190.0, 10.0);
   mp->add(20.0, 95.0);
-  auto clipped = std::static_pointer_cast<Multi_point>(op()->execute(mp, transformation(4326, 3857), nullptr));
+  auto clipped =
+      std::static_pointer_cast<Multi_point>(op()->execute(mp, transformation(4326, 3857), nullptr));
   ASSERT_EQ(clipped->get_point_count(), 1);
   EXPECT_NEAR(clipped->get_xy(0).x, -20037508.342789244 * 170 / 180, 1e-3);
   // Without the switch nothing is folded or dropped before the engine.
-  auto unclipped =
-      std::static_pointer_cast<Multi_point>(op()->execute(mp, transformation_with(4326, 3857, true, false), nullptr));
+  auto unclipped = std::static_pointer_cast<Multi_point>(
+      op()->execute(mp, transformation_with(4326, 3857, true, false), nullptr));
   EXPECT_EQ(unclipped->get_point_count(), 2);
 }
 
-TEST(Operator_project, point_envelopes_keep_attributes_and_vanish_as_empty) {
+TEST(Operator_project, point_envelopes_keep_attributes_and_vanish_as_empty)
+{
   auto t = transformation(4326, 3857);
   auto e = std::make_shared<Envelope>(10, 20, 10, 20);
   e->set_interval(Vertex_description::enum_z, 0, 5, 7);
@@ -257,7 +285,8 @@ TEST(Operator_project, point_envelopes_keep_attributes_and_vanish_as_empty) {
   EXPECT_TRUE(gone->is_empty());
 }
 
-TEST(Operator_project, in_place_array_decides_the_fold_as_separate_arrays_do) {
+TEST(Operator_project, in_place_array_decides_the_fold_as_separate_arrays_do)
+{
   // Every point lies a little east of the pannable edge, so every snap moves
   // it and the array must not be folded. Without output clipping the
   // difference between 180 and -180 survives into the result.
@@ -276,14 +305,18 @@ TEST(Operator_project, in_place_array_decides_the_fold_as_separate_arrays_do) {
   EXPECT_GT(separate[0].x, 0.0);
 }
 
-TEST(Operator_project, envelopes_project_through_their_densified_boundary) {
+TEST(Operator_project, envelopes_project_through_their_densified_boundary)
+{
   auto t = transformation(4326, 3857);
-  auto r = std::static_pointer_cast<Envelope>(op()->execute(std::make_shared<Envelope>(0, 0, 4, 4), t, nullptr));
+  auto r = std::static_pointer_cast<Envelope>(
+      op()->execute(std::make_shared<Envelope>(0, 0, 4, 4), t, nullptr));
   ASSERT_FALSE(r->is_empty());
   // Mercator keeps meridians and parallels straight, so the corners bound
   // the projected boundary.
-  auto lo = std::static_pointer_cast<Point>(op()->execute(std::make_shared<Point>(0, 0), t, nullptr));
-  auto hi = std::static_pointer_cast<Point>(op()->execute(std::make_shared<Point>(4, 4), t, nullptr));
+  auto lo =
+      std::static_pointer_cast<Point>(op()->execute(std::make_shared<Point>(0, 0), t, nullptr));
+  auto hi =
+      std::static_pointer_cast<Point>(op()->execute(std::make_shared<Point>(4, 4), t, nullptr));
   Envelope_2D e;
   r->query_envelope(e);
   EXPECT_NEAR(e.xmin, lo->get_x(), 1e-6);
@@ -292,34 +325,41 @@ TEST(Operator_project, envelopes_project_through_their_densified_boundary) {
   EXPECT_NEAR(e.ymax, hi->get_y(), 1e-6);
 }
 
-TEST(Operator_project, elongated_projected_polygons_are_densified_by_their_shorter_side) {
+TEST(Operator_project, elongated_projected_polygons_are_densified_by_their_shorter_side)
+{
   auto band = ring({Point_2D(0, 0), Point_2D(0, 10), Point_2D(1000, 10), Point_2D(1000, 0)});
-  auto r = std::static_pointer_cast<Polygon>(op()->execute(band, transformation(3857, 4326), nullptr));
+  auto r =
+      std::static_pointer_cast<Polygon>(op()->execute(band, transformation(3857, 4326), nullptr));
   // Sides of 1000 in 100 pieces of 10, sides of 10 whole.
   EXPECT_EQ(r->get_point_count(), 202);
   auto squat = ring({Point_2D(0, 0), Point_2D(0, 100), Point_2D(1000, 100), Point_2D(1000, 0)});
-  EXPECT_EQ(std::static_pointer_cast<Polygon>(op()->execute(squat, transformation(3857, 4326), nullptr))
-                ->get_point_count(),
-            4);
+  EXPECT_EQ(
+      std::static_pointer_cast<Polygon>(op()->execute(squat, transformation(3857, 4326), nullptr))
+          ->get_point_count(),
+      4);
 }
 
-TEST(Operator_project, pole_rings_are_simplified_after_projecting) {
+TEST(Operator_project, pole_rings_are_simplified_after_projecting)
+{
   // The band from 80 degrees north to the pole: its pole edge projects to
   // the single point at the origin of the polar system, a spike that the
   // simplification removes, leaving the square of the four vertices at 80N.
-  auto north_ring = ring({Point_2D(-180, 80), Point_2D(-180, 90), Point_2D(180, 90), Point_2D(180, 80),
-                          Point_2D(90, 80), Point_2D(0, 80), Point_2D(-90, 80)});
+  auto north_ring = ring({Point_2D(-180, 80), Point_2D(-180, 90), Point_2D(180, 90),
+                          Point_2D(180, 80), Point_2D(90, 80), Point_2D(0, 80), Point_2D(-90, 80)});
   auto t = transformation(4326, 3995);
   auto r = std::static_pointer_cast<Polygon>(op()->execute(north_ring, t, nullptr));
   ASSERT_FALSE(r->is_empty());
-  auto corner = std::static_pointer_cast<Point>(op()->execute(std::make_shared<Point>(0, 80), t, nullptr));
+  auto corner =
+      std::static_pointer_cast<Point>(op()->execute(std::make_shared<Point>(0, 80), t, nullptr));
   const double radius = std::hypot(corner->get_x(), corner->get_y());
   EXPECT_NEAR(std::fabs(r->calculate_area_2D()), 2 * radius * radius, 1e-6 * radius * radius);
   EXPECT_EQ(r->get_path_count(), 1);
-  EXPECT_TRUE(Operator_simplify::local()->is_simple_as_feature(*r, t->get_output_SR(), false, nullptr, nullptr));
+  EXPECT_TRUE(Operator_simplify::local()->is_simple_as_feature(*r, t->get_output_SR(), false,
+                                                               nullptr, nullptr));
 }
 
-TEST(Operator_project, projected_polygons_thinner_than_the_tolerance_vanish) {
+TEST(Operator_project, projected_polygons_thinner_than_the_tolerance_vanish)
+{
   auto t = transformation(3857, 4326);
   auto thin = ring({Point_2D(0, 0), Point_2D(0, 0.001), Point_2D(1000, 0.001), Point_2D(1000, 0)});
   auto r = op()->execute(thin, t, nullptr);
@@ -330,19 +370,22 @@ TEST(Operator_project, projected_polygons_thinner_than_the_tolerance_vanish) {
   EXPECT_FALSE(op()->execute(line, t, nullptr)->is_empty());
 }
 
-TEST(Operator_project, datum_step_moves_polylines_by_proj_values) {
+TEST(Operator_project, datum_step_moves_polylines_by_proj_values)
+{
   const auto cases = oracle_cases();
   const auto& pts = cases.at("4267_4326_1172");
   auto t = transformation(4267, 4326);
   auto steps = t->get_geographic_transformations();
   ASSERT_TRUE(steps);
   EXPECT_EQ(steps->get_geog_tran(0)->get_ID(), 1172);
-  auto p = std::static_pointer_cast<Point>(op()->execute(std::make_shared<Point>(pts[0].geographic), t, nullptr));
+  auto p = std::static_pointer_cast<Point>(
+      op()->execute(std::make_shared<Point>(pts[0].geographic), t, nullptr));
   EXPECT_NEAR(p->get_x(), pts[0].projected.x, 1e-9);
   EXPECT_NEAR(p->get_y(), pts[0].projected.y, 1e-9);
 }
 
-TEST(Operator_reshape, several_reshaping_paths_are_not_implemented) {
+TEST(Operator_reshape, several_reshaping_paths_are_not_implemented)
+{
   Polyline target;
   const Point_2D a[2] = {Point_2D(0, 0), Point_2D(10, 0)};
   target.add_path(a, 2, true);
@@ -354,10 +397,12 @@ TEST(Operator_reshape, several_reshaping_paths_are_not_implemented) {
   EXPECT_FALSE(Operator_reshape::local()->execute(Polyline(), target, nullptr, nullptr));
 }
 
-TEST(Operator_project, a_local_side_against_a_coordinate_system_is_refused) {
+TEST(Operator_project, a_local_side_against_a_coordinate_system_is_refused)
+{
   auto local = Spatial_reference::create_local(Unit::create(9002));
   auto wgs = Spatial_reference::create(4326);
-  for (const PT& t : {Projection_transformation::create(local, wgs), Projection_transformation::create(wgs, local)}) {
+  for (const PT& t : {Projection_transformation::create(local, wgs),
+                      Projection_transformation::create(wgs, local)}) {
     ASSERT_FALSE(t->is_identity());
     EXPECT_EQ(thrown_message([&] { op()->execute(std::make_shared<Point>(1, 1), t, nullptr); }),
               "get_coordinate_system_type() == Spatial_reference::local || !is_pannable");
@@ -366,11 +411,13 @@ TEST(Operator_project, a_local_side_against_a_coordinate_system_is_refused) {
   }
 }
 
-TEST(Operator_project, paths_across_the_180th_meridian_are_cut_into_the_world) {
+TEST(Operator_project, paths_across_the_180th_meridian_are_cut_into_the_world)
+{
   // Corners by PROJ: cs2cs EPSG:4326 EPSG:3857 of (10, 170), (20, 170),
   // (10, 180) and (20, 180) as latitude, longitude; the two rings are
   // rectangles in web mercator, so their area follows from the corners.
-  const double x170 = 18924313.434857, x180 = 20037508.342789, y10 = 1118889.974858, y20 = 2273030.926988;
+  const double x170 = 18924313.434857, x180 = 20037508.342789, y10 = 1118889.974858,
+               y20 = 2273030.926988;
   auto t = transformation(4326, 3857);
   auto square = ring({Point_2D(170, 10), Point_2D(170, 20), Point_2D(190, 20), Point_2D(190, 10)});
   auto r = std::static_pointer_cast<Polygon>(op()->execute(square, t, nullptr));
@@ -387,10 +434,12 @@ TEST(Operator_project, paths_across_the_180th_meridian_are_cut_into_the_world) {
   ASSERT_EQ(l->get_path_count(), 2);
   // The cut lies at latitude 15: cs2cs gives y = 1689200.139608 there.
   const double y15 = 1689200.139608;
-  EXPECT_NEAR(l->calculate_length_2D(), std::hypot(x180 - x170, y15 - y10) + std::hypot(x180 - x170, y20 - y15), 1e-2);
+  EXPECT_NEAR(l->calculate_length_2D(),
+              std::hypot(x180 - x170, y15 - y10) + std::hypot(x180 - x170, y20 - y15), 1e-2);
 }
 
-TEST(Operator_project, points_outside_a_valid_area_come_back_empty) {
+TEST(Operator_project, points_outside_a_valid_area_come_back_empty)
+{
   // The geographic horizon of UTM zone 33 spans 30W..60E, that of the
   // northern polar stereographic 3413 ends at 46.36S; the projected one of
   // the zone lies well within 5e7 m of its origin.
@@ -407,12 +456,15 @@ TEST(Operator_project, points_outside_a_valid_area_come_back_empty) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_TRUE(op()->execute(std::make_shared<Point>(c.outside), c.transformation, nullptr)->is_empty());
-    EXPECT_FALSE(op()->execute(std::make_shared<Point>(c.inside), c.transformation, nullptr)->is_empty());
+    EXPECT_TRUE(
+        op()->execute(std::make_shared<Point>(c.outside), c.transformation, nullptr)->is_empty());
+    EXPECT_FALSE(
+        op()->execute(std::make_shared<Point>(c.inside), c.transformation, nullptr)->is_empty());
     auto mp = std::make_shared<Multi_point>();
     mp->add(c.outside.x, c.outside.y);
     mp->add(c.inside.x, c.inside.y);
-    EXPECT_EQ(std::static_pointer_cast<Multi_point>(op()->execute(mp, c.transformation, nullptr))->get_point_count(),
+    EXPECT_EQ(std::static_pointer_cast<Multi_point>(op()->execute(mp, c.transformation, nullptr))
+                  ->get_point_count(),
               1);
     // The array form reports nothing converted and leaves dst alone.
     Point_2D dst(-1, -1);
@@ -421,7 +473,8 @@ TEST(Operator_project, points_outside_a_valid_area_come_back_empty) {
   }
 }
 
-TEST(Operator_project, polylines_are_cut_at_the_limit_of_a_valid_area) {
+TEST(Operator_project, polylines_are_cut_at_the_limit_of_a_valid_area)
+{
   // Vertices by PROJ, cs2cs -f %.6f EPSG:4326 EPSG:<code> (latitude first).
   // The zone's area ends at 60E, 45 degrees from its centre, where the
   // engine's transverse Mercator series and PROJ's exact one part by
@@ -434,19 +487,27 @@ TEST(Operator_project, polylines_are_cut_at_the_limit_of_a_valid_area) {
     std::vector<Point_2D> line;
     Point_2D first;
     Point_2D cut_geographic;
-    Point_2D cut;  // NaN: compared geographically only
+    Point_2D cut; // NaN: compared geographically only
   };
   const double nan = std::nan("");
   const Case cases[] = {
-      {"along 10N across the zone's eastern limit", 32633, {Point_2D(20, 10), Point_2D(70, 10)},
-       Point_2D(1048636.648964, 1109577.311561), Point_2D(60, 10), Point_2D(nan, nan)},
-      {"along the prime meridian past the polar limit", 3413, {Point_2D(0, 50), Point_2D(0, -60)},
-       Point_2D(3189757.915757, -3189757.915757), Point_2D(0, -46.356381435314155),
+      {"along 10N across the zone's eastern limit",
+       32633,
+       {Point_2D(20, 10), Point_2D(70, 10)},
+       Point_2D(1048636.648964, 1109577.311561),
+       Point_2D(60, 10),
+       Point_2D(nan, nan)},
+      {"along the prime meridian past the polar limit",
+       3413,
+       {Point_2D(0, 50), Point_2D(0, -60)},
+       Point_2D(3189757.915757, -3189757.915757),
+       Point_2D(0, -46.356381435314155),
        Point_2D(21669415.515689, -21669415.515689)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto r = std::static_pointer_cast<Polyline>(op()->execute(polyline(c.line), transformation(4326, c.to), nullptr));
+    auto r = std::static_pointer_cast<Polyline>(
+        op()->execute(polyline(c.line), transformation(4326, c.to), nullptr));
     ASSERT_EQ(r->get_path_count(), 1);
     const Point_2D last = r->get_xy(r->get_point_count() - 1);
     EXPECT_NEAR(r->get_xy(0).x, c.first.x, 1e-3);
@@ -461,15 +522,18 @@ TEST(Operator_project, polylines_are_cut_at_the_limit_of_a_valid_area) {
     EXPECT_NEAR(back.y, c.cut_geographic.y, 1e-7);
   }
   // Wholly outside: nothing is left.
-  EXPECT_TRUE(op()->execute(polyline({Point_2D(80, 10), Point_2D(90, 20)}), transformation(4326, 32633), nullptr)
+  EXPECT_TRUE(op()->execute(polyline({Point_2D(80, 10), Point_2D(90, 20)}),
+                            transformation(4326, 32633), nullptr)
                   ->is_empty());
 }
 
 // Out of a zone: the path keeps what lies inside the zone's valid area.
 // Expected: cs2cs EPSG:32633 EPSG:4326 (PROJ).
-TEST(Operator_project, polylines_leaving_a_projected_valid_area_are_cut_to_it) {
-  auto inside = std::static_pointer_cast<Polyline>(op()->execute(
-      polyline({Point_2D(500000, 0), Point_2D(600000, 1000000)}), transformation(32633, 4326), nullptr));
+TEST(Operator_project, polylines_leaving_a_projected_valid_area_are_cut_to_it)
+{
+  auto inside = std::static_pointer_cast<Polyline>(
+      op()->execute(polyline({Point_2D(500000, 0), Point_2D(600000, 1000000)}),
+                    transformation(32633, 4326), nullptr));
   ASSERT_EQ(inside->get_path_count(), 1);
   const Point_2D a = inside->get_xy(0), b = inside->get_xy(inside->get_point_count() - 1);
   EXPECT_NEAR(a.x, 15.0, 1e-9);

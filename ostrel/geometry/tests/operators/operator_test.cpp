@@ -20,7 +20,8 @@ using namespace Wexo_ostrel::Geometry;
 
 TEST(Operator_types, the_54_codes)
 {
-  const std::set<int> codes(Operator::all_operator_types, Operator::all_operator_types + Operator::operator_type_count);
+  const std::set<int> codes(Operator::all_operator_types,
+                            Operator::all_operator_types + Operator::operator_type_count);
   EXPECT_EQ(codes.size(), 54u);
   for (int free_code : {0, 10, 999, 10105, 10106, 10107, 10313, 10800})
     EXPECT_EQ(codes.count(free_code), 0u) << free_code;
@@ -46,7 +47,8 @@ TEST(Operator_factory_local, registry_lookups)
   }
   // A registered operator is served once per type.
   EXPECT_TRUE(factory->is_operator_supported(Operator::Type_buffer));
-  EXPECT_EQ(factory->get_operator(Operator::Type_buffer), factory->get_operator(Operator::Type_buffer));
+  EXPECT_EQ(factory->get_operator(Operator::Type_buffer),
+            factory->get_operator(Operator::Type_buffer));
   auto a = factory->get_operator(Operator::Type_boundary);
   auto b = factory->get_operator(Operator::Type_boundary);
   EXPECT_EQ(a, b);
@@ -85,7 +87,7 @@ TEST(Operator_factory_local_concurrency, first_use_from_many_threads)
 
 TEST(Operator, engine_and_acceleration)
 {
-  Operator_factory_local stack_factory;  // not owned by a shared handle
+  Operator_factory_local stack_factory; // not owned by a shared handle
   Operator_boundary_local op(&stack_factory);
   EXPECT_THROW(op.get_engine(), std::bad_weak_ptr);
   Polygon ring;

@@ -57,7 +57,10 @@ std::shared_ptr<Polyline> polyline(const std::vector<Point_2D>& path)
   return g;
 }
 
-std::shared_ptr<Point> point(double x, double y) { return std::make_shared<Point>(x, y); }
+std::shared_ptr<Point> point(double x, double y)
+{
+  return std::make_shared<Point>(x, y);
+}
 
 std::shared_ptr<Multi_point> multi_point(const std::vector<Point_2D>& pts)
 {
@@ -77,11 +80,23 @@ double reach(const Geom& a, const Geom& b, bool conservative)
   return t * std::sqrt(2.0) * 1.00001;
 }
 
-G intersect(const G& a, const G& b) { return Operator_intersection::local()->execute(a, b, nullptr, nullptr); }
-double measure(const Geom& g) { return g.get_dimension() == 2 ? g.calculate_area_2D() : g.calculate_length_2D(); }
+G intersect(const G& a, const G& b)
+{
+  return Operator_intersection::local()->execute(a, b, nullptr, nullptr);
+}
+double measure(const Geom& g)
+{
+  return g.get_dimension() == 2 ? g.calculate_area_2D() : g.calculate_length_2D();
+}
 
-G unite(const G& a, const G& b) { return Operator_union::local()->execute(a, b, nullptr, nullptr); }
-G subtract(const G& a, const G& b) { return Operator_difference::local()->execute(a, b, nullptr, nullptr); }
+G unite(const G& a, const G& b)
+{
+  return Operator_union::local()->execute(a, b, nullptr, nullptr);
+}
+G subtract(const G& a, const G& b)
+{
+  return Operator_difference::local()->execute(a, b, nullptr, nullptr);
+}
 G sym_diff(const G& a, const G& b)
 {
   return Operator_symmetric_difference::local()->execute(a, b, nullptr, nullptr);
@@ -107,7 +122,7 @@ std::vector<G> drain(const std::shared_ptr<Geometry_cursor>& c, std::vector<int>
   return out;
 }
 
-}  // namespace
+} // namespace
 
 // Pairs every operator answers with one of its inputs, as the same object.
 TEST(Overlay_operators, answers_that_are_an_input_itself)
@@ -128,10 +143,15 @@ TEST(Overlay_operators, answers_that_are_an_input_itself)
     G expected;
   };
   const Case cases[] = {
-      {"raster proves the line inside", [&] { return intersect(inside_line, accelerated_square); }, inside_line},
-      {"raster proves it inside, either order", [&] { return intersect(accelerated_square, inside_line); }, inside_line},
+      {"raster proves the line inside", [&] { return intersect(inside_line, accelerated_square); },
+       inside_line},
+      {"raster proves it inside, either order",
+       [&] { return intersect(accelerated_square, inside_line); }, inside_line},
       {"union of one geometry",
-       [&] { return drain(Operator_union::local()->execute(std::make_shared<Simple_geometry_cursor>(G(pt)), nullptr, nullptr))[0]; },
+       [&] {
+         return drain(Operator_union::local()->execute(
+             std::make_shared<Simple_geometry_cursor>(G(pt)), nullptr, nullptr))[0];
+       },
        pt},
       {"polygon minus a polyline", [&] { return subtract(square, line); }, square},
       {"polygon minus a point", [&] { return subtract(square, pt); }, square},
@@ -142,10 +162,24 @@ TEST(Overlay_operators, answers_that_are_an_input_itself)
       {"empty minus anything", [&] { return subtract(empty_polygon, square); }, empty_polygon},
       {"polygon with polyline", [&] { return sym_diff(square, line); }, square},
       {"polyline with polygon", [&] { return sym_diff(line, square); }, square},
-      {"polyline with a multipoint", [&] { return sym_diff(line, multi_point({{0, 0}})); }, line},
+      {"polyline with a multipoint",
+       [&] {
+         return sym_diff(line, multi_point({{0, 0}}));
+       },
+       line},
       {"empty with a polygon", [&] { return sym_diff(empty_polygon, square); }, square},
-      {"clip of a polygon inside", [&] { return Operator_clip::local()->execute(square, Envelope_2D(-1, -1, 11, 11), nullptr, nullptr); }, square},
-      {"clip of an empty geometry", [&] { return Operator_clip::local()->execute(empty_polygon, Envelope_2D(0, 0, 1, 1), nullptr, nullptr); }, empty_polygon},
+      {"clip of a polygon inside",
+       [&] {
+         return Operator_clip::local()->execute(square, Envelope_2D(-1, -1, 11, 11), nullptr,
+                                                nullptr);
+       },
+       square},
+      {"clip of an empty geometry",
+       [&] {
+         return Operator_clip::local()->execute(empty_polygon, Envelope_2D(0, 0, 1, 1), nullptr,
+                                                nullptr);
+       },
+       empty_polygon},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -163,7 +197,7 @@ TEST(Overlay_operators, nested_operands_agree_with_the_graph)
   struct Case {
     const char* what;
     G piece;
-    int same;  // 1: the intersection is the piece itself; 2: so is piece minus donut
+    int same; // 1: the intersection is the piece itself; 2: so is piece minus donut
   };
   const Case cases[] = {
       {"square in the ring's body", polygon({cw(10, 10, 20, 20)}), 1},
@@ -181,13 +215,16 @@ TEST(Overlay_operators, nested_operands_agree_with_the_graph)
       const G& a = piece_first ? c.piece : G(donut);
       const G& b = piece_first ? G(donut) : c.piece;
       const G got = intersect(a, b);
-      EXPECT_NEAR(measure(*got), measure(*Topological_operations::intersection(a, b, nullptr, nullptr)), 1e-9);
+      EXPECT_NEAR(measure(*got),
+                  measure(*Topological_operations::intersection(a, b, nullptr, nullptr)), 1e-9);
       if (c.same == 1) {
         EXPECT_EQ(got.get(), c.piece.get());
       }
     }
     const G rest = subtract(c.piece, donut);
-    EXPECT_NEAR(measure(*rest), measure(*Topological_operations::difference(c.piece, donut, nullptr, nullptr)), 1e-9);
+    EXPECT_NEAR(measure(*rest),
+                measure(*Topological_operations::difference(c.piece, donut, nullptr, nullptr)),
+                1e-9);
     EXPECT_EQ(rest->get_geometry_type(), c.piece->get_geometry_type());
     if (c.same == 2) {
       EXPECT_EQ(rest.get(), c.piece.get());
@@ -226,15 +263,16 @@ TEST(Operator_intersection, shortcuts_and_masks)
   EXPECT_NEAR(cut->calculate_length_2D(), 10.0, 1e-9);
   const auto accelerated = polygon({cw(0, 0, 10, 10)});
   Operator_intersection::local()->accelerate_geometry(*accelerated, nullptr, Acceleration_medium);
-  EXPECT_NEAR(intersect(polyline({{-5, 5}, {15, 5}}), accelerated)->calculate_length_2D(), 10.0, 1e-9);
+  EXPECT_NEAR(intersect(polyline({{-5, 5}, {15, 5}}), accelerated)->calculate_length_2D(), 10.0,
+              1e-9);
   const G outside = intersect(polyline({{20, 20}, {30, 25}, {40, 20}}), accelerated);
   EXPECT_TRUE(outside->is_empty());
 
   // Masks: one result per requested dimension, each with the input's ID.
   const auto op = Operator_intersection::local();
   auto masked = [&](const G& in, const G& x, int mask, std::vector<int>* ids) {
-    return drain(op->execute(std::make_shared<Simple_geometry_cursor>(in), std::make_shared<Simple_geometry_cursor>(x),
-                             nullptr, nullptr, mask),
+    return drain(op->execute(std::make_shared<Simple_geometry_cursor>(in),
+                             std::make_shared<Simple_geometry_cursor>(x), nullptr, nullptr, mask),
                  ids);
   };
   std::vector<int> ids;
@@ -259,11 +297,13 @@ TEST(Operator_intersection, shortcuts_and_masks)
 
   for (int bad : {8, 0, -2}) {
     SCOPED_TRACE(bad);
-    EXPECT_EQ(thrown_message([&] { masked(point(0, 0), point(0, 0), bad, nullptr); }), "bad dimension mask");
+    EXPECT_EQ(thrown_message([&] { masked(point(0, 0), point(0, 0), bad, nullptr); }),
+              "bad dimension mask");
   }
   // Without an intersector the cursor yields nothing.
   EXPECT_EQ(op->execute(std::make_shared<Simple_geometry_cursor>(G(square)),
-                        std::make_shared<Simple_geometry_cursor>(std::vector<G>{}), nullptr, nullptr, -1)
+                        std::make_shared<Simple_geometry_cursor>(std::vector<G>{}), nullptr,
+                        nullptr, -1)
                 ->next(),
             nullptr);
 }
@@ -278,12 +318,16 @@ TEST(Operator_union, levels_bins_and_dimensions)
   EXPECT_EQ(OperatorUnionCursor::get_vertex_count_(Line(0, 0, 1, 1)), 2);
 
   const auto op = Operator_union::local();
-  EXPECT_EQ(op->execute(std::make_shared<Simple_geometry_cursor>(std::vector<G>{}), nullptr, nullptr)->next(), nullptr);
+  EXPECT_EQ(
+      op->execute(std::make_shared<Simple_geometry_cursor>(std::vector<G>{}), nullptr, nullptr)
+          ->next(),
+      nullptr);
 
   // Mixed dimensions: only the polygons count, in any order.
   std::vector<G> mixed = {polyline({{0, 0}, {50, 50}}), polygon({cw(0, 0, 10, 10)}), point(30, 30),
                           polygon({cw(5, 0, 15, 10)})};
-  const auto cursor = op->execute(std::make_shared<Simple_geometry_cursor>(std::move(mixed)), nullptr, nullptr);
+  const auto cursor =
+      op->execute(std::make_shared<Simple_geometry_cursor>(std::move(mixed)), nullptr, nullptr);
   const G merged = cursor->next();
   EXPECT_NEAR(merged->calculate_area_2D(), 150.0, 1e-9);
   EXPECT_EQ(cursor->get_geometry_ID(), 0);
@@ -305,7 +349,8 @@ TEST(Operator_union, levels_bins_and_dimensions)
   }
   auto counter = std::make_shared<Throw_at>(Throw_at{-1});
   Progress_tracker tracker(counter, &count_and_throw);
-  const auto binning = op->execute(std::make_shared<Simple_geometry_cursor>(std::move(lines)), nullptr, &tracker);
+  const auto binning =
+      op->execute(std::make_shared<Simple_geometry_cursor>(std::move(lines)), nullptr, &tracker);
   for (int k = 0; k < 400; ++k)
     EXPECT_FALSE(binning->tock());
   EXPECT_EQ(counter->calls, 0);
@@ -339,10 +384,12 @@ TEST(Operator_union, empty_operand_keeps_the_other)
 // Every union used to go through a winding dissolve that dropped holes.
 TEST(Operator_union, keeps_holes)
 {
-  const G holed = unite(polygon({cw(0, 0, 10, 10), ccw(2, 2, 8, 8)}), polygon({cw(50, 50, 51, 51)}));
+  const G holed =
+      unite(polygon({cw(0, 0, 10, 10), ccw(2, 2, 8, 8)}), polygon({cw(50, 50, 51, 51)}));
   EXPECT_NEAR(holed->calculate_area_2D(), 65.0, 1e-9);
   EXPECT_EQ(hole_count(static_cast<const Polygon&>(*holed)), 1);
-  const G two = unite(polygon({cw(0, 0, 10, 10), ccw(1, 1, 3, 3)}), polygon({cw(5, 5, 15, 15), ccw(12, 12, 14, 14)}));
+  const G two = unite(polygon({cw(0, 0, 10, 10), ccw(1, 1, 3, 3)}),
+                      polygon({cw(5, 5, 15, 15), ccw(12, 12, 14, 14)}));
   EXPECT_NEAR(two->calculate_area_2D(), 167.0, 1e-9);
   EXPECT_EQ(hole_count(static_cast<const Polygon&>(*two)), 2);
 }
@@ -363,7 +410,9 @@ TEST(Operator_union, rings_crossing_at_shared_vertices)
         const double a = 2 * pi * k / 12;
         const double x = cx + std::cos(a), y = std::sin(a);
         const double scale = std::pow(10.0, digits - 2);
-        ring.push_back(digits >= 17 ? Point_2D(x, y) : Point_2D(std::round(x * scale) / scale, std::round(y * scale) / scale));
+        ring.push_back(
+            digits >= 17 ? Point_2D(x, y)
+                         : Point_2D(std::round(x * scale) / scale, std::round(y * scale) / scale));
       }
       auto g = std::make_shared<Polygon>();
       g->add_path(ring.data(), static_cast<int>(ring.size()), true);
@@ -373,9 +422,11 @@ TEST(Operator_union, rings_crossing_at_shared_vertices)
     const double lens = intersect(a, b)->calculate_area_2D();
     EXPECT_NEAR(lens, 1.1339745962, 1e-6);
     const G u = unite(a, b);
-    EXPECT_NEAR(u->calculate_area_2D(), a->calculate_area_2D() + b->calculate_area_2D() - lens, 1e-9);
+    EXPECT_NEAR(u->calculate_area_2D(), a->calculate_area_2D() + b->calculate_area_2D() - lens,
+                1e-9);
     EXPECT_EQ(hole_count(static_cast<const Polygon&>(*u)), 0);
-    EXPECT_NEAR(sym_diff(a, b)->calculate_area_2D(), a->calculate_area_2D() + b->calculate_area_2D() - 2 * lens, 1e-9);
+    EXPECT_NEAR(sym_diff(a, b)->calculate_area_2D(),
+                a->calculate_area_2D() + b->calculate_area_2D() - 2 * lens, 1e-9);
   }
 }
 
@@ -412,7 +463,8 @@ TEST(Operator_union, noisy_boundaries_merge_as_every_vertex_does)
       {"a holed area and one across its hole",
        polygon({noisy(0, 0, 75, 1200, 5, false), noisy(0, 0, 30, 600, 6, true)}),
        polygon({noisy(40, 0, 30, 800, 7, false)})},
-      {"apart", polygon({noisy(0, 0, 10, 400, 8, false)}), polygon({noisy(40, 0, 10, 400, 9, false)})},
+      {"apart", polygon({noisy(0, 0, 10, 400, 8, false)}),
+       polygon({noisy(40, 0, 10, 400, 9, false)})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -424,9 +476,11 @@ TEST(Operator_union, noisy_boundaries_merge_as_every_vertex_does)
     all->add(static_cast<const Multi_path&>(*c.b), false);
     const Envelope_2D extent = Internal_utils::get_merged_extent(*c.a, *c.b);
     const double t = Internal_utils::calculate_tolerance_from_geometry(nullptr, extent, true);
-    const double same_point = Internal_utils::calculate_tolerance_from_geometry(nullptr, extent, false);
+    const double same_point =
+        Internal_utils::calculate_tolerance_from_geometry(nullptr, extent, false);
     const G merged = Operator_simplify::local()->execute(
-        Topological_operations::planar_simplify(all, t, true, true, nullptr), nullptr, false, nullptr);
+        Topological_operations::planar_simplify(all, t, true, true, nullptr), nullptr, false,
+        nullptr);
     ASSERT_EQ(u->get_geometry_type(), Geom::enum_polygon);
     const Polygon& got = static_cast<const Polygon&>(*u);
     const Polygon& want = static_cast<const Polygon&>(*merged);
@@ -443,7 +497,8 @@ TEST(Operator_union, noisy_boundaries_merge_as_every_vertex_does)
         for (int shift = 0; shift < n && !matched; ++shift) {
           matched = true;
           for (int k = 0; k < n && matched; ++k)
-            matched = Point_2D::distance(want.get_xy(a + k), got.get_xy(b + (k + shift) % n)) <= same_point;
+            matched = Point_2D::distance(want.get_xy(a + k), got.get_xy(b + (k + shift) % n)) <=
+                      same_point;
         }
       }
       EXPECT_TRUE(matched) << "ring " << p << " of " << n << " vertices has no match";
@@ -461,8 +516,8 @@ TEST(Operator_union, geodesic_strips_of_a_zigzag)
   std::vector<G> strips;
   for (int i = 0; i + 1 < 20; ++i) {
     const G segment = polyline({{i * 0.2, (i % 2) * 0.2}, {(i + 1) * 0.2, ((i + 1) % 2) * 0.2}});
-    strips.push_back(Operator_geodesic_buffer::local()->execute(segment, wgs84, Geodetic_curve::geodesic, 5000.0,
-                                                                std::nan(""), false, nullptr));
+    strips.push_back(Operator_geodesic_buffer::local()->execute(
+        segment, wgs84, Geodetic_curve::geodesic, 5000.0, std::nan(""), false, nullptr));
     ASSERT_FALSE(strips.back()->is_empty()) << i;
   }
   const auto op = Operator_union::local();
@@ -472,14 +527,17 @@ TEST(Operator_union, geodesic_strips_of_a_zigzag)
     const G& b = strips[i + 1];
     const G u = op->execute(a, b, wgs84, nullptr);
     ASSERT_EQ(u->get_geometry_type(), Geom::enum_polygon);
-    const double lens = Operator_intersection::local()->execute(a, b, wgs84, nullptr)->calculate_area_2D();
+    const double lens =
+        Operator_intersection::local()->execute(a, b, wgs84, nullptr)->calculate_area_2D();
     EXPECT_GT(lens, 0.0);
     EXPECT_NEAR(u->calculate_area_2D(), a->calculate_area_2D() + b->calculate_area_2D() - lens,
                 1e-9 * u->calculate_area_2D());
     EXPECT_TRUE(subtract(a, u)->is_empty());
     EXPECT_TRUE(subtract(b, u)->is_empty());
   }
-  const G all = op->execute(std::make_shared<Simple_geometry_cursor>(std::vector<G>(strips)), wgs84, nullptr)->next();
+  const G all =
+      op->execute(std::make_shared<Simple_geometry_cursor>(std::vector<G>(strips)), wgs84, nullptr)
+          ->next();
   double total = 0;
   for (const G& s : strips)
     total += s->calculate_area_2D();
@@ -522,8 +580,10 @@ TEST(Operator_difference, points_reach_and_boundaries)
   // Three minuends through one cursor; only the first subtrahend counts.
   std::vector<int> ids;
   const auto results = drain(Operator_difference::local()->execute(
-                                 std::make_shared<Simple_geometry_cursor>(std::vector<G>{point(1, 1), point(20, 20), point(2, 2)}),
-                                 std::make_shared<Simple_geometry_cursor>(std::vector<G>{square, polygon({cw(15, 15, 25, 25)})}),
+                                 std::make_shared<Simple_geometry_cursor>(
+                                     std::vector<G>{point(1, 1), point(20, 20), point(2, 2)}),
+                                 std::make_shared<Simple_geometry_cursor>(
+                                     std::vector<G>{square, polygon({cw(15, 15, 25, 25)})}),
                                  nullptr, nullptr),
                              &ids);
   ASSERT_EQ(results.size(), 3u);
@@ -559,26 +619,31 @@ TEST(Operator_symmetric_difference, points_and_dimensions)
   // A point within reach of one of a multipoint's points removes both;
   // otherwise it is appended, whichever order the operands came in.
   const auto mp = multi_point({{0, 0}, {5, 5}});
-  for (const auto& [x, y, expected] : std::vector<std::tuple<G, G, int>>{
-           {mp, point(5, 5), 1}, {point(5, 5), mp, 1}, {mp, point(7, 7), 3}, {point(70, 70), mp, 3}}) {
+  for (const auto& [x, y, expected] : std::vector<std::tuple<G, G, int>>{{mp, point(5, 5), 1},
+                                                                         {point(5, 5), mp, 1},
+                                                                         {mp, point(7, 7), 3},
+                                                                         {point(70, 70), mp, 3}}) {
     const G out = sym_diff(x, y);
     ASSERT_EQ(out->get_geometry_type(), Geom::enum_multi_point);
     EXPECT_EQ(static_cast<const Multi_point&>(*out).get_point_count(), expected);
   }
 
   // Two empties: the higher dimension; equal dimension: the second.
-  const auto empty_polygon = std::make_shared<Polygon>(), empty_polygon_b = std::make_shared<Polygon>();
+  const auto empty_polygon = std::make_shared<Polygon>(),
+             empty_polygon_b = std::make_shared<Polygon>();
   const auto empty_line = std::make_shared<Polyline>();
   EXPECT_EQ(sym_diff(empty_polygon, empty_line).get(), empty_polygon.get());
   EXPECT_EQ(sym_diff(empty_polygon, empty_polygon_b).get(), empty_polygon_b.get());
 
   // Polygon with an envelope: as two polygons.
-  EXPECT_NEAR(sym_diff(polygon({cw(0, 0, 10, 10)}), envelope(5, 5, 15, 15))->calculate_area_2D(), 150.0, 1e-9);
+  EXPECT_NEAR(sym_diff(polygon({cw(0, 0, 10, 10)}), envelope(5, 5, 15, 15))->calculate_area_2D(),
+              150.0, 1e-9);
 
   // Only the first geometry of the second cursor is used.
   const auto results = drain(Operator_symmetric_difference::local()->execute(
       std::make_shared<Simple_geometry_cursor>(G(polygon({cw(0, 0, 10, 10)}))),
-      std::make_shared<Simple_geometry_cursor>(std::vector<G>{polygon({cw(5, 0, 15, 10)}), polygon({cw(0, 0, 100, 100)})}),
+      std::make_shared<Simple_geometry_cursor>(
+          std::vector<G>{polygon({cw(5, 0, 15, 10)}), polygon({cw(0, 0, 100, 100)})}),
       nullptr, nullptr));
   ASSERT_EQ(results.size(), 1u);
   EXPECT_NEAR(results[0]->calculate_area_2D(), 100.0, 1e-9);
@@ -589,7 +654,8 @@ TEST(Operator_clip, extents_ids_and_no_new_vertices)
   const auto op = Operator_clip::local();
   Envelope_2D nothing;
   nothing.set_empty();
-  for (const G& g : std::vector<G>{polygon({cw(0, 0, 10, 10)}), polyline({{0, 0}, {5, 5}}), point(1, 1)}) {
+  for (const G& g :
+       std::vector<G>{polygon({cw(0, 0, 10, 10)}), polyline({{0, 0}, {5, 5}}), point(1, 1)}) {
     const G out = op->execute(g, nothing, nullptr, nullptr);
     EXPECT_EQ(out->get_geometry_type(), g->get_geometry_type());
     EXPECT_TRUE(out->is_empty());
@@ -604,22 +670,23 @@ TEST(Operator_clip, extents_ids_and_no_new_vertices)
   EXPECT_EQ(static_cast<const Polygon&>(*cut).get_point_count(), 4);
 
   std::vector<int> ids;
-  const auto three = drain(
-      op->execute(std::make_shared<Simple_geometry_cursor>(std::vector<G>{point(1, 1), point(20, 20), point(3, 3)}),
-                  Envelope_2D(0, 0, 10, 10), nullptr, nullptr),
-      &ids);
+  const auto three = drain(op->execute(std::make_shared<Simple_geometry_cursor>(
+                                           std::vector<G>{point(1, 1), point(20, 20), point(3, 3)}),
+                                       Envelope_2D(0, 0, 10, 10), nullptr, nullptr),
+                           &ids);
   ASSERT_EQ(three.size(), 3u);
   EXPECT_TRUE(three[1]->is_empty());
   EXPECT_EQ(ids, (std::vector<int>{0, 1, 2}));
-  EXPECT_THROW(op->execute(std::shared_ptr<Geometry_cursor>(), Envelope_2D(0, 0, 1, 1), nullptr, nullptr),
-               Common::Invalid_argument_exception);
+  EXPECT_THROW(
+      op->execute(std::shared_ptr<Geometry_cursor>(), Envelope_2D(0, 0, 1, 1), nullptr, nullptr),
+      Common::Invalid_argument_exception);
 }
 
 namespace {
 
 // Area of an area, length of a line.
 
-}  // namespace
+} // namespace
 
 // Hand-written and random pairs against GEOS's overlays (committed table,
 // tools/gen_overlay_fixtures.cpp): each operator's result has GEOS's
@@ -644,8 +711,9 @@ TEST(Overlay_operators, measures_match_the_reference)
     std::stringstream rect(row[7]);
     double x0, y0, x1, y1;
     rect >> x0 >> y0 >> x1 >> y1;
-    EXPECT_NEAR(measure(*Operator_clip::local()->execute(a, Envelope_2D(x0, y0, x1, y1), nullptr, nullptr)),
-                std::stod(row[8]), bound);
+    EXPECT_NEAR(
+        measure(*Operator_clip::local()->execute(a, Envelope_2D(x0, y0, x1, y1), nullptr, nullptr)),
+        std::stod(row[8]), bound);
   }
 }
 
@@ -700,7 +768,8 @@ TEST(Overlay_operators, results_are_the_point_sets_geos_gives)
         // Line overlays compare exactly; cut points rounded differently
         // would not cancel. Each side is taken minus a thin band around
         // the other.
-        for (const auto& [x, y] : {std::make_pair(ours.g, theirs.g), std::make_pair(theirs.g, ours.g)}) {
+        for (const auto& [x, y] :
+             {std::make_pair(ours.g, theirs.g), std::make_pair(theirs.g, ours.g)}) {
           const Geos_geometry band{h, GEOSBuffer_r(h, y, 1e-9 * scale, 4)};
           const Geos_geometry rest{h, GEOSDifference_r(h, x, band.g)};
           ASSERT_NE(rest.g, nullptr);
@@ -733,7 +802,9 @@ TEST(Operator_union, many_squares_match_the_reference)
   }
   ASSERT_EQ(squares.size(), 1000u);
   const G merged =
-      Operator_union::local()->execute(std::make_shared<Simple_geometry_cursor>(std::move(squares)), nullptr, nullptr)->next();
+      Operator_union::local()
+          ->execute(std::make_shared<Simple_geometry_cursor>(std::move(squares)), nullptr, nullptr)
+          ->next();
   EXPECT_NEAR(merged->calculate_area_2D(), std::stod(row[4]), 1e-9 * std::stod(row[4]));
 }
 
@@ -761,7 +832,8 @@ TEST(Operator_intersection, polyline_walk_agrees_with_the_graph)
       path.push_back({u(rng), u(rng)});
     const auto line = polyline(path);
     for (const auto& area : {plain, accelerated, small}) {
-      const double expected = Topological_operations::intersection(line, area, nullptr, nullptr)->calculate_length_2D();
+      const double expected =
+          Topological_operations::intersection(line, area, nullptr, nullptr)->calculate_length_2D();
       const G got = intersect(line, area);
       ASSERT_EQ(got->get_geometry_type(), Geom::enum_polyline);
       EXPECT_NEAR(got->calculate_length_2D(), expected, 1e-9 * (1 + expected));

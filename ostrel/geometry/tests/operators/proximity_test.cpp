@@ -21,11 +21,14 @@ using Pts = std::vector<Point_2D>;
 
 namespace {
 
-std::shared_ptr<Operator_proximity_2D> op() { return Operator_proximity_2D::local(); }
+std::shared_ptr<Operator_proximity_2D> op()
+{
+  return Operator_proximity_2D::local();
+}
 
 const Polygon square = *multi_path<Polygon>({{{0, 0}, {0, 10}, {10, 10}, {10, 0}}});
 
-}  // namespace
+} // namespace
 
 TEST(Proximity, nearest_coordinate_inside_on_and_beside)
 {
@@ -39,7 +42,7 @@ TEST(Proximity, nearest_coordinate_inside_on_and_beside)
   EXPECT_EQ(boundary.get_distance(), 3.0);
   EXPECT_EQ(boundary.get_coordinate(), Point_2D(0, 4));
   EXPECT_EQ(boundary.get_vertex_index(), 0);
-  EXPECT_TRUE(boundary.is_right_side());  // clockwise: the inside is on the right
+  EXPECT_TRUE(boundary.is_right_side()); // clockwise: the inside is on the right
 
   const auto line = *multi_path<Polyline>({{{0, 0}, {10, 0}}});
   EXPECT_TRUE(op()->get_nearest_coordinate(line, Point_2D(5, -1), false, true).is_right_side());
@@ -56,9 +59,18 @@ TEST(Proximity, corner_ties_take_the_side_from_the_turn)
     bool right;
   };
   const std::vector<Case> cases = {
-      {"outside a right turn", *multi_path<Polyline>({{{0, 10}, {10, 10}, {10, 0}}}), {11, 11}, false},
-      {"outside a left turn", *multi_path<Polyline>({{{10, 0}, {10, 10}, {0, 10}}}), {11, 11}, true},
-      {"past a zero-length edge", *multi_path<Polyline>({{{0, 10}, {10, 10}, {10, 10}, {10, 0}}}), {11, 11}, false},
+      {"outside a right turn",
+       *multi_path<Polyline>({{{0, 10}, {10, 10}, {10, 0}}}),
+       {11, 11},
+       false},
+      {"outside a left turn",
+       *multi_path<Polyline>({{{10, 0}, {10, 10}, {0, 10}}}),
+       {11, 11},
+       true},
+      {"past a zero-length edge",
+       *multi_path<Polyline>({{{0, 10}, {10, 10}, {10, 10}, {10, 0}}}),
+       {11, 11},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -92,15 +104,18 @@ TEST(Proximity, nearest_vertices_closest_first)
   tie.add(1, 0);
   tie.add(-1, 0);
   EXPECT_EQ(op()->get_nearest_vertex(tie, Point_2D(0, 0)).get_vertex_index(), 0);
-  EXPECT_EQ(op()->get_nearest_coordinate(Point(3, 4), Point_2D(0, 0), false, false).get_vertex_index(), 0);
+  EXPECT_EQ(
+      op()->get_nearest_coordinate(Point(3, 4), Point_2D(0, 0), false, false).get_vertex_index(),
+      0);
   EXPECT_EQ(op()->get_nearest_vertex(Point(3, 4), Point_2D(0, 0)).get_distance(), 5.0);
 }
 
 TEST(Proximity, bad_queries_and_empty_answers)
 {
   const double nan = std::nan("");
-  EXPECT_EQ(thrown_message([&] { op()->get_nearest_coordinate(square, Point_2D(nan, 0), false, false); }),
-            "NAN xy coordinates are not allowed");
+  EXPECT_EQ(
+      thrown_message([&] { op()->get_nearest_coordinate(square, Point_2D(nan, 0), false, false); }),
+      "NAN xy coordinates are not allowed");
   EXPECT_EQ(thrown_message([&] { op()->get_nearest_vertex(square, Point_2D(0, nan)); }),
             "NAN xy coordinates are not allowed");
   EXPECT_EQ(thrown_message([&] { op()->get_nearest_vertices(square, Point_2D(nan, 0), 1, 1); }),

@@ -69,7 +69,9 @@ std::vector<char> wkb_of(const std::vector<Ring>& rings)
   const auto put = [&](const void* v, std::size_t n) {
     bytes.insert(bytes.end(), static_cast<const char*>(v), static_cast<const char*>(v) + n);
   };
-  const auto put_int = [&](std::uint32_t v) { put(&v, 4); };  // little-endian hosts, as the buffer's native order
+  const auto put_int = [&](std::uint32_t v) {
+    put(&v, 4);
+  }; // little-endian hosts, as the buffer's native order
   bytes.push_back(1);
   put_int(3);
   put_int(static_cast<std::uint32_t>(rings.size()));
@@ -91,7 +93,8 @@ const std::vector<std::pair<const char*, Reader>>& readers()
   static const std::vector<std::pair<const char*, Reader>> all = {
       {"WKT",
        [](const std::vector<Ring>& rings) {
-         return Operator_import_from_WKT::local()->execute(0, Geom::enum_polygon, wkt_of(rings), nullptr);
+         return Operator_import_from_WKT::local()->execute(0, Geom::enum_polygon, wkt_of(rings),
+                                                           nullptr);
        }},
       {"WKB",
        [](const std::vector<Ring>& rings) {
@@ -114,14 +117,15 @@ const Multi_path_impl& storage(const std::shared_ptr<Geom>& g)
   return static_cast<const Multi_path_impl&>(*static_cast<const Polygon&>(*g).get_impl_());
 }
 
-}  // namespace
+} // namespace
 
 TEST(Reader_ring_roles, nearly_flat_rings_keep_their_role)
 {
   int disagreeing = 0;
   for (int i = 0; i < 64; ++i) {
     for (int j = 0; j < 64; ++j) {
-      const Point_2D p(std::nextafter(0.5, 1.0) + i * std::ldexp(1.0, -53), 0.5 + j * std::ldexp(1.0, -53));
+      const Point_2D p(std::nextafter(0.5, 1.0) + i * std::ldexp(1.0, -53),
+                       0.5 + j * std::ldexp(1.0, -53));
       const Point_2D q(12, 12), r(24, 24);
       const int turn = Point_2D::orientation_robust(p, q, r);
       if (turn == 0)
@@ -146,7 +150,8 @@ TEST(Reader_ring_roles, nearly_flat_rings_keep_their_role)
           EXPECT_EQ(storage(holed).get_OGC_polygon_count(), 1);
           EXPECT_FALSE(storage(holed).is_exterior_ring(1));
           // What is written back is what was read.
-          EXPECT_EQ(Operator_export_to_WKT::local()->execute(0, *holed, nullptr).find(")), (("), std::string::npos);
+          EXPECT_EQ(Operator_export_to_WKT::local()->execute(0, *holed, nullptr).find(")), (("),
+                    std::string::npos);
         }
       }
     }

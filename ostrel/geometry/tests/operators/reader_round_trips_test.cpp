@@ -33,11 +33,15 @@ using Descriptor = Spatial_reference_precision_descriptor;
 
 Bytes fixture(const std::string& name)
 {
-  std::ifstream in(std::string(GAVLIN_TEST_DATA_DIR) + "/reader_round_trips/" + name, std::ios::binary);
+  std::ifstream in(std::string(GAVLIN_TEST_DATA_DIR) + "/reader_round_trips/" + name,
+                   std::ios::binary);
   return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-Bytes bytes_of(const Byte_buffer& b) { return Bytes(b.data(), b.data() + b.size()); }
+Bytes bytes_of(const Byte_buffer& b)
+{
+  return Bytes(b.data(), b.data() + b.size());
+}
 
 // What one round trip gave: the reader's refusal of the input, or the
 // types of the two readings and the bytes of the two writes.
@@ -70,10 +74,10 @@ Round_trip trip(Read&& read, Rest&& rest)
   return r;
 }
 
-const Geometry::Geometry_type requested_types[] = {Geometry::enum_unknown, Geometry::enum_point,
-                                                   Geometry::enum_multi_point, Geometry::enum_polyline,
-                                                   Geometry::enum_polygon, Geometry::enum_envelope,
-                                                   Geometry::enum_unknown, Geometry::enum_unknown};
+const Geometry::Geometry_type requested_types[] = {
+    Geometry::enum_unknown,  Geometry::enum_point,   Geometry::enum_multi_point,
+    Geometry::enum_polyline, Geometry::enum_polygon, Geometry::enum_envelope,
+    Geometry::enum_unknown,  Geometry::enum_unknown};
 
 Round_trip wkt(const Bytes& in)
 {
@@ -113,8 +117,8 @@ Round_trip wkb(const Bytes& in)
 
 std::string write_json(const Map_geometry& m)
 {
-  return Operator_export_to_JSON::local()->execute(0, m.get_geometry().get(), m.get_spatial_reference().get(),
-                                                   nullptr);
+  return Operator_export_to_JSON::local()->execute(0, m.get_geometry().get(),
+                                                   m.get_spatial_reference().get(), nullptr);
 }
 
 Round_trip json(const Bytes& in)
@@ -150,7 +154,9 @@ Round_trip shape(const Bytes& in)
   return trip([&] { return reader->execute(flags, requested_types[options & 7], buffer, nullptr); },
               [&](const Geometry& g, Round_trip& r) {
                 auto b1 = writer->execute(write_flags, &g, nullptr);
-                EXPECT_EQ(writer->execute(write_flags, &g, static_cast<Byte_buffer*>(nullptr), nullptr), b1->size())
+                EXPECT_EQ(
+                    writer->execute(write_flags, &g, static_cast<Byte_buffer*>(nullptr), nullptr),
+                    b1->size())
                     << "the sizing call agrees with the record";
                 auto g2 = reader->execute(0, Geometry::enum_unknown, *b1, nullptr);
                 r.second_type = g2->get_geometry_type();
@@ -227,9 +233,9 @@ TEST(Reader_round_trips, stored_inputs_settle_or_are_refused)
       continue;
     EXPECT_EQ(r.second_type, r.first_type);
     EXPECT_FALSE(r.first.empty());
-    EXPECT_TRUE(r.second == r.first) << "the second write differs from the first (" << r.first.size() << " then " << r.second.size()
-        << " bytes)";
+    EXPECT_TRUE(r.second == r.first) << "the second write differs from the first ("
+                                     << r.first.size() << " then " << r.second.size() << " bytes)";
   }
 }
 
-}  // namespace
+} // namespace

@@ -44,7 +44,8 @@ namespace {
 // radius a stay about 1e-9 short of the surface's own curve.
 constexpr double sp_tolerance = 3e-9;
 
-double length(const Geom& g, const std::shared_ptr<Spatial_reference>& sr, Progress_tracker* progress = nullptr)
+double length(const Geom& g, const std::shared_ptr<Spatial_reference>& sr,
+              Progress_tracker* progress = nullptr)
 {
   return Operator_shape_preserving_length::local()->execute(g, sr, progress);
 }
@@ -72,7 +73,7 @@ double meridian_row(double lat1, double lat2)
   return 0.0;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Shape_preserving_length, geographic_meridians_and_parallels_match_the_reference)
 {
@@ -80,7 +81,8 @@ TEST(Shape_preserving_length, geographic_meridians_and_parallels_match_the_refer
   int rows = 0;
   for (const char* kind : {"meridian", "parallel"})
     for (const auto& r : geomeasure_fixture::rows(kind)) {
-      SCOPED_TRACE(std::string(kind) + " from " + std::to_string(r.points[0].x) + " " + std::to_string(r.points[0].y));
+      SCOPED_TRACE(std::string(kind) + " from " + std::to_string(r.points[0].x) + " " +
+                   std::to_string(r.points[0].y));
       EXPECT_NEAR(length(polyline(r.points), wgs84), r.expected, sp_tolerance * r.expected);
       ++rows;
     }
@@ -94,7 +96,8 @@ TEST(Shape_preserving_length, mercator_straight_lines_are_loxodromes)
   ASSERT_FALSE(rows.empty());
   for (const auto& r : rows) {
     SCOPED_TRACE(std::to_string(r.points[1].x) + " " + std::to_string(r.points[1].y));
-    EXPECT_NEAR(length(polyline(projected(mercator, r.points)), mercator), r.expected, sp_tolerance * r.expected);
+    EXPECT_NEAR(length(polyline(projected(mercator, r.points)), mercator), r.expected,
+                sp_tolerance * r.expected);
   }
 }
 
@@ -141,13 +144,15 @@ TEST(Shape_preserving_length, poles_bound_the_map_in_any_angular_unit)
   // stretch up to the pole is on the spheroid. Taking 90 of any unit as the
   // pole used to cut it at 81 degrees.
   auto grads = wgs84_in_unit(9105);
-  EXPECT_NEAR(length(polyline({{0, 50}, {0, 120}}), grads), meridian_row(45, 90), 1e-9 * meridian_row(45, 90));
+  EXPECT_NEAR(length(polyline({{0, 50}, {0, 120}}), grads), meridian_row(45, 90),
+              1e-9 * meridian_row(45, 90));
   auto radians = wgs84_in_unit(9101);
   const double deg = M_PI / 180.0;
   EXPECT_NEAR(length(polyline({{0, 45 * deg}, {0, 2.0}}), radians), meridian_row(45, 90),
               1e-9 * meridian_row(45, 90));
   auto wgs84 = Spatial_reference::create(4326);
-  EXPECT_NEAR(length(polyline({{0, 0}, {0, 100}}), wgs84), meridian_row(0, 90), 1e-9 * meridian_row(0, 90));
+  EXPECT_NEAR(length(polyline({{0, 0}, {0, 100}}), wgs84), meridian_row(0, 90),
+              1e-9 * meridian_row(0, 90));
 }
 
 TEST(Shape_preserving_length, pannable_projections_cut_at_the_poles_they_can_place)
@@ -173,8 +178,9 @@ TEST(Shape_preserving_length, pannable_projections_cut_at_the_poles_they_can_pla
     double north, south, ymin, ymax;
   };
   const double nan = std::nan("");
-  for (const Case& c : {Case{1e7, -1e7, -1e7, 1e7}, Case{nan, -1e7, -1e7, 3e8}, Case{1e7, nan, -3e8, 1e7},
-                        Case{nan, nan, -3e8, 3e8}, Case{-1e7, 1e7, -1e7, 1e7}}) {
+  for (const Case& c :
+       {Case{1e7, -1e7, -1e7, 1e7}, Case{nan, -1e7, -1e7, 3e8}, Case{1e7, nan, -3e8, 1e7},
+        Case{nan, nan, -3e8, 3e8}, Case{-1e7, 1e7, -1e7, 1e7}}) {
     const Envelope_2D band = Local::_PoleBand(own, c.north, c.south);
     EXPECT_EQ(band.xmin, -5);
     EXPECT_EQ(band.xmax, 5);
@@ -209,8 +215,8 @@ TEST(Shape_preserving_length, curves_are_followed_not_their_chords)
   Polyline curved;
   curved.add_segment(arc, true);
   const double along = length(curved, wgs84);
-  const std::shared_ptr<Geom> flat =
-      Operator_densify::local()->execute(std::shared_ptr<Geom>(curved.clone()), 0.0, 1e-9, 0.0, nullptr);
+  const std::shared_ptr<Geom> flat = Operator_densify::local()->execute(
+      std::shared_ptr<Geom>(curved.clone()), 0.0, 1e-9, 0.0, nullptr);
   ASSERT_FALSE(static_cast<const Multi_path&>(*flat).has_non_linear_segments());
   EXPECT_NEAR(along, length(*flat, wgs84), 1e-6 * along);
   EXPECT_GT(along, 1.5 * length(polyline({{11, 40}, {9, 40}}), wgs84));

@@ -103,4 +103,4 @@ TEST(VLInt64, RoundTripsEveryMagnitude)
   EXPECT_EQ(position, int(out.size()));
 }
 
-}  // namespace
+} // namespace

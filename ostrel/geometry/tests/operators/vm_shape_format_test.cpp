@@ -59,10 +59,11 @@ Descriptor grid(double units, double false_xy = 0.0)
   return d;
 }
 
-Bytes write(const Geometry& g, const Descriptor& d = Descriptor(), int srid = 0, double* default_z = nullptr,
-            Envelope* envelope = nullptr)
+Bytes write(const Geometry& g, const Descriptor& d = Descriptor(), int srid = 0,
+            double* default_z = nullptr, Envelope* envelope = nullptr)
 {
-  return bytes_of(*Operator_export_to_vm_shape::local()->execute(&g, srid, d, default_z, envelope, nullptr));
+  return bytes_of(
+      *Operator_export_to_vm_shape::local()->execute(&g, srid, d, default_z, envelope, nullptr));
 }
 
 std::shared_ptr<Geometry> read(Bytes bytes, const Descriptor& d = Descriptor())
@@ -74,7 +75,8 @@ std::shared_ptr<Geometry> read(Bytes bytes, const Descriptor& d = Descriptor())
 // The fixed 8 bytes after the header, for data of length L and the flags.
 Bytes length_field(int length, int flags)
 {
-  Bytes out{static_cast<unsigned char>(length), 0, 0, 0, 0x01, static_cast<unsigned char>(flags), 0, 0};
+  Bytes out{static_cast<unsigned char>(length), 0, 0, 0, 0x01,
+            static_cast<unsigned char>(flags),  0, 0};
   return out;
 }
 
@@ -129,7 +131,8 @@ TEST(Vm_shape_format, written_bytes)
     int srid;
     Bytes expected;
   } cases[] = {
-      {"empty point", empty, Descriptor(), 0, hex("64 00 00 00 01 00 00 00 04 01 02 00 00 00 01 00 00 00 41 41")},
+      {"empty point", empty, Descriptor(), 0,
+       hex("64 00 00 00 01 00 00 00 04 01 02 00 00 00 01 00 00 00 41 41")},
       {"point on a grid of 1000", Point(1.5, -2.25), grid(1000), 0,
        concat({hex("64 00 00 00 01 00 00 00 04 01"), length_field(4, 0), hex("9c 17 ca 23")})},
       {"half cells round away from zero", quarter, grid(2), 0,
@@ -143,7 +146,8 @@ TEST(Vm_shape_format, written_bytes)
                hex("00 00 01 00 01 00 43 00 06 05 01 00")})},
       // Slots a d c b a.
       {"polygon ring", square(), Descriptor(), 0,
-       concat({hex("64 00 00 00 05 00 00 00 18 08"), length_field(10, 0), hex("00 00 02 00 00 02 42 00 00 42")})},
+       concat({hex("64 00 00 00 05 00 00 00 18 08"), length_field(10, 0),
+               hex("00 00 02 00 00 02 42 00 00 42")})},
       // Slots a d c b a, separator, e(10,10) g(11,10) f(10,11) e; 10 slots,
       // so no header envelope.
       {"polygon of two rings", two_rings, Descriptor(), 0,
@@ -171,7 +175,8 @@ TEST(Vm_shape_format, header_envelope_above_ten_slots)
     const Bytes blob = write(mp);
     EXPECT_EQ(blob[9], 0x41);
     // The envelope (0, 0, n - 1, 2n - 2) precedes the length field.
-    const Bytes envelope{0, 0, static_cast<unsigned char>(n - 1), static_cast<unsigned char>(2 * n - 2)};
+    const Bytes envelope{0, 0, static_cast<unsigned char>(n - 1),
+                         static_cast<unsigned char>(2 * n - 2)};
     const bool has = Bytes(blob.begin() + 10, blob.begin() + 14) == envelope && blob[18] == 0x01;
     EXPECT_EQ(has, n > 10) << n;
   }
@@ -201,7 +206,8 @@ TEST(Vm_shape_format, z_and_m_sections)
     std::vector<unsigned char> one;
     // The expected deltas, encoded the same way as the writer must.
     const std::uint64_t mag = v < 0 ? -v : v;
-    one.push_back(static_cast<unsigned char>((mag >= 64 ? 0x80 : 0) | (v < 0 ? 0x40 : 0) | (mag & 0x3f)));
+    one.push_back(
+        static_cast<unsigned char>((mag >= 64 ? 0x80 : 0) | (v < 0 ? 0x40 : 0) | (mag & 0x3f)));
     for (std::uint64_t rest = mag >> 6; rest; rest >>= 7)
       one.push_back(static_cast<unsigned char>(rest < 128 ? rest : (rest & 0x7f) | 0x80));
     z.insert(z.end(), one.begin(), one.end());
@@ -246,7 +252,8 @@ TEST(Vm_shape_format, writer_refusals)
   const Envelope envelope(0, 0, 1, 1);
   const Line line(Point_2D(0, 0), Point_2D(1, 1));
   Descriptor floating;
-  floating.set_grid_params(-std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(), 1e9);
+  floating.set_grid_params(-std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+                           1e9);
   Envelope untouched(7, 7, 8, 8);
   struct Case {
     const char* name;
@@ -255,24 +262,34 @@ TEST(Vm_shape_format, writer_refusals)
   } cases[] = {
       {"envelope", [&] { write(envelope); }, "Unsupported geometry type"},
       {"segment", [&] { write(line); }, "Unsupported geometry type"},
-      {"null", [&] { Operator_export_to_vm_shape::local()->execute(nullptr, 0, Descriptor(), nullptr, nullptr, nullptr); },
+      {"null",
+       [&] {
+         Operator_export_to_vm_shape::local()->execute(nullptr, 0, Descriptor(), nullptr, nullptr,
+                                                       nullptr);
+       },
        "Unsupported geometry type"},
-      {"floating descriptor's lowest-double origin", [&] { write(Point(1, 2), floating, 0, nullptr, &untouched); },
+      {"floating descriptor's lowest-double origin",
+       [&] { write(Point(1, 2), floating, 0, nullptr, &untouched); },
        "coordinate outside the precision grid"},
       {"beyond int64", [&] { write(Point(1e300, 0)); }, "coordinate outside the precision grid"},
       // Past 2^53 cells a double skips grid integers: the cell read back
       // would be written as another one.
       {"beyond 2^53 cells", [&] { write(Point(0, 9007199254740993.0 * 2), grid(0.5)); },
        "coordinate outside the precision grid"},
-      {"-2^53 cells", [&] { write(Point(-9007199254740992.0, 0), grid(1)); }, "coordinate outside the precision grid"},
-      {"NaN on the grid", [&] { write(Point(1, 2), grid(std::nan(""))); }, "coordinate outside the precision grid"},
-      {"x on the reserved cell -1", [&] { write(Point(-1, 3)); }, "coordinate outside the precision grid"},
-      {"delta beyond int64", [&] {
+      {"-2^53 cells", [&] { write(Point(-9007199254740992.0, 0), grid(1)); },
+       "coordinate outside the precision grid"},
+      {"NaN on the grid", [&] { write(Point(1, 2), grid(std::nan(""))); },
+       "coordinate outside the precision grid"},
+      {"x on the reserved cell -1", [&] { write(Point(-1, 3)); },
+       "coordinate outside the precision grid"},
+      {"delta beyond int64",
+       [&] {
          Multi_point mp;
          mp.add(-9.0e18, 0);
          mp.add(9.0e18, 0);
          write(mp);
-       }, "coordinate outside the precision grid"},
+       },
+       "coordinate outside the precision grid"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(thrown_message(c.call), c.message) << c.name;
@@ -295,16 +312,17 @@ TEST(Vm_shape_format, points_read)
   EXPECT_TRUE(read(hex("64 00 00 00 00 00 00 00 04 01"))->is_empty());
 
   // Type 7, z section "no values" (the writer's form of a NaN z), then m 9.
-  auto p = std::static_pointer_cast<Point>(read(
-      concat({hex("64 00 00 00 01 00 00 00 07 01"), length_field(4, 3), hex("03 04 42 09")})));
+  auto p = std::static_pointer_cast<Point>(
+      read(concat({hex("64 00 00 00 01 00 00 00 07 01"), length_field(4, 3), hex("03 04 42 09")})));
   EXPECT_EQ(p->get_x(), 3.0);
   EXPECT_EQ(p->get_y(), 4.0);
   EXPECT_TRUE(std::isnan(p->get_z()));
   EXPECT_EQ(p->get_m(), 9.0);
 
   // A grid of 1000 with false origin -10.
-  auto q = std::static_pointer_cast<Point>(read(
-      concat({hex("64 00 00 00 01 00 00 00 04 01"), length_field(4, 0), hex("9c 17 ca 23")}), grid(1000, -10)));
+  auto q = std::static_pointer_cast<Point>(
+      read(concat({hex("64 00 00 00 01 00 00 00 04 01"), length_field(4, 0), hex("9c 17 ca 23")}),
+           grid(1000, -10)));
   EXPECT_DOUBLE_EQ(q->get_x(), -8.5);
   EXPECT_DOUBLE_EQ(q->get_y(), -12.25);
 }
@@ -319,8 +337,8 @@ TEST(Vm_shape_format, polygon_rings_read)
   // One part holding a d c b a e g f e, no separator: the ring scan finds
   // rings a b c d and e f g.
   const Bytes slots = hex("00 00 02 00 00 02 42 00 00 42 0a 0a 01 00 41 01 00 41");
-  auto scanned = std::static_pointer_cast<Polygon>(
-      read(concat({hex("64 00 00 00 09 00 00 00 18 08"), length_field(int(slots.size()), 0), slots})));
+  auto scanned = std::static_pointer_cast<Polygon>(read(
+      concat({hex("64 00 00 00 09 00 00 00 18 08"), length_field(int(slots.size()), 0), slots})));
   ASSERT_EQ(scanned->get_path_count(), 2);
   EXPECT_EQ(scanned->get_point_count(), 7);
   EXPECT_EQ(scanned->get_path_start(1), 4);
@@ -331,8 +349,9 @@ TEST(Vm_shape_format, polygon_rings_read)
   // The same part followed by a second, ordinary ring h k j i h: the scan
   // also moves the part table's later start down past the split.
   const Bytes two_parts = concat({slots, hex("4b 4a 15 00 02 00 00 02 42 00 00 42")});
-  auto split = std::static_pointer_cast<Polygon>(read(concat({hex("64 00 00 00 0f 00 00 00 18 48 00 00 16 0b 01 0a"),
-                                                               length_field(int(two_parts.size()), 0), two_parts})));
+  auto split = std::static_pointer_cast<Polygon>(
+      read(concat({hex("64 00 00 00 0f 00 00 00 18 48 00 00 16 0b 01 0a"),
+                   length_field(int(two_parts.size()), 0), two_parts})));
   ASSERT_EQ(split->get_path_count(), 3);
   EXPECT_EQ(split->get_path_start(1), 4);
   EXPECT_EQ(split->get_path_start(2), 7);
@@ -356,8 +375,8 @@ TEST(Vm_shape_format, multi_vertex_blobs_read)
 
   // The running pair (-1, 5) is a NaN vertex; the envelope is the union of
   // the others (S <= 10).
-  auto mp = std::static_pointer_cast<Multi_point>(
-      read(concat({hex("64 00 00 00 03 00 00 00 08 41"), length_field(6, 0), hex("01 01 42 04 04 04")})));
+  auto mp = std::static_pointer_cast<Multi_point>(read(concat(
+      {hex("64 00 00 00 03 00 00 00 08 41"), length_field(6, 0), hex("01 01 42 04 04 04")})));
   ASSERT_EQ(mp->get_point_count(), 3);
   EXPECT_TRUE(mp->get_xy(1).is_NAN());
   EXPECT_EQ(mp->get_xy(2), Point_2D(3, 9));
@@ -370,7 +389,7 @@ TEST(Vm_shape_format, multi_vertex_blobs_read)
   for (int i = 0; i < 11; ++i)
     eleven.add(i, i);
   blob = write(eleven);
-  blob[12] = 20;  // xmax
+  blob[12] = 20; // xmax
   read(blob)->query_envelope(box);
   EXPECT_EQ(box.xmax, 20.0);
 }
@@ -396,7 +415,8 @@ TEST(Vm_shape_format, z_values_read)
   flat.set_attribute(VD::enum_z, 1, 0, std::nan(""));
   auto read_nan = read(write(flat));
   EXPECT_TRUE(read_nan->equals(flat));
-  EXPECT_TRUE(std::isnan(static_cast<const Polyline&>(*read_nan).get_attribute_as_dbl(VD::enum_z, 1, 0)));
+  EXPECT_TRUE(
+      std::isnan(static_cast<const Polyline&>(*read_nan).get_attribute_as_dbl(VD::enum_z, 1, 0)));
 }
 
 // Above ten slots the header carries the envelope. One that does not hold
@@ -420,7 +440,7 @@ TEST(Vm_shape_format, header_envelope_must_hold_the_vertices)
   EXPECT_EQ(write(*back, d), good);
   // A header that holds the vertices is taken as it stands.
   bad = good;
-  bad[13] = 0x03;  // ymax 3 instead of 1
+  bad[13] = 0x03; // ymax 3 instead of 1
   read(bad, d)->query_envelope(box);
   EXPECT_EQ(box.ymax, 3.0);
 }
@@ -444,9 +464,10 @@ TEST(Vm_shape_format, nan_values_survive_rewrites)
     auto twice = read(second);
     EXPECT_TRUE(twice->equals(*g)) << g->get_geometry_type();
     const auto& mv = *twice;
-    const double z = mv.get_geometry_type() == Geometry::enum_point
-                         ? static_cast<const Point&>(mv).get_z()
-                         : static_cast<const Multi_vertex_geometry&>(mv).get_attribute_as_dbl(VD::enum_z, 0, 0);
+    const double z =
+        mv.get_geometry_type() == Geometry::enum_point
+            ? static_cast<const Point&>(mv).get_z()
+            : static_cast<const Multi_vertex_geometry&>(mv).get_attribute_as_dbl(VD::enum_z, 0, 0);
     EXPECT_TRUE(std::isnan(z)) << g->get_geometry_type();
   }
 }
@@ -469,9 +490,11 @@ TEST(Vm_shape_format, first_value_of_minus_two_cells_is_kept)
   for (const auto& c : cases) {
     const Bytes blob = write(*c.g, grid(1));
     auto back = read(blob, grid(1));
-    const double first = back->get_geometry_type() == Geometry::enum_point
-                             ? static_cast<const Point&>(*back).get_attribute_as_dbl(c.semantics, 0)
-                             : static_cast<const Multi_vertex_geometry&>(*back).get_attribute_as_dbl(c.semantics, 0, 0);
+    const double first =
+        back->get_geometry_type() == Geometry::enum_point
+            ? static_cast<const Point&>(*back).get_attribute_as_dbl(c.semantics, 0)
+            : static_cast<const Multi_vertex_geometry&>(*back).get_attribute_as_dbl(c.semantics, 0,
+                                                                                    0);
     EXPECT_EQ(first, -2.0) << c.g->get_geometry_type();
     EXPECT_TRUE(back->equals(*c.g)) << c.g->get_geometry_type();
     EXPECT_EQ(write(*back, grid(1)), blob) << c.g->get_geometry_type();
@@ -524,8 +547,8 @@ TEST(Vm_shape_format, corrupt_blobs_refused)
       {"part start beyond the vertices", with(polyline, 11, 0x3f)},
       {"empty part", with(polyline, 11, 0x01)},
       // The separator slot moved onto the second path's first vertex.
-      {"separator where a vertex belongs",
-       concat({hex("64 00 00 00 03 00 00 00 08 41"), length_field(6, 0), hex("01 01 42 41 02 02")})},
+      {"separator where a vertex belongs", concat({hex("64 00 00 00 03 00 00 00 08 41"),
+                                                   length_field(6, 0), hex("01 01 42 41 02 02")})},
       {"truncated xy section", Bytes(polyline.begin(), polyline.end() - 1)},
       {"curve record beyond the blob",
        concat({hex("64 00 00 00 01 00 00 00 14 04"), length_field(3, 8), hex("01 01 3f")})},
@@ -605,8 +628,9 @@ TEST(Vm_shape_format, random_round_trips_to_the_grid)
         if (!g->has_attribute(s))
           continue;
         // No value at all but NaN: the section holds none, and the default comes back.
-        const double want = g->query_interval(s, 0).is_empty() ? VD::get_default_value(s)
-                                                               : snap(g->get_attribute_as_dbl(s, i, 0), 0, 1000);
+        const double want = g->query_interval(s, 0).is_empty()
+                                ? VD::get_default_value(s)
+                                : snap(g->get_attribute_as_dbl(s, i, 0), 0, 1000);
         const double got = r.get_attribute_as_dbl(s, i, 0);
         if (std::isnan(want))
           EXPECT_TRUE(std::isnan(got)) << trial << " " << i;
@@ -668,7 +692,8 @@ TEST(Vm_shape_format, byte_order_given_back)
   Bytes blob = write(Point(1, 2));
   Byte_buffer b(static_cast<int>(blob.size()), reinterpret_cast<char*>(blob.data()));
   b.set_byte_order(false);
-  EXPECT_EQ(std::static_pointer_cast<Point>(Operator_import_from_vm_shape::local()->execute(Descriptor(), b, nullptr))
+  EXPECT_EQ(std::static_pointer_cast<Point>(
+                Operator_import_from_vm_shape::local()->execute(Descriptor(), b, nullptr))
                 ->get_y(),
             2.0);
   EXPECT_FALSE(b.is_native_byte_order());
@@ -678,4 +703,4 @@ TEST(Vm_shape_format, byte_order_given_back)
   EXPECT_FALSE(b.is_native_byte_order());
 }
 
-}  // namespace
+} // namespace

@@ -37,13 +37,14 @@ std::shared_ptr<Byte_buffer> write(const Geometry* g, int flags = 0)
   return Export::local()->execute(flags, g, nullptr);
 }
 
-std::shared_ptr<Geometry> read(Byte_buffer& b, Geometry::Geometry_type requested = Geometry::enum_unknown,
-                               int flags = 0)
+std::shared_ptr<Geometry>
+read(Byte_buffer& b, Geometry::Geometry_type requested = Geometry::enum_unknown, int flags = 0)
 {
   return Import::local()->execute(flags, requested, b, nullptr);
 }
 
-std::shared_ptr<Geometry> round_trip(const Geometry& g, Geometry::Geometry_type requested = Geometry::enum_unknown)
+std::shared_ptr<Geometry> round_trip(const Geometry& g,
+                                     Geometry::Geometry_type requested = Geometry::enum_unknown)
 {
   auto b = write(&g);
   return read(*b, requested);
@@ -100,7 +101,8 @@ TEST(Wexo_shape_format, type_codes_and_sizes)
       {"ring with z, m and IDs", &all, 0, 0xd0000033u, 44 + 4 + 64 + 2 * (16 + 32) + 16},
       {"ring with z", &z_only, 0, 19, 44 + 4 + 64 + 16 + 32},
       {"z dropped", &z_only, Export::export_drop_z, 5, 44 + 4 + 64},
-      {"multipoint with z, m and IDs", &points_all, 0, 0xd0000035u, 40 + 16 * 3 + 2 * (16 + 8 * 3) + 4 * 3},
+      {"multipoint with z, m and IDs", &points_all, 0, 0xd0000035u,
+       40 + 16 * 3 + 2 * (16 + 8 * 3) + 4 * 3},
       {"envelope", &box, 0, 5, 128},
       {"envelope with z", &box_z, 0, 19, 128 + 56},
       {"empty multipath", &empty_path, 0, 3, 44},
@@ -110,7 +112,9 @@ TEST(Wexo_shape_format, type_codes_and_sizes)
     auto b = write(c.g, c.flags);
     EXPECT_EQ(b->size(), c.size) << c.name;
     EXPECT_EQ(std::uint32_t(b->read_int32(0)), c.code) << c.name;
-    EXPECT_EQ(Export::local()->execute(c.flags, c.g, static_cast<Byte_buffer*>(nullptr), nullptr), c.size) << c.name;
+    EXPECT_EQ(Export::local()->execute(c.flags, c.g, static_cast<Byte_buffer*>(nullptr), nullptr),
+              c.size)
+        << c.name;
   }
   EXPECT_EQ(read(*write(nullptr), Geometry::enum_polygon), nullptr);
 }
@@ -132,7 +136,7 @@ TEST(Wexo_shape_format, closing_points_and_part_starts)
   EXPECT_EQ(b->read_int32(44), 0);
   EXPECT_EQ(b->read_int32(48), 3);
   const int points = 52;
-  EXPECT_EQ(b->read_double(points + 16 * 7), 10.0);  // the closed path's first vertex again
+  EXPECT_EQ(b->read_double(points + 16 * 7), 10.0); // the closed path's first vertex again
   EXPECT_EQ(b->read_double(points + 16 * 7 + 8), 10.0);
 }
 
@@ -154,7 +158,8 @@ TEST(Wexo_shape_format, nan_and_no_data)
 }
 
 // A record built field by field: polygons with given part starts and points.
-std::shared_ptr<Byte_buffer> polygon_record(std::int32_t code, const std::vector<std::int32_t>& starts,
+std::shared_ptr<Byte_buffer> polygon_record(std::int32_t code,
+                                            const std::vector<std::int32_t>& starts,
                                             const std::vector<Point_2D>& points)
 {
   auto b = std::make_shared<Byte_buffer>(int(44 + 4 * starts.size() + 16 * points.size()));
@@ -187,7 +192,8 @@ TEST(Wexo_shape_format, rings_and_parts_as_read)
   // Simple unless a ring did not close (or a path was too short).
   double tolerance = 0;
   auto simplicity = [&](const Geometry& g) {
-    return static_cast<const Multi_vertex_geometry_impl*>(static_cast<const Multi_path&>(g).get_impl_())
+    return static_cast<const Multi_vertex_geometry_impl*>(
+               static_cast<const Multi_path&>(g).get_impl_())
         ->get_is_simple(0.0, tolerance);
   };
   EXPECT_EQ(simplicity(*closed), 1);
@@ -195,7 +201,7 @@ TEST(Wexo_shape_format, rings_and_parts_as_read)
   EXPECT_EQ(simplicity(*read(*polygon_record(5, {0}, {A, B, C, D}), Geometry::enum_unknown,
                              Import::import_skip_simple_mark)),
             -1);
-  EXPECT_EQ(simplicity(*read(*polygon_record(5, {0, 4}, {A, B, C, A, D}))), -1);  // a one-point ring
+  EXPECT_EQ(simplicity(*read(*polygon_record(5, {0, 4}, {A, B, C, A, D}))), -1); // a one-point ring
 
   // A repeated start is an empty part; a last start at n reads nothing.
   auto parts = read(*polygon_record(3, {0, 0, 3, 6}, {A, B, C, D, A, B}));
@@ -207,7 +213,10 @@ TEST(Wexo_shape_format, rings_and_parts_as_read)
     std::vector<std::int32_t> starts;
   } bad[] = {{"descending", {0, 3, 2}}, {"negative", {-1}}, {"beyond n", {0, 7}}};
   for (const auto& c : bad)
-    EXPECT_EQ(thrown_message([&] { read(*polygon_record(3, c.starts, {A, B, C, D, A, B})); }), "c_corrupted_shape")
+    EXPECT_EQ(thrown_message([&] {
+                read(*polygon_record(3, c.starts, {A, B, C, D, A, B}));
+              }),
+              "c_corrupted_shape")
         << c.name;
 }
 
@@ -221,8 +230,10 @@ TEST(Wexo_shape_format, requested_types)
   area.line_to(0, 1);
   area.line_to(1, 1);
   EXPECT_THROW(round_trip(line, Geometry::enum_polygon), Invalid_shapetype_exception);
-  EXPECT_EQ(thrown_message([&] { round_trip(area, Geometry::enum_polyline); }), "invalid shape type");
-  EXPECT_EQ(round_trip(Point(3, 4), Geometry::enum_multi_point)->get_geometry_type(), Geometry::enum_multi_point);
+  EXPECT_EQ(thrown_message([&] { round_trip(area, Geometry::enum_polyline); }),
+            "invalid shape type");
+  EXPECT_EQ(round_trip(Point(3, 4), Geometry::enum_multi_point)->get_geometry_type(),
+            Geometry::enum_multi_point);
   auto b = std::make_shared<Byte_buffer>(4);
   b->write_int32(0, 7);
   EXPECT_EQ(thrown_message([&] { read(*b); }), "invalid shape type");
@@ -265,7 +276,7 @@ std::shared_ptr<Byte_buffer> point_arc_record(int curve_type, double start_angle
 {
   const int data = curve_type == 1 ? 20 : 44;
   auto b = std::make_shared<Byte_buffer>(44 + 4 + 32 + 4 + 8 + data);
-  b->write_int32(0, static_cast<std::int32_t>(0x20000000u | 50u));  // general polyline with curves
+  b->write_int32(0, static_cast<std::int32_t>(0x20000000u | 50u)); // general polyline with curves
   for (int at = 4; at < 36; at += 8)
     b->write_double(at, 1.0);
   b->write_int32(36, 1);
@@ -273,12 +284,12 @@ std::shared_ptr<Byte_buffer> point_arc_record(int curve_type, double start_angle
   b->write_int32(44, 0);
   for (int at = 48; at < 80; at += 8)
     b->write_double(at, 1.0);
-  b->write_int32(80, 1);  // one curve
-  b->write_int32(84, 0);  // from record point 0
+  b->write_int32(80, 1); // one curve
+  b->write_int32(84, 0); // from record point 0
   b->write_int32(88, curve_type);
   b->write_double(92, start_angle);
   b->write_double(100, sweep);
-  b->write_int32(92 + data - 4, curve_type == 1 ? 64 : 128 | 8 | 2);  // the point-arc flag
+  b->write_int32(92 + data - 4, curve_type == 1 ? 64 : 128 | 8 | 2); // the point-arc flag
   return b;
 }
 
@@ -288,8 +299,9 @@ std::shared_ptr<Byte_buffer> point_arc_record(int curve_type, double start_angle
 TEST(Wexo_shape_format, stored_arc_angles_of_any_size)
 {
   const double inf = std::numeric_limits<double>::infinity();
-  const double angles[] = {2.8e238, -2.8e238, 1.0e300, -1.0e18, 7.0, -3.14159265358979323846, inf, -inf,
-                           std::numeric_limits<double>::quiet_NaN()};
+  const double angles[] = {2.8e238, -2.8e238, 1.0e300,
+                           -1.0e18, 7.0,      -3.14159265358979323846,
+                           inf,     -inf,     std::numeric_limits<double>::quiet_NaN()};
   for (int type : {1, 5}) {
     for (double a : angles) {
       std::shared_ptr<Geometry> g;
@@ -352,7 +364,8 @@ TEST(Wexo_shape_format, random_round_trips)
       mp->line_to(o.x + 100, o.y);
       if (trial % 4 < 2)
         mp->add_segment(Cubic_bezier(Point_2D(o.x + 100, o.y), Point_2D(o.x + 150, o.y + u(rng)),
-                                     Point_2D(o.x + 150, o.y + 100), Point_2D(o.x + 100, o.y + 100)),
+                                     Point_2D(o.x + 150, o.y + 100),
+                                     Point_2D(o.x + 100, o.y + 100)),
                         false);
       else
         mp->add_segment(Elliptic_arc(Point_2D(o.x + 100, o.y), Point_2D(o.x + 100, o.y + 100),
@@ -394,8 +407,10 @@ TEST(Wexo_shape_format, byte_order_and_small_buffers)
   EXPECT_EQ(foreign.read_double(4), 1.0);
   foreign.set_byte_order(false);
   Export::local()->execute(Export::export_keep_byte_order, &p, &foreign, nullptr);
-  EXPECT_EQ(foreign.read_int32(0), 1);  // read in the same swapped order
-  EXPECT_EQ(std::static_pointer_cast<Point>(read(foreign, Geometry::enum_unknown, Import::import_keep_byte_order))->get_y(),
+  EXPECT_EQ(foreign.read_int32(0), 1); // read in the same swapped order
+  EXPECT_EQ(std::static_pointer_cast<Point>(
+                read(foreign, Geometry::enum_unknown, Import::import_keep_byte_order))
+                ->get_y(),
             2.0);
   EXPECT_FALSE(foreign.is_native_byte_order());
 
@@ -415,7 +430,8 @@ TEST(Wexo_shape_format, damaged_records_give_reader_errors)
   pg.start_path(0, 0);
   pg.line_to(0, 10);
   pg.add_segment(Elliptic_arc(Point_2D(0, 10), Point_2D(10, 10), Point_2D(5, 14)), false);
-  pg.add_segment(Cubic_bezier(Point_2D(10, 10), Point_2D(12, 6), Point_2D(12, 3), Point_2D(10, 0)), false);
+  pg.add_segment(Cubic_bezier(Point_2D(10, 10), Point_2D(12, 6), Point_2D(12, 3), Point_2D(10, 0)),
+                 false);
   auto good = write(&pg);
   std::vector<char> bytes(good->data(), good->data() + good->size());
   auto attempt = [](std::vector<char> copy) {
@@ -444,7 +460,7 @@ TEST(Wexo_shape_format, damaged_records_give_reader_errors)
   EXPECT_EQ(thrown_message([&] { read(view); }), "c_corrupted_shape");
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -470,7 +486,7 @@ TEST(Wexo_shape_format, z_and_m_records_without_their_m_block)
   point.set_m(4);
   const struct {
     const Geometry* geometry;
-    int m_block;  // bytes
+    int m_block; // bytes
     double z_of_last;
   } cases[] = {{&line, 16 + 3 * 8, 3.0}, {&point, 8, 3.0}};
   for (const auto& c : cases) {
@@ -498,4 +514,4 @@ TEST(Wexo_shape_format, z_and_m_records_without_their_m_block)
   }
 }
 
-}  // namespace
+} // namespace

@@ -47,7 +47,10 @@ std::shared_ptr<G> read(std::vector<unsigned char> bytes, G::Geometry_type type 
   return Operator_import_from_WKB::local()->execute(0, type, b, nullptr);
 }
 
-std::string wkt(const G& g) { return Operator_export_to_WKT::local()->execute(0, g, nullptr); }
+std::string wkt(const G& g)
+{
+  return Operator_export_to_WKT::local()->execute(0, g, nullptr);
+}
 
 std::vector<unsigned char> le_double(double v)
 {
@@ -56,7 +59,7 @@ std::vector<unsigned char> le_double(double v)
   return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(WKB_format, writer_bytes)
 {
@@ -80,7 +83,7 @@ TEST(WKB_format, writer_bytes)
   ring.line_to(10, 10);
   ring.line_to(10, 0);
   auto bytes = wkb(ring);
-  EXPECT_EQ(bytes[1], 6);  // a MultiPolygon
+  EXPECT_EQ(bytes[1], 6); // a MultiPolygon
   // The ring is written reversed and closed: (0,0),(10,0),(10,10),(0,10),(0,0).
   const double expected[] = {0, 0, 10, 0, 10, 10, 0, 10, 0, 0};
   for (int i = 0; i < 10; ++i) {
@@ -130,7 +133,8 @@ TEST(WKB_format, long_rings_in_both_byte_orders)
   const auto little = wkb(pg);
   Byte_buffer big(static_cast<int>(little.size()));
   big.set_byte_order(false);
-  ASSERT_EQ(Operator_export_to_WKB::local()->execute(0, pg, &big, nullptr), static_cast<int>(little.size()));
+  ASSERT_EQ(Operator_export_to_WKB::local()->execute(0, pg, &big, nullptr),
+            static_cast<int>(little.size()));
   EXPECT_EQ(big.read_byte(0), 0);
   std::vector<double> read_little, read_big;
   // Multipolygon and polygon headers, then each ring's count and points.
@@ -181,7 +185,8 @@ TEST(WKB_format, reader_results)
   // Both coordinates NaN is the format's empty point; one NaN beside a
   // number is refused (it used to read as an empty point).
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  for (const auto& xy : {std::make_pair(nan, 5.0), std::make_pair(5.0, nan), std::make_pair(nan, nan)}) {
+  for (const auto& xy :
+       {std::make_pair(nan, 5.0), std::make_pair(5.0, nan), std::make_pair(nan, nan)}) {
     std::vector<unsigned char> point = {0x01, 1, 0, 0, 0};
     for (double v : {xy.first, xy.second}) {
       const auto d = le_double(v);
@@ -288,7 +293,7 @@ void expect_same_paths(const Multi_path& a, const Multi_path& b)
   }
 }
 
-}  // namespace
+} // namespace
 
 // Records of x and y alone are read a ring at a time; records with z and m
 // number by number. Both must give the same rings: the same vertices in the
@@ -345,8 +350,9 @@ TEST(WKB_format, xy_records_read_as_their_zm_twins)
   // closing vertex dropped.
   Polygon expected;
   expected.add_path(square.data(), 4, true);
-  expect_same_paths(static_cast<const Multi_path&>(*read(polygon_record({{square}}, false, false, false))),
-                    expected);
+  expect_same_paths(
+      static_cast<const Multi_path&>(*read(polygon_record({{square}}, false, false, false))),
+      expected);
   // A cut record is refused however its rings are read.
   auto cut = polygon_record({{square}}, false, true, false);
   cut.resize(cut.size() - 1);
@@ -381,10 +387,13 @@ TEST(WKB_format, counts_and_truncations_are_invalid_arguments)
   pl.start_path(0, 0);
   pl.line_to(5, 5);
   std::mt19937 rng(4043);
-  for (const G* g : {static_cast<const G*>(&pg), static_cast<const G*>(&mp), static_cast<const G*>(&pl)}) {
+  for (const G* g :
+       {static_cast<const G*>(&pg), static_cast<const G*>(&mp), static_cast<const G*>(&pl)}) {
     const auto valid = wkb(*g);
     for (std::size_t cut = 0; cut < valid.size(); ++cut)
-      EXPECT_THROW(read(std::vector<unsigned char>(valid.begin(), valid.begin() + cut)), Common::Exception) << cut;
+      EXPECT_THROW(read(std::vector<unsigned char>(valid.begin(), valid.begin() + cut)),
+                   Common::Exception)
+          << cut;
     for (int flip = 0; flip < 2000; ++flip) {
       auto damaged = valid;
       damaged[rng() % damaged.size()] ^= static_cast<unsigned char>(1u << (rng() % 8));
@@ -442,7 +451,7 @@ std::vector<unsigned char> two_squares(unsigned char first_order, unsigned char 
   return r.bytes;
 }
 
-}  // namespace
+} // namespace
 
 // Each part of a multi record says its own byte order and type: parts in
 // another order than the record read as the same geometry, and a part
@@ -451,7 +460,8 @@ TEST(WKB_format, parts_are_read_by_their_own_headers)
 {
   const std::string expected = wkt(*read(two_squares(1, 1)));
   EXPECT_NE(expected.find("MULTIPOLYGON"), std::string::npos) << expected;
-  for (const auto& [first, second] : {std::pair<unsigned char, unsigned char>{0, 1}, {1, 0}, {0, 0}})
+  for (const auto& [first, second] :
+       {std::pair<unsigned char, unsigned char>{0, 1}, {1, 0}, {0, 0}})
     EXPECT_EQ(wkt(*read(two_squares(first, second))), expected) << int(first) << " " << int(second);
 
   Record_bytes mixed_points;
@@ -480,12 +490,14 @@ TEST(WKB_format, parts_are_read_by_their_own_headers)
       {"type 4096", polygon_with_part(1, 4096)},
       {"a polygon with z in a flat record", polygon_with_part(1, 1003)},
       {"byte order 7", polygon_with_part(7, 3)},
-      {"a line string as a point", [] {
+      {"a line string as a point",
+       [] {
          Record_bytes r;
          r.header(1, 4).word(1).header(1, 2).word(0);
          return r.bytes;
        }()},
-      {"a polygon as a line string", [] {
+      {"a polygon as a line string",
+       [] {
          Record_bytes r;
          r.header(1, 5).word(1).header(1, 3).word(0);
          return r.bytes;

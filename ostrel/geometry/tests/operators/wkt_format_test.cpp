@@ -32,9 +32,13 @@ using G = Wexo_ostrel::Geometry::Geometry;
 
 namespace {
 
-std::string wkt(const G& g, int flags = 0) { return Operator_export_to_WKT::local()->execute(flags, g, nullptr); }
+std::string wkt(const G& g, int flags = 0)
+{
+  return Operator_export_to_WKT::local()->execute(flags, g, nullptr);
+}
 
-std::shared_ptr<G> read(const std::string& text, G::Geometry_type type = G::enum_unknown, int flags = 0)
+std::shared_ptr<G> read(const std::string& text, G::Geometry_type type = G::enum_unknown,
+                        int flags = 0)
 {
   return Operator_import_from_WKT::local()->execute(flags, type, text, nullptr);
 }
@@ -45,7 +49,7 @@ std::string reread(const std::string& text)
   return g ? wkt(*g) : "null";
 }
 
-}  // namespace
+} // namespace
 
 TEST(WKT_format, writer_texts)
 {
@@ -117,13 +121,14 @@ TEST(WKT_format, ring_roles_follow_the_exact_orientation)
   int disagreeing = 0;
   for (int i = 0; i < 64; ++i) {
     for (int j = 0; j < 64; ++j) {
-      const Point_2D p(std::nextafter(0.5, 1.0) + i * std::ldexp(1.0, -53), 0.5 + j * std::ldexp(1.0, -53));
+      const Point_2D p(std::nextafter(0.5, 1.0) + i * std::ldexp(1.0, -53),
+                       0.5 + j * std::ldexp(1.0, -53));
       const Point_2D q(12, 12), r(24, 24);
       const int turn = Point_2D::orientation_robust(p, q, r);
       if (turn == 0)
         continue;
       Polygon g;
-      g.start_path(-100, -100);  // a clockwise exterior
+      g.start_path(-100, -100); // a clockwise exterior
       g.line_to(-100, 100);
       g.line_to(100, 100);
       g.line_to(100, -100);
@@ -185,7 +190,7 @@ TEST(WKT_format, reader_results)
 
   auto ring = std::static_pointer_cast<Polygon>(read("POLYGON ((0 0, 1 1, 0 1, 0 0))"));
   ASSERT_EQ(ring->get_point_count(), 3);
-  EXPECT_EQ(ring->get_xy(1).x, 0);  // stored clockwise: (0 0), (0 1), (1 1)
+  EXPECT_EQ(ring->get_xy(1).x, 0); // stored clockwise: (0 0), (0 1), (1 1)
   EXPECT_EQ(ring->get_xy(1).y, 1);
   EXPECT_THROW(read("LINESTRING (0 0, 1 1)", G::enum_polygon), Invalid_shapetype_exception);
 }
@@ -226,12 +231,14 @@ TEST(WKT_format, parser_tokens)
   using T = WKT_parser;
   auto text = std::make_shared<const std::string>("POINT (1 2)");
   WKT_parser p(text);
-  for (std::uint32_t expected : {T::point, T::left_paren, T::x_literal, T::y_literal, T::right_paren, T::end, T::end})
+  for (std::uint32_t expected :
+       {T::point, T::left_paren, T::x_literal, T::y_literal, T::right_paren, T::end, T::end})
     EXPECT_EQ(p.next_token(), expected);
   EXPECT_THROW(p.current_numeric_literal(), Common::Invalid_argument_exception);
   auto z = std::make_shared<const std::string>("point z (1 2 3)");
   p.reset_parser(z);
-  for (std::uint32_t expected : {T::point, T::attribute_z, T::left_paren, T::x_literal, T::y_literal, T::z_literal})
+  for (std::uint32_t expected :
+       {T::point, T::attribute_z, T::left_paren, T::x_literal, T::y_literal, T::z_literal})
     EXPECT_EQ(p.next_token(), expected);
   EXPECT_EQ(p.current_numeric_literal(), 3);
 
@@ -253,7 +260,8 @@ TEST(WKT_format, parser_tokens)
 TEST(WKT_format, damaged_texts_fail_cleanly)
 {
   const std::vector<std::string> valid = {
-      "MULTIPOLYGON ZM (((0 0 1 2, 10 0 1 2, 10 10 1 2, 0 0 1 2), (1 1 0 0, 2 1 0 0, 2 2 0 0)), EMPTY)",
+      "MULTIPOLYGON ZM (((0 0 1 2, 10 0 1 2, 10 10 1 2, 0 0 1 2), (1 1 0 0, 2 1 0 0, 2 2 0 0)), "
+      "EMPTY)",
       "MULTIPOINT (1 2, 3 4)",
       "MULTILINESTRING M ((0 0 1, 1 1 2), EMPTY, (5 5 NAN))",
       "GEOMETRYCOLLECTION (POINT (1 2), LINESTRING (0 0, 1 1))",
@@ -337,7 +345,8 @@ TEST(WKT_format, geos_agrees_on_random_geometries)
     ASSERT_NE(geos_g, nullptr) << ours;
     EXPECT_EQ(GEOSGetNumCoordinates_r(h, geos_g),
               g->get_geometry_type() == G::enum_polygon
-                  ? static_cast<Multi_path&>(*g).get_point_count() + static_cast<Multi_path&>(*g).get_path_count()
+                  ? static_cast<Multi_path&>(*g).get_point_count() +
+                        static_cast<Multi_path&>(*g).get_path_count()
                   : static_cast<Multi_vertex_geometry&>(*g).get_point_count());
     char* theirs = GEOSWKTWriter_write_r(h, geos_writer, geos_g);
     auto back = read(theirs);

@@ -5,7 +5,8 @@
 // it: its area, its number of rings and its envelope. Lines are
 // "WKT<TAB>distance<TAB>area<TAB>rings<TAB>xmin ymin xmax ymax".
 // Build and run from ostrel/geometry:
-//   g++ -std=c++17 tests/tools/gen_buffer_fixtures.cc -lgeos_c -o /tmp/gen_buffer && /tmp/gen_buffer tests/data/buffer_cases.txt > tests/data/buffer_reference.tsv
+//   g++ -std=c++17 tests/tools/gen_buffer_fixtures.cc -lgeos_c -o /tmp/gen_buffer &&
+//   /tmp/gen_buffer tests/data/buffer_cases.txt > tests/data/buffer_reference.tsv
 #include <geos_c.h>
 
 #include <cmath>
@@ -47,8 +48,8 @@ void emit(const std::string& wkt, double distance)
     GEOSGeom_getXMax_r(h, out, &xmax);
     GEOSGeom_getYMax_r(h, out, &ymax);
   }
-  std::printf("%s\t%.17g\t%.17g\t%d\t%.17g %.17g %.17g %.17g\n", wkt.c_str(), distance, area, ring_count(out), xmin,
-              ymin, xmax, ymax);
+  std::printf("%s\t%.17g\t%.17g\t%d\t%.17g %.17g %.17g %.17g\n", wkt.c_str(), distance, area,
+              ring_count(out), xmin, ymin, xmax, ymax);
   GEOSGeom_destroy_r(h, out);
   GEOSBufferParams_destroy_r(h, params);
   GEOSGeom_destroy_r(h, in);
@@ -87,7 +88,7 @@ std::string wavy_loop(int n)
   return s + ")";
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -96,8 +97,9 @@ int main(int argc, char** argv)
     return 2;
   }
   h = GEOS_init_r();
-  std::printf("# made by: g++ -std=c++17 tests/tools/gen_buffer_fixtures.cc -lgeos_c -o /tmp/gen_buffer && "
-              "/tmp/gen_buffer tests/data/buffer_cases.txt > tests/data/buffer_reference.tsv\n");
+  std::printf(
+      "# made by: g++ -std=c++17 tests/tools/gen_buffer_fixtures.cc -lgeos_c -o /tmp/gen_buffer && "
+      "/tmp/gen_buffer tests/data/buffer_cases.txt > tests/data/buffer_reference.tsv\n");
   std::ifstream in(argv[1]);
   std::string line;
   while (std::getline(in, line)) {

@@ -4,7 +4,8 @@
 // the DE-9IM matrix GEOS computes (GEOSRelate), an independent reference.
 // Lines are "A<TAB>B<TAB>matrix" with WKT geometries.
 // Build and run from ostrel/geometry:
-//   g++ -std=c++17 tests/tools/gen_relate_fixtures.cc -lgeos_c -o /tmp/gen_relate && /tmp/gen_relate tests/data/relate_pairs.txt > tests/data/relate_reference.tsv
+//   g++ -std=c++17 tests/tools/gen_relate_fixtures.cc -lgeos_c -o /tmp/gen_relate &&
+//   /tmp/gen_relate tests/data/relate_pairs.txt > tests/data/relate_reference.tsv
 #include <geos_c.h>
 
 #include <cstdio>
@@ -25,7 +26,10 @@ GEOSGeometry* read(const std::string& text)
   return g;
 }
 
-std::string pt(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
+std::string pt(int x, int y)
+{
+  return std::to_string(x) + " " + std::to_string(y);
+}
 
 // A clockwise triangle or rectangle on the grid 0..6.
 std::string random_polygon(std::mt19937& rng)
@@ -41,8 +45,8 @@ std::string random_polygon(std::mt19937& rng)
       std::swap(x0, x1);
     if (y0 > y1)
       std::swap(y0, y1);
-    return "POLYGON ((" + pt(x0, y0) + ", " + pt(x0, y1) + ", " + pt(x1, y1) + ", " + pt(x1, y0) + ", " +
-           pt(x0, y0) + "))";
+    return "POLYGON ((" + pt(x0, y0) + ", " + pt(x0, y1) + ", " + pt(x1, y1) + ", " + pt(x1, y0) +
+           ", " + pt(x0, y0) + "))";
   }
   for (;;) {
     int x[3], y[3];
@@ -50,15 +54,16 @@ std::string random_polygon(std::mt19937& rng)
       x[i] = c(rng);
       y[i] = c(rng);
     }
-    const long cross = static_cast<long>(x[1] - x[0]) * (y[2] - y[0]) - static_cast<long>(y[1] - y[0]) * (x[2] - x[0]);
+    const long cross = static_cast<long>(x[1] - x[0]) * (y[2] - y[0]) -
+                       static_cast<long>(y[1] - y[0]) * (x[2] - x[0]);
     if (cross == 0)
       continue;
-    if (cross > 0) {  // counter-clockwise: turn it round
+    if (cross > 0) { // counter-clockwise: turn it round
       std::swap(x[1], x[2]);
       std::swap(y[1], y[2]);
     }
-    return "POLYGON ((" + pt(x[0], y[0]) + ", " + pt(x[1], y[1]) + ", " + pt(x[2], y[2]) + ", " + pt(x[0], y[0]) +
-           "))";
+    return "POLYGON ((" + pt(x[0], y[0]) + ", " + pt(x[1], y[1]) + ", " + pt(x[2], y[2]) + ", " +
+           pt(x[0], y[0]) + "))";
   }
 }
 
@@ -125,7 +130,7 @@ void emit(const std::string& a, const std::string& b)
   GEOSGeom_destroy_r(h, gb);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -134,8 +139,9 @@ int main(int argc, char** argv)
     return 2;
   }
   h = GEOS_init_r();
-  std::printf("# made by: g++ -std=c++17 tests/tools/gen_relate_fixtures.cc -lgeos_c -o /tmp/gen_relate && "
-              "/tmp/gen_relate tests/data/relate_pairs.txt > tests/data/relate_reference.tsv\n");
+  std::printf(
+      "# made by: g++ -std=c++17 tests/tools/gen_relate_fixtures.cc -lgeos_c -o /tmp/gen_relate && "
+      "/tmp/gen_relate tests/data/relate_pairs.txt > tests/data/relate_reference.tsv\n");
   std::ifstream in(argv[1]);
   std::string line;
   while (std::getline(in, line)) {

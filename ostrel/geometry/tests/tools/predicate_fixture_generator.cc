@@ -3,7 +3,8 @@
 // and its eight named predicates. "ENVELOPE (xmin ymin xmax ymax)" is given
 // to GEOS as the polygon, line or point it is by shape.
 // Build and run (from tests/tools):
-//   g++ -std=c++17 predicate_fixture_generator.cc -lgeos_c -o /tmp/predgen && /tmp/predgen ../data/predicate_pairs.txt > ../data/predicate_cases.txt
+//   g++ -std=c++17 predicate_fixture_generator.cc -lgeos_c -o /tmp/predgen && /tmp/predgen
+//   ../data/predicate_pairs.txt > ../data/predicate_cases.txt
 #include <geos_c.h>
 
 #include <cstdio>
@@ -27,7 +28,8 @@ std::string geos_text(const std::string& text)
   else if (x0 == x1 || y0 == y1)
     std::snprintf(buf, sizeof buf, "LINESTRING (%.17g %.17g, %.17g %.17g)", x0, y0, x1, y1);
   else
-    std::snprintf(buf, sizeof buf, "POLYGON ((%.17g %.17g, %.17g %.17g, %.17g %.17g, %.17g %.17g, %.17g %.17g))", x0,
+    std::snprintf(buf, sizeof buf,
+                  "POLYGON ((%.17g %.17g, %.17g %.17g, %.17g %.17g, %.17g %.17g, %.17g %.17g))", x0,
                   y0, x0, y1, x1, y1, x1, y0, x0, y0);
   return buf;
 }
@@ -49,11 +51,15 @@ void emit(const std::string& a, const std::string& b)
     std::exit(1);
   }
   char* matrix = GEOSRelate_r(h, ga, gb);
-  const char flags[] = {
-      GEOSEquals_r(h, ga, gb) ? '1' : '0',  GEOSDisjoint_r(h, ga, gb) ? '1' : '0',
-      GEOSIntersects_r(h, ga, gb) ? '1' : '0', GEOSTouches_r(h, ga, gb) ? '1' : '0',
-      GEOSCrosses_r(h, ga, gb) ? '1' : '0', GEOSWithin_r(h, ga, gb) ? '1' : '0',
-      GEOSContains_r(h, ga, gb) ? '1' : '0', GEOSOverlaps_r(h, ga, gb) ? '1' : '0', '\0'};
+  const char flags[] = {GEOSEquals_r(h, ga, gb) ? '1' : '0',
+                        GEOSDisjoint_r(h, ga, gb) ? '1' : '0',
+                        GEOSIntersects_r(h, ga, gb) ? '1' : '0',
+                        GEOSTouches_r(h, ga, gb) ? '1' : '0',
+                        GEOSCrosses_r(h, ga, gb) ? '1' : '0',
+                        GEOSWithin_r(h, ga, gb) ? '1' : '0',
+                        GEOSContains_r(h, ga, gb) ? '1' : '0',
+                        GEOSOverlaps_r(h, ga, gb) ? '1' : '0',
+                        '\0'};
   std::printf("%s\t%s\t%s\t%s\n", a.c_str(), b.c_str(), matrix, flags);
   GEOSFree_r(h, matrix);
   GEOSGeom_destroy_r(h, ga);
@@ -85,8 +91,8 @@ std::string random_geometry(std::mt19937& rng)
     if (y0 > y1)
       std::swap(y0, y1);
     char buf[160];
-    std::snprintf(buf, sizeof buf, "POLYGON ((%d %d, %d %d, %d %d, %d %d, %d %d))", x0, y0, x0, y1, x1, y1, x1, y0, x0,
-                  y0);
+    std::snprintf(buf, sizeof buf, "POLYGON ((%d %d, %d %d, %d %d, %d %d, %d %d))", x0, y0, x0, y1,
+                  x1, y1, x1, y0, x0, y0);
     return buf;
   }
   case 1: {
@@ -94,12 +100,13 @@ std::string random_geometry(std::mt19937& rng)
       int x[3], y[3];
       for (int i = 0; i < 3; ++i)
         x[i] = c(rng), y[i] = c(rng);
-      const long cross = static_cast<long>(x[1] - x[0]) * (y[2] - y[0]) - static_cast<long>(y[1] - y[0]) * (x[2] - x[0]);
+      const long cross = static_cast<long>(x[1] - x[0]) * (y[2] - y[0]) -
+                         static_cast<long>(y[1] - y[0]) * (x[2] - x[0]);
       if (cross == 0)
         continue;
       char buf[160];
-      std::snprintf(buf, sizeof buf, "POLYGON ((%d %d, %d %d, %d %d, %d %d))", x[0], y[0], x[1], y[1], x[2], y[2], x[0],
-                    y[0]);
+      std::snprintf(buf, sizeof buf, "POLYGON ((%d %d, %d %d, %d %d, %d %d))", x[0], y[0], x[1],
+                    y[1], x[2], y[2], x[0], y[0]);
       return buf;
     }
   }
@@ -132,7 +139,7 @@ std::string random_geometry(std::mt19937& rng)
   }
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -144,7 +151,8 @@ int main(int argc, char** argv)
   std::printf("# Made by tools/predicate_fixture_generator.cc with GEOS %s:\n", GEOSversion());
   std::printf("# g++ -std=c++17 predicate_fixture_generator.cc -lgeos_c -o /tmp/predgen && "
               "/tmp/predgen ../data/predicate_pairs.txt > ../data/predicate_cases.txt\n");
-  std::printf("# a\tb\tGEOSRelate\tequals disjoint intersects touches crosses within contains overlaps\n");
+  std::printf(
+      "# a\tb\tGEOSRelate\tequals disjoint intersects touches crosses within contains overlaps\n");
   std::ifstream in(argv[1]);
   std::string line;
   while (std::getline(in, line)) {

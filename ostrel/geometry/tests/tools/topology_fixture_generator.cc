@@ -2,7 +2,8 @@
 // with GEOS's noding of them (GEOSNode), the count and area of the faces
 // GEOS polygonizes from that noding, and pairs of random star polygons with
 // the area of their GEOS intersection (an independent reference).
-// Build and run: g++ -std=c++17 topology_fixture_generator.cc -lgeos_c -o /tmp/gen && /tmp/gen > ../data/topology_cases.txt
+// Build and run: g++ -std=c++17 topology_fixture_generator.cc -lgeos_c -o /tmp/gen && /tmp/gen >
+// ../data/topology_cases.txt
 #include <geos_c.h>
 
 #include <cmath>
@@ -56,13 +57,15 @@ std::string star(std::mt19937& rng, double cx, double cy)
   return s + buf;
 }
 
-}  // namespace
+} // namespace
 
 int main()
 {
   h = GEOS_init_r();
-  std::printf("# g++ -std=c++17 topology_fixture_generator.cc -lgeos_c -o /tmp/gen && /tmp/gen > ../data/topology_cases.txt\n");
-  std::printf("# lines: segments <wkt> | noded <wkt> | faces <count> <area> | pair <wkt> <tab> <wkt> <tab> <intersection area>\n");
+  std::printf("# g++ -std=c++17 topology_fixture_generator.cc -lgeos_c -o /tmp/gen && /tmp/gen > "
+              "../data/topology_cases.txt\n");
+  std::printf("# lines: segments <wkt> | noded <wkt> | faces <count> <area> | pair <wkt> <tab> "
+              "<wkt> <tab> <intersection area>\n");
   for (int seed = 1; seed <= 6; ++seed) {
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> coord(0, 20);

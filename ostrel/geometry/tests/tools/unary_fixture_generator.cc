@@ -6,7 +6,8 @@
 // simplify_preserving (GEOSTopologyPreserveSimplify). Lines are
 // "operation<TAB>WKT<TAB>parameter<TAB>answer", the answer as WKT or 0/1.
 // Build and run (from tests/tools):
-//   g++ -std=c++17 unary_fixture_generator.cc -lgeos_c -o /tmp/unary && /tmp/unary ../data/unary_inputs.txt > ../data/unary_cases.tsv
+//   g++ -std=c++17 unary_fixture_generator.cc -lgeos_c -o /tmp/unary && /tmp/unary
+//   ../data/unary_inputs.txt > ../data/unary_cases.tsv
 #include <geos_c.h>
 
 #include <cstdio>
@@ -23,7 +24,7 @@ std::string trim(const std::string& s)
   return first == std::string::npos ? std::string() : s.substr(first, last - first + 1);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -44,7 +45,8 @@ int main(int argc, char** argv)
       continue;
     const auto bar1 = line.find('|'), bar2 = line.find('|', bar1 + 1);
     const std::string op = trim(line.substr(0, bar1));
-    const std::string wkt = trim(line.substr(bar1 + 1, bar2 == std::string::npos ? std::string::npos : bar2 - bar1 - 1));
+    const std::string wkt = trim(
+        line.substr(bar1 + 1, bar2 == std::string::npos ? std::string::npos : bar2 - bar1 - 1));
     const std::string param = bar2 == std::string::npos ? "0" : trim(line.substr(bar2 + 1));
     GEOSGeometry* g = GEOSWKTReader_read_r(h, reader, wkt.c_str());
     if (!g) {

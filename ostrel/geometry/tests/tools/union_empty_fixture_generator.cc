@@ -2,7 +2,8 @@
 // (one operand or both empty), the union GEOS computes (GEOSUnion), an
 // independent reference. Lines are "A<TAB>B<TAB>union" with WKT geometries.
 // Build and run (from tests/tools):
-//   g++ -std=c++17 union_empty_fixture_generator.cc -lgeos_c -o /tmp/union_empty && /tmp/union_empty ../data/union_empty_pairs.txt > ../data/union_empty_operands.tsv
+//   g++ -std=c++17 union_empty_fixture_generator.cc -lgeos_c -o /tmp/union_empty &&
+//   /tmp/union_empty ../data/union_empty_pairs.txt > ../data/union_empty_operands.tsv
 #include <geos_c.h>
 
 #include <cstdio>
@@ -20,8 +21,9 @@ int main(int argc, char** argv)
   GEOSWKTReader* reader = GEOSWKTReader_create_r(h);
   GEOSWKTWriter* writer = GEOSWKTWriter_create_r(h);
   GEOSWKTWriter_setTrim_r(h, writer, 1);
-  std::printf("# made by: g++ -std=c++17 union_empty_fixture_generator.cc -lgeos_c -o /tmp/union_empty && "
-              "/tmp/union_empty ../data/union_empty_pairs.txt > ../data/union_empty_operands.tsv\n");
+  std::printf(
+      "# made by: g++ -std=c++17 union_empty_fixture_generator.cc -lgeos_c -o /tmp/union_empty && "
+      "/tmp/union_empty ../data/union_empty_pairs.txt > ../data/union_empty_operands.tsv\n");
   std::ifstream in(argv[1]);
   std::string line;
   while (std::getline(in, line)) {

@@ -46,7 +46,7 @@ public:
 
 private:
   void update_pixel_data_(); // mutex held
-  void note_effects_();       // mutex held
+  void note_effects_();      // mutex held
 
   float brightness_ = 0;
   float contrast_ = 0;

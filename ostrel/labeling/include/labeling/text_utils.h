@@ -54,7 +54,8 @@ double normalize_large_angle(double a);
 
 // Squared distance from (px, py) to the segment (x1, y1)-(x2, y2). Inline:
 // simplification calls it for every point of every pass.
-inline double line_closest_pnt_dist_sqr(double x1, double y1, double x2, double y2, double px, double py)
+inline double line_closest_pnt_dist_sqr(double x1, double y1, double x2, double y2, double px,
+                                        double py)
 {
   const double dx = x2 - x1, dy = y2 - y1;
   const double t = (px - x1) * dx + (py - y1) * dy;

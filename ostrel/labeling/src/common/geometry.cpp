@@ -290,8 +290,8 @@ bool within(const Envelope_2D& e, const Envelope_2D& part)
 
 } // namespace
 
-bool extent_contains_envelope(const Map_renderer::Normalized_extent_2D& extent, const Envelope_2D& e,
-                              double W)
+bool extent_contains_envelope(const Map_renderer::Normalized_extent_2D& extent,
+                              const Envelope_2D& e, double W)
 {
   const Envelope_2D& a = extent.part_one;
   const Envelope_2D& b = extent.part_two;

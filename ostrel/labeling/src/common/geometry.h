@@ -30,7 +30,10 @@ struct Rect {
   Geometry::Point_2D pts[4];
 
   Rect() = default;
-  Rect(const Geometry::Point_2D& p0, const Geometry::Point_2D& p1, double height) { assign(p0, p1, height); }
+  Rect(const Geometry::Point_2D& p0, const Geometry::Point_2D& p1, double height)
+  {
+    assign(p0, p1, height);
+  }
 
   void assign(const Geometry::Point_2D& p0, const Geometry::Point_2D& p1, double height);
   Geometry::Envelope_2D bnds() const;

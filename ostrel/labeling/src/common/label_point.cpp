@@ -29,7 +29,10 @@ protected:
   {
     current.v[slot] = Point_2D(p.x, p.y);
   }
-  void move_triangle_vertex_(unsigned to, unsigned from) override { current.v[to] = current.v[from]; }
+  void move_triangle_vertex_(unsigned to, unsigned from) override
+  {
+    current.v[to] = current.v[from];
+  }
   void triangle_ready_() override { triangles.push_back(current); }
   void reset_() override { triangles.clear(); }
 };
@@ -61,7 +64,8 @@ void run_tessellator(Simple_2Dtessellator& tess, const std::vector<Point_2D>& ou
 
 } // namespace
 
-std::vector<Triangle> tesselate_polygon(const std::vector<Point_2D>& outer, const std::vector<Ring>& holes)
+std::vector<Triangle> tesselate_polygon(const std::vector<Point_2D>& outer,
+                                        const std::vector<Ring>& holes)
 {
   Simple_2Dtessellator tess(Map_renderer::Tessellator::winding_odd);
   // Rings of n points in all give at most n - 2 + 2 x holes triangles.

@@ -13,7 +13,10 @@ namespace Labeling {
 // bit for bit); one farther away is reduced in one step with floor.
 double reduce_by_wrap(double v, double W);
 
-inline int sign_of(double v) { return v > 0.0 ? 1 : (v < 0.0 ? -1 : 0); }
+inline int sign_of(double v)
+{
+  return v > 0.0 ? 1 : (v < 0.0 ? -1 : 0);
+}
 
 } // namespace Labeling
 } // namespace Wexo_ostrel

@@ -202,7 +202,8 @@ bool is_pnt_on_polygon(const Point_2D* first, const Point_2D* last, const Point_
   return (below & 1) != 0 || (above & 1) != 0;
 }
 
-bool do_lines_intersect(const Point_2D& a1, const Point_2D& a2, const Point_2D& b1, const Point_2D& b2)
+bool do_lines_intersect(const Point_2D& a1, const Point_2D& a2, const Point_2D& b1,
+                        const Point_2D& b2)
 {
   const double den = (a2.y - a1.y) * (b1.x - b2.x) - (a2.x - a1.x) * (b1.y - b2.y);
   if (den == 0.0)
@@ -321,8 +322,9 @@ std::ostream& operator<<(std::ostream& out, const Triangle& t)
 
 std::ostream& operator<<(std::ostream& out, const Link& link)
 {
-  return out << "curr:" << static_cast<const void*>(&link) << " next:"
-             << static_cast<const void*>(link.next) << " prev:" << static_cast<const void*>(link.prev)
+  return out << "curr:" << static_cast<const void*>(&link)
+             << " next:" << static_cast<const void*>(link.next)
+             << " prev:" << static_cast<const void*>(link.prev)
              << " tri:" << static_cast<const void*>(link.triangle) << "\n";
 }
 

@@ -77,7 +77,10 @@ Point_2D position_at_distance_along_line(const Points& line, double d);
 Point_2D angle_at_distance_along_line(const Points& line, double d);
 
 double area(const Point_2D* first, const Point_2D* last);
-inline double area(const std::vector<Point_2D>& ring) { return area(ring.data(), ring.data() + ring.size()); }
+inline double area(const std::vector<Point_2D>& ring)
+{
+  return area(ring.data(), ring.data() + ring.size());
+}
 double area(const Points& points, const std::vector<int>& indices);
 Point_2D centroid(const Point_2D* first, const Point_2D* last);
 inline Point_2D centroid(const std::vector<Point_2D>& ring)
@@ -87,7 +90,10 @@ inline Point_2D centroid(const std::vector<Point_2D>& ring)
 // For closed index lists.
 Point_2D centroid(const Points& points, const std::vector<int>& indices);
 bool is_closed(const Point_2D* first, const Point_2D* last);
-inline bool is_closed(const std::vector<Point_2D>& ring) { return is_closed(ring.data(), ring.data() + ring.size()); }
+inline bool is_closed(const std::vector<Point_2D>& ring)
+{
+  return is_closed(ring.data(), ring.data() + ring.size());
+}
 void close(std::vector<int>& indices);
 // Inside, or on a vertex; a point on an edge between vertices is neither
 // counted in nor out and depends on the rest of the ring.
@@ -97,7 +103,8 @@ inline bool is_pnt_on_polygon(const std::vector<Point_2D>& ring, const Point_2D&
   return is_pnt_on_polygon(ring.data(), ring.data() + ring.size(), q);
 }
 // A proper crossing: touching ends and collinear overlaps do not count.
-bool do_lines_intersect(const Point_2D& a1, const Point_2D& a2, const Point_2D& b1, const Point_2D& b2);
+bool do_lines_intersect(const Point_2D& a1, const Point_2D& a2, const Point_2D& b1,
+                        const Point_2D& b2);
 
 // Douglas-Peucker with tolerance t; a closed ring with area whose result
 // has none is simplified again with half the tolerance. A tolerance of 0
@@ -147,14 +154,16 @@ void create_polygon_from_links(const std::vector<Link>& links, int head, Points&
 std::vector<Point_2D> create_polygon_for_tesselation(const std::vector<Point_2D>& ring);
 // The triangles of the rings under the odd winding rule (each ring open,
 // without its closing point).
-std::vector<Triangle> tesselate_polygon(const std::vector<Point_2D>& outer, const std::vector<Ring>& holes);
+std::vector<Triangle> tesselate_polygon(const std::vector<Point_2D>& outer,
+                                        const std::vector<Ring>& holes);
 
 // Grows convex vertex chains inside a closed polygon and finds the largest.
 class Internal_convex_hull_generator {
 public:
   explicit Internal_convex_hull_generator(const Points& polygon);
 
-  void find_hull(int start, std::vector<int>& hull, const std::function<void(int)>& on_reject) const;
+  void find_hull(int start, std::vector<int>& hull,
+                 const std::function<void(int)>& on_reject) const;
   bool is_valid_addition(const std::vector<int>& hull, int i) const;
   // The first ring point when the polygon has fewer than three vertices.
   Point_2D find_largest_hull_centroid() const;
@@ -177,7 +186,8 @@ private:
 
 // The centroid of the largest convex hull inside the heaviest chain of the
 // heaviest fan of these triangles of the ring; (0, 0) for no triangle.
-Point_2D label_point_of_triangles(const std::vector<Point_2D>& outer, const std::vector<Triangle>& triangles);
+Point_2D label_point_of_triangles(const std::vector<Point_2D>& outer,
+                                  const std::vector<Triangle>& triangles);
 // The label point of a polygon by triangulation.
 Point_2D calculate_centroid_triangulate_method(const std::vector<Point_2D>& outer,
                                                const std::vector<Ring>& holes);

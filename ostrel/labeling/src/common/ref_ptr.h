@@ -35,7 +35,10 @@ public:
   friend bool operator==(const ref_ptr& a, const ref_ptr& b) { return a.m_p == b.m_p; }
   friend bool operator!=(const ref_ptr& a, const ref_ptr& b) { return a.m_p != b.m_p; }
   // std::less keeps the order total even for unrelated objects.
-  friend bool operator<(const ref_ptr& a, const ref_ptr& b) { return std::less<T*>()(a.m_p, b.m_p); }
+  friend bool operator<(const ref_ptr& a, const ref_ptr& b)
+  {
+    return std::less<T*>()(a.m_p, b.m_p);
+  }
 
 private:
   T* m_p = nullptr;

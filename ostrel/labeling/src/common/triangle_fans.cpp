@@ -175,8 +175,8 @@ std::vector<Point_2D> create_polygon_for_tesselation(const std::vector<Point_2D>
 }
 
 Internal_convex_hull_generator::Internal_convex_hull_generator(const Points& polygon)
-    : points(polygon),
-      n(static_cast<int>(polygon.size()) - (is_closed(polygon.coords) && polygon.size() > 1 ? 1 : 0))
+    : points(polygon), n(static_cast<int>(polygon.size()) -
+                         (is_closed(polygon.coords) && polygon.size() > 1 ? 1 : 0))
 {
   if (n > 0 && n <= max_kept_vertices_)
     kept_tests_.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), 0);
@@ -185,7 +185,8 @@ Internal_convex_hull_generator::Internal_convex_hull_generator(const Points& pol
 unsigned Internal_convex_hull_generator::segment_tests(int i, int j) const
 {
   constexpr std::uint8_t known = 4;
-  std::uint8_t* kept = kept_tests_.empty() ? nullptr : &kept_tests_[static_cast<std::size_t>(i * n + j)];
+  std::uint8_t* kept =
+      kept_tests_.empty() ? nullptr : &kept_tests_[static_cast<std::size_t>(i * n + j)];
   if (kept != nullptr && (*kept & known))
     return *kept & 3u;
   if (points.empty())
@@ -326,7 +327,8 @@ Point_2D Internal_convex_hull_generator::find_largest_hull_centroid() const
   return centroid(points, best);
 }
 
-Point_2D label_point_of_triangles(const std::vector<Point_2D>& outer, const std::vector<Triangle>& triangles)
+Point_2D label_point_of_triangles(const std::vector<Point_2D>& outer,
+                                  const std::vector<Triangle>& triangles)
 {
   if (triangles.empty())
     return Point_2D(0.0, 0.0);

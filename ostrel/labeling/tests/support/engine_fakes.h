@@ -42,9 +42,9 @@ public:
   std::shared_ptr<int> measures = std::make_shared<int>(0);
 };
 
-inline std::shared_ptr<L::Label_class_> make_class(L::Label_position position =
-                                                       L::Wexo_server_point_placement_above_right,
-                                                   const std::string& where = "")
+inline std::shared_ptr<L::Label_class_>
+make_class(L::Label_position position = L::Wexo_server_point_placement_above_right,
+           const std::string& where = "")
 {
   auto cls = std::make_shared<L::Label_class_>(std::make_shared<Font_symbol>(), "[NAME]", where);
   cls->set_placement_position(position);
@@ -75,7 +75,8 @@ public:
   bool is_zero() const override { return box.get_width() == 0.0 || box.get_height() == 0.0; }
   bool is_visible(const L::Label_class& cls) const override
   {
-    return scale >= cls.get_maxscale() && (cls.get_minscale() == 0.0 || scale <= cls.get_minscale());
+    return scale >= cls.get_maxscale() &&
+           (cls.get_minscale() == 0.0 || scale <= cls.get_minscale());
   }
   bool is_change_simple_pan(const L::Extent& other) const override
   {
@@ -167,8 +168,14 @@ public:
   {
     calls.push_back("after_remove " + std::to_string(cls->get_id()));
   }
-  void set_animation_fade_frames(std::uint8_t n) override { calls.push_back("fade " + std::to_string(n)); }
-  void set_animation_move_frames(std::uint8_t n) override { calls.push_back("move " + std::to_string(n)); }
+  void set_animation_fade_frames(std::uint8_t n) override
+  {
+    calls.push_back("fade " + std::to_string(n));
+  }
+  void set_animation_move_frames(std::uint8_t n) override
+  {
+    calls.push_back("move " + std::to_string(n));
+  }
   void set_animation_rotate_frames(std::uint8_t n) override
   {
     calls.push_back("rotate " + std::to_string(n));

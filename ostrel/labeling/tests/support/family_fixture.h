@@ -43,11 +43,14 @@ private:
   double upp_, wrap_, scale_;
 };
 
-inline std::shared_ptr<Metric_symbol> metric_symbol() { return std::make_shared<Metric_symbol>(); }
+inline std::shared_ptr<Metric_symbol> metric_symbol()
+{
+  return std::make_shared<Metric_symbol>();
+}
 
-inline std::unique_ptr<L::Label_class_> label_class(
-    L::Label_position position, std::shared_ptr<Metric_symbol> symbol = metric_symbol(),
-    int data_source_id = 0)
+inline std::unique_ptr<L::Label_class_>
+label_class(L::Label_position position, std::shared_ptr<Metric_symbol> symbol = metric_symbol(),
+            int data_source_id = 0)
 {
   auto cls = std::make_unique<L::Label_class_>(symbol, "[NAME]");
   cls->set_placement_position(position);
@@ -71,8 +74,8 @@ inline std::unique_ptr<L::Feature_family> feature_family(const std::vector<Part>
 }
 
 // The class's label family on the feature, with its text measured.
-inline std::shared_ptr<L::Label_family> label_family(L::Feature_family& feature, L::Label_class_& cls,
-                                                     const std::string& text)
+inline std::shared_ptr<L::Label_family> label_family(L::Feature_family& feature,
+                                                     L::Label_class_& cls, const std::string& text)
 {
   auto family = feature.get_or_create_label_family(cls);
   family->set_text(text);

@@ -55,7 +55,8 @@ public:
     std::vector<GEOSGeometry*> inner;
     for (const Pts& hole : holes)
       inner.push_back(GEOSGeom_createLinearRing_r(h_, sequence(closed(hole))));
-    return own(GEOSGeom_createPolygon_r(h_, shell, inner.data(), static_cast<unsigned>(inner.size())));
+    return own(
+        GEOSGeom_createPolygon_r(h_, shell, inner.data(), static_cast<unsigned>(inner.size())));
   }
   GEOSGeometry* own(GEOSGeometry* g)
   {

@@ -57,7 +57,8 @@ public:
         m.row_ends.push_back(static_cast<std::uint16_t>(m.graphemes.size()));
         continue;
       }
-      m.graphemes.push_back({Envelope_2D(0.0, -descender, advance, height - descender), advance, c == ' '});
+      m.graphemes.push_back(
+          {Envelope_2D(0.0, -descender, advance, height - descender), advance, c == ' '});
     }
     m.row_ends.push_back(static_cast<std::uint16_t>(m.graphemes.size()));
     return m;

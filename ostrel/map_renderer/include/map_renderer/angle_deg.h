@@ -21,5 +21,5 @@ private:
 // The same reduction on a plain number.
 double normalize_angle_deg(double degrees);
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -20,7 +20,8 @@ class Cache_tile_layer : public Tile_layer {
   struct Private_key {};
 
 public:
-  static std::shared_ptr<Cache_tile_layer> create(std::shared_ptr<Spatial_reference_status_callback> callback);
+  static std::shared_ptr<Cache_tile_layer>
+  create(std::shared_ptr<Spatial_reference_status_callback> callback);
   Cache_tile_layer(Private_key, std::shared_ptr<Spatial_reference_status_callback> callback);
   ~Cache_tile_layer() override;
 
@@ -45,5 +46,5 @@ private:
   std::unique_ptr<Tile_cache_stream_provider> m_stream_provider;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -79,7 +79,8 @@ public:
   void draw_text(const std::string& text, const Cim_rasterizer::Flat::Font_info& font,
                  const Cim_rasterizer::Flat::Text_info& info, const Placement& placement) override;
   // The text's box in symbol units (pixels over the device scale).
-  Geometry::Envelope_2D get_text_box(const std::string& text, const Cim_rasterizer::Flat::Font_info& font,
+  Geometry::Envelope_2D get_text_box(const std::string& text,
+                                     const Cim_rasterizer::Flat::Font_info& font,
                                      const Cim_rasterizer::Flat::Text_info& info) override;
   void draw_image(const std::shared_ptr<Cim_rasterizer::Flat::Image>& image,
                   const Placement& placement) override;

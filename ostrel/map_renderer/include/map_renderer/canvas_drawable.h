@@ -64,8 +64,8 @@ public:
   // The parts of the view q that the old image envelope e does not cover,
   // as strips wider and higher than 64 pixels at the resolution.
   static std::vector<Geometry::Envelope_2D> chop_enevelope_(const Geometry::Envelope_2D& q,
-                                                           const Geometry::Envelope_2D& e,
-                                                           double resolution);
+                                                            const Geometry::Envelope_2D& e,
+                                                            double resolution);
 
 protected:
   void set_drawable_dirty_() override { dirty_.store(true); }
@@ -89,8 +89,8 @@ private:
 
   void add_draw_task_(const std::shared_ptr<Draw_request>& request);
   void clear_tasks_();
-  static void run_draw_task_(const std::weak_ptr<Canvas_drawable>& weak,
-                             Task_list::iterator entry, const std::shared_ptr<Draw_request>& request);
+  static void run_draw_task_(const std::weak_ptr<Canvas_drawable>& weak, Task_list::iterator entry,
+                             const std::shared_ptr<Draw_request>& request);
   // The layer's bitmap, cleared; throws for a drawing without pixels or
   // when the pixels cannot be had.
   static std::shared_ptr<SkBitmap> make_layer_bitmap_(const Drawing& drawing);

@@ -46,12 +46,14 @@ public:
 
   // Draws the layer into the bitmap while a task loads its items; false
   // on any failure, which cancels the drawing.
-  bool draw_image_(const std::shared_ptr<SkBitmap>& bitmap, const std::shared_ptr<Canvas_layer>& layer,
+  bool draw_image_(const std::shared_ptr<SkBitmap>& bitmap,
+                   const std::shared_ptr<Canvas_layer>& layer,
                    const std::shared_ptr<Canvas_layer::Render_properties>& drawing);
   // Draws one layer into the caller's bitmap for the view; true when
   // something was drawn. False for a missing, unready, hidden or
   // transparent layer.
-  bool draw_image(const std::shared_ptr<SkBitmap>& bitmap, const std::shared_ptr<Canvas_layer>& layer,
+  bool draw_image(const std::shared_ptr<SkBitmap>& bitmap,
+                  const std::shared_ptr<Canvas_layer>& layer,
                   const std::shared_ptr<Display_properties>& display);
 
 protected:
@@ -73,8 +75,8 @@ protected:
   // Appends to copies (which holds the geometry first) the geometry's
   // other world copies that meet the view, the symbol's reach included.
   static void add_world_copies_(std::vector<std::shared_ptr<Geometry::Geometry>>& copies,
-                                const std::shared_ptr<Symbol>& symbol, double wrap, const Geometry::Envelope_2D& view,
-                                double resolution);
+                                const std::shared_ptr<Symbol>& symbol, double wrap,
+                                const Geometry::Envelope_2D& view, double resolution);
   // Inside a catch block: logs the exception being handled.
   static void log_current_exception_();
 };

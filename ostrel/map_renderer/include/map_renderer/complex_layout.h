@@ -16,8 +16,8 @@ public:
 
   Glyph_runs layout(const std::shared_ptr<Layout_engine_font>& font, float halo,
                     const std::string& text, Horizontal_alignment horizontal,
-                    Vertical_alignment vertical, Layout_metrics metrics,
-                    Trim_flags trim, bool right_to_left = false) const override;
+                    Vertical_alignment vertical, Layout_metrics metrics, Trim_flags trim,
+                    bool right_to_left = false) const override;
 };
 
 } // namespace Map_renderer

@@ -57,8 +57,8 @@ public:
   class Highlighter {
   public:
     // Null when the mask cannot be had.
-    static std::shared_ptr<Highlighter> create(const SkISize& size, Cim_rasterizer::Color_RGBA color,
-                                               float width);
+    static std::shared_ptr<Highlighter> create(const SkISize& size,
+                                               Cim_rasterizer::Color_RGBA color, float width);
     // The canvas drawing into the mask, in the target canvas's coordinates;
     // null once the halo has been output.
     SkCanvas* canvas() const { return m_canvas.get(); }

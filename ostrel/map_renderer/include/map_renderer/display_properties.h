@@ -23,8 +23,9 @@ class Display_properties : public World_transform {
 public:
   Display_properties(double pixels_per_inch, double inches_per_map_unit);
 
-  static std::shared_ptr<Display_properties> create(double inches_per_map_unit, const Geometry::Point_2D& center,
-                                                    double scale, double rotation_deg, int width, int height,
+  static std::shared_ptr<Display_properties> create(double inches_per_map_unit,
+                                                    const Geometry::Point_2D& center, double scale,
+                                                    double rotation_deg, int width, int height,
                                                     int pixels_per_inch);
   std::shared_ptr<Display_properties> copy() const;
 
@@ -44,7 +45,8 @@ public:
   void query_north_aligned_visible_bounds(Geometry::Point_2D& min, Geometry::Point_2D& max) const;
   // Anchor and world offset for drawing count (1 to 3) copies of wrapped
   // content; the margin (pixels) widens the view for symbols at the edges.
-  void normalized_anchor_and_offset(float margin, Geometry::Point_2D& anchor, double& offset, int& count) const;
+  void normalized_anchor_and_offset(float margin, Geometry::Point_2D& anchor, double& offset,
+                                    int& count) const;
   // The same for picking: no margin, and never the left-hand extra copy.
   void normalized_anchor_and_offset(Geometry::Point_2D& anchor, double& offset) const;
 
@@ -52,12 +54,14 @@ public:
   // one are for back ends that choose per call.
   void query_model_view_proj_mat(float out[16]) const;
   void query_model_view_proj_mat(float out[16], Common::Graphics_API api) const;
-  void query_anti_scale_rotate_mat(float out[16], float angle_deg, bool rotate_with_map, float factor) const;
-  void query_anti_scale_rotate_mat(float out[16], float angle_deg, bool rotate_with_map, float factor,
-                                   Common::Graphics_API api) const;
-  void query_anti_scale_rotate_tex_mat_2d(float out[16], float angle_deg, bool rotate_with_map, float factor) const;
-  void query_anti_scale_rotate_tex_mat_2d(float out[16], float angle_deg, bool rotate_with_map, float factor,
-                                          Common::Graphics_API api) const;
+  void query_anti_scale_rotate_mat(float out[16], float angle_deg, bool rotate_with_map,
+                                   float factor) const;
+  void query_anti_scale_rotate_mat(float out[16], float angle_deg, bool rotate_with_map,
+                                   float factor, Common::Graphics_API api) const;
+  void query_anti_scale_rotate_tex_mat_2d(float out[16], float angle_deg, bool rotate_with_map,
+                                          float factor) const;
+  void query_anti_scale_rotate_tex_mat_2d(float out[16], float angle_deg, bool rotate_with_map,
+                                          float factor, Common::Graphics_API api) const;
   void query_anti_scale_rotate_tex_mat_1d(float out[16]) const;
 
   double scale_from_units_per_pixel(double units_per_pixel) const;
@@ -82,7 +86,10 @@ public:
   void set_view_changed(bool v) { view_changed_ = v; }
   int animating() const { return m_animating; }
   // Adds +1 or -1 running view animations; never below 0.
-  void change_animating(int delta) { m_animating = m_animating + delta < 0 ? 0 : m_animating + delta; }
+  void change_animating(int delta)
+  {
+    m_animating = m_animating + delta < 0 ? 0 : m_animating + delta;
+  }
   double wrap_around_boundary() const { return m_wrap_around_boundary; }
   void set_wrap_around_boundary(double w) { m_wrap_around_boundary = w; }
   int world_number() const { return world_number_; }
@@ -101,7 +108,8 @@ protected:
 private:
   Geometry::Point_2D screen_to_display_(float x, float y) const;
   // Zoom or rotate about a display point, then restore the display anchor.
-  void update_about_(const Geometry::Point_2D& d, double scale, double rotation_deg, bool clamp_first);
+  void update_about_(const Geometry::Point_2D& d, double scale, double rotation_deg,
+                     bool clamp_first);
   double matrix_angle_(float angle_deg, bool rotate_with_map) const;
 
   Geometry::Point_2D world_origin_;
@@ -121,5 +129,5 @@ private:
   bool interacting_ = false;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -124,7 +124,10 @@ public:
   // A shapefile as a feature source; it has no description row.
   void insert_shapefile(const std::string& path, std::size_t index);
 
-  const std::vector<std::shared_ptr<Data_source>>& get_data_sources() const { return data_sources_; }
+  const std::vector<std::shared_ptr<Data_source>>& get_data_sources() const
+  {
+    return data_sources_;
+  }
   const std::vector<std::shared_ptr<Feature_source>>& get_feature_sources() const
   {
     return feature_sources_;
@@ -415,7 +418,10 @@ public:
     return spatial_reference_;
   }
   Geometry::Geometry::Geometry_type get_geometry_type() const { return geometry_type_; }
-  const std::shared_ptr<Geometry::Geometry>& get_replica_geometry() const { return replica_geometry_; }
+  const std::shared_ptr<Geometry::Geometry>& get_replica_geometry() const
+  {
+    return replica_geometry_;
+  }
   const Geometry::Envelope& get_replica_envelope() const { return replica_envelope_; }
   const std::shared_ptr<Renderer>& get_renderer() const { return renderer_; }
 
@@ -425,7 +431,8 @@ protected:
 private:
   std::shared_ptr<Geometry::Spatial_reference> spatial_reference_;
   mutable std::shared_ptr<Renderer> renderer_;
-  Geometry::Geometry::Geometry_type geometry_type_ = static_cast<Geometry::Geometry::Geometry_type>(0);
+  Geometry::Geometry::Geometry_type geometry_type_ =
+      static_cast<Geometry::Geometry::Geometry_type>(0);
   std::shared_ptr<Geometry::Geometry> replica_geometry_;
   Geometry::Envelope replica_envelope_;
 };
@@ -447,5 +454,5 @@ private:
   std::vector<std::shared_ptr<Data_source::Change_log>> logs_;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

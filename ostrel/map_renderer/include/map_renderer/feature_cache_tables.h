@@ -44,5 +44,5 @@ public:
   static std::optional<Geometry::Geometry::Geometry_type> find_geometry_type(std::string_view name);
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

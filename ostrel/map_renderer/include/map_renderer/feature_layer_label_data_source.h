@@ -66,8 +66,9 @@ public:
   // Whether label_row_symbol_ may give rows different symbols under this
   // renderer. When it cannot, a label pass asks for the first row's symbol
   // only and gives it to every row.
-  virtual bool label_symbol_varies_by_row_(const std::shared_ptr<Renderer>& /*renderer*/,
-                                           const std::unordered_set<std::string>& /*field_names*/) const
+  virtual bool
+  label_symbol_varies_by_row_(const std::shared_ptr<Renderer>& /*renderer*/,
+                              const std::unordered_set<std::string>& /*field_names*/) const
   {
     return true;
   }

@@ -53,7 +53,7 @@ class JSON_object;
 namespace Labeling {
 class Label_class;
 class Label_class_factory;
-}
+} // namespace Labeling
 namespace Map_renderer {
 
 class Renderer;
@@ -148,14 +148,16 @@ public:
   std::shared_ptr<Request_data_callback> request_data_callback() const;
   bool request_pending() const;
   void request_data_(const std::shared_ptr<Display_properties>& display_properties) override;
-  Geometry::Envelope_2D get_current_extent_(const std::shared_ptr<Display_properties>& display) const;
+  Geometry::Envelope_2D
+  get_current_extent_(const std::shared_ptr<Display_properties>& display) const;
   void request_rows_(const Geometry::Envelope_2D& envelope, double scale);
 
   // --- Drawing.
   Geometry::Envelope_2D get_fringe() const override;
   void on_rows_changed_(const Changes& changes, const Geometry::Envelope& envelope) override;
   using Canvas_layer::load_items_for_display_;
-  void load_items_for_display_(Item::Queue& queue, const std::shared_ptr<Render_properties>& request,
+  void load_items_for_display_(Item::Queue& queue,
+                               const std::shared_ptr<Render_properties>& request,
                                const std::vector<Geometry::Envelope_2D>& envelopes) override;
 
   // --- Selection and hidden rows.
@@ -195,11 +197,12 @@ public:
   // --- What the label data source reads.
   std::shared_ptr<Feature_source> label_feature_source_() const override { return feature_source_; }
   std::shared_ptr<Renderer> label_renderer_() const override { return renderer(); }
-  std::shared_ptr<Symbol> label_row_symbol_(const std::shared_ptr<Renderer>& renderer,
-                                            const Geodatabase::Cursor& row,
-                                            const std::unordered_set<std::string>& field_names) const override;
-  bool label_symbol_varies_by_row_(const std::shared_ptr<Renderer>& renderer,
-                                   const std::unordered_set<std::string>& field_names) const override;
+  std::shared_ptr<Symbol>
+  label_row_symbol_(const std::shared_ptr<Renderer>& renderer, const Geodatabase::Cursor& row,
+                    const std::unordered_set<std::string>& field_names) const override;
+  bool
+  label_symbol_varies_by_row_(const std::shared_ptr<Renderer>& renderer,
+                              const std::unordered_set<std::string>& field_names) const override;
   // Without time bounds: only the display clause takes part.
   std::string label_display_where_() const override { return get_display_where_(Time_extent()); }
   bool label_full_extent_(Geometry::Envelope_2D& extent) const override;
@@ -234,7 +237,8 @@ protected:
   // Whether a label class read from the layer's labelling info may be
   // added: every attribute its label expression and where clause read is
   // a field of the source.
-  virtual bool verify_label_fields_(const std::shared_ptr<Labeling::Label_class>& label_class) const;
+  virtual bool
+  verify_label_fields_(const std::shared_ptr<Labeling::Label_class>& label_class) const;
 
 private:
   std::shared_ptr<Feature_source_layer> self_() const;
@@ -285,5 +289,5 @@ private:
   bool listening_ = false;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -24,5 +24,5 @@ as_map_spatial_reference(const std::shared_ptr<Geometry::Spatial_reference>& sr)
 std::shared_ptr<Geometry::Spatial_reference>
 geometry_reference_of(const std::shared_ptr<Spatial_reference>& sr);
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

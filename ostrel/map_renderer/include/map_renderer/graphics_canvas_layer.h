@@ -84,9 +84,11 @@ public:
   Geometry::Envelope_2D get_fringe() const override;
   bool has_selection() const override;
   bool is_drawable_() const override;
-  void load_items_for_display_(Item::Queue& queue, const std::shared_ptr<Render_properties>& request,
+  void load_items_for_display_(Item::Queue& queue,
+                               const std::shared_ptr<Render_properties>& request,
                                const std::vector<Geometry::Envelope_2D>& envelopes) override;
-  void load_items_for_display_(Item::Queue& queue, const std::shared_ptr<Render_properties>& request) override;
+  void load_items_for_display_(Item::Queue& queue,
+                               const std::shared_ptr<Render_properties>& request) override;
 
   // Hit tests: every request is answered geometrically.
   using Hit_testable::hit_test;
@@ -137,7 +139,8 @@ public:
   void un_select_all_graphics() override;
   void move_graphic(int id, double x, double y) override;
   Variant get_attribute(int id, const std::string& name) const override;
-  void set_attribute(int id, const std::string& name, const Variant& value, Symbology_hint hint) override;
+  void set_attribute(int id, const std::string& name, const Variant& value,
+                     Symbology_hint hint) override;
   Graphic_attributes get_attributes(int id) const override;
   void set_attributes(int id, const Graphic_attributes& attributes, Symbology_hint hint,
                       bool replace) override;
@@ -171,17 +174,20 @@ public:
 
   // Queues the items of the given graphics for one drawing pass, under
   // the read lock.
-  void load_items_for_display_private_(Item::Queue& queue, const std::shared_ptr<Render_properties>& request,
+  void load_items_for_display_private_(Item::Queue& queue,
+                                       const std::shared_ptr<Render_properties>& request,
                                        const std::vector<Geometry::Envelope_2D>& envelopes,
                                        const Graphics_map& graphics);
   // The rest are for callers that hold the graphics lock.
-  void queue_items_locked_(Item::Queue& queue, const Render_properties* request, const Graphics_map& graphics);
+  void queue_items_locked_(Item::Queue& queue, const Render_properties* request,
+                           const Graphics_map& graphics);
   // Whether the graphic's time span meets the extent; true while time
   // filtering is off.
   bool test_time_extent_(const Graphic& graphic, const Time_extent& extent) const;
   // The geometry's envelope grown by its symbol's reach; scale is map units
   // per point (get_fringe_scale_).
-  Geometry::Envelope_2D get_graphic_envelope_(const std::shared_ptr<Graphic>& graphic, double scale) const;
+  Geometry::Envelope_2D get_graphic_envelope_(const std::shared_ptr<Graphic>& graphic,
+                                              double scale) const;
   bool graphic_intersects_display_(const std::shared_ptr<Graphic>& graphic) const;
   // Under the write lock.
   void recalc_fringe_();

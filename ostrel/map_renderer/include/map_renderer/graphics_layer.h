@@ -78,9 +78,10 @@ public:
 
   // Update mode 1 (the default) becomes 0, a plain graphic buffer, when
   // the first buffer is made.
-  static std::shared_ptr<Graphics_layer> create(std::shared_ptr<Spatial_reference_status_callback> callback,
-                                                int buffer_update_mode = 1);
-  Graphics_layer(Private_key, std::shared_ptr<Spatial_reference_status_callback> callback, int buffer_update_mode)
+  static std::shared_ptr<Graphics_layer>
+  create(std::shared_ptr<Spatial_reference_status_callback> callback, int buffer_update_mode = 1);
+  Graphics_layer(Private_key, std::shared_ptr<Spatial_reference_status_callback> callback,
+                 int buffer_update_mode)
       : Graphics_layer(std::move(callback), buffer_update_mode)
   {
   }
@@ -113,7 +114,8 @@ public:
   std::shared_ptr<Renderer> renderer() const override;
   bool has_renderer() const override;
   int add_graphic(const std::shared_ptr<Graphic>& graphic) override;
-  void add_graphics(const std::vector<std::shared_ptr<Graphic>>& graphics, int& first_id, int& last_id) override;
+  void add_graphics(const std::vector<std::shared_ptr<Graphic>>& graphics, int& first_id,
+                    int& last_id) override;
   std::size_t graphics_count() const override;
   bool has_graphic(int id) const override;
   std::vector<int> get_graphics_ids() const override;
@@ -143,9 +145,11 @@ public:
   void un_select_all_graphics() override;
   void move_graphic(int id, double x, double y) override;
   Variant get_attribute(int id, const std::string& name) const override;
-  void set_attribute(int id, const std::string& name, const Variant& value, Symbology_hint hint) override;
+  void set_attribute(int id, const std::string& name, const Variant& value,
+                     Symbology_hint hint) override;
   Graphic_attributes get_attributes(int id) const override;
-  void set_attributes(int id, const Graphic_attributes& attributes, Symbology_hint hint, bool replace) override;
+  void set_attributes(int id, const Graphic_attributes& attributes, Symbology_hint hint,
+                      bool replace) override;
   bool has_attribute(int id, const std::string& name) const override;
   void remove_attribute(int id, const std::string& name) override;
   void remove_attributes(int id, const std::set<std::string>& names) override;
@@ -196,7 +200,8 @@ public:
   bool check_spatial_reference(const std::shared_ptr<Spatial_reference>& sr) override;
   bool prepare(std::shared_ptr<Render_properties>& render_properties,
                const std::shared_ptr<Display_properties>& display_properties) override;
-  void draw(const std::shared_ptr<HAL::Device>& device, const std::shared_ptr<Render_properties>& render_properties,
+  void draw(const std::shared_ptr<HAL::Device>& device,
+            const std::shared_ptr<Render_properties>& render_properties,
             const std::shared_ptr<Display_properties>& display_properties) override;
   void release_graphics_hardware_resources() override;
   void init_graphics_hardware_resources_(const std::shared_ptr<HAL::Device>& device) override;
@@ -233,7 +238,8 @@ public:
   Build_counts build_counts() const;
 
 protected:
-  explicit Graphics_layer(std::shared_ptr<Spatial_reference_status_callback> callback, int buffer_update_mode = 1);
+  explicit Graphics_layer(std::shared_ptr<Spatial_reference_status_callback> callback,
+                          int buffer_update_mode = 1);
 
   bool on_bind_to_map_() override;
   void on_unbind_from_map_() override;
@@ -256,7 +262,8 @@ protected:
   std::vector<int> graphic_ids_() const;
   void create_or_replace_sequences_for_graphic_async_(const std::shared_ptr<Graphic>& graphic,
                                                       Sequence_update_type type);
-  void create_or_update_sequences_for_graphic_(const std::shared_ptr<Graphic>& graphic, Sequence_update_type type);
+  void create_or_update_sequences_for_graphic_(const std::shared_ptr<Graphic>& graphic,
+                                               Sequence_update_type type);
   void clear_pending_sequence_updates_();
   void clear_pending_sequence_updates_(const std::shared_ptr<Graphic>& graphic);
   void create_or_replace_all_graphic_sequences_();
@@ -346,7 +353,8 @@ private:
   // a task the pulse starts. hit_test_ takes the layer mutex; the callers
   // of the other members below hold it (draw does for gpu_hit_tests_),
   // but complete_gpu_hit_tests_ needs only the queue's own lock.
-  void gpu_hit_tests_(const std::shared_ptr<HAL::Device>& device, const Display_properties& display);
+  void gpu_hit_tests_(const std::shared_ptr<HAL::Device>& device,
+                      const Display_properties& display);
   void gpu_hit_test_(const std::shared_ptr<HAL::Device>& device, const Display_properties& display,
                      Hit_test_request_details& request);
   void answer_geometrically_(Hit_test_request_details& request, const Display_properties& display);
@@ -354,8 +362,8 @@ private:
                                       const std::shared_ptr<Display_properties>& display);
   std::vector<std::int64_t> geometric_hit_test_(Hit_test_request_details& request,
                                                 const std::shared_ptr<Display_properties>& display);
-  static std::vector<std::int64_t> topmost_first_(std::vector<std::shared_ptr<Graphic_2D>>& graphics,
-                                                  std::uint32_t max_results);
+  static std::vector<std::int64_t>
+  topmost_first_(std::vector<std::shared_ptr<Graphic_2D>>& graphics, std::uint32_t max_results);
   // How far symbols reach beyond their geometry, in pixels.
   double symbol_reach_pixels_() const;
   void complete_gpu_hit_tests_();

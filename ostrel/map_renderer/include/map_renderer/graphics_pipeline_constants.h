@@ -12,8 +12,8 @@ namespace Map_renderer {
 
 // Colours are 32-bit values: red in the low byte, then green, blue, and alpha
 // in the high byte.
-inline constexpr std::uint32_t default_selection_color = 0xFFFFFF00u;  // opaque cyan
-inline constexpr std::uint32_t sequence_default_color = 0xFFFFFFFFu;   // opaque white
+inline constexpr std::uint32_t default_selection_color = 0xFFFFFF00u; // opaque cyan
+inline constexpr std::uint32_t sequence_default_color = 0xFFFFFFFFu;  // opaque white
 
 // Stands for a null attribute value when unique-value keys are built.
 inline constexpr const char* unique_value_null_text = "<Null>";
@@ -47,10 +47,11 @@ inline constexpr const char* rotate_from = "oa";
 inline constexpr const char* rotate_to = "na";
 
 // The attributes dropped together when an animation ends.
-inline constexpr const char* move_names[] = {move_start, move_to_x, move_to_y, move_from_x, move_from_y};
+inline constexpr const char* move_names[] = {move_start, move_to_x, move_to_y, move_from_x,
+                                             move_from_y};
 inline constexpr const char* rotate_names[] = {rotate_start, rotate_from, rotate_to};
 
-}  // namespace Label_attribute_names
+} // namespace Label_attribute_names
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -59,5 +59,5 @@ protected:
   mutable Geometry::Envelope_2D full_extent_;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -17,7 +17,8 @@ namespace Map_renderer {
 
 class Group_layer_2D : public Layer_2D, public Group_layer {
 public:
-  static std::shared_ptr<Group_layer_2D> create(std::shared_ptr<Spatial_reference_status_callback> callback);
+  static std::shared_ptr<Group_layer_2D>
+  create(std::shared_ptr<Spatial_reference_status_callback> callback);
   ~Group_layer_2D() override;
 
   std::shared_ptr<Group_layer> copy() const override;
@@ -59,5 +60,5 @@ private:
   mutable std::atomic<int> wrap_state_{wrap_supported};
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

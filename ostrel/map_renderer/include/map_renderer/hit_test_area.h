@@ -16,8 +16,9 @@ namespace Map_renderer {
 // margin, height + margin); the shape itself when it lies inside, null
 // when nothing of it does. A margin beyond the window's size counts as the
 // window's size, so the area stays bounded by the window.
-std::shared_ptr<Geometry::Multi_path> clip_hit_test_shape(const std::shared_ptr<Geometry::Multi_path>& shape,
-                                                          double width, double height, double margin);
+std::shared_ptr<Geometry::Multi_path>
+clip_hit_test_shape(const std::shared_ptr<Geometry::Multi_path>& shape, double width, double height,
+                    double margin);
 
 } // namespace Map_renderer
 } // namespace Wexo_ostrel

@@ -33,7 +33,7 @@ namespace Wexo_ostrel {
 namespace HAL {
 class Tex_quad_shader_program;
 class Texture;
-}  // namespace HAL
+} // namespace HAL
 namespace Map_renderer {
 
 class Image_drawable : public Drawable, public Image_modifiers {
@@ -98,7 +98,7 @@ public:
   struct Chunk_state {
     Chunk_index index;
     Geometry::Envelope_2D envelope;
-    std::shared_ptr<SkBitmap> bitmap;  // until the texture exists
+    std::shared_ptr<SkBitmap> bitmap; // until the texture exists
     bool has_texture = false;
     float fade = 0.0f;
     std::int32_t missing_parts = 0;
@@ -136,7 +136,8 @@ protected:
   void invalidate_image_chunks_(const Geometry::Envelope_2D& envelope);
   // Draws both images at the opacity, below 1 through the map's offscreen
   // buffer.
-  void draw_(const std::shared_ptr<HAL::Device>& device, std::shared_ptr<Display_properties> view, float opacity);
+  void draw_(const std::shared_ptr<HAL::Device>& device, std::shared_ptr<Display_properties> view,
+             float opacity);
   // False when no program can be made.
   bool ensure_program_(const std::shared_ptr<HAL::Device>& device);
 
@@ -155,5 +156,5 @@ private:
   std::atomic<bool> redraw_needed_{false};
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -32,7 +32,8 @@ public:
   // The metrics must be the map core's (copied), or copies of the map
   // core's that carry them as `measured` (shared); std::bad_cast otherwise.
   // The positions are copied.
-  static std::shared_ptr<Label_layout> create(const Labeling::Grapheme_metrics& metrics, Positions positions);
+  static std::shared_ptr<Label_layout> create(const Labeling::Grapheme_metrics& metrics,
+                                              Positions positions);
   static bool can_layout(const std::string&) { return true; }
   // The same metrics with new grapheme positions.
   std::shared_ptr<Label_layout> with_positions(Positions positions) const;
@@ -41,9 +42,10 @@ public:
   // to the plain layout of the text. Glyphs past the last position carry on
   // along the last grapheme's direction. A glyph's shaped offset (a mark on
   // its letter) turns with the glyph and moves no other glyph.
-  Glyph_runs layout(const std::shared_ptr<Layout_engine_font>& font, float halo, const std::string& text,
-                    Horizontal_alignment horizontal, Vertical_alignment vertical, Layout_metrics metrics,
-                    Trim_flags trim, bool right_to_left = false) const override;
+  Glyph_runs layout(const std::shared_ptr<Layout_engine_font>& font, float halo,
+                    const std::string& text, Horizontal_alignment horizontal,
+                    Vertical_alignment vertical, Layout_metrics metrics, Trim_flags trim,
+                    bool right_to_left = false) const override;
   // The shaped runs' widths per line (not the bytes of the text), no halo.
   Geometry::Envelope_2D measure(const std::shared_ptr<Layout_engine_font>& font, float halo,
                                 const std::string& text, Horizontal_alignment horizontal,

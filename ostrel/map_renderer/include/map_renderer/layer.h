@@ -21,7 +21,7 @@ namespace Wexo_ostrel {
 namespace HAL {
 class Image_ARGB_32;
 }
-}
+} // namespace Wexo_ostrel
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -41,11 +41,11 @@ public:
 
   // Status of the layer's spatial reference against the map's.
   enum Spatial_reference_status : std::int32_t {
-    not_set = -2,               // not verifiable yet
-    unverified = -1,            // to be verified at the next binding
+    not_set = -2,    // not verifiable yet
+    unverified = -1, // to be verified at the next binding
     not_supported = 0,
-    no_spatial_reference = 1,   // shown in any map
-    supported = 2,              // through one of the supported references
+    no_spatial_reference = 1, // shown in any map
+    supported = 2,            // through one of the supported references
     equivalent = 3
   };
 
@@ -209,5 +209,5 @@ private:
   std::shared_ptr<const HAL::Image_ARGB_32> thumbnail_;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

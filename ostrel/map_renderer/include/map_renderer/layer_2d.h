@@ -87,5 +87,5 @@ private:
   bool unbinding_ = false;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -31,8 +31,8 @@ public:
   enum : Style { bold = 1, italic = 2, underline = 4, strike_through = 8, anti_aliased = 16 };
 
   struct Descriptor {
-    std::string name;  // family name
-    float size = 0;    // em size in pixels
+    std::string name; // family name
+    float size = 0;   // em size in pixels
     Style style = 0;
     // Low word: the family name's hash (`name_hash`); high word: the size
     // in half pixels (9 bits) at bit 18 and the style at bit 27.
@@ -90,7 +90,8 @@ public:
   Glyph_metrics glyph_metrics(std::uint32_t glyph) const;
   // The metrics of every glyph of the list, in order, under one hold of
   // the font's lock.
-  void glyph_metrics(const std::vector<std::uint32_t>& glyphs, std::vector<Glyph_metrics>& metrics) const;
+  void glyph_metrics(const std::vector<std::uint32_t>& glyphs,
+                     std::vector<Glyph_metrics>& metrics) const;
   float getXPixelsPerEm() const { return descriptor_.size; }
   float getYPixelsPerEm() const { return descriptor_.size; }
   float getScaleFactorX() const { return 1.0f; }
@@ -120,9 +121,9 @@ protected:
 
   Descriptor descriptor_;
   std::uint16_t units_per_em_ = 0;
-  float ascent_ = 0;        // pixels above the baseline
-  float descender_ = 0;     // pixels, negative below the baseline
-  float line_spacing_ = 0;  // pixels between baselines
+  float ascent_ = 0;       // pixels above the baseline
+  float descender_ = 0;    // pixels, negative below the baseline
+  float line_spacing_ = 0; // pixels between baselines
   bool vertical_ = false;
 
 private:
@@ -138,7 +139,7 @@ private:
   static constexpr std::uint32_t page_bits = 8;
   static constexpr std::uint32_t page_size = 1u << page_bits;
   struct Char_page {
-    std::array<std::atomic<std::uint32_t>, page_size> glyph_plus_one{};  // 0: not asked yet
+    std::array<std::atomic<std::uint32_t>, page_size> glyph_plus_one{}; // 0: not asked yet
   };
   struct Metrics_page {
     std::array<std::atomic<bool>, page_size> known{};
@@ -174,22 +175,24 @@ public:
 
   static std::shared_ptr<Layout_engine_font> create(const std::string& name, float size,
                                                     Layout_engine_font::Style style);
-  static std::shared_ptr<Layout_engine_font> create(const Layout_engine_font::Descriptor& descriptor);
+  static std::shared_ptr<Layout_engine_font>
+  create(const Layout_engine_font::Descriptor& descriptor);
   // The tag's table for the descriptor's face (every size shares it); the
   // loader runs only when the table is not cached. Null for a table the
   // face does not have. The bytes stay valid while a font of the face lives
   // or until the face leaves the cache.
   using Table_loader = std::function<Layout_engine_font::Font_table(std::uint32_t tag)>;
-  static const std::vector<std::uint8_t>* get_table(const Layout_engine_font::Descriptor& descriptor,
-                                                    std::uint32_t tag, const Table_loader& loader);
+  static const std::vector<std::uint8_t>*
+  get_table(const Layout_engine_font::Descriptor& descriptor, std::uint32_t tag,
+            const Table_loader& loader);
 
 private:
   friend class Layout_engine_font;
   // As `get_table`; `holder`, when given and empty, takes a share of the
   // face's tables.
-  static const std::vector<std::uint8_t>* get_table_(const Layout_engine_font::Descriptor& descriptor,
-                                                     std::uint32_t tag, const Table_loader& loader,
-                                                     std::shared_ptr<const void>* holder);
+  static const std::vector<std::uint8_t>*
+  get_table_(const Layout_engine_font::Descriptor& descriptor, std::uint32_t tag,
+             const Table_loader& loader, std::shared_ptr<const void>* holder);
 };
 
 } // namespace Map_renderer

@@ -21,7 +21,7 @@ namespace HAL {
 class Device;
 class Image_ARGB_32;
 class Texture;
-}  // namespace HAL
+} // namespace HAL
 namespace Map_renderer {
 
 class Display_properties;
@@ -45,8 +45,8 @@ public:
   };
 
   // The image's pixels are taken at 96 per inch for its size in points.
-  static std::shared_ptr<Map_screen_overlay> create(std::shared_ptr<HAL::Image_ARGB_32> image, Placement placement,
-                                                    std::int32_t z_value);
+  static std::shared_ptr<Map_screen_overlay> create(std::shared_ptr<HAL::Image_ARGB_32> image,
+                                                    Placement placement, std::int32_t z_value);
   ~Map_screen_overlay() override;
 
   // The key the map keeps the overlay under.
@@ -84,15 +84,16 @@ public:
 
   // Lower-left corner (display pixels, y up) of a w x h overlay with the
   // margins in a W x H view; (0, 0) for a placement outside the table.
-  static void position(Placement placement, float view_width, float view_height, float margin_x, float margin_y,
-                       float width, float height, float& x, float& y);
+  static void position(Placement placement, float view_width, float view_height, float margin_x,
+                       float margin_y, float width, float height, float& x, float& y);
 
 protected:
   // An overlay without an image, for overlays that draw themselves.
   Map_screen_overlay();
 
 private:
-  Map_screen_overlay(std::shared_ptr<HAL::Image_ARGB_32> image, Placement placement, std::int32_t z_value);
+  Map_screen_overlay(std::shared_ptr<HAL::Image_ARGB_32> image, Placement placement,
+                     std::int32_t z_value);
   template <class T, class V>
   void store_(std::atomic<T>& field, V value, bool layout);
 
@@ -113,5 +114,5 @@ private:
   float pixel_margin_x_ = 0, pixel_margin_y_ = 0, pixel_width_ = 0, pixel_height_ = 0;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

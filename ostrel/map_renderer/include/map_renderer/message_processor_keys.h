@@ -68,7 +68,8 @@ public:
     enum Graphic_request_kind : std::int32_t { update = 1, remove = 2, select = 3, unselect = 4 };
     virtual ~Update_graphic_request_callback() = default;
     // update: (graphic id, 0); the others: (-1, graphic id).
-    virtual void request_graphic_change(std::int32_t kind, const std::shared_ptr<Graphics_layer>& layer,
+    virtual void request_graphic_change(std::int32_t kind,
+                                        const std::shared_ptr<Graphics_layer>& layer,
                                         std::int32_t first, std::int32_t second) = 0;
     // The id the client gave the graphic.
     virtual std::int32_t request_graphic_add(const std::shared_ptr<Graphics_layer>& layer,
@@ -77,11 +78,11 @@ public:
 
   // Types 0 and 1 make a military message processor (whose errors pass
   // through); any other type gives null.
-  static std::shared_ptr<Message_processor> create(Processor_type type,
-                                                   const std::shared_ptr<Add_graphics_layer_request_callback>& add_layer,
-                                                   const std::shared_ptr<Update_graphic_request_callback>& update,
-                                                   const std::shared_ptr<Group_layer>& group_layer,
-                                                   const std::string& dictionary_path, double scale_factor);
+  static std::shared_ptr<Message_processor>
+  create(Processor_type type, const std::shared_ptr<Add_graphics_layer_request_callback>& add_layer,
+         const std::shared_ptr<Update_graphic_request_callback>& update,
+         const std::shared_ptr<Group_layer>& group_layer, const std::string& dictionary_path,
+         double scale_factor);
 
   virtual ~Message_processor();
   Message_processor(const Message_processor&) = delete;
@@ -105,14 +106,16 @@ public:
   // is read as far as it goes (blanks before it skipped, 0 when there is
   // none) and a last x without y is dropped. Numbers are read in the C
   // locale whatever the process's locale is.
-  static void parse_control_points(const char* text, std::size_t length, std::vector<double>& coordinates);
+  static void parse_control_points(const char* text, std::size_t length,
+                                   std::vector<double>& coordinates);
   // x,y;x,y... with 20 significant digits in the C locale.
   static std::string format_control_points(const Geometry::Multi_point& points);
 
 protected:
   Message_processor(const std::shared_ptr<Group_layer>& group_layer,
                     const std::shared_ptr<Add_graphics_layer_request_callback>& add_layer,
-                    const std::shared_ptr<Update_graphic_request_callback>& update, Processor_type type);
+                    const std::shared_ptr<Update_graphic_request_callback>& update,
+                    Processor_type type);
 
   // A graphics layer of that name in the group: made by the client's
   // callback when there is one (Internal_error_exception "Graphics layer
@@ -135,8 +138,9 @@ protected:
   // points becomes a multipoint of the text's points: the same one, its
   // points overwritten, when the caller is its only holder and it has as
   // many plain x, y points; else a new one.
-  static void control_points_string_to_multi_points_(const std::string& text,
-                                                     std::shared_ptr<Geometry::Multi_point>& points);
+  static void
+  control_points_string_to_multi_points_(const std::string& text,
+                                         std::shared_ptr<Geometry::Multi_point>& points);
 
   std::shared_ptr<Group_layer> m_group_layer;
   std::shared_ptr<Add_graphics_layer_request_callback> m_add_layer_callback;
@@ -165,5 +169,5 @@ private:
   mutable std::size_t m_next_cast_layer = 0;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -94,8 +94,8 @@ public:
   static std::shared_ptr<Military_message_processor>
   create(const std::shared_ptr<Add_graphics_layer_request_callback>& add_layer,
          const std::shared_ptr<Update_graphic_request_callback>& update,
-         const std::shared_ptr<Group_layer>& group_layer, const std::string& dictionary_path, Processor_type type,
-         double scale_factor);
+         const std::shared_ptr<Group_layer>& group_layer, const std::string& dictionary_path,
+         Processor_type type, double scale_factor);
 
   Military_message_processor(Private_key, const Military_message_processor_data& data);
   ~Military_message_processor() override;
@@ -135,12 +135,15 @@ private:
   bool try_initialize_();
   bool load_message_type_info_files_();
   void read_message_info_file_(const std::string& path);
-  std::shared_ptr<Graphics_layer> get_layer_for_(const std::string& type, Geometry_type geometry, bool create);
-  std::shared_ptr<Graphics_layer> get_layer_for_(const Message_type_info& info, Geometry_type geometry, bool create);
+  std::shared_ptr<Graphics_layer> get_layer_for_(const std::string& type, Geometry_type geometry,
+                                                 bool create);
+  std::shared_ptr<Graphics_layer> get_layer_for_(const Message_type_info& info,
+                                                 Geometry_type geometry, bool create);
   std::shared_ptr<Graphics_layer> create_layer_(const std::string& name, Geometry_type geometry,
                                                 const Message_type_info& info);
   // All the group's layers for an empty type, else the type's own three.
-  std::shared_ptr<Graphics_layer> find_layer_containing_(const std::string& type, std::int32_t graphic_id);
+  std::shared_ptr<Graphics_layer> find_layer_containing_(const std::string& type,
+                                                         std::int32_t graphic_id);
   using Message_processor::find_layer_containing_;
 
   // The properties the actions read, found in one pass over a message.
@@ -169,5 +172,5 @@ private:
   std::map<std::string, Message_type_info> m_message_types;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

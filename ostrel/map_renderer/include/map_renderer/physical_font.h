@@ -26,21 +26,23 @@ public:
 
   // One glyph in a bitmap of its own, its baseline `ascent` below the
   // padded top.
-  virtual std::shared_ptr<SkBitmap> draw_glyph(const Cim_rasterizer::Flat::Text_info& info, Draw_flags flags,
-                                               SkSize padding, std::uint32_t glyph) = 0;
+  virtual std::shared_ptr<SkBitmap> draw_glyph(const Cim_rasterizer::Flat::Text_info& info,
+                                               Draw_flags flags, SkSize padding,
+                                               std::uint32_t glyph) = 0;
   // A new bitmap of the size (truncated) with the glyphs drawn from the
   // origin; an empty bitmap when its pixels cannot be had.
-  virtual std::shared_ptr<SkBitmap> draw_glyphs(const Cim_rasterizer::Flat::Text_info& info, Draw_flags flags,
-                                                SkSize size, SkPoint origin, const std::uint32_t* glyphs,
-                                                const float* positions, const float* values, int count);
+  virtual std::shared_ptr<SkBitmap> draw_glyphs(const Cim_rasterizer::Flat::Text_info& info,
+                                                Draw_flags flags, SkSize size, SkPoint origin,
+                                                const std::uint32_t* glyphs, const float* positions,
+                                                const float* values, int count);
   // Positions are x, y pairs relative to the origin, one per glyph;
   // `values` (one float a glyph) makes every glyph drawn alone.
-  virtual void draw_glyphs_to(SkCanvas& canvas, const Cim_rasterizer::Flat::Text_info& info, Draw_flags flags,
-                              SkPoint origin, const std::uint32_t* glyphs, const float* positions,
-                              const float* values, int count) = 0;
-  virtual void draw_glyphs_to(Display_list& list, const Cim_rasterizer::Flat::Text_info& info, Draw_flags flags,
-                              SkPoint origin, const std::uint32_t* glyphs, const float* positions,
-                              const float* values, int count, int key) = 0;
+  virtual void draw_glyphs_to(SkCanvas& canvas, const Cim_rasterizer::Flat::Text_info& info,
+                              Draw_flags flags, SkPoint origin, const std::uint32_t* glyphs,
+                              const float* positions, const float* values, int count) = 0;
+  virtual void draw_glyphs_to(Display_list& list, const Cim_rasterizer::Flat::Text_info& info,
+                              Draw_flags flags, SkPoint origin, const std::uint32_t* glyphs,
+                              const float* positions, const float* values, int count, int key) = 0;
 
 protected:
   ~Physical_font() = default;

@@ -19,7 +19,11 @@ namespace Map_renderer {
 
 class Pick_helper {
 public:
-  enum class Dynamic_graphics_mode : int { none = 0, rotate_then_offset = 1, offset_then_rotate = 2 };
+  enum class Dynamic_graphics_mode : int {
+    none = 0,
+    rotate_then_offset = 1,
+    offset_then_rotate = 2
+  };
 
   // The pick path is in screen pixels, y down; the fringe in points: how far
   // symbols reach beyond their geometry. Throws Internal_error_exception

@@ -48,5 +48,5 @@ private:
   std::map<std::string, Variant, Common::Case_independent_less> properties_;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

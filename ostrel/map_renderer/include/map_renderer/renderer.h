@@ -25,7 +25,7 @@ namespace Common {
 class JSON_object;
 class JSON_parser;
 class JSON_string_writer;
-}
+} // namespace Common
 namespace Map_renderer {
 
 class Layer;
@@ -72,7 +72,8 @@ public:
   virtual std::shared_ptr<Renderer> clone() const = 0;
 
   // The graphic's symbol; empty when there is none.
-  virtual std::shared_ptr<Symbol> get_symbol(const std::shared_ptr<Graphic_base>& graphic) const = 0;
+  virtual std::shared_ptr<Symbol>
+  get_symbol(const std::shared_ptr<Graphic_base>& graphic) const = 0;
   virtual std::shared_ptr<Symbol> query_symbol(const std::shared_ptr<Graphic_base>& graphic);
   // How far (points) the renderer's symbols reach beyond a geometry.
   virtual Geometry::Envelope_2D get_symbol_envelope() const = 0;
@@ -82,8 +83,9 @@ public:
   // renderer keeps: it stays valid while the renderer is unchanged. Rows
   // and graphics differ where their values do: a null row value is the
   // text "<Null>" to a unique-value renderer.
-  virtual const std::shared_ptr<Symbol>& get_symbol(const Geodatabase::Cursor& cursor,
-                                                    const std::unordered_set<std::string>& fields) const = 0;
+  virtual const std::shared_ptr<Symbol>&
+  get_symbol(const Geodatabase::Cursor& cursor,
+             const std::unordered_set<std::string>& fields) const = 0;
   // Whether a change of these attributes can change what is drawn.
   virtual bool uses_attributes(const Graphic_attributes& attributes) const;
   // True when a field the renderer reads begins with the name, ignoring

@@ -8,8 +8,8 @@ namespace Wexo_ostrel {
 namespace Map_renderer {
 
 enum class Image_color_byte_order : int {
-  argb = 0,  // as the rendering device's 32-bit images
-  bgra = 1   // symbol images and legend swatches are swapped before handing out
+  argb = 0, // as the rendering device's 32-bit images
+  bgra = 1  // symbol images and legend swatches are swapped before handing out
 };
 
 void set_pixels_per_inch(float ppi);
@@ -19,5 +19,5 @@ float points_conversion_factor();
 void set_export_image_color_byte_order(Image_color_byte_order order);
 Image_color_byte_order export_image_color_byte_order();
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -87,8 +87,9 @@ public:
   // handler (and asking the host when nobody asked yet). Throws
   // Internal_error_exception before initialize. The reference lives as
   // long as the manager.
-  const Resource& get_or_request_resource(const std::string& url,
-                                          const std::shared_ptr<Resource_received_handler>& handler);
+  const Resource&
+  get_or_request_resource(const std::string& url,
+                          const std::shared_ptr<Resource_received_handler>& handler);
 
   // The host's answers, on its thread.
   void on_resource_available(const std::string& url, const Resource& resource);
@@ -108,5 +109,5 @@ private:
   mutable std::mutex mutex_;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

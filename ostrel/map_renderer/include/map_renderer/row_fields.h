@@ -12,7 +12,7 @@ namespace Wexo_ostrel {
 namespace Geodatabase {
 class Bound_row_value;
 class Row_value;
-}
+} // namespace Geodatabase
 namespace Map_renderer {
 
 // Integers keep their width, floating-point values their precision, text
@@ -33,5 +33,5 @@ bool number_of_row_value(const Geodatabase::Bound_row_value& column, double& val
 // lower case, byte by byte).
 std::string lower_case_field_name(const std::string& name);
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -35,29 +35,32 @@ public:
   // North-up images of the visible bounds.
   class Image_request_callback : public Image_request_callback_base {
   public:
-    virtual void request_image(int width, int height, double xmin, double ymin, double xmax, double ymax,
-                               const Time_extent& time_extent) = 0;
+    virtual void request_image(int width, int height, double xmin, double ymin, double xmax,
+                               double ymax, const Time_extent& time_extent) = 0;
   };
   // The view's extent before rotation, centred on the view's centre, and
   // the display's rotation in degrees.
   class Image_request_callback_rotated : public Image_request_callback_base {
   public:
-    virtual void request_image(int width, int height, double xmin, double ymin, double xmax, double ymax,
-                               double rotation, const Time_extent& time_extent) = 0;
+    virtual void request_image(int width, int height, double xmin, double ymin, double xmax,
+                               double ymax, double rotation, const Time_extent& time_extent) = 0;
   };
   enum Layer_supports_wrap_around : std::int32_t { no_wrap_around = 0, wrap_around = 1 };
 
   // Throws Null_ptr_exception for an empty callback.
-  static std::shared_ptr<Service_image_layer> create(std::shared_ptr<Spatial_reference_status_callback> status,
-                                                     std::shared_ptr<Image_request_callback_base> callback);
+  static std::shared_ptr<Service_image_layer>
+  create(std::shared_ptr<Spatial_reference_status_callback> status,
+         std::shared_ptr<Image_request_callback_base> callback);
   Service_image_layer(Private_key, std::shared_ptr<Spatial_reference_status_callback> status,
                       std::shared_ptr<Image_request_callback_base> callback);
   ~Service_image_layer() override;
 
   // False for an empty reference or extent; Invalid_call_exception on a
   // second call. Asks for an image at the next suitable pulse.
-  bool initialize(std::shared_ptr<Spatial_reference> spatial_reference, const Geometry::Envelope_2D& full_extent,
-                  const std::vector<std::shared_ptr<Spatial_reference>>* supported, Layer_supports_wrap_around wrap);
+  bool initialize(std::shared_ptr<Spatial_reference> spatial_reference,
+                  const Geometry::Envelope_2D& full_extent,
+                  const std::vector<std::shared_ptr<Spatial_reference>>* supported,
+                  Layer_supports_wrap_around wrap);
 
   // The host's answer: encoded bytes over the extent, rotated by `rotation`
   // degrees. No bytes clear the image; bytes that do not decode keep it.
@@ -78,13 +81,15 @@ public:
   bool check_spatial_reference(const std::shared_ptr<Spatial_reference>& sr) override;
   bool prepare(std::shared_ptr<Render_properties>& render_properties,
                const std::shared_ptr<Display_properties>& display_properties) override;
-  void draw(const std::shared_ptr<HAL::Device>& device, const std::shared_ptr<Render_properties>& render_properties,
+  void draw(const std::shared_ptr<HAL::Device>& device,
+            const std::shared_ptr<Render_properties>& render_properties,
             const std::shared_ptr<Display_properties>& display_properties) override;
   bool processing_() override { return processing_flag_; }
 
   // The bitmap turned by `degrees` (clockwise with y down) about its
   // centre, on a canvas just large enough; null when none can be made.
-  static std::shared_ptr<SkBitmap> rotate_bitmap_(const std::shared_ptr<SkBitmap>& bitmap, float degrees);
+  static std::shared_ptr<SkBitmap> rotate_bitmap_(const std::shared_ptr<SkBitmap>& bitmap,
+                                                  float degrees);
 
   bool request_pending() const { return request_pending_ != 0; }
   // The host's content changed: the next suitable pulse asks for an image
@@ -110,5 +115,5 @@ private:
   std::atomic<bool> processing_flag_{false};
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

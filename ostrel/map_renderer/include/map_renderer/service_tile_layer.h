@@ -47,8 +47,9 @@ public:
   };
 
   // Throws Out_of_range_exception when the layer cannot be made.
-  static std::shared_ptr<Service_tile_layer> create(std::shared_ptr<Spatial_reference_status_callback> status,
-                                                    std::shared_ptr<Tile_request_callback> callback);
+  static std::shared_ptr<Service_tile_layer>
+  create(std::shared_ptr<Spatial_reference_status_callback> status,
+         std::shared_ptr<Tile_request_callback> callback);
   Service_tile_layer(Private_key, std::shared_ptr<Spatial_reference_status_callback> status,
                      std::shared_ptr<Tile_request_callback> callback);
   ~Service_tile_layer() override;
@@ -58,9 +59,10 @@ public:
   // arrays, counts or sizes of 0 or less, and resolutions that are not
   // finite and positive; the reference stays set once it is not empty.
   // Throws Invalid_call_exception on a second call.
-  bool initialize(std::shared_ptr<Spatial_reference> spatial_reference, const Geometry::Point_2D& origin,
-                  const Geometry::Envelope_2D& full_extent, const double* scales, const double* resolutions,
-                  std::int32_t level_count, std::int32_t dpi, std::int32_t tile_width, std::int32_t tile_height);
+  bool initialize(std::shared_ptr<Spatial_reference> spatial_reference,
+                  const Geometry::Point_2D& origin, const Geometry::Envelope_2D& full_extent,
+                  const double* scales, const double* resolutions, std::int32_t level_count,
+                  std::int32_t dpi, std::int32_t tile_width, std::int32_t tile_height);
 
   // The cache file; a different path drops the old cache (deleting its
   // file) and starts an empty one there, replacing any file at the path.
@@ -95,8 +97,8 @@ public:
 
   // The cache alone, as requests and answers use it (diagnostics and
   // measurement); false without a cache or on any SQLite failure.
-  bool store_tile_in_cache_(std::int32_t level, std::int32_t column, std::int32_t row, const void* bytes,
-                            std::int32_t length);
+  bool store_tile_in_cache_(std::int32_t level, std::int32_t column, std::int32_t row,
+                            const void* bytes, std::int32_t length);
   bool get_tile_from_cache_(std::vector<std::uint8_t>& out, std::int32_t level, std::int32_t column,
                             std::int32_t row);
 
@@ -135,5 +137,5 @@ private:
   std::map<Tile_key, std::shared_ptr<Tile_request>> m_pending_requests;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -40,7 +40,10 @@ public:
   // The extent of one world; meaningful only when pannable.
   virtual Geometry::Envelope_2D get_pannable_extent() const { return Geometry::Envelope_2D(); }
   // The geometry engine's reference behind this one; null for a stand-in.
-  virtual std::shared_ptr<Geometry::Spatial_reference> geometry_reference() const { return nullptr; }
+  virtual std::shared_ptr<Geometry::Spatial_reference> geometry_reference() const
+  {
+    return nullptr;
+  }
 };
 
 // Builds spatial references for the factory in place of the geometry
@@ -52,5 +55,5 @@ public:
   virtual std::shared_ptr<Spatial_reference> create(const std::string& text) = 0;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

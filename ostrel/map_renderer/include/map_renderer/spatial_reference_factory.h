@@ -31,5 +31,5 @@ public:
   static Common::Mutex m_mutex;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

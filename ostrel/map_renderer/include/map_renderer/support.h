@@ -32,7 +32,8 @@ double to_central_world(double x, double world_width);
 // The envelope moved into the central world: one envelope, or two when it
 // crosses the right edge (the wrapped part first). A world width of 0 or
 // less, or an empty envelope, gives the envelope unchanged.
-std::vector<Geometry::Envelope_2D> normalize_envelope(const Geometry::Envelope_2D& envelope, double world_width);
+std::vector<Geometry::Envelope_2D> normalize_envelope(const Geometry::Envelope_2D& envelope,
+                                                      double world_width);
 
 // A view extent split at the wrap-around seam: one part, or two when the
 // view crosses it (part one the strip at the western edge of the central
@@ -49,11 +50,12 @@ struct Normalized_extent_2D {
 // proper. True when out is non-empty afterwards.
 bool normalize_geometry(std::vector<std::shared_ptr<Geometry::Geometry>>& out,
                         const std::shared_ptr<Geometry::Geometry>& geometry, double world_width,
-                        const Geometry::Envelope_2D& view_extent, const Geometry::Envelope_2D& symbol_margin);
+                        const Geometry::Envelope_2D& view_extent,
+                        const Geometry::Envelope_2D& symbol_margin);
 
 // Moves the parser, standing inside an object, to the field of that exact
 // name; false when the object ends first.
 bool skip_json(Common::JSON_parser& parser, const std::string& field_name);
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

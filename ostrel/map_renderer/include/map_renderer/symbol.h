@@ -56,8 +56,9 @@ using Symbol_layer_drawing_order = std::unordered_map<std::string, std::int32_t>
 // in place: a layer whose number changes is replaced by a copy in a new
 // symbol that shares everything else; the symbol itself comes back when no
 // number changes.
-std::shared_ptr<Cim_rasterizer::Symbol> with_layer_drawing_order(const std::shared_ptr<Cim_rasterizer::Symbol>& symbol,
-                                                                 const Symbol_layer_drawing_order& order);
+std::shared_ptr<Cim_rasterizer::Symbol>
+with_layer_drawing_order(const std::shared_ptr<Cim_rasterizer::Symbol>& symbol,
+                         const Symbol_layer_drawing_order& order);
 
 class Symbol {
 public:
@@ -95,7 +96,8 @@ public:
   // The cached layered symbol of the use case, built when missing; never
   // empty (a kind that builds nothing gets an empty symbol).
   std::shared_ptr<Cim_rasterizer::Symbol> get_internal_symbol(Internal_symbol_use_case use);
-  const std::shared_ptr<Cim_rasterizer::Symbol>& cached_internal_symbol(Internal_symbol_use_case use) const
+  const std::shared_ptr<Cim_rasterizer::Symbol>&
+  cached_internal_symbol(Internal_symbol_use_case use) const
   {
     return internal_[use == pick ? 1 : 0];
   }
@@ -103,7 +105,10 @@ public:
   // The drawing order given to the layers of every layered symbol built
   // from now on (the cache is dropped); empty for none. Copies keep it.
   virtual void set_layer_drawing_order(std::shared_ptr<const Symbol_layer_drawing_order> order);
-  const std::shared_ptr<const Symbol_layer_drawing_order>& layer_drawing_order() const { return drawing_order_; }
+  const std::shared_ptr<const Symbol_layer_drawing_order>& layer_drawing_order() const
+  {
+    return drawing_order_;
+  }
 
   // Points to pixels by the map's pixels per inch and points conversion
   // factor, and back.
@@ -124,7 +129,8 @@ protected:
   // Held across the cache check and the build, for kinds whose settings
   // another thread may replace (pictures); none by default.
   virtual std::unique_lock<std::recursive_mutex> lock_cache_() const { return {}; }
-  void set_internal_symbol_(Internal_symbol_use_case use, std::shared_ptr<Cim_rasterizer::Symbol> symbol)
+  void set_internal_symbol_(Internal_symbol_use_case use,
+                            std::shared_ptr<Cim_rasterizer::Symbol> symbol)
   {
     internal_[use == pick ? 1 : 0] = std::move(symbol);
   }
@@ -154,8 +160,8 @@ public:
   static std::shared_ptr<Symbol_2D> create_from_JSON(const std::string& text);
 
   // Layered symbols with the overrides each is drawn with.
-  using Cim_list =
-      std::vector<std::pair<std::shared_ptr<Cim_rasterizer::Symbol>, std::shared_ptr<Cim_rasterizer::Overrides>>>;
+  using Cim_list = std::vector<std::pair<std::shared_ptr<Cim_rasterizer::Symbol>,
+                                         std::shared_ptr<Cim_rasterizer::Overrides>>>;
   // The canvas drawing's names for the use cases.
   static constexpr Internal_symbol_use_case use_draw = display;
   static constexpr Internal_symbol_use_case use_hit_test = pick;
@@ -168,8 +174,8 @@ public:
   static double normalize_angle(double degrees);
   // A copy of the overrides (none: new ones) that also turns the whole
   // symbol by the angle, in degrees.
-  static std::shared_ptr<Cim_rasterizer::Overrides> turned_overrides(const Cim_rasterizer::Overrides* overrides,
-                                                                     double angle);
+  static std::shared_ptr<Cim_rasterizer::Overrides>
+  turned_overrides(const Cim_rasterizer::Overrides* overrides, double angle);
 
   // The symbol drawn into a new ARGB bitmap of the size over the
   // background, at dpi (the map's pixels per inch when 0). Sizes outside 1
@@ -177,13 +183,15 @@ public:
   // only read: the sample shapes of the overload below are kept per thread
   // and handed to later swatches, so an override must not change it.
   static constexpr int max_swatch_side = 4096;
-  virtual std::shared_ptr<SkBitmap> get_legend_swatch(const std::shared_ptr<Geometry::Geometry>& geometry, int width,
-                                                      int height, const Cim_rasterizer::Color_RGBA& background,
-                                                      float dpi) const;
+  virtual std::shared_ptr<SkBitmap>
+  get_legend_swatch(const std::shared_ptr<Geometry::Geometry>& geometry, int width, int height,
+                    const Cim_rasterizer::Color_RGBA& background, float dpi) const;
   // Over a sample geometry of the type: a point in the middle, a diagonal,
   // or a rectangle, each kept inside by the symbol's reach.
-  virtual std::shared_ptr<SkBitmap> get_legend_swatch(Geometry::Geometry::Geometry_type type, int width, int height,
-                                                      const Cim_rasterizer::Color_RGBA& background, float dpi) const;
+  virtual std::shared_ptr<SkBitmap> get_legend_swatch(Geometry::Geometry::Geometry_type type,
+                                                      int width, int height,
+                                                      const Cim_rasterizer::Color_RGBA& background,
+                                                      float dpi) const;
 
 protected:
   using Symbol::Symbol;
@@ -218,9 +226,12 @@ public:
 
   // Red, 1 point, solid.
   Simple_line_symbol();
-  static std::shared_ptr<Simple_line_symbol> create() { return std::make_shared<Simple_line_symbol>(); }
-  static std::shared_ptr<Simple_line_symbol> create(const Cim_rasterizer::Color_RGBA& color, float width,
-                                                    Style style);
+  static std::shared_ptr<Simple_line_symbol> create()
+  {
+    return std::make_shared<Simple_line_symbol>();
+  }
+  static std::shared_ptr<Simple_line_symbol> create(const Cim_rasterizer::Color_RGBA& color,
+                                                    float width, Style style);
   Simple_line_symbol(const Simple_line_symbol& other);
   Simple_line_symbol& operator=(const Simple_line_symbol& other);
 
@@ -282,7 +293,10 @@ public:
 
   // Transparent, solid, no outline.
   Simple_fill_symbol();
-  static std::shared_ptr<Simple_fill_symbol> create() { return std::make_shared<Simple_fill_symbol>(); }
+  static std::shared_ptr<Simple_fill_symbol> create()
+  {
+    return std::make_shared<Simple_fill_symbol>();
+  }
   Simple_fill_symbol(const Simple_fill_symbol& other) = default;
   Simple_fill_symbol& operator=(const Simple_fill_symbol& other);
 
@@ -363,7 +377,10 @@ public:
 
   // Red, size 8, circle, no outline.
   Simple_marker_symbol();
-  static std::shared_ptr<Simple_marker_symbol> create() { return std::make_shared<Simple_marker_symbol>(); }
+  static std::shared_ptr<Simple_marker_symbol> create()
+  {
+    return std::make_shared<Simple_marker_symbol>();
+  }
   static std::shared_ptr<Simple_marker_symbol> create(Style style, int size,
                                                       const Cim_rasterizer::Color_RGBA& color);
   Simple_marker_symbol(const Simple_marker_symbol& other);

@@ -53,7 +53,10 @@ public:
   // here (a null line: the track has no observation left). Layers that
   // build them while drawing answer false and are never told.
   virtual bool keeps_track_lines_() const { return false; }
-  virtual void track_line_changed_(const std::string& /*track*/, const std::shared_ptr<Graphic>& /*line*/) {}
+  virtual void track_line_changed_(const std::string& /*track*/,
+                                   const std::shared_ptr<Graphic>& /*line*/)
+  {
+  }
 
 protected:
   ~Temporal_observation_layer() = default;

@@ -44,8 +44,8 @@ public:
     std::vector<int> removed;
   };
 
-  static std::shared_ptr<Temporal_renderer_engine> create(const std::shared_ptr<Layer>& layer,
-                                                          const std::shared_ptr<Temporal_renderer>& renderer);
+  static std::shared_ptr<Temporal_renderer_engine>
+  create(const std::shared_ptr<Layer>& layer, const std::shared_ptr<Temporal_renderer>& renderer);
   Temporal_renderer_engine(Private_key, const std::shared_ptr<Layer>& layer,
                            const std::shared_ptr<Temporal_renderer>& renderer);
   virtual ~Temporal_renderer_engine() = default;
@@ -76,7 +76,8 @@ public:
   // caller holds the layer's map binding; the pass takes the layer's
   // graphics lock for writing, since it marks graphics.
   void load_items_for_display_with_tracks_latest_graphics_gcl_(
-      Canvas_layer::Item::Queue& queue, const std::shared_ptr<Canvas_layer::Render_properties>& request,
+      Canvas_layer::Item::Queue& queue,
+      const std::shared_ptr<Canvas_layer::Render_properties>& request,
       const std::vector<Geometry::Envelope_2D>& envelopes);
 
   // Empty once the other side is gone.
@@ -112,14 +113,24 @@ private:
 // layer; it forwards every notification to the engine.
 class Temporal_renderer_callback final : public Graphics_container::Content_changed_callback {
 public:
-  explicit Temporal_renderer_callback(std::shared_ptr<Temporal_renderer_engine> engine) : engine_(std::move(engine))
+  explicit Temporal_renderer_callback(std::shared_ptr<Temporal_renderer_engine> engine)
+      : engine_(std::move(engine))
   {
   }
   ~Temporal_renderer_callback() = default;
 
-  void on_graphics_added(const std::vector<int>& ids) override { engine_->on_temporal_graphics_added(ids); }
-  void on_graphics_updated(const std::vector<int>& ids) override { engine_->on_temporal_graphics_updated(ids); }
-  void on_graphics_removed(const std::vector<int>& ids) override { engine_->on_temporal_graphics_removed(ids); }
+  void on_graphics_added(const std::vector<int>& ids) override
+  {
+    engine_->on_temporal_graphics_added(ids);
+  }
+  void on_graphics_updated(const std::vector<int>& ids) override
+  {
+    engine_->on_temporal_graphics_updated(ids);
+  }
+  void on_graphics_removed(const std::vector<int>& ids) override
+  {
+    engine_->on_temporal_graphics_removed(ids);
+  }
 
   const std::shared_ptr<Temporal_renderer_engine>& engine() const { return engine_; }
 

@@ -38,10 +38,10 @@ public:
   };
 
   struct Glyph_run {
-    std::shared_ptr<Physical_font> font;  // empty: the run draws nothing
+    std::shared_ptr<Physical_font> font; // empty: the run draws nothing
     Layout_metrics metrics = 0;
     int line = 0;
-    float x = 0, y = 0;  // origin in the block, y down, on the baseline
+    float x = 0, y = 0; // origin in the block, y down, on the baseline
     bool right_to_left = false;
     std::vector<std::uint32_t> glyphs;
     // x, y of every glyph relative to the origin, and the pen after the last.
@@ -76,7 +76,7 @@ public:
 
   struct Glyph_runs {
     std::vector<Glyph_run> runs;
-    float width = 0, height = 0;  // the whole block, pixels
+    float width = 0, height = 0; // the whole block, pixels
 
     // A new bitmap of the block plus the padding on every side with every
     // run drawn; an empty bitmap when its pixels cannot be had.
@@ -98,8 +98,8 @@ public:
   // lines are ordered from the right.
   virtual Glyph_runs layout(const std::shared_ptr<Layout_engine_font>& font, float halo,
                             const std::string& text, Horizontal_alignment horizontal,
-                            Vertical_alignment vertical, Layout_metrics metrics,
-                            Trim_flags trim, bool right_to_left = false) const = 0;
+                            Vertical_alignment vertical, Layout_metrics metrics, Trim_flags trim,
+                            bool right_to_left = false) const = 0;
   // The block's box in pixels, moved for the alignments relative to the
   // anchor.
   virtual Geometry::Envelope_2D measure(const std::shared_ptr<Layout_engine_font>& font, float halo,

@@ -16,5 +16,5 @@ struct Time_extent {
   bool operator!=(const Time_extent& o) const { return !(*this == o); }
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -53,7 +53,8 @@ public:
   Variant(const Variant&) = default;
   Variant& operator=(const Variant&) = default;
   // A moved-from Variant is empty, its kind with it.
-  Variant(Variant&& other) noexcept : value_(std::move(other.value_)), scalar_(other.scalar_), kind_(other.kind_)
+  Variant(Variant&& other) noexcept
+      : value_(std::move(other.value_)), scalar_(other.scalar_), kind_(other.kind_)
   {
     other.kind_ = kind_empty;
   }
@@ -147,5 +148,5 @@ private:
   Kind kind_ = kind_empty;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

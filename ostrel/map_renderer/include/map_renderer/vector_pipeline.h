@@ -19,7 +19,7 @@ class Device;
 class Frame_buffer;
 class Image_ARGB_32;
 class Screen_image_renderer;
-}
+} // namespace HAL
 namespace Map_renderer {
 
 class Pick_program;
@@ -51,7 +51,10 @@ public:
   const std::shared_ptr<Shaders_manager>& shaders_manager() const { return shaders_manager_; }
   // Shown for a symbol picture that failed to download; present from a
   // reallocation until the next release.
-  const std::shared_ptr<HAL::Image_ARGB_32>& download_error_icon() const { return download_error_icon_; }
+  const std::shared_ptr<HAL::Image_ARGB_32>& download_error_icon() const
+  {
+    return download_error_icon_;
+  }
 
   // In points; stored in device pixels only when that gives more than 3.
   static void set_selection_size(int points);
@@ -76,7 +79,8 @@ public:
   // once. False while any picture is still being fetched (also when there
   // is no resource request manager to fetch it); true for symbols without
   // pictures.
-  bool bind_symbol_resources(const std::shared_ptr<Symbol>& symbol, const std::shared_ptr<Symbol_resource_bind>& binder);
+  bool bind_symbol_resources(const std::shared_ptr<Symbol>& symbol,
+                             const std::shared_ptr<Symbol_resource_bind>& binder);
 
   // The two outlines the pipeline keeps for fills: thin (black, 1 point,
   // null style: it shows only as a selection halo) and solid (black, 1.5
@@ -85,7 +89,8 @@ public:
   // polygons). Made on first use or by the GPU set-up, dropped with the GPU
   // resources and made again on the next use; never changed once made.
   enum class Default_outline { thin, solid };
-  std::shared_ptr<const Simple_line_symbol> default_outline(Default_outline which = Default_outline::solid);
+  std::shared_ptr<const Simple_line_symbol>
+  default_outline(Default_outline which = Default_outline::solid);
   // Whether both default outlines are held now (for tests).
   bool has_default_outlines() const;
   // Draws screen-space images (overlays); made on first use, render thread.
@@ -98,10 +103,11 @@ public:
 
 private:
   bool init_graphics_hardware_resources_(const std::shared_ptr<HAL::Device>& device);
-  bool bind_symbol_image_(const std::shared_ptr<Symbol_image>& image, const std::shared_ptr<Symbol_resource_bind>& binder);
+  bool bind_symbol_image_(const std::shared_ptr<Symbol_image>& image,
+                          const std::shared_ptr<Symbol_resource_bind>& binder);
   // Makes the missing default outlines; true when both exist.
   bool init_default_outlines_();
-  bool make_default_outlines_();  // outline mutex held
+  bool make_default_outlines_(); // outline mutex held
 
   std::shared_ptr<Textures_manager> textures_manager_;
   std::shared_ptr<Shaders_manager> shaders_manager_;

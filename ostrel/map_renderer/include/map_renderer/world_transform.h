@@ -22,16 +22,23 @@ public:
   // rotation (degrees, counter-clockwise). The scale is held within the
   // zoom limits; with clamp set and a proper maximum extent the map anchor is
   // held inside it too (its x only without wrap-around). Always true.
-  bool update_transform(const Geometry::Point_2D& map_anchor, const Geometry::Point_2D& display_anchor,
-                        double scale, double rotation_deg, bool clamp);
+  bool update_transform(const Geometry::Point_2D& map_anchor,
+                        const Geometry::Point_2D& display_anchor, double scale, double rotation_deg,
+                        bool clamp);
 
   // False, leaving the output alone, for a null pointer or before the first
   // update_transform. Output may be the input.
   bool display_to_map(const Geometry::Point_2D* in, Geometry::Point_2D* out, int count) const;
   bool map_to_display(const Geometry::Point_2D* in, Geometry::Point_2D* out, int count) const;
   // Single points, for callers that know the transform is valid.
-  Geometry::Point_2D display_to_map(const Geometry::Point_2D& p) const { return display_to_map_.transform(p); }
-  Geometry::Point_2D map_to_display(const Geometry::Point_2D& p) const { return map_to_display_.transform(p); }
+  Geometry::Point_2D display_to_map(const Geometry::Point_2D& p) const
+  {
+    return display_to_map_.transform(p);
+  }
+  Geometry::Point_2D map_to_display(const Geometry::Point_2D& p) const
+  {
+    return map_to_display_.transform(p);
+  }
 
   const Geometry::Transformation_2D& map_to_display_transform() const { return map_to_display_; }
   const Geometry::Transformation_2D& display_to_map_transform() const { return display_to_map_; }
@@ -80,5 +87,5 @@ protected:
   bool transform_valid_ = false;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -31,8 +31,9 @@ Animation::Animation_properties props(float duration, Animation::Curve curve, Mo
 
 } // namespace
 
-std::shared_ptr<Graphic_animator> Graphic_animator::create(const std::shared_ptr<Graphic>& graphic,
-                                                           const std::shared_ptr<Graphics_layer>& layer)
+std::shared_ptr<Graphic_animator>
+Graphic_animator::create(const std::shared_ptr<Graphic>& graphic,
+                         const std::shared_ptr<Graphics_layer>& layer)
 {
   return std::make_shared<Graphic_animator>(Private_key{}, graphic, layer);
 }

@@ -215,7 +215,8 @@ void Canvas_draw_helper::draw_stroke(const Geometry::Multi_path& mp, double widt
     paint_device_path_(m_direct_path, paint, highlight);
 }
 
-void Canvas_draw_helper::paint_device_path_(const SkPath& path, const SkPaint& paint, bool highlight)
+void Canvas_draw_helper::paint_device_path_(const SkPath& path, const SkPaint& paint,
+                                            bool highlight)
 {
   if (m_display_list) {
     auto shape = std::make_shared<Display_list::Shape>();
@@ -298,7 +299,8 @@ void Canvas_draw_helper::draw_textured_fill(const Geometry::Multi_path& mp,
   const bool walking = !scale_stack_.empty();
   const double units = walking ? units_top_() : geom_units_per_point() * ref_scale_ratio();
   const double pixels = std::abs(walking ? scale_top_() : device_scale_x() * ref_scale_ratio());
-  if (tile.is_empty() || !(std::isfinite(units) && units != 0) || !(std::isfinite(pixels) && pixels > 0))
+  if (tile.is_empty() || !(std::isfinite(units) && units != 0) ||
+      !(std::isfinite(pixels) && pixels > 0))
     return;
   std::shared_ptr<Cim_rasterizer::Flat::Image> image = tile_image_(marker, pixels);
   if (!image || !image->image)
@@ -355,8 +357,8 @@ void Canvas_draw_helper::draw_textured_fill(const Geometry::Multi_path& mp,
   shader->setLocalMatrix(local);
   auto style = std::make_shared<Display_list::Style>();
   // Pixels that land on pixels are copied; anything else is resampled.
-  const bool whole = m.xy == 0 && m.yx == 0 && std::abs(m.xx - 1) < 1e-9 && std::abs(m.yy - 1) < 1e-9 &&
-                     dx == std::floor(dx) && dy == std::floor(dy);
+  const bool whole = m.xy == 0 && m.yx == 0 && std::abs(m.xx - 1) < 1e-9 &&
+                     std::abs(m.yy - 1) < 1e-9 && dx == std::floor(dx) && dy == std::floor(dy);
   style->m_paint.setFilterBitmap(!whole);
   style->m_paint.setShader(shader);
   fill_with_shader_(shape, style);
@@ -379,10 +381,8 @@ void Canvas_draw_helper::push_clip_path(const Geometry::Envelope_2D& envelope, d
   }
   const Transformation_2D t = to_dev_transfo();
   auto clip = std::make_shared<Display_list::Clip>();
-  const Point_2D corners[4] = {{xmin, envelope.ymin},
-                               {xmin, envelope.ymax},
-                               {xmax, envelope.ymax},
-                               {xmax, envelope.ymin}};
+  const Point_2D corners[4] = {
+      {xmin, envelope.ymin}, {xmin, envelope.ymax}, {xmax, envelope.ymax}, {xmax, envelope.ymin}};
   for (int i = 0; i < 4; ++i) {
     const Point_2D p = t.transform(corners[i]);
     if (i == 0)

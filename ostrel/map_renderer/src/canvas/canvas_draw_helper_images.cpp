@@ -99,8 +99,8 @@ void Canvas_draw_helper::draw_image(const std::shared_ptr<Cim_rasterizer::Flat::
   push_matrix_(matrix, mask);
   m_canvas->drawBitmap(*bitmap, left, top, &style->m_paint);
   if (mask) {
-    join_highlight_bounds_(*mask, SkRect::MakeXYWH(left, top, float(bitmap->width()),
-                                                   float(bitmap->height())));
+    join_highlight_bounds_(
+        *mask, SkRect::MakeXYWH(left, top, float(bitmap->width()), float(bitmap->height())));
     mask->drawBitmap(*bitmap, left, top, &style->m_paint);
   }
   pop_matrix_(matrix, mask);
@@ -185,7 +185,8 @@ Canvas_draw_helper::create_image_(Envelope_2D extent, double& width, double& hei
 }
 
 std::shared_ptr<Cim_rasterizer::Flat::Image>
-Canvas_draw_helper::tile_image_(const std::shared_ptr<Cim_rasterizer::Marker>& marker, double pixels_per_point)
+Canvas_draw_helper::tile_image_(const std::shared_ptr<Cim_rasterizer::Marker>& marker,
+                                double pixels_per_point)
 {
   const Envelope_2D tile = marker->get_envelope();
   const double width = tile.get_width() * pixels_per_point;
@@ -230,7 +231,8 @@ Canvas_draw_helper::tile_image_(const std::shared_ptr<Cim_rasterizer::Marker>& m
 }
 
 std::shared_ptr<Cim_rasterizer::Flat::Image>
-Canvas_draw_helper::rasterize_(Envelope_2D extent, const std::function<void(Canvas_draw_helper&)>& draw)
+Canvas_draw_helper::rasterize_(Envelope_2D extent,
+                               const std::function<void(Canvas_draw_helper&)>& draw)
 {
   Canvas_draw_helper temporary(m_anti_alias);
   temporary.set_ref_scale_ratio(ref_scale_ratio());
@@ -256,7 +258,8 @@ Canvas_draw_helper::rasterize_symbol(const std::shared_ptr<Cim_rasterizer::Symbo
   if (!symbol || m_direct_layers)
     return {};
   auto origin = std::make_shared<Geometry::Point>(0.0, 0.0);
-  return rasterize_(symbol->get_graphic_envelope(origin), [&](Canvas_draw_helper& h) { h.draw(symbol, origin); });
+  return rasterize_(symbol->get_graphic_envelope(origin),
+                    [&](Canvas_draw_helper& h) { h.draw(symbol, origin); });
 }
 
 } // namespace Map_renderer

@@ -21,8 +21,9 @@ constexpr Physical_font::Draw_flags text_draw_flags = 271;
 
 } // namespace
 
-std::shared_ptr<Layout_engine_font> Canvas_draw_helper::layout_font_(const Cim_rasterizer::Flat::Font_info& font,
-                                                                     float& text_scale) const
+std::shared_ptr<Layout_engine_font>
+Canvas_draw_helper::layout_font_(const Cim_rasterizer::Flat::Font_info& font,
+                                 float& text_scale) const
 {
   const float points = pixels_per_inch() / points_conversion_factor();
   text_scale = float(device_scale_x() * ref_scale_ratio()) / points;
@@ -43,8 +44,10 @@ float text_halo(const Cim_rasterizer::Flat::Text_info& info)
 
 } // namespace
 
-void Canvas_draw_helper::draw_text(const std::string& text, const Cim_rasterizer::Flat::Font_info& font,
-                                   const Cim_rasterizer::Flat::Text_info& info, const Placement& placement)
+void Canvas_draw_helper::draw_text(const std::string& text,
+                                   const Cim_rasterizer::Flat::Font_info& font,
+                                   const Cim_rasterizer::Flat::Text_info& info,
+                                   const Placement& placement)
 {
   if (!(font.size > 0))
     return;
@@ -55,20 +58,35 @@ void Canvas_draw_helper::draw_text(const std::string& text, const Cim_rasterizer
       layout_font, halo * t, text, info.horizontal_alignment, info.vertical_alignment, 2, 0,
       info.right_to_left);
   const float W = runs.width, H = runs.height;
-  const Geometry::Point_2D at = to_dev_transfo().transform(Geometry::Point_2D(placement.x, placement.y));
+  const Geometry::Point_2D at =
+      to_dev_transfo().transform(Geometry::Point_2D(placement.x, placement.y));
 
   double a = 0, b = 0;
   switch (info.horizontal_alignment) {
-  case Cim_rasterizer::Flat::Text_info::center: a = W * 0.5; break;
-  case Cim_rasterizer::Flat::Text_info::right: a = W; break;
-  default: break;
+  case Cim_rasterizer::Flat::Text_info::center:
+    a = W * 0.5;
+    break;
+  case Cim_rasterizer::Flat::Text_info::right:
+    a = W;
+    break;
+  default:
+    break;
   }
   switch (info.vertical_alignment) {
-  case Cim_rasterizer::Flat::Text_info::bottom: b = H; break;
-  case Cim_rasterizer::Flat::Text_info::middle: b = H * 0.5; break;
-  case Cim_rasterizer::Flat::Text_info::top: b = 0; break;
-  case Cim_rasterizer::Flat::Text_info::baseline: b = H + layout_font->descender(); break;
-  default: break;
+  case Cim_rasterizer::Flat::Text_info::bottom:
+    b = H;
+    break;
+  case Cim_rasterizer::Flat::Text_info::middle:
+    b = H * 0.5;
+    break;
+  case Cim_rasterizer::Flat::Text_info::top:
+    b = 0;
+    break;
+  case Cim_rasterizer::Flat::Text_info::baseline:
+    b = H + layout_font->descender();
+    break;
+  default:
+    break;
   }
   const float x0 = float((at.x + placement.offset_x) - a);
   const float y0 = float((at.y - placement.offset_y) - b);
@@ -129,7 +147,8 @@ Geometry::Envelope_2D Canvas_draw_helper::get_text_box(const std::string& text,
   float t = 0;
   const std::shared_ptr<Layout_engine_font> layout_font = layout_font_(font, t);
   Geometry::Envelope_2D box = Text_layout::create_compatible(text)->measure(
-      layout_font, text_halo(info) * t, text, info.horizontal_alignment, info.vertical_alignment, 0);
+      layout_font, text_halo(info) * t, text, info.horizontal_alignment, info.vertical_alignment,
+      0);
   box.scale(1.0 / device_scale_x());
   return box;
 }

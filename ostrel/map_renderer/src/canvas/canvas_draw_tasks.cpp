@@ -123,8 +123,7 @@ std::shared_ptr<SkBitmap> Canvas_drawable::make_layer_bitmap_(const Drawing& dra
   auto bitmap = std::make_shared<SkBitmap>();
   bitmap->setConfig(SkBitmap::kARGB_8888_Config, drawing.bitmap_width, drawing.bitmap_height, 0);
   if (!bitmap->allocPixels())
-    throw Common::Internal_error_exception("Unable to allocate bitmap pixels.",
-                                           map_core_component);
+    throw Common::Internal_error_exception("Unable to allocate bitmap pixels.", map_core_component);
   bitmap->eraseColor(0);
   return bitmap;
 }
@@ -137,7 +136,8 @@ void Canvas_drawable::compose_(const std::shared_ptr<Draw_request>& request,
   if (drawing->canceled())
     return;
   auto& sandwich = *drawing->image_sandwich;
-  const int remaining = sandwich.set_image_slice(drew ? bitmap : nullptr, request->slice_index, false);
+  const int remaining =
+      sandwich.set_image_slice(drew ? bitmap : nullptr, request->slice_index, false);
   const bool complete = remaining <= 0;
   if (complete || (drew && layer.progressive_update())) {
     if (auto flat = sandwich.get_flattened_image()) {
@@ -205,7 +205,8 @@ void Canvas_drawable::run_drawing_task_(const std::weak_ptr<Canvas_drawable>& we
     auto& sandwich = *drawing->image_sandwich;
     const bool progressive = layer->progressive_update();
     auto show_progress = [&] {
-      if (!progressive || drawing->canceled() || clock->now_seconds() - started <= progressive_seconds)
+      if (!progressive || drawing->canceled() ||
+          clock->now_seconds() - started <= progressive_seconds)
         return;
       const bool shown = sandwich.slice(request->slice_index).skip_progressive_refresh;
       const int remaining = sandwich.set_image_slice(bitmap, request->slice_index, true);

@@ -23,7 +23,10 @@ using Geometry::Point_2D;
 namespace {
 
 // Relative equality at the double epsilon; NaN is never equal.
-bool same(double a, double b) { return std::fabs(a - b) < std::fabs(a) * DBL_EPSILON; }
+bool same(double a, double b)
+{
+  return std::fabs(a - b) < std::fabs(a) * DBL_EPSILON;
+}
 
 bool has_area(const Envelope_2D& e)
 {
@@ -157,16 +160,15 @@ bool Canvas_drawable::merge_render_properties_(const std::shared_ptr<Drawing>& d
 }
 
 std::vector<Envelope_2D> Canvas_drawable::chop_enevelope_(const Envelope_2D& q,
-                                                         const Envelope_2D& e, double resolution)
+                                                          const Envelope_2D& e, double resolution)
 {
   const double m = 64 * resolution;
   if (e.is_empty() || !q.is_intersecting(e.get_inflated(-m, -m)))
     return {q};
   std::vector<Envelope_2D> strips;
-  for (Envelope_2D s : {Envelope_2D(q.xmin, q.ymin, q.xmax, e.ymin),
-                        Envelope_2D(q.xmin, e.ymax, q.xmax, q.ymax),
-                        Envelope_2D(q.xmin, e.ymin, e.xmin, e.ymax),
-                        Envelope_2D(e.xmax, e.ymin, q.xmax, e.ymax)}) {
+  for (Envelope_2D s :
+       {Envelope_2D(q.xmin, q.ymin, q.xmax, e.ymin), Envelope_2D(q.xmin, e.ymax, q.xmax, q.ymax),
+        Envelope_2D(q.xmin, e.ymin, e.xmin, e.ymax), Envelope_2D(e.xmax, e.ymin, q.xmax, e.ymax)}) {
     // A strip on the far side of the old image lies outside the view once
     // its corners are ordered: only its part in the view counts.
     s.normalize();

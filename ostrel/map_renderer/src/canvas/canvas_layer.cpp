@@ -123,7 +123,8 @@ double Canvas_layer::get_fringe_scale_() const
   return dp->units_per_pixel() * reference_ratio_(*dp) * double(points);
 }
 
-bool Canvas_layer::envelope_intersects_display_(const Envelope_2D& e, const Envelope_2D& fringe) const
+bool Canvas_layer::envelope_intersects_display_(const Envelope_2D& e,
+                                                const Envelope_2D& fringe) const
 {
   const auto dp = get_display_properties_();
   if (!dp)

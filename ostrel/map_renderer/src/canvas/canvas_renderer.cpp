@@ -84,8 +84,7 @@ bool Canvas_renderer::draw_canvas_(const std::shared_ptr<SkCanvas>& canvas,
     if (envelope.is_empty())
       continue;
     groups[anchor].push_back(Envelope_2D(envelope.xmin - fringe.xmax, envelope.ymin - fringe.ymax,
-                                         envelope.xmax - fringe.xmin,
-                                         envelope.ymax - fringe.ymin));
+                                         envelope.xmax - fringe.xmin, envelope.ymax - fringe.ymin));
   }
   if (groups.empty())
     return false;
@@ -157,8 +156,8 @@ void Canvas_renderer::load_to_end_(Canvas_layer& layer, Item_queue& queue,
 }
 
 void Canvas_renderer::add_world_copies_(std::vector<std::shared_ptr<Geometry::Geometry>>& copies,
-                                        const std::shared_ptr<Symbol>& symbol, double wrap, const Envelope_2D& view,
-                                        double resolution)
+                                        const std::shared_ptr<Symbol>& symbol, double wrap,
+                                        const Envelope_2D& view, double resolution)
 {
   if (!symbol)
     return;
@@ -167,8 +166,9 @@ void Canvas_renderer::add_world_copies_(std::vector<std::shared_ptr<Geometry::Ge
   constexpr double pixels_per_point_at_most = 4.0;
   Envelope_2D margin = symbol->get_inflate_envelope();
   const double u = resolution * pixels_per_point_at_most;
-  margin = margin.is_empty() ? Envelope_2D(0, 0, 0, 0)
-                             : Envelope_2D(margin.xmin * u, margin.ymin * u, margin.xmax * u, margin.ymax * u);
+  margin = margin.is_empty()
+               ? Envelope_2D(0, 0, 0, 0)
+               : Envelope_2D(margin.xmin * u, margin.ymin * u, margin.xmax * u, margin.ymax * u);
   std::vector<std::shared_ptr<Geometry::Geometry>> found;
   const std::shared_ptr<Geometry::Geometry> original = copies.front();
   normalize_geometry(found, original, wrap, view, margin);

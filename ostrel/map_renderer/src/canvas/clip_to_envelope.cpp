@@ -14,7 +14,8 @@ namespace {
 
 const Geometry::Operator_clip* clip_operator()
 {
-  static const std::shared_ptr<Geometry::Operator_clip> clip = []() -> std::shared_ptr<Geometry::Operator_clip> {
+  static const std::shared_ptr<Geometry::Operator_clip> clip =
+      []() -> std::shared_ptr<Geometry::Operator_clip> {
     try {
       return Geometry::Operator_clip::local();
     } catch (const Common::Exception&) {
@@ -35,8 +36,8 @@ std::shared_ptr<Geometry::Geometry> clip_to_envelope(const std::shared_ptr<Geome
   g->query_envelope(extent);
   if (!extent.is_intersecting(envelope))
     return nullptr;
-  if (extent.xmin >= envelope.xmin && extent.ymin >= envelope.ymin && extent.xmax <= envelope.xmax &&
-      extent.ymax <= envelope.ymax)
+  if (extent.xmin >= envelope.xmin && extent.ymin >= envelope.ymin &&
+      extent.xmax <= envelope.xmax && extent.ymax <= envelope.ymax)
     return g;
   const Geometry::Operator_clip* clip = clip_operator();
   if (!clip)

@@ -138,9 +138,9 @@ void Display_list::replay(SkCanvas& canvas, Cim_rasterizer::Color_RGBA highlight
       } else if (auto* image = dynamic_cast<const Image*>(raw)) {
         if (image->m_bitmap) {
           if (highlight) {
-            const SkRect r = SkRect::MakeXYWH(image->m_x, image->m_y,
-                                              float(image->m_bitmap->width()),
-                                              float(image->m_bitmap->height()));
+            const SkRect r =
+                SkRect::MakeXYWH(image->m_x, image->m_y, float(image->m_bitmap->width()),
+                                 float(image->m_bitmap->height()));
             dirty.join(to_target(*mask, r, p));
             mask->drawBitmap(*image->m_bitmap, image->m_x, image->m_y, &paint);
           }

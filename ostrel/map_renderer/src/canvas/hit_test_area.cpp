@@ -12,8 +12,9 @@
 namespace Wexo_ostrel {
 namespace Map_renderer {
 
-std::shared_ptr<Geometry::Multi_path> clip_hit_test_shape(const std::shared_ptr<Geometry::Multi_path>& shape,
-                                                          double width, double height, double margin)
+std::shared_ptr<Geometry::Multi_path>
+clip_hit_test_shape(const std::shared_ptr<Geometry::Multi_path>& shape, double width, double height,
+                    double margin)
 {
   if (!shape || shape->is_empty() || !(width > 0) || !(height > 0))
     return nullptr;

@@ -147,7 +147,8 @@ void Hit_testable::Hit_test_requests::move_all_to(Hit_test_requests& batch)
     taken.swap(queue_);
   }
   std::lock_guard<std::mutex> lock(batch.mutex_);
-  batch.queue_.insert(batch.queue_.end(), std::make_move_iterator(taken.begin()), std::make_move_iterator(taken.end()));
+  batch.queue_.insert(batch.queue_.end(), std::make_move_iterator(taken.begin()),
+                      std::make_move_iterator(taken.end()));
 }
 
 std::shared_ptr<Hit_testable::Hit_test_request>

@@ -48,10 +48,8 @@ void Pick_helper::initialize_(const SkPath& path, const Envelope_2D& fringe, dou
   m_map_units_per_point = m_pixels_per_point * dp.units_per_pixel() * ratio;
   // No fringe given: symbols reach nowhere beyond their geometry.
   const Envelope_2D f = fringe.is_empty() ? Envelope_2D(0, 0, 0, 0) : fringe;
-  m_symbol_fringe = Envelope_2D(f.xmin * m_map_units_per_point,
-                                f.ymin * m_map_units_per_point,
-                                f.xmax * m_map_units_per_point,
-                                f.ymax * m_map_units_per_point);
+  m_symbol_fringe = Envelope_2D(f.xmin * m_map_units_per_point, f.ymin * m_map_units_per_point,
+                                f.xmax * m_map_units_per_point, f.ymax * m_map_units_per_point);
   m_dynamic_graphics_mode = mode;
 
   m_pick_envelope.set_empty();
@@ -119,8 +117,7 @@ void Pick_helper::frame_range(int& first, int& last) const
   double f = std::floor((m_pick_envelope.xmin + w * 0.5) / w);
   double l = std::floor((w * 0.5 + m_pick_envelope.xmax) / w);
   // Computed in double: a tiny world width gives frame numbers beyond int.
-  if (!std::isfinite(f) || !std::isfinite(l) || l < f || std::abs(f) > 1e9 ||
-      std::abs(l) > 1e9) {
+  if (!std::isfinite(f) || !std::isfinite(l) || l < f || std::abs(f) > 1e9 || std::abs(l) > 1e9) {
     last = -1;
     return;
   }
@@ -177,8 +174,8 @@ std::shared_ptr<Symbol> Pick_helper::adjust_marker(const std::shared_ptr<Symbol>
 
 bool Pick_helper::any_hit_() const
 {
-  const bool masked =
-      m_mask.width() == m_bitmap.width() && m_mask.height() == m_bitmap.height() && !m_mask.isNull();
+  const bool masked = m_mask.width() == m_bitmap.width() && m_mask.height() == m_bitmap.height() &&
+                      !m_mask.isNull();
   for (int y = 0; y < m_bitmap.height(); ++y) {
     const std::uint32_t* row = m_bitmap.getAddr32(0, y);
     const std::uint8_t* mrow = masked ? m_mask.getAddr8(0, y) : nullptr;

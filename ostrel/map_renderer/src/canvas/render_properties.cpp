@@ -15,7 +15,6 @@ using Request = Canvas_layer::Render_properties;
 
 namespace {
 
-
 } // namespace
 
 bool Request::start_drawing_()
@@ -56,8 +55,8 @@ bool Request::intersects(const Envelope_2D& envelope) const
 }
 
 void Request::set_envelope_information_(std::vector<Envelope_2D> envelopes,
-                                        const Envelope_2D& new_extent,
-                                        const Point_2D& new_origin, double w)
+                                        const Envelope_2D& new_extent, const Point_2D& new_origin,
+                                        double w)
 {
   wrapped_pieces.clear();
   wrap_around_width = w;
@@ -127,8 +126,7 @@ bool Request::merge_(const Render_properties& other)
   // Fragments covering most of the extent cost more than one full draw.
   if (area >= 0.75 * other.extent.get_area())
     list.assign(1, other.extent);
-  set_envelope_information_(std::move(list), other.extent, other.origin,
-                            other.wrap_around_width);
+  set_envelope_information_(std::move(list), other.extent, other.origin, other.wrap_around_width);
   return true;
 }
 

@@ -48,7 +48,8 @@ bool equals_ignoring_case(const std::string& a, const char* b)
   if (a.size() != n)
     return false;
   for (std::size_t i = 0; i < n; ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
       return false;
   return true;
 }
@@ -91,7 +92,7 @@ std::string quoted_ids(const gdb::Table& table, const std::vector<long long>& id
   return text;
 }
 
-}  // namespace
+} // namespace
 
 // --- Making a source
 
@@ -110,8 +111,8 @@ Feature_cache::Data_source::~Data_source()
 }
 
 std::shared_ptr<Feature_cache::Data_source>
-Feature_cache::Data_source::Feature_cache_access::create(const std::shared_ptr<Feature_cache>& cache,
-                                                        const std::shared_ptr<Service_info>& info)
+Feature_cache::Data_source::Feature_cache_access::create(
+    const std::shared_ptr<Feature_cache>& cache, const std::shared_ptr<Service_info>& info)
 {
   auto source = std::make_shared<Data_source>(cache);
   source->initialize_(source->db_, info, true);
@@ -120,7 +121,7 @@ Feature_cache::Data_source::Feature_cache_access::create(const std::shared_ptr<F
 
 std::shared_ptr<Feature_cache::Data_source>
 Feature_cache::Data_source::Feature_cache_access::open(const std::shared_ptr<Feature_cache>& cache,
-                                                      const std::shared_ptr<Service_info>& info)
+                                                       const std::shared_ptr<Service_info>& info)
 {
   auto source = std::make_shared<Data_source>(cache);
   source->initialize_(source->db_, info, false);
@@ -145,7 +146,8 @@ gdb::Cursor Feature_cache::Data_source::query(gdb::Query_filter& filter)
   return table_->query(filter);
 }
 
-std::string Feature_cache::Data_source::get_row_id_where_clause(const std::vector<long long>& ids) const
+std::string
+Feature_cache::Data_source::get_row_id_where_clause(const std::vector<long long>& ids) const
 {
   std::string text = quote_identifier(oid_field_) + " in (";
   for (std::size_t i = 0; i < ids.size(); ++i) {
@@ -261,11 +263,13 @@ void Feature_cache::Data_source::import_rows(Common::JSON_parser& parser, bool r
       if (parser.next_token() != JSON_iterator::start_object)
         invalid_json();
       const auto tree = parser.current_JSON_object();
-      const auto page_sr = Geometry::Operator_import_from_JSON::local()->import_spatial_reference(*tree, nullptr);
-      if (!are_spatial_references_equivalent(as_map_spatial_reference(page_sr),
-                                             as_map_spatial_reference(feature_source->get_spatial_reference())))
-        throw Common::Invalid_argument_exception("spatial reference does not match the feature source.",
-                                                 component_map_renderer);
+      const auto page_sr =
+          Geometry::Operator_import_from_JSON::local()->import_spatial_reference(*tree, nullptr);
+      if (!are_spatial_references_equivalent(
+              as_map_spatial_reference(page_sr),
+              as_map_spatial_reference(feature_source->get_spatial_reference())))
+        throw Common::Invalid_argument_exception(
+            "spatial reference does not match the feature source.", component_map_renderer);
     } else {
       parser.next_token();
       parser.skip_children();
@@ -273,8 +277,9 @@ void Feature_cache::Data_source::import_rows(Common::JSON_parser& parser, bool r
   }
 }
 
-long long Feature_cache::Data_source::import_row(const std::shared_ptr<Common::JSON_object>& feature,
-                                                 bool replace)
+long long
+Feature_cache::Data_source::import_row(const std::shared_ptr<Common::JSON_object>& feature,
+                                       bool replace)
 {
   // The lookups' statements go under the lock too.
   const auto connection = lock_connection();
@@ -282,12 +287,14 @@ long long Feature_cache::Data_source::import_row(const std::shared_ptr<Common::J
   return import_row_(feature, replace, lookups);
 }
 
-long long Feature_cache::Data_source::import_row_(const std::shared_ptr<Common::JSON_object>& feature,
-                                                  bool replace, Import_lookups_& lookups)
+long long
+Feature_cache::Data_source::import_row_(const std::shared_ptr<Common::JSON_object>& feature,
+                                        bool replace, Import_lookups_& lookups)
 {
   const auto connection = lock_connection();
   if (!table_)
-    throw Common::Internal_error_exception("Data source is not initialized.", component_map_renderer);
+    throw Common::Internal_error_exception("Data source is not initialized.",
+                                           component_map_renderer);
   gdb::Row_values row;
   const Feature_source* feature_source = as_feature_source_();
   if (feature_source && feature->has_pair("geometry")) {
@@ -302,16 +309,18 @@ long long Feature_cache::Data_source::import_row_(const std::shared_ptr<Common::
     row[geometry_field_] = geometry;
   }
   const Common::JSON_value_ptr& attributes_value = feature->get_JSON_value("attributes");
-  const auto attributes = attributes_value && attributes_value->get_value_type() == Common::JSON_value::value_null
-                              ? std::make_shared<Common::JSON_object>()
-                              : feature->get_JSON_object("attributes");
+  const auto attributes =
+      attributes_value && attributes_value->get_value_type() == Common::JSON_value::value_null
+          ? std::make_shared<Common::JSON_object>()
+          : feature->get_JSON_object("attributes");
   long long object_id = -1;
   for (const gdb::Field_definition& field : table_->describe().get_fields_()) {
     if (feature_source && field.get_name() == geometry_field_)
       continue;
     if (!attributes->has_pair(field.get_name()))
       continue;
-    gdb::Row_value value = get_row_value(field.get_type(), attributes->get_JSON_value(field.get_name()));
+    gdb::Row_value value =
+        get_row_value(field.get_type(), attributes->get_JSON_value(field.get_name()));
     if (value.is_null())
       continue;
     if (field.get_type() == gdb::Value_type::OID)
@@ -328,7 +337,8 @@ long long Feature_cache::Data_source::import_row_(const std::shared_ptr<Common::
     return inserted(insert_row_(row, true));
   const long long stored_id = table_->check_negative_id(object_id);
   if (lookups.whole_page && !lookups.began_empty) {
-    gdb::Cursor any = db_->query("select 1 from " + gdb::quote_name(table_->describe().get_name()) + " limit 1");
+    gdb::Cursor any =
+        db_->query("select 1 from " + gdb::quote_name(table_->describe().get_name()) + " limit 1");
     lookups.began_empty = !any.next() && lookups.page_ids.empty();
   }
   // A row of this page may still be held for a statement of many rows:
@@ -422,7 +432,8 @@ void Feature_cache::Data_source::forget_inserts_(const std::vector<long long>& i
     return;
   Changes& changes = change_logs_.front()->changes;
   for (const long long id : ids) {
-    const auto last = std::find(changes.rbegin(), changes.rend(), Changes::value_type(id, Change_type::inserted));
+    const auto last =
+        std::find(changes.rbegin(), changes.rend(), Changes::value_type(id, Change_type::inserted));
     if (last != changes.rend())
       changes.erase(std::next(last).base());
   }
@@ -468,12 +479,13 @@ void Feature_cache::Data_source::check_replica_extent_(const Geometry::Geometry&
   const Feature_source* feature_source = as_feature_source_();
   if (!feature_source || !feature_source->get_replica_geometry())
     return;
-  if (!Geometry::Operator_intersects::local()->execute(*feature_source->get_replica_geometry(), geometry,
-                                                       nullptr, nullptr))
+  if (!Geometry::Operator_intersects::local()->execute(*feature_source->get_replica_geometry(),
+                                                       geometry, nullptr, nullptr))
     throw gdb::Geometry_outside_replica_extent(message, component_map_renderer);
 }
 
-long long Feature_cache::Data_source::insert_row_(const gdb::Row_values& row, bool import, bool* held)
+long long Feature_cache::Data_source::insert_row_(const gdb::Row_values& row, bool import,
+                                                  bool* held)
 {
   if (held)
     *held = false;
@@ -572,7 +584,8 @@ void Feature_cache::Data_source::update_row(long long object_id, const gdb::Row_
     }
     gdb::Query_filter filter;
     filter.set_subfields(quote_identifier(oid_field_) + ", " + quote_identifier(geometry_field_));
-    filter.set_where_clause(quote_identifier(oid_field_) + " == '" + std::to_string(object_id) + "'");
+    filter.set_where_clause(quote_identifier(oid_field_) + " == '" + std::to_string(object_id) +
+                            "'");
     gdb::Cursor cursor = table_->query(filter);
     if (cursor.next())
       if (const auto present = geometry_of(cursor, geometry_field_))
@@ -597,7 +610,8 @@ void Feature_cache::Data_source::delete_rows_(const std::vector<long long>& obje
   if (!geometry_field_.empty())
     fields += ", " + quote_identifier(geometry_field_);
   filter.set_subfields(fields);
-  filter.set_where_clause(quote_identifier(oid_field_) + " in ('" + quoted_ids(*table_, object_ids) + "')");
+  filter.set_where_clause(quote_identifier(oid_field_) + " in ('" +
+                          quoted_ids(*table_, object_ids) + "')");
   std::vector<long long> found;
   Geometry::Envelope envelope;
   {
@@ -638,8 +652,9 @@ void Feature_cache::Data_source::delete_all_rows(bool all)
       ids.push_back(cursor.get_id());
   }
   if (keep_edits)
-    ids.erase(std::remove_if(ids.begin(), ids.end(), [&](long long id) { return table_->is_edited(id); }),
-              ids.end());
+    ids.erase(
+        std::remove_if(ids.begin(), ids.end(), [&](long long id) { return table_->is_edited(id); }),
+        ids.end());
   Geometry::Envelope extent;
   if (const auto stored = table_->get_extent())
     extent = *stored;
@@ -651,7 +666,8 @@ void Feature_cache::Data_source::delete_all_rows(bool all)
       gdb::Cursor cursor = query(ids);
       while (cursor.next())
         remaining.insert(cursor.get_id());
-      ids.erase(std::remove_if(ids.begin(), ids.end(), [&](long long id) { return remaining.count(id) != 0; }),
+      ids.erase(std::remove_if(ids.begin(), ids.end(),
+                               [&](long long id) { return remaining.count(id) != 0; }),
                 ids.end());
     }
   } else {
@@ -681,7 +697,8 @@ void Feature_cache::Data_source::enable_change_tracking(bool on, const std::stri
 
 // --- Notifications
 
-void Feature_cache::Data_source::add_data_changed_callback(const std::shared_ptr<Data_changed_callback>& listener)
+void Feature_cache::Data_source::add_data_changed_callback(
+    const std::shared_ptr<Data_changed_callback>& listener)
 {
   if (!listener)
     return;
@@ -702,7 +719,8 @@ void Feature_cache::Data_source::remove_data_changed_callback(
 }
 
 void Feature_cache::Data_source::dispatch_data_changed_(const Changes& changes,
-                                                        const Geometry::Envelope& envelope, bool full)
+                                                        const Geometry::Envelope& envelope,
+                                                        bool full)
 {
   {
     std::lock_guard<std::mutex> lock(change_log_mutex_);
@@ -734,7 +752,8 @@ void Feature_cache::Data_source::dispatch_data_changed_(const Changes& changes,
   deliver_(changes, envelope, full);
 }
 
-void Feature_cache::Data_source::deliver_(const Changes& changes, const Geometry::Envelope& envelope, bool)
+void Feature_cache::Data_source::deliver_(const Changes& changes,
+                                          const Geometry::Envelope& envelope, bool)
 {
   std::lock_guard<std::mutex> lock(listener_mutex_);
   for (auto it = listeners_.begin(); it != listeners_.end();) {
@@ -748,7 +767,8 @@ void Feature_cache::Data_source::deliver_(const Changes& changes, const Geometry
     try {
       listener->on_rows_changed_(changes, envelope);
     } catch (const std::exception& e) {
-      std::clog << "Data-changed listener of \"" << table_name_ << "\" failed: " << e.what() << '\n';
+      std::clog << "Data-changed listener of \"" << table_name_ << "\" failed: " << e.what()
+                << '\n';
     } catch (...) {
       std::clog << "Data-changed listener of \"" << table_name_ << "\" failed.\n";
     }
@@ -796,5 +816,5 @@ Feature_cache::Data_source::Change_tracking_disabler::~Change_tracking_disabler(
   table_->use_last_upload_as_transaction_time(false);
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -35,7 +35,7 @@ bool is_attachment_infos(const std::string& name)
   return true;
 }
 
-}  // namespace
+} // namespace
 
 void Feature_cache::Data_source::check_attachment_table_()
 {
@@ -46,7 +46,8 @@ void Feature_cache::Data_source::check_attachment_table_()
                                            component_map_renderer);
   const std::string name = table_->get_attachment_table_name();
   if (name.empty() || !db_->exists_(gdb::Database::table_item_type, name))
-    throw Common::Not_found_exception("Table \"" + name + "\" does not exist.", component_map_renderer);
+    throw Common::Not_found_exception("Table \"" + name + "\" does not exist.",
+                                      component_map_renderer);
   attachment_table_ = db_->open<gdb::Table>(name);
 }
 
@@ -60,7 +61,8 @@ gdb::Cursor Feature_cache::Data_source::find_row_(long long object_id)
   return cursor;
 }
 
-void Feature_cache::Data_source::import_attachment_infos(Common::JSON_parser& parser, long long object_id)
+void Feature_cache::Data_source::import_attachment_infos(Common::JSON_parser& parser,
+                                                         long long object_id)
 {
   const auto connection = lock_connection();
   if (!table_)
@@ -96,13 +98,14 @@ void Feature_cache::Data_source::import_attachment_infos(Common::JSON_parser& pa
   }
 }
 
-void Feature_cache::Data_source::import_attachment_data(long long object_id, long long attachment_id,
+void Feature_cache::Data_source::import_attachment_data(long long object_id,
+                                                        long long attachment_id,
                                                         std::vector<unsigned char>&& data)
 {
   const auto connection = lock_connection();
   if (!table_)
-    throw Common::Illegal_state_exception("Cannot add attachment data to an uninitialized data source.",
-                                          component_map_renderer);
+    throw Common::Illegal_state_exception(
+        "Cannot add attachment data to an uninitialized data source.", component_map_renderer);
   check_attachment_table_();
   gdb::Cursor row = find_row_(object_id);
   std::vector<gdb::Attachment> attachments = row.get_attachments();
@@ -117,5 +120,5 @@ void Feature_cache::Data_source::import_attachment_data(long long object_id, lon
   row.update_attachment(*found);
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -34,28 +34,160 @@ constexpr auto only_our_lock = gdb::Connection_locking::connection_lock;
 // quoted to be a name at all.
 const std::set<std::string>& reserved_words()
 {
-  static const std::set<std::string> words = {
-      "abort", "action", "add", "after", "all", "alter", "always", "analyze", "and", "as", "asc",
-      "attach", "autoincrement", "before", "begin", "between", "by", "cascade", "case", "cast",
-      "check", "collate", "column", "commit", "conflict", "constraint", "create", "cross",
-      "current", "current_date", "current_time", "current_timestamp", "database", "default",
-      "deferrable", "deferred", "delete", "desc", "detach", "distinct", "do", "drop", "each",
-      "else", "end", "escape", "except", "exclude", "exclusive", "exists", "explain", "fail",
-      "filter", "first", "following", "for", "foreign", "from", "full", "generated", "glob",
-      "group", "groups", "having", "if", "ignore", "immediate", "in", "index", "indexed",
-      "initially", "inner", "insert", "instead", "intersect", "into", "is", "isnull", "join",
-      "key", "last", "left", "like", "limit", "match", "materialized", "natural", "no", "not",
-      "nothing", "notnull", "null", "nulls", "of", "offset", "on", "or", "order", "others",
-      "outer", "over", "partition", "plan", "pragma", "preceding", "primary", "query", "raise",
-      "range", "recursive", "references", "regexp", "reindex", "release", "rename", "replace",
-      "restrict", "returning", "right", "rollback", "row", "rows", "savepoint", "select", "set",
-      "table", "temp", "temporary", "then", "ties", "to", "transaction", "trigger", "unbounded",
-      "union", "unique", "update", "using", "vacuum", "values", "view", "virtual", "when",
-      "where", "window", "with", "without"};
+  static const std::set<std::string> words = {"abort",
+                                              "action",
+                                              "add",
+                                              "after",
+                                              "all",
+                                              "alter",
+                                              "always",
+                                              "analyze",
+                                              "and",
+                                              "as",
+                                              "asc",
+                                              "attach",
+                                              "autoincrement",
+                                              "before",
+                                              "begin",
+                                              "between",
+                                              "by",
+                                              "cascade",
+                                              "case",
+                                              "cast",
+                                              "check",
+                                              "collate",
+                                              "column",
+                                              "commit",
+                                              "conflict",
+                                              "constraint",
+                                              "create",
+                                              "cross",
+                                              "current",
+                                              "current_date",
+                                              "current_time",
+                                              "current_timestamp",
+                                              "database",
+                                              "default",
+                                              "deferrable",
+                                              "deferred",
+                                              "delete",
+                                              "desc",
+                                              "detach",
+                                              "distinct",
+                                              "do",
+                                              "drop",
+                                              "each",
+                                              "else",
+                                              "end",
+                                              "escape",
+                                              "except",
+                                              "exclude",
+                                              "exclusive",
+                                              "exists",
+                                              "explain",
+                                              "fail",
+                                              "filter",
+                                              "first",
+                                              "following",
+                                              "for",
+                                              "foreign",
+                                              "from",
+                                              "full",
+                                              "generated",
+                                              "glob",
+                                              "group",
+                                              "groups",
+                                              "having",
+                                              "if",
+                                              "ignore",
+                                              "immediate",
+                                              "in",
+                                              "index",
+                                              "indexed",
+                                              "initially",
+                                              "inner",
+                                              "insert",
+                                              "instead",
+                                              "intersect",
+                                              "into",
+                                              "is",
+                                              "isnull",
+                                              "join",
+                                              "key",
+                                              "last",
+                                              "left",
+                                              "like",
+                                              "limit",
+                                              "match",
+                                              "materialized",
+                                              "natural",
+                                              "no",
+                                              "not",
+                                              "nothing",
+                                              "notnull",
+                                              "null",
+                                              "nulls",
+                                              "of",
+                                              "offset",
+                                              "on",
+                                              "or",
+                                              "order",
+                                              "others",
+                                              "outer",
+                                              "over",
+                                              "partition",
+                                              "plan",
+                                              "pragma",
+                                              "preceding",
+                                              "primary",
+                                              "query",
+                                              "raise",
+                                              "range",
+                                              "recursive",
+                                              "references",
+                                              "regexp",
+                                              "reindex",
+                                              "release",
+                                              "rename",
+                                              "replace",
+                                              "restrict",
+                                              "returning",
+                                              "right",
+                                              "rollback",
+                                              "row",
+                                              "rows",
+                                              "savepoint",
+                                              "select",
+                                              "set",
+                                              "table",
+                                              "temp",
+                                              "temporary",
+                                              "then",
+                                              "ties",
+                                              "to",
+                                              "transaction",
+                                              "trigger",
+                                              "unbounded",
+                                              "union",
+                                              "unique",
+                                              "update",
+                                              "using",
+                                              "vacuum",
+                                              "values",
+                                              "view",
+                                              "virtual",
+                                              "when",
+                                              "where",
+                                              "window",
+                                              "with",
+                                              "without"};
   return words;
 }
 
-bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool is_ascii_letter(char c)
+{
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 std::mutex& temp_folder_mutex()
 {
@@ -83,14 +215,14 @@ bool find_description_table(gdb::Database& db, Description_table& out)
   return false;
 }
 
-}  // namespace
+} // namespace
 
 // --- Service_info
 
 Feature_cache::Service_info::Service_info(std::int32_t id, std::string name,
-                                          const std::string& json, std::string advanced,
-                                          Type kind)
-    : item_id(id), type(kind), dataset_name(std::move(name)), advanced_drawing_info(std::move(advanced))
+                                          const std::string& json, std::string advanced, Type kind)
+    : item_id(id), type(kind), dataset_name(std::move(name)),
+      advanced_drawing_info(std::move(advanced))
 {
   if (!json.empty())
     service_json = std::make_shared<Common::JSON_object>(json);
@@ -264,7 +396,8 @@ void Feature_cache::rehydrate_(bool advanced_drawing)
     for (const std::string& name : db_->list_(gdb::Database::table_item_type)) {
       const gdb::Table_definition definition = gdb::Details::Table_schema::describe(db_, name);
       if (!definition.get_field_name(gdb::Value_type::geometry).empty()) {
-        auto info = std::make_shared<Service_info>(-1, name, "", "", Service_info::Type::feature_layer);
+        auto info =
+            std::make_shared<Service_info>(-1, name, "", "", Service_info::Type::feature_layer);
         feature_sources_.push_back(Feature_source::Feature_cache_access::open(self, info));
       } else {
         auto info = std::make_shared<Service_info>(-1, name, "", "", Service_info::Type::table);
@@ -358,7 +491,8 @@ void Feature_cache::insert_data_source(const std::shared_ptr<Common::JSON_object
 void Feature_cache::insert_shapefile(const std::string& path, std::size_t index)
 {
   if (index > feature_sources_.size())
-    throw Common::Invalid_argument_exception("Invalid feature source index.", component_map_renderer);
+    throw Common::Invalid_argument_exception("Invalid feature source index.",
+                                             component_map_renderer);
   const auto connection = lock_connection();
   std::shared_ptr<gdb::Table> table = Data_sources::add_shapefile(db_, path);
   auto source = Feature_source::Feature_cache_access::attach(shared_from_this(), table);
@@ -460,5 +594,5 @@ void Feature_cache::Transaction::commit()
   }
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -77,8 +77,8 @@ std::shared_ptr<Common::JSON_object> object_or_empty(const Common::JSON_object& 
 
 [[noreturn]] void out_of_range(const char* type)
 {
-  throw Common::Out_of_range_exception(std::string("The value does not fit a field of type ") + type + ".",
-                                       component_map_renderer);
+  throw Common::Out_of_range_exception(
+      std::string("The value does not fit a field of type ") + type + ".", component_map_renderer);
 }
 
 // Replaces the definition's field of the same name by the changed copy, in
@@ -113,7 +113,7 @@ std::shared_ptr<gdb::Domain> make_domain(const std::string& name, gdb::Value_typ
   return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 gdb::Row_value get_row_value(gdb::Value_type type, const JSON_value_ptr& value)
 {
@@ -144,17 +144,19 @@ gdb::Row_value get_row_value(gdb::Value_type type, const JSON_value_ptr& value)
   case gdb::Value_type::float64:
     return gdb::Row_value(number_of(value).get_double());
   case gdb::Value_type::date:
-    return gdb::Row_value(
-        Common::Date_time::from_unix_milliseconds(number_of(value).get_int64()));
+    return gdb::Row_value(Common::Date_time::from_unix_milliseconds(number_of(value).get_int64()));
   case gdb::Value_type::text:
   case gdb::Value_type::XML:
     return gdb::Row_value(text_of(value));
   case gdb::Value_type::blob:
-    throw Common::Not_implemented_exception("Geodatabase::Value_type::blob", component_map_renderer);
+    throw Common::Not_implemented_exception("Geodatabase::Value_type::blob",
+                                            component_map_renderer);
   case gdb::Value_type::geometry:
-    throw Common::Not_implemented_exception("Geodatabase::Value_type::geometry", component_map_renderer);
+    throw Common::Not_implemented_exception("Geodatabase::Value_type::geometry",
+                                            component_map_renderer);
   case gdb::Value_type::raster:
-    throw Common::Not_implemented_exception("Geodatabase::Value_type::raster", component_map_renderer);
+    throw Common::Not_implemented_exception("Geodatabase::Value_type::raster",
+                                            component_map_renderer);
   default:
     invalid_json();
   }
@@ -326,18 +328,22 @@ void Feature_cache::Data_source::setup_table_(std::shared_ptr<gdb::Database>& db
         built.add_field(gdb::Field_definition("SHAPE", geometry_type, sr->get_text()),
                         gdb::Create_option::fail_existing);
       else
-        built.add_field(gdb::Field_definition("SHAPE", geometry_type,
-                                              static_cast<Geometry::Spatial_reference::Code>(sr->get_ID())),
-                        gdb::Create_option::fail_existing);
-      built.add_index(gdb::Index_definition("SHAPE_idx", gdb::Index_definition::Index_type::spatial, "SHAPE"),
-                      gdb::Create_option::fail_existing);
+        built.add_field(
+            gdb::Field_definition("SHAPE", geometry_type,
+                                  static_cast<Geometry::Spatial_reference::Code>(sr->get_ID())),
+            gdb::Create_option::fail_existing);
+      built.add_index(
+          gdb::Index_definition("SHAPE_idx", gdb::Index_definition::Index_type::spatial, "SHAPE"),
+          gdb::Create_option::fail_existing);
     }
-    const std::string oid_field = json->has_pair("objectIdField") ? json->get_string("objectIdField") : "";
+    const std::string oid_field =
+        json->has_pair("objectIdField") ? json->get_string("objectIdField") : "";
     Domain_list domains;
     define_fields_(built, domains, json->get_JSON_value("fields"), oid_field);
     if (json->has_pair("templates"))
       define_default_values_(built, json->get_JSON_value("templates"), no_subtype);
-    if (json->has_pair("types") && json->get_JSON_value("types")->get_value_type() != JSON_value::value_null)
+    if (json->has_pair("types") &&
+        json->get_JSON_value("types")->get_value_type() != JSON_value::value_null)
       define_types_(built, domains, json->get_string("typeIdField"), json->get_JSON_value("types"));
     if (json->has_pair("relationships"))
       define_relationships_(json->get_JSON_value("relationships"));
@@ -349,24 +355,28 @@ void Feature_cache::Data_source::setup_table_(std::shared_ptr<gdb::Database>& db
       if (domain->get_item_type() == gdb::Item_type::range_domain_item_type) {
         if (gdb::Details::Range_domain_schema::exists(db, name))
           continue;
-        if (!gdb::Details::Range_domain_schema::create(db, static_cast<const gdb::Range_domain&>(*domain),
-                                                       gdb::Create_option::fail_existing))
+        if (!gdb::Details::Range_domain_schema::create(
+                db, static_cast<const gdb::Range_domain&>(*domain),
+                gdb::Create_option::fail_existing))
           throw Common::Internal_error_exception("Unable to create range domain \"" + name + "\".",
                                                  component_map_renderer);
       } else {
         if (gdb::Details::Coded_value_domain_schema::exists(db, name))
           continue;
         if (!gdb::Details::Coded_value_domain_schema::create(
-                db, static_cast<const gdb::Coded_value_domain&>(*domain), gdb::Create_option::fail_existing))
+                db, static_cast<const gdb::Coded_value_domain&>(*domain),
+                gdb::Create_option::fail_existing))
           throw Common::Internal_error_exception(
               "Unable to create coded value domain \"" + name + "\".", component_map_renderer);
       }
     }
     if (json->has_pair("editFieldsInfo")) {
       const auto edit = object_or_empty(*json, "editFieldsInfo");
-      const auto text = [&](const char* key) { return edit->has_pair(key) ? edit->get_string(key) : ""; };
-      built.enable_editor_tracking(text("creatorField"), text("creationDateField"), text("editorField"),
-                                   text("editDateField"));
+      const auto text = [&](const char* key) {
+        return edit->has_pair(key) ? edit->get_string(key) : "";
+      };
+      built.enable_editor_tracking(text("creatorField"), text("creationDateField"),
+                                   text("editorField"), text("editDateField"));
     }
     gdb::Table_definition stored = built;
     table = gdb::Details::Table_schema::create(db, stored, gdb::Create_option::fail_existing);
@@ -399,7 +409,8 @@ void Feature_cache::Data_source::setup_table_(std::shared_ptr<gdb::Database>& db
                                                  component_map_renderer);
       geometry = field.get_name();
       if (field.get_spatial_reference_code() >= 1)
-        sr = Geometry::Spatial_reference::create(static_cast<int>(field.get_spatial_reference_code()));
+        sr = Geometry::Spatial_reference::create(
+            static_cast<int>(field.get_spatial_reference_code()));
       else if (!field.get_spatial_reference_text().empty())
         sr = Geometry::Spatial_reference::create(field.get_spatial_reference_text());
       if (!sr)
@@ -412,7 +423,8 @@ void Feature_cache::Data_source::setup_table_(std::shared_ptr<gdb::Database>& db
     }
   }
   if (oid.empty())
-    throw Common::Internal_error_exception("Unable to determine the OID field name.", component_map_renderer);
+    throw Common::Internal_error_exception("Unable to determine the OID field name.",
+                                           component_map_renderer);
   if (geometry_type != 0 && geometry.empty())
     throw Common::Internal_error_exception("Unable to determine the geometry field name.",
                                            component_map_renderer);
@@ -422,5 +434,5 @@ void Feature_cache::Data_source::setup_table_(std::shared_ptr<gdb::Database>& db
   table_ = std::move(table);
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -356,15 +356,15 @@ bool Feature_layer_label_data_source::get_next_feature_(const Feature_label_laye
     // storage with the record's last text (the next row overwrites it).
     const gdb::Bound_row_value& column = *columns_[1];
     if (!Label_field_values::read_plain_text_(column, coded, text)) {
-      field_values_.get_field_value_(source, cursor, *attribute_slots_.front().first, column,
-                                     coded, *lone_value_);
+      field_values_.get_field_value_(source, cursor, *attribute_slots_.front().first, column, coded,
+                                     *lone_value_);
       Labeling::take_lone_attribute_text(*lone_value_, text);
     }
   } else {
     // The map keeps its names from row to row; each value is replaced.
     for (std::size_t i = 0; i < attribute_slots_.size(); ++i)
-      field_values_.get_field_value_(source, cursor, *attribute_slots_[i].first,
-                                     *columns_[i + 1], coded, *attribute_slots_[i].second);
+      field_values_.get_field_value_(source, cursor, *attribute_slots_[i].first, *columns_[i + 1],
+                                     coded, *attribute_slots_[i].second);
     // Moved in: the text is the engine's to keep.
     text = expression.eval_text(attributes_);
   }
@@ -374,8 +374,8 @@ bool Feature_layer_label_data_source::get_next_feature_(const Feature_label_laye
 }
 
 const Symbol* Feature_layer_label_data_source::row_symbol_(const Feature_label_layer* layer,
-                                                          const gdb::Cursor& cursor,
-                                                          std::shared_ptr<Symbol>& holder)
+                                                           const gdb::Cursor& cursor,
+                                                           std::shared_ptr<Symbol>& holder)
 {
   if (pass_symbol_read_)
     return pass_symbol_.get();
@@ -396,10 +396,9 @@ bool Feature_layer_label_data_source::add_paths_(
     return add_label_path_copies(extent_, out, geometry, type);
   bool added = false;
   for (int path = 0; path < paths.get_path_count(); ++path) {
-    const auto part =
-        type == Geometry::Geometry::enum_polyline
-            ? copy_of_path(static_cast<const Geometry::Polyline&>(paths), path)
-            : copy_of_path(static_cast<const Geometry::Polygon&>(paths), path);
+    const auto part = type == Geometry::Geometry::enum_polyline
+                          ? copy_of_path(static_cast<const Geometry::Polyline&>(paths), path)
+                          : copy_of_path(static_cast<const Geometry::Polygon&>(paths), path);
     added = add_label_path_copies(extent_, out, part, type) || added;
   }
   return added;

@@ -25,7 +25,8 @@ Feature_cache::Feature_source::Feature_source(const std::shared_ptr<Feature_cach
 
 Feature_cache::Feature_source::~Feature_source() = default;
 
-std::shared_ptr<Feature_cache::Feature_source> Feature_cache::Feature_source::Feature_cache_access::create(
+std::shared_ptr<Feature_cache::Feature_source>
+Feature_cache::Feature_source::Feature_cache_access::create(
     const std::shared_ptr<Feature_cache>& cache, const std::shared_ptr<Service_info>& info,
     const std::shared_ptr<Geometry::Spatial_reference>& spatial_reference)
 {
@@ -37,8 +38,8 @@ std::shared_ptr<Feature_cache::Feature_source> Feature_cache::Feature_source::Fe
 }
 
 std::shared_ptr<Feature_cache::Feature_source>
-Feature_cache::Feature_source::Feature_cache_access::open(const std::shared_ptr<Feature_cache>& cache,
-                                                         const std::shared_ptr<Service_info>& info)
+Feature_cache::Feature_source::Feature_cache_access::open(
+    const std::shared_ptr<Feature_cache>& cache, const std::shared_ptr<Service_info>& info)
 {
   auto source = std::make_shared<Feature_source>(cache);
   auto db = cache->get_database();
@@ -47,8 +48,8 @@ Feature_cache::Feature_source::Feature_cache_access::open(const std::shared_ptr<
 }
 
 std::shared_ptr<Feature_cache::Feature_source>
-Feature_cache::Feature_source::Feature_cache_access::attach(const std::shared_ptr<Feature_cache>& cache,
-                                                           const std::shared_ptr<gdb::Table>& table)
+Feature_cache::Feature_source::Feature_cache_access::attach(
+    const std::shared_ptr<Feature_cache>& cache, const std::shared_ptr<gdb::Table>& table)
 {
   auto info = std::make_shared<Service_info>(-1, table->describe().get_name(), "", "",
                                              Service_info::Type::feature_layer);
@@ -56,7 +57,8 @@ Feature_cache::Feature_source::Feature_cache_access::attach(const std::shared_pt
 }
 
 void Feature_cache::Feature_source::initialize_(std::shared_ptr<gdb::Database>& db,
-                                                const std::shared_ptr<Service_info>& info, bool create)
+                                                const std::shared_ptr<Service_info>& info,
+                                                bool create)
 {
   if (const Common::JSON_object* json = info->service_json.get()) {
     if (json->has_pair("geometryType")) {
@@ -70,8 +72,9 @@ void Feature_cache::Feature_source::initialize_(std::shared_ptr<gdb::Database>& 
       if (extent && extent->get_value_type() == Common::JSON_value::value_object) {
         const auto& object = static_cast<const Common::JSON_object&>(*extent);
         if (object.has_pair("spatialReference"))
-          spatial_reference_ = Geometry::Operator_import_from_JSON::local()->import_spatial_reference(
-              *object.get_JSON_object("spatialReference"), nullptr);
+          spatial_reference_ =
+              Geometry::Operator_import_from_JSON::local()->import_spatial_reference(
+                  *object.get_JSON_object("spatialReference"), nullptr);
       }
     }
   }
@@ -114,5 +117,5 @@ void Feature_cache::Feature_source::load_renderer_() const
   renderer_ = Renderer::create(text);
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -93,8 +93,8 @@ void Label_field_values::get_field_value_(const Feature_cache::Feature_source& s
 
 void Label_field_values::get_field_value_(const Feature_cache::Feature_source& source,
                                           const gdb::Cursor& cursor, const std::string& field,
-                                          const gdb::Bound_row_value& column,
-                                          bool use_coded_values, Variant& out)
+                                          const gdb::Bound_row_value& column, bool use_coded_values,
+                                          Variant& out)
 {
   // The common case reads the column in place, without a kept copy; a
   // text column in one read that also tells a NULL.
@@ -117,8 +117,8 @@ void Label_field_values::get_field_value_(const Feature_cache::Feature_source& s
   }
 }
 
-bool Label_field_values::read_plain_text_(const gdb::Bound_row_value& column,
-                                          bool use_coded_values, std::string& text)
+bool Label_field_values::read_plain_text_(const gdb::Bound_row_value& column, bool use_coded_values,
+                                          std::string& text)
 {
   if (use_coded_values)
     return false;
@@ -177,8 +177,8 @@ void Label_field_values::read_field_value_(const Feature_cache::Feature_source& 
     row_value_to_variant(value, out);
 }
 
-Label_field_values::Field_entry& Label_field_values::field_entry_(const gdb::Table_definition& table,
-                                                                  const std::string& field)
+Label_field_values::Field_entry&
+Label_field_values::field_entry_(const gdb::Table_definition& table, const std::string& field)
 {
   auto found = fields_.find(field);
   if (found == fields_.end())

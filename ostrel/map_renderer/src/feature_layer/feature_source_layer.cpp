@@ -50,7 +50,7 @@ const std::string& empty_text()
   return empty;
 }
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<Feature_source_layer>
 Feature_source_layer::create(std::shared_ptr<Spatial_reference_status_callback> callback)
@@ -58,8 +58,8 @@ Feature_source_layer::create(std::shared_ptr<Spatial_reference_status_callback> 
   return std::make_shared<Feature_source_layer>(Private_key{}, std::move(callback));
 }
 
-Feature_source_layer::Feature_source_layer(Private_key,
-                                           std::shared_ptr<Spatial_reference_status_callback> callback)
+Feature_source_layer::Feature_source_layer(
+    Private_key, std::shared_ptr<Spatial_reference_status_callback> callback)
 {
   set_spatial_reference_status_callback(std::move(callback));
   // Items are drawn straight onto a canvas over the layer's bitmap.
@@ -81,8 +81,9 @@ std::shared_ptr<Feature_source_layer> Feature_source_layer::self_() const
   return std::static_pointer_cast<Feature_source_layer>(self);
 }
 
-void Feature_source_layer::initialize(const std::shared_ptr<Feature_source>& source,
-                                      const std::shared_ptr<const Labeling::Label_class_factory>& factory)
+void Feature_source_layer::initialize(
+    const std::shared_ptr<Feature_source>& source,
+    const std::shared_ptr<const Labeling::Label_class_factory>& factory)
 {
   std::string info, advanced;
   if (source)
@@ -92,10 +93,11 @@ void Feature_source_layer::initialize(const std::shared_ptr<Feature_source>& sou
   initialize(source, layer_json, drawing, factory);
 }
 
-void Feature_source_layer::initialize(const std::shared_ptr<Feature_source>& source,
-                                      const std::shared_ptr<Common::JSON_object>& layer_json,
-                                      const std::shared_ptr<Common::JSON_object>& advanced_drawing_info,
-                                      const std::shared_ptr<const Labeling::Label_class_factory>& factory)
+void Feature_source_layer::initialize(
+    const std::shared_ptr<Feature_source>& source,
+    const std::shared_ptr<Common::JSON_object>& layer_json,
+    const std::shared_ptr<Common::JSON_object>& advanced_drawing_info,
+    const std::shared_ptr<const Labeling::Label_class_factory>& factory)
 {
   throw_if_initialized_();
   if (!source)
@@ -225,7 +227,8 @@ void Feature_source_layer::read_labeling_info_(
   if (!value || value->get_value_type() == Common::JSON_value::value_null)
     return;
   if (value->get_value_type() != Common::JSON_value::value_array)
-    throw Common::Internal_error_exception("LabelingInfo must be a JSON array.", component_map_renderer);
+    throw Common::Internal_error_exception("LabelingInfo must be a JSON array.",
+                                           component_map_renderer);
   const auto classes = drawing_info->get_JSON_array("labelingInfo");
   for (std::size_t i = 0; i < classes->size(); ++i) {
     const auto& element = classes->get_JSON_value(i);
@@ -265,7 +268,8 @@ std::shared_ptr<Labeling::Label_class> Feature_source_layer::make_label_class(
   return label_class;
 }
 
-bool Feature_source_layer::verify_label_fields_(const std::shared_ptr<Labeling::Label_class>& label_class) const
+bool Feature_source_layer::verify_label_fields_(
+    const std::shared_ptr<Labeling::Label_class>& label_class) const
 {
   return verify_label_fields(*label_class, field_names_);
 }
@@ -285,7 +289,8 @@ void Feature_source_layer::verify_fields_(const std::vector<std::string>& names)
 {
   for (const auto& name : names)
     if (!field_names_.count(lower_case_field_name(name)))
-      throw Common::Not_found_exception("Field \"" + name + "\" does not exist.", component_map_renderer);
+      throw Common::Not_found_exception("Field \"" + name + "\" does not exist.",
+                                        component_map_renderer);
 }
 
 std::size_t Feature_source_layer::filter_fields_(std::vector<std::string>& names) const
@@ -304,7 +309,8 @@ std::size_t Feature_source_layer::filter_fields_(std::vector<std::string>& names
   return kept;
 }
 
-std::vector<std::string> Feature_source_layer::get_display_fields_(const std::shared_ptr<Renderer>& renderer) const
+std::vector<std::string>
+Feature_source_layer::get_display_fields_(const std::shared_ptr<Renderer>& renderer) const
 {
   std::vector<std::string> fields{feature_source_->get_oid_field_name(),
                                   feature_source_->get_geometry_field_name()};
@@ -374,8 +380,8 @@ void Feature_source_layer::set_display_where(const std::string& where_clause)
 std::string Feature_source_layer::get_display_where_(const Time_extent& extent) const
 {
   const auto clause = std::atomic_load(&display_where_);
-  const std::string time = is_time_aware() && time_info_ ? time_info_->get_time_extent_where(extent)
-                                                         : std::string();
+  const std::string time =
+      is_time_aware() && time_info_ ? time_info_->get_time_extent_where(extent) : std::string();
   if (!clause)
     return time;
   if (time.empty())
@@ -396,7 +402,10 @@ bool Feature_source_layer::query_visibility_() const
   return group_visible() && is_visible() && group_opacity() * opacity() > 0.0f;
 }
 
-float Feature_source_layer::query_opacity_() const { return group_opacity() * opacity(); }
+float Feature_source_layer::query_opacity_() const
+{
+  return group_opacity() * opacity();
+}
 
 std::pair<double, double> Feature_source_layer::query_scale_range_() const
 {
@@ -410,9 +419,18 @@ void Feature_source_layer::on_visibility_changed_()
     complete_hit_tests_without_hits_();
 }
 
-void Feature_source_layer::on_opacity_changed_() { on_label_source_change_(opacity_changed); }
-void Feature_source_layer::on_min_scale_changed_() { on_label_source_change_(scale_range_changed); }
-void Feature_source_layer::on_max_scale_changed_() { on_label_source_change_(scale_range_changed); }
+void Feature_source_layer::on_opacity_changed_()
+{
+  on_label_source_change_(opacity_changed);
+}
+void Feature_source_layer::on_min_scale_changed_()
+{
+  on_label_source_change_(scale_range_changed);
+}
+void Feature_source_layer::on_max_scale_changed_()
+{
+  on_label_source_change_(scale_range_changed);
+}
 
 bool Feature_source_layer::on_bind_to_map_()
 {
@@ -453,7 +471,10 @@ void Feature_source_layer::remove_row_listener_()
   listening_ = false;
 }
 
-void Feature_source_layer::complete_hit_tests_without_hits_() { hit_test_requests_().execute_all(true); }
+void Feature_source_layer::complete_hit_tests_without_hits_()
+{
+  hit_test_requests_().execute_all(true);
+}
 
 std::shared_ptr<Labelable<2>::Engine> Feature_source_layer::label_engine_()
 {
@@ -473,15 +494,17 @@ void Feature_source_layer::un_register_label_data_source_(const std::shared_ptr<
   label_registration_.unregister_from(engine, feature_source_.get());
 }
 
-std::shared_ptr<Symbol> Feature_source_layer::label_row_symbol_(
-    const std::shared_ptr<Renderer>& renderer, const Geodatabase::Cursor& row,
-    const std::unordered_set<std::string>& field_names) const
+std::shared_ptr<Symbol>
+Feature_source_layer::label_row_symbol_(const std::shared_ptr<Renderer>& renderer,
+                                        const Geodatabase::Cursor& row,
+                                        const std::unordered_set<std::string>& field_names) const
 {
   return renderer ? renderer->get_symbol(row, field_names) : nullptr;
 }
 
 bool Feature_source_layer::label_symbol_varies_by_row_(
-    const std::shared_ptr<Renderer>& renderer, const std::unordered_set<std::string>& field_names) const
+    const std::shared_ptr<Renderer>& renderer,
+    const std::unordered_set<std::string>& field_names) const
 {
   return Row_symbology(renderer, field_names).reads_fields();
 }
@@ -541,7 +564,10 @@ bool Feature_source_layer::verify_spatial_reference(
   return Canvas_layer::verify_spatial_reference(map_sr);
 }
 
-void Feature_source_layer::report_data_changed_() { on_label_source_change_(data_changed); }
+void Feature_source_layer::report_data_changed_()
+{
+  on_label_source_change_(data_changed);
+}
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

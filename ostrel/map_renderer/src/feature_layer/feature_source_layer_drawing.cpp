@@ -27,9 +27,12 @@ namespace Map_renderer {
 
 namespace {
 
-constexpr double epsilon = 2.220446049250313e-16;  // 2^-52
+constexpr double epsilon = 2.220446049250313e-16; // 2^-52
 
-double area(const Geometry::Envelope_2D& e) { return e.is_empty() ? 0.0 : e.get_width() * e.get_height(); }
+double area(const Geometry::Envelope_2D& e)
+{
+  return e.is_empty() ? 0.0 : e.get_width() * e.get_height();
+}
 
 // The envelope's coordinates multiplied by the factor, empty staying empty.
 Geometry::Envelope_2D scaled(Geometry::Envelope_2D e, double factor)
@@ -57,7 +60,8 @@ Geometry::Envelope_2D reach_into(const Geometry::Envelope_2D& v, const Geometry:
   return e;
 }
 
-std::shared_ptr<Geometry::Geometry> geometry_of(const Geodatabase::Cursor& cursor, const std::string& field)
+std::shared_ptr<Geometry::Geometry> geometry_of(const Geodatabase::Cursor& cursor,
+                                                const std::string& field)
 {
   const Geodatabase::Bound_row_value& column = cursor[field];
   if (column.is_null())
@@ -70,15 +74,17 @@ bool change_tracked(const Feature_cache::Feature_source& source)
   return source.get_table()->describe().get_change_tracked();
 }
 
-}  // namespace
+} // namespace
 
-void Feature_source_layer::set_request_data_callback(const std::shared_ptr<Request_data_callback>& callback)
+void Feature_source_layer::set_request_data_callback(
+    const std::shared_ptr<Request_data_callback>& callback)
 {
   std::lock_guard<std::mutex> lock(request_mutex_);
   request_callback_ = callback;
 }
 
-std::shared_ptr<Feature_source_layer::Request_data_callback> Feature_source_layer::request_data_callback() const
+std::shared_ptr<Feature_source_layer::Request_data_callback>
+Feature_source_layer::request_data_callback() const
 {
   std::lock_guard<std::mutex> lock(request_mutex_);
   return request_callback_;
@@ -90,7 +96,8 @@ bool Feature_source_layer::request_pending() const
   return request_pending_;
 }
 
-Geometry::Envelope_2D Feature_source_layer::get_current_extent_(const std::shared_ptr<Display_properties>& display) const
+Geometry::Envelope_2D
+Feature_source_layer::get_current_extent_(const std::shared_ptr<Display_properties>& display) const
 {
   const auto renderer = this->renderer();
   Geometry::Envelope_2D s(0, 0, 0, 0);
@@ -122,8 +129,8 @@ void Feature_source_layer::request_data_(const std::shared_ptr<Display_propertie
   }
   const double remembered = state.last_seen_scale;
   state.last_seen_scale = scale;
-  const bool scale_changed = !std::isnan(remembered) &&
-                             std::abs(remembered - scale) >= std::abs(remembered * epsilon);
+  const bool scale_changed =
+      !std::isnan(remembered) && std::abs(remembered - scale) >= std::abs(remembered * epsilon);
   if (display->animating() > 0 || display->interacting() || scale_changed) {
     request_pending_ = true;
     return;
@@ -172,7 +179,8 @@ Geometry::Envelope_2D Feature_source_layer::get_fringe() const
   return e;
 }
 
-void Feature_source_layer::on_rows_changed_(const Changes& changes, const Geometry::Envelope& envelope)
+void Feature_source_layer::on_rows_changed_(const Changes& changes,
+                                            const Geometry::Envelope& envelope)
 {
   {
     std::lock_guard<std::mutex> lock(selection_mutex_);
@@ -219,8 +227,8 @@ void Feature_source_layer::on_rows_changed_(const Changes& changes, const Geomet
   Geometry::Envelope_2D s = renderer->get_symbol_envelope();
   if (!s.is_empty()) {
     s = scaled(s, get_fringe_scale_());
-    changed = Geometry::Envelope_2D(changed.xmin + s.xmin, changed.ymin + s.ymin, changed.xmax + s.xmax,
-                                    changed.ymax + s.ymax);
+    changed = Geometry::Envelope_2D(changed.xmin + s.xmin, changed.ymin + s.ymin,
+                                    changed.xmax + s.xmax, changed.ymax + s.ymax);
   }
   if (area(changed) > 0.75 * area(v))
     set_needs_redraw_();
@@ -228,9 +236,9 @@ void Feature_source_layer::on_rows_changed_(const Changes& changes, const Geomet
     update(changed);
 }
 
-void Feature_source_layer::load_items_for_display_(Item::Queue& queue,
-                                                   const std::shared_ptr<Render_properties>& request,
-                                                   const std::vector<Geometry::Envelope_2D>& envelopes)
+void Feature_source_layer::load_items_for_display_(
+    Item::Queue& queue, const std::shared_ptr<Render_properties>& request,
+    const std::vector<Geometry::Envelope_2D>& envelopes)
 {
   const auto renderer = this->renderer();
   if (!renderer || !feature_source_)
@@ -296,5 +304,5 @@ void Feature_source_layer::load_items_for_display_(Item::Queue& queue,
   }
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -40,21 +40,23 @@ void require_bound(const Layer_2D::Map_binding_locker& binding)
                                            Common::component_map_renderer);
 }
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<Hit_testable::Hit_test_request>
-Feature_source_layer::hit_test(const std::shared_ptr<Geometry::Multi_path>& shape, Callback callback,
-                               unsigned max_results)
+Feature_source_layer::hit_test(const std::shared_ptr<Geometry::Multi_path>& shape,
+                               Callback callback, unsigned max_results)
 {
   Map_binding_locker binding(self_());
   require_bound(binding);
-  auto request = std::make_shared<Hit_test_request_details>(shape, std::move(callback), max_results);
+  auto request =
+      std::make_shared<Hit_test_request_details>(shape, std::move(callback), max_results);
   hit_test_requests_().push(request);
   return request;
 }
 
-std::vector<std::int64_t> Feature_source_layer::hit_test(const std::shared_ptr<Geometry::Multi_path>& shape,
-                                                         unsigned max_results)
+std::vector<std::int64_t>
+Feature_source_layer::hit_test(const std::shared_ptr<Geometry::Multi_path>& shape,
+                               unsigned max_results)
 {
   std::shared_ptr<Display_properties> display;
   {
@@ -66,7 +68,8 @@ std::vector<std::int64_t> Feature_source_layer::hit_test(const std::shared_ptr<G
   return hit_test_(request, display);
 }
 
-void Feature_source_layer::prepare_hit_tests(const std::shared_ptr<Display_properties>& display_properties)
+void Feature_source_layer::prepare_hit_tests(
+    const std::shared_ptr<Display_properties>& display_properties)
 {
   Hit_test_requests& queue = hit_test_requests_();
   if (queue.pending() == 0)
@@ -110,19 +113,21 @@ Feature_source_layer::hit_test_(const std::shared_ptr<Hit_test_request_details>&
   const SkPath path = ht_geometry_to_sk_path_(request->geometry());
   const Geometry::Envelope_2D symbols = renderer->get_symbol_envelope();
   const double ratio = Canvas_renderer::reference_scale_ratio(reference_scale(), display->scale());
-  const Pick_helper pick(path, symbols, display, ratio, antialias(), Pick_helper::Dynamic_graphics_mode::none);
+  const Pick_helper pick(path, symbols, display, ratio, antialias(),
+                         Pick_helper::Dynamic_graphics_mode::none);
 
   const Geometry::Envelope_2D p = pick.pick_envelope();
   if (p.is_empty())
     return {};
   // The symbols' reach in map units, as the pick helper measures it.
-  const double units_per_point =
-      double(pixels_per_inch()) / double(points_conversion_factor()) * display->units_per_pixel() * ratio;
+  const double units_per_point = double(pixels_per_inch()) / double(points_conversion_factor()) *
+                                 display->units_per_pixel() * ratio;
   const Geometry::Envelope_2D s = symbols.is_empty() ? Geometry::Envelope_2D(0, 0, 0, 0) : symbols;
-  const Geometry::Envelope_2D m(s.xmin * units_per_point, s.ymin * units_per_point, s.xmax * units_per_point,
-                                s.ymax * units_per_point);
-  const double w =
-      display->is_wrap_around() && display->wrap_around_boundary() > 0 ? display->wrap_around_boundary() : 0.0;
+  const Geometry::Envelope_2D m(s.xmin * units_per_point, s.ymin * units_per_point,
+                                s.xmax * units_per_point, s.ymax * units_per_point);
+  const double w = display->is_wrap_around() && display->wrap_around_boundary() > 0
+                       ? display->wrap_around_boundary()
+                       : 0.0;
 
   const std::string& oid_field = feature_source_->get_oid_field_name();
   Geodatabase::Query_filter filter;
@@ -188,5 +193,5 @@ Feature_source_layer::hit_test_(const std::shared_ptr<Hit_test_request_details>&
   return hits;
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -36,7 +36,7 @@ void merge(Geometry::Envelope_2D& total, const Geometry::Envelope_2D& e)
     total.merge(e);
 }
 
-}  // namespace
+} // namespace
 
 Geometry::Envelope_2D Feature_source_layer::get_bounds_(std::vector<std::int64_t>* found_ids,
                                                         const std::vector<std::int64_t>& object_ids,
@@ -102,7 +102,8 @@ Geometry::Envelope_2D Feature_source_layer::get_bounds_(std::vector<std::int64_t
         b = turned;
       }
       if (!e.is_empty())
-        e = Geometry::Envelope_2D(e.xmin + b.xmin, e.ymin + b.ymin, e.xmax + b.xmax, e.ymax + b.ymax);
+        e = Geometry::Envelope_2D(e.xmin + b.xmin, e.ymin + b.ymin, e.xmax + b.xmax,
+                                  e.ymax + b.ymax);
     }
     merge(total, e);
   }
@@ -253,5 +254,5 @@ std::vector<std::int64_t> Feature_source_layer::hidden_ids() const
   return std::vector<std::int64_t>(hidden_rows_.begin(), hidden_rows_.end());
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -18,7 +18,8 @@ Row_symbology::Row_symbology(std::shared_ptr<Renderer> renderer,
   // Only the first rotation field is read; a table without it draws every
   // row unrotated.
   const std::vector<std::string>& rotation = renderer_->rotation_fields();
-  reads_rotation_ = !rotation.empty() && field_names_.count(lower_case_field_name(rotation.front()));
+  reads_rotation_ =
+      !rotation.empty() && field_names_.count(lower_case_field_name(rotation.front()));
 }
 
 std::shared_ptr<Symbol> Row_symbology::symbol() const
@@ -35,5 +36,5 @@ float Row_symbology::rotation() const
   return renderer_->evaluate_rotation_expression(*cursor_);
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

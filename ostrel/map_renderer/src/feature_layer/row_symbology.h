@@ -20,7 +20,8 @@ class Row_symbology {
 public:
   // field_names: the table's field names in lower case; renderer fields
   // the table lacks are not read.
-  Row_symbology(std::shared_ptr<Renderer> renderer, const std::unordered_set<std::string>& field_names);
+  Row_symbology(std::shared_ptr<Renderer> renderer,
+                const std::unordered_set<std::string>& field_names);
   Row_symbology(const Row_symbology&) = delete;
   Row_symbology& operator=(const Row_symbology&) = delete;
 
@@ -41,5 +42,5 @@ private:
   const Geodatabase::Cursor* cursor_ = nullptr;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -49,7 +49,10 @@ public:
   // The map reference it was made for (the very object), and the geometry
   // engine's reference it carries, which the projection goes into.
   const std::shared_ptr<Spatial_reference>& map_reference() const { return map_reference_; }
-  const std::shared_ptr<Geometry::Spatial_reference>& map_geometry_reference() const { return map_geometry_; }
+  const std::shared_ptr<Geometry::Spatial_reference>& map_geometry_reference() const
+  {
+    return map_geometry_;
+  }
 
   std::shared_ptr<Geometry::Geometry>
   to_map(const std::shared_ptr<Geometry::Geometry>& geometry) const override;

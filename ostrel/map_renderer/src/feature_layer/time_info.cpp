@@ -32,13 +32,13 @@ std::string string_member(const Common::JSON_object& object, const char* name)
 std::string day_number(std::int64_t unix_milliseconds)
 {
   char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer,
-                                    Time_info::julian_date(unix_milliseconds),
-                                    std::chars_format::fixed);
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, Time_info::julian_date(unix_milliseconds),
+                    std::chars_format::fixed);
   return std::string(buffer, result.ptr);
 }
 
-}  // namespace
+} // namespace
 
 void Time_info::initialize_(const Common::JSON_object& time_info)
 {
@@ -61,16 +61,16 @@ std::string Time_info::get_time_extent_where(const Time_extent& extent) const
     return std::string();
   const std::string& start_field = end_time_field_.empty() ? start_time_field_ : end_time_field_;
   const std::string& end_field = start_time_field_.empty() ? end_time_field_ : start_time_field_;
-  const std::string lower = has_start ? Feature_cache::quote_identifier(start_field) + " > " +
-                                            day_number(extent.start)
-                                      : std::string();
-  const std::string upper = has_end ? Feature_cache::quote_identifier(end_field) + " < " +
-                                          day_number(extent.end)
-                                    : std::string();
+  const std::string lower =
+      has_start ? Feature_cache::quote_identifier(start_field) + " > " + day_number(extent.start)
+                : std::string();
+  const std::string upper =
+      has_end ? Feature_cache::quote_identifier(end_field) + " < " + day_number(extent.end)
+              : std::string();
   if (has_start && has_end)
     return "(" + lower + ") AND (" + upper + ")";
   return has_start ? lower : upper;
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -55,7 +55,8 @@ bool Bi_di::set_text(const std::vector<std::uint16_t>& text, bool right_to_left)
     return false;
   for (std::int32_t i = 0; i < count; ++i) {
     Directional_run run;
-    run.direction = ubidi_getVisualRun(bidi_.get(), i, &run.start, &run.length) == UBIDI_RTL ? 1 : 0;
+    run.direction =
+        ubidi_getVisualRun(bidi_.get(), i, &run.start, &run.length) == UBIDI_RTL ? 1 : 0;
     runs_.push_back(run);
   }
   return true;

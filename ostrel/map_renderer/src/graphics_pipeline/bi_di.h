@@ -14,9 +14,9 @@ namespace Map_renderer {
 class Bi_di {
 public:
   struct Directional_run {
-    std::int32_t start = 0;   // logical start
+    std::int32_t start = 0; // logical start
     std::int32_t length = 0;
-    int direction = 0;        // 0 left to right, 1 right to left
+    int direction = 0; // 0 left to right, 1 right to left
   };
 
   // `valid()` is false when ICU cannot open its object.

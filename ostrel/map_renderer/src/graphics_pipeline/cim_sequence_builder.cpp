@@ -96,22 +96,24 @@ void CIM_sequence_builder::append_(const std::shared_ptr<Sequence>& sequence)
   result_->add(sequence);
 }
 
-void CIM_sequence_builder::add_line_(const std::shared_ptr<Texture_glyph>& glyph, const Geometry::Multi_path& path,
+void CIM_sequence_builder::add_line_(const std::shared_ptr<Texture_glyph>& glyph,
+                                     const Geometry::Multi_path& path,
                                      Cim_rasterizer::Color_RGBA color)
 {
-  auto line = Line_sequence::create(glyph->mosaic(), origin_, world_width_, z_order_, color, std::uint32_t(id_),
-                                    unsigned(path.get_point_count()));
+  auto line = Line_sequence::create(glyph->mosaic(), origin_, world_width_, z_order_, color,
+                                    std::uint32_t(id_), unsigned(path.get_point_count()));
   line->set_use_index_buffer(uses_index_buffer_);
   line->set_scale_dependent(true);
   line->add_lines_with_connectors(glyph, path, color, resolution_);
   append_(line);
 }
 
-void CIM_sequence_builder::add_area_(const std::shared_ptr<Texture_glyph>& glyph, const Geometry::Multi_path& path,
-                                     unsigned reserve, Cim_rasterizer::Color_RGBA color)
+void CIM_sequence_builder::add_area_(const std::shared_ptr<Texture_glyph>& glyph,
+                                     const Geometry::Multi_path& path, unsigned reserve,
+                                     Cim_rasterizer::Color_RGBA color)
 {
-  auto area = Area_sequence::create(glyph->mosaic(), origin_, world_width_, z_order_, color, std::uint32_t(id_),
-                                    reserve);
+  auto area = Area_sequence::create(glyph->mosaic(), origin_, world_width_, z_order_, color,
+                                    std::uint32_t(id_), reserve);
   area->set_use_index_buffer(uses_index_buffer_);
   area->set_scale_dependent(false);
   area->add_fill(tessellator_, path, glyph, color, 1.0f, 1.0f);
@@ -120,11 +122,12 @@ void CIM_sequence_builder::add_area_(const std::shared_ptr<Texture_glyph>& glyph
     append_(area);
 }
 
-std::shared_ptr<Multi_sequence> CIM_sequence_builder::build(const std::vector<CIM_symbol::Symbol_part>& parts,
-                                                            const std::shared_ptr<Graphic_buffer>& buffer,
-                                                            double world_width, double resolution, float angle,
-                                                            const std::shared_ptr<Geometry::Geometry>& geometry,
-                                                            const Sequence_z_order& z_order, int id)
+std::shared_ptr<Multi_sequence>
+CIM_sequence_builder::build(const std::vector<CIM_symbol::Symbol_part>& parts,
+                            const std::shared_ptr<Graphic_buffer>& buffer, double world_width,
+                            double resolution, float angle,
+                            const std::shared_ptr<Geometry::Geometry>& geometry,
+                            const Sequence_z_order& z_order, int id)
 {
   result_ = Multi_sequence::create(0);
   buffer_ = buffer;
@@ -154,7 +157,8 @@ std::shared_ptr<Multi_sequence> CIM_sequence_builder::build(const std::vector<CI
   return result_;
 }
 
-void CIM_sequence_builder::draw_solid_fill(const Geometry::Multi_path& path, Cim_rasterizer::Color_RGBA color)
+void CIM_sequence_builder::draw_solid_fill(const Geometry::Multi_path& path,
+                                           Cim_rasterizer::Color_RGBA color)
 {
   if (mode_ == Sequence_factory_mode::lines_only)
     return;
@@ -168,8 +172,9 @@ void CIM_sequence_builder::draw_solid_fill(const Geometry::Multi_path& path, Cim
   add_area_(glyph, *area_path, unsigned(path.get_point_count()), color);
 }
 
-void CIM_sequence_builder::draw_stroke(const Geometry::Multi_path& path, double width, Cim_rasterizer::Cap_type,
-                                       Cim_rasterizer::Join_type, Cim_rasterizer::Color_RGBA color)
+void CIM_sequence_builder::draw_stroke(const Geometry::Multi_path& path, double width,
+                                       Cim_rasterizer::Cap_type, Cim_rasterizer::Join_type,
+                                       Cim_rasterizer::Color_RGBA color)
 {
   auto glyph = pipeline_->textures_manager()->get_line_glyph(Simple_line_symbol::Style::solid,
                                                              float(width * pixels_per_point_()));
@@ -178,38 +183,43 @@ void CIM_sequence_builder::draw_stroke(const Geometry::Multi_path& path, double 
   add_line_(glyph, path, color);
 }
 
-std::shared_ptr<Texture_glyph> CIM_sequence_builder::pattern_glyph_(const std::shared_ptr<Cim_rasterizer::Marker>& marker,
-                                                                    std::uint32_t geometry_type)
+std::shared_ptr<Texture_glyph>
+CIM_sequence_builder::pattern_glyph_(const std::shared_ptr<Cim_rasterizer::Marker>& marker,
+                                     std::uint32_t geometry_type)
 {
   marker_ = marker;
   const std::string name = glyph_name_ + "_" + (marker ? marker->m_identifier : std::string());
   // Tiles repeat across the area or along the line: a mosaic of their own.
-  return pipeline_->textures_manager()->get_symbol_glyph(Sequence_factory::cim_part_glyph_id(name), marker,
-                                                         pixels_per_point_(), geometry_type,
+  return pipeline_->textures_manager()->get_symbol_glyph(Sequence_factory::cim_part_glyph_id(name),
+                                                         marker, pixels_per_point_(), geometry_type,
                                                          Textures_manager::storage_own);
 }
 
-void CIM_sequence_builder::draw_textured_stroke(const Geometry::Multi_path& path,
-                                                const std::shared_ptr<Cim_rasterizer::Marker>& marker)
+void CIM_sequence_builder::draw_textured_stroke(
+    const Geometry::Multi_path& path, const std::shared_ptr<Cim_rasterizer::Marker>& marker)
 {
   auto glyph = pattern_glyph_(marker, stroke_pattern);
   if (!glyph)
-    throw Common::Internal_error_exception("Failed: draw_textured_stroke", Common::component_map_renderer);
+    throw Common::Internal_error_exception("Failed: draw_textured_stroke",
+                                           Common::component_map_renderer);
   add_line_(glyph, path, white);
 }
 
 void CIM_sequence_builder::draw_textured_fill(const Geometry::Multi_path& path,
-                                              const std::shared_ptr<Cim_rasterizer::Marker>& marker, double)
+                                              const std::shared_ptr<Cim_rasterizer::Marker>& marker,
+                                              double)
 {
   if (mode_ == Sequence_factory_mode::lines_only)
     return;
   auto glyph = pattern_glyph_(marker, fill_pattern);
   if (!glyph)
-    throw Common::Internal_error_exception("Failed: draw_textured_fill", Common::component_map_renderer);
+    throw Common::Internal_error_exception("Failed: draw_textured_fill",
+                                           Common::component_map_renderer);
   add_area_(glyph, path, unsigned(path.get_point_count()), white);
 }
 
-void CIM_sequence_builder::draw_marker(const std::shared_ptr<Cim_rasterizer::Marker>& marker, const Point_2D& at,
+void CIM_sequence_builder::draw_marker(const std::shared_ptr<Cim_rasterizer::Marker>& marker,
+                                       const Point_2D& at,
                                        const Geometry::Transformation_2D& transform)
 {
   if (!marker || (mode_ == Sequence_factory_mode::lines_only && is_point_))
@@ -235,12 +245,13 @@ void CIM_sequence_builder::draw_marker(const std::shared_ptr<Cim_rasterizer::Mar
   envelope.scale(k * s * pixels_per_point_());
   marker_envelope_ = envelope;
   glyph_name_ = name;
-  auto glyph = pipeline_->textures_manager()->get_symbol_glyph(Sequence_factory::cim_part_glyph_id(name), this,
-                                                               Textures_manager::storage_atlas);
+  auto glyph = pipeline_->textures_manager()->get_symbol_glyph(
+      Sequence_factory::cim_part_glyph_id(name), this, Textures_manager::storage_atlas);
   if (!glyph)
     return;
   const double degrees = half_turn(angle_ + rotation);
-  auto points = Point_sequence::create(glyph->mosaic(), origin_, world_width_, z_order_, white, std::uint32_t(id_), 1);
+  auto points = Point_sequence::create(glyph->mosaic(), origin_, world_width_, z_order_, white,
+                                       std::uint32_t(id_), 1);
   points->set_use_index_buffer(uses_index_buffer_);
   points->set_orientation(part_aligned_to_map_() ? 1 : 0, 0);
   points->set_scale_dependent(!is_point_);
@@ -254,13 +265,13 @@ void CIM_sequence_builder::draw_marker(const std::shared_ptr<Cim_rasterizer::Mar
   append_(points);
 }
 
-std::shared_ptr<HAL::Image_ARGB_32> CIM_sequence_builder::get_symbol_data(int selection_pixels, int,
-                                                                         Point_2D& p1, Point_2D& p2,
-                                                                         float offset[2], float& width,
-                                                                         float& height)
+std::shared_ptr<HAL::Image_ARGB_32>
+CIM_sequence_builder::get_symbol_data(int selection_pixels, int, Point_2D& p1, Point_2D& p2,
+                                      float offset[2], float& width, float& height)
 {
   glyph_number_ = Vector_pipeline::next_symbol_id();
-  const float w = float(marker_envelope_.get_width()) + 4, h = float(marker_envelope_.get_height()) + 4;
+  const float w = float(marker_envelope_.get_width()) + 4,
+              h = float(marker_envelope_.get_height()) + 4;
   Glyph_rasterizer rasterizer;
   Point_2D anchor;
   const int margin = 2 * (selection_pixels + 2);
@@ -272,7 +283,8 @@ std::shared_ptr<HAL::Image_ARGB_32> CIM_sequence_builder::get_symbol_data(int se
   return image;
 }
 
-Geometry::Envelope_2D CIM_sequence_builder::get_text_box(const std::string& text, const Cim_rasterizer::Font_info& font,
+Geometry::Envelope_2D CIM_sequence_builder::get_text_box(const std::string& text,
+                                                         const Cim_rasterizer::Font_info& font,
                                                          const Cim_rasterizer::Text_info& info)
 {
   const double s = part_scale_();
@@ -282,11 +294,13 @@ Geometry::Envelope_2D CIM_sequence_builder::get_text_box(const std::string& text
   symbol->set_text(text);
   symbol->set_font_info(scaled);
   symbol->set_text_info(info);
-  return symbol->measure_text(text, double(points_conversion_factor()) / (s * double(pixels_per_inch())));
+  return symbol->measure_text(text,
+                              double(points_conversion_factor()) / (s * double(pixels_per_inch())));
 }
 
 void CIM_sequence_builder::draw_text(const std::string& text, const Cim_rasterizer::Font_info& font,
-                                     const Cim_rasterizer::Text_info& info, const Placement& placement)
+                                     const Cim_rasterizer::Text_info& info,
+                                     const Placement& placement)
 {
   if (mode_ == Sequence_factory_mode::lines_only)
     return;
@@ -297,11 +311,14 @@ void CIM_sequence_builder::draw_text(const std::string& text, const Cim_rasteriz
   auto symbol = Texture_font_symbol::create(text, scaled, info);
   const float ox = float(placement.offset_x * s), oy = float(placement.offset_y * s);
   symbol->set_offset(ox, oy);
-  symbol->set_alignment(part_ ? part_->angle_alignment : Marker_symbol::Marker_angle_alignment::screen);
-  auto factory = Sequence_factory::create(buffer_, world_width_, resolution_, Sequence_factory_mode::all);
+  symbol->set_alignment(part_ ? part_->angle_alignment
+                              : Marker_symbol::Marker_angle_alignment::screen);
+  auto factory =
+      Sequence_factory::create(buffer_, world_width_, resolution_, Sequence_factory_mode::all);
   auto group = factory->create(std::static_pointer_cast<Symbol>(symbol),
-                               std::make_shared<Geometry::Point>(placement.x, placement.y), z_order_,
-                               float(full_turn(degrees)), id_, Point_2D(ox, oy), Line_connector_mode::as_symbol);
+                               std::make_shared<Geometry::Point>(placement.x, placement.y),
+                               z_order_, float(full_turn(degrees)), id_, Point_2D(ox, oy),
+                               Line_connector_mode::as_symbol);
   if (!group)
     return;
   group->for_each([&](const Multi_sequence::Member& member) {

@@ -29,39 +29,43 @@ class Sequence_tessellator;
 class Texture_glyph;
 class Vector_pipeline;
 
-class CIM_sequence_builder final : private Symbol_data_provider, private Cim_rasterizer::Symbol_draw_helper {
+class CIM_sequence_builder final : private Symbol_data_provider,
+                                   private Cim_rasterizer::Symbol_draw_helper {
 public:
   explicit CIM_sequence_builder(Sequence_factory_mode mode);
   ~CIM_sequence_builder() override;
 
   std::shared_ptr<Multi_sequence> build(const std::vector<CIM_symbol::Symbol_part>& parts,
-                                        const std::shared_ptr<Graphic_buffer>& buffer, double world_width,
-                                        double resolution, float angle,
+                                        const std::shared_ptr<Graphic_buffer>& buffer,
+                                        double world_width, double resolution, float angle,
                                         const std::shared_ptr<Geometry::Geometry>& geometry,
                                         const Sequence_z_order& z_order, int id);
 
 private:
-  std::shared_ptr<HAL::Image_ARGB_32> get_symbol_data(int selection_pixels, int reserved, Geometry::Point_2D& p1,
-                                                      Geometry::Point_2D& p2, float offset[2], float& width,
-                                                      float& height) override;
+  std::shared_ptr<HAL::Image_ARGB_32> get_symbol_data(int selection_pixels, int reserved,
+                                                      Geometry::Point_2D& p1,
+                                                      Geometry::Point_2D& p2, float offset[2],
+                                                      float& width, float& height) override;
 
   bool supports_stroke_textures() const override { return true; }
   bool supports_fill_textures() const override { return true; }
   void draw_solid_fill(const Geometry::Multi_path& path, Cim_rasterizer::Color_RGBA color) override;
   void draw_stroke(const Geometry::Multi_path& path, double width, Cim_rasterizer::Cap_type cap,
                    Cim_rasterizer::Join_type join, Cim_rasterizer::Color_RGBA color) override;
-  void draw_textured_fill(const Geometry::Multi_path& path, const std::shared_ptr<Cim_rasterizer::Marker>& marker,
+  void draw_textured_fill(const Geometry::Multi_path& path,
+                          const std::shared_ptr<Cim_rasterizer::Marker>& marker,
                           double angle) override;
   void draw_textured_stroke(const Geometry::Multi_path& path,
                             const std::shared_ptr<Cim_rasterizer::Marker>& marker) override;
-  void draw_marker(const std::shared_ptr<Cim_rasterizer::Marker>& marker, const Geometry::Point_2D& at,
+  void draw_marker(const std::shared_ptr<Cim_rasterizer::Marker>& marker,
+                   const Geometry::Point_2D& at,
                    const Geometry::Transformation_2D& transform) override;
   Geometry::Envelope_2D get_text_box(const std::string& text, const Cim_rasterizer::Font_info& font,
                                      const Cim_rasterizer::Text_info& info) override;
   void draw_text(const std::string& text, const Cim_rasterizer::Font_info& font,
                  const Cim_rasterizer::Text_info& info, const Placement& placement) override;
-  void draw_text(const std::string&, const Cim_rasterizer::Flat::Font_info&, const Cim_rasterizer::Flat::Text_info&,
-                 const Placement&) override
+  void draw_text(const std::string&, const Cim_rasterizer::Flat::Font_info&,
+                 const Cim_rasterizer::Flat::Text_info&, const Placement&) override
   {
   }
   void draw_image(const std::shared_ptr<Cim_rasterizer::Flat::Image>&, const Placement&) override {}
@@ -82,10 +86,11 @@ private:
   // triangles are dropped), on the glyph's mosaic.
   void add_line_(const std::shared_ptr<Texture_glyph>& glyph, const Geometry::Multi_path& path,
                  Cim_rasterizer::Color_RGBA color);
-  void add_area_(const std::shared_ptr<Texture_glyph>& glyph, const Geometry::Multi_path& path, unsigned reserve,
-                 Cim_rasterizer::Color_RGBA color);
-  std::shared_ptr<Texture_glyph> pattern_glyph_(const std::shared_ptr<Cim_rasterizer::Marker>& marker,
-                                                std::uint32_t geometry_type);
+  void add_area_(const std::shared_ptr<Texture_glyph>& glyph, const Geometry::Multi_path& path,
+                 unsigned reserve, Cim_rasterizer::Color_RGBA color);
+  std::shared_ptr<Texture_glyph>
+  pattern_glyph_(const std::shared_ptr<Cim_rasterizer::Marker>& marker,
+                 std::uint32_t geometry_type);
 
   Sequence_factory_mode mode_;
   std::shared_ptr<Multi_sequence> result_;

@@ -61,7 +61,8 @@ std::string cim_part_id(const std::string& json)
   return std::to_string(murmur_hash_2(json.data(), json.size(), 0xC70F6907u));
 }
 
-CIM_symbol::CIM_symbol(CIM_symbol_type type) : Symbol_2D(static_cast<std::int32_t>(Symbol_type::CIM)), type_(type)
+CIM_symbol::CIM_symbol(CIM_symbol_type type)
+    : Symbol_2D(static_cast<std::int32_t>(Symbol_type::CIM)), type_(type)
 {
   set_color({255, 255, 255, 255});
 }
@@ -153,10 +154,12 @@ namespace {
 bool needs_plain_form(const cim::Symbol_layer& layer)
 {
   if (const auto* fill = dynamic_cast<const cim::Fill_layer*>(&layer))
-    return layer.get_effect_count() > 0 || (fill->m_pattern && fill->m_pattern->get_pattern_type() != cim::Pattern::pattern_solid);
+    return layer.get_effect_count() > 0 ||
+           (fill->m_pattern && fill->m_pattern->get_pattern_type() != cim::Pattern::pattern_solid);
   if (const auto* stroke = dynamic_cast<const cim::Stroke_layer*>(&layer))
     return stroke->m_stroke &&
-           (layer.get_effect_count() > 0 || stroke->m_stroke->pattern()->get_pattern_type() != cim::Pattern::pattern_solid);
+           (layer.get_effect_count() > 0 ||
+            stroke->m_stroke->pattern()->get_pattern_type() != cim::Pattern::pattern_solid);
   return false;
 }
 
@@ -165,8 +168,8 @@ std::shared_ptr<cim::Symbol_layer> plain_form(const cim::Symbol_layer& layer)
   const cim::Color_RGBA white{255, 255, 255, 255};
   if (const auto* stroke = dynamic_cast<const cim::Stroke_layer*>(&layer)) {
     auto plain = std::make_shared<cim::Stroke_layer>();
-    plain->m_stroke = std::make_shared<cim::Stroke>(stroke->m_stroke->m_width, white, cim::Cap_type::Butt,
-                                                    cim::Join_type::Round);
+    plain->m_stroke = std::make_shared<cim::Stroke>(stroke->m_stroke->m_width, white,
+                                                    cim::Cap_type::Butt, cim::Join_type::Round);
     return plain;
   }
   return std::make_shared<cim::Fill_layer>(std::make_shared<cim::Solid_pattern>(white));
@@ -253,7 +256,8 @@ void CIM_symbol::from_JSON(Common::JSON_parser& parser)
                 parser.current_string() == "wexoMultiPartCIMSymbol";
       break;
     }
-    if (parser.current_token() == JSON_iterator::start_object || parser.current_token() == JSON_iterator::start_array)
+    if (parser.current_token() == JSON_iterator::start_object ||
+        parser.current_token() == JSON_iterator::start_array)
       parser.skip_children();
   }
   parser.pop_position();
@@ -262,7 +266,8 @@ void CIM_symbol::from_JSON(Common::JSON_parser& parser)
       if (name == "parts" && parser.current_token() == JSON_iterator::start_array) {
         while (parser.next_token() != JSON_iterator::end_array) {
           if (parser.current_token() == JSON_iterator::no_token)
-            throw Common::Invalid_argument_exception("Invalid JSON.", Common::component_map_renderer);
+            throw Common::Invalid_argument_exception("Invalid JSON.",
+                                                     Common::component_map_renderer);
           read.read_part_(parser);
         }
       } else if (parser.current_token() == JSON_iterator::start_object ||

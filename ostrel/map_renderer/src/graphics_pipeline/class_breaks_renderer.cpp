@@ -63,18 +63,22 @@ const char* normalization_name(Normalization_type type)
 
 Normalization_type normalization_from_name(const std::string& name)
 {
-  for (const auto type :
-       {Normalization_type::by_field, Normalization_type::by_log, Normalization_type::by_percent_of_total})
+  for (const auto type : {Normalization_type::by_field, Normalization_type::by_log,
+                          Normalization_type::by_percent_of_total})
     if (name == normalization_name(type))
       return type;
   throw Common::Invalid_argument_exception("Invalid JSON. normalization type unknown",
                                            Common::component_map_renderer);
 }
 
-std::shared_ptr<Symbol> cloned(const std::shared_ptr<Symbol>& symbol) { return symbol ? symbol->clone() : nullptr; }
+std::shared_ptr<Symbol> cloned(const std::shared_ptr<Symbol>& symbol)
+{
+  return symbol ? symbol->clone() : nullptr;
+}
 
 // A symbol's JSON inserted as the member's value, when it has one.
-void write_symbol(Common::JSON_string_writer& writer, const char* name, const std::shared_ptr<Symbol>& symbol)
+void write_symbol(Common::JSON_string_writer& writer, const char* name,
+                  const std::shared_ptr<Symbol>& symbol)
 {
   if (!symbol)
     return;
@@ -137,7 +141,10 @@ std::shared_ptr<Class_breaks_renderer> Class_breaks_renderer::create()
 
 Class_breaks_renderer::Class_breaks_renderer(Private_key) : Renderer(Renderer_type::class_breaks) {}
 
-Class_breaks_renderer::Class_breaks_renderer(const Class_breaks_renderer& other) : Renderer(other) { copy_(other); }
+Class_breaks_renderer::Class_breaks_renderer(const Class_breaks_renderer& other) : Renderer(other)
+{
+  copy_(other);
+}
 
 Class_breaks_renderer& Class_breaks_renderer::operator=(const Class_breaks_renderer& other)
 {
@@ -306,7 +313,8 @@ const std::shared_ptr<Symbol>& Class_breaks_renderer::choose(double v, double n)
   return default_symbol_;
 }
 
-std::shared_ptr<Symbol> Class_breaks_renderer::get_symbol(const std::shared_ptr<Graphic_base>& graphic) const
+std::shared_ptr<Symbol>
+Class_breaks_renderer::get_symbol(const std::shared_ptr<Graphic_base>& graphic) const
 {
   if (!graphic)
     return nullptr;
@@ -328,8 +336,9 @@ std::shared_ptr<Symbol> Class_breaks_renderer::get_symbol(const std::shared_ptr<
   return choose(v, n);
 }
 
-const std::shared_ptr<Symbol>& Class_breaks_renderer::get_symbol(const Geodatabase::Cursor& cursor,
-                                                                 const std::unordered_set<std::string>& fields) const
+const std::shared_ptr<Symbol>&
+Class_breaks_renderer::get_symbol(const Geodatabase::Cursor& cursor,
+                                  const std::unordered_set<std::string>& fields) const
 {
   // Unlike a graphic, a row without the normalisation field has no value
   // to normalise by and gets the default symbol.
@@ -386,7 +395,10 @@ void Class_breaks_renderer::get_symbols_(std::list<std::shared_ptr<Symbol>>& sym
     symbols.push_back(default_symbol_);
 }
 
-void Class_breaks_renderer::query_symbols_(std::list<std::shared_ptr<Symbol>>& symbols) { get_symbols_(symbols); }
+void Class_breaks_renderer::query_symbols_(std::list<std::shared_ptr<Symbol>>& symbols)
+{
+  get_symbols_(symbols);
+}
 
 void Class_breaks_renderer::from_JSON(const std::string& text)
 {
@@ -439,7 +451,8 @@ void Class_breaks_renderer::read_members_(Common::JSON_parser& parser)
       set_rotation_expression(parser.current_string());
     else if (name == "classBreakInfos" && parser.current_token() == JSON_iterator::start_array) {
       std::list<Class_break_info> infos;
-      while (parser.next_token() != JSON_iterator::end_array && parser.current_token() != JSON_iterator::no_token)
+      while (parser.next_token() != JSON_iterator::end_array &&
+             parser.current_token() != JSON_iterator::no_token)
         infos.push_back(read_break(parser));
       set_class_break_infos(infos);
     } else
@@ -460,7 +473,8 @@ std::string Class_breaks_renderer::to_JSON() const
     writer.add_pair("normalizationType", normalization_name(normalization_type_));
   if (normalization_type_ == Normalization_type::by_field && !normalization_field_.empty())
     writer.add_pair("normalizationField", normalization_field_);
-  if (normalization_type_ == Normalization_type::by_percent_of_total && !std::isnan(normalization_total_))
+  if (normalization_type_ == Normalization_type::by_percent_of_total &&
+      !std::isnan(normalization_total_))
     write_double(writer, "normalizationTotal", normalization_total_);
   if (!default_label_.empty())
     writer.add_pair("defaultLabel", default_label_);

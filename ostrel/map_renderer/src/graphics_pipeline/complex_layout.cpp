@@ -97,11 +97,12 @@ struct Piece {
   std::int32_t start = 0, length = 0;
   int direction = 0;
   std::size_t script_run = 0;
-  bool blank = false;  // white space only
+  bool blank = false; // white space only
   int group = 0;
 };
 
-bool all_white_space(const std::vector<std::uint16_t>& text, std::int32_t start, std::int32_t length)
+bool all_white_space(const std::vector<std::uint16_t>& text, std::int32_t start,
+                     std::int32_t length)
 {
   const auto* units = reinterpret_cast<const UChar*>(text.data());
   const Char_class* const table = char_table();
@@ -121,18 +122,20 @@ bool all_white_space(const std::vector<std::uint16_t>& text, std::int32_t start,
 // each directional run looks up the first script run it overlaps and walks
 // on from there, so that a line of thousands of alternating runs costs
 // what its pieces cost, not directional runs times script runs.
-void visual_pieces(const std::vector<std::uint16_t>& text, const std::vector<Bi_di::Directional_run>& runs,
+void visual_pieces(const std::vector<std::uint16_t>& text,
+                   const std::vector<Bi_di::Directional_run>& runs,
                    const std::vector<Script_run>& scripts, std::vector<Piece>& pieces)
 {
   pieces.clear();
   for (const Bi_di::Directional_run& run : runs) {
     const std::size_t first = pieces.size();
     const std::int32_t end = run.start + run.length;
-    const auto overlapped = std::partition_point(
-        scripts.begin(), scripts.end(),
-        [&](const Script_run& script) { return script.start + script.length <= run.start; });
-    for (auto s = std::size_t(overlapped - scripts.begin()); s < scripts.size() && scripts[s].start < end;
-         ++s) {
+    const auto overlapped =
+        std::partition_point(scripts.begin(), scripts.end(), [&](const Script_run& script) {
+          return script.start + script.length <= run.start;
+        });
+    for (auto s = std::size_t(overlapped - scripts.begin());
+         s < scripts.size() && scripts[s].start < end; ++s) {
       const std::int32_t a = std::max(run.start, scripts[s].start);
       const std::int32_t b = std::min(end, scripts[s].start + scripts[s].length);
       if (a < b)
@@ -148,7 +151,8 @@ void visual_pieces(const std::vector<std::uint16_t>& text, const std::vector<Bi_
   std::size_t script_run = 0;
   bool blank = true;
   for (Piece& p : pieces) {
-    if (group < 0 || script_run != p.script_run || !(p.blank || blank || p.direction == direction)) {
+    if (group < 0 || script_run != p.script_run ||
+        !(p.blank || blank || p.direction == direction)) {
       ++group;
       script_run = p.script_run;
       blank = true;
@@ -165,8 +169,8 @@ void visual_pieces(const std::vector<std::uint16_t>& text, const std::vector<Bi_
 // White space alone needs no shaping: each character's own glyph and
 // advance, in visual order. False when the face lacks one of them, which
 // the shaper then stands in for.
-bool blank_glyphs(hb_font_t* font, const UChar* units, const Piece& piece, std::vector<hb_glyph_info_t>& infos,
-                  std::vector<hb_glyph_position_t>& positions)
+bool blank_glyphs(hb_font_t* font, const UChar* units, const Piece& piece,
+                  std::vector<hb_glyph_info_t>& infos, std::vector<hb_glyph_position_t>& positions)
 {
   infos.clear();
   positions.clear();
@@ -260,7 +264,8 @@ void line_utf16(const std::string& line, Scratch& work)
 // Whether the lines hold more graphemes than a level-4 layout may give:
 // counted before anything is shaped, so that a text far over the limit
 // costs no runs that would be dropped.
-bool over_grapheme_limit(const std::vector<std::string>* lines, const std::string& text, Scratch& work)
+bool over_grapheme_limit(const std::vector<std::string>* lines, const std::string& text,
+                         Scratch& work)
 {
   std::size_t count = 0;
   const std::size_t line_count = lines ? lines->size() : 1;
@@ -301,7 +306,8 @@ Text_layout::Glyph_runs Complex_layout::layout(const std::shared_ptr<Layout_engi
   hb_font_t* shaper = font->shaping_font();
   const float h = halo_pixels_of(halo);
   // Shaping happens in font units.
-  const float scale = font->descriptor().size / float(std::max<std::uint16_t>(font->getUnitsPerEM(), 1));
+  const float scale =
+      font->descriptor().size / float(std::max<std::uint16_t>(font->getUnitsPerEM(), 1));
   const auto physical = std::dynamic_pointer_cast<Physical_font>(font);
 
   // Most labels are one line: only texts with line feeds or trimming are
@@ -316,7 +322,8 @@ Text_layout::Glyph_runs Complex_layout::layout(const std::shared_ptr<Layout_engi
   // Such a text keeps its size at level 4 and gets no runs, which a layout
   // at level 0 gives at once. A text of no more bytes than the limit has no
   // more graphemes either: labels are not counted twice.
-  if (metrics >= 4 && text.size() > max_graphemes && over_grapheme_limit(one_line ? nullptr : &lines, text, work))
+  if (metrics >= 4 && text.size() > max_graphemes &&
+      over_grapheme_limit(one_line ? nullptr : &lines, text, work))
     metrics = 0;
   const float leading = font->line_spacing() - (font->ascent() - font->descender());
   float baseline = font->descender() + h - leading;
@@ -370,10 +377,12 @@ Text_layout::Glyph_runs Complex_layout::layout(const std::shared_ptr<Layout_engi
           unsigned count = 0;
           const hb_glyph_info_t* infos = nullptr;
           const hb_glyph_position_t* positions = nullptr;
-          if (!(piece.blank && blank_glyphs(shaper, units, piece, work.blank_infos, work.blank_positions))) {
+          if (!(piece.blank &&
+                blank_glyphs(shaper, units, piece, work.blank_infos, work.blank_positions))) {
             hb_buffer_clear_contents(buffer);
             // The whole line is the context, so that letters join across pieces.
-            hb_buffer_add_utf16(buffer, utf16.data(), int(length), unsigned(piece.start), piece.length);
+            hb_buffer_add_utf16(buffer, utf16.data(), int(length), unsigned(piece.start),
+                                piece.length);
             hb_buffer_set_direction(buffer, piece.direction ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
             hb_buffer_guess_segment_properties(buffer);
             hb_shape(shaper, buffer, nullptr, 0);
@@ -412,7 +421,8 @@ Text_layout::Glyph_runs Complex_layout::layout(const std::shared_ptr<Layout_engi
               }
             }
             if (metrics >= 4) {
-              const auto c = std::int32_t(std::min<std::uint32_t>(infos[g].cluster, std::uint32_t(length - 1)));
+              const auto c = std::int32_t(
+                  std::min<std::uint32_t>(infos[g].cluster, std::uint32_t(length - 1)));
               const std::int32_t grapheme = graphemes[std::size_t(c)];
               std::uint8_t f = 0;
               if (k == 0 || grapheme != previous) {

@@ -66,8 +66,9 @@ bool Composite_symbol::add_symbol(const std::shared_ptr<Symbol>& symbol)
 
 bool Composite_symbol::remove_symbol(int symbol_index)
 {
-  const auto found = std::find_if(symbols_.begin(), symbols_.end(),
-                                  [&](const auto& member) { return member->symbol_index() == symbol_index; });
+  const auto found = std::find_if(symbols_.begin(), symbols_.end(), [&](const auto& member) {
+    return member->symbol_index() == symbol_index;
+  });
   if (found == symbols_.end())
     return false;
   symbols_.erase(found);
@@ -112,7 +113,8 @@ void Composite_symbol::from_JSON(Common::JSON_parser&)
 
 std::string Composite_symbol::to_JSON() const
 {
-  throw Common::Not_implemented_exception("compositeSymbol to JSON not implemented", Common::component_map_renderer);
+  throw Common::Not_implemented_exception("compositeSymbol to JSON not implemented",
+                                          Common::component_map_renderer);
 }
 
 std::shared_ptr<Symbol> Composite_symbol::clone() const

@@ -50,7 +50,8 @@ std::shared_ptr<Dictionary_adapter> Dictionary_adapter::create(const std::string
                                                                const std::string& path)
 {
   auto adapter = std::make_shared<Dictionary_adapter>(Private_key{}, path);
-  auto dictionary = rule::Symbol_dictionary::get_instance_by_name(dictionary_type, adapter->dictionary_path_);
+  auto dictionary =
+      rule::Symbol_dictionary::get_instance_by_name(dictionary_type, adapter->dictionary_path_);
   if (!dictionary)
     return nullptr;
   adapter->init_(dictionary);
@@ -60,17 +61,20 @@ std::shared_ptr<Dictionary_adapter> Dictionary_adapter::create(const std::string
 std::shared_ptr<Dictionary_adapter>
 Dictionary_adapter::create(const std::shared_ptr<rule::Symbol_dictionary>& dictionary)
 {
-  auto adapter = std::make_shared<Dictionary_adapter>(Private_key{}, dictionary->dictionary_database_path());
+  auto adapter =
+      std::make_shared<Dictionary_adapter>(Private_key{}, dictionary->dictionary_database_path());
   adapter->init_(dictionary);
   return adapter;
 }
 
-void Dictionary_adapter::register_rule_engine(const std::string& name, rule::Rule_engine_factory factory)
+void Dictionary_adapter::register_rule_engine(const std::string& name,
+                                              rule::Rule_engine_factory factory)
 {
   rule::Symbol_dictionary::register_rule_engine(name, std::move(factory));
 }
 
-bool Dictionary_adapter::is_compatible_dictionary(const std::shared_ptr<rule::Symbol_dictionary>& dictionary)
+bool Dictionary_adapter::is_compatible_dictionary(
+    const std::shared_ptr<rule::Symbol_dictionary>& dictionary)
 {
   if (!dictionary)
     return false;
@@ -81,9 +85,11 @@ bool Dictionary_adapter::is_compatible_dictionary(const std::shared_ptr<rule::Sy
   return false;
 }
 
-Dictionary_adapter::Dictionary_adapter(Private_key, const std::string& path) : dictionary_path_(path)
+Dictionary_adapter::Dictionary_adapter(Private_key, const std::string& path)
+    : dictionary_path_(path)
 {
-  if (!dictionary_path_.empty() && dictionary_path_.back() != '/' && dictionary_path_.back() != '\\')
+  if (!dictionary_path_.empty() && dictionary_path_.back() != '/' &&
+      dictionary_path_.back() != '\\')
     dictionary_path_ += '/';
 }
 
@@ -97,7 +103,8 @@ std::string Dictionary_adapter::version() const
   return dictionary_ ? dictionary_->version() : std::string();
 }
 
-Geometry::Geometry::Geometry_type Dictionary_adapter::symbol_attributes_to_geometry_type(const Attributes& attributes) const
+Geometry::Geometry::Geometry_type
+Dictionary_adapter::symbol_attributes_to_geometry_type(const Attributes& attributes) const
 {
   return dictionary_->symbol_attributes_to_geometry_type(attributes);
 }
@@ -108,15 +115,17 @@ std::shared_ptr<rule::Dictionary_search> Dictionary_adapter::create_search() con
 }
 
 bool Dictionary_adapter::get_symbol_attribute(const std::string& symbol_name,
-                                              rule::Symbol_dictionary::Database_field field, std::string& value) const
+                                              rule::Symbol_dictionary::Database_field field,
+                                              std::string& value) const
 {
   value.clear();
   return dictionary_ && dictionary_->get_symbol_attribute(symbol_name, field, value);
 }
 
-bool Dictionary_adapter::get_symbol_attributes(const std::string& symbol_name,
-                                               const std::vector<rule::Symbol_dictionary::Database_field>& fields,
-                                               std::vector<std::string>& values) const
+bool Dictionary_adapter::get_symbol_attributes(
+    const std::string& symbol_name,
+    const std::vector<rule::Symbol_dictionary::Database_field>& fields,
+    std::vector<std::string>& values) const
 {
   values.clear();
   return dictionary_ && dictionary_->get_symbol_attributes(symbol_name, fields, values);
@@ -153,10 +162,9 @@ bool Dictionary_adapter::parse_label_id(const std::string& id, std::int32_t& val
   return true;
 }
 
-std::shared_ptr<cim::Symbol_layer> Dictionary_adapter::build_label_layer_(const std::string& label_id,
-                                                                         const std::shared_ptr<cim::Symbol>& text_symbol,
-                                                                         const std::string& expression,
-                                                                         const std::shared_ptr<cim::Text_placement>& placement)
+std::shared_ptr<cim::Symbol_layer> Dictionary_adapter::build_label_layer_(
+    const std::string& label_id, const std::shared_ptr<cim::Symbol>& text_symbol,
+    const std::string& expression, const std::shared_ptr<cim::Text_placement>& placement)
 {
   const unsigned count = text_symbol ? text_symbol->get_layer_count() : 0;
   if (count == 0)
@@ -212,7 +220,8 @@ std::shared_ptr<cim::Symbol> Dictionary_adapter::piece_symbol_(const std::string
   symbol_cache_.insert(key, symbol);
   if (!symbol) {
     Platform::log_print(Platform::log_error, "Ostrel",
-                        "Dictionary_renderer::construct_cim_symbol_ FAILED to create_ SymbolX for id= %s, Inserted NULL",
+                        "Dictionary_renderer::construct_cim_symbol_ FAILED to create_ SymbolX for "
+                        "id= %s, Inserted NULL",
                         name.c_str());
     return nullptr;
   }
@@ -220,7 +229,8 @@ std::shared_ptr<cim::Symbol> Dictionary_adapter::piece_symbol_(const std::string
   return symbol;
 }
 
-bool Dictionary_adapter::construct_cim_symbol(const Attributes& attributes, const std::shared_ptr<CIM_symbol>& target,
+bool Dictionary_adapter::construct_cim_symbol(const Attributes& attributes,
+                                              const std::shared_ptr<CIM_symbol>& target,
                                               double scale_factor)
 {
   const auto type = dictionary_->symbol_attributes_to_geometry_type(attributes);
@@ -233,7 +243,8 @@ bool Dictionary_adapter::construct_cim_symbol(const Attributes& attributes, cons
       continue;
     auto overrides = std::make_shared<cim::Overrides>();
     for (const auto& label : entry.second->labels())
-      overrides->add(label.label_id, -1, std::make_unique<cim::Property_val<std::string>>(label.text));
+      overrides->add(label.label_id, -1,
+                     std::make_unique<cim::Property_val<std::string>>(label.text));
     CIM_symbol::Symbol_part part;
     part.id = entry.first + "_" + dictionary_->name();
     part.symbol = symbol;
@@ -256,18 +267,17 @@ std::shared_ptr<Geometry::Geometry> Dictionary_adapter::get_derived_geometry_fro
   return dictionary_->derived_geometry(attributes, *control_points, id_of(sr));
 }
 
-std::shared_ptr<Geometry::Multi_point>
-Dictionary_adapter::get_control_points_from_geometry(const Attributes& attributes,
-                                                     const std::shared_ptr<Geometry::Geometry>& geometry,
-                                                     const std::shared_ptr<Spatial_reference>& sr) const
+std::shared_ptr<Geometry::Multi_point> Dictionary_adapter::get_control_points_from_geometry(
+    const Attributes& attributes, const std::shared_ptr<Geometry::Geometry>& geometry,
+    const std::shared_ptr<Spatial_reference>& sr) const
 {
   if (!dictionary_ || !geometry || geometry->is_empty())
     return nullptr;
   return dictionary_->control_points(attributes, *geometry, id_of(sr));
 }
 
-std::shared_ptr<HAL::Image_ARGB_32> Dictionary_adapter::get_symbol_image(const Attributes& attributes, int width,
-                                                                        int height)
+std::shared_ptr<HAL::Image_ARGB_32>
+Dictionary_adapter::get_symbol_image(const Attributes& attributes, int width, int height)
 {
   if (!draw_helper_)
     draw_helper_ = std::make_shared<Symbol_draw_helper_dictionary>();

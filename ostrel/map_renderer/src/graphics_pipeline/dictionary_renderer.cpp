@@ -20,20 +20,18 @@ std::shared_ptr<Dictionary_renderer> Dictionary_renderer::create()
   return std::make_shared<Dictionary_renderer>(Private_key{}, nullptr, std::string());
 }
 
-Dictionary_renderer::Dictionary_renderer(Private_key, std::shared_ptr<Dictionary_adapter> dictionary,
+Dictionary_renderer::Dictionary_renderer(Private_key,
+                                         std::shared_ptr<Dictionary_adapter> dictionary,
                                          std::string field)
-    : Renderer(Renderer_type::dictionary), dictionary_(std::move(dictionary)), field_(std::move(field))
+    : Renderer(Renderer_type::dictionary), dictionary_(std::move(dictionary)),
+      field_(std::move(field))
 {
 }
 
 Dictionary_renderer::Dictionary_renderer(const Dictionary_renderer& other)
-    : Renderer(other),
-      Label_visibility_control(other),
-      symbol_scale_factor_(other.symbol_scale_factor_),
-      description_(other.description_),
-      dictionary_(other.dictionary_),
-      unattached_type_(other.unattached_type_),
-      field_(other.field_)
+    : Renderer(other), Label_visibility_control(other),
+      symbol_scale_factor_(other.symbol_scale_factor_), description_(other.description_),
+      dictionary_(other.dictionary_), unattached_type_(other.unattached_type_), field_(other.field_)
 {
 }
 
@@ -64,7 +62,8 @@ bool Dictionary_renderer::uses_attribute(const std::string& name) const
   return field_begins_with_(field_, name) || Renderer::uses_attribute(name);
 }
 
-std::shared_ptr<Symbol> Dictionary_renderer::get_symbol(const std::shared_ptr<Graphic_base>& graphic) const
+std::shared_ptr<Symbol>
+Dictionary_renderer::get_symbol(const std::shared_ptr<Graphic_base>& graphic) const
 {
   if (!dictionary_ || !graphic)
     return nullptr;
@@ -110,8 +109,9 @@ void Dictionary_renderer::from_JSON(Common::JSON_parser& parser)
       if (dictionary && Dictionary_adapter::is_compatible_dictionary(dictionary)) {
         adapter = Dictionary_adapter::create(dictionary);
         if (!adapter)
-          throw Common::Invalid_argument_exception("Invalid JSON. dictionaryRenderer failed to create dictionary",
-                                                   Common::component_map_renderer);
+          throw Common::Invalid_argument_exception(
+              "Invalid JSON. dictionaryRenderer failed to create dictionary",
+              Common::component_map_renderer);
       }
       read.unattached_type_ = adapter ? std::string() : type;
       read.dictionary_ = std::move(adapter);

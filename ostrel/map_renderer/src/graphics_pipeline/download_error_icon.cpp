@@ -8,9 +8,11 @@ namespace Wexo_ostrel {
 namespace Map_renderer {
 
 const char* const c_image_download_error_icon =
-    "iVBORw0KGgoAAAANSUhEUgAAACAAAAAgCAYAAABzenr0AAAAnElEQVR42tWXyxGAIAxEqYT+S7ErPXnxg7shcZfMeIu8NxMC"
-    "obWVYut9Rz4JtERmFj4lkQUPSWTDKYkqOCRRDR9KjH44AwUg+bDANVD4V35YYLQok0vVHlmYgd8kmLo+ASJwWuANFIWHBBCJ"
+    "iVBORw0KGgoAAAANSUhEUgAAACAAAAAgCAYAAABzenr0AAAAnElEQVR42tWXyxGAIAxEqYT+"
+    "S7ErPXnxg7shcZfMeIu8NxMC"
+    "obWVYut9Rz4JtERmFj4lkQUPSWTDKYkqOCRRDR9KjH44AwUg+bDANVD4V35YYLQok0vVHlmYgd8kmLo+"
+    "ASJwWuANFIWHBBCJ"
     "UDuyfZwBX1dAWgLpJpS2YflBJD+KrS+j365j+UBiMZJZDKUWY7nFw8TiaWbxOK2OA1eY1WvTW5KBAAAAAElFTkSuQmCC";
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

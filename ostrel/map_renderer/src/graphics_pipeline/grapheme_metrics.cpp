@@ -46,7 +46,8 @@ double pen_of(const Text_layout::Glyph_run& run, std::size_t g)
 
 } // namespace
 
-Grapheme_metrics::Grapheme_metrics(Text_layout::Glyph_runs runs, const std::shared_ptr<Layout_engine_font>& font)
+Grapheme_metrics::Grapheme_metrics(Text_layout::Glyph_runs runs,
+                                   const std::shared_ptr<Layout_engine_font>& font)
     : runs_(std::move(runs))
 {
   if (runs_.runs.empty() || !font)
@@ -75,9 +76,10 @@ Grapheme_metrics::Grapheme_metrics(Text_layout::Glyph_runs runs, const std::shar
   graphemes.reserve(glyphs);
   // Per thread, so that labels measured one after another reuse it.
   thread_local std::vector<Layout_engine_font::Glyph_metrics> run_metrics;
-  const int last_line = std::max_element(runs_.runs.begin(), runs_.runs.end(), [](const auto& a, const auto& b) {
-                          return a.line < b.line;
-                        })->line;
+  const int last_line =
+      std::max_element(runs_.runs.begin(), runs_.runs.end(), [](const auto& a, const auto& b) {
+        return a.line < b.line;
+      })->line;
   for (int line = 0; line <= last_line; ++line) {
     for (const auto& run : runs_.runs) {
       if (run.line != line)
@@ -118,7 +120,8 @@ Grapheme_metrics::Grapheme_metrics(Text_layout::Glyph_runs runs, const std::shar
   }
 }
 
-std::shared_ptr<const Grapheme_metrics> calc_grapheme_metrics(const Text_symbol& symbol, const std::string& text)
+std::shared_ptr<const Grapheme_metrics> calc_grapheme_metrics(const Text_symbol& symbol,
+                                                              const std::string& text)
 {
   const auto font = symbol.layout_font();
   if (!font)
@@ -130,9 +133,10 @@ std::shared_ptr<const Grapheme_metrics> calc_grapheme_metrics(const Text_symbol&
     layout = Complex_layout::create();
   if (!layout)
     return nullptr;
-  auto runs = layout->layout(font, 0.0f, text,
-                             static_cast<Text_layout::Horizontal_alignment>(symbol.text_info().horizontal_alignment),
-                             Cim_rasterizer::Flat::Text_info::middle, 4, 0, symbol.text_info().right_to_left);
+  auto runs = layout->layout(
+      font, 0.0f, text,
+      static_cast<Text_layout::Horizontal_alignment>(symbol.text_info().horizontal_alignment),
+      Cim_rasterizer::Flat::Text_info::middle, 4, 0, symbol.text_info().right_to_left);
   return std::make_shared<const Grapheme_metrics>(std::move(runs), font);
 }
 
@@ -212,7 +216,8 @@ bool take_text_layer(Text_symbol& symbol, Common::JSON_parser& parser)
   for (const auto& part : read->parts()) {
     for (unsigned i = 0; part.symbol && i < part.symbol->get_layer_count(); ++i) {
       const auto layer = part.symbol->get_layer(i);
-      if (!layer || layer->get_symbol_layer_type() != Cim_rasterizer::Symbol_layer::symbol_layer_text)
+      if (!layer ||
+          layer->get_symbol_layer_type() != Cim_rasterizer::Symbol_layer::symbol_layer_text)
         continue;
       const auto& text = static_cast<const Cim_rasterizer::Text_layer&>(*layer);
       symbol.set_font_info(text.m_font);

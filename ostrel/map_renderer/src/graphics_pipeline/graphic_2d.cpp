@@ -34,7 +34,10 @@ Geometry::Point_2D points_to_pixels(const Geometry::Point_2D& p)
   return {p.x * f, p.y * f};
 }
 
-bool is_symbol_text(const Multi_sequence::Member& s) { return s->symbol_text(); }
+bool is_symbol_text(const Multi_sequence::Member& s)
+{
+  return s->symbol_text();
+}
 
 void log_failure(const char* what, const std::exception* e)
 {
@@ -46,7 +49,10 @@ void log_failure(const char* what, const std::exception* e)
 
 } // namespace
 
-std::shared_ptr<Graphic_2D> Graphic_2D::create() { return std::make_shared<Graphic_2D>(Private_key{}); }
+std::shared_ptr<Graphic_2D> Graphic_2D::create()
+{
+  return std::make_shared<Graphic_2D>(Private_key{});
+}
 
 std::shared_ptr<Graphic_2D> Graphic_2D::create(const std::shared_ptr<Symbol>& symbol,
                                                std::shared_ptr<Geometry::Geometry> geometry)
@@ -79,12 +85,15 @@ Graphic_2D& Graphic_2D::operator=(const Graphic& other)
 {
   const auto* g = dynamic_cast<const Graphic_2D*>(&other);
   if (!g)
-    throw Common::Invalid_argument_exception("Invalid assignment between different class instances.",
-                                             Common::component_map_renderer);
+    throw Common::Invalid_argument_exception(
+        "Invalid assignment between different class instances.", Common::component_map_renderer);
   return *this = *g;
 }
 
-std::string Graphic_2D::to_JSON() const { return attributes_to_JSON(attributes_); }
+std::string Graphic_2D::to_JSON() const
+{
+  return attributes_to_JSON(attributes_);
+}
 
 std::shared_ptr<Graphic> Graphic_2D::clone() const
 {
@@ -167,10 +176,10 @@ bool Graphic_2D::is_near(const Geometry::Point_2D& p, double tolerance) const
   return std::hypot(point->get_x() - p.x, point->get_y() - p.y) <= tolerance;
 }
 
-std::shared_ptr<Multi_sequence> Graphic_2D::create_graphic_sequences_(const std::shared_ptr<Sequence_factory>& factory,
-                                                                      const std::shared_ptr<Symbol>& symbol,
-                                                                      float extra_angle,
-                                                                      const Geometry::Point_2D& anchor)
+std::shared_ptr<Multi_sequence>
+Graphic_2D::create_graphic_sequences_(const std::shared_ptr<Sequence_factory>& factory,
+                                      const std::shared_ptr<Symbol>& symbol, float extra_angle,
+                                      const Geometry::Point_2D& anchor)
 {
   const bool halo = selected_ && selection_draw_mode_ == sdm_halo;
   const auto connectors = halo ? Line_connector_mode::always : Line_connector_mode::as_symbol;
@@ -197,8 +206,8 @@ std::shared_ptr<Multi_sequence> Graphic_2D::create_graphic_sequences_(const std:
 }
 
 void Graphic_2D::create_or_update_sequences_(const std::shared_ptr<Sequence_factory>& factory,
-                                             const std::shared_ptr<Symbol>& symbol, float extra_angle,
-                                             const Geometry::Point_2D& anchor)
+                                             const std::shared_ptr<Symbol>& symbol,
+                                             float extra_angle, const Geometry::Point_2D& anchor)
 {
   try {
     scale_dependent_sequences_ = false;
@@ -222,9 +231,9 @@ void Graphic_2D::create_or_update_sequences_(const std::shared_ptr<Sequence_fact
   }
 }
 
-void Graphic_2D::refresh_scale_dependent_sequences_(const std::shared_ptr<Sequence_factory>& factory,
-                                                    const std::shared_ptr<Symbol>& symbol, float extra_angle,
-                                                    const Geometry::Point_2D& anchor)
+void Graphic_2D::refresh_scale_dependent_sequences_(
+    const std::shared_ptr<Sequence_factory>& factory, const std::shared_ptr<Symbol>& symbol,
+    float extra_angle, const Geometry::Point_2D& anchor)
 {
   if (is_null_or_empty(geometry_) || !symbol)
     return;
@@ -274,7 +283,8 @@ bool Graphic_2D::rotate_(float degrees, const Geometry::Point_2D& anchor)
   orientation_angle_ = float(new_angle);
   if (is_null_or_empty(geometry_) || !multi_sequence_)
     return false;
-  multi_sequence_->rotate(float(normalize_angle_deg(new_angle - old_angle)), points_to_pixels(anchor));
+  multi_sequence_->rotate(float(normalize_angle_deg(new_angle - old_angle)),
+                          points_to_pixels(anchor));
   return true;
 }
 
@@ -315,7 +325,8 @@ bool Graphic_2D::set_symbol_offset_(const Geometry::Point_2D& offset)
   return true;
 }
 
-bool Graphic_2D::get_relative_location_(const Geometry::Point_2D& position, Geometry::Point_2D& offset)
+bool Graphic_2D::get_relative_location_(const Geometry::Point_2D& position,
+                                        Geometry::Point_2D& offset)
 {
   if (!geometry_)
     return false;
@@ -324,7 +335,8 @@ bool Graphic_2D::get_relative_location_(const Geometry::Point_2D& position, Geom
   if (type == Geometry::Geometry::enum_point) {
     const auto& p = static_cast<const Geometry::Point&>(*geometry_);
     anchor = Geometry::Point_2D(p.get_x(), p.get_y());
-  } else if (type == Geometry::Geometry::enum_multi_point || type == Geometry::Geometry::enum_polyline ||
+  } else if (type == Geometry::Geometry::enum_multi_point ||
+             type == Geometry::Geometry::enum_polyline ||
              type == Geometry::Geometry::enum_polygon) {
     Geometry::Envelope_2D e;
     geometry_->query_loose_envelope(e);
@@ -366,8 +378,8 @@ bool Graphic_2D::transform_(const Transform_info& info, const Geometry::Point_2D
     return false;
   const bool move = info.flags & Transform_info::location_flag;
   const bool rotate = info.flags & Transform_info::angle_flag;
-  const bool scale = (info.flags & Transform_info::scale_flag) && std::isfinite(info.scale_factor) &&
-                     info.scale_factor != 0.0f;
+  const bool scale = (info.flags & Transform_info::scale_flag) &&
+                     std::isfinite(info.scale_factor) && info.scale_factor != 0.0f;
   const bool fade = info.flags & Transform_info::alpha_flag;
   Geometry::Point_2D offset(0, 0);
   if (move && !get_relative_location_(info.location, offset))
@@ -393,7 +405,8 @@ bool Graphic_2D::transform_(const Transform_info& info, const Geometry::Point_2D
   // animation step is never lost while the graphic waits for it.
   if (!multi_sequence_)
     return false;
-  multi_sequence_->transform(offset, degrees, ratio, alpha, move, rotate, scale, fade, points_to_pixels(anchor));
+  multi_sequence_->transform(offset, degrees, ratio, alpha, move, rotate, scale, fade,
+                             points_to_pixels(anchor));
   return true;
 }
 

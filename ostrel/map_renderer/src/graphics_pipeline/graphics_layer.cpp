@@ -23,14 +23,17 @@ constexpr double upload_interval_ms = 40.0;
 
 } // namespace
 
-std::shared_ptr<Graphics_layer> Graphics_layer::create(std::shared_ptr<Spatial_reference_status_callback> callback,
-                                                       int buffer_update_mode)
+std::shared_ptr<Graphics_layer>
+Graphics_layer::create(std::shared_ptr<Spatial_reference_status_callback> callback,
+                       int buffer_update_mode)
 {
   return std::make_shared<Graphics_layer>(Private_key{}, std::move(callback), buffer_update_mode);
 }
 
-Graphics_layer::Graphics_layer(std::shared_ptr<Spatial_reference_status_callback> callback, int buffer_update_mode)
-    : Layer_2D_drawable(std::move(callback), Type::graphics), m_buffer_update_mode(buffer_update_mode),
+Graphics_layer::Graphics_layer(std::shared_ptr<Spatial_reference_status_callback> callback,
+                               int buffer_update_mode)
+    : Layer_2D_drawable(std::move(callback), Type::graphics),
+      m_buffer_update_mode(buffer_update_mode),
       // Waiting before the first bind must find a finished task, not none.
       m_sequence_update_task(pplx::task_from_result())
 {
@@ -67,7 +70,8 @@ void Graphics_layer::initialize(std::shared_ptr<Spatial_reference> sr,
                                 const Geometry::Envelope_2D* extent)
 {
   if (is_initialized())
-    throw Common::Invalid_call_exception("Layer has already been initialized!", Common::component_map_renderer);
+    throw Common::Invalid_call_exception("Layer has already been initialized!",
+                                         Common::component_map_renderer);
   if (extent)
     m_full_extent = *extent;
   set_spatial_reference_(std::move(sr), supported);
@@ -90,8 +94,14 @@ bool Graphics_layer::effectively_visible_() const
   return is_visible() && group_visible() && opacity() * group_opacity() > 0.0f;
 }
 
-bool Graphics_layer::query_visibility_() const { return effectively_visible_(); }
-float Graphics_layer::query_opacity_() const { return opacity() * group_opacity(); }
+bool Graphics_layer::query_visibility_() const
+{
+  return effectively_visible_();
+}
+float Graphics_layer::query_opacity_() const
+{
+  return opacity() * group_opacity();
+}
 std::pair<double, double> Graphics_layer::query_scale_range_() const
 {
   return {effective_minimum_scale(), effective_maximum_scale()};
@@ -247,7 +257,8 @@ void Graphics_layer::create_or_recreate_graphic_buffer_(const std::shared_ptr<Ma
   }
   if (m_buffer_update_mode == 1 || Common::get_graphics_API() == Common::Graphics_API::Direct3D_9)
     m_buffer_update_mode = 0;
-  m_buffer = Graphic_buffer::create(map->vector_pipeline(), static_cast<Graphic_buffer::Buffer_type>(m_buffer_type),
+  m_buffer = Graphic_buffer::create(map->vector_pipeline(),
+                                    static_cast<Graphic_buffer::Buffer_type>(m_buffer_type),
                                     m_buffer_update_mode);
   m_buffer->set_update_interval_ms(upload_interval_ms);
 }
@@ -337,9 +348,18 @@ void Graphics_layer::on_visibility_changed_()
     complete_hit_tests_();
 }
 
-void Graphics_layer::on_opacity_changed_() { on_label_source_change_(opacity_changed); }
-void Graphics_layer::on_max_scale_changed_() { on_label_source_change_(scale_range_changed); }
-void Graphics_layer::on_min_scale_changed_() { on_label_source_change_(scale_range_changed); }
+void Graphics_layer::on_opacity_changed_()
+{
+  on_label_source_change_(opacity_changed);
+}
+void Graphics_layer::on_max_scale_changed_()
+{
+  on_label_source_change_(scale_range_changed);
+}
+void Graphics_layer::on_min_scale_changed_()
+{
+  on_label_source_change_(scale_range_changed);
+}
 
 void Graphics_layer::release_graphics_hardware_resources()
 {

@@ -38,7 +38,10 @@ bool origins_differ(const Geometry::Point_2D& a, const Geometry::Point_2D& b)
   return !(std::fabs(a.y - b.y) <= 1e-6);
 }
 
-bool is_unset(const Geometry::Point_2D& p) { return std::isnan(p.x) || std::isnan(p.y); }
+bool is_unset(const Geometry::Point_2D& p)
+{
+  return std::isnan(p.x) || std::isnan(p.y);
+}
 
 } // namespace
 
@@ -52,14 +55,15 @@ void Graphics_layer::set_labels_visibility_(bool visible)
 void Graphics_layer::filter_for_time_extent_()
 {
   for (auto& entry : m_graphics)
-    Graphic_2D::Access::update_for_time_extent(entry.second, m_time_extent, m_start_time_field, m_end_time_field,
-                                               m_time_offset);
+    Graphic_2D::Access::update_for_time_extent(entry.second, m_time_extent, m_start_time_field,
+                                               m_end_time_field, m_time_offset);
   // Id 0 names no graphic: it tells a temporal renderer that time moved.
   if (is_time_aware() && m_renderer && m_renderer->renderer_type() == Renderer_type::temporal)
     graphic_updated_(0);
 }
 
-bool Graphics_layer::prepare(std::shared_ptr<Render_properties>&, const std::shared_ptr<Display_properties>& dp)
+bool Graphics_layer::prepare(std::shared_ptr<Render_properties>&,
+                             const std::shared_ptr<Display_properties>& dp)
 {
   bool changed = take_changed_();
   if (is_out_of_scale_range(dp->scale()))
@@ -74,7 +78,8 @@ bool Graphics_layer::prepare(std::shared_ptr<Render_properties>&, const std::sha
     if (!m_buffer)
       return changed;
 
-    const Label_visibility_control* labels = dynamic_cast<const Label_visibility_control*>(m_renderer.get());
+    const Label_visibility_control* labels =
+        dynamic_cast<const Label_visibility_control*>(m_renderer.get());
     if (!labels)
       labels = this;
     const bool show_text = labels->labels_visible_at_scale(dp->scale());
@@ -151,7 +156,8 @@ bool Graphics_layer::prepare(std::shared_ptr<Render_properties>&, const std::sha
   return changed || hit_test_requests_().pending() > 0 || m_gpu_hit_test_requests.pending() > 0;
 }
 
-void Graphics_layer::draw(const std::shared_ptr<HAL::Device>& device, const std::shared_ptr<Render_properties>&,
+void Graphics_layer::draw(const std::shared_ptr<HAL::Device>& device,
+                          const std::shared_ptr<Render_properties>&,
                           const std::shared_ptr<Display_properties>& dp)
 {
   Layer_2D::Map_binding_locker binding(shared_from_this());
@@ -187,14 +193,15 @@ void Graphics_layer::draw(const std::shared_ptr<HAL::Device>& device, const std:
   const std::uint32_t c = selection_color();
   Vector_pipeline::set_selection_color(
       {std::uint8_t(c), std::uint8_t(c >> 8), std::uint8_t(c >> 16), std::uint8_t(c >> 24)});
-  const float margin = float((m_symbol_extent.xmax - m_symbol_extent.xmin) * double(pixels_per_inch()) /
-                             double(points_conversion_factor()));
+  const float margin = float((m_symbol_extent.xmax - m_symbol_extent.xmin) *
+                             double(pixels_per_inch()) / double(points_conversion_factor()));
   auto visitor = Sequence_draw_visitor::create(device, dp, margin);
   visitor->allow_nearest_sampling = m_map_in_motion ? 0 : 1;
   m_buffer->visit_sequences(device, *visitor, Graphic_buffer::throttling_allowed);
   if (offscreen) {
     offscreen->un_bind(device);
-    device->set_blend_function(Blend::src_alpha, Blend::inv_src_alpha, Blend::one, Blend::inv_src_alpha);
+    device->set_blend_function(Blend::src_alpha, Blend::inv_src_alpha, Blend::one,
+                               Blend::inv_src_alpha);
     offscreen->draw(device, Graphics_abstraction::Texture_sampling_mode::point, opacity);
   }
   gpu_hit_tests_(device, *dp);

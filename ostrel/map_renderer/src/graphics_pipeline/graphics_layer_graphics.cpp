@@ -43,7 +43,8 @@ std::shared_ptr<Graphic_2D> as_2d(const std::shared_ptr<Graphic>& graphic)
 void claim(Graphic& graphic)
 {
   if (!graphic.claim_for_container_())
-    throw Common::Invalid_argument_exception("Graphic is already in a container!", Common::component_map_renderer);
+    throw Common::Invalid_argument_exception("Graphic is already in a container!",
+                                             Common::component_map_renderer);
 }
 
 bool is_point(const std::shared_ptr<Geometry::Geometry>& g)
@@ -69,7 +70,8 @@ std::shared_ptr<Graphic> Graphics_layer::get_graphic_by_id_(int id) const
 
 void Graphics_layer::set_entry_selection_mode_(Graphic_2D& graphic) const
 {
-  graphic.set_selection_draw_mode(m_selection_symbol ? Graphic::sdm_selection_symbol : Graphic::sdm_halo);
+  graphic.set_selection_draw_mode(m_selection_symbol ? Graphic::sdm_selection_symbol
+                                                     : Graphic::sdm_halo);
 }
 
 // The graphic has its id and its claim; the caller notifies.
@@ -79,8 +81,8 @@ void Graphics_layer::store_graphic_(const std::shared_ptr<Graphic_2D>& graphic, 
   if (apply_time && is_time_aware()) {
     if (auto map = this->map()) {
       m_time_extent = map->time_extent();
-      Graphic_2D::Access::update_for_time_extent(graphic, m_time_extent, m_start_time_field, m_end_time_field,
-                                                 m_time_offset);
+      Graphic_2D::Access::update_for_time_extent(graphic, m_time_extent, m_start_time_field,
+                                                 m_end_time_field, m_time_offset);
     }
   }
   m_graphics.emplace(graphic->id(), graphic);
@@ -108,8 +110,8 @@ int Graphics_layer::add_graphic(const std::shared_ptr<Graphic>& graphic)
   return g->id();
 }
 
-void Graphics_layer::add_graphics(const std::vector<std::shared_ptr<Graphic>>& graphics, int& first_id,
-                                  int& last_id)
+void Graphics_layer::add_graphics(const std::vector<std::shared_ptr<Graphic>>& graphics,
+                                  int& first_id, int& last_id)
 {
   if (graphics.empty()) {
     first_id = last_id = 0;
@@ -182,7 +184,8 @@ std::vector<std::shared_ptr<Graphic>> Graphics_layer::get_graphics() const
 void Graphics_layer::replace_graphic(int id, const std::shared_ptr<Graphic>& graphic)
 {
   if (!graphic)
-    throw Common::Null_value_exception("Graphic pointer must not be null!", Common::component_map_renderer);
+    throw Common::Null_value_exception("Graphic pointer must not be null!",
+                                       Common::component_map_renderer);
   auto g = as_2d(graphic);
   Lock lock(m_mutex);
   auto old = get_graphic_by_id_(id);
@@ -456,7 +459,8 @@ void Graphics_layer::move_graphic(int id, double x, double y)
   graphic_updated_(id);
 }
 
-Geometry::Point_2D Graphics_layer::transformation_anchor_(const std::shared_ptr<Symbol>& symbol) const
+Geometry::Point_2D
+Graphics_layer::transformation_anchor_(const std::shared_ptr<Symbol>& symbol) const
 {
   if (m_marker_anchor_mode == marker_offset)
     if (const auto* marker = dynamic_cast<const Marker_symbol*>(symbol.get()))
@@ -464,7 +468,8 @@ Geometry::Point_2D Graphics_layer::transformation_anchor_(const std::shared_ptr<
   return {0.0, 0.0};
 }
 
-Geometry::Point_2D Graphics_layer::transformation_anchor_(const std::shared_ptr<Graphic>& graphic) const
+Geometry::Point_2D
+Graphics_layer::transformation_anchor_(const std::shared_ptr<Graphic>& graphic) const
 {
   if (m_marker_anchor_mode != marker_offset)
     return {0.0, 0.0};
@@ -562,14 +567,15 @@ Variant Graphics_layer::get_attribute(int id, const std::string& name) const
   return get_graphic_by_id_(id)->get_attribute(name);
 }
 
-void Graphics_layer::set_attribute(int id, const std::string& name, const Variant& value, Symbology_hint hint)
+void Graphics_layer::set_attribute(int id, const std::string& name, const Variant& value,
+                                   Symbology_hint hint)
 {
   Lock lock(m_mutex);
   auto g = get_graphic_by_id_(id);
   g->set_attribute(name, value);
   if (is_time_aware() && (name == m_start_time_field || name == m_end_time_field))
-    Graphic_2D::Access::update_for_time_extent(g, m_time_extent, m_start_time_field, m_end_time_field,
-                                               m_time_offset);
+    Graphic_2D::Access::update_for_time_extent(g, m_time_extent, m_start_time_field,
+                                               m_end_time_field, m_time_offset);
   if (m_renderer && hint != symbology_unchanged && m_renderer->uses_attribute(name))
     create_or_replace_sequences_for_graphic_async_(g, create_or_replace);
   graphic_updated_(id);
@@ -581,7 +587,8 @@ Graphic_attributes Graphics_layer::get_attributes(int id) const
   return get_graphic_by_id_(id)->get_attributes();
 }
 
-void Graphics_layer::set_attributes(int id, const Graphic_attributes& attributes, Symbology_hint hint, bool replace)
+void Graphics_layer::set_attributes(int id, const Graphic_attributes& attributes,
+                                    Symbology_hint hint, bool replace)
 {
   Lock lock(m_mutex);
   auto g = get_graphic_by_id_(id);
@@ -589,16 +596,19 @@ void Graphics_layer::set_attributes(int id, const Graphic_attributes& attributes
   if (replace) {
     g->set_attributes(attributes);
     rebuild = m_renderer && hint != symbology_unchanged &&
-              (m_renderer->uses_attributes(g->get_attributes_const_ref()) || m_renderer->uses_attributes(attributes));
+              (m_renderer->uses_attributes(g->get_attributes_const_ref()) ||
+               m_renderer->uses_attributes(attributes));
   } else {
     for (const auto& entry : attributes) {
       g->set_attribute(entry.first, entry.second);
-      rebuild = rebuild || (m_renderer && hint != symbology_unchanged && m_renderer->uses_attribute(entry.first));
+      rebuild = rebuild || (m_renderer && hint != symbology_unchanged &&
+                            m_renderer->uses_attribute(entry.first));
     }
   }
-  if (is_time_aware() && (attributes.count(m_start_time_field) || attributes.count(m_end_time_field)))
-    Graphic_2D::Access::update_for_time_extent(g, m_time_extent, m_start_time_field, m_end_time_field,
-                                               m_time_offset);
+  if (is_time_aware() &&
+      (attributes.count(m_start_time_field) || attributes.count(m_end_time_field)))
+    Graphic_2D::Access::update_for_time_extent(g, m_time_extent, m_start_time_field,
+                                               m_end_time_field, m_time_offset);
   if (rebuild)
     create_or_replace_sequences_for_graphic_async_(g, create_or_replace);
   graphic_updated_(id);
@@ -703,8 +713,8 @@ std::string Graphics_layer::info_template_string(int id) const
 bool Graphics_layer::graphic_intersects_time_extent(int id, const Time_extent& extent) const
 {
   Lock lock(m_mutex);
-  return get_graphic_by_id_(id)->intersects_time_extent(extent, m_start_time_field, m_end_time_field,
-                                                        m_time_offset);
+  return get_graphic_by_id_(id)->intersects_time_extent(extent, m_start_time_field,
+                                                        m_end_time_field, m_time_offset);
 }
 
 } // namespace Map_renderer

@@ -58,7 +58,10 @@ void log_failure(const char* what)
 }
 
 // Within 2^-52 of the larger of the two.
-bool same_length(double a, double b) { return std::fabs(a - b) <= std::ldexp(std::max(a, b), -52); }
+bool same_length(double a, double b)
+{
+  return std::fabs(a - b) <= std::ldexp(std::max(a, b), -52);
+}
 
 // One path of four points whose diagonal spans the whole envelope.
 bool is_axis_aligned_rectangle(const Geometry::Multi_path& shape, double width, double height)
@@ -78,7 +81,8 @@ Graphics_layer::hit_test(const std::shared_ptr<Geometry::Multi_path>& shape, Cal
 {
   Map_binding_locker binding(self_());
   require_bound(binding);
-  auto request = std::make_shared<Hit_test_request_details>(shape, std::move(callback), max_results);
+  auto request =
+      std::make_shared<Hit_test_request_details>(shape, std::move(callback), max_results);
   if (max_results == 1)
     m_gpu_hit_test_requests.push(request);
   else
@@ -86,8 +90,8 @@ Graphics_layer::hit_test(const std::shared_ptr<Geometry::Multi_path>& shape, Cal
   return request;
 }
 
-std::vector<std::int64_t> Graphics_layer::hit_test(const std::shared_ptr<Geometry::Multi_path>& shape,
-                                                   unsigned max_results)
+std::vector<std::int64_t>
+Graphics_layer::hit_test(const std::shared_ptr<Geometry::Multi_path>& shape, unsigned max_results)
 {
   std::shared_ptr<Display_properties> display;
   {
@@ -99,7 +103,8 @@ std::vector<std::int64_t> Graphics_layer::hit_test(const std::shared_ptr<Geometr
   if (!display)
     return {};
   Hit_test_request_details request(shape, Callback(), max_results);
-  if (max_results == 1 && m_hardware_resources_initialized && std::this_thread::get_id() == m_render_thread) {
+  if (max_results == 1 && m_hardware_resources_initialized &&
+      std::this_thread::get_id() == m_render_thread) {
     if (const std::shared_ptr<HAL::Device> device = m_device.lock()) {
       std::lock_guard<std::mutex> lock(m_mutex);
       gpu_hit_test_(device, *display, request);
@@ -109,7 +114,8 @@ std::vector<std::int64_t> Graphics_layer::hit_test(const std::shared_ptr<Geometr
   return hit_test_(request, display);
 }
 
-void Graphics_layer::prepare_hit_tests(const std::shared_ptr<Display_properties>& display_properties)
+void Graphics_layer::prepare_hit_tests(
+    const std::shared_ptr<Display_properties>& display_properties)
 {
   if (!display_properties || is_out_of_scale_range(display_properties->scale())) {
     m_gpu_hit_test_requests.execute_all(true);
@@ -160,7 +166,10 @@ void Graphics_layer::prepare_hit_tests(const std::shared_ptr<Display_properties>
     run();
 }
 
-void Graphics_layer::complete_gpu_hit_tests_() { m_gpu_hit_test_requests.execute_all(true); }
+void Graphics_layer::complete_gpu_hit_tests_()
+{
+  m_gpu_hit_test_requests.execute_all(true);
+}
 
 double Graphics_layer::symbol_reach_pixels_() const
 {
@@ -171,7 +180,8 @@ double Graphics_layer::symbol_reach_pixels_() const
          double(points_conversion_factor());
 }
 
-void Graphics_layer::gpu_hit_tests_(const std::shared_ptr<HAL::Device>& device, const Display_properties& display)
+void Graphics_layer::gpu_hit_tests_(const std::shared_ptr<HAL::Device>& device,
+                                    const Display_properties& display)
 {
   if (m_gpu_hit_test_requests.pending() == 0)
     return;
@@ -179,7 +189,9 @@ void Graphics_layer::gpu_hit_tests_(const std::shared_ptr<HAL::Device>& device, 
   // are all completed, the failed one and those after it with nothing.
   try {
     m_gpu_hit_test_requests.execute_all(
-        [&](std::shared_ptr<Hit_test_request_details>& request) { gpu_hit_test_(device, display, *request); },
+        [&](std::shared_ptr<Hit_test_request_details>& request) {
+          gpu_hit_test_(device, display, *request);
+        },
         true);
   } catch (const std::exception& e) {
     log_failure(e.what());
@@ -188,15 +200,16 @@ void Graphics_layer::gpu_hit_tests_(const std::shared_ptr<HAL::Device>& device, 
   }
 }
 
-void Graphics_layer::gpu_hit_test_(const std::shared_ptr<HAL::Device>& device, const Display_properties& display,
+void Graphics_layer::gpu_hit_test_(const std::shared_ptr<HAL::Device>& device,
+                                   const Display_properties& display,
                                    Hit_test_request_details& request)
 {
   if (!m_buffer)
     return;
   // The caller's shape sizes the mask and the pick frame buffer: cut it to
   // the window and the symbols' reach first.
-  const auto shape =
-      clip_hit_test_shape(request.geometry(), display.width(), display.height(), symbol_reach_pixels_() + 1);
+  const auto shape = clip_hit_test_shape(request.geometry(), display.width(), display.height(),
+                                         symbol_reach_pixels_() + 1);
   if (!shape)
     return;
   Geometry::Envelope_2D bounds;
@@ -212,7 +225,8 @@ void Graphics_layer::gpu_hit_test_(const std::shared_ptr<HAL::Device>& device, c
     mask = std::make_shared<SkBitmap>();
     mask->setConfig(SkBitmap::kA8_Config, pick_width, pick_height);
     if (!mask->allocPixels())
-      throw Common::Internal_error_exception("Unable to allocate mask pixels.", Common::component_map_renderer);
+      throw Common::Internal_error_exception("Unable to allocate mask pixels.",
+                                             Common::component_map_renderer);
     mask->eraseColor(SK_ColorTRANSPARENT);
     // Mask pixel (0, 0) is the pick window's top left pixel.
     SkCanvas canvas(*mask);
@@ -266,18 +280,21 @@ void Graphics_layer::gpu_hit_test_(const std::shared_ptr<HAL::Device>& device, c
     request.results = std::move(ids);
 }
 
-void Graphics_layer::answer_geometrically_(Hit_test_request_details& request, const Display_properties& display)
+void Graphics_layer::answer_geometrically_(Hit_test_request_details& request,
+                                           const Display_properties& display)
 {
   std::vector<std::int64_t> ids = geometric_hit_test_(request, display.copy());
   if (!ids.empty())
     request.results = std::move(ids);
 }
 
-std::vector<std::int64_t> Graphics_layer::topmost_first_(std::vector<std::shared_ptr<Graphic_2D>>& graphics,
-                                                         std::uint32_t max_results)
+std::vector<std::int64_t>
+Graphics_layer::topmost_first_(std::vector<std::shared_ptr<Graphic_2D>>& graphics,
+                               std::uint32_t max_results)
 {
   std::sort(graphics.begin(), graphics.end(), [](const auto& a, const auto& b) {
-    return a->draw_index() != b->draw_index() ? a->draw_index() > b->draw_index() : a->id() > b->id();
+    return a->draw_index() != b->draw_index() ? a->draw_index() > b->draw_index()
+                                              : a->id() > b->id();
   });
   std::vector<std::int64_t> ids;
   const std::size_t n = std::min<std::size_t>(graphics.size(), max_results);
@@ -287,23 +304,26 @@ std::vector<std::int64_t> Graphics_layer::topmost_first_(std::vector<std::shared
   return ids;
 }
 
-std::vector<std::int64_t> Graphics_layer::hit_test_(Hit_test_request_details& request,
-                                                    const std::shared_ptr<Display_properties>& display)
+std::vector<std::int64_t>
+Graphics_layer::hit_test_(Hit_test_request_details& request,
+                          const std::shared_ptr<Display_properties>& display)
 {
   std::lock_guard<std::mutex> lock(m_mutex);
   return geometric_hit_test_(request, display);
 }
 
-std::vector<std::int64_t> Graphics_layer::geometric_hit_test_(Hit_test_request_details& request,
-                                                              const std::shared_ptr<Display_properties>& display)
+std::vector<std::int64_t>
+Graphics_layer::geometric_hit_test_(Hit_test_request_details& request,
+                                    const std::shared_ptr<Display_properties>& display)
 {
-  const auto shape =
-      clip_hit_test_shape(request.geometry(), display->width(), display->height(), symbol_reach_pixels_() + 1);
+  const auto shape = clip_hit_test_shape(request.geometry(), display->width(), display->height(),
+                                         symbol_reach_pixels_() + 1);
   if (!shape)
     return {};
   Pick_helper pick(ht_geometry_to_sk_path_(shape), m_symbol_extent, display, 1.0, true,
-                   m_marker_anchor_mode == graphic_location ? Pick_helper::Dynamic_graphics_mode::offset_then_rotate
-                                                            : Pick_helper::Dynamic_graphics_mode::rotate_then_offset);
+                   m_marker_anchor_mode == graphic_location
+                       ? Pick_helper::Dynamic_graphics_mode::offset_then_rotate
+                       : Pick_helper::Dynamic_graphics_mode::rotate_then_offset);
   const bool time_filtering = is_time_aware();
   const Time_extent extent = display->time_extent();
   std::vector<std::shared_ptr<Graphic_2D>> kept;
@@ -313,8 +333,8 @@ std::vector<std::int64_t> Graphics_layer::geometric_hit_test_(Hit_test_request_d
     const std::shared_ptr<Graphic_2D>& graphic = entry.second;
     if (!graphic->visible())
       continue;
-    if (time_filtering &&
-        !graphic->intersects_time_extent(extent, m_start_time_field, m_end_time_field, m_time_offset))
+    if (time_filtering && !graphic->intersects_time_extent(extent, m_start_time_field,
+                                                           m_end_time_field, m_time_offset))
       continue;
     const auto& geometry = graphic->geometry();
     if (!geometry)

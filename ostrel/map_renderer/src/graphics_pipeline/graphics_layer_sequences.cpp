@@ -28,8 +28,8 @@ constexpr double batch_seconds = 0.020;
 
 } // namespace
 
-void Graphics_layer::create_or_replace_sequences_for_graphic_async_(const std::shared_ptr<Graphic>& graphic,
-                                                                    Sequence_update_type type)
+void Graphics_layer::create_or_replace_sequences_for_graphic_async_(
+    const std::shared_ptr<Graphic>& graphic, Sequence_update_type type)
 {
   if (!m_buffer)
     return;
@@ -77,15 +77,17 @@ void Graphics_layer::sequence_update_task_()
       start_sequence_update_task_();
   } catch (const Common::Exception& e) {
     m_sequence_task_thread = std::thread::id();
-    Platform::log_print(Platform::log_error, "Ostrel",
-                        "Exception thrown in Graphics_layer::sequence_update_task_() - \"%s\" @ \"%s\"", e.what(),
-                        e.message());
+    Platform::log_print(
+        Platform::log_error, "Ostrel",
+        "Exception thrown in Graphics_layer::sequence_update_task_() - \"%s\" @ \"%s\"", e.what(),
+        e.message());
     Lock lock(m_mutex);
     m_sequence_task_active = false;
   } catch (const std::exception& e) {
     m_sequence_task_thread = std::thread::id();
     Platform::log_print(Platform::log_error, "Ostrel",
-                        "Exception thrown in Graphics_layer::sequence_update_task_() - \"%s\"", e.what());
+                        "Exception thrown in Graphics_layer::sequence_update_task_() - \"%s\"",
+                        e.what());
     Lock lock(m_mutex);
     m_sequence_task_active = false;
   }
@@ -111,7 +113,8 @@ bool Graphics_layer::sequence_update_batch_()
         break;
       std::size_t stride = 1;
       if (built > 0 && elapsed > 0)
-        stride = std::size_t(std::clamp((batch_seconds - elapsed) / (elapsed / double(built)) / 2, 1.0, 16.0));
+        stride = std::size_t(
+            std::clamp((batch_seconds - elapsed) / (elapsed / double(built)) / 2, 1.0, 16.0));
       else if (built > 0)
         stride = 16;
       next_reading = built + stride;
@@ -127,15 +130,16 @@ bool Graphics_layer::sequence_update_batch_()
     redraw_();
     if (m_buffer && m_buffer->index_overflow()) {
       clear_pending_sequence_updates_();
-      Platform::log_print(Platform::log_error, "Ostrel", "Graphics_layer::sequence_update_batch_(), overflow!");
+      Platform::log_print(Platform::log_error, "Ostrel",
+                          "Graphics_layer::sequence_update_batch_(), overflow!");
       break;
     }
   }
   return true;
 }
 
-void Graphics_layer::create_or_update_sequences_for_graphic_(const std::shared_ptr<Graphic>& graphic,
-                                                             Sequence_update_type type)
+void Graphics_layer::create_or_update_sequences_for_graphic_(
+    const std::shared_ptr<Graphic>& graphic, Sequence_update_type type)
 {
   if (!m_buffer)
     return;
@@ -147,21 +151,24 @@ void Graphics_layer::create_or_update_sequences_for_graphic_(const std::shared_p
   const double world_width = m_wrap_around ? m_world_width : -1.0;
   if (type == create_or_replace) {
     if (!m_sequence_factory)
-      m_sequence_factory = m_buffer->create_sequence_factory(Sequence_factory_mode::all, world_width, m_units_per_pixel);
+      m_sequence_factory = m_buffer->create_sequence_factory(Sequence_factory_mode::all,
+                                                             world_width, m_units_per_pixel);
     ++m_build_counts.full;
     Graphic_2D::Access::create_or_update_sequences(graphic, m_sequence_factory, symbol, rotation,
                                                    transformation_anchor_(symbol));
   } else if (type == refresh_scale_dependent) {
     if (!m_scale_dependent_sequence_factory)
-      m_scale_dependent_sequence_factory =
-          m_buffer->create_sequence_factory(Sequence_factory_mode::lines_only, world_width, m_units_per_pixel);
+      m_scale_dependent_sequence_factory = m_buffer->create_sequence_factory(
+          Sequence_factory_mode::lines_only, world_width, m_units_per_pixel);
     ++m_build_counts.scale_dependent;
-    Graphic_2D::Access::refresh_scale_dependent_sequences(graphic, m_scale_dependent_sequence_factory, symbol,
-                                                          rotation, transformation_anchor_(symbol));
+    Graphic_2D::Access::refresh_scale_dependent_sequences(
+        graphic, m_scale_dependent_sequence_factory, symbol, rotation,
+        transformation_anchor_(symbol));
   }
 }
 
-std::shared_ptr<Symbol> Graphics_layer::query_symbol_for_graphic_(const std::shared_ptr<Graphic>& graphic) const
+std::shared_ptr<Symbol>
+Graphics_layer::query_symbol_for_graphic_(const std::shared_ptr<Graphic>& graphic) const
 {
   std::shared_ptr<Symbol> symbol;
   if (graphic->selected() && m_selection_symbol)
@@ -177,7 +184,8 @@ std::shared_ptr<Symbol> Graphics_layer::query_symbol_for_graphic_(const std::sha
   // Only pictures (alone or in a composite) have resources to fetch.
   const std::int32_t kind = symbol->kind();
   const bool has_resources = kind == std::int32_t(Symbol_type::picture_marker) ||
-                             kind == std::int32_t(Symbol_type::picture_fill) || (kind & Symbol::composite_bit) != 0;
+                             kind == std::int32_t(Symbol_type::picture_fill) ||
+                             (kind & Symbol::composite_bit) != 0;
   if (!m_buffer || !has_resources)
     return symbol;
   auto self = std::const_pointer_cast<Graphics_layer>(self_());

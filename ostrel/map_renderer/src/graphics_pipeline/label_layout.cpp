@@ -30,7 +30,8 @@ bool has_grapheme_data(const Text_layout::Glyph_runs& runs)
     const std::size_t n = run.glyphs.size();
     if (n == 0)
       continue;
-    if (run.metrics < 4 || run.flags.size() < n || run.values.size() < n || run.positions.size() < 2 * (n + 1))
+    if (run.metrics < 4 || run.flags.size() < n || run.values.size() < n ||
+        run.positions.size() < 2 * (n + 1))
       return false;
   }
   return true;
@@ -43,7 +44,8 @@ std::shared_ptr<Label_layout> Label_layout::create()
   return std::make_shared<Label_layout>(nullptr, Positions{});
 }
 
-std::shared_ptr<Label_layout> Label_layout::create(const Labeling::Grapheme_metrics& metrics, Positions positions)
+std::shared_ptr<Label_layout> Label_layout::create(const Labeling::Grapheme_metrics& metrics,
+                                                   Positions positions)
 {
   // A layout lives on in the label's symbol after the caller's metrics
   // have gone (the engine measures again when a label's text changes), so
@@ -73,10 +75,11 @@ Label_layout::Label_layout(const Grapheme_metrics* metrics, Positions positions,
 {
 }
 
-Text_layout::Glyph_runs Label_layout::layout(const std::shared_ptr<Layout_engine_font>& font, float halo,
-                                             const std::string& text, Horizontal_alignment horizontal,
-                                             Vertical_alignment vertical, Layout_metrics metrics, Trim_flags trim,
-                                             bool right_to_left) const
+Text_layout::Glyph_runs Label_layout::layout(const std::shared_ptr<Layout_engine_font>& font,
+                                             float halo, const std::string& text,
+                                             Horizontal_alignment horizontal,
+                                             Vertical_alignment vertical, Layout_metrics metrics,
+                                             Trim_flags trim, bool right_to_left) const
 {
   if (metrics == 0) {
     Glyph_runs runs = metrics_ ? metrics_->get_glyph_runs() : Glyph_runs{};
@@ -86,10 +89,11 @@ Text_layout::Glyph_runs Label_layout::layout(const std::shared_ptr<Layout_engine
     return runs;
   }
   if (!metrics_ || positions_.empty() || !has_grapheme_data(metrics_->get_glyph_runs()))
-    return create_compatible(text)->layout(font, halo, text, horizontal, vertical, metrics, trim, right_to_left);
+    return create_compatible(text)->layout(font, halo, text, horizontal, vertical, metrics, trim,
+                                           right_to_left);
 
   Glyph_runs runs = metrics_->get_glyph_runs();
-  std::size_t next = 0;  // the next grapheme position to take
+  std::size_t next = 0; // the next grapheme position to take
   Geometry::Point_2D base, direction(1, 0);
   double offset = 0, rotation = 0;
   // The engine's positions and directions are y up; the runs' positions
@@ -149,7 +153,8 @@ Text_layout::Glyph_runs Label_layout::layout(const std::shared_ptr<Layout_engine
 }
 
 Geometry::Envelope_2D Label_layout::measure(const std::shared_ptr<Layout_engine_font>& font, float,
-                                            const std::string& text, Horizontal_alignment horizontal,
+                                            const std::string& text,
+                                            Horizontal_alignment horizontal,
                                             Vertical_alignment vertical, Trim_flags trim) const
 {
   if (!metrics_ || metrics_->get_glyph_runs().runs.empty() || !font)

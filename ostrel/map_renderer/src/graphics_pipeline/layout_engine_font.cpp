@@ -98,7 +98,6 @@ std::uint64_t shift_mix(std::uint64_t v)
   return v ^ (v >> 47);
 }
 
-
 } // namespace
 
 bool Layout_engine_font::Descriptor::operator==(const Descriptor& o) const
@@ -140,7 +139,8 @@ std::uint64_t Layout_engine_font::descriptor_hash(const std::string& name, float
   return std::uint64_t(high) << 32 | name_hash(name);
 }
 
-Layout_engine_font::Style Layout_engine_font::style_from_font_info(const Cim_rasterizer::Flat::Font_info& info)
+Layout_engine_font::Style
+Layout_engine_font::style_from_font_info(const Cim_rasterizer::Flat::Font_info& info)
 {
   return Style(info.style) & 0x1fu;
 }
@@ -180,7 +180,8 @@ std::uint32_t Layout_engine_font::mapCharToGlyph(std::uint32_t code_point) const
     const std::uint32_t known = page->glyph_plus_one[slot].load(std::memory_order_relaxed);
     if (known != 0)
       return known - 1;
-    const std::uint32_t glyph = const_cast<Layout_engine_font*>(this)->codepoint_to_glyph_(code_point);
+    const std::uint32_t glyph =
+        const_cast<Layout_engine_font*>(this)->codepoint_to_glyph_(code_point);
     if (glyph != 0xffffffffu) {
       page->glyph_plus_one[slot].store(glyph + 1, std::memory_order_release);
       return glyph;
@@ -189,12 +190,14 @@ std::uint32_t Layout_engine_font::mapCharToGlyph(std::uint32_t code_point) const
   auto it = chars_.find(code_point);
   if (it != chars_.end())
     return it->second;
-  const std::uint32_t glyph = const_cast<Layout_engine_font*>(this)->codepoint_to_glyph_(code_point);
+  const std::uint32_t glyph =
+      const_cast<Layout_engine_font*>(this)->codepoint_to_glyph_(code_point);
   chars_.emplace(code_point, glyph);
   return glyph;
 }
 
-const Layout_engine_font::Glyph_metrics* Layout_engine_font::cached_metrics_(std::uint32_t glyph) const
+const Layout_engine_font::Glyph_metrics*
+Layout_engine_font::cached_metrics_(std::uint32_t glyph) const
 {
   const std::uint32_t page_index = glyph >> page_bits;
   if (page_index >= page_size)
@@ -206,7 +209,8 @@ const Layout_engine_font::Glyph_metrics* Layout_engine_font::cached_metrics_(std
   return &page->metrics[slot];
 }
 
-const Layout_engine_font::Glyph_metrics& Layout_engine_font::metrics_locked_(std::uint32_t glyph) const
+const Layout_engine_font::Glyph_metrics&
+Layout_engine_font::metrics_locked_(std::uint32_t glyph) const
 {
   const std::uint32_t page_index = glyph >> page_bits;
   if (page_index < page_size) {
@@ -226,7 +230,8 @@ const Layout_engine_font::Glyph_metrics& Layout_engine_font::metrics_locked_(std
   }
   auto it = metrics_.find(glyph);
   if (it == metrics_.end())
-    it = metrics_.emplace(glyph, const_cast<Layout_engine_font*>(this)->get_glyph_metrics_(glyph)).first;
+    it = metrics_.emplace(glyph, const_cast<Layout_engine_font*>(this)->get_glyph_metrics_(glyph))
+             .first;
   return it->second;
 }
 
@@ -292,10 +297,10 @@ hb_blob_t* Layout_engine_font::table_blob_(std::uint32_t tag) const
   if (it == blobs_.end()) {
     const std::vector<std::uint8_t>* bytes = table_locked_(tag);
     // The face's tables live as long as this font holds them.
-    hb_blob_t* blob = bytes ? hb_blob_create(reinterpret_cast<const char*>(bytes->data()),
-                                             unsigned(bytes->size()), HB_MEMORY_MODE_READONLY,
-                                             nullptr, nullptr)
-                            : hb_blob_get_empty();
+    hb_blob_t* blob =
+        bytes ? hb_blob_create(reinterpret_cast<const char*>(bytes->data()),
+                               unsigned(bytes->size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr)
+              : hb_blob_get_empty();
     it = blobs_.emplace(tag, blob).first;
   }
   return hb_blob_reference(it->second);
@@ -309,7 +314,8 @@ hb_blob_t* Layout_engine_font::reference_table_(hb_face_t*, std::uint32_t tag, v
 hb_font_t* Layout_engine_font::shaping_font() const
 {
   std::call_once(shaping_once_, [this] {
-    hb_face_t* face = hb_face_create_for_tables(reference_table_, const_cast<Layout_engine_font*>(this), nullptr);
+    hb_face_t* face =
+        hb_face_create_for_tables(reference_table_, const_cast<Layout_engine_font*>(this), nullptr);
     if (units_per_em_ > 0)
       hb_face_set_upem(face, units_per_em_);
     hb_font_t* font = hb_font_create(face);
@@ -340,7 +346,8 @@ std::shared_ptr<Layout_engine_font> Layout_font_factory::create(const Descriptor
   std::lock_guard<std::mutex> lock(cache.mutex);
   if (std::shared_ptr<Layout_engine_font>* found = cache.find(descriptor))
     return *found;
-  std::shared_ptr<Layout_engine_font> font = cache.insert(descriptor, Skia_font::create(descriptor));
+  std::shared_ptr<Layout_engine_font> font =
+      cache.insert(descriptor, Skia_font::create(descriptor));
   cache.trim(max_cached_fonts, dropped);
   return font;
 }
@@ -352,10 +359,9 @@ const std::vector<std::uint8_t>* Layout_font_factory::get_table(const Descriptor
   return get_table_(descriptor, tag, loader, nullptr);
 }
 
-const std::vector<std::uint8_t>* Layout_font_factory::get_table_(const Descriptor& descriptor,
-                                                                 std::uint32_t tag,
-                                                                 const Table_loader& loader,
-                                                                 std::shared_ptr<const void>* holder)
+const std::vector<std::uint8_t>*
+Layout_font_factory::get_table_(const Descriptor& descriptor, std::uint32_t tag,
+                                const Table_loader& loader, std::shared_ptr<const void>* holder)
 {
   // Every size of a face shares one entry: the key has size 0.
   Descriptor key;
@@ -367,7 +373,8 @@ const std::vector<std::uint8_t>* Layout_font_factory::get_table_(const Descripto
   auto& cache = table_cache();
   std::lock_guard<std::mutex> lock(cache.mutex);
   std::shared_ptr<Face_tables>* found = cache.find(key);
-  std::shared_ptr<Face_tables>& face = found ? *found : cache.insert(key, std::make_shared<Face_tables>());
+  std::shared_ptr<Face_tables>& face =
+      found ? *found : cache.insert(key, std::make_shared<Face_tables>());
   if (holder && !*holder)
     *holder = face;
   std::list<Layout_engine_font::Font_table>& tables = face->tables;

@@ -70,7 +70,8 @@ struct Sample_shapes {
 // The path of the points as a shape of its kind, made anew unless the kept
 // one has the same points, bit for bit (so -0 and 0 differ).
 template <class Shape, std::size_t n>
-std::shared_ptr<Geometry::Geometry> kept_path(const Geometry::Point_2D (&points)[n], Geometry::Point_2D (&kept)[n],
+std::shared_ptr<Geometry::Geometry> kept_path(const Geometry::Point_2D (&points)[n],
+                                              Geometry::Point_2D (&kept)[n],
                                               std::shared_ptr<Geometry::Geometry>& shape)
 {
   static_assert(sizeof(Geometry::Point_2D) == 2 * sizeof(double), "points are two doubles");
@@ -87,7 +88,8 @@ std::shared_ptr<Geometry::Geometry> kept_path(const Geometry::Point_2D (&points)
 // in the middle, a diagonal, or a rectangle, each kept inside by the
 // symbol's reach. The paths are added whole: vertex by vertex the geometry
 // would rework its streams at every point.
-std::shared_ptr<Geometry::Geometry> sample_geometry(const Symbol_2D& symbol, Geometry::Geometry::Geometry_type type,
+std::shared_ptr<Geometry::Geometry> sample_geometry(const Symbol_2D& symbol,
+                                                    Geometry::Geometry::Geometry_type type,
                                                     int width, int height, float dpi)
 {
   thread_local Sample_shapes last;
@@ -117,20 +119,24 @@ std::shared_ptr<Geometry::Geometry> sample_geometry(const Symbol_2D& symbol, Geo
     return kept_path<Geometry::Polyline>(ends, last.diagonal, last.polyline);
   }
   default:
-    throw Common::Invalid_argument_exception("Invalid geometry type.", Common::component_map_renderer);
+    throw Common::Invalid_argument_exception("Invalid geometry type.",
+                                             Common::component_map_renderer);
   }
 }
 
 // A bound on the pixels a caller can make us allocate or draw.
 void check_swatch_size(int width, int height)
 {
-  if (width < 1 || height < 1 || width > Symbol_2D::max_swatch_side || height > Symbol_2D::max_swatch_side)
-    throw Common::Invalid_argument_exception("Invalid swatch size.", Common::component_map_renderer);
+  if (width < 1 || height < 1 || width > Symbol_2D::max_swatch_side ||
+      height > Symbol_2D::max_swatch_side)
+    throw Common::Invalid_argument_exception("Invalid swatch size.",
+                                             Common::component_map_renderer);
 }
 
 // The symbol over the geometry, drawn into the bitmap after erasing it to
 // the background.
-void draw_swatch(const Symbol_2D& symbol, const SkBitmap& bitmap, const std::shared_ptr<Geometry::Geometry>& geometry,
+void draw_swatch(const Symbol_2D& symbol, const SkBitmap& bitmap,
+                 const std::shared_ptr<Geometry::Geometry>& geometry,
                  const Cim_rasterizer::Color_RGBA& background, float dpi)
 {
   const int width = bitmap.width(), height = bitmap.height();
@@ -165,34 +171,42 @@ void draw_swatch(const Symbol_2D& symbol, const SkBitmap& bitmap, const std::sha
 
 } // namespace
 
-std::shared_ptr<SkBitmap> Symbol_2D::get_legend_swatch(Geometry::Geometry::Geometry_type type, int width, int height,
-                                                       const Cim_rasterizer::Color_RGBA& background, float dpi) const
+std::shared_ptr<SkBitmap> Symbol_2D::get_legend_swatch(Geometry::Geometry::Geometry_type type,
+                                                       int width, int height,
+                                                       const Cim_rasterizer::Color_RGBA& background,
+                                                       float dpi) const
 {
-  return get_legend_swatch(sample_geometry(*this, type, width, height, dpi), width, height, background, dpi);
+  return get_legend_swatch(sample_geometry(*this, type, width, height, dpi), width, height,
+                           background, dpi);
 }
 
-std::shared_ptr<SkBitmap> Symbol_2D::get_legend_swatch(const std::shared_ptr<Geometry::Geometry>& geometry, int width,
-                                                       int height, const Cim_rasterizer::Color_RGBA& background,
-                                                       float dpi) const
+std::shared_ptr<SkBitmap>
+Symbol_2D::get_legend_swatch(const std::shared_ptr<Geometry::Geometry>& geometry, int width,
+                             int height, const Cim_rasterizer::Color_RGBA& background,
+                             float dpi) const
 {
   check_swatch_size(width, height);
   auto bitmap = std::make_shared<SkBitmap>();
   bitmap->setConfig(SkBitmap::kARGB_8888_Config, width, height);
   if (!bitmap->allocPixels())
-    throw Common::Internal_error_exception("Unable to allocate bitmap pixels.", Common::component_map_renderer);
+    throw Common::Internal_error_exception("Unable to allocate bitmap pixels.",
+                                           Common::component_map_renderer);
   draw_swatch(*this, *bitmap, geometry, background, dpi);
   if (export_image_color_byte_order() == Image_color_byte_order::bgra)
     HAL::Image_ARGB_32::convert_to_BGRA(bitmap);
   return bitmap;
 }
 
-void draw_legend_swatch(const Symbol_2D& symbol, const SkBitmap& target, Geometry::Geometry::Geometry_type type,
+void draw_legend_swatch(const Symbol_2D& symbol, const SkBitmap& target,
+                        Geometry::Geometry::Geometry_type type,
                         const Cim_rasterizer::Color_RGBA& background, float dpi)
 {
   check_swatch_size(target.width(), target.height());
   if (target.config() != SkBitmap::kARGB_8888_Config || !target.getPixels())
-    throw Common::Invalid_argument_exception("Invalid swatch bitmap.", Common::component_map_renderer);
-  draw_swatch(symbol, target, sample_geometry(symbol, type, target.width(), target.height(), dpi), background, dpi);
+    throw Common::Invalid_argument_exception("Invalid swatch bitmap.",
+                                             Common::component_map_renderer);
+  draw_swatch(symbol, target, sample_geometry(symbol, type, target.width(), target.height(), dpi),
+              background, dpi);
 }
 
 } // namespace Map_renderer

@@ -26,18 +26,21 @@ namespace {
 
 } // namespace
 
-Picture_fill_symbol::Picture_fill_symbol() : Fill_symbol(static_cast<std::int32_t>(Symbol_type::picture_fill))
+Picture_fill_symbol::Picture_fill_symbol()
+    : Fill_symbol(static_cast<std::int32_t>(Symbol_type::picture_fill))
 {
   set_color({255, 255, 255, 255});
 }
 
-Picture_fill_symbol::Picture_fill_symbol(const std::shared_ptr<HAL::Image_ARGB_32>& image) : Picture_fill_symbol()
+Picture_fill_symbol::Picture_fill_symbol(const std::shared_ptr<HAL::Image_ARGB_32>& image)
+    : Picture_fill_symbol()
 {
   if (image)
     set_image(image, true);
 }
 
-Picture_fill_symbol::Picture_fill_symbol(const Picture_fill_symbol& other) : Fill_symbol(other), Symbol_image()
+Picture_fill_symbol::Picture_fill_symbol(const Picture_fill_symbol& other)
+    : Fill_symbol(other), Symbol_image()
 {
   *this = other;
 }
@@ -124,7 +127,8 @@ void Picture_fill_symbol::build_internal_symbol(Internal_symbol_use_case use)
   auto symbol = std::make_shared<Cim_rasterizer::Symbol>();
   symbol->m_symbol_type = Cim_rasterizer::Symbol::symbol_polygon;
   if (use == display)
-    add_picture_fill_layer(symbol, create_picture_marker(width_, height_, 0, 0, 0, opacity_, image_, 0, 0), 0);
+    add_picture_fill_layer(
+        symbol, create_picture_marker(width_, height_, 0, 0, 0, opacity_, image_, 0, 0), 0);
   else
     add_fill_layer(symbol, {255, 255, 255, 255}, Simple_fill_symbol::Style::solid);
   append_outline_layers_(*symbol, use);
@@ -175,7 +179,8 @@ void Picture_fill_symbol::from_JSON(Common::JSON_parser& parser)
       xscale = static_cast<float>(parser.current_double_value());
     } else if (name == "yscale") {
       yscale = static_cast<float>(parser.current_double_value());
-    } else if (token == Common::JSON_iterator::start_object || token == Common::JSON_iterator::start_array) {
+    } else if (token == Common::JSON_iterator::start_object ||
+               token == Common::JSON_iterator::start_array) {
       parser.skip_children();
     }
   }

@@ -26,8 +26,8 @@ bool Symbol_image::is_fetchable_url(const std::string& url)
     return false;
   // A scheme is letters, digits, '+', '-' and '.' before the first ':'.
   std::size_t i = 0;
-  while (i < url.size() && (std::isalnum(static_cast<unsigned char>(url[i])) || url[i] == '+' || url[i] == '-' ||
-                            url[i] == '.'))
+  while (i < url.size() && (std::isalnum(static_cast<unsigned char>(url[i])) || url[i] == '+' ||
+                            url[i] == '-' || url[i] == '.'))
     ++i;
   if (i == 0 || i >= url.size() || url[i] != ':')
     return true; // no scheme: relative to the service
@@ -41,7 +41,8 @@ std::shared_ptr<HAL::Image_ARGB_32> Symbol_image::decode_image(const std::string
 {
   std::uint32_t width = 0, height = 0;
   if (!Cim_rasterizer::image_header_size(bytes, width, height) ||
-      width > std::uint32_t(Cim_rasterizer::max_image_side) || height > std::uint32_t(Cim_rasterizer::max_image_side))
+      width > std::uint32_t(Cim_rasterizer::max_image_side) ||
+      height > std::uint32_t(Cim_rasterizer::max_image_side))
     return nullptr;
   auto image = HAL::Image_ARGB_32::create(bytes.data(), static_cast<unsigned>(bytes.size()));
   return image && image->has_data() ? image : nullptr;
@@ -60,14 +61,15 @@ bool Symbol_image::content_type_from_name(const std::string& name, Content_type&
 
 bool Symbol_image::encode_image(HAL::Image_ARGB_32& image, Content_type type, std::string& text)
 {
-  return image.get_encoded_data(type == png ? HAL::Image_ARGB_32::png_encoder : HAL::Image_ARGB_32::jpeg_encoder,
-                                text);
+  return image.get_encoded_data(
+      type == png ? HAL::Image_ARGB_32::png_encoder : HAL::Image_ARGB_32::jpeg_encoder, text);
 }
 
 const char* Symbol_image::content_type_name(Content_type type)
 {
   if (type != png && type != jpeg)
-    throw Common::Invalid_argument_exception("Invalid JSON. contentType unknown", Common::component_map_renderer);
+    throw Common::Invalid_argument_exception("Invalid JSON. contentType unknown",
+                                             Common::component_map_renderer);
   return type == png ? "image/png" : "image/jpeg";
 }
 
@@ -221,8 +223,8 @@ void Picture_marker_symbol::set_opacity(int opacity)
 Geometry::Envelope_2D Picture_marker_symbol::get_inflate_envelope() const
 {
   const auto guard = lock_cache_();
-  const auto marker =
-      create_picture_marker(width(), height(), angle(), offset_x(), offset_y(), opacity_, image_, xanchor(), yanchor());
+  const auto marker = create_picture_marker(width(), height(), angle(), offset_x(), offset_y(),
+                                            opacity_, image_, xanchor(), yanchor());
   return marker ? marker->get_envelope() : Geometry::Envelope_2D(0, 0, 0, 0);
 }
 
@@ -231,8 +233,8 @@ void Picture_marker_symbol::build_internal_symbol(Internal_symbol_use_case)
   // The image lock is already held by the cache check.
   if (!image_ || !image_->has_data())
     return;
-  auto symbol = create_symbol_pms(width(), height(), angle(), offset_x(), offset_y(), opacity_, image_, xanchor(),
-                                  yanchor());
+  auto symbol = create_symbol_pms(width(), height(), angle(), offset_x(), offset_y(), opacity_,
+                                  image_, xanchor(), yanchor());
   set_internal_symbol_(display, symbol);
   set_internal_symbol_(pick, symbol);
 }
@@ -256,8 +258,9 @@ void Picture_marker_symbol::from_JSON(Common::JSON_parser& parser)
     } else if (name == "imageData") {
       decoded = decode_image(Common::base64_decode(parser.current_string()));
       if (!decoded)
-        Platform::log_print(Platform::log_error, "Ostrel",
-                            "Picture_marker_symbol: Error creating Image_ARGB_32 from JSON string!");
+        Platform::log_print(
+            Platform::log_error, "Ostrel",
+            "Picture_marker_symbol: Error creating Image_ARGB_32 from JSON string!");
     } else if (name == "contentType") {
       Content_type type = png;
       if (!content_type_from_name(parser.current_string(), type))
@@ -277,9 +280,11 @@ void Picture_marker_symbol::from_JSON(Common::JSON_parser& parser)
     } else if (name == "yoffset") {
       yoffset = static_cast<float>(parser.current_double_value());
     } else if (name == "__offsetTopLeftRelative") {
-      top_left = parser.current_token() == Common::JSON_iterator::value_int32 && parser.current_int32_value() == 1;
+      top_left = parser.current_token() == Common::JSON_iterator::value_int32 &&
+                 parser.current_int32_value() == 1;
     } else if (name == "angleAlignment") {
-      alignment = parser.current_string() == "map" ? Marker_angle_alignment::map : Marker_angle_alignment::screen;
+      alignment = parser.current_string() == "map" ? Marker_angle_alignment::map
+                                                   : Marker_angle_alignment::screen;
     } else if (parser.current_token() == Common::JSON_iterator::start_object ||
                parser.current_token() == Common::JSON_iterator::start_array) {
       parser.skip_children();
@@ -326,7 +331,8 @@ std::string Picture_marker_symbol::to_JSON() const
   if (held) {
     std::string data;
     if (!encode_image(*held, content_type_, data))
-      throw Common::Invalid_argument_exception("Invalid JSON. image encoding unknown", Common::component_map_renderer);
+      throw Common::Invalid_argument_exception("Invalid JSON. image encoding unknown",
+                                               Common::component_map_renderer);
     writer.add_pair("imageData", data);
   }
   writer.add_pair("contentType", content_type_name(content_type_));

@@ -43,8 +43,10 @@ constexpr std::array<Kind_name, 4> kind_names{{{"simple", Renderer_type::simple}
 bool same_without_case(const std::string& a, const char* b)
 {
   const std::string other(b);
-  return a.size() == other.size() && std::equal(a.begin(), a.end(), other.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  return a.size() == other.size() &&
+         std::equal(a.begin(), a.end(), other.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
          });
 }
 
@@ -98,7 +100,8 @@ std::shared_ptr<Renderer> Renderer::create(Renderer_type type)
   case Renderer_type::temporal:
     return Temporal_renderer::create();
   }
-  throw Common::Invalid_argument_exception("Invalid renderer type.", Common::component_map_renderer);
+  throw Common::Invalid_argument_exception("Invalid renderer type.",
+                                           Common::component_map_renderer);
 }
 
 std::shared_ptr<Renderer> Renderer::create(Common::JSON_parser& parser)
@@ -137,7 +140,8 @@ Renderer_type Renderer::type_from_string(const std::string& name)
   for (const auto& kind : kind_names)
     if (name == kind.name)
       return kind.type;
-  throw Common::Invalid_argument_exception("Unrecognized renderer type.", Common::component_map_renderer);
+  throw Common::Invalid_argument_exception("Unrecognized renderer type.",
+                                           Common::component_map_renderer);
 }
 
 bool Renderer::type_from_name(const std::string& name, Renderer_type& type)
@@ -158,8 +162,9 @@ std::shared_ptr<Symbol> Renderer::query_symbol(const std::shared_ptr<Graphic_bas
 
 bool Renderer::uses_attributes(const Graphic_attributes& attributes) const
 {
-  return std::any_of(attributes.begin(), attributes.end(),
-                     [this](const Graphic_attributes::value_type& entry) { return uses_attribute(entry.first); });
+  return std::any_of(
+      attributes.begin(), attributes.end(),
+      [this](const Graphic_attributes::value_type& entry) { return uses_attribute(entry.first); });
 }
 
 bool Renderer::field_begins_with_(const std::string& field, const std::string& name)
@@ -192,7 +197,8 @@ void Renderer::write_rotation_(Common::JSON_string_writer& writer) const
 {
   if (rotation_expression_.empty())
     return;
-  writer.add_pair("rotationType", rotation_type_ == Rotation_type::arithmetic ? "arithmetic" : "geographic");
+  writer.add_pair("rotationType",
+                  rotation_type_ == Rotation_type::arithmetic ? "arithmetic" : "geographic");
   writer.add_pair("rotationExpression", rotation_expression_);
 }
 
@@ -212,13 +218,14 @@ void Renderer::set_rotation_expression(const std::string& expression)
       break;
     const auto close = expression.find(']', open);
     if (close == std::string::npos)
-      throw Common::Internal_error_exception(
-          "There is no closing bracket to match the opening bracket of the renderer rotation expression.",
-          Common::component_map_renderer);
+      throw Common::Internal_error_exception("There is no closing bracket to match the opening "
+                                             "bracket of the renderer rotation expression.",
+                                             Common::component_map_renderer);
     std::string name = expression.substr(open + 1, close - open - 1);
     if (name.find('[') != std::string::npos)
-      throw Common::Internal_error_exception("the renderer rotation expression is missing a closing bracket.",
-                                             Common::component_map_renderer);
+      throw Common::Internal_error_exception(
+          "the renderer rotation expression is missing a closing bracket.",
+          Common::component_map_renderer);
     fields.push_back(std::move(name));
     position = close + 1;
   }

@@ -13,7 +13,7 @@ namespace Map_renderer {
 struct Script_run {
   std::int32_t start = 0;
   std::int32_t length = 0;
-  int script = 0;  // ICU's script code
+  int script = 0; // ICU's script code
 };
 
 // Fills `runs` (cleared first) with the text's script runs in order.

@@ -116,8 +116,8 @@ Text_layout::Glyph_runs Simple_layout::layout(const std::shared_ptr<Layout_engin
   }
   adjust_run_anchors_for_alignment_(out.runs, horizontal, widths, max_width);
   out.width = max_width;
-  out.height = 2 * h + (float(line_count) - 1) * font->line_spacing() + font->ascent() -
-               font->descender();
+  out.height =
+      2 * h + (float(line_count) - 1) * font->line_spacing() + font->ascent() - font->descender();
   refuse_oversized_(out);
   return out;
 }

@@ -29,7 +29,8 @@ bool assign_as(Symbol& target, const Symbol& source)
 bool assign_in_place(Symbol& target, const Symbol& source)
 {
   return target.symbol_type() == source.symbol_type() &&
-         (assign_as<Simple_marker_symbol>(target, source) || assign_as<Simple_line_symbol>(target, source) ||
+         (assign_as<Simple_marker_symbol>(target, source) ||
+          assign_as<Simple_line_symbol>(target, source) ||
           assign_as<Simple_fill_symbol>(target, source));
 }
 
@@ -100,8 +101,8 @@ void Simple_renderer::from_JSON(Common::JSON_parser& parser)
     if (name == "symbol") {
       symbol = Symbol_2D::create(parser);
       if (!symbol)
-        throw Common::Invalid_argument_exception("Invalid JSON. simpleRenderer failed to create symbol",
-                                                 Common::component_map_renderer);
+        throw Common::Invalid_argument_exception(
+            "Invalid JSON. simpleRenderer failed to create symbol", Common::component_map_renderer);
     } else if (name == "label") {
       label = parser.current_string();
     } else if (name == "description") {

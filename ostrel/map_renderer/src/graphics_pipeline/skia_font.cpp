@@ -134,7 +134,8 @@ std::vector<std::uint8_t> Skia_font::get_font_table_(std::uint32_t tag)
 }
 
 template <typename Draw>
-void Skia_font::passes_(const Cim_rasterizer::Flat::Text_info& info, Draw_flags flags, Draw draw) const
+void Skia_font::passes_(const Cim_rasterizer::Flat::Text_info& info, Draw_flags flags,
+                        Draw draw) const
 {
   SkPaint p = paint_;
   p.setTextEncoding(SkPaint::kGlyphID_TextEncoding);
@@ -190,8 +191,9 @@ void Skia_font::draw_glyphs_to(Display_list& list, const Cim_rasterizer::Flat::T
   });
 }
 
-std::shared_ptr<SkBitmap> Skia_font::draw_glyph(const Cim_rasterizer::Flat::Text_info& info, Draw_flags flags,
-                                                SkSize padding, std::uint32_t glyph)
+std::shared_ptr<SkBitmap> Skia_font::draw_glyph(const Cim_rasterizer::Flat::Text_info& info,
+                                                Draw_flags flags, SkSize padding,
+                                                std::uint32_t glyph)
 {
   const Glyph_metrics m = glyph_metrics(glyph);
   const float h = info.halo_color.a != 0
@@ -200,7 +202,8 @@ std::shared_ptr<SkBitmap> Skia_font::draw_glyph(const Cim_rasterizer::Flat::Text
   const float ex = h + padding.fWidth, ey = h + padding.fHeight;
   const SkSize size{m.advance + 2 * ex, ascent_ - descender_ + 2 * ey};
   const float position[2] = {0, ascent_};
-  return draw_glyphs(info, flags & ~single_run, size, SkPoint{ex, ey}, &glyph, position, nullptr, 1);
+  return draw_glyphs(info, flags & ~single_run, size, SkPoint{ex, ey}, &glyph, position, nullptr,
+                     1);
 }
 
 std::size_t Skia_font::Image_key_hash::operator()(const Image_key& k) const
@@ -212,7 +215,8 @@ std::size_t Skia_font::Image_key_hash::operator()(const Image_key& k) const
   return std::size_t(h ^ (h >> 29));
 }
 
-Skia_font::Glyph_image Skia_font::glyph_image_(const SkPaint& pass_paint, const Image_key& key, float reach)
+Skia_font::Glyph_image Skia_font::glyph_image_(const SkPaint& pass_paint, const Image_key& key,
+                                               float reach)
 {
   // Misses are drawn under the lock too: they are rare once a font's few
   // glyphs are made, and the kit's rasteriser is then never entered for the
@@ -225,7 +229,8 @@ Skia_font::Glyph_image Skia_font::glyph_image_(const SkPaint& pass_paint, const 
   Glyph_image made;
   made.left = int(std::floor(m.bearing_x - reach)) - 1;
   made.top = int(std::floor(-m.bearing_y - reach)) - 1;
-  const int width = int(std::ceil(m.width + 2 * reach)) + 3, height = int(std::ceil(m.height + 2 * reach)) + 3;
+  const int width = int(std::ceil(m.width + 2 * reach)) + 3,
+            height = int(std::ceil(m.height + 2 * reach)) + 3;
   if (m.width > 0 && m.height > 0) {
     auto bitmap = std::make_shared<SkBitmap>();
     bitmap->setConfig(SkBitmap::kARGB_8888_Config, width, height);
@@ -233,8 +238,8 @@ Skia_font::Glyph_image Skia_font::glyph_image_(const SkPaint& pass_paint, const 
       bitmap->eraseColor(0);
       SkCanvas canvas(*bitmap);
       const std::uint16_t id = std::uint16_t(key.glyph);
-      canvas.drawText(&id, 2, float(-made.left) + key.x_quarter / 4.0f, float(-made.top) + key.y_quarter / 4.0f,
-                      pass_paint);
+      canvas.drawText(&id, 2, float(-made.left) + key.x_quarter / 4.0f,
+                      float(-made.top) + key.y_quarter / 4.0f, pass_paint);
       made.bitmap = std::move(bitmap);
     }
   }
@@ -259,8 +264,12 @@ bool Skia_font::draw_glyph_images_to(SkCanvas& canvas, const Cim_rasterizer::Fla
     for (int i = 0; i < count; ++i) {
       const float x = origin.fX + positions[2 * i], y = origin.fY + positions[2 * i + 1];
       const float fx = std::floor(x), fy = std::floor(y);
-      Image_key key{glyphs[i], p.getColor(), halo_bits, std::uint8_t(halo_pass ? 1 : 0),
-                    std::uint8_t(std::min(3, int((x - fx) * 4))), std::uint8_t(std::min(3, int((y - fy) * 4)))};
+      Image_key key{glyphs[i],
+                    p.getColor(),
+                    halo_bits,
+                    std::uint8_t(halo_pass ? 1 : 0),
+                    std::uint8_t(std::min(3, int((x - fx) * 4))),
+                    std::uint8_t(std::min(3, int((y - fy) * 4)))};
       const Glyph_image image = glyph_image_(p, key, reach);
       if (image.bitmap)
         canvas.drawBitmap(*image.bitmap, fx + float(image.left), fy + float(image.top));
@@ -277,8 +286,8 @@ std::shared_ptr<SkBitmap> Physical_font::draw_glyphs(const Cim_rasterizer::Flat:
 {
   // The symbol text info carries no background colour: flag 1 clears to
   // transparent black as the plain case does.
-  std::shared_ptr<SkBitmap> bitmap = new_text_bitmap(size.fWidth, size.fHeight,
-                                                     "Physical_font::draw_glyphs FAILED, SkBitmap is NULL or empty");
+  std::shared_ptr<SkBitmap> bitmap = new_text_bitmap(
+      size.fWidth, size.fHeight, "Physical_font::draw_glyphs FAILED, SkBitmap is NULL or empty");
   if (bitmap->isNull())
     return bitmap;
   SkCanvas canvas(*bitmap);

@@ -18,14 +18,15 @@ class Skia_font final : public Layout_engine_font, public Physical_font {
 public:
   static std::shared_ptr<Skia_font> create(const Descriptor& descriptor);
 
-  std::shared_ptr<SkBitmap> draw_glyph(const Cim_rasterizer::Flat::Text_info& info, Draw_flags flags,
-                                       SkSize padding, std::uint32_t glyph) override;
-  void draw_glyphs_to(SkCanvas& canvas, const Cim_rasterizer::Flat::Text_info& info, Draw_flags flags,
-                      SkPoint origin, const std::uint32_t* glyphs, const float* positions,
-                      const float* values, int count) override;
-  void draw_glyphs_to(Display_list& list, const Cim_rasterizer::Flat::Text_info& info, Draw_flags flags,
-                      SkPoint origin, const std::uint32_t* glyphs, const float* positions,
-                      const float* values, int count, int key) override;
+  std::shared_ptr<SkBitmap> draw_glyph(const Cim_rasterizer::Flat::Text_info& info,
+                                       Draw_flags flags, SkSize padding,
+                                       std::uint32_t glyph) override;
+  void draw_glyphs_to(SkCanvas& canvas, const Cim_rasterizer::Flat::Text_info& info,
+                      Draw_flags flags, SkPoint origin, const std::uint32_t* glyphs,
+                      const float* positions, const float* values, int count) override;
+  void draw_glyphs_to(Display_list& list, const Cim_rasterizer::Flat::Text_info& info,
+                      Draw_flags flags, SkPoint origin, const std::uint32_t* glyphs,
+                      const float* positions, const float* values, int count, int key) override;
 
   // A copy of the font's paint: typeface, size, anti-aliasing, decorations.
   SkPaint paint() const { return paint_; }
@@ -35,8 +36,9 @@ public:
   // the glyph drawn once per colour, halo and quarter-pixel offset. Made
   // for text images, which draw the same few glyphs by the thousand. False,
   // with nothing drawn, for underlined or struck-through text.
-  bool draw_glyph_images_to(SkCanvas& canvas, const Cim_rasterizer::Flat::Text_info& info, Draw_flags flags,
-                            SkPoint origin, const std::uint32_t* glyphs, const float* positions, int count);
+  bool draw_glyph_images_to(SkCanvas& canvas, const Cim_rasterizer::Flat::Text_info& info,
+                            Draw_flags flags, SkPoint origin, const std::uint32_t* glyphs,
+                            const float* positions, int count);
 
 private:
   struct Key {};
@@ -66,8 +68,8 @@ private:
     std::size_t operator()(const Image_key& k) const;
   };
   struct Glyph_image {
-    std::shared_ptr<SkBitmap> bitmap;  // null: the glyph draws nothing
-    int left = 0, top = 0;             // of the bitmap, from the pen on the baseline
+    std::shared_ptr<SkBitmap> bitmap; // null: the glyph draws nothing
+    int left = 0, top = 0;            // of the bitmap, from the pen on the baseline
   };
   static constexpr std::size_t max_glyph_images = 4096;
   Glyph_image glyph_image_(const SkPaint& pass_paint, const Image_key& key, float reach);

@@ -24,11 +24,8 @@ std::atomic<std::int32_t> Symbol::s_symbol_index{0};
 Symbol::Symbol(std::int32_t kind) : kind_(kind), symbol_index_(s_symbol_index.fetch_add(1)) {}
 
 Symbol::Symbol(const Symbol& other)
-    : kind_(other.kind_),
-      symbol_index_(other.symbol_index_),
-      color_(other.color_),
-      reference_scale_(other.reference_scale_),
-      scale_dependent_(other.scale_dependent_),
+    : kind_(other.kind_), symbol_index_(other.symbol_index_), color_(other.color_),
+      reference_scale_(other.reference_scale_), scale_dependent_(other.scale_dependent_),
       drawing_order_(other.drawing_order_)
 {
 }
@@ -79,8 +76,9 @@ void Symbol::set_layer_drawing_order(std::shared_ptr<const Symbol_layer_drawing_
   set_dirty();
 }
 
-std::shared_ptr<Cim_rasterizer::Symbol> with_layer_drawing_order(const std::shared_ptr<Cim_rasterizer::Symbol>& symbol,
-                                                                 const Symbol_layer_drawing_order& order)
+std::shared_ptr<Cim_rasterizer::Symbol>
+with_layer_drawing_order(const std::shared_ptr<Cim_rasterizer::Symbol>& symbol,
+                         const Symbol_layer_drawing_order& order)
 {
   if (!symbol || order.empty())
     return symbol;
@@ -120,12 +118,14 @@ void Symbol::from_JSON(const std::string& text)
 
 void Symbol::from_JSON(Common::JSON_parser&)
 {
-  throw Common::Not_implemented_exception("symbol from JSON not implemented", Common::component_map_renderer);
+  throw Common::Not_implemented_exception("symbol from JSON not implemented",
+                                          Common::component_map_renderer);
 }
 
 std::string Symbol::to_JSON() const
 {
-  throw Common::Not_implemented_exception("symbol to JSON not implemented", Common::component_map_renderer);
+  throw Common::Not_implemented_exception("symbol to JSON not implemented",
+                                          Common::component_map_renderer);
 }
 
 float Symbol::device_points_to_pixels(float points)
@@ -212,15 +212,16 @@ int Line_symbol::width_sub_pixels() const
   return static_cast<int>(width_pixels() * 10);
 }
 
-Simple_line_symbol::Simple_line_symbol() : Line_symbol(static_cast<std::int32_t>(Symbol_type::simple_line))
+Simple_line_symbol::Simple_line_symbol()
+    : Line_symbol(static_cast<std::int32_t>(Symbol_type::simple_line))
 {
   set_color({255, 0, 0, 255});
   set_reference_scale(1.0);
   set_scale_dependent(true);
 }
 
-std::shared_ptr<Simple_line_symbol> Simple_line_symbol::create(const Cim_rasterizer::Color_RGBA& color, float width,
-                                                               Style style)
+std::shared_ptr<Simple_line_symbol>
+Simple_line_symbol::create(const Cim_rasterizer::Color_RGBA& color, float width, Style style)
 {
   auto line = std::make_shared<Simple_line_symbol>();
   line->set_color(color);
@@ -229,7 +230,8 @@ std::shared_ptr<Simple_line_symbol> Simple_line_symbol::create(const Cim_rasteri
   return line;
 }
 
-Simple_line_symbol::Simple_line_symbol(const Simple_line_symbol& other) : Line_symbol(other), style_(other.style_)
+Simple_line_symbol::Simple_line_symbol(const Simple_line_symbol& other)
+    : Line_symbol(other), style_(other.style_)
 {
   set_reference_scale(1.0);
 }
@@ -286,10 +288,12 @@ void Fill_symbol::set_outline(const std::shared_ptr<Line_symbol>& outline)
 
 void Fill_symbol::clone_outline_from_(const Fill_symbol& source)
 {
-  outline_ = source.outline_ ? std::dynamic_pointer_cast<Line_symbol>(source.outline_->clone()) : nullptr;
+  outline_ =
+      source.outline_ ? std::dynamic_pointer_cast<Line_symbol>(source.outline_->clone()) : nullptr;
 }
 
-Simple_fill_symbol::Simple_fill_symbol() : Fill_symbol(static_cast<std::int32_t>(Symbol_type::simple_fill))
+Simple_fill_symbol::Simple_fill_symbol()
+    : Fill_symbol(static_cast<std::int32_t>(Symbol_type::simple_fill))
 {
   set_color({0, 0, 0, 0});
 }
@@ -386,8 +390,8 @@ Simple_marker_symbol::Simple_marker_symbol()
   clear_dirty();
 }
 
-std::shared_ptr<Simple_marker_symbol> Simple_marker_symbol::create(Style style, int size,
-                                                                   const Cim_rasterizer::Color_RGBA& color)
+std::shared_ptr<Simple_marker_symbol>
+Simple_marker_symbol::create(Style style, int size, const Cim_rasterizer::Color_RGBA& color)
 {
   auto marker = std::make_shared<Simple_marker_symbol>();
   marker->set_color(color);
@@ -410,7 +414,9 @@ Simple_marker_symbol& Simple_marker_symbol::operator=(const Simple_marker_symbol
   if (this != &other) {
     Marker_symbol::operator=(other);
     style_ = other.style_;
-    set_outline(other.outline_ ? std::dynamic_pointer_cast<Simple_line_symbol>(other.outline_->clone()) : nullptr);
+    set_outline(other.outline_
+                    ? std::dynamic_pointer_cast<Simple_line_symbol>(other.outline_->clone())
+                    : nullptr);
   }
   return *this;
 }

@@ -50,7 +50,8 @@ std::vector<Segment> hatch_segments(Simple_fill_symbol::Style style)
   }
 }
 
-std::shared_ptr<cim::Stroke_layer> stroke_layer(double width, const cim::Color_RGBA& color, cim::Cap_type cap)
+std::shared_ptr<cim::Stroke_layer> stroke_layer(double width, const cim::Color_RGBA& color,
+                                                cim::Cap_type cap)
 {
   auto layer = std::make_shared<cim::Stroke_layer>();
   layer->m_stroke = std::make_shared<cim::Stroke>(width, color, cap, cim::Join_type::Round);
@@ -65,7 +66,8 @@ void add_fill_layer(const std::shared_ptr<cim::Symbol>& symbol, const cim::Color
   if (!symbol || color.a == 0 || style == Simple_fill_symbol::Style::null)
     return;
   if (style == Simple_fill_symbol::Style::solid) {
-    symbol->add_layer(std::make_shared<cim::Fill_layer>(std::make_shared<cim::Solid_pattern>(color)));
+    symbol->add_layer(
+        std::make_shared<cim::Fill_layer>(std::make_shared<cim::Solid_pattern>(color)));
     return;
   }
   const auto segments = hatch_segments(style);
@@ -84,7 +86,8 @@ void add_fill_layer(const std::shared_ptr<cim::Symbol>& symbol, const cim::Color
   // Tiles repeat by the frame, not by the reach of the lines' caps (which
   // would space horizontal lines one width apart).
   tile->set_envelope(tile->m_frame);
-  symbol->add_layer(std::make_shared<cim::Fill_layer>(std::make_shared<cim::Texture_pattern>(tile, 0.0)));
+  symbol->add_layer(
+      std::make_shared<cim::Fill_layer>(std::make_shared<cim::Texture_pattern>(tile, 0.0)));
 }
 
 std::vector<double> dash_template(Simple_line_symbol::Style style, double width)
@@ -106,8 +109,8 @@ std::vector<double> dash_template(Simple_line_symbol::Style style, double width)
   }
 }
 
-void add_stroke_layer(const std::shared_ptr<cim::Symbol>& symbol, const cim::Color_RGBA& color, double width,
-                      Simple_line_symbol::Style style, cim::Cap_type cap)
+void add_stroke_layer(const std::shared_ptr<cim::Symbol>& symbol, const cim::Color_RGBA& color,
+                      double width, Simple_line_symbol::Style style, cim::Cap_type cap)
 {
   if (!symbol || color.a == 0 || !(width > 0) || style == Simple_line_symbol::Style::null)
     return;
@@ -126,11 +129,13 @@ void add_stroke_layer(const std::shared_ptr<cim::Symbol>& symbol, const cim::Col
 }
 
 std::shared_ptr<cim::Symbol> build_fill_symbol(const cim::Color_RGBA& fill_color,
-                                               const cim::Color_RGBA& outline_color, double outline_width)
+                                               const cim::Color_RGBA& outline_color,
+                                               double outline_width)
 {
   auto symbol = std::make_shared<cim::Symbol>();
   add_fill_layer(symbol, fill_color, Simple_fill_symbol::Style::solid);
-  add_stroke_layer(symbol, outline_color, outline_width, Simple_line_symbol::Style::solid, cim::Cap_type::Round);
+  add_stroke_layer(symbol, outline_color, outline_width, Simple_line_symbol::Style::solid,
+                   cim::Cap_type::Round);
   return symbol;
 }
 
@@ -154,7 +159,8 @@ std::shared_ptr<Geometry::Polygon> simple_marker_shape(Simple_marker_symbol::Sty
   }
   case S::cross: {
     const double h = 0.2 * s > 1.5 ? 0.1 * s : 0.75;
-    v = {{h, r}, {h, h}, {r, h}, {r, -h}, {h, -h}, {h, -r}, {-h, -r}, {-h, -h}, {-r, -h}, {-r, h}, {-h, h}, {-h, r}};
+    v = {{h, r},   {h, h},   {r, h},   {r, -h}, {h, -h}, {h, -r},
+         {-h, -r}, {-h, -h}, {-r, -h}, {-r, h}, {-h, h}, {-h, r}};
     break;
   }
   case S::diamond:
@@ -166,8 +172,8 @@ std::shared_ptr<Geometry::Polygon> simple_marker_shape(Simple_marker_symbol::Sty
   case S::x: {
     // Arms as wide as the cross's.
     const double h = 0.2 * s > 1.5 ? 0.2 * s * 0.7071067811865476 : 1.0606601717798214;
-    v = {{0, h},      {r - h, r},  {r, r - h},  {h, 0},      {r, h - r},  {r - h, -r},
-         {0, -h},     {h - r, -r}, {-r, h - r}, {-h, 0},     {-r, r - h}, {h - r, r}};
+    v = {{0, h},  {r - h, r},  {r, r - h},  {h, 0},  {r, h - r},  {r - h, -r},
+         {0, -h}, {h - r, -r}, {-r, h - r}, {-h, 0}, {-r, r - h}, {h - r, r}};
     break;
   }
   case S::triangle: {
@@ -195,9 +201,11 @@ std::shared_ptr<Geometry::Polygon> simple_marker_shape(Simple_marker_symbol::Sty
 }
 
 std::shared_ptr<cim::Symbol> create_symbol_sms(Simple_marker_symbol::Style style, double size,
-                                               const cim::Color_RGBA& color, Simple_line_symbol::Style outline_style,
-                                               double outline_width, const cim::Color_RGBA& outline_color,
-                                               double angle, double x_offset, double y_offset)
+                                               const cim::Color_RGBA& color,
+                                               Simple_line_symbol::Style outline_style,
+                                               double outline_width,
+                                               const cim::Color_RGBA& outline_color, double angle,
+                                               double x_offset, double y_offset)
 {
   std::shared_ptr<cim::Marker> marker;
   if (size <= 0) {
@@ -208,8 +216,8 @@ std::shared_ptr<cim::Symbol> create_symbol_sms(Simple_marker_symbol::Style style
     if (shape)
       add_fill_layer(shape_symbol, color, Simple_fill_symbol::Style::solid);
     if (outline_width > 0 && outline_style != Simple_line_symbol::Style::null)
-      add_stroke_layer(shape_symbol, outline_color, std::min(outline_width, size / 3), outline_style,
-                       cim::Cap_type::Round);
+      add_stroke_layer(shape_symbol, outline_color, std::min(outline_width, size / 3),
+                       outline_style, cim::Cap_type::Round);
     auto vector_marker = std::make_shared<cim::Vector_marker>();
     vector_marker->m_size = size;
     if (shape)
@@ -227,10 +235,10 @@ std::shared_ptr<cim::Symbol> create_symbol_sms(Simple_marker_symbol::Style style
   return symbol;
 }
 
-std::shared_ptr<cim::Picture_marker> create_picture_marker(float w, float h, double angle, double x_offset,
-                                                          double y_offset, int opacity,
-                                                          const std::shared_ptr<HAL::Image_ARGB_32>& image,
-                                                          float x_anchor, float y_anchor)
+std::shared_ptr<cim::Picture_marker>
+create_picture_marker(float w, float h, double angle, double x_offset, double y_offset, int opacity,
+                      const std::shared_ptr<HAL::Image_ARGB_32>& image, float x_anchor,
+                      float y_anchor)
 {
   if (!image || !image->has_data() || !(w > 0) || !(h > 0))
     return nullptr;
@@ -239,7 +247,8 @@ std::shared_ptr<cim::Picture_marker> create_picture_marker(float w, float h, dou
   marker->m_rotation = angle;
   marker->set_image_data(image);
   // Stretches the picture's own aspect to w by h.
-  marker->m_scale_x = static_cast<float>(image->height()) * w / (static_cast<float>(image->width()) * h);
+  marker->m_scale_x =
+      static_cast<float>(image->height()) * w / (static_cast<float>(image->width()) * h);
   marker->m_offset_x = x_offset;
   marker->m_offset_y = y_offset;
   marker->m_opacity = opacity;
@@ -247,24 +256,27 @@ std::shared_ptr<cim::Picture_marker> create_picture_marker(float w, float h, dou
   return marker;
 }
 
-std::shared_ptr<cim::Symbol> create_symbol_pms(float w, float h, double angle, double x_offset, double y_offset,
-                                               int opacity, const std::shared_ptr<HAL::Image_ARGB_32>& image,
+std::shared_ptr<cim::Symbol> create_symbol_pms(float w, float h, double angle, double x_offset,
+                                               double y_offset, int opacity,
+                                               const std::shared_ptr<HAL::Image_ARGB_32>& image,
                                                float x_anchor, float y_anchor)
 {
   auto layer = std::make_shared<cim::Marker_layer>();
   if (image)
-    layer->m_marker = create_picture_marker(w, h, angle, x_offset, y_offset, opacity, image, x_anchor, y_anchor);
+    layer->m_marker =
+        create_picture_marker(w, h, angle, x_offset, y_offset, opacity, image, x_anchor, y_anchor);
   auto symbol = std::make_shared<cim::Symbol>();
   symbol->m_symbol_type = cim::Symbol::symbol_point;
   symbol->add_layer(layer);
   return symbol;
 }
 
-void add_picture_fill_layer(const std::shared_ptr<cim::Symbol>& symbol, const std::shared_ptr<cim::Marker>& marker,
-                            double angle)
+void add_picture_fill_layer(const std::shared_ptr<cim::Symbol>& symbol,
+                            const std::shared_ptr<cim::Marker>& marker, double angle)
 {
   if (symbol)
-    symbol->add_layer(std::make_shared<cim::Fill_layer>(std::make_shared<cim::Texture_pattern>(marker, angle)));
+    symbol->add_layer(
+        std::make_shared<cim::Fill_layer>(std::make_shared<cim::Texture_pattern>(marker, angle)));
 }
 
 } // namespace Map_renderer

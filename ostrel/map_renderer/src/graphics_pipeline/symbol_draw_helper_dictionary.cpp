@@ -33,7 +33,8 @@ std::shared_ptr<Geometry::Geometry> Symbol_draw_helper_dictionary::create_polyli
   return line;
 }
 
-std::shared_ptr<Geometry::Geometry> Symbol_draw_helper_dictionary::create_polygon_(int width, int height)
+std::shared_ptr<Geometry::Geometry> Symbol_draw_helper_dictionary::create_polygon_(int width,
+                                                                                   int height)
 {
   const double dx = 0.15 * width;
   // 15 % of the width on both axes keeps the usual landscape proportion;
@@ -50,14 +51,15 @@ std::shared_ptr<Geometry::Geometry> Symbol_draw_helper_dictionary::create_polygo
   return ring;
 }
 
-float Symbol_draw_helper_dictionary::drawing_dpi_(const Geometry::Envelope_2D& reach, bool point, int width,
-                                                  int height)
+float Symbol_draw_helper_dictionary::drawing_dpi_(const Geometry::Envelope_2D& reach, bool point,
+                                                  int width, int height)
 {
   const float p = pixels_per_inch() / points_conversion_factor();
   // An axis the symbol does not extend along sets no bound.
   const auto factor = [p](int side, double extent) {
     const float span = static_cast<float>(extent) * p;
-    return span > 0 && std::isfinite(span) ? side * 0.7f / span : std::numeric_limits<float>::infinity();
+    return span > 0 && std::isfinite(span) ? side * 0.7f / span
+                                           : std::numeric_limits<float>::infinity();
   };
   const float sx = factor(width, reach.xmax - reach.xmin);
   const float sy = factor(height, reach.ymax - reach.ymin);
@@ -73,15 +75,17 @@ bool Symbol_draw_helper_dictionary::init_bitmap_(int width, int height)
   const double bytes = 4.0 * width * height;
   const double most = 4.0 * Symbol_2D::max_swatch_side * Symbol_2D::max_swatch_side;
   if (width > Symbol_2D::max_swatch_side || height > Symbol_2D::max_swatch_side || bytes > most) {
-    Platform::log_print(Platform::log_error, "Ostrel", "SymbolDrawHelper::init_bitmap_ FAILED, SkBitmap is NULL or empty");
+    Platform::log_print(Platform::log_error, "Ostrel",
+                        "SymbolDrawHelper::init_bitmap_ FAILED, SkBitmap is NULL or empty");
     return false;
   }
   return true;
 }
 
-std::shared_ptr<HAL::Image_ARGB_32> Symbol_draw_helper_dictionary::create_image(Geometry::Geometry::Geometry_type type,
-                                                                               const std::shared_ptr<CIM_symbol>& symbol,
-                                                                               int width, int height)
+std::shared_ptr<HAL::Image_ARGB_32>
+Symbol_draw_helper_dictionary::create_image(Geometry::Geometry::Geometry_type type,
+                                            const std::shared_ptr<CIM_symbol>& symbol, int width,
+                                            int height)
 {
   if (width < min_side || height < min_side || width > max_side || height > max_side || !symbol)
     return nullptr;
@@ -100,7 +104,8 @@ std::shared_ptr<HAL::Image_ARGB_32> Symbol_draw_helper_dictionary::create_image(
     return nullptr;
   }
   if (!init_bitmap_(width, height))
-    throw Common::Internal_error_exception("Unable to allocate bitmap pixels.", Common::component_map_renderer);
+    throw Common::Internal_error_exception("Unable to allocate bitmap pixels.",
+                                           Common::component_map_renderer);
   const bool point = type == Geometry::Geometry::enum_point;
   auto reach = symbol->get_inflate_envelope();
   if (!point)

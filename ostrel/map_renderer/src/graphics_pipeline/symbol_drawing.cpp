@@ -28,10 +28,12 @@ void Symbol_2D::push_symbols(Cim_list& out, float angle, Internal_symbol_use_cas
   out.emplace_back(std::move(symbol), angle == 0 ? nullptr : turned_overrides(nullptr, angle));
 }
 
-std::shared_ptr<cim::Overrides> Symbol_2D::turned_overrides(const cim::Overrides* overrides, double angle)
+std::shared_ptr<cim::Overrides> Symbol_2D::turned_overrides(const cim::Overrides* overrides,
+                                                            double angle)
 {
-  std::shared_ptr<cim::Overrides> turned =
-      overrides ? std::shared_ptr<cim::Overrides>(overrides->clone()) : std::make_shared<cim::Overrides>();
+  std::shared_ptr<cim::Overrides> turned = overrides
+                                               ? std::shared_ptr<cim::Overrides>(overrides->clone())
+                                               : std::make_shared<cim::Overrides>();
   // The empty name addresses the whole symbol.
   turned->add("", 2, std::make_unique<cim::Property_val<double>>(normalize_angle(angle)));
   return turned;
@@ -115,7 +117,8 @@ void Fill_symbol::check_cache_()
     return;
   for (int use = 0; use < 2; ++use) {
     const auto held = outline_->cached_internal_symbol(Internal_symbol_use_case(use));
-    if (cached_internal_symbol(Internal_symbol_use_case(use)) && (!held || held != outline_built_from_[use].lock())) {
+    if (cached_internal_symbol(Internal_symbol_use_case(use)) &&
+        (!held || held != outline_built_from_[use].lock())) {
       set_dirty();
       return;
     }
@@ -131,10 +134,10 @@ Geometry::Envelope_2D Simple_fill_symbol::get_inflate_envelope() const
 void Simple_marker_symbol::build_internal_symbol(Internal_symbol_use_case)
 {
   const bool lined = bool(outline_);
-  auto symbol = create_symbol_sms(style_, width(), color(), lined ? outline_->style() : Simple_line_symbol::Style::null,
-                                  lined ? outline_->width_points() : 0.0,
-                                  lined ? outline_->color() : cim::Color_RGBA{0, 0, 0, 0}, angle(), offset_x(),
-                                  offset_y());
+  auto symbol = create_symbol_sms(
+      style_, width(), color(), lined ? outline_->style() : Simple_line_symbol::Style::null,
+      lined ? outline_->width_points() : 0.0,
+      lined ? outline_->color() : cim::Color_RGBA{0, 0, 0, 0}, angle(), offset_x(), offset_y());
   // One symbol is drawn and hit-tested alike.
   set_internal_symbol_(display, symbol);
   set_internal_symbol_(pick, symbol);

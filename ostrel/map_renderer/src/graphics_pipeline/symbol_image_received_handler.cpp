@@ -39,13 +39,15 @@ Symbol_image_received_handler::create(const std::shared_ptr<Vector_pipeline>& pi
                                       const std::shared_ptr<Symbol_image>& symbol_image,
                                       const std::shared_ptr<Symbol_resource_bind>& binder)
 {
-  return std::make_shared<Symbol_image_received_handler>(Private_key{}, pipeline, symbol_image, binder);
+  return std::make_shared<Symbol_image_received_handler>(Private_key{}, pipeline, symbol_image,
+                                                         binder);
 }
 
-Symbol_image_received_handler::Symbol_image_received_handler(Private_key, std::shared_ptr<Vector_pipeline> pipeline,
-                                                             std::shared_ptr<Symbol_image> symbol_image,
-                                                             std::shared_ptr<Symbol_resource_bind> binder)
-    : pipeline_(std::move(pipeline)), symbol_image_(std::move(symbol_image)), binder_(std::move(binder))
+Symbol_image_received_handler::Symbol_image_received_handler(
+    Private_key, std::shared_ptr<Vector_pipeline> pipeline,
+    std::shared_ptr<Symbol_image> symbol_image, std::shared_ptr<Symbol_resource_bind> binder)
+    : pipeline_(std::move(pipeline)), symbol_image_(std::move(symbol_image)),
+      binder_(std::move(binder))
 {
 }
 
@@ -57,7 +59,8 @@ std::size_t Symbol_image_received_handler::key() const
   return seed;
 }
 
-std::shared_ptr<HAL::Image_ARGB_32> Symbol_image_received_handler::convert_to_image(const Resource& resource) const
+std::shared_ptr<HAL::Image_ARGB_32>
+Symbol_image_received_handler::convert_to_image(const Resource& resource) const
 {
   std::shared_ptr<HAL::Image_ARGB_32> image;
   if (!resource.m_null && !resource.m_bytes.empty()) {
@@ -72,7 +75,8 @@ std::shared_ptr<HAL::Image_ARGB_32> Symbol_image_received_handler::convert_to_im
   return error_icon(pipeline_);
 }
 
-void Symbol_image_received_handler::on_resource_available(const std::string&, const Resource& resource)
+void Symbol_image_received_handler::on_resource_available(const std::string&,
+                                                          const Resource& resource)
 {
   if (binder_)
     binder_->bind_to_symbol(symbol_image_, convert_to_image(resource));

@@ -22,7 +22,8 @@ class Symbol_image;
 class Symbol_resource_bind;
 class Vector_pipeline;
 
-class Symbol_image_received_handler final : public Resource_request_manager::Resource_received_handler {
+class Symbol_image_received_handler final
+    : public Resource_request_manager::Resource_received_handler {
   struct Private_key {};
 
 public:
@@ -32,15 +33,20 @@ public:
   static constexpr std::uint32_t max_picture_side = 8192;
   static constexpr std::uint64_t max_picture_pixels = 16u * 1024u * 1024u;
 
-  static std::shared_ptr<Symbol_image_received_handler> create(const std::shared_ptr<Vector_pipeline>& pipeline,
-                                                               const std::shared_ptr<Symbol_image>& symbol_image,
-                                                               const std::shared_ptr<Symbol_resource_bind>& binder);
+  static std::shared_ptr<Symbol_image_received_handler>
+  create(const std::shared_ptr<Vector_pipeline>& pipeline,
+         const std::shared_ptr<Symbol_image>& symbol_image,
+         const std::shared_ptr<Symbol_resource_bind>& binder);
   Symbol_image_received_handler(Private_key, std::shared_ptr<Vector_pipeline> pipeline,
-                                std::shared_ptr<Symbol_image> symbol_image, std::shared_ptr<Symbol_resource_bind> binder);
+                                std::shared_ptr<Symbol_image> symbol_image,
+                                std::shared_ptr<Symbol_resource_bind> binder);
 
   // A hash of the symbol image and the binder; the pair is the identity.
   std::size_t key() const override;
-  std::pair<const void*, const void*> identity() const override { return {symbol_image_.get(), binder_.get()}; }
+  std::pair<const void*, const void*> identity() const override
+  {
+    return {symbol_image_.get(), binder_.get()};
+  }
   void on_resource_available(const std::string& url, const Resource& resource) override;
   void on_resource_unavailable(const std::string& url) override;
 

@@ -57,15 +57,18 @@ struct Style_names {
 };
 
 constexpr Style_names<Simple_marker_symbol::Style, 6> marker_styles{
-    {"wexoSMSCircle", "wexoSMSCross", "wexoSMSDiamond", "wexoSMSSquare", "wexoSMSX", "wexoSMSTriangle"}};
-constexpr Style_names<Simple_line_symbol::Style, 6> line_styles{
-    {"wexoSLSDash", "wexoSLSDashDot", "wexoSLSDashDotDot", "wexoSLSDot", "wexoSLSNull", "wexoSLSSolid"}};
+    {"wexoSMSCircle", "wexoSMSCross", "wexoSMSDiamond", "wexoSMSSquare", "wexoSMSX",
+     "wexoSMSTriangle"}};
+constexpr Style_names<Simple_line_symbol::Style, 6> line_styles{{"wexoSLSDash", "wexoSLSDashDot",
+                                                                 "wexoSLSDashDotDot", "wexoSLSDot",
+                                                                 "wexoSLSNull", "wexoSLSSolid"}};
 constexpr Style_names<Simple_fill_symbol::Style, 8> fill_styles{
     {"wexoSFSBackwardDiagonal", "wexoSFSCross", "wexoSFSDiagonalCross", "wexoSFSForwardDiagonal",
      "wexoSFSHorizontal", "wexoSFSNull", "wexoSFSSolid", "wexoSFSVertical"}};
 
 template <class Style, std::size_t N>
-Style style_from_name(const Style_names<Style, N>& table, std::string_view name, const char* message)
+Style style_from_name(const Style_names<Style, N>& table, std::string_view name,
+                      const char* message)
 {
   for (std::size_t i = 0; i < N; ++i)
     if (name == table.names[i])
@@ -76,7 +79,8 @@ Style style_from_name(const Style_names<Style, N>& table, std::string_view name,
 // The style named by the member's value, read without a copy when the
 // text allows.
 template <class Style, std::size_t N>
-Style style_from_value(const Style_names<Style, N>& table, const JSON_parser& parser, const char* message)
+Style style_from_value(const Style_names<Style, N>& table, const JSON_parser& parser,
+                       const char* message)
 {
   std::string_view view;
   if (parser.current_string_view(view))
@@ -107,7 +111,10 @@ bool is_integer(JSON_iterator::JSON_token token)
 // The simple kinds have a fixed shape whose names and style names need no
 // quoting, so their text is put together directly: the same text the
 // checked writer gives, without its state checks.
-void append_text(std::string& out, std::string_view text) { out.append(text.data(), text.size()); }
+void append_text(std::string& out, std::string_view text)
+{
+  out.append(text.data(), text.size());
+}
 
 void append_color_array(std::string& out, const Cim_rasterizer::Color_RGBA& c)
 {
@@ -204,7 +211,8 @@ bool next_symbol_member(JSON_parser& parser, std::string_view& name, std::string
   }
 }
 
-Cim_rasterizer::Color_RGBA read_symbol_color(JSON_parser& parser, const Cim_rasterizer::Color_RGBA& fallback)
+Cim_rasterizer::Color_RGBA read_symbol_color(JSON_parser& parser,
+                                             const Cim_rasterizer::Color_RGBA& fallback)
 {
   if (parser.current_token() != JSON_iterator::start_array) {
     skip_symbol_value(parser);
@@ -216,7 +224,8 @@ Cim_rasterizer::Color_RGBA read_symbol_color(JSON_parser& parser, const Cim_rast
   std::array<std::uint8_t, 4> bytes{};
   int count = 0;
   bool usable = true;
-  for (auto token = parser.next_token(); token != JSON_iterator::end_array; token = parser.next_token()) {
+  for (auto token = parser.next_token(); token != JSON_iterator::end_array;
+       token = parser.next_token()) {
     if (token == JSON_iterator::no_token)
       fail("Invalid JSON. Current token is not a start object");
     if (count < 4 && usable && is_integer(token))
@@ -230,7 +239,8 @@ Cim_rasterizer::Color_RGBA read_symbol_color(JSON_parser& parser, const Cim_rast
   return {bytes[0], bytes[1], bytes[2], bytes[3]};
 }
 
-void write_symbol_color(Common::JSON_string_writer& writer, const char* name, const Cim_rasterizer::Color_RGBA& c)
+void write_symbol_color(Common::JSON_string_writer& writer, const char* name,
+                        const Cim_rasterizer::Color_RGBA& c)
 {
   writer.add_field_name(name);
   writer.start_array();
@@ -454,7 +464,8 @@ void Simple_marker_symbol::from_JSON(JSON_parser& parser)
       outline = Simple_line_symbol::create();
       outline->from_JSON(parser);
     } else if (name == "angleAlignment"sv) {
-      alignment = parser.current_string() == "map"sv ? Marker_angle_alignment::map : Marker_angle_alignment::screen;
+      alignment = parser.current_string() == "map"sv ? Marker_angle_alignment::map
+                                                     : Marker_angle_alignment::screen;
     } else {
       skip_symbol_value(parser);
     }

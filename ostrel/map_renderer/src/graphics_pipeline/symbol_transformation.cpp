@@ -88,11 +88,13 @@ bool breakdown_transformation(const Geometry::Transformation_2D& t, double& scal
   scale = std::sqrt(s1 * s2);
   const double a = std::atan2(-t.yx, t.xx);
   angle = a * degrees_per_radian;
-  offset = Geometry::Point_2D(std::cos(a) * t.xd - std::sin(a) * t.yd, std::sin(a) * t.xd + std::cos(a) * t.yd);
+  offset = Geometry::Point_2D(std::cos(a) * t.xd - std::sin(a) * t.yd,
+                              std::sin(a) * t.xd + std::cos(a) * t.yd);
   return true;
 }
 
-void marker_placement(const Geometry::Transformation_2D& t, double& scale, double& angle, Geometry::Point_2D& offset)
+void marker_placement(const Geometry::Transformation_2D& t, double& scale, double& angle,
+                      Geometry::Point_2D& offset)
 {
   if (breakdown_transformation(t, scale, angle, offset))
     return;

@@ -21,14 +21,10 @@ std::shared_ptr<Temporal_renderer> Temporal_renderer::create()
 Temporal_renderer::Temporal_renderer(Private_key) : Renderer(Renderer_type::temporal) {}
 
 Temporal_renderer::Temporal_renderer(const Temporal_renderer& other)
-    : Renderer(other),
-      std::enable_shared_from_this<Temporal_renderer>(),
-      observation_renderer_(other.observation_renderer_),
-      latest_renderer_(other.latest_renderer_),
-      track_renderer_(other.track_renderer_),
-      ager_(other.ager_),
-      track_id_field_(other.track_id_field_),
-      time_stamp_field_(other.time_stamp_field_),
+    : Renderer(other), std::enable_shared_from_this<Temporal_renderer>(),
+      observation_renderer_(other.observation_renderer_), latest_renderer_(other.latest_renderer_),
+      track_renderer_(other.track_renderer_), ager_(other.ager_),
+      track_id_field_(other.track_id_field_), time_stamp_field_(other.time_stamp_field_),
       time_extent_(other.time_extent_)
 {
 }
@@ -103,7 +99,8 @@ bool Temporal_renderer::is_latest_mark(const Variant& value)
   }
 }
 
-std::shared_ptr<Symbol> Temporal_renderer::get_symbol(const std::shared_ptr<Graphic_base>& graphic) const
+std::shared_ptr<Symbol>
+Temporal_renderer::get_symbol(const std::shared_ptr<Graphic_base>& graphic) const
 {
   std::shared_ptr<Symbol> symbol = graphic ? graphic->symbol() : nullptr;
   if (!observation_renderer_)

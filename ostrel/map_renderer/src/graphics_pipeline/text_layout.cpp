@@ -25,8 +25,9 @@ std::shared_ptr<Text_layout> Text_layout::create_compatible(const std::string& t
   return Complex_layout::create();
 }
 
-Geometry::Envelope_2D Text_layout::measure(const std::shared_ptr<Layout_engine_font>& font, float halo,
-                                           const std::string& text, Horizontal_alignment horizontal,
+Geometry::Envelope_2D Text_layout::measure(const std::shared_ptr<Layout_engine_font>& font,
+                                           float halo, const std::string& text,
+                                           Horizontal_alignment horizontal,
                                            Vertical_alignment vertical, Trim_flags trim) const
 {
   const Glyph_runs runs = layout(font, halo, text, Cim_rasterizer::Flat::Text_info::left,
@@ -211,8 +212,9 @@ void Text_layout::Glyph_run::draw_to(SkCanvas& canvas, const Cim_rasterizer::Fla
                        a.positions, a.values, glyph_count());
 }
 
-void Text_layout::Glyph_run::draw_to(Display_list& list, const Cim_rasterizer::Flat::Text_info& info,
-                                     Position at, Physical_font::Draw_flags draw_flags, int key) const
+void Text_layout::Glyph_run::draw_to(Display_list& list,
+                                     const Cim_rasterizer::Flat::Text_info& info, Position at,
+                                     Physical_font::Draw_flags draw_flags, int key) const
 {
   if (glyphs.empty() || !font)
     return;
@@ -225,8 +227,9 @@ std::shared_ptr<SkBitmap> Text_layout::Glyph_runs::draw(const Cim_rasterizer::Fl
                                                         float padding_x, float padding_y,
                                                         Physical_font::Draw_flags flags) const
 {
-  std::shared_ptr<SkBitmap> bitmap = new_text_bitmap(2.0 * padding_x + width, 2.0 * padding_y + height,
-                                                     "Text_layout::Glyph_runs::draw FAILED, SkBitmap is NULL or empty");
+  std::shared_ptr<SkBitmap> bitmap =
+      new_text_bitmap(2.0 * padding_x + width, 2.0 * padding_y + height,
+                      "Text_layout::Glyph_runs::draw FAILED, SkBitmap is NULL or empty");
   if (bitmap->isNull())
     return bitmap;
   SkCanvas canvas(*bitmap);
@@ -234,11 +237,12 @@ std::shared_ptr<SkBitmap> Text_layout::Glyph_runs::draw(const Cim_rasterizer::Fl
     // A fresh unclipped canvas: glyphs with positions come from the font's
     // glyph images.
     auto* kit_font = dynamic_cast<Skia_font*>(run.font.get());
-    const bool drawn = kit_font && !run.glyphs.empty() && run.metrics >= 2 &&
-                       run.positions.size() >= 2 * run.glyphs.size() && !(flags & Physical_font::single_run) &&
-                       kit_font->draw_glyph_images_to(canvas, info, flags,
-                                                      SkPoint{run.x + padding_x, run.y + padding_y},
-                                                      run.glyphs.data(), run.positions.data(), run.glyph_count());
+    const bool drawn =
+        kit_font && !run.glyphs.empty() && run.metrics >= 2 &&
+        run.positions.size() >= 2 * run.glyphs.size() && !(flags & Physical_font::single_run) &&
+        kit_font->draw_glyph_images_to(canvas, info, flags,
+                                       SkPoint{run.x + padding_x, run.y + padding_y},
+                                       run.glyphs.data(), run.positions.data(), run.glyph_count());
     if (!drawn)
       run.draw_to(canvas, info, Position{padding_x, padding_y}, flags);
   }

@@ -30,17 +30,18 @@ bool same_font(const Text_symbol::Font_info& a, const Text_symbol::Font_info& b)
 
 bool same_info(const Text_symbol::Text_info& a, const Text_symbol::Text_info& b)
 {
-  return a.horizontal_alignment == b.horizontal_alignment && a.vertical_alignment == b.vertical_alignment &&
-         a.outline_width == b.outline_width && same_color(a.color, b.color) &&
-         same_color(a.outline_color, b.outline_color) && a.flags == b.flags &&
-         a.right_to_left == b.right_to_left;
+  return a.horizontal_alignment == b.horizontal_alignment &&
+         a.vertical_alignment == b.vertical_alignment && a.outline_width == b.outline_width &&
+         same_color(a.color, b.color) && same_color(a.outline_color, b.outline_color) &&
+         a.flags == b.flags && a.right_to_left == b.right_to_left;
 }
 
 } // namespace
 
 Text_symbol::Text_symbol() : Text_symbol(static_cast<std::int32_t>(Symbol_type::text)) {}
 
-Text_symbol::Text_symbol(std::int32_t kind) : Marker_symbol(kind), glyph_id_(s_next_glyph_id.fetch_add(1))
+Text_symbol::Text_symbol(std::int32_t kind)
+    : Marker_symbol(kind), glyph_id_(s_next_glyph_id.fetch_add(1))
 {
   Marker_symbol::set_width(15.0f);
   Marker_symbol::set_height(15.0f);
@@ -55,7 +56,10 @@ Text_symbol::Text_symbol(const Text_symbol& other)
   set_dirty();
 }
 
-Texture_font_symbol::Texture_font_symbol() : Text_symbol(static_cast<std::int32_t>(Symbol_type::texture_font)) {}
+Texture_font_symbol::Texture_font_symbol()
+    : Text_symbol(static_cast<std::int32_t>(Symbol_type::texture_font))
+{
+}
 
 void Text_symbol::copy_text_part_(const Text_symbol& other)
 {
@@ -104,7 +108,8 @@ std::shared_ptr<Text_symbol> Text_symbol::create(const std::string& text, const 
   return symbol;
 }
 
-void Text_symbol::take_settings_(const std::string& text, const Font_info& font, const Text_info& info)
+void Text_symbol::take_settings_(const std::string& text, const Font_info& font,
+                                 const Text_info& info)
 {
   set_text(text);
   set_font_info(font);
@@ -116,8 +121,8 @@ std::shared_ptr<Texture_font_symbol> Texture_font_symbol::create()
   return std::make_shared<Texture_font_symbol>();
 }
 
-std::shared_ptr<Texture_font_symbol> Texture_font_symbol::create(const std::string& text, const Font_info& font,
-                                                                 const Text_info& info)
+std::shared_ptr<Texture_font_symbol>
+Texture_font_symbol::create(const std::string& text, const Font_info& font, const Text_info& info)
 {
   auto symbol = create();
   symbol->take_settings_(text, font, info);
@@ -313,8 +318,8 @@ std::shared_ptr<Layout_engine_font> Text_symbol::layout_font() const
   if (!layout_font_) {
     const float pixels = font_.size * pixels_per_inch() / points_conversion_factor();
     Cim_rasterizer::Flat::Font_info flat{font_.family_name, font_.size, font_.style};
-    layout_font_ =
-        Layout_font_factory::create(font_.family_name, pixels, Layout_engine_font::style_from_font_info(flat));
+    layout_font_ = Layout_font_factory::create(font_.family_name, pixels,
+                                               Layout_engine_font::style_from_font_info(flat));
   }
   return layout_font_;
 }
@@ -330,9 +335,10 @@ Geometry::Envelope_2D Text_symbol::measure_text(const std::string& text, double 
 {
   const auto layout = Text_layout::create_compatible(text);
   const float halo = info_.outline_color.a != 0 ? info_.outline_width : 0.0f;
-  auto box = layout->measure(layout_font(), halo, text,
-                             static_cast<Text_layout::Horizontal_alignment>(info_.horizontal_alignment),
-                             static_cast<Text_layout::Vertical_alignment>(info_.vertical_alignment), 0);
+  auto box =
+      layout->measure(layout_font(), halo, text,
+                      static_cast<Text_layout::Horizontal_alignment>(info_.horizontal_alignment),
+                      static_cast<Text_layout::Vertical_alignment>(info_.vertical_alignment), 0);
   box.scale(scale);
   return box;
 }
@@ -360,8 +366,9 @@ Geometry::Envelope_2D Text_symbol::get_inflate_envelope() const
   turn.rotate(-angle() * M_PI / 180.0);
   turn.shift(offset_x(), offset_y());
   Geometry::Envelope_2D out;
-  for (const auto& corner : {Geometry::Point_2D(box.xmin, box.ymin), Geometry::Point_2D(box.xmax, box.ymin),
-                             Geometry::Point_2D(box.xmin, box.ymax), Geometry::Point_2D(box.xmax, box.ymax)})
+  for (const auto& corner :
+       {Geometry::Point_2D(box.xmin, box.ymin), Geometry::Point_2D(box.xmax, box.ymin),
+        Geometry::Point_2D(box.xmin, box.ymax), Geometry::Point_2D(box.xmax, box.ymax)})
     out.merge(turn.transform(corner));
   return out;
 }

@@ -34,7 +34,8 @@ constexpr std::array<const char*, 4> vertical_names{{"bottom", "middle", "top", 
 constexpr std::array<const char*, 4> horizontal_names{{"left", "center", "right", "justify"}};
 
 template <std::size_t N>
-int index_of(const std::array<const char*, N>& names, const JSON_parser& parser, const char* message)
+int index_of(const std::array<const char*, N>& names, const JSON_parser& parser,
+             const char* message)
 {
   if (parser.current_token() == JSON_iterator::value_string)
     for (std::size_t i = 0; i < N; ++i)
@@ -45,7 +46,8 @@ int index_of(const std::array<const char*, N>& names, const JSON_parser& parser,
 
 std::string string_value(const JSON_parser& parser)
 {
-  return parser.current_token() == JSON_iterator::value_string ? parser.current_string() : std::string();
+  return parser.current_token() == JSON_iterator::value_string ? parser.current_string()
+                                                               : std::string();
 }
 
 void set_style_bit(int& style, int bit, bool on)
@@ -110,8 +112,8 @@ void Text_symbol::from_JSON(JSON_parser& parser)
       info.vertical_alignment = static_cast<Text_info::Vertical_alignment>(
           index_of(vertical_names, parser, "Invalid JSON. textSymbol verticalAlignment unknown"));
     } else if (name == "horizontalAlignment"sv) {
-      info.horizontal_alignment = static_cast<Text_info::Horizontal_alignment>(
-          index_of(horizontal_names, parser, "Invalid JSON. textSymbol horizontalAlignment unknown"));
+      info.horizontal_alignment = static_cast<Text_info::Horizontal_alignment>(index_of(
+          horizontal_names, parser, "Invalid JSON. textSymbol horizontalAlignment unknown"));
     } else if (name == "rightToLeft"sv) {
       const auto token = parser.current_token();
       if (token == JSON_iterator::value_true || token == JSON_iterator::value_false)
@@ -127,8 +129,8 @@ void Text_symbol::from_JSON(JSON_parser& parser)
     } else if (name == "text"sv) {
       text = string_value(parser);
     } else if (name == "angleAlignment"sv) {
-      angle_alignment =
-          string_value(parser) == "map" ? Marker_angle_alignment::map : Marker_angle_alignment::screen;
+      angle_alignment = string_value(parser) == "map" ? Marker_angle_alignment::map
+                                                      : Marker_angle_alignment::screen;
     } else {
       skip_symbol_value(parser);
     }

@@ -44,8 +44,10 @@ bool value_matches(const std::string& text, const Variant& value)
   if (!is_floating_point(value))
     return text == written;
   double epsilon = 2.220446049250313e-16;
-  if (text.find_first_of("e_") == std::string::npos && written.find_first_of("e_") == std::string::npos)
-    epsilon = 1.0 / std::pow(10.0, static_cast<double>(std::max(decimals(text), decimals(written))));
+  if (text.find_first_of("e_") == std::string::npos &&
+      written.find_first_of("e_") == std::string::npos)
+    epsilon =
+        1.0 / std::pow(10.0, static_cast<double>(std::max(decimals(text), decimals(written))));
   return std::fabs(std::strtod(text.c_str(), nullptr) - value.value_as_double()) < epsilon;
 }
 
@@ -89,10 +91,12 @@ Unique_value_info read_info(Common::JSON_parser& parser, std::optional<std::stri
     } else if (name == "value" && token == JSON_iterator::value_double) {
       text.reset();
       info.values.push_back(number_text(parser.current_double_value()));
-    } else if (name == "value" && (token == JSON_iterator::value_int32 || token == JSON_iterator::value_int64)) {
+    } else if (name == "value" &&
+               (token == JSON_iterator::value_int32 || token == JSON_iterator::value_int64)) {
       text.reset();
       info.values.push_back(std::to_string(parser.current_int64_value()));
-    } else if (name == "value" && (token == JSON_iterator::value_true || token == JSON_iterator::value_false)) {
+    } else if (name == "value" &&
+               (token == JSON_iterator::value_true || token == JSON_iterator::value_false)) {
       text.reset();
       info.values.push_back(token == JSON_iterator::value_true ? "true" : "false");
     } else if (name == "label") {
@@ -110,14 +114,16 @@ Unique_value_info read_info(Common::JSON_parser& parser, std::optional<std::stri
 
 } // namespace
 
-void split_string(const std::string& text, const std::string& delimiter, std::vector<std::string>& parts)
+void split_string(const std::string& text, const std::string& delimiter,
+                  std::vector<std::string>& parts)
 {
   if (delimiter.empty()) {
     parts.push_back(text);
     return;
   }
   std::size_t start = 0;
-  for (auto found = text.find(delimiter); found != std::string::npos; found = text.find(delimiter, start)) {
+  for (auto found = text.find(delimiter); found != std::string::npos;
+       found = text.find(delimiter, start)) {
     parts.push_back(text.substr(start, found - start));
     start = found + delimiter.size();
   }
@@ -142,8 +148,9 @@ std::shared_ptr<Unique_value_renderer> Unique_value_renderer::create()
 Unique_value_renderer::Unique_value_renderer(Private_key) : Renderer(Renderer_type::unique_value) {}
 
 Unique_value_renderer::Unique_value_renderer(const Unique_value_renderer& other)
-    : Renderer(other), default_symbol_(clone_of(other.default_symbol_)), default_label_(other.default_label_),
-      delimiter_(other.delimiter_), fields_(other.fields_), infos_(other.infos_)
+    : Renderer(other), default_symbol_(clone_of(other.default_symbol_)),
+      default_label_(other.default_label_), delimiter_(other.delimiter_), fields_(other.fields_),
+      infos_(other.infos_)
 {
   for (auto& entry : infos_)
     entry.second.symbol = clone_of(entry.second.symbol);
@@ -212,8 +219,8 @@ void Unique_value_renderer::from_JSON(Common::JSON_parser& parser)
       has_infos = true;
       while (parser.next_token() != JSON_iterator::end_array) {
         if (parser.current_token() == JSON_iterator::no_token)
-          throw Common::Invalid_argument_exception("Invalid JSON. The renderer object is not closed",
-                                                   Common::component_map_renderer);
+          throw Common::Invalid_argument_exception(
+              "Invalid JSON. The renderer object is not closed", Common::component_map_renderer);
         std::optional<std::string> text;
         Unique_value_info info = read_info(parser, text);
         pending.emplace_back(std::move(info), std::move(text));
@@ -285,7 +292,7 @@ std::shared_ptr<Renderer> Unique_value_renderer::clone() const
 }
 
 const std::shared_ptr<Symbol>& Unique_value_renderer::choose_(const std::vector<Variant>& values,
-                                                       bool has_floating_point) const
+                                                              bool has_floating_point) const
 {
   if (!has_floating_point) {
     std::vector<std::string> texts;
@@ -301,7 +308,8 @@ const std::shared_ptr<Symbol>& Unique_value_renderer::choose_(const std::vector<
   return default_symbol_;
 }
 
-std::shared_ptr<Symbol> Unique_value_renderer::get_symbol(const std::shared_ptr<Graphic_base>& graphic) const
+std::shared_ptr<Symbol>
+Unique_value_renderer::get_symbol(const std::shared_ptr<Graphic_base>& graphic) const
 {
   if (!graphic)
     return nullptr;
@@ -335,13 +343,15 @@ std::shared_ptr<Symbol> Unique_value_renderer::get_symbol(const std::shared_ptr<
   values.reserve(fields_.size());
   for (const auto& field : fields_) {
     const Variant& value = graphic->get_attribute(field);
-    values.push_back(value.is_empty() || value.type() == Variant::kind_unknown ? null_value : value);
+    values.push_back(value.is_empty() || value.type() == Variant::kind_unknown ? null_value
+                                                                               : value);
   }
   return choose_(values, true);
 }
 
-const std::shared_ptr<Symbol>& Unique_value_renderer::get_symbol(const Geodatabase::Cursor& cursor,
-                                                                 const std::unordered_set<std::string>& fields) const
+const std::shared_ptr<Symbol>&
+Unique_value_renderer::get_symbol(const Geodatabase::Cursor& cursor,
+                                  const std::unordered_set<std::string>& fields) const
 {
   static const Variant null_value{std::string(unique_value_null_text)};
   // As for graphics, the key is joined into a buffer of the thread's own;

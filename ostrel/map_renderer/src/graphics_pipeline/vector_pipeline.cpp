@@ -43,7 +43,7 @@ void log_error(const char* message)
 {
   Platform::log_print(Platform::log_error, "Ostrel", "%s", message);
 }
-}  // namespace
+} // namespace
 
 std::shared_ptr<Vector_pipeline> Vector_pipeline::create()
 {
@@ -151,7 +151,8 @@ bool Vector_pipeline::bind_symbol_image_(const std::shared_ptr<Symbol_image>& im
     if (!cached.m_null)
       image->set_image(handler->convert_to_image(cached), false);
   } catch (const std::exception& e) {
-    Platform::log_print(Platform::log_error, "Ostrel", "Vector_pipeline::bind_symbol_image_ %s", e.what());
+    Platform::log_print(Platform::log_error, "Ostrel", "Vector_pipeline::bind_symbol_image_ %s",
+                        e.what());
   }
   return !image->image_download_required();
 }
@@ -165,9 +166,11 @@ bool Vector_pipeline::init_default_outlines_()
 bool Vector_pipeline::make_default_outlines_()
 {
   if (!thin_outline_)
-    thin_outline_ = Simple_line_symbol::create({0, 0, 0, 255}, 1.0f, Simple_line_symbol::Style::null);
+    thin_outline_ =
+        Simple_line_symbol::create({0, 0, 0, 255}, 1.0f, Simple_line_symbol::Style::null);
   if (!solid_outline_)
-    solid_outline_ = Simple_line_symbol::create({0, 0, 0, 255}, 1.5f, Simple_line_symbol::Style::solid);
+    solid_outline_ =
+        Simple_line_symbol::create({0, 0, 0, 255}, 1.5f, Simple_line_symbol::Style::solid);
   return thin_outline_ && solid_outline_;
 }
 
@@ -194,13 +197,14 @@ std::shared_ptr<HAL::Screen_image_renderer> Vector_pipeline::screen_image_render
 std::shared_ptr<HAL::Frame_buffer> Vector_pipeline::pick_frame_buffer()
 {
   if (!pick_frame_buffer_)
-    pick_frame_buffer_ = HAL::Frame_buffer::create(HAL::Frame_buffer::native,
-                                                   HAL::Frame_buffer::read_pixel_data,
-                                                   HAL::Frame_buffer::without_depth_stencil);
+    pick_frame_buffer_ =
+        HAL::Frame_buffer::create(HAL::Frame_buffer::native, HAL::Frame_buffer::read_pixel_data,
+                                  HAL::Frame_buffer::without_depth_stencil);
   return pick_frame_buffer_;
 }
 
-std::shared_ptr<Pick_program> Vector_pipeline::pick_program(const std::shared_ptr<HAL::Device>& device)
+std::shared_ptr<Pick_program>
+Vector_pipeline::pick_program(const std::shared_ptr<HAL::Device>& device)
 {
   if (!pick_program_)
     pick_program_ = Pick_program::create(device);
@@ -258,7 +262,8 @@ int Vector_pipeline::text_rendering_mode()
   return text_mode.load();
 }
 
-void Vector_pipeline::set_resource_request_manager(std::shared_ptr<Resource_request_manager> manager)
+void Vector_pipeline::set_resource_request_manager(
+    std::shared_ptr<Resource_request_manager> manager)
 {
   resource_request_manager_ = std::move(manager);
 }
@@ -268,5 +273,5 @@ std::shared_ptr<Resource_request_manager> Vector_pipeline::resource_request_mana
   return resource_request_manager_;
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -9,8 +9,9 @@
 namespace Wexo_ostrel {
 namespace Map_renderer {
 
-Label_extent_2D::Label_extent_2D(const Normalized_extent_2D& view, double scale, double units_per_pixel,
-                                 double orientation_deg, double wrap_around_width)
+Label_extent_2D::Label_extent_2D(const Normalized_extent_2D& view, double scale,
+                                 double units_per_pixel, double orientation_deg,
+                                 double wrap_around_width)
     : part_count_(view.number_of_parts), scale_(scale), units_per_pixel_(units_per_pixel),
       orientation_deg_(orientation_deg), wrap_around_width_(wrap_around_width)
 {
@@ -56,11 +57,15 @@ bool Label_extent_2D::contains(const Geometry::Point_3D& p) const
 
 namespace {
 
-bool within_x(const Geometry::Envelope_2D& e, double xmin, double xmax) { return e.xmin >= xmin && e.xmax <= xmax; }
+bool within_x(const Geometry::Envelope_2D& e, double xmin, double xmax)
+{
+  return e.xmin >= xmin && e.xmax <= xmax;
+}
 
 bool within(const Geometry::Envelope_2D& e, const Geometry::Envelope_2D& part)
 {
-  return !part.is_empty() && within_x(e, part.xmin, part.xmax) && e.ymin >= part.ymin && e.ymax <= part.ymax;
+  return !part.is_empty() && within_x(e, part.xmin, part.xmax) && e.ymin >= part.ymin &&
+         e.ymax <= part.ymax;
 }
 
 } // namespace
@@ -98,7 +103,9 @@ bool Label_extent_2D::contains(const Geometry::Envelope_3D& e) const
 bool Label_extent_2D::is_zero() const
 {
   // Flat, not empty: a view that was never set is no degenerate one.
-  const auto flat = [](const Geometry::Envelope_2D& e) { return e.get_width() == 0.0 || e.get_height() == 0.0; };
+  const auto flat = [](const Geometry::Envelope_2D& e) {
+    return e.get_width() == 0.0 || e.get_height() == 0.0;
+  };
   const Geometry::Envelope_2D& one = parts_[0];
   if (one.is_empty() || !flat(one))
     return false;

@@ -72,9 +72,8 @@ bool add_label_path_copies(const Label_extent_2D& view, Labeling::Feature_data<2
                            const std::shared_ptr<Geometry::Geometry>& geometry, int accepted_type)
 {
   std::vector<std::shared_ptr<Geometry::Geometry>> copies;
-  if (view.part_count() < 1 ||
-      !normalize_geometry(copies, geometry, view.get_wrap_around_width(), view.part(0),
-                          Geometry::Envelope_2D()))
+  if (view.part_count() < 1 || !normalize_geometry(copies, geometry, view.get_wrap_around_width(),
+                                                   view.part(0), Geometry::Envelope_2D()))
     return false;
   bool added = false;
   for (const auto& copy : copies) {

@@ -19,7 +19,10 @@ constexpr std::uint32_t map_core_component = 11;
 
 constexpr Timer_event::Duration Labelable<2>::refresh_delay;
 
-Labelable<2>::~Labelable() { pending_refresh_.cancel(); }
+Labelable<2>::~Labelable()
+{
+  pending_refresh_.cancel();
+}
 
 int Labelable<2>::add_label_class(const std::shared_ptr<Labeling::Label_class>& cls)
 {

@@ -28,7 +28,10 @@ struct Timer_event::State {
 
 Timer_event::Timer_event() : state_(std::make_shared<State>()) {}
 
-Timer_event::~Timer_event() { cancel(); }
+Timer_event::~Timer_event()
+{
+  cancel();
+}
 
 void Timer_event::set(Duration delay, std::function<void()> action)
 {
@@ -71,7 +74,10 @@ void Timer_event::set(Duration delay, std::function<void()> action)
   }).detach();
 }
 
-bool Timer_event::is_pending() const { return state_->pending.load(); }
+bool Timer_event::is_pending() const
+{
+  return state_->pending.load();
+}
 
 void Timer_event::cancel()
 {

@@ -39,8 +39,8 @@ constexpr float ping_end_scale = 0.75f;
 
 std::shared_ptr<Line_symbol> outline(float width_points, Cim_rasterizer::Color_RGBA color)
 {
-  auto line = std::static_pointer_cast<Line_symbol>(
-      Symbol_2D::create(Symbol_2D::Symbol_type::simple_line));
+  auto line =
+      std::static_pointer_cast<Line_symbol>(Symbol_2D::create(Symbol_2D::Symbol_type::simple_line));
   line->set_width_points(width_points);
   line->set_color(color);
   return line;
@@ -105,8 +105,8 @@ bool Location_display::initialize_(const std::shared_ptr<Map>& map)
   if (!location_animator_)
     return false;
 
-  auto fill = std::static_pointer_cast<Fill_symbol>(
-      Symbol_2D::create(Symbol_2D::Symbol_type::simple_fill));
+  auto fill =
+      std::static_pointer_cast<Fill_symbol>(Symbol_2D::create(Symbol_2D::Symbol_type::simple_fill));
   fill->set_color(translucent_white);
   fill->set_outline(outline(1.0f, outline_blue));
   accuracy_graphic_ = hidden_graphic(fill, nullptr);
@@ -284,7 +284,7 @@ void Location_display::update_symbol_()
     symbol = heading_symbol_;
   else if (current_location_.speed > 0.0)
     symbol = auto_pan_mode_ == Auto_pan_mode::auto_pan_navigation ? navigation_course_symbol_
-                                                                   : course_symbol_;
+                                                                  : course_symbol_;
   current_symbol_ = symbol;
   if (!location_graphic_ || location_graphic_->symbol() == symbol)
     return;
@@ -497,8 +497,9 @@ void Location_display::update_heading(double degrees)
     return;
   // Stored, but a heading that is not a number would turn the view to NaN.
   if (std::isfinite(heading_))
-    map_animator->rotate_to(heading_, Map_animator::properties(compass_seconds, Curve::ease_in_out_sine,
-                                                               Mode::replace_waiting));
+    map_animator->rotate_to(
+        heading_,
+        Map_animator::properties(compass_seconds, Curve::ease_in_out_sine, Mode::replace_waiting));
   const double u = map->units_per_pixel() + tolerance;
   Geometry::Envelope_2D e;
   map->query_extent(e);

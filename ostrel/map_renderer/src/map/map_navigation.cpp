@@ -700,7 +700,6 @@ void Map::enable_wrap_around()
   layer_manager_->clear_drawables();
 }
 
-
 void Map::disable_wrap_around()
 {
   Lock lock(state_mutex_);

@@ -52,7 +52,8 @@ struct Military_message_processor::Message_scratch {
   // Every property of the message, plus extra_key (when not null) with
   // extra_text, for the rule engine. Entries of the last message under
   // the same keys are overwritten in place; the others are dropped.
-  const Attributes& attributes_of(const Property_set& message, const std::string* extra_key = nullptr,
+  const Attributes& attributes_of(const Property_set& message,
+                                  const std::string* extra_key = nullptr,
                                   const std::string& extra_text = std::string())
   {
     visited.clear();
@@ -178,7 +179,8 @@ Military_message_processor::Message_scratch& Military_message_processor::scratch
 int Military_message_processor::get_geometry_conversion_type_(const Geometry::Geometry& geometry)
 {
   constexpr auto semantics = Geometry::Vertex_description::enum_texture_3d;
-  if (geometry.get_dimension() == 0 && geometry.get_geometry_type() != Geometry::Geometry::enum_multi_point)
+  if (geometry.get_dimension() == 0 &&
+      geometry.get_geometry_type() != Geometry::Geometry::enum_multi_point)
     return 0;
   const auto* vertices = dynamic_cast<const Geometry::Multi_vertex_geometry*>(&geometry);
   // An envelope or an empty geometry has no first vertex to carry one.
@@ -191,7 +193,8 @@ bool Military_message_processor::process_message(const Property_set& message)
 {
   std::lock_guard<std::mutex> lock(m_message_mutex);
   if (!try_initialize_())
-    throw Common::Internal_error_exception("Group layer is not bound to map, or map not initialized", component);
+    throw Common::Internal_error_exception(
+        "Group layer is not bound to map, or map not initialized", component);
   const Message_fields fields(message);
   const std::string& id = text_of(fields.id);
   const std::string& action = text_of(fields.action);
@@ -217,10 +220,12 @@ bool Military_message_processor::process_message(const Property_set& message)
 }
 
 bool Military_message_processor::insert_message_(const std::string& id, const std::string& type,
-                                                 const Property_set& message, const Message_fields& fields)
+                                                 const Property_set& message,
+                                                 const Message_fields& fields)
 {
   if (type.empty())
-    throw Common::Invalid_argument_exception("_Type property is required for update _Action", component);
+    throw Common::Invalid_argument_exception("_Type property is required for update _Action",
+                                             component);
   // Only checked: the geometry is made in the default spatial reference.
   if (!get_spatial_reference_for_(message))
     throw Common::Invalid_argument_exception("Invalid spatial reference", component);
@@ -245,15 +250,17 @@ bool Military_message_processor::insert_message_(const std::string& id, const st
   if (!layer)
     return false;
   set_graphic_attributes_(*graphic, message);
-  const std::int32_t graphic_id =
-      m_update_callback ? m_update_callback->request_graphic_add(layer, graphic) : layer->add_graphic(graphic);
+  const std::int32_t graphic_id = m_update_callback
+                                      ? m_update_callback->request_graphic_add(layer, graphic)
+                                      : layer->add_graphic(graphic);
   if (!id.empty())
     add_to_id_map_(id, graphic_id);
   return true;
 }
 
 bool Military_message_processor::update_message_(const std::string& id, const std::string& type,
-                                                 const Property_set& message, const Message_fields& fields)
+                                                 const Property_set& message,
+                                                 const Message_fields& fields)
 {
   std::int32_t graphic_id = -1;
   if (id.empty() || !get_graphic_id(id, graphic_id))
@@ -268,8 +275,10 @@ bool Military_message_processor::update_message_(const std::string& id, const st
   Message_scratch& scratch = scratch_();
   const std::string sic_key = m_sic_key.empty() ? std::string(msg_attr_sic) : m_sic_key;
   const Attributes& attributes =
-      fields.sic ? scratch.attributes_of(message)
-                 : scratch.attributes_of(message, &sic_key, layer->get_attribute(graphic_id, sic_key).value_as_string());
+      fields.sic
+          ? scratch.attributes_of(message)
+          : scratch.attributes_of(message, &sic_key,
+                                  layer->get_attribute(graphic_id, sic_key).value_as_string());
 
   const auto sr = Message_processor::get_default_spatial_reference();
   std::shared_ptr<Geometry::Geometry> new_geometry;
@@ -282,12 +291,14 @@ bool Military_message_processor::update_message_(const std::string& id, const st
     control_points_string_to_multi_points_(text, points);
     if (points->is_empty())
       return false;
-    new_geometry = m_data.dictionary->get_derived_geometry_from_control_points(attributes, points, sr);
+    new_geometry =
+        m_data.dictionary->get_derived_geometry_from_control_points(attributes, points, sr);
     if (!new_geometry)
       return false;
     new_conversion = get_geometry_conversion_type_(*new_geometry);
   } else {
-    const auto points = m_data.dictionary->get_control_points_from_geometry(attributes, old_geometry, sr);
+    const auto points =
+        m_data.dictionary->get_control_points_from_geometry(attributes, old_geometry, sr);
     new_conversion = points ? get_geometry_conversion_type_(*points) : 0;
   }
   if (new_conversion != old_conversion)
@@ -313,7 +324,8 @@ bool Military_message_processor::update_message_(const std::string& id, const st
     stored.emplace_back(&name, &value);
   });
   if (stored.size() == 1) {
-    layer->set_attribute(graphic_id, *stored[0].first, *stored[0].second, Graphics_container::symbology_may_change);
+    layer->set_attribute(graphic_id, *stored[0].first, *stored[0].second,
+                         Graphics_container::symbology_may_change);
   } else if (!stored.empty()) {
     Graphic_attributes changes;
     for (const auto& entry : stored)
@@ -326,7 +338,8 @@ bool Military_message_processor::update_message_(const std::string& id, const st
       layer->set_geometry(graphic_id, new_geometry);
     if (user_attribute_set)
       layer->set_symbol(graphic_id, nullptr);
-    m_update_callback->request_graphic_change(Update_graphic_request_callback::update, layer, graphic_id, 0);
+    m_update_callback->request_graphic_change(Update_graphic_request_callback::update, layer,
+                                              graphic_id, 0);
     return true;
   }
   const auto* point = dynamic_cast<const Geometry::Point*>(new_geometry.get());
@@ -348,7 +361,8 @@ bool Military_message_processor::remove_message_(const std::string& id, const st
     return false;
   if (auto layer = find_layer_containing_(type, graphic_id)) {
     if (m_update_callback)
-      m_update_callback->request_graphic_change(Update_graphic_request_callback::remove, layer, -1, graphic_id);
+      m_update_callback->request_graphic_change(Update_graphic_request_callback::remove, layer, -1,
+                                                graphic_id);
     else
       layer->remove_graphic(graphic_id);
   }
@@ -356,7 +370,8 @@ bool Military_message_processor::remove_message_(const std::string& id, const st
   return true;
 }
 
-bool Military_message_processor::select_message_(const std::string& id, const std::string& type, bool select)
+bool Military_message_processor::select_message_(const std::string& id, const std::string& type,
+                                                 bool select)
 {
   std::int32_t graphic_id = -1;
   if (!get_graphic_id(id, graphic_id))
@@ -365,7 +380,8 @@ bool Military_message_processor::select_message_(const std::string& id, const st
   if (!layer)
     return true;
   if (m_update_callback) {
-    const auto kind = select ? Update_graphic_request_callback::select : Update_graphic_request_callback::unselect;
+    const auto kind = select ? Update_graphic_request_callback::select
+                             : Update_graphic_request_callback::unselect;
     m_update_callback->request_graphic_change(kind, layer, -1, graphic_id);
     return true;
   }
@@ -375,7 +391,8 @@ bool Military_message_processor::select_message_(const std::string& id, const st
   return true;
 }
 
-bool Military_message_processor::set_graphic_attributes_(Graphic_base& graphic, const Property_set& message)
+bool Military_message_processor::set_graphic_attributes_(Graphic_base& graphic,
+                                                         const Property_set& message)
 {
   bool user_attribute = false;
   message.for_each([&](const std::string& name, const Variant& value) {
@@ -391,7 +408,8 @@ bool Military_message_processor::create_message_from(std::int32_t graphic_id, Pr
 {
   std::lock_guard<std::mutex> lock(m_message_mutex);
   if (!try_initialize_())
-    throw Common::Internal_error_exception("Group layer is not bound to map, or map not initialized", component);
+    throw Common::Internal_error_exception(
+        "Group layer is not bound to map, or map not initialized", component);
   message = Property_set();
   std::string message_id;
   if (!get_message_id(graphic_id, message_id))
@@ -406,7 +424,8 @@ bool Military_message_processor::create_message_from(std::int32_t graphic_id, Pr
   }
   if (message.property(msg_controlpoints).value_as_string().empty()) {
     const auto points = m_data.dictionary->get_control_points_from_geometry(
-        attributes, layer->get_geometry(graphic_id), Message_processor::get_default_spatial_reference());
+        attributes, layer->get_geometry(graphic_id),
+        Message_processor::get_default_spatial_reference());
     if (!points)
       return false;
     message.set_property(msg_controlpoints, format_control_points(*points));

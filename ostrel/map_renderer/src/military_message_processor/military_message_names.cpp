@@ -21,14 +21,16 @@ bool Military_message_processor::is_reserved_property(const std::string& name)
 {
   // "_Action" is deliberately absent: it travels with the graphic.
   static constexpr const char* reserved[] = {Message_processor::msg_id, msg_type, msg_controlpoints,
-                                             Message_processor::msg_sr_WKID, Message_processor::msg_sr_WKT};
+                                             Message_processor::msg_sr_WKID,
+                                             Message_processor::msg_sr_WKT};
   for (const char* r : reserved)
     if (equal_ascii_ignoring_case(name, r))
       return true;
   return false;
 }
 
-std::string Military_message_processor::layer_name(const std::string& message_type, Message_geometry geometry)
+std::string Military_message_processor::layer_name(const std::string& message_type,
+                                                   Message_geometry geometry)
 {
   switch (geometry) {
   case Message_geometry::line:
@@ -41,7 +43,8 @@ std::string Military_message_processor::layer_name(const std::string& message_ty
   return message_type + layer_suffix_point;
 }
 
-Military_message_processor::Message_geometry Military_message_processor::message_geometry(Geometry_type type)
+Military_message_processor::Message_geometry
+Military_message_processor::message_geometry(Geometry_type type)
 {
   if (type == geometry_area)
     return Message_geometry::area;
@@ -50,5 +53,5 @@ Military_message_processor::Message_geometry Military_message_processor::message
   return Message_geometry::point;
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -68,11 +68,11 @@ void take_text(Common::JSON_parser& parser, std::string& field)
 
 } // namespace
 
-std::shared_ptr<Military_message_processor>
-Military_message_processor::create(const std::shared_ptr<Add_graphics_layer_request_callback>& add_layer,
-                                   const std::shared_ptr<Update_graphic_request_callback>& update,
-                                   const std::shared_ptr<Group_layer>& group_layer, const std::string& dictionary_path,
-                                   Processor_type type, double scale_factor)
+std::shared_ptr<Military_message_processor> Military_message_processor::create(
+    const std::shared_ptr<Add_graphics_layer_request_callback>& add_layer,
+    const std::shared_ptr<Update_graphic_request_callback>& update,
+    const std::shared_ptr<Group_layer>& group_layer, const std::string& dictionary_path,
+    Processor_type type, double scale_factor)
 {
   if (!group_layer)
     throw Common::Null_ptr_exception("Group_layer is NULL", component);
@@ -84,18 +84,22 @@ Military_message_processor::create(const std::shared_ptr<Add_graphics_layer_requ
     // Without a folder of the runtime's the name alone would be a path
     // relative to whatever the working folder is.
     const auto environment = Common::Runtime_environment::query_instance();
-    const std::string folder = environment ? environment->default_symbol_dictionary_path() : std::string();
+    const std::string folder =
+        environment ? environment->default_symbol_dictionary_path() : std::string();
     if (!folder.empty())
       path = Common::File_stream::combine_path(folder, dictionary_type);
   }
   if (path.empty())
-    throw Common::Not_found_exception("Bad military resource path - resource and install path are empty", component);
+    throw Common::Not_found_exception(
+        "Bad military resource path - resource and install path are empty", component);
   std::error_code error;
   if (!std::filesystem::exists(path, error) || error)
-    throw Common::File_not_found_exception(std::string("Bad Military resource path: ") + path, component);
+    throw Common::File_not_found_exception(std::string("Bad Military resource path: ") + path,
+                                           component);
   auto dictionary = Dictionary_adapter::create(dictionary_type, path);
   if (!dictionary)
-    throw Common::Internal_error_exception("Failed to create_ military symbol dictionary", component);
+    throw Common::Internal_error_exception("Failed to create_ military symbol dictionary",
+                                           component);
 
   Military_message_processor_data data;
   data.group_layer = group_layer;
@@ -108,8 +112,10 @@ Military_message_processor::create(const std::shared_ptr<Add_graphics_layer_requ
   return std::make_shared<Military_message_processor>(Private_key{}, data);
 }
 
-Military_message_processor::Military_message_processor(Private_key, const Military_message_processor_data& data)
-    : Message_processor(data.group_layer, data.add_layer_callback, data.update_callback, data.processor_type),
+Military_message_processor::Military_message_processor(Private_key,
+                                                       const Military_message_processor_data& data)
+    : Message_processor(data.group_layer, data.add_layer_callback, data.update_callback,
+                        data.processor_type),
       m_group_2d(dynamic_cast<Group_layer_2D*>(data.group_layer.get())), m_data(data)
 {
   if (m_message_types.empty())
@@ -137,8 +143,8 @@ bool Military_message_processor::load_message_type_info_files_()
   std::lock_guard<std::mutex> lock(m_mutex);
   if (!m_message_types.empty())
     return true;
-  const std::filesystem::path folder =
-      std::filesystem::path(Common::File_stream::combine_path(m_data.dictionary_path, "messagetypes"));
+  const std::filesystem::path folder = std::filesystem::path(
+      Common::File_stream::combine_path(m_data.dictionary_path, "messagetypes"));
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error))
     return false;
@@ -178,17 +184,19 @@ void Military_message_processor::read_message_info_file_(const std::string& path
           const std::size_t start = parser.current_token_start_index();
           parser.skip_children();
           info.renderer_json = text.substr(start, parser.current_token_end_index() - start);
-        } else if (value == Common::JSON_parser::start_object || value == Common::JSON_parser::start_array) {
+        } else if (value == Common::JSON_parser::start_object ||
+                   value == Common::JSON_parser::start_array) {
           parser.skip_children();
         }
       }
     }
   } catch (const Common::Exception& e) {
-    Platform::log_print(Platform::log_error, "Ostrel", "Message type file %s skipped: %s %s", path.c_str(), e.what(),
-                        e.message());
+    Platform::log_print(Platform::log_error, "Ostrel", "Message type file %s skipped: %s %s",
+                        path.c_str(), e.what(), e.message());
     return;
   } catch (const std::exception& e) {
-    Platform::log_print(Platform::log_error, "Ostrel", "Message type file %s skipped: %s", path.c_str(), e.what());
+    Platform::log_print(Platform::log_error, "Ostrel", "Message type file %s skipped: %s",
+                        path.c_str(), e.what());
     return;
   }
   m_message_types[info.type] = std::move(info);
@@ -214,7 +222,8 @@ bool Military_message_processor::try_initialize_()
 }
 
 std::shared_ptr<Graphics_layer> Military_message_processor::get_layer_for_(const std::string& type,
-                                                                          Geometry_type geometry, bool create)
+                                                                           Geometry_type geometry,
+                                                                           bool create)
 {
   const auto found = m_message_types.find(type);
   if (found == m_message_types.end())
@@ -222,8 +231,9 @@ std::shared_ptr<Graphics_layer> Military_message_processor::get_layer_for_(const
   return get_layer_for_(found->second, geometry, create);
 }
 
-std::shared_ptr<Graphics_layer> Military_message_processor::get_layer_for_(const Message_type_info& info,
-                                                                          Geometry_type geometry, bool create)
+std::shared_ptr<Graphics_layer>
+Military_message_processor::get_layer_for_(const Message_type_info& info, Geometry_type geometry,
+                                           bool create)
 {
   const std::string name = layer_name(info.layer_name, message_geometry(geometry));
   auto child = m_group_layer->get_layer_by_name(name);
@@ -238,9 +248,9 @@ std::shared_ptr<Graphics_layer> Military_message_processor::get_layer_for_(const
   return std::shared_ptr<Graphics_layer>(std::move(child), layer);
 }
 
-std::shared_ptr<Graphics_layer> Military_message_processor::create_layer_(const std::string& name,
-                                                                         Geometry_type geometry,
-                                                                         const Message_type_info& info)
+std::shared_ptr<Graphics_layer>
+Military_message_processor::create_layer_(const std::string& name, Geometry_type geometry,
+                                          const Message_type_info& info)
 {
   const auto children = m_group_layer->get_layers();
   int index = static_cast<int>(children.size());
@@ -281,8 +291,8 @@ std::shared_ptr<Graphics_layer> Military_message_processor::create_layer_(const 
   return layer;
 }
 
-std::shared_ptr<Graphics_layer> Military_message_processor::find_layer_containing_(const std::string& type,
-                                                                                  std::int32_t graphic_id)
+std::shared_ptr<Graphics_layer>
+Military_message_processor::find_layer_containing_(const std::string& type, std::int32_t graphic_id)
 {
   if (type.empty())
     return Message_processor::find_layer_containing_(graphic_id);

@@ -25,7 +25,9 @@ double base_factor(const Geometry::Unit& unit)
 
 class Geometry_reference : public Spatial_reference {
 public:
-  explicit Geometry_reference(std::shared_ptr<Geometry::Spatial_reference> sr) : sr_(std::move(sr)) {}
+  explicit Geometry_reference(std::shared_ptr<Geometry::Spatial_reference> sr) : sr_(std::move(sr))
+  {
+  }
 
   int get_ID() const override { return sr_->get_ID(); }
   std::string get_text() const override { return sr_->get_text(); }
@@ -43,10 +45,17 @@ public:
     if (!unit)
       return result;
     switch (unit->get_unit_type()) {
-    case Geometry::Unit::linear: result.type = Unit_type::linear; break;
-    case Geometry::Unit::angular: result.type = Unit_type::angular; break;
-    case Geometry::Unit::area: result.type = Unit_type::area; break;
-    default: return result;
+    case Geometry::Unit::linear:
+      result.type = Unit_type::linear;
+      break;
+    case Geometry::Unit::angular:
+      result.type = Unit_type::angular;
+      break;
+    case Geometry::Unit::area:
+      result.type = Unit_type::area;
+      break;
+    default:
+      return result;
     }
     if (result.type != Unit_type::area)
       result.conversion_factor = base_factor(*unit);
@@ -67,7 +76,7 @@ private:
   std::shared_ptr<Geometry::Spatial_reference> sr_;
 };
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<Spatial_reference>
 as_map_spatial_reference(const std::shared_ptr<Geometry::Spatial_reference>& sr)
@@ -83,5 +92,5 @@ geometry_reference_of(const std::shared_ptr<Spatial_reference>& sr)
   return sr ? sr->geometry_reference() : nullptr;
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

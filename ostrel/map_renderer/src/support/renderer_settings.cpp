@@ -15,9 +15,12 @@ std::atomic<float> gs_pixels_per_inch{96.0f};
 std::atomic<float> gs_points_conversion_factor{72.0f};
 std::atomic<Image_color_byte_order> gs_export_image_color_byte_order{Image_color_byte_order::argb};
 
-}  // namespace
+} // namespace
 
-void set_pixels_per_inch(float ppi) { gs_pixels_per_inch.store(ppi, std::memory_order_relaxed); }
+void set_pixels_per_inch(float ppi)
+{
+  gs_pixels_per_inch.store(ppi, std::memory_order_relaxed);
+}
 
 float pixels_per_inch()
 {
@@ -46,5 +49,5 @@ Image_color_byte_order export_image_color_byte_order()
   return gs_export_image_color_byte_order.load(std::memory_order_relaxed);
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

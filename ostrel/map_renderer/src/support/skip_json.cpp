@@ -20,5 +20,5 @@ bool skip_json(Common::JSON_parser& parser, const std::string& field_name)
   }
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -18,7 +18,7 @@ bool is_web_mercator(int wkid)
   return std::find(std::begin(ids), std::end(ids), wkid) != std::end(ids);
 }
 
-}  // namespace
+} // namespace
 
 bool are_spatial_references_equivalent(const std::shared_ptr<Spatial_reference>& a,
                                        const std::shared_ptr<Spatial_reference>& b)
@@ -35,5 +35,5 @@ bool are_spatial_references_equivalent(const std::shared_ptr<Spatial_reference>&
   return equal_ignoring_case(a->get_text(), b->get_text());
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -21,8 +21,7 @@ std::shared_ptr<Spatial_reference_source>& installed_source()
   return source;
 }
 
-
-}  // namespace
+} // namespace
 
 std::shared_ptr<Spatial_reference> Spatial_reference_factory::create(int wkid)
 {
@@ -59,5 +58,5 @@ bool Spatial_reference_factory::set_source_if_none(std::shared_ptr<Spatial_refer
   return true;
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -27,7 +27,8 @@ double to_central_world(double x, double world_width)
   return x;
 }
 
-std::vector<Geometry::Envelope_2D> normalize_envelope(const Geometry::Envelope_2D& envelope, double world_width)
+std::vector<Geometry::Envelope_2D> normalize_envelope(const Geometry::Envelope_2D& envelope,
+                                                      double world_width)
 {
   const double w = world_width;
   if (!(w > 0.0) || envelope.is_empty())
@@ -40,13 +41,15 @@ std::vector<Geometry::Envelope_2D> normalize_envelope(const Geometry::Envelope_2
   if (w <= e.xmax - e.xmin)
     return {Geometry::Envelope_2D(-h, e.ymin, h, e.ymax)};
   if (e.xmax > h)
-    return {Geometry::Envelope_2D(-h, e.ymin, e.xmax - w, e.ymax), Geometry::Envelope_2D(e.xmin, e.ymin, h, e.ymax)};
+    return {Geometry::Envelope_2D(-h, e.ymin, e.xmax - w, e.ymax),
+            Geometry::Envelope_2D(e.xmin, e.ymin, h, e.ymax)};
   return {e};
 }
 
 bool normalize_geometry(std::vector<std::shared_ptr<Geometry::Geometry>>& out,
                         const std::shared_ptr<Geometry::Geometry>& geometry, double world_width,
-                        const Geometry::Envelope_2D& view_extent, const Geometry::Envelope_2D& symbol_margin)
+                        const Geometry::Envelope_2D& view_extent,
+                        const Geometry::Envelope_2D& symbol_margin)
 {
   if (!geometry)
     return !out.empty();
@@ -93,5 +96,5 @@ bool normalize_geometry(std::vector<std::shared_ptr<Geometry::Geometry>>& out,
   return !out.empty();
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -20,14 +20,15 @@ std::uint32_t bit_of(int i)
   return std::uint32_t{1} << (i & 31);
 }
 
-}  // namespace
+} // namespace
 
 Bit_set::Bit_set(int size)
 {
   set_size(size);
 }
 
-void Bit_set::move(const std::uint32_t*& words, int& capacity, int& size, int& set_count, int& words_in_use) const
+void Bit_set::move(const std::uint32_t*& words, int& capacity, int& size, int& set_count,
+                   int& words_in_use) const
 {
   words = words_.empty() ? nullptr : words_.data();
   capacity = static_cast<int>(words_.capacity());
@@ -228,7 +229,7 @@ void Bit_set::set_size(int n)
       size_ = n;
       return;
     }
-    make_words_();  // a growing all-on set: the new bits are off
+    make_words_(); // a growing all-on set: the new bits are off
   }
   if (n < size_)
     clear_range(n, size_ - 1);
@@ -313,5 +314,5 @@ void Bit_set::xor_(const Bit_set& other)
   recount_();
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -33,8 +33,8 @@ bool equals_ignoring_case(const std::string& a, const char* b)
 
 // read says whether the file was read; found, whether it was there at all
 // (found but not read: unreadable or larger than a description may be).
-Property_set parse_xml_file(const Tile_cache_stream_provider& provider, const std::string& name, bool& read,
-                            bool* found = nullptr)
+Property_set parse_xml_file(const Tile_cache_stream_provider& provider, const std::string& name,
+                            bool& read, bool* found = nullptr)
 {
   Property_set set;
   std::vector<std::uint8_t> bytes;
@@ -53,7 +53,8 @@ Property_set parse_xml_file(const Tile_cache_stream_provider& provider, const st
   return set;
 }
 
-bool read_spatial_reference(const std::string& prefix, const Property_set& set, Cache_description& out)
+bool read_spatial_reference(const std::string& prefix, const Property_set& set,
+                            Cache_description& out)
 {
   if (set.exists(prefix + "WKID")) {
     out.wkid = set.property(prefix + "WKID").value_as_int32();
@@ -69,7 +70,8 @@ bool read_spatial_reference(const std::string& prefix, const Property_set& set, 
   return true;
 }
 
-bool read_level(const std::string& prefix, const Property_set& set, Cache_description& out, bool& usable)
+bool read_level(const std::string& prefix, const Property_set& set, Cache_description& out,
+                bool& usable)
 {
   if (!set.exists(prefix + "LevelID"))
     return false;
@@ -109,7 +111,8 @@ bool text_is(const std::string& text, std::size_t at, const char* name)
 
 bool is_number(Common::JSON_iterator::JSON_token t)
 {
-  return t == JSON_parser::value_double || t == JSON_parser::value_int32 || t == JSON_parser::value_int64;
+  return t == JSON_parser::value_double || t == JSON_parser::value_int32 ||
+         t == JSON_parser::value_int64;
 }
 
 bool token_is(const std::string& text, const JSON_parser& parser, const char* name)
@@ -176,8 +179,8 @@ void read_initial_extent(JSON_parser& parser, Cache_description& out)
   out.has_initial_extent = true;
 }
 
-void read_contents(const std::string& text, JSON_parser& parser, Cache_description& out, double& min_scale,
-                   double& max_scale)
+void read_contents(const std::string& text, JSON_parser& parser, Cache_description& out,
+                   double& min_scale, double& max_scale)
 {
   for_each_field(parser, [&](std::size_t name_at, Common::JSON_iterator::JSON_token value) {
     if (text_is(text, name_at, "\"initialExtent\"") && value == JSON_parser::start_object)
@@ -204,8 +207,10 @@ void read_resources(JSON_parser& parser, Cache_description& out)
     JSON_parser resource;
     get_object_parser(parser, resource, text);
     if (resource.next_token() != JSON_parser::field_name || !token_is(text, resource, "\"name\"") ||
-        resource.next_token() != JSON_parser::value_string || !token_is(text, resource, "\"legend\"") ||
-        resource.next_token() != JSON_parser::field_name || resource.next_token() != JSON_parser::start_object)
+        resource.next_token() != JSON_parser::value_string ||
+        !token_is(text, resource, "\"legend\"") ||
+        resource.next_token() != JSON_parser::field_name ||
+        resource.next_token() != JSON_parser::start_object)
       continue;
     std::string legend_text;
     JSON_parser legend;
@@ -217,12 +222,13 @@ void read_resources(JSON_parser& parser, Cache_description& out)
 bool read_configuration(const Property_set& conf, Cache_description& out);
 bool read_extent(const Property_set& cdi, Cache_description& out);
 
-}  // namespace
+} // namespace
 
 int Cache_description::bundle_level(int position) const
 {
-  return position >= 0 && static_cast<std::size_t>(position) < lods.size() ? lods[static_cast<std::size_t>(position)].level_id
-                                                                           : -1;
+  return position >= 0 && static_cast<std::size_t>(position) < lods.size()
+             ? lods[static_cast<std::size_t>(position)].level_id
+             : -1;
 }
 
 bool read_cache_configuration(const Property_set& conf, Cache_description& out)
@@ -262,11 +268,13 @@ bool read_configuration(const Property_set& conf, Cache_description& out)
   out.origin_y = conf.property(tile_cache_info + "TileOrigin/y").value_as_double();
   if (!read_levels(conf, out))
     return false;
-  const bool jpeg = equals_ignoring_case(conf.property("/CacheInfo/TileImageInfo/CacheTileFormat").value_as_string(), "JPEG");
+  const bool jpeg = equals_ignoring_case(
+      conf.property("/CacheInfo/TileImageInfo/CacheTileFormat").value_as_string(), "JPEG");
   out.tile_format = jpeg ? ".jpg" : ".png";
   // Only compact caches are read: a cache of one file per tile is refused.
-  if (!equals_ignoring_case(conf.property("/CacheInfo/CacheStorageInfo/StorageFormat").value_as_string(),
-                            "wexoMapCacheStorageModeCompact"))
+  if (!equals_ignoring_case(
+          conf.property("/CacheInfo/CacheStorageInfo/StorageFormat").value_as_string(),
+          "wexoMapCacheStorageModeCompact"))
     return false;
   out.packet_size = conf.property("/CacheInfo/CacheStorageInfo/PacketSize").value_as_int32();
   return true;
@@ -274,7 +282,8 @@ bool read_configuration(const Property_set& conf, Cache_description& out)
 
 bool read_extent(const Property_set& cdi, Cache_description& out)
 {
-  if (!out.has_spatial_reference && !read_spatial_reference("/EnvelopeN/SpatialReference/", cdi, out))
+  if (!out.has_spatial_reference &&
+      !read_spatial_reference("/EnvelopeN/SpatialReference/", cdi, out))
     return false;
   const double x0 = cdi.property("/EnvelopeN/XMin").value_as_double();
   const double y0 = cdi.property("/EnvelopeN/YMin").value_as_double();
@@ -287,7 +296,7 @@ bool read_extent(const Property_set& cdi, Cache_description& out)
   return true;
 }
 
-}  // namespace
+} // namespace
 
 void parse_service_description(const std::string& json, Cache_description& out)
 {
@@ -361,5 +370,5 @@ void read_cache_description(const Tile_cache_stream_provider& provider, Cache_de
                                            Common::component_map_renderer);
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

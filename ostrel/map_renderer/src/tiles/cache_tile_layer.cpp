@@ -25,14 +25,16 @@ std::shared_ptr<Spatial_reference> make_spatial_reference(const Cache_descriptio
   return Spatial_reference_factory::create(d.wkt.c_str());
 }
 
-}  // namespace
+} // namespace
 
-std::shared_ptr<Cache_tile_layer> Cache_tile_layer::create(std::shared_ptr<Spatial_reference_status_callback> callback)
+std::shared_ptr<Cache_tile_layer>
+Cache_tile_layer::create(std::shared_ptr<Spatial_reference_status_callback> callback)
 {
   return std::make_shared<Cache_tile_layer>(Private_key{}, std::move(callback));
 }
 
-Cache_tile_layer::Cache_tile_layer(Private_key, std::shared_ptr<Spatial_reference_status_callback> callback)
+Cache_tile_layer::Cache_tile_layer(Private_key,
+                                   std::shared_ptr<Spatial_reference_status_callback> callback)
     : Tile_layer(std::move(callback), Type::cache_tile)
 {
   set_defer_while_moving(false);
@@ -86,12 +88,14 @@ void Cache_tile_layer::initialize(const std::string& path)
   if (!d.legend_json.empty())
     set_legend_json(d.legend_json);
   if (!d.thumbnail_png.empty()) {
-    auto image = HAL::Image_ARGB_32::create(d.thumbnail_png.data(), static_cast<unsigned>(d.thumbnail_png.size()));
+    auto image = HAL::Image_ARGB_32::create(d.thumbnail_png.data(),
+                                            static_cast<unsigned>(d.thumbnail_png.size()));
     if (image && image->has_data())
       set_thumbnail(image);
   }
 
-  m_tile_reader = std::make_unique<Tile_reader>(m_stream_provider->append_path("_alllayers"), d.packet_size);
+  m_tile_reader =
+      std::make_unique<Tile_reader>(m_stream_provider->append_path("_alllayers"), d.packet_size);
   set_initialized_(true);
 }
 
@@ -117,7 +121,8 @@ void Cache_tile_layer::process_tile_request_(const std::shared_ptr<Tile_request>
     const Tile_key& k = request->m_key;
     const auto& lods = m_cache_info.m_lods;
     found = k.m_level >= 0 && std::size_t(k.m_level) < lods.size() &&
-            m_tile_reader->get_tile(bytes, lods[std::size_t(k.m_level)].m_level, k.m_row, k.m_wrap_column);
+            m_tile_reader->get_tile(bytes, lods[std::size_t(k.m_level)].m_level, k.m_row,
+                                    k.m_wrap_column);
   }
   if (found) {
     request->m_bitmap = decode_bitmap_(bytes.data(), static_cast<int>(bytes.size()));
@@ -137,5 +142,5 @@ void Cache_tile_layer::on_unbind_from_map_()
   }
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

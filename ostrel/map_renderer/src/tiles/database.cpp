@@ -22,7 +22,10 @@ namespace Map_renderer {
 
 namespace {
 
-constexpr int primary(int code) { return code & 0xff; }
+constexpr int primary(int code)
+{
+  return code & 0xff;
+}
 
 // How long a busy or locked database is retried before the call fails.
 constexpr std::chrono::milliseconds busy_retry_limit{2000};
@@ -57,29 +60,41 @@ private:
 const char* journal_pragma(Database::Connection::Journal_mode mode)
 {
   switch (mode) {
-  case Database::Connection::truncate: return "PRAGMA journal_mode = TRUNCATE";
-  case Database::Connection::delete_file: return "PRAGMA journal_mode = DELETE";
-  case Database::Connection::memory: return "PRAGMA journal_mode = MEMORY";
-  case Database::Connection::wal: return "PRAGMA journal_mode = WAL";
+  case Database::Connection::truncate:
+    return "PRAGMA journal_mode = TRUNCATE";
+  case Database::Connection::delete_file:
+    return "PRAGMA journal_mode = DELETE";
+  case Database::Connection::memory:
+    return "PRAGMA journal_mode = MEMORY";
+  case Database::Connection::wal:
+    return "PRAGMA journal_mode = WAL";
   }
   return "";
 }
 
 // Sorted, so that a lookup is a binary search.
 constexpr std::array<const char*, 121> keywords = {
-    "ABORT", "ACTION", "ADD", "AFTER", "ALL", "ALTER", "ANALYZE", "AND", "AS", "ASC", "ATTACH",
-    "AUTOINCREMENT", "BEFORE", "BEGIN", "BETWEEN", "BY", "CASCADE", "CASE", "CAST", "CHECK",
-    "COLLATE", "COLUMN", "COMMIT", "CONFLICT", "CONSTRAINT", "CREATE", "CROSS", "CURRENT_DATE",
-    "CURRENT_TIME", "CURRENT_TIMESTAMP", "DATABASE", "DEFAULT", "DEFERRABLE", "DEFERRED", "DELETE",
-    "DESC", "DETACH", "DISTINCT", "DROP", "EACH", "ELSE", "END", "ESCAPE", "EXCEPT", "EXCLUSIVE",
-    "EXISTS", "EXPLAIN", "FAIL", "FOR", "FOREIGN", "FROM", "FULL", "GLOB", "GROUP", "HAVING", "IF",
-    "IGNORE", "IMMEDIATE", "IN", "INDEX", "INDEXED", "INITIALLY", "INNER", "INSERT", "INSTEAD",
-    "INTERSECT", "INTO", "IS", "ISNULL", "JOIN", "KEY", "LEFT", "LIKE", "LIMIT", "MATCH", "NATURAL",
-    "NO", "NOT", "NOTNULL", "NULL", "OF", "OFFSET", "ON", "OR", "ORDER", "OUTER", "PLAN", "PRAGMA",
-    "PRIMARY", "QUERY", "RAISE", "REFERENCES", "REGEXP", "REINDEX", "RELEASE", "RENAME", "REPLACE",
-    "RESTRICT", "RIGHT", "ROLLBACK", "ROW", "SAVEPOINT", "SELECT", "SET", "TABLE", "TEMP",
-    "TEMPORARY", "THEN", "TO", "TRANSACTION", "TRIGGER", "UNION", "UNIQUE", "UPDATE", "USING",
-    "VACUUM", "VALUES", "VIEW", "VIRTUAL", "WHEN", "WHERE"};
+    "ABORT",      "ACTION",      "ADD",        "AFTER",        "ALL",          "ALTER",
+    "ANALYZE",    "AND",         "AS",         "ASC",          "ATTACH",       "AUTOINCREMENT",
+    "BEFORE",     "BEGIN",       "BETWEEN",    "BY",           "CASCADE",      "CASE",
+    "CAST",       "CHECK",       "COLLATE",    "COLUMN",       "COMMIT",       "CONFLICT",
+    "CONSTRAINT", "CREATE",      "CROSS",      "CURRENT_DATE", "CURRENT_TIME", "CURRENT_TIMESTAMP",
+    "DATABASE",   "DEFAULT",     "DEFERRABLE", "DEFERRED",     "DELETE",       "DESC",
+    "DETACH",     "DISTINCT",    "DROP",       "EACH",         "ELSE",         "END",
+    "ESCAPE",     "EXCEPT",      "EXCLUSIVE",  "EXISTS",       "EXPLAIN",      "FAIL",
+    "FOR",        "FOREIGN",     "FROM",       "FULL",         "GLOB",         "GROUP",
+    "HAVING",     "IF",          "IGNORE",     "IMMEDIATE",    "IN",           "INDEX",
+    "INDEXED",    "INITIALLY",   "INNER",      "INSERT",       "INSTEAD",      "INTERSECT",
+    "INTO",       "IS",          "ISNULL",     "JOIN",         "KEY",          "LEFT",
+    "LIKE",       "LIMIT",       "MATCH",      "NATURAL",      "NO",           "NOT",
+    "NOTNULL",    "NULL",        "OF",         "OFFSET",       "ON",           "OR",
+    "ORDER",      "OUTER",       "PLAN",       "PRAGMA",       "PRIMARY",      "QUERY",
+    "RAISE",      "REFERENCES",  "REGEXP",     "REINDEX",      "RELEASE",      "RENAME",
+    "REPLACE",    "RESTRICT",    "RIGHT",      "ROLLBACK",     "ROW",          "SAVEPOINT",
+    "SELECT",     "SET",         "TABLE",      "TEMP",         "TEMPORARY",    "THEN",
+    "TO",         "TRANSACTION", "TRIGGER",    "UNION",        "UNIQUE",       "UPDATE",
+    "USING",      "VACUUM",      "VALUES",     "VIEW",         "VIRTUAL",      "WHEN",
+    "WHERE"};
 
 int parameter_index(sqlite3_stmt* statement, const char* name)
 {
@@ -88,7 +103,7 @@ int parameter_index(sqlite3_stmt* statement, const char* name)
   return sqlite3_bind_parameter_index(statement, name);
 }
 
-}  // namespace
+} // namespace
 
 // --- static helpers ---
 
@@ -197,7 +212,8 @@ Database::Statement::~Statement()
 
 // --- Connection ---
 
-std::shared_ptr<Database::Connection> Database::Connection::create(const std::string& path, Journal_mode mode)
+std::shared_ptr<Database::Connection> Database::Connection::create(const std::string& path,
+                                                                   Journal_mode mode)
 {
   if (path.empty())
     return nullptr;
@@ -260,7 +276,8 @@ bool Database::Connection::exec_SQL(const std::string& sql)
   return primary(last_result_) == SQLITE_DONE;
 }
 
-bool Database::Connection::run_transaction_statement_(std::shared_ptr<Statement>& cached, const char* sql)
+bool Database::Connection::run_transaction_statement_(std::shared_ptr<Statement>& cached,
+                                                      const char* sql)
 {
   if (!cached)
     cached = prep_SQL(sql);
@@ -340,7 +357,8 @@ std::shared_ptr<Database::Statement> Database::Connection::find_statement(std::i
 
 // --- Transaction ---
 
-std::shared_ptr<Database::Transaction> Database::Transaction::create(const std::shared_ptr<Connection>& connection)
+std::shared_ptr<Database::Transaction>
+Database::Transaction::create(const std::shared_ptr<Connection>& connection)
 {
   if (!connection)
     return nullptr;
@@ -405,5 +423,5 @@ std::int32_t Database::Column_map::index(const std::string& name) const
   return it == columns_.end() ? -1 : it->second;
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -33,7 +33,9 @@ int choose_level_of_detail(int n, Resolution_of r, double u, double k, double mi
       level = (r(a) - u) / (r(a) - r(a + 1)) > 0.5 ? a + 1 : a;
     }
   }
-  auto same = [&](int j, double rm) { return std::fabs(r(j) - rm) < std::fabs(r(j) * relative_epsilon); };
+  auto same = [&](int j, double rm) {
+    return std::fabs(r(j) - rm) < std::fabs(r(j) * relative_epsilon);
+  };
   const double s = r(level) * k;
   int result = level;
   // Too detailed for the zoom-in limit: the finest level at or above it.

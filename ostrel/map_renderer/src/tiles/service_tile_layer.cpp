@@ -24,24 +24,30 @@ constexpr int component = 11;
 constexpr std::int32_t select_key_offset = 0x40000000;
 constexpr std::int32_t delete_key_offset = 0x20000000;
 
-std::string table_name(std::int32_t level) { return "lod_" + std::to_string(level); }
+std::string table_name(std::int32_t level)
+{
+  return "lod_" + std::to_string(level);
+}
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<Service_tile_layer>
 Service_tile_layer::create(std::shared_ptr<Spatial_reference_status_callback> status,
                            std::shared_ptr<Tile_request_callback> callback)
 {
   try {
-    return std::make_shared<Service_tile_layer>(Private_key{}, std::move(status), std::move(callback));
+    return std::make_shared<Service_tile_layer>(Private_key{}, std::move(status),
+                                                std::move(callback));
   } catch (const std::bad_alloc&) {
     throw Common::Out_of_range_exception("Out of mermory.", component);
   }
 }
 
-Service_tile_layer::Service_tile_layer(Private_key, std::shared_ptr<Spatial_reference_status_callback> status,
+Service_tile_layer::Service_tile_layer(Private_key,
+                                       std::shared_ptr<Spatial_reference_status_callback> status,
                                        std::shared_ptr<Tile_request_callback> callback)
-    : Tile_layer(std::move(status), Type::service_tile), m_tile_request_callback(std::move(callback))
+    : Tile_layer(std::move(status), Type::service_tile),
+      m_tile_request_callback(std::move(callback))
 {
 }
 
@@ -59,15 +65,18 @@ Service_tile_layer::~Service_tile_layer()
 }
 
 bool Service_tile_layer::initialize(std::shared_ptr<Spatial_reference> spatial_reference,
-                                    const Geometry::Point_2D& origin, const Geometry::Envelope_2D& full_extent,
-                                    const double* scales, const double* resolutions, std::int32_t level_count,
-                                    std::int32_t dpi, std::int32_t tile_width, std::int32_t tile_height)
+                                    const Geometry::Point_2D& origin,
+                                    const Geometry::Envelope_2D& full_extent, const double* scales,
+                                    const double* resolutions, std::int32_t level_count,
+                                    std::int32_t dpi, std::int32_t tile_width,
+                                    std::int32_t tile_height)
 {
   throw_if_initialized_();
   if (!spatial_reference)
     return false;
   set_spatial_reference_(std::move(spatial_reference), nullptr);
-  if (!scales || !resolutions || level_count <= 0 || dpi <= 0 || tile_width <= 0 || tile_height <= 0)
+  if (!scales || !resolutions || level_count <= 0 || dpi <= 0 || tile_width <= 0 ||
+      tile_height <= 0)
     return false;
   // A resolution of 0, below 0 or not finite has no usable inverse and
   // makes tile spans undefined.
@@ -163,7 +172,8 @@ bool Service_tile_layer::get_tile_from_cache_(std::vector<std::uint8_t>& out, st
   const std::int32_t key = level + select_key_offset;
   auto statement = m_cache->find_statement(key);
   if (!statement) {
-    statement = m_cache->prep_SQL("SELECT data FROM " + table_name(level) + " WHERE rowid == :row_id");
+    statement =
+        m_cache->prep_SQL("SELECT data FROM " + table_name(level) + " WHERE rowid == :row_id");
     if (!statement)
       return false;
     m_cache->add_statment(key, statement);
@@ -187,8 +197,9 @@ bool Service_tile_layer::get_tile_from_cache_(std::vector<std::uint8_t>& out, st
   return found;
 }
 
-bool Service_tile_layer::store_tile_in_cache_(std::int32_t level, std::int32_t column, std::int32_t row,
-                                              const void* bytes, std::int32_t length)
+bool Service_tile_layer::store_tile_in_cache_(std::int32_t level, std::int32_t column,
+                                              std::int32_t row, const void* bytes,
+                                              std::int32_t length)
 {
   std::lock_guard<std::mutex> lock(m_cache_mutex);
   if (!m_cache)
@@ -204,14 +215,15 @@ bool Service_tile_layer::store_tile_in_cache_(std::int32_t level, std::int32_t c
   sqlite3_stmt* s = statement->get();
   // The blob is bound without a copy; execute_statement resets the
   // statement and clears it before the caller's buffer can go.
-  if (!Database::bind_int(s, ":row_id", row_id(row, column)) || !Database::bind_blob(s, ":data", bytes, length)) {
+  if (!Database::bind_int(s, ":row_id", row_id(row, column)) ||
+      !Database::bind_blob(s, ":data", bytes, length)) {
     Database::reset(s);
     return false;
   }
   int result = 0;
   const bool stored = Database::execute_statement(result, s, false);
   if (!stored) {
-    Database::reset(s);  // an abort leaves the statement as it was
+    Database::reset(s); // an abort leaves the statement as it was
     return false;
   }
   const auto key = std::make_pair(level, row_id(row, column));
@@ -321,8 +333,8 @@ bool Service_tile_layer::take_pending_(const std::shared_ptr<Tile_request>& requ
   return true;
 }
 
-void Service_tile_layer::set_tile(std::int32_t level, std::int32_t column, std::int32_t row, const void* bytes,
-                                  std::int32_t length)
+void Service_tile_layer::set_tile(std::int32_t level, std::int32_t column, std::int32_t row,
+                                  const void* bytes, std::int32_t length)
 {
   if (length <= 0)
     bytes = nullptr;
@@ -335,7 +347,8 @@ void Service_tile_layer::set_tile(std::int32_t level, std::int32_t column, std::
     const Tile_key row_start(level, row, std::numeric_limits<std::int32_t>::min(),
                              std::numeric_limits<std::int32_t>::min());
     for (auto it = m_pending_requests.lower_bound(row_start);
-         it != m_pending_requests.end() && it->first.m_level == level && it->first.m_row == row; ++it) {
+         it != m_pending_requests.end() && it->first.m_level == level && it->first.m_row == row;
+         ++it) {
       if (it->first.m_wrap_column == column) {
         request = it->second;
         m_pending_requests.erase(it);
@@ -404,5 +417,5 @@ void Service_tile_layer::on_cancel_requests_(const std::list<Tile_key>& keys, bo
   initialize_cache_();
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

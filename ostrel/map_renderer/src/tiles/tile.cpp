@@ -38,9 +38,9 @@ bool Tile::convert_bitmap_to_texture(const std::shared_ptr<HAL::Device>& device)
     return false;
   // Uploaded as decoded (top row first): the tile quad puts the texture's
   // first row at the tile's north edge.
-  HAL::Texture_desc desc = HAL::make_2d_texture_desc(
-      Graphics_abstraction::b8g8r8a8, HAL::Texture_desc::usage_default, false, false,
-      m_bitmap->width(), m_bitmap->height());
+  HAL::Texture_desc desc =
+      HAL::make_2d_texture_desc(Graphics_abstraction::b8g8r8a8, HAL::Texture_desc::usage_default,
+                                false, false, m_bitmap->width(), m_bitmap->height());
   desc.sampling_mode = Graphics_abstraction::Texture_sampling_mode::linear;
   std::shared_ptr<HAL::Texture> texture;
   if (device && !m_bitmap->isNull())

@@ -27,8 +27,8 @@ void draw_tile(const std::shared_ptr<HAL::Device>& device, HAL::Tex_quad_shader_
   const double corners[8] = {e.xmin - origin.x, e.ymin - origin.y, e.xmin - origin.x,
                              e.ymax - origin.y, e.xmax - origin.x, e.ymin - origin.y,
                              e.xmax - origin.x, e.ymax - origin.y};
-  program.draw_quad(device, tile.m_texture, tile.m_fader.value(),
-                    GA::Texture_sampling_mode::linear, corners);
+  program.draw_quad(device, tile.m_texture, tile.m_fader.value(), GA::Texture_sampling_mode::linear,
+                    corners);
 }
 
 } // namespace

@@ -45,9 +45,10 @@ bool escapes_folder(const std::string& name)
   return false;
 }
 
-}  // namespace
+} // namespace
 
-bool read_whole_stream(Common::Stream& stream, std::vector<std::uint8_t>& out, std::int64_t max_bytes)
+bool read_whole_stream(Common::Stream& stream, std::vector<std::uint8_t>& out,
+                       std::int64_t max_bytes)
 {
   const std::int64_t length = stream.length();
   if (length < 0 || length > INT_MAX || length > max_bytes) {
@@ -60,7 +61,8 @@ bool read_whole_stream(Common::Stream& stream, std::vector<std::uint8_t>& out, s
   return stream.read_data(out.data(), static_cast<int>(length)) == length;
 }
 
-Tile_cache_stream_provider::Tile_cache_stream_provider(const std::string& path) : Stream_provider(path)
+Tile_cache_stream_provider::Tile_cache_stream_provider(const std::string& path)
+    : Stream_provider(path)
 {
   if (!has_package_suffix(path))
     return;
@@ -69,7 +71,8 @@ Tile_cache_stream_provider::Tile_cache_stream_provider(const std::string& path) 
     throw Common::Internal_error_exception("Failed to open file. May not be a valid tile package.",
                                            Common::component_map_renderer);
   if (!zip_->find_folder_containing("conf.xml", package_folder_))
-    throw Common::File_exception("File is not a valid tile package", Common::component_map_renderer);
+    throw Common::File_exception("File is not a valid tile package",
+                                 Common::component_map_renderer);
   throw_if_bundle_unreadable_();
   is_package_ = true;
 }
@@ -80,7 +83,8 @@ Tile_cache_stream_provider::Tile_cache_stream_provider(const Tile_cache_stream_p
 {
 }
 
-Tile_cache_stream_provider& Tile_cache_stream_provider::operator=(const Tile_cache_stream_provider& other)
+Tile_cache_stream_provider&
+Tile_cache_stream_provider::operator=(const Tile_cache_stream_provider& other)
 {
   base_path_ = other.base_path_;
   is_package_ = other.is_package_;
@@ -98,12 +102,13 @@ void Tile_cache_stream_provider::throw_if_bundle_unreadable_() const
   const std::string suffix = ".bundle";
   for (const std::string& name : unreadable) {
     const bool in_package = name.compare(0, folder.size(), folder) == 0;
-    const bool bundle =
-        name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+    const bool bundle = name.size() >= suffix.size() &&
+                        name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
     if (in_package && bundle) {
       const std::string detail = " (bundle " + name + " is unreadable)";
-      throw Common::Internal_error_exception("Failed to open file. May not be a valid tile package.",
-                                             detail.c_str(), Common::component_map_renderer);
+      throw Common::Internal_error_exception(
+          "Failed to open file. May not be a valid tile package.", detail.c_str(),
+          Common::component_map_renderer);
     }
   }
 }
@@ -136,7 +141,8 @@ std::unique_ptr<Common::Stream> Tile_cache_stream_provider::open_file(const std:
   return stream;
 }
 
-bool Tile_cache_stream_provider::read_file(std::vector<std::uint8_t>& out, const std::string& name) const
+bool Tile_cache_stream_provider::read_file(std::vector<std::uint8_t>& out,
+                                           const std::string& name) const
 {
   const auto stream = open_file(name);
   if (!stream) {
@@ -146,7 +152,8 @@ bool Tile_cache_stream_provider::read_file(std::vector<std::uint8_t>& out, const
   return read_whole_stream(*stream, out);
 }
 
-std::unique_ptr<Tile_cache_stream_provider> Tile_cache_stream_provider::append_path(const std::string& sub) const
+std::unique_ptr<Tile_cache_stream_provider>
+Tile_cache_stream_provider::append_path(const std::string& sub) const
 {
   auto p = std::make_unique<Tile_cache_stream_provider>(*this);
   p->base_path_ = Common::File_stream::combine_path(base_path_, sub);
@@ -155,7 +162,8 @@ std::unique_ptr<Tile_cache_stream_provider> Tile_cache_stream_provider::append_p
   return p;
 }
 
-bool Tile_cache_stream_provider::read_package_file_(std::vector<std::uint8_t>& out, const std::string& name,
+bool Tile_cache_stream_provider::read_package_file_(std::vector<std::uint8_t>& out,
+                                                    const std::string& name,
                                                     std::int64_t max_bytes) const
 {
   out.clear();
@@ -178,5 +186,5 @@ bool Tile_cache_stream_provider::read_service_description(std::vector<std::uint8
   return read_package_file_(out, "mapserver.json", max_description_file_bytes);
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

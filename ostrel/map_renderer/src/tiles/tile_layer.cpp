@@ -81,13 +81,15 @@ struct Requested_tile {
   {
     if (!tile || tile.use_count() != 1 || typeid(*tile) != typeid(Made_tile))
       return nullptr;
-    // The last other holder let go with a release: what it did to the
-    // block comes before the block is made again.
+      // The last other holder let go with a release: what it did to the
+      // block comes before the block is made again.
 #if defined(__SANITIZE_THREAD__)
     // ThreadSanitizer does not model fences; a copy's read-modify-write of
     // the same count (acquire and release in our standard library) makes
     // the same order visible to it.
-    { const std::shared_ptr<Tile> probe = tile; }
+    {
+      const std::shared_ptr<Tile> probe = tile;
+    }
 #else
     std::atomic_thread_fence(std::memory_order_acquire);
 #endif
@@ -120,7 +122,10 @@ Tile_layer::Tile_layer(std::shared_ptr<Spatial_reference_status_callback> callba
 {
 }
 
-Tile_layer::~Tile_layer() { release_graphics_hardware_resources(); }
+Tile_layer::~Tile_layer()
+{
+  release_graphics_hardware_resources();
+}
 
 bool Tile_layer::render_properties_required() const
 {
@@ -132,7 +137,10 @@ bool Tile_layer::check_spatial_reference(const std::shared_ptr<Spatial_reference
   return verify_spatial_reference(sr);
 }
 
-bool Tile_layer::processing_() { return !m_all_covered || m_fading; }
+bool Tile_layer::processing_()
+{
+  return !m_all_covered || m_fading;
+}
 
 void Tile_layer::set_brightness(float value)
 {
@@ -152,7 +160,10 @@ void Tile_layer::set_gamma(float value)
     set_changed(true);
 }
 
-int Tile_layer::max_request_tasks_() const { return Common::Thread::get_processor_count(); }
+int Tile_layer::max_request_tasks_() const
+{
+  return Common::Thread::get_processor_count();
+}
 
 bool Tile_layer::prepare(std::shared_ptr<Render_properties>& render_properties,
                          const std::shared_ptr<Display_properties>& view)
@@ -257,8 +268,7 @@ void Tile_layer::send_tile_request_(const Render_properties_ptr& properties, con
       m_process_list.count(key) || m_render_tiles.count(key))
     return;
   Geometry::Envelope_2D extent;
-  query_tile_extent_(&extent, key.m_level, key.m_row, key.m_column, key.m_wrap_column,
-                     *properties);
+  query_tile_extent_(&extent, key.m_level, key.m_row, key.m_column, key.m_wrap_column, *properties);
   if (extent.is_empty() || !extent.is_intersecting(properties->m_extent))
     return;
   if (!m_pass_clock)
@@ -403,8 +413,7 @@ void Tile_layer::add_request_task_(std::shared_ptr<Tile_request> request)
   });
 }
 
-void Tile_layer::run_request_task_(std::uint64_t task_id,
-                                   std::shared_ptr<Tile_request> request)
+void Tile_layer::run_request_task_(std::uint64_t task_id, std::shared_ptr<Tile_request> request)
 {
   Running_task running;
   running.layer = this;
@@ -424,8 +433,8 @@ void Tile_layer::run_request_task_(std::uint64_t task_id,
     // Nobody waits for these tasks: an exception escaping one would end
     // the process. It fails the request instead.
     auto fail = [&](const char* what) {
-      Platform::log_print(Platform::log_error, "Ostrel",
-                          "Tile_layer::process_tile_request_ - %s", what);
+      Platform::log_print(Platform::log_error, "Ostrel", "Tile_layer::process_tile_request_ - %s",
+                          what);
       request->m_state = Tile_request::no_image;
       try {
         Tile_layer::process_tile_request_(request);

@@ -28,7 +28,10 @@ Tile_layer_base::Tile_layer_base(std::shared_ptr<Tile_provider> provider)
 
 Tile_layer_base::~Tile_layer_base() = default;
 
-bool Tile_layer_base::prepare() { return provider_ ? provider_->prepare() : false; }
+bool Tile_layer_base::prepare()
+{
+  return provider_ ? provider_->prepare() : false;
+}
 
 void Tile_layer_base::receive_tiles(const std::shared_ptr<HAL::Device>& device)
 {
@@ -49,8 +52,7 @@ std::shared_ptr<Tile_layer_2D> Tile_layer_2D::create(std::shared_ptr<Tile_provid
 Tile_layer_2D::Tile_layer_2D(Private_key,
                              std::shared_ptr<Spatial_reference_status_callback> callback,
                              std::shared_ptr<Tile_provider> provider)
-    : Tile_layer_base(std::move(provider)),
-      Layer_2D_drawable(std::move(callback), Type::tile_2d),
+    : Tile_layer_base(std::move(provider)), Layer_2D_drawable(std::move(callback), Type::tile_2d),
       scheme_(provider_->tiling_scheme())
 {
   if (!scheme_)
@@ -76,7 +78,10 @@ bool Tile_layer_2D::check_spatial_reference(const std::shared_ptr<Spatial_refere
   return verify_spatial_reference(sr);
 }
 
-bool Tile_layer_2D::processing_() { return !complete_ || processing_flag_; }
+bool Tile_layer_2D::processing_()
+{
+  return !complete_ || processing_flag_;
+}
 
 void Tile_layer_2D::set_brightness(float value)
 {
@@ -159,9 +164,9 @@ bool Tile_layer_2D::prepare(std::shared_ptr<Render_properties>& render_propertie
     return false;
 
   const bool too_coarse = scheme_->maximum_map_units_per_pixel() < view->units_per_pixel();
-  const int level = scheme_->lod_compute(view->units_per_pixel(), tile_display_dpi(),
-                                         minimum_scale(), maximum_scale(),
-                                         view->inches_per_map_unit());
+  const int level =
+      scheme_->lod_compute(view->units_per_pixel(), tile_display_dpi(), minimum_scale(),
+                           maximum_scale(), view->inches_per_map_unit());
   if (level < 0)
     return false;
   Geometry::Point_2D p1, p2;
@@ -411,7 +416,10 @@ void Tile_layer_2D::dispose_all_graphic_resources_()
   tiles_cleared_ = true;
 }
 
-void Tile_layer_2D::on_unbind_from_map_() { dispose_all_graphic_resources_(); }
+void Tile_layer_2D::on_unbind_from_map_()
+{
+  dispose_all_graphic_resources_();
+}
 
 void Tile_layer_2D::on_map_pause_()
 {

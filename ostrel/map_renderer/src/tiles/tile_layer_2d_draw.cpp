@@ -85,7 +85,8 @@ bool Tile_layer_2D::get_render_list_(std::vector<std::shared_ptr<Tile>>& current
     if (!(tile->m_fader.value() >= 1.0f))
       fading = true;
     current.push_back(tile);
-    covered[std::size_t(key.m_row - p.m_min_row) * columns + std::size_t(key.m_column - p.m_min_column)] = 1;
+    covered[std::size_t(key.m_row - p.m_min_row) * columns +
+            std::size_t(key.m_column - p.m_min_column)] = 1;
   }
   const bool all = std::all_of(covered.begin(), covered.end(), [](unsigned char c) { return c; });
   if (all && !fading) {

@@ -74,9 +74,9 @@ void Tile_layer::process_tile_request_(const std::shared_ptr<Tile_request>& requ
   }
 }
 
-std::shared_ptr<SkBitmap>
-Tile_layer::crop_to_full_extent_(const std::shared_ptr<SkBitmap>& bitmap,
-                                 const Geometry::Envelope_2D& tile_extent, int level) const
+std::shared_ptr<SkBitmap> Tile_layer::crop_to_full_extent_(const std::shared_ptr<SkBitmap>& bitmap,
+                                                           const Geometry::Envelope_2D& tile_extent,
+                                                           int level) const
 {
   if (level < 0 || level >= static_cast<int>(m_cache_info.m_lods.size()) || tile_extent.is_empty())
     return bitmap;
@@ -105,7 +105,9 @@ Tile_layer::crop_to_full_extent_(const std::shared_ptr<SkBitmap>& bitmap,
   float bottom = float(h - (keep.ymin - tile_extent.ymin) * inv);
   // A tile whose pixel size differs from the scheme's puts the rectangle
   // partly or wholly off the bitmap: only its part on the bitmap is kept.
-  auto clamp = [](float v, int hi) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, float(hi)); };
+  auto clamp = [](float v, int hi) {
+    return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, float(hi));
+  };
   const int x0 = int(std::lround(clamp(left, w))), x1 = int(std::lround(clamp(right, w)));
   const int y0 = int(std::lround(clamp(top, h))), y1 = int(std::lround(clamp(bottom, h)));
 

@@ -65,7 +65,8 @@ void Tile_layer::generate_new_textures_(const std::shared_ptr<HAL::Device>& devi
 {
   std::lock_guard<std::mutex> lock(m_request_mutex);
   int made = 0;
-  for (auto it = m_process_list.begin(); it != m_process_list.end() && made < m_texture_uploads_per_draw;) {
+  for (auto it = m_process_list.begin();
+       it != m_process_list.end() && made < m_texture_uploads_per_draw;) {
     // The tile keeps its map node on its way to the drawn tiles.
     auto node = m_process_list.extract(it++);
     const std::shared_ptr<Tile>& tile = node.mapped().tile;

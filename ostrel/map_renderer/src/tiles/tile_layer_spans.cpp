@@ -21,7 +21,10 @@ namespace {
 
 constexpr double resolution_match = 1e-6;
 
-bool usable(double v) { return std::isfinite(v) && v > 0.0; }
+bool usable(double v)
+{
+  return std::isfinite(v) && v > 0.0;
+}
 
 } // namespace
 
@@ -123,8 +126,8 @@ bool Tile_layer::create_render_properties_(Render_properties_ptr& out,
   }
   query_tile_span_within_(p->m_min_column, p->m_min_row, p->m_max_column, p->m_max_row, extent,
                           level, *p);
-  const double tiles = (double(p->m_max_column) - p->m_min_column + 1) *
-                       (double(p->m_max_row) - p->m_min_row + 1);
+  const double tiles =
+      (double(p->m_max_column) - p->m_min_column + 1) * (double(p->m_max_row) - p->m_min_row + 1);
   if (tiles > max_span_tiles)
     p->m_too_coarse = true;
   out = std::move(p);
@@ -180,8 +183,7 @@ int Tile_layer::get_wrap_column_(int column, const Tile_render_properties& prope
 }
 
 void Tile_layer::query_tile_extent_(Geometry::Envelope_2D* out, int level, int row, int column,
-                                    int wrap_column,
-                                    const Tile_render_properties& properties) const
+                                    int wrap_column, const Tile_render_properties& properties) const
 {
   if (!out || level < 0 || level >= static_cast<int>(m_cache_info.m_lods.size()))
     return;
@@ -190,9 +192,9 @@ void Tile_layer::query_tile_extent_(Geometry::Envelope_2D* out, int level, int r
   const double th = m_cache_info.m_tile_height * lod.m_resolution_y;
   double xmin = m_cache_info.m_origin.x + wrap_column * tw;
   if (properties.m_wrap_around && properties.m_world_column_count > 0)
-    xmin += properties.m_world_width *
-            std::floor((double(column) - properties.m_world_first_column) /
-                       properties.m_world_column_count);
+    xmin +=
+        properties.m_world_width * std::floor((double(column) - properties.m_world_first_column) /
+                                              properties.m_world_column_count);
   const double ymax = m_cache_info.m_origin.y - row * th;
   out->xmin = xmin;
   out->xmax = xmin + tw;

@@ -12,7 +12,10 @@
 namespace Wexo_ostrel {
 namespace Map_renderer {
 
-Tile_provider::~Tile_provider() { release_all_graphics_resources_immediately(); }
+Tile_provider::~Tile_provider()
+{
+  release_all_graphics_resources_immediately();
+}
 
 void Tile_provider::dispose_gpresource(
     const std::shared_ptr<HAL::Graphics_hardware_resource>& resource)
@@ -21,7 +24,8 @@ void Tile_provider::dispose_gpresource(
   dispose_locked_(resource);
 }
 
-void Tile_provider::dispose_locked_(const std::shared_ptr<HAL::Graphics_hardware_resource>& resource)
+void Tile_provider::dispose_locked_(
+    const std::shared_ptr<HAL::Graphics_hardware_resource>& resource)
 {
   if (resource)
     disposal_list_.push_back(resource);
@@ -130,8 +134,9 @@ void Tile_provider::trim_cache_to_size_()
   std::vector<std::pair<Tile_key, std::shared_ptr<Tile>>> tiles(cache_table_.begin(),
                                                                 cache_table_.end());
   const std::size_t drop = n - std::size_t(cache_size_);
-  std::nth_element(tiles.begin(), tiles.begin() + std::ptrdiff_t(drop), tiles.end(),
-                   [](const auto& a, const auto& b) { return a.second->m_stamp < b.second->m_stamp; });
+  std::nth_element(
+      tiles.begin(), tiles.begin() + std::ptrdiff_t(drop), tiles.end(),
+      [](const auto& a, const auto& b) { return a.second->m_stamp < b.second->m_stamp; });
   for (std::size_t i = 0; i < drop; ++i) {
     dispose_locked_(tiles[i].second->m_texture);
     cache_table_.erase(tiles[i].first);

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int user_header_min_length = 16;
 
-}  // namespace
+} // namespace
 
 Tile_reader::Tile_reader(std::unique_ptr<Stream_provider> provider, int packet_size)
     : packet_size_(packet_size), provider_(std::move(provider))
@@ -58,7 +58,8 @@ bool Tile_reader::open_bundle_(Open_bundle& bundle) const
       header.size() < static_cast<std::size_t>(user_header_min_length))
     return false;
   Common::Memory_stream in(header.data(), static_cast<int>(header.size()));
-  std::int32_t* fields[] = {&bundle.row_base, &bundle.unused, &bundle.column_base, &bundle.column_limit};
+  std::int32_t* fields[] = {&bundle.row_base, &bundle.unused, &bundle.column_base,
+                            &bundle.column_limit};
   for (std::int32_t* f : fields) {
     std::uint8_t b[4];
     if (in.read_data(b, 4) != 4)
@@ -118,5 +119,5 @@ bool Tile_reader::get_tile(std::vector<std::uint8_t>& out, int level, int row, i
   return b.vfile->read_record(out, record);
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

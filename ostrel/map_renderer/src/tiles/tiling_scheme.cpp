@@ -104,7 +104,10 @@ void Tiling_scheme::set_packet_size(std::int32_t size)
     packet_size_ = size;
 }
 
-double Tiling_scheme::scale(unsigned level) const { return level < lods_.size() ? lods_[level].scale : nan_value; }
+double Tiling_scheme::scale(unsigned level) const
+{
+  return level < lods_.size() ? lods_[level].scale : nan_value;
+}
 double Tiling_scheme::resolution(unsigned level) const
 {
   return level < lods_.size() ? lods_[level].resolution : nan_value;
@@ -146,7 +149,7 @@ Geometry::Point_2D Tiling_scheme::tile_origin(const Tile_key& key) const
 }
 
 void Tiling_scheme::query_tile_extent_without_wrap_around(Geometry::Envelope_2D* out, int level,
-                                                           int row, int column) const
+                                                          int row, int column) const
 {
   if (!out)
     return;
@@ -183,16 +186,16 @@ std::int32_t Tiling_scheme::inclined_(double v, int tile_pixels, int center) con
 }
 
 std::int32_t Tiling_scheme::coordinate_to_col_inclined_towards_center(const Geometry::Point_2D& p,
-                                                                       int level,
-                                                                       int center_column) const
+                                                                      int level,
+                                                                      int center_column) const
 {
   return inclined_((p.x - origin_.x) / tile_width_in_map_units(unsigned(level)), tile_width_,
                    center_column);
 }
 
 std::int32_t Tiling_scheme::coordinate_to_row_inclined_towards_center(const Geometry::Point_2D& p,
-                                                                       int level,
-                                                                       int center_row) const
+                                                                      int level,
+                                                                      int center_row) const
 {
   return inclined_((origin_.y - p.y) / tile_height_in_map_units(unsigned(level)), tile_height_,
                    center_row);

@@ -45,9 +45,11 @@ public:
     if (p > limit_ || limit_ - p < n)
       return nullptr;
     if (p < start_ || p - start_ + n > buffer_.size()) {
-      const std::uint64_t want = std::min<std::uint64_t>(std::max<std::size_t>(n, window_size), limit_ - p);
+      const std::uint64_t want =
+          std::min<std::uint64_t>(std::max<std::size_t>(n, window_size), limit_ - p);
       buffer_.resize(static_cast<std::size_t>(want));
-      if (stream_.seek(static_cast<std::int64_t>(p), Common::Stream::seek_begin) != static_cast<std::int64_t>(p) ||
+      if (stream_.seek(static_cast<std::int64_t>(p), Common::Stream::seek_begin) !=
+              static_cast<std::int64_t>(p) ||
           stream_.read_data(buffer_.data(), static_cast<int>(want)) != static_cast<int>(want)) {
         buffer_.clear();
         return nullptr;
@@ -65,7 +67,7 @@ private:
   std::vector<std::uint8_t> buffer_;
 };
 
-}  // namespace
+} // namespace
 
 std::uint16_t to_uint16(const std::uint8_t* b, std::size_t pos)
 {
@@ -74,8 +76,8 @@ std::uint16_t to_uint16(const std::uint8_t* b, std::size_t pos)
 
 std::uint32_t to_uint32(const std::uint8_t* b, std::size_t pos)
 {
-  return std::uint32_t{b[pos]} | (std::uint32_t{b[pos + 1]} << 8) | (std::uint32_t{b[pos + 2]} << 16) |
-         (std::uint32_t{b[pos + 3]} << 24);
+  return std::uint32_t{b[pos]} | (std::uint32_t{b[pos + 1]} << 8) |
+         (std::uint32_t{b[pos + 2]} << 16) | (std::uint32_t{b[pos + 3]} << 24);
 }
 
 std::uint64_t to_uint64(const std::uint8_t* b, std::size_t pos)
@@ -89,10 +91,14 @@ class Uncompressed_zip_reader::Pooled_zip_stream : public Common::Sub_stream {
 public:
   Pooled_zip_stream(Common::File_stream* pooled, std::shared_ptr<Uncompressed_zip_reader> reader,
                     std::int64_t start, std::int64_t length)
-      : Common::Sub_stream(pooled, start, length, false), pooled_(pooled), reader_(std::move(reader))
+      : Common::Sub_stream(pooled, start, length, false), pooled_(pooled),
+        reader_(std::move(reader))
   {
   }
-  ~Pooled_zip_stream() override { reader_->release_stream_(std::unique_ptr<Common::File_stream>(pooled_)); }
+  ~Pooled_zip_stream() override
+  {
+    reader_->release_stream_(std::unique_ptr<Common::File_stream>(pooled_));
+  }
 
 private:
   Common::File_stream* pooled_;
@@ -201,7 +207,8 @@ bool Uncompressed_zip_reader::read_central_directory_(Common::Stream& stream)
         record_pos > static_cast<std::uint64_t>(locator_pos - zip64_end_record_size))
       return false;
     std::vector<std::uint8_t> record(zip64_end_record_size);
-    if (!read_bytes_(record, stream, static_cast<std::int64_t>(record_pos), zip64_end_record_size) ||
+    if (!read_bytes_(record, stream, static_cast<std::int64_t>(record_pos),
+                     zip64_end_record_size) ||
         !signature_valid(record, zip64_end_record_signature))
       return false;
     count = to_uint64(record, 32);
@@ -273,7 +280,8 @@ bool Uncompressed_zip_reader::update_file_data_pos_(Common::Stream& stream, File
         entry.local_header_pos > static_cast<std::uint64_t>(archive_length_ - local_header_size))
       return false;
     std::vector<std::uint8_t> header(local_header_size);
-    if (!read_bytes_(header, stream, static_cast<std::int64_t>(entry.local_header_pos), local_header_size) ||
+    if (!read_bytes_(header, stream, static_cast<std::int64_t>(entry.local_header_pos),
+                     local_header_size) ||
         !signature_valid(header, local_header_signature))
       return false;
     const std::uint16_t flags = to_uint16(header, 6);
@@ -281,12 +289,13 @@ bool Uncompressed_zip_reader::update_file_data_pos_(Common::Stream& stream, File
     std::uint32_t uncompressed = to_uint32(header, 22);
     // A stored entry written with a data descriptor has zero sizes here;
     // its real size is the central directory's, not an empty entry.
-    if ((flags & data_descriptor_flag) != 0 && entry.deferred_sizes && compressed == 0 && uncompressed == 0)
+    if ((flags & data_descriptor_flag) != 0 && entry.deferred_sizes && compressed == 0 &&
+        uncompressed == 0)
       compressed = uncompressed = entry.central_size;
     if (compressed != uncompressed || compressed == no_32bit_value)
       return false;
-    const std::int64_t start = static_cast<std::int64_t>(entry.local_header_pos) + local_header_size +
-                               to_uint16(header, 26) + to_uint16(header, 28);
+    const std::int64_t start = static_cast<std::int64_t>(entry.local_header_pos) +
+                               local_header_size + to_uint16(header, 26) + to_uint16(header, 28);
     if (start > archive_length_ || archive_length_ - start < static_cast<std::int64_t>(compressed))
       return false;
     entry.data_pos = start;
@@ -332,8 +341,8 @@ bool Uncompressed_zip_reader::file_exists(const std::string& name) const
 }
 
 std::unique_ptr<Common::File_stream> Uncompressed_zip_reader::obtain_entry_(const std::string& name,
-                                                                           std::int64_t& data_pos,
-                                                                           std::uint32_t& size)
+                                                                            std::int64_t& data_pos,
+                                                                            std::uint32_t& size)
 {
   if (!open_)
     return nullptr;
@@ -380,7 +389,8 @@ bool Uncompressed_zip_reader::read(std::vector<std::uint8_t>& out, const std::st
   return ok;
 }
 
-bool Uncompressed_zip_reader::find_folder_containing(const std::string& name, std::string& folder) const
+bool Uncompressed_zip_reader::find_folder_containing(const std::string& name,
+                                                     std::string& folder) const
 {
   folder.clear();
   if (!open_ || name.empty())
@@ -389,7 +399,8 @@ bool Uncompressed_zip_reader::find_folder_containing(const std::string& name, st
     const std::string& full = e.first;
     // Only a whole name after a "/" counts: "myconf.xml" holds no "conf.xml",
     // and a match at the root names no folder.
-    if (full.size() > name.size() + 1 && full.compare(full.size() - name.size(), name.size(), name) == 0 &&
+    if (full.size() > name.size() + 1 &&
+        full.compare(full.size() - name.size(), name.size(), name) == 0 &&
         full[full.size() - name.size() - 1] == '/') {
       folder = full.substr(0, full.size() - name.size() - 1);
       if (!folder.empty())
@@ -415,5 +426,5 @@ void Uncompressed_zip_reader::unreadable_filenames(std::vector<std::string>& out
       out.push_back(e.first);
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -34,10 +34,11 @@ bool read_le(Common::Stream& stream, T& value)
 template <typename Header>
 bool read_from_start(Common::Stream* stream, Header& header)
 {
-  return stream != nullptr && stream->seek(0, Common::Stream::seek_begin) == 0 && header.read(*stream);
+  return stream != nullptr && stream->seek(0, Common::Stream::seek_begin) == 0 &&
+         header.read(*stream);
 }
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<Common::Stream> open_cache_file(const std::shared_ptr<Stream_provider>& provider,
                                                 const std::string& path)
@@ -52,15 +53,15 @@ std::unique_ptr<Common::Stream> open_cache_file(const std::shared_ptr<Stream_pro
 
 bool File_header::read(Common::Stream& stream)
 {
-  return read_le(stream, format) && read_le(stream, record_count) && read_le(stream, max_record_length) &&
-         read_le(stream, extra_header_length) && read_le(stream, unused_b) && read_le(stream, unused_a) &&
-         read_le(stream, user_header_pos);
+  return read_le(stream, format) && read_le(stream, record_count) &&
+         read_le(stream, max_record_length) && read_le(stream, extra_header_length) &&
+         read_le(stream, unused_b) && read_le(stream, unused_a) && read_le(stream, user_header_pos);
 }
 
 bool Index_header::read(Common::Stream& stream)
 {
-  return read_le(stream, format) && read_le(stream, block_count) && read_le(stream, max_record_number) &&
-         read_le(stream, entry_size);
+  return read_le(stream, format) && read_le(stream, block_count) &&
+         read_le(stream, max_record_number) && read_le(stream, entry_size);
 }
 
 // ---------------------------------------------------------------------------
@@ -201,7 +202,8 @@ std::int64_t Vfile_index::get_min_record_number()
   const int first = presence_.get_next_set(-1);
   if (first < 0)
     return -1;
-  for (std::int64_t n = std::int64_t{first} * entries_per_block + 1; n <= header_.max_record_number; ++n) {
+  for (std::int64_t n = std::int64_t{first} * entries_per_block + 1; n <= header_.max_record_number;
+       ++n) {
     const std::int64_t block = (n - 1) / entries_per_block;
     if (!presence_.is_set(static_cast<int>(block))) {
       const int next = presence_.get_next_set(static_cast<int>(block));
@@ -352,5 +354,5 @@ std::int64_t Vfile_reader::get_max_record_number() const
   return index_ ? index_->get_max_record_number() : -1;
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

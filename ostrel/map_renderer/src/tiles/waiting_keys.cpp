@@ -8,8 +8,14 @@ namespace Map_renderer {
 namespace {
 
 // Flipping the sign bit maps the int32 order onto the uint32 order.
-std::uint64_t biased(std::int32_t v) { return std::uint32_t(v) ^ 0x80000000u; }
-std::int32_t unbiased(std::uint64_t v) { return std::int32_t(std::uint32_t(v) ^ 0x80000000u); }
+std::uint64_t biased(std::int32_t v)
+{
+  return std::uint32_t(v) ^ 0x80000000u;
+}
+std::int32_t unbiased(std::uint64_t v)
+{
+  return std::int32_t(std::uint32_t(v) ^ 0x80000000u);
+}
 
 } // namespace
 

@@ -8,7 +8,8 @@ namespace Map_renderer {
 namespace {
 
 // Position of needle in text[from, end), or npos.
-std::size_t find_in(const std::string& text, const std::string& needle, std::size_t from, std::size_t end)
+std::size_t find_in(const std::string& text, const std::string& needle, std::size_t from,
+                    std::size_t end)
 {
   if (from > end || needle.size() > end - from)
     return std::string::npos;
@@ -24,7 +25,7 @@ std::string decode_quotes(std::string value)
   return value;
 }
 
-}  // namespace
+} // namespace
 
 bool Xml_string_reader::parse_xml(const std::string& text, Property_set& set)
 {
@@ -54,7 +55,8 @@ bool Xml_string_reader::parse_node_(const std::string& text, std::size_t begin, 
       return false;
     const std::string tag = text.substr(open, close - open + 1);
     const std::size_t space = tag.find(' ');
-    const std::string name = tag.substr(1, (space == std::string::npos ? tag.size() - 1 : space) - 1);
+    const std::string name =
+        tag.substr(1, (space == std::string::npos ? tag.size() - 1 : space) - 1);
     const std::size_t end_tag = find_in(text, "</" + name + ">", close + 1, end);
     if (end_tag == std::string::npos)
       return false;
@@ -74,5 +76,5 @@ bool Xml_string_reader::parse_node_(const std::string& text, std::size_t begin, 
   }
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

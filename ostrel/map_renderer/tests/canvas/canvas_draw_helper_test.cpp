@@ -70,15 +70,20 @@ TEST(Canvas_draw_helper, path_keeps_one_vertex_per_pixel_cell)
     std::vector<SkPath::Verb> expected;
   } cases[] = {
       {"all in one pixel: move and zero-length line",
-       make_path<Polyline>({{{1.1, 1.1}, {1.5, 1.2}, {1.9, 1.9}}}), {M, L}},
+       make_path<Polyline>({{{1.1, 1.1}, {1.5, 1.2}, {1.9, 1.9}}}),
+       {M, L}},
       {"a later collapsed part gets its own zero-length line",
-       make_path<Polyline>({{{0, 0}, {5, 5}}, {{8.1, 8.1}, {8.2, 8.3}}}), {M, L, M, L}},
+       make_path<Polyline>({{{0, 0}, {5, 5}}, {{8.1, 8.1}, {8.2, 8.3}}}),
+       {M, L, M, L}},
       {"runs inside a cell are dropped",
-       make_path<Polyline>({{{0.1, 0.1}, {0.5, 0.5}, {3.5, 0.5}, {3.6, 0.4}, {6, 0}}}), {M, L, L}},
+       make_path<Polyline>({{{0.1, 0.1}, {0.5, 0.5}, {3.5, 0.5}, {3.6, 0.4}, {6, 0}}}),
+       {M, L, L}},
       {"a vertex that is not finite ends the contour",
-       make_path<Polyline>({{{0, 0}, {4, 0}, {NAN, 1}, {8, 8}}}), {M, L}},
+       make_path<Polyline>({{{0, 0}, {4, 0}, {NAN, 1}, {8, 8}}}),
+       {M, L}},
       {"huge coordinates compare as floats",
-       make_path<Polyline>({{{1e20, 0}, {3e20, 0}, {-1e30, 5}}}), {M, L, L}},
+       make_path<Polyline>({{{1e20, 0}, {3e20, 0}, {-1e30, 5}}}),
+       {M, L, L}},
   };
   for (const Case& c : cases) {
     SkPath path;
@@ -162,9 +167,7 @@ TEST(Canvas_draw_helper, override_colour_and_null_symbol)
     Color_RGBA override_color;
     int calls;
     SkColor colour;
-  } cases[] = {{false, {}, 0, 0},
-               {true, {}, 1, 0xFF00FF00},
-               {true, white, 1, 0xFFFFFFFF}};
+  } cases[] = {{false, {}, 0, 0}, {true, {}, 1, 0xFF00FF00}, {true, white, 1, 0xFFFFFFFF}};
   for (const Case& c : cases) {
     Fixture f;
     f.helper.m_null_symbol = true;
@@ -179,7 +182,8 @@ TEST(Canvas_draw_helper, override_colour_and_null_symbol)
   }
 }
 
-template <typename T> int count_items(const std::deque<std::shared_ptr<Dl::Item>>& items)
+template <typename T>
+int count_items(const std::deque<std::shared_ptr<Dl::Item>>& items)
 {
   int n = 0;
   for (const auto& i : items)
@@ -236,7 +240,6 @@ TEST(Canvas_draw_helper, direct_drawing_with_highlighter_halo)
   no_canvas.set_use_highlighter(true);
   EXPECT_FALSE(no_canvas.highlighter());
 }
-
 
 // Direct drawing builds every item's path in the same storage: an item
 // with no geometry draws nothing rather than the item before it, and each
@@ -336,8 +339,8 @@ TEST(Canvas_draw_helper, pattern_stays_put_in_geometry_when_the_map_pans)
   for (int pan : {0, 1}) {
     Fixture f(12, 4);
     f.helper.set_world_anchor(Geometry::Point_2D(2.0 * pan, 0));
-    f.helper.draw_textured_fill(
-        make_path<Polygon>({{{-10, 0}, {-10, 4}, {30, 4}, {30, 0}}}), marker, 0);
+    f.helper.draw_textured_fill(make_path<Polygon>({{{-10, 0}, {-10, 4}, {30, 4}, {30, 0}}}),
+                                marker, 0);
     for (int gx = 0; gx < 8; ++gx) // geometry x gx shows at pixel gx - 2 pan
       at_geometry_x[pan][gx] = pixel(f.bitmap, gx + 2 - 2 * pan, 2);
   }
@@ -351,8 +354,8 @@ TEST(Canvas_draw_helper, pattern_stays_put_in_geometry_when_the_map_pans)
   // Under a transformation without inverse the pattern has no phase.
   Fixture singular;
   singular.helper.set_device_scale(1, 0);
-  singular.helper.draw_textured_fill(make_path<Polygon>({{{0, 0}, {0, 4}, {4, 4}, {4, 0}}}),
-                                     marker, 0);
+  singular.helper.draw_textured_fill(make_path<Polygon>({{{0, 0}, {0, 4}, {4, 4}, {4, 0}}}), marker,
+                                     0);
   EXPECT_TRUE(singular.canvas->calls().empty());
 }
 

@@ -66,9 +66,9 @@ Placement at(double x, double y)
 Text_layout::Glyph_runs block(const std::string& text, const Info& info, float size = 10)
 {
   auto f = Layout_font_factory::create("DejaVu Sans", size, Layout_engine_font::anti_aliased);
-  return Text_layout::create_compatible(text)->layout(f, info.halo_size > 0 && info.halo_color.a ? info.halo_size : 0,
-                                                      text, info.horizontal_alignment,
-                                                      info.vertical_alignment, 2, 0);
+  return Text_layout::create_compatible(text)->layout(
+      f, info.halo_size > 0 && info.halo_color.a ? info.halo_size : 0, text,
+      info.horizontal_alignment, info.vertical_alignment, 2, 0);
 }
 
 } // namespace

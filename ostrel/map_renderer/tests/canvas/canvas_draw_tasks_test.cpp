@@ -52,7 +52,8 @@ TEST_F(Canvas_draw_tasks_concurrency, ten_layers_on_two_tasks_wait_in_order)
   std::sort(first.begin(), first.end());
   EXPECT_EQ(first, (std::vector<int>{0, 1}));
   const auto drawings = drawable->drawings();
-  EXPECT_TRUE(drawings.empty() || drawings.back()->state() == mr::Canvas_layer::Render_properties::finished);
+  EXPECT_TRUE(drawings.empty() ||
+              drawings.back()->state() == mr::Canvas_layer::Render_properties::finished);
   EXPECT_FALSE(drawable->chunks().empty());
 }
 
@@ -145,12 +146,14 @@ TEST_F(Canvas_draw_tasks_concurrency, a_long_drawing_shows_its_progress_only_in_
     ASSERT_TRUE(held.wait_for_arrivals(1)) << progressive;
     // The stream is still open: progress shows only in progressive mode.
     if (progressive) {
-      EXPECT_TRUE(gavlin_test::wait_until("the drawing's progress to show", [&] { return !d->chunks().empty(); }));
+      EXPECT_TRUE(gavlin_test::wait_until("the drawing's progress to show",
+                                          [&] { return !d->chunks().empty(); }));
     } else {
       EXPECT_TRUE(d->chunks().empty());
     }
     held.open();
-    EXPECT_TRUE(gavlin_test::wait_until("the drawing to finish", [&] { return !d->processing_(); }));
+    EXPECT_TRUE(
+        gavlin_test::wait_until("the drawing to finish", [&] { return !d->processing_(); }));
     EXPECT_FALSE(d->chunks().empty()) << "the finished drawing shows either way";
     d->unbind_drawable_from_map_();
   }

@@ -69,7 +69,8 @@ public:
   }
 
   // The single-bitmap path.
-  void load_items_for_display_(Item::Queue& queue, const std::shared_ptr<Render_properties>& request,
+  void load_items_for_display_(Item::Queue& queue,
+                               const std::shared_ptr<Render_properties>& request,
                                const std::vector<Envelope_2D>& envelopes) override
   {
     record(envelopes);
@@ -115,12 +116,14 @@ public:
 
   static std::shared_ptr<Wexo_ostrel::Geometry::Polygon> polygon(const Envelope_2D& e)
   {
-    return std::make_shared<Wexo_ostrel::Geometry::Polygon>(make_path<Wexo_ostrel::Geometry::Polygon>(
-        {{{e.xmin, e.ymin}, {e.xmax, e.ymin}, {e.xmax, e.ymax}, {e.xmin, e.ymax}}}));
+    return std::make_shared<Wexo_ostrel::Geometry::Polygon>(
+        make_path<Wexo_ostrel::Geometry::Polygon>(
+            {{{e.xmin, e.ymin}, {e.xmax, e.ymin}, {e.xmax, e.ymax}, {e.xmin, e.ymax}}}));
   }
 
   std::vector<Envelope_2D> boxes{Envelope_2D(-5000, -5000, 5000, 5000)};
-  std::shared_ptr<mr::Symbol_2D> symbol = mr::Symbol_2D::create(mr::Symbol_2D::Symbol_type::simple_fill);
+  std::shared_ptr<mr::Symbol_2D> symbol =
+      mr::Symbol_2D::create(mr::Symbol_2D::Symbol_type::simple_fill);
   std::function<void()> on_load;
   // The item-queue path only: before each item, and after the items
   // before the stream ends.
@@ -140,9 +143,10 @@ private:
 // A square view of `pixels` at `resolution` map units a pixel (scale equal
 // to the resolution), centred on the point.
 inline std::shared_ptr<mr::Display_properties> view_at(double x, double y, double resolution,
-                                                      int pixels = 512)
+                                                       int pixels = 512)
 {
-  return mr::Display_properties::create(1.0 / 96, Point_2D(x, y), resolution, 0, pixels, pixels, 96);
+  return mr::Display_properties::create(1.0 / 96, Point_2D(x, y), resolution, 0, pixels, pixels,
+                                        96);
 }
 
 // What the drawable draws for a view: the view snapped to 256-pixel chunks.
@@ -151,7 +155,7 @@ inline Envelope_2D quantized(const mr::Display_properties& view)
   Point_2D low, high;
   view.query_north_aligned_visible_bounds(low, high);
   return mr::Image_drawable::quantize_envelope(Envelope_2D(low.x, low.y, high.x, high.y),
-                                              view.units_per_pixel())
+                                               view.units_per_pixel())
       .first;
 }
 

@@ -106,8 +106,8 @@ TEST_F(Drawable_on_map, update_envelopes_add_regions_until_they_cover_three_quar
   struct Case {
     const char* what;
     Envelope_2D update;
-    int loads;      // loads added
-    bool whole;     // loaded the whole view
+    int loads;  // loads added
+    bool whole; // loaded the whole view
   } cases[] = {
       {"one chunk", {10, 10, 20, 20}, 1, false},
       {"outside the view less 64 pixels", {q.xmax + 10, 0, q.xmax + 20, 10}, 0, false},
@@ -259,7 +259,8 @@ TEST_F(Drawable_on_map, draw_image_returns_when_the_loader_throws)
   layer->on_load = [] { throw std::runtime_error("disk gone"); };
   auto bitmap = std::make_shared<SkBitmap>(make_bitmap(64, 64));
   EXPECT_FALSE(drawable->draw_image(bitmap, layer, view_at(0, 0, 1, 64)));
-  EXPECT_TRUE(gavlin_test::wait_until("the loader's exception to be logged", [&] { return logged > 0; }));
+  EXPECT_TRUE(
+      gavlin_test::wait_until("the loader's exception to be logged", [&] { return logged > 0; }));
   set_log_hook(nullptr);
   EXPECT_EQ(logged, 1);
   EXPECT_EQ(count_alpha(*bitmap), 0);
@@ -316,7 +317,8 @@ TEST_F(Drawable_on_map, a_view_without_pixels_draws_nothing)
 {
   auto layer = add();
   std::vector<std::string> log;
-  set_log_hook([&](int, const std::string&, const std::string& message) { log.push_back(message); });
+  set_log_hook(
+      [&](int, const std::string&, const std::string& message) { log.push_back(message); });
   // A view without pixels has nothing to draw: no task, no failure.
   start(view_at(0, 0, 1, 0));
   ASSERT_TRUE(settle());

@@ -21,8 +21,8 @@ TEST(Canvas_renderer, reference_scale_ratio_is_held_in_range)
 {
   struct Case {
     double reference, scale, ratio;
-  } cases[] = {{0, 1000, 1},       {1000, 0, 1},      {-5, 1000, 1},   {2000, 1000, 2},
-               {100000, 1000, 15}, {1, 1000, 0.01},   {NAN, 1000, 1}};
+  } cases[] = {{0, 1000, 1},       {1000, 0, 1},    {-5, 1000, 1}, {2000, 1000, 2},
+               {100000, 1000, 15}, {1, 1000, 0.01}, {NAN, 1000, 1}};
   for (const Case& c : cases)
     EXPECT_DOUBLE_EQ(Canvas_renderer::reference_scale_ratio(c.reference, c.scale), c.ratio)
         << c.reference << " / " << c.scale;
@@ -38,15 +38,14 @@ public:
   {
     loads.push_back(envelopes);
     auto item = queue.get_next_available_item();
-    item->geometry = std::make_shared<Geometry::Polyline>(
-        make_path<Geometry::Polyline>({{{170, 0}, {190, 0}}}));
+    item->geometry =
+        std::make_shared<Geometry::Polyline>(make_path<Geometry::Polyline>({{{170, 0}, {190, 0}}}));
     item->symbol = symbol;
     queue.post_item(item);
   }
 };
 
-std::shared_ptr<Canvas_layer::Render_properties> drawing_over(double xmin, double xmax,
-                                                               double wrap)
+std::shared_ptr<Canvas_layer::Render_properties> drawing_over(double xmin, double xmax, double wrap)
 {
   auto d = std::make_shared<Canvas_layer::Render_properties>();
   d->resolution = 72.0 / 96.0; // one map unit a point

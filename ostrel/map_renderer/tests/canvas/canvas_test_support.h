@@ -48,7 +48,8 @@ struct Flag_cancelable : Wexo_ostrel::Map_renderer::Cancelable {
 
 using Part = std::vector<std::pair<double, double>>;
 
-template <typename T> T make_path(std::initializer_list<Part> parts)
+template <typename T>
+T make_path(std::initializer_list<Part> parts)
 {
   T path;
   for (const Part& part : parts) {

@@ -22,8 +22,8 @@ TEST(Clip_to_envelope, cuts_what_reaches_out_and_keeps_what_is_inside)
   EXPECT_EQ(e.xmin, 0);
   EXPECT_EQ(e.xmax, 10);
 
-  auto ring = std::make_shared<Geometry::Polygon>(canvas_test::make_path<Geometry::Polygon>(
-      {{{-5, -5}, {-5, 20}, {20, 20}, {20, -5}}}));
+  auto ring = std::make_shared<Geometry::Polygon>(
+      canvas_test::make_path<Geometry::Polygon>({{{-5, -5}, {-5, 20}, {20, 20}, {20, -5}}}));
   cut = Map_renderer::clip_to_envelope(ring, clip);
   ASSERT_TRUE(cut);
   cut->query_envelope(e);

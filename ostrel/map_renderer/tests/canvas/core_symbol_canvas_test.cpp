@@ -37,10 +37,12 @@ struct Canvas {
   int size;
   SkBitmap bitmap;
   std::shared_ptr<Canvas_draw_helper> helper = std::make_shared<Canvas_draw_helper>(false);
-  std::shared_ptr<Canvas_layer::Render_properties> drawing = std::make_shared<Canvas_layer::Render_properties>();
+  std::shared_ptr<Canvas_layer::Render_properties> drawing =
+      std::make_shared<Canvas_layer::Render_properties>();
 
   Canvas(double ppi, double points)
-      : k(ppi / 72.0), size(static_cast<int>(std::ceil(points * k))), bitmap(make_bitmap(size, size))
+      : k(ppi / 72.0), size(static_cast<int>(std::ceil(points * k))),
+        bitmap(make_bitmap(size, size))
   {
     helper->set_device_scale(k, -k);
     helper->set_device_anchor(0, size);
@@ -89,12 +91,14 @@ std::shared_ptr<Simple_fill_symbol> hatched(Simple_fill_symbol::Style style)
 // red there.
 std::shared_ptr<Picture_marker_symbol> picture_marker()
 {
-  std::ifstream in(std::string(GAVLIN_MAP_RENDERER_TEST_DATA) + "/swatches/picture.png", std::ios::binary);
+  std::ifstream in(std::string(GAVLIN_MAP_RENDERER_TEST_DATA) + "/swatches/picture.png",
+                   std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
   auto symbol = Picture_marker_symbol::create();
-  symbol->from_JSON(R"({"type":"wexoPMS","contentType":"image/png","width":12,"height":8,"imageData":")" +
-                    Common::base64_encode(bytes.str()) + R"("})");
+  symbol->from_JSON(
+      R"({"type":"wexoPMS","contentType":"image/png","width":12,"height":8,"imageData":")" +
+      Common::base64_encode(bytes.str()) + R"("})");
   return symbol;
 }
 
@@ -105,7 +109,8 @@ TEST(Core_symbol_canvas, dashed_lines_repeat_at_their_template_period)
   for (double ppi : {96.0, 192.0}) {
     SCOPED_TRACE(ppi);
     Canvas c(ppi, 80);
-    c.draw(line(0, 40, 80, 40), Simple_line_symbol::create(black, 2, Simple_line_symbol::Style::dash));
+    c.draw(line(0, 40, 80, 40),
+           Simple_line_symbol::create(black, 2, Simple_line_symbol::Style::dash));
     std::vector<double> starts;
     bool was = true;
     for (double x = 4; x < 76; x += 0.25) {

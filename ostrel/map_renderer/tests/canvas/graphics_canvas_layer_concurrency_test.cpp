@@ -32,7 +32,8 @@ void draw_until(const std::atomic<bool>& stop, Layer_on_map& m)
 {
   mr::Canvas_renderer renderer;
   const auto display = m.running.map->display_properties();
-  auto bitmap = std::make_shared<SkBitmap>(canvas_test::make_bitmap(display->width(), display->height()));
+  auto bitmap =
+      std::make_shared<SkBitmap>(canvas_test::make_bitmap(display->width(), display->height()));
   while (!stop) {
     bitmap->eraseColor(0);
     renderer.draw_image(bitmap, m.layer, display);
@@ -56,8 +57,9 @@ TEST(Graphics_canvas_layer_concurrency, hit_tests_from_four_threads_while_graphi
             geo::Point_2D(double((t * 13 + i * 7) % 64), double((t * 5 + i * 3) % 48)), 10);
         layer.hit_test(shape, unsigned(i % 3));
         ++queued;
-        layer.hit_test(shape, [&](const std::shared_ptr<mr::Hit_testable::Hit_test_request>&) { ++completed; },
-                       unsigned(i % 2));
+        layer.hit_test(
+            shape, [&](const std::shared_ptr<mr::Hit_testable::Hit_test_request>&) { ++completed; },
+            unsigned(i % 2));
       }
     });
   std::thread changer([&] {
@@ -82,7 +84,8 @@ TEST(Graphics_canvas_layer_concurrency, hit_tests_from_four_threads_while_graphi
     t.join();
   changer.join();
   // Requests queued after the last pulse took the queue wait for one more.
-  EXPECT_TRUE(gavlin_test::wait_until("every queued request to complete", [&] { return completed >= queued; }));
+  EXPECT_TRUE(gavlin_test::wait_until("every queued request to complete",
+                                      [&] { return completed >= queued; }));
   stop = true;
   pulses.join();
   drawer.join();

@@ -45,7 +45,7 @@ TEST(Graphics_canvas_layer_drawing, each_item_gets_its_symbol_rotation_and_selec
   auto own = square(6);
 
   auto with_own = point_graphic(10, 10, own);
-  mr::Graphic_2D::Access::rotate_(with_own, 10, {});  // the stored orientation, before any sequence
+  mr::Graphic_2D::Access::rotate_(with_own, 10, {}); // the stored orientation, before any sequence
   with_own->set_attribute("angle", mr::Variant(30.0));
   auto bare = point_graphic(20, 20);
   mr::Graphic_2D::Access::rotate_(bare, 10, {});
@@ -53,7 +53,8 @@ TEST(Graphics_canvas_layer_drawing, each_item_gets_its_symbol_rotation_and_selec
   auto hidden = point_graphic(30, 30, own);
   hidden->set_visible(false);
   auto no_geometry = mr::Graphic_2D::create(own, nullptr);
-  layer.add_graphics({with_own, bare, hidden, no_geometry}, *std::make_unique<int>(), *std::make_unique<int>());
+  layer.add_graphics({with_own, bare, hidden, no_geometry}, *std::make_unique<int>(),
+                     *std::make_unique<int>());
 
   Keeping_queue queue;
   layer.load_items_for_display_(queue, nullptr, {});
@@ -216,10 +217,12 @@ TEST(Graphics_canvas_layer_drawing, the_canvas_renderer_draws_the_topmost_graphi
 {
   Layer_on_map m;
   auto& layer = *m.layer;
-  auto red = mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::square, 12,
-                                              Wexo_ostrel::Cim_rasterizer::Color_RGBA{255, 0, 0, 255});
-  auto blue = mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::square, 12,
-                                               Wexo_ostrel::Cim_rasterizer::Color_RGBA{0, 0, 255, 255});
+  auto red =
+      mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::square, 12,
+                                       Wexo_ostrel::Cim_rasterizer::Color_RGBA{255, 0, 0, 255});
+  auto blue =
+      mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::square, 12,
+                                       Wexo_ostrel::Cim_rasterizer::Color_RGBA{0, 0, 255, 255});
   red->set_outline(nullptr);
   blue->set_outline(nullptr);
   // Blue stored first but with the higher draw index: it is on top.
@@ -229,7 +232,8 @@ TEST(Graphics_canvas_layer_drawing, the_canvas_renderer_draws_the_topmost_graphi
 
   const auto display = m.running.map->display_properties();
   ASSERT_TRUE(display);
-  auto bitmap = std::make_shared<SkBitmap>(canvas_test::make_bitmap(display->width(), display->height()));
+  auto bitmap =
+      std::make_shared<SkBitmap>(canvas_test::make_bitmap(display->width(), display->height()));
   mr::Canvas_renderer renderer;
   ASSERT_TRUE(renderer.draw_image(bitmap, m.layer, display));
   EXPECT_EQ(canvas_test::pixel(*bitmap, 32, 24), (canvas_test::Rgba{0, 0, 255, 255}));
@@ -243,7 +247,8 @@ TEST(Graphics_canvas_layer_drawing, the_canvas_renderer_draws_the_topmost_graphi
   EXPECT_EQ(canvas_test::pixel(*bitmap, 32, 24), (canvas_test::Rgba{255, 0, 0, 255}));
 }
 
-TEST(Graphics_canvas_layer_drawing, the_canvas_renderer_draws_each_of_many_graphics_with_its_own_symbol)
+TEST(Graphics_canvas_layer_drawing,
+     the_canvas_renderer_draws_each_of_many_graphics_with_its_own_symbol)
 {
   // More graphics than the renderer's item pool holds and than one batch
   // of items, the symbol changing from one to the next and staying for a
@@ -254,7 +259,8 @@ TEST(Graphics_canvas_layer_drawing, the_canvas_renderer_draws_each_of_many_graph
       {255, 0, 0, 255}, {0, 0, 255, 255}, {0, 160, 0, 255}};
   std::vector<std::shared_ptr<mr::Simple_marker_symbol>> symbols;
   for (const auto& c : colours) {
-    symbols.push_back(mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::square, 4, c));
+    symbols.push_back(
+        mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::square, 4, c));
     symbols.back()->set_outline(nullptr);
   }
   struct Placed {
@@ -266,13 +272,15 @@ TEST(Graphics_canvas_layer_drawing, the_canvas_renderer_draws_each_of_many_graph
     for (int column = 4; column < 64; column += 8, ++i) {
       const int colour = i % 7 < 3 ? 0 : 1 + i % 2;
       placed.push_back({column, row, colour});
-      layer.add_graphic(point_graphic(10.0 * column, 480.0 - 10.0 * row, symbols[std::size_t(colour)]));
+      layer.add_graphic(
+          point_graphic(10.0 * column, 480.0 - 10.0 * row, symbols[std::size_t(colour)]));
     }
   ASSERT_GT(placed.size(), std::size_t(2 * mr::Item_queue::pool_size));
 
   const auto display = m.running.map->display_properties();
   ASSERT_TRUE(display);
-  auto bitmap = std::make_shared<SkBitmap>(canvas_test::make_bitmap(display->width(), display->height()));
+  auto bitmap =
+      std::make_shared<SkBitmap>(canvas_test::make_bitmap(display->width(), display->height()));
   mr::Canvas_renderer renderer;
   ASSERT_TRUE(renderer.draw_image(bitmap, m.layer, display));
   for (const auto& p : placed) {

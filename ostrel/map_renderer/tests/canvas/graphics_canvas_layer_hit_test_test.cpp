@@ -61,8 +61,9 @@ struct Hit_map : Layer_on_map {
 
 std::shared_ptr<mr::Simple_marker_symbol> disc(int size)
 {
-  auto m = mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::circle, size,
-                                            Wexo_ostrel::Cim_rasterizer::Color_RGBA{0, 128, 0, 255});
+  auto m =
+      mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::circle, size,
+                                       Wexo_ostrel::Cim_rasterizer::Color_RGBA{0, 128, 0, 255});
   m->set_outline(nullptr);
   return m;
 }
@@ -79,7 +80,10 @@ TEST(Graphics_canvas_layer_hit_test, topmost_first_and_at_most_the_count)
   struct Case {
     unsigned count;
     Ids expected;
-  } cases[] = {{0, {high, later_low, low}}, {1, {high}}, {2, {high, later_low}}, {7, {high, later_low, low}}};
+  } cases[] = {{0, {high, later_low, low}},
+               {1, {high}},
+               {2, {high, later_low}},
+               {7, {high, later_low, low}}};
   for (const Case& c : cases)
     EXPECT_EQ(layer.hit_test(m.box_at(spot), c.count), c.expected) << c.count;
   // Selection plays no part.
@@ -179,7 +183,9 @@ TEST(Graphics_canvas_layer_hit_test, shapes_beyond_the_window)
   EXPECT_EQ(layer.hit_test(mr::Hit_testable::construct_rect(Point_2D(-300, 75), 20, 20), 0), Ids{});
   // Enormous: cut to the window, so it costs a window's bitmap and finds
   // what is on screen.
-  EXPECT_EQ(layer.hit_test(mr::Hit_testable::construct_rect(Point_2D(100, 75), 4000000, 4000000), 0), Ids{id});
+  EXPECT_EQ(
+      layer.hit_test(mr::Hit_testable::construct_rect(Point_2D(100, 75), 4000000, 4000000), 0),
+      Ids{id});
 }
 
 TEST(Graphics_canvas_layer_hit_test, among_many_graphics_one_in_another_world_copy_is_found)
@@ -238,8 +244,9 @@ TEST(Graphics_canvas_layer_hit_test, lines_and_markers_are_found_as_drawing_each
   for (int size : {3, 4, 5, 8, 13}) {
     auto opaque = disc(size);
     marker_symbols.push_back(opaque);
-    auto faint = mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::circle, size,
-                                                  Wexo_ostrel::Cim_rasterizer::Color_RGBA{0, 128, 0, 128});
+    auto faint =
+        mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::circle, size,
+                                         Wexo_ostrel::Cim_rasterizer::Color_RGBA{0, 128, 0, 128});
     faint->set_outline(nullptr);
     marker_symbols.push_back(faint);
   }
@@ -264,7 +271,8 @@ TEST(Graphics_canvas_layer_hit_test, lines_and_markers_are_found_as_drawing_each
           line->start_path(p.x, p.y);
         else
           line->line_to(p.x, p.y);
-        at = small ? Point_2D(at.x + tiny(rng), at.y + tiny(rng)) : Point_2D(at.x + step(rng), at.y + step(rng));
+        at = small ? Point_2D(at.x + tiny(rng), at.y + tiny(rng))
+                   : Point_2D(at.x + step(rng), at.y + step(rng));
       }
       geometry = line;
       symbol = line_symbols[std::size_t(i / 2) % line_symbols.size()];
@@ -352,7 +360,8 @@ public:
   std::shared_ptr<mr::Symbol> get_symbol(const std::shared_ptr<mr::Graphic_base>& g) const override
   {
     if (!g->get_attribute("broken").is_empty())
-      throw Wexo_ostrel::Common::Internal_error_exception("broken", Wexo_ostrel::Common::component_map_renderer);
+      throw Wexo_ostrel::Common::Internal_error_exception(
+          "broken", Wexo_ostrel::Common::component_map_renderer);
     return symbol_;
   }
   void from_JSON(const std::string&) override {}
@@ -360,8 +369,9 @@ public:
   std::string to_JSON() const override { return "{}"; }
   std::shared_ptr<mr::Renderer> clone() const override { return nullptr; }
   Envelope_2D get_symbol_envelope() const override { return symbol_->get_inflate_envelope(); }
-  const std::shared_ptr<mr::Symbol>& get_symbol(const Wexo_ostrel::Geodatabase::Cursor&,
-                                                const std::unordered_set<std::string>&) const override
+  const std::shared_ptr<mr::Symbol>&
+  get_symbol(const Wexo_ostrel::Geodatabase::Cursor&,
+             const std::unordered_set<std::string>&) const override
   {
     return symbol_;
   }
@@ -428,7 +438,8 @@ TEST_P(Geos_grid, hits_agree_with_geos_buffers)
   Hit_map m;
   auto& layer = *m.layer;
   const double upp = m.display->units_per_pixel();
-  const double map_units_per_point = upp * double(mr::pixels_per_inch()) / mr::points_conversion_factor();
+  const double map_units_per_point =
+      upp * double(mr::pixels_per_inch()) / mr::points_conversion_factor();
   Geos geos;
 
   struct Candidate {
@@ -440,12 +451,13 @@ TEST_P(Geos_grid, hits_agree_with_geos_buffers)
   std::vector<Candidate> candidates;
   std::mt19937 random(90);
   std::uniform_int_distribution<int> index(0, 3);
-  auto add = [&](std::shared_ptr<geo::Geometry> g, std::shared_ptr<mr::Symbol> s, const std::string& wkt,
-                 double reach_points) {
+  auto add = [&](std::shared_ptr<geo::Geometry> g, std::shared_ptr<mr::Symbol> s,
+                 const std::string& wkt, double reach_points) {
     auto graphic = mr::Graphic_2D::create(std::move(s), std::move(g));
     graphic->set_draw_index(index(random));
     const int id = layer.add_graphic(graphic);
-    candidates.push_back({id, graphic->draw_index(), geos.read(wkt), reach_points * map_units_per_point});
+    candidates.push_back(
+        {id, graphic->draw_index(), geos.read(wkt), reach_points * map_units_per_point});
   };
   // Points with discs, lines and polygons over the window, 40 pixels apart.
   for (int row = 0; row < 160 / spacing; ++row)
@@ -463,9 +475,11 @@ TEST_P(Geos_grid, hits_agree_with_geos_buffers)
         auto line = std::make_shared<geo::Polyline>();
         line->start_path(c.x - step * 0.3, c.y - step * 0.2);
         line->line_to(c.x + step * 0.3, c.y + step * 0.25);
-        wkt << "LINESTRING (" << c.x - step * 0.3 << ' ' << c.y - step * 0.2 << ", " << c.x + step * 0.3 << ' '
-            << c.y + step * 0.25 << ')';
-        add(line, mr::Simple_line_symbol::create({0, 0, 255, 255}, 4, mr::Simple_line_symbol::Style::solid),
+        wkt << "LINESTRING (" << c.x - step * 0.3 << ' ' << c.y - step * 0.2 << ", "
+            << c.x + step * 0.3 << ' ' << c.y + step * 0.25 << ')';
+        add(line,
+            mr::Simple_line_symbol::create({0, 0, 255, 255}, 4,
+                                           mr::Simple_line_symbol::Style::solid),
             wkt.str(), 2);
         break;
       }
@@ -476,8 +490,9 @@ TEST_P(Geos_grid, hits_agree_with_geos_buffers)
         polygon->line_to(c.x - r, c.y + r);
         polygon->line_to(c.x + r, c.y + r);
         polygon->line_to(c.x + r, c.y - r);
-        wkt << "POLYGON ((" << c.x - r << ' ' << c.y - r << ", " << c.x - r << ' ' << c.y + r << ", " << c.x + r
-            << ' ' << c.y + r << ", " << c.x + r << ' ' << c.y - r << ", " << c.x - r << ' ' << c.y - r << "))";
+        wkt << "POLYGON ((" << c.x - r << ' ' << c.y - r << ", " << c.x - r << ' ' << c.y + r
+            << ", " << c.x + r << ' ' << c.y + r << ", " << c.x + r << ' ' << c.y - r << ", "
+            << c.x - r << ' ' << c.y - r << "))";
         auto fill = mr::Simple_fill_symbol::create();
         fill->set_outline(nullptr);
         add(polygon, fill, wkt.str(), 0);

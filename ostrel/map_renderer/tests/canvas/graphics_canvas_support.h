@@ -19,9 +19,8 @@ namespace graphics_canvas_test {
 namespace mr = Wexo_ostrel::Map_renderer;
 namespace geo = Wexo_ostrel::Geometry;
 
-inline std::shared_ptr<mr::Graphic_2D> point_graphic(double x, double y,
-                                                     std::shared_ptr<mr::Symbol> symbol = nullptr,
-                                                     int draw_index = 0)
+inline std::shared_ptr<mr::Graphic_2D>
+point_graphic(double x, double y, std::shared_ptr<mr::Symbol> symbol = nullptr, int draw_index = 0)
 {
   auto g = mr::Graphic_2D::create(std::move(symbol), std::make_shared<geo::Point>(x, y));
   g->set_draw_index(draw_index);
@@ -70,7 +69,8 @@ public:
 // A canvas graphics layer in a running map's view of (0, 0) ... (640, 480)
 // at 10 map units a pixel, the window 64 x 48 pixels.
 struct Layer_on_map {
-  explicit Layer_on_map(std::shared_ptr<mr::Spatial_reference> sr = map_renderer_test::web_mercator())
+  explicit Layer_on_map(
+      std::shared_ptr<mr::Spatial_reference> sr = map_renderer_test::web_mercator())
       : running(sr)
   {
     layer->initialize(sr, nullptr, nullptr);

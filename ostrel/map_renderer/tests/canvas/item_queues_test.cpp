@@ -198,9 +198,9 @@ protected:
     auto s = std::make_shared<Cim_rasterizer::Symbol>();
     s->m_name = name;
     auto stroke = std::make_shared<Cim_rasterizer::Stroke_layer>();
-    stroke->m_stroke = std::make_shared<Cim_rasterizer::Stroke>(1.0, Cim_rasterizer::Color_RGBA{255, 0, 0, 255},
-                                                                Cim_rasterizer::Cap_type::Round,
-                                                                Cim_rasterizer::Join_type::Round);
+    stroke->m_stroke = std::make_shared<Cim_rasterizer::Stroke>(
+        1.0, Cim_rasterizer::Color_RGBA{255, 0, 0, 255}, Cim_rasterizer::Cap_type::Round,
+        Cim_rasterizer::Join_type::Round);
     s->add_layer(stroke);
     set_internal_symbol_(use, std::move(s));
   }
@@ -223,8 +223,8 @@ struct Draw_fixture {
   {
     return Item_draw_queue(nullptr, drawing, helper, clip, Geometry::Envelope_2D(0, 0, 0, 0), 1);
   }
-  void post(Item_draw_queue& q, std::shared_ptr<Geometry::Geometry> g,
-            std::shared_ptr<Symbol> s, float rotation = 0)
+  void post(Item_draw_queue& q, std::shared_ptr<Geometry::Geometry> g, std::shared_ptr<Symbol> s,
+            float rotation = 0)
   {
     auto item = q.get_next_available_item();
     item->geometry = std::move(g);
@@ -236,7 +236,8 @@ struct Draw_fixture {
 
 std::shared_ptr<Geometry::Polyline> line(double x0, double y0, double x1, double y1)
 {
-  return std::make_shared<Geometry::Polyline>(make_path<Geometry::Polyline>({{{x0, y0}, {x1, y1}}}));
+  return std::make_shared<Geometry::Polyline>(
+      make_path<Geometry::Polyline>({{{x0, y0}, {x1, y1}}}));
 }
 
 TEST(Item_draw_queue, draws_each_world_copy_that_meets_the_clip)

@@ -46,8 +46,8 @@ struct Canvas {
   Canvas_draw_helper helper{false};
 
   Canvas(double ppi, double points)
-      : k(ppi / 72.0), size(static_cast<int>(std::ceil(points * ppi / 72.0))), bitmap(make_bitmap(size, size)),
-        canvas(std::make_shared<SkRecordingCanvas>(bitmap))
+      : k(ppi / 72.0), size(static_cast<int>(std::ceil(points * ppi / 72.0))),
+        bitmap(make_bitmap(size, size)), canvas(std::make_shared<SkRecordingCanvas>(bitmap))
   {
     helper.set_device_scale(k, -k);
     helper.set_device_anchor(0, size);
@@ -58,7 +58,8 @@ struct Canvas {
   {
     return pixel(bitmap, static_cast<int>(x * k), static_cast<int>(size - y * k))[3] != 0;
   }
-  void draw(const std::shared_ptr<Cim::Symbol>& symbol, const std::shared_ptr<Geometry::Geometry>& g)
+  void draw(const std::shared_ptr<Cim::Symbol>& symbol,
+            const std::shared_ptr<Geometry::Geometry>& g)
   {
     static_cast<Cim::Symbol_draw_helper&>(helper).draw(symbol, g);
   }
@@ -145,7 +146,8 @@ TEST(Layered_symbol_canvas, dashes_leave_their_gaps_unpainted)
     SCOPED_TRACE(ppi);
     Canvas c(ppi, 80);
     auto stroke = std::make_shared<Cim::Stroke_layer>();
-    stroke->m_stroke = std::make_shared<Cim::Stroke>(4.0, black, Cim::Cap_type::Butt, Cim::Join_type::Miter);
+    stroke->m_stroke =
+        std::make_shared<Cim::Stroke>(4.0, black, Cim::Cap_type::Butt, Cim::Join_type::Miter);
     auto dashes = std::make_shared<Cim::Geometric_effect>();
     dashes->set_type(Cim::effect_dashes);
     dashes->set_as_double_array(0, {6, 3});

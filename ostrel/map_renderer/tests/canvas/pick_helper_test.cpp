@@ -91,8 +91,8 @@ TEST(Pick_helper, dynamic_marker_turning_and_offset)
       {"rotate then offset, map turned", Mode::rotate_then_offset, 90, 0, false, true, 90, 0, -10},
       {"own angle, offset turned by all", Mode::offset_then_rotate, 90, 30, false, true, 120,
        10 * std::cos(120 * M_PI / 180), -10 * std::sin(120 * M_PI / 180)},
-      {"own angle, offset turned by the map", Mode::rotate_then_offset, 90, 30, false, true, 120,
-       0, -10},
+      {"own angle, offset turned by the map", Mode::rotate_then_offset, 90, 30, false, true, 120, 0,
+       -10},
       {"north aligned, nothing to turn", Mode::rotate_then_offset, 90, 0, true, false, 0, 10, 0},
       {"mode none", Mode::none, 90, 30, false, false, 30, 10, 0},
   };

@@ -66,7 +66,8 @@ std::string dump_of(const std::string& file)
 class Statement_counter {
 public:
   Statement_counter(const std::shared_ptr<gdb::Database>& db, std::string prefix)
-      : handle_(dynamic_cast<gdb::Sqlite_database&>(db->connection()).handle()), prefix_(std::move(prefix))
+      : handle_(dynamic_cast<gdb::Sqlite_database&>(db->connection()).handle()),
+        prefix_(std::move(prefix))
   {
     sqlite3_trace_v2(handle_, SQLITE_TRACE_STMT, &Statement_counter::seen, this);
   }
@@ -80,7 +81,8 @@ private:
   {
     auto* counter = static_cast<Statement_counter*>(self);
     const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
-    if (sql != nullptr && std::string(sql).compare(0, counter->prefix_.size(), counter->prefix_) == 0)
+    if (sql != nullptr &&
+        std::string(sql).compare(0, counter->prefix_.size(), counter->prefix_) == 0)
       ++counter->count_;
     return 0;
   }
@@ -98,12 +100,13 @@ std::string page_of(int first, int last, const std::string& name)
     char global_id[64];
     std::snprintf(global_id, sizeof global_id, "{22222222-3333-4444-8555-%012d}", id);
     text += id > first ? "," : "";
-    text += "{\"attributes\":{\"OBJECTID\":" + std::to_string(id) + ",\"Name\":\"" + name + "\",\"Depth\":" +
-            std::to_string(id) + ".5,\"GlobalID\":\"" + global_id + "\"}";
+    text += "{\"attributes\":{\"OBJECTID\":" + std::to_string(id) + ",\"Name\":\"" + name +
+            "\",\"Depth\":" + std::to_string(id) + ".5,\"GlobalID\":\"" + global_id + "\"}";
     if (id % 13 == 0)
       text += "}";
     else
-      text += ",\"geometry\":{\"x\":" + std::to_string(id % 50) + ".25,\"y\":" + std::to_string(id % 30) + ".75}}";
+      text += ",\"geometry\":{\"x\":" + std::to_string(id % 50) +
+              ".25,\"y\":" + std::to_string(id % 30) + ".75}}";
   }
   return text + "]}";
 }
@@ -123,7 +126,8 @@ protected:
       gdb::Sync_replica_definition replica;
       replica.set_name("Field");
       replica.clear_change_tracking_();
-      replica.replica_id = boost::uuids::string_generator()("{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9}");
+      replica.replica_id =
+          boost::uuids::string_generator()("{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9}");
       replica.sync_model = gdb::Sync_model::per_replica;
       replica.replica_client_acknowledge_upload_gen = 1577836800000;
       replica.replica_client_upload_gen = 1577836800000;
@@ -136,23 +140,26 @@ protected:
         catalog.create_item({gdb::Item_type::sync_replica_item_type, "Field"}, replica, nullptr);
         catalog.update_replica_definition(replica);
       });
-      cache->get_feature_sources().at(0)->enable_change_tracking(true, "", gdb::Sync_model::per_layer);
+      cache->get_feature_sources().at(0)->enable_change_tracking(true, "",
+                                                                 gdb::Sync_model::per_layer);
       auto db = cache->get_database();
       cache.reset();
       gdb::close(db);
     }
     ASSERT_FALSE(std::filesystem::exists(direct_file_ + "-wal"));
     std::filesystem::copy_file(direct_file_, view_file_);
-    ASSERT_EQ(run_sql(view_file_, std::string("create trigger \"Wells_evw_kept\" instead of update on \"Wells_evw\" ") +
-                                      "begin select 1; end"),
+    ASSERT_EQ(run_sql(view_file_,
+                      std::string(
+                          "create trigger \"Wells_evw_kept\" instead of update on \"Wells_evw\" ") +
+                          "begin select 1; end"),
               "");
   }
 
   // The page into the file in one bulk transaction; "failed: " and the
   // import's error, "" without, and how many inserts went into the table
   // itself.
-  std::string import(const std::string& file, const std::string& page, bool replace, int* direct_inserts,
-                     std::vector<long long>* told_inserted)
+  std::string import(const std::string& file, const std::string& page, bool replace,
+                     int* direct_inserts, std::vector<long long>* told_inserted)
   {
     auto cache = Feature_cache::open(file, false);
     auto wells = cache->get_feature_sources().at(0);
@@ -178,7 +185,8 @@ protected:
         if (change.second == Change_type::inserted)
           told_inserted->push_back(change.first);
     // The row count follows what listeners were told.
-    EXPECT_EQ(wells->get_row_count(), std::stoll(rows_of(file, "select count(*) from Wells_evw").at(0)));
+    EXPECT_EQ(wells->get_row_count(),
+              std::stoll(rows_of(file, "select count(*) from Wells_evw").at(0)));
     auto db = cache->get_database();
     wells.reset();
     cache.reset();
@@ -214,7 +222,8 @@ protected:
     EXPECT_EQ(direct, dump_of(view_file_));
     for (const std::string& file : {direct_file_, view_file_}) {
       EXPECT_EQ(rows_of(file, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
-      EXPECT_EQ(rows_of(file, "select rtreecheck('st_spindex__Wells_SHAPE')"), std::vector<std::string>{"ok"});
+      EXPECT_EQ(rows_of(file, "select rtreecheck('st_spindex__Wells_SHAPE')"),
+                std::vector<std::string>{"ok"});
     }
   }
 
@@ -235,11 +244,14 @@ TEST_F(Bulk_import_file, pages_written_past_the_edit_view_dump_as_written_throug
   const std::string mixed =
       "{\"features\":[{\"attributes\":{\"OBJECTID\":300,\"Name\":\"a\",\"GlobalID\":"
       "\"{22222222-3333-4444-8555-000000009001}\"},\"geometry\":{\"x\":1,\"y\":1}},"
-      "{\"attributes\":{\"OBJECTID\":300,\"Name\":\"b\",\"GlobalID\":\"{22222222-3333-4444-8555-000000009002}\"},"
+      "{\"attributes\":{\"OBJECTID\":300,\"Name\":\"b\",\"GlobalID\":\"{22222222-3333-4444-8555-"
+      "000000009002}\"},"
       "\"geometry\":{\"x\":2,\"y\":2}},"
-      "{\"attributes\":{\"Name\":\"no id\",\"GlobalID\":\"{22222222-3333-4444-8555-000000009003}\"},"
+      "{\"attributes\":{\"Name\":\"no "
+      "id\",\"GlobalID\":\"{22222222-3333-4444-8555-000000009003}\"},"
       "\"geometry\":{\"x\":3,\"y\":3}},"
-      "{\"attributes\":{\"OBJECTID\":301,\"Name\":\"c\",\"GlobalID\":\"{22222222-3333-4444-8555-000000009004}\"}}]}";
+      "{\"attributes\":{\"OBJECTID\":301,\"Name\":\"c\",\"GlobalID\":\"{22222222-3333-4444-8555-"
+      "000000009004}\"}}]}";
   EXPECT_EQ(import_both(mixed), "");
   EXPECT_EQ(import_both(page_of(400, 480, "plain"), false), "");
   expect_same_dumps();
@@ -254,8 +266,9 @@ TEST_F(Bulk_import_file, a_row_refused_inside_a_statement_of_many_keeps_the_rows
   // SQLite itself refuses the 70th row, in the middle of the second
   // statement of 64 rows.
   for (const std::string& file : {direct_file_, view_file_})
-    ASSERT_EQ(run_sql(file, "create trigger refuse_70 before insert on Wells when NEW.OBJECTID = 70 "
-                            "begin select raise(abort, 'row 70 refused'); end"),
+    ASSERT_EQ(run_sql(file,
+                      "create trigger refuse_70 before insert on Wells when NEW.OBJECTID = 70 "
+                      "begin select raise(abort, 'row 70 refused'); end"),
               "");
   EXPECT_NE(import_both(page_of(1, 100, "first")), "");
   EXPECT_EQ(rows_of(direct_file_, "select count(*), min(OBJECTID), max(OBJECTID) from Wells"),
@@ -264,8 +277,9 @@ TEST_F(Bulk_import_file, a_row_refused_inside_a_statement_of_many_keeps_the_rows
   for (long long id = 1; id <= 69; ++id)
     first_69.push_back(id);
   EXPECT_EQ(told_inserted_, first_69);
-  EXPECT_EQ(rows_of(direct_file_, "select count(*) from st_spindex__Wells_SHAPE"), std::vector<std::string>{"64"});
+  EXPECT_EQ(rows_of(direct_file_, "select count(*) from st_spindex__Wells_SHAPE"),
+            std::vector<std::string>{"64"});
   expect_same_dumps();
 }
 
-}  // namespace
+} // namespace

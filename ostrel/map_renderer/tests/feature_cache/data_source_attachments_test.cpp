@@ -72,10 +72,12 @@ TEST_F(Data_source_attachments, descriptions_become_placeholders_and_data_fills_
   EXPECT_FALSE(listed[0].has_data());
 
   wells_->import_attachment_data(1, 11, std::vector<unsigned char>{1, 2, 3});
-  EXPECT_EQ(message_of([&] { wells_->import_attachment_data(1, 99, std::vector<unsigned char>{9}); }),
-            "Attachment not found.");
-  EXPECT_EQ(message_of([&] { wells_->import_attachment_data(42, 11, std::vector<unsigned char>{9}); }),
-            "Row not found.");
+  EXPECT_EQ(
+      message_of([&] { wells_->import_attachment_data(1, 99, std::vector<unsigned char>{9}); }),
+      "Attachment not found.");
+  EXPECT_EQ(
+      message_of([&] { wells_->import_attachment_data(42, 11, std::vector<unsigned char>{9}); }),
+      "Row not found.");
   listed = attachments_of(1);
   ASSERT_EQ(listed.size(), 2u);
   EXPECT_EQ(listed[0].get_data(), (std::vector<unsigned char>{1, 2, 3}));
@@ -111,4 +113,4 @@ TEST_F(Data_source_attachments, a_table_without_attachments_refuses_them)
             "Attachments are not enabled for this data source.");
 }
 
-}  // namespace
+} // namespace

@@ -73,7 +73,7 @@ protected:
     replica.clear_change_tracking_();
     replica.replica_id = boost::uuids::string_generator()("{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9}");
     replica.sync_model = gdb::Sync_model::per_replica;
-    replica.replica_client_acknowledge_upload_gen = 1577836800000;  // 2020-01-01
+    replica.replica_client_acknowledge_upload_gen = 1577836800000; // 2020-01-01
     replica.replica_client_upload_gen = 1577836800000;
     gdb::Sync_dataset_definition dataset;
     dataset.set_name("Wells");
@@ -124,8 +124,9 @@ TEST_F(Data_source_rows, a_page_is_imported_through_a_capitalised_features_key)
   EXPECT_EQ(rows_of(file_, "select OBJECTID, Name, Kind, Depth from Wells order by OBJECTID"),
             (std::vector<std::string>{"1|north|1|120.5", "2|south|2|", "3|||"}));
   // python3 -c "print(1700000000000/86400000 + 2440587.5)" -> 2460263.425925926
-  EXPECT_EQ(rows_of(file_, "select printf('%.9f', julianday(Drilled)) from Wells where OBJECTID = 3"),
-            std::vector<std::string>{"2460263.425925926"});
+  EXPECT_EQ(
+      rows_of(file_, "select printf('%.9f', julianday(Drilled)) from Wells where OBJECTID = 3"),
+      std::vector<std::string>{"2460263.425925926"});
   EXPECT_EQ(rows_of(file_, "select GlobalID from Wells where OBJECTID = 1"),
             std::vector<std::string>{"{11111111-2222-4333-8444-555555555501}"});
 }
@@ -143,7 +144,8 @@ TEST_F(Data_source_rows, page_spatial_references_are_checked_on_feature_sources_
   mercator->put_pair_string("name", "Mercator");
   mercator->put_pair_int32("id", 4);
   cache_->insert_feature_source(mercator, 1, Geometry::Spatial_reference::create(3857));
-  EXPECT_NO_THROW(import_page(*cache_->get_feature_sources().at(1), read_fixture("mercator_page.json")));
+  EXPECT_NO_THROW(
+      import_page(*cache_->get_feature_sources().at(1), read_fixture("mercator_page.json")));
 }
 
 TEST_F(Data_source_rows, replacing_an_unedited_row_notifies_deleted_then_inserted)
@@ -171,7 +173,8 @@ TEST_F(Data_source_rows, replacing_an_unedited_row_notifies_deleted_then_inserte
   EXPECT_TRUE(recorder_->seen().empty());
   close();
   // Current versions only: a tracked table keeps the earlier ones.
-  EXPECT_EQ(rows_of(file_, "select Name from Wells where OBJECTID in (1, 2) and gdb_to_date > 5000000 order by OBJECTID"),
+  EXPECT_EQ(rows_of(file_, "select Name from Wells where OBJECTID in (1, 2) and gdb_to_date > "
+                           "5000000 order by OBJECTID"),
             (std::vector<std::string>{"renamed", "mine"}));
 }
 
@@ -181,11 +184,13 @@ TEST_F(Data_source_rows, a_replacement_whose_insert_fails_keeps_the_old_row)
   recorder_->clear();
   // A SmallInteger value beyond 16 bits is refused after the delete would
   // have run.
-  auto feature = std::make_shared<Common::JSON_object>(
-      "{\"attributes\":{\"OBJECTID\":1,\"Name\":\"x\",\"Kind\":40000},\"geometry\":{\"x\":1,\"y\":1}}");
+  auto feature =
+      std::make_shared<Common::JSON_object>("{\"attributes\":{\"OBJECTID\":1,\"Name\":\"x\","
+                                            "\"Kind\":40000},\"geometry\":{\"x\":1,\"y\":1}}");
   EXPECT_THROW(wells_->import_row(feature, true), Common::Out_of_range_exception);
   auto second = std::make_shared<Common::JSON_object>(
-      "{\"attributes\":{\"OBJECTID\":1,\"Name\":\"x\",\"Status\":\"closed\"},\"geometry\":{\"x\":1,\"y\":1}}");
+      "{\"attributes\":{\"OBJECTID\":1,\"Name\":\"x\",\"Status\":\"closed\"},\"geometry\":{\"x\":1,"
+      "\"y\":1}}");
   EXPECT_THROW(wells_->import_row(second, true), Common::Invalid_argument_exception);
   // A refused insert inside the replacement (the n-th write refused).
   for (int n = 1; n < 50; ++n) {
@@ -206,7 +211,8 @@ TEST_F(Data_source_rows, a_replacement_whose_insert_fails_keeps_the_old_row)
     ASSERT_TRUE(recorder_->seen().empty()) << "write " << n;
   }
   close();
-  EXPECT_EQ(rows_of(file_, "select Name from Wells where OBJECTID = 1"), std::vector<std::string>{"new"});
+  EXPECT_EQ(rows_of(file_, "select Name from Wells where OBJECTID = 1"),
+            std::vector<std::string>{"new"});
   EXPECT_EQ(rows_of(file_, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
 }
 
@@ -229,7 +235,8 @@ TEST_F(Data_source_rows, a_replacing_page_inserts_new_rows_and_replaces_stored_o
   auto seen = recorder_->seen();
   ASSERT_EQ(seen.size(), 3u);
   for (long long id = 1; id <= 3; ++id)
-    EXPECT_EQ(seen[static_cast<std::size_t>(id - 1)].changes, (Changes{{id, Change_type::inserted}}));
+    EXPECT_EQ(seen[static_cast<std::size_t>(id - 1)].changes,
+              (Changes{{id, Change_type::inserted}}));
   EXPECT_EQ(inside(25, 0, 35, 10), std::vector<long long>{2});
 
   // The same page again in one bulk transaction, after local edits: the
@@ -261,8 +268,10 @@ TEST_F(Data_source_rows, a_replacing_page_inserts_new_rows_and_replaces_stored_o
   close();
   EXPECT_EQ(rows_of(file_, "select FID, Note from Inspections order by FID"),
             (std::vector<std::string>{"1|b", "2|c"}));
-  EXPECT_EQ(rows_of(file_, "select OBJECTID, Name from Wells where gdb_to_date > 5000000 order by OBJECTID"),
-            (std::vector<std::string>{"1|north", "2|mine"}));
+  EXPECT_EQ(
+      rows_of(file_,
+              "select OBJECTID, Name from Wells where gdb_to_date > 5000000 order by OBJECTID"),
+      (std::vector<std::string>{"1|north", "2|mine"}));
   EXPECT_EQ(rows_of(file_, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
 }
 
@@ -277,8 +286,8 @@ std::string wells_page(int first, int n, const char* name)
     char global_id[64];
     std::snprintf(global_id, sizeof global_id, "{11111111-2222-4333-8444-%012d}", id);
     text += id > first ? "," : "";
-    text += "{\"attributes\":{\"OBJECTID\":" + std::to_string(id) + ",\"Name\":\"" + name + "\",\"GlobalID\":\"" +
-            global_id + "\"}";
+    text += "{\"attributes\":{\"OBJECTID\":" + std::to_string(id) + ",\"Name\":\"" + name +
+            "\",\"GlobalID\":\"" + global_id + "\"}";
     if (id % 97 == 0)
       text += "}";
     else
@@ -288,7 +297,7 @@ std::string wells_page(int first, int n, const char* name)
   return text + "]}";
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(Data_source_rows, a_page_in_a_bulk_transaction_stores_what_row_by_row_imports_store)
 {
@@ -332,19 +341,22 @@ TEST_F(Data_source_rows, a_page_in_a_bulk_transaction_stores_what_row_by_row_imp
   std::sort(found.begin(), found.end());
   close();
 
-  for (const char* sql : {"select * from Wells order by rowid", "select * from st_spindex__Wells_SHAPE order by pkid"})
+  for (const char* sql : {"select * from Wells order by rowid",
+                          "select * from st_spindex__Wells_SHAPE order by pkid"})
     EXPECT_EQ(rows_of(file_, sql), rows_of(other_file, sql)) << sql;
-  EXPECT_EQ(rows_of(file_, "select rtreecheck('st_spindex__Wells_SHAPE')"), std::vector<std::string>{"ok"});
+  EXPECT_EQ(rows_of(file_, "select rtreecheck('st_spindex__Wells_SHAPE')"),
+            std::vector<std::string>{"ok"});
   EXPECT_EQ(rows_of(file_, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
   // Every current row with a geometry in the window, found through the index.
   std::vector<std::string> expected;
-  for (const std::string& id :
-       rows_of(file_, "select OBJECTID from Wells where gdb_to_date > 5000000 and SHAPE is not null order by OBJECTID"))
+  for (const std::string& id : rows_of(file_, "select OBJECTID from Wells where gdb_to_date > "
+                                              "5000000 and SHAPE is not null order by OBJECTID"))
     expected.push_back(id);
   std::vector<long long> all_in_window;
   for (int id = 1; id < 650; ++id)
-    if (id % 97 != 0 && (id * 37 % 1000) / 10.0 + 0.123 >= 20 && (id * 37 % 1000) / 10.0 + 0.123 <= 40 &&
-        (id * 91 % 1000) / 10.0 + 0.456 >= 30 && (id * 91 % 1000) / 10.0 + 0.456 <= 50)
+    if (id % 97 != 0 && (id * 37 % 1000) / 10.0 + 0.123 >= 20 &&
+        (id * 37 % 1000) / 10.0 + 0.123 <= 40 && (id * 91 % 1000) / 10.0 + 0.456 >= 30 &&
+        (id * 91 % 1000) / 10.0 + 0.456 <= 50)
       all_in_window.push_back(id);
   EXPECT_EQ(expected.size(), 649u - 6u);
   EXPECT_EQ(found, all_in_window);
@@ -377,7 +389,9 @@ TEST_F(Data_source_rows, a_page_failing_in_a_bulk_transaction_leaves_the_earlier
   // A later page starts a batch of its own.
   {
     Feature_cache::Transaction bulk(cache_);
-    import_page(*wells_, "{\"features\":[{\"attributes\":{\"OBJECTID\":4},\"geometry\":{\"x\":50,\"y\":60}}]}");
+    import_page(
+        *wells_,
+        "{\"features\":[{\"attributes\":{\"OBJECTID\":4},\"geometry\":{\"x\":50,\"y\":60}}]}");
     bulk.commit();
   }
   close();
@@ -419,11 +433,14 @@ TEST_F(Data_source_rows, features_without_an_id_get_one_and_a_null_description_r
       "{\"attributes\":{\"Name\":\"fresh\"},\"geometry\":{\"x\":5,\"y\":5}}");
   EXPECT_EQ(wells_->import_row(feature, true), 4);
   // A row without attributes or geometry object is refused by the reader.
-  EXPECT_THROW(wells_->import_row(std::make_shared<Common::JSON_object>("{\"geometry\":{\"x\":1,\"y\":1}}"), false),
-               std::exception);
+  EXPECT_THROW(
+      wells_->import_row(std::make_shared<Common::JSON_object>("{\"geometry\":{\"x\":1,\"y\":1}}"),
+                         false),
+      std::exception);
 
   locked(*cache_, [&] {
-    cache_->get_database()->execute_sql_("UPDATE GDB_ServiceItems SET ItemInfo = NULL WHERE ItemId = 1");
+    cache_->get_database()->execute_sql_(
+        "UPDATE GDB_ServiceItems SET ItemInfo = NULL WHERE ItemId = 1");
   });
   std::string info = "untouched", advanced;
   EXPECT_TRUE(inspections_->query_schema_info(info, advanced));
@@ -438,10 +455,18 @@ TEST(Data_source_capabilities, parse_service_capabilities)
     const char* text;
     int flags;
   } cases[] = {
-      {"Query,Editing", 15}, {"Create,Query,Editing", 3}, {"Editing", 14}, {"Create,Editing", 2},
+      {"Query,Editing", 15},
+      {"Create,Query,Editing", 3},
+      {"Editing", 14},
+      {"Create,Editing", 2},
       // Blanks around a token are not part of it.
-      {"Query, Update", 5},  {" Create", 2},            {"", 0},        {"Query", 1},
-      {"query,UPDATE,Delete,Uploads,Sync", 1 | 4 | 8 | 16 | 32}, {",,Editing,", 14}, {"Editor", 0},
+      {"Query, Update", 5},
+      {" Create", 2},
+      {"", 0},
+      {"Query", 1},
+      {"query,UPDATE,Delete,Uploads,Sync", 1 | 4 | 8 | 16 | 32},
+      {",,Editing,", 14},
+      {"Editor", 0},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Data_source::parse_service_capabilities_(c.text), c.flags) << '"' << c.text << '"';
@@ -460,12 +485,16 @@ TEST_F(Data_source_rows, refused_edits_change_nothing_and_notify_nobody)
   cache_->insert_data_source(query_only, 1);
   auto readings = cache_->get_data_sources().at(1);
   readings->add_data_changed_callback(listener);
-  EXPECT_EQ(message_of([&] { readings->insert_row_({{"Note", "x"}}, false); }),
+  EXPECT_EQ(message_of([&] {
+              readings->insert_row_({{"Note", "x"}}, false);
+            }),
             "The service does not have \"create\" capability.");
   EXPECT_THROW(readings->insert_row_({{"Note", "x"}}, false), gdb::Access_control_denied);
   EXPECT_EQ(readings->insert_row_({{"FID", 5LL}, {"Note", "imported"}}, true), 5);
   listener->clear();
-  EXPECT_EQ(message_of([&] { readings->update_row(5, {{"Note", "y"}}); }),
+  EXPECT_EQ(message_of([&] {
+              readings->update_row(5, {{"Note", "y"}});
+            }),
             "The service does not have \"update\" capability.");
   EXPECT_EQ(message_of([&] { readings->delete_rows_({5}, false); }),
             "The service does not have \"delete\" capability.");
@@ -527,8 +556,9 @@ TEST_F(Data_source_rows, delete_all_rows_keeps_local_edits_and_names_only_the_re
   wells_->enable_change_tracking(true, "", gdb::Sync_model::per_layer);
   // Turning it on again changes nothing, and the downloaded replica stays.
   wells_->enable_change_tracking(true, "", gdb::Sync_model::per_layer);
-  EXPECT_EQ(locked(*cache_, [&] { return cache_->get_database()->get_sync_replica_info().replica_id; }),
-            boost::uuids::string_generator()("{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9}"));
+  EXPECT_EQ(
+      locked(*cache_, [&] { return cache_->get_database()->get_sync_replica_info().replica_id; }),
+      boost::uuids::string_generator()("{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9}"));
   import_page(*wells_, read_fixture("wells_page.json"));
   wells_->update_row(2, {{"Name", "edited"}});
   recorder_->clear();
@@ -570,7 +600,8 @@ TEST_F(Data_source_rows, tracking_a_cache_without_a_replica_makes_one_local_repl
 
   // Rows written after that are local edits.
   wells_->insert_row_({{"Name", "new"}, {"SHAPE", point(12, 22)}}, false);
-  EXPECT_TRUE(db->open<gdb::Table>("Wells")->has_changes(gdb::Difference_from::default_moment, boost::none));
+  EXPECT_TRUE(db->open<gdb::Table>("Wells")->has_changes(gdb::Difference_from::default_moment,
+                                                         boost::none));
 }
 
 // --- Listeners and bulk transactions
@@ -620,8 +651,10 @@ TEST_F(Data_source_rows, a_bulk_transaction_holds_notifications_until_commit)
   }
   auto seen = recorder_->seen();
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].changes, (Changes{{1, Change_type::inserted}, {2, Change_type::inserted},
-                                      {3, Change_type::inserted}, {2, Change_type::deleted}}));
+  EXPECT_EQ(seen[0].changes, (Changes{{1, Change_type::inserted},
+                                      {2, Change_type::inserted},
+                                      {3, Change_type::inserted},
+                                      {2, Change_type::deleted}}));
   EXPECT_NEAR(seen[0].xmin, 10, 1e-9);
   EXPECT_NEAR(seen[0].ymin, 5, 1e-9);
   EXPECT_NEAR(seen[0].xmax, 50, 1e-9);
@@ -671,8 +704,8 @@ protected:
   // its connection lock while its cursor lives. A transaction is never
   // seen half done: every read counts whole pages. What the reader found
   // wrong, or nothing.
-  std::string read_beside_imports(Feature_cache::Feature_source& read_from, int pages, int rows_a_page,
-                                  const std::string& name)
+  std::string read_beside_imports(Feature_cache::Feature_source& read_from, int pages,
+                                  int rows_a_page, const std::string& name)
   {
     std::atomic<bool> done{false};
     std::atomic<int> reads{0};
@@ -698,8 +731,9 @@ protected:
       Feature_cache::Transaction bulk(cache_);
       std::string text = "{\"features\":[";
       for (int i = 0; i < rows_a_page; ++i)
-        text += std::string(i ? "," : "") + "{\"attributes\":{\"Name\":\"" + name + std::to_string(page) +
-                "\"},\"geometry\":{\"x\":" + std::to_string(i) + ",\"y\":1}}";
+        text += std::string(i ? "," : "") + "{\"attributes\":{\"Name\":\"" + name +
+                std::to_string(page) + "\"},\"geometry\":{\"x\":" + std::to_string(i) +
+                ",\"y\":1}}";
       import_page(*wells_, text + "]}");
       bulk.commit();
       std::this_thread::yield();
@@ -733,7 +767,7 @@ TEST_F(Data_source_concurrency, a_second_cache_on_the_file_shares_the_connection
   EXPECT_EQ(wells->get_row_count(), 50);
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(Data_source_rows, the_same_page_imported_again_and_again_keeps_one_version_per_row)
 {
@@ -750,7 +784,8 @@ TEST_F(Data_source_rows, the_same_page_imported_again_and_again_keeps_one_versio
   close();
   EXPECT_EQ(rows_of(file_, "select OBJECTID, count(*) from Wells group by OBJECTID"),
             (std::vector<std::string>{"1|1", "2|1", "3|1"}));
-  EXPECT_EQ(rows_of(file_, "select count(*) from st_spindex__Wells_SHAPE"), std::vector<std::string>{"3"});
+  EXPECT_EQ(rows_of(file_, "select count(*) from st_spindex__Wells_SHAPE"),
+            std::vector<std::string>{"3"});
 }
 
 TEST_F(Data_source_rows, a_page_naming_a_row_twice_keeps_the_later_one)
@@ -759,7 +794,8 @@ TEST_F(Data_source_rows, a_page_naming_a_row_twice_keeps_the_later_one)
   store_replica();
   wells_->enable_change_tracking(true, "", gdb::Sync_model::per_layer);
   const std::string page =
-      "{\"features\":[{\"attributes\":{\"OBJECTID\":1,\"Name\":\"a\"},\"geometry\":{\"x\":10,\"y\":20}},"
+      "{\"features\":[{\"attributes\":{\"OBJECTID\":1,\"Name\":\"a\"},\"geometry\":{\"x\":10,\"y\":"
+      "20}},"
       "{\"attributes\":{\"OBJECTID\":2,\"Name\":\"b\"},\"geometry\":{\"x\":30,\"y\":5}},"
       "{\"attributes\":{\"OBJECTID\":1,\"Name\":\"c\"},\"geometry\":{\"x\":50,\"y\":60}}]}";
   for (int round = 0; round < 2; ++round) {
@@ -773,5 +809,6 @@ TEST_F(Data_source_rows, a_page_naming_a_row_twice_keeps_the_later_one)
             (std::vector<std::string>{"1|c", "2|b"}));
   EXPECT_EQ(rows_of(file_, "select count(*) from st_spindex__Wells_SHAPE where minx = 50"),
             std::vector<std::string>{"1"});
-  EXPECT_EQ(rows_of(file_, "select count(*) from st_spindex__Wells_SHAPE"), std::vector<std::string>{"2"});
+  EXPECT_EQ(rows_of(file_, "select count(*) from st_spindex__Wells_SHAPE"),
+            std::vector<std::string>{"2"});
 }

@@ -114,7 +114,8 @@ private:
 class Refuse_nth_write {
 public:
   Refuse_nth_write(const std::shared_ptr<Wexo_ostrel::Geodatabase::Database>& db, int n)
-      : handle_(dynamic_cast<Wexo_ostrel::Geodatabase::Sqlite_database&>(db->connection()).handle()),
+      : handle_(
+            dynamic_cast<Wexo_ostrel::Geodatabase::Sqlite_database&>(db->connection()).handle()),
         countdown_(n)
   {
     sqlite3_set_authorizer(handle_, &Refuse_nth_write::check, this);
@@ -169,7 +170,8 @@ class Cache_test : public ::testing::Test {
 protected:
   void SetUp() override
   {
-    std::string pattern = (std::filesystem::temp_directory_path() / "feature_cache_XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "feature_cache_XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     folder_ = pattern;
   }
@@ -178,9 +180,12 @@ protected:
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
   }
-  std::string path(const std::string& name) const { return (std::filesystem::path(folder_) / name).string(); }
+  std::string path(const std::string& name) const
+  {
+    return (std::filesystem::path(folder_) / name).string();
+  }
 
   std::string folder_;
 };
 
-}  // namespace feature_cache_test
+} // namespace feature_cache_test

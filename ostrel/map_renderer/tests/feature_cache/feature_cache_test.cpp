@@ -92,7 +92,8 @@ TEST_F(Feature_cache_db, a_read_only_file_opens_and_keeps_its_journal_mode)
   auto cache = Feature_cache::create(file, false);
   close_cache(cache);
   ASSERT_EQ(rows_of(file, "PRAGMA journal_mode"), std::vector<std::string>{"delete"});
-  std::filesystem::permissions(file, std::filesystem::perms::owner_read, std::filesystem::perm_options::replace);
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read,
+                               std::filesystem::perm_options::replace);
   if (std::ofstream(file, std::ios::app).is_open())
     GTEST_SKIP() << "the file stays writable for this user";
   cache = Feature_cache::open(file, false);
@@ -118,15 +119,18 @@ TEST_F(Feature_cache_db, insert_positions_and_reopening_in_row_order)
   // Inserted in front, stored after.
   cache->insert_feature_source(second, 0, nullptr);
   cache->insert_data_source(json_fixture("inspections_table.json"), 0);
-  EXPECT_EQ(message_of([&] { cache->insert_data_source(json_fixture("inspections_table.json"), 2); }),
-            "Invalid data source index.");
+  EXPECT_EQ(
+      message_of([&] { cache->insert_data_source(json_fixture("inspections_table.json"), 2); }),
+      "Invalid data source index.");
   ASSERT_EQ(cache->get_feature_sources().size(), 2u);
   EXPECT_EQ(cache->get_feature_sources()[0]->get_table_name(), "Springs");
   close_cache(cache);
 
-  EXPECT_EQ(rows_of(file, "select ItemType, ItemId, DatasetName, AdvancedDrawingInfo from GDB_ServiceItems "
-                          "order by OBJECTID"),
-            (std::vector<std::string>{"1|0|Wells|", "1|5|Springs|", "1|1|Inspections|"}));
+  EXPECT_EQ(
+      rows_of(file,
+              "select ItemType, ItemId, DatasetName, AdvancedDrawingInfo from GDB_ServiceItems "
+              "order by OBJECTID"),
+      (std::vector<std::string>{"1|0|Wells|", "1|5|Springs|", "1|1|Inspections|"}));
   EXPECT_EQ(rows_of(file, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
 
   cache = Feature_cache::open(file, false);
@@ -146,16 +150,19 @@ TEST_F(Feature_cache_db, description_rows_with_a_negative_id_or_no_info)
   auto cache = Feature_cache::create(file, false);
   cache->insert_data_source(json_fixture("inspections_table.json"), 0);
   const auto add_description = [&](const gdb::Row_values& row) {
-    locked(*cache, [&] { cache->get_database()->open<gdb::Table>("GDB_ServiceItems")->insert(row); });
+    locked(*cache,
+           [&] { cache->get_database()->open<gdb::Table>("GDB_ServiceItems")->insert(row); });
   };
-  add_description({{"ItemType", 1}, {"ItemId", -1}, {"DatasetName", ""}, {"ItemInfo", "{\"service\":1}"}});
+  add_description(
+      {{"ItemType", 1}, {"ItemId", -1}, {"DatasetName", ""}, {"ItemInfo", "{\"service\":1}"}});
   close_cache(cache);
 
   cache = Feature_cache::open(file, false);
   EXPECT_EQ(cache->get_data_sources().size(), 1u);
   EXPECT_TRUE(cache->get_feature_sources().empty());
   EXPECT_EQ(cache->get_service_description(), "{\"service\":1}");
-  add_description({{"ItemType", 1}, {"ItemId", 7}, {"DatasetName", "Inspections"}, {"ItemInfo", ""}});
+  add_description(
+      {{"ItemType", 1}, {"ItemId", 7}, {"DatasetName", "Inspections"}, {"ItemInfo", ""}});
   close_cache(cache);
 
   EXPECT_EQ(message_of([&] { Feature_cache::open(file, false); }), "Unknown service type.");
@@ -169,7 +176,8 @@ TEST_F(Feature_cache_db, the_older_description_table_is_read_when_the_current_on
   auto db = cache->get_database();
   locked(db, [&] {
     db->execute_sql_(
-        "CREATE TABLE GDB_ServiceLayerInfo (OBJECTID INTEGER PRIMARY KEY, LayerId INTEGER, DatasetName TEXT, "
+        "CREATE TABLE GDB_ServiceLayerInfo (OBJECTID INTEGER PRIMARY KEY, LayerId INTEGER, "
+        "DatasetName TEXT, "
         "LayerInfo TEXT, AdvancedDrawingInfo TEXT);"
         "INSERT INTO GDB_ServiceLayerInfo (LayerId, DatasetName, LayerInfo, AdvancedDrawingInfo) "
         "SELECT ItemId, DatasetName, ItemInfo, AdvancedDrawingInfo FROM GDB_ServiceItems;");
@@ -262,7 +270,8 @@ TEST(Feature_cache_names, quote_identifier)
 TEST(Feature_cache_names, guid_to_string_gives_38_upper_case_characters)
 {
   const auto guid = boost::uuids::string_generator()("6ba7b810-9dad-11d1-80b4-00c04fd430c8");
-  // python3 -c "import uuid; print('{'+str(uuid.UUID('6ba7b810-9dad-11d1-80b4-00c04fd430c8')).upper()+'}')"
+  // python3 -c "import uuid;
+  // print('{'+str(uuid.UUID('6ba7b810-9dad-11d1-80b4-00c04fd430c8')).upper()+'}')"
   EXPECT_EQ(Feature_cache::guid_to_string(guid), "{6BA7B810-9DAD-11D1-80B4-00C04FD430C8}");
   EXPECT_EQ(Feature_cache::guid_to_string(boost::uuids::uuid{}).size(), 38u);
 }
@@ -276,7 +285,7 @@ TEST(Feature_cache_names, set_temp_folder_sets_and_clears_the_setting)
   EXPECT_EQ(sqlite3_temp_directory, nullptr);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -314,7 +323,8 @@ TEST_F(Feature_cache_db, a_failed_source_insert_leaves_nothing_and_a_retry_succe
   EXPECT_EQ(cache->get_feature_sources().size(), 1u);
   close_cache(cache);
   EXPECT_EQ(rows_of(file, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
-  EXPECT_EQ(rows_of(file, "select DatasetName from GDB_ServiceItems"), std::vector<std::string>{"Wells"});
+  EXPECT_EQ(rows_of(file, "select DatasetName from GDB_ServiceItems"),
+            std::vector<std::string>{"Wells"});
 }
 
 // Every connection opened while it is set refuses its n-th write.
@@ -358,4 +368,4 @@ TEST_F(Feature_cache_db, a_failed_create_leaves_no_file_and_a_retry_succeeds)
   EXPECT_EQ(rows_of(file, "select count(*) from GDB_ServiceItems"), std::vector<std::string>{"0"});
 }
 
-}  // namespace
+} // namespace

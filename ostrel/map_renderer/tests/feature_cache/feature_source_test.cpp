@@ -57,7 +57,8 @@ protected:
   void set_advanced(const std::string& text)
   {
     locked(*cache_, [&] {
-      cache_->get_database()->execute_sql_("UPDATE GDB_ServiceItems SET AdvancedDrawingInfo = '" + text + "'");
+      cache_->get_database()->execute_sql_("UPDATE GDB_ServiceItems SET AdvancedDrawingInfo = '" +
+                                           text + "'");
     });
   }
   std::string file_;
@@ -78,14 +79,17 @@ TEST_F(Feature_source_test, the_renderer_comes_from_the_overrides_before_the_des
     bool has_renderer;
     Map_renderer::Renderer_type type;
   } cases[] = {
-      {"overrides", "{\"drawingInfo\":{\"renderer\":{\"type\":\"uniqueValue\",\"field1\":\"Name\"}}}", true, true,
-       Map_renderer::Renderer_type::unique_value},
-      {"overrides not read", "{\"drawingInfo\":{\"renderer\":{\"type\":\"uniqueValue\",\"field1\":\"Name\"}}}",
-       false, true, Map_renderer::Renderer_type::simple},
+      {"overrides",
+       "{\"drawingInfo\":{\"renderer\":{\"type\":\"uniqueValue\",\"field1\":\"Name\"}}}", true,
+       true, Map_renderer::Renderer_type::unique_value},
+      {"overrides not read",
+       "{\"drawingInfo\":{\"renderer\":{\"type\":\"uniqueValue\",\"field1\":\"Name\"}}}", false,
+       true, Map_renderer::Renderer_type::simple},
       // Drawing info without a renderer does not fall back.
       {"no renderer in the overrides", "{\"drawingInfo\":{\"transparency\":0}}", true, false,
        Map_renderer::Renderer_type::simple},
-      {"overrides without drawing info", "{\"other\":1}", true, true, Map_renderer::Renderer_type::simple},
+      {"overrides without drawing info", "{\"other\":1}", true, true,
+       Map_renderer::Renderer_type::simple},
   };
   for (const Case& c : cases) {
     set_advanced(c.advanced);
@@ -110,7 +114,8 @@ TEST_F(Feature_source_test, a_reopened_source_reads_its_geometry_type_from_the_t
   for (char c : text)
     escaped += c == '\'' ? std::string("''") : std::string(1, c);
   locked(*cache_, [&] {
-    cache_->get_database()->execute_sql_("UPDATE GDB_ServiceItems SET ItemInfo = '" + escaped + "'");
+    cache_->get_database()->execute_sql_("UPDATE GDB_ServiceItems SET ItemInfo = '" + escaped +
+                                         "'");
   });
   reopen(false);
   const auto& source = cache_->get_feature_sources().at(0);
@@ -126,7 +131,8 @@ TEST_F(Feature_source_test, a_reopened_source_reads_its_geometry_type_from_the_t
   for (char c : text)
     escaped += c == '\'' ? std::string("''") : std::string(1, c);
   locked(*cache_, [&] {
-    cache_->get_database()->execute_sql_("UPDATE GDB_ServiceItems SET ItemInfo = '" + escaped + "'");
+    cache_->get_database()->execute_sql_("UPDATE GDB_ServiceItems SET ItemInfo = '" + escaped +
+                                         "'");
   });
   close();
   EXPECT_EQ(message_of([&] { Feature_cache::open(file_, false); }),
@@ -144,8 +150,10 @@ TEST_F(Feature_source_test, geometries_outside_the_replica_extent_are_refused)
     gdb::Xml_writer writer;
     gdb::Spatial_ref::create(4326)->write_spatial_ref_(writer);
     const std::string document =
-        "<r><QueryGeometry xsi:type=\"typens:EnvelopeN\"><XMin>0</XMin><YMin>0</YMin><XMax>50</XMax>"
-        "<YMax>50</YMax>" + std::string(writer.get_bytes(), writer.get_byte_len()) + "</QueryGeometry><After/></r>";
+        "<r><QueryGeometry "
+        "xsi:type=\"typens:EnvelopeN\"><XMin>0</XMin><YMin>0</YMin><XMax>50</XMax>"
+        "<YMax>50</YMax>" +
+        std::string(writer.get_bytes(), writer.get_byte_len()) + "</QueryGeometry><After/></r>";
     gdb::Xml_reader reader;
     reader.load(document.data(), static_cast<int>(document.size()));
     ASSERT_TRUE(reader.move_to_inner());
@@ -171,12 +179,16 @@ TEST_F(Feature_source_test, geometries_outside_the_replica_extent_are_refused)
   wells->add_data_changed_callback(recorder);
   const long long inside = wells->insert_row_({{"SHAPE", point(10, 10)}}, false);
   recorder->clear();
-  EXPECT_EQ(message_of([&] { wells->insert_row_({{"SHAPE", point(80, 10)}}, false); }),
+  EXPECT_EQ(message_of([&] {
+              wells->insert_row_({{"SHAPE", point(80, 10)}}, false);
+            }),
             "New geometries must be within the replica extent.");
   // Imports are held to the extent as well.
   EXPECT_THROW(wells->insert_row_({{"SHAPE", point(80, 10)}}, true),
                gdb::Geometry_outside_replica_extent);
-  EXPECT_EQ(message_of([&] { wells->update_row(inside, {{"SHAPE", point(10, 90)}}); }),
+  EXPECT_EQ(message_of([&] {
+              wells->update_row(inside, {{"SHAPE", point(10, 90)}});
+            }),
             "Updated geometries must with within the replica extent.");
   EXPECT_TRUE(recorder->seen().empty());
   EXPECT_EQ(wells->get_row_count(), 1);
@@ -202,4 +214,4 @@ TEST_F(Feature_source_test, an_attached_shape_file_is_a_source_without_descripti
   EXPECT_TRUE(cursor.next());
 }
 
-}  // namespace
+} // namespace

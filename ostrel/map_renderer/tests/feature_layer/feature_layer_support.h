@@ -48,7 +48,8 @@ inline std::shared_ptr<common::JSON_object> json(const std::string& text)
 
 // The layer description with one member replaced, added or (with an
 // empty value) removed; the value is JSON text.
-inline std::shared_ptr<common::JSON_object> places_with(const std::string& key, const std::string& value)
+inline std::shared_ptr<common::JSON_object> places_with(const std::string& key,
+                                                        const std::string& value)
 {
   auto layer = json(read_fixture("places_layer.json"));
   if (value.empty())
@@ -61,19 +62,21 @@ inline std::shared_ptr<common::JSON_object> places_with(const std::string& key, 
 struct Place {
   long long id;
   double x, y;
-  std::string extra;  // more attributes, "" or ", \"POP\": 5"
+  std::string extra; // more attributes, "" or ", \"POP\": 5"
 };
 
 inline std::string page_of(const std::vector<Place>& places)
 {
-  std::string text = "{\"objectIdFieldName\": \"OBJECTID\", \"spatialReference\": {\"wkid\": 3857}, \"features\": [";
+  std::string text = "{\"objectIdFieldName\": \"OBJECTID\", \"spatialReference\": {\"wkid\": "
+                     "3857}, \"features\": [";
   for (std::size_t i = 0; i < places.size(); ++i) {
     const Place& p = places[i];
     if (i > 0)
       text += ",";
     text += "{\"attributes\": {\"OBJECTID\": " + std::to_string(p.id) + p.extra + "}";
     if (!std::isnan(p.x))
-      text += ", \"geometry\": {\"x\": " + std::to_string(p.x) + ", \"y\": " + std::to_string(p.y) + "}";
+      text += ", \"geometry\": {\"x\": " + std::to_string(p.x) + ", \"y\": " + std::to_string(p.y) +
+              "}";
     text += "}";
   }
   return text + "], \"exceededTransferLimit\": false}";
@@ -82,7 +85,8 @@ inline std::string page_of(const std::vector<Place>& places)
 // A cache with the point source; the rows are imported before any layer
 // listens.
 struct Places {
-  explicit Places(const std::shared_ptr<common::JSON_object>& layer = json(read_fixture("places_layer.json")))
+  explicit Places(
+      const std::shared_ptr<common::JSON_object>& layer = json(read_fixture("places_layer.json")))
   {
     cache->insert_feature_source(layer, 0, geo::Spatial_reference::create(3857));
     source = cache->get_feature_sources().at(0);
@@ -117,8 +121,9 @@ public:
 
 // A layer over the places, initialised, on a running map, after a pulse.
 struct Layer_on_map {
-  explicit Layer_on_map(const std::vector<Place>& rows,
-                        std::shared_ptr<mr::Spatial_reference> map_sr = map_renderer_test::web_mercator())
+  explicit Layer_on_map(
+      const std::vector<Place>& rows,
+      std::shared_ptr<mr::Spatial_reference> map_sr = map_renderer_test::web_mercator())
       : running(std::move(map_sr))
   {
     places.import(rows);
@@ -129,7 +134,8 @@ struct Layer_on_map {
     layer->take_changed_();
   }
   // The items of a drawing of the whole view.
-  std::vector<long long> drawn_ids(std::shared_ptr<mr::Canvas_layer::Render_properties> drawing = nullptr)
+  std::vector<long long>
+  drawn_ids(std::shared_ptr<mr::Canvas_layer::Render_properties> drawing = nullptr)
   {
     Keeping_queue queue;
     if (!drawing)
@@ -139,7 +145,7 @@ struct Layer_on_map {
     for (const auto& item : queue.posted) {
       geo::Envelope_2D e;
       item->geometry->query_envelope(e);
-      ids.push_back(static_cast<long long>(e.xmin));  // the tests put row n at x = n
+      ids.push_back(static_cast<long long>(e.xmin)); // the tests put row n at x = n
     }
     return ids;
   }
@@ -162,4 +168,4 @@ std::string message_of(F&& action)
   return "no exception";
 }
 
-}  // namespace feature_layer_test
+} // namespace feature_layer_test

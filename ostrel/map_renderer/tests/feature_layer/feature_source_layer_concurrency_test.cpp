@@ -20,7 +20,9 @@ namespace {
 
 class Ignoring_listener : public Feature_cache::Data_source::Data_changed_callback {
 public:
-  void on_rows_changed_(const Feature_cache::Data_source::Changes&, const geo::Envelope&) override {}
+  void on_rows_changed_(const Feature_cache::Data_source::Changes&, const geo::Envelope&) override
+  {
+  }
 };
 
 TEST(Feature_source_layer_concurrency, pulses_edits_selection_and_labels_do_not_deadlock)
@@ -36,8 +38,9 @@ TEST(Feature_source_layer_concurrency, pulses_edits_selection_and_labels_do_not_
 
   auto pulses = [&] {
     for (int i = 0; i < rounds; ++i) {
-      m.layer->hit_test(mr::Hit_testable::construct_rect(10, 10, 10, 10),
-                        [&](const std::shared_ptr<mr::Hit_testable::Hit_test_request>&) { ++completed; }, 0);
+      m.layer->hit_test(
+          mr::Hit_testable::construct_rect(10, 10, 10, 10),
+          [&](const std::shared_ptr<mr::Hit_testable::Hit_test_request>&) { ++completed; }, 0);
       m.running.map->on_pulse_();
       m.drawn_ids();
       (void)m.layer->has_selection();
@@ -87,9 +90,10 @@ TEST(Feature_source_layer_concurrency, pulses_edits_selection_and_labels_do_not_
     run.get();
   }
   m.running.map->on_pulse_();
-  EXPECT_TRUE(gavlin_test::wait_until("every queued hit test to complete", [&] { return completed >= rounds; }));
+  EXPECT_TRUE(gavlin_test::wait_until("every queued hit test to complete",
+                                      [&] { return completed >= rounds; }));
   EXPECT_EQ(completed.load(), rounds);
 }
 
-}  // namespace
-}  // namespace feature_layer_test
+} // namespace
+} // namespace feature_layer_test

@@ -18,13 +18,15 @@ namespace feature_layer_test {
 namespace {
 
 // A 10-pixel square around the map point.
-std::shared_ptr<geo::Multi_path> square_at(const mr::Map& map, double x, double y, unsigned size = 10)
+std::shared_ptr<geo::Multi_path> square_at(const mr::Map& map, double x, double y,
+                                           unsigned size = 10)
 {
   auto display = map.copy_display_properties();
   geo::Point_2D lo, hi;
   display->query_north_aligned_visible_bounds(lo, hi);
   const double upp = display->units_per_pixel();
-  return mr::Hit_testable::construct_rect(geo::Point_2D((x - lo.x) / upp, (hi.y - y) / upp), size, size);
+  return mr::Hit_testable::construct_rect(geo::Point_2D((x - lo.x) / upp, (hi.y - y) / upp), size,
+                                          size);
 }
 
 // Completions of queued requests.
@@ -54,7 +56,10 @@ private:
 // Rows 1 and 2 overlap at (100, 100); 3 is far away.
 struct Hit_map : Layer_on_map {
   Hit_map() : Layer_on_map({{1, 100, 100, ""}, {2, 102, 100, ""}, {3, 500, 400, ""}}) {}
-  std::vector<std::int64_t> hits(unsigned maximum) { return layer->hit_test(square_at(*running.map, 101, 100), maximum); }
+  std::vector<std::int64_t> hits(unsigned maximum)
+  {
+    return layer->hit_test(square_at(*running.map, 101, 100), maximum);
+  }
 };
 
 TEST(Feature_source_layer_hit_test, topmost_first_up_to_the_maximum)
@@ -98,7 +103,8 @@ TEST(Feature_source_layer_hit_test, queued_tests_complete_without_hits_when_they
          m.layer->set_minimum_scale(1);
          m.running.map->on_pulse_();
        }},
-      {"unbound", [](Hit_map& m) { m.running.map->remove_layer(m.running.map->layer_count() - 1); }},
+      {"unbound",
+       [](Hit_map& m) { m.running.map->remove_layer(m.running.map->layer_count() - 1); }},
       {"hidden", [](Hit_map& m) { m.layer->set_visible(false); }},
   };
   for (const Case& c : cases) {
@@ -155,5 +161,5 @@ TEST(Feature_source_layer_hit_test, both_world_copies_across_the_date_line)
   EXPECT_EQ(m.layer->hit_test(shape, 1), (std::vector<std::int64_t>{5}));
 }
 
-}  // namespace
-}  // namespace feature_layer_test
+} // namespace
+} // namespace feature_layer_test

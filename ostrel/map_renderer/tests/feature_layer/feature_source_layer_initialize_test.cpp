@@ -12,9 +12,10 @@ namespace {
 
 std::shared_ptr<mr::Renderer> unique_value_on(const std::string& field)
 {
-  return mr::Renderer::create("{\"type\":\"uniqueValue\",\"field1\":\"" + field +
-                              "\",\"defaultSymbol\":{\"type\":\"wexoSMS\",\"style\":\"wexoSMSSquare\","
-                              "\"color\":[0,0,255,255],\"size\":4},\"uniqueValueInfos\":[]}");
+  return mr::Renderer::create(
+      "{\"type\":\"uniqueValue\",\"field1\":\"" + field +
+      "\",\"defaultSymbol\":{\"type\":\"wexoSMS\",\"style\":\"wexoSMSSquare\","
+      "\"color\":[0,0,255,255],\"size\":4},\"uniqueValueInfos\":[]}");
 }
 
 struct Initialized {
@@ -55,16 +56,18 @@ TEST(Feature_source_layer_initialize, refusals_leave_the_layer_uninitialised)
     const char* message;
   } cases[] = {
       {"another service type", "type", "\"Table\"", "JSON does not describe a feature layer."},
-      {"an extent with xmin but no ymin", "extent", "{\"xmin\": 0, \"xmax\": 5, \"ymax\": 5}", nullptr},
+      {"an extent with xmin but no ymin", "extent", "{\"xmin\": 0, \"xmax\": 5, \"ymax\": 5}",
+       nullptr},
       {"labelling info that is no array", "drawingInfo",
-       "{\"renderer\": {\"type\": \"simple\"}, \"labelingInfo\": {\"a\": 1}}", "LabelingInfo must be a JSON array."},
+       "{\"renderer\": {\"type\": \"simple\"}, \"labelingInfo\": {\"a\": 1}}",
+       "LabelingInfo must be a JSON array."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Places places;
     auto layer = Feature_source_layer::create(nullptr);
-    const std::string message =
-        message_of([&] { layer->initialize(places.source, places_with(c.key, c.value), nullptr, nullptr); });
+    const std::string message = message_of(
+        [&] { layer->initialize(places.source, places_with(c.key, c.value), nullptr, nullptr); });
     if (c.message)
       EXPECT_EQ(message, c.message);
     else
@@ -78,8 +81,9 @@ TEST(Feature_source_layer_initialize, drawing_info_scale_time_and_visibility)
   auto layer_json = places_with("drawingInfo", "{\"transparency\": 25, \"labelingInfo\": null, "
                                                "\"renderer\": {\"type\": \"simple\", \"symbol\": "
                                                "{\"type\": \"wexoSMS\", \"size\": 4}}}");
-  layer_json->put_pair("timeInfo", json("{\"v\": {\"startTimeField\": \"START_T\", \"endTimeField\": null}}")
-                                       ->get_JSON_value("v"));
+  layer_json->put_pair("timeInfo",
+                       json("{\"v\": {\"startTimeField\": \"START_T\", \"endTimeField\": null}}")
+                           ->get_JSON_value("v"));
   layer_json->put_pair_double("minScale", 100000);
   layer_json->put_pair_double("maxScale", 1000);
   layer_json->put_pair_bool("defaultVisibility", false);
@@ -137,7 +141,8 @@ TEST(Feature_source_layer_initialize, an_attached_shape_file_has_no_description)
   geo::Envelope_2D expected;
   table_extent->query_envelope(expected);
   EXPECT_EQ(*layer->full_extent(), expected);
-  layer->set_renderer(mr::Renderer::create("{\"type\":\"simple\",\"symbol\":{\"type\":\"wexoSFS\"}}"));
+  layer->set_renderer(
+      mr::Renderer::create("{\"type\":\"simple\",\"symbol\":{\"type\":\"wexoSFS\"}}"));
   EXPECT_TRUE(layer->is_drawable_());
 }
 
@@ -145,16 +150,18 @@ TEST(Feature_source_layer_initialize, symbol_layer_drawing_switches_the_display_
 {
   Initialized plain(json(read_fixture("places_layer.json")));
   EXPECT_FALSE(plain.layer->use_display_list());
-  Initialized layered(json(read_fixture("places_layer.json")),
-                      json("{\"drawingInfo\": {\"renderer\": {\"type\": \"simple\"}, \"symbolLayerDrawing\": "
-                           "{\"useSymbolLayerDrawing\": true, \"symbolLayers\": []}}}"));
+  Initialized layered(
+      json(read_fixture("places_layer.json")),
+      json("{\"drawingInfo\": {\"renderer\": {\"type\": \"simple\"}, \"symbolLayerDrawing\": "
+           "{\"useSymbolLayerDrawing\": true, \"symbolLayers\": []}}}"));
   EXPECT_TRUE(layered.layer->use_display_list());
   EXPECT_TRUE(layered.layer->renderer());
 }
 
 TEST(Feature_source_layer_initialize, advanced_drawing_info_without_renderer_wins)
 {
-  Initialized init(json(read_fixture("places_layer.json")), json("{\"drawingInfo\": {\"transparency\": 0}}"));
+  Initialized init(json(read_fixture("places_layer.json")),
+                   json("{\"drawingInfo\": {\"transparency\": 0}}"));
   EXPECT_FALSE(init.layer->renderer());
   EXPECT_FALSE(init.layer->is_drawable_());
 }
@@ -198,8 +205,8 @@ TEST(Feature_source_layer_initialize, effective_scale_range_takes_group_limits)
   EXPECT_FALSE(layer->in_scale_range_(200000));
 }
 
-}  // namespace
-}  // namespace feature_layer_test
+} // namespace
+} // namespace feature_layer_test
 
 namespace feature_layer_test {
 namespace {
@@ -211,11 +218,12 @@ TEST(Feature_source_layer_initialize, label_classes_whose_fields_exist_are_added
            "\", \"symbol\": {\"type\": \"wexoTS\", \"color\": [0, 0, 0, 255], "
            "\"font\": {\"family\": \"DejaVu Sans\", \"size\": 10}}}";
   };
-  Initialized init(places_with("drawingInfo", "{\"renderer\": {\"type\": \"simple\"}, \"labelingInfo\": [" +
-                                                  label("[NAME]", "POP > 5") + "," + label("[MISSING]", "") +
-                                                  "," + label("[NAME]", "GONE = 1") + "]}"));
+  Initialized init(
+      places_with("drawingInfo", "{\"renderer\": {\"type\": \"simple\"}, \"labelingInfo\": [" +
+                                     label("[NAME]", "POP > 5") + "," + label("[MISSING]", "") +
+                                     "," + label("[NAME]", "GONE = 1") + "]}"));
   EXPECT_EQ(init.layer->labeling_attributes(), (std::set<std::string>{"NAME", "POP"}));
 }
 
-}  // namespace
-}  // namespace feature_layer_test
+} // namespace
+} // namespace feature_layer_test

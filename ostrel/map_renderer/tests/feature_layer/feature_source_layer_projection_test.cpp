@@ -78,8 +78,9 @@ geo::Point_2D at(const std::string& name, Projection p)
 
 std::shared_ptr<mr::Spatial_reference> map_reference(Projection p)
 {
-  return mr::as_map_spatial_reference(p == Projection::mercator ? geo::Spatial_reference::create(3857)
-                                                                : geo::Spatial_reference::create(robinson_wkt));
+  return mr::as_map_spatial_reference(p == Projection::mercator
+                                          ? geo::Spatial_reference::create(3857)
+                                          : geo::Spatial_reference::create(robinson_wkt));
 }
 
 std::string ring(double x0, double y0, double x1, double y1)
@@ -442,15 +443,18 @@ TEST(Feature_source_layer_projection, the_layer_projects_into_the_maps_own_refer
   geo::Spatial_reference_precision_descriptor precision;
   mercator->query_precision_descriptor(precision);
   precision.set_tolerance(geo::Vertex_description::enum_xy, 0.5);
-  const auto own_precision = geo::Spatial_reference::create_with_new_precision(*mercator, precision);
+  const auto own_precision =
+      geo::Spatial_reference::create_with_new_precision(*mercator, precision);
   ASSERT_FALSE(own_precision->equals(*geo::Spatial_reference::create(own_precision->get_ID())));
-  const std::shared_ptr<geo::Spatial_reference> cases[] = {own_precision, geo::Spatial_reference::create(102100)};
+  const std::shared_ptr<geo::Spatial_reference> cases[] = {own_precision,
+                                                           geo::Spatial_reference::create(102100)};
   for (const auto& sr : cases) {
     SCOPED_TRACE(sr->get_ID());
     Regions_on_map m(mr::as_map_spatial_reference(sr));
     EXPECT_EQ(mr::geometry_reference_of(m.running.map->spatial_reference()), sr);
     ASSERT_TRUE(m.layer->draws_projected());
-    const auto projection = std::dynamic_pointer_cast<const mr::Source_projection>(m.layer->row_projection());
+    const auto projection =
+        std::dynamic_pointer_cast<const mr::Source_projection>(m.layer->row_projection());
     ASSERT_NE(projection, nullptr);
     EXPECT_EQ(projection->map_geometry_reference(), sr);
     m.expected = expected_envelopes(Projection::mercator);

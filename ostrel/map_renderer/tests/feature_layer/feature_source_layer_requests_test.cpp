@@ -30,7 +30,8 @@ public:
     changed_.notify_all();
   }
   // The calls once there are n of them (or after the time).
-  std::vector<Call> wait_for(std::size_t n, std::chrono::milliseconds time = gavlin_test::wait_limit)
+  std::vector<Call> wait_for(std::size_t n,
+                             std::chrono::milliseconds time = gavlin_test::wait_limit)
   {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait_for(lock, time, [&] { return calls_.size() >= n; });
@@ -90,7 +91,7 @@ TEST(Feature_source_layer_requests, view_sequences)
     int animating = 0;
     bool interacting = false;
     bool visible = true;
-    double minimum_scale = 0;  // 0: no limit
+    double minimum_scale = 0; // 0: no limit
     bool requests;
     bool pending;
   } steps[] = {
@@ -149,8 +150,8 @@ TEST(Feature_source_layer_requests, the_envelope_factor_scales_the_request)
   EXPECT_EQ(calls[0].ids, (std::vector<std::int64_t>{1, 2}));
 }
 
-}  // namespace
-}  // namespace feature_layer_test
+} // namespace
+} // namespace feature_layer_test
 
 namespace feature_layer_test {
 namespace {
@@ -180,5 +181,5 @@ TEST(Feature_source_layer_requests, the_map_pulse_asks_with_the_symbols_reach)
   EXPECT_GT(after[1].envelope.xmin, calls[0].envelope.xmax);
 }
 
-}  // namespace
-}  // namespace feature_layer_test
+} // namespace
+} // namespace feature_layer_test

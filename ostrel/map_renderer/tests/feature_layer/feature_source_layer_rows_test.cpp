@@ -33,7 +33,9 @@ TEST(Feature_source_layer_rows, row_changes_keep_the_selection_and_hidden_rows_i
   ASSERT_EQ(sorted(m.layer->selected_ids()), (std::vector<long long>{1, 2}));
 
   // 1 is deleted and inserted again in one notification, 2 only deleted.
-  m.layer->on_rows_changed_({{1, Change_type::deleted}, {2, Change_type::deleted}, {1, Change_type::inserted},
+  m.layer->on_rows_changed_({{1, Change_type::deleted},
+                             {2, Change_type::deleted},
+                             {1, Change_type::inserted},
                              {3, Change_type::updated}},
                             geo::Envelope());
   EXPECT_EQ(sorted(m.layer->selected_ids()), std::vector<long long>{1});
@@ -94,11 +96,14 @@ TEST(Feature_source_layer_rows, items_only_for_drawable_rows)
                   {3, NAN, NAN, ", \"POP\": 1"},
                   {5, 5, 10, ", \"POP\": 2"},
                   {6, 6, 10, ", \"POP\": 1"}});
-  m.places.source->insert_row_({{"OBJECTID", 4LL}, {"POP", 1},
-                                {"SHAPE", std::shared_ptr<geo::Geometry>(std::make_shared<geo::Point>())}},
-                               true);
+  m.places.source->insert_row_(
+      {{"OBJECTID", 4LL},
+       {"POP", 1},
+       {"SHAPE", std::shared_ptr<geo::Geometry>(std::make_shared<geo::Point>())}},
+      true);
   m.layer->set_renderer(mr::Renderer::create(
-      "{\"type\":\"uniqueValue\",\"field1\":\"POP\",\"uniqueValueInfos\":[{\"value\":\"1\",\"symbol\":"
+      "{\"type\":\"uniqueValue\",\"field1\":\"POP\",\"uniqueValueInfos\":[{\"value\":\"1\","
+      "\"symbol\":"
       "{\"type\":\"wexoSMS\",\"style\":\"wexoSMSSquare\",\"color\":[0,0,255,255],\"size\":4}}]}"));
   m.layer->set_row_hidden(2, true);
   m.layer->select_row(6, true);
@@ -137,7 +142,8 @@ TEST(Feature_source_layer_rows, the_canvas_shows_drawn_rows_and_not_hidden_ones)
   Layer_on_map m({{1, 105, 95, ""}, {2, 405, 295, ""}});
   auto display = m.running.map->copy_display_properties();
   auto red_at = [&](int x, int y) {
-    auto bitmap = std::make_shared<SkBitmap>(canvas_test::make_bitmap(display->width(), display->height()));
+    auto bitmap =
+        std::make_shared<SkBitmap>(canvas_test::make_bitmap(display->width(), display->height()));
     mr::Canvas_renderer renderer;
     renderer.draw_image(bitmap, m.layer, display);
     return canvas_test::pixel(*bitmap, x, y) == (canvas_test::Rgba{255, 0, 0, 255});
@@ -150,8 +156,8 @@ TEST(Feature_source_layer_rows, the_canvas_shows_drawn_rows_and_not_hidden_ones)
   EXPECT_FALSE(red_at(40, 18));
 }
 
-}  // namespace
-}  // namespace feature_layer_test
+} // namespace
+} // namespace feature_layer_test
 
 namespace feature_layer_test {
 namespace {
@@ -166,8 +172,10 @@ TEST(Feature_source_layer_rows, row_changes_arrive_exactly_while_bound_and_initi
   // A first initialisation fails after taking the source; the second,
   // still bound, registers the layer (once) with it.
   EXPECT_NE(message_of([&] {
-              layer->initialize(places.source, places_with("labelingInfo", ""), json("{\"drawingInfo\": "
-                                "{\"labelingInfo\": 5}}"), nullptr);
+              layer->initialize(places.source, places_with("labelingInfo", ""),
+                                json("{\"drawingInfo\": "
+                                     "{\"labelingInfo\": 5}}"),
+                                nullptr);
             }),
             "no exception");
   layer->initialize(places.source, nullptr);
@@ -184,5 +192,5 @@ TEST(Feature_source_layer_rows, row_changes_arrive_exactly_while_bound_and_initi
   EXPECT_EQ(sorted(layer->selected_ids()), std::vector<long long>{2});
 }
 
-}  // namespace
-}  // namespace feature_layer_test
+} // namespace
+} // namespace feature_layer_test

@@ -25,7 +25,10 @@ geo::Envelope_2D united(geo::Envelope_2D a, const geo::Envelope_2D& b)
 
 // Rows 1 to 3 at (100n, 100n); row 9 without geometry.
 struct Selection_map : Layer_on_map {
-  Selection_map() : Layer_on_map({{1, 100, 100, ""}, {2, 200, 200, ""}, {3, 300, 300, ""}, {9, NAN, NAN, ""}}) {}
+  Selection_map()
+      : Layer_on_map({{1, 100, 100, ""}, {2, 200, 200, ""}, {3, 300, 300, ""}, {9, NAN, NAN, ""}})
+  {
+  }
   // The bounds' caller holds the source's connection lock, as the layer's
   // selection calls do.
   geo::Envelope_2D bounds(std::vector<std::int64_t> ids, bool margin = true,
@@ -114,7 +117,8 @@ TEST(Feature_source_layer_selection, bounds_of_turned_markers_and_the_margin)
   const double f = m.layer->get_fringe_scale_();
   // Corners in map units, turned by -90 degrees about (4, 0) in points:
   // (x, y) -> (4 + y, -(x - 4)).
-  const double xs[] = {inflate.xmin * f, inflate.xmax * f}, ys[] = {inflate.ymin * f, inflate.ymax * f};
+  const double xs[] = {inflate.xmin * f, inflate.xmax * f},
+               ys[] = {inflate.ymin * f, inflate.ymax * f};
   geo::Envelope_2D turned;
   turned.set_empty();
   for (double x : xs)
@@ -140,5 +144,5 @@ TEST(Feature_source_layer_selection, bounds_of_turned_markers_and_the_margin)
   EXPECT_EQ(m.bounds({2}), m.bounds({2}, false));
 }
 
-}  // namespace
-}  // namespace feature_layer_test
+} // namespace
+} // namespace feature_layer_test

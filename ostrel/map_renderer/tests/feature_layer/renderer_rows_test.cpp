@@ -45,16 +45,18 @@ protected:
               ("renderer_rows_" + std::to_string(::getpid()) + "_" + std::to_string(made++));
     std::filesystem::create_directories(folder_);
     db_ = gdb::create_database((folder_ / "rows.geodatabase").string());
-    db_->create_command("CREATE TABLE r (id integer primary key, Kind int32, Small int16, Big int64, "
-                        "Ratio float32, Size float64, Name text, Tag uuidtext, Seen realdate, "
-                        "Raw blob, Heading float64, Total float64)")
+    db_->create_command(
+           "CREATE TABLE r (id integer primary key, Kind int32, Small int16, Big int64, "
+           "Ratio float32, Size float64, Name text, Tag uuidtext, Seen realdate, "
+           "Raw blob, Heading float64, Total float64)")
         .execute();
     // 2020-01-01T00:00:00Z as a Julian day: ms / 86,400,000 + 2,440,587.5.
-    db_->create_command("INSERT INTO r VALUES "
-                        "(1, 1, 7, 5000000000, 0.5, 2.5, 'a', '{11111111-2222-4333-8444-555555555501}', "
-                        " 2458849.5, x'00ff', 370, 50),"
-                        "(2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
-                        "(3, 2, 8, 6, 1.5, 15, 'b', NULL, NULL, NULL, -30, 0)")
+    db_->create_command(
+           "INSERT INTO r VALUES "
+           "(1, 1, 7, 5000000000, 0.5, 2.5, 'a', '{11111111-2222-4333-8444-555555555501}', "
+           " 2458849.5, x'00ff', 370, 50),"
+           "(2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
+           "(3, 2, 8, 6, 1.5, 15, 'b', NULL, NULL, NULL, -30, 0)")
         .execute();
   }
   void TearDown() override
@@ -70,8 +72,8 @@ protected:
     EXPECT_TRUE(cursor.next());
     return cursor;
   }
-  std::unordered_set<std::string> fields_ = {"id",   "kind", "small", "big",  "ratio",   "size",
-                                             "name", "tag",  "seen",  "raw",  "heading", "total"};
+  std::unordered_set<std::string> fields_ = {"id",   "kind", "small", "big", "ratio",   "size",
+                                             "name", "tag",  "seen",  "raw", "heading", "total"};
   std::filesystem::path folder_;
   std::shared_ptr<gdb::Database> db_;
 };
@@ -90,13 +92,13 @@ TEST_F(Renderer_rows, unique_values_key_every_column_kind_and_never_throw)
   struct Case {
     const char* field;
     int id;
-    std::string key;  // the info the row must find
+    std::string key; // the info the row must find
   } cases[] = {
       {"Kind", 1, "1"},
       {"Small", 1, "7"},
       {"Big", 1, "5000000000"},
       {"Name", 1, "a"},
-      {"Ratio", 1, "0.50"},  // floating-point: numeric within the written precision
+      {"Ratio", 1, "0.50"}, // floating-point: numeric within the written precision
       {"Size", 3, "15"},
       // A row's null is "<Null>" (a graphic's null keys as the empty text).
       {"Kind", 2, "<Null>"},
@@ -186,10 +188,10 @@ TEST_F(Renderer_rows, class_breaks_read_the_value_and_the_normalisation_field)
   renderer->set_default_symbol(fallback);
   renderer->set_min_value(0);
   renderer->set_class_break_infos({{nan, 10, s10, "", ""}, {nan, 20, s20, "", ""}});
-  EXPECT_EQ(renderer->get_symbol(row_(1), fields_), s10);  // 2.5
-  EXPECT_EQ(renderer->get_symbol(row_(3), fields_), s20);  // 15
+  EXPECT_EQ(renderer->get_symbol(row_(1), fields_), s10);       // 2.5
+  EXPECT_EQ(renderer->get_symbol(row_(3), fields_), s20);       // 15
   EXPECT_EQ(renderer->get_symbol(row_(2), fields_), fallback);  // null
-  EXPECT_EQ(renderer->get_symbol(row_(3), {"name"}), fallback);  // no such field
+  EXPECT_EQ(renderer->get_symbol(row_(3), {"name"}), fallback); // no such field
   // Integer columns are read as numbers too.
   renderer->set_attribute_field("Small");
   EXPECT_EQ(renderer->get_symbol(row_(1), fields_), s10);
@@ -200,10 +202,10 @@ TEST_F(Renderer_rows, class_breaks_read_the_value_and_the_normalisation_field)
   renderer->set_normalization_type(mr::Class_breaks_renderer::Normalization_type::by_field);
   renderer->set_normalization_field("Total");
   const gdb::Cursor first = row_(1);
-  EXPECT_EQ(renderer->get_symbol(first, fields_),
-            renderer->choose(2.5, 50));
+  EXPECT_EQ(renderer->get_symbol(first, fields_), renderer->choose(2.5, 50));
   EXPECT_EQ(renderer->get_symbol(first, {"size"}), fallback);
-  EXPECT_EQ(renderer->get_symbol(Attribute_graphic::make({{"Size", 2.5}})), renderer->choose(2.5, 0));
+  EXPECT_EQ(renderer->get_symbol(Attribute_graphic::make({{"Size", 2.5}})),
+            renderer->choose(2.5, 0));
 }
 
 TEST_F(Renderer_rows, class_breaks_choose_for_a_row_what_a_graphic_of_its_values_gets)
@@ -261,18 +263,19 @@ TEST_F(Renderer_rows, simple_temporal_and_dictionary_kinds)
 TEST_F(Renderer_rows, rotations_come_from_the_first_rotation_field_of_the_row)
 {
   auto renderer = mr::Simple_renderer::create();
-  EXPECT_EQ(renderer->evaluate_rotation_expression(row_(1)), 0.0f);  // no expression
+  EXPECT_EQ(renderer->evaluate_rotation_expression(row_(1)), 0.0f); // no expression
   renderer->set_rotation_expression("[Heading] * 2");
-  EXPECT_FLOAT_EQ(renderer->evaluate_rotation_expression(row_(1)), 10.0f);   // 370
-  EXPECT_FLOAT_EQ(renderer->evaluate_rotation_expression(row_(3)), 330.0f);  // -30
-  EXPECT_EQ(renderer->evaluate_rotation_expression(row_(2)), 0.0f);          // null
+  EXPECT_FLOAT_EQ(renderer->evaluate_rotation_expression(row_(1)), 10.0f);  // 370
+  EXPECT_FLOAT_EQ(renderer->evaluate_rotation_expression(row_(3)), 330.0f); // -30
+  EXPECT_EQ(renderer->evaluate_rotation_expression(row_(2)), 0.0f);         // null
   renderer->set_rotation_type(mr::Renderer::Rotation_type::arithmetic);
-  EXPECT_FLOAT_EQ(renderer->evaluate_rotation_expression(row_(1)), 80.0f);  // 90 - 370
+  EXPECT_FLOAT_EQ(renderer->evaluate_rotation_expression(row_(1)), 80.0f); // 90 - 370
   // The same value from a graphic rotates alike.
-  EXPECT_FLOAT_EQ(renderer->evaluate_rotation_expression(Attribute_graphic::make({{"Heading", 370.0}})), 80.0f);
+  EXPECT_FLOAT_EQ(
+      renderer->evaluate_rotation_expression(Attribute_graphic::make({{"Heading", 370.0}})), 80.0f);
   // A rotation field the row lacks turns nothing.
   renderer->set_rotation_expression("[missing]");
   EXPECT_EQ(renderer->evaluate_rotation_expression(row_(1)), 0.0f);
 }
 
-}  // namespace
+} // namespace

@@ -59,7 +59,7 @@ using text_fixture::utf8;
 
 struct Shaped_glyph {
   std::uint32_t id;
-  int cluster;  // in characters of the line
+  int cluster; // in characters of the line
   float ax, dx, dy;
 };
 struct Shaped_run {
@@ -70,7 +70,7 @@ struct Shaped_run {
 struct Shaped_line {
   std::string name, text;
   bool rtl_paragraph;
-  std::vector<Shaped_run> runs;  // in visual order
+  std::vector<Shaped_run> runs; // in visual order
 };
 
 std::vector<Shaped_line> read_shaping()
@@ -81,15 +81,19 @@ std::vector<Shaped_line> read_shaping()
   const auto cases = doc.get_JSON_array("cases");
   for (std::size_t i = 0; i < cases->size(); ++i) {
     const auto c = std::dynamic_pointer_cast<common::JSON_object>(cases->get_JSON_value(i));
-    Shaped_line line{c->get_string("name"), c->get_string("text"), c->get_string("paragraph") == "rtl", {}};
+    Shaped_line line{
+        c->get_string("name"), c->get_string("text"), c->get_string("paragraph") == "rtl", {}};
     const auto runs = c->get_JSON_array("runs");
     for (std::size_t r = 0; r < runs->size(); ++r) {
       const auto run = std::dynamic_pointer_cast<common::JSON_object>(runs->get_JSON_value(r));
-      Shaped_run shaped{run->get_int32("start"), run->get_int32("length"), run->get_bool("right_to_left"), {}};
+      Shaped_run shaped{
+          run->get_int32("start"), run->get_int32("length"), run->get_bool("right_to_left"), {}};
       const auto glyphs = run->get_JSON_array("glyphs");
       for (std::size_t g = 0; g < glyphs->size(); ++g) {
-        const auto glyph = std::dynamic_pointer_cast<common::JSON_object>(glyphs->get_JSON_value(g));
-        shaped.glyphs.push_back({std::uint32_t(glyph->get_int32("g")), shaped.start + glyph->get_int32("cl"),
+        const auto glyph =
+            std::dynamic_pointer_cast<common::JSON_object>(glyphs->get_JSON_value(g));
+        shaped.glyphs.push_back({std::uint32_t(glyph->get_int32("g")),
+                                 shaped.start + glyph->get_int32("cl"),
                                  float(glyph->get_double("ax")), float(glyph->get_double("dx")),
                                  float(glyph->get_double("dy"))});
       }
@@ -102,16 +106,19 @@ std::vector<Shaped_line> read_shaping()
 
 // Stretches of one embedding level, ordered by where their first character
 // shows.
-std::vector<std::pair<int, int>> level_runs(const std::vector<int>& levels, const std::vector<int>& visual_to_logical)
+std::vector<std::pair<int, int>> level_runs(const std::vector<int>& levels,
+                                            const std::vector<int>& visual_to_logical)
 {
   std::vector<int> shown(levels.size());
   for (std::size_t v = 0; v < visual_to_logical.size(); ++v)
     shown[std::size_t(visual_to_logical[v])] = int(v);
-  std::vector<std::pair<int, int>> runs;  // start, level
+  std::vector<std::pair<int, int>> runs; // start, level
   for (std::size_t i = 0; i < levels.size(); ++i)
     if (i == 0 || levels[i] != levels[i - 1])
       runs.emplace_back(int(i), levels[i]);
-  std::sort(runs.begin(), runs.end(), [&](auto a, auto b) { return shown[std::size_t(a.first)] < shown[std::size_t(b.first)]; });
+  std::sort(runs.begin(), runs.end(), [&](auto a, auto b) {
+    return shown[std::size_t(a.first)] < shown[std::size_t(b.first)];
+  });
   return runs;
 }
 
@@ -149,8 +156,8 @@ TEST(Arabic_text, runs_glyphs_and_grapheme_flags_match_fribidi_and_harfbuzz)
       EXPECT_EQ(line.runs[r].right_to_left, levels[r].second % 2 == 1);
     }
 
-    const auto laid = mr::Complex_layout::create()->layout(font, 0, utf8(line.text), Info::left, Info::baseline, 4, 0,
-                                                           line.rtl_paragraph);
+    const auto laid = mr::Complex_layout::create()->layout(
+        font, 0, utf8(line.text), Info::left, Info::baseline, 4, 0, line.rtl_paragraph);
     ASSERT_EQ(laid.runs.size(), line.runs.size());
     float pen = 0;
     for (std::size_t r = 0; r < line.runs.size(); ++r) {

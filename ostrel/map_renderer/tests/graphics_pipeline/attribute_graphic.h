@@ -10,15 +10,22 @@ namespace renderer_test {
 
 class Attribute_graphic final : public Wexo_ostrel::Map_renderer::Graphic_base {
 public:
-  static std::shared_ptr<Attribute_graphic> make(const Wexo_ostrel::Map_renderer::Graphic_attributes& attributes)
+  static std::shared_ptr<Attribute_graphic>
+  make(const Wexo_ostrel::Map_renderer::Graphic_attributes& attributes)
   {
     auto graphic = std::make_shared<Attribute_graphic>();
     graphic->set_attributes(attributes);
     return graphic;
   }
 
-  const std::shared_ptr<Wexo_ostrel::Map_renderer::Symbol>& symbol() const override { return symbol_; }
-  void set_symbol(const std::shared_ptr<Wexo_ostrel::Map_renderer::Symbol>& symbol) override { symbol_ = symbol; }
+  const std::shared_ptr<Wexo_ostrel::Map_renderer::Symbol>& symbol() const override
+  {
+    return symbol_;
+  }
+  void set_symbol(const std::shared_ptr<Wexo_ostrel::Map_renderer::Symbol>& symbol) override
+  {
+    symbol_ = symbol;
+  }
 
 private:
   std::shared_ptr<Wexo_ostrel::Map_renderer::Symbol> symbol_;

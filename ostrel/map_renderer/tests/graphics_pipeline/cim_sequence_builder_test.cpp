@@ -41,7 +41,8 @@ protected:
                                         Sequence_factory_mode mode = Sequence_factory_mode::all)
   {
     return buffer->create_sequence_factory(mode, -1.0, 1.0)
-        ->create(std::static_pointer_cast<Symbol>(symbol), geometry, z, 0, 5, {}, Line_connector_mode::as_symbol);
+        ->create(std::static_pointer_cast<Symbol>(symbol), geometry, z, 0, 5, {},
+                 Line_connector_mode::as_symbol);
   }
   std::size_t stored_glyphs() const
   {
@@ -58,7 +59,9 @@ protected:
     try {
       return bool(pipeline->textures_manager()->get_marker_glyph(
           Sequence_factory::cim_part_glyph_id(name), false,
-          [](std::shared_ptr<Texture_glyph>&) -> std::shared_ptr<HAL::Image_ARGB_32> { return nullptr; },
+          [](std::shared_ptr<Texture_glyph>&) -> std::shared_ptr<HAL::Image_ARGB_32> {
+            return nullptr;
+          },
           Textures_manager::storage_atlas));
     } catch (const Common::Internal_error_exception&) {
       return false;
@@ -66,7 +69,8 @@ protected:
   }
 
   std::shared_ptr<Vector_pipeline> pipeline = Vector_pipeline::create();
-  std::shared_ptr<Graphic_buffer> buffer = Graphic_buffer::create(pipeline, Graphic_buffer::buffer_no_index);
+  std::shared_ptr<Graphic_buffer> buffer =
+      Graphic_buffer::create(pipeline, Graphic_buffer::buffer_no_index);
   const Sequence_z_order z{1, 2, 10};
 };
 
@@ -80,7 +84,8 @@ std::shared_ptr<Geometry::Polygon> square()
   return p;
 }
 
-std::shared_ptr<CIM_symbol> one_part(const std::string& name, std::shared_ptr<Cim_rasterizer::Symbol> symbol,
+std::shared_ptr<CIM_symbol> one_part(const std::string& name,
+                                     std::shared_ptr<Cim_rasterizer::Symbol> symbol,
                                      float scale = 1.0f)
 {
   auto cim = CIM_symbol::create(CIM_symbol::multi_part);
@@ -100,7 +105,8 @@ std::shared_ptr<Cim_rasterizer::Symbol> square_marker()
 
 std::string marker_name(const Cim_rasterizer::Symbol& symbol)
 {
-  return std::dynamic_pointer_cast<Cim_rasterizer::Marker_layer>(symbol.get_layer(0))->m_marker->m_identifier;
+  return std::dynamic_pointer_cast<Cim_rasterizer::Marker_layer>(symbol.get_layer(0))
+      ->m_marker->m_identifier;
 }
 
 } // namespace
@@ -109,7 +115,8 @@ TEST_F(Cim_builder, a_fill_and_a_stroke_give_an_area_then_a_line_one_sub_order_u
 {
   auto symbol = std::make_shared<Cim_rasterizer::Symbol>();
   add_fill_layer(symbol, {0, 200, 0, 255}, Simple_fill_symbol::Style::solid);
-  add_stroke_layer(symbol, {0, 0, 0, 255}, 2, Simple_line_symbol::Style::solid, Cim_rasterizer::Cap_type::Round);
+  add_stroke_layer(symbol, {0, 0, 0, 255}, 2, Simple_line_symbol::Style::solid,
+                   Cim_rasterizer::Cap_type::Round);
   auto group = build(one_part("area", symbol), square());
   ASSERT_TRUE(group);
   std::vector<int> types, keys;
@@ -140,11 +147,13 @@ TEST_F(Cim_builder, marker_glyphs_are_named_by_part_marker_and_scale_and_shared)
   const std::size_t before = stored_glyphs();
   auto first = build(one_part("pin", marker), point);
   const std::size_t after_first = stored_glyphs();
-  auto second = build(one_part("pin", square_marker()), std::make_shared<Geometry::Point>(50.0, 50.0));
+  auto second =
+      build(one_part("pin", square_marker()), std::make_shared<Geometry::Point>(50.0, 50.0));
   ASSERT_TRUE(first->find(sequence_type_point) && second->find(sequence_type_point));
   EXPECT_EQ(before + 1, after_first);
   EXPECT_EQ(after_first, stored_glyphs()) << "the same part and marker share a glyph";
-  EXPECT_EQ(first->find(sequence_type_point)->texture_mosaic(), second->find(sequence_type_point)->texture_mosaic());
+  EXPECT_EQ(first->find(sequence_type_point)->texture_mosaic(),
+            second->find(sequence_type_point)->texture_mosaic());
 
   // A point marker is no line: a lines-only factory skips it.
   EXPECT_TRUE(build(one_part("pin", marker), point, Sequence_factory_mode::lines_only)->empty());
@@ -168,14 +177,18 @@ TEST_F(Cim_builder, texts_are_marked_as_symbol_text_and_scaled_with_their_part_o
   // times the size: the glyph of "A" at 18 points is in the store after.
   auto scaled = one_part("label", symbol->parts().at(0).symbol, 1.5f);
   ASSERT_FALSE(build(scaled, std::make_shared<Geometry::Point>(0.0, 0.0))->empty());
-  auto at_18 = Texture_font_symbol::create("A", {"DejaVu Sans", 18, Cim_rasterizer::Font_info{}.style},
-                                           Cim_rasterizer::Text_info{});
+  auto at_18 = Texture_font_symbol::create(
+      "A", {"DejaVu Sans", 18, Cim_rasterizer::Font_info{}.style}, Cim_rasterizer::Text_info{});
   const auto font = at_18->layout_font();
   ASSERT_TRUE(font);
-  const auto key = Sequence_factory::glyph_id(*at_18, 262, std::uint16_t(font->mapCharToGlyph('A')));
+  const auto key =
+      Sequence_factory::glyph_id(*at_18, 262, std::uint16_t(font->mapCharToGlyph('A')));
   try {
     EXPECT_TRUE(pipeline->textures_manager()->get_marker_glyph(
-        key, false, [](std::shared_ptr<Texture_glyph>&) -> std::shared_ptr<HAL::Image_ARGB_32> { return nullptr; },
+        key, false,
+        [](std::shared_ptr<Texture_glyph>&) -> std::shared_ptr<HAL::Image_ARGB_32> {
+          return nullptr;
+        },
         Textures_manager::storage_atlas));
   } catch (const Common::Internal_error_exception&) {
     ADD_FAILURE() << "no glyph of the font at 18 points";
@@ -233,8 +246,8 @@ TEST_F(Cim_builder, markers_sized_by_their_line_are_rasterized_large_and_scaled_
   ASSERT_TRUE(plain_points && sized_points);
 
   auto glyph_of = [&](const std::string& n) {
-    return pipeline->textures_manager()->get_symbol_glyph(Sequence_factory::cim_part_glyph_id(n), nullptr,
-                                                          Textures_manager::storage_atlas);
+    return pipeline->textures_manager()->get_symbol_glyph(Sequence_factory::cim_part_glyph_id(n),
+                                                          nullptr, Textures_manager::storage_atlas);
   };
   const auto small = glyph_of(name), large = glyph_of(name + "_sized");
   ASSERT_TRUE(small && large) << "a glyph each: the large one is not stamped on the plain line";
@@ -258,7 +271,8 @@ TEST_F(Cim_builder, markers_sized_by_their_line_are_rasterized_large_and_scaled_
   EXPECT_NEAR(small_quad, quad_width(*plain_points), 1e-3);
   auto four = build(one_part("pin", symbol), line_with_marker_size(4));
   ASSERT_TRUE(four->find(sequence_type_point));
-  const double at_two = quad_width(*sized_points), at_four = quad_width(*four->find(sequence_type_point));
+  const double at_two = quad_width(*sized_points),
+               at_four = quad_width(*four->find(sequence_type_point));
   EXPECT_NEAR(2.0, at_four / at_two, 1e-4);
   EXPECT_LT(at_two, large_quad);
 
@@ -287,12 +301,15 @@ TEST_F(Cim_builder, the_parts_angle_alignment_turns_line_markers_and_texts_with_
   using A = Marker_symbol::Marker_angle_alignment;
   const auto point = std::make_shared<Geometry::Point>(5.0, 5.0);
   const Case cases[] = {
-      {"marker on a line, map", marker_on_line(), line_with_marker_size(0), A::map, sequence_type_point, 1},
-      {"marker on a line, screen", marker_on_line(), line_with_marker_size(0), A::screen, sequence_type_point, 0},
+      {"marker on a line, map", marker_on_line(), line_with_marker_size(0), A::map,
+       sequence_type_point, 1},
+      {"marker on a line, screen", marker_on_line(), line_with_marker_size(0), A::screen,
+       sequence_type_point, 0},
       // Points and multipoints always stand upright on the screen.
       {"marker on a point, map", square_marker(), point, A::map, sequence_type_point, 0},
       {"text on a point, map", text->parts().at(0).symbol, point, A::map, sequence_type_text, 1},
-      {"text on a point, screen", text->parts().at(0).symbol, point, A::screen, sequence_type_text, 0},
+      {"text on a point, screen", text->parts().at(0).symbol, point, A::screen, sequence_type_text,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -21,9 +21,11 @@ namespace mr = Wexo_ostrel::Map_renderer;
 namespace cim = Wexo_ostrel::Cim_rasterizer;
 namespace common = Wexo_ostrel::Common;
 
-const std::string stroke_x = R"({"type":"CIMPointSymbol","symbolLayers":[{"type":"CIMSolidStroke","width":1}]})";
-const std::string marker_y = R"({"type":"CIMPointSymbol","symbolLayers":[{"type":"CIMSimpleMarker","size":3},)"
-                             R"({"type":"CIMTextLayer","text":"t"}]})";
+const std::string stroke_x =
+    R"({"type":"CIMPointSymbol","symbolLayers":[{"type":"CIMSolidStroke","width":1}]})";
+const std::string marker_y =
+    R"({"type":"CIMPointSymbol","symbolLayers":[{"type":"CIMSimpleMarker","size":3},)"
+    R"({"type":"CIMTextLayer","text":"t"}]})";
 
 std::vector<int> layer_types(const cim::Symbol& symbol)
 {
@@ -35,10 +37,12 @@ std::vector<int> layer_types(const cim::Symbol& symbol)
 
 TEST(CIM_symbol, MultiPartDocumentsGiveOnePartPerEntry)
 {
-  const std::string text = R"({"parts":[{"id":"a","extra":{"x":[1,{"y":2}]},"content":[)" + stroke_x + "," +
-                           marker_y + R"(]},{"content":[)" + stroke_x + R"(],"id":"b"},{"id":"empty","content":[]}],)"
+  const std::string text = R"({"parts":[{"id":"a","extra":{"x":[1,{"y":2}]},"content":[)" +
+                           stroke_x + "," + marker_y + R"(]},{"content":[)" + stroke_x +
+                           R"(],"id":"b"},{"id":"empty","content":[]}],)"
                            R"("type":"wexoMultiPartCIMSymbol"})";
-  const auto symbol = std::dynamic_pointer_cast<mr::CIM_symbol>(mr::Symbol_2D::create_from_JSON(text));
+  const auto symbol =
+      std::dynamic_pointer_cast<mr::CIM_symbol>(mr::Symbol_2D::create_from_JSON(text));
   ASSERT_TRUE(symbol);
   // A multi-part document keeps all its parts when written back.
   EXPECT_EQ(symbol->cim_symbol_type(), mr::CIM_symbol::multi_part);
@@ -46,10 +50,12 @@ TEST(CIM_symbol, MultiPartDocumentsGiveOnePartPerEntry)
   EXPECT_EQ(symbol->parts()[0].id, "a");
   // X's layers, then Y's (whose JSON lists the layer drawn last first).
   EXPECT_EQ(layer_types(*symbol->parts()[0].symbol),
-            (std::vector<int>{cim::Symbol_layer::symbol_layer_stroke, cim::Symbol_layer::symbol_layer_text,
+            (std::vector<int>{cim::Symbol_layer::symbol_layer_stroke,
+                              cim::Symbol_layer::symbol_layer_text,
                               cim::Symbol_layer::symbol_layer_marker}));
   EXPECT_EQ(symbol->parts()[1].id, "b");
-  const auto back = std::dynamic_pointer_cast<mr::CIM_symbol>(mr::Symbol_2D::create_from_JSON(symbol->to_JSON()));
+  const auto back =
+      std::dynamic_pointer_cast<mr::CIM_symbol>(mr::Symbol_2D::create_from_JSON(symbol->to_JSON()));
   ASSERT_TRUE(back);
   ASSERT_EQ(back->parts().size(), 2u);
   EXPECT_EQ(back->parts()[1].id, "b");
@@ -62,31 +68,37 @@ TEST(CIM_symbol, WritingKeepsTheLayerOrder)
   mr::add_fill_layer(symbol, {255, 0, 0, 255}, mr::Simple_fill_symbol::Style::solid);
   auto text = std::make_shared<cim::Text_layer>();
   symbol->add_layer(text);
-  mr::add_stroke_layer(symbol, {0, 0, 0, 255}, 1, mr::Simple_line_symbol::Style::solid, cim::Cap_type::Round);
+  mr::add_stroke_layer(symbol, {0, 0, 0, 255}, 1, mr::Simple_line_symbol::Style::solid,
+                       cim::Cap_type::Round);
   auto multi = mr::CIM_symbol::create(mr::CIM_symbol::multi_part);
   multi->append_symbol_part({"p", symbol, nullptr});
   const auto json = multi->to_JSON();
   // Three entries: the fill, the text on its own, the stroke.
-  const auto fill_at = json.find("CIMFill"), text_at = json.find("CIMTextLayer"), stroke_at = json.find("Stroke\"");
+  const auto fill_at = json.find("CIMFill"), text_at = json.find("CIMTextLayer"),
+             stroke_at = json.find("Stroke\"");
   ASSERT_NE(fill_at, std::string::npos);
   ASSERT_NE(text_at, std::string::npos);
   ASSERT_NE(stroke_at, std::string::npos);
   EXPECT_LT(fill_at, text_at);
   EXPECT_LT(text_at, stroke_at);
-  const auto back = std::dynamic_pointer_cast<mr::CIM_symbol>(mr::Symbol_2D::create_from_JSON(json));
+  const auto back =
+      std::dynamic_pointer_cast<mr::CIM_symbol>(mr::Symbol_2D::create_from_JSON(json));
   ASSERT_TRUE(back && back->parts().size() == 1u);
-  EXPECT_EQ(layer_types(*back->parts()[0].symbol),
-            (std::vector<int>{cim::Symbol_layer::symbol_layer_fill, cim::Symbol_layer::symbol_layer_text,
-                              cim::Symbol_layer::symbol_layer_stroke}));
+  EXPECT_EQ(
+      layer_types(*back->parts()[0].symbol),
+      (std::vector<int>{cim::Symbol_layer::symbol_layer_fill, cim::Symbol_layer::symbol_layer_text,
+                        cim::Symbol_layer::symbol_layer_stroke}));
   EXPECT_EQ(mr::CIM_symbol::create(mr::CIM_symbol::multi_part)->to_JSON(), "");
 }
 
 TEST(CIM_symbol, SingleSymbolsAreNamedByTheHashOfTheirText)
 {
-  for (const std::string& text : {stroke_x, std::string(R"({"symbol":{"type":"CIMPointSymbol","symbolLayers":[]},)"
-                                                         R"("type":"CIMSymbolReference"})")}) {
+  for (const std::string& text :
+       {stroke_x, std::string(R"({"symbol":{"type":"CIMPointSymbol","symbolLayers":[]},)"
+                              R"("type":"CIMSymbolReference"})")}) {
     SCOPED_TRACE(text);
-    const auto symbol = std::dynamic_pointer_cast<mr::CIM_symbol>(mr::Symbol_2D::create_from_JSON(text));
+    const auto symbol =
+        std::dynamic_pointer_cast<mr::CIM_symbol>(mr::Symbol_2D::create_from_JSON(text));
     ASSERT_TRUE(symbol);
     EXPECT_EQ(symbol->cim_symbol_type(), mr::CIM_symbol::standard);
     ASSERT_EQ(symbol->parts().size(), 1u);
@@ -120,7 +132,8 @@ TEST(CIM_symbol, TurnedAndHitTestForms)
 {
   auto hatched = std::make_shared<cim::Symbol>();
   mr::add_fill_layer(hatched, {255, 0, 0, 255}, mr::Simple_fill_symbol::Style::cross);
-  mr::add_stroke_layer(hatched, {0, 0, 0, 255}, 2, mr::Simple_line_symbol::Style::dash, cim::Cap_type::Round);
+  mr::add_stroke_layer(hatched, {0, 0, 0, 255}, 2, mr::Simple_line_symbol::Style::dash,
+                       cim::Cap_type::Round);
   auto overrides = std::make_shared<cim::Overrides>();
   overrides->add("m", 1, std::make_unique<cim::Property_val<double>>(3.0));
   auto multi = mr::CIM_symbol::create(mr::CIM_symbol::multi_part);
@@ -169,7 +182,8 @@ TEST(CIM_symbol, HighlightKinds)
   } cases[] = {{{255, 0, 0, 255}, 0, 1}, {{255, 0, 0, 255}, 1, 2}, {{255, 0, 0, 0}, 0, 2}};
   for (const auto& c : cases) {
     auto symbol = std::make_shared<cim::Symbol>();
-    symbol->add_layer(std::make_shared<cim::Fill_layer>(std::make_shared<cim::Solid_pattern>(c.fill)));
+    symbol->add_layer(
+        std::make_shared<cim::Fill_layer>(std::make_shared<cim::Solid_pattern>(c.fill)));
     auto stroke = std::make_shared<cim::Stroke_layer>();
     stroke->m_stroke = std::make_shared<cim::Stroke>(c.stroke_width, cim::Color_RGBA{0, 0, 0, 255},
                                                      cim::Cap_type::Round, cim::Join_type::Round);

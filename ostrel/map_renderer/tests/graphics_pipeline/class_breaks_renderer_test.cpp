@@ -33,7 +33,8 @@ struct Fixture {
     renderer->set_attribute_field("v");
     renderer->set_default_symbol(fallback);
     renderer->set_min_value(0);
-    renderer->set_class_break_infos({{nan, 10, s10, "", ""}, {nan, 20, s20, "", ""}, {nan, 30, s30, "", ""}});
+    renderer->set_class_break_infos(
+        {{nan, 10, s10, "", ""}, {nan, 20, s20, "", ""}, {nan, 30, s30, "", ""}});
   }
 };
 
@@ -44,8 +45,9 @@ TEST(Class_breaks_renderer, values_fall_into_the_breaks_ending_at_their_maximum)
   const struct {
     double value;
     std::shared_ptr<mr::Symbol> expected;
-  } cases[] = {{-1, f.fallback},    {0, f.s10},  {5, f.s10},  {10, f.s10}, {10.0000005, f.s10},
-               {10.5, f.s20},       {30, f.s30}, {31, f.fallback}, {nan, f.fallback}};
+  } cases[] = {{-1, f.fallback}, {0, f.s10},          {5, f.s10},
+               {10, f.s10},      {10.0000005, f.s10}, {10.5, f.s20},
+               {30, f.s30},      {31, f.fallback},    {nan, f.fallback}};
   for (const auto& c : cases)
     EXPECT_EQ(f.renderer->choose(c.value, 0), c.expected) << c.value;
 
@@ -66,15 +68,15 @@ TEST(Class_breaks_renderer, normalisation_changes_the_value_classified)
 {
   Fixture f;
   f.renderer->set_normalization_type(Norm::by_log);
-  EXPECT_EQ(f.renderer->choose(1e15, 0), f.s20);  // 15
-  EXPECT_EQ(f.renderer->choose(-5, 0), f.fallback);  // unchanged, below the minimum
+  EXPECT_EQ(f.renderer->choose(1e15, 0), f.s20);    // 15
+  EXPECT_EQ(f.renderer->choose(-5, 0), f.fallback); // unchanged, below the minimum
   f.renderer->set_normalization_type(Norm::by_percent_of_total);
   f.renderer->set_normalization_total(200);
-  EXPECT_EQ(f.renderer->choose(50, 0), f.s30);  // 25
+  EXPECT_EQ(f.renderer->choose(50, 0), f.s30); // 25
   f.renderer->set_normalization_total(0);
   EXPECT_EQ(f.renderer->choose(15, 0), f.s20);
   f.renderer->set_normalization_type(Norm::by_field);
-  EXPECT_EQ(f.renderer->choose(50, 2), f.s30);  // 25
+  EXPECT_EQ(f.renderer->choose(50, 2), f.s30); // 25
   EXPECT_EQ(f.renderer->choose(15, 0), f.s20);
 }
 
@@ -100,8 +102,10 @@ TEST(Class_breaks_renderer, json_round_trip_keeps_settings_and_breaks)
   f.renderer->set_normalization_field("ignored");
   f.renderer->set_default_label("other");
   const std::string json = f.renderer->to_JSON();
-  EXPECT_NE(json.find(R"("normalizationType":"wexoNormalizeByPercentOfTotal","normalizationTotal":0.10000000000000001)"),
-            std::string::npos)
+  EXPECT_NE(
+      json.find(
+          R"("normalizationType":"wexoNormalizeByPercentOfTotal","normalizationTotal":0.10000000000000001)"),
+      std::string::npos)
       << json;
   EXPECT_EQ(json.find("normalizationField"), std::string::npos);
   const auto read = mr::Class_breaks_renderer::create();
@@ -110,11 +114,13 @@ TEST(Class_breaks_renderer, json_round_trip_keeps_settings_and_breaks)
   EXPECT_EQ(read->normalization_total(), 0.1);
   EXPECT_DOUBLE_EQ(read->epsilon(), 1e-6);
 
-  EXPECT_THROW(read->from_JSON(R"({"normalizationType":"byMagic"})"), Wexo_ostrel::Common::Invalid_argument_exception);
+  EXPECT_THROW(read->from_JSON(R"({"normalizationType":"byMagic"})"),
+               Wexo_ostrel::Common::Invalid_argument_exception);
   EXPECT_THROW(read->from_JSON("[1]"), Wexo_ostrel::Common::Invalid_argument_exception);
   // A reading that fails leaves the renderer as it was.
-  EXPECT_THROW(read->from_JSON(R"({"field":"other","classBreakInfos":[],"normalizationType":"byMagic"})"),
-               Wexo_ostrel::Common::Invalid_argument_exception);
+  EXPECT_THROW(
+      read->from_JSON(R"({"field":"other","classBreakInfos":[],"normalizationType":"byMagic"})"),
+      Wexo_ostrel::Common::Invalid_argument_exception);
   EXPECT_EQ(read->to_JSON(), json);
 
   // A copy clones the default and background symbols and shares the breaks'.
@@ -133,7 +139,8 @@ TEST(Class_breaks_renderer, the_epsilon_follows_the_spacing_and_falls_back_witho
   EXPECT_DOUBLE_EQ(f.renderer->epsilon(), 5e-7);
   // A minimum read after the breaks counts too.
   const auto read = mr::Class_breaks_renderer::create();
-  read->from_JSON(R"({"classBreakInfos":[{"classMaxValue":10},{"classMaxValue":20}],"minValue":8})");
+  read->from_JSON(
+      R"({"classBreakInfos":[{"classMaxValue":10},{"classMaxValue":20}],"minValue":8})");
   EXPECT_DOUBLE_EQ(read->epsilon(), 2e-7);
 
   // One break at the minimum has no spacing: the plain epsilon, so that
@@ -145,7 +152,8 @@ TEST(Class_breaks_renderer, the_epsilon_follows_the_spacing_and_falls_back_witho
   EXPECT_EQ(f.renderer->choose(1000, 0), f.fallback);
 
   // Breaks with a NaN maximum are dropped; the others keep their order.
-  f.renderer->set_class_break_infos({{nan, nan, f.fallback, "", ""}, {nan, 10, f.s10, "", ""}, {nan, 30, f.s30, "", ""}});
+  f.renderer->set_class_break_infos(
+      {{nan, nan, f.fallback, "", ""}, {nan, 10, f.s10, "", ""}, {nan, 30, f.s30, "", ""}});
   std::list<mr::Class_break_info> infos;
   f.renderer->query_class_break_infos(infos);
   ASSERT_EQ(infos.size(), 2u);
@@ -153,4 +161,4 @@ TEST(Class_breaks_renderer, the_epsilon_follows_the_spacing_and_falls_back_witho
   EXPECT_DOUBLE_EQ(f.renderer->epsilon(), 1e-6);
 }
 
-}  // namespace
+} // namespace

@@ -34,8 +34,10 @@ TEST(Composite_symbol, MembersDrawInListOrderWithTheAngle)
     EXPECT_EQ(overrides->get(0).key, 2);
     EXPECT_DOUBLE_EQ(*cim::property_value<double>(overrides->get(0).value.get()), 30);
   }
-  EXPECT_EQ(list[0].first->get_layer(0)->get_symbol_layer_type(), cim::Symbol_layer::symbol_layer_marker);
-  EXPECT_EQ(list[1].first->get_layer(0)->get_symbol_layer_type(), cim::Symbol_layer::symbol_layer_stroke);
+  EXPECT_EQ(list[0].first->get_layer(0)->get_symbol_layer_type(),
+            cim::Symbol_layer::symbol_layer_marker);
+  EXPECT_EQ(list[1].first->get_layer(0)->get_symbol_layer_type(),
+            cim::Symbol_layer::symbol_layer_stroke);
   // Drawing goes through the members: the composite's own symbol is empty.
   EXPECT_EQ(composite->get_internal_symbol(mr::Symbol::display)->get_layer_count(), 0u);
 }
@@ -106,7 +108,8 @@ TEST(Composite_symbol, CopiesShareNoMembers)
   const auto nested_copy = std::static_pointer_cast<mr::Composite_symbol>(copy->get_symbols()[1]);
   EXPECT_NE(nested_copy->get_symbols()[0], nested->get_symbols()[0]);
   marker->set_width(30);
-  EXPECT_FLOAT_EQ(std::static_pointer_cast<mr::Simple_marker_symbol>(copy->get_symbols()[0])->width(), 8);
+  EXPECT_FLOAT_EQ(
+      std::static_pointer_cast<mr::Simple_marker_symbol>(copy->get_symbols()[0])->width(), 8);
 
   auto assigned = mr::Composite_symbol::create();
   *assigned = *composite;

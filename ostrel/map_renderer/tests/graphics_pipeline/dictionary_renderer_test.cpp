@@ -42,7 +42,8 @@ TEST(Dictionary_adapter, finds_dictionaries_by_name_and_keeps_the_folder_with_a_
   EXPECT_EQ(adapter->name(), "mil2525c");
   EXPECT_EQ(adapter->version(), "10.26");
   // Open dictionaries are found by name alone.
-  EXPECT_EQ(mr::Dictionary_adapter::create("mil2525c", "/nowhere")->dictionary(), adapter->dictionary());
+  EXPECT_EQ(mr::Dictionary_adapter::create("mil2525c", "/nowhere")->dictionary(),
+            adapter->dictionary());
   EXPECT_EQ(mr::Dictionary_adapter::create("app6b", folder.path()), nullptr);
 
   const auto over = mr::Dictionary_adapter::create(adapter->dictionary());
@@ -56,7 +57,8 @@ TEST(Dictionary_adapter, names_that_could_reach_other_files_are_refused_before_a
   Dictionary_folder folder({"inside"});
   // A dictionary file one folder up, with an engine registered under the
   // very name that would reach it.
-  const std::string outside = folder.path() + "/../" + "gavlin_outside_" + std::to_string(::getpid());
+  const std::string outside =
+      folder.path() + "/../" + "gavlin_outside_" + std::to_string(::getpid());
   std::ofstream(outside + ".dat") << "";
   const std::string reaching = "../gavlin_outside_" + std::to_string(::getpid());
   renderer_test::rule::Symbol_dictionary::register_rule_engine(reaching, [] {
@@ -64,8 +66,8 @@ TEST(Dictionary_adapter, names_that_could_reach_other_files_are_refused_before_a
     return std::make_shared<Fake_rule_engine>();
   });
   const int made = Fake_rule_engine::made;
-  for (const std::string& name : {reaching, std::string("a/b"), std::string("a\\b"), std::string("..x"),
-                                  std::string("in\0side", 7), std::string()}) {
+  for (const std::string& name : {reaching, std::string("a/b"), std::string("a\\b"),
+                                  std::string("..x"), std::string("in\0side", 7), std::string()}) {
     EXPECT_EQ(mr::Dictionary_adapter::create(name, folder.path()), nullptr) << name;
   }
   EXPECT_EQ(mr::Dictionary_adapter::create("inside", std::string("/tmp\0/x", 7)), nullptr);
@@ -134,7 +136,8 @@ TEST(Dictionary_adapter, parts_share_the_imported_pieces_and_carry_their_own_ove
   EXPECT_FLOAT_EQ(line->parts()[0].scale_factor, 1.0f);
 
   // The target must take parts.
-  EXPECT_THROW(adapter->construct_cim_symbol(attributes, mr::CIM_symbol::create(mr::CIM_symbol::standard), 1),
+  EXPECT_THROW(adapter->construct_cim_symbol(attributes,
+                                             mr::CIM_symbol::create(mr::CIM_symbol::standard), 1),
                cm::Internal_error_exception);
 }
 
@@ -173,7 +176,8 @@ TEST(Dictionary_adapter, label_layers_follow_the_labels_each_symbol_comes_with)
   EXPECT_EQ(plain->parts()[0].symbol->get_layer_count(), 1u);
   const auto& with_label = *labelled->parts()[0].symbol;
   ASSERT_EQ(with_label.get_layer_count(), 2u);
-  const auto* text = dynamic_cast<const Wexo_ostrel::Cim_rasterizer::Text_layer*>(with_label.get_layer(1).get());
+  const auto* text =
+      dynamic_cast<const Wexo_ostrel::Cim_rasterizer::Text_layer*>(with_label.get_layer(1).get());
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->m_identifier, "12");
   EXPECT_EQ(text->m_text, "[uniqueDesignation]");
@@ -206,9 +210,12 @@ TEST(Dictionary_adapter, label_ids_read_as_leading_decimal_integers)
     const char* text;
     bool read;
     std::int32_t value;
-  } cases[] = {{"12", true, 12},   {" 12", true, 12},       {"+7x", true, 7},          {"-3", true, -3},
-               {"", false, 0},     {"x1", false, 0},        {"-", false, 0},           {"2147483647", true, 2147483647},
-               {"2147483648", false, 0}, {"-2147483648", true, -2147483647 - 1}, {"99999999999", false, 0}};
+  } cases[] = {{"12", true, 12},         {" 12", true, 12},
+               {"+7x", true, 7},         {"-3", true, -3},
+               {"", false, 0},           {"x1", false, 0},
+               {"-", false, 0},          {"2147483647", true, 2147483647},
+               {"2147483648", false, 0}, {"-2147483648", true, -2147483647 - 1},
+               {"99999999999", false, 0}};
   for (const auto& c : cases) {
     std::int32_t value = 0;
     EXPECT_EQ(mr::Dictionary_adapter::parse_label_id(c.text, value), c.read) << c.text;
@@ -231,7 +238,7 @@ TEST(Dictionary_adapter, caches_keep_the_most_recently_used_within_their_bound)
   const auto a = build("a");
   build("b");
   EXPECT_EQ(build("a"), a); // a is now the most recent
-  build("c");                // b goes
+  build("c");               // b goes
   EXPECT_EQ(adapter->symbol_cache_size(), 2u);
   EXPECT_EQ(build("a"), a);
   const int before = Fake_rule_engine::constructed;
@@ -265,7 +272,8 @@ TEST(Dictionary_symbol_image, sizes_outside_10_to_10000_and_other_types_give_no_
 TEST(Dictionary_symbol_image, sample_geometries_stay_inside_the_image)
 {
   const auto corners = [](int w, int h) {
-    const auto ring = std::static_pointer_cast<ge::Polygon>(mr::Symbol_draw_helper_dictionary::create_polygon_(w, h));
+    const auto ring = std::static_pointer_cast<ge::Polygon>(
+        mr::Symbol_draw_helper_dictionary::create_polygon_(w, h));
     ge::Envelope_2D e;
     ring->query_envelope(e);
     return e;
@@ -288,8 +296,10 @@ TEST(Dictionary_symbol_image, sample_geometries_stay_inside_the_image)
               64 * 0.7 / (10 * 96.0 / 72) * 96, 1e-3);
   // A 10-point marker fills 70 % of a 64-pixel image; a line that fits is
   // drawn at the map's resolution.
-  EXPECT_NEAR(mr::Symbol_draw_helper_dictionary::drawing_dpi_({-5, -5, 5, 5}, true, 64, 64), 322.56, 1e-2);
-  EXPECT_EQ(mr::Symbol_draw_helper_dictionary::drawing_dpi_({-25, -25, 25, 25}, false, 200, 200), 0.0f);
+  EXPECT_NEAR(mr::Symbol_draw_helper_dictionary::drawing_dpi_({-5, -5, 5, 5}, true, 64, 64), 322.56,
+              1e-2);
+  EXPECT_EQ(mr::Symbol_draw_helper_dictionary::drawing_dpi_({-25, -25, 25, 25}, false, 200, 200),
+            0.0f);
 }
 
 TEST(Dictionary_symbol_image, an_area_symbol_is_drawn_inside_its_sample_ring)
@@ -304,8 +314,8 @@ TEST(Dictionary_symbol_image, an_area_symbol_is_drawn_inside_its_sample_ring)
   ASSERT_EQ(bitmap->height(), 40);
   // Bytes R, G, B, A: alpha is the high byte of the word.
   const auto alpha = [&](int x, int y) { return *bitmap->getAddr32(x, y) >> 24; };
-  EXPECT_GT(alpha(50, 20), 0u);  // the middle is filled
-  EXPECT_EQ(alpha(1, 1), 0u);    // the corners stay clear
+  EXPECT_GT(alpha(50, 20), 0u); // the middle is filled
+  EXPECT_EQ(alpha(1, 1), 0u);   // the corners stay clear
   EXPECT_EQ(alpha(98, 38), 0u);
 }
 
@@ -321,12 +331,15 @@ TEST(Dictionary_renderer, reads_and_writes_its_json)
                               R"("minLabelScale":0,"maxLabelScale":0})");
   EXPECT_EQ(empty->get_symbol(Attribute_graphic::make({{"SIDC", "x"}})), nullptr);
 
-  const auto read = mr::Renderer::create(std::string(R"({"type":"dictionary","dictionaryType":"mil2525c"})"));
+  const auto read =
+      mr::Renderer::create(std::string(R"({"type":"dictionary","dictionaryType":"mil2525c"})"));
   ASSERT_TRUE(read);
-  EXPECT_EQ(read->to_JSON(), R"({"type":"dictionary","dictionaryType":"mil2525c","symbolScaleFactor":1,)"
-                             R"("labelsVisible":true,"minLabelScale":0,"maxLabelScale":0})");
-  const std::string full = R"({"type":"dictionary","description":"units","dictionaryType":"mil2525c","field":"SIDC",)"
-                           R"("symbolScaleFactor":1.5,"labelsVisible":false,"minLabelScale":100000,"maxLabelScale":5000})";
+  EXPECT_EQ(read->to_JSON(),
+            R"({"type":"dictionary","dictionaryType":"mil2525c","symbolScaleFactor":1,)"
+            R"("labelsVisible":true,"minLabelScale":0,"maxLabelScale":0})");
+  const std::string full =
+      R"({"type":"dictionary","description":"units","dictionaryType":"mil2525c","field":"SIDC",)"
+      R"("symbolScaleFactor":1.5,"labelsVisible":false,"minLabelScale":100000,"maxLabelScale":5000})";
   const auto again = mr::Renderer::create(full);
   EXPECT_EQ(again->to_JSON(), full);
   EXPECT_EQ(mr::Renderer::create(again->to_JSON())->to_JSON(), full);
@@ -334,8 +347,10 @@ TEST(Dictionary_renderer, reads_and_writes_its_json)
   const struct {
     const char* json;
     bool visible;
-  } visibility[] = {{R"({"labelsVisible":0})", true}, {R"({"labelsVisible":"no"})", true},
-                    {R"({"labelsVisible":false})", false}, {R"({"labelsVisible":null})", true}};
+  } visibility[] = {{R"({"labelsVisible":0})", true},
+                    {R"({"labelsVisible":"no"})", true},
+                    {R"({"labelsVisible":false})", false},
+                    {R"({"labelsVisible":null})", true}};
   for (const auto& c : visibility) {
     auto renderer = mr::Dictionary_renderer::create();
     renderer->from_JSON(c.json);
@@ -357,7 +372,8 @@ TEST(Dictionary_renderer, reads_and_writes_its_json)
     renderer->from_JSON(R"({"field":"SIDC"})");
     EXPECT_NE(renderer->to_JSON().find(json.substr(1, json.size() - 2)), std::string::npos) << name;
     renderer->set_dictionary(adapter);
-    EXPECT_NE(renderer->to_JSON().find(R"("dictionaryType":"mil2525c")"), std::string::npos) << name;
+    EXPECT_NE(renderer->to_JSON().find(R"("dictionaryType":"mil2525c")"), std::string::npos)
+        << name;
     renderer->set_dictionary(nullptr);
     EXPECT_EQ(renderer->to_JSON().find("dictionaryType"), std::string::npos) << name;
   }

@@ -48,7 +48,8 @@ public:
 
   bool open(const std::string&) override { return true; }
   std::string version() const override { return "10.26"; }
-  Wexo_ostrel::Geometry::Geometry::Geometry_type geometry_type(const rule::Symbol_attributes& a) const override
+  Wexo_ostrel::Geometry::Geometry::Geometry_type
+  geometry_type(const rule::Symbol_attributes& a) const override
   {
     using G = Wexo_ostrel::Geometry::Geometry;
     const std::string kind = text_of(a, "kind");
@@ -70,8 +71,9 @@ public:
     rule::Symbol_pieces pieces;
     pieces.emplace_back(sidc, std::make_shared<rule::Cim_rule_symbol>(json, std::move(labels)));
     if (a.count("frame"))
-      pieces.emplace_back("frame_" + sidc, std::make_shared<rule::Cim_rule_symbol>(stroke_json,
-                                                                                   std::vector<rule::Cim_rule_symbol::Label>{}));
+      pieces.emplace_back("frame_" + sidc,
+                          std::make_shared<rule::Cim_rule_symbol>(
+                              stroke_json, std::vector<rule::Cim_rule_symbol::Label>{}));
     return pieces;
   }
 };

@@ -67,9 +67,9 @@ TEST(Grapheme_metrics, a_line_without_runs_repeats_the_count_before)
 {
   // The complex layout keeps the empty line between two line feeds.
   const auto symbol = dejavu();
-  const auto runs = mr::Complex_layout::create()->layout(symbol->layout_font(), 0, "ab\n\ncd",
-                                                         mr::Text_layout::Horizontal_alignment::left,
-                                                         mr::Text_layout::Vertical_alignment::middle, 4, 0);
+  const auto runs = mr::Complex_layout::create()->layout(
+      symbol->layout_font(), 0, "ab\n\ncd", mr::Text_layout::Horizontal_alignment::left,
+      mr::Text_layout::Vertical_alignment::middle, 4, 0);
   const mr::Grapheme_metrics metrics(runs, symbol->layout_font());
   EXPECT_EQ(metrics.row_ends, (std::vector<std::uint16_t>{2, 2, 4}));
   EXPECT_EQ(metrics.graphemes.size(), 4u);
@@ -79,14 +79,16 @@ TEST(Grapheme_metrics, a_line_without_runs_repeats_the_count_before)
   sparse.runs.erase(std::remove_if(sparse.runs.begin(), sparse.runs.end(),
                                    [](const auto& run) { return run.glyphs.empty(); }),
                     sparse.runs.end());
-  EXPECT_EQ(mr::Grapheme_metrics(sparse, symbol->layout_font()).row_ends, (std::vector<std::uint16_t>{2, 2, 4}));
+  EXPECT_EQ(mr::Grapheme_metrics(sparse, symbol->layout_font()).row_ends,
+            (std::vector<std::uint16_t>{2, 2, 4}));
 }
 
 TEST(Grapheme_metrics, combining_accent_joins_its_base)
 {
   const auto symbol = dejavu();
   const auto alone = mr::calc_grapheme_metrics(*symbol, "eq");
-  const auto joined = mr::calc_grapheme_metrics(*symbol, "eq\xcc\x81"); // q has no precomposed accented form
+  const auto joined =
+      mr::calc_grapheme_metrics(*symbol, "eq\xcc\x81"); // q has no precomposed accented form
   ASSERT_TRUE(alone && joined);
   ASSERT_EQ(joined->graphemes.size(), 2u);
   EXPECT_EQ(joined->row_ends, std::vector<std::uint16_t>{2});
@@ -176,9 +178,10 @@ TEST(Init_text_symbol, simple_symbol_goes_through_its_own_reader)
 TEST(Init_text_symbol, layered_symbol_gives_its_text_layer_font_and_colours)
 {
   auto symbol = dejavu();
-  init(symbol, R"({"type":"CIMTextSymbol","fontFamilyName":"DejaVu Serif","height":11,)"
-               R"("symbol":{"type":"CIMPolygonSymbol","symbolLayers":[)"
-               R"({"type":"CIMFill","pattern":{"type":"CIMSolidPattern","color":[20,40,60,255]}}]}})");
+  init(symbol,
+       R"({"type":"CIMTextSymbol","fontFamilyName":"DejaVu Serif","height":11,)"
+       R"("symbol":{"type":"CIMPolygonSymbol","symbolLayers":[)"
+       R"({"type":"CIMFill","pattern":{"type":"CIMSolidPattern","color":[20,40,60,255]}}]}})");
   EXPECT_EQ(symbol->font_info().family_name, "DejaVu Serif");
   EXPECT_EQ(symbol->font_info().size, 11.0f);
   EXPECT_EQ(symbol->text_info().color.r, 20);

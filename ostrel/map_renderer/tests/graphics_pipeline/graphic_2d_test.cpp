@@ -39,9 +39,10 @@ protected:
 
   std::shared_ptr<mr::Graphic_2D> marker_graphic(double x = 5, double y = 5)
   {
-    auto g = mr::Graphic_2D::create(
-        mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::square, 10, {255, 0, 0, 255}),
-        std::make_shared<geo::Point>(x, y));
+    auto g =
+        mr::Graphic_2D::create(mr::Simple_marker_symbol::create(
+                                   mr::Simple_marker_symbol::Style::square, 10, {255, 0, 0, 255}),
+                               std::make_shared<geo::Point>(x, y));
     g->set_id(7);
     return g;
   }
@@ -90,12 +91,14 @@ TEST_F(Graphic_2D_sequences, shown_only_while_visible_and_in_the_time_extent)
 
 TEST_F(Graphic_2D_sequences, text_visible_hides_only_the_text_of_layered_symbols)
 {
-  auto text = mr::Graphic_2D::create(mr::Text_symbol::create(), std::make_shared<geo::Point>(0.0, 0.0));
+  auto text =
+      mr::Graphic_2D::create(mr::Text_symbol::create(), std::make_shared<geo::Point>(0.0, 0.0));
   std::static_pointer_cast<mr::Text_symbol>(text->symbol())->set_text("Ab");
   build(text);
   ASSERT_TRUE(text->has_sequences());
   text->set_text_visible(false);
-  EXPECT_TRUE(text->multi_sequence()->visible()) << "a plain text symbol is not a symbol's text part";
+  EXPECT_TRUE(text->multi_sequence()->visible())
+      << "a plain text symbol is not a symbol's text part";
 
   // A sequence marked as a layered symbol's text follows text visible.
   auto g = marker_graphic();
@@ -144,7 +147,8 @@ TEST_F(Graphic_2D_sequences, rotations_take_the_short_way_and_angles_stay_in_ran
   struct Case {
     float requested, stored;
   };
-  for (const Case c : {Case{540, 180}, Case{-180, 180}, Case{-540, 180}, Case{190, -170}, Case{-190, 170}}) {
+  for (const Case c :
+       {Case{540, 180}, Case{-180, 180}, Case{-540, 180}, Case{190, -170}, Case{-190, 170}}) {
     Access::rotate_(g, c.requested, {0, 0});
     EXPECT_FLOAT_EQ(g->orientation_angle(), c.stored) << c.requested;
   }
@@ -160,7 +164,8 @@ TEST_F(Graphic_2D_sequences, scaling_applies_the_ratio_and_refuses_unusable_fact
   ASSERT_TRUE(Access::scale_(g, 3.0f, {0, 0}));
   EXPECT_NEAR(corner_length(g), size * 3, 1e-4) << "2 to 3 scales by 1.5";
 
-  for (float bad : {0.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+  for (float bad :
+       {0.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
     EXPECT_FALSE(Access::scale_(g, bad, {0, 0})) << bad;
     EXPECT_FLOAT_EQ(g->scale_factor(), 3.0f);
   }
@@ -195,7 +200,8 @@ TEST_F(Graphic_2D_sequences, transform_applies_only_flagged_items_and_needs_sequ
   t.scale_factor = 2;
   t.alpha = 9;
   t.location = {7, 8};
-  t.flags = mr::Transform_info::angle_flag | mr::Transform_info::scale_flag | mr::Transform_info::alpha_flag;
+  t.flags = mr::Transform_info::angle_flag | mr::Transform_info::scale_flag |
+            mr::Transform_info::alpha_flag;
   // Without sequences nothing is moved, but the state is kept for the
   // sequences built later.
   EXPECT_FALSE(Access::transform_(g, t, {0, 0}));
@@ -206,7 +212,8 @@ TEST_F(Graphic_2D_sequences, transform_applies_only_flagged_items_and_needs_sequ
   EXPECT_FALSE(Access::transform_(bare, t, {0, 0}));
   EXPECT_FLOAT_EQ(bare->orientation_angle(), 0.0f) << "without geometry nothing at all";
 
-  t.flags = mr::Transform_info::angle_flag | mr::Transform_info::scale_flag | mr::Transform_info::alpha_flag;
+  t.flags = mr::Transform_info::angle_flag | mr::Transform_info::scale_flag |
+            mr::Transform_info::alpha_flag;
   t.rotation_angle = 0;
   t.scale_factor = 1;
   t.alpha = 255;
@@ -245,7 +252,8 @@ TEST_F(Graphic_2D_sequences, symbol_offsets_below_a_millionth_are_no_change)
   EXPECT_TRUE(Access::set_symbol_offset_(g, {2, 0}));
   EXPECT_FLOAT_EQ(marker->offset_x(), 2.0f);
 
-  auto line = mr::Graphic_2D::create(mr::Simple_line_symbol::create(), std::make_shared<geo::Point>(0.0, 0.0));
+  auto line = mr::Graphic_2D::create(mr::Simple_line_symbol::create(),
+                                     std::make_shared<geo::Point>(0.0, 0.0));
   EXPECT_FALSE(Access::set_symbol_offset_(line, {2, 2})) << "only markers have an offset";
 }
 
@@ -296,7 +304,8 @@ TEST(Graphic_2D, only_a_point_is_near)
   auto point = mr::Graphic_2D::create(nullptr, std::make_shared<geo::Point>(3.0, 4.0));
   EXPECT_TRUE(point->is_near({0, 0}, 5.0));
   EXPECT_FALSE(point->is_near({0, 0}, 4.99));
-  EXPECT_FALSE(mr::Graphic_2D::create(nullptr, std::make_shared<geo::Envelope>(0, 0, 9, 9))->is_near({1, 1}, 100));
+  EXPECT_FALSE(mr::Graphic_2D::create(nullptr, std::make_shared<geo::Envelope>(0, 0, 9, 9))
+                   ->is_near({1, 1}, 100));
   EXPECT_FALSE(mr::Graphic_2D::create()->is_near({0, 0}, 100));
 }
 

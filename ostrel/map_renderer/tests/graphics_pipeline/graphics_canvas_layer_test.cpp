@@ -17,7 +17,10 @@ using namespace graphics_canvas_test;
 using geo::Envelope_2D;
 using Common_invalid_argument = Wexo_ostrel::Common::Invalid_argument_exception;
 
-std::vector<int> ids_of(std::initializer_list<int> ids) { return std::vector<int>(ids); }
+std::vector<int> ids_of(std::initializer_list<int> ids)
+{
+  return std::vector<int>(ids);
+}
 
 TEST(Graphics_canvas_layer, keeps_graphics_by_draw_index_then_by_storing_order)
 {
@@ -143,7 +146,8 @@ TEST(Graphics_canvas_layer, moving_graphics)
   auto line = std::make_shared<geo::Polyline>();
   line->start_path(0, 0);
   line->line_to(100, 40);
-  const int line_id = layer.add_graphic(mr::Graphic_2D::create(mr::Simple_line_symbol::create(), line));
+  const int line_id =
+      layer.add_graphic(mr::Graphic_2D::create(mr::Simple_line_symbol::create(), line));
   layer.move_graphic(line_id, 500, 500);
   Envelope_2D e;
   layer.get_geometry(line_id)->query_envelope(e);
@@ -172,7 +176,8 @@ TEST(Graphics_canvas_layer, a_move_across_the_wrap_around_lands_in_the_central_w
   ASSERT_EQ(m.running.map->wrap_around_state(), mr::Map::wrap_in_force);
   ASSERT_DOUBLE_EQ(m.running.map->wrap_around_boundary(), 360);
   const int id = m.layer->add_graphic(point_graphic(0, 0, square(4)));
-  for (auto [x, expected] : {std::pair<double, double>{200, -160}, {-200, 160}, {170, 170}, {560, -160}}) {
+  for (auto [x, expected] :
+       {std::pair<double, double>{200, -160}, {-200, 160}, {170, 170}, {560, -160}}) {
     m.layer->move_graphic(id, x, 0);
     auto p = std::dynamic_pointer_cast<geo::Point>(m.layer->get_geometry(id));
     EXPECT_NEAR(p->get_x(), expected, 1e-9) << x;
@@ -234,12 +239,16 @@ TEST(Graphics_canvas_layer, errors)
   EXPECT_EQ(message([&] { layer.replace_graphic(1, nullptr); }), "Graphic must not be null!");
   EXPECT_EQ(message([&] { layer.replace_graphics({}); }), "Graphics map is empty.");
   EXPECT_EQ(message([&] { layer.replace_graphics({{1, nullptr}}); }), "Graphic must not be null!");
-  EXPECT_EQ(message([&] { layer.initialize(nullptr, nullptr, nullptr); }), "Layer has already been initialized!");
+  EXPECT_EQ(message([&] { layer.initialize(nullptr, nullptr, nullptr); }),
+            "Layer has already been initialized!");
   EXPECT_FALSE(layer.has_graphic(12345678));
-  EXPECT_EQ(message([&] { layer.select_graphics(ids_of({12345678}), true); }), "Invalid graphic ID: 12345678");
+  EXPECT_EQ(message([&] { layer.select_graphics(ids_of({12345678}), true); }),
+            "Invalid graphic ID: 12345678");
   // An unbounded window answers yes without looking the id up.
   EXPECT_TRUE(layer.graphic_intersects_time_extent(12345678, mr::Time_extent{}));
-  EXPECT_EQ(message([&] { layer.graphic_intersects_time_extent(12345678, mr::Time_extent{0, 1}); }),
+  EXPECT_EQ(message([&] {
+              layer.graphic_intersects_time_extent(12345678, mr::Time_extent{0, 1});
+            }),
             "Invalid graphic ID!");
 }
 

@@ -65,10 +65,10 @@ void in_fresh_process(const std::function<void()>& body)
   EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
 }
 
-#define CHECK_OR_EXIT(cond, code)                                                             \
-  do {                                                                                        \
-    if (!(cond))                                                                              \
-      std::exit(code);                                                                        \
+#define CHECK_OR_EXIT(cond, code)                                                                  \
+  do {                                                                                             \
+    if (!(cond))                                                                                   \
+      std::exit(code);                                                                             \
   } while (0)
 
 TEST(Graphics_container, IdsStartAtOneAndAreSharedByEveryContainer)
@@ -117,9 +117,12 @@ TEST(Graphics_container, SixtyFourBitIdsOutsideTheRangeNameNoGraphic)
     std::int64_t wide;
     bool valid;
   };
-  const Row rows[] = {{1, true},           {max32, true},
-                      {0, false},          {-1, false},
-                      {4294967297, false}, {std::int64_t{max32} + 1, false},
+  const Row rows[] = {{1, true},
+                      {max32, true},
+                      {0, false},
+                      {-1, false},
+                      {4294967297, false},
+                      {std::int64_t{max32} + 1, false},
                       {std::numeric_limits<std::int64_t>::min(), false}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.wide);

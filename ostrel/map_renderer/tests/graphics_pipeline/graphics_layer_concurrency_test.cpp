@@ -34,12 +34,12 @@ std::shared_ptr<mr::Graphic_2D> graphic_for(int i)
     line->start_path(i % 600, 10);
     line->line_to(i % 600 + 30, 400);
     line->line_to(i % 600 + 10, 460);
-    return mr::Graphic_2D::create(mr::Simple_line_symbol::create({0, 0, 255, 255}, 2,
-                                                                 mr::Simple_line_symbol::Style::solid),
-                                  line);
+    return mr::Graphic_2D::create(
+        mr::Simple_line_symbol::create({0, 0, 255, 255}, 2, mr::Simple_line_symbol::Style::solid),
+        line);
   }
-  return mr::Graphic_2D::create(mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::circle, 5,
-                                                                 {255, 0, 0, 255}),
+  return mr::Graphic_2D::create(mr::Simple_marker_symbol::create(
+                                    mr::Simple_marker_symbol::Style::circle, 5, {255, 0, 0, 255}),
                                 std::make_shared<geo::Point>(i % 640, i % 480));
 }
 

@@ -52,7 +52,8 @@ protected:
     auto fill = mr::Simple_fill_symbol::create();
     fill->set_color({255, 255, 255, 255});
     layer_->add_graphic(mr::Graphic_2D::create(fill, box));
-    EXPECT_TRUE(gavlin_test::wait_until("the layer's builds", [this] { return !layer_->processing_(); }));
+    EXPECT_TRUE(
+        gavlin_test::wait_until("the layer's builds", [this] { return !layer_->processing_(); }));
   }
   void TearDown() override
   {

@@ -33,8 +33,8 @@ public:
 
 std::shared_ptr<mr::Graphic_2D> point_graphic(double x = 0, double y = 0)
 {
-  return mr::Graphic_2D::create(mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::circle, 8,
-                                                                 {0, 0, 255, 255}),
+  return mr::Graphic_2D::create(mr::Simple_marker_symbol::create(
+                                    mr::Simple_marker_symbol::Style::circle, 8, {0, 0, 255, 255}),
                                 std::make_shared<geo::Point>(x, y));
 }
 
@@ -202,7 +202,8 @@ TEST(Graphics_layer, alpha_deltas_are_clamped)
   struct Case {
     int start, delta, expected;
   };
-  for (const Case c : {Case{200, -300, 0}, Case{200, 100, 255}, Case{200, -50, 150}, Case{0, 0, 0}}) {
+  for (const Case c :
+       {Case{200, -300, 0}, Case{200, 100, 255}, Case{200, -50, 150}, Case{0, 0, 0}}) {
     auto g = point_graphic();
     g->set_alpha(std::uint8_t(c.start));
     const int id = layer->add_graphic(g);
@@ -221,7 +222,8 @@ TEST(Graphics_layer, selection_and_the_symbol_drawn)
   l.layer->select_graphics(Ids{}, false);
   EXPECT_TRUE(l.layer->get_selected_graphic_ids().empty()) << "append false unselects first";
 
-  auto selection = mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::x, 12, {0, 255, 0, 255});
+  auto selection =
+      mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::x, 12, {0, 255, 0, 255});
   EXPECT_EQ(l.layer->query_symbol(ia), a->symbol());
   l.layer->set_selection_symbol(selection);
   l.layer->select_graphic(ia, true);
@@ -305,11 +307,8 @@ TEST(Graphics_layer, scale_range_takes_the_stricter_group_limit)
     bool in_range;
   };
   const Case cases[] = {
-      {0, 0, 1000, 500, false},
-      {0, 20000, 1000, 500, false},
-      {5000, 0, 1000, 2000, true},
-      {5000, 0, 1000, 6000, true},
-      {5000, 0, 1000, 900, false},
+      {0, 0, 1000, 500, false},    {0, 20000, 1000, 500, false}, {5000, 0, 1000, 2000, true},
+      {5000, 0, 1000, 6000, true}, {5000, 0, 1000, 900, false},
   };
   for (const Case& c : cases) {
     auto layer = mr::Graphics_layer::create(nullptr);

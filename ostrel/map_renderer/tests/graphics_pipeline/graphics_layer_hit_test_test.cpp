@@ -43,8 +43,9 @@ using Request = std::shared_ptr<mr::Hit_testable::Hit_test_request>;
 
 std::shared_ptr<mr::Simple_marker_symbol> disc(int size)
 {
-  auto m = mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::circle, size,
-                                            Wexo_ostrel::Cim_rasterizer::Color_RGBA{0, 128, 0, 255});
+  auto m =
+      mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::circle, size,
+                                       Wexo_ostrel::Cim_rasterizer::Color_RGBA{0, 128, 0, 255});
   m->set_outline(nullptr);
   return m;
 }
@@ -57,7 +58,10 @@ struct Answer {
   {
     return [this](const Request& r) { promise.set_value(r->results); };
   }
-  bool ready() const { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
+  bool ready() const
+  {
+    return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  }
   Ids get()
   {
     if (future.wait_for(gavlin_test::wait_limit) != std::future_status::ready)
@@ -102,7 +106,8 @@ protected:
   // Waits for the layer's builds, then pulses and draws a frame.
   void frame()
   {
-    EXPECT_TRUE(gavlin_test::wait_until("the layer's builds", [this] { return !layer_->processing_(); }));
+    EXPECT_TRUE(
+        gavlin_test::wait_until("the layer's builds", [this] { return !layer_->processing_(); }));
     for (int i = 0; i < 3; ++i)
       running_.map->on_pulse_();
     running_.map->draw(device_);
@@ -138,7 +143,10 @@ TEST_F(Graphics_layer_hit_test, both_paths_answer_topmost_first)
   struct Case {
     unsigned count;
     Ids expected;
-  } cases[] = {{1, {high}}, {2, {high, later_low}}, {0, {high, later_low, low}}, {3, {high, later_low, low}}};
+  } cases[] = {{1, {high}},
+               {2, {high, later_low}},
+               {0, {high, later_low, low}},
+               {3, {high, later_low, low}}};
   for (const Case& c : cases) {
     EXPECT_EQ(queued(box(100, 75), c.count), c.expected) << "queued, count " << c.count;
     EXPECT_EQ(layer_->hit_test(box(100, 75), c.count), c.expected) << "at once, count " << c.count;
@@ -169,7 +177,8 @@ TEST_F(Graphics_layer_hit_test, fills_lines_and_markers_are_found_by_both_paths)
   path->start_path(from.x, from.y);
   path->line_to(to.x, to.y);
   auto line = mr::Graphic_2D::create(
-      mr::Simple_line_symbol::create({0, 0, 255, 255}, 3, mr::Simple_line_symbol::Style::solid), path);
+      mr::Simple_line_symbol::create({0, 0, 255, 255}, 3, mr::Simple_line_symbol::Style::solid),
+      path);
   line->set_draw_index(1);
   const int line_id = layer_->add_graphic(line);
   const int marker_id = add_disc(130, 75, 2);
@@ -189,7 +198,8 @@ TEST_F(Graphics_layer_hit_test, fills_lines_and_markers_are_found_by_both_paths)
   }
 }
 
-TEST_F(Graphics_layer_hit_test, the_gpu_answers_at_the_next_draw_the_geometric_test_at_the_next_pulse)
+TEST_F(Graphics_layer_hit_test,
+       the_gpu_answers_at_the_next_draw_the_geometric_test_at_the_next_pulse)
 {
   const int id = add_disc(100, 75);
   frame();
@@ -237,7 +247,8 @@ TEST_F(Graphics_layer_hit_test, hidden_bare_and_out_of_time_graphics_are_never_r
   hidden->set_visible(false);
   layer_->add_graphic(hidden);
   layer_->add_graphic(mr::Graphic_2D::create(disc(10), nullptr));
-  const int bare = layer_->add_graphic(mr::Graphic_2D::create(nullptr, std::make_shared<geo::Point>(spot.x, spot.y)));
+  const int bare = layer_->add_graphic(
+      mr::Graphic_2D::create(nullptr, std::make_shared<geo::Point>(spot.x, spot.y)));
   auto late = mr::Graphic_2D::create(disc(10), std::make_shared<geo::Point>(spot.x, spot.y));
   late->set_attribute("t", mr::Variant(500));
   const int late_id = layer_->add_graphic(late);
@@ -284,7 +295,8 @@ TEST_F(Graphics_layer_hit_test, a_request_is_tested_against_a_view_copied_after_
   std::vector<pplx::task<void>> blockers;
   const auto scheduler = Wexo_ostrel::Common::pplx_extensions::normal_scheduler();
   for (int i = 0; i < 16; ++i)
-    blockers.push_back(pplx::create_task([released] { released.wait(); }, pplx::task_options(scheduler)));
+    blockers.push_back(
+        pplx::create_task([released] { released.wait(); }, pplx::task_options(scheduler)));
   Answer first, second;
   layer_->hit_test(box(100, 75), first.callback(), 0);
   layer_->prepare_hit_tests(showing);
@@ -303,7 +315,9 @@ TEST_F(Graphics_layer_hit_test, every_request_is_completed_once_even_unanswered)
   // The map pulses on its own thread, so a geometric request may be
   // answered by a pulse before the layer is hidden or unbound; either way
   // it is completed once, with nothing or with the disc.
-  const auto nothing_or_the_disc = [&](const Ids& ids) { return ids.empty() || ids == Ids{disc_id}; };
+  const auto nothing_or_the_disc = [&](const Ids& ids) {
+    return ids.empty() || ids == Ids{disc_id};
+  };
   frame();
   // Cancelled before its test: still called back, with nothing.
   for (unsigned count : {1u, 2u}) {
@@ -352,7 +366,8 @@ TEST_F(Graphics_layer_hit_test, every_request_is_completed_once_even_unanswered)
   } catch (const Wexo_ostrel::Common::Internal_error_exception& e) {
     EXPECT_STREQ(e.message(), "Graphics layer is not bound to a map");
   }
-  EXPECT_THROW(layer_->hit_test(box(100, 75), [](const Request&) {}, 1),
+  EXPECT_THROW(layer_->hit_test(
+                   box(100, 75), [](const Request&) {}, 1),
                Wexo_ostrel::Common::Internal_error_exception);
 }
 
@@ -364,9 +379,12 @@ TEST_F(Graphics_layer_hit_test, shapes_beyond_the_window_find_nothing_and_huge_o
     EXPECT_EQ(queued(box(5000, -4000, 20), count), Ids{}) << count;
     // A rectangle a million pixels wide around the window still finds what
     // the window shows.
-    EXPECT_EQ(queued(mr::Hit_testable::construct_rect(Point_2D(100, 75), 1000000, 1000000), count), Ids{id})
+    EXPECT_EQ(queued(mr::Hit_testable::construct_rect(Point_2D(100, 75), 1000000, 1000000), count),
+              Ids{id})
         << count;
-    EXPECT_EQ(queued(mr::Hit_testable::construct_circle(Point_2D(100, 75), 1000000), count), Ids{id}) << count;
+    EXPECT_EQ(queued(mr::Hit_testable::construct_circle(Point_2D(100, 75), 1000000), count),
+              Ids{id})
+        << count;
   }
 }
 
@@ -422,7 +440,8 @@ TEST_F(Graphics_layer_hit_test, both_paths_agree_with_the_discs_under_random_box
     bool tie = false;
     std::vector<const Disc*> under;
     for (const Disc& d : discs) {
-      const double dx = std::max(std::fabs(d.x - x) - 2, 0.0), dy = std::max(std::fabs(d.y - y) - 2, 0.0);
+      const double dx = std::max(std::fabs(d.x - x) - 2, 0.0),
+                   dy = std::max(std::fabs(d.y - y) - 2, 0.0);
       const double gap = std::hypot(dx, dy) - d.radius;
       if (std::fabs(gap) < 2.5)
         tie = true;
@@ -482,12 +501,15 @@ TEST_F(Graphics_layer_hit_test_concurrency, requests_from_many_threads_while_gra
       for (unsigned count : {1u, 0u, 3u}) {
         auto once = std::make_shared<std::atomic<bool>>(false);
         ++issued;
-        layer_->hit_test(box(x, y, 12), [&, once](const Request& r) {
-          if (once->exchange(true))
-            ++twice;
-          check(r->results);
-          ++completed;
-        }, count);
+        layer_->hit_test(
+            box(x, y, 12),
+            [&, once](const Request& r) {
+              if (once->exchange(true))
+                ++twice;
+              check(r->results);
+              ++completed;
+            },
+            count);
       }
       check(layer_->hit_test(box(x, y, 12), 2));
       mine.push_back(add_disc(x, y, step % 4));

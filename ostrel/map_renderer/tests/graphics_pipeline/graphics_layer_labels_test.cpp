@@ -44,7 +44,8 @@ protected:
   void TearDown() override { wait_for_sequences(); }
   void wait_for_sequences()
   {
-    EXPECT_TRUE(gavlin_test::wait_until("the layer's sequences", [this] { return !layer->processing_(); }));
+    EXPECT_TRUE(
+        gavlin_test::wait_until("the layer's sequences", [this] { return !layer->processing_(); }));
   }
   bool prepare_at(double scale)
   {
@@ -141,7 +142,8 @@ TYPED_TEST(Graphics_layers_label_source, registers_while_enabled_and_bound_with_
   // Unbinding ends the registration. (An unbind asked for while the GPU
   // layer's update task holds the binding runs when the task lets go.)
   f.running.map->remove_layer(f.running.map->layer_count() - 1);
-  EXPECT_TRUE(gavlin_test::wait_until("the layer to be unbound", [&] { return !layer.is_bound(); }));
+  EXPECT_TRUE(
+      gavlin_test::wait_until("the layer to be unbound", [&] { return !layer.is_bound(); }));
   f.engine->update_labels();
   EXPECT_EQ(f.engine->applied.back(), "remove_source 1");
   layer.add_graphic(text_graphic());

@@ -38,7 +38,8 @@ using Graphics = std::vector<std::shared_ptr<mr::Graphic>>;
 class Probe_layer : public mr::Graphics_layer {
 public:
   Probe_layer() : Graphics_layer(nullptr) {}
-  void queue(const std::shared_ptr<mr::Graphic>& g, std::initializer_list<Sequence_update_type> types)
+  void queue(const std::shared_ptr<mr::Graphic>& g,
+             std::initializer_list<Sequence_update_type> types)
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     for (auto type : types)
@@ -48,8 +49,8 @@ public:
 
 std::shared_ptr<mr::Graphic_2D> marker_at(double x, double y)
 {
-  return mr::Graphic_2D::create(mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::square, 6,
-                                                                 {255, 0, 0, 255}),
+  return mr::Graphic_2D::create(mr::Simple_marker_symbol::create(
+                                    mr::Simple_marker_symbol::Style::square, 6, {255, 0, 0, 255}),
                                 std::make_shared<geo::Point>(x, y));
 }
 
@@ -58,9 +59,9 @@ std::shared_ptr<mr::Graphic_2D> line_across(double y)
   auto line = std::make_shared<geo::Polyline>();
   line->start_path(50, y);
   line->line_to(600, y);
-  return mr::Graphic_2D::create(mr::Simple_line_symbol::create({0, 0, 255, 255}, 3,
-                                                               mr::Simple_line_symbol::Style::solid),
-                                line);
+  return mr::Graphic_2D::create(
+      mr::Simple_line_symbol::create({0, 0, 255, 255}, 3, mr::Simple_line_symbol::Style::solid),
+      line);
 }
 
 testing::AssertionResult wait_until_built(mr::Graphics_layer& layer)
@@ -80,7 +81,8 @@ struct Bound_layer {
   void unbind()
   {
     running.map->remove_layer(1);
-    EXPECT_TRUE(gavlin_test::wait_until("the layer to be unbound", [this] { return !layer->is_bound(); }));
+    EXPECT_TRUE(
+        gavlin_test::wait_until("the layer to be unbound", [this] { return !layer->is_bound(); }));
   }
   std::uint64_t full() const { return layer->build_counts().full; }
   std::uint64_t refreshed() const { return layer->build_counts().scale_dependent; }
@@ -130,7 +132,8 @@ TEST(Graphics_layer_bound, graphics_added_before_binding_are_built_once_bound)
   EXPECT_DOUBLE_EQ(buffer->update_interval_ms(), 40.0);
   Bound_layer other(mr::Graphics_layer::create(nullptr, 2));
   other.bind();
-  EXPECT_TRUE(std::dynamic_pointer_cast<mr::Immediate_graphic_buffer>(other.layer->graphic_buffer()));
+  EXPECT_TRUE(
+      std::dynamic_pointer_cast<mr::Immediate_graphic_buffer>(other.layer->graphic_buffer()));
 }
 
 TEST(Graphics_layer_bound, unbinding_empties_the_queue_and_rebinding_builds_again)
@@ -244,7 +247,8 @@ TEST(Graphics_layer_bound, a_late_picture_rebuilds_exactly_the_graphics_waiting_
   b.layer->bind_to_symbol(a, nullptr);
   // The rebuild is queued from a task of its own: once the two graphics of
   // the picture are rebuilt and the layer is idle, nothing more may follow.
-  ASSERT_TRUE(gavlin_test::wait_until("the picture's graphics rebuilt", [&] { return b.full() >= built + 2; }));
+  ASSERT_TRUE(gavlin_test::wait_until("the picture's graphics rebuilt",
+                                      [&] { return b.full() >= built + 2; }));
   ASSERT_TRUE(wait_until_built(*b.layer));
   EXPECT_EQ(b.full(), built + 2);
 }
@@ -293,11 +297,12 @@ TEST(Graphics_layer_bound, hiding_the_layer_completes_waiting_hit_tests_with_not
   b.bind();
   b.layer->add_graphic(marker_at(320, 240));
   std::promise<std::size_t> done;
-  b.layer->hit_test(mr::Hit_testable::construct_circle(32, 24, 4),
-                    [&](const std::shared_ptr<mr::Hit_testable::Hit_test_request>& r) {
-                      done.set_value(r->results.size());
-                    },
-                    0);
+  b.layer->hit_test(
+      mr::Hit_testable::construct_circle(32, 24, 4),
+      [&](const std::shared_ptr<mr::Hit_testable::Hit_test_request>& r) {
+        done.set_value(r->results.size());
+      },
+      0);
   b.layer->set_visible(false);
   auto answer = done.get_future();
   ASSERT_EQ(answer.wait_for(gavlin_test::wait_limit), std::future_status::ready);

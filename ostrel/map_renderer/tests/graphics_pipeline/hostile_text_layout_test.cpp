@@ -63,8 +63,8 @@ TEST(Hostile_text_layout, mixed_latin_and_hebrew_input_lays_out_without_leaking)
   const std::string text = repeated(unit, std::size_t(1) << (3 * (byte(1) >> 5)));
   ASSERT_EQ(7168u, text.size());
 
-  const auto font = Layout_font_factory::create("DejaVu Serif", size, Layout_engine_font::bold |
-                                                                          Layout_engine_font::italic);
+  const auto font = Layout_font_factory::create(
+      "DejaVu Serif", size, Layout_engine_font::bold | Layout_engine_font::italic);
   ASSERT_TRUE(font);
   const auto layout = Text_layout::create_compatible(text);
   const auto runs = layout->layout(font, halo, text, h, v, metrics, trim, rtl);
@@ -75,7 +75,8 @@ TEST(Hostile_text_layout, mixed_latin_and_hebrew_input_lays_out_without_leaking)
   Grapheme_metrics graphemes(runs, font);
   Label_layout::Positions along;
   for (int i = 0; i < byte(3); ++i)
-    along.push_back({Geometry::Point_2D(8.0 * i, 0.5 * i), Geometry::Point_2D(std::cos(0.1 * i), std::sin(0.1 * i))});
+    along.push_back({Geometry::Point_2D(8.0 * i, 0.5 * i),
+                     Geometry::Point_2D(std::cos(0.1 * i), std::sin(0.1 * i))});
   const auto on_line = Label_layout::create(graphemes, along);
   const auto placed = on_line->layout(font, halo, text, h, v, metrics, trim, rtl);
   EXPECT_TRUE(std::isfinite(placed.width));
@@ -90,7 +91,8 @@ TEST(Hostile_text_layout, mixed_latin_and_hebrew_input_lays_out_without_leaking)
 // only its size.
 TEST(Hostile_text_layout, long_texts_of_alternating_directions_lay_out_in_one_walk)
 {
-  const auto font = Layout_font_factory::create("DejaVu Sans", 12, Layout_engine_font::anti_aliased);
+  const auto font =
+      Layout_font_factory::create("DejaVu Sans", 12, Layout_engine_font::anti_aliased);
   const auto layout = Complex_layout::create();
   const std::string unit = "abc \xD7\x90\xD7\x91\xD7\x92 def ";
   const auto one = layout->layout(font, 0, unit, Info::left, Info::baseline, 2, 0);
@@ -111,5 +113,6 @@ TEST(Hostile_text_layout, long_texts_of_alternating_directions_lay_out_in_one_wa
   // Lines count together: two lines of 40,000 graphemes each are over it.
   const std::string two_lines = std::string(40000, 'x') + "\xD7\x90\n" + std::string(40000, 'y');
   EXPECT_TRUE(layout->layout(font, 0, two_lines, Info::left, Info::baseline, 4, 0).runs.empty());
-  EXPECT_FALSE(layout->layout(font, 0, two_lines.substr(0, 40002), Info::left, Info::baseline, 4, 0).runs.empty());
+  EXPECT_FALSE(layout->layout(font, 0, two_lines.substr(0, 40002), Info::left, Info::baseline, 4, 0)
+                   .runs.empty());
 }

@@ -518,7 +518,8 @@ TEST_F(Label_layer_test, a_cancelled_step_stops_before_its_next_label_and_the_re
       if (!armed.exchange(false))
         return;
       pausing = std::thread([this] { layer->on_map_pause_(); });
-      EXPECT_TRUE(gavlin_test::wait_until("the pause to reach the layer", [this] { return layer->stopping(); }));
+      EXPECT_TRUE(gavlin_test::wait_until("the pause to reach the layer",
+                                          [this] { return layer->stopping(); }));
     };
     ids.push_back(layer->add_graphic(g));
   }

@@ -27,8 +27,9 @@ std::shared_ptr<Layout_engine_font> dejavu()
 
 Text_layout::Glyph_runs shaped(const std::string& text, Text_layout::Layout_metrics level = 4)
 {
-  return Text_layout::create_compatible(text)->layout(dejavu(), 0, text, Text_layout::Horizontal_alignment::left,
-                                                      Text_layout::Vertical_alignment::baseline, level, 0);
+  return Text_layout::create_compatible(text)->layout(
+      dejavu(), 0, text, Text_layout::Horizontal_alignment::left,
+      Text_layout::Vertical_alignment::baseline, level, 0);
 }
 
 Label_layout::Positions along(double degrees, int count, double step = 10)
@@ -36,16 +37,17 @@ Label_layout::Positions along(double degrees, int count, double step = 10)
   const double a = degrees * M_PI / 180;
   Label_layout::Positions positions;
   for (int i = 0; i < count; ++i)
-    positions.push_back({Point_2D(step * i * std::cos(a), step * i * std::sin(a)), Point_2D(std::cos(a), std::sin(a))});
+    positions.push_back({Point_2D(step * i * std::cos(a), step * i * std::sin(a)),
+                         Point_2D(std::cos(a), std::sin(a))});
   return positions;
 }
 
-Text_layout::Glyph_runs placed(const Grapheme_metrics& metrics, const Label_layout::Positions& positions,
-                               const std::string& text)
+Text_layout::Glyph_runs placed(const Grapheme_metrics& metrics,
+                               const Label_layout::Positions& positions, const std::string& text)
 {
   return Label_layout::create(metrics, positions)
-      ->layout(dejavu(), 0, text, Text_layout::Horizontal_alignment::left, Text_layout::Vertical_alignment::baseline,
-               4, 0);
+      ->layout(dejavu(), 0, text, Text_layout::Horizontal_alignment::left,
+               Text_layout::Vertical_alignment::baseline, 4, 0);
 }
 
 } // namespace
@@ -91,8 +93,9 @@ TEST(Label_layout, runs_and_positions_that_do_not_fit_are_handled_without_readin
   // Runs without grapheme flags: the plain layout of the text.
   const Grapheme_metrics level_two(shaped(text, 2), dejavu());
   const auto plain = placed(level_two, along(45, 4), text);
-  const auto expected = Simple_layout::create()->layout(dejavu(), 0, text, Text_layout::Horizontal_alignment::left,
-                                                        Text_layout::Vertical_alignment::baseline, 4, 0);
+  const auto expected =
+      Simple_layout::create()->layout(dejavu(), 0, text, Text_layout::Horizontal_alignment::left,
+                                      Text_layout::Vertical_alignment::baseline, 4, 0);
   ASSERT_EQ(expected.runs.size(), plain.runs.size());
   EXPECT_EQ(expected.runs[0].positions, plain.runs[0].positions);
   EXPECT_EQ(expected.width, plain.width);
@@ -123,7 +126,7 @@ TEST(Label_layout, measures_the_shaped_runs_not_the_bytes)
 {
   // Two-byte letters: a byte-by-byte sum would count glyph 0 twice or
   // miss the letters entirely.
-  const std::string text = "\xC3\xA9t\xC3\xA9";  // "été"
+  const std::string text = "\xC3\xA9t\xC3\xA9"; // "été"
   const Grapheme_metrics metrics(shaped(text), dejavu());
   const auto box = Label_layout::create(metrics, along(0, 3))
                        ->measure(dejavu(), 0, text, Text_layout::Horizontal_alignment::left,

@@ -38,7 +38,10 @@ Class name_class(int priority = 1)
   return cls;
 }
 
-std::shared_ptr<geo::Point> at(double x, double y) { return std::make_shared<geo::Point>(x, y); }
+std::shared_ptr<geo::Point> at(double x, double y)
+{
+  return std::make_shared<geo::Point>(x, y);
+}
 
 // A square ring of side `size` map units with its lower left corner at x, y.
 void add_square(geo::Polygon& polygon, double x, double y, double size)
@@ -180,8 +183,8 @@ const Case cases[] = {
      {"Twin"}},
     {"polygon_parts_each_labelled",
      [](Labels_end_to_end& t) {
-       two_part_polygon(t.labelled_layer({with_duplicates(
-                            area_class(), L::Label_class::remove_duplicates_none)}),
+       two_part_polygon(t.labelled_layer({with_duplicates(area_class(),
+                                                          L::Label_class::remove_duplicates_none)}),
                         "Isles");
      },
      {"Isles", "Isles"}},
@@ -193,10 +196,13 @@ const Case cases[] = {
      },
      {"Isles"}},
     // What keeps a class's labels off the map, and what does not.
-    {"shown", [](Labels_end_to_end& t) { far_pair(t.labelled_layer({name_class()}), "Alder", "Birch"); },
+    {"shown",
+     [](Labels_end_to_end& t) { far_pair(t.labelled_layer({name_class()}), "Alder", "Birch"); },
      {"Alder", "Birch"}},
     {"class_hidden",
-     [](Labels_end_to_end& t) { far_pair(t.labelled_layer({hidden(name_class())}), "Alder", "Birch"); },
+     [](Labels_end_to_end& t) {
+       far_pair(t.labelled_layer({hidden(name_class())}), "Alder", "Birch");
+     },
      {}},
     {"where_clause",
      [](Labels_end_to_end& t) {
@@ -215,7 +221,10 @@ const Case cases[] = {
      {"Alder", "Birch"}},
 };
 
-void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Case& c, std::ostream* out)
+{
+  *out << c.name;
+}
 
 class Label_class_settings : public Labels_end_to_end, public testing::WithParamInterface<Case> {};
 
@@ -231,8 +240,8 @@ INSTANTIATE_TEST_SUITE_P(Real_engine, Label_class_settings, testing::ValuesIn(ca
 
 TEST_F(Labels_end_to_end, a_label_moved_by_alternative_positions_does_not_cover_the_other)
 {
-  const auto layer = labelled_layer(
-      {with_deconfliction(L::Label_class::deconfliction_alternative_positions)});
+  const auto layer =
+      labelled_layer({with_deconfliction(L::Label_class::deconfliction_alternative_positions)});
   crowded_pair(layer, "AAAA", "BBBB");
   pulse_until_settled();
   const std::vector<Shown_label> labels_shown = shown();

@@ -165,7 +165,8 @@ TEST(Labels_draw, a_sloped_label_along_a_line_is_drawn_above_it_in_reading_order
 
   // Each lit pixel's centre along the line (t) and above it (n), in pixels
   // with y up.
-  const geo::Point_2D start(from.x / 10, from.y / 10), u(std::cos(a), std::sin(a)), normal(-u.y, u.x);
+  const geo::Point_2D start(from.x / 10, from.y / 10), u(std::cos(a), std::sin(a)),
+      normal(-u.y, u.x);
   struct Lit {
     double t, n;
   };
@@ -177,7 +178,8 @@ TEST(Labels_draw, a_sloped_label_along_a_line_is_drawn_above_it_in_reading_order
       picture += on ? '#' : '.';
       if (!on)
         continue;
-      const geo::Point_2D p(x + 0.5 - start.x, map_renderer_test::gl_host_height - y - 0.5 - start.y);
+      const geo::Point_2D p(x + 0.5 - start.x,
+                            map_renderer_test::gl_host_height - y - 0.5 - start.y);
       lit.push_back({p.x * u.x + p.y * u.y, p.x * normal.x + p.y * normal.y});
     }
     picture += '\n';

@@ -85,7 +85,8 @@ TEST_F(Labels_after_changes, removing_a_graphic_frees_the_place_its_point_held)
   auto cls = label_test::json_class("names.json");
   cls->set_deconfliction_type(L::Label_class::deconfliction_fixed_position);
   const auto layer = labelled_layer({cls});
-  const int blocker = layer->add_graphic(named(std::make_shared<geo::Point>(3300, 2460), dot(), "Short"));
+  const int blocker =
+      layer->add_graphic(named(std::make_shared<geo::Point>(3300, 2460), dot(), "Short"));
   pulse_until_settled();
   layer->add_graphic(named(std::make_shared<geo::Point>(3200, 2400), dot(), "Long name"));
   pulse_until_settled();

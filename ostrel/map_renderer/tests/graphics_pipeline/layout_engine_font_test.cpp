@@ -86,13 +86,12 @@ TEST(Layout_font_factory, descriptors_are_equal_exactly_when_their_size_steps_ar
     Font::Style b_style;
     bool equal;
   } cases[] = {
-      {"sans", 10.2f, 16, "sans", 10.4f, 16, true},    // both 20 half pixels
-      {"sans", 10.4f, 16, "sans", 10.6f, 16, false},   // 20 and 21
-      {"sans", 10.49f, 16, "sans", 10.5f, 16, false},  // 0.01 apart, across a step
-      {"sans", 10.0f, 16, "sans", 10.0f, 17, false},
-      {"sans", 10.0f, 16, "Sans", 10.0f, 16, false},
-      {"sans", NAN, 0, "sans", NAN, 0, true},          // a key always equals itself
-      {"sans", -3.0f, 0, "sans", 0.2f, 0, true},       // out of range counts as step 0
+      {"sans", 10.2f, 16, "sans", 10.4f, 16, true},   // both 20 half pixels
+      {"sans", 10.4f, 16, "sans", 10.6f, 16, false},  // 20 and 21
+      {"sans", 10.49f, 16, "sans", 10.5f, 16, false}, // 0.01 apart, across a step
+      {"sans", 10.0f, 16, "sans", 10.0f, 17, false},  {"sans", 10.0f, 16, "Sans", 10.0f, 16, false},
+      {"sans", NAN, 0, "sans", NAN, 0, true},    // a key always equals itself
+      {"sans", -3.0f, 0, "sans", 0.2f, 0, true}, // out of range counts as step 0
   };
   for (const auto& c : cases) {
     const Font::Descriptor a = descriptor(c.a_name, c.a_size, c.a_style);
@@ -137,7 +136,8 @@ TEST(Layout_font_factory, tables_are_read_once_per_face_for_all_sizes)
   int loads = 0;
   auto loader = [&](std::uint32_t tag) {
     ++loads;
-    return Font::Font_table{tag, tag == 1 ? std::vector<std::uint8_t>{1, 2, 3} : std::vector<std::uint8_t>{}};
+    return Font::Font_table{tag, tag == 1 ? std::vector<std::uint8_t>{1, 2, 3}
+                                          : std::vector<std::uint8_t>{}};
   };
   Font::Descriptor small{"table test face", 10, 0, 0}, large{"table test face", 30, 0, 0};
   const auto* a = Layout_font_factory::get_table(small, 1, loader);
@@ -195,7 +195,8 @@ TEST(Skia_font, faces_metrics_and_single_glyph_bitmaps)
 
   // A family the platform lacks falls back to the default face, regular
   // whatever the bold and italic flags asked.
-  auto missing = Layout_font_factory::create("No Such Family Anywhere", 20, Font::bold | Font::italic);
+  auto missing =
+      Layout_font_factory::create("No Such Family Anywhere", 20, Font::bold | Font::italic);
   auto regular = Layout_font_factory::create(SkTypeface::RefDefault()->familyName(), 20, 0);
   EXPECT_EQ(missing->glyph_metrics(missing->mapCharToGlyph('m')).advance,
             regular->glyph_metrics(regular->mapCharToGlyph('m')).advance);
@@ -244,7 +245,9 @@ TEST(Skia_font, metrics_and_tables_match_the_face_file)
     ASSERT_EQ(rows.count("unitsPerEm"), 1u);
 
     const float size = 24;
-    const auto make = [&](float at) { return Layout_font_factory::create(face.family, at, Font::anti_aliased); };
+    const auto make = [&](float at) {
+      return Layout_font_factory::create(face.family, at, Font::anti_aliased);
+    };
     auto font = make(size);
     const float upem = float(rows["unitsPerEm"].first);
     const float s = size / upem;
@@ -252,7 +255,9 @@ TEST(Skia_font, metrics_and_tables_match_the_face_file)
     EXPECT_NEAR(font->ascent(), float(rows["hhea.ascender"].first) * s, 1e-3);
     EXPECT_NEAR(font->descender(), float(rows["hhea.descender"].first) * s, 1e-3);
     EXPECT_NEAR(font->line_spacing(),
-                float(rows["hhea.ascender"].first - rows["hhea.descender"].first + rows["hhea.lineGap"].first) * s,
+                float(rows["hhea.ascender"].first - rows["hhea.descender"].first +
+                      rows["hhea.lineGap"].first) *
+                    s,
                 1e-3);
     EXPECT_EQ(font->getLeading(), int(float(rows["hhea.lineGap"].first) * s));
 
@@ -323,7 +328,8 @@ TEST(Layout_font_factory, table_cache_keeps_the_faces_of_live_fonts)
   // The live font's face kept its bytes where they were.
   EXPECT_EQ(font->getFontTable(tag("head")), head);
   EXPECT_EQ(*head, copy);
-  const auto runs = Complex_layout::create()->layout(font, 0, "caf\xC3\xA9", Info::left, Info::baseline, 1, 0);
+  const auto runs =
+      Complex_layout::create()->layout(font, 0, "caf\xC3\xA9", Info::left, Info::baseline, 1, 0);
   ASSERT_EQ(runs.runs.size(), 1u);
   EXPECT_EQ(runs.runs[0].glyph_count(), 4);
 }
@@ -345,17 +351,18 @@ TEST(Skia_font, transparent_text_draws_nothing_and_one_run_starts_at_the_first_p
   Info info;
   info.text_color.a = 0;
   info.halo_color.a = 0;
-  auto nothing = physical->draw_glyphs(info, 15, SkSize{60, 40}, SkPoint{2, 25}, glyphs, positions, nullptr, 2);
+  auto nothing = physical->draw_glyphs(info, 15, SkSize{60, 40}, SkPoint{2, 25}, glyphs, positions,
+                                       nullptr, 2);
   ASSERT_TRUE(nothing && !nothing->isNull());
   EXPECT_EQ(0, inked(*nothing));
 
   // Flag 0x100: one run from origin + the first position, the same pixels
   // as the run drawn without positions from there.
   info.text_color = {0, 0, 0, 255};
-  auto run = physical->draw_glyphs(info, Physical_font::text | Physical_font::single_run, SkSize{60, 40},
-                                   SkPoint{2, 25}, glyphs, positions, nullptr, 2);
-  auto moved = physical->draw_glyphs(info, Physical_font::text, SkSize{60, 40}, SkPoint{9, 28}, glyphs, nullptr,
-                                     nullptr, 2);
+  auto run = physical->draw_glyphs(info, Physical_font::text | Physical_font::single_run,
+                                   SkSize{60, 40}, SkPoint{2, 25}, glyphs, positions, nullptr, 2);
+  auto moved = physical->draw_glyphs(info, Physical_font::text, SkSize{60, 40}, SkPoint{9, 28},
+                                     glyphs, nullptr, nullptr, 2);
   ASSERT_GT(inked(*run), 20);
   bool same = true;
   for (int y = 0; y < 40 && same; ++y)
@@ -380,28 +387,32 @@ TEST(Layout_font_factory_concurrency, fonts_and_tables_from_eight_threads)
   // HarfBuzz builds its list of languages on first use, published with
   // atomics ThreadSanitizer cannot see inside the uninstrumented library;
   // one layout here builds it before the threads start.
-  Complex_layout::create()->layout(Layout_font_factory::create("DejaVu Sans", 12.0f, Font::anti_aliased), 0,
-                                   "\xD8\xA8\xD9\x8A\xD8\xAA ab", Info::left, Info::baseline, 4, 0);
+  Complex_layout::create()->layout(
+      Layout_font_factory::create("DejaVu Sans", 12.0f, Font::anti_aliased), 0,
+      "\xD8\xA8\xD9\x8A\xD8\xAA ab", Info::left, Info::baseline, 4, 0);
   std::vector<std::thread> threads;
   for (int t = 0; t < threads_n; ++t)
     threads.emplace_back([&, t] {
       Seen& mine = seen[std::size_t(t)];
       for (int r = 0; r < rounds; ++r) {
-        auto font = Layout_font_factory::create("DejaVu Sans", 12.0f + float(r % 4), Font::anti_aliased);
+        auto font =
+            Layout_font_factory::create("DejaVu Sans", 12.0f + float(r % 4), Font::anti_aliased);
         if (r < 4) {
           mine.fonts.push_back(font);
           for (std::uint32_t g : tags)
             mine.tables.push_back(font->getFontTable(g));
         }
-        mine.widths.push_back(Complex_layout::create()
-                                  ->layout(font, 0, "\xD8\xA8\xD9\x8A\xD8\xAA ab", Info::left,
-                                           Info::baseline, 4, 0)
-                                  .width);
+        mine.widths.push_back(
+            Complex_layout::create()
+                ->layout(font, 0, "\xD8\xA8\xD9\x8A\xD8\xAA ab", Info::left, Info::baseline, 4, 0)
+                .width);
         Layout_font_factory::create("DejaVu Sans", 600.0f + float(t * rounds + r), 0)
             ->mapCharToGlyph('a');
         Layout_font_factory::get_table(
             Font::Descriptor{"threaded face " + std::to_string(t * rounds + r), 10, 0, 0}, 1,
-            [](std::uint32_t g) { return Font::Font_table{g, {1}}; });
+            [](std::uint32_t g) {
+              return Font::Font_table{g, {1}};
+            });
       }
     });
   for (auto& th : threads)
@@ -426,7 +437,7 @@ TEST(Layout_engine_font_concurrency, glyph_ids_and_metrics_from_eight_threads)
   std::vector<std::uint32_t> code_points;
   for (std::uint32_t c = 0x20; c < 0x600; c += 3)
     code_points.push_back(c);
-  code_points.push_back(0x1F600);  // beyond the basic plane: the map, not the pages
+  code_points.push_back(0x1F600); // beyond the basic plane: the map, not the pages
   struct Seen {
     std::vector<std::uint32_t> glyphs;
     std::vector<float> advances, heights;

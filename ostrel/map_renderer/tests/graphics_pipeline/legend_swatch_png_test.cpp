@@ -76,7 +76,8 @@ std::vector<unsigned char> straight_rgba(const SkBitmap& bitmap)
     for (int x = 0; x < bitmap.width(); ++x, p += 4) {
       const unsigned a = p[3];
       for (int c = 0; c < 3; ++c)
-        out.push_back(a == 0 ? 0 : static_cast<unsigned char>(std::min(255u, (p[c] * 255u + a / 2) / a)));
+        out.push_back(
+            a == 0 ? 0 : static_cast<unsigned char>(std::min(255u, (p[c] * 255u + a / 2) / a)));
       out.push_back(static_cast<unsigned char>(a));
     }
   }
@@ -103,8 +104,8 @@ std::vector<unsigned char> premultiplied_rgba(const SkBitmap& bitmap)
 }
 
 // Every channel within one level; the first few that are not are reported.
-void expect_within_one_level(const std::vector<unsigned char>& ours, const std::vector<unsigned char>& theirs,
-                             int width)
+void expect_within_one_level(const std::vector<unsigned char>& ours,
+                             const std::vector<unsigned char>& theirs, int width)
 {
   ASSERT_EQ(ours.size(), theirs.size());
   int reported = 0;
@@ -112,8 +113,8 @@ void expect_within_one_level(const std::vector<unsigned char>& ours, const std::
     if (std::abs(int(ours[i]) - int(theirs[i])) <= 1)
       continue;
     const std::size_t pixel = i / 4;
-    ADD_FAILURE() << "pixel (" << pixel % width << ", " << pixel / width << ") channel " << "RGBA"[i % 4]
-                  << ": ours " << int(ours[i]) << ", reference " << int(theirs[i]);
+    ADD_FAILURE() << "pixel (" << pixel % width << ", " << pixel / width << ") channel "
+                  << "RGBA"[i % 4] << ": ours " << int(ours[i]) << ", reference " << int(theirs[i]);
     if (++reported == 8)
       return;
   }
@@ -140,7 +141,9 @@ const std::vector<Swatch_case>& swatch_cases()
   using Fill = mr::Simple_fill_symbol;
   static const std::vector<Swatch_case> cases = {
       {"circle", geo::Geometry::enum_point,
-       [] { return Marker::create(Marker::Style::circle, 9, Color{200, 30, 40, 160}); }},
+       [] {
+         return Marker::create(Marker::Style::circle, 9, Color{200, 30, 40, 160});
+       }},
       {"square_outlined", geo::Geometry::enum_point,
        [] {
          auto marker = Marker::create(Marker::Style::square, 8, Color{40, 90, 220, 255});
@@ -148,7 +151,9 @@ const std::vector<Swatch_case>& swatch_cases()
          return marker;
        }},
       {"dashed_line", geo::Geometry::enum_polyline,
-       [] { return Line::create(Color{20, 140, 60, 255}, 2, Line::Style::dash); }},
+       [] {
+         return Line::create(Color{20, 140, 60, 255}, 2, Line::Style::dash);
+       }},
       {"solid_fill_outlined", geo::Geometry::enum_polygon,
        [] {
          auto fill = Fill::create();
@@ -186,7 +191,8 @@ struct Swatch_size {
 std::string file_name(const Swatch_case& c, const Swatch_size& s)
 {
   std::ostringstream name;
-  name << c.name << '_' << s.width << 'x' << s.height << '_' << int(s.dpi == 0 ? 96 : s.dpi) << ".png";
+  name << c.name << '_' << s.width << 'x' << s.height << '_' << int(s.dpi == 0 ? 96 : s.dpi)
+       << ".png";
   return name.str();
 }
 
@@ -203,7 +209,8 @@ TEST(Legend_swatch, MatchesAnIndependentDecodeOfItsPng)
     for (const auto& s : swatch_sizes) {
       const std::string name = file_name(c, s);
       SCOPED_TRACE(name);
-      const auto swatch = c.make()->get_legend_swatch(c.type, s.width, s.height, s.background, s.dpi);
+      const auto swatch =
+          c.make()->get_legend_swatch(c.type, s.width, s.height, s.background, s.dpi);
       ASSERT_TRUE(swatch);
       if (write_to) {
         ASSERT_TRUE(hal::Image_ARGB_32::create(swatch)->save(std::string(write_to) + "/" + name));
@@ -221,12 +228,13 @@ TEST(Legend_swatch, MatchesAnIndependentDecodeOfItsPng)
       // Our decoder reads the committed file as the other one does
       // (compared premultiplied, the form ours keeps).
       const std::string bytes = read_file(data_folder + name);
-      const auto decoded = hal::Image_ARGB_32::create(bytes.data(), static_cast<unsigned>(bytes.size()));
+      const auto decoded =
+          hal::Image_ARGB_32::create(bytes.data(), static_cast<unsigned>(bytes.size()));
       ASSERT_TRUE(decoded && decoded->has_data());
       ASSERT_EQ(decoded->width(), reference.width);
       ASSERT_EQ(decoded->height(), reference.height);
-      expect_within_one_level(premultiplied_rgba(*decoded->sk_bitmap()), premultiplied_rgba(reference.rgba),
-                              reference.width);
+      expect_within_one_level(premultiplied_rgba(*decoded->sk_bitmap()),
+                              premultiplied_rgba(reference.rgba), reference.width);
     }
   }
 }
@@ -247,8 +255,8 @@ TEST(Picture_marker_symbol, InlinePictureReadsAsAnIndependentDecoderReadsIt)
   EXPECT_FLOAT_EQ(symbol->height(), reference.height * 0.75f);
   ASSERT_EQ(image->width(), reference.width);
   ASSERT_EQ(image->height(), reference.height);
-  expect_within_one_level(premultiplied_rgba(*image->sk_bitmap()), premultiplied_rgba(reference.rgba),
-                          reference.width);
+  expect_within_one_level(premultiplied_rgba(*image->sk_bitmap()),
+                          premultiplied_rgba(reference.rgba), reference.width);
 }
 
 } // namespace

@@ -89,7 +89,8 @@ TEST(Legend_swatch, RefusesUnknownTypesAndUnboundedSizes)
     EXPECT_STREQ(e.message(), "Invalid geometry type.");
   }
   for (const auto& size : {std::pair<int, int>{0, 10}, {10, -1}, {4097, 10}, {10, 100000}})
-    EXPECT_THROW((void)line->get_legend_swatch(geo::Geometry::enum_polyline, size.first, size.second, white, 0),
+    EXPECT_THROW((void)line->get_legend_swatch(geo::Geometry::enum_polyline, size.first,
+                                               size.second, white, 0),
                  common::Invalid_argument_exception);
   EXPECT_TRUE(line->get_legend_swatch(geo::Geometry::enum_polyline, 4096, 1, white, 0));
 }
@@ -368,8 +369,8 @@ TEST(Legend_swatch, DrawnIntoACallersBitmapAsIntoItsOwnLeavingThePaddingAlone)
       {outlined, geo::Geometry::enum_polygon, white},
       {outlined, geo::Geometry::enum_envelope, {0, 0, 0, 0}},
       {Line::create(red, 3, Line::Style::dash), geo::Geometry::enum_polyline, {10, 200, 30, 128}},
-      {mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::circle, 9, red), geo::Geometry::enum_point,
-       white},
+      {mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::circle, 9, red),
+       geo::Geometry::enum_point, white},
       {two_colour_picture(), geo::Geometry::enum_multi_point, {0, 0, 0, 0}},
   };
   const int width = 23, height = 17;
@@ -400,8 +401,9 @@ TEST(Legend_swatch, DrawnIntoACallersBitmapAsIntoItsOwnLeavingThePaddingAlone)
   }
   SkBitmap without_pixels;
   without_pixels.setConfig(SkBitmap::kARGB_8888_Config, 8, 8);
-  EXPECT_THROW(mr::draw_legend_swatch(*line, without_pixels, geo::Geometry::enum_polyline, white, 0),
-               common::Invalid_argument_exception);
+  EXPECT_THROW(
+      mr::draw_legend_swatch(*line, without_pixels, geo::Geometry::enum_polyline, white, 0),
+      common::Invalid_argument_exception);
 }
 
 // Swatches of one size follow each other in a legend, and their sample
@@ -414,7 +416,10 @@ struct Swatch_request {
   int width, height;
   float dpi;
 
-  std::shared_ptr<SkBitmap> draw() const { return symbol->get_legend_swatch(type, width, height, white, dpi); }
+  std::shared_ptr<SkBitmap> draw() const
+  {
+    return symbol->get_legend_swatch(type, width, height, white, dpi);
+  }
 };
 
 struct Swatch_requests {
@@ -437,8 +442,8 @@ struct Swatch_requests {
         {Line::create(red, 2, Line::Style::dash), geo::Geometry::enum_polyline, 64, 64, 0},
         {Line::create(red, 6, Line::Style::solid), geo::Geometry::enum_line, 64, 64, 0},
         {Line::create(red, 6, Line::Style::solid), geo::Geometry::enum_polyline, 40, 20, 0},
-        {mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::circle, 9, red), geo::Geometry::enum_point,
-         30, 30, 0},
+        {mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::circle, 9, red),
+         geo::Geometry::enum_point, 30, 30, 0},
     };
     for (const auto& r : requests)
       std::thread([&] { expected.push_back(r.draw()); }).join();

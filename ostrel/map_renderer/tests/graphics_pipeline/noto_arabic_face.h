@@ -21,14 +21,16 @@ inline std::string data_file(const std::string& name)
 // The registered family name; empty when the committed file cannot be read.
 inline const std::string& family()
 {
-  static const std::string name = SkTypeface::RegisterFontFile(data_file("NotoSansArabic-Regular.ttf").c_str());
+  static const std::string name =
+      SkTypeface::RegisterFontFile(data_file("NotoSansArabic-Regular.ttf").c_str());
   return name;
 }
 
 inline std::shared_ptr<Wexo_ostrel::Map_renderer::Layout_engine_font> font(float size)
 {
   using Wexo_ostrel::Map_renderer::Layout_engine_font;
-  return Wexo_ostrel::Map_renderer::Layout_font_factory::create(family(), size, Layout_engine_font::anti_aliased);
+  return Wexo_ostrel::Map_renderer::Layout_font_factory::create(family(), size,
+                                                                Layout_engine_font::anti_aliased);
 }
 
 } // namespace noto_arabic

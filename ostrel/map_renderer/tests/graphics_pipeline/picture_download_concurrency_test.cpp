@@ -20,7 +20,8 @@ using map_renderer_test::Http_response;
 
 std::vector<unsigned char> png_bytes(int width, int height)
 {
-  auto raw = hal::Image_ARGB_32::create(width, height)->get_raw_encoded_data(hal::Image_ARGB_32::png_encoder);
+  auto raw = hal::Image_ARGB_32::create(width, height)
+                 ->get_raw_encoded_data(hal::Image_ARGB_32::png_encoder);
   return std::vector<unsigned char>(raw.begin(), raw.end());
 }
 
@@ -36,7 +37,8 @@ TEST(Picture_download_concurrency, SlowAnswerArrivesWhileTheSymbolIsDrawn)
   server.hold([](const std::string& path) { return path == "/pin.png"; });
 
   auto symbol = mr::Picture_marker_symbol::create();
-  symbol->from_JSON("{\"type\":\"wexoPMS\",\"url\":\"" + server.base_url() + "/pin.png\",\"width\":12}");
+  symbol->from_JSON("{\"type\":\"wexoPMS\",\"url\":\"" + server.base_url() +
+                    "/pin.png\",\"width\":12}");
   ASSERT_TRUE(symbol->image_download_required());
 
   std::atomic<bool> done{false};

@@ -21,7 +21,8 @@ namespace common = Wexo_ostrel::Common;
 std::string png_base64(int width, int height)
 {
   std::string text;
-  EXPECT_TRUE(hal::Image_ARGB_32::create(width, height)->get_encoded_data(hal::Image_ARGB_32::png_encoder, text));
+  EXPECT_TRUE(hal::Image_ARGB_32::create(width, height)
+                  ->get_encoded_data(hal::Image_ARGB_32::png_encoder, text));
   return text;
 }
 
@@ -39,7 +40,9 @@ TEST(Picture_fill_symbol, TileSizes)
     int pw, ph;
     const char* members;
     float width, height;
-  } cases[] = {{32, 32, "", 24, 24}, {64, 32, R"(,"width":96)", 96, 24}, {64, 32, R"(,"height":12)", 24, 12}};
+  } cases[] = {{32, 32, "", 24, 24},
+               {64, 32, R"(,"width":96)", 96, 24},
+               {64, 32, R"(,"height":12)", 24, 12}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.members);
     const auto symbol = read(c.pw, c.ph, c.members);
@@ -55,13 +58,17 @@ TEST(Picture_fill_symbol, TileSizes)
 TEST(Picture_fill_symbol, JsonKeepsWhatDoesNotDraw)
 {
   const auto symbol =
-      read(32, 32, R"(,"angle":30,"xscale":2,"contentType":3,"color":[1,2,3,4],)"
-                   R"("outline":{"type":"wexoSLS","style":"wexoSLSSolid","color":[0,0,0,255],"width":2}})");
+      read(32, 32,
+           R"(,"angle":30,"xscale":2,"contentType":3,"color":[1,2,3,4],)"
+           R"("outline":{"type":"wexoSLS","style":"wexoSLSSolid","color":[0,0,0,255],"width":2}})");
   ASSERT_TRUE(symbol);
   const auto text = symbol->to_JSON();
-  EXPECT_NE(text.find(R"("contentType":"image/png","outline":{"type":"wexoSLS")"), std::string::npos);
-  EXPECT_NE(text.find(R"("width":24,"height":24,"angle":30,"xoffset":0,"yoffset":0,"xscale":2,"yscale":1})"),
+  EXPECT_NE(text.find(R"("contentType":"image/png","outline":{"type":"wexoSLS")"),
             std::string::npos);
+  EXPECT_NE(
+      text.find(
+          R"("width":24,"height":24,"angle":30,"xoffset":0,"yoffset":0,"xscale":2,"yscale":1})"),
+      std::string::npos);
   EXPECT_EQ(text.find("\"color\":[1"), std::string::npos);
   EXPECT_EQ(symbol->color().a, 255);
   // The drawn fill is the same as without angle and scale.
@@ -82,10 +89,13 @@ TEST(Picture_fill_symbol, ReaderErrors)
     std::string members;
     const char* message;
   } cases[] = {
-      {R"("imageData":"bm90IGFuIGltYWdl")", "Invalid JSON. picturefillSymbol failed to create image"},
+      {R"("imageData":"bm90IGFuIGltYWdl")",
+       "Invalid JSON. picturefillSymbol failed to create image"},
       {R"("contentType":"image/bmp")", "Invalid JSON. picturefillSymbol contentType unknown"},
-      {R"("outline":{"width":1})", "Invalid JSON. picturefillSymbol failed to create outline symbol"},
-      {R"("outline":{"type":"wexoSFS"})", "Invalid JSON. picturefillSymbol failed to create outline symbol"},
+      {R"("outline":{"width":1})",
+       "Invalid JSON. picturefillSymbol failed to create outline symbol"},
+      {R"("outline":{"type":"wexoSFS"})",
+       "Invalid JSON. picturefillSymbol failed to create outline symbol"},
   };
   for (const auto& c : cases) {
     auto symbol = mr::Picture_fill_symbol::create();
@@ -102,14 +112,17 @@ TEST(Picture_fill_symbol, ReaderErrors)
 TEST(Picture_fill_symbol, HitTestFormIsOpaqueWhiteThenTheOutline)
 {
   auto symbol = std::make_shared<mr::Picture_fill_symbol>(hal::Image_ARGB_32::create(16, 16));
-  symbol->set_outline(mr::Simple_line_symbol::create({0, 0, 0, 100}, 1, mr::Simple_line_symbol::Style::dash));
+  symbol->set_outline(
+      mr::Simple_line_symbol::create({0, 0, 0, 100}, 1, mr::Simple_line_symbol::Style::dash));
   const auto picked = symbol->get_internal_symbol(mr::Symbol::pick);
   ASSERT_EQ(picked->get_layer_count(), 2u);
   cim::Color_RGBA c;
-  ASSERT_TRUE(std::dynamic_pointer_cast<cim::Fill_layer>(picked->get_layer(0))->m_pattern->get_color(c));
+  ASSERT_TRUE(
+      std::dynamic_pointer_cast<cim::Fill_layer>(picked->get_layer(0))->m_pattern->get_color(c));
   EXPECT_EQ(c.r, 255);
   EXPECT_EQ(c.a, 255);
-  EXPECT_EQ(picked->get_layer(1), symbol->outline()->get_internal_symbol(mr::Symbol::pick)->get_layer(0));
+  EXPECT_EQ(picked->get_layer(1),
+            symbol->outline()->get_internal_symbol(mr::Symbol::pick)->get_layer(0));
   // Every image set dirties, the same pixels included.
   const auto shown = symbol->get_internal_symbol(mr::Symbol::display);
   symbol->set_image(symbol->image(), false);

@@ -30,7 +30,8 @@ std::string png_base64(int width, int height)
 std::shared_ptr<mr::Picture_marker_symbol> read(const std::string& members)
 {
   auto symbol = mr::Picture_marker_symbol::create();
-  symbol->from_JSON(std::string(R"({"type":"wexoPMS","imageData":")") + png_base64(64, 32) + "\"" + members + "}");
+  symbol->from_JSON(std::string(R"({"type":"wexoPMS","imageData":")") + png_base64(64, 32) + "\"" +
+                    members + "}");
   return symbol;
 }
 
@@ -51,7 +52,10 @@ TEST(Picture_marker_symbol, SizesFollowThePictureUnlessGiven)
   struct Case {
     const char* members;
     float width, height;
-  } cases[] = {{"", 48, 24}, {R"(,"width":24)", 24, 24}, {R"(,"height":12)", 24, 12}, {R"(,"width":10,"height":7)", 10, 7}};
+  } cases[] = {{"", 48, 24},
+               {R"(,"width":24)", 24, 24},
+               {R"(,"height":12)", 24, 12},
+               {R"(,"width":10,"height":7)", 10, 7}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.members);
     const auto symbol = read(c.members);
@@ -76,14 +80,17 @@ TEST(Picture_marker_symbol, TopLeftOffsetsBecomeCentreOffsets)
 
 TEST(Picture_marker_symbol, JsonRoundTripAndErrors)
 {
-  const auto symbol = read(R"(,"contentType":"image/png","angle":12.345,"url":"http://127.0.0.1/p.png")");
+  const auto symbol =
+      read(R"(,"contentType":"image/png","angle":12.345,"url":"http://127.0.0.1/p.png")");
   symbol->set_opacity(128);
   const auto text = symbol->to_JSON();
   EXPECT_EQ(text.rfind(R"({"type":"wexoPMS","url":"http://127.0.0.1/p.png","imageData":")", 0), 0u);
-  EXPECT_NE(text.find(R"(","contentType":"image/png","color":[255,255,255,128],"width":48,"height":24,)"
-                      R"("angle":12.3,"xoffset":0,"yoffset":0})"),
-            std::string::npos);
-  auto back = std::dynamic_pointer_cast<mr::Picture_marker_symbol>(mr::Symbol_2D::create_from_JSON(text));
+  EXPECT_NE(
+      text.find(R"(","contentType":"image/png","color":[255,255,255,128],"width":48,"height":24,)"
+                R"("angle":12.3,"xoffset":0,"yoffset":0})"),
+      std::string::npos);
+  auto back =
+      std::dynamic_pointer_cast<mr::Picture_marker_symbol>(mr::Symbol_2D::create_from_JSON(text));
   ASSERT_TRUE(back && back->image());
   EXPECT_EQ(back->image()->width(), 64);
   EXPECT_EQ(back->color().a, 128);
@@ -93,7 +100,8 @@ TEST(Picture_marker_symbol, JsonRoundTripAndErrors)
   const auto jpeg = symbol->to_JSON();
   EXPECT_NE(jpeg.find(R"("contentType":"image/jpeg")"), std::string::npos);
   const auto data_start = jpeg.find(R"("imageData":")") + 13;
-  const auto bytes = common::base64_decode(jpeg.substr(data_start, jpeg.find('"', data_start) - data_start));
+  const auto bytes =
+      common::base64_decode(jpeg.substr(data_start, jpeg.find('"', data_start) - data_start));
   EXPECT_EQ(bytes.compare(0, 3, "\xFF\xD8\xFF"), 0);
 
   auto untouched = mr::Picture_marker_symbol::create();
@@ -111,9 +119,15 @@ TEST(Picture_marker_symbol, OnlyWebAndRelativeUrlsAreFetched)
   struct Case {
     const char* url;
     bool fetched;
-  } cases[] = {{"http://host/a.png", true}, {"HTTPS://host/a.png", true}, {"images/a.png", true},
-               {"/rest/images/a.png", true}, {"file:///etc/passwd", false}, {"ftp://host/a.png", false},
-               {"data:image/png;base64,AAAA", false}, {"javascript:alert(1)", false}, {"", false}};
+  } cases[] = {{"http://host/a.png", true},
+               {"HTTPS://host/a.png", true},
+               {"images/a.png", true},
+               {"/rest/images/a.png", true},
+               {"file:///etc/passwd", false},
+               {"ftp://host/a.png", false},
+               {"data:image/png;base64,AAAA", false},
+               {"javascript:alert(1)", false},
+               {"", false}};
   for (const auto& c : cases) {
     auto symbol = mr::Picture_marker_symbol::create();
     symbol->from_JSON(std::string(R"({"type":"wexoPMS","url":")") + c.url + "\"}");
@@ -136,7 +150,8 @@ TEST(Picture_marker_symbol, PicturesLargerThanTheCapAreNeverDecoded)
   EXPECT_FALSE(symbol->take_downloaded_image(png_header(5000, 5000)));
   EXPECT_TRUE(symbol->image_download_required());
   auto inline_big = mr::Picture_marker_symbol::create();
-  inline_big->from_JSON(std::string(R"({"imageData":")") + common::base64_encode(png_header(8000, 8000)) + "\"}");
+  inline_big->from_JSON(std::string(R"({"imageData":")") +
+                        common::base64_encode(png_header(8000, 8000)) + "\"}");
   EXPECT_FALSE(inline_big->image());
   EXPECT_FLOAT_EQ(inline_big->width(), 0);
 }
@@ -160,7 +175,10 @@ TEST(Picture_marker_symbol, DrawnPictureIsStretchedToTheSymbolSize)
   symbol->set_image(hal::Image_ARGB_32::create(100, 50), true);
   EXPECT_EQ(symbol->get_internal_symbol(mr::Symbol::display), built);
   // Without a picture there is nothing to draw.
-  EXPECT_EQ(mr::Picture_marker_symbol::create()->get_internal_symbol(mr::Symbol::display)->get_layer_count(), 0u);
+  EXPECT_EQ(mr::Picture_marker_symbol::create()
+                ->get_internal_symbol(mr::Symbol::display)
+                ->get_layer_count(),
+            0u);
 }
 
 } // namespace

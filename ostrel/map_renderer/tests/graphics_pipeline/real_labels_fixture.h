@@ -33,7 +33,7 @@ struct Shown_label {
   std::string text;
   geo::Point_2D anchor;
   float angle;
-  std::string footprint; // well-known text, pixels
+  std::string footprint;   // well-known text, pixels
   geo::Envelope_2D bounds; // the footprint's bounds, pixels
 };
 
@@ -147,7 +147,8 @@ public:
 };
 
 inline std::shared_ptr<mr::Graphic_2D> named(std::shared_ptr<geo::Geometry> geometry,
-                                      std::shared_ptr<mr::Symbol> symbol, const std::string& name)
+                                             std::shared_ptr<mr::Symbol> symbol,
+                                             const std::string& name)
 {
   auto g = mr::Graphic_2D::create(std::move(symbol), std::move(geometry));
   g->set_attribute("NAME", mr::Variant(name));

@@ -195,14 +195,17 @@ TEST(Renderer, type_names_and_kind_values)
   EXPECT_EQ(mr::Renderer::type_from_string("classBreaks"), mr::Renderer_type::class_breaks);
   EXPECT_EQ(mr::Renderer::type_from_string("dictionary"), mr::Renderer_type::dictionary);
   for (const char* name : {"Simple", "temporal", ""})
-    EXPECT_EQ(message_of<cm::Invalid_argument_exception>([&] { mr::Renderer::type_from_string(name); }),
-              "Unrecognized renderer type.")
+    EXPECT_EQ(
+        message_of<cm::Invalid_argument_exception>([&] { mr::Renderer::type_from_string(name); }),
+        "Unrecognized renderer type.")
         << name;
 
-  EXPECT_EQ(message_of<cm::Invalid_argument_exception>([] { mr::Renderer::create(mr::Renderer_type(9)); }),
+  EXPECT_EQ(message_of<cm::Invalid_argument_exception>(
+                [] { mr::Renderer::create(mr::Renderer_type(9)); }),
             "Invalid renderer type.");
-  for (auto type : {mr::Renderer_type::simple, mr::Renderer_type::unique_value, mr::Renderer_type::class_breaks,
-                    mr::Renderer_type::dictionary, mr::Renderer_type::temporal})
+  for (auto type :
+       {mr::Renderer_type::simple, mr::Renderer_type::unique_value, mr::Renderer_type::class_breaks,
+        mr::Renderer_type::dictionary, mr::Renderer_type::temporal})
     EXPECT_EQ(mr::Renderer::create(type)->renderer_type(), type);
 }
 
@@ -259,9 +262,10 @@ TEST(Renderer, symbol_layer_drawing_order_numbers_listed_layers_without_changing
 
   // Without a list, or with none naming a layer, nothing changes.
   const auto before = renderer->symbol_layer_drawing_order();
-  renderer->set_symbol_layer_drawing_info(std::make_shared<cm::JSON_object>(std::string(R"({"x":1})")));
   renderer->set_symbol_layer_drawing_info(
-      std::make_shared<cm::JSON_object>(std::string(R"({"symbolLayers":[{"symbolLayerName":"a"}]})")));
+      std::make_shared<cm::JSON_object>(std::string(R"({"x":1})")));
+  renderer->set_symbol_layer_drawing_info(std::make_shared<cm::JSON_object>(
+      std::string(R"({"symbolLayers":[{"symbolLayerName":"a"}]})")));
   renderer->set_symbol_layer_drawing_info(nullptr);
   EXPECT_EQ(renderer->symbol_layer_drawing_order(), before);
 }
@@ -293,17 +297,21 @@ TEST(Renderer, rotation_fields_are_the_bracketed_names)
   // The rotation reads the first field only.
   auto renderer = mr::Simple_renderer::create();
   renderer->set_rotation_expression("[a]+[b]");
-  EXPECT_FLOAT_EQ(renderer->evaluate_rotation_expression(Attribute_graphic::make({{"a", 30.0}, {"b", 100.0}})),
-                  30.0f);
+  EXPECT_FLOAT_EQ(
+      renderer->evaluate_rotation_expression(Attribute_graphic::make({{"a", 30.0}, {"b", 100.0}})),
+      30.0f);
 }
 
 TEST(Renderer, an_open_bracket_is_refused_and_the_previous_expression_stays)
 {
   auto renderer = mr::Simple_renderer::create();
   renderer->set_rotation_expression("[heading]");
-  EXPECT_EQ(message_of<cm::Internal_error_exception>([&] { renderer->set_rotation_expression("[x] [a"); }),
-            "There is no closing bracket to match the opening bracket of the renderer rotation expression.");
-  EXPECT_EQ(message_of<cm::Internal_error_exception>([&] { renderer->set_rotation_expression("[x][a[b]"); }),
+  EXPECT_EQ(message_of<cm::Internal_error_exception>(
+                [&] { renderer->set_rotation_expression("[x] [a"); }),
+            "There is no closing bracket to match the opening bracket of the renderer rotation "
+            "expression.");
+  EXPECT_EQ(message_of<cm::Internal_error_exception>(
+                [&] { renderer->set_rotation_expression("[x][a[b]"); }),
             "the renderer rotation expression is missing a closing bracket.");
   EXPECT_EQ(renderer->rotation_expression(), "[heading]");
   EXPECT_EQ(renderer->rotation_fields(), std::vector<std::string>{"heading"});
@@ -319,19 +327,25 @@ TEST(Renderer, rotation_is_degrees_clockwise_from_north_in_0_to_360)
     double value;
     float rotation;
   } cases[] = {
-      {mr::Renderer::Rotation_type::geographic, 370, 10},   {mr::Renderer::Rotation_type::geographic, -30, 330},
-      {mr::Renderer::Rotation_type::geographic, 540, 180},  {mr::Renderer::Rotation_type::geographic, -180, 180},
-      {mr::Renderer::Rotation_type::geographic, 360, 0},    {mr::Renderer::Rotation_type::geographic, 720, 0},
-      {mr::Renderer::Rotation_type::geographic, 45.5, 45.5}, {mr::Renderer::Rotation_type::arithmetic, 0, 90},
-      {mr::Renderer::Rotation_type::arithmetic, 90, 0},     {mr::Renderer::Rotation_type::arithmetic, 180, 270},
+      {mr::Renderer::Rotation_type::geographic, 370, 10},
+      {mr::Renderer::Rotation_type::geographic, -30, 330},
+      {mr::Renderer::Rotation_type::geographic, 540, 180},
+      {mr::Renderer::Rotation_type::geographic, -180, 180},
+      {mr::Renderer::Rotation_type::geographic, 360, 0},
+      {mr::Renderer::Rotation_type::geographic, 720, 0},
+      {mr::Renderer::Rotation_type::geographic, 45.5, 45.5},
+      {mr::Renderer::Rotation_type::arithmetic, 0, 90},
+      {mr::Renderer::Rotation_type::arithmetic, 90, 0},
+      {mr::Renderer::Rotation_type::arithmetic, 180, 270},
       {mr::Renderer::Rotation_type::arithmetic, -90, 180},
   };
   for (const auto& c : cases) {
     auto renderer = mr::Simple_renderer::create();
     renderer->set_rotation_type(c.type);
     renderer->set_rotation_expression("[angle]");
-    EXPECT_FLOAT_EQ(renderer->evaluate_rotation_expression(Attribute_graphic::make({{"angle", c.value}})),
-                    c.rotation)
+    EXPECT_FLOAT_EQ(
+        renderer->evaluate_rotation_expression(Attribute_graphic::make({{"angle", c.value}})),
+        c.rotation)
         << c.value;
   }
 }
@@ -346,7 +360,9 @@ TEST(Renderer, rotation_is_zero_without_a_value_to_read)
   EXPECT_EQ(renderer->evaluate_rotation_expression(nullptr), 0.0f);
   // Attribute names are exact: "Heading" is another attribute.
   EXPECT_EQ(renderer->evaluate_rotation_expression(graphic), 0.0f);
-  EXPECT_EQ(renderer->evaluate_rotation_expression(Attribute_graphic::make({{"heading", mr::Variant::Null{}}})), 0.0f);
+  EXPECT_EQ(renderer->evaluate_rotation_expression(
+                Attribute_graphic::make({{"heading", mr::Variant::Null{}}})),
+            0.0f);
 
   renderer->set_rotation_type("Arithmetic");
   EXPECT_EQ(renderer->rotation_type(), mr::Renderer::Rotation_type::geographic);
@@ -362,7 +378,8 @@ TEST(Renderer, uses_an_attribute_that_begins_a_rotation_field_ignoring_case)
   struct Case {
     const char* name;
     bool used;
-  } cases[] = {{"heading", true}, {"HEAD", true}, {"", true}, {"headings", false}, {"eading", false}, {"x", false}};
+  } cases[] = {{"heading", true},   {"HEAD", true},    {"", true},
+               {"headings", false}, {"eading", false}, {"x", false}};
   for (const auto& c : cases)
     EXPECT_EQ(renderer->uses_attribute(c.name), c.used) << c.name;
 

@@ -41,9 +41,9 @@ TEST(Simple_renderer, only_a_type_gives_the_default_marker_and_writes_type_and_s
 
 TEST(Simple_renderer, members_survive_a_write_and_a_second_read)
 {
-  const auto renderer =
-      read(R"({"description":"roads","rotationExpression":"[dir]","symbol":{"type":"wexoSLS","width":2},)"
-           R"("label":"Road","rotationType":"arithmetic","other":{"type":"x"},"type":"simple"})");
+  const auto renderer = read(
+      R"({"description":"roads","rotationExpression":"[dir]","symbol":{"type":"wexoSLS","width":2},)"
+      R"("label":"Road","rotationType":"arithmetic","other":{"type":"x"},"type":"simple"})");
   ASSERT_TRUE(renderer);
   EXPECT_EQ(renderer->label(), "Road");
   EXPECT_EQ(renderer->description(), "roads");
@@ -132,7 +132,8 @@ TEST(Simple_renderer, set_symbol_shares_and_ignores_an_empty_pointer)
   renderer->set_symbol(nullptr);
   EXPECT_EQ(renderer->symbol(), marker);
   marker->set_width(21);
-  EXPECT_NE(renderer->to_JSON().find(std::string("\"symbol\":") + marker->to_JSON()), std::string::npos);
+  EXPECT_NE(renderer->to_JSON().find(std::string("\"symbol\":") + marker->to_JSON()),
+            std::string::npos);
 }
 
 TEST(Simple_renderer, copies_clone_the_symbol_and_assignment_keeps_the_rotation)

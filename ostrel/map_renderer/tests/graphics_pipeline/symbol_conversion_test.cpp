@@ -49,9 +49,12 @@ TEST(Symbol_conversion, MarkerShapesMatchTheWorkedVertices)
 {
   std::ifstream in(std::string(GAVLIN_MAP_RENDERER_TEST_DATA) + "/symbols/marker_shapes.csv");
   ASSERT_TRUE(in);
-  const std::map<std::string, Marker_style> styles{{"circle", Marker_style::circle},   {"cross", Marker_style::cross},
-                                                   {"diamond", Marker_style::diamond}, {"square", Marker_style::square},
-                                                   {"x", Marker_style::x},             {"triangle", Marker_style::triangle}};
+  const std::map<std::string, Marker_style> styles{{"circle", Marker_style::circle},
+                                                   {"cross", Marker_style::cross},
+                                                   {"diamond", Marker_style::diamond},
+                                                   {"square", Marker_style::square},
+                                                   {"x", Marker_style::x},
+                                                   {"triangle", Marker_style::triangle}};
   std::map<std::pair<std::string, int>, std::vector<geo::Point_2D>> expected;
   std::string line;
   std::getline(in, line);
@@ -77,7 +80,9 @@ TEST(Symbol_conversion, MarkerShapesMatchTheWorkedVertices)
       EXPECT_NEAR(shape->get_xy(i).y, points[i].y, 1e-12) << i;
       // Every corner after the first restarts patterns, except on circles.
       if (!circle) {
-        EXPECT_EQ(shape->get_attribute_as_dbl(geo::Vertex_description::enum_id, i, 0), i == 0 ? 0 : 1) << i;
+        EXPECT_EQ(shape->get_attribute_as_dbl(geo::Vertex_description::enum_id, i, 0),
+                  i == 0 ? 0 : 1)
+            << i;
       }
     }
   }
@@ -87,7 +92,8 @@ TEST(Symbol_conversion, MarkerShapesMatchTheWorkedVertices)
 TEST(Symbol_conversion, SimpleMarkerSymbolLayers)
 {
   // A circle of size 8 without outline: one vector marker, one filled shape.
-  const auto circle = mr::create_symbol_sms(Marker_style::circle, 8, blue, Line_style::null, 0, {}, 30, 1, 2);
+  const auto circle =
+      mr::create_symbol_sms(Marker_style::circle, 8, blue, Line_style::null, 0, {}, 30, 1, 2);
   ASSERT_EQ(circle->get_layer_count(), 1u);
   const auto marker = vector_marker_of(*circle);
   ASSERT_TRUE(marker);
@@ -104,19 +110,21 @@ TEST(Symbol_conversion, SimpleMarkerSymbolLayers)
   ASSERT_TRUE(fill_at(fill_symbol, 0));
 
   // An outline wider than a third of the size is drawn a third wide.
-  const auto lined = mr::create_symbol_sms(Marker_style::square, 6, blue, Line_style::solid, 5, {0, 0, 0, 255}, 0, 0, 0);
+  const auto lined = mr::create_symbol_sms(Marker_style::square, 6, blue, Line_style::solid, 5,
+                                           {0, 0, 0, 255}, 0, 0, 0);
   const auto& lined_symbol = *vector_marker_of(*lined)->get_graphic_symbol(0);
   ASSERT_EQ(lined_symbol.get_layer_count(), 2u);
   ASSERT_TRUE(stroke_at(lined_symbol, 1));
   EXPECT_DOUBLE_EQ(stroke_at(lined_symbol, 1)->m_stroke->m_width, 2);
 
   // Size 0 gives a default simple marker; an unknown style no graphics.
-  const auto empty = mr::create_symbol_sms(Marker_style::circle, 0, blue, Line_style::null, 0, {}, 0, 0, 0);
+  const auto empty =
+      mr::create_symbol_sms(Marker_style::circle, 0, blue, Line_style::null, 0, {}, 0, 0, 0);
   auto layer = std::dynamic_pointer_cast<cim::Marker_layer>(empty->get_layer(0));
   ASSERT_TRUE(layer);
   EXPECT_TRUE(std::dynamic_pointer_cast<cim::Simple_marker>(layer->m_marker));
-  const auto unknown =
-      mr::create_symbol_sms(static_cast<Marker_style>(9), 10, blue, Line_style::null, 0, {}, 0, 0, 0);
+  const auto unknown = mr::create_symbol_sms(static_cast<Marker_style>(9), 10, blue,
+                                             Line_style::null, 0, {}, 0, 0, 0);
   EXPECT_EQ(vector_marker_of(*unknown)->get_graphic_count(), 0u);
 }
 
@@ -164,14 +172,19 @@ TEST(Symbol_conversion, HatchTilesRepeatEverySevenAndAHalfPoints)
   struct Case {
     Fill_style style;
     int paths;
-  } cases[] = {{Fill_style::backward_diagonal, 3}, {Fill_style::forward_diagonal, 3}, {Fill_style::cross, 2},
-               {Fill_style::diagonal_cross, 2},    {Fill_style::horizontal, 1},       {Fill_style::vertical, 1}};
+  } cases[] = {{Fill_style::backward_diagonal, 3},
+               {Fill_style::forward_diagonal, 3},
+               {Fill_style::cross, 2},
+               {Fill_style::diagonal_cross, 2},
+               {Fill_style::horizontal, 1},
+               {Fill_style::vertical, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.style));
     auto symbol = std::make_shared<cim::Symbol>();
     mr::add_fill_layer(symbol, blue, c.style);
     ASSERT_EQ(symbol->get_layer_count(), 1u);
-    const auto texture = std::dynamic_pointer_cast<cim::Texture_pattern>(fill_at(*symbol, 0)->m_pattern);
+    const auto texture =
+        std::dynamic_pointer_cast<cim::Texture_pattern>(fill_at(*symbol, 0)->m_pattern);
     ASSERT_TRUE(texture);
     const auto tile = std::dynamic_pointer_cast<cim::Vector_marker>(texture->m_marker);
     ASSERT_TRUE(tile);
@@ -205,7 +218,8 @@ TEST(Symbol_conversion, HatchTilesRepeatEverySevenAndAHalfPoints)
   auto horizontal = std::make_shared<cim::Symbol>();
   mr::add_fill_layer(horizontal, blue, Fill_style::horizontal);
   const auto tile = std::dynamic_pointer_cast<cim::Vector_marker>(
-      std::dynamic_pointer_cast<cim::Texture_pattern>(fill_at(*horizontal, 0)->m_pattern)->m_marker);
+      std::dynamic_pointer_cast<cim::Texture_pattern>(fill_at(*horizontal, 0)->m_pattern)
+          ->m_marker);
   const auto lines = std::dynamic_pointer_cast<geo::Polyline>(tile->get_graphic_geometry(0));
   EXPECT_DOUBLE_EQ(lines->get_xy(0).x, -3.75);
   EXPECT_DOUBLE_EQ(lines->get_xy(1).x, 3.75);
@@ -255,7 +269,8 @@ TEST(Symbol_conversion, FillsPutTheirFillBeforeTheOutlineAndPickSolid)
   ASSERT_EQ(shown->get_layer_count(), 2u);
   EXPECT_TRUE(std::dynamic_pointer_cast<cim::Texture_pattern>(fill_at(*shown, 0)->m_pattern));
   // The outline's layer is shared with the outline's own symbol.
-  EXPECT_EQ(shown->get_layer(1), fill->outline()->get_internal_symbol(mr::Symbol::display)->get_layer(0));
+  EXPECT_EQ(shown->get_layer(1),
+            fill->outline()->get_internal_symbol(mr::Symbol::display)->get_layer(0));
 
   const auto picked = fill->get_internal_symbol(mr::Symbol::pick);
   ASSERT_EQ(picked->get_layer_count(), 2u);

@@ -130,9 +130,10 @@ TEST(Symbol_image_received_handler_concurrency, downloads_bind_their_picture_or_
 
   struct Case {
     const char* path;
-    int width, height;  // 32 x 32 is the icon
-  } cases[] = {{"/pin.png", 5, 3},   {"/photo.jpg", 6, 6}, {"/page.html", 32, 32},
-               {"/empty.png", 32, 32}, {"/gone.png", 32, 32}, {"/huge.png", 32, 32}, {"/many.png", 32, 32}};
+    int width, height; // 32 x 32 is the icon
+  } cases[] = {{"/pin.png", 5, 3},     {"/photo.jpg", 6, 6},  {"/page.html", 32, 32},
+               {"/empty.png", 32, 32}, {"/gone.png", 32, 32}, {"/huge.png", 32, 32},
+               {"/many.png", 32, 32}};
   std::vector<std::shared_ptr<Picture_marker_symbol>> symbols;
   for (const auto& c : cases) {
     auto symbol = std::make_shared<Picture_marker_symbol>();
@@ -142,8 +143,8 @@ TEST(Symbol_image_received_handler_concurrency, downloads_bind_their_picture_or_
   // The symbols carry relative URLs (the host adds the server): fetchable
   // only as the host sees them, so bind through the handler directly.
   for (std::size_t i = 0; i < symbols.size(); ++i)
-    manager->get_or_request_resource(cases[i].path,
-                                     Symbol_image_received_handler::create(pipeline, symbols[i], binder));
+    manager->get_or_request_resource(
+        cases[i].path, Symbol_image_received_handler::create(pipeline, symbols[i], binder));
   for (std::size_t i = 0; i < symbols.size(); ++i) {
     SCOPED_TRACE(cases[i].path);
     auto picture = binder->wait_for(symbols[i].get());
@@ -154,7 +155,8 @@ TEST(Symbol_image_received_handler_concurrency, downloads_bind_their_picture_or_
   EXPECT_EQ(1, server.request_count("/huge.png"));
 }
 
-TEST(Symbol_image_received_handler_concurrency, the_pipeline_binds_a_picture_symbol_through_its_requests)
+TEST(Symbol_image_received_handler_concurrency,
+     the_pipeline_binds_a_picture_symbol_through_its_requests)
 {
   // A live map keeps the engine's schedulers, on which requests run, up.
   const auto map = map_renderer_test::make_map();
@@ -182,14 +184,16 @@ TEST(Symbol_image_received_handler_concurrency, the_pipeline_binds_a_picture_sym
   EXPECT_EQ(5, again->image()->width());
 }
 
-TEST(Symbol_image_received_handler_concurrency, a_composite_binds_every_member_and_tells_whether_all_are_there)
+TEST(Symbol_image_received_handler_concurrency,
+     a_composite_binds_every_member_and_tells_whether_all_are_there)
 {
   const auto map = map_renderer_test::make_map();
   Test_http_server server(answer);
   auto pipeline = Vector_pipeline::create();
   auto binder = std::make_shared<Binder>();
   const auto bind = [&](const std::shared_ptr<Symbol>& symbol) {
-    return pipeline->bind_symbol_resources(symbol, std::static_pointer_cast<Symbol_resource_bind>(binder));
+    return pipeline->bind_symbol_resources(symbol,
+                                           std::static_pointer_cast<Symbol_resource_bind>(binder));
   };
   auto waiting = std::make_shared<Picture_marker_symbol>();
   waiting->set_url(server.base_url() + "/pin.png");

@@ -122,25 +122,22 @@ TEST(Symbol_json_readers, ColourArraysAreReadWhole)
     const char* color;
     int r, g, b, a;
   } cases[] = {
-      {"[0,0,0,300]", 0, 0, 0, 44},
-      {"[1,2,3,4,5]", 1, 2, 3, 4},
-      {"[]", 0, 0, 0, 255},
-      {"[\"a\",1,2,3]", 0, 0, 0, 255},
-      {"[1,2]", 0, 0, 0, 255},
-      {"[1,2,[3,4],{\"width\":9}]", 0, 0, 0, 255},
-      {"[1.5,2,3,4]", 0, 0, 0, 255},
-      {"\"red\"", 0, 0, 0, 255},
+      {"[0,0,0,300]", 0, 0, 0, 44},  {"[1,2,3,4,5]", 1, 2, 3, 4},
+      {"[]", 0, 0, 0, 255},          {"[\"a\",1,2,3]", 0, 0, 0, 255},
+      {"[1,2]", 0, 0, 0, 255},       {"[1,2,[3,4],{\"width\":9}]", 0, 0, 0, 255},
+      {"[1.5,2,3,4]", 0, 0, 0, 255}, {"\"red\"", 0, 0, 0, 255},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.color);
-    const auto line = read_as<mr::Simple_line_symbol>(std::string(R"({"type":"wexoSLS","color":)") + c.color +
-                                                       R"(,"width":4})");
+    const auto line = read_as<mr::Simple_line_symbol>(std::string(R"({"type":"wexoSLS","color":)") +
+                                                      c.color + R"(,"width":4})");
     ASSERT_TRUE(line);
     expect_color(line->color(), c.r, c.g, c.b, c.a);
     EXPECT_FLOAT_EQ(line->width_points(), 4.0f);
   }
   // A marker's fallback colour is white.
-  const auto marker = read_as<mr::Simple_marker_symbol>(R"({"type":"wexoSMS","color":[],"size":5})");
+  const auto marker =
+      read_as<mr::Simple_marker_symbol>(R"({"type":"wexoSMS","color":[],"size":5})");
   ASSERT_TRUE(marker);
   expect_color(marker->color(), 255, 255, 255, 255);
   EXPECT_FLOAT_EQ(marker->width(), 5.0f);
@@ -177,9 +174,11 @@ TEST(Symbol_json_simple_marker, MembersAndDefaults)
   EXPECT_FLOAT_EQ(marker->outline()->width_points(), 2);
   EXPECT_EQ(marker->outline()->style(), mr::Simple_line_symbol::Style::solid);
   EXPECT_NE(marker->to_JSON().find(R"("size":12.3,)"), std::string::npos);
-  EXPECT_NE(marker->to_JSON().find(R"("xoffset":-2,"yoffset":0,"outline":{"type":"wexoSLS")"), std::string::npos);
+  EXPECT_NE(marker->to_JSON().find(R"("xoffset":-2,"yoffset":0,"outline":{"type":"wexoSLS")"),
+            std::string::npos);
 
-  const auto screen = read_as<mr::Simple_marker_symbol>(R"({"type":"wexoSMS","angleAlignment":"MAP"})");
+  const auto screen =
+      read_as<mr::Simple_marker_symbol>(R"({"type":"wexoSMS","angleAlignment":"MAP"})");
   EXPECT_EQ(screen->alignment(), mr::Marker_symbol::Marker_angle_alignment::screen);
   // An outline without a colour keeps the line's own red.
   const auto red = read_as<mr::Simple_marker_symbol>(R"({"type":"wexoSMS","outline":{"width":1}})");
@@ -201,7 +200,8 @@ TEST(Symbol_json_simple_marker, UnknownStyleThrowsAndLeavesTheSymbolAlone)
 
 TEST(Symbol_json_simple_line, ExampleRoundTripsAndStylesAreExact)
 {
-  const std::string text = R"({"type":"wexoSLS","style":"wexoSLSDashDot","color":[0,0,255,255],"width":2})";
+  const std::string text =
+      R"({"type":"wexoSLS","style":"wexoSLSDashDot","color":[0,0,255,255],"width":2})";
   const auto line = read_as<mr::Simple_line_symbol>(text);
   ASSERT_TRUE(line);
   EXPECT_EQ(line->style(), mr::Simple_line_symbol::Style::dash_dot);
@@ -211,8 +211,8 @@ TEST(Symbol_json_simple_line, ExampleRoundTripsAndStylesAreExact)
   const char* names[] = {"wexoSLSDash", "wexoSLSDashDot", "wexoSLSDashDotDot",
                          "wexoSLSDot",  "wexoSLSNull",    "wexoSLSSolid"};
   for (int i = 0; i < 6; ++i) {
-    const auto styled =
-        read_as<mr::Simple_line_symbol>(std::string(R"({"type":"wexoSLS","style":")") + names[i] + "\"}");
+    const auto styled = read_as<mr::Simple_line_symbol>(
+        std::string(R"({"type":"wexoSLS","style":")") + names[i] + "\"}");
     ASSERT_TRUE(styled) << names[i];
     EXPECT_EQ(static_cast<int>(styled->style()), i) << names[i];
     EXPECT_EQ(styled->is_scale_dependent(), i != 4) << names[i];
@@ -228,8 +228,10 @@ TEST(Symbol_json_simple_line, WidthsWithThreeDigits)
     const char* text;
   } cases[] = {{0.25f, "0.25"}, {1.23456f, "1.23"}, {1234.5f, "1.23e+03"}, {3.0f, "3"}};
   for (const auto& c : cases) {
-    const auto line = mr::Simple_line_symbol::create({0, 0, 0, 255}, c.width, mr::Simple_line_symbol::Style::solid);
-    EXPECT_NE(line->to_JSON().find(std::string("\"width\":") + c.text + "}"), std::string::npos) << c.text;
+    const auto line = mr::Simple_line_symbol::create({0, 0, 0, 255}, c.width,
+                                                     mr::Simple_line_symbol::Style::solid);
+    EXPECT_NE(line->to_JSON().find(std::string("\"width\":") + c.text + "}"), std::string::npos)
+        << c.text;
   }
 }
 
@@ -243,8 +245,10 @@ TEST(Symbol_json_simple_fill, ExampleRoundTripsWithItsOutline)
   const auto outline = std::dynamic_pointer_cast<mr::Simple_line_symbol>(fill->outline());
   ASSERT_TRUE(outline);
   expect_color(outline->color(), 0, 0, 0, 255);
-  EXPECT_EQ(fill->to_JSON(), R"({"type":"wexoSFS","style":"wexoSFSForwardDiagonal","color":[255,0,0,255],)"
-                             R"("outline":{"type":"wexoSLS","style":"wexoSLSSolid","color":[0,0,0,255],"width":1}})");
+  EXPECT_EQ(
+      fill->to_JSON(),
+      R"({"type":"wexoSFS","style":"wexoSFSForwardDiagonal","color":[255,0,0,255],)"
+      R"("outline":{"type":"wexoSLS","style":"wexoSLSSolid","color":[0,0,0,255],"width":1}})");
 }
 
 TEST(Symbol_json_simple_fill, OutlinesMustBeLines)
@@ -253,16 +257,19 @@ TEST(Symbol_json_simple_fill, OutlinesMustBeLines)
                               R"({"type":"wexoSFS"})", R"({"type":"wexoPMS"})"}) {
     auto fill = mr::Simple_fill_symbol::create();
     try {
-      fill->from_JSON(std::string(R"({"type":"wexoSFS","color":[1,2,3,4],"outline":)") + outline + "}");
+      fill->from_JSON(std::string(R"({"type":"wexoSFS","color":[1,2,3,4],"outline":)") + outline +
+                      "}");
       ADD_FAILURE() << outline;
     } catch (const common::Invalid_argument_exception& e) {
-      EXPECT_STREQ(e.message(), "Invalid JSON. simapleFillSymbol failed to create outline symbol") << outline;
+      EXPECT_STREQ(e.message(), "Invalid JSON. simapleFillSymbol failed to create outline symbol")
+          << outline;
     }
     // Nothing read before the failure was kept.
     expect_color(fill->color(), 0, 0, 0, 0);
     EXPECT_FALSE(fill->outline());
   }
-  const auto red = read_as<mr::Simple_fill_symbol>(R"({"type":"wexoSFS","outline":{"type":"wexoSLS"}})");
+  const auto red =
+      read_as<mr::Simple_fill_symbol>(R"({"type":"wexoSFS","outline":{"type":"wexoSLS"}})");
   ASSERT_TRUE(red && red->outline());
   expect_color(red->outline()->color(), 255, 0, 0, 255);
   EXPECT_FLOAT_EQ(red->outline()->width_points(), 1);
@@ -296,11 +303,13 @@ TEST(Symbol_json_writers, NonFiniteNumbers)
   marker->set_offset(-static_cast<float>(inf), 2.5f);
   EXPECT_EQ(marker->to_JSON(), R"({"type":"wexoSMS","style":"wexoSMSCircle","color":[255,0,0,255],)"
                                R"("size":null,"xoffset":null,"yoffset":2.5})");
-  const auto line = mr::Simple_line_symbol::create({1, 20, 255, 0}, 2, mr::Simple_line_symbol::Style::dot);
+  const auto line =
+      mr::Simple_line_symbol::create({1, 20, 255, 0}, 2, mr::Simple_line_symbol::Style::dot);
   marker->set_outline(line);
-  EXPECT_NE(marker->to_JSON().find(R"("yoffset":2.5,"outline":{"type":"wexoSLS","style":"wexoSLSDot",)"
-                                   R"("color":[1,20,255,0],"width":2}})"),
-            std::string::npos)
+  EXPECT_NE(
+      marker->to_JSON().find(R"("yoffset":2.5,"outline":{"type":"wexoSLS","style":"wexoSLSDot",)"
+                             R"("color":[1,20,255,0],"width":2}})"),
+      std::string::npos)
       << marker->to_JSON();
 }
 
@@ -309,10 +318,12 @@ TEST(Symbol_json_writers, NonFiniteNumbers)
 TEST(Symbol_json_readers, StreamsReadAsTextDoes)
 {
   for (const std::string& text :
-       {std::string(R"({"style":"wexoSMSX","type":"wexoSMS","color":[1,2,3,4],"size":12,"angle":45,)"
-                    R"("outline":{"type":"wexoSLS","style":"wexoSLSDash","width":3}})"),
+       {std::string(
+            R"({"style":"wexoSMSX","type":"wexoSMS","color":[1,2,3,4],"size":12,"angle":45,)"
+            R"("outline":{"type":"wexoSLS","style":"wexoSLSDash","width":3}})"),
         fixture("simple_fill_hatched.json"),
-        std::string(R"({"type":"wexoSLS","st\u0079le":"wexoSLSDot","color":[9,8,7,6],"width":4})")}) {
+        std::string(
+            R"({"type":"wexoSLS","st\u0079le":"wexoSLSDot","color":[9,8,7,6],"width":4})")}) {
     common::JSON_parser from_text(text);
     common::JSON_parser from_stream(std::make_shared<std::istringstream>(text));
     const auto a = mr::Symbol_2D::create(from_text);
@@ -322,7 +333,8 @@ TEST(Symbol_json_readers, StreamsReadAsTextDoes)
     EXPECT_EQ(from_text.current_token(), common::JSON_parser::end_object);
     EXPECT_EQ(from_stream.current_token(), common::JSON_parser::end_object);
   }
-  const auto escaped = read_as<mr::Simple_line_symbol>(R"({"type":"wexoSLS","st\u0079le":"wexoSLSDot"})");
+  const auto escaped =
+      read_as<mr::Simple_line_symbol>(R"({"type":"wexoSLS","st\u0079le":"wexoSLSDot"})");
   ASSERT_TRUE(escaped);
   EXPECT_EQ(escaped->style(), mr::Simple_line_symbol::Style::dot);
 }

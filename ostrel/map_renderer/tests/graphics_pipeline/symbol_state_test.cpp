@@ -59,7 +59,9 @@ TEST_F(Symbol_state, ChangesDropTheCacheAndSameValuesKeepIt)
   EXPECT_EQ(marker->get_internal_symbol(mr::Symbol::display), built);
 
   const std::function<void(mr::Simple_marker_symbol&)> changes[] = {
-      [](auto& m) { m.set_color({0, 0, 0, 255}); },
+      [](auto& m) {
+        m.set_color({0, 0, 0, 255});
+      },
       [](auto& m) { m.set_width(12); },
       [](auto& m) { m.set_offset(0, 5); },
       [](auto& m) { m.set_angle(3); },
@@ -80,7 +82,8 @@ TEST_F(Symbol_state, ChangesDropTheCacheAndSameValuesKeepIt)
 TEST_F(Symbol_state, FillsRebuildWhenTheirOutlineChanges)
 {
   auto fill = mr::Simple_fill_symbol::create();
-  auto outline = mr::Simple_line_symbol::create({0, 0, 0, 255}, 1, mr::Simple_line_symbol::Style::solid);
+  auto outline =
+      mr::Simple_line_symbol::create({0, 0, 0, 255}, 1, mr::Simple_line_symbol::Style::solid);
   fill->set_outline(outline);
   const auto before = fill->get_internal_symbol(mr::Symbol::display);
   EXPECT_EQ(fill->get_internal_symbol(mr::Symbol::display), before);
@@ -94,7 +97,8 @@ TEST_F(Symbol_state, FillsRebuildWhenTheirOutlineChanges)
 TEST_F(Symbol_state, CopiesOwnTheirOutlines)
 {
   auto source = mr::Simple_fill_symbol::create();
-  source->set_outline(mr::Simple_line_symbol::create({0, 0, 0, 255}, 2, mr::Simple_line_symbol::Style::solid));
+  source->set_outline(
+      mr::Simple_line_symbol::create({0, 0, 0, 255}, 2, mr::Simple_line_symbol::Style::solid));
   auto target = mr::Simple_fill_symbol::create();
   *target = *source;
   ASSERT_TRUE(target->outline());
@@ -139,7 +143,9 @@ TEST_F(Symbol_state, LineWidthsInPixels)
 TEST_F(Symbol_state, HugeAndNonFiniteLineWidthsStayInRange)
 {
   const float max = mr::Simple_line_symbol::max_width_points;
-  const auto tenths_of = [](double points) { return int(std::ceil(2 * points * 96 / 72) * 0.5 * 10); };
+  const auto tenths_of = [](double points) {
+    return int(std::ceil(2 * points * 96 / 72) * 0.5 * 10);
+  };
   const int max_tenths = tenths_of(max);
   struct Case {
     const char* json;
@@ -179,14 +185,16 @@ TEST_F(Symbol_state, HugeAndNonFiniteLineWidthsStayInRange)
 
 TEST_F(Symbol_state, LineStylesAndReferenceScale)
 {
-  auto line = mr::Simple_line_symbol::create({0, 0, 0, 255}, 1, mr::Simple_line_symbol::Style::null);
+  auto line =
+      mr::Simple_line_symbol::create({0, 0, 0, 255}, 1, mr::Simple_line_symbol::Style::null);
   EXPECT_TRUE(line->is_scale_dependent());
   line->set_style(mr::Simple_line_symbol::Style::solid);
   line->set_style(mr::Simple_line_symbol::Style::null);
   EXPECT_FALSE(line->is_scale_dependent());
   EXPECT_DOUBLE_EQ(line->reference_scale(), 1.0);
   line->set_reference_scale(5000);
-  EXPECT_DOUBLE_EQ(std::static_pointer_cast<mr::Simple_line_symbol>(line->clone())->reference_scale(), 1.0);
+  EXPECT_DOUBLE_EQ(
+      std::static_pointer_cast<mr::Simple_line_symbol>(line->clone())->reference_scale(), 1.0);
 }
 
 // The angle of the one override that turns the whole symbol; NaN for none.
@@ -233,7 +241,8 @@ TEST_F(Symbol_state, PushedFormsAreBuiltOnCopies)
 {
   // Drawing threads push the forms of symbols they share with the owner:
   // the symbol's own cache stays empty.
-  auto line = mr::Simple_line_symbol::create({0, 0, 0, 255}, 2, mr::Simple_line_symbol::Style::dash);
+  auto line =
+      mr::Simple_line_symbol::create({0, 0, 0, 255}, 2, mr::Simple_line_symbol::Style::dash);
   mr::Symbol_2D::Cim_list drawn, picked;
   line->push_symbols(drawn, 0, mr::Symbol::display);
   line->push_symbols(picked, 0, mr::Symbol::pick);

@@ -91,8 +91,9 @@ TEST(Marker_placement, maps_the_breakdown_refuses_still_place_the_marker)
   const double a = M_PI / 2;
   double scale = 0, angle = 0;
   Point_2D offset;
-  marker_placement(affine(3 * std::cos(a), -3 * std::sin(a), 1, 3 * std::sin(a), 3 * std::cos(a), 0), scale, angle,
-                   offset);
+  marker_placement(
+      affine(3 * std::cos(a), -3 * std::sin(a), 1, 3 * std::sin(a), 3 * std::cos(a), 0), scale,
+      angle, offset);
   EXPECT_NEAR(3, scale, 1e-12);
   EXPECT_NEAR(-90, angle, 1e-12);
   EXPECT_NEAR(0, offset.x, 1e-12);
@@ -101,7 +102,8 @@ TEST(Marker_placement, maps_the_breakdown_refuses_still_place_the_marker)
 
 TEST(Copy_symbol, copies_within_a_kind_and_refuses_across_kinds)
 {
-  auto source = Simple_marker_symbol::create(Simple_marker_symbol::Style::diamond, 14, {1, 2, 3, 255});
+  auto source =
+      Simple_marker_symbol::create(Simple_marker_symbol::Style::diamond, 14, {1, 2, 3, 255});
   source->set_angle(45);
   auto target = Simple_marker_symbol::create();
   EXPECT_TRUE(copy_symbol(source.get(), target.get()));

@@ -92,7 +92,8 @@ TEST(Temporal_renderer_engine, the_mark_follows_the_latest_observation)
   for (const auto& item : m.draw()) {
     if (item->geometry->get_geometry_type() == geo::Geometry::enum_polyline)
       continue;
-    const bool latest_place = item->geometry == same_time->geometry() || item->geometry == other->geometry();
+    const bool latest_place =
+        item->geometry == same_time->geometry() || item->geometry == other->geometry();
     EXPECT_EQ(item->symbol, latest_place ? m.latest_symbol : m.observation_symbol);
   }
 }
@@ -248,7 +249,10 @@ public:
     for (const auto& [id, g] : graphics)
       visit(g);
   }
-  bool observation_shown_(const mr::Graphic& g, const mr::Time_extent&) const override { return g.visible(); }
+  bool observation_shown_(const mr::Graphic& g, const mr::Time_extent&) const override
+  {
+    return g.visible();
+  }
   std::shared_ptr<mr::Graphic> find_observation_(int id) const override
   {
     const auto it = graphics.find(id);
@@ -258,7 +262,8 @@ public:
   void redraw_all_observations_() override {}
   Graphic_set& latest_observations_() override { return latest; }
   bool keeps_track_lines_() const override { return true; }
-  void track_line_changed_(const std::string& track, const std::shared_ptr<mr::Graphic>& line) override
+  void track_line_changed_(const std::string& track,
+                           const std::shared_ptr<mr::Graphic>& line) override
   {
     if (line)
       lines[track] = line;

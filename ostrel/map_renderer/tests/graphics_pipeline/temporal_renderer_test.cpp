@@ -51,14 +51,21 @@ TEST(Temporal_renderer, latest_marks_are_true_text_in_any_case_or_a_value_other_
   const struct {
     mr::Variant value;
     bool latest;
-  } cases[] = {{mr::Variant(true), true},          {mr::Variant(false), false},
-               {mr::Variant("TRUE"), true},        {mr::Variant("true"), true},
-               {mr::Variant("yes"), false},        {mr::Variant("1"), false},
-               {mr::Variant(0.5), true},           {mr::Variant(0), false},
-               {mr::Variant(-2), true},            {mr::Variant(), false},
-               {mr::Variant(mr::Variant::Null{}), false}, {mr::Variant(boost::uuids::nil_uuid()), false}};
+  } cases[] = {{mr::Variant(true), true},
+               {mr::Variant(false), false},
+               {mr::Variant("TRUE"), true},
+               {mr::Variant("true"), true},
+               {mr::Variant("yes"), false},
+               {mr::Variant("1"), false},
+               {mr::Variant(0.5), true},
+               {mr::Variant(0), false},
+               {mr::Variant(-2), true},
+               {mr::Variant(), false},
+               {mr::Variant(mr::Variant::Null{}), false},
+               {mr::Variant(boost::uuids::nil_uuid()), false}};
   for (const auto& c : cases)
-    EXPECT_EQ(mr::Temporal_renderer::is_latest_mark(c.value), c.latest) << c.value.value_as_string();
+    EXPECT_EQ(mr::Temporal_renderer::is_latest_mark(c.value), c.latest)
+        << c.value.value_as_string();
 }
 
 TEST(Temporal_renderer, chooses_observation_and_latest_symbols_without_changing_the_graphic)
@@ -79,7 +86,8 @@ TEST(Temporal_renderer, chooses_observation_and_latest_symbols_without_changing_
   EXPECT_EQ(renderer->get_symbol(graphic), latest->symbol());
   EXPECT_EQ(renderer->get_symbol(graphic), latest->symbol());
   EXPECT_EQ(graphic->get_attribute("latest").value_as_string(), "TRUE");
-  EXPECT_EQ(renderer->get_symbol(Attribute_graphic::make({{"latest", "yes"}})), observation->symbol());
+  EXPECT_EQ(renderer->get_symbol(Attribute_graphic::make({{"latest", "yes"}})),
+            observation->symbol());
 }
 
 TEST(Temporal_renderer, the_ager_sees_observations_with_a_time_stamp_of_zero_or_more)
@@ -101,9 +109,11 @@ TEST(Temporal_renderer, the_ager_sees_observations_with_a_time_stamp_of_zero_or_
   for (const mr::Variant& stamp : {mr::Variant(-1), mr::Variant(), mr::Variant("late")})
     EXPECT_EQ(renderer->get_symbol(at(stamp)), observation->symbol()) << stamp.value_as_string();
   // The latest observation is not aged.
-  EXPECT_EQ(renderer->get_symbol(Attribute_graphic::make({{"t", 5}, {"latest", true}})), ager->replacement);
+  EXPECT_EQ(renderer->get_symbol(Attribute_graphic::make({{"t", 5}, {"latest", true}})),
+            ager->replacement);
   renderer->set_latest_observation_renderer(observation);
-  EXPECT_EQ(renderer->get_symbol(Attribute_graphic::make({{"t", 5}, {"latest", true}})), observation->symbol());
+  EXPECT_EQ(renderer->get_symbol(Attribute_graphic::make({{"t", 5}, {"latest", true}})),
+            observation->symbol());
   EXPECT_EQ(ager->stamps, (std::vector<std::int64_t>{150, 0, 5}));
 }
 
@@ -120,9 +130,10 @@ TEST(Temporal_renderer, writes_its_renderers_in_a_fixed_order_and_reads_nothing)
   renderer->set_track_renderer(track);
   renderer->set_latest_observation_renderer(track);
   renderer->set_symbol_ager(std::make_shared<Recording_ager>());
-  EXPECT_EQ(renderer->to_JSON(), "{\"observationAger\":{\"fade\":true},\"latestObservationRenderer\":" +
-                                     track->to_JSON() + ",\"trackLinesRenderer\":" + track->to_JSON() +
-                                     ",\"renderer\":" + observation->to_JSON() + "}");
+  EXPECT_EQ(renderer->to_JSON(),
+            "{\"observationAger\":{\"fade\":true},\"latestObservationRenderer\":" +
+                track->to_JSON() + ",\"trackLinesRenderer\":" + track->to_JSON() +
+                ",\"renderer\":" + observation->to_JSON() + "}");
   const std::string before = renderer->to_JSON();
   renderer->from_JSON(R"({"renderer":{"type":"simple"}})");
   renderer->from_JSON("not even JSON");

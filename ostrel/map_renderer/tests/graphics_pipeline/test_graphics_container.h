@@ -19,8 +19,11 @@ class Test_graphics_container : public Graphics_container {
 public:
   ~Test_graphics_container() override = default;
 
-  void initialize(std::shared_ptr<Spatial_reference>, const std::vector<std::shared_ptr<Spatial_reference>>*,
-                  const Geometry::Envelope_2D*) override {}
+  void initialize(std::shared_ptr<Spatial_reference>,
+                  const std::vector<std::shared_ptr<Spatial_reference>>*,
+                  const Geometry::Envelope_2D*) override
+  {
+  }
   void set_renderer(const std::shared_ptr<Renderer>&) override {}
   std::shared_ptr<Renderer> renderer() const override { return nullptr; }
   bool has_renderer() const override { return false; }
@@ -66,7 +69,8 @@ public:
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (graphics_.erase(id) == 0)
-      throw Common::Invalid_argument_exception("Invalid graphic ID!", Common::component_map_renderer);
+      throw Common::Invalid_argument_exception("Invalid graphic ID!",
+                                               Common::component_map_renderer);
     graphic_removed_(id);
   }
   void remove_graphics(const std::vector<int>& ids) override

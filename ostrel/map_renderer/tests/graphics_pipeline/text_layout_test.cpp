@@ -42,7 +42,6 @@ float advance_of(const Font& font, const std::string& ascii)
   return w;
 }
 
-
 std::vector<std::vector<std::string>> read_csv(const std::string& name)
 {
   std::ifstream in(std::string(GAVLIN_MAP_RENDERER_TEST_DATA) + "/text/" + name);
@@ -199,8 +198,10 @@ TEST(Simple_layout, glyph_positions_flags_and_alignment)
     Info::Horizontal_alignment h;
     Info::Vertical_alignment v;
     double x, y;
-  } boxes[] = {{Info::left, Info::bottom, 0, 0},     {Info::center, Info::middle, -20, -6},
-               {Info::right, Info::top, -40, -12},   {Info::justify, Info::baseline, 0, 0}};
+  } boxes[] = {{Info::left, Info::bottom, 0, 0},
+               {Info::center, Info::middle, -20, -6},
+               {Info::right, Info::top, -40, -12},
+               {Info::justify, Info::baseline, 0, 0}};
   for (const auto& c : boxes) {
     Wexo_ostrel::Geometry::Envelope_2D box(0, 0, 40, 12);
     adjust_extent_box_for_alignment_(box, c.h, c.v);
@@ -266,8 +267,10 @@ TEST(Complex_layout, shapes_scripts_and_orders_directions)
   EXPECT_EQ(runs.runs[0].flags, (std::vector<std::uint8_t>{1, 0, 1}));
 
   // Trailing white space counts unless trim bit 8 is set.
-  const float spaced = complex->layout(font, 0, "\xC3\xA9  ", Info::left, Info::baseline, 0, 0).width;
-  const float trimmed = complex->layout(font, 0, "\xC3\xA9  ", Info::left, Info::baseline, 0, 8).width;
+  const float spaced =
+      complex->layout(font, 0, "\xC3\xA9  ", Info::left, Info::baseline, 0, 0).width;
+  const float trimmed =
+      complex->layout(font, 0, "\xC3\xA9  ", Info::left, Info::baseline, 0, 8).width;
   EXPECT_NEAR(spaced - trimmed, 2 * advance_of(*font, " "), 1e-3);
 
   // The default measure aligns the block about the anchor.
@@ -291,7 +294,8 @@ TEST(Complex_layout, glyphs_and_positions_match_harfbuzz_shaping)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.first);
     const std::string text = utf8(code_points(c.second[0][1]));
-    const auto runs = Complex_layout::create()->layout(font, 0, text, Info::left, Info::baseline, 4, 0);
+    const auto runs =
+        Complex_layout::create()->layout(font, 0, text, Info::left, Info::baseline, 4, 0);
     const Placed got = left_to_right(runs);
     ASSERT_EQ(got.glyphs.size(), c.second.size());
     float pen = 0;
@@ -307,7 +311,8 @@ TEST(Complex_layout, glyphs_and_positions_match_harfbuzz_shaping)
   // The space between the Arabic and the Latin word goes with the Arabic
   // run: two runs, right to left then left to right.
   const auto mixed = Complex_layout::create()->layout(
-      font, 0, utf8(code_points(cases["arabic_space_latin"][0][1])), Info::left, Info::baseline, 4, 0);
+      font, 0, utf8(code_points(cases["arabic_space_latin"][0][1])), Info::left, Info::baseline, 4,
+      0);
   ASSERT_EQ(mixed.runs.size(), 2u);
   EXPECT_TRUE(mixed.runs[0].right_to_left);
   EXPECT_EQ(mixed.runs[0].glyph_count(), 4);
@@ -325,8 +330,8 @@ TEST(Complex_layout, lines_are_ordered_as_the_bidirectional_algorithm_says)
   for (const auto& row : rows) {
     SCOPED_TRACE(row[0]);
     const bool rtl = row[1] == "rtl";
-    const auto runs = Complex_layout::create()->layout(font, 0, utf8(code_points(row[2])), Info::left,
-                                                       Info::baseline, 2, 0, rtl);
+    const auto runs = Complex_layout::create()->layout(font, 0, utf8(code_points(row[2])),
+                                                       Info::left, Info::baseline, 2, 0, rtl);
     std::vector<std::uint32_t> expected;
     for (std::uint32_t c : code_points(row[3]))
       expected.push_back(font->mapCharToGlyph(c));
@@ -356,11 +361,12 @@ TEST(Complex_layout, grapheme_starts_follow_extended_grapheme_clusters)
   ASSERT_EQ(rows.size(), 8u);
   for (const auto& row : rows) {
     SCOPED_TRACE(row[0]);
-    const auto runs = Complex_layout::create()->layout(font, 0, utf8(code_points(row[1])), Info::left,
-                                                       Info::baseline, 4, 0);
+    const auto runs = Complex_layout::create()->layout(font, 0, utf8(code_points(row[1])),
+                                                       Info::left, Info::baseline, 4, 0);
     int starts = 0;
     for (const auto& r : runs.runs)
-      starts += int(std::count_if(r.flags.begin(), r.flags.end(), [](std::uint8_t f) { return (f & 1) != 0; }));
+      starts += int(std::count_if(r.flags.begin(), r.flags.end(),
+                                  [](std::uint8_t f) { return (f & 1) != 0; }));
     EXPECT_EQ(starts, std::stoi(row[2]));
   }
 }
@@ -369,14 +375,16 @@ TEST(Complex_layout, metrics_levels_size_the_run_arrays)
 {
   auto font = sans(20);
   const std::string text = "\xC3\xA9t\xC3\xA9\nab";
-  const float width = Complex_layout::create()->layout(font, 1, text, Info::left, Info::baseline, 4, 0).width;
+  const float width =
+      Complex_layout::create()->layout(font, 1, text, Info::left, Info::baseline, 4, 0).width;
   const struct {
     int level;
-    std::size_t positions, values, flags;  // per run of n glyphs: 2n + 2, n, n or none
+    std::size_t positions, values, flags; // per run of n glyphs: 2n + 2, n, n or none
   } levels[] = {{1, 0, 0, 0}, {2, 2, 0, 0}, {3, 2, 1, 0}, {4, 2, 1, 1}};
   for (const auto& l : levels) {
     SCOPED_TRACE(l.level);
-    const auto runs = Complex_layout::create()->layout(font, 1, text, Info::left, Info::baseline, l.level, 0);
+    const auto runs =
+        Complex_layout::create()->layout(font, 1, text, Info::left, Info::baseline, l.level, 0);
     ASSERT_EQ(runs.runs.size(), 2u);
     EXPECT_EQ(runs.width, width);
     for (const auto& r : runs.runs) {
@@ -388,7 +396,8 @@ TEST(Complex_layout, metrics_levels_size_the_run_arrays)
     }
   }
   // Level 0 measures only.
-  const auto measured = Complex_layout::create()->layout(font, 1, text, Info::left, Info::baseline, 0, 0);
+  const auto measured =
+      Complex_layout::create()->layout(font, 1, text, Info::left, Info::baseline, 0, 0);
   EXPECT_TRUE(measured.runs.empty());
   EXPECT_EQ(measured.width, width);
   EXPECT_GT(measured.height, font->line_spacing());
@@ -440,7 +449,8 @@ TEST(Text_layout, texts_over_the_grapheme_limit_get_no_runs_for_grapheme_metrics
     EXPECT_GT(over.width, 0);
     // One grapheme less is laid out; lower levels are never refused.
     const std::string at_limit = c.text.substr(0, c.text.size() - (c.text.size() / (limit + 1)));
-    EXPECT_FALSE(c.layout->layout(font, 0, at_limit, Info::left, Info::baseline, 4, 0).runs.empty());
+    EXPECT_FALSE(
+        c.layout->layout(font, 0, at_limit, Info::left, Info::baseline, 4, 0).runs.empty());
     EXPECT_FALSE(c.layout->layout(font, 0, c.text, Info::left, Info::baseline, 2, 0).runs.empty());
   }
 }
@@ -484,7 +494,8 @@ TEST(Glyph_runs, glyph_images_draw_what_the_runs_draw_directly)
   auto font = sans(16);
   for (float halo : {0.0f, 1.5f}) {
     SCOPED_TRACE(halo);
-    auto runs = Simple_layout::create()->layout(font, halo, "Wavy Map", Info::left, Info::baseline, 2, 0);
+    auto runs =
+        Simple_layout::create()->layout(font, halo, "Wavy Map", Info::left, Info::baseline, 2, 0);
     Info info;
     info.text_color = {20, 40, 200, 255};
     info.halo_size = halo;
@@ -554,7 +565,8 @@ TEST(Text_layout_concurrency, one_font_draws_text_images_from_many_threads)
   for (int t = 0; t < 8; ++t)
     threads.emplace_back([&] {
       for (int i = 0; i < 3; ++i) {
-        const auto runs = Simple_layout::create()->layout(font, 1, texts[i], Info::left, Info::baseline, 2, 0);
+        const auto runs =
+            Simple_layout::create()->layout(font, 1, texts[i], Info::left, Info::baseline, 2, 0);
         const auto bitmap = runs.draw(info, 2, 2, 15);
         std::vector<std::uint32_t> copy;
         for (int y = 0; y < bitmap->height(); ++y)

@@ -45,7 +45,8 @@ std::shared_ptr<mr::Text_symbol> plain()
 // (tests/data/symbols/text_symbol.py).
 std::string expected_text(int n)
 {
-  std::ifstream in(std::string(GAVLIN_MAP_RENDERER_TEST_DATA) + "/symbols/text_symbol.expected.jsonl");
+  std::ifstream in(std::string(GAVLIN_MAP_RENDERER_TEST_DATA) +
+                   "/symbols/text_symbol.expected.jsonl");
   std::string line;
   for (int i = 0; i <= n; ++i)
     std::getline(in, line);
@@ -99,19 +100,28 @@ TEST(Text_symbol_json, reader_cases)
     const char* json;
     void (*check)(const mr::Text_symbol&);
   } cases[] = {
-      {"none after underline keeps underline", R"({"font":{"decoration":"underline"}})"
-                                               R"(,"x":{"font":{"decoration":"none"}}})",
-       [](const mr::Text_symbol& s) { EXPECT_TRUE(s.font_info().style & cim::Font_info::underline); }},
+      {"none after underline keeps underline",
+       R"({"font":{"decoration":"underline"}})"
+       R"(,"x":{"font":{"decoration":"none"}}})",
+       [](const mr::Text_symbol& s) {
+         EXPECT_TRUE(s.font_info().style & cim::Font_info::underline);
+       }},
       {"decoration none keeps an earlier underline in the same font",
        R"({"font":{"decoration":"underline","decoration":"none"}})",
-       [](const mr::Text_symbol& s) { EXPECT_TRUE(s.font_info().style & cim::Font_info::underline); }},
+       [](const mr::Text_symbol& s) {
+         EXPECT_TRUE(s.font_info().style & cim::Font_info::underline);
+       }},
       {"bolder is bold", R"({"font":{"weight":"bolder"}})",
        [](const mr::Text_symbol& s) { EXPECT_TRUE(s.font_info().style & cim::Font_info::bold); }},
       {"other weights clear bold", R"({"font":{"weight":"bold","weight":"light"}})",
        [](const mr::Text_symbol& s) { EXPECT_FALSE(s.font_info().style & cim::Font_info::bold); }},
       {"null colour leaves it", R"({"color":null})",
-       [](const mr::Text_symbol& s) { EXPECT_EQ(s.text_info().color.a, 255); EXPECT_EQ(s.text_info().color.r, 0); }},
-      {"fraction first gives white, array read whole", R"({"color":[0.5,[1,2],{"a":3},4],"text":"after"})",
+       [](const mr::Text_symbol& s) {
+         EXPECT_EQ(s.text_info().color.a, 255);
+         EXPECT_EQ(s.text_info().color.r, 0);
+       }},
+      {"fraction first gives white, array read whole",
+       R"({"color":[0.5,[1,2],{"a":3},4],"text":"after"})",
        [](const mr::Text_symbol& s) {
          EXPECT_EQ(s.text_info().color.r, 255);
          EXPECT_EQ(s.text_info().color.a, 255);
@@ -126,7 +136,9 @@ TEST(Text_symbol_json, reader_cases)
       {"rightToLeft takes only booleans", R"({"rightToLeft":true,"rightToLeft":1})",
        [](const mr::Text_symbol& s) { EXPECT_TRUE(s.text_info().right_to_left); }},
       {"angle alignment map", R"({"angleAlignment":"map"})",
-       [](const mr::Text_symbol& s) { EXPECT_EQ(s.alignment(), mr::Marker_symbol::Marker_angle_alignment::map); }},
+       [](const mr::Text_symbol& s) {
+         EXPECT_EQ(s.alignment(), mr::Marker_symbol::Marker_angle_alignment::map);
+       }},
       {"repeated key takes the last", R"({"text":"a","text":"b","kerning":true})",
        [](const mr::Text_symbol& s) { EXPECT_EQ(s.text(), "b"); }},
       {"alignments by name", R"({"verticalAlignment":"bottom","horizontalAlignment":"right"})",
@@ -152,13 +164,15 @@ TEST(Text_symbol_json, alignment_names_keep_the_text_settings_numbering)
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
     auto symbol = plain();
-    symbol->from_JSON(std::string(R"({"verticalAlignment":")") + vertical[i] + R"(","horizontalAlignment":")" +
-                      horizontal[i] + R"("})");
+    symbol->from_JSON(std::string(R"({"verticalAlignment":")") + vertical[i] +
+                      R"(","horizontalAlignment":")" + horizontal[i] + R"("})");
     EXPECT_EQ(symbol->text_info().vertical_alignment, i);
     EXPECT_EQ(symbol->text_info().horizontal_alignment, i);
     const auto text = symbol->to_JSON();
-    EXPECT_NE(text.find(std::string(R"("verticalAlignment":")") + vertical[i] + '"'), std::string::npos);
-    EXPECT_NE(text.find(std::string(R"("horizontalAlignment":")") + horizontal[i] + '"'), std::string::npos);
+    EXPECT_NE(text.find(std::string(R"("verticalAlignment":")") + vertical[i] + '"'),
+              std::string::npos);
+    EXPECT_NE(text.find(std::string(R"("horizontalAlignment":")") + horizontal[i] + '"'),
+              std::string::npos);
   }
 }
 
@@ -168,7 +182,8 @@ TEST(Text_symbol_json, unknown_alignment_names_throw_and_leave_the_symbol)
     const char* json;
     const char* message;
   } cases[] = {
-      {R"({"text":"changed","verticalAlignment":"center"})", "Invalid JSON. textSymbol verticalAlignment unknown"},
+      {R"({"text":"changed","verticalAlignment":"center"})",
+       "Invalid JSON. textSymbol verticalAlignment unknown"},
       {R"({"text":"changed","horizontalAlignment":"middle"})",
        "Invalid JSON. textSymbol horizontalAlignment unknown"},
       {R"([1,2])", "Invalid JSON. Current token is not a start object"},
@@ -317,7 +332,8 @@ TEST(Texture_font_symbol, rendering_mode_picks_the_kind)
     Rendering_mode mode(c.mode);
     EXPECT_EQ(mr::Text_symbol::create()->kind(), c.kind);
     EXPECT_EQ(mr::Text_symbol::create("x", {}, {})->kind(), c.kind);
-    EXPECT_EQ(mr::Symbol_2D::create_from_JSON(R"({"type":"wexoTS","text":"Dock"})")->kind(), c.kind);
+    EXPECT_EQ(mr::Symbol_2D::create_from_JSON(R"({"type":"wexoTS","text":"Dock"})")->kind(),
+              c.kind);
   }
   EXPECT_EQ(mr::Vector_pipeline::text_rendering_mode(), 1); // the start value
 }
@@ -332,7 +348,8 @@ TEST(Texture_font_symbol, same_json_and_copies_keep_their_kind)
 
   const auto texture_clone = texture->clone();
   EXPECT_EQ(texture_clone->kind(), 261);
-  EXPECT_NE(std::static_pointer_cast<mr::Text_symbol>(texture_clone)->glyph_id(), texture->glyph_id());
+  EXPECT_NE(std::static_pointer_cast<mr::Text_symbol>(texture_clone)->glyph_id(),
+            texture->glyph_id());
   EXPECT_EQ(plain()->clone()->kind(), 260);
 
   // Assignment copies the kind code, as every symbol assignment does.

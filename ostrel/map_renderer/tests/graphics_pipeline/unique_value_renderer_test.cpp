@@ -31,8 +31,9 @@ TEST(Unique_value_renderer, split_string_keeps_empty_parts_and_survives_an_empty
     const char* delimiter;
     std::vector<std::string> parts;
   } cases[] = {
-      {"a,b", ",", {"a", "b"}},   {"a,,b,", ",", {"a", "", "b", ""}}, {"abc", ",", {"abc"}},
-      {"a::b", "::", {"a", "b"}}, {"", ",", {""}},                    {"a,b", "", {"a,b"}},
+      {"a,b", ",", {"a", "b"}}, {"a,,b,", ",", {"a", "", "b", ""}},
+      {"abc", ",", {"abc"}},    {"a::b", "::", {"a", "b"}},
+      {"", ",", {""}},          {"a,b", "", {"a,b"}},
   };
   for (const auto& c : cases) {
     std::vector<std::string> parts{"kept"};
@@ -50,14 +51,23 @@ TEST(Unique_value_renderer, floating_point_values_match_within_their_written_pre
     mr::Variant value;
     bool match;
   } cases[] = {
-      {"2.5", 2.5, true},          {"2.50", 2.5, true},        {"2.45", 2.5, false},
-      {"2.5", 2.45, false},        {"10", 10.0, true},         {"10", 10.4, false},
-      {"1234567", 1234567.0, true}, {"1234567", 1234567.4, false}, {"2.5", 2.5f, true},
-      {"abc", 0.5, false},         {"7.0", 7, false},          {"7", 7, true},
+      {"2.5", 2.5, true},
+      {"2.50", 2.5, true},
+      {"2.45", 2.5, false},
+      {"2.5", 2.45, false},
+      {"10", 10.0, true},
+      {"10", 10.4, false},
+      {"1234567", 1234567.0, true},
+      {"1234567", 1234567.4, false},
+      {"2.5", 2.5f, true},
+      {"abc", 0.5, false},
+      {"7.0", 7, false},
+      {"7", 7, true},
       {"true", true, true},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(info({c.text}, nullptr).is_match({c.value}), c.match) << c.text << " ~ " << c.value.value_as_string();
+    EXPECT_EQ(info({c.text}, nullptr).is_match({c.value}), c.match)
+        << c.text << " ~ " << c.value.value_as_string();
 
   // More values than fields never match; no values match anything.
   EXPECT_FALSE(info({"1", "2"}, nullptr).is_match({1.0}));
@@ -83,20 +93,25 @@ TEST(Unique_value_renderer, chooses_by_the_joined_values_of_its_fields)
   EXPECT_EQ(renderer->get_symbol(Attribute_graphic::make({{"kind", "a"}, {"size", "b"}})), ab);
   // An absent attribute keys as "<Null>", a null one as the empty text.
   EXPECT_EQ(renderer->get_symbol(Attribute_graphic::make({{"kind", "a"}})), missing);
-  EXPECT_EQ(renderer->get_symbol(Attribute_graphic::make({{"kind", "a"}, {"size", mr::Variant::Null{}}})),
-            empty_text);
-  EXPECT_EQ(renderer->get_symbol(Attribute_graphic::make({{"kind", "x"}, {"size", "b"}})), fallback);
+  EXPECT_EQ(
+      renderer->get_symbol(Attribute_graphic::make({{"kind", "a"}, {"size", mr::Variant::Null{}}})),
+      empty_text);
+  EXPECT_EQ(renderer->get_symbol(Attribute_graphic::make({{"kind", "x"}, {"size", "b"}})),
+            fallback);
   EXPECT_EQ(renderer->get_symbol(nullptr), nullptr);
 
   renderer->remove_unique_value_infos({"a", "b"});
-  EXPECT_EQ(renderer->get_symbol(Attribute_graphic::make({{"kind", "a"}, {"size", "b"}})), fallback);
+  EXPECT_EQ(renderer->get_symbol(Attribute_graphic::make({{"kind", "a"}, {"size", "b"}})),
+            fallback);
 
   // A double among the values compares every info numerically.
   const auto two_and_a_half = mr::Simple_marker_symbol::create();
   renderer->set_attribute_fields({"kind", "size"});
   renderer->add_unique_value_info(info({"c", "2.50"}, two_and_a_half));
-  EXPECT_EQ(renderer->get_symbol(Attribute_graphic::make({{"kind", "c"}, {"size", 2.5}})), two_and_a_half);
-  EXPECT_EQ(renderer->get_symbol(Attribute_graphic::make({{"kind", "c"}, {"size", 2.6}})), fallback);
+  EXPECT_EQ(renderer->get_symbol(Attribute_graphic::make({{"kind", "c"}, {"size", 2.5}})),
+            two_and_a_half);
+  EXPECT_EQ(renderer->get_symbol(Attribute_graphic::make({{"kind", "c"}, {"size", 2.6}})),
+            fallback);
 }
 
 TEST(Unique_value_renderer, reports_its_fields_and_symbols)
@@ -140,7 +155,8 @@ TEST(Unique_value_renderer, json_reads_back_what_it_writes)
       R"("uniqueValueInfos":[{"value":"x|y|z","label":"XYZ","symbol":{"type":"wexoSMS"}},{"value":1.0},)"
       R"({"value":1234567.0,"description":"big"},{"value":7}],)"
       R"("defaultSymbol":{"type":"wexoSLS"},"defaultLabel":"other","fieldDelimiter":"|"})";
-  const auto renderer = std::dynamic_pointer_cast<mr::Unique_value_renderer>(mr::Renderer::create(json));
+  const auto renderer =
+      std::dynamic_pointer_cast<mr::Unique_value_renderer>(mr::Renderer::create(json));
   ASSERT_TRUE(renderer);
   EXPECT_EQ(renderer->attribute_fields(), (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_EQ(renderer->field_delimiter(), "|");
@@ -165,7 +181,8 @@ TEST(Unique_value_renderer, json_reads_back_what_it_writes)
   // Every field written is read, also a fourth.
   auto four = mr::Unique_value_renderer::create();
   four->set_attribute_fields({"a", "b", "c", "d"});
-  const auto four_again = std::dynamic_pointer_cast<mr::Unique_value_renderer>(mr::Renderer::create(four->to_JSON()));
+  const auto four_again =
+      std::dynamic_pointer_cast<mr::Unique_value_renderer>(mr::Renderer::create(four->to_JSON()));
   EXPECT_EQ(four_again->attribute_fields(), four->attribute_fields());
 }
 
@@ -191,8 +208,9 @@ TEST(Unique_value_renderer, a_failed_read_leaves_the_renderer_as_it_was)
   auto renderer = mr::Unique_value_renderer::create();
   renderer->from_JSON(R"({"field1":"k","uniqueValueInfos":[{"value":"a"}]})");
   const std::string before = renderer->to_JSON();
-  for (const char* json : {"[1]", R"({"field1":"j","uniqueValueInfos":[{"value":"b"}],"rotationExpression":"[x"})",
-                           R"({"field1":"j","uniqueValueInfos":[{"value":"b"}])"}) {
+  for (const char* json :
+       {"[1]", R"({"field1":"j","uniqueValueInfos":[{"value":"b"}],"rotationExpression":"[x"})",
+        R"({"field1":"j","uniqueValueInfos":[{"value":"b"}])"}) {
     EXPECT_THROW(renderer->from_JSON(json), cm::Exception) << json;
     EXPECT_EQ(renderer->to_JSON(), before) << json;
   }

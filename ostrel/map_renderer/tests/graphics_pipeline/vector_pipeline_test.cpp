@@ -25,9 +25,9 @@ TEST(Vector_pipeline, a_failed_set_up_waits_for_a_release_before_it_is_tried_aga
     GTEST_SKIP() << why;
   auto pipeline = Vector_pipeline::create();
   ASSERT_TRUE(pipeline->textures_manager());
-  EXPECT_FALSE(pipeline->prepare(nullptr));  // no device: the set-up fails
+  EXPECT_FALSE(pipeline->prepare(nullptr)); // no device: the set-up fails
   EXPECT_EQ(2, pipeline->gpu_state());
-  EXPECT_FALSE(pipeline->prepare(device));  // not retried
+  EXPECT_FALSE(pipeline->prepare(device)); // not retried
   EXPECT_FALSE(pipeline->pick_frame_buffer() == nullptr);
   pipeline->release_renderer_resources(device);
   EXPECT_EQ(0, pipeline->gpu_state());
@@ -73,8 +73,9 @@ TEST(Vector_pipeline, default_outlines_come_with_the_gpu_set_up_and_go_with_its_
     float width;
     Simple_line_symbol::Style style;
   };
-  const Case cases[] = {{Vector_pipeline::Default_outline::thin, 1.0f, Simple_line_symbol::Style::null},
-                        {Vector_pipeline::Default_outline::solid, 1.5f, Simple_line_symbol::Style::solid}};
+  const Case cases[] = {
+      {Vector_pipeline::Default_outline::thin, 1.0f, Simple_line_symbol::Style::null},
+      {Vector_pipeline::Default_outline::solid, 1.5f, Simple_line_symbol::Style::solid}};
   for (const Case& c : cases) {
     const auto outline = pipeline->default_outline(c.which);
     ASSERT_TRUE(outline);
@@ -109,7 +110,7 @@ TEST(Vector_pipeline, selection_size_is_stored_in_even_device_pixels)
   Vector_pipeline::set_selection_size(4);
   EXPECT_EQ(6, Vector_pipeline::selection_size_in_pixels());
   EXPECT_EQ(4, Vector_pipeline::selection_size());
-  Vector_pipeline::set_selection_size(3);  // 4 pixels
+  Vector_pipeline::set_selection_size(3); // 4 pixels
   EXPECT_EQ(4, Vector_pipeline::selection_size_in_pixels());
 }
 

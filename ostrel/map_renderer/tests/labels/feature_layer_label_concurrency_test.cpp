@@ -16,7 +16,8 @@ TEST_F(Feature_label_concurrency, edits_while_the_engine_reads)
   open_layer("blocks_layer.json");
   std::string features;
   for (int i = 1; i <= 20; ++i)
-    features += std::string(i > 1 ? "," : "") + "{\"attributes\":{\"OBJECTID\":" + std::to_string(i) +
+    features += std::string(i > 1 ? "," : "") +
+                "{\"attributes\":{\"OBJECTID\":" + std::to_string(i) +
                 ",\"NAME\":\"n\"},\"geometry\":{\"x\":" + std::to_string(i) + ",\"y\":1}}";
   import(features);
   auto engine = std::make_shared<labelable_fakes::Recording_engine>();

@@ -33,7 +33,8 @@ protected:
         features += ',';
       features += "{\"attributes\":{\"OBJECTID\":" + std::to_string(i) + ",\"NAME\":\"r" +
                   std::to_string(i) + "\",\"Use\":" + std::to_string(i % 2 + 1) +
-                  "},\"geometry\":{\"x\":" + std::to_string(i) + ",\"y\":" + std::to_string(i) + "}}";
+                  "},\"geometry\":{\"x\":" + std::to_string(i) + ",\"y\":" + std::to_string(i) +
+                  "}}";
     }
     import(features);
   }
@@ -328,9 +329,10 @@ TEST_F(Label_data_source_test, a_lone_attribute_labels_as_it_does_inside_an_expr
   } cases[] = {{"NAME", false}, {"NAME", true}, {"Use", false}, {"Use", true}, {"Floors", false}};
   for (const auto& c : cases) {
     const std::string lone = std::string("[") + c.field + "]";
-    const auto alone = texts_of(label_pass(*source, *label_class(lone, "", c.coded), view({0, 0, 100, 100})));
-    const auto joined = texts_of(
-        label_pass(*source, *label_class(lone + " CONCAT \"\"", "", c.coded), view({0, 0, 100, 100})));
+    const auto alone =
+        texts_of(label_pass(*source, *label_class(lone, "", c.coded), view({0, 0, 100, 100})));
+    const auto joined = texts_of(label_pass(
+        *source, *label_class(lone + " CONCAT \"\"", "", c.coded), view({0, 0, 100, 100})));
     EXPECT_EQ(alone, joined) << lone << ' ' << c.coded;
     EXPECT_EQ(alone.size(), 4u) << lone << ' ' << c.coded;
   }
@@ -341,7 +343,8 @@ TEST_F(Label_data_source_test, a_lone_attribute_labels_as_it_does_inside_an_expr
 TEST_F(Label_data_source_test, failures_are_logged_and_the_pass_goes_on)
 {
   open_layer("blocks_layer.json");
-  import(R"({"attributes":{"OBJECTID":1,"NAME":"a","GlobalID":"{11111111-2222-4333-8444-555555555501}"},
+  import(
+      R"({"attributes":{"OBJECTID":1,"NAME":"a","GlobalID":"{11111111-2222-4333-8444-555555555501}"},
              "geometry":{"x":1,"y":1}},
             {"attributes":{"OBJECTID":2,"NAME":"b","GlobalID":"{11111111-2222-4333-8444-555555555502}"},
              "geometry":{"x":2,"y":2}})");

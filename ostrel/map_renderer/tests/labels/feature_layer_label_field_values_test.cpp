@@ -45,13 +45,13 @@ TEST_F(Label_field_values_test, nulls_take_the_fields_default_and_codes_their_de
     int kind;
     const char* text;
   } cases[] = {
-      {1, "Floors", false, M::Variant::kind_int16, "5"},  // null, default 5
-      {2, "NAME", false, M::Variant::kind_empty, ""},     // null, no default
+      {1, "Floors", false, M::Variant::kind_int16, "5"}, // null, default 5
+      {2, "NAME", false, M::Variant::kind_empty, ""},    // null, no default
       {1, "Use", true, M::Variant::kind_string, "Residential"},
-      {2, "Use", true, M::Variant::kind_int32, "7"},      // not in the domain
+      {2, "Use", true, M::Variant::kind_int32, "7"}, // not in the domain
       {1, "Use", false, M::Variant::kind_int32, "1"},
       {1, "Height", true, M::Variant::kind_double, "12.5"}, // a range domain maps nothing
-      {2, "Rooms", true, M::Variant::kind_int16, "3"},    // a field without a domain
+      {2, "Rooms", true, M::Variant::kind_int16, "3"},      // a field without a domain
       {1, "Surveyed", false, M::Variant::kind_string, "2014-03-01T12:00:00.000000"},
       {1, "OBJECTID", false, M::Variant::kind_int64, "1"},
       {1, "NAME", true, M::Variant::kind_string, "a"},
@@ -82,17 +82,25 @@ TEST_F(Label_field_values_test, one_value_refilled_row_after_row_keeps_nothing_o
     int kind[4];
     const char* text[4];
   } cases[] = {
-      {"NAME", false,
-       {M::Variant::kind_string, M::Variant::kind_empty, M::Variant::kind_string, M::Variant::kind_string},
+      {"NAME",
+       false,
+       {M::Variant::kind_string, M::Variant::kind_empty, M::Variant::kind_string,
+        M::Variant::kind_string},
        {"a long name beyond any short string", "", "b", ""}},
-      {"NAME", true,
-       {M::Variant::kind_string, M::Variant::kind_empty, M::Variant::kind_string, M::Variant::kind_string},
+      {"NAME",
+       true,
+       {M::Variant::kind_string, M::Variant::kind_empty, M::Variant::kind_string,
+        M::Variant::kind_string},
        {"a long name beyond any short string", "", "b", ""}},
-      {"Use", true,
-       {M::Variant::kind_string, M::Variant::kind_int32, M::Variant::kind_string, M::Variant::kind_empty},
+      {"Use",
+       true,
+       {M::Variant::kind_string, M::Variant::kind_int32, M::Variant::kind_string,
+        M::Variant::kind_empty},
        {"Residential", "7", "Commercial", ""}},
-      {"Floors", false,
-       {M::Variant::kind_int16, M::Variant::kind_int16, M::Variant::kind_int16, M::Variant::kind_int16},
+      {"Floors",
+       false,
+       {M::Variant::kind_int16, M::Variant::kind_int16, M::Variant::kind_int16,
+        M::Variant::kind_int16},
        {"5", "5", "5", "2"}},
   };
   for (const auto& c : cases) {
@@ -124,8 +132,8 @@ TEST_F(Label_field_values_test, a_row_of_a_subtype_reads_that_subtypes_domain_an
     const char* field;
     const char* text;
   } cases[] = {
-      {1, "Use", "Orchard"},    // subtype 2's own domain
-      {1, "Floors", "1"},       // subtype 2's default
+      {1, "Use", "Orchard"},     // subtype 2's own domain
+      {1, "Floors", "1"},        // subtype 2's default
       {2, "Use", "Residential"}, // subtype 1 inherits the field's domain
       {2, "Floors", "5"},
       {3, "Use", "Commercial"}, // a null subtype is the default subtype 1

@@ -56,7 +56,8 @@ TEST(Feature_layer_labels_concurrency, hiding_rows_editing_and_reading_while_lab
       places.source->update_row(1 + i % 10, {{"NAME", "e" + std::to_string(i)}});
   });
   std::thread reader([&] {
-    const mr::Label_extent_2D view(geo::Envelope_2D(0, 0, 640, 480), geo::Envelope_2D(), 1000, 10, 0, 0);
+    const mr::Label_extent_2D view(geo::Envelope_2D(0, 0, 640, 480), geo::Envelope_2D(), 1000, 10,
+                                   0, 0);
     const auto cls = labelable_fakes::make_class();
     L::Feature_parts<2> feature;
     while (!stop) {

@@ -24,17 +24,21 @@ std::shared_ptr<common::JSON_object> places_labelled_by(const std::vector<std::s
   std::string classes;
   for (const std::string& expression : expressions)
     classes += std::string(classes.empty() ? "" : ",") + "{\"labelExpression\": \"" + expression +
-               "\", \"symbol\": {\"type\": \"wexoTS\", \"font\": {\"family\": \"DejaVu Sans\", \"size\": 9}}}";
+               "\", \"symbol\": {\"type\": \"wexoTS\", \"font\": {\"family\": \"DejaVu Sans\", "
+               "\"size\": 9}}}";
   auto layer = json(read_fixture("places_layer.json"));
-  auto drawing = json("{\"v\": {\"renderer\": {\"type\": \"simple\", \"symbol\": {\"type\": \"wexoSMS\", "
-                      "\"style\": \"wexoSMSCircle\", \"color\": [0, 0, 0, 255], \"size\": 6}}, "
-                      "\"labelingInfo\": [" + classes + "]}}");
+  auto drawing =
+      json("{\"v\": {\"renderer\": {\"type\": \"simple\", \"symbol\": {\"type\": \"wexoSMS\", "
+           "\"style\": \"wexoSMSCircle\", \"color\": [0, 0, 0, 255], \"size\": 6}}, "
+           "\"labelingInfo\": [" +
+           classes + "]}}");
   layer->put_pair("drawingInfo", drawing->get_JSON_value("v"));
   return layer;
 }
 
 struct Labelled_layer {
-  explicit Labelled_layer(const std::vector<std::string>& expressions = {"[name]"}, bool initialize = true)
+  explicit Labelled_layer(const std::vector<std::string>& expressions = {"[name]"},
+                          bool initialize = true)
       : places(places_labelled_by(expressions))
   {
     places.import({{1, 10, 10, ", \"NAME\": \"one\""}, {2, 20, 20, ", \"NAME\": \"two\""}});
@@ -92,7 +96,8 @@ TEST(Feature_layer_labels, each_row_labels_with_the_width_of_its_own_symbol)
   // reads none, or only fields the table lacks, gives every row one.
   const auto unique_by = [](const std::string& field) {
     return mr::Renderer::create(
-        "{\"type\":\"uniqueValue\",\"field1\":\"" + field + "\",\"uniqueValueInfos\":["
+        "{\"type\":\"uniqueValue\",\"field1\":\"" + field +
+        "\",\"uniqueValueInfos\":["
         "{\"value\":\"one\",\"symbol\":{\"type\":\"wexoSMS\",\"style\":\"wexoSMSSquare\","
         "\"color\":[0,0,255,255],\"size\":4}},"
         "{\"value\":\"two\",\"symbol\":{\"type\":\"wexoSMS\",\"style\":\"wexoSMSSquare\","
@@ -103,8 +108,9 @@ TEST(Feature_layer_labels, each_row_labels_with_the_width_of_its_own_symbol)
     bool varies;
     bool widths_differ;
   } cases[] = {{unique_by("NAME"), true, true},
-               {mr::Renderer::create(std::string(R"({"type":"simple","symbol":{"type":"wexoSMS",)"
-                                                 R"("style":"wexoSMSCircle","color":[0,0,0,255],"size":6}})")),
+               {mr::Renderer::create(
+                    std::string(R"({"type":"simple","symbol":{"type":"wexoSMS",)"
+                                R"("style":"wexoSMSCircle","color":[0,0,0,255],"size":6}})")),
                 false, false}};
   for (const auto& c : cases) {
     Labelled_layer f;
@@ -117,7 +123,8 @@ TEST(Feature_layer_labels, each_row_labels_with_the_width_of_its_own_symbol)
     EXPECT_EQ(f.layer->label_symbol_varies_by_row_(c.renderer, fields), c.varies);
     f.engine->update_labels();
     ASSERT_EQ(f.engine->received.size(), 1u);
-    const mr::Label_extent_2D view(geo::Envelope_2D(0, 0, 640, 480), geo::Envelope_2D(), 1000, 10, 0, 0);
+    const mr::Label_extent_2D view(geo::Envelope_2D(0, 0, 640, 480), geo::Envelope_2D(), 1000, 10,
+                                   0, 0);
     source->set_query(*f.engine->received[0].cls, view, {}, nullptr);
     std::vector<double> widths;
     L::Feature_parts<2> feature;
@@ -128,7 +135,8 @@ TEST(Feature_layer_labels, each_row_labels_with_the_width_of_its_own_symbol)
   }
   // The layer refuses such a renderer, but its answer holds all the same.
   Labelled_layer f;
-  EXPECT_FALSE(f.layer->label_symbol_varies_by_row_(unique_by("MISSING"), {"objectid", "name", "shape"}));
+  EXPECT_FALSE(
+      f.layer->label_symbol_varies_by_row_(unique_by("MISSING"), {"objectid", "name", "shape"}));
 }
 
 TEST(Feature_layer_labels, the_engine_reads_the_layers_rows_and_hears_of_its_edits)
@@ -144,7 +152,8 @@ TEST(Feature_layer_labels, the_engine_reads_the_layers_rows_and_hears_of_its_edi
   f.engine->update_labels();
   ASSERT_EQ(f.engine->received.size(), 1u);
   const auto& cls = *f.engine->received[0].cls;
-  const mr::Label_extent_2D view(geo::Envelope_2D(0, 0, 640, 480), geo::Envelope_2D(), 1000, 10, 0, 0);
+  const mr::Label_extent_2D view(geo::Envelope_2D(0, 0, 640, 480), geo::Envelope_2D(), 1000, 10, 0,
+                                 0);
   source->set_query(cls, view, {}, nullptr);
   std::vector<std::string> seen;
   L::Feature_parts<2> feature;
@@ -233,7 +242,8 @@ TEST(Feature_layer_labels, each_edit_reaches_the_engine_once_whichever_comes_fir
     const int first = f.layer->label_data_source_id();
     ASSERT_NE(first, -1);
     f.places.source->update_row(2, {{"NAME", std::string("deux")}});
-    EXPECT_EQ(f.engine->updated_features(), (std::vector<std::vector<L::Feature_id>>{{{first, 2}}}));
+    EXPECT_EQ(f.engine->updated_features(),
+              (std::vector<std::vector<L::Feature_id>>{{{first, 2}}}));
 
     f.running.map->remove_layer(1); // after the map's own drawing layer
     f.running.map->add_layer(f.layer);

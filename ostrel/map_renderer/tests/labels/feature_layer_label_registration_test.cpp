@@ -76,9 +76,8 @@ TEST_F(Label_registration_test, after_unregistration_edits_reach_no_engine)
   rename(1, "later");
   EXPECT_TRUE(engine_->updated_features().empty());
   engine_->update_labels();
-  EXPECT_EQ(engine_->applied,
-            (std::vector<std::string>{"add_source " + std::to_string(id),
-                                      "remove_source " + std::to_string(id)}));
+  EXPECT_EQ(engine_->applied, (std::vector<std::string>{"add_source " + std::to_string(id),
+                                                        "remove_source " + std::to_string(id)}));
   EXPECT_FALSE(engine_->held_source(id));
 
   // Once more, the engine gets nothing to remove.

@@ -32,11 +32,11 @@ inline std::shared_ptr<M::Symbol> marker(int size = 12)
 
 class Test_layer : public M::Feature_label_layer {
 public:
-  using Symbol_rule =
-      std::function<std::shared_ptr<M::Symbol>(const gdb::Cursor&)>;
+  using Symbol_rule = std::function<std::shared_ptr<M::Symbol>(const gdb::Cursor&)>;
 
   explicit Test_layer(std::shared_ptr<Feature_cache::Feature_source> source)
-      : source_(std::move(source)), renderer_(M::Renderer::create(std::string("{\"type\":\"simple\"}")))
+      : source_(std::move(source)),
+        renderer_(M::Renderer::create(std::string("{\"type\":\"simple\"}")))
   {
     const auto one = marker();
     rule_ = [one](const gdb::Cursor&) { return one; };
@@ -50,8 +50,9 @@ public:
   {
     return std::atomic_load(&renderer_);
   }
-  std::shared_ptr<M::Symbol> label_row_symbol_(const std::shared_ptr<M::Renderer>&, const gdb::Cursor& row,
-                                               const std::unordered_set<std::string>&) const override
+  std::shared_ptr<M::Symbol>
+  label_row_symbol_(const std::shared_ptr<M::Renderer>&, const gdb::Cursor& row,
+                    const std::unordered_set<std::string>&) const override
   {
     return rule_(row);
   }
@@ -69,7 +70,10 @@ public:
     return true;
   }
 
-  void set_renderer(std::shared_ptr<M::Renderer> renderer) { std::atomic_store(&renderer_, std::move(renderer)); }
+  void set_renderer(std::shared_ptr<M::Renderer> renderer)
+  {
+    std::atomic_store(&renderer_, std::move(renderer));
+  }
   void set_symbol_rule(Symbol_rule rule) { rule_ = std::move(rule); }
 
   std::string display_where;
@@ -142,8 +146,10 @@ protected:
       text.replace(text.find(point), point.size(), geometry_type);
     }
     close_cache();
-    cache_ = Feature_cache::create(path("labels" + std::to_string(++caches_) + ".geodatabase"), false);
-    cache_->insert_feature_source(std::make_shared<Wexo_ostrel::Common::JSON_object>(text), 0, nullptr);
+    cache_ =
+        Feature_cache::create(path("labels" + std::to_string(++caches_) + ".geodatabase"), false);
+    cache_->insert_feature_source(std::make_shared<Wexo_ostrel::Common::JSON_object>(text), 0,
+                                  nullptr);
     source_ = cache_->get_feature_sources().at(0);
     layer_ = std::make_shared<Test_layer>(source_);
   }

@@ -32,8 +32,8 @@ TEST(Label_extent_2D, a_view_split_at_the_wrap_around_line_holds_both_parts)
 {
   // Part one is the western strip of the central world, part two the
   // eastern one.
-  const Label_extent_2D split(Envelope_2D(-180, -10, -170, 10), Envelope_2D(170, -10, 180, 10),
-                              5e6, 1200.0, 15.0, 360.0);
+  const Label_extent_2D split(Envelope_2D(-180, -10, -170, 10), Envelope_2D(170, -10, 180, 10), 5e6,
+                              1200.0, 15.0, 360.0);
   EXPECT_EQ(split.part_count(), 2);
   EXPECT_EQ(split.get_scale(), 5e6);
   EXPECT_EQ(split.get_units_per_pixel(), 1200.0);

@@ -107,7 +107,10 @@ TEST(Label_text_symbol, symbols_read_from_one_json_compare_equal)
     double get_descender() const override { return 0; }
     double get_text_outline_width() const override { return 0; }
     std::uint32_t get_text_color_RGBA() const override { return 0; }
-    Wexo_ostrel::Geometry::Envelope_2D measure_text(const std::string&) const override { return {}; }
+    Wexo_ostrel::Geometry::Envelope_2D measure_text(const std::string&) const override
+    {
+      return {};
+    }
     Wexo_ostrel::Labeling::Grapheme_metrics calc_grapheme_metrics(const std::string&) const override
     {
       return {};
@@ -132,7 +135,8 @@ TEST(Label_text_symbol, figures_come_from_the_face_at_the_symbols_pixel_size)
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   ASSERT_EQ(FT_Init_FreeType(&library), 0);
-  const int opened = FT_New_Face(library, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0, &face);
+  const int opened =
+      FT_New_Face(library, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0, &face);
   if (opened == 0) {
     const double scale = pixels / face->units_per_EM;
     EXPECT_NEAR(symbol->get_line_spacing(), face->height * scale, 0.05);
@@ -165,7 +169,8 @@ TEST(Label_text_symbol, label_classes_carry_simple_and_layered_text_symbols)
     std::uint32_t rgba;
   };
   const Case cases[] = {
-      {"simple", R"({"type":"wexoTS","color":[20,30,40,255],"font":{"family":"DejaVu Sans","size":12}})",
+      {"simple",
+       R"({"type":"wexoTS","color":[20,30,40,255],"font":{"family":"DejaVu Sans","size":12}})",
        "DejaVu Sans", 12, 0x141E28FF},
       {"layered",
        R"({"type":"CIMTextSymbol","fontFamilyName":"DejaVu Serif","height":11,)"
@@ -180,15 +185,18 @@ TEST(Label_text_symbol, label_classes_carry_simple_and_layered_text_symbols)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string json =
-        std::string(R"({"labelExpression":"[NAME]","labelPlacement":"wexoServerPointLabelPlacementAboveCenter",)") +
+        std::string(
+            R"({"labelExpression":"[NAME]","labelPlacement":"wexoServerPointLabelPlacementAboveCenter",)") +
         R"("symbol":)" + c.symbol + "}";
     auto prototype = std::make_shared<mr::Label_text_symbol_impl>();
     const auto cls = Wexo_ostrel::Labeling::Label_class::create(json, prototype);
     ASSERT_TRUE(cls);
-    const auto symbol = std::dynamic_pointer_cast<mr::Label_text_symbol_impl>(cls->get_label_symbol());
+    const auto symbol =
+        std::dynamic_pointer_cast<mr::Label_text_symbol_impl>(cls->get_label_symbol());
     ASSERT_TRUE(symbol);
     ASSERT_TRUE(symbol->text_symbol());
-    EXPECT_EQ(mr::Symbol_type::texture_font, symbol->text_symbol()->symbol_type()) << "labels draw glyph by glyph";
+    EXPECT_EQ(mr::Symbol_type::texture_font, symbol->text_symbol()->symbol_type())
+        << "labels draw glyph by glyph";
     EXPECT_EQ(c.family, symbol->get_font_name());
     EXPECT_EQ(c.size, symbol->get_text_size());
     EXPECT_EQ(c.rgba, symbol->get_text_color_RGBA());

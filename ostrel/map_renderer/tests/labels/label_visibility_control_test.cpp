@@ -33,9 +33,15 @@ TEST(Label_visibility_control, scales_at_and_beyond_the_limits)
     bool visible;
   };
   const Case cases[] = {
-      {0, 0, 1, true},           {0, 0, 1e12, true},        {-5, -5, 3, true},
-      {1e7, 0, 1e7, true},       {1e7, 0, 10000001, false}, {50000, 5000, 5000, true},
-      {50000, 5000, 50000, true}, {50000, 5000, 4999, false}, {50000, 5000, 50001, false},
+      {0, 0, 1, true},
+      {0, 0, 1e12, true},
+      {-5, -5, 3, true},
+      {1e7, 0, 1e7, true},
+      {1e7, 0, 10000001, false},
+      {50000, 5000, 5000, true},
+      {50000, 5000, 50000, true},
+      {50000, 5000, 4999, false},
+      {50000, 5000, 50001, false},
   };
   for (const Case& c : cases) {
     Control control(c.min_scale, c.max_scale);

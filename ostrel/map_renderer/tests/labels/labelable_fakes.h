@@ -154,17 +154,13 @@ public:
       std::lock_guard<std::mutex> lock(mutex_);
       updated_features_.push_back(ids);
     }
-    queue_("update_features " + std::to_string(data_source_id) + " " +
-           std::to_string(ids.size()));
+    queue_("update_features " + std::to_string(data_source_id) + " " + std::to_string(ids.size()));
   }
   void schedule_reload_extent(const std::shared_ptr<const L::Extent>& extent) override
   {
     queue_(extent ? "reload extent" : "reload empty");
   }
-  bool does_need_to_reload(const std::shared_ptr<const L::Extent>&) const override
-  {
-    return false;
-  }
+  bool does_need_to_reload(const std::shared_ptr<const L::Extent>&) const override { return false; }
   bool has_pending_events() override
   {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -74,8 +74,14 @@ TEST(Labelable, registration_follows_the_enabled_and_bound_flags)
   const std::vector<Case> cases = {
       {"enabling an unbound layer", {}, enable, {}},
       {"binding a layer without labels", {}, bind, {}},
-      {"binding an enabled layer", {enable}, bind, {"add_source S", "add_class A S", "add_class B S"}},
-      {"enabling a bound layer", {bind}, enable, {"add_source S", "add_class A S", "add_class B S"}},
+      {"binding an enabled layer",
+       {enable},
+       bind,
+       {"add_source S", "add_class A S", "add_class B S"}},
+      {"enabling a bound layer",
+       {bind},
+       enable,
+       {"add_source S", "add_class A S", "add_class B S"}},
       {"disabling a registered layer",
        {enable, bind},
        disable,
@@ -97,10 +103,18 @@ TEST(Labelable, registration_follows_the_enabled_and_bound_flags)
     Fixture f;
     auto run = [&](Step s) {
       switch (s) {
-      case enable: f.layer.set_labels_enabled(true); break;
-      case disable: f.layer.set_labels_enabled(false); break;
-      case bind: f.layer.on_label_source_change_(Change::bound_to_map); break;
-      case unbind: f.layer.on_label_source_change_(Change::unbound_from_map); break;
+      case enable:
+        f.layer.set_labels_enabled(true);
+        break;
+      case disable:
+        f.layer.set_labels_enabled(false);
+        break;
+      case bind:
+        f.layer.on_label_source_change_(Change::bound_to_map);
+        break;
+      case unbind:
+        f.layer.on_label_source_change_(Change::unbound_from_map);
+        break;
       }
     };
     for (Step s : c.before)
@@ -148,8 +162,8 @@ TEST(Labelable, classes_reach_the_engine_as_copies_when_registered)
   f.layer.add_label_class(now);
   f.engine->update_labels();
   ASSERT_EQ(f.engine->applied.size(), 1u) << "a class added while registered goes at once";
-  EXPECT_EQ(f.engine->applied[0], "add_class " + f.id(now) + " " +
-                                      std::to_string(f.layer.label_data_source_id_()));
+  EXPECT_EQ(f.engine->applied[0],
+            "add_class " + f.id(now) + " " + std::to_string(f.layer.label_data_source_id_()));
   EXPECT_NE(f.engine->received[0].cls, now);
   EXPECT_EQ(f.engine->received[0].cls->get_id(), now->get_id());
 }

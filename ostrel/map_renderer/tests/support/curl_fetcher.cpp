@@ -40,7 +40,7 @@ long transfer(CURL* curl, const std::string& url, std::vector<unsigned char>& bo
   return status;
 }
 
-}  // namespace
+} // namespace
 
 Curl_fetcher::Curl_fetcher(int threads)
 {
@@ -106,4 +106,4 @@ void Curl_fetcher::work_()
   curl_easy_cleanup(curl);
 }
 
-}  // namespace map_renderer_test
+} // namespace map_renderer_test

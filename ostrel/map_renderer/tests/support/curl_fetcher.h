@@ -45,4 +45,4 @@ private:
   std::vector<std::thread> threads_;
 };
 
-}  // namespace map_renderer_test
+} // namespace map_renderer_test

@@ -31,7 +31,8 @@ public:
   using Attributes = Wexo_ostrel::Cim_rule_engine::Symbol_attributes;
   using Sr = Wexo_ostrel::Cim_rule_engine::Spatial_reference_id;
   using Geometry = Wexo_ostrel::Geometry::Geometry;
-  static constexpr auto conversion_semantics = Wexo_ostrel::Geometry::Vertex_description::enum_texture_3d;
+  static constexpr auto conversion_semantics =
+      Wexo_ostrel::Geometry::Vertex_description::enum_texture_3d;
 
   static void register_as(const std::string& name)
   {
@@ -44,15 +45,21 @@ public:
     const std::string path = folder + "/" + name + ".dat";
     std::remove(path.c_str());
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK)
-      sqlite3_exec(db, "CREATE TABLE DatabaseVersion (Version TEXT); INSERT INTO DatabaseVersion VALUES ('1')",
-                   nullptr, nullptr, nullptr);
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
+        SQLITE_OK)
+      sqlite3_exec(
+          db,
+          "CREATE TABLE DatabaseVersion (Version TEXT); INSERT INTO DatabaseVersion VALUES ('1')",
+          nullptr, nullptr, nullptr);
     sqlite3_close(db);
   }
 
   bool open(const std::string&) override { return true; }
   std::string version() const override { return "message test"; }
-  Geometry::Geometry_type geometry_type(const Attributes&) const override { return Geometry::enum_point; }
+  Geometry::Geometry_type geometry_type(const Attributes&) const override
+  {
+    return Geometry::enum_point;
+  }
   Wexo_ostrel::Cim_rule_engine::Symbol_pieces construct_cim_symbol(const Attributes&) const override
   {
     return {};
@@ -82,9 +89,8 @@ public:
     return path;
   }
 
-  std::shared_ptr<Wexo_ostrel::Geometry::Multi_point> control_points(const Attributes& attributes,
-                                                                     const Geometry& geometry,
-                                                                     const Sr&) const override
+  std::shared_ptr<Wexo_ostrel::Geometry::Multi_point>
+  control_points(const Attributes& attributes, const Geometry& geometry, const Sr&) const override
   {
     namespace geo = Wexo_ostrel::Geometry;
     auto points = std::make_shared<geo::Multi_point>();
@@ -114,7 +120,10 @@ public:
   }
 
 private:
-  static int line_kind(const Attributes& attributes) { return text(attributes, "Shape") == "arc" ? 3 : 1; }
+  static int line_kind(const Attributes& attributes)
+  {
+    return text(attributes, "Shape") == "arc" ? 3 : 1;
+  }
   static void stamp(Wexo_ostrel::Geometry::Multi_vertex_geometry& geometry, int kind)
   {
     geometry.add_attribute(conversion_semantics);

@@ -41,6 +41,9 @@ private:
   std::string path_;
 };
 
-inline bool file_exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+inline bool file_exists(const std::string& path)
+{
+  return access(path.c_str(), F_OK) == 0;
+}
 
-}  // namespace map_renderer_test
+} // namespace map_renderer_test

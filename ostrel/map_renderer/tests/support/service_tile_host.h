@@ -17,12 +17,16 @@
 
 namespace map_renderer_test {
 
-class Service_tile_host : public Wexo_ostrel::Map_renderer::Service_tile_layer::Tile_request_callback {
+class Service_tile_host
+    : public Wexo_ostrel::Map_renderer::Service_tile_layer::Tile_request_callback {
 public:
-  using Key = std::tuple<int, int, int>;  // level, row, column
+  using Key = std::tuple<int, int, int>; // level, row, column
   using Layer = Wexo_ostrel::Map_renderer::Service_tile_layer;
 
-  Service_tile_host(std::string base_url, int threads = 4) : base_url_(std::move(base_url)), fetcher_(threads) {}
+  Service_tile_host(std::string base_url, int threads = 4)
+      : base_url_(std::move(base_url)), fetcher_(threads)
+  {
+  }
   ~Service_tile_host() { fetcher_.wait_idle(); }
 
   void attach(const std::shared_ptr<Layer>& layer) { layer_ = layer; }
@@ -75,4 +79,4 @@ private:
   Curl_fetcher fetcher_;
 };
 
-}  // namespace map_renderer_test
+} // namespace map_renderer_test

@@ -30,13 +30,16 @@ bool send_all(int socket, const char* data, std::size_t size)
 const char* reason(int status)
 {
   switch (status) {
-  case 200: return "OK";
-  case 404: return "Not Found";
-  default: return "Error";
+  case 200:
+    return "OK";
+  case 404:
+    return "Not Found";
+  default:
+    return "Error";
   }
 }
 
-}  // namespace
+} // namespace
 
 Test_http_server::Test_http_server(Handler handler) : handler_(std::move(handler))
 {
@@ -58,9 +61,15 @@ Test_http_server::Test_http_server(Handler handler) : handler_(std::move(handler
   accept_thread_ = std::thread([this] { accept_loop_(); });
 }
 
-Test_http_server::~Test_http_server() { stop(); }
+Test_http_server::~Test_http_server()
+{
+  stop();
+}
 
-std::string Test_http_server::base_url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string Test_http_server::base_url() const
+{
+  return "http://127.0.0.1:" + std::to_string(port_);
+}
 
 void Test_http_server::stop()
 {
@@ -178,7 +187,7 @@ bool read_head(int s, std::string& buffer, std::string& head)
   return true;
 }
 
-}  // namespace
+} // namespace
 
 void Test_http_server::serve_(int s)
 {
@@ -206,4 +215,4 @@ void Test_http_server::serve_(int s)
   ::close(s);
 }
 
-}  // namespace map_renderer_test
+} // namespace map_renderer_test

@@ -70,4 +70,4 @@ private:
   std::vector<std::thread> connections_;
 };
 
-}  // namespace map_renderer_test
+} // namespace map_renderer_test

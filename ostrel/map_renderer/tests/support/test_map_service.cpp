@@ -48,7 +48,7 @@ std::string query_value(const std::string& target, const std::string& name)
   return target.substr(start, target.find('&', start) - start);
 }
 
-}  // namespace
+} // namespace
 
 void Test_map_service::set_missing(const std::set<Key>& keys)
 {
@@ -106,7 +106,8 @@ std::vector<unsigned char> Test_map_service::tile_png(int level, int row, int co
 
 std::string Test_map_service::tile_path(int level, int row, int column)
 {
-  return "/tile/" + std::to_string(level) + "/" + std::to_string(row) + "/" + std::to_string(column);
+  return "/tile/" + std::to_string(level) + "/" + std::to_string(row) + "/" +
+         std::to_string(column);
 }
 
 Http_response Test_map_service::operator()(const std::string& target) const
@@ -131,9 +132,10 @@ Http_response Test_map_service::operator()(const std::string& target) const
   if (target.rfind("/export?", 0) == 0) {
     std::array<double, 4> box{};
     int width = 0, height = 0;
-    if (std::sscanf(query_value(target, "bbox").c_str(), "%lf,%lf,%lf,%lf", &box[0], &box[1], &box[2], &box[3]) != 4 ||
-        std::sscanf(query_value(target, "size").c_str(), "%d,%d", &width, &height) != 2 || width <= 0 ||
-        height <= 0 || width > 4096 || height > 4096)
+    if (std::sscanf(query_value(target, "bbox").c_str(), "%lf,%lf,%lf,%lf", &box[0], &box[1],
+                    &box[2], &box[3]) != 4 ||
+        std::sscanf(query_value(target, "size").c_str(), "%d,%d", &width, &height) != 2 ||
+        width <= 0 || height <= 0 || width > 4096 || height > 4096)
       return not_found();
     return png_response(solid_png(width, height, export_color(box)));
   }
@@ -147,4 +149,4 @@ Http_response Test_map_service::operator()(const std::string& target) const
   return not_found();
 }
 
-}  // namespace map_renderer_test
+} // namespace map_renderer_test

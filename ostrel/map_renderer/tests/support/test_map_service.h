@@ -21,12 +21,15 @@ namespace map_renderer_test {
 
 struct Rgb8 {
   int r, g, b;
-  friend bool operator==(const Rgb8& a, const Rgb8& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+  friend bool operator==(const Rgb8& a, const Rgb8& b)
+  {
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+  }
 };
 
 class Test_map_service {
 public:
-  using Key = std::tuple<int, int, int>;  // level, row, column
+  using Key = std::tuple<int, int, int>; // level, row, column
 
   explicit Test_map_service(int tile_pixels = 256) : tile_pixels_(tile_pixels) {}
 
@@ -53,4 +56,4 @@ private:
   std::set<std::string> resources_;
 };
 
-}  // namespace map_renderer_test
+} // namespace map_renderer_test

@@ -61,8 +61,8 @@ TEST(Bit_set, NotOfAllOnWithWordsThenSet)
 {
   Bit_set s(50);
   s.set_all();
-  s.clear(7);  // makes the words
-  s.set(7);    // all on again, with words present
+  s.clear(7); // makes the words
+  s.set(7);   // all on again, with words present
   ASSERT_EQ(s.count(), 50);
   ASSERT_TRUE(s.has_words());
   s.not_();
@@ -93,7 +93,7 @@ TEST(Bit_set, LargestIntAndNegativeSizes)
 // A stored set count that disagrees with the words must not decide.
 TEST(Bit_set, StoredCountIsRecountedFromWords)
 {
-  const std::uint32_t words[] = {0x5u};  // blocks 0 and 2
+  const std::uint32_t words[] = {0x5u}; // blocks 0 and 2
   struct Case {
     int stored_count;
   } cases[] = {{16}, {0}, {1}, {-3}};
@@ -121,11 +121,27 @@ TEST(Bit_set, AgreesWithBoolVector)
       const int i = static_cast<int>(rng() % size);
       const int j = static_cast<int>(rng() % size);
       switch (rng() % 5) {
-      case 0: a.set(i); va[i] = true; break;
-      case 1: a.clear(i); va[i] = false; break;
-      case 2: a.set_range(std::min(i, j), std::max(i, j)); for (int x = std::min(i, j); x <= std::max(i, j); ++x) va[x] = true; break;
-      case 3: b.set(i); vb[i] = true; break;
-      default: a.not_(); va.flip(); break;
+      case 0:
+        a.set(i);
+        va[i] = true;
+        break;
+      case 1:
+        a.clear(i);
+        va[i] = false;
+        break;
+      case 2:
+        a.set_range(std::min(i, j), std::max(i, j));
+        for (int x = std::min(i, j); x <= std::max(i, j); ++x)
+          va[x] = true;
+        break;
+      case 3:
+        b.set(i);
+        vb[i] = true;
+        break;
+      default:
+        a.not_();
+        va.flip();
+        break;
       }
     }
     auto check = [&](const Bit_set& s, const std::vector<bool>& v, const char* what) {
@@ -136,7 +152,10 @@ TEST(Bit_set, AgreesWithBoolVector)
         ASSERT_EQ(s.count(i), running) << what << " " << i;
         int next = -1;
         for (int x = i + 1; x < size; ++x)
-          if (v[x]) { next = x; break; }
+          if (v[x]) {
+            next = x;
+            break;
+          }
         ASSERT_EQ(s.get_next_set(i), next) << what << " " << i;
       }
       ASSERT_EQ(s.count(), running) << what;
@@ -169,7 +188,7 @@ TEST(Bit_set, AgreesWithBoolVector)
 TEST(Bit_set, ResizeKeepsLowBitsAndClearsHighOnes)
 {
   Bit_set s(nullptr, 0, 40, 40, 0);
-  s.set_size(70);  // grown all-on set: the new bits are off
+  s.set_size(70); // grown all-on set: the new bits are off
   EXPECT_EQ(s.count(), 40);
   EXPECT_FALSE(s.is_set(40));
   s.set(69);
@@ -179,7 +198,7 @@ TEST(Bit_set, ResizeKeepsLowBitsAndClearsHighOnes)
   EXPECT_FALSE(s.is_set(69));
 }
 
-}  // namespace
+} // namespace
 
 // The stored form a set gives out rebuilds an equal set, for sets with words
 // and for the two uniform states, which give out no words.

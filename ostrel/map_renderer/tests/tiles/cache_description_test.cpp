@@ -91,8 +91,10 @@ TEST(Cache_description, ServiceDescriptionVariants)
   } cases[] = {
       {R"({"contents":{"minScale":0,"maxScale":5000}})", 0, 5000, false, ""},
       {R"({"CONTENTS":{"MINSCALE":9000,"maxscale":100}})", 9000, 100, false, ""},
-      {R"({"contents":{"initialExtent":{"xmax":1,"xmin":5,"spatialReference":{"xmin":99}}}})", 0, 0, true, ""},
-      {R"({"resources":[{"name":"legend","contents":{"a":[1, 2]}}]})", 0, 0, false, R"({"a":[1, 2]})"},
+      {R"({"contents":{"initialExtent":{"xmax":1,"xmin":5,"spatialReference":{"xmin":99}}}})", 0, 0,
+       true, ""},
+      {R"({"resources":[{"name":"legend","contents":{"a":[1, 2]}}]})", 0, 0, false,
+       R"({"a":[1, 2]})"},
       {R"({"resources":[{"name":"other","contents":{"a":1}}, 7]})", 0, 0, false, ""},
       // Field names shorter than the names looked for, at the text's end.
       {R"({"con":{},"res":[]})", 0, 0, false, ""},
@@ -114,25 +116,25 @@ TEST(Cache_description, ServiceDescriptionVariants)
   EXPECT_EQ(d.initial_ymax, 0);
 }
 
-std::string conf_with(const std::string& tile_info, const std::string& lods, const std::string& format,
-                      const std::string& storage)
+std::string conf_with(const std::string& tile_info, const std::string& lods,
+                      const std::string& format, const std::string& storage)
 {
-  return "<CacheInfo><TileCacheInfo>" + tile_info + "<LODInfos>" + lods + "</LODInfos></TileCacheInfo>" +
-         "<TileImageInfo><CacheTileFormat>" + format + "</CacheTileFormat></TileImageInfo>" +
-         "<CacheStorageInfo><StorageFormat>" + storage + "</StorageFormat><PacketSize>64</PacketSize>" +
-         "</CacheStorageInfo></CacheInfo>";
+  return "<CacheInfo><TileCacheInfo>" + tile_info + "<LODInfos>" + lods +
+         "</LODInfos></TileCacheInfo>" + "<TileImageInfo><CacheTileFormat>" + format +
+         "</CacheTileFormat></TileImageInfo>" + "<CacheStorageInfo><StorageFormat>" + storage +
+         "</StorageFormat><PacketSize>64</PacketSize>" + "</CacheStorageInfo></CacheInfo>";
 }
 
 std::string lod(int id, const std::string& resolution)
 {
-  return "<LODInfo><LevelID>" + std::to_string(id) + "</LevelID><Scale>1000</Scale><Resolution>" + resolution +
-         "</Resolution></LODInfo>";
+  return "<LODInfo><LevelID>" + std::to_string(id) + "</LevelID><Scale>1000</Scale><Resolution>" +
+         resolution + "</Resolution></LODInfo>";
 }
 
 TEST(Cache_description, ConfigurationVariants)
 {
-  const std::string good_info =
-      "<SpatialReference><WKT>PROJCS[]</WKT></SpatialReference><TileCols>256</TileCols><TileRows>512</TileRows>";
+  const std::string good_info = "<SpatialReference><WKT>PROJCS[]</WKT></"
+                                "SpatialReference><TileCols>256</TileCols><TileRows>512</TileRows>";
   const std::string compact = "wexoMapCacheStorageModeCompact";
   struct Case {
     std::string name;
@@ -141,19 +143,38 @@ TEST(Cache_description, ConfigurationVariants)
     std::size_t levels;
     const char* format;
   } cases[] = {
-      {"one level without index", conf_with(good_info, lod(4, "2.5"), "PNG", compact), true, 1, ".png"},
-      {"three levels", conf_with(good_info, lod(0, "4") + lod(1, "2") + lod(2, "1"), "jpeg", compact), true, 3, ".jpg"},
-      {"storage in upper case", conf_with(good_info, lod(0, "1"), "JPEG", "WEXOMAPCACHESTORAGEMODECOMPACT"), true, 1, ".jpg"},
-      {"format other than JPEG", conf_with(good_info, lod(0, "1"), "JPEGS", compact), true, 1, ".png"},
-      {"exploded storage", conf_with(good_info, lod(0, "1"), "PNG", "wexoMapCacheStorageModeExploded"), false, 1, ""},
+      {"one level without index", conf_with(good_info, lod(4, "2.5"), "PNG", compact), true, 1,
+       ".png"},
+      {"three levels",
+       conf_with(good_info, lod(0, "4") + lod(1, "2") + lod(2, "1"), "jpeg", compact), true, 3,
+       ".jpg"},
+      {"storage in upper case",
+       conf_with(good_info, lod(0, "1"), "JPEG", "WEXOMAPCACHESTORAGEMODECOMPACT"), true, 1,
+       ".jpg"},
+      {"format other than JPEG", conf_with(good_info, lod(0, "1"), "JPEGS", compact), true, 1,
+       ".png"},
+      {"exploded storage",
+       conf_with(good_info, lod(0, "1"), "PNG", "wexoMapCacheStorageModeExploded"), false, 1, ""},
       {"no level", conf_with(good_info, "", "PNG", compact), false, 0, ""},
-      {"no spatial reference", conf_with("<TileCols>256</TileCols><TileRows>256</TileRows>", lod(0, "1"), "PNG", compact), false, 0, ""},
-      {"tile width 0", conf_with("<SpatialReference><WKID>3857</WKID></SpatialReference><TileCols>0</TileCols><TileRows>256</TileRows>", lod(0, "1"), "PNG", compact), false, 0, ""},
-      {"tile height negative", conf_with("<SpatialReference><WKID>3857</WKID></SpatialReference><TileCols>256</TileCols><TileRows>-1</TileRows>", lod(0, "1"), "PNG", compact), false, 0, ""},
-      {"resolution 0", conf_with(good_info, lod(0, "1") + lod(1, "0"), "PNG", compact), false, 2, ""},
+      {"no spatial reference",
+       conf_with("<TileCols>256</TileCols><TileRows>256</TileRows>", lod(0, "1"), "PNG", compact),
+       false, 0, ""},
+      {"tile width 0",
+       conf_with("<SpatialReference><WKID>3857</WKID></SpatialReference><TileCols>0</"
+                 "TileCols><TileRows>256</TileRows>",
+                 lod(0, "1"), "PNG", compact),
+       false, 0, ""},
+      {"tile height negative",
+       conf_with("<SpatialReference><WKID>3857</WKID></SpatialReference><TileCols>256</"
+                 "TileCols><TileRows>-1</TileRows>",
+                 lod(0, "1"), "PNG", compact),
+       false, 0, ""},
+      {"resolution 0", conf_with(good_info, lod(0, "1") + lod(1, "0"), "PNG", compact), false, 2,
+       ""},
       {"resolution negative", conf_with(good_info, lod(0, "-1"), "PNG", compact), false, 1, ""},
       {"resolution too large", conf_with(good_info, lod(0, "1e999"), "PNG", compact), false, 0, ""},
-      {"resolution not a number", conf_with(good_info, lod(0, "NaN"), "PNG", compact), false, 0, ""},
+      {"resolution not a number", conf_with(good_info, lod(0, "NaN"), "PNG", compact), false, 0,
+       ""},
       {"resolution text", conf_with(good_info, lod(0, "fine"), "PNG", compact), false, 0, ""},
   };
   for (const Case& c : cases) {
@@ -179,7 +200,8 @@ TEST(Cache_description, NonFiniteResolutionIsRefused)
                                           "<TileCols>256</TileCols><TileRows>256</TileRows>",
                                           lod(0, "1"), "PNG", "wexoMapCacheStorageModeCompact"),
                                 set);
-  for (const double r : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+  for (const double r :
+       {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
     set.set_property("/CacheInfo/TileCacheInfo/LODInfos/LODInfo/Resolution", Variant(r));
     Cache_description d;
     EXPECT_FALSE(read_cache_configuration(set, d)) << r;
@@ -196,7 +218,8 @@ TEST(Cache_description, BundlesFollowLevelIds)
   EXPECT_EQ(d.bundle_level(2), 7);
   EXPECT_EQ(d.bundle_level(3), -1);
   EXPECT_EQ(d.bundle_level(-1), -1);
-  Tile_reader reader(open_tile_cache(fixture("folder/Renumbered"))->append_path("_alllayers"), d.packet_size);
+  Tile_reader reader(open_tile_cache(fixture("folder/Renumbered"))->append_path("_alllayers"),
+                     d.packet_size);
   std::vector<std::uint8_t> bytes;
   ASSERT_TRUE(reader.get_tile(bytes, d.bundle_level(2), 300, 130));
   EXPECT_EQ(bytes, file_bytes(fixture("expected/L2_R300_C130.png")));
@@ -214,7 +237,8 @@ TEST(Cache_description, OversizedDescriptionIsRefused)
   for (const char* name : {"conf.xml", "conf.cdi"})
     fs::copy_file(fixture(std::string("folder/Layers/") + name), dir / name);
   const std::int64_t limit = max_description_file_bytes;
-  fs::resize_file(dir / "conf.xml", static_cast<std::uintmax_t>(limit));  // sparse zeros after the text
+  fs::resize_file(dir / "conf.xml",
+                  static_cast<std::uintmax_t>(limit)); // sparse zeros after the text
   EXPECT_EQ(describe(dir.string()).lods.size(), 3u);
   fs::resize_file(dir / "conf.xml", static_cast<std::uintmax_t>(limit + 1));
   std::string message;
@@ -224,7 +248,8 @@ TEST(Cache_description, OversizedDescriptionIsRefused)
     message = e.message();
   }
   // The message callers know, with the detail of what was wrong.
-  EXPECT_EQ(message, "Error reading cache configuration! (conf.xml is unreadable or larger than 16 MiB)");
+  EXPECT_EQ(message,
+            "Error reading cache configuration! (conf.xml is unreadable or larger than 16 MiB)");
   fs::remove_all(dir);
 }
 
@@ -258,4 +283,4 @@ TEST(Cache_description, ErrorsOfUnusableCaches)
   }
 }
 
-}  // namespace
+} // namespace

@@ -49,7 +49,10 @@ private:
 
 class With_references : public testing::Environment {
 public:
-  void SetUp() override { mr::Spatial_reference_factory::set_source(std::make_shared<Mercator_source>()); }
+  void SetUp() override
+  {
+    mr::Spatial_reference_factory::set_source(std::make_shared<Mercator_source>());
+  }
   void TearDown() override { mr::Spatial_reference_factory::set_source(nullptr); }
 };
 const auto* const references = testing::AddGlobalTestEnvironment(new With_references);
@@ -73,15 +76,16 @@ std::shared_ptr<Request> ask(Cache_tile_layer& layer, int level, int row, int co
 // As 0xAARRGGBB; the bitmap keeps its bytes in red, green, blue order.
 std::uint32_t centre_pixel(const SkBitmap& b)
 {
-  const auto* p = reinterpret_cast<const unsigned char*>(b.getAddr32(b.width() / 2, b.height() / 2));
+  const auto* p =
+      reinterpret_cast<const unsigned char*>(b.getAddr32(b.width() / 2, b.height() / 2));
   return std::uint32_t(p[3]) << 24 | std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
 }
 
 std::uint32_t argb(int level, int row, int column)
 {
   // The generator's colour of a tile.
-  return 0xff000000u | std::uint32_t((level * 80 + 40) & 255) << 16 | std::uint32_t((row * 37 + 10) & 255) << 8 |
-         std::uint32_t((column * 53 + 20) & 255);
+  return 0xff000000u | std::uint32_t((level * 80 + 40) & 255) << 16 |
+         std::uint32_t((row * 37 + 10) & 255) << 8 | std::uint32_t((column * 53 + 20) & 255);
 }
 
 TEST(Cache_tile_layer, FolderCacheGivesTheTilingSchemeOnly)
@@ -162,7 +166,8 @@ TEST(Cache_tile_layer, FailedInitialisationLeavesTheLayerWithoutTiles)
 TEST(Cache_tile_layer, SecondInitialisationIsRefusedAndChangesNothing)
 {
   const auto layer = open_layer(fixture("packages/cache.tpk"));
-  EXPECT_THROW(layer->initialize(fixture("folder/Renumbered")), Wexo_ostrel::Common::Invalid_call_exception);
+  EXPECT_THROW(layer->initialize(fixture("folder/Renumbered")),
+               Wexo_ostrel::Common::Invalid_call_exception);
   EXPECT_EQ(layer->levels_of_detail()[0].m_level, 0);
   EXPECT_EQ(layer->minimum_scale(), 50000);
   EXPECT_EQ(ask(*layer, 1, 1, 1)->m_state, Request::delivered);
@@ -175,22 +180,20 @@ TEST(Cache_tile_layer, RequestsAreAnsweredFromTheBundles)
     bool tile;
   };
   const Case cases[] = {
-      {0, 0, 0, true},
-      {1, 1, 0, true},
-      {2, 300, 130, true},   // a bundle of its own, not the first
-      {2, 128, 129, true},
-      {2, 2, 0, false},      // stored as deleted
-      {2, 3, 3, false},      // absent from a bundle that exists
-      {2, 600, 600, false},  // no bundle there
-      {3, 0, 0, false},      // no such level
+      {0, 0, 0, true},      {1, 1, 0, true},
+      {2, 300, 130, true},                    // a bundle of its own, not the first
+      {2, 128, 129, true},  {2, 2, 0, false}, // stored as deleted
+      {2, 3, 3, false},                       // absent from a bundle that exists
+      {2, 600, 600, false},                   // no bundle there
+      {3, 0, 0, false},                       // no such level
       {-1, 0, 0, false},
   };
   for (const char* path : {"folder/Layers", "packages/cache.tpk"}) {
     const auto layer = open_layer(fixture(path));
     for (const auto& c : cases) {
       const auto r = ask(*layer, c.level, c.row, c.column);
-      SCOPED_TRACE(std::string(path) + " " + std::to_string(c.level) + "/" + std::to_string(c.row) + "/" +
-                   std::to_string(c.column));
+      SCOPED_TRACE(std::string(path) + " " + std::to_string(c.level) + "/" + std::to_string(c.row) +
+                   "/" + std::to_string(c.column));
       if (!c.tile) {
         EXPECT_EQ(r->m_state, Request::no_image);
         continue;
@@ -258,7 +261,8 @@ protected:
     glReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
     std::vector<std::uint32_t> frame;
     for (std::size_t i = 0; i < bytes.size(); i += 4)
-      frame.push_back(0xff000000u | std::uint32_t(bytes[i]) << 16 | std::uint32_t(bytes[i + 1]) << 8 | bytes[i + 2]);
+      frame.push_back(0xff000000u | std::uint32_t(bytes[i]) << 16 |
+                      std::uint32_t(bytes[i + 1]) << 8 | bytes[i + 2]);
     if (const auto* full = layer->full_extent())
       full_ = *full;
     map_ = map;
@@ -311,4 +315,4 @@ TEST_F(Cache_tile_layer_draw, FolderAndPackageShowTheirTilesCutToTheExtent)
   }
 }
 
-}  // namespace
+} // namespace

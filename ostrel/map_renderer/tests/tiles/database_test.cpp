@@ -50,8 +50,9 @@ TEST_F(Database_test, CreateIssuesTheJournalPragmaOfItsModeAndRefusesOthers)
 {
   const struct {
     int mode;
-    const char* journal;  // as SQLite reports it; null: no connection
-  } cases[] = {{0, "truncate"}, {1, "delete"}, {2, "memory"}, {3, "wal"}, {4, nullptr}, {-1, nullptr}};
+    const char* journal; // as SQLite reports it; null: no connection
+  } cases[] = {{0, "truncate"}, {1, "delete"}, {2, "memory"},
+               {3, "wal"},      {4, nullptr},  {-1, nullptr}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode);
     auto connection = open(Connection::Journal_mode(c.mode));
@@ -99,8 +100,8 @@ TEST_F(Database_test, AFailedCommitRollsBackSoThatTheNextTransactionBegins)
   // the transaction.
   ASSERT_TRUE(db->exec_SQL("PRAGMA foreign_keys = ON"));
   ASSERT_TRUE(db->exec_SQL("CREATE TABLE p (id INTEGER PRIMARY KEY)"));
-  ASSERT_TRUE(db->exec_SQL(
-      "CREATE TABLE c (p INTEGER REFERENCES p(id) DEFERRABLE INITIALLY DEFERRED)"));
+  ASSERT_TRUE(
+      db->exec_SQL("CREATE TABLE c (p INTEGER REFERENCES p(id) DEFERRABLE INITIALLY DEFERRED)"));
   {
     auto transaction = Database::Transaction::create(db);
     ASSERT_NE(transaction->connection(), nullptr);
@@ -178,7 +179,7 @@ TEST_F(Database_test, ABindingDoesNotOutliveTheStepThatUsedIt)
   Database::reset(s->get());
 
   EXPECT_FALSE(Database::bind_int(s->get(), ":row_id", 1));
-  EXPECT_FALSE(Database::bind_null(s->get(), "data"));  // the prefix is part of the name
+  EXPECT_FALSE(Database::bind_null(s->get(), "data")); // the prefix is part of the name
   EXPECT_TRUE(Database::bind_null(s->get(), ":data"));
   EXPECT_TRUE(Database::bind_text(s->get(), ":data", "text"));
   ASSERT_TRUE(Database::execute_statement(rc, s->get(), true));
@@ -195,7 +196,8 @@ TEST_F(Database_test, ALockedFileFailsAfterABoundedRetry)
   // connection of this process would meet a table lock (SQLITE_LOCKED)
   // instead of the file lock.
   sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open_v2(path().c_str(), &other, SQLITE_OPEN_READWRITE | SQLITE_OPEN_PRIVATECACHE, nullptr),
+  ASSERT_EQ(sqlite3_open_v2(path().c_str(), &other,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_PRIVATECACHE, nullptr),
             SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
 
@@ -252,20 +254,47 @@ TEST_F(Database_test, TablesAreFoundByABoundName)
 
 TEST(Database, KeywordsAreTheReservedWordsInAnyCase)
 {
-  const char* words[] = {
-      "ABORT", "ACTION", "ADD", "AFTER", "ALL", "ALTER", "ANALYZE", "AND", "AS", "ASC", "ATTACH",
-      "AUTOINCREMENT", "BEFORE", "BEGIN", "BETWEEN", "BY", "CASCADE", "CASE", "CAST", "CHECK",
-      "COLLATE", "COLUMN", "COMMIT", "CONFLICT", "CONSTRAINT", "CREATE", "CROSS", "CURRENT_DATE",
-      "CURRENT_TIME", "CURRENT_TIMESTAMP", "DATABASE", "DEFAULT", "DEFERRABLE", "DEFERRED", "DELETE",
-      "DESC", "DETACH", "DISTINCT", "DROP", "EACH", "ELSE", "END", "ESCAPE", "EXCEPT", "EXCLUSIVE",
-      "EXISTS", "EXPLAIN", "FAIL", "FOR", "FOREIGN", "FROM", "FULL", "GLOB", "GROUP", "HAVING", "IF",
-      "IGNORE", "IMMEDIATE", "IN", "INDEX", "INDEXED", "INITIALLY", "INNER", "INSERT", "INSTEAD",
-      "INTERSECT", "INTO", "IS", "ISNULL", "JOIN", "KEY", "LEFT", "LIKE", "LIMIT", "MATCH", "NATURAL",
-      "NO", "NOT", "NOTNULL", "NULL", "OF", "OFFSET", "ON", "OR", "ORDER", "OUTER", "PLAN", "PRAGMA",
-      "PRIMARY", "QUERY", "RAISE", "REFERENCES", "REGEXP", "REINDEX", "RELEASE", "RENAME", "REPLACE",
-      "RESTRICT", "RIGHT", "ROLLBACK", "ROW", "SAVEPOINT", "SELECT", "SET", "TABLE", "TEMP",
-      "TEMPORARY", "THEN", "TO", "TRANSACTION", "TRIGGER", "UNION", "UNIQUE", "UPDATE", "USING",
-      "VACUUM", "VALUES", "VIEW", "VIRTUAL", "WHEN", "WHERE"};
+  const char* words[] = {"ABORT",        "ACTION",       "ADD",
+                         "AFTER",        "ALL",          "ALTER",
+                         "ANALYZE",      "AND",          "AS",
+                         "ASC",          "ATTACH",       "AUTOINCREMENT",
+                         "BEFORE",       "BEGIN",        "BETWEEN",
+                         "BY",           "CASCADE",      "CASE",
+                         "CAST",         "CHECK",        "COLLATE",
+                         "COLUMN",       "COMMIT",       "CONFLICT",
+                         "CONSTRAINT",   "CREATE",       "CROSS",
+                         "CURRENT_DATE", "CURRENT_TIME", "CURRENT_TIMESTAMP",
+                         "DATABASE",     "DEFAULT",      "DEFERRABLE",
+                         "DEFERRED",     "DELETE",       "DESC",
+                         "DETACH",       "DISTINCT",     "DROP",
+                         "EACH",         "ELSE",         "END",
+                         "ESCAPE",       "EXCEPT",       "EXCLUSIVE",
+                         "EXISTS",       "EXPLAIN",      "FAIL",
+                         "FOR",          "FOREIGN",      "FROM",
+                         "FULL",         "GLOB",         "GROUP",
+                         "HAVING",       "IF",           "IGNORE",
+                         "IMMEDIATE",    "IN",           "INDEX",
+                         "INDEXED",      "INITIALLY",    "INNER",
+                         "INSERT",       "INSTEAD",      "INTERSECT",
+                         "INTO",         "IS",           "ISNULL",
+                         "JOIN",         "KEY",          "LEFT",
+                         "LIKE",         "LIMIT",        "MATCH",
+                         "NATURAL",      "NO",           "NOT",
+                         "NOTNULL",      "NULL",         "OF",
+                         "OFFSET",       "ON",           "OR",
+                         "ORDER",        "OUTER",        "PLAN",
+                         "PRAGMA",       "PRIMARY",      "QUERY",
+                         "RAISE",        "REFERENCES",   "REGEXP",
+                         "REINDEX",      "RELEASE",      "RENAME",
+                         "REPLACE",      "RESTRICT",     "RIGHT",
+                         "ROLLBACK",     "ROW",          "SAVEPOINT",
+                         "SELECT",       "SET",          "TABLE",
+                         "TEMP",         "TEMPORARY",    "THEN",
+                         "TO",           "TRANSACTION",  "TRIGGER",
+                         "UNION",        "UNIQUE",       "UPDATE",
+                         "USING",        "VACUUM",       "VALUES",
+                         "VIEW",         "VIRTUAL",      "WHEN",
+                         "WHERE"};
   EXPECT_EQ(std::size(words), 121u);
   for (std::string w : words) {
     EXPECT_TRUE(Database::is_keyword(w)) << w;
@@ -285,8 +314,9 @@ TEST(Database, MagnitudeCutsOrRoundsToAPowerOfTen)
     int power;
     bool round;
     double expected;
-  } cases[] = {{1234.5, 2, false, 1200}, {1250, 2, true, 1300}, {1249, 2, true, 1200},
-               {-1234.5, 2, false, -1200}, {-1250, 2, true, -1300}, {0.0567, -2, false, 0.05},
+  } cases[] = {{1234.5, 2, false, 1200}, {1250, 2, true, 1300},
+               {1249, 2, true, 1200},    {-1234.5, 2, false, -1200},
+               {-1250, 2, true, -1300},  {0.0567, -2, false, 0.05},
                {0, 3, true, 0}};
   for (const auto& c : cases)
     EXPECT_NEAR(Database::magnitude_(c.value, c.power, c.round), c.expected, 1e-9)
@@ -317,8 +347,11 @@ TEST_F(Database_test, AScratchFileGoesWithItsConnection)
     std::remove((path() + "-journal").c_str());
   }
   // Without the flag the file stays.
-  { auto db = open(); ASSERT_TRUE(db->exec_SQL("CREATE TABLE t (v INTEGER)")); }
+  {
+    auto db = open();
+    ASSERT_TRUE(db->exec_SQL("CREATE TABLE t (v INTEGER)"));
+  }
   EXPECT_TRUE(file_exists(path()));
 }
 
-}  // namespace
+} // namespace

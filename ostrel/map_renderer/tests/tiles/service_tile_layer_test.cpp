@@ -54,7 +54,8 @@ using map_renderer_test::file_exists;
 
 Rgb8 centre_rgb(const SkBitmap& b)
 {
-  const auto* p = reinterpret_cast<const unsigned char*>(b.getAddr32(b.width() / 2, b.height() / 2));
+  const auto* p =
+      reinterpret_cast<const unsigned char*>(b.getAddr32(b.width() / 2, b.height() / 2));
   return {p[0], p[1], p[2]};
 }
 
@@ -75,7 +76,8 @@ public:
   {
     std::vector<std::string> v;
     sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db_, "SELECT sql FROM sqlite_master WHERE type = 'table' ORDER BY rowid", -1, &s, nullptr);
+    sqlite3_prepare_v2(db_, "SELECT sql FROM sqlite_master WHERE type = 'table' ORDER BY rowid", -1,
+                       &s, nullptr);
     while (s && sqlite3_step(s) == SQLITE_ROW)
       v.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
     sqlite3_finalize(s);
@@ -86,7 +88,8 @@ public:
   {
     std::vector<std::pair<std::int64_t, std::vector<unsigned char>>> v;
     sqlite3_stmt* s = nullptr;
-    const std::string sql = "SELECT rowid, data FROM lod_" + std::to_string(level) + " ORDER BY rowid";
+    const std::string sql =
+        "SELECT rowid, data FROM lod_" + std::to_string(level) + " ORDER BY rowid";
     sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr);
     while (s && sqlite3_step(s) == SQLITE_ROW) {
       const auto* b = static_cast<const unsigned char*>(sqlite3_column_blob(s, 1));
@@ -126,8 +129,9 @@ protected:
   std::string cache_file(const char* name = "cache.db") const { return dir_.file(name); }
   bool initialize(const std::shared_ptr<Service_tile_layer>& l)
   {
-    return l->initialize(world_reference(), {-512, 512}, Wexo_ostrel::Geometry::Envelope_2D(-512, -512, 512, 512),
-                         scales, resolutions, levels, 96, tile_pixels, tile_pixels);
+    return l->initialize(world_reference(), {-512, 512},
+                         Wexo_ostrel::Geometry::Envelope_2D(-512, -512, 512, 512), scales,
+                         resolutions, levels, 96, tile_pixels, tile_pixels);
   }
   void ready()
   {
@@ -161,7 +165,10 @@ TEST(Service_tile_layer, RowIdsPutTheRowHighAndTheColumnUnsignedLow)
   const struct {
     int row, column;
     std::int64_t id;
-  } cases[] = {{5, 7, 21474836487LL}, {0, 0, 0}, {0, -1, 4294967295LL}, {1, -1, 8589934591LL},
+  } cases[] = {{5, 7, 21474836487LL},
+               {0, 0, 0},
+               {0, -1, 4294967295LL},
+               {1, -1, 8589934591LL},
                {-1, 0, -4294967296LL}};
   for (const auto& c : cases)
     EXPECT_EQ(Service_tile_layer::row_id(c.row, c.column), c.id) << c.row << " " << c.column;
@@ -194,15 +201,15 @@ TEST_F(Service_tile_test, InitializeRefusesBadSchemesAndKeepsTheReferenceItWasGi
     auto l = Service_tile_layer::create(nullptr, host);
     EXPECT_EQ(l->type(), mr::Layer::Type::service_tile);
     auto sr = world_reference();
-    EXPECT_FALSE(l->initialize(sr, {-512, 512}, {-512, -512, 512, 512}, c.scales, c.resolutions, c.count, c.dpi,
-                               c.width, c.height))
+    EXPECT_FALSE(l->initialize(sr, {-512, 512}, {-512, -512, 512, 512}, c.scales, c.resolutions,
+                               c.count, c.dpi, c.width, c.height))
         << c.what;
     EXPECT_FALSE(l->is_initialized()) << c.what;
     EXPECT_EQ(l->spatial_reference(), sr) << c.what;
     EXPECT_TRUE(l->levels_of_detail().empty()) << c.what;
   }
-  EXPECT_FALSE(layer->initialize(nullptr, {-512, 512}, {-512, -512, 512, 512}, scales, resolutions, levels, 96,
-                                 16, 16));
+  EXPECT_FALSE(layer->initialize(nullptr, {-512, 512}, {-512, -512, 512, 512}, scales, resolutions,
+                                 levels, 96, 16, 16));
   EXPECT_EQ(layer->spatial_reference(), nullptr);
 
   ASSERT_TRUE(initialize(layer));
@@ -234,7 +241,8 @@ TEST_F(Service_tile_test, TheCacheHoldsOneTablePerLevel)
   ASSERT_TRUE(reader.is_open());
   std::vector<std::string> expected;
   for (int n = 0; n < levels; ++n)
-    expected.push_back("CREATE TABLE lod_" + std::to_string(n) + " (rowid INTEGER PRIMARY KEY, data BLOB)");
+    expected.push_back("CREATE TABLE lod_" + std::to_string(n) +
+                       " (rowid INTEGER PRIMARY KEY, data BLOB)");
   EXPECT_EQ(reader.table_sql(), expected);
 }
 
@@ -340,8 +348,9 @@ TEST_F(Service_tile_test, AZeroByteBlobIsAMissAndAnUndecodableOneIsNoImage)
   {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(cache_file().c_str(), &db), SQLITE_OK);
-    const std::string sql = "INSERT INTO lod_1 VALUES (" + std::to_string(Service_tile_layer::row_id(1, 1)) +
-                            ", x''), (" + std::to_string(Service_tile_layer::row_id(1, 2)) + ", x'00112233')";
+    const std::string sql = "INSERT INTO lod_1 VALUES (" +
+                            std::to_string(Service_tile_layer::row_id(1, 1)) + ", x''), (" +
+                            std::to_string(Service_tile_layer::row_id(1, 2)) + ", x'00112233')";
     EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
   }
@@ -396,7 +405,8 @@ TEST_F(Service_tile_test, AnAnswerTakesThePendingRequestsOfItsRowAndSourceColumn
   // Source column 1 of row 1 at level 2 drawn at three columns (one west of
   // the origin), beside keys that differ in one number only.
   const std::vector<Tile_key> matching = {{2, 1, -3, 1}, {2, 1, 1, 1}, {2, 1, 5, 1}};
-  const std::vector<Tile_key> others = {{2, 1, 2, 2}, {2, 0, 1, 1}, {2, 2, 1, 1}, {3, 1, 1, 1}, {1, 1, 1, 1}};
+  const std::vector<Tile_key> others = {
+      {2, 1, 2, 2}, {2, 0, 1, 1}, {2, 2, 1, 1}, {3, 1, 1, 1}, {1, 1, 1, 1}};
   std::vector<std::shared_ptr<Request>> wanted, unwanted;
   for (const Tile_key& k : others)
     unwanted.push_back(Request::create(k));
@@ -486,8 +496,9 @@ protected:
     });
     if (answered)
       return;
-    FAIL() << "requests still open: " << layer->fetch_count() << " fetching, " << layer->running_task_count()
-           << " tasks, " << layer->pending_count() << " with the host";
+    FAIL() << "requests still open: " << layer->fetch_count() << " fetching, "
+           << layer->running_task_count() << " tasks, " << layer->pending_count()
+           << " with the host";
   }
   void TearDown() override
   {
@@ -561,4 +572,4 @@ TEST_F(Service_tile_layer_concurrency, AnUndecodableTileBringsItsCoarserStandInF
   EXPECT_EQ(fetches(5, 64, 64), 1);
 }
 
-}  // namespace
+} // namespace

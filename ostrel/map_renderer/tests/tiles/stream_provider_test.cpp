@@ -15,10 +15,10 @@
 
 namespace {
 
-using Wexo_ostrel::Map_renderer::Tile_cache_stream_provider;
-using Wexo_ostrel::Map_renderer::Uncompressed_zip_reader;
 using tile_cache_test::file_bytes;
 using tile_cache_test::fixture;
+using Wexo_ostrel::Map_renderer::Tile_cache_stream_provider;
+using Wexo_ostrel::Map_renderer::Uncompressed_zip_reader;
 
 TEST(Tile_cache_stream_provider, FolderAndPackageReadTheSameFiles)
 {
@@ -92,8 +92,8 @@ TEST(Tile_cache_stream_provider, PackagePathsThatCannotBeUsed)
     std::string message;
   } cases[] = {
       {fixture("packages/missing.tpk"), 1, not_package},
-      {fixture("folder/Layers/conf.xml") , 0, ""},  // not a package path
-      {".tpk", 0, ""},                               // the bare suffix is a folder
+      {fixture("folder/Layers/conf.xml"), 0, ""}, // not a package path
+      {".tpk", 0, ""},                            // the bare suffix is a folder
       {fixture("packages/root_conf.tpk"), 2, no_conf},
   };
   for (const Case& c : cases) {
@@ -105,16 +105,18 @@ TEST(Tile_cache_stream_provider, PackagePathsThatCannotBeUsed)
 
 // A copy of the package whose first bundle's directory record is damaged by
 // edit (given the record's position); the bundle's name comes back.
-std::string damage_first_bundle(const std::string& path,
-                                const std::function<void(std::vector<std::uint8_t>&, std::size_t)>& edit,
-                                std::string& bundle)
+std::string
+damage_first_bundle(const std::string& path,
+                    const std::function<void(std::vector<std::uint8_t>&, std::size_t)>& edit,
+                    std::string& bundle)
 {
   std::vector<std::uint8_t> bytes = file_bytes(fixture("packages/cache.tpk"));
   auto u16 = [&bytes](std::size_t at) { return std::size_t(bytes[at] | bytes[at + 1] << 8); };
   for (std::size_t p = 0; p + 46 <= bytes.size(); ++p) {
     if (bytes[p] != 0x50 || bytes[p + 1] != 0x4b || bytes[p + 2] != 0x01 || bytes[p + 3] != 0x02)
       continue;
-    const std::string name(bytes.begin() + long(p + 46), bytes.begin() + long(p + 46 + u16(p + 28)));
+    const std::string name(bytes.begin() + long(p + 46),
+                           bytes.begin() + long(p + 46 + u16(p + 28)));
     if (name.size() > 7 && name.compare(name.size() - 7, 7, ".bundle") == 0) {
       bundle = name;
       edit(bytes, p);
@@ -139,10 +141,14 @@ TEST(Tile_cache_stream_provider, PackageWithABundleItsDirectoryShowsUnreadableFa
     const char* name;
     std::function<void(std::vector<std::uint8_t>&, std::size_t)> edit;
   } cases[] = {
-      {"sizes differ", [](std::vector<std::uint8_t>& b, std::size_t p) { put32(b, p + 20, b[p + 20] + 1u); }},
+      {"sizes differ",
+       [](std::vector<std::uint8_t>& b, std::size_t p) { put32(b, p + 20, b[p + 20] + 1u); }},
       {"data runs into the directory",
-       [](std::vector<std::uint8_t>& b, std::size_t p) { put32(b, p + 20, 0x7fffffff), put32(b, p + 24, 0x7fffffff); }},
-      {"local header past the directory", [](std::vector<std::uint8_t>& b, std::size_t p) { put32(b, p + 42, 0x7ffffff0); }},
+       [](std::vector<std::uint8_t>& b, std::size_t p) {
+         put32(b, p + 20, 0x7fffffff), put32(b, p + 24, 0x7fffffff);
+       }},
+      {"local header past the directory",
+       [](std::vector<std::uint8_t>& b, std::size_t p) { put32(b, p + 42, 0x7ffffff0); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -157,7 +163,8 @@ TEST(Tile_cache_stream_provider, PackageWithABundleItsDirectoryShowsUnreadableFa
       message = e.message();
     }
     const std::string standard = Uncompressed_zip_reader::standardise_filename(bundle);
-    EXPECT_EQ(message, "Failed to open file. May not be a valid tile package. (bundle " + standard + " is unreadable)");
+    EXPECT_EQ(message, "Failed to open file. May not be a valid tile package. (bundle " + standard +
+                           " is unreadable)");
     // The archive itself still opens; the damaged entry reads as nothing.
     auto zip = Uncompressed_zip_reader::create();
     ASSERT_TRUE(zip->open(path));
@@ -203,7 +210,8 @@ TEST(Tile_cache_stream_provider, WholeStreamReadRefusesImpossibleLengths)
     int read_data(void*, int) override { return 0; }
     int write_data(const void*, int) override { return 0; }
   };
-  for (const std::int64_t len : {std::int64_t{-1}, std::int64_t{INT_MAX} + 1, std::int64_t{1} << 32}) {
+  for (const std::int64_t len :
+       {std::int64_t{-1}, std::int64_t{INT_MAX} + 1, std::int64_t{1} << 32}) {
     Fake f(len);
     std::vector<std::uint8_t> out;
     EXPECT_FALSE(Wexo_ostrel::Map_renderer::read_whole_stream(f, out)) << len;
@@ -211,4 +219,4 @@ TEST(Tile_cache_stream_provider, WholeStreamReadRefusesImpossibleLengths)
   }
 }
 
-}  // namespace
+} // namespace

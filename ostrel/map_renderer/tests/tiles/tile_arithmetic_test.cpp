@@ -18,8 +18,8 @@
 namespace {
 
 namespace mr = Wexo_ostrel::Map_renderer;
-using Wexo_ostrel::Geometry::Envelope_2D;
 using mr::Tile_key;
+using Wexo_ostrel::Geometry::Envelope_2D;
 using Props = mr::Tile_layer::Tile_render_properties;
 
 constexpr double metres_inches = 1.0 / 0.0254;
@@ -34,7 +34,7 @@ TEST(Tile_key, OrderIgnoresSubKeysAndSurvivesFarColumns)
       {{1, 0, 0, 0}, {2, 0, 0, 0}, -1},
       {{2, 5, 0, 0}, {2, 4, 9, 9}, 1},
       {{2, 5, 3, 0}, {2, 5, 4, 0}, -1},
-      {{2, 5, 3, 1}, {2, 5, 3, 0}, 1},   // wrap column decides last
+      {{2, 5, 3, 1}, {2, 5, 3, 0}, 1},        // wrap column decides last
       {{0, 0, small, 0}, {0, 0, big, 0}, -1}, // a difference would overflow
       {{0, 0, big, 0}, {0, 0, small, 0}, 1},
       {{3, 5, 7, 7}, {3, 5, 7, 7}, 0},
@@ -79,7 +79,7 @@ TEST(Tile_key, SubKeyTrees)
   Props p;
   p.m_level = 5;
   p.m_min_row = 20, p.m_max_row = 21, p.m_min_column = 30, p.m_max_column = 31;
-  EXPECT_TRUE(p.is_tile_key_valid(carrier));      // through its level-5 sub key
+  EXPECT_TRUE(p.is_tile_key_valid(carrier)); // through its level-5 sub key
   EXPECT_FALSE(p.is_tile_key_valid(Tile_key(4, 10, 15, 15)));
   EXPECT_FALSE(p.is_tile_key_valid(Tile_key(5, 22, 30, 30)));
 }
@@ -190,7 +190,11 @@ TEST(Tile_layer_arithmetic, WrapColumnsAndWorldCopies)
   p.m_world_first_column = first, p.m_world_last_column = last, p.m_world_column_count = 8;
   const struct {
     int column, wrap;
-  } cases[] = {{-1, 7}, {0, 0}, {8, 0}, {-9, 7}, {std::numeric_limits<int>::min(), 0},
+  } cases[] = {{-1, 7},
+               {0, 0},
+               {8, 0},
+               {-9, 7},
+               {std::numeric_limits<int>::min(), 0},
                {std::numeric_limits<int>::max(), 7}};
   for (const auto& c : cases)
     EXPECT_EQ(layer->get_wrap_column_(c.column, p), c.wrap) << c.column;
@@ -288,7 +292,8 @@ TEST(Tile_layer_arithmetic, MercatorTilesAgreeWithGdal)
       // A tiny envelope round the corner lies in one tile.
       std::vector<std::pair<int, int>> points;
       p.m_min_column = p.m_min_row = -100;
-      layer->find_intersecting_tiles_(points, Envelope_2D(v[3] - 1, v[4] - 1, v[3] + 1, v[4] + 1), p);
+      layer->find_intersecting_tiles_(points, Envelope_2D(v[3] - 1, v[4] - 1, v[3] + 1, v[4] + 1),
+                                      p);
       ASSERT_EQ(points.size(), 1u) << line;
       EXPECT_EQ(points[0], std::make_pair(column, row)) << line;
       ++corners;

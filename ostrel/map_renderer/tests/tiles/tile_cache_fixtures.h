@@ -18,13 +18,15 @@ inline std::string fixture(const std::string& relative)
 inline std::vector<std::uint8_t> file_bytes(const std::string& path)
 {
   std::ifstream in(path, std::ios::binary);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in),
+                                   std::istreambuf_iterator<char>());
 }
 
 inline void write_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
-}  // namespace tile_cache_test
+} // namespace tile_cache_test

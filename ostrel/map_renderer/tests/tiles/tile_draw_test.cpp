@@ -53,15 +53,16 @@ protected:
   }
   static Rgb mix(const Rgb& a, const Rgb& b, double wa)
   {
-    return {int(std::lround(a.r * wa + b.r * (1 - wa))), int(std::lround(a.g * wa + b.g * (1 - wa))),
+    return {int(std::lround(a.r * wa + b.r * (1 - wa))),
+            int(std::lround(a.g * wa + b.g * (1 - wa))),
             int(std::lround(a.b * wa + b.b * (1 - wa)))};
   }
   static int mismatches(const std::vector<Rgb>& got, const std::vector<Rgb>& want, int tolerance)
   {
     int n = 0;
     for (std::size_t i = 0; i < got.size(); ++i)
-      n += std::abs(got[i].r - want[i].r) > tolerance || std::abs(got[i].g - want[i].g) > tolerance ||
-           std::abs(got[i].b - want[i].b) > tolerance;
+      n += std::abs(got[i].r - want[i].r) > tolerance ||
+           std::abs(got[i].g - want[i].g) > tolerance || std::abs(got[i].b - want[i].b) > tolerance;
     return n;
   }
   // Draws until every delivered image is uploaded; the uploads per frame.
@@ -74,7 +75,6 @@ protected:
     }
     return left;
   }
-
 };
 
 TEST_F(Tile_draw, CellsShowTheirTilesFadingIn)

@@ -110,7 +110,8 @@ TEST(Tile_layer_2D, DeliveredTilesAndStatuses)
   // Ready without texture stays requested; failed tiles stay fetched.
   EXPECT_EQ(t.layer->fetch_count(), 9u);
   EXPECT_EQ(t.layer->ready_count(), 0u);
-  EXPECT_EQ(logged, (std::vector<std::string>{"Ostrel: Tile_layer_2d::process_tile_ - tile status = 3."}));
+  EXPECT_EQ(logged,
+            (std::vector<std::string>{"Ostrel: Tile_layer_2d::process_tile_ - tile status = 3."}));
   // Not submitted again while in view.
   t.map->on_pulse_();
   EXPECT_EQ(t.provider->request_count(), 0u);
@@ -158,7 +159,6 @@ protected:
     glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, b);
     return {b[0], b[1], b[2]};
   }
-
 };
 
 TEST_F(Tile_layer_2D_draw, TilesFadeInAndHalfOpacityIsCompositedOnce)

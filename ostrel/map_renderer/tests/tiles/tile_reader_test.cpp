@@ -21,17 +21,18 @@
 namespace {
 
 namespace fs = std::filesystem;
+using tile_cache_test::file_bytes;
+using tile_cache_test::fixture;
+using tile_cache_test::write_bytes;
 using Wexo_ostrel::Map_renderer::Stream_provider;
 using Wexo_ostrel::Map_renderer::Tile_cache_stream_provider;
 using Wexo_ostrel::Map_renderer::Tile_reader;
 using Wexo_ostrel::Map_renderer::Uncompressed_zip_reader;
-using tile_cache_test::file_bytes;
-using tile_cache_test::fixture;
-using tile_cache_test::write_bytes;
 
 std::unique_ptr<Tile_reader> reader_for(const std::string& cache, int packet = 128)
 {
-  return std::make_unique<Tile_reader>(Tile_cache_stream_provider(cache).append_path("_alllayers"), packet);
+  return std::make_unique<Tile_reader>(Tile_cache_stream_provider(cache).append_path("_alllayers"),
+                                       packet);
 }
 
 // Counts the files the reader asks for, to see that a missing bundle is not
@@ -69,26 +70,26 @@ TEST(Tile_reader, FolderAndPackageGiveTheGeneratedTiles)
 {
   struct Tile {
     int level, row, column;
-  } present[] = {{0, 0, 0},     {1, 0, 0},   {1, 1, 1},    {2, 0, 0},    {2, 1, 0},
-                 {2, 0, 1},     {2, 127, 0}, {2, 128, 0},  {2, 128, 129}, {2, 5, 20}, {2, 300, 130}};
-  Tile absent[] = {{0, 0, 1},  // no record
-                   {2, 0, 9},  // its index block is not stored, the one before is
-                   {2, 2, 0},  // deleted record of length 0
-                   {3, 0, 0},  // no such level
+  } present[] = {{0, 0, 0},   {1, 0, 0},   {1, 1, 1},     {2, 0, 0},  {2, 1, 0},    {2, 0, 1},
+                 {2, 127, 0}, {2, 128, 0}, {2, 128, 129}, {2, 5, 20}, {2, 300, 130}};
+  Tile absent[] = {{0, 0, 1}, // no record
+                   {2, 0, 9}, // its index block is not stored, the one before is
+                   {2, 2, 0}, // deleted record of length 0
+                   {3, 0, 0}, // no such level
                    {2, 1000, 1000}};
   const std::string caches[] = {fixture("folder/Layers"), fixture("packages/cache.tpk")};
   for (const std::string& cache : caches) {
     auto reader = reader_for(cache);
     std::vector<std::uint8_t> bytes;
     for (const Tile& t : present) {
-      const std::string name = "expected/L" + std::to_string(t.level) + "_R" + std::to_string(t.row) + "_C" +
-                               std::to_string(t.column) + ".png";
+      const std::string name = "expected/L" + std::to_string(t.level) + "_R" +
+                               std::to_string(t.row) + "_C" + std::to_string(t.column) + ".png";
       ASSERT_TRUE(reader->get_tile(bytes, t.level, t.row, t.column)) << cache << " " << name;
       EXPECT_EQ(bytes, file_bytes(fixture(name))) << cache << " " << name;
     }
     for (const Tile& t : absent)
-      EXPECT_FALSE(reader->get_tile(bytes, t.level, t.row, t.column)) << cache << " " << t.level << " " << t.row
-                                                                      << " " << t.column;
+      EXPECT_FALSE(reader->get_tile(bytes, t.level, t.row, t.column))
+          << cache << " " << t.level << " " << t.row << " " << t.column;
     // Coming back to a bundle after others were selected opens it again.
     EXPECT_TRUE(reader->get_tile(bytes, 2, 0, 0));
     reader->close_vfile();
@@ -103,7 +104,7 @@ TEST(Tile_reader, BundlesAreLookedForOnce)
   int calls = 0;
   Tile_reader reader(std::make_unique<Counting_provider>(fixture("folder/Layers"), &calls), 128);
   std::vector<std::uint8_t> bytes;
-  EXPECT_FALSE(reader.get_tile(bytes, 2, 0, 600));  // no bundle R0000C0200
+  EXPECT_FALSE(reader.get_tile(bytes, 2, 0, 600)); // no bundle R0000C0200
   EXPECT_FALSE(reader.get_tile(bytes, 2, 1, 601));
   EXPECT_EQ(calls, 1);
   EXPECT_TRUE(reader.get_tile(bytes, 2, 0, 0));
@@ -114,7 +115,7 @@ TEST(Tile_reader, BundlesAreLookedForOnce)
     EXPECT_TRUE(reader.get_tile(bytes, 2, 128, 129));
   }
   EXPECT_EQ(calls, 4);
-  EXPECT_FALSE(reader.get_tile(bytes, 2, 0, 600));  // selected again after others: looked for again
+  EXPECT_FALSE(reader.get_tile(bytes, 2, 0, 600)); // selected again after others: looked for again
   EXPECT_EQ(calls, 5);
 }
 
@@ -162,7 +163,9 @@ TEST(Tile_reader, BrokenBundles)
       {"data_shorter_than_header", 0, 0, false},
   };
   for (const Case& c : cases) {
-    Tile_reader reader(std::make_unique<Tile_cache_stream_provider>(fixture(std::string("broken/") + c.bundle)), 128);
+    Tile_reader reader(
+        std::make_unique<Tile_cache_stream_provider>(fixture(std::string("broken/") + c.bundle)),
+        128);
     std::vector<std::uint8_t> bytes;
     EXPECT_EQ(reader.get_tile(bytes, 0, c.row, c.column), c.found) << c.bundle;
     if (c.found) {
@@ -184,13 +187,13 @@ TEST(Tile_reader, IndexRecordCountIsBoundedByTheFile)
     for (int k = 0; k < 4; ++k)
       index.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * k)));
   };
-  put(3);           // format
-  put(0);           // stored blocks
-  put(0x7fffffff);  // record count claimed
-  put(5);           // entry size
-  put(0);           // presence words: none, so all on
-  put(1 << 21);     // presence size in blocks
-  put(1 << 21);     // blocks set
+  put(3);          // format
+  put(0);          // stored blocks
+  put(0x7fffffff); // record count claimed
+  put(5);          // entry size
+  put(0);          // presence words: none, so all on
+  put(1 << 21);    // presence size in blocks
+  put(1 << 21);    // blocks set
   put(0);
   const std::string path = testing::TempDir() + "claimed_records.bundlx";
   write_bytes(path, index);
@@ -204,7 +207,8 @@ TEST(Tile_reader, IndexRecordCountIsBoundedByTheFile)
 
 TEST(Tile_reader, FuzzedBundlesAndArchives)
 {
-  const fs::path work = fs::temp_directory_path() / ("tile_reader_fuzz_" + std::to_string(::getpid()));
+  const fs::path work =
+      fs::temp_directory_path() / ("tile_reader_fuzz_" + std::to_string(::getpid()));
   fs::create_directories(work / "L00");
   const std::string bundle_dir = fixture("folder/Layers/_alllayers/L02/");
   const auto data = file_bytes(bundle_dir + "R0000C0000.bundle");
@@ -262,4 +266,4 @@ TEST(Tile_reader, FuzzedBundlesAndArchives)
   fs::remove_all(work);
 }
 
-}  // namespace
+} // namespace

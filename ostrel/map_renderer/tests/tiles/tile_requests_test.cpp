@@ -57,8 +57,26 @@ TEST(Tile_requests, CentreFirstInRings)
     std::vector<std::pair<int, int>> order;
   } cases[] = {
       {16, 16, 8, 8, {{1, 1}, {0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 2}, {2, 0}, {2, 1}, {2, 2}}},
-      {32, 32, 8, 8, {{1, 1}, {1, 2}, {2, 1}, {2, 2}, {0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0},
-                      {1, 3}, {2, 0}, {2, 3}, {3, 0}, {3, 1}, {3, 2}, {3, 3}}},
+      {32,
+       32,
+       8,
+       8,
+       {{1, 1},
+        {1, 2},
+        {2, 1},
+        {2, 2},
+        {0, 0},
+        {0, 1},
+        {0, 2},
+        {0, 3},
+        {1, 0},
+        {1, 3},
+        {2, 0},
+        {2, 3},
+        {3, 0},
+        {3, 1},
+        {3, 2},
+        {3, 3}}},
   };
   for (const auto& c : cases) {
     Tile_map t(c.width, c.height);
@@ -78,8 +96,8 @@ TEST(Tile_requests, CentreFirstInRings)
 TEST(Tile_requests, AtMostTheTaskLimitThenKeyOrder)
 {
   Tile_map t(16, 16);
-  const int limit =
-      Wexo_ostrel::Common::pplx_extensions::worker_count_for(Wexo_ostrel::Common::Thread::get_processor_count());
+  const int limit = Wexo_ostrel::Common::pplx_extensions::worker_count_for(
+      Wexo_ostrel::Common::Thread::get_processor_count());
   t.layer->max_tasks = limit;
   std::mutex m;
   std::condition_variable cv;
@@ -149,8 +167,8 @@ TEST(Tile_requests, OneTaskServesTheCentreThenKeyOrderHoweverTheSourceAnswers)
 TEST(Tile_requests, RequestsCancelledWhileWaitingAreSkippedAndTheirKeysServedOnce)
 {
   Tile_map t(16, 16);
-  const int limit =
-      Wexo_ostrel::Common::pplx_extensions::worker_count_for(Wexo_ostrel::Common::Thread::get_processor_count());
+  const int limit = Wexo_ostrel::Common::pplx_extensions::worker_count_for(
+      Wexo_ostrel::Common::Thread::get_processor_count());
   t.layer->max_tasks = limit;
   std::mutex m;
   std::condition_variable cv;
@@ -176,7 +194,8 @@ TEST(Tile_requests, RequestsCancelledWhileWaitingAreSkippedAndTheirKeysServedOnc
   EXPECT_EQ(t.layer->process_count(), 9u);
   EXPECT_EQ(t.layer->fetch_count(), 0u);
   const auto ids = t.layer->request_ids();
-  EXPECT_EQ(std::set<int>(ids.begin(), ids.end()).size(), ids.size()) << "a request was served twice";
+  EXPECT_EQ(std::set<int>(ids.begin(), ids.end()).size(), ids.size())
+      << "a request was served twice";
   EXPECT_EQ(ids.size(), std::size_t(limit) + 9);
   for (const Tile_key& k : t.layer->requested())
     EXPECT_TRUE(k.m_row >= 7 && k.m_row <= 9) << "a cancelled request was served: " << k;
@@ -215,7 +234,9 @@ TEST(Tile_requests, ClearCancelsOnceOutsideTheLockAndAsksAgain)
   // The service layer's host is called back from here: the layer's lock
   // must not be held (the call would deadlock otherwise).
   std::size_t seen_in_hook = 99;
-  t.layer->on_cancel = [&](const std::list<Tile_key>&, bool) { seen_in_hook = t.layer->fetch_count(); };
+  t.layer->on_cancel = [&](const std::list<Tile_key>&, bool) {
+    seen_in_hook = t.layer->fetch_count();
+  };
   const auto c = Tile_map::tile_centre(8, 8, 2.0);
   ASSERT_TRUE(t.show(c.first, c.second, 2.0));
   t.layer->wait_for_requests(9);
@@ -233,10 +254,11 @@ TEST(Tile_requests, FailuresOfTheSource)
 {
   std::vector<std::pair<int, std::string>> logged;
   std::mutex log_mutex;
-  Wexo_ostrel::Platform::set_log_hook([&](int priority, const std::string& tag, const std::string& text) {
-    std::lock_guard<std::mutex> l(log_mutex);
-    logged.emplace_back(priority, tag + ": " + text);
-  });
+  Wexo_ostrel::Platform::set_log_hook(
+      [&](int priority, const std::string& tag, const std::string& text) {
+        std::lock_guard<std::mutex> l(log_mutex);
+        logged.emplace_back(priority, tag + ": " + text);
+      });
   {
     Tile_map t(16, 16);
     t.layer->max_tasks = 1;
@@ -261,7 +283,8 @@ TEST(Tile_requests, FailuresOfTheSource)
   Wexo_ostrel::Platform::set_log_hook(nullptr);
   bool state_logged = false, throw_logged = false;
   for (const auto& l : logged) {
-    state_logged |= l.first == 6 && l.second == "Ostrel: Tile_layer::process_tile_request_ - tile status = 1.";
+    state_logged |=
+        l.first == 6 && l.second == "Ostrel: Tile_layer::process_tile_request_ - tile status = 1.";
     throw_logged |= l.first == 6 && l.second.find("source failed") != std::string::npos;
   }
   EXPECT_TRUE(state_logged);
@@ -416,7 +439,8 @@ TEST(Tile_requests, CoarserStandInsForTilesWithoutImage)
   t.layer->set_keep_render_properties(true);
   // (8, 8) and (9, 9) have no image; both lie under level-1 tile (4, 4).
   t.layer->policy = [](const Tile_key& k) {
-    return k.m_level == 2 && k.m_row == k.m_column && k.m_row >= 8 ? Answer::no_image : Answer::image;
+    return k.m_level == 2 && k.m_row == k.m_column && k.m_row >= 8 ? Answer::no_image
+                                                                   : Answer::image;
   };
   const auto c = Tile_map::tile_centre(8, 8, 2.0);
   ASSERT_TRUE(t.show(c.first, c.second, 2.0));

@@ -93,7 +93,7 @@ public:
     std::lock_guard<std::mutex> lock(mutex_);
     return cache_table_.count(key) != 0;
   }
-  void release_unused() 
+  void release_unused()
   {
     std::lock_guard<std::mutex> lock(mutex_);
     release_resources_();

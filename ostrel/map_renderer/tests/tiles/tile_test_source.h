@@ -35,7 +35,10 @@ constexpr int tile_pixels = 16;
 
 struct Rgb {
   int r, g, b;
-  friend bool operator==(const Rgb& a, const Rgb& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+  friend bool operator==(const Rgb& a, const Rgb& b)
+  {
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+  }
 };
 
 inline Rgb tile_color(int level, int row, int column)

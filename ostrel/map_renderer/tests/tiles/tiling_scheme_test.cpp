@@ -13,12 +13,15 @@ namespace {
 
 namespace mr = Wexo_ostrel::Map_renderer;
 namespace hal = Wexo_ostrel::HAL;
-using Wexo_ostrel::Geometry::Envelope_2D;
-using Wexo_ostrel::Geometry::Point_2D;
 using mr::Tile_key;
 using mr::Tiling_scheme;
+using Wexo_ostrel::Geometry::Envelope_2D;
+using Wexo_ostrel::Geometry::Point_2D;
 
-std::shared_ptr<mr::Spatial_reference> sr() { return map_renderer_test::fake_sr(3857); }
+std::shared_ptr<mr::Spatial_reference> sr()
+{
+  return map_renderer_test::fake_sr(3857);
+}
 
 std::shared_ptr<Tiling_scheme> scheme_of(const std::vector<double>& resolutions, int tile = 256)
 {
@@ -38,13 +41,10 @@ TEST(Tiling_scheme, InitializeRefusesWhatItCannotUse)
     int dpi, width;
     bool ok;
   } cases[] = {
-      {{1, 2}, {8, 4}, 96, 256, true},
-      {{1}, {8, 4}, 96, 256, false},          // a level without a scale
-      {{1, 2}, {8, 0}, 96, 256, false},       // zero resolution
-      {{1, 2}, {8, -4}, 96, 256, false},
-      {{1, 2}, {8, std::nan("")}, 96, 256, false},
-      {{1, 2}, {8, 4}, 96, 0, false},
-      {{1, 2}, {8, 4}, 0, 256, false},
+      {{1, 2}, {8, 4}, 96, 256, true},   {{1}, {8, 4}, 96, 256, false}, // a level without a scale
+      {{1, 2}, {8, 0}, 96, 256, false},                                 // zero resolution
+      {{1, 2}, {8, -4}, 96, 256, false}, {{1, 2}, {8, std::nan("")}, 96, 256, false},
+      {{1, 2}, {8, 4}, 96, 0, false},    {{1, 2}, {8, 4}, 0, 256, false},
       {{}, {8}, 96, 256, false},
   };
   for (const auto& c : cases) {
@@ -107,9 +107,9 @@ TEST(Tiling_scheme, LevelsForAResolution)
     EXPECT_EQ(s->lod_compute(c.resolution, 96, 0, 0, ipmu), c.level) << c.resolution;
   // The layer's scale range moves the choice into it.
   const double k = 96 * ipmu;
-  EXPECT_EQ(s->lod_compute(0.5, 96, 0, 3 * k, ipmu), 1);  // no finer than scale 3k
-  EXPECT_EQ(s->lod_compute(20, 96, 3 * k, 0, ipmu), 2);   // no coarser than scale 3k
-  EXPECT_EQ(s->lod_compute(3, 96, 0, 1 * k, ipmu), 1);    // inside the range: unchanged
+  EXPECT_EQ(s->lod_compute(0.5, 96, 0, 3 * k, ipmu), 1); // no finer than scale 3k
+  EXPECT_EQ(s->lod_compute(20, 96, 3 * k, 0, ipmu), 2);  // no coarser than scale 3k
+  EXPECT_EQ(s->lod_compute(3, 96, 0, 1 * k, ipmu), 1);   // inside the range: unchanged
   // Tiles made for another density: the resolution counts proportionally.
   EXPECT_EQ(s->lod_compute(4, 192, 0, 0, ipmu), 2);
   EXPECT_EQ(scheme_of({8})->lod_compute(1000, 96, 0, 0, ipmu), 0);
@@ -139,7 +139,10 @@ TEST(Tiling_scheme, ColumnsAndRowsNearTileEdges)
   EXPECT_EQ(s->tile_origin(Tile_key(4, 0, 0, 0)).x, 0.0);
 }
 
-std::shared_ptr<hal::Texture> texture() { return hal::Texture::create(); }
+std::shared_ptr<hal::Texture> texture()
+{
+  return hal::Texture::create();
+}
 
 TEST(Tile_provider, RequestsAndCancellations)
 {

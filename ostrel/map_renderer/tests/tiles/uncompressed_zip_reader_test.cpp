@@ -18,9 +18,9 @@
 
 namespace {
 
-using Wexo_ostrel::Map_renderer::Uncompressed_zip_reader;
 using tile_cache_test::file_bytes;
 using tile_cache_test::fixture;
+using Wexo_ostrel::Map_renderer::Uncompressed_zip_reader;
 
 std::string entry_text(Uncompressed_zip_reader& zip, const std::string& name)
 {
@@ -35,10 +35,15 @@ TEST(Uncompressed_zip_reader, OpensOnlyStoredArchivesWithoutComment)
     const char* file;
     bool opens;
   } cases[] = {
-      {"packages/cache.tpk", true},    {"archives/zip64.zip", true},   {"archives/descriptor.zip", true},
-      {"archives/backslash.zip", true}, {"archives/comment.zip", false},
-      {"archives/empty.zip", false},  // the end record alone is too short for an archive
-      {"archives/deflated.zip", false}, {"folder/Layers/conf.xml", false}, {"archives/missing.zip", false},
+      {"packages/cache.tpk", true},
+      {"archives/zip64.zip", true},
+      {"archives/descriptor.zip", true},
+      {"archives/backslash.zip", true},
+      {"archives/comment.zip", false},
+      {"archives/empty.zip", false}, // the end record alone is too short for an archive
+      {"archives/deflated.zip", false},
+      {"folder/Layers/conf.xml", false},
+      {"archives/missing.zip", false},
   };
   for (const Case& c : cases) {
     auto zip = Uncompressed_zip_reader::create();
@@ -52,7 +57,8 @@ TEST(Uncompressed_zip_reader, NamesAreStandardised)
   ASSERT_TRUE(zip->open(fixture("archives/backslash.zip")));
   std::vector<std::string> names;
   zip->filenames(names);
-  EXPECT_EQ(names, (std::vector<std::string>{"layers/_alllayers/l00/readme.txt", "layers/conf.xml"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"layers/_alllayers/l00/readme.txt", "layers/conf.xml"}));
   EXPECT_TRUE(zip->file_exists("Layers\\Conf.XML"));
   std::string folder;
   EXPECT_TRUE(zip->find_folder_containing("conf.xml", folder));
@@ -230,7 +236,8 @@ TEST(Uncompressed_zip_reader, StreamOutlivesReaderHandle)
   }
   ASSERT_TRUE(stream);
   std::vector<char> all(static_cast<std::size_t>(stream->length()));
-  EXPECT_EQ(stream->read_data(all.data(), static_cast<int>(all.size())), static_cast<int>(all.size()));
+  EXPECT_EQ(stream->read_data(all.data(), static_cast<int>(all.size())),
+            static_cast<int>(all.size()));
   const auto expected = file_bytes(fixture("folder/Layers/conf.cdi"));
   EXPECT_EQ(std::vector<std::uint8_t>(all.begin(), all.end()), expected);
 }
@@ -241,7 +248,7 @@ TEST(Uncompressed_zip_reader_concurrency, TwoThreadsReadIndependently)
   ASSERT_TRUE(zip->open(fixture("packages/cache.tpk")));
   const std::string names[2] = {"layers/conf.xml", "layers/conf.cdi"};
   const std::vector<std::uint8_t> expected[2] = {file_bytes(fixture("folder/Layers/conf.xml")),
-                                                  file_bytes(fixture("folder/Layers/conf.cdi"))};
+                                                 file_bytes(fixture("folder/Layers/conf.cdi"))};
   bool same[2] = {false, false};
   {
     // Both streams are open at the same time, read in small steps.
@@ -266,4 +273,4 @@ TEST(Uncompressed_zip_reader_concurrency, TwoThreadsReadIndependently)
   EXPECT_EQ(zip->pooled_stream_count(), 2u);
 }
 
-}  // namespace
+} // namespace

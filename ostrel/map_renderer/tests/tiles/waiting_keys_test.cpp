@@ -54,9 +54,9 @@ TEST(Waiting_keys, LeaveInKeyOrderAcrossSignsAndExtremes)
 {
   // Each number decides the order where the ones before it are equal.
   std::vector<Tile_key> keys = {
-      {3, 0, 0, 0},         {3, -1, 5, 5},        {2, INT_MAX, 0, 0}, {3, 0, -1, 7},
-      {3, 0, -1, -2},       {INT_MIN, 0, 0, 0},   {3, 0, INT_MIN, 0}, {3, 0, 0, INT_MIN},
-      {3, INT_MIN, 0, 0},   {-1, 4, 4, 4},        {3, 0, 0, INT_MAX}, {3, 0, INT_MAX, 0},
+      {3, 0, 0, 0},       {3, -1, 5, 5},      {2, INT_MAX, 0, 0}, {3, 0, -1, 7},
+      {3, 0, -1, -2},     {INT_MIN, 0, 0, 0}, {3, 0, INT_MIN, 0}, {3, 0, 0, INT_MIN},
+      {3, INT_MIN, 0, 0}, {-1, 4, 4, 4},      {3, 0, 0, INT_MAX}, {3, 0, INT_MAX, 0},
   };
   Waiting_keys w;
   for (const auto& k : keys)

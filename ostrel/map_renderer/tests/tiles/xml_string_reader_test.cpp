@@ -13,10 +13,10 @@
 
 namespace {
 
-using Wexo_ostrel::Map_renderer::Property_set;
-using Wexo_ostrel::Map_renderer::Xml_string_reader;
 using tile_cache_test::file_bytes;
 using tile_cache_test::fixture;
+using Wexo_ostrel::Map_renderer::Property_set;
+using Wexo_ostrel::Map_renderer::Xml_string_reader;
 
 std::map<std::string, std::string> as_map(const Property_set& set)
 {
@@ -53,7 +53,8 @@ TEST(Xml_string_reader, CacheFilesMatchEtreeFlattening)
   for (const char* name : {"conf.xml", "conf.cdi"}) {
     const auto bytes = file_bytes(fixture(std::string("folder/Layers/") + name));
     Property_set set;
-    EXPECT_TRUE(Xml_string_reader().parse_xml(std::string(bytes.begin(), bytes.end()), set)) << name;
+    EXPECT_TRUE(Xml_string_reader().parse_xml(std::string(bytes.begin(), bytes.end()), set))
+        << name;
     const auto expected = etree_keys(fixture(std::string("expected/") + name + ".keys"));
     ASSERT_FALSE(expected.empty()) << name;
     EXPECT_EQ(as_map(set), expected) << name;
@@ -68,7 +69,8 @@ TEST(Xml_string_reader, KeysValuesAndRepeats)
     std::map<std::string, std::string> keys;
   } cases[] = {
       {"<A><B>1</B><E>&quot;x y&quot;</E></A>", true, {{"/A/B", "1"}, {"/A/E", "\"x y\""}}},
-      {"<?xml version=\"1.0\"?><A><L><V>1</V></L><L><V>2</V></L></A>", true,
+      {"<?xml version=\"1.0\"?><A><L><V>1</V></L><L><V>2</V></L></A>",
+       true,
        {{"/A/L/0/V", "1"}, {"/A/L/1/V", "2"}}},
       {"<A><L><V>1</V></L></A>", true, {{"/A/L/V", "1"}}},
       {"<A><D kind=\"n\">2</D></A>", true, {{"/A/D", "2"}}},
@@ -108,4 +110,4 @@ TEST(Xml_string_reader, NestingIsBounded)
   EXPECT_FALSE(Xml_string_reader().parse_xml(nested(100000), set));
 }
 
-}  // namespace
+} // namespace

@@ -28,7 +28,8 @@
 //
 //     g++ -O2 -std=c++17 -o /tmp/od_matrix_oracle ostrel/trevan/tests/tools/od_matrix_oracle.cpp
 //     /tmp/od_matrix_oracle Grid60_ND_edges.csv 16 6 > ostrel/trevan/tests/data/grid60_od_costs.csv
-//     /tmp/od_matrix_oracle Deadends_ND_edges.csv 16 6 6 > ostrel/trevan/tests/data/deadends_od_costs.csv
+//     /tmp/od_matrix_oracle Deadends_ND_edges.csv 16 6 6 >
+//     ostrel/trevan/tests/data/deadends_od_costs.csv
 //
 // Output, one cell a line: 1 with Oneway in use (else 0), the U-turn
 // policy, origin, destination, the least key, the least and the greatest

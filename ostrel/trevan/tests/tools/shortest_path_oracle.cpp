@@ -9,8 +9,9 @@
 // Not part of the build: the tests read its committed output. Build and
 // run (see tests/data/README.md):
 //
-//     g++ -O2 -std=c++17 -o /tmp/shortest_path_oracle ostrel/trevan/tests/tools/shortest_path_oracle.cpp
-//     /tmp/shortest_path_oracle Grid60_ND_edges.csv 500 > ostrel/trevan/tests/data/grid60_paths.csv
+//     g++ -O2 -std=c++17 -o /tmp/shortest_path_oracle
+//     ostrel/trevan/tests/tools/shortest_path_oracle.cpp /tmp/shortest_path_oracle
+//     Grid60_ND_edges.csv 500 > ostrel/trevan/tests/data/grid60_paths.csv
 //
 // Output, one pair a line: first junction, second junction, the least key,
 // the unscaled cost of the path found, 1 when a second run over reversed
@@ -74,10 +75,10 @@ Network read(const char* path)
     const long to = n.node_of.at(std::stol(f[2]));
     const auto& far = n.junctions.at(n.head[to]);
     const double turn_cost = std::stod(f[4]), turn_factor = std::stod(f[5]);
-    n.arcs.push_back({from, to,
-                      turn_cost * turn_factor + n.edge_cost[to] * n.edge_factor[to] +
-                          far.first * far.second,
-                      turn_cost + n.edge_cost[to] + far.first});
+    n.arcs.push_back(
+        {from, to,
+         turn_cost * turn_factor + n.edge_cost[to] * n.edge_factor[to] + far.first * far.second,
+         turn_cost + n.edge_cost[to] + far.first});
   }
   return n;
 }

@@ -14,7 +14,10 @@ namespace Geocoding {
 
 namespace {
 
-[[noreturn]] void malformed() { throw Unsupported_file_format_exception("", Common::component_geocoding); }
+[[noreturn]] void malformed()
+{
+  throw Unsupported_file_format_exception("", Common::component_geocoding);
+}
 
 // The items every listing walk sees: not storages, in listing order.
 std::vector<std::string> list_items(Stream_factory& factory)
@@ -68,7 +71,8 @@ void Data_manager_impl::initialize(const Parameters& parameters)
       // Which of the index's items is damaged.
       if (e.message()[0] != '\0')
         throw;
-      throw Unsupported_file_format_exception("its item " + name + " cannot be read", Common::component_geocoding);
+      throw Unsupported_file_format_exception("its item " + name + " cannot be read",
+                                              Common::component_geocoding);
     }
   }
   attach_internal_dictionaries_();
@@ -99,7 +103,8 @@ std::set<std::string> Data_manager_impl::excluded_items_(const std::vector<std::
   std::set<std::string> excluded;
   for (const auto& a : kept) {
     for (const auto& b : kept) {
-      if (b.second != a.second && std::includes(b.second.begin(), b.second.end(), a.second.begin(), a.second.end())) {
+      if (b.second != a.second &&
+          std::includes(b.second.begin(), b.second.end(), a.second.begin(), a.second.end())) {
         excluded.insert(a.first);
         break;
       }
@@ -144,15 +149,16 @@ void Data_manager_impl::load_item_(const std::string& name)
     parameters_.memory_manager->add_memory_consumer(name, consumer);
 }
 
-std::shared_ptr<Dictionary> Data_manager_impl::load_dictionary_(const std::shared_ptr<Bit_stream>& stream,
-                                                                Dictionary_type type)
+std::shared_ptr<Dictionary>
+Data_manager_impl::load_dictionary_(const std::shared_ptr<Bit_stream>& stream, Dictionary_type type)
 {
   stream->skip_bits(32);
   const std::uint32_t field = stream->read_uint32();
   if (field >= field_map_.size())
     malformed();
   const std::uint32_t position = field_map_[field];
-  const auto mode = position < parameters_.search_modes.size() ? parameters_.search_modes[position] : Parameters::none;
+  const auto mode = position < parameters_.search_modes.size() ? parameters_.search_modes[position]
+                                                               : Parameters::none;
   auto tree = std::make_shared<Dictionary_tree>();
   tree->initialize(stream, !parameters_.managed_dictionaries);
   auto dictionary = std::make_shared<Dictionary_impl>();
@@ -162,8 +168,9 @@ std::shared_ptr<Dictionary> Data_manager_impl::load_dictionary_(const std::share
   if (type == main) {
     dictionaries_.push_back(dictionary);
   } else {
-    std::wstring separators =
-        position < parameters_.word_separators.size() ? parameters_.word_separators[position] : std::wstring();
+    std::wstring separators = position < parameters_.word_separators.size()
+                                  ? parameters_.word_separators[position]
+                                  : std::wstring();
     if (separators.empty())
       separators = L" ";
     internal_dictionaries_.push_back({dictionary, type, separators});
@@ -171,8 +178,9 @@ std::shared_ptr<Dictionary> Data_manager_impl::load_dictionary_(const std::share
   return dictionary;
 }
 
-std::shared_ptr<Relationship_impl> Data_manager_impl::load_relationship_(const std::shared_ptr<Bit_stream>& stream,
-                                                                         Dictionary_type type)
+std::shared_ptr<Relationship_impl>
+Data_manager_impl::load_relationship_(const std::shared_ptr<Bit_stream>& stream,
+                                      Dictionary_type type)
 {
   auto relationship = std::make_shared<Relationship_impl>();
   relationship->initialize(stream, field_map_);
@@ -199,7 +207,8 @@ void Data_manager_impl::load_boundary_info_(Bit_stream& stream)
 void Data_manager_impl::attach_internal_dictionaries_()
 {
   if (internal_relationships_.size() != internal_dictionaries_.size())
-    throw std::runtime_error("Internal relationships number does not match number of internal dictionaries");
+    throw std::runtime_error(
+        "Internal relationships number does not match number of internal dictionaries");
   for (const Dictionary_info& info : internal_dictionaries_) {
     const std::uint32_t id = info.dictionary->get_field_id();
     std::shared_ptr<Relationship> relationship;
@@ -240,7 +249,8 @@ Value_type Data_manager_impl::get_field_type(std::uint32_t field_position)
   return field_types_.get_field_type(field_position);
 }
 
-std::shared_ptr<Relationship_reverse> Data_manager_impl::get_relationship_reverse(std::uint32_t index)
+std::shared_ptr<Relationship_reverse>
+Data_manager_impl::get_relationship_reverse(std::uint32_t index)
 {
   if (index >= relationships_reverse_.size())
     throw std::out_of_range("Relationship index is out of range");

@@ -78,11 +78,20 @@ public:
   void preload_dictionaries() override;
   Value_type get_field_type(std::uint32_t field_position) override;
   std::uint32_t num_dictionaries() override { return size_(dictionaries_); }
-  std::shared_ptr<Dictionary> get_dictionary(std::uint32_t index) override { return dictionaries_[index]; }
+  std::shared_ptr<Dictionary> get_dictionary(std::uint32_t index) override
+  {
+    return dictionaries_[index];
+  }
   std::uint32_t num_relationships() override { return size_(relationships_); }
-  std::shared_ptr<Relationship> get_relationship(std::uint32_t index) override { return relationships_[index]; }
+  std::shared_ptr<Relationship> get_relationship(std::uint32_t index) override
+  {
+    return relationships_[index];
+  }
   std::uint32_t num_dictionaries_l2() override { return size_(dictionaries_l2_); }
-  std::shared_ptr<Dictionary_l2> get_dictionary_l2(std::uint32_t index) override { return dictionaries_l2_[index]; }
+  std::shared_ptr<Dictionary_l2> get_dictionary_l2(std::uint32_t index) override
+  {
+    return dictionaries_l2_[index];
+  }
   std::uint32_t num_geometry_storages() override { return size_(geometry_storages_); }
   std::shared_ptr<Geometry_storage> get_geometry_storage(std::uint32_t index) override
   {
@@ -96,7 +105,10 @@ public:
   virtual void initialize(const Parameters& parameters);
 
   // The words and standardisation dictionaries, attached by initialize.
-  const std::vector<Dictionary_info>& internal_dictionaries() const { return internal_dictionaries_; }
+  const std::vector<Dictionary_info>& internal_dictionaries() const
+  {
+    return internal_dictionaries_;
+  }
   const std::vector<std::uint32_t>& field_map() const { return field_map_; }
 
 private:
@@ -107,7 +119,8 @@ private:
   }
   std::set<std::string> excluded_items_(const std::vector<std::string>& names);
   void load_item_(const std::string& name);
-  std::shared_ptr<Dictionary> load_dictionary_(const std::shared_ptr<Bit_stream>& stream, Dictionary_type type);
+  std::shared_ptr<Dictionary> load_dictionary_(const std::shared_ptr<Bit_stream>& stream,
+                                               Dictionary_type type);
   std::shared_ptr<Relationship_impl> load_relationship_(const std::shared_ptr<Bit_stream>& stream,
                                                         Dictionary_type type);
   void load_boundary_info_(Bit_stream& stream);

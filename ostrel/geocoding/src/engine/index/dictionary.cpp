@@ -24,14 +24,18 @@ constexpr std::size_t merge_above = 100;
 constexpr std::uint32_t max_key_cache = 16384;
 constexpr std::uint32_t no_key = 0xFFFFFFFFu;
 
-bool contains(const std::wstring& characters, wchar_t c) { return characters.find(c) != std::wstring::npos; }
+bool contains(const std::wstring& characters, wchar_t c)
+{
+  return characters.find(c) != std::wstring::npos;
+}
 
 } // namespace
 
 Dictionary_impl::Dictionary_impl() : exact_strategy_(std::make_shared<Exact_search_strategy>()) {}
 
 void Dictionary_impl::initialize(std::shared_ptr<Dictionary_tree> tree, std::uint32_t field_id,
-                                 std::shared_ptr<Dictionary> origin) {
+                                 std::shared_ptr<Dictionary> origin)
+{
   origin_ = std::move(origin);
   tree_ = std::move(tree);
   field_id_ = field_id;
@@ -47,19 +51,26 @@ void Dictionary_impl::initialize(std::shared_ptr<Dictionary_tree> tree, std::uin
                                                 8 * std::min<std::uint64_t>(num_keys_, 10000));
 }
 
-std::shared_ptr<Dictionary> Dictionary_impl::clone() {
+std::shared_ptr<Dictionary> Dictionary_impl::clone()
+{
   auto copy = std::make_shared<Dictionary_impl>();
   copy->initialize(tree_, field_id_, shared_from_this());
   copy->skip_leading_zeros = skip_leading_zeros;
   copy->digits_only = digits_only;
-  if (word_dictionary_) copy->set_words_dictionary(word_dictionary_->clone(), word_splitters_, word_relationship_);
-  if (stan_dictionary_) copy->set_stan_dictionary(stan_dictionary_->clone(), stan_relationship_);
+  if (word_dictionary_)
+    copy->set_words_dictionary(word_dictionary_->clone(), word_splitters_, word_relationship_);
+  if (stan_dictionary_)
+    copy->set_stan_dictionary(stan_dictionary_->clone(), stan_relationship_);
   return copy;
 }
 
-void Dictionary_impl::preload_tree() { tree_->get_root_node(); }
+void Dictionary_impl::preload_tree()
+{
+  tree_->get_root_node();
+}
 
-void Dictionary_impl::clear_cache() {
+void Dictionary_impl::clear_cache()
+{
   match_cache_.clear();
   match_cache_pos_ = 0;
   key_cache_.clear();
@@ -69,35 +80,44 @@ void Dictionary_impl::clear_cache() {
   key_cache_pos_ = 0;
 }
 
-void Dictionary_impl::set_words_dictionary(std::shared_ptr<Dictionary> words, const std::wstring& splitters,
-                                           std::shared_ptr<Relationship> word_relationship) {
-  if (splitters.empty()) throw std::invalid_argument("Word splitters cannot be empty");
+void Dictionary_impl::set_words_dictionary(std::shared_ptr<Dictionary> words,
+                                           const std::wstring& splitters,
+                                           std::shared_ptr<Relationship> word_relationship)
+{
+  if (splitters.empty())
+    throw std::invalid_argument("Word splitters cannot be empty");
   word_dictionary_ = std::move(words);
   word_splitters_ = splitters;
   word_relationship_ = std::move(word_relationship);
 }
 
-void Dictionary_impl::set_stan_dictionary(std::shared_ptr<Dictionary> stan, std::shared_ptr<Relationship> relationship) {
+void Dictionary_impl::set_stan_dictionary(std::shared_ptr<Dictionary> stan,
+                                          std::shared_ptr<Relationship> relationship)
+{
   stan_dictionary_ = std::move(stan);
   stan_relationship_ = std::move(relationship);
 }
 
 std::shared_ptr<Search_results> Dictionary_impl::find(const wchar_t* text, std::uint32_t length,
-                                                      Search_strategy* strategy) {
+                                                      Search_strategy* strategy)
+{
   // The exact strategy allows no edit, so most of its searches follow one
   // path down the tree: walked without state lists or strategy calls.
   if (strategy != nullptr && typeid(*strategy) == typeid(Exact_search_strategy))
-    if (auto found = find_exact_(text, length)) return found;
+    if (auto found = find_exact_(text, length))
+      return found;
   Search_state own;
   const bool reuse = !in_use_;
   Search_state& state = reuse ? scratch_ : own;
   in_use_ = true;
   Finally release([&] {
-    if (!reuse) return;
+    if (!reuse)
+      return;
     in_use_ = false;
     for (auto* list : {&scratch_.current, &scratch_.next}) {
       list->clear();
-      if (list->capacity() > kept_states) std::vector<State_node>().swap(*list);
+      if (list->capacity() > kept_states)
+        std::vector<State_node>().swap(*list);
     }
   });
   state.current.reserve(reserved_states);
@@ -114,7 +134,8 @@ std::shared_ptr<Search_results> Dictionary_impl::find(const wchar_t* text, std::
   const std::uint32_t max = strategy->get_max_penalty(length);
   std::vector<Id_range> ranges;
   for (const State_node& s : state.next) {
-    if (s.penalty > max || tree_->get_child_char(s.node, 0) != 0) continue;
+    if (s.penalty > max || tree_->get_child_char(s.node, 0) != 0)
+      continue;
     Node_id end;
     tree_->get_child(s.node, 0, end);
     ranges.emplace_back(tree_->get_first(end), tree_->get_last(end));
@@ -122,7 +143,9 @@ std::shared_ptr<Search_results> Dictionary_impl::find(const wchar_t* text, std::
   return Search_browser_range::create(std::move(ranges));
 }
 
-std::shared_ptr<Search_results> Dictionary_impl::find_exact_(const wchar_t* text, std::uint32_t length) {
+std::shared_ptr<Search_results> Dictionary_impl::find_exact_(const wchar_t* text,
+                                                             std::uint32_t length)
+{
   Node_id place = tree_->get_root_node();
   for (std::uint32_t i = 0; i < length; ++i) {
     // The forms the exact strategy offers for the character, and the same
@@ -156,14 +179,18 @@ std::shared_ptr<Search_results> Dictionary_impl::find_exact_(const wchar_t* text
   return Search_browser_range::create(std::move(ranges));
 }
 
-void Dictionary_impl::make_search_step(const Search_strategy::Vector& vector, Search_strategy* strategy, wchar_t w,
-                                       std::uint32_t position, Search_state& state) {
-  if (!vector.substitutions.empty()) make_substitutions_(strategy, vector, state);
+void Dictionary_impl::make_search_step(const Search_strategy::Vector& vector,
+                                       Search_strategy* strategy, wchar_t w, std::uint32_t position,
+                                       Search_state& state)
+{
+  if (!vector.substitutions.empty())
+    make_substitutions_(strategy, vector, state);
   const auto lower = static_cast<wchar_t>(lower_case(static_cast<std::uint32_t>(w)));
   const auto upper = static_cast<wchar_t>(upper_case(static_cast<std::uint32_t>(w)));
   const auto is_case_of_w = [&](wchar_t c) { return c == lower || c == upper; };
   const std::uint32_t max = strategy->get_max_penalty(position);
-  if (state.current.size() > merge_above) merge_states_(state.current);
+  if (state.current.size() > merge_above)
+    merge_states_(state.current);
   std::vector<State_node>& next = state.next;
   for (const State_node& s : state.current) {
     if (s.wait > 0) {
@@ -172,8 +199,10 @@ void Dictionary_impl::make_search_step(const Search_strategy::Vector& vector, Se
       next.push_back(waiting);
       continue;
     }
-    if (s.penalty > max) continue;
-    if (vector.skip && s.penalty + 1 <= max) next.push_back({s.node, s.depth, 0, s.penalty + 1, s.cost + strategy->get_cost(w)});
+    if (s.penalty > max)
+      continue;
+    if (vector.skip && s.penalty + 1 <= max)
+      next.push_back({s.node, s.depth, 0, s.penalty + 1, s.cost + strategy->get_cost(w)});
     if (vector.insert) {
       const std::uint32_t children = tree_->get_num_children(s.node);
       for (std::uint32_t i = 0; i < children; ++i) {
@@ -186,7 +215,8 @@ void Dictionary_impl::make_search_step(const Search_strategy::Vector& vector, Se
           ++p;
           q += strategy->get_cost(w, t);
         }
-        if (p <= max && contains(vector.characters, t)) next.push_back({k, s.depth + 1, 0, p, q});
+        if (p <= max && contains(vector.characters, t))
+          next.push_back({k, s.depth + 1, 0, p, q});
         // t inserted before the input character.
         for (const wchar_t v : vector.characters) {
           double cost = s.cost + strategy->get_cost(t);
@@ -196,7 +226,8 @@ void Dictionary_impl::make_search_step(const Search_strategy::Vector& vector, Se
             cost += strategy->get_cost(t, v);
           }
           Node_id g;
-          if (penalty <= max && tree_->find_child(k, v, g)) next.push_back({g, s.depth + 2, 0, penalty, cost});
+          if (penalty <= max && tree_->find_child(k, v, g))
+            next.push_back({g, s.depth + 2, 0, penalty, cost});
         }
       }
     } else {
@@ -208,24 +239,30 @@ void Dictionary_impl::make_search_step(const Search_strategy::Vector& vector, Se
           q += strategy->get_cost(w, v);
         }
         Node_id k;
-        if (p <= max && tree_->find_child(s.node, v, k)) next.push_back({k, s.depth + 1, 0, p, q});
+        if (p <= max && tree_->find_child(s.node, v, k))
+          next.push_back({k, s.depth + 1, 0, p, q});
       }
     }
   }
 }
 
-void Dictionary_impl::merge_states_(std::vector<State_node>& states) {
+void Dictionary_impl::merge_states_(std::vector<State_node>& states)
+{
   struct Keyed {
     std::uint32_t first;
     State_node state;
   };
   std::vector<Keyed> keyed;
   keyed.reserve(states.size());
-  for (const State_node& s : states) keyed.push_back({tree_->get_first(s.node), s});
+  for (const State_node& s : states)
+    keyed.push_back({tree_->get_first(s.node), s});
   std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-    if (a.first != b.first) return a.first < b.first;
-    if (a.state.depth != b.state.depth) return a.state.depth < b.state.depth;
-    if (a.state.wait != b.state.wait) return a.state.wait < b.state.wait;
+    if (a.first != b.first)
+      return a.first < b.first;
+    if (a.state.depth != b.state.depth)
+      return a.state.depth < b.state.depth;
+    if (a.state.wait != b.state.wait)
+      return a.state.wait < b.state.wait;
     return a.state.penalty < b.state.penalty;
   });
   states.clear();
@@ -234,32 +271,41 @@ void Dictionary_impl::merge_states_(std::vector<State_node>& states) {
       const Keyed& a = keyed[i - 1];
       const Keyed& b = keyed[i];
       // Waiting states are never merged.
-      if (a.first == b.first && a.state.depth == b.state.depth && a.state.wait == b.state.wait && b.state.wait == 0)
+      if (a.first == b.first && a.state.depth == b.state.depth && a.state.wait == b.state.wait &&
+          b.state.wait == 0)
         continue;
     }
     states.push_back(keyed[i].state);
   }
 }
 
-void Dictionary_impl::make_substitutions_(Search_strategy* strategy, const Search_strategy::Vector& vector,
-                                          Search_state& state) {
+void Dictionary_impl::make_substitutions_(Search_strategy* strategy,
+                                          const Search_strategy::Vector& vector,
+                                          Search_state& state)
+{
   for (const auto& [replacement, input_count] : vector.substitutions) {
     // An empty replacement, or one standing for no input, leads nowhere.
-    if (replacement.empty() || input_count == 0) continue;
+    if (replacement.empty() || input_count == 0)
+      continue;
     const auto length = static_cast<std::uint32_t>(replacement.size());
     std::vector<Search_strategy::Vector> vectors(length);
-    for (std::uint32_t j = 0; j < length; ++j) strategy->get_search_vector(replacement.c_str(), length, j, vectors[j]);
+    for (std::uint32_t j = 0; j < length; ++j)
+      strategy->get_search_vector(replacement.c_str(), length, j, vectors[j]);
     for (const State_node& s : state.current)
-      if (s.wait == 0) set_substitution_nodes_(s.node, vectors, input_count, 0, s.depth, state);
+      if (s.wait == 0)
+        set_substitution_nodes_(s.node, vectors, input_count, 0, s.depth, state);
   }
 }
 
-void Dictionary_impl::set_substitution_nodes_(const Node_id& place, const std::vector<Search_strategy::Vector>& vectors,
-                                              std::uint32_t input_count, std::size_t index, std::uint32_t depth,
-                                              Search_state& state) {
+void Dictionary_impl::set_substitution_nodes_(const Node_id& place,
+                                              const std::vector<Search_strategy::Vector>& vectors,
+                                              std::uint32_t input_count, std::size_t index,
+                                              std::uint32_t depth, Search_state& state)
+{
   for (const wchar_t x : vectors[index].characters) {
     Node_id k;
-    if (!tree_->find_child(place, x, k)) continue;
+    if (!tree_->find_child(place, x, k))
+      continue;
     if (index + 1 < vectors.size()) {
       set_substitution_nodes_(k, vectors, input_count, index + 1, depth + 1, state);
     } else {
@@ -269,8 +315,10 @@ void Dictionary_impl::set_substitution_nodes_(const Node_id& place, const std::v
   }
 }
 
-bool Dictionary_impl::get_key_by_id(std::uint32_t id, const wchar_t** out) {
-  if (id >= num_keys_) throw std::out_of_range("Key id is out of range");
+bool Dictionary_impl::get_key_by_id(std::uint32_t id, const wchar_t** out)
+{
+  if (id >= num_keys_)
+    throw std::out_of_range("Key id is out of range");
   if (key_slots_.empty()) {
     key_cache_.assign(std::min(num_keys_, max_key_cache), {no_key, std::wstring()});
     key_slots_.assign(num_keys_, -1);
@@ -281,15 +329,20 @@ bool Dictionary_impl::get_key_by_id(std::uint32_t id, const wchar_t** out) {
   }
   // Walk on from the deepest place of the previous key's path that covers
   // this one.
-  while (key_path_.size() >= 2 && !tree_->has_id(key_path_.back(), id)) key_path_.pop_back();
-  if (key_path_.empty()) key_path_.push_back(tree_->get_root_node());
+  while (key_path_.size() >= 2 && !tree_->has_id(key_path_.back(), id))
+    key_path_.pop_back();
+  if (key_path_.empty())
+    key_path_.push_back(tree_->get_root_node());
   key_text_.resize(key_path_.size() - 1);
   Node_id end;
-  if (!find_node_by_id_(key_path_.back(), id, end)) return false;
-  if (!tree_->has_id(end, id) || !tree_->is_terminal(end)) throw std::runtime_error("Invalid tree");
+  if (!find_node_by_id_(key_path_.back(), id, end))
+    return false;
+  if (!tree_->has_id(end, id) || !tree_->is_terminal(end))
+    throw std::runtime_error("Invalid tree");
 
   auto& entry = key_cache_[key_cache_pos_];
-  if (entry.first != no_key) key_slots_[entry.first] = -1;
+  if (entry.first != no_key)
+    key_slots_[entry.first] = -1;
   entry = {id, key_text_};
   key_slots_[id] = static_cast<std::int32_t>(key_cache_pos_);
   key_cache_pos_ = (key_cache_pos_ + 1) % static_cast<std::uint32_t>(key_cache_.size());
@@ -297,13 +350,16 @@ bool Dictionary_impl::get_key_by_id(std::uint32_t id, const wchar_t** out) {
   return true;
 }
 
-bool Dictionary_impl::find_node_by_id_(Node_id place, std::uint32_t id, Node_id& out) {
+bool Dictionary_impl::find_node_by_id_(Node_id place, std::uint32_t id, Node_id& out)
+{
   // No path of a sound tree is longer than its word array; a longer one
   // goes round in circles.
   const std::uint64_t max_steps = tree_->word_count();
   for (std::uint64_t steps = 0;; ++steps) {
-    if (steps > max_steps) throw std::runtime_error("Invalid tree");
-    if (!tree_->has_id(place, id)) return false;
+    if (steps > max_steps)
+      throw std::runtime_error("Invalid tree");
+    if (!tree_->has_id(place, id))
+      return false;
     std::int64_t lo = 0;
     std::int64_t hi = std::int64_t{tree_->get_num_children(place)} - 1;
     bool found = false;
@@ -320,7 +376,8 @@ bool Dictionary_impl::find_node_by_id_(Node_id place, std::uint32_t id, Node_id&
         break;
       }
     }
-    if (!found) return false;
+    if (!found)
+      return false;
     const wchar_t c = tree_->get_char(k);
     if (c == 0) {
       out = k;
@@ -332,7 +389,8 @@ bool Dictionary_impl::find_node_by_id_(Node_id place, std::uint32_t id, Node_id&
   }
 }
 
-std::shared_ptr<Dictionary> build_dictionary(const std::vector<std::wstring>& words) {
+std::shared_ptr<Dictionary> build_dictionary(const std::vector<std::wstring>& words)
+{
   auto tree = std::make_shared<Dictionary_tree>();
   tree->initialize(build_word_array(words), true);
   auto dictionary = std::make_shared<Dictionary_impl>();

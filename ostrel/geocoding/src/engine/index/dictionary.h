@@ -45,7 +45,8 @@ public:
   // The last eight results are kept by the first length characters of
   // text, the character after them and whole_value.
   virtual bool match(const wchar_t* text, std::uint32_t length, const bool* mask, bool whole_value,
-                     Search_strategy* strategy, bool prefix_at_end, std::shared_ptr<Match_results>* out) = 0;
+                     Search_strategy* strategy, bool prefix_at_end,
+                     std::shared_ptr<Match_results>* out) = 0;
   virtual std::uint32_t num_keys() = 0;
   // The text of key id, valid until the next call or clear_cache(); false
   // when the tree has no path to it. Throws std::out_of_range "Key id is
@@ -55,9 +56,11 @@ public:
   virtual std::uint32_t get_field_id() = 0;
   // Throws std::invalid_argument "Word splitters cannot be empty" for empty
   // splitters, keeping the old links.
-  virtual void set_words_dictionary(std::shared_ptr<Dictionary> words, const std::wstring& splitters,
+  virtual void set_words_dictionary(std::shared_ptr<Dictionary> words,
+                                    const std::wstring& splitters,
                                     std::shared_ptr<Relationship> word_relationship) = 0;
-  virtual void set_stan_dictionary(std::shared_ptr<Dictionary> stan, std::shared_ptr<Relationship> relationship) = 0;
+  virtual void set_stan_dictionary(std::shared_ptr<Dictionary> stan,
+                                   std::shared_ptr<Relationship> relationship) = 0;
   virtual void set_unmapped(bool unmapped) = 0;
 };
 
@@ -91,20 +94,24 @@ public:
   Dictionary_impl();
 
   // Once, on a new object.
-  void initialize(std::shared_ptr<Dictionary_tree> tree, std::uint32_t field_id, std::shared_ptr<Dictionary> origin);
+  void initialize(std::shared_ptr<Dictionary_tree> tree, std::uint32_t field_id,
+                  std::shared_ptr<Dictionary> origin);
 
   std::shared_ptr<Dictionary> clone() override;
   void preload_tree() override;
   void clear_cache() override;
-  std::shared_ptr<Search_results> find(const wchar_t* text, std::uint32_t length, Search_strategy* strategy) override;
-  bool match(const wchar_t* text, std::uint32_t length, const bool* mask, bool whole_value, Search_strategy* strategy,
-             bool prefix_at_end, std::shared_ptr<Match_results>* out) override;
+  std::shared_ptr<Search_results> find(const wchar_t* text, std::uint32_t length,
+                                       Search_strategy* strategy) override;
+  bool match(const wchar_t* text, std::uint32_t length, const bool* mask, bool whole_value,
+             Search_strategy* strategy, bool prefix_at_end,
+             std::shared_ptr<Match_results>* out) override;
   std::uint32_t num_keys() override { return num_keys_; }
   bool get_key_by_id(std::uint32_t id, const wchar_t** out) override;
   std::uint32_t get_field_id() override { return field_id_; }
   void set_words_dictionary(std::shared_ptr<Dictionary> words, const std::wstring& splitters,
                             std::shared_ptr<Relationship> word_relationship) override;
-  void set_stan_dictionary(std::shared_ptr<Dictionary> stan, std::shared_ptr<Relationship> relationship) override;
+  void set_stan_dictionary(std::shared_ptr<Dictionary> stan,
+                           std::shared_ptr<Relationship> relationship) override;
   void set_unmapped(bool unmapped) override { unmapped_ = unmapped; }
 
   bool unmapped() const { return unmapped_; }
@@ -124,7 +131,8 @@ public:
 
   // The whole value against the tree, with the standardisation dictionary.
   bool match_value(const wchar_t* text, std::uint32_t length, const bool* mask, bool whole_value,
-                   Search_strategy* strategy, bool prefix_at_end, std::shared_ptr<Match_results>* out);
+                   Search_strategy* strategy, bool prefix_at_end,
+                   std::shared_ptr<Match_results>* out);
   // The words of the input through the words dictionary, merged with the
   // longest value match.
   bool match_words(const wchar_t* text, std::uint32_t length, const bool* mask, bool whole_value,
@@ -138,15 +146,19 @@ protected:
   std::uint32_t _mc_get_own_consumption() override { return own_consumption_; }
 
 private:
-  void make_substitutions_(Search_strategy* strategy, const Search_strategy::Vector& vector, Search_state& state);
-  void set_substitution_nodes_(const Dictionary_tree::Node_id& place, const std::vector<Search_strategy::Vector>& vectors,
-                               std::uint32_t input_count, std::size_t index, std::uint32_t depth, Search_state& state);
+  void make_substitutions_(Search_strategy* strategy, const Search_strategy::Vector& vector,
+                           Search_state& state);
+  void set_substitution_nodes_(const Dictionary_tree::Node_id& place,
+                               const std::vector<Search_strategy::Vector>& vectors,
+                               std::uint32_t input_count, std::size_t index, std::uint32_t depth,
+                               Search_state& state);
   void merge_states_(std::vector<State_node>& states);
   // find() under the exact strategy along the single path its case forms
   // lead; null where two forms of one character both lead on and the
   // general search must take over.
   std::shared_ptr<Search_results> find_exact_(const wchar_t* text, std::uint32_t length);
-  bool find_node_by_id_(Dictionary_tree::Node_id place, std::uint32_t id, Dictionary_tree::Node_id& out);
+  bool find_node_by_id_(Dictionary_tree::Node_id place, std::uint32_t id,
+                        Dictionary_tree::Node_id& out);
 
   // The state lists of the last find(), kept for the next one while they
   // are small (kept_states each at most): a look-up then allocates nothing

@@ -25,24 +25,33 @@ constexpr std::size_t match_cache_size = 8;
 // intersection while other words can narrow it.
 constexpr std::uint32_t common_word_links = 10000;
 
-double score(std::uint32_t key_characters, std::uint32_t input_characters, double cost) {
-  if (cost == 0.0) return 1.0;
+double score(std::uint32_t key_characters, std::uint32_t input_characters, double cost)
+{
+  if (cost == 0.0)
+    return 1.0;
   return 1.0 - cost / (static_cast<double>(std::max(key_characters, input_characters)) + 1.0);
 }
 
-bool is_digit(wchar_t c) { return (c >= L'0' && c <= L'9') || (c > 127 && std::iswdigit(static_cast<wint_t>(c))); }
+bool is_digit(wchar_t c)
+{
+  return (c >= L'0' && c <= L'9') || (c > 127 && std::iswdigit(static_cast<wint_t>(c)));
+}
 
-std::vector<std::uint32_t> ids_of(Search_results& browser) {
+std::vector<std::uint32_t> ids_of(Search_results& browser)
+{
   std::vector<std::uint32_t> ids;
   Search_result_item item;
-  while (browser.next(&item)) ids.push_back(item.id);
+  while (browser.next(&item))
+    ids.push_back(item.id);
   return ids;
 }
 
 } // namespace
 
-bool Dictionary_impl::match(const wchar_t* text, std::uint32_t length, const bool* mask, bool whole_value,
-                            Search_strategy* strategy, bool prefix_at_end, std::shared_ptr<Match_results>* out) {
+bool Dictionary_impl::match(const wchar_t* text, std::uint32_t length, const bool* mask,
+                            bool whole_value, Search_strategy* strategy, bool prefix_at_end,
+                            std::shared_ptr<Match_results>* out)
+{
   // Kept by the characters matched and the one after them, which the
   // strategy's word-end rules read: the same text asked with a shorter
   // length must not take the longer matches of an earlier call.
@@ -56,9 +65,11 @@ bool Dictionary_impl::match(const wchar_t* text, std::uint32_t length, const boo
   }
   std::shared_ptr<Match_results> result;
   const bool by_value = !word_dictionary_ || !word_relationship_ || whole_value;
-  const bool matched = by_value ? match_value(text, length, mask, whole_value, strategy, prefix_at_end, &result)
-                                : match_words(text, length, mask, whole_value, strategy, &result);
-  if (!matched) return false;
+  const bool matched =
+      by_value ? match_value(text, length, mask, whole_value, strategy, prefix_at_end, &result)
+               : match_words(text, length, mask, whole_value, strategy, &result);
+  if (!matched)
+    return false;
   // The new browser goes to the caller as it is: the cache only ever hands
   // out clones of it, and a clone copies its items whatever its cursors.
   Match_cache_entry entry{std::move(key), whole_value, result};
@@ -72,8 +83,10 @@ bool Dictionary_impl::match(const wchar_t* text, std::uint32_t length, const boo
   return true;
 }
 
-bool Dictionary_impl::match_value(const wchar_t* text, std::uint32_t n, const bool* mask, bool whole_value,
-                                  Search_strategy* strategy, bool prefix_at_end, std::shared_ptr<Match_results>* out) {
+bool Dictionary_impl::match_value(const wchar_t* text, std::uint32_t n, const bool* mask,
+                                  bool whole_value, Search_strategy* strategy, bool prefix_at_end,
+                                  std::shared_ptr<Match_results>* out)
+{
   // Standardised spellings, by the input length they consume.
   // (Left empty without a standardisation dictionary.)
   std::vector<std::shared_ptr<Search_results>> standard;
@@ -83,7 +96,8 @@ bool Dictionary_impl::match_value(const wchar_t* text, std::uint32_t n, const bo
     if (stan_dictionary_->match(text, n, mask, true, strategy, prefix_at_end, &spellings)) {
       Match_result_item m;
       while (spellings->next(&m))
-        if (m.end_position <= n) standard[m.end_position] = m.records;
+        if (m.end_position <= n)
+          standard[m.end_position] = m.records;
     }
   }
 
@@ -97,7 +111,8 @@ bool Dictionary_impl::match_value(const wchar_t* text, std::uint32_t n, const bo
     Node_id place = root;
     Node_id zero;
     for (std::uint64_t steps = 0; tree_->find_child(place, L'0', zero); place = zero) {
-      if (++steps > tree_->word_count()) throw std::runtime_error("Invalid tree");
+      if (++steps > tree_->word_count())
+        throw std::runtime_error("Invalid tree");
       state.next.push_back({zero, 0, 0, 0, 0.0});
     }
   }
@@ -105,16 +120,19 @@ bool Dictionary_impl::match_value(const wchar_t* text, std::uint32_t n, const bo
 
   if (n == 0) {
     if (unmapped_ && tree_->get_num_children(root) == 1 && tree_->get_child_char(root, 0) == 0)
-      items.push_back({0, Search_browser_vector::create(std::vector<Search_result_item>{{0, true, 1.0}})});
+      items.push_back(
+          {0, Search_browser_vector::create(std::vector<Search_result_item>{{0, true, 1.0}})});
   } else {
     const std::wstring skips(strategy->get_last_skip_chars());
     std::uint32_t start = 0;
     if (skip_leading_zeros)
-      while (start < n && text[start] == L'0') ++start;
+      while (start < n && text[start] == L'0')
+        ++start;
     std::uint32_t end = n;
     if (digits_only) {
       end = start;
-      while (end < n && is_digit(text[end])) ++end;
+      while (end < n && is_digit(text[end]))
+        ++end;
     }
     Search_strategy::Vector vector;
     for (std::uint32_t i = start; i < end; ++i) {
@@ -132,7 +150,8 @@ bool Dictionary_impl::match_value(const wchar_t* text, std::uint32_t n, const bo
         const std::uint32_t max = strategy->get_max_penalty(i - start);
         const bool word_end = i + 1 == end || text[i + 1] == L' ';
         for (const State_node& s : state.next) {
-          if (s.penalty > max) continue;
+          if (s.penalty > max)
+            continue;
           Node_id e;
           if (!last && tree_->get_char(s.node) != 0 && tree_->get_child_char(s.node, 0) == 0) {
             tree_->get_child(s.node, 0, e);
@@ -144,9 +163,10 @@ bool Dictionary_impl::match_value(const wchar_t* text, std::uint32_t n, const bo
             for (std::uint64_t k = first; k <= final_id; ++k) {
               const wchar_t* key = nullptr;
               const auto id = static_cast<std::uint32_t>(k);
-              const double value = get_key_by_id(id, &key)
-                                       ? score(static_cast<std::uint32_t>(std::wcslen(key)), end, s.cost)
-                                       : 0.0;
+              const double value =
+                  get_key_by_id(id, &key)
+                      ? score(static_cast<std::uint32_t>(std::wcslen(key)), end, s.cost)
+                      : 0.0;
               found.push_back({id, s.penalty == 0, value});
             }
           }
@@ -156,7 +176,8 @@ bool Dictionary_impl::match_value(const wchar_t* text, std::uint32_t n, const bo
               Node_id k;
               if (tree_->find_child(s.node, x, k) && tree_->get_child_char(k, 0) == 0) {
                 tree_->get_child(k, 0, e);
-                found.push_back({tree_->get_first(e), false, score(s.depth + 1, i + 1, s.cost + 1.0)});
+                found.push_back(
+                    {tree_->get_first(e), false, score(s.depth + 1, i + 1, s.cost + 1.0)});
               }
             }
           }
@@ -170,19 +191,23 @@ bool Dictionary_impl::match_value(const wchar_t* text, std::uint32_t n, const bo
         while (spellings->next(&spelling)) {
           auto links = stan_relationship_->get_links(spelling.id);
           Search_result_item linked;
-          while (links->next(&linked)) found.push_back({linked.id, spelling.exact, spelling.score});
+          while (links->next(&linked))
+            found.push_back({linked.id, spelling.exact, spelling.score});
         }
       }
-      if (!found.empty() || spellings) items.push_back({i + 1, Search_browser_vector::create(std::move(found))});
+      if (!found.empty() || spellings)
+        items.push_back({i + 1, Search_browser_vector::create(std::move(found))});
     }
   }
-  if (items.empty()) return false;
+  if (items.empty())
+    return false;
   *out = Match_browser_vector::create(std::move(items));
   return true;
 }
 
 void Dictionary_impl::split_string_by_words(const wchar_t* text, std::vector<std::wstring>& words,
-                                            std::vector<std::uint32_t>& ends) const {
+                                            std::vector<std::uint32_t>& ends) const
+{
   words.clear();
   ends.clear();
   std::wstring word;
@@ -202,8 +227,10 @@ void Dictionary_impl::split_string_by_words(const wchar_t* text, std::vector<std
   }
 }
 
-bool Dictionary_impl::match_words(const wchar_t* text, std::uint32_t n, const bool* mask, bool whole_value,
-                                  Search_strategy* strategy, std::shared_ptr<Match_results>* out) {
+bool Dictionary_impl::match_words(const wchar_t* text, std::uint32_t n, const bool* mask,
+                                  bool whole_value, Search_strategy* strategy,
+                                  std::shared_ptr<Match_results>* out)
+{
   std::vector<std::wstring> words;
   std::vector<std::uint32_t> ends;
   split_string_by_words(text, words, ends);
@@ -220,7 +247,8 @@ bool Dictionary_impl::match_words(const wchar_t* text, std::uint32_t n, const bo
         // matching reads it.
         const std::uint32_t first = ends[j] - static_cast<std::uint32_t>(words[j].size());
         Search_strategy* here = mask != nullptr && mask[first] ? exact_strategy_.get() : strategy;
-        auto found = word_dictionary_->find(words[j].c_str(), static_cast<std::uint32_t>(words[j].size()), here);
+        auto found = word_dictionary_->find(words[j].c_str(),
+                                            static_cast<std::uint32_t>(words[j].size()), here);
         const std::vector<std::uint32_t> word_keys = ids_of(*found);
         if (limited) {
           bool common = false;
@@ -228,9 +256,11 @@ bool Dictionary_impl::match_words(const wchar_t* text, std::uint32_t n, const bo
             auto links = word_relationship_->get_links(word_keys[k]);
             Search_result_item item;
             std::uint32_t count = 0;
-            while (!common && links->next(&item)) common = ++count > common_word_links;
+            while (!common && links->next(&item))
+              common = ++count > common_word_links;
           }
-          if (common) continue;
+          if (common)
+            continue;
         }
         std::vector<std::uint32_t>& list = lists[j];
         for (std::uint32_t word_key : word_keys) {
@@ -240,13 +270,15 @@ bool Dictionary_impl::match_words(const wchar_t* text, std::uint32_t n, const bo
         std::sort(list.begin(), list.end());
         list.erase(std::unique(list.begin(), list.end()), list.end());
         done[j] = true;
-        if (list.empty()) return j;
+        if (list.empty())
+          return j;
       }
       return w;
     };
     stopped = pass(true);
     if (std::find(done.begin(), done.end(), true) == done.end()) {
-      for (auto& list : lists) list.clear();
+      for (auto& list : lists)
+        list.clear();
       stopped = pass(false);
     }
   }
@@ -255,22 +287,26 @@ bool Dictionary_impl::match_words(const wchar_t* text, std::uint32_t n, const bo
   std::vector<std::uint32_t> running;
   bool first_marked = true;
   for (std::size_t j = 0; j < stopped; ++j) {
-    if (!done[j]) continue;
+    if (!done[j])
+      continue;
     if (first_marked) {
       running = lists[j];
       first_marked = false;
     } else {
       std::vector<std::uint32_t> both;
-      std::set_intersection(running.begin(), running.end(), lists[j].begin(), lists[j].end(), std::back_inserter(both));
+      std::set_intersection(running.begin(), running.end(), lists[j].begin(), lists[j].end(),
+                            std::back_inserter(both));
       running = std::move(both);
     }
-    if (!running.empty()) word_matches.push_back({ends[j], Search_browser_vector::create(running)});
+    if (!running.empty())
+      word_matches.push_back({ends[j], Search_browser_vector::create(running)});
   }
 
   std::shared_ptr<Match_results> values;
   const bool by_value = match_value(text, n, mask, whole_value, strategy, false, &values);
   if (word_matches.empty()) {
-    if (by_value) *out = values;
+    if (by_value)
+      *out = values;
     return by_value;
   }
   Match_result_item longest;
@@ -293,7 +329,8 @@ bool Dictionary_impl::match_words(const wchar_t* text, std::uint32_t n, const bo
     }
     merged.push_back(std::move(word_match));
   }
-  if (!placed) merged.push_back(longest);
+  if (!placed)
+    merged.push_back(longest);
   *out = Match_browser_vector::create(std::move(merged));
   return true;
 }

@@ -59,7 +59,10 @@ public:
 
   std::uint32_t get_first(const Node_id& node) { return word_(node.offset); }
   std::uint32_t get_last(const Node_id& node) { return word_(std::uint64_t{node.offset} + 1); }
-  bool has_id(const Node_id& node, std::uint32_t id) { return get_first(node) <= id && id <= get_last(node); }
+  bool has_id(const Node_id& node, std::uint32_t id)
+  {
+    return get_first(node) <= id && id <= get_last(node);
+  }
   bool is_terminal(const Node_id& node) { return get_first(node) == get_last(node); }
   wchar_t get_char(const Node_id& node);
   // 1 for every place of a terminal record, also past its tail's end.
@@ -72,7 +75,8 @@ public:
   // find_child(upper) and then find_child(lower) would read them, the record
   // header once: bit 0 when upper leads on (into up), bit 1 when lower does
   // (into low). lower equal to upper is looked for once.
-  unsigned find_case_children(const Node_id& node, wchar_t upper, wchar_t lower, Node_id& up, Node_id& low);
+  unsigned find_case_children(const Node_id& node, wchar_t upper, wchar_t lower, Node_id& up,
+                              Node_id& low);
 
 protected:
   Memory_consumer* _mc_get_child_consumer() override { return child_consumer_; }
@@ -80,15 +84,19 @@ protected:
 
 private:
   // Every read of the tree passes here: inline, with the failure out of line.
-  std::uint32_t word_(std::uint64_t k) {
-    if (k >= size_) invalid_tree_();
+  std::uint32_t word_(std::uint64_t k)
+  {
+    if (k >= size_)
+      invalid_tree_();
     return array_ ? array_->at(static_cast<std::uint32_t>(k)) : words_[static_cast<std::size_t>(k)];
   }
   [[noreturn]] static void invalid_tree_();
   // n of the record at offset, checked to fit in the array.
-  std::uint32_t entry_count_(std::uint32_t offset) {
+  std::uint32_t entry_count_(std::uint32_t offset)
+  {
     const std::uint32_t n = word_(std::uint64_t{offset} + 2);
-    if (std::uint64_t{offset} + 3 + 2 * std::uint64_t{n} > size_) invalid_tree_();
+    if (std::uint64_t{offset} + 3 + 2 * std::uint64_t{n} > size_)
+      invalid_tree_();
     return n;
   }
 
@@ -111,7 +119,8 @@ private:
 // The word array of a word list: key id k is words[k]. The words must be
 // sorted by code unit (a prefix before its extensions), without repeats,
 // and at least one; throws std::invalid_argument for an empty list.
-std::shared_ptr<Const_array<std::uint32_t>> build_word_array(const std::vector<std::wstring>& words);
+std::shared_ptr<Const_array<std::uint32_t>>
+build_word_array(const std::vector<std::wstring>& words);
 
 } // namespace Geocoding
 } // namespace Wexo_ostrel

@@ -27,7 +27,8 @@ struct Record {
   std::vector<std::uint32_t> characters;
   std::vector<std::uint32_t> children;
 
-  void add(std::uint32_t c, std::uint32_t child) {
+  void add(std::uint32_t c, std::uint32_t child)
+  {
     characters.push_back(c);
     children.push_back(child);
   }
@@ -35,9 +36,13 @@ struct Record {
 
 class Builder {
 public:
-  Builder(const std::vector<std::wstring>& words, std::deque<std::uint32_t>& out) : words_(words), out_(out) {}
+  Builder(const std::vector<std::wstring>& words, std::deque<std::uint32_t>& out)
+      : words_(words), out_(out)
+  {
+  }
 
-  std::uint32_t append(const Record& r) {
+  std::uint32_t append(const Record& r)
+  {
     const auto offset = static_cast<std::uint32_t>(out_.size());
     out_.push_back(r.first);
     out_.push_back(r.last);
@@ -49,21 +54,25 @@ public:
 
   // The node of the words first..last, whose path is their first depth - 1
   // characters.
-  Record build(std::uint32_t first, std::uint32_t last, std::size_t depth) {
+  Record build(std::uint32_t first, std::uint32_t last, std::size_t depth)
+  {
     Record r{first, last, {}, {}};
     const std::size_t f = depth - 1;
     std::uint32_t group = first;
     if (words_[first].size() < depth) {
       r.add(0, append(Record{first, first, {}, {}}));
-      if (first == last) return r;
+      if (first == last)
+        return r;
       group = first + 1;
     } else if (first == last) {
-      for (std::size_t k = f; k < words_[first].size(); ++k) r.add(char_at(first, k), 0);
+      for (std::size_t k = f; k < words_[first].size(); ++k)
+        r.add(char_at(first, k), 0);
       return r;
     }
     std::uint32_t g = char_at(group, f);
     for (std::uint32_t i = group + 1; i <= last; ++i) {
-      if (words_[i].size() < depth || char_at(i, f) == g) continue;
+      if (words_[i].size() < depth || char_at(i, f) == g)
+        continue;
       r.add(g, append(build(group, i - 1, depth + 1)));
       group = i;
       g = char_at(i, f);
@@ -73,7 +82,8 @@ public:
   }
 
 private:
-  std::uint32_t char_at(std::uint32_t word, std::size_t k) const {
+  std::uint32_t char_at(std::uint32_t word, std::size_t k) const
+  {
     return k < words_[word].size() ? static_cast<std::uint32_t>(words_[word][k]) : 0;
   }
 
@@ -83,12 +93,15 @@ private:
 
 } // namespace
 
-std::shared_ptr<Const_array<std::uint32_t>> build_word_array(const std::vector<std::wstring>& words) {
-  if (words.empty()) throw std::invalid_argument("a dictionary needs at least one word");
+std::shared_ptr<Const_array<std::uint32_t>> build_word_array(const std::vector<std::wstring>& words)
+{
+  if (words.empty())
+    throw std::invalid_argument("a dictionary needs at least one word");
   auto array = std::make_shared<Deque_array>();
   array->words.push_back(0);
   Builder builder(words, array->words);
-  const std::uint32_t root = builder.append(builder.build(0, static_cast<std::uint32_t>(words.size() - 1), 1));
+  const std::uint32_t root =
+      builder.append(builder.build(0, static_cast<std::uint32_t>(words.size() - 1), 1));
   array->words[0] = root;
   return array;
 }

@@ -29,7 +29,10 @@ using Geometry::Polyline;
 
 namespace {
 
-[[noreturn]] void malformed() { throw Unsupported_file_format_exception("", Common::component_geocoding); }
+[[noreturn]] void malformed()
+{
+  throw Unsupported_file_format_exception("", Common::component_geocoding);
+}
 
 constexpr std::uint32_t supported_version = 0x10000;
 constexpr std::uint32_t max_cache_slots = 10;
@@ -56,8 +59,9 @@ std::int32_t saturate_int32(double v)
 
 std::int32_t clamp_int32(std::int64_t v)
 {
-  return static_cast<std::int32_t>(std::max<std::int64_t>(std::numeric_limits<std::int32_t>::min(),
-                                                          std::min<std::int64_t>(std::numeric_limits<std::int32_t>::max(), v)));
+  return static_cast<std::int32_t>(
+      std::max<std::int64_t>(std::numeric_limits<std::int32_t>::min(),
+                             std::min<std::int64_t>(std::numeric_limits<std::int32_t>::max(), v)));
 }
 
 // UTF-16 to UTF-8; a surrogate without its partner is left out.
@@ -104,14 +108,15 @@ std::shared_ptr<Spatial_reference> spatial_reference_from_units(const std::u16st
   const std::string text = narrow_units(units);
   // Writers only ever store the identifier itself, so its length and ends
   // are enough to recognise it.
-  if (text.empty() ||
-      (text.size() == unknown.size() && text.front() == unknown.front() && text.back() == unknown.back()))
+  if (text.empty() || (text.size() == unknown.size() && text.front() == unknown.front() &&
+                       text.back() == unknown.back()))
     return Spatial_reference::create_local();
   try {
     if (auto sr = Spatial_reference::create(text))
       return sr;
   } catch (const std::exception& e) {
-    std::clog << "geometry storage: unreadable spatial reference, using a local one: " << e.what() << '\n';
+    std::clog << "geometry storage: unreadable spatial reference, using a local one: " << e.what()
+              << '\n';
     return Spatial_reference::create_local();
   }
   std::clog << "geometry storage: unreadable spatial reference, using a local one\n";
@@ -120,9 +125,11 @@ std::shared_ptr<Spatial_reference> spatial_reference_from_units(const std::u16st
 
 // ------------------------------------------------------------ block decoding
 
-Geometry_storage_impl::Shape_line_decompressor_dispatcher::Shape_line_decompressor_dispatcher(Bit_stream& stream)
+Geometry_storage_impl::Shape_line_decompressor_dispatcher::Shape_line_decompressor_dispatcher(
+    Bit_stream& stream)
     : stream_(&stream), coordinates_(stream, Compressor_version::version_1),
-      parts_count_(stream, Compressor_version::version_1), part_sizes_(stream, Compressor_version::version_1)
+      parts_count_(stream, Compressor_version::version_1),
+      part_sizes_(stream, Compressor_version::version_1)
 {
 }
 
@@ -162,8 +169,10 @@ void Geometry_storage_impl::Shape_line_decompressor_dispatcher::stop_processing(
   started_ = false;
 }
 
-void Geometry_storage_impl::Shape_line_decompressor_dispatcher::process(Shape_multipart& record, std::uint32_t* parts,
-                                                                        Shape_point* points, std::uint32_t max_parts,
+void Geometry_storage_impl::Shape_line_decompressor_dispatcher::process(Shape_multipart& record,
+                                                                        std::uint32_t* parts,
+                                                                        Shape_point* points,
+                                                                        std::uint32_t max_parts,
                                                                         std::uint32_t max_points)
 {
   Bit_stream& s = *stream_;
@@ -224,7 +233,8 @@ Geometry_storage_impl::~Geometry_storage_impl()
     slot->dispatcher.stop_processing();
 }
 
-void Geometry_storage_impl::initialize(std::shared_ptr<Bit_stream> stream, const std::vector<std::uint32_t>& field_map)
+void Geometry_storage_impl::initialize(std::shared_ptr<Bit_stream> stream,
+                                       const std::vector<std::uint32_t>& field_map)
 {
   stream_ = std::move(stream);
   Bit_stream& s = *stream_;
@@ -328,9 +338,11 @@ void Geometry_storage_impl::initialize(std::shared_ptr<Bit_stream> stream, const
   block_to_slot_.assign(blocks, -1);
   next_slot_ = 0;
   const std::uint64_t block_extent_bytes =
-      sizeof(Record_extent) * (std::max<std::uint64_t>(records_per_block_, 1) + records_per_block_ / records_per_group + 1);
-  const std::uint64_t extent_slots =
-      std::min<std::uint64_t>(blocks, std::max<std::uint64_t>(max_cache_slots, search_extent_budget_bytes / block_extent_bytes));
+      sizeof(Record_extent) *
+      (std::max<std::uint64_t>(records_per_block_, 1) + records_per_block_ / records_per_group + 1);
+  const std::uint64_t extent_slots = std::min<std::uint64_t>(
+      blocks,
+      std::max<std::uint64_t>(max_cache_slots, search_extent_budget_bytes / block_extent_bytes));
   extent_slots_.assign(extent_slots, {});
   extent_slot_block_.assign(extent_slots, -1);
   block_to_extent_slot_.assign(blocks, -1);
@@ -363,15 +375,18 @@ void Geometry_storage_impl::initialize(std::shared_ptr<Bit_stream> stream, const
     malformed();
 
   const std::uint64_t consumption =
-      static_cast<std::uint64_t>(sizeof(*this)) + 16ull * blocks + 4ull * blocks * (has_zm_ ? 3 : 2) +
-      static_cast<std::uint64_t>(max_block_size_bytes_ + 4ull * records_per_block_ + 4) * slots * (has_zm_ ? 2 : 1) +
+      static_cast<std::uint64_t>(sizeof(*this)) + 16ull * blocks +
+      4ull * blocks * (has_zm_ ? 3 : 2) +
+      static_cast<std::uint64_t>(max_block_size_bytes_ + 4ull * records_per_block_ + 4) * slots *
+          (has_zm_ ? 2 : 1) +
       4ull * (max_parts_ + 1ull) + 8ull * (max_points_ + 1ull);
   own_consumption_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(consumption, 0xFFFFFFFFu));
 }
 
 // ------------------------------------------------------------ records
 
-std::pair<std::uint32_t, std::uint32_t> Geometry_storage_impl::block_info_for_record(std::uint32_t record) const
+std::pair<std::uint32_t, std::uint32_t>
+Geometry_storage_impl::block_info_for_record(std::uint32_t record) const
 {
   const auto it = std::upper_bound(record_ends_.begin(), record_ends_.end(), record);
   const auto b = static_cast<std::uint32_t>(it - record_ends_.begin());
@@ -424,7 +439,8 @@ std::uint32_t Geometry_storage_impl::get_block_cache_position(std::uint32_t bloc
   return s;
 }
 
-void Geometry_storage_impl::decode_up_to_(Shape_block& slot, std::uint32_t record_in_block, bool counted)
+void Geometry_storage_impl::decode_up_to_(Shape_block& slot, std::uint32_t record_in_block,
+                                          bool counted)
 {
   if (slot.last_decoded >= static_cast<int>(record_in_block))
     return;
@@ -436,17 +452,21 @@ void Geometry_storage_impl::decode_up_to_(Shape_block& slot, std::uint32_t recor
   s.skip_bits(slot.bit_offset);
   for (auto k = static_cast<std::uint32_t>(slot.last_decoded + 1); k <= record_in_block; ++k) {
     Shape_multipart record;
-    slot.dispatcher.process(record, scratch_parts_.data(), scratch_points_.data(), max_parts_, max_points_);
+    slot.dispatcher.process(record, scratch_parts_.data(), scratch_points_.data(), max_parts_,
+                            max_points_);
     // The record must fit the block buffer the header promised.
-    const std::uint64_t bytes = record_header_bytes + 4ull * record.part_count + 8ull * record.point_count;
+    const std::uint64_t bytes =
+        record_header_bytes + 4ull * record.part_count + 8ull * record.point_count;
     if (slot.bytes_used + bytes > max_block_size_bytes_)
       malformed();
     slot.bytes_used += bytes;
     slot.records.push_back(record);
     slot.part_offsets.push_back(slot.parts.size());
     slot.point_offsets.push_back(slot.points.size());
-    slot.parts.insert(slot.parts.end(), scratch_parts_.begin(), scratch_parts_.begin() + record.part_count);
-    slot.points.insert(slot.points.end(), scratch_points_.begin(), scratch_points_.begin() + record.point_count);
+    slot.parts.insert(slot.parts.end(), scratch_parts_.begin(),
+                      scratch_parts_.begin() + record.part_count);
+    slot.points.insert(slot.points.end(), scratch_points_.begin(),
+                       scratch_points_.begin() + record.point_count);
     if (counted)
       ++records_decoded_;
   }
@@ -464,10 +484,11 @@ bool Geometry_storage::get_polyline_ends(std::uint32_t record, Point_2D&, Point_
 
 // Part and point pointers are taken on every call: the slot's arrays may
 // have moved since the record was stored.
-static Geometry_storage_impl::Shape_multipart located(const Geometry_storage_impl::Shape_multipart& stored,
-                                                      const std::vector<std::uint32_t>& parts,
-                                                      const std::vector<Geometry_storage_impl::Shape_point>& points,
-                                                      std::size_t part_offset, std::size_t point_offset)
+static Geometry_storage_impl::Shape_multipart
+located(const Geometry_storage_impl::Shape_multipart& stored,
+        const std::vector<std::uint32_t>& parts,
+        const std::vector<Geometry_storage_impl::Shape_point>& points, std::size_t part_offset,
+        std::size_t point_offset)
 {
   Geometry_storage_impl::Shape_multipart r = stored;
   r.parts = parts.data() + part_offset;
@@ -475,7 +496,8 @@ static Geometry_storage_impl::Shape_multipart located(const Geometry_storage_imp
   return r;
 }
 
-Geometry_storage_impl::Shape_multipart Geometry_storage_impl::xy_record_(std::uint32_t record, std::uint32_t& slot)
+Geometry_storage_impl::Shape_multipart Geometry_storage_impl::xy_record_(std::uint32_t record,
+                                                                         std::uint32_t& slot)
 {
   if (record >= num_records_)
     throw std::out_of_range("Geometry index is out of range");
@@ -495,7 +517,8 @@ std::shared_ptr<Geometry::Geometry> Geometry_storage_impl::get_geometry(std::uin
     Shape_block& zm = *zm_cache_[s];
     const std::uint32_t k = block_info_for_record(record).second;
     decode_up_to_(zm, k, false);
-    const Shape_multipart zm_record = located(zm.records[k], zm.parts, zm.points, zm.part_offsets[k], zm.point_offsets[k]);
+    const Shape_multipart zm_record =
+        located(zm.records[k], zm.parts, zm.points, zm.part_offsets[k], zm.point_offsets[k]);
     // The zm record has the shape of the xy record.
     if (zm_record.point_count < xy_record.point_count)
       malformed();
@@ -519,11 +542,13 @@ bool Geometry_storage_impl::get_polyline_ends(std::uint32_t record, Point_2D& fi
   return true;
 }
 
-std::shared_ptr<Geometry::Geometry> Geometry_storage_impl::shape_to_geometry_(const Shape_multipart& xy,
-                                                                    const Shape_multipart* zm) const
+std::shared_ptr<Geometry::Geometry>
+Geometry_storage_impl::shape_to_geometry_(const Shape_multipart& xy,
+                                          const Shape_multipart* zm) const
 {
   if (xy.point_count == 0)
-    return std::shared_ptr<Geometry::Geometry>(Geometry::Geometry::create(Geometry::Geometry::enum_point, nullptr));
+    return std::shared_ptr<Geometry::Geometry>(
+        Geometry::Geometry::create(Geometry::Geometry::enum_point, nullptr));
   auto make_point = [&](std::uint32_t k) {
     Point p;
     p.set_xy(world_xy_(xy.points[k]));
@@ -582,8 +607,11 @@ std::vector<std::uint32_t> Geometry_storage_impl::get_blocks_in_bounds(const Sha
   if (nx_ == 0 || ny_ == 0)
     return found;
   auto range = [](std::int32_t lo, std::int32_t hi, std::uint32_t cell, std::uint32_t n) {
-    auto clamp = [&](std::int64_t v) { return std::max<std::int64_t>(0, std::min<std::int64_t>(n - 1, v)); };
-    return std::make_pair(clamp(lo / static_cast<std::int64_t>(cell)), clamp(hi / static_cast<std::int64_t>(cell)));
+    auto clamp = [&](std::int64_t v) {
+      return std::max<std::int64_t>(0, std::min<std::int64_t>(n - 1, v));
+    };
+    return std::make_pair(clamp(lo / static_cast<std::int64_t>(cell)),
+                          clamp(hi / static_cast<std::int64_t>(cell)));
   };
   const auto cols = range(q.xmin, q.xmax, cell_width_, nx_);
   const auto rows = range(q.ymin, q.ymax, cell_height_, ny_);
@@ -597,7 +625,8 @@ std::vector<std::uint32_t> Geometry_storage_impl::get_blocks_in_bounds(const Sha
       break;
     for (std::int64_t c = cols.first; c <= cols.second; ++c) {
       bool ok = false;
-      const std::uint32_t e = grid_element_(grid_header_elements + static_cast<std::uint64_t>(r) * nx_ + c, &ok);
+      const std::uint32_t e =
+          grid_element_(grid_header_elements + static_cast<std::uint64_t>(r) * nx_ + c, &ok);
       if (!ok)
         break;
       const std::uint32_t n = grid_element_(e, &ok);
@@ -619,7 +648,8 @@ std::vector<std::uint32_t> Geometry_storage_impl::get_blocks_in_bounds(const Sha
   return found;
 }
 
-void Geometry_storage_impl::search(double x, double y, double radius, std::vector<std::uint32_t>& out)
+void Geometry_storage_impl::search(double x, double y, double radius,
+                                   std::vector<std::uint32_t>& out)
 {
   // A negative or NaN radius finds nothing; a huge one covers the grid
   // rather than wrapping.
@@ -634,7 +664,8 @@ void Geometry_storage_impl::search(double x, double y, double radius, std::vecto
   q.ymin = clamp_int32(shift_y_ + Y - r);
   q.ymax = clamp_int32(shift_y_ + Y + r);
   auto misses = [X, Y, r](const Record_extent& e) {
-    return e.xmin > e.xmax || e.xmax + 1LL < X - r || e.ymax + 1LL < Y - r || e.xmin > X + r || e.ymin > Y + r;
+    return e.xmin > e.xmax || e.xmax + 1LL < X - r || e.ymax + 1LL < Y - r || e.xmin > X + r ||
+           e.ymin > Y + r;
   };
   for (const std::uint32_t b : get_blocks_in_bounds(q)) {
     const std::uint32_t first = b == 0 ? 0 : record_ends_[b - 1];
@@ -653,7 +684,8 @@ void Geometry_storage_impl::search(double x, double y, double radius, std::vecto
   }
 }
 
-const Geometry_storage_impl::Block_extents& Geometry_storage_impl::block_extents_(std::uint32_t block)
+const Geometry_storage_impl::Block_extents&
+Geometry_storage_impl::block_extents_(std::uint32_t block)
 {
   const int held = block_to_extent_slot_[block];
   if (held >= 0)
@@ -712,7 +744,8 @@ const Geometry_storage_impl::Block_extents& Geometry_storage_impl::block_extents
 
 void Geometry_storage_impl::limit_search_extents(std::uint32_t blocks)
 {
-  const std::size_t slots = std::min<std::size_t>(std::max<std::uint32_t>(blocks, 1), block_to_extent_slot_.size());
+  const std::size_t slots =
+      std::min<std::size_t>(std::max<std::uint32_t>(blocks, 1), block_to_extent_slot_.size());
   extent_slots_.assign(std::max<std::size_t>(slots, 1), {});
   extent_slot_block_.assign(extent_slots_.size(), -1);
   block_to_extent_slot_.assign(block_to_extent_slot_.size(), -1);
@@ -720,7 +753,8 @@ void Geometry_storage_impl::limit_search_extents(std::uint32_t blocks)
   extent_bytes_ = 0;
 }
 
-const Geometry_storage_impl::Record_extent* Geometry_storage_impl::held_extent_(std::uint32_t record) const
+const Geometry_storage_impl::Record_extent*
+Geometry_storage_impl::held_extent_(std::uint32_t record) const
 {
   if (record >= num_records_)
     throw std::out_of_range("Geometry index is out of range");
@@ -746,7 +780,8 @@ std::shared_ptr<Geometry::Geometry> Geometry_storage::get_held_geometry(std::uin
   return nullptr;
 }
 
-bool Geometry_storage_impl::get_record_bounds(std::uint32_t record, Point_2D& lower, Point_2D& upper)
+bool Geometry_storage_impl::get_record_bounds(std::uint32_t record, Point_2D& lower,
+                                              Point_2D& upper)
 {
   const Record_extent* e = held_extent_(record);
   if (e == nullptr)
@@ -795,10 +830,12 @@ std::shared_ptr<Geometry::Geometry> Geometry_storage_impl::get_held_geometry(std
 
 std::uint32_t Geometry_storage_impl::_mc_get_own_consumption()
 {
-  return static_cast<std::uint32_t>(std::min<std::uint64_t>(own_consumption_ + extent_bytes_, 0xFFFFFFFFu));
+  return static_cast<std::uint32_t>(
+      std::min<std::uint64_t>(own_consumption_ + extent_bytes_, 0xFFFFFFFFu));
 }
 
-std::vector<std::uint32_t> Geometry_storage_impl::get_geometries_indexes(const Point_2D& point, double radius)
+std::vector<std::uint32_t> Geometry_storage_impl::get_geometries_indexes(const Point_2D& point,
+                                                                         double radius)
 {
   std::vector<std::uint32_t> out;
   search(point.x, point.y, radius, out);

@@ -64,7 +64,8 @@ public:
   // test); in a geographic reference searched again 360 degrees over when
   // the square crosses ±180. Projected and local coordinates have no
   // meridian to cross and are searched once.
-  virtual std::vector<std::uint32_t> get_geometries_indexes(const Point_2D& point, double radius) = 0;
+  virtual std::vector<std::uint32_t> get_geometries_indexes(const Point_2D& point,
+                                                            double radius) = 0;
   // Whether the bounds of the record's block meet the envelope (in a
   // geographic reference also shifted by 360 degrees across ±180).
   virtual bool is_geometry_intersects(std::uint32_t record, const Envelope& envelope) = 0;
@@ -186,10 +187,10 @@ private:
   struct Shape_block {
     explicit Shape_block(Bit_stream& stream) : dispatcher(stream) {}
     std::vector<Shape_multipart> records;
-    std::vector<std::uint32_t> parts;     // part sizes of the decoded records, in order
-    std::vector<Shape_point> points;      // their points, in order
+    std::vector<std::uint32_t> parts; // part sizes of the decoded records, in order
+    std::vector<Shape_point> points;  // their points, in order
     std::vector<std::size_t> part_offsets, point_offsets; // per record
-    std::uint64_t bytes_used = 0;         // against the block buffer's size
+    std::uint64_t bytes_used = 0;                         // against the block buffer's size
     int block = -1;
     long long position = 0;
     unsigned int bit_offset = 0;
@@ -222,7 +223,8 @@ private:
   {
     return Point_2D(x_origin_ + p.x * unit_, y_origin_ + p.y * unit_);
   }
-  std::shared_ptr<Geometry::Geometry> shape_to_geometry_(const Shape_multipart& xy, const Shape_multipart* zm) const;
+  std::shared_ptr<Geometry::Geometry> shape_to_geometry_(const Shape_multipart& xy,
+                                                         const Shape_multipart* zm) const;
   std::uint32_t records_in_block_(std::uint32_t block) const;
   std::uint32_t grid_element_(std::uint64_t index, bool* ok);
   // The extents of the block's records, decoded with a fresh dispatcher

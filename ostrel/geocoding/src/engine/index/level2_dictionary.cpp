@@ -17,21 +17,27 @@ namespace {
 // More components than this are no combination of locator fields.
 constexpr std::uint32_t max_components = 32;
 
-constexpr std::uint32_t cache_ladder[] = {12503,   25013,   48017,   96001,   325001,  625007,
+constexpr std::uint32_t cache_ladder[] = {12503,   25013,   48017,   96001,   325001, 625007,
                                           1000003, 1200007, 1500007, 1700021, 2500009};
 constexpr std::uint32_t largest_cache = 3000017;
 
-[[noreturn]] void malformed() { throw Unsupported_file_format_exception("", Common::component_geocoding); }
+[[noreturn]] void malformed()
+{
+  throw Unsupported_file_format_exception("", Common::component_geocoding);
+}
 
 } // namespace
 
-std::uint32_t Sparse_array::cache_size_for(std::uint32_t n) {
+std::uint32_t Sparse_array::cache_size_for(std::uint32_t n)
+{
   for (std::uint32_t size : cache_ladder)
-    if (size >= n) return size;
+    if (size >= n)
+      return size;
   return largest_cache;
 }
 
-void Sparse_array::initialize(std::shared_ptr<Bit_stream> stream, bool use_cache) {
+void Sparse_array::initialize(std::shared_ptr<Bit_stream> stream, bool use_cache)
+{
   array_ = std::make_shared<Compressed_storage_uint32>();
   array_->initialize(stream, stream->get_position(), 1000);
   stream_ = std::move(stream);
@@ -42,7 +48,8 @@ void Sparse_array::initialize(std::shared_ptr<Bit_stream> stream, bool use_cache
   components_ = a_(0);
   first_values_ = a_(1);
   own_consumption_ = sizeof(Sparse_array);
-  if (components_ > max_components) malformed();
+  if (components_ > max_components)
+    malformed();
   if (use_cache) {
     cache_size_ = cache_size_for(first_values_);
     used_.assign(cache_size_, false);
@@ -53,12 +60,16 @@ void Sparse_array::initialize(std::shared_ptr<Bit_stream> stream, bool use_cache
   }
 }
 
-std::uint32_t Sparse_array::a_(std::uint64_t k) {
-  if (k >= array_->size()) throw std::out_of_range("Index is out of range");
+std::uint32_t Sparse_array::a_(std::uint64_t k)
+{
+  if (k >= array_->size())
+    throw std::out_of_range("Index is out of range");
   return array_->at(static_cast<std::uint32_t>(k));
 }
 
-bool Sparse_array::search_(std::uint64_t p, std::uint32_t m, std::uint32_t value, std::uint64_t* found) {
+bool Sparse_array::search_(std::uint64_t p, std::uint32_t m, std::uint32_t value,
+                           std::uint64_t* found)
+{
   std::uint64_t low = p + 1;
   std::uint64_t high = p + m;
   while (low <= high) {
@@ -69,7 +80,8 @@ bool Sparse_array::search_(std::uint64_t p, std::uint32_t m, std::uint32_t value
       return true;
     }
     if (value < v) {
-      if (mid == 0) return false;
+      if (mid == 0)
+        return false;
       high = mid - 1;
     } else {
       low = mid + 1;
@@ -78,19 +90,24 @@ bool Sparse_array::search_(std::uint64_t p, std::uint32_t m, std::uint32_t value
   return false;
 }
 
-bool Sparse_array::at(const std::uint32_t* key, std::uint32_t* id) {
-  if (key[0] >= first_values_ || components_ <= 1) return false;
+bool Sparse_array::at(const std::uint32_t* key, std::uint32_t* id)
+{
+  if (key[0] >= first_values_ || components_ <= 1)
+    return false;
   std::uint64_t p = a_(std::uint64_t{2} + key[0]);
   std::uint32_t base = 0;
   for (std::uint32_t i = 1; i < components_; ++i) {
     const bool last = i == components_ - 1;
-    if (last) base = a_(p++);
+    if (last)
+      base = a_(p++);
     const std::uint32_t m = a_(p);
     std::uint64_t position;
-    if (!search_(p, m, key[i], &position)) return false;
+    if (!search_(p, m, key[i], &position))
+      return false;
     if (last) {
       const std::uint64_t result = base + (position - (p + 1));
-      if (result >= any_component) return false;
+      if (result >= any_component)
+        return false;
       *id = static_cast<std::uint32_t>(result);
       return true;
     }
@@ -100,25 +117,32 @@ bool Sparse_array::at(const std::uint32_t* key, std::uint32_t* id) {
 }
 
 void Sparse_array::descend_(std::uint64_t p, std::uint32_t component, const std::uint32_t* key,
-                            std::vector<std::uint32_t>& ids, std::uint64_t& budget) {
-  if (budget == 0) malformed();
+                            std::vector<std::uint32_t>& ids, std::uint64_t& budget)
+{
+  if (budget == 0)
+    malformed();
   --budget;
   const bool last = component == components_ - 1;
   std::uint32_t base = 0;
-  if (last) base = a_(p++);
+  if (last)
+    base = a_(p++);
   const std::uint32_t m = a_(p);
   if (key[component] == any_component) {
     if (last) {
-      if (m > budget) malformed();
+      if (m > budget)
+        malformed();
       budget -= m;
-      for (std::uint32_t j = 0; j < m; ++j) ids.push_back(base + j);
+      for (std::uint32_t j = 0; j < m; ++j)
+        ids.push_back(base + j);
     } else {
-      for (std::uint32_t j = 0; j < m; ++j) descend_(a_(p + 1 + m + j), component + 1, key, ids, budget);
+      for (std::uint32_t j = 0; j < m; ++j)
+        descend_(a_(p + 1 + m + j), component + 1, key, ids, budget);
     }
     return;
   }
   std::uint64_t position;
-  if (!search_(p, m, key[component], &position)) return;
+  if (!search_(p, m, key[component], &position))
+    return;
   if (last) {
     ids.push_back(static_cast<std::uint32_t>(base + (position - (p + 1))));
   } else {
@@ -126,17 +150,21 @@ void Sparse_array::descend_(std::uint64_t p, std::uint32_t component, const std:
   }
 }
 
-std::uint32_t Sparse_array::slot_(const std::uint32_t* key) const {
+std::uint32_t Sparse_array::slot_(const std::uint32_t* key) const
+{
   std::uint64_t s = 1;
-  for (std::uint32_t k = 0; k < components_; ++k) s = (s * (key[k] == 0 ? 1 : key[k])) % cache_size_;
+  for (std::uint32_t k = 0; k < components_; ++k)
+    s = (s * (key[k] == 0 ? 1 : key[k])) % cache_size_;
   return static_cast<std::uint32_t>(s);
 }
 
-bool Sparse_array::at(const std::uint32_t* key, std::vector<std::uint32_t>& ids) {
+bool Sparse_array::at(const std::uint32_t* key, std::vector<std::uint32_t>& ids)
+{
   std::uint32_t first = key[0];
   std::uint32_t last = key[0];
   if (key[0] == any_component) {
-    if (first_values_ == 0) return !ids.empty();
+    if (first_values_ == 0)
+      return !ids.empty();
     first = 0;
     last = first_values_ - 1;
   } else if (key[0] >= first_values_) {
@@ -148,39 +176,46 @@ bool Sparse_array::at(const std::uint32_t* key, std::vector<std::uint32_t>& ids)
     slot = slot_(key);
     if (used_[slot] && !found_[slot]) {
       bool same = true;
-      for (std::uint32_t k = 0; k < components_ && same; ++k) same = stored_keys_[k][slot] == key[k];
-      if (same) return false;
+      for (std::uint32_t k = 0; k < components_ && same; ++k)
+        same = stored_keys_[k][slot] == key[k];
+      if (same)
+        return false;
     }
   }
   if (components_ > 1) {
     std::uint64_t budget = array_->size();
-    for (std::uint64_t v = first; v <= last; ++v) descend_(a_(2 + v), 1, key, ids, budget);
+    for (std::uint64_t v = first; v <= last; ++v)
+      descend_(a_(2 + v), 1, key, ids, budget);
   }
   const bool found = !ids.empty();
   if (cached) {
     used_[slot] = true;
     found_[slot] = found;
     if (!found)
-      for (std::uint32_t k = 0; k < components_; ++k) stored_keys_[k][slot] = key[k];
+      for (std::uint32_t k = 0; k < components_; ++k)
+        stored_keys_[k][slot] = key[k];
   }
   return found;
 }
 
 void Dictionary_l2_impl::get_fields(Bit_stream& stream, const std::vector<std::uint32_t>& field_map,
-                                    std::vector<std::uint32_t>& fields) {
+                                    std::vector<std::uint32_t>& fields)
+{
   stream.skip_bits(64);
   read_mapped_fields(stream, field_map, fields);
 }
 
-void Dictionary_l2_impl::initialize(std::shared_ptr<Bit_stream> stream, const std::vector<std::uint32_t>& field_map,
-                                    bool use_cache) {
+void Dictionary_l2_impl::initialize(std::shared_ptr<Bit_stream> stream,
+                                    const std::vector<std::uint32_t>& field_map, bool use_cache)
+{
   stream->skip_bits(32);
   num_keys_ = stream->read_uint32();
   read_mapped_fields(*stream, field_map, fields_);
   array_.initialize(std::move(stream), use_cache);
 }
 
-std::uint32_t Dictionary_l2_impl::_mc_get_own_consumption() {
+std::uint32_t Dictionary_l2_impl::_mc_get_own_consumption()
+{
   return static_cast<std::uint32_t>(sizeof(*this) + 4 * fields_.size());
 }
 

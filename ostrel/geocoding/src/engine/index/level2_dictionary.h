@@ -56,8 +56,8 @@ private:
   bool search_(std::uint64_t p, std::uint32_t m, std::uint32_t value, std::uint64_t* found);
   // Appends the ids below the node at p. budget counts down the nodes and
   // ids a lookup may still touch.
-  void descend_(std::uint64_t p, std::uint32_t component, const std::uint32_t* key, std::vector<std::uint32_t>& ids,
-                std::uint64_t& budget);
+  void descend_(std::uint64_t p, std::uint32_t component, const std::uint32_t* key,
+                std::vector<std::uint32_t>& ids, std::uint64_t& budget);
   std::uint32_t slot_(const std::uint32_t* key) const;
 
   std::shared_ptr<Compressed_storage_uint32> array_;
@@ -89,12 +89,17 @@ public:
   static void get_fields(Bit_stream& stream, const std::vector<std::uint32_t>& field_map,
                          std::vector<std::uint32_t>& fields);
 
-  void initialize(std::shared_ptr<Bit_stream> stream, const std::vector<std::uint32_t>& field_map, bool use_cache);
+  void initialize(std::shared_ptr<Bit_stream> stream, const std::vector<std::uint32_t>& field_map,
+                  bool use_cache);
 
   bool find(const std::uint32_t* key, std::uint32_t* id) override { return array_.at(key, id); }
-  bool find(const std::uint32_t* key, std::vector<std::uint32_t>& ids) override { return array_.at(key, ids); }
+  bool find(const std::uint32_t* key, std::vector<std::uint32_t>& ids) override
+  {
+    return array_.at(key, ids);
+  }
   std::uint32_t num_fields() override { return static_cast<std::uint32_t>(fields_.size()); }
-  std::uint32_t get_field(std::uint32_t position) override {
+  std::uint32_t get_field(std::uint32_t position) override
+  {
     return position < fields_.size() ? fields_[position] : 0;
   }
   std::uint32_t num_keys() override { return num_keys_; }

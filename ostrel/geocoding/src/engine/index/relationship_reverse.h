@@ -64,9 +64,11 @@ public:
 
 private:
   // The storage of field, when it holds elements of type T; null otherwise.
-  template <typename T> Compressed_storage<T>* storage_(std::uint32_t field, std::uint32_t record) const;
+  template <typename T>
+  Compressed_storage<T>* storage_(std::uint32_t field, std::uint32_t record) const;
   // Applies f to every field storage as a Memory_consumer.
-  template <typename F> void for_each_storage_(F f) const;
+  template <typename F>
+  void for_each_storage_(F f) const;
 
   std::shared_ptr<Bit_stream> stream_;
   std::uint32_t record_count_ = 0;

@@ -19,10 +19,11 @@ namespace {
 
 constexpr std::size_t lanes = Diagonal_distance::padding;
 
-__attribute__((target("avx2"))) void diagonal_cells(const Diagonal_distance_input& in, std::size_t d,
-                                                    std::size_t lo, std::size_t hi,
+__attribute__((target("avx2"))) void diagonal_cells(const Diagonal_distance_input& in,
+                                                    std::size_t d, std::size_t lo, std::size_t hi,
                                                     const std::int32_t* before_last,
-                                                    const std::int32_t* last, std::int32_t* out) {
+                                                    const std::int32_t* last, std::int32_t* out)
+{
   const std::int32_t* a = in.text.data();
   const std::int32_t* r = in.target_reversed.data();
   const std::int32_t* dp = in.delete_plain.data();
@@ -65,36 +66,44 @@ __attribute__((target("avx2"))) void diagonal_cells(const Diagonal_distance_inpu
 
 } // namespace
 
-bool Diagonal_distance::available() {
+bool Diagonal_distance::available()
+{
   static const bool supported = __builtin_cpu_supports("avx2");
   return supported;
 }
 
-std::int64_t Diagonal_distance::run(Diagonal_distance_input& in) {
+std::int64_t Diagonal_distance::run(Diagonal_distance_input& in)
+{
   const std::size_t n = in.n;
   const std::size_t m = in.m;
   // Vector reads run up to a lane past the last cell: the caller's arrays
   // hold at least lanes more entries, character codes below 128.
   const std::size_t width = n + 1 + lanes;
-  if (diagonals_.size() < 3 * width) diagonals_.resize(3 * width);
+  if (diagonals_.size() < 3 * width)
+    diagonals_.resize(3 * width);
   std::int32_t* before_last = diagonals_.data();
   std::int32_t* last = before_last + width;
   std::int32_t* out = last + width;
   // Diagonal 0 is the corner; diagonal 1 the two first-row and
   // first-column cells.
   before_last[0] = 0;
-  last[0] = in.unit;     // (0, 1)
-  last[1] = in.unit;     // (1, 0)
-  if (n == 0) return static_cast<std::int64_t>(m) * in.unit;
-  if (m == 0) return static_cast<std::int64_t>(n) * in.unit;
+  last[0] = in.unit; // (0, 1)
+  last[1] = in.unit; // (1, 0)
+  if (n == 0)
+    return static_cast<std::int64_t>(m) * in.unit;
+  if (m == 0)
+    return static_cast<std::int64_t>(n) * in.unit;
   for (std::size_t d = 2; d <= n + m; ++d) {
     const std::size_t lo = d > m ? d - m : 1;
     const std::size_t hi = std::min(n, d - 1);
-    if (lo <= hi) diagonal_cells(in, d, lo, hi, before_last, last, out);
+    if (lo <= hi)
+      diagonal_cells(in, d, lo, hi, before_last, last, out);
     // The first-row and first-column cells of this diagonal, written after
     // the vector cells so that their overrun cannot touch them.
-    if (d <= m) out[0] = static_cast<std::int32_t>(d) * in.unit;
-    if (d <= n) out[d] = static_cast<std::int32_t>(d) * in.unit;
+    if (d <= m)
+      out[0] = static_cast<std::int32_t>(d) * in.unit;
+    if (d <= n)
+      out[d] = static_cast<std::int32_t>(d) * in.unit;
     std::int32_t* spare = before_last;
     before_last = last;
     last = out;
@@ -105,8 +114,14 @@ std::int64_t Diagonal_distance::run(Diagonal_distance_input& in) {
 
 #else
 
-bool Diagonal_distance::available() { return false; }
-std::int64_t Diagonal_distance::run(Diagonal_distance_input&) { return 0; }
+bool Diagonal_distance::available()
+{
+  return false;
+}
+std::int64_t Diagonal_distance::run(Diagonal_distance_input&)
+{
+  return 0;
+}
 
 #endif
 

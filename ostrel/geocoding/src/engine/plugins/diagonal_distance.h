@@ -16,14 +16,14 @@ struct Diagonal_distance_input {
   std::size_t m = 0; // target length
   // Each array holds lanes (8) entries more than its cells, with character
   // codes below 128 there too.
-  std::vector<std::int32_t> text;           // [1..n]: character codes (0 unused)
-  std::vector<std::int32_t> delete_plain;   // [1..n]
-  std::vector<std::int32_t> delete_equal;   // [1..n]: where the target character equals
-  std::vector<std::int32_t> target_reversed;  // [0..m): target[m-1-k]
-  std::vector<std::int32_t> insert_plain;     // [0..m), reversed like the target
-  std::vector<std::int32_t> insert_equal;     // [0..m), reversed
-  const std::int32_t* pair_table = nullptr;   // 128 x 128, 0 on the diagonal
-  std::int32_t unit = 0;                      // first row and column step
+  std::vector<std::int32_t> text;            // [1..n]: character codes (0 unused)
+  std::vector<std::int32_t> delete_plain;    // [1..n]
+  std::vector<std::int32_t> delete_equal;    // [1..n]: where the target character equals
+  std::vector<std::int32_t> target_reversed; // [0..m): target[m-1-k]
+  std::vector<std::int32_t> insert_plain;    // [0..m), reversed like the target
+  std::vector<std::int32_t> insert_equal;    // [0..m), reversed
+  const std::int32_t* pair_table = nullptr;  // 128 x 128, 0 on the diagonal
+  std::int32_t unit = 0;                     // first row and column step
   // The cost of every pair of different characters when the table gives
   // them all one cost, else -1.
   std::int32_t uniform_pair_cost = -1;

@@ -18,18 +18,22 @@
 
 namespace Wexo_ostrel {
 namespace Geocoding {
-std::uint32_t Plugin_generate_houses_from_range::get_field_index(
-    const Property_set& properties, const Plugin_field_map& field_map, const std::string& name) {
+std::uint32_t Plugin_generate_houses_from_range::get_field_index(const Property_set& properties,
+                                                                 const Plugin_field_map& field_map,
+                                                                 const std::string& name)
+{
   std::string field;
   get_property<std::string>(properties, name, std::string(), field);
   const auto found = field.empty() ? field_map.end() : field_map.find(field);
-  if (found == field_map.end()) throw_invalid_locator_properties();
+  if (found == field_map.end())
+    throw_invalid_locator_properties();
   return found->second;
 }
 
 void Plugin_generate_houses_from_range::initialize(Property_set& properties,
                                                    std::vector<Equivalency_table*>* /*tables*/,
-                                                   const Plugin_field_map& field_map) {
+                                                   const Plugin_field_map& field_map)
+{
   const std::uint32_t from = get_field_index(properties, field_map, "FromField");
   const std::uint32_t to = get_field_index(properties, field_map, "ToField");
   const std::uint32_t side = get_field_index(properties, field_map, "SideField");
@@ -47,22 +51,26 @@ void Plugin_generate_houses_from_range::initialize(Property_set& properties,
 
 bool Plugin_generate_houses_from_range::USPS_range_parse(wchar_t* from, wchar_t* to,
                                                          int& from_value, int& to_value,
-                                                         std::wstring& prefix,
-                                                         std::wstring& suffix, Range_type& type) {
+                                                         std::wstring& prefix, std::wstring& suffix,
+                                                         Range_type& type)
+{
   prefix.clear();
   suffix.clear();
   type = Range_type::numeric;
   Parsed_range_groups f;
   Parsed_range_groups t;
-  if (!Parsed_range_groups::parse_range(from, true, f)) return false;
-  if (!Parsed_range_groups::parse_range(to, true, t)) return false;
+  if (!Parsed_range_groups::parse_range(from, true, f))
+    return false;
+  if (!Parsed_range_groups::parse_range(to, true, t))
+    return false;
   std::uint32_t agreeing = 0;
   double score = 0.0;
   Parsed_range_groups::validate_USPS_range(f, t, agreeing, Enum_parity::default_parity, score,
                                            false, -1.0);
   const std::size_t fn = f.groups_.size();
   const std::size_t tn = t.groups_.size();
-  if (is_empty_range(f, t)) return false;
+  if (is_empty_range(f, t))
+    return false;
   std::size_t n = (fn == tn || (tn == fn + 1 && t.groups_.back().type_ == Range_type::alphabetic))
                       ? agreeing
                       : std::min(fn, tn);
@@ -71,12 +79,14 @@ bool Plugin_generate_houses_from_range::USPS_range_parse(wchar_t* from, wchar_t*
   for (std::size_t i = 0; i < n; ++i) {
     const Group_info& a = f.groups_[i];
     const Group_info& b = t.groups_[i];
-    if (a.type_ != b.type_) return false;
+    if (a.type_ != b.type_)
+      return false;
     if (a.text_ == b.text_) {
       (differed ? suffix : prefix) += a.text_;
       continue;
     }
-    if (a.type_ == Range_type::separator) return false;
+    if (a.type_ == Range_type::separator)
+      return false;
     differed = true;
     if (a.type_ == Range_type::alphabetic) {
       from_value = static_cast<int>(a.text_[0]);
@@ -91,14 +101,16 @@ bool Plugin_generate_houses_from_range::USPS_range_parse(wchar_t* from, wchar_t*
 }
 
 void Plugin_generate_houses_from_range::calculate(Value_buffer* values,
-                                                  Property_set* /*properties*/,
-                                                  Variant& result) {
+                                                  Property_set* /*properties*/, Variant& result)
+{
   result = Variant();
-  if (!values || values->size() != 3) throw_plugin_internal_error();
+  if (!values || values->size() != 3)
+    throw_plugin_internal_error();
   Variant street_value;
   values->get_value(2, street_value);
   const std::shared_ptr<Candidate> street = street_value.get_candidate();
-  if (!street) throw_plugin_internal_error();
+  if (!street)
+    throw_plugin_internal_error();
   Variant from_value;
   Variant to_value;
   Variant side_value;
@@ -115,7 +127,8 @@ void Plugin_generate_houses_from_range::calculate(Value_buffer* values,
   std::wstring suffix;
   Range_type type = Range_type::numeric;
   USPS_range_parse(from_buffer, to_buffer, from, to, prefix, suffix, type);
-  if (from == 0 && to == 0) return;
+  if (from == 0 && to == 0)
+    return;
 
   Variant location_value;
   values->get_value(0, location_value);
@@ -128,7 +141,8 @@ void Plugin_generate_houses_from_range::calculate(Value_buffer* values,
     location = static_cast<const Geometry::Point&>(location_geometry).get_xy();
   } else {
     const auto& points = static_cast<const Geometry::Multi_vertex_geometry&>(location_geometry);
-    if (points.get_point_count() == 0) return;
+    if (points.get_point_count() == 0)
+      return;
     location = points.get_xy(0);
   }
   Variant distance_value;
@@ -138,12 +152,14 @@ void Plugin_generate_houses_from_range::calculate(Value_buffer* values,
 
   const std::shared_ptr<Database_record>& record = street->get_record();
   std::shared_ptr<Geometry::Geometry> geometry;
-  if (!record || !record->get_geometry(geometry) || !geometry) throw_plugin_internal_error();
+  if (!record || !record->get_geometry(geometry) || !geometry)
+    throw_plugin_internal_error();
   Geometry::Envelope_2D extent;
   geometry->query_envelope(extent);
   const double reach = distance + offsets_.side_offset;
   extent.inflate(reach / xs, reach);
-  if (!extent.contains(location)) return;
+  if (!extent.contains(location))
+    return;
 
   const double offset =
       offsets_.offset_for_side(static_cast<std::wstring>(side_value), offsets_.side_offset);
@@ -151,7 +167,8 @@ void Plugin_generate_houses_from_range::calculate(Value_buffer* values,
   closest.house = from;
   range_arc_find_closest(from, to, location, *geometry, offset, offsets_.end_offset_is_fraction(),
                          offsets_.end_offset, geographic_, closest);
-  if (!(closest.distance < distance)) return;
+  if (!(closest.distance < distance))
+    return;
 
   auto house = std::make_shared<Candidate>();
   house->set_geometry(std::make_shared<Geometry::Point>(closest.point));

@@ -51,22 +51,31 @@ struct Parsed_range_groups {
 // The engine's classes of house-number characters: ASCII through fixed
 // tables ('_' counts as a letter), other codes through the wide-character
 // functions.
-inline bool is_range_letter(std::uint32_t c) {
-  if (c < 128) return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+inline bool is_range_letter(std::uint32_t c)
+{
+  if (c < 128)
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
   return std::iswalpha(static_cast<wint_t>(c)) != 0;
 }
-inline bool is_range_digit(std::uint32_t c) {
-  if (c < 128) return c >= '0' && c <= '9';
+inline bool is_range_digit(std::uint32_t c)
+{
+  if (c < 128)
+    return c >= '0' && c <= '9';
   return std::iswdigit(static_cast<wint_t>(c)) != 0 || (c >= 0xFF10 && c <= 0xFF19);
 }
-inline bool is_range_space(std::uint32_t c) {
-  if (c < 128) return c == ' ' || (c >= 9 && c <= 13);
+inline bool is_range_space(std::uint32_t c)
+{
+  if (c < 128)
+    return c == ' ' || (c >= 9 && c <= 13);
   return std::iswspace(static_cast<wint_t>(c)) != 0;
 }
 // '0'-'9' and the fullwidth digits; any other digit counts 0.
-inline std::uint32_t range_digit_value(std::uint32_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 0xFF10 && c <= 0xFF19) return c - 0xFF10;
+inline std::uint32_t range_digit_value(std::uint32_t c)
+{
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 0xFF10 && c <= 0xFF19)
+    return c - 0xFF10;
   return 0;
 }
 

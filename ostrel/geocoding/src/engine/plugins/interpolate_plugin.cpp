@@ -14,8 +14,10 @@ namespace Geocoding {
 
 void Plugin_interpolate::initialize(Property_set& properties,
                                     std::vector<Equivalency_table*>* /*tables*/,
-                                    const Plugin_field_map& /*field_map*/) {
-  const std::shared_ptr<Geometry::Spatial_reference> sr = read_locator_spatial_reference(properties);
+                                    const Plugin_field_map& /*field_map*/)
+{
+  const std::shared_ptr<Geometry::Spatial_reference> sr =
+      read_locator_spatial_reference(properties);
   Street_offsets offsets;
   offsets.read(properties, sr);
   offsets_ = offsets;
@@ -23,16 +25,18 @@ void Plugin_interpolate::initialize(Property_set& properties,
 }
 
 void Plugin_interpolate::calculate(Value_buffer* values, Property_set* /*properties*/,
-                                   Variant& result) {
+                                   Variant& result)
+{
   result = Variant();
-  if (!values || values->size() < 3 || values->size() > 5) throw_invalid_locator_properties();
+  if (!values || values->size() < 3 || values->size() > 5)
+    throw_invalid_locator_properties();
   Variant street;
   values->get_value(0, street);
-  if (street.type() != Variant_type::geometry) throw_plugin_internal_error();
+  if (street.type() != Variant_type::geometry)
+    throw_plugin_internal_error();
   Variant percentage_value;
   values->get_value(1, percentage_value);
-  double percentage =
-      percentage_value.is_empty() ? 50.0 : static_cast<double>(percentage_value);
+  double percentage = percentage_value.is_empty() ? 50.0 : static_cast<double>(percentage_value);
   percentage = std::min(std::max(percentage, 0.0), 100.0);
   Variant side_value;
   values->get_value(2, side_value);

@@ -27,15 +27,20 @@ namespace {
 // absolute, so beyond a magnitude of 1 only identical coordinates match.
 constexpr double same_point = 2.220446049250313e-16;
 
-int compare_axis(double a, double b) {
+int compare_axis(double a, double b)
+{
   const double d = a - b;
-  if (std::fabs(d) >= same_point) return d < 0 ? -1 : 1;
+  if (std::fabs(d) >= same_point)
+    return d < 0 ? -1 : 1;
   return 0;
 }
 
-int compare_points(const Geometry::Point_3D& p, const Geometry::Point_3D& q) {
-  if (const int c = compare_axis(p.x, q.x)) return c;
-  if (const int c = compare_axis(p.y, q.y)) return c;
+int compare_points(const Geometry::Point_3D& p, const Geometry::Point_3D& q)
+{
+  if (const int c = compare_axis(p.x, q.x))
+    return c;
+  if (const int c = compare_axis(p.y, q.y))
+    return c;
   return compare_axis(p.z, q.z);
 }
 
@@ -72,7 +77,8 @@ struct Meetings {
   std::vector<std::uint32_t> second;
 };
 
-void read_street(const std::vector<Variant>& elements, Street& street) {
+void read_street(const std::vector<Variant>& elements, Street& street)
+{
   street.segments.reserve(elements.size());
   street.paths.reserve(elements.size());
   street.plain.reserve(elements.size());
@@ -81,26 +87,31 @@ void read_street(const std::vector<Variant>& elements, Street& street) {
   street.ends.reserve(2 * elements.size());
   for (std::size_t i = 0; i < elements.size(); ++i) {
     const std::shared_ptr<Candidate>& candidate = elements[i].get_candidate();
-    if (!candidate) throw std::runtime_error("Variant casting issue");
+    if (!candidate)
+      throw std::runtime_error("Variant casting issue");
     // The candidate's value at field 4294967295, read without building a
     // Variant: its geometry, which only a candidate with a record has.
-    if (!candidate->get_record()) throw_plugin_internal_error();
+    if (!candidate->get_record())
+      throw_plugin_internal_error();
     // Held here only when neither the candidate nor its record keeps it;
     // taking no share per segment lets the reads of successive segments
     // overlap.
     std::shared_ptr<Geometry::Geometry> made;
     const std::shared_ptr<Geometry::Geometry>& geometry = candidate->get_geometry_view(made);
-    if (!geometry) throw std::runtime_error("Variant casting issue");
+    if (!geometry)
+      throw std::runtime_error("Variant casting issue");
     if (!Geometry::Geometry::is_multi_path(geometry->get_geometry_type()))
       throw_plugin_internal_error();
     const auto* path = static_cast<const Geometry::Multi_path*>(geometry.get());
     street.segments.push_back(&candidate);
     street.paths.push_back(path);
     street.plain.push_back(path->get_description() == xy_only);
-    if (made) street.geometries.push_back(std::move(made));
+    if (made)
+      street.geometries.push_back(std::move(made));
     const int count = path->get_point_count();
     // A segment without vertices has no ends to meet at.
-    if (count == 0) continue;
+    if (count == 0)
+      continue;
     const auto segment = static_cast<std::uint32_t>(i);
     // A record keeping its geometry's ends beside it spares a read of the
     // vertices.
@@ -111,7 +122,8 @@ void read_street(const std::vector<Variant>& elements, Street& street) {
       last = path->get_xy(count - 1);
     }
     // Without z every vertex is at the default height.
-    double z_first = Geometry::Vertex_description::get_default_value(Geometry::Vertex_description::enum_z);
+    double z_first =
+        Geometry::Vertex_description::get_default_value(Geometry::Vertex_description::enum_z);
     double z_last = z_first;
     if (path->has_attribute(Geometry::Vertex_description::enum_z)) {
       z_first = path->get_attribute_as_dbl(Geometry::Vertex_description::enum_z, 0, 0);
@@ -125,19 +137,23 @@ void read_street(const std::vector<Variant>& elements, Street& street) {
 // When no coordinate lies strictly between -1 and 1 other than 0, distinct
 // values differ by at least the tolerance, so coinciding means equal and
 // the ends can be matched by hashing.
-bool exact_coordinates(const Street& street) {
+bool exact_coordinates(const Street& street)
+{
   for (const Segment_end& e : street.ends)
     for (const double c : {e.position.x, e.position.y, e.position.z})
-      if (!(c == 0.0 || std::fabs(c) >= 1.0)) return false;
+      if (!(c == 0.0 || std::fabs(c) >= 1.0))
+        return false;
   return true;
 }
 
 // By sorting each street's ends with the tolerant point order and merging
 // the two sorted lists. Ties in the sort keep the order of creation.
-void meet_by_sorting(const Street& a, const Street& b, Meetings& out) {
+void meet_by_sorting(const Street& a, const Street& b, Meetings& out)
+{
   const auto sorted = [](const Street& s) {
     std::vector<std::uint32_t> order(s.ends.size());
-    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    for (std::uint32_t i = 0; i < order.size(); ++i)
+      order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&s](std::uint32_t i, std::uint32_t j) {
       return compare_points(s.ends[i].position, s.ends[j].position) < 0;
     });
@@ -148,7 +164,8 @@ void meet_by_sorting(const Street& a, const Street& b, Meetings& out) {
   // A run is the ends equal to its first end.
   const auto run_end = [](const Street& s, const std::vector<std::uint32_t>& e, std::size_t at) {
     std::size_t end = at + 1;
-    while (end < e.size() && compare_points(s.ends[e[at]].position, s.ends[e[end]].position) == 0) ++end;
+    while (end < e.size() && compare_points(s.ends[e[at]].position, s.ends[e[end]].position) == 0)
+      ++end;
     return end;
   };
   std::size_t i = 0;
@@ -167,8 +184,10 @@ void meet_by_sorting(const Street& a, const Street& b, Meetings& out) {
       m.second_end = static_cast<std::uint32_t>(out.second.size());
       out.meetings.push_back(m);
     }
-    if (order <= 0) i = i_end;
-    if (order >= 0) j = j_end;
+    if (order <= 0)
+      i = i_end;
+    if (order >= 0)
+      j = j_end;
   }
 }
 
@@ -176,9 +195,11 @@ void meet_by_sorting(const Street& a, const Street& b, Meetings& out) {
 // table; each group lists its ends in order of creation.
 class End_groups {
 public:
-  explicit End_groups(const Street& street) : street_(street) {
+  explicit End_groups(const Street& street) : street_(street)
+  {
     std::size_t size = 16;
-    while (size < 2 * street.ends.size()) size *= 2;
+    while (size < 2 * street.ends.size())
+      size *= 2;
     slots_.assign(size, none);
     next_.assign(street.ends.size(), none);
     for (std::uint32_t e = 0; e < street.ends.size(); ++e) {
@@ -194,35 +215,43 @@ public:
     }
   }
   std::size_t group_count() const { return heads_.size(); }
-  const Geometry::Point_3D& position(std::uint32_t group) const {
+  const Geometry::Point_3D& position(std::uint32_t group) const
+  {
     return street_.ends[heads_[group]].position;
   }
   // The group at that position, or none.
-  std::uint32_t find(const Geometry::Point_3D& p) const {
+  std::uint32_t find(const Geometry::Point_3D& p) const
+  {
     return const_cast<End_groups*>(this)->slot_of_(p);
   }
-  void append(std::uint32_t group, std::vector<std::uint32_t>& out) const {
-    for (std::uint32_t e = heads_[group]; e != none; e = next_[e]) out.push_back(e);
+  void append(std::uint32_t group, std::vector<std::uint32_t>& out) const
+  {
+    for (std::uint32_t e = heads_[group]; e != none; e = next_[e])
+      out.push_back(e);
   }
   static constexpr std::uint32_t none = 0xFFFFFFFFu;
 
 private:
-  static std::uint64_t bits_(double v) {
+  static std::uint64_t bits_(double v)
+  {
     v += 0.0; // -0.0 is 0.0
     std::uint64_t b;
     std::memcpy(&b, &v, sizeof b);
     return b;
   }
-  std::uint32_t& slot_of_(const Geometry::Point_3D& p) {
+  std::uint32_t& slot_of_(const Geometry::Point_3D& p)
+  {
     std::uint64_t h = bits_(p.x) * 0x9E3779B97F4A7C15ull;
     h = (h ^ (h >> 29) ^ bits_(p.y)) * 0xBF58476D1CE4E5B9ull;
     h = (h ^ (h >> 31) ^ bits_(p.z)) * 0x94D049BB133111EBull;
     std::size_t at = static_cast<std::size_t>(h ^ (h >> 32)) & (slots_.size() - 1);
     for (;;) {
       std::uint32_t& slot = slots_[at];
-      if (slot == none) return slot;
+      if (slot == none)
+        return slot;
       const Geometry::Point_3D& q = street_.ends[heads_[slot]].position;
-      if (q.x == p.x && q.y == p.y && q.z == p.z) return slot;
+      if (q.x == p.x && q.y == p.y && q.z == p.z)
+        return slot;
       at = (at + 1) & (slots_.size() - 1);
     }
   }
@@ -234,19 +263,23 @@ private:
   std::vector<std::uint32_t> next_;
 };
 
-void meet_by_hashing(const Street& a, const Street& b, Meetings& out) {
+void meet_by_hashing(const Street& a, const Street& b, Meetings& out)
+{
   const End_groups ga(a);
   const End_groups gb(b);
   std::vector<std::pair<std::uint32_t, std::uint32_t>> matched;
   for (std::uint32_t g = 0; g < ga.group_count(); ++g) {
     const std::uint32_t h = gb.find(ga.position(g));
-    if (h != End_groups::none) matched.emplace_back(g, h);
+    if (h != End_groups::none)
+      matched.emplace_back(g, h);
   }
   std::sort(matched.begin(), matched.end(), [&ga](const auto& l, const auto& r) {
     const Geometry::Point_3D& p = ga.position(l.first);
     const Geometry::Point_3D& q = ga.position(r.first);
-    if (p.x != q.x) return p.x < q.x;
-    if (p.y != q.y) return p.y < q.y;
+    if (p.x != q.x)
+      return p.x < q.x;
+    if (p.y != q.y)
+      return p.y < q.y;
     return p.z < q.z;
   });
   for (const auto& [g, h] : matched) {
@@ -263,7 +296,8 @@ void meet_by_hashing(const Street& a, const Street& b, Meetings& out) {
 
 // Asks for the lines the answer reads of a candidate: the object with its
 // reference count just before it, and its text.
-void prefetch_candidate(const Candidate& c) {
+void prefetch_candidate(const Candidate& c)
+{
   const char* object = reinterpret_cast<const char*>(&c);
   __builtin_prefetch(object - 16);
   __builtin_prefetch(object + 48);
@@ -271,9 +305,11 @@ void prefetch_candidate(const Candidate& c) {
 }
 
 // The parameter's stored array, or its value evaluated into scratch.
-const Variant& stored_or_evaluated(Value_buffer& values, std::uint32_t index, Variant& scratch) {
+const Variant& stored_or_evaluated(Value_buffer& values, std::uint32_t index, Variant& scratch)
+{
   const Variant& stored = values.get_value_ex(index);
-  if (stored.type() == Variant_type::array) return stored;
+  if (stored.type() == Variant_type::array)
+    return stored;
   values.get_value(index, scratch);
   return scratch;
 }
@@ -281,10 +317,14 @@ const Variant& stored_or_evaluated(Value_buffer& values, std::uint32_t index, Va
 } // namespace
 
 void Plugin_intersection::initialize(Property_set&, std::vector<Equivalency_table*>*,
-                                     const Plugin_field_map&) {}
+                                     const Plugin_field_map&)
+{
+}
 
-void Plugin_intersection::calculate(Value_buffer* values, Property_set*, Variant& result) {
-  if (!values || values->size() != 2) throw_invalid_locator_properties();
+void Plugin_intersection::calculate(Value_buffer* values, Property_set*, Variant& result)
+{
+  if (!values || values->size() != 2)
+    throw_invalid_locator_properties();
   // Arrays the buffer stores are read in place rather than copied with a
   // share of every candidate; the others are evaluated.
   Variant first_value;
@@ -295,7 +335,8 @@ void Plugin_intersection::calculate(Value_buffer* values, Property_set*, Variant
     throw_plugin_internal_error();
   const std::vector<Variant>& first_elements = first_array.get_array();
   const std::vector<Variant>& second_elements = second_array.get_array();
-  if (first_elements.empty() || second_elements.empty()) return;
+  if (first_elements.empty() || second_elements.empty())
+    return;
 
   Street first;
   Street second;
@@ -321,8 +362,10 @@ void Plugin_intersection::calculate(Value_buffer* values, Property_set*, Variant
   // The candidates that meet are read out of the order they are stored in:
   // their lines are fetched ahead, all together, rather than missed one at
   // a time while the answer is made.
-  for (const std::uint32_t e : meetings.first) prefetch_candidate(**first.segments[first.ends[e].segment]);
-  for (const std::uint32_t e : meetings.second) prefetch_candidate(**second.segments[second.ends[e].segment]);
+  for (const std::uint32_t e : meetings.first)
+    prefetch_candidate(**first.segments[first.ends[e].segment]);
+  for (const std::uint32_t e : meetings.second)
+    prefetch_candidate(**second.segments[second.ends[e].segment]);
   std::vector<Variant> output;
   output.reserve(pair_count);
   for (const Meetings::Meeting& m : meetings.meetings) {
@@ -370,7 +413,8 @@ void Plugin_intersection::calculate(Value_buffer* values, Property_set*, Variant
   const auto collect = [&writes](const Street& street, const std::vector<Last_pair>& pct,
                                  std::uint32_t side) {
     for (std::size_t i = 0; i < pct.size(); ++i)
-      if (pct[i].pair != 0) writes[pct[i].pair * 2 + side] = {street.segments[i]->get(), pct[i].at_start};
+      if (pct[i].pair != 0)
+        writes[pct[i].pair * 2 + side] = {street.segments[i]->get(), pct[i].at_start};
   };
   collect(first, first_pct, 0);
   collect(second, second_pct, 1);
@@ -378,7 +422,8 @@ void Plugin_intersection::calculate(Value_buffer* values, Property_set*, Variant
   const Variant at_start(0.0);
   const Variant at_end(100.0);
   for (const auto& w : writes)
-    if (w.first) w.first->set_property(pct_along, w.second ? at_start : at_end);
+    if (w.first)
+      w.first->set_property(pct_along, w.second ? at_start : at_end);
   result = Variant(std::move(output));
 }
 

@@ -23,14 +23,18 @@ namespace Wexo_ostrel {
 namespace Geocoding {
 namespace {
 
-std::wstring without_leading_space(const std::wstring& text) {
+std::wstring without_leading_space(const std::wstring& text)
+{
   std::size_t first = 0;
-  while (first < text.size() && std::iswspace(static_cast<wint_t>(text[first]))) ++first;
+  while (first < text.size() && std::iswspace(static_cast<wint_t>(text[first])))
+    ++first;
   return text.substr(first);
 }
 
-double leading_number(const std::wstring& part) {
-  if (part.empty()) return 0.0;
+double leading_number(const std::wstring& part)
+{
+  if (part.empty())
+    return 0.0;
   std::string narrow;
   Common::String_utils::wstring_to_string(part, narrow);
   double value = 0.0;
@@ -40,9 +44,11 @@ double leading_number(const std::wstring& part) {
 
 // The text before the first mark, or before the first space when there is
 // no mark, and the rest after it; all of the text when it has neither.
-void split_at(const std::wstring& text, wchar_t mark, std::wstring& head, std::wstring& rest) {
+void split_at(const std::wstring& text, wchar_t mark, std::wstring& head, std::wstring& rest)
+{
   std::size_t at = text.find(mark);
-  if (at == std::wstring::npos) at = text.find(L' ');
+  if (at == std::wstring::npos)
+    at = text.find(L' ');
   if (at == std::wstring::npos) {
     head = text;
     rest.clear();
@@ -52,30 +58,39 @@ void split_at(const std::wstring& text, wchar_t mark, std::wstring& head, std::w
   rest = text.substr(at + 1);
 }
 
-double read_coordinate(Value_buffer& values, std::uint32_t index, double limit) {
+double read_coordinate(Value_buffer& values, std::uint32_t index, double limit)
+{
   const std::wstring text = text_parameter(values, index);
-  if (text.empty()) throw_plugin_internal_error();
+  if (text.empty())
+    throw_plugin_internal_error();
   const double value = read_degrees(text);
   // Written so that a text read as not-a-number fails as well.
-  if (!(value >= -limit && value <= limit)) throw_plugin_internal_error();
+  if (!(value >= -limit && value <= limit))
+    throw_plugin_internal_error();
   return value;
 }
 
-bool is_hemisphere_letter(wchar_t c) { return c == L'N' || c == L'S' || c == L'E' || c == L'W'; }
+bool is_hemisphere_letter(wchar_t c)
+{
+  return c == L'N' || c == L'S' || c == L'E' || c == L'W';
+}
 
 } // namespace
 
-double read_degrees(const std::wstring& text) {
+double read_degrees(const std::wstring& text)
+{
   std::wstring t = trim_text(text);
   upper_case_in_place(t);
   double leading = 0.0;
   if (!t.empty() && is_hemisphere_letter(t[0])) {
     leading = t[0] == L'S' || t[0] == L'W' ? -1.0 : 1.0;
     t = without_leading_space(t.substr(1));
-    if (t.find_first_of(L"NSEW") != std::wstring::npos) throw_plugin_internal_error();
+    if (t.find_first_of(L"NSEW") != std::wstring::npos)
+      throw_plugin_internal_error();
   } else if (!t.empty() && (t[0] == L'-' || t[0] == L'+')) {
     const std::wstring after = without_leading_space(t.substr(1));
-    if (!after.empty() && is_hemisphere_letter(after[0])) throw_plugin_internal_error();
+    if (!after.empty() && is_hemisphere_letter(after[0]))
+      throw_plugin_internal_error();
   }
   std::wstring degrees;
   std::wstring rest;
@@ -91,16 +106,21 @@ double read_degrees(const std::wstring& text) {
   const double hemisphere =
       leading != 0.0 ? leading : (t.find_first_of(L"SW") != std::wstring::npos ? -1.0 : 1.0);
   double value = (std::fabs(d) + m / 60.0 + s / 3600.0) * hemisphere;
-  if (d < 0) value = -value;
+  if (d < 0)
+    value = -value;
   return value;
 }
 
 void Plugin_lat_long::initialize(Property_set&, std::vector<Equivalency_table*>*,
-                                 const Plugin_field_map&) {}
+                                 const Plugin_field_map&)
+{
+}
 
-void Plugin_lat_long::calculate(Value_buffer* values, Property_set*, Variant& result) {
+void Plugin_lat_long::calculate(Value_buffer* values, Property_set*, Variant& result)
+{
   result = Variant();
-  if (!values || values->size() != 3) throw_invalid_locator_properties();
+  if (!values || values->size() != 3)
+    throw_invalid_locator_properties();
   const double x = read_coordinate(*values, 0, 180.0);
   const double y = read_coordinate(*values, 2, 90.0);
   std::string narrow;

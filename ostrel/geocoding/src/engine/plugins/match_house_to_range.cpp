@@ -19,7 +19,8 @@ using Scoring = Plugin_match_house_to_range::House_distance_scoring_method;
 
 class Empirical_scoring final : public Scoring {
 public:
-  double distance_score(int house, int end) const override {
+  double distance_score(int house, int end) const override
+  {
     return empirical_distance_score(static_cast<std::uint32_t>(house),
                                     static_cast<std::uint32_t>(end));
   }
@@ -29,7 +30,8 @@ public:
 class Parametric_scoring : public Scoring {
 public:
   Parametric_scoring(int delta, double delta_score) : delta_(delta), delta_score_(delta_score) {}
-  void initialize(const Property_set& properties) override {
+  void initialize(const Property_set& properties) override
+  {
     get_property<std::int32_t>(properties, "MatchHouseToRange:DistanceScoring:HouseDelta", delta_,
                                delta_);
     get_property<double>(properties, "MatchHouseToRange:DistanceScoring:HouseDeltaScore",
@@ -50,8 +52,10 @@ protected:
 class Linear_scoring final : public Parametric_scoring {
 public:
   Linear_scoring() : Parametric_scoring(1000, 0.0) {}
-  double distance_score(int house, int end) const override {
-    if (delta_score_ == 0.0) return 0.0;
+  double distance_score(int house, int end) const override
+  {
+    if (delta_score_ == 0.0)
+      return 0.0;
     const double d = std::fabs(static_cast<double>(house) - static_cast<double>(end));
     return std::max(0.0, max_score_ - d * (max_score_ - delta_score_) / delta_);
   }
@@ -60,29 +64,38 @@ public:
 class Exponential_scoring final : public Parametric_scoring {
 public:
   Exponential_scoring() : Parametric_scoring(200, 0.5) {}
-  double distance_score(int house, int end) const override {
-    if (delta_ == 0 || delta_score_ == 0.0) return 0.0;
+  double distance_score(int house, int end) const override
+  {
+    if (delta_ == 0 || delta_score_ == 0.0)
+      return 0.0;
     const double d = std::fabs(static_cast<double>(house) - static_cast<double>(end));
     return max_score_ * std::pow(max_score_ / delta_score_, -d / delta_);
   }
 };
 
-bool has_fraction(const Parsed_range_groups& g) { return g.numerator_ != 0 || g.denominator_ != 0; }
+bool has_fraction(const Parsed_range_groups& g)
+{
+  return g.numerator_ != 0 || g.denominator_ != 0;
+}
 
 } // namespace
 
-double empirical_distance_score(std::uint32_t house, std::uint32_t end) {
-  if (end == 0) return 0.0;
+double empirical_distance_score(std::uint32_t house, std::uint32_t end)
+{
+  if (end == 0)
+    return 0.0;
   const std::uint32_t hi = std::max(house, end);
   const std::uint32_t lo = std::min(house, end);
-  if (hi == 0) return 0.0;
+  if (hi == 0)
+    return 0.0;
   const double x = static_cast<double>(hi - lo) / (static_cast<double>(hi) + 10000.0);
   return std::max(0.0, 0.25 * (1.0 - x));
 }
 
 void Plugin_match_house_to_range::initialize(Property_set& properties,
                                              std::vector<Equivalency_table*>* /*tables*/,
-                                             const Plugin_field_map& /*field_map*/) {
+                                             const Plugin_field_map& /*field_map*/)
+{
   std::wstring method;
   get_property<std::wstring>(properties, "MatchHouseToRange:DistanceScoring:Method", L"Empirical",
                              method);
@@ -105,23 +118,32 @@ void Plugin_match_house_to_range::initialize(Property_set& properties,
     throw_invalid_locator_properties();
   scoring_method_ = created;
   scoring_method_->initialize(properties);
-  if (!(penalty == -1.0 || (penalty >= 0.0 && penalty <= 1.0))) throw_invalid_locator_properties();
+  if (!(penalty == -1.0 || (penalty >= 0.0 && penalty <= 1.0)))
+    throw_invalid_locator_properties();
   groups_mismatch_penalty_ = penalty;
 }
 
-bool Plugin_match_house_to_range::get_parity(const std::wstring& text, Enum_parity& parity) const {
-  if (gc_stricmp(text, parity_even_) == 0) parity = Enum_parity::even;
-  else if (gc_stricmp(text, parity_odd_) == 0) parity = Enum_parity::odd;
-  else if (gc_stricmp(text, parity_both_) == 0) parity = Enum_parity::both;
-  else if (gc_stricmp(text, parity_default_) == 0) parity = Enum_parity::default_parity;
-  else return false;
+bool Plugin_match_house_to_range::get_parity(const std::wstring& text, Enum_parity& parity) const
+{
+  if (gc_stricmp(text, parity_even_) == 0)
+    parity = Enum_parity::even;
+  else if (gc_stricmp(text, parity_odd_) == 0)
+    parity = Enum_parity::odd;
+  else if (gc_stricmp(text, parity_both_) == 0)
+    parity = Enum_parity::both;
+  else if (gc_stricmp(text, parity_default_) == 0)
+    parity = Enum_parity::default_parity;
+  else
+    return false;
   return true;
 }
 
 void Plugin_match_house_to_range::calculate(Value_buffer* values, Property_set* properties,
-                                            Variant& result) {
+                                            Variant& result)
+{
   result = Variant();
-  if (!values || (values->size() != 3 && values->size() != 4)) throw_invalid_locator_properties();
+  if (!values || (values->size() != 3 && values->size() != 4))
+    throw_invalid_locator_properties();
   // Texts are read in place; only other kinds are converted.
   Variant arguments[4];
   std::wstring converted[4];
@@ -138,7 +160,8 @@ void Plugin_match_house_to_range::calculate(Value_buffer* values, Property_set* 
   const std::wstring& house = *texts[0];
   const std::wstring& from = *texts[1];
   const std::wstring& to = *texts[2];
-  if (from.empty() || to.empty()) return;
+  if (from.empty() || to.empty())
+    return;
   static const std::wstring default_parity = L"D";
   const std::wstring& parity =
       values->size() == 4 && !texts[3]->empty() ? *texts[3] : default_parity;
@@ -176,21 +199,26 @@ bool Plugin_match_house_to_range::relaxed_USPS_range_comp(wchar_t* house, wchar_
                                                           wchar_t* to,
                                                           const std::wstring& parity_text,
                                                           double& fraction, std::wstring& text,
-                                                          double& score) const {
+                                                          double& score) const
+{
   text.clear();
   score = 0.0;
   Enum_parity parity = Enum_parity::default_parity;
-  if (!get_parity(parity_text, parity)) return false;
+  if (!get_parity(parity_text, parity))
+    return false;
   Parsed_range_groups f;
   Parsed_range_groups t;
   Parsed_range_groups h;
-  if (!Parsed_range_groups::parse_range(from, true, f)) return false;
-  if (!Parsed_range_groups::parse_range(to, true, t)) return false;
+  if (!Parsed_range_groups::parse_range(from, true, f))
+    return false;
+  if (!Parsed_range_groups::parse_range(to, true, t))
+    return false;
   std::uint32_t agreeing = 0;
   double validity = 0.0;
   Parsed_range_groups::validate_USPS_range(f, t, agreeing, parity, validity, false,
                                            groups_mismatch_penalty_);
-  if (!Parsed_range_groups::parse_range(house, true, h)) return false;
+  if (!Parsed_range_groups::parse_range(house, true, h))
+    return false;
 
   if (h.groups_.empty() && h.numerator_ != 0 && h.letter_ == 0) {
     // A bare fraction stands for a house number of its own.
@@ -282,14 +310,16 @@ bool Plugin_match_house_to_range::relaxed_USPS_range_comp(wchar_t* house, wchar_
       fraction = below == reversed ? 1.0 : 0.0;
       score = empirical_distance_score(static_cast<std::uint32_t>(hv),
                                        static_cast<std::uint32_t>(below ? lo : hi));
-      if (wrong_side) score *= 0.5;
+      if (wrong_side)
+        score *= 0.5;
       score *= validity;
       text_by_fraction();
       return false;
     }
     const double span = static_cast<double>(hi - lo);
     double x = static_cast<double>(lo);
-    if (hi != lo) x = static_cast<double>(lo) + span * (static_cast<double>(hv - lo) / span);
+    if (hi != lo)
+      x = static_cast<double>(lo) + span * (static_cast<double>(hv - lo) / span);
     std::int64_t m;
     if (!wrong_side)
       m = static_cast<std::int64_t>(std::floor(x + 0.5));
@@ -302,7 +332,8 @@ bool Plugin_match_house_to_range::relaxed_USPS_range_comp(wchar_t* house, wchar_
       text += static_cast<wchar_t>(static_cast<std::uint8_t>(m));
     else
       append_decimal(m, text);
-    if (reversed) fraction = 1.0 - fraction;
+    if (reversed)
+      fraction = 1.0 - fraction;
     score = (wrong_side ? 0.5 : 1.0) * validity;
     return true;
   }
@@ -345,7 +376,8 @@ bool Plugin_match_house_to_range::relaxed_USPS_range_comp(wchar_t* house, wchar_
     outside = false;
   }
   score *= validity;
-  if (outside) text_by_fraction();
+  if (outside)
+    text_by_fraction();
   return true;
 }
 

@@ -30,7 +30,8 @@ public:
   // The parameter as the arithmetic folds count it: read_numeric of what
   // get_value leaves in scratch. Buffers that can read the number without
   // making the value first override it; scratch is theirs to use.
-  virtual Numeric_value get_number(std::uint32_t index, Variant& scratch) {
+  virtual Numeric_value get_number(std::uint32_t index, Variant& scratch)
+  {
     get_value(index, scratch);
     return read_numeric(scratch);
   }

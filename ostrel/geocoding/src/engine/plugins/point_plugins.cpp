@@ -22,31 +22,43 @@ namespace {
 
 constexpr double degree = 0.017453292519943295;
 
-std::wstring eight_digits(double value) {
+std::wstring eight_digits(double value)
+{
   std::string narrow;
   Common::String_utils::append_double(value, 8, narrow);
   return std::wstring(narrow.begin(), narrow.end());
 }
 
 // The sign a sign text gives: -1 for negative, 1 for positive or blank.
-double sign_of(const std::wstring& text, const wchar_t* negative) {
+double sign_of(const std::wstring& text, const wchar_t* negative)
+{
   const std::wstring s = trim_text(text);
-  if (s.empty()) return 1.0;
-  if (gc_stricmp(s, negative) == 0 || s == L"-") return -1.0;
-  if (gc_stricmp(s, negative[0] == L'W' ? L"E" : L"N") == 0 || s == L"+") return 1.0;
+  if (s.empty())
+    return 1.0;
+  if (gc_stricmp(s, negative) == 0 || s == L"-")
+    return -1.0;
+  if (gc_stricmp(s, negative[0] == L'W' ? L"E" : L"N") == 0 || s == L"+")
+    return 1.0;
   throw_plugin_internal_error();
 }
 
-[[noreturn]] void casting_issue() { throw std::runtime_error("Variant casting issue"); }
+[[noreturn]] void casting_issue()
+{
+  throw std::runtime_error("Variant casting issue");
+}
 
 } // namespace
 
 void Plugin_create_point::initialize(Property_set&, std::vector<Equivalency_table*>*,
-                                     const Plugin_field_map&) {}
+                                     const Plugin_field_map&)
+{
+}
 
-void Plugin_create_point::calculate(Value_buffer* values, Property_set*, Variant& result) {
+void Plugin_create_point::calculate(Value_buffer* values, Property_set*, Variant& result)
+{
   result = Variant();
-  if (!values || (values->size() != 4 && values->size() != 5)) throw_plugin_internal_error();
+  if (!values || (values->size() != 4 && values->size() != 5))
+    throw_plugin_internal_error();
   double x = double_parameter(*values, 1);
   double y = double_parameter(*values, 3);
   x *= sign_of(text_parameter(*values, 0), L"W");
@@ -58,19 +70,22 @@ void Plugin_create_point::calculate(Value_buffer* values, Property_set*, Variant
   result = Variant(std::move(candidate));
 }
 
-void Plugin_directed_offset::initialize(Property_set& properties,
-                                        std::vector<Equivalency_table*>*,
-                                        const Plugin_field_map&) {
-  const std::shared_ptr<Geometry::Spatial_reference> sr = read_locator_spatial_reference(properties);
+void Plugin_directed_offset::initialize(Property_set& properties, std::vector<Equivalency_table*>*,
+                                        const Plugin_field_map&)
+{
+  const std::shared_ptr<Geometry::Spatial_reference> sr =
+      read_locator_spatial_reference(properties);
   const double per_meter = get_distance_in_units(sr, Unit_type::meters, 1.0);
   geographic_ = !sr || sr->get_coordinate_system_type() != Geometry::Spatial_reference::projected;
   units_per_meter_ = per_meter;
 }
 
-std::shared_ptr<Candidate> Plugin_directed_offset::offset_candidate_(
-    const std::shared_ptr<Candidate>& source, double distance, Unit_type unit,
-    double bearing) const {
-  if (!source) casting_issue();
+std::shared_ptr<Candidate>
+Plugin_directed_offset::offset_candidate_(const std::shared_ptr<Candidate>& source, double distance,
+                                          Unit_type unit, double bearing) const
+{
+  if (!source)
+    casting_issue();
   // Only a point can be moved; a source without one is as wrong a kind of
   // value as a source that is not a candidate.
   const std::shared_ptr<Geometry::Geometry>& geometry = source->get_geometry();
@@ -98,7 +113,8 @@ std::shared_ptr<Candidate> Plugin_directed_offset::offset_candidate_(
           ? std::make_shared<Geometry::Point>(x, y, point.get_z())
           : std::make_shared<Geometry::Point>(x, y);
   std::wstring origin = trim_text(source->get_text());
-  if (origin.empty()) origin = eight_digits(x0) + L", " + eight_digits(y0);
+  if (origin.empty())
+    origin = eight_digits(x0) + L", " + eight_digits(y0);
   const std::wstring name = unit_name(unit);
   auto candidate = std::make_shared<Candidate>();
   candidate->set_geometry(std::move(moved));
@@ -112,9 +128,11 @@ std::shared_ptr<Candidate> Plugin_directed_offset::offset_candidate_(
   return candidate;
 }
 
-void Plugin_directed_offset::calculate(Value_buffer* values, Property_set*, Variant& result) {
+void Plugin_directed_offset::calculate(Value_buffer* values, Property_set*, Variant& result)
+{
   result = Variant();
-  if (!values || values->size() != 4) throw_plugin_internal_error();
+  if (!values || values->size() != 4)
+    throw_plugin_internal_error();
   const double distance = double_parameter(*values, 0);
   Variant unit_value;
   values->get_value(1, unit_value);
@@ -137,28 +155,34 @@ void Plugin_directed_offset::calculate(Value_buffer* values, Property_set*, Vari
   }
 }
 
-void Plugin_calculate_polygon_centroid::initialize(Property_set&,
-                                                   std::vector<Equivalency_table*>*,
-                                                   const Plugin_field_map&) {}
+void Plugin_calculate_polygon_centroid::initialize(Property_set&, std::vector<Equivalency_table*>*,
+                                                   const Plugin_field_map&)
+{
+}
 
 void Plugin_calculate_polygon_centroid::calculate(Value_buffer* values, Property_set*,
-                                                  Variant& result) {
+                                                  Variant& result)
+{
   result = Variant();
-  if (!values || values->size() != 1) throw_plugin_internal_error();
+  if (!values || values->size() != 1)
+    throw_plugin_internal_error();
   Variant v;
   values->get_value(0, v);
   const std::shared_ptr<Geometry::Geometry>& geometry = v.get_geometry();
-  if (!geometry || geometry->is_empty()) return;
+  if (!geometry || geometry->is_empty())
+    return;
   Geometry::Point_2D centre;
   if (geometry->get_geometry_type() == Geometry::Geometry::enum_point) {
     centre = static_cast<const Geometry::Point&>(*geometry).get_xy();
   } else {
     Geometry::Envelope_2D extent;
     geometry->query_envelope(extent);
-    if (extent.is_empty()) return;
+    if (extent.is_empty())
+      return;
     centre = extent.get_center();
   }
-  if (std::isnan(centre.x) || std::isnan(centre.y)) return;
+  if (std::isnan(centre.x) || std::isnan(centre.y))
+    return;
   result = Variant(std::shared_ptr<Geometry::Geometry>(std::make_shared<Geometry::Point>(centre)));
 }
 

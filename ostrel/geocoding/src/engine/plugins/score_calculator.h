@@ -40,30 +40,42 @@ public:
   static double get_normalized_max_cost() { return 100.0; }
 
   // Normalises now when anything changed since the last query.
-  void prepare() {
-    if (dirty_) initialize_();
+  void prepare()
+  {
+    if (dirty_)
+      initialize_();
   }
 
   // Queries of a prepared table; the calculator's inner loop calls these.
-  double pair_cost(std::uint32_t a, std::uint32_t b) const {
-    if (a == b) return 0.0;
-    if (a < dense_size && b < dense_size) return dense_pairs_[a * dense_size + b];
+  double pair_cost(std::uint32_t a, std::uint32_t b) const
+  {
+    if (a == b)
+      return 0.0;
+    if (a < dense_size && b < dense_size)
+      return dense_pairs_[a * dense_size + b];
     return sparse_pair_cost_(a, b);
   }
-  double char_cost(std::uint32_t ch) const {
-    if (ch < dense_size) return dense_chars_[ch];
+  double char_cost(std::uint32_t ch) const
+  {
+    if (ch < dense_size)
+      return dense_chars_[ch];
     const auto found = character_costs_.find(ch);
     return found == character_costs_.end() ? 100.0 : found->second;
   }
-  double double_char_cost(std::uint32_t ch) const {
-    if (double_char_set_ && double_char_set_->contains(ch)) return normalized_double_cost_;
+  double double_char_cost(std::uint32_t ch) const
+  {
+    if (double_char_set_ && double_char_set_->contains(ch))
+      return normalized_double_cost_;
     return normalized_default_cost_ * 0.5;
   }
 
   // ASCII characters (below dense_size) read their costs from flat arrays:
   // the row of pair costs of a, and the insertion and deletion costs.
   static constexpr std::uint32_t dense_size = 128;
-  const double* dense_pair_row(std::uint32_t a) const { return dense_pairs_.data() + a * dense_size; }
+  const double* dense_pair_row(std::uint32_t a) const
+  {
+    return dense_pairs_.data() + a * dense_size;
+  }
   const double* dense_char_costs() const { return dense_chars_.data(); }
   // When every ASCII cost is a whole multiple of 1 / integer_scale(), the
   // same costs times that scale as integers, so that a distance sums them
@@ -75,7 +87,8 @@ public:
   // The whole-number cost of any two different ASCII characters when the
   // table gives no pair a cost of its own, else -1.
   std::int32_t integer_uniform_pair_cost() const { return integer_uniform_pair_cost_; }
-  const std::int32_t* integer_pair_row(std::uint32_t a) const {
+  const std::int32_t* integer_pair_row(std::uint32_t a) const
+  {
     return integer_pairs_.data() + a * dense_size;
   }
   const std::int32_t* integer_char_costs() const { return integer_chars_.data(); }
@@ -179,8 +192,8 @@ private:
   double ascii_distance_(const std::wstring& text, const std::wstring& target);
   std::int64_t vector_distance_(const std::wstring& text, const std::wstring& target, double scale);
   template <typename Sum, typename Cost>
-  Sum ascii_distance_sum_(const std::wstring& text, const std::wstring& target, const Cost* char_costs,
-                          const Cost* pair_table, double scale, Sum* rows);
+  Sum ascii_distance_sum_(const std::wstring& text, const std::wstring& target,
+                          const Cost* char_costs, const Cost* pair_table, double scale, Sum* rows);
 
   Cost_table cost_table_;
   Substitutions substitutions_;

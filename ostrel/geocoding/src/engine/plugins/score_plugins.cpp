@@ -17,11 +17,13 @@ namespace {
 // of the applying item with the lowest level below 101. False when no
 // item below 101 applies.
 bool pick_characters(const std::vector<Character_list_item>& items, double sensitivity,
-                     std::wstring& characters, double& cost) {
+                     std::wstring& characters, double& cost)
+{
   std::wstring collected;
   const Character_list_item* picked = nullptr;
   for (const Character_list_item& item : items) {
-    if (item.level < sensitivity) continue;
+    if (item.level < sensitivity)
+      continue;
     if (item.case_sensitive) {
       collected += item.characters;
     } else {
@@ -30,9 +32,11 @@ bool pick_characters(const std::vector<Character_list_item>& items, double sensi
       for (const wchar_t c : item.characters)
         collected += static_cast<wchar_t>(lower_case(static_cast<std::uint32_t>(c)));
     }
-    if (item.level < 101 && (!picked || item.level < picked->level)) picked = &item;
+    if (item.level < 101 && (!picked || item.level < picked->level))
+      picked = &item;
   }
-  if (!picked) return false;
+  if (!picked)
+    return false;
   std::sort(collected.begin(), collected.end());
   collected.erase(std::unique(collected.begin(), collected.end()), collected.end());
   characters = std::move(collected);
@@ -40,18 +44,23 @@ bool pick_characters(const std::vector<Character_list_item>& items, double sensi
   return true;
 }
 
-bool is_word_separator(wchar_t c) { return c == L' ' || c == L',' || c == L'-'; }
+bool is_word_separator(wchar_t c)
+{
+  return c == L' ' || c == L',' || c == L'-';
+}
 
 // Words cut at runs of separators; a run at either end leaves an empty word
 // there, and an empty text is one empty word.
-std::vector<std::wstring> split_words(const std::wstring& text) {
+std::vector<std::wstring> split_words(const std::wstring& text)
+{
   std::vector<std::wstring> words;
   std::wstring word;
   for (std::size_t i = 0; i < text.size();) {
     if (is_word_separator(text[i])) {
       words.push_back(std::move(word));
       word.clear();
-      while (i < text.size() && is_word_separator(text[i])) ++i;
+      while (i < text.size() && is_word_separator(text[i]))
+        ++i;
       continue;
     }
     word += text[i++];
@@ -64,8 +73,10 @@ std::vector<std::wstring> split_words(const std::wstring& text) {
 
 void Plugin_calculate_score::initialize(Property_set& properties,
                                         std::vector<Equivalency_table*>* tables,
-                                        const Plugin_field_map& /*field_map*/) {
-  if (!tables) throw_plugin_internal_error();
+                                        const Plugin_field_map& /*field_map*/)
+{
+  if (!tables)
+    throw_plugin_internal_error();
   double sensitivity = 80.0;
   std::wstring table_name;
   std::wstring mode;
@@ -80,7 +91,8 @@ void Plugin_calculate_score::initialize(Property_set& properties,
       break;
     }
   }
-  if (!table) throw_invalid_locator_properties();
+  if (!table)
+    throw_invalid_locator_properties();
 
   calculator_.reset();
   calculator_.set_scoring_mode(mode);
@@ -96,7 +108,8 @@ void Plugin_calculate_score::initialize(Property_set& properties,
     calculator_.set_double_characters(L" ", 0.0);
 
   for (const Transition_item& item : table->transitions) {
-    if (item.level < sensitivity) continue;
+    if (item.level < sensitivity)
+      continue;
     std::wstring from = item.from;
     std::wstring to = item.to;
     upper_case_in_place(from);
@@ -104,19 +117,23 @@ void Plugin_calculate_score::initialize(Property_set& properties,
     if (item.type == Transition_item::string_transition) {
       if (from.size() == 1 && to.size() == 1) {
         calculator_.add_cost_item(from[0], to, item.cost);
-        if (item.both_directions) calculator_.add_cost_item(to[0], from, item.cost);
+        if (item.both_directions)
+          calculator_.add_cost_item(to[0], from, item.cost);
       } else {
         calculator_.add_substitution(from, to, item.cost);
-        if (item.both_directions) calculator_.add_substitution(to, from, item.cost);
+        if (item.both_directions)
+          calculator_.add_substitution(to, from, item.cost);
       }
     } else if (item.type == Transition_item::character_transition) {
-      for (const wchar_t c : from) calculator_.add_cost_item(c, to, item.cost);
+      for (const wchar_t c : from)
+        calculator_.add_cost_item(c, to, item.cost);
     }
   }
 }
 
 std::unique_ptr<bool[]> Plugin_calculate_score::get_text_alias_flags(Value_buffer* values,
-                                                                     std::uint32_t& count) const {
+                                                                     std::uint32_t& count) const
+{
   count = 0;
   const Variant* source = nullptr;
   std::size_t length = 0;
@@ -127,19 +144,24 @@ std::unique_ptr<bool[]> Plugin_calculate_score::get_text_alias_flags(Value_buffe
     source = &values->get_value_ex(1);
     length = target_.size();
   }
-  if (!source) return nullptr;
+  if (!source)
+    return nullptr;
   const std::vector<Variant>& elements = source->get_array();
-  if (elements.size() < length) throw std::out_of_range("Index is out of range");
+  if (elements.size() < length)
+    throw std::out_of_range("Index is out of range");
   std::unique_ptr<bool[]> flags(new bool[length == 0 ? 1 : length]);
   // Empty, booleans, numbers above 0 and the texts "true", "1", "-1".
-  for (std::size_t i = 0; i < length; ++i) flags[i] = static_cast<bool>(elements[i]);
+  for (std::size_t i = 0; i < length; ++i)
+    flags[i] = static_cast<bool>(elements[i]);
   count = static_cast<std::uint32_t>(length);
   return flags;
 }
 
-double Plugin_calculate_score::whole_text_score_(Value_buffer* values, Variant& result) {
+double Plugin_calculate_score::whole_text_score_(Value_buffer* values, Variant& result)
+{
   result = Variant();
-  if (!values || values->size() != 2) throw_plugin_internal_error();
+  if (!values || values->size() != 2)
+    throw_plugin_internal_error();
   Variant value;
   values->get_value(0, value);
   text_ = static_cast<std::wstring>(value);
@@ -154,13 +176,14 @@ double Plugin_calculate_score::whole_text_score_(Value_buffer* values, Variant& 
 }
 
 void Plugin_calculate_score::calculate(Value_buffer* values, Property_set* /*properties*/,
-                                       Variant& result) {
+                                       Variant& result)
+{
   result = Variant(whole_text_score_(values, result));
 }
 
 void Plugin_calculate_permutable_score::calculate(Value_buffer* values,
-                                                  Property_set* /*properties*/,
-                                                  Variant& result) {
+                                                  Property_set* /*properties*/, Variant& result)
+{
   const double whole = whole_text_score_(values, result);
   if (whole >= 1.0) {
     result = Variant(whole);
@@ -172,7 +195,8 @@ void Plugin_calculate_permutable_score::calculate(Value_buffer* values,
   double sum = 0.0;
   double best = 0.0;
   for (const std::wstring& word : words) {
-    if (targets.empty()) break;
+    if (targets.empty())
+      break;
     std::size_t chosen = 0;
     double chosen_score = -1.0;
     for (std::size_t k = 0; k < targets.size(); ++k) {

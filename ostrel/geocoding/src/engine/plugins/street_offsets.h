@@ -25,12 +25,14 @@ struct Street_offsets {
   Unit_type side_offset_units = Unit_type::meters;
   Unit_type end_offset_units = Unit_type::meters;
 
-  void read(const Property_set& properties,
-            const std::shared_ptr<Geometry::Spatial_reference>& sr);
+  void read(const Property_set& properties, const std::shared_ptr<Geometry::Spatial_reference>& sr);
   // The offset on the side the value names: as it is on the left, negated
   // on the right, 0 on neither.
   double offset_for_side(const std::wstring& side, double offset) const;
-  bool end_offset_is_fraction() const { return end_offset_units == Unit_type::reference_data_units; }
+  bool end_offset_is_fraction() const
+  {
+    return end_offset_units == Unit_type::reference_data_units;
+  }
 };
 
 } // namespace Geocoding

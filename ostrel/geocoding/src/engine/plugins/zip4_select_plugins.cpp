@@ -13,12 +13,16 @@ namespace Geocoding {
 
 void Plugin_match_ZIP4_to_range::initialize(Property_set& /*properties*/,
                                             std::vector<Equivalency_table*>* /*tables*/,
-                                            const Plugin_field_map& /*field_map*/) {}
+                                            const Plugin_field_map& /*field_map*/)
+{
+}
 
 void Plugin_match_ZIP4_to_range::calculate(Value_buffer* values, Property_set* properties,
-                                           Variant& result) {
+                                           Variant& result)
+{
   result = Variant(0.0);
-  if (!values || values->size() != 3) throw_plugin_internal_error();
+  if (!values || values->size() != 3)
+    throw_plugin_internal_error();
   std::int32_t numbers[3];
   for (std::uint32_t i = 0; i < 3; ++i) {
     Variant v;
@@ -31,19 +35,23 @@ void Plugin_match_ZIP4_to_range::calculate(Value_buffer* values, Property_set* p
   std::int32_t matched = code;
   double score = 1.0;
   if (code < lo) {
-    score = empirical_distance_score(static_cast<std::uint32_t>(code), static_cast<std::uint32_t>(lo));
+    score =
+        empirical_distance_score(static_cast<std::uint32_t>(code), static_cast<std::uint32_t>(lo));
     matched = lo;
   } else if (code > hi) {
-    score = empirical_distance_score(static_cast<std::uint32_t>(code), static_cast<std::uint32_t>(hi));
+    score =
+        empirical_distance_score(static_cast<std::uint32_t>(code), static_cast<std::uint32_t>(hi));
     matched = hi;
   }
   result = Variant(score);
-  if (properties) properties->set_property("ZIP4", Variant(matched));
+  if (properties)
+    properties->set_property("ZIP4", Variant(matched));
 }
 
 void Plugin_select::initialize(Property_set& properties,
                                std::vector<Equivalency_table*>* /*tables*/,
-                               const Plugin_field_map& /*field_map*/) {
+                               const Plugin_field_map& /*field_map*/)
+{
   Variant stored;
   if (!properties.get_property("IgnoreSpaces", stored)) {
     ignore_spaces_ = true;
@@ -53,29 +61,36 @@ void Plugin_select::initialize(Property_set& properties,
   ignore_spaces_ = static_cast<bool>(stored);
 }
 
-void Plugin_select::calculate(Value_buffer* values, Property_set* /*properties*/,
-                              Variant& result) {
+void Plugin_select::calculate(Value_buffer* values, Property_set* /*properties*/, Variant& result)
+{
   result = Variant();
-  if (!values || values->size() < 3) throw_plugin_internal_error();
+  if (!values || values->size() < 3)
+    throw_plugin_internal_error();
   Variant condition;
   values->get_value(0, condition);
   bool chosen = false;
   switch (condition.type()) {
-  case Variant_type::empty: chosen = false; break;
+  case Variant_type::empty:
+    chosen = false;
+    break;
   case Variant_type::boolean:
   case Variant_type::integer:
-  case Variant_type::real: chosen = static_cast<bool>(condition); break;
+  case Variant_type::real:
+    chosen = static_cast<bool>(condition);
+    break;
   case Variant_type::text: {
     const std::wstring& text = condition.get_text();
     chosen = !text.empty();
     if (chosen && ignore_spaces_) {
       chosen = false;
       for (const wchar_t c : text)
-        if (!is_range_space(static_cast<std::uint32_t>(c))) chosen = true;
+        if (!is_range_space(static_cast<std::uint32_t>(c)))
+          chosen = true;
     }
     break;
   }
-  default: throw std::runtime_error("Variant casting issue");
+  default:
+    throw std::runtime_error("Variant casting issue");
   }
   values->get_value(chosen ? 1 : 2, result);
 }

@@ -28,9 +28,10 @@ public:
   // attributes of its smallest vertex index, in ascending vertex index. In
   // flag mode only has_boundary is set and nothing is returned.
   static std::unique_ptr<Multi_point> calculate_polyline_boundary_(const Multi_path_impl& polyline,
-                                                                  Progress_tracker* progress, bool flag_mode,
-                                                                  bool& has_boundary);
+                                                                   Progress_tracker* progress,
+                                                                   bool flag_mode,
+                                                                   bool& has_boundary);
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -18,12 +18,18 @@ public:
 
   Operator_type get_operator_type() const override { return T; }
 
-  static std::shared_ptr<C> local() { return operator_from_factory<C>(*Operator_factory_local::get_instance(), T); }
-  static std::shared_ptr<C> from_engine(Operator_factory& factory) { return operator_from_factory<C>(factory, T); }
+  static std::shared_ptr<C> local()
+  {
+    return operator_from_factory<C>(*Operator_factory_local::get_instance(), T);
+  }
+  static std::shared_ptr<C> from_engine(Operator_factory& factory)
+  {
+    return operator_from_factory<C>(factory, T);
+  }
 
 protected:
   using Operator::Operator;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -26,5 +26,5 @@ protected:
   using Operator_with_accessors::Operator_with_accessors;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

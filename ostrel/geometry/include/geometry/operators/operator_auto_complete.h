@@ -21,10 +21,10 @@ public:
   // polygon with its holes. Nothing is read before the first next(), which
   // does all the work; a failure there is reported again by every later
   // call instead of being retried on half-read inputs.
-  virtual std::shared_ptr<Geometry_cursor> execute(const std::shared_ptr<Geometry_cursor>& polygons,
-                                                   const std::shared_ptr<Geometry_cursor>& polylines,
-                                                   const std::shared_ptr<Spatial_reference>& sr,
-                                                   Progress_tracker* progress) const = 0;
+  virtual std::shared_ptr<Geometry_cursor>
+  execute(const std::shared_ptr<Geometry_cursor>& polygons,
+          const std::shared_ptr<Geometry_cursor>& polylines,
+          const std::shared_ptr<Spatial_reference>& sr, Progress_tracker* progress) const = 0;
 
   static std::shared_ptr<Operator_auto_complete> local();
   static std::shared_ptr<Operator_auto_complete> from_engine(Operator_factory& factory);
@@ -33,5 +33,5 @@ protected:
   using Operator::Operator;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

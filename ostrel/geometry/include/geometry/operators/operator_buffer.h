@@ -22,10 +22,10 @@ public:
   // union of all buffers. An empty distance list raises
   // Invalid_argument_exception (empty message); a NaN or infinite distance
   // raises it from next().
-  virtual std::shared_ptr<Geometry_cursor> execute(const std::shared_ptr<Geometry_cursor>& geometries,
-                                                   const std::shared_ptr<Spatial_reference>& sr,
-                                                   const std::vector<double>& distances, bool union_result,
-                                                   Progress_tracker* progress) const = 0;
+  virtual std::shared_ptr<Geometry_cursor>
+  execute(const std::shared_ptr<Geometry_cursor>& geometries,
+          const std::shared_ptr<Spatial_reference>& sr, const std::vector<double>& distances,
+          bool union_result, Progress_tracker* progress) const = 0;
   // The buffer of one geometry (null for a null geometry).
   std::shared_ptr<Geometry> execute(const std::shared_ptr<Geometry>& geometry,
                                     const std::shared_ptr<Spatial_reference>& sr, double distance,
@@ -35,5 +35,5 @@ protected:
   using Operator_with_accessors::Operator_with_accessors;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

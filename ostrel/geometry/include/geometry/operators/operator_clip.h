@@ -23,7 +23,8 @@ public:
                                                    const Envelope_2D& extent,
                                                    const std::shared_ptr<Spatial_reference>& sr,
                                                    Progress_tracker* tracker) const = 0;
-  virtual std::shared_ptr<Geometry> execute(const std::shared_ptr<Geometry>& geometry, const Envelope_2D& extent,
+  virtual std::shared_ptr<Geometry> execute(const std::shared_ptr<Geometry>& geometry,
+                                            const Envelope_2D& extent,
                                             const std::shared_ptr<Spatial_reference>& sr,
                                             Progress_tracker* tracker) const = 0;
 
@@ -31,5 +32,5 @@ protected:
   using Operator_with_accessors::Operator_with_accessors;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -21,8 +21,9 @@ public:
   // merge: one hull of everything, as a polygon (empty for an empty
   // cursor); otherwise one hull per geometry. A null cursor raises
   // Invalid_argument_exception.
-  virtual std::shared_ptr<Geometry_cursor> execute(const std::shared_ptr<Geometry_cursor>& geometries, bool merge,
-                                                   Progress_tracker* progress) const = 0;
+  virtual std::shared_ptr<Geometry_cursor>
+  execute(const std::shared_ptr<Geometry_cursor>& geometries, bool merge,
+          Progress_tracker* progress) const = 0;
   // A convex geometry comes back itself; a segment or two points as a
   // polyline, anything else as a clockwise polygon.
   virtual std::shared_ptr<Geometry> execute(const std::shared_ptr<Geometry>& geometry,
@@ -35,5 +36,5 @@ protected:
   using Operator::Operator;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

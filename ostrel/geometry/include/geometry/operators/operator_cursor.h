@@ -26,7 +26,8 @@ public:
 
 protected:
   // A null input cursor raises Invalid_argument_exception.
-  Operator_geometry_cursor(std::shared_ptr<Geometry_cursor> input, const Progress_tracker* progress);
+  Operator_geometry_cursor(std::shared_ptr<Geometry_cursor> input,
+                           const Progress_tracker* progress);
 
   // The operator's work on one input geometry (never null).
   virtual std::shared_ptr<Geometry> process_geometry(const std::shared_ptr<Geometry>& geometry) = 0;
@@ -45,12 +46,13 @@ private:
 // Runs a streaming execute over a cursor of the one geometry and returns
 // its first result: stream(cursor) must return the operator's cursor.
 template <class Stream>
-std::shared_ptr<Geometry> execute_on_one_geometry(const std::shared_ptr<Geometry>& geometry, Stream&& stream)
+std::shared_ptr<Geometry> execute_on_one_geometry(const std::shared_ptr<Geometry>& geometry,
+                                                  Stream&& stream)
 {
   std::shared_ptr<Geometry_cursor> input = std::make_shared<Simple_geometry_cursor>(geometry);
   std::shared_ptr<Geometry_cursor> results = std::forward<Stream>(stream)(input);
   return results->next();
 }
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -26,15 +26,15 @@ public:
   // Invalid_argument_exception (empty message). Angles above pi/2 act as
   // pi/2. A result of more than 2^31 - 1 vertices is refused with
   // Invalid_argument_exception naming the limits, before any is made.
-  virtual std::shared_ptr<Geometry_cursor> execute(const std::shared_ptr<Geometry_cursor>& geometries,
-                                                   double max_length, double max_deviation, double max_angle,
-                                                   Progress_tracker* progress) const = 0;
+  virtual std::shared_ptr<Geometry_cursor>
+  execute(const std::shared_ptr<Geometry_cursor>& geometries, double max_length,
+          double max_deviation, double max_angle, Progress_tracker* progress) const = 0;
   // The same on one geometry, without the length check, so that a caller
   // can flatten curves by deviation alone. A geometry that needs nothing is
   // returned itself; an envelope always comes back as a polygon.
-  virtual std::shared_ptr<Geometry> execute(const std::shared_ptr<Geometry>& geometry, double max_length,
-                                            double max_deviation, double max_angle,
-                                            Progress_tracker* progress) const;
+  virtual std::shared_ptr<Geometry> execute(const std::shared_ptr<Geometry>& geometry,
+                                            double max_length, double max_deviation,
+                                            double max_angle, Progress_tracker* progress) const;
 
 protected:
   using Operator::Operator;
@@ -48,10 +48,11 @@ public:
 
   // Both forms raise Invalid_argument_exception (empty message) for a max
   // length of 0 or less.
-  virtual std::shared_ptr<Geometry_cursor> execute(const std::shared_ptr<Geometry_cursor>& geometries,
-                                                   double max_length, Progress_tracker* progress) const = 0;
-  virtual std::shared_ptr<Geometry> execute(const std::shared_ptr<Geometry>& geometry, double max_length,
-                                            Progress_tracker* progress) const;
+  virtual std::shared_ptr<Geometry_cursor>
+  execute(const std::shared_ptr<Geometry_cursor>& geometries, double max_length,
+          Progress_tracker* progress) const = 0;
+  virtual std::shared_ptr<Geometry> execute(const std::shared_ptr<Geometry>& geometry,
+                                            double max_length, Progress_tracker* progress) const;
 
 protected:
   using Operator::Operator;
@@ -68,12 +69,13 @@ public:
   // distances are fractions of the total length. from > to raises
   // "fromDistance is greater than toDistance", a NaN distance
   // Invalid_argument_exception with an empty message.
-  virtual std::shared_ptr<Multi_path> get_sub_curve(std::shared_ptr<Multi_path> multi_path, double from_distance,
-                                                    double to_distance, bool relative) const = 0;
+  virtual std::shared_ptr<Multi_path> get_sub_curve(std::shared_ptr<Multi_path> multi_path,
+                                                    double from_distance, double to_distance,
+                                                    bool relative) const = 0;
 
 protected:
   using Operator::Operator;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

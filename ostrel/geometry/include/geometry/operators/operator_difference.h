@@ -7,10 +7,11 @@
 namespace Wexo_ostrel {
 namespace Geometry {
 
-class Operator_difference : public Operator_pairwise<Operator_difference, Operator::Type_difference> {
+class Operator_difference
+    : public Operator_pairwise<Operator_difference, Operator::Type_difference> {
 protected:
   using Operator_pairwise::Operator_pairwise;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

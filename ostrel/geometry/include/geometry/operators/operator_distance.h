@@ -32,12 +32,12 @@ public:
   virtual double execute(const Geometry& a, const Geometry& b, Progress_tracker* progress) const;
   // Only pairs strictly closer than max_distance count (NaN: no limit);
   // otherwise NaN, with the outputs untouched.
-  virtual double execute(const Geometry& a, const Geometry& b, Progress_tracker* progress, Output* out_a,
-                         Output* out_b, double max_distance) const = 0;
+  virtual double execute(const Geometry& a, const Geometry& b, Progress_tracker* progress,
+                         Output* out_a, Output* out_b, double max_distance) const = 0;
 
 protected:
   using Operator::Operator;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

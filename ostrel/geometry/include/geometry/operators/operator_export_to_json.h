@@ -23,18 +23,20 @@ public:
   Operator_type get_operator_type() const override { return Type_export_to_JSON; }
 
   // Replaces out with the text; either pointer may be null.
-  virtual void execute(int flags, const Geometry* geometry, const Spatial_reference* sr, std::string& out,
-                       Progress_tracker* progress) const = 0;
+  virtual void execute(int flags, const Geometry* geometry, const Spatial_reference* sr,
+                       std::string& out, Progress_tracker* progress) const = 0;
   virtual std::string execute(int flags, const Geometry* geometry, const Spatial_reference* sr,
                               Progress_tracker* progress) const = 0;
   virtual std::string export_spatial_reference(int flags, const Spatial_reference& sr,
                                                Progress_tracker* progress) const = 0;
-  virtual std::string export_projection_transformation(int flags, const Projection_transformation& pt,
+  virtual std::string export_projection_transformation(int flags,
+                                                       const Projection_transformation& pt,
                                                        Progress_tracker* progress) const = 0;
   // An empty chain has no text of its own: the JSON writer refuses it.
-  virtual std::string export_composite_geographic_transformation(int flags,
-                                                                 const Composite_geographic_transformation& gt,
-                                                                 Progress_tracker* progress) const = 0;
+  virtual std::string
+  export_composite_geographic_transformation(int flags,
+                                             const Composite_geographic_transformation& gt,
+                                             Progress_tracker* progress) const = 0;
 
   static std::shared_ptr<Operator_export_to_JSON> local();
   static std::shared_ptr<Operator_export_to_JSON> from_engine(Operator_factory& factory);
@@ -43,5 +45,5 @@ protected:
   using Operator::Operator;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -37,12 +37,12 @@ public:
   // message); a curve at a path end or in the extender raises
   // Not_implemented_exception. The tracker is not consulted.
   virtual std::shared_ptr<Polyline> execute(const Polyline& polyline, const Polyline& extender,
-                                            const std::shared_ptr<Spatial_reference>& sr, int options,
-                                            Progress_tracker* progress) const = 0;
+                                            const std::shared_ptr<Spatial_reference>& sr,
+                                            int options, Progress_tracker* progress) const = 0;
 
 protected:
   using Operator_with_accessors::Operator_with_accessors;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -24,17 +24,18 @@ public:
 
   // remove_degenerate_parts drops rings reduced to two vertices and open
   // paths reduced to two vertices within the deviation of each other.
-  virtual std::shared_ptr<Geometry_cursor> execute(const std::shared_ptr<Geometry_cursor>& geometries,
-                                                   double max_deviation, bool remove_degenerate_parts,
-                                                   Progress_tracker* progress) const = 0;
+  virtual std::shared_ptr<Geometry_cursor>
+  execute(const std::shared_ptr<Geometry_cursor>& geometries, double max_deviation,
+          bool remove_degenerate_parts, Progress_tracker* progress) const = 0;
   // A null geometry raises "null param is not allowed."; points, multipoints
   // and empty geometries come back themselves.
-  virtual std::shared_ptr<Geometry> execute(const std::shared_ptr<Geometry>& geometry, double max_deviation,
-                                            bool remove_degenerate_parts, Progress_tracker* progress) const = 0;
+  virtual std::shared_ptr<Geometry> execute(const std::shared_ptr<Geometry>& geometry,
+                                            double max_deviation, bool remove_degenerate_parts,
+                                            Progress_tracker* progress) const = 0;
 
 protected:
   using Operator::Operator;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

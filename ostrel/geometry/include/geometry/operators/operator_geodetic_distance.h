@@ -23,12 +23,13 @@ public:
   // Invalid_argument_exception with an empty message, any geometry other
   // than a point or multipoint "geodetic_distance: Only point and
   // multipoints are presently supported.". The tracker is not used.
-  virtual double execute(const Geometry& first, const Geometry& second, const std::shared_ptr<Spatial_reference>& sr,
+  virtual double execute(const Geometry& first, const Geometry& second,
+                         const std::shared_ptr<Spatial_reference>& sr,
                          Geodetic_curve::Type curve_type, Progress_tracker* progress) const = 0;
 
 protected:
   using Operator_with_accessors::Operator_with_accessors;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -18,8 +18,8 @@ public:
   static std::shared_ptr<Operator_label_point> local();
   static std::shared_ptr<Operator_label_point> from_engine(Operator_factory& factory);
 
-  virtual std::shared_ptr<Geometry_cursor> execute(const std::shared_ptr<Geometry_cursor>& geometries,
-                                                   Progress_tracker* progress) const = 0;
+  virtual std::shared_ptr<Geometry_cursor>
+  execute(const std::shared_ptr<Geometry_cursor>& geometries, Progress_tracker* progress) const = 0;
   // A null geometry raises "null pointer is not allowed", a lone segment
   // "geometry is not supported"; a Point comes back itself.
   virtual std::shared_ptr<Geometry> execute(const std::shared_ptr<Geometry>& geometry,
@@ -29,5 +29,5 @@ protected:
   using Operator::Operator;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

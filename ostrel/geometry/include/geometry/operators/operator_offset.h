@@ -24,20 +24,21 @@ public:
 
   // bevel_ratio cuts miters reaching farther than |distance * ratio|; a
   // flatten error of 0 or less is the spatial reference's tolerance.
-  virtual std::shared_ptr<Geometry_cursor> execute(const std::shared_ptr<Geometry_cursor>& geometries,
-                                                   const std::shared_ptr<Spatial_reference>& sr, double distance,
-                                                   Join_type join, double bevel_ratio, double flatten_error,
-                                                   Progress_tracker* progress) const = 0;
+  virtual std::shared_ptr<Geometry_cursor>
+  execute(const std::shared_ptr<Geometry_cursor>& geometries,
+          const std::shared_ptr<Spatial_reference>& sr, double distance, Join_type join,
+          double bevel_ratio, double flatten_error, Progress_tracker* progress) const = 0;
   // Distance 0 and empty geometries come back themselves; points raise
   // Invalid_argument_exception. An envelope grows for a positive distance.
   virtual std::shared_ptr<Geometry> execute(const std::shared_ptr<Geometry>& geometry,
-                                            const std::shared_ptr<Spatial_reference>& sr, double distance,
-                                            Join_type join, double bevel_ratio, double flatten_error,
+                                            const std::shared_ptr<Spatial_reference>& sr,
+                                            double distance, Join_type join, double bevel_ratio,
+                                            double flatten_error,
                                             Progress_tracker* progress) const = 0;
 
 protected:
   using Operator::Operator;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

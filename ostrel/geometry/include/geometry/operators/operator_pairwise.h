@@ -23,12 +23,13 @@ public:
                                                    const std::shared_ptr<Geometry_cursor>& second,
                                                    const std::shared_ptr<Spatial_reference>& sr,
                                                    Progress_tracker* tracker) const = 0;
-  virtual std::shared_ptr<Geometry> execute(const std::shared_ptr<Geometry>& a, const std::shared_ptr<Geometry>& b,
+  virtual std::shared_ptr<Geometry> execute(const std::shared_ptr<Geometry>& a,
+                                            const std::shared_ptr<Geometry>& b,
                                             const std::shared_ptr<Spatial_reference>& sr,
                                             Progress_tracker* tracker) const
   {
-    return execute(std::make_shared<Simple_geometry_cursor>(a), std::make_shared<Simple_geometry_cursor>(b), sr,
-                   tracker)
+    return execute(std::make_shared<Simple_geometry_cursor>(a),
+                   std::make_shared<Simple_geometry_cursor>(b), sr, tracker)
         ->next();
   }
 
@@ -36,5 +37,5 @@ protected:
   using Operator_with_accessors<C, T>::Operator_with_accessors;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

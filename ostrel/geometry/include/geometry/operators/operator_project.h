@@ -25,28 +25,32 @@ public:
 
   // An identity transformation returns the input cursor itself. Null
   // arguments raise Invalid_argument_exception.
-  virtual std::shared_ptr<Geometry_cursor> execute(const std::shared_ptr<Geometry_cursor>& geoms,
-                                                   const std::shared_ptr<Projection_transformation>& transformation,
-                                                   Progress_tracker* progress) const = 0;
+  virtual std::shared_ptr<Geometry_cursor>
+  execute(const std::shared_ptr<Geometry_cursor>& geoms,
+          const std::shared_ptr<Projection_transformation>& transformation,
+          Progress_tracker* progress) const = 0;
   // The projected geometry, never null for a geometry; an identity
   // transformation or an empty geometry returns the very object given.
-  virtual std::shared_ptr<Geometry> execute(const std::shared_ptr<Geometry>& geom,
-                                            const std::shared_ptr<Projection_transformation>& transformation,
-                                            Progress_tracker* progress) const = 0;
+  virtual std::shared_ptr<Geometry>
+  execute(const std::shared_ptr<Geometry>& geom,
+          const std::shared_ptr<Projection_transformation>& transformation,
+          Progress_tracker* progress) const = 0;
   // The number of points written to dst; points that a valid area drops are
   // left out, the survivors keep their order. dst is untouched when none
   // survives.
-  virtual int transform(const std::shared_ptr<Projection_transformation>& transformation, const Point_2D* src,
-                        unsigned n, Point_2D* dst) const = 0;
-  virtual int transform(const std::shared_ptr<Projection_transformation>& transformation, const Point_3D* src,
-                        unsigned n, Point_3D* dst) const = 0;
+  virtual int transform(const std::shared_ptr<Projection_transformation>& transformation,
+                        const Point_2D* src, unsigned n, Point_2D* dst) const = 0;
+  virtual int transform(const std::shared_ptr<Projection_transformation>& transformation,
+                        const Point_3D* src, unsigned n, Point_3D* dst) const = 0;
   // Invalid_argument_exception for a null geometry or spatial reference, or
   // one that is not pannable.
-  virtual std::shared_ptr<Geometry> fold_into_360_range(const std::shared_ptr<Geometry>& geom,
-                                                        const std::shared_ptr<Spatial_reference>& sr) const = 0;
-  virtual std::shared_ptr<Geometry> fold_into_360_range_geodetic(const std::shared_ptr<Geometry>& geom,
-                                                                 const std::shared_ptr<Spatial_reference>& sr,
-                                                                 Geodetic_curve::Type curve_type) const = 0;
+  virtual std::shared_ptr<Geometry>
+  fold_into_360_range(const std::shared_ptr<Geometry>& geom,
+                      const std::shared_ptr<Spatial_reference>& sr) const = 0;
+  virtual std::shared_ptr<Geometry>
+  fold_into_360_range_geodetic(const std::shared_ptr<Geometry>& geom,
+                               const std::shared_ptr<Spatial_reference>& sr,
+                               Geodetic_curve::Type curve_type) const = 0;
   // Moves the geometry next to x (NaN: makes its x continuous instead).
   virtual std::shared_ptr<Geometry> normalize_geometry(const std::shared_ptr<Geometry>& geom,
                                                        const std::shared_ptr<Spatial_reference>& sr,
@@ -59,5 +63,5 @@ protected:
   using Operator::Operator;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

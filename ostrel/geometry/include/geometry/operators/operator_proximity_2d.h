@@ -22,18 +22,20 @@ public:
   // geometry gives an empty result, envelopes and lone segments
   // Not_implemented_exception. test_interior makes a polygon's inside
   // distance 0; compute_side sets the right-side flag.
-  virtual Proximity_2D_result get_nearest_coordinate(const Geometry& geometry, const Point_2D& point,
-                                                     bool test_interior, bool compute_side) const = 0;
-  virtual Proximity_2D_result get_nearest_vertex(const Geometry& geometry, const Point_2D& point) const = 0;
+  virtual Proximity_2D_result get_nearest_coordinate(const Geometry& geometry,
+                                                     const Point_2D& point, bool test_interior,
+                                                     bool compute_side) const = 0;
+  virtual Proximity_2D_result get_nearest_vertex(const Geometry& geometry,
+                                                 const Point_2D& point) const = 0;
   // At most max_vertex_count vertices within search_radius (inclusive),
   // closest first; a count of 0 raises Invalid_argument_exception.
-  virtual std::vector<Proximity_2D_result> get_nearest_vertices(const Geometry& geometry, const Point_2D& point,
-                                                                double search_radius,
-                                                                unsigned max_vertex_count) const = 0;
+  virtual std::vector<Proximity_2D_result>
+  get_nearest_vertices(const Geometry& geometry, const Point_2D& point, double search_radius,
+                       unsigned max_vertex_count) const = 0;
 
 protected:
   using Operator::Operator;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -14,7 +14,8 @@ class Progress_tracker;
 class Spatial_reference;
 
 class Operator_shape_preserving_length
-    : public Operator_with_accessors<Operator_shape_preserving_length, Operator::Type_shape_preserving_length> {
+    : public Operator_with_accessors<Operator_shape_preserving_length,
+                                     Operator::Type_shape_preserving_length> {
 public:
   // In the unit of the spheroid's semi-major axis (metres). Empty and
   // point-like geometries measure 0; a missing or local spatial reference,
@@ -27,5 +28,5 @@ protected:
   using Operator_with_accessors::Operator_with_accessors;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -29,7 +29,8 @@ public:
   bool can_accelerate_geometry(const Geometry& geometry) const override;
 
   // Whether the relation holds between a and b, in that order.
-  virtual bool execute(const Geometry& a, const Geometry& b, const std::shared_ptr<Spatial_reference>& sr,
+  virtual bool execute(const Geometry& a, const Geometry& b,
+                       const std::shared_ptr<Spatial_reference>& sr,
                        Progress_tracker* tracker) const = 0;
 
 protected:
@@ -49,8 +50,9 @@ public:
   // Whether the DE-9IM matrix of a and b matches the pattern: nine of "T",
   // "F", "*", "0", "1", "2", interior of a against interior of b first.
   // Another pattern is Invalid_call_exception.
-  virtual bool execute(const Geometry& a, const Geometry& b, const std::shared_ptr<Spatial_reference>& sr,
-                       const std::string& pattern, Progress_tracker* tracker) const = 0;
+  virtual bool execute(const Geometry& a, const Geometry& b,
+                       const std::shared_ptr<Spatial_reference>& sr, const std::string& pattern,
+                       Progress_tracker* tracker) const = 0;
 
 protected:
   using Operator::Operator;
@@ -58,15 +60,15 @@ protected:
 
 // One predicate class per operator type, so that each can be asked for by
 // its own accessors.
-#define GAVLIN_DECLARE_SIMPLE_RELATION(Name, Type)                                   \
-  class Name : public Operator_simple_relation {                                    \
-  public:                                                                           \
-    Operator_type get_operator_type() const override { return Type; }               \
-    static std::shared_ptr<Name> local();                                           \
-    static std::shared_ptr<Name> from_engine(Operator_factory& factory);            \
-                                                                                    \
-  protected:                                                                        \
-    using Operator_simple_relation::Operator_simple_relation;                       \
+#define GAVLIN_DECLARE_SIMPLE_RELATION(Name, Type)                                                 \
+  class Name : public Operator_simple_relation {                                                   \
+  public:                                                                                          \
+    Operator_type get_operator_type() const override { return Type; }                              \
+    static std::shared_ptr<Name> local();                                                          \
+    static std::shared_ptr<Name> from_engine(Operator_factory& factory);                           \
+                                                                                                   \
+  protected:                                                                                       \
+    using Operator_simple_relation::Operator_simple_relation;                                      \
   };
 
 GAVLIN_DECLARE_SIMPLE_RELATION(Operator_equals, Type_equals)
@@ -80,5 +82,5 @@ GAVLIN_DECLARE_SIMPLE_RELATION(Operator_overlaps, Type_overlaps)
 
 #undef GAVLIN_DECLARE_SIMPLE_RELATION
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

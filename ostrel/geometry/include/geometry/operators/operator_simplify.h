@@ -22,23 +22,26 @@ public:
 
   // True for weakly and strongly simple geometries; result, when given,
   // receives the reason and the vertices of the first fault.
-  virtual bool is_simple_as_feature(const Geometry& geometry, const std::shared_ptr<Spatial_reference>& sr,
-                                    bool force, Non_simple_result* result, Progress_tracker* tracker) const = 0;
+  virtual bool is_simple_as_feature(const Geometry& geometry,
+                                    const std::shared_ptr<Spatial_reference>& sr, bool force,
+                                    Non_simple_result* result, Progress_tracker* tracker) const = 0;
   bool is_simple_as_feature(const Geometry& geometry, const std::shared_ptr<Spatial_reference>& sr,
                             Progress_tracker* tracker) const
   {
     return is_simple_as_feature(geometry, sr, false, nullptr, tracker);
   }
-  virtual bool is_simple_planar_DO_NOT_USE(const Geometry& geometry, const std::shared_ptr<Spatial_reference>& sr,
-                                           bool force, Non_simple_result* result,
+  virtual bool is_simple_planar_DO_NOT_USE(const Geometry& geometry,
+                                           const std::shared_ptr<Spatial_reference>& sr, bool force,
+                                           Non_simple_result* result,
                                            Progress_tracker* tracker) const = 0;
-  virtual std::shared_ptr<Geometry_cursor> execute(const std::shared_ptr<Geometry_cursor>& geometries,
-                                                   const std::shared_ptr<Spatial_reference>& sr, bool force,
-                                                   Progress_tracker* tracker) const = 0;
+  virtual std::shared_ptr<Geometry_cursor>
+  execute(const std::shared_ptr<Geometry_cursor>& geometries,
+          const std::shared_ptr<Spatial_reference>& sr, bool force,
+          Progress_tracker* tracker) const = 0;
   // The input itself when nothing needs to change.
   virtual std::shared_ptr<Geometry> execute(const std::shared_ptr<Geometry>& geometry,
-                                            const std::shared_ptr<Spatial_reference>& sr, bool force,
-                                            Progress_tracker* tracker) const;
+                                            const std::shared_ptr<Spatial_reference>& sr,
+                                            bool force, Progress_tracker* tracker) const;
 
 protected:
   using Operator::Operator;
@@ -50,18 +53,20 @@ public:
   static std::shared_ptr<Operator_simplify_OGC> local();
   static std::shared_ptr<Operator_simplify_OGC> from_engine(Operator_factory& factory);
 
-  virtual bool is_simple(const Geometry& geometry, const std::shared_ptr<Spatial_reference>& sr, bool force,
-                         Non_simple_result* result, Progress_tracker* tracker) const = 0;
-  virtual std::shared_ptr<Geometry_cursor> execute(const std::shared_ptr<Geometry_cursor>& geometries,
-                                                   const std::shared_ptr<Spatial_reference>& sr, bool force,
-                                                   Progress_tracker* tracker) const = 0;
+  virtual bool is_simple(const Geometry& geometry, const std::shared_ptr<Spatial_reference>& sr,
+                         bool force, Non_simple_result* result,
+                         Progress_tracker* tracker) const = 0;
+  virtual std::shared_ptr<Geometry_cursor>
+  execute(const std::shared_ptr<Geometry_cursor>& geometries,
+          const std::shared_ptr<Spatial_reference>& sr, bool force,
+          Progress_tracker* tracker) const = 0;
   virtual std::shared_ptr<Geometry> execute(const std::shared_ptr<Geometry>& geometry,
-                                            const std::shared_ptr<Spatial_reference>& sr, bool force,
-                                            Progress_tracker* tracker) const;
+                                            const std::shared_ptr<Spatial_reference>& sr,
+                                            bool force, Progress_tracker* tracker) const;
 
 protected:
   using Operator::Operator;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

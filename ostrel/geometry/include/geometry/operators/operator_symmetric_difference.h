@@ -13,5 +13,5 @@ protected:
   using Operator_pairwise::Operator_pairwise;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

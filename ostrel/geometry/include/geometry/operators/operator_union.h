@@ -21,7 +21,8 @@ public:
   virtual std::shared_ptr<Geometry_cursor> execute(const std::shared_ptr<Geometry_cursor>& inputs,
                                                    const std::shared_ptr<Spatial_reference>& sr,
                                                    Progress_tracker* tracker) const = 0;
-  virtual std::shared_ptr<Geometry> execute(const std::shared_ptr<Geometry>& a, const std::shared_ptr<Geometry>& b,
+  virtual std::shared_ptr<Geometry> execute(const std::shared_ptr<Geometry>& a,
+                                            const std::shared_ptr<Geometry>& b,
                                             const std::shared_ptr<Spatial_reference>& sr,
                                             Progress_tracker* tracker) const;
 
@@ -29,5 +30,5 @@ protected:
   using Operator_with_accessors::Operator_with_accessors;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -19,7 +19,9 @@ class Envelope;
 class Progress_tracker;
 class Spatial_reference_precision_descriptor;
 
-class Operator_export_to_vm_shape : public Operator_with_accessors<Operator_export_to_vm_shape, Operator::Type_export_to_vm_shape> {
+class Operator_export_to_vm_shape
+    : public Operator_with_accessors<Operator_export_to_vm_shape,
+                                     Operator::Type_export_to_vm_shape> {
 public:
   // A native-order buffer of exactly the blob's bytes. srid: its three
   // lowest bytes are stored. default_z (may be null) gives z to a geometry
@@ -28,10 +30,10 @@ public:
   // type". A coordinate off the descriptor's int64 grid (any coordinate of
   // a floating descriptor, an x on the reserved cell -1) or data of 2^27
   // bytes or more: Invalid_argument_exception, envelope_out untouched.
-  virtual std::shared_ptr<Byte_buffer> execute(const Geometry* geometry, int srid,
-                                               const Spatial_reference_precision_descriptor& descriptor,
-                                               double* default_z, Envelope* envelope_out,
-                                               Progress_tracker* progress) const = 0;
+  virtual std::shared_ptr<Byte_buffer>
+  execute(const Geometry* geometry, int srid,
+          const Spatial_reference_precision_descriptor& descriptor, double* default_z,
+          Envelope* envelope_out, Progress_tracker* progress) const = 0;
   // The same blob written into out, which keeps its room from one call to
   // the next: a writer of many rows allocates nothing per row. out holds
   // the blob's bytes only; on an exception its content is unspecified.
@@ -44,18 +46,20 @@ protected:
   using Operator_with_accessors::Operator_with_accessors;
 };
 
-class Operator_import_from_vm_shape : public Operator_with_accessors<Operator_import_from_vm_shape, Operator::Type_import_from_vm_shape> {
+class Operator_import_from_vm_shape
+    : public Operator_with_accessors<Operator_import_from_vm_shape,
+                                     Operator::Type_import_from_vm_shape> {
 public:
   // The geometry of the blob, null for an unknown shape type. A blob that
   // is truncated or inconsistent with itself: Invalid_argument_exception
   // "c_corrupted_shape". The buffer's byte order is restored on return.
-  virtual std::shared_ptr<Geometry> execute(const Spatial_reference_precision_descriptor& descriptor,
-                                            Byte_buffer& blob, Progress_tracker* progress) const = 0;
-
+  virtual std::shared_ptr<Geometry>
+  execute(const Spatial_reference_precision_descriptor& descriptor, Byte_buffer& blob,
+          Progress_tracker* progress) const = 0;
 
 protected:
   using Operator_with_accessors::Operator_with_accessors;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -14,7 +14,9 @@ namespace Geometry {
 
 class Progress_tracker;
 
-class Operator_export_to_wexo_shape : public Operator_with_accessors<Operator_export_to_wexo_shape, Operator::Type_export_to_wexo_shape> {
+class Operator_export_to_wexo_shape
+    : public Operator_with_accessors<Operator_export_to_wexo_shape,
+                                     Operator::Type_export_to_wexo_shape> {
 public:
   enum Export_flags : int {
     // Write in the caller's byte order instead of the native one.
@@ -30,17 +32,19 @@ public:
   // (Buffer_is_too_small_exception, nothing written, when it does not
   // fit). A null geometry is the 4-byte record 0. Records of 2147483647
   // bytes or more: Invalid_call_exception.
-  virtual int execute(int flags, const Geometry* geometry, Byte_buffer* buffer, Progress_tracker* progress) const = 0;
+  virtual int execute(int flags, const Geometry* geometry, Byte_buffer* buffer,
+                      Progress_tracker* progress) const = 0;
   // A native-order buffer of exactly the record's size.
   virtual std::shared_ptr<Byte_buffer> execute(int flags, const Geometry* geometry,
                                                Progress_tracker* progress) const = 0;
-
 
 protected:
   using Operator_with_accessors::Operator_with_accessors;
 };
 
-class Operator_import_from_wexo_shape : public Operator_with_accessors<Operator_import_from_wexo_shape, Operator::Type_import_from_wexo_shape> {
+class Operator_import_from_wexo_shape
+    : public Operator_with_accessors<Operator_import_from_wexo_shape,
+                                     Operator::Type_import_from_wexo_shape> {
 public:
   enum Import_flags : int {
     // Read in the buffer's byte order as set.
@@ -54,13 +58,13 @@ public:
   // type, or a requested type the record cannot give: "invalid shape type"
   // (Invalid_shapetype_exception for polyline records). Requested type 0
   // takes what the record holds; an envelope can be read from any record.
-  virtual std::shared_ptr<Geometry> execute(int flags, Geometry::Geometry_type requested, Byte_buffer& buffer,
+  virtual std::shared_ptr<Geometry> execute(int flags, Geometry::Geometry_type requested,
+                                            Byte_buffer& buffer,
                                             Progress_tracker* progress) const = 0;
-
 
 protected:
   using Operator_with_accessors::Operator_with_accessors;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

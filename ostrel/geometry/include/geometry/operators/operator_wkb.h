@@ -19,7 +19,8 @@ public:
   // The record's size; with a buffer, the record is written at offset 0 in
   // the buffer's byte order (Buffer_is_too_small_exception when it does not
   // fit). Records of 2147483647 bytes or more: Invalid_call_exception.
-  virtual int execute(int flags, const Geometry& geometry, Byte_buffer* buffer, Progress_tracker* progress) const = 0;
+  virtual int execute(int flags, const Geometry& geometry, Byte_buffer* buffer,
+                      Progress_tracker* progress) const = 0;
   // A little-endian buffer of exactly the record's size.
   virtual std::shared_ptr<Byte_buffer> execute(int flags, const Geometry& geometry,
                                                Progress_tracker* progress) const = 0;
@@ -37,7 +38,8 @@ public:
   // A truncated record or an impossible count: Invalid_argument_exception;
   // an unknown or unwanted type code: Invalid_shapetype_exception. The
   // buffer's byte order is the same afterwards, also after a throw.
-  virtual std::shared_ptr<Geometry> execute(int flags, Geometry::Geometry_type type, Byte_buffer& buffer,
+  virtual std::shared_ptr<Geometry> execute(int flags, Geometry::Geometry_type type,
+                                            Byte_buffer& buffer,
                                             Progress_tracker* progress) const = 0;
 
   static std::shared_ptr<Operator_import_from_WKB> local();
@@ -47,5 +49,5 @@ protected:
   using Operator::Operator;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -32,8 +32,10 @@ class Operator_export_to_WKT : public Operator {
 public:
   Operator_type get_operator_type() const override { return Type_export_to_WKT; }
   // Clears out, then appends the text.
-  virtual void execute(int flags, const Geometry& geometry, std::string& out, Progress_tracker* progress) const = 0;
-  virtual std::string execute(int flags, const Geometry& geometry, Progress_tracker* progress) const = 0;
+  virtual void execute(int flags, const Geometry& geometry, std::string& out,
+                       Progress_tracker* progress) const = 0;
+  virtual std::string execute(int flags, const Geometry& geometry,
+                              Progress_tracker* progress) const = 0;
 
   static std::shared_ptr<Operator_export_to_WKT> local();
   static std::shared_ptr<Operator_export_to_WKT> from_engine(Operator_factory& factory);
@@ -47,7 +49,8 @@ public:
   Operator_type get_operator_type() const override { return Type_import_from_WKT; }
   // Type 0 accepts any tag; a type that does not fit the tag gives
   // Invalid_shapetype_exception. A geometry collection gives null.
-  virtual std::shared_ptr<Geometry> execute(int flags, Geometry::Geometry_type type, const std::string& text,
+  virtual std::shared_ptr<Geometry> execute(int flags, Geometry::Geometry_type type,
+                                            const std::string& text,
                                             Progress_tracker* progress) const = 0;
 
   static std::shared_ptr<Operator_import_from_WKT> local();
@@ -57,5 +60,5 @@ protected:
   using Operator::Operator;
 };
 
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel

@@ -27,13 +27,17 @@ public:
     std::int32_t unscaled = 1;
     float scale_factor = 1.0f;
     // Map: the part's markers along lines and texts turn with the map.
-    Marker_symbol::Marker_angle_alignment angle_alignment = Marker_symbol::Marker_angle_alignment::screen;
+    Marker_symbol::Marker_angle_alignment angle_alignment =
+        Marker_symbol::Marker_angle_alignment::screen;
   };
 
   using Part_list = Cim_list;
 
   explicit CIM_symbol(CIM_symbol_type type);
-  static std::shared_ptr<CIM_symbol> create(CIM_symbol_type type) { return std::make_shared<CIM_symbol>(type); }
+  static std::shared_ptr<CIM_symbol> create(CIM_symbol_type type)
+  {
+    return std::make_shared<CIM_symbol>(type);
+  }
   // Copies share the parts' symbols and overrides.
   CIM_symbol(const CIM_symbol& other);
   CIM_symbol& operator=(const CIM_symbol& other);

@@ -29,7 +29,12 @@ class Class_breaks_renderer final : public Renderer {
   struct Private_key {};
 
 public:
-  enum class Normalization_type : std::int32_t { none = 0, by_field = 1, by_log = 2, by_percent_of_total = 3 };
+  enum class Normalization_type : std::int32_t {
+    none = 0,
+    by_field = 1,
+    by_log = 2,
+    by_percent_of_total = 3
+  };
 
   static std::shared_ptr<Class_breaks_renderer> create();
 
@@ -47,8 +52,9 @@ public:
   Geometry::Envelope_2D get_symbol_envelope() const override;
   // The row's value of the field (and of the normalisation field) chooses;
   // a field the row lacks or a null value gives the default symbol.
-  const std::shared_ptr<Symbol>& get_symbol(const Geodatabase::Cursor& cursor,
-                                            const std::unordered_set<std::string>& fields) const override;
+  const std::shared_ptr<Symbol>&
+  get_symbol(const Geodatabase::Cursor& cursor,
+             const std::unordered_set<std::string>& fields) const override;
   bool uses_attributes(const Graphic_attributes&) const override { return true; }
   bool uses_attribute(const std::string& name) const override;
   void query_required_fields(std::vector<std::string>& fields) const override;
@@ -89,7 +95,10 @@ public:
 
 private:
   struct By_maximum {
-    bool operator()(const Class_break_info& a, const Class_break_info& b) const { return a.max_value < b.max_value; }
+    bool operator()(const Class_break_info& a, const Class_break_info& b) const
+    {
+      return a.max_value < b.max_value;
+    }
   };
   using Breaks = std::set<Class_break_info, By_maximum>;
 

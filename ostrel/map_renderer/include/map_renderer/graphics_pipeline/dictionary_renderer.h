@@ -24,7 +24,8 @@ class Dictionary_renderer final : public Renderer, public Label_visibility_contr
 public:
   static std::shared_ptr<Dictionary_renderer> create();
 
-  Dictionary_renderer(Private_key, std::shared_ptr<Dictionary_adapter> dictionary, std::string field);
+  Dictionary_renderer(Private_key, std::shared_ptr<Dictionary_adapter> dictionary,
+                      std::string field);
   Dictionary_renderer(const Dictionary_renderer& other);
   // The field, description, adapter (or the name read without one) and
   // scale factor; the target's rotation and label visibility stay.

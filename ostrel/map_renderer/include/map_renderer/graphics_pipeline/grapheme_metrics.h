@@ -36,7 +36,8 @@ private:
 
 // The text laid out in the symbol's font and horizontal alignment; empty
 // without a font.
-std::shared_ptr<const Grapheme_metrics> calc_grapheme_metrics(const Text_symbol& symbol, const std::string& text);
+std::shared_ptr<const Grapheme_metrics> calc_grapheme_metrics(const Text_symbol& symbol,
+                                                              const std::string& text);
 // The halo width in pixels.
 double get_text_outline_width(const Text_symbol& symbol);
 Cim_rasterizer::Color_RGBA get_text_color_RGBA(const Text_symbol& symbol);

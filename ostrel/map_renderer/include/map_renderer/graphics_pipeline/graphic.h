@@ -68,7 +68,10 @@ public:
 
   const std::shared_ptr<Geometry::Geometry>& geometry() const { return geometry_; }
   // Shares the geometry; nothing is redrawn.
-  void set_geometry(std::shared_ptr<Geometry::Geometry> geometry) { geometry_ = std::move(geometry); }
+  void set_geometry(std::shared_ptr<Geometry::Geometry> geometry)
+  {
+    geometry_ = std::move(geometry);
+  }
   // 0 without a geometry.
   int geometry_type() const;
 

@@ -71,9 +71,10 @@ public:
   const std::shared_ptr<Multi_sequence>& multi_sequence() const { return multi_sequence_; }
 
 private:
-  std::shared_ptr<Multi_sequence> create_graphic_sequences_(const std::shared_ptr<Sequence_factory>& factory,
-                                                            const std::shared_ptr<Symbol>& symbol, float extra_angle,
-                                                            const Geometry::Point_2D& anchor);
+  std::shared_ptr<Multi_sequence>
+  create_graphic_sequences_(const std::shared_ptr<Sequence_factory>& factory,
+                            const std::shared_ptr<Symbol>& symbol, float extra_angle,
+                            const Geometry::Point_2D& anchor);
   void create_or_update_sequences_(const std::shared_ptr<Sequence_factory>& factory,
                                    const std::shared_ptr<Symbol>& symbol, float extra_angle,
                                    const Geometry::Point_2D& anchor);
@@ -118,7 +119,8 @@ public:
   {
     of(g).create_or_update_sequences_(f, s, angle, anchor);
   }
-  static void refresh_scale_dependent_sequences(const G& g, const std::shared_ptr<Sequence_factory>& f,
+  static void refresh_scale_dependent_sequences(const G& g,
+                                                const std::shared_ptr<Sequence_factory>& f,
                                                 const std::shared_ptr<Symbol>& s, float angle,
                                                 const Geometry::Point_2D& anchor)
   {
@@ -144,13 +146,19 @@ public:
     return of(g).transform_(info, anchor);
   }
   static bool move_to_(const G& g, const Geometry::Point_2D& p) { return of(g).move_to_(p); }
-  static bool set_symbol_offset_(const G& g, const Geometry::Point_2D& o) { return of(g).set_symbol_offset_(o); }
+  static bool set_symbol_offset_(const G& g, const Geometry::Point_2D& o)
+  {
+    return of(g).set_symbol_offset_(o);
+  }
   static bool set_graphic_alpha_(const G& g, std::uint8_t a) { return of(g).set_graphic_alpha_(a); }
   static void set_alpha_in_batch_(const G& g, std::uint8_t a, Sequence_alpha_batch& batch)
   {
     of(g).set_alpha_in_batch_(a, batch);
   }
-  static bool need_sequence_refresh_for_halo(const G& g) { return of(g).need_sequence_refresh_for_halo_(); }
+  static bool need_sequence_refresh_for_halo(const G& g)
+  {
+    return of(g).need_sequence_refresh_for_halo_();
+  }
   static bool has_placeholder_sequence_for(const G& g, const Common::Fixed_128& id)
   {
     return of(g).has_placeholder_sequence_for_(id);

@@ -49,10 +49,7 @@ public:
 
   // Passed with attribute changes: whether the change may alter how the
   // graphic is symbolised.
-  enum Symbology_hint : int {
-    symbology_may_change = 0,
-    symbology_unchanged = 2
-  };
+  enum Symbology_hint : int { symbology_may_change = 0, symbology_unchanged = 2 };
 
   // The next graphic id; never reset, shared by every container.
   static std::atomic<std::int32_t> ms_graphic_id;
@@ -141,9 +138,10 @@ public:
   virtual bool graphic_intersects_time_extent(int id, const Time_extent& extent) const = 0;
   // Registering one observer twice keeps it once; removing one never
   // registered changes nothing. Safe from any thread, and from a callback.
-  virtual void add_content_changed_callback(const std::shared_ptr<Content_changed_callback>& callback);
-  virtual void remove_content_changed_callback(
-      const std::shared_ptr<Content_changed_callback>& callback);
+  virtual void
+  add_content_changed_callback(const std::shared_ptr<Content_changed_callback>& callback);
+  virtual void
+  remove_content_changed_callback(const std::shared_ptr<Content_changed_callback>& callback);
 
 protected:
   Graphics_container() = default;

@@ -15,7 +15,8 @@ namespace Map_renderer {
 // whatever the export byte order. Throws Invalid_argument_exception for a
 // target without 32-bit pixels, for sizes outside 1 to max_swatch_side and
 // for geometry types without a sample shape.
-void draw_legend_swatch(const Symbol_2D& symbol, const SkBitmap& target, Geometry::Geometry::Geometry_type type,
+void draw_legend_swatch(const Symbol_2D& symbol, const SkBitmap& target,
+                        Geometry::Geometry::Geometry_type type,
                         const Cim_rasterizer::Color_RGBA& background, float dpi);
 
 } // namespace Map_renderer

@@ -14,7 +14,10 @@ public:
   // White, no picture, no outline, tile size 0.
   Picture_fill_symbol();
   explicit Picture_fill_symbol(const std::shared_ptr<HAL::Image_ARGB_32>& image);
-  static std::shared_ptr<Picture_fill_symbol> create() { return std::make_shared<Picture_fill_symbol>(); }
+  static std::shared_ptr<Picture_fill_symbol> create()
+  {
+    return std::make_shared<Picture_fill_symbol>();
+  }
   Picture_fill_symbol(const Picture_fill_symbol& other);
   Picture_fill_symbol& operator=(const Picture_fill_symbol& other);
 

@@ -70,7 +70,10 @@ public:
   Picture_marker_symbol();
   // Sized from the image at 96 dpi.
   explicit Picture_marker_symbol(const std::shared_ptr<HAL::Image_ARGB_32>& image);
-  static std::shared_ptr<Picture_marker_symbol> create() { return std::make_shared<Picture_marker_symbol>(); }
+  static std::shared_ptr<Picture_marker_symbol> create()
+  {
+    return std::make_shared<Picture_marker_symbol>();
+  }
   // A copy takes url, image, opacity and content type, but not the dpi.
   Picture_marker_symbol(const Picture_marker_symbol& other);
   Picture_marker_symbol& operator=(const Picture_marker_symbol& other);

@@ -29,7 +29,8 @@ public:
   // allocate bitmap pixels." when the pixels cannot be had (also when
   // their byte count is beyond what a swatch may allocate).
   std::shared_ptr<HAL::Image_ARGB_32> create_image(Geometry::Geometry::Geometry_type type,
-                                                   const std::shared_ptr<CIM_symbol>& symbol, int width, int height);
+                                                   const std::shared_ptr<CIM_symbol>& symbol,
+                                                   int width, int height);
 
   // The sample geometries, centred on the origin.
   static std::shared_ptr<Geometry::Geometry> create_point_();

@@ -30,11 +30,13 @@ void skip_symbol_value(Common::JSON_parser& parser);
 // blue, alpha; anything else gives the fallback. The whole value is read.
 Cim_rasterizer::Color_RGBA read_symbol_color(Common::JSON_parser& parser,
                                              const Cim_rasterizer::Color_RGBA& fallback);
-void write_symbol_color(Common::JSON_string_writer& writer, const char* name, const Cim_rasterizer::Color_RGBA& color);
+void write_symbol_color(Common::JSON_string_writer& writer, const char* name,
+                        const Cim_rasterizer::Color_RGBA& color);
 // Left out when NaN.
 void write_symbol_number(Common::JSON_string_writer& writer, const char* name, double value);
 // The nested symbol's own text, left out when there is none.
-void write_nested_symbol(Common::JSON_string_writer& writer, const char* name, const Symbol* symbol);
+void write_nested_symbol(Common::JSON_string_writer& writer, const char* name,
+                         const Symbol* symbol);
 // A member's symbol as Symbol_2D::create reads it, except that a value
 // that makes no symbol is passed over whole, so the reader goes on with
 // the enclosing object's next member.

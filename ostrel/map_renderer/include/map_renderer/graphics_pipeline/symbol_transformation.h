@@ -36,8 +36,8 @@ bool breakdown_transformation(const Geometry::Transformation_2D& transformation,
 // scale (the root of the absolute determinant), the angle of the first axis
 // and the map's own translation, so a marker placed by a stretched, sheared
 // or mirrored map is still drawn at a sensible size.
-void marker_placement(const Geometry::Transformation_2D& transformation, double& scale, double& angle,
-                      Geometry::Point_2D& offset);
+void marker_placement(const Geometry::Transformation_2D& transformation, double& scale,
+                      double& angle, Geometry::Point_2D& offset);
 
 } // namespace Map_renderer
 } // namespace Wexo_ostrel

@@ -26,12 +26,14 @@ class Symbol_interpolator {
 public:
   virtual ~Symbol_interpolator() = default;
   // May replace the symbol.
-  virtual void interpolate(const std::shared_ptr<Graphic_base>& graphic, std::shared_ptr<Symbol>& symbol,
-                           const Time_extent& extent, std::int64_t time_stamp) = 0;
+  virtual void interpolate(const std::shared_ptr<Graphic_base>& graphic,
+                           std::shared_ptr<Symbol>& symbol, const Time_extent& extent,
+                           std::int64_t time_stamp) = 0;
   virtual std::string to_JSON() const = 0;
 };
 
-class Temporal_renderer final : public Renderer, public std::enable_shared_from_this<Temporal_renderer> {
+class Temporal_renderer final : public Renderer,
+                                public std::enable_shared_from_this<Temporal_renderer> {
   struct Private_key {};
 
 public:
@@ -53,8 +55,14 @@ public:
   const Time_extent& time_extent() const { return time_extent_; }
   const std::shared_ptr<Temporal_renderer_engine>& engine() const { return engine_; }
 
-  void set_observation_renderer(const std::shared_ptr<Renderer>& renderer) { observation_renderer_ = renderer; }
-  void set_latest_observation_renderer(const std::shared_ptr<Renderer>& renderer) { latest_renderer_ = renderer; }
+  void set_observation_renderer(const std::shared_ptr<Renderer>& renderer)
+  {
+    observation_renderer_ = renderer;
+  }
+  void set_latest_observation_renderer(const std::shared_ptr<Renderer>& renderer)
+  {
+    latest_renderer_ = renderer;
+  }
   void set_track_renderer(const std::shared_ptr<Renderer>& renderer) { track_renderer_ = renderer; }
   void set_symbol_ager(const std::shared_ptr<Symbol_interpolator>& ager) { ager_ = ager; }
   void set_track_id_field(const std::string& field) { track_id_field_ = field; }

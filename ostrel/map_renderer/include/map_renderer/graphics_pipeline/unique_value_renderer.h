@@ -15,7 +15,8 @@ namespace Map_renderer {
 
 // Appends the parts of the text between occurrences of the delimiter; an
 // empty delimiter gives the whole text as one part.
-void split_string(const std::string& text, const std::string& delimiter, std::vector<std::string>& parts);
+void split_string(const std::string& text, const std::string& delimiter,
+                  std::vector<std::string>& parts);
 
 struct Unique_value_info {
   std::vector<std::string> values;
@@ -50,8 +51,9 @@ public:
   // text "<Null>", and GUID, date, blob and geometry values choose as the
   // graphic form does (by their text, a date by its number, the last two as
   // "<Null>"), so choosing never throws.
-  const std::shared_ptr<Symbol>& get_symbol(const Geodatabase::Cursor& cursor,
-                                            const std::unordered_set<std::string>& fields) const override;
+  const std::shared_ptr<Symbol>&
+  get_symbol(const Geodatabase::Cursor& cursor,
+             const std::unordered_set<std::string>& fields) const override;
   bool uses_attributes(const Graphic_attributes&) const override { return true; }
   bool uses_attribute(const std::string& name) const override;
   void query_required_fields(std::vector<std::string>& fields) const override;
@@ -82,7 +84,8 @@ public:
 
 private:
   std::string join_(const std::vector<std::string>& values) const;
-  const std::shared_ptr<Symbol>& choose_(const std::vector<Variant>& values, bool has_floating_point) const;
+  const std::shared_ptr<Symbol>& choose_(const std::vector<Variant>& values,
+                                         bool has_floating_point) const;
   // The infos by key, for the lookup of joined texts.
   void reindex_();
   // A present key keeps the info added first.

@@ -35,7 +35,8 @@ public:
   // The set's storage as a caller that keeps bit sets in files wants it:
   // words (null for the uniform states), capacity in words, size, set count
   // and words in use. The set keeps and still owns the words.
-  void move(const std::uint32_t*& words, int& capacity, int& size, int& set_count, int& words_in_use) const;
+  void move(const std::uint32_t*& words, int& capacity, int& size, int& set_count,
+            int& words_in_use) const;
 
   void set(int i);
   void clear(int i);
@@ -53,7 +54,10 @@ public:
 
 private:
   bool all_on_() const { return size_ > 0 && set_count_ == size_; }
-  int words_in_use_() const { return static_cast<int>((static_cast<std::int64_t>(size_) + 31) / 32); }
+  int words_in_use_() const
+  {
+    return static_cast<int>((static_cast<std::int64_t>(size_) + 31) / 32);
+  }
   void make_words_();
   void mask_last_word_();
   void recount_();
@@ -66,5 +70,5 @@ private:
   int set_count_ = 0;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

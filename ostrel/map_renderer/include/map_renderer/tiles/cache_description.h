@@ -38,7 +38,7 @@ struct Cache_description {
   double origin_y = 0;
   // Coarsest first, as the file lists them.
   std::vector<Cache_level> lods;
-  std::string tile_format;  // ".jpg" or ".png"
+  std::string tile_format; // ".jpg" or ".png"
 
   // The spatial reference as written: a WKID when the file has one, else
   // the WKT. The layer makes the reference from it.
@@ -52,7 +52,7 @@ struct Cache_description {
   bool has_initial_extent = false;
   double initial_xmin = 0, initial_ymin = 0, initial_xmax = 0, initial_ymax = 0;
   bool has_scale_range = false;
-  double min_scale = 0;  // the larger denominator once both are set
+  double min_scale = 0; // the larger denominator once both are set
   double max_scale = 0;
   std::string legend_json;
   std::vector<std::uint8_t> thumbnail_png;
@@ -78,5 +78,5 @@ bool read_cache_configuration(const Property_set& conf, Cache_description& out);
 bool read_cache_extent(const Property_set& cdi, Cache_description& out);
 void parse_service_description(const std::string& json, Cache_description& out);
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

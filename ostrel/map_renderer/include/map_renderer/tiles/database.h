@@ -101,7 +101,10 @@ public:
   // The first statement stored under a key stays; always true.
   bool add_statment(std::int32_t key, std::shared_ptr<Statement> statement);
   std::shared_ptr<Statement> find_statement(std::int32_t key) const;
-  const std::map<std::int32_t, std::shared_ptr<Statement>>& statements() const { return statements_; }
+  const std::map<std::int32_t, std::shared_ptr<Statement>>& statements() const
+  {
+    return statements_;
+  }
 
   sqlite3* handle() const { return handle_; }
   const std::string& path() const { return path_; }
@@ -169,5 +172,5 @@ private:
   std::map<std::string, std::int32_t> columns_;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

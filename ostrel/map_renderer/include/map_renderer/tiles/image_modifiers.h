@@ -21,7 +21,10 @@ public:
 
 protected:
   // True when the value differed and was stored.
-  static bool store_(std::atomic<float>& field, float value) { return field.exchange(value) != value; }
+  static bool store_(std::atomic<float>& field, float value)
+  {
+    return field.exchange(value) != value;
+  }
 
   std::atomic<float> brightness_{0.0f};
   std::atomic<float> contrast_{0.0f};

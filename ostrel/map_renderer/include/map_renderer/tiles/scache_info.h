@@ -18,10 +18,10 @@ namespace Map_renderer {
 struct Slod {
   std::int32_t m_level = 0;
   double m_scale = 0.0;
-  double m_resolution_x = 0.0;      // map units per pixel
-  double m_resolution_y = 0.0;      // always equal to x
+  double m_resolution_x = 0.0; // map units per pixel
+  double m_resolution_y = 0.0; // always equal to x
   double m_inverse_resolution = 0.0;
-  double m_tile_map_width = 0.0;    // tile width in map units
+  double m_tile_map_width = 0.0; // tile width in map units
   double m_tile_map_height = 0.0;
 };
 

@@ -74,7 +74,8 @@ public:
 
 private:
   void throw_if_bundle_unreadable_() const;
-  bool read_package_file_(std::vector<std::uint8_t>& out, const std::string& name, std::int64_t max_bytes) const;
+  bool read_package_file_(std::vector<std::uint8_t>& out, const std::string& name,
+                          std::int64_t max_bytes) const;
   // The folder path of a name, or empty when the name could leave the folder.
   std::string folder_path_(const std::string& name) const;
 
@@ -83,5 +84,5 @@ private:
   std::shared_ptr<Uncompressed_zip_reader> zip_;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

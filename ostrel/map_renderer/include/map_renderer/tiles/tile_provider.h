@@ -33,7 +33,8 @@ public:
   virtual ~Tile_provider();
 
   // Queued for release; an empty pointer is ignored.
-  void dispose_gpresource(const std::shared_ptr<HAL::Graphics_hardware_resource>& resource) override;
+  void
+  dispose_gpresource(const std::shared_ptr<HAL::Graphics_hardware_resource>& resource) override;
   // The oldest request with the key's level, row, column and wrap column.
   virtual void cancel_tile_request(const Tile_key& key);
   virtual void cancel_all_tile_requests();

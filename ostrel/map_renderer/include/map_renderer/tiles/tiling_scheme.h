@@ -38,8 +38,8 @@ public:
   // are appended behind any present, numbered from 0.
   bool initialize(const std::shared_ptr<Spatial_reference>& sr, const Geometry::Point_2D& origin,
                   const Geometry::Envelope_2D& extent, const std::vector<double>& scales,
-                  const std::vector<double>& resolutions, std::int32_t dpi,
-                  std::int32_t tile_width, std::int32_t tile_height);
+                  const std::vector<double>& resolutions, std::int32_t dpi, std::int32_t tile_width,
+                  std::int32_t tile_height);
   // Copies everything but the initialised flag; the extent normalised.
   bool clone_other_tiling_scheme(const Tiling_scheme& other);
   // Halves the last level until there are n; false without levels.
@@ -87,16 +87,16 @@ public:
   // Less than half a pixel from a tile edge goes to the neighbour on the
   // side of the centre column (row).
   std::int32_t coordinate_to_col_inclined_towards_center(const Geometry::Point_2D& p, int level,
-                                                          int center_column) const;
+                                                         int center_column) const;
   std::int32_t coordinate_to_row_inclined_towards_center(const Geometry::Point_2D& p, int level,
-                                                          int center_row) const;
+                                                         int center_row) const;
   // Nearest by log distance; ties go to the coarser level.
   unsigned find_nearest_lod_by_scale(double scale) const;
   // The level for a display resolution, -1 without levels. Scales not
   // above 0 are no limit; a level outside the range gives way to the
   // nearest level inside it.
-  std::int32_t lod_compute(double resolution, float dpi, double minimum_scale,
-                           double maximum_scale, double inches_per_map_unit) const;
+  std::int32_t lod_compute(double resolution, float dpi, double minimum_scale, double maximum_scale,
+                           double inches_per_map_unit) const;
 
 private:
   Tiling_scheme() = default;

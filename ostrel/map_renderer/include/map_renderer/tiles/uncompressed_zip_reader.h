@@ -26,9 +26,18 @@ namespace Map_renderer {
 std::uint16_t to_uint16(const std::uint8_t* bytes, std::size_t pos);
 std::uint32_t to_uint32(const std::uint8_t* bytes, std::size_t pos);
 std::uint64_t to_uint64(const std::uint8_t* bytes, std::size_t pos);
-inline std::uint16_t to_uint16(const std::vector<std::uint8_t>& b, std::size_t pos) { return to_uint16(b.data(), pos); }
-inline std::uint32_t to_uint32(const std::vector<std::uint8_t>& b, std::size_t pos) { return to_uint32(b.data(), pos); }
-inline std::uint64_t to_uint64(const std::vector<std::uint8_t>& b, std::size_t pos) { return to_uint64(b.data(), pos); }
+inline std::uint16_t to_uint16(const std::vector<std::uint8_t>& b, std::size_t pos)
+{
+  return to_uint16(b.data(), pos);
+}
+inline std::uint32_t to_uint32(const std::vector<std::uint8_t>& b, std::size_t pos)
+{
+  return to_uint32(b.data(), pos);
+}
+inline std::uint64_t to_uint64(const std::vector<std::uint8_t>& b, std::size_t pos)
+{
+  return to_uint64(b.data(), pos);
+}
 
 class Uncompressed_zip_reader : public std::enable_shared_from_this<Uncompressed_zip_reader> {
   struct Private_key {};
@@ -55,7 +64,10 @@ public:
   // Copies length bytes from offset (-1: to the end) of an entry.
   bool read(std::vector<std::uint8_t>& out, const std::string& name, std::int64_t offset,
             std::int32_t length);
-  bool read(std::vector<std::uint8_t>& out, const std::string& name) { return read(out, name, 0, -1); }
+  bool read(std::vector<std::uint8_t>& out, const std::string& name)
+  {
+    return read(out, name, 0, -1);
+  }
   // The folder of the first entry (in name order) that is name or ends with
   // "/" + name; false when none, or when the only ones lie at the root.
   bool find_folder_containing(const std::string& name, std::string& folder) const;
@@ -80,7 +92,7 @@ private:
     // Set from the central directory alone, before any local header is read.
     bool unreadable = false;
     mutable std::mutex mutex;
-    bool data_pos_known = false;  // guarded by mutex
+    bool data_pos_known = false; // guarded by mutex
     std::int64_t data_pos = INT64_MAX;
     std::uint32_t size = UINT32_MAX;
   };
@@ -94,8 +106,8 @@ private:
   std::unique_ptr<Common::File_stream> obtain_stream_();
   // A pooled handle and the named entry's data range; null when closed,
   // absent or unusable (the handle then goes back to the pool).
-  std::unique_ptr<Common::File_stream> obtain_entry_(const std::string& name, std::int64_t& data_pos,
-                                                     std::uint32_t& size);
+  std::unique_ptr<Common::File_stream> obtain_entry_(const std::string& name,
+                                                     std::int64_t& data_pos, std::uint32_t& size);
   void release_stream_(std::unique_ptr<Common::File_stream> stream);
 
   mutable std::mutex pool_mutex_;
@@ -106,5 +118,5 @@ private:
   std::atomic<bool> open_{false};
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -53,7 +53,10 @@ public:
   bool read_header();
   bool refresh_header() { return read_header(); }
 
-  bool is_valid_record_number(std::int64_t n) const { return n >= 1 && n <= header_.max_record_number; }
+  bool is_valid_record_number(std::int64_t n) const
+  {
+    return n >= 1 && n <= header_.max_record_number;
+  }
   // -1 above the highest record number, 0 when there is no entry, else the
   // position of the record's length in the data file.
   std::int64_t get_file_position(std::int64_t n);
@@ -61,7 +64,7 @@ public:
   bool is_live_record(std::int64_t n);
   std::int64_t get_min_record_number();
   std::int64_t get_max_record_number() const { return header_.max_record_number; }
-  bool set_file_position(std::int64_t, std::int64_t) { return true; }  // reading only
+  bool set_file_position(std::int64_t, std::int64_t) { return true; } // reading only
   const Bit_set& presence() const { return presence_; }
 
 private:
@@ -119,5 +122,5 @@ private:
 std::unique_ptr<Common::Stream> open_cache_file(const std::shared_ptr<Stream_provider>& provider,
                                                 const std::string& path);
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

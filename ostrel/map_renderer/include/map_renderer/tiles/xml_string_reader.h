@@ -28,9 +28,9 @@ public:
   bool parse_xml(const std::string& text, Property_set& set);
 
 private:
-  bool parse_node_(const std::string& text, std::size_t begin, std::size_t end, const std::string& prefix,
-                   Property_set& set, int depth);
+  bool parse_node_(const std::string& text, std::size_t begin, std::size_t end,
+                   const std::string& prefix, Property_set& set, int depth);
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

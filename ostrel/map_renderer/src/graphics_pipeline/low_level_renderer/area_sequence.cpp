@@ -30,19 +30,21 @@ Geometry::Point_2D compute_center_of_gravity(const Geometry::Multi_path& multi_p
 }
 
 std::shared_ptr<Area_sequence> Area_sequence::create(std::shared_ptr<Texture_mosaic> mosaic,
-                                                     const Geometry::Point_2D& local_origin, double world_width,
+                                                     const Geometry::Point_2D& local_origin,
+                                                     double world_width,
                                                      const Sequence_z_order& z_order,
-                                                     const Cim_rasterizer::Color_RGBA& color, std::uint32_t id,
-                                                     unsigned reserve)
+                                                     const Cim_rasterizer::Color_RGBA& color,
+                                                     std::uint32_t id, unsigned reserve)
 {
-  return std::make_shared<Area_sequence>(Private_key{}, std::move(mosaic), local_origin, world_width, z_order,
-                                         color, id, reserve);
+  return std::make_shared<Area_sequence>(Private_key{}, std::move(mosaic), local_origin,
+                                         world_width, z_order, color, id, reserve);
 }
 
 Area_sequence::Area_sequence(Private_key, std::shared_ptr<Texture_mosaic> mosaic,
                              const Geometry::Point_2D& local_origin, double world_width,
-                             const Sequence_z_order& z_order, const Cim_rasterizer::Color_RGBA& color,
-                             std::uint32_t id, unsigned reserve)
+                             const Sequence_z_order& z_order,
+                             const Cim_rasterizer::Color_RGBA& color, std::uint32_t id,
+                             unsigned reserve)
     : Sequence(std::move(mosaic), local_origin, world_width, z_order, color, id, reserve)
 {
   flags_.fetch_and(~(flag_orientation_mode_ | flag_nearest_optimizable_));
@@ -58,12 +60,14 @@ bool Area_sequence::nearest_optimizable() const
 }
 
 void Area_sequence::add_fill(const std::shared_ptr<Sequence_tessellator>& tessellator,
-                             const Geometry::Multi_path& multi_path, const std::shared_ptr<Texture_glyph>& glyph,
+                             const Geometry::Multi_path& multi_path,
+                             const std::shared_ptr<Texture_glyph>& glyph,
                              const Cim_rasterizer::Color_RGBA& color, float x_scale, float y_scale)
 {
   check_open_for_building_();
   if (!tessellator)
-    throw Common::Null_ptr_exception("No tessellator for area sequence", Common::component_map_renderer);
+    throw Common::Null_ptr_exception("No tessellator for area sequence",
+                                     Common::component_map_renderer);
   fill_color_ = color;
   const Geometry::Point_2D center = compute_center_of_gravity(multi_path);
   // A scale of 0 would make the tile empty and the texture coordinates
@@ -76,7 +80,8 @@ void Area_sequence::add_fill(const std::shared_ptr<Sequence_tessellator>& tessel
 
   tessellator->prepare(vertices().origin(), world_width(), wraps());
   tessellator->set_fill_color(color);
-  tessellator->set_texture_envelope(Geometry::Envelope_2D(center.x, center.y, center.x + w, center.y + h));
+  tessellator->set_texture_envelope(
+      Geometry::Envelope_2D(center.x, center.y, center.x + w, center.y + h));
   tessellator->set_sequence(shared_from_this());
   struct Detach {
     Sequence_tessellator& t;
@@ -87,13 +92,14 @@ void Area_sequence::add_fill(const std::shared_ptr<Sequence_tessellator>& tessel
     }
   } detach{*tessellator};
   if (tessellator->tesselate(multi_path) != 0)
-    throw Common::Internal_error_exception("Area sequence tesselation failed", Common::component_map_renderer);
+    throw Common::Internal_error_exception("Area sequence tesselation failed",
+                                           Common::component_map_renderer);
 }
 
 void Area_sequence::add_fill(const std::shared_ptr<Sequence_tessellator>& tessellator,
                              const std::shared_ptr<Geometry::Geometry>& geometry,
-                             const std::shared_ptr<Texture_glyph>& glyph, const Cim_rasterizer::Color_RGBA& color,
-                             float x_scale, float y_scale)
+                             const std::shared_ptr<Texture_glyph>& glyph,
+                             const Cim_rasterizer::Color_RGBA& color, float x_scale, float y_scale)
 {
   auto multi_path = to_multi_path_(geometry);
   if (!multi_path)
@@ -102,5 +108,5 @@ void Area_sequence::add_fill(const std::shared_ptr<Sequence_tessellator>& tessel
   add_fill(tessellator, *multi_path, glyph, color, x_scale, y_scale);
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -13,7 +13,7 @@ namespace Wexo_ostrel {
 namespace Geometry {
 class Geometry;
 class Multi_path;
-}  // namespace Geometry
+} // namespace Geometry
 
 namespace Map_renderer {
 
@@ -29,12 +29,13 @@ class Area_sequence final : public Sequence {
 
 public:
   static std::shared_ptr<Area_sequence> create(std::shared_ptr<Texture_mosaic> mosaic,
-                                               const Geometry::Point_2D& local_origin, double world_width,
-                                               const Sequence_z_order& z_order,
-                                               const Cim_rasterizer::Color_RGBA& color, std::uint32_t id,
-                                               unsigned reserve);
-  Area_sequence(Private_key, std::shared_ptr<Texture_mosaic> mosaic, const Geometry::Point_2D& local_origin,
-                double world_width, const Sequence_z_order& z_order, const Cim_rasterizer::Color_RGBA& color,
+                                               const Geometry::Point_2D& local_origin,
+                                               double world_width, const Sequence_z_order& z_order,
+                                               const Cim_rasterizer::Color_RGBA& color,
+                                               std::uint32_t id, unsigned reserve);
+  Area_sequence(Private_key, std::shared_ptr<Texture_mosaic> mosaic,
+                const Geometry::Point_2D& local_origin, double world_width,
+                const Sequence_z_order& z_order, const Cim_rasterizer::Color_RGBA& color,
                 std::uint32_t id, unsigned reserve);
   ~Area_sequence() override;
 
@@ -47,12 +48,13 @@ public:
   // Tessellates the parts (odd rule) with the pattern tile scaled by the
   // given factors (0 counts as 1). Throws Internal_error_exception when the
   // tessellation fails.
-  void add_fill(const std::shared_ptr<Sequence_tessellator>& tessellator, const Geometry::Multi_path& multi_path,
-                const std::shared_ptr<Texture_glyph>& glyph, const Cim_rasterizer::Color_RGBA& color,
-                float x_scale, float y_scale);
+  void add_fill(const std::shared_ptr<Sequence_tessellator>& tessellator,
+                const Geometry::Multi_path& multi_path, const std::shared_ptr<Texture_glyph>& glyph,
+                const Cim_rasterizer::Color_RGBA& color, float x_scale, float y_scale);
   // Multipaths and envelopes; Invalid_argument_exception for anything else.
   void add_fill(const std::shared_ptr<Sequence_tessellator>& tessellator,
-                const std::shared_ptr<Geometry::Geometry>& geometry, const std::shared_ptr<Texture_glyph>& glyph,
+                const std::shared_ptr<Geometry::Geometry>& geometry,
+                const std::shared_ptr<Texture_glyph>& glyph,
                 const Cim_rasterizer::Color_RGBA& color, float x_scale, float y_scale);
 
   const Cim_rasterizer::Color_RGBA& fill_color() const { return fill_color_; }
@@ -63,5 +65,5 @@ private:
   float tile_aspect_ = 1.0f;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

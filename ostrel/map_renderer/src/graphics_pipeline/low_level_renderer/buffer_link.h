@@ -19,7 +19,10 @@ class Graphic_buffer;
 class Buffer_link {
 public:
   // Held once by its creator (the buffer).
-  static Buffer_link* create(std::weak_ptr<Graphic_buffer> buffer) { return new Buffer_link(std::move(buffer)); }
+  static Buffer_link* create(std::weak_ptr<Graphic_buffer> buffer)
+  {
+    return new Buffer_link(std::move(buffer));
+  }
   Buffer_link(const Buffer_link&) = delete;
   Buffer_link& operator=(const Buffer_link&) = delete;
 
@@ -41,5 +44,5 @@ private:
   std::atomic<std::size_t> refs_{1};
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -17,7 +17,8 @@ namespace {
 // scans and the merges then both stay small against the list.
 std::size_t tail_limit(std::size_t listed)
 {
-  return std::max<std::size_t>(64, static_cast<std::size_t>(std::sqrt(static_cast<double>(listed))));
+  return std::max<std::size_t>(64,
+                               static_cast<std::size_t>(std::sqrt(static_cast<double>(listed))));
 }
 
 // A radix digit: `width` bits of one word of the key (its `part`) from bit `shift` up.
@@ -72,7 +73,7 @@ void add_digits(std::uint64_t differing, int part, std::vector<Digit>& digits)
   for (int shift = low; shift <= high; shift += width)
     digits.push_back(Digit{part, shift, std::min(width, high - shift + 1)});
 }
-}  // namespace
+} // namespace
 
 void Draw_order_list::sort_keys(std::vector<Key>& keys)
 {
@@ -90,7 +91,9 @@ void Draw_order_list::sort_keys(std::vector<Key>& keys)
 bool Draw_order_list::order_stretches(std::vector<Key>& keys, std::vector<Stretch>& stretches)
 {
   stretches.clear();
-  const auto key_less = [](const Key& a, const Key& b) { return less(a.z, a.sequence, b.z, b.sequence); };
+  const auto key_less = [](const Key& a, const Key& b) {
+    return less(a.z, a.sequence, b.z, b.sequence);
+  };
   if (keys.size() < 256) {
     std::sort(keys.begin(), keys.end(), key_less);
     return false;
@@ -100,8 +103,10 @@ bool Draw_order_list::order_stretches(std::vector<Key>& keys, std::vector<Stretc
     if (key_less(keys[i], keys[i - 1]))
       starts.push_back(i);
   if (starts.size() <= most_merged_runs &&
-      plan_runs(keys.size(), starts, [&keys, &key_less](std::size_t a, std::size_t b) { return key_less(keys[a], keys[b]); },
-                stretches))
+      plan_runs(
+          keys.size(), starts,
+          [&keys, &key_less](std::size_t a, std::size_t b) { return key_less(keys[a], keys[b]); },
+          stretches))
     return true;
   stretches.clear();
   radix_sort_keys_(keys);
@@ -144,10 +149,12 @@ void Draw_order_list::radix_sort_keys_(std::vector<Key>& keys)
   }
 }
 
-std::size_t Draw_order_list::sorted_index_(const Sequence* sequence, const Sequence_z_order& z) const
+std::size_t Draw_order_list::sorted_index_(const Sequence* sequence,
+                                           const Sequence_z_order& z) const
 {
-  const auto it = std::lower_bound(entries_.begin(), entries_.end(), sequence,
-                                   [&z](const Entry& e, const Sequence* s) { return less(e.z, e.sequence.get(), z, s); });
+  const auto it = std::lower_bound(
+      entries_.begin(), entries_.end(), sequence,
+      [&z](const Entry& e, const Sequence* s) { return less(e.z, e.sequence.get(), z, s); });
   if (it != entries_.end() && it->sequence.get() == sequence && it->z == z)
     return static_cast<std::size_t>(it - entries_.begin());
   return entries_.size();
@@ -161,7 +168,8 @@ std::size_t Draw_order_list::tail_index_(const Sequence* sequence, const Sequenc
   return i;
 }
 
-const Draw_order_list::Entry* Draw_order_list::find(const Sequence* sequence, const Sequence_z_order& z) const
+const Draw_order_list::Entry* Draw_order_list::find(const Sequence* sequence,
+                                                    const Sequence_z_order& z) const
 {
   const std::size_t sorted = sorted_index_(sequence, z);
   if (sorted != entries_.size())
@@ -244,9 +252,12 @@ void Draw_order_list::merge_in_order(std::vector<Entry>& fresh)
 
 void Draw_order_list::drop_cleared()
 {
-  entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.sequence; }),
-                 entries_.end());
-  tail_.erase(std::remove_if(tail_.begin(), tail_.end(), [](const Entry& e) { return !e.sequence; }), tail_.end());
+  entries_.erase(
+      std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.sequence; }),
+      entries_.end());
+  tail_.erase(
+      std::remove_if(tail_.begin(), tail_.end(), [](const Entry& e) { return !e.sequence; }),
+      tail_.end());
 }
 
 void Draw_order_list::settle()
@@ -285,7 +296,8 @@ std::vector<std::shared_ptr<Sequence>> Draw_order_list::sequences() const
     all.push_back(&e);
   for (const Entry& e : tail_)
     all.push_back(&e);
-  std::sort(all.begin(), all.end(), [](const Entry* a, const Entry* b) { return entry_less(*a, *b); });
+  std::sort(all.begin(), all.end(),
+            [](const Entry* a, const Entry* b) { return entry_less(*a, *b); });
   std::vector<std::shared_ptr<Sequence>> out;
   out.reserve(all.size());
   for (const Entry* e : all)
@@ -293,5 +305,5 @@ std::vector<std::shared_ptr<Sequence>> Draw_order_list::sequences() const
   return out;
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -98,10 +98,14 @@ public:
   const Entry* find(const Sequence* sequence, const Sequence_z_order& z) const;
   // Under the sequence's current keys.
   Entry* find(const Sequence& sequence) { return find(&sequence, sequence.z_order()); }
-  bool contains(const Sequence& sequence) const { return find(&sequence, sequence.z_order()) != nullptr; }
+  bool contains(const Sequence& sequence) const
+  {
+    return find(&sequence, sequence.z_order()) != nullptr;
+  }
 
   // Lists the sequence under its current keys; false when it is listed.
-  bool insert(const std::shared_ptr<Sequence>& sequence, Buffer_block block = {Sequence::not_set, Sequence::not_set});
+  bool insert(const std::shared_ptr<Sequence>& sequence,
+              Buffer_block block = {Sequence::not_set, Sequence::not_set});
   // Drops the entry listed under (sequence, z); false when there is none.
   bool erase(const Sequence* sequence, const Sequence_z_order& z);
 
@@ -142,8 +146,8 @@ private:
 };
 
 template <typename Less>
-bool Draw_order_list::plan_runs(std::size_t count, const std::vector<std::size_t>& starts, Less less,
-                                std::vector<Stretch>& out)
+bool Draw_order_list::plan_runs(std::size_t count, const std::vector<std::size_t>& starts,
+                                Less less, std::vector<Stretch>& out)
 {
   struct Run {
     std::size_t begin;
@@ -201,5 +205,5 @@ bool Draw_order_list::plan_runs(std::size_t count, const std::vector<std::size_t
   return true;
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

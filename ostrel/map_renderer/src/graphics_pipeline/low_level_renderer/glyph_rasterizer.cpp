@@ -69,7 +69,8 @@ void to_path(SkPath& path, const Geometry::Multi_path& mp, const Geometry::Trans
   }
 }
 
-std::shared_ptr<HAL::Image_ARGB_32> wrap(const std::shared_ptr<SkBitmap>& bitmap, const char* failure)
+std::shared_ptr<HAL::Image_ARGB_32> wrap(const std::shared_ptr<SkBitmap>& bitmap,
+                                         const char* failure)
 {
   auto image = HAL::Image_ARGB_32::create();
   if (!image || !image->set_from_sk_bitmap(bitmap)) {
@@ -90,7 +91,8 @@ bool Glyph_rasterizer::new_target_(int width, int height, const char* caller)
   try {
     target_ = std::make_shared<SkBitmap>();
   } catch (const std::bad_alloc&) {
-    Platform::log_print(Platform::log_error, "Ostrel", "SymbolDrawHelper::%s FAILED to create_ SkBitmap", caller);
+    Platform::log_print(Platform::log_error, "Ostrel",
+                        "SymbolDrawHelper::%s FAILED to create_ SkBitmap", caller);
     return false;
   }
   if (width > 0 && height > 0 && width <= max_image_side && height <= max_image_side &&
@@ -99,8 +101,8 @@ bool Glyph_rasterizer::new_target_(int width, int height, const char* caller)
     target_->allocPixels();
   }
   if (target_->isNull() || target_->empty()) {
-    Platform::log_print(Platform::log_error, "Ostrel", "SymbolDrawHelper::%s FAILED, SkBitmap is NULL or empty",
-                        caller);
+    Platform::log_print(Platform::log_error, "Ostrel",
+                        "SymbolDrawHelper::%s FAILED, SkBitmap is NULL or empty", caller);
     target_.reset();
     return false;
   }
@@ -116,7 +118,8 @@ void Glyph_rasterizer::paint_path_(const SkPaint& paint)
   canvas.drawPath(path_, paint);
 }
 
-void Glyph_rasterizer::draw_solid_fill(const Geometry::Multi_path& path, Cim_rasterizer::Color_RGBA color)
+void Glyph_rasterizer::draw_solid_fill(const Geometry::Multi_path& path,
+                                       Cim_rasterizer::Color_RGBA color)
 {
   if (!target_ || target_->isNull()) {
     log_error("SymbolDrawHelper::draw_solid_fill FAILED, Bitmap null or empty");
@@ -130,8 +133,9 @@ void Glyph_rasterizer::draw_solid_fill(const Geometry::Multi_path& path, Cim_ras
   paint_path_(paint);
 }
 
-void Glyph_rasterizer::draw_stroke(const Geometry::Multi_path& path, double width, Cim_rasterizer::Cap_type cap,
-                                   Cim_rasterizer::Join_type join, Cim_rasterizer::Color_RGBA color)
+void Glyph_rasterizer::draw_stroke(const Geometry::Multi_path& path, double width,
+                                   Cim_rasterizer::Cap_type cap, Cim_rasterizer::Join_type join,
+                                   Cim_rasterizer::Color_RGBA color)
 {
   if (!(width > 0))
     return;
@@ -171,7 +175,8 @@ void Glyph_rasterizer::draw_image(const std::shared_ptr<Cim_rasterizer::Flat::Im
   const Point_2D p = to_dev_transfo().transform(Point_2D(placement.x, placement.y));
   const double g = device_scale_x() * ref_scale_ratio();
   const double w = raster->width(), h = raster->height();
-  const float pivot_x = float(p.x + g * placement.offset_x), pivot_y = float(p.y - g * placement.offset_y);
+  const float pivot_x = float(p.x + g * placement.offset_x),
+              pivot_y = float(p.y - g * placement.offset_y);
   SkMatrix matrix;
   matrix.setTranslate(-pivot_x, -pivot_y);
   matrix.postScale(float(g * image->width / w), float(g * image->height / h));
@@ -189,39 +194,46 @@ void Glyph_rasterizer::draw_image(const std::shared_ptr<Cim_rasterizer::Flat::Im
                     float(p.y - h / 2 - image->anchor_y - g * placement.offset_y), &paint);
 }
 
-Geometry::Envelope_2D Glyph_rasterizer::get_text_box(const std::string&, const Cim_rasterizer::Flat::Font_info&,
+Geometry::Envelope_2D Glyph_rasterizer::get_text_box(const std::string&,
+                                                     const Cim_rasterizer::Flat::Font_info&,
                                                      const Cim_rasterizer::Flat::Text_info&)
 {
-  throw Common::Not_implemented_exception("Symbol_draw_helper_cpp::get_text_box", Common::component_map_renderer);
+  throw Common::Not_implemented_exception("Symbol_draw_helper_cpp::get_text_box",
+                                          Common::component_map_renderer);
 }
 
 void Glyph_rasterizer::draw_text(const std::string&, const Cim_rasterizer::Flat::Font_info&,
                                  const Cim_rasterizer::Flat::Text_info&, const Placement&)
 {
-  throw Common::Not_implemented_exception("Symbol_draw_helper_cpp::draw_text", Common::component_map_renderer);
+  throw Common::Not_implemented_exception("Symbol_draw_helper_cpp::draw_text",
+                                          Common::component_map_renderer);
 }
 
-Geometry::Envelope_2D Glyph_rasterizer::get_text_box(const std::string&, const Cim_rasterizer::Font_info&,
+Geometry::Envelope_2D Glyph_rasterizer::get_text_box(const std::string&,
+                                                     const Cim_rasterizer::Font_info&,
                                                      const Cim_rasterizer::Text_info&)
 {
-  throw Common::Not_implemented_exception("Symbol_draw_helper_cpp::get_text_box", Common::component_map_renderer);
+  throw Common::Not_implemented_exception("Symbol_draw_helper_cpp::get_text_box",
+                                          Common::component_map_renderer);
 }
 
 void Glyph_rasterizer::draw_text(const std::string&, const Cim_rasterizer::Font_info&,
                                  const Cim_rasterizer::Text_info&, const Placement&)
 {
-  throw Common::Not_implemented_exception("Symbol_draw_helper_cpp::draw_text", Common::component_map_renderer);
+  throw Common::Not_implemented_exception("Symbol_draw_helper_cpp::draw_text",
+                                          Common::component_map_renderer);
 }
 
-std::shared_ptr<HAL::Image_ARGB_32>
-Glyph_rasterizer::create_symbol_image(const std::shared_ptr<Cim_rasterizer::Marker>& marker, float width, float height,
-                                      Point_2D& anchor, Point_2D& top_left, Point_2D& bottom_right, int padding_x,
-                                      int padding_y)
+std::shared_ptr<HAL::Image_ARGB_32> Glyph_rasterizer::create_symbol_image(
+    const std::shared_ptr<Cim_rasterizer::Marker>& marker, float width, float height,
+    Point_2D& anchor, Point_2D& top_left, Point_2D& bottom_right, int padding_x, int padding_y)
 {
   // Checked before the sizes become ints (and the target checks the cap).
-  if (!marker || !(width >= 0 && width <= max_image_side) || !(height >= 0 && height <= max_image_side))
+  if (!marker || !(width >= 0 && width <= max_image_side) ||
+      !(height >= 0 && height <= max_image_side))
     return nullptr;
-  if (!new_target_(int(std::ceil(width)) + padding_x, int(std::ceil(height)) + padding_y, "create_symbol_image"))
+  if (!new_target_(int(std::ceil(width)) + padding_x, int(std::ceil(height)) + padding_y,
+                   "create_symbol_image"))
     return nullptr;
   Geometry::Envelope_2D envelope = marker->get_envelope();
   if (envelope.is_empty())
@@ -244,9 +256,9 @@ Glyph_rasterizer::create_symbol_image(const std::shared_ptr<Cim_rasterizer::Mark
   return image;
 }
 
-std::shared_ptr<HAL::Image_ARGB_32> Glyph_rasterizer::create_line_image(float width, Simple_line_symbol::Style style,
-                                                                        Point_2D& anchor, Point_2D& top_left,
-                                                                        Point_2D& bottom_right)
+std::shared_ptr<HAL::Image_ARGB_32>
+Glyph_rasterizer::create_line_image(float width, Simple_line_symbol::Style style, Point_2D& anchor,
+                                    Point_2D& top_left, Point_2D& bottom_right)
 {
   using Style = Simple_line_symbol::Style;
   const float S = float(Vector_pipeline::selection_size_in_pixels());
@@ -326,7 +338,9 @@ std::shared_ptr<HAL::Image_ARGB_32> Glyph_rasterizer::create_line_image(float wi
     paint.setStrokeWidth(width);
     canvas.drawPath(pattern, paint);
   }
-  auto image = wrap(target_, "SymbolDrawHelper::create_line_image FAILED, could not set Image_ARGB_32 from SkBitmap*");
+  auto image = wrap(
+      target_,
+      "SymbolDrawHelper::create_line_image FAILED, could not set Image_ARGB_32 from SkBitmap*");
   if (!image)
     return nullptr;
   anchor = Point_2D(0, y);
@@ -335,18 +349,19 @@ std::shared_ptr<HAL::Image_ARGB_32> Glyph_rasterizer::create_line_image(float wi
   return image;
 }
 
-std::shared_ptr<HAL::Image_ARGB_32>
-Glyph_rasterizer::create_text_image(float& width, float& height, const std::shared_ptr<Layout_engine_font>& font,
-                                    const std::shared_ptr<Text_layout>& layout, const Cim_rasterizer::Text_info& info,
-                                    const std::string& text, Text_layout::Trim_flags trim, Point_2D& anchor,
-                                    Point_2D& top_left, Point_2D& bottom_right, int padding_x, int padding_y)
+std::shared_ptr<HAL::Image_ARGB_32> Glyph_rasterizer::create_text_image(
+    float& width, float& height, const std::shared_ptr<Layout_engine_font>& font,
+    const std::shared_ptr<Text_layout>& layout, const Cim_rasterizer::Text_info& info,
+    const std::string& text, Text_layout::Trim_flags trim, Point_2D& anchor, Point_2D& top_left,
+    Point_2D& bottom_right, int padding_x, int padding_y)
 {
   if (!font || !layout || !(font->descriptor().size > 0))
     return nullptr;
   const Cim_rasterizer::Flat::Text_info flat = Cim_rasterizer::to_flat_text_info(info);
   const float halo = info.outline_color.a != 0 ? info.outline_width : 0.0f;
   const Text_layout::Glyph_runs runs =
-      layout->layout(font, halo, text, flat.horizontal_alignment, flat.vertical_alignment, 2, trim, info.right_to_left);
+      layout->layout(font, halo, text, flat.horizontal_alignment, flat.vertical_alignment, 2, trim,
+                     info.right_to_left);
   width = runs.width;
   height = runs.height;
   std::shared_ptr<SkBitmap> bitmap =

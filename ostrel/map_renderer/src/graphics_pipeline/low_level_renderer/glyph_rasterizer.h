@@ -47,28 +47,24 @@ public:
   // The marker scaled to fit width x height (its aspect kept), on a
   // transparent bitmap larger by the padding, the envelope's lower-left
   // corner half a padding in from the left and bottom. Empty on failure.
-  std::shared_ptr<HAL::Image_ARGB_32> create_symbol_image(const std::shared_ptr<Cim_rasterizer::Marker>& marker,
-                                                          float width, float height, Geometry::Point_2D& anchor,
-                                                          Geometry::Point_2D& top_left,
-                                                          Geometry::Point_2D& bottom_right, int padding_x,
-                                                          int padding_y);
+  std::shared_ptr<HAL::Image_ARGB_32>
+  create_symbol_image(const std::shared_ptr<Cim_rasterizer::Marker>& marker, float width,
+                      float height, Geometry::Point_2D& anchor, Geometry::Point_2D& top_left,
+                      Geometry::Point_2D& bottom_right, int padding_x, int padding_y);
   // The strip a line sequence repeats along a line of the width in pixels:
   // white pattern dashes over a faint base line, centred vertically with
   // room for the selection halo. Empty on failure.
-  std::shared_ptr<HAL::Image_ARGB_32> create_line_image(float width, Simple_line_symbol::Style style,
-                                                        Geometry::Point_2D& anchor, Geometry::Point_2D& top_left,
-                                                        Geometry::Point_2D& bottom_right);
+  std::shared_ptr<HAL::Image_ARGB_32>
+  create_line_image(float width, Simple_line_symbol::Style style, Geometry::Point_2D& anchor,
+                    Geometry::Point_2D& top_left, Geometry::Point_2D& bottom_right);
   // The text laid out and drawn (background, halo, text) with the padding on
   // every side; the block's size out, and the anchor placed as the
   // alignments say. Empty for a font size of 0 or less and on failure.
-  std::shared_ptr<HAL::Image_ARGB_32> create_text_image(float& width, float& height,
-                                                        const std::shared_ptr<Layout_engine_font>& font,
-                                                        const std::shared_ptr<Text_layout>& layout,
-                                                        const Cim_rasterizer::Text_info& info,
-                                                        const std::string& text, Text_layout::Trim_flags trim,
-                                                        Geometry::Point_2D& anchor, Geometry::Point_2D& top_left,
-                                                        Geometry::Point_2D& bottom_right, int padding_x,
-                                                        int padding_y);
+  std::shared_ptr<HAL::Image_ARGB_32> create_text_image(
+      float& width, float& height, const std::shared_ptr<Layout_engine_font>& font,
+      const std::shared_ptr<Text_layout>& layout, const Cim_rasterizer::Text_info& info,
+      const std::string& text, Text_layout::Trim_flags trim, Geometry::Point_2D& anchor,
+      Geometry::Point_2D& top_left, Geometry::Point_2D& bottom_right, int padding_x, int padding_y);
 
   void draw_solid_fill(const Geometry::Multi_path& path, Cim_rasterizer::Color_RGBA color) override;
   void draw_stroke(const Geometry::Multi_path& path, double width, Cim_rasterizer::Cap_type cap,
@@ -76,10 +72,12 @@ public:
   // One level: a new clip replaces the last.
   void push_clip_path(const Geometry::Multi_path& path) override;
   void pop_clip_path() override;
-  void draw_image(const std::shared_ptr<Cim_rasterizer::Flat::Image>& image, const Placement& placement) override;
+  void draw_image(const std::shared_ptr<Cim_rasterizer::Flat::Image>& image,
+                  const Placement& placement) override;
   // Text inside markers is not drawn here; both throw
   // Not_implemented_exception.
-  Geometry::Envelope_2D get_text_box(const std::string& text, const Cim_rasterizer::Flat::Font_info& font,
+  Geometry::Envelope_2D get_text_box(const std::string& text,
+                                     const Cim_rasterizer::Flat::Font_info& font,
                                      const Cim_rasterizer::Flat::Text_info& info) override;
   void draw_text(const std::string& text, const Cim_rasterizer::Flat::Font_info& font,
                  const Cim_rasterizer::Flat::Text_info& info, const Placement& placement) override;

@@ -40,10 +40,11 @@ bool on_opengl()
   return Common::get_graphics_API() == Common::Graphics_API::OpenGL;
 }
 
-}  // namespace
+} // namespace
 
-std::shared_ptr<Graphic_buffer> Graphic_buffer::create(const std::weak_ptr<Vector_pipeline>& pipeline,
-                                                       Buffer_type type, int update_mode)
+std::shared_ptr<Graphic_buffer>
+Graphic_buffer::create(const std::weak_ptr<Vector_pipeline>& pipeline, Buffer_type type,
+                       int update_mode)
 {
   std::shared_ptr<Graphic_buffer> buffer;
   if (update_mode != 0)
@@ -57,9 +58,8 @@ std::shared_ptr<Graphic_buffer> Graphic_buffer::create(const std::weak_ptr<Vecto
 
 Graphic_buffer::Graphic_buffer(Private_key, const std::weak_ptr<Vector_pipeline>& pipeline,
                                Buffer_type type)
-    : buffer_type_(type),
-      m_current_world_origin(std::numeric_limits<double>::quiet_NaN(),
-                             std::numeric_limits<double>::quiet_NaN()),
+    : buffer_type_(type), m_current_world_origin(std::numeric_limits<double>::quiet_NaN(),
+                                                 std::numeric_limits<double>::quiet_NaN()),
       staging_(16384, 0), pipeline_(pipeline),
       tessellator_(std::make_shared<Sequence_tessellator>(Tessellator::winding_odd)),
       id_(HAL::Id_generator<Graphic_buffer>::next_id())
@@ -120,7 +120,8 @@ void Graphic_buffer::invalidate_runs_() const
   for_each_runs_([](Sequence_runs& runs) { runs.invalidate(); });
 }
 
-std::shared_ptr<Sequence_runs> Graphic_buffer::retrieve_sequence_runs(const std::string& visitor_name)
+std::shared_ptr<Sequence_runs>
+Graphic_buffer::retrieve_sequence_runs(const std::string& visitor_name)
 {
   std::lock_guard<std::mutex> lock(runs_mutex_);
   auto& runs = runs_[visitor_name];
@@ -252,7 +253,8 @@ void Graphic_buffer::add_all_to_buffer(const std::vector<std::shared_ptr<Sequenc
   }
 }
 
-void Graphic_buffer::add_locked_(std::shared_ptr<Sequence> sequence, Added_bytes* added, bool recorded)
+void Graphic_buffer::add_locked_(std::shared_ptr<Sequence> sequence, Added_bytes* added,
+                                 bool recorded)
 {
   // The reference goes into the queue; the queued entry holds the sequence
   // from there on.
@@ -272,7 +274,8 @@ void Graphic_buffer::add_locked_(std::shared_ptr<Sequence> sequence, Added_bytes
     }
     return;
   }
-  auto inserted = m_pending_updates.try_emplace(Pending{std::move(sequence), put_add, joining.z_order()});
+  auto inserted =
+      m_pending_updates.try_emplace(Pending{std::move(sequence), put_add, joining.z_order()});
   if (!inserted.second) {
     // Added again before its removal was applied: it stays, drawn from the
     // block it still has, and counts again. Leaving the removal queued
@@ -294,7 +297,8 @@ void Graphic_buffer::add_locked_(std::shared_ptr<Sequence> sequence, Added_bytes
           }
           queued.z = joining.z_order();
         }
-        joining.on_added_to_buffer(claim_link_reference_(), this, Sequence::not_set, Sequence::not_set);
+        joining.on_added_to_buffer(claim_link_reference_(), this, Sequence::not_set,
+                                   Sequence::not_set);
       }
     }
     return;
@@ -321,7 +325,8 @@ void Graphic_buffer::remove_from_buffer(const std::shared_ptr<Sequence>& sequenc
   const bool erased = m_pending_updates.erase(sequence.get());
   const bool drawn = in_draw_order_(sequence);
   if (drawn)
-    m_pending_updates.try_emplace(Pending{sequence, put_remove, sequence->z_order(), sequence->membership()});
+    m_pending_updates.try_emplace(
+        Pending{sequence, put_remove, sequence->z_order(), sequence->membership()});
   if (erased || drawn)
     track_data_sizes_(*sequence, 0, 0, true);
 }
@@ -329,7 +334,8 @@ void Graphic_buffer::remove_from_buffer(const std::shared_ptr<Sequence>& sequenc
 void Graphic_buffer::clear_buffer()
 {
   std::lock_guard<std::mutex> pending(m_pending_mutex);
-  m_pending_updates.for_each([this](Pending& entry) { entry.sequence->on_removed_from_buffer(*this); });
+  m_pending_updates.for_each(
+      [this](Pending& entry) { entry.sequence->on_removed_from_buffer(*this); });
   m_pending_updates.clear();
   Common::Scoped_read_write_lock draw_list(m_draw_list_lock, true);
   m_draw_order_list.settle();
@@ -348,7 +354,8 @@ void Graphic_buffer::on_sequence_content_changed(const std::shared_ptr<Sequence>
 {
   const bool has_block = sequence->vertex_buffer_start_byte() != Sequence::not_set;
   if (has_block)
-    for_each_runs_([&](Sequence_runs& runs) { runs.on_sequence_vertices_changed(sequence.get(), flags); });
+    for_each_runs_(
+        [&](Sequence_runs& runs) { runs.on_sequence_vertices_changed(sequence.get(), flags); });
   std::lock_guard<std::mutex> pending(m_pending_mutex);
   Pending_update_type type;
   if (flags == vf_transformed_in_place) {
@@ -370,7 +377,8 @@ void Graphic_buffer::on_sequence_properties_changed(const std::shared_ptr<Sequen
 {
   if (sequence->vertex_buffer_start_byte() == Sequence::not_set)
     return;
-  for_each_runs_([&](Sequence_runs& runs) { runs.on_sequence_properties_changed(sequence.get(), flags); });
+  for_each_runs_(
+      [&](Sequence_runs& runs) { runs.on_sequence_properties_changed(sequence.get(), flags); });
 }
 
 void Graphic_buffer::change_sequence_z_order(const std::shared_ptr<Sequence>& sequence,
@@ -462,7 +470,8 @@ bool Graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL::Device>& 
                                             Pending_update_type updates)
 {
   if (updates != put_in_place_transform && updates != put_all)
-    throw Common::Invalid_argument_exception("Invalid pending updates_to_apply parameter", component);
+    throw Common::Invalid_argument_exception("Invalid pending updates_to_apply parameter",
+                                             component);
 
   std::unique_lock<std::mutex> pending(m_pending_mutex);
   // Sequences a repack could not place are queued again only once the
@@ -487,8 +496,8 @@ bool Graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL::Device>& 
       ~Cleared() { work.clear(); }
     } cleared{work};
     if (updates == put_in_place_transform && vertex_buffer_) {
-      m_pending_updates.take_if([](const Pending& entry) { return (entry.type & put_in_place_transform) != 0; },
-                                work);
+      m_pending_updates.take_if(
+          [](const Pending& entry) { return (entry.type & put_in_place_transform) != 0; }, work);
       rebuild = compact = false;
     } else {
       in_runs = m_pending_updates.take_all(work, &run_starts);
@@ -515,7 +524,8 @@ bool Graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL::Device>& 
     // rising addresses) become its entries straight from where they lie,
     // stretch by stretch: no keys to write, check and read back.
     const auto work_less = [&work](std::size_t a, std::size_t b) {
-      return Draw_order_list::less(work[a].z, work[a].sequence.get(), work[b].z, work[b].sequence.get());
+      return Draw_order_list::less(work[a].z, work[a].sequence.get(), work[b].z,
+                                   work[b].sequence.get());
     };
     std::vector<Draw_order_list::Stretch> stretches;
     if ((rebuild || compact) && in_runs && m_draw_order_list.empty() &&
@@ -530,8 +540,8 @@ bool Graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL::Device>& 
             list_changed = true;
             continue;
           }
-          fresh.push_back(Draw_order_list::Entry{entry.z, std::move(entry.sequence),
-                                                 {Sequence::not_set, Sequence::not_set}});
+          fresh.push_back(Draw_order_list::Entry{
+              entry.z, std::move(entry.sequence), {Sequence::not_set, Sequence::not_set}});
         }
     } else {
       // Removals first: the blocks they free serve the additions. Each
@@ -552,7 +562,8 @@ bool Graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL::Device>& 
           key.index = static_cast<std::uint32_t>(i);
           continue;
         }
-        if (Draw_order_list::Entry* listed = m_draw_order_list.find(entry.sequence.get(), entry.z)) {
+        if (Draw_order_list::Entry* listed =
+                m_draw_order_list.find(entry.sequence.get(), entry.z)) {
           release_vbo_block_(listed->block);
           listed->sequence.reset();
           dropped = true;
@@ -566,8 +577,8 @@ bool Graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL::Device>& 
       const bool none_listed = m_draw_order_list.empty();
       const auto take = [&](const Draw_order_list::Key& key) {
         if (none_listed || !m_draw_order_list.find(key.sequence, key.z))
-          fresh.push_back(Draw_order_list::Entry{key.z, std::move(work[key.index].sequence),
-                                                 {Sequence::not_set, Sequence::not_set}});
+          fresh.push_back(Draw_order_list::Entry{
+              key.z, std::move(work[key.index].sequence), {Sequence::not_set, Sequence::not_set}});
       };
       // A repack places everything from the list and reads the keys only
       // here, once in order: runs of them are read where they lie instead of
@@ -635,7 +646,10 @@ void Graphic_buffer::visit_sequences_(const std::shared_ptr<HAL::Device>& device
   Common::Scoped_read_write_lock content(m_content_lock, true);
   struct Visiting {
     std::atomic<std::thread::id>& thread;
-    explicit Visiting(std::atomic<std::thread::id>& t) : thread(t) { thread = std::this_thread::get_id(); }
+    explicit Visiting(std::atomic<std::thread::id>& t) : thread(t)
+    {
+      thread = std::this_thread::get_id();
+    }
     ~Visiting() { thread = std::thread::id(); }
   } visiting(visiting_thread_);
 
@@ -724,11 +738,12 @@ bool Graphic_buffer::unbind_vbo_(const std::shared_ptr<HAL::Device>& device)
   return graphics_hardware_status_ok_("glBindBuffer0_unbindVbo");
 }
 
-std::shared_ptr<Sequence_factory> Graphic_buffer::create_sequence_factory(Sequence_factory_mode mode,
-                                                                          double world_width, double resolution)
+std::shared_ptr<Sequence_factory>
+Graphic_buffer::create_sequence_factory(Sequence_factory_mode mode, double world_width,
+                                        double resolution)
 {
   return Sequence_factory::create(shared_from_this(), world_width, resolution, mode);
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

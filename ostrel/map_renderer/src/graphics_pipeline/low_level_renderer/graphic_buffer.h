@@ -46,7 +46,7 @@ namespace Wexo_ostrel {
 namespace HAL {
 class Device;
 class Vertex_buffer;
-}  // namespace HAL
+} // namespace HAL
 
 namespace Map_renderer {
 
@@ -118,8 +118,8 @@ public:
 
   // A factory building into this buffer. The world width is -1 (or 0) when
   // the map does not wrap; the resolution is map units per pixel.
-  std::shared_ptr<Sequence_factory> create_sequence_factory(Sequence_factory_mode mode, double world_width,
-                                                            double resolution);
+  std::shared_ptr<Sequence_factory> create_sequence_factory(Sequence_factory_mode mode,
+                                                            double world_width, double resolution);
 
   void visit_sequences(const std::shared_ptr<HAL::Device>& device, Sequence_visitor& visitor,
                        Allow_throttling allow);
@@ -223,8 +223,8 @@ protected:
   // Repacks every drawn sequence in drawing order into a vertex buffer
   // sized for the data; called with the draw-list lock held exclusively.
   // Returns the sequences that did not fit (marked without block).
-  virtual std::vector<std::shared_ptr<Sequence>> rebuild_vbo_(
-      const std::shared_ptr<HAL::Device>& device);
+  virtual std::vector<std::shared_ptr<Sequence>>
+  rebuild_vbo_(const std::shared_ptr<HAL::Device>& device);
 
   // The list's vertices in the staging bytes, relative to the world origin;
   // valid until the next copy.
@@ -239,8 +239,8 @@ protected:
   // `made` is then the size of the store made on the way, if one was.
   bool pack_into_mapped_store_(const std::shared_ptr<HAL::Device>& device, std::int32_t& made);
   // Uploads `bytes` from 0 into storage just made, without orphaning it.
-  bool upload_into_fresh_storage_(const std::shared_ptr<HAL::Device>& device, const std::uint8_t* data,
-                                  std::int32_t bytes);
+  bool upload_into_fresh_storage_(const std::shared_ptr<HAL::Device>& device,
+                                  const std::uint8_t* data, std::int32_t bytes);
   void delete_vbo_();
   bool bind_vbo_(const std::shared_ptr<HAL::Device>& device);
   bool unbind_vbo_(const std::shared_ptr<HAL::Device>& device);
@@ -325,5 +325,5 @@ protected:
   std::size_t counted_link_references_ = 0;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

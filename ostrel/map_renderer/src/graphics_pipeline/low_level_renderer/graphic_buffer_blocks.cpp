@@ -51,21 +51,22 @@ void stream_into_store(const std::uint32_t* from, std::size_t bytes, std::uint8_
   std::memcpy(out, from, bytes);
 #endif
 }
-}  // namespace
+} // namespace
 
 std::int32_t Graphic_buffer::vbo_size_for_(std::int64_t data_bytes) const
 {
-  const std::int64_t base =
-      std::max<std::int64_t>(data_bytes, vbo_min_bytes) + static_cast<std::int64_t>(vbo_extra_bytes);
+  const std::int64_t base = std::max<std::int64_t>(data_bytes, vbo_min_bytes) +
+                            static_cast<std::int64_t>(vbo_extra_bytes);
   const float product = static_cast<float>(base) * static_cast<float>(vbo_extra_pct);
   std::int64_t size = base + static_cast<std::int64_t>(static_cast<double>(product) / 100.0);
   // Blocks of an indexed buffer with 16-bit indices must all start at a
   // vertex number the indices can hold.
   if (buffer_type_ == buffer_index_16)
-    size = std::min<std::int64_t>(
-        size, static_cast<std::int64_t>(max_16_bit_vertices) * Sequence_vertex_list::vertex_size_in_bytes);
-  const std::int64_t cap = std::numeric_limits<std::int32_t>::max() -
-                           std::numeric_limits<std::int32_t>::max() % Sequence_vertex_list::vertex_size_in_bytes;
+    size = std::min<std::int64_t>(size, static_cast<std::int64_t>(max_16_bit_vertices) *
+                                            Sequence_vertex_list::vertex_size_in_bytes);
+  const std::int64_t cap =
+      std::numeric_limits<std::int32_t>::max() -
+      std::numeric_limits<std::int32_t>::max() % Sequence_vertex_list::vertex_size_in_bytes;
   return static_cast<std::int32_t>(std::min(size, cap));
 }
 
@@ -159,8 +160,8 @@ void Graphic_buffer::reset_vbo_blocks_(const Block& block)
   free_bytes_ = block.size;
 }
 
-std::vector<std::shared_ptr<Sequence>> Graphic_buffer::rebuild_vbo_(
-    const std::shared_ptr<HAL::Device>& device)
+std::vector<std::shared_ptr<Sequence>>
+Graphic_buffer::rebuild_vbo_(const std::shared_ptr<HAL::Device>& device)
 {
   clear_previous_graphics_hardware_error_();
   m_draw_order_list.settle();
@@ -184,12 +185,14 @@ std::vector<std::shared_ptr<Sequence>> Graphic_buffer::rebuild_vbo_(
   };
   using Packed = std::unique_ptr<std::uint8_t[], Packed_release>;
   auto make_packed = [](std::size_t bytes) {
-    return Packed(static_cast<std::uint8_t*>(Vertex_storage::allocate(bytes)), Packed_release{bytes});
+    return Packed(static_cast<std::uint8_t*>(Vertex_storage::allocate(bytes)),
+                  Packed_release{bytes});
   };
   // Not zeroed first: every byte uploaded is written below. A large array
   // comes back from the vertex storage at the next repack.
-  Packed packed = make_packed(
-      static_cast<std::size_t>(std::min<std::int64_t>(std::max(m_sequence_bytes_total.load(), 0), most)) + 1);
+  Packed packed = make_packed(static_cast<std::size_t>(std::min<std::int64_t>(
+                                  std::max(m_sequence_bytes_total.load(), 0), most)) +
+                              1);
   std::vector<std::shared_ptr<Sequence>> unplaced;
   std::int64_t listed = 0;
   std::int32_t offset = 0;
@@ -206,8 +209,10 @@ std::vector<std::shared_ptr<Sequence>> Graphic_buffer::rebuild_vbo_(
     } else {
       if (static_cast<std::size_t>(offset) + n > packed.get_deleter().bytes) {
         // More is listed than counted (removals still queued): grown.
-        Packed grown = make_packed(static_cast<std::size_t>(std::min<std::int64_t>(
-                                       std::max<std::int64_t>(2 * static_cast<std::int64_t>(offset), offset + n), most)) + 1);
+        Packed grown = make_packed(
+            static_cast<std::size_t>(std::min<std::int64_t>(
+                std::max<std::int64_t>(2 * static_cast<std::int64_t>(offset), offset + n), most)) +
+            1);
         std::memcpy(grown.get(), packed.get(), static_cast<std::size_t>(offset));
         packed = std::move(grown);
       }
@@ -220,7 +225,8 @@ std::vector<std::shared_ptr<Sequence>> Graphic_buffer::rebuild_vbo_(
 
   // Sized for what is listed as well as for the running total. Past `most`
   // the size is `most`, so every block above lies inside.
-  const std::int32_t size = vbo_size_for_(std::max<std::int64_t>(listed, m_sequence_bytes_total.load()));
+  const std::int32_t size =
+      vbo_size_for_(std::max<std::int64_t>(listed, m_sequence_bytes_total.load()));
   // A store the mapped pass has just made at this size is used as it is.
   if (made != size)
     make_store_(device, size);
@@ -236,16 +242,19 @@ void Graphic_buffer::make_store_(const std::shared_ptr<HAL::Device>& device, std
   reset_vbo_blocks_(Block{0, 0});
   vbo_size_ = 0;
   if (vertex_buffer_) {
-    if (!vertex_buffer_->resize(device, size) || !graphics_hardware_status_ok_("glBufferData_Whole"))
+    if (!vertex_buffer_->resize(device, size) ||
+        !graphics_hardware_status_ok_("glBufferData_Whole"))
       throw Common::Internal_error_exception("Failed to resize VBO", component);
   } else {
-    vertex_buffer_ = HAL::Vertex_buffer::create(device, size, HAL::Vertex_buffer::dynamic_write_only);
+    vertex_buffer_ =
+        HAL::Vertex_buffer::create(device, size, HAL::Vertex_buffer::dynamic_write_only);
     if (!vertex_buffer_)
       throw Common::Internal_error_exception("Failed to create VBO", component);
   }
 }
 
-bool Graphic_buffer::pack_into_mapped_store_(const std::shared_ptr<HAL::Device>& device, std::int32_t& made)
+bool Graphic_buffer::pack_into_mapped_store_(const std::shared_ptr<HAL::Device>& device,
+                                             std::int32_t& made)
 {
   if (mapping_refused_)
     return false;
@@ -264,7 +273,8 @@ bool Graphic_buffer::pack_into_mapped_store_(const std::shared_ptr<HAL::Device>&
     return false;
   }
   auto* bytes = static_cast<std::uint8_t*>(mapped);
-  const bool streaming = limit >= streamed_from_bytes && reinterpret_cast<std::uintptr_t>(mapped) % 16 == 0;
+  const bool streaming =
+      limit >= streamed_from_bytes && reinterpret_cast<std::uintptr_t>(mapped) % 16 == 0;
   std::int32_t offset = 0;
   bool fits = true;
   const auto first = m_draw_order_list.begin(), last = m_draw_order_list.end();
@@ -315,7 +325,8 @@ bool Graphic_buffer::upload_into_fresh_storage_(const std::shared_ptr<HAL::Devic
   // everything written so far would orphan it: a second store of the whole
   // size, which the driver clears again. The tail first, then the first
   // vertex, put the same bytes into the store at hand.
-  const std::int32_t head = std::min<std::int32_t>(bytes, Sequence_vertex_list::vertex_size_in_bytes);
+  const std::int32_t head =
+      std::min<std::int32_t>(bytes, Sequence_vertex_list::vertex_size_in_bytes);
   if (bytes == head)
     return vertex_buffer_->set_data(device, data, 0, bytes, false, false);
   return vertex_buffer_->set_data(device, data + head, head, bytes - head, false, false) &&
@@ -329,10 +340,9 @@ void Graphic_buffer::copy_relative_to_world_origin_(const Sequence_vertex_list& 
   std::memcpy(out, list.words().data(), bytes);
   const Geometry::Point_2D& origin = list.origin();
   if (origin.x != m_current_world_origin.x || origin.y != m_current_world_origin.y)
-    Sequence_vertex_list::shift_map_coordinates(reinterpret_cast<std::uint32_t*>(out),
-                                                bytes / sizeof(std::uint32_t),
-                                                origin.x - m_current_world_origin.x,
-                                                origin.y - m_current_world_origin.y);
+    Sequence_vertex_list::shift_map_coordinates(
+        reinterpret_cast<std::uint32_t*>(out), bytes / sizeof(std::uint32_t),
+        origin.x - m_current_world_origin.x, origin.y - m_current_world_origin.y);
 }
 
 const std::uint8_t* Graphic_buffer::to_world_origin_(const Sequence_vertex_list& list)
@@ -351,7 +361,8 @@ void Graphic_buffer::on_world_origin_changed(const Geometry::Point_2D& origin)
   m_current_world_origin = origin;
   m_draw_order_list.settle();
   for (const auto& entry : m_draw_order_list) {
-    const Pending_update_type type = entry.block.start != Sequence::not_set ? put_in_place_transform : put_add;
+    const Pending_update_type type =
+        entry.block.start != Sequence::not_set ? put_in_place_transform : put_add;
     m_pending_updates.try_emplace(Pending{entry.sequence, type, entry.z});
   }
   m_force_full_update = true;
@@ -371,5 +382,5 @@ void Graphic_buffer::delete_vbo_()
   vertex_buffer_.reset();
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

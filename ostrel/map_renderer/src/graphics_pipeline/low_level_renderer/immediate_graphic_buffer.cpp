@@ -18,9 +18,10 @@ namespace Map_renderer {
 
 namespace {
 constexpr std::uint32_t component = Common::component_map_renderer;
-}  // namespace
+} // namespace
 
-Immediate_graphic_buffer::Immediate_graphic_buffer(Private_key key, const std::weak_ptr<Vector_pipeline>& pipeline,
+Immediate_graphic_buffer::Immediate_graphic_buffer(Private_key key,
+                                                   const std::weak_ptr<Vector_pipeline>& pipeline,
                                                    Buffer_type type)
     : Graphic_buffer(key, pipeline, type)
 {
@@ -68,14 +69,16 @@ void Immediate_graphic_buffer::add_to_buffer(std::shared_ptr<Sequence> sequence)
   track_data_sizes_(*sequence, 0, 0, false);
 }
 
-void Immediate_graphic_buffer::add_all_to_buffer(const std::vector<std::shared_ptr<Sequence>>& sequences)
+void Immediate_graphic_buffer::add_all_to_buffer(
+    const std::vector<std::shared_ptr<Sequence>>& sequences)
 {
   const auto self = shared_from_this();
   for (const auto& sequence : sequences)
     sequence->add_to_buffer(self);
 }
 
-void Immediate_graphic_buffer::record_deletion_(const Sequence& sequence, const Sequence_vertex_list& list)
+void Immediate_graphic_buffer::record_deletion_(const Sequence& sequence,
+                                                const Sequence_vertex_list& list)
 {
   if (sequence.vertex_buffer_start_byte() == Sequence::not_set)
     return;
@@ -85,9 +88,9 @@ void Immediate_graphic_buffer::record_deletion_(const Sequence& sequence, const 
   deletion_data_.insert(deletion_data_.end(), list.words().begin(), list.words().end());
   const Geometry::Point_2D& origin = list.origin();
   if (origin.x != m_current_world_origin.x || origin.y != m_current_world_origin.y)
-    Sequence_vertex_list::shift_map_coordinates(deletion_data_.data() + first, deletion_data_.size() - first,
-                                                origin.x - m_current_world_origin.x,
-                                                origin.y - m_current_world_origin.y);
+    Sequence_vertex_list::shift_map_coordinates(
+        deletion_data_.data() + first, deletion_data_.size() - first,
+        origin.x - m_current_world_origin.x, origin.y - m_current_world_origin.y);
 }
 
 void Immediate_graphic_buffer::remove_from_buffer(const std::shared_ptr<Sequence>& sequence)
@@ -115,9 +118,9 @@ void Immediate_graphic_buffer::clear_buffer()
   Graphic_buffer::clear_buffer();
 }
 
-void Immediate_graphic_buffer::on_sequence_content_changed(const std::shared_ptr<Sequence>& sequence,
-                                                           std::uint32_t flags,
-                                                           const Sequence_vertex_list* previous)
+void Immediate_graphic_buffer::on_sequence_content_changed(
+    const std::shared_ptr<Sequence>& sequence, std::uint32_t flags,
+    const Sequence_vertex_list* previous)
 {
   std::lock_guard<std::mutex> record(record_mutex_);
   if (flags == vf_transformed_in_place) {
@@ -136,12 +139,14 @@ void Immediate_graphic_buffer::on_sequence_content_changed(const std::shared_ptr
     track_data_sizes_(*sequence, previous->vertex_bytes(), previous->index_bytes(), false);
 }
 
-void Immediate_graphic_buffer::on_sequence_properties_changed(const std::shared_ptr<Sequence>& sequence,
-                                                              std::uint32_t flags)
+void Immediate_graphic_buffer::on_sequence_properties_changed(
+    const std::shared_ptr<Sequence>& sequence, std::uint32_t flags)
 {
   if (flags == pc_nearest_optimizable) {
     bool dedicated = false;
-    for_each_runs_([&](Sequence_runs& runs) { dedicated = dedicated || runs.has_dedicated_run(sequence.get()); });
+    for_each_runs_([&](Sequence_runs& runs) {
+      dedicated = dedicated || runs.has_dedicated_run(sequence.get());
+    });
     if (dedicated)
       return;
   }
@@ -193,7 +198,8 @@ void Immediate_graphic_buffer::patch_in_place_(const std::shared_ptr<HAL::Device
     const std::int32_t start = entry.block.start;
     const std::int32_t need = entry.sequence->vertices().vertex_bytes();
     // outgrown_ sent any sequence that does not fit to a repack.
-    if (start == Sequence::not_set || need <= 0 || need > entry.block.size || start + need > vbo_size_)
+    if (start == Sequence::not_set || need <= 0 || need > entry.block.size ||
+        start + need > vbo_size_)
       continue;
     copy_relative_to_world_origin_(entry.sequence->vertices(), bytes + start);
   }
@@ -201,8 +207,10 @@ void Immediate_graphic_buffer::patch_in_place_(const std::shared_ptr<HAL::Device
     const std::size_t words = (static_cast<std::size_t>(d.block_length) / sizeof(std::uint32_t));
     const std::size_t available = deletion_data_.size() - static_cast<std::size_t>(d.data_offset);
     const std::size_t n = std::min(words, available);
-    if (d.block_offset >= 0 && d.block_offset + static_cast<std::int64_t>(n * sizeof(std::uint32_t)) <= vbo_size_)
-      std::memcpy(bytes + d.block_offset, deletion_data_.data() + d.data_offset, n * sizeof(std::uint32_t));
+    if (d.block_offset >= 0 &&
+        d.block_offset + static_cast<std::int64_t>(n * sizeof(std::uint32_t)) <= vbo_size_)
+      std::memcpy(bytes + d.block_offset, deletion_data_.data() + d.data_offset,
+                  n * sizeof(std::uint32_t));
   }
 }
 
@@ -210,12 +218,15 @@ bool Immediate_graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL:
                                                       Pending_update_type updates)
 {
   if (updates != put_in_place_transform && updates != put_all)
-    throw Common::Invalid_argument_exception("Invalid pending updates_to_apply parameter", component);
+    throw Common::Invalid_argument_exception("Invalid pending updates_to_apply parameter",
+                                             component);
   std::lock_guard<std::mutex> record(record_mutex_);
   Common::Scoped_read_write_lock draw_list(m_draw_list_lock, true);
   m_draw_order_list.settle();
   if (const int properties = pending_property_flags_.exchange(0))
-    for_each_runs_([&](Sequence_runs& runs) { runs.on_sequence_properties_changed(nullptr, std::uint32_t(properties)); });
+    for_each_runs_([&](Sequence_runs& runs) {
+      runs.on_sequence_properties_changed(nullptr, std::uint32_t(properties));
+    });
   const int flags = pending_flags_.load();
   if (flags == 0)
     return true;
@@ -246,7 +257,8 @@ bool Immediate_graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL:
   return pending_flags_.load() == 0;
 }
 
-std::vector<std::shared_ptr<Sequence>> Immediate_graphic_buffer::rebuild_vbo_(const std::shared_ptr<HAL::Device>& device)
+std::vector<std::shared_ptr<Sequence>>
+Immediate_graphic_buffer::rebuild_vbo_(const std::shared_ptr<HAL::Device>& device)
 {
   // Blocks given up are part of the repack's free space.
   auto unplaced = Graphic_buffer::rebuild_vbo_(device);
@@ -258,5 +270,5 @@ std::vector<std::shared_ptr<Sequence>> Immediate_graphic_buffer::rebuild_vbo_(co
   return unplaced;
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

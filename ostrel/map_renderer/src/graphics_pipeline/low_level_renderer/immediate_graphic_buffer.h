@@ -32,7 +32,8 @@ public:
     std::int32_t data_offset = 0;
   };
 
-  Immediate_graphic_buffer(Private_key key, const std::weak_ptr<Vector_pipeline>& pipeline, Buffer_type type);
+  Immediate_graphic_buffer(Private_key key, const std::weak_ptr<Vector_pipeline>& pipeline,
+                           Buffer_type type);
   ~Immediate_graphic_buffer() override;
 
   void add_to_buffer(std::shared_ptr<Sequence> sequence) override;
@@ -42,12 +43,14 @@ public:
   void clear_buffer() override;
   void on_sequence_content_changed(const std::shared_ptr<Sequence>& sequence, std::uint32_t flags,
                                    const Sequence_vertex_list* previous) override;
-  void on_sequence_properties_changed(const std::shared_ptr<Sequence>& sequence, std::uint32_t flags) override;
+  void on_sequence_properties_changed(const std::shared_ptr<Sequence>& sequence,
+                                      std::uint32_t flags) override;
   void on_world_origin_changed(const Geometry::Point_2D& origin) override;
   bool vbo_update_required() override;
   // Type 4 rewrites positions only, 7 everything; other values throw
   // Invalid_argument_exception. True when nothing is left pending.
-  bool apply_pending_updates_(const std::shared_ptr<HAL::Device>& device, Pending_update_type updates) override;
+  bool apply_pending_updates_(const std::shared_ptr<HAL::Device>& device,
+                              Pending_update_type updates) override;
 
   int pending_flags() const { return pending_flags_.load(); }
   int pending_property_flags() const { return pending_property_flags_.load(); }
@@ -57,7 +60,8 @@ public:
 protected:
   void report_alphas_applied_(const Sequence_alpha_change* first,
                               const Sequence_alpha_change* last) override;
-  std::vector<std::shared_ptr<Sequence>> rebuild_vbo_(const std::shared_ptr<HAL::Device>& device) override;
+  std::vector<std::shared_ptr<Sequence>>
+  rebuild_vbo_(const std::shared_ptr<HAL::Device>& device) override;
 
 private:
   // Under the record mutex and the draw-list lock.
@@ -74,5 +78,5 @@ private:
   std::vector<std::uint32_t> deletion_data_;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

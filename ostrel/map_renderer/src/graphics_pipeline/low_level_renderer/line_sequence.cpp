@@ -21,9 +21,15 @@ using Geometry::Point_2D;
 
 namespace {
 
-Point_2D operator*(double k, const Point_2D& a) { return Point_2D(k * a.x, k * a.y); }
+Point_2D operator*(double k, const Point_2D& a)
+{
+  return Point_2D(k * a.x, k * a.y);
+}
 
-double length(const Point_2D& a) { return std::sqrt(a.x * a.x + a.y * a.y); }
+double length(const Point_2D& a)
+{
+  return std::sqrt(a.x * a.x + a.y * a.y);
+}
 
 Point_2D normalised(const Point_2D& a)
 {
@@ -82,8 +88,9 @@ Join join_of(const Point_2D& in, const Point_2D& out, double lo, double hi)
 struct Stroke_vertex {
   float mx, my, ox, oy, u, v;
   Stroke_vertex(const Point_2D& at, const Point_2D& offset, double u_, double v_)
-      : mx(static_cast<float>(at.x)), my(static_cast<float>(at.y)), ox(static_cast<float>(offset.x)),
-        oy(static_cast<float>(offset.y)), u(static_cast<float>(u_)), v(static_cast<float>(v_))
+      : mx(static_cast<float>(at.x)), my(static_cast<float>(at.y)),
+        ox(static_cast<float>(offset.x)), oy(static_cast<float>(offset.y)),
+        u(static_cast<float>(u_)), v(static_cast<float>(v_))
   {
   }
 };
@@ -97,8 +104,8 @@ static_assert(sizeof(Stroke_vertex) == 6 * sizeof(float), "the first six words o
 template <bool indexed>
 class Segment_writer {
 public:
-  Segment_writer(Sequence_vertex_list& list, std::size_t vertices, std::size_t indices, std::uint32_t color,
-                 std::uint32_t id)
+  Segment_writer(Sequence_vertex_list& list, std::size_t vertices, std::size_t indices,
+                 std::uint32_t color, std::uint32_t id)
       : color_(color), id_(id)
   {
     constexpr std::size_t stride = Sequence_vertex_list::vertex_size_in_uints;
@@ -169,7 +176,7 @@ bool same_point(const Point_2D& a, const Point_2D& b)
   return std::memcmp(&a.x, &b.x, sizeof a.x) == 0 && std::memcmp(&a.y, &b.y, sizeof a.y) == 0;
 }
 
-}  // namespace
+} // namespace
 
 // Consecutive segments meet at a joint that both size: the direction out of
 // it and the join there come out the same for the second as for the first,
@@ -179,12 +186,12 @@ bool same_point(const Point_2D& a, const Point_2D& b)
 struct Line_sequence::Joint_memo {
   bool valid = false;
   Point_2D start, end, next;
-  Point_2D direction;            // of start to end
-  Point_2D next_direction;       // of end to next, (0, 0) for none
+  Point_2D direction;      // of start to end
+  Point_2D next_direction; // of end to next, (0, 0) for none
   double next_length = 0.0;
   bool join_known = false;
-  Join join;                     // of direction into next_direction
-  Point_2D bisector;             // of direction - next_direction, if join.present
+  Join join;         // of direction into next_direction
+  Point_2D bisector; // of direction - next_direction, if join.present
 };
 
 Cim_rasterizer::Color_RGBA tweak_alpha(const Cim_rasterizer::Color_RGBA& color)
@@ -195,20 +202,22 @@ Cim_rasterizer::Color_RGBA tweak_alpha(const Cim_rasterizer::Color_RGBA& color)
   return tweaked;
 }
 
-std::shared_ptr<Line_sequence> Line_sequence::create(std::shared_ptr<Texture_mosaic> mosaic,
-                                                     const Point_2D& local_origin, double world_width,
-                                                     const Sequence_z_order& z_order,
-                                                     const Cim_rasterizer::Color_RGBA& color,
-                                                     std::uint32_t id, unsigned reserve)
+std::shared_ptr<Line_sequence>
+Line_sequence::create(std::shared_ptr<Texture_mosaic> mosaic, const Point_2D& local_origin,
+                      double world_width, const Sequence_z_order& z_order,
+                      const Cim_rasterizer::Color_RGBA& color, std::uint32_t id, unsigned reserve)
 {
-  return std::make_shared<Line_sequence>(Private_key{}, std::move(mosaic), local_origin, world_width, z_order,
-                                         color, id, reserve);
+  return std::make_shared<Line_sequence>(Private_key{}, std::move(mosaic), local_origin,
+                                         world_width, z_order, color, id, reserve);
 }
 
-Line_sequence::Line_sequence(Private_key, std::shared_ptr<Texture_mosaic> mosaic, const Point_2D& local_origin,
-                             double world_width, const Sequence_z_order& z_order,
-                             const Cim_rasterizer::Color_RGBA& color, std::uint32_t id, unsigned reserve)
-    : Sequence(std::move(mosaic), local_origin, world_width, z_order, tweak_alpha(color), id, reserve)
+Line_sequence::Line_sequence(Private_key, std::shared_ptr<Texture_mosaic> mosaic,
+                             const Point_2D& local_origin, double world_width,
+                             const Sequence_z_order& z_order,
+                             const Cim_rasterizer::Color_RGBA& color, std::uint32_t id,
+                             unsigned reserve)
+    : Sequence(std::move(mosaic), local_origin, world_width, z_order, tweak_alpha(color), id,
+               reserve)
 {
 }
 
@@ -216,7 +225,8 @@ Line_sequence::~Line_sequence() = default;
 
 void Line_sequence::add_lines_with_connectors(const std::shared_ptr<Texture_glyph>& glyph,
                                               const Geometry::Multi_path& lines,
-                                              const Cim_rasterizer::Color_RGBA& color, double resolution)
+                                              const Cim_rasterizer::Color_RGBA& color,
+                                              double resolution)
 {
   if (!glyph)
     return;
@@ -249,7 +259,8 @@ void Line_sequence::add_lines_with_connectors(const std::shared_ptr<Texture_glyp
 
 void Line_sequence::add_lines_without_connectors(const std::shared_ptr<Texture_glyph>& glyph,
                                                  const Geometry::Multi_path& lines,
-                                                 const Cim_rasterizer::Color_RGBA& color, double resolution)
+                                                 const Cim_rasterizer::Color_RGBA& color,
+                                                 double resolution)
 {
   if (!glyph)
     return;
@@ -268,9 +279,9 @@ void Line_sequence::add_lines_without_connectors(const std::shared_ptr<Texture_g
   }
 }
 
-void Line_sequence::add_relative_line_(const Point_2D& start, const Point_2D& end, const Texture_glyph& glyph,
-                                       double& distance, std::uint32_t color, double resolution,
-                                       Joint_memo& memo)
+void Line_sequence::add_relative_line_(const Point_2D& start, const Point_2D& end,
+                                       const Texture_glyph& glyph, double& distance,
+                                       std::uint32_t color, double resolution, Joint_memo& memo)
 {
   Segment_ends ends;
   ends.previous = ends.start = start;
@@ -278,16 +289,19 @@ void Line_sequence::add_relative_line_(const Point_2D& start, const Point_2D& en
   add_relative_line_with_connectors_(ends, glyph, distance, color, resolution, memo);
 }
 
-void Line_sequence::add_relative_line_with_connectors_(const Segment_ends& ends, const Texture_glyph& glyph,
-                                                       double& distance, std::uint32_t color,
-                                                       double resolution, Joint_memo& memo)
+void Line_sequence::add_relative_line_with_connectors_(const Segment_ends& ends,
+                                                       const Texture_glyph& glyph, double& distance,
+                                                       std::uint32_t color, double resolution,
+                                                       Joint_memo& memo)
 {
   const Point_2D origin = vertices().origin();
   const double W = world_width();
   const bool wrapping = wraps() && W > 0;
   const double k0 = wrapping ? std::floor((ends.start.x + W / 2) / W) : 0.0;
   const double k1 = wrapping ? std::floor((ends.end.x + W / 2) / W) : 0.0;
-  auto in_frame = [&](const Point_2D& p, double k) { return Point_2D(p.x - origin.x - k * W, p.y - origin.y); };
+  auto in_frame = [&](const Point_2D& p, double k) {
+    return Point_2D(p.x - origin.x - k * W, p.y - origin.y);
+  };
 
   if (k0 == k1) {
     Segment_ends relative = ends;
@@ -315,7 +329,7 @@ void Line_sequence::add_relative_line_with_connectors_(const Segment_ends& ends,
       piece.has_next = ends.has_next;
       piece.next = in_frame(ends.next, k1);
     } else {
-      const double edge_x = k * W + step * W / 2;  // absolute
+      const double edge_x = k * W + step * W / 2; // absolute
       const double y = ends.start.y + (ends.end.y - ends.start.y) * (edge_x - ends.start.x) / dx;
       piece.end = Point_2D(-origin.x + step * W / 2, y - origin.y);
       piece.next = piece.end;
@@ -325,9 +339,10 @@ void Line_sequence::add_relative_line_with_connectors_(const Segment_ends& ends,
   }
 }
 
-void Line_sequence::add_ib_line_and_fixed_connectors_(const Segment_ends& ends, const Texture_glyph& glyph,
-                                                      double& distance, std::uint32_t color,
-                                                      double resolution, Joint_memo& memo)
+void Line_sequence::add_ib_line_and_fixed_connectors_(const Segment_ends& ends,
+                                                      const Texture_glyph& glyph, double& distance,
+                                                      std::uint32_t color, double resolution,
+                                                      Joint_memo& memo)
 {
   const Point_2D& a = ends.start;
   const Point_2D& b = ends.end;
@@ -346,7 +361,7 @@ void Line_sequence::add_ib_line_and_fixed_connectors_(const Segment_ends& ends, 
       d = Point_2D(ab.x / G, ab.y / G);
   }
   if (!(G > 0))
-    return;  // nothing to stroke, and no direction to stroke it in
+    return; // nothing to stroke, and no direction to stroke it in
   const double lo = glyph.bounds().bottom, hi = glyph.bounds().top;
   const double v_lo = glyph.tex_coords().v_bottom, v_hi = glyph.tex_coords().v_top;
   const double len = glyph.width(), wid = glyph.height();
@@ -359,8 +374,9 @@ void Line_sequence::add_ib_line_and_fixed_connectors_(const Segment_ends& ends, 
   const Point_2D p = previous_known ? memo.direction : normalised(a - ends.previous);
   const Point_2D next_offset = ends.next - b;
   const double next_length = length(next_offset);
-  const Point_2D q = next_length > 0 ? Point_2D(next_offset.x / next_length, next_offset.y / next_length)
-                                     : Point_2D(0.0, 0.0);
+  const Point_2D q = next_length > 0
+                         ? Point_2D(next_offset.x / next_length, next_offset.y / next_length)
+                         : Point_2D(0.0, 0.0);
   // A normalised direction is (0, 0) exactly when there is none.
   const bool start_join_possible = ends.has_previous && (p.x != 0.0 || p.y != 0.0);
   const bool end_join_possible = ends.has_next && (q.x != 0.0 || q.y != 0.0);
@@ -372,8 +388,9 @@ void Line_sequence::add_ib_line_and_fixed_connectors_(const Segment_ends& ends, 
   const bool has_start_join = start_join.present;
   const bool has_end_join = end_join.present;
   double e_s = start_join.extension, e_e = end_join.extension;
-  const Point_2D start_bisector =
-      !has_start_join ? Point_2D() : start_join_known ? memo.bisector : normalised(p - d);
+  const Point_2D start_bisector = !has_start_join    ? Point_2D()
+                                  : start_join_known ? memo.bisector
+                                                     : normalised(p - d);
   const Point_2D end_bisector = has_end_join ? normalised(d - q) : Point_2D();
 
   memo.valid = true;
@@ -410,8 +427,9 @@ void Line_sequence::add_ib_line_and_fixed_connectors_(const Segment_ends& ends, 
     std::int64_t upper = -1, lower = -1;
   };
   auto stroke = [&](auto& out) {
-    auto connector = [&](const Point_2D& at, const Point_2D& m, bool outer_lo, const Point_2D& moved_hi,
-                         const Point_2D& moved_lo, double u_line, double u_moved) {
+    auto connector = [&](const Point_2D& at, const Point_2D& m, bool outer_lo,
+                         const Point_2D& moved_hi, const Point_2D& moved_lo, double u_line,
+                         double u_moved) {
       Corners corners;
       const double g = outer_lo ? -lo / (hi - lo) : hi / (hi - lo);
       const double z = g * u_moved + (1 - g) * u_line;
@@ -442,13 +460,15 @@ void Line_sequence::add_ib_line_and_fixed_connectors_(const Segment_ends& ends, 
       u_start = u0 + e_s * resolution / len;
       start_hi = E_hi + e_s * d;
       start_lo = E_lo + e_s * d;
-      start_corners = connector(a, start_bisector, start_join.turns_towards_hi, start_hi, start_lo, u0, u_start);
+      start_corners = connector(a, start_bisector, start_join.turns_towards_hi, start_hi, start_lo,
+                                u0, u_start);
     }
     if (has_end_join) {
       u_end = u1 - e_e * resolution / len;
       end_hi = E_hi - e_e * d;
       end_lo = E_lo - e_e * d;
-      end_corners = connector(b, end_bisector, end_join.turns_towards_hi, end_hi, end_lo, u1, u_end);
+      end_corners =
+          connector(b, end_bisector, end_join.turns_towards_hi, end_hi, end_lo, u1, u_end);
     }
     // A connector's body corner is the very vertex the body would write.
     auto corner = [&](std::int64_t written, const Stroke_vertex& vertex) {
@@ -482,5 +502,5 @@ void Line_sequence::add_ib_line_and_fixed_connectors_(const Segment_ends& ends, 
   }
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

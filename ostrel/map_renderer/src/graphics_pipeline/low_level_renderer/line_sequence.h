@@ -28,12 +28,13 @@ class Line_sequence final : public Sequence {
 
 public:
   static std::shared_ptr<Line_sequence> create(std::shared_ptr<Texture_mosaic> mosaic,
-                                               const Geometry::Point_2D& local_origin, double world_width,
-                                               const Sequence_z_order& z_order,
-                                               const Cim_rasterizer::Color_RGBA& color, std::uint32_t id,
-                                               unsigned reserve);
-  Line_sequence(Private_key, std::shared_ptr<Texture_mosaic> mosaic, const Geometry::Point_2D& local_origin,
-                double world_width, const Sequence_z_order& z_order, const Cim_rasterizer::Color_RGBA& color,
+                                               const Geometry::Point_2D& local_origin,
+                                               double world_width, const Sequence_z_order& z_order,
+                                               const Cim_rasterizer::Color_RGBA& color,
+                                               std::uint32_t id, unsigned reserve);
+  Line_sequence(Private_key, std::shared_ptr<Texture_mosaic> mosaic,
+                const Geometry::Point_2D& local_origin, double world_width,
+                const Sequence_z_order& z_order, const Cim_rasterizer::Color_RGBA& color,
                 std::uint32_t id, unsigned reserve);
   ~Line_sequence() override;
 
@@ -74,5 +75,5 @@ private:
                                          Joint_memo& memo);
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

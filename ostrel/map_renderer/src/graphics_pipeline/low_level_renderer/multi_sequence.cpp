@@ -34,7 +34,7 @@ void Multi_sequence::add(const std::shared_ptr<Multi_sequence>& other)
 {
   if (!other)
     return;
-  const std::vector<Member> theirs = other->members_;  // the other may be this group
+  const std::vector<Member> theirs = other->members_; // the other may be this group
   members_.insert(members_.end(), theirs.begin(), theirs.end());
 }
 
@@ -121,9 +121,9 @@ void Multi_sequence::rotate(float degrees, const Geometry::Point_2D& center)
     m->rotate(degrees, center);
 }
 
-void Multi_sequence::transform(const Geometry::Point_2D& offset, float degrees, float ratio, std::uint8_t alpha,
-                               bool move, bool rotate, bool scale, bool set_alpha,
-                               const Geometry::Point_2D& center)
+void Multi_sequence::transform(const Geometry::Point_2D& offset, float degrees, float ratio,
+                               std::uint8_t alpha, bool move, bool rotate, bool scale,
+                               bool set_alpha, const Geometry::Point_2D& center)
 {
   for (const Member& m : members_)
     m->transform(offset, degrees, ratio, alpha, move, rotate, scale, set_alpha, center);
@@ -156,17 +156,20 @@ void Multi_sequence::set_z_order(std::int32_t first, std::int32_t second, std::i
 
 bool Multi_sequence::visible() const
 {
-  return std::any_of(members_.begin(), members_.end(), [](const Member& m) { return m->visible(); });
+  return std::any_of(members_.begin(), members_.end(),
+                     [](const Member& m) { return m->visible(); });
 }
 
 bool Multi_sequence::halo_active() const
 {
-  return std::any_of(members_.begin(), members_.end(), [](const Member& m) { return m->halo_active(); });
+  return std::any_of(members_.begin(), members_.end(),
+                     [](const Member& m) { return m->halo_active(); });
 }
 
 bool Multi_sequence::scale_dependent() const
 {
-  return std::any_of(members_.begin(), members_.end(), [](const Member& m) { return m->scale_dependent(); });
+  return std::any_of(members_.begin(), members_.end(),
+                     [](const Member& m) { return m->scale_dependent(); });
 }
 
 float Multi_sequence::screen_scale() const
@@ -209,8 +212,8 @@ void Multi_sequence::convert_line_sequences_to_map_coordinates(double resolution
       m->convert_to_map_coordinates(resolution);
 }
 
-std::shared_ptr<Multi_sequence> Multi_sequence::replace_scale_dependent(const std::shared_ptr<Multi_sequence>& fresh,
-                                                                        bool transfer)
+std::shared_ptr<Multi_sequence>
+Multi_sequence::replace_scale_dependent(const std::shared_ptr<Multi_sequence>& fresh, bool transfer)
 {
   auto replaced = create(0);
   std::vector<Member> kept;
@@ -235,5 +238,5 @@ std::shared_ptr<Multi_sequence> Multi_sequence::replace_scale_dependent(const st
   return replaced;
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

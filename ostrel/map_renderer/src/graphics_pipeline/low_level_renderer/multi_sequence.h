@@ -53,8 +53,9 @@ public:
   void apply_alpha(std::uint8_t alpha);
   void scale(float ratio, const Geometry::Point_2D& center);
   void rotate(float degrees, const Geometry::Point_2D& center);
-  void transform(const Geometry::Point_2D& offset, float degrees, float ratio, std::uint8_t alpha, bool move,
-                 bool rotate, bool scale, bool set_alpha, const Geometry::Point_2D& center);
+  void transform(const Geometry::Point_2D& offset, float degrees, float ratio, std::uint8_t alpha,
+                 bool move, bool rotate, bool scale, bool set_alpha,
+                 const Geometry::Point_2D& center);
   void move_map_coordinates(const Geometry::Point_2D& offset);
   void move_screen_coordinates(const Geometry::Point_2D& offset);
   // `second` of INT_MIN and `third` of -32768 keep each member's own key.
@@ -79,12 +80,12 @@ public:
   // leaves `fresh`); members without one leave this group for the returned
   // one. What remains of `fresh` is appended here. The caller takes the
   // returned members out of the buffer and puts what remains of `fresh` in.
-  std::shared_ptr<Multi_sequence> replace_scale_dependent(const std::shared_ptr<Multi_sequence>& fresh,
-                                                          bool transfer);
+  std::shared_ptr<Multi_sequence>
+  replace_scale_dependent(const std::shared_ptr<Multi_sequence>& fresh, bool transfer);
 
 private:
   std::vector<Member> members_;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

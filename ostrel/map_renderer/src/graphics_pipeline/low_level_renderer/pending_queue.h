@@ -58,7 +58,10 @@ public:
       runs_known_ = false;
     return found;
   }
-  const Entry* find(const Sequence* sequence) const { return const_cast<Pending_queue*>(this)->lookup_(sequence); }
+  const Entry* find(const Sequence* sequence) const
+  {
+    return const_cast<Pending_queue*>(this)->lookup_(sequence);
+  }
 
   // Queues `entry` unless its sequence has an entry; returns that entry and
   // whether it is the new one (whose keys are then not to be changed).
@@ -288,5 +291,5 @@ private:
   std::size_t table_used_ = 0;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -37,7 +37,7 @@ precision mediump float;
 varying vec4 v_id;
 void main() { gl_FragColor = vec4(v_id.rgb, 1.0); }
 )";
-}  // namespace
+} // namespace
 
 std::shared_ptr<Pick_program> Pick_program::create(const std::shared_ptr<HAL::Device>& device)
 {
@@ -52,14 +52,17 @@ std::shared_ptr<Pick_program> Pick_program::create(const std::shared_ptr<HAL::De
     elements.push_back(Element{e.type, 0, e.components, e.name, e.offset});
   }
   auto attributes = HAL::Vertex_attributes::create(
-      device, elements, {{0, static_cast<std::uint32_t>(Sequence_vertex_list::vertex_size_in_bytes)}});
+      device, elements,
+      {{0, static_cast<std::uint32_t>(Sequence_vertex_list::vertex_size_in_bytes)}});
   if (!attributes || !attributes->initialize(device, program))
     return nullptr;
   auto result = std::make_shared<Pick_program>();
   result->program_ = std::move(program);
   result->attributes_ = std::move(attributes);
-  result->matrix_location_ = result->program_->get_uniform_parameter_location(GA::vertex_shader, "u_matrix");
-  result->pixel_location_ = result->program_->get_uniform_parameter_location(GA::vertex_shader, "u_pixel");
+  result->matrix_location_ =
+      result->program_->get_uniform_parameter_location(GA::vertex_shader, "u_matrix");
+  result->pixel_location_ =
+      result->program_->get_uniform_parameter_location(GA::vertex_shader, "u_pixel");
   if (result->matrix_location_ < 0 || result->pixel_location_ < 0)
     return nullptr;
   return result;
@@ -90,5 +93,5 @@ void Pick_program::deactivate(const std::shared_ptr<HAL::Device>& device)
   active_ = false;
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -11,7 +11,7 @@ namespace HAL {
 class Device;
 class Shader_program;
 class Vertex_attributes;
-}  // namespace HAL
+} // namespace HAL
 
 namespace Map_renderer {
 
@@ -37,5 +37,5 @@ private:
   bool active_ = false;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

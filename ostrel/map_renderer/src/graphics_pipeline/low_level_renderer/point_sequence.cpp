@@ -29,21 +29,24 @@ bool is_near_right_angle(double degrees)
   const double rest = std::fmod(std::fabs(degrees), 90.0);
   return rest < 0.01 || 90.0 - rest < 0.01;
 }
-}  // namespace
+} // namespace
 
 std::shared_ptr<Point_sequence> Point_sequence::create(std::shared_ptr<Texture_mosaic> mosaic,
-                                                       const Point_2D& local_origin, double world_width,
+                                                       const Point_2D& local_origin,
+                                                       double world_width,
                                                        const Sequence_z_order& z_order,
-                                                       const Cim_rasterizer::Color_RGBA& color, std::uint32_t id,
-                                                       unsigned glyph_count)
+                                                       const Cim_rasterizer::Color_RGBA& color,
+                                                       std::uint32_t id, unsigned glyph_count)
 {
-  return std::make_shared<Point_sequence>(Private_key{}, std::move(mosaic), local_origin, world_width, z_order,
-                                          color, id, glyph_count);
+  return std::make_shared<Point_sequence>(Private_key{}, std::move(mosaic), local_origin,
+                                          world_width, z_order, color, id, glyph_count);
 }
 
-Point_sequence::Point_sequence(Private_key, std::shared_ptr<Texture_mosaic> mosaic, const Point_2D& local_origin,
-                               double world_width, const Sequence_z_order& z_order,
-                               const Cim_rasterizer::Color_RGBA& color, std::uint32_t id, unsigned glyph_count)
+Point_sequence::Point_sequence(Private_key, std::shared_ptr<Texture_mosaic> mosaic,
+                               const Point_2D& local_origin, double world_width,
+                               const Sequence_z_order& z_order,
+                               const Cim_rasterizer::Color_RGBA& color, std::uint32_t id,
+                               unsigned glyph_count)
     : Sequence(std::move(mosaic), local_origin, world_width, z_order, color, id, 4 * glyph_count)
 {
   flags_.fetch_or(flag_nearest_optimizable_);
@@ -57,8 +60,9 @@ bool Point_sequence::nearest_optimizable() const
   return (flags & flag_orientation_mode_) == 0 && (flags & flag_nearest_optimizable_) != 0;
 }
 
-void Point_sequence::add_glyph(const std::shared_ptr<Texture_glyph>& glyph, const Point_2D& position,
-                               const Point_2D& offset, const Cim_rasterizer::Color_RGBA& color, double degrees,
+void Point_sequence::add_glyph(const std::shared_ptr<Texture_glyph>& glyph,
+                               const Point_2D& position, const Point_2D& offset,
+                               const Cim_rasterizer::Color_RGBA& color, double degrees,
                                const Point_2D& rotation_center)
 {
   if (!glyph)
@@ -93,7 +97,8 @@ void Point_sequence::add_glyph(const std::shared_ptr<Texture_glyph>& glyph, cons
 }
 
 void Point_sequence::add_quad(const std::shared_ptr<Texture_glyph>& glyph, const Point_2D& position,
-                              const Point_2D& lower, const Point_2D& upper, const Cim_rasterizer::Color_RGBA& color)
+                              const Point_2D& lower, const Point_2D& upper,
+                              const Cim_rasterizer::Color_RGBA& color)
 {
   if (!glyph)
     return;
@@ -102,8 +107,8 @@ void Point_sequence::add_quad(const std::shared_ptr<Texture_glyph>& glyph, const
   const double u1 = u0 + (t.u_right - t.u_left) * (upper.x - lower.x) / glyph->width();
   const double v1 = v0 + (t.v_top - t.v_bottom) * (upper.y - lower.y) / glyph->height();
   const Point_2D at = normalize_relative_(position);
-  add_quad_relative_({at, lower, u0, v0}, {at, Point_2D(upper.x, lower.y), u1, v0}, {at, upper, u1, v1},
-                     {at, Point_2D(lower.x, upper.y), u0, v1}, color);
+  add_quad_relative_({at, lower, u0, v0}, {at, Point_2D(upper.x, lower.y), u1, v0},
+                     {at, upper, u1, v1}, {at, Point_2D(lower.x, upper.y), u0, v1}, color);
 }
 
 void Point_sequence::check_nearest_optimizable_()
@@ -151,8 +156,9 @@ void Point_sequence::rotate(double degrees, const Point_2D& center)
   recheck_and_report_(was);
 }
 
-void Point_sequence::transform(const Point_2D& map_offset, double degrees, double ratio, std::uint8_t alpha,
-                               bool move, bool rotate, bool scale, bool fade, const Point_2D& center)
+void Point_sequence::transform(const Point_2D& map_offset, double degrees, double ratio,
+                               std::uint8_t alpha, bool move, bool rotate, bool scale, bool fade,
+                               const Point_2D& center)
 {
   const bool was = nearest_optimizable();
   Sequence::transform(map_offset, degrees, ratio, alpha, move, rotate, scale, fade, center);
@@ -161,19 +167,23 @@ void Point_sequence::transform(const Point_2D& map_offset, double degrees, doubl
 }
 
 std::shared_ptr<Text_sequence> Text_sequence::create(std::shared_ptr<Texture_mosaic> mosaic,
-                                                     const Point_2D& local_origin, double world_width,
+                                                     const Point_2D& local_origin,
+                                                     double world_width,
                                                      const Sequence_z_order& z_order,
-                                                     const Cim_rasterizer::Color_RGBA& color, std::uint32_t id,
-                                                     unsigned glyph_count)
+                                                     const Cim_rasterizer::Color_RGBA& color,
+                                                     std::uint32_t id, unsigned glyph_count)
 {
-  return std::make_shared<Text_sequence>(Private_key{}, std::move(mosaic), local_origin, world_width, z_order,
-                                         color, id, glyph_count);
+  return std::make_shared<Text_sequence>(Private_key{}, std::move(mosaic), local_origin,
+                                         world_width, z_order, color, id, glyph_count);
 }
 
 Text_sequence::Text_sequence(Private_key key, std::shared_ptr<Texture_mosaic> mosaic,
-                             const Point_2D& local_origin, double world_width, const Sequence_z_order& z_order,
-                             const Cim_rasterizer::Color_RGBA& color, std::uint32_t id, unsigned glyph_count)
-    : Point_sequence(key, std::move(mosaic), local_origin, world_width, z_order, color, id, glyph_count)
+                             const Point_2D& local_origin, double world_width,
+                             const Sequence_z_order& z_order,
+                             const Cim_rasterizer::Color_RGBA& color, std::uint32_t id,
+                             unsigned glyph_count)
+    : Point_sequence(key, std::move(mosaic), local_origin, world_width, z_order, color, id,
+                     glyph_count)
 {
   flags_.fetch_and(~flag_symbol_text_);
 }
@@ -188,5 +198,5 @@ Text_sequence::~Text_sequence()
     manager->release_unshared_glyph(glyph_);
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

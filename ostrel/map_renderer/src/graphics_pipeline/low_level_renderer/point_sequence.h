@@ -23,12 +23,13 @@ protected:
 
 public:
   static std::shared_ptr<Point_sequence> create(std::shared_ptr<Texture_mosaic> mosaic,
-                                                const Geometry::Point_2D& local_origin, double world_width,
-                                                const Sequence_z_order& z_order,
-                                                const Cim_rasterizer::Color_RGBA& color, std::uint32_t id,
-                                                unsigned glyph_count);
-  Point_sequence(Private_key, std::shared_ptr<Texture_mosaic> mosaic, const Geometry::Point_2D& local_origin,
-                 double world_width, const Sequence_z_order& z_order, const Cim_rasterizer::Color_RGBA& color,
+                                                const Geometry::Point_2D& local_origin,
+                                                double world_width, const Sequence_z_order& z_order,
+                                                const Cim_rasterizer::Color_RGBA& color,
+                                                std::uint32_t id, unsigned glyph_count);
+  Point_sequence(Private_key, std::shared_ptr<Texture_mosaic> mosaic,
+                 const Geometry::Point_2D& local_origin, double world_width,
+                 const Sequence_z_order& z_order, const Cim_rasterizer::Color_RGBA& color,
                  std::uint32_t id, unsigned glyph_count);
   ~Point_sequence() override;
 
@@ -37,14 +38,15 @@ public:
   bool nearest_optimizable() const override;
   void scale(double ratio, const Geometry::Point_2D& center) override;
   void rotate(double degrees, const Geometry::Point_2D& center) override;
-  void transform(const Geometry::Point_2D& map_offset, double degrees, double ratio, std::uint8_t alpha,
-                 bool move, bool rotate, bool scale, bool fade, const Geometry::Point_2D& center) override;
+  void transform(const Geometry::Point_2D& map_offset, double degrees, double ratio,
+                 std::uint8_t alpha, bool move, bool rotate, bool scale, bool fade,
+                 const Geometry::Point_2D& center) override;
 
   // One quad of the glyph's bounds plus `offset` (pixels), turned clockwise
   // on screen by `degrees` about `rotation_center` (pixels).
   void add_glyph(const std::shared_ptr<Texture_glyph>& glyph, const Geometry::Point_2D& position,
-                 const Geometry::Point_2D& offset, const Cim_rasterizer::Color_RGBA& color, double degrees,
-                 const Geometry::Point_2D& rotation_center);
+                 const Geometry::Point_2D& offset, const Cim_rasterizer::Color_RGBA& color,
+                 double degrees, const Geometry::Point_2D& rotation_center);
   // An axis-aligned quad between two pixel corners, cut from the glyph's
   // texture in proportion to its size.
   void add_quad(const std::shared_ptr<Texture_glyph>& glyph, const Geometry::Point_2D& position,
@@ -63,12 +65,13 @@ private:
 class Text_sequence final : public Point_sequence {
 public:
   static std::shared_ptr<Text_sequence> create(std::shared_ptr<Texture_mosaic> mosaic,
-                                               const Geometry::Point_2D& local_origin, double world_width,
-                                               const Sequence_z_order& z_order,
-                                               const Cim_rasterizer::Color_RGBA& color, std::uint32_t id,
-                                               unsigned glyph_count);
-  Text_sequence(Private_key, std::shared_ptr<Texture_mosaic> mosaic, const Geometry::Point_2D& local_origin,
-                double world_width, const Sequence_z_order& z_order, const Cim_rasterizer::Color_RGBA& color,
+                                               const Geometry::Point_2D& local_origin,
+                                               double world_width, const Sequence_z_order& z_order,
+                                               const Cim_rasterizer::Color_RGBA& color,
+                                               std::uint32_t id, unsigned glyph_count);
+  Text_sequence(Private_key, std::shared_ptr<Texture_mosaic> mosaic,
+                const Geometry::Point_2D& local_origin, double world_width,
+                const Sequence_z_order& z_order, const Cim_rasterizer::Color_RGBA& color,
                 std::uint32_t id, unsigned glyph_count);
   // Gives the text's glyph back when no one else holds it.
   ~Text_sequence() override;
@@ -81,5 +84,5 @@ private:
   std::shared_ptr<Texture_glyph> glyph_;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

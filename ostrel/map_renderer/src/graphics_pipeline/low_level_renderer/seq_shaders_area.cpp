@@ -82,7 +82,7 @@ precision highp float;
 varying mediump vec4 my_id;
 void main() { gl_FragColor = my_id; }
 )";
-}  // namespace
+} // namespace
 
 std::shared_ptr<Sequence_shaders> Seq_shaders_area::create()
 {
@@ -97,7 +97,8 @@ Seq_shaders_area::Seq_shaders_area(Private_key key)
 
 bool Seq_shaders_area::setup_normal_program(const Device_ptr& device)
 {
-  return install_program_(device, shader_type_normal, initialize_renderer_shader(device, renderer_name()),
+  return install_program_(device, shader_type_normal,
+                          initialize_renderer_shader(device, renderer_name()),
                           {{0, "mapcoor"}, {1, "tex_coord"}, {5, "color"}});
 }
 
@@ -113,7 +114,8 @@ bool Seq_shaders_area::setup_pick_program(const Device_ptr& device)
                           {{0, "mapcoor"}, {6, "id"}});
 }
 
-void Seq_shaders_area::activate_program(const Device_ptr& device, const std::shared_ptr<Display_properties>& display,
+void Seq_shaders_area::activate_program(const Device_ptr& device,
+                                        const std::shared_ptr<Display_properties>& display,
                                         const std::shared_ptr<HAL::Texture>& texture,
                                         const std::shared_ptr<Sequence>& sequence, int type)
 {
@@ -123,7 +125,8 @@ void Seq_shaders_area::activate_program(const Device_ptr& device, const std::sha
   float pos[16], tex[16];
   display->query_model_view_proj_mat(pos);
   const auto* area = dynamic_cast<const Area_sequence*>(sequence.get());
-  display->query_anti_scale_rotate_tex_mat_2d(tex, sequence->orientation(), sequence->orientation_mode() == 1,
+  display->query_anti_scale_rotate_tex_mat_2d(tex, sequence->orientation(),
+                                              sequence->orientation_mode() == 1,
                                               area ? area->tile_aspect() : 1.0f);
   p->activate(device);
   const Locations& l = locations_[type];
@@ -137,8 +140,8 @@ void Seq_shaders_area::activate_program(const Device_ptr& device, const std::sha
   attributes(type)->enable_attributes(device, nullptr);
 }
 
-Sequence_shaders::Program_ptr Seq_shaders_area_ogl::initialize_renderer_shader(const Device_ptr& device,
-                                                                               const std::string& name)
+Sequence_shaders::Program_ptr
+Seq_shaders_area_ogl::initialize_renderer_shader(const Device_ptr& device, const std::string& name)
 {
   return build_glsl_(device, normal_vertex, normal_fragment, name);
 }
@@ -155,12 +158,13 @@ Sequence_shaders::Program_ptr Seq_shaders_area_ogl::initialize_pick_shader(const
   return build_glsl_(device, pick_vertex, pick_fragment, name);
 }
 
-bool Seq_shaders_area_ogl::initialize_renderer_uniforms(const Device_ptr&, const Program_ptr& program)
+bool Seq_shaders_area_ogl::initialize_renderer_uniforms(const Device_ptr&,
+                                                        const Program_ptr& program)
 {
   Locations& l = locations_[shader_type_normal];
   int f[4];
-  const bool ok =
-      find_uniforms_(program, {{0, "pos_matrix"}, {0, "tex_matrix"}, {0, "opacity"}, {1, "sampler2d"}}, f);
+  const bool ok = find_uniforms_(
+      program, {{0, "pos_matrix"}, {0, "tex_matrix"}, {0, "opacity"}, {1, "sampler2d"}}, f);
   l.pos_matrix = f[0], l.tex_matrix = f[1], l.opacity = f[2], l.sampler = f[3];
   return ok;
 }
@@ -169,8 +173,8 @@ bool Seq_shaders_area_ogl::initialize_halo_uniforms(const Device_ptr&, const Pro
 {
   Locations& l = locations_[shader_type_halo];
   int f[4];
-  const bool ok =
-      find_uniforms_(program, {{0, "pos_matrix"}, {0, "tex_matrix"}, {0, "opacity"}, {1, "sampler2d"}}, f);
+  const bool ok = find_uniforms_(
+      program, {{0, "pos_matrix"}, {0, "tex_matrix"}, {0, "opacity"}, {1, "sampler2d"}}, f);
   l.pos_matrix = f[0], l.tex_matrix = f[1], l.opacity = f[2], l.sampler = f[3];
   return ok;
 }
@@ -180,5 +184,5 @@ bool Seq_shaders_area_ogl::initialize_pick_uniforms(const Device_ptr&, const Pro
   return find_uniforms_(program, {{0, "pos_matrix"}}, &locations_[shader_type_pick].pos_matrix);
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -23,9 +23,10 @@ public:
   bool setup_normal_program(const Device_ptr& device) override;
   bool setup_halo_program(const Device_ptr& device) override;
   bool setup_pick_program(const Device_ptr& device) override;
-  void activate_program(const Device_ptr& device, const std::shared_ptr<Display_properties>& display,
-                        const std::shared_ptr<HAL::Texture>& texture, const std::shared_ptr<Sequence>& sequence,
-                        int type) override;
+  void activate_program(const Device_ptr& device,
+                        const std::shared_ptr<Display_properties>& display,
+                        const std::shared_ptr<HAL::Texture>& texture,
+                        const std::shared_ptr<Sequence>& sequence, int type) override;
 
 protected:
   struct Locations {
@@ -38,7 +39,8 @@ class Seq_shaders_area_ogl final : public Seq_shaders_area {
 public:
   explicit Seq_shaders_area_ogl(Private_key key) : Seq_shaders_area(key) {}
 
-  Program_ptr initialize_renderer_shader(const Device_ptr& device, const std::string& name) override;
+  Program_ptr initialize_renderer_shader(const Device_ptr& device,
+                                         const std::string& name) override;
   Program_ptr initialize_halo_shader(const Device_ptr& device, const std::string& name) override;
   Program_ptr initialize_pick_shader(const Device_ptr& device, const std::string& name) override;
   bool initialize_renderer_uniforms(const Device_ptr& device, const Program_ptr& program) override;
@@ -46,5 +48,5 @@ public:
   bool initialize_pick_uniforms(const Device_ptr& device, const Program_ptr& program) override;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

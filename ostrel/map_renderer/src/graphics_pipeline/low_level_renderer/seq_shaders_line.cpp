@@ -97,7 +97,7 @@ varying mediump vec2 my_tex;
 varying mediump vec4 my_id;
 void main() { gl_FragColor = texture2D(sampler2d, my_tex).a >= 0.00390625 ? my_id : vec4(0.0); }
 )";
-}  // namespace
+} // namespace
 
 std::shared_ptr<Sequence_shaders> Seq_shaders_line::create()
 {
@@ -111,7 +111,8 @@ Seq_shaders_line::Seq_shaders_line(Private_key key)
 
 bool Seq_shaders_line::setup_normal_program(const Device_ptr& device)
 {
-  return install_program_(device, shader_type_normal, initialize_renderer_shader(device, renderer_name()),
+  return install_program_(device, shader_type_normal,
+                          initialize_renderer_shader(device, renderer_name()),
                           {{0, "coord"}, {2, "vertex"}, {1, "tex_coord"}, {5, "color"}});
 }
 
@@ -127,7 +128,8 @@ bool Seq_shaders_line::setup_pick_program(const Device_ptr& device)
                           {{0, "coord"}, {2, "vertex"}, {6, "id"}, {1, "tex_coord"}});
 }
 
-void Seq_shaders_line::activate_program(const Device_ptr& device, const std::shared_ptr<Display_properties>& display,
+void Seq_shaders_line::activate_program(const Device_ptr& device,
+                                        const std::shared_ptr<Display_properties>& display,
                                         const std::shared_ptr<HAL::Texture>& texture,
                                         const std::shared_ptr<Sequence>& sequence, int type)
 {
@@ -136,7 +138,8 @@ void Seq_shaders_line::activate_program(const Device_ptr& device, const std::sha
     return;
   float pos[16], o[16], tex[16];
   display->query_model_view_proj_mat(pos);
-  display->query_anti_scale_rotate_mat(o, sequence->orientation(), sequence->orientation_mode() == 1, 1.0f);
+  display->query_anti_scale_rotate_mat(o, sequence->orientation(),
+                                       sequence->orientation_mode() == 1, 1.0f);
   display->query_anti_scale_rotate_tex_mat_1d(tex);
   p->activate(device);
   const Locations& l = locations_[type];
@@ -155,8 +158,8 @@ void Seq_shaders_line::activate_program(const Device_ptr& device, const std::sha
   attributes(type)->enable_attributes(device, nullptr);
 }
 
-Sequence_shaders::Program_ptr Seq_shaders_line_ogl::initialize_renderer_shader(const Device_ptr& device,
-                                                                               const std::string& name)
+Sequence_shaders::Program_ptr
+Seq_shaders_line_ogl::initialize_renderer_shader(const Device_ptr& device, const std::string& name)
 {
   return build_glsl_(device, normal_vertex, normal_fragment, name);
 }
@@ -173,13 +176,20 @@ Sequence_shaders::Program_ptr Seq_shaders_line_ogl::initialize_pick_shader(const
   return build_glsl_(device, pick_vertex, pick_fragment, name);
 }
 
-bool Seq_shaders_line_ogl::initialize_renderer_uniforms(const Device_ptr&, const Program_ptr& program)
+bool Seq_shaders_line_ogl::initialize_renderer_uniforms(const Device_ptr&,
+                                                        const Program_ptr& program)
 {
   Locations& l = locations_[shader_type_normal];
   int f[5];
-  const bool ok = find_uniforms_(
-      program, {{0, "pos_matrix"}, {0, "o_matrix"}, {0, "tex_matrix"}, {0, "opacityXoffsetY"}, {1, "sampler2d"}}, f);
-  l.pos_matrix = f[0], l.o_matrix = f[1], l.tex_matrix = f[2], l.opacity_offset = f[3], l.sampler = f[4];
+  const bool ok = find_uniforms_(program,
+                                 {{0, "pos_matrix"},
+                                  {0, "o_matrix"},
+                                  {0, "tex_matrix"},
+                                  {0, "opacityXoffsetY"},
+                                  {1, "sampler2d"}},
+                                 f);
+  l.pos_matrix = f[0], l.o_matrix = f[1], l.tex_matrix = f[2], l.opacity_offset = f[3],
+  l.sampler = f[4];
   return ok;
 }
 
@@ -188,11 +198,15 @@ bool Seq_shaders_line_ogl::initialize_halo_uniforms(const Device_ptr&, const Pro
   Locations& l = locations_[shader_type_halo];
   int f[6];
   const bool ok = find_uniforms_(program,
-                                 {{0, "pos_matrix"}, {0, "o_matrix"}, {0, "tex_matrix"}, {0, "opacityXoffsetY"},
-                                  {0, "highlight_color"}, {1, "sampler2d"}},
+                                 {{0, "pos_matrix"},
+                                  {0, "o_matrix"},
+                                  {0, "tex_matrix"},
+                                  {0, "opacityXoffsetY"},
+                                  {0, "highlight_color"},
+                                  {1, "sampler2d"}},
                                  f);
-  l.pos_matrix = f[0], l.o_matrix = f[1], l.tex_matrix = f[2], l.opacity_offset = f[3], l.highlight_color = f[4],
-  l.sampler = f[5];
+  l.pos_matrix = f[0], l.o_matrix = f[1], l.tex_matrix = f[2], l.opacity_offset = f[3],
+  l.highlight_color = f[4], l.sampler = f[5];
   return ok;
 }
 
@@ -200,11 +214,11 @@ bool Seq_shaders_line_ogl::initialize_pick_uniforms(const Device_ptr&, const Pro
 {
   Locations& l = locations_[shader_type_pick];
   int f[4];
-  const bool ok =
-      find_uniforms_(program, {{0, "pos_matrix"}, {0, "o_matrix"}, {0, "tex_matrix"}, {1, "sampler2d"}}, f);
+  const bool ok = find_uniforms_(
+      program, {{0, "pos_matrix"}, {0, "o_matrix"}, {0, "tex_matrix"}, {1, "sampler2d"}}, f);
   l.pos_matrix = f[0], l.o_matrix = f[1], l.tex_matrix = f[2], l.sampler = f[3];
   return ok;
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -99,7 +99,7 @@ void main()
   gl_FragColor = seen.a >= 0.00390625 ? my_id : vec4(0.0);
 }
 )";
-}  // namespace
+} // namespace
 
 std::shared_ptr<Sequence_shaders> Seq_shaders_point::create()
 {
@@ -113,7 +113,8 @@ Seq_shaders_point::Seq_shaders_point(Private_key key)
 
 bool Seq_shaders_point::setup_normal_program(const Device_ptr& device)
 {
-  return install_program_(device, shader_type_normal, initialize_renderer_shader(device, renderer_name()),
+  return install_program_(device, shader_type_normal,
+                          initialize_renderer_shader(device, renderer_name()),
                           {{0, "mapcoor"}, {5, "color"}, {2, "vertex"}, {1, "tex_coord"}});
 }
 
@@ -125,11 +126,13 @@ bool Seq_shaders_point::setup_halo_program(const Device_ptr& device)
 
 bool Seq_shaders_point::setup_pick_program(const Device_ptr& device)
 {
-  return install_program_(device, shader_type_pick, initialize_pick_shader(device, pick_name()),
-                          {{0, "mapcoor"}, {5, "color"}, {6, "id"}, {2, "vertex"}, {1, "tex_coord"}});
+  return install_program_(
+      device, shader_type_pick, initialize_pick_shader(device, pick_name()),
+      {{0, "mapcoor"}, {5, "color"}, {6, "id"}, {2, "vertex"}, {1, "tex_coord"}});
 }
 
-void Seq_shaders_point::activate_program(const Device_ptr& device, const std::shared_ptr<Display_properties>& display,
+void Seq_shaders_point::activate_program(const Device_ptr& device,
+                                         const std::shared_ptr<Display_properties>& display,
                                          const std::shared_ptr<HAL::Texture>& texture,
                                          const std::shared_ptr<Sequence>& sequence, int type)
 {
@@ -138,7 +141,8 @@ void Seq_shaders_point::activate_program(const Device_ptr& device, const std::sh
     return;
   float world[16], anti_sr[16];
   display->query_model_view_proj_mat(world);
-  display->query_anti_scale_rotate_mat(anti_sr, sequence->orientation(), sequence->orientation_mode() == 1, 1.0f);
+  display->query_anti_scale_rotate_mat(anti_sr, sequence->orientation(),
+                                       sequence->orientation_mode() == 1, 1.0f);
   p->activate(device);
   const Locations& l = locations_[type];
   p->set_uniform_matrix4f(device, GA::vertex_shader, l.world_matrix, world);
@@ -155,31 +159,34 @@ void Seq_shaders_point::activate_program(const Device_ptr& device, const std::sh
   attributes(type)->enable_attributes(device, nullptr);
 }
 
-Sequence_shaders::Program_ptr Seq_shaders_point_ogl::initialize_renderer_shader(const Device_ptr& device,
-                                                                                const std::string& name)
+Sequence_shaders::Program_ptr
+Seq_shaders_point_ogl::initialize_renderer_shader(const Device_ptr& device, const std::string& name)
 {
   return build_glsl_(device, normal_vertex, normal_fragment, name);
 }
 
-Sequence_shaders::Program_ptr Seq_shaders_point_ogl::initialize_halo_shader(const Device_ptr& device,
-                                                                            const std::string& name)
+Sequence_shaders::Program_ptr
+Seq_shaders_point_ogl::initialize_halo_shader(const Device_ptr& device, const std::string& name)
 {
   return build_glsl_(device, halo_vertex, halo_fragment, name);
 }
 
-Sequence_shaders::Program_ptr Seq_shaders_point_ogl::initialize_pick_shader(const Device_ptr& device,
-                                                                            const std::string& name)
+Sequence_shaders::Program_ptr
+Seq_shaders_point_ogl::initialize_pick_shader(const Device_ptr& device, const std::string& name)
 {
   return build_glsl_(device, pick_vertex, pick_fragment, name);
 }
 
-bool Seq_shaders_point_ogl::initialize_renderer_uniforms(const Device_ptr&, const Program_ptr& program)
+bool Seq_shaders_point_ogl::initialize_renderer_uniforms(const Device_ptr&,
+                                                         const Program_ptr& program)
 {
   Locations& l = locations_[shader_type_normal];
   int found[4];
-  const bool ok = find_uniforms_(program, {{0, "world_matrix"}, {0, "matrix_anti_sr"}, {0, "opacity"}, {1, "sampler2d"}},
-                                 found);
-  l.world_matrix = found[0], l.matrix_anti_sr = found[1], l.opacity = found[2], l.sampler = found[3];
+  const bool ok = find_uniforms_(
+      program, {{0, "world_matrix"}, {0, "matrix_anti_sr"}, {0, "opacity"}, {1, "sampler2d"}},
+      found);
+  l.world_matrix = found[0], l.matrix_anti_sr = found[1], l.opacity = found[2],
+  l.sampler = found[3];
   return ok;
 }
 
@@ -187,11 +194,15 @@ bool Seq_shaders_point_ogl::initialize_halo_uniforms(const Device_ptr&, const Pr
 {
   Locations& l = locations_[shader_type_halo];
   int found[5];
-  const bool ok = find_uniforms_(
-      program, {{0, "world_matrix"}, {0, "matrix_anti_sr"}, {0, "opacity"}, {0, "highlight_color"}, {1, "sampler2d"}},
-      found);
-  l.world_matrix = found[0], l.matrix_anti_sr = found[1], l.opacity = found[2], l.highlight_color = found[3],
-  l.sampler = found[4];
+  const bool ok = find_uniforms_(program,
+                                 {{0, "world_matrix"},
+                                  {0, "matrix_anti_sr"},
+                                  {0, "opacity"},
+                                  {0, "highlight_color"},
+                                  {1, "sampler2d"}},
+                                 found);
+  l.world_matrix = found[0], l.matrix_anti_sr = found[1], l.opacity = found[2],
+  l.highlight_color = found[3], l.sampler = found[4];
   return ok;
 }
 
@@ -199,10 +210,11 @@ bool Seq_shaders_point_ogl::initialize_pick_uniforms(const Device_ptr&, const Pr
 {
   Locations& l = locations_[shader_type_pick];
   int found[3];
-  const bool ok = find_uniforms_(program, {{0, "world_matrix"}, {0, "matrix_anti_sr"}, {1, "sampler2d"}}, found);
+  const bool ok = find_uniforms_(
+      program, {{0, "world_matrix"}, {0, "matrix_anti_sr"}, {1, "sampler2d"}}, found);
   l.world_matrix = found[0], l.matrix_anti_sr = found[1], l.sampler = found[2];
   return ok;
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

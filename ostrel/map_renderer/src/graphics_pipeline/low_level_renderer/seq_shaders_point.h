@@ -22,9 +22,10 @@ public:
   bool setup_normal_program(const Device_ptr& device) override;
   bool setup_halo_program(const Device_ptr& device) override;
   bool setup_pick_program(const Device_ptr& device) override;
-  void activate_program(const Device_ptr& device, const std::shared_ptr<Display_properties>& display,
-                        const std::shared_ptr<HAL::Texture>& texture, const std::shared_ptr<Sequence>& sequence,
-                        int type) override;
+  void activate_program(const Device_ptr& device,
+                        const std::shared_ptr<Display_properties>& display,
+                        const std::shared_ptr<HAL::Texture>& texture,
+                        const std::shared_ptr<Sequence>& sequence, int type) override;
 
 protected:
   struct Locations {
@@ -37,7 +38,8 @@ class Seq_shaders_point_ogl final : public Seq_shaders_point {
 public:
   explicit Seq_shaders_point_ogl(Private_key key) : Seq_shaders_point(key) {}
 
-  Program_ptr initialize_renderer_shader(const Device_ptr& device, const std::string& name) override;
+  Program_ptr initialize_renderer_shader(const Device_ptr& device,
+                                         const std::string& name) override;
   Program_ptr initialize_halo_shader(const Device_ptr& device, const std::string& name) override;
   Program_ptr initialize_pick_shader(const Device_ptr& device, const std::string& name) override;
   bool initialize_renderer_uniforms(const Device_ptr& device, const Program_ptr& program) override;
@@ -45,5 +47,5 @@ public:
   bool initialize_pick_uniforms(const Device_ptr& device, const Program_ptr& program) override;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -26,13 +26,13 @@ namespace Map_renderer {
 namespace {
 constexpr std::uint32_t component = Common::component_map_renderer;
 
-}  // namespace
+} // namespace
 
 std::uint32_t Sequence::color_word(const Cim_rasterizer::Color_RGBA& c)
 {
-  const std::uint32_t word = static_cast<std::uint32_t>(c.r) | static_cast<std::uint32_t>(c.g) << 8 |
-                             static_cast<std::uint32_t>(c.b) << 16 |
-                             static_cast<std::uint32_t>(c.a) << 24;
+  const std::uint32_t word =
+      static_cast<std::uint32_t>(c.r) | static_cast<std::uint32_t>(c.g) << 8 |
+      static_cast<std::uint32_t>(c.b) << 16 | static_cast<std::uint32_t>(c.a) << 24;
   return HAL::color_to_platform_color(word);
 }
 
@@ -303,8 +303,8 @@ void Sequence::transfer_vertices(Sequence& other)
   if (&other == this)
     return;
   if (other.type() != type())
-    throw Common::Invalid_argument_exception("Vertices can only be taken from a sequence of the same type",
-                                             component);
+    throw Common::Invalid_argument_exception(
+        "Vertices can only be taken from a sequence of the same type", component);
   Content_shared_lock lock(weak_buffer_());
   Sequence_vertex_list previous;
   {
@@ -374,7 +374,8 @@ void Sequence::check_open_for_building_() const
     throw Common::Internal_error_exception("Sequence is closed for incremental update", component);
 }
 
-void Sequence::add_vertex_relative_(const Relative_vertex& p, const Cim_rasterizer::Color_RGBA& color)
+void Sequence::add_vertex_relative_(const Relative_vertex& p,
+                                    const Cim_rasterizer::Color_RGBA& color)
 {
   check_open_for_building_();
   append_unique_vertex(static_cast<float>(p.map.x), static_cast<float>(p.map.y),
@@ -500,7 +501,8 @@ void Sequence::remove_from_buffer()
 void Sequence::on_added_to_buffer(const std::shared_ptr<Graphic_buffer>& buffer,
                                   std::int32_t start_byte, std::int32_t size)
 {
-  on_added_to_buffer(buffer ? buffer->new_link_reference_() : nullptr, buffer.get(), start_byte, size);
+  on_added_to_buffer(buffer ? buffer->new_link_reference_() : nullptr, buffer.get(), start_byte,
+                     size);
 }
 
 void Sequence::on_added_to_buffer(Buffer_link* link, const Graphic_buffer* owner,
@@ -524,7 +526,8 @@ void Sequence::on_added_to_buffer(Buffer_link* link, const Graphic_buffer* owner
     previous->release();
 }
 
-void Sequence::on_moved_in_buffer(const Graphic_buffer& in, std::int32_t start_byte, std::int32_t size)
+void Sequence::on_moved_in_buffer(const Graphic_buffer& in, std::int32_t start_byte,
+                                  std::int32_t size)
 {
   if (owner_.load(std::memory_order_acquire) != &in)
     return;
@@ -574,8 +577,8 @@ void Sequence::sequence_content_changed_(std::uint32_t flags, const Sequence_ver
 
 // Placeholder
 
-std::shared_ptr<Placeholder_sequence> Placeholder_sequence::create(const Common::Fixed_128& identifier,
-                                                                   int represented_type)
+std::shared_ptr<Placeholder_sequence>
+Placeholder_sequence::create(const Common::Fixed_128& identifier, int represented_type)
 {
   return std::make_shared<Placeholder_sequence>(Private_key{}, identifier, represented_type);
 }
@@ -590,5 +593,5 @@ Placeholder_sequence::Placeholder_sequence(Private_key, const Common::Fixed_128&
 
 Placeholder_sequence::~Placeholder_sequence() = default;
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -32,7 +32,7 @@ namespace Wexo_ostrel {
 namespace Geometry {
 class Geometry;
 class Multi_path;
-}  // namespace Geometry
+} // namespace Geometry
 
 namespace Map_renderer {
 
@@ -139,10 +139,16 @@ public:
   // connector or default outline appears): the graphic rebuilds them when
   // its selection changes. The same bit means nearest-optimizable on point
   // sequences, which set it themselves.
-  void set_selection_dependent(bool on) { on ? flags_.fetch_or(flag_nearest_optimizable_) : flags_.fetch_and(~flag_nearest_optimizable_); }
+  void set_selection_dependent(bool on)
+  {
+    on ? flags_.fetch_or(flag_nearest_optimizable_) : flags_.fetch_and(~flag_nearest_optimizable_);
+  }
   bool selection_dependent() const { return (flags_.load() & flag_nearest_optimizable_) != 0; }
   // Text of a layered symbol, shown and hidden with the graphic's texts.
-  void set_symbol_text(bool on) { on ? flags_.fetch_or(flag_symbol_text_) : flags_.fetch_and(~flag_symbol_text_); }
+  void set_symbol_text(bool on)
+  {
+    on ? flags_.fetch_or(flag_symbol_text_) : flags_.fetch_and(~flag_symbol_text_);
+  }
   bool symbol_text() const { return (flags_.load() & flag_symbol_text_) != 0; }
 
   // Vertex-value changes, each reported as an in-place transform.
@@ -282,8 +288,9 @@ public:
     // (a prefetch of any address is harmless) through the vertex list's
     // flag and vertex count, and its index count for an indexed buffer.
     const auto first = reinterpret_cast<std::uintptr_t>(this) - 16;
-    const auto last = indexed ? reinterpret_cast<std::uintptr_t>(&vertices_ + 1)
-                              : reinterpret_cast<std::uintptr_t>(&vertices_.words()) + 2 * sizeof(void*);
+    const auto last =
+        indexed ? reinterpret_cast<std::uintptr_t>(&vertices_ + 1)
+                : reinterpret_cast<std::uintptr_t>(&vertices_.words()) + 2 * sizeof(void*);
     for (std::uintptr_t p = first; p < last; p += 64)
       __builtin_prefetch(reinterpret_cast<const void*>(p), 1);
     __builtin_prefetch(reinterpret_cast<const void*>(last - 1), 1);
@@ -418,5 +425,5 @@ private:
   int represented_type_;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -71,17 +71,19 @@ std::shared_ptr<Sequence_runs> Sequence_run_visitor::runs(Graphic_buffer& buffer
   return buffer.retrieve_sequence_runs(name_);
 }
 
-std::shared_ptr<Sequence_draw_visitor> Sequence_draw_visitor::create(std::shared_ptr<HAL::Device> device,
-                                                                     const std::shared_ptr<Display_properties>& display,
-                                                                     float margin)
+std::shared_ptr<Sequence_draw_visitor>
+Sequence_draw_visitor::create(std::shared_ptr<HAL::Device> device,
+                              const std::shared_ptr<Display_properties>& display, float margin)
 {
-  return std::make_shared<Sequence_draw_visitor>(Private_key{}, std::move(device), display ? display->copy() : nullptr,
-                                                 margin);
+  return std::make_shared<Sequence_draw_visitor>(Private_key{}, std::move(device),
+                                                 display ? display->copy() : nullptr, margin);
 }
 
 Sequence_draw_visitor::Sequence_draw_visitor(Private_key, std::shared_ptr<HAL::Device> device,
-                                             std::shared_ptr<Display_properties> display, float margin)
-    : Sequence_run_visitor(draw_runs_name), device_(std::move(device)), display_(std::move(display)), margin_(margin)
+                                             std::shared_ptr<Display_properties> display,
+                                             float margin)
+    : Sequence_run_visitor(draw_runs_name), device_(std::move(device)),
+      display_(std::move(display)), margin_(margin)
 {
 }
 
@@ -90,7 +92,9 @@ Sequence_draw_visitor::~Sequence_draw_visitor() = default;
 bool Sequence_draw_visitor::begin(Graphic_buffer& buffer)
 {
   pipeline_ = buffer.pipeline();
-  vertex_count_ = buffer.vertex_buffer() ? buffer.vertex_buffer_size() / Sequence_vertex_list::vertex_size_in_bytes : 0;
+  vertex_count_ = buffer.vertex_buffer()
+                      ? buffer.vertex_buffer_size() / Sequence_vertex_list::vertex_size_in_bytes
+                      : 0;
   return Sequence_run_visitor::begin(buffer);
 }
 
@@ -107,9 +111,10 @@ bool Sequence_draw_visitor::is_included_in_run_(const Sequence& sequence) const
 
 bool Sequence_draw_visitor::are_run_compatible_(const Sequence& a, const Sequence& b) const
 {
-  return a.vertex_attributes_format() == b.vertex_attributes_format() && a.texture_mosaic() == b.texture_mosaic() &&
-         a.orientation_mode() == b.orientation_mode() && a.orientation() == b.orientation() &&
-         a.nearest_optimizable() == b.nearest_optimizable() && a.halo() == b.halo();
+  return a.vertex_attributes_format() == b.vertex_attributes_format() &&
+         a.texture_mosaic() == b.texture_mosaic() && a.orientation_mode() == b.orientation_mode() &&
+         a.orientation() == b.orientation() && a.nearest_optimizable() == b.nearest_optimizable() &&
+         a.halo() == b.halo();
 }
 
 void Sequence_draw_visitor::finalize_runs(const std::shared_ptr<Sequence_runs>& runs)
@@ -130,13 +135,15 @@ void Sequence_draw_visitor::draw_()
   const Geometry::Point_2D display_anchor = display_->display_anchor();
   runs->begin_draw(device_);
   for (int copy = 0; copy < std::max(copies, 1); ++copy) {
-    display_->update_transform(anchor, display_anchor, display_->scale(), display_->rotation(), false);
+    display_->update_transform(anchor, display_anchor, display_->scale(), display_->rotation(),
+                               false);
     display_->set_view_changed(true);
     for (int j = 0, n = runs->run_count(); j < n; ++j) {
       const auto reference = runs->reference_sequence(j);
       if (!reference)
         continue;
-      if (reference->halo() && reference->type() != sequence_type_area && setup_run_(reference, shader_type_halo))
+      if (reference->halo() && reference->type() != sequence_type_area &&
+          setup_run_(reference, shader_type_halo))
         runs->draw_run(device_, j, vertex_count_);
       if (setup_run_(reference, shader_type_normal))
         runs->draw_run(device_, j, vertex_count_);
@@ -157,7 +164,8 @@ void Sequence_draw_visitor::draw_()
 bool Sequence_draw_visitor::setup_run_(const std::shared_ptr<Sequence>& sequence, int shader_type)
 {
   const int sampling = !sequence->nearest_optimizable() ? 1 : allow_nearest_sampling ? 0 : 1;
-  std::shared_ptr<HAL::Texture> texture = sequence->texture_mosaic() ? sequence->texture_mosaic()->texture() : nullptr;
+  std::shared_ptr<HAL::Texture> texture =
+      sequence->texture_mosaic() ? sequence->texture_mosaic()->texture() : nullptr;
   if (!current_texture_ || texture != current_texture_ || sampling != last_sampling_mode_) {
     current_texture_ = texture;
     if (texture) {
@@ -171,11 +179,13 @@ bool Sequence_draw_visitor::setup_run_(const std::shared_ptr<Sequence>& sequence
     current_shader_type_ = 0;
   }
   const auto& manager = pipeline_->shaders_manager();
-  current_shaders_ = manager ? manager->get_shaders_for(sequence->vertex_attributes_format()) : nullptr;
+  current_shaders_ =
+      manager ? manager->get_shaders_for(sequence->vertex_attributes_format()) : nullptr;
   // A set that failed to build would draw with an empty program.
   if (!current_shaders_ || !current_shaders_->ready() || !current_shaders_->program(shader_type)) {
     if (current_shaders_ && current_shaders_->note_skipped_())
-      Platform::log_print(Platform::log_error, "Ostrel", "Sequence_draw_visitor: no program for vertex format %d",
+      Platform::log_print(Platform::log_error, "Ostrel",
+                          "Sequence_draw_visitor: no program for vertex format %d",
                           sequence->vertex_attributes_format());
     return false;
   }
@@ -186,5 +196,5 @@ bool Sequence_draw_visitor::setup_run_(const std::shared_ptr<Sequence>& sequence
   return true;
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -20,7 +20,7 @@ namespace Wexo_ostrel {
 namespace HAL {
 class Device;
 class Texture;
-}  // namespace HAL
+} // namespace HAL
 
 namespace Map_renderer {
 
@@ -63,9 +63,9 @@ public:
 
   // Draws with a copy of `display`; `margin` widens the visible extent, in
   // pixels, when the world copies to draw are counted.
-  static std::shared_ptr<Sequence_draw_visitor> create(std::shared_ptr<HAL::Device> device,
-                                                       const std::shared_ptr<Display_properties>& display,
-                                                       float margin);
+  static std::shared_ptr<Sequence_draw_visitor>
+  create(std::shared_ptr<HAL::Device> device, const std::shared_ptr<Display_properties>& display,
+         float margin);
   Sequence_draw_visitor(Private_key, std::shared_ptr<HAL::Device> device,
                         std::shared_ptr<Display_properties> display, float margin);
   ~Sequence_draw_visitor() override;
@@ -97,5 +97,5 @@ private:
   int last_sampling_mode_ = 2;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -51,7 +51,8 @@ void for_each_position_(const std::shared_ptr<Geometry::Geometry>& geometry, boo
   if (at_centre && type != Geo::enum_multi_point) {
     Geometry::Envelope_2D envelope;
     geometry->query_envelope(envelope);
-    function(Geometry::Point_2D((envelope.xmin + envelope.xmax) / 2, (envelope.ymin + envelope.ymax) / 2));
+    function(Geometry::Point_2D((envelope.xmin + envelope.xmax) / 2,
+                                (envelope.ymin + envelope.ymax) / 2));
     return;
   }
   if (!Geo::is_multi_vertex(type))
@@ -61,15 +62,16 @@ void for_each_position_(const std::shared_ptr<Geometry::Geometry>& geometry, boo
     function(vertices.get_xy(i));
 }
 
-std::shared_ptr<Sequence_factory> Sequence_factory::create(const std::shared_ptr<Graphic_buffer>& buffer,
-                                                           double world_width, double resolution,
-                                                           Sequence_factory_mode mode)
+std::shared_ptr<Sequence_factory>
+Sequence_factory::create(const std::shared_ptr<Graphic_buffer>& buffer, double world_width,
+                         double resolution, Sequence_factory_mode mode)
 {
   return std::make_shared<Sequence_factory>(Private_key{}, buffer, world_width, resolution, mode);
 }
 
-Sequence_factory::Sequence_factory(Private_key, std::shared_ptr<Graphic_buffer> buffer, double world_width,
-                                   double resolution, Sequence_factory_mode mode)
+Sequence_factory::Sequence_factory(Private_key, std::shared_ptr<Graphic_buffer> buffer,
+                                   double world_width, double resolution,
+                                   Sequence_factory_mode mode)
     : buffer_(std::move(buffer)), world_width_(world_width), resolution_(resolution), mode_(mode)
 {
 }
@@ -78,40 +80,48 @@ std::shared_ptr<Textures_manager> Sequence_factory::textures_() const
 {
   const auto pipeline = buffer_ ? buffer_->pipeline() : nullptr;
   if (!pipeline)
-    throw Common::Null_ptr_exception("The graphic buffer has no vector pipeline", Common::component_map_renderer);
+    throw Common::Null_ptr_exception("The graphic buffer has no vector pipeline",
+                                     Common::component_map_renderer);
   return pipeline->textures_manager();
 }
 
-Sequence_factory::Group Sequence_factory::create(const std::shared_ptr<Symbol>& symbol, const Geometry_ptr& geometry,
-                                                 const Sequence_z_order& z_order, float angle, int id,
-                                                 const Geometry::Point_2D& anchor,
+Sequence_factory::Group Sequence_factory::create(const std::shared_ptr<Symbol>& symbol,
+                                                 const Geometry_ptr& geometry,
+                                                 const Sequence_z_order& z_order, float angle,
+                                                 int id, const Geometry::Point_2D& anchor,
                                                  Line_connector_mode connectors) const
 {
   if (!symbol)
     throw unknown_symbol_type();
   switch (symbol->symbol_type()) {
   case Symbol_type::simple_marker:
-    return create(std::static_pointer_cast<Simple_marker_symbol>(symbol), geometry, z_order, angle, id, anchor);
+    return create(std::static_pointer_cast<Simple_marker_symbol>(symbol), geometry, z_order, angle,
+                  id, anchor);
   case Symbol_type::picture_marker:
-    return create(std::static_pointer_cast<Picture_marker_symbol>(symbol), geometry, z_order, angle, id, anchor);
+    return create(std::static_pointer_cast<Picture_marker_symbol>(symbol), geometry, z_order, angle,
+                  id, anchor);
   case Symbol_type::text:
   case Symbol_type::texture_font: {
     auto text = std::static_pointer_cast<Text_symbol>(symbol);
-    return create_with_overrides(text, geometry, text->text(), text->text_info(), z_order, angle, id, anchor);
+    return create_with_overrides(text, geometry, text->text(), text->text_info(), z_order, angle,
+                                 id, anchor);
   }
   case Symbol_type::simple_line:
-    return create(std::static_pointer_cast<Simple_line_symbol>(symbol), geometry, z_order, id, connectors);
-  case Symbol_type::simple_fill:
-    return create(std::static_pointer_cast<Simple_fill_symbol>(symbol), geometry, z_order, id, connectors);
-  case Symbol_type::picture_fill:
-    return create(std::static_pointer_cast<Picture_fill_symbol>(symbol), geometry, z_order, id, connectors);
-  case Symbol_type::composite:
-    return create(std::static_pointer_cast<Composite_symbol>(symbol), geometry, z_order, angle, id, anchor,
+    return create(std::static_pointer_cast<Simple_line_symbol>(symbol), geometry, z_order, id,
                   connectors);
+  case Symbol_type::simple_fill:
+    return create(std::static_pointer_cast<Simple_fill_symbol>(symbol), geometry, z_order, id,
+                  connectors);
+  case Symbol_type::picture_fill:
+    return create(std::static_pointer_cast<Picture_fill_symbol>(symbol), geometry, z_order, id,
+                  connectors);
+  case Symbol_type::composite:
+    return create(std::static_pointer_cast<Composite_symbol>(symbol), geometry, z_order, angle, id,
+                  anchor, connectors);
   case Symbol_type::CIM: {
     CIM_sequence_builder builder(mode_);
-    return builder.build(std::static_pointer_cast<CIM_symbol>(symbol)->parts(), buffer_, world_width_, resolution_,
-                         angle, geometry, z_order, id);
+    return builder.build(std::static_pointer_cast<CIM_symbol>(symbol)->parts(), buffer_,
+                         world_width_, resolution_, angle, geometry, z_order, id);
   }
   default:
     throw unknown_symbol_type();
@@ -119,8 +129,9 @@ Sequence_factory::Group Sequence_factory::create(const std::shared_ptr<Symbol>& 
 }
 
 Sequence_factory::Group Sequence_factory::create(const std::shared_ptr<Composite_symbol>& symbol,
-                                                 const Geometry_ptr& geometry, const Sequence_z_order& z_order,
-                                                 float angle, int id, const Geometry::Point_2D& anchor,
+                                                 const Geometry_ptr& geometry,
+                                                 const Sequence_z_order& z_order, float angle,
+                                                 int id, const Geometry::Point_2D& anchor,
                                                  Line_connector_mode connectors) const
 {
   auto result = Multi_sequence::create(0);
@@ -148,28 +159,27 @@ Sequence_factory::Group Sequence_factory::create(const std::shared_ptr<Composite
 }
 
 Sequence_factory::Group Sequence_factory::create(const std::shared_ptr<Simple_line_symbol>& symbol,
-                                                 const Geometry_ptr& geometry, const Sequence_z_order& z_order,
-                                                 int id, Line_connector_mode connectors) const
+                                                 const Geometry_ptr& geometry,
+                                                 const Sequence_z_order& z_order, int id,
+                                                 Line_connector_mode connectors) const
 {
   auto line = create_line_sequence(symbol, geometry, z_order, id, connectors);
   return line ? Multi_sequence::create(line) : Multi_sequence::create(0);
 }
 
-std::shared_ptr<Line_sequence> Sequence_factory::create_line_sequence(const std::shared_ptr<Simple_line_symbol>& symbol,
-                                                                      const Geometry_ptr& geometry,
-                                                                      const Sequence_z_order& z_order, int id,
-                                                                      Line_connector_mode connectors) const
+std::shared_ptr<Line_sequence> Sequence_factory::create_line_sequence(
+    const std::shared_ptr<Simple_line_symbol>& symbol, const Geometry_ptr& geometry,
+    const Sequence_z_order& z_order, int id, Line_connector_mode connectors) const
 {
   if (!symbol)
     return nullptr;
   return create_line_sequence_(symbol, geometry, symbol->color(), z_order, id, connectors);
 }
 
-std::shared_ptr<Line_sequence>
-Sequence_factory::create_line_sequence_(const std::shared_ptr<const Simple_line_symbol>& symbol,
-                                        const Geometry_ptr& geometry, const Cim_rasterizer::Color_RGBA& color,
-                                        const Sequence_z_order& z_order, int id,
-                                        Line_connector_mode connectors) const
+std::shared_ptr<Line_sequence> Sequence_factory::create_line_sequence_(
+    const std::shared_ptr<const Simple_line_symbol>& symbol, const Geometry_ptr& geometry,
+    const Cim_rasterizer::Color_RGBA& color, const Sequence_z_order& z_order, int id,
+    Line_connector_mode connectors) const
 {
   if (!symbol || !geometry || geometry->is_empty())
     return nullptr;
@@ -185,8 +195,9 @@ Sequence_factory::create_line_sequence_(const std::shared_ptr<const Simple_line_
   auto glyph = textures_()->get_line_glyph(symbol->style(), width);
   if (!glyph)
     return nullptr;
-  auto sequence = Line_sequence::create(glyph->mosaic(), Sequence::calc_local_origin(geometry, world_width_),
-                                        world_width_, z_order, color, std::uint32_t(id), 1);
+  auto sequence =
+      Line_sequence::create(glyph->mosaic(), Sequence::calc_local_origin(geometry, world_width_),
+                            world_width_, z_order, color, std::uint32_t(id), 1);
   sequence->set_use_index_buffer(buffer_->use_index_buffer());
 
   const bool solid = symbol->style() == Simple_line_symbol::Style::solid;

@@ -57,24 +57,29 @@ public:
   using Group = std::shared_ptr<Multi_sequence>;
   using Geometry_ptr = std::shared_ptr<Geometry::Geometry>;
 
-  static std::shared_ptr<Sequence_factory> create(const std::shared_ptr<Graphic_buffer>& buffer, double world_width,
-                                                  double resolution, Sequence_factory_mode mode);
-  Sequence_factory(Private_key, std::shared_ptr<Graphic_buffer> buffer, double world_width, double resolution,
-                   Sequence_factory_mode mode);
+  static std::shared_ptr<Sequence_factory> create(const std::shared_ptr<Graphic_buffer>& buffer,
+                                                  double world_width, double resolution,
+                                                  Sequence_factory_mode mode);
+  Sequence_factory(Private_key, std::shared_ptr<Graphic_buffer> buffer, double world_width,
+                   double resolution, Sequence_factory_mode mode);
 
   // The group of the symbol on the geometry; an empty group or a null one
   // means nothing to draw. `angle` (degrees) is added to marker and text
   // angles, `id` is every vertex's pick id and `anchor` (points, relative
   // to each position) is the rotation centre of markers and texts. Throws
   // Internal_error_exception "Uknown symbol type" for kinds it cannot build.
-  Group create(const std::shared_ptr<Symbol>& symbol, const Geometry_ptr& geometry, const Sequence_z_order& z_order,
-               float angle, int id, const Geometry::Point_2D& anchor, Line_connector_mode connectors) const;
+  Group create(const std::shared_ptr<Symbol>& symbol, const Geometry_ptr& geometry,
+               const Sequence_z_order& z_order, float angle, int id,
+               const Geometry::Point_2D& anchor, Line_connector_mode connectors) const;
   Group create(const std::shared_ptr<Simple_marker_symbol>& symbol, const Geometry_ptr& geometry,
-               const Sequence_z_order& z_order, float angle, int id, const Geometry::Point_2D& anchor) const;
+               const Sequence_z_order& z_order, float angle, int id,
+               const Geometry::Point_2D& anchor) const;
   Group create(const std::shared_ptr<Picture_marker_symbol>& symbol, const Geometry_ptr& geometry,
-               const Sequence_z_order& z_order, float angle, int id, const Geometry::Point_2D& anchor) const;
+               const Sequence_z_order& z_order, float angle, int id,
+               const Geometry::Point_2D& anchor) const;
   Group create(const std::shared_ptr<Text_symbol>& symbol, const Geometry_ptr& geometry,
-               const Sequence_z_order& z_order, float angle, int id, const Geometry::Point_2D& anchor) const;
+               const Sequence_z_order& z_order, float angle, int id,
+               const Geometry::Point_2D& anchor) const;
   Group create(const std::shared_ptr<Simple_line_symbol>& symbol, const Geometry_ptr& geometry,
                const Sequence_z_order& z_order, int id, Line_connector_mode connectors) const;
   Group create(const std::shared_ptr<Simple_fill_symbol>& symbol, const Geometry_ptr& geometry,
@@ -82,16 +87,18 @@ public:
   Group create(const std::shared_ptr<Picture_fill_symbol>& symbol, const Geometry_ptr& geometry,
                const Sequence_z_order& z_order, int id, Line_connector_mode connectors) const;
   Group create(const std::shared_ptr<Composite_symbol>& symbol, const Geometry_ptr& geometry,
-               const Sequence_z_order& z_order, float angle, int id, const Geometry::Point_2D& anchor,
-               Line_connector_mode connectors) const;
+               const Sequence_z_order& z_order, float angle, int id,
+               const Geometry::Point_2D& anchor, Line_connector_mode connectors) const;
 
   // The line alone, in the symbol's colour; null when nothing is drawn.
-  std::shared_ptr<Line_sequence> create_line_sequence(const std::shared_ptr<Simple_line_symbol>& symbol,
-                                                      const Geometry_ptr& geometry, const Sequence_z_order& z_order,
-                                                      int id, Line_connector_mode connectors) const;
+  std::shared_ptr<Line_sequence>
+  create_line_sequence(const std::shared_ptr<Simple_line_symbol>& symbol,
+                       const Geometry_ptr& geometry, const Sequence_z_order& z_order, int id,
+                       Line_connector_mode connectors) const;
   // A text or texture-font symbol drawn with another text and text settings.
-  Group create_with_overrides(const std::shared_ptr<Text_symbol>& symbol, const Geometry_ptr& geometry,
-                              const std::string& text, const Cim_rasterizer::Text_info& info,
+  Group create_with_overrides(const std::shared_ptr<Text_symbol>& symbol,
+                              const Geometry_ptr& geometry, const std::string& text,
+                              const Cim_rasterizer::Text_info& info,
                               const Sequence_z_order& z_order, float angle, int id,
                               const Geometry::Point_2D& anchor) const;
 
@@ -107,7 +114,8 @@ public:
   static Common::Fixed_128 glyph_id(const Symbol_image* image);
   // One glyph of a texture-font text: the pass's type (262 text, 263 halo)
   // and the glyph index.
-  static Common::Fixed_128 glyph_id(const Texture_font_symbol& symbol, std::int32_t type, std::uint16_t glyph);
+  static Common::Fixed_128 glyph_id(const Texture_font_symbol& symbol, std::int32_t type,
+                                    std::uint16_t glyph);
   // The built-in line and fill patterns, the same bytes as the symbol forms.
   static Common::Fixed_128 glyph_id(Simple_line_symbol::Style style, float width_pixels);
   static Common::Fixed_128 glyph_id(Simple_fill_symbol::Style style);
@@ -119,19 +127,20 @@ public:
   Sequence_factory_mode mode() const { return mode_; }
 
 private:
-  std::shared_ptr<Line_sequence> create_line_sequence_(const std::shared_ptr<const Simple_line_symbol>& symbol,
-                                                       const Geometry_ptr& geometry,
-                                                       const Cim_rasterizer::Color_RGBA& color,
-                                                       const Sequence_z_order& z_order, int id,
-                                                       Line_connector_mode connectors) const;
-  Group create_with_overrides_(const std::shared_ptr<Text_symbol>& symbol, const Geometry_ptr& geometry,
-                               const std::string& text, const Cim_rasterizer::Text_info& info,
+  std::shared_ptr<Line_sequence>
+  create_line_sequence_(const std::shared_ptr<const Simple_line_symbol>& symbol,
+                        const Geometry_ptr& geometry, const Cim_rasterizer::Color_RGBA& color,
+                        const Sequence_z_order& z_order, int id,
+                        Line_connector_mode connectors) const;
+  Group create_with_overrides_(const std::shared_ptr<Text_symbol>& symbol,
+                               const Geometry_ptr& geometry, const std::string& text,
+                               const Cim_rasterizer::Text_info& info,
                                const Sequence_z_order& z_order, float angle, int id,
                                const Geometry::Point_2D& anchor) const;
-  Group create_texture_font_(const std::shared_ptr<Text_symbol>& symbol, const Geometry_ptr& geometry,
-                             const std::string& text, const Cim_rasterizer::Text_info& info,
-                             const Sequence_z_order& z_order, float angle, int id,
-                             const Geometry::Point_2D& anchor) const;
+  Group create_texture_font_(const std::shared_ptr<Text_symbol>& symbol,
+                             const Geometry_ptr& geometry, const std::string& text,
+                             const Cim_rasterizer::Text_info& info, const Sequence_z_order& z_order,
+                             float angle, int id, const Geometry::Point_2D& anchor) const;
   // The fill's outline (or, with connectors asked for, the default one in
   // the fill colour), one sub-order above the fill.
   void add_fill_outline_(const Group& group, const std::shared_ptr<Line_symbol>& outline,

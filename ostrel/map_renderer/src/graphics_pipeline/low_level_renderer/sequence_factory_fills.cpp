@@ -42,9 +42,12 @@ bool visible_outline(const std::shared_ptr<Line_symbol>& outline)
 
 } // namespace
 
-void Sequence_factory::add_fill_outline_(const Group& group, const std::shared_ptr<Line_symbol>& outline,
-                                         const Geometry_ptr& geometry, const Cim_rasterizer::Color_RGBA& fill_color,
-                                         Sequence_z_order z_order, int id, Line_connector_mode connectors) const
+void Sequence_factory::add_fill_outline_(const Group& group,
+                                         const std::shared_ptr<Line_symbol>& outline,
+                                         const Geometry_ptr& geometry,
+                                         const Cim_rasterizer::Color_RGBA& fill_color,
+                                         Sequence_z_order z_order, int id,
+                                         Line_connector_mode connectors) const
 {
   if (z_order.tertiary != std::numeric_limits<std::int16_t>::max())
     ++z_order.tertiary;
@@ -63,8 +66,9 @@ void Sequence_factory::add_fill_outline_(const Group& group, const std::shared_p
 }
 
 Sequence_factory::Group Sequence_factory::create(const std::shared_ptr<Simple_fill_symbol>& symbol,
-                                                 const Geometry_ptr& geometry, const Sequence_z_order& z_order,
-                                                 int id, Line_connector_mode connectors) const
+                                                 const Geometry_ptr& geometry,
+                                                 const Sequence_z_order& z_order, int id,
+                                                 Line_connector_mode connectors) const
 {
   if (!symbol || !area_like(geometry))
     return nullptr;
@@ -75,8 +79,9 @@ Sequence_factory::Group Sequence_factory::create(const std::shared_ptr<Simple_fi
   auto group = Multi_sequence::create(2);
   const bool outlined = visible_outline(symbol->outline());
   if (mode_ == Sequence_factory_mode::all) {
-    auto area = Area_sequence::create(glyph->mosaic(), Sequence::calc_local_origin(geometry, world_width_),
-                                      world_width_, z_order, symbol->color(), std::uint32_t(id), 1);
+    auto area =
+        Area_sequence::create(glyph->mosaic(), Sequence::calc_local_origin(geometry, world_width_),
+                              world_width_, z_order, symbol->color(), std::uint32_t(id), 1);
     area->set_scale_dependent(false);
     area->set_use_index_buffer(buffer_->use_index_buffer());
     area->add_fill(buffer_->tessellator(), geometry, glyph, symbol->color(), 1.0f, 1.0f);
@@ -91,8 +96,9 @@ Sequence_factory::Group Sequence_factory::create(const std::shared_ptr<Simple_fi
 }
 
 Sequence_factory::Group Sequence_factory::create(const std::shared_ptr<Picture_fill_symbol>& symbol,
-                                                 const Geometry_ptr& geometry, const Sequence_z_order& z_order,
-                                                 int id, Line_connector_mode connectors) const
+                                                 const Geometry_ptr& geometry,
+                                                 const Sequence_z_order& z_order, int id,
+                                                 Line_connector_mode connectors) const
 {
   if (!symbol || !area_like(geometry))
     return nullptr;
@@ -107,19 +113,22 @@ Sequence_factory::Group Sequence_factory::create(const std::shared_ptr<Picture_f
             const float w = Symbol::device_points_to_pixels(symbol->width());
             const float h = Symbol::device_points_to_pixels(symbol->height());
             auto image = held->clone();
-            const int width = w != 0 ? int(w) : held->width(), height = h != 0 ? int(h) : held->height();
+            const int width = w != 0 ? int(w) : held->width(),
+                      height = h != 0 ? int(h) : held->height();
             if (image && (width != image->width() || height != image->height()))
               image->scale(width, height);
             if (!image || !image->has_data())
               return nullptr;
-            made = Texture_glyph::create(key, Point_2D(0, 0), Point_2D(image->width(), image->height()),
-                                         Point_2D(0, 0), float(image->width()), float(image->height()));
+            made = Texture_glyph::create(key, Point_2D(0, 0),
+                                         Point_2D(image->width(), image->height()), Point_2D(0, 0),
+                                         float(image->width()), float(image->height()));
             return image;
           },
           Textures_manager::storage_own);
       if (glyph) {
-        auto area = Area_sequence::create(glyph->mosaic(), Sequence::calc_local_origin(geometry, world_width_),
-                                          world_width_, z_order, symbol->color(), std::uint32_t(id), 1);
+        auto area = Area_sequence::create(
+            glyph->mosaic(), Sequence::calc_local_origin(geometry, world_width_), world_width_,
+            z_order, symbol->color(), std::uint32_t(id), 1);
         area->set_use_index_buffer(buffer_->use_index_buffer());
         area->set_scale_dependent(false);
         area->set_orientation(0, symbol->angle());

@@ -52,7 +52,8 @@ Bytes typed(Symbol_type type)
 void append32(Common::MD5& md5, std::int32_t value)
 {
   const std::uint32_t v = std::uint32_t(value);
-  const std::uint8_t le[4] = {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)};
+  const std::uint8_t le[4] = {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16),
+                              std::uint8_t(v >> 24)};
   md5.append_chunk_(le, 4);
 }
 

@@ -72,10 +72,11 @@ Common::Fixed_128 text_glyph_id(const Text_symbol& symbol, const std::string& te
 {
   Common::Fixed_128 id = Sequence_factory::glyph_id(symbol);
   const auto& own = symbol.text_info();
-  const bool same = text == symbol.text() && info.horizontal_alignment == own.horizontal_alignment &&
-                    info.vertical_alignment == own.vertical_alignment && info.outline_width == own.outline_width &&
-                    info.color == own.color && info.outline_color == own.outline_color &&
-                    info.right_to_left == own.right_to_left;
+  const bool same =
+      text == symbol.text() && info.horizontal_alignment == own.horizontal_alignment &&
+      info.vertical_alignment == own.vertical_alignment &&
+      info.outline_width == own.outline_width && info.color == own.color &&
+      info.outline_color == own.outline_color && info.right_to_left == own.right_to_left;
   if (same)
     return id;
   Common::MD5 md5;
@@ -89,19 +90,21 @@ Common::Fixed_128 text_glyph_id(const Text_symbol& symbol, const std::string& te
   const auto digest = md5.finalize().bytes;
   // Words 0 and 1 keep the type and the glyph number's low half; the high
   // half of the number and the rest carry the digest.
-  id.words[1] = (id.words[1] & 0xFFFFu) | (std::uint32_t(digest[0]) << 16) | (std::uint32_t(digest[1]) << 24);
-  id.words[2] = std::uint32_t(digest[2]) | std::uint32_t(digest[3]) << 8 | std::uint32_t(digest[4]) << 16 |
-                std::uint32_t(digest[5]) << 24;
-  id.words[3] = std::uint32_t(digest[6]) | std::uint32_t(digest[7]) << 8 | std::uint32_t(digest[8]) << 16 |
-                std::uint32_t(digest[9]) << 24;
+  id.words[1] =
+      (id.words[1] & 0xFFFFu) | (std::uint32_t(digest[0]) << 16) | (std::uint32_t(digest[1]) << 24);
+  id.words[2] = std::uint32_t(digest[2]) | std::uint32_t(digest[3]) << 8 |
+                std::uint32_t(digest[4]) << 16 | std::uint32_t(digest[5]) << 24;
+  id.words[3] = std::uint32_t(digest[6]) | std::uint32_t(digest[7]) << 8 |
+                std::uint32_t(digest[8]) << 16 | std::uint32_t(digest[9]) << 24;
   return id;
 }
 
 } // namespace
 
-Sequence_factory::Group Sequence_factory::create(const std::shared_ptr<Simple_marker_symbol>& symbol,
-                                                 const Geometry_ptr& geometry, const Sequence_z_order& z_order,
-                                                 float angle, int id, const Point_2D& anchor) const
+Sequence_factory::Group
+Sequence_factory::create(const std::shared_ptr<Simple_marker_symbol>& symbol,
+                         const Geometry_ptr& geometry, const Sequence_z_order& z_order, float angle,
+                         int id, const Point_2D& anchor) const
 {
   if (mode_ == Sequence_factory_mode::lines_only)
     return Multi_sequence::create(0);
@@ -112,11 +115,14 @@ Sequence_factory::Group Sequence_factory::create(const std::shared_ptr<Simple_ma
       glyph_id(*symbol), symbol->halo_image(),
       [&](std::shared_ptr<Texture_glyph>& made) -> std::shared_ptr<HAL::Image_ARGB_32> {
         const auto& outline = symbol->outline();
-        const auto cim = create_symbol_sms(
-            symbol->style(), symbol->width(), symbol->color(),
-            outline ? outline->style() : Simple_line_symbol::Style::null, outline ? outline->width_points() : 0.0,
-            outline ? outline->color() : Color{0, 0, 0, 0}, 0, 0, 0);
-        const auto layer = cim ? std::dynamic_pointer_cast<Cim_rasterizer::Marker_layer>(cim->get_layer(0)) : nullptr;
+        const auto cim =
+            create_symbol_sms(symbol->style(), symbol->width(), symbol->color(),
+                              outline ? outline->style() : Simple_line_symbol::Style::null,
+                              outline ? outline->width_points() : 0.0,
+                              outline ? outline->color() : Color{0, 0, 0, 0}, 0, 0, 0);
+        const auto layer =
+            cim ? std::dynamic_pointer_cast<Cim_rasterizer::Marker_layer>(cim->get_layer(0))
+                : nullptr;
         if (!layer || !layer->m_marker)
           return nullptr;
         const Geometry::Envelope_2D e = layer->m_marker->get_envelope();
@@ -125,7 +131,8 @@ Sequence_factory::Group Sequence_factory::create(const std::shared_ptr<Simple_ma
         Point_2D at, top_left, bottom_right;
         Glyph_rasterizer rasterizer;
         const int margin = 2 * (selection + 1);
-        auto image = rasterizer.create_symbol_image(layer->m_marker, w, h, at, top_left, bottom_right, margin, margin);
+        auto image = rasterizer.create_symbol_image(layer->m_marker, w, h, at, top_left,
+                                                    bottom_right, margin, margin);
         if (image)
           made = Texture_glyph::create(glyph_id(*symbol), top_left, bottom_right, at, w, h);
         return image;
@@ -133,22 +140,27 @@ Sequence_factory::Group Sequence_factory::create(const std::shared_ptr<Simple_ma
       Textures_manager::storage_atlas);
   if (!glyph)
     return nullptr;
-  const double degrees = to_360(Geometry::Angle_utils::convert_to_360_range(angle + symbol->angle()));
-  auto sequence = Point_sequence::create(glyph->mosaic(), Sequence::calc_local_origin(geometry, world_width_),
-                                         world_width_, z_order, white, std::uint32_t(id), 1);
+  const double degrees =
+      to_360(Geometry::Angle_utils::convert_to_360_range(angle + symbol->angle()));
+  auto sequence =
+      Point_sequence::create(glyph->mosaic(), Sequence::calc_local_origin(geometry, world_width_),
+                             world_width_, z_order, white, std::uint32_t(id), 1);
   sequence->set_scale_dependent(false);
-  sequence->set_orientation(symbol->alignment() == Marker_symbol::Marker_angle_alignment::map ? 1 : 0, 0);
+  sequence->set_orientation(
+      symbol->alignment() == Marker_symbol::Marker_angle_alignment::map ? 1 : 0, 0);
   sequence->set_use_index_buffer(buffer_->use_index_buffer());
   const Point_2D offset(px(symbol->offset_x()), px(symbol->offset_y()));
   const Point_2D centre(px(float(anchor.x)), px(float(anchor.y)));
-  for_each_position_(geometry, false,
-                     [&](const Point_2D& p) { sequence->add_glyph(glyph, p, offset, white, degrees, centre); });
+  for_each_position_(geometry, false, [&](const Point_2D& p) {
+    sequence->add_glyph(glyph, p, offset, white, degrees, centre);
+  });
   return Multi_sequence::create(sequence);
 }
 
-Sequence_factory::Group Sequence_factory::create(const std::shared_ptr<Picture_marker_symbol>& symbol,
-                                                 const Geometry_ptr& geometry, const Sequence_z_order& z_order,
-                                                 float angle, int id, const Point_2D& anchor) const
+Sequence_factory::Group
+Sequence_factory::create(const std::shared_ptr<Picture_marker_symbol>& symbol,
+                         const Geometry_ptr& geometry, const Sequence_z_order& z_order, float angle,
+                         int id, const Point_2D& anchor) const
 {
   if (mode_ == Sequence_factory_mode::lines_only)
     return Multi_sequence::create(0);
@@ -156,7 +168,8 @@ Sequence_factory::Group Sequence_factory::create(const std::shared_ptr<Picture_m
     return nullptr;
   const auto held = symbol->image();
   if ((!held || !held->has_data()) && symbol->image_download_required())
-    return Multi_sequence::create(Placeholder_sequence::create(glyph_id(*symbol), sequence_type_point));
+    return Multi_sequence::create(
+        Placeholder_sequence::create(glyph_id(*symbol), sequence_type_point));
   const Common::Fixed_128 key = glyph_id(*symbol);
   auto glyph = textures_()->get_marker_glyph(
       key, symbol->halo_image(),
@@ -174,43 +187,49 @@ Sequence_factory::Group Sequence_factory::create(const std::shared_ptr<Picture_m
         padded->fill(0, 0, 0, 0);
         if (picture && picture->has_data())
           padded->draw_other_image_into_image(picture, selection, selection);
-        made = Texture_glyph::create(key, Point_2D(0, 0), Point_2D(padded->width(), padded->height()),
-                                     Point_2D(symbol->xanchor() + padded->width() / 2.0,
-                                              symbol->yanchor() + padded->height() / 2.0),
-                                     float(pw), float(ph));
+        made =
+            Texture_glyph::create(key, Point_2D(0, 0), Point_2D(padded->width(), padded->height()),
+                                  Point_2D(symbol->xanchor() + padded->width() / 2.0,
+                                           symbol->yanchor() + padded->height() / 2.0),
+                                  float(pw), float(ph));
         return padded;
       },
       Textures_manager::storage_atlas);
   if (!glyph)
     return nullptr;
-  const double degrees = to_360(Geometry::Angle_utils::convert_to_360_range(angle + symbol->angle()));
-  auto sequence = Point_sequence::create(glyph->mosaic(), Sequence::calc_local_origin(geometry, world_width_),
-                                         world_width_, z_order, symbol->color(), std::uint32_t(id), 1);
+  const double degrees =
+      to_360(Geometry::Angle_utils::convert_to_360_range(angle + symbol->angle()));
+  auto sequence =
+      Point_sequence::create(glyph->mosaic(), Sequence::calc_local_origin(geometry, world_width_),
+                             world_width_, z_order, symbol->color(), std::uint32_t(id), 1);
   sequence->set_scale_dependent(false);
-  sequence->set_orientation(symbol->alignment() == Marker_symbol::Marker_angle_alignment::map ? 1 : 0, 0);
+  sequence->set_orientation(
+      symbol->alignment() == Marker_symbol::Marker_angle_alignment::map ? 1 : 0, 0);
   sequence->set_use_index_buffer(buffer_->use_index_buffer());
   const Point_2D offset(px(symbol->offset_x()), px(symbol->offset_y()));
   const Point_2D centre(px(float(anchor.x)), px(float(anchor.y)));
   const Color color = symbol->color();
-  for_each_position_(geometry, false,
-                     [&](const Point_2D& p) { sequence->add_glyph(glyph, p, offset, color, degrees, centre); });
+  for_each_position_(geometry, false, [&](const Point_2D& p) {
+    sequence->add_glyph(glyph, p, offset, color, degrees, centre);
+  });
   return Multi_sequence::create(sequence);
 }
 
 Sequence_factory::Group Sequence_factory::create(const std::shared_ptr<Text_symbol>& symbol,
-                                                 const Geometry_ptr& geometry, const Sequence_z_order& z_order,
-                                                 float angle, int id, const Point_2D& anchor) const
+                                                 const Geometry_ptr& geometry,
+                                                 const Sequence_z_order& z_order, float angle,
+                                                 int id, const Point_2D& anchor) const
 {
   if (!symbol)
     return nullptr;
-  return create_with_overrides(symbol, geometry, symbol->text(), symbol->text_info(), z_order, angle, id, anchor);
+  return create_with_overrides(symbol, geometry, symbol->text(), symbol->text_info(), z_order,
+                               angle, id, anchor);
 }
 
-Sequence_factory::Group Sequence_factory::create_with_overrides(const std::shared_ptr<Text_symbol>& symbol,
-                                                                const Geometry_ptr& geometry, const std::string& text,
-                                                                const Cim_rasterizer::Text_info& info,
-                                                                const Sequence_z_order& z_order, float angle, int id,
-                                                                const Point_2D& anchor) const
+Sequence_factory::Group Sequence_factory::create_with_overrides(
+    const std::shared_ptr<Text_symbol>& symbol, const Geometry_ptr& geometry,
+    const std::string& text, const Cim_rasterizer::Text_info& info, const Sequence_z_order& z_order,
+    float angle, int id, const Point_2D& anchor) const
 {
   if (!symbol)
     return nullptr;
@@ -219,12 +238,10 @@ Sequence_factory::Group Sequence_factory::create_with_overrides(const std::share
   return create_texture_font_(symbol, geometry, text, info, z_order, angle, id, anchor);
 }
 
-Sequence_factory::Group Sequence_factory::create_with_overrides_(const std::shared_ptr<Text_symbol>& symbol,
-                                                                 const Geometry_ptr& geometry,
-                                                                 const std::string& text,
-                                                                 const Cim_rasterizer::Text_info& info,
-                                                                 const Sequence_z_order& z_order, float angle, int id,
-                                                                 const Point_2D& anchor) const
+Sequence_factory::Group Sequence_factory::create_with_overrides_(
+    const std::shared_ptr<Text_symbol>& symbol, const Geometry_ptr& geometry,
+    const std::string& text, const Cim_rasterizer::Text_info& info, const Sequence_z_order& z_order,
+    float angle, int id, const Point_2D& anchor) const
 {
   if (mode_ == Sequence_factory_mode::lines_only)
     return Multi_sequence::create(0);
@@ -238,8 +255,9 @@ Sequence_factory::Group Sequence_factory::create_with_overrides_(const std::shar
         float w = 0, h = 0;
         Point_2D at, top_left, bottom_right;
         Glyph_rasterizer rasterizer;
-        auto image = rasterizer.create_text_image(w, h, symbol->layout_font(), symbol->layout_object(), info, text,
-                                                  symbol->trim_flags(), at, top_left, bottom_right, padding, padding);
+        auto image = rasterizer.create_text_image(
+            w, h, symbol->layout_font(), symbol->layout_object(), info, text, symbol->trim_flags(),
+            at, top_left, bottom_right, padding, padding);
         if (image)
           made = Texture_glyph::create(key, top_left, bottom_right, at, w, h);
         return image;
@@ -247,25 +265,28 @@ Sequence_factory::Group Sequence_factory::create_with_overrides_(const std::shar
       Textures_manager::storage_own);
   if (!glyph)
     return nullptr;
-  const double degrees = to_360(Geometry::Angle_utils::convert_to_360_range(angle + symbol->angle()));
-  auto sequence = Text_sequence::create(glyph->mosaic(), Sequence::calc_local_origin(geometry, world_width_),
-                                        world_width_, z_order, white, std::uint32_t(id), 1);
+  const double degrees =
+      to_360(Geometry::Angle_utils::convert_to_360_range(angle + symbol->angle()));
+  auto sequence =
+      Text_sequence::create(glyph->mosaic(), Sequence::calc_local_origin(geometry, world_width_),
+                            world_width_, z_order, white, std::uint32_t(id), 1);
   sequence->set_glyph(glyph);
   sequence->set_scale_dependent(false);
-  sequence->set_orientation(symbol->alignment() == Marker_symbol::Marker_angle_alignment::map ? 1 : 0, 0);
+  sequence->set_orientation(
+      symbol->alignment() == Marker_symbol::Marker_angle_alignment::map ? 1 : 0, 0);
   sequence->set_use_index_buffer(buffer_->use_index_buffer());
   const Point_2D offset(px(symbol->offset_x()), px(symbol->offset_y()));
   const Point_2D centre(px(float(anchor.x)), px(float(anchor.y)));
-  for_each_position_(geometry, true,
-                     [&](const Point_2D& p) { sequence->add_glyph(glyph, p, offset, white, degrees, centre); });
+  for_each_position_(geometry, true, [&](const Point_2D& p) {
+    sequence->add_glyph(glyph, p, offset, white, degrees, centre);
+  });
   return Multi_sequence::create(sequence);
 }
 
-Sequence_factory::Group Sequence_factory::create_texture_font_(const std::shared_ptr<Text_symbol>& symbol,
-                                                               const Geometry_ptr& geometry, const std::string& text,
-                                                               const Cim_rasterizer::Text_info& info,
-                                                               const Sequence_z_order& z_order, float angle, int id,
-                                                               const Point_2D& anchor) const
+Sequence_factory::Group Sequence_factory::create_texture_font_(
+    const std::shared_ptr<Text_symbol>& symbol, const Geometry_ptr& geometry,
+    const std::string& text, const Cim_rasterizer::Text_info& info, const Sequence_z_order& z_order,
+    float angle, int id, const Point_2D& anchor) const
 {
   if (mode_ == Sequence_factory_mode::lines_only)
     return Multi_sequence::create(0);
@@ -282,7 +303,8 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(const std::shared
   // chance: each layer of the text (background box, halo, glyphs) takes
   // its own third key, one above the layer it must cover.
   const auto raised = [](Sequence_z_order key, int steps) {
-    key.tertiary = std::int16_t(std::min<int>(std::numeric_limits<std::int16_t>::max(), key.tertiary + steps));
+    key.tertiary =
+        std::int16_t(std::min<int>(std::numeric_limits<std::int16_t>::max(), key.tertiary + steps));
     return key;
   };
   struct Pass {
@@ -298,9 +320,9 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(const std::shared
   passes.push_back({262, Physical_font::text, info.color, raised(z_order, with_halo ? 2 : 1)});
 
   const Cim_rasterizer::Flat::Text_info flat = Cim_rasterizer::to_flat_text_info(info);
-  const Text_layout::Glyph_runs runs = layout->layout(font, with_halo ? info.outline_width : 0.0f, text,
-                                                      flat.horizontal_alignment, flat.vertical_alignment, 3,
-                                                      symbol->trim_flags(), info.right_to_left);
+  const Text_layout::Glyph_runs runs =
+      layout->layout(font, with_halo ? info.outline_width : 0.0f, text, flat.horizontal_alignment,
+                     flat.vertical_alignment, 3, symbol->trim_flags(), info.right_to_left);
   Point_2D text_offset(px(symbol->offset_x()), px(symbol->offset_y()));
   if (info.horizontal_alignment == Cim_rasterizer::Text_info::right)
     text_offset.x -= runs.width;
@@ -313,7 +335,8 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(const std::shared
   else if (info.vertical_alignment == Cim_rasterizer::Text_info::baseline)
     text_offset.y += -font->descender();
 
-  const double degrees = to_360(Geometry::Angle_utils::convert_to_360_range(angle + symbol->angle()));
+  const double degrees =
+      to_360(Geometry::Angle_utils::convert_to_360_range(angle + symbol->angle()));
   const int orientation = symbol->alignment() == Marker_symbol::Marker_angle_alignment::map ? 1 : 0;
   const Point_2D centre(px(float(anchor.x)), px(float(anchor.y)));
   const Point_2D origin = Sequence::calc_local_origin(geometry, world_width_);
@@ -341,11 +364,14 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(const std::shared
       const double leading = font->line_spacing() - (font->ascent() - font->descender());
       const double margin = std::max(1.0, leading) + (with_halo ? px(info.outline_width) : 0.0f);
       const Point_2D lower(text_offset.x - margin, text_offset.y - margin);
-      const Point_2D upper(text_offset.x + runs.width + margin, text_offset.y + runs.height + margin);
-      current = Text_sequence::create(fill->mosaic(), origin, world_width_, z_order, background, std::uint32_t(id), 1);
+      const Point_2D upper(text_offset.x + runs.width + margin,
+                           text_offset.y + runs.height + margin);
+      current = Text_sequence::create(fill->mosaic(), origin, world_width_, z_order, background,
+                                      std::uint32_t(id), 1);
       current->set_use_index_buffer(buffer_->use_index_buffer());
-      for_each_position_(geometry, true,
-                         [&](const Point_2D& position) { current->add_quad(fill, position, lower, upper, background); });
+      for_each_position_(geometry, true, [&](const Point_2D& position) {
+        current->add_quad(fill, position, lower, upper, background);
+      });
       finish();
     }
   }
@@ -379,14 +405,16 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(const std::shared
           glyph = textures->get_marker_glyph(
               key, true,
               [&](std::shared_ptr<Texture_glyph>& made) -> std::shared_ptr<HAL::Image_ARGB_32> {
-                auto bitmap = physical->draw_glyph(flat, pass.flags, SkSize{padding, padding}, index);
+                auto bitmap =
+                    physical->draw_glyph(flat, pass.flags, SkSize{padding, padding}, index);
                 auto image = bitmap ? HAL::Image_ARGB_32::create(bitmap) : nullptr;
                 if (!image || !image->has_data())
                   return nullptr;
                 const float halo = with_halo ? px(info.outline_width) : 0.0f;
-                made = Texture_glyph::create(key, Point_2D(0, 0), Point_2D(image->width(), image->height()),
-                                             Point_2D(halo + padding, halo + padding + font->ascent()),
-                                             float(image->width()), float(image->height()));
+                made = Texture_glyph::create(
+                    key, Point_2D(0, 0), Point_2D(image->width(), image->height()),
+                    Point_2D(halo + padding, halo + padding + font->ascent()),
+                    float(image->width()), float(image->height()));
                 return image;
               },
               Textures_manager::storage_atlas);
@@ -408,8 +436,8 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(const std::shared
           const bool positioned = run.positions.size() >= 2 * std::size_t(g) + 2;
           const Point_2D offset(run_x + (positioned ? run.positions[2 * std::size_t(g)] : 0.0),
                                 run_y - (positioned ? run.positions[2 * std::size_t(g) + 1] : 0.0));
-          if (current && (current->texture_mosaic() != glyph->mosaic() || current->base_alpha() != pass.color.a ||
-                          current->z_order() != pass.z))
+          if (current && (current->texture_mosaic() != glyph->mosaic() ||
+                          current->base_alpha() != pass.color.a || current->z_order() != pass.z))
             finish();
           if (!current) {
             current = Text_sequence::create(glyph->mosaic(), origin, world_width_, pass.z,
@@ -417,7 +445,8 @@ Sequence_factory::Group Sequence_factory::create_texture_font_(const std::shared
             current->set_use_index_buffer(buffer_->use_index_buffer());
             current->reserve_quads(quads_per_position - (k - 1));
           }
-          const double value = run.values.size() > std::size_t(g) ? run.values[std::size_t(g)] : 0.0;
+          const double value =
+              run.values.size() > std::size_t(g) ? run.values[std::size_t(g)] : 0.0;
           current->add_glyph(glyph, position, offset, pass.color, value, offset);
         }
       }

@@ -30,15 +30,17 @@ namespace Map_renderer {
 namespace {
 constexpr std::uint32_t component = Common::component_map_renderer;
 namespace GA = Graphics_abstraction;
-}  // namespace
+} // namespace
 
-std::shared_ptr<Sequence_pick_visitor> Sequence_pick_visitor::create(
-    const std::shared_ptr<HAL::Device>& device, const Display_properties& display)
+std::shared_ptr<Sequence_pick_visitor>
+Sequence_pick_visitor::create(const std::shared_ptr<HAL::Device>& device,
+                              const Display_properties& display)
 {
   return std::make_shared<Sequence_pick_visitor>(Private_key{}, device, display);
 }
 
-Sequence_pick_visitor::Sequence_pick_visitor(Private_key, const std::shared_ptr<HAL::Device>& device,
+Sequence_pick_visitor::Sequence_pick_visitor(Private_key,
+                                             const std::shared_ptr<HAL::Device>& device,
                                              const Display_properties& display)
     : device_(device), display_(display.copy()), seen_(10)
 {
@@ -57,10 +59,11 @@ void Sequence_pick_visitor::set_pick_parameters(const Geometry::Point_2D& point,
     throw Common::Invalid_argument_exception("Pick window must be at least one pixel", component);
   if (mask && (mask->width() != width || mask->height() != height ||
                mask->config() != SkBitmap::kA8_Config || mask->isNull()))
-    throw Common::Invalid_argument_exception("Pick mask must be one byte per pixel of the pick window",
-                                             component);
+    throw Common::Invalid_argument_exception(
+        "Pick mask must be one byte per pixel of the pick window", component);
   mask_ = std::move(mask);
-  Geometry::Point_2D p = display_->display_to_map(Geometry::Point_2D(point.x, display_->height() - point.y));
+  Geometry::Point_2D p =
+      display_->display_to_map(Geometry::Point_2D(point.x, display_->height() - point.y));
   const double w = display_->wrap_around_boundary();
   if (display_->is_wrap_around() && w > 0)
     p.x = to_central_world(p.x, w);
@@ -89,7 +92,9 @@ bool Sequence_pick_visitor::begin(Graphic_buffer& buffer)
   if (!pipeline_)
     throw Common::Null_ptr_exception("Graphic buffer has no vector pipeline", component);
   runs_ = runs(buffer);
-  vertex_count_ = buffer.vertex_buffer() ? buffer.vertex_buffer_size() / Sequence_vertex_list::vertex_size_in_bytes : 0;
+  vertex_count_ = buffer.vertex_buffer()
+                      ? buffer.vertex_buffer_size() / Sequence_vertex_list::vertex_size_in_bytes
+                      : 0;
   // An apply with nothing to do also reports an update; the runs stay good
   // unless they were invalidated or a repack or full update came since.
   rebuilding_ = !runs_->is_valid() || runs_->run_count() == 0 ||
@@ -201,7 +206,8 @@ void Sequence_pick_visitor::draw_()
       const auto set = manager->get_shaders_for(reference->vertex_attributes_format());
       if (!set || !set->ready() || !set->program(shader_type_pick)) {
         if (set && set->note_skipped_())
-          Platform::log_print(Platform::log_error, "Ostrel", "Sequence_pick_visitor: no pick program for vertex format %d",
+          Platform::log_print(Platform::log_error, "Ostrel",
+                              "Sequence_pick_visitor: no pick program for vertex format %d",
                               reference->vertex_attributes_format());
         continue;
       }
@@ -247,5 +253,5 @@ void Sequence_pick_visitor::pick_ids_()
   }
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

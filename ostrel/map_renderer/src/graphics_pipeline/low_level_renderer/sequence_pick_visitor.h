@@ -26,7 +26,7 @@ namespace Wexo_ostrel {
 namespace HAL {
 class Device;
 class Frame_buffer;
-}  // namespace HAL
+} // namespace HAL
 
 namespace Map_renderer {
 
@@ -83,5 +83,5 @@ private:
   int passes_drawn_ = 0;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

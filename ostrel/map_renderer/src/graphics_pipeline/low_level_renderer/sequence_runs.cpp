@@ -16,7 +16,7 @@ namespace Map_renderer {
 namespace {
 constexpr std::uint32_t component = Common::component_map_renderer;
 constexpr std::int32_t vertex_bytes = Sequence_vertex_list::vertex_size_in_bytes;
-}  // namespace
+} // namespace
 
 std::shared_ptr<Sequence> Sequence_runs::current_reference_sequence() const
 {
@@ -92,9 +92,10 @@ void Vertex_buffer_runs::draw_run(const std::shared_ptr<HAL::Device>& device, in
   if (run < 0 || run >= run_count())
     return;
   const auto first = static_cast<std::size_t>(m_run_start_indices[static_cast<std::size_t>(run)]);
-  const std::size_t end = run + 1 < run_count()
-                              ? static_cast<std::size_t>(m_run_start_indices[static_cast<std::size_t>(run) + 1])
-                              : m_vertex_start_indices.size();
+  const std::size_t end =
+      run + 1 < run_count()
+          ? static_cast<std::size_t>(m_run_start_indices[static_cast<std::size_t>(run) + 1])
+          : m_vertex_start_indices.size();
   if (end <= first)
     return;
   device->multi_draw_arrays(Graphics_abstraction::triangle_list, &m_vertex_start_indices[first],
@@ -151,7 +152,8 @@ void Index_buffer_runs<T>::finalize_run_construction(const std::shared_ptr<HAL::
   const int count = static_cast<int>(index_data_.size());
   const auto type = sizeof(T) == 2 ? HAL::Index_buffer::index_16 : HAL::Index_buffer::index_32;
   if (!index_buffer_) {
-    index_buffer_ = HAL::Index_buffer::create(device, count, type, HAL::Index_buffer::static_write_only);
+    index_buffer_ =
+        HAL::Index_buffer::create(device, count, type, HAL::Index_buffer::static_write_only);
     if (!index_buffer_)
       throw Common::Internal_error_exception(
           "Index_buffer_runs::rebuild_ib_ Failed to create Index Buffer", component);
@@ -160,8 +162,8 @@ void Index_buffer_runs<T>::finalize_run_construction(const std::shared_ptr<HAL::
       throw Common::Internal_error_exception("Failed to resize Index Buffer", component);
   }
   if (count > 0)
-    index_buffer_->set_data(device, index_data_.data(), 0, count * static_cast<int>(sizeof(T)), true,
-                            true);
+    index_buffer_->set_data(device, index_data_.data(), 0, count * static_cast<int>(sizeof(T)),
+                            true, true);
 }
 
 template <typename T>
@@ -198,11 +200,11 @@ void Index_buffer_runs<T>::draw_run(const std::shared_ptr<HAL::Device>& device, 
   const auto i = static_cast<std::size_t>(run);
   if (m_ib_counts[i] == 0)
     return;
-  device->draw_elements(Graphics_abstraction::triangle_list,
-                        sizeof(T) == 2 ? Graphics_abstraction::uint16 : Graphics_abstraction::uint32,
-                        nullptr, 0, static_cast<unsigned>(vertex_count),
-                        static_cast<unsigned>(m_ib_start_indices[i]),
-                        static_cast<unsigned>(m_ib_counts[i]));
+  device->draw_elements(
+      Graphics_abstraction::triangle_list,
+      sizeof(T) == 2 ? Graphics_abstraction::uint16 : Graphics_abstraction::uint32, nullptr, 0,
+      static_cast<unsigned>(vertex_count), static_cast<unsigned>(m_ib_start_indices[i]),
+      static_cast<unsigned>(m_ib_counts[i]));
 }
 
 template <typename T>
@@ -232,7 +234,8 @@ template <typename T>
 void Index_buffer_runs<T>::on_sequence_vertices_changed(const Sequence* sequence,
                                                         std::uint32_t flags)
 {
-  constexpr std::uint32_t changes = vf_vertex_count_changed | vf_index_count_changed | vf_indices_changed;
+  constexpr std::uint32_t changes =
+      vf_vertex_count_changed | vf_index_count_changed | vf_indices_changed;
   if ((sequence == nullptr || sequence->visible()) && (flags & changes) != 0)
     this->invalidate();
 }
@@ -260,5 +263,5 @@ bool Index_buffer_runs<T>::has_dedicated_run(const Sequence* sequence) const
 template class Index_buffer_runs<std::uint16_t>;
 template class Index_buffer_runs<std::uint32_t>;
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -18,7 +18,7 @@ namespace Wexo_ostrel {
 namespace HAL {
 class Device;
 class Index_buffer;
-}  // namespace HAL
+} // namespace HAL
 
 namespace Map_renderer {
 
@@ -131,5 +131,5 @@ private:
 extern template class Index_buffer_runs<std::uint16_t>;
 extern template class Index_buffer_runs<std::uint32_t>;
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

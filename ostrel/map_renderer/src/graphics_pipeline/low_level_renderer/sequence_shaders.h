@@ -21,7 +21,7 @@ class Device;
 class Shader_program;
 class Texture;
 class Vertex_attributes;
-}  // namespace HAL
+} // namespace HAL
 
 namespace Map_renderer {
 
@@ -29,7 +29,12 @@ class Display_properties;
 class Sequence;
 
 // Which of a set's programs draws: 1 normal, 2 halo, 3 pick (0 unused).
-enum Sequence_shader_type : int { shader_type_none = 0, shader_type_normal = 1, shader_type_halo = 2, shader_type_pick = 3 };
+enum Sequence_shader_type : int {
+  shader_type_none = 0,
+  shader_type_normal = 1,
+  shader_type_halo = 2,
+  shader_type_pick = 3
+};
 
 class Sequence_shaders {
 protected:
@@ -43,7 +48,8 @@ public:
 
   // The set of the placeholder layout: no programs.
   static std::shared_ptr<Sequence_shaders> create();
-  Sequence_shaders(Private_key, std::string renderer_name, std::string halo_name, std::string pick_name);
+  Sequence_shaders(Private_key, std::string renderer_name, std::string halo_name,
+                   std::string pick_name);
   virtual ~Sequence_shaders();
 
   virtual bool init_graphics_hardware_resources(const Device_ptr& device);
@@ -52,7 +58,8 @@ public:
   virtual bool setup_pick_program(const Device_ptr& device);
   // Makes the program of `type` current with everything drawing `sequence`
   // with `texture` needs.
-  virtual void activate_program(const Device_ptr& device, const std::shared_ptr<Display_properties>& display,
+  virtual void activate_program(const Device_ptr& device,
+                                const std::shared_ptr<Display_properties>& display,
                                 const std::shared_ptr<HAL::Texture>& texture,
                                 const std::shared_ptr<Sequence>& sequence, int type);
   // Disables the attribute arrays of that program's binding; the program
@@ -101,10 +108,11 @@ protected:
   };
   // The locations of `names` in order into `out`; false at the first one
   // the program lacks.
-  static bool find_uniforms_(const Program_ptr& program, std::initializer_list<Uniform_name> names, int* out);
+  static bool find_uniforms_(const Program_ptr& program, std::initializer_list<Uniform_name> names,
+                             int* out);
   // A GLSL ES program, or empty (logged) where GLSL is not available.
-  static Program_ptr build_glsl_(const Device_ptr& device, const char* vertex_source, const char* fragment_source,
-                                 const std::string& name);
+  static Program_ptr build_glsl_(const Device_ptr& device, const char* vertex_source,
+                                 const char* fragment_source, const std::string& name);
   // The selection colour as the halo programs take it.
   static void highlight_color_(float out[4]);
 
@@ -125,5 +133,5 @@ private:
   std::string renderer_name_, halo_name_, pick_name_;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

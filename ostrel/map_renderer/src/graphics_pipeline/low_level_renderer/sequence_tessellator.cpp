@@ -67,7 +67,8 @@ void Sequence_tessellator::make_vertex_(double x, double y, Fill_vertex_info& v)
   v.vertex_index = -1;
 }
 
-void Sequence_tessellator::construct_triangle_vertex_(unsigned slot, const Geometry::Point_3D& point)
+void Sequence_tessellator::construct_triangle_vertex_(unsigned slot,
+                                                      const Geometry::Point_3D& point)
 {
   if (direct_) {
     // As make_vertex_ makes it without wrapping.
@@ -165,7 +166,7 @@ std::uint32_t Sequence_tessellator::stage_vertex_(float mx, float my, float u, f
   std::uint32_t* out = staged_words_.data() + staged_word_count_;
   std::memcpy(out + 0, &mx, 4);
   std::memcpy(out + 1, &my, 4);
-  out[2] = 0;  // the bits of 0.0f
+  out[2] = 0; // the bits of 0.0f
   out[3] = 0;
   std::memcpy(out + 4, &u, 4);
   std::memcpy(out + 5, &v, 4);
@@ -179,8 +180,8 @@ std::uint32_t Sequence_tessellator::stage_unique_(const Fill_vertex_info& vertex
 {
   if (staged_index_count_ == staged_indices_.size())
     flush_staged_();
-  const std::uint32_t number = stage_vertex_(static_cast<float>(vertex.offset_x),
-                                             static_cast<float>(vertex.offset_y), vertex.u, vertex.v);
+  const std::uint32_t number = stage_vertex_(
+      static_cast<float>(vertex.offset_x), static_cast<float>(vertex.offset_y), vertex.u, vertex.v);
   if (staged_indexed_)
     staged_indices_[staged_index_count_++] = number;
   return number;
@@ -323,8 +324,10 @@ void Sequence_tessellator::emit_triangle_()
 void Sequence_tessellator::split_into_worlds_()
 {
   const double w = world_width_;
-  const int low = std::min({corner_(0).world_index, corner_(1).world_index, corner_(2).world_index});
-  const int high = std::max({corner_(0).world_index, corner_(1).world_index, corner_(2).world_index});
+  const int low =
+      std::min({corner_(0).world_index, corner_(1).world_index, corner_(2).world_index});
+  const int high =
+      std::max({corner_(0).world_index, corner_(1).world_index, corner_(2).world_index});
   for (int world = low; world <= high; ++world) {
     const double west = world * w - w / 2, east = world * w + w / 2;
     clip_a_.assign({corner_(0), corner_(1), corner_(2)});
@@ -333,7 +336,9 @@ void Sequence_tessellator::split_into_worlds_()
     for (int side = 0; side < 2; ++side) {
       clip_b_.clear();
       const double edge = side == 0 ? west : east;
-      auto inside = [&](const Fill_vertex_info& v) { return side == 0 ? v.x >= edge : v.x <= edge; };
+      auto inside = [&](const Fill_vertex_info& v) {
+        return side == 0 ? v.x >= edge : v.x <= edge;
+      };
       for (std::size_t i = 0; i < clip_a_.size(); ++i) {
         const Fill_vertex_info& p = clip_a_[i];
         const Fill_vertex_info& q = clip_a_[(i + 1) % clip_a_.size()];
@@ -369,5 +374,5 @@ void Sequence_tessellator::split_into_worlds_()
   }
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

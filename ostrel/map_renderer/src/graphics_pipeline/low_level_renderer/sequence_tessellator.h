@@ -33,12 +33,12 @@ class Sequence;
 class Sequence_tessellator : public Tessellator {
 public:
   struct Fill_vertex_info {
-    double x = 0.0, y = 0.0;                  // as delivered, map units
-    double wrapped_x = 0.0, wrapped_y = 0.0;  // folded into the central world
-    double offset_x = 0.0, offset_y = 0.0;    // wrapped minus origin
+    double x = 0.0, y = 0.0;                 // as delivered, map units
+    double wrapped_x = 0.0, wrapped_y = 0.0; // folded into the central world
+    double offset_x = 0.0, offset_y = 0.0;   // wrapped minus origin
     std::int32_t world_index = 0;
     float u = 0.0f, v = 0.0f;
-    std::int32_t vertex_index = -1;  // in the sequence once emitted
+    std::int32_t vertex_index = -1; // in the sequence once emitted
   };
 
   explicit Sequence_tessellator(Winding_rule rule);
@@ -67,7 +67,6 @@ protected:
   void triangle_ready_() override;
 
 private:
-
   void make_vertex_(double x, double y, Fill_vertex_info& out) const;
   // A map point's texture coordinates: (0, 0) without a texture envelope.
   void texture_coordinates_(double x, double y, float& u, float& v) const
@@ -132,5 +131,5 @@ private:
   std::array<std::uint32_t, 3> direct_corner_{};
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -27,23 +27,22 @@ std::uint32_t as_word(float value)
   std::memcpy(&word, &value, sizeof word);
   return word;
 }
-}  // namespace
+} // namespace
 
-const std::map<int, Vertex_element_description>& Sequence_vertex_list::vertex_attribute_descriptions()
+const std::map<int, Vertex_element_description>&
+Sequence_vertex_list::vertex_attribute_descriptions()
 {
   static const std::map<int, Vertex_element_description> descriptions = {
-      {0, {0, false, 2, "mapcoor", 0}},
-      {2, {2, false, 2, "vertex", 8}},
-      {1, {1, false, 2, "tex_coord", 16}},
-      {5, {5, false, 4, "color", 24}},
+      {0, {0, false, 2, "mapcoor", 0}},    {2, {2, false, 2, "vertex", 8}},
+      {1, {1, false, 2, "tex_coord", 16}}, {5, {5, false, 4, "color", 24}},
       {6, {6, false, 4, "id", 28}},
   };
   return descriptions;
 }
 
 Sequence_vertex_list::Sequence_vertex_list(Sequence_vertex_list&& other) noexcept
-    : use_index_buffer_(other.use_index_buffer_), words_(std::move(other.words_)), origin_(other.origin_),
-      indices_(std::move(other.indices_))
+    : use_index_buffer_(other.use_index_buffer_), words_(std::move(other.words_)),
+      origin_(other.origin_), indices_(std::move(other.indices_))
 {
   other.words_.clear();
   other.indices_.clear();
@@ -162,11 +161,12 @@ void Sequence_vertex_list::convert_to_map_coordinates(double factor)
   for (int i = 0, n = vertex_count(); i < n; ++i) {
     for (int k = 0; k < 2; ++k) {
       const double offset = get_float(i, word_screen_x + k);
-      set_float(i, word_map_x + k, static_cast<float>(get_float(i, word_map_x + k) + factor * offset));
+      set_float(i, word_map_x + k,
+                static_cast<float>(get_float(i, word_map_x + k) + factor * offset));
       set_float(i, word_screen_x + k, 0.0f);
     }
   }
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

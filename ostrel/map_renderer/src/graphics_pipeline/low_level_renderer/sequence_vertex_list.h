@@ -20,11 +20,11 @@ namespace Map_renderer {
 
 // One attribute of the 32-byte vertex as the shader sets bind it.
 struct Vertex_element_description {
-  int type = 0;  // the device layer's element type code
+  int type = 0; // the device layer's element type code
   bool normalized = false;
   int components = 0;
   std::string name;
-  int offset = 0;  // bytes
+  int offset = 0; // bytes
 };
 
 class Sequence_vertex_list {
@@ -66,8 +66,8 @@ public:
   void reserve_more(std::size_t vertices, std::size_t indices);
   // Returns the number of the vertex appended. Inline: most builders append
   // every vertex through here (lines write a whole segment at a time).
-  std::uint32_t append(float mx, float my, float vx, float vy, float u, float v, std::uint32_t color,
-                       std::uint32_t id)
+  std::uint32_t append(float mx, float my, float vx, float vy, float u, float v,
+                       std::uint32_t color, std::uint32_t id)
   {
     const std::size_t first = words_.size();
     const auto number = static_cast<std::uint32_t>(first / vertex_size_in_uints);
@@ -103,14 +103,15 @@ public:
     const std::size_t first = words_.size();
     make_room_(words_, vertex_size_in_uints);
     words_.resize(first + vertex_size_in_uints);
-    const std::uint32_t* from = words_.data() + static_cast<std::size_t>(vertex) * vertex_size_in_uints;
+    const std::uint32_t* from =
+        words_.data() + static_cast<std::size_t>(vertex) * vertex_size_in_uints;
     std::copy(from, from + vertex_size_in_uints, words_.data() + first);
   }
 
   // Whole vertices (eight words each) and their indices built elsewhere,
   // appended as they are; the indices are dropped without an index buffer.
-  void append_block(const std::uint32_t* words, std::size_t vertex_count, const std::uint32_t* indices,
-                    std::size_t index_count);
+  void append_block(const std::uint32_t* words, std::size_t vertex_count,
+                    const std::uint32_t* indices, std::size_t index_count);
 
   float get_float(int vertex, int word) const;
   // The screen offset of a vertex; std::out_of_range past the last.
@@ -154,5 +155,5 @@ private:
   Vertex_words indices_;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -58,15 +58,16 @@ bool Shaders_manager::init_graphics_hardware_resources(const std::shared_ptr<HAL
     if (!m_shaders[i])
       continue;
     if (!m_shaders[i]->init_graphics_hardware_resources(device)) {
-      Platform::log_print(Platform::log_error, "Ostrel", "m_shaders[%d]->init_graphics_hardware_resources() FAILED",
-                          i);
+      Platform::log_print(Platform::log_error, "Ostrel",
+                          "m_shaders[%d]->init_graphics_hardware_resources() FAILED", i);
       all = false;
     }
   }
   return all;
 }
 
-bool Shaders_manager::release_graphics_hardware_resources(const std::shared_ptr<HAL::Device>& device)
+bool Shaders_manager::release_graphics_hardware_resources(
+    const std::shared_ptr<HAL::Device>& device)
 {
   for (const auto& set : m_shaders)
     if (set)
@@ -94,12 +95,12 @@ std::shared_ptr<Sequence_shaders> Shaders_manager::get_shaders_for(int format) c
   if (!initialized_)
     return nullptr;
   if (format < 0 || format > 3) {
-    Platform::log_print(Platform::log_error, "Ostrel", "Shaders_manager: no shader set for vertex format %d",
-                        format);
+    Platform::log_print(Platform::log_error, "Ostrel",
+                        "Shaders_manager: no shader set for vertex format %d", format);
     return nullptr;
   }
   return m_shaders[format];
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -51,5 +51,5 @@ private:
   std::shared_ptr<Sequence_shaders> m_shaders[4];
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -25,7 +25,7 @@ constexpr std::uint32_t component = Common::component_map_renderer;
 constexpr unsigned last_tessellation_error = 100158;
 
 using Glu_callback = _GLUfuncptr;
-}  // namespace
+} // namespace
 
 void Tessellator::Glu_tess_deleter::operator()(GLUtesselator* tess) const
 {
@@ -263,8 +263,7 @@ void Tessellator::vertex_callback_(void* vertex, void* self)
 
 void Tessellator::deliver_vertex_(const float* slot)
 {
-  const Geometry::Point_3D point{slot[0] + center_.x, slot[1] + center_.y,
-                                 slot[2] + center_.z};
+  const Geometry::Point_3D point{slot[0] + center_.x, slot[1] + center_.y, slot[2] + center_.z};
   construct_triangle_vertex_(static_cast<unsigned>(triangle_count_), point);
   if (triangle_count_ < 2) {
     ++triangle_count_;
@@ -325,5 +324,5 @@ void Tessellator::error_callback_(unsigned code, void* self)
     t->set_error_(code <= last_tessellation_error ? error_tessellation : static_cast<int>(code));
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -146,5 +146,5 @@ private:
   std::exception_ptr callback_exception_;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -22,7 +22,7 @@ namespace Map_renderer {
 
 namespace {
 std::atomic<bool> non_power_of_two{true};
-}  // namespace
+} // namespace
 
 void Texture_mosaic::set_non_power_of_two_supported(bool supported)
 {
@@ -37,8 +37,9 @@ bool Texture_mosaic::non_power_of_two_supported()
 int Texture_mosaic::next_power_of_two(int side)
 {
   if (side < 1)
-    return side;  // no logarithm of an empty side
-  return static_cast<int>(std::pow(2.0, std::ceil(std::log(static_cast<double>(side)) / 0.69314718056)));
+    return side; // no logarithm of an empty side
+  return static_cast<int>(
+      std::pow(2.0, std::ceil(std::log(static_cast<double>(side)) / 0.69314718056)));
 }
 
 std::shared_ptr<Texture_glyph> Texture_glyph::create(const Common::Fixed_128& id, float width,
@@ -90,17 +91,17 @@ std::shared_ptr<Texture_mosaic> Texture_mosaic::create(int width, int height, bo
   return mosaic;
 }
 
-std::shared_ptr<Texture_mosaic> Texture_mosaic::create(const std::shared_ptr<Texture_glyph>& glyph,
-                                                       const std::shared_ptr<HAL::Image_ARGB_32>& image,
-                                                       Graphics_abstraction::Texture_wrap_mode wrap)
+std::shared_ptr<Texture_mosaic>
+Texture_mosaic::create(const std::shared_ptr<Texture_glyph>& glyph,
+                       const std::shared_ptr<HAL::Image_ARGB_32>& image,
+                       Graphics_abstraction::Texture_wrap_mode wrap)
 {
   return create(glyph, image, nullptr, wrap);
 }
 
-std::shared_ptr<Texture_mosaic> Texture_mosaic::create(const std::shared_ptr<Texture_glyph>& glyph,
-                                                       const std::shared_ptr<HAL::Image_ARGB_32>& image,
-                                                       const std::shared_ptr<HAL::Image_ARGB_32>& halo,
-                                                       Graphics_abstraction::Texture_wrap_mode wrap)
+std::shared_ptr<Texture_mosaic> Texture_mosaic::create(
+    const std::shared_ptr<Texture_glyph>& glyph, const std::shared_ptr<HAL::Image_ARGB_32>& image,
+    const std::shared_ptr<HAL::Image_ARGB_32>& halo, Graphics_abstraction::Texture_wrap_mode wrap)
 {
   if (!glyph || !image || image->width() < 1 || image->height() < 1)
     throw Common::Invalid_argument_exception("Mosaic image is smaller than resource image",
@@ -200,7 +201,8 @@ bool Texture_mosaic::try_add_glyph(const std::shared_ptr<Texture_glyph>& glyph,
   if (halo) {
     const int half = atlas_height / 2;
     image_->copy_other_image_into_image(halo, top + half, left);
-    pending_updates_.push_back({halo, atlas_height - (top + half), left, atlas_height - (bottom + half), right});
+    pending_updates_.push_back(
+        {halo, atlas_height - (top + half), left, atlas_height - (bottom + half), right});
   }
   Texture_glyph::Bounds& b = glyph->bounds_;
   b.left += static_cast<float>(left - 2);
@@ -270,12 +272,12 @@ void Texture_mosaic::apply_pending_updates_(const std::shared_ptr<HAL::Device>& 
   if (!texture_) {
     if (!image_ || !image_->has_data())
       return;
-    HAL::Texture_desc desc = HAL::make_2d_texture_desc(Graphics_abstraction::b8g8r8a8,
-                                                       HAL::Texture_desc::usage_default, true, false,
-                                                       mosaic_width(), mosaic_height());
+    HAL::Texture_desc desc =
+        HAL::make_2d_texture_desc(Graphics_abstraction::b8g8r8a8, HAL::Texture_desc::usage_default,
+                                  true, false, mosaic_width(), mosaic_height());
     desc.wrap_mode = wrap_mode_;
     texture_ = HAL::Texture::create(device, image_->sk_bitmap(), desc);
-    pending_updates_.clear();  // the whole image holds them
+    pending_updates_.clear(); // the whole image holds them
     return;
   }
   if (pending_updates_.empty())
@@ -293,5 +295,5 @@ void Texture_mosaic::release_graphics_hardware_resources(const std::shared_ptr<H
   texture_.reset();
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -24,7 +24,7 @@ namespace HAL {
 class Device;
 class Image_ARGB_32;
 class Texture;
-}  // namespace HAL
+} // namespace HAL
 
 namespace Map_renderer {
 
@@ -47,7 +47,8 @@ public:
   };
 
   // The whole image, anchored at its top-left corner.
-  static std::shared_ptr<Texture_glyph> create(const Common::Fixed_128& id, float width, float height);
+  static std::shared_ptr<Texture_glyph> create(const Common::Fixed_128& id, float width,
+                                               float height);
   // The rectangle from `top_left` to `bottom_right` of the image, with the
   // anchor where the rasteriser put the symbol's origin.
   static std::shared_ptr<Texture_glyph> create(const Common::Fixed_128& id,
@@ -169,9 +170,11 @@ private:
 
   std::shared_ptr<HAL::Image_ARGB_32> image_;
   std::shared_ptr<HAL::Texture> texture_;
-  Graphics_abstraction::Texture_wrap_mode wrap_mode_ = Graphics_abstraction::Texture_wrap_mode::clamp;
+  Graphics_abstraction::Texture_wrap_mode wrap_mode_ =
+      Graphics_abstraction::Texture_wrap_mode::clamp;
   std::weak_ptr<Textures_manager> owner_;
-  std::unordered_map<Common::Fixed_128, std::shared_ptr<Texture_glyph>, Common::Fixed_128::Hash> glyphs_;
+  std::unordered_map<Common::Fixed_128, std::shared_ptr<Texture_glyph>, Common::Fixed_128::Hash>
+      glyphs_;
   bool accepts_glyphs_ = true;
   bool halo_area_;
   std::vector<Texture_update_data> pending_updates_;
@@ -179,5 +182,5 @@ private:
   int next_row_y_ = 0, pen_x_ = -1, row_y_ = -1;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

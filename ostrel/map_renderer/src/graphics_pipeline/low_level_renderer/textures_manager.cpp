@@ -25,12 +25,11 @@ namespace Map_renderer {
 namespace {
 constexpr std::uint32_t component = Common::component_map_renderer;
 
-
 int halo_pixels()
 {
   return Vector_pipeline::selection_size_in_pixels();
 }
-}  // namespace
+} // namespace
 
 std::shared_ptr<Textures_manager> Textures_manager::create()
 {
@@ -54,7 +53,8 @@ bool Textures_manager::init_graphics_hardware_resources(const std::shared_ptr<HA
 
 void Textures_manager::realloc_graphics_hardware_resources(const std::shared_ptr<HAL::Device>&) {}
 
-void Textures_manager::release_graphics_hardware_resources(const std::shared_ptr<HAL::Device>& device)
+void Textures_manager::release_graphics_hardware_resources(
+    const std::shared_ptr<HAL::Device>& device)
 {
   // Workers may be adding mosaics meanwhile.
   Common::Scoped_read_write_lock lock(lock_, true);
@@ -69,7 +69,9 @@ bool Textures_manager::prepare(const std::shared_ptr<HAL::Device>& device)
     if (mosaic->glyph_count() > 0)
       mosaic->prepare(device);
   mosaics_.erase(std::remove_if(mosaics_.begin(), mosaics_.end(),
-                                [](const std::shared_ptr<Texture_mosaic>& m) { return m->glyph_count() == 0; }),
+                                [](const std::shared_ptr<Texture_mosaic>& m) {
+                                  return m->glyph_count() == 0;
+                                }),
                  mosaics_.end());
   return true;
 }
@@ -118,19 +120,21 @@ std::shared_ptr<Texture_mosaic> Textures_manager::add_new_mosaic_()
   return mosaic;
 }
 
-std::shared_ptr<Texture_glyph> Textures_manager::store_once_(
-    const std::shared_ptr<Texture_glyph>& glyph, const std::shared_ptr<HAL::Image_ARGB_32>& image,
-    const std::shared_ptr<HAL::Image_ARGB_32>& halo, Storage_hint hint)
+std::shared_ptr<Texture_glyph>
+Textures_manager::store_once_(const std::shared_ptr<Texture_glyph>& glyph,
+                              const std::shared_ptr<HAL::Image_ARGB_32>& image,
+                              const std::shared_ptr<HAL::Image_ARGB_32>& halo, Storage_hint hint)
 {
   Common::Scoped_read_write_lock lock(lock_, true);
   if (auto stored = find_locked_(glyph->key()))
-    return stored;  // the new glyph was never placed: dropping it releases nothing
+    return stored; // the new glyph was never placed: dropping it releases nothing
   return store_glyph_(glyph, image, halo, hint);
 }
 
-std::shared_ptr<Texture_glyph> Textures_manager::store_glyph_(
-    const std::shared_ptr<Texture_glyph>& glyph, const std::shared_ptr<HAL::Image_ARGB_32>& image,
-    const std::shared_ptr<HAL::Image_ARGB_32>& halo, Storage_hint hint)
+std::shared_ptr<Texture_glyph>
+Textures_manager::store_glyph_(const std::shared_ptr<Texture_glyph>& glyph,
+                               const std::shared_ptr<HAL::Image_ARGB_32>& image,
+                               const std::shared_ptr<HAL::Image_ARGB_32>& halo, Storage_hint hint)
 {
   if (hint != storage_own) {
     const int margin = 2 * halo_pixels() + 4;
@@ -145,13 +149,15 @@ std::shared_ptr<Texture_glyph> Textures_manager::store_glyph_(
       return glyph;
     // Too tall for any row of a fresh atlas: its own mosaic, like a large one.
   }
-  auto mosaic = Texture_mosaic::create(glyph, image, halo, Graphics_abstraction::Texture_wrap_mode::repeat);
+  auto mosaic =
+      Texture_mosaic::create(glyph, image, halo, Graphics_abstraction::Texture_wrap_mode::repeat);
   mosaics_.push_back(mosaic);
   mosaic->set_owner(weak_from_this());
   return glyph;
 }
 
-std::shared_ptr<HAL::Image_ARGB_32> Textures_manager::halo_of_(const std::shared_ptr<HAL::Image_ARGB_32>& image)
+std::shared_ptr<HAL::Image_ARGB_32>
+Textures_manager::halo_of_(const std::shared_ptr<HAL::Image_ARGB_32>& image)
 {
   auto halo = image->clone();
   if (!halo || !halo->convert_to_halo(static_cast<float>(halo_pixels())))
@@ -167,7 +173,7 @@ std::shared_ptr<Texture_glyph> Textures_manager::get_marker_glyph(const Common::
   if (auto found = find_glyph_(key))
     return found;
   std::shared_ptr<Texture_glyph> glyph;
-  auto image = rasterize(glyph);  // an empty callable throws std::bad_function_call
+  auto image = rasterize(glyph); // an empty callable throws std::bad_function_call
   if (!image || !image->has_data())
     throw Common::Internal_error_exception("Failed to rasterize glyph", component);
   if (!glyph)
@@ -188,18 +194,19 @@ std::shared_ptr<Texture_glyph> Textures_manager::get_symbol_glyph(const Common::
   float width = 0.0f, height = 0.0f;
   auto image = provider->get_symbol_data(halo_pixels(), 0, p1, p2, offset, width, height);
   if (!image || !image->has_data()) {
-    Platform::log_print(Platform::log_error, "Ostrel", "Textures_manager::creation of symbol glyph FAILED");
+    Platform::log_print(Platform::log_error, "Ostrel",
+                        "Textures_manager::creation of symbol glyph FAILED");
     return nullptr;
   }
   auto halo = provider->symbol_supports_halo() ? halo_of_(image) : nullptr;
-  auto glyph = Texture_glyph::create(key, p1, p2, Geometry::Point_2D(offset[0], offset[1]), width, height);
+  auto glyph =
+      Texture_glyph::create(key, p1, p2, Geometry::Point_2D(offset[0], offset[1]), width, height);
   return store_once_(glyph, image, halo, hint);
 }
 
-std::shared_ptr<Texture_glyph> Textures_manager::get_symbol_glyph(const Common::Fixed_128& key,
-                                                                  const std::shared_ptr<Cim_rasterizer::Marker>& marker,
-                                                                  double pixels_per_point, std::uint32_t geometry_type,
-                                                                  Storage_hint hint)
+std::shared_ptr<Texture_glyph> Textures_manager::get_symbol_glyph(
+    const Common::Fixed_128& key, const std::shared_ptr<Cim_rasterizer::Marker>& marker,
+    double pixels_per_point, std::uint32_t geometry_type, Storage_hint hint)
 {
   if (auto found = find_glyph_(key))
     return found;
@@ -210,7 +217,8 @@ std::shared_ptr<Texture_glyph> Textures_manager::get_symbol_glyph(const Common::
     return nullptr;
   const double w = e.get_width() * pixels_per_point, h = e.get_height() * pixels_per_point;
   if (!(w <= Glyph_rasterizer::max_image_side) || !(h <= Glyph_rasterizer::max_image_side)) {
-    Platform::log_print(Platform::log_error, "Ostrel", "Textures_manager::creation of symbol glyph FAILED");
+    Platform::log_print(Platform::log_error, "Ostrel",
+                        "Textures_manager::creation of symbol glyph FAILED");
     return nullptr;
   }
   // The selection outline's room, in points as the selection size is set.
@@ -222,13 +230,14 @@ std::shared_ptr<Texture_glyph> Textures_manager::get_symbol_glyph(const Common::
     padding_x = padding_y = room;
   }
   if ((geometry_type & (line_glyph | fill_glyph)) != 0)
-    hint = storage_own;  // tiles repeat
+    hint = storage_own; // tiles repeat
   Geometry::Point_2D anchor, top_left, bottom_right;
   Glyph_rasterizer rasterizer;
-  auto image = rasterizer.create_symbol_image(marker, float(w), float(h), anchor, top_left, bottom_right, padding_x,
-                                              padding_y);
+  auto image = rasterizer.create_symbol_image(marker, float(w), float(h), anchor, top_left,
+                                              bottom_right, padding_x, padding_y);
   if (!image || !image->has_data()) {
-    Platform::log_print(Platform::log_error, "Ostrel", "Textures_manager::creation of symbol glyph FAILED");
+    Platform::log_print(Platform::log_error, "Ostrel",
+                        "Textures_manager::creation of symbol glyph FAILED");
     return nullptr;
   }
   // The whole tile, so repeats meet without a seam.
@@ -248,25 +257,25 @@ std::shared_ptr<HAL::Image_ARGB_32> Textures_manager::fill_pattern_image(int sty
   if (style < 0 || style > 7)
     return nullptr;
   if (style == 5)
-    return HAL::Image_ARGB_32::create(2, 2);  // the null style: transparent
+    return HAL::Image_ARGB_32::create(2, 2); // the null style: transparent
   const int n = style == 6 ? 16 : 10;
   std::vector<unsigned char> pixels(static_cast<std::size_t>(n) * n * 4, 0);
   auto alpha_at = [style](int x, int y) -> int {
     auto line = [](int d) { return d == 0 ? 255 : std::abs(d) == 1 ? 96 : 0; };
     switch (style) {
-    case 0:  // backward diagonal: lower left to upper right (rows run top down)
+    case 0: // backward diagonal: lower left to upper right (rows run top down)
       return line(x + y - 9);
-    case 1:  // cross
+    case 1: // cross
       return (y == 4 || y == 5 || x == 4 || x == 5) ? 255 : 0;
-    case 2:  // diagonal cross
+    case 2: // diagonal cross
       return std::max(line(x + y - 9), line(x - y));
-    case 3:  // forward diagonal
+    case 3: // forward diagonal
       return line(x - y);
-    case 4:  // horizontal
+    case 4: // horizontal
       return (y == 4 || y == 5) ? 255 : 0;
-    case 6:  // solid
+    case 6: // solid
       return 255;
-    case 7:  // vertical
+    case 7: // vertical
       return (x == 4 || x == 5) ? 255 : 0;
     }
     return 0;
@@ -297,7 +306,8 @@ std::shared_ptr<Texture_glyph> Textures_manager::get_fill_glyph(int style)
   return store_once_(glyph, image, nullptr, storage_own);
 }
 
-std::shared_ptr<Texture_glyph> Textures_manager::get_line_glyph(Simple_line_symbol::Style style, float width_pixels)
+std::shared_ptr<Texture_glyph> Textures_manager::get_line_glyph(Simple_line_symbol::Style style,
+                                                                float width_pixels)
 {
   if (!(width_pixels > 0)) {
     style = Simple_line_symbol::Style::null;
@@ -344,5 +354,5 @@ void Textures_manager::release_unshared_glyph(std::shared_ptr<Texture_glyph>& gl
     mosaic->remove_glyph(mine->id());
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -26,7 +26,7 @@ namespace Wexo_ostrel {
 namespace HAL {
 class Device;
 class Image_ARGB_32;
-}  // namespace HAL
+} // namespace HAL
 
 namespace Cim_rasterizer {
 class Marker;
@@ -47,7 +47,8 @@ public:
   // Past this (after the halo margins) a glyph is never packed.
   static constexpr int atlas_glyph_limit = 127;
 
-  using Rasterize = std::function<std::shared_ptr<HAL::Image_ARGB_32>(std::shared_ptr<Texture_glyph>&)>;
+  using Rasterize =
+      std::function<std::shared_ptr<HAL::Image_ARGB_32>(std::shared_ptr<Texture_glyph>&)>;
 
   static std::shared_ptr<Textures_manager> create();
   explicit Textures_manager(Private_key) {}
@@ -69,11 +70,12 @@ public:
   // null, for get_marker_glyph to make.
   void find_glyphs(const Common::Fixed_128* keys, std::size_t count,
                    std::shared_ptr<Texture_glyph>* out) const;
-  std::shared_ptr<Texture_glyph> get_symbol_glyph(const Common::Fixed_128& key,
-                                                  Symbol_data_provider* provider, Storage_hint hint);
+  std::shared_ptr<Texture_glyph>
+  get_symbol_glyph(const Common::Fixed_128& key, Symbol_data_provider* provider, Storage_hint hint);
   // The strip of a line style at a width in pixels (the null style's for a
   // width of 0 or less), rasterized on first use.
-  std::shared_ptr<Texture_glyph> get_line_glyph(Simple_line_symbol::Style style, float width_pixels);
+  std::shared_ptr<Texture_glyph> get_line_glyph(Simple_line_symbol::Style style,
+                                                float width_pixels);
   // Kinds of geometry a layered-symbol marker glyph is drawn for.
   static constexpr std::uint32_t point_glyph = 0x1000000u;
   static constexpr std::uint32_t fill_glyph = 0x2000000u;
@@ -84,10 +86,10 @@ public:
   // below only) or of a fill (not padded); tiles always get a mosaic of
   // their own. Null when the marker has no extent or its image would pass
   // the rasterizer's size cap.
-  std::shared_ptr<Texture_glyph> get_symbol_glyph(const Common::Fixed_128& key,
-                                                  const std::shared_ptr<Cim_rasterizer::Marker>& marker,
-                                                  double pixels_per_point, std::uint32_t geometry_type,
-                                                  Storage_hint hint);
+  std::shared_ptr<Texture_glyph>
+  get_symbol_glyph(const Common::Fixed_128& key,
+                   const std::shared_ptr<Cim_rasterizer::Marker>& marker, double pixels_per_point,
+                   std::uint32_t geometry_type, Storage_hint hint);
   // Hatch patterns by fill style (0 to 7); empty for other values.
   std::shared_ptr<Texture_glyph> get_fill_glyph(int style);
   void release_symbol_glyph(const Common::Fixed_128& key);
@@ -120,11 +122,12 @@ private:
                                               const std::shared_ptr<HAL::Image_ARGB_32>& halo,
                                               Storage_hint hint);
   std::shared_ptr<Texture_mosaic> add_new_mosaic_();
-  static std::shared_ptr<HAL::Image_ARGB_32> halo_of_(const std::shared_ptr<HAL::Image_ARGB_32>& image);
+  static std::shared_ptr<HAL::Image_ARGB_32>
+  halo_of_(const std::shared_ptr<HAL::Image_ARGB_32>& image);
 
   mutable Common::Read_write_lock lock_;
   std::deque<std::shared_ptr<Texture_mosaic>> mosaics_;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -128,7 +128,7 @@ Kept_blocks& kept()
   return *blocks;
 }
 
-}  // namespace
+} // namespace
 
 std::size_t size_class(std::size_t bytes)
 {
@@ -175,6 +175,6 @@ void release_kept() noexcept
   kept().release();
 }
 
-}  // namespace Vertex_storage
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Vertex_storage
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

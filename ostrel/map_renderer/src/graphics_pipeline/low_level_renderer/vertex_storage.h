@@ -45,7 +45,7 @@ std::size_t kept_bytes();
 // Frees every kept block.
 void release_kept() noexcept;
 
-}  // namespace Vertex_storage
+} // namespace Vertex_storage
 
 template <class T>
 class Vertex_storage_allocator {
@@ -75,12 +75,18 @@ public:
     ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
   }
 
-  friend bool operator==(const Vertex_storage_allocator&, const Vertex_storage_allocator&) { return true; }
-  friend bool operator!=(const Vertex_storage_allocator&, const Vertex_storage_allocator&) { return false; }
+  friend bool operator==(const Vertex_storage_allocator&, const Vertex_storage_allocator&)
+  {
+    return true;
+  }
+  friend bool operator!=(const Vertex_storage_allocator&, const Vertex_storage_allocator&)
+  {
+    return false;
+  }
 };
 
 // The vertex words and index lists of sequences; resize does not zero.
 using Vertex_words = std::vector<std::uint32_t, Vertex_storage_allocator<std::uint32_t>>;
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

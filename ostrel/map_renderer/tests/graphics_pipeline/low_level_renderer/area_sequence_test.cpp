@@ -31,7 +31,8 @@ using Ring = std::vector<Point_2D>;
 
 std::shared_ptr<Texture_glyph> square_glyph(int side)
 {
-  auto glyph = Texture_glyph::create(Common::Fixed_128(0x46, 0, 0, std::uint32_t(side)), float(side), float(side));
+  auto glyph = Texture_glyph::create(Common::Fixed_128(0x46, 0, 0, std::uint32_t(side)),
+                                     float(side), float(side));
   auto image = HAL::Image_ARGB_32::create(side, side);
   image->fill(0, 0, 0, 255);
   Texture_mosaic::create(glyph, image, Graphics_abstraction::Texture_wrap_mode::repeat);
@@ -82,7 +83,10 @@ public:
     }
     return GEOSGeom_createLinearRing_r(h, seq);
   }
-  GEOSGeometry* polygon(const Ring& outer) const { return GEOSGeom_createPolygon_r(h, ring(outer), nullptr, 0); }
+  GEOSGeometry* polygon(const Ring& outer) const
+  {
+    return GEOSGeom_createPolygon_r(h, ring(outer), nullptr, 0);
+  }
   // The rings' odd-rule area: each ring made valid, combined by symmetric
   // difference.
   GEOSGeometry* odd_rule(const std::vector<Ring>& rings) const
@@ -131,14 +135,14 @@ std::vector<std::array<Point_2D, 3>> triangles_of(const Area_sequence& s)
   return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Area_sequence, tessellations_cover_generated_polygons_as_geos_measures_them)
 {
   struct Case {
     const char* what;
     std::vector<Ring> rings;
-    std::vector<Ring> holes;  // rings that must stay empty
+    std::vector<Ring> holes; // rings that must stay empty
   };
   std::mt19937 rng(86);
   std::vector<Case> cases;
@@ -148,9 +152,12 @@ TEST(Area_sequence, tessellations_cover_generated_polygons_as_geos_measures_them
     Ring hole = star(std::max(3, n / 10), 100, -50, 1500, rng);
     cases.push_back({"star with a hole", {outer, hole}, {hole}});
   }
-  cases.push_back({"two squares sharing an edge", {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{10, 0}, {20, 0}, {20, 10}, {10, 10}}}, {}});
+  cases.push_back({"two squares sharing an edge",
+                   {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{10, 0}, {20, 0}, {20, 10}, {10, 10}}},
+                   {}});
   cases.push_back({"crossing ring", {{{0, 0}, {10, 10}, {10, 0}, {0, 10}}}, {}});
-  cases.push_back({"crossing rings overlapping", {{{0, 0}, {30, 0}, {30, 30}, {0, 30}}, {{10, 10}, {40, 10}, {40, 40}, {10, 40}}},
+  cases.push_back({"crossing rings overlapping",
+                   {{{0, 0}, {30, 0}, {30, 30}, {0, 30}}, {{10, 10}, {40, 10}, {40, 40}, {10, 40}}},
                    {{{10, 10}, {30, 10}, {30, 30}, {10, 30}}}});
 
   Geos geos;
@@ -164,8 +171,8 @@ TEST(Area_sequence, tessellations_cover_generated_polygons_as_geos_measures_them
     std::vector<GEOSGeometry*> parts;
     for (const auto& t : triangles)
       parts.push_back(geos.triangle(t[0], t[1], t[2]));
-    GEOSGeometry* collection =
-        GEOSGeom_createCollection_r(geos.h, GEOS_GEOMETRYCOLLECTION, parts.data(), unsigned(parts.size()));
+    GEOSGeometry* collection = GEOSGeom_createCollection_r(geos.h, GEOS_GEOMETRYCOLLECTION,
+                                                           parts.data(), unsigned(parts.size()));
     GEOSGeometry* covered = GEOSUnaryUnion_r(geos.h, collection);
     GEOSGeometry* expected = geos.odd_rule(c.rings);
     const double want = geos.area(expected);
@@ -177,7 +184,8 @@ TEST(Area_sequence, tessellations_cover_generated_polygons_as_geos_measures_them
     for (const Ring& hole : c.holes) {
       GEOSGeometry* h = geos.polygon(hole);
       for (int i = 0; i < GEOSGetNumGeometries_r(geos.h, collection); ++i)
-        ASSERT_EQ(0, GEOSRelatePattern_r(geos.h, GEOSGetGeometryN_r(geos.h, collection, i), h, "T********"))
+        ASSERT_EQ(0, GEOSRelatePattern_r(geos.h, GEOSGetGeometryN_r(geos.h, collection, i), h,
+                                         "T********"))
             << "triangle " << i << " reaches into the hole";
       GEOSGeom_destroy_r(geos.h, h);
     }
@@ -211,7 +219,7 @@ TEST(Area_sequence, pattern_tile_and_aspect)
       EXPECT_FLOAT_EQ((y - 8) / h, s->vertices().get_float(i, 5));
       ASSERT_TRUE(std::isfinite(s->vertices().get_float(i, 4)));
     }
-    EXPECT_EQ(0.0f, s->vertices().get_float(0, 2));  // no screen offset
+    EXPECT_EQ(0.0f, s->vertices().get_float(0, 2)); // no screen offset
   }
   // The tessellator is left detached.
   EXPECT_FALSE(tessellator->sequence());
@@ -241,7 +249,8 @@ TEST(Area_sequence, kinds_flags_and_failures)
     float angle;
     bool nearest;
   };
-  for (const Case c : {Case{0, 0, true}, Case{0, 180, true}, Case{0, 30, false}, Case{1, 0, false}}) {
+  for (const Case c :
+       {Case{0, 0, true}, Case{0, 180, true}, Case{0, 30, false}, Case{1, 0, false}}) {
     s->set_orientation(c.mode, c.angle);
     EXPECT_EQ(c.nearest, s->nearest_optimizable()) << c.mode << " " << c.angle;
   }

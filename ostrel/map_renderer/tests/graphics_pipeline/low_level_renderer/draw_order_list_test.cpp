@@ -29,7 +29,8 @@ bool key_less(const Key& a, const Key& b)
   return Draw_order_list::less(a.z, a.sequence, b.z, b.sequence);
 }
 
-std::vector<std::shared_ptr<Test_sequence>> sequences_with_z(int count, std::mt19937& random, int z_spread)
+std::vector<std::shared_ptr<Test_sequence>> sequences_with_z(int count, std::mt19937& random,
+                                                             int z_spread)
 {
   std::uniform_int_distribution<int> z(-z_spread, z_spread);
   std::vector<std::shared_ptr<Test_sequence>> out;
@@ -41,16 +42,16 @@ std::vector<std::shared_ptr<Test_sequence>> sequences_with_z(int count, std::mt1
   return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Draw_order_list, sort_keys_gives_drawing_order)
 {
   struct Case {
     const char* name;
     std::size_t count;
-    int z_spread;  // 0: one z order for all
-    int order;     // 0 random, 1 sorted, -1 reversed
-    int address_bits = 63;  // the addresses differ in these low bits only
+    int z_spread;          // 0: one z order for all
+    int order;             // 0 random, 1 sorted, -1 reversed
+    int address_bits = 63; // the addresses differ in these low bits only
     // Sorted, then cut into this many ascending runs given in falling
     // order, or dealt round robin into them in stretches of 1 to `dealt`
     // keys (runs that interleave).
@@ -81,13 +82,16 @@ TEST(Draw_order_list, sort_keys_gives_drawing_order)
     SCOPED_TRACE(c.name);
     std::uniform_int_distribution<int> z(-c.z_spread, c.z_spread);
     // Addresses spread over every byte, as a large heap may give them.
-    std::uniform_int_distribution<std::uint64_t> address(1, ~std::uint64_t(0) >> (64 - c.address_bits));
+    std::uniform_int_distribution<std::uint64_t> address(1, ~std::uint64_t(0) >>
+                                                                (64 - c.address_bits));
     const std::uint64_t region = c.address_bits < 63 ? 0x7f3a00000000u : 0;
     std::vector<Key> keys;
     for (std::size_t i = 0; i < c.count; ++i) {
-      const Sequence_z_order order{z(random), z(random), static_cast<std::int16_t>(z(random) % 30000)};
-      keys.push_back(Key{order, reinterpret_cast<const Sequence*>(region | (address(random) & ~std::uint64_t(15))),
-                         static_cast<std::uint32_t>(i)});
+      const Sequence_z_order order{z(random), z(random),
+                                   static_cast<std::int16_t>(z(random) % 30000)};
+      keys.push_back(Key{
+          order, reinterpret_cast<const Sequence*>(region | (address(random) & ~std::uint64_t(15))),
+          static_cast<std::uint32_t>(i)});
     }
     if (c.order != 0)
       std::sort(keys.begin(), keys.end(), key_less);
@@ -147,7 +151,8 @@ TEST(Draw_order_list, insertions_merges_and_removals_keep_drawing_order)
 {
   std::mt19937 random(5);
   auto pool = sequences_with_z(3000, random, 4);
-  std::set<std::shared_ptr<Sequence>, bool (*)(const std::shared_ptr<Sequence>&, const std::shared_ptr<Sequence>&)>
+  std::set<std::shared_ptr<Sequence>,
+           bool (*)(const std::shared_ptr<Sequence>&, const std::shared_ptr<Sequence>&)>
       model([](const std::shared_ptr<Sequence>& a, const std::shared_ptr<Sequence>& b) {
         return Draw_order_list::less(a->z_order(), a.get(), b->z_order(), b.get());
       });
@@ -172,7 +177,8 @@ TEST(Draw_order_list, insertions_merges_and_removals_keep_drawing_order)
       for (int i = 0; i < 40; ++i) {
         const auto& t = pool[pick(random)];
         if (!model.count(t) && !list.contains(*t) &&
-            std::none_of(fresh.begin(), fresh.end(), [&](const Draw_order_list::Entry& e) { return e.sequence == t; })) {
+            std::none_of(fresh.begin(), fresh.end(),
+                         [&](const Draw_order_list::Entry& e) { return e.sequence == t; })) {
           fresh.push_back(Draw_order_list::Entry{t->z_order(), t, Buffer_block{-step, 1}});
           blocks[t.get()] = -step;
           model.insert(t);
@@ -226,7 +232,7 @@ TEST(Pending_queue, matches_a_model_and_keeps_the_order_entries_came_in)
   for (int i = 0; i < 600; ++i)
     pool.push_back(Test_sequence::create());
   Queue queue;
-  std::list<std::pair<const Sequence*, Type>> model;  // in the order they came
+  std::list<std::pair<const Sequence*, Type>> model; // in the order they came
   auto in_model = [&](const Sequence* s) {
     return std::find_if(model.begin(), model.end(), [&](const auto& e) { return e.first == s; });
   };
@@ -307,7 +313,7 @@ TEST(Pending_queue, runs_are_handed_over_only_while_they_hold)
   std::vector<std::shared_ptr<Test_sequence>> pool;
   for (int i = 0; i < 260; ++i)
     pool.push_back(Test_sequence::create());
-  std::sort(pool.begin(), pool.end());  // drawing order: equal keys, rising addresses
+  std::sort(pool.begin(), pool.end()); // drawing order: equal keys, rising addresses
   const auto stranger = Test_sequence::create();
   // The pool in `runs` ascending stretches, the last stretch first.
   auto in_runs = [&](std::size_t runs) {
@@ -328,21 +334,36 @@ TEST(Pending_queue, runs_are_handed_over_only_while_they_hold)
       {"three runs", 3, [](Queue&) {}, true},
       {"as many runs as a merge takes", Draw_order_list::most_merged_runs, [](Queue&) {}, true},
       {"one run more", Draw_order_list::most_merged_runs + 1, [](Queue&) {}, false},
-      {"a read-only lookup", 3, [&](Queue& q) { EXPECT_NE(nullptr, static_cast<const Queue&>(q).find(pool[5].get())); }, true},
-      {"a lookup for change", 3, [&](Queue& q) { q.find(pool[5].get())->z = {-1, 0, 0}; }, false},
-      {"a lookup that finds nothing", 3, [&](Queue& q) { EXPECT_EQ(nullptr, q.find(stranger.get())); }, true},
+      {"a read-only lookup", 3,
+       [&](Queue& q) { EXPECT_NE(nullptr, static_cast<const Queue&>(q).find(pool[5].get())); },
+       true},
+      {"a lookup for change", 3,
+       [&](Queue& q) {
+         q.find(pool[5].get())->z = {-1, 0, 0};
+       },
+       false},
+      {"a lookup that finds nothing", 3,
+       [&](Queue& q) { EXPECT_EQ(nullptr, q.find(stranger.get())); }, true},
       {"an entry erased", 3, [&](Queue& q) { q.erase(pool[5].get()); }, false},
-      {"an entry added again", 3, [&](Queue& q) { EXPECT_FALSE(q.try_emplace(Queue::Entry{pool[5], move, {}}).second); }, false},
-      {"some taken", 3, [&](Queue& q) {
+      {"an entry added again", 3,
+       [&](Queue& q) {
+         EXPECT_FALSE(q.try_emplace(Queue::Entry{pool[5], move, {}}).second);
+       },
+       false},
+      {"some taken", 3,
+       [&](Queue& q) {
          std::vector<Queue::Entry> out;
          q.take_if([&](const Queue::Entry& e) { return e.sequence == pool[5]; }, out);
-       }, false},
-      {"all taken, then new ones", 3, [&](Queue& q) {
+       },
+       false},
+      {"all taken, then new ones", 3,
+       [&](Queue& q) {
          std::vector<Queue::Entry> out;
          q.take_if([](const Queue::Entry&) { return true; }, out);
          for (std::size_t i = 0; i < 10; ++i)
            q.push_new(Queue::Entry{pool[(i * 7) % pool.size()], add, {}});
-       }, true},
+       },
+       true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -357,7 +378,8 @@ TEST(Pending_queue, runs_are_handed_over_only_while_they_hold)
       continue;
     std::vector<std::size_t> expected{0};
     for (std::size_t i = 1; i < taken.size(); ++i)
-      if (Draw_order_list::less(taken[i].z, taken[i].sequence.get(), taken[i - 1].z, taken[i - 1].sequence.get()))
+      if (Draw_order_list::less(taken[i].z, taken[i].sequence.get(), taken[i - 1].z,
+                                taken[i - 1].sequence.get()))
         expected.push_back(i);
     EXPECT_EQ(expected, starts);
     // The emptied queue notes the runs of what comes next afresh.

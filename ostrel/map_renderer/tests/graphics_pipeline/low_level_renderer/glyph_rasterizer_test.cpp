@@ -34,8 +34,8 @@ struct Strip_case {
   const char* name;
   float width;
   Style style;
-  int unit;                 // u
-  float segment_from, segment_to;  // the first pattern segment along the centre line
+  int unit;                       // u
+  float segment_from, segment_to; // the first pattern segment along the centre line
   int strip_width;
   bool base_line;
 };
@@ -65,7 +65,7 @@ TEST(Glyph_rasterizer, line_strips_have_the_style_unit_width_and_segments)
     EXPECT_EQ(Point_2D(0, 0), top_left);
     EXPECT_EQ(Point_2D(c.strip_width, H), bottom_right);
 
-    const int centre = H / 2;  // the row just below the centre line
+    const int centre = H / 2; // the row just below the centre line
     const int inside = int((c.segment_from + c.segment_to) / 2);
     EXPECT_EQ(255, alpha_at(*image, inside, centre)) << "pattern at x " << inside;
     // Above and below the stroke nothing is drawn at all.
@@ -89,7 +89,8 @@ TEST(Glyph_rasterizer, strip_coverage_matches_supersampled_round_capped_segments
     GTEST_SKIP() << "the fixture is for a selection size of 4";
   std::ifstream in(std::string(GAVLIN_MAP_RENDERER_TEST_DATA) + "/line_strips/strips.txt");
   ASSERT_TRUE(in);
-  const std::map<std::string, Style> styles = {{"dash", Style::dash}, {"dot", Style::dot}, {"solid", Style::solid}};
+  const std::map<std::string, Style> styles = {
+      {"dash", Style::dash}, {"dot", Style::dot}, {"solid", Style::solid}};
   std::string line;
   int strips = 0;
   while (std::getline(in, line)) {
@@ -103,7 +104,8 @@ TEST(Glyph_rasterizer, strip_coverage_matches_supersampled_round_capped_segments
     SCOPED_TRACE(name);
     Glyph_rasterizer rasterizer;
     Point_2D anchor, top_left, bottom_right;
-    auto image = rasterizer.create_line_image(width, styles.at(name), anchor, top_left, bottom_right);
+    auto image =
+        rasterizer.create_line_image(width, styles.at(name), anchor, top_left, bottom_right);
     ASSERT_TRUE(image);
     ASSERT_EQ(w, image->width());
     ASSERT_EQ(h, image->height());
@@ -120,7 +122,8 @@ TEST(Glyph_rasterizer, strip_coverage_matches_supersampled_round_capped_segments
         const int allowed = cap ? 8 : 2;
         const int off = std::abs(expected - alpha_at(*image, x, y));
         if (off > allowed)
-          ADD_FAILURE() << "pixel (" << x << ", " << y << "): " << alpha_at(*image, x, y) << " for " << expected;
+          ADD_FAILURE() << "pixel (" << x << ", " << y << "): " << alpha_at(*image, x, y) << " for "
+                        << expected;
         if (!cap)
           worst = std::max(worst, off);
       }
@@ -188,7 +191,7 @@ TEST(Glyph_rasterizer, text_images_are_padded_and_anchored_by_the_alignments)
   struct Case {
     Cim_rasterizer::Text_info::Horizontal_alignment h;
     Cim_rasterizer::Text_info::Vertical_alignment v;
-    double x_share, y_share;  // of the block, past the padding
+    double x_share, y_share; // of the block, past the padding
   } cases[] = {{Cim_rasterizer::Text_info::left, Cim_rasterizer::Text_info::top, 0, 0},
                {Cim_rasterizer::Text_info::center, Cim_rasterizer::Text_info::middle, 0.5, 0.5},
                {Cim_rasterizer::Text_info::right, Cim_rasterizer::Text_info::bottom, 1, 1}};
@@ -198,8 +201,8 @@ TEST(Glyph_rasterizer, text_images_are_padded_and_anchored_by_the_alignments)
     Glyph_rasterizer rasterizer;
     float w = 0, h = 0;
     Point_2D anchor, top_left, bottom_right;
-    auto image = rasterizer.create_text_image(w, h, font, Simple_layout::create(), info, "Hx", 0, anchor, top_left,
-                                              bottom_right, 3, 5);
+    auto image = rasterizer.create_text_image(w, h, font, Simple_layout::create(), info, "Hx", 0,
+                                              anchor, top_left, bottom_right, 3, 5);
     ASSERT_TRUE(image && image->has_data());
     EXPECT_GT(w, 10);
     EXPECT_GT(h, 10);
@@ -214,14 +217,14 @@ TEST(Glyph_rasterizer, text_images_are_padded_and_anchored_by_the_alignments)
   Glyph_rasterizer rasterizer;
   float w = 0, h = 0;
   Point_2D anchor, top_left, bottom_right;
-  ASSERT_TRUE(rasterizer.create_text_image(w, h, font, Simple_layout::create(), info, "Hx", 0, anchor, top_left,
-                                           bottom_right, 0, 0));
+  ASSERT_TRUE(rasterizer.create_text_image(w, h, font, Simple_layout::create(), info, "Hx", 0,
+                                           anchor, top_left, bottom_right, 0, 0));
   EXPECT_FLOAT_EQ(h + font->descender(), float(anchor.y));
 
   // No size, no image.
   auto empty = Layout_font_factory::create("DejaVu Sans", 0, Layout_engine_font::anti_aliased);
-  EXPECT_FALSE(rasterizer.create_text_image(w, h, empty, Simple_layout::create(), info, "Hx", 0, anchor, top_left,
-                                            bottom_right, 0, 0));
+  EXPECT_FALSE(rasterizer.create_text_image(w, h, empty, Simple_layout::create(), info, "Hx", 0,
+                                            anchor, top_left, bottom_right, 0, 0));
 }
 
 TEST(Glyph_rasterizer, texts_inside_markers_are_refused)

@@ -55,7 +55,7 @@ std::vector<std::shared_ptr<Sequence>> quad_sequences(int count, std::int32_t& b
   return sequences;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Graphic_buffer_concurrency, builders_change_sequences_while_the_render_thread_visits)
 {
@@ -108,7 +108,8 @@ TEST(Graphic_buffer_concurrency, builders_change_sequences_while_the_render_thre
             s->remove_from_buffer();
             s->add_to_buffer(buffer);
           } else {
-            const std::vector<std::shared_ptr<Sequence>> group(owned[t].begin(), owned[t].begin() + 2);
+            const std::vector<std::shared_ptr<Sequence>> group(owned[t].begin(),
+                                                               owned[t].begin() + 2);
             for (const auto& s : group)
               s->remove_from_buffer();
             Sequence::add_all_to_buffer(group, buffer);
@@ -125,8 +126,9 @@ TEST(Graphic_buffer_concurrency, builders_change_sequences_while_the_render_thre
   int visits = 0;
   while (!done.load()) {
     Counting_visitor visitor;
-    buffer->visit_sequences(device, visitor, visits % 3 == 0 ? Graphic_buffer::throttling_off
-                                                             : Graphic_buffer::throttling_allowed);
+    buffer->visit_sequences(device, visitor,
+                            visits % 3 == 0 ? Graphic_buffer::throttling_off
+                                            : Graphic_buffer::throttling_allowed);
     ++visits;
   }
   finisher.join();

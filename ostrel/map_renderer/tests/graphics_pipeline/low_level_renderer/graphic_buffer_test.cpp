@@ -72,7 +72,8 @@ protected:
     if (!device_)
       GTEST_SKIP() << why;
   }
-  void visit(Graphic_buffer& buffer, Graphic_buffer::Allow_throttling allow = Graphic_buffer::throttling_off)
+  void visit(Graphic_buffer& buffer,
+             Graphic_buffer::Allow_throttling allow = Graphic_buffer::throttling_off)
   {
     Recording_visitor visitor;
     buffer.visit_sequences(device_, visitor, allow);
@@ -85,7 +86,7 @@ std::vector<Block> blocks_of(const Graphic_buffer& buffer)
   return std::vector<Block>(buffer.free_blocks().begin(), buffer.free_blocks().end());
 }
 
-}  // namespace
+} // namespace
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -93,8 +94,8 @@ void PrintTo(const Graphic_buffer::Block& b, std::ostream* out)
 {
   *out << "(" << b.start << ", " << b.size << ")";
 }
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel
 
 TEST(Graphic_buffer, adding_then_removing_before_a_visit_leaves_nothing)
 {
@@ -135,10 +136,10 @@ TEST(Graphic_buffer, sixteen_bit_indices_overflow_at_65536_vertices)
   auto buffer = Graphic_buffer::create({}, Graphic_buffer::buffer_index_16);
   Test_sequence::Options o;
   o.indices = true;
-  quads(8191, o)->add_to_buffer(buffer);  // 32,764 vertices
+  quads(8191, o)->add_to_buffer(buffer); // 32,764 vertices
   quads(8191, o)->add_to_buffer(buffer);
   EXPECT_FALSE(buffer->index_overflow());
-  quads(2, o)->add_to_buffer(buffer);  // 65,536
+  quads(2, o)->add_to_buffer(buffer); // 65,536
   EXPECT_TRUE(buffer->index_overflow());
   // A visit returns before touching anything (no device is needed).
   Recording_visitor visitor;
@@ -156,7 +157,7 @@ TEST(Graphic_buffer, vertex_buffer_size_has_head_room_and_fits_16_bit_indices)
   };
   const Case cases[] = {
       {Graphic_buffer::buffer_no_index, 0, 196608},
-      {Graphic_buffer::buffer_no_index, 3125, 248304},  // 100,000 bytes
+      {Graphic_buffer::buffer_no_index, 3125, 248304}, // 100,000 bytes
       {Graphic_buffer::buffer_index_32, 60000, 2978304},
       // 1.92 MB would ask for 3 MB; 16-bit indices reach 65,536 vertices.
       {Graphic_buffer::buffer_index_16, 60000, 65536 * 32},
@@ -179,7 +180,7 @@ TEST(Graphic_buffer, released_blocks_merge_with_their_size_order_neighbours)
   struct Case {
     std::vector<Block> free;
     Block released;
-    std::vector<Block> expected;  // in the free set's order
+    std::vector<Block> expected; // in the free set's order
   };
   const Case cases[] = {
       {{{0, 64}, {64, 32}}, {96, 32}, {{0, 64}, {64, 64}}},
@@ -204,7 +205,7 @@ TEST(Graphic_buffer, released_blocks_merge_with_their_size_order_neighbours)
 TEST(Graphic_buffer, allocation_takes_the_smallest_block_that_fits)
 {
   struct Case {
-    int need;  // bytes
+    int need; // bytes
     bool ok;
     Block got;
     std::vector<Block> left;
@@ -232,7 +233,7 @@ TEST_F(Graphic_buffer_gl, compaction_is_due_when_free_space_is_split_and_the_dat
 {
   auto buffer = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
   for (int i = 0; i < 10; ++i)
-    quads(5)->add_to_buffer(buffer);  // 960 bytes each
+    quads(5)->add_to_buffer(buffer); // 960 bytes each
   visit(*buffer);
   ASSERT_EQ(10u, buffer->draw_order().size());
   EXPECT_FALSE(buffer->vbo_compact_required_());
@@ -306,7 +307,8 @@ TEST_F(Graphic_buffer_gl, a_repack_uploads_into_the_store_it_made_without_making
     for (const auto& s : buffer->draw_order()) {
       const auto& words = s->vertices().words();
       ASSERT_EQ(std::int32_t(words.size() * 4), s->vertex_buffer_size()) << step;
-      EXPECT_EQ(0, std::memcmp(bytes + s->vertex_buffer_start_byte(), words.data(), words.size() * 4))
+      EXPECT_EQ(0,
+                std::memcmp(bytes + s->vertex_buffer_start_byte(), words.data(), words.size() * 4))
           << step << ": sequence at " << s->vertex_buffer_start_byte();
     }
     buffer->vertex_buffer()->unlock(device_);
@@ -373,7 +375,7 @@ TEST_F(Graphic_buffer_gl, a_repack_uploads_into_the_store_it_made_without_making
 TEST_F(Graphic_buffer_gl, mixed_additions_and_removals_keep_the_draw_order)
 {
   auto buffer = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
-  std::vector<std::shared_ptr<Test_sequence>> z;  // z[i] has z order i
+  std::vector<std::shared_ptr<Test_sequence>> z; // z[i] has z order i
   for (int i = 0; i < 8; ++i) {
     Test_sequence::Options o;
     o.z_order = {i, 0, 0};
@@ -419,7 +421,7 @@ TEST_F(Graphic_buffer_gl, content_changes_queue_in_place_updates_or_re_adds)
   EXPECT_EQ(1u, buffer->pending_count());
   EXPECT_EQ(Graphic_buffer::put_in_place_transform, buffer->pending_update(s.get()));
   auto other = quads(3);
-  s->transfer_vertices(*other);  // flags 15: a re-add
+  s->transfer_vertices(*other); // flags 15: a re-add
   EXPECT_EQ(Graphic_buffer::put_add, buffer->pending_update(s.get()));
   EXPECT_EQ(18 * 32, buffer->sequence_bytes_total());
 
@@ -442,7 +444,7 @@ TEST_F(Graphic_buffer_gl, throttled_visits_apply_only_in_place_transforms_within
   auto drawn = quads(1);
   drawn->add_to_buffer(buffer);
   Recording_visitor visitor(true);
-  buffer->visit_sequences(device_, visitor, Graphic_buffer::throttling_allowed);  // runs not current
+  buffer->visit_sequences(device_, visitor, Graphic_buffer::throttling_allowed); // runs not current
   ASSERT_EQ(0u, buffer->pending_count());
   visitor.runs(*buffer)->set_built_update_count(buffer->update_count());
 
@@ -532,8 +534,8 @@ TEST_F(Graphic_buffer_gl, adding_in_one_call_matches_adding_one_by_one)
 {
   struct Row {
     const char* name;
-    int already_in_buffer;  // index of a sequence added before, or -1
-    int wrong_index_use;    // index of a sequence with indices, or -1
+    int already_in_buffer; // index of a sequence added before, or -1
+    int wrong_index_use;   // index of a sequence with indices, or -1
   };
   const Row rows[] = {{"all new", -1, -1}, {"one already in", 2, -1}, {"wrong index use", -1, 3}};
   for (const Row& row : rows) {
@@ -543,7 +545,7 @@ TEST_F(Graphic_buffer_gl, adding_in_one_call_matches_adding_one_by_one)
     auto make = [&](std::vector<std::shared_ptr<Sequence>>& out) {
       for (int i = 0; i < 6; ++i) {
         Test_sequence::Options o;
-        o.z_order = {5 - i, 0, 0};  // the reverse of the order they come in
+        o.z_order = {5 - i, 0, 0}; // the reverse of the order they come in
         o.indices = i == row.wrong_index_use;
         out.push_back(quads(1 + i, o));
       }
@@ -584,7 +586,8 @@ TEST_F(Graphic_buffer_gl, adding_in_one_call_matches_adding_one_by_one)
     // The batch counts its link references at once and gives back the
     // ones no sequence took, also when a sequence's step threw.
     EXPECT_EQ(1 + members, in_one_call->link_references_for_testing_());
-    EXPECT_EQ(one_by_one->link_references_for_testing_(), in_one_call->link_references_for_testing_());
+    EXPECT_EQ(one_by_one->link_references_for_testing_(),
+              in_one_call->link_references_for_testing_());
     visit(*one_by_one);
     visit(*in_one_call);
     const auto order_a = one_by_one->draw_order();
@@ -642,11 +645,12 @@ TEST_F(Graphic_buffer_gl, a_first_visit_packs_a_batch_in_drawing_order_whatever_
   const struct {
     const char* name;
     std::vector<std::shared_ptr<Sequence>> batch;
-  } cases[] = {{"in drawing order", drawing},
-               {"three stretches swapped", stretches_swapped()},
-               {"two runs dealt one by one", dealt_one_by_one()},
-               {"reversed", std::vector<std::shared_ptr<Sequence>>(drawing.rbegin(), drawing.rend())},
-               {"shuffled", shuffled()}};
+  } cases[] = {
+      {"in drawing order", drawing},
+      {"three stretches swapped", stretches_swapped()},
+      {"two runs dealt one by one", dealt_one_by_one()},
+      {"reversed", std::vector<std::shared_ptr<Sequence>>(drawing.rbegin(), drawing.rend())},
+      {"shuffled", shuffled()}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto buffer = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
@@ -723,7 +727,8 @@ TEST_F(Graphic_buffer_gl, a_queued_removal_survives_a_z_order_change)
 // has applied the removal: when the first buffer gets to it (at a visit, or
 // after a repack that still lists it) it gives back its own block and
 // leaves the sequence, its membership and its block in the second alone.
-TEST_F(Graphic_buffer_gl, a_sequence_moved_to_another_buffer_before_its_removal_is_applied_stays_there)
+TEST_F(Graphic_buffer_gl,
+       a_sequence_moved_to_another_buffer_before_its_removal_is_applied_stays_there)
 {
   for (const bool repack_first : {false, true}) {
     SCOPED_TRACE(repack_first ? "repacked before the removal" : "removal at the next visit");
@@ -731,9 +736,9 @@ TEST_F(Graphic_buffer_gl, a_sequence_moved_to_another_buffer_before_its_removal_
     auto second = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
     Test_sequence::Options o;
     o.z_order = {0, 0, 0};
-    auto kept = quads(1, o);  // (0, 192) in the first buffer
+    auto kept = quads(1, o); // (0, 192) in the first buffer
     o.z_order = {1, 0, 0};
-    auto moved = quads(2, o);  // (192, 384) in the first buffer
+    auto moved = quads(2, o); // (192, 384) in the first buffer
     kept->add_to_buffer(first);
     moved->add_to_buffer(first);
     visit(*first);
@@ -744,7 +749,8 @@ TEST_F(Graphic_buffer_gl, a_sequence_moved_to_another_buffer_before_its_removal_
     moved->remove_from_buffer();
     moved->add_to_buffer(second);
     visit(*second);
-    ASSERT_EQ(Block({0, 384}), Block({moved->vertex_buffer_start_byte(), moved->vertex_buffer_size()}));
+    ASSERT_EQ(Block({0, 384}),
+              Block({moved->vertex_buffer_start_byte(), moved->vertex_buffer_size()}));
     if (repack_first) {
       ASSERT_TRUE(first->init_graphics_hardware_resources(device_));
     }
@@ -752,7 +758,8 @@ TEST_F(Graphic_buffer_gl, a_sequence_moved_to_another_buffer_before_its_removal_
 
     EXPECT_TRUE(moved->in_buffer());
     EXPECT_EQ(second, moved->buffer());
-    EXPECT_EQ(Block({0, 384}), Block({moved->vertex_buffer_start_byte(), moved->vertex_buffer_size()}));
+    EXPECT_EQ(Block({0, 384}),
+              Block({moved->vertex_buffer_start_byte(), moved->vertex_buffer_size()}));
     EXPECT_EQ(std::vector<std::shared_ptr<Sequence>>{kept}, first->draw_order());
     // The first buffer's free space is everything but the kept block.
     EXPECT_EQ(first->vertex_buffer_size() - 192, first->free_bytes());
@@ -811,7 +818,8 @@ TEST_F(Graphic_buffer_gl, sequences_outliving_their_buffer_join_a_new_one)
     bool visited;
     bool removal_queued;
   };
-  const Row rows[] = {{"queued", false, false}, {"drawn", true, false}, {"removal queued", true, true}};
+  const Row rows[] = {
+      {"queued", false, false}, {"drawn", true, false}, {"removal queued", true, true}};
   for (const Row& row : rows) {
     for (const bool in_one_call : {false, true}) {
       SCOPED_TRACE(std::string(row.name) + (in_one_call ? ", in one call" : ", one by one"));
@@ -919,7 +927,7 @@ public:
     return true;
   }
 };
-}  // namespace
+} // namespace
 
 TEST_F(Graphic_buffer_gl, changing_a_sequence_from_inside_a_visit_is_caught_in_debug_builds)
 {
@@ -952,7 +960,7 @@ TEST_F(Graphic_buffer_gl, a_repack_that_cannot_place_everything_leaves_the_rest_
   std::vector<std::shared_ptr<Test_sequence>> sequences;
   for (int i = 0; i < 3; ++i) {
     o.z_order = {i, 0, 0};
-    sequences.push_back(quads(6000, o));  // 24,000 vertices each
+    sequences.push_back(quads(6000, o)); // 24,000 vertices each
     sequences.back()->add_to_buffer(buffer);
   }
   EXPECT_TRUE(buffer->index_overflow());

@@ -45,7 +45,8 @@ protected:
   }
   void make_buffer(Graphic_buffer::Buffer_type type)
   {
-    buffer_ = std::dynamic_pointer_cast<Immediate_graphic_buffer>(Graphic_buffer::create(pipeline_, type, 1));
+    buffer_ = std::dynamic_pointer_cast<Immediate_graphic_buffer>(
+        Graphic_buffer::create(pipeline_, type, 1));
     ASSERT_TRUE(buffer_);
     buffer_->on_world_origin_changed({0, 0});
   }
@@ -78,7 +79,7 @@ protected:
   std::shared_ptr<Immediate_graphic_buffer> buffer_;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Immediate_buffer_test, repacks_into_one_and_a_half_times_the_data)
 {

@@ -114,7 +114,8 @@ Geometry::Polyline to_polyline(const Line_case& c)
 
 std::shared_ptr<Line_sequence> make_line(const Line_case& c, bool indices = false)
 {
-  auto s = Line_sequence::create(nullptr, {c.origin_x, c.origin_y}, c.world_width, {}, {255, 0, 0, 255}, 3, 0);
+  auto s = Line_sequence::create(nullptr, {c.origin_x, c.origin_y}, c.world_width, {},
+                                 {255, 0, 0, 255}, 3, 0);
   s->set_use_index_buffer(indices);
   return s;
 }
@@ -150,7 +151,7 @@ std::vector<std::array<double, 6>> triangle_list(const Sequence& s)
   return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Line_sequence, vertices_match_the_reference_strokes)
 {
@@ -169,7 +170,8 @@ TEST(Line_sequence, vertices_match_the_reference_strokes)
       for (int w = 0; w < 6; ++w) {
         // Stored in single precision: 1e-6 px, or the float's own step.
         const double want = c.vertices[i][w];
-        EXPECT_NEAR(want, got[i][w], 1e-6 + 2e-7 * std::abs(want)) << "vertex " << i << " word " << w;
+        EXPECT_NEAR(want, got[i][w], 1e-6 + 2e-7 * std::abs(want))
+            << "vertex " << i << " word " << w;
       }
     // The same triangles through an index buffer, corners shared.
     auto indexed = make_line(c, true);
@@ -224,7 +226,7 @@ TEST(Line_sequence, repeated_points_make_no_segments)
   repeated.line_to(10, 0);
   repeated.line_to(10, 10);
   repeated.line_to(10, 10);
-  repeated.start_path(5, 5);  // one distinct point: nothing
+  repeated.start_path(5, 5); // one distinct point: nothing
   repeated.line_to(5, 5);
   auto a = Line_sequence::create(nullptr, {0, 0}, 0, {}, {1, 2, 3, 255}, 1, 0);
   auto b = Line_sequence::create(nullptr, {0, 0}, 0, {}, {1, 2, 3, 255}, 1, 0);
@@ -250,7 +252,8 @@ TEST(Line_sequence, alpha_one_is_drawn_as_two)
     line.start_path(0, 0);
     line.line_to(4, 0);
     s->add_lines_without_connectors(line_glyph(8, 2, 1), line, {9, 8, 7, c.in}, 1.0);
-    EXPECT_EQ(Sequence::color_word(Cim_rasterizer::Color_RGBA{9, 8, 7, c.out}), s->vertices().words()[6]);
+    EXPECT_EQ(Sequence::color_word(Cim_rasterizer::Color_RGBA{9, 8, 7, c.out}),
+              s->vertices().words()[6]);
   }
   auto s = Line_sequence::create(nullptr, {0, 0}, 0, {}, {0, 0, 0, 255}, 1, 0);
   EXPECT_EQ(sequence_type_line, s->type());

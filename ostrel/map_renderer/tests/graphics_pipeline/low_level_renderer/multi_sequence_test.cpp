@@ -18,7 +18,8 @@ using map_renderer_test::Test_sequence;
 
 namespace {
 
-std::shared_ptr<Test_sequence> member(int type, Sequence_z_order order = {}, bool scale_dependent = false)
+std::shared_ptr<Test_sequence> member(int type, Sequence_z_order order = {},
+                                      bool scale_dependent = false)
 {
   Test_sequence::Options o;
   o.type = type;
@@ -30,7 +31,7 @@ std::shared_ptr<Test_sequence> member(int type, Sequence_z_order order = {}, boo
   return s;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Multi_sequence, empty_group_answers)
 {
@@ -80,7 +81,7 @@ TEST(Multi_sequence, draw_order_keys)
   struct Case {
     std::int32_t first, second;
     std::int16_t third;
-    Sequence_z_order a, b;  // the members' keys after the call
+    Sequence_z_order a, b; // the members' keys after the call
   };
   const Sequence_z_order a0{1, 11, 21}, b0{2, 12, 22};
   const Case cases[] = {

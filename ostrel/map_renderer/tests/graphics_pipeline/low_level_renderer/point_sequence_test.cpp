@@ -41,7 +41,7 @@ public:
   static std::shared_ptr<Recording_point_sequence> create()
   {
     auto s = std::make_shared<Recording_point_sequence>();
-    s->set_orientation(0, 0.0f);  // aligned to the screen
+    s->set_orientation(0, 0.0f); // aligned to the screen
     s->reports.clear();
     return s;
   }
@@ -67,7 +67,7 @@ std::vector<Point_2D> offsets(const Sequence& s)
   return all;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Point_sequence, corners_and_texture_coordinates)
 {
@@ -109,7 +109,7 @@ TEST(Point_sequence, corners_and_texture_coordinates)
   cut->add_quad(glyph, {0, 0}, {0, 0}, {7, 4}, {1, 2, 3, 255});
   const double u1 = t.u_left + (t.u_right - t.u_left) * 7 / glyph->width();
   const double v1 = t.v_bottom + (t.v_top - t.v_bottom) * 4 / glyph->height();
-  EXPECT_FLOAT_EQ(float(u1), cut->vertices().get_float(5, 4));  // the upper corner
+  EXPECT_FLOAT_EQ(float(u1), cut->vertices().get_float(5, 4)); // the upper corner
   EXPECT_FLOAT_EQ(float(v1), cut->vertices().get_float(5, 5));
   EXPECT_EQ(Point_2D(7, 4), cut->vertices().get_vertex_xy(5));
 
@@ -123,8 +123,8 @@ TEST(Point_sequence, nearest_optimizable_by_angle)
     double degrees;
     bool nearest;
   };
-  const Case cases[] = {{0, true}, {90, true}, {-90, true}, {180, true}, {270, true}, {450, true},
-                        {0.005, true}, {45, false}, {30, false}, {89.9, false}};
+  const Case cases[] = {{0, true},   {90, true},    {-90, true}, {180, true}, {270, true},
+                        {450, true}, {0.005, true}, {45, false}, {30, false}, {89.9, false}};
   auto glyph = atlas_glyph();
   for (const Case& c : cases) {
     auto s = Recording_point_sequence::create();
@@ -148,7 +148,7 @@ TEST(Point_sequence, turns_and_scales_recheck_and_report)
   s->rotate(-45.0, {0, 0});
   EXPECT_TRUE(s->nearest_optimizable());
   EXPECT_EQ(std::vector<std::uint32_t>{pc_nearest_optimizable}, s->reports);
-  s->rotate(180.0, {0, 0});  // still axis-aligned: nothing to report
+  s->rotate(180.0, {0, 0}); // still axis-aligned: nothing to report
   EXPECT_EQ(1u, s->reports.size());
 
   s->scale(2.0, {0, 0});
@@ -200,12 +200,12 @@ TEST(Text_sequence, gives_its_glyph_back_only_as_the_last_holder)
     return text;
   };
   EXPECT_EQ(sequence_type_text, make_text()->type());
-  ASSERT_TRUE(mosaic->has_glyph(key));  // the test still holds it
+  ASSERT_TRUE(mosaic->has_glyph(key)); // the test still holds it
   {
     auto first = make_text();
     auto second = make_text();
     glyph.reset();
-    first.reset();  // the second still holds it
+    first.reset(); // the second still holds it
     EXPECT_TRUE(mosaic->has_glyph(key));
   }
   EXPECT_FALSE(mosaic->has_glyph(key));

@@ -52,8 +52,10 @@ using Rgba = std::array<int, 4>;
 // program of one set, into the pipeline's pick frame (blending off).
 class One_program_visitor : public Sequence_visitor {
 public:
-  One_program_visitor(std::shared_ptr<HAL::Device> device, std::shared_ptr<Display_properties> display,
-                      std::shared_ptr<Sequence_shaders> set, int type, std::shared_ptr<HAL::Texture> texture)
+  One_program_visitor(std::shared_ptr<HAL::Device> device,
+                      std::shared_ptr<Display_properties> display,
+                      std::shared_ptr<Sequence_shaders> set, int type,
+                      std::shared_ptr<HAL::Texture> texture)
       : device_(std::move(device)), display_(std::move(display)), set_(std::move(set)), type_(type),
         texture_(std::move(texture))
   {
@@ -114,14 +116,14 @@ private:
 
 struct Row {
   std::string what;
-  int format;  // 1 point, 2 line, 3 area
-  int program;  // 1 normal, 2 halo, 3 pick
-  int texel_a, texel_b;  // grey premultiplied bytes of the upper and lower halves
+  int format;           // 1 point, 2 line, 3 area
+  int program;          // 1 normal, 2 halo, 3 pick
+  int texel_a, texel_b; // grey premultiplied bytes of the upper and lower halves
   Cim_rasterizer::Color_RGBA color;
-  double t;  // texture t on every corner
+  double t; // texture t on every corner
   float halo_offset;
   int orientation_mode;
-  double map_rotation, angle;  // degrees
+  double map_rotation, angle; // degrees
   Rgba expected;
 };
 
@@ -160,7 +162,7 @@ std::vector<Row> read_shader_rows()
   return rows;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Sequence_shader_sets, every_set_builds_with_its_names)
 {
@@ -173,8 +175,10 @@ TEST(Sequence_shader_sets, every_set_builds_with_its_names)
     const char* names[3];
   };
   const Case cases[] = {
-      {Seq_shaders_point::create(), {"seq_render_point", "seq_render_point_halo", "seq_render_point_pick"}},
-      {Seq_shaders_line::create(), {"seq_render_line", "seq_render_line_halo", "seq_render_line_pick"}},
+      {Seq_shaders_point::create(),
+       {"seq_render_point", "seq_render_point_halo", "seq_render_point_pick"}},
+      {Seq_shaders_line::create(),
+       {"seq_render_line", "seq_render_line_halo", "seq_render_line_pick"}},
       {Seq_shaders_area::create(), {"seq_render_area", "seq_render_area", "seq_render_area_pick"}},
   };
   for (const Case& c : cases) {
@@ -206,8 +210,8 @@ TEST(Sequence_shader_sets, programs_draw_as_their_formulas_say)
   const std::vector<Row> rows = read_shader_rows();
   ASSERT_GE(rows.size(), 20u);
   auto pipeline = Vector_pipeline::create();
-  std::shared_ptr<Sequence_shaders> sets[4] = {nullptr, Seq_shaders_point::create(), Seq_shaders_line::create(),
-                                               Seq_shaders_area::create()};
+  std::shared_ptr<Sequence_shaders> sets[4] = {
+      nullptr, Seq_shaders_point::create(), Seq_shaders_line::create(), Seq_shaders_area::create()};
   for (int f = 1; f <= 3; ++f)
     ASSERT_TRUE(sets[f]->setup_programs(device));
   // The frame is made at its first bind.
@@ -232,7 +236,9 @@ TEST(Sequence_shader_sets, programs_draw_as_their_formulas_say)
     buffer->on_world_origin_changed(display->world_origin());
     Test_sequence::Options o;
     o.format = row.format;
-    o.type = row.format == 1 ? sequence_type_point : row.format == 2 ? sequence_type_line : sequence_type_area;
+    o.type = row.format == 1   ? sequence_type_point
+             : row.format == 2 ? sequence_type_line
+                               : sequence_type_area;
     o.color = row.color;
     o.id = 0x030201;
     auto s = Test_sequence::create(o);
@@ -240,14 +246,15 @@ TEST(Sequence_shader_sets, programs_draw_as_their_formulas_say)
     // Areas place corners on the map, the others by pixel offsets.
     const bool by_map = row.format == 3;
     auto corner = [&](double x, double y) {
-      return by_map ? Relative_vertex{{x, y}, {0, 0}, 0.0, row.t} : Relative_vertex{{0, 0}, {x, y}, 0.5, row.t};
+      return by_map ? Relative_vertex{{x, y}, {0, 0}, 0.0, row.t}
+                    : Relative_vertex{{0, 0}, {x, y}, 0.5, row.t};
     };
     s->add_quad_relative_(corner(-2, 2), corner(-2, -2), corner(2, -2), corner(2, 2), row.color);
     s->add_to_buffer(buffer);
     sets[row.format]->halo_texture_offset = row.halo_offset;
-    auto visitor = std::make_shared<One_program_visitor>(device, display, sets[row.format], row.program,
-                                                         row.program == 3 && row.format == 3 ? nullptr
-                                                                                             : mosaic->texture());
+    auto visitor = std::make_shared<One_program_visitor>(
+        device, display, sets[row.format], row.program,
+        row.program == 3 && row.format == 3 ? nullptr : mosaic->texture());
     buffer->visit_sequences(device, *visitor, Graphic_buffer::throttling_off);
     for (int k = 0; k < 4; ++k)
       EXPECT_NEAR(row.expected[k], visitor->centre[k], 1) << "channel " << k;
@@ -276,13 +283,13 @@ TEST(Sequence_shader_sets, map_aligned_symbols_turn_with_the_map)
     int format;
     int mode;
     double map_rotation;
-    int covered_in_last_column;  // of 4
+    int covered_in_last_column; // of 4
   };
   // A quad right of its anchor (x 0 to 2 px, y -2 to 2 px) fills the
   // frame's last column; turned with a map rotated by 90 degrees it fills
   // half of it.
-  const Case cases[] = {{1, 0, 0, 4}, {1, 0, 90, 4}, {1, 1, 90, 2}, {1, 1, 0, 4},
-                        {2, 0, 90, 4}, {2, 1, 90, 2}};
+  const Case cases[] = {{1, 0, 0, 4}, {1, 0, 90, 4}, {1, 1, 90, 2},
+                        {1, 1, 0, 4}, {2, 0, 90, 4}, {2, 1, 90, 2}};
   for (const Case& c : cases) {
     auto set = c.format == 1 ? Seq_shaders_point::create() : Seq_shaders_line::create();
     ASSERT_TRUE(set->setup_programs(device));
@@ -306,8 +313,8 @@ TEST(Sequence_shader_sets, map_aligned_symbols_turn_with_the_map)
       for (int col = 0; col < 4; ++col)
         all += visitor.alpha[row * 4 + col] > 128;
     }
-    EXPECT_EQ(c.covered_in_last_column, covered) << "format " << c.format << " mode " << c.mode << " map at "
-                                                 << c.map_rotation;
+    EXPECT_EQ(c.covered_in_last_column, covered)
+        << "format " << c.format << " mode " << c.mode << " map at " << c.map_rotation;
     EXPECT_EQ(8, all) << "format " << c.format << " mode " << c.mode;
     set->teardown_programs(device);
   }

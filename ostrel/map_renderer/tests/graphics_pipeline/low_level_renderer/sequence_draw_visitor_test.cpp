@@ -32,7 +32,8 @@ namespace {
 
 class Counting_draw_visitor : public Sequence_draw_visitor {
 public:
-  Counting_draw_visitor(std::shared_ptr<HAL::Device> device, const std::shared_ptr<Display_properties>& display)
+  Counting_draw_visitor(std::shared_ptr<HAL::Device> device,
+                        const std::shared_ptr<Display_properties>& display)
       : Sequence_draw_visitor(Private_key{}, std::move(device), display->copy(), 0.0f)
   {
   }
@@ -75,8 +76,8 @@ protected:
     m->prepare(device_);
     return m;
   }
-  std::shared_ptr<Point_sequence> point(const std::shared_ptr<Texture_mosaic>& m, int z, bool visible = true,
-                                        int halo = 0)
+  std::shared_ptr<Point_sequence> point(const std::shared_ptr<Texture_mosaic>& m, int z,
+                                        bool visible = true, int halo = 0)
   {
     auto s = Point_sequence::create(m, {0, 0}, 0.0, {z, 0, 0}, {255, 0, 0, 255}, 5, 1);
     s->set_use_index_buffer(true);
@@ -105,16 +106,16 @@ protected:
   std::shared_ptr<Texture_glyph> glyph_;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Draw_visitor_test, runs_split_where_program_or_texture_inputs_change)
 {
   auto m1 = mosaic(1), m2 = mosaic(2);
   point(m1, 1);
-  point(m1, 2, false);  // invisible: neither drawn nor a split
+  point(m1, 2, false); // invisible: neither drawn nor a split
   point(m1, 3);
   point(m2, 4);          // another mosaic
-  point(m2, 5, true, 1);  // a halo style
+  point(m2, 5, true, 1); // a halo style
   HAL::Gl_call_recorder recorder;
   auto visitor = Sequence_draw_visitor::create(device_, display_, 0.0f);
   buffer_->visit_sequences(device_, *visitor, Graphic_buffer::throttling_off);
@@ -151,8 +152,8 @@ TEST_F(Draw_visitor_test, areas_never_draw_a_halo_pass)
   square.line_to(5, -5);
   square.line_to(5, 5);
   square.line_to(-5, 5);
-  area->add_fill(std::make_shared<Sequence_tessellator>(Tessellator::winding_odd), square, glyph, {0, 0, 255, 255},
-                 1, 1);
+  area->add_fill(std::make_shared<Sequence_tessellator>(Tessellator::winding_odd), square, glyph,
+                 {0, 0, 255, 255}, 1, 1);
   area->set_halo_style(1);
   area->add_to_buffer(buffer_);
   HAL::Gl_call_recorder recorder;
@@ -164,7 +165,7 @@ TEST_F(Draw_visitor_test, areas_never_draw_a_halo_pass)
 TEST_F(Draw_visitor_test, every_world_copy_draws_every_run)
 {
   display_->set_wrap_around(true);
-  display_->set_wrap_around_boundary(20);  // a 20-unit world in a 64-unit view
+  display_->set_wrap_around_boundary(20); // a 20-unit world in a 64-unit view
   Geometry::Point_2D anchor;
   double offset = 0;
   int copies = 0;
@@ -205,7 +206,8 @@ TEST_F(Draw_visitor_test, runs_without_a_program_are_skipped_and_logged_once)
   // The point set loses its programs (as after a failed set-up).
   pipeline_->shaders_manager()->get_shaders_for(1)->teardown_programs(device_);
   std::vector<std::string> log;
-  Platform::set_log_hook([&](int, const std::string&, const std::string& message) { log.push_back(message); });
+  Platform::set_log_hook(
+      [&](int, const std::string&, const std::string& message) { log.push_back(message); });
   HAL::Gl_call_recorder recorder;
   for (int frame = 0; frame < 3; ++frame) {
     auto visitor = Sequence_draw_visitor::create(device_, display_, 0.0f);

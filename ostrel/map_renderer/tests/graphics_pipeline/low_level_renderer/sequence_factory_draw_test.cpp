@@ -48,8 +48,9 @@ protected:
   std::shared_ptr<Multi_sequence> add(const std::shared_ptr<Symbol>& symbol,
                                       const std::shared_ptr<Geometry::Geometry>& geometry, int id)
   {
-    auto group = buffer_->create_sequence_factory(Sequence_factory_mode::all, -1.0, 1.0)
-                     ->create(symbol, geometry, {0, 0, 0}, 0, id, {}, Line_connector_mode::as_symbol);
+    auto group =
+        buffer_->create_sequence_factory(Sequence_factory_mode::all, -1.0, 1.0)
+            ->create(symbol, geometry, {0, 0, 0}, 0, id, {}, Line_connector_mode::as_symbol);
     if (group)
       group->add_to_buffer(buffer_);
     return group;
@@ -88,14 +89,18 @@ std::shared_ptr<Geometry::Polygon> box(double x0, double y0, double x1, double y
 TEST_F(Factory_draw, every_geometry_kind_is_drawn_and_picked_by_its_id)
 {
   // One map unit a pixel, map (0, 0) at screen (32, 24), y up on the map.
-  auto marker = Simple_marker_symbol::create(Simple_marker_symbol::Style::square, 10, {255, 0, 0, 255});
+  auto marker =
+      Simple_marker_symbol::create(Simple_marker_symbol::Style::square, 10, {255, 0, 0, 255});
   auto on_point = add(marker, std::make_shared<Geometry::Point>(-20.0, 10.0), 11);
-  auto line = add(Simple_line_symbol::create({0, 0, 255, 255}, 3, Simple_line_symbol::Style::solid), [] {
-    auto l = std::make_shared<Geometry::Polyline>();
-    l->start_path(-30, -15);
-    l->line_to(30, -15);
-    return l;
-  }(), 12);
+  auto line = add(
+      Simple_line_symbol::create({0, 0, 255, 255}, 3, Simple_line_symbol::Style::solid),
+      [] {
+        auto l = std::make_shared<Geometry::Polyline>();
+        l->start_path(-30, -15);
+        l->line_to(30, -15);
+        return l;
+      }(),
+      12);
   auto fill = Simple_fill_symbol::create();
   fill->set_color({0, 160, 0, 255});
   auto on_polygon = add(fill, box(5, 0, 15, 10), 13);

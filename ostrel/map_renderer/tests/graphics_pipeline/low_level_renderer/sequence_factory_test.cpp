@@ -96,28 +96,46 @@ protected:
     return buffer->create_sequence_factory(mode, -1.0, 1.0);
   }
   std::shared_ptr<Vector_pipeline> pipeline = Vector_pipeline::create();
-  std::shared_ptr<Graphic_buffer> buffer = Graphic_buffer::create(pipeline, Graphic_buffer::buffer_no_index);
+  std::shared_ptr<Graphic_buffer> buffer =
+      Graphic_buffer::create(pipeline, Graphic_buffer::buffer_no_index);
   const Sequence_z_order z{3, 4, 5};
 };
 
-constexpr int vertices_per_glyph = 6;  // two triangles without an index buffer
+constexpr int vertices_per_glyph = 6; // two triangles without an index buffer
 
 } // namespace
 
 TEST(Glyph_ids, simple_markers_lines_and_fills_write_their_settings)
 {
-  auto marker = Simple_marker_symbol::create(Simple_marker_symbol::Style::circle, 0, {1, 2, 3, 255});
+  auto marker =
+      Simple_marker_symbol::create(Simple_marker_symbol::Style::circle, 0, {1, 2, 3, 255});
   marker->set_width(0);
-  EXPECT_EQ(Fixed_128(0x0102u, 0, 0, 0), Sequence_factory::glyph_id(*marker)) << "size 0: the type alone";
+  EXPECT_EQ(Fixed_128(0x0102u, 0, 0, 0), Sequence_factory::glyph_id(*marker))
+      << "size 0: the type alone";
   marker->set_color({9, 9, 9, 9});
   EXPECT_EQ(Fixed_128(0x0102u, 0, 0, 0), Sequence_factory::glyph_id(*marker));
 
-  marker->set_width(12);  // 16 px: 160 tenths
+  marker->set_width(12); // 16 px: 160 tenths
   marker->set_style(Simple_marker_symbol::Style::square);
-  EXPECT_EQ("0201" "03" "a000" "09090909" "00" "0000" "00000000", hex(Sequence_factory::glyph_id(*marker)));
-  marker->set_outline(Simple_line_symbol::create({1, 2, 3, 4}, 1.5f, Simple_line_symbol::Style::dash));
+  EXPECT_EQ("0201"
+            "03"
+            "a000"
+            "09090909"
+            "00"
+            "0000"
+            "00000000",
+            hex(Sequence_factory::glyph_id(*marker)));
+  marker->set_outline(
+      Simple_line_symbol::create({1, 2, 3, 4}, 1.5f, Simple_line_symbol::Style::dash));
   const Fixed_128 outlined = Sequence_factory::glyph_id(*marker);
-  EXPECT_EQ("0201" "03" "a000" "09090909" "00" "1400" "01020304", hex(outlined));
+  EXPECT_EQ("0201"
+            "03"
+            "a000"
+            "09090909"
+            "00"
+            "1400"
+            "01020304",
+            hex(outlined));
   marker->outline()->set_color({1, 2, 3, 5});
   EXPECT_NE(outlined, Sequence_factory::glyph_id(*marker)) << "outline colour alone";
   marker->outline()->set_color({1, 2, 3, 4});
@@ -126,11 +144,16 @@ TEST(Glyph_ids, simple_markers_lines_and_fills_write_their_settings)
 
   // Symbol and style forms of the built-in patterns agree.
   auto line = Simple_line_symbol::create({0, 0, 0, 255}, 1.5f, Simple_line_symbol::Style::dot);
-  EXPECT_EQ(Sequence_factory::glyph_id(Simple_line_symbol::Style::dot, 2.0f), Sequence_factory::glyph_id(*line));
-  EXPECT_EQ("0102" "03" "1400", hex(Sequence_factory::glyph_id(*line)).substr(0, 10));
+  EXPECT_EQ(Sequence_factory::glyph_id(Simple_line_symbol::Style::dot, 2.0f),
+            Sequence_factory::glyph_id(*line));
+  EXPECT_EQ("0102"
+            "03"
+            "1400",
+            hex(Sequence_factory::glyph_id(*line)).substr(0, 10));
   auto fill = Simple_fill_symbol::create();
   fill->set_style(Simple_fill_symbol::Style::cross);
-  EXPECT_EQ(Sequence_factory::glyph_id(Simple_fill_symbol::Style::cross), Sequence_factory::glyph_id(*fill));
+  EXPECT_EQ(Sequence_factory::glyph_id(Simple_fill_symbol::Style::cross),
+            Sequence_factory::glyph_id(*fill));
   EXPECT_EQ("010401" + std::string(26, '0'), hex(Sequence_factory::glyph_id(*fill)));
 }
 
@@ -141,7 +164,8 @@ TEST(Glyph_ids, pictures_and_parts_hash_what_identifies_their_image)
   Picture_marker_symbol nothing;
   EXPECT_EQ(ids.at("picture_marker_nil"), hex(Sequence_factory::glyph_id(nothing)));
   nothing.set_width(16);
-  EXPECT_EQ(ids.at("picture_marker_nil"), hex(Sequence_factory::glyph_id(nothing))) << "no sizes without a picture";
+  EXPECT_EQ(ids.at("picture_marker_nil"), hex(Sequence_factory::glyph_id(nothing)))
+      << "no sizes without a picture";
 
   Picture_marker_symbol pin;
   pin.set_url("http://127.0.0.1/pin.png");
@@ -154,7 +178,8 @@ TEST(Glyph_ids, pictures_and_parts_hash_what_identifies_their_image)
   fill.set_width(16);
   fill.set_height(8);
   EXPECT_EQ(ids.at("picture_fill_url_16x8pt"), hex(Sequence_factory::glyph_id(fill)));
-  EXPECT_EQ(Sequence_factory::glyph_id(fill), Sequence_factory::glyph_id(static_cast<Symbol_image*>(&fill)));
+  EXPECT_EQ(Sequence_factory::glyph_id(fill),
+            Sequence_factory::glyph_id(static_cast<Symbol_image*>(&fill)));
   Picture_fill_symbol other = fill;
   other.set_url("http://127.0.0.1/other.png");
   EXPECT_NE(Sequence_factory::glyph_id(fill), Sequence_factory::glyph_id(other));
@@ -181,9 +206,10 @@ TEST(Glyph_ids, every_text_symbol_has_glyphs_of_its_own)
 
 TEST_F(Factory, markers_stamp_one_glyph_per_vertex_and_texts_one_at_the_centre)
 {
-  auto marker = Simple_marker_symbol::create(Simple_marker_symbol::Style::circle, 8, {255, 0, 0, 255});
-  auto on_polygon = factory()->create(std::static_pointer_cast<Symbol>(marker), square(0, 0, 10), z, 0, 7, {},
-                                      Line_connector_mode::as_symbol);
+  auto marker =
+      Simple_marker_symbol::create(Simple_marker_symbol::Style::circle, 8, {255, 0, 0, 255});
+  auto on_polygon = factory()->create(std::static_pointer_cast<Symbol>(marker), square(0, 0, 10), z,
+                                      0, 7, {}, Line_connector_mode::as_symbol);
   ASSERT_TRUE(on_polygon);
   ASSERT_EQ(1u, on_polygon->size());
   auto points = on_polygon->find(sequence_type_point);
@@ -197,8 +223,8 @@ TEST_F(Factory, markers_stamp_one_glyph_per_vertex_and_texts_one_at_the_centre)
   auto text = std::make_shared<Text_symbol>();
   text->set_text("Hi");
   text->set_font_info({"DejaVu Sans", 10, 16});
-  auto label = factory()->create(std::static_pointer_cast<Symbol>(text), square(0, 0, 10), z, 0, 7, {},
-                                 Line_connector_mode::as_symbol);
+  auto label = factory()->create(std::static_pointer_cast<Symbol>(text), square(0, 0, 10), z, 0, 7,
+                                 {}, Line_connector_mode::as_symbol);
   ASSERT_TRUE(label);
   auto texts = label->find(sequence_type_text);
   ASSERT_TRUE(texts);
@@ -234,35 +260,39 @@ TEST_F(Factory, lines_get_connectors_as_their_style_width_and_parts_say)
       {"thin dash, selected", Style::dash, 1.5f, path, Line_connector_mode::always, true},
       {"wide dash", Style::dash, 2.0f, path, Line_connector_mode::as_symbol, true},
       {"thin solid", Style::solid, 0.5f, path, Line_connector_mode::as_symbol, true},
-      {"single segment, selected", Style::solid, 3.0f, segments, Line_connector_mode::always, false},
+      {"single segment, selected", Style::solid, 3.0f, segments, Line_connector_mode::always,
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto line = factory()->create_line_sequence(Simple_line_symbol::create({0, 0, 255, 255}, c.width, c.style),
-                                                c.geometry, z, 1, c.mode);
+    auto line = factory()->create_line_sequence(
+        Simple_line_symbol::create({0, 0, 255, 255}, c.width, c.style), c.geometry, z, 1, c.mode);
     ASSERT_TRUE(line);
     EXPECT_EQ(c.connectors, line->scale_dependent()) << "connectors make a line scale dependent";
     EXPECT_FALSE(line->vertices().empty());
   }
   // A thin dashed line changes with the selection: it is marked for rebuilds.
   EXPECT_TRUE(factory()
-                  ->create_line_sequence(Simple_line_symbol::create({0, 0, 0, 255}, 1, Style::dash), path, z, 1,
-                                         Line_connector_mode::as_symbol)
+                  ->create_line_sequence(Simple_line_symbol::create({0, 0, 0, 255}, 1, Style::dash),
+                                         path, z, 1, Line_connector_mode::as_symbol)
                   ->selection_dependent());
   // Nothing to draw: a single point, a zero width.
-  EXPECT_FALSE(factory()->create_line_sequence(Simple_line_symbol::create({0, 0, 0, 255}, 1, Style::solid),
-                                               polyline({{1, 1}}), z, 1, Line_connector_mode::as_symbol));
-  EXPECT_FALSE(factory()->create_line_sequence(Simple_line_symbol::create({0, 0, 0, 255}, 0, Style::solid), path,
-                                               z, 1, Line_connector_mode::as_symbol));
+  EXPECT_FALSE(
+      factory()->create_line_sequence(Simple_line_symbol::create({0, 0, 0, 255}, 1, Style::solid),
+                                      polyline({{1, 1}}), z, 1, Line_connector_mode::as_symbol));
+  EXPECT_FALSE(
+      factory()->create_line_sequence(Simple_line_symbol::create({0, 0, 0, 255}, 0, Style::solid),
+                                      path, z, 1, Line_connector_mode::as_symbol));
 }
 
 TEST_F(Factory, fills_draw_their_outline_one_sub_order_up_and_collapsed_ones_the_default_outline)
 {
   auto fill = Simple_fill_symbol::create();
   fill->set_color({0, 128, 0, 255});
-  fill->set_outline(Simple_line_symbol::create({0, 0, 0, 255}, 1, Simple_line_symbol::Style::solid));
-  auto group = factory()->create(std::static_pointer_cast<Symbol>(fill), square(0, 0, 10), z, 0, 2, {},
-                                 Line_connector_mode::as_symbol);
+  fill->set_outline(
+      Simple_line_symbol::create({0, 0, 0, 255}, 1, Simple_line_symbol::Style::solid));
+  auto group = factory()->create(std::static_pointer_cast<Symbol>(fill), square(0, 0, 10), z, 0, 2,
+                                 {}, Line_connector_mode::as_symbol);
   ASSERT_TRUE(group);
   ASSERT_EQ(2u, group->size());
   EXPECT_EQ(z, group->find(sequence_type_area)->z_order());
@@ -294,12 +324,13 @@ TEST_F(Factory, fills_draw_their_outline_one_sub_order_up_and_collapsed_ones_the
 TEST_F(Factory, composites_band_their_members_and_mode_0_skips_markers)
 {
   auto fill = Simple_fill_symbol::create();
-  auto marker = Simple_marker_symbol::create(Simple_marker_symbol::Style::square, 6, {0, 0, 255, 255});
+  auto marker =
+      Simple_marker_symbol::create(Simple_marker_symbol::Style::square, 6, {0, 0, 255, 255});
   auto composite = Composite_symbol::create();
   composite->add_symbol(fill);
   composite->add_symbol(marker);
-  auto group = factory()->create(std::static_pointer_cast<Symbol>(composite), square(0, 0, 10), z, 0, 9, {},
-                                 Line_connector_mode::as_symbol);
+  auto group = factory()->create(std::static_pointer_cast<Symbol>(composite), square(0, 0, 10), z,
+                                 0, 9, {}, Line_connector_mode::as_symbol);
   ASSERT_TRUE(group);
   EXPECT_EQ(z.tertiary, group->find(sequence_type_area)->z_order().tertiary);
   EXPECT_EQ(z.tertiary + 64, group->find(sequence_type_point)->z_order().tertiary);
@@ -311,7 +342,8 @@ TEST_F(Factory, composites_band_their_members_and_mode_0_skips_markers)
   EXPECT_TRUE(none->empty());
 
   try {
-    factory()->create(std::shared_ptr<Symbol>(), square(0, 0, 1), z, 0, 9, {}, Line_connector_mode::as_symbol);
+    factory()->create(std::shared_ptr<Symbol>(), square(0, 0, 1), z, 0, 9, {},
+                      Line_connector_mode::as_symbol);
     FAIL();
   } catch (const Common::Internal_error_exception& e) {
     EXPECT_STREQ("Uknown symbol type", e.message());
@@ -327,7 +359,8 @@ TEST_F(Factory, pictures_wait_behind_a_placeholder_and_tiny_ones_draw_an_empty_p
                                  Line_connector_mode::as_symbol);
   ASSERT_TRUE(group);
   ASSERT_EQ(1u, group->size());
-  auto placeholder = std::dynamic_pointer_cast<Placeholder_sequence>(group->find(sequence_type_placeholder));
+  auto placeholder =
+      std::dynamic_pointer_cast<Placeholder_sequence>(group->find(sequence_type_placeholder));
   ASSERT_TRUE(placeholder);
   EXPECT_EQ(int(sequence_type_point), placeholder->represented_type());
   EXPECT_EQ(Sequence_factory::glyph_id(*waiting), placeholder->identifier());
@@ -335,30 +368,36 @@ TEST_F(Factory, pictures_wait_behind_a_placeholder_and_tiny_ones_draw_an_empty_p
   auto image = HAL::Image_ARGB_32::create(4, 4);
   image->fill(255, 0, 0, 255);
   auto tiny = std::make_shared<Picture_marker_symbol>(image);
-  tiny->set_width(0.3f);  // 0.4 px
+  tiny->set_width(0.3f); // 0.4 px
   tiny->set_height(0.3f);
   auto drawn = factory()->create(std::static_pointer_cast<Symbol>(tiny), point, z, 0, 1, {},
                                  Line_connector_mode::as_symbol);
   ASSERT_TRUE(drawn && drawn->find(sequence_type_point));
   auto glyph = pipeline->textures_manager()->get_marker_glyph(
       Sequence_factory::glyph_id(*tiny), false,
-      [](std::shared_ptr<Texture_glyph>&) -> std::shared_ptr<HAL::Image_ARGB_32> { return nullptr; },
+      [](std::shared_ptr<Texture_glyph>&) -> std::shared_ptr<HAL::Image_ARGB_32> {
+        return nullptr;
+      },
       Textures_manager::storage_atlas);
   ASSERT_TRUE(glyph);
   // The picture adds nothing to the selection's padding: the same image at
   // its own 4 x 4 pixels gives a glyph 4 pixels wider and higher.
   auto natural = std::make_shared<Picture_marker_symbol>(image);
-  natural->set_width(3);  // 4 px
+  natural->set_width(3); // 4 px
   natural->set_height(3);
   ASSERT_TRUE(factory()->create(std::static_pointer_cast<Symbol>(natural), point, z, 0, 1, {},
                                 Line_connector_mode::as_symbol));
   auto full = pipeline->textures_manager()->get_marker_glyph(
       Sequence_factory::glyph_id(*natural), false,
-      [](std::shared_ptr<Texture_glyph>&) -> std::shared_ptr<HAL::Image_ARGB_32> { return nullptr; },
+      [](std::shared_ptr<Texture_glyph>&) -> std::shared_ptr<HAL::Image_ARGB_32> {
+        return nullptr;
+      },
       Textures_manager::storage_atlas);
   ASSERT_TRUE(full);
-  EXPECT_EQ(4.0f, (full->bounds().right - full->bounds().left) - (glyph->bounds().right - glyph->bounds().left));
-  EXPECT_EQ(4.0f, (full->bounds().top - full->bounds().bottom) - (glyph->bounds().top - glyph->bounds().bottom));
+  EXPECT_EQ(4.0f, (full->bounds().right - full->bounds().left) -
+                      (glyph->bounds().right - glyph->bounds().left));
+  EXPECT_EQ(4.0f, (full->bounds().top - full->bounds().bottom) -
+                      (glyph->bounds().top - glyph->bounds().bottom));
 }
 
 namespace {
@@ -368,7 +407,8 @@ std::size_t opaque_pixels(const HAL::Image_ARGB_32& image)
   std::vector<std::uint32_t> pixels(std::size_t(image.width()) * std::size_t(image.height()));
   if (!image.copy_pixel_data(pixels.data(), int(pixels.size() * 4)))
     return 0;
-  return std::size_t(std::count_if(pixels.begin(), pixels.end(), [](std::uint32_t p) { return (p >> 24) != 0; }));
+  return std::size_t(
+      std::count_if(pixels.begin(), pixels.end(), [](std::uint32_t p) { return (p >> 24) != 0; }));
 }
 
 std::vector<Multi_sequence::Member> members(const Multi_sequence& group)
@@ -387,8 +427,9 @@ TEST_F(Factory, texture_font_texts_draw_every_halo_glyph_before_any_text_glyph)
   info.outline_color = {255, 255, 255, 200};
   info.color = {0, 0, 0, 255};
   auto text = Texture_font_symbol::create("Map", {"DejaVu Sans", 12, 16}, info);
-  auto group = factory()->create(std::static_pointer_cast<Symbol>(text), std::make_shared<Geometry::Point>(0.0, 0.0),
-                                 z, 0, 1, {}, Line_connector_mode::as_symbol);
+  auto group = factory()->create(std::static_pointer_cast<Symbol>(text),
+                                 std::make_shared<Geometry::Point>(0.0, 0.0), z, 0, 1, {},
+                                 Line_connector_mode::as_symbol);
   ASSERT_TRUE(group);
   ASSERT_GE(group->size(), 2u);
   std::vector<int> alphas;
@@ -410,8 +451,10 @@ TEST_F(Factory, texture_font_texts_draw_every_halo_glyph_before_any_text_glyph)
     for (const auto& glyphs : drawn)
       if (halo->base_alpha() == 200 && glyphs->base_alpha() == 255) {
         EXPECT_TRUE(halo->z_order() < glyphs->z_order()) << "the halo's key is below the text's";
-        EXPECT_TRUE(Draw_order_list::less(halo->z_order(), halo.get(), glyphs->z_order(), glyphs.get()));
-        EXPECT_FALSE(Draw_order_list::less(glyphs->z_order(), glyphs.get(), halo->z_order(), halo.get()));
+        EXPECT_TRUE(
+            Draw_order_list::less(halo->z_order(), halo.get(), glyphs->z_order(), glyphs.get()));
+        EXPECT_FALSE(
+            Draw_order_list::less(glyphs->z_order(), glyphs.get(), halo->z_order(), halo.get()));
         EXPECT_EQ(z.primary, glyphs->z_order().primary) << "the graphic's draw order stays";
         EXPECT_EQ(z.secondary, glyphs->z_order().secondary);
       }
@@ -419,13 +462,14 @@ TEST_F(Factory, texture_font_texts_draw_every_halo_glyph_before_any_text_glyph)
   // Without a visible halo colour there is one pass.
   info.outline_color.a = 0;
   auto plain = Texture_font_symbol::create("Map", {"DejaVu Sans", 12, 16}, info);
-  auto single = factory()->create(std::static_pointer_cast<Symbol>(plain), std::make_shared<Geometry::Point>(0.0, 0.0),
-                                  z, 0, 1, {}, Line_connector_mode::as_symbol);
+  auto single = factory()->create(std::static_pointer_cast<Symbol>(plain),
+                                  std::make_shared<Geometry::Point>(0.0, 0.0), z, 0, 1, {},
+                                  Line_connector_mode::as_symbol);
   int plain_vertices = 0;
-  single->for_each([&](const Multi_sequence::Member& m) { plain_vertices += m->vertices().vertex_count(); });
+  single->for_each(
+      [&](const Multi_sequence::Member& m) { plain_vertices += m->vertices().vertex_count(); });
   EXPECT_EQ(3 * vertices_per_glyph, plain_vertices);
 }
-
 
 TEST(Factory_halo_images, markers_and_texts_store_a_halo_image_only_when_they_ask_for_one)
 {
@@ -436,9 +480,14 @@ TEST(Factory_halo_images, markers_and_texts_store_a_halo_image_only_when_they_as
     std::function<std::shared_ptr<Marker_symbol>()> make;
   };
   const Case cases[] = {
-      {"simple marker", [] { return Simple_marker_symbol::create(Simple_marker_symbol::Style::square, 8, {255, 0, 0, 255}); }},
+      {"simple marker",
+       [] {
+         return Simple_marker_symbol::create(Simple_marker_symbol::Style::square, 8,
+                                             {255, 0, 0, 255});
+       }},
       {"picture marker", [&] { return std::make_shared<Picture_marker_symbol>(picture); }},
-      {"text", [] {
+      {"text",
+       [] {
          auto t = std::make_shared<Text_symbol>();
          t->set_text("Halo");
          return std::static_pointer_cast<Marker_symbol>(t);
@@ -459,14 +508,16 @@ TEST(Factory_halo_images, markers_and_texts_store_a_halo_image_only_when_they_as
       EXPECT_EQ(halo, copy->halo_image()) << "copies keep the flag";
       auto group = buffer->create_sequence_factory(Sequence_factory_mode::all, -1.0, 1.0)
                        ->create(std::static_pointer_cast<Symbol>(symbol),
-                                std::make_shared<Geometry::Point>(0.0, 0.0), {}, 0, 1, {}, Line_connector_mode::as_symbol);
+                                std::make_shared<Geometry::Point>(0.0, 0.0), {}, 0, 1, {},
+                                Line_connector_mode::as_symbol);
       ASSERT_TRUE(group && !group->empty());
       const auto mosaic = members(*group).front()->texture_mosaic();
       ASSERT_TRUE(mosaic);
       ASSERT_EQ(1u, mosaic->glyph_count());
       pixels[halo] = opaque_pixels(*mosaic->image());
       if (mosaic->halo_area()) {
-        EXPECT_EQ(halo ? 2u : 1u, mosaic->pending_updates().size()) << "the glyph, and its halo when asked";
+        EXPECT_EQ(halo ? 2u : 1u, mosaic->pending_updates().size())
+            << "the glyph, and its halo when asked";
       }
     }
     EXPECT_GT(pixels[0], 0u);
@@ -542,7 +593,8 @@ TEST_F(Factory, texture_font_texts_lay_their_background_box_under_the_glyphs)
   ASSERT_EQ(glyph_sequences + 1, boxed->size());
   const auto drawn = members(*boxed);
   const auto box = drawn.front();
-  const auto solid = pipeline->textures_manager()->get_fill_glyph(int(Simple_fill_symbol::Style::solid));
+  const auto solid =
+      pipeline->textures_manager()->get_fill_glyph(int(Simple_fill_symbol::Style::solid));
   ASSERT_TRUE(solid);
   EXPECT_EQ(sequence_type_text, box->type());
   EXPECT_EQ(solid->mosaic(), box->texture_mosaic());
@@ -565,9 +617,10 @@ TEST_F(Factory, texture_font_texts_lay_their_background_box_under_the_glyphs)
   int checked = 0;
   for (std::size_t m = 1; m < drawn.size(); ++m) {
     const auto& g = drawn[m]->vertices();
-    for (int first = 0; first + vertices_per_glyph <= g.vertex_count(); first += vertices_per_glyph) {
+    for (int first = 0; first + vertices_per_glyph <= g.vertex_count();
+         first += vertices_per_glyph) {
       if (g.get_float(first, 0) != v.get_float(0, 0) || g.get_float(first, 1) != v.get_float(0, 1))
-        continue;  // a glyph of the other place
+        continue; // a glyph of the other place
       double l = 1e9, r = -1e9, b = 1e9, t = -1e9;
       for (int i = first; i < first + vertices_per_glyph; ++i) {
         l = std::min(l, g.get_vertex_xy(i).x);

@@ -61,7 +61,8 @@ protected:
     }
   }
 
-  std::shared_ptr<Graphic_buffer> make_buffer(Graphic_buffer::Buffer_type type = Graphic_buffer::buffer_no_index)
+  std::shared_ptr<Graphic_buffer>
+  make_buffer(Graphic_buffer::Buffer_type type = Graphic_buffer::buffer_no_index)
   {
     auto buffer = Graphic_buffer::create(pipeline_, type);
     buffer->on_world_origin_changed(display_->world_origin());
@@ -107,7 +108,7 @@ protected:
   std::shared_ptr<Display_properties> display_;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Sequence_pick_visitor_test, finds_what_covers_the_hit_area_and_nothing_over_empty_space)
 {
@@ -125,9 +126,9 @@ TEST_F(Sequence_pick_visitor_test, finds_what_covers_the_hit_area_and_nothing_ov
 TEST_F(Sequence_pick_visitor_test, the_later_of_overlapping_graphics_wins)
 {
   auto buffer = make_buffer();
-  square(*buffer, -5, -5, 5, 5, 3, 2);   // drawn last, on top
-  square(*buffer, -8, -8, 8, 8, 4, 1);   // shows around the top one
-  square(*buffer, -2, -2, 2, 2, 5, 0);   // wholly hidden
+  square(*buffer, -5, -5, 5, 5, 3, 2); // drawn last, on top
+  square(*buffer, -8, -8, 8, 8, 4, 1); // shows around the top one
+  square(*buffer, -2, -2, 2, 2, 5, 0); // wholly hidden
   EXPECT_EQ(Ids{3}, pick(*buffer, {32, 24}, 5));
   EXPECT_EQ((Ids{3, 4}), pick(*buffer, {32, 24}, 13));
 }
@@ -135,27 +136,28 @@ TEST_F(Sequence_pick_visitor_test, the_later_of_overlapping_graphics_wins)
 TEST_F(Sequence_pick_visitor_test, a_mask_limits_the_pixels_that_count)
 {
   auto buffer = make_buffer();
-  square(*buffer, -20, -20, 0, 20, 6);  // left half of the window
-  square(*buffer, 0, -20, 20, 20, 7);   // right half
+  square(*buffer, -20, -20, 0, 20, 6); // left half of the window
+  square(*buffer, 0, -20, 20, 20, 7);  // right half
   auto mask = std::make_shared<SkBitmap>();
   mask->setConfig(SkBitmap::kA8_Config, 8, 8);
   ASSERT_TRUE(mask->allocPixels());
   std::memset(mask->getPixels(), 0, mask->getSize());
-  *mask->getAddr8(0, 0) = 255;  // the top left corner only
+  *mask->getAddr8(0, 0) = 255; // the top left corner only
   EXPECT_EQ(Ids{6}, pick(*buffer, {32, 24}, 8, mask));
   *mask->getAddr8(0, 0) = 0;
   *mask->getAddr8(7, 7) = 1;
   EXPECT_EQ(Ids{7}, pick(*buffer, {32, 24}, 8, mask));
 
   auto visitor = Sequence_pick_visitor::create(device_, *display_);
-  EXPECT_THROW(visitor->set_pick_parameters({32, 24}, 9, 8, mask), Common::Invalid_argument_exception);
+  EXPECT_THROW(visitor->set_pick_parameters({32, 24}, 9, 8, mask),
+               Common::Invalid_argument_exception);
 }
 
 TEST_F(Sequence_pick_visitor_test, ids_are_the_low_24_bits_and_0xffffff_is_never_reported)
 {
   auto buffer = make_buffer();
   square(*buffer, -20, -20, -1, 20, 0x123456);
-  square(*buffer, 1, -20, 20, 20, 0x7FABCDEF);  // high byte ignored
+  square(*buffer, 1, -20, 20, 20, 0x7FABCDEF); // high byte ignored
   EXPECT_EQ((Ids{0x123456, 0xABCDEF}), pick(*buffer, {32, 24}, 9));
 
   auto reserved = make_buffer();
@@ -167,7 +169,7 @@ TEST_F(Sequence_pick_visitor_test, a_wrapped_map_draws_both_sides_of_the_antimer
 {
   use_display({-179, 0}, true);
   auto buffer = make_buffer();
-  square(*buffer, 176, -5, 181, 5, 8);  // east of the edge only
+  square(*buffer, 176, -5, 181, 5, 8); // east of the edge only
   int passes = 0;
   EXPECT_EQ(Ids{8}, pick(*buffer, {32, 24}, 5, nullptr, &passes));
   EXPECT_EQ(2, passes);
@@ -213,8 +215,10 @@ TEST_F(Sequence_pick_visitor_test, each_sequence_kind_picks_through_its_own_set)
   clear->fill(0, 0, 0, 0);
   auto opaque_glyph = Texture_glyph::create(Common::Fixed_128(1, 0, 0, 0), 8, 8);
   auto clear_glyph = Texture_glyph::create(Common::Fixed_128(2, 0, 0, 0), 8, 8);
-  auto opaque = Texture_mosaic::create(opaque_glyph, image, Graphics_abstraction::Texture_wrap_mode::repeat);
-  auto transparent = Texture_mosaic::create(clear_glyph, clear, Graphics_abstraction::Texture_wrap_mode::repeat);
+  auto opaque =
+      Texture_mosaic::create(opaque_glyph, image, Graphics_abstraction::Texture_wrap_mode::repeat);
+  auto transparent =
+      Texture_mosaic::create(clear_glyph, clear, Graphics_abstraction::Texture_wrap_mode::repeat);
   ASSERT_TRUE(pipeline_->prepare(device_));
   opaque->prepare(device_);
   transparent->prepare(device_);

@@ -28,16 +28,16 @@ std::shared_ptr<Test_sequence> placed(int start, int vertices, bool indices = fa
   return s;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Sequence_runs, vertex_ranges_coalesce_when_blocks_follow_each_other)
 {
   auto runs = Vertex_buffer_runs::create();
-  runs->start_run(placed(0, 10));    // (0, 320)
-  runs->append_to_run(placed(320, 2));  // (320, 64)
-  runs->append_to_run(placed(512, 3));  // a gap before it
+  runs->start_run(placed(0, 10));      // (0, 320)
+  runs->append_to_run(placed(320, 2)); // (320, 64)
+  runs->append_to_run(placed(512, 3)); // a gap before it
   runs->close_run();
-  runs->start_run(placed(608, 1));  // follows, but a new run
+  runs->start_run(placed(608, 1)); // follows, but a new run
   EXPECT_EQ(2, runs->run_count());
   EXPECT_EQ((std::vector<std::int32_t>{0, 2}), runs->run_start_indices());
   EXPECT_EQ((std::vector<std::int32_t>{0, 16, 19}), runs->vertex_start_indices());
@@ -56,7 +56,7 @@ TEST(Sequence_runs, vertex_ranges_coalesce_when_blocks_follow_each_other)
 TEST(Sequence_runs, index_runs_hold_absolute_vertex_numbers)
 {
   auto runs = Index_buffer_runs<std::uint16_t>::create();
-  auto first = placed(640, 3, true);  // indices 0, 1, 2
+  auto first = placed(640, 3, true); // indices 0, 1, 2
   runs->start_run(first);
   EXPECT_EQ((std::vector<std::uint16_t>{20, 21, 22}), runs->index_data());
   EXPECT_TRUE(runs->has_dedicated_run(first.get()));
@@ -87,8 +87,8 @@ TEST(Sequence_runs, notifications_invalidate_what_they_change)
       {"vertex count", true, true, vf_vertex_count_changed, false, false},
       {"invisible, vertex count", false, true, 15, true, true},
       {"nearest optimizable, own run", true, false, pc_nearest_optimizable, false, true},
-      {"nearest optimizable and visibility", true, false, pc_nearest_optimizable | pc_visible, false,
-       false},
+      {"nearest optimizable and visibility", true, false, pc_nearest_optimizable | pc_visible,
+       false, false},
       {"visibility", true, false, pc_visible, false, false},
   };
   for (const Case& c : cases) {

@@ -113,7 +113,7 @@ protected:
   }
 };
 
-}  // namespace
+} // namespace
 
 TEST(Sequence_tessellator, a_triangle_across_the_world_edge_becomes_three)
 {
@@ -272,7 +272,8 @@ TEST(Sequence_tessellator, triangles_cover_a_polygon_with_a_hole_as_geos_measure
   EXPECT_NEAR(expected, total_area(t), 1e-6 * expected);
   const GEOSPreparedGeometry* prepared = GEOSPrepare_r(h, shape);
   for (const auto& tri : t) {
-    const double cx = (tri[0][0] + tri[1][0] + tri[2][0]) / 3, cy = (tri[0][1] + tri[1][1] + tri[2][1]) / 3;
+    const double cx = (tri[0][0] + tri[1][0] + tri[2][0]) / 3,
+                 cy = (tri[0][1] + tri[1][1] + tri[2][1]) / 3;
     GEOSGeometry* centre = GEOSGeom_createPointFromXY_r(h, cx, cy);
     EXPECT_EQ(1, GEOSPreparedContains_r(h, prepared, centre)) << cx << ", " << cy;
     GEOSGeom_destroy_r(h, centre);
@@ -307,8 +308,8 @@ TEST(Sequence_tessellator, indexed_and_unindexed_fills_hold_the_same_vertices_in
   const std::vector<Geometry::Polygon> shapes = {
       holed,
       polygon(big),
-      polygon({{0, 0}, {10, 10}, {10, 0}, {0, 10}}),                  // crosses itself
-      polygon({{0, 0}, {5, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}}),  // repeated, collinear
+      polygon({{0, 0}, {10, 10}, {10, 0}, {0, 10}}),                 // crosses itself
+      polygon({{0, 0}, {5, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}}), // repeated, collinear
       polygon(star),
   };
   std::shared_ptr<Test_sequence> filled[2];

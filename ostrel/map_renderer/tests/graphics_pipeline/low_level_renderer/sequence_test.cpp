@@ -35,7 +35,7 @@ std::uint32_t word_at(const Sequence_vertex_list& list, int vertex, int word)
   return list.words()[static_cast<std::size_t>(vertex) * 8 + word];
 }
 
-}  // namespace
+} // namespace
 
 TEST(Sequence, vertex_is_eight_words_in_the_shaders_layout)
 {
@@ -46,8 +46,11 @@ TEST(Sequence, vertex_is_eight_words_in_the_shaders_layout)
     int components;
     int offset;
   };
-  const Row rows[] = {{0, "mapcoor", 2, 0}, {2, "vertex", 2, 8}, {1, "tex_coord", 2, 16},
-                      {5, "color", 4, 24},  {6, "id", 4, 28}};
+  const Row rows[] = {{0, "mapcoor", 2, 0},
+                      {2, "vertex", 2, 8},
+                      {1, "tex_coord", 2, 16},
+                      {5, "color", 4, 24},
+                      {6, "id", 4, 28}};
   ASSERT_EQ(5u, d.size());
   for (const Row& row : rows) {
     const auto& e = d.at(row.type);
@@ -69,7 +72,7 @@ TEST(Sequence, vertex_is_eight_words_in_the_shaders_layout)
   const float expected[] = {1.5f, -2.5f, 3.f, 4.f, 0.25f, 0.75f};
   for (int w = 0; w < 6; ++w)
     EXPECT_EQ(expected[w], word_float(v, 0, w)) << "word " << w;
-  EXPECT_EQ(0x44332211u, word_at(v, 0, 6));  // red low, alpha high
+  EXPECT_EQ(0x44332211u, word_at(v, 0, 6)); // red low, alpha high
   EXPECT_EQ(0xABCDEFu, word_at(v, 0, 7));
 }
 
@@ -95,7 +98,8 @@ TEST(Sequence, first_quad_with_and_without_indices)
       p[k] = {{0, 0}, {double(k), 10.0 * k}, 0, 0};
     s->add_quad_relative_(p[0], p[1], p[2], p[3], o.color);
     const auto& v = s->vertices();
-    EXPECT_EQ(c.index_list, std::vector<std::uint32_t>(v.indices().begin(), v.indices().end())) << "indices " << c.indices;
+    EXPECT_EQ(c.index_list, std::vector<std::uint32_t>(v.indices().begin(), v.indices().end()))
+        << "indices " << c.indices;
     ASSERT_EQ(static_cast<int>(c.corners.size()), v.vertex_count());
     for (std::size_t i = 0; i < c.corners.size(); ++i)
       EXPECT_EQ(float(c.corners[i]), word_float(v, int(i), 2)) << "vertex " << i;
@@ -119,7 +123,8 @@ TEST(Sequence, building_rules)
 TEST(Sequence, adding_twice_or_with_the_wrong_index_use)
 {
   std::vector<std::string> logged;
-  Platform::set_log_hook([&](int, const std::string&, const std::string& m) { logged.push_back(m); });
+  Platform::set_log_hook(
+      [&](int, const std::string&, const std::string& m) { logged.push_back(m); });
   auto buffer = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
   auto s = Test_sequence::create();
   s->add_quad(0, 0);
@@ -155,10 +160,10 @@ TEST(Sequence, rotate_scale_and_move_change_screen_offsets_of_points_only)
   point->move_screen_coordinates({2, 3});
   EXPECT_NEAR(2.0f, word_float(point->vertices(), 0, 2), 1e-6);
   EXPECT_NEAR(2.0f, word_float(point->vertices(), 0, 3), 1e-6);
-  point->scale(2, {2, 3});  // about the point itself: (2, 2) -> (2, 1)
+  point->scale(2, {2, 3}); // about the point itself: (2, 2) -> (2, 1)
   EXPECT_NEAR(1.0f, word_float(point->vertices(), 0, 3), 1e-6);
   point->clear_reports();
-  point->scale(0, {0, 0});  // no change, but a report
+  point->scale(0, {0, 0}); // no change, but a report
   EXPECT_NEAR(2.0f, word_float(point->vertices(), 0, 2), 1e-6);
   EXPECT_EQ(std::vector<std::uint32_t>{vf_transformed_in_place}, point->content_reports());
 
@@ -188,14 +193,16 @@ TEST(Sequence, apply_alpha_scales_by_the_base_alpha_and_keeps_the_colour)
   struct Case {
     std::uint8_t base, alpha, expected;
   };
-  for (const Case& c : {Case{255, 128, 128}, Case{128, 128, 64}, Case{255, 0, 0}, Case{0, 255, 0}}) {
+  for (const Case& c :
+       {Case{255, 128, 128}, Case{128, 128, 64}, Case{255, 0, 0}, Case{0, 255, 0}}) {
     Test_sequence::Options o;
     o.color = {1, 2, 3, c.base};
     auto s = Test_sequence::create(o);
     s->add_quad(0, 0);
     s->apply_alpha(c.alpha);
     for (int i = 0; i < s->vertices().vertex_count(); ++i) {
-      EXPECT_EQ(c.expected, word_at(s->vertices(), i, 6) >> 24) << int(c.base) << " " << int(c.alpha);
+      EXPECT_EQ(c.expected, word_at(s->vertices(), i, 6) >> 24)
+          << int(c.base) << " " << int(c.alpha);
       EXPECT_EQ(0x030201u, word_at(s->vertices(), i, 6) & 0xFFFFFF);
     }
   }
@@ -221,8 +228,8 @@ TEST(Sequence, normalize_wraps_x_into_the_world)
   o.world_width = 360;
   o.origin = {10, 0};
   auto s = Test_sequence::create(o);
-  const double cases[][2] = {{190, -170}, {-190, 170}, {180, 180}, {-180, -180}, {550, -170},
-                             {0, 0},      {900, -180}};
+  const double cases[][2] = {{190, -170}, {-190, 170}, {180, 180}, {-180, -180},
+                             {550, -170}, {0, 0},      {900, -180}};
   for (const auto& c : cases) {
     EXPECT_DOUBLE_EQ(c[1], s->normalize_({c[0], 5}).x) << c[0];
     EXPECT_DOUBLE_EQ(c[1] - 10, s->normalize_relative_({c[0], 5}).x) << c[0];
@@ -236,11 +243,13 @@ TEST(Sequence, transfer_vertices_reports_what_changed)
   struct Case {
     int own_quads, other_quads;
     bool indices;
-    bool reorder;  // same counts, other index values
+    bool reorder; // same counts, other index values
     std::uint32_t expected;
   };
   const Case cases[] = {
-      {1, 1, false, false, 4},  {1, 1, true, false, 4}, {1, 2, false, false, 15},
+      {1, 1, false, false, 4},
+      {1, 1, true, false, 4},
+      {1, 2, false, false, 15},
       {1, 1, true, true, 12},
   };
   for (const Case& c : cases) {
@@ -253,7 +262,8 @@ TEST(Sequence, transfer_vertices_reports_what_changed)
     for (int i = 0; i < c.other_quads; ++i)
       other->add_quad(1, 1);
     if (c.reorder)
-      std::swap(other->vertices_for_building_().indices()[0], other->vertices_for_building_().indices()[1]);
+      std::swap(other->vertices_for_building_().indices()[0],
+                other->vertices_for_building_().indices()[1]);
     other->set_scale_dependent(true);
     own->transfer_vertices(*other);
     ASSERT_EQ(1u, own->content_reports().size());
@@ -274,7 +284,8 @@ TEST(Sequence, transfer_vertices_reports_what_changed)
 
   Test_sequence::Options line;
   line.type = sequence_type_line;
-  EXPECT_THROW(own->transfer_vertices(*Test_sequence::create(line)), Common::Invalid_argument_exception);
+  EXPECT_THROW(own->transfer_vertices(*Test_sequence::create(line)),
+               Common::Invalid_argument_exception);
 }
 
 TEST(Sequence, property_setters_report_changes_only)
@@ -299,9 +310,9 @@ TEST(Sequence, property_setters_report_changes_only)
   s->set_orientation(0, 45.0f);
   s->change_z_order({1, 0, 0});
   s->change_z_order({1, 0, 0});
-  const std::vector<std::uint32_t> expected = {pc_visible,      pc_halo,        pc_halo,
+  const std::vector<std::uint32_t> expected = {pc_visible,         pc_halo,         pc_halo,
                                                pc_scale_dependent, pc_screen_scale, pc_orientation,
-                                               pc_orientation, pc_z_order};
+                                               pc_orientation,     pc_z_order};
   EXPECT_EQ(expected, s->property_reports());
   EXPECT_FALSE(s->visible());
   EXPECT_FALSE(s->halo());

@@ -43,12 +43,30 @@ public:
       : Sequence_shaders(Private_key{}, "test_normal", "test_halo", "test_pick"), failing_(failing)
   {
   }
-  bool setup_normal_program(const Device_ptr& d) override { return setup_(d, shader_type_normal, renderer_name()); }
-  bool setup_halo_program(const Device_ptr& d) override { return setup_(d, shader_type_halo, halo_name()); }
-  bool setup_pick_program(const Device_ptr& d) override { return setup_(d, shader_type_pick, pick_name()); }
-  Program_ptr initialize_renderer_shader(const Device_ptr& d, const std::string& name) override { return build_(d, name, shader_type_normal); }
-  Program_ptr initialize_halo_shader(const Device_ptr& d, const std::string& name) override { return build_(d, name, shader_type_halo); }
-  Program_ptr initialize_pick_shader(const Device_ptr& d, const std::string& name) override { return build_(d, name, shader_type_pick); }
+  bool setup_normal_program(const Device_ptr& d) override
+  {
+    return setup_(d, shader_type_normal, renderer_name());
+  }
+  bool setup_halo_program(const Device_ptr& d) override
+  {
+    return setup_(d, shader_type_halo, halo_name());
+  }
+  bool setup_pick_program(const Device_ptr& d) override
+  {
+    return setup_(d, shader_type_pick, pick_name());
+  }
+  Program_ptr initialize_renderer_shader(const Device_ptr& d, const std::string& name) override
+  {
+    return build_(d, name, shader_type_normal);
+  }
+  Program_ptr initialize_halo_shader(const Device_ptr& d, const std::string& name) override
+  {
+    return build_(d, name, shader_type_halo);
+  }
+  Program_ptr initialize_pick_shader(const Device_ptr& d, const std::string& name) override
+  {
+    return build_(d, name, shader_type_pick);
+  }
 
   using Sequence_shaders::install_program_;
   int builds = 0;
@@ -74,13 +92,14 @@ private:
 struct Log_lines {
   Log_lines()
   {
-    Platform::set_log_hook([this](int, const std::string&, const std::string& m) { lines.push_back(m); });
+    Platform::set_log_hook(
+        [this](int, const std::string&, const std::string& m) { lines.push_back(m); });
   }
   ~Log_lines() { Platform::set_log_hook({}); }
   std::vector<std::string> lines;
 };
 
-}  // namespace
+} // namespace
 
 TEST(Shaders_manager, one_set_per_layout_made_once)
 {
@@ -115,7 +134,8 @@ TEST(Shaders_manager, a_failing_set_is_logged_once_and_not_ready)
   ASSERT_TRUE(manager->initialize());
   Log_lines log;
   EXPECT_FALSE(manager->init_graphics_hardware_resources(device));
-  EXPECT_EQ(std::vector<std::string>{"m_shaders[1]->init_graphics_hardware_resources() FAILED"}, log.lines);
+  EXPECT_EQ(std::vector<std::string>{"m_shaders[1]->init_graphics_hardware_resources() FAILED"},
+            log.lines);
   auto point = manager->get_shaders_for(1);
   EXPECT_TRUE(point->programs_ready());
   EXPECT_FALSE(point->ready());
@@ -138,7 +158,7 @@ TEST(Shaders_manager, teardown_then_setup_builds_again)
   if (!device)
     GTEST_SKIP() << why;
   auto set = std::make_shared<Counting_shaders>();
-  EXPECT_TRUE(set->teardown_programs(device));  // never set up: nothing happens
+  EXPECT_TRUE(set->teardown_programs(device)); // never set up: nothing happens
   EXPECT_FALSE(set->programs_ready());
   ASSERT_TRUE(set->setup_programs(device));
   EXPECT_EQ(3, set->builds);
@@ -154,7 +174,8 @@ TEST(Shaders_manager, teardown_then_setup_builds_again)
   EXPECT_TRUE(set->ready());
 
   // Deactivating leaves the program bound.
-  auto vertices = HAL::Vertex_buffer::create(device, 32 * 3, HAL::Vertex_buffer::dynamic_write_only);
+  auto vertices =
+      HAL::Vertex_buffer::create(device, 32 * 3, HAL::Vertex_buffer::dynamic_write_only);
   ASSERT_TRUE(vertices);
   vertices->bind(device, 32, 0);
   set->program(shader_type_normal)->activate(device);
@@ -172,9 +193,11 @@ TEST(Shaders_manager, teardown_then_setup_builds_again)
   // vertex has not is a layout fault.
   auto other = std::make_shared<Counting_shaders>();
   auto program = HAL::Shader_program::create(device, vertex_source, fragment_source, "x");
-  EXPECT_FALSE(other->install_program_(device, shader_type_normal, program, {{0, "mapcoor"}, {1, "tex_coord"}}));
+  EXPECT_FALSE(other->install_program_(device, shader_type_normal, program,
+                                       {{0, "mapcoor"}, {1, "tex_coord"}}));
   EXPECT_FALSE(other->program(shader_type_normal));
-  EXPECT_THROW(other->install_program_(device, shader_type_normal, program, {{9, "nothing"}}), std::out_of_range);
+  EXPECT_THROW(other->install_program_(device, shader_type_normal, program, {{9, "nothing"}}),
+               std::out_of_range);
 }
 
 TEST(Shaders_manager, attribute_resets_wait_for_the_next_prepare)

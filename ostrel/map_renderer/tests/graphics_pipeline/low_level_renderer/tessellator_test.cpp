@@ -28,7 +28,7 @@ public:
   std::vector<Triangle> triangles;
   std::vector<int> primitives;
   int resets = 0;
-  int throw_after = -1;  // throw from the n-th triangle
+  int throw_after = -1; // throw from the n-th triangle
 
   double area() const
   {
@@ -50,7 +50,10 @@ protected:
     if (primitives.empty() || primitives.back() != primitive())
       primitives.push_back(primitive());
   }
-  void move_triangle_vertex_(unsigned to, unsigned from) override { current_.at(to) = current_.at(from); }
+  void move_triangle_vertex_(unsigned to, unsigned from) override
+  {
+    current_.at(to) = current_.at(from);
+  }
   void triangle_ready_() override
   {
     if (throw_after >= 0 && static_cast<int>(triangles.size()) == throw_after)
@@ -68,7 +71,8 @@ private:
   Triangle current_{};
 };
 
-Geometry::Polygon ring(const std::vector<std::array<double, 2>>& points, Geometry::Polygon polygon = {})
+Geometry::Polygon ring(const std::vector<std::array<double, 2>>& points,
+                       Geometry::Polygon polygon = {})
 {
   polygon.start_path(points[0][0], points[0][1]);
   for (std::size_t i = 1; i < points.size(); ++i)
@@ -95,7 +99,7 @@ bool inside_envelope(const Triangle& t, double xmin, double ymin, double xmax, d
   return true;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Tessellator, triangle_areas_add_up_to_the_polygon)
 {
@@ -104,8 +108,14 @@ TEST(Tessellator, triangle_areas_add_up_to_the_polygon)
   const double x0 = 5.0e6, y0 = -3.0e6;
   const std::vector<std::vector<std::array<double, 2>>> rings = {
       {{x0, y0}, {x0 + 10, y0}, {x0 + 10, y0 + 10}, {x0, y0 + 10}},
-      {{x0, y0}, {x0 + 4, y0 + 1}, {x0 + 8, y0}, {x0 + 7, y0 + 5}, {x0 + 8, y0 + 9},
-       {x0 + 4, y0 + 6}, {x0, y0 + 9}, {x0 + 2, y0 + 4}},
+      {{x0, y0},
+       {x0 + 4, y0 + 1},
+       {x0 + 8, y0},
+       {x0 + 7, y0 + 5},
+       {x0 + 8, y0 + 9},
+       {x0 + 4, y0 + 6},
+       {x0, y0 + 9},
+       {x0 + 2, y0 + 4}},
   };
   for (const auto& points : rings) {
     Collecting_tessellator tess;
@@ -123,7 +133,7 @@ TEST(Tessellator, a_hole_is_left_open_and_short_parts_are_skipped)
   std::vector<std::array<double, 2>> hole = {{3, 3}, {3, 7}, {7, 7}, {7, 3}};
   Geometry::Polygon polygon = ring(outer);
   polygon = ring(hole, polygon);
-  polygon = ring({{20, 20}, {30, 30}}, polygon);  // two points: no contour
+  polygon = ring({{20, 20}, {30, 30}}, polygon); // two points: no contour
   Collecting_tessellator tess;
   ASSERT_EQ(0, tess.tesselate(polygon));
   EXPECT_NEAR(100.0 - 16.0, tess.area(), 1e-9);

@@ -82,7 +82,8 @@ protected:
     }
     mr::Sequence::sequence_properties_changed_(flags);
   }
-  void sequence_content_changed_(std::uint32_t flags, const mr::Sequence_vertex_list* previous) override
+  void sequence_content_changed_(std::uint32_t flags,
+                                 const mr::Sequence_vertex_list* previous) override
   {
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -106,4 +107,4 @@ private:
   std::vector<std::uint32_t> content_reports_;
 };
 
-}  // namespace map_renderer_test
+} // namespace map_renderer_test

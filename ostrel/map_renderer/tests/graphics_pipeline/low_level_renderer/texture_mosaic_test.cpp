@@ -36,7 +36,8 @@ std::vector<unsigned char> pixel(const HAL::Image_ARGB_32& image, int x, int y)
 }
 
 struct Non_power_of_two_guard {
-  explicit Non_power_of_two_guard(bool supported) : saved(Texture_mosaic::non_power_of_two_supported())
+  explicit Non_power_of_two_guard(bool supported)
+      : saved(Texture_mosaic::non_power_of_two_supported())
   {
     Texture_mosaic::set_non_power_of_two_supported(supported);
   }
@@ -44,13 +45,13 @@ struct Non_power_of_two_guard {
   bool saved;
 };
 
-}  // namespace
+} // namespace
 
 TEST(Texture_mosaic, packs_rows_exactly)
 {
   struct Place {
     int w, h;
-    int left, top;  // -1: refused
+    int left, top; // -1: refused
   };
   struct Case {
     const char* what;
@@ -61,18 +62,43 @@ TEST(Texture_mosaic, packs_rows_exactly)
   };
   const Case cases[] = {
       {"first glyph of a shared atlas", 2048, 1024, true, {{10, 12, 4, 0}}, 22, 0, 20},
-      {"row grows to its tallest glyph", 2048, 1024, true, {{10, 12, 4, 0}, {5, 30, 22, 0}, {5, 6, 35, 0}}, 48, 0, 38},
+      {"row grows to its tallest glyph",
+       2048,
+       1024,
+       true,
+       {{10, 12, 4, 0}, {5, 30, 22, 0}, {5, 6, 35, 0}},
+       48,
+       0,
+       38},
       // 32 + 20 + 3 < 64 still fits; 60 + 1 + 3 reaches the width.
-      {"right edge plus 3 reaching the width opens a row", 64, 64, false,
-       {{20, 4, 4, 0}, {20, 4, 32, 0}, {1, 4, 4, 12}}, 13, 12, 24},
+      {"right edge plus 3 reaching the width opens a row",
+       64,
+       64,
+       false,
+       {{20, 4, 4, 0}, {20, 4, 32, 0}, {1, 4, 4, 12}},
+       13,
+       12,
+       24},
       // Usable height 36: 28 + 5 + 4 > 36, though the halo half below is
       // empty; 28 + 4 + 4 fits exactly.
-      {"a new row must fit above the halo half", 64, 72, true,
-       {{50, 20, 4, 0}, {50, 5, -1, -1}, {50, 4, 4, 28}}, 62, 28, 40},
+      {"a new row must fit above the halo half",
+       64,
+       72,
+       true,
+       {{50, 20, 4, 0}, {50, 5, -1, -1}, {50, 4, 4, 28}},
+       62,
+       28,
+       40},
       // The second glyph would reach 0 + 30 + 4 > 32 in the current row and
       // cannot open a row either; 27 still fits the row.
-      {"a tall glyph never runs into the halo half", 64, 64, true,
-       {{4, 4, 4, 0}, {4, 30, -1, -1}, {4, 27, 16, 0}}, 28, 0, 35},
+      {"a tall glyph never runs into the halo half",
+       64,
+       64,
+       true,
+       {{4, 4, 4, 0}, {4, 30, -1, -1}, {4, 27, 16, 0}},
+       28,
+       0,
+       35},
       {"a glyph wider than a row is refused", 64, 64, false, {{61, 4, -1, -1}}, -1, -1, 0},
   };
   for (const Case& c : cases) {
@@ -154,7 +180,8 @@ TEST(Texture_mosaic, refusals_repeats_and_removal)
   auto own = Texture_mosaic::create(Texture_glyph::create(Fixed_128(2, 0, 0, 0), 8, 8), solid(8, 8),
                                     Graphics_abstraction::Texture_wrap_mode::repeat);
   EXPECT_FALSE(own->accepts_glyphs());
-  EXPECT_FALSE(own->try_add_glyph(Texture_glyph::create(Fixed_128(3, 0, 0, 0), 8, 8), solid(8, 8), nullptr));
+  EXPECT_FALSE(
+      own->try_add_glyph(Texture_glyph::create(Fixed_128(3, 0, 0, 0), 8, 8), solid(8, 8), nullptr));
 
   // A repeated id is drawn again but the first glyph stays the one found.
   const Fixed_128 id(4, 0, 0, 0);
@@ -200,12 +227,15 @@ TEST(Texture_mosaic, single_glyph_mosaics)
     bool non_power_of_two;
     int w, h, mosaic_w, mosaic_h;
   };
-  const Case cases[] = {{false, 100, 60, 128, 64}, {false, 64, 64, 64, 64}, {false, 1, 3, 1, 4},
+  const Case cases[] = {{false, 100, 60, 128, 64},
+                        {false, 64, 64, 64, 64},
+                        {false, 1, 3, 1, 4},
                         {true, 100, 60, 100, 60}};
   for (const Case& c : cases) {
     Non_power_of_two_guard guard(c.non_power_of_two);
     auto glyph = Texture_glyph::create(Fixed_128(2, 0, 0, 0), float(c.w), float(c.h));
-    auto mosaic = Texture_mosaic::create(glyph, solid(c.w, c.h), Graphics_abstraction::Texture_wrap_mode::repeat);
+    auto mosaic = Texture_mosaic::create(glyph, solid(c.w, c.h),
+                                         Graphics_abstraction::Texture_wrap_mode::repeat);
     EXPECT_EQ(c.mosaic_w, mosaic->mosaic_width()) << c.w << " x " << c.h;
     EXPECT_EQ(c.mosaic_h, mosaic->mosaic_height()) << c.w << " x " << c.h;
     // Fractions of the mosaic, so a rescale keeps them.
@@ -218,7 +248,8 @@ TEST(Texture_mosaic, single_glyph_mosaics)
   EXPECT_EQ(128, Texture_mosaic::next_power_of_two(65));
   EXPECT_EQ(2048, Texture_mosaic::next_power_of_two(2048));
 
-  EXPECT_THROW(Texture_mosaic::create(Texture_glyph::create(Fixed_128(), 0, 0), HAL::Image_ARGB_32::create(),
+  EXPECT_THROW(Texture_mosaic::create(Texture_glyph::create(Fixed_128(), 0, 0),
+                                      HAL::Image_ARGB_32::create(),
                                       Graphics_abstraction::Texture_wrap_mode::repeat),
                Common::Invalid_argument_exception);
 }
@@ -230,7 +261,8 @@ TEST(Texture_mosaic, uploads_whole_then_in_one_batch_per_frame)
   if (!device)
     GTEST_SKIP() << why;
   auto mosaic = Texture_mosaic::create(2048, 1024, true);
-  ASSERT_TRUE(mosaic->try_add_glyph(Texture_glyph::create(Fixed_128(1, 0, 0, 0), 8, 8), solid(8, 8), nullptr));
+  ASSERT_TRUE(mosaic->try_add_glyph(Texture_glyph::create(Fixed_128(1, 0, 0, 0), 8, 8), solid(8, 8),
+                                    nullptr));
   {
     HAL::Gl_call_recorder recorder;
     mosaic->prepare(device);
@@ -244,8 +276,8 @@ TEST(Texture_mosaic, uploads_whole_then_in_one_batch_per_frame)
   other->prepare(device);
 
   for (std::uint32_t i = 2; i <= 4; ++i)
-    ASSERT_TRUE(mosaic->try_add_glyph(Texture_glyph::create(Fixed_128(i, 0, 0, 0), 8, 12), solid(8, 12),
-                                      i == 3 ? solid(8, 12) : nullptr));
+    ASSERT_TRUE(mosaic->try_add_glyph(Texture_glyph::create(Fixed_128(i, 0, 0, 0), 8, 12),
+                                      solid(8, 12), i == 3 ? solid(8, 12) : nullptr));
   {
     HAL::Gl_call_recorder recorder;
     mosaic->prepare(device);
@@ -267,7 +299,8 @@ TEST(Texture_mosaic, uploads_whole_then_in_one_batch_per_frame)
   }
   mosaic->release_graphics_hardware_resources(device);
   EXPECT_FALSE(mosaic->texture());
-  ASSERT_TRUE(mosaic->try_add_glyph(Texture_glyph::create(Fixed_128(9, 0, 0, 0), 8, 8), solid(8, 8), nullptr));
+  ASSERT_TRUE(mosaic->try_add_glyph(Texture_glyph::create(Fixed_128(9, 0, 0, 0), 8, 8), solid(8, 8),
+                                    nullptr));
   {
     HAL::Gl_call_recorder recorder;
     mosaic->prepare(device);

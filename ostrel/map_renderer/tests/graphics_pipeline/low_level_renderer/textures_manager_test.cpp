@@ -82,7 +82,7 @@ public:
   bool empty = false;
 };
 
-}  // namespace
+} // namespace
 
 TEST(Textures_manager, glyphs_split_between_atlas_and_own_mosaic_by_size)
 {
@@ -93,8 +93,10 @@ TEST(Textures_manager, glyphs_split_between_atlas_and_own_mosaic_by_size)
     int width, height;
     bool shared;
   };
-  const Case cases[] = {{margin + 127, 10, true}, {margin + 128, 10, false},
-                        {10, margin + 127, true}, {10, margin + 128, false}};
+  const Case cases[] = {{margin + 127, 10, true},
+                        {margin + 128, 10, false},
+                        {10, margin + 127, true},
+                        {10, margin + 128, false}};
   for (const Case& c : cases) {
     auto m = Textures_manager::create();
     ASSERT_TRUE(m->initialize());
@@ -106,7 +108,7 @@ TEST(Textures_manager, glyphs_split_between_atlas_and_own_mosaic_by_size)
     EXPECT_EQ(c.shared, glyph->mosaic()->shareable()) << c.width << " x " << c.height;
     if (!c.shared) {
       EXPECT_EQ(Graphics_abstraction::Texture_wrap_mode::repeat, glyph->mosaic()->wrap_mode());
-      EXPECT_EQ(2 * c.height, glyph->mosaic()->height());  // the halo below it
+      EXPECT_EQ(2 * c.height, glyph->mosaic()->height()); // the halo below it
     } else {
       EXPECT_EQ(2048, glyph->mosaic()->width());
       EXPECT_EQ(1024, glyph->mosaic()->height());
@@ -127,14 +129,16 @@ TEST(Textures_manager, a_glyph_no_fresh_atlas_can_hold_gets_its_own_mosaic)
     auto m = Textures_manager::create();
     ASSERT_TRUE(m->initialize());
     const Fixed_128 key(6, 6, 6, 6);
-    auto glyph = m->get_marker_glyph(key, true, keyed_image_of(key, 10, 515), Textures_manager::storage_atlas);
+    auto glyph = m->get_marker_glyph(key, true, keyed_image_of(key, 10, 515),
+                                     Textures_manager::storage_atlas);
     ASSERT_TRUE(glyph);
     ASSERT_TRUE(glyph->mosaic());
     EXPECT_FALSE(glyph->mosaic()->accepts_glyphs());
     EXPECT_EQ(1030, glyph->mosaic()->mosaic_height());
   }
   Vector_pipeline::set_selection_size(saved);
-  EXPECT_LE(515 - margin, Textures_manager::atlas_glyph_limit) << "the selection size did not widen the margin";
+  EXPECT_LE(515 - margin, Textures_manager::atlas_glyph_limit)
+      << "the selection size did not widen the margin";
 }
 
 TEST(Textures_manager, fill_patterns)
@@ -194,12 +198,15 @@ TEST(Textures_manager, symbol_glyphs_from_a_provider)
   EXPECT_EQ(-6.0f, glyph->bounds().left);
   EXPECT_EQ(0.0f, glyph->bounds().right);
   EXPECT_EQ(8.0f, glyph->height());
-  EXPECT_FALSE(m->get_symbol_glyph(Fixed_128(1, 1, 1, 1), nullptr, Textures_manager::storage_atlas));
+  EXPECT_FALSE(
+      m->get_symbol_glyph(Fixed_128(1, 1, 1, 1), nullptr, Textures_manager::storage_atlas));
   provider.empty = true;
-  EXPECT_FALSE(m->get_symbol_glyph(Fixed_128(2, 2, 2, 2), &provider, Textures_manager::storage_atlas));
-  EXPECT_THROW(m->get_marker_glyph(Fixed_128(3, 3, 3, 3), false,
-                                   [](std::shared_ptr<Texture_glyph>&) { return HAL::Image_ARGB_32::create(); },
-                                   Textures_manager::storage_atlas),
+  EXPECT_FALSE(
+      m->get_symbol_glyph(Fixed_128(2, 2, 2, 2), &provider, Textures_manager::storage_atlas));
+  EXPECT_THROW(m->get_marker_glyph(
+                   Fixed_128(3, 3, 3, 3), false,
+                   [](std::shared_ptr<Texture_glyph>&) { return HAL::Image_ARGB_32::create(); },
+                   Textures_manager::storage_atlas),
                Common::Internal_error_exception);
 }
 
@@ -207,7 +214,8 @@ TEST(Textures_manager, marker_glyphs_are_padded_and_stored_by_the_geometry_they_
 {
   const auto symbol = create_symbol_sms(Simple_marker_symbol::Style::square, 10, {255, 0, 0, 255},
                                         Simple_line_symbol::Style::null, 0, {0, 0, 0, 0}, 0, 0, 0);
-  const auto marker = std::dynamic_pointer_cast<Cim_rasterizer::Marker_layer>(symbol->get_layer(0))->m_marker;
+  const auto marker =
+      std::dynamic_pointer_cast<Cim_rasterizer::Marker_layer>(symbol->get_layer(0))->m_marker;
   const Geometry::Envelope_2D e = marker->get_envelope();
   const double ppp = 2.0;
   const int w = int(std::ceil(e.get_width() * ppp)), h = int(std::ceil(e.get_height() * ppp));
@@ -216,7 +224,7 @@ TEST(Textures_manager, marker_glyphs_are_padded_and_stored_by_the_geometry_they_
     const char* what;
     std::uint32_t type;
     int width, height;
-    bool own;  // a mosaic of its own although an atlas was asked for
+    bool own; // a mosaic of its own although an atlas was asked for
   };
   const Case cases[] = {
       {"point", Textures_manager::point_glyph, w + room, h + room, false},
@@ -235,7 +243,8 @@ TEST(Textures_manager, marker_glyphs_are_padded_and_stored_by_the_geometry_they_
     EXPECT_EQ(float(c.width + (c.own ? 0 : 4)), glyph->width());
     EXPECT_EQ(float(c.height), glyph->height());
     EXPECT_EQ(c.own, !glyph->mosaic()->accepts_glyphs());
-    EXPECT_EQ(glyph, m->get_symbol_glyph(key, marker, ppp, c.type, Textures_manager::storage_atlas));
+    EXPECT_EQ(glyph,
+              m->get_symbol_glyph(key, marker, ppp, c.type, Textures_manager::storage_atlas));
   }
 
   // A scale that would make the image larger than the cap on a side makes
@@ -247,16 +256,18 @@ TEST(Textures_manager, marker_glyphs_are_padded_and_stored_by_the_geometry_they_
     EXPECT_FALSE(m->get_symbol_glyph(Fixed_128(8, 8, 8, c.type), marker, past_cap, c.type,
                                      Textures_manager::storage_atlas));
   }
-  EXPECT_FALSE(m->get_symbol_glyph(Fixed_128(9, 9, 9, 9), marker, 1e300, Textures_manager::point_glyph,
-                                   Textures_manager::storage_atlas));
+  EXPECT_FALSE(m->get_symbol_glyph(Fixed_128(9, 9, 9, 9), marker, 1e300,
+                                   Textures_manager::point_glyph, Textures_manager::storage_atlas));
   EXPECT_EQ(mosaics, m->mosaic_count());
 
   // Under the cap on each side but past it in all: refused by the
   // rasterizer itself.
   Glyph_rasterizer rasterizer;
   Geometry::Point_2D anchor, top_left, bottom_right;
-  EXPECT_FALSE(rasterizer.create_symbol_image(marker, 8000, 8000, anchor, top_left, bottom_right, 0, 0));
-  EXPECT_TRUE(rasterizer.create_symbol_image(marker, 8000, 1000, anchor, top_left, bottom_right, 0, 0));
+  EXPECT_FALSE(
+      rasterizer.create_symbol_image(marker, 8000, 8000, anchor, top_left, bottom_right, 0, 0));
+  EXPECT_TRUE(
+      rasterizer.create_symbol_image(marker, 8000, 1000, anchor, top_left, bottom_right, 0, 0));
 }
 
 TEST(Textures_manager, released_glyphs_leave_and_empty_mosaics_go_at_prepare)
@@ -264,7 +275,7 @@ TEST(Textures_manager, released_glyphs_leave_and_empty_mosaics_go_at_prepare)
   auto m = Textures_manager::create();
   ASSERT_TRUE(m->initialize());
   EXPECT_EQ(1u, m->mosaic_count());
-  m->prepare(nullptr);  // nothing to upload; the empty atlas goes
+  m->prepare(nullptr); // nothing to upload; the empty atlas goes
   EXPECT_EQ(0u, m->mosaic_count());
 
   const Fixed_128 a(1, 0, 0, 0), b(2, 0, 0, 0);
@@ -281,10 +292,10 @@ TEST(Textures_manager, released_glyphs_leave_and_empty_mosaics_go_at_prepare)
   ga->release();
   EXPECT_EQ(1u, stored_glyphs(*m));
   gb->release();
-  EXPECT_EQ(1u, m->mosaic_count());  // empty, but kept until prepare
+  EXPECT_EQ(1u, m->mosaic_count()); // empty, but kept until prepare
   m->prepare(nullptr);
   EXPECT_EQ(0u, m->mosaic_count());
-  gb->release();  // its mosaic is gone: nothing happens
+  gb->release(); // its mosaic is gone: nothing happens
 }
 
 TEST(Textures_manager, mosaics_upload_at_prepare_and_again_after_a_release)

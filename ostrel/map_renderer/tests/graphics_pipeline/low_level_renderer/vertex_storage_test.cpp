@@ -28,7 +28,7 @@ protected:
   void TearDown() override { Vertex_storage::release_kept(); }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Vertex_storage_test, sizes_round_up_to_an_eighth_of_their_power_of_two)
 {
@@ -37,7 +37,7 @@ TEST_F(Vertex_storage_test, sizes_round_up_to_an_eighth_of_their_power_of_two)
   };
   const Case cases[] = {
       {1, 1},
-      {mib - 4, mib - 4},  // below the threshold: as asked
+      {mib - 4, mib - 4}, // below the threshold: as asked
       {mib, mib},
       {mib + 1, mib + mib / 8},
       {3 * mib, 3 * mib},
@@ -66,12 +66,14 @@ TEST_F(Vertex_storage_test, a_freed_large_array_serves_the_next_of_its_class_onl
     EXPECT_EQ(3 * mib, Vertex_storage::kept_bytes());
   }
   Vertex_words b;
-  b.reserve(words(3 * mib) - 7);  // the same class
+  b.reserve(words(3 * mib) - 7); // the same class
   EXPECT_EQ(first, b.data());
   EXPECT_EQ(5 * mib, Vertex_storage::kept_bytes());
 
   // Small arrays are not kept.
-  { Vertex_words small(16); }
+  {
+    Vertex_words small(16);
+  }
   EXPECT_EQ(5 * mib, Vertex_storage::kept_bytes());
 }
 
