@@ -47,8 +47,8 @@ QString AttachmentInfo::toString() const
 {
   const Attachment_info_impl& d = impl_.read();
   return QStringLiteral("AttachmentInfo [id=") + QString::number(d.id) + QStringLiteral(", contentType=") +
-         d.content_type + QStringLiteral(", size=") + QString::number(d.size) + QStringLiteral(", name=") +
-         d.name + QLatin1Char(']');
+         d.content_type + QStringLiteral(", size=") + QString::number(d.size) + QStringLiteral(", name=") + d.name +
+         QLatin1Char(']');
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -31,10 +31,7 @@ constexpr qint64 upload_part_size = 2000000;
 // A plain-text token answer is one word of at most this many characters.
 constexpr int max_plain_token_length = 4096;
 
-QString last_path_component(const QString& path)
-{
-  return QFileInfo(path).fileName();
-}
+QString last_path_component(const QString& path) { return QFileInfo(path).fileName(); }
 
 // Quotes, CR and LF would end a part header's quoted name early.
 QByteArray header_safe(const QString& name)
@@ -64,7 +61,7 @@ bool looks_like_token(const QString& text)
   return true;
 }
 
-}  // namespace
+} // namespace
 
 bool Transition_on_response::handles(int code) const
 {
@@ -220,10 +217,7 @@ void Connect_message_sm::start()
   connect(&challenge_timer_, &QTimer::timeout, this, &Connect_message_sm::on_timeout);
 }
 
-void Connect_message_sm::post_(int code)
-{
-  state_machine_.postEvent(new Error_code_event(code));
-}
+void Connect_message_sm::post_(int code) { state_machine_.postEvent(new Error_code_event(code)); }
 
 bool Connect_message_sm::has_transition_(int code) const
 {
@@ -259,10 +253,7 @@ void Connect_message_sm::fail_with_error_(int code, const QString& message, cons
   fail_(ServiceError(code, message, details).toJson().toUtf8());
 }
 
-QUrl Connect_message_sm::request_url_() const
-{
-  return without_query(message_.url);
-}
+QUrl Connect_message_sm::request_url_() const { return without_query(message_.url); }
 
 QUrl Connect_message_sm::request_url_for_first_send_()
 {
@@ -278,8 +269,8 @@ QUrl Connect_message_sm::request_url_for_first_send_()
 
 bool Connect_message_sm::may_send_credentials_to_(const QUrl& url) const
 {
-  return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
-         || NetworkSettings::allowCredentialsOverHttp();
+  return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ||
+         NetworkSettings::allowCredentialsOverHttp();
 }
 
 QUrl Connect_message_sm::secure_url_(QUrl url) const
@@ -301,8 +292,8 @@ void Connect_message_sm::choose_boundary_()
     const QByteArray boundary = (boundary_prefix_ + boundary_id_).toUtf8();
     if (!message_.body.contains(boundary))
       return;
-    boundary_id_ = QString::number(QDateTime::currentMSecsSinceEpoch())
-                   + QString::number(QRandomGenerator::global()->generate64(), 16);
+    boundary_id_ = QString::number(QDateTime::currentMSecsSinceEpoch()) +
+                   QString::number(QRandomGenerator::global()->generate64(), 16);
   }
 }
 
@@ -311,11 +302,12 @@ QByteArray Connect_message_sm::multipart_bytes_() const
   const QByteArray boundary = (boundary_prefix_ + boundary_id_).toUtf8();
   QByteArray out;
   out += "--" + boundary + "\r\n";
-  out += "Content-Disposition: form-data; name=\"" + header_safe(message_.form_field_name) + "\"; filename=\""
-         + header_safe(message_.file_name) + "\"\r\n";
-  out += "Content-Type: "
-         + (message_.content_type.isEmpty() ? QByteArray("application/octet-stream") : header_safe(message_.content_type))
-         + "\r\n\r\n";
+  out += "Content-Disposition: form-data; name=\"" + header_safe(message_.form_field_name) + "\"; filename=\"" +
+         header_safe(message_.file_name) + "\"\r\n";
+  out +=
+      "Content-Type: " +
+      (message_.content_type.isEmpty() ? QByteArray("application/octet-stream") : header_safe(message_.content_type)) +
+      "\r\n\r\n";
   out += message_.body + "\r\n";
   out += "--" + boundary + "\r\n" + "Content-Disposition: form-data; name=\"f\"\r\n" + "\r\njson\r\n";
   for (auto it = message_.parameters.constBegin(); it != message_.parameters.constEnd(); ++it) {
@@ -455,15 +447,9 @@ void Connect_message_sm::retry_info_page_over_https_()
   post_(7);
 }
 
-void Connect_message_sm::info_page_ssl_error()
-{
-  retry_info_page_over_https_();
-}
+void Connect_message_sm::info_page_ssl_error() { retry_info_page_over_https_(); }
 
-void Connect_message_sm::info_page_http_error()
-{
-  retry_info_page_over_https_();
-}
+void Connect_message_sm::info_page_http_error() { retry_info_page_over_https_(); }
 
 void Connect_message_sm::info_page()
 {
@@ -507,8 +493,8 @@ void Connect_message_sm::info_page()
         portal = nullptr;
         IdentityManager::removeCredential(owning_url);
       }
-      if (portal
-          && QUrl(portal->impl()->authenticating_url()).host().compare(QUrl(owning_url).host(), Qt::CaseInsensitive) != 0)
+      if (portal &&
+          QUrl(portal->impl()->authenticating_url()).host().compare(QUrl(owning_url).host(), Qt::CaseInsensitive) != 0)
         portal = nullptr;
       portal_credentials_ = portal;
     }
@@ -666,7 +652,8 @@ void Connect_message_sm::open_layer()
   }
   default:
     fail_with_error_(-1, QStringLiteral("File upload failed"),
-                     QStringLiteral("File upload failed. Unknown error occured for upload file: ") + device_file_name_());
+                     QStringLiteral("File upload failed. Unknown error occured for upload file: ") +
+                         device_file_name_());
     post_(5);
   }
 }
@@ -726,7 +713,7 @@ void Connect_message_sm::on_credentials_changed()
   const bool has_user = !credentials->userName().isEmpty();
   const bool has_password = !credentials->password().isEmpty();
   if (has_user != has_password)
-    return;  // half an answer: keep waiting
+    return; // half an answer: keep waiting
   challenge_timer_.stop();
   stop_waiting_for_credentials_();
   post_(3);
@@ -735,7 +722,8 @@ void Connect_message_sm::on_credentials_changed()
 void Connect_message_sm::on_timeout()
 {
   stop_waiting_for_credentials_();
-  fail_with_error_(-1, QStringLiteral("Timeout occured"), QStringLiteral("A timeout occured while waiting for user input."));
+  fail_with_error_(-1, QStringLiteral("Timeout occured"),
+                   QStringLiteral("A timeout occured while waiting for user input."));
   post_(13);
 }
 
@@ -795,7 +783,8 @@ void Connect_message_sm::on_auth_code_complete(QString auth_url, QString code)
 
 void Connect_message_sm::invalid_oauth_code()
 {
-  fail_with_error_(-1, QStringLiteral("Invalid OAuth code"), QStringLiteral("An invalid OAuth authorization code was supplied."));
+  fail_with_error_(-1, QStringLiteral("Invalid OAuth code"),
+                   QStringLiteral("An invalid OAuth authorization code was supplied."));
   post_(5);
 }
 
@@ -837,8 +826,8 @@ void Connect_message_sm::invalid_token()
   if (credentials && credentials->isOAuth()) {
     ServiceError error;
     error.fromJson(QString::fromUtf8(last_response_));
-    if (!error.isEmpty() && error.code() == 498
-        && error.message().contains(QLatin1String("refresh_token expired"), Qt::CaseInsensitive)) {
+    if (!error.isEmpty() && error.code() == 498 &&
+        error.message().contains(QLatin1String("refresh_token expired"), Qt::CaseInsensitive)) {
       credentials->impl()->set_refresh_token(QString());
       post_(12);
     }
@@ -934,8 +923,8 @@ void Connect_message_sm::multipart_upload_commit()
 {
   if (message_.upload_phase != 2) {
     fail_with_error_(-1, QStringLiteral("File upload commit failed"),
-                     QStringLiteral("File upload commit failed. Unable to commit multipart upload for file: ")
-                         + device_file_name_());
+                     QStringLiteral("File upload commit failed. Unable to commit multipart upload for file: ") +
+                         device_file_name_());
     post_(9);
     return;
   }
@@ -955,9 +944,6 @@ void Connect_message_sm::multipart_upload_commit()
   send_(url, false);
 }
 
-void Connect_message_sm::state_machine_finished()
-{
-  emit signal_state_machine_finished(this);
-}
+void Connect_message_sm::state_machine_finished() { emit signal_state_machine_finished(this); }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -27,8 +27,8 @@ bool remove_dir_recursively(const QString& path, bool remove_self)
   QDir dir(path);
   if (!dir.exists())
     return true;
-  const QFileInfoList entries = dir.entryInfoList(
-      QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::DirsFirst);
+  const QFileInfoList entries =
+      dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::DirsFirst);
   for (const QFileInfo& entry : entries)
     if (!remove_entry(entry))
       return false;

@@ -45,10 +45,7 @@ Network_manager* Dispatcher_thread::manager_()
   return network_manager_;
 }
 
-void Dispatcher_thread::receive_connect_request(Connect_message connect)
-{
-  manager_()->start_connect_message(connect);
-}
+void Dispatcher_thread::receive_connect_request(Connect_message connect) { manager_()->start_connect_message(connect); }
 
 void Dispatcher_thread::receive_connect_response(Connect_message connect_message)
 {
@@ -59,7 +56,7 @@ void Dispatcher_thread::receive_tile_request(Tile_request_message request)
 {
   Network_manager* manager = manager_();
   if (request.status != 1)
-    return;  // a cancel (5) or anything else: dropped without an answer
+    return; // a cancel (5) or anything else: dropped without an answer
   switch (request.request_type) {
   case 1:
   case 2:
@@ -74,11 +71,8 @@ void Dispatcher_thread::receive_tile_request(Tile_request_message request)
   }
 }
 
-void Dispatcher_thread::receive_tile_response(Tile_request_message request)
-{
-  emit signal_tile_response(request);
-}
+void Dispatcher_thread::receive_tile_response(Tile_request_message request) { emit signal_tile_response(request); }
 
 void Dispatcher_thread::responds_timer_() {}
 
-}  // namespace Gavlin
+} // namespace Gavlin

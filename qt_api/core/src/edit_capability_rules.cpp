@@ -19,8 +19,8 @@ EditCapabilities capabilities_from_words(const QString& words)
   return may;
 }
 
-void restrict_to_owner(EditCapabilities& may, const OwnershipBasedAccessControlForFeatures& rules,
-                       const QString& user, const QString& creator)
+void restrict_to_owner(EditCapabilities& may, const OwnershipBasedAccessControlForFeatures& rules, const QString& user,
+                       const QString& creator)
 {
   const bool owns = !user.isEmpty() && user == creator;
   if (!rules.isAllowOthersToUpdate())
@@ -29,4 +29,4 @@ void restrict_to_owner(EditCapabilities& may, const OwnershipBasedAccessControlF
     may.canDelete = may.canDelete && owns;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

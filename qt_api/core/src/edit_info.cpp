@@ -107,4 +107,4 @@ bool EditInfo::isEmpty() const
 
 void EditInfo::clear() { impl_.write() = Edit_info_impl(); }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -11,7 +11,7 @@ enum Flag { tracking, ownership, others_update, others_delete, flag_count };
 constexpr std::array<const char*, flag_count> keys = {"enableEditorTracking", "enableOwnershipAccessControl",
                                                       "allowOthersToUpdate", "allowOthersToDelete"};
 
-}  // namespace
+} // namespace
 
 struct Editor_tracking_info_impl : Flag_record<flag_count> {};
 
@@ -43,10 +43,10 @@ OwnershipBasedAccessControlForFeatures::OwnershipBasedAccessControlForFeatures(
     const OwnershipBasedAccessControlForFeatures& other) = default;
 OwnershipBasedAccessControlForFeatures::OwnershipBasedAccessControlForFeatures(
     OwnershipBasedAccessControlForFeatures&& other) noexcept = default;
-OwnershipBasedAccessControlForFeatures& OwnershipBasedAccessControlForFeatures::operator=(
-    const OwnershipBasedAccessControlForFeatures& other) = default;
-OwnershipBasedAccessControlForFeatures& OwnershipBasedAccessControlForFeatures::operator=(
-    OwnershipBasedAccessControlForFeatures&& other) noexcept = default;
+OwnershipBasedAccessControlForFeatures&
+OwnershipBasedAccessControlForFeatures::operator=(const OwnershipBasedAccessControlForFeatures& other) = default;
+OwnershipBasedAccessControlForFeatures&
+OwnershipBasedAccessControlForFeatures::operator=(OwnershipBasedAccessControlForFeatures&& other) noexcept = default;
 OwnershipBasedAccessControlForFeatures::~OwnershipBasedAccessControlForFeatures() = default;
 
 void OwnershipBasedAccessControlForFeatures::fromJson(const QString& json)
@@ -68,4 +68,4 @@ bool OwnershipBasedAccessControlForFeatures::isAllowOthersToDelete() const
   return impl_.read().allow_others_to_delete;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

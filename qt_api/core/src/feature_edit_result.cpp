@@ -47,8 +47,8 @@ void FeatureEditError::clear() { impl_.write() = Feature_edit_error_impl(); }
 
 QString FeatureEditError::toString() const
 {
-  return QStringLiteral("FeatureEditError [code=") + QString::number(code()) +
-         QStringLiteral(", description=") + description() + QLatin1Char(']');
+  return QStringLiteral("FeatureEditError [code=") + QString::number(code()) + QStringLiteral(", description=") +
+         description() + QLatin1Char(']');
 }
 
 // --- FeatureEditResult ---
@@ -89,10 +89,9 @@ void FeatureEditResult::clear()
 QString FeatureEditResult::toString() const
 {
   const Feature_edit_result_impl& d = impl_.read();
-  return QStringLiteral("FeatureEditResult [objectId=") + QString::number(d.object_id) +
-         QStringLiteral(", globalId=") + d.global_id + QStringLiteral(", success=") +
-         (d.success ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(", error=") +
-         d.error.toString() + QLatin1Char(']');
+  return QStringLiteral("FeatureEditResult [objectId=") + QString::number(d.object_id) + QStringLiteral(", globalId=") +
+         d.global_id + QStringLiteral(", success=") + (d.success ? QStringLiteral("true") : QStringLiteral("false")) +
+         QStringLiteral(", error=") + d.error.toString() + QLatin1Char(']');
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

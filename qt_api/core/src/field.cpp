@@ -55,10 +55,7 @@ QVariantMap map_of(const QString& json)
   return map;
 }
 
-QVariant number_or_nan(double v)
-{
-  return std::isnan(v) ? QVariant(QStringLiteral("NaN")) : QVariant(v);
-}
+QVariant number_or_nan(double v) { return std::isnan(v) ? QVariant(QStringLiteral("NaN")) : QVariant(v); }
 
 // The reverse of number_or_nan: "NaN" (or anything not a number) is NaN.
 double number_from(const QVariant& v)
@@ -108,8 +105,7 @@ QVariant code_of(const QVariant& code)
 }
 
 // A coded value of a "codedValues" entry that holds any member.
-void append_coded_value(QList<QPair<QVariant, QString>>& values, const QVariant& code,
-                        const QVariant& name)
+void append_coded_value(QList<QPair<QVariant, QString>>& values, const QVariant& code, const QVariant& name)
 {
   values.append({code_of(code), name.toString()});
 }
@@ -118,7 +114,7 @@ void append_coded_value(QList<QPair<QVariant, QString>>& values, const QVariant&
 struct Domain_parts {
   QVariant name;
   QVariant type;
-  bool has_coded_values = false;  // "codedValues" is a list with entries
+  bool has_coded_values = false; // "codedValues" is a list with entries
   QList<QPair<QVariant, QString>> coded_values;
   QVariant range;
 };
@@ -193,8 +189,7 @@ bool read_coded_values(JSON_parser& parser, JSON_iterator::JSON_token token, Dom
 
 // The parser has just read the first token of "domain"; filled tells
 // whether it is an object with members.
-bool read_domain_parts(JSON_parser& parser, JSON_iterator::JSON_token token, Domain_parts& d,
-                       bool& filled)
+bool read_domain_parts(JSON_parser& parser, JSON_iterator::JSON_token token, Domain_parts& d, bool& filled)
 {
   d = Domain_parts();
   filled = false;
@@ -246,14 +241,9 @@ Domain* Domain::clone(QObject* parent) const
   return copy;
 }
 
-QString Domain::toJson() const
-{
-  return variant_map_to_json(QVariantMap{{QStringLiteral("name"), name_}});
-}
+QString Domain::toJson() const { return variant_map_to_json(QVariantMap{{QStringLiteral("name"), name_}}); }
 
-RangeDomain::RangeDomain(QObject* parent) : Domain(parent), min_(std::nan("")), max_(std::nan(""))
-{
-}
+RangeDomain::RangeDomain(QObject* parent) : Domain(parent), min_(std::nan("")), max_(std::nan("")) {}
 
 RangeDomain::RangeDomain(const QString& name, const double& min, const double& max, QObject* parent)
     : Domain(parent), min_(min), max_(max)
@@ -261,19 +251,15 @@ RangeDomain::RangeDomain(const QString& name, const double& min, const double& m
   name_ = name;
 }
 
-Domain* RangeDomain::clone(QObject* parent) const
-{
-  return new RangeDomain(name_, min_, max_, parent);
-}
+Domain* RangeDomain::clone(QObject* parent) const { return new RangeDomain(name_, min_, max_, parent); }
 
 QString RangeDomain::toJson() const
 {
   QVariantMap map;
   map.insert(QStringLiteral("name"), name_);
   map.insert(QStringLiteral("type"), QStringLiteral("range"));
-  map.insert(QStringLiteral("range"),
-             QVariantMap{{QStringLiteral("minValue"), number_or_nan(min_)},
-                         {QStringLiteral("maxValue"), number_or_nan(max_)}});
+  map.insert(QStringLiteral("range"), QVariantMap{{QStringLiteral("minValue"), number_or_nan(min_)},
+                                                  {QStringLiteral("maxValue"), number_or_nan(max_)}});
   return variant_map_to_json(map);
 }
 
@@ -290,12 +276,11 @@ void RangeDomain::fromJson(const QString& json)
 QString RangeDomain::toString() const
 {
   return QStringLiteral("RangeDomain: [ domainName:") + name_ + QStringLiteral(", minValue:") +
-         QString::number(min_, 'g', 6) + QStringLiteral(", maxValue:") +
-         QString::number(max_, 'g', 6) + QStringLiteral(" ]");
+         QString::number(min_, 'g', 6) + QStringLiteral(", maxValue:") + QString::number(max_, 'g', 6) +
+         QStringLiteral(" ]");
 }
 
-CodedValueDomain::CodedValueDomain(const QString& name, const QMap<QString, QString>& values,
-                                   QObject* parent)
+CodedValueDomain::CodedValueDomain(const QString& name, const QMap<QString, QString>& values, QObject* parent)
     : Domain(parent)
 {
   name_ = name;
@@ -303,8 +288,7 @@ CodedValueDomain::CodedValueDomain(const QString& name, const QMap<QString, QStr
     values_.append({QVariant(it.key()), it.value()});
 }
 
-CodedValueDomain::CodedValueDomain(const QString& name,
-                                   const QList<QPair<QVariant, QString>>& values, QObject* parent)
+CodedValueDomain::CodedValueDomain(const QString& name, const QList<QPair<QVariant, QString>>& values, QObject* parent)
     : Domain(parent), values_(values)
 {
   name_ = name;
@@ -318,17 +302,13 @@ QMap<QString, QString> CodedValueDomain::codedValues() const
   return map;
 }
 
-Domain* CodedValueDomain::clone(QObject* parent) const
-{
-  return new CodedValueDomain(name_, values_, parent);
-}
+Domain* CodedValueDomain::clone(QObject* parent) const { return new CodedValueDomain(name_, values_, parent); }
 
 QString CodedValueDomain::toJson() const
 {
   QVariantList list;
   for (const auto& pair : values_)
-    list.append(
-        QVariantMap{{QStringLiteral("code"), pair.first}, {QStringLiteral("name"), pair.second}});
+    list.append(QVariantMap{{QStringLiteral("code"), pair.first}, {QStringLiteral("name"), pair.second}});
   QVariantMap map;
   map.insert(QStringLiteral("name"), name_);
   map.insert(QStringLiteral("type"), QStringLiteral("codedValue"));
@@ -351,29 +331,21 @@ void CodedValueDomain::fromJson(const QString& json)
 
 QString CodedValueDomain::toString() const
 {
-  QString text =
-      QStringLiteral("CodedValueDomain(: [ domainName:") + name_ + QStringLiteral(", codedValues:");
+  QString text = QStringLiteral("CodedValueDomain(: [ domainName:") + name_ + QStringLiteral(", codedValues:");
   for (const auto& pair : values_)
-    text += QLatin1Char('{') + pair.first.toString() + QLatin1Char(',') + pair.second +
-            QLatin1Char('}');
+    text += QLatin1Char('{') + pair.first.toString() + QLatin1Char(',') + pair.second + QLatin1Char('}');
   return text + QStringLiteral(" ]");
 }
 
-Domain* InheritedDomain::clone(QObject* parent) const
-{
-  return new InheritedDomain(name_, parent);
-}
+Domain* InheritedDomain::clone(QObject* parent) const { return new InheritedDomain(name_, parent); }
 
 QString InheritedDomain::toJson() const
 {
-  return variant_map_to_json(QVariantMap{{QStringLiteral("name"), name_},
-                                         {QStringLiteral("type"), QStringLiteral("inherited")}});
+  return variant_map_to_json(
+      QVariantMap{{QStringLiteral("name"), name_}, {QStringLiteral("type"), QStringLiteral("inherited")}});
 }
 
-QString InheritedDomain::toString() const
-{
-  return QStringLiteral("InheritedDomain [domainName=") + name_ + "]";
-}
+QString InheritedDomain::toString() const { return QStringLiteral("InheritedDomain [domainName=") + name_ + "]"; }
 
 Domain* domain_from_json(const QVariantMap& d, QObject* parent)
 {
@@ -387,8 +359,7 @@ Domain* domain_from_json(const QVariantMap& d, QObject* parent)
   for (const QVariant& element : coded) {
     const QVariantMap value = element.toMap();
     if (!value.isEmpty())
-      append_coded_value(parts.coded_values, value.value(QStringLiteral("code")),
-                         value.value(QStringLiteral("name")));
+      append_coded_value(parts.coded_values, value.value(QStringLiteral("code")), value.value(QStringLiteral("name")));
   }
   parts.range = d.value(QStringLiteral("range"));
   return make_domain(parts, parent);
@@ -396,11 +367,9 @@ Domain* domain_from_json(const QVariantMap& d, QObject* parent)
 
 // --- Field ---
 
-
 Field::Field() : impl_(std::make_shared<Field_impl>()) {}
 
-Field::Field(const QString& name, const QString& alias, const QString& type_name, Domain* domain)
-    : Field()
+Field::Field(const QString& name, const QString& alias, const QString& type_name, Domain* domain) : Field()
 {
   impl_->name = name;
   impl_->alias = alias;
@@ -519,15 +488,13 @@ QString Field::toJson() const
 QString Field::toString() const
 {
   return QStringLiteral("Field: [ name: ") + name() + QStringLiteral(", alias: ") + alias() +
-         QStringLiteral(", fieldType: ") + (impl_ ? impl_->type_name : QString()) +
-         QStringLiteral(", Domain: ") + (domain() ? domain()->domainName() : QString()) +
-         QStringLiteral(" ]");
+         QStringLiteral(", fieldType: ") + (impl_ ? impl_->type_name : QString()) + QStringLiteral(", Domain: ") +
+         (domain() ? domain()->domainName() : QString()) + QStringLiteral(" ]");
 }
 
 bool Field::isEmpty() const
 {
-  return !impl_ || (impl_->name.isEmpty() && impl_->alias.isEmpty() && impl_->type_name.isEmpty() &&
-                    !impl_->domain);
+  return !impl_ || (impl_->name.isEmpty() && impl_->alias.isEmpty() && impl_->type_name.isEmpty() && !impl_->domain);
 }
 
 void Field::clear()
@@ -540,30 +507,12 @@ void Field::clear()
   impl_->domain = nullptr;
 }
 
-QString Field::name() const
-{
-  return impl_ ? impl_->name : QString();
-}
-QString Field::alias() const
-{
-  return impl_ ? impl_->alias : QString();
-}
-FieldType Field::fieldType() const
-{
-  return impl_ ? impl_->field_type : FieldType::NoType;
-}
-int Field::length() const
-{
-  return impl_ ? impl_->length : 0;
-}
-bool Field::isEditable() const
-{
-  return impl_ && impl_->editable;
-}
-Domain* Field::domain() const
-{
-  return impl_ ? impl_->domain.data() : nullptr;
-}
+QString Field::name() const { return impl_ ? impl_->name : QString(); }
+QString Field::alias() const { return impl_ ? impl_->alias : QString(); }
+FieldType Field::fieldType() const { return impl_ ? impl_->field_type : FieldType::NoType; }
+int Field::length() const { return impl_ ? impl_->length : 0; }
+bool Field::isEditable() const { return impl_ && impl_->editable; }
+Domain* Field::domain() const { return impl_ ? impl_->domain.data() : nullptr; }
 
 QString Field::toWexoFieldType(FieldType type)
 {

@@ -34,4 +34,4 @@ public:
   }
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

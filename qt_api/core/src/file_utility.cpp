@@ -40,17 +40,14 @@ QVariant property_of(const QString& name)
   return app->property(FileUtility::pathPropertyName(name).constData());
 }
 
-}  // namespace
+} // namespace
 
 bool is_http_url(const QUrl& url)
 {
   return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
 }
 
-bool is_qrc_url(const QUrl& url)
-{
-  return url.scheme() == QLatin1String("qrc");
-}
+bool is_qrc_url(const QUrl& url) { return url.scheme() == QLatin1String("qrc"); }
 
 bool is_local_path_url(const QUrl& url)
 {
@@ -60,10 +57,7 @@ bool is_local_path_url(const QUrl& url)
   return path.startsWith(QLatin1Char('$')) || path.startsWith(QLatin1Char('~'));
 }
 
-QUrl FileUtility::resourcePathUrl(const QString& path)
-{
-  return QUrl(QStringLiteral("qrc:///") + path.mid(2));
-}
+QUrl FileUtility::resourcePathUrl(const QString& path) { return QUrl(QStringLiteral("qrc:///") + path.mid(2)); }
 
 QUrl FileUtility::pathUrl(const QString& path)
 {
@@ -84,10 +78,7 @@ QString FileUtility::defaultHomePath()
 #endif
 }
 
-QString FileUtility::defaultTempPath()
-{
-  return QDir::tempPath();
-}
+QString FileUtility::defaultTempPath() { return QDir::tempPath(); }
 
 QString FileUtility::defaultPathVariable(const QString& name)
 {
@@ -136,10 +127,7 @@ QString FileUtility::pathVariable(const QString& name, const QString& defaultVal
   return value;
 }
 
-QString FileUtility::homePath()
-{
-  return pathVariable(QStringLiteral("HOME"), QString(), true);
-}
+QString FileUtility::homePath() { return pathVariable(QStringLiteral("HOME"), QString(), true); }
 
 QStringList FileUtility::pathVariableNames()
 {
@@ -239,10 +227,7 @@ bool FileUtility::mkpath(const QDir& dir)
   return QDir(info.path()).mkpath(info.fileName());
 }
 
-bool FileUtility::mkpath(const QString& path)
-{
-  return mkpath(QDir(path));
-}
+bool FileUtility::mkpath(const QString& path) { return mkpath(QDir(path)); }
 
 bool FileUtility::setHidden(const QString& path, bool hidden)
 {
@@ -291,4 +276,4 @@ QByteArray FileUtility::readFile(const QString& path)
   return file.readAll();
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -31,4 +31,4 @@ struct Flag_record {
   }
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -4,10 +4,7 @@
 
 namespace Gavlin {
 
-Future_synchronizer::~Future_synchronizer()
-{
-  wait_for_all();
-}
+Future_synchronizer::~Future_synchronizer() { wait_for_all(); }
 
 void Future_synchronizer::wait_for_all()
 {

@@ -88,7 +88,7 @@ QList<GPJobParameter> read_job_parameters(const std::string& text)
         parser.next_token();
         entry.setParamURL(QString::fromStdString(parser.current_string()));
         list.append(entry);
-        parser.next_token();  // the inner object's end, or a further entry
+        parser.next_token(); // the inner object's end, or a further entry
         if (parser.current_token() != JSON_iterator::end_object)
           return {};
       } else if (parser.current_token() != JSON_iterator::end_object) {
@@ -107,9 +107,8 @@ QList<GPJobParameter> read_job_parameters(const std::string& text)
 
 bool is_terminal_job_status(JobStatus status)
 {
-  return status == JobStatus::Cancelled || status == JobStatus::Deleted ||
-         status == JobStatus::Failed || status == JobStatus::Succeeded ||
-         status == JobStatus::TimedOut;
+  return status == JobStatus::Cancelled || status == JobStatus::Deleted || status == JobStatus::Failed ||
+         status == JobStatus::Succeeded || status == JobStatus::TimedOut;
 }
 
 // ---- GPJobParameter
@@ -139,10 +138,7 @@ QString GPJobParameter::paramName() const { return impl_ ? impl_->param_name : Q
 void GPJobParameter::setParamName(const QString& name) { record_of(impl_).param_name = name; }
 QString GPJobParameter::paramURL() const { return impl_ ? impl_->param_url : QString(); }
 void GPJobParameter::setParamURL(const QString& url) { record_of(impl_).param_url = url; }
-bool GPJobParameter::isEmpty() const
-{
-  return !impl_ || (impl_->param_name.isEmpty() && impl_->param_url.isEmpty());
-}
+bool GPJobParameter::isEmpty() const { return !impl_ || (impl_->param_name.isEmpty() && impl_->param_url.isEmpty()); }
 void GPJobParameter::clear() { record_of(impl_) = GP_job_parameter_impl(); }
 
 // ---- GPMessage
@@ -165,9 +161,8 @@ void GPMessage::fromJson(const QString& json)
   json_to_variant_map(map, json);
   GP_message_impl& d = record_of(impl_);
   d.type = map.contains(QStringLiteral("type")) ? map.value(QStringLiteral("type")).toString() : QString();
-  d.description = map.contains(QStringLiteral("description"))
-                      ? map.value(QStringLiteral("description")).toString()
-                      : QString();
+  d.description =
+      map.contains(QStringLiteral("description")) ? map.value(QStringLiteral("description")).toString() : QString();
 }
 
 QString GPMessage::type() const { return impl_ ? impl_->type : QString(); }
@@ -225,10 +220,7 @@ void GPJobResource::fromJson(const QString& json)
 
 QString GPJobResource::jobId() const { return impl_ ? impl_->job_id : QString(); }
 JobStatus GPJobResource::jobStatus() const { return impl_ ? impl_->job_status : JobStatus::Cancelled; }
-QList<GPJobParameter> GPJobResource::inputParameters() const
-{
-  return impl_ ? impl_->inputs : QList<GPJobParameter>();
-}
+QList<GPJobParameter> GPJobResource::inputParameters() const { return impl_ ? impl_->inputs : QList<GPJobParameter>(); }
 QList<GPJobParameter> GPJobResource::outputParameters() const
 {
   return impl_ ? impl_->results : QList<GPJobParameter>();
@@ -236,8 +228,8 @@ QList<GPJobParameter> GPJobResource::outputParameters() const
 QList<GPMessage> GPJobResource::messages() const { return impl_ ? impl_->messages : QList<GPMessage>(); }
 bool GPJobResource::isEmpty() const
 {
-  return !impl_ || (impl_->job_id.isEmpty() && impl_->inputs.isEmpty() && impl_->results.isEmpty() &&
-                    impl_->messages.isEmpty());
+  return !impl_ ||
+         (impl_->job_id.isEmpty() && impl_->inputs.isEmpty() && impl_->results.isEmpty() && impl_->messages.isEmpty());
 }
 void GPJobResource::clear()
 {
@@ -279,8 +271,7 @@ void GPMapImage::fromJson(const QString& json)
   impl_->height = map.value(QStringLiteral("height")).toInt();
   impl_->scale = map.value(QStringLiteral("scale")).toDouble();
   const QVariantMap extent = map.value(QStringLiteral("extent")).toMap();
-  impl_->extent = extent.isEmpty() ? Envelope()
-                                   : GeometryEngine::fromJsonToEnvelope(variant_map_to_json(extent));
+  impl_->extent = extent.isEmpty() ? Envelope() : GeometryEngine::fromJsonToEnvelope(variant_map_to_json(extent));
   impl_->spatial_reference = impl_->extent.spatialReference();
 }
 

@@ -25,7 +25,7 @@ void move_to_application_thread(QObject* object)
       object->moveToThread(app->thread());
 }
 
-}  // namespace
+} // namespace
 
 Identity_manager_impl* Identity_manager_impl::instance()
 {
@@ -196,4 +196,4 @@ bool IdentityManager::isOAuthCodeRequiredConnected()
   return instance()->isSignalConnected(QMetaMethod::fromSignal(&IdentityManager::oAuthCodeRequired));
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -16,4 +16,4 @@ bool invoke_by_name(QObject* target, const char* member, Qt::ConnectionType type
   return found;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

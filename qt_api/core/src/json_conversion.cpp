@@ -28,8 +28,7 @@ void append_variant_(QString& out, const QVariant& value);
 
 class Name_texts;
 
-bool read_value(JSON_parser& parser, JSON_iterator::JSON_token token, QVariant& value, int depth,
-                Name_texts& names);
+bool read_value(JSON_parser& parser, JSON_iterator::JSON_token token, QVariant& value, int depth, Name_texts& names);
 
 // An empty text is empty, never null, however the view points.
 QString view_text(std::string_view view)
@@ -141,8 +140,7 @@ bool read_scalar(JSON_parser& parser, JSON_iterator::JSON_token token, QVariant&
   }
 }
 
-bool read_value(JSON_parser& parser, JSON_iterator::JSON_token token, QVariant& value, int depth,
-                Name_texts& names)
+bool read_value(JSON_parser& parser, JSON_iterator::JSON_token token, QVariant& value, int depth, Name_texts& names)
 {
   switch (token) {
   case JSON_iterator::start_object: {
@@ -165,10 +163,7 @@ bool read_value(JSON_parser& parser, JSON_iterator::JSON_token token, QVariant& 
 }
 
 // Characters that need no escape, appended as one run.
-void append_run(QString& out, const ushort* text, int size)
-{
-  out.append(reinterpret_cast<const QChar*>(text), size);
-}
+void append_run(QString& out, const ushort* text, int size) { out.append(reinterpret_cast<const QChar*>(text), size); }
 void append_run(QString& out, const uchar* text, int size)
 {
   out.append(QLatin1String(reinterpret_cast<const char*>(text), size));
@@ -180,8 +175,7 @@ void append_escaped_chars(QString& out, const Char* text, int size)
   out += QLatin1Char('"');
   for (int i = 0; i < size; ++i) {
     int run = i;
-    while (run < size && static_cast<ushort>(text[run]) >= 0x20 && text[run] != '"' &&
-           text[run] != '\\')
+    while (run < size && static_cast<ushort>(text[run]) >= 0x20 && text[run] != '"' && text[run] != '\\')
       ++run;
     if (run != i) {
       append_run(out, text + i, run - i);
@@ -191,13 +185,27 @@ void append_escaped_chars(QString& out, const Char* text, int size)
     }
     const ushort u = static_cast<ushort>(text[i]);
     switch (u) {
-    case '"': out += QLatin1String("\\\""); break;
-    case '\\': out += QLatin1String("\\\\"); break;
-    case '\b': out += QLatin1String("\\b"); break;
-    case '\f': out += QLatin1String("\\f"); break;
-    case '\n': out += QLatin1String("\\n"); break;
-    case '\r': out += QLatin1String("\\r"); break;
-    case '\t': out += QLatin1String("\\t"); break;
+    case '"':
+      out += QLatin1String("\\\"");
+      break;
+    case '\\':
+      out += QLatin1String("\\\\");
+      break;
+    case '\b':
+      out += QLatin1String("\\b");
+      break;
+    case '\f':
+      out += QLatin1String("\\f");
+      break;
+    case '\n':
+      out += QLatin1String("\\n");
+      break;
+    case '\r':
+      out += QLatin1String("\\r");
+      break;
+    case '\t':
+      out += QLatin1String("\\t");
+      break;
     default:
       if (u < 0x20)
         out += QStringLiteral("\\u%1").arg(u, 4, 16, QLatin1Char('0'));
@@ -208,10 +216,7 @@ void append_escaped_chars(QString& out, const Char* text, int size)
   out += QLatin1Char('"');
 }
 
-void append_escaped(QString& out, const QString& text)
-{
-  append_escaped_chars(out, text.utf16(), text.size());
-}
+void append_escaped(QString& out, const QString& text) { append_escaped_chars(out, text.utf16(), text.size()); }
 
 bool has_control_character(const QString& text)
 {
@@ -339,8 +344,7 @@ struct Written_member {
 // The value whose first token the parser has just read, written as read_value
 // and append_variant_ would write it, straight into the text: the members of
 // an object in key order, a later duplicate replacing an earlier one.
-bool append_read_value(JSON_parser& parser, JSON_iterator::JSON_token token, QString& out,
-                       int depth)
+bool append_read_value(JSON_parser& parser, JSON_iterator::JSON_token token, QString& out, int depth)
 {
   switch (token) {
   case JSON_iterator::start_object: {
@@ -373,9 +377,8 @@ bool append_read_value(JSON_parser& parser, JSON_iterator::JSON_token token, QSt
       order.reserve(members.size());
       for (const Written_member& member : members)
         order.push_back(&member);
-      std::stable_sort(
-          order.begin(), order.end(),
-          [](const Written_member* a, const Written_member* b) { return a->key < b->key; });
+      std::stable_sort(order.begin(), order.end(),
+                       [](const Written_member* a, const Written_member* b) { return a->key < b->key; });
       const QString written = out.mid(object_start);
       out.truncate(object_start);
       out += QLatin1Char('{');
@@ -388,8 +391,7 @@ bool append_read_value(JSON_parser& parser, JSON_iterator::JSON_token token, QSt
         first = false;
         append_escaped(out, order[i]->key);
         out += QLatin1Char(':');
-        out += QStringView(written).mid(order[i]->start - object_start,
-                                        order[i]->end - order[i]->start);
+        out += QStringView(written).mid(order[i]->start - object_start, order[i]->end - order[i]->start);
       }
     }
     out += QLatin1Char('}');
@@ -423,7 +425,7 @@ bool append_read_value(JSON_parser& parser, JSON_iterator::JSON_token token, QSt
   }
 }
 
-}  // namespace
+} // namespace
 
 void append_json_value(QString& out, const QVariant& value) { append_variant_(out, value); }
 
@@ -473,8 +475,7 @@ bool utf8_member_to_variant(QVariant& value, std::string json, const QString& na
 
 } // namespace
 
-bool json_member_to_variant(QVariant& value, const QString& json, const QString& name,
-                            int* members_read)
+bool json_member_to_variant(QVariant& value, const QString& json, const QString& name, int* members_read)
 {
   return utf8_member_to_variant(value, json.toStdString(), name, members_read);
 }
@@ -535,7 +536,7 @@ bool json_value_to_variant(JSON_parser& parser, QVariant& value, int depth)
 
 bool json_array_to_variant_list(QVariantList& list, const QString& name, const QString& json)
 {
-  Q_UNUSED(name);  // The name only labelled the wrapper object of the old reader.
+  Q_UNUSED(name); // The name only labelled the wrapper object of the old reader.
   try {
     JSON_parser parser(json.toStdString());
     if (parser.next_token() != JSON_iterator::start_array)
@@ -568,10 +569,7 @@ QString variant_list_to_json(const QVariantList& list)
   return out;
 }
 
-int classify_service_text(const QString& text)
-{
-  return classify_service_utf8(text.toStdString());
-}
+int classify_service_text(const QString& text) { return classify_service_utf8(text.toStdString()); }
 
 int classify_service_utf8(std::string text)
 {
@@ -603,9 +601,9 @@ int classify_service_response(const QVariantMap& response)
       const QString detail = entry.toString();
       if (detail.compare(QLatin1String("Unauthorized Access"), Qt::CaseInsensitive) == 0)
         return 1;
-      if (detail.contains(QLatin1String("Invalid username or password"), Qt::CaseInsensitive)
-          || detail.contains(QLatin1String("'username' must be specified"), Qt::CaseInsensitive)
-          || detail.contains(QLatin1String("'password' must be specified"), Qt::CaseInsensitive))
+      if (detail.contains(QLatin1String("Invalid username or password"), Qt::CaseInsensitive) ||
+          detail.contains(QLatin1String("'username' must be specified"), Qt::CaseInsensitive) ||
+          detail.contains(QLatin1String("'password' must be specified"), Qt::CaseInsensitive))
         return 4;
     }
     return 0;
@@ -614,4 +612,4 @@ int classify_service_response(const QVariantMap& response)
   }
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

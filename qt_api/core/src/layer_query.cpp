@@ -23,7 +23,7 @@ LayerQuery make_query(int layer_id, QueryOption option)
   return query;
 }
 
-}  // namespace
+} // namespace
 
 LayerQuery::LayerQuery() = default;
 LayerQuery::LayerQuery(const LayerQuery& other) = default;
@@ -123,4 +123,4 @@ QString LayerQuery::queryOptionToString(QueryOption option)
   return QString();
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

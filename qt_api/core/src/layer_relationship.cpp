@@ -47,4 +47,4 @@ QString LayerRelationship::toString() const
          QStringLiteral(", RelatedTableId: ") + QString::number(d.related_table_id) + QLatin1Char(']');
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

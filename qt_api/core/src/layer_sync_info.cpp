@@ -57,4 +57,4 @@ void LayerSyncInfo::clear()
 
 bool LayerSyncInfo::operator==(const LayerSyncInfo& other) const { return toJson() == other.toJson(); }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -24,10 +24,7 @@ namespace Gavlin {
 
 namespace {
 
-bool is_redirect(int status)
-{
-  return status == 301 || status == 302;
-}
+bool is_redirect(int status) { return status == 301 || status == 302; }
 
 QByteArray composed_error(int code, const QString& details, const QString& message)
 {
@@ -41,7 +38,8 @@ QByteArray composed_error(int code, const QString& details, const QString& messa
 }
 
 const QNetworkRequest::Attribute posted_attribute = QNetworkRequest::User;
-const QNetworkRequest::Attribute full_url_attribute = static_cast<QNetworkRequest::Attribute>(QNetworkRequest::User + 1);
+const QNetworkRequest::Attribute full_url_attribute =
+    static_cast<QNetworkRequest::Attribute>(QNetworkRequest::User + 1);
 
 // The URL with every query item, also of a request sent as a form POST.
 QUrl full_url_of(const QNetworkRequest& request)
@@ -49,12 +47,9 @@ QUrl full_url_of(const QNetworkRequest& request)
   return request.attribute(posted_attribute).toBool() ? request.attribute(full_url_attribute).toUrl() : request.url();
 }
 
-bool is_https(const QUrl& url)
-{
-  return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
-}
+bool is_https(const QUrl& url) { return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0; }
 
-}  // namespace
+} // namespace
 
 Network_manager::Network_manager(QObject* parent) : QObject(parent)
 {
@@ -220,8 +215,8 @@ void Network_manager::request_tile(const Tile_request_message& message, bool ful
     request = base_request(QUrl(message.service_url));
   } else {
     const QString base = redirected_bases_.value(message.service_url, message.service_url);
-    const QUrl url(base + QStringLiteral("/tile/") + QString::number(message.level) + QLatin1Char('/')
-                   + QString::number(message.row) + QLatin1Char('/') + QString::number(message.column));
+    const QUrl url(base + QStringLiteral("/tile/") + QString::number(message.level) + QLatin1Char('/') +
+                   QString::number(message.row) + QLatin1Char('/') + QString::number(message.column));
     request = base_request(url);
     // Token and Referer only go to the service's own origin, not to a host
     // a redirect named.
@@ -313,7 +308,7 @@ void Network_manager::answer_tile_(QNetworkReply* reply)
   if (is_redirect(status) && !target.isEmpty()) {
     const QUrl resolved = reply->url().resolved(target);
     if (is_https(reply->url()) && !is_https(resolved)) {
-      deliver_tile_(message, QByteArray());  // never downgraded to http
+      deliver_tile_(message, QByteArray()); // never downgraded to http
       return;
     }
     const QString path = without_query(resolved).toString();
@@ -529,4 +524,4 @@ void Network_manager::on_authentication_required(QNetworkReply* reply, QAuthenti
   authentication_tried_ = true;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

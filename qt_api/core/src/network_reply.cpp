@@ -13,17 +13,11 @@ namespace Gavlin {
 
 namespace {
 
-bool is_redirect(int status)
-{
-  return status == 301 || status == 302;
-}
+bool is_redirect(int status) { return status == 301 || status == 302; }
 
-int status_of(QNetworkReply* reply)
-{
-  return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-}
+int status_of(QNetworkReply* reply) { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); }
 
-}  // namespace
+} // namespace
 
 Network_reply::Network_reply(QNetworkReply* reply, qint64 requested_offset)
     : reply_(reply), requested_offset_(requested_offset)
@@ -177,7 +171,8 @@ void Network_reply::finished_reply()
     return;
   }
   const QUrl resolved = reply_->url().resolved(target);
-  const bool downgrade = reply_->url().scheme() == QLatin1String("https") && resolved.scheme() != QLatin1String("https");
+  const bool downgrade =
+      reply_->url().scheme() == QLatin1String("https") && resolved.scheme() != QLatin1String("https");
   if (target.isEmpty() || downgrade) {
     // A redirect without a target, or from https to http, ends the
     // download as failed rather than leaving it waiting.
@@ -231,4 +226,4 @@ void Network_reply::on_redirected_finished_()
   emit download_complete();
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

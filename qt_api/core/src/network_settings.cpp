@@ -22,7 +22,7 @@ Settings& settings()
   return s;
 }
 
-}  // namespace
+} // namespace
 
 int NetworkSettings::transferTimeoutSeconds()
 {
@@ -74,4 +74,4 @@ void NetworkSettings::setPublicPortalOAuthTokenUrl(const QString& url)
   settings().oauth_token_url = url;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -4,7 +4,6 @@
 
 #include "qt_api/json_conversion.h"
 
-
 namespace Gavlin {
 
 const char* const OAuthClientInfo::out_of_band_redirect = "urn:ietf:wg:oauth:2.0:oob";
@@ -29,8 +28,8 @@ OAuthClientInfo::OAuthClientInfo(const QString& clientId, const QString& clientS
 {
 }
 
-OAuthClientInfo::OAuthClientInfo(const QString& clientId, const QString& clientSecret,
-                                 const QString& redirectUri, OAuthMode mode)
+OAuthClientInfo::OAuthClientInfo(const QString& clientId, const QString& clientSecret, const QString& redirectUri,
+                                 OAuthMode mode)
     : d_(std::make_unique<OAuth_client_info_impl>())
 {
   d_->client_id = clientId;
@@ -40,8 +39,7 @@ OAuthClientInfo::OAuthClientInfo(const QString& clientId, const QString& clientS
   d_->mode = mode;
 }
 
-OAuthClientInfo::OAuthClientInfo(const OAuthClientInfo& other)
-    : d_(std::make_unique<OAuth_client_info_impl>(*other.d_))
+OAuthClientInfo::OAuthClientInfo(const OAuthClientInfo& other) : d_(std::make_unique<OAuth_client_info_impl>(*other.d_))
 {
 }
 
@@ -78,21 +76,18 @@ void OAuthClientInfo::setOAuthMode(OAuthMode mode) { d_->mode = mode; }
 
 bool OAuthClientInfo::operator==(const OAuthClientInfo& other) const
 {
-  return d_->client_id == other.d_->client_id && d_->client_secret == other.d_->client_secret
-         && d_->redirect_uri == other.d_->redirect_uri && d_->mode == other.d_->mode;
+  return d_->client_id == other.d_->client_id && d_->client_secret == other.d_->client_secret &&
+         d_->redirect_uri == other.d_->redirect_uri && d_->mode == other.d_->mode;
 }
 
 bool OAuthClientInfo::isEmpty() const
 {
-  return d_->client_id.isEmpty() && d_->client_secret.isEmpty()
-         && (d_->redirect_uri.isEmpty() || d_->redirect_uri == QLatin1String(out_of_band_redirect))
-         && d_->mode == OAuthMode::OAuthModeNone;
+  return d_->client_id.isEmpty() && d_->client_secret.isEmpty() &&
+         (d_->redirect_uri.isEmpty() || d_->redirect_uri == QLatin1String(out_of_band_redirect)) &&
+         d_->mode == OAuthMode::OAuthModeNone;
 }
 
-void OAuthClientInfo::clear()
-{
-  *d_ = OAuth_client_info_impl();
-}
+void OAuthClientInfo::clear() { *d_ = OAuth_client_info_impl(); }
 
 QString OAuthClientInfo::toJson() const
 {
@@ -101,7 +96,7 @@ QString OAuthClientInfo::toJson() const
   map.insert(QStringLiteral("clientSecret"), d_->client_secret);
   const char* mode = d_->mode == OAuthMode::OAuthModeUser  ? "user"
                      : d_->mode == OAuthMode::OAuthModeApp ? "app"
-                                                            : "none";
+                                                           : "none";
   map.insert(QStringLiteral("oAuthMode"), QString::fromLatin1(mode));
   map.insert(QStringLiteral("redirectUri"), d_->redirect_uri);
   return variant_map_to_json(map);
@@ -114,10 +109,10 @@ void OAuthClientInfo::fromJson(const QString& json)
   const QString mode = map.value(QStringLiteral("oAuthMode")).toString();
   d_->mode = mode.compare(QLatin1String("app"), Qt::CaseInsensitive) == 0    ? OAuthMode::OAuthModeApp
              : mode.compare(QLatin1String("user"), Qt::CaseInsensitive) == 0 ? OAuthMode::OAuthModeUser
-                                                                              : OAuthMode::OAuthModeNone;
+                                                                             : OAuthMode::OAuthModeNone;
   d_->client_id = map.value(QStringLiteral("clientId")).toString();
   d_->client_secret = map.value(QStringLiteral("clientSecret")).toString();
   d_->redirect_uri = map.value(QStringLiteral("redirectUri")).toString();
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

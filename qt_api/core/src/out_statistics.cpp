@@ -11,7 +11,7 @@ namespace {
 const char* const statistics_names[] = {"count", "sum", "min", "max", "avg", "stddev", "var"};
 constexpr int named_statistics = sizeof(statistics_names) / sizeof(statistics_names[0]);
 
-}  // namespace
+} // namespace
 
 struct Out_statistics_impl {
   StatisticsType type = StatisticsType::NoType;
@@ -39,10 +39,7 @@ void OutStatistics::setStatisticsType(StatisticsType type) { impl_.write().type 
 QString OutStatistics::onStatisticField() const { return impl_.read().on_statistic_field; }
 void OutStatistics::setOnStatisticField(const QString& field) { impl_.write().on_statistic_field = field; }
 QString OutStatistics::outStatisticFieldName() const { return impl_.read().out_statistic_field_name; }
-void OutStatistics::setOutStatisticFieldName(const QString& name)
-{
-  impl_.write().out_statistic_field_name = name;
-}
+void OutStatistics::setOutStatisticFieldName(const QString& name) { impl_.write().out_statistic_field_name = name; }
 
 QString OutStatistics::toJson() const
 {
@@ -69,8 +66,7 @@ void OutStatistics::fromJson(const QString& json)
 bool OutStatistics::isEmpty() const
 {
   const Out_statistics_impl& d = impl_.read();
-  return d.type == StatisticsType::NoType && d.on_statistic_field.isEmpty() &&
-         d.out_statistic_field_name.isEmpty();
+  return d.type == StatisticsType::NoType && d.on_statistic_field.isEmpty() && d.out_statistic_field_name.isEmpty();
 }
 
 void OutStatistics::clear() { impl_.write() = Out_statistics_impl(); }
@@ -90,4 +86,4 @@ StatisticsType OutStatistics::stringToStatisticsType(const QString& name)
   return StatisticsType::NoType;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -21,7 +21,7 @@ Application_proxy& application()
   return p;
 }
 
-}  // namespace
+} // namespace
 
 void ProxySetup::setupProxy(const QNetworkProxy& proxy)
 {
@@ -68,4 +68,4 @@ QNetworkProxy ProxySetup::application_proxy()
   return application().proxy;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -45,17 +45,14 @@ QVariantMap json_object(const QString& json)
 
 Query_impl::Query_impl(const Query_impl& other)
     : Object_impl(nullptr), text(other.text), where(other.where), geometry(other.geometry),
-      spatial_relationship(other.spatial_relationship),
-      out_spatial_reference(other.out_spatial_reference),
-      max_allowable_offset(other.max_allowable_offset), max_features(other.max_features),
-      object_ids(other.object_ids), out_fields(other.out_fields),
-      return_geometry(other.return_geometry), return_ids_only(other.return_ids_only),
-      return_z(other.return_z), return_m(other.return_m),
-      order_by_fields(other.order_by_fields), out_statistics(other.out_statistics),
-      group_by_fields(other.group_by_fields), return_count_only(other.return_count_only),
-      return_distinct_values(other.return_distinct_values),
-      geometry_precision(other.geometry_precision),
-      geodatabase_version(other.geodatabase_version), owns_dynamic_layer_info(true)
+      spatial_relationship(other.spatial_relationship), out_spatial_reference(other.out_spatial_reference),
+      max_allowable_offset(other.max_allowable_offset), max_features(other.max_features), object_ids(other.object_ids),
+      out_fields(other.out_fields), return_geometry(other.return_geometry), return_ids_only(other.return_ids_only),
+      return_z(other.return_z), return_m(other.return_m), order_by_fields(other.order_by_fields),
+      out_statistics(other.out_statistics), group_by_fields(other.group_by_fields),
+      return_count_only(other.return_count_only), return_distinct_values(other.return_distinct_values),
+      geometry_precision(other.geometry_precision), geodatabase_version(other.geodatabase_version),
+      owns_dynamic_layer_info(true)
 {
   if (other.time_extent)
     time_extent = other.time_extent->clone(this);
@@ -74,10 +71,7 @@ void Query_impl::release_dynamic_layer_info()
 
 Query::Query() : impl_(std::make_shared<Query_impl>()) {}
 
-Query::Query(const Query& other)
-    : impl_(other.impl_ ? std::make_shared<Query_impl>(*other.impl_) : nullptr)
-{
-}
+Query::Query(const Query& other) : impl_(other.impl_ ? std::make_shared<Query_impl>(*other.impl_) : nullptr) {}
 
 Query::Query(Query&& other) noexcept : impl_(std::move(other.impl_)) {}
 
@@ -109,10 +103,7 @@ void Query::setSpatialRelationship(const SpatialRelationship& relationship)
   impl_->spatial_relationship = relationship;
 }
 SpatialReference Query::outSpatialReference() const { return impl_->out_spatial_reference; }
-void Query::setOutSpatialReference(const SpatialReference& reference)
-{
-  impl_->out_spatial_reference = reference;
-}
+void Query::setOutSpatialReference(const SpatialReference& reference) { impl_->out_spatial_reference = reference; }
 double Query::maxAllowableOffset() const { return impl_->max_allowable_offset; }
 void Query::setMaxAllowableOffset(const double& offset) { impl_->max_allowable_offset = offset; }
 int Query::maxFeatures() const { return impl_->max_features; }
@@ -141,24 +132,12 @@ void Query::setDynamicLayerInfo(DynamicLayerInfo* info)
 
 TimeExtent* Query::timeExtent() const { return impl_->time_extent; }
 void Query::setTimeExtent(TimeExtent* extent) { impl_->time_extent = extent; }
-QList<QPair<QString, OrderByFields>> Query::orderByFields() const
-{
-  return impl_->order_by_fields;
-}
-void Query::setOrderByFields(const QList<QPair<QString, OrderByFields>>& fields)
-{
-  impl_->order_by_fields = fields;
-}
+QList<QPair<QString, OrderByFields>> Query::orderByFields() const { return impl_->order_by_fields; }
+void Query::setOrderByFields(const QList<QPair<QString, OrderByFields>>& fields) { impl_->order_by_fields = fields; }
 QList<OutStatistics> Query::outStatistics() const { return impl_->out_statistics; }
-void Query::setOutStatistics(const QList<OutStatistics>& statistics)
-{
-  impl_->out_statistics = statistics;
-}
+void Query::setOutStatistics(const QList<OutStatistics>& statistics) { impl_->out_statistics = statistics; }
 QStringList Query::groupByFieldsForStatistics() const { return impl_->group_by_fields; }
-void Query::setGroupByFieldsForStatistics(const QStringList& fields)
-{
-  impl_->group_by_fields = fields;
-}
+void Query::setGroupByFieldsForStatistics(const QStringList& fields) { impl_->group_by_fields = fields; }
 bool Query::isReturnCountOnly() const { return impl_->return_count_only; }
 void Query::setReturnCountOnly(const bool& value) { impl_->return_count_only = value; }
 bool Query::isReturnDistinctValues() const { return impl_->return_distinct_values; }
@@ -166,22 +145,18 @@ void Query::setReturnDistinctValues(const bool& value) { impl_->return_distinct_
 int Query::geometryPrecision() const { return impl_->geometry_precision; }
 void Query::setGeometryPrecision(const int& precision) { impl_->geometry_precision = precision; }
 QString Query::geodatabaseVersion() const { return impl_->geodatabase_version; }
-void Query::setGeodatabaseVersion(const QString& version)
-{
-  impl_->geodatabase_version = version;
-}
+void Query::setGeodatabaseVersion(const QString& version) { impl_->geodatabase_version = version; }
 
 bool Query::isEmpty() const
 {
   if (!impl_)
     return true;
   const Query_impl& q = *impl_;
-  return q.text.isEmpty() && q.where.isEmpty() && q.geodatabase_version.isEmpty() &&
-         q.geometry.isEmpty() && q.out_spatial_reference.isEmpty() && q.out_fields.isEmpty() &&
-         q.object_ids.isEmpty() && q.order_by_fields.isEmpty() && q.group_by_fields.isEmpty() &&
-         q.out_statistics.isEmpty() && q.max_allowable_offset == 0.0 && q.max_features == -1 &&
-         q.dynamic_layer_info == nullptr && q.time_extent == nullptr && !q.return_count_only &&
-         !q.return_distinct_values && q.geometry_precision == -1;
+  return q.text.isEmpty() && q.where.isEmpty() && q.geodatabase_version.isEmpty() && q.geometry.isEmpty() &&
+         q.out_spatial_reference.isEmpty() && q.out_fields.isEmpty() && q.object_ids.isEmpty() &&
+         q.order_by_fields.isEmpty() && q.group_by_fields.isEmpty() && q.out_statistics.isEmpty() &&
+         q.max_allowable_offset == 0.0 && q.max_features == -1 && q.dynamic_layer_info == nullptr &&
+         q.time_extent == nullptr && !q.return_count_only && !q.return_distinct_values && q.geometry_precision == -1;
 }
 
 void Query::clear()
@@ -327,8 +302,7 @@ void Query::fromJson(const QString& json)
   const QVariantMap geometry = map.value(QStringLiteral("geometry")).toMap();
   if (!geometry.isEmpty()) {
     q.geometry = GeometryEngine::fromJsonToGeometry(variant_map_to_json(geometry));
-    q.spatial_relationship =
-        toSpatialRelationshipType(map.value(QStringLiteral("spatialRel")).toString());
+    q.spatial_relationship = toSpatialRelationshipType(map.value(QStringLiteral("spatialRel")).toString());
   }
   const QVariantMap out_sr = map.value(QStringLiteral("outSR")).toMap();
   if (!out_sr.isEmpty())
@@ -346,14 +320,11 @@ void Query::fromJson(const QString& json)
   const QString time = map.value(QStringLiteral("time")).toString();
   if (!time.isEmpty()) {
     const QStringList parts = time.split(QLatin1Char(','));
-    const QDateTime start =
-        QDateTime::fromMSecsSinceEpoch(parts.value(0).trimmed().toLongLong(), Qt::UTC);
-    q.time_extent = parts.size() >= 2
-                        ? new TimeExtent(start,
-                                         QDateTime::fromMSecsSinceEpoch(
-                                             parts.value(1).trimmed().toLongLong(), Qt::UTC),
-                                         &q)
-                        : new TimeExtent(start, &q);
+    const QDateTime start = QDateTime::fromMSecsSinceEpoch(parts.value(0).trimmed().toLongLong(), Qt::UTC);
+    q.time_extent =
+        parts.size() >= 2
+            ? new TimeExtent(start, QDateTime::fromMSecsSinceEpoch(parts.value(1).trimmed().toLongLong(), Qt::UTC), &q)
+            : new TimeExtent(start, &q);
   }
   q.return_z = map.value(QStringLiteral("returnZ")).toDouble() != 0.0;
   q.return_m = map.value(QStringLiteral("returnM")).toBool();
@@ -399,14 +370,22 @@ SpatialRelationship Query::toSpatialRelationshipType(const QString& text)
 QString Query::fromSpatialRelationshipType(const SpatialRelationship& relationship)
 {
   switch (relationship) {
-  case SpatialRelationship::Contains: return wire_contains;
-  case SpatialRelationship::Crosses: return wire_crosses;
-  case SpatialRelationship::EnvelopeIntersects: return wire_envelope_intersects;
-  case SpatialRelationship::IndexIntersects: return wire_index_intersects;
-  case SpatialRelationship::Intersects: return wire_intersects;
-  case SpatialRelationship::Overlaps: return wire_overlaps;
-  case SpatialRelationship::Touches: return wire_touches;
-  case SpatialRelationship::Within: return wire_within;
+  case SpatialRelationship::Contains:
+    return wire_contains;
+  case SpatialRelationship::Crosses:
+    return wire_crosses;
+  case SpatialRelationship::EnvelopeIntersects:
+    return wire_envelope_intersects;
+  case SpatialRelationship::IndexIntersects:
+    return wire_index_intersects;
+  case SpatialRelationship::Intersects:
+    return wire_intersects;
+  case SpatialRelationship::Overlaps:
+    return wire_overlaps;
+  case SpatialRelationship::Touches:
+    return wire_touches;
+  case SpatialRelationship::Within:
+    return wire_within;
   }
   return QString();
 }

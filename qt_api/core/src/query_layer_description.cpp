@@ -8,11 +8,9 @@ namespace {
 
 Query_layer_description& installed()
 {
-  static Query_layer_description operations{
-      [](const DynamicLayerInfo*) -> DynamicLayerInfo* { return nullptr; },
-      [](DynamicLayerInfo*) {},
-      [](const DynamicLayerInfo*) { return QString(); },
-      [](const QString&, QObject*) -> DynamicLayerInfo* { return nullptr; }};
+  static Query_layer_description operations{[](const DynamicLayerInfo*) -> DynamicLayerInfo* { return nullptr; },
+                                            [](DynamicLayerInfo*) {}, [](const DynamicLayerInfo*) { return QString(); },
+                                            [](const QString&, QObject*) -> DynamicLayerInfo* { return nullptr; }};
   return operations;
 }
 
@@ -20,9 +18,6 @@ Query_layer_description& installed()
 
 const Query_layer_description& query_layer_description() { return installed(); }
 
-void install_query_layer_description(const Query_layer_description& operations)
-{
-  installed() = operations;
-}
+void install_query_layer_description(const Query_layer_description& operations) { installed() = operations; }
 
 } // namespace Gavlin

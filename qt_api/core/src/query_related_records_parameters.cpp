@@ -22,25 +22,21 @@ struct Query_related_records_parameters_impl {
 using Impl = Query_related_records_parameters_impl;
 
 QueryRelatedRecordsParameters::QueryRelatedRecordsParameters() : impl_(std::make_unique<Impl>()) {}
-QueryRelatedRecordsParameters::QueryRelatedRecordsParameters(
-    const QueryRelatedRecordsParameters& other)
+QueryRelatedRecordsParameters::QueryRelatedRecordsParameters(const QueryRelatedRecordsParameters& other)
     : impl_(other.impl_ ? std::make_unique<Impl>(*other.impl_) : nullptr)
 {
 }
-QueryRelatedRecordsParameters::QueryRelatedRecordsParameters(
-    QueryRelatedRecordsParameters&& other) noexcept
+QueryRelatedRecordsParameters::QueryRelatedRecordsParameters(QueryRelatedRecordsParameters&& other) noexcept
     : impl_(std::move(other.impl_))
 {
 }
-QueryRelatedRecordsParameters&
-QueryRelatedRecordsParameters::operator=(const QueryRelatedRecordsParameters& other)
+QueryRelatedRecordsParameters& QueryRelatedRecordsParameters::operator=(const QueryRelatedRecordsParameters& other)
 {
   if (this != &other)
     impl_ = other.impl_ ? std::make_unique<Impl>(*other.impl_) : nullptr;
   return *this;
 }
-QueryRelatedRecordsParameters&
-QueryRelatedRecordsParameters::operator=(QueryRelatedRecordsParameters&& other) noexcept
+QueryRelatedRecordsParameters& QueryRelatedRecordsParameters::operator=(QueryRelatedRecordsParameters&& other) noexcept
 {
   if (this != &other)
     impl_ = std::move(other.impl_);
@@ -53,35 +49,20 @@ void QueryRelatedRecordsParameters::setObjectIds(const QList<qint64>& ids) { imp
 int QueryRelatedRecordsParameters::relationshipId() const { return impl_->relationship_id; }
 void QueryRelatedRecordsParameters::setRelationshipId(const int& id) { impl_->relationship_id = id; }
 QStringList QueryRelatedRecordsParameters::outFields() const { return impl_->out_fields; }
-void QueryRelatedRecordsParameters::setOutFields(const QStringList& fields)
-{
-  impl_->out_fields = fields;
-}
-double QueryRelatedRecordsParameters::maxAllowableOffset() const
-{
-  return impl_->max_allowable_offset;
-}
+void QueryRelatedRecordsParameters::setOutFields(const QStringList& fields) { impl_->out_fields = fields; }
+double QueryRelatedRecordsParameters::maxAllowableOffset() const { return impl_->max_allowable_offset; }
 void QueryRelatedRecordsParameters::setMaxAllowableOffset(const double& offset)
 {
   impl_->max_allowable_offset = offset;
 }
-SpatialReference QueryRelatedRecordsParameters::outSpatialReference() const
-{
-  return impl_->out_spatial_reference;
-}
+SpatialReference QueryRelatedRecordsParameters::outSpatialReference() const { return impl_->out_spatial_reference; }
 void QueryRelatedRecordsParameters::setOutSpatialReference(const SpatialReference& reference)
 {
   impl_->out_spatial_reference = reference;
 }
 bool QueryRelatedRecordsParameters::isReturnGeometry() const { return impl_->return_geometry; }
-void QueryRelatedRecordsParameters::setReturnGeometry(const bool& value)
-{
-  impl_->return_geometry = value;
-}
-QString QueryRelatedRecordsParameters::definitionExpression() const
-{
-  return impl_->definition_expression;
-}
+void QueryRelatedRecordsParameters::setReturnGeometry(const bool& value) { impl_->return_geometry = value; }
+QString QueryRelatedRecordsParameters::definitionExpression() const { return impl_->definition_expression; }
 void QueryRelatedRecordsParameters::setDefinitionExpression(const QString& expression)
 {
   impl_->definition_expression = expression;
@@ -95,10 +76,7 @@ void QueryRelatedRecordsParameters::setGeometryPrecision(const int& precision)
 {
   impl_->geometry_precision = precision;
 }
-QString QueryRelatedRecordsParameters::geodatabaseVersion() const
-{
-  return impl_->geodatabase_version;
-}
+QString QueryRelatedRecordsParameters::geodatabaseVersion() const { return impl_->geodatabase_version; }
 void QueryRelatedRecordsParameters::setGeodatabaseVersion(const QString& version)
 {
   impl_->geodatabase_version = version;
@@ -110,9 +88,8 @@ bool QueryRelatedRecordsParameters::isEmpty() const
     return true;
   const Impl& p = *impl_;
   return p.object_ids.isEmpty() && p.out_fields.isEmpty() && p.definition_expression.isEmpty() &&
-         p.geodatabase_version.isEmpty() && p.relationship_id == -1 &&
-         p.max_allowable_offset == 0.0 && p.out_spatial_reference.isEmpty() &&
-         p.return_geometry && !p.return_z && !p.return_m;
+         p.geodatabase_version.isEmpty() && p.relationship_id == -1 && p.max_allowable_offset == 0.0 &&
+         p.out_spatial_reference.isEmpty() && p.return_geometry && !p.return_z && !p.return_m;
 }
 
 void QueryRelatedRecordsParameters::clear() { *impl_ = Impl(); }
@@ -146,10 +123,7 @@ QMap<QString, QVariant> QueryRelatedRecordsParameters::generateRequestParams() c
   return params;
 }
 
-QString QueryRelatedRecordsParameters::toJson() const
-{
-  return variant_map_to_json(generateRequestParams());
-}
+QString QueryRelatedRecordsParameters::toJson() const { return variant_map_to_json(generateRequestParams()); }
 
 void QueryRelatedRecordsParameters::fromJson(const QString& json)
 {

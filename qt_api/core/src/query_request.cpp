@@ -24,14 +24,11 @@ QUrl query_request_url(const QString& service_url, const Query& query)
   return request_url;
 }
 
-QUrl related_records_request_url(const QString& service_url,
-                                 const QueryRelatedRecordsParameters& parameters)
+QUrl related_records_request_url(const QString& service_url, const QueryRelatedRecordsParameters& parameters)
 {
   QUrl request_url(service_url + QStringLiteral("/queryRelatedRecords"), QUrl::TolerantMode);
   QList<QPair<QString, QString>> items;
-  const auto add = [&items](const QString& name, const QString& value) {
-    items.append(qMakePair(name, value));
-  };
+  const auto add = [&items](const QString& name, const QString& value) { items.append(qMakePair(name, value)); };
   if (!parameters.outFields().isEmpty())
     add(QStringLiteral("outFields"), parameters.outFields().join(QLatin1Char(',')));
   if (!parameters.objectIds().isEmpty()) {
@@ -43,8 +40,7 @@ QUrl related_records_request_url(const QString& service_url,
   add(QStringLiteral("relationshipId"), QString::number(parameters.relationshipId()));
   add(QStringLiteral("returnGeometry"), request_boolean(parameters.isReturnGeometry()));
   if (parameters.maxAllowableOffset() > 0.0)
-    add(QStringLiteral("maxAllowableOffset"),
-        QString::number(parameters.maxAllowableOffset(), 'f', 6));
+    add(QStringLiteral("maxAllowableOffset"), QString::number(parameters.maxAllowableOffset(), 'f', 6));
   if (!parameters.outSpatialReference().isEmpty())
     add(QStringLiteral("outSR"), QString::number(parameters.outSpatialReference().wkid()));
   if (!parameters.definitionExpression().isEmpty())

@@ -12,7 +12,7 @@ namespace {
 const char* const secret_names[] = {"token", "password", "client_secret", "refresh_token", "code", "key"};
 const QLatin1String hidden("***");
 
-}  // namespace
+} // namespace
 
 bool is_secret_parameter(const QString& name)
 {
@@ -59,4 +59,4 @@ QString redacted_body(const QByteArray& body)
   return pairs.join(QLatin1Char('&'));
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

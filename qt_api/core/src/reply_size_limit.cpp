@@ -21,7 +21,7 @@ void stop(QNetworkReply* reply)
   reply->abort();
 }
 
-}  // namespace
+} // namespace
 
 void limit_reply_size(QNetworkReply* reply, qint64 maximum_bytes)
 {
@@ -41,9 +41,6 @@ void limit_reply_size(QNetworkReply* reply, qint64 maximum_bytes)
   });
 }
 
-bool reply_too_large(const QNetworkReply* reply)
-{
-  return reply && reply->property(too_large_property).toBool();
-}
+bool reply_too_large(const QNetworkReply* reply) { return reply && reply->property(too_large_property).toBool(); }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -11,10 +11,7 @@ namespace Gavlin {
 
 namespace {
 
-QByteArray encoded(const QString& text)
-{
-  return QUrl::toPercentEncoding(text);
-}
+QByteArray encoded(const QString& text) { return QUrl::toPercentEncoding(text); }
 
 int default_port(const QUrl& url)
 {
@@ -27,7 +24,7 @@ bool is_sent_secret(const QString& name)
   return is_secret_parameter(name) || name.compare(QLatin1String("username"), Qt::CaseInsensitive) == 0;
 }
 
-}  // namespace
+} // namespace
 
 void add_query_item(QUrl& url, const QString& name, const QString& value)
 {
@@ -71,8 +68,8 @@ QByteArray form_body(const QUrl& url)
 
 bool same_origin(const QUrl& a, const QUrl& b)
 {
-  return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
-         && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && default_port(a) == default_port(b);
+  return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+         a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && default_port(a) == default_port(b);
 }
 
 void strip_secret_items(QUrl& url)
@@ -107,4 +104,4 @@ QNetworkRequest base_request(const QUrl& url)
   return request;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -29,4 +29,4 @@ QByteArray strip_secret_items(const QByteArray& form);
 // A request with the User-Agent, manual redirects and the transfer time-out.
 QNetworkRequest base_request(const QUrl& url);
 
-}  // namespace Gavlin
+} // namespace Gavlin

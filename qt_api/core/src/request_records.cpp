@@ -50,8 +50,7 @@ QString Connect_message::debug_text() const
       .arg(id)
       .arg(redacted_url(url), user)
       .arg(method)
-      .arg(redacted_body(body), content_type, file_name,
-           add_f_json ? QStringLiteral("true") : QStringLiteral("false"));
+      .arg(redacted_body(body), content_type, file_name, add_f_json ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 QString Tile_request_message::debug_text() const
@@ -74,4 +73,4 @@ void register_request_records()
   qRegisterMetaType<Tile_request_message>("Tile_request_message");
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

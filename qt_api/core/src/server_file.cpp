@@ -25,10 +25,7 @@ Server_file::Server_file(const QString& url)
 
 Server_file::Server_file(const std::shared_ptr<Server_folder>& parent_folder) : parent_folder_(parent_folder) {}
 
-Server_file::Server_file(const Server_file& other) : QObject()
-{
-  *this = other;
-}
+Server_file::Server_file(const Server_file& other) : QObject() { *this = other; }
 
 Server_file& Server_file::operator=(const Server_file& other)
 {
@@ -146,7 +143,7 @@ QFileInfo Server_file::download(const QString& path, bool is_file_path)
     result = attempt_(part_path, offset);
     if (result != Attempt::restart)
       break;
-    QFile::remove(part_path);  // the range was refused: from byte 0 once more
+    QFile::remove(part_path); // the range was refused: from byte 0 once more
   }
   if (result == Attempt::cancelled)
     return QFileInfo();
@@ -155,4 +152,4 @@ QFileInfo Server_file::download(const QString& path, bool is_file_path)
   return QFileInfo(target);
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -38,7 +38,7 @@ bool fetch_listing(const QString& url, UserCredentials* credentials, QString& te
   return true;
 }
 
-}  // namespace
+} // namespace
 
 Server_folder::Server_folder() = default;
 
@@ -149,7 +149,7 @@ bool Server_folder::load(bool recurse, bool download_files, const QString& base_
     if (!loaded_) {
       QString listing;
       if (!fetch_listing(folder->url_, credentials_, listing) || !folder->read_listing(listing, credentials_)) {
-        ok = false;  // that sub-folder is skipped, the others go on
+        ok = false; // that sub-folder is skipped, the others go on
         continue;
       }
     }
@@ -204,14 +204,15 @@ QString Server_folder::local_path() const
 
 bool Server_folder::is_empty() const
 {
-  return folders_.isEmpty() && files_.isEmpty() && name_.isEmpty() && url_.isEmpty() && level_ == -1
-         && !parent_.lock() && local_directory_.isEmpty() && !credentials_ && !loaded_;
+  return folders_.isEmpty() && files_.isEmpty() && name_.isEmpty() && url_.isEmpty() && level_ == -1 &&
+         !parent_.lock() && local_directory_.isEmpty() && !credentials_ && !loaded_;
 }
 
 QString Server_folder::to_string() const
 {
   const QString indent = QStringLiteral("| ").repeated(qMax(level_, 0));
-  QString text = indent + QStringLiteral("|_") + (name_.isEmpty() ? QStringLiteral("<root>") : name_) + QLatin1Char('\r');
+  QString text =
+      indent + QStringLiteral("|_") + (name_.isEmpty() ? QStringLiteral("<root>") : name_) + QLatin1Char('\r');
   for (const auto& folder : folders_)
     text += folder->to_string();
   for (const auto& file : files_)
@@ -219,4 +220,4 @@ QString Server_folder::to_string() const
   return text;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

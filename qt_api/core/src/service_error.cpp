@@ -12,10 +12,7 @@ ServiceError::ServiceError(const int& code, const QString& message, const QStrin
 {
 }
 
-bool ServiceError::isEmpty() const
-{
-  return code_ == -1 && message_.isEmpty() && details_.isEmpty();
-}
+bool ServiceError::isEmpty() const { return code_ == -1 && message_.isEmpty() && details_.isEmpty(); }
 
 void ServiceError::clear()
 {
@@ -54,4 +51,4 @@ void ServiceError::fromJson(const QString& json)
     details_ = error.value(QStringLiteral("details")).toStringList().join(QLatin1Char(' '));
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -46,8 +46,7 @@ bool round_trips(const char* p, const char* end)
     const int size = Wexo_ostrel::Common::read_C32_from_UTF8(p, static_cast<std::size_t>(end - p), point);
     if (size == 0)
       return false;
-    const bool overlong = (size == 2 && point < 0x80) || (size == 3 && point < 0x800) ||
-                          (size == 4 && point < 0x10000);
+    const bool overlong = (size == 2 && point < 0x80) || (size == 3 && point < 0x800) || (size == 4 && point < 0x10000);
     if (overlong || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF) || is_noncharacter(point))
       return false;
     p += size;
@@ -57,10 +56,7 @@ bool round_trips(const char* p, const char* end)
 
 } // namespace
 
-QString service_text_of(const QByteArray& bytes)
-{
-  return QString::fromUtf8(bytes.constData(), text_length(bytes));
-}
+QString service_text_of(const QByteArray& bytes) { return QString::fromUtf8(bytes.constData(), text_length(bytes)); }
 
 std::string service_utf8_of(const QByteArray& bytes)
 {

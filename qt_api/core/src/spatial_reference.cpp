@@ -28,8 +28,8 @@
 namespace Gavlin {
 
 namespace core = Wexo_ostrel::Geometry;
-using WEXO_Torvik_PE::PeCSTransformations;
 using WEXO_Torvik_PE::PeCoordsys;
+using WEXO_Torvik_PE::PeCSTransformations;
 using WEXO_Torvik_PE::PeGeogcs;
 using WEXO_Torvik_PE::PeNotationMgrs;
 using WEXO_Torvik_PE::PeProjcs;
@@ -69,15 +69,12 @@ struct Coordsys_copy {
       return static_cast<PeGeogcs*>(cs);
     return nullptr;
   }
-  PeProjcs* projcs() const
-  {
-    return cs && cs->getType() == PE_TYPE_PROJCS ? static_cast<PeProjcs*>(cs) : nullptr;
-  }
+  PeProjcs* projcs() const { return cs && cs->getType() == PE_TYPE_PROJCS ? static_cast<PeProjcs*>(cs) : nullptr; }
 
   PeCoordsys* cs;
 };
 
-}  // namespace
+} // namespace
 
 // Empty without a private object: every feature and graphic holds one, and
 // the private object is a QObject. Every member takes a missing one for
@@ -93,8 +90,8 @@ SpatialReference::SpatialReference(int wkid)
 }
 
 SpatialReference::SpatialReference(const QString& text)
-    : impl_(std::make_shared<Spatial_reference_impl>(make_or_null(
-          [&text] { return core::Spatial_reference::create(text.toUtf8().toStdString()); })))
+    : impl_(std::make_shared<Spatial_reference_impl>(
+          make_or_null([&text] { return core::Spatial_reference::create(text.toUtf8().toStdString()); })))
 {
 }
 
@@ -102,15 +99,12 @@ SpatialReference::SpatialReference(Unit* unit) : impl_(std::make_shared<Spatial_
 {
   if (!unit)
     return;
-  impl_->core = make_or_null([unit] {
-    return core::Spatial_reference::create_local(core::Unit::create(unit->wkid()));
-  });
+  impl_->core =
+      make_or_null([unit] { return core::Spatial_reference::create_local(core::Unit::create(unit->wkid())); });
   impl_->unit = unit;
 }
 
-SpatialReference::SpatialReference(std::shared_ptr<Spatial_reference_impl> impl) : impl_(std::move(impl))
-{
-}
+SpatialReference::SpatialReference(std::shared_ptr<Spatial_reference_impl> impl) : impl_(std::move(impl)) {}
 
 namespace {
 
@@ -131,7 +125,7 @@ std::shared_ptr<Spatial_reference_impl> copy_of(const std::shared_ptr<Spatial_re
   return fresh;
 }
 
-}  // namespace
+} // namespace
 
 SpatialReference::SpatialReference(const SpatialReference& other) : impl_(copy_of(other.impl_)) {}
 
@@ -153,20 +147,14 @@ SpatialReference& SpatialReference::operator=(SpatialReference&& other) noexcept
 
 SpatialReference::~SpatialReference() = default;
 
-std::shared_ptr<core::Spatial_reference> SpatialReference::core() const
-{
-  return impl_ ? impl_->core : nullptr;
-}
+std::shared_ptr<core::Spatial_reference> SpatialReference::core() const { return impl_ ? impl_->core : nullptr; }
 
 SpatialReference SpatialReference::fromCore(std::shared_ptr<core::Spatial_reference> core)
 {
   return SpatialReference(std::make_shared<Spatial_reference_impl>(std::move(core)));
 }
 
-bool SpatialReference::isEmpty() const
-{
-  return !impl_ || !impl_->core;
-}
+bool SpatialReference::isEmpty() const { return !impl_ || !impl_->core; }
 
 void SpatialReference::clear()
 {
@@ -180,10 +168,7 @@ const std::shared_ptr<core::Spatial_reference>& core_reference_of(const SpatialR
   return sr.impl_ ? sr.impl_->core : none;
 }
 
-int unknown_wkid_of(const SpatialReference& sr)
-{
-  return sr.impl_ ? sr.impl_->unknown_wkid : 0;
-}
+int unknown_wkid_of(const SpatialReference& sr) { return sr.impl_ ? sr.impl_->unknown_wkid : 0; }
 
 bool SpatialReference::operator==(const SpatialReference& other) const
 {
@@ -241,9 +226,12 @@ SpatialReferenceType SpatialReference::coordinateSystemType() const
   if (!c)
     return SpatialReferenceTypeLocal;
   switch (c->get_coordinate_system_type()) {
-  case core::Spatial_reference::geographic: return SpatialReferenceTypeGeographic;
-  case core::Spatial_reference::projected: return SpatialReferenceTypeProjected;
-  default: return SpatialReferenceTypeLocal;
+  case core::Spatial_reference::geographic:
+    return SpatialReferenceTypeGeographic;
+  case core::Spatial_reference::projected:
+    return SpatialReferenceTypeProjected;
+  default:
+    return SpatialReferenceTypeLocal;
   }
 }
 
@@ -282,10 +270,7 @@ Envelope SpatialReference::pannableExtent() const
   }
 }
 
-bool SpatialReference::isWGS84() const
-{
-  return wkid() == 4326;
-}
+bool SpatialReference::isWGS84() const { return wkid() == 4326; }
 
 bool SpatialReference::isAnyWebMercator() const
 {
@@ -296,8 +281,7 @@ bool SpatialReference::isAnyWebMercator() const
 double SpatialReference::tolerance() const
 {
   auto c = core();
-  return c ? c->get_tolerance(core::Vertex_description::enum_xy)
-           : std::numeric_limits<double>::quiet_NaN();
+  return c ? c->get_tolerance(core::Vertex_description::enum_xy) : std::numeric_limits<double>::quiet_NaN();
 }
 
 Unit* SpatialReference::unit() const
@@ -314,10 +298,17 @@ Unit* SpatialReference::unit() const
   if (impl_.use_count() > 1 || impl_->thread() != QThread::currentThread())
     impl_ = std::make_shared<Spatial_reference_impl>(impl_->core);
   switch (u->get_unit_type()) {
-  case core::Unit::angular: impl_->unit = new AngularUnit(u->get_ID(), impl_.get()); break;
-  case core::Unit::area: impl_->unit = new AreaUnit(u->get_ID(), impl_.get()); break;
-  case core::Unit::linear: impl_->unit = new LinearUnit(u->get_ID(), impl_.get()); break;
-  default: return nullptr;
+  case core::Unit::angular:
+    impl_->unit = new AngularUnit(u->get_ID(), impl_.get());
+    break;
+  case core::Unit::area:
+    impl_->unit = new AreaUnit(u->get_ID(), impl_.get());
+    break;
+  case core::Unit::linear:
+    impl_->unit = new LinearUnit(u->get_ID(), impl_.get());
+    break;
+  default:
+    return nullptr;
   }
   return impl_->unit;
 }
@@ -349,11 +340,16 @@ void SpatialReference::fromJson(const QString& json)
 int SpatialReference::mgrsConversionModeToInt(MgrsConversionMode mode)
 {
   switch (mode) {
-  case MgrsConversionMode::Automatic: return 0;
-  case MgrsConversionMode::NewStyle: return PE_MGRS_STYLE_NEW;
-  case MgrsConversionMode::OldStyle: return PE_MGRS_STYLE_OLD;
-  case MgrsConversionMode::NewWith180InZone01: return PE_MGRS_STYLE_NEW | PE_MGRS_180_ZONE_1;
-  case MgrsConversionMode::OldWith180InZone01: return PE_MGRS_STYLE_OLD | PE_MGRS_180_ZONE_1;
+  case MgrsConversionMode::Automatic:
+    return 0;
+  case MgrsConversionMode::NewStyle:
+    return PE_MGRS_STYLE_NEW;
+  case MgrsConversionMode::OldStyle:
+    return PE_MGRS_STYLE_OLD;
+  case MgrsConversionMode::NewWith180InZone01:
+    return PE_MGRS_STYLE_NEW | PE_MGRS_180_ZONE_1;
+  case MgrsConversionMode::OldWith180InZone01:
+    return PE_MGRS_STYLE_OLD | PE_MGRS_180_ZONE_1;
   }
   return -1;
 }
@@ -426,8 +422,8 @@ QList<Point> SpatialReference::fromMilitaryGrid(const QStringList& strings, Mgrs
   int code = mgrsConversionModeToInt(mode);
   if (code < 0)
     code = 0;
-  const int n = PeNotationMgrs::mgrs_to_geog_extended(geog, static_cast<int>(pointers.size()),
-                                                      pointers.data(), code, xy);
+  const int n =
+      PeNotationMgrs::mgrs_to_geog_extended(geog, static_cast<int>(pointers.size()), pointers.data(), code, xy);
   if (n <= 0)
     return {};
   if (PeProjcs* pcs = cs.projcs())
@@ -439,4 +435,4 @@ QList<Point> SpatialReference::fromMilitaryGrid(const QStringList& strings, Mgrs
   return result;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -46,10 +46,9 @@ void hand_ssl_errors_to_identity(QNetworkReply* reply, const QList<QSslError>& e
 
 void route_ssl_errors_to_identity(QNetworkAccessManager* manager)
 {
-  QObject::connect(manager, &QNetworkAccessManager::sslErrors, manager,
-                   [](QNetworkReply* reply, const QList<QSslError>& errors) {
-                     hand_ssl_errors_to_identity(reply, errors);
-                   });
+  QObject::connect(
+      manager, &QNetworkAccessManager::sslErrors, manager,
+      [](QNetworkReply* reply, const QList<QSslError>& errors) { hand_ssl_errors_to_identity(reply, errors); });
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

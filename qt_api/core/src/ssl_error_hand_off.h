@@ -22,4 +22,4 @@ void hand_ssl_errors_to_identity(QNetworkReply* reply, const QList<QSslError>& e
 // Routes the manager's SSL errors through the hand-off above.
 void route_ssl_errors_to_identity(QNetworkAccessManager* manager);
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -12,7 +12,7 @@ constexpr std::array<const char*, flag_count> keys = {"supportsAsync", "supports
                                                       "supportsSyncDirectionControl", "supportsPerReplicaSync",
                                                       "supportsPerLayerSync"};
 
-}  // namespace
+} // namespace
 
 struct Sync_capabilities_impl : Flag_record<flag_count> {};
 
@@ -33,4 +33,4 @@ bool SyncCapabilities::supportsSyncDirectionControl() const { return impl_.read(
 bool SyncCapabilities::supportsPerGeodatabaseSync() const { return impl_.read().flags[per_replica]; }
 bool SyncCapabilities::supportsPerLayerSync() const { return impl_.read().flags[per_layer]; }
 
-}  // namespace Gavlin
+} // namespace Gavlin

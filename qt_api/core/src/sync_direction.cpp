@@ -25,4 +25,4 @@ QString sync_direction_to_string(SyncDirection direction)
   return QString();
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

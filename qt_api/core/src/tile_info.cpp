@@ -52,7 +52,7 @@ const Tile_info_impl& readable(const std::shared_ptr<Tile_info_impl>& impl)
   return impl ? *impl : tile_info_defaults();
 }
 
-}  // namespace
+} // namespace
 
 // --- LOD ---
 
@@ -112,19 +112,13 @@ bool LOD::isEmpty() const { return level() == -1 && std::isnan(resolution()) && 
 
 void LOD::clear() { impl_ = std::make_shared<LOD_impl>(); }
 
-bool LOD::operator==(const LOD& other) const
-{
-  return toString().compare(other.toString(), Qt::CaseInsensitive) == 0;
-}
+bool LOD::operator==(const LOD& other) const { return toString().compare(other.toString(), Qt::CaseInsensitive) == 0; }
 
 // --- TileInfo ---
 
 TileInfo::TileInfo() : impl_(std::make_shared<Tile_info_impl>()) {}
 TileInfo::TileInfo(std::shared_ptr<Tile_info_impl> impl) : impl_(std::move(impl)) {}
-TileInfo::TileInfo(const TileInfo& other)
-    : impl_(std::make_shared<Tile_info_impl>(readable(other.impl_)))
-{
-}
+TileInfo::TileInfo(const TileInfo& other) : impl_(std::make_shared<Tile_info_impl>(readable(other.impl_))) {}
 TileInfo::TileInfo(TileInfo&& other) noexcept = default;
 TileInfo& TileInfo::operator=(const TileInfo& other)
 {
@@ -148,7 +142,7 @@ Tile_info_impl& writable(std::shared_ptr<Tile_info_impl>& impl)
     impl = std::make_shared<Tile_info_impl>();
   return *impl;
 }
-}  // namespace
+} // namespace
 
 void TileInfo::setRows(const int& rows) { writable(impl_).rows = rows; }
 void TileInfo::setCols(const int& cols) { writable(impl_).cols = cols; }
@@ -226,4 +220,4 @@ bool TileInfo::isUsable() const
   return true;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -15,7 +15,6 @@
 
 namespace Gavlin {
 
-
 namespace {
 
 // Built once on first use (thread-safe static initialisation) and only read
@@ -64,7 +63,7 @@ bool same_optional(const T* a, const T* b)
   return *a == *b;
 }
 
-}  // namespace
+} // namespace
 
 QString time_units_name(TimeOptionsUnits units)
 {
@@ -94,7 +93,7 @@ const Time_reference_impl& reference_values(const std::shared_ptr<Time_reference
   static const Time_reference_impl empty;
   return impl ? *impl : empty;
 }
-}  // namespace
+} // namespace
 
 TimeReference::TimeReference() : impl_(std::make_shared<Time_reference_impl>()) {}
 TimeReference::TimeReference(const TimeReference& other)
@@ -112,10 +111,7 @@ TimeReference& TimeReference::operator=(TimeReference&& other) noexcept = defaul
 TimeReference::~TimeReference() = default;
 
 QString TimeReference::timeZone() const { return reference_values(impl_).time_zone; }
-bool TimeReference::respectsDaylightSaving() const
-{
-  return reference_values(impl_).respects_daylight_saving;
-}
+bool TimeReference::respectsDaylightSaving() const { return reference_values(impl_).respects_daylight_saving; }
 
 void TimeReference::fromJson(const QString& json)
 {
@@ -128,9 +124,8 @@ void TimeReference::fromJson(const QString& json)
 
 QString TimeReference::toString() const
 {
-  return QStringLiteral("TimeReference [timeZone=") + timeZone() +
-         QStringLiteral(", respectsDaylightSaving=") + bool_text(respectsDaylightSaving()) +
-         QStringLiteral("]");
+  return QStringLiteral("TimeReference [timeZone=") + timeZone() + QStringLiteral(", respectsDaylightSaving=") +
+         bool_text(respectsDaylightSaving()) + QStringLiteral("]");
 }
 
 bool TimeReference::isEmpty() const { return timeZone().isEmpty() && !respectsDaylightSaving(); }
@@ -139,17 +134,13 @@ void TimeReference::clear() { impl_ = std::make_shared<Time_reference_impl>(); }
 
 bool TimeReference::operator==(const TimeReference& other) const
 {
-  return timeZone() == other.timeZone() &&
-         respectsDaylightSaving() == other.respectsDaylightSaving();
+  return timeZone() == other.timeZone() && respectsDaylightSaving() == other.respectsDaylightSaving();
 }
 
 // --- TimeExtent ---
 
-
 TimeExtent::TimeExtent(QObject* parent) : TimeExtent(new Time_extent_impl, parent) {}
-TimeExtent::TimeExtent(const QDateTime& instant, QObject* parent) : TimeExtent(instant, instant, parent)
-{
-}
+TimeExtent::TimeExtent(const QDateTime& instant, QObject* parent) : TimeExtent(instant, instant, parent) {}
 TimeExtent::TimeExtent(const QDateTime& start, const QDateTime& end, QObject* parent)
     : TimeExtent(new Time_extent_impl, parent)
 {
@@ -174,12 +165,11 @@ bool within(qint64 v, qint64 start, qint64 end) { return v >= start && v <= end;
 
 bool spans_meet(qint64 a_start, qint64 a_end, qint64 b_start, qint64 b_end)
 {
-  return within(b_start, a_start, a_end) || within(b_end, a_start, a_end) ||
-         within(a_start, b_start, b_end) || within(a_end, b_start, b_end);
+  return within(b_start, a_start, a_end) || within(b_end, a_start, a_end) || within(a_start, b_start, b_end) ||
+         within(a_end, b_start, b_end);
 }
 
-QDateTime shifted(qint64 msecs, int years, int months, int days, int hours, int minutes,
-                  int seconds, int milliseconds)
+QDateTime shifted(qint64 msecs, int years, int months, int days, int hours, int minutes, int seconds, int milliseconds)
 {
   return QDateTime::fromMSecsSinceEpoch(msecs)
       .addYears(years)
@@ -190,7 +180,7 @@ QDateTime shifted(qint64 msecs, int years, int months, int days, int hours, int 
       .addSecs(seconds)
       .addMSecs(milliseconds);
 }
-}  // namespace
+} // namespace
 
 bool TimeExtent::intersects(const QDateTime& instant) const
 {
@@ -208,18 +198,16 @@ TimeExtent* TimeExtent::offset(int years, int months, int days, QObject* parent)
   return offset(years, months, days, 0, 0, 0, 0, parent);
 }
 
-TimeExtent* TimeExtent::offset(int hours, int minutes, int seconds, int milliseconds,
-                               QObject* parent) const
+TimeExtent* TimeExtent::offset(int hours, int minutes, int seconds, int milliseconds, QObject* parent) const
 {
   return offset(0, 0, 0, hours, minutes, seconds, milliseconds, parent);
 }
 
-TimeExtent* TimeExtent::offset(int years, int months, int days, int hours, int minutes,
-                               int seconds, int milliseconds, QObject* parent) const
+TimeExtent* TimeExtent::offset(int years, int months, int days, int hours, int minutes, int seconds, int milliseconds,
+                               QObject* parent) const
 {
-  return new TimeExtent(
-      shifted(startMSecs(), years, months, days, hours, minutes, seconds, milliseconds),
-      shifted(endMSecs(), years, months, days, hours, minutes, seconds, milliseconds), parent);
+  return new TimeExtent(shifted(startMSecs(), years, months, days, hours, minutes, seconds, milliseconds),
+                        shifted(endMSecs(), years, months, days, hours, minutes, seconds, milliseconds), parent);
 }
 
 TimeExtent* TimeExtent::clone(QObject* parent) const { return new TimeExtent(impl_->copy(), parent); }
@@ -231,13 +219,9 @@ QString TimeExtent::toString() const
   return QString::number(startMSecs()) + QStringLiteral(", ") + QString::number(endMSecs());
 }
 
-bool TimeExtent::operator==(const TimeExtent& other) const
-{
-  return *impl_->extent == *other.impl_->extent;
-}
+bool TimeExtent::operator==(const TimeExtent& other) const { return *impl_->extent == *other.impl_->extent; }
 
 // --- TimeOptions ---
-
 
 TimeOptions::TimeOptions(QObject* parent) : TimeOptions(new Time_options_impl, parent) {}
 TimeOptions::TimeOptions(Time_options_impl* impl, QObject* parent) : Object(parent), impl_(impl)
@@ -280,20 +264,14 @@ TimeOptions* TimeOptions::clone(QObject* parent) const { return new TimeOptions(
 
 bool TimeOptions::operator==(const TimeOptions& other) const
 {
-  return impl_->use_time == other.impl_->use_time &&
-         impl_->time_data_cumulative == other.impl_->time_data_cumulative &&
-         impl_->time_offset == other.impl_->time_offset &&
-         impl_->time_offset_units == other.impl_->time_offset_units;
+  return impl_->use_time == other.impl_->use_time && impl_->time_data_cumulative == other.impl_->time_data_cumulative &&
+         impl_->time_offset == other.impl_->time_offset && impl_->time_offset_units == other.impl_->time_offset_units;
 }
 
 // --- TimeInfo ---
 
-
 TimeInfo::TimeInfo(QObject* parent) : TimeInfo(new Time_info_impl, parent) {}
-TimeInfo::TimeInfo(Time_info_impl* impl, QObject* parent) : Object(parent), impl_(impl)
-{
-  impl_->setParent(this);
-}
+TimeInfo::TimeInfo(Time_info_impl* impl, QObject* parent) : Object(parent), impl_(impl) { impl_->setParent(this); }
 TimeInfo::~TimeInfo() = default;
 
 QString TimeInfo::startTimeField() const { return impl_->start_time_field; }
@@ -335,15 +313,13 @@ void TimeInfo::fromJson(const QString& json)
 QString TimeInfo::toString() const
 {
   const Time_info_impl& d = *impl_;
-  return QStringLiteral("TimeInfo [startTimeField=") + d.start_time_field +
-         QStringLiteral(", endTimeField=") + d.end_time_field + QStringLiteral(", trackIdField=") +
-         d.track_id_field + QStringLiteral(", timeExtent=") +
-         (d.time_extent ? d.time_extent->toString() : QString()) +
-         QStringLiteral(", timeReference=") + d.time_reference.toString() +
-         QStringLiteral(", timeInterval=") + QString::number(d.time_interval) +
+  return QStringLiteral("TimeInfo [startTimeField=") + d.start_time_field + QStringLiteral(", endTimeField=") +
+         d.end_time_field + QStringLiteral(", trackIdField=") + d.track_id_field + QStringLiteral(", timeExtent=") +
+         (d.time_extent ? d.time_extent->toString() : QString()) + QStringLiteral(", timeReference=") +
+         d.time_reference.toString() + QStringLiteral(", timeInterval=") + QString::number(d.time_interval) +
          QStringLiteral(", timeIntervalUnits=") + time_units_name(d.time_interval_units) +
-         QStringLiteral(", exportOptions=") +
-         (d.export_options ? d.export_options->toJson() : QString()) + QStringLiteral("]");
+         QStringLiteral(", exportOptions=") + (d.export_options ? d.export_options->toJson() : QString()) +
+         QStringLiteral("]");
 }
 
 TimeInfo* TimeInfo::clone(QObject* parent) const { return new TimeInfo(impl_->copy(), parent); }
@@ -355,8 +331,7 @@ bool TimeInfo::operator==(const TimeInfo& other) const
   return a.start_time_field == b.start_time_field && a.end_time_field == b.end_time_field &&
          a.track_id_field == b.track_id_field && same_optional(a.time_extent, b.time_extent) &&
          a.time_reference == b.time_reference && a.time_interval == b.time_interval &&
-         a.time_interval_units == b.time_interval_units &&
-         same_optional(a.export_options, b.export_options);
+         a.time_interval_units == b.time_interval_units && same_optional(a.export_options, b.export_options);
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

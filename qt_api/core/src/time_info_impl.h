@@ -71,4 +71,4 @@ public:
   TimeOptions* export_options = nullptr;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

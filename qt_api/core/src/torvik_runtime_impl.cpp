@@ -32,7 +32,7 @@ Error_record& error_record()
   return record;
 }
 
-}  // namespace
+} // namespace
 
 Torvik_runtime_impl::Torvik_runtime_impl(int build_platform_code)
     : build_platform_code_(build_platform_code), runtime_folder_name_(runtime_folder_name())
@@ -298,4 +298,4 @@ bool TorvikRuntime::isLinux() { return Torvik_runtime_impl::instance().is_linux(
 QString TorvikRuntime::error(const bool& clear) { return Torvik_runtime_impl::take_error(clear); }
 void TorvikRuntime::clearError() { Torvik_runtime_impl::take_error(true); }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -23,8 +23,8 @@ void Upload_response::from_json(const QString& json)
 
 bool Upload_response::is_empty() const
 {
-  return !success_ && item_id_.isEmpty() && item_name_.isEmpty() && description_.isEmpty()
-         && service_name_.isEmpty() && date_.isNull() && !committed_;
+  return !success_ && item_id_.isEmpty() && item_name_.isEmpty() && description_.isEmpty() && service_name_.isEmpty() &&
+         date_.isNull() && !committed_;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -5,7 +5,6 @@
 
 #include "qt_api/json_conversion.h"
 
-
 namespace Gavlin {
 
 void add_url_query_item(QUrl& url, const QString& name, const QString& value)

@@ -12,11 +12,11 @@ namespace Gavlin {
 
 // User_credentials_impl
 
-#define GAVLIN_LOCKED_GETTER(type, name, field) \
-  type User_credentials_impl::name() const      \
-  {                                             \
-    std::lock_guard<std::mutex> lock(mutex_);                 \
-    return data_.field;                         \
+#define GAVLIN_LOCKED_GETTER(type, name, field)                                                                        \
+  type User_credentials_impl::name() const                                                                             \
+  {                                                                                                                    \
+    std::lock_guard<std::mutex> lock(mutex_);                                                                          \
+    return data_.field;                                                                                                \
   }
 
 GAVLIN_LOCKED_GETTER(QString, token, token)
@@ -49,11 +49,11 @@ void User_credentials_impl::set_data(const Credentials_data& data)
   data_ = data;
 }
 
-#define GAVLIN_LOCKED_SETTER(type, name, field)  \
-  void User_credentials_impl::name(type value)   \
-  {                                              \
-    std::lock_guard<std::mutex> lock(mutex_);                  \
-    data_.field = value;                         \
+#define GAVLIN_LOCKED_SETTER(type, name, field)                                                                        \
+  void User_credentials_impl::name(type value)                                                                         \
+  {                                                                                                                    \
+    std::lock_guard<std::mutex> lock(mutex_);                                                                          \
+    data_.field = value;                                                                                               \
   }
 
 GAVLIN_LOCKED_SETTER(const QString&, set_token, token)
@@ -164,10 +164,9 @@ bool UserCredentials::operator==(const UserCredentials& other) const
 {
   const Credentials_data a = d_->data();
   const Credentials_data b = other.d_->data();
-  return a.token == b.token && a.user_name == b.user_name && a.password == b.password
-         && a.token_service_url == b.token_service_url && a.referer == b.referer
-         && a.ssl_required == b.ssl_required && a.authentication_type == b.authentication_type
-         && a.oauth_client_info == b.oauth_client_info;
+  return a.token == b.token && a.user_name == b.user_name && a.password == b.password &&
+         a.token_service_url == b.token_service_url && a.referer == b.referer && a.ssl_required == b.ssl_required &&
+         a.authentication_type == b.authentication_type && a.oauth_client_info == b.oauth_client_info;
 }
 
 QString UserCredentials::userName() const { return d_->user_name(); }
@@ -208,4 +207,4 @@ QString UserCredentials::authenticatingHost() const
   return host;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

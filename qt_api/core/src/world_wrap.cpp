@@ -29,8 +29,7 @@ double world_width(const SpatialReference& sr)
   return 0.0;
 }
 
-void wrap_envelope_into_world(Envelope& envelope, double lower_x, double upper_x,
-                              const SpatialReference& sr)
+void wrap_envelope_into_world(Envelope& envelope, double lower_x, double upper_x, const SpatialReference& sr)
 {
   if (world_width(sr) == 0.0)
     return;
@@ -49,4 +48,4 @@ void wrap_envelope_into_world(Envelope& envelope, double lower_x, double upper_x
   envelope.setCoords(c - w / 2, cy - h / 2, c + w / 2, cy + h / 2);
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -43,7 +43,7 @@ protected:
   Network_manager manager_;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(State_machine, open_and_refused_answers_end_with_their_status)
 {
@@ -87,7 +87,7 @@ TEST_F(State_machine, signs_in_over_https_and_reuses_the_cached_token)
   const QList<Http_request> tokens = https_.log_of("/svc/tokens/generateToken");
   ASSERT_EQ(tokens.size(), 1);
   EXPECT_EQ(tokens[0].method, "POST");
-  EXPECT_TRUE(tokens[0].query.isEmpty());  // the password never in a URL
+  EXPECT_TRUE(tokens[0].query.isEmpty()); // the password never in a URL
   EXPECT_EQ(tokens[0].form_item("clientid"), "ref.marrowfelkin");
   EXPECT_EQ(tokens[0].form_item("request"), "gettoken");
   EXPECT_EQ(tokens[0].form_item("referer"), "marrowfelkin");
@@ -113,7 +113,8 @@ TEST_F(State_machine, an_http_token_url_is_tried_as_https)
   add_secured_server(https_, token_url);
   UserCredentials credentials;
   credentials.setUserAccount("u", "p+&");
-  const Connect_message result = run_to_end(manager_, message(https_.url("/svc/rest/services/A/MapServer"), &credentials));
+  const Connect_message result =
+      run_to_end(manager_, message(https_.url("/svc/rest/services/A/MapServer"), &credentials));
   EXPECT_EQ(result.status, 4);
   ASSERT_EQ(https_.count("/svc/tokens/generateToken"), 1);
   EXPECT_TRUE(https_.log_of("/svc/tokens/generateToken").first().secure);
@@ -147,7 +148,8 @@ TEST_F(State_machine, wrong_credentials_without_a_handler_fail_at_once)
   add_secured_server(https_, https_.url("/svc/tokens/generateToken"));
   UserCredentials credentials;
   credentials.setUserAccount("u", "wrong");
-  const Connect_message result = run_to_end(manager_, message(https_.url("/svc/rest/services/A/MapServer"), &credentials));
+  const Connect_message result =
+      run_to_end(manager_, message(https_.url("/svc/rest/services/A/MapServer"), &credentials));
   EXPECT_EQ(result.status, 6);
   EXPECT_TRUE(result.response.contains("Invalid username or password."));
 
@@ -169,7 +171,8 @@ TEST_F(State_machine, a_handler_answering_half_the_account_runs_into_the_timeout
                             });
   UserCredentials credentials;
   credentials.setUserAccount("u", "wrong");
-  const Connect_message result = run_to_end(manager_, message(https_.url("/svc/rest/services/A/MapServer"), &credentials));
+  const Connect_message result =
+      run_to_end(manager_, message(https_.url("/svc/rest/services/A/MapServer"), &credentials));
   QObject::disconnect(c);
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(result.status, 6);
@@ -185,7 +188,8 @@ TEST_F(State_machine, a_handler_supplying_the_account_resumes_the_request)
                             [&](QString, UserCredentials* credentials) { credentials->setUserAccount("u", "p+&"); });
   UserCredentials credentials;
   credentials.setUserAccount("u", "wrong");
-  const Connect_message result = run_to_end(manager_, message(https_.url("/svc/rest/services/A/MapServer"), &credentials));
+  const Connect_message result =
+      run_to_end(manager_, message(https_.url("/svc/rest/services/A/MapServer"), &credentials));
   QObject::disconnect(c);
   EXPECT_EQ(result.status, 4);
   EXPECT_EQ(https_.count("/svc/tokens/generateToken"), 2);
@@ -198,7 +202,8 @@ TEST_F(State_machine, replies_no_state_expects_end_the_request)
   https_.route("/svc/rest/services/*", Http_response::json(R"({"error":{"code":499,"details":[]}})"));
   UserCredentials credentials;
   credentials.setUserAccount("u", "p+&");
-  const Connect_message result = run_to_end(manager_, message(https_.url("/svc/rest/services/A/MapServer"), &credentials));
+  const Connect_message result =
+      run_to_end(manager_, message(https_.url("/svc/rest/services/A/MapServer"), &credentials));
   EXPECT_EQ(result.status, 6);
   EXPECT_TRUE(result.response.contains("499"));
 }
@@ -219,7 +224,8 @@ TEST_F(State_machine, a_failed_https_information_page_is_never_retried_over_http
   https_.route("/svc/rest/info", Http_response::text("gone", 404));
   UserCredentials credentials;
   credentials.setUserAccount("u", "p");
-  const Connect_message result = run_to_end(manager_, message(https_.url("/svc/rest/services/A/MapServer"), &credentials));
+  const Connect_message result =
+      run_to_end(manager_, message(https_.url("/svc/rest/services/A/MapServer"), &credentials));
   EXPECT_EQ(result.status, 6);
   EXPECT_EQ(https_.count("/svc/rest/info"), 1);
 }
@@ -232,8 +238,8 @@ TEST_F(State_machine, oauth_codes_reach_only_the_machine_that_asked)
   });
   https_.route("/svc/rest/info", Http_response::json(R"({"currentVersion":10})"));
   https_.route("/portal/sharing/oauth2/token", [](const Http_request& r) {
-    const bool good = r.form_item("grant_type") == "authorization_code" && r.form_item("code") == "the-code"
-                      && r.query.isEmpty();
+    const bool good =
+        r.form_item("grant_type") == "authorization_code" && r.form_item("code") == "the-code" && r.query.isEmpty();
     return good ? Http_response::json(R"({"access_token":"oauth-token","expires_in":3600,"refresh_token":"r"})")
                 : Http_response::json(R"({"error":{"code":400,"details":["Invalid username or password"]}})");
   });
@@ -279,9 +285,9 @@ TEST_F(State_machine, application_oauth_grants_and_the_answers_that_end_them)
     int status;
   } cases[] = {
       {R"({"access_token":"oauth-token","expires_in":600})", 4},
-      {R"({"error":{"code":400,"details":["Invalid username or password"]}})", 6},  // code 4
-      {R"({"error":{"message":"no code"}})", 6},  // code 8
-      {"[1]", 6},  // code 0
+      {R"({"error":{"code":400,"details":["Invalid username or password"]}})", 6}, // code 4
+      {R"({"error":{"message":"no code"}})", 6},                                   // code 8
+      {"[1]", 6},                                                                  // code 0
   };
   for (const auto& c : cases) {
     IdentityManager::removeAllCredentials();
@@ -296,7 +302,7 @@ TEST_F(State_machine, application_oauth_grants_and_the_answers_that_end_them)
     const Http_request grant = https_.log_of("/portal/sharing/oauth2/token").value(0);
     EXPECT_EQ(grant.form_item("grant_type"), "client_credentials");
     EXPECT_EQ(grant.form_item("client_secret"), "app-secret");
-    EXPECT_TRUE(grant.query.isEmpty());  // the secret never in a URL
+    EXPECT_TRUE(grant.query.isEmpty()); // the secret never in a URL
   }
 }
 
@@ -306,7 +312,8 @@ TEST_F(State_machine, an_oauth_code_nobody_can_supply_ends_the_request)
   https_.route("/svc/rest/info", Http_response::json(R"({"currentVersion":10})"));
   UserCredentials credentials;
   credentials.setOAuthClientInfo(OAuthClientInfo("user-id", OAuthMode::OAuthModeUser));
-  const Connect_message result = run_to_end(manager_, message(https_.url("/svc/rest/services/A/MapServer"), &credentials));
+  const Connect_message result =
+      run_to_end(manager_, message(https_.url("/svc/rest/services/A/MapServer"), &credentials));
   EXPECT_EQ(result.status, 6);
   ServiceError error;
   error.fromJson(QString::fromUtf8(result.response));
@@ -351,7 +358,8 @@ TEST_F(State_machine, a_token_url_derived_from_an_error_page_is_https)
   });
   UserCredentials credentials;
   credentials.setUserAccount("u", "p");
-  const Connect_message result = run_to_end(manager_, message(https_.url("/svc/rest/services/A/MapServer"), &credentials));
+  const Connect_message result =
+      run_to_end(manager_, message(https_.url("/svc/rest/services/A/MapServer"), &credentials));
   EXPECT_EQ(result.status, 4);
   ASSERT_EQ(https_.count("/svc/tokens"), 1);
   EXPECT_EQ(https_.log_of("/svc/tokens").first().method, "POST");

@@ -34,4 +34,4 @@ inline QStringList element_texts(const QString& file, const QString& key)
   return texts;
 }
 
-}  // namespace core_test
+} // namespace core_test

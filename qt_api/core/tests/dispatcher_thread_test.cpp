@@ -46,11 +46,13 @@ public slots:
 
 void wire(Layer_side& layer, Dispatcher_thread& dispatcher)
 {
-  QObject::connect(&layer, &Layer_side::signal_connect_message, &dispatcher, &Dispatcher_thread::receive_connect_request);
+  QObject::connect(&layer, &Layer_side::signal_connect_message, &dispatcher,
+                   &Dispatcher_thread::receive_connect_request);
   QObject::connect(&dispatcher, &Dispatcher_thread::signal_connect_response, &layer,
                    &Layer_side::on_receive_connect_response);
   QObject::connect(&layer, &Layer_side::signal_tile_request, &dispatcher, &Dispatcher_thread::receive_tile_request);
-  QObject::connect(&dispatcher, &Dispatcher_thread::signal_tile_response, &layer, &Layer_side::on_receive_tile_response);
+  QObject::connect(&dispatcher, &Dispatcher_thread::signal_tile_response, &layer,
+                   &Layer_side::on_receive_tile_response);
 }
 
 Tile_request_message tile_of(const QString& service, int id, int status)
@@ -66,7 +68,7 @@ Tile_request_message tile_of(const QString& service, int id, int status)
   return m;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Dispatcher_thread_concurrency, one_manager_serves_tiles_and_connect_messages)
 {
@@ -81,7 +83,7 @@ TEST(Dispatcher_thread_concurrency, one_manager_serves_tiles_and_connect_message
   emit layer.signal_connect_message(Connect_message(1, QUrl(service.url("/MapServer")), nullptr, 1, {}, {}));
   for (int i = 0; i < 5; ++i)
     emit layer.signal_tile_request(tile_of(service.url("/MapServer"), i, 1));
-  emit layer.signal_tile_request(tile_of(service.url("/MapServer"), 99, 5));  // a cancel
+  emit layer.signal_tile_request(tile_of(service.url("/MapServer"), 99, 5)); // a cancel
   ASSERT_TRUE(gavlin_test::wait_with_events("five tiles and the connect answer",
                                             [&] { return layer.tiles.size() >= 5 && !layer.connects.isEmpty(); }));
   ASSERT_EQ(layer.tiles.size(), 5);
@@ -91,7 +93,8 @@ TEST(Dispatcher_thread_concurrency, one_manager_serves_tiles_and_connect_message
   EXPECT_EQ(dispatcher->managers_made(), 1);
   // A request after the cancel, answered: the cancel went through before it.
   emit layer.signal_tile_request(tile_of(service.url("/MapServer"), 6, 1));
-  ASSERT_TRUE(gavlin_test::wait_with_events("the tile asked after the cancel", [&] { return layer.tiles.size() >= 6; }));
+  ASSERT_TRUE(
+      gavlin_test::wait_with_events("the tile asked after the cancel", [&] { return layer.tiles.size() >= 6; }));
   EXPECT_EQ(service.count("/MapServer/tile/0/0/99"), 0);
   for (const auto& t : layer.tiles)
     EXPECT_EQ(t.bytes, "img");

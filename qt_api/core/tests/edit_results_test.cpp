@@ -136,7 +136,7 @@ TEST(Edit_info, display_pattern_by_age)
   const qint64 hour = 60 * minute;
   const qint64 day = 24 * hour;
   const struct {
-    qint64 age;  // Milliseconds before now; negative: in the future.
+    qint64 age; // Milliseconds before now; negative: in the future.
     DateDisplayPattern pattern;
   } rows[] = {
       {30 * second, DateDisplayPattern::Seconds}, {90 * second, DateDisplayPattern::Minute},
@@ -177,7 +177,7 @@ Lifecycle lifecycle_of(const std::function<void(T&)>& fill)
   copy.clear();
   l.cleared = copy.isEmpty();
   T taken = std::move(value);
-  l.moved_from = value.isEmpty();  // NOLINT(bugprone-use-after-move): a moved-from value reads as empty
+  l.moved_from = value.isEmpty(); // NOLINT(bugprone-use-after-move): a moved-from value reads as empty
   return l;
 }
 
@@ -194,17 +194,23 @@ TEST(Edit_values, empty_and_clear)
     Lifecycle actual;
     Lifecycle expected;
   } rows[] = {
-      {"FeatureEditResult", lifecycle_of<FeatureEditResult>(reading<FeatureEditResult>(R"({"globalId": "g"})")),
+      {"FeatureEditResult",
+       lifecycle_of<FeatureEditResult>(reading<FeatureEditResult>(R"({"globalId": "g"})")),
        {true, false, true, true}},
-      {"FeatureEditError", lifecycle_of<FeatureEditError>(reading<FeatureEditError>(R"({"code": -1, "description": "d"})")),
+      {"FeatureEditError",
+       lifecycle_of<FeatureEditError>(reading<FeatureEditError>(R"({"code": -1, "description": "d"})")),
        {true, false, true, true}},
-      {"AttachmentInfo", lifecycle_of<AttachmentInfo>(reading<AttachmentInfo>(R"({"id": -1, "size": 1})")),
+      {"AttachmentInfo",
+       lifecycle_of<AttachmentInfo>(reading<AttachmentInfo>(R"({"id": -1, "size": 1})")),
        {true, false, true, true}},
-      {"LayerRelationship", lifecycle_of<LayerRelationship>(reading<LayerRelationship>(R"({"name": "n"})")),
+      {"LayerRelationship",
+       lifecycle_of<LayerRelationship>(reading<LayerRelationship>(R"({"name": "n"})")),
        {true, false, true, true}},
-      {"EditFieldsInfo", lifecycle_of<EditFieldsInfo>(reading<EditFieldsInfo>(R"({"realm": "r"})")),
+      {"EditFieldsInfo",
+       lifecycle_of<EditFieldsInfo>(reading<EditFieldsInfo>(R"({"realm": "r"})")),
        {true, false, true, true}},
-      {"EditInfo", lifecycle_of<EditInfo>([](EditInfo& v) { v = EditInfo(QString(), 0, ActionType::Edit); }),
+      {"EditInfo",
+       lifecycle_of<EditInfo>([](EditInfo& v) { v = EditInfo(QString(), 0, ActionType::Edit); }),
        {true, false, true, true}},
   };
   for (const auto& row : rows)
@@ -228,4 +234,4 @@ TEST(Edit_values, empty_and_clear)
   EXPECT_EQ(relationship.relatedTableId(), -1);
 }
 
-}  // namespace
+} // namespace

@@ -65,7 +65,7 @@ TEST(Feature_service_flags, empty_until_read)
   read.fromJson("{}");
   SyncCapabilities taken = std::move(read);
   EXPECT_FALSE(taken.isEmpty());
-  EXPECT_TRUE(read.isEmpty());  // NOLINT(bugprone-use-after-move)
+  EXPECT_TRUE(read.isEmpty()); // NOLINT(bugprone-use-after-move)
 }
 
 TEST(Ownership_based_access_control, reads_both_flags_again)
@@ -80,9 +80,9 @@ TEST(Ownership_based_access_control, reads_both_flags_again)
   EXPECT_FALSE(control.isAllowOthersToUpdate());
   EXPECT_TRUE(copy.isAllowOthersToUpdate());
   OwnershipBasedAccessControlForFeatures taken = std::move(control);
-  EXPECT_TRUE(control.isNull());  // NOLINT(bugprone-use-after-move)
+  EXPECT_TRUE(control.isNull()); // NOLINT(bugprone-use-after-move)
   EXPECT_FALSE(taken.isNull());
   EXPECT_TRUE(taken.isAllowOthersToDelete());
 }
 
-}  // namespace
+} // namespace

@@ -69,8 +69,7 @@ TEST(Field, reads_the_domain_kind_the_object_holds)
   };
   for (const auto& row : rows) {
     Field field;
-    field.fromJson(QStringLiteral(R"({"name": "f", "type": "wexoFieldTypeInteger", "domain": %1})")
-                       .arg(row.domain));
+    field.fromJson(QStringLiteral(R"({"name": "f", "type": "wexoFieldTypeInteger", "domain": %1})").arg(row.domain));
     ASSERT_NE(field.domain(), nullptr) << row.domain;
     EXPECT_EQ(field.domain()->domainType(), row.type) << row.domain;
     EXPECT_EQ(field.domain()->domainName(), "d");
@@ -85,12 +84,10 @@ TEST(Field, reads_the_domain_kind_the_object_holds)
 TEST(Field, writes_only_what_it_has)
 {
   Field field;
-  field.fromJson(
-      R"({"name": "POP", "alias": "Population", "type": "wexoFieldTypeDouble", "length": 0})");
+  field.fromJson(R"({"name": "POP", "alias": "Population", "type": "wexoFieldTypeDouble", "length": 0})");
   EXPECT_EQ(field.fieldType(), FieldType::Double);
   EXPECT_EQ(map_of(field.toJson()).keys(), (QStringList{"alias", "name", "type"}));
-  EXPECT_EQ(field.toString(),
-            "Field: [ name: POP, alias: Population, fieldType: wexoFieldTypeDouble, Domain:  ]");
+  EXPECT_EQ(field.toString(), "Field: [ name: POP, alias: Population, fieldType: wexoFieldTypeDouble, Domain:  ]");
   field.clear();
   EXPECT_TRUE(field.isEmpty());
 }
@@ -124,8 +121,7 @@ TEST(Coded_value_domain, codes_keep_their_kind)
   EXPECT_EQ(values[1].first.type(), QVariant::Int);
   EXPECT_EQ(values[1].first.toInt(), 2);
   EXPECT_EQ(values[2].first.toDouble(), 2.7);
-  EXPECT_EQ(domain.toString(),
-            "CodedValueDomain(: [ domainName:c, codedValues:{x,X}{2,Two}{2.7,Odd} ]");
+  EXPECT_EQ(domain.toString(), "CodedValueDomain(: [ domainName:c, codedValues:{x,X}{2,Two}{2.7,Odd} ]");
 }
 
 TEST(Field, value_conversion)

@@ -32,7 +32,7 @@ protected:
   QTemporaryDir settings_dir_;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Path_variables, paths_resolve_through_their_variables)
 {
@@ -64,7 +64,7 @@ TEST_F(Path_variables, kinds_of_variables_and_the_settings_fallback)
 {
   EXPECT_EQ(FileUtility::pathVariableType("HOME", false), 0);
   EXPECT_FALSE(FileUtility::homePath().isEmpty());
-  EXPECT_EQ(FileUtility::pathVariableType("HOME", false), 1);  // the default became a property
+  EXPECT_EQ(FileUtility::pathVariableType("HOME", false), 1); // the default became a property
 
   QSettings settings;
   settings.setValue("Torvik/Runtime/pathVariables/SETTLED", "  /from/settings ");

@@ -87,12 +87,12 @@ TEST(User_credentials, account_and_token_rules)
   UserCredentials c;
   QSignalSpy changed(c.impl(), &User_credentials_impl::credentials_changed);
   c.setUserToken("tok", "", QDateTime());
-  EXPECT_TRUE(c.token().isEmpty());  // no Referer: unchanged
+  EXPECT_TRUE(c.token().isEmpty()); // no Referer: unchanged
   c.setUserAccount("u", "p");
   EXPECT_EQ(changed.count(), 1);
   c.setUserToken("tok", "ref", QDateTime(QDate(2030, 1, 1), QTime(0, 0), Qt::OffsetFromUTC, 3600));
   EXPECT_EQ(c.tokenExpiry().timeSpec(), Qt::UTC);
-  c.setUserAccount("other", "x");  // ignored while a token is held
+  c.setUserAccount("other", "x"); // ignored while a token is held
   EXPECT_EQ(c.userName(), "u");
   EXPECT_EQ(changed.count(), 1);
 }
@@ -117,7 +117,7 @@ TEST(User_credentials, expired_tokens_are_cleared)
 {
   UserCredentials c;
   c.setUserToken("tok", "ref");
-  EXPECT_FALSE(c.impl()->token_expired());  // no expiry: never
+  EXPECT_FALSE(c.impl()->token_expired()); // no expiry: never
   c.setUserToken("tok", "ref", QDateTime::currentDateTimeUtc().addSecs(-5));
   EXPECT_TRUE(c.impl()->token_expired());
   EXPECT_TRUE(c.token().isEmpty());
@@ -151,7 +151,7 @@ TEST(OAuth_client_info, json_and_emptiness)
 
   OAuthClientInfo moved(std::move(info));
   EXPECT_EQ(moved.clientId(), "id");
-  EXPECT_TRUE(info.clientId().isEmpty());  // the moved-from value stays usable
+  EXPECT_TRUE(info.clientId().isEmpty()); // the moved-from value stays usable
 }
 
 TEST(OAuth_client_info, setting_it_points_the_credentials_at_the_portal)

@@ -35,7 +35,7 @@ QVariant reread(const QString& json)
   return doc.toVariant().toMap().value(QStringLiteral("v"));
 }
 
-}  // namespace
+} // namespace
 
 TEST(Service_classification, answers_map_to_event_codes)
 {
@@ -119,8 +119,7 @@ TEST(Service_response, classifying_the_text_reads_as_the_whole_map_would)
   for (const char* text : texts) {
     QVariantMap map;
     json_to_variant_map(map, text);
-    EXPECT_EQ(classify_service_text(text), map.isEmpty() ? 0 : classify_service_response(map))
-        << text;
+    EXPECT_EQ(classify_service_text(text), map.isEmpty() ? 0 : classify_service_response(map)) << text;
   }
 }
 
@@ -129,14 +128,16 @@ TEST(Service_error, writes_code_details_message_in_key_order)
   EXPECT_EQ(ServiceError(400, "m", "d").toJson(), R"({"error":{"code":400,"details":"d","message":"m"}})");
   EXPECT_EQ(ServiceError().toJson(), R"({"error":{"code":-1,"details":"","message":""}})");
   // The time-out error applications compare keeps its spelling.
-  const QString timeout = ServiceError(-1, "Timeout occured", "A timeout occured while waiting for user input.").toJson();
+  const QString timeout =
+      ServiceError(-1, "Timeout occured", "A timeout occured while waiting for user input.").toJson();
   EXPECT_TRUE(timeout.contains("\"Timeout occured\""));
 }
 
 TEST(Json_reading, reads_nested_values_with_their_types)
 {
   QVariantMap map;
-  ASSERT_TRUE(json_to_variant_map(map, R"({"a":[{"x":1},{"y":2.5}],"b":{"c":true,"d":null},"e":"t","big":9000000000})"));
+  ASSERT_TRUE(
+      json_to_variant_map(map, R"({"a":[{"x":1},{"y":2.5}],"b":{"c":true,"d":null},"e":"t","big":9000000000})"));
   const QVariantList list = map.value("a").toList();
   ASSERT_EQ(list.size(), 2);
   EXPECT_EQ(list[0].toMap().value("x").userType(), QMetaType::Int);
@@ -150,11 +151,9 @@ TEST(Json_reading, reads_nested_values_with_their_types)
 TEST(Json_reading, refuses_malformed_and_non_object_documents)
 {
   const char* bad[] = {
-      R"({"a":1 "b"})",      // garbage after a value
-      R"([{"a":1}])",        // must open an object
-      R"("text")",
-      R"({"a":)",
-      "",
+      R"({"a":1 "b"})", // garbage after a value
+      R"([{"a":1}])",   // must open an object
+      R"("text")",      R"({"a":)", "",
   };
   for (const char* text : bad) {
     QVariantMap map;
@@ -178,7 +177,7 @@ TEST(Json_reading, nesting_is_bounded)
   map.clear();
   EXPECT_FALSE(json_to_variant_map(map, nested(max_json_depth + 1)));
   map.clear();
-  EXPECT_FALSE(json_to_variant_map(map, nested(100000)));  // no stack overflow
+  EXPECT_FALSE(json_to_variant_map(map, nested(100000))); // no stack overflow
 }
 
 // Names and strings as QJsonDocument reads them across many objects of one
@@ -191,7 +190,10 @@ TEST(Json_reading, names_and_strings_across_many_objects)
   QStringList names;
   for (int i = 0; i < 40; ++i)
     names.append(QStringLiteral("name_%1").arg(i));
-  names << QString(40, 'n') + "1" << QString(40, 'n') + "2" << "tab\\tname" << "\\u00c5land" << "quote\\\"d"
+  names << QString(40, 'n') + "1" << QString(40, 'n') + "2"
+        << "tab\\tname"
+        << "\\u00c5land"
+        << "quote\\\"d"
         << "";
   QString text = "{\"objects\":[";
   for (int o = 0; o < 30; ++o) {
@@ -255,7 +257,7 @@ TEST(Json_writing, variants_as_json_text)
       {QVariant(QString("a\\b")), "\"a\\\\b\""},
       {QVariant(QString("say \"hi\"")), "\"say \\\"hi\\\"\""},
       {QVariant(QString("line\nbreak")), "\"line\\nbreak\""},
-      {QVariant(QString("\"a\"b\"")), "\"\\\"a\\\"b\\\"\""},  // not one literal: escaped whole
+      {QVariant(QString("\"a\"b\"")), "\"\\\"a\\\"b\\\"\""}, // not one literal: escaped whole
       {QVariant(QString("\"")), "\"\\\"\""},
       {QVariant(QVariantList{1, "x"}), "[1,\"x\"]"},
   };

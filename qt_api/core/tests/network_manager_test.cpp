@@ -52,8 +52,8 @@ protected:
 
   QList<Tile_request_message> wait_for_tiles(QSignalSpy& spy, int count)
   {
-    EXPECT_TRUE(gavlin_test::wait_until(std::to_string(count) + " tile answers", [&] { return spy.count() >= count; },
-                                        [&] { spy.wait(100); }));
+    EXPECT_TRUE(gavlin_test::wait_until(
+        std::to_string(count) + " tile answers", [&] { return spy.count() >= count; }, [&] { spy.wait(100); }));
     QList<Tile_request_message> tiles;
     for (const QList<QVariant>& args : spy)
       tiles.append(args.at(0).value<Tile_request_message>());
@@ -67,8 +67,8 @@ protected:
     service.route("/round-trip", Http_response::json(R"({"ok":true})"));
     QSignalSpy answers(&manager_, &Network_manager::signal_connect_response);
     manager_.start_connect_message(Connect_message(999, QUrl(service.url("/round-trip")), nullptr, 1, {}, {}));
-    EXPECT_TRUE(gavlin_test::wait_until("a round trip through the manager", [&] { return !answers.isEmpty(); },
-                                        [&] { answers.wait(100); }));
+    EXPECT_TRUE(gavlin_test::wait_until(
+        "a round trip through the manager", [&] { return !answers.isEmpty(); }, [&] { answers.wait(100); }));
   }
 
   Local_service http_{false};
@@ -76,7 +76,7 @@ protected:
   Network_manager manager_;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Network, tiles_are_fetched_from_the_rest_path_with_token_and_referer)
 {
@@ -175,7 +175,7 @@ TEST_F(Network, a_redirect_to_another_host_gets_no_token_and_is_remembered)
   ASSERT_EQ(wait_for_tiles(spy, 1).value(0).bytes, png_bytes);
   manager_.request_tile(tile(http_.url("/MapServer"), 2, 1, 2, 4, &credentials), false);
   ASSERT_EQ(wait_for_tiles(spy, 2).size(), 2);
-  EXPECT_EQ(http_.log().size(), 1);  // the second tile went to the redirected base at once
+  EXPECT_EQ(http_.log().size(), 1); // the second tile went to the redirected base at once
   for (const Http_request& r : other.log()) {
     EXPECT_TRUE(r.query_item("token").isEmpty()) << r.path.toStdString();
     EXPECT_TRUE(r.header("Referer").isEmpty());
@@ -186,8 +186,9 @@ TEST_F(Network, tiles_rejected_with_one_expired_token_share_one_refresh)
 {
   add_secured_server(https_, https_.url("/svc/tokens/generateToken"));
   https_.route("/svc/rest/services/A/MapServer/tile/*", [](const Http_request& r) {
-    return r.query_item("token") == "good" ? Http_response::text(png_bytes)
-                                           : Http_response::json(R"({"error":{"code":498,"message":"Invalid token."}})");
+    return r.query_item("token") == "good"
+               ? Http_response::text(png_bytes)
+               : Http_response::json(R"({"error":{"code":498,"message":"Invalid token."}})");
   });
   UserCredentials credentials;
   credentials.setUserAccount("u", "p+&");
@@ -227,7 +228,7 @@ TEST_F(Network, a_failed_refresh_answers_the_waiting_tiles_with_its_error_once)
     EXPECT_TRUE(t.bytes.contains("error"));
   }
   round_trip(https_);
-  EXPECT_EQ(https_.count("/svc/tokens/generateToken"), 1);  // no endless refreshing
+  EXPECT_EQ(https_.count("/svc/tokens/generateToken"), 1); // no endless refreshing
 }
 
 TEST_F(Network, a_token_less_tile_with_a_json_error_is_delivered)
@@ -244,7 +245,8 @@ TEST_F(Network, a_token_less_tile_with_a_json_error_is_delivered)
 
 TEST_F(Network, queries_of_one_id_keep_one_on_the_wire_and_the_newest_follows)
 {
-  http_.route("/MapServer/export", [](const Http_request& r) { return Http_response::text(r.query_item("n").toUtf8()); });
+  http_.route("/MapServer/export",
+              [](const Http_request& r) { return Http_response::text(r.query_item("n").toUtf8()); });
   QSignalSpy spy(&manager_, &Network_manager::signal_tile_response);
   for (int n = 1; n <= 3; ++n) {
     Tile_request_message m = tile(http_.url("/MapServer"), 7, -1, -1, -1);
@@ -325,7 +327,8 @@ TEST_F(Network, redirected_rest_requests_are_posted_again_with_their_parameters)
   TorvikRuntime::setDoPost(true);
   http_.route("/old/MapServer", Http_response::redirect(http_.url("/new/MapServer"), 301));
   http_.route("/new/MapServer", [](const Http_request& r) {
-    return Http_response::json(r.form_item("where") == "1" && r.form_item("f") == "json" ? R"({"ok":1})" : R"({"ok":0})");
+    return Http_response::json(r.form_item("where") == "1" && r.form_item("f") == "json" ? R"({"ok":1})"
+                                                                                         : R"({"ok":0})");
   });
   const Connect_message result =
       run_to_end(manager_, Connect_message(1, QUrl(http_.url("/old/MapServer?where=1")), nullptr, 1, {}, {}));
@@ -341,7 +344,8 @@ TEST_F(Network, https_to_http_redirects_are_not_followed)
   https_.route("/start", Http_response::redirect(http_.url("/target")));
   UserCredentials credentials;
   credentials.setUserToken("t", "r");
-  const Connect_message result = run_to_end(manager_, Connect_message(1, QUrl(https_.url("/start")), &credentials, 1, {}, {}));
+  const Connect_message result =
+      run_to_end(manager_, Connect_message(1, QUrl(https_.url("/start")), &credentials, 1, {}, {}));
   EXPECT_EQ(result.status, 6);
   EXPECT_EQ(http_.count("/target"), 0);
 }
@@ -353,8 +357,9 @@ TEST_F(Network, a_request_ending_during_a_token_refresh_still_gets_its_answer)
   slow_token.delay_ms = 400;
   https_.route("/svc/tokens/generateToken", slow_token);
   https_.route("/svc/rest/services/A/MapServer/tile/*", [](const Http_request& r) {
-    return r.query_item("token") == "good" ? Http_response::text(png_bytes)
-                                           : Http_response::json(R"({"error":{"code":498,"message":"Invalid token."}})");
+    return r.query_item("token") == "good"
+               ? Http_response::text(png_bytes)
+               : Http_response::json(R"({"error":{"code":498,"message":"Invalid token."}})");
   });
   http_.route("/open", Http_response::json(R"({"open":true})"));
   UserCredentials credentials;
@@ -369,7 +374,8 @@ TEST_F(Network, a_request_ending_during_a_token_refresh_still_gets_its_answer)
                                             [&] { return https_.count("/svc/tokens/generateToken") > 0; }));
   manager_.start_connect_message(Connect_message(5, QUrl(http_.url("/open")), nullptr, 1, {}, {}));
   ASSERT_EQ(wait_for_tiles(tiles, 1).size(), 1);
-  ASSERT_TRUE(gavlin_test::wait_until("the connect answer", [&] { return !answers.isEmpty(); }, [&] { answers.wait(50); }));
+  ASSERT_TRUE(gavlin_test::wait_until(
+      "the connect answer", [&] { return !answers.isEmpty(); }, [&] { answers.wait(50); }));
   ASSERT_EQ(answers.size(), 1);
   const Connect_message answer = answers.first().at(0).value<Connect_message>();
   EXPECT_EQ(answer.id, 5);

@@ -29,8 +29,11 @@ inline Gavlin::Connect_message run_to_end(Gavlin::Network_manager& manager, cons
 // token service answers "good" for u/p, and services accept only that token.
 inline void add_secured_server(Local_service& service, const QString& token_url)
 {
-  service.route("/svc/rest/info", Http_response::json(
-      QStringLiteral(R"({"authInfo":{"isTokenBasedSecurity":true,"tokenServicesUrl":"%1"}})").arg(token_url).toUtf8()));
+  service.route(
+      "/svc/rest/info",
+      Http_response::json(QStringLiteral(R"({"authInfo":{"isTokenBasedSecurity":true,"tokenServicesUrl":"%1"}})")
+                              .arg(token_url)
+                              .toUtf8()));
   service.route("/svc/tokens/generateToken", [](const Http_request& r) {
     if (r.form_item("username") == "u" && r.form_item("password") == "p+&")
       return Http_response::json(R"({"token":"good","expires":4102444800000,"ssl":true})");
@@ -43,4 +46,4 @@ inline void add_secured_server(Local_service& service, const QString& token_url)
   });
 }
 
-}  // namespace Gavlin_test
+} // namespace Gavlin_test

@@ -18,9 +18,9 @@ TEST(Out_statistics, type_names_both_ways)
     StatisticsType type;
     const char* name;
   } rows[] = {
-      {StatisticsType::Count, "count"}, {StatisticsType::Sum, "sum"},
-      {StatisticsType::Min, "min"},     {StatisticsType::Max, "max"},
-      {StatisticsType::Average, "avg"}, {StatisticsType::StandardDeviation, "stddev"},
+      {StatisticsType::Count, "count"},  {StatisticsType::Sum, "sum"},
+      {StatisticsType::Min, "min"},      {StatisticsType::Max, "max"},
+      {StatisticsType::Average, "avg"},  {StatisticsType::StandardDeviation, "stddev"},
       {StatisticsType::Variance, "var"}, {StatisticsType::NoType, ""},
   };
   for (const auto& row : rows) {
@@ -107,8 +107,7 @@ TEST(Layer_query, factories_and_their_text)
       {"related", LayerQuery::createRelatedFeatures(3), QueryOption::None,
        R"({"includeRelated":true,"queryOption":"none"})"},
       {"all", LayerQuery::createReturnAll(3), QueryOption::All, R"({"queryOption":"all"})"},
-      {"none", LayerQuery::createReturnNone(3), QueryOption::None,
-       R"({"includeRelated":false,"queryOption":"none"})"},
+      {"none", LayerQuery::createReturnNone(3), QueryOption::None, R"({"includeRelated":false,"queryOption":"none"})"},
   };
   for (const auto& row : rows) {
     EXPECT_EQ(row.query.layerId(), 3) << row.name;
@@ -131,8 +130,10 @@ TEST(Layer_query, options_read_case_sensitively)
   const struct {
     const char* text;
     QueryOption option;
-  } rows[] = {{"useFilter", QueryOption::UseFilter}, {"all", QueryOption::All},
-              {"none", QueryOption::None},           {"ALL", QueryOption::None},
+  } rows[] = {{"useFilter", QueryOption::UseFilter},
+              {"all", QueryOption::All},
+              {"none", QueryOption::None},
+              {"ALL", QueryOption::None},
               {"", QueryOption::None}};
   for (const auto& row : rows) {
     LayerQuery query;
@@ -182,8 +183,8 @@ TEST(Request_values, empty_and_clear)
   source.setWhere("b");
   EXPECT_EQ(copy.where(), "a");
   LayerQuery taken = std::move(source);
-  EXPECT_TRUE(source.isEmpty());  // NOLINT(bugprone-use-after-move)
+  EXPECT_TRUE(source.isEmpty()); // NOLINT(bugprone-use-after-move)
   EXPECT_EQ(taken.where(), "b");
 }
 
-}  // namespace
+} // namespace

@@ -39,7 +39,7 @@ protected:
   QTemporaryDir work_;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Runtime, constants_of_the_linux_build)
 {
@@ -67,8 +67,8 @@ TEST_F(Runtime, the_settings_file_names_the_install_else_the_error_lists_the_sea
     Torvik_runtime_impl settings;
     settings.set_search_base(work_.path());
     EXPECT_TRUE(settings.install_directory().isEmpty());
-    EXPECT_EQ(TorvikRuntime::error(true), "Unable to find runtime installation. Searched following places:\n"
-                                              + work_.path() + "\nFailed to read the Qsettings from the machine.");
+    EXPECT_EQ(TorvikRuntime::error(true), "Unable to find runtime installation. Searched following places:\n" +
+                                              work_.path() + "\nFailed to read the Qsettings from the machine.");
     EXPECT_TRUE(TorvikRuntime::error(true).isEmpty());
     EXPECT_FALSE(settings.is_install_ok());
     EXPECT_EQ(settings.runtime_dir(), "/TorvikRuntime10.2.6");

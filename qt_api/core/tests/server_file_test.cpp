@@ -67,7 +67,7 @@ protected:
   QTemporaryDir dir_;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Downloads, resumes_and_restarts_as_the_server_answers)
 {
@@ -83,7 +83,7 @@ TEST_F(Downloads, resumes_and_restarts_as_the_server_answers)
   } cases[] = {
       {"/ranged", "", "bytes=0-"},
       {"/ranged", "0123", "bytes=4-"},
-      {"/ignores", "0123", "bytes=4-"},  // a 200 answer starts over, never appends
+      {"/ignores", "0123", "bytes=4-"}, // a 200 answer starts over, never appends
       {"/refuses", "0123456789abcdefghijXX", "bytes=22-"},
   };
   for (const auto& c : cases) {
@@ -98,7 +98,7 @@ TEST_F(Downloads, resumes_and_restarts_as_the_server_answers)
     EXPECT_EQ(service_.log().value(0).header("Range"), c.first_range) << c.path;
   }
   service_.clear_log();
-  fetch("/ranged");  // the target exists: nothing is fetched
+  fetch("/ranged"); // the target exists: nothing is fetched
   EXPECT_TRUE(service_.log().isEmpty());
 }
 
@@ -111,13 +111,13 @@ TEST_F(Downloads, failures_never_become_the_target)
   service_.route("/nowhere", Http_response::text("", 302));
 
   EXPECT_FALSE(fetch("/missing").exists());
-  EXPECT_FALSE(QFile::exists(target() + ".part"));  // an error page is not kept
+  EXPECT_FALSE(QFile::exists(target() + ".part")); // an error page is not kept
 
   EXPECT_FALSE(fetch("/broken").exists());
-  EXPECT_EQ(read_all(target() + ".part"), content.left(5));  // kept for the resume
+  EXPECT_EQ(read_all(target() + ".part"), content.left(5)); // kept for the resume
   QFile::remove(target() + ".part");
 
-  EXPECT_FALSE(fetch("/nowhere").exists());  // ends instead of waiting for ever
+  EXPECT_FALSE(fetch("/nowhere").exists()); // ends instead of waiting for ever
 }
 
 TEST_F(Downloads, a_redirected_download_lands_in_the_target)
@@ -146,7 +146,8 @@ TEST_F(Downloads, cancel_ends_a_download_the_server_keeps_waiting)
 
 TEST(Server_folder_listing, reads_folders_and_files_and_refuses_unsafe_names)
 {
-  const QString listing = R"({"folders":[{"name":"sub","url":"u1"},{"name":"../up","url":"u2"},{"name":"/etc","url":"u3"}],
+  const QString listing =
+      R"({"folders":[{"name":"sub","url":"u1"},{"name":"../up","url":"u2"},{"name":"/etc","url":"u3"}],
     "files":[{"name":"a.dat","url":"f1"},{"name":"..","url":"f2"},{"name":"x/y","url":"f3"},{"name":"","url":"f4"}]})";
   auto root = Server_folder::from_json(listing, "out", nullptr);
   ASSERT_EQ(root->folders().size(), 1);
@@ -167,17 +168,20 @@ TEST(Server_folder_listing, downloads_the_tree_and_reports_a_failed_listing)
   ASSERT_TRUE(service.start());
   service.route("/files/a.dat", Http_response::text("A"));
   service.route("/files/b.dat", Http_response::text("B"));
-  service.route("/list/good", Http_response::json(
-      QStringLiteral(R"({"files":[{"name":"b.dat","url":"%1"}]})").arg(service.url("/files/b.dat")).toUtf8()));
+  service.route(
+      "/list/good",
+      Http_response::json(
+          QStringLiteral(R"({"files":[{"name":"b.dat","url":"%1"}]})").arg(service.url("/files/b.dat")).toUtf8()));
   service.route("/list/bad", Http_response::text("down", 500));
   service.route("/list/utf8", Http_response::json(QByteArray("{\"name\":\"caf\xc3\xa9\",\"files\":[]}")));
   const QString listing =
       QStringLiteral(R"({"files":[{"name":"a.dat","url":"%1"}],"folders":[{"name":"good","url":"%2"},)"
                      R"({"name":"bad","url":"%3"},{"name":"utf8","url":"%4"}]})")
-          .arg(service.url("/files/a.dat"), service.url("/list/good"), service.url("/list/bad"), service.url("/list/utf8"));
+          .arg(service.url("/files/a.dat"), service.url("/list/good"), service.url("/list/bad"),
+               service.url("/list/utf8"));
   auto root = Server_folder::from_json(listing, "out", nullptr);
   QTemporaryDir dir;
-  EXPECT_FALSE(root->download_to(dir.path()));  // one listing failed
+  EXPECT_FALSE(root->download_to(dir.path())); // one listing failed
   EXPECT_EQ(read_all(dir.filePath("out/a.dat")), "A");
   EXPECT_EQ(read_all(dir.filePath("out/good/b.dat")), "B");
   EXPECT_EQ(root->find_folder(QString::fromUtf8("caf\xc3\xa9")) != nullptr, true);

@@ -24,8 +24,7 @@ TEST(Service_text, credentials_go_only_to_the_task_host)
       {"/relative/path", false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(Gavlin::credentials_for_url(QUrl(c.url), task, &credentials) != nullptr, c.with_credentials)
-        << c.url;
+    EXPECT_EQ(Gavlin::credentials_for_url(QUrl(c.url), task, &credentials) != nullptr, c.with_credentials) << c.url;
 }
 
 // Readers of raw answers must see what the text readers see: every byte
@@ -33,18 +32,40 @@ TEST(Service_text, credentials_go_only_to_the_task_host)
 TEST(Service_text, utf8_of_an_answer_is_its_decoded_text_written_back)
 {
   const QByteArray cases[] = {
-      "", "{\"a\":1}", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8c\x8d", "x\x01\x1fy",
+      "",
+      "{\"a\":1}",
+      "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8c\x8d",
+      "x\x01\x1fy",
       // Cut at the first zero byte.
       QByteArray("ab\0cd", 5),
       // Broken and truncated sequences, lone continuation bytes.
-      "a\xc3", "a\xe2\x82", "\xf0\x9f\x8c", "\x80x", "\xc3x", "\xff\xfe",
+      "a\xc3",
+      "a\xe2\x82",
+      "\xf0\x9f\x8c",
+      "\x80x",
+      "\xc3x",
+      "\xff\xfe",
       // Overlong forms, surrogates, beyond U+10FFFF.
-      "\xc0\x80", "\xc1\xbf", "\xe0\x80\xaf", "\xf0\x80\x80\xaf", "\xed\xa0\x80", "\xed\xbf\xbf",
-      "\xf4\x90\x80\x80", "\xf5\x80\x80\x80",
+      "\xc0\x80",
+      "\xc1\xbf",
+      "\xe0\x80\xaf",
+      "\xf0\x80\x80\xaf",
+      "\xed\xa0\x80",
+      "\xed\xbf\xbf",
+      "\xf4\x90\x80\x80",
+      "\xf5\x80\x80\x80",
       // The edges that stay: U+07FF, U+0800, U+D7FF, U+E000, U+10FFFD.
-      "\xdf\xbf", "\xe0\xa0\x80", "\xed\x9f\xbf", "\xee\x80\x80", "\xf4\x8f\xbf\xbd",
+      "\xdf\xbf",
+      "\xe0\xa0\x80",
+      "\xed\x9f\xbf",
+      "\xee\x80\x80",
+      "\xf4\x8f\xbf\xbd",
       // A leading byte order mark, and one later on; noncharacters.
-      "\xef\xbb\xbf{}", "{}\xef\xbb\xbf", "\xef\xbf\xbe", "\xef\xbf\xbf", "\xef\xb7\x90",
+      "\xef\xbb\xbf{}",
+      "{}\xef\xbb\xbf",
+      "\xef\xbf\xbe",
+      "\xef\xbf\xbf",
+      "\xef\xb7\x90",
       "\xf0\x9f\xbf\xbe",
   };
   for (const QByteArray& bytes : cases) {

@@ -255,7 +255,12 @@ TEST(World_wrap, moves_centres_by_whole_worlds)
     double expected;
   };
   const Row rows[] = {
-      {190.0, -170.0}, {-540.0, -180.0}, {180.5, 180.5}, {-180.5, -180.5}, {10.0, 10.0}, {900.0, 180.0},
+      {190.0, -170.0},
+      {-540.0, -180.0},
+      {180.5, 180.5},
+      {-180.5, -180.5},
+      {10.0, 10.0},
+      {900.0, 180.0},
       // Far beyond 2^31 units: a 32-bit truncation would wrap the distance.
       {360.0 * 1e8 + 10.0, 10.0},
   };

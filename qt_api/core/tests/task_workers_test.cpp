@@ -55,7 +55,7 @@ TEST(Url_query_item, ids_from_replies_stay_one_path_segment)
 {
   struct Case {
     const char* id;
-    const char* path;  // of base + "/jobs/" + segment, as sent
+    const char* path; // of base + "/jobs/" + segment, as sent
   };
   const Case cases[] = {{"j1b2c3", "/svc/jobs/j1b2c3"},
                         {"../../admin", "/svc/jobs/..%2F..%2Fadmin"},
@@ -102,6 +102,8 @@ TEST(Future_synchronizer_concurrency, adding_drops_finished_futures_and_destruct
 
   QElapsedTimer idle;
   idle.start();
-  { Future_synchronizer nothing; }
+  {
+    Future_synchronizer nothing;
+  }
   EXPECT_LT(idle.elapsed(), 50);
 }

@@ -54,8 +54,8 @@ TEST(Tile_info, converts_texts_and_turns_non_empty_from_any_field)
   rows.fromJson(R"({"rows": "512"})");
   EXPECT_EQ(rows.rows(), 512);
 
-  const char* const single_fields[] = {R"({"format": "JPEG"})", R"({"compressionQuality": 75})",
-                                       R"({"dpi": 96})", R"({"origin": {"x": 1, "y": 2}})"};
+  const char* const single_fields[] = {R"({"format": "JPEG"})", R"({"compressionQuality": 75})", R"({"dpi": 96})",
+                                       R"({"origin": {"x": 1, "y": 2}})"};
   for (const char* json : single_fields) {
     Gavlin::TileInfo info;
     info.fromJson(json);
@@ -97,7 +97,7 @@ TEST(Tile_info, moved_from_values_answer_the_defaults)
   Gavlin::TileInfo info;
   info.fromJson(scheme_json);
   Gavlin::TileInfo target(std::move(info));
-  EXPECT_TRUE(info.isEmpty());  // NOLINT(bugprone-use-after-move): the answer of a moved-from value
+  EXPECT_TRUE(info.isEmpty()); // NOLINT(bugprone-use-after-move): the answer of a moved-from value
   EXPECT_EQ(info.rows(), 0);
   EXPECT_TRUE(info.lods().isEmpty());
   EXPECT_FALSE(info.toString().isEmpty());
@@ -108,7 +108,7 @@ TEST(Tile_info, moved_from_values_answer_the_defaults)
   Gavlin::LOD lod;
   lod.setLevel(3);
   Gavlin::LOD taken(std::move(lod));
-  EXPECT_TRUE(lod.isEmpty());  // NOLINT(bugprone-use-after-move)
+  EXPECT_TRUE(lod.isEmpty()); // NOLINT(bugprone-use-after-move)
   EXPECT_EQ(lod.level(), -1);
   EXPECT_EQ(taken.level(), 3);
 }
@@ -123,9 +123,8 @@ TEST(Tile_info, usable_only_with_a_tile_size_and_valid_levels)
     bool with_level;
     bool usable;
   } rows[] = {
-      {256, 256, 1.0, 1000.0, true, true},   {0, 256, 1.0, 1000.0, true, false},
-      {256, -1, 1.0, 1000.0, true, false},   {256, 256, 1.0, 1000.0, false, false},
-      {256, 256, 0.0, 1000.0, true, false},  {256, 256, 1.0, -5.0, true, false},
+      {256, 256, 1.0, 1000.0, true, true},   {0, 256, 1.0, 1000.0, true, false},   {256, -1, 1.0, 1000.0, true, false},
+      {256, 256, 1.0, 1000.0, false, false}, {256, 256, 0.0, 1000.0, true, false}, {256, 256, 1.0, -5.0, true, false},
       {256, 256, nan, 1000.0, true, false},  {256, 256, 1.0, inf, true, false},
   };
   for (const Row& r : rows) {
@@ -143,4 +142,4 @@ TEST(Tile_info, usable_only_with_a_tile_size_and_valid_levels)
   }
 }
 
-}  // namespace
+} // namespace

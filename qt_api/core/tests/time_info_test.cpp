@@ -25,15 +25,15 @@ const QString no_reference = "TimeReference [timeZone=, respectsDaylightSaving=f
 struct Info_case {
   const char* name;
   const char* first;
-  const char* second;  // a second read over the first, or null
+  const char* second; // a second read over the first, or null
   QString expected;
 };
 
-QString info_text(const QString& fields, const QString& extent, const QString& reference,
-                  const QString& interval, const QString& options)
+QString info_text(const QString& fields, const QString& extent, const QString& reference, const QString& interval,
+                  const QString& options)
 {
-  return "TimeInfo [" + fields + ", timeExtent=" + extent + ", timeReference=" + reference +
-         ", " + interval + ", exportOptions=" + options + "]";
+  return "TimeInfo [" + fields + ", timeExtent=" + extent + ", timeReference=" + reference + ", " + interval +
+         ", exportOptions=" + options + "]";
 }
 
 const QString no_fields = "startTimeField=, endTimeField=, trackIdField=";
@@ -52,27 +52,27 @@ TEST(Time_info, reads_service_json)
            "exportOptions": {"useTime": true, "timeDataCumulative": true, "timeOffset": 2,
                              "timeOffsetUnits": "wexoTimeUnitsYears"}})",
        nullptr,
-       info_text("startTimeField=t0, endTimeField=t1, trackIdField=id", "0, 1000",
-                 "TimeReference [timeZone=Pacific Standard Time, respectsDaylightSaving=true]",
-                 "timeInterval=5, timeIntervalUnits=wexoTimeUnitsDays",
-                 R"({"timeDataCumulative":true,"timeOffset":2,"timeOffsetUnits":"wexoTimeUnitsYears","useTime":true})")},
+       info_text(
+           "startTimeField=t0, endTimeField=t1, trackIdField=id", "0, 1000",
+           "TimeReference [timeZone=Pacific Standard Time, respectsDaylightSaving=true]",
+           "timeInterval=5, timeIntervalUnits=wexoTimeUnitsDays",
+           R"({"timeDataCumulative":true,"timeOffset":2,"timeOffsetUnits":"wexoTimeUnitsYears","useTime":true})")},
       {"three-number extent is ignored", R"({"timeExtent": [0, 1000, 2000]})", nullptr,
        info_text(no_fields, "", no_reference, no_interval, "")},
       {"null extent end reads as the epoch", R"({"timeExtent": [1000, null]})", nullptr,
        info_text(no_fields, "1000, 0", no_reference, no_interval, "")},
       {"extent is an instant", R"({"timeExtent": [1000, 1000]})", nullptr,
        info_text(no_fields, "1000", no_reference, no_interval, "")},
-      {"export options without useTime turn time off", R"({"exportOptions": {"timeOffset": 1}})",
-       nullptr,
-       info_text(no_fields, "", no_reference, no_interval,
-                 R"({"timeDataCumulative":false,"timeOffset":1,"timeOffsetUnits":"wexoTimeUnitsUnknown","useTime":false})")},
+      {"export options without useTime turn time off", R"({"exportOptions": {"timeOffset": 1}})", nullptr,
+       info_text(
+           no_fields, "", no_reference, no_interval,
+           R"({"timeDataCumulative":false,"timeOffset":1,"timeOffsetUnits":"wexoTimeUnitsUnknown","useTime":false})")},
       {"empty export options are ignored", R"({"exportOptions": {}})", nullptr,
        info_text(no_fields, "", no_reference, no_interval, "")},
       {"unknown unit name", R"({"timeIntervalUnits": "days"})", nullptr,
        info_text(no_fields, "", no_reference, no_interval, "")},
       {"numbers given as text convert", R"({"timeInterval": "7"})", nullptr,
-       info_text(no_fields, "", no_reference,
-                 "timeInterval=7, timeIntervalUnits=wexoTimeUnitsUnknown", "")},
+       info_text(no_fields, "", no_reference, "timeInterval=7, timeIntervalUnits=wexoTimeUnitsUnknown", "")},
       {"second read keeps units, extent and reference it lacks",
        R"({"startTimeField": "a", "timeExtent": [5, 6], "timeInterval": 3,
            "timeIntervalUnits": "wexoTimeUnitsHours", "timeReference": {"timeZone": "UTC"}})",
@@ -183,7 +183,7 @@ TEST(Time_reference, json_text_copies_and_moves)
 
   TimeReference moved(std::move(ref));
   EXPECT_EQ(moved.timeZone(), "UTC");
-  EXPECT_TRUE(ref.isEmpty());  // NOLINT(bugprone-use-after-move): moved-from reports empty
+  EXPECT_TRUE(ref.isEmpty()); // NOLINT(bugprone-use-after-move): moved-from reports empty
   ref = moved;
   EXPECT_TRUE(ref == moved);
 }
@@ -206,16 +206,15 @@ TEST(Time_extent, intersects_with_inclusive_bounds)
     Span a, b;
     bool expected;
   } cases[] = {
-      {{0, 10}, {10, 20}, true},   // touching
-      {{0, 10}, {11, 20}, false},  // one millisecond apart
-      {{0, 100}, {40, 60}, true},  // other inside
-      {{40, 60}, {0, 100}, true},  // this inside
-      {{20, 30}, {0, 10}, false},  // other before
-      {{5, 5}, {5, 5}, true},      // equal instants
+      {{0, 10}, {10, 20}, true},  // touching
+      {{0, 10}, {11, 20}, false}, // one millisecond apart
+      {{0, 100}, {40, 60}, true}, // other inside
+      {{40, 60}, {0, 100}, true}, // this inside
+      {{20, 30}, {0, 10}, false}, // other before
+      {{5, 5}, {5, 5}, true},     // equal instants
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.a.start << ".." << c.a.end << " vs " << c.b.start
-                                      << ".." << c.b.end);
+    SCOPED_TRACE(::testing::Message() << c.a.start << ".." << c.a.end << " vs " << c.b.start << ".." << c.b.end);
     TimeExtent a(at(c.a.start), at(c.a.end));
     TimeExtent b(at(c.b.start), at(c.b.end));
     EXPECT_EQ(a.intersects(&b), c.expected);
@@ -241,7 +240,7 @@ TEST(Time_extent, offset_shifts_both_ends_in_local_time)
   EXPECT_EQ(moved->parent(), &owner);
   EXPECT_EQ(moved->startDate().toMSecsSinceEpoch() - jan.toMSecsSinceEpoch(), 25 * hour);
   EXPECT_EQ(moved->endDate().toMSecsSinceEpoch() - jan.toMSecsSinceEpoch(), 26 * hour);
-  EXPECT_EQ(span.startDate(), jan);  // the extent itself is unchanged
+  EXPECT_EQ(span.startDate(), jan); // the extent itself is unchanged
 
   TimeExtent day(leap, leap);
   std::unique_ptr<TimeExtent> next_year(day.offset(1, 0, 0));
@@ -259,4 +258,4 @@ TEST(Time_extent, offset_shifts_both_ends_in_local_time)
   EXPECT_FALSE(*copy == span);
 }
 
-}  // namespace
+} // namespace

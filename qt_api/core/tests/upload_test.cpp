@@ -26,7 +26,7 @@ QString multipart_field(const Http_request& r, const QByteArray& name)
   return QString::fromUtf8(r.body.mid(start, r.body.indexOf("\r\n", start) - start));
 }
 
-}  // namespace
+} // namespace
 
 TEST(Chunked_upload, a_file_goes_up_in_parts_and_is_committed_with_its_checksum)
 {
@@ -35,8 +35,9 @@ TEST(Chunked_upload, a_file_goes_up_in_parts_and_is_committed_with_its_checksum)
   const QByteArray ok_item = R"({"success":true,"item":{"itemID":"I1","itemName":"big.bin"}})";
   service.route("/GP/uploads/register", Http_response::json(ok_item));
   service.route("/GP/uploads/I1/uploadPart", Http_response::json(ok_item));
-  service.route("/GP/uploads/I1/commit", Http_response::json(
-      R"({"success":true,"item":{"itemID":"I1","itemName":"big.bin","committed":true}})"));
+  service.route(
+      "/GP/uploads/I1/commit",
+      Http_response::json(R"({"success":true,"item":{"itemID":"I1","itemName":"big.bin","committed":true}})"));
 
   QTemporaryDir dir;
   const QString path = dir.filePath("big.bin");
@@ -64,7 +65,7 @@ TEST(Chunked_upload, a_file_goes_up_in_parts_and_is_committed_with_its_checksum)
     EXPECT_TRUE(parts[i].body.contains("filename=\"big.bin_" + QByteArray::number(i + 1) + "\""));
   }
   EXPECT_GT(parts[0].body.size(), 2000000);
-  EXPECT_LT(parts[2].body.size(), 2000);  // the last part holds one byte
+  EXPECT_LT(parts[2].body.size(), 2000); // the last part holds one byte
   const Http_request commit = service.log_of("/GP/uploads/I1/commit").value(0);
   EXPECT_EQ(commit.item("parts"), "1,2,3");
   EXPECT_EQ(commit.item("checksum"), QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex());
@@ -113,7 +114,7 @@ TEST(Multipart_body, names_cannot_break_the_part_headers)
   const QByteArray type = sent.header("Content-Type");
   ASSERT_TRUE(type.startsWith("multipart/form-data; boundary="));
   const QByteArray boundary = type.mid(type.indexOf('=') + 1);
-  EXPECT_EQ(sent.body.count("--" + boundary), 4);  // file, f, one parameter, closing
+  EXPECT_EQ(sent.body.count("--" + boundary), 4); // file, f, one parameter, closing
   EXPECT_TRUE(sent.body.contains("filename=\"evil%22; name=%22x%0D%0AInjected: 1.txt\""));
   EXPECT_FALSE(sent.body.contains("\r\nInjected"));
   EXPECT_TRUE(sent.body.contains("name=\"k%22ey\""));

@@ -19,11 +19,10 @@ namespace {
 
 bool is_skipped(gdb::Value_type type)
 {
-  return type == gdb::Value_type::GUID || type == gdb::Value_type::globalID ||
-         type == gdb::Value_type::geometry;
+  return type == gdb::Value_type::GUID || type == gdb::Value_type::globalID || type == gdb::Value_type::geometry;
 }
 
-}  // namespace
+} // namespace
 
 QString cursor_to_feature_set_json(gdb::Cursor& cursor, bool with_geometry, const QString& geometry_field,
                                    const QString& geometry_type, bool with_object_ids,
@@ -97,9 +96,8 @@ QString cursor_to_feature_set_json(gdb::Cursor& cursor, bool with_geometry, cons
       const SpatialReference geometry_sr = geometry.spatialReference();
       const std::shared_ptr<Wexo_ostrel::Geometry::Spatial_reference> sr_core = geometry_sr.core();
       const std::shared_ptr<Wexo_ostrel::Geometry::Geometry> core = geometry.isNull() ? nullptr : geometry.core();
-      write_feature_object(out, [&](bool& first) {
-        write_feature_members(out, first, attributes, core.get(), sr_core.get());
-      });
+      write_feature_object(
+          out, [&](bool& first) { write_feature_members(out, first, attributes, core.get(), sr_core.get()); });
     }
     out += QLatin1Char(']');
 
@@ -126,4 +124,4 @@ QString cursor_to_feature_set_json(gdb::Cursor& cursor, bool with_geometry, cons
   }
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -73,8 +73,8 @@ void insert_selection(QVariantMap& fields, const Generate_geodatabase_parameters
   const SpatialReference extent_sr = d.extent.spatialReference();
   if (!extent_sr.isEmpty())
     fields.insert(QStringLiteral("inSR"), extent_sr.wkid());
-  fields.insert(QStringLiteral("returnAttachments"), d.return_attachments ? QStringLiteral("true")
-                                                                          : QStringLiteral("false"));
+  fields.insert(QStringLiteral("returnAttachments"),
+                d.return_attachments ? QStringLiteral("true") : QStringLiteral("false"));
   if (d.sync_model_set)
     fields.insert(QStringLiteral("syncModel"), SyncGeodatabaseParameters::syncModelToString(d.sync_model));
 }
@@ -129,7 +129,7 @@ QList<LayerQuery> read_layer_queries(const QVariant& value)
   return queries;
 }
 
-}  // namespace
+} // namespace
 
 GenerateGeodatabaseParameters::GenerateGeodatabaseParameters() = default;
 
@@ -173,10 +173,10 @@ GenerateGeodatabaseParameters::GenerateGeodatabaseParameters(const QList<int>& l
 
 GenerateGeodatabaseParameters::GenerateGeodatabaseParameters(const GenerateGeodatabaseParameters& other) = default;
 GenerateGeodatabaseParameters::GenerateGeodatabaseParameters(GenerateGeodatabaseParameters&& other) noexcept = default;
-GenerateGeodatabaseParameters& GenerateGeodatabaseParameters::operator=(const GenerateGeodatabaseParameters& other) =
-    default;
-GenerateGeodatabaseParameters& GenerateGeodatabaseParameters::operator=(GenerateGeodatabaseParameters&& other) noexcept =
-    default;
+GenerateGeodatabaseParameters&
+GenerateGeodatabaseParameters::operator=(const GenerateGeodatabaseParameters& other) = default;
+GenerateGeodatabaseParameters&
+GenerateGeodatabaseParameters::operator=(GenerateGeodatabaseParameters&& other) noexcept = default;
 GenerateGeodatabaseParameters::~GenerateGeodatabaseParameters() = default;
 
 QList<int> GenerateGeodatabaseParameters::layerIds() const { return impl_.read().layer_ids; }
@@ -284,4 +284,4 @@ void GenerateGeodatabaseParameters::fromJson(const QString& json)
   }
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -22,7 +22,7 @@ namespace {
 std::mutex temp_folder_mutex;
 QString temp_folder;
 
-}  // namespace
+} // namespace
 
 Geodatabase_impl::Geodatabase_impl(const QString& name, bool advanced, QObject* parent)
     : Object_impl(parent), advanced_symbology(advanced)
@@ -39,8 +39,7 @@ Geodatabase_impl::Geodatabase_impl(const QString& name, bool advanced, QObject* 
   file = std::make_shared<Replica_file>(feature_cache, path);
 }
 
-Geodatabase_impl::Geodatabase_impl(std::shared_ptr<Feature_cache> cache, const QString& name,
-                                   QObject* parent)
+Geodatabase_impl::Geodatabase_impl(std::shared_ptr<Feature_cache> cache, const QString& name, QObject* parent)
     : Object_impl(parent), path(name), feature_cache(std::move(cache)),
       file(std::make_shared<Replica_file>(feature_cache, path))
 {
@@ -124,10 +123,7 @@ GeodatabaseFeatureTable* Geodatabase::geodatabaseFeatureTableByLayerName(const Q
   return nullptr;
 }
 
-bool Geodatabase::hasLocalEdits() const
-{
-  return impl_->file->has_local_edits();
-}
+bool Geodatabase::hasLocalEdits() const { return impl_->file->has_local_edits(); }
 
 bool Geodatabase::isSyncEnabled() const
 {
@@ -149,4 +145,4 @@ QString Geodatabase::serviceUrl() const
   return QString::fromStdString(impl_->feature_cache->get_database()->get_sync_replica_info().service_name);
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -34,7 +34,7 @@ bool is_plain_file_name(const QString& name)
   return true;
 }
 
-}  // namespace
+} // namespace
 
 GeodatabaseAttachment::GeodatabaseAttachment(QObject* parent)
     : GeodatabaseAttachment(new Geodatabase_attachment_impl, parent)
@@ -54,8 +54,8 @@ GeodatabaseAttachment::GeodatabaseAttachment(QIODevice& device, const QString& n
   device.close();
 }
 
-GeodatabaseAttachment::GeodatabaseAttachment(const QByteArray& data, const QString& name,
-                                             const QString& contentType, QObject* parent)
+GeodatabaseAttachment::GeodatabaseAttachment(const QByteArray& data, const QString& name, const QString& contentType,
+                                             QObject* parent)
     : GeodatabaseAttachment(parent)
 {
   impl_->set_data(bytes_of(data.constData(), data.size()));
@@ -63,8 +63,8 @@ GeodatabaseAttachment::GeodatabaseAttachment(const QByteArray& data, const QStri
   setContentType(contentType);
 }
 
-GeodatabaseAttachment::GeodatabaseAttachment(const QImage& image, const QString& name,
-                                             const QString& contentType, QObject* parent)
+GeodatabaseAttachment::GeodatabaseAttachment(const QImage& image, const QString& name, const QString& contentType,
+                                             QObject* parent)
     : GeodatabaseAttachment(parent)
 {
   impl_->set_data(bytes_of(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()));
@@ -83,10 +83,7 @@ GeodatabaseAttachment::~GeodatabaseAttachment() = default;
 qint64 GeodatabaseAttachment::attachmentId() const { return impl_->attachment->get_id(); }
 QString GeodatabaseAttachment::name() const { return QString::fromStdString(impl_->attachment->get_name()); }
 void GeodatabaseAttachment::setName(const QString& name) { impl_->attachment->set_name(name.toStdString()); }
-QString GeodatabaseAttachment::contentType() const
-{
-  return QString::fromStdString(impl_->attachment->get_type());
-}
+QString GeodatabaseAttachment::contentType() const { return QString::fromStdString(impl_->attachment->get_type()); }
 void GeodatabaseAttachment::setContentType(const QString& contentType)
 {
   impl_->attachment->set_type(contentType.toStdString());
@@ -138,4 +135,4 @@ QString GeodatabaseAttachment::saveToFile(const QString& folder, const bool& ove
   return QFileInfo(path).absoluteFilePath();
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -20,8 +20,7 @@ public:
   }
   // A copy of the stored record and its bytes.
   Geodatabase_attachment_impl(const Wexo_ostrel::Geodatabase::Attachment& stored, QObject* parent = nullptr)
-      : Object_impl(parent),
-        attachment(std::make_shared<Wexo_ostrel::Geodatabase::Attachment>(stored)),
+      : Object_impl(parent), attachment(std::make_shared<Wexo_ostrel::Geodatabase::Attachment>(stored)),
         data(stored.has_data() ? stored.get_data() : std::vector<unsigned char>())
   {
   }
@@ -36,4 +35,4 @@ public:
   std::vector<unsigned char> data;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

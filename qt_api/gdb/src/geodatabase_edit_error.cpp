@@ -11,7 +11,7 @@ namespace {
 
 bool is_present(const boost::uuids::uuid& guid) { return !guid.is_nil(); }
 
-}  // namespace
+} // namespace
 
 bool Geodatabase_edit_error_impl::is_empty() const
 {
@@ -26,8 +26,8 @@ void Geodatabase_edit_error_impl::fill_from_sync_error(const Wexo_ostrel::Geodat
     attachment_object_id = record.object_id;
     object_id = record.parent_object_id;
     attachment_global_id = is_present(record.global_id) ? uuid_to_text(record.global_id) : QString();
-    global_id = object_id >= 0 && is_present(record.parent_global_id) ? uuid_to_text(record.parent_global_id)
-                                                                       : QString();
+    global_id =
+        object_id >= 0 && is_present(record.parent_global_id) ? uuid_to_text(record.parent_global_id) : QString();
   } else {
     is_attachment = false;
     attachment_object_id = -1;
@@ -40,8 +40,7 @@ void Geodatabase_edit_error_impl::fill_from_sync_error(const Wexo_ostrel::Geodat
                                                                   : EditOperation::NoType;
 }
 
-GeodatabaseEditError Geodatabase_edit_error_access::from_sync_error(
-    const Wexo_ostrel::Geodatabase::Sync_error& record)
+GeodatabaseEditError Geodatabase_edit_error_access::from_sync_error(const Wexo_ostrel::Geodatabase::Sync_error& record)
 {
   GeodatabaseEditError error;
   error.getImpl().fill_from_sync_error(record);
@@ -61,8 +60,7 @@ Attachment_edit_result_impl& Geodatabase_edit_error_access::impl(AttachmentEditR
 
 GeodatabaseEditError::GeodatabaseEditError() : impl_(std::make_shared<Geodatabase_edit_error_impl>()) {}
 
-GeodatabaseEditError::GeodatabaseEditError(std::shared_ptr<Geodatabase_edit_error_impl> impl)
-    : impl_(std::move(impl))
+GeodatabaseEditError::GeodatabaseEditError(std::shared_ptr<Geodatabase_edit_error_impl> impl) : impl_(std::move(impl))
 {
 }
 
@@ -98,7 +96,7 @@ const Geodatabase_edit_error_impl& unset()
   return record;
 }
 
-}  // namespace
+} // namespace
 
 int GeodatabaseEditError::layerId() const { return (impl_ ? *impl_ : unset()).layer_id; }
 qint64 GeodatabaseEditError::objectId() const { return (impl_ ? *impl_ : unset()).object_id; }
@@ -136,9 +134,7 @@ QString GeodatabaseEditError::editOperationToString(const EditOperation& operati
   }
 }
 
-AttachmentEditResult::AttachmentEditResult() : GeodatabaseEditError(std::make_shared<Attachment_edit_result_impl>())
-{
-}
+AttachmentEditResult::AttachmentEditResult() : GeodatabaseEditError(std::make_shared<Attachment_edit_result_impl>()) {}
 
 AttachmentEditResult::~AttachmentEditResult() = default;
 
@@ -151,4 +147,4 @@ bool AttachmentEditResult::isSuccess() const
 bool AttachmentEditResult::isEmpty() const { return GeodatabaseEditError::isEmpty(); }
 void AttachmentEditResult::clear() { GeodatabaseEditError::clear(); }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -82,16 +82,14 @@ public:
 
 class Geodatabase_feature_table_edit_errors_access {
 public:
-  static void append_feature_edit_error(GeodatabaseFeatureTableEditErrors& errors,
-                                        const GeodatabaseEditError& error)
+  static void append_feature_edit_error(GeodatabaseFeatureTableEditErrors& errors, const GeodatabaseEditError& error)
   {
     errors.appendFeatureEditError(error);
   }
-  static void append_attachment_edit_error(GeodatabaseFeatureTableEditErrors& errors,
-                                           const GeodatabaseEditError& error)
+  static void append_attachment_edit_error(GeodatabaseFeatureTableEditErrors& errors, const GeodatabaseEditError& error)
   {
     errors.appendAttachmentEditError(error);
   }
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -119,14 +119,13 @@ bool fits(const QVariantMap& attributes, const GeodatabaseFeatureTable* table, c
   return geometry.geometryType() == table->geometryType() && geometry.spatialReference() == table_sr;
 }
 
-}  // namespace
+} // namespace
 
 SpatialReference Geodatabase_feature_table_impl::feature_spatial_reference() const
 {
   using Feature_source = Wexo_ostrel::Map_renderer::Feature_cache::Feature_source;
   const auto* source = dynamic_cast<const Feature_source*>(data_source_.get());
-  std::shared_ptr<Wexo_ostrel::Geometry::Spatial_reference> core =
-      source ? source->get_spatial_reference() : nullptr;
+  std::shared_ptr<Wexo_ostrel::Geometry::Spatial_reference> core = source ? source->get_spatial_reference() : nullptr;
   if (!core)
     return SpatialReference();
   const std::lock_guard<std::mutex> lock(feature_reference_mutex);
@@ -163,8 +162,7 @@ GeodatabaseFeature::GeodatabaseFeature(const QVariantMap& attributes, Geodatabas
     d->spatial_reference = std::move(table_sr);
 }
 
-GeodatabaseFeature::GeodatabaseFeature(const QVariantMap& attributes, GeodatabaseFeatureTable* table,
-                                       QObject* parent)
+GeodatabaseFeature::GeodatabaseFeature(const QVariantMap& attributes, GeodatabaseFeatureTable* table, QObject* parent)
     : GeodatabaseFeature(attributes, table, Geometry(), parent)
 {
 }
@@ -221,9 +219,6 @@ Symbol GeodatabaseFeature::symbol() const
 
 Feature* GeodatabaseFeature::clone(QObject* parent) const { return new GeodatabaseFeature(impl_->clone(), parent); }
 
-Geodatabase_feature_impl* GeodatabaseFeature::getImpl() const
-{
-  return qobject_cast<Geodatabase_feature_impl*>(impl_);
-}
+Geodatabase_feature_impl* GeodatabaseFeature::getImpl() const { return qobject_cast<Geodatabase_feature_impl*>(impl_); }
 
-}  // namespace Gavlin
+} // namespace Gavlin

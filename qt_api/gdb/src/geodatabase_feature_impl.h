@@ -34,4 +34,4 @@ public:
 // announced there as any object is.
 GeodatabaseFeature* new_table_feature(QObject* owner);
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -42,10 +42,9 @@ QString cache_file_path()
 
 } // namespace
 
-Geodatabase_feature_service_table_impl::Geodatabase_feature_service_table_impl(
-    const QString& layer_url, UserCredentials* given, QObject* parent)
-    : Geodatabase_feature_table_impl(nullptr, nullptr, parent), url(layer_url),
-      credentials_given(given != nullptr)
+Geodatabase_feature_service_table_impl::Geodatabase_feature_service_table_impl(const QString& layer_url,
+                                                                               UserCredentials* given, QObject* parent)
+    : Geodatabase_feature_table_impl(nullptr, nullptr, parent), url(layer_url), credentials_given(given != nullptr)
 {
   if (given)
     set_credentials(given);
@@ -147,8 +146,7 @@ QString Geodatabase_feature_service_table_impl::initialize_and_wait()
       // first writes included.
       const auto connection = cache->lock_connection();
       const std::shared_ptr<Wexo_ostrel::Geodatabase::Database>& database = cache->get_database();
-      database->set_user(credentials_given && credentials ? credentials->userName().toStdString()
-                                                          : std::string());
+      database->set_user(credentials_given && credentials ? credentials->userName().toStdString() : std::string());
       database->set_realm(info->editFieldInfo().realm().toStdString());
     }
 
@@ -159,14 +157,12 @@ QString Geodatabase_feature_service_table_impl::initialize_and_wait()
     info = nullptr;
     emit update_object_ownership();
 
-    cache->insert_feature_source(
-        std::make_shared<Wexo_ostrel::Common::JSON_object>(text.toStdString()),
-        cache->get_feature_sources().size(), requested_spatial_reference_.core());
+    cache->insert_feature_source(std::make_shared<Wexo_ostrel::Common::JSON_object>(text.toStdString()),
+                                 cache->get_feature_sources().size(), requested_spatial_reference_.core());
     if (cache->get_feature_sources().empty())
       throw std::runtime_error("no feature source");
     data_source_ = cache->get_feature_sources().front();
-    data_source_->enable_change_tracking(true, std::string(),
-                                         Wexo_ostrel::Geodatabase::Sync_model::per_replica);
+    data_source_->enable_change_tracking(true, std::string(), Wexo_ostrel::Geodatabase::Sync_model::per_replica);
 
     if (layer_info->capabilities().contains(QStringLiteral("Editing")))
       read_only = false;
@@ -180,18 +176,14 @@ QString Geodatabase_feature_service_table_impl::initialize_and_wait()
   }
 }
 
-void Geodatabase_feature_service_table_impl::start_initialization(
-    const SpatialReference& spatial_reference)
+void Geodatabase_feature_service_table_impl::start_initialization(const SpatialReference& spatial_reference)
 {
   if (!initialized_ && !spatial_reference.isEmpty())
     requested_spatial_reference_ = spatial_reference;
   initialize_async();
 }
 
-Envelope Geodatabase_feature_service_table_impl::extent() const
-{
-  return Geodatabase_feature_table_impl::extent();
-}
+Envelope Geodatabase_feature_service_table_impl::extent() const { return Geodatabase_feature_table_impl::extent(); }
 
 qint64 Geodatabase_feature_service_table_impl::lookup_object_id(qint64 object_id) const
 {
@@ -215,8 +207,7 @@ void Geodatabase_feature_service_table_impl::set_buffer_factor(double factor)
   buffer_factor = factor < 1.0 ? 1.0 : factor;
 }
 
-std::shared_ptr<Feature_table_impl::Request_callback>
-Geodatabase_feature_service_table_impl::create_request_handler()
+std::shared_ptr<Feature_table_impl::Request_callback> Geodatabase_feature_service_table_impl::create_request_handler()
 {
   auto handler = std::make_shared<Request_data_callback_handler>();
   set_request_handler(handler);
@@ -243,8 +234,7 @@ int Geodatabase_feature_service_table_impl::service_layer_id_() const
   return layer_info ? layer_info->featureLayerId() : -1;
 }
 
-std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_cache>
-Geodatabase_feature_service_table_impl::cache_() const
+std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_cache> Geodatabase_feature_service_table_impl::cache_() const
 {
   const std::shared_ptr<Data_source> source = data_source_;
   return source ? source->get_cache() : nullptr;
@@ -262,8 +252,7 @@ GeodatabaseFeatureServiceTable::GeodatabaseFeatureServiceTable(const QString& ur
 {
 }
 
-GeodatabaseFeatureServiceTable::GeodatabaseFeatureServiceTable(const QString& url,
-                                                               UserCredentials* credentials,
+GeodatabaseFeatureServiceTable::GeodatabaseFeatureServiceTable(const QString& url, UserCredentials* credentials,
                                                                QObject* parent)
     : GeodatabaseFeatureTable(new Geodatabase_feature_service_table_impl(url, credentials), parent)
 {
@@ -279,15 +268,13 @@ void GeodatabaseFeatureServiceTable::initConnections()
   Geodatabase_feature_service_table_impl* impl = service_impl_();
   using Impl = Geodatabase_feature_service_table_impl;
   using Table = GeodatabaseFeatureServiceTable;
-  disconnect(impl, &Impl::query_service_features_complete, this,
-             &Table::queryServiceFeaturesComplete);
+  disconnect(impl, &Impl::query_service_features_complete, this, &Table::queryServiceFeaturesComplete);
   connect(impl, &Impl::query_service_features_complete, this, &Table::queryServiceFeaturesComplete);
   disconnect(impl, &Impl::query_service_features_error, this, &Table::queryServiceFeaturesError);
   connect(impl, &Impl::query_service_features_error, this, &Table::queryServiceFeaturesError);
   disconnect(impl, &Impl::apply_feature_edits_complete, this, &Table::applyFeatureEditsComplete);
   connect(impl, &Impl::apply_feature_edits_complete, this, &Table::applyFeatureEditsComplete);
-  disconnect(impl, &Impl::apply_attachment_edits_complete, this,
-             &Table::applyAttachmentEditsComplete);
+  disconnect(impl, &Impl::apply_attachment_edits_complete, this, &Table::applyAttachmentEditsComplete);
   connect(impl, &Impl::apply_attachment_edits_complete, this, &Table::applyAttachmentEditsComplete);
 }
 
@@ -301,15 +288,9 @@ FeatureTableType GeodatabaseFeatureServiceTable::featureTableType() const
   return FeatureTableType::GeodatabaseFeatureServiceTable;
 }
 
-Envelope GeodatabaseFeatureServiceTable::extent() const
-{
-  return service_impl_()->extent();
-}
+Envelope GeodatabaseFeatureServiceTable::extent() const { return service_impl_()->extent(); }
 
-void GeodatabaseFeatureServiceTable::initialize()
-{
-  service_impl_()->initialize_async();
-}
+void GeodatabaseFeatureServiceTable::initialize() { service_impl_()->initialize_async(); }
 
 void GeodatabaseFeatureServiceTable::initialize(const SpatialReference& spatialReference)
 {
@@ -330,10 +311,7 @@ QString GeodatabaseFeatureServiceTable::initializeAndWait(const SpatialReference
   return initializeAndWait();
 }
 
-QString GeodatabaseFeatureServiceTable::url() const
-{
-  return service_impl_()->url;
-}
+QString GeodatabaseFeatureServiceTable::url() const { return service_impl_()->url; }
 
 void GeodatabaseFeatureServiceTable::setUrl(const QString& url)
 {
@@ -341,10 +319,7 @@ void GeodatabaseFeatureServiceTable::setUrl(const QString& url)
     service_impl_()->url = url;
 }
 
-UserCredentials* GeodatabaseFeatureServiceTable::credentials() const
-{
-  return service_impl_()->credentials.data();
-}
+UserCredentials* GeodatabaseFeatureServiceTable::credentials() const { return service_impl_()->credentials.data(); }
 
 void GeodatabaseFeatureServiceTable::setCredentials(UserCredentials* credentials)
 {
@@ -357,10 +332,7 @@ void GeodatabaseFeatureServiceTable::setSpatialReference(const SpatialReference&
     service_impl_()->requested_spatial_reference_ = spatialReference;
 }
 
-bool GeodatabaseFeatureServiceTable::isUseAdvancedSymbology() const
-{
-  return service_impl_()->use_advanced_symbology;
-}
+bool GeodatabaseFeatureServiceTable::isUseAdvancedSymbology() const { return service_impl_()->use_advanced_symbology; }
 
 void GeodatabaseFeatureServiceTable::setUseAdvancedSymbology(bool useAdvancedSymbology)
 {
@@ -368,10 +340,7 @@ void GeodatabaseFeatureServiceTable::setUseAdvancedSymbology(bool useAdvancedSym
     service_impl_()->use_advanced_symbology = useAdvancedSymbology;
 }
 
-QString GeodatabaseFeatureServiceTable::definitionExpression() const
-{
-  return service_impl_()->definition_expression;
-}
+QString GeodatabaseFeatureServiceTable::definitionExpression() const { return service_impl_()->definition_expression; }
 
 void GeodatabaseFeatureServiceTable::setDefinitionExpression(const QString& expression)
 {
@@ -381,10 +350,7 @@ void GeodatabaseFeatureServiceTable::setDefinitionExpression(const QString& expr
     impl->refresh_features(true, Envelope());
 }
 
-double GeodatabaseFeatureServiceTable::bufferFactor() const
-{
-  return service_impl_()->buffer_factor;
-}
+double GeodatabaseFeatureServiceTable::bufferFactor() const { return service_impl_()->buffer_factor; }
 
 void GeodatabaseFeatureServiceTable::setBufferFactor(const double& factor)
 {
@@ -403,8 +369,8 @@ void GeodatabaseFeatureServiceTable::queryServiceFeatures(const Query& query)
   // thread may be changing.
   const Query sent = impl->service_query(query);
   const int max_features = query.maxFeatures();
-  impl->workers.add_future(QtConcurrent::run(
-      [impl, sent, max_features] { impl->query_service_features_(sent, max_features); }));
+  impl->workers.add_future(
+      QtConcurrent::run([impl, sent, max_features] { impl->query_service_features_(sent, max_features); }));
 }
 
 void GeodatabaseFeatureServiceTable::refreshFeatures(bool preserveEdits)
@@ -412,10 +378,7 @@ void GeodatabaseFeatureServiceTable::refreshFeatures(bool preserveEdits)
   service_impl_()->refresh_features(preserveEdits, Envelope());
 }
 
-void GeodatabaseFeatureServiceTable::applyFeatureEdits()
-{
-  service_impl_()->apply_feature_edits();
-}
+void GeodatabaseFeatureServiceTable::applyFeatureEdits() { service_impl_()->apply_feature_edits(); }
 
 void GeodatabaseFeatureServiceTable::applyAttachmentEdits()
 {
@@ -428,8 +391,7 @@ void GeodatabaseFeatureServiceTable::queryAttachmentInfos(const qint64& objectId
   GeodatabaseFeatureTable::queryAttachmentInfos(objectId);
 }
 
-void GeodatabaseFeatureServiceTable::retrieveAttachment(const qint64& objectId,
-                                                        const qint64& attachmentId)
+void GeodatabaseFeatureServiceTable::retrieveAttachment(const qint64& objectId, const qint64& attachmentId)
 {
   GeodatabaseFeatureTable::retrieveAttachment(objectId, attachmentId);
 }

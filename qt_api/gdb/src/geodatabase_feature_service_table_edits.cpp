@@ -56,10 +56,7 @@ FeatureEditResult attachment_result(const QVariantMap& answer, const QString& ke
   return result;
 }
 
-qint64 row_id(const QVariantMap& row, const char* key)
-{
-  return row.value(QLatin1String(key)).toLongLong();
-}
+qint64 row_id(const QVariantMap& row, const char* key) { return row.value(QLatin1String(key)).toLongLong(); }
 
 bool same_origin(const QUrl& a, const QUrl& b)
 {
@@ -81,16 +78,14 @@ ServiceError download_error(QNetworkReply* reply, const QByteArray& body)
   if (status >= 200 && status < 300 && reply->error() == QNetworkReply::NoError)
     return error;
   const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-  return ServiceError(status > 0 ? status : -1, reason.isEmpty() ? reply->errorString() : reason,
-                      QString());
+  return ServiceError(status > 0 ? status : -1, reason.isEmpty() ? reply->errorString() : reason, QString());
 }
 
 } // namespace
 
 // --- Feature edits.
 
-QString Geodatabase_feature_service_table_impl::adds_field(const QList<Feature*>& adds,
-                                                           QList<qint64>& sent_ids) const
+QString Geodatabase_feature_service_table_impl::adds_field(const QList<Feature*>& adds, QList<qint64>& sent_ids) const
 {
   const SpatialReference reference = spatial_reference();
   const QString id_field = layer_info ? layer_info->objectIdField() : QString();
@@ -121,8 +116,7 @@ QString Geodatabase_feature_service_table_impl::updates_field(const QList<Featur
       entry.insert(QStringLiteral("attributes"), attributes);
     const Geometry geometry = feature->geometry();
     QVariantMap shape;
-    if (geometry_allowed && !geometry.isEmpty() &&
-        json_to_variant_map(shape, GeometryEngine::geometryToJson(geometry)))
+    if (geometry_allowed && !geometry.isEmpty() && json_to_variant_map(shape, GeometryEngine::geometryToJson(geometry)))
       entry.insert(QStringLiteral("geometry"), shape);
     const QString text = variant_map_to_json(entry);
     if (!text.isEmpty())
@@ -132,8 +126,7 @@ QString Geodatabase_feature_service_table_impl::updates_field(const QList<Featur
   return QLatin1Char('[') + texts.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
-QString Geodatabase_feature_service_table_impl::deletes_field(const QList<qint64>& deletes,
-                                                              QList<qint64>& sent_ids)
+QString Geodatabase_feature_service_table_impl::deletes_field(const QList<qint64>& deletes, QList<qint64>& sent_ids)
 {
   QStringList ids;
   for (const qint64 id : deletes) {
@@ -194,9 +187,7 @@ void Geodatabase_feature_service_table_impl::apply_feature_edits_(const QList<Fe
   form.addQueryItem(QStringLiteral("f"), QStringLiteral("json"));
   upload.generation = start_upload_(upload.table);
   QList<qint64> sent_ids;
-  const auto encoded = [](const QString& text) {
-    return QString::fromUtf8(QUrl::toPercentEncoding(text));
-  };
+  const auto encoded = [](const QString& text) { return QString::fromUtf8(QUrl::toPercentEncoding(text)); };
   if (!adds.isEmpty())
     form.addQueryItem(QStringLiteral("adds"), encoded(adds_field(adds, sent_ids)));
   if (!updates.isEmpty())
@@ -211,9 +202,9 @@ void Geodatabase_feature_service_table_impl::apply_feature_edits_(const QList<Fe
   {
     auto* manager = new Network_manager;
     manager->initialize();
-    text = QString::fromUtf8(manager->send_connect_message_and_wait(Connect_message(
-        service_layer_id_(), QUrl(url + QStringLiteral("/applyEdits")), credentials.data(), 0, body,
-        QStringLiteral("application/x-www-form-urlencoded"))));
+    text = QString::fromUtf8(manager->send_connect_message_and_wait(
+        Connect_message(service_layer_id_(), QUrl(url + QStringLiteral("/applyEdits")), credentials.data(), 0, body,
+                        QStringLiteral("application/x-www-form-urlencoded"))));
     manager->deleteLater();
   }
   ServiceError error;
@@ -222,21 +213,18 @@ void Geodatabase_feature_service_table_impl::apply_feature_edits_(const QList<Fe
     upload.failed_ids = sent_ids;
     const QString acknowledged = acknowledge_(upload);
     emit apply_feature_edits_complete(
-        {}, acknowledged.isEmpty() ? error.message()
-                                   : error.message() + QStringLiteral("; ") + acknowledged);
+        {}, acknowledged.isEmpty() ? error.message() : error.message() + QStringLiteral("; ") + acknowledged);
     return;
   }
   QVariantMap answer;
   json_to_variant_map(answer, text);
   const QList<FeatureEditResult> add_results = feature_edit_results_under(answer, QStringLiteral("addResults"));
-  const QList<FeatureEditResult> delete_results =
-      feature_edit_results_under(answer, QStringLiteral("deleteResults"));
-  const QList<FeatureEditResult> update_results =
-      feature_edit_results_under(answer, QStringLiteral("updateResults"));
+  const QList<FeatureEditResult> delete_results = feature_edit_results_under(answer, QStringLiteral("deleteResults"));
+  const QList<FeatureEditResult> update_results = feature_edit_results_under(answer, QStringLiteral("updateResults"));
 
   QList<GeodatabaseEditError> rejected;
-  const auto reject = [&rejected](qint64 object_id, const QString& global_id,
-                                  EditOperation operation, const FeatureEditError& cause) {
+  const auto reject = [&rejected](qint64 object_id, const QString& global_id, EditOperation operation,
+                                  const FeatureEditError& cause) {
     GeodatabaseEditError entry;
     Geodatabase_edit_error_impl& record = Geodatabase_edit_error_access::impl(entry);
     record.set_object_id(object_id);
@@ -288,8 +276,7 @@ std::int64_t Geodatabase_feature_service_table_impl::start_upload_(const std::st
   try {
     const auto connection = cache->lock_connection();
     const std::shared_ptr<Wexo_ostrel::Geodatabase::Database>& database = cache->get_database();
-    if (database->get_sync_replica_info().sync_model ==
-        Wexo_ostrel::Geodatabase::Sync_model::per_layer)
+    if (database->get_sync_replica_info().sync_model == Wexo_ostrel::Geodatabase::Sync_model::per_layer)
       return database->start_upload(table);
     return database->start_upload();
   } catch (...) {
@@ -328,9 +315,7 @@ QString Geodatabase_feature_service_table_impl::acknowledge_(const Upload_record
 
 void Geodatabase_feature_service_table_impl::apply_attachment_edits_()
 {
-  const auto refuse = [this](const QString& text) {
-    emit apply_attachment_edits_complete({}, text);
-  };
+  const auto refuse = [this](const QString& text) { emit apply_attachment_edits_complete({}, text); };
   if (url.isEmpty())
     return refuse(no_url);
   if (read_only)
@@ -360,9 +345,9 @@ void Geodatabase_feature_service_table_impl::apply_attachment_edits_()
   emit apply_attachment_edits_complete(rejected, acknowledge_(upload));
 }
 
-void Geodatabase_feature_service_table_impl::send_attachment_edit_(
-    const QVariantMap& row, EditOperation operation, QList<GeodatabaseEditError>& rejected,
-    Upload_record& upload)
+void Geodatabase_feature_service_table_impl::send_attachment_edit_(const QVariantMap& row, EditOperation operation,
+                                                                   QList<GeodatabaseEditError>& rejected,
+                                                                   Upload_record& upload)
 {
   const qint64 attachment_id = row_id(row, "ATTACHMENTID");
   const qint64 object_id = row_id(row, "REL_OBJECTID");
@@ -374,28 +359,24 @@ void Geodatabase_feature_service_table_impl::send_attachment_edit_(
     // them (a body holding the whole URL would hide them in its first key).
     QUrlQuery items;
     items.addQueryItem(QStringLiteral("attachmentIds"), QString::number(attachment_id));
-    message = Connect_message(service_layer_id_(),
-                              QUrl(feature_url + QStringLiteral("/deleteAttachments")),
+    message = Connect_message(service_layer_id_(), QUrl(feature_url + QStringLiteral("/deleteAttachments")),
                               credentials.data(), 0, items.toString(QUrl::FullyEncoded).toUtf8(),
                               QStringLiteral("application/x-www-form-urlencoded"));
     key = QStringLiteral("deleteAttachmentResults");
   } else {
     bool failed = false;
-    std::unique_ptr<GeodatabaseAttachment> attachment(
-        find_attachment(object_id, attachment_id, failed));
+    std::unique_ptr<GeodatabaseAttachment> attachment(find_attachment(object_id, attachment_id, failed));
     if (failed || !attachment)
       return;
     const bool add = operation == EditOperation::Add;
     QVariantMap parameters;
     if (!add)
       parameters.insert(QStringLiteral("attachmentId"), QString::number(attachment_id));
-    message = Connect_message(service_layer_id_(),
-                              QUrl(feature_url + (add ? QStringLiteral("/addAttachment")
-                                                      : QStringLiteral("/updateAttachment"))),
-                              credentials.data(), attachment->data(),
-                              row.value(QStringLiteral("ATT_NAME")).toString(),
-                              QStringLiteral("attachment"),
-                              row.value(QStringLiteral("CONTENT_TYPE")).toString(), parameters);
+    message = Connect_message(
+        service_layer_id_(),
+        QUrl(feature_url + (add ? QStringLiteral("/addAttachment") : QStringLiteral("/updateAttachment"))),
+        credentials.data(), attachment->data(), row.value(QStringLiteral("ATT_NAME")).toString(),
+        QStringLiteral("attachment"), row.value(QStringLiteral("CONTENT_TYPE")).toString(), parameters);
     key = add ? QStringLiteral("addAttachmentResult") : QStringLiteral("updateAttachmentResult");
   }
   QString text;
@@ -435,8 +416,7 @@ void Geodatabase_feature_service_table_impl::send_attachment_edit_(
   }
   FeatureEditError cause = result.error();
   if (cause.isEmpty())
-    cause = FeatureEditError(
-        -1, QStringLiteral("The service did not report the attachment edit as done."));
+    cause = FeatureEditError(-1, QStringLiteral("The service did not report the attachment edit as done."));
   record.set_error(cause);
   record.set_attachment_object_id(answer.contains(key) ? result.objectId() : attachment_id);
   record.set_attachment_global_id(result.globalId());
@@ -460,10 +440,10 @@ void Geodatabase_feature_service_table_impl::query_attachment_infos_and_wait(qin
   {
     auto* manager = new Network_manager;
     manager->initialize();
-    text = QString::fromUtf8(manager->send_connect_message_and_wait(Connect_message(
-        service_layer_id_(),
-        QUrl(url + QLatin1Char('/') + QString::number(feature_id) + QStringLiteral("/attachments")),
-        credentials.data(), 1, QByteArray(), QString())));
+    text = QString::fromUtf8(manager->send_connect_message_and_wait(
+        Connect_message(service_layer_id_(),
+                        QUrl(url + QLatin1Char('/') + QString::number(feature_id) + QStringLiteral("/attachments")),
+                        credentials.data(), 1, QByteArray(), QString())));
     manager->deleteLater();
   }
   ServiceError error;
@@ -487,8 +467,7 @@ void Geodatabase_feature_service_table_impl::query_attachment_infos_and_wait(qin
     emit query_attachment_infos_complete(infos);
 }
 
-void Geodatabase_feature_service_table_impl::retrieve_attachment_and_wait(qint64 feature_id,
-                                                                          qint64 attachment_id)
+void Geodatabase_feature_service_table_impl::retrieve_attachment_and_wait(qint64 feature_id, qint64 attachment_id)
 {
   bool failed = false;
   GeodatabaseAttachment* held = find_attachment(feature_id, attachment_id, failed);
@@ -500,8 +479,8 @@ void Geodatabase_feature_service_table_impl::retrieve_attachment_and_wait(qint64
     return;
   }
   const QUrl origin(url);
-  QUrl target(url + QLatin1Char('/') + QString::number(feature_id) +
-              QStringLiteral("/attachments/") + QString::number(attachment_id));
+  QUrl target(url + QLatin1Char('/') + QString::number(feature_id) + QStringLiteral("/attachments/") +
+              QString::number(attachment_id));
   QByteArray body;
   ServiceError error;
   {
@@ -512,13 +491,11 @@ void Geodatabase_feature_service_table_impl::retrieve_attachment_and_wait(qint64
     for (int hop = 0;; ++hop) {
       QNetworkReply* reply =
           same_origin(target, origin)
-              ? manager.send_request(Connect_message(
-                    service_layer_id_(), target, credentials.data(), 1, QByteArray(), QString()))
-              : manager.send_request(Connect_message(service_layer_id_(), target, nullptr, 1,
-                                                     QByteArray(), QString()));
+              ? manager.send_request(
+                    Connect_message(service_layer_id_(), target, credentials.data(), 1, QByteArray(), QString()))
+              : manager.send_request(Connect_message(service_layer_id_(), target, nullptr, 1, QByteArray(), QString()));
       if (!reply) {
-        error =
-            ServiceError(-1, QStringLiteral("The attachment could not be requested."), QString());
+        error = ServiceError(-1, QStringLiteral("The attachment could not be requested."), QString());
         break;
       }
       if (!reply->isFinished()) {

@@ -32,15 +32,11 @@ class Request_data_callback_handler;
 class Geodatabase_feature_service_table_impl : public Geodatabase_feature_table_impl {
   Q_OBJECT
 public:
-  Geodatabase_feature_service_table_impl(const QString& url, UserCredentials* credentials,
-                                         QObject* parent = nullptr);
+  Geodatabase_feature_service_table_impl(const QString& url, UserCredentials* credentials, QObject* parent = nullptr);
   // Waits for the workers, then closes the cache and removes its files.
   ~Geodatabase_feature_service_table_impl() override;
 
-  FeatureTableType feature_table_type() const override
-  {
-    return FeatureTableType::GeodatabaseFeatureServiceTable;
-  }
+  FeatureTableType feature_table_type() const override { return FeatureTableType::GeodatabaseFeatureServiceTable; }
   Envelope extent() const override;
 
   // --- What the drawing layer uses.
@@ -62,8 +58,7 @@ public:
   // The where clause of an on-demand request naming the cached ids.
   QString on_demand_where_clause(const std::deque<std::int64_t>& existing_ids) const;
   // The envelope grown on each side by (buffer factor - 1) of its size.
-  Wexo_ostrel::Geometry::Envelope_2D
-  buffered(const Wexo_ostrel::Geometry::Envelope_2D& envelope) const;
+  Wexo_ostrel::Geometry::Envelope_2D buffered(const Wexo_ostrel::Geometry::Envelope_2D& envelope) const;
   Query on_demand_query(const std::deque<std::int64_t>& existing_ids,
                         const Wexo_ostrel::Geometry::Envelope_2D& envelope) const;
   // The caller's query as it is sent: both clauses, all fields, the
@@ -82,8 +77,7 @@ public:
   // --- Edits and attachments on the service.
   // The checks run here; the exchange on a worker.
   void apply_feature_edits();
-  void apply_feature_edits_(const QList<Feature*>& adds, const QList<Feature*>& updates,
-                            const QList<qint64>& deletes);
+  void apply_feature_edits_(const QList<Feature*>& adds, const QList<Feature*>& updates, const QList<qint64>& deletes);
   void apply_attachment_edits_();
   void query_attachment_infos_and_wait(qint64 feature_id) override;
   void retrieve_attachment_and_wait(qint64 feature_id, qint64 attachment_id) override;
@@ -121,10 +115,8 @@ public:
   Service_request_queue requests;
 
 signals:
-  void apply_feature_edits_complete(const QList<Gavlin::GeodatabaseEditError>& result,
-                                    const QString& error);
-  void apply_attachment_edits_complete(const QList<Gavlin::GeodatabaseEditError>& result,
-                                       const QString& error);
+  void apply_feature_edits_complete(const QList<Gavlin::GeodatabaseEditError>& result, const QString& error);
+  void apply_attachment_edits_complete(const QList<Gavlin::GeodatabaseEditError>& result, const QString& error);
   void query_service_features_complete(Gavlin::FeatureResult* result);
   void query_service_features_error(const Gavlin::ServiceError& error);
   void update_object_ownership();
@@ -139,8 +131,8 @@ private:
   void run_on_demand_query_(const std::deque<std::int64_t>& existing_ids,
                             const Wexo_ostrel::Geometry::Envelope_2D& envelope);
   // One attachment edit: the request and its bookkeeping.
-  void send_attachment_edit_(const QVariantMap& row, EditOperation operation,
-                             QList<GeodatabaseEditError>& errors, Upload_record& upload);
+  void send_attachment_edit_(const QVariantMap& row, EditOperation operation, QList<GeodatabaseEditError>& errors,
+                             Upload_record& upload);
   int service_layer_id_() const;
   // The source's cache, or null.
   std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_cache> cache_() const;

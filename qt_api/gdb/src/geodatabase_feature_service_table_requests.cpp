@@ -60,8 +60,8 @@ void import_waiting_for_readers(Import&& import)
 
 } // namespace
 
-QString Geodatabase_feature_service_table_impl::on_demand_where_clause(
-    const std::deque<std::int64_t>& existing_ids) const
+QString
+Geodatabase_feature_service_table_impl::on_demand_where_clause(const std::deque<std::int64_t>& existing_ids) const
 {
   if (existing_ids.empty())
     return definition_expression.isEmpty() ? QStringLiteral("1=1") : definition_expression;
@@ -73,12 +73,11 @@ QString Geodatabase_feature_service_table_impl::on_demand_where_clause(
   const QString id_field = layer_info ? layer_info->objectIdField() : QString();
   if (definition_expression.isEmpty())
     return QStringLiteral("%1 NOT IN (%2)").arg(id_field, ids.join(QLatin1Char(',')));
-  return QStringLiteral("(%1) AND %2 NOT IN (%3)")
-      .arg(definition_expression, id_field, ids.join(QLatin1Char(',')));
+  return QStringLiteral("(%1) AND %2 NOT IN (%3)").arg(definition_expression, id_field, ids.join(QLatin1Char(',')));
 }
 
-Wexo_ostrel::Geometry::Envelope_2D Geodatabase_feature_service_table_impl::buffered(
-    const Wexo_ostrel::Geometry::Envelope_2D& envelope) const
+Wexo_ostrel::Geometry::Envelope_2D
+Geodatabase_feature_service_table_impl::buffered(const Wexo_ostrel::Geometry::Envelope_2D& envelope) const
 {
   if (envelope.is_empty())
     return envelope;
@@ -86,9 +85,8 @@ Wexo_ostrel::Geometry::Envelope_2D Geodatabase_feature_service_table_impl::buffe
   return envelope.get_inflated(grow * envelope.get_width(), grow * envelope.get_height());
 }
 
-Query Geodatabase_feature_service_table_impl::on_demand_query(
-    const std::deque<std::int64_t>& existing_ids,
-    const Wexo_ostrel::Geometry::Envelope_2D& envelope) const
+Query Geodatabase_feature_service_table_impl::on_demand_query(const std::deque<std::int64_t>& existing_ids,
+                                                              const Wexo_ostrel::Geometry::Envelope_2D& envelope) const
 {
   Query query;
   const SpatialReference reference = spatial_reference();
@@ -104,9 +102,9 @@ Query Geodatabase_feature_service_table_impl::on_demand_query(
   return query;
 }
 
-void Geodatabase_feature_service_table_impl::process_request(
-    const std::deque<std::int64_t>& existing_row_ids,
-    const Wexo_ostrel::Geometry::Envelope_2D& envelope, double scale)
+void Geodatabase_feature_service_table_impl::process_request(const std::deque<std::int64_t>& existing_row_ids,
+                                                             const Wexo_ostrel::Geometry::Envelope_2D& envelope,
+                                                             double scale)
 {
   if (!requests.arrive(Service_request(existing_row_ids, envelope, scale)))
     return;
@@ -131,8 +129,7 @@ void Geodatabase_feature_service_table_impl::process_request(
     } catch (...) {
     }
     const std::optional<Service_request> again = requests.finish(answered);
-    const std::shared_ptr<Request_data_callback_handler> handler =
-        std::atomic_load(&request_handler);
+    const std::shared_ptr<Request_data_callback_handler> handler = std::atomic_load(&request_handler);
     if (again && handler)
       handler->on_request_data(again->existing_ids, again->envelope, again->scale);
   }));
@@ -141,8 +138,7 @@ void Geodatabase_feature_service_table_impl::process_request(
 void Geodatabase_feature_service_table_impl::import_feature_set_(const QString& json)
 {
   const std::shared_ptr<Data_source> source = data_source_;
-  const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_cache> cache =
-      source ? source->get_cache() : nullptr;
+  const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_cache> cache = source ? source->get_cache() : nullptr;
   if (!cache)
     return;
   Wexo_ostrel::Map_renderer::Feature_cache::Transaction transaction(cache);
@@ -151,8 +147,7 @@ void Geodatabase_feature_service_table_impl::import_feature_set_(const QString& 
   transaction.commit();
 }
 
-void Geodatabase_feature_service_table_impl::refresh_features(bool preserve_edits,
-                                                              const Envelope& extent)
+void Geodatabase_feature_service_table_impl::refresh_features(bool preserve_edits, const Envelope& extent)
 {
   const std::shared_ptr<Data_source> source = data_source_;
   if (source) {
@@ -167,8 +162,7 @@ void Geodatabase_feature_service_table_impl::refresh_features(bool preserve_edit
     if (envelope.is_empty())
       return;
   } else {
-    envelope = Wexo_ostrel::Geometry::Envelope_2D(extent.xMin(), extent.yMin(), extent.xMax(),
-                                                  extent.yMax());
+    envelope = Wexo_ostrel::Geometry::Envelope_2D(extent.xMin(), extent.yMin(), extent.xMax(), extent.yMax());
   }
   process_request({}, envelope, std::numeric_limits<double>::quiet_NaN());
 }
@@ -182,8 +176,7 @@ Query Geodatabase_feature_service_table_impl::service_query(const Query& query) 
   const bool has_expression = !definition_expression.trimmed().isEmpty();
   const bool has_own = !own.trimmed().isEmpty();
   if (has_expression && has_own)
-    sent.setWhere(QLatin1Char('(') + definition_expression + QStringLiteral(") AND (") + own +
-                  QLatin1Char(')'));
+    sent.setWhere(QLatin1Char('(') + definition_expression + QStringLiteral(") AND (") + own + QLatin1Char(')'));
   else if (has_expression)
     sent.setWhere(definition_expression);
   sent.setOutFields({QStringLiteral("*")});
@@ -193,14 +186,12 @@ Query Geodatabase_feature_service_table_impl::service_query(const Query& query) 
   return sent;
 }
 
-void Geodatabase_feature_service_table_impl::query_service_features_(const Query& sent,
-                                                                     int max_features)
+void Geodatabase_feature_service_table_impl::query_service_features_(const Query& sent, int max_features)
 {
   FeatureSet* page = nullptr;
   {
     QueryTask task(url, credentials.data());
-    connect(&task, &QueryTask::queryTaskError, this,
-            &Geodatabase_feature_service_table_impl::on_query_task_error);
+    connect(&task, &QueryTask::queryTaskError, this, &Geodatabase_feature_service_table_impl::on_query_task_error);
     page = task.executeAndWait(sent);
   }
   if (!page)

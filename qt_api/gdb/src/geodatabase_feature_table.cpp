@@ -86,29 +86,25 @@ Id_list_where id_list_where(const std::string& oid_field, QList<qint64>::const_i
 // edit between the two) are passed over; those it no longer picks are read
 // on their own by the caller, as any missing row.
 Id_list_where condition_range_where(const std::string& oid_field, const std::string& condition,
-                                    QList<qint64>::const_iterator begin,
-                                    QList<qint64>::const_iterator end)
+                                    QList<qint64>::const_iterator begin, QList<qint64>::const_iterator end)
 {
   // A run is read as a range of its own, whatever picked it.
-  if (condition.empty() || begin == end || *(end - 1) - *begin + 1 == end - begin ||
-      !std::is_sorted(begin, end) || std::adjacent_find(begin, end) != end)
+  if (condition.empty() || begin == end || *(end - 1) - *begin + 1 == end - begin || !std::is_sorted(begin, end) ||
+      std::adjacent_find(begin, end) != end)
     return Id_list_where{};
   // The line break ends a comment the condition may close with.
-  return Id_list_where{"(" + condition + "\n) AND " + oid_field + " BETWEEN ?1 AND ?2", true,
-                       *begin, *(end - 1)};
+  return Id_list_where{"(" + condition + "\n) AND " + oid_field + " BETWEEN ?1 AND ?2", true, *begin, *(end - 1)};
 }
 
-}  // namespace
+} // namespace
 
 // Empties block for the rows of reader, keeping its storage.
 void Geodatabase_feature_table_impl::start_block(Read_block& block, const Row_reader& reader)
 {
   // The names of the last block, mostly the same, are kept.
-  const auto same_name = [](const Row_reader::Column& column, const std::string& name) {
-    return column.name == name;
-  };
-  if (!block.names || !std::equal(reader.columns.cbegin(), reader.columns.cend(),
-                                  block.names->cbegin(), block.names->cend(), same_name)) {
+  const auto same_name = [](const Row_reader::Column& column, const std::string& name) { return column.name == name; };
+  if (!block.names || !std::equal(reader.columns.cbegin(), reader.columns.cend(), block.names->cbegin(),
+                                  block.names->cend(), same_name)) {
     auto names = std::make_shared<std::vector<std::string>>();
     names->reserve(reader.columns.size());
     for (const Row_reader::Column& column : reader.columns)
@@ -121,13 +117,11 @@ void Geodatabase_feature_table_impl::start_block(Read_block& block, const Row_re
   block.table = reader.table;
 }
 
-Geodatabase_feature_table_impl::Geodatabase_feature_table_impl(std::shared_ptr<Data_source> source,
-                                                               Geodatabase* owner, QObject* parent)
+Geodatabase_feature_table_impl::Geodatabase_feature_table_impl(std::shared_ptr<Data_source> source, Geodatabase* owner,
+                                                               QObject* parent)
     : Feature_table_impl(std::move(source), parent), credentials(new UserCredentials(this)), geodatabase(owner)
 {
 }
-
-
 
 GeodatabaseFeatureTable* Geodatabase_feature_table_impl::public_table() const
 {
@@ -155,9 +149,8 @@ Feature* Geodatabase_feature_table_impl::feature(const qint64& id, const QList<F
   }
 }
 
-void Geodatabase_feature_table_impl::rows_of(const QList<qint64>& ids, int from, int count,
-                                             const QList<Field>& fields, Read_block& block,
-                                             const std::string& condition) const
+void Geodatabase_feature_table_impl::rows_of(const QList<qint64>& ids, int from, int count, const QList<Field>& fields,
+                                             Read_block& block, const std::string& condition) const
 {
   // The rows' storage stays for the next block.
   std::size_t used = 0;
@@ -280,8 +273,8 @@ Geodatabase_feature_table_impl::row_reader(gdb::Cursor& cursor, const QList<Fiel
 {
   Row_reader reader;
   reader.table = public_table();
-  const auto* source = dynamic_cast<const Wexo_ostrel::Map_renderer::Feature_cache::Feature_source*>(
-      data_source_.get());
+  const auto* source =
+      dynamic_cast<const Wexo_ostrel::Map_renderer::Feature_cache::Feature_source*>(data_source_.get());
   if (with_geometry && source && !source->get_geometry_field_name().empty()) {
     try {
       reader.geometry = &cursor[source->get_geometry_field_name()];
@@ -413,8 +406,8 @@ QString Geodatabase_feature_table_impl::service_description() const { return ser
 
 bool Geodatabase_feature_table_impl::has_geometry() const
 {
-  const auto* source = dynamic_cast<const Wexo_ostrel::Map_renderer::Feature_cache::Feature_source*>(
-      data_source_.get());
+  const auto* source =
+      dynamic_cast<const Wexo_ostrel::Map_renderer::Feature_cache::Feature_source*>(data_source_.get());
   return source && !source->get_geometry_field_name().empty();
 }
 
@@ -487,9 +480,10 @@ void Geodatabase_feature_table_impl::query_features_and_wait(const Query& query)
     if (query.isReturnDistinctValues()) {
       // The distinct rows have no ids: the iterator walks them in place.
       try {
-        iterator = new GeodatabaseFeatureTableIterator(
-            new Geodatabase_feature_table_iterator_impl(public_table(), query_local_cursor(query, *source, &error), chosen),
-            nullptr);
+        iterator =
+            new GeodatabaseFeatureTableIterator(new Geodatabase_feature_table_iterator_impl(
+                                                    public_table(), query_local_cursor(query, *source, &error), chosen),
+                                                nullptr);
       } catch (...) {
         iterator = nullptr;
       }
@@ -497,9 +491,8 @@ void Geodatabase_feature_table_impl::query_features_and_wait(const Query& query)
       iterator = new GeodatabaseFeatureTableIterator(
           new Geodatabase_feature_table_iterator_impl(
               public_table(),
-              Geodatabase_feature_table_iterator_impl::Queried_ids{
-                  query_local_feature_ids(query, *source, &error),
-                  local_block_condition(query, *source)},
+              Geodatabase_feature_table_iterator_impl::Queried_ids{query_local_feature_ids(query, *source, &error),
+                                                                   local_block_condition(query, *source)},
               chosen),
           nullptr);
     }
@@ -615,9 +608,9 @@ void Geodatabase_feature_table_impl::bind(Geodatabase* owner, GeodatabaseFeature
   read_schema();
 }
 
-GeodatabaseFeatureTable* create_geodatabase_feature_table(
-    const std::shared_ptr<Feature_table_impl::Data_source>& source, Geodatabase* geodatabase, QObject* parent,
-    int position)
+GeodatabaseFeatureTable*
+create_geodatabase_feature_table(const std::shared_ptr<Feature_table_impl::Data_source>& source,
+                                 Geodatabase* geodatabase, QObject* parent, int position)
 {
   auto* impl = new Geodatabase_feature_table_impl(source, geodatabase);
   impl->position = position;
@@ -635,8 +628,7 @@ GeodatabaseFeatureTable::GeodatabaseFeatureTable(QObject* parent)
 {
 }
 
-GeodatabaseFeatureTable::GeodatabaseFeatureTable(Feature_table_impl* impl, QObject* parent)
-    : FeatureTable(impl, parent)
+GeodatabaseFeatureTable::GeodatabaseFeatureTable(Feature_table_impl* impl, QObject* parent) : FeatureTable(impl, parent)
 {
   connect_attachment_signals_();
   connect_related_signals_();
@@ -702,13 +694,13 @@ Value from_layer_info(const FeatureLayerInfo* info, Read read, Value fallback)
   return info ? read(*info) : fallback;
 }
 
-}  // namespace
+} // namespace
 
-#define GDB_TABLE_FROM_INFO(Type, name, expression, fallback)                                          \
-  Type GeodatabaseFeatureTable::name() const                                                             \
-  {                                                                                                      \
-    return from_layer_info<Type>(                                                                        \
-        table_impl_()->layer_info, [](const FeatureLayerInfo& info) { return info.expression(); }, fallback); \
+#define GDB_TABLE_FROM_INFO(Type, name, expression, fallback)                                                          \
+  Type GeodatabaseFeatureTable::name() const                                                                           \
+  {                                                                                                                    \
+    return from_layer_info<Type>(                                                                                      \
+        table_impl_()->layer_info, [](const FeatureLayerInfo& info) { return info.expression(); }, fallback);          \
   }
 
 GDB_TABLE_FROM_INFO(QString, capabilities, capabilities, QString())
@@ -741,7 +733,7 @@ namespace {
 
 using Difference_type = Wexo_ostrel::Geodatabase::Difference_cursor::Difference_type;
 
-}  // namespace
+} // namespace
 
 FeatureTableIterator* GeodatabaseFeatureTable::addedFeatures() const
 {
@@ -817,8 +809,7 @@ GeodatabaseFeature* GeodatabaseFeatureTable::createNewFeature(const QVariantMap&
 }
 
 GeodatabaseFeature* GeodatabaseFeatureTable::createFeatureWithTemplate(const FeatureTemplate& featureTemplate,
-                                                                       const Geometry& geometry,
-                                                                       QObject* parent) const
+                                                                       const Geometry& geometry, QObject* parent) const
 {
   if (featureTemplate.isEmpty() || featureTemplate.prototype().isEmpty())
     return nullptr;
@@ -860,4 +851,4 @@ QString GeodatabaseFeatureTable::globalIdField() const
   return source ? QString::fromStdString(source->get_global_id_field_name()) : QString();
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -88,7 +88,7 @@ void register_attachment_types()
   (void)registered;
 }
 
-}  // namespace
+} // namespace
 
 QList<AttachmentInfo> Geodatabase_feature_table_impl::attachment_infos(qint64 feature_id, bool& error) const
 {
@@ -126,7 +126,7 @@ QList<AttachmentInfo> Geodatabase_feature_table_impl::attachment_infos(qint64 fe
 }
 
 GeodatabaseAttachment* Geodatabase_feature_table_impl::find_attachment(qint64 feature_id, qint64 attachment_id,
-                                                                        bool& error) const
+                                                                       bool& error) const
 {
   auto* self = const_cast<Geodatabase_feature_table_impl*>(this);
   error = false;
@@ -312,8 +312,8 @@ void Geodatabase_feature_table_impl::delete_attachment_and_wait(qint64 feature_i
   emit delete_attachment_complete(result);
 }
 
-QList<QVariantMap> Geodatabase_feature_table_impl::edited_attachments(
-    gdb::Difference_cursor::Difference_type type) const
+QList<QVariantMap>
+Geodatabase_feature_table_impl::edited_attachments(gdb::Difference_cursor::Difference_type type) const
 {
   const std::shared_ptr<Data_source> source = data_source_;
   if (!source || !geodatabase || !geodatabase->getImpl() || !geodatabase->getImpl()->feature_cache)
@@ -341,8 +341,7 @@ QList<QVariantMap> Geodatabase_feature_table_impl::edited_attachments(
       edit.insert(QStringLiteral("REL_OBJECTID"), static_cast<qint64>(static_cast<long long>(rows["REL_OBJECTID"])));
       edit.insert(QStringLiteral("CONTENT_TYPE"), text("CONTENT_TYPE"));
       edit.insert(QStringLiteral("ATT_NAME"), text("ATT_NAME"));
-      edit.insert(QStringLiteral("REL_GLOBALID"),
-                  uuid_to_text(static_cast<boost::uuids::uuid>(rows["REL_GLOBALID"])));
+      edit.insert(QStringLiteral("REL_GLOBALID"), uuid_to_text(static_cast<boost::uuids::uuid>(rows["REL_GLOBALID"])));
       edits.append(edit);
     }
   } catch (...) {
@@ -424,4 +423,4 @@ void GeodatabaseFeatureTable::deleteAttachment(const qint64& featureId, const qi
       [impl, featureId, attachmentId] { impl->delete_attachment_and_wait(featureId, attachmentId); }));
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

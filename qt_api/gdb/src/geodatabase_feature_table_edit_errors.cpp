@@ -47,4 +47,4 @@ void GeodatabaseFeatureTableEditErrors::appendAttachmentEditError(const Geodatab
     impl_->attachment_edit_errors.append(error);
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -81,8 +81,9 @@ QString not_added(const QString& table, int index)
 // row that throws is rolled back alone and ends the adding. Unguarded,
 // the first row that throws ends the attempt: nothing is committed, as
 // that row may have left part of itself.
-Stored_rows store_rows(const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_cache>& cache, Feature_table_impl::Data_source& source,
-                       const QString& table_name, const QList<Feature*>& features, int end, bool guarded,
+Stored_rows store_rows(const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_cache>& cache,
+                       Feature_table_impl::Data_source& source, const QString& table_name,
+                       const QList<Feature*>& features, int end, bool guarded,
                        std::vector<std::pair<int, long long>>& stored)
 {
   Stored_rows result;
@@ -155,17 +156,14 @@ Stored_rows store_rows(const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_
           const bool same_names =
               attributes.size() == attribute_names.size() &&
               std::equal(attributes.begin(), attributes.end(), attribute_names.cbegin(),
-                         [](const auto& entry, const std::string& name) {
-                           return entry.first == name;
-                         });
+                         [](const auto& entry, const std::string& name) { return entry.first == name; });
           if (!same_names) {
             attribute_names.clear();
             for (const auto& entry : attributes)
               attribute_names.push_back(entry.first);
             for (std::size_t field = 0; field < definitions.size(); ++field) {
               const auto found = attributes.find(names[field]);
-              attribute_of_field[field] =
-                  found == attributes.end() ? -1 : static_cast<int>(found - attributes.begin());
+              attribute_of_field[field] = found == attributes.end() ? -1 : static_cast<int>(found - attributes.begin());
             }
           }
           gdb::Row_value value;
@@ -247,7 +245,8 @@ Stored_rows store_rows(const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_
         ids = source.end_new_rows_();
       } catch (...) {
         ids.clear();
-        result.error = error_of_current_exception(table_name, QStringLiteral("The features of the call were not added to %1").arg(table_name));
+        result.error = error_of_current_exception(
+            table_name, QStringLiteral("The features of the call were not added to %1").arg(table_name));
       }
       // The statement of the last held rows was refused: the row it failed
       // on is one of them, so the retry goes over every row.
@@ -291,7 +290,7 @@ void update_failed(Table_error& last_error, const ServiceError& error)
   qCWarning(gdb_table_log).noquote() << error.message() + QStringLiteral("; no row of the call was written");
 }
 
-}  // namespace
+} // namespace
 
 Geodatabase_feature_table_impl::~Geodatabase_feature_table_impl()
 {
@@ -371,8 +370,8 @@ bool Geodatabase_feature_table_impl::update_features(const QList<qint64>& ids, c
 {
   last_error.clear();
   if (ids.size() != features.size()) {
-    last_error.set(ServiceError(-1, QStringLiteral("%1 ids for %2 features").arg(ids.size()).arg(features.size()),
-                                table_name()));
+    last_error.set(
+        ServiceError(-1, QStringLiteral("%1 ids for %2 features").arg(ids.size()).arg(features.size()), table_name()));
     return false;
   }
   const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_cache> cache =
@@ -422,11 +421,12 @@ bool Geodatabase_feature_table_impl::update_features(const QList<qint64>& ids, c
             continue;
           const int type = static_cast<int>(definition.get_type());
           if (!is_convertible_to_row_value(type, found.value())) {
-            update_failed(last_error, ServiceError(-1,
-                                                   update_failure(table_name(), failed_id) +
-                                                       QStringLiteral(": the value of field %1 does not fit its type %2")
-                                                           .arg(name, to_rest_field_type(type)),
-                                                   table_name()));
+            update_failed(last_error,
+                          ServiceError(-1,
+                                       update_failure(table_name(), failed_id) +
+                                           QStringLiteral(": the value of field %1 does not fit its type %2")
+                                               .arg(name, to_rest_field_type(type)),
+                                       table_name()));
             return false;
           }
           values[definition.get_name()] = variant_to_row_value(type, found.value());
@@ -554,10 +554,11 @@ bool Geodatabase_feature_table_impl::delete_features(const QList<qint64>& ids) c
         delete feature;
     }
   } catch (...) {
-    last_error.set(error_of_current_exception(table_name(), QStringLiteral("The features were not deleted from %1").arg(table_name())));
+    last_error.set(error_of_current_exception(
+        table_name(), QStringLiteral("The features were not deleted from %1").arg(table_name())));
     return false;
   }
   return true;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

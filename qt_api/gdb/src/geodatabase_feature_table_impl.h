@@ -78,8 +78,8 @@ public:
   // order the rows were read, each with its id. With a condition (that of
   // local_block_condition) rising ids that are no run are read by it over
   // their range, the rows of other ids passed over.
-  void rows_of(const QList<qint64>& ids, int from, int count, const QList<Field>& fields,
-               Read_block& block, const std::string& condition = std::string()) const;
+  void rows_of(const QList<qint64>& ids, int from, int count, const QList<Field>& fields, Read_block& block,
+               const std::string& condition = std::string()) const;
   // The feature of a row of block, a child of this object, as
   // row_to_feature makes it; the row is taken.
   GeodatabaseFeature* feature_of(Read_block& block, Read_row& row) const;
@@ -158,8 +158,7 @@ public:
     // False when the columns could not be told: every row reads as null.
     bool readable = true;
   };
-  Row_reader row_reader(Wexo_ostrel::Geodatabase::Cursor& cursor, const QList<Field>& fields,
-                        bool with_geometry) const;
+  Row_reader row_reader(Wexo_ostrel::Geodatabase::Cursor& cursor, const QList<Field>& fields, bool with_geometry) const;
   GeodatabaseFeature* row_to_feature(const Row_reader& reader) const;
   // The row the reader's cursor stands on into block, for feature_of;
   // false when it cannot be read.
@@ -248,8 +247,8 @@ FeatureResult* iterator_feature_result(GeodatabaseFeatureTableIterator* iterator
 // Used by the geodatabase for each of its sources, position being the
 // source's place in its list: the schema is read before the table exists,
 // so that first reading signals nobody.
-GeodatabaseFeatureTable* create_geodatabase_feature_table(
-    const std::shared_ptr<Feature_table_impl::Data_source>& source, Geodatabase* geodatabase, QObject* parent,
-    int position);
+GeodatabaseFeatureTable*
+create_geodatabase_feature_table(const std::shared_ptr<Feature_table_impl::Data_source>& source,
+                                 Geodatabase* geodatabase, QObject* parent, int position);
 
-}  // namespace Gavlin
+} // namespace Gavlin

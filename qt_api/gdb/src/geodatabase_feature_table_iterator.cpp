@@ -19,7 +19,7 @@ Geodatabase_feature_table_impl* table_impl_of(FeatureTable* table)
   return table ? dynamic_cast<Geodatabase_feature_table_impl*>(Feature_table_access::impl(*table)) : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 // A local table tells which ids have rows by reading the ids alone.
 Geodatabase_feature_table_iterator_impl::Geodatabase_feature_table_iterator_impl(FeatureTable* table,
@@ -59,7 +59,8 @@ Geodatabase_feature_table_iterator_impl::Cursor_state::Cursor_state(Wexo_ostrel:
     source = impl->data_source();
 }
 
-Wexo_ostrel::Map_renderer::Connection_lock Geodatabase_feature_table_iterator_impl::Cursor_state::lock_connection() const
+Wexo_ostrel::Map_renderer::Connection_lock
+Geodatabase_feature_table_iterator_impl::Cursor_state::lock_connection() const
 {
   return source ? source->lock_connection() : Wexo_ostrel::Map_renderer::Connection_lock();
 }
@@ -130,8 +131,7 @@ Feature* Geodatabase_feature_table_iterator_impl::feature_at_(int index) const
     const int block = index / batch_size_;
     if (block != batch_block_ || batch_thread_ != QThread::currentThread()) {
       batch_next_ = 0;
-      impl->rows_of(feature_ids_, block * batch_size_, batch_size_, fields_, batch_,
-                    batch_condition_);
+      impl->rows_of(feature_ids_, block * batch_size_, batch_size_, fields_, batch_, batch_condition_);
       batch_block_ = block;
       batch_thread_ = QThread::currentThread();
     }
@@ -310,8 +310,8 @@ GeodatabaseFeatureTableIterator::GeodatabaseFeatureTableIterator(GeodatabaseFeat
 }
 
 GeodatabaseFeatureTableIterator::GeodatabaseFeatureTableIterator(GeodatabaseFeatureTable* table,
-                                                                 const QList<qint64>& ids,
-                                                                 const QList<Field>& fields, QObject* parent)
+                                                                 const QList<qint64>& ids, const QList<Field>& fields,
+                                                                 QObject* parent)
     : GeodatabaseFeatureTableIterator(new Geodatabase_feature_table_iterator_impl(table, ids, fields), parent)
 {
 }
@@ -327,4 +327,4 @@ void GeodatabaseFeatureTableIterator::set_spatial_reference(const SpatialReferen
   static_cast<Geodatabase_feature_table_iterator_impl*>(iteratorImpl())->output_spatial_reference = reference;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

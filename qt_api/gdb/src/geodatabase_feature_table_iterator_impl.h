@@ -29,8 +29,8 @@ namespace Gavlin {
 class Geodatabase_feature_table_iterator_impl : public Feature_table_iterator_impl {
   Q_OBJECT
 public:
-  Geodatabase_feature_table_iterator_impl(FeatureTable* table, const QList<qint64>& ids,
-                                          const QList<Field>& fields, QObject* parent = nullptr);
+  Geodatabase_feature_table_iterator_impl(FeatureTable* table, const QList<qint64>& ids, const QList<Field>& fields,
+                                          QObject* parent = nullptr);
   // Over ids the table's own id query has just handed out: rising ids
   // that need no mapping are the list the id check would give back, and
   // are taken as they are; any others are checked.
@@ -40,8 +40,8 @@ public:
     // rising ids is read again by it over the block's range of ids.
     std::string condition;
   };
-  Geodatabase_feature_table_iterator_impl(FeatureTable* table, const Queried_ids& queried,
-                                          const QList<Field>& fields, QObject* parent = nullptr);
+  Geodatabase_feature_table_iterator_impl(FeatureTable* table, const Queried_ids& queried, const QList<Field>& fields,
+                                          QObject* parent = nullptr);
 
   // Over the rows of the cursor, which it takes; they are counted now.
   Geodatabase_feature_table_iterator_impl(FeatureTable* table, Wexo_ostrel::Geodatabase::Cursor cursor,
@@ -104,4 +104,4 @@ private:
   mutable QThread* batch_thread_ = nullptr;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -35,9 +35,9 @@ void Geodatabase_feature_table_impl::query_related_and_wait(const QueryRelatedRe
   const std::shared_ptr<Data_source> source = data_source_;
   if (!source)
     return fail(QStringLiteral("Feature table not initialized."));
-  const auto relationship = std::find_if(
-      relationships.cbegin(), relationships.cend(),
-      [&parameters](const Relationship& r) { return r.relationshipId() == parameters.relationshipId(); });
+  const auto relationship =
+      std::find_if(relationships.cbegin(), relationships.cend(),
+                   [&parameters](const Relationship& r) { return r.relationshipId() == parameters.relationshipId(); });
   if (relationship == relationships.cend())
     return fail(QStringLiteral("Relationship ID does not exist."));
 
@@ -82,10 +82,11 @@ void Geodatabase_feature_table_impl::query_related_and_wait(const QueryRelatedRe
       while (cursor.next()) {
         if (!origin_key || !related_key)
           throw std::runtime_error("The related rows carry no object ids.");
-        const qint64 origin = row_value_to_variant(static_cast<int>(origin_key->get_type()),
-                                                   cursor[origin_key->get_name()]).toLongLong();
-        const qint64 related = row_value_to_variant(static_cast<int>(related_key->get_type()),
-                                                    cursor[related_key->get_name()]).toLongLong();
+        const qint64 origin =
+            row_value_to_variant(static_cast<int>(origin_key->get_type()), cursor[origin_key->get_name()]).toLongLong();
+        const qint64 related =
+            row_value_to_variant(static_cast<int>(related_key->get_type()), cursor[related_key->get_name()])
+                .toLongLong();
         related_ids[origin].append(related);
       }
     }
@@ -131,4 +132,4 @@ void GeodatabaseFeatureTable::queryRelated(const QueryRelatedRecordsParameters& 
   impl->workers.add_future(QtConcurrent::run([impl, parameters] { impl->query_related_and_wait(parameters); }));
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

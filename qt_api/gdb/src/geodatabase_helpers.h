@@ -141,4 +141,4 @@ QString cursor_to_feature_set_json(gdb::Cursor& cursor, bool with_geometry, cons
                                    const QString& geometry_type, bool with_object_ids,
                                    const SpatialReference& spatial_reference);
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -57,8 +57,7 @@ public:
 
   Geodatabase_impl(const QString& path, bool advanced_symbology, QObject* parent = nullptr);
   // Over a cache that is open already.
-  Geodatabase_impl(std::shared_ptr<Feature_cache> cache, const QString& path,
-                   QObject* parent = nullptr);
+  Geodatabase_impl(std::shared_ptr<Feature_cache> cache, const QString& path, QObject* parent = nullptr);
   ~Geodatabase_impl() override;
 
   // The tables are made on first need; public_object is the geodatabase
@@ -73,4 +72,4 @@ public:
   std::shared_ptr<Replica_file> file;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

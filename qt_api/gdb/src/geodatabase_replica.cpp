@@ -57,7 +57,7 @@ QList<LayerSyncInfo> layer_infos(const core::Sync_replica_info& info)
   return layers;
 }
 
-}  // namespace
+} // namespace
 
 Replica_file::Replica_file(std::shared_ptr<Feature_cache> opened, const QString& name)
     : cache(std::move(opened)), path(name)
@@ -106,10 +106,7 @@ bool Replica_file::acknowledge_upload(QString* error)
   return false;
 }
 
-SyncGeodatabaseParameters Geodatabase::syncGeodatabaseParameters() const
-{
-  return impl_->file->sync_parameters();
-}
+SyncGeodatabaseParameters Geodatabase::syncGeodatabaseParameters() const { return impl_->file->sync_parameters(); }
 
 SyncGeodatabaseParameters Replica_file::sync_parameters() const
 {
@@ -226,4 +223,4 @@ GeodatabaseFeatureTableEditErrors* Replica_file::import_delta(const QString& del
   return nullptr;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -57,14 +57,13 @@ qint64 generation_of(const QVariant& value)
   return ok && generation >= 0 ? generation : 0;
 }
 
-}  // namespace
+} // namespace
 
 GeodatabaseSyncStatusInfo::GeodatabaseSyncStatusInfo() = default;
 GeodatabaseSyncStatusInfo::GeodatabaseSyncStatusInfo(const GeodatabaseSyncStatusInfo& other) = default;
 GeodatabaseSyncStatusInfo::GeodatabaseSyncStatusInfo(GeodatabaseSyncStatusInfo&& other) noexcept = default;
 GeodatabaseSyncStatusInfo& GeodatabaseSyncStatusInfo::operator=(const GeodatabaseSyncStatusInfo& other) = default;
-GeodatabaseSyncStatusInfo& GeodatabaseSyncStatusInfo::operator=(GeodatabaseSyncStatusInfo&& other) noexcept =
-    default;
+GeodatabaseSyncStatusInfo& GeodatabaseSyncStatusInfo::operator=(GeodatabaseSyncStatusInfo&& other) noexcept = default;
 GeodatabaseSyncStatusInfo::~GeodatabaseSyncStatusInfo() = default;
 
 QString GeodatabaseSyncStatusInfo::geodatabaseName() const { return impl_.read().geodatabase_name; }
@@ -86,10 +85,10 @@ qint64 GeodatabaseSyncStatusInfo::deltaUploadProgress() const { return impl_.rea
 bool GeodatabaseSyncStatusInfo::isEmpty() const
 {
   const Geodatabase_sync_status_info_impl& d = impl_.read();
-  return d.geodatabase_name.isEmpty() && d.replica_id.isEmpty() && d.results_url.isEmpty() &&
-         d.update_url.isEmpty() && d.job_id.isEmpty() && d.submission_time.isNull() &&
-         d.last_updated_time.isNull() && d.replica_server_generation == -1 && d.layer_server_generations.isEmpty() &&
-         d.delta_size == 0 && d.delta_upload_progress == 0;
+  return d.geodatabase_name.isEmpty() && d.replica_id.isEmpty() && d.results_url.isEmpty() && d.update_url.isEmpty() &&
+         d.job_id.isEmpty() && d.submission_time.isNull() && d.last_updated_time.isNull() &&
+         d.replica_server_generation == -1 && d.layer_server_generations.isEmpty() && d.delta_size == 0 &&
+         d.delta_upload_progress == 0;
 }
 
 void GeodatabaseSyncStatusInfo::clear() { impl_.write() = Geodatabase_sync_status_info_impl(); }
@@ -187,4 +186,4 @@ GeodatabaseResponseType GeodatabaseSyncStatusInfo::responseTypeFromString(const 
   return GeodatabaseResponseType::Data;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

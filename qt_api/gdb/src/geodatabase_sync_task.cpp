@@ -67,7 +67,7 @@ void remove_download(const QString& temporary)
   QFile::remove(temporary + QStringLiteral(".part"));
 }
 
-}  // namespace
+} // namespace
 
 Geodatabase_sync_task_impl::Geodatabase_sync_task_impl(const QString& service_url, UserCredentials* given,
                                                        QObject* parent)
@@ -86,7 +86,8 @@ Geodatabase_sync_task_impl::~Geodatabase_sync_task_impl()
     // Each on its worker's thread, inside the exchange's event loop. A
     // manager that goes first takes the call with it.
     for (Network_manager* manager : exchanges_)
-      QMetaObject::invokeMethod(manager, [manager] { manager->abort_exchanges(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          manager, [manager] { manager->abort_exchanges(); }, Qt::QueuedConnection);
   }
   // The futures, the last member, wait for the workers before the rest goes.
 }
@@ -150,11 +151,12 @@ QString Geodatabase_sync_task_impl::free_or_same_folder_(const QString& base, co
 QString Geodatabase_sync_task_impl::generate_recovery_folder(const GenerateGeodatabaseParameters& parameters) const
 {
   const uint name = parameters.hashValue() + qHash(url, 0);
-  const QString base = QFileInfo(recovery_dir + QDir::separator() + generate_folder + QDir::separator() +
-                                 QString::number(name))
-                           .absoluteFilePath();
+  const QString base =
+      QFileInfo(recovery_dir + QDir::separator() + generate_folder + QDir::separator() + QString::number(name))
+          .absoluteFilePath();
   const QVariantMap key = request_key(parameters.toJson());
-  return free_or_same_folder_(base, parameters_file, [&key](const QString& stored) { return request_key(stored) == key; });
+  return free_or_same_folder_(base, parameters_file,
+                              [&key](const QString& stored) { return request_key(stored) == key; });
 }
 
 bool Geodatabase_sync_task_impl::write_generate_folder_(const QString& folder,
@@ -269,14 +271,13 @@ GeodatabaseSyncStatusInfo Geodatabase_sync_task_impl::create_replica(const Gener
   return status;
 }
 
-GeodatabaseSyncStatusInfo Geodatabase_sync_task_impl::poll_job_status(const QString& status_url,
-                                                                      const QString& job_id, const QString& kind,
-                                                                      Network_manager& manager)
+GeodatabaseSyncStatusInfo Geodatabase_sync_task_impl::poll_job_status(const QString& status_url, const QString& job_id,
+                                                                      const QString& kind, Network_manager& manager)
 {
   const QUrl request_url(status_url);
-  const QString text = exchange_(
-      manager, Connect_message(0, request_url, credentials_for_url(request_url, QUrl(url), credentials), 1,
-                               QByteArray(), QString()));
+  const QString text =
+      exchange_(manager, Connect_message(0, request_url, credentials_for_url(request_url, QUrl(url), credentials), 1,
+                                         QByteArray(), QString()));
   const ServiceError error = error_of(text);
   if (!error.isEmpty()) {
     emit geodatabase_error(error, error.message());
@@ -294,10 +295,9 @@ GeodatabaseSyncStatusInfo Geodatabase_sync_task_impl::poll_job_status(const QStr
   return status;
 }
 
-GeodatabaseSyncStatusInfo
-Geodatabase_sync_task_impl::wait_for_job(int interval_ms, const QString& status_url,
-                                         const QString& job_id, const QString& kind,
-                                         const std::atomic<bool>* abandoned)
+GeodatabaseSyncStatusInfo Geodatabase_sync_task_impl::wait_for_job(int interval_ms, const QString& status_url,
+                                                                   const QString& job_id, const QString& kind,
+                                                                   const std::atomic<bool>* abandoned)
 {
   GeodatabaseSyncStatusInfo status;
   status.setUpdateUrl(status_url);
@@ -323,8 +323,7 @@ Geodatabase_sync_task_impl::wait_for_job(int interval_ms, const QString& status_
   while (!is_final(status.status()) && !given_up()) {
     // Waits in short steps, so that the task's destruction ends the wait.
     for (qint64 left = interval_ms - (QDateTime::currentMSecsSinceEpoch() - noted);
-         left > 0 && !stopping_ && !given_up();
-         left = interval_ms - (QDateTime::currentMSecsSinceEpoch() - noted))
+         left > 0 && !stopping_ && !given_up(); left = interval_ms - (QDateTime::currentMSecsSinceEpoch() - noted))
       QThread::msleep(static_cast<unsigned long>(std::min<qint64>(left, 20)));
     if (given_up())
       break;
@@ -343,7 +342,7 @@ Geodatabase_sync_task_impl::wait_for_job(int interval_ms, const QString& status_
 }
 
 QFileInfo Geodatabase_sync_task_impl::download_file_(const QString& job_id, const QString& result_url,
-                                                    const QString& path, bool& cancelled)
+                                                     const QString& path, bool& cancelled)
 {
   auto file = std::make_shared<Server_file>(result_url);
   file->set_credentials(credentials_for_url(QUrl(result_url), QUrl(url), credentials));
@@ -430,7 +429,8 @@ GeodatabaseSyncTask::GeodatabaseSyncTask(QObject* parent)
   initConnections();
 }
 
-GeodatabaseSyncTask::GeodatabaseSyncTask(const QString& url, QObject* parent) : GeodatabaseSyncTask(url, nullptr, parent)
+GeodatabaseSyncTask::GeodatabaseSyncTask(const QString& url, QObject* parent)
+    : GeodatabaseSyncTask(url, nullptr, parent)
 {
 }
 
@@ -458,8 +458,7 @@ void GeodatabaseSyncTask::initConnections()
   connect(impl_, &Geodatabase_sync_task_impl::geodatabase_error, this, &GeodatabaseSyncTask::geodatabaseError);
   connect(impl_, &Geodatabase_sync_task_impl::generate_geodatabase_error, this,
           &GeodatabaseSyncTask::generateGeodatabaseError);
-  connect(impl_, &Geodatabase_sync_task_impl::sync_geodatabase_error, this,
-          &GeodatabaseSyncTask::syncGeodatabaseError);
+  connect(impl_, &Geodatabase_sync_task_impl::sync_geodatabase_error, this, &GeodatabaseSyncTask::syncGeodatabaseError);
 }
 
 QString GeodatabaseSyncTask::url() const { return impl_->url; }
@@ -482,4 +481,4 @@ void GeodatabaseSyncTask::unregisterGeodatabase(Geodatabase* geodatabase)
   impl_->unregister_geodatabase(geodatabase);
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

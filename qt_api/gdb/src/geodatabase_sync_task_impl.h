@@ -54,9 +54,8 @@ public:
                                             Network_manager& manager);
   // Polls every interval_ms until the job reaches a final state, or
   // returns the last status read once abandoned is set.
-  GeodatabaseSyncStatusInfo wait_for_job(int interval_ms, const QString& status_url,
-                                         const QString& job_id, const QString& kind,
-                                         const std::atomic<bool>* abandoned = nullptr);
+  GeodatabaseSyncStatusInfo wait_for_job(int interval_ms, const QString& status_url, const QString& job_id,
+                                         const QString& kind, const std::atomic<bool>* abandoned = nullptr);
   GeodatabaseSyncStatusInfo create_replica(const GenerateGeodatabaseParameters& parameters, bool register_existing);
   // The target path once the replica is in place there, else empty.
   QString download_replica(const QString& path, const GeodatabaseSyncStatusInfo& status);
@@ -117,13 +116,12 @@ private:
   // geodatabase of the file was destroyed.
   bool end_if_closed_(std::shared_ptr<Replica_file>& file);
   QString submit_client_delta_(Replica_file& file, Sync_recovery_record& record);
-  GeodatabaseSyncStatusInfo send_sync_request_(const SyncGeodatabaseParameters& parameters,
-                                               const QString& upload_id, Sync_recovery_record& record);
+  GeodatabaseSyncStatusInfo send_sync_request_(const SyncGeodatabaseParameters& parameters, const QString& upload_id,
+                                               Sync_recovery_record& record);
   // The recovery folder is removed unless a step failed that a resumed
   // sync should try again.
   void finish_sync_(GeodatabaseSyncStatusInfo status, const SyncGeodatabaseParameters& parameters,
-                    std::shared_ptr<Replica_file>& held, Sync_recovery_record& record,
-                    const QString& folder);
+                    std::shared_ptr<Replica_file>& held, Sync_recovery_record& record, const QString& folder);
   // The downloaded file, or empty when cancelled; throws when the file did
   // not arrive.
   QString download_server_delta_(const GeodatabaseSyncStatusInfo& status, const QString& path);
@@ -152,4 +150,4 @@ private:
   Future_synchronizer futures_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -69,7 +69,7 @@ bool file_direction(const Replica_file& file, SyncDirection& direction, QString&
   return false;
 }
 
-}  // namespace
+} // namespace
 
 void Geodatabase_sync_task_impl::report_sync_failure_(const QString& message)
 {
@@ -99,8 +99,8 @@ void Geodatabase_sync_task_impl::on_upload_status(const Upload_response& respons
 
 QString Geodatabase_sync_task_impl::sync_recovery_folder(const SyncGeodatabaseParameters& parameters) const
 {
-  const QString name = folder_name_part(parameters.getImpl().replica_id) + QLatin1Char('-') +
-                       QString::number(qHash(url, 0));
+  const QString name =
+      folder_name_part(parameters.getImpl().replica_id) + QLatin1Char('-') + QString::number(qHash(url, 0));
   const QString base =
       QFileInfo(recovery_dir + QDir::separator() + sync_folder + QDir::separator() + name).absoluteFilePath();
   const QString text = parameters.toJson();
@@ -124,8 +124,7 @@ void Geodatabase_sync_task_impl::start_sync(const SyncGeodatabaseParameters& par
 }
 
 void Geodatabase_sync_task_impl::run_sync_(const SyncGeodatabaseParameters& parameters,
-                                           std::shared_ptr<Replica_file>& file,
-                                           const QString& folder)
+                                           std::shared_ptr<Replica_file>& file, const QString& folder)
 {
   const QDir dir(folder);
   if (!QFileInfo::exists(dir.filePath(record_file))) {
@@ -149,8 +148,7 @@ void Geodatabase_sync_task_impl::run_sync_(const SyncGeodatabaseParameters& para
   GeodatabaseSyncStatusInfo status = send_sync_request_(parameters, upload_id, record);
   if (status.status() != GeodatabaseStatus::Completed && status.status() != GeodatabaseStatus::CompletedWithErrors &&
       status.status() != GeodatabaseStatus::Cancelled)
-    status = wait_for_job(poll_interval_ms, status.updateUrl(), status.jobId(), sync_kind,
-                          &file->closed);
+    status = wait_for_job(poll_interval_ms, status.updateUrl(), status.jobId(), sync_kind, &file->closed);
   if (status.status() == GeodatabaseStatus::Cancelled) {
     forget_job_(status.jobId());
     file.reset();
@@ -165,13 +163,11 @@ void Geodatabase_sync_task_impl::run_sync_(const SyncGeodatabaseParameters& para
   finish_sync_(status, parameters, file, record, folder);
 }
 
-QString Geodatabase_sync_task_impl::submit_client_delta_(Replica_file& file,
-                                                         Sync_recovery_record& record)
+QString Geodatabase_sync_task_impl::submit_client_delta_(Replica_file& file, Sync_recovery_record& record)
 {
   QString path = record.client_delta_path;
   if (!record.created) {
-    path =
-        exchange_file(file.path, QStringLiteral("client_delta_"), QStringLiteral(".geodatabase"));
+    path = exchange_file(file.path, QStringLiteral("client_delta_"), QStringLiteral(".geodatabase"));
     if (file.has_local_edits()) {
       try {
         const auto& cache = file.cache;
@@ -195,9 +191,8 @@ QString Geodatabase_sync_task_impl::submit_client_delta_(Replica_file& file,
     return QString();
   auto* manager = new Network_manager;
   connect(manager, &Network_manager::upload_status, this, &Geodatabase_sync_task_impl::on_upload_status);
-  const QString text = exchange_(
-      *manager, Connect_message(0, QUrl(url), credentials, &delta, QStringLiteral("file"),
-                                QStringLiteral("application/octet-stream"), true));
+  const QString text = exchange_(*manager, Connect_message(0, QUrl(url), credentials, &delta, QStringLiteral("file"),
+                                                           QStringLiteral("application/octet-stream"), true));
   manager->deleteLater();
   // Ended by the task's destruction: the delta stays, not yet uploaded, for
   // a resumed sync.
@@ -264,8 +259,7 @@ GeodatabaseSyncStatusInfo Geodatabase_sync_task_impl::send_sync_request_(const S
   return status;
 }
 
-QString Geodatabase_sync_task_impl::download_server_delta_(const GeodatabaseSyncStatusInfo& status,
-                                                           const QString& path)
+QString Geodatabase_sync_task_impl::download_server_delta_(const GeodatabaseSyncStatusInfo& status, const QString& path)
 {
   bool cancelled = false;
   const QFileInfo downloaded = download_file_(status.jobId(), status.resultsUrl(), path, cancelled);
@@ -285,8 +279,8 @@ QString Geodatabase_sync_task_impl::download_server_delta_(const GeodatabaseSync
 
 void Geodatabase_sync_task_impl::finish_sync_(GeodatabaseSyncStatusInfo status,
                                               const SyncGeodatabaseParameters& parameters,
-                                              std::shared_ptr<Replica_file>& held,
-                                              Sync_recovery_record& record, const QString& folder)
+                                              std::shared_ptr<Replica_file>& held, Sync_recovery_record& record,
+                                              const QString& folder)
 {
   if (status.status() != GeodatabaseStatus::Completed && status.status() != GeodatabaseStatus::CompletedWithErrors &&
       status.status() != GeodatabaseStatus::Cancelled)
@@ -334,9 +328,8 @@ void Geodatabase_sync_task_impl::finish_sync_(GeodatabaseSyncStatusInfo status,
     // Ends the sync without completion; the next start downloads again.
     QString stopped;
     try {
-      delta =
-          download_server_delta_(status, exchange_file(file.path, QStringLiteral("server_delta_"),
-                                                       QStringLiteral(".geodatabase")));
+      delta = download_server_delta_(
+          status, exchange_file(file.path, QStringLiteral("server_delta_"), QStringLiteral(".geodatabase")));
     } catch (const std::exception& e) {
       stopped = QString::fromUtf8(e.what());
     } catch (...) {
@@ -359,7 +352,8 @@ void Geodatabase_sync_task_impl::finish_sync_(GeodatabaseSyncStatusInfo status,
         record.mark_imported();
     }
   }
-  if (status.responseType() == GeodatabaseResponseType::NoEdits || parameters.syncDirection() == SyncDirection::Upload) {
+  if (status.responseType() == GeodatabaseResponseType::NoEdits ||
+      parameters.syncDirection() == SyncDirection::Upload) {
     QString error;
     if (!file.apply_sync_status(status, &error))
       late_failures.append(error);
@@ -390,8 +384,7 @@ void Geodatabase_sync_task_impl::register_geodatabase(Geodatabase* geodatabase)
   GeodatabaseSyncStatusInfo status = create_replica(parameters, true);
   if (status.responseType() == GeodatabaseResponseType::Info) {
     status.getImpl().status = GeodatabaseStatus::Completed;
-    const QString path =
-        exchange_file(geodatabase->path(), QStringLiteral("register_"), QStringLiteral(".json"));
+    const QString path = exchange_file(geodatabase->path(), QStringLiteral("register_"), QStringLiteral(".json"));
     bool cancelled = false;
     try {
       const QFileInfo downloaded = download_file_(status.jobId(), status.updateUrl(), path, cancelled);
@@ -435,4 +428,4 @@ void Geodatabase_sync_task_impl::unregister_geodatabase(Geodatabase* geodatabase
   emit geodatabase_status(status);
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

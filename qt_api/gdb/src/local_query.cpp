@@ -51,7 +51,7 @@ std::string where_clause_of(const Query& query, const std::string& oid_field)
       .toStdString();
 }
 
-}  // namespace
+} // namespace
 
 Local_query_parts describe_local_query(const Query& query, const std::string& oid_field,
                                        const std::string& geometry_field)
@@ -165,13 +165,12 @@ bool is_always_true(const std::string& where)
 // table's pages without reading a row's values, and the first and last
 // id, each found in the id's index.
 // False, ids untouched, when that cannot be told so.
-bool every_id_of_a_run(const Query& query, const Local_query_parts& parts, Data_source& source,
-                       QList<qint64>& ids)
+bool every_id_of_a_run(const Query& query, const Local_query_parts& parts, Data_source& source, QList<qint64>& ids)
 {
   // A limit picks rows in the table's order; a search geometry is checked
   // row by row beyond what SQL tells.
-  if (!is_always_true(parts.where_clause) || !query.geometry().isEmpty() || parts.limit != -1 ||
-      parts.distinct || !parts.group_by.empty() || !query.outStatistics().isEmpty())
+  if (!is_always_true(parts.where_clause) || !query.geometry().isEmpty() || parts.limit != -1 || parts.distinct ||
+      !parts.group_by.empty() || !query.outStatistics().isEmpty())
     return false;
   const std::shared_ptr<gdb::Table>& table = source.get_table();
   const gdb::Table_definition& definition = table->describe();
@@ -202,7 +201,7 @@ bool every_id_of_a_run(const Query& query, const Local_query_parts& parts, Data_
   return true;
 }
 
-}  // namespace
+} // namespace
 
 std::string local_block_condition(const Query& query, const Data_source& source)
 {
@@ -215,9 +214,9 @@ std::string local_block_condition(const Query& query, const Data_source& source)
   } catch (...) {
     return {};
   }
-  if (is_always_true(parts.where_clause) || !query.geometry().isEmpty() ||
-      !query.objectIds().isEmpty() || parts.limit != -1 || parts.distinct ||
-      !parts.group_by.empty() || !parts.order_by.empty() || !query.outStatistics().isEmpty())
+  if (is_always_true(parts.where_clause) || !query.geometry().isEmpty() || !query.objectIds().isEmpty() ||
+      parts.limit != -1 || parts.distinct || !parts.group_by.empty() || !parts.order_by.empty() ||
+      !query.outStatistics().isEmpty())
     return {};
   return parts.where_clause;
 }
@@ -241,7 +240,7 @@ QList<qint64> stepped_ids(Local_query_filter& local, Data_source& source)
   return ids;
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -272,7 +271,7 @@ void tell(QString* error, const QString& text)
     *error = text;
 }
 
-}  // namespace
+} // namespace
 
 QList<qint64> query_local_ids(const Query& query, Data_source& source, QString* error)
 {
@@ -342,4 +341,4 @@ FeatureResult* query_local_feature_result(const Query& query, Data_source& sourc
   }
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -18,4 +18,4 @@ GeodatabaseFeatureTable* Relationship::relatedTable() const
   return nullptr;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -7,9 +7,8 @@ Request_data_callback_handler::Request_data_callback_handler(QObject* parent) : 
 
 Request_data_callback_handler::~Request_data_callback_handler() = default;
 
-void Request_data_callback_handler::on_request_data(
-    const std::deque<std::int64_t>& existing_ids,
-    const Wexo_ostrel::Geometry::Envelope_2D& envelope, double scale)
+void Request_data_callback_handler::on_request_data(const std::deque<std::int64_t>& existing_ids,
+                                                    const Wexo_ostrel::Geometry::Envelope_2D& envelope, double scale)
 {
   emit send_request(existing_ids, envelope, scale);
 }

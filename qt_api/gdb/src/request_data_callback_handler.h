@@ -18,17 +18,16 @@ Q_DECLARE_METATYPE(Wexo_ostrel::Geometry::Envelope_2D)
 
 namespace Gavlin {
 
-class Request_data_callback_handler
-    : public QObject,
-      public Wexo_ostrel::Map_renderer::Feature_source_layer::Request_data_callback {
+class Request_data_callback_handler : public QObject,
+                                      public Wexo_ostrel::Map_renderer::Feature_source_layer::Request_data_callback {
   Q_OBJECT
 public:
   explicit Request_data_callback_handler(QObject* parent = nullptr);
   ~Request_data_callback_handler() override;
 
   // Emits send_request with the arguments as they came and returns.
-  void on_request_data(const std::deque<std::int64_t>& existing_ids,
-                       const Wexo_ostrel::Geometry::Envelope_2D& envelope, double scale) override;
+  void on_request_data(const std::deque<std::int64_t>& existing_ids, const Wexo_ostrel::Geometry::Envelope_2D& envelope,
+                       double scale) override;
 
   // Makes the two argument types known to queued connections.
   static void register_types();

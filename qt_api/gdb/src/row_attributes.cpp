@@ -67,10 +67,7 @@ public:
   }
 
 private:
-  explicit Row_attributes(std::shared_ptr<const std::vector<std::string>> names)
-      : names_(std::move(names))
-  {
-  }
+  explicit Row_attributes(std::shared_ptr<const std::vector<std::string>> names) : names_(std::move(names)) {}
 
   // The values start at the first place after the object they may take.
   static std::size_t values_offset()
@@ -81,8 +78,7 @@ private:
   // The values, each a text's range of the texts after them.
   Read_value* kept_() const
   {
-    return reinterpret_cast<Read_value*>(reinterpret_cast<char*>(const_cast<Row_attributes*>(this)) +
-                                   values_offset());
+    return reinterpret_cast<Read_value*>(reinterpret_cast<char*>(const_cast<Row_attributes*>(this)) + values_offset());
   }
   char* texts_() const { return reinterpret_cast<char*>(kept_() + names_->size()); }
 
@@ -92,8 +88,8 @@ private:
 } // namespace
 
 std::unique_ptr<Container_graphic::Pending_attributes>
-pending_row_attributes(std::shared_ptr<const std::vector<std::string>> names,
-                       const Read_value* values, const std::string& texts)
+pending_row_attributes(std::shared_ptr<const std::vector<std::string>> names, const Read_value* values,
+                       const std::string& texts)
 {
   return Row_attributes::make(std::move(names), values, texts);
 }

@@ -16,7 +16,7 @@ namespace Gavlin {
 // are in the attributes' order, each once; each becomes the attribute a
 // feature holds when it is asked for. One allocation holds them all.
 std::unique_ptr<Container_graphic::Pending_attributes>
-pending_row_attributes(std::shared_ptr<const std::vector<std::string>> names,
-                       const Read_value* values, const std::string& texts);
+pending_row_attributes(std::shared_ptr<const std::vector<std::string>> names, const Read_value* values,
+                       const std::string& texts);
 
 } // namespace Gavlin

@@ -133,7 +133,7 @@ bool is_ascii(const char* text, std::size_t size)
 
 bool is_ascii(const std::string& text) { return is_ascii(text.data(), text.size()); }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -202,7 +202,7 @@ bool read_stored_value(int core_type, const gdb::Stored_value& stored, Read_valu
   }
 }
 
-}  // namespace
+} // namespace
 
 void read_row_value(int core_type, const gdb::Bound_row_value& value, Read_value& out, std::string& texts)
 {
@@ -498,4 +498,4 @@ QString uuid_to_text(const boost::uuids::uuid& guid)
   return QString::fromStdString(Wexo_ostrel::Map_renderer::Feature_cache::guid_to_string(guid));
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -19,16 +19,13 @@ std::mutex& records_mutex()
 
 } // namespace
 
-Service_request::Service_request(std::deque<std::int64_t> ids,
-                                 const Wexo_ostrel::Geometry::Envelope_2D& extent, double map_scale)
+Service_request::Service_request(std::deque<std::int64_t> ids, const Wexo_ostrel::Geometry::Envelope_2D& extent,
+                                 double map_scale)
     : existing_ids(std::move(ids)), envelope(extent), scale(map_scale)
 {
 }
 
-bool Service_request::is_empty() const
-{
-  return existing_ids.empty() && envelope.is_empty() && std::isnan(scale);
-}
+bool Service_request::is_empty() const { return existing_ids.empty() && envelope.is_empty() && std::isnan(scale); }
 
 void Service_request::clear()
 {

@@ -19,8 +19,7 @@ struct Service_request {
   double scale = std::numeric_limits<double>::quiet_NaN();
 
   Service_request() = default;
-  Service_request(std::deque<std::int64_t> ids, const Wexo_ostrel::Geometry::Envelope_2D& extent,
-                  double map_scale);
+  Service_request(std::deque<std::int64_t> ids, const Wexo_ostrel::Geometry::Envelope_2D& extent, double map_scale);
   bool is_empty() const;
   void clear();
 };

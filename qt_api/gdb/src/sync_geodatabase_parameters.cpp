@@ -9,8 +9,7 @@ SyncGeodatabaseParameters::SyncGeodatabaseParameters() = default;
 SyncGeodatabaseParameters::SyncGeodatabaseParameters(const SyncGeodatabaseParameters& other) = default;
 SyncGeodatabaseParameters::SyncGeodatabaseParameters(SyncGeodatabaseParameters&& other) noexcept = default;
 SyncGeodatabaseParameters& SyncGeodatabaseParameters::operator=(const SyncGeodatabaseParameters& other) = default;
-SyncGeodatabaseParameters& SyncGeodatabaseParameters::operator=(SyncGeodatabaseParameters&& other) noexcept =
-    default;
+SyncGeodatabaseParameters& SyncGeodatabaseParameters::operator=(SyncGeodatabaseParameters&& other) noexcept = default;
 SyncGeodatabaseParameters::~SyncGeodatabaseParameters() = default;
 
 SyncDirection SyncGeodatabaseParameters::syncDirection() const { return impl_.read().sync_direction; }
@@ -37,7 +36,7 @@ QVariantList layer_entries(const QList<LayerSyncInfo>& infos)
   return list;
 }
 
-}  // namespace
+} // namespace
 
 QString SyncGeodatabaseParameters::toJson() const
 {
@@ -117,4 +116,4 @@ SyncDirection SyncGeodatabaseParameters::syncDirectionFromString(const QString& 
   return sync_direction_from_string(text);
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -85,4 +85,4 @@ void Sync_recovery_record::save_() const
   }
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -35,4 +35,4 @@ private:
   QString file_path_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

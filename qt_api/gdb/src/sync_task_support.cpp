@@ -81,5 +81,5 @@ QString folder_name_part(const QString& text)
   return name;
 }
 
-}  // namespace sync_task
-}  // namespace Gavlin
+} // namespace sync_task
+} // namespace Gavlin

@@ -31,5 +31,5 @@ bool replace_file(const QString& from, const QString& to);
 // holds: only letters, digits, braces and hyphens stay.
 QString folder_name_part(const QString& text);
 
-}  // namespace sync_task
-}  // namespace Gavlin
+} // namespace sync_task
+} // namespace Gavlin

@@ -41,7 +41,7 @@ QString geometry_type_name(int shape_type)
 
 QString text(const std::string& value) { return QString::fromStdString(value); }
 
-}  // namespace
+} // namespace
 
 QString describe_table(const Wexo_ostrel::Map_renderer::Feature_cache::Data_source& source, int id)
 {
@@ -62,7 +62,8 @@ QString describe_table(const Wexo_ostrel::Map_renderer::Feature_cache::Data_sour
     QJsonObject entry;
     entry.insert(QStringLiteral("name"), text(field.get_name()));
     entry.insert(QStringLiteral("type"), type);
-    entry.insert(QStringLiteral("alias"), text(field.get_alias_name().empty() ? field.get_name() : field.get_alias_name()));
+    entry.insert(QStringLiteral("alias"),
+                 text(field.get_alias_name().empty() ? field.get_name() : field.get_alias_name()));
     entry.insert(QStringLiteral("nullable"), field.get_nullable());
     entry.insert(QStringLiteral("editable"), false);
     if (field.get_type() == gdb::Value_type::text && field.get_width() > 0)
@@ -88,7 +89,8 @@ QString describe_table(const Wexo_ostrel::Map_renderer::Feature_cache::Data_sour
   if (const auto sr = shape->get_spatial_reference()) {
     const std::string sr_json =
         Wexo_ostrel::Geometry::Operator_export_to_JSON::local()->export_spatial_reference(0, *sr, nullptr);
-    extent.insert(QStringLiteral("spatialReference"), QJsonDocument::fromJson(QByteArray::fromStdString(sr_json)).object());
+    extent.insert(QStringLiteral("spatialReference"),
+                  QJsonDocument::fromJson(QByteArray::fromStdString(sr_json)).object());
   }
   const Wexo_ostrel::Geometry::Envelope& box = definition.get_extent_();
   if (!box.is_empty()) {
@@ -104,4 +106,4 @@ QString describe_table(const Wexo_ostrel::Map_renderer::Feature_cache::Data_sour
   return QString::fromUtf8(QJsonDocument(layer).toJson(QJsonDocument::Compact));
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -15,4 +15,4 @@ namespace Gavlin {
 // "Query".
 QString describe_table(const Wexo_ostrel::Map_renderer::Feature_cache::Data_source& source, int id);
 
-}  // namespace Gavlin
+} // namespace Gavlin

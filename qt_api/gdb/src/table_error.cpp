@@ -55,7 +55,8 @@ void Table_error::set(const ServiceError& error)
 
 void Table_error::unreadable_geometry(const QString& table, qint64 id, const QString& reason)
 {
-  const QString message = QStringLiteral("The geometry of feature %1 of %2 cannot be read: %3").arg(id).arg(table, reason);
+  const QString message =
+      QStringLiteral("The geometry of feature %1 of %2 cannot be read: %3").arg(id).arg(table, reason);
   bool first = false;
   {
     const std::lock_guard<std::mutex> lock(mutex_);
@@ -66,7 +67,8 @@ void Table_error::unreadable_geometry(const QString& table, qint64 id, const QSt
     }
   }
   if (first)
-    qCWarning(gdb_table_log).noquote() << message + QStringLiteral("; later geometries of the table failing so are not logged");
+    qCWarning(gdb_table_log).noquote() << message + QStringLiteral(
+                                                        "; later geometries of the table failing so are not logged");
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -51,4 +51,4 @@ private:
   QSet<QString> logged_reasons_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -74,9 +74,9 @@ TEST(Geodatabase_attachment, saving_keeps_existing_files_and_refuses_paths_as_na
   EXPECT_EQ(attachment.saveToFile(QDir(folder.path()).filePath("no such folder"), true), QString());
 
   QDir(folder.path()).mkdir("inner");
-  for (const QString& name : {QString("../escape.jpg"), QString("inner/x.jpg"), QString("..\\escape.jpg"),
-                              QString("."), QString(".."), QString(), QString("/tmp/absolute.jpg"),
-                              QString("C:evil.jpg"), QString("nul") + QChar(0) + QString("byte")}) {
+  for (const QString& name :
+       {QString("../escape.jpg"), QString("inner/x.jpg"), QString("..\\escape.jpg"), QString("."), QString(".."),
+        QString(), QString("/tmp/absolute.jpg"), QString("C:evil.jpg"), QString("nul") + QChar(0) + QString("byte")}) {
     GeodatabaseAttachment hostile(QByteArray("x"), name, "image/jpeg");
     EXPECT_EQ(hostile.saveToFile(QDir(folder.path()).filePath("inner"), true), QString()) << name.toStdString();
   }
@@ -139,10 +139,10 @@ TEST(Geodatabase_edit_error, emptiness_copies_and_text)
 
   GeodatabaseEditError moved(std::move(assigned));
   EXPECT_EQ(moved.objectId(), 13);
-  EXPECT_TRUE(assigned.isEmpty());  // NOLINT(bugprone-use-after-move): the moved-from state is the point
+  EXPECT_TRUE(assigned.isEmpty()); // NOLINT(bugprone-use-after-move): the moved-from state is the point
 
-  const std::pair<int, const char*> operations[] = {{0, "NoType"}, {1, "Add"}, {2, "Update"},
-                                                    {3, "Delete"}, {7, "NoType"}};
+  const std::pair<int, const char*> operations[] = {
+      {0, "NoType"}, {1, "Add"}, {2, "Update"}, {3, "Delete"}, {7, "NoType"}};
   for (const auto& o : operations)
     EXPECT_EQ(GeodatabaseEditError::editOperationToString(static_cast<EditOperation>(o.first)), QString(o.second));
 }
@@ -216,4 +216,4 @@ TEST(Geodatabase_feature_table_edit_errors, lists_keep_only_real_errors)
   EXPECT_EQ(errors.featureEditErrors().at(0).objectId(), 4);
 }
 
-}  // namespace
+} // namespace

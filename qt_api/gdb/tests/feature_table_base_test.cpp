@@ -135,4 +135,4 @@ TEST_F(Feature_table_rows, iterators_without_table_or_ids_are_empty)
   EXPECT_EQ(FeatureTableIterator(&bare, {1, 2}).size(), 0);
 }
 
-}  // namespace
+} // namespace

@@ -177,7 +177,8 @@ QMap<QString, qint64> gdal_counts()
 {
   QMap<QString, qint64> counts;
   QString layer;
-  for (const QString& line : QString::fromStdString(gdb_test::read_text(replica_data("ogrinfo_counts.txt"))).split('\n')) {
+  for (const QString& line :
+       QString::fromStdString(gdb_test::read_text(replica_data("ogrinfo_counts.txt"))).split('\n')) {
     if (line.startsWith("Layer name: "))
       layer = line.mid(12).trimmed();
     else if (line.startsWith("Feature Count: "))
@@ -237,8 +238,8 @@ TEST_F(Wells_replica_file, feature_set_json_matches_gdals_json_of_the_table)
     ids.append(QString::number(properties.value("OBJECTID").toInt()));
     // GDAL writes every column, nulls too; the writer leaves out nulls and
     // the GUID columns.
-    for (const char* name : {"OBJECTID", "Name", "Kind", "Depth", "Status", "Drilled", "Creator", "Created",
-                                "Editor", "Edited"}) {
+    for (const char* name :
+         {"OBJECTID", "Name", "Kind", "Depth", "Status", "Drilled", "Creator", "Created", "Editor", "Edited"}) {
       const QJsonValue value = properties.value(name);
       if (value.isNull()) {
         EXPECT_FALSE(attributes.contains(name)) << name;
@@ -257,4 +258,4 @@ TEST_F(Wells_replica_file, feature_set_json_matches_gdals_json_of_the_table)
   EXPECT_EQ(ours.value("objectIds").toString(), "[" + ids.join(',') + "]");
 }
 
-}  // namespace
+} // namespace

@@ -65,4 +65,4 @@ protected:
   Gavlin::GeodatabaseFeatureTable* table_ = nullptr;
 };
 
-}  // namespace gdb_test
+} // namespace gdb_test

@@ -22,7 +22,7 @@ QList<GeodatabaseStatus> statuses_of(const QSignalSpy& spy)
 
 class Generate_geodatabase : public Replica_service {};
 
-}  // namespace
+} // namespace
 
 TEST_F(Generate_geodatabase, polls_downloads_and_replaces_the_target)
 {
@@ -39,7 +39,7 @@ TEST_F(Generate_geodatabase, polls_downloads_and_replaces_the_target)
   EXPECT_EQ(errors.count(), 0);
   task->cancelJob(GeodatabaseSyncStatusInfo());
   const QString recovery_dir = task->recoveryDir();
-  task.reset();  // waits for the worker's last steps
+  task.reset(); // waits for the worker's last steps
   // The job ends between two polls: its last reported state is the one
   // before, and the completion says the rest.
   EXPECT_EQ(statuses_of(statuses), (QList<GeodatabaseStatus>{GeodatabaseStatus::Pending, GeodatabaseStatus::InProgress,
@@ -136,7 +136,7 @@ TEST_F(Generate_geodatabase, cancelled_while_polling_keeps_the_folder_and_resume
   QSignalSpy complete(task.get(), &GeodatabaseSyncTask::generateGeodatabaseComplete);
   task->generateGeodatabase(parameters(), target(), false);
   ASSERT_TRUE(wait_for([&] { return statuses.count() >= 2; }));
-  task->cancelJob(GeodatabaseSyncStatusInfo());  // no job id: nothing happens
+  task->cancelJob(GeodatabaseSyncStatusInfo()); // no job id: nothing happens
   // Two more polls reported: the job went on past the cancel.
   const int reported = statuses.count();
   ASSERT_TRUE(wait_for([&] { return statuses.count() >= reported + 2; }));
@@ -153,8 +153,8 @@ TEST_F(Generate_geodatabase, cancelled_while_polling_keeps_the_folder_and_resume
   const uint name = parameters().hashValue() + qHash(service_.url("/FS"), 0);
   EXPECT_EQ(folders.at(0), QString::number(name));
   const QString folder = recovery_root() + "/" + folders.at(0);
-  EXPECT_EQ(listed(tree_of(folder)), listed({".gavlin_replica_job", "GeodatabaseSyncStatusInfo", "GeodatbasePath",
-                                             "RequestParameters"}));
+  EXPECT_EQ(listed(tree_of(folder)),
+            listed({".gavlin_replica_job", "GeodatabaseSyncStatusInfo", "GeodatbasePath", "RequestParameters"}));
   EXPECT_EQ(QString::fromUtf8(file_bytes(folder + "/GeodatbasePath")), QFileInfo(target()).absolutePath());
   GeodatabaseSyncStatusInfo saved;
   saved.fromJson(QString::fromUtf8(file_bytes(folder + "/GeodatabaseSyncStatusInfo")));
@@ -236,7 +236,7 @@ TEST_F(Generate_geodatabase, folders_it_did_not_make_are_never_reused_or_removed
   // Another request under the same name gets a folder of its own; the same
   // request (at another moment) finds its folder again.
   GenerateGeodatabaseParameters other = parameters();
-  other.setOutSpatialReference(SpatialReference(4326));  // not in the hash
+  other.setOutSpatialReference(SpatialReference(4326)); // not in the hash
   EXPECT_EQ(other.hashValue(), parameters().hashValue());
   EXPECT_EQ(task->getImpl()->generate_recovery_folder(other), base + "_4");
   EXPECT_EQ(task->getImpl()->generate_recovery_folder(parameters()), own);
@@ -291,5 +291,6 @@ TEST_F(Generate_geodatabase, a_target_that_cannot_be_replaced_is_reported_after_
   EXPECT_EQ(generate_errors.at(0).at(0).value<ServiceError>().code(), -1);
   task.reset();
   EXPECT_EQ(file_bytes(target() + "/inside"), "keep me");
-  EXPECT_EQ(listed(tree_of(QFileInfo(target()).absolutePath())), listed({"field.geodatabase", "field.geodatabase/inside"}));
+  EXPECT_EQ(listed(tree_of(QFileInfo(target()).absolutePath())),
+            listed({"field.geodatabase", "field.geodatabase/inside"}));
 }

@@ -158,7 +158,7 @@ TEST_F(Local_features, a_long_id_list_gives_each_feature_in_its_place_both_ways)
   QList<qint64> ids = table_->addFeatures(wells);
   ASSERT_EQ(ids.size(), 1200);
   ASSERT_FALSE(ids.contains(-1));
-  ids << 99 << 3 << 1;  // 99 has no row
+  ids << 99 << 3 << 1; // 99 has no row
   const QList<Field> fields{table_->field("Name")};
   GeodatabaseFeatureTableIterator iterator(table_, ids, fields);
   const QList<qint64> walked = iterator.featureIds();
@@ -223,19 +223,19 @@ TEST_F(Local_features, stored_values_become_attributes_as_written)
   {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
-    const char* sql =
-        "update Wells set Name = 'Brunnen S\xC3\xBC" "d' where OBJECTID = 1;"
-        "update Wells set Name = CAST(x'4FC3' AS TEXT) where OBJECTID = 2;"
-        "update Wells set GlobalID = '{aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeee03}' where OBJECTID = 3;"
-        "update Wells set GlobalID = 'AAAAAAAA-BBBB-4CCC-8DDD-EEEEEEEEEE05' where OBJECTID = 5;"
-        "update Wells set Name = '', Kind = 0, Depth = 0 where OBJECTID = 3;"
-        "update Wells set Name = NULL, Kind = NULL where OBJECTID = 4;"
-        // Storage other than the column's kind, which SQLite converts when
-        // read: a fraction and a wide number in integer columns, text in
-        // number columns, a number and bytes in a text column, a date.
-        "update Wells set Kind = 2.7, Status = 4294967297, Depth = 'deep', Name = 42,"
-        " Drilled = 2458850.5, Editor = 'Wexo_Anonymous', Creator = 'wexo_anonymous' where OBJECTID = 6;"
-        "update Wells set Kind = 'many', Name = CAST('AB' AS BLOB) where OBJECTID = 8;";
+    const char* sql = "update Wells set Name = 'Brunnen S\xC3\xBC"
+                      "d' where OBJECTID = 1;"
+                      "update Wells set Name = CAST(x'4FC3' AS TEXT) where OBJECTID = 2;"
+                      "update Wells set GlobalID = '{aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeee03}' where OBJECTID = 3;"
+                      "update Wells set GlobalID = 'AAAAAAAA-BBBB-4CCC-8DDD-EEEEEEEEEE05' where OBJECTID = 5;"
+                      "update Wells set Name = '', Kind = 0, Depth = 0 where OBJECTID = 3;"
+                      "update Wells set Name = NULL, Kind = NULL where OBJECTID = 4;"
+                      // Storage other than the column's kind, which SQLite converts when
+                      // read: a fraction and a wide number in integer columns, text in
+                      // number columns, a number and bytes in a text column, a date.
+                      "update Wells set Kind = 2.7, Status = 4294967297, Depth = 'deep', Name = 42,"
+                      " Drilled = 2458850.5, Editor = 'Wexo_Anonymous', Creator = 'wexo_anonymous' where OBJECTID = 6;"
+                      "update Wells set Kind = 'many', Name = CAST('AB' AS BLOB) where OBJECTID = 8;";
     char* error = nullptr;
     const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
     const std::string message = error ? error : "";
@@ -249,7 +249,9 @@ TEST_F(Local_features, stored_values_become_attributes_as_written)
     QVariant expected;
   };
   const Case cases[] = {
-      {1, "Name", QString::fromUtf8("Brunnen S\xC3\xBC" "d")},
+      {1, "Name",
+       QString::fromUtf8("Brunnen S\xC3\xBC"
+                         "d")},
       {2, "Name", QString("O") + QChar(0xFFFD)},
       {3, "GlobalID", QString("{AAAAAAAA-BBBB-4CCC-8DDD-EEEEEEEEEE03}")},
       {5, "GlobalID", QString("{AAAAAAAA-BBBB-4CCC-8DDD-EEEEEEEEEE05}")},
@@ -432,8 +434,8 @@ TEST_F(Local_features, rows_edited_after_a_where_query_keep_its_id_set)
 {
   QList<Feature*> wells;
   for (int i = 0; i < 3200; ++i)
-    wells.append(new GeodatabaseFeature({{"Name", QString("e%1").arg(i)}, {"Kind", 1 + i % 3}},
-                                        table_, Point(40 + i * 0.001, 40, SpatialReference(4326))));
+    wells.append(new GeodatabaseFeature({{"Name", QString("e%1").arg(i)}, {"Kind", 1 + i % 3}}, table_,
+                                        Point(40 + i * 0.001, 40, SpatialReference(4326))));
   const QList<qint64> added = table_->addFeatures(wells);
   ASSERT_FALSE(added.contains(-1));
   Query query;
@@ -735,7 +737,10 @@ TEST_F(Local_features, an_applications_object_is_told_of_the_features_it_holds)
            feature->setParent(parent);
          return feature;
        }},
-      {"a feature made there", [&](QObject* parent) { return new GeodatabaseFeature({{"Kind", 1}}, table_, parent); }},
+      {"a feature made there",
+       [&](QObject* parent) {
+         return new GeodatabaseFeature({{"Kind", 1}}, table_, parent);
+       }},
       {"a queried feature cloned there",
        [&](QObject* parent) {
          std::unique_ptr<Feature> queried(features->next());
@@ -749,8 +754,7 @@ TEST_F(Local_features, an_applications_object_is_told_of_the_features_it_holds)
     ASSERT_NE(feature, nullptr);
     EXPECT_EQ(feature->parent(), &holder);
     delete feature;
-    const QList<QPair<QEvent::Type, QObject*>> expected{{QEvent::ChildAdded, feature},
-                                                         {QEvent::ChildRemoved, feature}};
+    const QList<QPair<QEvent::Type, QObject*>> expected{{QEvent::ChildAdded, feature}, {QEvent::ChildRemoved, feature}};
     EXPECT_EQ(holder.seen, expected);
   }
   // Moved out again, before its deletion.
@@ -833,7 +837,8 @@ TEST_F(Local_table_workers_concurrency, a_result_whose_receiver_went_before_it_a
       },
       Qt::DirectConnection);
   auto* receiver = new QObject;
-  QObject::connect(table_, &FeatureTable::queryFeaturesComplete, receiver, [](FeatureResult* result) { delete result; });
+  QObject::connect(table_, &FeatureTable::queryFeaturesComplete, receiver,
+                   [](FeatureResult* result) { delete result; });
   Query listed;
   listed.setObjectIds({1, 2});
   table_->queryFeatures(listed);
@@ -846,4 +851,4 @@ TEST_F(Local_table_workers_concurrency, a_result_whose_receiver_went_before_it_a
   EXPECT_TRUE(freed);
 }
 
-}  // namespace
+} // namespace

@@ -241,4 +241,4 @@ TEST(Geodatabase_temp_folder, only_a_writable_folder_is_taken)
   EXPECT_EQ(Geodatabase::tempFolder(), folder.path());
 }
 
-}  // namespace
+} // namespace

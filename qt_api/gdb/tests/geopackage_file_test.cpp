@@ -84,4 +84,4 @@ TEST(Geopackage_file, a_country_reads_with_its_attributes_and_outline)
   EXPECT_NEAR(box.yMax(), -10.7, 0.2);
 }
 
-}  // namespace
+} // namespace

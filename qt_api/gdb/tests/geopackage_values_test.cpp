@@ -26,8 +26,8 @@ std::string stored_photo(const QString& file, qint64 id)
   std::string out = "(unreadable)";
   if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT typeof(photo), hex(photo) FROM photos WHERE fid = ?", -1, &statement,
-                           nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, "SELECT typeof(photo), hex(photo) FROM photos WHERE fid = ?", -1, &statement, nullptr) ==
+        SQLITE_OK) {
       sqlite3_bind_int64(statement, 1, id);
       if (sqlite3_step(statement) == SQLITE_ROW)
         out = std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))) == "null"
@@ -87,4 +87,4 @@ TEST(Geopackage_values, binary_columns_read_as_bytes_and_are_written_back_unchan
   EXPECT_EQ(stored_photo(file, 3), "010002");
 }
 
-}  // namespace
+} // namespace

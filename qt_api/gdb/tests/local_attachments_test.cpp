@@ -19,8 +19,8 @@ using namespace Gavlin;
 
 namespace {
 
-const QRegularExpression braced_upper_guid(
-    QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"));
+const QRegularExpression
+    braced_upper_guid(QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"));
 
 class Local_attachments : public gdb_test::Wells_geodatabase {
 protected:
@@ -143,7 +143,8 @@ TEST_F(Local_attachments, an_added_attachment_is_stored_with_its_identities_and_
   ASSERT_TRUE(added.isSuccess()) << added.error().description().toStdString();
   EXPECT_EQ(added.layerId(), 0);
   EXPECT_EQ(added.globalId(), "{11111111-2222-4333-8444-555555555501}");
-  EXPECT_TRUE(braced_upper_guid.match(added.attachmentGlobalId()).hasMatch()) << added.attachmentGlobalId().toStdString();
+  EXPECT_TRUE(braced_upper_guid.match(added.attachmentGlobalId()).hasMatch())
+      << added.attachmentGlobalId().toStdString();
   EXPECT_GT(added.attachmentObjectId(), 0);
 
   // A fresh geodatabase object reads what reached the file.
@@ -250,8 +251,8 @@ protected:
   }
   Geodatabase_feature_table_impl& impl_() const
   {
-    return *static_cast<Geodatabase_feature_table_impl*>(table_->findChild<Geodatabase_feature_table_impl*>(
-        QString(), Qt::FindDirectChildrenOnly));
+    return *static_cast<Geodatabase_feature_table_impl*>(
+        table_->findChild<Geodatabase_feature_table_impl*>(QString(), Qt::FindDirectChildrenOnly));
   }
 };
 
@@ -321,7 +322,7 @@ TEST(Local_attachments_unbound, every_operation_is_answered)
   EXPECT_EQ(deleted.at(0).at(0).value<AttachmentEditResult>().error().description(), "An unspecified error occurred.");
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -354,4 +355,4 @@ TEST_F(Local_attachments_concurrency, adds_started_together_each_store_one_attac
   EXPECT_EQ(infos_(1).size() + infos_(2).size(), count);
 }
 
-}  // namespace
+} // namespace

@@ -84,4 +84,4 @@ TEST_F(Local_edits_concurrency, worker_queries_beside_adds_and_deletes_see_whole
   EXPECT_EQ(last, alive);
 }
 
-}  // namespace
+} // namespace

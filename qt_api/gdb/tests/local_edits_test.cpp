@@ -70,14 +70,14 @@ TEST_F(Local_edits, a_value_the_column_cannot_take_stops_the_adding)
             "wexoFieldTypeDouble");
   delete third;
   std::unique_ptr<GeodatabaseFeature> alone(well("alone"));
-  alone->setAttributeValue("Kind", 70000);  // beyond a small integer
+  alone->setAttributeValue("Kind", 70000); // beyond a small integer
   EXPECT_EQ(table_->addFeature(alone.get()), -1);
   EXPECT_TRUE(table_->error().message().startsWith("Feature 0 of the call was not added to Wells: "))
       << table_->error().message().toStdString();
   std::unique_ptr<GeodatabaseFeature> fine(well("fine"));
   EXPECT_GT(table_->addFeature(fine.get()), 0);
   EXPECT_TRUE(table_->error().isEmpty());
-  fine.release();  // the table's now
+  fine.release(); // the table's now
 }
 
 TEST_F(Local_edits, rows_of_one_call_keep_their_own_values_whatever_fields_each_sets)
@@ -148,8 +148,7 @@ TEST_F(Local_edits, one_call_is_stored_together_and_told_to_layers_once)
   EXPECT_EQ(ids.at(3), -1);
   ASSERT_EQ(recorder->notifications.size(), 1u) << "the layers hear of the call once";
   using Change_type = Wexo_ostrel::Map_renderer::Feature_cache::Data_source::Change_type;
-  const Change_recorder::Changes expected{{ids.at(0), Change_type::inserted},
-                                        {ids.at(1), Change_type::inserted}};
+  const Change_recorder::Changes expected{{ids.at(0), Change_type::inserted}, {ids.at(1), Change_type::inserted}};
   EXPECT_EQ(recorder->notifications.front(), expected);
 
   // The rows before the refused one reached the file itself.
@@ -236,7 +235,7 @@ TEST_F(Local_edits, rows_kept_after_a_refused_one_widen_the_stored_extent)
 // beside the same features added one call each, up to the first refused.
 struct Added_rows {
   QList<qint64> ids;
-  QStringList stored;  // each stored row's values and GlobalID's form
+  QStringList stored; // each stored row's values and GlobalID's form
   int count = 0;
   QList<qint64> near_first, near_last;
   double extent[4] = {};
@@ -262,7 +261,8 @@ Added_rows add_wells(const std::string& file, int count, int refused, bool line,
     // Rows that leave fields out now and then.
     if (i % 7 == 3)
       attributes.remove("Depth");
-    features.append(new GeodatabaseFeature(attributes, table, Point(-60 - i * 0.5, -30 - i * 0.25, SpatialReference(4326))));
+    features.append(
+        new GeodatabaseFeature(attributes, table, Point(-60 - i * 0.5, -30 - i * 0.25, SpatialReference(4326))));
     if (i == refused && line)
       features.back()->setGeometry(Polyline({{QPointF(-50, -20), QPointF(-50.5, -20.5)}}, SpatialReference(4326)));
   }
@@ -291,11 +291,11 @@ Added_rows add_wells(const std::string& file, int count, int refused, bool line,
       continue;
     }
     const Point at(stored->geometry());
-    out.stored.append(QStringList{stored->attributeValue("Name").toString(), stored->attributeValue("Kind").toString(),
-                                  stored->attributeValue("Depth").toString(), QString::number(at.x()),
-                                  QString::number(at.y()),
-                                  braced.match(stored->attributeValue("GlobalID").toString()).hasMatch() ? "guid" : "no guid"}
-                          .join(','));
+    out.stored.append(
+        QStringList{stored->attributeValue("Name").toString(), stored->attributeValue("Kind").toString(),
+                    stored->attributeValue("Depth").toString(), QString::number(at.x()), QString::number(at.y()),
+                    braced.match(stored->attributeValue("GlobalID").toString()).hasMatch() ? "guid" : "no guid"}
+            .join(','));
   }
   out.count = static_cast<int>(table->numberOfFeatures());
   out.near_first = ids_near(*table, -60, -30);
@@ -459,13 +459,13 @@ TEST_F(Local_edits, deleting_removes_rows_and_the_stored_features)
   EXPECT_EQ(unbound.addFeature(refused.get()), -1);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
 struct Capability_case {
   const char* capabilities;
-  const char* ownership;  // JSON of the rules, or "" for none
+  const char* ownership; // JSON of the rules, or "" for none
   const char* user;
   const char* creator;
   bool create, remove, update;
@@ -478,17 +478,20 @@ TEST(Local_edit_capabilities, from_capability_words_and_ownership_rules)
       {"Query,Editing,Update", "", "", "", false, false, true},
       {"Query,Editing,Create,Delete", "", "", "", true, true, false},
       {"Query,Update", "", "", "", false, false, false},
-      {"Query,Editing", R"({"allowOthersToUpdate": true, "allowOthersToDelete": false})", "ann", "ann", true, true, true},
-      {"Query,Editing", R"({"allowOthersToUpdate": true, "allowOthersToDelete": false})", "bob", "ann", true, false, true},
+      {"Query,Editing", R"({"allowOthersToUpdate": true, "allowOthersToDelete": false})", "ann", "ann", true, true,
+       true},
+      {"Query,Editing", R"({"allowOthersToUpdate": true, "allowOthersToDelete": false})", "bob", "ann", true, false,
+       true},
       {"Query,Editing", R"({"allowOthersToUpdate": true, "allowOthersToDelete": false})", "", "", true, false, true},
-      {"Query,Editing", R"({"allowOthersToUpdate": false, "allowOthersToDelete": true})", "ANN", "ann", true, true, false},
+      {"Query,Editing", R"({"allowOthersToUpdate": false, "allowOthersToDelete": true})", "ANN", "ann", true, true,
+       false},
   };
   for (const Capability_case& c : cases) {
     SCOPED_TRACE(std::string(c.capabilities) + " " + c.ownership + " " + c.user);
     Geodatabase_feature_table_impl table;
     table.layer_info = new FeatureLayerInfo(&table);
-    QString json = QStringLiteral(R"({"capabilities": "%1", "editFieldsInfo": {"creatorField": "Creator"})")
-                       .arg(c.capabilities);
+    QString json =
+        QStringLiteral(R"({"capabilities": "%1", "editFieldsInfo": {"creatorField": "Creator"})").arg(c.capabilities);
     if (*c.ownership)
       json += QStringLiteral(R"(, "ownershipBasedAccessControlForFeatures": %1)").arg(c.ownership);
     table.layer_info->fromJson(json + "}", QString());
@@ -607,4 +610,4 @@ TEST(Local_feature_symbols, come_from_the_layers_renderer)
   EXPECT_TRUE(plain.symbol().isNull());
 }
 
-}  // namespace
+} // namespace

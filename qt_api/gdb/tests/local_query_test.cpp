@@ -37,37 +37,79 @@ TEST(Local_query_parts, texts_of_a_table_of_queries)
 {
   auto fields = [](QStringList list) { return [list](Query& q) { q.setOutFields(list); }; };
   const Parts_case cases[] = {
-      {"where and ids", [](Query& q) { q.setWhere("A = 1"); q.setObjectIds({3, 4}); },
+      {"where and ids",
+       [](Query& q) {
+         q.setWhere("A = 1");
+         q.setObjectIds({3, 4});
+       },
        "(A = 1) AND OBJECTID IN(3,4)", "", true, false, "", ""},
-      {"an OR stays inside the id list", [](Query& q) { q.setWhere("A = 1 OR B = 2"); q.setObjectIds({3}); },
+      {"an OR stays inside the id list",
+       [](Query& q) {
+         q.setWhere("A = 1 OR B = 2");
+         q.setObjectIds({3});
+       },
        "(A = 1 OR B = 2) AND OBJECTID IN(3)", "", true, false, "", ""},
-      {"ids alone", [](Query& q) { q.setObjectIds({3, 4}); }, "OBJECTID IN(3,4)", "", true, false, "", ""},
+      {"ids alone",
+       [](Query& q) {
+         q.setObjectIds({3, 4});
+       },
+       "OBJECTID IN(3,4)", "", true, false, "", ""},
       {"where alone", [](Query& q) { q.setWhere("A = 1"); }, "A = 1", "", true, false, "", ""},
-      {"star forces geometry", [](Query& q) { q.setOutFields({"*"}); q.setReturnGeometry(false); },
+      {"star forces geometry",
+       [](Query& q) {
+         q.setOutFields({"*"});
+         q.setReturnGeometry(false);
+       },
        "", "", true, false, "", ""},
       {"name with geometry", fields({"NAME"}), "", "NAME,SHAPE,OBJECTID", true, false, "", ""},
-      {"name without geometry", [](Query& q) { q.setOutFields({"NAME"}); q.setReturnGeometry(false); },
+      {"name without geometry",
+       [](Query& q) {
+         q.setOutFields({"NAME"});
+         q.setReturnGeometry(false);
+       },
        "", "NAME,OBJECTID", false, false, "", ""},
-      {"a longer name holding the id name", [](Query& q) { q.setOutFields({"OBJECTID_X"}); q.setReturnGeometry(false); },
+      {"a longer name holding the id name",
+       [](Query& q) {
+         q.setOutFields({"OBJECTID_X"});
+         q.setReturnGeometry(false);
+       },
        "", "OBJECTID_X,OBJECTID", false, false, "", ""},
-      {"the id field in another case", [](Query& q) { q.setOutFields({"objectid", "shape"}); },
+      {"the id field in another case",
+       [](Query& q) {
+         q.setOutFields({"objectid", "shape"});
+       },
        "", "objectid,shape", true, false, "", ""},
-      {"distinct adds no id", [](Query& q) { q.setOutFields({"NAME"}); q.setReturnGeometry(false); q.setReturnDistinctValues(true); },
+      {"distinct adds no id",
+       [](Query& q) {
+         q.setOutFields({"NAME"});
+         q.setReturnGeometry(false);
+         q.setReturnDistinctValues(true);
+       },
        "", "NAME", false, true, "", ""},
-      {"ids only", [](Query& q) { q.setOutFields({"NAME"}); q.setReturnIdsOnly(true); },
+      {"ids only",
+       [](Query& q) {
+         q.setOutFields({"NAME"});
+         q.setReturnIdsOnly(true);
+       },
        "", "OBJECTID", false, false, "", ""},
-      {"statistics", [](Query& q) {
+      {"statistics",
+       [](Query& q) {
          q.setGroupByFieldsForStatistics({"STATE"});
          q.setOutStatistics({OutStatistics(StatisticsType::Sum, "POP", "TOTAL")});
-       }, "", "STATE,sum(POP) TOTAL", true, false, "STATE", ""},
-      {"statistics without group", [](Query& q) {
-         q.setOutStatistics({OutStatistics(StatisticsType::Count, "OBJECTID", "N"),
-                             OutStatistics(StatisticsType::Max, "POP", "TOP")});
-       }, "", "count(OBJECTID) N,max(POP) TOP", true, false, "", ""},
-      {"order", [](Query& q) {
-         q.setOrderByFields({{"a", OrderByFields::Ascending}, {"", OrderByFields::Descending},
-                             {"b", OrderByFields::Descending}});
-       }, "", "", true, false, "", "a asc,b desc"},
+       },
+       "", "STATE,sum(POP) TOTAL", true, false, "STATE", ""},
+      {"statistics without group",
+       [](Query& q) {
+         q.setOutStatistics(
+             {OutStatistics(StatisticsType::Count, "OBJECTID", "N"), OutStatistics(StatisticsType::Max, "POP", "TOP")});
+       },
+       "", "count(OBJECTID) N,max(POP) TOP", true, false, "", ""},
+      {"order",
+       [](Query& q) {
+         q.setOrderByFields(
+             {{"a", OrderByFields::Ascending}, {"", OrderByFields::Descending}, {"b", OrderByFields::Descending}});
+       },
+       "", "", true, false, "", "a asc,b desc"},
   };
   for (const Parts_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -104,15 +146,16 @@ TEST(Local_query_parts, flags_and_limit)
 TEST(Local_query_codes, spatial_relations_and_field_type_names)
 {
   const std::pair<int, int> relations[] = {{0, 8}, {1, 6}, {2, 10}, {3, 11}, {4, 4},
-                                           {5, 9}, {6, 5},  {7, 7},  {9, 4},  {-1, 4}};
+                                           {5, 9}, {6, 5}, {7, 7},  {9, 4},  {-1, 4}};
   for (const auto& r : relations)
     EXPECT_EQ(to_core_spatial_relation(static_cast<SpatialRelationship>(r.first)), r.second) << r.first;
-  const std::pair<int, const char*> types[] = {
-      {0, "wexoFieldTypeDouble"},   {1, "wexoFieldTypeInteger"},  {3, "wexoFieldTypeInteger"},
-      {4, "wexoFieldTypeGUID"},     {6, "wexoFieldTypeDouble"},   {7, "wexoFieldTypeDate"},
-      {8, "wexoFieldTypeString"},   {9, "wexoFieldTypeOID"},      {10, "wexoFieldTypeGlobalID"},
-      {11, "wexoFieldTypeBlob"},    {12, "wexoFieldTypeGeometry"}, {13, "wexoFieldTypeRaster"},
-      {14, "wexoFieldTypeXML"},     {15, ""}};
+  const std::pair<int, const char*> types[] = {{0, "wexoFieldTypeDouble"},    {1, "wexoFieldTypeInteger"},
+                                               {3, "wexoFieldTypeInteger"},   {4, "wexoFieldTypeGUID"},
+                                               {6, "wexoFieldTypeDouble"},    {7, "wexoFieldTypeDate"},
+                                               {8, "wexoFieldTypeString"},    {9, "wexoFieldTypeOID"},
+                                               {10, "wexoFieldTypeGlobalID"}, {11, "wexoFieldTypeBlob"},
+                                               {12, "wexoFieldTypeGeometry"}, {13, "wexoFieldTypeRaster"},
+                                               {14, "wexoFieldTypeXML"},      {15, ""}};
   for (const auto& t : types)
     EXPECT_EQ(to_rest_field_type(t.first), QString(t.second)) << t.first;
 }
@@ -147,11 +190,19 @@ TEST_F(Local_query, id_sets_equal_the_same_sql_run_by_sqlite)
   const Envelope area(0, 0, 52, 62, SpatialReference(4326));
   const std::pair<const char*, std::function<void(Query&)>> cases[] = {
       {"where_only", [](Query& q) { q.setWhere("Kind = 1"); }},
-      {"or_where_with_ids", [](Query& q) { q.setWhere("Kind = 1 OR Status = 2"); q.setObjectIds({3, 4}); }},
-      {"ids_only", [](Query& q) { q.setObjectIds({5, 3, 99}); }},
+      {"or_where_with_ids",
+       [](Query& q) {
+         q.setWhere("Kind = 1 OR Status = 2");
+         q.setObjectIds({3, 4});
+       }},
+      {"ids_only",
+       [](Query& q) {
+         q.setObjectIds({5, 3, 99});
+       }},
       {"where_on_nulls", [](Query& q) { q.setWhere("Depth > 60 OR Name IS NULL"); }},
       {"envelope_intersects", [&](Query& q) { q.setGeometry(area); }},
-      {"where_and_geometry", [&](Query& q) {
+      {"where_and_geometry",
+       [&](Query& q) {
          q.setWhere("Kind = 2");
          q.setGeometry(area);
          q.setSpatialRelationship(SpatialRelationship::EnvelopeIntersects);
@@ -232,4 +283,4 @@ TEST_F(Local_query, attribute_result_holds_the_selected_rows_without_geometry)
   EXPECT_EQ(result->featureCount(), 3);
 }
 
-}  // namespace
+} // namespace

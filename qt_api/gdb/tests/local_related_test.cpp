@@ -132,10 +132,11 @@ protected:
     // The key column is 32 bits wide in the schema; SQLite keeps the wide
     // key as it is.
     db->execute_sql_("update Inspections set \"order\" = case FID when 7 then 1 when 9 then 1 when 4 then 3 "
-                     "when 10 then " + std::to_string(wide_well) + " end");
+                     "when 10 then " +
+                     std::to_string(wide_well) + " end");
 
-    QJsonObject layer = QJsonDocument::fromJson(
-                            QByteArray::fromStdString(gdb_test::read_text(GDB_FEATURE_CACHE_DATA_DIR "/wells_layer.json")))
+    QJsonObject layer = QJsonDocument::fromJson(QByteArray::fromStdString(gdb_test::read_text(GDB_FEATURE_CACHE_DATA_DIR
+                                                                                              "/wells_layer.json")))
                             .object();
     layer.insert(QStringLiteral("relationships"),
                  QJsonArray{QJsonObject{{"id", relationship_id},
@@ -146,8 +147,7 @@ protected:
                                         {"cardinality", "wexoRelCardinalityOneToMany"}}});
     const QString text = QString::fromUtf8(QJsonDocument(layer).toJson(QJsonDocument::Compact))
                              .replace(QLatin1Char('\''), QStringLiteral("''"));
-    db->execute_sql_("update GDB_ServiceItems set ItemInfo = '" + text.toStdString() +
-                     "' where DatasetName = 'Wells'");
+    db->execute_sql_("update GDB_ServiceItems set ItemInfo = '" + text.toStdString() + "' where DatasetName = 'Wells'");
     connection.unlock();
 
     wells_.reset();
@@ -185,7 +185,7 @@ TEST_F(Local_related_class, related_rows_are_grouped_by_the_origin_they_belong_t
   const struct {
     const char* what;
     QList<qint64> ids;
-    QString where;  // on the related rows
+    QString where; // on the related rows
     Ids expected;
   } cases[] = {
       {"one origin with rows, one without", {1, 2}, {}, Ids{{1, {7, 9}}}},
@@ -218,4 +218,4 @@ TEST(Local_related_unbound, an_unbound_table_answers_with_errors_then_an_empty_m
   EXPECT_TRUE(answer.results.isEmpty());
 }
 
-}  // namespace
+} // namespace

@@ -26,19 +26,16 @@ QVariantMap object_of(const QString& json)
 
 Envelope web_mercator_box() { return Envelope(10, 20, 30, 40, SpatialReference(3857)); }
 
-}  // namespace
+} // namespace
 
 TEST(Replica_values, wire_names_both_ways)
 {
   const struct {
     const char* text;
     SyncDirection direction;
-  } directions[] = {{"download", SyncDirection::Download},
-                    {"upload", SyncDirection::Upload},
-                    {"bidirectional", SyncDirection::Bidirectional},
-                    {"Upload", SyncDirection::Bidirectional},
-                    {"DOWNLOAD", SyncDirection::Bidirectional},
-                    {"", SyncDirection::Bidirectional}};
+  } directions[] = {{"download", SyncDirection::Download},           {"upload", SyncDirection::Upload},
+                    {"bidirectional", SyncDirection::Bidirectional}, {"Upload", SyncDirection::Bidirectional},
+                    {"DOWNLOAD", SyncDirection::Bidirectional},      {"", SyncDirection::Bidirectional}};
   for (const auto& row : directions)
     EXPECT_EQ(SyncGeodatabaseParameters::syncDirectionFromString(row.text), row.direction) << row.text;
 
@@ -176,9 +173,9 @@ TEST(Replica_values, generate_request_fields)
   parameters.setSyncModel(SyncModel::Layer);
 
   const QMap<QString, QVariant> fields = parameters.generateRequestParams();
-  EXPECT_EQ(fields.keys(), (QStringList{"async", "clientTime", "dataFormat", "geometry", "geometryType", "inSR",
-                                        "layerQueries", "layers", "replicaSR", "returnAttachments", "syncModel",
-                                        "transportType"}));
+  EXPECT_EQ(fields.keys(),
+            (QStringList{"async", "clientTime", "dataFormat", "geometry", "geometryType", "inSR", "layerQueries",
+                         "layers", "replicaSR", "returnAttachments", "syncModel", "transportType"}));
   EXPECT_EQ(fields.value("layers").toString(), "2,10");
   EXPECT_EQ(variant_to_json(fields.value("layerQueries")),
             R"({"10":{"queryOption":"all"},"2":{"queryOption":"useFilter","useGeometry":true,"where":"depth > 3"}})");
@@ -273,8 +270,7 @@ TEST(Replica_values, generate_parameters_survive_their_own_json)
       GenerateGeodatabaseParameters({2, 10, 3}, web_mercator_box(), false, SyncModel::Layer, SpatialReference(),
                                     {LayerQuery::createUsingFilter(10, R"(NAME = 'a "b"' AND X > 1)", true),
                                      LayerQuery::createReturnNone(2), LayerQuery::createRelatedFeatures(3),
-                                     LayerQuery::createReturnAll(0),
-                                     LayerQuery::createUsingFilter(7, "1=1", false)}),
+                                     LayerQuery::createReturnAll(0), LayerQuery::createUsingFilter(7, "1=1", false)}),
   };
   for (const GenerateGeodatabaseParameters& p : sets) {
     SCOPED_TRACE(p.toJson().toStdString());
@@ -330,8 +326,9 @@ TEST(Replica_values, sync_request_fields_per_model)
   per_replica.getImpl().replica_server_generation = 5000000000;
   per_replica.getImpl().sync_model = SyncModel::Geodatabase;
   per_replica.setSyncDirection(SyncDirection::Download);
-  EXPECT_EQ(per_replica.generateRequestParams().keys(),
-            (QStringList{"async", "dataFormat", "editsUploadFormat", "replicaID", "replicaServerGen", "syncDirection"}));
+  EXPECT_EQ(
+      per_replica.generateRequestParams().keys(),
+      (QStringList{"async", "dataFormat", "editsUploadFormat", "replicaID", "replicaServerGen", "syncDirection"}));
   EXPECT_EQ(per_replica.generateRequestParams().value("replicaServerGen").toString(), "5000000000");
   EXPECT_EQ(per_replica.generateRequestParams().value("syncDirection").toString(), "download");
 

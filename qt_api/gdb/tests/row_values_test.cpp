@@ -211,4 +211,4 @@ TEST_F(Row_values, feature_set_json_is_written_as_its_variant_map_is)
   }
 }
 
-}  // namespace
+} // namespace

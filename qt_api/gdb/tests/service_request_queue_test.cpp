@@ -92,19 +92,18 @@ TEST_P(Arrival_orders, send_hold_and_reissue_as_listed)
 
 INSTANTIATE_TEST_SUITE_P(
     Service_request_queue, Arrival_orders,
-    ::testing::Values(
-        Arrival_case{"a lone request", {"+a", "ok:-", "+b", "ok:-"}},
-        Arrival_case{"one held behind the running one", {"+a", "=b", "ok:b"}},
-        Arrival_case{"the newest held replaces the older", {"+a", "=b", "=c", "ok:c"}},
-        Arrival_case{"a held refresh is not sent again", {"+a", "=r", "ok:-"}},
-        Arrival_case{"a held view where nothing is cached yet", {"+a", "=n", "ok:n"}},
-        Arrival_case{"a held request without extent", {"+a", "=e", "ok:-"}},
-        Arrival_case{"a held request without scale", {"+a", "=s", "ok:-"}},
-        Arrival_case{"a later good request replaces a held refresh", {"+a", "=r", "=b", "ok:b"}},
-        Arrival_case{"a refresh replaces a held request", {"+a", "=b", "=r", "ok:-"}},
-        Arrival_case{"a failure keeps the held one for the next success",
-                     {"+a", "=b", "fail", "+c", "ok:b"}},
-        Arrival_case{"a taken request is gone", {"+a", "=b", "ok:b", "+c", "ok:-"}}),
+    ::testing::Values(Arrival_case{"a lone request", {"+a", "ok:-", "+b", "ok:-"}},
+                      Arrival_case{"one held behind the running one", {"+a", "=b", "ok:b"}},
+                      Arrival_case{"the newest held replaces the older", {"+a", "=b", "=c", "ok:c"}},
+                      Arrival_case{"a held refresh is not sent again", {"+a", "=r", "ok:-"}},
+                      Arrival_case{"a held view where nothing is cached yet", {"+a", "=n", "ok:n"}},
+                      Arrival_case{"a held request without extent", {"+a", "=e", "ok:-"}},
+                      Arrival_case{"a held request without scale", {"+a", "=s", "ok:-"}},
+                      Arrival_case{"a later good request replaces a held refresh", {"+a", "=r", "=b", "ok:b"}},
+                      Arrival_case{"a refresh replaces a held request", {"+a", "=b", "=r", "ok:-"}},
+                      Arrival_case{"a failure keeps the held one for the next success",
+                                   {"+a", "=b", "fail", "+c", "ok:b"}},
+                      Arrival_case{"a taken request is gone", {"+a", "=b", "ok:b", "+c", "ok:-"}}),
     [](const ::testing::TestParamInfo<Arrival_case>& info) {
       std::string name = info.param.what;
       for (char& c : name)

@@ -48,8 +48,7 @@ protected:
   }
   Gavlin::Geodatabase_feature_service_table_impl* impl_of(GeodatabaseFeatureServiceTable& table)
   {
-    return static_cast<Gavlin::Geodatabase_feature_service_table_impl*>(
-        Gavlin::Feature_table_access::impl(table));
+    return static_cast<Gavlin::Geodatabase_feature_service_table_impl*>(Gavlin::Feature_table_access::impl(table));
   }
   QList<GeodatabaseEditError> apply(GeodatabaseFeatureServiceTable& table, QString* error = nullptr)
   {
@@ -62,8 +61,7 @@ protected:
       *error = applied.at(0).at(1).toString();
     return applied.at(0).at(0).value<QList<GeodatabaseEditError>>();
   }
-  QList<GeodatabaseEditError> apply_attachments(GeodatabaseFeatureServiceTable& table,
-                                                QString* error = nullptr)
+  QList<GeodatabaseEditError> apply_attachments(GeodatabaseFeatureServiceTable& table, QString* error = nullptr)
   {
     QSignalSpy applied(&table, &GeodatabaseFeatureServiceTable::applyAttachmentEditsComplete);
     table.applyAttachmentEdits();
@@ -75,15 +73,13 @@ protected:
     return applied.at(0).at(0).value<QList<GeodatabaseEditError>>();
   }
   // A new local attachment of the feature; the id the cache gave it.
-  qint64 attach(GeodatabaseFeatureServiceTable& table, qint64 feature_id, const QByteArray& bytes,
-                const QString& name)
+  qint64 attach(GeodatabaseFeatureServiceTable& table, qint64 feature_id, const QByteArray& bytes, const QString& name)
   {
     Gavlin::GeodatabaseAttachment attachment(bytes, name, QStringLiteral("text/plain"));
     QSignalSpy added(&table, &Gavlin::GeodatabaseFeatureTable::addAttachmentComplete);
     table.addAttachment(feature_id, &attachment);
     EXPECT_TRUE(wait_for(added));
-    return added.isEmpty() ? -1
-                           : added.at(0).at(0).value<Gavlin::AttachmentEditResult>().objectId();
+    return added.isEmpty() ? -1 : added.at(0).at(0).value<Gavlin::AttachmentEditResult>().objectId();
   }
   Gavlin::GeodatabaseFeature* new_parcel(GeodatabaseFeatureServiceTable& table, const QString& name)
   {
@@ -118,12 +114,13 @@ TEST_F(Service_edits_concurrency, a_guid_default_in_any_form_fills_new_features)
                               {QStringLiteral("editable"), true},
                               {QStringLiteral("nullable"), true}});
     layer.insert(QStringLiteral("fields"), fields);
-    const QJsonObject attributes{{QStringLiteral("OwnerID"), form},
-                                 {QStringLiteral("GlobalID"), QStringLiteral("{0F8FAD5B-D9CB-469F-A165-70867728950E}")}};
+    const QJsonObject attributes{
+        {QStringLiteral("OwnerID"), form},
+        {QStringLiteral("GlobalID"), QStringLiteral("{0F8FAD5B-D9CB-469F-A165-70867728950E}")}};
     layer.insert(QStringLiteral("templates"),
-                 QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Parcel")},
-                                        {QStringLiteral("prototype"),
-                                         QJsonObject{{QStringLiteral("attributes"), attributes}}}}});
+                 QJsonArray{QJsonObject{
+                     {QStringLiteral("name"), QStringLiteral("Parcel")},
+                     {QStringLiteral("prototype"), QJsonObject{{QStringLiteral("attributes"), attributes}}}}});
     auto table = make_table(QJsonDocument(layer).toJson(QJsonDocument::Compact));
     ASSERT_TRUE(table->isInitialized());
     for (const QString& name : {QStringLiteral("a"), QStringLiteral("b")}) {
@@ -145,19 +142,16 @@ TEST_F(Service_edits_concurrency, accepted_edits_leave_the_pending_lists_and_tak
   EXPECT_EQ(table->addedFeaturesCount(), 0);
   EXPECT_EQ(table->updatedFeaturesCount(), 0);
 
-  Gavlin::GeodatabaseFeature* fresh =
-      table->createNewFeature({{QStringLiteral("Name"), QStringLiteral("four")}},
-                              Gavlin::Point(40, 40, Gavlin::SpatialReference(4326)));
+  Gavlin::GeodatabaseFeature* fresh = table->createNewFeature({{QStringLiteral("Name"), QStringLiteral("four")}},
+                                                              Gavlin::Point(40, 40, Gavlin::SpatialReference(4326)));
   const qint64 local_id = table->addFeature(fresh);
   EXPECT_TRUE(table->deleteFeature(2));
   EXPECT_EQ(table->addedFeaturesCount(), 1);
   EXPECT_EQ(table->deletedFeatures(), (QList<qint64>{2}));
 
-  service_.route(
-      layer_path(QStringLiteral("/applyEdits")),
-      Http_response::json(
-          "{\"addResults\":[{\"objectId\":104,\"success\":true}],"
-          "\"updateResults\":[],\"deleteResults\":[{\"objectId\":2,\"success\":true}]}"));
+  service_.route(layer_path(QStringLiteral("/applyEdits")),
+                 Http_response::json("{\"addResults\":[{\"objectId\":104,\"success\":true}],"
+                                     "\"updateResults\":[],\"deleteResults\":[{\"objectId\":2,\"success\":true}]}"));
   QSignalSpy applied(table.get(), &GeodatabaseFeatureServiceTable::applyFeatureEditsComplete);
   table->applyFeatureEdits();
   ASSERT_TRUE(wait_for(applied));
@@ -202,8 +196,7 @@ TEST_F(Service_edits_concurrency, form_fields_as_the_service_reads_them)
 {
   Gavlin::Geodatabase_feature_service_table_impl impl(QString(), nullptr);
   QList<qint64> sent;
-  EXPECT_EQ(Gavlin::Geodatabase_feature_service_table_impl::deletes_field({5, -1, 7}, sent),
-            QStringLiteral("5,7"));
+  EXPECT_EQ(Gavlin::Geodatabase_feature_service_table_impl::deletes_field({5, -1, 7}, sent), QStringLiteral("5,7"));
   EXPECT_EQ(sent, (QList<qint64>{5, 7}));
 
   const auto description = [](bool geometry_updates) {
@@ -211,11 +204,10 @@ TEST_F(Service_edits_concurrency, form_fields_as_the_service_reads_them)
     layer.insert(QStringLiteral("allowGeometryUpdates"), geometry_updates);
     return QString::fromUtf8(QJsonDocument(layer).toJson(QJsonDocument::Compact));
   };
-  Gavlin::Feature moved(
-      Gavlin::Point(1, 2, Gavlin::SpatialReference(4326)),
-      {{QStringLiteral("OBJECTID"), 8}, {QStringLiteral("Name"), QStringLiteral("m")}});
-  Gavlin::Feature renamed(Gavlin::Geometry(), {{QStringLiteral("OBJECTID"), 9},
-                                               {QStringLiteral("Name"), QStringLiteral("r")}});
+  Gavlin::Feature moved(Gavlin::Point(1, 2, Gavlin::SpatialReference(4326)),
+                        {{QStringLiteral("OBJECTID"), 8}, {QStringLiteral("Name"), QStringLiteral("m")}});
+  Gavlin::Feature renamed(Gavlin::Geometry(),
+                          {{QStringLiteral("OBJECTID"), 9}, {QStringLiteral("Name"), QStringLiteral("r")}});
   struct Case {
     bool geometry_updates;
     Gavlin::Feature* feature;
@@ -230,8 +222,7 @@ TEST_F(Service_edits_concurrency, form_fields_as_the_service_reads_them)
     const QJsonArray entries = QJsonDocument::fromJson(field.toUtf8()).array();
     ASSERT_EQ(entries.size(), 1) << field.toStdString();
     EXPECT_TRUE(entries.at(0).toObject().contains(QStringLiteral("attributes")));
-    EXPECT_EQ(entries.at(0).toObject().contains(QStringLiteral("geometry")), c.geometry_sent)
-        << field.toStdString();
+    EXPECT_EQ(entries.at(0).toObject().contains(QStringLiteral("geometry")), c.geometry_sent) << field.toStdString();
     EXPECT_EQ(sent.size(), 1);
   }
   sent.clear();
@@ -252,13 +243,11 @@ TEST_F(Service_edits_concurrency, rejected_and_unanswered_edits_stay_pending)
 
   // The first add is refused, the second has no result at all, the update
   // is refused.
-  service_.route(
-      layer_path(QStringLiteral("/applyEdits")),
-      Http_response::json(
-          "{\"addResults\":[{\"objectId\":-1,\"success\":false,"
-          "\"error\":{\"code\":1000,\"description\":\"bad name\"}}],"
-          "\"updateResults\":[{\"objectId\":3,\"globalId\":\"{G3}\",\"success\":false,"
-          "\"error\":{\"code\":1019,\"description\":\"locked\"}}],\"deleteResults\":[]}"));
+  service_.route(layer_path(QStringLiteral("/applyEdits")),
+                 Http_response::json("{\"addResults\":[{\"objectId\":-1,\"success\":false,"
+                                     "\"error\":{\"code\":1000,\"description\":\"bad name\"}}],"
+                                     "\"updateResults\":[{\"objectId\":3,\"globalId\":\"{G3}\",\"success\":false,"
+                                     "\"error\":{\"code\":1019,\"description\":\"locked\"}}],\"deleteResults\":[]}"));
   QString error;
   const QList<GeodatabaseEditError> rejected = apply(*table, &error);
   EXPECT_EQ(error, QString());
@@ -274,20 +263,17 @@ TEST_F(Service_edits_concurrency, rejected_and_unanswered_edits_stay_pending)
 
   // A service error keeps every sent row pending and names the error.
   service_.route(layer_path(QStringLiteral("/applyEdits")),
-                 Http_response::json(
-                     "{\"error\":{\"code\":500,\"message\":\"Edits failed\",\"details\":[]}}"));
+                 Http_response::json("{\"error\":{\"code\":500,\"message\":\"Edits failed\",\"details\":[]}}"));
   EXPECT_TRUE(apply(*table, &error).isEmpty());
   EXPECT_EQ(error, QStringLiteral("Edits failed"));
   EXPECT_EQ(table->addedFeaturesCount(), 2);
   EXPECT_EQ(table->updatedFeaturesCount(), 1);
-  const QString adds = service_.log_of(layer_path(QStringLiteral("/applyEdits")))
-                           .last()
-                           .form_item(QStringLiteral("adds"));
+  const QString adds =
+      service_.log_of(layer_path(QStringLiteral("/applyEdits"))).last().form_item(QStringLiteral("adds"));
   EXPECT_EQ(QJsonDocument::fromJson(adds.toUtf8()).array().size(), 2) << adds.toStdString();
 }
 
-TEST_F(Service_edits_concurrency,
-       an_acknowledgement_the_cache_refuses_is_reported_and_keeps_the_rows_pending)
+TEST_F(Service_edits_concurrency, an_acknowledgement_the_cache_refuses_is_reported_and_keeps_the_rows_pending)
 {
   auto table = loaded_table();
   table->addFeature(new_parcel(*table, QStringLiteral("a")));
@@ -299,9 +285,8 @@ TEST_F(Service_edits_concurrency,
   EXPECT_TRUE(apply(*table, &error).isEmpty());
   EXPECT_EQ(error, QStringLiteral("Unable to acknowledge upload"));
   EXPECT_EQ(table->addedFeaturesCount(), 1);
-  EXPECT_EQ(
-      rows(cache_path(*table), QStringLiteral("select Name from Parcels_evw where OBJECTID = 1")),
-      QStringList{QStringLiteral("one")});
+  EXPECT_EQ(rows(cache_path(*table), QStringLiteral("select Name from Parcels_evw where OBJECTID = 1")),
+            QStringList{QStringLiteral("one")});
 }
 
 TEST_F(Service_edits_concurrency, attachment_edits_count_only_when_the_service_reports_success)
@@ -336,11 +321,9 @@ TEST_F(Service_edits_concurrency, attachment_edits_count_only_when_the_service_r
       EXPECT_EQ(rejected.at(0).editOperation(), Gavlin::EditOperation::Add);
       EXPECT_EQ(rejected.at(0).layerId(), 3);
     }
-    EXPECT_EQ(pending_attachment_edits(*table),
-              c.accepted ? QStringLiteral("0 0 0") : QStringLiteral("1 0 0"));
+    EXPECT_EQ(pending_attachment_edits(*table), c.accepted ? QStringLiteral("0 0 0") : QStringLiteral("1 0 0"));
   }
-  const Http_request upload =
-      service_.log_of(layer_path(QStringLiteral("/1/addAttachment"))).last();
+  const Http_request upload = service_.log_of(layer_path(QStringLiteral("/1/addAttachment"))).last();
   EXPECT_EQ(upload.method, QByteArray("POST"));
   EXPECT_TRUE(upload.header("content-type").startsWith("multipart/form-data"));
   EXPECT_TRUE(upload.body.contains("name=\"attachment\"; filename=\"note.txt\""));
@@ -352,12 +335,10 @@ TEST_F(Service_edits_concurrency, a_service_error_on_one_attachment_still_sends_
   auto table = loaded_table();
   attach(*table, 1, "one", QStringLiteral("a.txt"));
   attach(*table, 2, "two", QStringLiteral("b.txt"));
-  service_.route(
-      layer_path(QStringLiteral("/1/addAttachment")),
-      Http_response::json("{\"error\":{\"code\":403,\"message\":\"Forbidden\",\"details\":[]}}"));
-  service_.route(
-      layer_path(QStringLiteral("/2/addAttachment")),
-      Http_response::json("{\"addAttachmentResult\":{\"objectId\":802,\"success\":true}}"));
+  service_.route(layer_path(QStringLiteral("/1/addAttachment")),
+                 Http_response::json("{\"error\":{\"code\":403,\"message\":\"Forbidden\",\"details\":[]}}"));
+  service_.route(layer_path(QStringLiteral("/2/addAttachment")),
+                 Http_response::json("{\"addAttachmentResult\":{\"objectId\":802,\"success\":true}}"));
   const QList<GeodatabaseEditError> rejected = apply_attachments(*table);
   ASSERT_EQ(rejected.size(), 1);
   EXPECT_EQ(rejected.at(0).objectId(), 1);
@@ -367,8 +348,7 @@ TEST_F(Service_edits_concurrency, a_service_error_on_one_attachment_still_sends_
   EXPECT_EQ(pending_attachment_edits(*table), QStringLiteral("1 0 0"));
 }
 
-TEST_F(Service_edits_concurrency,
-       attachments_are_read_from_the_service_only_when_the_cache_lacks_them)
+TEST_F(Service_edits_concurrency, attachments_are_read_from_the_service_only_when_the_cache_lacks_them)
 {
   auto table = loaded_table();
   service_.route(layer_path(QStringLiteral("/1/attachments")),
@@ -390,19 +370,16 @@ TEST_F(Service_edits_concurrency,
   table->retrieveAttachment(1, 11);
   ASSERT_TRUE(wait_for(failed));
   EXPECT_EQ(failed.at(0).at(0).value<Gavlin::ServiceError>().code(), 404);
-  service_.route(bytes_path,
-                 Http_response::json("{\"error\":{\"code\":498,\"message\":\"Invalid token.\"}}"));
+  service_.route(bytes_path, Http_response::json("{\"error\":{\"code\":498,\"message\":\"Invalid token.\"}}"));
   table->retrieveAttachment(1, 11);
   ASSERT_TRUE(wait_for(failed, 2));
-  EXPECT_EQ(failed.at(1).at(0).value<Gavlin::ServiceError>().message(),
-            QStringLiteral("Invalid token."));
+  EXPECT_EQ(failed.at(1).at(0).value<Gavlin::ServiceError>().message(), QStringLiteral("Invalid token."));
   EXPECT_EQ(retrieved.count(), 0);
 
   service_.route(bytes_path, Http_response::text("JPG"));
   table->retrieveAttachment(1, 11);
   ASSERT_TRUE(wait_for(retrieved));
-  std::unique_ptr<Gavlin::GeodatabaseAttachment> first(
-      retrieved.at(0).at(0).value<Gavlin::GeodatabaseAttachment*>());
+  std::unique_ptr<Gavlin::GeodatabaseAttachment> first(retrieved.at(0).at(0).value<Gavlin::GeodatabaseAttachment*>());
   ASSERT_TRUE(first);
   EXPECT_EQ(first->data(), QByteArray("JPG"));
   // Now held: no further request.
@@ -423,8 +400,7 @@ TEST_F(Service_edits_concurrency, attachment_downloads_carry_the_token_only_to_t
                                      "\"contentType\":\"image/jpeg\",\"size\":3}]}"));
   service_.route(layer_path(QStringLiteral("/1/attachments/11")),
                  Http_response::redirect(other.url(QStringLiteral("/blobs/11"))));
-  service_.route(layer_path(QStringLiteral("/query")),
-                 Http_response::json(page({{1, QStringLiteral("one"), 1, 1}})));
+  service_.route(layer_path(QStringLiteral("/query")), Http_response::json(page({{1, QStringLiteral("one"), 1, 1}})));
   Gavlin::UserCredentials credentials;
   credentials.setUserToken(QStringLiteral("SECRET"), QStringLiteral("https://app.example"));
   GeodatabaseFeatureServiceTable table(layer_url(), &credentials);
@@ -444,8 +420,7 @@ TEST_F(Service_edits_concurrency, attachment_downloads_carry_the_token_only_to_t
       retrieved.at(0).at(0).value<Gavlin::GeodatabaseAttachment*>());
   ASSERT_TRUE(attachment);
   EXPECT_EQ(attachment->data(), QByteArray("JPG"));
-  const Http_request own =
-      service_.log_of(layer_path(QStringLiteral("/1/attachments/11"))).value(0);
+  const Http_request own = service_.log_of(layer_path(QStringLiteral("/1/attachments/11"))).value(0);
   EXPECT_EQ(own.query_item(QStringLiteral("token")), QStringLiteral("SECRET"));
   EXPECT_EQ(own.query_item(QStringLiteral("f")), QString());
   const Http_request foreign = other.log_of(QStringLiteral("/blobs/11")).value(0);
@@ -459,26 +434,22 @@ TEST_F(Service_edits_concurrency, attachment_deletes_and_updates_reach_their_own
 {
   auto table = loaded_table();
   const qint64 local = attach(*table, 1, "v1", QStringLiteral("a.txt"));
-  service_.route(
-      layer_path(QStringLiteral("/1/addAttachment")),
-      Http_response::json("{\"addAttachmentResult\":{\"objectId\":901,\"success\":true}}"));
+  service_.route(layer_path(QStringLiteral("/1/addAttachment")),
+                 Http_response::json("{\"addAttachmentResult\":{\"objectId\":901,\"success\":true}}"));
   ASSERT_TRUE(apply_attachments(*table).isEmpty());
   ASSERT_EQ(pending_attachment_edits(*table), QStringLiteral("0 0 0"));
   const qint64 stored = table->lookupObjectId(1) == 1 ? 901 : local;
 
-  Gavlin::GeodatabaseAttachment replacement(QByteArray("v2"), QStringLiteral("a.txt"),
-                                            QStringLiteral("text/plain"));
+  Gavlin::GeodatabaseAttachment replacement(QByteArray("v2"), QStringLiteral("a.txt"), QStringLiteral("text/plain"));
   QSignalSpy updated(table.get(), &Gavlin::GeodatabaseFeatureTable::updateAttachmentComplete);
   table->updateAttachment(1, stored, &replacement);
   ASSERT_TRUE(wait_for(updated));
   ASSERT_EQ(pending_attachment_edits(*table), QStringLiteral("0 1 0"));
-  service_.route(
-      layer_path(QStringLiteral("/1/updateAttachment")),
-      Http_response::json("{\"updateAttachmentResult\":{\"objectId\":901,\"success\":true}}"));
+  service_.route(layer_path(QStringLiteral("/1/updateAttachment")),
+                 Http_response::json("{\"updateAttachmentResult\":{\"objectId\":901,\"success\":true}}"));
   ASSERT_TRUE(apply_attachments(*table).isEmpty());
   EXPECT_EQ(pending_attachment_edits(*table), QStringLiteral("0 0 0"));
-  const Http_request replaced =
-      service_.log_of(layer_path(QStringLiteral("/1/updateAttachment"))).value(0);
+  const Http_request replaced = service_.log_of(layer_path(QStringLiteral("/1/updateAttachment"))).value(0);
   EXPECT_TRUE(replaced.body.contains("name=\"attachmentId\""));
   EXPECT_TRUE(replaced.body.contains("v2"));
 
@@ -487,13 +458,11 @@ TEST_F(Service_edits_concurrency, attachment_deletes_and_updates_reach_their_own
   ASSERT_TRUE(wait_for(deleted));
   ASSERT_EQ(pending_attachment_edits(*table), QStringLiteral("0 0 1"));
   // The service lists one result per id sent.
-  service_.route(
-      layer_path(QStringLiteral("/1/deleteAttachments")),
-      Http_response::json("{\"deleteAttachmentResults\":[{\"objectId\":901,\"success\":true}]}"));
+  service_.route(layer_path(QStringLiteral("/1/deleteAttachments")),
+                 Http_response::json("{\"deleteAttachmentResults\":[{\"objectId\":901,\"success\":true}]}"));
   ASSERT_TRUE(apply_attachments(*table).isEmpty());
   EXPECT_EQ(pending_attachment_edits(*table), QStringLiteral("0 0 0"));
-  const Http_request sent =
-      service_.log_of(layer_path(QStringLiteral("/1/deleteAttachments"))).value(0);
+  const Http_request sent = service_.log_of(layer_path(QStringLiteral("/1/deleteAttachments"))).value(0);
   EXPECT_EQ(sent.method, QByteArray("POST"));
   EXPECT_EQ(sent.form_item(QStringLiteral("attachmentIds")), QString::number(stored));
 }

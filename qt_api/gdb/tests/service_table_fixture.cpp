@@ -27,39 +27,29 @@ QByteArray page(const QList<Parcel>& parcels, int wkid)
 {
   QJsonArray features;
   for (const Parcel& parcel : parcels) {
-    QJsonObject attributes{
-        {QStringLiteral("OBJECTID"), parcel.id},
-        {QStringLiteral("Name"), parcel.name},
-        {QStringLiteral("STATUS"), 1},
-        {QStringLiteral("GlobalID"),
-         QStringLiteral("{00000000-0000-4000-8000-%1}").arg(parcel.id, 12, 10, QLatin1Char('0'))}};
+    QJsonObject attributes{{QStringLiteral("OBJECTID"), parcel.id},
+                           {QStringLiteral("Name"), parcel.name},
+                           {QStringLiteral("STATUS"), 1},
+                           {QStringLiteral("GlobalID"),
+                            QStringLiteral("{00000000-0000-4000-8000-%1}").arg(parcel.id, 12, 10, QLatin1Char('0'))}};
     QJsonObject geometry{{QStringLiteral("x"), parcel.x}, {QStringLiteral("y"), parcel.y}};
-    features.append(QJsonObject{{QStringLiteral("attributes"), attributes},
-                                {QStringLiteral("geometry"), geometry}});
+    features.append(QJsonObject{{QStringLiteral("attributes"), attributes}, {QStringLiteral("geometry"), geometry}});
   }
-  QJsonObject answer{
-      {QStringLiteral("objectIdFieldName"), QStringLiteral("OBJECTID")},
-      {QStringLiteral("geometryType"), QStringLiteral("wexoGeometryPoint")},
-      {QStringLiteral("spatialReference"), QJsonObject{{QStringLiteral("wkid"), wkid}}},
-      {QStringLiteral("features"), features}};
+  QJsonObject answer{{QStringLiteral("objectIdFieldName"), QStringLiteral("OBJECTID")},
+                     {QStringLiteral("geometryType"), QStringLiteral("wexoGeometryPoint")},
+                     {QStringLiteral("spatialReference"), QJsonObject{{QStringLiteral("wkid"), wkid}}},
+                     {QStringLiteral("features"), features}};
   return QJsonDocument(answer).toJson(QJsonDocument::Compact);
 }
 
-void Service_table::SetUp()
-{
-  ASSERT_TRUE(service_.start_on_own_thread());
-}
+void Service_table::SetUp() { ASSERT_TRUE(service_.start_on_own_thread()); }
 
-void Service_table::TearDown()
-{
-  service_.stop();
-}
+void Service_table::TearDown() { service_.stop(); }
 
-std::unique_ptr<Gavlin::GeodatabaseFeatureServiceTable>
-Service_table::make_table(const QByteArray& description)
+std::unique_ptr<Gavlin::GeodatabaseFeatureServiceTable> Service_table::make_table(const QByteArray& description)
 {
-  service_.route(layer_path(), Gavlin_test::Http_response::json(
-                                   description.isEmpty() ? layer_description() : description));
+  service_.route(layer_path(),
+                 Gavlin_test::Http_response::json(description.isEmpty() ? layer_description() : description));
   auto table = std::make_unique<Gavlin::GeodatabaseFeatureServiceTable>(layer_url());
   const QString error = table->initializeAndWait();
   EXPECT_EQ(error, QString());
@@ -90,8 +80,7 @@ QStringList Service_table::rows(const QString& path, const QString& sql) const
     QStringList columns;
     for (int i = 0; i < sqlite3_column_count(statement); ++i) {
       const unsigned char* text = sqlite3_column_text(statement, i);
-      columns.append(text ? QString::fromUtf8(reinterpret_cast<const char*>(text))
-                          : QStringLiteral("NULL"));
+      columns.append(text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QStringLiteral("NULL"));
     }
     out.append(columns.join(QLatin1Char('|')));
   }

@@ -36,18 +36,14 @@ protected:
   void SetUp() override;
   void TearDown() override;
 
-  QString layer_url() const
-  {
-    return service_.url(QStringLiteral("/rest/services/Parcels/FeatureServer/3"));
-  }
+  QString layer_url() const { return service_.url(QStringLiteral("/rest/services/Parcels/FeatureServer/3")); }
   QString layer_path(const QString& tail = QString()) const
   {
     return QStringLiteral("/rest/services/Parcels/FeatureServer/3") + tail;
   }
   // A table initialised over the service with the given pages answered
   // for every query (the last one repeated).
-  std::unique_ptr<Gavlin::GeodatabaseFeatureServiceTable>
-  make_table(const QByteArray& description = QByteArray());
+  std::unique_ptr<Gavlin::GeodatabaseFeatureServiceTable> make_table(const QByteArray& description = QByteArray());
   // Rows of one SQL statement on the cache file, columns joined by "|".
   QStringList rows(const QString& path, const QString& sql) const;
   QString cache_path(Gavlin::GeodatabaseFeatureServiceTable& table) const;

@@ -42,8 +42,7 @@ namespace {
 
 Geodatabase_feature_service_table_impl* impl_of(GeodatabaseFeatureServiceTable& table)
 {
-  return static_cast<Geodatabase_feature_service_table_impl*>(
-      Gavlin::Feature_table_access::impl(table));
+  return static_cast<Geodatabase_feature_service_table_impl*>(Gavlin::Feature_table_access::impl(table));
 }
 
 // Runs the event loop until the condition holds.
@@ -78,12 +77,8 @@ TEST_F(Service_table_clauses, on_demand_where_clauses)
       {{}, QString(), QStringLiteral("1=1")},
       {{}, QStringLiteral("STATUS = 1"), QStringLiteral("STATUS = 1")},
       {{7, 9}, QString(), QStringLiteral("OBJECTID NOT IN (7,9)")},
-      {{7, 9},
-       QStringLiteral("STATUS = 1"),
-       QStringLiteral("(STATUS = 1) AND OBJECTID NOT IN (7,9)")},
-      {{7},
-       QStringLiteral("A = 1 OR B = 2"),
-       QStringLiteral("(A = 1 OR B = 2) AND OBJECTID NOT IN (7)")},
+      {{7, 9}, QStringLiteral("STATUS = 1"), QStringLiteral("(STATUS = 1) AND OBJECTID NOT IN (7,9)")},
+      {{7}, QStringLiteral("A = 1 OR B = 2"), QStringLiteral("(A = 1 OR B = 2) AND OBJECTID NOT IN (7)")},
   };
   for (const Case& c : cases) {
     impl_.definition_expression = c.expression;
@@ -112,10 +107,8 @@ TEST_F(Service_table_clauses, service_queries_keep_both_clauses_apart_and_ask_fo
     QString sent;
   };
   const Case cases[] = {
-      {QStringLiteral("STATE = 1"), QStringLiteral("POP > 5"),
-       QStringLiteral("(STATE = 1) AND (POP > 5)")},
-      {QStringLiteral("A = 1 OR B = 2"), QStringLiteral("C = 3"),
-       QStringLiteral("(A = 1 OR B = 2) AND (C = 3)")},
+      {QStringLiteral("STATE = 1"), QStringLiteral("POP > 5"), QStringLiteral("(STATE = 1) AND (POP > 5)")},
+      {QStringLiteral("A = 1 OR B = 2"), QStringLiteral("C = 3"), QStringLiteral("(A = 1 OR B = 2) AND (C = 3)")},
       {QStringLiteral("STATE = 1"), QString(), QStringLiteral("STATE = 1")},
       {QString(), QStringLiteral("POP > 5"), QStringLiteral("POP > 5")},
       {QStringLiteral("  "), QStringLiteral(" "), QStringLiteral(" ")},
@@ -192,8 +185,7 @@ TEST_F(Service_table_setup_concurrency, initialisation_reports_each_outcome_once
   }
   // A service error; any later attempt is refused.
   service_.route(QStringLiteral("/denied/FeatureServer/0"),
-                 Http_response::json(
-                     "{\"error\":{\"code\":498,\"message\":\"Invalid token.\",\"details\":[]}}"));
+                 Http_response::json("{\"error\":{\"code\":498,\"message\":\"Invalid token.\",\"details\":[]}}"));
   {
     GeodatabaseFeatureServiceTable table(service_.url(QStringLiteral("/denied/FeatureServer/0")));
     EXPECT_EQ(table.initializeAndWait(), QStringLiteral("Invalid token."));
@@ -201,9 +193,8 @@ TEST_F(Service_table_setup_concurrency, initialisation_reports_each_outcome_once
     EXPECT_FALSE(table.isInitialized());
   }
   // A description the cache cannot take.
-  service_.route(
-      QStringLiteral("/broken/FeatureServer/0"),
-      Http_response::json("{\"name\":\"Broken\",\"geometryType\":\"noSuchType\",\"fields\":[]}"));
+  service_.route(QStringLiteral("/broken/FeatureServer/0"),
+                 Http_response::json("{\"name\":\"Broken\",\"geometryType\":\"noSuchType\",\"fields\":[]}"));
   QString broken_file;
   {
     GeodatabaseFeatureServiceTable table(service_.url(QStringLiteral("/broken/FeatureServer/0")));
@@ -218,16 +209,14 @@ TEST_F(Service_table_setup_concurrency, initialisation_reports_each_outcome_once
   QJsonObject description = QJsonDocument::fromJson(layer_description()).object();
   description.insert(
       QStringLiteral("relationships"),
-      QJsonArray{QJsonObject{
-                     {QStringLiteral("id"), 2},
-                     {QStringLiteral("name"), QStringLiteral("Owners")},
-                     {QStringLiteral("relatedTableId"), 4},
-                     {QStringLiteral("cardinality"), QStringLiteral("wexoRelCardinalityOneToMany")},
-                     {QStringLiteral("role"), QStringLiteral("wexoRelRoleOrigin")},
-                     {QStringLiteral("keyField"), QStringLiteral("GlobalID")}},
+      QJsonArray{QJsonObject{{QStringLiteral("id"), 2},
+                             {QStringLiteral("name"), QStringLiteral("Owners")},
+                             {QStringLiteral("relatedTableId"), 4},
+                             {QStringLiteral("cardinality"), QStringLiteral("wexoRelCardinalityOneToMany")},
+                             {QStringLiteral("role"), QStringLiteral("wexoRelRoleOrigin")},
+                             {QStringLiteral("keyField"), QStringLiteral("GlobalID")}},
                  QJsonObject{}});
-  service_.route(layer_path(),
-                 Http_response::json(QJsonDocument(description).toJson(QJsonDocument::Compact)));
+  service_.route(layer_path(), Http_response::json(QJsonDocument(description).toJson(QJsonDocument::Compact)));
   GeodatabaseFeatureServiceTable table(layer_url());
   QSignalSpy complete(&table, &Gavlin::FeatureTable::initializeComplete);
   table.initialize(Gavlin::SpatialReference(4326));
@@ -256,9 +245,8 @@ TEST_F(Service_table_setup_concurrency, settings_freeze_once_initialised)
   table.setBufferFactor(0.25);
   EXPECT_EQ(table.bufferFactor(), 1.0);
   ASSERT_EQ(table.initializeAndWait(), QString());
-  EXPECT_EQ(
-      service_.log_of(layer_path()).value(0).query_item(QStringLiteral("returnAdvancedSymbols")),
-      QStringLiteral("true"));
+  EXPECT_EQ(service_.log_of(layer_path()).value(0).query_item(QStringLiteral("returnAdvancedSymbols")),
+            QStringLiteral("true"));
 
   table.setUrl(service_.url(QStringLiteral("/elsewhere")));
   table.setUseAdvancedSymbology(false);
@@ -274,13 +262,11 @@ TEST_F(Service_table_setup_concurrency, settings_freeze_once_initialised)
 TEST_F(Service_table_setup_concurrency, without_editing_in_the_capabilities_the_table_is_read_only)
 {
   auto table = make_table(layer_description(QStringLiteral("Query,Create,Update,Delete")));
-  Gavlin::GeodatabaseFeature* fresh =
-      table->createNewFeature({{QStringLiteral("Name"), QStringLiteral("x")}},
-                              Gavlin::Point(1, 1, Gavlin::SpatialReference(4326)));
+  Gavlin::GeodatabaseFeature* fresh = table->createNewFeature({{QStringLiteral("Name"), QStringLiteral("x")}},
+                                                              Gavlin::Point(1, 1, Gavlin::SpatialReference(4326)));
   table->addFeature(fresh);
   QSignalSpy applied(table.get(), &GeodatabaseFeatureServiceTable::applyFeatureEditsComplete);
-  QSignalSpy attachments(table.get(),
-                         &GeodatabaseFeatureServiceTable::applyAttachmentEditsComplete);
+  QSignalSpy attachments(table.get(), &GeodatabaseFeatureServiceTable::applyAttachmentEditsComplete);
   table->applyFeatureEdits();
   table->applyAttachmentEdits();
   ASSERT_TRUE(wait_for(applied));
@@ -292,8 +278,7 @@ TEST_F(Service_table_setup_concurrency, without_editing_in_the_capabilities_the_
 
 TEST_F(Service_table_setup_concurrency, the_cache_file_and_its_journal_files_go_with_the_table)
 {
-  service_.route(layer_path(QStringLiteral("/query")),
-                 Http_response::json(page({{1, QStringLiteral("one"), 1, 1}})));
+  service_.route(layer_path(QStringLiteral("/query")), Http_response::json(page({{1, QStringLiteral("one"), 1, 1}})));
   auto table = make_table();
   const QString file = cache_path(*table);
   const QFileInfo info(file);
@@ -305,8 +290,7 @@ TEST_F(Service_table_setup_concurrency, the_cache_file_and_its_journal_files_go_
   table->queryServiceFeatures(Gavlin::Query());
   ASSERT_TRUE(wait_for(done));
   delete done.at(0).at(0).value<Gavlin::FeatureResult*>();
-  EXPECT_EQ(rows(file, QStringLiteral("select count(*) from Parcels")),
-            QStringList{QStringLiteral("1")});
+  EXPECT_EQ(rows(file, QStringLiteral("select count(*) from Parcels")), QStringList{QStringLiteral("1")});
   table.reset();
   for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
     EXPECT_FALSE(QFile::exists(file + suffix)) << (file + suffix).toStdString();
@@ -319,15 +303,12 @@ protected:
   // Every query is answered with parcels 1 and 2 (after the delay).
   void answer_queries(int delay_ms = 0)
   {
-    Http_response answer = Http_response::json(
-        page({{1, QStringLiteral("one"), 10, 10}, {2, QStringLiteral("two"), 20, 20}}));
+    Http_response answer =
+        Http_response::json(page({{1, QStringLiteral("one"), 10, 10}, {2, QStringLiteral("two"), 20, 20}}));
     answer.delay_ms = delay_ms;
     service_.route(layer_path(QStringLiteral("/query")), answer);
   }
-  QList<Http_request> queries() const
-  {
-    return service_.log_of(layer_path(QStringLiteral("/query")));
-  }
+  QList<Http_request> queries() const { return service_.log_of(layer_path(QStringLiteral("/query"))); }
 };
 
 TEST_F(Service_table_requests_concurrency, a_drawing_layer_request_fills_the_cache)
@@ -335,15 +316,14 @@ TEST_F(Service_table_requests_concurrency, a_drawing_layer_request_fills_the_cac
   answer_queries();
   auto table = make_table();
   table->setBufferFactor(2);
-  auto handler = std::static_pointer_cast<Gavlin::Request_data_callback_handler>(
-      impl_of(*table)->create_request_handler());
+  auto handler =
+      std::static_pointer_cast<Gavlin::Request_data_callback_handler>(impl_of(*table)->create_request_handler());
   ASSERT_TRUE(handler);
   // The core layer asks from a thread of its own.
   std::thread core([&handler] { handler->on_request_data({}, Envelope_2D(0, 0, 50, 50), 5000); });
   core.join();
   const QString file = cache_path(*table);
-  ASSERT_TRUE(settle(
-      [&] { return rows(file, QStringLiteral("select count(*) from Parcels")).value(0) == "2"; }));
+  ASSERT_TRUE(settle([&] { return rows(file, QStringLiteral("select count(*) from Parcels")).value(0) == "2"; }));
   ASSERT_EQ(queries().size(), 1);
   const Http_request sent = queries().first();
   EXPECT_EQ(sent.item(QStringLiteral("where")), QStringLiteral("1=1"));
@@ -366,8 +346,8 @@ TEST_F(Service_table_requests_concurrency, a_page_arriving_while_its_table_is_re
   // a query of the table runs must wait for it, not be dropped.
   answer_queries();
   auto table = make_table();
-  auto handler = std::static_pointer_cast<Gavlin::Request_data_callback_handler>(
-      impl_of(*table)->create_request_handler());
+  auto handler =
+      std::static_pointer_cast<Gavlin::Request_data_callback_handler>(impl_of(*table)->create_request_handler());
   const QString file = cache_path(*table);
   sqlite3* reader = nullptr;
   ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(file.toUtf8().constData(), &reader, SQLITE_OPEN_READONLY, nullptr));
@@ -381,8 +361,7 @@ TEST_F(Service_table_requests_concurrency, a_page_arriving_while_its_table_is_re
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   EXPECT_EQ(SQLITE_OK, sqlite3_exec(reader, "commit;", nullptr, nullptr, nullptr));
   sqlite3_close(reader);
-  EXPECT_TRUE(settle(
-      [&] { return rows(file, QStringLiteral("select count(*) from Parcels")).value(0) == "2"; }));
+  EXPECT_TRUE(settle([&] { return rows(file, QStringLiteral("select count(*) from Parcels")).value(0) == "2"; }));
 }
 
 TEST_F(Service_table_requests_concurrency, every_drawing_layer_of_the_table_is_answered)
@@ -391,22 +370,19 @@ TEST_F(Service_table_requests_concurrency, every_drawing_layer_of_the_table_is_a
   auto table = make_table();
   // Two layers draw the table (in two maps, say); the first was bound
   // before the second and still asks for what its view needs.
-  auto first = std::static_pointer_cast<Gavlin::Request_data_callback_handler>(
-      impl_of(*table)->create_request_handler());
-  auto second = std::static_pointer_cast<Gavlin::Request_data_callback_handler>(
-      impl_of(*table)->create_request_handler());
+  auto first =
+      std::static_pointer_cast<Gavlin::Request_data_callback_handler>(impl_of(*table)->create_request_handler());
+  auto second =
+      std::static_pointer_cast<Gavlin::Request_data_callback_handler>(impl_of(*table)->create_request_handler());
   ASSERT_NE(first, second);
   first->on_request_data({}, Envelope_2D(0, 0, 50, 50), 5000);
-  ASSERT_TRUE(
-      settle([&] { return queries().size() == 1 && !impl_of(*table)->requests.in_flight(); }));
+  ASSERT_TRUE(settle([&] { return queries().size() == 1 && !impl_of(*table)->requests.in_flight(); }));
   second->on_request_data({1, 2}, Envelope_2D(100, 100, 150, 150), 5000);
-  ASSERT_TRUE(
-      settle([&] { return queries().size() == 2 && !impl_of(*table)->requests.in_flight(); }));
+  ASSERT_TRUE(settle([&] { return queries().size() == 2 && !impl_of(*table)->requests.in_flight(); }));
   // A handler whose layer let it go is simply gone; the other still works.
   first.reset();
   second->on_request_data({1, 2}, Envelope_2D(200, 200, 250, 250), 5000);
-  EXPECT_TRUE(
-      settle([&] { return queries().size() == 3 && !impl_of(*table)->requests.in_flight(); }));
+  EXPECT_TRUE(settle([&] { return queries().size() == 3 && !impl_of(*table)->requests.in_flight(); }));
   // Nothing in flight and nothing held once the posted calls have run: no
   // further query can start.
   QCoreApplication::processEvents();
@@ -415,19 +391,17 @@ TEST_F(Service_table_requests_concurrency, every_drawing_layer_of_the_table_is_a
   EXPECT_EQ(queries().size(), 3);
 }
 
-TEST_F(Service_table_requests_concurrency,
-       requests_during_a_query_wait_and_only_the_newest_goes_out)
+TEST_F(Service_table_requests_concurrency, requests_during_a_query_wait_and_only_the_newest_goes_out)
 {
   answer_queries(300);
   auto table = make_table();
-  auto handler = std::static_pointer_cast<Gavlin::Request_data_callback_handler>(
-      impl_of(*table)->create_request_handler());
+  auto handler =
+      std::static_pointer_cast<Gavlin::Request_data_callback_handler>(impl_of(*table)->create_request_handler());
   handler->on_request_data({}, Envelope_2D(0, 0, 50, 50), 5000);
   ASSERT_TRUE(settle([&] { return impl_of(*table)->requests.in_flight(); }));
   handler->on_request_data({1}, Envelope_2D(0, 0, 60, 60), 4000);
   handler->on_request_data({1, 2}, Envelope_2D(0, 0, 70, 70), 3000);
-  ASSERT_TRUE(
-      settle([&] { return queries().size() == 2 && !impl_of(*table)->requests.in_flight(); }));
+  ASSERT_TRUE(settle([&] { return queries().size() == 2 && !impl_of(*table)->requests.in_flight(); }));
   EXPECT_EQ(queries().at(1).item(QStringLiteral("where")), QStringLiteral("OBJECTID NOT IN (1,2)"));
   // A refresh held behind a running query has no map scale: it is not sent
   // again once the query ends.
@@ -448,24 +422,20 @@ TEST_F(Service_table_requests_concurrency,
 
 TEST_F(Service_table_requests_concurrency, a_failed_query_frees_the_slot_for_the_next_request)
 {
-  service_.route(
-      layer_path(QStringLiteral("/query")),
-      Http_response::json("{\"error\":{\"code\":500,\"message\":\"Busy\",\"details\":[]}}"));
+  service_.route(layer_path(QStringLiteral("/query")),
+                 Http_response::json("{\"error\":{\"code\":500,\"message\":\"Busy\",\"details\":[]}}"));
   auto table = make_table();
-  auto handler = std::static_pointer_cast<Gavlin::Request_data_callback_handler>(
-      impl_of(*table)->create_request_handler());
+  auto handler =
+      std::static_pointer_cast<Gavlin::Request_data_callback_handler>(impl_of(*table)->create_request_handler());
   handler->on_request_data({}, Envelope_2D(0, 0, 50, 50), 5000);
-  ASSERT_TRUE(
-      settle([&] { return queries().size() == 1 && !impl_of(*table)->requests.in_flight(); }));
+  ASSERT_TRUE(settle([&] { return queries().size() == 1 && !impl_of(*table)->requests.in_flight(); }));
   answer_queries();
   handler->on_request_data({}, Envelope_2D(0, 0, 40, 40), 5000);
   const QString file = cache_path(*table);
-  EXPECT_TRUE(settle(
-      [&] { return rows(file, QStringLiteral("select count(*) from Parcels")).value(0) == "2"; }));
+  EXPECT_TRUE(settle([&] { return rows(file, QStringLiteral("select count(*) from Parcels")).value(0) == "2"; }));
 }
 
-TEST_F(Service_table_requests_concurrency,
-       refreshing_before_any_request_keeps_only_edited_rows_and_asks_nothing)
+TEST_F(Service_table_requests_concurrency, refreshing_before_any_request_keeps_only_edited_rows_and_asks_nothing)
 {
   answer_queries();
   auto table = make_table();
@@ -504,18 +474,15 @@ TEST_F(Service_table_requests_concurrency, service_queries_send_both_clauses_and
   const Http_request sent = queries().value(0);
   EXPECT_EQ(sent.item(QStringLiteral("where")), QStringLiteral("(STATE = 1) AND (POP > 5)"));
   EXPECT_EQ(sent.item(QStringLiteral("outFields")), QStringLiteral("*"));
-  EXPECT_EQ(rows(cache_path(*table),
-                 QStringLiteral("select OBJECTID from Parcels_evw order by OBJECTID")),
+  EXPECT_EQ(rows(cache_path(*table), QStringLiteral("select OBJECTID from Parcels_evw order by OBJECTID")),
             (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
 
   service_.route(layer_path(QStringLiteral("/query")),
-                 Http_response::json(
-                     "{\"error\":{\"code\":400,\"message\":\"Invalid where\",\"details\":[]}}"));
+                 Http_response::json("{\"error\":{\"code\":400,\"message\":\"Invalid where\",\"details\":[]}}"));
   QSignalSpy failed(table.get(), &GeodatabaseFeatureServiceTable::queryServiceFeaturesError);
   table->queryServiceFeatures(query);
   ASSERT_TRUE(wait_for(failed));
-  EXPECT_EQ(failed.at(0).at(0).value<Gavlin::ServiceError>().message(),
-            QStringLiteral("Invalid where"));
+  EXPECT_EQ(failed.at(0).at(0).value<Gavlin::ServiceError>().message(), QStringLiteral("Invalid where"));
   EXPECT_EQ(done.count(), 1);
 }
 

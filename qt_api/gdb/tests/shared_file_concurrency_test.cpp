@@ -54,4 +54,4 @@ TEST_F(Shared_file_concurrency, a_reader_waits_for_another_writers_commit)
   EXPECT_EQ(committed, SQLITE_OK);
 }
 
-}  // namespace
+} // namespace

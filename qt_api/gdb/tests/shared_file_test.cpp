@@ -142,4 +142,4 @@ TEST_F(Shared_file, edits_refused_by_another_writer_tell_why)
   EXPECT_EQ(wells->numberOfFeatures(), 8);
 }
 
-}  // namespace
+} // namespace

@@ -15,7 +15,7 @@ namespace {
 
 class Sync_geodatabase : public Sync_service {};
 
-}  // namespace
+} // namespace
 
 TEST_F(Sync_geodatabase, uploads_local_edits_submits_and_writes_the_generations)
 {
@@ -164,10 +164,10 @@ TEST_F(Sync_geodatabase, an_interrupted_sync_resumes_from_its_record)
   const SyncGeodatabaseParameters parameters = geodatabase_->syncGeodatabaseParameters();
   task->syncGeodatabase(parameters, geodatabase_.get());
   ASSERT_TRUE(wait_for([&] { return polls() >= 2; }));
-  task.reset();  // the worker ends at its next poll
+  task.reset(); // the worker ends at its next poll
 
-  const QString folder = sync_root() + "/" + QString(replica_id_text) + "-" +
-                         QString::number(qHash(service_.url("/FS"), 0));
+  const QString folder =
+      sync_root() + "/" + QString(replica_id_text) + "-" + QString::number(qHash(service_.url("/FS"), 0));
   EXPECT_EQ(listed(tree_of(folder)),
             listed({".gavlin_replica_job", "GeodatabaseFile", "SyncParameters", "SyncProcessRecoveryInfo"}));
   EXPECT_EQ(QString::fromUtf8(file_bytes(folder + "/SyncParameters")), parameters.toJson());
@@ -232,8 +232,7 @@ TEST_F(Sync_geodatabase, generations_that_cannot_be_written_are_reported_and_ret
   ASSERT_EQ(outcome.errors.size(), 1);
   EXPECT_FALSE(outcome.errors.at(0).isEmpty());
   task.reset();
-  EXPECT_EQ(QDir(sync_root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1)
-      << "the record stays for a retry";
+  EXPECT_EQ(QDir(sync_root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1) << "the record stays for a retry";
 
   set_states({completed_with("wexoReplicaResponseTypeNoEdits")});
   auto again = make_task();
@@ -262,8 +261,9 @@ TEST_F(Sync_geodatabase, register_and_unregister)
     return Http_response::json(R"({"responseType":"wexoReplicaResponseTypeInfo","URL":")" +
                                service_.url("/FS/results/register.json").toUtf8() + R"("})");
   });
-  service_.route("/FS/results/register.json",
-                 Http_response::json(R"({"replicaID":"{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9}","replicaServerGen":55})"));
+  service_.route(
+      "/FS/results/register.json",
+      Http_response::json(R"({"replicaID":"{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9}","replicaServerGen":55})"));
   task->registerGeodatabase(geodatabase_.get());
   ASSERT_EQ(statuses.count(), 1);
   EXPECT_EQ(statuses.at(0).at(0).value<GeodatabaseSyncStatusInfo>().status(), GeodatabaseStatus::Completed);
@@ -316,10 +316,10 @@ TEST_F(Sync_geodatabase, resumes_from_each_recorded_step)
   enum class Step { created, uploaded, submitted, acknowledged };
   const struct {
     Step step;
-    int uploads;          // upload registrations sent
-    int sync_requests;    // synchronizeReplica requests sent
+    int uploads;       // upload registrations sent
+    int sync_requests; // synchronizeReplica requests sent
     const char* upload_id;
-    bool edits_left;      // local edits after the sync
+    bool edits_left; // local edits after the sync
   } rows[] = {
       {Step::created, 1, 1, "U1", false},
       {Step::uploaded, 0, 1, "U7", false},
@@ -327,7 +327,7 @@ TEST_F(Sync_geodatabase, resumes_from_each_recorded_step)
       // Acknowledged before: not acknowledged again.
       {Step::acknowledged, 0, 0, nullptr, true},
   };
-  qint64 well = 2;  // one of its own for each row
+  qint64 well = 2; // one of its own for each row
   for (const auto& row : rows) {
     SCOPED_TRACE(static_cast<int>(row.step));
     delete_a_well(well++);
@@ -345,8 +345,8 @@ TEST_F(Sync_geodatabase, resumes_from_each_recorded_step)
     {
       const auto& cache = geodatabase_->getImpl()->feature_cache;
       const auto connection = cache->lock_connection();
-      cache->get_database()->create_delta_database(
-          delta.toStdString(), Wexo_ostrel::Geodatabase::Create_option::fail_existing, false);
+      cache->get_database()->create_delta_database(delta.toStdString(),
+                                                   Wexo_ostrel::Geodatabase::Create_option::fail_existing, false);
     }
     {
       Sync_recovery_record record(folder + "/SyncProcessRecoveryInfo");
@@ -423,8 +423,7 @@ TEST_F(Sync_geodatabase, a_server_delta_that_does_not_arrive_is_reported_and_res
   const struct {
     const char* name;
     Http_response answer;
-  } rows[] = {
-      {"an error status", refused}, {"a truncated body", truncated}, {"a reset connection", reset}};
+  } rows[] = {{"an error status", refused}, {"a truncated body", truncated}, {"a reset connection", reset}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     set_delta_download(row.answer);
@@ -433,8 +432,7 @@ TEST_F(Sync_geodatabase, a_server_delta_that_does_not_arrive_is_reported_and_res
     QSignalSpy errors(task.get(), &GeodatabaseSyncTask::syncGeodatabaseError);
     const Outcome outcome = run_sync(parameters, *task);
     task.reset();
-    EXPECT_GT(service_.count("/FS/results/delta.geodatabase"), downloads)
-        << "each start downloads again";
+    EXPECT_GT(service_.count("/FS/results/delta.geodatabase"), downloads) << "each start downloads again";
     ASSERT_EQ(errors.count(), 1);
     const ServiceError error = errors.at(0).at(0).value<ServiceError>();
     EXPECT_EQ(error.code(), -1);
@@ -480,8 +478,7 @@ TEST_F(Sync_geodatabase, the_file_and_the_recovery_folder_are_let_go_before_the_
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     set_states({row.state});
-    set_delta_download(row.delta_status == 200 ? Http_response()
-                                               : Http_response::text("busy", row.delta_status));
+    set_delta_download(row.delta_status == 200 ? Http_response() : Http_response::text("busy", row.delta_status));
     auto task = make_task();
     std::atomic<long> holders{-1};
     std::atomic<bool> folder_left{false};
@@ -499,8 +496,8 @@ TEST_F(Sync_geodatabase, the_file_and_the_recovery_folder_are_let_go_before_the_
           delete errors;
         },
         Qt::DirectConnection);
-    QObject::connect(task->getImpl(), &Geodatabase_sync_task_impl::sync_geodatabase_error,
-                     task.get(), note, Qt::DirectConnection);
+    QObject::connect(task->getImpl(), &Geodatabase_sync_task_impl::sync_geodatabase_error, task.get(), note,
+                     Qt::DirectConnection);
     task->syncGeodatabase(geodatabase_->syncGeodatabaseParameters(), geodatabase_.get());
     ASSERT_TRUE(wait_for([&] { return endings > 0; }));
     task.reset();

@@ -34,12 +34,10 @@ protected:
     const QByteArray item = R"({"success":true,"item":{"itemID":"U1","itemName":"delta"}})";
     service_.route("/FS/uploads/register", Http_response::json(item));
     service_.route("/FS/uploads/U1/uploadPart", Http_response::json(item));
-    service_.route(
-        "/FS/uploads/U1/commit",
-        Http_response::json(R"({"success":true,"item":{"itemID":"U1","committed":true}})"));
+    service_.route("/FS/uploads/U1/commit",
+                   Http_response::json(R"({"success":true,"item":{"itemID":"U1","committed":true}})"));
     service_.route("/FS/synchronizeReplica", [this](const Http_request&) {
-      return Http_response::json(R"({"statusUrl":")" + service_.url("/FS/jobs/S1").toUtf8() +
-                                 R"("})");
+      return Http_response::json(R"({"statusUrl":")" + service_.url("/FS/jobs/S1").toUtf8() + R"("})");
     });
     service_.route("/FS/jobs/S1", [this](const Http_request&) {
       std::lock_guard<std::mutex> lock(script_mutex_);
@@ -58,9 +56,8 @@ protected:
 
   QString completed_with(const QString& response_type, const QString& extra = QString()) const
   {
-    return R"({"status":"Completed","replicaServerGen":77,"responseType":")" + response_type +
-           R"(","resultUrl":")" + service_.url("/FS/results/delta.geodatabase") + "\"" + extra +
-           "}";
+    return R"({"status":"Completed","replicaServerGen":77,"responseType":")" + response_type + R"(","resultUrl":")" +
+           service_.url("/FS/results/delta.geodatabase") + "\"" + extra + "}";
   }
 
   // A server delta as the service writes one for this replica, read back
@@ -73,13 +70,12 @@ protected:
     {
       const core::Table_definition wells =
           geodatabase_->getImpl()->feature_cache->get_database()->describe<core::Table>("Wells");
-      const Wells_server_delta delta = create_wells_server_delta(
-          path.toStdString(), server_generation, insert_row ? &wells : nullptr);
+      const Wells_server_delta delta =
+          create_wells_server_delta(path.toStdString(), server_generation, insert_row ? &wells : nullptr);
       if (insert_row)
-        delta.database->execute_sql_(
-            "insert into " + delta.inserts_table +
-            " (OBJECTID, Name, Kind, Depth, Status, GlobalID) values "
-            "(100, 'from the service', 1, 5, 1, '{11111111-2222-4333-8444-555555555599}')");
+        delta.database->execute_sql_("insert into " + delta.inserts_table +
+                                     " (OBJECTID, Name, Kind, Depth, Status, GlobalID) values "
+                                     "(100, 'from the service', 1, 5, 1, '{11111111-2222-4333-8444-555555555599}')");
     }
     std::lock_guard<std::mutex> lock(script_mutex_);
     server_delta_ = file_bytes(path);
@@ -109,8 +105,7 @@ protected:
     bool edit_errors = false;
   };
 
-  Outcome run_sync(const Gavlin::SyncGeodatabaseParameters& parameters,
-                   Gavlin::GeodatabaseSyncTask& task)
+  Outcome run_sync(const Gavlin::SyncGeodatabaseParameters& parameters, Gavlin::GeodatabaseSyncTask& task)
   {
     QSignalSpy statuses(&task, &Gavlin::GeodatabaseSyncTask::geodatabaseStatus);
     QSignalSpy errors(&task, &Gavlin::GeodatabaseSyncTask::syncGeodatabaseError);
@@ -143,20 +138,17 @@ protected:
   // The recovery folder of a sync of this replica.
   QString record_folder() const
   {
-    return sync_root() + "/" + QString(replica_id_text) + "-" +
-           QString::number(qHash(service_.url("/FS"), 0));
+    return sync_root() + "/" + QString(replica_id_text) + "-" + QString::number(qHash(service_.url("/FS"), 0));
   }
   QVariantMap record() const
   {
     QVariantMap map;
-    Gavlin::json_to_variant_map(
-        map, QString::fromUtf8(file_bytes(record_folder() + "/SyncProcessRecoveryInfo")));
+    Gavlin::json_to_variant_map(map, QString::fromUtf8(file_bytes(record_folder() + "/SyncProcessRecoveryInfo")));
     return map;
   }
   QStringList beside_geodatabase() const
   {
-    QStringList names =
-        QDir(QFileInfo(path_).canonicalPath()).entryList(QDir::Files | QDir::Hidden);
+    QStringList names = QDir(QFileInfo(path_).canonicalPath()).entryList(QDir::Files | QDir::Hidden);
     names.removeAll("wells.geodatabase");
     names.removeAll("wells.geodatabase-shm");
     names.removeAll("wells.geodatabase-wal");
@@ -171,10 +163,7 @@ protected:
 
 // Counts the change notifications of a feature source.
 struct Change_counter : Feature_cache::Data_source::Data_changed_callback {
-  void on_rows_changed_(const Changes&, const Wexo_ostrel::Geometry::Envelope&) override
-  {
-    ++count;
-  }
+  void on_rows_changed_(const Changes&, const Wexo_ostrel::Geometry::Envelope&) override { ++count; }
   std::atomic<int> count{0};
 };
 

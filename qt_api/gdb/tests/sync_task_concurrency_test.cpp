@@ -65,7 +65,7 @@ private:
   bool released_ = false;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Sync_task_concurrency, a_worker_not_started_when_its_task_goes_never_runs)
 {
@@ -191,8 +191,7 @@ protected:
   {
     Query by_name;
     by_name.setWhere("Name = 'from the service'");
-    return static_cast<int>(
-        geodatabase_->geodatabaseFeatureTables().value(0)->queryIdsAndWait(by_name).size());
+    return static_cast<int>(geodatabase_->geodatabaseFeatureTables().value(0)->queryIdsAndWait(by_name).size());
   }
 };
 
@@ -211,8 +210,7 @@ TEST_F(Sync_geodatabase_concurrency, closed_while_the_sync_polls)
   task->syncGeodatabase(parameters, geodatabase_.get());
   ASSERT_TRUE(wait_for([&] { return polls() >= 2; }));
   geodatabase_.reset();
-  ASSERT_TRUE(wait_for([&] { return !errors.isEmpty(); }))
-      << "the sync ends instead of polling on";
+  ASSERT_TRUE(wait_for([&] { return !errors.isEmpty(); })) << "the sync ends instead of polling on";
   const ServiceError error = errors.at(0).at(0).value<ServiceError>();
   EXPECT_EQ(error.code(), -1);
   EXPECT_EQ(error.message(), closed_text);
@@ -300,8 +298,7 @@ TEST_F(Sync_geodatabase_concurrency, closed_while_the_server_delta_is_imported)
   set_states({completed_with("wexoReplicaResponseTypeEdits")});
   geodatabase_->geodatabaseFeatureTables(); // tables listening to the file go with it
   auto listener = std::make_shared<Slow_listener>();
-  geodatabase_->getImpl()->feature_cache->get_feature_sources().at(0)->add_data_changed_callback(
-      listener);
+  geodatabase_->getImpl()->feature_cache->get_feature_sources().at(0)->add_data_changed_callback(listener);
   auto task = make_task();
   QSignalSpy errors(task.get(), &GeodatabaseSyncTask::syncGeodatabaseError);
   QSignalSpy complete(task.get(), &GeodatabaseSyncTask::syncGeodatabaseComplete);

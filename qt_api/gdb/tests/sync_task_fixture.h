@@ -149,4 +149,4 @@ protected:
   Http_response download_;
 };
 
-}  // namespace gdb_test
+} // namespace gdb_test

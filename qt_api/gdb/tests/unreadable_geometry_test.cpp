@@ -45,11 +45,9 @@ const Broken_blob broken_blobs[] = {
     {"short blob", std::string("GP\x00", 3)},
     {"header only", plain_header},
     {"unknown type 99", plain_header + std::string("\x01\x63\x00\x00\x00", 5) + coordinates},
-    {"geometry collection",
-     plain_header + std::string("\x01\x07\x00\x00\x00\x01\x00\x00\x00", 9) + point_wkb},
+    {"geometry collection", plain_header + std::string("\x01\x07\x00\x00\x00\x01\x00\x00\x00", 9) + point_wkb},
     {"circular string",
-     plain_header + std::string("\x01\x08\x00\x00\x00\x03\x00\x00\x00", 9) + coordinates + coordinates +
-         coordinates},
+     plain_header + std::string("\x01\x08\x00\x00\x00\x03\x00\x00\x00", 9) + coordinates + coordinates + coordinates},
     // A point with the SRID flag of extended WKB.
     {"extended WKB", plain_header + std::string("\x01\x01\x00\x00\x20\xE6\x10\x00\x00", 9) + coordinates},
 };
@@ -168,4 +166,4 @@ TEST_F(Unreadable_geometry, each_reason_is_logged_once_for_the_table)
       << table_log.at(1).toStdString();
 }
 
-}  // namespace
+} // namespace

@@ -107,4 +107,4 @@ TEST_F(Update_crash, a_killed_writer_leaves_each_call_whole)
   }
 }
 
-}  // namespace
+} // namespace

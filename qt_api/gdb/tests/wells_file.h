@@ -86,28 +86,25 @@ struct Wells_server_delta {
   std::string inserts_table; // empty without the wells
 };
 
-inline Wells_server_delta
-create_wells_server_delta(const std::string& path, std::int64_t server_generation,
-                          const Wexo_ostrel::Geodatabase::Table_definition* wells)
+inline Wells_server_delta create_wells_server_delta(const std::string& path, std::int64_t server_generation,
+                                                    const Wexo_ostrel::Geodatabase::Table_definition* wells)
 {
   namespace core = Wexo_ostrel::Geodatabase;
   Wells_server_delta delta{core::create_database(path), std::string()};
   core::Catalog_delta_dataset catalog;
   catalog.create_delta_dataset_tables(delta.database);
-  catalog.create_data_changes_item(boost::uuids::string_generator()(wells_replica_id),
-                                   server_generation);
-  delta.database->execute_sql_(
-      "ALTER TABLE GDB_DataChangesEditResults ADD COLUMN ObjectType int32");
+  catalog.create_data_changes_item(boost::uuids::string_generator()(wells_replica_id), server_generation);
+  delta.database->execute_sql_("ALTER TABLE GDB_DataChangesEditResults ADD COLUMN ObjectType int32");
   if (wells) {
-    const std::int64_t id = catalog.create_changes_dataset_item(
-        *wells, 0, server_generation, core::DataChangesDatasets_type::feature_class);
-    const core::Table_definition inserts = core::create_delta_table(
-        delta.database, *wells, core::get_fields_to_copy(*wells, false, false), id,
-        core::DataChangesDelta_type::inserts);
+    const std::int64_t id = catalog.create_changes_dataset_item(*wells, 0, server_generation,
+                                                                core::DataChangesDatasets_type::feature_class);
+    const core::Table_definition inserts =
+        core::create_delta_table(delta.database, *wells, core::get_fields_to_copy(*wells, false, false), id,
+                                 core::DataChangesDelta_type::inserts);
     catalog.create_delta_table_item(id, inserts.get_name(), core::DataChangesDelta_type::inserts);
     delta.inserts_table = inserts.get_name();
   }
   return delta;
 }
 
-}  // namespace gdb_test
+} // namespace gdb_test

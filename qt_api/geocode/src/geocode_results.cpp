@@ -205,18 +205,15 @@ void LocatorGeocodeResult::setSpatialReference(const SpatialReference& sr)
 void LocatorGeocodeResult::setAddress(const QString& address) { impl_->address = address; }
 void LocatorGeocodeResult::setExtent(const Envelope& extent) { impl_->extent = extent; }
 void LocatorGeocodeResult::setScore(int score) { impl_->score = score; }
-void LocatorGeocodeResult::setAttributes(const QMap<QString, QString>& attributes)
-{
-  impl_->attributes = attributes;
-}
+void LocatorGeocodeResult::setAttributes(const QMap<QString, QString>& attributes) { impl_->attributes = attributes; }
 void LocatorGeocodeResult::setLocation(const Point& location) { impl_->location = location; }
 
 QString LocatorGeocodeResult::toString() const
 {
   const auto& r = *impl_;
   QString out = QStringLiteral("GeocodeResult [address=") + r.address + QStringLiteral(", location=[") +
-                (r.location ? point_text(*r.location) : QString()) + QStringLiteral("], score=") + QString::number(r.score) +
-                QStringLiteral(", attributes=") + pairs_text(r.attributes) +
+                (r.location ? point_text(*r.location) : QString()) + QStringLiteral("], score=") +
+                QString::number(r.score) + QStringLiteral(", attributes=") + pairs_text(r.attributes) +
                 QStringLiteral(", spatialReference=[");
   if (!r.spatial_reference.isEmpty())
     out += QString::number(r.spatial_reference.wkid()) + QLatin1Char(',') + r.spatial_reference.text();
@@ -253,10 +250,7 @@ void LocatorReverseGeocodeResult::fromJson(const QString& json)
 QMap<QString, QString> LocatorReverseGeocodeResult::addressFields() const { return impl_->address_fields; }
 Point LocatorReverseGeocodeResult::location() const { return impl_->location; }
 SpatialReference LocatorReverseGeocodeResult::spatialReference() const { return impl_->spatial_reference; }
-void LocatorReverseGeocodeResult::setSpatialReference(const SpatialReference& sr)
-{
-  impl_->spatial_reference = sr;
-}
+void LocatorReverseGeocodeResult::setSpatialReference(const SpatialReference& sr) { impl_->spatial_reference = sr; }
 void LocatorReverseGeocodeResult::setAddressFields(const QMap<QString, QString>& fields)
 {
   impl_->address_fields = fields;
@@ -276,10 +270,7 @@ public:
   QList<LocatorGeocodeResult*> locations;
 };
 
-BatchGeocodeResult::BatchGeocodeResult(QObject* parent)
-    : Object(parent), impl_(new Batch_geocode_result_impl(this))
-{
-}
+BatchGeocodeResult::BatchGeocodeResult(QObject* parent) : Object(parent), impl_(new Batch_geocode_result_impl(this)) {}
 BatchGeocodeResult::~BatchGeocodeResult() = default;
 
 void BatchGeocodeResult::fromJson(const QString& json)
@@ -309,9 +300,6 @@ void BatchGeocodeResult::read_map(const QVariantMap& map)
 QList<LocatorGeocodeResult*> BatchGeocodeResult::locations() const { return impl_->locations; }
 SpatialReference BatchGeocodeResult::spatialReference() const { return impl_->spatial_reference; }
 void BatchGeocodeResult::setSpatialReference(const SpatialReference& sr) { impl_->spatial_reference = sr; }
-void BatchGeocodeResult::setLocations(const QList<LocatorGeocodeResult*>& locations)
-{
-  impl_->locations = locations;
-}
+void BatchGeocodeResult::setLocations(const QList<LocatorGeocodeResult*>& locations) { impl_->locations = locations; }
 
 } // namespace Gavlin

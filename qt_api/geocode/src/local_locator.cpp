@@ -42,24 +42,30 @@ std::string utf8(const QString& text)
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-QString text_of(const std::string& text)
-{
-  return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
+QString text_of(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 
 QString field_type_name(core::Field_type type)
 {
   switch (static_cast<int>(type)) {
-  case 0: return QStringLiteral("wexoFieldTypeUnknown");
-  case 1: return QStringLiteral("wexoFieldTypeString");
-  case 2: return QStringLiteral("wexoFieldTypeInteger");
-  case 3: return QStringLiteral("wexoFieldTypeNumber");
-  case 4: return QStringLiteral("wexoFieldTypeDate");
-  case 5: return QStringLiteral("wexoFieldTypeOID");
-  case 6: return QStringLiteral("wexoFieldTypeGlobalID");
+  case 0:
+    return QStringLiteral("wexoFieldTypeUnknown");
+  case 1:
+    return QStringLiteral("wexoFieldTypeString");
+  case 2:
+    return QStringLiteral("wexoFieldTypeInteger");
+  case 3:
+    return QStringLiteral("wexoFieldTypeNumber");
+  case 4:
+    return QStringLiteral("wexoFieldTypeDate");
+  case 5:
+    return QStringLiteral("wexoFieldTypeOID");
+  case 6:
+    return QStringLiteral("wexoFieldTypeGlobalID");
   // The misspelling is the name services and stored descriptions use.
-  case 7: return QStringLiteral("wexoFeildTypeGeometry");
-  default: return QString();
+  case 7:
+    return QStringLiteral("wexoFeildTypeGeometry");
+  default:
+    return QString();
   }
 }
 
@@ -129,7 +135,8 @@ Point location_of(const std::shared_ptr<Wexo_ostrel::Geometry::Geometry>& geomet
   std::shared_ptr<Core> point = geometry;
   if (point->get_geometry_type() != Core::enum_point) {
     try {
-      point = point->is_empty() ? nullptr : Wexo_ostrel::Geometry::Operator_label_point::local()->execute(point, nullptr);
+      point =
+          point->is_empty() ? nullptr : Wexo_ostrel::Geometry::Operator_label_point::local()->execute(point, nullptr);
     } catch (const std::exception&) {
       point = nullptr;
     }
@@ -252,8 +259,7 @@ LocatorServiceInfo Local_locator_impl::locator_service_info()
 }
 
 QList<LocatorGeocodeResult*> Local_locator_impl::geocode_(Mode mode, const QMap<QString, QString>& address,
-                                                          const QStringList& out_fields,
-                                                          const Envelope* search_extent,
+                                                          const QStringList& out_fields, const Envelope* search_extent,
                                                           const SpatialReference& out_sr, int max_results)
 {
   QList<LocatorGeocodeResult*> results;
@@ -444,10 +450,7 @@ LocatorReverseGeocodeResult* Local_locator_impl::reverse_geocode_(const Point& p
   return result;
 }
 
-LocalLocator::LocalLocator(QObject* parent) : Locator(new Local_locator_impl(nullptr), parent)
-{
-  initConnections();
-}
+LocalLocator::LocalLocator(QObject* parent) : Locator(new Local_locator_impl(nullptr), parent) { initConnections(); }
 
 LocalLocator::LocalLocator(const QString& path, QObject* parent) : LocalLocator(path, LocatorSettings(), parent) {}
 
@@ -457,10 +460,7 @@ LocalLocator::LocalLocator(const QString& path, const LocatorSettings& settings,
   initConnections();
 }
 
-LocalLocator::LocalLocator(Local_locator_impl* impl, QObject* parent) : Locator(impl, parent)
-{
-  initConnections();
-}
+LocalLocator::LocalLocator(Local_locator_impl* impl, QObject* parent) : Locator(impl, parent) { initConnections(); }
 
 LocalLocator::~LocalLocator() = default;
 

@@ -21,8 +21,7 @@ public:
 
   LocatorServiceInfo locator_service_info() override;
   QList<LocatorGeocodeResult*> geocode_and_wait(const QMap<QString, QString>& address_fields,
-                                                const QStringList& out_fields,
-                                                const SpatialReference& out_sr) override;
+                                                const QStringList& out_fields, const SpatialReference& out_sr) override;
   BatchGeocodeResult* batch_geocode_and_wait(const QList<QMap<QString, QString>>& addresses,
                                              const SpatialReference& out_sr) override;
   QList<LocatorGeocodeResult*> find_and_wait(const LocatorFindParameters& parameters) override;
@@ -41,11 +40,9 @@ public:
 private:
   enum class Mode { find = 0, geocode = 1, batch_item = 2 };
 
-  QList<LocatorGeocodeResult*> geocode_(Mode mode, const QMap<QString, QString>& address,
-                                        const QStringList& out_fields, const Envelope* search_extent,
-                                        const SpatialReference& out_sr, int max_results);
-  LocatorReverseGeocodeResult* reverse_geocode_(const Point& point, double distance,
-                                                const SpatialReference& out_sr);
+  QList<LocatorGeocodeResult*> geocode_(Mode mode, const QMap<QString, QString>& address, const QStringList& out_fields,
+                                        const Envelope* search_extent, const SpatialReference& out_sr, int max_results);
+  LocatorReverseGeocodeResult* reverse_geocode_(const Point& point, double distance, const SpatialReference& out_sr);
   // The geocoder's reference never changes: read from its text once.
   SpatialReference own_reference() const { return own_reference_; }
   void read_own_reference_();

@@ -20,15 +20,14 @@ LocatorServiceInfo Locator_impl::locator_service_info()
   return {};
 }
 
-QList<LocatorGeocodeResult*> Locator_impl::geocode_and_wait(const QMap<QString, QString>&,
-                                                            const QStringList&, const SpatialReference&)
+QList<LocatorGeocodeResult*> Locator_impl::geocode_and_wait(const QMap<QString, QString>&, const QStringList&,
+                                                            const SpatialReference&)
 {
   qWarning("Locator::geocodeAndWait() called");
   return {};
 }
 
-BatchGeocodeResult* Locator_impl::batch_geocode_and_wait(const QList<QMap<QString, QString>>&,
-                                                         const SpatialReference&)
+BatchGeocodeResult* Locator_impl::batch_geocode_and_wait(const QList<QMap<QString, QString>>&, const SpatialReference&)
 {
   qWarning("Locator::batchGeocodeAndWait() called");
   return nullptr;
@@ -40,8 +39,7 @@ QList<LocatorGeocodeResult*> Locator_impl::find_and_wait(const LocatorFindParame
   return {};
 }
 
-LocatorReverseGeocodeResult* Locator_impl::reverse_geocode_and_wait(const Point&, double,
-                                                                    const SpatialReference&)
+LocatorReverseGeocodeResult* Locator_impl::reverse_geocode_and_wait(const Point&, double, const SpatialReference&)
 {
   qWarning("Locator::reverseGeocodeAndWait() called");
   return nullptr;
@@ -94,8 +92,7 @@ void Locator::initConnections()
 LocatorServiceInfo Locator::locatorServiceInfo() const { return impl_->locator_service_info(); }
 
 QList<LocatorGeocodeResult*> Locator::geocodeAndWait(const QMap<QString, QString>& addressFields,
-                                                     const QStringList& outFields,
-                                                     const SpatialReference& outSR) const
+                                                     const QStringList& outFields, const SpatialReference& outSR) const
 {
   return impl_->geocode_and_wait(addressFields, outFields, outSR);
 }

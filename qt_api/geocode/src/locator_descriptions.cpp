@@ -63,9 +63,8 @@ void LocatorFieldInfo::clear()
 
 QString LocatorFieldInfo::toString() const
 {
-  return QStringLiteral("LocatorFieldInfo [alias=") + impl_->alias + QStringLiteral(", name=") +
-         impl_->name + QStringLiteral(", required=") +
-         (impl_->required ? QStringLiteral("true") : QStringLiteral("false")) +
+  return QStringLiteral("LocatorFieldInfo [alias=") + impl_->alias + QStringLiteral(", name=") + impl_->name +
+         QStringLiteral(", required=") + (impl_->required ? QStringLiteral("true") : QStringLiteral("false")) +
          QStringLiteral(", type=") + impl_->type + QLatin1Char(']');
 }
 
@@ -102,25 +101,13 @@ QList<LocatorFieldInfo> LocatorServiceInfo::intersectionCandidateFields() const
 {
   return impl_->intersection_candidate_fields;
 }
-LocatorFieldInfo LocatorServiceInfo::singleLineAddressField() const
-{
-  return impl_->single_line_address_field;
-}
+LocatorFieldInfo LocatorServiceInfo::singleLineAddressField() const { return impl_->single_line_address_field; }
 SpatialReference LocatorServiceInfo::spatialReference() const { return impl_->spatial_reference; }
 QMap<QString, QString> LocatorServiceInfo::locatorProperties() const { return impl_->locator_properties; }
 
-void LocatorServiceInfo::setServiceDescription(const QString& description)
-{
-  impl_->service_description = description;
-}
-void LocatorServiceInfo::setAddressFields(const QList<LocatorFieldInfo>& fields)
-{
-  impl_->address_fields = fields;
-}
-void LocatorServiceInfo::setCandidateFields(const QList<LocatorFieldInfo>& fields)
-{
-  impl_->candidate_fields = fields;
-}
+void LocatorServiceInfo::setServiceDescription(const QString& description) { impl_->service_description = description; }
+void LocatorServiceInfo::setAddressFields(const QList<LocatorFieldInfo>& fields) { impl_->address_fields = fields; }
+void LocatorServiceInfo::setCandidateFields(const QList<LocatorFieldInfo>& fields) { impl_->candidate_fields = fields; }
 void LocatorServiceInfo::setIntersectionCandidateFields(const QList<LocatorFieldInfo>& fields)
 {
   impl_->intersection_candidate_fields = fields;
@@ -182,9 +169,8 @@ bool LocatorServiceInfo::isEmpty() const
   if (!impl_)
     return true;
   const auto& i = *impl_;
-  return i.address_fields.isEmpty() && i.candidate_fields.isEmpty() &&
-         i.intersection_candidate_fields.isEmpty() && i.locator_properties.isEmpty() &&
-         i.service_description.isEmpty() && i.single_line_address_field.isEmpty() &&
+  return i.address_fields.isEmpty() && i.candidate_fields.isEmpty() && i.intersection_candidate_fields.isEmpty() &&
+         i.locator_properties.isEmpty() && i.service_description.isEmpty() && i.single_line_address_field.isEmpty() &&
          i.spatial_reference.isEmpty();
 }
 
@@ -195,13 +181,12 @@ QString LocatorServiceInfo::toString() const
   const auto& i = *impl_;
   QString out = QStringLiteral("GeocodeServiceInfo [addressFields=") + field_list_text(i.address_fields) +
                 QStringLiteral(", candidateFields=") + field_list_text(i.candidate_fields) +
-                QStringLiteral(", intersectionCandidateFields=") +
-                field_list_text(i.intersection_candidate_fields) + QStringLiteral(", locatorProperties={");
+                QStringLiteral(", intersectionCandidateFields=") + field_list_text(i.intersection_candidate_fields) +
+                QStringLiteral(", locatorProperties={");
   for (auto it = i.locator_properties.cbegin(); it != i.locator_properties.cend(); ++it)
     out += QLatin1Char('(') + it.key() + QLatin1Char(',') + it.value() + QLatin1Char(')');
-  out += QStringLiteral("}, serviceDescription=") + i.service_description +
-         QStringLiteral(", spatialReference=") + QString::number(i.spatial_reference.wkid()) +
-         QLatin1Char(']');
+  out += QStringLiteral("}, serviceDescription=") + i.service_description + QStringLiteral(", spatialReference=") +
+         QString::number(i.spatial_reference.wkid()) + QLatin1Char(']');
   return out;
 }
 
@@ -225,10 +210,7 @@ void LocatorSettings::setPreloadDictionaries(bool preload) { record_->preload_di
 bool LocatorSettings::cacheRelations() const { return record_->cache_relations; }
 void LocatorSettings::setCacheRelations(bool cache) { record_->cache_relations = cache; }
 bool LocatorSettings::excludeRedundantRelations() const { return record_->exclude_redundant_relations; }
-void LocatorSettings::setExcludeRedundantRelations(bool exclude)
-{
-  record_->exclude_redundant_relations = exclude;
-}
+void LocatorSettings::setExcludeRedundantRelations(bool exclude) { record_->exclude_redundant_relations = exclude; }
 int LocatorSettings::memoryLimit() const { return record_->memory_limit; }
 void LocatorSettings::setMemoryLimit(int megabytes) { record_->memory_limit = megabytes; }
 bool LocatorSettings::isEmpty() const { return !record_; }

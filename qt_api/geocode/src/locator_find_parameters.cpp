@@ -35,10 +35,7 @@ QVariantMap geometry_map(const Geometry& geometry)
 } // namespace
 
 LocatorFindParameters::LocatorFindParameters() : impl_(new Locator_find_parameters_impl) {}
-LocatorFindParameters::LocatorFindParameters(const QString& text) : LocatorFindParameters()
-{
-  impl_->text = text;
-}
+LocatorFindParameters::LocatorFindParameters(const QString& text) : LocatorFindParameters() { impl_->text = text; }
 LocatorFindParameters::LocatorFindParameters(const LocatorFindParameters& other)
     : impl_(other.impl_ ? new Locator_find_parameters_impl(*other.impl_) : nullptr)
 {
@@ -131,14 +128,12 @@ QString LocatorFindParameters::toString() const
     out += QLatin1Char('(') + it.key() + QLatin1Char(',') + it.value().toString() + QLatin1Char(')');
   const auto& p = *impl_;
   const Envelope& e = p.search_extent;
-  out += QStringLiteral("}, text=") + p.text + QStringLiteral(", maxLocations=") +
-         QString::number(p.max_locations) + QStringLiteral(", sourceCountry=") + p.source_country +
-         QStringLiteral(", searchExtent={") + display_number_text(e.xMin()) + QLatin1Char(',') +
-         display_number_text(e.yMin()) + QLatin1Char(',') + display_number_text(e.xMax()) +
-         QLatin1Char(',') + display_number_text(e.yMax()) + QStringLiteral("}, inSR=") +
-         QString::number(e.spatialReference().wkid()) + QStringLiteral(", outSR=") +
-         QString::number(p.out_sr.wkid()) + QStringLiteral(", outFields=") +
-         p.out_fields.join(QLatin1Char(',')) + QLatin1Char(']');
+  out += QStringLiteral("}, text=") + p.text + QStringLiteral(", maxLocations=") + QString::number(p.max_locations) +
+         QStringLiteral(", sourceCountry=") + p.source_country + QStringLiteral(", searchExtent={") +
+         display_number_text(e.xMin()) + QLatin1Char(',') + display_number_text(e.yMin()) + QLatin1Char(',') +
+         display_number_text(e.xMax()) + QLatin1Char(',') + display_number_text(e.yMax()) + QStringLiteral("}, inSR=") +
+         QString::number(e.spatialReference().wkid()) + QStringLiteral(", outSR=") + QString::number(p.out_sr.wkid()) +
+         QStringLiteral(", outFields=") + p.out_fields.join(QLatin1Char(',')) + QLatin1Char(']');
   return out;
 }
 

@@ -29,8 +29,7 @@ public:
 
   virtual LocatorServiceInfo locator_service_info();
   virtual QList<LocatorGeocodeResult*> geocode_and_wait(const QMap<QString, QString>& address_fields,
-                                                        const QStringList& out_fields,
-                                                        const SpatialReference& out_sr);
+                                                        const QStringList& out_fields, const SpatialReference& out_sr);
   virtual BatchGeocodeResult* batch_geocode_and_wait(const QList<QMap<QString, QString>>& addresses,
                                                      const SpatialReference& out_sr);
   virtual QList<LocatorGeocodeResult*> find_and_wait(const LocatorFindParameters& parameters);

@@ -102,8 +102,8 @@ Service_reply fetch_reply(const QUrl& request, UserCredentials* credentials)
 {
   Service_reply reply;
   const QByteArray bytes = fetch_service_bytes(request, credentials);
-  reply.parsed = json_utf8_to_variant_map(reply.map, service_utf8_of(bytes)) &&
-                 !reply.map.contains(QStringLiteral("error"));
+  reply.parsed =
+      json_utf8_to_variant_map(reply.map, service_utf8_of(bytes)) && !reply.map.contains(QStringLiteral("error"));
   if (!reply.parsed) {
     reply.map.clear();
     reply.text = service_text_of(bytes);
@@ -133,8 +133,7 @@ public:
   }
 
   QList<LocatorGeocodeResult*> geocode_and_wait(const QMap<QString, QString>& address_fields,
-                                                const QStringList& out_fields,
-                                                const SpatialReference& out_sr) override
+                                                const QStringList& out_fields, const SpatialReference& out_sr) override
   {
     QUrl request = operation_url(QStringLiteral("/findAddressCandidates"));
     for (auto it = address_fields.cbegin(); it != address_fields.cend(); ++it)
@@ -199,10 +198,9 @@ public:
     QUrl request = operation_url(QStringLiteral("/reverseGeocode"));
     // Coordinates and distance as texts that read back exactly: rounded
     // ones would move the query by as much as the rounding step.
-    const QString location =
-        point.spatialReference().isEmpty()
-            ? exact_number_text(point.x()) + QLatin1Char(',') + exact_number_text(point.y())
-            : GeometryEngine::geometryToJson(point);
+    const QString location = point.spatialReference().isEmpty()
+                                 ? exact_number_text(point.x()) + QLatin1Char(',') + exact_number_text(point.y())
+                                 : GeometryEngine::geometryToJson(point);
     add_url_query_item(request, QStringLiteral("location"), location);
     add_url_query_item(request, QStringLiteral("distance"), exact_number_text(distance));
     add_out_sr(request, out_sr);

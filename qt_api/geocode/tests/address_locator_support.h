@@ -18,10 +18,7 @@ struct Record {
   QString house, prefix, name, type, city, zip;
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 
-  QString single_line() const
-  {
-    return QStringList{house, prefix, name, type, city, zip}.join(QLatin1Char(' '));
-  }
+  QString single_line() const { return QStringList{house, prefix, name, type, city, zip}.join(QLatin1Char(' ')); }
   double distance_to(double x, double y) const
   {
     const double dx = x1 - x0, dy = y1 - y0;

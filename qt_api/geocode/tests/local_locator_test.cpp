@@ -69,7 +69,8 @@ public:
                                             field("Shape", core::Field_type::geometry),
                                             field("Odd", static_cast<core::Field_type>(9))};
   std::vector<core::Field> intersection_fields;
-  std::unique_ptr<core::Field> single_line = std::make_unique<core::Field>(field("SingleLine", core::Field_type::string));
+  std::unique_ptr<core::Field> single_line =
+      std::make_unique<core::Field>(field("SingleLine", core::Field_type::string));
   std::string description = "Scripted town";
   std::shared_ptr<core_geometry::Spatial_reference> reference = core_geometry::Spatial_reference::create(4326);
   // Answers by the first address value (or the reverse answer).
@@ -289,8 +290,8 @@ TEST(Local_locator, reverse_geocode_projects_the_point_and_takes_the_first_candi
   EXPECT_EQ(locator.reverseGeocodeAndWait(Point(1, 2), 5, SpatialReference()), nullptr);
   geocoder->fail = true;
   EXPECT_EQ(locator.reverseGeocodeAndWait(Point(1, 2), 5, SpatialReference()), nullptr);
-  EXPECT_EQ(errors.order, QStringList({"reverse:Unable to find the address.:-1", "general:reverse failed:-1:",
-                                       "reverse:reverse failed:-1"}));
+  EXPECT_EQ(errors.order, QStringList({"reverse:Unable to find the address.:-1",
+                                       "general:reverse failed:-1:", "reverse:reverse failed:-1"}));
 }
 
 // Whatever geometry a candidate carries, the result's location is a point:
@@ -374,15 +375,13 @@ TEST(Local_locator, failure_texts_and_signal_order)
   geocoder->single_line.reset();
   EXPECT_TRUE(locator.findAndWait(LocatorFindParameters("x")).isEmpty());
   EXPECT_EQ(errors.order,
-            QStringList({general("Required address fields are missing."),
-                         "geocode:Required address fields are missing.:-1",
-                         general("Required search text string is missing."),
-                         "find:Required search text string is missing.:-1",
-                         general("Required addresses are missing."), "batch:Required addresses are missing.:-1",
-                         general("Street is required"), "geocode:Street is required:-1",
-                         general("Street is required"), "find:Street is required:-1",
-                         general("The locator takes no single-line address."),
-                         "find:The locator takes no single-line address.:-1"}));
+            QStringList(
+                {general("Required address fields are missing."), "geocode:Required address fields are missing.:-1",
+                 general("Required search text string is missing."), "find:Required search text string is missing.:-1",
+                 general("Required addresses are missing."), "batch:Required addresses are missing.:-1",
+                 general("Street is required"), "geocode:Street is required:-1", general("Street is required"),
+                 "find:Street is required:-1", general("The locator takes no single-line address."),
+                 "find:The locator takes no single-line address.:-1"}));
 }
 
 TEST(Local_locator, description_from_the_core_fields)
@@ -409,8 +408,8 @@ TEST(Local_locator, memory_limit_is_held_to_the_core_count)
     int megabytes;
     std::uint32_t bytes;
   };
-  const Case cases[] = {{200, 209715200u}, {2047, 2146435072u}, {2048, 2147483648u},
-                        {4095, 4293918720u}, {4096, 4294967295u}, {1 << 30, 4294967295u}, {-1, 209715200u}};
+  const Case cases[] = {{200, 209715200u},   {2047, 2146435072u},    {2048, 2147483648u}, {4095, 4293918720u},
+                        {4096, 4294967295u}, {1 << 30, 4294967295u}, {-1, 209715200u}};
   for (const auto& c : cases) {
     LocatorSettings settings;
     settings.setMemoryLimit(c.megabytes);
@@ -423,7 +422,7 @@ TEST(Local_locator, memory_limit_is_held_to_the_core_count)
   EXPECT_FALSE(given.cache_relations);
   EXPECT_TRUE(given.exclude_redundant_relations);
   LocatorSettings moved(std::move(settings));
-  const auto empty = Local_locator_impl::core_settings(settings);  // NOLINT(bugprone-use-after-move)
+  const auto empty = Local_locator_impl::core_settings(settings); // NOLINT(bugprone-use-after-move)
   EXPECT_EQ(empty.memory_limit, 419430400u);
   EXPECT_TRUE(empty.preload_dictionaries);
   EXPECT_TRUE(empty.cache_relations);
@@ -449,10 +448,10 @@ TEST(Local_locator, opened_from_files)
     EXPECT_EQ(missing.batchGeocodeAndWait({{{"a", "b"}}}, SpatialReference()), nullptr);
     EXPECT_EQ(missing.reverseGeocodeAndWait(Point(1, 2), 1, SpatialReference()), nullptr);
     const QString general = "general:Locator not initialized.:-1:";
-    EXPECT_EQ(errors.order, QStringList({general, "geocode:Locator not initialized.:-1", general,
-                                         "find:Locator not initialized.:-1", general,
-                                         "batch:Locator not initialized.:-1", general,
-                                         "reverse:Locator not initialized.:-1"}));
+    EXPECT_EQ(
+        errors.order,
+        QStringList({general, "geocode:Locator not initialized.:-1", general, "find:Locator not initialized.:-1",
+                     general, "batch:Locator not initialized.:-1", general, "reverse:Locator not initialized.:-1"}));
     EXPECT_TRUE(warnings.lines().isEmpty());
   }
 

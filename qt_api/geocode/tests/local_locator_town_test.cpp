@@ -296,9 +296,11 @@ TEST(Town_locator_files, a_damaged_locator_names_the_file_and_part)
     std::function<void(const QDir&)> damage;
     QStringList told;
   } cases[] = {
-      {"last section cut", [&](const QDir& d) { cut(d.filePath("town.locb"), -12); },
+      {"last section cut",
+       [&](const QDir& d) { cut(d.filePath("town.locb"), -12); },
        {"Geocode exception: ", "town.locb: its equivalency tables section cannot be read"}},
-      {"header only", [&](const QDir& d) { cut(d.filePath("town.locb"), 6); },
+      {"header only",
+       [&](const QDir& d) { cut(d.filePath("town.locb"), 6); },
        {"town.locb: its header cannot be read"}},
       {"no configuration", [](const QDir& d) { QFile::remove(d.filePath("town.locb")); }, {"town.locb"}},
       {"no index", [](const QDir& d) { QFile::remove(d.filePath("town.lox")); }, {"town.lox"}},

@@ -35,16 +35,35 @@ TEST(Locator_find_parameters, request_fields_follow_what_is_set)
       {"text", [](LocatorFindParameters& p) { p.setText("Main St"); }, {"maxLocations", "outFields", "text"}, false},
       {"no max", [](LocatorFindParameters& p) { p.setMaxLocations(0); }, {"outFields", "text"}, true},
       {"negative max", [](LocatorFindParameters& p) { p.setMaxLocations(-3); }, {"outFields", "text"}, true},
-      {"location alone", [](LocatorFindParameters& p) { p.setText("x"); p.setLocation(Point(1, 2)); }, {}, false},
-      {"distance alone", [](LocatorFindParameters& p) { p.setText("y"); p.setDistance(50); }, {}, false},
+      {"location alone",
+       [](LocatorFindParameters& p) {
+         p.setText("x");
+         p.setLocation(Point(1, 2));
+       },
+       {},
+       false},
+      {"distance alone",
+       [](LocatorFindParameters& p) {
+         p.setText("y");
+         p.setDistance(50);
+       },
+       {},
+       false},
       {"location and distance",
-       [&](LocatorFindParameters& p) { p.setLocation(Point(1, 2, wgs84)); p.setDistance(50); },
-       {"distance", "location", "maxLocations", "outFields", "text"}, false},
-      {"extent without reference", [](LocatorFindParameters& p) { p.setSearchExtent(Envelope(0, 0, 1, 1)); },
-       {"maxLocations", "outFields", "text"}, false},
+       [&](LocatorFindParameters& p) {
+         p.setLocation(Point(1, 2, wgs84));
+         p.setDistance(50);
+       },
+       {"distance", "location", "maxLocations", "outFields", "text"},
+       false},
+      {"extent without reference",
+       [](LocatorFindParameters& p) { p.setSearchExtent(Envelope(0, 0, 1, 1)); },
+       {"maxLocations", "outFields", "text"},
+       false},
       {"extent with reference",
        [&](LocatorFindParameters& p) { p.setSearchExtent(Envelope(0, 0, 1, 1, wgs84)); },
-       {"bbox", "maxLocations", "outFields", "text"}, false},
+       {"bbox", "maxLocations", "outFields", "text"},
+       false},
       {"everything",
        [&](LocatorFindParameters& p) {
          p.setSearchExtent(Envelope(0, 0, 1, 1, wgs84));
@@ -54,7 +73,8 @@ TEST(Locator_find_parameters, request_fields_follow_what_is_set)
          p.setOutSR(wgs84);
          p.setOutFields({"A", "B"});
        },
-       {"bbox", "distance", "location", "maxLocations", "outFields", "outSR", "sourceContry", "text"}, false},
+       {"bbox", "distance", "location", "maxLocations", "outFields", "outSR", "sourceContry", "text"},
+       false},
   };
   for (const auto& c : cases) {
     LocatorFindParameters p;
@@ -109,7 +129,7 @@ TEST(Locator_find_parameters, equality_clear_copies_and_moves)
 
   LocatorFindParameters moved(std::move(copy));
   EXPECT_EQ(moved.text(), "changed");
-  EXPECT_TRUE(copy.isEmpty());  // NOLINT(bugprone-use-after-move): moved-from reports empty
+  EXPECT_TRUE(copy.isEmpty()); // NOLINT(bugprone-use-after-move): moved-from reports empty
   EXPECT_TRUE(copy.generateRequestParams().isEmpty());
   copy = original;
   EXPECT_EQ(copy.text(), "kept");
@@ -171,7 +191,7 @@ TEST(Locator_descriptions, fields_service_info_and_settings)
   EXPECT_EQ(settings.memoryLimit(), 200);
   settings.setMemoryLimit(64);
   LocatorSettings moved(std::move(settings));
-  EXPECT_TRUE(settings.isEmpty());  // NOLINT(bugprone-use-after-move)
+  EXPECT_TRUE(settings.isEmpty()); // NOLINT(bugprone-use-after-move)
   EXPECT_EQ(moved.memoryLimit(), 64);
   moved.clear();
   EXPECT_EQ(moved.memoryLimit(), 200);
@@ -205,17 +225,20 @@ TEST(Locator_geocode_result, reads_candidates_and_find_locations)
   LocatorGeocodeResult find;
   find.fromJson(cases[0].json);
   EXPECT_DOUBLE_EQ(find.location().x(), 10.7);
-  EXPECT_EQ(find.toString(),
-            "GeocodeResult [address=Oslo, location=[10.7, 59.9], score=100, attributes=[(Score,100)], "
-            "spatialReference=[]]");
+  EXPECT_EQ(find.toString(), "GeocodeResult [address=Oslo, location=[10.7, 59.9], score=100, attributes=[(Score,100)], "
+                             "spatialReference=[]]");
 }
 
 TEST(Locator_geocode_result, locations_read_as_the_geometry_reader_reads_them)
 {
-  const char* locations[] = {
-      R"({"x":1.5,"y":-2})", R"({"x":3,"y":4})", R"({"x":1e300,"y":-0.0})", R"({"x":1,"y":2,"z":3})",
-      R"({"x":1,"y":2,"spatialReference":{"wkid":4326}})", R"({"x":null,"y":2})", R"({"x":"1","y":2})",
-      R"({"y":2,"m":5})"};
+  const char* locations[] = {R"({"x":1.5,"y":-2})",
+                             R"({"x":3,"y":4})",
+                             R"({"x":1e300,"y":-0.0})",
+                             R"({"x":1,"y":2,"z":3})",
+                             R"({"x":1,"y":2,"spatialReference":{"wkid":4326}})",
+                             R"({"x":null,"y":2})",
+                             R"({"x":"1","y":2})",
+                             R"({"y":2,"m":5})"};
   for (const char* location : locations) {
     LocatorGeocodeResult result;
     result.fromJson(QStringLiteral(R"({"location":%1})").arg(QString::fromUtf8(location)));

@@ -54,8 +54,8 @@ QByteArray batch_reply(int count)
   for (int i = 0; i < count; ++i) {
     if (i)
       out += ',';
-    out += R"({"address":")" + QByteArray::number(i) + R"( Main St","location":{"x":)" +
-           QByteArray::number(i) + R"(,"y":1},"score":90,"attributes":{"ResultID":)" + QByteArray::number(i) + "}}";
+    out += R"({"address":")" + QByteArray::number(i) + R"( Main St","location":{"x":)" + QByteArray::number(i) +
+           R"(,"y":1},"score":90,"attributes":{"ResultID":)" + QByteArray::number(i) + "}}";
   }
   return out + "]}";
 }
@@ -222,8 +222,8 @@ TEST_F(Service_locator, batch_of_a_thousand_addresses)
   ASSERT_TRUE(result);
   ASSERT_EQ(result->locations().size(), 1000);
   EXPECT_EQ(result->locations()[999]->attributes().value("ResultID"), "999");
-  const auto sent = QJsonDocument::fromJson(
-      service.log_of("/geo/geocodeAddresses")[0].query_item("addresses").toUtf8());
+  const auto sent =
+      QJsonDocument::fromJson(service.log_of("/geo/geocodeAddresses")[0].query_item("addresses").toUtf8());
   EXPECT_EQ(sent["records"][999]["attributes"]["OBJECTID"].toInt(), 999);
   qDeleteAll(result->locations());
 }
@@ -238,19 +238,18 @@ TEST_F(Service_locator, replies_read_alike_whole_or_not)
   struct Case {
     const char* name;
     QByteArray reply;
-    int results;    // -1: the error is reported
-    int wkid;       // of the first result; 0: none
+    int results; // -1: the error is reported
+    int wkid;    // of the first result; 0: none
   };
   const Case cases[] = {
       {"whole", R"({"spatialReference":{"wkid":4326},"candidates":[{"address":"a","score":1}]})", 1, 4326},
-      {"other reference", R"({"spatialReference":{"wkid":3857},"candidates":[{"address":"a","score":1}]})", 1,
-       3857},
+      {"other reference", R"({"spatialReference":{"wkid":3857},"candidates":[{"address":"a","score":1}]})", 1, 3857},
       {"too deep after the candidates",
        R"({"spatialReference":{"wkid":4326},"candidates":[{"address":"a"},{"address":"b"}],"more":)" +
            QByteArray(max_json_depth + 8, '[') + QByteArray(max_json_depth + 8, ']') + "}",
        2, 4326},
-      {"error beside results",
-       R"({"candidates":[{"address":"a"}],"error":{"code":500,"message":"m","details":[]}})", -1, 0},
+      {"error beside results", R"({"candidates":[{"address":"a"}],"error":{"code":500,"message":"m","details":[]}})",
+       -1, 0},
       {"error before too deep a member",
        R"({"error":{"code":500,"message":"m","details":[]},"candidates":[{"address":"a"}],"more":)" +
            QByteArray(max_json_depth + 8, '[') + QByteArray(max_json_depth + 8, ']') + "}",

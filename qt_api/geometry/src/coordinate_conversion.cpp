@@ -8,7 +8,6 @@
 #include "geometry/point_2d.h"
 #include "geometry/spatial_reference.h"
 
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,17 +24,14 @@ Error_text& error_text()
   return text;
 }
 
-void set_error(const QString& text)
-{
-  error_text().set(text);
-}
+void set_error(const QString& text) { error_text().set(text); }
 
 const QString empty_reference = QStringLiteral("Spatial Reference cannot be empty");
 
-using Writer = std::function<std::vector<std::string>(const core::Spatial_reference&,
-                                                      const std::vector<core::Point_2D>&)>;
-using Reader = std::function<std::vector<core::Point_2D>(const core::Spatial_reference&,
-                                                         const std::vector<std::string>&)>;
+using Writer =
+    std::function<std::vector<std::string>(const core::Spatial_reference&, const std::vector<core::Point_2D>&)>;
+using Reader =
+    std::function<std::vector<core::Point_2D>(const core::Spatial_reference&, const std::vector<std::string>&)>;
 
 QStringList write_points(const QList<Point>& points, const Writer& writer)
 {
@@ -142,9 +138,7 @@ Writer degrees_minutes_seconds(int digits)
 
 Writer gars()
 {
-  return [](const core::Spatial_reference& sr, const std::vector<core::Point_2D>& xy) {
-    return sr.to_global_area(xy);
-  };
+  return [](const core::Spatial_reference& sr, const std::vector<core::Point_2D>& xy) { return sr.to_global_area(xy); };
 }
 
 Writer georef(int digits, bool round)
@@ -178,12 +172,10 @@ Writer utm(UtmConversionMode mode, bool spaces)
 const Reader from_decimal_degrees = [](const core::Spatial_reference& sr, const std::vector<std::string>& s) {
   return sr.from_decimal_degree(s);
 };
-const Reader from_degrees_decimal_minutes = [](const core::Spatial_reference& sr,
-                                               const std::vector<std::string>& s) {
+const Reader from_degrees_decimal_minutes = [](const core::Spatial_reference& sr, const std::vector<std::string>& s) {
   return sr.from_degree_decimal_minute(s);
 };
-const Reader from_degrees_minutes_seconds = [](const core::Spatial_reference& sr,
-                                               const std::vector<std::string>& s) {
+const Reader from_degrees_minutes_seconds = [](const core::Spatial_reference& sr, const std::vector<std::string>& s) {
   return sr.from_degree_minute_second(s);
 };
 const Reader from_georef = [](const core::Spatial_reference& sr, const std::vector<std::string>& s) {
@@ -218,26 +210,25 @@ Reader from_utm(UtmConversionMode mode)
   };
 }
 
-}  // namespace
+} // namespace
 
-QString CoordinateConversion::error(const bool& clear)
-{
-  return error_text().read(clear);
-}
+QString CoordinateConversion::error(const bool& clear) { return error_text().read(clear); }
 
-void CoordinateConversion::clearError()
-{
-  error_text().clear();
-}
+void CoordinateConversion::clearError() { error_text().clear(); }
 
 int CoordinateConversion::mgrsModeCode(const MgrsConversionMode& mode)
 {
   switch (mode) {
-  case MgrsConversionMode::Automatic: return core::Spatial_reference::mgrs_automatic;
-  case MgrsConversionMode::NewStyle: return core::Spatial_reference::mgrs_new_style;
-  case MgrsConversionMode::OldStyle: return core::Spatial_reference::mgrs_old_style;
-  case MgrsConversionMode::NewWith180InZone01: return core::Spatial_reference::mgrs_new_with_180_in_zone_01;
-  case MgrsConversionMode::OldWith180InZone01: return core::Spatial_reference::mgrs_old_with_180_in_zone_01;
+  case MgrsConversionMode::Automatic:
+    return core::Spatial_reference::mgrs_automatic;
+  case MgrsConversionMode::NewStyle:
+    return core::Spatial_reference::mgrs_new_style;
+  case MgrsConversionMode::OldStyle:
+    return core::Spatial_reference::mgrs_old_style;
+  case MgrsConversionMode::NewWith180InZone01:
+    return core::Spatial_reference::mgrs_new_with_180_in_zone_01;
+  case MgrsConversionMode::OldWith180InZone01:
+    return core::Spatial_reference::mgrs_old_with_180_in_zone_01;
   }
   return core::Spatial_reference::mgrs_automatic;
 }
@@ -254,8 +245,7 @@ QString CoordinateConversion::PointToDegreesDecimalMinutes(const Point& point, c
 {
   return write_point(point, degrees_decimal_minutes(numberOfDigits));
 }
-QStringList CoordinateConversion::PointsToDegreesDecimalMinutes(const QList<Point>& points,
-                                                                const int& numberOfDigits)
+QStringList CoordinateConversion::PointsToDegreesDecimalMinutes(const QList<Point>& points, const int& numberOfDigits)
 {
   return write_points(points, degrees_decimal_minutes(numberOfDigits));
 }
@@ -263,8 +253,7 @@ QString CoordinateConversion::PointToDegreesMinutesSeconds(const Point& point, c
 {
   return write_point(point, degrees_minutes_seconds(numberOfDigits));
 }
-QStringList CoordinateConversion::PointsToDegreesMinutesSeconds(const QList<Point>& points,
-                                                                const int& numberOfDigits)
+QStringList CoordinateConversion::PointsToDegreesMinutesSeconds(const QList<Point>& points, const int& numberOfDigits)
 {
   return write_points(points, degrees_minutes_seconds(numberOfDigits));
 }
@@ -280,9 +269,8 @@ QStringList CoordinateConversion::PointsToGeoref(const QList<Point>& points, con
 {
   return write_points(points, georef(numberOfDigits, roundToNearestWholeNumber));
 }
-QString CoordinateConversion::PointToMgrs(const Point& point, const MgrsConversionMode& mode,
-                                          const int& numberOfDigits, const bool& roundToNearestWholeNumber,
-                                          const bool& addSpaces)
+QString CoordinateConversion::PointToMgrs(const Point& point, const MgrsConversionMode& mode, const int& numberOfDigits,
+                                          const bool& roundToNearestWholeNumber, const bool& addSpaces)
 {
   return write_point(point, mgrs(mode, numberOfDigits, roundToNearestWholeNumber, addSpaces));
 }
@@ -324,8 +312,7 @@ Point CoordinateConversion::DegreesDecimalMinutesToPoint(const QString& text, co
 {
   return read_point(text, sr, from_degrees_decimal_minutes);
 }
-QList<Point> CoordinateConversion::DegreesDecimalMinutesToPoints(const QStringList& texts,
-                                                                 const SpatialReference& sr)
+QList<Point> CoordinateConversion::DegreesDecimalMinutesToPoints(const QStringList& texts, const SpatialReference& sr)
 {
   return read_points(texts, sr, from_degrees_decimal_minutes);
 }
@@ -333,13 +320,11 @@ Point CoordinateConversion::DegreesMinutesSecondsToPoint(const QString& text, co
 {
   return read_point(text, sr, from_degrees_minutes_seconds);
 }
-QList<Point> CoordinateConversion::DegreesMinutesSecondsToPoints(const QStringList& texts,
-                                                                 const SpatialReference& sr)
+QList<Point> CoordinateConversion::DegreesMinutesSecondsToPoints(const QStringList& texts, const SpatialReference& sr)
 {
   return read_points(texts, sr, from_degrees_minutes_seconds);
 }
-Point CoordinateConversion::GarsToPoint(const QString& text, const SpatialReference& sr,
-                                        const GarsConversionMode& mode)
+Point CoordinateConversion::GarsToPoint(const QString& text, const SpatialReference& sr, const GarsConversionMode& mode)
 {
   return read_point(text, sr, from_gars(mode));
 }
@@ -356,8 +341,7 @@ QList<Point> CoordinateConversion::GeorefToPoints(const QStringList& texts, cons
 {
   return read_points(texts, sr, from_georef);
 }
-Point CoordinateConversion::MgrsToPoint(const QString& text, const SpatialReference& sr,
-                                        const MgrsConversionMode& mode)
+Point CoordinateConversion::MgrsToPoint(const QString& text, const SpatialReference& sr, const MgrsConversionMode& mode)
 {
   return read_point(text, sr, from_mgrs(mode));
 }
@@ -374,8 +358,7 @@ QList<Point> CoordinateConversion::UsngToPoints(const QStringList& texts, const 
 {
   return read_points(texts, sr, from_usng);
 }
-Point CoordinateConversion::UtmToPoint(const QString& text, const SpatialReference& sr,
-                                       const UtmConversionMode& mode)
+Point CoordinateConversion::UtmToPoint(const QString& text, const SpatialReference& sr, const UtmConversionMode& mode)
 {
   return read_point(text, sr, from_utm(mode));
 }
@@ -385,4 +368,4 @@ QList<Point> CoordinateConversion::UtmToPoints(const QStringList& texts, const S
   return read_points(texts, sr, from_utm(mode));
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

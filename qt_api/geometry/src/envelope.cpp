@@ -19,19 +19,13 @@ namespace {
 
 constexpr double nan_ = std::numeric_limits<double>::quiet_NaN();
 
-core::Envelope* envelope_of(const Geometry& g)
-{
-  return core_of<core::Envelope>(g);
-}
+core::Envelope* envelope_of(const Geometry& g) { return core_of<core::Envelope>(g); }
 
-}  // namespace
+} // namespace
 
 Envelope::Envelope() : Envelope(SpatialReference()) {}
 
-Envelope::Envelope(const SpatialReference& sr)
-    : Geometry(new Envelope_impl(std::make_shared<core::Envelope>(), sr))
-{
-}
+Envelope::Envelope(const SpatialReference& sr) : Geometry(new Envelope_impl(std::make_shared<core::Envelope>(), sr)) {}
 
 Envelope::Envelope(double xmin, double ymin, double xmax, double ymax, const SpatialReference& sr)
     : Geometry(new Envelope_impl(std::make_shared<core::Envelope>(xmin, ymin, xmax, ymax), sr))
@@ -80,50 +74,23 @@ double Envelope::yMax() const
   return e ? e->get_ymax() : nan_;
 }
 
-double Envelope::width() const
-{
-  return xMax() - xMin();
-}
+double Envelope::width() const { return xMax() - xMin(); }
 
-double Envelope::height() const
-{
-  return yMax() - yMin();
-}
+double Envelope::height() const { return yMax() - yMin(); }
 
-double Envelope::centerX() const
-{
-  return (xMin() + xMax()) * 0.5;
-}
+double Envelope::centerX() const { return (xMin() + xMax()) * 0.5; }
 
-double Envelope::centerY() const
-{
-  return (yMin() + yMax()) * 0.5;
-}
+double Envelope::centerY() const { return (yMin() + yMax()) * 0.5; }
 
-Point Envelope::center() const
-{
-  return Point(centerX(), centerY(), spatialReference());
-}
+Point Envelope::center() const { return Point(centerX(), centerY(), spatialReference()); }
 
-Point Envelope::lowerLeft() const
-{
-  return Point(xMin(), yMin(), spatialReference());
-}
+Point Envelope::lowerLeft() const { return Point(xMin(), yMin(), spatialReference()); }
 
-Point Envelope::lowerRight() const
-{
-  return Point(xMax(), yMin(), spatialReference());
-}
+Point Envelope::lowerRight() const { return Point(xMax(), yMin(), spatialReference()); }
 
-Point Envelope::upperLeft() const
-{
-  return Point(xMin(), yMax(), spatialReference());
-}
+Point Envelope::upperLeft() const { return Point(xMin(), yMax(), spatialReference()); }
 
-Point Envelope::upperRight() const
-{
-  return Point(xMax(), yMax(), spatialReference());
-}
+Point Envelope::upperRight() const { return Point(xMax(), yMax(), spatialReference()); }
 
 Point Envelope::queryCornerByVal(int index) const
 {
@@ -137,15 +104,9 @@ Point Envelope::queryCornerByVal(int index) const
   return out;
 }
 
-double Envelope::calculateArea2D() const
-{
-  return isEmpty() ? 0.0 : width() * height();
-}
+double Envelope::calculateArea2D() const { return isEmpty() ? 0.0 : width() * height(); }
 
-double Envelope::calculateLength2D() const
-{
-  return isEmpty() ? 0.0 : (width() + height()) * 2;
-}
+double Envelope::calculateLength2D() const { return isEmpty() ? 0.0 : (width() + height()) * 2; }
 
 bool Envelope::isIntersecting(const Envelope& other) const
 {
@@ -154,14 +115,10 @@ bool Envelope::isIntersecting(const Envelope& other) const
   const auto overlaps = [](double min_a, double max_a, double min_b, double max_b) {
     return min_a <= min_b ? max_a >= min_b : max_b >= min_a;
   };
-  return overlaps(xMin(), xMax(), other.xMin(), other.xMax()) &&
-         overlaps(yMin(), yMax(), other.yMin(), other.yMax());
+  return overlaps(xMin(), xMax(), other.xMin(), other.xMax()) && overlaps(yMin(), yMax(), other.yMin(), other.yMax());
 }
 
-int Envelope::dimension() const
-{
-  return 2;
-}
+int Envelope::dimension() const { return 2; }
 
 void Envelope::setCoords(double xmin, double ymin, double xmax, double ymax)
 {
@@ -251,4 +208,4 @@ void Envelope::offset(double dx, double dy)
   setCoords(x0 + dx, y0 + dy, x1 + dx, y1 + dy);
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

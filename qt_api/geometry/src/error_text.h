@@ -36,4 +36,4 @@ private:
   QString text_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -49,11 +49,11 @@ bool GeodesicDistanceResult::isEmpty() const
 
 void GeodesicDistanceResult::clear()
 {
-  Data* d = d_.data();  // detaches
+  Data* d = d_.data(); // detaches
   d->distance = nan;
   d->unit = nullptr;
   d->azimuth_1_to_2 = nan;
   d->azimuth_2_to_1 = nan;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

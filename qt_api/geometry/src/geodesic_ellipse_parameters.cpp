@@ -32,8 +32,8 @@ GeodesicEllipseParameters::GeodesicEllipseParameters() : d_(new Data) {}
 
 GeodesicEllipseParameters::GeodesicEllipseParameters(const Point& center, const double& semiAxis1Length,
                                                      const double& semiAxis2Length, const double& axisDirection,
-                                                     const double& maxSegmentLength,
-                                                     const GeometryType& geometryType, LinearUnit* unit)
+                                                     const double& maxSegmentLength, const GeometryType& geometryType,
+                                                     LinearUnit* unit)
     : d_(new Data(unit))
 {
   d_->center = center;
@@ -72,7 +72,7 @@ bool GeodesicEllipseParameters::isEmpty() const
 
 void GeodesicEllipseParameters::clear()
 {
-  Data* d = d_.data();  // detaches
+  Data* d = d_.data(); // detaches
   // Clearing detaches the point first: the point handed to setCenter stays.
   d->center.clear();
   d->semi_axis_1 = nan;
@@ -80,4 +80,4 @@ void GeodesicEllipseParameters::clear()
   d->axis_direction = nan;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -45,4 +45,4 @@ private:
   LinearUnit* unit_ = nullptr;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

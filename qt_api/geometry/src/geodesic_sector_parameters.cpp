@@ -81,7 +81,7 @@ bool GeodesicSectorParameters::isEmpty() const
 
 void GeodesicSectorParameters::clear()
 {
-  Data* d = d_.data();  // detaches
+  Data* d = d_.data(); // detaches
   d->center.clear();
   d->semi_axis_1 = nan;
   d->semi_axis_2 = nan;
@@ -89,4 +89,4 @@ void GeodesicSectorParameters::clear()
   d->unit.set(nullptr);
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

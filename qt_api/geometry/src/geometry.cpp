@@ -48,25 +48,13 @@ GeometryType Geometry_impl::geometryType() const
   return m_sp_impl ? Geometry::typeOfCore(m_sp_impl->get_geometry_type()) : GeometryType::Geometry;
 }
 
-int Geometry_impl::dimension() const
-{
-  return m_sp_impl ? m_sp_impl->get_dimension() : 0;
-}
+int Geometry_impl::dimension() const { return m_sp_impl ? m_sp_impl->get_dimension() : 0; }
 
-double Geometry_impl::calculateArea2D() const
-{
-  return m_sp_impl ? m_sp_impl->calculate_area_2D() : 0.0;
-}
+double Geometry_impl::calculateArea2D() const { return m_sp_impl ? m_sp_impl->calculate_area_2D() : 0.0; }
 
-double Geometry_impl::calculateLength2D() const
-{
-  return m_sp_impl ? m_sp_impl->calculate_length_2D() : 0.0;
-}
+double Geometry_impl::calculateLength2D() const { return m_sp_impl ? m_sp_impl->calculate_length_2D() : 0.0; }
 
-Envelope Geometry_impl::queryEnvelope() const
-{
-  return Envelope();
-}
+Envelope Geometry_impl::queryEnvelope() const { return Envelope(); }
 
 Envelope Geometry_impl::envelopeOfCore() const
 {
@@ -80,10 +68,7 @@ Envelope Geometry_impl::envelopeOfCore() const
   return out;
 }
 
-bool Geometry_impl::isEmpty() const
-{
-  return !m_sp_impl || m_sp_impl->is_empty();
-}
+bool Geometry_impl::isEmpty() const { return !m_sp_impl || m_sp_impl->is_empty(); }
 
 void Geometry_impl::clear()
 {
@@ -97,13 +82,20 @@ Geometry_impl* impl_for_core(std::shared_ptr<core::Geometry> core, const Spatial
   if (!core)
     return new Geometry_impl();
   switch (core->get_geometry_type()) {
-  case core::Geometry::enum_point: return new Point_impl(std::move(core), sr);
-  case core::Geometry::enum_envelope: return new Envelope_impl(std::move(core), sr);
-  case core::Geometry::enum_line: return new Line_impl(std::move(core), sr);
-  case core::Geometry::enum_multi_point: return new Multipoint_impl(std::move(core), sr);
-  case core::Geometry::enum_polyline: return new Polyline_impl(std::move(core), sr);
-  case core::Geometry::enum_polygon: return new Polygon_impl(std::move(core), sr);
-  default: return new Geometry_impl();
+  case core::Geometry::enum_point:
+    return new Point_impl(std::move(core), sr);
+  case core::Geometry::enum_envelope:
+    return new Envelope_impl(std::move(core), sr);
+  case core::Geometry::enum_line:
+    return new Line_impl(std::move(core), sr);
+  case core::Geometry::enum_multi_point:
+    return new Multipoint_impl(std::move(core), sr);
+  case core::Geometry::enum_polyline:
+    return new Polyline_impl(std::move(core), sr);
+  case core::Geometry::enum_polygon:
+    return new Polygon_impl(std::move(core), sr);
+  default:
+    return new Geometry_impl();
   }
 }
 
@@ -184,10 +176,7 @@ void Geometry::adoptSpatialReference_(const SpatialReference& sr)
     impl->m_spatial_reference = sr;
 }
 
-bool Geometry::isEmpty() const
-{
-  return !impl_ || impl_->isEmpty();
-}
+bool Geometry::isEmpty() const { return !impl_ || impl_->isEmpty(); }
 
 void Geometry::clear()
 {
@@ -197,15 +186,9 @@ void Geometry::clear()
     impl->clear();
 }
 
-bool Geometry::isValid() const
-{
-  return impl_ && impl_->isValid();
-}
+bool Geometry::isValid() const { return impl_ && impl_->isValid(); }
 
-bool Geometry::isNull() const
-{
-  return !impl_ || impl_->isNull();
-}
+bool Geometry::isNull() const { return !impl_ || impl_->isNull(); }
 
 bool Geometry::operator==(const Geometry& other) const
 {
@@ -218,7 +201,8 @@ bool Geometry::operator==(const Geometry& other) const
     return true;
   if (!impl_->m_sp_impl || !other.impl_->m_sp_impl)
     return false;
-  if (impl_->m_core_type != other.impl_->m_core_type || !(impl_->m_spatial_reference == other.impl_->m_spatial_reference))
+  if (impl_->m_core_type != other.impl_->m_core_type ||
+      !(impl_->m_spatial_reference == other.impl_->m_spatial_reference))
     return false;
   // Empties of one kind are the same value; this also keeps an empty
   // envelope (NaN corners) equal to itself.
@@ -237,76 +221,63 @@ bool Geometry::operator==(const Geometry& other) const
   return impl_->m_sp_impl->equals(*other.impl_->m_sp_impl);
 }
 
-GeometryType Geometry::type() const
-{
-  return geometryType();
-}
+GeometryType Geometry::type() const { return geometryType(); }
 
-GeometryType Geometry::geometryType() const
-{
-  return impl_ ? impl_->geometryType() : GeometryType::Geometry;
-}
+GeometryType Geometry::geometryType() const { return impl_ ? impl_->geometryType() : GeometryType::Geometry; }
 
-int Geometry::dimension() const
-{
-  return impl_ ? impl_->dimension() : 0;
-}
+int Geometry::dimension() const { return impl_ ? impl_->dimension() : 0; }
 
-Envelope Geometry::queryEnvelope() const
-{
-  return impl_ ? impl_->queryEnvelope() : Envelope();
-}
+Envelope Geometry::queryEnvelope() const { return impl_ ? impl_->queryEnvelope() : Envelope(); }
 
-double Geometry::calculateArea2D() const
-{
-  return impl_ ? impl_->calculateArea2D() : 0.0;
-}
+double Geometry::calculateArea2D() const { return impl_ ? impl_->calculateArea2D() : 0.0; }
 
-double Geometry::calculateLength2D() const
-{
-  return impl_ ? impl_->calculateLength2D() : 0.0;
-}
+double Geometry::calculateLength2D() const { return impl_ ? impl_->calculateLength2D() : 0.0; }
 
-SpatialReference Geometry::spatialReference() const
-{
-  return impl_ ? impl_->m_spatial_reference : SpatialReference();
-}
+SpatialReference Geometry::spatialReference() const { return impl_ ? impl_->m_spatial_reference : SpatialReference(); }
 
-void Geometry::setSpatialReference(const SpatialReference& sr)
-{
-  adoptSpatialReference_(sr);
-}
+void Geometry::setSpatialReference(const SpatialReference& sr) { adoptSpatialReference_(sr); }
 
-std::shared_ptr<core::Geometry> Geometry::core() const
-{
-  return impl_ ? impl_->m_sp_impl : nullptr;
-}
+std::shared_ptr<core::Geometry> Geometry::core() const { return impl_ ? impl_->m_sp_impl : nullptr; }
 
 // --- kinds ------------------------------------------------------------------
 
 GeometryType Geometry::typeOfCore(int core_type)
 {
   switch (core_type) {
-  case core::Geometry::enum_point: return GeometryType::Point;
-  case core::Geometry::enum_line: return GeometryType::Line;
-  case core::Geometry::enum_envelope: return GeometryType::Envelope;
-  case core::Geometry::enum_multi_point: return GeometryType::MultiPoint;
-  case core::Geometry::enum_polyline: return GeometryType::Polyline;
-  case core::Geometry::enum_polygon: return GeometryType::Polygon;
-  default: return GeometryType::Geometry;
+  case core::Geometry::enum_point:
+    return GeometryType::Point;
+  case core::Geometry::enum_line:
+    return GeometryType::Line;
+  case core::Geometry::enum_envelope:
+    return GeometryType::Envelope;
+  case core::Geometry::enum_multi_point:
+    return GeometryType::MultiPoint;
+  case core::Geometry::enum_polyline:
+    return GeometryType::Polyline;
+  case core::Geometry::enum_polygon:
+    return GeometryType::Polygon;
+  default:
+    return GeometryType::Geometry;
   }
 }
 
 int Geometry::coreTypeOf(GeometryType type)
 {
   switch (type) {
-  case GeometryType::Point: return core::Geometry::enum_point;
-  case GeometryType::Line: return core::Geometry::enum_line;
-  case GeometryType::Envelope: return core::Geometry::enum_envelope;
-  case GeometryType::MultiPoint: return core::Geometry::enum_multi_point;
-  case GeometryType::Polyline: return core::Geometry::enum_polyline;
-  case GeometryType::Polygon: return core::Geometry::enum_polygon;
-  default: return 0;
+  case GeometryType::Point:
+    return core::Geometry::enum_point;
+  case GeometryType::Line:
+    return core::Geometry::enum_line;
+  case GeometryType::Envelope:
+    return core::Geometry::enum_envelope;
+  case GeometryType::MultiPoint:
+    return core::Geometry::enum_multi_point;
+  case GeometryType::Polyline:
+    return core::Geometry::enum_polyline;
+  case GeometryType::Polygon:
+    return core::Geometry::enum_polygon;
+  default:
+    return 0;
   }
 }
 
@@ -322,4 +293,4 @@ bool Geometry::isSegment(const GeometryType& type) { return (coreTypeOf(type) & 
 bool Geometry::isMultiVertex(const GeometryType& type) { return (coreTypeOf(type) & 0x2000) != 0; }
 bool Geometry::isMultipath(const GeometryType& type) { return (coreTypeOf(type) & 0x4000) != 0; }
 
-}  // namespace Gavlin
+} // namespace Gavlin

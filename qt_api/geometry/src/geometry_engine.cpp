@@ -53,12 +53,9 @@ Error_text& error_text()
   return text;
 }
 
-}  // namespace
+} // namespace
 
-void set_error(const QString& text)
-{
-  error_text().set(text);
-}
+void set_error(const QString& text) { error_text().set(text); }
 
 bool check_spatial_reference(const QList<Geometry>& geometries, const QString& name)
 {
@@ -96,7 +93,7 @@ bool check_spatial_reference(const Geometry& a, const Geometry& b, const char* n
   return true;
 }
 
-}  // namespace engine
+} // namespace engine
 
 namespace {
 
@@ -198,8 +195,8 @@ QList<Proximity2DResult> proximity(const Geometry& geometry, const Point& point,
       if (r.is_empty())
         results.append(Proximity2DResult());
       else
-        results.append(Proximity2DResult(Point(r.get_coordinate().x, r.get_coordinate().y, sr),
-                                         r.get_vertex_index(), r.get_distance()));
+        results.append(Proximity2DResult(Point(r.get_coordinate().x, r.get_coordinate().y, sr), r.get_vertex_index(),
+                                         r.get_distance()));
     }
     return results;
   });
@@ -210,17 +207,11 @@ Proximity2DResult first_or_default(const QList<Proximity2DResult>& results)
   return results.isEmpty() ? Proximity2DResult() : results.first();
 }
 
-}  // namespace
+} // namespace
 
-QString GeometryEngine::error(const bool& clear)
-{
-  return engine::error_text().read(clear);
-}
+QString GeometryEngine::error(const bool& clear) { return engine::error_text().read(clear); }
 
-void GeometryEngine::clearError()
-{
-  engine::error_text().clear();
-}
+void GeometryEngine::clearError() { engine::error_text().clear(); }
 
 QString GeometryEngine::toStringfromGeometryType(const GeometryType& type)
 {
@@ -253,8 +244,8 @@ Geometry GeometryEngine::fromJsonToGeometry(const QString& json)
 {
   std::shared_ptr<core::Map_geometry> read;
   try {
-    read = core::Operator_import_from_JSON::local()->execute(0, core::Geometry::enum_unknown, json.toStdString(),
-                                                             nullptr);
+    read =
+        core::Operator_import_from_JSON::local()->execute(0, core::Geometry::enum_unknown, json.toStdString(), nullptr);
   } catch (...) {
     set_error(QStringLiteral("The Geometry JSON is invalid."));
     return Geometry();
@@ -299,13 +290,10 @@ namespace {
 // moved back by one period (and a point named on the west edge that came
 // out on the east, likewise). Only points and multipoints, whose vertices
 // pair one to one with the source's; paths keep their cut at the edge.
-bool on_edge(double x, double edge, double width)
-{
-  return std::fabs(x - edge) <= 1e-12 * width;
-}
+bool on_edge(double x, double edge, double width) { return std::fabs(x - edge) <= 1e-12 * width; }
 
 void keep_named_edge(const core::Geometry& source, core::Geometry& projected, const SpatialReference& from,
-                       const SpatialReference& to)
+                     const SpatialReference& to)
 {
   if (!from.isPannable() || !to.isPannable())
     return;
@@ -353,7 +341,7 @@ void keep_named_edge(const core::Geometry& source, core::Geometry& projected, co
   }
 }
 
-}  // namespace
+} // namespace
 
 Geometry GeometryEngine::project(const Geometry& geometry, const SpatialReference& target)
 {
@@ -512,7 +500,7 @@ Geometry GeometryEngine::densifyGeometry(const Geometry& geometry, const double&
     set_error(engine::input_empty);
     return Geometry();
   }
-  if (!(maxSegmentLength > 0.0)) {  // NaN too
+  if (!(maxSegmentLength > 0.0)) { // NaN too
     set_error(engine::bad_segment_length);
     return Geometry();
   }
@@ -560,8 +548,8 @@ QList<Polygon> GeometryEngine::buffer(const QList<Geometry>& geometries, const Q
     // Fewer distances than geometries: the last one serves the rest, as
     // the core operator reads its list.
     std::vector<double> per_geometry(converted.begin(), converted.end());
-    const auto buffers = core::Operator_buffer::local()->execute(cursor_of(geometries), sr.core(), per_geometry,
-                                                                 false, nullptr);
+    const auto buffers =
+        core::Operator_buffer::local()->execute(cursor_of(geometries), sr.core(), per_geometry, false, nullptr);
     if (!buffers)
       return results;
     if (unionResult) {
@@ -643,12 +631,11 @@ double GeometryEngine::distance(const Geometry& a, const Geometry& b)
 Proximity2DResult GeometryEngine::nearestCoordinate(const Geometry& geometry, const Point& point,
                                                     const bool& testPolygonInterior)
 {
-  return first_or_default(proximity(geometry, point, "nearestCoordinate",
-                                    [&](const core::Operator_proximity_2D& op, const core::Geometry& g,
-                                        const core::Point_2D& p) {
-                                      return std::vector<core::Proximity_2D_result>{
-                                          op.get_nearest_coordinate(g, p, testPolygonInterior, false)};
-                                    }));
+  return first_or_default(proximity(
+      geometry, point, "nearestCoordinate",
+      [&](const core::Operator_proximity_2D& op, const core::Geometry& g, const core::Point_2D& p) {
+        return std::vector<core::Proximity_2D_result>{op.get_nearest_coordinate(g, p, testPolygonInterior, false)};
+      }));
 }
 
 Proximity2DResult GeometryEngine::nearestVertex(const Geometry& geometry, const Point& point)
@@ -673,4 +660,4 @@ QList<Proximity2DResult> GeometryEngine::nearestVertices(const Geometry& geometr
                    });
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -35,10 +35,7 @@ constexpr auto geodesic = core::Geodetic_curve::geodesic;
 // at what the core can store, whatever the length.
 constexpr std::uint64_t max_figure_points = core::Geodetic_utils::max_figure_point_count;
 
-bool is_linear(const Unit* unit)
-{
-  return unit && unit->unitType() == UnitTypeLinear;
-}
+bool is_linear(const Unit* unit) { return unit && unit->unitType() == UnitTypeLinear; }
 
 // A null unit is taken as meters.
 double to_meters(double value, Unit* unit)
@@ -93,7 +90,7 @@ bool figure_parameters_usable(const Parameters& p, const char* name)
   return true;
 }
 
-}  // namespace
+} // namespace
 
 double GeometryEngine::geodesicLength(const Geometry& geometry, LinearUnit* unit)
 {
@@ -186,8 +183,8 @@ QList<Point> GeometryEngine::geodesicMovePoints(const QList<Point>& points, cons
     xy.reserve(static_cast<std::size_t>(points.size()));
     for (const Point& p : points)
       xy.emplace_back(p.x(), p.y());
-    core::Geodetic_utils::move_points_by_distance(sr.core(), xy.data(), xy.size(), meters,
-                                                  azimuth * degrees_to_radians, geodesic);
+    core::Geodetic_utils::move_points_by_distance(sr.core(), xy.data(), xy.size(), meters, azimuth * degrees_to_radians,
+                                                  geodesic);
     for (const core::Point_2D& p : xy)
       moved.append(Point(p.x, p.y, sr));
     return moved;
@@ -234,9 +231,9 @@ Geometry GeometryEngine::createGeodesicEllipse(const GeodesicEllipseParameters& 
     const Point center = parameters.center();
     const SpatialReference sr = center.spatialReference();
     return wrap(core::Geodetic_utils::construct_geodesic_ellipse2(
-                    core_figure_type(parameters.geometryType()), sr.core(), core::Point_2D(center.x(), center.y()),
-                    a, b, parameters.axisDirection() * degrees_to_radians,
-                    to_meters(parameters.maxSegmentLength(), unit), max_figure_points, nullptr),
+                    core_figure_type(parameters.geometryType()), sr.core(), core::Point_2D(center.x(), center.y()), a,
+                    b, parameters.axisDirection() * degrees_to_radians, to_meters(parameters.maxSegmentLength(), unit),
+                    max_figure_points, nullptr),
                 sr);
   } catch (...) {
     return Geometry();
@@ -256,15 +253,14 @@ Geometry GeometryEngine::createGeodesicSector(const GeodesicSectorParameters& pa
     const Point center = parameters.center();
     const SpatialReference sr = center.spatialReference();
     return wrap(core::Geodetic_utils::construct_geodesic_sector2(
-                    core_figure_type(parameters.geometryType()), sr.core(), core::Point_2D(center.x(), center.y()),
-                    a, b, parameters.axisDirection() * degrees_to_radians,
-                    parameters.startDirection() * degrees_to_radians,
-                    parameters.sectorAngle() * degrees_to_radians, to_meters(parameters.maxSegmentLength(), unit),
-                    max_figure_points, nullptr),
+                    core_figure_type(parameters.geometryType()), sr.core(), core::Point_2D(center.x(), center.y()), a,
+                    b, parameters.axisDirection() * degrees_to_radians,
+                    parameters.startDirection() * degrees_to_radians, parameters.sectorAngle() * degrees_to_radians,
+                    to_meters(parameters.maxSegmentLength(), unit), max_figure_points, nullptr),
                 sr);
   } catch (...) {
     return Geometry();
   }
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -82,5 +82,5 @@ inline Geometry wrap(std::shared_ptr<Wexo_ostrel::Geometry::Geometry> core, cons
   return core ? Geometry(std::move(core), sr) : Geometry();
 }
 
-}  // namespace engine
-}  // namespace Gavlin
+} // namespace engine
+} // namespace Gavlin

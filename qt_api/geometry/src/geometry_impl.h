@@ -13,7 +13,7 @@ namespace Wexo_ostrel {
 namespace Geometry {
 class Multi_path;
 }
-}  // namespace Wexo_ostrel
+} // namespace Wexo_ostrel
 
 namespace Gavlin {
 
@@ -21,7 +21,8 @@ class Geometry_impl : public Geometry_use_count {
 public:
   Geometry_impl() = default;
   Geometry_impl(std::shared_ptr<Wexo_ostrel::Geometry::Geometry> core, const SpatialReference& sr)
-      : m_sp_impl(std::move(core)), m_spatial_reference(sr), m_core_type(m_sp_impl ? m_sp_impl->get_geometry_type() : 0),
+      : m_sp_impl(std::move(core)), m_spatial_reference(sr),
+        m_core_type(m_sp_impl ? m_sp_impl->get_geometry_type() : 0),
         m_multi_path(multi_path_in(m_sp_impl.get(), m_core_type))
   {
   }
@@ -95,7 +96,7 @@ public:
 // The implementation behind a handle (null for an unbound one).
 Geometry_impl* geometry_impl_of(const Geometry& g);
 
-}  // namespace Gavlin
+} // namespace Gavlin
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -106,8 +107,8 @@ class Point;
 class Polygon;
 class Polyline;
 class Segment;
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel
 
 namespace Gavlin {
 
@@ -116,10 +117,10 @@ namespace Gavlin {
 // compare on every vertex of a polyline being built) rather than by RTTI.
 template <class Core>
 struct Core_kind;
-#define GAVLIN_CORE_KIND(Class, test)                                                                                 \
-  template <>                                                                                                        \
-  struct Core_kind<Wexo_ostrel::Geometry::Class> {                                                                    \
-    static bool matches(int type) { return test; }                                                                   \
+#define GAVLIN_CORE_KIND(Class, test)                                                                                  \
+  template <>                                                                                                          \
+  struct Core_kind<Wexo_ostrel::Geometry::Class> {                                                                     \
+    static bool matches(int type) { return test; }                                                                     \
   };
 GAVLIN_CORE_KIND(Point, type == 513)
 GAVLIN_CORE_KIND(Envelope, type == 3077)
@@ -152,4 +153,4 @@ inline Wexo_ostrel::Geometry::Multi_path* core_of<Wexo_ostrel::Geometry::Multi_p
 // A new implementation of the kind matching the core geometry's type code.
 Geometry_impl* impl_for_core(std::shared_ptr<Wexo_ostrel::Geometry::Geometry> core, const SpatialReference& sr);
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -24,10 +24,7 @@ namespace core = Wexo_ostrel::Geometry;
 
 namespace {
 
-core::Multi_path* path_of(const Geometry& g)
-{
-  return core_of<core::Multi_path>(g);
-}
+core::Multi_path* path_of(const Geometry& g) { return core_of<core::Multi_path>(g); }
 
 Geometry_impl* new_multipath_impl(const GeometryType& type, const SpatialReference& sr)
 {
@@ -36,7 +33,7 @@ Geometry_impl* new_multipath_impl(const GeometryType& type, const SpatialReferen
   return new Multipath_impl(std::make_shared<core::Polyline>(), sr);
 }
 
-}  // namespace
+} // namespace
 
 MultiPath::MultiPath(const GeometryType& type, const SpatialReference& sr) : Geometry(new_multipath_impl(type, sr)) {}
 
@@ -110,20 +107,11 @@ int MultiPath::pathCount() const
   return mp ? mp->get_path_count() : 0;
 }
 
-int MultiPath::pathSize(int path) const
-{
-  return validPath_(path) ? path_of(*this)->get_path_size(path) : 0;
-}
+int MultiPath::pathSize(int path) const { return validPath_(path) ? path_of(*this)->get_path_size(path) : 0; }
 
-int MultiPath::pathStart(int path) const
-{
-  return validPath_(path) ? path_of(*this)->get_path_start(path) : 0;
-}
+int MultiPath::pathStart(int path) const { return validPath_(path) ? path_of(*this)->get_path_start(path) : 0; }
 
-int MultiPath::pathEnd(int path) const
-{
-  return validPath_(path) ? path_of(*this)->get_path_end(path) : 0;
-}
+int MultiPath::pathEnd(int path) const { return validPath_(path) ? path_of(*this)->get_path_end(path) : 0; }
 
 int MultiPath::pathIndexFromPointIndex(int index) const
 {
@@ -133,15 +121,9 @@ int MultiPath::pathIndexFromPointIndex(int index) const
   return mp->get_path_index_from_point_index(index);
 }
 
-bool MultiPath::isClosedPath(int path) const
-{
-  return validPath_(path) && path_of(*this)->is_closed_path(path);
-}
+bool MultiPath::isClosedPath(int path) const { return validPath_(path) && path_of(*this)->is_closed_path(path); }
 
-int MultiPath::segmentCount(int path) const
-{
-  return validPath_(path) ? path_of(*this)->get_segment_count(path) : -1;
-}
+int MultiPath::segmentCount(int path) const { return validPath_(path) ? path_of(*this)->get_segment_count(path) : -1; }
 
 int MultiPath::segmentCount() const
 {
@@ -283,12 +265,9 @@ void MultiPath::insertPath(int path, const MultiPath& other, int otherPath, bool
 
 namespace {
 
-bool range_in_list(int first, int count, int size)
-{
-  return first >= 0 && count >= 0 && first <= size - count;
-}
+bool range_in_list(int first, int count, int size) { return first >= 0 && count >= 0 && first <= size - count; }
 
-}  // namespace
+} // namespace
 
 void MultiPath::insertPath(int path, const QList<Point>& points, int first, int count, bool forward)
 {
@@ -360,10 +339,7 @@ void MultiPath::startPath(const Point& point)
     mp->start_path(to_core_point(point));
 }
 
-void MultiPath::startPath(const QPointF& point)
-{
-  startPath(point.x(), point.y());
-}
+void MultiPath::startPath(const QPointF& point) { startPath(point.x(), point.y()); }
 
 void MultiPath::lineTo(double x, double y)
 {
@@ -392,10 +368,7 @@ void MultiPath::lineTo(const Point& point)
     mp->line_to(to_core_point(point));
 }
 
-void MultiPath::lineTo(const QPointF& point)
-{
-  lineTo(point.x(), point.y());
-}
+void MultiPath::lineTo(const QPointF& point) { lineTo(point.x(), point.y()); }
 
 void MultiPath::closePathWithLine()
 {
@@ -411,4 +384,4 @@ void MultiPath::closeAllPaths()
     mp->close_all_paths();
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

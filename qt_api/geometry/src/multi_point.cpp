@@ -13,10 +13,7 @@ namespace core = Wexo_ostrel::Geometry;
 
 namespace {
 
-core::Multi_point* points_of(const Geometry& g)
-{
-  return core_of<core::Multi_point>(g);
-}
+core::Multi_point* points_of(const Geometry& g) { return core_of<core::Multi_point>(g); }
 
 template <class Change>
 void guarded(Change&& change)
@@ -28,7 +25,7 @@ void guarded(Change&& change)
   }
 }
 
-}  // namespace
+} // namespace
 
 MultiPoint::MultiPoint() : MultiPoint(SpatialReference()) {}
 
@@ -90,15 +87,9 @@ void MultiPoint::add(const Point& point)
     guarded([&] { mp->add(to_core_point(point)); });
 }
 
-void MultiPoint::add(double x, double y)
-{
-  add(Point(x, y, spatialReference()));
-}
+void MultiPoint::add(double x, double y) { add(Point(x, y, spatialReference())); }
 
-void MultiPoint::add(double x, double y, double z)
-{
-  add(Point(x, y, z, spatialReference()));
-}
+void MultiPoint::add(double x, double y, double z) { add(Point(x, y, z, spatialReference())); }
 
 void MultiPoint::add(const MultiPoint& other, int first, int end)
 {
@@ -147,4 +138,4 @@ void MultiPoint::setXY(int index, double x, double y)
     guarded([&] { mp->set_point_by_val(index, core::Point(x, y)); });
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -19,10 +19,7 @@ namespace {
 
 constexpr double nan_ = std::numeric_limits<double>::quiet_NaN();
 
-core::Point* point_of(const Geometry& g)
-{
-  return core_of<core::Point>(g);
-}
+core::Point* point_of(const Geometry& g) { return core_of<core::Point>(g); }
 
 // z or m; NaN without core point and where the core refuses (an empty
 // point has neither).
@@ -37,7 +34,7 @@ double attribute_or_nan(const core::Point* p, core::Vertex_description::Semantic
   }
 }
 
-}  // namespace
+} // namespace
 
 Point::Point() : Point(SpatialReference()) {}
 
@@ -74,15 +71,9 @@ double Point::y() const
   return p && !p->is_empty() ? p->get_y() : nan_;
 }
 
-double Point::z() const
-{
-  return attribute_or_nan(point_of(*this), core::Vertex_description::enum_z);
-}
+double Point::z() const { return attribute_or_nan(point_of(*this), core::Vertex_description::enum_z); }
 
-double Point::m() const
-{
-  return attribute_or_nan(point_of(*this), core::Vertex_description::enum_m);
-}
+double Point::m() const { return attribute_or_nan(point_of(*this), core::Vertex_description::enum_m); }
 
 bool Point::hasZ() const
 {
@@ -110,10 +101,7 @@ void Point::setXY(double x, double y)
     p->set_xy(x, y);
 }
 
-void Point::setXY(const QPointF& xy)
-{
-  setXY(xy.x(), xy.y());
-}
+void Point::setXY(const QPointF& xy) { setXY(xy.x(), xy.y()); }
 
 void Point::setXYZ(double x, double y, double z)
 {
@@ -150,4 +138,4 @@ void Point::setM(double m)
     p->set_m(m);
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

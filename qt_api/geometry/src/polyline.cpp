@@ -31,24 +31,18 @@ void add_paths(MultiPath& target, const QList<QList<Point>>& paths)
       target.insertPath(-1, path, 0, path.size(), true);
 }
 
-}  // namespace
+} // namespace
 
 Polyline::Polyline() : Polyline(SpatialReference()) {}
 
-Polyline::Polyline(const SpatialReference& sr)
-    : MultiPath(new Polyline_impl(std::make_shared<core::Polyline>(), sr))
-{
-}
+Polyline::Polyline(const SpatialReference& sr) : MultiPath(new Polyline_impl(std::make_shared<core::Polyline>(), sr)) {}
 
 Polyline::Polyline(const QList<QList<QPointF>>& paths, const SpatialReference& sr) : Polyline(sr)
 {
   add_paths(*this, paths);
 }
 
-Polyline::Polyline(const QList<QList<Point>>& paths) : Polyline()
-{
-  add_paths(*this, paths);
-}
+Polyline::Polyline(const QList<QList<Point>>& paths) : Polyline() { add_paths(*this, paths); }
 
 Polygon::Polygon() : Polygon(SpatialReference()) {}
 
@@ -59,10 +53,7 @@ Polygon::Polygon(const QList<QList<QPointF>>& rings, const SpatialReference& sr)
   add_paths(*this, rings);
 }
 
-Polygon::Polygon(const QList<QList<Point>>& rings) : Polygon()
-{
-  add_paths(*this, rings);
-}
+Polygon::Polygon(const QList<QList<Point>>& rings) : Polygon() { add_paths(*this, rings); }
 
 double Polygon::calculateRingArea2D(int ring) const
 {
@@ -77,4 +68,4 @@ void Polygon::setXY(int index, double x, double y)
     p->set_xy(index, x, y);
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

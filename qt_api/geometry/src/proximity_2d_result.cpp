@@ -23,10 +23,7 @@ Proximity2DResult::Proximity2DResult(const Point& coordinate, const int& vertexI
   record_ = std::move(record);
 }
 
-bool Proximity2DResult::isEmpty() const
-{
-  return !record_->core || record_->core->is_empty();
-}
+bool Proximity2DResult::isEmpty() const { return !record_->core || record_->core->is_empty(); }
 
 Point Proximity2DResult::coordinate() const
 {
@@ -36,14 +33,8 @@ Point Proximity2DResult::coordinate() const
   return Point(p.x, p.y, record_->spatial_reference);
 }
 
-int Proximity2DResult::vertexIndex() const
-{
-  return isEmpty() ? -1 : record_->core->get_vertex_index();
-}
+int Proximity2DResult::vertexIndex() const { return isEmpty() ? -1 : record_->core->get_vertex_index(); }
 
-double Proximity2DResult::distance() const
-{
-  return isEmpty() ? 0.0 : record_->core->get_distance();
-}
+double Proximity2DResult::distance() const { return isEmpty() ? 0.0 : record_->core->get_distance(); }
 
-}  // namespace Gavlin
+} // namespace Gavlin

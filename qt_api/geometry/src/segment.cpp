@@ -17,10 +17,7 @@ namespace core = Wexo_ostrel::Geometry;
 
 namespace {
 
-core::Segment* segment_of(const Geometry& g)
-{
-  return core_of<core::Segment>(g);
-}
+core::Segment* segment_of(const Geometry& g) { return core_of<core::Segment>(g); }
 
 // The attribute decides first (without it the core answers 0, not NaN);
 // then one of the ends must hold a value.
@@ -46,29 +43,17 @@ Point full_point(const core::Point& p, const SpatialReference& sr)
   return out;
 }
 
-}  // namespace
+} // namespace
 
 Segment::Segment() : Geometry(new Segment_impl()) {}
 
-double Segment::startX() const
-{
-  return end_xy(*this, 0).x;
-}
+double Segment::startX() const { return end_xy(*this, 0).x; }
 
-double Segment::startY() const
-{
-  return end_xy(*this, 0).y;
-}
+double Segment::startY() const { return end_xy(*this, 0).y; }
 
-double Segment::endX() const
-{
-  return end_xy(*this, 1).x;
-}
+double Segment::endX() const { return end_xy(*this, 1).x; }
 
-double Segment::endY() const
-{
-  return end_xy(*this, 1).y;
-}
+double Segment::endY() const { return end_xy(*this, 1).y; }
 
 Point Segment::startXY() const
 {
@@ -118,10 +103,7 @@ bool Segment::hasZ() const
   return has_attribute_at_an_end(segment_of(*this), core::Vertex_description::enum_z);
 }
 
-bool Segment::hasM() const
-{
-  return has_attribute_at_an_end(segment_of(*this), core::Vertex_description::enum_m);
-}
+bool Segment::hasM() const { return has_attribute_at_an_end(segment_of(*this), core::Vertex_description::enum_m); }
 
 void Segment::setStartXY(const Point& point)
 {
@@ -167,10 +149,7 @@ void Segment::setEnd(const Point& point)
     s->set_end(to_core_point(point));
 }
 
-int Segment::intersectionWithAxis2D(bool, double, QVector<double>&, QVector<double>&) const
-{
-  return 0;
-}
+int Segment::intersectionWithAxis2D(bool, double, QVector<double>&, QVector<double>&) const { return 0; }
 
 Line::Line() : Line(SpatialReference()) {}
 
@@ -211,4 +190,4 @@ int Line::intersectionWithAxis2D(bool horizontal, double value, QVector<double>&
   return answer;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

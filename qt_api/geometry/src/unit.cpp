@@ -26,9 +26,8 @@ enum class Kind { none, linear, angular, area };
 Kind kind_of_wkid(int wkid)
 {
   static const std::pair<int, int> linear[] = {
-      {9001, 9003}, {9005, 9005}, {9014, 9014}, {9030, 9031}, {9033, 9043}, {9050, 9053},
-      {9060, 9063}, {9070, 9070}, {9080, 9087}, {9093, 9099}, {9300, 9302}, {109002, 109002},
-      {109005, 109013}, {109030, 109031}};
+      {9001, 9003}, {9005, 9005}, {9014, 9014}, {9030, 9031}, {9033, 9043},     {9050, 9053},     {9060, 9063},
+      {9070, 9070}, {9080, 9087}, {9093, 9099}, {9300, 9302}, {109002, 109002}, {109005, 109013}, {109030, 109031}};
   static const std::pair<int, int> angular[] = {{9101, 9106}, {9109, 9109}, {9112, 9114}};
   for (const auto& r : linear)
     if (wkid >= r.first && wkid <= r.second)
@@ -47,11 +46,11 @@ QString text_of(const std::shared_ptr<core::Unit>& u, std::string (core::Unit::*
 }
 
 const std::array<const char*, 13> wexo_unit_names_ = {
-    "wexoUnknownUnits", "wexoInches",      "wexoPoints",          "wexoFeet",           "wexoYards",
-    "wexoMiles",        "wexoNauticalMiles", "wexoMillimeters",   "wexoCentimeters",    "wexoMeters",
+    "wexoUnknownUnits", "wexoInches",         "wexoPoints",      "wexoFeet",        "wexoYards",
+    "wexoMiles",        "wexoNauticalMiles",  "wexoMillimeters", "wexoCentimeters", "wexoMeters",
     "wexoKilometers",   "wexoDecimalDegrees", "wexoDecimeters"};
 
-}  // namespace
+} // namespace
 
 Unit::Unit(int wkid, QObject* parent) : Object(parent)
 {
@@ -70,36 +69,21 @@ int unit_wkid_of(const SpatialReference& sr)
   return unit ? unit->wkid() : -1;
 }
 
-}  // namespace
+} // namespace
 
 Unit::Unit(const SpatialReference& sr, QObject* parent) : Unit(unit_wkid_of(sr), parent) {}
 
 Unit::~Unit() = default;
 
-int Unit::wkid() const
-{
-  return core_ ? core_->get_ID() : -1;
-}
+int Unit::wkid() const { return core_ ? core_->get_ID() : -1; }
 
-QString Unit::name() const
-{
-  return text_of(core_, &core::Unit::get_name);
-}
+QString Unit::name() const { return text_of(core_, &core::Unit::get_name); }
 
-QString Unit::displayName() const
-{
-  return text_of(core_, &core::Unit::get_display_name);
-}
+QString Unit::displayName() const { return text_of(core_, &core::Unit::get_display_name); }
 
-QString Unit::pluralDisplayName() const
-{
-  return text_of(core_, &core::Unit::get_plural_display_name);
-}
+QString Unit::pluralDisplayName() const { return text_of(core_, &core::Unit::get_plural_display_name); }
 
-QString Unit::abbreviation() const
-{
-  return text_of(core_, &core::Unit::get_abbreviation);
-}
+QString Unit::abbreviation() const { return text_of(core_, &core::Unit::get_abbreviation); }
 
 double Unit::unitToBaseFactor() const
 {
@@ -116,10 +100,14 @@ UnitType Unit::unitType() const
   if (!core_)
     return UnitTypeNoType;
   switch (core_->get_unit_type()) {
-  case core::Unit::linear: return UnitTypeLinear;
-  case core::Unit::angular: return UnitTypeAngular;
-  case core::Unit::area: return UnitTypeArea;
-  default: return UnitTypeNoType;
+  case core::Unit::linear:
+    return UnitTypeLinear;
+  case core::Unit::angular:
+    return UnitTypeAngular;
+  case core::Unit::area:
+    return UnitTypeArea;
+  default:
+    return UnitTypeNoType;
   }
 }
 
@@ -130,18 +118,19 @@ double Unit::conversionFactor(Unit* target) const
   return unitToBaseFactor() / target->unitToBaseFactor();
 }
 
-Unit* Unit::clone(QObject* parent) const
-{
-  return new Unit(wkid(), parent);
-}
+Unit* Unit::clone(QObject* parent) const { return new Unit(wkid(), parent); }
 
 Unit* Unit::create(int wkid, QObject* parent)
 {
   switch (kind_of_wkid(wkid)) {
-  case Kind::linear: return new LinearUnit(wkid, parent);
-  case Kind::angular: return new AngularUnit(wkid, parent);
-  case Kind::area: return new AreaUnit(wkid, parent);
-  case Kind::none: break;
+  case Kind::linear:
+    return new LinearUnit(wkid, parent);
+  case Kind::angular:
+    return new AngularUnit(wkid, parent);
+  case Kind::area:
+    return new AreaUnit(wkid, parent);
+  case Kind::none:
+    break;
   }
   return nullptr;
 }
@@ -166,8 +155,7 @@ QList<double> Unit::convertUnits(const QList<double>& values, Unit* from, Unit* 
 QString Unit::WexoUnitToString(const WexoUnit& unit)
 {
   const int i = static_cast<int>(unit);
-  return i >= 0 && i < static_cast<int>(wexo_unit_names_.size()) ? QString::fromLatin1(wexo_unit_names_[i])
-                                                                  : QString();
+  return i >= 0 && i < static_cast<int>(wexo_unit_names_.size()) ? QString::fromLatin1(wexo_unit_names_[i]) : QString();
 }
 
 WexoUnit Unit::StringToWexoUnit(const QString& name)
@@ -178,4 +166,4 @@ WexoUnit Unit::StringToWexoUnit(const QString& name)
   return WexoUnitUnknown;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

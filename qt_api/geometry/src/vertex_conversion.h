@@ -18,4 +18,4 @@ inline Wexo_ostrel::Geometry::Point to_core_point(const Point& point)
   return out;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

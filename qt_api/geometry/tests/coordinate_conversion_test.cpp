@@ -37,17 +37,14 @@ Point point_of(const QString& lon_lat)
   return Point(xy[0].toDouble(), xy[1].toDouble(), wgs84());
 }
 
-QString squeezed(QString text)
-{
-  return text.remove(QLatin1Char(' ')).toUpper();
-}
+QString squeezed(QString text) { return text.remove(QLatin1Char(' ')).toUpper(); }
 
 class Coordinate_conversion : public ::testing::Test {
 protected:
   void SetUp() override { CoordinateConversion::clearError(); }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Coordinate_conversion, mgrs_and_utm_match_geoconvert)
 {
@@ -96,7 +93,8 @@ TEST_F(Coordinate_conversion, gars_and_georef_match_geographiclib)
   }
   // A GARS cell read at its centre or its south-west corner: 5 minutes
   // apart in each direction for a keypad cell.
-  const Point centre = CoordinateConversion::GarsToPoint(QStringLiteral("361HN37"), wgs84(), GarsConversionMode::Center);
+  const Point centre =
+      CoordinateConversion::GarsToPoint(QStringLiteral("361HN37"), wgs84(), GarsConversionMode::Center);
   const Point corner =
       CoordinateConversion::GarsToPoint(QStringLiteral("361HN37"), wgs84(), GarsConversionMode::LowerLeft);
   EXPECT_NEAR(centre.x() - corner.x(), 5.0 / 120.0, 1e-9);
@@ -108,7 +106,8 @@ TEST_F(Coordinate_conversion, degree_texts_read_back_within_their_last_digit)
 {
   for (const QStringList& row : rows_of("notation_cases.txt")) {
     const Point p = point_of(row[0]);
-    const Point dd = CoordinateConversion::DecimalDegreesToPoint(CoordinateConversion::PointToDecimalDegrees(p, 6), wgs84());
+    const Point dd =
+        CoordinateConversion::DecimalDegreesToPoint(CoordinateConversion::PointToDecimalDegrees(p, 6), wgs84());
     EXPECT_NEAR(dd.x(), p.x(), 1e-6) << row[0].toStdString();
     EXPECT_NEAR(dd.y(), p.y(), 1e-6);
     const Point dms = CoordinateConversion::DegreesMinutesSecondsToPoint(
@@ -146,7 +145,8 @@ TEST_F(Coordinate_conversion, failures_and_the_error_text)
   // written as if they were in the first one's.
   const QList<Point> mixed{Point(10, 50, wgs84()), Point(1113194.9, 6446275.8, SpatialReference(3857))};
   EXPECT_TRUE(CoordinateConversion::PointsToUtm(mixed, UtmConversionMode::NoMode, false).isEmpty());
-  EXPECT_EQ(CoordinateConversion::error(true), QLatin1String("Input geometries contain a different spatial reference."));
+  EXPECT_EQ(CoordinateConversion::error(true),
+            QLatin1String("Input geometries contain a different spatial reference."));
 
   const struct {
     MgrsConversionMode mode;

@@ -78,7 +78,7 @@ protected:
   void SetUp() override { GeometryEngine::clearError(); }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Geometry_engine_geodesic, lengths_and_areas_match_planimeter)
 {
@@ -196,7 +196,8 @@ TEST_F(Geometry_engine_geodesic, failures_give_their_result_and_message)
        "geodesicDistanceBetweenPoints:Input geometries contain a different spatial reference."},
       {"distance in an area unit",
        [&] {
-         return GeometryEngine::geodesicDistanceBetweenPoints(Point(0, 0, wgs84()), Point(1, 1, wgs84()), &square_meters)
+         return GeometryEngine::geodesicDistanceBetweenPoints(Point(0, 0, wgs84()), Point(1, 1, wgs84()),
+                                                              &square_meters)
              .isEmpty();
        },
        "Unit for return distance should be in Linear units."},
@@ -214,7 +215,7 @@ TEST_F(Geometry_engine_geodesic, failures_give_their_result_and_message)
        "Output geometry type must be polygon, polyline or multipoint"},
       {"ellipse in an angular unit",
        [] {
-         LinearUnit degree(9102);  // made for a linear slot, yet an angle
+         LinearUnit degree(9102); // made for a linear slot, yet an angle
          GeodesicEllipseParameters p(Point(0, 0, wgs84()), 1000, 500, 0, 10, GeometryType::Polygon, nullptr);
          p.setUnit(&degree);
          return GeometryEngine::createGeodesicEllipse(p).isNull();
@@ -230,8 +231,8 @@ TEST_F(Geometry_engine_geodesic, failures_give_their_result_and_message)
        "maxSegmentLength cannot be negative."},
       {"sector without a centre reference",
        [] {
-         return GeometryEngine::createGeodesicSector(GeodesicSectorParameters(Point(0, 0), 1000, 500, 0, 0, 90, 10,
-                                                                              GeometryType::Polygon, nullptr))
+         return GeometryEngine::createGeodesicSector(
+                    GeodesicSectorParameters(Point(0, 0), 1000, 500, 0, 0, 90, 10, GeometryType::Polygon, nullptr))
              .isNull();
        },
        "createGeodesicSectorSpatial Reference cannot be empty"},
@@ -301,14 +302,15 @@ TEST_F(Geometry_engine_geodesic, core_failures_become_the_failure_result_and_a_m
       {"move", [&] { return GeometryEngine::geodesicMovePoints({Point(1, 1, local)}, 10.0, 0.0, nullptr).isEmpty(); }},
       {"distance",
        [&] {
-         return GeometryEngine::geodesicDistanceBetweenPoints(Point(1, 1, local), Point(2, 2, local), nullptr).isEmpty();
+         return GeometryEngine::geodesicDistanceBetweenPoints(Point(1, 1, local), Point(2, 2, local), nullptr)
+             .isEmpty();
        }},
       {"densify", [&] { return GeometryEngine::geodesicDensifyGeometry(line, 10.0, &meters).isNull(); }},
   };
   for (const auto& row : rows) {
     GeometryEngine::clearError();
     EXPECT_TRUE(row.failed()) << row.what;
-    if (std::string(row.what) != "densify") {  // densify fails quietly, as it always has
+    if (std::string(row.what) != "densify") { // densify fails quietly, as it always has
       EXPECT_FALSE(GeometryEngine::error(true).isEmpty()) << row.what;
     }
   }

@@ -86,9 +86,9 @@ TEST(Geometry_engine, loose_envelope_and_point_readers)
 TEST(Geometry_engine, geometry_type_names)
 {
   const std::pair<GeometryType, const char*> rows[] = {
-      {GeometryType::Point, "wexoGeometryPoint"},         {GeometryType::Line, "wexoGeometryLine"},
-      {GeometryType::Envelope, "wexoGeometryEnvelope"},   {GeometryType::MultiPoint, "wexoGeometryMultipoint"},
-      {GeometryType::Polyline, "wexoGeometryPolyline"},   {GeometryType::Polygon, "wexoGeometryPolygon"},
+      {GeometryType::Point, "wexoGeometryPoint"},       {GeometryType::Line, "wexoGeometryLine"},
+      {GeometryType::Envelope, "wexoGeometryEnvelope"}, {GeometryType::MultiPoint, "wexoGeometryMultipoint"},
+      {GeometryType::Polyline, "wexoGeometryPolyline"}, {GeometryType::Polygon, "wexoGeometryPolygon"},
   };
   for (const auto& [type, name] : rows) {
     EXPECT_EQ(GeometryEngine::toStringfromGeometryType(type), QLatin1String(name));
@@ -111,7 +111,8 @@ TEST(Geometry_engine, project_moves_geometries_between_references)
                {-179.5, -60, 3857, -19981848.597393, -8399737.889818},
                {10, 50, 32632, 571666.447503, 5539109.815299}};
   for (const auto& c : cases) {
-    const Geometry projected = GeometryEngine::project(Point(c.lon, c.lat, SpatialReference(4326)), SpatialReference(c.to));
+    const Geometry projected =
+        GeometryEngine::project(Point(c.lon, c.lat, SpatialReference(4326)), SpatialReference(c.to));
     ASSERT_EQ(projected.type(), GeometryType::Point) << c.to;
     const Point p(projected);
     EXPECT_NEAR(p.x(), c.x, 1e-3) << c.to;

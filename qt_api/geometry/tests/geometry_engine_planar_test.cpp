@@ -59,7 +59,7 @@ Polygon polygon_of(const QString& wkt)
   const int open = wkt.indexOf(QLatin1String("((")), close = wkt.indexOf(QLatin1String("))"));
   const QStringList pairs = wkt.mid(open + 2, close - open - 2).split(QLatin1Char(','));
   Polygon p(web());
-  for (int i = 0; i + 1 < pairs.size(); ++i) {  // the closing vertex is implied
+  for (int i = 0; i + 1 < pairs.size(); ++i) { // the closing vertex is implied
     const QStringList xy = pairs[i].trimmed().split(QLatin1Char(' '));
     if (i == 0)
       p.startPath(xy[0].toDouble(), xy[1].toDouble());
@@ -75,7 +75,7 @@ protected:
   void SetUp() override { GeometryEngine::clearError(); }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Geometry_engine_planar, error_text_is_kept_until_read_with_the_flag_or_cleared)
 {
@@ -101,7 +101,7 @@ TEST_F(Geometry_engine_planar, failures_give_their_result_and_message)
   points.add(Point(1, 1, web()));
   const struct {
     const char* what;
-    std::function<bool()> failed;  // the operation's failure result came back
+    std::function<bool()> failed; // the operation's failure result came back
     const char* message;
   } rows[] = {
       {"join of nothing", [] { return GeometryEngine::join({}).isNull(); }, "join:Input geometries cannot be empty."},
@@ -170,8 +170,8 @@ TEST_F(Geometry_engine_planar, neutral_and_unit_cases)
   EXPECT_EQ(origin.x(), 0.0);
   EXPECT_TRUE(origin.spatialReference().isEmpty());
   EXPECT_TRUE(GeometryEngine::fromJsonToPoint(QStringLiteral("{\"x\":null,\"y\":1}")).isEmpty());
-  EXPECT_TRUE(GeometryEngine::fromJsonToEnvelope(QStringLiteral("{\"xmin\":0,\"ymin\":null,\"xmax\":1,\"ymax\":1}"))
-                  .isEmpty());
+  EXPECT_TRUE(
+      GeometryEngine::fromJsonToEnvelope(QStringLiteral("{\"xmin\":0,\"ymin\":null,\"xmax\":1,\"ymax\":1}")).isEmpty());
   // A buffer without unit and reference buffers by the distance as given.
   const Polygon loose = GeometryEngine::buffer(square(0, 0, 10, SpatialReference()), 1.0, nullptr);
   EXPECT_NEAR(loose.calculateArea2D(), 100 + 40 + M_PI, 0.05);
@@ -223,7 +223,8 @@ TEST_F(Geometry_engine_planar, buffer_lists_take_one_distance_per_geometry)
   ASSERT_EQ(united.size(), 1);
   EXPECT_NEAR(united.first().calculateArea2D(), buffers[0].calculateArea2D() * 3.0, 1e-6);
   // Results equal the core operator called directly.
-  const auto core = Wexo_ostrel::Geometry::Operator_buffer::local()->execute(three[1].core(), web().core(), 2.0, nullptr);
+  const auto core =
+      Wexo_ostrel::Geometry::Operator_buffer::local()->execute(three[1].core(), web().core(), 2.0, nullptr);
   EXPECT_DOUBLE_EQ(buffers[1].calculateArea2D(), core->calculate_area_2D());
 }
 
@@ -292,8 +293,8 @@ TEST_F(Geometry_engine_planar, projected_points_stay_on_the_edge_of_the_world_th
     double expected;
   };
   const Case cases[] = {
-      {180, &wgs84, &web(), half},   {-180, &wgs84, &web(), -half}, {179.5, &wgs84, &web(), half * 179.5 / 180},
-      {0, &wgs84, &web(), 0},        {half, &web(), &wgs84, 180},   {-half, &web(), &wgs84, -180},
+      {180, &wgs84, &web(), half}, {-180, &wgs84, &web(), -half}, {179.5, &wgs84, &web(), half * 179.5 / 180},
+      {0, &wgs84, &web(), 0},      {half, &web(), &wgs84, 180},   {-half, &web(), &wgs84, -180},
   };
   for (const Case& c : cases) {
     const Point p = Point(GeometryEngine::project(Point(c.x, 10, *c.from), *c.to));

@@ -114,7 +114,7 @@ void expect_equality(const Kind_samples& kind_a, const Geometry& a, const Kind_s
   EXPECT_EQ(a != b, !expected) << what << pair << ": inequality";
 }
 
-}  // namespace
+} // namespace
 
 TEST(PublicGeometryEquality, EveryKindAgainstEveryKindBothWays)
 {

@@ -87,8 +87,9 @@ std::vector<Sharing_row> sharing_rows()
       row<Point>("Point::setZ", pt, [](Point& p) { p.setZ(3); }),
       row<Point>("Point::setM", pt, [](Point& p) { p.setM(3); }),
       row<Point>("Geometry::clear", pt, [](Point& p) { p.clear(); }),
-      row<Point>("Geometry::setSpatialReference", [] { return Point(1, 2); },
-                 [](Point& p) { p.setSpatialReference(SpatialReference(4326)); }, false),
+      row<Point>(
+          "Geometry::setSpatialReference", [] { return Point(1, 2); },
+          [](Point& p) { p.setSpatialReference(SpatialReference(4326)); }, false),
       row<Envelope>("Envelope::setCoords", env, [](Envelope& e) { e.setCoords(1, 1, 2, 2); }),
       row<Envelope>("Envelope::offset", env, [](Envelope& e) { e.offset(1, 1); }),
       row<Envelope>("Envelope::intersect", env, [](Envelope& e) { e.intersect(Envelope(5, 5, 20, 20)); }),
@@ -97,14 +98,16 @@ std::vector<Sharing_row> sharing_rows()
       row<Envelope>("Envelope::inflate", env, [](Envelope& e) { e.inflate(1, 1); }),
       row<Envelope>("Envelope::merge envelope", env, [](Envelope& e) { e.merge(Envelope(20, 20, 30, 30)); }),
       row<Envelope>("Envelope::merge point", env, [](Envelope& e) { e.merge(Point(20, 20)); }),
-      row<Polyline>("MultiPath::startPath", pl, [](Polyline& p) {
-        p.startPath(5, 5);
-        p.lineTo(6, 6);
-      }),
-      row<Polyline>("MultiPath::startPath point", pl, [](Polyline& p) {
-        p.startPath(Point(5, 5));
-        p.lineTo(6, 6);
-      }),
+      row<Polyline>("MultiPath::startPath", pl,
+                    [](Polyline& p) {
+                      p.startPath(5, 5);
+                      p.lineTo(6, 6);
+                    }),
+      row<Polyline>("MultiPath::startPath point", pl,
+                    [](Polyline& p) {
+                      p.startPath(Point(5, 5));
+                      p.lineTo(6, 6);
+                    }),
       row<Polyline>("MultiPath::lineTo", pl, [](Polyline& p) { p.lineTo(Point(5, 5)); }),
       row<Polyline>("MultiPath::lineTo xy", pl, [](Polyline& p) { p.lineTo(7, 7); }),
       row<Polyline>("MultiPath::closePathWithLine", pl, [](Polyline& p) { p.closePathWithLine(); }),
@@ -119,11 +122,16 @@ std::vector<Sharing_row> sharing_rows()
       row<Polyline>("MultiPath::reverseAllPaths", pl, [](Polyline& p) { p.reverseAllPaths(); }),
       row<Polyline>("MultiPath::reversePath", pl, [](Polyline& p) { p.reversePath(0); }),
       row<Polyline>("MultiPath::removePath", pl, [](Polyline& p) { p.removePath(0); }),
-      row<Polyline>("MultiPath::insertPath", pl, [](Polyline& p) { p.insertPath(0, three_vertices<Polyline>(), 0, true); }),
+      row<Polyline>("MultiPath::insertPath", pl,
+                    [](Polyline& p) { p.insertPath(0, three_vertices<Polyline>(), 0, true); }),
       row<Polyline>("MultiPath::insertPath points", pl,
-                    [](Polyline& p) { p.insertPath(0, QList<Point>{Point(1, 1), Point(2, 2)}, 0, 2, true); }),
+                    [](Polyline& p) {
+                      p.insertPath(0, QList<Point>{Point(1, 1), Point(2, 2)}, 0, 2, true);
+                    }),
       row<Polyline>("MultiPath::insertPath QPointF", pl,
-                    [](Polyline& p) { p.insertPath(0, QList<QPointF>{{1, 1}, {2, 2}}, 0, 2, true); }),
+                    [](Polyline& p) {
+                      p.insertPath(0, QList<QPointF>{{1, 1}, {2, 2}}, 0, 2, true);
+                    }),
       row<Polyline>("MultiPath::insertPoints", pl,
                     [](Polyline& p) { p.insertPoints(0, 1, three_vertices<Polyline>(), 0, 0, 2, true); }),
       row<Polyline>("MultiPath::insertPoint", pl, [](Polyline& p) { p.insertPoint(0, 1, Point(3, 3)); }),
@@ -144,7 +152,7 @@ std::vector<Sharing_row> sharing_rows()
   };
 }
 
-}  // namespace
+} // namespace
 
 TEST(GeometryHandle, DefaultGeometryIsNullEmptyAndAnswersFallbacks)
 {
@@ -174,7 +182,7 @@ TEST(GeometryHandle, MovedFromHandleOfEveryKindAnswersFallbacks)
   EXPECT_TRUE(std::isnan(p.x()));
   EXPECT_FALSE(p.hasZ());
   EXPECT_EQ(p.toQPointF(), QPointF(0, 0));
-  p.setX(3);  // no implementation: nothing to change
+  p.setX(3); // no implementation: nothing to change
   EXPECT_TRUE(p.isNull());
   EXPECT_TRUE(p.spatialReference().isEmpty());
   p.setSpatialReference(SpatialReference(4326));
@@ -328,14 +336,10 @@ TEST(GeometryHandle, KindTableAndPredicates)
     bool point, linear, area, segment, multi_vertex, multipath;
   };
   const Case cases[] = {
-      {0, 0, false, false, false, false, false, false},
-      {1, 513, true, false, false, false, false, false},
-      {2, 5122, false, true, false, true, false, false},
-      {3, 3077, false, true, true, false, false, false},
-      {4, 8710, true, false, false, false, true, false},
-      {5, 25607, false, true, false, false, true, true},
-      {6, 27656, false, true, true, false, true, true},
-      {7, 0, false, false, false, false, false, false},
+      {0, 0, false, false, false, false, false, false},  {1, 513, true, false, false, false, false, false},
+      {2, 5122, false, true, false, true, false, false}, {3, 3077, false, true, true, false, false, false},
+      {4, 8710, true, false, false, false, true, false}, {5, 25607, false, true, false, false, true, true},
+      {6, 27656, false, true, true, false, true, true},  {7, 0, false, false, false, false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);

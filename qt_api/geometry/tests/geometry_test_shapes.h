@@ -16,4 +16,4 @@ Kind three_vertices(const SpatialReference& sr = SpatialReference())
   return k;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -39,7 +39,7 @@ Polyline polyline_of(const QString& vertices)
   return p;
 }
 
-}  // namespace
+} // namespace
 
 TEST(GeosGrid, EnvelopeIntersection)
 {

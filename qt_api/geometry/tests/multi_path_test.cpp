@@ -19,7 +19,6 @@
 
 using namespace Gavlin;
 
-
 TEST(PublicMultiPath, EmptyPolylineAnswersZeroesAndEmptyPoints)
 {
   const Polyline p;

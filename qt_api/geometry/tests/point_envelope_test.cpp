@@ -25,7 +25,7 @@ void expect_rect(const Envelope& e, double xmin, double ymin, double xmax, doubl
   EXPECT_EQ(e.yMax(), ymax);
 }
 
-}  // namespace
+} // namespace
 
 TEST(PublicPoint, DefaultPointIsEmptyButNotNull)
 {

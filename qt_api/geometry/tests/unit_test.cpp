@@ -19,17 +19,24 @@ TEST(PublicUnit, CreateDecidesTheClassByWkid)
 {
   struct Case {
     int wkid;
-    const char* class_name;  // nullptr: no unit
+    const char* class_name; // nullptr: no unit
     UnitType type;
   };
   const Case cases[] = {
-      {9001, "Gavlin::LinearUnit", UnitTypeLinear},   {9036, "Gavlin::LinearUnit", UnitTypeLinear},
-      {9002, "Gavlin::LinearUnit", UnitTypeLinear},   {109008, "Gavlin::LinearUnit", UnitTypeLinear},
-      {9102, "Gavlin::AngularUnit", UnitTypeAngular}, {9101, "Gavlin::AngularUnit", UnitTypeAngular},
-      {109404, "Gavlin::AreaUnit", UnitTypeArea},     {109405, "Gavlin::AreaUnit", UnitTypeArea},
-      {9004, nullptr, UnitTypeNoType},                {9100, nullptr, UnitTypeNoType},
-      {0, nullptr, UnitTypeNoType},                   {109400, nullptr, UnitTypeNoType},
-      {9107, nullptr, UnitTypeNoType},                {109001, nullptr, UnitTypeNoType},
+      {9001, "Gavlin::LinearUnit", UnitTypeLinear},
+      {9036, "Gavlin::LinearUnit", UnitTypeLinear},
+      {9002, "Gavlin::LinearUnit", UnitTypeLinear},
+      {109008, "Gavlin::LinearUnit", UnitTypeLinear},
+      {9102, "Gavlin::AngularUnit", UnitTypeAngular},
+      {9101, "Gavlin::AngularUnit", UnitTypeAngular},
+      {109404, "Gavlin::AreaUnit", UnitTypeArea},
+      {109405, "Gavlin::AreaUnit", UnitTypeArea},
+      {9004, nullptr, UnitTypeNoType},
+      {9100, nullptr, UnitTypeNoType},
+      {0, nullptr, UnitTypeNoType},
+      {109400, nullptr, UnitTypeNoType},
+      {9107, nullptr, UnitTypeNoType},
+      {109001, nullptr, UnitTypeNoType},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.wkid);
@@ -91,11 +98,10 @@ TEST(PublicUnit, LinearFactorsAgreeWithProj)
 {
   // PROJ abbreviation -> unit id; PROJ's Indian units are of another year
   // and its decimetre line is not a factor of 0.1, so they are left out.
-  const QMap<QString, int> wkid_of{
-      {"mm", 109007}, {"cm", 109006}, {"m", 9001},      {"ft", 9002},    {"us-ft", 9003},
-      {"fath", 9014}, {"kmi", 9030},  {"us-ch", 9033},  {"km", 9036},    {"mi", 9093},
-      {"yd", 9096},   {"ch", 9097},   {"link", 9098},   {"in", 109008},  {"us-in", 109009},
-      {"us-yd", 109002}};
+  const QMap<QString, int> wkid_of{{"mm", 109007},  {"cm", 109006}, {"m", 9001},       {"ft", 9002},
+                                   {"us-ft", 9003}, {"fath", 9014}, {"kmi", 9030},     {"us-ch", 9033},
+                                   {"km", 9036},    {"mi", 9093},   {"yd", 9096},      {"ch", 9097},
+                                   {"link", 9098},  {"in", 109008}, {"us-in", 109009}, {"us-yd", 109002}};
   QFile file(QStringLiteral(GAVLIN_GEOMETRY_TEST_DATA "/proj_linear_units.txt"));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   int checked = 0;
@@ -114,10 +120,9 @@ TEST(PublicUnit, LinearFactorsAgreeWithProj)
 
 TEST(PublicUnit, ServiceUnitNames)
 {
-  const char* names[] = {"wexoUnknownUnits", "wexoInches",        "wexoPoints",      "wexoFeet",
-                         "wexoYards",        "wexoMiles",         "wexoNauticalMiles", "wexoMillimeters",
-                         "wexoCentimeters",  "wexoMeters",        "wexoKilometers",  "wexoDecimalDegrees",
-                         "wexoDecimeters"};
+  const char* names[] = {"wexoUnknownUnits", "wexoInches",         "wexoPoints",      "wexoFeet",        "wexoYards",
+                         "wexoMiles",        "wexoNauticalMiles",  "wexoMillimeters", "wexoCentimeters", "wexoMeters",
+                         "wexoKilometers",   "wexoDecimalDegrees", "wexoDecimeters"};
   for (int i = 0; i < 13; ++i) {
     SCOPED_TRACE(names[i]);
     EXPECT_EQ(Unit::WexoUnitToString(static_cast<WexoUnit>(i)), QString::fromLatin1(names[i]));

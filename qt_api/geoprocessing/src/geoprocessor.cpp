@@ -52,8 +52,7 @@ QStringList Geoprocessor_impl::running_jobs() const
 
 QString Geoprocessor_impl::send_(const QUrl& request_url)
 {
-  const QString text =
-      fetch_service_text(request_url, credentials_for_url(request_url, QUrl(url), credentials));
+  const QString text = fetch_service_text(request_url, credentials_for_url(request_url, QUrl(url), credentials));
   ServiceError error;
   error.fromJson(text);
   if (!error.isEmpty())
@@ -180,8 +179,7 @@ GPJobResource Geoprocessor_impl::poll_job_()
 
 GPParameter* Geoprocessor_impl::run_result(const GPJobResource& job, const QString& name, bool as_url)
 {
-  QUrl request_url(url + QStringLiteral("/jobs/") + url_path_segment(job.jobId()) + QStringLiteral("/results/") +
-                   name);
+  QUrl request_url(url + QStringLiteral("/jobs/") + url_path_segment(job.jobId()) + QStringLiteral("/results/") + name);
   QList<QPair<QString, QString>> items;
   if (!as_url)
     items.append(qMakePair(QStringLiteral("returnType"), QStringLiteral("data")));
@@ -198,8 +196,7 @@ GPParameter* Geoprocessor_impl::run_result(const GPJobResource& job, const QStri
   return output;
 }
 
-void Geoprocessor_impl::run_submit_and_get_results(const QList<GPParameter*>& inputs,
-                                                   const QStringList& data_names,
+void Geoprocessor_impl::run_submit_and_get_results(const QList<GPParameter*>& inputs, const QStringList& data_names,
                                                    const QStringList& url_names)
 {
   GPJobResource job = run_submit(inputs);
@@ -243,16 +240,14 @@ void Geoprocessor_impl::cancel_all_jobs()
 
 // ---- the public class
 
-Geoprocessor::Geoprocessor(QObject* parent)
-    : Object(parent), impl_(new Geoprocessor_impl(QString(), nullptr, this))
+Geoprocessor::Geoprocessor(QObject* parent) : Object(parent), impl_(new Geoprocessor_impl(QString(), nullptr, this))
 {
   initConnections();
 }
 
 Geoprocessor::Geoprocessor(const QString& url, QObject* parent) : Geoprocessor(url, nullptr, parent) {}
 
-Geoprocessor::Geoprocessor(const QString& url, UserCredentials* credentials, QObject* parent)
-    : Object(parent)
+Geoprocessor::Geoprocessor(const QString& url, UserCredentials* credentials, QObject* parent) : Object(parent)
 {
   TorvikRuntime::initialize();
   impl_ = new Geoprocessor_impl(Geoprocessor_impl::task_url_of(url), credentials, this);
@@ -337,9 +332,8 @@ GPParameter* Geoprocessor::resultAndWait(const GPJobResource& job, const QString
 void Geoprocessor::submitJobAndGetResults(const QList<GPParameter*>& inputs, const QStringList& dataNames,
                                           const QStringList& urlNames)
 {
-  impl_->start([impl = impl_, inputs, dataNames, urlNames]() {
-    impl->run_submit_and_get_results(inputs, dataNames, urlNames);
-  });
+  impl_->start(
+      [impl = impl_, inputs, dataNames, urlNames]() { impl->run_submit_and_get_results(inputs, dataNames, urlNames); });
 }
 void Geoprocessor::cancelJob(const QString& jobId)
 {

@@ -28,10 +28,7 @@ void GP_parameter_impl::from_JSON(const QString& json)
   from_map(map);
 }
 
-void GP_parameter_impl::from_map(const QVariantMap&)
-{
-  qWarning("WARNING: GPParameter::fromJson() called.");
-}
+void GP_parameter_impl::from_map(const QVariantMap&) { qWarning("WARNING: GPParameter::fromJson() called."); }
 
 QVariant GP_parameter_impl::generate_value_params() const
 {
@@ -228,7 +225,7 @@ GPParameter* create_from_map(const QString& json, QObject* parent)
   return made;
 }
 
-}  // namespace
+} // namespace
 
 GPParameter* GPParameter::createFromJson(const QString& json, QObject* parent)
 {

@@ -150,7 +150,7 @@ public:
       : GP_parameter_impl(o.data_type, o.param_name), map_image(o.map_image), raster_data(o.raster_data)
   {
   }
-  GPRasterData* raster();  // made on first need
+  GPRasterData* raster(); // made on first need
   QPointer<GPMapImage> map_image;
   QPointer<GPRasterData> raster_data;
 };

@@ -37,8 +37,7 @@ void GP_result_resource::from_json(const QString& json)
 
 GPJobResults::GPJobResults(QObject* parent) : Object(parent), impl_(new GP_job_results_impl(this)) {}
 
-GPJobResults::GPJobResults(const GPJobResource& jobResource, const QList<GPParameter*>& outParameters,
-                           QObject* parent)
+GPJobResults::GPJobResults(const GPJobResource& jobResource, const QList<GPParameter*>& outParameters, QObject* parent)
     : GPJobResults(parent)
 {
   impl_->job_resource = jobResource;

@@ -64,9 +64,9 @@ void GPServiceInfo::fromUrl(const QString& url, UserCredentials* credentials)
     impl_->network_manager->initialize();
   }
   impl_->url = url;
-  const QString text = fetch_service_text(
-      *impl_->network_manager,
-      Connect_message(0, QUrl(url, QUrl::TolerantMode), impl_->credentials, 1, QByteArray(), QString()));
+  const QString text =
+      fetch_service_text(*impl_->network_manager, Connect_message(0, QUrl(url, QUrl::TolerantMode), impl_->credentials,
+                                                                  1, QByteArray(), QString()));
   if (!text.isNull())
     fromJson(text);
 }
@@ -79,8 +79,7 @@ void GPServiceInfo::fromJson(const QString& json)
   impl_->service_description = map.value(QStringLiteral("serviceDescription")).toString();
   impl_->result_map_server_name = map.value(QStringLiteral("resultMapServerName")).toString();
   impl_->maximum_records = map.value(QStringLiteral("maximumRecords")).toInt();
-  impl_->execution_type =
-      GPTaskInfo::ExecutionTypeFromString(map.value(QStringLiteral("executionType")).toString());
+  impl_->execution_type = GPTaskInfo::ExecutionTypeFromString(map.value(QStringLiteral("executionType")).toString());
   impl_->tasks.clear();
   for (const QVariant& task : map.value(QStringLiteral("tasks")).toList())
     impl_->tasks.append(task.toString());
@@ -89,10 +88,7 @@ void GPServiceInfo::fromJson(const QString& json)
 QString GPServiceInfo::currentVersion() const { return impl_ ? impl_->current_version : QString(); }
 void GPServiceInfo::setCurrentVersion(const QString& version) { impl_->current_version = version; }
 QString GPServiceInfo::serviceDescription() const { return impl_ ? impl_->service_description : QString(); }
-void GPServiceInfo::setServiceDescription(const QString& description)
-{
-  impl_->service_description = description;
-}
+void GPServiceInfo::setServiceDescription(const QString& description) { impl_->service_description = description; }
 int GPServiceInfo::maximumRecords() const { return impl_ ? impl_->maximum_records : 0; }
 void GPServiceInfo::setMaximumRecords(int records) { impl_->maximum_records = records; }
 QString GPServiceInfo::resultMapServerName() const { return impl_ ? impl_->result_map_server_name : QString(); }

@@ -30,15 +30,12 @@ void release_value(QPointer<GPParameter>& value)
     object->deleteLater();
 }
 
-GPParameter* clone_or_null(const QPointer<GPParameter>& value)
-{
-  return value ? value->clone(nullptr) : nullptr;
-}
+GPParameter* clone_or_null(const QPointer<GPParameter>& value) { return value ? value->clone(nullptr) : nullptr; }
 
 // In the order they are tested: "GPRasterDataLayer" before "GPRasterData".
 const char* const data_type_names[] = {
-    "GPBoolean", "GPDataFile",        "GPDate",       "GPDouble",    "GPFeatureRecordSetLayer", "GPLinearUnit",
-    "GPLong",    "GPRasterDataLayer", "GPRasterData", "GPRecordSet", "GPString"};
+    "GPBoolean",         "GPDataFile",   "GPDate",      "GPDouble", "GPFeatureRecordSetLayer", "GPLinearUnit", "GPLong",
+    "GPRasterDataLayer", "GPRasterData", "GPRecordSet", "GPString"};
 
 } // namespace
 
@@ -64,8 +61,7 @@ GPParameterInfo::GPParameterInfo(const GPParameterInfo& other)
     : impl_(std::make_shared<GP_parameter_info_impl>(*other.impl_))
 {
 }
-GPParameterInfo::GPParameterInfo(GPParameterInfo&& other) noexcept
-    : impl_(std::make_shared<GP_parameter_info_impl>())
+GPParameterInfo::GPParameterInfo(GPParameterInfo&& other) noexcept : impl_(std::make_shared<GP_parameter_info_impl>())
 {
   impl_.swap(other.impl_);
 }
@@ -93,8 +89,8 @@ QStringList GPParameterInfo::choiceList() const { return impl_->choice_list; }
 
 bool GPParameterInfo::isEmpty() const
 {
-  return impl_->name.isEmpty() && impl_->display_name.isEmpty() && impl_->category.isEmpty() &&
-         !impl_->data_type && !impl_->default_value && impl_->choice_list.isEmpty();
+  return impl_->name.isEmpty() && impl_->display_name.isEmpty() && impl_->category.isEmpty() && !impl_->data_type &&
+         !impl_->default_value && impl_->choice_list.isEmpty();
 }
 
 void GPParameterInfo::clear()
@@ -166,11 +162,9 @@ struct Enum_name {
   const char* name;
 };
 
-constexpr Enum_name direction_names[] = {{0, "wexoGPParameterDirectionInput"},
-                                         {1, "wexoGPParameterDirectionOutput"}};
-constexpr Enum_name param_type_names[] = {{0, "wexoGPParameterTypeRequired"},
-                                          {1, "wexoGPParameterTypeOptional"},
-                                          {2, "wexoGPParameterTypeDerived"}};
+constexpr Enum_name direction_names[] = {{0, "wexoGPParameterDirectionInput"}, {1, "wexoGPParameterDirectionOutput"}};
+constexpr Enum_name param_type_names[] = {
+    {0, "wexoGPParameterTypeRequired"}, {1, "wexoGPParameterTypeOptional"}, {2, "wexoGPParameterTypeDerived"}};
 constexpr Enum_name execution_type_names[] = {{0, "wexoExecutionTypeAsynchronous"},
                                               {1, "wexoExecutionTypeSynchronous"}};
 
@@ -274,9 +268,9 @@ void GPTaskInfo::fromUrl(const QString& url, UserCredentials* credentials)
     impl_->network_manager = new Network_manager;
     impl_->network_manager->initialize();
   }
-  const QString text = fetch_service_text(
-      *impl_->network_manager,
-      Connect_message(0, QUrl(url, QUrl::TolerantMode), impl_->credentials, 1, QByteArray(), QString()));
+  const QString text =
+      fetch_service_text(*impl_->network_manager, Connect_message(0, QUrl(url, QUrl::TolerantMode), impl_->credentials,
+                                                                  1, QByteArray(), QString()));
   if (!text.isNull())
     fromJson(text);
 }

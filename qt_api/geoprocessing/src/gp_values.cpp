@@ -36,13 +36,13 @@ QString text_or_null(const QVariantMap& map, const QString& key)
 
 } // namespace
 
-#define GAVLIN_GP_VALUE_CONSTRUCTORS(Class, Impl, Type)                                            \
-  Class::Class(QObject* parent) : GPParameter(new Impl, parent) {}                                 \
-  Class::Class(const QString& paramName, QObject* parent)                                          \
-      : GPParameter(new Impl(QStringLiteral(Type), paramName), parent)                             \
-  {                                                                                                \
-  }                                                                                                \
-  Class::Class(GP_parameter_impl* impl, QObject* parent) : GPParameter(impl, parent) {}            \
+#define GAVLIN_GP_VALUE_CONSTRUCTORS(Class, Impl, Type)                                                                \
+  Class::Class(QObject* parent) : GPParameter(new Impl, parent) {}                                                     \
+  Class::Class(const QString& paramName, QObject* parent)                                                              \
+      : GPParameter(new Impl(QStringLiteral(Type), paramName), parent)                                                 \
+  {                                                                                                                    \
+  }                                                                                                                    \
+  Class::Class(GP_parameter_impl* impl, QObject* parent) : GPParameter(impl, parent) {}                                \
   Impl* Class::d() const { return static_cast<Impl*>(impl_); }
 
 GAVLIN_GP_VALUE_CONSTRUCTORS(GPString, GP_string_impl, "GPString")
@@ -54,12 +54,10 @@ GAVLIN_GP_VALUE_CONSTRUCTORS(GPLinearUnit, GP_linear_unit_impl, "GPLinearUnit")
 GAVLIN_GP_VALUE_CONSTRUCTORS(GPRasterData, GP_raster_data_impl, "GPRasterData")
 GAVLIN_GP_VALUE_CONSTRUCTORS(GPRasterDataLayer, GP_raster_data_layer_impl, "GPRasterDataLayer")
 GAVLIN_GP_VALUE_CONSTRUCTORS(GPRecordSet, GP_record_set_impl, "GPRecordSet")
-GAVLIN_GP_VALUE_CONSTRUCTORS(GPFeatureRecordSetLayer, GP_feature_record_set_layer_impl,
-                             "GPFeatureRecordSetLayer")
+GAVLIN_GP_VALUE_CONSTRUCTORS(GPFeatureRecordSetLayer, GP_feature_record_set_layer_impl, "GPFeatureRecordSetLayer")
 
 // The one type whose bare constructor names its data type already.
-GPBoolean::GPBoolean(QObject* parent)
-    : GPParameter(new GP_boolean_impl(QStringLiteral("GPBoolean"), QString()), parent)
+GPBoolean::GPBoolean(QObject* parent) : GPParameter(new GP_boolean_impl(QStringLiteral("GPBoolean"), QString()), parent)
 {
 }
 GPBoolean::GPBoolean(const QString& paramName, QObject* parent)

@@ -96,8 +96,8 @@ protected:
     service.route(task_decoded + "/jobs/j1", [script](const Http_request& r) { return (*script)(r); });
     service.route(task_decoded + "/jobs/j1/results/*", [](const Http_request& r) {
       const QString name = r.path.section('/', -1);
-      return Http_response::json(R"({"paramName":")" + name.toUtf8() +
-                                 R"(","dataType":"GPString","value":"v-)" + name.toUtf8() + "\"}");
+      return Http_response::json(R"({"paramName":")" + name.toUtf8() + R"(","dataType":"GPString","value":"v-)" +
+                                 name.toUtf8() + "\"}");
     });
   }
   Local_service service;
@@ -125,12 +125,11 @@ TEST_F(Geoprocessor_service_concurrency, execute_sends_inputs_and_reads_every_da
   GPDataFile file("file", nullptr);
   GPDouble ratio("ratio", nullptr);
   ratio.setValue(0.125);
-  QList<GPParameter*> outputs =
-      gp.executeAndWait({&text, nullptr, &number, &flag, &distance, &file, &ratio});
+  QList<GPParameter*> outputs = gp.executeAndWait({&text, nullptr, &number, &flag, &distance, &file, &ratio});
   ASSERT_EQ(service.count(task_decoded + "/execute"), 1);
   const Http_request request = service.log_of(task_decoded + "/execute")[0];
-  EXPECT_EQ(item_names(request), (QStringList{"text", "number", "flag", "distance", "file", "ratio",
-                                              "env:outSR", "env:processSR"}))
+  EXPECT_EQ(item_names(request),
+            (QStringList{"text", "number", "flag", "distance", "file", "ratio", "env:outSR", "env:processSR"}))
       << "null inputs are skipped; no returnZ or returnM when false";
   EXPECT_EQ(request.query_item("text"), "a b&c");
   EXPECT_EQ(request.query_item("number"), "9007199254740993");
@@ -142,8 +141,16 @@ TEST_F(Geoprocessor_service_concurrency, execute_sends_inputs_and_reads_every_da
   EXPECT_EQ(request.query_item("env:processSR"), "3857");
 
   ASSERT_EQ(outputs.size(), 12);
-  const char* classes[] = {"GPString", "GPLong", "GPDouble", "GPBoolean", "GPDate", "GPDataFile",
-                           "GPLinearUnit", "GPRasterData", "GPRasterDataLayer", "GPRecordSet",
+  const char* classes[] = {"GPString",
+                           "GPLong",
+                           "GPDouble",
+                           "GPBoolean",
+                           "GPDate",
+                           "GPDataFile",
+                           "GPLinearUnit",
+                           "GPRasterData",
+                           "GPRasterDataLayer",
+                           "GPRecordSet",
                            "GPFeatureRecordSetLayer"};
   for (int i = 0; i < 11; ++i) {
     ASSERT_NE(outputs[i], nullptr) << i;
@@ -184,8 +191,7 @@ TEST_F(Geoprocessor_service_concurrency, job_status_without_an_id_before_any_sub
 
 TEST_F(Geoprocessor_service_concurrency, submit_poll_and_fetch_results)
 {
-  script_job({job_reply("wexoJobExecuting", 1), job_reply("wexoJobExecuting", 3),
-              job_reply("wexoJobSucceeded", 3)});
+  script_job({job_reply("wexoJobExecuting", 1), job_reply("wexoJobExecuting", 3), job_reply("wexoJobSucceeded", 3)});
   Geoprocessor gp(task_url());
   gp.setStatusPollingInterval(0);
   gp.setOutSR(SpatialReference(4326));
@@ -229,8 +235,11 @@ TEST_F(Geoprocessor_service_concurrency, a_job_ended_at_the_first_status_is_not_
     const char* status;
     int results;
   };
-  const Case cases[] = {{"wexoJobSucceeded", 1}, {"wexoJobFailed", 0}, {"wexoJobCancelled", 0},
-                        {"wexoJobDeleted", 0},   {"wexoJobTimedOut", 0}};
+  const Case cases[] = {{"wexoJobSucceeded", 1},
+                        {"wexoJobFailed", 0},
+                        {"wexoJobCancelled", 0},
+                        {"wexoJobDeleted", 0},
+                        {"wexoJobTimedOut", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.status);
     service.clear_log();
@@ -250,7 +259,7 @@ TEST_F(Geoprocessor_service_concurrency, a_job_ended_at_the_first_status_is_not_
 TEST_F(Geoprocessor_service_concurrency, default_interval_spaces_status_requests)
 {
   std::mutex mutex;
-  QList<qint64> times;  // submit, then each status request, as they arrive
+  QList<qint64> times; // submit, then each status request, as they arrive
   auto note = [&mutex, &times] {
     std::lock_guard<std::mutex> lock(mutex);
     times.append(QDateTime::currentMSecsSinceEpoch());

@@ -80,7 +80,7 @@ TEST(GP_job_resource, results_are_kept_and_messages_replaced)
   EXPECT_TRUE(job.isEmpty());
   EXPECT_EQ(copy.outputParameters().size(), 2);
   GPJobResource moved = std::move(copy);
-  EXPECT_TRUE(copy.isEmpty());  // NOLINT: a moved-from value may be asked isEmpty
+  EXPECT_TRUE(copy.isEmpty()); // NOLINT: a moved-from value may be asked isEmpty
   EXPECT_EQ(moved.outputParameters().size(), 2);
 }
 
@@ -160,7 +160,7 @@ TEST(GP_task_info, parameter_data_types_and_defaults)
 {
   struct Case {
     const char* data_type;
-    const char* class_name;  // null: no object
+    const char* class_name; // null: no object
   };
   const Case cases[] = {{"GPRasterDataLayer", "Gavlin::GPRasterDataLayer"},
                         {"GPRasterData", "Gavlin::GPRasterData"},
@@ -170,8 +170,8 @@ TEST(GP_task_info, parameter_data_types_and_defaults)
                         {"Unknown", nullptr}};
   for (const Case& c : cases) {
     GPParameterInfo info;
-    info.fromJson(QString(R"({"name":"p","dataType":"%1","direction":"wexoGPParameterDirectionOutput"})")
-                      .arg(c.data_type));
+    info.fromJson(
+        QString(R"({"name":"p","dataType":"%1","direction":"wexoGPParameterDirectionOutput"})").arg(c.data_type));
     EXPECT_EQ(info.direction(), ParamDirection::Output);
     if (!c.class_name) {
       EXPECT_EQ(info.dataType(), nullptr) << c.data_type;

@@ -26,7 +26,11 @@ std::unique_ptr<GPParameter> read(const QString& json)
 // Collects what the code under test writes to Qt's warning log.
 class Warning_log {
 public:
-  Warning_log() { previous_ = qInstallMessageHandler(&Warning_log::handle); lines().clear(); }
+  Warning_log()
+  {
+    previous_ = qInstallMessageHandler(&Warning_log::handle);
+    lines().clear();
+  }
   ~Warning_log() { qInstallMessageHandler(previous_); }
   static QStringList& lines()
   {
@@ -49,8 +53,8 @@ TEST(GP_values, create_from_json_by_data_type)
 {
   struct Case {
     const char* json;
-    const char* class_name;  // null: no object
-    QVariant value;          // generateValueParams
+    const char* class_name; // null: no object
+    QVariant value;         // generateValueParams
   };
   QVariantMap linear;
   linear.insert("distance", 5.0);
@@ -122,7 +126,7 @@ TEST(GP_values, base_class_warns_and_changes_nothing)
   base.fromJson(R"({"value":"1"})");
   EXPECT_FALSE(base.generateValueParams().isValid());
   EXPECT_EQ(Warning_log::lines(), (QStringList{"WARNING: GPParameter::fromJson() called.",
-                                                "WARNING: GPParameter::generateValueParams() called."}));
+                                               "WARNING: GPParameter::generateValueParams() called."}));
   EXPECT_EQ(base.generateRequestParams().value("paramName"), "p");
 }
 
@@ -329,7 +333,7 @@ TEST(GP_values, record_set_responses_in_any_member_order_and_at_the_nesting_limi
   };
   const struct {
     QString json;
-    const char* type;  // null: no value made
+    const char* type; // null: no value made
     int graphics;
   } cases[] = {
       {R"({"dataType":"GPRecordSet","paramName":"p","value":)" + features + "}", "GPRecordSet", 2},

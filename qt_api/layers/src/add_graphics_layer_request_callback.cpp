@@ -19,4 +19,4 @@ void Add_graphics_layer_request_callback::request_graphics_layer(const std::stri
       Qt::BlockingQueuedConnection);
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -35,9 +35,13 @@ std::string utf8_of(const QString& text)
 
 // The value a variant of type T holds, read in place: the common kinds
 // skip QVariant's conversion machinery.
-template <class T> const T& held(const QVariant& value) { return *static_cast<const T*>(value.constData()); }
+template <class T>
+const T& held(const QVariant& value)
+{
+  return *static_cast<const T*>(value.constData());
+}
 
-}  // namespace
+} // namespace
 
 mr::Variant to_core_value(const QVariant& value)
 {
@@ -139,4 +143,4 @@ QVariantMap from_core_attributes(const Container_graphic::Attributes& attributes
   return map;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

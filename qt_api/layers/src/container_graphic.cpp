@@ -230,4 +230,4 @@ void Container_graphic::changed_()
     observer->record_changed(*this);
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -39,8 +39,8 @@ void Dynamic_layer_impl::create_core_layer()
   connect(image_request_callback_.get(), &Callback_image_request::process_request_image, this,
           &Dynamic_layer_impl::on_request_image);
   sr_callback_ = std::make_shared<Layer_spatial_reference_status_callback>();
-  connect(sr_callback_.get(), &Layer_spatial_reference_status_callback::spatial_reference_status,
-          this, &Dynamic_layer_impl::on_spatial_reference_status);
+  connect(sr_callback_.get(), &Layer_spatial_reference_status_callback::spatial_reference_status, this,
+          &Dynamic_layer_impl::on_spatial_reference_status);
   core_layer_ = mr::Service_image_layer::create(sr_callback_, image_request_callback_);
   Layer_impl::create_core_layer();
 }
@@ -113,8 +113,7 @@ bool Dynamic_layer_impl::initialize_core_image_layer(bool wrap_support)
   const std::vector<std::shared_ptr<mr::Spatial_reference>> supported{core_sr};
   try {
     layer->initialize(core_sr, extent, &supported,
-                      wrap_support ? mr::Service_image_layer::wrap_around
-                                   : mr::Service_image_layer::no_wrap_around);
+                      wrap_support ? mr::Service_image_layer::wrap_around : mr::Service_image_layer::no_wrap_around);
   } catch (const std::exception& e) {
     qWarning("Image layer: the core refused the layer: %s", e.what());
   }
@@ -157,9 +156,8 @@ void Dynamic_layer_impl::fail_initialization(const QString& error)
 
 QString Dynamic_layer_impl::answer_text(const QByteArray& bytes)
 {
-  return QString::fromUtf8(
-      bytes.constData(),
-      static_cast<int>(qstrnlen(bytes.constData(), static_cast<uint>(bytes.size()))));
+  return QString::fromUtf8(bytes.constData(),
+                           static_cast<int>(qstrnlen(bytes.constData(), static_cast<uint>(bytes.size()))));
 }
 
 void Dynamic_layer_impl::on_request_image(int, int, double, double, double, double)
@@ -210,8 +208,7 @@ Image_view Dynamic_layer_impl::current_view(int width, int height) const
 }
 
 Tile_request_message Dynamic_layer_impl::image_message(qint16 request_type, const QString& suffix,
-                                                       const Envelope& adjusted,
-                                                       const Envelope& requested) const
+                                                       const Envelope& adjusted, const Envelope& requested) const
 {
   Tile_request_message message;
   message.service_url = url_;
@@ -236,16 +233,14 @@ void Dynamic_layer_impl::on_receive_tile_response(const Tile_request_message& me
 
 void Dynamic_layer_impl::hand_over_(const Tile_request_message& message)
 {
-  if (destroyed_ || message.status != 4 || message.bytes.isEmpty() ||
-      message.second_envelope.isEmpty())
+  if (destroyed_ || message.status != 4 || message.bytes.isEmpty() || message.second_envelope.isEmpty())
     return;
   // An answer to an older request: a newer one is on its way.
   if (!(message.first_envelope == request_extent()))
     return;
   const Envelope& at = message.second_envelope;
   if (auto layer = image_layer())
-    layer->set_image(at.xMin(), at.yMin(), at.xMax(), at.yMax(), message.bytes.constData(),
-                     message.bytes.size(), 0.0);
+    layer->set_image(at.xMin(), at.yMin(), at.xMax(), at.yMax(), message.bytes.constData(), message.bytes.size(), 0.0);
   if (!destroyed_)
     emit layer_progress(100);
 }

@@ -16,9 +16,8 @@
 namespace Gavlin {
 
 // Turns the core's image requests (from its task threads) into a signal.
-class Callback_image_request
-    : public QObject,
-      public Wexo_ostrel::Map_renderer::Service_image_layer::Image_request_callback {
+class Callback_image_request : public QObject,
+                               public Wexo_ostrel::Map_renderer::Service_image_layer::Image_request_callback {
   Q_OBJECT
 public:
   void request_image(int width, int height, double xmin, double ymin, double xmax, double ymax,
@@ -27,8 +26,7 @@ public:
     emit process_request_image(width, height, xmin, ymin, xmax, ymax);
   }
 signals:
-  void process_request_image(int width, int height, double minx, double miny, double maxx,
-                             double maxy);
+  void process_request_image(int width, int height, double minx, double miny, double maxx, double maxy);
 };
 
 class Dynamic_layer_impl : public Layer_impl {
@@ -62,8 +60,7 @@ public:
   double central_meridian() const { return central_meridian_; }
 
 protected slots:
-  virtual void on_request_image(int width, int height, double minx, double miny, double maxx,
-                                double maxy);
+  virtual void on_request_image(int width, int height, double minx, double miny, double maxx, double maxy);
   void on_receive_tile_response(const Tile_request_message& message) override;
 
 protected:
@@ -93,8 +90,8 @@ protected:
   // The newest request's view as the image parameters need it.
   Image_view current_view(int width, int height) const;
   // Fills the record every image request of these kinds shares.
-  Tile_request_message image_message(qint16 request_type, const QString& suffix,
-                                     const Envelope& adjusted, const Envelope& requested) const;
+  Tile_request_message image_message(qint16 request_type, const QString& suffix, const Envelope& adjusted,
+                                     const Envelope& requested) const;
 
   std::atomic<bool> destroyed_{false};
   std::shared_ptr<Callback_image_request> image_request_callback_;

@@ -27,7 +27,6 @@ int int_or_zero(const QVariant& value)
   return ok ? n : 0;
 }
 
-
 // Queries carry descriptions made here; the core's queries reach them
 // through these operations (installed with the first use of this file,
 // which every program holding a description links).
@@ -59,10 +58,7 @@ LayerInfo::LayerInfo(int layer_id, LayerSource* source, QObject* parent) : Layer
   impl_->source = source;
 }
 
-LayerInfo::LayerInfo(Layer_info_impl* impl, QObject* parent) : Object(parent), impl_(impl)
-{
-  impl_->setParent(this);
-}
+LayerInfo::LayerInfo(Layer_info_impl* impl, QObject* parent) : Object(parent), impl_(impl) { impl_->setParent(this); }
 
 void LayerInfo::setImpl(Layer_info_impl* impl)
 {
@@ -105,10 +101,7 @@ LayerInfo* LayerInfo::clone(QObject* parent) const
   return copy;
 }
 
-QString LayerInfo::toJson() const
-{
-  return variant_map_to_json(base_map());
-}
+QString LayerInfo::toJson() const { return variant_map_to_json(base_map()); }
 
 void LayerInfo::fromJson(const QString& json)
 {
@@ -204,10 +197,7 @@ QVariantMap DrawingInfo::toVariantMap() const
   return map;
 }
 
-QString DrawingInfo::toJson() const
-{
-  return variant_map_to_json(toVariantMap());
-}
+QString DrawingInfo::toJson() const { return variant_map_to_json(toVariantMap()); }
 
 void DrawingInfo::fromVariantMap(const QVariantMap& map)
 {
@@ -216,8 +206,7 @@ void DrawingInfo::fromVariantMap(const QVariantMap& map)
   // The service's own reading: transparency wins, and neither is range
   // checked.
   if (map.contains(QStringLiteral("transparency")))
-    d()->opacity =
-        1.0f - static_cast<float>(map.value(QStringLiteral("transparency")).toInt()) / 100.0f;
+    d()->opacity = 1.0f - static_cast<float>(map.value(QStringLiteral("transparency")).toInt()) / 100.0f;
   else if (map.contains(QStringLiteral("opacity")))
     d()->opacity = map.value(QStringLiteral("opacity")).toFloat();
   // A reading replaces what an earlier reading made: the classes and the
@@ -242,10 +231,7 @@ void DrawingInfo::fromVariantMap(const QVariantMap& map)
   }
 }
 
-void DrawingInfo::fromJson(const QString& json)
-{
-  fromVariantMap(map_of(json));
-}
+void DrawingInfo::fromJson(const QString& json) { fromVariantMap(map_of(json)); }
 
 // --- DynamicLayerInfo ---
 
@@ -253,10 +239,7 @@ DynamicLayerInfo::DynamicLayerInfo(QObject* parent) : DynamicLayerInfo(new Dynam
 
 DynamicLayerInfo::DynamicLayerInfo(Dynamic_layer_info_impl* impl, QObject* parent) : LayerInfo(impl, parent) {}
 
-Dynamic_layer_info_impl* DynamicLayerInfo::castImpl() const
-{
-  return static_cast<Dynamic_layer_info_impl*>(impl_);
-}
+Dynamic_layer_info_impl* DynamicLayerInfo::castImpl() const { return static_cast<Dynamic_layer_info_impl*>(impl_); }
 
 bool DynamicLayerInfo::isVisible() const { return d()->visible; }
 void DynamicLayerInfo::setVisible(const bool& visible) { d()->visible = visible; }
@@ -283,8 +266,7 @@ DynamicLayerInfo::DynamicLayerInfo(int layer_id, DrawingInfo* drawing_info, QObj
   d()->drawing_info = drawing_info;
 }
 
-DynamicLayerInfo::DynamicLayerInfo(int layer_id, DrawingInfo* drawing_info, LayerSource* source,
-                                   QObject* parent)
+DynamicLayerInfo::DynamicLayerInfo(int layer_id, DrawingInfo* drawing_info, LayerSource* source, QObject* parent)
     : DynamicLayerInfo(parent)
 {
   d()->layer_id = layer_id;
@@ -318,10 +300,7 @@ QVariantMap DynamicLayerInfo::toVariantMap() const
   return map;
 }
 
-QString DynamicLayerInfo::toJson() const
-{
-  return variant_map_to_json(toVariantMap());
-}
+QString DynamicLayerInfo::toJson() const { return variant_map_to_json(toVariantMap()); }
 
 void DynamicLayerInfo::fromJson(const QString& json)
 {
@@ -356,12 +335,17 @@ struct Dynamic_layer_info_collection_impl {
   QList<int> layer_ids;
 };
 
-DynamicLayerInfoCollection::DynamicLayerInfoCollection() : impl_(std::make_shared<Dynamic_layer_info_collection_impl>()) {}
+DynamicLayerInfoCollection::DynamicLayerInfoCollection() : impl_(std::make_shared<Dynamic_layer_info_collection_impl>())
+{
+}
 DynamicLayerInfoCollection::DynamicLayerInfoCollection(const QList<int>& layer_ids) : DynamicLayerInfoCollection()
 {
   impl_->layer_ids = layer_ids;
 }
-DynamicLayerInfoCollection::DynamicLayerInfoCollection(const DynamicLayerInfoCollection& other) : impl_(std::make_shared<Dynamic_layer_info_collection_impl>(*other.impl_)) {}
+DynamicLayerInfoCollection::DynamicLayerInfoCollection(const DynamicLayerInfoCollection& other)
+    : impl_(std::make_shared<Dynamic_layer_info_collection_impl>(*other.impl_))
+{
+}
 DynamicLayerInfoCollection& DynamicLayerInfoCollection::operator=(const DynamicLayerInfoCollection& other)
 {
   if (this != &other)
@@ -369,7 +353,8 @@ DynamicLayerInfoCollection& DynamicLayerInfoCollection::operator=(const DynamicL
   return *this;
 }
 // A moved-from collection is left empty, not without a record.
-DynamicLayerInfoCollection::DynamicLayerInfoCollection(DynamicLayerInfoCollection&& other) noexcept : impl_(std::move(other.impl_))
+DynamicLayerInfoCollection::DynamicLayerInfoCollection(DynamicLayerInfoCollection&& other) noexcept
+    : impl_(std::move(other.impl_))
 {
   other.impl_ = std::make_shared<Dynamic_layer_info_collection_impl>();
 }
@@ -430,15 +415,9 @@ bool DynamicLayerInfoCollection::containsAll(const QList<DynamicLayerInfo*>& inf
   return true;
 }
 
-DynamicLayerInfo* DynamicLayerInfoCollection::get(const int& layer_id) const
-{
-  return d()->entries.value(layer_id);
-}
+DynamicLayerInfo* DynamicLayerInfoCollection::get(const int& layer_id) const { return d()->entries.value(layer_id); }
 
-DynamicLayerInfo* DynamicLayerInfoCollection::operator[](const int& layer_id)
-{
-  return d()->entries[layer_id];
-}
+DynamicLayerInfo* DynamicLayerInfoCollection::operator[](const int& layer_id) { return d()->entries[layer_id]; }
 
 QList<DynamicLayerInfo*> DynamicLayerInfoCollection::visibleList() const
 {
@@ -451,71 +430,32 @@ QList<DynamicLayerInfo*> DynamicLayerInfoCollection::visibleList() const
 
 // --- accessors ---
 
-void DynamicLayerInfoCollection::setLayerIds(const QList<int>& ids)
-{
-  d()->layer_ids = ids;
-}
+void DynamicLayerInfoCollection::setLayerIds(const QList<int>& ids) { d()->layer_ids = ids; }
 
-QList<int> DynamicLayerInfoCollection::layerIds() const
-{
-  return d()->layer_ids;
-}
+QList<int> DynamicLayerInfoCollection::layerIds() const { return d()->layer_ids; }
 
-int DynamicLayerInfoCollection::size() const
-{
-  return d()->entries.size();
-}
+int DynamicLayerInfoCollection::size() const { return d()->entries.size(); }
 
-bool DynamicLayerInfoCollection::isEmpty() const
-{
-  return d()->entries.isEmpty();
-}
+bool DynamicLayerInfoCollection::isEmpty() const { return d()->entries.isEmpty(); }
 
-void DynamicLayerInfoCollection::clear()
-{
-  d()->entries.clear();
-}
+void DynamicLayerInfoCollection::clear() { d()->entries.clear(); }
 
-void DynamicLayerInfoCollection::resetToDefault()
-{
-  d()->entries.clear();
-}
+void DynamicLayerInfoCollection::resetToDefault() { d()->entries.clear(); }
 
 // --- accessors ---
 
-Renderer* DrawingInfo::renderer() const
-{
-  return d()->renderer;
-}
+Renderer* DrawingInfo::renderer() const { return d()->renderer; }
 
-void DrawingInfo::setRenderer(Renderer* renderer)
-{
-  d()->renderer = renderer;
-}
+void DrawingInfo::setRenderer(Renderer* renderer) { d()->renderer = renderer; }
 
-bool DrawingInfo::scaleSymbols() const
-{
-  return d()->scale_symbols;
-}
+bool DrawingInfo::scaleSymbols() const { return d()->scale_symbols; }
 
-void DrawingInfo::setScaleSymbols(const bool& scale)
-{
-  d()->scale_symbols = scale;
-}
+void DrawingInfo::setScaleSymbols(const bool& scale) { d()->scale_symbols = scale; }
 
-bool DrawingInfo::showLabels() const
-{
-  return d()->show_labels;
-}
+bool DrawingInfo::showLabels() const { return d()->show_labels; }
 
-void DrawingInfo::setShowLabels(const bool& show)
-{
-  d()->show_labels = show;
-}
+void DrawingInfo::setShowLabels(const bool& show) { d()->show_labels = show; }
 
-float DrawingInfo::opacity() const
-{
-  return d()->opacity;
-}
+float DrawingInfo::opacity() const { return d()->opacity; }
 
 } // namespace Gavlin

@@ -120,7 +120,7 @@ bool write_geometry(QString& out, const geo::Geometry& geometry, const geo::Spat
   }
 }
 
-}  // namespace
+} // namespace
 
 void write_feature_members(QString& out, bool& first, const Container_graphic::Attributes& attributes,
                            const geo::Geometry* geometry, const geo::Spatial_reference* sr)
@@ -175,8 +175,7 @@ Feature::Feature(Feature_impl* impl, QObject* parent) : Object(parent), impl_(im
     impl_->setParent(nullptr);
 }
 
-Feature::Feature(const Geometry& geometry, const QVariantMap& attributes, QObject* parent)
-    : Feature(parent)
+Feature::Feature(const Geometry& geometry, const QVariantMap& attributes, QObject* parent) : Feature(parent)
 {
   impl_->ensure_graphic();
   setGeometry(geometry);
@@ -223,7 +222,7 @@ namespace {
 
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-}  // namespace
+} // namespace
 
 QVariant Feature::attributeValue(const QString& name) const
 {
@@ -239,8 +238,7 @@ QVariant Feature::attributeValue(const QString& name) const
   impl_->core_graphic->find_attribute(
       [&](const std::string& key) {
         if (wanted_ascii && is_ascii(key))
-          return key.size() == wanted_size &&
-                 std::equal(key.cbegin(), key.cend(), wanted, [](char a, QChar b) {
+          return key.size() == wanted_size && std::equal(key.cbegin(), key.cend(), wanted, [](char a, QChar b) {
                    return ascii_lower(a) == ascii_lower(static_cast<char>(b.unicode()));
                  });
         return QString::fromStdString(key).compare(name, Qt::CaseInsensitive) == 0;
@@ -300,4 +298,4 @@ QString Feature::toJson(const SpatialReference& spatialReference) const
   return out;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -25,7 +25,7 @@ bool is_set(const Envelope& e)
   return !e.isEmpty() && !std::isnan(e.xMin()) && !std::isnan(e.yMin()) && !std::isnan(e.xMax()) &&
          !std::isnan(e.yMax());
 }
-}  // namespace
+} // namespace
 
 void Fetch_marks::track(const Cancel_mark& mark)
 {
@@ -101,4 +101,4 @@ void On_demand_mode::request_features()
   layer_->fetch_extent(extent);
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -74,4 +74,4 @@ public:
   void request_features() override {}
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

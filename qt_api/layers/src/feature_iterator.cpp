@@ -19,8 +19,7 @@ FeatureIteratorType FeatureIterator::iteratorType() const
   return static_cast<FeatureIteratorType>(impl_->iterator_type());
 }
 
-FeatureQueryIterator::FeatureQueryIterator(QObject* parent)
-    : FeatureIterator(new Feature_query_iterator_impl(), parent)
+FeatureQueryIterator::FeatureQueryIterator(QObject* parent) : FeatureIterator(new Feature_query_iterator_impl(), parent)
 {
 }
 
@@ -76,4 +75,4 @@ QVariantMap AggregateFeatureIterator::peekPrevious() const { return aggregate_im
 void AggregateFeatureIterator::toBack() { impl_->to_back(); }
 void AggregateFeatureIterator::toFront() { impl_->to_front(); }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -19,10 +19,7 @@ namespace Gavlin {
 
 namespace {
 
-std::vector<std::int64_t> to_core_ids(const QList<qint64>& ids)
-{
-  return {ids.begin(), ids.end()};
-}
+std::vector<std::int64_t> to_core_ids(const QList<qint64>& ids) { return {ids.begin(), ids.end()}; }
 
 // The ids of the iterator's features, leaving it at its front again.
 std::vector<std::int64_t> iterator_ids(FeatureQueryIterator* iterator)
@@ -66,27 +63,19 @@ GeometryType from_core_geometry_type(int type)
 
 } // namespace
 
-FeatureLayer::FeatureLayer(QObject* parent)
-    : Layer(new Feature_layer_impl(nullptr, nullptr), parent)
+FeatureLayer::FeatureLayer(QObject* parent) : Layer(new Feature_layer_impl(nullptr, nullptr), parent)
 {
   initConnections();
 }
 
-FeatureLayer::FeatureLayer(FeatureTable* table, QObject* parent)
-    : Layer(new Feature_layer_impl(table, nullptr), parent)
+FeatureLayer::FeatureLayer(FeatureTable* table, QObject* parent) : Layer(new Feature_layer_impl(table, nullptr), parent)
 {
   initConnections();
 }
 
-FeatureLayer::~FeatureLayer()
-{
-  leave_map_();
-}
+FeatureLayer::~FeatureLayer() { leave_map_(); }
 
-Feature_layer_impl* FeatureLayer::feature_impl_() const
-{
-  return static_cast<Feature_layer_impl*>(impl_);
-}
+Feature_layer_impl* FeatureLayer::feature_impl_() const { return static_cast<Feature_layer_impl*>(impl_); }
 
 void FeatureLayer::initConnections()
 {
@@ -96,20 +85,11 @@ void FeatureLayer::initConnections()
           &FeatureLayer::selectedFeaturesChanged);
 }
 
-void FeatureLayer::initialize()
-{
-  feature_impl_()->initialize();
-}
+void FeatureLayer::initialize() { feature_impl_()->initialize(); }
 
-SpatialReference FeatureLayer::defaultSpatialReference() const
-{
-  return feature_impl_()->default_spatial_reference();
-}
+SpatialReference FeatureLayer::defaultSpatialReference() const { return feature_impl_()->default_spatial_reference(); }
 
-FeatureTable* FeatureLayer::featureTable() const
-{
-  return feature_impl_()->feature_table();
-}
+FeatureTable* FeatureLayer::featureTable() const { return feature_impl_()->feature_table(); }
 
 GeometryType FeatureLayer::geometryType() const
 {
@@ -117,16 +97,11 @@ GeometryType FeatureLayer::geometryType() const
   if (!table)
     return GeometryType::Geometry;
   const auto* source =
-      dynamic_cast<const Wexo_ostrel::Map_renderer::Feature_cache::Feature_source*>(
-          table->data_source().get());
-  return source ? from_core_geometry_type(static_cast<int>(source->get_geometry_type()))
-                : GeometryType::Geometry;
+      dynamic_cast<const Wexo_ostrel::Map_renderer::Feature_cache::Feature_source*>(table->data_source().get());
+  return source ? from_core_geometry_type(static_cast<int>(source->get_geometry_type())) : GeometryType::Geometry;
 }
 
-QString FeatureLayer::definitionExpression() const
-{
-  return feature_impl_()->definition_expression();
-}
+QString FeatureLayer::definitionExpression() const { return feature_impl_()->definition_expression(); }
 
 void FeatureLayer::setDefinitionExpression(const QString& expression)
 {
@@ -143,25 +118,16 @@ void FeatureLayer::selectFeatures(FeatureQueryIterator* iterator)
   feature_impl_()->select_rows(iterator_ids(iterator), false);
 }
 
-void FeatureLayer::selectFeature(const qint64& id)
-{
-  feature_impl_()->select_rows({id}, true);
-}
+void FeatureLayer::selectFeature(const qint64& id) { feature_impl_()->select_rows({id}, true); }
 
-void FeatureLayer::unselectFeatures(const QList<qint64>& ids)
-{
-  feature_impl_()->unselect_rows(to_core_ids(ids));
-}
+void FeatureLayer::unselectFeatures(const QList<qint64>& ids) { feature_impl_()->unselect_rows(to_core_ids(ids)); }
 
 void FeatureLayer::unselectFeatures(FeatureQueryIterator* iterator)
 {
   feature_impl_()->unselect_rows(iterator_ids(iterator));
 }
 
-void FeatureLayer::unselectFeature(const qint64& id)
-{
-  feature_impl_()->unselect_rows({id});
-}
+void FeatureLayer::unselectFeature(const qint64& id) { feature_impl_()->unselect_rows({id}); }
 
 void FeatureLayer::clearSelection()
 {
@@ -215,10 +181,7 @@ bool FeatureLayer::isFeatureVisible(const qint64& id) const
   return layer && !contains(layer->hidden_ids(), id);
 }
 
-void FeatureLayer::setFeatureVisible(const qint64& id, const bool& visible)
-{
-  setFeaturesVisible({id}, visible);
-}
+void FeatureLayer::setFeatureVisible(const qint64& id, const bool& visible) { setFeaturesVisible({id}, visible); }
 
 void FeatureLayer::setFeaturesVisible(const QList<qint64>& ids, const bool& visible)
 {
@@ -234,48 +197,26 @@ void FeatureLayer::setFeaturesVisible(const QList<qint64>& ids, const bool& visi
   }
 }
 
-QColor FeatureLayer::selectionColor() const
-{
-  return feature_impl_()->selection_color();
-}
+QColor FeatureLayer::selectionColor() const { return feature_impl_()->selection_color(); }
 
-void FeatureLayer::setSelectionColor(const QColor& color)
-{
-  feature_impl_()->set_selection_color(color);
-}
+void FeatureLayer::setSelectionColor(const QColor& color) { feature_impl_()->set_selection_color(color); }
 
-Renderer* FeatureLayer::renderer() const
-{
-  return feature_impl_()->renderer();
-}
+Renderer* FeatureLayer::renderer() const { return feature_impl_()->renderer(); }
 
-void FeatureLayer::setRenderer(Renderer* renderer)
-{
-  feature_impl_()->set_renderer(renderer);
-}
+void FeatureLayer::setRenderer(Renderer* renderer) { feature_impl_()->set_renderer(renderer); }
 
-bool FeatureLayer::isEnableLabels() const
-{
-  return feature_impl_()->labels_enabled();
-}
+bool FeatureLayer::isEnableLabels() const { return feature_impl_()->labels_enabled(); }
 
-void FeatureLayer::setEnableLabels(const bool& enable)
-{
-  feature_impl_()->set_labels_enabled(enable);
-}
+void FeatureLayer::setEnableLabels(const bool& enable) { feature_impl_()->set_labels_enabled(enable); }
 
-QList<LabelingInfo*> FeatureLayer::labelingInfo() const
-{
-  return feature_impl_()->labeling_info();
-}
+QList<LabelingInfo*> FeatureLayer::labelingInfo() const { return feature_impl_()->labeling_info(); }
 
 void FeatureLayer::setLabelingInfo(const QList<LabelingInfo*>& labelingInfo)
 {
   feature_impl_()->set_labeling_info(labelingInfo);
 }
 
-QList<qint64> FeatureLayer::featureIds(const float& x, const float& y, const int& tolerance,
-                                       const int& maximum)
+QList<qint64> FeatureLayer::featureIds(const float& x, const float& y, const int& tolerance, const int& maximum)
 {
   return feature_impl_()->feature_ids(x, y, tolerance, maximum);
 }

@@ -30,7 +30,7 @@ namespace Gavlin {
 
 namespace {
 const QString not_for_collections = QStringLiteral("The operation is not supported for feature collection.");
-}  // namespace
+} // namespace
 
 void Torvik_feature_layer_impl::fail_(void (Torvik_feature_layer_impl::*own)(const ServiceError&),
                                       const ServiceError& error)
@@ -40,13 +40,12 @@ void Torvik_feature_layer_impl::fail_(void (Torvik_feature_layer_impl::*own)(con
     emit(this->*own)(error);
 }
 
-void Torvik_feature_layer_impl::exchange_(const Connect_message& message,
-                                          std::function<void(const QString&)> on_answer)
+void Torvik_feature_layer_impl::exchange_(const Connect_message& message, std::function<void(const QString&)> on_answer)
 {
   // Requests start on the layer's thread, where their manager lives.
   if (QThread::currentThread() != thread()) {
-    QMetaObject::invokeMethod(this, [this, message, on_answer] { exchange_(message, on_answer); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, message, on_answer] { exchange_(message, on_answer); }, Qt::QueuedConnection);
     return;
   }
   qDebug().noquote() << "feature layer request" << message.debug_text();
@@ -56,11 +55,10 @@ void Torvik_feature_layer_impl::exchange_(const Connect_message& message,
     on_answer(QString());
     return;
   }
-  connect(manager, &Network_manager::signal_connect_response, this,
-          [manager, on_answer](Connect_message answer) {
-            manager->deleteLater();
-            on_answer(QString::fromUtf8(answer.response));
-          });
+  connect(manager, &Network_manager::signal_connect_response, this, [manager, on_answer](Connect_message answer) {
+    manager->deleteLater();
+    on_answer(QString::fromUtf8(answer.response));
+  });
   if (!manager->start_connect_message(message)) {
     manager->deleteLater();
     on_answer(QString());
@@ -81,7 +79,8 @@ QByteArray Torvik_feature_layer_impl::apply_edits_body(const QList<Graphic*>& ad
       if (!text.isEmpty())
         entries.append(text);
     }
-    items.addQueryItem(QStringLiteral("adds"), encoded(QLatin1Char('[') + entries.join(QLatin1Char(',')) + QLatin1Char(']')));
+    items.addQueryItem(QStringLiteral("adds"),
+                       encoded(QLatin1Char('[') + entries.join(QLatin1Char(',')) + QLatin1Char(']')));
   }
   if (!deletes.isEmpty()) {
     QStringList ids;
@@ -108,7 +107,8 @@ QByteArray Torvik_feature_layer_impl::apply_edits_body(const QList<Graphic*>& ad
         entry.insert(QStringLiteral("geometry"), shape);
       entries.append(variant_map_to_json(entry));
     }
-    items.addQueryItem(QStringLiteral("updates"), encoded(QLatin1Char('[') + entries.join(QLatin1Char(',')) + QLatin1Char(']')));
+    items.addQueryItem(QStringLiteral("updates"),
+                       encoded(QLatin1Char('[') + entries.join(QLatin1Char(',')) + QLatin1Char(']')));
   }
   return items.toString(QUrl::FullyEncoded).toUtf8();
 }
@@ -265,19 +265,19 @@ void Torvik_feature_layer_impl::delete_attachments(int feature_id, const QList<i
   }
   const QByteArray body = url.query(QUrl::FullyEncoded).toUtf8();
   url.setQuery(QString());
-  exchange_(Connect_message(layer_id(), url, credentials(), 0, body, QStringLiteral("application/x-www-form-urlencoded")),
-            [this](const QString& text) {
-              ServiceError error;
-              error.fromJson(text);
-              if (!error.isEmpty()) {
-                fail_(&Torvik_feature_layer_impl::delete_attachments_error, error);
-                return;
-              }
-              QVariantMap answer;
-              json_to_variant_map(answer, text);
-              emit delete_attachments_complete(
-                  feature_edit_results_under(answer, QStringLiteral("deleteAttachmentResults")));
-            });
+  exchange_(
+      Connect_message(layer_id(), url, credentials(), 0, body, QStringLiteral("application/x-www-form-urlencoded")),
+      [this](const QString& text) {
+        ServiceError error;
+        error.fromJson(text);
+        if (!error.isEmpty()) {
+          fail_(&Torvik_feature_layer_impl::delete_attachments_error, error);
+          return;
+        }
+        QVariantMap answer;
+        json_to_variant_map(answer, text);
+        emit delete_attachments_complete(feature_edit_results_under(answer, QStringLiteral("deleteAttachmentResults")));
+      });
 }
 
 void Torvik_feature_layer_impl::query_attachment_infos(int feature_id)
@@ -354,7 +354,8 @@ QByteArray Torvik_feature_layer_impl::retrieve_attachment(int feature_id, int at
   Network_manager manager;
   if (!manager.initialize())
     return QByteArray();
-  QNetworkReply* reply = manager.send_request(Connect_message(layer_id(), QUrl(url), credentials(), 1, QByteArray(), QString()));
+  QNetworkReply* reply =
+      manager.send_request(Connect_message(layer_id(), QUrl(url), credentials(), 1, QByteArray(), QString()));
   if (!reply)
     return QByteArray();
   if (!reply->isFinished()) {
@@ -367,4 +368,4 @@ QByteArray Torvik_feature_layer_impl::retrieve_attachment(int feature_id, int at
   return bytes;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -29,8 +29,7 @@ namespace mr = Wexo_ostrel::Map_renderer;
 
 namespace Gavlin {
 
-Feature_layer_impl::Feature_layer_impl(FeatureTable* table, QObject* parent)
-    : Layer_impl(parent), feature_table_(table)
+Feature_layer_impl::Feature_layer_impl(FeatureTable* table, QObject* parent) : Layer_impl(parent), feature_table_(table)
 {
   layer_type_ = LayerTypeFeature;
   if (table)
@@ -115,12 +114,12 @@ void Feature_layer_impl::initialize()
       return;
     }
     if (feature_table_->featureTableType() == FeatureTableType::GeodatabaseFeatureTable) {
-      connect(table, &Feature_table_impl::initialize_complete, this,
-              &Feature_layer_impl::on_local_table_complete_, Qt::UniqueConnection);
+      connect(table, &Feature_table_impl::initialize_complete, this, &Feature_layer_impl::on_local_table_complete_,
+              Qt::UniqueConnection);
       return;
     }
-    connect(table, &Feature_table_impl::initialize_complete, this,
-            &Feature_layer_impl::on_service_table_complete_, Qt::UniqueConnection);
+    connect(table, &Feature_table_impl::initialize_complete, this, &Feature_layer_impl::on_service_table_complete_,
+            Qt::UniqueConnection);
     // A service table fetches in the spatial reference it is started with:
     // one without its own waits for the map's, unless the map could never
     // get one without this layer.
@@ -152,8 +151,7 @@ void Feature_layer_impl::on_map_ready_(Map* ready)
     return;
   }
   Feature_table_impl* table = table_impl();
-  if (table &&
-      feature_table_->featureTableType() == FeatureTableType::GeodatabaseFeatureServiceTable) {
+  if (table && feature_table_->featureTableType() == FeatureTableType::GeodatabaseFeatureServiceTable) {
     const Layer_map_host* host = map_host();
     table->start_initialization(host ? host->host_spatial_reference() : SpatialReference());
     return;
@@ -198,23 +196,15 @@ bool Feature_layer_impl::bind_to_data_source_()
   return true;
 }
 
-void Feature_layer_impl::on_local_table_complete_(const QString& error)
-{
-  complete_(error, false);
-}
+void Feature_layer_impl::on_local_table_complete_(const QString& error) { complete_(error, false); }
 
-void Feature_layer_impl::on_service_table_complete_(const QString& error)
-{
-  complete_(error, true);
-}
+void Feature_layer_impl::on_service_table_complete_(const QString& error) { complete_(error, true); }
 
 void Feature_layer_impl::complete_(const QString& error, bool service)
 {
   if (Feature_table_impl* table = table_impl()) {
-    disconnect(table, &Feature_table_impl::initialize_complete, this,
-               &Feature_layer_impl::on_local_table_complete_);
-    disconnect(table, &Feature_table_impl::initialize_complete, this,
-               &Feature_layer_impl::on_service_table_complete_);
+    disconnect(table, &Feature_table_impl::initialize_complete, this, &Feature_layer_impl::on_local_table_complete_);
+    disconnect(table, &Feature_table_impl::initialize_complete, this, &Feature_layer_impl::on_service_table_complete_);
   }
   if (!error.isEmpty()) {
     fail_(error);
@@ -363,8 +353,8 @@ void Feature_layer_impl::apply_renderer_(Renderer* renderer)
     // and the application hears why its renderer does not draw, in the
     // core's words (its what() is only the class's fixed text).
     const auto* core_error = dynamic_cast<const Wexo_ostrel::Common::Exception*>(&e);
-    emit layer_create_error(QStringLiteral("Renderer refused: %1")
-                                .arg(QString::fromUtf8(core_error ? core_error->message() : e.what())));
+    emit layer_create_error(
+        QStringLiteral("Renderer refused: %1").arg(QString::fromUtf8(core_error ? core_error->message() : e.what())));
   }
 }
 

@@ -24,15 +24,9 @@ using Wexo_ostrel::Common::JSON_parser;
 namespace layer_description {
 
 // A non-object element reads as an empty object, like any other element.
-QString object_text(const QVariant& value)
-{
-  return variant_map_to_json(value.toMap());
-}
+QString object_text(const QVariant& value) { return variant_map_to_json(value.toMap()); }
 
-bool is_filled_object(const QVariant& value)
-{
-  return value.type() == QVariant::Map && !value.toMap().isEmpty();
-}
+bool is_filled_object(const QVariant& value) { return value.type() == QVariant::Map && !value.toMap().isEmpty(); }
 
 // The keys a layer description reads. A service description reads hundreds
 // of layers of a handful of keys each: the layer's map is walked once and
@@ -233,7 +227,7 @@ bool read_values(const QString& json, Layer_values& values)
   }
 }
 
-}  // namespace layer_description
+} // namespace layer_description
 
 using namespace layer_description;
 
@@ -428,13 +422,9 @@ void Feature_layer_info_impl::set_sub_types(const QList<FeatureType>& types)
     sub_types.insert(feature_type.featureTypeId(), feature_type);
 }
 
-FeatureLayerInfo::FeatureLayerInfo(QObject* parent)
-    : FeatureLayerInfo(new Feature_layer_info_impl, parent)
-{
-}
+FeatureLayerInfo::FeatureLayerInfo(QObject* parent) : FeatureLayerInfo(new Feature_layer_info_impl, parent) {}
 
-FeatureLayerInfo::FeatureLayerInfo(Feature_layer_info_impl* impl, QObject* parent)
-    : Object(parent), impl_(impl)
+FeatureLayerInfo::FeatureLayerInfo(Feature_layer_info_impl* impl, QObject* parent) : Object(parent), impl_(impl)
 {
   impl_->setParent(this);
 }
@@ -462,10 +452,7 @@ double FeatureLayerInfo::minScale() const { return impl_->min_scale; }
 double FeatureLayerInfo::maxScale() const { return impl_->max_scale; }
 QString FeatureLayerInfo::displayField() const { return impl_->display_field; }
 DrawingInfo* FeatureLayerInfo::drawingInfo() const { return impl_->drawing_info; }
-Renderer* FeatureLayerInfo::renderer() const
-{
-  return impl_->drawing_info ? impl_->drawing_info->renderer() : nullptr;
-}
+Renderer* FeatureLayerInfo::renderer() const { return impl_->drawing_info ? impl_->drawing_info->renderer() : nullptr; }
 GeometryType FeatureLayerInfo::geometryType() const
 {
   return GeometryEngine::toGeometryTypefromString(impl_->geometry_type);
@@ -493,10 +480,7 @@ bool FeatureLayerInfo::isAllowGeometryUpdates() const { return impl_->allow_geom
 bool FeatureLayerInfo::isDataVersioned() const { return impl_->data_versioned; }
 TimeInfo* FeatureLayerInfo::timeInfo() const { return impl_->time_info; }
 EditFieldsInfo FeatureLayerInfo::editFieldInfo() const { return impl_->edit_fields_info; }
-bool FeatureLayerInfo::isSupportsRollbackOnFailureParameter() const
-{
-  return impl_->supports_rollback_on_failure;
-}
+bool FeatureLayerInfo::isSupportsRollbackOnFailureParameter() const { return impl_->supports_rollback_on_failure; }
 bool FeatureLayerInfo::isSupportsStatistics() const { return impl_->supports_statistics; }
 bool FeatureLayerInfo::isSupportsAdvancedQueries() const { return impl_->supports_advanced_queries; }
 OwnershipBasedAccessControlForFeatures FeatureLayerInfo::ownershipBasedAccessControlForFeatures() const
@@ -508,4 +492,4 @@ double FeatureLayerInfo::defaultZ() const { return impl_->default_z; }
 bool FeatureLayerInfo::hasZ() const { return impl_->has_z; }
 bool FeatureLayerInfo::hasM() const { return impl_->has_m; }
 
-}  // namespace Gavlin
+} // namespace Gavlin

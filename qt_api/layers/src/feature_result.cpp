@@ -59,7 +59,7 @@ FeatureResult* adopt(Feature_result_impl* impl, FeatureIterator* iterator, QObje
   return new FeatureResult(impl, parent);
 }
 
-}  // namespace
+} // namespace
 
 FeatureResult* create_feature_result(const QList<Feature*>& features, QObject* parent)
 {
@@ -138,4 +138,4 @@ FeatureResult* feature_result_from_json(const QString& json, QObject* parent)
   return result;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

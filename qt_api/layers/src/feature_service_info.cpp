@@ -11,28 +11,14 @@
 namespace Gavlin {
 
 Feature_service_info_impl::Feature_service_info_impl(const Feature_service_info_impl& o)
-    : service_description(o.service_description),
-      description(o.description),
-      copyright_text(o.copyright_text),
-      tables(o.tables),
-      spatial_reference(o.spatial_reference),
-      initial_extent(o.initial_extent),
-      full_extent(o.full_extent),
-      units(o.units),
-      url(o.url),
-      capabilities(o.capabilities),
-      max_record_count(o.max_record_count),
-      has_versioned_data(o.has_versioned_data),
-      version(o.version),
-      disconnected_editing_supported(o.disconnected_editing_supported),
-      has_static_data(o.has_static_data),
-      supported_query_formats(o.supported_query_formats),
-      allow_geometry_updates(o.allow_geometry_updates),
-      sync_enabled(o.sync_enabled),
-      default_z(o.default_z),
-      default_z_enabled(o.default_z_enabled),
-      sync_capabilities(o.sync_capabilities),
-      editor_tracking_info(o.editor_tracking_info)
+    : service_description(o.service_description), description(o.description), copyright_text(o.copyright_text),
+      tables(o.tables), spatial_reference(o.spatial_reference), initial_extent(o.initial_extent),
+      full_extent(o.full_extent), units(o.units), url(o.url), capabilities(o.capabilities),
+      max_record_count(o.max_record_count), has_versioned_data(o.has_versioned_data), version(o.version),
+      disconnected_editing_supported(o.disconnected_editing_supported), has_static_data(o.has_static_data),
+      supported_query_formats(o.supported_query_formats), allow_geometry_updates(o.allow_geometry_updates),
+      sync_enabled(o.sync_enabled), default_z(o.default_z), default_z_enabled(o.default_z_enabled),
+      sync_capabilities(o.sync_capabilities), editor_tracking_info(o.editor_tracking_info)
 {
   for (const QPointer<FeatureLayerInfo>& layer : o.layers) {
     if (layer)
@@ -68,7 +54,7 @@ void read_flag(const QVariantMap& map, const char* key, bool& flag)
     flag = map.value(k).toBool();
 }
 
-}  // namespace
+} // namespace
 
 FeatureServiceInfo::FeatureServiceInfo() = default;
 FeatureServiceInfo::FeatureServiceInfo(const FeatureServiceInfo& other) = default;
@@ -115,8 +101,8 @@ void FeatureServiceInfo::fromVariantMap(const QVariantMap& map, const QString& u
   for (const QVariant& element : map.value(QStringLiteral("layers")).toList()) {
     const QVariantMap l = element.toMap();
     auto* layer = new FeatureLayerInfo(nullptr);
-    Feature_layer_info_access::impl(*layer)->read_map(
-        l, d.url + QLatin1Char('/') + QString::number(l.value(QStringLiteral("id")).toInt()));
+    Feature_layer_info_access::impl(*layer)->read_map(l, d.url + QLatin1Char('/') +
+                                                             QString::number(l.value(QStringLiteral("id")).toInt()));
     d.layers.append(layer);
   }
 
@@ -160,10 +146,7 @@ int FeatureServiceInfo::maximumRecordCount() const { return impl_.read().max_rec
 SpatialReference FeatureServiceInfo::spatialReference() const { return impl_.read().spatial_reference; }
 Envelope FeatureServiceInfo::fullExtent() const { return impl_.read().full_extent; }
 bool FeatureServiceInfo::hasVersionedData() const { return impl_.read().has_versioned_data; }
-bool FeatureServiceInfo::isDisconnectedEditingSupported() const
-{
-  return impl_.read().disconnected_editing_supported;
-}
+bool FeatureServiceInfo::isDisconnectedEditingSupported() const { return impl_.read().disconnected_editing_supported; }
 bool FeatureServiceInfo::hasStaticData() const { return impl_.read().has_static_data; }
 bool FeatureServiceInfo::allowGeometryUpdates() const { return impl_.read().allow_geometry_updates; }
 bool FeatureServiceInfo::isSyncEnabled() const { return impl_.read().sync_enabled; }
@@ -209,4 +192,4 @@ bool FeatureServiceInfo::isEmpty() const { return impl_.read().url.isEmpty(); }
 void FeatureServiceInfo::clear() { impl_.write().url.clear(); }
 Feature_service_info_impl& FeatureServiceInfo::getImpl() { return impl_.write(); }
 
-}  // namespace Gavlin
+} // namespace Gavlin

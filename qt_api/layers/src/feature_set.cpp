@@ -205,4 +205,4 @@ QMap<QString, QVariant> FeatureSet::fieldAliases() const { return impl_->field_a
 void FeatureSet::setFieldAliases(const QMap<QString, QVariant>& aliases) { impl_->field_aliases = aliases; }
 int FeatureSet::count() const { return impl_->count; }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -108,15 +108,9 @@ class Answer_reader {
 public:
   // The parser reads text; the object to read stands at options.depth.
   Answer_reader(JSON_parser& parser, std::shared_ptr<const std::string> text, const Feature_records_options& options)
-      : parser_(parser),
-        geometry_parser_(std::move(text)),
-        importer_(geo::Operator_import_from_JSON::local()),
-        shared_reference_(std::make_shared<Spatial_reference_impl>()),
-        options_(options),
-        answer_depth_(options.depth),
-        features_depth_(options.depth + 1),
-        feature_depth_(options.depth + 2),
-        attributes_depth_(options.depth + 3)
+      : parser_(parser), geometry_parser_(std::move(text)), importer_(geo::Operator_import_from_JSON::local()),
+        shared_reference_(std::make_shared<Spatial_reference_impl>()), options_(options), answer_depth_(options.depth),
+        features_depth_(options.depth + 1), feature_depth_(options.depth + 2), attributes_depth_(options.depth + 3)
   {
   }
 
@@ -174,9 +168,8 @@ public:
 private:
   static bool is_kept(const std::string& key)
   {
-    return key == "spatialReference"sv || key == "geometryType"sv || key == "count"sv ||
-           key == "displayFieldName"sv || key == "fieldAliases"sv || key == "fields"sv ||
-           key == "objectIdFieldName"sv || key == "objectIds"sv;
+    return key == "spatialReference"sv || key == "geometryType"sv || key == "count"sv || key == "displayFieldName"sv ||
+           key == "fieldAliases"sv || key == "fields"sv || key == "objectIdFieldName"sv || key == "objectIds"sv;
   }
 
   // A later "features" replaces an earlier one, as in a variant map.
@@ -330,7 +323,7 @@ private:
   std::vector<Feature_set_answer::Record> read_;
 };
 
-}  // namespace
+} // namespace
 
 Feature_set_answer read_feature_set_answer(const QString& json, int maximum)
 {
@@ -465,4 +458,4 @@ void Feature_set_impl::adopt(Feature_set_answer answer)
 
 void Feature_set_impl::read_json(const QString& json, int maximum) { adopt(read_feature_set_answer(json, maximum)); }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -21,13 +21,13 @@ Feature_table_impl::~Feature_table_impl() = default;
 
 namespace {
 
-const Wexo_ostrel::Map_renderer::Feature_cache::Feature_source* feature_source_of(
-    const std::shared_ptr<Feature_table_impl::Data_source>& source)
+const Wexo_ostrel::Map_renderer::Feature_cache::Feature_source*
+feature_source_of(const std::shared_ptr<Feature_table_impl::Data_source>& source)
 {
   return dynamic_cast<const Wexo_ostrel::Map_renderer::Feature_cache::Feature_source*>(source.get());
 }
 
-}  // namespace
+} // namespace
 
 Envelope Feature_table_impl::extent() const
 {
@@ -126,10 +126,7 @@ void FeatureTable::queryIds(const Query& query) { impl_->query_ids(query); }
 QList<qint64> FeatureTable::queryIdsAndWait(const Query& query) const { return impl_->query_ids_and_wait(query); }
 void FeatureTable::queryFeatures(const Query& query) { impl_->query_features(query); }
 qint64 FeatureTable::addFeature(Feature* feature) const { return impl_->add_feature(feature); }
-QList<qint64> FeatureTable::addFeatures(const QList<Feature*>& features) const
-{
-  return impl_->add_features(features);
-}
+QList<qint64> FeatureTable::addFeatures(const QList<Feature*>& features) const { return impl_->add_features(features); }
 bool FeatureTable::deleteFeature(const qint64& id) { return impl_->delete_feature(id); }
 bool FeatureTable::deleteFeatures(const QList<qint64>& ids) const { return impl_->delete_features(ids); }
 bool FeatureTable::updateFeature(const qint64& id, Feature* feature) { return impl_->update_feature(id, feature); }
@@ -143,4 +140,4 @@ bool FeatureTable::isInitialized() const { return impl_->is_initialized(); }
 SpatialReference FeatureTable::spatialReference() const { return impl_->spatial_reference(); }
 qint64 FeatureTable::numberOfFeatures() const { return impl_->number_of_features(); }
 
-}  // namespace Gavlin
+} // namespace Gavlin

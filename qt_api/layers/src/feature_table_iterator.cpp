@@ -20,8 +20,7 @@ QList<qint64> existing_ids(FeatureTable* table, const QList<qint64>& ids)
   QList<qint64> found;
   if (!table || ids.isEmpty())
     return found;
-  const std::shared_ptr<Feature_table_impl::Data_source>& source =
-      Feature_table_access::impl(*table)->data_source();
+  const std::shared_ptr<Feature_table_impl::Data_source>& source = Feature_table_access::impl(*table)->data_source();
   if (!source)
     return found;
   try {
@@ -36,10 +35,9 @@ QList<qint64> existing_ids(FeatureTable* table, const QList<qint64>& ids)
   return found;
 }
 
-}  // namespace
+} // namespace
 
-Feature_table_iterator_impl::Feature_table_iterator_impl(FeatureTable* table, const QList<qint64>& ids,
-                                                         QObject* parent)
+Feature_table_iterator_impl::Feature_table_iterator_impl(FeatureTable* table, const QList<qint64>& ids, QObject* parent)
     : Feature_query_iterator_impl({}, parent), table_(table), feature_ids_(existing_ids(table, ids))
 {
 }
@@ -110,4 +108,4 @@ void FeatureTableIterator::toFront() { table_impl_()->to_front(); }
 FeatureTable* FeatureTableIterator::featureTable() const { return table_impl_()->feature_table(); }
 QList<qint64> FeatureTableIterator::featureIds() const { return table_impl_()->feature_ids(); }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -15,12 +15,21 @@ namespace Gavlin {
 namespace {
 
 // Indexed by DrawingTool.
-const char* const drawing_tool_names[] = {
-    "wexoFeatureEditToolAutoCompletePolygon", "wexoFeatureEditToolCircle",   "wexoFeatureEditToolDownArrow",
-    "wexoFeatureEditToolEllipse",             "wexoFeatureEditToolFreehand", "wexoFeatureEditToolLeftArrow",
-    "wexoFeatureEditToolLine",                "wexoFeatureEditToolNone",     "wexoFeatureEditToolPoint",
-    "wexoFeatureEditToolPolygon",             "wexoFeatureEditToolRectangle", "wexoFeatureEditToolRightArrow",
-    "wexoFeatureEditToolText",                "wexoFeatureEditToolTriangle", "wexoFeatureEditToolUpArrow"};
+const char* const drawing_tool_names[] = {"wexoFeatureEditToolAutoCompletePolygon",
+                                          "wexoFeatureEditToolCircle",
+                                          "wexoFeatureEditToolDownArrow",
+                                          "wexoFeatureEditToolEllipse",
+                                          "wexoFeatureEditToolFreehand",
+                                          "wexoFeatureEditToolLeftArrow",
+                                          "wexoFeatureEditToolLine",
+                                          "wexoFeatureEditToolNone",
+                                          "wexoFeatureEditToolPoint",
+                                          "wexoFeatureEditToolPolygon",
+                                          "wexoFeatureEditToolRectangle",
+                                          "wexoFeatureEditToolRightArrow",
+                                          "wexoFeatureEditToolText",
+                                          "wexoFeatureEditToolTriangle",
+                                          "wexoFeatureEditToolUpArrow"};
 constexpr int drawing_tool_count = sizeof(drawing_tool_names) / sizeof(drawing_tool_names[0]);
 
 QVariantMap map_of(const QString& json)
@@ -47,7 +56,7 @@ QVariantList array_of(const QVariant& value)
   return list;
 }
 
-}  // namespace
+} // namespace
 
 DrawingTool drawing_tool_from_name(const QString& name)
 {
@@ -85,7 +94,7 @@ QVariantMap template_map(const FeatureTemplate& t)
   return map;
 }
 
-}  // namespace
+} // namespace
 
 FeatureTemplate::FeatureTemplate() = default;
 FeatureTemplate::FeatureTemplate(const QString& name, const QString& description,
@@ -132,14 +141,12 @@ DrawingTool FeatureTemplate::drawingTool() const { return impl_.read().drawing_t
 bool FeatureTemplate::isEmpty() const
 {
   const Feature_template_impl& d = impl_.read();
-  return d.name.isEmpty() && d.description.isEmpty() && d.prototype.isEmpty() &&
-         d.drawing_tool == DrawingTool::NoTool;
+  return d.name.isEmpty() && d.description.isEmpty() && d.prototype.isEmpty() && d.drawing_tool == DrawingTool::NoTool;
 }
 
 void FeatureTemplate::clear() { impl_.write() = Feature_template_impl(); }
 
 // --- FeatureType ---
-
 
 namespace {
 
@@ -158,12 +165,11 @@ std::shared_ptr<Feature_type_impl> copy_of(const std::shared_ptr<Feature_type_im
   return copy;
 }
 
-}  // namespace
+} // namespace
 
 FeatureType::FeatureType() : impl_(std::make_shared<Feature_type_impl>()) {}
 
-FeatureType::FeatureType(const QString& id, const QString& name, const QMap<QString, Domain*>& domains)
-    : FeatureType()
+FeatureType::FeatureType(const QString& id, const QString& name, const QMap<QString, Domain*>& domains) : FeatureType()
 {
   impl_->id = id;
   impl_->name = name;
@@ -272,8 +278,8 @@ QList<FeatureTemplate> FeatureType::templates() const { return impl_ ? impl_->te
 
 bool FeatureType::isEmpty() const
 {
-  return !impl_ || (impl_->id.isEmpty() && impl_->name.isEmpty() && impl_->domains.isEmpty() &&
-                    impl_->templates.isEmpty());
+  return !impl_ ||
+         (impl_->id.isEmpty() && impl_->name.isEmpty() && impl_->domains.isEmpty() && impl_->templates.isEmpty());
 }
 
 void FeatureType::clear()
@@ -286,4 +292,4 @@ void FeatureType::clear()
   impl_->templates.clear();
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -24,4 +24,4 @@ public:
   QList<FeatureTemplate> templates;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

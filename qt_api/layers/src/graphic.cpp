@@ -146,4 +146,4 @@ Layer* Graphic::graphicsLayer() const
 
 Graphic_impl* Graphic::getImpl() const { return qobject_cast<Graphic_impl*>(impl_); }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -33,7 +33,7 @@ mr::Graphic_attributes core_attributes_of(const Container_graphic::Attributes& a
   return out;
 }
 
-}  // namespace
+} // namespace
 
 // The records' observer. Records may outlive the store, so they reach it
 // through this link, which the store cuts as it goes. Its mutex is the
@@ -276,10 +276,7 @@ std::optional<int> Graphics_canvas_store::highest_draw_index_in_use() const
   return core_->highest_draw_index_in_use();
 }
 
-std::optional<int> Graphics_canvas_store::lowest_draw_index_in_use() const
-{
-  return core_->lowest_draw_index_in_use();
-}
+std::optional<int> Graphics_canvas_store::lowest_draw_index_in_use() const { return core_->lowest_draw_index_in_use(); }
 
 std::shared_ptr<mr::Symbol> Graphics_canvas_store::selection_symbol() const { return core_->selection_symbol(); }
 
@@ -339,10 +336,7 @@ bool Graphics_canvas_store::has_attribute(int id, const std::string& name) const
   return graphic(id)->has_attribute(name);
 }
 
-void Graphics_canvas_store::remove_attribute(int id, const std::string& name)
-{
-  graphic(id)->remove_attribute(name);
-}
+void Graphics_canvas_store::remove_attribute(int id, const std::string& name) { graphic(id)->remove_attribute(name); }
 
 void Graphics_canvas_store::remove_attributes(int id, const std::set<std::string>& names)
 {
@@ -389,4 +383,4 @@ void Graphics_canvas_store::set_marker_anchor_mode(int mode)
   marker_anchor_mode_ = mode;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -18,8 +18,8 @@ namespace Map_renderer {
 class Canvas_layer;
 class Graphic_2D;
 class Graphics_canvas_layer;
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel
 
 namespace Gavlin {
 
@@ -107,4 +107,4 @@ private:
   int marker_anchor_mode_ = 0;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -20,13 +20,13 @@ namespace Wexo_ostrel {
 namespace Geometry {
 class Envelope_2D;
 class Multi_path;
-}  // namespace Geometry
+} // namespace Geometry
 namespace Map_renderer {
 class Layer;
 class Renderer;
 class Spatial_reference;
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel
 
 namespace Gavlin {
 
@@ -124,4 +124,4 @@ private:
   static std::atomic<int> ms_graphic_id;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -35,7 +35,7 @@ double symbol_reach(const mr::Symbol* symbol)
   return std::max({std::fabs(e.xmin), std::fabs(e.xmax), std::fabs(e.ymin), std::fabs(e.ymax)});
 }
 
-}  // namespace
+} // namespace
 
 std::vector<std::int64_t> hit_test_graphics(const std::vector<std::shared_ptr<Container_graphic>>& drawing_order,
                                             const std::shared_ptr<mr::Layer>& core_layer,
@@ -72,4 +72,4 @@ std::vector<std::int64_t> hit_test_graphics(const std::vector<std::shared_ptr<Co
   return hits;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

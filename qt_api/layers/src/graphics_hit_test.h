@@ -19,7 +19,7 @@ class Multi_path;
 namespace Map_renderer {
 class Layer;
 }
-}  // namespace Wexo_ostrel
+} // namespace Wexo_ostrel
 
 namespace Gavlin {
 
@@ -31,4 +31,4 @@ std::vector<std::int64_t> hit_test_graphics(const std::vector<std::shared_ptr<Co
                                             const std::shared_ptr<Wexo_ostrel::Geometry::Multi_path>& area,
                                             unsigned max_results);
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -7,7 +7,6 @@
 
 #include <climits>
 
-
 #include "qt_api/internal/attribute_conversion.h"
 #include "common/exception.h"
 #include "qt_api/internal/feature_impl.h"
@@ -59,7 +58,7 @@ QList<qint64> widened(const std::vector<int>& ids)
   return out;
 }
 
-}  // namespace
+} // namespace
 
 GraphicsLayer::GraphicsLayer(QObject* parent) : GraphicsLayer(new Graphics_layer_impl(), parent) {}
 
@@ -279,10 +278,7 @@ int GraphicsLayer::drawOrder(const qint64& id) const
   return with_id(id, INT_MAX, [&](int core_id) { return graphics_impl()->container()->graphic_draw_index(core_id); });
 }
 
-int GraphicsLayer::minDrawOrder() const
-{
-  return graphics_impl()->container()->lowest_draw_index_in_use().value_or(0);
-}
+int GraphicsLayer::minDrawOrder() const { return graphics_impl()->container()->lowest_draw_index_in_use().value_or(0); }
 
 int GraphicsLayer::maxDrawOrder() const
 {
@@ -343,20 +339,11 @@ Renderer* GraphicsLayer::renderer() const { return graphics_impl()->renderer(); 
 
 void GraphicsLayer::setRenderer(Renderer* renderer) { graphics_impl()->set_renderer(renderer); }
 
-bool GraphicsLayer::isEnableLabels() const
-{
-  return graphics_impl()->labels_enabled();
-}
+bool GraphicsLayer::isEnableLabels() const { return graphics_impl()->labels_enabled(); }
 
-void GraphicsLayer::setEnableLabels(const bool& enable)
-{
-  graphics_impl()->set_labels_enabled(enable);
-}
+void GraphicsLayer::setEnableLabels(const bool& enable) { graphics_impl()->set_labels_enabled(enable); }
 
-QList<LabelingInfo*> GraphicsLayer::labelingInfo() const
-{
-  return graphics_impl()->labeling_info();
-}
+QList<LabelingInfo*> GraphicsLayer::labelingInfo() const { return graphics_impl()->labeling_info(); }
 
 void GraphicsLayer::setLabelingInfo(const QList<LabelingInfo*>& labelingInfo)
 {
@@ -383,10 +370,7 @@ void GraphicsLayer::setSelectionSymbol(const Symbol& symbol)
     graphics_impl()->container()->set_selection_symbol(core_symbol_of(symbol));
 }
 
-QColor GraphicsLayer::selectionColor() const
-{
-  return unpack_rgba(graphics_impl()->core_layer()->selection_color());
-}
+QColor GraphicsLayer::selectionColor() const { return unpack_rgba(graphics_impl()->core_layer()->selection_color()); }
 
 void GraphicsLayer::setSelectionColor(const QColor& color)
 {
@@ -420,8 +404,9 @@ void GraphicsLayer::moveGraphic(const qint64& id, const Point& point)
 
 QMap<QString, QVariant> GraphicsLayer::attributes(const qint64& id) const
 {
-  return with_id(id, QVariantMap(),
-                 [&](int core_id) { return from_core_attributes(graphics_impl()->container()->get_attributes(core_id)); });
+  return with_id(id, QVariantMap(), [&](int core_id) {
+    return from_core_attributes(graphics_impl()->container()->get_attributes(core_id));
+  });
 }
 
 bool GraphicsLayer::hasAttribute(const qint64& id, const QString& name) const
@@ -451,8 +436,9 @@ void GraphicsLayer::removeAttributes(const qint64& id, const QStringList& names)
 
 Symbol GraphicsLayer::symbol(const qint64& id) const
 {
-  return with_id(id, Symbol(),
-                 [&](int core_id) { return create_symbol_from_core(graphics_impl()->container()->query_symbol(core_id)); });
+  return with_id(id, Symbol(), [&](int core_id) {
+    return create_symbol_from_core(graphics_impl()->container()->query_symbol(core_id));
+  });
 }
 
 SymbolType GraphicsLayer::symbolType(const qint64& id) const
@@ -482,4 +468,4 @@ void GraphicsLayer::setMinScale(const double& scale) { graphics_impl()->set_min_
 void GraphicsLayer::initialize() { graphics_impl()->initialize(); }
 void GraphicsLayer::initLayer() { graphics_impl()->init_layer(); }
 
-}  // namespace Gavlin
+} // namespace Gavlin

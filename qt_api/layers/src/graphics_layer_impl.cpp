@@ -177,7 +177,7 @@ void Graphics_layer_impl::bring_held_graphics_into_layer_reference_()
     const Geometry geometry = it.value()->geometry();
     const Geometry in_layer = in_layer_reference(geometry);
     if (in_layer.isNull() && !geometry.isNull())
-      layer->setGraphicVisible(it.key(), false);  // the warning said why
+      layer->setGraphicVisible(it.key(), false); // the warning said why
     else if (!(in_layer.spatialReference() == geometry.spatialReference()))
       layer->updateGraphic(it.key(), in_layer);
   }
@@ -208,7 +208,7 @@ bool same_coordinates(const SpatialReference& a, const SpatialReference& b)
   return a == b || (a.isAnyWebMercator() && b.isAnyWebMercator()) || (a.isWGS84() && b.isWGS84());
 }
 
-}  // namespace
+} // namespace
 
 Geometry Graphics_layer_impl::in_layer_reference(const Geometry& geometry) const
 {
@@ -373,4 +373,4 @@ void Graphics_layer_impl::graphic_ids_(double x, double y, double tolerance, int
   }
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -131,4 +131,4 @@ inline bool to_container_id(qint64 id, int& out)
   return true;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

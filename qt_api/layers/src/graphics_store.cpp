@@ -206,7 +206,7 @@ private:
   std::weak_ptr<Graphics_core_mirror> mirror_;
 };
 
-}  // namespace
+} // namespace
 
 // Tells the container of a change once the change's lock is released:
 // declared before the lock, it goes after it.
@@ -580,8 +580,7 @@ std::vector<Graphics_store::Graphic_ptr> Graphics_store::drawing_order() const
   }
   // Ids ascend in the map, so a stable sort by draw index keeps them in
   // id order within one index.
-  std::stable_sort(ordered.begin(), ordered.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<Graphic_ptr> out;
   out.reserve(ordered.size());
   for (auto& entry : ordered)
@@ -603,8 +602,7 @@ void Graphics_store::set_marker_anchor_mode(int mode)
   // About the origin is about the marker's own offset; about the centre is
   // about the graphic's location.
   if (mirror_)
-    core_->set_marker_anchor_mode(mode == 0 ? mr::Graphics_layer::marker_offset
-                                            : mr::Graphics_layer::graphic_location);
+    core_->set_marker_anchor_mode(mode == 0 ? mr::Graphics_layer::marker_offset : mr::Graphics_layer::graphic_location);
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

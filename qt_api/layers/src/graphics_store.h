@@ -16,7 +16,7 @@ namespace Wexo_ostrel {
 namespace Map_renderer {
 class Graphics_layer;
 }
-}  // namespace Wexo_ostrel
+} // namespace Wexo_ostrel
 
 namespace Gavlin {
 
@@ -110,4 +110,4 @@ private:
   int marker_anchor_mode_ = 0;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -32,13 +32,14 @@ void change_level(const Grid_impl& impl, int level, Change change)
   const auto layer = impl.layer();
   const int count = layer ? layer->level_count() : 0;
   if (level < 0 || level >= count)
-    throw Exception(QStringLiteral("Error: A grid level of less than 0 or greater than %1 is not allowed.").arg(count - 1));
+    throw Exception(
+        QStringLiteral("Error: A grid level of less than 0 or greater than %1 is not allowed.").arg(count - 1));
   Grid_level_style style = layer->level_style(level);
   change(style);
   layer->set_level_style(level, style);
 }
 
-}  // namespace
+} // namespace
 
 Grid::Grid(QObject* parent) : Grid(new Grid_impl(), parent) {}
 
@@ -131,4 +132,4 @@ void Grid::setLineWidth(int level, int width)
   change_level(*impl_, level, [&](Grid_level_style& s) { s.line_width = width; });
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -78,8 +78,7 @@ GroupLayer::GroupLayer(Group_layer_impl* impl, QObject* parent) : GroupLayerBase
 
 MessageGroupLayer::MessageGroupLayer(QObject* parent) : MessageGroupLayer(0, QString(), 1.0, parent) {}
 
-MessageGroupLayer::MessageGroupLayer(int symbolDictionaryType, const QString& path, double scaleFactor,
-                                     QObject* parent)
+MessageGroupLayer::MessageGroupLayer(int symbolDictionaryType, const QString& path, double scaleFactor, QObject* parent)
     : GroupLayerBase(new Message_group_layer_impl(symbolDictionaryType, path, scaleFactor, nullptr), parent)
 {
 }
@@ -98,4 +97,4 @@ MessageProcessor* MessageGroupLayer::messageProcessor()
   return static_cast<Message_group_layer_impl*>(impl_)->message_processor(this);
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -197,7 +197,7 @@ double children_scale(const std::shared_ptr<mr::Group_layer_2D>& group, Read rea
   return scale;
 }
 
-}  // namespace
+} // namespace
 
 double Group_layer_base_impl::max_scale() const
 {
@@ -284,11 +284,9 @@ void Group_layer_base_impl::on_graphics_layer_add_request(const QString& layer_n
     add(layer);
 }
 
-Message_group_layer_impl::Message_group_layer_impl(int symbol_dictionary_type, const QString& path,
-                                                   double scale_factor, QObject* parent)
-    : Group_layer_base_impl(parent),
-      symbol_dictionary_type_(symbol_dictionary_type),
-      path_(path),
+Message_group_layer_impl::Message_group_layer_impl(int symbol_dictionary_type, const QString& path, double scale_factor,
+                                                   QObject* parent)
+    : Group_layer_base_impl(parent), symbol_dictionary_type_(symbol_dictionary_type), path_(path),
       scale_factor_(scale_factor)
 {
   layer_type_ = LayerTypeMessageGroup;
@@ -314,4 +312,4 @@ MessageProcessor* Message_group_layer_impl::message_processor(MessageGroupLayer*
   return message_processor_;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

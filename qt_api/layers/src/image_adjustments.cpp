@@ -35,4 +35,4 @@ void Image_adjustments::set(Wexo_ostrel::Map_renderer::Image_modifiers* core, Ki
   }
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

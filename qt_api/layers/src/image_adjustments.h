@@ -16,4 +16,4 @@ struct Image_adjustments {
   static void set(Wexo_ostrel::Map_renderer::Image_modifiers* core, Kind kind, float value);
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

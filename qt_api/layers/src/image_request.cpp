@@ -32,15 +32,11 @@ const char* const web_mercator_template =
 // longitude of a centre needs no datum work.
 constexpr double web_mercator_radius = 6378137.0;
 
-bool within(double v, double a)
-{
-  return v >= -a && v <= a;
-}
+bool within(double v, double a) { return v >= -a && v <= a; }
 
 } // namespace
 
-Wrapped_extent adjust_for_wrap_around(const Envelope& requested, const SpatialReference& sr,
-                                      bool wrapping)
+Wrapped_extent adjust_for_wrap_around(const Envelope& requested, const SpatialReference& sr, bool wrapping)
 {
   Wrapped_extent result;
   result.extent = requested;
@@ -82,8 +78,7 @@ QString recentred_spatial_reference_text(const SpatialReference& sr, double cent
     pattern = web_mercator_template;
   if (!pattern)
     return QString();
-  return QString::fromLatin1(pattern).replace(QStringLiteral("#CMTOKEN#"),
-                                              QString::number(central_meridian, 'g', 6));
+  return QString::fromLatin1(pattern).replace(QStringLiteral("#CMTOKEN#"), QString::number(central_meridian, 'g', 6));
 }
 
 QString bbox_text(double xmin, double ymin, double xmax, double ymax)
@@ -126,8 +121,7 @@ QHash<QString, QString> image_view_parameters(const Image_view& view)
   if (view.width > 0 && view.height > 0)
     p.insert(QStringLiteral("size"), QStringLiteral("%1,%2").arg(view.width).arg(view.height));
   if (view.render_ppi > 0.0f)
-    p.insert(QStringLiteral("dpi"),
-             QString::number(std::min(view.render_ppi, view.engine_ppi), 'g', 6));
+    p.insert(QStringLiteral("dpi"), QString::number(std::min(view.render_ppi, view.engine_ppi), 'g', 6));
   p.insert(QStringLiteral("f"), QStringLiteral("image"));
   return p;
 }
@@ -148,8 +142,7 @@ QHash<QString, QString> export_parameters(const Export_request_state& state)
   return p;
 }
 
-QHash<QString, QString> export_image_parameters(const Image_view& view,
-                                                const ImageServiceParameters* options,
+QHash<QString, QString> export_image_parameters(const Image_view& view, const ImageServiceParameters* options,
                                                 const QString& time)
 {
   QHash<QString, QString> p = image_view_parameters(view);
@@ -158,14 +151,11 @@ QHash<QString, QString> export_image_parameters(const Image_view& view,
   if (!options)
     return p;
   if (options->formatSet())
-    p.insert(QStringLiteral("format"),
-             ImageServiceParameters::imageFormatToString(options->format()));
+    p.insert(QStringLiteral("format"), ImageServiceParameters::imageFormatToString(options->format()));
   if (options->pixelTypeSet())
-    p.insert(QStringLiteral("pixelType"),
-             ImageServiceParameters::pixelTypeToString(options->pixelType()));
+    p.insert(QStringLiteral("pixelType"), ImageServiceParameters::pixelTypeToString(options->pixelType()));
   if (options->interpolationSet())
-    p.insert(QStringLiteral("interpolation"),
-             ImageServiceParameters::RSPToString(options->interpolation()));
+    p.insert(QStringLiteral("interpolation"), ImageServiceParameters::RSPToString(options->interpolation()));
   if (options->noData() != -1)
     p.insert(QStringLiteral("noData"), QString::number(options->noData()));
   if (options->compressionQuality() > 0)

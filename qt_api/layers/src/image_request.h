@@ -22,8 +22,7 @@ struct Wrapped_extent {
 
 // `wrapping`: the layer is in a map with wrap-around on. Only WGS 1984 and
 // Web Mercator wrap; other references pass through.
-Wrapped_extent adjust_for_wrap_around(const Envelope& requested, const SpatialReference& sr,
-                                      bool wrapping);
+Wrapped_extent adjust_for_wrap_around(const Envelope& requested, const SpatialReference& sr, bool wrapping);
 
 // The JSON spatial reference of sr's kind centred on central_meridian;
 // empty for a reference that cannot be re-centred.
@@ -70,8 +69,7 @@ QHash<QString, QString> export_parameters(const Export_request_state& state);
 class ImageServiceParameters;
 // The image service's "/exportImage" parameters: the view, the options
 // that are set, and the time when there is one.
-QHash<QString, QString> export_image_parameters(const Image_view& view,
-                                                const ImageServiceParameters* options,
+QHash<QString, QString> export_image_parameters(const Image_view& view, const ImageServiceParameters* options,
                                                 const QString& time);
 
 } // namespace Gavlin

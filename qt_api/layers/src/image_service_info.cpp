@@ -9,10 +9,7 @@
 namespace Gavlin {
 
 namespace {
-double nan()
-{
-  return std::nan("");
-}
+double nan() { return std::nan(""); }
 } // namespace
 
 struct Image_service_info_impl {
@@ -137,38 +134,14 @@ void ImageServiceInfo::fromJson(const QString& json, const QString& url)
   read_if_present(map, "maxScale", d.max_scale);
 }
 
-double ImageServiceInfo::currentVersion() const
-{
-  return readable(impl_).current_version;
-}
-QString ImageServiceInfo::serviceDescription() const
-{
-  return readable(impl_).service_description;
-}
-QString ImageServiceInfo::name() const
-{
-  return readable(impl_).name;
-}
-QString ImageServiceInfo::description() const
-{
-  return readable(impl_).description;
-}
-QString ImageServiceInfo::copyrightText() const
-{
-  return readable(impl_).copyright_text;
-}
-Envelope ImageServiceInfo::extent() const
-{
-  return readable(impl_).extent;
-}
-Envelope ImageServiceInfo::initialExtent() const
-{
-  return readable(impl_).initial_extent;
-}
-Envelope ImageServiceInfo::fullExtent() const
-{
-  return readable(impl_).full_extent;
-}
+double ImageServiceInfo::currentVersion() const { return readable(impl_).current_version; }
+QString ImageServiceInfo::serviceDescription() const { return readable(impl_).service_description; }
+QString ImageServiceInfo::name() const { return readable(impl_).name; }
+QString ImageServiceInfo::description() const { return readable(impl_).description; }
+QString ImageServiceInfo::copyrightText() const { return readable(impl_).copyright_text; }
+Envelope ImageServiceInfo::extent() const { return readable(impl_).extent; }
+Envelope ImageServiceInfo::initialExtent() const { return readable(impl_).initial_extent; }
+Envelope ImageServiceInfo::fullExtent() const { return readable(impl_).full_extent; }
 void ImageServiceInfo::setInitialExtent(const Envelope& extent)
 {
   if (impl_)
@@ -179,88 +152,35 @@ void ImageServiceInfo::setFullExtent(const Envelope& extent)
   if (impl_)
     impl_->full_extent = extent;
 }
-double ImageServiceInfo::pixelSizeX() const
-{
-  return readable(impl_).pixel_size_x;
-}
-double ImageServiceInfo::pixelSizeY() const
-{
-  return readable(impl_).pixel_size_y;
-}
-int ImageServiceInfo::bandCount() const
-{
-  return readable(impl_).band_count;
-}
-PixelType ImageServiceInfo::pixelType() const
-{
-  return readable(impl_).pixel_type;
-}
-double ImageServiceInfo::minPixelSize() const
-{
-  return readable(impl_).min_pixel_size;
-}
-double ImageServiceInfo::maxPixelSize() const
-{
-  return readable(impl_).max_pixel_size;
-}
-QString ImageServiceInfo::serviceDataType() const
-{
-  return readable(impl_).service_data_type;
-}
-QList<double> ImageServiceInfo::minValues() const
-{
-  return readable(impl_).min_values;
-}
-QList<double> ImageServiceInfo::maxValues() const
-{
-  return readable(impl_).max_values;
-}
-QList<double> ImageServiceInfo::meanValues() const
-{
-  return readable(impl_).mean_values;
-}
-QList<double> ImageServiceInfo::stdvValues() const
-{
-  return readable(impl_).stdv_values;
-}
-QString ImageServiceInfo::objectIdField() const
-{
-  return readable(impl_).object_id_field;
-}
-QList<Field> ImageServiceInfo::fields() const
-{
-  return readable(impl_).fields;
-}
-QString ImageServiceInfo::url() const
-{
-  return readable(impl_).url;
-}
-double ImageServiceInfo::minScale() const
-{
-  return readable(impl_).min_scale;
-}
-double ImageServiceInfo::maxScale() const
-{
-  return readable(impl_).max_scale;
-}
+double ImageServiceInfo::pixelSizeX() const { return readable(impl_).pixel_size_x; }
+double ImageServiceInfo::pixelSizeY() const { return readable(impl_).pixel_size_y; }
+int ImageServiceInfo::bandCount() const { return readable(impl_).band_count; }
+PixelType ImageServiceInfo::pixelType() const { return readable(impl_).pixel_type; }
+double ImageServiceInfo::minPixelSize() const { return readable(impl_).min_pixel_size; }
+double ImageServiceInfo::maxPixelSize() const { return readable(impl_).max_pixel_size; }
+QString ImageServiceInfo::serviceDataType() const { return readable(impl_).service_data_type; }
+QList<double> ImageServiceInfo::minValues() const { return readable(impl_).min_values; }
+QList<double> ImageServiceInfo::maxValues() const { return readable(impl_).max_values; }
+QList<double> ImageServiceInfo::meanValues() const { return readable(impl_).mean_values; }
+QList<double> ImageServiceInfo::stdvValues() const { return readable(impl_).stdv_values; }
+QString ImageServiceInfo::objectIdField() const { return readable(impl_).object_id_field; }
+QList<Field> ImageServiceInfo::fields() const { return readable(impl_).fields; }
+QString ImageServiceInfo::url() const { return readable(impl_).url; }
+double ImageServiceInfo::minScale() const { return readable(impl_).min_scale; }
+double ImageServiceInfo::maxScale() const { return readable(impl_).max_scale; }
 
 bool ImageServiceInfo::isEmpty() const
 {
   const Image_service_info_impl& d = readable(impl_);
   return std::isnan(d.current_version) && d.service_description.isEmpty() && d.name.isEmpty() &&
-         d.description.isEmpty() && d.extent.isEmpty() && d.initial_extent.isEmpty() &&
-         d.full_extent.isEmpty() && std::isnan(d.pixel_size_x) && std::isnan(d.pixel_size_y) &&
-         d.band_count == -1 && d.pixel_type == PixelType::NoType && std::isnan(d.min_pixel_size) &&
-         std::isnan(d.max_pixel_size) && d.copyright_text.isEmpty() &&
-         d.service_data_type.isEmpty() && d.min_values.isEmpty() && d.max_values.isEmpty() &&
-         d.mean_values.isEmpty() && d.stdv_values.isEmpty() && d.object_id_field.isEmpty() &&
-         d.fields.isEmpty() && d.url.isEmpty() && std::isnan(d.min_scale) &&
-         std::isnan(d.max_scale);
+         d.description.isEmpty() && d.extent.isEmpty() && d.initial_extent.isEmpty() && d.full_extent.isEmpty() &&
+         std::isnan(d.pixel_size_x) && std::isnan(d.pixel_size_y) && d.band_count == -1 &&
+         d.pixel_type == PixelType::NoType && std::isnan(d.min_pixel_size) && std::isnan(d.max_pixel_size) &&
+         d.copyright_text.isEmpty() && d.service_data_type.isEmpty() && d.min_values.isEmpty() &&
+         d.max_values.isEmpty() && d.mean_values.isEmpty() && d.stdv_values.isEmpty() && d.object_id_field.isEmpty() &&
+         d.fields.isEmpty() && d.url.isEmpty() && std::isnan(d.min_scale) && std::isnan(d.max_scale);
 }
 
-void ImageServiceInfo::clear()
-{
-  impl_ = std::make_unique<Image_service_info_impl>();
-}
+void ImageServiceInfo::clear() { impl_ = std::make_unique<Image_service_info_impl>(); }
 
 } // namespace Gavlin

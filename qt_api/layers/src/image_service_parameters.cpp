@@ -38,11 +38,10 @@ namespace {
 const char* const format_texts[] = {"bmp", "gif", "jpg", "jpgpng", "png", "png24", "png8", "tiff"};
 const char* const pixel_texts[] = {"C128", "C64", "F32", "F64", "S16", "S32", "S8",
                                    "U1",   "U16", "U2",  "U32", "U4",  "U8",  "Unknown"};
-const char* const rsp_texts[] = {"BilinearInterpolation", "CubicConvolution", "Majority",
-                                 "NearestNeighbor"};
-const char* const method_texts[] = {
-    "wexoMosaicNone",  "wexoMosaicAttribute", "wexoMosaicCenter",   "wexoMosaicLockRaster",
-    "wexoMosaicNadir", "wexoMosaicNorthwest", "wexoMosaicSeamline", "wexoMosaicViewpoint"};
+const char* const rsp_texts[] = {"BilinearInterpolation", "CubicConvolution", "Majority", "NearestNeighbor"};
+const char* const method_texts[] = {"wexoMosaicNone",       "wexoMosaicAttribute", "wexoMosaicCenter",
+                                    "wexoMosaicLockRaster", "wexoMosaicNadir",     "wexoMosaicNorthwest",
+                                    "wexoMosaicSeamline",   "wexoMosaicViewpoint"};
 const char* const operation_texts[] = {"Blend", "First", "Last", "Max", "Mean", "Min"};
 
 template <typename E, std::size_t N>
@@ -96,17 +95,13 @@ QString RasterFunction::toString() const
 {
   QString map_text;
   for (auto it = d()->map_arguments.constBegin(); it != d()->map_arguments.constEnd(); ++it)
-    map_text +=
-        QLatin1Char('(') + it.key() + QLatin1Char(',') + it.value().toString() + QLatin1Char(')');
-  return QStringLiteral("RasterFunction [functionName=") + d()->function_name +
-         QStringLiteral(", arguments=") + d()->arguments + QStringLiteral(", mapArguments=") +
-         map_text + QStringLiteral(", variableName=") + d()->variable_name + QLatin1Char(']');
+    map_text += QLatin1Char('(') + it.key() + QLatin1Char(',') + it.value().toString() + QLatin1Char(')');
+  return QStringLiteral("RasterFunction [functionName=") + d()->function_name + QStringLiteral(", arguments=") +
+         d()->arguments + QStringLiteral(", mapArguments=") + map_text + QStringLiteral(", variableName=") +
+         d()->variable_name + QLatin1Char(']');
 }
 
-bool RasterFunction::operator==(RasterFunction* other) const
-{
-  return other && toString() == other->toString();
-}
+bool RasterFunction::operator==(RasterFunction* other) const { return other && toString() == other->toString(); }
 
 // --- MosaicRule ---
 
@@ -122,14 +117,8 @@ void MosaicRule::setOperation(const MosaicRuleOperation& operation)
   d()->operation_set = true;
 }
 
-QString MosaicRule::methodToString(MosaicRuleMethod method)
-{
-  return text_of(method, method_texts);
-}
-QString MosaicRule::operationToString(MosaicRuleOperation operation)
-{
-  return text_of(operation, operation_texts);
-}
+QString MosaicRule::methodToString(MosaicRuleMethod method) { return text_of(method, method_texts); }
+QString MosaicRule::operationToString(MosaicRuleOperation operation) { return text_of(operation, operation_texts); }
 
 QString MosaicRule::toJson() const
 {
@@ -154,8 +143,7 @@ QString MosaicRule::toJson() const
     QStringList ids;
     for (int id : d()->object_ids)
       ids.append(QString::number(id));
-    map.insert(QStringLiteral("fids"),
-               QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']'));
+    map.insert(QStringLiteral("fids"), QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']'));
   }
   if (!d()->viewpoint.isEmpty()) {
     QVariantMap point;
@@ -171,21 +159,16 @@ QString MosaicRule::toString() const
 {
   // Every id is written, so rules that differ in any id compare unequal.
   return QStringLiteral("MosaicRule [ascending=") + (d()->ascending ? "true" : "false") +
-         QStringLiteral(", lockRasterIds=") + bracketed_ids(d()->lock_raster_ids) +
-         QStringLiteral(", method=") + methodToString(d()->method) + QStringLiteral(", objectIds=") +
-         bracketed_ids(d()->object_ids) + QStringLiteral(", operation=") +
-         operationToString(d()->operation) + QStringLiteral(", sortField=") + d()->sort_field +
-         QStringLiteral(", sortValue=") + d()->sort_value + QStringLiteral(", viewpoint=(") +
-         QString::number(d()->viewpoint.x(), 'g', 6) + QLatin1Char(',') +
-         QString::number(d()->viewpoint.y(), 'g', 6) + QStringLiteral("), where=") + d()->where +
-         QStringLiteral(", viewpointSpatialReference=") +
+         QStringLiteral(", lockRasterIds=") + bracketed_ids(d()->lock_raster_ids) + QStringLiteral(", method=") +
+         methodToString(d()->method) + QStringLiteral(", objectIds=") + bracketed_ids(d()->object_ids) +
+         QStringLiteral(", operation=") + operationToString(d()->operation) + QStringLiteral(", sortField=") +
+         d()->sort_field + QStringLiteral(", sortValue=") + d()->sort_value + QStringLiteral(", viewpoint=(") +
+         QString::number(d()->viewpoint.x(), 'g', 6) + QLatin1Char(',') + QString::number(d()->viewpoint.y(), 'g', 6) +
+         QStringLiteral("), where=") + d()->where + QStringLiteral(", viewpointSpatialReference=") +
          QString::number(d()->viewpoint.spatialReference().wkid()) + QLatin1Char(']');
 }
 
-bool MosaicRule::operator==(MosaicRule* other) const
-{
-  return other && toString() == other->toString();
-}
+bool MosaicRule::operator==(MosaicRule* other) const { return other && toString() == other->toString(); }
 
 // --- ImageServiceParameters ---
 
@@ -210,28 +193,17 @@ void ImageServiceParameters::setInterpolation(const RSP& interpolation)
 QString ImageServiceParameters::toString() const
 {
   return QStringLiteral("ImageServiceParameters [format=") + imageFormatToString(d()->format) +
-         QStringLiteral(", pixelType=") + pixelTypeToString(d()->pixel_type) +
-         QStringLiteral(", noData=") + QString::number(d()->no_data) +
-         QStringLiteral(", interpolation=") + RSPToString(d()->interpolation) +
+         QStringLiteral(", pixelType=") + pixelTypeToString(d()->pixel_type) + QStringLiteral(", noData=") +
+         QString::number(d()->no_data) + QStringLiteral(", interpolation=") + RSPToString(d()->interpolation) +
          QStringLiteral(", compressionQuality=") + QString::number(d()->compression_quality) +
          QStringLiteral(", bandIds=") + bracketed_ids(d()->band_ids) + QStringLiteral(", mosaicRule=") +
-         (d()->mosaic_rule ? d()->mosaic_rule->toString() : QString()) +
-         QStringLiteral(", renderingRule=") +
+         (d()->mosaic_rule ? d()->mosaic_rule->toString() : QString()) + QStringLiteral(", renderingRule=") +
          (d()->rendering_rule ? d()->rendering_rule->toString() : QString()) + QLatin1Char(']');
 }
 
-QString ImageServiceParameters::imageFormatToString(const ImageFormat& format)
-{
-  return text_of(format, format_texts);
-}
-QString ImageServiceParameters::pixelTypeToString(const PixelType& type)
-{
-  return text_of(type, pixel_texts);
-}
-QString ImageServiceParameters::RSPToString(const RSP& rsp)
-{
-  return text_of(rsp, rsp_texts);
-}
+QString ImageServiceParameters::imageFormatToString(const ImageFormat& format) { return text_of(format, format_texts); }
+QString ImageServiceParameters::pixelTypeToString(const PixelType& type) { return text_of(type, pixel_texts); }
+QString ImageServiceParameters::RSPToString(const RSP& rsp) { return text_of(rsp, rsp_texts); }
 
 ImageFormat ImageServiceParameters::imageFormatFromString(const QString& text)
 {
@@ -254,204 +226,84 @@ RSP ImageServiceParameters::RSPFromString(const QString& text)
 
 // --- accessors ---
 
-QString RasterFunction::functionName() const
-{
-  return d()->function_name;
-}
+QString RasterFunction::functionName() const { return d()->function_name; }
 
-void RasterFunction::setFunctionName(const QString& name)
-{
-  d()->function_name = name;
-}
+void RasterFunction::setFunctionName(const QString& name) { d()->function_name = name; }
 
-QString RasterFunction::arguments() const
-{
-  return d()->arguments;
-}
+QString RasterFunction::arguments() const { return d()->arguments; }
 
-void RasterFunction::setArguments(const QString& arguments)
-{
-  d()->arguments = arguments;
-}
+void RasterFunction::setArguments(const QString& arguments) { d()->arguments = arguments; }
 
-QMap<QString, QVariant> RasterFunction::argumentsAsMap() const
-{
-  return d()->map_arguments;
-}
+QMap<QString, QVariant> RasterFunction::argumentsAsMap() const { return d()->map_arguments; }
 
-void RasterFunction::setArgumentsAsMap(const QMap<QString, QVariant>& arguments)
-{
-  d()->map_arguments = arguments;
-}
+void RasterFunction::setArgumentsAsMap(const QMap<QString, QVariant>& arguments) { d()->map_arguments = arguments; }
 
-QString RasterFunction::variableName() const
-{
-  return d()->variable_name;
-}
+QString RasterFunction::variableName() const { return d()->variable_name; }
 
-void RasterFunction::setVariableName(const QString& name)
-{
-  d()->variable_name = name;
-}
+void RasterFunction::setVariableName(const QString& name) { d()->variable_name = name; }
 
-bool MosaicRule::isAscending() const
-{
-  return d()->ascending;
-}
+bool MosaicRule::isAscending() const { return d()->ascending; }
 
-void MosaicRule::setAscending(const bool& ascending)
-{
-  d()->ascending = ascending;
-}
+void MosaicRule::setAscending(const bool& ascending) { d()->ascending = ascending; }
 
-QList<int> MosaicRule::lockRasterIds() const
-{
-  return d()->lock_raster_ids;
-}
+QList<int> MosaicRule::lockRasterIds() const { return d()->lock_raster_ids; }
 
-void MosaicRule::setLockRasterIds(const QList<int>& ids)
-{
-  d()->lock_raster_ids = ids;
-}
+void MosaicRule::setLockRasterIds(const QList<int>& ids) { d()->lock_raster_ids = ids; }
 
-MosaicRuleMethod MosaicRule::method() const
-{
-  return d()->method;
-}
+MosaicRuleMethod MosaicRule::method() const { return d()->method; }
 
-QList<int> MosaicRule::objectIds() const
-{
-  return d()->object_ids;
-}
+QList<int> MosaicRule::objectIds() const { return d()->object_ids; }
 
-void MosaicRule::setObjectIds(const QList<int>& ids)
-{
-  d()->object_ids = ids;
-}
+void MosaicRule::setObjectIds(const QList<int>& ids) { d()->object_ids = ids; }
 
-MosaicRuleOperation MosaicRule::operation() const
-{
-  return d()->operation;
-}
+MosaicRuleOperation MosaicRule::operation() const { return d()->operation; }
 
-QString MosaicRule::sortField() const
-{
-  return d()->sort_field;
-}
+QString MosaicRule::sortField() const { return d()->sort_field; }
 
-void MosaicRule::setSortField(const QString& field)
-{
-  d()->sort_field = field;
-}
+void MosaicRule::setSortField(const QString& field) { d()->sort_field = field; }
 
-QString MosaicRule::sortValue() const
-{
-  return d()->sort_value;
-}
+QString MosaicRule::sortValue() const { return d()->sort_value; }
 
-void MosaicRule::setSortValue(const QString& value)
-{
-  d()->sort_value = value;
-}
+void MosaicRule::setSortValue(const QString& value) { d()->sort_value = value; }
 
-Point MosaicRule::viewpoint() const
-{
-  return d()->viewpoint;
-}
+Point MosaicRule::viewpoint() const { return d()->viewpoint; }
 
-void MosaicRule::setViewpoint(const Point& point)
-{
-  d()->viewpoint = point;
-}
+void MosaicRule::setViewpoint(const Point& point) { d()->viewpoint = point; }
 
-QString MosaicRule::where() const
-{
-  return d()->where;
-}
+QString MosaicRule::where() const { return d()->where; }
 
-void MosaicRule::setWhere(const QString& where)
-{
-  d()->where = where;
-}
+void MosaicRule::setWhere(const QString& where) { d()->where = where; }
 
-ImageFormat ImageServiceParameters::format() const
-{
-  return d()->format;
-}
+ImageFormat ImageServiceParameters::format() const { return d()->format; }
 
-bool ImageServiceParameters::formatSet() const
-{
-  return d()->format_set;
-}
+bool ImageServiceParameters::formatSet() const { return d()->format_set; }
 
-PixelType ImageServiceParameters::pixelType() const
-{
-  return d()->pixel_type;
-}
+PixelType ImageServiceParameters::pixelType() const { return d()->pixel_type; }
 
-bool ImageServiceParameters::pixelTypeSet() const
-{
-  return d()->pixel_type_set;
-}
+bool ImageServiceParameters::pixelTypeSet() const { return d()->pixel_type_set; }
 
-RSP ImageServiceParameters::interpolation() const
-{
-  return d()->interpolation;
-}
+RSP ImageServiceParameters::interpolation() const { return d()->interpolation; }
 
-bool ImageServiceParameters::interpolationSet() const
-{
-  return d()->interpolation_set;
-}
+bool ImageServiceParameters::interpolationSet() const { return d()->interpolation_set; }
 
-int ImageServiceParameters::noData() const
-{
-  return d()->no_data;
-}
+int ImageServiceParameters::noData() const { return d()->no_data; }
 
-void ImageServiceParameters::setNoData(const int& value)
-{
-  d()->no_data = value;
-}
+void ImageServiceParameters::setNoData(const int& value) { d()->no_data = value; }
 
-int ImageServiceParameters::compressionQuality() const
-{
-  return d()->compression_quality;
-}
+int ImageServiceParameters::compressionQuality() const { return d()->compression_quality; }
 
-void ImageServiceParameters::setCompressionQuality(const int& quality)
-{
-  d()->compression_quality = quality;
-}
+void ImageServiceParameters::setCompressionQuality(const int& quality) { d()->compression_quality = quality; }
 
-QList<int> ImageServiceParameters::bandIds() const
-{
-  return d()->band_ids;
-}
+QList<int> ImageServiceParameters::bandIds() const { return d()->band_ids; }
 
-void ImageServiceParameters::setBandIds(const QList<int>& ids)
-{
-  d()->band_ids = ids;
-}
+void ImageServiceParameters::setBandIds(const QList<int>& ids) { d()->band_ids = ids; }
 
-MosaicRule* ImageServiceParameters::mosaicRule() const
-{
-  return d()->mosaic_rule;
-}
+MosaicRule* ImageServiceParameters::mosaicRule() const { return d()->mosaic_rule; }
 
-void ImageServiceParameters::setMosaicRule(MosaicRule* rule)
-{
-  d()->mosaic_rule = rule;
-}
+void ImageServiceParameters::setMosaicRule(MosaicRule* rule) { d()->mosaic_rule = rule; }
 
-RasterFunction* ImageServiceParameters::renderingRule() const
-{
-  return d()->rendering_rule;
-}
+RasterFunction* ImageServiceParameters::renderingRule() const { return d()->rendering_rule; }
 
-void ImageServiceParameters::setRenderingRule(RasterFunction* rule)
-{
-  d()->rendering_rule = rule;
-}
+void ImageServiceParameters::setRenderingRule(RasterFunction* rule) { d()->rendering_rule = rule; }
 
 } // namespace Gavlin

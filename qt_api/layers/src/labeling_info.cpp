@@ -13,21 +13,21 @@ namespace Gavlin {
 namespace {
 
 constexpr std::array<const char*, 25> placement_keywords{
-    "wexoServerPointLabelPlacementAboveCenter", "wexoServerPointLabelPlacementAboveLeft",
-    "wexoServerPointLabelPlacementAboveRight",  "wexoServerPointLabelPlacementBelowCenter",
-    "wexoServerPointLabelPlacementBelowLeft",   "wexoServerPointLabelPlacementBelowRight",
+    "wexoServerPointLabelPlacementAboveCenter",  "wexoServerPointLabelPlacementAboveLeft",
+    "wexoServerPointLabelPlacementAboveRight",   "wexoServerPointLabelPlacementBelowCenter",
+    "wexoServerPointLabelPlacementBelowLeft",    "wexoServerPointLabelPlacementBelowRight",
     "wexoServerPointLabelPlacementCenterCenter", "wexoServerPointLabelPlacementCenterLeft",
-    "wexoServerPointLabelPlacementCenterRight", "wexoServerLinePlacementAboveAfter",
-    "wexoServerLinePlacementAboveAlong",        "wexoServerLinePlacementAboveBefore",
-    "wexoServerLinePlacementAboveStart",        "wexoServerLinePlacementAboveEnd",
-    "wexoServerLinePlacementBelowAfter",        "wexoServerLinePlacementBelowAlong",
-    "wexoServerLinePlacementBelowBefore",       "wexoServerLinePlacementBelowStart",
-    "wexoServerLinePlacementBelowEnd",          "wexoServerLinePlacementCenterAfter",
-    "wexoServerLinePlacementCenterAlong",       "wexoServerLinePlacementCenterBefore",
-    "wexoServerLinePlacementCenterStart",       "wexoServerLinePlacementCenterEnd",
+    "wexoServerPointLabelPlacementCenterRight",  "wexoServerLinePlacementAboveAfter",
+    "wexoServerLinePlacementAboveAlong",         "wexoServerLinePlacementAboveBefore",
+    "wexoServerLinePlacementAboveStart",         "wexoServerLinePlacementAboveEnd",
+    "wexoServerLinePlacementBelowAfter",         "wexoServerLinePlacementBelowAlong",
+    "wexoServerLinePlacementBelowBefore",        "wexoServerLinePlacementBelowStart",
+    "wexoServerLinePlacementBelowEnd",           "wexoServerLinePlacementCenterAfter",
+    "wexoServerLinePlacementCenterAlong",        "wexoServerLinePlacementCenterBefore",
+    "wexoServerLinePlacementCenterStart",        "wexoServerLinePlacementCenterEnd",
     "wexoServerPolygonPlacementAlwaysHorizontal"};
 
-}  // namespace
+} // namespace
 
 LabelPlacement LabelingInfo::labelPlacementFromString(const QString& keyword)
 {
@@ -110,4 +110,4 @@ void LabelingInfo::fromJson(const QString& json)
   fromVariantMap(map);
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -180,4 +180,4 @@ void Layer::setThumbnail(const QImage& image)
     impl_->set_thumbnail(image);
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -47,20 +47,17 @@ int primary_screen_dpi()
 
 double not_set() { return std::nan(""); }
 
-}  // namespace
+} // namespace
 
 Layer_impl::Layer_impl(QObject* parent)
-    : Object_impl(parent),
-      credentials_(new UserCredentials(this)),
-      layer_id_(next_layer_id()),
-      min_scale_(not_set()),
+    : Object_impl(parent), credentials_(new UserCredentials(this)), layer_id_(next_layer_id()), min_scale_(not_set()),
       max_scale_(not_set())
 {
   qRegisterMetaType<mr::Layer::Spatial_reference_status>("Wexo_ostrel::Map_renderer::Layer::Spatial_reference_status");
   // Kept as it is reported, so that progress() (and the map's average over
   // its layers) answers what the layer last said.
-  connect(this, &Layer_impl::layer_progress, this, [this](const int& p) { last_progress_ = p; },
-          Qt::DirectConnection);
+  connect(
+      this, &Layer_impl::layer_progress, this, [this](const int& p) { last_progress_ = p; }, Qt::DirectConnection);
 }
 
 Layer_impl::~Layer_impl()
@@ -112,10 +109,7 @@ void Layer_impl::reset_map_binding()
   set_status(LayerStatusUninitialized);
 }
 
-QString Layer_impl::name() const
-{
-  return core_layer_ ? QString::fromStdString(core_layer_->name()) : QString();
-}
+QString Layer_impl::name() const { return core_layer_ ? QString::fromStdString(core_layer_->name()) : QString(); }
 
 void Layer_impl::set_name(const QString& name)
 {
@@ -312,7 +306,8 @@ LayerLegendInfoCollection Layer_impl::fetch_legend(const QString& service_url, c
       }
       const Connect_message message(layer_id_, url, credentials_, 1, QByteArray(), QString());
       const QByteArray answer = manager.send_connect_message_and_wait(message);
-      const QString text = QString::fromUtf8(answer.constData(), static_cast<int>(qstrnlen(answer.constData(), static_cast<uint>(answer.size()))));
+      const QString text = QString::fromUtf8(
+          answer.constData(), static_cast<int>(qstrnlen(answer.constData(), static_cast<uint>(answer.size()))));
       if (!text.isEmpty())
         legend_.fromJson(text, service_url);
     }
@@ -437,4 +432,4 @@ void Layer_impl::ensure_dispatcher_thread()
   connect(dispatcher_thread_, &Dispatcher_thread::signal_tile_response, this, &Layer_impl::on_receive_tile_response);
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

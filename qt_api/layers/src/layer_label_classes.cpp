@@ -46,13 +46,11 @@ std::string Layer_label_classes::core_json(const LabelingInfo& info)
   // A class without a symbol of its own labels in the default font, as
   // an application writing only the expression expects.
   if (map.value(QStringLiteral("symbol")).toMap().isEmpty())
-    map.insert(QStringLiteral("symbol"),
-               QVariantMap{{QStringLiteral("type"), QStringLiteral("wexoTS")}});
+    map.insert(QStringLiteral("symbol"), QVariantMap{{QStringLiteral("type"), QStringLiteral("wexoTS")}});
   return variant_map_to_json(map).toStdString();
 }
 
-QStringList Layer_label_classes::apply(Wexo_ostrel::Map_renderer::Labelable<2>& layer,
-                                       const Maker& make) const
+QStringList Layer_label_classes::apply(Wexo_ostrel::Map_renderer::Labelable<2>& layer, const Maker& make) const
 {
   QStringList errors;
   std::vector<std::shared_ptr<Wexo_ostrel::Labeling::Label_class>> made;
@@ -65,11 +63,9 @@ QStringList Layer_label_classes::apply(Wexo_ostrel::Map_renderer::Labelable<2>& 
       if (auto cls = make(core_json(*copy)))
         made.push_back(cls);
     } catch (const Wexo_ostrel::Common::Exception& e) {
-      errors.append(
-          QStringLiteral("Label class %1: %2").arg(number).arg(QString::fromUtf8(e.message())));
+      errors.append(QStringLiteral("Label class %1: %2").arg(number).arg(QString::fromUtf8(e.message())));
     } catch (const std::exception& e) {
-      errors.append(
-          QStringLiteral("Label class %1: %2").arg(number).arg(QString::fromUtf8(e.what())));
+      errors.append(QStringLiteral("Label class %1: %2").arg(number).arg(QString::fromUtf8(e.what())));
     }
   }
   try {

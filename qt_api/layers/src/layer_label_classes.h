@@ -36,8 +36,7 @@ class Layer_label_classes {
 public:
   // Makes the core class of one class's JSON text; throws with the reason
   // when it cannot.
-  using Maker =
-      std::function<std::shared_ptr<Wexo_ostrel::Labeling::Label_class>(const std::string& json)>;
+  using Maker = std::function<std::shared_ptr<Wexo_ostrel::Labeling::Label_class>(const std::string& json)>;
 
   // The layer's copies, children of the owner given to set; empty before.
   QList<LabelingInfo*> list() const;

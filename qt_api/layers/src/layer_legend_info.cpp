@@ -59,7 +59,7 @@ const Impl& readable(const std::shared_ptr<Impl>& impl)
   return impl ? *impl : defaults;
 }
 
-}  // namespace
+} // namespace
 
 // --- LegendItemInfo ---
 
@@ -131,8 +131,7 @@ QString LegendItemInfo::toJson() const
 bool LegendItemInfo::isEmpty() const
 {
   const Legend_item_info_impl& d = readable(impl_);
-  return d.content_type.isEmpty() && d.url.isEmpty() && d.label.isEmpty() && d.values.isEmpty() &&
-         d.image.isNull();
+  return d.content_type.isEmpty() && d.url.isEmpty() && d.label.isEmpty() && d.values.isEmpty() && d.image.isNull();
 }
 
 void LegendItemInfo::clear() { impl_ = std::make_shared<Legend_item_info_impl>(); }
@@ -221,10 +220,7 @@ void LayerLegendInfo::setImpl(Layer_legend_info_impl* impl) { impl_.reset(impl);
 
 // --- LayerLegendInfoCollection ---
 
-LayerLegendInfoCollection::LayerLegendInfoCollection()
-    : impl_(std::make_shared<Layer_legend_info_collection_impl>())
-{
-}
+LayerLegendInfoCollection::LayerLegendInfoCollection() : impl_(std::make_shared<Layer_legend_info_collection_impl>()) {}
 LayerLegendInfoCollection::LayerLegendInfoCollection(std::shared_ptr<Layer_legend_info_collection_impl> impl)
     : impl_(std::move(impl))
 {
@@ -240,8 +236,7 @@ LayerLegendInfoCollection& LayerLegendInfoCollection::operator=(const LayerLegen
     impl_ = copy_of(other.impl_);
   return *this;
 }
-LayerLegendInfoCollection& LayerLegendInfoCollection::operator=(LayerLegendInfoCollection&& other) noexcept =
-    default;
+LayerLegendInfoCollection& LayerLegendInfoCollection::operator=(LayerLegendInfoCollection&& other) noexcept = default;
 LayerLegendInfoCollection::~LayerLegendInfoCollection() = default;
 
 void LayerLegendInfoCollection::fromJson(const QString& json, const QString& serviceUrl)
@@ -272,4 +267,4 @@ bool LayerLegendInfoCollection::isEmpty() const { return readable(impl_).entries
 void LayerLegendInfoCollection::clear() { impl_ = std::make_shared<Layer_legend_info_collection_impl>(); }
 void LayerLegendInfoCollection::setImpl(Layer_legend_info_collection_impl* impl) { impl_.reset(impl); }
 
-}  // namespace Gavlin
+} // namespace Gavlin

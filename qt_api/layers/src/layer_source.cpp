@@ -22,57 +22,46 @@ DataSource::DataSource(Data_source_impl* impl, QObject* parent) : Object(parent)
   impl_->setParent(this);
 }
 
-LayerMapSource::LayerMapSource(int layer_id, QObject* parent) : LayerMapSource(parent)
-{
-  d()->layer_id = layer_id;
-}
+LayerMapSource::LayerMapSource(int layer_id, QObject* parent) : LayerMapSource(parent) { d()->layer_id = layer_id; }
 
 LayerMapSource::LayerMapSource(QObject* parent) : LayerMapSource(new Layer_map_source_impl, parent) {}
 LayerMapSource::LayerMapSource(Layer_map_source_impl* impl, QObject* parent) : LayerSource(impl, parent) {}
-Layer_map_source_impl* LayerMapSource::d() const
-{
-  return static_cast<Layer_map_source_impl*>(impl_);
-}
+Layer_map_source_impl* LayerMapSource::d() const { return static_cast<Layer_map_source_impl*>(impl_); }
 
 TableDataSource::TableDataSource(QObject* parent) : TableDataSource(new Table_data_source_impl, parent) {}
 TableDataSource::TableDataSource(Table_data_source_impl* impl, QObject* parent) : DataSource(impl, parent) {}
-Table_data_source_impl* TableDataSource::d() const
-{
-  return static_cast<Table_data_source_impl*>(impl_);
-}
+Table_data_source_impl* TableDataSource::d() const { return static_cast<Table_data_source_impl*>(impl_); }
 
 RasterDataSource::RasterDataSource(QObject* parent) : RasterDataSource(new Raster_data_source_impl, parent) {}
 RasterDataSource::RasterDataSource(Raster_data_source_impl* impl, QObject* parent) : DataSource(impl, parent) {}
-Raster_data_source_impl* RasterDataSource::d() const
-{
-  return static_cast<Raster_data_source_impl*>(impl_);
-}
+Raster_data_source_impl* RasterDataSource::d() const { return static_cast<Raster_data_source_impl*>(impl_); }
 
-QueryTableDataSource::QueryTableDataSource(QObject* parent) : QueryTableDataSource(new Query_table_data_source_impl, parent) {}
-QueryTableDataSource::QueryTableDataSource(Query_table_data_source_impl* impl, QObject* parent) : DataSource(impl, parent) {}
+QueryTableDataSource::QueryTableDataSource(QObject* parent)
+    : QueryTableDataSource(new Query_table_data_source_impl, parent)
+{
+}
+QueryTableDataSource::QueryTableDataSource(Query_table_data_source_impl* impl, QObject* parent)
+    : DataSource(impl, parent)
+{
+}
 Query_table_data_source_impl* QueryTableDataSource::d() const
 {
   return static_cast<Query_table_data_source_impl*>(impl_);
 }
 
-JoinTableDataSource::JoinTableDataSource(QObject* parent) : JoinTableDataSource(new Join_table_data_source_impl, parent) {}
-JoinTableDataSource::JoinTableDataSource(Join_table_data_source_impl* impl, QObject* parent) : DataSource(impl, parent) {}
-Join_table_data_source_impl* JoinTableDataSource::d() const
+JoinTableDataSource::JoinTableDataSource(QObject* parent) : JoinTableDataSource(new Join_table_data_source_impl, parent)
 {
-  return static_cast<Join_table_data_source_impl*>(impl_);
 }
+JoinTableDataSource::JoinTableDataSource(Join_table_data_source_impl* impl, QObject* parent) : DataSource(impl, parent)
+{
+}
+Join_table_data_source_impl* JoinTableDataSource::d() const { return static_cast<Join_table_data_source_impl*>(impl_); }
 
 LayerDataSource::LayerDataSource(QObject* parent) : LayerDataSource(new Layer_data_source_impl, parent) {}
 LayerDataSource::LayerDataSource(Layer_data_source_impl* impl, QObject* parent) : LayerSource(impl, parent) {}
-Layer_data_source_impl* LayerDataSource::d() const
-{
-  return static_cast<Layer_data_source_impl*>(impl_);
-}
+Layer_data_source_impl* LayerDataSource::d() const { return static_cast<Layer_data_source_impl*>(impl_); }
 
-LayerSource* LayerSource::clone(QObject* parent) const
-{
-  return new LayerSource(parent);
-}
+LayerSource* LayerSource::clone(QObject* parent) const { return new LayerSource(parent); }
 
 LayerSource* LayerMapSource::clone(QObject* parent) const
 {
@@ -91,10 +80,7 @@ QVariantMap LayerMapSource::toVariantMap() const
   return map;
 }
 
-QString LayerMapSource::toJson() const
-{
-  return variant_map_to_json(toVariantMap());
-}
+QString LayerMapSource::toJson() const { return variant_map_to_json(toVariantMap()); }
 
 void LayerMapSource::fromVariantMap(const QVariantMap& map)
 {
@@ -127,19 +113,13 @@ LayerSource* layer_source_from_map(const QVariantMap& map, QObject* parent, bool
 
 namespace {
 
-QString text_of(const QVariantMap& map, const char* key)
-{
-  return map.value(QLatin1String(key)).toString();
-}
+QString text_of(const QVariantMap& map, const char* key) { return map.value(QLatin1String(key)).toString(); }
 
 } // namespace
 
 // --- Data sources ---
 
-DataSource* DataSource::clone(QObject* parent) const
-{
-  return new DataSource(parent);
-}
+DataSource* DataSource::clone(QObject* parent) const { return new DataSource(parent); }
 
 QString DataSource::toJson() const
 {
@@ -217,14 +197,12 @@ QVariantMap QueryTableDataSource::toVariantMap() const
                   {QStringLiteral("workspaceId"), d()->workspace_id},
                   {QStringLiteral("query"), d()->query},
                   {QStringLiteral("oidFields"), d()->oid_fields}};
-  map.insert(QStringLiteral("geometryType"),
-             static_cast<int>(d()->geometry_type) == 0
-                 ? QString()
-                 : GeometryEngine::toStringfromGeometryType(d()->geometry_type));
+  map.insert(QStringLiteral("geometryType"), static_cast<int>(d()->geometry_type) == 0
+                                                 ? QString()
+                                                 : GeometryEngine::toStringfromGeometryType(d()->geometry_type));
   // A bare number would not read back: the reader takes an object.
   if (!d()->spatial_ref.isEmpty())
-    map.insert(QStringLiteral("spatialReference"),
-               QVariantMap{{QStringLiteral("wkid"), d()->spatial_ref.wkid()}});
+    map.insert(QStringLiteral("spatialReference"), QVariantMap{{QStringLiteral("wkid"), d()->spatial_ref.wkid()}});
   return map;
 }
 
@@ -305,10 +283,7 @@ QVariantMap LayerDataSource::toVariantMap() const
   return map;
 }
 
-QString LayerDataSource::toJson() const
-{
-  return variant_map_to_json(toVariantMap());
-}
+QString LayerDataSource::toJson() const { return variant_map_to_json(toVariantMap()); }
 
 void LayerDataSource::fromVariantMap(const QVariantMap& map)
 {
@@ -341,214 +316,88 @@ void LayerDataSource::fromJson(const QString& json)
 
 // --- accessors ---
 
-LayerSourceType LayerMapSource::layerSourceType() const
-{
-  return LayerSourceTypeMapLayer;
-}
+LayerSourceType LayerMapSource::layerSourceType() const { return LayerSourceTypeMapLayer; }
 
-int LayerMapSource::layerId() const
-{
-  return d()->layer_id;
-}
+int LayerMapSource::layerId() const { return d()->layer_id; }
 
-void LayerMapSource::setLayerId(int id)
-{
-  d()->layer_id = id;
-}
+void LayerMapSource::setLayerId(int id) { d()->layer_id = id; }
 
-QString LayerMapSource::versionName() const
-{
-  return d()->version_name;
-}
+QString LayerMapSource::versionName() const { return d()->version_name; }
 
-void LayerMapSource::setVersionName(const QString& name)
-{
-  d()->version_name = name;
-}
+void LayerMapSource::setVersionName(const QString& name) { d()->version_name = name; }
 
-DataSourceType TableDataSource::dataSourceType() const
-{
-  return DataSourceTypeTable;
-}
+DataSourceType TableDataSource::dataSourceType() const { return DataSourceTypeTable; }
 
-QString TableDataSource::dataSourceName() const
-{
-  return d()->data_source_name;
-}
+QString TableDataSource::dataSourceName() const { return d()->data_source_name; }
 
-void TableDataSource::setDataSourceName(const QString& name)
-{
-  d()->data_source_name = name;
-}
+void TableDataSource::setDataSourceName(const QString& name) { d()->data_source_name = name; }
 
-QString TableDataSource::version() const
-{
-  return d()->version;
-}
+QString TableDataSource::version() const { return d()->version; }
 
-void TableDataSource::setVersion(const QString& version)
-{
-  d()->version = version;
-}
+void TableDataSource::setVersion(const QString& version) { d()->version = version; }
 
-QString TableDataSource::workspaceId() const
-{
-  return d()->workspace_id;
-}
+QString TableDataSource::workspaceId() const { return d()->workspace_id; }
 
-void TableDataSource::setWorkspaceId(const QString& id)
-{
-  d()->workspace_id = id;
-}
+void TableDataSource::setWorkspaceId(const QString& id) { d()->workspace_id = id; }
 
-DataSourceType RasterDataSource::dataSourceType() const
-{
-  return DataSourceTypeRaster;
-}
+DataSourceType RasterDataSource::dataSourceType() const { return DataSourceTypeRaster; }
 
-QString RasterDataSource::dataSourceName() const
-{
-  return d()->data_source_name;
-}
+QString RasterDataSource::dataSourceName() const { return d()->data_source_name; }
 
-void RasterDataSource::setDataSourceName(const QString& name)
-{
-  d()->data_source_name = name;
-}
+void RasterDataSource::setDataSourceName(const QString& name) { d()->data_source_name = name; }
 
-QString RasterDataSource::workspaceId() const
-{
-  return d()->workspace_id;
-}
+QString RasterDataSource::workspaceId() const { return d()->workspace_id; }
 
-void RasterDataSource::setWorkspaceId(const QString& id)
-{
-  d()->workspace_id = id;
-}
+void RasterDataSource::setWorkspaceId(const QString& id) { d()->workspace_id = id; }
 
-DataSourceType QueryTableDataSource::dataSourceType() const
-{
-  return DataSourceTypeQueryTable;
-}
+DataSourceType QueryTableDataSource::dataSourceType() const { return DataSourceTypeQueryTable; }
 
-QString QueryTableDataSource::workspaceId() const
-{
-  return d()->workspace_id;
-}
+QString QueryTableDataSource::workspaceId() const { return d()->workspace_id; }
 
-void QueryTableDataSource::setWorkspaceId(const QString& id)
-{
-  d()->workspace_id = id;
-}
+void QueryTableDataSource::setWorkspaceId(const QString& id) { d()->workspace_id = id; }
 
-QString QueryTableDataSource::query() const
-{
-  return d()->query;
-}
+QString QueryTableDataSource::query() const { return d()->query; }
 
-void QueryTableDataSource::setQuery(const QString& query)
-{
-  d()->query = query;
-}
+void QueryTableDataSource::setQuery(const QString& query) { d()->query = query; }
 
-QString QueryTableDataSource::oidFields() const
-{
-  return d()->oid_fields;
-}
+QString QueryTableDataSource::oidFields() const { return d()->oid_fields; }
 
-void QueryTableDataSource::setOidFields(const QString& fields)
-{
-  d()->oid_fields = fields;
-}
+void QueryTableDataSource::setOidFields(const QString& fields) { d()->oid_fields = fields; }
 
-GeometryType QueryTableDataSource::geometryType() const
-{
-  return d()->geometry_type;
-}
+GeometryType QueryTableDataSource::geometryType() const { return d()->geometry_type; }
 
-void QueryTableDataSource::setGeometryType(const GeometryType& type)
-{
-  d()->geometry_type = type;
-}
+void QueryTableDataSource::setGeometryType(const GeometryType& type) { d()->geometry_type = type; }
 
-SpatialReference QueryTableDataSource::spatialRef() const
-{
-  return d()->spatial_ref;
-}
+SpatialReference QueryTableDataSource::spatialRef() const { return d()->spatial_ref; }
 
-void QueryTableDataSource::setSpatialRef(const SpatialReference& sr)
-{
-  d()->spatial_ref = sr;
-}
+void QueryTableDataSource::setSpatialRef(const SpatialReference& sr) { d()->spatial_ref = sr; }
 
-DataSourceType JoinTableDataSource::dataSourceType() const
-{
-  return DataSourceTypeJoinTable;
-}
+DataSourceType JoinTableDataSource::dataSourceType() const { return DataSourceTypeJoinTable; }
 
-LayerSource* JoinTableDataSource::leftTableSource() const
-{
-  return d()->left;
-}
+LayerSource* JoinTableDataSource::leftTableSource() const { return d()->left; }
 
-void JoinTableDataSource::setLeftTableSource(LayerSource* source)
-{
-  d()->left = source;
-}
+void JoinTableDataSource::setLeftTableSource(LayerSource* source) { d()->left = source; }
 
-LayerSource* JoinTableDataSource::rightTableSource() const
-{
-  return d()->right;
-}
+LayerSource* JoinTableDataSource::rightTableSource() const { return d()->right; }
 
-void JoinTableDataSource::setRightTableSource(LayerSource* source)
-{
-  d()->right = source;
-}
+void JoinTableDataSource::setRightTableSource(LayerSource* source) { d()->right = source; }
 
-QString JoinTableDataSource::leftTableKey() const
-{
-  return d()->left_key;
-}
+QString JoinTableDataSource::leftTableKey() const { return d()->left_key; }
 
-void JoinTableDataSource::setLeftTableKey(const QString& key)
-{
-  d()->left_key = key;
-}
+void JoinTableDataSource::setLeftTableKey(const QString& key) { d()->left_key = key; }
 
-QString JoinTableDataSource::rightTableKey() const
-{
-  return d()->right_key;
-}
+QString JoinTableDataSource::rightTableKey() const { return d()->right_key; }
 
-void JoinTableDataSource::setRightTableKey(const QString& key)
-{
-  d()->right_key = key;
-}
+void JoinTableDataSource::setRightTableKey(const QString& key) { d()->right_key = key; }
 
-JoinTableDataSourceJoinType JoinTableDataSource::joinType() const
-{
-  return d()->join_type;
-}
+JoinTableDataSourceJoinType JoinTableDataSource::joinType() const { return d()->join_type; }
 
-void JoinTableDataSource::setJoinType(const JoinTableDataSourceJoinType& type)
-{
-  d()->join_type = type;
-}
+void JoinTableDataSource::setJoinType(const JoinTableDataSourceJoinType& type) { d()->join_type = type; }
 
-LayerSourceType LayerDataSource::layerSourceType() const
-{
-  return LayerSourceTypeDataLayer;
-}
+LayerSourceType LayerDataSource::layerSourceType() const { return LayerSourceTypeDataLayer; }
 
-DataSource* LayerDataSource::dataSource() const
-{
-  return d()->data_source;
-}
+DataSource* LayerDataSource::dataSource() const { return d()->data_source; }
 
-void LayerDataSource::setDataSource(DataSource* source)
-{
-  d()->data_source = source;
-}
+void LayerDataSource::setDataSource(DataSource* source) { d()->data_source = source; }
 
 } // namespace Gavlin

@@ -23,10 +23,7 @@ LayerTimeOptions::LayerTimeOptions(int layer_id, TimeOptions* options, QObject* 
   d()->time_options = options;
 }
 
-Layer_time_options_impl* LayerTimeOptions::castImpl() const
-{
-  return static_cast<Layer_time_options_impl*>(impl_);
-}
+Layer_time_options_impl* LayerTimeOptions::castImpl() const { return static_cast<Layer_time_options_impl*>(impl_); }
 
 TimeOptions* LayerTimeOptions::timeOptions() const { return d()->time_options; }
 void LayerTimeOptions::setTimeOptions(TimeOptions* options) { d()->time_options = options; }
@@ -73,12 +70,17 @@ struct Layer_time_options_collection_impl {
   QList<int> layer_ids;
 };
 
-LayerTimeOptionsCollection::LayerTimeOptionsCollection() : impl_(std::make_shared<Layer_time_options_collection_impl>()) {}
+LayerTimeOptionsCollection::LayerTimeOptionsCollection() : impl_(std::make_shared<Layer_time_options_collection_impl>())
+{
+}
 LayerTimeOptionsCollection::LayerTimeOptionsCollection(const QList<int>& layer_ids) : LayerTimeOptionsCollection()
 {
   impl_->layer_ids = layer_ids;
 }
-LayerTimeOptionsCollection::LayerTimeOptionsCollection(const LayerTimeOptionsCollection& other) : impl_(std::make_shared<Layer_time_options_collection_impl>(*other.impl_)) {}
+LayerTimeOptionsCollection::LayerTimeOptionsCollection(const LayerTimeOptionsCollection& other)
+    : impl_(std::make_shared<Layer_time_options_collection_impl>(*other.impl_))
+{
+}
 LayerTimeOptionsCollection& LayerTimeOptionsCollection::operator=(const LayerTimeOptionsCollection& other)
 {
   if (this != &other)
@@ -86,7 +88,8 @@ LayerTimeOptionsCollection& LayerTimeOptionsCollection::operator=(const LayerTim
   return *this;
 }
 // A moved-from collection is left empty, not without a record.
-LayerTimeOptionsCollection::LayerTimeOptionsCollection(LayerTimeOptionsCollection&& other) noexcept : impl_(std::move(other.impl_))
+LayerTimeOptionsCollection::LayerTimeOptionsCollection(LayerTimeOptionsCollection&& other) noexcept
+    : impl_(std::move(other.impl_))
 {
   other.impl_ = std::make_shared<Layer_time_options_collection_impl>();
 }
@@ -147,15 +150,9 @@ bool LayerTimeOptionsCollection::containsAll(const QList<LayerTimeOptions*>& lis
   return true;
 }
 
-LayerTimeOptions* LayerTimeOptionsCollection::get(const int& layer_id) const
-{
-  return d()->entries.value(layer_id);
-}
+LayerTimeOptions* LayerTimeOptionsCollection::get(const int& layer_id) const { return d()->entries.value(layer_id); }
 
-LayerTimeOptions* LayerTimeOptionsCollection::operator[](const int& layer_id)
-{
-  return d()->entries[layer_id];
-}
+LayerTimeOptions* LayerTimeOptionsCollection::operator[](const int& layer_id) { return d()->entries[layer_id]; }
 
 QList<LayerTimeOptions*> LayerTimeOptionsCollection::timeOptionsList() const
 {
@@ -167,29 +164,14 @@ QList<LayerTimeOptions*> LayerTimeOptionsCollection::timeOptionsList() const
 
 // --- accessors ---
 
-void LayerTimeOptionsCollection::setLayerIds(const QList<int>& ids)
-{
-  d()->layer_ids = ids;
-}
+void LayerTimeOptionsCollection::setLayerIds(const QList<int>& ids) { d()->layer_ids = ids; }
 
-QList<int> LayerTimeOptionsCollection::layerIds() const
-{
-  return d()->layer_ids;
-}
+QList<int> LayerTimeOptionsCollection::layerIds() const { return d()->layer_ids; }
 
-int LayerTimeOptionsCollection::size() const
-{
-  return d()->entries.size();
-}
+int LayerTimeOptionsCollection::size() const { return d()->entries.size(); }
 
-bool LayerTimeOptionsCollection::isEmpty() const
-{
-  return d()->entries.isEmpty();
-}
+bool LayerTimeOptionsCollection::isEmpty() const { return d()->entries.isEmpty(); }
 
-void LayerTimeOptionsCollection::clear()
-{
-  d()->entries.clear();
-}
+void LayerTimeOptionsCollection::clear() { d()->entries.clear(); }
 
 } // namespace Gavlin

@@ -22,7 +22,6 @@ public:
   QString name;
 };
 
-
 namespace {
 
 QString number_text(double v) { return QString::number(v, 'g', 6); }
@@ -45,7 +44,7 @@ QString envelope_text(const Envelope& e)
          number_text(e.xMax()) + QLatin1Char(',') + number_text(e.yMax()) + QLatin1Char('}');
 }
 
-}  // namespace
+} // namespace
 
 // --- Table ---
 
@@ -94,10 +93,7 @@ QString Table::toString() const
 bool Table::isEmpty() const { return tableId() == -1 && name().isEmpty(); }
 void Table::clear() { impl_ = std::make_shared<Table_impl>(); }
 
-bool Table::operator==(const Table& other) const
-{
-  return impl_ && toString() == other.toString();
-}
+bool Table::operator==(const Table& other) const { return impl_ && toString() == other.toString(); }
 
 // --- MapServiceInfo ---
 
@@ -260,12 +256,11 @@ QString MapServiceInfo::toString() const
   QString tables;
   for (const Table& table : d.tables)
     tables += QLatin1Char('{') + table.toString() + QLatin1Char('}');
-  return QStringLiteral("MapServiceInfo [serviceDescription=") + d.service_description +
-         QStringLiteral(", mapName=") + d.map_name + QStringLiteral(", description=") + d.description +
-         QStringLiteral(", copyrightText=") + d.copyright_text + QStringLiteral(", layers=") + layers +
-         QStringLiteral(", tables=") + tables + QStringLiteral(", spatialReference={") +
-         QString::number(d.spatial_reference.wkid()) + QLatin1Char(',') + d.spatial_reference.text() +
-         QStringLiteral("}, singleFusedMapCache=") + bool_text(d.single_fused_map_cache) +
+  return QStringLiteral("MapServiceInfo [serviceDescription=") + d.service_description + QStringLiteral(", mapName=") +
+         d.map_name + QStringLiteral(", description=") + d.description + QStringLiteral(", copyrightText=") +
+         d.copyright_text + QStringLiteral(", layers=") + layers + QStringLiteral(", tables=") + tables +
+         QStringLiteral(", spatialReference={") + QString::number(d.spatial_reference.wkid()) + QLatin1Char(',') +
+         d.spatial_reference.text() + QStringLiteral("}, singleFusedMapCache=") + bool_text(d.single_fused_map_cache) +
          QStringLiteral(", tileInfo=") + d.tile_info.toString() + QStringLiteral(", initialExtent=") +
          envelope_text(d.initial_extent) + QStringLiteral(", fullExtent=") + envelope_text(d.full_extent) +
          QStringLiteral(", units=") + d.units + QStringLiteral(", supportedImageFormatTypes=") +
@@ -305,4 +300,4 @@ bool MapServiceInfo::operator==(const MapServiceInfo& other) const
   return toString().compare(other.toString(), Qt::CaseInsensitive) == 0;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -23,28 +23,14 @@ class Map_service_info_impl : public Object_impl {
 public:
   Map_service_info_impl() = default;
   Map_service_info_impl(const Map_service_info_impl& o)
-      : Object_impl(nullptr),
-        url(o.url),
-        service_description(o.service_description),
-        map_name(o.map_name),
-        description(o.description),
-        copyright_text(o.copyright_text),
-        units(o.units),
-        supported_image_format_types(o.supported_image_format_types),
-        capabilities(o.capabilities),
-        single_fused_map_cache(o.single_fused_map_cache),
-        supports_dynamic_layers(o.supports_dynamic_layers),
-        max_record_count(o.max_record_count),
-        min_scale(o.min_scale),
-        max_scale(o.max_scale),
-        export_tiles_allowed(o.export_tiles_allowed),
-        max_export_tiles_count(o.max_export_tiles_count),
-        tables(o.tables),
-        spatial_reference(o.spatial_reference),
-        tile_info(o.tile_info),
-        full_extent(o.full_extent),
-        initial_extent(o.initial_extent),
-        time_info(o.time_info ? o.time_info->clone(this) : nullptr)
+      : Object_impl(nullptr), url(o.url), service_description(o.service_description), map_name(o.map_name),
+        description(o.description), copyright_text(o.copyright_text), units(o.units),
+        supported_image_format_types(o.supported_image_format_types), capabilities(o.capabilities),
+        single_fused_map_cache(o.single_fused_map_cache), supports_dynamic_layers(o.supports_dynamic_layers),
+        max_record_count(o.max_record_count), min_scale(o.min_scale), max_scale(o.max_scale),
+        export_tiles_allowed(o.export_tiles_allowed), max_export_tiles_count(o.max_export_tiles_count),
+        tables(o.tables), spatial_reference(o.spatial_reference), tile_info(o.tile_info), full_extent(o.full_extent),
+        initial_extent(o.initial_extent), time_info(o.time_info ? o.time_info->clone(this) : nullptr)
   {
     for (const QPointer<MapServiceLayerInfo>& layer : o.layers) {
       if (layer)
@@ -91,4 +77,4 @@ public:
   TimeInfo* time_info = nullptr;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

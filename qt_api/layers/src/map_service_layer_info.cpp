@@ -9,17 +9,11 @@ namespace Gavlin {
 
 Map_service_layer_info_impl::Map_service_layer_info_impl(QObject* parent) : Object_impl(parent) {}
 
-Map_service_layer_info_impl::Map_service_layer_info_impl(const QString& name_, int layer_id_,
-                                                         bool default_visibility, double min_scale_,
-                                                         double max_scale_, GeometryType geometry_type_,
-                                                         QObject* parent)
-    : Object_impl(parent),
-      layer_id(layer_id_),
-      name(name_),
-      max_scale(static_cast<int>(max_scale_)),
-      min_scale(static_cast<int>(min_scale_)),
-      visible(default_visibility),
-      geometry_type(geometry_type_)
+Map_service_layer_info_impl::Map_service_layer_info_impl(const QString& name_, int layer_id_, bool default_visibility,
+                                                         double min_scale_, double max_scale_,
+                                                         GeometryType geometry_type_, QObject* parent)
+    : Object_impl(parent), layer_id(layer_id_), name(name_), max_scale(static_cast<int>(max_scale_)),
+      min_scale(static_cast<int>(min_scale_)), visible(default_visibility), geometry_type(geometry_type_)
 {
 }
 
@@ -178,13 +172,12 @@ QString MapServiceLayerInfo::toString() const
   }
   // Built by concatenation: a URL's percent escapes must not read as
   // placeholders.
-  return QStringLiteral("MapServiceLayerInfo [layerId=") + QString::number(impl_->layer_id) +
-         QStringLiteral(", url=") + impl_->url + QStringLiteral(", layerName=") + impl_->name +
-         QStringLiteral(", isVisible=") + (impl_->visible ? QStringLiteral("true") : QStringLiteral("false")) +
-         QStringLiteral(", minScale=") + QString::number(impl_->min_scale) + QStringLiteral(", maxScale=") +
-         QString::number(impl_->max_scale) + QStringLiteral(", geometryType=") +
-         GeometryEngine::toStringfromGeometryType(impl_->geometry_type) + QStringLiteral(", subLayerIds=") + ids +
-         QLatin1Char(']');
+  return QStringLiteral("MapServiceLayerInfo [layerId=") + QString::number(impl_->layer_id) + QStringLiteral(", url=") +
+         impl_->url + QStringLiteral(", layerName=") + impl_->name + QStringLiteral(", isVisible=") +
+         (impl_->visible ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(", minScale=") +
+         QString::number(impl_->min_scale) + QStringLiteral(", maxScale=") + QString::number(impl_->max_scale) +
+         QStringLiteral(", geometryType=") + GeometryEngine::toStringfromGeometryType(impl_->geometry_type) +
+         QStringLiteral(", subLayerIds=") + ids + QLatin1Char(']');
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -44,4 +44,4 @@ signals:
   void property_changed(QString property_name, QVariant old_value, QVariant new_value);
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -15,11 +15,10 @@ constexpr double world = 20037508.34278;
 constexpr int level_count = 24;
 
 constexpr double resolutions[level_count] = {
-    156543.0339279998, 78271.5169639999,  39135.7584820001,  19567.8792409999,  9783.93962049996,
-    4891.96981024998,  2445.98490512499,  1222.99245256249,  611.49622628138,   305.748113140558,
-    152.874056570411,  76.4370282850732,  38.2185141425366,  19.1092570712683,  9.55462853563415,
-    4.77731426794937,  2.38865713397468,  1.19432856685505,  0.597164283559817, 0.298582141647617,
-    0.149291070823808, 0.074645535411904, 0.037322767705952, 0.018661383985268};
+    156543.0339279998, 78271.5169639999,  39135.7584820001,  19567.8792409999,  9783.93962049996,  4891.96981024998,
+    2445.98490512499,  1222.99245256249,  611.49622628138,   305.748113140558,  152.874056570411,  76.4370282850732,
+    38.2185141425366,  19.1092570712683,  9.55462853563415,  4.77731426794937,  2.38865713397468,  1.19432856685505,
+    0.597164283559817, 0.298582141647617, 0.149291070823808, 0.074645535411904, 0.037322767705952, 0.018661383985268};
 
 constexpr double scales[level_count] = {
     591657527.591555, 295828763.795777, 147914381.897889, 73957190.948944, 36978595.474472, 18489297.737236,
@@ -48,7 +47,7 @@ TileInfo scheme_of(int min_zoom, int max_zoom)
   return info;
 }
 
-}  // namespace
+} // namespace
 
 Open_street_map_layer_impl::Open_street_map_layer_impl(const QStringList& servers_, int min, int max,
                                                        const QString& attribution_)
@@ -172,7 +171,7 @@ OpenStreetMapLayer::~OpenStreetMapLayer() { leave_map_(); }
 
 namespace {
 Open_street_map_layer_impl* osm(Layer_impl* impl) { return static_cast<Open_street_map_layer_impl*>(impl); }
-}  // namespace
+} // namespace
 
 void OpenStreetMapLayer::setTileServerUrls(const QStringList& tileServerUrls, int minZoomLevel, int maxZoomLevel,
                                            const QString& attributionText)
@@ -203,4 +202,4 @@ void OpenStreetMapLayer::setKey(const QString& key)
 SpatialReference OpenStreetMapLayer::defaultSpatialReference() const { return impl_->default_spatial_reference(); }
 LayerLegendInfoCollection OpenStreetMapLayer::legend() { return impl_->legend(); }
 
-}  // namespace Gavlin
+} // namespace Gavlin

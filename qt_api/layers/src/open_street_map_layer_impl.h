@@ -45,4 +45,4 @@ private:
   std::atomic<quint16> next_server_{0};
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -19,15 +19,13 @@ PictureMarkerSymbol gps_picture(const char* name)
       load_resource_image(QString::fromLatin1(name), QStringLiteral("png"), QStringLiteral("gps"), true));
 }
 
-}  // namespace
+} // namespace
 
 Position_layer_impl::Position_layer_impl(QGeoPositionInfoSource* source, QObject* parent)
-    : Graphics_layer_impl(true, RenderingModeDynamic, parent),
-      course_symbol(gps_picture("sdk_gps_navigation")),
+    : Graphics_layer_impl(true, RenderingModeDynamic, parent), course_symbol(gps_picture("sdk_gps_navigation")),
       default_symbol(gps_picture("sdk_gps_location")),
       track_point_symbol(SimpleMarkerSymbol(Qt::green, 10, SimpleMarkerSymbolStyle::Circle)),
-      trail_symbol(SimpleLineSymbol(Qt::red, 2, SimpleLineSymbolStyle::Solid)),
-      position_source_(source)
+      trail_symbol(SimpleLineSymbol(Qt::red, 2, SimpleLineSymbolStyle::Solid)), position_source_(source)
 {
   layer_type_ = LayerTypePosition;
   if (source)
@@ -141,4 +139,4 @@ void PositionLayer::setShowTrackPoints(const bool& show) { position_impl()->show
 bool PositionLayer::showCourseSymbol() const { return position_impl()->show_course_symbol; }
 void PositionLayer::setShowCourseSymbol(const bool& show) { position_impl()->show_course_symbol = show; }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -56,4 +56,4 @@ private:
   QMutex position_mutex_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -133,4 +133,4 @@ QString RelatedRecordSet::toString() const
   return text;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -38,7 +38,7 @@ Enum from_wire(const QString& text, const std::pair<const char*, Enum> (&names)[
   return fallback;
 }
 
-}  // namespace
+} // namespace
 
 Relationship::Relationship() : impl_(std::make_shared<Relationship_impl>()) {}
 
@@ -87,8 +87,7 @@ void Relationship::fromJson(const QString& json, Geodatabase* geodatabase)
     d.cardinality = from_wire(cardinality, cardinalities, RelationshipCardinality::NoCardinality);
 
   static const std::pair<const char*, RelationshipRole> roles[] = {
-      {"wexoRelRoleOrigin", RelationshipRole::Origin},
-      {"wexoRelRoleDestination", RelationshipRole::Destination}};
+      {"wexoRelRoleOrigin", RelationshipRole::Origin}, {"wexoRelRoleDestination", RelationshipRole::Destination}};
   const QString role = map.value(QStringLiteral("role")).toString();
   if (!role.isEmpty())
     d.role = from_wire(role, roles, RelationshipRole::NoRole);
@@ -121,8 +120,8 @@ Geodatabase* Relationship::geodatabase() const { return (impl_ ? *impl_ : defaul
 
 QString Relationship::toString() const
 {
-  return QStringLiteral("Relationship [id=") + QString::number(relationshipId()) + QStringLiteral(", name=") +
-         name() + QStringLiteral("]");
+  return QStringLiteral("Relationship [id=") + QString::number(relationshipId()) + QStringLiteral(", name=") + name() +
+         QStringLiteral("]");
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

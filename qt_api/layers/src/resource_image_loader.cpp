@@ -5,10 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-static void init_map_images()
-{
-  Q_INIT_RESOURCE(map_images);
-}
+static void init_map_images() { Q_INIT_RESOURCE(map_images); }
 
 namespace Gavlin {
 
@@ -47,4 +44,4 @@ QImage load_resource_image(const QString& name, const QString& type, const QStri
   return image;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

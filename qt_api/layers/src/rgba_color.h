@@ -19,4 +19,4 @@ inline std::uint32_t pack_rgba(const QColor& color)
          (static_cast<std::uint32_t>(color.blue()) << 16) | (static_cast<std::uint32_t>(color.alpha()) << 24);
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

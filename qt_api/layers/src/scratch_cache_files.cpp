@@ -66,7 +66,7 @@ QString temporary_folder()
   return QDir(folder).absolutePath();
 }
 
-}  // namespace
+} // namespace
 
 QString acquire()
 {
@@ -93,5 +93,5 @@ void release(const QString& path)
   registry().take(path);
 }
 
-}  // namespace Scratch_cache_files
-}  // namespace Gavlin
+} // namespace Scratch_cache_files
+} // namespace Gavlin

@@ -19,5 +19,5 @@ QString acquire();
 // does nothing.
 void release(const QString& path);
 
-}  // namespace Scratch_cache_files
-}  // namespace Gavlin
+} // namespace Scratch_cache_files
+} // namespace Gavlin

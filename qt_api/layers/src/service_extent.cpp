@@ -17,4 +17,4 @@ Envelope initial_extent_in_service_reference(const Envelope& initial, const Spat
   return GeometryEngine::project(initial, target).queryEnvelope();
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -14,4 +14,4 @@ namespace Gavlin {
 Envelope initial_extent_in_service_reference(const Envelope& initial, const SpatialReference& service,
                                              const Envelope& full);
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -31,4 +31,4 @@ void TileHandler::initConnections()
 
 void TileHandler::onRequestTile(int lod, int col, int row) { impl_->on_request_tile(lod, col, row); }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -11,10 +11,7 @@ namespace Gavlin {
 class Tile_handler_impl : public Object_impl {
   Q_OBJECT
 public:
-  explicit Tile_handler_impl(const TileInfo& info, QObject* parent = nullptr)
-      : Object_impl(parent), tile_info(info)
-  {
-  }
+  explicit Tile_handler_impl(const TileInfo& info, QObject* parent = nullptr) : Object_impl(parent), tile_info(info) {}
 
   TileInfo tile_info;
 
@@ -26,4 +23,4 @@ public slots:
   void on_request_tile(int, int, int) {}
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

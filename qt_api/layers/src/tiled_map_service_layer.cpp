@@ -27,8 +27,7 @@ TiledMapServiceLayer::TiledMapServiceLayer(const QString& url, UserCredentials* 
     tiled_impl()->set_credentials(credentials);
 }
 
-TiledMapServiceLayer::TiledMapServiceLayer(Tiled_map_service_layer_impl* impl, QObject* parent)
-    : Layer(impl, parent)
+TiledMapServiceLayer::TiledMapServiceLayer(Tiled_map_service_layer_impl* impl, QObject* parent) : Layer(impl, parent)
 {
   initConnections();
 }
@@ -116,4 +115,4 @@ void TiledMapServiceLayer::setGamma(const float& value)
   Image_adjustments::set(tiled_impl()->service_layer().get(), Image_adjustments::gamma, value);
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -140,9 +140,9 @@ void Tiled_map_service_layer_impl::initialize_native_layer()
   const Wexo_ostrel::Geometry::Point_2D core_origin(origin.x(), origin.y());
   bool accepted = false;
   try {
-    accepted = layer->initialize(to_core_reference(default_spatial_reference()), core_origin, extent,
-                                 scales_.data(), core_resolutions_.data(), static_cast<int>(scales_.size()),
-                                 scheme.dpi(), scheme.cols(), scheme.rows());
+    accepted = layer->initialize(to_core_reference(default_spatial_reference()), core_origin, extent, scales_.data(),
+                                 core_resolutions_.data(), static_cast<int>(scales_.size()), scheme.dpi(),
+                                 scheme.cols(), scheme.rows());
   } catch (const std::exception& e) {
     qWarning("Tiled layer: the core refused the tiling scheme: %s", e.what());
   }
@@ -184,8 +184,8 @@ void Tiled_map_service_layer_impl::request_tile(int level, int col, int row)
 
 QString Tiled_map_service_layer_impl::tile_key(int level, int col, int row) const
 {
-  return url_ + QLatin1Char(',') + QString::number(level) + QLatin1Char('.') + QString::number(col) +
-         QLatin1Char('.') + QString::number(row);
+  return url_ + QLatin1Char(',') + QString::number(level) + QLatin1Char('.') + QString::number(col) + QLatin1Char('.') +
+         QString::number(row);
 }
 
 void Tiled_map_service_layer_impl::on_cancel_request(int level, int col, int row)
@@ -221,7 +221,7 @@ void Tiled_map_service_layer_impl::on_receive_tile_response(const Tile_request_m
   if (counted && http_error)
     report_tile_failure(Tile_failure::http_error, message.http_status);
   else if (counted && bytes.isEmpty())
-    report_tile_failure(message.too_large        ? Tile_failure::too_large
+    report_tile_failure(message.too_large     ? Tile_failure::too_large
                         : message.status == 4 ? Tile_failure::empty_answer
                                               : Tile_failure::download_failed);
   if (bytes.isEmpty() && !counted)
@@ -231,10 +231,7 @@ void Tiled_map_service_layer_impl::on_receive_tile_response(const Tile_request_m
   start_set_tile(message.level, message.column, message.row, bytes, counted);
 }
 
-bool Tiled_map_service_layer_impl::take_pending(const QString& key)
-{
-  return pending_tiles_.remove(key) > 0;
-}
+bool Tiled_map_service_layer_impl::take_pending(const QString& key) { return pending_tiles_.remove(key) > 0; }
 
 void Tiled_map_service_layer_impl::send_tile_once(const QString& key, const Tile_request_message& message)
 {
@@ -325,12 +322,11 @@ void Tiled_map_service_layer_impl::finish_url_download_(const Tile_id& id, QNetw
   reply->deleteLater();
 }
 
-void Tiled_map_service_layer_impl::start_set_tile(int level, int col, int row, const QByteArray& data,
-                                                  bool counted)
+void Tiled_map_service_layer_impl::start_set_tile(int level, int col, int row, const QByteArray& data, bool counted)
 {
   QMutexLocker lock(&relay_mutex_);
-  add_background_task(QtConcurrent::run(
-      [this, level, col, row, data, counted] { set_tile_now(level, col, row, data, counted); }));
+  add_background_task(
+      QtConcurrent::run([this, level, col, row, data, counted] { set_tile_now(level, col, row, data, counted); }));
 }
 
 void Tiled_map_service_layer_impl::set_tile_now(int level, int col, int row, const QByteArray& data, bool counted)
@@ -466,4 +462,4 @@ double Tiled_map_service_layer_impl::tiles_done() const
   return tiles_done_;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

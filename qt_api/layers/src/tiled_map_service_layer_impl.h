@@ -179,4 +179,4 @@ private:
   std::atomic<qint64> maximum_cache_bytes_{256 * 1024 * 1024};
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

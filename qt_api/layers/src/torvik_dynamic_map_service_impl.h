@@ -35,18 +35,14 @@ public:
   DynamicLayerInfoCollection& dynamic_layer_infos();
   void set_dynamic_layer_infos(const DynamicLayerInfoCollection& infos);
   LayerTimeOptionsCollection& layer_time_options();
-  void set_layer_time_options(const LayerTimeOptionsCollection& options)
-  {
-    layer_time_options_ = options;
-  }
+  void set_layer_time_options(const LayerTimeOptionsCollection& options) { layer_time_options_ = options; }
 
   // The export parameters for a view, from the layer's current state.
   Export_request_state export_state(int width, int height) const;
 
 protected slots:
   void on_receive_connect_response(Connect_message message) override;
-  void on_request_image(int width, int height, double minx, double miny, double maxx,
-                        double maxy) override;
+  void on_request_image(int width, int height, double minx, double miny, double maxx, double maxy) override;
 
 protected:
   void internal_init() override;

@@ -25,8 +25,7 @@ Torvik_dynamic_map_service_impl::~Torvik_dynamic_map_service_impl()
   wait_for_background_tasks();
 }
 
-void Torvik_dynamic_map_service_impl::init(bool visible, const QList<int>&, const QString& name,
-                                           double)
+void Torvik_dynamic_map_service_impl::init(bool visible, const QList<int>&, const QString& name, double)
 {
   set_visible(visible);
   set_name(name);
@@ -48,14 +47,12 @@ QList<MapServiceLayerInfo*> Torvik_dynamic_map_service_impl::sub_layers() const
 
 bool Torvik_dynamic_map_service_impl::dynamic_layers_supported() const
 {
-  return status() == LayerStatusInitialized && !gp_parameter_result_ &&
-         service_info_.isDynamicLayersSupported();
+  return status() == LayerStatusInitialized && !gp_parameter_result_ && service_info_.isDynamicLayersSupported();
 }
 
 bool Torvik_dynamic_map_service_impl::time_aware() const
 {
-  return status() == LayerStatusInitialized && !gp_parameter_result_ &&
-         service_info_.timeInfo() != nullptr;
+  return status() == LayerStatusInitialized && !gp_parameter_result_ && service_info_.timeInfo() != nullptr;
 }
 
 DynamicLayerInfoCollection& Torvik_dynamic_map_service_impl::dynamic_layer_infos()
@@ -68,8 +65,7 @@ DynamicLayerInfoCollection& Torvik_dynamic_map_service_impl::dynamic_layer_infos
   return dynamic_layer_infos_;
 }
 
-void Torvik_dynamic_map_service_impl::set_dynamic_layer_infos(
-    const DynamicLayerInfoCollection& infos)
+void Torvik_dynamic_map_service_impl::set_dynamic_layer_infos(const DynamicLayerInfoCollection& infos)
 {
   if (!dynamic_layers_supported())
     return;
@@ -93,10 +89,7 @@ void Torvik_dynamic_map_service_impl::set_time_interval(TimeExtent* interval)
   refresh();
 }
 
-void Torvik_dynamic_map_service_impl::internal_init()
-{
-  request_description(QUrl(url_, QUrl::TolerantMode), true);
-}
+void Torvik_dynamic_map_service_impl::internal_init() { request_description(QUrl(url_, QUrl::TolerantMode), true); }
 
 void Torvik_dynamic_map_service_impl::on_receive_connect_response(Connect_message message)
 {
@@ -217,8 +210,8 @@ Export_request_state Torvik_dynamic_map_service_impl::export_state(int width, in
   return state;
 }
 
-void Torvik_dynamic_map_service_impl::on_request_image(int width, int height, double minx,
-                                                       double miny, double maxx, double maxy)
+void Torvik_dynamic_map_service_impl::on_request_image(int width, int height, double minx, double miny, double maxx,
+                                                       double maxy)
 {
   emit layer_progress(0);
   const Envelope requested(minx, miny, maxx, maxy, spatial_reference());
@@ -257,8 +250,7 @@ void Torvik_dynamic_map_service_impl::refresh()
           if (!definition.isEmpty()) {
             target = QUrl(url + QStringLiteral("/dynamicLayer"));
             QUrlQuery query;
-            query.addQueryItem(QStringLiteral("layer"),
-                               QString::fromUtf8(QUrl::toPercentEncoding(definition)));
+            query.addQueryItem(QStringLiteral("layer"), QString::fromUtf8(QUrl::toPercentEncoding(definition)));
             target.setQuery(query);
           }
           Connect_message message;
@@ -291,8 +283,7 @@ TorvikDynamicMapServiceLayer::TorvikDynamicMapServiceLayer(const QString& url, Q
   setUrl(url);
 }
 
-TorvikDynamicMapServiceLayer::TorvikDynamicMapServiceLayer(const QString& url,
-                                                           UserCredentials* credentials,
+TorvikDynamicMapServiceLayer::TorvikDynamicMapServiceLayer(const QString& url, UserCredentials* credentials,
                                                            QObject* parent)
     : TorvikDynamicMapServiceLayer(url, parent)
 {
@@ -300,21 +291,19 @@ TorvikDynamicMapServiceLayer::TorvikDynamicMapServiceLayer(const QString& url,
     impl_->set_credentials(credentials);
 }
 
-TorvikDynamicMapServiceLayer::TorvikDynamicMapServiceLayer(const QString& url,
-                                                           const GPJobResource& jobResource,
+TorvikDynamicMapServiceLayer::TorvikDynamicMapServiceLayer(const QString& url, const GPJobResource& jobResource,
                                                            const int& index, QObject* parent)
     : TorvikDynamicMapServiceLayer(parent)
 {
   if (index == -1) {
-    setUrl(QStringLiteral("%1MapServer/jobs/%2")
-               .arg(url.split(QStringLiteral("GPServer")).value(0), jobResource.jobId()));
+    setUrl(
+        QStringLiteral("%1MapServer/jobs/%2").arg(url.split(QStringLiteral("GPServer")).value(0), jobResource.jobId()));
     return;
   }
   // An index without a parameter gives a URL the service refuses, not a
   // read past the list.
   const QList<GPJobParameter> outputs = jobResource.outputParameters();
-  const QString param =
-      index >= 0 && index < outputs.size() ? outputs[index].paramURL() : QString();
+  const QString param = index >= 0 && index < outputs.size() ? outputs[index].paramURL() : QString();
   setUrl(QStringLiteral("%1/jobs/%2/%3").arg(url, jobResource.jobId(), param));
   service_impl()->set_gp_parameter_result(true);
 }
@@ -327,26 +316,11 @@ Torvik_dynamic_map_service_impl* TorvikDynamicMapServiceLayer::service_impl() co
   return static_cast<Torvik_dynamic_map_service_impl*>(impl_);
 }
 
-LayerLegendInfoCollection TorvikDynamicMapServiceLayer::legend()
-{
-  return impl_->legend();
-}
-void TorvikDynamicMapServiceLayer::initialize()
-{
-  impl_->initialize();
-}
-void TorvikDynamicMapServiceLayer::refresh()
-{
-  service_impl()->refresh();
-}
-void TorvikDynamicMapServiceLayer::setUrl(const QString& url)
-{
-  service_impl()->set_url(url);
-}
-QList<MapServiceLayerInfo*> TorvikDynamicMapServiceLayer::layers() const
-{
-  return service_impl()->sub_layers();
-}
+LayerLegendInfoCollection TorvikDynamicMapServiceLayer::legend() { return impl_->legend(); }
+void TorvikDynamicMapServiceLayer::initialize() { impl_->initialize(); }
+void TorvikDynamicMapServiceLayer::refresh() { service_impl()->refresh(); }
+void TorvikDynamicMapServiceLayer::setUrl(const QString& url) { service_impl()->set_url(url); }
+QList<MapServiceLayerInfo*> TorvikDynamicMapServiceLayer::layers() const { return service_impl()->sub_layers(); }
 
 MapServiceLayerInfo* TorvikDynamicMapServiceLayer::subLayer(const int& id) const
 {
@@ -379,10 +353,7 @@ void TorvikDynamicMapServiceLayer::setDynamicLayerInfos(const DynamicLayerInfoCo
   service_impl()->set_dynamic_layer_infos(infos);
 }
 
-bool TorvikDynamicMapServiceLayer::isTimeAware() const
-{
-  return service_impl()->time_aware();
-}
+bool TorvikDynamicMapServiceLayer::isTimeAware() const { return service_impl()->time_aware(); }
 
 TimeInfo* TorvikDynamicMapServiceLayer::timeInfo() const
 {
@@ -395,10 +366,7 @@ TimeExtent* TorvikDynamicMapServiceLayer::timeExtent() const
   return info ? info->timeExtent() : nullptr;
 }
 
-TimeExtent* TorvikDynamicMapServiceLayer::timeInterval() const
-{
-  return service_impl()->time_interval();
-}
+TimeExtent* TorvikDynamicMapServiceLayer::timeInterval() const { return service_impl()->time_interval(); }
 void TorvikDynamicMapServiceLayer::setTimeInterval(TimeExtent* interval)
 {
   service_impl()->set_time_interval(interval);
@@ -409,8 +377,7 @@ LayerTimeOptionsCollection& TorvikDynamicMapServiceLayer::layerTimeOptionsCollec
   return service_impl()->layer_time_options();
 }
 
-void TorvikDynamicMapServiceLayer::setLayerTimeOptionsCollection(
-    const LayerTimeOptionsCollection& options)
+void TorvikDynamicMapServiceLayer::setLayerTimeOptionsCollection(const LayerTimeOptionsCollection& options)
 {
   service_impl()->set_layer_time_options(options);
 }

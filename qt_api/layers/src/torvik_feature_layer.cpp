@@ -20,7 +20,8 @@ TorvikFeatureLayer::TorvikFeatureLayer(const QString& url, QObject* parent) : To
 }
 
 TorvikFeatureLayer::TorvikFeatureLayer(const QString& url, UserCredentials* credentials, QObject* parent)
-    : TorvikFeatureLayer(new Torvik_feature_layer_impl(url, credentials, RenderingModeDynamic, false, no_offset), parent)
+    : TorvikFeatureLayer(new Torvik_feature_layer_impl(url, credentials, RenderingModeDynamic, false, no_offset),
+                         parent)
 {
 }
 
@@ -95,8 +96,8 @@ bool TorvikFeatureLayer::createFromLayerDefinition(const QString& layerDefinitio
   return feature_impl()->create_from_layer_definition(layerDefinition, mode);
 }
 
-#define WITH_INFO(expr, fallback)                       \
-  const FeatureLayerInfo* info = feature_impl()->layer_info(); \
+#define WITH_INFO(expr, fallback)                                                                                      \
+  const FeatureLayerInfo* info = feature_impl()->layer_info();                                                         \
   return info ? (expr) : (fallback)
 
 QString TorvikFeatureLayer::capabilities() const { WITH_INFO(info->capabilities(), QString()); }
@@ -277,4 +278,4 @@ QString TorvikFeatureLayer::attachmentURL(int featureId, int attachmentId) const
   return feature_impl()->attachment_url(featureId, attachmentId);
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

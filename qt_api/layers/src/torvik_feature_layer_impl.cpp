@@ -12,7 +12,6 @@
 #include <QUrlQuery>
 #include <QtConcurrent>
 
-
 #include "qt_api/dynamic_layer_info.h"
 #include "qt_api/layer_source.h"
 #include "qt_api/network_manager.h"
@@ -29,8 +28,7 @@ namespace Gavlin {
 Torvik_feature_layer_impl::Torvik_feature_layer_impl(const QString& url, UserCredentials* credentials,
                                                      int rendering_mode, bool use_advanced_symbology_,
                                                      double max_allowable_offset_, QObject* parent)
-    : Graphics_layer_impl(false, rendering_mode, parent),
-      max_allowable_offset(max_allowable_offset_),
+    : Graphics_layer_impl(false, rendering_mode, parent), max_allowable_offset(max_allowable_offset_),
       use_advanced_symbology(use_advanced_symbology_)
 {
   layer_type_ = LayerTypeTorvikFeatureService;
@@ -94,7 +92,8 @@ bool Torvik_feature_layer_impl::request_description_(const QList<QPair<QString, 
   auto* manager = new Network_manager();
   QByteArray answer;
   if (manager->initialize())
-    answer = manager->send_connect_message_and_wait(Connect_message(layer_id(), url, credentials(), 1, QByteArray(), QString()));
+    answer = manager->send_connect_message_and_wait(
+        Connect_message(layer_id(), url, credentials(), 1, QByteArray(), QString()));
   manager->deleteLater();
   const QString text = QString::fromUtf8(answer);
   ServiceError error;
@@ -334,7 +333,8 @@ void Torvik_feature_layer_impl::set_out_fields(const QStringList& fields)
   for (const QString& field : fields)
     trimmed.append(field.trimmed());
   const QString id_field = layer_info_ ? layer_info_->objectIdField() : QString();
-  if (!trimmed.isEmpty() && !id_field.isEmpty() && !trimmed.contains(id_field) && !trimmed.contains(QStringLiteral("*")))
+  if (!trimmed.isEmpty() && !id_field.isEmpty() && !trimmed.contains(id_field) &&
+      !trimmed.contains(QStringLiteral("*")))
     trimmed.append(id_field);
   out_fields_ = trimmed;
 }
@@ -465,8 +465,7 @@ void Torvik_feature_layer_impl::submit_(const Query& query, const Feature_set_pa
   add_background_task(QtConcurrent::run([this, query, params, mark] { run_query(query, params, mark); }));
 }
 
-void Torvik_feature_layer_impl::run_query(const Query& query, const Feature_set_params& params,
-                                          const Cancel_mark& mark)
+void Torvik_feature_layer_impl::run_query(const Query& query, const Feature_set_params& params, const Cancel_mark& mark)
 {
   if (mark->load() != 0)
     return;
@@ -527,8 +526,7 @@ void Torvik_feature_layer_impl::run_query(const Query& query, const Feature_set_
       QThread::currentThread() == thread() ? Qt::DirectConnection : Qt::QueuedConnection);
 }
 
-void Torvik_feature_layer_impl::deliver_(FeatureSet* result, const Feature_set_params& params,
-                                         const Cancel_mark& mark)
+void Torvik_feature_layer_impl::deliver_(FeatureSet* result, const Feature_set_params& params, const Cancel_mark& mark)
 {
   // Cancelled while the answer waited for this thread.
   if (mark->load() != 0) {
@@ -608,9 +606,12 @@ QList<qint64> widened(const std::vector<int>& ids)
     out.append(id);
   return out;
 }
-}  // namespace
+} // namespace
 
-QList<qint64> Torvik_feature_layer_impl::selected_ids() const { return widened(container()->get_selected_graphic_ids()); }
+QList<qint64> Torvik_feature_layer_impl::selected_ids() const
+{
+  return widened(container()->get_selected_graphic_ids());
+}
 
 QList<qint64> Torvik_feature_layer_impl::graphic_ids_list() const { return widened(container()->get_graphics_ids()); }
 
@@ -743,10 +744,11 @@ QString Torvik_feature_layer_impl::joined_url(const QString& path) const
 QString Torvik_feature_layer_impl::attachment_url(int feature_id, int attachment_id)
 {
   if (feature_collection_) {
-    fail_(nullptr, ServiceError(-1, QStringLiteral("The operation is not supported for feature collection."), QString()));
+    fail_(nullptr,
+          ServiceError(-1, QStringLiteral("The operation is not supported for feature collection."), QString()));
     return QString();
   }
   return joined_url(QStringLiteral("%1/attachments/%2").arg(feature_id).arg(attachment_id));
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -200,6 +200,6 @@ private:
   Fetch_marks tracked_requests_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin
 
 Q_DECLARE_METATYPE(Gavlin::Feature_set_params)

@@ -8,10 +8,7 @@
 
 namespace Gavlin {
 
-void Torvik_image_service_layer_impl::internal_init()
-{
-  request_description(QUrl(url_, QUrl::TolerantMode), true);
-}
+void Torvik_image_service_layer_impl::internal_init() { request_description(QUrl(url_, QUrl::TolerantMode), true); }
 
 void Torvik_image_service_layer_impl::on_receive_connect_response(Connect_message message)
 {
@@ -54,18 +51,16 @@ void Torvik_image_service_layer_impl::on_receive_connect_response(Connect_messag
   }
 }
 
-void Torvik_image_service_layer_impl::on_request_image(int width, int height, double minx,
-                                                       double miny, double maxx, double maxy)
+void Torvik_image_service_layer_impl::on_request_image(int width, int height, double minx, double miny, double maxx,
+                                                       double maxy)
 {
   emit layer_progress(0);
   const Envelope requested(minx, miny, maxx, maxy, spatial_reference());
   const Envelope adjusted = adjust_and_store_request(requested);
   // The time goes with the request as it does for map services: without
   // it a new time would fetch the same image again.
-  const QString time =
-      time_aware() && current_time_extent_ ? current_time_extent_->toString() : QString();
-  Tile_request_message message =
-      image_message(3, QStringLiteral("/exportImage"), adjusted, requested);
+  const QString time = time_aware() && current_time_extent_ ? current_time_extent_->toString() : QString();
+  Tile_request_message message = image_message(3, QStringLiteral("/exportImage"), adjusted, requested);
   message.parameters = export_image_parameters(current_view(width, height), options_, time);
   emit signal_tile_request(message);
 }
@@ -100,59 +95,20 @@ Torvik_image_service_layer_impl* TorvikImageServiceLayer::image_impl() const
   return static_cast<Torvik_image_service_layer_impl*>(impl_);
 }
 
-void TorvikImageServiceLayer::setUrl(const QString& url)
-{
-  image_impl()->set_url(url);
-}
-LayerLegendInfoCollection TorvikImageServiceLayer::legend()
-{
-  return impl_->legend();
-}
-ImageServiceInfo TorvikImageServiceLayer::serviceInfo() const
-{
-  return image_impl()->info();
-}
-ImageServiceParameters* TorvikImageServiceLayer::options() const
-{
-  return image_impl()->options();
-}
-int TorvikImageServiceLayer::bandCount() const
-{
-  return image_impl()->info().bandCount();
-}
-double TorvikImageServiceLayer::pixelSizeX() const
-{
-  return image_impl()->info().pixelSizeX();
-}
-double TorvikImageServiceLayer::pixelSizeY() const
-{
-  return image_impl()->info().pixelSizeY();
-}
-PixelType TorvikImageServiceLayer::pixelType() const
-{
-  return image_impl()->info().pixelType();
-}
-QList<double> TorvikImageServiceLayer::minValues() const
-{
-  return image_impl()->info().minValues();
-}
-QList<double> TorvikImageServiceLayer::maxValues() const
-{
-  return image_impl()->info().maxValues();
-}
-QList<double> TorvikImageServiceLayer::meanValues() const
-{
-  return image_impl()->info().meanValues();
-}
-QList<double> TorvikImageServiceLayer::stdvValues() const
-{
-  return image_impl()->info().stdvValues();
-}
+void TorvikImageServiceLayer::setUrl(const QString& url) { image_impl()->set_url(url); }
+LayerLegendInfoCollection TorvikImageServiceLayer::legend() { return impl_->legend(); }
+ImageServiceInfo TorvikImageServiceLayer::serviceInfo() const { return image_impl()->info(); }
+ImageServiceParameters* TorvikImageServiceLayer::options() const { return image_impl()->options(); }
+int TorvikImageServiceLayer::bandCount() const { return image_impl()->info().bandCount(); }
+double TorvikImageServiceLayer::pixelSizeX() const { return image_impl()->info().pixelSizeX(); }
+double TorvikImageServiceLayer::pixelSizeY() const { return image_impl()->info().pixelSizeY(); }
+PixelType TorvikImageServiceLayer::pixelType() const { return image_impl()->info().pixelType(); }
+QList<double> TorvikImageServiceLayer::minValues() const { return image_impl()->info().minValues(); }
+QList<double> TorvikImageServiceLayer::maxValues() const { return image_impl()->info().maxValues(); }
+QList<double> TorvikImageServiceLayer::meanValues() const { return image_impl()->info().meanValues(); }
+QList<double> TorvikImageServiceLayer::stdvValues() const { return image_impl()->info().stdvValues(); }
 
-QList<int> TorvikImageServiceLayer::bandIds() const
-{
-  return options() ? options()->bandIds() : QList<int>();
-}
+QList<int> TorvikImageServiceLayer::bandIds() const { return options() ? options()->bandIds() : QList<int>(); }
 
 void TorvikImageServiceLayer::setBandIds(const QList<int>& ids)
 {
@@ -170,24 +126,17 @@ void TorvikImageServiceLayer::setBandIds(const QList<int>& ids)
   o->setBandIds(ids);
 }
 
-int TorvikImageServiceLayer::compressionQuality() const
-{
-  return options() ? options()->compressionQuality() : -1;
-}
+int TorvikImageServiceLayer::compressionQuality() const { return options() ? options()->compressionQuality() : -1; }
 
 void TorvikImageServiceLayer::setCompressionQuality(const int& quality)
 {
   if (quality < 0 || quality > 100)
-    throw Exception(
-        QStringLiteral("Compression quality should be between 0 and 100, both inclusive."));
+    throw Exception(QStringLiteral("Compression quality should be between 0 and 100, both inclusive."));
   if (options())
     options()->setCompressionQuality(quality);
 }
 
-ImageFormat TorvikImageServiceLayer::imageFormat() const
-{
-  return options() ? options()->format() : ImageFormat::Bmp;
-}
+ImageFormat TorvikImageServiceLayer::imageFormat() const { return options() ? options()->format() : ImageFormat::Bmp; }
 void TorvikImageServiceLayer::setImageFormat(const ImageFormat& format)
 {
   if (options())
@@ -202,10 +151,7 @@ void TorvikImageServiceLayer::setInterpolation(const RSP& interpolation)
   if (options())
     options()->setInterpolation(interpolation);
 }
-MosaicRule* TorvikImageServiceLayer::mosaicRule() const
-{
-  return options() ? options()->mosaicRule() : nullptr;
-}
+MosaicRule* TorvikImageServiceLayer::mosaicRule() const { return options() ? options()->mosaicRule() : nullptr; }
 void TorvikImageServiceLayer::setMosaicRule(MosaicRule* rule)
 {
   if (options())
@@ -221,22 +167,12 @@ void TorvikImageServiceLayer::setRenderingRule(RasterFunction* rule)
     options()->setRenderingRule(rule);
 }
 
-bool TorvikImageServiceLayer::isTimeAware() const
-{
-  return image_impl()->time_aware();
-}
-TimeInfo* TorvikImageServiceLayer::timeInfo() const
-{
-  return image_impl()->time_info();
-}
-TimeExtent* TorvikImageServiceLayer::currentTimeExtent() const
-{
-  return image_impl()->current_time_extent();
-}
+bool TorvikImageServiceLayer::isTimeAware() const { return image_impl()->time_aware(); }
+TimeInfo* TorvikImageServiceLayer::timeInfo() const { return image_impl()->time_info(); }
+TimeExtent* TorvikImageServiceLayer::currentTimeExtent() const { return image_impl()->current_time_extent(); }
 void TorvikImageServiceLayer::setCurrentTimeExtent(TimeExtent* extent)
 {
   image_impl()->set_current_time_extent(extent);
 }
 
 } // namespace Gavlin
-

@@ -52,8 +52,7 @@ public slots:
   void on_receive_connect_response(Connect_message message) override;
 
 protected slots:
-  void on_request_image(int width, int height, double minx, double miny, double maxx,
-                        double maxy) override;
+  void on_request_image(int width, int height, double minx, double miny, double maxx, double maxy) override;
 
 protected:
   void internal_init() override;
@@ -64,4 +63,4 @@ private:
   QPointer<TimeExtent> current_time_extent_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

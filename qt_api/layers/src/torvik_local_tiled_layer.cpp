@@ -68,9 +68,9 @@ void Torvik_local_tiled_layer_impl::internal_init()
   const QString refusal = initialize_native_layer_();
   if (!refusal.isEmpty() || !core_layer_->spatial_reference()) {
     set_status(LayerStatusErrored);
-    emit layer_create_error(QStringLiteral("TorvikLocalTiledLayer could not be initialized: ") +
-                            (refusal.isEmpty() ? QStringLiteral("the cache names no usable spatial reference")
-                                               : refusal));
+    emit layer_create_error(
+        QStringLiteral("TorvikLocalTiledLayer could not be initialized: ") +
+        (refusal.isEmpty() ? QStringLiteral("the cache names no usable spatial reference") : refusal));
     return;
   }
   default_spatial_reference_ = from_core_reference(core_layer_->spatial_reference());
@@ -114,8 +114,7 @@ TorvikLocalTiledLayer::TorvikLocalTiledLayer(const QString& path, QObject* paren
   setPath(path);
 }
 
-TorvikLocalTiledLayer::TorvikLocalTiledLayer(Torvik_local_tiled_layer_impl* impl, QObject* parent)
-    : Layer(impl, parent)
+TorvikLocalTiledLayer::TorvikLocalTiledLayer(Torvik_local_tiled_layer_impl* impl, QObject* parent) : Layer(impl, parent)
 {
 }
 
@@ -124,7 +123,7 @@ TorvikLocalTiledLayer::~TorvikLocalTiledLayer() { leave_map_(); }
 
 namespace {
 Torvik_local_tiled_layer_impl* local(Layer_impl* impl) { return static_cast<Torvik_local_tiled_layer_impl*>(impl); }
-}  // namespace
+} // namespace
 
 QString TorvikLocalTiledLayer::path() const { return local(impl_)->path; }
 void TorvikLocalTiledLayer::setPath(const QString& path) { local(impl_)->path = path; }
@@ -156,4 +155,4 @@ void TorvikLocalTiledLayer::setGamma(const float& value)
   Image_adjustments::set(local(impl_)->cache_layer().get(), Image_adjustments::gamma, value);
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -8,7 +8,7 @@ namespace Wexo_ostrel {
 namespace Map_renderer {
 class Cache_tile_layer;
 }
-}  // namespace Wexo_ostrel
+} // namespace Wexo_ostrel
 
 namespace Gavlin {
 
@@ -37,4 +37,4 @@ private:
   std::shared_ptr<Layer_spatial_reference_status_callback> sr_callback_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

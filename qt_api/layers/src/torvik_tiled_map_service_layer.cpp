@@ -29,8 +29,7 @@ double Torvik_tiled_map_service_layer_impl::resolution() const
 
 LayerLegendInfoCollection Torvik_tiled_map_service_layer_impl::legend() { return fetch_legend(url_); }
 
-Tile_request_message Torvik_tiled_map_service_layer_impl::tile_message(int level, int col, int row,
-                                                                      int status) const
+Tile_request_message Torvik_tiled_map_service_layer_impl::tile_message(int level, int col, int row, int status) const
 {
   Tile_request_message message;
   message.service_url = url_;
@@ -66,9 +65,9 @@ void Torvik_tiled_map_service_layer_impl::fail_(const QString& error)
 
 void Torvik_tiled_map_service_layer_impl::on_receive_connect_response(Connect_message message)
 {
-  const QString text = QString::fromUtf8(message.response.constData(),
-                                         static_cast<int>(qstrnlen(message.response.constData(),
-                                                                   static_cast<uint>(message.response.size()))));
+  const QString text = QString::fromUtf8(
+      message.response.constData(),
+      static_cast<int>(qstrnlen(message.response.constData(), static_cast<uint>(message.response.size()))));
   ServiceError error;
   error.fromJson(text);
   if (!error.isEmpty())
@@ -188,4 +187,4 @@ SpatialReference TorvikTiledMapServiceLayer::defaultSpatialReference() const
 double TorvikTiledMapServiceLayer::resolution() const { return impl_->resolution(); }
 LayerLegendInfoCollection TorvikTiledMapServiceLayer::legend() { return impl_->legend(); }
 
-}  // namespace Gavlin
+} // namespace Gavlin

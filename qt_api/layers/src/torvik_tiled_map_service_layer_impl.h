@@ -34,4 +34,4 @@ private:
   void fail_(const QString& error);
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -22,15 +22,14 @@ const QString xlink_namespace = QStringLiteral("http://www.w3.org/1999/xlink");
 // EPSG codes whose first axis is the latitude under WMS 1.3.0, as the
 // services expect them.
 const int latitude_first_ranges[][2] = {
-    {4001, 4999},   {2044, 2045},   {2081, 2083},   {2085, 2086},   {2093, 2093},   {2096, 2098},
-    {2105, 2132},   {2169, 2170},   {2176, 2180},   {2193, 2193},   {2200, 2200},   {2206, 2212},
-    {2319, 2319},   {2320, 2462},   {2523, 2549},   {2551, 2735},   {2738, 2758},   {2935, 2941},
-    {2953, 2953},   {3006, 3030},   {3034, 3035},   {3058, 3059},   {3068, 3068},   {3114, 3118},
-    {3126, 3138},   {3300, 3301},   {3328, 3335},   {3346, 3346},   {3350, 3352},   {3366, 3366},
-    {3416, 3416},   {20004, 20032}, {20064, 20092}, {21413, 21423}, {21473, 21483}, {21896, 21899},
-    {22171, 22177}, {22181, 22187}, {22191, 22197}, {25884, 25884}, {27205, 27232}, {27391, 27398},
-    {27492, 27492}, {28402, 28432}, {28462, 28492}, {30161, 30179}, {30800, 30800}, {31251, 31259},
-    {31275, 31279}, {31281, 31290}, {31466, 31700}, {3038, 3051},
+    {4001, 4999},   {2044, 2045},   {2081, 2083},   {2085, 2086},   {2093, 2093},   {2096, 2098},   {2105, 2132},
+    {2169, 2170},   {2176, 2180},   {2193, 2193},   {2200, 2200},   {2206, 2212},   {2319, 2319},   {2320, 2462},
+    {2523, 2549},   {2551, 2735},   {2738, 2758},   {2935, 2941},   {2953, 2953},   {3006, 3030},   {3034, 3035},
+    {3058, 3059},   {3068, 3068},   {3114, 3118},   {3126, 3138},   {3300, 3301},   {3328, 3335},   {3346, 3346},
+    {3350, 3352},   {3366, 3366},   {3416, 3416},   {20004, 20032}, {20064, 20092}, {21413, 21423}, {21473, 21483},
+    {21896, 21899}, {22171, 22177}, {22181, 22187}, {22191, 22197}, {25884, 25884}, {27205, 27232}, {27391, 27398},
+    {27492, 27492}, {28402, 28432}, {28462, 28492}, {30161, 30179}, {30800, 30800}, {31251, 31259}, {31275, 31279},
+    {31281, 31290}, {31466, 31700}, {3038, 3051},
 };
 
 // Made once: a spatial reference from its id is costly, and every layer
@@ -95,15 +94,12 @@ Wms_layer_info_internal_impl::Wms_layer_info_internal_impl()
 
 bool Wms_layer_info_internal_impl::is_empty() const
 {
-  return name.isEmpty() && title.isEmpty() && legend_url.isEmpty() && extent.isEmpty() &&
-         spatial_reference.isEmpty() && codes.isEmpty() && bounding_boxes.empty() &&
-         !has_box(geographic_box) && !has_box(lat_lon_box) && sub_layers.isEmpty() &&
-         element_stack.empty() && text.isEmpty();
+  return name.isEmpty() && title.isEmpty() && legend_url.isEmpty() && extent.isEmpty() && spatial_reference.isEmpty() &&
+         codes.isEmpty() && bounding_boxes.empty() && !has_box(geographic_box) && !has_box(lat_lon_box) &&
+         sub_layers.isEmpty() && element_stack.empty() && text.isEmpty();
 }
 
-Wms_capabilities::Wms_capabilities() : root_layer(std::make_shared<Wms_layer_info_internal_impl>())
-{
-}
+Wms_capabilities::Wms_capabilities() : root_layer(std::make_shared<Wms_layer_info_internal_impl>()) {}
 
 QStringList Wms_capabilities::supported_codes()
 {
@@ -242,8 +238,7 @@ void Wms_capabilities_reader::read_capabilities(const QString& text)
     if (token == QXmlStreamReader::StartElement) {
       const QStringRef name = ns.isEmpty() ? xml.qualifiedName() : xml.name();
       const Wms_element element = skipped_depth_ > 0 ? Wms_element::other : element_of(name);
-      if (skipped_depth_ > 0 ||
-          (element == Wms_element::layer && layer_stack_.size() >= max_layer_depth)) {
+      if (skipped_depth_ > 0 || (element == Wms_element::layer && layer_stack_.size() >= max_layer_depth)) {
         ++skipped_depth_;
         continue;
       }
@@ -268,8 +263,7 @@ bool Wms_capabilities_reader::in_get_map_() const
   return false;
 }
 
-void Wms_capabilities_reader::start_element_(Wms_element element, const QXmlStreamReader& xml,
-                                             const QStringRef& name)
+void Wms_capabilities_reader::start_element_(Wms_element element, const QXmlStreamReader& xml, const QStringRef& name)
 {
   element_stack_.push_back(element);
   if (element == Wms_element::layer) {
@@ -313,8 +307,7 @@ void Wms_capabilities_reader::start_element_(Wms_element element, const QXmlStre
       static const SpatialReference none;
       layer.bounding_boxes.push_back(
           {Envelope(attribute_number(attributes, "minx"), attribute_number(attributes, "miny"),
-                    attribute_number(attributes, "maxx"), attribute_number(attributes, "maxy"),
-                    none),
+                    attribute_number(attributes, "maxx"), attribute_number(attributes, "maxy"), none),
            code});
       break;
     }
@@ -389,10 +382,9 @@ void Wms_capabilities_reader::end_element_()
         else
           layer.north = v;
       }
-      if (!std::isnan(layer.west) && !std::isnan(layer.east) && !std::isnan(layer.south) &&
-          !std::isnan(layer.north))
-        layer.geographic_box = Wms_bounding_box{
-            Envelope(layer.west, layer.south, layer.east, layer.north, wgs84()), QString()};
+      if (!std::isnan(layer.west) && !std::isnan(layer.east) && !std::isnan(layer.south) && !std::isnan(layer.north))
+        layer.geographic_box =
+            Wms_bounding_box{Envelope(layer.west, layer.south, layer.east, layer.north, wgs84()), QString()};
       break;
     case Wms_element::crs:
     case Wms_element::srs:
@@ -426,8 +418,7 @@ void Wms_capabilities_reader::characters_(const QStringRef& s)
       layer.text.append(s);
     return;
   }
-  if (!element_stack_.empty() && element_stack_.back() == Wms_element::format && !s.isEmpty() &&
-      in_get_map_())
+  if (!element_stack_.empty() && element_stack_.back() == Wms_element::format && !s.isEmpty() && in_get_map_())
     capabilities_.formats.append(s.toString());
 }
 
@@ -556,8 +547,7 @@ Wms_bounding_box layer_extent(const QStringList& codes, const Wms_layer_ptr& lay
     return Wms_bounding_box();
   Wms_bounding_box b;
   b.code = codes.contains(crs84) ? crs84 : epsg4326;
-  b.envelope =
-      b.code == epsg4326 && version == version_130 ? swap_axes(box->envelope) : box->envelope;
+  b.envelope = b.code == epsg4326 && version == version_130 ? swap_axes(box->envelope) : box->envelope;
   return b;
 }
 
@@ -581,8 +571,8 @@ void set_layer_spatial_references(const Wms_layer_ptr& root, const QString& vers
       auto it = codes.find(b.code);
       if (it == codes.end()) {
         const int id = parse_crs_code(b.code);
-        it = codes.insert(b.code, {id != -1, needs_axis_swap(version, b.code),
-                                   id != -1 ? SpatialReference(id) : SpatialReference()});
+        it = codes.insert(
+            b.code, {id != -1, needs_axis_swap(version, b.code), id != -1 ? SpatialReference(id) : SpatialReference()});
       }
       if (it->known)
         layer->spatial_reference = it->sr;
@@ -593,8 +583,8 @@ void set_layer_spatial_references(const Wms_layer_ptr& root, const QString& vers
   }
 }
 
-Envelope extent_for_code(const Wms_layer_ptr& layer, const QString& code,
-                         const SpatialReference& sr, const QString& version)
+Envelope extent_for_code(const Wms_layer_ptr& layer, const QString& code, const SpatialReference& sr,
+                         const QString& version)
 {
   if (code.isEmpty() || !layer || layer->is_empty())
     return Envelope();
@@ -619,9 +609,8 @@ Envelope capabilities_extent(const Wms_capabilities& capabilities)
 {
   if (capabilities.extent.is_empty())
     return Envelope();
-  return needs_axis_swap(capabilities.version, capabilities.extent.code)
-             ? swap_axes(capabilities.extent.envelope)
-             : capabilities.extent.envelope;
+  return needs_axis_swap(capabilities.version, capabilities.extent.code) ? swap_axes(capabilities.extent.envelope)
+                                                                         : capabilities.extent.envelope;
 }
 
 SpatialReference capabilities_spatial_reference(const Wms_capabilities& capabilities)

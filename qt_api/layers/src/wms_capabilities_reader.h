@@ -117,8 +117,8 @@ Envelope swap_axes(const Envelope& envelope);
 Wms_bounding_box layer_extent(const QStringList& codes, const Wms_layer_ptr& layer, bool descend,
                               const QString& version);
 void set_layer_spatial_references(const Wms_layer_ptr& root, const QString& version);
-Envelope extent_for_code(const Wms_layer_ptr& layer, const QString& code,
-                         const SpatialReference& sr, const QString& version);
+Envelope extent_for_code(const Wms_layer_ptr& layer, const QString& code, const SpatialReference& sr,
+                         const QString& version);
 Envelope capabilities_extent(const Wms_capabilities& capabilities);
 SpatialReference capabilities_spatial_reference(const Wms_capabilities& capabilities);
 

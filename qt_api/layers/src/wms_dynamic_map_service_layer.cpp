@@ -119,8 +119,7 @@ void Wms_dynamic_map_service_layer_impl::on_spatial_reference_status(
   const int latest = sr.latestId();
   for (const QString& code : supported_crs_codes) {
     const int n = parse_crs_code(code);
-    const bool taken =
-        latest == 3857 ? (n == 3857 || n == 3785 || n == 102100 || n == 102113) : n == latest;
+    const bool taken = latest == 3857 ? (n == 3857 || n == 3785 || n == 102100 || n == 102113) : n == latest;
     if (taken) {
       crs_code = code;
       return;
@@ -160,15 +159,14 @@ QStringList Wms_dynamic_map_service_layer_impl::visible_layers() const
   return names;
 }
 
-void Wms_dynamic_map_service_layer_impl::on_request_image(int width, int height, double minx,
-                                                          double miny, double maxx, double maxy)
+void Wms_dynamic_map_service_layer_impl::on_request_image(int width, int height, double minx, double miny, double maxx,
+                                                          double maxy)
 {
   emit layer_progress(0);
   const Envelope requested(minx, miny, maxx, maxy, spatial_reference());
   const Layer_map_host* host = map_host();
   const Envelope adjusted =
-      adjust_for_wrap_around(requested, spatial_reference(), host && host->host_wraps_around())
-          .extent;
+      adjust_for_wrap_around(requested, spatial_reference(), host && host->host_wraps_around()).extent;
   const Envelope sent = needs_axis_swap(version, crs_code) ? swap_axes(adjusted) : adjusted;
   store_request_extent(sent);
 
@@ -181,21 +179,16 @@ void Wms_dynamic_map_service_layer_impl::on_request_image(int width, int height,
   // Document order: the service draws the listed layers in this order.
   const QStringList layers = visible_layers();
   p.insert(QStringLiteral("LAYERS"), layers.join(QLatin1Char(',')));
-  p.insert(version == QLatin1String("1.3.0") ? QStringLiteral("CRS") : QStringLiteral("SRS"),
-           crs_code);
+  p.insert(version == QLatin1String("1.3.0") ? QStringLiteral("CRS") : QStringLiteral("SRS"), crs_code);
   p.insert(QStringLiteral("BBOX"), bbox_text(sent.xMin(), sent.yMin(), sent.xMax(), sent.yMax()));
   p.insert(QStringLiteral("WIDTH"), QString::number(width));
   p.insert(QStringLiteral("HEIGHT"), QString::number(height));
-  p.insert(QStringLiteral("TRANSPARENT"),
-           transparent ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
-  p.insert(QStringLiteral("STYLES"),
-           QString(std::max(0, static_cast<int>(layers.size()) - 1), QLatin1Char(',')));
-  p.insert(QStringLiteral("FORMAT"),
-           image_format.isEmpty() ? QStringLiteral("image/png") : image_format);
+  p.insert(QStringLiteral("TRANSPARENT"), transparent ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+  p.insert(QStringLiteral("STYLES"), QString(std::max(0, static_cast<int>(layers.size()) - 1), QLatin1Char(',')));
+  p.insert(QStringLiteral("FORMAT"), image_format.isEmpty() ? QStringLiteral("image/png") : image_format);
   const Image_view view = current_view(width, height);
   if (view.render_ppi > 0.0f)
-    p.insert(QStringLiteral("dpi"),
-             QString::number(std::min(view.render_ppi, view.engine_ppi), 'g', 6));
+    p.insert(QStringLiteral("dpi"), QString::number(std::min(view.render_ppi, view.engine_ppi), 'g', 6));
   emit signal_tile_request(message);
 }
 
@@ -224,8 +217,7 @@ LayerLegendInfoCollection Wms_dynamic_map_service_layer_impl::legend()
   }
   LayerLegendInfoCollection collection;
   try {
-    collection.fromJson(variant_map_to_json(QVariantMap{{QStringLiteral("layers"), entries}}),
-                        QString());
+    collection.fromJson(variant_map_to_json(QVariantMap{{QStringLiteral("layers"), entries}}), QString());
   } catch (const std::exception&) {
     collection = LayerLegendInfoCollection();
     collection.fromJson(QString(), QString());
@@ -247,15 +239,13 @@ WmsDynamicMapServiceLayer::WmsDynamicMapServiceLayer(const QString& url, QObject
   setUrl(url);
 }
 
-WmsDynamicMapServiceLayer::WmsDynamicMapServiceLayer(const QString& url,
-                                                     const bool& checkSupportedSRs, QObject* parent)
+WmsDynamicMapServiceLayer::WmsDynamicMapServiceLayer(const QString& url, const bool& checkSupportedSRs, QObject* parent)
     : WmsDynamicMapServiceLayer(url, parent)
 {
   wms_impl()->check_supported_srs = checkSupportedSRs;
 }
 
-WmsDynamicMapServiceLayer::WmsDynamicMapServiceLayer(const QString& url,
-                                                     const SpatialReference& spatialReference,
+WmsDynamicMapServiceLayer::WmsDynamicMapServiceLayer(const QString& url, const SpatialReference& spatialReference,
                                                      QObject* parent)
     : WmsDynamicMapServiceLayer(url, parent)
 {
@@ -263,10 +253,8 @@ WmsDynamicMapServiceLayer::WmsDynamicMapServiceLayer(const QString& url,
   wms_impl()->spatial_reference_given = !spatialReference.isEmpty();
 }
 
-WmsDynamicMapServiceLayer::WmsDynamicMapServiceLayer(const QString& url,
-                                                     const SpatialReference& spatialReference,
-                                                     const bool& checkSupportedSRs,
-                                                     const QStringList& visibleLayers,
+WmsDynamicMapServiceLayer::WmsDynamicMapServiceLayer(const QString& url, const SpatialReference& spatialReference,
+                                                     const bool& checkSupportedSRs, const QStringList& visibleLayers,
                                                      UserCredentials* credentials, QObject* parent)
     : WmsDynamicMapServiceLayer(url, spatialReference, parent)
 {
@@ -276,8 +264,7 @@ WmsDynamicMapServiceLayer::WmsDynamicMapServiceLayer(const QString& url,
     impl_->set_credentials(credentials);
 }
 
-WmsDynamicMapServiceLayer::WmsDynamicMapServiceLayer(const QString& url,
-                                                     const QStringList& visibleLayers,
+WmsDynamicMapServiceLayer::WmsDynamicMapServiceLayer(const QString& url, const QStringList& visibleLayers,
                                                      QObject* parent)
     : WmsDynamicMapServiceLayer(url, parent)
 {
@@ -292,30 +279,12 @@ Wms_dynamic_map_service_layer_impl* WmsDynamicMapServiceLayer::wms_impl() const
   return static_cast<Wms_dynamic_map_service_layer_impl*>(impl_);
 }
 
-void WmsDynamicMapServiceLayer::setUrl(const QString& url)
-{
-  wms_impl()->set_url(url);
-}
-QString WmsDynamicMapServiceLayer::version() const
-{
-  return wms_impl()->version;
-}
-QString WmsDynamicMapServiceLayer::imageFormat() const
-{
-  return wms_impl()->image_format;
-}
-void WmsDynamicMapServiceLayer::setImageFormat(const QString& format)
-{
-  wms_impl()->image_format = format;
-}
-QStringList WmsDynamicMapServiceLayer::supportedImageFormats() const
-{
-  return wms_impl()->supported_image_formats;
-}
-QList<WmsLayerInfo*> WmsDynamicMapServiceLayer::layers() const
-{
-  return wms_impl()->layer_infos();
-}
+void WmsDynamicMapServiceLayer::setUrl(const QString& url) { wms_impl()->set_url(url); }
+QString WmsDynamicMapServiceLayer::version() const { return wms_impl()->version; }
+QString WmsDynamicMapServiceLayer::imageFormat() const { return wms_impl()->image_format; }
+void WmsDynamicMapServiceLayer::setImageFormat(const QString& format) { wms_impl()->image_format = format; }
+QStringList WmsDynamicMapServiceLayer::supportedImageFormats() const { return wms_impl()->supported_image_formats; }
+QList<WmsLayerInfo*> WmsDynamicMapServiceLayer::layers() const { return wms_impl()->layer_infos(); }
 
 WmsLayerInfo* WmsDynamicMapServiceLayer::layer(const QString& name) const
 {
@@ -330,34 +299,15 @@ WmsLayerInfo* WmsDynamicMapServiceLayer::layer(const QString& name) const
   return nullptr;
 }
 
-QStringList WmsDynamicMapServiceLayer::visibleLayers() const
-{
-  return wms_impl()->visible_layers();
-}
-bool WmsDynamicMapServiceLayer::isCheckSupportedSRs() const
-{
-  return wms_impl()->check_supported_srs;
-}
+QStringList WmsDynamicMapServiceLayer::visibleLayers() const { return wms_impl()->visible_layers(); }
+bool WmsDynamicMapServiceLayer::isCheckSupportedSRs() const { return wms_impl()->check_supported_srs; }
 QList<SpatialReference> WmsDynamicMapServiceLayer::supportedSpatialReferences() const
 {
   return wms_impl()->supported_spatial_references;
 }
-bool WmsDynamicMapServiceLayer::isTransparent() const
-{
-  return wms_impl()->transparent;
-}
-void WmsDynamicMapServiceLayer::setTransparent(const bool& transparent)
-{
-  wms_impl()->transparent = transparent;
-}
-LayerLegendInfoCollection WmsDynamicMapServiceLayer::legend()
-{
-  return impl_->legend();
-}
-QString WmsDynamicMapServiceLayer::crsCode() const
-{
-  return wms_impl()->crs_code;
-}
+bool WmsDynamicMapServiceLayer::isTransparent() const { return wms_impl()->transparent; }
+void WmsDynamicMapServiceLayer::setTransparent(const bool& transparent) { wms_impl()->transparent = transparent; }
+LayerLegendInfoCollection WmsDynamicMapServiceLayer::legend() { return impl_->legend(); }
+QString WmsDynamicMapServiceLayer::crsCode() const { return wms_impl()->crs_code; }
 
 } // namespace Gavlin
-

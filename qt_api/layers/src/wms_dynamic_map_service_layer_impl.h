@@ -42,13 +42,11 @@ public:
   QList<SpatialReference> supported_spatial_references;
 
 public slots:
-  void on_spatial_reference_status(
-      Wexo_ostrel::Map_renderer::Layer::Spatial_reference_status status) override;
+  void on_spatial_reference_status(Wexo_ostrel::Map_renderer::Layer::Spatial_reference_status status) override;
   void on_receive_connect_response(Connect_message message) override;
 
 protected slots:
-  void on_request_image(int width, int height, double minx, double miny, double maxx,
-                        double maxy) override;
+  void on_request_image(int width, int height, double minx, double miny, double maxx, double maxy) override;
 
 protected:
   void internal_init() override;
@@ -61,4 +59,4 @@ private:
   Wms_capabilities capabilities_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -24,10 +24,7 @@ Wms_layer_info_impl* Wms_layer_info_impl::copy() const
 }
 
 WmsLayerInfo::WmsLayerInfo(QObject* parent) : WmsLayerInfo(new Wms_layer_info_impl(), parent) {}
-WmsLayerInfo::WmsLayerInfo(Map_service_layer_info_impl* impl, QObject* parent)
-    : MapServiceLayerInfo(impl, parent)
-{
-}
+WmsLayerInfo::WmsLayerInfo(Map_service_layer_info_impl* impl, QObject* parent) : MapServiceLayerInfo(impl, parent) {}
 WmsLayerInfo::~WmsLayerInfo() = default;
 
 Wms_layer_info_impl* WmsLayerInfo::getImpl() const
@@ -35,26 +32,11 @@ Wms_layer_info_impl* WmsLayerInfo::getImpl() const
   return static_cast<Wms_layer_info_impl*>(MapServiceLayerInfo::getImpl());
 }
 
-QString WmsLayerInfo::name() const
-{
-  return getImpl()->name;
-}
-QString WmsLayerInfo::title() const
-{
-  return getImpl()->title;
-}
-QString WmsLayerInfo::legendURL() const
-{
-  return getImpl()->legend_url;
-}
-Envelope WmsLayerInfo::extent() const
-{
-  return getImpl()->extent;
-}
-SpatialReference WmsLayerInfo::spatialReference() const
-{
-  return getImpl()->spatial_reference;
-}
+QString WmsLayerInfo::name() const { return getImpl()->name; }
+QString WmsLayerInfo::title() const { return getImpl()->title; }
+QString WmsLayerInfo::legendURL() const { return getImpl()->legend_url; }
+Envelope WmsLayerInfo::extent() const { return getImpl()->extent; }
+SpatialReference WmsLayerInfo::spatialReference() const { return getImpl()->spatial_reference; }
 
 QList<WmsLayerInfo*> WmsLayerInfo::subLayers() const
 {
@@ -72,9 +54,6 @@ WmsLayerInfo* WmsLayerInfo::subLayer(const QString& name) const
   return nullptr;
 }
 
-WmsLayerInfo* WmsLayerInfo::clone(QObject* parent) const
-{
-  return new WmsLayerInfo(getImpl()->copy(), parent);
-}
+WmsLayerInfo* WmsLayerInfo::clone(QObject* parent) const { return new WmsLayerInfo(getImpl()->copy(), parent); }
 
 } // namespace Gavlin

@@ -47,8 +47,8 @@ TEST(Dynamic_layer_info, reads_and_clones_every_member)
                     "layerTimeOptions": {"useTime": true, "timeOffset": 2}})");
   info.setVisible(false);
   std::unique_ptr<DynamicLayerInfo> copy(info.clone(nullptr));
-  for (const DynamicLayerInfo* entry : {static_cast<const DynamicLayerInfo*>(&info),
-                                        static_cast<const DynamicLayerInfo*>(copy.get())}) {
+  for (const DynamicLayerInfo* entry :
+       {static_cast<const DynamicLayerInfo*>(&info), static_cast<const DynamicLayerInfo*>(copy.get())}) {
     EXPECT_EQ(entry->layerId(), 4);
     EXPECT_FALSE(entry->isVisible());
     EXPECT_EQ(entry->definitionExpression(), "POP > 10");

@@ -27,8 +27,7 @@ namespace {
 
 // The core's image request as the layer receives it: through its slot,
 // which only its own connection reaches otherwise.
-void request_image(Gavlin::Layer_impl* impl, int width, int height, double minx, double miny, double maxx,
-                   double maxy)
+void request_image(Gavlin::Layer_impl* impl, int width, int height, double minx, double miny, double maxx, double maxy)
 {
   ASSERT_TRUE(QMetaObject::invokeMethod(impl, "on_request_image", Qt::DirectConnection, Q_ARG(int, width),
                                         Q_ARG(int, height), Q_ARG(double, minx), Q_ARG(double, miny),
@@ -45,8 +44,7 @@ void route_service(Gavlin_test::Local_service& http, const QByteArray& descripti
 {
   http.route(service_path, Gavlin_test::Http_response::json(description));
   http.route(QString(service_path) + "/export", [](const Gavlin_test::Http_request& r) {
-    return Gavlin_test::Http_response::text(
-               layers_test::png_of(colour_of_bbox(r.query_item("bbox")), 64))
+    return Gavlin_test::Http_response::text(layers_test::png_of(colour_of_bbox(r.query_item("bbox")), 64))
         .with_header("Content-Type", "image/png");
   });
 }
@@ -64,10 +62,7 @@ protected:
     QTest::qWait(50);
   }
 
-  QList<Gavlin_test::Http_request> exports() const
-  {
-    return http.log_of(QString(service_path) + "/export");
-  }
+  QList<Gavlin_test::Http_request> exports() const { return http.log_of(QString(service_path) + "/export"); }
 
   Gavlin_test::Local_service http{false};
 };
@@ -108,13 +103,11 @@ TEST_F(Dynamic_service_in_map, shows_the_image_of_the_newest_export)
 
   const QColor want = colour_of_bbox(exports().last().query_item("bbox"));
   QImage shown;
-  EXPECT_TRUE(wait_for(
-      [&] {
-        shown = frame(50);
-        return close_to(shown.pixelColor(200, 150),
-                        colour_of_bbox(exports().last().query_item("bbox")));
-      }))
-      << shown.pixelColor(200, 150).name().toStdString() << " want " << want.name().toStdString();
+  EXPECT_TRUE(wait_for([&] {
+    shown = frame(50);
+    return close_to(shown.pixelColor(200, 150), colour_of_bbox(exports().last().query_item("bbox")));
+  })) << shown.pixelColor(200, 150).name().toStdString()
+      << " want " << want.name().toStdString();
 
   // Overrides go with the next export, hidden sub-layers left out.
   Gavlin::DynamicLayerInfoCollection& infos = layer->dynamicLayerInfos();
@@ -151,20 +144,15 @@ TEST_F(Dynamic_service_in_map, a_view_across_the_antimeridian_is_recentred)
   ASSERT_TRUE(wait_for([&] {
     const auto sent = exports();
     return !sent.isEmpty() && sent.last().query_item("bboxSR").contains("Central_Meridian");
-  })) << (exports().isEmpty() ? std::string("none")
-                              : exports().last().query_item("bbox").toStdString());
+  })) << (exports().isEmpty() ? std::string("none") : exports().last().query_item("bbox").toStdString());
   const Gavlin_test::Http_request last = exports().last();
   EXPECT_TRUE(last.query_item("imageSR").contains("Mercator_Auxiliary_Sphere"));
   const QStringList bbox = last.query_item("bbox").split(',');
   ASSERT_EQ(bbox.size(), 4);
   // Centred on x = 0 in the re-centred reference.
-  EXPECT_NEAR(bbox[0].toDouble() + bbox[2].toDouble(), 0.0, 1.0)
-      << last.query_item("bbox").toStdString();
+  EXPECT_NEAR(bbox[0].toDouble() + bbox[2].toDouble(), 0.0, 1.0) << last.query_item("bbox").toStdString();
   EXPECT_TRUE(wait_for(
-      [&] {
-        return close_to(frame(50).pixelColor(200, 150),
-                        colour_of_bbox(exports().last().query_item("bbox")));
-      }));
+      [&] { return close_to(frame(50).pixelColor(200, 150), colour_of_bbox(exports().last().query_item("bbox"))); }));
 }
 
 TEST_F(Dynamic_service_in_map, initialisation_faults_leave_the_layer_errored)
@@ -174,12 +162,9 @@ TEST_F(Dynamic_service_in_map, initialisation_faults_leave_the_layer_errored)
     QByteArray body;
     const char* error;
   } rows[] = {
-      {"service error", R"({"error": {"code": 400, "message": "Invalid URL", "details": []}})",
-       "Invalid URL"},
-      {"not a description", "<html><body>Sign in</body></html>",
-       "Layer could not obtain service info."},
-      {"no spatial reference", "{\"mapName\": \"x\"}",
-       "Layer does not have a valid spatial reference."},
+      {"service error", R"({"error": {"code": 400, "message": "Invalid URL", "details": []}})", "Invalid URL"},
+      {"not a description", "<html><body>Sign in</body></html>", "Layer could not obtain service info."},
+      {"no spatial reference", "{\"mapName\": \"x\"}", "Layer does not have a valid spatial reference."},
   };
   for (const auto& row : rows) {
     route_service(http, row.body);
@@ -197,9 +182,8 @@ TEST_F(Dynamic_service_in_map, initialisation_faults_leave_the_layer_errored)
 TEST_F(Dynamic_service_in_map, a_time_aware_service_gets_the_maps_time)
 {
   QByteArray description = layers_test::read_data("dynamic_map_server.json");
-  description.replace(
-      "\"units\"",
-      "\"timeInfo\": {\"startTimeField\": \"t\", \"timeExtent\": [0, 1000]},\n  \"units\"");
+  description.replace("\"units\"",
+                      "\"timeInfo\": {\"startTimeField\": \"t\", \"timeExtent\": [0, 1000]},\n  \"units\"");
   route_service(http, description);
   auto* layer = new Gavlin::TorvikDynamicMapServiceLayer(http.url(service_path), map);
   QSignalSpy complete(layer, &Gavlin::Layer::layerCreateComplete);
@@ -217,8 +201,7 @@ TEST_F(Dynamic_service_in_map, a_time_aware_service_gets_the_maps_time)
   int before = exports().size();
   map->setTimeInterval(&interval);
   EXPECT_EQ(layer->timeInterval(), &interval);
-  ASSERT_TRUE(wait_for(
-      [&] { return exports().size() > before && !exports().last().query_item("time").isEmpty(); }));
+  ASSERT_TRUE(wait_for([&] { return exports().size() > before && !exports().last().query_item("time").isEmpty(); }));
   EXPECT_EQ(exports().last().query_item("time"), interval.toString());
   // One level: each sub-layer id names its options.
   QVariantMap sent;
@@ -230,8 +213,7 @@ TEST_F(Dynamic_service_in_map, a_time_aware_service_gets_the_maps_time)
   // first one without a time.
   before = exports().size();
   layer->setTimeInterval(nullptr);
-  ASSERT_TRUE(wait_for(
-      [&] { return exports().size() > before && exports().last().query_item("time").isEmpty(); }));
+  ASSERT_TRUE(wait_for([&] { return exports().size() > before && exports().last().query_item("time").isEmpty(); }));
   EXPECT_FALSE(exports().last().query_item("layerTimeOptions").isEmpty());
 }
 

@@ -146,7 +146,7 @@ TEST(Feature_layer_info, values_read_only_from_a_present_key_survive_a_later_rea
 TEST(Feature_layer_info, a_clone_owns_its_drawing_and_time_info)
 {
   auto original = std::make_unique<FeatureLayerInfo>();
-  original->fromJson(QString::fromUtf8(layers_test::read_data("layer_info/point_layer.json")) , QString());
+  original->fromJson(QString::fromUtf8(layers_test::read_data("layer_info/point_layer.json")), QString());
   original->fromJson(R"({"timeInfo": {"startTimeField": "Installed"}})", QString());
   ASSERT_NE(original->drawingInfo(), nullptr);
   ASSERT_NE(original->timeInfo(), nullptr);
@@ -163,9 +163,7 @@ TEST(Feature_layer_info, a_clone_owns_its_drawing_and_time_info)
 QStringList described(const FeatureLayerInfo& info)
 {
   QStringList d;
-  auto add = [&d](const char* what, const QVariant& value) {
-    d.append(QString(what) + '=' + value.toString());
-  };
+  auto add = [&d](const char* what, const QVariant& value) { d.append(QString(what) + '=' + value.toString()); };
   add("id", info.featureLayerId());
   add("name", info.name());
   add("type", info.type());
@@ -308,8 +306,8 @@ TEST(Relationship, wire_texts_compare_without_case_and_missing_keys_keep_the_val
        RelationshipCardinality::OneToOne, RelationshipRole::Origin, true},
       {R"({"cardinality": "OneToMany", "role": "origin"})", RelationshipCardinality::NoCardinality,
        RelationshipRole::NoRole, true},
-      {R"({"cardinality": "", "composite": false})", RelationshipCardinality::ManyToMany,
-       RelationshipRole::Destination, false},
+      {R"({"cardinality": "", "composite": false})", RelationshipCardinality::ManyToMany, RelationshipRole::Destination,
+       false},
       {R"({"composite": "false"})", RelationshipCardinality::ManyToMany, RelationshipRole::Destination, false},
       {"{}", RelationshipCardinality::ManyToMany, RelationshipRole::Destination, true},
   };
@@ -342,9 +340,9 @@ TEST(Relationship, copies_are_independent_and_a_moved_from_one_is_empty)
 
   Relationship moved(std::move(second));
   EXPECT_EQ(moved.relationshipId(), 5);
-  EXPECT_TRUE(second.isEmpty());  // NOLINT(bugprone-use-after-move): the moved-from state is the point
+  EXPECT_TRUE(second.isEmpty()); // NOLINT(bugprone-use-after-move): the moved-from state is the point
   second = first;
   EXPECT_EQ(second.name(), "Owner");
 }
 
-}  // namespace
+} // namespace

@@ -84,9 +84,8 @@ protected:
     map->setSpatialReference(wgs84);
     auto* layer = new FeatureLayer(countries, map);
     layer->setRenderer(Renderer::createFromJson(
-        QStringLiteral(
-            R"({"type": "simple", "symbol": {"type": "wexoSFS", "style": "wexoSFSSolid", )"
-            R"("color": [230, 230, 210, 255]}})"),
+        QStringLiteral(R"({"type": "simple", "symbol": {"type": "wexoSFS", "style": "wexoSFSSolid", )"
+                       R"("color": [230, 230, 210, 255]}})"),
         layer));
     set_classes(layer, classes);
     layer->setEnableLabels(true);
@@ -113,9 +112,8 @@ protected:
     std::vector<Placed> out;
     for (const QVariant& entry : labels) {
       const QVariantMap m = entry.toMap();
-      out.push_back({m.value("text").toString(),
-                     QRectF(m.value("x").toDouble(), m.value("y").toDouble(),
-                            m.value("width").toDouble(), m.value("height").toDouble())});
+      out.push_back({m.value("text").toString(), QRectF(m.value("x").toDouble(), m.value("y").toDouble(),
+                                                        m.value("width").toDouble(), m.value("height").toDouble())});
     }
     return out;
   }
@@ -165,8 +163,7 @@ void expect_no_overlaps(const std::vector<Placed>& placed)
   }
 }
 
-TEST_F(Feature_layer_labels_in_map,
-       countries_are_named_without_overlaps_and_keep_their_labels_after_a_pan)
+TEST_F(Feature_layer_labels_in_map, countries_are_named_without_overlaps_and_keep_their_labels_after_a_pan)
 {
   FeatureLayer* layer = show({label_class_json(QStringLiteral("[name]"))}, -170, -60, 190, 85);
   if (HasFatalFailure())
@@ -178,8 +175,7 @@ TEST_F(Feature_layer_labels_in_map,
     EXPECT_TRUE(named.contains(QLatin1String(large))) << large << " is not labelled";
   EXPECT_GT(named.size(), 20);
   for (const Placed& p : before)
-    EXPECT_TRUE(QRectF(0, 0, 640, 360).intersects(p.box))
-        << p.text.toStdString() << " is off the screen";
+    EXPECT_TRUE(QRectF(0, 0, 640, 360).intersects(p.box)) << p.text.toStdString() << " is off the screen";
   expect_no_overlaps(before);
 
   // A small pan keeps the labels of the countries well inside the view.
@@ -190,8 +186,7 @@ TEST_F(Feature_layer_labels_in_map,
   for (const Placed& p : before) {
     if (!QRectF(60, 60, 520, 240).contains(p.box))
       continue;
-    EXPECT_TRUE(named_after.contains(p.text))
-        << p.text.toStdString() << " lost its label in the pan";
+    EXPECT_TRUE(named_after.contains(p.text)) << p.text.toStdString() << " lost its label in the pan";
   }
   expect_no_overlaps(after);
 }
@@ -204,9 +199,8 @@ TEST_F(Feature_layer_labels_in_map, a_new_list_of_classes_replaces_the_old_one)
   ASSERT_TRUE(texts(settled()).contains(QStringLiteral("Australia")));
 
   set_classes(layer, {label_class_json(QStringLiteral("[continent]"))});
-  const QSet<QString> continents{
-      "Africa",        "Antarctica", "Asia",          "Europe",
-      "North America", "Oceania",    "South America", "Seven seas (open ocean)"};
+  const QSet<QString> continents{"Africa",        "Antarctica", "Asia",          "Europe",
+                                 "North America", "Oceania",    "South America", "Seven seas (open ocean)"};
   QSet<QString> now;
   for (int i = 0; i < 40; ++i) {
     now = texts(settled());
@@ -233,14 +227,11 @@ TEST_F(Feature_layer_labels_in_map, classes_the_table_cannot_serve_are_named_and
     QString json;
     const char* error;
   } cases[] = {
-      {"a field the table lacks", label_class_json(QStringLiteral("[population]")),
-       "\"population\""},
+      {"a field the table lacks", label_class_json(QStringLiteral("[population]")), "\"population\""},
       {"no label expression", label_class_json(QString()), "no label expression"},
       {"text that is not JSON", QStringLiteral("{labelExpression: [name"), "no label expression"},
       {"a where clause on a field the table lacks",
-       label_class_json(QStringLiteral("[name]"),
-                        QStringLiteral(R"(, "where": "pop_est > 1000000")")),
-       "\"pop_est\""},
+       label_class_json(QStringLiteral("[name]"), QStringLiteral(R"(, "where": "pop_est > 1000000")")), "\"pop_est\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -253,9 +244,8 @@ TEST_F(Feature_layer_labels_in_map, classes_the_table_cannot_serve_are_named_and
     map->setSpatialReference(wgs84);
     auto* layer = new FeatureLayer(countries, map);
     layer->setRenderer(Renderer::createFromJson(
-        QStringLiteral(
-            R"({"type": "simple", "symbol": {"type": "wexoSFS", "style": "wexoSFSSolid", )"
-            R"("color": [230, 230, 210, 255]}})"),
+        QStringLiteral(R"({"type": "simple", "symbol": {"type": "wexoSFS", "style": "wexoSFSSolid", )"
+                       R"("color": [230, 230, 210, 255]}})"),
         layer));
     QSignalSpy errors(layer, &Layer::layerCreateError);
     set_classes(layer, {c.json, label_class_json(QStringLiteral("[name]"))});
@@ -269,8 +259,7 @@ TEST_F(Feature_layer_labels_in_map, classes_the_table_cannot_serve_are_named_and
     EXPECT_TRUE(text.startsWith(QStringLiteral("Label class 1: "))) << text.toStdString();
     EXPECT_TRUE(text.contains(QLatin1String(c.error))) << text.toStdString();
     const QSet<QString> shown = texts(settled());
-    EXPECT_TRUE(shown.contains(QStringLiteral("Australia")))
-        << QStringList(shown.values()).join(' ').toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Australia"))) << QStringList(shown.values()).join(' ').toStdString();
 
     // Set again on the bound layer: the same answer at once.
     set_classes(layer, {c.json});
@@ -286,12 +275,11 @@ TEST_F(Feature_layer_labels_in_map, graphics_are_labelled_by_their_attributes)
   map->setSpatialReference(wgs84);
   auto* layer = new GraphicsLayer(map);
   const QStringList names{"Oslo", "Lima", "Perth", "Osaka"};
-  const QList<Point> places{Point(10.75, 59.9, wgs84), Point(-77.0, -12.0, wgs84),
-                            Point(115.9, -31.9, wgs84), Point(135.5, 34.7, wgs84)};
+  const QList<Point> places{Point(10.75, 59.9, wgs84), Point(-77.0, -12.0, wgs84), Point(115.9, -31.9, wgs84),
+                            Point(135.5, 34.7, wgs84)};
   for (int i = 0; i < names.size(); ++i) {
-    auto* g =
-        new Graphic(places[i], SimpleMarkerSymbol(Qt::black, 6, SimpleMarkerSymbolStyle::Circle),
-                    QVariantMap{{QStringLiteral("name"), names[i]}}, layer);
+    auto* g = new Graphic(places[i], SimpleMarkerSymbol(Qt::black, 6, SimpleMarkerSymbolStyle::Circle),
+                          QVariantMap{{QStringLiteral("name"), names[i]}}, layer);
     ASSERT_GE(layer->addGraphic(g), 0);
   }
   QSignalSpy errors(layer, &Layer::layerCreateError);

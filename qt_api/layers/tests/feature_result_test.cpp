@@ -113,7 +113,7 @@ TEST(Feature_result, a_query_answer_gives_the_read_features_then_the_id_only_one
   EXPECT_EQ(result->featureCount(), 5);
   const QList<Feature*> features = all_of(result);
   ASSERT_EQ(features.size(), 5);
-  EXPECT_EQ(features.at(0)->uniqueId(), 11);  // from the object-id attribute
+  EXPECT_EQ(features.at(0)->uniqueId(), 11); // from the object-id attribute
   EXPECT_EQ(features.at(1)->attributeValue("NAME").toString(), "Sound");
   EXPECT_EQ(features.at(1)->spatialReference().wkid(), 4326);
   EXPECT_EQ(features.at(4)->uniqueId(), 8589934592LL);
@@ -145,4 +145,4 @@ TEST(Feature_result, the_attributes_form_reads_into_statistics_rows)
   delete result;
 }
 
-}  // namespace
+} // namespace

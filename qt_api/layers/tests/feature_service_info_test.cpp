@@ -81,8 +81,7 @@ TEST(Feature_service_info, reads_a_service_description)
 // what reading the text gives, down to each layer's own parts.
 TEST(Feature_service_info, a_map_reads_as_its_text_does)
 {
-  QVariantMap map =
-      QJsonDocument::fromJson(layers_test::read_data("feature_server.json")).toVariant().toMap();
+  QVariantMap map = QJsonDocument::fromJson(layers_test::read_data("feature_server.json")).toVariant().toMap();
   QVariantList layers = map.value(QStringLiteral("layers")).toList();
   for (const char* name : {"layer_info/point_layer.json", "layer_info/table_with_relationships.json"})
     layers.append(QJsonDocument::fromJson(layers_test::read_data(name)).toVariant());
@@ -172,7 +171,7 @@ TEST(Feature_service_info, empty_by_url_alone)
 
   FeatureServiceInfo taken = std::move(info);
   EXPECT_FALSE(taken.layers().isEmpty());
-  EXPECT_TRUE(info.isEmpty());  // NOLINT(bugprone-use-after-move)
+  EXPECT_TRUE(info.isEmpty()); // NOLINT(bugprone-use-after-move)
   EXPECT_TRUE(info.layers().isEmpty());
 }
 
@@ -219,4 +218,4 @@ TEST(Feature_service_info, the_task_replaces_the_layer_list)
   EXPECT_EQ(info.layer(7), replacement);
 }
 
-}  // namespace
+} // namespace

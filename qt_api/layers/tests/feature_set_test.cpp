@@ -43,7 +43,7 @@ TEST(Feature_set, the_maximum_counts_non_empty_features_only)
     QStringList names;
   } cases[] = {
       {0, {}},
-      {2, {"Harbour", "Sound"}},  // the empty feature between them is skipped
+      {2, {"Harbour", "Sound"}}, // the empty feature between them is skipped
       {-1, {"Harbour", "Sound", "Reef", "Bank", "Deep"}},
   };
   for (const auto& c : cases) {
@@ -61,7 +61,7 @@ TEST(Feature_set, reads_every_key_of_a_query_answer)
   EXPECT_EQ(set.displayFieldName(), "NAME");
   EXPECT_EQ(set.geometryType(), GeometryType::Point);
   EXPECT_EQ(set.spatialReference().wkid(), 4326);
-  EXPECT_EQ(set.objectIdFieldName(), "OBJECTID");  // from the field of type OID
+  EXPECT_EQ(set.objectIdFieldName(), "OBJECTID"); // from the field of type OID
   EXPECT_EQ(set.fields().size(), 4);
   // The object ids win over "count", and the third id does not fit 32 bits.
   EXPECT_EQ(set.objectIds(), (QList<qint64>{11, 12, 8589934592LL}));
@@ -89,7 +89,8 @@ TEST(Feature_set, count_and_aliases_follow_the_keys_present)
       {R"({"count": 7, "objectIds": [1, 2, 3, 4, 5]})", 5, {}},
       {R"({"fields": [{"name": "A", "type": "wexoFieldTypeString", "alias": "Alpha"}],
            "fieldAliases": {"A": "Given"}})",
-       0, {{"A", "Given"}}},
+       0,
+       {{"A", "Given"}}},
       {R"({"fields": [{"name": "A", "type": "wexoFieldTypeString", "alias": "Alpha"}]})", 0, {{"A", "Alpha"}}},
   };
   for (const auto& c : cases) {
@@ -126,8 +127,8 @@ TEST(Feature_set, written_text_reads_back_to_the_same_set_without_count)
 // geometry in the set's reference, a missing part leaving no stray comma.
 TEST(Feature_set, written_text_is_the_variant_writers_text_of_its_members)
 {
-  const QString star = QString::fromUtf8("\xF0\x9F\x98\x80");   // U+1F600, a surrogate pair
-  const QString wide_a = QString::fromUtf8("\xEF\xBC\xA1");     // U+FF21
+  const QString star = QString::fromUtf8("\xF0\x9F\x98\x80"); // U+1F600, a surrogate pair
+  const QString wide_a = QString::fromUtf8("\xEF\xBC\xA1");   // U+FF21
   Graphic plain(Point(10, 59, SpatialReference(4326)), Symbol());
   plain.setAttributes({{"b\"q", "say \"hi\"\\now"},
                        {"a\tb", 1},
@@ -151,12 +152,12 @@ TEST(Feature_set, written_text_is_the_variant_writers_text_of_its_members)
   EXPECT_EQ(variant_map_to_json(read), written);
 
   const QVariantList features = read.value("features").toList();
-  ASSERT_EQ(features.size(), 5);  // the null entry is skipped
+  ASSERT_EQ(features.size(), 5); // the null entry is skipped
   const QVariantMap first = features.at(0).toMap();
   EXPECT_EQ(first.value("attributes").toMap().value("b\"q").toString(), "say \"hi\"\\now");
   EXPECT_EQ(first.value("attributes").toMap().value("ctl").toString(), QString(QChar(1)));
   const QVariantMap geometry = first.value("geometry").toMap();
-  EXPECT_NEAR(geometry.value("x").toDouble(), 1113194.9, 0.1);  // written in the set's reference
+  EXPECT_NEAR(geometry.value("x").toDouble(), 1113194.9, 0.1); // written in the set's reference
   EXPECT_EQ(geometry.value("spatialReference").toMap().value("wkid").toInt(), 102100);
   EXPECT_EQ(features.at(1).toMap().value("attributes").toMap().keys(),
             (QStringList{"z", QString::fromUtf8("\xC3\xA9"), star, wide_a}));
@@ -195,7 +196,7 @@ TEST(Feature_set, object_ids_are_built_once_from_the_object_id_attribute)
   b.setAttributes({{"FID", 7}});
   FeatureSet set;
   set.setGraphics({&a, &b});
-  EXPECT_TRUE(set.objectIds().isEmpty());  // no object-id field name yet
+  EXPECT_TRUE(set.objectIds().isEmpty()); // no object-id field name yet
   set.setObjectIdFieldName("FID");
   EXPECT_EQ(set.objectIds(), (QList<qint64>{8589934593LL, 7}));
   b.setAttributeValue("FID", 9);
@@ -240,19 +241,21 @@ TEST(Feature_set, graphics_take_the_answers_reference_wherever_it_stands_unless_
 {
   const struct {
     const char* json;
-    QList<int> wkids;      // of each graphic, and of its geometry when it has one
-    QList<bool> geometry;  // whether each graphic has a geometry
+    QList<int> wkids;     // of each graphic, and of its geometry when it has one
+    QList<bool> geometry; // whether each graphic has a geometry
   } cases[] = {
       {R"({"features": [{"geometry": {"x": 1, "y": 2}}], "spatialReference": {"wkid": 3857}})", {3857}, {true}},
       {R"({"spatialReference": {"wkid": 4326}, "features": [
            {"geometry": {"x": 1, "y": 2, "spatialReference": {"wkid": 3857}}}, {"geometry": {"x": 3, "y": 4}}]})",
-       {3857, 4326}, {true, true}},
+       {3857, 4326},
+       {true, true}},
       // A geometry the engine refuses leaves its feature without one, and
       // the features after it are read.
       {R"({"spatialReference": {"wkid": 4326}, "features": [
            {"attributes": {"A": 1}, "geometry": {"paths": 5}}, {"geometry": null},
            {"attributes": {"A": 3}, "geometry": {"x": 3, "y": 4}}]})",
-       {4326, 4326, 4326}, {false, false, true}},
+       {4326, 4326, 4326},
+       {false, false, true}},
       {R"({"features": [{"geometry": {"x": 1, "y": 2}}]})", {-1}, {true}},
   };
   for (const auto& c : cases) {
@@ -307,13 +310,13 @@ TEST(Feature_set, attribute_values_keep_their_json_kinds)
     const char* name;
     QVariant value;
   } cases[] = {
-      {"I", 6},  // a repeated name: the later value
+      {"I", 6}, // a repeated name: the later value
       {"L", qlonglong(8589934592LL)},
       {"D", 0.5},
       {"S", QString::fromUtf8("x\u00e9")},
       {"T", true},
       {"N", QVariant()},
-      {"O", QVariant()},  // nested values have no attribute form
+      {"O", QVariant()}, // nested values have no attribute form
       {"A", QVariant()},
   };
   EXPECT_EQ(attributes.size(), int(std::size(cases)));
@@ -377,7 +380,7 @@ TEST(Related_record_group, object_ids_beyond_int_read_as_unknown)
     qint64 full_id;
   } cases[] = {
       {R"({"objectId": 42})", 42, 42},
-      {R"({"objectId": 4294967338})", -1, 4294967338},  // would cut to 42
+      {R"({"objectId": 4294967338})", -1, 4294967338}, // would cut to 42
       {R"({"objectId": "x"})", 0, 0},
       {R"({})", 0, 0},
   };
@@ -423,4 +426,4 @@ TEST(Related_record_group, copies_own_clones_and_layers_keep_what_they_took)
   EXPECT_TRUE(left.isNull());
 }
 
-}  // namespace
+} // namespace

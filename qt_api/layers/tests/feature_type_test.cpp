@@ -31,9 +31,9 @@ FeatureType fixture_type(int i)
 
 TEST(Drawing_tool, names_both_ways)
 {
-  const char* const names[] = {
-      "AutoCompletePolygon", "Circle", "DownArrow", "Ellipse", "Freehand", "LeftArrow", "Line", "None",
-      "Point",               "Polygon", "Rectangle", "RightArrow", "Text", "Triangle", "UpArrow"};
+  const char* const names[] = {"AutoCompletePolygon", "Circle",     "DownArrow", "Ellipse",  "Freehand",
+                               "LeftArrow",           "Line",       "None",      "Point",    "Polygon",
+                               "Rectangle",           "RightArrow", "Text",      "Triangle", "UpArrow"};
   for (int i = 0; i < 15; ++i) {
     const QString name = QStringLiteral("wexoFeatureEditTool") + names[i];
     EXPECT_EQ(drawing_tool_name(static_cast<DrawingTool>(i)), name);
@@ -186,8 +186,8 @@ TEST(Feature_types, empty_and_clear)
   EXPECT_TRUE(type.domains().isEmpty());
   FeatureType taken = fixture_type(0);
   FeatureType moved = std::move(taken);
-  EXPECT_TRUE(taken.isEmpty());  // NOLINT(bugprone-use-after-move)
+  EXPECT_TRUE(taken.isEmpty()); // NOLINT(bugprone-use-after-move)
   EXPECT_FALSE(moved.isEmpty());
 }
 
-}  // namespace
+} // namespace

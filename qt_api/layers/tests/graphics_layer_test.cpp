@@ -417,10 +417,8 @@ TEST(Graphics_layer, attribute_values_convert_both_ways)
 TEST(Graphics_layer, an_attribute_is_found_by_its_name_in_any_case)
 {
   Gavlin::Graphic graphic;
-  graphic.setAttributes({{"Depth", 4.5},
-                         {QString::fromUtf8("Br\xc3\xb8nn"), 1},
-                         {QString(QChar(0x212A)) + "ind", 2},
-                         {"DepthMax", 9}});
+  graphic.setAttributes(
+      {{"Depth", 4.5}, {QString::fromUtf8("Br\xc3\xb8nn"), 1}, {QString(QChar(0x212A)) + "ind", 2}, {"DepthMax", 9}});
   const std::pair<QString, QVariant> cases[] = {
       {"Depth", 4.5},
       {"DEPTH", 4.5},
@@ -787,7 +785,7 @@ TEST(Features, graphic_json_carries_its_symbol)
   EXPECT_EQ(Gavlin::TextSymbol(kept.symbol()).text(), "x");
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -804,7 +802,10 @@ TEST(Graphics_layer, every_edit_of_a_graphic_asks_its_layer_for_a_redraw)
   const Edit edits[] = {
       {"geometry", [](Graphic& g) { g.setGeometry(Gavlin::Point(5, 5)); }},
       {"symbol", [](Graphic& g) { g.setSymbol(Gavlin::SimpleMarkerSymbol(Qt::green, 4)); }},
-      {"attributes", [](Graphic& g) { g.setAttributes({{"kind", 2}}); }},
+      {"attributes",
+       [](Graphic& g) {
+         g.setAttributes({{"kind", 2}});
+       }},
       {"one attribute", [](Graphic& g) { g.setAttributeValue("kind", 3); }},
       {"visibility", [](Graphic& g) { g.setVisible(false); }},
       {"draw order", [](Graphic& g) { g.setDrawOrder(7); }},
@@ -822,4 +823,4 @@ TEST(Graphics_layer, every_edit_of_a_graphic_asks_its_layer_for_a_redraw)
   }
 }
 
-}  // namespace
+} // namespace

@@ -61,8 +61,8 @@ struct Bound_grid {
 
 TEST(Grid, each_type_installs_its_core_kind_with_property_seven)
 {
-  const std::pair<Gavlin::GridType, int> kinds[] = {{Gavlin::GridTypeNone, 0}, {Gavlin::GridTypeUtm, 2},
-                                                    {Gavlin::GridTypeMgrs, 3}, {Gavlin::GridTypeUsng, 4},
+  const std::pair<Gavlin::GridType, int> kinds[] = {{Gavlin::GridTypeNone, 0},    {Gavlin::GridTypeUtm, 2},
+                                                    {Gavlin::GridTypeMgrs, 3},    {Gavlin::GridTypeUsng, 4},
                                                     {Gavlin::GridTypeLatLong, 7}, {Gavlin::GridType(5), 0}};
   for (const auto& [type, kind] : kinds) {
     SCOPED_TRACE(type);
@@ -150,4 +150,4 @@ TEST(Grid, setters_refuse_levels_outside_the_grid_and_name_the_last_level)
   EXPECT_EQ(unbound.gridType(), Gavlin::GridTypeUtm);
 }
 
-}  // namespace
+} // namespace

@@ -80,8 +80,8 @@ TEST(Group_layer, one_failing_child_fails_the_group_once_in_any_order)
     bool a_first;
     bool a_ok, b_ok;
   };
-  const Case cases[] = {{true, false, true}, {true, true, false}, {false, false, true},
-                        {false, true, false}, {true, false, false}};
+  const Case cases[] = {
+      {true, false, true}, {true, true, false}, {false, false, true}, {false, true, false}, {true, false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.a_first << c.a_ok << c.b_ok);
     Gavlin::GroupLayer group;
@@ -264,11 +264,12 @@ TEST(Group_layer_concurrency, a_request_from_the_processors_thread_returns_once_
     size_on_return = group.size();
   });
   // The group's thread serves the request while the processor waits.
-  const testing::AssertionResult served = gavlin_test::wait_until("the processor's request to be served", [&] { return size_on_return >= 0; },
-                                              [] {
-                                                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-                                                gavlin_test::nap();
-                                              });
+  const testing::AssertionResult served = gavlin_test::wait_until(
+      "the processor's request to be served", [&] { return size_on_return >= 0; },
+      [] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        gavlin_test::nap();
+      });
   ASSERT_TRUE(served) << "the request was never served";
   processor.join();
   EXPECT_EQ(size_on_return, 1);
@@ -276,4 +277,4 @@ TEST(Group_layer_concurrency, a_request_from_the_processors_thread_returns_once_
   EXPECT_EQ(group.get(0)->name(), "tracks");
 }
 
-}  // namespace
+} // namespace

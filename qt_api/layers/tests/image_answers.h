@@ -31,4 +31,4 @@ inline bool close_to(const QColor& got, const QColor& want)
          std::abs(got.blue() - want.blue()) <= 3;
 }
 
-}  // namespace layers_test
+} // namespace layers_test

@@ -53,15 +53,9 @@ TEST(Export_request, parameters_follow_the_layer_state)
        [](Export_request_state& s) { s.request_extent = Envelope(); },
        {{"bbox", "nan,nan,nan,nan"}},
        {"bboxSR"}},
-      {"engine below render ppi",
-       [](Export_request_state& s) { s.engine_ppi = 72.5f; },
-       {{"dpi", "72.5"}},
-       {}},
+      {"engine below render ppi", [](Export_request_state& s) { s.engine_ppi = 72.5f; }, {{"dpi", "72.5"}}, {}},
       {"no render ppi", [](Export_request_state& s) { s.render_ppi = 0.0f; }, {}, {"dpi"}},
-      {"no spatial reference",
-       [](Export_request_state& s) { s.sr = SpatialReference(); },
-       {},
-       {"bboxSR", "imageSR"}},
+      {"no spatial reference", [](Export_request_state& s) { s.sr = SpatialReference(); }, {}, {"bboxSR", "imageSR"}},
       {"re-centred",
        [](Export_request_state& s) { s.recentred_sr_text = "{\"wkt\":\"X\"}"; },
        {{"bboxSR", "{\"wkt\":\"X\"}"}, {"imageSR", "{\"wkt\":\"X\"}"}},
@@ -167,12 +161,10 @@ TEST(Wrap_around, extents_that_need_no_recentring)
       {"inside the world", Envelope(-10, 0, 10, 10, wgs), wgs, true, -10},
       // A whole copy to the east moves back by one world width.
       {"one world east", Envelope(350, 0, 370, 10, wgs), wgs, true, -10},
-      {"mercator one world west", Envelope(-4.1e7, 0, -4.0e7, 10, mercator), mercator, true,
-       -4.1e7 + 2 * 20037508.34},
+      {"mercator one world west", Envelope(-4.1e7, 0, -4.0e7, 10, mercator), mercator, true, -4.1e7 + 2 * 20037508.34},
   };
   for (const Row& row : rows) {
-    const Gavlin::Wrapped_extent w =
-        Gavlin::adjust_for_wrap_around(row.requested, row.sr, row.wrapping);
+    const Gavlin::Wrapped_extent w = Gavlin::adjust_for_wrap_around(row.requested, row.sr, row.wrapping);
     EXPECT_FALSE(w.recentred) << row.name;
     EXPECT_NEAR(w.extent.xMin(), row.want_xmin, 1e-6) << row.name;
     EXPECT_NEAR(w.extent.width(), row.requested.width(), 1e-6) << row.name;
@@ -181,13 +173,11 @@ TEST(Wrap_around, extents_that_need_no_recentring)
 
 TEST(Wrap_around, recentred_texts_by_reference_kind)
 {
-  const QString geographic =
-      Gavlin::recentred_spatial_reference_text(SpatialReference(4326), -170.5);
+  const QString geographic = Gavlin::recentred_spatial_reference_text(SpatialReference(4326), -170.5);
   EXPECT_TRUE(geographic.contains("PROJECTION[\\\"Plate_Carree\\\"]"));
   EXPECT_TRUE(geographic.contains("PARAMETER[\\\"Central_Meridian\\\",-170.5]"));
   EXPECT_TRUE(Gavlin::recentred_spatial_reference_text(SpatialReference(32633), 10).isEmpty());
-  EXPECT_TRUE(
-      Gavlin::recentred_spatial_reference_text(SpatialReference(102100), 1).contains("Mercator"));
+  EXPECT_TRUE(Gavlin::recentred_spatial_reference_text(SpatialReference(102100), 1).contains("Mercator"));
 }
 
 } // namespace

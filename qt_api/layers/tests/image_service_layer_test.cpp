@@ -39,10 +39,7 @@ protected:
                Gavlin_test::Http_response::text(layers_test::png_of(QColor(10, 200, 90), 32)));
   }
 
-  QList<Gavlin_test::Http_request> exports() const
-  {
-    return http.log_of(QString(image_path) + "/exportImage");
-  }
+  QList<Gavlin_test::Http_request> exports() const { return http.log_of(QString(image_path) + "/exportImage"); }
 
   Gavlin_test::Local_service http{false};
 };
@@ -53,8 +50,7 @@ TEST_F(Image_service_in_map, exports_images_with_the_options_that_are_set)
   auto* layer = new Gavlin::TorvikImageServiceLayer(http.url(image_path), map);
   QSignalSpy complete(layer, &Gavlin::Layer::layerCreateComplete);
   QList<int> progress;
-  QObject::connect(layer, &Gavlin::Layer::layerProgress,
-                   [&progress](int p) { progress.append(p); });
+  QObject::connect(layer, &Gavlin::Layer::layerProgress, [&progress](int p) { progress.append(p); });
   // Before the band count is known any list is taken.
   layer->setBandIds({0, 1, 2, 3, 9});
   layer->setBandIds({});
@@ -69,8 +65,7 @@ TEST_F(Image_service_in_map, exports_images_with_the_options_that_are_set)
   EXPECT_EQ(layer->fullExtent().xMax(), layer->serviceInfo().extent().xMax());
   EXPECT_TRUE(layer->isTimeAware());
   EXPECT_TRUE(layer->legend().isEmpty());
-  ASSERT_TRUE(wait_for([&] { return !progress.isEmpty() && progress.last() == 100; }))
-      << exports().size();
+  ASSERT_TRUE(wait_for([&] { return !progress.isEmpty() && progress.last() == 100; })) << exports().size();
   const Gavlin_test::Http_request first = exports().first();
   EXPECT_EQ(first.query_item("f"), "image");
   EXPECT_FALSE(first.query_item("bbox").isEmpty());
@@ -102,8 +97,7 @@ TEST_F(Image_service_in_map, exports_images_with_the_options_that_are_set)
   layer->setImageFormat(Gavlin::ImageFormat::Jpg);
 
   // A new time asks for an image, and the request carries that time.
-  Gavlin::TimeExtent when(QDateTime::fromMSecsSinceEpoch(1000, Qt::UTC),
-                          QDateTime::fromMSecsSinceEpoch(2000, Qt::UTC));
+  Gavlin::TimeExtent when(QDateTime::fromMSecsSinceEpoch(1000, Qt::UTC), QDateTime::fromMSecsSinceEpoch(2000, Qt::UTC));
   const int before = exports().size();
   layer->setCurrentTimeExtent(&when);
   ASSERT_TRUE(wait_for([&] { return exports().size() > before; }));

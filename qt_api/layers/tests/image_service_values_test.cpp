@@ -36,8 +36,7 @@ TEST(Image_service_parameters, text_conversions)
 
   ImageServiceParameters options;
   options.setBandIds({0, 2});
-  EXPECT_TRUE(options.toString().contains(", bandIds=(0)(2), "))
-      << options.toString().toStdString();
+  EXPECT_TRUE(options.toString().contains(", bandIds=(0)(2), ")) << options.toString().toStdString();
 }
 
 TEST(Raster_function, arguments_as_object_text_or_map)
@@ -48,12 +47,9 @@ TEST(Raster_function, arguments_as_object_text_or_map)
   function.setArguments("not json");
   EXPECT_EQ(map_of(function.toJson()).value("rasterFunctionArguments").toString(), "not json");
   function.setArguments(R"({"Azimuth": 215})");
-  EXPECT_EQ(
-      map_of(function.toJson()).value("rasterFunctionArguments").toMap().value("Azimuth").toInt(),
-      215);
+  EXPECT_EQ(map_of(function.toJson()).value("rasterFunctionArguments").toMap().value("Azimuth").toInt(), 215);
   function.setArgumentsAsMap({{"ZFactor", 2}});
-  EXPECT_EQ(map_of(function.toJson()).value("rasterFunctionArguments").toMap().keys(),
-            QStringList{"ZFactor"});
+  EXPECT_EQ(map_of(function.toJson()).value("rasterFunctionArguments").toMap().keys(), QStringList{"ZFactor"});
 
   RasterFunction same;
   same.setFunctionName("Hillshade");

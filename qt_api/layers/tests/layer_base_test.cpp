@@ -148,7 +148,8 @@ TEST(Layer_base, thumbnails_of_any_format_keep_their_pixels)
     ASSERT_EQ(back.size(), source.size()) << source.format();
     for (int y = 0; y < source.height(); ++y) {
       for (int x = 0; x < source.width(); ++x)
-        EXPECT_EQ(back.pixelColor(x, y).rgb(), source.pixelColor(x, y).rgb()) << source.format() << " " << x << "," << y;
+        EXPECT_EQ(back.pixelColor(x, y).rgb(), source.pixelColor(x, y).rgb())
+            << source.format() << " " << x << "," << y;
     }
   }
 }
@@ -240,4 +241,4 @@ TEST_F(Layer_in_map, set_layers_refuses_a_layer_of_another_map)
   delete other_map;
 }
 
-}  // namespace
+} // namespace

@@ -35,8 +35,7 @@ TEST(Layer_source, members_each_kind_writes)
   EXPECT_TRUE(DataSource().toJson().isNull());
   TableDataSource table;
   EXPECT_EQ(map_of(table.toJson()),
-            (QVariantMap{
-                {"type", "table"}, {"dataSourceName", ""}, {"version", ""}, {"workspaceId", ""}}));
+            (QVariantMap{{"type", "table"}, {"dataSourceName", ""}, {"version", ""}, {"workspaceId", ""}}));
   QueryTableDataSource query;
   EXPECT_EQ(map_of(query.toJson()).value("geometryType").toString(), "");
   EXPECT_FALSE(map_of(query.toJson()).contains("spatialReference"));
@@ -138,7 +137,7 @@ TEST(Private_objects, own_what_they_read_and_clone)
 
   Layer_info_impl* impl = info->castImpl();
   info->getImpl()->setParent(nullptr);
-  delete info;  // the private object lives on and is adopted with its values
+  delete info; // the private object lives on and is adopted with its values
   DynamicLayerInfo adopted(static_cast<Dynamic_layer_info_impl*>(impl), nullptr);
   EXPECT_EQ(adopted.getImpl()->parent(), &adopted);
   EXPECT_EQ(adopted.layerId(), 7);

@@ -27,4 +27,4 @@ inline QVariantMap map_of(const QString& json)
   return map;
 }
 
-}  // namespace layers_test
+} // namespace layers_test

@@ -46,7 +46,7 @@ TEST(Local_tiled_layer, a_refused_cache_reaches_errored_with_what_was_wrong)
 
   const struct {
     const char* name;
-    QByteArray conf_xml;  // empty: none
+    QByteArray conf_xml; // empty: none
     QString says;
   } cases[] = {
       {"no configuration", {}, "conf.xml is missing or unreadable"},
@@ -117,4 +117,4 @@ TEST_F(Local_tiled_in_map, the_cache_answers_the_tiles_of_the_view)
   }));
 }
 
-}  // namespace
+} // namespace

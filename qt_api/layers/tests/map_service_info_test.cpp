@@ -103,7 +103,7 @@ TEST(Map_service_info, equality_ignores_case_and_fields_outside_the_text)
   b.fromJson(R"({"mapName": "ROADS"})", "http://b");
   EXPECT_TRUE(a == b);
   Gavlin::MapServiceInfo moved(std::move(b));
-  EXPECT_FALSE(b == a);  // NOLINT(bugprone-use-after-move): moved-from values compare unequal
+  EXPECT_FALSE(b == a); // NOLINT(bugprone-use-after-move): moved-from values compare unequal
   EXPECT_TRUE(b.isEmpty());
   EXPECT_TRUE(b.layers().isEmpty());
   EXPECT_TRUE(b.tileInfo().isEmpty());
@@ -127,7 +127,8 @@ TEST(Map_service_info, time_info_is_read_printed_copied_and_kept_by_later_readin
 {
   Gavlin::MapServiceInfo info;
   info.fromJson(R"({"mapName": "Times", "timeInfo": {"timeExtent": [0, 1000],
-    "timeInterval": 2, "timeIntervalUnits": "wexoTimeUnitsHours"}})", service_url);
+    "timeInterval": 2, "timeIntervalUnits": "wexoTimeUnitsHours"}})",
+                service_url);
   QPointer<Gavlin::TimeInfo> time = info.timeInfo();
   ASSERT_TRUE(time);
   ASSERT_TRUE(time->timeExtent());
@@ -140,7 +141,7 @@ TEST(Map_service_info, time_info_is_read_printed_copied_and_kept_by_later_readin
     EXPECT_NE(copy.timeInfo(), time.data());
     EXPECT_TRUE(*copy.timeInfo() == *time);
   }
-  EXPECT_FALSE(time.isNull());  // the copy's time info was its own
+  EXPECT_FALSE(time.isNull()); // the copy's time info was its own
 
   // An empty or missing "timeInfo" keeps what an earlier reading found.
   info.fromJson(R"({"timeInfo": {}})", service_url);
@@ -166,7 +167,7 @@ TEST(Map_service_table, reads_writes_and_compares)
   other.fromJson(R"({"id": 3, "name": "NOTES"})");
   EXPECT_FALSE(table == other);
   Gavlin::Table moved(std::move(other));
-  EXPECT_TRUE(other.isEmpty());  // NOLINT(bugprone-use-after-move)
+  EXPECT_TRUE(other.isEmpty()); // NOLINT(bugprone-use-after-move)
   EXPECT_FALSE(other == table);
 }
 
@@ -180,8 +181,8 @@ TEST(Map_service_layer_info, visibility_notifies_and_children_are_looked_up_safe
   EXPECT_TRUE(changed.at(0).at(1).toBool());
   EXPECT_TRUE(changed.at(0).at(2).toBool());
 
-  auto* child = new Gavlin::MapServiceLayerInfo(new Gavlin::Map_service_layer_info_impl("a", 4, true, 0, 0,
-                                                                                          Gavlin::GeometryType::Geometry));
+  auto* child = new Gavlin::MapServiceLayerInfo(
+      new Gavlin::Map_service_layer_info_impl("a", 4, true, 0, 0, Gavlin::GeometryType::Geometry));
   layer.addLayer(child);
   layer.addLayer(nullptr);
   EXPECT_EQ(layer.childLayer(-1), nullptr);
@@ -238,4 +239,4 @@ TEST(Legend, reads_entries_and_items_and_round_trips)
   EXPECT_EQ(again.legendItemInfos().at(0).image().size(), QSize(1, 1));
 }
 
-}  // namespace
+} // namespace

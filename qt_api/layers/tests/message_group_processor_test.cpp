@@ -31,9 +31,9 @@ TEST(Message_group_processor, the_core_processor_draws_in_the_layers_the_public_
   const auto core_group = impl->core_group();
   ASSERT_TRUE(core_group);
   running.map->add_layer(core_group);
-  const auto processor = mr::Message_processor::create(
-      mr::Message_processor::Mil_2525c, impl->graphics_layer_add_request_callback(), nullptr, core_group,
-      folder.path(), 1.0);
+  const auto processor =
+      mr::Message_processor::create(mr::Message_processor::Mil_2525c, impl->graphics_layer_add_request_callback(),
+                                    nullptr, core_group, folder.path(), 1.0);
   ASSERT_TRUE(processor);
 
   ASSERT_TRUE(processor->process_message(

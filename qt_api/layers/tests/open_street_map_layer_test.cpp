@@ -70,7 +70,7 @@ TEST(Open_street_map_layer, servers_are_asked_in_turn_for_level_col_row_png)
   QObject::connect(impl, &Gavlin::Layer_impl::signal_tile_request,
                    [&urls](const Gavlin::Tile_request_message& m) { urls.append(m.service_url); });
   impl->on_request_tile_async(1, 4, 2);
-  impl->on_request_tile_async(1, 4, 2);  // pending: not asked again
+  impl->on_request_tile_async(1, 4, 2); // pending: not asked again
   impl->on_request_tile_async(1, 5, 2);
   impl->on_request_tile_async(1, 6, 2);
   impl->on_request_tile_async(1, 7, 2);
@@ -90,4 +90,4 @@ TEST(Open_street_map_layer, without_servers_a_tile_is_answered_empty_at_once)
   EXPECT_EQ(impl->pending_count(), 0);
 }
 
-}  // namespace
+} // namespace

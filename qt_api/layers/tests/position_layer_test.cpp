@@ -56,10 +56,7 @@ public:
 };
 
 struct Positioned {
-  explicit Positioned(int wkid = 4326) : host(wkid)
-  {
-    layer.getImpl()->set_map_host(&map, &host);
-  }
+  explicit Positioned(int wkid = 4326) : host(wkid) { layer.getImpl()->set_map_host(&map, &host); }
   ~Positioned() { layer.getImpl()->set_map_host(nullptr, nullptr); }
   Gavlin::Position_layer_impl* impl() const { return static_cast<Gavlin::Position_layer_impl*>(layer.getImpl()); }
   int count_of(Gavlin::GeometryType type) const
@@ -127,7 +124,8 @@ TEST(Position_layer, each_position_replaces_the_location_and_leaves_trail_and_tr
 
   // At rest the default symbol shows even with the course symbol on.
   p.source.send(12, 22, 0, 45);
-  EXPECT_EQ(Gavlin::core_symbol_of(p.layer.symbol(p.impl()->location_graphic_id())), Gavlin::core_symbol_of(p.layer.defaultSymbol()));
+  EXPECT_EQ(Gavlin::core_symbol_of(p.layer.symbol(p.impl()->location_graphic_id())),
+            Gavlin::core_symbol_of(p.layer.defaultSymbol()));
   EXPECT_EQ(p.layer.numberOfGraphics(), 5);
 }
 
@@ -190,4 +188,4 @@ TEST(Position_layer, a_new_source_replaces_the_old_and_a_deleted_one_is_forgotte
   EXPECT_EQ(p.layer.positionSource(), &p.source);
 }
 
-}  // namespace
+} // namespace

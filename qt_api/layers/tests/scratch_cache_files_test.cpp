@@ -100,7 +100,8 @@ TEST(Scratch_cache_files_DeathTest, caches_nobody_released_go_when_the_process_e
         std::exit(QFile::exists(path) ? 0 : 3);
       },
       testing::ExitedWithCode(0), "");
-  EXPECT_TRUE(QDir(base.path()).entryList(QDir::Files).isEmpty()) << QDir(base.path()).entryList().join(' ').toStdString();
+  EXPECT_TRUE(QDir(base.path()).entryList(QDir::Files).isEmpty())
+      << QDir(base.path()).entryList().join(' ').toStdString();
 }
 
-}  // namespace
+} // namespace

@@ -59,7 +59,8 @@ const Service_type service_types[] = {
     {"SpatialReference", read_write<SpatialReference>, R"({"wkid": 3857, "latestWkid": 3857})"},
     {"OutStatistics", read_write<OutStatistics>,
      R"({"statisticType": "avg", "onStatisticField": "DEPTH", "outStatisticFieldName": "mean_depth"})"},
-    {"LayerQuery", read_write<LayerQuery>, R"({"queryOption": "useFilter", "useGeometry": true, "where": "DEPTH > 10"})"},
+    {"LayerQuery", read_write<LayerQuery>,
+     R"({"queryOption": "useFilter", "useGeometry": true, "where": "DEPTH > 10"})"},
     {"LayerSyncInfo", read_write<LayerSyncInfo>,
      R"({"id": 2, "serverGen": 5000000000, "clientGen": 7, "syncDirection": "upload"})"},
     {"OAuthClientInfo", read_write<OAuthClientInfo>, R"({"clientId": "x", "oAuthMode": "USER"})"},
@@ -84,13 +85,15 @@ const Service_type service_types[] = {
     {"FeatureType", read_write<FeatureType>,
      R"({"id": 1, "name": "Roads", "domains": {"KIND": {"type": "range", "name": "K", "range": [1, 3]}},
          "templates": [{"name": "Road", "prototype": {"attributes": {"KIND": 1}}}]})"},
-    {"Feature", [](const QString& json) {
+    {"Feature",
+     [](const QString& json) {
        Feature feature;
        feature.fromJson(json);
        return feature.toJson();
      },
      R"({"attributes": {"NAME": "a"}, "geometry": {"x": 1, "y": 2}})"},
-    {"Feature without geometry or attributes", [](const QString& json) {
+    {"Feature without geometry or attributes",
+     [](const QString& json) {
        Feature feature;
        feature.fromJson(json);
        return feature.toJson();
@@ -146,4 +149,4 @@ TEST(Service_json, values_survive_the_round_trip)
   EXPECT_EQ(set.graphics().size(), 2);
 }
 
-}  // namespace
+} // namespace

@@ -84,8 +84,8 @@ QByteArray answer_query(const Http_request& request, const QByteArray& all_rows)
 // every side.
 Envelope grown(const Envelope& e)
 {
-  return Envelope(e.xMin() - e.width(), e.yMin() - e.height(), e.xMax() + e.width(),
-                  e.yMax() + e.height(), e.spatialReference());
+  return Envelope(e.xMin() - e.width(), e.yMin() - e.height(), e.xMax() + e.width(), e.yMax() + e.height(),
+                  e.spatialReference());
 }
 
 class Service_table_layer_in_map_concurrency : public map_test::Map_window {
@@ -110,17 +110,15 @@ protected:
                               {QStringLiteral("ymin"), -30000},
                               {QStringLiteral("xmax"), 40000},
                               {QStringLiteral("ymax"), 30000},
-                              {QStringLiteral("spatialReference"),
-                               QJsonObject{{QStringLiteral("wkid"), 3857}}}});
+                              {QStringLiteral("spatialReference"), QJsonObject{{QStringLiteral("wkid"), 3857}}}});
     // The stops of the local-table tests, whose hits GEOS computed.
-    service.route(stops_path, Http_response::json(
-                                  layers_test::read_data(QStringLiteral("table_layer/stops_layer.json"))));
+    service.route(stops_path,
+                  Http_response::json(layers_test::read_data(QStringLiteral("table_layer/stops_layer.json"))));
     service.route(stops_path + QStringLiteral("/query"),
                   [rows = layers_test::read_data(QStringLiteral("table_layer/stops_rows.json"))](
                       const Http_request& r) { return Http_response::json(answer_query(r, rows)); });
     service.route(blocks_path, Http_response::json(QJsonDocument(blocks).toJson()));
-    service.route(blocks_path + QStringLiteral("/query"),
-                  Http_response::json(service_table_test::page({}, 3857)));
+    service.route(blocks_path + QStringLiteral("/query"), Http_response::json(service_table_test::page({}, 3857)));
     Map_window::SetUp();
     if (HasFatalFailure())
       return;
@@ -153,37 +151,33 @@ protected:
     parcels_layer = new FeatureLayer(parcels_table.get());
     // Set before the layer is bound: it applies once the table is there.
     if (red_markers)
-      parcels_layer->setRenderer(Renderer::createFromJson(
-        QStringLiteral(R"({"type": "simple", "symbol": {"type": "wexoSMS",
+      parcels_layer->setRenderer(
+          Renderer::createFromJson(QStringLiteral(R"({"type": "simple", "symbol": {"type": "wexoSMS",
       "style": "wexoSMSCircle", "color": [255, 0, 0, 255], "size": 12}})"),
-        &owner));
+                                   &owner));
 
     // The map is not ready while its first layer's table comes up: the
     // parcels table is started only once it is, in the map's reference.
     // The view is the fixture's from the start.
-    QObject::connect(map.data(), &Map::mapReady, map.data(), [this] {
-      map->setExtent(Envelope(0, 0, 2000, 1500, SpatialReference(3857)));
-    });
+    QObject::connect(map.data(), &Map::mapReady, map.data(),
+                     [this] { map->setExtent(Envelope(0, 0, 2000, 1500, SpatialReference(3857))); });
     ASSERT_TRUE(map->addLayer(blocks_layer));
     ASSERT_TRUE(map->addLayer(parcels_layer));
     EXPECT_EQ(parcels_layer->status(), LayerStatusInitializing);
     EXPECT_EQ(service.count(path), 0);
     ASSERT_TRUE(wait_ready());
-    ASSERT_TRUE(wait_for([&] { return parcels_layer->status() == LayerStatusInitialized; }))
-        << parcels_layer->status();
+    ASSERT_TRUE(wait_for([&] { return parcels_layer->status() == LayerStatusInitialized; })) << parcels_layer->status();
     EXPECT_EQ(map->spatialReference().wkid(), 3857);
     EXPECT_EQ(parcels_table->spatialReference().wkid(), 3857);
     EXPECT_EQ(service.count(path), 1);
   }
   // The queries the table of the layers' second layer sent.
-  QList<Http_request> queries() const
-  {
-    return service.log_of(table_path + QStringLiteral("/query"));
-  }
+  QList<Http_request> queries() const { return service.log_of(table_path + QStringLiteral("/query")); }
   // Waits until no query came for a while.
   int settled_query_count()
   {
-    return layers_test::settled_count("the queries to stop coming", [this] { return queries().size(); }, 400);
+    return layers_test::settled_count(
+        "the queries to stop coming", [this] { return queries().size(); }, 400);
   }
   // Moves the view and lets the layer ask for it.
   void show_extent(const Envelope& extent)
@@ -238,8 +232,7 @@ TEST_F(Service_table_layer_in_map_concurrency,
   for (int i = 0; i < 5; ++i)
     frame(100);
   ASSERT_NEAR(map->resolution(), 10, 1e-6);
-  ASSERT_TRUE(wait_for([&] { return parcels_table->numberOfFeatures() == 3; }))
-      << parcels_table->numberOfFeatures();
+  ASSERT_TRUE(wait_for([&] { return parcels_table->numberOfFeatures() == 3; })) << parcels_table->numberOfFeatures();
   settled_query_count();
   ASSERT_FALSE(queries().isEmpty());
   const Http_request first = queries().first();
@@ -271,13 +264,11 @@ TEST_F(Service_table_layer_in_map_concurrency,
   std::sort(ids.begin(), ids.end());
   EXPECT_EQ(ids, (QStringList{"1", "2", "3"}));
   expect_fetched_around_view(zoomed);
-  EXPECT_TRUE(wait_for([&] { return parcels_table->numberOfFeatures() == 4; }))
-      << parcels_table->numberOfFeatures();
+  EXPECT_TRUE(wait_for([&] { return parcels_table->numberOfFeatures() == 4; })) << parcels_table->numberOfFeatures();
 
   // Panned far off: nothing there is held, so nothing is named.
   show_extent(Envelope(20000, 0, 22000, 1500, SpatialReference(3857)));
-  ASSERT_TRUE(wait_for([&] { return parcels_table->numberOfFeatures() == 5; }))
-      << parcels_table->numberOfFeatures();
+  ASSERT_TRUE(wait_for([&] { return parcels_table->numberOfFeatures() == 5; })) << parcels_table->numberOfFeatures();
   settled_query_count();
   EXPECT_EQ(queries().last().item(QStringLiteral("where")), QStringLiteral("1=1"));
   expect_fetched_around_view(queries().last());
@@ -307,14 +298,12 @@ TEST_F(Service_table_layer_in_map_concurrency, a_view_moved_while_a_query_runs_i
   EXPECT_EQ(parcels_layer->featureIds(100, 75, 3, -1), QList<qint64>{5});
 }
 
-TEST_F(Service_table_layer_in_map_concurrency,
-       hit_tests_over_fetched_rows_find_what_geos_finds_in_the_same_circle)
+TEST_F(Service_table_layer_in_map_concurrency, hit_tests_over_fetched_rows_find_what_geos_finds_in_the_same_circle)
 {
   add_layers(stops_path, false);
   if (HasFatalFailure())
     return;
-  ASSERT_TRUE(wait_for([&] { return parcels_table->numberOfFeatures() == 18; }))
-      << parcels_table->numberOfFeatures();
+  ASSERT_TRUE(wait_for([&] { return parcels_table->numberOfFeatures() == 18; })) << parcels_table->numberOfFeatures();
   settled_query_count();
   ASSERT_NEAR(map->resolution(), 10, 1e-6);
   const QList<layers_test::Hit_case> cases = layers_test::hit_cases();
@@ -326,19 +315,17 @@ TEST_F(Service_table_layer_in_map_concurrency,
   }
 }
 
-TEST_F(Service_table_layer_in_map_concurrency,
-       a_table_the_service_refuses_leaves_the_layer_errored_with_its_text)
+TEST_F(Service_table_layer_in_map_concurrency, a_table_the_service_refuses_leaves_the_layer_errored_with_its_text)
 {
   service.route(QStringLiteral("/denied/FeatureServer/0"),
-                Http_response::json(
-                    R"({"error":{"code":498,"message":"Invalid token.","details":[]}})"));
+                Http_response::json(R"({"error":{"code":498,"message":"Invalid token.","details":[]}})"));
   blocks_table = std::make_unique<GeodatabaseFeatureServiceTable>(service.url(blocks_path));
   blocks_layer = new FeatureLayer(blocks_table.get());
   ASSERT_TRUE(map->addLayer(blocks_layer));
   ASSERT_TRUE(wait_ready());
   // In a ready map the table starts at once.
-  parcels_table = std::make_unique<GeodatabaseFeatureServiceTable>(
-      service.url(QStringLiteral("/denied/FeatureServer/0")));
+  parcels_table =
+      std::make_unique<GeodatabaseFeatureServiceTable>(service.url(QStringLiteral("/denied/FeatureServer/0")));
   parcels_layer = new FeatureLayer(parcels_table.get());
   QSignalSpy failed(parcels_layer, &Layer::layerCreateError);
   QSignalSpy completed(parcels_layer, &Layer::layerCreateComplete);

@@ -26,4 +26,4 @@ int settled_count(const std::string& what, Count&& count, int interval_ms)
   return last;
 }
 
-}  // namespace layers_test
+} // namespace layers_test

@@ -80,30 +80,23 @@ public:
   {
     path_ = QDir(folder_.path()).filePath(QStringLiteral("stops.geodatabase"));
     auto cache = mr::Feature_cache::create(path_.toStdString(), false);
-    cache->insert_feature_source(std::make_shared<Wexo_ostrel::Common::JSON_object>(
-                                     table_layer_text(QStringLiteral("stops_layer.json"))),
-                                 0, nullptr);
-    cache->insert_data_source(
-        std::make_shared<Wexo_ostrel::Common::JSON_object>(std::string(R"({"id": 1,
+    cache->insert_feature_source(
+        std::make_shared<Wexo_ostrel::Common::JSON_object>(table_layer_text(QStringLiteral("stops_layer.json"))), 0,
+        nullptr);
+    cache->insert_data_source(std::make_shared<Wexo_ostrel::Common::JSON_object>(std::string(R"({"id": 1,
       "name": "Visits", "type": "Table", "capabilities": "Query", "objectIdField": "OBJECTID",
       "types": [], "typeIdField": "", "relationships": [], "fields": [
       {"name": "OBJECTID", "type": "wexoFieldTypeOID", "alias": "OBJECTID"},
       {"name": "Note", "type": "wexoFieldTypeString", "alias": "Note", "length": 20}]})")),
-        0);
+                              0);
     Wexo_ostrel::Common::JSON_parser rows(table_layer_text(QStringLiteral("stops_rows.json")));
     cache->get_feature_sources().at(0)->import_rows(rows, false);
     cache.reset();
     geodatabase_ = std::make_unique<Geodatabase>(path_);
   }
 
-  GeodatabaseFeatureTable* stops() const
-  {
-    return geodatabase_->geodatabaseFeatureTableByLayerId(0);
-  }
-  GeodatabaseFeatureTable* visits() const
-  {
-    return geodatabase_->geodatabaseFeatureTableByLayerId(1);
-  }
+  GeodatabaseFeatureTable* stops() const { return geodatabase_->geodatabaseFeatureTableByLayerId(0); }
+  GeodatabaseFeatureTable* visits() const { return geodatabase_->geodatabaseFeatureTableByLayerId(1); }
   std::shared_ptr<Feature_table_impl::Data_source> stops_source() const
   {
     return Feature_table_access::impl(*stops())->data_source();
@@ -117,10 +110,7 @@ private:
 
 // Stands for the core layer's requests of rows it lacks.
 struct Recording_handler : mr::Feature_source_layer::Request_data_callback {
-  void on_request_data(const std::deque<std::int64_t>&, const Wexo_ostrel::Geometry::Envelope_2D&,
-                       double) override
-  {
-  }
+  void on_request_data(const std::deque<std::int64_t>&, const Wexo_ostrel::Geometry::Envelope_2D&, double) override {}
 };
 
 // A table that initialises on its own when the layer starts it, as a
@@ -128,8 +118,7 @@ struct Recording_handler : mr::Feature_source_layer::Request_data_callback {
 // completes when the test says so.
 class Scripted_table_impl : public Feature_table_impl {
 public:
-  Scripted_table_impl(FeatureTableType type, std::shared_ptr<Data_source> source = nullptr)
-      : type_(type)
+  Scripted_table_impl(FeatureTableType type, std::shared_ptr<Data_source> source = nullptr) : type_(type)
   {
     // A source known before initialisation gives the table its spatial
     // reference.
@@ -170,15 +159,9 @@ private:
   Scripted_table_impl* impl_;
 };
 
-Feature_layer_impl* impl_of(const FeatureLayer& layer)
-{
-  return static_cast<Feature_layer_impl*>(layer.getImpl());
-}
+Feature_layer_impl* impl_of(const FeatureLayer& layer) { return static_cast<Feature_layer_impl*>(layer.getImpl()); }
 
-std::shared_ptr<mr::Feature_source_layer> core_of(const FeatureLayer& layer)
-{
-  return impl_of(layer)->feature_layer();
-}
+std::shared_ptr<mr::Feature_source_layer> core_of(const FeatureLayer& layer) { return impl_of(layer)->feature_layer(); }
 
 class Table_feature_layer : public testing::Test {
 protected:
@@ -373,8 +356,7 @@ TEST_F(Table_feature_layer, a_local_table_still_initialising_is_waited_for)
   };
   const Case cases[] = {
       {"completes", true, QString(), LayerStatusInitialized, QString()},
-      {"table error", true, "Unable to open the geodatabase", LayerStatusErrored,
-       "Unable to open the geodatabase"},
+      {"table error", true, "Unable to open the geodatabase", LayerStatusErrored, "Unable to open the geodatabase"},
       {"nothing to draw", false, QString(), LayerStatusErrored, "Feature table is empty"},
   };
   for (const Case& c : cases) {
@@ -418,8 +400,7 @@ TEST_F(Table_feature_layer, a_service_table_is_started_and_bound_with_its_reques
   EXPECT_EQ(core_of(layer)->second_pacing_timer_().duration(), 2.0);
 
   // A table that knows its spatial reference is started in it.
-  Scripted_table known(new Scripted_table_impl(FeatureTableType::GeodatabaseFeatureServiceTable,
-                                               gdb.stops_source()));
+  Scripted_table known(new Scripted_table_impl(FeatureTableType::GeodatabaseFeatureServiceTable, gdb.stops_source()));
   FeatureLayer over_known(&known);
   over_known.initialize();
   ASSERT_EQ(known.scripted()->starts.size(), 1);
@@ -429,8 +410,7 @@ TEST_F(Table_feature_layer, a_service_table_is_started_and_bound_with_its_reques
 
 TEST_F(Table_feature_layer, the_layer_forgets_a_destroyed_table)
 {
-  auto* table =
-      new Scripted_table(new Scripted_table_impl(FeatureTableType::GeodatabaseFeatureTable));
+  auto* table = new Scripted_table(new Scripted_table_impl(FeatureTableType::GeodatabaseFeatureTable));
   FeatureLayer layer(table);
   layer.initialize();
   table->scripted()->finish(gdb.stops_source());
@@ -466,8 +446,7 @@ TEST_F(Table_feature_layer, selection_by_ids_and_iterators)
   QList<qint64> ids;
   for (Feature* feature : features) {
     ids.append(feature->uniqueId());
-    EXPECT_EQ(feature->attributeValue("Name").toString(),
-              QStringLiteral("stop %1").arg(feature->uniqueId()));
+    EXPECT_EQ(feature->attributeValue("Name").toString(), QStringLiteral("stop %1").arg(feature->uniqueId()));
     delete feature;
   }
   EXPECT_EQ(sorted(ids), (QList<qint64>{5, 6}));
@@ -583,8 +562,7 @@ TEST_F(Table_feature_layer_in_map, hit_tests_find_the_rows_geos_finds_in_the_sam
   layer->setFeaturesVisible({12, 11}, false);
   EXPECT_EQ(layer->featureIds(cluster.x, cluster.y, cluster.tolerance, 100), cluster.ids.mid(2));
   layer->setDefinitionExpression("Kind = 1");
-  EXPECT_EQ(layer->featureIds(cluster.x, cluster.y, cluster.tolerance, 100),
-            (QList<qint64>{10, 8, 6, 4, 2}));
+  EXPECT_EQ(layer->featureIds(cluster.x, cluster.y, cluster.tolerance, 100), (QList<qint64>{10, 8, 6, 4, 2}));
 }
 
 TEST_F(Table_feature_layer_in_map, the_layer_draws_its_rows_with_the_renderer_set)
@@ -617,8 +595,7 @@ TEST_F(Table_feature_layer_in_map, the_layer_draws_its_rows_with_the_renderer_se
   EXPECT_TRUE(red(image, 40, 40));
 }
 
-TEST_F(Table_feature_layer_in_map,
-       a_service_table_waits_for_the_map_and_takes_its_spatial_reference)
+TEST_F(Table_feature_layer_in_map, a_service_table_waits_for_the_map_and_takes_its_spatial_reference)
 {
   // The map is not ready yet but has a layer that will make it so: the
   // service table starts only when the map is ready, in its reference.
@@ -697,8 +674,7 @@ TEST_P(Geopackage_layer_in_map, the_countries_are_drawn)
   ASSERT_NE(countries, nullptr);
   // Australia fills the middle of the view; the ocean west of it stays
   // clear. The view comes first, as an application sets up its map.
-  const SpatialReference sr =
-      c.wkt ? SpatialReference(QString::fromUtf8(c.wkt)) : SpatialReference(c.wkid);
+  const SpatialReference sr = c.wkt ? SpatialReference(QString::fromUtf8(c.wkt)) : SpatialReference(c.wkid);
   const Point low = GeometryEngine::project(100, -50, sr);
   const Point high = GeometryEngine::project(160, -5, sr);
   map->setExtent(Envelope(low.x(), low.y(), high.x(), high.y(), sr));

@@ -26,8 +26,7 @@ inline QList<Hit_case> hit_cases()
     const QList<QByteArray> cells = line.split(',');
     if (cells.size() != 5)
       continue;
-    Hit_case c{
-        QString::fromUtf8(cells[0]), cells[1].toFloat(), cells[2].toFloat(), cells[3].toInt(), {}};
+    Hit_case c{QString::fromUtf8(cells[0]), cells[1].toFloat(), cells[2].toFloat(), cells[3].toInt(), {}};
     for (const QByteArray& id : cells[4].split(' '))
       if (!id.isEmpty())
         c.ids.append(id.toLongLong());

@@ -57,13 +57,13 @@ public:
 
 private:
   Test_graphics_layer(Recording_container* container, Gavlin::RenderingMode mode)
-      : GraphicsLayer(new Gavlin::Graphics_layer_impl(std::unique_ptr<Gavlin::Graphics_container>(container), mode,
-                                                      nullptr),
-                      nullptr),
+      : GraphicsLayer(
+            new Gavlin::Graphics_layer_impl(std::unique_ptr<Gavlin::Graphics_container>(container), mode, nullptr),
+            nullptr),
         recorder_(container)
   {
   }
   Recording_container* recorder_;
 };
 
-}  // namespace layers_test
+} // namespace layers_test

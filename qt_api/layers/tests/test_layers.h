@@ -60,4 +60,4 @@ public:
   Test_layer_impl* test_impl() const { return static_cast<Test_layer_impl*>(impl_); }
 };
 
-}  // namespace layers_test
+} // namespace layers_test

@@ -59,7 +59,7 @@ struct Relay_case {
   const char* name;
   bool initialized;
   std::vector<Step> steps;
-  std::vector<int> sent_statuses;  // of the tile messages, in order
+  std::vector<int> sent_statuses; // of the tile messages, in order
   std::vector<Recording_impl::Delivery> deliveries;
   std::vector<int> progress;
   int pending_after;
@@ -86,8 +86,13 @@ TEST(Tile_relay_concurrency, scripted_answers_reach_the_core_and_the_progress_on
   const Relay_case cases[] = {
       {"four tiles answered",
        true,
-       {{Step::request, 0}, {Step::request, 1}, {Step::request, 2}, {Step::request, 3},
-        {Step::answer, 0, tile_bytes}, {Step::answer, 1, tile_bytes}, {Step::answer, 2, tile_bytes},
+       {{Step::request, 0},
+        {Step::request, 1},
+        {Step::request, 2},
+        {Step::request, 3},
+        {Step::answer, 0, tile_bytes},
+        {Step::answer, 1, tile_bytes},
+        {Step::answer, 2, tile_bytes},
         {Step::answer, 3, tile_bytes}},
        {1, 1, 1, 1},
        {{3, 0, 1, big}, {3, 1, 1, big}, {3, 2, 1, big}, {3, 3, 1, big}},
@@ -116,7 +121,10 @@ TEST(Tile_relay_concurrency, scripted_answers_reach_the_core_and_the_progress_on
        0},
       {"cancel before the answer counts once; the late answer is still delivered",
        true,
-       {{Step::request, 0}, {Step::request, 1}, {Step::cancel, 0}, {Step::answer, 0, tile_bytes},
+       {{Step::request, 0},
+        {Step::request, 1},
+        {Step::cancel, 0},
+        {Step::answer, 0, tile_bytes},
         {Step::answer, 1, tile_bytes}},
        {1, 1, 5},
        {{3, 0, 1, 0}, {3, 0, 1, big}, {3, 1, 1, big}},
@@ -197,7 +205,7 @@ void capture_message(QtMsgType, const QMessageLogContext&, const QString& text)
     captured_messages->append(text);
 }
 
-}  // namespace
+} // namespace
 
 TEST(Tile_relay_concurrency, a_tile_request_carries_the_byte_limit_and_an_answer_stopped_there_is_told_as_too_large)
 {
@@ -301,4 +309,4 @@ TEST(Tile_relay_concurrency, no_data_tiles_are_learnt_and_hidden_as_empty_tiles)
   EXPECT_EQ(impl->deliveries(), (std::vector<Recording_impl::Delivery>{{3, 0, 1, 0}, {3, 1, 1, tile_bytes.size()}}));
 }
 
-}  // namespace
+} // namespace

@@ -12,10 +12,7 @@
 
 namespace layers_test {
 
-inline QColor tile_colour(int level, int row, int col)
-{
-  return QColor(40 + 70 * level, 20 + 60 * row, 20 + 60 * col);
-}
+inline QColor tile_colour(int level, int row, int col) { return QColor(40 + 70 * level, 20 + 60 * row, 20 + 60 * col); }
 
 inline QByteArray png_of(const QColor& colour, int size = 256)
 {
@@ -64,4 +61,4 @@ private:
   Gavlin_test::Local_service& service_;
 };
 
-}  // namespace layers_test
+} // namespace layers_test

@@ -241,9 +241,11 @@ TEST_F(Tiled_service_in_map, a_tile_rejected_for_an_expired_token_is_refreshed_o
       return Gavlin_test::Http_response::json(layers_test::read_data("map_server.json"));
     return Gavlin_test::Http_response::json(R"({"error":{"code":499,"message":"Token Required","details":[]}})");
   });
-  https.route("/svc/rest/info", Gavlin_test::Http_response::json(
-      QStringLiteral(R"({"authInfo":{"isTokenBasedSecurity":true,"tokenServicesUrl":"%1"}})")
-          .arg(https.url("/svc/tokens/generateToken")).toUtf8()));
+  https.route("/svc/rest/info",
+              Gavlin_test::Http_response::json(
+                  QStringLiteral(R"({"authInfo":{"isTokenBasedSecurity":true,"tokenServicesUrl":"%1"}})")
+                      .arg(https.url("/svc/tokens/generateToken"))
+                      .toUtf8()));
   https.route("/svc/tokens/generateToken",
               Gavlin_test::Http_response::json(R"({"token":"good","expires":4102444800000,"ssl":true})"));
   Gavlin::UserCredentials credentials;
@@ -313,8 +315,9 @@ TEST(Tiled_service_layer, initialisation_errors_name_what_the_service_lacks)
     QObject::connect(&layer, &Gavlin::Layer::layerCreateError, [&errors](const QString& e) { errors.append(e); });
     layer.initialize();
     EXPECT_EQ(layer.status(), Gavlin::LayerStatusInitializing);
-    ASSERT_TRUE(wait_for([&] { return layer.status() == Gavlin::LayerStatusErrored && errors.size() == row.errors.size(); }))
-        << row.errors.join(' ').toStdString();
+    ASSERT_TRUE(wait_for([&] {
+      return layer.status() == Gavlin::LayerStatusErrored && errors.size() == row.errors.size();
+    })) << row.errors.join(' ').toStdString();
     EXPECT_EQ(errors, row.errors);
     layer.initialize();
     EXPECT_EQ(errors.last(), "Layer already initialized");
@@ -425,7 +428,7 @@ TEST(Tiled_service_layer, an_empty_url_tile_is_handed_on_empty)
   EXPECT_EQ(progress.at(0).at(0).toInt(), 100);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -443,4 +446,4 @@ TEST(Tiled_service_layer, the_legend_is_fetched_once_and_kept)
   EXPECT_EQ(http.count("/svc/MapServer/legend"), 1);
 }
 
-}  // namespace
+} // namespace

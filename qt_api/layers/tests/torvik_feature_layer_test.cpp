@@ -48,13 +48,14 @@ using layers_test::wait_for;
 constexpr const char* layer_path = "/svc/rest/services/Parks/FeatureServer/0";
 
 // A point layer with editor tracking and ownership rules.
-QByteArray point_layer(const QByteArray& capabilities = "Query,Editing",
-                       const QByteArray& definition = "", const QByteArray& type = "Feature Layer",
-                       bool others_delete = false)
+QByteArray point_layer(const QByteArray& capabilities = "Query,Editing", const QByteArray& definition = "",
+                       const QByteArray& type = "Feature Layer", bool others_delete = false)
 {
   return R"({"id":0,"name":"Parks","type":")" + type + R"(","geometryType":"wexoGeometryPoint",
-    "objectIdField":"OBJECTID","displayField":"NAME","capabilities":")" + capabilities + R"(",
-    "definitionExpression":")" + definition + R"(",
+    "objectIdField":"OBJECTID","displayField":"NAME","capabilities":")" +
+         capabilities + R"(",
+    "definitionExpression":")" +
+         definition + R"(",
     "extent":{"xmin":0,"ymin":0,"xmax":100,"ymax":100,"spatialReference":{"wkid":3857}},
     "fields":[{"name":"OBJECTID","type":"wexoFieldTypeOID"},{"name":"NAME","type":"wexoFieldTypeString"},
               {"name":"Creator","type":"wexoFieldTypeString"}],
@@ -235,10 +236,11 @@ TEST_F(Feature_layer, a_group_layer_initialises_without_taking_anything_from_its
 
 TEST_F(Feature_layer, only_the_exact_word_Table_makes_a_table)
 {
-  for (const auto& [type, table] : {std::pair<QByteArray, bool>{"Table", true}, {"table", false}, {"Feature Layer", false}}) {
+  for (const auto& [type, table] :
+       {std::pair<QByteArray, bool>{"Table", true}, {"table", false}, {"Feature Layer", false}}) {
     TorvikFeatureLayer layer;
-    ASSERT_TRUE(layer.createFromLayerDefinition(QString::fromUtf8(point_layer("", "", type)),
-                                                Gavlin::RenderingModeDynamic));
+    ASSERT_TRUE(
+        layer.createFromLayerDefinition(QString::fromUtf8(point_layer("", "", type)), Gavlin::RenderingModeDynamic));
     EXPECT_EQ(layer.isTable(), table) << type.constData();
   }
 }
@@ -401,10 +403,8 @@ TEST_F(Feature_layer, a_collection_shows_its_graphics_by_their_visible_attribute
 TEST_F(Feature_layer, a_failed_query_or_selection_answers_with_its_service_error)
 {
   http.route(layer_path, Http_response::json(point_layer()));
-  http.route(
-      QString(layer_path) + "/query",
-      Http_response::json(
-          R"({"error":{"code":400,"message":"Unable to complete operation.","details":[]}})"));
+  http.route(QString(layer_path) + "/query",
+             Http_response::json(R"({"error":{"code":400,"message":"Unable to complete operation.","details":[]}})"));
   TorvikFeatureLayer layer(url());
   ASSERT_TRUE(initialise(layer));
   QSignalSpy query_error(&layer, &TorvikFeatureLayer::queryFeaturesError);
@@ -457,7 +457,8 @@ TEST_F(Feature_layer, queries_read_each_answer_as_the_query_task_reads_it)
     Gavlin::QueryTask task(url());
     QSignalSpy task_error(&task, &Gavlin::QueryTask::queryTaskError);
     std::unique_ptr<Gavlin::FeatureSet> expected(task.executeAndWait(Gavlin::Query()));
-    const int expected_code = task_error.isEmpty() ? 0 : task_error.first().first().value<Gavlin::ServiceError>().code();
+    const int expected_code =
+        task_error.isEmpty() ? 0 : task_error.first().first().value<Gavlin::ServiceError>().code();
 
     QSignalSpy complete(&layer, &TorvikFeatureLayer::queryFeaturesComplete);
     QSignalSpy failed(&layer, &TorvikFeatureLayer::queryFeaturesError);
@@ -465,8 +466,8 @@ TEST_F(Feature_layer, queries_read_each_answer_as_the_query_task_reads_it)
     ASSERT_TRUE(wait_for([&] { return complete.count() + failed.count() > 0; })) << answer.left(80).constData();
     const int code = failed.isEmpty() ? 0 : failed.first().first().value<Gavlin::ServiceError>().code();
     EXPECT_EQ(code, expected_code) << answer.left(80).constData();
-    std::unique_ptr<Gavlin::FeatureSet> read(complete.isEmpty() ? nullptr
-                                                               : complete.first().first().value<Gavlin::FeatureSet*>());
+    std::unique_ptr<Gavlin::FeatureSet> read(
+        complete.isEmpty() ? nullptr : complete.first().first().value<Gavlin::FeatureSet*>());
     EXPECT_EQ(read == nullptr, expected == nullptr) << answer.left(80).constData();
     EXPECT_EQ(names_of(read.get()), names_of(expected.get())) << answer.left(80).constData();
   }
@@ -591,9 +592,10 @@ TEST_F(Feature_layer, a_refetch_keeps_the_selection_by_object_id)
 TEST_F(Feature_layer, fetched_graphics_take_the_answers_reference_and_else_the_layers_field_types)
 {
   QByteArray description = point_layer();
-  description.replace(R"({"name":"Creator","type":"wexoFieldTypeString"})",
-                      R"({"name":"Creator","type":"wexoFieldTypeString"},{"name":"DEPTH","type":"wexoFieldTypeDouble"},)"
-                      R"({"name":"SEEN","type":"wexoFieldTypeDate"})");
+  description.replace(
+      R"({"name":"Creator","type":"wexoFieldTypeString"})",
+      R"({"name":"Creator","type":"wexoFieldTypeString"},{"name":"DEPTH","type":"wexoFieldTypeDouble"},)"
+      R"({"name":"SEEN","type":"wexoFieldTypeDate"})");
   http.route(layer_path, Http_response::json(description));
   TorvikFeatureLayer layer(url());
   layer.setOperationMode(Gavlin::QueryMode::Snapshot);
@@ -606,8 +608,7 @@ TEST_F(Feature_layer, fetched_graphics_take_the_answers_reference_and_else_the_l
     int wkid;
   } cases[] = {
       {"{" + feature + R"(,"spatialReference":{"wkid":3857}})", QMetaType::Double, 3857},
-      {R"({"spatialReference":{"wkid":4326},"fields":[{"name":"OBJECTID","type":"wexoFieldTypeOID"}],)" + feature +
-           "}",
+      {R"({"spatialReference":{"wkid":4326},"fields":[{"name":"OBJECTID","type":"wexoFieldTypeOID"}],)" + feature + "}",
        QMetaType::Int, 4326},
   };
   QSignalSpy progress(&layer, &Gavlin::Layer::layerProgress);
@@ -647,7 +648,8 @@ protected:
   void SetUp() override
   {
     Feature_layer::SetUp();
-    http.route(layer_path, Http_response::json(point_layer().replace("\"capabilities\"", "\"allowGeometryUpdates\":true,\"capabilities\"")));
+    http.route(layer_path, Http_response::json(point_layer().replace(
+                               "\"capabilities\"", "\"allowGeometryUpdates\":true,\"capabilities\"")));
   }
   QString edits_path() const { return QString(layer_path) + "/applyEdits"; }
   // Applies the edits and waits for their answer.
@@ -717,7 +719,8 @@ TEST_F(Feature_layer_edits, results_carry_into_the_graphics)
     }
   }
   QVariantList adds;
-  ASSERT_TRUE(Gavlin::json_array_to_variant_list(adds, QString(), form_of(http.log_of(edits_path()).last()).value("adds")));
+  ASSERT_TRUE(
+      Gavlin::json_array_to_variant_list(adds, QString(), form_of(http.log_of(edits_path()).last()).value("adds")));
   ASSERT_EQ(adds.size(), 1);
   EXPECT_EQ(adds.first().toMap().value("geometry").toMap().value("x").toDouble(), 5.0);
 }
@@ -758,9 +761,11 @@ TEST_F(Feature_layer_edits, added_geometries_go_as_gdal_writes_them)
   Graphic area_graphic(area, Gavlin::Symbol());
   ASSERT_TRUE(apply(layer, {&point_graphic, &line_graphic, &area_graphic}, {}, {}));
   QVariantList sent;
-  ASSERT_TRUE(Gavlin::json_array_to_variant_list(sent, QString(), form_of(http.log_of(edits_path()).last()).value("adds")));
+  ASSERT_TRUE(
+      Gavlin::json_array_to_variant_list(sent, QString(), form_of(http.log_of(edits_path()).last()).value("adds")));
   QVariantMap expected;
-  ASSERT_TRUE(Gavlin::json_to_variant_map(expected, QString::fromUtf8(layers_test::read_data("feature_layer/added_graphics.geojson"))));
+  ASSERT_TRUE(Gavlin::json_to_variant_map(
+      expected, QString::fromUtf8(layers_test::read_data("feature_layer/added_graphics.geojson"))));
   const QVariantList features = expected.value("features").toList();
   ASSERT_EQ(sent.size(), features.size());
   for (int i = 0; i < sent.size(); ++i) {
@@ -780,8 +785,9 @@ TEST_F(Feature_layer_edits, attachment_requests_name_the_feature_and_the_content
              Http_response::json(R"({"deleteAttachmentResults":[{"objectId":3,"success":true}]})"));
   http.route(QString(layer_path) + "/12/addAttachment",
              Http_response::json(R"({"addAttachmentResult":{"objectId":9,"success":true}})"));
-  http.route(QString(layer_path) + "/12/attachments",
-             Http_response::json(R"({"attachmentInfos":[{"id":3,"contentType":"image/png","size":10,"name":"a.png"}]})"));
+  http.route(
+      QString(layer_path) + "/12/attachments",
+      Http_response::json(R"({"attachmentInfos":[{"id":3,"contentType":"image/png","size":10,"name":"a.png"}]})"));
   // A layer URL ending in a slash still joins with one.
   http.route(QString(layer_path) + "/", Http_response::json(point_layer()));
   TorvikFeatureLayer layer(url() + "/");
@@ -886,7 +892,8 @@ protected:
   // Waits until the fetches stop coming.
   int settled_query_count()
   {
-    return layers_test::settled_count("the fetches to stop coming", [this] { return queries().size(); }, 300);
+    return layers_test::settled_count(
+        "the fetches to stop coming", [this] { return queries().size(); }, 300);
   }
 
   Gavlin_test::Local_service http{false};
@@ -914,7 +921,8 @@ TEST_F(Feature_layer_in_map, an_on_demand_layer_fetches_only_when_the_view_leave
   EXPECT_EQ(settled_query_count(), first);
 
   // Navigation may animate: the view comes to rest first.
-  EXPECT_TRUE(gavlin_test::wait_with_events("the view to come to rest", [&] { return !impl->core_map()->animating(); }));
+  EXPECT_TRUE(
+      gavlin_test::wait_with_events("the view to come to rest", [&] { return !impl->core_map()->animating(); }));
   EXPECT_EQ(settled_query_count(), first);
   // A requery fetches the small view; zooming out beyond it fetches once.
   layer->requery();
@@ -1002,4 +1010,4 @@ TEST_F(Feature_layer_concurrency, only_the_newest_fetch_reaches_the_graphics)
   EXPECT_EQ(object_ids(graphics_of(layer)), QList<qint64>({7, 8, 9}));
 }
 
-}  // namespace
+} // namespace

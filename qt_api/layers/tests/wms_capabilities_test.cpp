@@ -12,17 +12,13 @@ namespace {
 
 using namespace Gavlin;
 
-QString number(double v)
-{
-  return QString::number(v, 'f', 3);
-}
+QString number(double v) { return QString::number(v, 'f', 3); }
 
 QString envelope_text(const Envelope& e)
 {
   if (e.isEmpty())
     return QStringLiteral("-");
-  return QStringLiteral("%1 %2 %3 %4")
-      .arg(number(e.xMin()), number(e.yMin()), number(e.xMax()), number(e.yMax()));
+  return QStringLiteral("%1 %2 %3 %4").arg(number(e.xMin()), number(e.yMin()), number(e.xMax()), number(e.yMax()));
 }
 
 void dump_layer(const Wms_layer_ptr& layer, int depth, QStringList& out)
@@ -40,8 +36,7 @@ QString dump(Wms_capabilities capabilities)
 {
   QStringList out;
   out << QStringLiteral("version=%1 formats=%2 codes=%3")
-             .arg(capabilities.version, capabilities.formats.join('|'),
-                  capabilities.supported_codes().join('|'));
+             .arg(capabilities.version, capabilities.formats.join('|'), capabilities.supported_codes().join('|'));
   out << QStringLiteral("extent=%1 code=%2 sr=%3")
              .arg(envelope_text(capabilities_extent(capabilities)), capabilities.extent.code)
              .arg(capabilities_spatial_reference(capabilities).isEmpty()
@@ -85,20 +80,17 @@ TEST(Wms_capabilities_reader, foreign_and_hostile_documents)
 
   // A broken document keeps what was read before the fault.
   Wms_capabilities_reader broken;
-  broken.read_capabilities(
-      "<WMS_Capabilities version=\"1.3.0\"><Capability><Layer><Name>a</Name><Layer>");
+  broken.read_capabilities("<WMS_Capabilities version=\"1.3.0\"><Capability><Layer><Name>a</Name><Layer>");
   EXPECT_EQ(Wms_capabilities(broken.capabilities()).root_layer->name, "a");
 }
 
 TEST(Wms_capabilities_reader, codes_listed_in_one_element_split_at_any_white_space)
 {
   Wms_capabilities_reader reader;
-  reader.read_capabilities(
-      "<WMT_MS_Capabilities version=\"1.1.1\"><Capability><Layer><Name>a</Name>"
-      "<SRS>EPSG:4326\tEPSG:3857\n  CRS:84 </SRS><SRS>EPSG:32633</SRS><SRS> </SRS></Layer>"
-      "</Capability></WMT_MS_Capabilities>");
-  EXPECT_EQ(reader.capabilities().root_layer->codes,
-            (QStringList{"EPSG:4326", "EPSG:3857", "CRS:84", "EPSG:32633"}));
+  reader.read_capabilities("<WMT_MS_Capabilities version=\"1.1.1\"><Capability><Layer><Name>a</Name>"
+                           "<SRS>EPSG:4326\tEPSG:3857\n  CRS:84 </SRS><SRS>EPSG:32633</SRS><SRS> </SRS></Layer>"
+                           "</Capability></WMT_MS_Capabilities>");
+  EXPECT_EQ(reader.capabilities().root_layer->codes, (QStringList{"EPSG:4326", "EPSG:3857", "CRS:84", "EPSG:32633"}));
 }
 
 TEST(Wms_codes, parsing)
@@ -121,9 +113,8 @@ TEST(Wms_codes, latitude_first_table_boundaries)
   const struct {
     int epsg;
     bool first;
-  } rows[] = {{4000, false}, {4001, true},  {4999, true},  {5000, false},
-              {3037, false}, {3038, true},  {3051, true},  {3052, false},
-              {2093, true},  {2094, false}, {31700, true}, {31701, false}};
+  } rows[] = {{4000, false}, {4001, true},  {4999, true}, {5000, false}, {3037, false}, {3038, true},
+              {3051, true},  {3052, false}, {2093, true}, {2094, false}, {31700, true}, {31701, false}};
   for (const auto& row : rows)
     EXPECT_EQ(is_latitude_first(row.epsg), row.first) << row.epsg;
 
@@ -131,9 +122,8 @@ TEST(Wms_codes, latitude_first_table_boundaries)
     const char* version;
     const char* code;
     bool swap;
-  } swaps[] = {{"1.3.0", "EPSG:4326", true},  {"1.3.0", "EPSG:3040", true},
-               {"1.3.0", "CRS:84", false},    {"1.3.0", "EPSG:3857", false},
-               {"1.1.1", "EPSG:4326", false}, {"1.3.0", "EPSG", false},
+  } swaps[] = {{"1.3.0", "EPSG:4326", true},  {"1.3.0", "EPSG:3040", true},   {"1.3.0", "CRS:84", false},
+               {"1.3.0", "EPSG:3857", false}, {"1.1.1", "EPSG:4326", false},  {"1.3.0", "EPSG", false},
                {"1.3.0", "epsg:4326", true},  {"1.3.0", "EPSG:900913", false}};
   for (const auto& row : swaps)
     EXPECT_EQ(needs_axis_swap(row.version, row.code), row.swap) << row.version << " " << row.code;
@@ -172,8 +162,7 @@ TEST(Wms_codes, bbox_in_the_axis_order_of_the_code)
               {"1.3.0", "CRS:84", "-10.000000,40.000000,20.000000,50.000000"},
               {"1.1.1", "EPSG:4326", "-10.000000,40.000000,20.000000,50.000000"}};
   for (const auto& row : rows) {
-    const Envelope sent =
-        needs_axis_swap(row.version, row.code) ? swap_axes(map_extent) : map_extent;
+    const Envelope sent = needs_axis_swap(row.version, row.code) ? swap_axes(map_extent) : map_extent;
     EXPECT_EQ(bbox_text(sent.xMin(), sent.yMin(), sent.xMax(), sent.yMax()), row.bbox) << row.code;
   }
   EXPECT_TRUE(swap_axes(Envelope()).isEmpty());

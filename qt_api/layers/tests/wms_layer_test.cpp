@@ -37,8 +37,7 @@ protected:
   {
     http.route(wms_path, [capabilities](const Gavlin_test::Http_request& r) {
       if (r.query_item("REQUEST") == "GetMap")
-        return Gavlin_test::Http_response::text(
-            layers_test::png_of(colour_of_bbox(r.query_item("BBOX")), 32));
+        return Gavlin_test::Http_response::text(layers_test::png_of(colour_of_bbox(r.query_item("BBOX")), 32));
       return Gavlin_test::Http_response::text(capabilities).with_header("Content-Type", "text/xml");
     });
   }
@@ -89,12 +88,10 @@ TEST_F(Wms_in_map, shows_the_layers_in_document_order)
   EXPECT_TRUE(get_map.query_item("f").isEmpty());
 
   QColor shown;
-  EXPECT_TRUE(wait_for(
-      [&] {
-        shown = frame(50).pixelColor(100, 75);
-        return close_to(shown, colour_of_bbox(requests("GetMap").last().query_item("BBOX")));
-      }))
-      << shown.name().toStdString();
+  EXPECT_TRUE(wait_for([&] {
+    shown = frame(50).pixelColor(100, 75);
+    return close_to(shown, colour_of_bbox(requests("GetMap").last().query_item("BBOX")));
+  })) << shown.name().toStdString();
 
   const Gavlin::LayerLegendInfoCollection legend = layer->legend();
   EXPECT_FALSE(legend.isEmpty());
@@ -104,8 +101,7 @@ TEST_F(Wms_in_map, shows_the_layers_in_document_order)
 TEST_F(Wms_in_map, hidden_layers_and_an_older_version)
 {
   serve(layers_test::read_data("wms_111.xml"));
-  auto* layer =
-      new Gavlin::WmsDynamicMapServiceLayer(http.url(wms_path), QStringList{"towns", "lakes"}, map);
+  auto* layer = new Gavlin::WmsDynamicMapServiceLayer(http.url(wms_path), QStringList{"towns", "lakes"}, map);
   QSignalSpy complete(layer, &Gavlin::Layer::layerCreateComplete);
   ASSERT_TRUE(map->addLayer(layer));
   ASSERT_TRUE(wait_for([&] { return complete.count() == 1; })) << layer->status();
@@ -129,10 +125,8 @@ TEST_F(Wms_in_map, error_and_foreign_answers_leave_the_layer_errored)
     QByteArray body;
     const char* error;
   } rows[] = {
-      {"json error", R"({"error": {"code": 400, "message": "Unknown map", "details": []}})",
-       "Unknown map"},
-      {"html page", layers_test::read_data("not_capabilities.html"),
-       "Layer could not obtain service info."},
+      {"json error", R"({"error": {"code": 400, "message": "Unknown map", "details": []}})", "Unknown map"},
+      {"html page", layers_test::read_data("not_capabilities.html"), "Layer could not obtain service info."},
   };
   for (const auto& row : rows) {
     serve(row.body);

@@ -12,10 +12,7 @@
 
 namespace Gavlin {
 
-Map::Map(QObject* parent) : Object(parent), impl_(new Map_impl(this))
-{
-  initConnections();
-}
+Map::Map(QObject* parent) : Object(parent), impl_(new Map_impl(this)) { initConnections(); }
 
 Map::~Map() = default;
 
@@ -44,15 +41,9 @@ void Map::initConnections()
   connect(impl_, &Map_impl::touch, this, &Map::touch, Qt::DirectConnection);
 }
 
-int Map::width() const
-{
-  return impl_->core_map() ? impl_->core_map()->width() : 0;
-}
+int Map::width() const { return impl_->core_map() ? impl_->core_map()->width() : 0; }
 
-int Map::height() const
-{
-  return impl_->core_map() ? impl_->core_map()->height() : 0;
-}
+int Map::height() const { return impl_->core_map() ? impl_->core_map()->height() : 0; }
 
 bool Map::isInitialized() const { return impl_->view() != nullptr; }
 bool Map::isReady() const { return impl_->is_ready(); }
@@ -157,4 +148,4 @@ Grid* Map::grid() { return impl_->grid(); }
 TimeExtent* Map::timeInterval() const { return impl_->time_interval(); }
 void Map::setTimeInterval(TimeExtent* interval) { impl_->set_time_interval(interval); }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -31,16 +31,12 @@ signals:
   void spatial_reference_initialized();
 };
 
-class Resource_download_callback : public QObject,
-                                   public Wexo_ostrel::Map_renderer::Resource_request_callback {
+class Resource_download_callback : public QObject, public Wexo_ostrel::Map_renderer::Resource_request_callback {
   Q_OBJECT
 public:
-  void request_resource(const std::string& key) override
-  {
-    emit get_resource(QString::fromStdString(key));
-  }
+  void request_resource(const std::string& key) override { emit get_resource(QString::fromStdString(key)); }
 signals:
   void get_resource(QString url);
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

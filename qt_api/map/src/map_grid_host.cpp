@@ -49,9 +49,6 @@ void Map_grid_host::install_grid_layer(const std::shared_ptr<Grid_levels>& grid)
   installed_ = grid;
 }
 
-std::shared_ptr<Grid_levels> Map_grid_host::grid_layer() const
-{
-  return map_.expired() ? nullptr : installed_;
-}
+std::shared_ptr<Grid_levels> Map_grid_host::grid_layer() const { return map_.expired() ? nullptr : installed_; }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -12,8 +12,8 @@ namespace Wexo_ostrel {
 namespace Map_renderer {
 class Grid_layer;
 class Map;
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel
 
 namespace Gavlin {
 
@@ -56,4 +56,4 @@ private:
   std::shared_ptr<Grid_levels> installed_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

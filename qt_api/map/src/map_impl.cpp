@@ -48,15 +48,11 @@ std::mutex& resolutions_mutex()
 
 mr::Map_animator::Properties animation(double seconds, int curve)
 {
-  return mr::Map_animator::properties(static_cast<float>(seconds),
-                                      static_cast<mr::Animation::Curve>(curve),
+  return mr::Map_animator::properties(static_cast<float>(seconds), static_cast<mr::Animation::Curve>(curve),
                                       mr::Animation::Add_mode::append);
 }
 
-bool positive_finite(double v)
-{
-  return std::isfinite(v) && v > 0.0;
-}
+bool positive_finite(double v) { return std::isfinite(v) && v > 0.0; }
 
 bool finite_envelope(const Envelope& e)
 {
@@ -69,11 +65,11 @@ std::shared_ptr<hal::Image_ARGB_32> to_core_image(const QImage& image)
     return nullptr;
   const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
   // Format_ARGB32 lies in memory as B, G, R, A on little-endian machines.
-  return hal::Image_ARGB_32::create(argb.width(), argb.height(), argb.bytesPerLine(),
-                                    hal::Image_ARGB_32::bgra, argb.constBits());
+  return hal::Image_ARGB_32::create(argb.width(), argb.height(), argb.bytesPerLine(), hal::Image_ARGB_32::bgra,
+                                    argb.constBits());
 }
 
-}  // namespace
+} // namespace
 
 Map_impl::Map_impl(QObject* parent)
     : Object_impl(parent), credentials_(new UserCredentials(this)), downloads_(std::make_unique<Resource_downloads>())
@@ -153,10 +149,10 @@ void Map_impl::bind_view(MapView* view)
   animator_ = core_map_->map_animator();
   magnifier_ = core_map_->magnifier();
 
-  const QImage mask = load_resource_image(QStringLiteral("magnifier_mask"), QStringLiteral("png"),
-                                          QStringLiteral("magnifier"), false);
-  const QImage frame = load_resource_image(QStringLiteral("magnifier"), QStringLiteral("png"),
-                                           QStringLiteral("magnifier"), false);
+  const QImage mask =
+      load_resource_image(QStringLiteral("magnifier_mask"), QStringLiteral("png"), QStringLiteral("magnifier"), false);
+  const QImage frame =
+      load_resource_image(QStringLiteral("magnifier"), QStringLiteral("png"), QStringLiteral("magnifier"), false);
   if (magnifier_ && !mask.isNull() && !frame.isNull()) {
     magnifier_->initialize(2.0f, to_core_image(mask), to_core_image(frame));
     magnifier_->set_offset_y(-(frame.height() / 2.0f));
@@ -171,10 +167,8 @@ void Map_impl::bind_view(MapView* view)
   if (!overlays_.contains(&logo_))
     overlays_.append(&logo_);
 
-  connect(&press_and_hold_timer_, &QTimer::timeout, this, &Map_impl::on_press_and_hold_timer,
-          Qt::UniqueConnection);
-  connect(&double_click_timer_, &QTimer::timeout, this, &Map_impl::on_double_click_timer,
-          Qt::UniqueConnection);
+  connect(&press_and_hold_timer_, &QTimer::timeout, this, &Map_impl::on_press_and_hold_timer, Qt::UniqueConnection);
+  connect(&double_click_timer_, &QTimer::timeout, this, &Map_impl::on_double_click_timer, Qt::UniqueConnection);
 }
 
 void Map_impl::on_draw_requested()
@@ -183,10 +177,7 @@ void Map_impl::on_draw_requested()
     view_->draw_requested();
 }
 
-void Map_impl::on_get_resource(QString url)
-{
-  downloads_->start(url, credentials_, core_map_);
-}
+void Map_impl::on_get_resource(QString url) { downloads_->start(url, credentials_, core_map_); }
 
 void Map_impl::on_spatial_reference_initialized()
 {
@@ -222,10 +213,7 @@ void Map_impl::paint_overlays(QPainter& painter)
   }
 }
 
-void Map_impl::record_extent()
-{
-  last_extent_ = extent();
-}
+void Map_impl::record_extent() { last_extent_ = extent(); }
 
 SpatialReference Map_impl::spatial_reference() const
 {
@@ -340,10 +328,7 @@ void Map_impl::set_full_extent(const Envelope& envelope)
   core_map_->set_maximum_units_per_pixel(resolution() * inverse_pixel_ratio_);
 }
 
-double Map_impl::scale() const
-{
-  return core_map_ ? core_map_->get_scale() : nan_value;
-}
+double Map_impl::scale() const { return core_map_ ? core_map_->get_scale() : nan_value; }
 
 void Map_impl::set_scale(double s)
 {
@@ -360,10 +345,7 @@ void Map_impl::set_scale(double s, float x, float y)
   core_map_->set_scale(s, x * pixel_ratio_, y * pixel_ratio_);
 }
 
-double Map_impl::resolution() const
-{
-  return core_map_ ? core_map_->units_per_pixel() * pixel_ratio_ : nan_value;
-}
+double Map_impl::resolution() const { return core_map_ ? core_map_->units_per_pixel() * pixel_ratio_ : nan_value; }
 
 double Map_impl::snapped_(double target) const
 {
@@ -494,8 +476,7 @@ void Map_impl::pan_to(const Geometry& geometry)
   const Point c = geometry.queryEnvelope().center();
   if (c.isEmpty())
     return;
-  if (animation_mode == AnimationMode::Animate && !std::isnan(animation_duration) && pan_animation_enabled &&
-      animator_)
+  if (animation_mode == AnimationMode::Animate && !std::isnan(animation_duration) && pan_animation_enabled && animator_)
     animator_->pan_to(core::Point_2D(c.x(), c.y()), animation(animation_duration, 2));
   else
     core_map_->set_map_anchor(c.x(), c.y());
@@ -509,10 +490,7 @@ double Map_impl::rotation() const
   return r < 0 ? r + 360.0 : r;
 }
 
-void Map_impl::set_rotation(double degrees)
-{
-  rotate_(degrees, nullptr);
-}
+void Map_impl::set_rotation(double degrees) { rotate_(degrees, nullptr); }
 
 void Map_impl::set_rotation(double degrees, float x, float y)
 {
@@ -603,12 +581,11 @@ void Map_impl::set_time_interval(TimeExtent* interval)
   disconnect(time_interval_destroyed_);
   time_interval_ = interval;
   if (interval)
-    time_interval_destroyed_ =
-        connect(interval, &QObject::destroyed, this, [this] {
-          // The guard may not have cleared yet while the extent is dying.
-          time_interval_ = nullptr;
-          apply_time_interval_();
-        });
+    time_interval_destroyed_ = connect(interval, &QObject::destroyed, this, [this] {
+      // The guard may not have cleared yet while the extent is dying.
+      time_interval_ = nullptr;
+      apply_time_interval_();
+    });
   apply_time_interval_();
   for (Layer* layer : layers_)
     hand_time_interval_(layer);
@@ -632,4 +609,4 @@ void Map_impl::hand_time_interval_(Layer* layer)
     layer->getImpl()->set_time_interval(time_interval_);
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -34,8 +34,8 @@ class Magnifier;
 namespace Map_renderer {
 class Map;
 class Map_animator;
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel
 
 namespace Gavlin {
 
@@ -292,8 +292,7 @@ private:
   QTimer double_click_timer_;
   bool double_click_armed_ = true;
   bool double_clicked_ = false;
-  QMouseEvent pending_click_{QEvent::MouseButtonRelease, QPointF(0, 0), Qt::LeftButton, Qt::LeftButton,
-                             Qt::NoModifier};
+  QMouseEvent pending_click_{QEvent::MouseButtonRelease, QPointF(0, 0), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier};
 
   // Touch gestures (map_touch.cpp).
   void touch_begin_(QTouchEvent& event);
@@ -329,4 +328,4 @@ private:
   std::unique_ptr<Resource_downloads> downloads_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -31,7 +31,7 @@ bool escape_pending = true;
 constexpr int press_and_hold_ms = 800;
 constexpr int wheel_step_degrees = 14;
 
-}  // namespace
+} // namespace
 
 void Map_impl::cancel_press_and_hold_()
 {
@@ -130,12 +130,12 @@ void Map_impl::mouse_release_event(QMouseEvent& event, bool accepted)
   const bool taken = offer_(event, accepted, &Map_impl::mouse_release);
   if (!press_point_.isNull()) {
     const QPoint p = event.localPos().toPoint();
-    const bool click = p == press_point_ ||
-                       (pan_tolerance_enabled && std::abs(p.x() - press_point_.x()) < pan_tolerance &&
-                        std::abs(p.y() - press_point_.y()) < pan_tolerance);
+    const bool click =
+        p == press_point_ || (pan_tolerance_enabled && std::abs(p.x() - press_point_.x()) < pan_tolerance &&
+                              std::abs(p.y() - press_point_.y()) < pan_tolerance);
     if (click) {
-      pending_click_ = QMouseEvent(event.type(), event.localPos(), event.windowPos(), event.screenPos(),
-                                   event.button(), event.buttons(), event.modifiers());
+      pending_click_ = QMouseEvent(event.type(), event.localPos(), event.windowPos(), event.screenPos(), event.button(),
+                                   event.buttons(), event.modifiers());
       arm_double_click_();
     }
     press_point_ = QPoint();
@@ -245,13 +245,26 @@ void Map_impl::key_press_event(QKeyEvent& event, bool accepted)
   const double w = core_map_->width() / pixel_ratio_;
   const double h = core_map_->height() / pixel_ratio_;
   switch (event.key()) {
-  case Qt::Key_Plus: step_zoom(true, w / 2, h / 2); break;
-  case Qt::Key_Minus: step_zoom(false, w / 2, h / 2); break;
-  case Qt::Key_Left: key_pan_(static_cast<int>(w / 4), 0); break;
-  case Qt::Key_Up: key_pan_(0, static_cast<int>(h / 4)); break;
-  case Qt::Key_Right: key_pan_(-static_cast<int>(w / 4), 0); break;
-  case Qt::Key_Down: key_pan_(0, -static_cast<int>(h / 4)); break;
-  default: break;
+  case Qt::Key_Plus:
+    step_zoom(true, w / 2, h / 2);
+    break;
+  case Qt::Key_Minus:
+    step_zoom(false, w / 2, h / 2);
+    break;
+  case Qt::Key_Left:
+    key_pan_(static_cast<int>(w / 4), 0);
+    break;
+  case Qt::Key_Up:
+    key_pan_(0, static_cast<int>(h / 4));
+    break;
+  case Qt::Key_Right:
+    key_pan_(-static_cast<int>(w / 4), 0);
+    break;
+  case Qt::Key_Down:
+    key_pan_(0, -static_cast<int>(h / 4));
+    break;
+  default:
+    break;
   }
 }
 
@@ -275,4 +288,4 @@ void Map_impl::key_release_event(QKeyEvent& event)
   emit key_release(event);
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -36,8 +36,7 @@ QVariantList Map_impl::placed_labels() const
     if (!graphic)
       continue;
     const auto* symbol = dynamic_cast<const mr::Text_symbol*>(graphic->symbol().get());
-    const auto* point =
-        dynamic_cast<const Wexo_ostrel::Geometry::Point*>(graphic->geometry().get());
+    const auto* point = dynamic_cast<const Wexo_ostrel::Geometry::Point*>(graphic->geometry().get());
     if (!symbol || !point || symbol->text().empty())
       continue;
     float sx = 0, sy = 0;
@@ -47,8 +46,7 @@ QVariantList Map_impl::placed_labels() const
     // The text's box about its anchor (y up), offset and turned clockwise
     // by the label's angle; the screen's y runs down.
     const auto box = symbol->measure_text(symbol->text(), 1.0);
-    const double ox = symbol->offset_x() * pixels_per_point,
-                 oy = symbol->offset_y() * pixels_per_point;
+    const double ox = symbol->offset_x() * pixels_per_point, oy = symbol->offset_y() * pixels_per_point;
     const double a = -labels->get_graphic_rotation(id) * M_PI / 180.0;
     double xmin = INFINITY, ymin = INFINITY, xmax = -INFINITY, ymax = -INFINITY;
     for (const double x0 : {box.xmin, box.xmax})

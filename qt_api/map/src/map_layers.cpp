@@ -20,7 +20,7 @@ bool is_group(const Layer* layer)
   return type == LayerTypeGroup || type == LayerTypeMessageGroup;
 }
 
-}  // namespace
+} // namespace
 
 bool Map_impl::bind_layer_(Layer* layer, int index)
 {
@@ -220,4 +220,4 @@ void Map::removeLayer(int index) { impl_->remove_layer(index); }
 void Map::removeLayer(const QString& name) { impl_->remove_layer(name); }
 void Map::removeAll() { impl_->remove_all(); }
 
-}  // namespace Gavlin
+} // namespace Gavlin

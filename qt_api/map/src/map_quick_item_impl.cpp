@@ -30,10 +30,7 @@ namespace hal = Wexo_ostrel::HAL;
 
 namespace {
 
-bool same(double a, double b)
-{
-  return a == b || std::fabs(a - b) <= 1e-12 * std::max(std::fabs(a), std::fabs(b));
-}
+bool same(double a, double b) { return a == b || std::fabs(a - b) <= 1e-12 * std::max(std::fabs(a), std::fabs(b)); }
 
 // The render thread's half of an item's release: the map paused with its
 // GPU objects freed in the window's context. The waiting GUI thread is let
@@ -63,7 +60,7 @@ private:
 // does not answer in that time is stuck, and the map goes without it.
 constexpr int release_wait_ms = 10000;
 
-}  // namespace
+} // namespace
 
 Render_target::Render_target(const QSize& size, QOpenGLContext* context) : context_(context)
 {
@@ -73,20 +70,11 @@ Render_target::Render_target(const QSize& size, QOpenGLContext* context) : conte
   frame_buffer_ = new QOpenGLFramebufferObject(size, format);
 }
 
-Render_target::~Render_target()
-{
-  delete frame_buffer_;
-}
+Render_target::~Render_target() { delete frame_buffer_; }
 
-int Render_target::textureId() const
-{
-  return static_cast<int>(frame_buffer_->texture());
-}
+int Render_target::textureId() const { return static_cast<int>(frame_buffer_->texture()); }
 
-QSize Render_target::textureSize() const
-{
-  return frame_buffer_->size();
-}
+QSize Render_target::textureSize() const { return frame_buffer_->size(); }
 
 void Render_target::bind()
 {
@@ -100,10 +88,7 @@ Texture_node::Texture_node(Render_target* target) : target_(target)
   setFiltering(QSGTexture::Nearest);
 }
 
-Texture_node::~Texture_node()
-{
-  delete target_;
-}
+Texture_node::~Texture_node() { delete target_; }
 
 MapQuickItem* MapQuickItem::create(Map* map, QQuickItem* parent)
 {
@@ -161,20 +146,11 @@ Map_quick_item_impl::~Map_quick_item_impl()
   delete paint_device_;
 }
 
-int Map_quick_item_impl::getWidth()
-{
-  return static_cast<int>(width());
-}
+int Map_quick_item_impl::getWidth() { return static_cast<int>(width()); }
 
-int Map_quick_item_impl::getHeight()
-{
-  return static_cast<int>(height());
-}
+int Map_quick_item_impl::getHeight() { return static_cast<int>(height()); }
 
-void Map_quick_item_impl::draw_requested()
-{
-  update();
-}
+void Map_quick_item_impl::draw_requested() { update(); }
 
 QSGNode* Map_quick_item_impl::drop_frame_(Texture_node* node, QOpenGLFramebufferObject* bound)
 {
@@ -222,8 +198,7 @@ QSGNode* Map_quick_item_impl::updatePaintNode(QSGNode* old_node, UpdatePaintNode
     window()->resetOpenGLState();
   if (fbo->bind()) {
     if (!cleanup_connected_ && context) {
-      connect(context, &QOpenGLContext::aboutToBeDestroyed, this, &Map_quick_item_impl::cleanup_,
-              Qt::DirectConnection);
+      connect(context, &QOpenGLContext::aboutToBeDestroyed, this, &Map_quick_item_impl::cleanup_, Qt::DirectConnection);
       cleanup_connected_ = true;
     }
     try {
@@ -289,10 +264,7 @@ void Map_quick_item_impl::run_()
   core_map->on_pulse_();
 }
 
-bool Map_quick_item_impl::owns_map_() const
-{
-  return map_ && map_->parent() == this;
-}
+bool Map_quick_item_impl::owns_map_() const { return map_ && map_->parent() == this; }
 
 void Map_quick_item_impl::cleanup_()
 {
@@ -417,4 +389,4 @@ void Map_quick_item_impl::touchEvent(QTouchEvent* event)
   update();
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

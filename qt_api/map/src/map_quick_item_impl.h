@@ -24,7 +24,7 @@ namespace Wexo_ostrel {
 namespace Map_renderer {
 class Map;
 }
-}  // namespace Wexo_ostrel
+} // namespace Wexo_ostrel
 
 namespace Gavlin {
 
@@ -135,4 +135,4 @@ private:
   QSize frame_size_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

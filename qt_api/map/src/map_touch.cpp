@@ -27,7 +27,7 @@ constexpr double pinch_step = 0.01;
 constexpr double rotation_start_degrees = 18.5;
 constexpr double rotation_step_degrees = 0.2;
 constexpr double spring_back_degrees = 12.5;
-constexpr double fling_speed = 300.0;  // logical pixels per second
+constexpr double fling_speed = 300.0; // logical pixels per second
 constexpr qint64 two_finger_tap_ms = 150;
 constexpr qint64 double_tap_ms = 500;
 constexpr double tap_distance = 30.0;
@@ -48,10 +48,7 @@ Map_impl::Touch_spot midpoint(const Touch_point& a, const Touch_point& b)
   return {(a.pos() + b.pos()) / 2, (a.scenePos() + b.scenePos()) / 2, (a.screenPos() + b.screenPos()) / 2};
 }
 
-Map_impl::Touch_spot spot(const Touch_point& p)
-{
-  return {p.pos(), p.scenePos(), p.screenPos()};
-}
+Map_impl::Touch_spot spot(const Touch_point& p) { return {p.pos(), p.scenePos(), p.screenPos()}; }
 
 QMouseEvent mouse_at(QEvent::Type type, const Map_impl::Touch_spot& s, Qt::MouseButton button)
 {
@@ -67,13 +64,9 @@ bool near(const QPointF& a, const QPointF& b)
 }
 
 // Degrees into (-180, 180].
-double half_turn(double degrees)
-{
-  return degrees > 180.0 ? degrees - 360.0 : degrees;
-}
+double half_turn(double degrees) { return degrees > 180.0 ? degrees - 360.0 : degrees; }
 
-
-}  // namespace
+} // namespace
 
 void Map_impl::touch_event(QTouchEvent& event, bool accepted)
 {
@@ -84,10 +77,18 @@ void Map_impl::touch_event(QTouchEvent& event, bool accepted)
   if (!(view_ && view_->handles_touch_updates()))
     event.setAccepted(true);
   switch (event.type()) {
-  case QEvent::TouchBegin: touch_begin_(event); break;
-  case QEvent::TouchUpdate: touch_update_(event); break;
-  case QEvent::TouchEnd: touch_end_(event); break;
-  default: touch_reset_(); break;
+  case QEvent::TouchBegin:
+    touch_begin_(event);
+    break;
+  case QEvent::TouchUpdate:
+    touch_update_(event);
+    break;
+  case QEvent::TouchEnd:
+    touch_end_(event);
+    break;
+  default:
+    touch_reset_();
+    break;
   }
 }
 
@@ -120,8 +121,7 @@ void Map_impl::touch_begin_(QTouchEvent& event)
   velocity_sample_.start();
   touch_start_.start();
   const QList<Touch_point> points = event.touchPoints();
-  if (points.size() == 2 && points[0].state() == Qt::TouchPointPressed &&
-      points[1].state() == Qt::TouchPointPressed) {
+  if (points.size() == 2 && points[0].state() == Qt::TouchPointPressed && points[1].state() == Qt::TouchPointPressed) {
     last_tap_.invalidate();
     first_tap_candidate_ = midpoint(points[0], points[1]);
   } else if (points.size() == 1) {
@@ -192,8 +192,7 @@ void Map_impl::touch_pinch_and_rotate_(const QList<Touch_point>& active)
       pinch_ratio_ = ratio;
     }
   } else if (std::fabs(pinch_ratio_ - ratio) > pinch_step) {
-    core_map_->set_units_per_pixel(pinch_base_ / ratio, static_cast<float>(centre.x()),
-                                   static_cast<float>(centre.y()));
+    core_map_->set_units_per_pixel(pinch_base_ / ratio, static_cast<float>(centre.x()), static_cast<float>(centre.y()));
     pinch_ratio_ = ratio;
     velocity_x_ = velocity_y_ = 0;
     velocity_sample_.invalidate();
@@ -201,8 +200,8 @@ void Map_impl::touch_pinch_and_rotate_(const QList<Touch_point>& active)
   if (!rotation_by_pinching)
     return;
   const double angle = half_turn(QLineF(a.pos(), b.pos()).angle());
-  const double reference = half_turn(std::isnan(rotation_reference_) ? QLineF(a.startPos(), b.startPos()).angle()
-                                                                      : rotation_reference_);
+  const double reference =
+      half_turn(std::isnan(rotation_reference_) ? QLineF(a.startPos(), b.startPos()).angle() : rotation_reference_);
   double d = reference - angle;
   if (d >= 360.0)
     d = 0;
@@ -310,7 +309,8 @@ void Map_impl::touch_end_(QTouchEvent& event)
     if (second_tap_candidate_ && points.size() == 1 && points[0].state() == Qt::TouchPointReleased)
       tap = second_tap_candidate_;
     else if (first_tap_candidate_ && points.size() == 2 && points[0].state() == Qt::TouchPointReleased &&
-             points[1].state() == Qt::TouchPointReleased && near(midpoint(points[0], points[1]).pos, first_tap_candidate_->pos))
+             points[1].state() == Qt::TouchPointReleased &&
+             near(midpoint(points[0], points[1]).pos, first_tap_candidate_->pos))
       tap = first_tap_candidate_;
   }
   if (tap) {
@@ -321,10 +321,9 @@ void Map_impl::touch_end_(QTouchEvent& event)
     click.setAccepted(false);
     emit mouse_double_click(click);
     if (!click.isAccepted() && animator_)
-      animator_->zoom(0.5f, static_cast<float>(tap->pos.x() * pixel_ratio_),
-                      static_cast<float>(tap->pos.y() * pixel_ratio_),
-                      mr::Map_animator::properties(0.5f, static_cast<mr::Animation::Curve>(8),
-                                                   mr::Animation::Add_mode::append));
+      animator_->zoom(
+          0.5f, static_cast<float>(tap->pos.x() * pixel_ratio_), static_cast<float>(tap->pos.y() * pixel_ratio_),
+          mr::Map_animator::properties(0.5f, static_cast<mr::Animation::Curve>(8), mr::Animation::Add_mode::append));
     touch_reset_();
     return;
   }
@@ -369,10 +368,9 @@ void Map_impl::touch_end_(QTouchEvent& event)
                                                                 mr::Animation::Add_mode::append));
       if (std::fabs(velocity_x_) > fling_speed || std::fabs(velocity_y_) > fling_speed) {
         animator_->stop_pan_animations();
-        animator_->pan(static_cast<float>(velocity_x_ / 4 * pixel_ratio_),
-                       static_cast<float>(velocity_y_ / 4 * pixel_ratio_),
-                       mr::Map_animator::properties(1.0f, static_cast<mr::Animation::Curve>(11),
-                                                    mr::Animation::Add_mode::append));
+        animator_->pan(
+            static_cast<float>(velocity_x_ / 4 * pixel_ratio_), static_cast<float>(velocity_y_ / 4 * pixel_ratio_),
+            mr::Map_animator::properties(1.0f, static_cast<mr::Animation::Curve>(11), mr::Animation::Add_mode::append));
       }
     }
   }
@@ -389,4 +387,4 @@ void Map_impl::touch_reset_()
     view_->release_mouse_grab();
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

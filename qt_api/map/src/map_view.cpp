@@ -17,10 +17,7 @@ int MapView::getHeight()
   return 0;
 }
 
-void MapView::draw_requested()
-{
-  qWarning("WARNING: In MapView::draw_requested");
-}
+void MapView::draw_requested() { qWarning("WARNING: In MapView::draw_requested"); }
 
 std::shared_ptr<Wexo_ostrel::HAL::Device> MapView::device()
 {
@@ -28,10 +25,7 @@ std::shared_ptr<Wexo_ostrel::HAL::Device> MapView::device()
   return nullptr;
 }
 
-void MapView::make_context_current()
-{
-  qWarning("WARNING: In MapView::make_context_current");
-}
+void MapView::make_context_current() { qWarning("WARNING: In MapView::make_context_current"); }
 
 QObject* MapView::getParent()
 {
@@ -39,4 +33,4 @@ QObject* MapView::getParent()
   return nullptr;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

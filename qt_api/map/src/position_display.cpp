@@ -67,4 +67,4 @@ void PositionDisplay::setPingSymbol(const MarkerSymbol& symbol) { impl_->set_pin
 FillSymbol PositionDisplay::accuracySymbol() const { return impl_->accuracy_symbol(); }
 void PositionDisplay::setAccuracySymbol(const FillSymbol& symbol) { impl_->set_accuracy_symbol(symbol); }
 
-}  // namespace Gavlin
+} // namespace Gavlin

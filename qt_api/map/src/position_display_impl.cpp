@@ -31,8 +31,8 @@ bool turns_map(int mode) { return mode == 2 || mode == 3; }
 
 PictureMarkerSymbol gps_picture(const char* name)
 {
-  return PictureMarkerSymbol(load_resource_image(QString::fromLatin1(name), QStringLiteral("png"),
-                                                 QStringLiteral("gps"), true));
+  return PictureMarkerSymbol(
+      load_resource_image(QString::fromLatin1(name), QStringLiteral("png"), QStringLiteral("gps"), true));
 }
 
 double attribute_or_zero(const QGeoPositionInfo& p, QGeoPositionInfo::Attribute a)
@@ -40,12 +40,9 @@ double attribute_or_zero(const QGeoPositionInfo& p, QGeoPositionInfo::Attribute 
   return p.hasAttribute(a) ? p.attribute(a) : 0.0;
 }
 
-}  // namespace
+} // namespace
 
-Position_display_impl::Position_display_impl(QObject* parent) : Object_impl(parent)
-{
-  make_default_symbols_();
-}
+Position_display_impl::Position_display_impl(QObject* parent) : Object_impl(parent) { make_default_symbols_(); }
 
 Position_display_impl::Position_display_impl(QGeoPositionInfoSource* source, QObject* parent)
     : Position_display_impl(parent)
@@ -271,20 +268,17 @@ void Position_display_impl::set_symbol_(Public& stored, const Public& symbol, Se
 
 void Position_display_impl::set_course_symbol(const MarkerSymbol& symbol)
 {
-  set_symbol_(course_symbol_, symbol,
-              [&](mr::Location_display& d) { d.set_course_symbol(core_marker_of(symbol)); });
+  set_symbol_(course_symbol_, symbol, [&](mr::Location_display& d) { d.set_course_symbol(core_marker_of(symbol)); });
 }
 
 void Position_display_impl::set_default_symbol(const MarkerSymbol& symbol)
 {
-  set_symbol_(default_symbol_, symbol,
-              [&](mr::Location_display& d) { d.set_default_symbol(core_marker_of(symbol)); });
+  set_symbol_(default_symbol_, symbol, [&](mr::Location_display& d) { d.set_default_symbol(core_marker_of(symbol)); });
 }
 
 void Position_display_impl::set_heading_symbol(const MarkerSymbol& symbol)
 {
-  set_symbol_(heading_symbol_, symbol,
-              [&](mr::Location_display& d) { d.set_heading_symbol(core_marker_of(symbol)); });
+  set_symbol_(heading_symbol_, symbol, [&](mr::Location_display& d) { d.set_heading_symbol(core_marker_of(symbol)); });
 }
 
 void Position_display_impl::set_ping_symbol(const MarkerSymbol& symbol)
@@ -294,8 +288,7 @@ void Position_display_impl::set_ping_symbol(const MarkerSymbol& symbol)
 
 void Position_display_impl::set_accuracy_symbol(const FillSymbol& symbol)
 {
-  set_symbol_(accuracy_symbol_, symbol,
-              [&](mr::Location_display& d) { d.set_accuracy_symbol(core_fill_of(symbol)); });
+  set_symbol_(accuracy_symbol_, symbol, [&](mr::Location_display& d) { d.set_accuracy_symbol(core_fill_of(symbol)); });
 }
 
 void Position_display_impl::on_position_changed(const QGeoPositionInfo& position)
@@ -309,8 +302,8 @@ void Position_display_impl::on_position_changed(const QGeoPositionInfo& position
   }
   // Sources repeat the last fix, and after a moving fix some send a stale
   // one without speed: neither should move the symbol.
-  const bool carries_motion = position.hasAttribute(QGeoPositionInfo::GroundSpeed) ||
-                              position.hasAttribute(QGeoPositionInfo::Direction);
+  const bool carries_motion =
+      position.hasAttribute(QGeoPositionInfo::GroundSpeed) || position.hasAttribute(QGeoPositionInfo::Direction);
   if (carries_motion) {
     moving_ = true;
   } else {
@@ -324,8 +317,7 @@ void Position_display_impl::on_position_changed(const QGeoPositionInfo& position
     }
   }
   last_position_ = position;
-  const Point fix(position.coordinate().longitude(), position.coordinate().latitude(),
-                  position_spatial_reference_);
+  const Point fix(position.coordinate().longitude(), position.coordinate().latitude(), position_spatial_reference_);
   const SpatialReference map_sr = map_->spatial_reference();
   if (!projection_decided_) {
     needs_projection_ = map_sr != position_spatial_reference_;
@@ -352,8 +344,7 @@ void Position_display_impl::on_position_changed(const QGeoPositionInfo& position
     properties.duration = 1.0f;
     properties.curve = mr::Animation::Curve::ease_in_out_quad;
     properties.add_mode = mr::Animation::Add_mode::replace_all;
-    map_->core_map()->map_animator()->zoom_to_scale(zoom_scale, location_display_->current_map_location(),
-                                                    properties);
+    map_->core_map()->map_animator()->zoom_to_scale(zoom_scale, location_display_->current_map_location(), properties);
     zoomed_ = true;
   }
 }
@@ -366,4 +357,4 @@ void Position_display_impl::on_compass_reading_changed()
     location_display_->update_heading(compass_reading_->azimuth());
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -25,7 +25,7 @@ namespace Wexo_ostrel {
 namespace Map_renderer {
 class Location_display;
 }
-}  // namespace Wexo_ostrel
+} // namespace Wexo_ostrel
 
 namespace Gavlin {
 
@@ -44,10 +44,7 @@ public:
   // Takes the core location display when none is held and the map has
   // one, and hands it the stored settings. False when there is none.
   bool attach();
-  std::shared_ptr<Wexo_ostrel::Map_renderer::Location_display> location_display() const
-  {
-    return location_display_;
-  }
+  std::shared_ptr<Wexo_ostrel::Map_renderer::Location_display> location_display() const { return location_display_; }
 
   QGeoPositionInfoSource* position_source() const { return position_source_; }
   void set_position_source(QGeoPositionInfoSource* source);
@@ -128,4 +125,4 @@ private:
   bool moving_ = false;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

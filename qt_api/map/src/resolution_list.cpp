@@ -15,27 +15,18 @@ namespace {
 
 constexpr double nan_value = std::numeric_limits<double>::quiet_NaN();
 
-}  // namespace
+} // namespace
 
 bool ResolutionList::same_at_six_digits(double a, double b)
 {
   return QString::number(a, 'g', 6) == QString::number(b, 'g', 6);
 }
 
-void ResolutionList::sort_()
-{
-  std::stable_sort(QList<double>::begin(), QList<double>::end(), std::greater<double>());
-}
+void ResolutionList::sort_() { std::stable_sort(QList<double>::begin(), QList<double>::end(), std::greater<double>()); }
 
-double ResolutionList::highest() const
-{
-  return isEmpty() ? nan_value : last();
-}
+double ResolutionList::highest() const { return isEmpty() ? nan_value : last(); }
 
-double ResolutionList::lowest() const
-{
-  return isEmpty() ? nan_value : first();
-}
+double ResolutionList::lowest() const { return isEmpty() ? nan_value : first(); }
 
 double ResolutionList::higher(double value) const
 {
@@ -103,15 +94,9 @@ void ResolutionList::removeAt(int index)
   sort_();
 }
 
-bool ResolutionList::removeOne(double value)
-{
-  return QList<double>::removeOne(value);
-}
+bool ResolutionList::removeOne(double value) { return QList<double>::removeOne(value); }
 
-int ResolutionList::removeAll(double value)
-{
-  return QList<double>::removeAll(value);
-}
+int ResolutionList::removeAll(double value) { return QList<double>::removeAll(value); }
 
 void ResolutionList::replace(int index, double value)
 {
@@ -128,4 +113,4 @@ void ResolutionList::addFromLayer(Layer* layer)
   append(layer->resolutionList());
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

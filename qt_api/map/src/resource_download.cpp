@@ -56,4 +56,4 @@ int Resource_downloads::pending() const
   return n;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

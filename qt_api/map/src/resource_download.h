@@ -19,7 +19,7 @@ namespace Wexo_ostrel {
 namespace Map_renderer {
 class Map;
 }
-}  // namespace Wexo_ostrel
+} // namespace Wexo_ostrel
 
 namespace Gavlin {
 
@@ -52,4 +52,4 @@ private:
   QList<QFuture<void>> futures_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

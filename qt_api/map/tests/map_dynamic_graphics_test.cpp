@@ -23,8 +23,7 @@ Gavlin::Graphic* green_line()
   auto line = std::make_shared<geo::Polyline>();
   line->start_path(100, 1250);
   line->line_to(1900, 1250);
-  return new Gavlin::Graphic(Gavlin::Geometry(line, mercator()),
-                             Gavlin::SimpleLineSymbol(QColor(0, 255, 0), 4));
+  return new Gavlin::Graphic(Gavlin::Geometry(line, mercator()), Gavlin::SimpleLineSymbol(QColor(0, 255, 0), 4));
 }
 
 int channel_distance(QRgb a, QRgb b)
@@ -65,10 +64,9 @@ TEST_F(Map_dynamic_graphics, markers_lines_and_fills_are_drawn_where_the_map_put
   // the marker sits at (50, 75), the square covers x 120 ... 160 and
   // y 50 ... 110, the line runs along y 25.
   for (const QPoint& p : {QPoint(50, 75), QPoint(140, 80), QPoint(100, 25)}) {
-    const Gavlin::Point on_screen = map->toScreenPoint(
-        p == QPoint(50, 75) ? Gavlin::Point(500, 750, mercator())
-                            : p == QPoint(140, 80) ? Gavlin::Point(1400, 700, mercator())
-                                                   : Gavlin::Point(1000, 1250, mercator()));
+    const Gavlin::Point on_screen = map->toScreenPoint(p == QPoint(50, 75)    ? Gavlin::Point(500, 750, mercator())
+                                                       : p == QPoint(140, 80) ? Gavlin::Point(1400, 700, mercator())
+                                                                              : Gavlin::Point(1000, 1250, mercator()));
     EXPECT_NEAR(on_screen.x(), p.x(), 0.5);
     EXPECT_NEAR(on_screen.y(), p.y(), 0.5);
   }
@@ -121,8 +119,8 @@ TEST_F(Map_dynamic_graphics, markers_from_the_fixture_are_drawn_at_their_pixels)
   Gavlin::GraphicsLayer layer(Gavlin::RenderingModeDynamic);
   ASSERT_TRUE(map->addLayer(&layer));
   for (const Place& p : places)
-    layer.addGraphic(new Gavlin::Graphic(Gavlin::Point(p.x, p.y, mercator()),
-                                         Gavlin::SimpleMarkerSymbol(QColor(255, 0, 0), 8)));
+    layer.addGraphic(
+        new Gavlin::Graphic(Gavlin::Point(p.x, p.y, mercator()), Gavlin::SimpleMarkerSymbol(QColor(255, 0, 0), 8)));
   const QImage image = grab_until([&](const QImage& i) {
     for (const Place& p : places)
       if ((i.pixel(int(p.screen_x), int(p.screen_y)) | 0xFF000000u) != red)

@@ -9,12 +9,9 @@ using map_test::Map_window;
 
 namespace {
 
-QRgb centre(const QImage& image)
-{
-  return image.pixel(image.width() / 2, image.height() / 2);
-}
+QRgb centre(const QImage& image) { return image.pixel(image.width() / 2, image.height() / 2); }
 
-}  // namespace
+} // namespace
 
 TEST_F(Map_window, nothing_is_drawn_before_the_map_is_ready_but_the_pulse_starts)
 {

@@ -19,10 +19,7 @@ namespace graphics {
 namespace geo = Wexo_ostrel::Geometry;
 
 // The ready window shows 0 ... 2000 by 0 ... 1500 at 10 units a pixel.
-inline Gavlin::SpatialReference mercator()
-{
-  return Gavlin::SpatialReference(3857);
-}
+inline Gavlin::SpatialReference mercator() { return Gavlin::SpatialReference(3857); }
 
 inline Gavlin::Graphic* red_point()
 {
@@ -66,5 +63,5 @@ QImage grab_with_graphics(Grab grab)
   return image;
 }
 
-}  // namespace graphics
-}  // namespace map_test
+} // namespace graphics
+} // namespace map_test

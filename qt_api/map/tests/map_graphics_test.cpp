@@ -67,8 +67,8 @@ TEST_F(Map_graphics, hit_tests_of_both_modes_find_the_graphic_under_the_point_to
     const qint64 point = layer.addGraphic(red_point());
     const qint64 square = layer.addGraphic(blue_square());
     // A second point over the square, drawn above it.
-    auto* top = new Gavlin::Graphic(Gavlin::Point(1400, 700, mercator()),
-                                    Gavlin::SimpleMarkerSymbol(QColor(0, 255, 0), 10));
+    auto* top =
+        new Gavlin::Graphic(Gavlin::Point(1400, 700, mercator()), Gavlin::SimpleMarkerSymbol(QColor(0, 255, 0), 10));
     const qint64 above = layer.addGraphic(top);
     QTest::qWait(50);
 
@@ -193,8 +193,8 @@ TEST_F(Map_graphics, a_point_on_the_antimeridian_shows_on_the_side_nearest_the_v
         map->panTo(Gavlin::Point(view.center_x, 750, mercator()));
         Gavlin::GraphicsLayer layer(mode);
         ASSERT_TRUE(map->addLayer(&layer));
-        layer.addGraphic(
-            new Gavlin::Graphic(Gavlin::Point(named, 750, mercator()), Gavlin::SimpleMarkerSymbol(QColor(255, 0, 0), 12)));
+        layer.addGraphic(new Gavlin::Graphic(Gavlin::Point(named, 750, mercator()),
+                                             Gavlin::SimpleMarkerSymbol(QColor(255, 0, 0), 12)));
         // Both halves of the marker show, one on each side of the line
         // (edges are blended with the background, so red means reddish).
         const auto reddish = [](QRgb c) { return qRed(c) > 200 && qGreen(c) < 100 && qBlue(c) < 100; };
@@ -215,4 +215,4 @@ TEST_F(Map_graphics, a_point_on_the_antimeridian_shows_on_the_side_nearest_the_v
   }
 }
 
-}  // namespace
+} // namespace

@@ -67,4 +67,4 @@ TEST_F(Map_grid, the_map_makes_one_grid_bound_to_its_core_map)
   }
 }
 
-}  // namespace
+} // namespace

@@ -25,14 +25,14 @@ void wheel(QWindow* w, QPoint at, int delta)
 struct Gesture {
   std::string name;
   std::function<void(QQuickWindow*)> run;
-  double resolution_factor;  // resolution afterwards / before
-  double centre_dx_pixels;   // extent centre x change, in pixels of the old resolution
+  double resolution_factor; // resolution afterwards / before
+  double centre_dx_pixels;  // extent centre x change, in pixels of the old resolution
   double centre_dy_pixels;
 };
 
 using Map_input = map_test::Ready_map_window;
 
-}  // namespace
+} // namespace
 
 TEST_F(Map_input, gestures_navigate_the_map)
 {
@@ -46,8 +46,8 @@ TEST_F(Map_input, gestures_navigate_the_map)
          wheel(w, mid, 60);
        },
        0.5, 0, 0},
-      {"wheel at an off-centre point keeps that point",
-       [&](QQuickWindow* w) { wheel(w, QPoint(150, 75), 120); }, 0.5, 25, 0},
+      {"wheel at an off-centre point keeps that point", [&](QQuickWindow* w) { wheel(w, QPoint(150, 75), 120); }, 0.5,
+       25, 0},
       {"plus key", [](QQuickWindow* w) { QTest::keyClick(w, Qt::Key_Plus); }, 0.5, 0, 0},
       {"minus key", [](QQuickWindow* w) { QTest::keyClick(w, Qt::Key_Minus); }, 2.0, 0, 0},
       {"left key pans a quarter width", [](QQuickWindow* w) { QTest::keyClick(w, Qt::Key_Left); }, 1.0, -50, 0},

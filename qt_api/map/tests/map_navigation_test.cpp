@@ -21,7 +21,7 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 
 using Map_navigation = map_test::Ready_map_window;
 
-}  // namespace
+} // namespace
 
 TEST_F(Map_navigation, unbound_map_refuses_everything_quietly)
 {
@@ -49,13 +49,13 @@ TEST_F(Map_navigation, zoom_snaps_to_the_known_resolutions)
 
   map->zoomToResolution(500);
   EXPECT_NEAR(map->resolution(), 500, 1e-6);
-  map->zoom(0.6);  // targets 300: 250 is nearer than 500
+  map->zoom(0.6); // targets 300: 250 is nearer than 500
   EXPECT_NEAR(map->resolution(), 250, 1e-6);
   map->zoomToResolution(300);
   EXPECT_NEAR(map->resolution(), 300, 1e-6) << "an explicit resolution is not snapped";
-  map->zoom(2.2);  // targets 660: 500 is nearer than 1000
+  map->zoom(2.2); // targets 660: 500 is nearer than 1000
   EXPECT_NEAR(map->resolution(), 500, 1e-6);
-  map->zoom(10);  // beyond the coarsest: the coarsest
+  map->zoom(10); // beyond the coarsest: the coarsest
   EXPECT_NEAR(map->resolution(), 1000, 1e-6);
 
   map->zoomToResolution(250);
@@ -63,8 +63,8 @@ TEST_F(Map_navigation, zoom_snaps_to_the_known_resolutions)
                  Qt::NoScrollPhase, false);
   QGuiApplication::sendEvent(window.get(), &in);
   EXPECT_NEAR(map->resolution(), 250, 1e-6) << "the finest resolution stays";
-  QWheelEvent out(QPointF(100, 75), QPointF(100, 75), QPoint(), QPoint(0, -120), Qt::NoButton,
-                  Qt::NoModifier, Qt::NoScrollPhase, false);
+  QWheelEvent out(QPointF(100, 75), QPointF(100, 75), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
   QGuiApplication::sendEvent(window.get(), &out);
   EXPECT_NEAR(map->resolution(), 500, 1e-6);
 }
@@ -100,8 +100,8 @@ TEST_F(Map_navigation, extents_with_non_finite_corners_are_refused)
 {
   const Gavlin::Envelope before = map->extent();
   ASSERT_FALSE(before.isEmpty());
-  const double corners[][4] = {{-inf, 0, 100, 100}, {0, 0, inf, 100},   {0, -inf, 100, inf},
-                               {0, 0, 100, nan_value}, {nan_value, 0, 100, 100}};
+  const double corners[][4] = {
+      {-inf, 0, 100, 100}, {0, 0, inf, 100}, {0, -inf, 100, inf}, {0, 0, 100, nan_value}, {nan_value, 0, 100, 100}};
   for (const auto& c : corners) {
     SCOPED_TRACE(testing::Message() << c[0] << " " << c[1] << " " << c[2] << " " << c[3]);
     map->setExtent(Gavlin::Envelope(c[0], c[1], c[2], c[3], map->spatialReference()));
@@ -144,7 +144,7 @@ TEST_F(Map_navigation, screen_and_map_points_convert_both_ways)
 
 TEST_F(Map_navigation, extent_pan_and_scale_operations_move_the_view)
 {
-  map->setExtent(Gavlin::Envelope(1000, 1000, 0, 0));  // reversed corners are normalised
+  map->setExtent(Gavlin::Envelope(1000, 1000, 0, 0)); // reversed corners are normalised
   Gavlin::Envelope e = map->extent();
   EXPECT_NEAR(e.centerX(), 500, 1e-6);
   EXPECT_NEAR(e.centerY(), 500, 1e-6);
@@ -233,8 +233,7 @@ TEST_F(Map_navigation, time_interval_is_guarded_and_sets_the_core_window)
   auto core_window = [this] { return map->impl()->core_map()->time_extent(); };
   const mr::Time_extent all_time;
 
-  auto* interval = new Gavlin::TimeExtent(QDateTime::fromMSecsSinceEpoch(1000),
-                                          QDateTime::fromMSecsSinceEpoch(5000));
+  auto* interval = new Gavlin::TimeExtent(QDateTime::fromMSecsSinceEpoch(1000), QDateTime::fromMSecsSinceEpoch(5000));
   map->setTimeInterval(interval);
   EXPECT_EQ(map->timeInterval(), interval);
   EXPECT_EQ(core_window().start, 1000);

@@ -20,18 +20,15 @@ QTouchDevice* touch_device()
   return device;
 }
 
-double half_turn(double degrees)
-{
-  return degrees > 180 ? degrees - 360 : degrees;
-}
+double half_turn(double degrees) { return degrees > 180 ? degrees - 360 : degrees; }
 
 struct Touch_row {
   std::string name;
   std::function<void(QQuickWindow*)> run;
-  double resolution_factor;  // resolution afterwards / before
-  double centre_dx_min;      // extent centre x change in pixels, at least ...
-  double centre_dx_max;      // ... and at most
-  double rotation;           // degrees in (-180, 180], magnitude
+  double resolution_factor; // resolution afterwards / before
+  double centre_dx_min;     // extent centre x change in pixels, at least ...
+  double centre_dx_max;     // ... and at most
+  double rotation;          // degrees in (-180, 180], magnitude
   int double_clicks;
 };
 
@@ -40,7 +37,8 @@ protected:
   void settle()
   {
     QTest::qWait(60);
-    EXPECT_TRUE(gavlin_test::wait_with_events("the animation to end", [this] { return !impl->core_map()->animating(); }));
+    EXPECT_TRUE(
+        gavlin_test::wait_with_events("the animation to end", [this] { return !impl->core_map()->animating(); }));
     QTest::qWait(60);
   }
 };
@@ -84,7 +82,7 @@ void tap(QQuickWindow* w, QPoint p)
   QTest::touchEvent(w, touch_device()).release(0, p, w);
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(Map_touch, gestures_pan_zoom_and_rotate)
 {
@@ -94,14 +92,26 @@ TEST_F(Map_touch, gestures_pan_zoom_and_rotate)
       // the map follows from the third on.
       {"slow drag pans", [](QQuickWindow* w) { drag(w, 60, 140, 60); }, 1.0, -61, -59, 0, 0},
       {"fast drag flings on", [](QQuickWindow* w) { drag(w, 40, 100, 8); }, 1.0, -400, -100, 0, 0},
-      {"spread to twice the distance", [](QQuickWindow* w) { two_fingers(w, 20, {{21, 0}, {23, 0}, {40, 0}}); }, 0.5,
-       -1, 1, 0, 0},
-      {"spread under five percent", [](QQuickWindow* w) { two_fingers(w, 40, {{40, 0}, {41, 0}}); }, 1.0, -1, 1,
-       0, 0},
-      {"turn by 32 degrees keeps the excess", [](QQuickWindow* w) { two_fingers(w, 90, {{90, 10}, {90, 32}}); }, 1.0,
-       -1, 1, 13.5, 0},
-      {"turn by 28 degrees springs back", [](QQuickWindow* w) { two_fingers(w, 90, {{90, 10}, {90, 28}}); }, 1.0, -1,
-       1, 0, 0},
+      {"spread to twice the distance",
+       [](QQuickWindow* w) {
+         two_fingers(w, 20, {{21, 0}, {23, 0}, {40, 0}});
+       },
+       0.5, -1, 1, 0, 0},
+      {"spread under five percent",
+       [](QQuickWindow* w) {
+         two_fingers(w, 40, {{40, 0}, {41, 0}});
+       },
+       1.0, -1, 1, 0, 0},
+      {"turn by 32 degrees keeps the excess",
+       [](QQuickWindow* w) {
+         two_fingers(w, 90, {{90, 10}, {90, 32}});
+       },
+       1.0, -1, 1, 13.5, 0},
+      {"turn by 28 degrees springs back",
+       [](QQuickWindow* w) {
+         two_fingers(w, 90, {{90, 10}, {90, 28}});
+       },
+       1.0, -1, 1, 0, 0},
       {"double tap zooms in",
        [](QQuickWindow* w) {
          tap(w, QPoint(100, 75));

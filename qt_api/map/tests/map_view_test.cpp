@@ -21,7 +21,7 @@ void capture(QtMsgType, const QMessageLogContext&, const QString& text)
     captured->append(text);
 }
 
-}  // namespace
+} // namespace
 
 TEST(Map_view, base_operations_warn_and_answer_nothing)
 {

@@ -38,9 +38,9 @@ class Fill_layer : public mr::Layer_2D_drawable {
 public:
   explicit Fill_layer(int wkid = 3857) : Layer_2D_drawable(nullptr, Type::graphics)
   {
-    set_spatial_reference_(Wexo_ostrel::Map_renderer::as_map_spatial_reference(
-                               Wexo_ostrel::Geometry::Spatial_reference::create(wkid)),
-                           nullptr);
+    set_spatial_reference_(
+        Wexo_ostrel::Map_renderer::as_map_spatial_reference(Wexo_ostrel::Geometry::Spatial_reference::create(wkid)),
+        nullptr);
     set_initial_extent(Wexo_ostrel::Geometry::Envelope_2D(0, 0, 2000, 1500));
     set_initialized_(true);
   }
@@ -111,9 +111,8 @@ protected:
     QTest::qWait(wait_ms);
     // A loaded machine may need longer for the first drawn frame.
     auto* quick = static_cast<Gavlin::Map_quick_item_impl*>(item);
-    EXPECT_TRUE(gavlin_test::wait_with_events("a drawn frame", [&] {
-      return !map || !map->isReady() || !quick->frame_size().isEmpty();
-    }));
+    EXPECT_TRUE(gavlin_test::wait_with_events(
+        "a drawn frame", [&] { return !map || !map->isReady() || !quick->frame_size().isEmpty(); }));
     return window->grabWindow();
   }
 
@@ -139,4 +138,4 @@ protected:
   }
 };
 
-}  // namespace map_test
+} // namespace map_test

@@ -257,8 +257,7 @@ TEST_F(Position_display_map, repeated_and_stale_fixes_are_not_shown)
        {{fix(11, 21, 10, 3.0), true}, {fix(11.1, 21, 11), false}, {fix(11.2, 21, 12), true}}},
       {"a direction alone means moving",
        {{fix(12, 22, 20, -1, 90), true}, {fix(12.1, 22, 21), false}, {fix(12.2, 22, 22), true}}},
-      {"moving fixes are shown even when repeated",
-       {{fix(13, 23, 30, 2.0), true}, {fix(13, 23, 30, 2.0), true}}},
+      {"moving fixes are shown even when repeated", {{fix(13, 23, 30, 2.0), true}, {fix(13, 23, 30, 2.0), true}}},
       {"an invalid fix", {{QGeoPositionInfo(), false}}},
   };
   for (const Row& row : rows) {
@@ -267,10 +266,9 @@ TEST_F(Position_display_map, repeated_and_stale_fixes_are_not_shown)
       ASSERT_EQ(shown(step.info), step.shown) << row.name << ", fix " << i;
       if (step.shown) {
         EXPECT_DOUBLE_EQ(core->currentLocation().x, step.info.coordinate().longitude()) << row.name;
-        EXPECT_DOUBLE_EQ(core->currentLocation().speed,
-                         step.info.hasAttribute(QGeoPositionInfo::GroundSpeed)
-                             ? step.info.attribute(QGeoPositionInfo::GroundSpeed)
-                             : 0.0)
+        EXPECT_DOUBLE_EQ(core->currentLocation().speed, step.info.hasAttribute(QGeoPositionInfo::GroundSpeed)
+                                                            ? step.info.attribute(QGeoPositionInfo::GroundSpeed)
+                                                            : 0.0)
             << row.name;
       }
     }
@@ -318,8 +316,8 @@ TEST_F(Position_display_map, leaving_a_turning_mode_brings_north_up)
     AutoPanMode from;
     double rotation_after_off;
   };
-  for (const Row& row : std::vector<Row>{{AutoPanMode::Navigation, 0}, {AutoPanMode::Compass, 0},
-                                         {AutoPanMode::Default, 30}}) {
+  for (const Row& row :
+       std::vector<Row>{{AutoPanMode::Navigation, 0}, {AutoPanMode::Compass, 0}, {AutoPanMode::Default, 30}}) {
     display->setMode(row.from);
     // Turned on the core map: the public setRotation would end the mode.
     impl->core_map()->set_orientation(30);
@@ -433,7 +431,7 @@ TEST_F(Position_display_map, fixes_on_another_spatial_reference_are_projected)
   window.reset();
   delete map.data();
   Map_window::SetUp();
-  add_core_layer();  // Web Mercator
+  add_core_layer(); // Web Mercator
   ASSERT_TRUE(wait_ready());
   display = map->positionDisplay();
   display->setPositionSource(&source);
@@ -457,4 +455,4 @@ TEST_F(Position_display_map, fixes_on_another_spatial_reference_are_projected)
   }
 }
 
-}  // namespace
+} // namespace

@@ -9,12 +9,9 @@ using Gavlin::ResolutionList;
 
 namespace {
 
-QList<double> values(const ResolutionList& list)
-{
-  return QList<double>(list);
-}
+QList<double> values(const ResolutionList& list) { return QList<double>(list); }
 
-}  // namespace
+} // namespace
 
 TEST(Resolution_list, stays_sorted_from_coarse_to_fine_after_every_change)
 {
@@ -65,9 +62,8 @@ TEST(Resolution_list, neighbours_leave_out_values_equal_at_six_digits)
   };
   const double nan = std::nan("");
   const Row rows[] = {
-      {500, 250, 1000},          {250, nan, 500},           {250.0000001, nan, 500},
-      {1000, 500, nan},          {999.9999999, 500, nan},   {300, 250, 500},
-      {5000, 1000, nan},         {10, nan, 250},
+      {500, 250, 1000},        {250, nan, 500}, {250.0000001, nan, 500}, {1000, 500, nan},
+      {999.9999999, 500, nan}, {300, 250, 500}, {5000, 1000, nan},       {10, nan, 250},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.value);

@@ -34,4 +34,4 @@ void SpatialFilter::setSpatialRelationship(SpatialRelationship relationship)
   impl_.write().relationship = relationship;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -22,7 +22,7 @@ TEST(Spatial_filter, copies_keep_their_values_when_the_source_changes)
 {
   Point point(1, 2);
   SpatialFilter filter(point, SpatialRelationship::Touches);
-  point.setXY(5, 6);  // the filter holds its own geometry
+  point.setXY(5, 6); // the filter holds its own geometry
   SpatialFilter copy(filter);
   SpatialFilter assigned;
   assigned = filter;
@@ -39,7 +39,7 @@ TEST(Spatial_filter, copies_keep_their_values_when_the_source_changes)
 
   SpatialFilter moved(std::move(copy));
   EXPECT_EQ(moved.spatialRelationship(), SpatialRelationship::Touches);
-  EXPECT_TRUE(copy.geometry().isEmpty());  // NOLINT(bugprone-use-after-move): the defaults
+  EXPECT_TRUE(copy.geometry().isEmpty()); // NOLINT(bugprone-use-after-move): the defaults
   EXPECT_EQ(copy.spatialRelationship(), SpatialRelationship::Contains);
   copy.setSpatialRelationship(SpatialRelationship::Crosses);
   EXPECT_EQ(copy.spatialRelationship(), SpatialRelationship::Crosses);

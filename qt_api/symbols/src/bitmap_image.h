@@ -15,4 +15,4 @@ constexpr int max_image_side = 8192;
 // bitmap's own row length, red and blue exchanged.
 QImage image_from_bitmap(const SkBitmap& bitmap);
 
-}  // namespace Gavlin
+} // namespace Gavlin

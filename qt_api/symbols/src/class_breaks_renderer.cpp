@@ -52,7 +52,7 @@ std::list<mr::Class_break_info> core_breaks_of(const mr::Class_breaks_renderer& 
   return infos;
 }
 
-}  // namespace
+} // namespace
 
 // ---- breaks
 
@@ -288,7 +288,8 @@ void ClassBreaksRenderer::setMinimumValue(const double& value)
 NormalizationType ClassBreaksRenderer::normalizationType() const
 {
   const auto core = breaks_core(*this);
-  return core ? static_cast<NormalizationType>(static_cast<int>(core->normalization_type())) : NormalizationType::NoType;
+  return core ? static_cast<NormalizationType>(static_cast<int>(core->normalization_type()))
+              : NormalizationType::NoType;
 }
 void ClassBreaksRenderer::setNormalizeType(const NormalizationType& type)
 {
@@ -403,4 +404,4 @@ Symbol ClassBreaksRenderer::symbol(Feature* feature) const { return getImpl()->s
 QString ClassBreaksRenderer::toJson() const { return getImpl()->toJson(); }
 void ClassBreaksRenderer::fromJson(const QString& json) { getImpl()->fromJson(json); }
 
-}  // namespace Gavlin
+} // namespace Gavlin

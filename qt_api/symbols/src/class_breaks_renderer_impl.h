@@ -32,4 +32,4 @@ public:
   std::shared_ptr<Wexo_ostrel::Map_renderer::Class_breaks_renderer> core_breaks() const;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

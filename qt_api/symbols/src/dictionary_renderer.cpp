@@ -31,10 +31,7 @@ public:
     const auto chosen = core->get_symbol(graphic);
     return chosen ? create_symbol_from_core(chosen) : Symbol();
   }
-  QString toJson() const override
-  {
-    return core() ? QString::fromUtf8(core()->to_JSON().c_str()) : QString();
-  }
+  QString toJson() const override { return core() ? QString::fromUtf8(core()->to_JSON().c_str()) : QString(); }
   void fromJson(const QString& json) override
   {
     if (core())
@@ -53,7 +50,7 @@ std::shared_ptr<mr::Dictionary_renderer> core_of(const Renderer& renderer)
   return std::dynamic_pointer_cast<mr::Dictionary_renderer>(core_renderer_of(&renderer));
 }
 
-}  // namespace
+} // namespace
 
 Renderer_impl* make_dictionary_renderer_impl(const Core_renderer& core) { return new Dictionary_renderer_impl(core); }
 
@@ -119,4 +116,4 @@ double DictionaryRenderer::symbolScaleFactor() const
   return core ? core->symbol_scale_factor() : 0.0;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

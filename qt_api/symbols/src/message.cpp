@@ -54,10 +54,7 @@ QString Message::messageId() const { return property(id_key).toString(); }
 
 void Message::setMessageId(const QString& id) { setProperty(id_key, id); }
 
-QVariant Message::property(const QString& name) const
-{
-  return impl_ ? impl_->properties.value(name) : QVariant();
-}
+QVariant Message::property(const QString& name) const { return impl_ ? impl_->properties.value(name) : QVariant(); }
 
 void Message::setProperty(const QString& name, const QVariant& value)
 {
@@ -100,4 +97,4 @@ QString Message::toString() const
          pairs.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -17,7 +17,7 @@ bool known_type(SymbolDictionaryType type)
 {
   return type == SymbolDictionaryType::Mil2525C || type == SymbolDictionaryType::App6B;
 }
-}  // namespace
+} // namespace
 
 QString MessageHelper::controlPointsText(const QList<Point>& controlPoints)
 {
@@ -41,12 +41,10 @@ Message MessageHelper::create2525CGenericMessage(const QString& messageId, const
   return message;
 }
 
-Message MessageHelper::create2525CHighlightMessage(const QString& messageId, const QString& messageType,
-                                                   bool select)
+Message MessageHelper::create2525CHighlightMessage(const QString& messageId, const QString& messageType, bool select)
 {
   Message message = create2525CGenericMessage(messageId, messageType);
-  message.setProperty(MESSAGE_ACTION_PROPERTY_NAME,
-                      select ? QStringLiteral("select") : QStringLiteral("un-select"));
+  message.setProperty(MESSAGE_ACTION_PROPERTY_NAME, select ? QStringLiteral("select") : QStringLiteral("un-select"));
   return message;
 }
 
@@ -115,4 +113,4 @@ Message MessageHelper::createSelectMessage(SymbolDictionaryType type, const QStr
   return known_type(type) ? create2525CHighlightMessage(messageId, messageType, select) : Message();
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -14,4 +14,4 @@ public:
   QMultiMap<QString, QVariant> properties;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -123,7 +123,7 @@ mr::Variant engine_value(const QVariant& value)
 
 const QString message_id_key = QStringLiteral("_id");
 
-}  // namespace
+} // namespace
 
 // The set processMessage() hands the engine, kept from message to message:
 // messages of a stream mostly repeat the keys of the one before, and then
@@ -218,12 +218,9 @@ MessageProcessor::MessageProcessor(const SymbolDictionaryType& type, MessageGrou
 {
 }
 
-MessageProcessor::MessageProcessor(int symbolDictionaryType, MessageGroupLayer* messageGroupLayer,
-                                   const QString& path, double scaleFactor, QObject* parent)
-    : Object(parent),
-      symbol_dictionary_type_(symbolDictionaryType),
-      layer_(messageGroupLayer),
-      path_(path),
+MessageProcessor::MessageProcessor(int symbolDictionaryType, MessageGroupLayer* messageGroupLayer, const QString& path,
+                                   double scaleFactor, QObject* parent)
+    : Object(parent), symbol_dictionary_type_(symbolDictionaryType), layer_(messageGroupLayer), path_(path),
       scale_factor_(scaleFactor)
 {
   set_up_();
@@ -391,4 +388,4 @@ void MessageProcessor::setDefaultMessageSpatialReference(const SpatialReference&
   core_->set_default_spatial_reference(Wexo_ostrel::Map_renderer::as_map_spatial_reference(geometry));
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

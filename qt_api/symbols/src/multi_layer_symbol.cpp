@@ -27,4 +27,4 @@ SymbolType MultiLayerSymbol::type() const { return symbolType(); }
 QString MultiLayerSymbol::toJson() const { return Symbol::toJson(); }
 void MultiLayerSymbol::fromJson(const QString& json) { Symbol::fromJson(json); }
 
-}  // namespace Gavlin
+} // namespace Gavlin

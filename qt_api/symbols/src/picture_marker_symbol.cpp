@@ -65,9 +65,10 @@ QImage qt_image_from(const hal::Image_ARGB_32& core)
   return out.rgbSwapped();
 }
 
-}  // namespace
+} // namespace
 
-PictureMarkerSymbol::PictureMarkerSymbol() : MarkerSymbol(new Picture_marker_symbol_impl(mr::Picture_marker_symbol::create()))
+PictureMarkerSymbol::PictureMarkerSymbol()
+    : MarkerSymbol(new Picture_marker_symbol_impl(mr::Picture_marker_symbol::create()))
 {
 }
 
@@ -171,4 +172,4 @@ void PictureMarkerSymbol::setOpacity(const double& opacity)
   }
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

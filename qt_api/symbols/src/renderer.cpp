@@ -39,7 +39,7 @@ private:
   std::shared_ptr<mr::Symbol> symbol_;
 };
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<mr::Graphic_base> core_graphic_of(Feature* feature)
 {
@@ -109,15 +109,9 @@ Renderer_impl* Simple_renderer_impl::clone() const { return new Simple_renderer_
 
 // ---- the base
 
-Renderer::Renderer(QObject* parent) : Object(parent), impl_(new Renderer_impl())
-{
-  impl_->setParent(this);
-}
+Renderer::Renderer(QObject* parent) : Object(parent), impl_(new Renderer_impl()) { impl_->setParent(this); }
 
-Renderer::Renderer(Renderer_impl* impl, QObject* parent) : Object(parent), impl_(impl)
-{
-  impl_->setParent(this);
-}
+Renderer::Renderer(Renderer_impl* impl, QObject* parent) : Object(parent), impl_(impl) { impl_->setParent(this); }
 
 Renderer::~Renderer() = default;
 
@@ -227,4 +221,4 @@ Renderer* create_renderer_from_core(const Core_renderer& core, QObject* parent)
   }
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -26,7 +26,7 @@ Impl* impl_over(std::shared_ptr<Core> core)
   return impl.release();
 }
 
-}  // namespace
+} // namespace
 
 // ---- lines
 
@@ -166,8 +166,7 @@ void SimpleMarkerSymbol::setOutline(const SimpleLineSymbol& outline)
 
 // ---- fills
 
-SimpleFillSymbol::SimpleFillSymbol()
-    : FillSymbol(impl_over<Simple_fill_symbol_impl>(mr::Simple_fill_symbol::create()))
+SimpleFillSymbol::SimpleFillSymbol() : FillSymbol(impl_over<Simple_fill_symbol_impl>(mr::Simple_fill_symbol::create()))
 {
   setColor(opaque_black);
 }
@@ -214,4 +213,4 @@ void SimpleFillSymbol::setStyle(const SimpleFillSymbolStyle& style)
     f->set_style(static_cast<mr::Simple_fill_symbol::Style>(static_cast<int>(style)));
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -34,16 +34,22 @@ struct Kind_row {
 };
 
 constexpr Kind_row kind_rows[] = {
-    {SymbolType::MarkerSymbol, 256, true},          {SymbolType::LineSymbol, 512, true},
-    {SymbolType::FillSymbol, 1024, true},           {SymbolType::SceneSymbol, 2048, true},
-    {SymbolType::MultiLayerSymbol, 8448, true},     {SymbolType::CompositeSymbol, 4096, true},
-    {SymbolType::SimpleMarkerSymbol, 258, true},    {SymbolType::PictureMarkerSymbol, 259, true},
-    {SymbolType::TextureFontMarkerSymbol, 261, false}, {SymbolType::TextSymbol, 260, true},
-    {SymbolType::SimpleLineSymbol, 513, true},      {SymbolType::SimpleFillSymbol, 1025, true},
+    {SymbolType::MarkerSymbol, 256, true},
+    {SymbolType::LineSymbol, 512, true},
+    {SymbolType::FillSymbol, 1024, true},
+    {SymbolType::SceneSymbol, 2048, true},
+    {SymbolType::MultiLayerSymbol, 8448, true},
+    {SymbolType::CompositeSymbol, 4096, true},
+    {SymbolType::SimpleMarkerSymbol, 258, true},
+    {SymbolType::PictureMarkerSymbol, 259, true},
+    {SymbolType::TextureFontMarkerSymbol, 261, false},
+    {SymbolType::TextSymbol, 260, true},
+    {SymbolType::SimpleLineSymbol, 513, true},
+    {SymbolType::SimpleFillSymbol, 1025, true},
     {SymbolType::PictureFillSymbol, 1026, true},
 };
 
-}  // namespace
+} // namespace
 
 SymbolType symbol_type_from_core_type(int core_type)
 {
@@ -91,10 +97,7 @@ SymbolType Symbol_impl::symbolType() const
   return isNull() ? SymbolType::Symbol : symbol_type_from_core_type(core_->kind());
 }
 
-QString Symbol_impl::toJson() const
-{
-  return isNull() ? QString() : QString::fromStdString(core_->to_JSON());
-}
+QString Symbol_impl::toJson() const { return isNull() ? QString() : QString::fromStdString(core_->to_JSON()); }
 
 void Symbol_impl::fromJson(const QString& json)
 {
@@ -127,7 +130,7 @@ std::shared_ptr<Core> core_as(const Core_symbol& core)
   return std::dynamic_pointer_cast<Core>(core);
 }
 
-}  // namespace
+} // namespace
 
 SymbolType Marker_symbol_impl::symbolType() const
 {
@@ -459,7 +462,7 @@ void marker_set(Marker_symbol_impl* impl, Set set)
     set(*impl);
 }
 
-}  // namespace
+} // namespace
 
 float MarkerSymbol::angle() const
 {
@@ -656,7 +659,7 @@ Symbol create_symbol_from_core(const Core_symbol& core)
   }
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin
 
 namespace Gavlin {
 
@@ -670,4 +673,4 @@ std::shared_ptr<Wexo_ostrel::Map_renderer::Fill_symbol> core_fill_of(const Symbo
   return std::dynamic_pointer_cast<Wexo_ostrel::Map_renderer::Fill_symbol>(core_symbol_of(symbol));
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -38,7 +38,7 @@ QStringList from_utf8(const std::vector<std::string>& texts)
   return list;
 }
 
-}  // namespace
+} // namespace
 
 // Symbol_dictionary_impl
 
@@ -306,4 +306,4 @@ QString SymbolProperties::geometryDescription() const
   return impl_ ? impl_->geometryDescription : QString();
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -17,7 +17,7 @@ namespace Wexo_ostrel {
 namespace Cim_rule_engine {
 class Dictionary_search;
 }
-}  // namespace Wexo_ostrel
+} // namespace Wexo_ostrel
 
 namespace Gavlin {
 
@@ -62,4 +62,4 @@ public:
   std::shared_ptr<Wexo_ostrel::Map_renderer::Dictionary_adapter> adapter;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

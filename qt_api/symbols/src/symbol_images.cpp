@@ -25,10 +25,7 @@ namespace mr = Wexo_ostrel::Map_renderer;
 
 namespace {
 
-quint32 red_and_blue_swapped(quint32 p)
-{
-  return (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
-}
+quint32 red_and_blue_swapped(quint32 p) { return (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu); }
 
 void swap_rows(uchar* bits, std::size_t stride, int width, int height)
 {
@@ -45,8 +42,8 @@ void swap_rows(uchar* bits, std::size_t stride, int width, int height)
 // would cost about as much as drawing it.
 __attribute__((target("avx2"))) void swap_rows_avx2(uchar* bits, std::size_t stride, int width, int height)
 {
-  const __m256i order = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3, 6, 5, 4,
-                                         7, 10, 9, 8, 11, 14, 13, 12, 15);
+  const __m256i order = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3, 6, 5, 4, 7,
+                                         10, 9, 8, 11, 14, 13, 12, 15);
   for (int y = 0; y < height; ++y) {
     uchar* row = bits + std::size_t(y) * stride;
     int x = 0;
@@ -80,7 +77,7 @@ void swap_red_and_blue(QImage& image)
 #endif
 }
 
-}  // namespace
+} // namespace
 
 QImage image_from_bitmap(const SkBitmap& bitmap)
 {
@@ -129,4 +126,4 @@ QImage Symbol::createSymbolImage(const Geometry& geometry, int width, int height
   return image;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -34,7 +34,7 @@ void text_set(Text_symbol_impl* impl, Set set)
 // The core alignments 1 to 3 pass unchanged, anything else as 0.
 int alignment_value(int value) { return value >= 1 && value <= 3 ? value : 0; }
 
-}  // namespace
+} // namespace
 
 TextSymbol::TextSymbol() : TextSymbol(QString()) {}
 
@@ -48,22 +48,25 @@ TextSymbol::TextSymbol(const QString& text) : MarkerSymbol(new Text_symbol_impl(
 }
 
 TextSymbol::TextSymbol(const QColor& color, const float& size, const QString& text)
-    : MarkerSymbol(new Text_symbol_impl(mr::Text_symbol::create(text.toStdString(), [&] {
-        cr::Font_info font;
-        font.family_name = "Arial";
-        font.size = size;
-        font.style = cr::Font_info::default_style;
-        return font;
-      }(), [&] {
-        cr::Text_info info;
-        info.horizontal_alignment = cr::Text_info::center;
-        info.vertical_alignment = cr::Text_info::middle;
-        info.outline_width = 0.0f;
-        info.color = color_to_core(color);
-        info.outline_color = {255, 255, 255, 255};
-        info.right_to_left = false;
-        return info;
-      }())))
+    : MarkerSymbol(new Text_symbol_impl(mr::Text_symbol::create(
+          text.toStdString(),
+          [&] {
+            cr::Font_info font;
+            font.family_name = "Arial";
+            font.size = size;
+            font.style = cr::Font_info::default_style;
+            return font;
+          }(),
+          [&] {
+            cr::Text_info info;
+            info.horizontal_alignment = cr::Text_info::center;
+            info.vertical_alignment = cr::Text_info::middle;
+            info.outline_width = 0.0f;
+            info.color = color_to_core(color);
+            info.outline_color = {255, 255, 255, 255};
+            info.right_to_left = false;
+            return info;
+          }())))
 {
   if (const auto t = getInnerw() ? getInnerw()->core_text() : nullptr)
     t->set_background_color({0, 0, 0, 0});
@@ -131,7 +134,7 @@ bool style_bit(const Text_symbol_impl* impl, int bit)
   return text_get(impl, false, [&](const mr::Text_symbol& t) { return (t.font_info().style & bit) != 0; });
 }
 
-}  // namespace
+} // namespace
 
 bool TextSymbol::bold() const { return style_bit(getInnerr(), cr::Font_info::bold); }
 void TextSymbol::setBold(const bool& on)
@@ -180,7 +183,8 @@ void TextSymbol::setTextOutlineColor(const QColor& color)
 
 QColor TextSymbol::backgroundColor() const
 {
-  return text_get(getInnerr(), QColor(), [](const mr::Text_symbol& t) { return color_from_core(t.background_color()); });
+  return text_get(getInnerr(), QColor(),
+                  [](const mr::Text_symbol& t) { return color_from_core(t.background_color()); });
 }
 void TextSymbol::setBackgroundColor(const QColor& color)
 {
@@ -224,4 +228,4 @@ void TextSymbol::setVerticalAlignment(const VerticalAlignment& alignment)
   });
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

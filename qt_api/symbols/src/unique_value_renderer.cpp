@@ -72,7 +72,7 @@ QString joined(const std::vector<std::string>& values, const std::string& delimi
   return QString::fromStdString(joined_key(values, delimiter));
 }
 
-}  // namespace
+} // namespace
 
 bool compares_as_number(const QVariant& value)
 {
@@ -376,7 +376,7 @@ std::shared_ptr<mr::Unique_value_renderer> unique_core(const Renderer& renderer)
   return std::dynamic_pointer_cast<mr::Unique_value_renderer>(core_renderer_of(&renderer));
 }
 
-}  // namespace
+} // namespace
 
 QStringList UniqueValueRenderer::attributeNames() const
 {
@@ -476,4 +476,4 @@ RendererType UniqueValueRenderer::rendererType() const { return RendererType::Un
 Symbol UniqueValueRenderer::symbol(Feature* feature) const { return getImpl()->symbol(feature); }
 void UniqueValueRenderer::fromJson(const QString& json) { getImpl()->fromJson(json); }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -9,7 +9,7 @@ namespace Wexo_ostrel {
 namespace Map_renderer {
 class Unique_value_renderer;
 }
-}  // namespace Wexo_ostrel
+} // namespace Wexo_ostrel
 
 namespace Gavlin {
 
@@ -47,4 +47,4 @@ bool compares_as_number(const QVariant& value);
 // The text in double quotes with what JSON requires escaped.
 void append_json_string(QString& out, const QString& text);
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -38,8 +38,8 @@ std::vector<std::pair<double, double>> ranges(const ClassBreaksRenderer& rendere
 TEST(Class_breaks_renderer, ranges_must_run_upwards)
 {
   ClassBreaksRenderer renderer;
-  for (const auto& bad : {std::make_pair(10.0, 10.0), std::make_pair(10.0, 5.0), std::make_pair(nan, 5.0),
-                          std::make_pair(0.0, nan)}) {
+  for (const auto& bad :
+       {std::make_pair(10.0, 10.0), std::make_pair(10.0, 5.0), std::make_pair(nan, 5.0), std::make_pair(0.0, nan)}) {
     try {
       renderer.addBreak(bad.first, bad.second, Symbol());
       ADD_FAILURE() << bad.first << " " << bad.second;
@@ -132,9 +132,9 @@ TEST(Class_breaks_renderer, settings_symbols_and_clones)
     QVariantMap attributes;
     QColor expected;
   } cases[] = {
-      {{{"POP", 16}, {"AREA", 2}}, Qt::green},  // 8
-      {{{"POP", 30}, {"AREA", 2}}, Qt::red},    // 15
-      {{{"POP", 50}, {"AREA", 2}}, Qt::gray},   // 25
+      {{{"POP", 16}, {"AREA", 2}}, Qt::green}, // 8
+      {{{"POP", 30}, {"AREA", 2}}, Qt::red},   // 15
+      {{{"POP", 50}, {"AREA", 2}}, Qt::gray},  // 25
       {{{"OTHER", 8}}, Qt::gray},
   };
   for (const auto& c : cases) {
@@ -213,4 +213,4 @@ TEST(Class_break_info, json_minimum_given_emptiness_and_equality)
   EXPECT_TRUE(target == made);
 }
 
-}  // namespace
+} // namespace

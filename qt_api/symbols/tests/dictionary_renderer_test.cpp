@@ -93,4 +93,4 @@ TEST(Dictionary_renderer, a_dictionary_opened_by_a_processor_is_attached_from_js
   EXPECT_FALSE(json.value("labelsVisible").toBool(true));
 }
 
-}  // namespace
+} // namespace

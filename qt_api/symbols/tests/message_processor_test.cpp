@@ -72,8 +72,7 @@ protected:
   }
   static Message update(const QString& id, const QMap<QString, QVariant>& attributes = {})
   {
-    return MessageHelper::createUpdateMessage(SymbolDictionaryType::Mil2525C, id, "Unit", {Point(10, 20)},
-                                              attributes);
+    return MessageHelper::createUpdateMessage(SymbolDictionaryType::Mil2525C, id, "Unit", {Point(10, 20)}, attributes);
   }
 
   map_renderer_test::Message_environment environment;
@@ -85,8 +84,8 @@ protected:
 void expect_invalid(MessageProcessor& processor)
 {
   EXPECT_FALSE(processor.isValid());
-  EXPECT_FALSE(processor.processMessage(MessageHelper::createUpdateMessage(SymbolDictionaryType::Mil2525C, "a",
-                                                                           "Unit", {Point(1, 2)})));
+  EXPECT_FALSE(processor.processMessage(
+      MessageHelper::createUpdateMessage(SymbolDictionaryType::Mil2525C, "a", "Unit", {Point(1, 2)})));
   EXPECT_EQ(processor.graphic("a"), nullptr);
   EXPECT_TRUE(processor.createMessageFrom(QString("a")).isEmpty());
   EXPECT_TRUE(processor.createMessageFrom(static_cast<Graphic*>(nullptr)).isEmpty());
@@ -354,7 +353,7 @@ TEST_F(Message_processor_test, after_the_group_is_destroyed_no_graphic_is_found)
   EXPECT_EQ(processor->messageGroupLayer(), nullptr);
   EXPECT_EQ(processor->graphic("a"), nullptr);
   EXPECT_EQ(processor->graphic("b"), nullptr);
-  group = std::make_unique<MessageGroupLayer>();  // for the fixture's tear-down
+  group = std::make_unique<MessageGroupLayer>(); // for the fixture's tear-down
   wait_for_layers(core_group);
 }
 
@@ -391,4 +390,4 @@ TEST_F(Message_processor_concurrency, messages_from_two_threads_each_arrive_with
     }
 }
 
-}  // namespace
+} // namespace

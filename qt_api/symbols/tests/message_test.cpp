@@ -45,7 +45,7 @@ TEST(Message, copies_are_independent_and_a_moved_from_message_is_empty)
 
   Message moved = std::move(assigned);
   EXPECT_EQ(moved.messageId(), "m");
-  EXPECT_TRUE(assigned.isEmpty());  // NOLINT(bugprone-use-after-move): the documented state
+  EXPECT_TRUE(assigned.isEmpty()); // NOLINT(bugprone-use-after-move): the documented state
   assigned = moved;
   EXPECT_EQ(assigned.messageId(), "m");
 }
@@ -73,8 +73,8 @@ TEST(Message, added_properties_go_in_front_and_set_properties_starts_afresh)
 TEST(MessageHelper, builds_the_standard_messages_for_both_standards)
 {
   for (const auto type : {SymbolDictionaryType::Mil2525C, SymbolDictionaryType::App6B}) {
-    const Message update = MessageHelper::createUpdateMessage(type, "u", "position_report",
-                                                              {Point(1, 2), Point(3.5, -4)});
+    const Message update =
+        MessageHelper::createUpdateMessage(type, "u", "position_report", {Point(1, 2), Point(3.5, -4)});
     EXPECT_EQ(update.messageId(), "u");
     EXPECT_EQ(update.property("_type").toString(), "position_report");
     EXPECT_EQ(update.property("_action").toString(), "update");
@@ -82,15 +82,13 @@ TEST(MessageHelper, builds_the_standard_messages_for_both_standards)
 
     EXPECT_EQ(MessageHelper::createRemoveMessage(type, "r", "t").property("_action").toString(), "remove");
     EXPECT_EQ(MessageHelper::createSelectMessage(type, "s", "t", true).property("_action").toString(), "select");
-    EXPECT_EQ(MessageHelper::createSelectMessage(type, "s", "t", false).property("_action").toString(),
-              "un-select");
+    EXPECT_EQ(MessageHelper::createSelectMessage(type, "s", "t", false).property("_action").toString(), "un-select");
 
     const Message with_wkid = MessageHelper::createUpdateMessage(type, "w", "t", {}, {{"sic", "X"}}, 3857);
     EXPECT_EQ(with_wkid.property("_control_points").toString(), "");
     EXPECT_EQ(with_wkid.property("sic").toString(), "X");
     EXPECT_EQ(with_wkid.property("_wkid").toInt(), 3857);
-    EXPECT_EQ(MessageHelper::createUpdateMessage(type, "w", "t", {}, {}, QString("WKT")).property("_wkt"),
-              "WKT");
+    EXPECT_EQ(MessageHelper::createUpdateMessage(type, "w", "t", {}, {}, QString("WKT")).property("_wkt"), "WKT");
   }
 }
 
@@ -117,4 +115,4 @@ TEST(MessageHelper, control_points_read_back_exactly)
   EXPECT_EQ(second[1].toDouble(), 6378137.000000001);
 }
 
-}  // namespace
+} // namespace

@@ -42,9 +42,8 @@ TEST(Picture_marker_symbol, pictures_are_stored_premultiplied_with_their_own_row
   EXPECT_EQ(picture.symbolType(), SymbolType::PictureMarkerSymbol);
 
   // The core keeps red, green, blue, alpha.
-  const auto core = std::static_pointer_cast<Wexo_ostrel::Map_renderer::Picture_marker_symbol>(
-                        core_symbol_of(picture))
-                        ->image();
+  const auto core =
+      std::static_pointer_cast<Wexo_ostrel::Map_renderer::Picture_marker_symbol>(core_symbol_of(picture))->image();
   ASSERT_TRUE(core && core->has_data());
   const auto* bytes = static_cast<const uchar*>(core->sk_bitmap()->getPixels());
   const QRgb first = expected.pixel(1, 0);
@@ -166,4 +165,4 @@ TEST(Multi_layer_symbol, a_new_layered_symbol_is_not_null_and_text_that_is_no_ob
   EXPECT_ANY_THROW(MultiLayerSymbol("[1]"));
 }
 
-}  // namespace
+} // namespace

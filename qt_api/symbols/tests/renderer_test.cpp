@@ -140,4 +140,4 @@ TEST(Renderer, wrapping_a_core_renderer_shares_it)
   EXPECT_EQ(core_renderer_of(wrapped.get()), layer_own);
 }
 
-}  // namespace
+} // namespace

@@ -76,9 +76,9 @@ TEST(Simple_symbols, style_values_match_the_json_names)
     EXPECT_EQ(json_member(line, "style"), line_names[v]);
     EXPECT_EQ(int(SimpleLineSymbol(LineSymbol(Symbol::symbolFromJson(line.toJson()))).style()), v);
   }
-  const char* fill_names[] = {"wexoSFSBackwardDiagonal", "wexoSFSCross", "wexoSFSDiagonalCross",
-                              "wexoSFSForwardDiagonal",  "wexoSFSHorizontal", "wexoSFSNull",
-                              "wexoSFSSolid",            "wexoSFSVertical"};
+  const char* fill_names[] = {
+      "wexoSFSBackwardDiagonal", "wexoSFSCross", "wexoSFSDiagonalCross", "wexoSFSForwardDiagonal",
+      "wexoSFSHorizontal",       "wexoSFSNull",  "wexoSFSSolid",         "wexoSFSVertical"};
   for (int v = 0; v < 8; ++v) {
     SimpleFillSymbol fill;
     fill.setStyle(static_cast<SimpleFillSymbolStyle>(v));
@@ -119,4 +119,4 @@ TEST(Simple_symbols, getters_of_a_handle_of_another_kind_answer_fallbacks)
   EXPECT_EQ(FillSymbol().color(), QColor(0, 0, 0, 255));
 }
 
-}  // namespace
+} // namespace

@@ -284,7 +284,7 @@ TEST_F(Symbol_dictionary_test, symbol_values_load_once_copy_deeply_and_clear_for
   moved.clear();
   EXPECT_TRUE(moved.isEmpty());
   EXPECT_TRUE(moved.name().isEmpty());
-  EXPECT_TRUE(moved.values().isEmpty()); // nothing left to load from
+  EXPECT_TRUE(moved.values().isEmpty());                    // nothing left to load from
   EXPECT_EQ(loaded_copy.values().value("Category"), "Air"); // copies keep their own
 }
 
@@ -312,4 +312,4 @@ TEST_F(Symbol_dictionary_test, symbol_images_have_the_asked_size_and_refuse_size
   EXPECT_EQ(Red_area_engine::constructed, before);
 }
 
-}  // namespace
+} // namespace

@@ -286,8 +286,7 @@ TEST(Symbol_handle, a_fill_and_its_outline_share_one_core_line)
     line.setColor(QColor(0, 0, 255));
   }
   EXPECT_EQ(fill.outline().color(), QColor(0, 0, 255));
-  EXPECT_EQ(core_symbol_of(fill.outline()),
-            std::static_pointer_cast<mr::Fill_symbol>(core_symbol_of(fill))->outline());
+  EXPECT_EQ(core_symbol_of(fill.outline()), std::static_pointer_cast<mr::Fill_symbol>(core_symbol_of(fill))->outline());
   // The outline handle of the fill also changes it in place.
   LineSymbol outline = fill.outline();
   outline.setWidth(4.0f);
@@ -319,4 +318,4 @@ TEST(Symbol_handle, colours_cross_as_red_green_blue_alpha_bytes)
   EXPECT_EQ(color_from_core({1, 2, 3, 4}), QColor(1, 2, 3, 4));
 }
 
-}  // namespace
+} // namespace

@@ -48,7 +48,8 @@ TEST(Symbol_images, undrawn_images_are_transparent_and_sizes_are_checked)
   const QImage empty_geometry = SimpleFillSymbol().createSymbolImage(Point(), 16, 8, Qt::white);
   EXPECT_TRUE(fully_transparent(empty_geometry));
   for (const QSize& size : {QSize(0, 8), QSize(8, -1), QSize(8193, 8), QSize(8, 8193)})
-    EXPECT_TRUE(SimpleFillSymbol().createSymbolImage(area, size.width(), size.height(), Qt::white).isNull()) << size.width();
+    EXPECT_TRUE(SimpleFillSymbol().createSymbolImage(area, size.width(), size.height(), Qt::white).isNull())
+        << size.width();
   EXPECT_TRUE(Symbol::createSymbolImages({SimpleFillSymbol(), SimpleLineSymbol()}, {area}, 8, 8, Qt::white).isEmpty());
   EXPECT_EQ(Symbol::createSymbolImages({SimpleFillSymbol()}, {area}, 8, 8, Qt::white).size(), 1);
 }
@@ -103,37 +104,34 @@ TEST(Symbol_images, lines_and_fills_are_drawn_in_their_styles)
   Polyline path;
   path.startPath(0, 0);
   path.lineTo(10, 10);
-  const int solid = opaque_pixels(
-      SimpleLineSymbol(QColor(0, 0, 255), 3.0f).createSymbolImage(path, 64, 64, Qt::transparent));
+  const int solid =
+      opaque_pixels(SimpleLineSymbol(QColor(0, 0, 255), 3.0f).createSymbolImage(path, 64, 64, Qt::transparent));
   ASSERT_GT(solid, 64);
   // Dashes leave gaps along the line; a null line draws nothing.
   for (const auto style : {SimpleLineSymbolStyle::Dash, SimpleLineSymbolStyle::DashDot,
                            SimpleLineSymbolStyle::DashDotDot, SimpleLineSymbolStyle::Dot}) {
-    const int dashed = opaque_pixels(SimpleLineSymbol(QColor(0, 0, 255), 3.0f, style)
-                                         .createSymbolImage(path, 64, 64, Qt::transparent));
+    const int dashed = opaque_pixels(
+        SimpleLineSymbol(QColor(0, 0, 255), 3.0f, style).createSymbolImage(path, 64, 64, Qt::transparent));
     EXPECT_LT(dashed, solid * 9 / 10) << int(style);
     EXPECT_GT(dashed, solid / 4) << int(style);
   }
-  EXPECT_TRUE(
-      fully_transparent(SimpleLineSymbol(QColor(0, 0, 255), 3.0f, SimpleLineSymbolStyle::Null)
-                            .createSymbolImage(path, 64, 64, Qt::transparent)));
+  EXPECT_TRUE(fully_transparent(SimpleLineSymbol(QColor(0, 0, 255), 3.0f, SimpleLineSymbolStyle::Null)
+                                    .createSymbolImage(path, 64, 64, Qt::transparent)));
 
   // A hatch leaves most of the rectangle clear; a null fill all of it.
   const Envelope area(0, 0, 10, 10);
-  const int filled =
-      opaque_pixels(SimpleFillSymbol(QColor(200, 30, 60), SimpleFillSymbolStyle::Solid)
-                        .createSymbolImage(area, 64, 64, Qt::transparent));
-  const int hatched =
-      opaque_pixels(SimpleFillSymbol(QColor(200, 30, 60), SimpleFillSymbolStyle::Horizontal)
-                        .createSymbolImage(area, 64, 64, Qt::transparent));
+  const int filled = opaque_pixels(SimpleFillSymbol(QColor(200, 30, 60), SimpleFillSymbolStyle::Solid)
+                                       .createSymbolImage(area, 64, 64, Qt::transparent));
+  const int hatched = opaque_pixels(SimpleFillSymbol(QColor(200, 30, 60), SimpleFillSymbolStyle::Horizontal)
+                                        .createSymbolImage(area, 64, 64, Qt::transparent));
   EXPECT_GT(hatched, 0);
   EXPECT_LT(hatched, filled / 3);
   EXPECT_TRUE(fully_transparent(SimpleFillSymbol(QColor(200, 30, 60), SimpleFillSymbolStyle::Null)
                                     .createSymbolImage(area, 64, 64, Qt::transparent)));
 
   // An outline that draws nothing leaves the fill's image as without one.
-  const QImage plain = SimpleFillSymbol(QColor(200, 30, 60), SimpleFillSymbolStyle::Solid)
-                           .createSymbolImage(area, 32, 24, Qt::white);
+  const QImage plain =
+      SimpleFillSymbol(QColor(200, 30, 60), SimpleFillSymbolStyle::Solid).createSymbolImage(area, 32, 24, Qt::white);
   const SimpleLineSymbol invisible(QColor(0, 0, 255), 0.0f, SimpleLineSymbolStyle::Null);
   EXPECT_EQ(SimpleFillSymbol(QColor(200, 30, 60), SimpleFillSymbolStyle::Solid, invisible)
                 .createSymbolImage(area, 32, 24, Qt::white),
@@ -167,12 +165,11 @@ TEST(Symbol_images, every_pixel_is_the_cores_swatch_in_qts_byte_order)
     for (const QSize& size : sizes) {
       SCOPED_TRACE(testing::Message() << int(c.symbol.symbolType()) << " " << size.width() << "x" << size.height());
       const QImage swatch = c.symbol.createSymbolImage(c.geometry, size.width(), size.height(), background);
-      const auto bitmap = core->get_legend_swatch(c.geometry.core()->get_geometry_type(), size.width(),
-                                                  size.height(), color_to_core(background), 0.0f);
-      const QImage expected =
-          QImage(static_cast<const uchar*>(bitmap->getPixels()), bitmap->width(), bitmap->height(),
-                 int(bitmap->rowBytes()), QImage::Format_RGBA8888_Premultiplied)
-              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      const auto bitmap = core->get_legend_swatch(c.geometry.core()->get_geometry_type(), size.width(), size.height(),
+                                                  color_to_core(background), 0.0f);
+      const QImage expected = QImage(static_cast<const uchar*>(bitmap->getPixels()), bitmap->width(), bitmap->height(),
+                                     int(bitmap->rowBytes()), QImage::Format_RGBA8888_Premultiplied)
+                                  .convertToFormat(QImage::Format_ARGB32_Premultiplied);
       ASSERT_EQ(swatch.format(), QImage::Format_ARGB32_Premultiplied);
       ASSERT_EQ(swatch.size(), size);
       for (int y = 0; y < size.height(); ++y)
@@ -182,4 +179,4 @@ TEST(Symbol_images, every_pixel_is_the_cores_swatch_in_qts_byte_order)
   }
 }
 
-}  // namespace
+} // namespace

@@ -33,14 +33,13 @@ TEST(Symbol_json, a_simple_marker_reads_its_members_and_writes_them_in_order)
   EXPECT_EQ(core->height(), 12.0f);
   EXPECT_EQ(core->angle(), 45.0);
   EXPECT_FALSE(core->outline());
-  EXPECT_EQ(read.toJson(),
-            R"({"type":"wexoSMS","style":"wexoSMSSquare","color":[0,255,0,128],"size":12,"angle":45,)"
-            R"("xoffset":0,"yoffset":0})");
+  EXPECT_EQ(read.toJson(), R"({"type":"wexoSMS","style":"wexoSMSSquare","color":[0,255,0,128],"size":12,"angle":45,)"
+                           R"("xoffset":0,"yoffset":0})");
 
   // Only the low 8 bits of a colour value; an outline is a line whatever
   // its own type says.
-  const auto marker = std::dynamic_pointer_cast<mr::Simple_marker_symbol>(Gavlin::core_symbol_of(
-      Gavlin::Symbol::symbolFromJson(
+  const auto marker =
+      std::dynamic_pointer_cast<mr::Simple_marker_symbol>(Gavlin::core_symbol_of(Gavlin::Symbol::symbolFromJson(
           R"({"type":"wexoSMS","color":[0,0,0,300],"outline":{"color":[0,0,0,255],"width":2}})")));
   ASSERT_TRUE(marker);
   EXPECT_EQ(marker->color().a, 44);
@@ -119,4 +118,4 @@ TEST(Renderer_json, every_kind_is_read_written_and_read_again)
   EXPECT_EQ(simple.toJson(), labelled);
 }
 
-}  // namespace
+} // namespace

@@ -31,8 +31,9 @@ QJsonObject parsed(const QString& json)
 TEST(Unique_value_renderer, writes_its_json_in_the_services_order)
 {
   UniqueValueRenderer renderer;
-  EXPECT_EQ(renderer.toJson(), R"({"type":"uniqueValue","field1":null,"field2":null,"field3":null,)"
-                               R"("fieldDelimiter":null,"defaultSymbol":null,"defaultLabel":"","uniqueValueInfos":[]})");
+  EXPECT_EQ(renderer.toJson(),
+            R"({"type":"uniqueValue","field1":null,"field2":null,"field3":null,)"
+            R"("fieldDelimiter":null,"defaultSymbol":null,"defaultLabel":"","uniqueValueInfos":[]})");
   renderer.setAttributeNames({"A", "B"});
   EXPECT_TRUE(renderer.toJson().contains(R"("field1" : "A", "field2" : "B","fieldDelimiter":",")"));
 
@@ -102,11 +103,18 @@ TEST(Unique_value_renderer, features_match_by_the_type_of_their_values)
     QVariant value;
     const SimpleMarkerSymbol* expected;
   } cases[] = {
-      {QVariant("Red"), &red},      {QVariant("red"), &fallback}, {QVariant("Blue"), &fallback},
-      {QVariant(5), &five},         {QVariant(qlonglong(5)), &five}, {QVariant(5.0), &five},
-      {QVariant(5.0f), &five},      {QVariant(true), &yes},          {QVariant(false), &fallback},
+      {QVariant("Red"), &red},
+      {QVariant("red"), &fallback},
+      {QVariant("Blue"), &fallback},
+      {QVariant(5), &five},
+      {QVariant(qlonglong(5)), &five},
+      {QVariant(5.0), &five},
+      {QVariant(5.0f), &five},
+      {QVariant(true), &yes},
+      {QVariant(false), &fallback},
       // A text that is no number matches no number, and none is a boolean.
-      {QVariant(0), &fallback},     {QVariant(0.0), &fallback},
+      {QVariant(0), &fallback},
+      {QVariant(0.0), &fallback},
   };
   for (const auto& c : cases) {
     Feature feature(Point(0, 0), QVariantMap{{"KIND", c.value}});
@@ -151,4 +159,4 @@ TEST(Unique_value_info, copies_are_their_own_and_equality_follows_the_json)
   EXPECT_FALSE(moved.isEmpty());
 }
 
-}  // namespace
+} // namespace

@@ -35,7 +35,7 @@ private:
   Value_record<Attachment_info_impl> impl_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin
 
 // Carried by queued signals and QVariant.
 Q_DECLARE_METATYPE(Gavlin::AttachmentInfo)

@@ -131,8 +131,8 @@ private:
   bool multipart_body_() const;
   QByteArray multipart_bytes_() const;
   void choose_boundary_();
-  QUrl request_url_() const;  // message URL without its query
-  QUrl request_url_for_first_send_();  // register URL for uploads
+  QUrl request_url_() const;          // message URL without its query
+  QUrl request_url_for_first_send_(); // register URL for uploads
   void fail_(const QByteArray& response);
   void fail_with_error_(int code, const QString& message, const QString& details);
   void start_challenge_timer_();
@@ -175,7 +175,7 @@ private:
   std::unique_ptr<UserCredentials> credentials_snapshot_;
   QString discovered_token_url_;
   bool switch_scheme_ = false;
-  bool scheme_switched_ = false;  // the one http→https retry was made
+  bool scheme_switched_ = false; // the one http→https retry was made
   QUrl info_page_url_;
   std::unique_ptr<QCryptographicHash> upload_checksum_;
   int part_count_ = 0;
@@ -185,6 +185,6 @@ private:
   QByteArray refusal_response_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin
 
 Q_DECLARE_METATYPE(Gavlin::Connect_message_sm*)

@@ -47,4 +47,4 @@ private:
   std::atomic<int> managers_made_{0};
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

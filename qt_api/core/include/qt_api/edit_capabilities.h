@@ -10,4 +10,4 @@ struct EditCapabilities {
   bool canUpdate = false;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -17,7 +17,7 @@ EditCapabilities capabilities_from_words(const QString& words);
 
 // Where the rules keep others out, update and delete stay only for the
 // feature's creator; nobody signed in (an empty user) owns nothing.
-void restrict_to_owner(EditCapabilities& may, const OwnershipBasedAccessControlForFeatures& rules,
-                       const QString& user, const QString& creator);
+void restrict_to_owner(EditCapabilities& may, const OwnershipBasedAccessControlForFeatures& rules, const QString& user,
+                       const QString& creator);
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -12,15 +12,7 @@ namespace Gavlin {
 
 enum class ActionType { Creation = 0, Edit = 1 };
 
-enum class DateDisplayPattern {
-  Full = 0,
-  Hour = 1,
-  Hours = 2,
-  Minute = 3,
-  Minutes = 4,
-  Seconds = 5,
-  Weekday = 6
-};
+enum class DateDisplayPattern { Full = 0, Hour = 1, Hours = 2, Minute = 3, Minutes = 4, Seconds = 5, Weekday = 6 };
 
 struct Edit_fields_info_impl;
 struct Edit_info_impl;
@@ -72,4 +64,4 @@ private:
   Value_record<Edit_info_impl> impl_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

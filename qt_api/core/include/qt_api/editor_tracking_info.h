@@ -56,4 +56,4 @@ private:
   Value_record<Ownership_based_access_control_for_features_impl> impl_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -61,4 +61,4 @@ private:
   Value_record<Feature_edit_result_impl> impl_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

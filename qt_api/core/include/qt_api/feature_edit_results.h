@@ -24,4 +24,4 @@ inline QList<FeatureEditResult> feature_edit_results_under(const QVariantMap& an
   return results;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

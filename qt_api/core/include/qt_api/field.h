@@ -17,7 +17,7 @@ namespace Wexo_ostrel {
 namespace Common {
 class JSON_parser;
 }
-}  // namespace Wexo_ostrel
+} // namespace Wexo_ostrel
 
 namespace Gavlin {
 
@@ -81,10 +81,8 @@ class CodedValueDomain : public Domain {
   Q_OBJECT
 public:
   explicit CodedValueDomain(QObject* parent = nullptr) : Domain(parent) {}
-  CodedValueDomain(const QString& name, const QMap<QString, QString>& values,
-                   QObject* parent = nullptr);
-  CodedValueDomain(const QString& name, const QList<QPair<QVariant, QString>>& values,
-                   QObject* parent = nullptr);
+  CodedValueDomain(const QString& name, const QMap<QString, QString>& values, QObject* parent = nullptr);
+  CodedValueDomain(const QString& name, const QList<QPair<QVariant, QString>>& values, QObject* parent = nullptr);
   QMap<QString, QString> codedValues() const;
   QList<QPair<QVariant, QString>> codedValuesList() const { return values_; }
   QString toString() const;

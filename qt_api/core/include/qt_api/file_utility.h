@@ -63,4 +63,4 @@ public:
   static QByteArray readFile(const QString& path);
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -55,4 +55,4 @@ private:
   IdentityManager();
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

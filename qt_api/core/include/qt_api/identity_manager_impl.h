@@ -32,4 +32,4 @@ private:
   Identity_manager_impl() = default;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -18,7 +18,7 @@ namespace Wexo_ostrel {
 namespace Common {
 class JSON_parser;
 }
-}  // namespace Wexo_ostrel
+} // namespace Wexo_ostrel
 
 namespace Gavlin {
 
@@ -35,8 +35,7 @@ bool json_array_to_variant_list(QVariantList& list, const QString& name, const Q
 // the error check of every service answer reads only "error". False when
 // the member was not read. members_read, when given, counts the members
 // read whole (json_to_variant_map's map would hold that many keys or fewer).
-bool json_member_to_variant(QVariant& value, const QString& json, const QString& name,
-                            int* members_read = nullptr);
+bool json_member_to_variant(QVariant& value, const QString& json, const QString& name, int* members_read = nullptr);
 
 // The value whose first token the parser has just read, as the readers
 // above make it; the parser is left on the value's last token. False when
@@ -72,4 +71,4 @@ int classify_service_text(const QString& text);
 // The same for the text's UTF-8 form.
 int classify_service_utf8(std::string text);
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -57,4 +57,4 @@ private:
   Value_record<Layer_query_impl> impl_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

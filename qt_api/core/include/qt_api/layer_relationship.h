@@ -34,4 +34,4 @@ private:
   Value_record<Layer_relationship_impl> impl_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

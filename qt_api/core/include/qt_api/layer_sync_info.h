@@ -51,4 +51,4 @@ private:
   Value_record<Layer_sync_info_impl> impl_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -105,4 +105,4 @@ private:
   bool finished_connected_ = false;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

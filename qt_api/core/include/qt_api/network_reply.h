@@ -80,4 +80,4 @@ private:
   bool redirected_ = false;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

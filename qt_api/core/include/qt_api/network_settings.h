@@ -30,4 +30,4 @@ public:
   static void setPublicPortalOAuthTokenUrl(const QString& url);
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

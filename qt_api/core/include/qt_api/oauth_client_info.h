@@ -20,8 +20,7 @@ public:
   OAuthClientInfo();
   OAuthClientInfo(const QString& clientId, OAuthMode mode);
   OAuthClientInfo(const QString& clientId, const QString& clientSecret, OAuthMode mode);
-  OAuthClientInfo(const QString& clientId, const QString& clientSecret, const QString& redirectUri,
-                  OAuthMode mode);
+  OAuthClientInfo(const QString& clientId, const QString& clientSecret, const QString& redirectUri, OAuthMode mode);
   OAuthClientInfo(const OAuthClientInfo& other);
   OAuthClientInfo(OAuthClientInfo&& other) noexcept;
   OAuthClientInfo& operator=(const OAuthClientInfo& other);
@@ -49,4 +48,4 @@ private:
   std::unique_ptr<OAuth_client_info_impl> d_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

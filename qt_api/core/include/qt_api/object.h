@@ -24,4 +24,4 @@ public:
   ~Object_impl() override = default;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -24,8 +24,7 @@ struct Out_statistics_impl;
 class OutStatistics {
 public:
   OutStatistics();
-  OutStatistics(const StatisticsType& type, const QString& onStatisticField,
-                const QString& outStatisticFieldName);
+  OutStatistics(const StatisticsType& type, const QString& onStatisticField, const QString& outStatisticFieldName);
   OutStatistics(const OutStatistics& other);
   OutStatistics(OutStatistics&& other) noexcept;
   OutStatistics& operator=(const OutStatistics& other);
@@ -56,4 +55,4 @@ private:
   Value_record<Out_statistics_impl> impl_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -25,4 +25,4 @@ public:
   static QNetworkProxy application_proxy();
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -15,4 +15,4 @@ QString redacted_url(const QUrl& url);
 // A form-encoded body, or a JSON body whose secret string members are hidden.
 QString redacted_body(const QByteArray& body);
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -35,14 +35,14 @@ public:
   // Secrets in the URL and the body print as "***"; the password never.
   QString debug_text() const;
 
-  int status = 0;  // 4 success, 6 failure
-  int method = 1;  // 1 query request, 0 body request
-  int upload_phase = 0;  // 0 register, 1 parts, 2 commit
+  int status = 0;       // 4 success, 6 failure
+  int method = 1;       // 1 query request, 0 body request
+  int upload_phase = 0; // 0 register, 1 parts, 2 commit
   qint16 request_type = 0;
   int id = -1;
   QUrl url;
-  UserCredentials* credentials = nullptr;  // borrowed
-  QIODevice* upload_device = nullptr;  // borrowed, a file device
+  UserCredentials* credentials = nullptr; // borrowed
+  QIODevice* upload_device = nullptr;     // borrowed, a file device
   QString file_name;
   QString form_field_name;
   QByteArray body;
@@ -61,14 +61,14 @@ public:
   QString debug_text() const;
 
   QString service_url;
-  int status = 0;  // 1 to send, 5 cancel; answers 4 data, 6 empty
-  qint16 request_type = 0;  // 1 REST tile, 2 full tile URL, 3 query, 4 query always GET
+  int status = 0;          // 1 to send, 5 cancel; answers 4 data, 6 empty
+  qint16 request_type = 0; // 1 REST tile, 2 full tile URL, 3 query, 4 query always GET
   int id = -1;
   int level = -1;
   int row = -1;
   int column = -1;
   QByteArray bytes;
-  UserCredentials* credentials = nullptr;  // borrowed
+  UserCredentials* credentials = nullptr; // borrowed
   QString path_suffix;
   // Carried for the requester: an image layer keeps the extent it asked
   // for and where the answer is to be placed.
@@ -91,7 +91,7 @@ public:
 // bare name (the internal connections name the bare one).
 void register_request_records();
 
-}  // namespace Gavlin
+} // namespace Gavlin
 
 Q_DECLARE_METATYPE(Gavlin::Connect_message)
 Q_DECLARE_METATYPE(Gavlin::Tile_request_message)

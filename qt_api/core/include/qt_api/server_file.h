@@ -55,7 +55,7 @@ private:
 
   QString name_;
   QString url_;
-  std::weak_ptr<Server_folder> parent_folder_;  // the folder holds its files
+  std::weak_ptr<Server_folder> parent_folder_; // the folder holds its files
   bool local_is_file_path_ = false;
   UserCredentials* credentials_ = nullptr;
   std::unique_ptr<UserCredentials> own_credentials_;
@@ -66,4 +66,4 @@ private:
   Network_reply* active_relay_ = nullptr;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -72,4 +72,4 @@ private:
   bool loaded_ = false;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

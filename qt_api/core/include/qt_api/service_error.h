@@ -52,7 +52,7 @@ private:
   QByteArray message_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin
 
 // Errors travel in queued signals of the tasks.
 Q_DECLARE_METATYPE(Gavlin::ServiceError)

@@ -17,14 +17,12 @@ struct Connect_message;
 
 // A request of kind 1 (a GET, or a form POST when the runtime says so) on a
 // network manager made for it and released with deleteLater.
-QString fetch_service_text(const QUrl& url, UserCredentials* credentials,
-                           const QString& content_type = QString());
+QString fetch_service_text(const QUrl& url, UserCredentials* credentials, const QString& content_type = QString());
 // The message on a manager the caller keeps.
 QString fetch_service_text(Network_manager& manager, const Connect_message& message);
 // The same exchange as the first form, its answer's bytes as they came,
 // for readers that take UTF-8 themselves.
-QByteArray fetch_service_bytes(const QUrl& url, UserCredentials* credentials,
-                               const QString& content_type = QString());
+QByteArray fetch_service_bytes(const QUrl& url, UserCredentials* credentials, const QString& content_type = QString());
 // The UTF-8 form of the text an answer's bytes decode to (the text the
 // readers above hand over, up to the first zero byte, converted back): the
 // bytes themselves when they are plain well-formed UTF-8, which is what

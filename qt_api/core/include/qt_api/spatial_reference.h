@@ -16,7 +16,7 @@ namespace Wexo_ostrel {
 namespace Geometry {
 class Spatial_reference;
 }
-}  // namespace Wexo_ostrel
+} // namespace Wexo_ostrel
 
 namespace Gavlin {
 
@@ -95,8 +95,7 @@ private:
 
   // The core reference without a copy of its shared pointer, for the
   // library's own hot paths (the geometry engine's checks); null when empty.
-  friend const std::shared_ptr<Wexo_ostrel::Geometry::Spatial_reference>& core_reference_of(
-      const SpatialReference& sr);
+  friend const std::shared_ptr<Wexo_ostrel::Geometry::Spatial_reference>& core_reference_of(const SpatialReference& sr);
   friend int unknown_wkid_of(const SpatialReference& sr);
 };
 
@@ -105,4 +104,4 @@ const std::shared_ptr<Wexo_ostrel::Geometry::Spatial_reference>& core_reference_
 // for every other reference, empty or not.
 int unknown_wkid_of(const SpatialReference& sr);
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -15,7 +15,7 @@ namespace Wexo_ostrel {
 namespace Geometry {
 class Spatial_reference;
 }
-}  // namespace Wexo_ostrel
+} // namespace Wexo_ostrel
 
 namespace Gavlin {
 
@@ -36,4 +36,4 @@ public:
   int unknown_wkid = 0;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

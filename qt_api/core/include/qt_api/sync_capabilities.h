@@ -36,4 +36,4 @@ private:
   Value_record<Sync_capabilities_impl> impl_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

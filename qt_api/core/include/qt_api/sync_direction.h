@@ -14,4 +14,4 @@ SyncDirection sync_direction_from_string(const QString& text);
 // Empty text for a value outside the enumeration.
 QString sync_direction_to_string(SyncDirection direction);
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -85,4 +85,4 @@ private:
   std::shared_ptr<Tile_info_impl> impl_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

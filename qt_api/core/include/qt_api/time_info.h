@@ -83,10 +83,9 @@ public:
 
   // New extents shifted in local time, owned by parent (or the caller).
   TimeExtent* offset(int years, int months, int days, QObject* parent = nullptr) const;
-  TimeExtent* offset(int hours, int minutes, int seconds, int milliseconds,
+  TimeExtent* offset(int hours, int minutes, int seconds, int milliseconds, QObject* parent = nullptr) const;
+  TimeExtent* offset(int years, int months, int days, int hours, int minutes, int seconds, int milliseconds,
                      QObject* parent = nullptr) const;
-  TimeExtent* offset(int years, int months, int days, int hours, int minutes, int seconds,
-                     int milliseconds, QObject* parent = nullptr) const;
 
   TimeExtent* clone(QObject* parent = nullptr) const;
   // The form queries send: "start" for an instant, else "start, end".
@@ -154,4 +153,4 @@ private:
   Time_info_impl* impl_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

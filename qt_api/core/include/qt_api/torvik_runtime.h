@@ -35,4 +35,4 @@ extern const char* const user_agent_text;
 // constant of its own, not the User-Agent's version.
 extern const char* const install_version_text;
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -39,6 +39,6 @@ private:
   qint64 uploaded_bytes_ = 0;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin
 
 Q_DECLARE_METATYPE(Gavlin::Upload_response)

@@ -60,6 +60,6 @@ private:
   User_credentials_impl* d_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin
 
 Q_DECLARE_METATYPE(Gavlin::UserCredentials*)

@@ -23,9 +23,9 @@ struct Credentials_data {
   QString refresh_token;
   QString device_id;
   QString sharing_url;
-  int authentication_type = 0;  // 0 none, 1 token, 2 HTTP authentication
+  int authentication_type = 0; // 0 none, 1 token, 2 HTTP authentication
   bool ssl_required = false;
-  QDateTime token_expiry;  // null: never expires; UTC
+  QDateTime token_expiry; // null: never expires; UTC
   OAuthClientInfo oauth_client_info;
   bool oauth = false;
 };
@@ -55,8 +55,8 @@ public:
   OAuthClientInfo oauth_client_info() const;
   bool is_oauth() const;
 
-  void set_user_name(const QString& name);  // emits credentials_changed
-  void set_user_account(const QString& name, const QString& password);  // emits unless a token is held
+  void set_user_name(const QString& name);                             // emits credentials_changed
+  void set_user_account(const QString& name, const QString& password); // emits unless a token is held
   void set_user_token(const QString& token, const QString& referer, const QDateTime& expiry);
   void set_token(const QString& token);
   void set_referer(const QString& referer);
@@ -83,4 +83,4 @@ private:
   Credentials_data data_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -41,12 +41,9 @@ private:
     static const Record record;
     return record;
   }
-  static std::shared_ptr<Record> fresh(const Value_record& other)
-  {
-    return std::make_shared<Record>(other.read());
-  }
+  static std::shared_ptr<Record> fresh(const Value_record& other) { return std::make_shared<Record>(other.read()); }
 
   std::shared_ptr<Record> record_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -19,7 +19,6 @@ double world_width(const SpatialReference& sr);
 // The period is twice upper_x; the envelope keeps its size and moves by
 // whole periods until its centre lies within [lower_x, upper_x]. Centres
 // less than one map unit beyond a bound stay where they are.
-void wrap_envelope_into_world(Envelope& envelope, double lower_x, double upper_x,
-                              const SpatialReference& sr);
+void wrap_envelope_into_world(Envelope& envelope, double lower_x, double upper_x, const SpatialReference& sr);
 
-}  // namespace Gavlin
+} // namespace Gavlin

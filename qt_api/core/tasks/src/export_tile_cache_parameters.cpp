@@ -38,8 +38,10 @@ QVariant area_of_interest(const Geometry& extent)
   Geometry polygon;
   if (extent.geometryType() == GeometryType::Envelope) {
     const Envelope box(extent);
-    const QList<QPointF> ring{{box.xMin(), box.yMax()}, {box.xMax(), box.yMax()},
-                              {box.xMax(), box.yMin()}, {box.xMin(), box.yMin()},
+    const QList<QPointF> ring{{box.xMin(), box.yMax()},
+                              {box.xMax(), box.yMax()},
+                              {box.xMax(), box.yMin()},
+                              {box.xMin(), box.yMin()},
                               {box.xMin(), box.yMax()}};
     polygon = Polygon(QList<QList<QPointF>>{ring}, extent.spatialReference());
   } else if (extent.geometryType() == GeometryType::Polygon) {
@@ -73,10 +75,7 @@ QVariantMap area_geometry(const QVariantMap& area)
 
 } // namespace
 
-ExportTileCacheParameters::ExportTileCacheParameters()
-    : impl_(std::make_unique<Export_tile_cache_parameters_impl>())
-{
-}
+ExportTileCacheParameters::ExportTileCacheParameters() : impl_(std::make_unique<Export_tile_cache_parameters_impl>()) {}
 
 ExportTileCacheParameters::ExportTileCacheParameters(const Geometry& extent, const double& minScale,
                                                      const double& maxScale, const bool& createAsTilePackage)
@@ -178,13 +177,13 @@ QMap<QString, QVariant> ExportTileCacheParameters::generateRequestParams() const
   QMap<QString, QVariant> fields;
   fields.insert(QStringLiteral("tile_package"), d.create_as_tile_package);
   if (!std::isnan(d.min_scale) && !std::isnan(d.max_scale)) {
-    fields.insert(QStringLiteral("levels"), QString::number(d.min_scale, 'g', 6) + QLatin1Char(';') +
-                                                QString::number(d.max_scale, 'g', 6));
+    fields.insert(QStringLiteral("levels"),
+                  QString::number(d.min_scale, 'g', 6) + QLatin1Char(';') + QString::number(d.max_scale, 'g', 6));
     fields.insert(QStringLiteral("exportBy"), exportTypeToString(ExportBy::Scale));
   }
   if (d.min_level_of_detail != -1 && d.max_level_of_detail != -1) {
-    fields.insert(QStringLiteral("levels"), QString::number(d.min_level_of_detail) + QLatin1Char(';') +
-                                                QString::number(d.max_level_of_detail));
+    fields.insert(QStringLiteral("levels"),
+                  QString::number(d.min_level_of_detail) + QLatin1Char(';') + QString::number(d.max_level_of_detail));
     fields.insert(QStringLiteral("exportBy"), exportTypeToString(ExportBy::LevelId));
   }
   fields.insert(QStringLiteral("optimizeTilesForSize"),

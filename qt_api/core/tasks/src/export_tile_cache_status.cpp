@@ -27,10 +27,7 @@ ExportTileCacheStatus::ExportTileCacheStatus(const ExportTileCacheStatus& other)
     : impl_(std::make_unique<Export_tile_cache_status_impl>(*other.impl_))
 {
 }
-ExportTileCacheStatus::ExportTileCacheStatus(ExportTileCacheStatus&& other) noexcept
-    : impl_(std::move(other.impl_))
-{
-}
+ExportTileCacheStatus::ExportTileCacheStatus(ExportTileCacheStatus&& other) noexcept : impl_(std::move(other.impl_)) {}
 ExportTileCacheStatus& ExportTileCacheStatus::operator=(const ExportTileCacheStatus& other)
 {
   if (this != &other)

@@ -122,8 +122,8 @@ void Export_tile_cache_task_impl::start_export(const ExportTileCacheParameters& 
   if (recovery_dir.isEmpty())
     recovery_dir = QFileInfo(path).absoluteDir().absolutePath();
   const QString job_folder = job_folder_for(parameters);
-  futures_.add_future(QtConcurrent::run(
-      [this, parameters, path, job_folder]() { run_export_(parameters, path, job_folder); }));
+  futures_.add_future(
+      QtConcurrent::run([this, parameters, path, job_folder]() { run_export_(parameters, path, job_folder); }));
 }
 
 void Export_tile_cache_task_impl::start_estimate(const ExportTileCacheParameters& parameters)
@@ -135,8 +135,8 @@ QString Export_tile_cache_task_impl::job_folder_for(const ExportTileCacheParamet
 {
   // A 32-bit hash can name another job's folder: its stored parameters
   // decide whether it is this job.
-  const QString base = QFileInfo(recovery_dir + QDir::separator() + QString::number(parameters.hashValue()))
-                           .absoluteFilePath();
+  const QString base =
+      QFileInfo(recovery_dir + QDir::separator() + QString::number(parameters.hashValue())).absoluteFilePath();
   const QString text = parameters.toJson();
   QString candidate = base;
   for (int n = 2; QFileInfo::exists(candidate) && n <= max_job_folder_candidates; ++n) {
@@ -183,8 +183,7 @@ QString Export_tile_cache_task_impl::resolve_levels(const ExportTileCacheParamet
   return levels.join(QLatin1Char(';'));
 }
 
-ExportTileCacheStatus Export_tile_cache_task_impl::submit_(const ExportTileCacheParameters& parameters,
-                                                           bool estimate)
+ExportTileCacheStatus Export_tile_cache_task_impl::submit_(const ExportTileCacheParameters& parameters, bool estimate)
 {
   QMap<QString, QVariant> fields = parameters.generateRequestParams();
   fields.insert(QStringLiteral("levels"), resolve_levels(parameters));
@@ -277,11 +276,13 @@ std::shared_ptr<Server_folder> Export_tile_cache_task_impl::export_result_(const
     // when they are on the task's host.
     const QUrl listing_url(folder_url);
     UserCredentials* folder_credentials = credentials_for_url(listing_url, QUrl(url), credentials);
-    text = fetch_service_text(*manager, Connect_message(0, listing_url, folder_credentials, 1, QByteArray(), QString()));
+    text =
+        fetch_service_text(*manager, Connect_message(0, listing_url, folder_credentials, 1, QByteArray(), QString()));
     message = service_error_message(text);
     if (!message.isNull())
       emit export_tile_cache_error({message});
-    const QString name = listing_url.path(QUrl::FullyDecoded).section(QLatin1Char('/'), -1, -1, QString::SectionSkipEmpty);
+    const QString name =
+        listing_url.path(QUrl::FullyDecoded).section(QLatin1Char('/'), -1, -1, QString::SectionSkipEmpty);
     folder = Server_folder::from_json(text, name, folder_credentials);
   }
   manager->deleteLater();
@@ -323,8 +324,8 @@ bool Export_tile_cache_task_impl::download_(const std::shared_ptr<Server_folder>
 }
 
 bool Export_tile_cache_task_impl::write_job_folder_(const QString& job_folder,
-                                                    const ExportTileCacheParameters& parameters,
-                                                    const QString& path, const ExportTileCacheStatus& status)
+                                                    const ExportTileCacheParameters& parameters, const QString& path,
+                                                    const ExportTileCacheStatus& status)
 {
   const QString recovery = QFileInfo(job_folder).absolutePath();
   {
@@ -337,8 +338,7 @@ bool Export_tile_cache_task_impl::write_job_folder_(const QString& job_folder,
   const QDir dir(job_folder);
   return write_text(dir.filePath(QLatin1String(job_folder_marker)), QString()) &&
          write_text(dir.filePath(status_file), status.toJson()) &&
-         write_text(dir.filePath(parameters_file), parameters.toJson()) &&
-         write_text(dir.filePath(path_file), path);
+         write_text(dir.filePath(parameters_file), parameters.toJson()) && write_text(dir.filePath(path_file), path);
 }
 
 void Export_tile_cache_task_impl::remove_job_folder_(const QString& job_folder)

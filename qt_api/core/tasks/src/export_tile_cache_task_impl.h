@@ -59,8 +59,8 @@ private:
   std::shared_ptr<Server_folder> export_result_(const GPJobResource& job);
   bool download_(const std::shared_ptr<Server_folder>& folder, const QString& path, const QString& job_id,
                  QString& local_path);
-  bool write_job_folder_(const QString& job_folder, const ExportTileCacheParameters& parameters,
-                         const QString& path, const ExportTileCacheStatus& status);
+  bool write_job_folder_(const QString& job_folder, const ExportTileCacheParameters& parameters, const QString& path,
+                         const ExportTileCacheStatus& status);
   void remove_job_folder_(const QString& job_folder);
   QString operation_url_(bool estimate) const;
 

@@ -16,11 +16,10 @@ class Find_parameters_impl : public Object_impl {
 public:
   Find_parameters_impl() = default;
   explicit Find_parameters_impl(const Find_parameters_impl& o)
-      : Object_impl(nullptr), search_text(o.search_text), contains(o.contains),
-        search_fields(o.search_fields), output_spatial_ref(o.output_spatial_ref),
-        layer_defs(o.layer_defs), layer_ids(o.layer_ids), return_geometry(o.return_geometry),
-        max_allowable_offset(o.max_allowable_offset), geometry_precision(o.geometry_precision),
-        owns_dynamic_layers(true), return_z(o.return_z), return_m(o.return_m),
+      : Object_impl(nullptr), search_text(o.search_text), contains(o.contains), search_fields(o.search_fields),
+        output_spatial_ref(o.output_spatial_ref), layer_defs(o.layer_defs), layer_ids(o.layer_ids),
+        return_geometry(o.return_geometry), max_allowable_offset(o.max_allowable_offset),
+        geometry_precision(o.geometry_precision), owns_dynamic_layers(true), return_z(o.return_z), return_m(o.return_m),
         geodatabase_version(o.geodatabase_version)
   {
     for (LayerInfo* layer : o.dynamic_layers)
@@ -51,8 +50,7 @@ public:
 };
 
 FindParameters::FindParameters() : impl_(std::make_shared<Find_parameters_impl>()) {}
-FindParameters::FindParameters(const QString& searchText, const QList<int>& layerIds)
-    : FindParameters()
+FindParameters::FindParameters(const QString& searchText, const QList<int>& layerIds) : FindParameters()
 {
   impl_->search_text = searchText;
   impl_->layer_ids = layerIds;
@@ -83,53 +81,34 @@ void FindParameters::setContainsSearchText(const bool& contains) { impl_->contai
 QStringList FindParameters::searchFields() const { return impl_->search_fields; }
 void FindParameters::setSearchFields(const QStringList& fields) { impl_->search_fields = fields; }
 SpatialReference FindParameters::outputSpatialRef() const { return impl_->output_spatial_ref; }
-void FindParameters::setOutputSpatialRef(const SpatialReference& reference)
-{
-  impl_->output_spatial_ref = reference;
-}
+void FindParameters::setOutputSpatialRef(const SpatialReference& reference) { impl_->output_spatial_ref = reference; }
 QMap<int, QString> FindParameters::layerDefs() const { return impl_->layer_defs; }
-void FindParameters::setLayerDefs(const QMap<int, QString>& definitions)
-{
-  impl_->layer_defs = definitions;
-}
+void FindParameters::setLayerDefs(const QMap<int, QString>& definitions) { impl_->layer_defs = definitions; }
 QList<int> FindParameters::layerIds() const { return impl_->layer_ids; }
 void FindParameters::setLayerIds(const QList<int>& ids) { impl_->layer_ids = ids; }
 bool FindParameters::isReturnGeometry() const { return impl_->return_geometry; }
 void FindParameters::setReturnGeometry(const bool& value) { impl_->return_geometry = value; }
 double FindParameters::maxAllowableOffset() const { return impl_->max_allowable_offset; }
-void FindParameters::setMaxAllowableOffset(const double& offset)
-{
-  impl_->max_allowable_offset = offset;
-}
+void FindParameters::setMaxAllowableOffset(const double& offset) { impl_->max_allowable_offset = offset; }
 int FindParameters::geometryPrecision() const { return impl_->geometry_precision; }
-void FindParameters::setGeometryPrecision(const int& precision)
-{
-  impl_->geometry_precision = precision;
-}
+void FindParameters::setGeometryPrecision(const int& precision) { impl_->geometry_precision = precision; }
 QList<LayerInfo*> FindParameters::dynamicLayers() const { return impl_->dynamic_layers; }
-void FindParameters::setDynamicLayers(const QList<LayerInfo*>& layers)
-{
-  impl_->dynamic_layers = layers;
-}
+void FindParameters::setDynamicLayers(const QList<LayerInfo*>& layers) { impl_->dynamic_layers = layers; }
 bool FindParameters::isReturnZ() const { return impl_->return_z; }
 void FindParameters::setReturnZ(const bool& value) { impl_->return_z = value; }
 bool FindParameters::isReturnM() const { return impl_->return_m; }
 void FindParameters::setReturnM(const bool& value) { impl_->return_m = value; }
 QString FindParameters::geodatabaseVersion() const { return impl_->geodatabase_version; }
-void FindParameters::setGeodatabaseVersion(const QString& version)
-{
-  impl_->geodatabase_version = version;
-}
+void FindParameters::setGeodatabaseVersion(const QString& version) { impl_->geodatabase_version = version; }
 
 bool FindParameters::isEmpty() const
 {
   if (!impl_)
     return true;
   const Find_parameters_impl& p = *impl_;
-  return p.search_text.isNull() && p.contains && p.search_fields.isEmpty() &&
-         p.output_spatial_ref.isEmpty() && p.layer_defs.isEmpty() && p.layer_ids.isEmpty() &&
-         p.return_geometry && std::isnan(p.max_allowable_offset) && p.geometry_precision == -1 &&
-         p.dynamic_layers.isEmpty() && !p.return_z && !p.return_m &&
+  return p.search_text.isNull() && p.contains && p.search_fields.isEmpty() && p.output_spatial_ref.isEmpty() &&
+         p.layer_defs.isEmpty() && p.layer_ids.isEmpty() && p.return_geometry && std::isnan(p.max_allowable_offset) &&
+         p.geometry_precision == -1 && p.dynamic_layers.isEmpty() && !p.return_z && !p.return_m &&
          p.geodatabase_version.isEmpty();
 }
 
@@ -154,13 +133,11 @@ bool FindParameters::operator==(const FindParameters& other) const
 {
   const Find_parameters_impl& a = *impl_;
   const Find_parameters_impl& b = *other.impl_;
-  return a.search_text == b.search_text && a.contains == b.contains &&
-         a.search_fields == b.search_fields && a.output_spatial_ref == b.output_spatial_ref &&
-         a.layer_defs == b.layer_defs && a.layer_ids == b.layer_ids &&
-         a.return_geometry == b.return_geometry &&
-         a.max_allowable_offset == b.max_allowable_offset &&
-         a.geometry_precision == b.geometry_precision && a.return_z == b.return_z &&
-         a.return_m == b.return_m && a.geodatabase_version == b.geodatabase_version;
+  return a.search_text == b.search_text && a.contains == b.contains && a.search_fields == b.search_fields &&
+         a.output_spatial_ref == b.output_spatial_ref && a.layer_defs == b.layer_defs && a.layer_ids == b.layer_ids &&
+         a.return_geometry == b.return_geometry && a.max_allowable_offset == b.max_allowable_offset &&
+         a.geometry_precision == b.geometry_precision && a.return_z == b.return_z && a.return_m == b.return_m &&
+         a.geodatabase_version == b.geodatabase_version;
 }
 
 QMap<QString, QVariant> FindParameters::generateRequestParams() const
@@ -187,8 +164,7 @@ QMap<QString, QVariant> FindParameters::generateRequestParams() const
   params.insert(QStringLiteral("layers"), ids.join(QLatin1Char(',')));
   params.insert(QStringLiteral("returnGeometry"), request_boolean(p.return_geometry));
   if (!std::isnan(p.max_allowable_offset))
-    params.insert(QStringLiteral("maxAllowableOffset"),
-                  QString::number(p.max_allowable_offset, 'g', 6));
+    params.insert(QStringLiteral("maxAllowableOffset"), QString::number(p.max_allowable_offset, 'g', 6));
   if (p.geometry_precision >= 0)
     params.insert(QStringLiteral("geometryPrecision"), QString::number(p.geometry_precision));
   if (!p.dynamic_layers.isEmpty()) {
@@ -196,8 +172,7 @@ QMap<QString, QVariant> FindParameters::generateRequestParams() const
     for (LayerInfo* layer : p.dynamic_layers)
       if (layer)
         texts.append(layer->toJson());
-    params.insert(QStringLiteral("dynamicLayers"),
-                  QLatin1Char('[') + texts.join(QLatin1Char(',')) + QLatin1Char(']'));
+    params.insert(QStringLiteral("dynamicLayers"), QLatin1Char('[') + texts.join(QLatin1Char(',')) + QLatin1Char(']'));
   }
   params.insert(QStringLiteral("returnZ"), request_boolean(p.return_z));
   params.insert(QStringLiteral("returnM"), request_boolean(p.return_m));

@@ -65,12 +65,10 @@ QString FindResult::foundFieldName() const { return impl_->found_field_name; }
 QString FindResult::value() const { return impl_->value; }
 Feature* FindResult::feature() const { return impl_->feature; }
 
-
 QList<FindResult*> Find_task_impl::run_find(const FindParameters& parameters, bool move_to_thread)
 {
   if (parameters.isEmpty()) {
-    emit find_task_error(
-        ServiceError(-1, QStringLiteral("No find parameters to execute the task."), QString()));
+    emit find_task_error(ServiceError(-1, QStringLiteral("No find parameters to execute the task."), QString()));
     return {};
   }
   QString text = url;
@@ -78,8 +76,7 @@ QList<FindResult*> Find_task_impl::run_find(const FindParameters& parameters, bo
     text += QStringLiteral("/find");
   QUrl request(text, QUrl::TolerantMode);
   add_url_query_items(request, request_items(parameters.generateRequestParams()));
-  const QString reply =
-      fetch_service_text(request, credentials, QStringLiteral("application/x-www-form-urlencoded"));
+  const QString reply = fetch_service_text(request, credentials, QStringLiteral("application/x-www-form-urlencoded"));
   ServiceError error;
   error.fromJson(reply);
   if (!error.isEmpty()) {
@@ -87,8 +84,7 @@ QList<FindResult*> Find_task_impl::run_find(const FindParameters& parameters, bo
     return {};
   }
   QList<FindResult*> results;
-  if (move_to_thread &&
-      !isSignalConnected(QMetaMethod::fromSignal(&Find_task_impl::find_task_complete)))
+  if (move_to_thread && !isSignalConnected(QMetaMethod::fromSignal(&Find_task_impl::find_task_complete)))
     return results;
   QVariantMap map;
   json_to_variant_map(map, unquote_braces(reply));
@@ -103,16 +99,14 @@ QList<FindResult*> Find_task_impl::run_find(const FindParameters& parameters, bo
   return results;
 }
 
-FindTask::FindTask(QObject* parent)
-    : Object(parent), impl_(new Find_task_impl(QString(), nullptr, this))
+FindTask::FindTask(QObject* parent) : Object(parent), impl_(new Find_task_impl(QString(), nullptr, this))
 {
   initConnections();
 }
 
 FindTask::FindTask(const QString& url, QObject* parent) : FindTask(url, nullptr, parent) {}
 
-FindTask::FindTask(const QString& url, UserCredentials* credentials, QObject* parent)
-    : Object(parent)
+FindTask::FindTask(const QString& url, UserCredentials* credentials, QObject* parent) : Object(parent)
 {
   TorvikRuntime::initialize();
   impl_ = new Find_task_impl(url, credentials, this);
@@ -148,4 +142,3 @@ void FindTask::initConnections()
 }
 
 } // namespace Gavlin
-

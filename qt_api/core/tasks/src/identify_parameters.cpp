@@ -18,12 +18,10 @@ class Identify_parameters_impl : public Object_impl {
 public:
   Identify_parameters_impl() = default;
   explicit Identify_parameters_impl(const Identify_parameters_impl& o)
-      : Object_impl(nullptr), geometry(o.geometry), map_extent(o.map_extent),
-        layer_mode(o.layer_mode), layers(o.layers), map_width(o.map_width),
-        map_height(o.map_height), dpi(o.dpi), tolerance(o.tolerance),
-        return_geometry(o.return_geometry), return_z(o.return_z), return_m(o.return_m),
-        layer_defs(o.layer_defs), geometry_precision(o.geometry_precision),
-        geodatabase_version(o.geodatabase_version),
+      : Object_impl(nullptr), geometry(o.geometry), map_extent(o.map_extent), layer_mode(o.layer_mode),
+        layers(o.layers), map_width(o.map_width), map_height(o.map_height), dpi(o.dpi), tolerance(o.tolerance),
+        return_geometry(o.return_geometry), return_z(o.return_z), return_m(o.return_m), layer_defs(o.layer_defs),
+        geometry_precision(o.geometry_precision), geodatabase_version(o.geodatabase_version),
         max_allowable_offset(o.max_allowable_offset), owns_lists(true)
   {
     if (o.time)
@@ -68,12 +66,10 @@ public:
   bool owns_lists = false;
 };
 
-
 IdentifyParameters::IdentifyParameters() : impl_(std::make_shared<Identify_parameters_impl>()) {}
 
-IdentifyParameters::IdentifyParameters(const Geometry& geometry, const Envelope& mapExtent,
-                                       const QList<int>& layers, const int& mapWidth,
-                                       const int& mapHeight, const int& DPI)
+IdentifyParameters::IdentifyParameters(const Geometry& geometry, const Envelope& mapExtent, const QList<int>& layers,
+                                       const int& mapWidth, const int& mapHeight, const int& DPI)
     : IdentifyParameters()
 {
   impl_->geometry = geometry;
@@ -88,10 +84,7 @@ IdentifyParameters::IdentifyParameters(const IdentifyParameters& other)
     : impl_(other.impl_ ? std::make_shared<Identify_parameters_impl>(*other.impl_) : nullptr)
 {
 }
-IdentifyParameters::IdentifyParameters(IdentifyParameters&& other) noexcept
-    : impl_(std::move(other.impl_))
-{
-}
+IdentifyParameters::IdentifyParameters(IdentifyParameters&& other) noexcept : impl_(std::move(other.impl_)) {}
 IdentifyParameters& IdentifyParameters::operator=(const IdentifyParameters& other)
 {
   if (this != &other)
@@ -106,10 +99,7 @@ IdentifyParameters& IdentifyParameters::operator=(IdentifyParameters&& other) no
 }
 IdentifyParameters::~IdentifyParameters() = default;
 
-bool IdentifyParameters::operator==(const IdentifyParameters& other) const
-{
-  return impl_ == other.impl_;
-}
+bool IdentifyParameters::operator==(const IdentifyParameters& other) const { return impl_ == other.impl_; }
 
 Geometry IdentifyParameters::geometry() const { return impl_->geometry; }
 void IdentifyParameters::setGeometry(const Geometry& geometry) { impl_->geometry = geometry; }
@@ -134,46 +124,30 @@ void IdentifyParameters::setReturnZ(const bool& value) { impl_->return_z = value
 bool IdentifyParameters::isReturnM() const { return impl_->return_m; }
 void IdentifyParameters::setReturnM(const bool& value) { impl_->return_m = value; }
 QMap<int, QString> IdentifyParameters::layerDefs() const { return impl_->layer_defs; }
-void IdentifyParameters::setLayerDefs(const QMap<int, QString>& definitions)
-{
-  impl_->layer_defs = definitions;
-}
+void IdentifyParameters::setLayerDefs(const QMap<int, QString>& definitions) { impl_->layer_defs = definitions; }
 TimeExtent* IdentifyParameters::time() const { return impl_->time; }
 void IdentifyParameters::setTime(TimeExtent* time) { impl_->time = time; }
-QList<LayerTimeOptions*> IdentifyParameters::layerTimeOptions() const
-{
-  return impl_->layer_time_options;
-}
+QList<LayerTimeOptions*> IdentifyParameters::layerTimeOptions() const { return impl_->layer_time_options; }
 void IdentifyParameters::setLayerTimeOptions(const QList<LayerTimeOptions*>& options)
 {
   impl_->layer_time_options = options;
 }
 QList<LayerInfo*> IdentifyParameters::dynamicLayers() const { return impl_->dynamic_layers; }
-void IdentifyParameters::setDynamicLayers(const QList<LayerInfo*>& layers)
-{
-  impl_->dynamic_layers = layers;
-}
+void IdentifyParameters::setDynamicLayers(const QList<LayerInfo*>& layers) { impl_->dynamic_layers = layers; }
 int IdentifyParameters::geometryPrecision() const { return impl_->geometry_precision; }
-void IdentifyParameters::setGeometryPrecision(const int& precision)
-{
-  impl_->geometry_precision = precision;
-}
+void IdentifyParameters::setGeometryPrecision(const int& precision) { impl_->geometry_precision = precision; }
 QString IdentifyParameters::geodatabaseVersion() const { return impl_->geodatabase_version; }
-void IdentifyParameters::setGeodatabaseVersion(const QString& version)
-{
-  impl_->geodatabase_version = version;
-}
+void IdentifyParameters::setGeodatabaseVersion(const QString& version) { impl_->geodatabase_version = version; }
 
 bool IdentifyParameters::isEmpty() const
 {
   if (!impl_)
     return true;
   const Identify_parameters_impl& p = *impl_;
-  return p.layer_mode == LayerMode::AllLayers && p.map_width == 0 && p.map_height == 0 &&
-         p.dpi == 0 && p.tolerance == 5 && p.return_geometry && p.max_allowable_offset == 0.0 &&
-         !p.return_z && !p.return_m && p.geometry.isEmpty() && p.map_extent.isEmpty() &&
-         p.layers.isEmpty() && p.time == nullptr && p.layer_time_options.isEmpty() &&
-         p.dynamic_layers.isEmpty() && p.geometry_precision == -1 &&
+  return p.layer_mode == LayerMode::AllLayers && p.map_width == 0 && p.map_height == 0 && p.dpi == 0 &&
+         p.tolerance == 5 && p.return_geometry && p.max_allowable_offset == 0.0 && !p.return_z && !p.return_m &&
+         p.geometry.isEmpty() && p.map_extent.isEmpty() && p.layers.isEmpty() && p.time == nullptr &&
+         p.layer_time_options.isEmpty() && p.dynamic_layers.isEmpty() && p.geometry_precision == -1 &&
          p.geodatabase_version.isEmpty();
 }
 
@@ -206,8 +180,7 @@ QString IdentifyParameters::toJson() const
     QVariantMap geometry;
     json_to_variant_map(geometry, GeometryEngine::geometryToJson(p.geometry));
     map.insert(QStringLiteral("geometry"), geometry);
-    map.insert(QStringLiteral("geometryType"),
-               GeometryEngine::toStringfromGeometryType(p.geometry.type()));
+    map.insert(QStringLiteral("geometryType"), GeometryEngine::toStringfromGeometryType(p.geometry.type()));
   }
   map.insert(QStringLiteral("returnGeometry"), p.return_geometry);
   if (p.return_geometry) {
@@ -221,10 +194,7 @@ QString IdentifyParameters::toJson() const
   const SpatialReference reference = p.map_extent.spatialReference();
   if (!reference.isEmpty())
     map.insert(QStringLiteral("sr"), reference.wkid());
-  map.insert(QStringLiteral("imageDisplay"), QStringLiteral("%1,%2,%3")
-                                                 .arg(p.map_width)
-                                                 .arg(p.map_height)
-                                                 .arg(p.dpi));
+  map.insert(QStringLiteral("imageDisplay"), QStringLiteral("%1,%2,%3").arg(p.map_width).arg(p.map_height).arg(p.dpi));
   map.insert(QStringLiteral("mapExtent"), map_extent_text(p.map_extent));
   if (!p.dynamic_layers.isEmpty())
     map.insert(QStringLiteral("dynamicLayers"), dynamic_layers_list(p.dynamic_layers));
@@ -257,10 +227,9 @@ void IdentifyParameters::fromJson(const QString& json)
   const int wkid = map.value(QStringLiteral("sr")).toInt();
   const SpatialReference reference = wkid > 0 ? SpatialReference(wkid) : SpatialReference();
   // Fewer than four parts read the missing corners as 0.
-  const QStringList extent =
-      map.value(QStringLiteral("mapExtent")).toString().split(QLatin1Char(','));
-  p.map_extent = Envelope(extent.value(0).toDouble(), extent.value(1).toDouble(),
-                          extent.value(2).toDouble(), extent.value(3).toDouble(), reference);
+  const QStringList extent = map.value(QStringLiteral("mapExtent")).toString().split(QLatin1Char(','));
+  p.map_extent = Envelope(extent.value(0).toDouble(), extent.value(1).toDouble(), extent.value(2).toDouble(),
+                          extent.value(3).toDouble(), reference);
   p.return_geometry = map.value(QStringLiteral("returnGeometry")).toBool();
   if (p.return_geometry) {
     p.return_m = map.value(QStringLiteral("returnM")).toBool();
@@ -270,19 +239,16 @@ void IdentifyParameters::fromJson(const QString& json)
   p.max_allowable_offset = map.value(QStringLiteral("maxAllowableOffset")).toInt();
   p.geodatabase_version = map.value(QStringLiteral("gdbVersion")).toString();
   p.tolerance = map.value(QStringLiteral("tolerance")).toInt();
-  const QStringList display =
-      map.value(QStringLiteral("imageDisplay")).toString().split(QLatin1Char(','));
+  const QStringList display = map.value(QStringLiteral("imageDisplay")).toString().split(QLatin1Char(','));
   p.map_width = display.value(0).toInt(nullptr, 10);
   p.map_height = display.value(1).toInt(nullptr, 10);
   p.dpi = display.value(2).toInt(nullptr, 10);
   const QString layers = map.value(QStringLiteral("layers")).toString();
   const int colon = layers.indexOf(QLatin1Char(':'));
   const QString keyword = colon < 0 ? layers : layers.left(colon);
-  p.layer_mode = keyword.compare(QLatin1String("visible"), Qt::CaseInsensitive) == 0
-                     ? LayerMode::VisibleLayers
-                 : keyword.compare(QLatin1String("top"), Qt::CaseInsensitive) == 0
-                     ? LayerMode::TopMostLayer
-                     : LayerMode::AllLayers;
+  p.layer_mode = keyword.compare(QLatin1String("visible"), Qt::CaseInsensitive) == 0 ? LayerMode::VisibleLayers
+                 : keyword.compare(QLatin1String("top"), Qt::CaseInsensitive) == 0   ? LayerMode::TopMostLayer
+                                                                                     : LayerMode::AllLayers;
   p.layers.clear();
   if (colon >= 0)
     for (const QString& part : layers.mid(colon + 1).split(QLatin1Char(','), Qt::KeepEmptyParts))
@@ -300,11 +266,8 @@ void IdentifyParameters::fromJson(const QString& json)
   const QVariantList time = map.value(QStringLiteral("time")).toList();
   if (!time.isEmpty()) {
     const QDateTime start = QDateTime::fromMSecsSinceEpoch(time[0].toLongLong(), Qt::UTC);
-    p.time = time.size() == 2
-                 ? new TimeExtent(start,
-                                  QDateTime::fromMSecsSinceEpoch(time[1].toLongLong(), Qt::UTC),
-                                  &p)
-                 : new TimeExtent(start, &p);
+    p.time = time.size() == 2 ? new TimeExtent(start, QDateTime::fromMSecsSinceEpoch(time[1].toLongLong(), Qt::UTC), &p)
+                              : new TimeExtent(start, &p);
   }
   for (const QVariant& element : map.value(QStringLiteral("layerTimeOptions")).toList()) {
     const QVariantMap entry = element.toMap();

@@ -18,10 +18,7 @@ public:
   Feature* feature = nullptr;
 };
 
-IdentifyResult::IdentifyResult(QObject* parent)
-    : Object(parent), impl_(new Identify_result_impl(this))
-{
-}
+IdentifyResult::IdentifyResult(QObject* parent) : Object(parent), impl_(new Identify_result_impl(this)) {}
 
 IdentifyResult::~IdentifyResult() = default;
 

@@ -22,7 +22,6 @@
 
 namespace Gavlin {
 
-
 namespace {
 
 // The primary screen's physical resolution times its pixel ratio; 96
@@ -44,13 +43,10 @@ QUrl Identify_task_impl::build_identify_url(const IdentifyParameters& p) const
 {
   QString text = url;
   if (!text.endsWith(QLatin1String("/identify")))
-    text += text.endsWith(QLatin1Char('/')) ? QStringLiteral("identify")
-                                            : QStringLiteral("/identify");
+    text += text.endsWith(QLatin1Char('/')) ? QStringLiteral("identify") : QStringLiteral("/identify");
   QUrl request(text, QUrl::TolerantMode);
   QList<QPair<QString, QString>> items;
-  const auto add = [&items](const QString& name, const QString& value) {
-    items.append(qMakePair(name, value));
-  };
+  const auto add = [&items](const QString& name, const QString& value) { items.append(qMakePair(name, value)); };
   const Geometry geometry = p.geometry();
   add(QStringLiteral("geometryType"), GeometryEngine::toStringfromGeometryType(geometry.type()));
   add(QStringLiteral("geometry"), GeometryEngine::geometryToJson(geometry));
@@ -97,8 +93,7 @@ QUrl Identify_task_impl::build_identify_url(const IdentifyParameters& p) const
   return request;
 }
 
-QList<IdentifyResult*> Identify_task_impl::run_identify(const IdentifyParameters& p,
-                                                        bool move_to_thread)
+QList<IdentifyResult*> Identify_task_impl::run_identify(const IdentifyParameters& p, bool move_to_thread)
 {
   const QString text = fetch_service_text(build_identify_url(p), credentials);
   ServiceError error;
@@ -110,8 +105,7 @@ QList<IdentifyResult*> Identify_task_impl::run_identify(const IdentifyParameters
   QVariantMap map;
   json_to_variant_map(map, text);
   const bool delivered =
-      !move_to_thread ||
-      isSignalConnected(QMetaMethod::fromSignal(&Identify_task_impl::identify_task_complete));
+      !move_to_thread || isSignalConnected(QMetaMethod::fromSignal(&Identify_task_impl::identify_task_complete));
   QList<IdentifyResult*> results;
   if (!delivered)
     return results;
@@ -126,18 +120,14 @@ QList<IdentifyResult*> Identify_task_impl::run_identify(const IdentifyParameters
   return results;
 }
 
-IdentifyTask::IdentifyTask(QObject* parent)
-    : Object(parent), impl_(new Identify_task_impl(QString(), nullptr, this))
+IdentifyTask::IdentifyTask(QObject* parent) : Object(parent), impl_(new Identify_task_impl(QString(), nullptr, this))
 {
   connectSignals();
 }
 
-IdentifyTask::IdentifyTask(const QString& url, QObject* parent) : IdentifyTask(url, nullptr, parent)
-{
-}
+IdentifyTask::IdentifyTask(const QString& url, QObject* parent) : IdentifyTask(url, nullptr, parent) {}
 
-IdentifyTask::IdentifyTask(const QString& url, UserCredentials* credentials, QObject* parent)
-    : Object(parent)
+IdentifyTask::IdentifyTask(const QString& url, UserCredentials* credentials, QObject* parent) : Object(parent)
 {
   TorvikRuntime::initialize();
   impl_ = new Identify_task_impl(url, credentials, this);
@@ -154,10 +144,7 @@ IdentifyTask::~IdentifyTask()
 QString IdentifyTask::url() const { return impl_->url; }
 void IdentifyTask::setUrl(const QString& url) { impl_->url = url; }
 UserCredentials* IdentifyTask::credentials() const { return impl_->credentials; }
-void IdentifyTask::setCredentials(UserCredentials* credentials)
-{
-  impl_->credentials = credentials;
-}
+void IdentifyTask::setCredentials(UserCredentials* credentials) { impl_->credentials = credentials; }
 
 void IdentifyTask::execute(const IdentifyParameters& parameters) { impl_->execute(parameters); }
 
@@ -171,10 +158,8 @@ void IdentifyTask::connectSignals()
   qRegisterMetaType<QList<IdentifyResult*>>("QList<Gavlin::IdentifyResult*>");
   qRegisterMetaType<ServiceError>("Gavlin::ServiceError");
   disconnect(impl_, nullptr, this, nullptr);
-  connect(impl_, &Identify_task_impl::identify_task_complete, this,
-          &IdentifyTask::identifyTaskComplete);
+  connect(impl_, &Identify_task_impl::identify_task_complete, this, &IdentifyTask::identifyTaskComplete);
   connect(impl_, &Identify_task_impl::identify_task_error, this, &IdentifyTask::identifyTaskError);
 }
 
 } // namespace Gavlin
-

@@ -26,9 +26,12 @@ QString map_extent_text(const Envelope& e)
 QString layer_mode_keyword(LayerMode mode)
 {
   switch (mode) {
-  case LayerMode::VisibleLayers: return QStringLiteral("visible");
-  case LayerMode::TopMostLayer: return QStringLiteral("top");
-  case LayerMode::AllLayers: return QStringLiteral("all");
+  case LayerMode::VisibleLayers:
+    return QStringLiteral("visible");
+  case LayerMode::TopMostLayer:
+    return QStringLiteral("top");
+  case LayerMode::AllLayers:
+    return QStringLiteral("all");
   }
   return QString();
 }

@@ -19,7 +19,6 @@
 
 namespace Gavlin {
 
-
 Query_task_impl::Query_task_impl(const QString& task_url, UserCredentials* given, QObject* parent)
     : Object_impl(parent), url(task_url), credentials(given ? given : new UserCredentials(this))
 {
@@ -32,17 +31,12 @@ void Query_task_impl::execute(const Query& query)
 
 void Query_task_impl::execute_relationship_query(const QueryRelatedRecordsParameters& parameters)
 {
-  futures_.add_future(QtConcurrent::run(
-      [this, parameters]() { run_relationship_query(parameters, true); }));
+  futures_.add_future(QtConcurrent::run([this, parameters]() { run_relationship_query(parameters, true); }));
 }
 
-QUrl Query_task_impl::build_query_url(const Query& query) const
-{
-  return query_request_url(url, query);
-}
+QUrl Query_task_impl::build_query_url(const Query& query) const { return query_request_url(url, query); }
 
-QUrl Query_task_impl::build_related_records_url(
-    const QueryRelatedRecordsParameters& parameters) const
+QUrl Query_task_impl::build_related_records_url(const QueryRelatedRecordsParameters& parameters) const
 {
   return related_records_request_url(url, parameters);
 }
@@ -81,8 +75,8 @@ FeatureSet* Query_task_impl::run_query(const Query& query, bool move_to_thread)
   return result;
 }
 
-RelatedRecordSet* Query_task_impl::run_relationship_query(
-    const QueryRelatedRecordsParameters& parameters, bool move_to_thread)
+RelatedRecordSet* Query_task_impl::run_relationship_query(const QueryRelatedRecordsParameters& parameters,
+                                                          bool move_to_thread)
 {
   const QString text = fetch_service_text(build_related_records_url(parameters), credentials);
   ServiceError error;
@@ -94,8 +88,7 @@ RelatedRecordSet* Query_task_impl::run_relationship_query(
   auto* result = new RelatedRecordSet(nullptr);
   result->fromJson(text);
   if (move_to_thread) {
-    if (!isSignalConnected(
-            QMetaMethod::fromSignal(&Query_task_impl::relationship_query_task_complete))) {
+    if (!isSignalConnected(QMetaMethod::fromSignal(&Query_task_impl::relationship_query_task_complete))) {
       delete result;
       return nullptr;
     }
@@ -105,16 +98,14 @@ RelatedRecordSet* Query_task_impl::run_relationship_query(
   return result;
 }
 
-QueryTask::QueryTask(QObject* parent)
-    : Object(parent), impl_(new Query_task_impl(QString(), nullptr, this))
+QueryTask::QueryTask(QObject* parent) : Object(parent), impl_(new Query_task_impl(QString(), nullptr, this))
 {
   initConnections();
 }
 
 QueryTask::QueryTask(const QString& url, QObject* parent) : QueryTask(url, nullptr, parent) {}
 
-QueryTask::QueryTask(const QString& url, UserCredentials* credentials, QObject* parent)
-    : Object(parent)
+QueryTask::QueryTask(const QString& url, UserCredentials* credentials, QObject* parent) : Object(parent)
 {
   TorvikRuntime::initialize();
   impl_ = new Query_task_impl(url, credentials, this);
@@ -141,8 +132,7 @@ void QueryTask::executeRelationshipQuery(const QueryRelatedRecordsParameters& pa
   impl_->execute_relationship_query(parameters);
 }
 
-RelatedRecordSet*
-QueryTask::executeRelationshipQueryAndWait(const QueryRelatedRecordsParameters& parameters)
+RelatedRecordSet* QueryTask::executeRelationshipQueryAndWait(const QueryRelatedRecordsParameters& parameters)
 {
   return impl_->run_relationship_query(parameters, false);
 }
@@ -155,10 +145,8 @@ void QueryTask::initConnections()
   disconnect(impl_, nullptr, this, nullptr);
   connect(impl_, &Query_task_impl::query_task_complete, this, &QueryTask::queryTaskComplete);
   connect(impl_, &Query_task_impl::query_task_error, this, &QueryTask::queryTaskError);
-  connect(impl_, &Query_task_impl::relationship_query_task_complete, this,
-          &QueryTask::relationshipQueryTaskComplete);
-  connect(impl_, &Query_task_impl::relationship_query_task_error, this,
-          &QueryTask::relationshipQueryTaskError);
+  connect(impl_, &Query_task_impl::relationship_query_task_complete, this, &QueryTask::relationshipQueryTaskComplete);
+  connect(impl_, &Query_task_impl::relationship_query_task_error, this, &QueryTask::relationshipQueryTaskError);
 }
 
 } // namespace Gavlin

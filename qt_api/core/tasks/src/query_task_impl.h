@@ -27,8 +27,7 @@ public:
   // The answer text of the query; false, with the error emitted as
   // query_task_error and given back, when the service answers with one.
   bool fetch_answer(const Query& query, QString& text, ServiceError& error);
-  RelatedRecordSet* run_relationship_query(const QueryRelatedRecordsParameters& parameters,
-                                           bool move_to_thread);
+  RelatedRecordSet* run_relationship_query(const QueryRelatedRecordsParameters& parameters, bool move_to_thread);
   QUrl build_query_url(const Query& query) const;
   QUrl build_related_records_url(const QueryRelatedRecordsParameters& parameters) const;
 

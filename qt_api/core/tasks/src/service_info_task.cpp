@@ -104,17 +104,13 @@ void ServiceInfoTask::initConnections()
   connect(impl_, &Service_info_task_impl::map_service_info_error, this, &ServiceInfoTask::mapServiceInfoError);
   connect(impl_, &Service_info_task_impl::feature_service_info_complete, this,
           &ServiceInfoTask::featureServiceInfoComplete);
-  connect(impl_, &Service_info_task_impl::feature_service_info_error, this,
-          &ServiceInfoTask::featureServiceInfoError);
+  connect(impl_, &Service_info_task_impl::feature_service_info_error, this, &ServiceInfoTask::featureServiceInfoError);
 }
 
 QString ServiceInfoTask::url() const { return impl_->url; }
 UserCredentials* ServiceInfoTask::credentials() const { return impl_->credentials; }
 void ServiceInfoTask::setCredentials(UserCredentials* credentials) { impl_->credentials = credentials; }
 void ServiceInfoTask::mapServiceInfo() const { impl_->start(&Service_info_task_impl::fetch_map_service_info); }
-void ServiceInfoTask::featureServiceInfo() const
-{
-  impl_->start(&Service_info_task_impl::fetch_feature_service_info);
-}
+void ServiceInfoTask::featureServiceInfo() const { impl_->start(&Service_info_task_impl::fetch_feature_service_info); }
 
 } // namespace Gavlin

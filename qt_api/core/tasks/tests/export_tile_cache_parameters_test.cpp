@@ -44,7 +44,7 @@ TEST(Export_tile_cache_parameters, ranges_in_the_job_fields)
   struct Case {
     double min_scale, max_scale;
     int min_level, max_level;
-    const char* levels;  // null: neither "levels" nor "exportBy"
+    const char* levels; // null: neither "levels" nor "exportBy"
     const char* by;
   };
   const Case cases[] = {
@@ -113,8 +113,17 @@ TEST(Export_tile_cache_parameters, area_of_interest_by_extent_type)
   ExportTileCacheParameters p;
   p.setExtent(Envelope(0, 0, 10, 20, SpatialReference(4326)));
   const QVariantList first = p.generateRequestParams()
-                                 .value("area_of_interest").toMap().value("features").toList()[0].toMap()
-                                 .value("geometry").toMap().value("rings").toList()[0].toList()[0].toList();
+                                 .value("area_of_interest")
+                                 .toMap()
+                                 .value("features")
+                                 .toList()[0]
+                                 .toMap()
+                                 .value("geometry")
+                                 .toMap()
+                                 .value("rings")
+                                 .toList()[0]
+                                 .toList()[0]
+                                 .toList();
   EXPECT_DOUBLE_EQ(first.value(0).toDouble(), 0.0);
   EXPECT_DOUBLE_EQ(first.value(1).toDouble(), 20.0);
 }
@@ -155,7 +164,8 @@ TEST(Export_tile_cache_parameters, json_round_trip_and_equal_texts)
   EXPECT_EQ(back.extent().spatialReference().wkid(), 4326);
   EXPECT_EQ(back.generateRequestParams().value("area_of_interest"),
             scales.generateRequestParams().value("area_of_interest"))
-      << back.toJson().toStdString() << "\n" << scales.toJson().toStdString();
+      << back.toJson().toStdString() << "\n"
+      << scales.toJson().toStdString();
   ExportTileCacheParameters geometry_form;
   geometry_form.fromJson(R"({"area_of_interest":{"xmin":1,"ymin":2,"xmax":3,"ymax":4,
                              "spatialReference":{"wkid":4326}}})");

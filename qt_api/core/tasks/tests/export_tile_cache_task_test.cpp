@@ -68,7 +68,8 @@ QStringList tree(const QString& root)
 {
   QProcess find;
   find.setWorkingDirectory(root);
-  find.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("LC_ALL=C find . -mindepth 1 | LC_ALL=C sort")});
+  find.start(QStringLiteral("sh"),
+             {QStringLiteral("-c"), QStringLiteral("LC_ALL=C find . -mindepth 1 | LC_ALL=C sort")});
   find.waitForFinished();
   QStringList entries;
   for (const QString& line : QString::fromUtf8(find.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
@@ -170,8 +171,8 @@ protected:
 
 TEST_F(Export_service_concurrency, tile_package_downloads_the_first_file_to_the_path)
 {
-  auto statuses = script({status_reply("wexoJobExecuting"), status_reply("wexoJobExecuting"),
-                          status_reply("wexoJobSucceeded")});
+  auto statuses =
+      script({status_reply("wexoJobExecuting"), status_reply("wexoJobExecuting"), status_reply("wexoJobSucceeded")});
   package_result();
   auto task = make_task();
   QSignalSpy reports(task.get(), &ExportTileCacheTask::tileCacheJobStatus);
@@ -187,7 +188,7 @@ TEST_F(Export_service_concurrency, tile_package_downloads_the_first_file_to_the_
   EXPECT_TRUE(same_bytes(path, file_bytes("Layers.tpk")));
   EXPECT_EQ(service.count("/files/b.tpk"), 0);
   QList<QVariantList> reported(reports.begin(), reports.end());
-  task.reset();  // the worker removes its job folder after the signal
+  task.reset(); // the worker removes its job folder after the signal
   EXPECT_EQ(tree(dir.filePath("pkg")), QStringList{"cache.tpk"}) << "only the job folder went";
 
   // Submitted with the job id first, then one report per status after the first.
@@ -207,10 +208,9 @@ TEST_F(Export_service_concurrency, tile_package_downloads_the_first_file_to_the_
 
 TEST_F(Export_service_concurrency, consecutive_status_requests_keep_the_interval)
 {
-  auto statuses = script({status_reply("wexoJobNew"), status_reply("wexoJobSubmitted"),
-                          status_reply("wexoJobWaiting"), status_reply("wexoJobExecuting"),
-                          status_reply("wexoJobCancelling"), status_reply("wexoJobDeleting"),
-                          status_reply("wexoJobTimedOut")});
+  auto statuses = script({status_reply("wexoJobNew"), status_reply("wexoJobSubmitted"), status_reply("wexoJobWaiting"),
+                          status_reply("wexoJobExecuting"), status_reply("wexoJobCancelling"),
+                          status_reply("wexoJobDeleting"), status_reply("wexoJobTimedOut")});
   auto task = make_task();
   task->getImpl()->poll_interval_ms = 150;
   QSignalSpy errors(task.get(), &ExportTileCacheTask::exportTileCacheError);
@@ -254,8 +254,8 @@ TEST_F(Export_service_concurrency, levels_are_matched_from_the_held_scale_bounds
   for (const QString& line : lines) {
     const QStringList cells = line.split(',');
     ASSERT_EQ(cells.size(), 3) << line.toStdString();
-    ExportTileCacheParameters p(Envelope(0, 0, 1, 1, SpatialReference(4326)), cells[0].toDouble(),
-                                cells[1].toDouble(), true);
+    ExportTileCacheParameters p(Envelope(0, 0, 1, 1, SpatialReference(4326)), cells[0].toDouble(), cells[1].toDouble(),
+                                true);
     QStringList expected;
     for (const QString& level : cells[2].split(';', Qt::SkipEmptyParts))
       expected.append(QString::number(scale_of.value(level.toInt()), 'f', 6));
@@ -264,8 +264,7 @@ TEST_F(Export_service_concurrency, levels_are_matched_from_the_held_scale_bounds
   EXPECT_EQ(service.count("/tiles/MapServer"), 1) << "the description is fetched once and kept";
 
   // A bound of 591657527.591555 is written 5.91658e+08 but still meets level 0.
-  ExportTileCacheParameters top(Envelope(0, 0, 1, 1, SpatialReference(4326)), 295828763.795777,
-                                591657527.591555, true);
+  ExportTileCacheParameters top(Envelope(0, 0, 1, 1, SpatialReference(4326)), 295828763.795777, 591657527.591555, true);
   EXPECT_EQ(top.generateRequestParams().value("levels"), "2.95829e+08;5.91658e+08");
   EXPECT_EQ(task.getImpl()->resolve_levels(top), "591657527.591555;295828763.795777");
 
@@ -278,13 +277,13 @@ TEST_F(Export_service_concurrency, cache_tree_lands_as_a_folder_of_its_own_name)
 {
   script({status_reply("wexoJobSucceeded")});
   listing("/out/j1", R"({"folders":[{"name":"Layers","url":")" + service.url("/out/j1/Layers").toUtf8() + "\"}]}");
-  listing("/out/j1/Layers",
-          R"({"files":[{"name":"conf.cdi","url":")" + serve_file("Layers/conf.cdi", 200).toUtf8() +
-              R"("},{"name":"conf.xml","url":")" + serve_file("Layers/conf.xml", 800).toUtf8() +
-              R"("}],"folders":[{"name":"_alllayers","url":")" + service.url("/out/j1/Layers/_alllayers").toUtf8() +
-              "\"}]}");
+  listing("/out/j1/Layers", R"({"files":[{"name":"conf.cdi","url":")" + serve_file("Layers/conf.cdi", 200).toUtf8() +
+                                R"("},{"name":"conf.xml","url":")" + serve_file("Layers/conf.xml", 800).toUtf8() +
+                                R"("}],"folders":[{"name":"_alllayers","url":")" +
+                                service.url("/out/j1/Layers/_alllayers").toUtf8() + "\"}]}");
   listing("/out/j1/Layers/_alllayers",
-          R"({"files":[{"name":"R0000C0000.bundle","url":")" + serve_file("Layers/_alllayers/R0000C0000.bundle", 4000).toUtf8() +
+          R"({"files":[{"name":"R0000C0000.bundle","url":")" +
+              serve_file("Layers/_alllayers/R0000C0000.bundle", 4000).toUtf8() +
               R"("},{"name":"../escape.bundle","url":"x"}],"folders":[{"name":"..","url":"y"}]})");
   auto task = make_task();
   QSignalSpy complete(task.get(), &ExportTileCacheTask::exportTileCacheComplete);
@@ -296,9 +295,9 @@ TEST_F(Export_service_concurrency, cache_tree_lands_as_a_folder_of_its_own_name)
   ASSERT_EQ(errors.count(), 0) << errors[0][0].toStringList().join(';').toStdString();
   EXPECT_EQ(complete[0][0].toString(), QDir(target).absoluteFilePath("Layers"));
   task.reset();
-  EXPECT_EQ(tree(dir.path()), (QStringList{"P", "P/Layers", "P/Layers/_alllayers",
-                                           "P/Layers/_alllayers/R0000C0000.bundle", "P/Layers/conf.cdi",
-                                           "P/Layers/conf.xml"}))
+  EXPECT_EQ(tree(dir.path()),
+            (QStringList{"P", "P/Layers", "P/Layers/_alllayers", "P/Layers/_alllayers/R0000C0000.bundle",
+                         "P/Layers/conf.cdi", "P/Layers/conf.xml"}))
       << "unsafe names in a listing are left out; the job folder is gone";
   EXPECT_TRUE(same_bytes(target + "/Layers/_alllayers/R0000C0000.bundle",
                          file_bytes("Layers/_alllayers/R0000C0000.bundle", 4000)));
@@ -390,8 +389,7 @@ TEST_F(Export_service_concurrency, job_folder_holds_the_job_and_is_resumed_from)
   ASSERT_TRUE(wait_for([&] { return QFileInfo::exists(folder + "/TileCachePath"); }));
   EXPECT_EQ(read_file(folder + "/TileCachePath"), dir.filePath("a.tpk").toUtf8());
   EXPECT_EQ(read_file(folder + "/RequestParameters"), p.toJson().toUtf8());
-  EXPECT_EQ(read_file(folder + "/ExportTileCacheStatus"),
-            ExportTileCacheStatus(task_url(), "j1").toJson().toUtf8());
+  EXPECT_EQ(read_file(folder + "/ExportTileCacheStatus"), ExportTileCacheStatus(task_url(), "j1").toJson().toUtf8());
   task->exportTileCache(p, dir.filePath("a.tpk"));
   ASSERT_TRUE(wait_for([&] { return statuses->count >= 6; }));
   script({status_reply("wexoJobSucceeded")});
@@ -460,7 +458,8 @@ TEST_F(Export_service_concurrency, only_marked_job_folders_are_removed_and_links
 TEST_F(Export_service_concurrency, size_estimates)
 {
   service.route("/tiles/MapServer/estimateExportTilesSize/submitJob", Http_response::json(R"({"jobId":"e1"})"));
-  auto estimate_statuses = std::make_shared<Script>(QList<QByteArray>{R"({"jobId":"e1","jobStatus":"wexoJobSucceeded"})"});
+  auto estimate_statuses =
+      std::make_shared<Script>(QList<QByteArray>{R"({"jobId":"e1","jobStatus":"wexoJobSucceeded"})"});
   service.route("/tiles/MapServer/estimateExportTilesSize/jobs/e1",
                 [estimate_statuses](const Http_request&) { return estimate_statuses->next(); });
   struct Case {

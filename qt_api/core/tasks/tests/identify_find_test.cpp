@@ -60,8 +60,8 @@ TEST(Identify_task, request_items_in_order_and_results)
   ASSERT_TRUE(service.start_on_own_thread());
   service.route("/map/identify", Http_response::json(identify_reply));
   IdentifyTask task(service.url("/map/"));
-  IdentifyParameters p(Point(10, 60, SpatialReference(4326)),
-                       Envelope(0, 50, 20, 70.5, SpatialReference(4326)), {0, 2}, 800, 600, 144);
+  IdentifyParameters p(Point(10, 60, SpatialReference(4326)), Envelope(0, 50, 20, 70.5, SpatialReference(4326)), {0, 2},
+                       800, 600, 144);
   p.setLayerMode(LayerMode::TopMostLayer);
   p.setLayerDefs({{2, "A = 1"}, {10, "B = 'x'"}});
   p.setGeodatabaseVersion("v");
@@ -69,9 +69,8 @@ TEST(Identify_task, request_items_in_order_and_results)
   ASSERT_EQ(service.count("/map/identify"), 1) << "a URL ending in / gets one slash";
   const auto request = service.log_of("/map/identify")[0];
   EXPECT_EQ(item_names(request),
-            (QStringList{"geometryType", "geometry", "tolerance", "mapExtent", "imageDisplay",
-                         "layers", "sr", "returnGeometry", "returnZ", "returnM", "layerDefs",
-                         "gdbVersion"}));
+            (QStringList{"geometryType", "geometry", "tolerance", "mapExtent", "imageDisplay", "layers", "sr",
+                         "returnGeometry", "returnZ", "returnM", "layerDefs", "gdbVersion"}));
   EXPECT_EQ(item(request, "geometryType"), "wexoGeometryPoint");
   EXPECT_EQ(item(request, "tolerance"), "5");
   EXPECT_EQ(item(request, "mapExtent"), "0.000000,50.000000,20.000000,70.500000");
@@ -156,8 +155,8 @@ TEST(Identify_parameters, values_copies_and_json)
   p.setDynamicLayers({});
   delete callers.data();
 
-  IdentifyParameters full(Point(1, 2, SpatialReference(4326)),
-                          Envelope(0, 0, 10, 10, SpatialReference(4326)), {4}, 640, 480, 120);
+  IdentifyParameters full(Point(1, 2, SpatialReference(4326)), Envelope(0, 0, 10, 10, SpatialReference(4326)), {4}, 640,
+                          480, 120);
   full.setLayerMode(LayerMode::VisibleLayers);
   full.setReturnZ(true);
   const QString json = full.toJson();
@@ -270,8 +269,8 @@ TEST(Find_parameters, equality_fields_and_reading)
   with_quotes.setSearchText("s");
   with_quotes.setLayerDefs({{4, "T = 'x;y'"}});
   FindParameters round;
-  round.fromJson(QStringLiteral("{\"layerDefs\":\"%1\"}")
-                     .arg(with_quotes.generateRequestParams().value("layerDefs").toString()));
+  round.fromJson(
+      QStringLiteral("{\"layerDefs\":\"%1\"}").arg(with_quotes.generateRequestParams().value("layerDefs").toString()));
   EXPECT_EQ(round.layerDefs(), with_quotes.layerDefs());
 
   r.clear();

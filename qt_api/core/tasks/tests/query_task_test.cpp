@@ -37,8 +37,8 @@ QByteArray features_reply(int count)
   for (int i = 0; i < count; ++i) {
     if (i)
       out += ',';
-    out += "{\"attributes\":{\"OBJECTID\":" + QByteArray::number(i + 1) + ",\"NAME\":\"n" +
-           QByteArray::number(i) + "\"},\"geometry\":{\"x\":" + QByteArray::number(i % 360 - 180) +
+    out += "{\"attributes\":{\"OBJECTID\":" + QByteArray::number(i + 1) + ",\"NAME\":\"n" + QByteArray::number(i) +
+           "\"},\"geometry\":{\"x\":" + QByteArray::number(i % 360 - 180) +
            ",\"y\":" + QByteArray::number(i % 180 - 90) + "}}";
   }
   return out + "]}";
@@ -82,9 +82,9 @@ TEST(Query_task, a_default_query_sends_exactly_the_six_fields_in_order)
   ASSERT_NE(result, nullptr);
   ASSERT_EQ(s.service.count("/layer/query"), 1);
   const auto items = task_items(s.service.log_of("/layer/query")[0]);
-  const QList<QPair<QString, QString>> want = {
-      {"returnCountOnly", "false"}, {"returnDistinctValues", "false"}, {"returnGeometry", "true"},
-      {"returnIdsOnly", "false"},   {"returnM", "false"},              {"returnZ", "false"}};
+  const QList<QPair<QString, QString>> want = {{"returnCountOnly", "false"}, {"returnDistinctValues", "false"},
+                                               {"returnGeometry", "true"},   {"returnIdsOnly", "false"},
+                                               {"returnM", "false"},         {"returnZ", "false"}};
   EXPECT_EQ(items, want);
   EXPECT_EQ(s.service.log_of("/layer/query")[0].query_item("f"), "json");
   EXPECT_EQ(result->graphics().size(), 12);
@@ -113,10 +113,9 @@ TEST(Query_task, related_records_send_their_fixed_order)
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(result->relatedRecordGroups().size(), 1);
   auto items = task_items(s.service.log_of("/layer/queryRelatedRecords")[0]);
-  EXPECT_EQ(items, (QList<QPair<QString, QString>>{{"relationshipId", "-1"},
-                                                    {"returnGeometry", "true"},
-                                                    {"returnZ", "false"},
-                                                    {"returnM", "false"}}));
+  EXPECT_EQ(items,
+            (QList<QPair<QString, QString>>{
+                {"relationshipId", "-1"}, {"returnGeometry", "true"}, {"returnZ", "false"}, {"returnM", "false"}}));
   s.service.clear_log();
   p.setObjectIds({3, 4});
   p.setOutFields({"A"});
@@ -131,9 +130,9 @@ TEST(Query_task, related_records_send_their_fixed_order)
   QStringList names;
   for (const auto& item : items)
     names.append(item.first);
-  EXPECT_EQ(names, (QStringList{"outFields", "objectIds", "relationshipId", "returnGeometry",
-                                "maxAllowableOffset", "outSR", "definitionExpression", "returnZ",
-                                "returnM", "geometryPrecision", "gdbVersion"}));
+  EXPECT_EQ(names,
+            (QStringList{"outFields", "objectIds", "relationshipId", "returnGeometry", "maxAllowableOffset", "outSR",
+                         "definitionExpression", "returnZ", "returnM", "geometryPrecision", "gdbVersion"}));
   EXPECT_EQ(items[4].second, "0.500000");
 }
 

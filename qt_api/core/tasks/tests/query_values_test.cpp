@@ -34,30 +34,32 @@ TEST(Query_values, request_fields)
   const SpatialReference wgs84(4326);
   const std::vector<Case> cases = {
       {"defaults", [](Query&) {}, {}},
-      {"text and where", [](Query& q) { q.setText("Oslo"); q.setWhere("POP > 10"); },
+      {"text and where",
+       [](Query& q) {
+         q.setText("Oslo");
+         q.setWhere("POP > 10");
+       },
        {{"text", "Oslo"}, {"where", "POP > 10"}}},
       {"a geometry without reference has no inSR",
        [](Query& q) { q.setGeometry(Point(1, 2, SpatialReference())); },
-       {{"geometryType", "wexoGeometryPoint"},
-        {"spatialRel", "wexoSpatialRelIntersects"},
-        {"-inSR", ""}}},
+       {{"geometryType", "wexoGeometryPoint"}, {"spatialRel", "wexoSpatialRelIntersects"}, {"-inSR", ""}}},
       {"a geometry with reference",
        [&](Query& q) {
          q.setGeometry(Envelope(0, 0, 1, 1, wgs84));
          q.setSpatialRelationship(SpatialRelationship::Within);
        },
-       {{"inSR", "4326"}, {"geometryType", "wexoGeometryEnvelope"},
-        {"spatialRel", "wexoSpatialRelWithin"}}},
+       {{"inSR", "4326"}, {"geometryType", "wexoGeometryEnvelope"}, {"spatialRel", "wexoSpatialRelWithin"}}},
       {"a relationship without geometry is not sent",
        [](Query& q) { q.setSpatialRelationship(SpatialRelationship::Touches); },
        {{"-spatialRel", ""}}},
       {"offset and precision",
-       [](Query& q) { q.setMaxAllowableOffset(0.0); q.setGeometryPrecision(0); },
+       [](Query& q) {
+         q.setMaxAllowableOffset(0.0);
+         q.setGeometryPrecision(0);
+       },
        {{"-maxAllowableOffset", ""}, {"geometryPrecision", "0"}}},
-      {"a negative offset is not sent", [](Query& q) { q.setMaxAllowableOffset(-2); },
-       {{"-maxAllowableOffset", ""}}},
-      {"a positive offset", [](Query& q) { q.setMaxAllowableOffset(2.5); },
-       {{"maxAllowableOffset", "2.5"}}},
+      {"a negative offset is not sent", [](Query& q) { q.setMaxAllowableOffset(-2); }, {{"-maxAllowableOffset", ""}}},
+      {"a positive offset", [](Query& q) { q.setMaxAllowableOffset(2.5); }, {{"maxAllowableOffset", "2.5"}}},
       {"ids, fields and version",
        [](Query& q) {
          q.setObjectIds({1, 8589934592LL, 3});
@@ -65,21 +67,22 @@ TEST(Query_values, request_fields)
          q.setGeodatabaseVersion("v1");
          q.setOutSpatialReference(SpatialReference(3857));
        },
-       {{"objectIds", "1,8589934592,3"}, {"outFields", "A,B"}, {"gdbVersion", "v1"},
-        {"outSR", "3857"}}},
+       {{"objectIds", "1,8589934592,3"}, {"outFields", "A,B"}, {"gdbVersion", "v1"}, {"outSR", "3857"}}},
       {"order pairs skip empty names",
        [](Query& q) {
-         q.setOrderByFields({{"A", OrderByFields::Ascending},
-                             {"", OrderByFields::Descending},
-                             {"B", OrderByFields::Descending}});
+         q.setOrderByFields(
+             {{"A", OrderByFields::Ascending}, {"", OrderByFields::Descending}, {"B", OrderByFields::Descending}});
        },
        {{"orderByFields", "A ASC,B DESC"}}},
-      {"only empty order names", [](Query& q) { q.setOrderByFields({{"", OrderByFields::Descending}}); },
+      {"only empty order names",
+       [](Query& q) {
+         q.setOrderByFields({{"", OrderByFields::Descending}});
+       },
        {{"-orderByFields", ""}}},
       {"max features are never sent", [](Query& q) { q.setMaxFeatures(7); }, {}},
   };
-  const QStringList always = {"returnCountOnly", "returnDistinctValues", "returnGeometry",
-                              "returnIdsOnly",   "returnM",              "returnZ"};
+  const QStringList always = {"returnCountOnly", "returnDistinctValues", "returnGeometry", "returnIdsOnly", "returnM",
+                              "returnZ"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Query q;
@@ -116,10 +119,8 @@ TEST(Query_values, statistics_time_and_layer_travel_as_json)
   EXPECT_EQ(params.value("time").toString(), "1000");
   EXPECT_EQ(params.value("groupByFieldsForStatistics").toString(), "STATE,CITY");
   ASSERT_EQ(params.value("outStatistics").toList().size(), 1);
-  EXPECT_EQ(params.value("outStatistics").toList()[0].toMap().value("onStatisticField").toString(),
-            "POP");
-  TimeExtent span(QDateTime::fromMSecsSinceEpoch(1000, Qt::UTC),
-                  QDateTime::fromMSecsSinceEpoch(2000, Qt::UTC));
+  EXPECT_EQ(params.value("outStatistics").toList()[0].toMap().value("onStatisticField").toString(), "POP");
+  TimeExtent span(QDateTime::fromMSecsSinceEpoch(1000, Qt::UTC), QDateTime::fromMSecsSinceEpoch(2000, Qt::UTC));
   q.setTimeExtent(&span);
   EXPECT_EQ(q.generateRequestParams().value("time").toString(), "1000, 2000");
   q.setTimeExtent(nullptr);
@@ -134,8 +135,7 @@ TEST(Query_values, statistics_time_and_layer_travel_as_json)
 TEST(Query_values, the_task_items_are_the_field_map_items)
 {
   DynamicLayerInfo layer;
-  TimeExtent span(QDateTime::fromMSecsSinceEpoch(1000, Qt::UTC),
-                  QDateTime::fromMSecsSinceEpoch(2000, Qt::UTC));
+  TimeExtent span(QDateTime::fromMSecsSinceEpoch(1000, Qt::UTC), QDateTime::fromMSecsSinceEpoch(2000, Qt::UTC));
   Query full;
   full.setDynamicLayerInfo(&layer);
   full.setText("city");
@@ -318,11 +318,10 @@ TEST(Related_records_values, request_fields_json_and_emptiness)
   full.setGeometryPrecision(2);
   full.setGeodatabaseVersion("v");
   const QString json = full.toJson();
-  EXPECT_EQ(json,
-            "{\"definitionExpression\":\"X > 1\",\"gdbVersion\":\"v\",\"geometryPrecision\":2,"
-            "\"maxAllowableOffset\":0.5,\"objectIds\":\"3,4\",\"outFields\":\"A,B\","
-            "\"outSR\":\"3857\",\"relationshipId\":\"2\",\"returnGeometry\":false,"
-            "\"returnM\":false,\"returnZ\":true}");
+  EXPECT_EQ(json, "{\"definitionExpression\":\"X > 1\",\"gdbVersion\":\"v\",\"geometryPrecision\":2,"
+                  "\"maxAllowableOffset\":0.5,\"objectIds\":\"3,4\",\"outFields\":\"A,B\","
+                  "\"outSR\":\"3857\",\"relationshipId\":\"2\",\"returnGeometry\":false,"
+                  "\"returnM\":false,\"returnZ\":true}");
   QueryRelatedRecordsParameters back;
   back.fromJson(json);
   EXPECT_EQ(back.objectIds(), (QList<qint64>{3, 4}));

@@ -60,8 +60,8 @@ TEST_F(Service_info_concurrency, feature_service_with_layers_asks_for_each_in_or
   QSignalSpy complete(&task, &ServiceInfoTask::featureServiceInfoComplete);
   task.featureServiceInfo();
   ASSERT_TRUE(wait_for([&] { return complete.count() == 1; }));
-  EXPECT_EQ(paths(), (QStringList{"/fs/FeatureServer", "/fs/FeatureServer/2", "/fs/FeatureServer/0",
-                                  "/fs/FeatureServer/1"}));
+  EXPECT_EQ(paths(),
+            (QStringList{"/fs/FeatureServer", "/fs/FeatureServer/2", "/fs/FeatureServer/0", "/fs/FeatureServer/1"}));
   const auto info = complete[0][0].value<FeatureServiceInfo>();
   ASSERT_EQ(info.layers().size(), 3);
   EXPECT_EQ(info.layers()[0]->name(), "layer 2") << "the layer's own description replaced the listed one";

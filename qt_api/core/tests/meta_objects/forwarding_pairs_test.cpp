@@ -20,15 +20,14 @@ namespace {
 // What QObject::connect checks for a string-based connection: the sender
 // has the signal, the receiver the signal or slot, and the arguments fit.
 // Signatures carry Qt's prefixes: 2 for a signal, 1 for a slot.
-QString connect_failure(const QMetaObject& sender, const char* signal, const QMetaObject& receiver,
-                        const char* method)
+QString connect_failure(const QMetaObject& sender, const char* signal, const QMetaObject& receiver, const char* method)
 {
   if (signal[0] != '2')
     return QStringLiteral("sender signature lacks the signal prefix");
   const QByteArray signal_signature = QMetaObject::normalizedSignature(signal + 1);
   if (sender.indexOfSignal(signal_signature.constData()) < 0)
-    return QStringLiteral("%1 has no signal %2").arg(QLatin1String(sender.className()),
-                                                      QLatin1String(signal_signature));
+    return QStringLiteral("%1 has no signal %2")
+        .arg(QLatin1String(sender.className()), QLatin1String(signal_signature));
   const QByteArray method_signature = QMetaObject::normalizedSignature(method + 1);
   const int index = method[0] == '2'   ? receiver.indexOfSignal(method_signature.constData())
                     : method[0] == '1' ? receiver.indexOfSlot(method_signature.constData())
@@ -38,8 +37,8 @@ QString connect_failure(const QMetaObject& sender, const char* signal, const QMe
         .arg(QLatin1String(receiver.className()), method[0] == '2' ? QStringLiteral("signal") : QStringLiteral("slot"),
              QLatin1String(method_signature));
   if (!QMetaObject::checkConnectArgs(signal_signature.constData(), method_signature.constData()))
-    return QStringLiteral("arguments of %1 do not fit %2").arg(QLatin1String(signal_signature),
-                                                                 QLatin1String(method_signature));
+    return QStringLiteral("arguments of %1 do not fit %2")
+        .arg(QLatin1String(signal_signature), QLatin1String(method_signature));
   return {};
 }
 
@@ -83,8 +82,7 @@ const Pair pairs[] = {
     {"Gavlin::Position_display_impl", "2position_display_error(QString)", "Gavlin::PositionDisplay",
      "2positionDisplayError(QString)"},
     {"Gavlin::Position_display_impl", "2mode_changed()", "Gavlin::PositionDisplay", "2modeChanged()"},
-    {"Gavlin::Position_layer_impl", "2position_source_changed()", "Gavlin::PositionLayer",
-     "2positionSourceChanged()"},
+    {"Gavlin::Position_layer_impl", "2position_source_changed()", "Gavlin::PositionLayer", "2positionSourceChanged()"},
     {"Gavlin::Tiled_map_service_layer_impl", "2request_tile_async(int,int,int)", "Gavlin::TiledMapServiceLayer",
      "2requestTile(int,int,int)"},
     {"Gavlin::Tiled_map_service_layer_impl", "2cancel_tile_async(int,int,int)", "Gavlin::TiledMapServiceLayer",
@@ -128,8 +126,8 @@ const Pair pairs[] = {
     {"QTimer", "2timeout()", "Gavlin::Connect_message_sm", "1on_timeout()"},
     {"QNetworkAccessManager", "2finished(QNetworkReply*)", "Gavlin::Network_manager",
      "1response_from_server(QNetworkReply*)"},
-    {"QNetworkAccessManager", "2proxyAuthenticationRequired(QNetworkProxy,QAuthenticator*)",
-     "Gavlin::Network_manager", "1on_proxy_authentication_required(QNetworkProxy,QAuthenticator*)"},
+    {"QNetworkAccessManager", "2proxyAuthenticationRequired(QNetworkProxy,QAuthenticator*)", "Gavlin::Network_manager",
+     "1on_proxy_authentication_required(QNetworkProxy,QAuthenticator*)"},
     {"QNetworkAccessManager", "2authenticationRequired(QNetworkReply*,QAuthenticator*)", "Gavlin::Network_manager",
      "1on_authentication_required(QNetworkReply*,QAuthenticator*)"},
     {"QNetworkAccessManager", "2sslErrors(QNetworkReply*,QList<QSslError>)", "Gavlin::IdentityManager",
@@ -142,8 +140,8 @@ const Pair pairs[] = {
     // core-engine callbacks -> private objects
     {"Gavlin::Tile_request_callback", "2process_request_tile(int,int,int)", "Gavlin::Tiled_map_service_layer_impl",
      "1on_request_tile(int,int,int)"},
-    {"Gavlin::Tile_request_callback", "2process_cancel_request(int,int,int)",
-     "Gavlin::Tiled_map_service_layer_impl", "1on_cancel_request(int,int,int)"},
+    {"Gavlin::Tile_request_callback", "2process_cancel_request(int,int,int)", "Gavlin::Tiled_map_service_layer_impl",
+     "1on_cancel_request(int,int,int)"},
     {"Gavlin::Callback_image_request", "2process_request_image(int,int,double,double,double,double)",
      "Gavlin::Dynamic_layer_impl", "1on_request_image(int,int,double,double,double,double)"},
     {"Gavlin::Layer_spatial_reference_status_callback",
@@ -174,8 +172,8 @@ const Pair pairs[] = {
      "Gavlin::Torvik_tiled_map_service_layer_impl", "1on_request_tile_async(int,int,int)"},
     {"Gavlin::Tiled_map_service_layer_impl", "2cancel_tile_async(int,int,int)",
      "Gavlin::Torvik_tiled_map_service_layer_impl", "1on_cancel_tile_async(int,int,int)"},
-    {"Gavlin::Tiled_map_service_layer_impl", "2request_tile_async(int,int,int)",
-     "Gavlin::Open_street_map_layer_impl", "1on_request_tile_async(int,int,int)"},
+    {"Gavlin::Tiled_map_service_layer_impl", "2request_tile_async(int,int,int)", "Gavlin::Open_street_map_layer_impl",
+     "1on_request_tile_async(int,int,int)"},
     {"Gavlin::Tiled_map_service_layer_impl", "2cancel_tile_async(int,int,int)", "Gavlin::Open_street_map_layer_impl",
      "1on_cancel_tile_async(int,int,int)"},
 };
@@ -207,8 +205,8 @@ TEST(Meta_object_forwarding, every_library_pair_connects)
     const QMetaObject* sender = meta_object(QLatin1String(pair.sender));
     const QMetaObject* receiver = meta_object(QLatin1String(pair.receiver));
     if (!sender || !receiver) {
-      failures << QStringLiteral("unknown class in %1 -> %2").arg(QLatin1String(pair.sender),
-                                                                  QLatin1String(pair.receiver));
+      failures
+          << QStringLiteral("unknown class in %1 -> %2").arg(QLatin1String(pair.sender), QLatin1String(pair.receiver));
       continue;
     }
     const QString failure = connect_failure(*sender, pair.signal, *receiver, pair.method);
@@ -228,11 +226,11 @@ TEST(Meta_object_forwarding, the_check_refuses_what_connect_refuses)
     const char* signal;
     const char* method;
   } refused[] = {
-      {"2extent_changd()", "2extentChanged()"},                           // misspelt signal
-      {"2extent_changed()", "1extentChanged()"},                          // a signal named as a slot
-      {"2layer_add_error(Layer*,QString)", "2layerAddError(Gavlin::Layer*,QString)"},  // unqualified type
-      {"2layer_progress(int)", "2rectChanged(QRectF)"},                   // arguments do not fit
-      {"extent_changed()", "2extentChanged()"},                           // no prefix
+      {"2extent_changd()", "2extentChanged()"},                                       // misspelt signal
+      {"2extent_changed()", "1extentChanged()"},                                      // a signal named as a slot
+      {"2layer_add_error(Layer*,QString)", "2layerAddError(Gavlin::Layer*,QString)"}, // unqualified type
+      {"2layer_progress(int)", "2rectChanged(QRectF)"},                               // arguments do not fit
+      {"extent_changed()", "2extentChanged()"},                                       // no prefix
   };
   for (const auto& c : refused)
     EXPECT_FALSE(connect_failure(map_impl, c.signal, map, c.method).isEmpty()) << c.signal << " " << c.method;
@@ -241,7 +239,7 @@ TEST(Meta_object_forwarding, the_check_refuses_what_connect_refuses)
   EXPECT_TRUE(connect_failure(map_impl, "2layer_progress(int)", map, "2extentChanged()").isEmpty());
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -261,4 +259,4 @@ TEST(Meta_object_forwarding, signals_raised_by_name_exist_with_the_passed_argume
   }
 }
 
-}  // namespace
+} // namespace

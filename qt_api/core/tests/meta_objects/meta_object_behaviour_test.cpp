@@ -151,7 +151,7 @@ TEST(Meta_object_behaviour, request_records_go_by_the_qualified_and_the_bare_nam
 // ran a second time (the constructor ran it first).
 struct Forwarding_case {
   const char* name;
-  std::function<QObject*()> make;  // owned by the returned object's tree
+  std::function<QObject*()> make; // owned by the returned object's tree
   const char* public_signal;
   std::function<void(QObject*)> init_again;
   std::function<void(QObject*)> emit_private;
@@ -164,15 +164,14 @@ TEST(Meta_object_behaviour, a_second_init_connections_doubles_only_where_the_cla
       {"Layer", [] { return new GraphicsLayer(); }, SIGNAL(layerProgress(int)),
        [](QObject* o) { static_cast<GraphicsLayer*>(o)->Layer::initConnections(); },
        [](QObject* o) { emit static_cast<GraphicsLayer*>(o)->getImpl()->layer_progress(40); }, 1},
-      {"GraphicsLayer", [] { return new GraphicsLayer(); },
-       SIGNAL(graphicIdsComplete(QList<qint64>)),
+      {"GraphicsLayer", [] { return new GraphicsLayer(); }, SIGNAL(graphicIdsComplete(QList<qint64>)),
        [](QObject* o) { static_cast<GraphicsLayer*>(o)->initConnections(); },
        [](QObject* o) {
          emit static_cast<Graphics_layer_impl*>(static_cast<GraphicsLayer*>(o)->getImpl())->graphic_ids_complete({7});
        },
        1},
-      {"TileHandler", [] { return new TileHandler(); },
-       SIGNAL(requestTile(int, int, int)), [](QObject* o) { static_cast<TileHandler*>(o)->initConnections(); },
+      {"TileHandler", [] { return new TileHandler(); }, SIGNAL(requestTile(int, int, int)),
+       [](QObject* o) { static_cast<TileHandler*>(o)->initConnections(); },
        [](QObject* o) {
          emit static_cast<Tile_handler_impl*>(static_cast<TileHandler*>(o)->getImpl())->request_tile(1, 2, 3);
        },
@@ -184,12 +183,11 @@ TEST(Meta_object_behaviour, a_second_init_connections_doubles_only_where_the_cla
        SIGNAL(propertyChanged(QString, QVariant, QVariant)),
        [](QObject* o) { static_cast<MapServiceLayerInfo*>(o)->initConnections(); },
        [](QObject* o) {
-         emit static_cast<MapServiceLayerInfo*>(o)->getImpl()->property_changed(QStringLiteral("visible"), false,
-                                                                                 true);
+         emit static_cast<MapServiceLayerInfo*>(o)->getImpl()->property_changed(QStringLiteral("visible"), false, true);
        },
        2},
-      {"PositionDisplay", [] { return new PositionDisplay(); },
-       SIGNAL(modeChanged()), [](QObject* o) { static_cast<PositionDisplay*>(o)->initConnections(); },
+      {"PositionDisplay", [] { return new PositionDisplay(); }, SIGNAL(modeChanged()),
+       [](QObject* o) { static_cast<PositionDisplay*>(o)->initConnections(); },
        [](QObject* o) { emit static_cast<PositionDisplay*>(o)->impl()->mode_changed(); }, 2},
   };
   for (const Forwarding_case& c : cases) {
@@ -223,4 +221,4 @@ TEST(Meta_object_behaviour, an_input_signal_reaches_the_receiver_before_the_emit
   EXPECT_TRUE(event.isAccepted());
 }
 
-}  // namespace
+} // namespace

@@ -45,10 +45,10 @@ QStringList differences(const QString& name, const QMetaObject& meta, const Meta
   const int own = meta.methodCount() - meta.methodOffset();
   const int listed = static_cast<int>(row.methods.size());
   for (int i = 0; i < std::max(own, listed); ++i) {
-    const QString actual =
-        i < own ? Gavlin_test::meta_method_kind(meta.method(meta.methodOffset() + i)) + QLatin1Char(' ') +
-                      QString::fromLatin1(meta.method(meta.methodOffset() + i).methodSignature())
-                : QStringLiteral("(nothing)");
+    const QString actual = i < own ? Gavlin_test::meta_method_kind(meta.method(meta.methodOffset() + i)) +
+                                         QLatin1Char(' ') +
+                                         QString::fromLatin1(meta.method(meta.methodOffset() + i).methodSignature())
+                                   : QStringLiteral("(nothing)");
     const QString expected = i < listed ? row.methods[static_cast<std::size_t>(i)].kind + QLatin1Char(' ') +
                                               row.methods[static_cast<std::size_t>(i)].signature
                                         : QStringLiteral("(nothing)");
@@ -144,4 +144,4 @@ TEST(Meta_object_conformance, identity_through_intermediate_bases_without_meta_o
   }
 }
 
-}  // namespace
+} // namespace

@@ -12,4 +12,4 @@ namespace Gavlin_test {
 // Class name as moc records it -> the class's static meta-object.
 const std::map<QString, const QMetaObject*>& api_meta_objects();
 
-}  // namespace Gavlin_test
+} // namespace Gavlin_test

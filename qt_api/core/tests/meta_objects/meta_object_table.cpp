@@ -32,7 +32,7 @@ QStringList split_csv_line(const QString& line)
   return fields;
 }
 
-}  // namespace
+} // namespace
 
 std::map<QString, Meta_class_row> read_meta_object_table(const QString& path)
 {
@@ -84,4 +84,4 @@ QString meta_method_kind(const QMetaMethod& method)
   return QStringLiteral("unknown");
 }
 
-}  // namespace Gavlin_test
+} // namespace Gavlin_test

@@ -12,13 +12,13 @@
 namespace Gavlin_test {
 
 struct Meta_method_row {
-  QString kind;       // "signal", "public slot", "protected slot", "private slot"
-  QString signature;  // Qt's normalized signature, without parameter names
+  QString kind;      // "signal", "public slot", "protected slot", "private slot"
+  QString signature; // Qt's normalized signature, without parameter names
 };
 
 struct Meta_class_row {
   QString superclass;
-  std::vector<Meta_method_row> methods;  // empty for a class without methods
+  std::vector<Meta_method_row> methods; // empty for a class without methods
 };
 
 // Class name -> its rows. Throws std::runtime_error on a malformed line.
@@ -27,4 +27,4 @@ std::map<QString, Meta_class_row> read_meta_object_table(const QString& path);
 // The method kinds as the table spells them.
 QString meta_method_kind(const QMetaMethod& method);
 
-}  // namespace Gavlin_test
+} // namespace Gavlin_test

@@ -60,7 +60,8 @@ TEST(Meta_object_concurrency, a_dispatcher_answer_reaches_the_layer_on_the_layer
   sent.request_type = 3;
   sent.parameters = {{QStringLiteral("layer"), 2}};
   emit layer.signal_connect_message(sent);
-  ASSERT_TRUE(gavlin_test::wait_with_events("the connect answer", [&layer] { return layer.answer_thread.load() != nullptr; }));
+  ASSERT_TRUE(
+      gavlin_test::wait_with_events("the connect answer", [&layer] { return layer.answer_thread.load() != nullptr; }));
   EXPECT_EQ(layer.answer_thread.load(), QThread::currentThread());
   EXPECT_EQ(layer.answer.id, 17);
   EXPECT_EQ(layer.answer.status, 4);
@@ -92,11 +93,11 @@ TEST(Meta_object_concurrency, a_core_draw_request_reaches_the_map_on_the_map_thr
   ASSERT_NE(adapter, nullptr);
   view.draw_thread = nullptr;
   // The core map calls its interface on its own thread.
-  std::thread core([adapter] {
-    static_cast<Wexo_ostrel::Map_renderer::Map::Draw_request_callback*>(adapter)->request_draw();
-  });
+  std::thread core(
+      [adapter] { static_cast<Wexo_ostrel::Map_renderer::Map::Draw_request_callback*>(adapter)->request_draw(); });
   core.join();
-  ASSERT_TRUE(gavlin_test::wait_with_events("the draw request", [&view] { return view.draw_thread.load() != nullptr; }));
+  ASSERT_TRUE(
+      gavlin_test::wait_with_events("the draw request", [&view] { return view.draw_thread.load() != nullptr; }));
   EXPECT_EQ(view.draw_thread.load(), QThread::currentThread());
   map.impl()->forget_view(&view);
 }
@@ -140,6 +141,6 @@ TEST(Meta_object_concurrency, an_input_signal_is_delivered_directly_whatever_thr
   EXPECT_TRUE(event.isAccepted());
 }
 
-}  // namespace
+} // namespace
 
 #include "meta_object_threads_test.moc"

@@ -28,17 +28,28 @@ QString decoded_item(const QString& encoded, const QString& name)
 QByteArray reason_of(int status)
 {
   switch (status) {
-  case 200: return "OK";
-  case 206: return "Partial Content";
-  case 301: return "Moved Permanently";
-  case 302: return "Found";
-  case 400: return "Bad Request";
-  case 401: return "Unauthorized";
-  case 403: return "Forbidden";
-  case 404: return "Not Found";
-  case 416: return "Range Not Satisfiable";
-  case 500: return "Internal Server Error";
-  default: return "Status";
+  case 200:
+    return "OK";
+  case 206:
+    return "Partial Content";
+  case 301:
+    return "Moved Permanently";
+  case 302:
+    return "Found";
+  case 400:
+    return "Bad Request";
+  case 401:
+    return "Unauthorized";
+  case 403:
+    return "Forbidden";
+  case 404:
+    return "Not Found";
+  case 416:
+    return "Range Not Satisfiable";
+  case 500:
+    return "Internal Server Error";
+  default:
+    return "Status";
   }
 }
 
@@ -48,7 +59,7 @@ QByteArray read_file(const QString& path)
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-}  // namespace
+} // namespace
 
 QString Http_request::query_item(const QString& name) const { return decoded_item(query, name); }
 QString Http_request::form_item(const QString& name) const { return decoded_item(QString::fromUtf8(body), name); }
@@ -96,15 +107,12 @@ Local_service::Local_service(bool secure, QObject* parent) : QTcpServer(parent),
   use_certificate(Certificate::local);
 }
 
-Local_service::~Local_service()
-{
-  stop();
-}
+Local_service::~Local_service() { stop(); }
 
 void Local_service::use_certificate(Certificate certificate)
 {
-  const QString base = QStringLiteral(GAVLIN_TEST_CERT_DIR "/")
-                       + (certificate == Certificate::local ? QStringLiteral("localhost") : QStringLiteral("other"));
+  const QString base = QStringLiteral(GAVLIN_TEST_CERT_DIR "/") +
+                       (certificate == Certificate::local ? QStringLiteral("localhost") : QStringLiteral("other"));
   std::lock_guard<std::mutex> lock(mutex_);
   certificate_ = QSslCertificate(read_file(base + QStringLiteral(".crt")));
   key_ = QSslKey(read_file(base + QStringLiteral(".key")), QSsl::Rsa);
@@ -133,7 +141,8 @@ bool Local_service::start_on_own_thread(const QHostAddress& address)
   // A promise, not a plain flag: the blocking call synchronises inside Qt,
   // where ThreadSanitizer cannot see it.
   std::promise<bool> started;
-  QMetaObject::invokeMethod(this, [&] { started.set_value(start(address)); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [&] { started.set_value(start(address)); }, Qt::QueuedConnection);
   return started.get_future().get();
 }
 
@@ -151,11 +160,14 @@ void Local_service::stop()
   }
   QThread* caller = QThread::currentThread();
   std::promise<void> stopped;
-  QMetaObject::invokeMethod(this, [&] {
-    shut();
-    moveToThread(caller);
-    stopped.set_value();
-  }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this,
+      [&] {
+        shut();
+        moveToThread(caller);
+        stopped.set_value();
+      },
+      Qt::QueuedConnection);
   stopped.get_future().wait();
   thread_->quit();
   thread_->wait();
@@ -243,8 +255,8 @@ Http_response Local_service::answer_(const Http_request& request)
     log_.append(request);
     for (const auto& r : routes_) {
       const QString& path = r.first;
-      const bool match = path.endsWith(QLatin1Char('*')) ? request.path.startsWith(path.left(path.size() - 1))
-                                                          : request.path == path;
+      const bool match =
+          path.endsWith(QLatin1Char('*')) ? request.path.startsWith(path.left(path.size() - 1)) : request.path == path;
       if (match) {
         handler = r.second;
         break;
@@ -319,4 +331,4 @@ void Local_service::on_ready_read_()
   }
 }
 
-}  // namespace Gavlin_test
+} // namespace Gavlin_test

@@ -28,9 +28,9 @@ namespace Gavlin_test {
 
 struct Http_request {
   QByteArray method;
-  QString path;   // decoded
-  QString query;  // as sent (percent-encoded)
-  QHash<QByteArray, QByteArray> headers;  // names lower-cased
+  QString path;                          // decoded
+  QString query;                         // as sent (percent-encoded)
+  QHash<QByteArray, QByteArray> headers; // names lower-cased
   QByteArray body;
   bool secure = false;
   quint16 port = 0;
@@ -51,7 +51,7 @@ struct Http_response {
   QList<QPair<QByteArray, QByteArray>> headers;
   QByteArray body;
   Fault fault = Fault::none;
-  int delay_ms = 0;  // the answer is written this much later
+  int delay_ms = 0; // the answer is written this much later
 
   static Http_response json(const QByteArray& body, int status = 200);
   static Http_response text(const QByteArray& body, int status = 200);
@@ -115,4 +115,4 @@ private:
   QHash<QObject*, Connection_state> connections_;
 };
 
-}  // namespace Gavlin_test
+} // namespace Gavlin_test

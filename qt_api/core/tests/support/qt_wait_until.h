@@ -27,4 +27,4 @@ inline ::testing::AssertionResult wait_for_signals(QSignalSpy& spy, int count, c
   return wait_with_events(what, [&spy, count] { return spy.count() >= count; });
 }
 
-}  // namespace gavlin_test
+} // namespace gavlin_test

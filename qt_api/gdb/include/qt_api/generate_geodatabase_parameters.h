@@ -87,4 +87,4 @@ private:
   Value_record<Generate_geodatabase_parameters_impl> impl_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -62,4 +62,4 @@ private:
   Geodatabase_impl* impl_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -20,8 +20,7 @@ public:
   explicit GeodatabaseAttachment(QObject* parent = nullptr);
   // Reads the whole device and closes it; a device that cannot be opened
   // leaves the attachment empty.
-  GeodatabaseAttachment(QIODevice& device, const QString& name, const QString& contentType,
-                        QObject* parent = nullptr);
+  GeodatabaseAttachment(QIODevice& device, const QString& name, const QString& contentType, QObject* parent = nullptr);
   GeodatabaseAttachment(const QByteArray& data, const QString& name, const QString& contentType,
                         QObject* parent = nullptr);
   // The image's raw pixel buffer, not an encoded image file.
@@ -52,4 +51,4 @@ private:
   Geodatabase_attachment_impl* impl_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

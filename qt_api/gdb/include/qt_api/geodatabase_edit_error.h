@@ -69,7 +69,7 @@ public:
   void clear() override;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin
 
 // Carried by queued signals and QVariant.
 Q_DECLARE_METATYPE(Gavlin::GeodatabaseEditError)

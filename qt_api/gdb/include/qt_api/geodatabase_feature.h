@@ -45,4 +45,4 @@ public:
   static void operator delete(void* memory) { ::operator delete(memory); }
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -27,8 +27,7 @@ public:
   explicit GeodatabaseFeatureServiceTable(QObject* parent = nullptr);
   GeodatabaseFeatureServiceTable(const QString& url, QObject* parent = nullptr);
   // The credentials are not owned and may be null.
-  GeodatabaseFeatureServiceTable(const QString& url, UserCredentials* credentials,
-                                 QObject* parent = nullptr);
+  GeodatabaseFeatureServiceTable(const QString& url, UserCredentials* credentials, QObject* parent = nullptr);
   // Waits for every running worker, then removes the cache file.
   ~GeodatabaseFeatureServiceTable() override;
 
@@ -86,10 +85,8 @@ public:
 signals:
   void queryServiceFeaturesComplete(Gavlin::FeatureResult* result);
   void queryServiceFeaturesError(const Gavlin::ServiceError& error);
-  void applyFeatureEditsComplete(const QList<Gavlin::GeodatabaseEditError>& result,
-                                 const QString& error);
-  void applyAttachmentEditsComplete(const QList<Gavlin::GeodatabaseEditError>& result,
-                                    const QString& error);
+  void applyFeatureEditsComplete(const QList<Gavlin::GeodatabaseEditError>& result, const QString& error);
+  void applyAttachmentEditsComplete(const QList<Gavlin::GeodatabaseEditError>& result, const QString& error);
 
 private:
   void initConnections();

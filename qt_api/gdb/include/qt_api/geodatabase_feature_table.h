@@ -163,4 +163,4 @@ private:
   Geodatabase_feature_table_impl* table_impl_() const;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -35,4 +35,4 @@ private:
   Geodatabase_feature_table_edit_errors_impl* impl_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -21,14 +21,13 @@ public:
   explicit GeodatabaseFeatureTableIterator(QObject* parent = nullptr);
   // Over the ids that have a row, in the data source's order; an empty
   // field list loads every field.
-  GeodatabaseFeatureTableIterator(GeodatabaseFeatureTable* table, const QList<qint64>& ids,
+  GeodatabaseFeatureTableIterator(GeodatabaseFeatureTable* table, const QList<qint64>& ids, QObject* parent = nullptr);
+  GeodatabaseFeatureTableIterator(GeodatabaseFeatureTable* table, const QList<qint64>& ids, const QList<Field>& fields,
                                   QObject* parent = nullptr);
-  GeodatabaseFeatureTableIterator(GeodatabaseFeatureTable* table, const QList<qint64>& ids,
-                                  const QList<Field>& fields, QObject* parent = nullptr);
   // Adopts impl as a Qt child.
   GeodatabaseFeatureTableIterator(Geodatabase_feature_table_iterator_impl* impl, QObject* parent);
 
   void set_spatial_reference(const SpatialReference& reference);
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

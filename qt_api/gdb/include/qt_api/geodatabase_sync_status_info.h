@@ -97,6 +97,6 @@ private:
   Value_record<Geodatabase_sync_status_info_impl> impl_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin
 
 Q_DECLARE_METATYPE(Gavlin::GeodatabaseSyncStatusInfo)

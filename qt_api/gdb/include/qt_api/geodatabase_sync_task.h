@@ -79,4 +79,4 @@ private:
   Geodatabase_sync_task_impl* impl_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

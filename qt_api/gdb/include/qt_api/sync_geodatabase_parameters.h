@@ -63,4 +63,4 @@ private:
   Value_record<Sync_geodatabase_parameters_impl> impl_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

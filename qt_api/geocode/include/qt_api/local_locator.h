@@ -23,8 +23,7 @@ public:
   bool isValid() const;
 
   LocatorServiceInfo locatorServiceInfo() const override;
-  QList<LocatorGeocodeResult*> geocodeAndWait(const QMap<QString, QString>& addressFields,
-                                              const QStringList& outFields,
+  QList<LocatorGeocodeResult*> geocodeAndWait(const QMap<QString, QString>& addressFields, const QStringList& outFields,
                                               const SpatialReference& outSR) const override;
   BatchGeocodeResult* batchGeocodeAndWait(const QList<QMap<QString, QString>>& addresses,
                                           const SpatialReference& outSR) const override;

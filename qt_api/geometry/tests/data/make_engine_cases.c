@@ -52,8 +52,8 @@ int main(void)
     double distance = 0.0;
     GEOSDistance(a, b, &distance);
     printf("%s;%s;%d;%d;%d;%d;%d;%d;%.17g;%.17g;%.17g;%.17g\n", wa, wb, GEOSContains(a, b), GEOSCrosses(a, b),
-           GEOSDisjoint(a, b), GEOSEquals(a, b), GEOSTouches(a, b), GEOSWithin(a, b),
-           area_of(GEOSIntersection(a, b)), area_of(GEOSDifference(a, b)), area_of(GEOSUnion(a, b)), distance);
+           GEOSDisjoint(a, b), GEOSEquals(a, b), GEOSTouches(a, b), GEOSWithin(a, b), area_of(GEOSIntersection(a, b)),
+           area_of(GEOSDifference(a, b)), area_of(GEOSUnion(a, b)), distance);
     GEOSGeom_destroy(a);
     GEOSGeom_destroy(b);
   }

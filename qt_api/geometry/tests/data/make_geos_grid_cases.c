@@ -52,13 +52,26 @@ int main(void)
     int a[4], b[4];
     for (int i = 0; i < 2; ++i) {
       int lo = grid(10), hi = grid(10);
-      if (lo > hi) { int t = lo; lo = hi; hi = t; }
-      if (lo == hi) ++hi;
-      a[i] = lo; a[i + 2] = hi;
-      lo = grid(10); hi = grid(10);
-      if (lo > hi) { int t = lo; lo = hi; hi = t; }
-      if (lo == hi) ++hi;
-      b[i] = lo; b[i + 2] = hi;
+      if (lo > hi) {
+        int t = lo;
+        lo = hi;
+        hi = t;
+      }
+      if (lo == hi)
+        ++hi;
+      a[i] = lo;
+      a[i + 2] = hi;
+      lo = grid(10);
+      hi = grid(10);
+      if (lo > hi) {
+        int t = lo;
+        lo = hi;
+        hi = t;
+      }
+      if (lo == hi)
+        ++hi;
+      b[i] = lo;
+      b[i + 2] = hi;
     }
     GEOSGeometry* ga = box(a[0], a[1], a[2], a[3]);
     GEOSGeometry* gb = box(b[0], b[1], b[2], b[3]);
@@ -69,40 +82,51 @@ int main(void)
       printf(",nan,nan,nan,nan\n");
     } else {
       double x0, y0, x1, y1;
-      GEOSGeom_getXMin(cut, &x0); GEOSGeom_getYMin(cut, &y0);
-      GEOSGeom_getXMax(cut, &x1); GEOSGeom_getYMax(cut, &y1);
+      GEOSGeom_getXMin(cut, &x0);
+      GEOSGeom_getYMin(cut, &y0);
+      GEOSGeom_getXMax(cut, &x1);
+      GEOSGeom_getYMax(cut, &y1);
       printf(",%g,%g,%g,%g\n", x0, y0, x1, y1);
     }
-    GEOSGeom_destroy(cut); GEOSGeom_destroy(ga); GEOSGeom_destroy(gb);
+    GEOSGeom_destroy(cut);
+    GEOSGeom_destroy(ga);
+    GEOSGeom_destroy(gb);
   }
   for (int k = 0; k < 100; ++k) {
     const int ax = grid(3), ay = grid(3), bx = grid(3), by = grid(3);
     GEOSGeometry* pa = GEOSGeom_createPointFromXY(ax, ay);
     GEOSGeometry* pb = GEOSGeom_createPointFromXY(bx, by);
     printf("point,%d,%d,%d,%d,%d\n", ax, ay, bx, by, GEOSEquals(pa, pb));
-    GEOSGeom_destroy(pa); GEOSGeom_destroy(pb);
+    GEOSGeom_destroy(pa);
+    GEOSGeom_destroy(pb);
   }
   for (int k = 0; k < 100; ++k) {
     int xa[8], xb[8];
     const int n = 2 + grid(3);
-    for (int i = 0; i < 2 * n; ++i) xa[i] = grid(3);
+    for (int i = 0; i < 2 * n; ++i)
+      xa[i] = grid(3);
     /* Half of the pairs start as copies, then one vertex may move. */
     int m = n;
-    for (int i = 0; i < 2 * n; ++i) xb[i] = xa[i];
+    for (int i = 0; i < 2 * n; ++i)
+      xb[i] = xa[i];
     if (grid(2)) {
       m = 2 + grid(3);
-      for (int i = 0; i < 2 * m; ++i) xb[i] = grid(3);
+      for (int i = 0; i < 2 * m; ++i)
+        xb[i] = grid(3);
     } else if (grid(2)) {
       xb[grid(2 * n)] = grid(3);
     }
     GEOSGeometry* la = line(n, xa);
     GEOSGeometry* lb = line(m, xb);
     printf("polyline,");
-    for (int i = 0; i < 2 * n; ++i) printf("%s%d", i ? " " : "", xa[i]);
+    for (int i = 0; i < 2 * n; ++i)
+      printf("%s%d", i ? " " : "", xa[i]);
     printf("|");
-    for (int i = 0; i < 2 * m; ++i) printf("%s%d", i ? " " : "", xb[i]);
+    for (int i = 0; i < 2 * m; ++i)
+      printf("%s%d", i ? " " : "", xb[i]);
     printf(",%d\n", GEOSEqualsExact(la, lb, 0.0));
-    GEOSGeom_destroy(la); GEOSGeom_destroy(lb);
+    GEOSGeom_destroy(la);
+    GEOSGeom_destroy(lb);
   }
   finishGEOS();
   return 0;

@@ -16,8 +16,7 @@ class GPJobResults : public Object {
 public:
   explicit GPJobResults(QObject* parent = nullptr);
   // The parameters are referred to, not owned.
-  GPJobResults(const GPJobResource& jobResource, const QList<GPParameter*>& outParameters,
-               QObject* parent = nullptr);
+  GPJobResults(const GPJobResource& jobResource, const QList<GPParameter*>& outParameters, QObject* parent = nullptr);
   ~GPJobResults() override;
 
   GPJobResource jobResource() const;

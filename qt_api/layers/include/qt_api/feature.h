@@ -58,4 +58,4 @@ protected:
   Feature_impl* impl_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

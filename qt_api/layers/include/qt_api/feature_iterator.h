@@ -16,12 +16,7 @@ class Feature_iterator_impl;
 class Feature_query_iterator_impl;
 class Aggregate_feature_iterator_impl;
 
-enum class FeatureIteratorType {
-  NoType = 0,
-  FeatureQuery = 1,
-  GeodatabaseFeatureTable = 2,
-  AggregateFeature = 3
-};
+enum class FeatureIteratorType { NoType = 0, FeatureQuery = 1, GeodatabaseFeatureTable = 2, AggregateFeature = 3 };
 
 class FeatureIterator : public Object {
   Q_OBJECT
@@ -85,4 +80,4 @@ private:
   Aggregate_feature_iterator_impl* aggregate_impl_() const;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

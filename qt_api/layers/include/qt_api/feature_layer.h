@@ -93,8 +93,7 @@ public:
   // The ids of the drawn rows within tolerance pixels of the screen point
   // (x, y) in device-independent pixels, topmost first; at most maximum,
   // or 10 when maximum is negative. Empty while the layer is not shown.
-  QList<qint64> featureIds(const float& x, const float& y, const int& tolerance,
-                           const int& maximum);
+  QList<qint64> featureIds(const float& x, const float& y, const int& tolerance, const int& maximum);
 
 signals:
   void selectedFeaturesChanged();

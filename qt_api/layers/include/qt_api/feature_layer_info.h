@@ -92,4 +92,4 @@ private:
   Feature_layer_info_impl* impl_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -43,4 +43,4 @@ private:
   Feature_result_impl* impl_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -84,6 +84,6 @@ private:
   Value_record<Feature_service_info_impl> impl_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin
 
 Q_DECLARE_METATYPE(Gavlin::FeatureServiceInfo)

@@ -56,4 +56,4 @@ private:
   Feature_set_impl* impl_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -82,4 +82,4 @@ private:
   Feature_table_impl* impl_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

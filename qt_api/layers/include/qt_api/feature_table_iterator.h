@@ -38,4 +38,4 @@ private:
   Feature_table_iterator_impl* table_impl_() const;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

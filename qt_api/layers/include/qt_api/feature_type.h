@@ -105,4 +105,4 @@ private:
   std::shared_ptr<Feature_type_impl> impl_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

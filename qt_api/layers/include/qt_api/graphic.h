@@ -36,4 +36,4 @@ public:
   Graphic_impl* getImpl() const;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

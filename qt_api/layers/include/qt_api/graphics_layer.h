@@ -136,4 +136,4 @@ protected:
   Graphics_layer_impl* graphics_impl() const;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

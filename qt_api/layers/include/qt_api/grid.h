@@ -45,4 +45,4 @@ private:
   Grid_impl* impl_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -81,4 +81,4 @@ protected:
   MessageGroupLayer(Message_group_layer_impl* impl, QObject* parent);
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -23,16 +23,7 @@ class Image_service_parameters_impl;
 enum class ImageFormat { Bmp = 0, Gif, Jpg, JpgPng, Png, Png24, Png8, Tiff };
 enum class PixelType { C128 = 0, C64, F32, F64, S16, S32, S8, U1, U16, U2, U32, U4, U8, NoType };
 enum class RSP { BilinearInterpolation = 0, CubicConvolution, Majority, NearestNeighbor };
-enum class MosaicRuleMethod {
-  None = 0,
-  Attribute,
-  Center,
-  LockRaster,
-  Nadir,
-  Northwest,
-  Seamline,
-  Viewpoint
-};
+enum class MosaicRuleMethod { None = 0, Attribute, Center, LockRaster, Nadir, Northwest, Seamline, Viewpoint };
 enum class MosaicRuleOperation { Blend = 0, First, Last, Max, Mean, Min };
 
 class RasterFunction : public Object {

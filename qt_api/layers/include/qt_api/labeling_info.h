@@ -89,4 +89,4 @@ private:
   QString where_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

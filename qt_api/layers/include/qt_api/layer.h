@@ -122,4 +122,4 @@ protected:
   Layer_impl* impl_ = nullptr;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -94,4 +94,4 @@ private:
   std::shared_ptr<Layer_legend_info_collection_impl> impl_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -25,11 +25,7 @@ class Raster_data_source_impl;
 class Query_table_data_source_impl;
 class Join_table_data_source_impl;
 
-enum LayerSourceType {
-  LayerSourceTypeNone = 0,
-  LayerSourceTypeDataLayer = 1,
-  LayerSourceTypeMapLayer = 2
-};
+enum LayerSourceType { LayerSourceTypeNone = 0, LayerSourceTypeDataLayer = 1, LayerSourceTypeMapLayer = 2 };
 
 class LayerSource : public Object {
   Q_OBJECT

@@ -93,6 +93,6 @@ private:
   std::shared_ptr<Map_service_info_impl> impl_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin
 
 Q_DECLARE_METATYPE(Gavlin::MapServiceInfo)

@@ -60,4 +60,4 @@ private:
   Map_service_layer_info_impl* impl_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

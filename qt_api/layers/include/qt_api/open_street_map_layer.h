@@ -49,4 +49,4 @@ public:
   static QStringList defaultTileServerUrls();
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -51,4 +51,4 @@ protected:
   Position_layer_impl* position_impl() const;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -62,4 +62,4 @@ private:
   SpatialReference spatial_reference_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

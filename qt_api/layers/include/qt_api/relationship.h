@@ -59,4 +59,4 @@ private:
   std::shared_ptr<Relationship_impl> impl_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

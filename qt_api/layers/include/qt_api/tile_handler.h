@@ -37,4 +37,4 @@ private:
   Tile_handler_impl* impl_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -74,4 +74,4 @@ protected:
   Tiled_map_service_layer_impl* tiled_impl() const;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

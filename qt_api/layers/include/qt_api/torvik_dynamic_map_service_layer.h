@@ -23,13 +23,12 @@ class TorvikDynamicMapServiceLayer : public DynamicLayer {
 public:
   explicit TorvikDynamicMapServiceLayer(QObject* parent = nullptr);
   TorvikDynamicMapServiceLayer(const QString& url, QObject* parent = nullptr);
-  TorvikDynamicMapServiceLayer(const QString& url, UserCredentials* credentials,
-                               QObject* parent = nullptr);
+  TorvikDynamicMapServiceLayer(const QString& url, UserCredentials* credentials, QObject* parent = nullptr);
   // The result map of a geoprocessing job: with index -1 the job's map
   // service next to the task's "GPServer", else output parameter `index`
   // of the job under the task URL.
-  TorvikDynamicMapServiceLayer(const QString& url, const GPJobResource& jobResource,
-                               const int& index, QObject* parent = nullptr);
+  TorvikDynamicMapServiceLayer(const QString& url, const GPJobResource& jobResource, const int& index,
+                               QObject* parent = nullptr);
   ~TorvikDynamicMapServiceLayer() override;
 
   LayerLegendInfoCollection legend() override;

@@ -52,8 +52,7 @@ public:
                      double maxAllowableOffset, QObject* parent = nullptr);
   // A feature collection: the definition is read at once; the set is not
   // copied and stays the caller's.
-  TorvikFeatureLayer(const QString& layerDefinition, FeatureSet* featureSet, QueryMode mode,
-                     QObject* parent = nullptr);
+  TorvikFeatureLayer(const QString& layerDefinition, FeatureSet* featureSet, QueryMode mode, QObject* parent = nullptr);
   ~TorvikFeatureLayer() override;
 
   // Makes this layer a feature collection over the definition; false for
@@ -157,7 +156,7 @@ private:
   Torvik_feature_layer_impl* feature_impl() const;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin
 
 // The edit results travel in queued signals (attachment infos are declared
 // with their class).

@@ -19,8 +19,8 @@ public:
   explicit TorvikImageServiceLayer(QObject* parent = nullptr);
   // Null options: the layer makes its own. Given options stay the
   // caller's.
-  TorvikImageServiceLayer(const QString& url, UserCredentials* credentials,
-                          ImageServiceParameters* options, QObject* parent = nullptr);
+  TorvikImageServiceLayer(const QString& url, UserCredentials* credentials, ImageServiceParameters* options,
+                          QObject* parent = nullptr);
   TorvikImageServiceLayer(const QString& url, QObject* parent = nullptr);
   ~TorvikImageServiceLayer() override;
 

@@ -39,4 +39,4 @@ protected:
   TorvikLocalTiledLayer(Torvik_local_tiled_layer_impl* impl, QObject* parent);
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

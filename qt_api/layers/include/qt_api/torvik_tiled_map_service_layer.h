@@ -21,4 +21,4 @@ public:
   LayerLegendInfoCollection legend() override;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

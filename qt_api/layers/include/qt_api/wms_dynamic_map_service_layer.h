@@ -18,15 +18,11 @@ class WmsDynamicMapServiceLayer : public DynamicLayer {
 public:
   explicit WmsDynamicMapServiceLayer(QObject* parent = nullptr);
   WmsDynamicMapServiceLayer(const QString& url, QObject* parent = nullptr);
-  WmsDynamicMapServiceLayer(const QString& url, const bool& checkSupportedSRs,
-                            QObject* parent = nullptr);
-  WmsDynamicMapServiceLayer(const QString& url, const SpatialReference& spatialReference,
-                            QObject* parent = nullptr);
-  WmsDynamicMapServiceLayer(const QString& url, const SpatialReference& spatialReference,
-                            const bool& checkSupportedSRs, const QStringList& visibleLayers,
-                            UserCredentials* credentials, QObject* parent = nullptr);
-  WmsDynamicMapServiceLayer(const QString& url, const QStringList& visibleLayers,
-                            QObject* parent = nullptr);
+  WmsDynamicMapServiceLayer(const QString& url, const bool& checkSupportedSRs, QObject* parent = nullptr);
+  WmsDynamicMapServiceLayer(const QString& url, const SpatialReference& spatialReference, QObject* parent = nullptr);
+  WmsDynamicMapServiceLayer(const QString& url, const SpatialReference& spatialReference, const bool& checkSupportedSRs,
+                            const QStringList& visibleLayers, UserCredentials* credentials, QObject* parent = nullptr);
+  WmsDynamicMapServiceLayer(const QString& url, const QStringList& visibleLayers, QObject* parent = nullptr);
   ~WmsDynamicMapServiceLayer() override;
 
   // Only while uninitialised.

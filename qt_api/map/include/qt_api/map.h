@@ -185,4 +185,4 @@ private:
   Map_impl* impl_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

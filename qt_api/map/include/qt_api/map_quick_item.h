@@ -27,4 +27,4 @@ public:
   static MapQuickItem* create(Map* map, QQuickItem* parent);
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

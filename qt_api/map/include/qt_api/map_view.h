@@ -11,7 +11,7 @@ namespace Wexo_ostrel {
 namespace HAL {
 class Device;
 }
-}  // namespace Wexo_ostrel
+} // namespace Wexo_ostrel
 
 namespace Gavlin {
 
@@ -28,4 +28,4 @@ public:
   virtual QObject* getParent();
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -80,4 +80,4 @@ private:
   Position_display_impl* impl_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -46,4 +46,4 @@ private:
   void sort_();
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

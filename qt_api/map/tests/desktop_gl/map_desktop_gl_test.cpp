@@ -61,4 +61,4 @@ TEST_F(Map_desktop_gl, a_static_graphics_layer_draws_on_a_desktop_context_withou
   }
 }
 
-}  // namespace
+} // namespace

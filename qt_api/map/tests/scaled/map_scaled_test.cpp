@@ -19,7 +19,7 @@ protected:
   }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Map_scaled, frames_are_drawn_in_device_pixels)
 {

@@ -31,4 +31,4 @@ private:
   Value_record<Spatial_filter_impl> impl_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

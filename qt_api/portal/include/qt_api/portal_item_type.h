@@ -69,4 +69,4 @@ enum PortalItemType {
   PortalItemTypeDorminthService = 59
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -25,7 +25,6 @@ QList<QPair<QString, QString>> query_request_items(const Query& query);
 // The "/query" and "/queryRelatedRecords" requests on the service (layer)
 // at `service_url`.
 QUrl query_request_url(const QString& service_url, const Query& query);
-QUrl related_records_request_url(const QString& service_url,
-                                 const QueryRelatedRecordsParameters& parameters);
+QUrl related_records_request_url(const QString& service_url, const QueryRelatedRecordsParameters& parameters);
 
 } // namespace Gavlin

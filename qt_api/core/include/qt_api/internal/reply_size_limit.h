@@ -19,4 +19,4 @@ void limit_reply_size(QNetworkReply* reply, qint64 maximum_bytes);
 // Whether limit_reply_size stopped the reply.
 bool reply_too_large(const QNetworkReply* reply);
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -30,7 +30,11 @@ public:
   static void set_error(std::mutex* mutex, QString* target, const QString& text);
 
   int platform_code();
-  bool is_linux() { int c = platform_code(); return c == 3 || c == 4; }
+  bool is_linux()
+  {
+    int c = platform_code();
+    return c == 3 || c == 4;
+  }
 
   QString install_directory();
   void set_install_directory(const QString& directory);
@@ -73,4 +77,4 @@ private:
   QString local_server_executable_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

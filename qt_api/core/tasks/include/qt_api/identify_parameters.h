@@ -26,8 +26,8 @@ enum class LayerMode { AllLayers = 0, VisibleLayers = 1, TopMostLayer = 2 };
 class IdentifyParameters {
 public:
   IdentifyParameters();
-  IdentifyParameters(const Geometry& geometry, const Envelope& mapExtent, const QList<int>& layers,
-                     const int& mapWidth, const int& mapHeight, const int& DPI);
+  IdentifyParameters(const Geometry& geometry, const Envelope& mapExtent, const QList<int>& layers, const int& mapWidth,
+                     const int& mapHeight, const int& DPI);
   IdentifyParameters(const IdentifyParameters& other);
   IdentifyParameters(IdentifyParameters&& other) noexcept;
   IdentifyParameters& operator=(const IdentifyParameters& other);

@@ -12,7 +12,6 @@
 #include "qt_api/query_related_records_parameters.h"
 #include "qt_api/service_error.h"
 
-
 namespace Gavlin {
 
 class FeatureSet;
@@ -51,4 +50,3 @@ private:
 };
 
 } // namespace Gavlin
-

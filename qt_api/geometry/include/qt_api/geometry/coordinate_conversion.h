@@ -41,9 +41,8 @@ public:
                                     const bool& roundToNearestWholeNumber);
   static QString PointToMgrs(const Point& point, const MgrsConversionMode& mode, const int& numberOfDigits,
                              const bool& roundToNearestWholeNumber, const bool& addSpaces);
-  static QStringList PointsToMgrs(const QList<Point>& points, const MgrsConversionMode& mode,
-                                  const int& numberOfDigits, const bool& roundToNearestWholeNumber,
-                                  const bool& addSpaces);
+  static QStringList PointsToMgrs(const QList<Point>& points, const MgrsConversionMode& mode, const int& numberOfDigits,
+                                  const bool& roundToNearestWholeNumber, const bool& addSpaces);
   static QString PointToUsng(const Point& point, const int& numberOfDigits, const bool& roundToNearestWholeNumber,
                              const bool& addSpaces);
   static QStringList PointsToUsng(const QList<Point>& points, const int& numberOfDigits,
@@ -69,12 +68,11 @@ public:
   static Point UsngToPoint(const QString& text, const SpatialReference& sr);
   static QList<Point> UsngToPoints(const QStringList& texts, const SpatialReference& sr);
   static Point UtmToPoint(const QString& text, const SpatialReference& sr, const UtmConversionMode& mode);
-  static QList<Point> UtmToPoints(const QStringList& texts, const SpatialReference& sr,
-                                  const UtmConversionMode& mode);
+  static QList<Point> UtmToPoints(const QStringList& texts, const SpatialReference& sr, const UtmConversionMode& mode);
 
   // The core's mode codes: 0, 0x100, 0x200, 0x1100, 0x1200; 0 for any other
   // value.
   static int mgrsModeCode(const MgrsConversionMode& mode);
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -13,8 +13,7 @@ class Envelope : public Geometry {
 public:
   Envelope();
   explicit Envelope(const SpatialReference& sr);
-  Envelope(double xmin, double ymin, double xmax, double ymax,
-           const SpatialReference& sr = SpatialReference());
+  Envelope(double xmin, double ymin, double xmax, double ymax, const SpatialReference& sr = SpatialReference());
   // The degenerate envelope of the point.
   explicit Envelope(const Point& point);
   Envelope(const Point& center, double width, double height);
@@ -61,7 +60,6 @@ public:
   void merge(const Point& point);
   void normalize();
   void offset(double dx, double dy);
-
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

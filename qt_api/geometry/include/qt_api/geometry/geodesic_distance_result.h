@@ -35,4 +35,4 @@ private:
   QSharedDataPointer<Data> d_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -54,4 +54,4 @@ private:
   QSharedDataPointer<Data> d_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -59,4 +59,4 @@ private:
   QSharedDataPointer<Data> d_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -15,7 +15,7 @@ namespace Wexo_ostrel {
 namespace Geometry {
 class Geometry;
 }
-}  // namespace Wexo_ostrel
+} // namespace Wexo_ostrel
 
 namespace Gavlin {
 
@@ -29,15 +29,7 @@ struct Geometry_use_count {
   std::atomic<int> count{1};
 };
 
-enum class GeometryType {
-  Geometry = 0,
-  Point = 1,
-  Line = 2,
-  Envelope = 3,
-  MultiPoint = 4,
-  Polyline = 5,
-  Polygon = 6
-};
+enum class GeometryType { Geometry = 0, Point = 1, Line = 2, Envelope = 3, MultiPoint = 4, Polyline = 5, Polygon = 6 };
 
 class Geometry {
 public:
@@ -132,7 +124,6 @@ private:
 
 // Wraps a core geometry into the handle of its kind, sharing (not copying)
 // the core object; null or an unknown kind gives a null Geometry.
-Geometry create_geometry_from_core(std::shared_ptr<Wexo_ostrel::Geometry::Geometry> core,
-                                   const SpatialReference& sr);
+Geometry create_geometry_from_core(std::shared_ptr<Wexo_ostrel::Geometry::Geometry> core, const SpatialReference& sr);
 
-}  // namespace Gavlin
+} // namespace Gavlin

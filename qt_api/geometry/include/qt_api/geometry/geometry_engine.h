@@ -89,8 +89,7 @@ public:
   static QList<Geometry> offset(const QList<Geometry>& geometries, Unit* unit, const double& distance);
   static Geometry offset(const Geometry& geometry, Unit* unit, const double& distance);
   static Geometry offset(const Geometry& geometry, Unit* unit, const double& distance,
-                         const GeometryEngineJoinType& joinType, const double& bevelRatio,
-                         const double& flattenError);
+                         const GeometryEngineJoinType& joinType, const double& bevelRatio, const double& flattenError);
 
   // -1.0 on failure.
   static double distance(const Geometry& a, const Geometry& b);
@@ -108,12 +107,11 @@ public:
   static Geometry geodesicDensifyGeometry(const Geometry& geometry, const double& maxSegmentLength, Unit* unit);
   // Every point moved by one distance along one azimuth (degrees from
   // north); the results carry no z.
-  static QList<Point> geodesicMovePoints(const QList<Point>& points, const double& distance,
-                                         const double& azimuth, Unit* unit);
-  static GeodesicDistanceResult geodesicDistanceBetweenPoints(const Point& point1, const Point& point2,
-                                                              Unit* unit);
+  static QList<Point> geodesicMovePoints(const QList<Point>& points, const double& distance, const double& azimuth,
+                                         Unit* unit);
+  static GeodesicDistanceResult geodesicDistanceBetweenPoints(const Point& point1, const Point& point2, Unit* unit);
   static Geometry createGeodesicEllipse(const GeodesicEllipseParameters& parameters);
   static Geometry createGeodesicSector(const GeodesicSectorParameters& parameters);
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -87,4 +87,4 @@ private:
   void lineToShared_(double x, double y);
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

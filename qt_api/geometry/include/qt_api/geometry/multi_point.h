@@ -42,4 +42,4 @@ public:
   void setXY(int index, double x, double y);
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

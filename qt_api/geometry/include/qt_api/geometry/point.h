@@ -44,7 +44,6 @@ public:
   void setY(double y);
   void setZ(double z);
   void setM(double m);
-
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

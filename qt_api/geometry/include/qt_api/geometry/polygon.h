@@ -26,4 +26,4 @@ public:
   void setXY(int index, double x, double y);
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -27,4 +27,4 @@ public:
   int dimension() const override { return 1; }
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

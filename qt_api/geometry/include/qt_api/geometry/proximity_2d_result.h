@@ -12,7 +12,7 @@ namespace Wexo_ostrel {
 namespace Geometry {
 class Proximity_2D_result;
 }
-}  // namespace Wexo_ostrel
+} // namespace Wexo_ostrel
 
 namespace Gavlin {
 
@@ -33,4 +33,4 @@ private:
   std::shared_ptr<const Record> record_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

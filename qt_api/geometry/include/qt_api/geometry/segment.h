@@ -78,4 +78,4 @@ public:
                              QVector<double>& parameters) const override;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -17,7 +17,7 @@ namespace Wexo_ostrel {
 namespace Geometry {
 class Unit;
 }
-}  // namespace Wexo_ostrel
+} // namespace Wexo_ostrel
 
 namespace Gavlin {
 
@@ -112,4 +112,4 @@ public:
   double convertFromSquareMeters(double value) const { return value / unitToBaseFactor(); }
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

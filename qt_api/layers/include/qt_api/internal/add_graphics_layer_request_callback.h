@@ -27,4 +27,4 @@ signals:
   void graphics_layer_add_request(const QString& layer_name, int insertAt);
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -18,4 +18,4 @@ QVariant from_core_value(const Wexo_ostrel::Map_renderer::Variant& value);
 Container_graphic::Attributes to_core_attributes(const QVariantMap& attributes);
 QVariantMap from_core_attributes(const Container_graphic::Attributes& attributes);
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -112,15 +112,13 @@ public:
 private:
   iterator lower_bound_(const std::string& name)
   {
-    return std::lower_bound(
-        entries_.begin(), entries_.end(), name,
-        [](const value_type& entry, const std::string& key) { return entry.first < key; });
+    return std::lower_bound(entries_.begin(), entries_.end(), name,
+                            [](const value_type& entry, const std::string& key) { return entry.first < key; });
   }
   const_iterator lower_bound_(const std::string& name) const
   {
-    return std::lower_bound(
-        entries_.begin(), entries_.end(), name,
-        [](const value_type& entry, const std::string& key) { return entry.first < key; });
+    return std::lower_bound(entries_.begin(), entries_.end(), name,
+                            [](const value_type& entry, const std::string& key) { return entry.first < key; });
   }
 
   std::vector<value_type> entries_;

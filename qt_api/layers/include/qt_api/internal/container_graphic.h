@@ -20,7 +20,7 @@ class Geometry;
 namespace Map_renderer {
 class Symbol;
 }
-}  // namespace Wexo_ostrel
+} // namespace Wexo_ostrel
 
 namespace Gavlin {
 
@@ -141,4 +141,4 @@ private:
   std::uint64_t revision_ = 0;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

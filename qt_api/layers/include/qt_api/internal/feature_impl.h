@@ -19,15 +19,16 @@ namespace Wexo_ostrel {
 namespace Geometry {
 class Geometry;
 class Spatial_reference;
-}  // namespace Geometry
-}  // namespace Wexo_ostrel
+} // namespace Geometry
+} // namespace Wexo_ostrel
 
 namespace Gavlin {
 
 // A feature's JSON object around the members members(first) appends; one
 // without any is written with a null geometry, as services send a feature
 // without one.
-template <class Members> void write_feature_object(QString& out, Members&& members)
+template <class Members>
+void write_feature_object(QString& out, Members&& members)
 {
   out += QLatin1Char('{');
   bool first = true;
@@ -100,4 +101,4 @@ protected:
   void write_members_(QString& out, bool& first, const SpatialReference& sr) const override;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -105,4 +105,4 @@ private:
   Listed_items<QVariantMap> attributes_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -94,4 +94,4 @@ public:
   }
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -37,4 +37,4 @@ FeatureResult* create_feature_result(const QString& json, int maximum, QObject* 
 // The attributes-only form of a query answer, as statistics rows.
 FeatureResult* feature_result_from_json(const QString& json, QObject* parent);
 
-}  // namespace Gavlin
+} // namespace Gavlin

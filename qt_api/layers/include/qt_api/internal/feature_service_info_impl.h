@@ -56,4 +56,4 @@ public:
   EditorTrackingInfo editor_tracking_info;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -22,7 +22,7 @@ namespace Wexo_ostrel {
 namespace Common {
 class JSON_parser;
 }
-}  // namespace Wexo_ostrel
+} // namespace Wexo_ostrel
 
 namespace Gavlin {
 
@@ -123,4 +123,4 @@ QList<Field> read_fields(const QVariantList& fields, QString& object_id_field_na
 // Owned graphics are those still parented to owner and outside any layer.
 bool is_releasable(const Graphic* graphic, const QObject* owner);
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -101,4 +101,4 @@ public:
   static void init_connections(FeatureTable& table) { table.initConnections(); }
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

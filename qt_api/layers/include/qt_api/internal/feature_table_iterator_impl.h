@@ -33,4 +33,4 @@ protected:
   QList<Field> fields_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -63,4 +63,4 @@ public:
   bool visible = true;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

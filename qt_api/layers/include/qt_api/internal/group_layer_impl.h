@@ -16,7 +16,7 @@ namespace Wexo_ostrel {
 namespace Map_renderer {
 class Group_layer_2D;
 }
-}  // namespace Wexo_ostrel
+} // namespace Wexo_ostrel
 
 namespace Gavlin {
 
@@ -114,4 +114,4 @@ private:
   double scale_factor_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

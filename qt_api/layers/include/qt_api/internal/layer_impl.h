@@ -145,8 +145,7 @@ public:
   static int capped_render_dpi(int screen_dpi, int layer_type, bool dynamic_kind);
 
   // Between the core's references and the public ones.
-  static SpatialReference from_core_reference(
-      const std::shared_ptr<Wexo_ostrel::Map_renderer::Spatial_reference>& sr);
+  static SpatialReference from_core_reference(const std::shared_ptr<Wexo_ostrel::Map_renderer::Spatial_reference>& sr);
   static std::shared_ptr<Wexo_ostrel::Map_renderer::Spatial_reference> to_core_reference(const SpatialReference& sr);
 
 signals:
@@ -213,4 +212,4 @@ public:
   int last_progress() const { return last_progress_.load(); }
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -15,4 +15,4 @@ QImage load_resource_image(const QString& name, const QString& type, const QStri
 // The size word for dots per inch d.
 QString resource_size_word(int dots_per_inch, bool large_screen_thresholds);
 
-}  // namespace Gavlin
+} // namespace Gavlin

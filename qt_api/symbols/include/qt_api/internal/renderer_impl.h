@@ -13,8 +13,8 @@ namespace Wexo_ostrel {
 namespace Map_renderer {
 class Renderer;
 class Graphic_base;
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel
 
 namespace Gavlin {
 
@@ -72,4 +72,4 @@ inline Core_renderer core_renderer_of(const Renderer* renderer)
   return renderer && renderer->getImpl() ? renderer->getImpl()->core() : nullptr;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

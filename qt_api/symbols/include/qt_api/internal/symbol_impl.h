@@ -25,8 +25,8 @@ class Simple_fill_symbol;
 class Picture_marker_symbol;
 class Text_symbol;
 class CIM_symbol;
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel
 
 namespace Gavlin {
 
@@ -90,7 +90,6 @@ public:
   virtual void setYAnchor(const float& y);
   virtual MarkerAngleAlignment alignment() const;
   virtual void setAlignment(const MarkerAngleAlignment& alignment);
-
 };
 
 class Line_symbol_impl : public Symbol_impl {
@@ -98,7 +97,6 @@ public:
   using Symbol_impl::Symbol_impl;
   Symbol_impl* clone() const override;
   std::shared_ptr<Wexo_ostrel::Map_renderer::Line_symbol> core_line_symbol() const;
-
 };
 
 class Fill_symbol_impl : public Symbol_impl {
@@ -107,7 +105,6 @@ public:
   SymbolType symbolType() const override { return SymbolType::FillSymbol; }
   Symbol_impl* clone() const override;
   std::shared_ptr<Wexo_ostrel::Map_renderer::Fill_symbol> core_fill_symbol() const;
-
 };
 
 class Simple_marker_symbol_impl final : public Marker_symbol_impl {
@@ -116,7 +113,6 @@ public:
   SymbolType symbolType() const override;
   Symbol_impl* clone() const override;
   std::shared_ptr<Wexo_ostrel::Map_renderer::Simple_marker_symbol> core_simple_marker() const;
-
 };
 
 class Simple_line_symbol_impl final : public Line_symbol_impl {
@@ -125,7 +121,6 @@ public:
   SymbolType symbolType() const override;
   Symbol_impl* clone() const override;
   std::shared_ptr<Wexo_ostrel::Map_renderer::Simple_line_symbol> core_simple_line() const;
-
 };
 
 class Simple_fill_symbol_impl final : public Fill_symbol_impl {
@@ -134,7 +129,6 @@ public:
   SymbolType symbolType() const override;
   Symbol_impl* clone() const override;
   std::shared_ptr<Wexo_ostrel::Map_renderer::Simple_fill_symbol> core_simple_fill() const;
-
 };
 
 class Picture_marker_symbol_impl final : public Marker_symbol_impl {
@@ -148,7 +142,6 @@ public:
 
   // The local URL the picture was loaded from; empty otherwise.
   QUrl url;
-
 };
 
 class Text_symbol_impl final : public Marker_symbol_impl {
@@ -157,7 +150,6 @@ public:
   SymbolType symbolType() const override;
   Symbol_impl* clone() const override;
   std::shared_ptr<Wexo_ostrel::Map_renderer::Text_symbol> core_text() const;
-
 };
 
 class Multi_layer_symbol_impl final : public Symbol_impl {
@@ -166,7 +158,6 @@ public:
   SymbolType symbolType() const override { return SymbolType::MultiLayerSymbol; }
   Symbol_impl* clone() const override;
   std::shared_ptr<Wexo_ostrel::Map_renderer::CIM_symbol> core_cim() const;
-
 };
 
 // The handle's core symbol, shared; null for a null or unbound handle.
@@ -180,7 +171,7 @@ inline Core_symbol core_symbol_of(const Symbol& symbol)
 // for null and for kinds without a public class.
 Symbol create_symbol_from_core(const Core_symbol& core);
 
-}  // namespace Gavlin
+} // namespace Gavlin
 
 namespace Gavlin {
 
@@ -188,4 +179,4 @@ namespace Gavlin {
 std::shared_ptr<Wexo_ostrel::Map_renderer::Marker_symbol> core_marker_of(const Symbol& symbol);
 std::shared_ptr<Wexo_ostrel::Map_renderer::Fill_symbol> core_fill_of(const Symbol& symbol);
 
-}  // namespace Gavlin
+} // namespace Gavlin

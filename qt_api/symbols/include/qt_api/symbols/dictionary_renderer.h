@@ -43,4 +43,4 @@ protected:
   friend Renderer* create_renderer_from_impl(Renderer_impl* impl, int type, QObject* parent);
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

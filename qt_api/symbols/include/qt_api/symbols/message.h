@@ -50,4 +50,4 @@ private:
   std::shared_ptr<Message_impl> impl_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

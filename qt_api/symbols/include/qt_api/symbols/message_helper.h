@@ -23,21 +23,19 @@ public:
   static const QString MESSAGE_2525C_TYPE_PROPERTY_NAME;
   static const QString MESSAGE_2525C_CONTROL_POINTS_PROPERTY_NAME;
 
-  static Message createUpdateMessage(SymbolDictionaryType type, const QString& messageId,
-                                     const QString& messageType, const QList<Point>& controlPoints);
-  static Message createUpdateMessage(SymbolDictionaryType type, const QString& messageId,
-                                     const QString& messageType, const QList<Point>& controlPoints,
-                                     const QMap<QString, QVariant>& attributes);
-  static Message createUpdateMessage(SymbolDictionaryType type, const QString& messageId,
-                                     const QString& messageType, const QList<Point>& controlPoints,
-                                     const QMap<QString, QVariant>& attributes, int wkid);
-  static Message createUpdateMessage(SymbolDictionaryType type, const QString& messageId,
-                                     const QString& messageType, const QList<Point>& controlPoints,
-                                     const QMap<QString, QVariant>& attributes, const QString& wkt);
-  static Message createRemoveMessage(SymbolDictionaryType type, const QString& messageId,
-                                     const QString& messageType);
-  static Message createSelectMessage(SymbolDictionaryType type, const QString& messageId,
-                                     const QString& messageType, bool select);
+  static Message createUpdateMessage(SymbolDictionaryType type, const QString& messageId, const QString& messageType,
+                                     const QList<Point>& controlPoints);
+  static Message createUpdateMessage(SymbolDictionaryType type, const QString& messageId, const QString& messageType,
+                                     const QList<Point>& controlPoints, const QMap<QString, QVariant>& attributes);
+  static Message createUpdateMessage(SymbolDictionaryType type, const QString& messageId, const QString& messageType,
+                                     const QList<Point>& controlPoints, const QMap<QString, QVariant>& attributes,
+                                     int wkid);
+  static Message createUpdateMessage(SymbolDictionaryType type, const QString& messageId, const QString& messageType,
+                                     const QList<Point>& controlPoints, const QMap<QString, QVariant>& attributes,
+                                     const QString& wkt);
+  static Message createRemoveMessage(SymbolDictionaryType type, const QString& messageId, const QString& messageType);
+  static Message createSelectMessage(SymbolDictionaryType type, const QString& messageId, const QString& messageType,
+                                     bool select);
 
   // Control points as x,y;x,y with the shortest text that reads back to
   // the same double.
@@ -53,4 +51,4 @@ private:
                                           const QList<Point>& controlPoints);
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

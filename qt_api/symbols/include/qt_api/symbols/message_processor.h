@@ -22,7 +22,7 @@ namespace Wexo_ostrel {
 namespace Map_renderer {
 class Message_processor;
 }
-}  // namespace Wexo_ostrel
+} // namespace Wexo_ostrel
 
 namespace Gavlin {
 
@@ -95,4 +95,4 @@ private:
   std::unique_ptr<Engine_message> engine_message_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

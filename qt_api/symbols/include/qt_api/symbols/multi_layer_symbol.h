@@ -25,4 +25,4 @@ public:
   void fromJson(const QString& json) override;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

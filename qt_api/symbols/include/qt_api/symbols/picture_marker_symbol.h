@@ -51,4 +51,4 @@ protected:
   Picture_marker_symbol_impl* getInnerw();
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -130,4 +130,4 @@ protected:
   Simple_fill_symbol_impl* getInnerw();
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -24,7 +24,7 @@ namespace Wexo_ostrel {
 namespace Map_renderer {
 class Symbol;
 }
-}  // namespace Wexo_ostrel
+} // namespace Wexo_ostrel
 
 namespace Gavlin {
 
@@ -211,4 +211,4 @@ protected:
   Fill_symbol_impl* getInnerw();
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -23,7 +23,7 @@ namespace Wexo_ostrel {
 namespace Map_renderer {
 class Dictionary_adapter;
 }
-}  // namespace Wexo_ostrel
+} // namespace Wexo_ostrel
 
 namespace Gavlin {
 
@@ -113,4 +113,4 @@ private:
   Symbol_dictionary_impl* impl_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -6,4 +6,4 @@ namespace Gavlin {
 
 enum class SymbolDictionaryType { Mil2525C = 0, App6B = 1 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -70,4 +70,4 @@ protected:
   Text_symbol_impl* getInnerw();
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -90,4 +90,4 @@ private:
   friend Renderer* create_renderer_from_impl(Renderer_impl* impl, int type, QObject* parent);
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin
