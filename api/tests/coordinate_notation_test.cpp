@@ -31,7 +31,8 @@ struct Reference_point {
   QString utm;
 };
 
-QList<Reference_point> reference_points() {
+QList<Reference_point> reference_points()
+{
   QFile file(QStringLiteral(GAVLIN_TEST_DATA_DIR "/notations_geoconvert.tsv"));
   EXPECT_TRUE(file.open(QIODevice::ReadOnly));
   QList<Reference_point> points;
@@ -47,7 +48,8 @@ QList<Reference_point> reference_points() {
 }
 
 // The numbers of a text, in order.
-QList<double> numbers_in(const QString& text) {
+QList<double> numbers_in(const QString& text)
+{
   QList<double> numbers;
   auto it = QRegularExpression(QStringLiteral("\\d+")).globalMatch(text);
   while (it.hasNext())
@@ -55,7 +57,7 @@ QList<double> numbers_in(const QString& text) {
   return numbers;
 }
 
-}  // namespace
+} // namespace
 
 class Quenfel_coordinate_notations : public ::testing::Test {
 protected:
@@ -63,7 +65,8 @@ protected:
   const Gavlin::SpatialReference wgs_{4326};
 };
 
-TEST_F(Quenfel_coordinate_notations, mgrs_and_utm_texts_agree_with_geoconvert) {
+TEST_F(Quenfel_coordinate_notations, mgrs_and_utm_texts_agree_with_geoconvert)
+{
   const QList<Reference_point> points = reference_points();
   ASSERT_EQ(points.size(), 5);
   QmlCoordinateConversion conversion;
@@ -105,7 +108,8 @@ TEST_F(Quenfel_coordinate_notations, mgrs_and_utm_texts_agree_with_geoconvert) {
   }
 }
 
-TEST_F(Quenfel_coordinate_notations, every_notation_is_the_public_conversion_with_modes_unchanged) {
+TEST_F(Quenfel_coordinate_notations, every_notation_is_the_public_conversion_with_modes_unchanged)
+{
   using Gavlin::CoordinateConversion;
   // Near the antimeridian, where the 180-in-zone-01 modes differ.
   const Gavlin::Point value(179.9999, -16.2, wgs_);
@@ -150,9 +154,11 @@ TEST_F(Quenfel_coordinate_notations, every_notation_is_the_public_conversion_wit
   } readers[] = {
       {"decimal degrees", std::unique_ptr<QmlPoint>(conversion.decimalDegreesToPoint(cases[0].api, &wgs)),
        CoordinateConversion::DecimalDegreesToPoint(cases[0].api, wgs_)},
-      {"degrees decimal minutes", std::unique_ptr<QmlPoint>(conversion.degreesDecimalMinutesToPoint(cases[1].api, &wgs)),
+      {"degrees decimal minutes",
+       std::unique_ptr<QmlPoint>(conversion.degreesDecimalMinutesToPoint(cases[1].api, &wgs)),
        CoordinateConversion::DegreesDecimalMinutesToPoint(cases[1].api, wgs_)},
-      {"degrees minutes seconds", std::unique_ptr<QmlPoint>(conversion.degreesMinutesSecondsToPoint(cases[2].api, &wgs)),
+      {"degrees minutes seconds",
+       std::unique_ptr<QmlPoint>(conversion.degreesMinutesSecondsToPoint(cases[2].api, &wgs)),
        CoordinateConversion::DegreesMinutesSecondsToPoint(cases[2].api, wgs_)},
       {"gars lower left",
        std::unique_ptr<QmlPoint>(conversion.garsToPoint(cases[3].api, &wgs, QmlEnums::GarsConversionModeLowerLeft)),
@@ -161,10 +167,12 @@ TEST_F(Quenfel_coordinate_notations, every_notation_is_the_public_conversion_wit
        CoordinateConversion::GeorefToPoint(cases[4].api, wgs_)},
       {"usng", std::unique_ptr<QmlPoint>(conversion.usngToPoint(cases[5].api, &wgs)),
        CoordinateConversion::UsngToPoint(cases[5].api, wgs_)},
-      {"utm", std::unique_ptr<QmlPoint>(conversion.utmToPoint(point.toUtm(QmlEnums::UtmConversionModeUseNorthSouthLatitudeIndicators, true), &wgs,
-                                                               QmlEnums::UtmConversionModeUseNorthSouthLatitudeIndicators)),
-       CoordinateConversion::UtmToPoint(point.toUtm(QmlEnums::UtmConversionModeUseNorthSouthLatitudeIndicators, true), wgs_,
-                                        Gavlin::UtmConversionMode::UseNorthSouthLatitudeIndicators)},
+      {"utm",
+       std::unique_ptr<QmlPoint>(
+           conversion.utmToPoint(point.toUtm(QmlEnums::UtmConversionModeUseNorthSouthLatitudeIndicators, true), &wgs,
+                                 QmlEnums::UtmConversionModeUseNorthSouthLatitudeIndicators)),
+       CoordinateConversion::UtmToPoint(point.toUtm(QmlEnums::UtmConversionModeUseNorthSouthLatitudeIndicators, true),
+                                        wgs_, Gavlin::UtmConversionMode::UseNorthSouthLatitudeIndicators)},
   };
   for (const Reader& r : readers) {
     ASSERT_TRUE(r.qml) << r.name;
@@ -173,7 +181,8 @@ TEST_F(Quenfel_coordinate_notations, every_notation_is_the_public_conversion_wit
   }
 }
 
-TEST_F(Quenfel_coordinate_notations, nothing_to_convert_gives_empty_answers) {
+TEST_F(Quenfel_coordinate_notations, nothing_to_convert_gives_empty_answers)
+{
   QmlCoordinateConversion conversion;
   // A null reference stands for an empty one.
   const QString text = QStringLiteral("50.5N 10.25E");
@@ -197,7 +206,8 @@ TEST_F(Quenfel_coordinate_notations, nothing_to_convert_gives_empty_answers) {
   EXPECT_EQ(none.fromMilitaryGrid(QStringLiteral("32UNA7166639109"), QmlEnums::MgrsConversionModeAutomatic), nullptr);
 }
 
-TEST_F(Quenfel_coordinate_notations, qml_reaches_the_conversions_through_the_runtime) {
+TEST_F(Quenfel_coordinate_notations, qml_reaches_the_conversions_through_the_runtime)
+{
   std::unique_ptr<QObject> holder(create(*engine_, QStringLiteral(R"(
     import QtQml 2.15
     import Torvik.Runtime 10.26

@@ -27,7 +27,8 @@ protected:
   std::unique_ptr<QQmlEngine> engine_ = make_engine();
 };
 
-TEST_F(Quenfel_data_source_wrappers, the_factory_shows_the_data_source_it_is_given) {
+TEST_F(Quenfel_data_source_wrappers, the_factory_shows_the_data_source_it_is_given)
+{
   QObject layer;
   auto* table = new Gavlin::TableDataSource(&layer);
   table->setWorkspaceId(QStringLiteral("harbour"));
@@ -71,7 +72,8 @@ TEST_F(Quenfel_data_source_wrappers, the_factory_shows_the_data_source_it_is_giv
   EXPECT_EQ(QmlDataSourceFactory::create(nullptr, nullptr), nullptr);
 }
 
-TEST_F(Quenfel_data_source_wrappers, wrappers_over_nothing_answer_neutrally) {
+TEST_F(Quenfel_data_source_wrappers, wrappers_over_nothing_answer_neutrally)
+{
   Gavlin::RasterDataSource raster;
   // A table wrapper over a raster holds nothing.
   QmlTableDataSource mismatched(&raster, nullptr);

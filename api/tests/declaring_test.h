@@ -26,13 +26,15 @@ protected:
   // The object `body` declares under `imports_`, as T (null, with a failure,
   // when it cannot be made).
   template <typename T>
-  std::unique_ptr<T> declare(const QString& body) {
+  std::unique_ptr<T> declare(const QString& body)
+  {
     QString errors;
     QObject* object = create(*engine_, imports_ + body, &errors);
     EXPECT_TRUE(object) << errors.toStdString();
     return std::unique_ptr<T>(qobject_cast<T*>(object));
   }
-  QVariant eval(QObject* scope, const char* script) {
+  QVariant eval(QObject* scope, const char* script)
+  {
     QString error;
     const QVariant value = evaluate(*engine_, scope, QString::fromLatin1(script), &error);
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
@@ -43,4 +45,4 @@ protected:
   QString imports_ = QStringLiteral("import QtQuick 2.15\nimport Torvik.Runtime 10.26\n");
 };
 
-}  // namespace Quenfel_test
+} // namespace Quenfel_test

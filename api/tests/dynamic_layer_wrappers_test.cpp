@@ -29,7 +29,8 @@ constexpr const char* service_path = "/svc/rest/services/Dyn/MapServer";
 
 class Quenfel_dynamic_layers : public Map_view {
 protected:
-  void SetUp() override {
+  void SetUp() override
+  {
     ASSERT_TRUE(http.start());
     http.route(service_path, Gavlin_test::Http_response::json(layers_test::read_data("dynamic_map_server.json")));
   }
@@ -37,7 +38,8 @@ protected:
   Gavlin_test::Local_service http{false};
 };
 
-TEST_F(Quenfel_dynamic_layers, the_map_services_lists_are_empty_until_it_initialises_then_its_own_entries) {
+TEST_F(Quenfel_dynamic_layers, the_map_services_lists_are_empty_until_it_initialises_then_its_own_entries)
+{
   QmlMap* map = load(QStringLiteral("Map { wexoLogoVisible: false\n"
                                     "  TorvikDynamicMapServiceLayer { objectName: \"service\"; url: \"%1\" } }")
                          .arg(http.url(service_path)));
@@ -82,7 +84,8 @@ TEST_F(Quenfel_dynamic_layers, the_map_services_lists_are_empty_until_it_initial
   EXPECT_EQ(layer->subLayerByName(QStringLiteral("Lakes")), nullptr);
 }
 
-TEST_F(Quenfel_dynamic_layers, an_unlisted_layer_lists_nothing_and_the_time_interval_is_the_wrappers_copy) {
+TEST_F(Quenfel_dynamic_layers, an_unlisted_layer_lists_nothing_and_the_time_interval_is_the_wrappers_copy)
+{
   QmlTorvikDynamicMapServiceLayer layer;
   EXPECT_EQ(QQmlListReference(&layer, "dynamicLayerInfos").count(), 0);
   EXPECT_EQ(QQmlListReference(&layer, "layerTimeOptions").count(), 0);
@@ -115,7 +118,8 @@ TEST_F(Quenfel_dynamic_layers, an_unlisted_layer_lists_nothing_and_the_time_inte
   EXPECT_EQ(changed.count(), 2);
 }
 
-TEST(Quenfel_dynamic_layer_values, adjustments_and_addresses_signal_only_a_different_value) {
+TEST(Quenfel_dynamic_layer_values, adjustments_and_addresses_signal_only_a_different_value)
+{
   QmlTorvikImageServiceLayer image;
   QSignalSpy brightness(&image, &QmlDynamicLayer::brightnessChanged);
   image.setBrightness(image.brightness());
@@ -136,7 +140,8 @@ TEST(Quenfel_dynamic_layer_values, adjustments_and_addresses_signal_only_a_diffe
   EXPECT_EQ(nothing.contrast(), 0.0f);
 }
 
-TEST(Quenfel_dynamic_layer_values, the_factory_wraps_each_kind_once_and_a_property_map_sets_url_and_name) {
+TEST(Quenfel_dynamic_layer_values, the_factory_wraps_each_kind_once_and_a_property_map_sets_url_and_name)
+{
   Gavlin::TorvikDynamicMapServiceLayer service(QStringLiteral("http://127.0.0.1:1/MapServer"));
   Gavlin::TorvikImageServiceLayer image(QStringLiteral("http://127.0.0.1:1/ImageServer"));
   Gavlin::WmsDynamicMapServiceLayer wms(QStringLiteral("http://127.0.0.1:1/wms"));
@@ -150,20 +155,19 @@ TEST(Quenfel_dynamic_layer_values, the_factory_wraps_each_kind_once_and_a_proper
   delete a;
 
   QmlTorvikDynamicMapServiceLayer made(
-      QVariantMap{{"url", QStringLiteral("http://127.0.0.1:1/MapServer")}, {"name", QStringLiteral("Roads")}},
-      nullptr);
+      QVariantMap{{"url", QStringLiteral("http://127.0.0.1:1/MapServer")}, {"name", QStringLiteral("Roads")}}, nullptr);
   EXPECT_EQ(made.url(), QStringLiteral("http://127.0.0.1:1/MapServer"));
   EXPECT_EQ(made.name(), QStringLiteral("Roads"));
   EXPECT_EQ(made.rtTorvikDynamicMapServiceLayer()->parent(), &made);
 }
 
-TEST(Quenfel_layer_factory, type_names_are_case_sensitive_and_make_engine_owned_wrappers_from_a_map) {
+TEST(Quenfel_layer_factory, type_names_are_case_sensitive_and_make_engine_owned_wrappers_from_a_map)
+{
   const struct {
     const char* name;
     bool is_layer;
-  } names[] = {{"GraphicsLayer", true},         {"graphicslayer", false},
-               {"TiledMapServiceLayer", false}, {"OpenStreetMapLayer", false},
-               {"MessageGroupLayer", false},    {"WmsDynamicMapServiceLayer", true}};
+  } names[] = {{"GraphicsLayer", true},       {"graphicslayer", false},     {"TiledMapServiceLayer", false},
+               {"OpenStreetMapLayer", false}, {"MessageGroupLayer", false}, {"WmsDynamicMapServiceLayer", true}};
   for (const auto& n : names)
     EXPECT_EQ(QmlLayerFactory::isLayer(QString::fromLatin1(n.name)), n.is_layer) << n.name;
   EXPECT_EQ(QmlLayerFactory::layerTypes().size(), 10);
@@ -186,4 +190,4 @@ TEST(Quenfel_layer_factory, type_names_are_case_sensitive_and_make_engine_owned_
   EXPECT_TRUE(log.contains(QStringLiteral("Unhandled layer type:")));
 }
 
-}  // namespace
+} // namespace

@@ -23,7 +23,8 @@ using Gavlin_test::Http_response;
 
 namespace {
 
-QByteArray read_file(const QString& path) {
+QByteArray read_file(const QString& path)
+{
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -40,7 +41,8 @@ private:
 
 class Quenfel_export_tile_cache : public Declaring_test {
 protected:
-  void SetUp() override {
+  void SetUp() override
+  {
     Declaring_test::SetUp();
     ASSERT_TRUE(dir_.isValid());
     ASSERT_TRUE(http_.start_on_own_thread());
@@ -52,9 +54,9 @@ protected:
     http_.route(QStringLiteral("/tiles/MapServer/exportTiles/jobs/j1/results/out_service_url"),
                 Http_response::json(R"({"paramName":"out_service_url","dataType":"GPString","value":")" +
                                     http_.url(QStringLiteral("/out/j1")).toUtf8() + "\"}"));
-    http_.route(QStringLiteral("/out/j1"), Http_response::json(R"({"files":[{"name":"Layers.tpk","url":")" +
-                                                               http_.url(QStringLiteral("/files/Layers.tpk")).toUtf8() +
-                                                               "\"}]}"));
+    http_.route(QStringLiteral("/out/j1"),
+                Http_response::json(R"({"files":[{"name":"Layers.tpk","url":")" +
+                                    http_.url(QStringLiteral("/files/Layers.tpk")).toUtf8() + "\"}]}"));
     http_.route(QStringLiteral("/files/Layers.tpk"), Http_response::text(QByteArray(3000, 'p')));
     http_.route(QStringLiteral("/tiles/MapServer/estimateExportTilesSize/submitJob"),
                 Http_response::json(R"({"jobId":"e1"})"));
@@ -64,24 +66,28 @@ protected:
                 Http_response::json(R"({"paramName":"out_service_url","dataType":"GPString","value":"5368709120"})"));
   }
 
-  std::unique_ptr<QmlExportTileCacheTask> declareTask() {
+  std::unique_ptr<QmlExportTileCacheTask> declareTask()
+  {
     auto task = declare<QmlExportTileCacheTask>(QStringLiteral("ExportTileCacheTask {}"));
     task->setUrl(http_.url(QStringLiteral("/tiles/MapServer")));
     task->rtExportTileCacheTask()->getImpl()->poll_interval_ms = 10;
     return task;
   }
 
-  std::unique_ptr<QmlExportTileCacheParameters> levels() {
+  std::unique_ptr<QmlExportTileCacheParameters> levels()
+  {
     return declare<QmlExportTileCacheParameters>(QStringLiteral(
         "ExportTileCacheParameters { createAsTilePackage: true; minLevelOfDetail: 1; maxLevelOfDetail: 3; "
-        "extent: Envelope { xMin: 0; yMin: 0; xMax: 10; yMax: 10; spatialReference: SpatialReference { wkid: 4326 } } }"));
+        "extent: Envelope { xMin: 0; yMin: 0; xMax: 10; yMax: 10; spatialReference: SpatialReference { wkid: 4326 } } "
+        "}"));
   }
 
   Gavlin_test::Local_service http_;
   QTemporaryDir dir_;
 };
 
-TEST_F(Quenfel_export_tile_cache, an_estimate_past_32_bits_reads_as_its_full_decimal_text) {
+TEST_F(Quenfel_export_tile_cache, an_estimate_past_32_bits_reads_as_its_full_decimal_text)
+{
   auto task = declareTask();
   auto parameters = levels();
   EXPECT_EQ(eval(task.get(), "estimatedSize").toString(), QStringLiteral("0"));
@@ -101,7 +107,8 @@ TEST_F(Quenfel_export_tile_cache, an_estimate_past_32_bits_reads_as_its_full_dec
   EXPECT_EQ(task->exportStatus(), QmlEnums::ExportStatusReady);
 }
 
-TEST_F(Quenfel_export_tile_cache, empty_parameters_fail_before_the_call_returns) {
+TEST_F(Quenfel_export_tile_cache, empty_parameters_fail_before_the_call_returns)
+{
   auto task = declareTask();
   QSignalSpy status(task.get(), &QmlExportTileCacheTask::exportStatusChanged);
   eval(task.get(), "exportTileCache(null, '/tmp/never.tpk')");
@@ -110,7 +117,8 @@ TEST_F(Quenfel_export_tile_cache, empty_parameters_fail_before_the_call_returns)
   EXPECT_EQ(status.count(), 2);
 }
 
-TEST_F(Quenfel_export_tile_cache, a_failed_estimate_leaves_the_export_alone) {
+TEST_F(Quenfel_export_tile_cache, a_failed_estimate_leaves_the_export_alone)
+{
   auto task = declareTask();
   QSignalSpy estimate(task.get(), &QmlExportTileCacheTask::estimateStatusChanged);
   eval(task.get(), "estimateTileCacheSize({})");
@@ -125,7 +133,8 @@ TEST_F(Quenfel_export_tile_cache, a_failed_estimate_leaves_the_export_alone) {
   EXPECT_EQ(task->estimateStatus(), QmlEnums::EstimateStatusCompleted);
 }
 
-TEST_F(Quenfel_export_tile_cache, a_package_is_downloaded_to_a_path_under_home) {
+TEST_F(Quenfel_export_tile_cache, a_package_is_downloaded_to_a_path_under_home)
+{
   Home_in home(dir_.path());
   auto task = declareTask();
   auto parameters = levels();
@@ -145,7 +154,8 @@ TEST_F(Quenfel_export_tile_cache, a_package_is_downloaded_to_a_path_under_home) 
             QStringLiteral("1;2;3"));
 }
 
-TEST_F(Quenfel_export_tile_cache, initialize_takes_levels_from_the_tiling_scheme) {
+TEST_F(Quenfel_export_tile_cache, initialize_takes_levels_from_the_tiling_scheme)
+{
   struct Case {
     QByteArray description;
     int lowest;
@@ -175,4 +185,4 @@ TEST_F(Quenfel_export_tile_cache, initialize_takes_levels_from_the_tiling_scheme
   EXPECT_EQ(extent.count(), 0);
 }
 
-}  // namespace
+} // namespace

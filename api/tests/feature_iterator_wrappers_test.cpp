@@ -28,7 +28,8 @@ namespace {
 class Quenfel_feature_iterators : public Declaring_test {
 protected:
   // Three features named a, b and c, owned by the fixture.
-  void SetUp() override {
+  void SetUp() override
+  {
     Declaring_test::SetUp();
     for (const char* name : {"a", "b", "c"}) {
       auto* feature = new Gavlin::Feature(&owner_);
@@ -39,7 +40,8 @@ protected:
 
   // The names the function saw, calling `each` on the wrapper from QML.
   QStringList names_seen_by_each(QObject* wrapper, const char* argument = "function (f) { seen.push(f.attributes ? "
-                                                                           "f.attributes.name : f.name) }") {
+                                                                          "f.attributes.name : f.name) }")
+  {
     QJSValue seen = engine_->newArray();
     engine_->globalObject().setProperty(QStringLiteral("seen"), seen);
     QJSValue object = engine_->newQObject(wrapper);
@@ -54,11 +56,12 @@ protected:
   QList<Gavlin::Feature*> features_;
 };
 
-TEST_F(Quenfel_feature_iterators, each_hands_every_feature_to_the_function_in_order) {
+TEST_F(Quenfel_feature_iterators, each_hands_every_feature_to_the_function_in_order)
+{
   Gavlin::FeatureQueryIterator api(features_, &owner_);
   QmlFeatureQueryIterator iterator(&api, nullptr);
   EXPECT_EQ(iterator.size(), QStringLiteral("3"));
-  std::unique_ptr<QmlFeature>(iterator.next());  // each starts from the front all the same
+  std::unique_ptr<QmlFeature>(iterator.next()); // each starts from the front all the same
   EXPECT_EQ(names_seen_by_each(&iterator), (QStringList{"a", "b", "c"}));
   EXPECT_FALSE(iterator.hasNext()) << "left after its last item";
 
@@ -84,7 +87,8 @@ TEST_F(Quenfel_feature_iterators, each_hands_every_feature_to_the_function_in_or
   EXPECT_EQ(first->rtFeature(), features_[0]);
 }
 
-TEST_F(Quenfel_feature_iterators, aggregate_iterators_give_maps_and_an_empty_one_at_the_end) {
+TEST_F(Quenfel_feature_iterators, aggregate_iterators_give_maps_and_an_empty_one_at_the_end)
+{
   Gavlin::AggregateFeatureIterator api(QList<QVariantMap>{{{"name", "x"}}, {{"name", "y"}}}, &owner_);
   QmlAggregateFeatureIterator iterator(&api, nullptr);
   EXPECT_EQ(iterator.size(), QStringLiteral("2"));
@@ -93,7 +97,8 @@ TEST_F(Quenfel_feature_iterators, aggregate_iterators_give_maps_and_an_empty_one
   EXPECT_EQ(iterator.first().value("name").toString(), QStringLiteral("x"));
 }
 
-TEST_F(Quenfel_feature_iterators, the_factory_follows_the_kind_and_a_results_iterator_is_shared) {
+TEST_F(Quenfel_feature_iterators, the_factory_follows_the_kind_and_a_results_iterator_is_shared)
+{
   Gavlin::FeatureIterator plain(&owner_);
   std::unique_ptr<QmlFeatureIterator> base(QmlFeatureIteratorFactory::create(&plain, nullptr));
   ASSERT_NE(base, nullptr);
@@ -120,7 +125,8 @@ TEST_F(Quenfel_feature_iterators, the_factory_follows_the_kind_and_a_results_ite
   EXPECT_TRUE(QmlFeatureFactory::isFeatureObject(QStringLiteral("GeodatabaseFeature")));
 }
 
-TEST(Quenfel_feature_edit_errors, code_and_description_come_from_json) {
+TEST(Quenfel_feature_edit_errors, code_and_description_come_from_json)
+{
   QmlFeatureEditError error;
   EXPECT_EQ(error.code(), -1);
   error.setJson({{"code", 1003}, {"description", "Operation rolled back."}});
@@ -128,4 +134,4 @@ TEST(Quenfel_feature_edit_errors, code_and_description_come_from_json) {
   EXPECT_EQ(error.description(), QStringLiteral("Operation rolled back."));
 }
 
-}  // namespace
+} // namespace

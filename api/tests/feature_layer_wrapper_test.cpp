@@ -36,39 +36,43 @@ using namespace Quenfel_test;
 namespace {
 
 // The wells as QML declares them: a red square of 14 pixels for each row.
-QString wells_layer(const QString& path, const QString& extra = QString()) {
-  return QStringLiteral(
-             "FeatureLayer { objectName: \"wells\"\n"
-             "  renderer: SimpleRenderer { SimpleMarkerSymbol { color: \"red\"; size: 14\n"
-             "    style: Enums.SimpleMarkerSymbolStyleSquare } }\n"
-             "  featureTable: GeodatabaseFeatureTable { featureServiceLayerId: 0\n"
-             "    geodatabase: Geodatabase { path: \"%1\" } }\n%2 }\n")
+QString wells_layer(const QString& path, const QString& extra = QString())
+{
+  return QStringLiteral("FeatureLayer { objectName: \"wells\"\n"
+                        "  renderer: SimpleRenderer { SimpleMarkerSymbol { color: \"red\"; size: 14\n"
+                        "    style: Enums.SimpleMarkerSymbolStyleSquare } }\n"
+                        "  featureTable: GeodatabaseFeatureTable { featureServiceLayerId: 0\n"
+                        "    geodatabase: Geodatabase { path: \"%1\" } }\n%2 }\n")
       .arg(path, extra);
 }
 
 bool red(const QColor& c) { return c.red() > 180 && c.green() < 80 && c.blue() < 80; }
 
-QStringList sorted(QStringList ids) {
+QStringList sorted(QStringList ids)
+{
   std::sort(ids.begin(), ids.end());
   return ids;
 }
 
 class Quenfel_feature_layer : public Map_view_over<gdb_test::Wells_geodatabase> {
 protected:
-  void SetUp() override {
+  void SetUp() override
+  {
     Map_view_over::SetUp();
     // The rows are in the file; the QML geodatabase opens it on its own.
     wells_.reset();
     cache_.reset();
     path_ = QString::fromStdString(file_);
   }
-  void TearDown() override {
+  void TearDown() override
+  {
     Map_view_over::TearDown();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
   // A map of the wells alone, ready; the layer is found by objectName.
-  QmlFeatureLayer* load_wells(const QString& extra = QString()) {
+  QmlFeatureLayer* load_wells(const QString& extra = QString())
+  {
     map_ = load(QStringLiteral("Map { wexoLogoVisible: false\n") + wells_layer(path_, extra) + QStringLiteral("}"));
     if (!map_ || !wait_ready(map_)) {
       ADD_FAILURE() << "the map never became ready";
@@ -77,7 +81,8 @@ protected:
     return map_->findChild<QmlFeatureLayer*>(QStringLiteral("wells"));
   }
 
-  QPointF pixel_of(double x, double y) {
+  QPointF pixel_of(double x, double y)
+  {
     QmlPoint point;
     point.setXY(x, y);
     return map_->toScreenPoint(QVariant::fromValue(static_cast<QObject*>(&point)));
@@ -87,7 +92,8 @@ protected:
   QmlMap* map_ = nullptr;
 };
 
-TEST_F(Quenfel_feature_layer, a_declared_layer_over_a_local_table_loads_and_draws_its_rows) {
+TEST_F(Quenfel_feature_layer, a_declared_layer_over_a_local_table_loads_and_draws_its_rows)
+{
   QmlFeatureLayer* layer = load_wells();
   ASSERT_NE(layer, nullptr);
   EXPECT_EQ(layer->status(), QmlEnums::LayerStatusInitialized);
@@ -100,13 +106,11 @@ TEST_F(Quenfel_feature_layer, a_declared_layer_over_a_local_table_loads_and_draw
   const QPointF center = pixel_of(55, 55);
   const QPointF empty = pixel_of(40, 40);
   QImage shown;
-  ASSERT_TRUE(wait_for(
-      [&] {
-        shown = frame(100);
-        return red(shown.pixelColor(center.toPoint()));
-      }))
-      << "pixel (" << center.x() << ", " << center.y() << ") shows "
-      << shown.pixelColor(center.toPoint()).name().toStdString();
+  ASSERT_TRUE(wait_for([&] {
+    shown = frame(100);
+    return red(shown.pixelColor(center.toPoint()));
+  })) << "pixel ("
+      << center.x() << ", " << center.y() << ") shows " << shown.pixelColor(center.toPoint()).name().toStdString();
   EXPECT_FALSE(red(shown.pixelColor(empty.toPoint())));
 
   // Hit tests answer at once, with decimal ids; hiding a row hides it from
@@ -120,7 +124,8 @@ TEST_F(Quenfel_feature_layer, a_declared_layer_over_a_local_table_loads_and_draw
   EXPECT_TRUE(wait_for([&] { return !red(frame(100).pixelColor(center.toPoint())); }));
 }
 
-TEST_F(Quenfel_feature_layer, selections_by_id_and_iterator_answer_in_text_and_keep_their_features) {
+TEST_F(Quenfel_feature_layer, selections_by_id_and_iterator_answer_in_text_and_keep_their_features)
+{
   QmlFeatureLayer* layer = load_wells();
   ASSERT_NE(layer, nullptr);
   QSignalSpy changed(layer, &QmlFeatureLayer::selectionChanged);
@@ -163,7 +168,8 @@ TEST_F(Quenfel_feature_layer, selections_by_id_and_iterator_answer_in_text_and_k
 // The query selection runs on Qt's thread pool.
 using Quenfel_feature_layer_concurrency = Quenfel_feature_layer;
 
-TEST_F(Quenfel_feature_layer_concurrency, a_query_selection_replaces_the_selection_unless_told_otherwise) {
+TEST_F(Quenfel_feature_layer_concurrency, a_query_selection_replaces_the_selection_unless_told_otherwise)
+{
   QmlFeatureLayer* layer = load_wells();
   ASSERT_NE(layer, nullptr);
   layer->selectFeaturesByIds({QStringLiteral("1")}, false);
@@ -178,7 +184,8 @@ TEST_F(Quenfel_feature_layer_concurrency, a_query_selection_replaces_the_selecti
   EXPECT_EQ(sorted(layer->selectionIds()), (QStringList{"2", "4", "6", "7"}));
 }
 
-TEST_F(Quenfel_feature_layer, a_table_assigned_later_builds_a_new_layer_in_the_old_place_with_its_settings) {
+TEST_F(Quenfel_feature_layer, a_table_assigned_later_builds_a_new_layer_in_the_old_place_with_its_settings)
+{
   map_ = load(QStringLiteral("Map { wexoLogoVisible: false\n"
                              "  property QtObject spare: GeodatabaseFeatureTable { featureServiceLayerId: 0\n"
                              "    geodatabase: Geodatabase { path: \"%1\" } }\n")
@@ -252,7 +259,8 @@ TEST_F(Quenfel_feature_layer, a_table_assigned_later_builds_a_new_layer_in_the_o
   EXPECT_EQ(wells->status(), QmlEnums::LayerStatusInitialized);
 }
 
-TEST_F(Quenfel_feature_layer, a_wrapper_of_someone_elses_layer_outlives_it_once_given_a_table) {
+TEST_F(Quenfel_feature_layer, a_wrapper_of_someone_elses_layer_outlives_it_once_given_a_table)
+{
   QmlGeodatabase geodatabase;
   geodatabase.setPath(path_);
   ASSERT_TRUE(geodatabase.isValid());
@@ -286,7 +294,8 @@ TEST_F(Quenfel_feature_layer, a_wrapper_of_someone_elses_layer_outlives_it_once_
   delete wrapper.data();
 }
 
-TEST(Quenfel_feature_layer_factory, feature_layers_are_made_by_name_and_wrapped_by_kind) {
+TEST(Quenfel_feature_layer_factory, feature_layers_are_made_by_name_and_wrapped_by_kind)
+{
   std::unique_ptr<QmlLayer> made(
       QmlLayerFactory::create(QStringLiteral("FeatureLayer"), {{"visible", false}, {"opacity", 0.25}}));
   auto* layer = qobject_cast<QmlFeatureLayer*>(made.get());
@@ -312,7 +321,8 @@ const char* const named_wells =
     "    json: {\"labelExpression\": \"[Name]\", \"symbol\": {\"type\": \"wexoTS\",\n"
     "      \"color\": [0, 0, 0, 255], \"font\": {\"family\": \"DejaVu Sans\", \"size\": 9}}} }]\n";
 
-QStringList placed_texts(QmlMap* map) {
+QStringList placed_texts(QmlMap* map)
+{
   QStringList texts;
   for (const QVariant& label : map->placedLabels())
     texts.append(label.toMap().value(QStringLiteral("text")).toString());
@@ -320,7 +330,8 @@ QStringList placed_texts(QmlMap* map) {
   return texts;
 }
 
-TEST_F(Quenfel_feature_layer, declared_label_classes_reach_the_layer_and_follow_their_changes) {
+TEST_F(Quenfel_feature_layer, declared_label_classes_reach_the_layer_and_follow_their_changes)
+{
   QmlFeatureLayer* layer = load_wells(QString::fromLatin1(named_wells));
   ASSERT_NE(layer, nullptr);
   EXPECT_TRUE(layer->enableLabels());
@@ -332,13 +343,11 @@ TEST_F(Quenfel_feature_layer, declared_label_classes_reach_the_layer_and_follow_
   EXPECT_EQ(layer->rtFeatureLayer()->labelingInfo().at(0)->labelExpression(), QStringLiteral("[Name]"));
   // Every well in view is named once ("north" twice: two wells).
   QStringList texts;
-  EXPECT_TRUE(wait_for(
-      [&] {
-        frame(100);
-        texts = placed_texts(map_);
-        return texts.size() >= 5;
-      }))
-      << texts.join(QLatin1Char(' ')).toStdString();
+  EXPECT_TRUE(wait_for([&] {
+    frame(100);
+    texts = placed_texts(map_);
+    return texts.size() >= 5;
+  })) << texts.join(QLatin1Char(' ')).toStdString();
   for (const QString& text : texts)
     EXPECT_TRUE(QStringList({"north", "south", "east", "west", "center", "far"}).contains(text)) << text.toStdString();
 
@@ -350,21 +359,20 @@ TEST_F(Quenfel_feature_layer, declared_label_classes_reach_the_layer_and_follow_
     const auto now = layer->rtFeatureLayer()->labelingInfo();
     return now.size() == 1 && now.at(0)->labelExpression() == QStringLiteral("[Kind]");
   }));
-  EXPECT_TRUE(wait_for(
-      [&] {
-        frame(100);
-        texts = placed_texts(map_);
-        return !texts.isEmpty() && std::all_of(texts.begin(), texts.end(), [](const QString& t) {
-          return QStringList({"1", "2", "3"}).contains(t);
-        });
-      }))
-      << texts.join(QLatin1Char(' ')).toStdString();
+  EXPECT_TRUE(wait_for([&] {
+    frame(100);
+    texts = placed_texts(map_);
+    return !texts.isEmpty() && std::all_of(texts.begin(), texts.end(), [](const QString& t) {
+      return QStringList({"1", "2", "3"}).contains(t);
+    });
+  })) << texts.join(QLatin1Char(' ')).toStdString();
 }
 
-TEST_F(Quenfel_feature_layer, a_label_class_the_table_cannot_serve_is_the_layers_error) {
-  QmlFeatureLayer* layer = load_wells(QStringLiteral(
-      "  enableLabels: true\n"
-      "  labelingInfo: [LabelingInfo { json: {\"labelExpression\": \"[Depthh]\"} }]\n"));
+TEST_F(Quenfel_feature_layer, a_label_class_the_table_cannot_serve_is_the_layers_error)
+{
+  QmlFeatureLayer* layer =
+      load_wells(QStringLiteral("  enableLabels: true\n"
+                                "  labelingInfo: [LabelingInfo { json: {\"labelExpression\": \"[Depthh]\"} }]\n"));
   ASSERT_NE(layer, nullptr);
   ASSERT_TRUE(wait_for([&] { return !layer->error().isEmpty(); }));
   // The class as declared, not as it stood before its bindings were set.
@@ -372,7 +380,8 @@ TEST_F(Quenfel_feature_layer, a_label_class_the_table_cannot_serve_is_the_layers
   EXPECT_EQ(layer->status(), QmlEnums::LayerStatusInitialized) << "the layer still draws its rows";
 }
 
-TEST_F(Quenfel_feature_layer, a_renderer_the_table_cannot_serve_is_the_layers_error_and_still_signals) {
+TEST_F(Quenfel_feature_layer, a_renderer_the_table_cannot_serve_is_the_layers_error_and_still_signals)
+{
   QmlFeatureLayer* layer = load_wells();
   ASSERT_NE(layer, nullptr);
   ASSERT_TRUE(layer->error().isEmpty()) << layer->error().toStdString();
@@ -384,11 +393,12 @@ TEST_F(Quenfel_feature_layer, a_renderer_the_table_cannot_serve_is_the_layers_er
 
   // As an application's script sets it.
   QString script_error;
-  evaluate(*view->engine(), layer,
-           QStringLiteral("renderer = Qt.createQmlObject('import Torvik.Runtime 10.26; UniqueValueRenderer {"
-                          " attributeNames: [\"NoSuchField\"]; defaultSymbol: SimpleMarkerSymbol { color: \"blue\" } }',"
-                          " this)"),
-           &script_error);
+  evaluate(
+      *view->engine(), layer,
+      QStringLiteral("renderer = Qt.createQmlObject('import Torvik.Runtime 10.26; UniqueValueRenderer {"
+                     " attributeNames: [\"NoSuchField\"]; defaultSymbol: SimpleMarkerSymbol { color: \"blue\" } }',"
+                     " this)"),
+      &script_error);
   ASSERT_TRUE(script_error.isEmpty()) << script_error.toStdString();
 
   EXPECT_EQ(renderer_changed.count(), 1) << "the setter signals whether or not the renderer was taken";
@@ -400,4 +410,4 @@ TEST_F(Quenfel_feature_layer, a_renderer_the_table_cannot_serve_is_the_layers_er
   EXPECT_EQ(layer->rtFeatureLayer()->renderer()->toJson(), drawing_json);
 }
 
-}  // namespace
+} // namespace

@@ -54,13 +54,15 @@ const QByteArray two_parks = R"({"objectIdFieldName":"OBJECTID","geometryType":"
   "features":[{"attributes":{"OBJECTID":1},"geometry":{"x":1,"y":1}},
               {"attributes":{"OBJECTID":4294967296},"geometry":{"x":2,"y":2}}]})";
 
-testing::AssertionResult wait_for(const std::function<bool()>& done) {
+testing::AssertionResult wait_for(const std::function<bool()>& done)
+{
   return gavlin_test::wait_with_events("the test's condition", done);
 }
 
 class Quenfel_feature_service_layer_concurrency : public testing::Test {
 protected:
-  void SetUp() override {
+  void SetUp() override
+  {
     ASSERT_TRUE(http.start_on_own_thread());
     http.route(layer_path, Http_response::json(description));
     http.route(QString(layer_path) + "/query", Http_response::json(two_parks));
@@ -71,7 +73,8 @@ protected:
 
   QString url() const { return http.url(layer_path); }
   // A layer over the service, initialised.
-  bool initialised(QmlTorvikFeatureLayer& layer) {
+  bool initialised(QmlTorvikFeatureLayer& layer)
+  {
     layer.setUrl(url());
     layer.initialize();
     return wait_for([&] { return layer.status() == QmlEnums::LayerStatusInitialized; });
@@ -82,7 +85,8 @@ protected:
   std::unique_ptr<QQmlEngine> engine_;
 };
 
-TEST_F(Quenfel_feature_service_layer_concurrency, settings_rebuild_the_layer_until_it_is_in_use) {
+TEST_F(Quenfel_feature_service_layer_concurrency, settings_rebuild_the_layer_until_it_is_in_use)
+{
   QmlTorvikFeatureLayer layer;
   QSignalSpy url_changed(&layer, &QmlLayer::urlChanged);
   QPointer<Gavlin::TorvikFeatureLayer> first = layer.rtTorvikFeatureLayer();
@@ -140,7 +144,8 @@ TEST_F(Quenfel_feature_service_layer_concurrency, settings_rebuild_the_layer_unt
   EXPECT_EQ(layer.renderingMode(), QmlEnums::RenderingModeDynamic);
 }
 
-TEST_F(Quenfel_feature_service_layer_concurrency, a_running_query_blocks_a_second_and_an_error_keeps_the_last_result) {
+TEST_F(Quenfel_feature_service_layer_concurrency, a_running_query_blocks_a_second_and_an_error_keeps_the_last_result)
+{
   QmlTorvikFeatureLayer layer;
   ASSERT_TRUE(initialised(layer));
   QSignalSpy status(&layer, &QmlTorvikFeatureLayer::queryFeaturesStatusChanged);
@@ -194,7 +199,8 @@ TEST_F(Quenfel_feature_service_layer_concurrency, a_running_query_blocks_a_secon
   EXPECT_EQ(first->rtFeatureSet()->graphics().size(), 2);
 }
 
-TEST_F(Quenfel_feature_service_layer_concurrency, out_fields_signal_changes_and_created_features_are_new) {
+TEST_F(Quenfel_feature_service_layer_concurrency, out_fields_signal_changes_and_created_features_are_new)
+{
   QmlTorvikFeatureLayer layer;
   ASSERT_TRUE(initialised(layer));
   QSignalSpy changed(&layer, &QmlTorvikFeatureLayer::outFieldsChanged);
@@ -232,7 +238,8 @@ TEST_F(Quenfel_feature_service_layer_concurrency, out_fields_signal_changes_and_
   EXPECT_EQ(layer.numberOfGraphics(), graphics) << "not added to the layer";
 }
 
-TEST_F(Quenfel_feature_service_layer_concurrency, related_records_answer_by_status_and_keep_the_last_result) {
+TEST_F(Quenfel_feature_service_layer_concurrency, related_records_answer_by_status_and_keep_the_last_result)
+{
   QmlTorvikFeatureLayer layer;
   ASSERT_TRUE(initialised(layer));
   const QString related_path = QString(layer_path) + "/queryRelatedRecords";
@@ -248,8 +255,8 @@ TEST_F(Quenfel_feature_service_layer_concurrency, related_records_answer_by_stat
     EXPECT_TRUE(log.contains(QStringLiteral(
         "queryRelatedRecords blocked. There is a queryRelatedRecords operation currently in progress.")));
   }
-  ASSERT_TRUE(wait_for(
-      [&] { return layer.queryRelatedRecordsStatus() == QmlEnums::QueryRelatedRecordsStatusCompleted; }));
+  ASSERT_TRUE(
+      wait_for([&] { return layer.queryRelatedRecordsStatus() == QmlEnums::QueryRelatedRecordsStatusCompleted; }));
   EXPECT_EQ(http.count(related_path), 1);
   std::unique_ptr<QmlRelatedRecordSet> result(layer.queryRelatedRecordsResult());
   ASSERT_NE(result, nullptr);
@@ -266,7 +273,8 @@ TEST_F(Quenfel_feature_service_layer_concurrency, related_records_answer_by_stat
   EXPECT_EQ(QQmlListReference(kept.get(), "relatedRecordGroups").count(), 2);
 }
 
-TEST_F(Quenfel_feature_service_layer_concurrency, default_z_time_and_relationships_are_read_from_the_description) {
+TEST_F(Quenfel_feature_service_layer_concurrency, default_z_time_and_relationships_are_read_from_the_description)
+{
   QByteArray described = description;
   described.insert(described.lastIndexOf('}'), R"(,"zDefault":12.5,"enableZDefaults":true,
     "timeInfo":{"startTimeField":"Opened","timeExtent":[946684800000,1262304000000]},
@@ -312,10 +320,12 @@ TEST_F(Quenfel_feature_service_layer_concurrency, default_z_time_and_relationshi
   EXPECT_EQ(QQmlListReference(&collection, "relationships").count(), 0);
 }
 
-TEST(Quenfel_feature_service_collection, each_definition_rebuilds_the_layer_and_its_description_is_read_again) {
+TEST(Quenfel_feature_service_collection, each_definition_rebuilds_the_layer_and_its_description_is_read_again)
+{
   const auto definition = [](const QByteArray& fields) {
     return QString::fromUtf8(R"({"id":0,"name":"Notes","type":"Feature Layer","geometryType":"wexoGeometryPoint",
-      "objectIdField":"OBJECTID","capabilities":"Query","fields":[)" + fields + "]}");
+      "objectIdField":"OBJECTID","capabilities":"Query","fields":[)" +
+                             fields + "]}");
   };
   const QByteArray oid = R"({"name":"OBJECTID","type":"wexoFieldTypeOID"})";
   const QByteArray name = R"({"name":"NAME","type":"wexoFieldTypeString"})";
@@ -339,7 +349,8 @@ TEST(Quenfel_feature_service_collection, each_definition_rebuilds_the_layer_and_
   EXPECT_EQ(error->message(), QStringLiteral("Feature Collections do not support querying."));
 }
 
-TEST(Quenfel_feature_service_layer_factory, the_factory_makes_and_wraps_service_layers) {
+TEST(Quenfel_feature_service_layer_factory, the_factory_makes_and_wraps_service_layers)
+{
   std::unique_ptr<QmlLayer> made(QmlLayerFactory::create(QStringLiteral("TorvikFeatureLayer"), {{"opacity", 0.5}}));
   auto* layer = qobject_cast<QmlTorvikFeatureLayer*>(made.get());
   ASSERT_NE(layer, nullptr);
@@ -368,4 +379,4 @@ TEST(Quenfel_feature_service_layer_factory, the_factory_makes_and_wraps_service_
   EXPECT_EQ(service_layer->rtTorvikFeatureLayer()->url(), QStringLiteral("http://127.0.0.1:1/FeatureServer/1"));
 }
 
-}  // namespace
+} // namespace

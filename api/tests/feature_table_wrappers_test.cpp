@@ -44,7 +44,8 @@ struct Expected_query {
   QVariantList ids;
 };
 
-Expected_query expected_query(const QString& name) {
+Expected_query expected_query(const QString& name)
+{
   QFile file(QStringLiteral(QUENFEL_TEST_DATA_DIR "/wells_table_query_ids.tsv"));
   EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
   for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
@@ -60,7 +61,8 @@ Expected_query expected_query(const QString& name) {
   return {};
 }
 
-QVariantList sorted(QVariantList ids) {
+QVariantList sorted(QVariantList ids)
+{
   std::sort(ids.begin(), ids.end(),
             [](const QVariant& a, const QVariant& b) { return a.toLongLong() < b.toLongLong(); });
   return ids;
@@ -68,7 +70,8 @@ QVariantList sorted(QVariantList ids) {
 
 class Quenfel_feature_table : public gdb_test::Wells_geodatabase {
 protected:
-  void SetUp() override {
+  void SetUp() override
+  {
     gdb_test::Wells_geodatabase::SetUp();
     wells_.reset();
     cache_.reset();
@@ -78,13 +81,15 @@ protected:
     table_ = database_->geodatabaseFeatureTableByLayerId(0);
     ASSERT_NE(table_, nullptr);
   }
-  void TearDown() override {
+  void TearDown() override
+  {
     // The cached wrappers go with their tables.
     database_.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
-  QmlGeodatabaseFeatureTable* wrapper() {
+  QmlGeodatabaseFeatureTable* wrapper()
+  {
     return qobject_cast<QmlGeodatabaseFeatureTable*>(QmlFeatureTableFactory::create(table_, nullptr));
   }
 
@@ -94,7 +99,8 @@ protected:
   Gavlin::GeodatabaseFeatureTable* table_ = nullptr;
 };
 
-TEST_F(Quenfel_feature_table, a_running_query_refuses_its_own_kind_only) {
+TEST_F(Quenfel_feature_table, a_running_query_refuses_its_own_kind_only)
+{
   QmlFeatureTable* table = wrapper();
   ASSERT_NE(table, nullptr);
   QSignalSpy ids(table, &QmlFeatureTable::queryIdsStatusChanged);
@@ -130,7 +136,8 @@ TEST_F(Quenfel_feature_table, a_running_query_refuses_its_own_kind_only) {
   EXPECT_EQ(first->featureCount(), QString::number(kind_2.ids.size()));
 }
 
-TEST_F(Quenfel_feature_table, errors_keep_the_earlier_results) {
+TEST_F(Quenfel_feature_table, errors_keep_the_earlier_results)
+{
   QmlFeatureTable* table = wrapper();
   QSignalSpy ids(table, &QmlFeatureTable::queryIdsStatusChanged);
   const Expected_query status_2 = expected_query("status_2");
@@ -151,7 +158,8 @@ TEST_F(Quenfel_feature_table, errors_keep_the_earlier_results) {
   EXPECT_EQ(table->queryFeaturesResult(), nullptr) << "no result was ever held";
 }
 
-TEST_F(Quenfel_feature_table, a_result_of_a_query_started_in_cpp_stays_with_its_receiver) {
+TEST_F(Quenfel_feature_table, a_result_of_a_query_started_in_cpp_stays_with_its_receiver)
+{
   QmlFeatureTable* table = wrapper();
   std::unique_ptr<Gavlin::FeatureResult> mine;
   QObject::connect(table_, &Gavlin::FeatureTable::queryFeaturesComplete,
@@ -168,7 +176,8 @@ TEST_F(Quenfel_feature_table, a_result_of_a_query_started_in_cpp_stays_with_its_
   EXPECT_EQ(table->queryFeaturesResult(), nullptr);
 }
 
-TEST_F(Quenfel_feature_table, query_texts_reach_the_log_without_their_secrets) {
+TEST_F(Quenfel_feature_table, query_texts_reach_the_log_without_their_secrets)
+{
   QmlFeatureTable* table = wrapper();
   QSignalSpy ids(table, &QmlFeatureTable::queryIdsStatusChanged);
   Log_capture log;
@@ -179,7 +188,8 @@ TEST_F(Quenfel_feature_table, query_texts_reach_the_log_without_their_secrets) {
   EXPECT_FALSE(log.contains("s3cr3t"));
 }
 
-TEST_F(Quenfel_feature_table, adds_updates_and_deletes_with_their_conversions) {
+TEST_F(Quenfel_feature_table, adds_updates_and_deletes_with_their_conversions)
+{
   QmlFeatureTable* table = wrapper();
   const qint64 before = table_->numberOfFeatures();
 
@@ -227,13 +237,13 @@ TEST_F(Quenfel_feature_table, adds_updates_and_deletes_with_their_conversions) {
   EXPECT_FALSE(table_->checkFeatureExists(8));
 }
 
-TEST_F(Quenfel_feature_table, a_list_of_wrappers_adds_empty_features) {
+TEST_F(Quenfel_feature_table, a_list_of_wrappers_adds_empty_features)
+{
   QmlFeatureTable* table = wrapper();
   std::unique_ptr<QmlFeature> named(table->feature(QStringLiteral("1")));
   ASSERT_NE(named, nullptr);
-  const QStringList ids =
-      table->addFeatures({QVariant::fromValue<QObject*>(named.get()),
-                          QVariantMap{{"attributes", QVariantMap{{"Name", "x"}}}}});
+  const QStringList ids = table->addFeatures(
+      {QVariant::fromValue<QObject*>(named.get()), QVariantMap{{"attributes", QVariantMap{{"Name", "x"}}}}});
   ASSERT_EQ(ids.size(), 2);
   std::unique_ptr<QmlFeature> fromWrapper(table->feature(ids[0]));
   std::unique_ptr<QmlFeature> fromMap(table->feature(ids[1]));
@@ -246,7 +256,8 @@ TEST_F(Quenfel_feature_table, a_list_of_wrappers_adds_empty_features) {
   EXPECT_EQ(updated->attributeValue("Name"), QVariant("y"));
 }
 
-TEST_F(Quenfel_feature_table, features_by_id_come_in_the_table_order_and_skip_missing_ids) {
+TEST_F(Quenfel_feature_table, features_by_id_come_in_the_table_order_and_skip_missing_ids)
+{
   QmlFeatureTable* table = wrapper();
   const QVariantList features = table->features({QStringLiteral("3"), QStringLiteral("99"), QStringLiteral("1")});
   ASSERT_EQ(features.size(), 2);
@@ -260,7 +271,8 @@ TEST_F(Quenfel_feature_table, features_by_id_come_in_the_table_order_and_skip_mi
   EXPECT_EQ(names, (QStringList{"east", "north"}));
 }
 
-TEST_F(Quenfel_feature_table, initialisation_status_follows_the_table) {
+TEST_F(Quenfel_feature_table, initialisation_status_follows_the_table)
+{
   // A bare table is not initialised; an error is shown, and a later empty
   // text goes back to what the table says, whatever came before.
   QmlFeatureTable table(new Gavlin::FeatureTable(), nullptr);
@@ -293,7 +305,8 @@ TEST_F(Quenfel_feature_table, initialisation_status_follows_the_table) {
   table.setFeatureTable(nullptr);
 }
 
-TEST_F(Quenfel_feature_table, replacing_a_table_it_owns_deletes_it_later) {
+TEST_F(Quenfel_feature_table, replacing_a_table_it_owns_deletes_it_later)
+{
   QmlFeatureTable table;
   QPointer<Gavlin::FeatureTable> own = new Gavlin::FeatureTable(&table);
   table.setFeatureTable(own);
@@ -305,7 +318,8 @@ TEST_F(Quenfel_feature_table, replacing_a_table_it_owns_deletes_it_later) {
   EXPECT_TRUE(database_->geodatabaseFeatureTableByLayerId(0)) << "a borrowed table stays";
 }
 
-TEST_F(Quenfel_feature_table, the_factory_keeps_one_wrapper_per_local_table) {
+TEST_F(Quenfel_feature_table, the_factory_keeps_one_wrapper_per_local_table)
+{
   QmlGeodatabaseFeatureTable* first = wrapper();
   EXPECT_EQ(wrapper(), first);
   EXPECT_EQ(QQmlEngine::objectOwnership(first), QQmlEngine::CppOwnership);
@@ -333,7 +347,8 @@ TEST_F(Quenfel_feature_table, the_factory_keeps_one_wrapper_per_local_table) {
   EXPECT_TRUE(watched.isNull());
 }
 
-TEST_F(Quenfel_feature_table, typed_reads_follow_the_fields_of_the_table) {
+TEST_F(Quenfel_feature_table, typed_reads_follow_the_fields_of_the_table)
+{
   std::unique_ptr<Gavlin::GeodatabaseFeature> api(table_->createNewFeature());
   api->setAttributes({{"Drilled", 0}, {"Kind", "12"}, {"Status", "abc"}, {"Nickname", 0}, {"Depth", QVariant()}});
   QmlGeodatabaseFeature feature(api.get(), nullptr);
@@ -354,7 +369,8 @@ TEST_F(Quenfel_feature_table, typed_reads_follow_the_fields_of_the_table) {
   EXPECT_EQ(looseWrapper.typedAttributes().value("Drilled"), QVariant(0));
 }
 
-TEST_F(Quenfel_feature_table, table_iterators_walk_local_features) {
+TEST_F(Quenfel_feature_table, table_iterators_walk_local_features)
+{
   std::unique_ptr<Gavlin::FeatureTableIterator> api(table_->features({1, 3, 5}));
   ASSERT_NE(api, nullptr);
   std::unique_ptr<QmlFeatureIterator> made(QmlFeatureIteratorFactory::create(api.get(), nullptr));
@@ -380,7 +396,8 @@ TEST_F(Quenfel_feature_table, table_iterators_walk_local_features) {
   EXPECT_EQ(plain->rtObject(), &ids);
 }
 
-TEST_F(Quenfel_feature_table, each_from_qml_sees_local_features_in_order) {
+TEST_F(Quenfel_feature_table, each_from_qml_sees_local_features_in_order)
+{
   std::unique_ptr<Gavlin::FeatureTableIterator> api(table_->features({2, 4, 6}));
   QmlGeodatabaseFeatureTableIterator iterator(api.get(), nullptr);
   QQmlEngine::setObjectOwnership(&iterator, QQmlEngine::CppOwnership);
@@ -395,4 +412,4 @@ TEST_F(Quenfel_feature_table, each_from_qml_sees_local_features_in_order) {
   engine_->collectGarbage();
 }
 
-}  // namespace
+} // namespace

@@ -22,7 +22,8 @@ using namespace Quenfel_test;
 
 namespace {
 
-TEST(Quenfel_features, only_whole_writes_announce_themselves) {
+TEST(Quenfel_features, only_whole_writes_announce_themselves)
+{
   QmlFeature feature;
   QSignalSpy attributes(&feature, &QmlFeature::attributesChanged);
   QSignalSpy geometry(&feature, &QmlFeature::geometryChanged);
@@ -46,8 +47,7 @@ TEST(Quenfel_features, only_whole_writes_announce_themselves) {
   EXPECT_EQ(geometry.count(), 2);
 
   // JSON is read in the feature's own reference and announces both.
-  feature.setJson(JsonUtility::toVariantMap(
-      QStringLiteral(R"({"attributes":{"id":7},"geometry":{"x":10,"y":20}})")));
+  feature.setJson(JsonUtility::toVariantMap(QStringLiteral(R"({"attributes":{"id":7},"geometry":{"x":10,"y":20}})")));
   EXPECT_EQ(attributes.count(), 2);
   EXPECT_EQ(geometry.count(), 3);
   const QVariantMap json = feature.json();
@@ -57,7 +57,8 @@ TEST(Quenfel_features, only_whole_writes_announce_themselves) {
   EXPECT_EQ(feature.typedAttributes(), feature.attributes());
 }
 
-TEST(Quenfel_features, a_feature_that_is_gone_reads_empty_and_takes_no_writes) {
+TEST(Quenfel_features, a_feature_that_is_gone_reads_empty_and_takes_no_writes)
+{
   auto* owned = new Gavlin::Feature();
   owned->setAttributes({{"a", 1}});
   QmlFeature feature(owned, nullptr);
@@ -73,7 +74,8 @@ TEST(Quenfel_features, a_feature_that_is_gone_reads_empty_and_takes_no_writes) {
   EXPECT_EQ(feature.uniqueIdText(), QStringLiteral("-1"));
 }
 
-TEST(Quenfel_features, conversions_between_features_and_maps) {
+TEST(Quenfel_features, conversions_between_features_and_maps)
+{
   QObject parent;
   Gavlin::Feature* made = QmlFeature::rtFeature(
       JsonUtility::toVariantMap(QStringLiteral(R"({"attributes":{"n":"x"},"geometry":{"x":1,"y":2}})")), &parent);
@@ -101,7 +103,8 @@ const char* two_graphics_set =
     R"("features":[{"attributes":{"OBJECTID":1,"NAME":"a"},"geometry":{"x":1,"y":2}},)"
     R"({"attributes":{"OBJECTID":2,"NAME":"b"},"geometry":{"x":3,"y":4}}]})";
 
-TEST(Quenfel_features, a_feature_sets_lists_and_counts_come_from_the_set) {
+TEST(Quenfel_features, a_feature_sets_lists_and_counts_come_from_the_set)
+{
   QmlFeatureSet set;
   set.setJson(JsonUtility::toVariantMap(QString::fromLatin1(two_graphics_set)));
   EXPECT_EQ(set.objectIdFieldName(), QStringLiteral("OBJECTID"));
@@ -130,4 +133,4 @@ TEST(Quenfel_features, a_feature_sets_lists_and_counts_come_from_the_set) {
   delete reference;
 }
 
-}  // namespace
+} // namespace

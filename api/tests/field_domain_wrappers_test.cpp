@@ -23,7 +23,8 @@ using namespace Quenfel_test;
 
 namespace {
 
-TEST(Quenfel_field_values, values_are_brought_to_their_fields_type) {
+TEST(Quenfel_field_values, values_are_brought_to_their_fields_type)
+{
   const QDateTime when = QDateTime::fromMSecsSinceEpoch(1'400'000'000'000, Qt::UTC);
   const struct {
     const char* name;
@@ -41,8 +42,7 @@ TEST(Quenfel_field_values, values_are_brought_to_their_fields_type) {
       {"small integer", 3.0, QmlEnums::FieldTypeSmallInteger, true, 3},
       {"single", 2, QmlEnums::FieldTypeSingle, true, 2.0},
       {"object id", 7, QmlEnums::FieldTypeObjectId, true, qint64(7)},
-      {"a geometry field leaves values", QStringLiteral("x"), QmlEnums::FieldTypeGeometry, false,
-       QStringLiteral("x")},
+      {"a geometry field leaves values", QStringLiteral("x"), QmlEnums::FieldTypeGeometry, false, QStringLiteral("x")},
   };
   for (const auto& c : cases) {
     QVariant value = c.value;
@@ -65,7 +65,8 @@ const char* coded_field_json =
     R"({"name":"KIND","alias":"Kind","type":"wexoFieldTypeSmallInteger","editable":true,)"
     R"("domain":{"type":"codedValue","name":"Kinds","codedValues":[{"code":1,"name":"A"},{"code":2,"name":"B"}]}})";
 
-TEST(Quenfel_field_values, a_fields_domain_is_a_new_wrapper_at_each_read_and_coded_values_follow_its_json) {
+TEST(Quenfel_field_values, a_fields_domain_is_a_new_wrapper_at_each_read_and_coded_values_follow_its_json)
+{
   QmlField field;
   field.setJson(JsonUtility::toVariantMap(QString::fromLatin1(coded_field_json)));
   EXPECT_EQ(field.name(), QStringLiteral("KIND"));
@@ -107,11 +108,12 @@ TEST(Quenfel_field_values, a_fields_domain_is_a_new_wrapper_at_each_read_and_cod
   EXPECT_EQ(inside->alias(), QStringLiteral("Kind"));
 }
 
-TEST(Quenfel_field_values, the_maps_type_decides_the_domain_kind_exactly) {
+TEST(Quenfel_field_values, the_maps_type_decides_the_domain_kind_exactly)
+{
   const struct {
     const char* type_name;
     QVariantMap map;
-    const char* made;  // class name, or null
+    const char* made; // class name, or null
   } cases[] = {
       {"RangeDomain", {{"type", "codedValue"}, {"name", "n"}, {"codedValues", QVariantList{}}}, "QmlCodedValueDomain"},
       {"Domain", {{"type", "range"}, {"name", "r"}, {"range", QVariantList{1, 5}}}, "QmlRangeDomain"},
@@ -131,27 +133,26 @@ TEST(Quenfel_field_values, the_maps_type_decides_the_domain_kind_exactly) {
     EXPECT_STREQ(domain->metaObject()->className(), c.made);
     EXPECT_EQ(domain->rtDomain()->parent(), domain.get()) << "the wrapper owns the domain it made";
   }
-  std::unique_ptr<QmlDomain> range(QmlDomain::create({{"type", "range"}, {"name", "r"}, {"range", QVariantList{1, 5}}},
-                                                     nullptr));
+  std::unique_ptr<QmlDomain> range(
+      QmlDomain::create({{"type", "range"}, {"name", "r"}, {"range", QVariantList{1, 5}}}, nullptr));
   auto* typed = qobject_cast<QmlRangeDomain*>(range.get());
   ASSERT_NE(typed, nullptr);
   EXPECT_EQ(typed->minValue(), 1);
   EXPECT_EQ(typed->maxValue(), 5);
-  std::unique_ptr<QmlInheritedDomain> inherited(
-      qobject_cast<QmlInheritedDomain*>(QmlDomainFactory::create(QStringLiteral("Domain"),
-                                                                 {{"type", "inherited"}, {"domainName", "Parent"}},
-                                                                 nullptr)));
+  std::unique_ptr<QmlInheritedDomain> inherited(qobject_cast<QmlInheritedDomain*>(
+      QmlDomainFactory::create(QStringLiteral("Domain"), {{"type", "inherited"}, {"domainName", "Parent"}}, nullptr)));
   ASSERT_NE(inherited, nullptr);
   EXPECT_EQ(inherited->domainName(), QStringLiteral("Parent"));
   EXPECT_TRUE(QmlDomainFactory::isDomain(QStringLiteral("CodedValueDomain")));
   EXPECT_FALSE(QmlDomainFactory::isDomain(QStringLiteral("codedvaluedomain")));
 }
 
-TEST(Quenfel_field_values, a_feature_types_domains_are_the_same_wrappers_and_its_templates_are_listed) {
-  const QString json = QStringLiteral(
-      R"({"id":"1","name":"Road","domains":{"KIND":{"type":"inherited"}},)"
-      R"("templates":[{"name":"New road","description":"d","drawingTool":"wexoFeatureEditToolLine",)"
-      R"("prototype":{"attributes":{"KIND":1}}}]})");
+TEST(Quenfel_field_values, a_feature_types_domains_are_the_same_wrappers_and_its_templates_are_listed)
+{
+  const QString json =
+      QStringLiteral(R"({"id":"1","name":"Road","domains":{"KIND":{"type":"inherited"}},)"
+                     R"("templates":[{"name":"New road","description":"d","drawingTool":"wexoFeatureEditToolLine",)"
+                     R"("prototype":{"attributes":{"KIND":1}}}]})");
   QmlFeatureType type;
   type.setJson(JsonUtility::toVariantMap(json));
   EXPECT_EQ(type.featureTypeId(), QStringLiteral("1"));
@@ -176,7 +177,8 @@ TEST(Quenfel_field_values, a_feature_types_domains_are_the_same_wrappers_and_its
 
 class Quenfel_domain_declarations : public Declaring_test {};
 
-TEST_F(Quenfel_domain_declarations, qml_creates_each_domain_kind_and_not_the_base) {
+TEST_F(Quenfel_domain_declarations, qml_creates_each_domain_kind_and_not_the_base)
+{
   std::unique_ptr<QmlRangeDomain> range =
       declare<QmlRangeDomain>(QStringLiteral("RangeDomain { json: {\"type\": \"range\", \"name\": \"r\", "
                                              "\"range\": [2, 4]} }"));
@@ -188,4 +190,4 @@ TEST_F(Quenfel_domain_declarations, qml_creates_each_domain_kind_and_not_the_bas
   EXPECT_TRUE(errors.contains(QStringLiteral("The Torvik type Domain is not creatable"))) << errors.toStdString();
 }
 
-}  // namespace
+} // namespace

@@ -23,7 +23,8 @@ const QByteArray find_reply = R"({"results":[
 
 class Quenfel_find_task : public Declaring_test {
 protected:
-  void SetUp() override {
+  void SetUp() override
+  {
     Declaring_test::SetUp();
     ASSERT_TRUE(http_.start_on_own_thread());
     Http_response reply = Http_response::json(find_reply);
@@ -31,7 +32,8 @@ protected:
     http_.route(QStringLiteral("/map/find"), reply);
   }
 
-  std::unique_ptr<QmlFindTask> declareTask() {
+  std::unique_ptr<QmlFindTask> declareTask()
+  {
     auto task = declare<QmlFindTask>(QStringLiteral("FindTask {}"));
     task->setUrl(http_.url(QStringLiteral("/map")));
     return task;
@@ -40,14 +42,16 @@ protected:
   Gavlin_test::Local_service http_;
 };
 
-TEST_F(Quenfel_find_task, maps_convert_through_json_and_objects_by_copy) {
+TEST_F(Quenfel_find_task, maps_convert_through_json_and_objects_by_copy)
+{
   auto task = declareTask();
   QSignalSpy status(task.get(), &QmlFindTask::findTaskStatusChanged);
   Log_capture log;
   eval(task.get(), "execute({searchText: 'Oslo', contains: false, layers: [1, 2]}); execute({searchText: 'again'})");
-  EXPECT_EQ(log.count(QStringLiteral(
-                "There is a find operation currently in progress. Please try again after the current operation completes.")),
-            1);
+  EXPECT_EQ(
+      log.count(QStringLiteral(
+          "There is a find operation currently in progress. Please try again after the current operation completes.")),
+      1);
   EXPECT_EQ(task->findTaskStatus(), QmlEnums::FindTaskStatusInProgress);
   ASSERT_TRUE(status.wait(5000));
   EXPECT_EQ(task->findTaskStatus(), QmlEnums::FindTaskStatusCompleted);
@@ -55,7 +59,8 @@ TEST_F(Quenfel_find_task, maps_convert_through_json_and_objects_by_copy) {
   EXPECT_EQ(eval(task.get(), "findResults[0].foundFieldName").toString(), QStringLiteral("NAME"));
   EXPECT_EQ(eval(task.get(), "findResults[0].value").toString(), QStringLiteral("Oslo"));
 
-  auto parameters = declare<QmlFindParameters>(QStringLiteral("FindParameters { searchText: 'Bergen'; layerIds: [3] }"));
+  auto parameters =
+      declare<QmlFindParameters>(QStringLiteral("FindParameters { searchText: 'Bergen'; layerIds: [3] }"));
   task->execute(QVariant::fromValue<QObject*>(parameters.get()));
   parameters->setSearchText(QStringLiteral("changed after the start"));
   ASSERT_TRUE(status.wait(5000));
@@ -69,18 +74,20 @@ TEST_F(Quenfel_find_task, maps_convert_through_json_and_objects_by_copy) {
   EXPECT_EQ(requests[1].item(QStringLiteral("layers")), QStringLiteral("3"));
 }
 
-TEST_F(Quenfel_find_task, null_results_are_dropped) {
+TEST_F(Quenfel_find_task, null_results_are_dropped)
+{
   auto task = declareTask();
   auto* kept = new Gavlin::FindResult(nullptr);
   kept->fromJson(QStringLiteral(R"({"layerId":4,"layerName":"Lakes","value":"Mjosa"})"));
   QList<Gavlin::FindResult*> delivered{nullptr, kept, nullptr};
-  ASSERT_TRUE(QMetaObject::invokeMethod(task.get(), "onFindTaskComplete",
-                                        Q_ARG(QList<Gavlin::FindResult*>, delivered)));
+  ASSERT_TRUE(
+      QMetaObject::invokeMethod(task.get(), "onFindTaskComplete", Q_ARG(QList<Gavlin::FindResult*>, delivered)));
   EXPECT_EQ(eval(task.get(), "findResults.length").toInt(), 1);
   EXPECT_EQ(eval(task.get(), "findResults[0].layerName").toString(), QStringLiteral("Lakes"));
 }
 
-TEST_F(Quenfel_find_task, the_dynamic_layer_list_clears_and_appends_with_a_signal_each) {
+TEST_F(Quenfel_find_task, the_dynamic_layer_list_clears_and_appends_with_a_signal_each)
+{
   auto parameters = declare<QmlFindParameters>(QStringLiteral(
       "FindParameters { property var a: LayerInfo { layerId: 1 } property var b: LayerInfo { layerId: 2 } }"));
   QSignalSpy changed(parameters.get(), &QmlFindParameters::dynamicLayersChanged);
@@ -93,7 +100,8 @@ TEST_F(Quenfel_find_task, the_dynamic_layer_list_clears_and_appends_with_a_signa
   EXPECT_TRUE(eval(parameters.get(), "dynamicLayers[5] !== null").toBool());
 }
 
-TEST_F(Quenfel_find_task, parameters_notify_only_on_a_change) {
+TEST_F(Quenfel_find_task, parameters_notify_only_on_a_change)
+{
   auto parameters = declare<QmlFindParameters>(QStringLiteral("FindParameters { searchFields: ['NAME', 'CODE'] }"));
   QSignalSpy fields(parameters.get(), &QmlFindParameters::searchFieldsChanged);
   eval(parameters.get(), "searchFields = ['NAME', 'CODE']");
@@ -105,4 +113,4 @@ TEST_F(Quenfel_find_task, parameters_notify_only_on_a_change) {
   EXPECT_TRUE(log.contains(QStringLiteral("propertyName=outputSpatialRef")));
 }
 
-}  // namespace
+} // namespace

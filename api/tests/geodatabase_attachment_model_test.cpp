@@ -37,7 +37,8 @@ namespace {
 
 class Quenfel_attachment_model : public gdb_test::Wells_geodatabase {
 protected:
-  void SetUp() override {
+  void SetUp() override
+  {
     gdb_test::Wells_geodatabase::SetUp();
     wells_.reset();
     cache_.reset();
@@ -48,7 +49,8 @@ protected:
     api_ = table_->rtGeodatabaseFeatureTable();
     ASSERT_NE(api_, nullptr);
   }
-  void TearDown() override {
+  void TearDown() override
+  {
     // The model asks for infos and data by itself: let what is still on its
     // way reach it, or an answer arriving after it is gone is never freed.
     for (int round = 0; round < 5; ++round) {
@@ -61,7 +63,8 @@ protected:
   }
 
   // Adds the attachments to feature 3 through the public table.
-  void add_to_feature(const QStringList& names) {
+  void add_to_feature(const QStringList& names)
+  {
     QSignalSpy added(api_, &Gavlin::GeodatabaseFeatureTable::addAttachmentComplete);
     for (const QString& name : names) {
       Gavlin::GeodatabaseAttachment attachment(name.toUtf8(), name, QStringLiteral("text/plain"));
@@ -72,7 +75,8 @@ protected:
   }
 
   // The model of feature 3, once its rows are there.
-  QmlGeodatabaseAttachmentModel* model_of_feature(int rows) {
+  QmlGeodatabaseAttachmentModel* model_of_feature(int rows)
+  {
     feature_.reset(qobject_cast<QmlGeodatabaseFeature*>(table_->feature(QStringLiteral("3"))));
     EXPECT_NE(feature_, nullptr);
     if (!feature_)
@@ -86,14 +90,16 @@ protected:
     return model;
   }
 
-  QStringList names(const QmlGeodatabaseAttachmentModel* model) const {
+  QStringList names(const QmlGeodatabaseAttachmentModel* model) const
+  {
     QStringList list;
     for (int row = 0; row < model->rowCount(); ++row)
       list << model->data(model->index(row), QmlGeodatabaseAttachmentModel::NameRole).toString();
     return list;
   }
 
-  QStringList stored_names() {
+  QStringList stored_names()
+  {
     QSignalSpy infos(api_, &Gavlin::GeodatabaseFeatureTable::queryAttachmentInfosComplete);
     api_->queryAttachmentInfos(3);
     EXPECT_TRUE(infos.wait(10000));
@@ -113,7 +119,8 @@ protected:
   std::unique_ptr<QSignalSpy> count_;
 };
 
-TEST_F(Quenfel_attachment_model, lists_the_features_attachments_with_their_roles) {
+TEST_F(Quenfel_attachment_model, lists_the_features_attachments_with_their_roles)
+{
   add_to_feature({"a.txt", "b.txt", "c.txt"});
   QmlGeodatabaseAttachmentModel* model = model_of_feature(3);
   ASSERT_NE(model, nullptr);
@@ -153,7 +160,8 @@ TEST_F(Quenfel_attachment_model, lists_the_features_attachments_with_their_roles
   EXPECT_EQ(copy.readAll(), QByteArray("b.txt"));
 }
 
-TEST_F(Quenfel_attachment_model, removing_rows_deletes_them_in_row_order_one_at_a_time) {
+TEST_F(Quenfel_attachment_model, removing_rows_deletes_them_in_row_order_one_at_a_time)
+{
   add_to_feature({"a.txt", "b.txt", "c.txt"});
   QmlGeodatabaseAttachmentModel* model = model_of_feature(3);
   ASSERT_EQ(model->count(), 3);
@@ -174,7 +182,8 @@ TEST_F(Quenfel_attachment_model, removing_rows_deletes_them_in_row_order_one_at_
   EXPECT_EQ(stored_names(), (QStringList{"c.txt"}));
 }
 
-TEST_F(Quenfel_attachment_model, an_add_refuses_a_second_and_its_row_gets_a_url) {
+TEST_F(Quenfel_attachment_model, an_add_refuses_a_second_and_its_row_gets_a_url)
+{
   add_to_feature({"a.txt"});
   QmlGeodatabaseAttachmentModel* model = model_of_feature(1);
   ASSERT_EQ(model->count(), 1);
@@ -202,7 +211,8 @@ TEST_F(Quenfel_attachment_model, an_add_refuses_a_second_and_its_row_gets_a_url)
   EXPECT_TRUE(log.contains("attachment already in model, id: "));
 }
 
-TEST_F(Quenfel_attachment_model, one_replacement_at_a_time) {
+TEST_F(Quenfel_attachment_model, one_replacement_at_a_time)
+{
   add_to_feature({"a.txt", "b.txt"});
   QmlGeodatabaseAttachmentModel* model = model_of_feature(2);
   ASSERT_EQ(model->count(), 2);
@@ -230,7 +240,8 @@ TEST_F(Quenfel_attachment_model, one_replacement_at_a_time) {
 }
 
 // The texts of a list view's delegates, sorted (the view's item order is its own).
-QStringList delegate_texts(QQuickItem* list) {
+QStringList delegate_texts(QQuickItem* list)
+{
   QStringList texts;
   auto* content = list->property("contentItem").value<QQuickItem*>();
   for (QQuickItem* item : content ? content->childItems() : QList<QQuickItem*>())
@@ -240,7 +251,8 @@ QStringList delegate_texts(QQuickItem* list) {
   return texts;
 }
 
-TEST_F(Quenfel_attachment_model, a_list_view_shows_a_delegate_per_attachment) {
+TEST_F(Quenfel_attachment_model, a_list_view_shows_a_delegate_per_attachment)
+{
   add_to_feature({"a.txt", "bb.txt", "ccc.txt"});
   QmlGeodatabaseAttachmentModel* model = model_of_feature(3);
   ASSERT_EQ(model->count(), 3);
@@ -249,11 +261,11 @@ TEST_F(Quenfel_attachment_model, a_list_view_shows_a_delegate_per_attachment) {
   QQmlEngine::setObjectOwnership(feature_.get(), QQmlEngine::CppOwnership);
   view.rootContext()->setContextProperty(QStringLiteral("feature"), feature_.get());
   view.setSource(QUrl(QStringLiteral("data:text/plain,") +
-                      QString::fromUtf8(QUrl::toPercentEncoding(QStringLiteral(
-                          "import QtQuick 2.15\n"
-                          "ListView { width: 200; height: 300; model: feature.attachmentModel\n"
-                          "  delegate: Text { objectName: \"row\"\n"
-                          "    text: name + \"|\" + size + \"|\" + isDataLocal } }")))));
+                      QString::fromUtf8(QUrl::toPercentEncoding(
+                          QStringLiteral("import QtQuick 2.15\n"
+                                         "ListView { width: 200; height: 300; model: feature.attachmentModel\n"
+                                         "  delegate: Text { objectName: \"row\"\n"
+                                         "    text: name + \"|\" + size + \"|\" + isDataLocal } }")))));
   ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
   view.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -271,7 +283,8 @@ TEST_F(Quenfel_attachment_model, a_list_view_shows_a_delegate_per_attachment) {
   EXPECT_TRUE(texts.contains(QStringLiteral("a.txt|5|true"))) << texts.join(',').toStdString();
 }
 
-TEST(Quenfel_attachment_model_without_table, answers_empty_and_sends_nothing) {
+TEST(Quenfel_attachment_model_without_table, answers_empty_and_sends_nothing)
+{
   QmlGeodatabaseAttachmentModel model;
   QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
   QmlGeodatabaseAttachment attachment;
@@ -288,4 +301,4 @@ TEST(Quenfel_attachment_model_without_table, answers_empty_and_sends_nothing) {
   EXPECT_EQ(model.count(), 0);
 }
 
-}  // namespace
+} // namespace

@@ -19,7 +19,8 @@ using namespace Quenfel_test;
 
 namespace {
 
-QString write_file(const QString& path, const QByteArray& bytes) {
+QString write_file(const QString& path, const QByteArray& bytes)
+{
   QDir().mkpath(QFileInfo(path).absolutePath());
   QFile file(path);
   file.open(QIODevice::WriteOnly);
@@ -32,7 +33,8 @@ QString write_file(const QString& path, const QByteArray& bytes) {
 class Private_temp_folder {
 public:
   Private_temp_folder() : old_(qgetenv("TMPDIR")) { qputenv("TMPDIR", dir_.path().toLocal8Bit()); }
-  ~Private_temp_folder() {
+  ~Private_temp_folder()
+  {
     if (old_.isNull())
       qunsetenv("TMPDIR");
     else
@@ -45,7 +47,8 @@ private:
   QByteArray old_;
 };
 
-TEST(Quenfel_geodatabase_attachment, map_defaults_and_writes_that_change_nothing) {
+TEST(Quenfel_geodatabase_attachment, map_defaults_and_writes_that_change_nothing)
+{
   QmlGeodatabaseAttachment defaults(QVariantMap{}, nullptr);
   EXPECT_EQ(defaults.name(), QStringLiteral("default"));
   EXPECT_EQ(defaults.contentType(), QStringLiteral("application/octet-stream"));
@@ -65,7 +68,8 @@ TEST(Quenfel_geodatabase_attachment, map_defaults_and_writes_that_change_nothing
   EXPECT_EQ(named.rtAttachment()->name(), QStringLiteral("b.png"));
 }
 
-TEST(Quenfel_geodatabase_attachment, shares_the_attachment_it_is_given) {
+TEST(Quenfel_geodatabase_attachment, shares_the_attachment_it_is_given)
+{
   auto shared = std::make_shared<Gavlin::GeodatabaseAttachment>(QByteArray("abc"), QStringLiteral("x.txt"),
                                                                 QStringLiteral("text/plain"));
   {
@@ -77,7 +81,8 @@ TEST(Quenfel_geodatabase_attachment, shares_the_attachment_it_is_given) {
   EXPECT_EQ(shared->name(), QStringLiteral("y.txt")) << "the wrapper wrote through, and left the attachment alive";
 }
 
-TEST(Quenfel_geodatabase_attachment, load_from_file_takes_the_bare_name_and_announces_all_three) {
+TEST(Quenfel_geodatabase_attachment, load_from_file_takes_the_bare_name_and_announces_all_three)
+{
   QTemporaryDir dir;
   const QString path = write_file(dir.filePath(QStringLiteral("nested/deeper/photo.jpg")), QByteArray(10, 'x'));
   QmlGeodatabaseAttachment attachment;
@@ -96,7 +101,8 @@ TEST(Quenfel_geodatabase_attachment, load_from_file_takes_the_bare_name_and_anno
   EXPECT_EQ(attachment.size(), 10);
 }
 
-TEST(Quenfel_geodatabase_attachment, save_to_file_does_not_overwrite_unless_asked) {
+TEST(Quenfel_geodatabase_attachment, save_to_file_does_not_overwrite_unless_asked)
+{
   QTemporaryDir dir;
   QmlGeodatabaseAttachment attachment(
       new Gavlin::GeodatabaseAttachment(QByteArray("data"), QStringLiteral("a.bin"), QString()), nullptr);
@@ -112,7 +118,8 @@ TEST(Quenfel_geodatabase_attachment, save_to_file_does_not_overwrite_unless_aske
   EXPECT_TRUE(log.contains(QStringLiteral("Not a local file")));
 }
 
-TEST(Quenfel_geodatabase_attachment, temporary_copy_is_stable_and_removed_with_the_wrapper) {
+TEST(Quenfel_geodatabase_attachment, temporary_copy_is_stable_and_removed_with_the_wrapper)
+{
   Private_temp_folder temp;
   auto attachment = std::make_unique<QmlGeodatabaseAttachment>(
       new Gavlin::GeodatabaseAttachment(QByteArray("pixels"), QStringLiteral("p.png"), QStringLiteral("image/png")),
@@ -134,7 +141,8 @@ TEST(Quenfel_geodatabase_attachment, temporary_copy_is_stable_and_removed_with_t
   EXPECT_TRUE(temp.entries().isEmpty());
 }
 
-TEST(Quenfel_geodatabase_attachment, a_name_that_leaves_its_folder_gives_no_copy_and_no_stray_folder) {
+TEST(Quenfel_geodatabase_attachment, a_name_that_leaves_its_folder_gives_no_copy_and_no_stray_folder)
+{
   QmlGeodatabaseAttachment attachment(
       new Gavlin::GeodatabaseAttachment(QByteArray("x"), QStringLiteral("../escape.txt"), QString()), nullptr);
   Private_temp_folder temp;
@@ -143,13 +151,15 @@ TEST(Quenfel_geodatabase_attachment, a_name_that_leaves_its_folder_gives_no_copy
   EXPECT_TRUE(temp.entries().isEmpty()) << "neither the file nor an empty folder stays behind";
 }
 
-TEST(Quenfel_geodatabase_attachment, qml_makes_and_edits_one) {
+TEST(Quenfel_geodatabase_attachment, qml_makes_and_edits_one)
+{
   auto engine = make_engine();
   QString errors;
-  std::unique_ptr<QObject> object(create(*engine,
-                                         QStringLiteral("import Torvik.Runtime 10.26\n"
-                                                        "GeodatabaseAttachment { name: \"n.txt\"; contentType: \"text/plain\" }"),
-                                         &errors));
+  std::unique_ptr<QObject> object(
+      create(*engine,
+             QStringLiteral("import Torvik.Runtime 10.26\n"
+                            "GeodatabaseAttachment { name: \"n.txt\"; contentType: \"text/plain\" }"),
+             &errors));
   ASSERT_NE(object, nullptr) << errors.toStdString();
   auto* attachment = qobject_cast<QmlGeodatabaseAttachment*>(object.get());
   ASSERT_NE(attachment, nullptr);
@@ -158,4 +168,4 @@ TEST(Quenfel_geodatabase_attachment, qml_makes_and_edits_one) {
             attachment->attachmentId() + QStringLiteral(":0"));
 }
 
-}  // namespace
+} // namespace

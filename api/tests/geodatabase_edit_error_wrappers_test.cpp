@@ -15,7 +15,8 @@ using namespace Quenfel_test;
 
 namespace {
 
-Gavlin::GeodatabaseEditError rejected(qint64 objectId, qint64 attachmentId) {
+Gavlin::GeodatabaseEditError rejected(qint64 objectId, qint64 attachmentId)
+{
   Gavlin::GeodatabaseEditError error;
   auto& record = Gavlin::Geodatabase_edit_error_access::impl(error);
   record.set_layer_id(3);
@@ -28,14 +29,13 @@ Gavlin::GeodatabaseEditError rejected(qint64 objectId, qint64 attachmentId) {
   return error;
 }
 
-TEST(Quenfel_geodatabase_edit_error, ids_read_as_decimal_texts) {
+TEST(Quenfel_geodatabase_edit_error, ids_read_as_decimal_texts)
+{
   struct Case {
     qint64 objectId, attachmentId;
     const char *objectText, *attachmentText;
   };
-  const Case cases[] = {{12, 5, "12", "5"},
-                        {-1, -7, "-1", "-7"},
-                        {9007199254740993LL, 0, "9007199254740993", "0"}};
+  const Case cases[] = {{12, 5, "12", "5"}, {-1, -7, "-1", "-7"}, {9007199254740993LL, 0, "9007199254740993", "0"}};
   for (const Case& c : cases) {
     QmlGeodatabaseEditError wrapper(rejected(c.objectId, c.attachmentId), nullptr);
     EXPECT_EQ(wrapper.objectId(), QString::fromLatin1(c.objectText));
@@ -48,7 +48,8 @@ TEST(Quenfel_geodatabase_edit_error, ids_read_as_decimal_texts) {
   EXPECT_TRUE(wrapper.isAttachment());
 }
 
-TEST(Quenfel_geodatabase_edit_error, error_is_a_new_object_per_read) {
+TEST(Quenfel_geodatabase_edit_error, error_is_a_new_object_per_read)
+{
   QmlGeodatabaseEditError wrapper(rejected(1, 2), nullptr);
   std::unique_ptr<QmlFeatureEditError> first(wrapper.error());
   std::unique_ptr<QmlFeatureEditError> second(wrapper.error());
@@ -58,7 +59,8 @@ TEST(Quenfel_geodatabase_edit_error, error_is_a_new_object_per_read) {
   EXPECT_EQ(first->parent(), nullptr);
 }
 
-TEST(Quenfel_geodatabase_edit_error, an_attachment_result_shows_its_own_record) {
+TEST(Quenfel_geodatabase_edit_error, an_attachment_result_shows_its_own_record)
+{
   Gavlin::AttachmentEditResult result;
   auto& record = Gavlin::Geodatabase_edit_error_access::impl(result);
   record.success = true;
@@ -71,11 +73,12 @@ TEST(Quenfel_geodatabase_edit_error, an_attachment_result_shows_its_own_record) 
   EXPECT_FALSE(QmlAttachmentEditResult().isSuccess());
 }
 
-TEST(Quenfel_geodatabase_edit_error, list_past_its_end_gives_an_empty_wrapper) {
+TEST(Quenfel_geodatabase_edit_error, list_past_its_end_gives_an_empty_wrapper)
+{
   QObject owner;
   QList<Gavlin::GeodatabaseEditError> errors{rejected(8, 1)};
   QQmlListProperty<QmlGeodatabaseEditError> list(&owner, &errors, &QmlGeodatabaseEditError::listCount,
-                                                  &QmlGeodatabaseEditError::listAt);
+                                                 &QmlGeodatabaseEditError::listAt);
   EXPECT_EQ(QmlGeodatabaseEditError::listCount(&list), 1);
   std::unique_ptr<QmlGeodatabaseEditError> inside(QmlGeodatabaseEditError::listAt(&list, 0));
   EXPECT_EQ(inside->objectId(), QStringLiteral("8"));
@@ -93,7 +96,8 @@ TEST(Quenfel_geodatabase_edit_error, list_past_its_end_gives_an_empty_wrapper) {
   EXPECT_TRUE(table.json().isEmpty());
 }
 
-TEST(Quenfel_geodatabase_edit_error, qml_may_not_make_them) {
+TEST(Quenfel_geodatabase_edit_error, qml_may_not_make_them)
+{
   auto engine = make_engine();
   for (const char* name : {"GeodatabaseEditError", "AttachmentEditResult", "GeodatabaseFeatureTableEditErrors"}) {
     QString errors;
@@ -105,4 +109,4 @@ TEST(Quenfel_geodatabase_edit_error, qml_may_not_make_them) {
   }
 }
 
-}  // namespace
+} // namespace

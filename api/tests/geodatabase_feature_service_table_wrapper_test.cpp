@@ -33,7 +33,8 @@ namespace {
 
 class Quenfel_service_table_concurrency : public service_table_test::Service_table {
 protected:
-  void SetUp() override {
+  void SetUp() override
+  {
     Service_table::SetUp();
     load_plugin_with_logging(*engine_);
     service_.route(layer_path(), Http_response::json(service_table_test::layer_description()));
@@ -42,7 +43,8 @@ protected:
   }
 
   // A wrapper over the service, initialised through QML's call.
-  std::unique_ptr<QmlGeodatabaseFeatureServiceTable> initialized() {
+  std::unique_ptr<QmlGeodatabaseFeatureServiceTable> initialized()
+  {
     auto table = std::make_unique<QmlGeodatabaseFeatureServiceTable>();
     table->setUrl(QUrl(layer_url()));
     QSignalSpy status(table.get(), &QmlFeatureTable::featureTableStatusChanged);
@@ -57,7 +59,8 @@ protected:
   }
 
   // Queries every row into the table's cache.
-  void load(QmlGeodatabaseFeatureServiceTable& table) {
+  void load(QmlGeodatabaseFeatureServiceTable& table)
+  {
     QSignalSpy done(&table, &QmlGeodatabaseFeatureServiceTable::queryServiceFeaturesStatusChanged);
     QmlQuery query;
     query.setWhere(QStringLiteral("1=1"));
@@ -69,7 +72,8 @@ protected:
   std::unique_ptr<QQmlEngine> engine_ = make_engine();
 };
 
-TEST_F(Quenfel_service_table_concurrency, settings_before_initialization_always_notify) {
+TEST_F(Quenfel_service_table_concurrency, settings_before_initialization_always_notify)
+{
   QmlGeodatabaseFeatureServiceTable table;
   EXPECT_FALSE(table.isValid());
   QSignalSpy url(&table, &QmlGeodatabaseFeatureServiceTable::urlChanged);
@@ -104,7 +108,8 @@ TEST_F(Quenfel_service_table_concurrency, settings_before_initialization_always_
   EXPECT_EQ(table.spatialReference(), &reference);
 }
 
-TEST_F(Quenfel_service_table_concurrency, initialization_fixes_the_settings) {
+TEST_F(Quenfel_service_table_concurrency, initialization_fixes_the_settings)
+{
   auto table = initialized();
   Log_capture log;
   QSignalSpy url(table.get(), &QmlGeodatabaseFeatureServiceTable::urlChanged);
@@ -116,14 +121,16 @@ TEST_F(Quenfel_service_table_concurrency, initialization_fixes_the_settings) {
   table->initialize();
   EXPECT_EQ(table->url(), QUrl(layer_url()));
   EXPECT_EQ(url.count() + symbology.count() + spatial.count(), 0);
-  EXPECT_TRUE(log.contains(QStringLiteral("Cannot set the URL on an already initialized GeodatabaseFeatureServiceTable")));
+  EXPECT_TRUE(
+      log.contains(QStringLiteral("Cannot set the URL on an already initialized GeodatabaseFeatureServiceTable")));
   EXPECT_TRUE(log.contains(QStringLiteral("Cannot set advanced symbology on an already initialized")));
   EXPECT_TRUE(log.contains(QStringLiteral("Cannot set the SpatialReference on an already initialized")));
   EXPECT_TRUE(log.contains(QStringLiteral("Already initialized")));
   EXPECT_EQ(service_.count(layer_path()), 1) << "a second initialize asks nothing";
 }
 
-TEST_F(Quenfel_service_table_concurrency, query_service_features_reports_result_and_error) {
+TEST_F(Quenfel_service_table_concurrency, query_service_features_reports_result_and_error)
+{
   auto table = initialized();
   load(*table);
   std::unique_ptr<QmlFeatureResult> result(table->queryServiceFeaturesResult());
@@ -146,7 +153,8 @@ TEST_F(Quenfel_service_table_concurrency, query_service_features_reports_result_
   EXPECT_NE(std::unique_ptr<QmlFeatureResult>(table->queryServiceFeaturesResult()), nullptr);
 }
 
-TEST_F(Quenfel_service_table_concurrency, qml_edits_applies_and_looks_up_the_service_id) {
+TEST_F(Quenfel_service_table_concurrency, qml_edits_applies_and_looks_up_the_service_id)
+{
   auto table = initialized();
   load(*table);
   QQmlEngine* engine = engine_.get();
@@ -169,7 +177,8 @@ TEST_F(Quenfel_service_table_concurrency, qml_edits_applies_and_looks_up_the_ser
   EXPECT_EQ(table->lookupObjectId(QString::number(localId)), QStringLiteral("104"));
 }
 
-TEST_F(Quenfel_service_table_concurrency, refresh_without_an_argument_drops_local_edits) {
+TEST_F(Quenfel_service_table_concurrency, refresh_without_an_argument_drops_local_edits)
+{
   auto table = initialized();
   load(*table);
   QQmlEngine* engine = engine_.get();
@@ -183,7 +192,8 @@ TEST_F(Quenfel_service_table_concurrency, refresh_without_an_argument_drops_loca
   EXPECT_EQ(table->rtServiceTable()->addedFeaturesCount(), 0);
 }
 
-TEST_F(Quenfel_service_table_concurrency, apply_completions_and_their_statuses) {
+TEST_F(Quenfel_service_table_concurrency, apply_completions_and_their_statuses)
+{
   auto table = initialized();
   Gavlin::GeodatabaseFeatureServiceTable* rt = table->rtServiceTable();
   QSignalSpy features(table.get(), &QmlGeodatabaseFeatureServiceTable::applyFeatureEditsStatusChanged);
@@ -216,7 +226,8 @@ TEST_F(Quenfel_service_table_concurrency, apply_completions_and_their_statuses) 
   EXPECT_EQ(errors.count(&errors), 2);
 }
 
-TEST_F(Quenfel_service_table_concurrency, an_attachment_model_uploads_when_its_queue_empties) {
+TEST_F(Quenfel_service_table_concurrency, an_attachment_model_uploads_when_its_queue_empties)
+{
   auto table = initialized();
   load(*table);
   service_.route(layer_path(QStringLiteral("/1/attachments")),
@@ -241,7 +252,8 @@ TEST_F(Quenfel_service_table_concurrency, an_attachment_model_uploads_when_its_q
   EXPECT_EQ(table->applyAttachmentEditsStatus(), QmlEnums::ApplyEditsStatusReady) << "the wrapper did not start it";
 }
 
-TEST_F(Quenfel_service_table_concurrency, factory_and_cache_hand_out_the_service_wrapper) {
+TEST_F(Quenfel_service_table_concurrency, factory_and_cache_hand_out_the_service_wrapper)
+{
   const QVariantMap properties{{"url", layer_url()}, {"definitionExpression", "STATUS = 1"}};
   std::unique_ptr<QmlFeatureTable> made(
       QmlFeatureTableFactory::create(QStringLiteral("GeodatabaseFeatureServiceTable"), properties, nullptr));
@@ -259,7 +271,8 @@ TEST_F(Quenfel_service_table_concurrency, factory_and_cache_hand_out_the_service
   delete first;
 }
 
-TEST_F(Quenfel_service_table_concurrency, qml_declares_and_initializes_a_service_table) {
+TEST_F(Quenfel_service_table_concurrency, qml_declares_and_initializes_a_service_table)
+{
   QQmlEngine* engine = engine_.get();
   QString errors;
   std::unique_ptr<QObject> object(create(*engine,
@@ -279,4 +292,4 @@ TEST_F(Quenfel_service_table_concurrency, qml_declares_and_initializes_a_service
   EXPECT_TRUE(evaluate(*engine, object.get(), QStringLiteral("valid")).toBool());
 }
 
-}  // namespace
+} // namespace

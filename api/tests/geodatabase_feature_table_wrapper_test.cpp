@@ -46,7 +46,8 @@ namespace {
 
 class Quenfel_geodatabase_feature_table : public gdb_test::Wells_geodatabase {
 protected:
-  void SetUp() override {
+  void SetUp() override
+  {
     gdb_test::Wells_geodatabase::SetUp();
     wells_.reset();
     cache_.reset();
@@ -59,7 +60,8 @@ protected:
   QString path_;
 };
 
-TEST_F(Quenfel_geodatabase_feature_table, qml_binds_one_by_layer_id_and_reads_its_schema) {
+TEST_F(Quenfel_geodatabase_feature_table, qml_binds_one_by_layer_id_and_reads_its_schema)
+{
   QString errors;
   std::unique_ptr<QObject> object(create(*engine_,
                                          QStringLiteral("import Torvik.Runtime 10.26\n"
@@ -89,7 +91,8 @@ TEST_F(Quenfel_geodatabase_feature_table, qml_binds_one_by_layer_id_and_reads_it
   EXPECT_EQ(QmlFeatureTableFactory::create(table->rtFeatureTable(), nullptr), table);
 }
 
-TEST_F(Quenfel_geodatabase_feature_table, qml_edits_queries_and_walks_the_result) {
+TEST_F(Quenfel_geodatabase_feature_table, qml_edits_queries_and_walks_the_result)
+{
   QString errors;
   std::unique_ptr<QObject> object(create(*engine_,
                                          QStringLiteral("import Torvik.Runtime 10.26\n"
@@ -122,7 +125,8 @@ TEST_F(Quenfel_geodatabase_feature_table, qml_edits_queries_and_walks_the_result
       << "the new row and the fixture's row 6, whose name is null; " << error.toStdString();
 }
 
-TEST_F(Quenfel_geodatabase_feature_table, a_json_map_binds_by_id_unless_the_id_is_minus_one) {
+TEST_F(Quenfel_geodatabase_feature_table, a_json_map_binds_by_id_unless_the_id_is_minus_one)
+{
   QmlGeodatabase geodatabase;
   geodatabase.setPath(path_);
   ASSERT_TRUE(geodatabase.isValid());
@@ -135,7 +139,9 @@ TEST_F(Quenfel_geodatabase_feature_table, a_json_map_binds_by_id_unless_the_id_i
   };
   const Case cases[] = {
       {"a name without an id binds the id 0", {{"geodatabase", database}, {"layerName", "Inspections"}}, true, "Wells"},
-      {"a name with the id -1", {{"geodatabase", database}, {"layerId", -1}, {"layerName", "Inspections"}}, true,
+      {"a name with the id -1",
+       {{"geodatabase", database}, {"layerId", -1}, {"layerName", "Inspections"}},
+       true,
        "Inspections"},
       {"an id", {{"geodatabase", database}, {"layerId", 1}}, true, "Inspections"},
       {"neither", {{"geodatabase", database}, {"layerId", -1}}, false, ""},
@@ -164,7 +170,8 @@ TEST_F(Quenfel_geodatabase_feature_table, a_json_map_binds_by_id_unless_the_id_i
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-TEST_F(Quenfel_geodatabase_feature_table, a_wrapper_around_an_existing_table_is_unbound_until_bound_through_it) {
+TEST_F(Quenfel_geodatabase_feature_table, a_wrapper_around_an_existing_table_is_unbound_until_bound_through_it)
+{
   QmlGeodatabase geodatabase;
   geodatabase.setPath(path_);
   Gavlin::GeodatabaseFeatureTable* api = geodatabase.rtGeodatabase()->geodatabaseFeatureTableByLayerId(0);
@@ -188,14 +195,16 @@ TEST_F(Quenfel_geodatabase_feature_table, a_wrapper_around_an_existing_table_is_
 // A table bound to the file, with attachment operations to follow.
 class Quenfel_geodatabase_table_operations : public Quenfel_geodatabase_feature_table {
 protected:
-  void SetUp() override {
+  void SetUp() override
+  {
     Quenfel_geodatabase_feature_table::SetUp();
     geodatabase_.setPath(path_);
     table_ = std::make_unique<QmlGeodatabaseFeatureTable>(
         QVariantMap{{"geodatabase", QVariant::fromValue<QObject*>(&geodatabase_)}, {"layerId", 0}}, nullptr);
     ASSERT_TRUE(table_->geodatabaseFeatureTableValid());
   }
-  void TearDown() override {
+  void TearDown() override
+  {
     table_.reset();
     Quenfel_geodatabase_feature_table::TearDown();
   }
@@ -204,7 +213,8 @@ protected:
   std::unique_ptr<QmlGeodatabaseFeatureTable> table_;
 };
 
-TEST_F(Quenfel_geodatabase_table_operations, attachments_are_added_listed_and_retrieved) {
+TEST_F(Quenfel_geodatabase_table_operations, attachments_are_added_listed_and_retrieved)
+{
   QmlGeodatabaseAttachment attachment;
   attachment.rtAttachment()->setName(QStringLiteral("note.txt"));
   attachment.rtAttachment()->setContentType(QStringLiteral("text/plain"));
@@ -250,7 +260,8 @@ TEST_F(Quenfel_geodatabase_table_operations, attachments_are_added_listed_and_re
   EXPECT_EQ(first->rtAttachment()->data(), QByteArray("hello"));
 }
 
-TEST_F(Quenfel_geodatabase_table_operations, a_failed_update_is_errored_and_stray_completions_are_ignored) {
+TEST_F(Quenfel_geodatabase_table_operations, a_failed_update_is_errored_and_stray_completions_are_ignored)
+{
   QmlGeodatabaseAttachment attachment;
   attachment.rtAttachment()->setName(QStringLiteral("x.bin"));
   attachment.rtAttachment()->setData(QByteArray("x"));
@@ -268,7 +279,8 @@ TEST_F(Quenfel_geodatabase_table_operations, a_failed_update_is_errored_and_stra
   EXPECT_FALSE(result->isSuccess());
 }
 
-TEST_F(Quenfel_geodatabase_table_operations, related_results_are_keyed_by_decimal_ids_in_any_state) {
+TEST_F(Quenfel_geodatabase_table_operations, related_results_are_keyed_by_decimal_ids_in_any_state)
+{
   QSignalSpy related(table_.get(), &QmlGeodatabaseFeatureTable::queryRelatedStatusChanged);
   QMap<qint64, Gavlin::FeatureResult*> results;
   results.insert(9007199254740993LL, new Gavlin::FeatureResult());
@@ -292,11 +304,11 @@ TEST_F(Quenfel_geodatabase_table_operations, related_results_are_keyed_by_decima
   ASSERT_TRUE(related.wait(10000));
 }
 
-TEST_F(Quenfel_geodatabase_table_operations, new_features_are_local_and_belong_to_the_table) {
-  std::unique_ptr<QmlGeodatabaseFeature> feature(
-      table_->createNewFeature(QVariantMap{{"Name", "new"}},
-                               QVariantMap{{"x", 1}, {"y", 2}, {"spatialReference", QVariantMap{{"wkid", 4326}}}},
-                               nullptr));
+TEST_F(Quenfel_geodatabase_table_operations, new_features_are_local_and_belong_to_the_table)
+{
+  std::unique_ptr<QmlGeodatabaseFeature> feature(table_->createNewFeature(
+      QVariantMap{{"Name", "new"}}, QVariantMap{{"x", 1}, {"y", 2}, {"spatialReference", QVariantMap{{"wkid", 4326}}}},
+      nullptr));
   ASSERT_NE(feature, nullptr);
   EXPECT_EQ(feature->attributeValue("Name"), QVariant("new"));
   EXPECT_EQ(feature->table(), table_.get()) << "the table's one wrapper";
@@ -332,7 +344,8 @@ TEST_F(Quenfel_geodatabase_table_operations, new_features_are_local_and_belong_t
   EXPECT_EQ(owned->rtFeature()->parent(), &owner);
 }
 
-TEST_F(Quenfel_geodatabase_table_operations, features_from_templates_and_types) {
+TEST_F(Quenfel_geodatabase_table_operations, features_from_templates_and_types)
+{
   QQmlListProperty<QmlFeatureTemplate> templates = table_->featureTemplates();
   ASSERT_EQ(templates.count(&templates), 3);
   std::unique_ptr<QmlFeatureTemplate> first(templates.at(&templates, 1));
@@ -360,7 +373,8 @@ TEST_F(Quenfel_geodatabase_table_operations, features_from_templates_and_types) 
   EXPECT_EQ(depth->fieldType(), QmlEnums::FieldTypeDouble);
 }
 
-TEST_F(Quenfel_geodatabase_table_operations, edit_info_reads_the_layers_edit_fields_of_a_map) {
+TEST_F(Quenfel_geodatabase_table_operations, edit_info_reads_the_layers_edit_fields_of_a_map)
+{
   // The layer names Creator and Created as its creation fields.
   const QVariantMap feature{{"attributes", QVariantMap{{"Creator", "ann"}, {"Created", 1400000000000LL}}}};
   std::unique_ptr<QmlEditInfo> created(table_->editInfo(feature, QmlEnums::ActionTypeCreation));
@@ -371,20 +385,20 @@ TEST_F(Quenfel_geodatabase_table_operations, edit_info_reads_the_layers_edit_fie
   EXPECT_EQ(table_->spatialReference()->parent(), table_.get()) << "made once, the table's child";
 }
 
-TEST(Quenfel_geodatabase_feature, the_symbol_is_a_new_wrapper_at_every_read) {
+TEST(Quenfel_geodatabase_feature, the_symbol_is_a_new_wrapper_at_every_read)
+{
   // The wells layer with a renderer that has a symbol.
   QTemporaryDir folder;
   const std::string file = QDir(folder.path()).filePath(QStringLiteral("drawn.geodatabase")).toStdString();
-  QJsonObject json =
-      QJsonDocument::fromJson(QByteArray::fromStdString(gdb_test::read_text(GDB_FEATURE_CACHE_DATA_DIR
-                                                                            "/wells_layer.json")))
-          .object();
-  json["drawingInfo"] = QJsonObject{
-      {"renderer", QJsonObject{{"type", "simple"},
-                               {"symbol", QJsonObject{{"type", "wexoSMS"},
-                                                      {"style", "wexoSMSCircle"},
-                                                      {"color", QJsonArray{255, 0, 0, 255}},
-                                                      {"size", 8}}}}}};
+  QJsonObject json = QJsonDocument::fromJson(
+                         QByteArray::fromStdString(gdb_test::read_text(GDB_FEATURE_CACHE_DATA_DIR "/wells_layer.json")))
+                         .object();
+  json["drawingInfo"] =
+      QJsonObject{{"renderer", QJsonObject{{"type", "simple"},
+                                           {"symbol", QJsonObject{{"type", "wexoSMS"},
+                                                                  {"style", "wexoSMSCircle"},
+                                                                  {"color", QJsonArray{255, 0, 0, 255}},
+                                                                  {"size", 8}}}}}};
   const std::string layer = QJsonDocument(json).toJson().toStdString();
   {
     auto cache = gdb_test::Feature_cache::create(file, false);
@@ -404,7 +418,8 @@ TEST(Quenfel_geodatabase_feature, the_symbol_is_a_new_wrapper_at_every_read) {
   EXPECT_EQ(feature->table(), table) << "the same table wrapper at every read";
 }
 
-TEST(Quenfel_geodatabase_feature, a_feature_forgets_its_table_when_it_goes) {
+TEST(Quenfel_geodatabase_feature, a_feature_forgets_its_table_when_it_goes)
+{
   auto* api = new Gavlin::GeodatabaseFeature();
   QmlGeodatabaseFeature feature(api, nullptr);
   EXPECT_EQ(feature.table(), nullptr) << "a feature of no table";
@@ -416,7 +431,8 @@ TEST(Quenfel_geodatabase_feature, a_feature_forgets_its_table_when_it_goes) {
   EXPECT_TRUE(feature.attributes().isEmpty()) << "writes are ignored";
 }
 
-TEST(Quenfel_geodatabase_feature, qml_values_become_local_features) {
+TEST(Quenfel_geodatabase_feature, qml_values_become_local_features)
+{
   QObject owner;
   EXPECT_EQ(QmlGeodatabaseFeature::rtGeodatabaseFeature(QVariant(42), &owner), nullptr);
   EXPECT_EQ(QmlGeodatabaseFeature::rtGeodatabaseFeature(QVariant("text"), &owner), nullptr);
@@ -438,4 +454,4 @@ TEST(Quenfel_geodatabase_feature, qml_values_become_local_features) {
   EXPECT_EQ(QmlFeatureFactory::create(QStringLiteral("Feature"), {}, nullptr), nullptr);
 }
 
-}  // namespace
+} // namespace

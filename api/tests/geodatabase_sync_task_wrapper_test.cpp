@@ -28,21 +28,24 @@ namespace {
 
 class Quenfel_sync_task_concurrency : public gdb_test::Replica_service {
 protected:
-  void SetUp() override {
+  void SetUp() override
+  {
     Replica_service::SetUp();
     load_plugin_with_logging(*engine_);
     task_.setUrl(service_.url("/FS"));
     task_.rtSyncTask()->getImpl()->poll_interval_ms = 10;
     ASSERT_TRUE(QDir().mkpath(QFileInfo(target()).absolutePath()));
   }
-  void TearDown() override {
+  void TearDown() override
+  {
     // Ends a job the test left polling, so that the task can go.
     if (task_.rtSyncTask())
       task_.rtSyncTask()->cancelJob(Gavlin::GeodatabaseSyncStatusInfo());
     Replica_service::TearDown();
   }
 
-  QVariant layerZero() {
+  QVariant layerZero()
+  {
     generate_.setLayerIds({0});
     return QVariant::fromValue<QObject*>(&generate_);
   }
@@ -54,7 +57,8 @@ protected:
   QmlGeodatabaseSyncTask task_;
 };
 
-TEST_F(Quenfel_sync_task_concurrency, generate_reports_progress_and_the_new_file) {
+TEST_F(Quenfel_sync_task_concurrency, generate_reports_progress_and_the_new_file)
+{
   QStringList order;
   QObject::connect(&task_, &QmlGeodatabaseSyncTask::generateStatusChanged,
                    [&] { order << QString::number(task_.generateStatus()); });
@@ -78,14 +82,14 @@ TEST_F(Quenfel_sync_task_concurrency, generate_reports_progress_and_the_new_file
   std::unique_ptr<QmlGeodatabaseSyncStatusInfo> second(task_.geodatabaseSyncStatusInfo());
   EXPECT_NE(first.get(), second.get());
   EXPECT_EQ(first->jobId(), QStringLiteral("J1"));
-  EXPECT_EQ(first->statusString(),
-            Gavlin::GeodatabaseSyncStatusInfo::statusToString(first->rtStatusInfo().status()));
+  EXPECT_EQ(first->statusString(), Gavlin::GeodatabaseSyncStatusInfo::statusToString(first->rtStatusInfo().status()));
   EXPECT_EQ(first->responseTypeString(),
             Gavlin::GeodatabaseSyncStatusInfo::responseTypeToString(first->rtStatusInfo().responseType()));
   EXPECT_EQ(static_cast<int>(first->status()), static_cast<int>(first->rtStatusInfo().status()));
 }
 
-TEST_F(Quenfel_sync_task_concurrency, sync_runs_beside_generate_and_cancel_resets_both) {
+TEST_F(Quenfel_sync_task_concurrency, sync_runs_beside_generate_and_cancel_resets_both)
+{
   set_states({"Pending", "InProgress"});
   task_.generateGeodatabase(layerZero(), target(), false);
   ASSERT_TRUE(gdb_test::wait_for([&] { return polls() >= 2; }));
@@ -117,7 +121,8 @@ TEST_F(Quenfel_sync_task_concurrency, sync_runs_beside_generate_and_cancel_reset
   EXPECT_EQ(order.mid(0, 2), (QStringList{"generate", "sync"}));
 }
 
-TEST_F(Quenfel_sync_task_concurrency, a_sync_without_errors_keeps_the_previous_ones) {
+TEST_F(Quenfel_sync_task_concurrency, a_sync_without_errors_keeps_the_previous_ones)
+{
   Gavlin::GeodatabaseSyncTask* rt = task_.rtSyncTask();
   EXPECT_EQ(task_.syncErrors(), nullptr);
   emit rt->syncGeodatabaseComplete(new Gavlin::GeodatabaseFeatureTableEditErrors());
@@ -140,7 +145,8 @@ TEST_F(Quenfel_sync_task_concurrency, a_sync_without_errors_keeps_the_previous_o
   EXPECT_EQ(task_.generateStatus(), QmlEnums::GenerateStatusReady);
 }
 
-TEST_F(Quenfel_sync_task_concurrency, a_new_url_keeps_the_statuses_and_drops_the_old_answers) {
+TEST_F(Quenfel_sync_task_concurrency, a_new_url_keeps_the_statuses_and_drops_the_old_answers)
+{
   set_states({"Pending", "InProgress"});
   task_.generateGeodatabase(layerZero(), target(), false);
   Gavlin::GeodatabaseSyncTask* old = task_.rtSyncTask();
@@ -161,7 +167,8 @@ TEST_F(Quenfel_sync_task_concurrency, a_new_url_keeps_the_statuses_and_drops_the
   EXPECT_TRUE(watch.isNull()) << "the old task goes";
 }
 
-TEST_F(Quenfel_sync_task_concurrency, credentials_replace_the_task_and_outlive_their_wrapper) {
+TEST_F(Quenfel_sync_task_concurrency, credentials_replace_the_task_and_outlive_their_wrapper)
+{
   set_states({"Pending", "InProgress"});
   task_.generateGeodatabase(layerZero(), target(), false);
   Gavlin::GeodatabaseSyncTask* old = task_.rtSyncTask();
@@ -185,7 +192,8 @@ TEST_F(Quenfel_sync_task_concurrency, credentials_replace_the_task_and_outlive_t
   EXPECT_NE(task_.rtSyncTask()->credentials(), nullptr);
 }
 
-TEST_F(Quenfel_sync_task_concurrency, a_failed_generate_is_errored_with_the_service_error) {
+TEST_F(Quenfel_sync_task_concurrency, a_failed_generate_is_errored_with_the_service_error)
+{
   service_.route("/FS/createReplica",
                  gdb_test::Http_response::json(R"({"error":{"code":400,"message":"Invalid layers","details":[]}})"));
   task_.generateGeodatabase(QVariantMap{{"layers", QVariantList{7}}}, target(), false);
@@ -196,4 +204,4 @@ TEST_F(Quenfel_sync_task_concurrency, a_failed_generate_is_errored_with_the_serv
   EXPECT_EQ(task_.geodatabasePath(), QString());
 }
 
-}  // namespace
+} // namespace

@@ -24,7 +24,8 @@ namespace {
 
 class Quenfel_geodatabase : public gdb_test::Wells_geodatabase {
 protected:
-  void SetUp() override {
+  void SetUp() override
+  {
     gdb_test::Wells_geodatabase::SetUp();
     // Opened as an application would: no cache of the test holds it.
     wells_.reset();
@@ -34,7 +35,8 @@ protected:
   QString path_;
 };
 
-TEST_F(Quenfel_geodatabase, the_same_file_under_another_spelling_is_no_change) {
+TEST_F(Quenfel_geodatabase, the_same_file_under_another_spelling_is_no_change)
+{
   QmlGeodatabase geodatabase;
   QStringList order;
   QObject::connect(&geodatabase, &QmlGeodatabase::validChanged, [&] { order << "valid"; });
@@ -55,7 +57,8 @@ TEST_F(Quenfel_geodatabase, the_same_file_under_another_spelling_is_no_change) {
   EXPECT_TRUE(geodatabase.isValid());
 }
 
-TEST_F(Quenfel_geodatabase, a_new_path_keeps_the_symbology_setting) {
+TEST_F(Quenfel_geodatabase, a_new_path_keeps_the_symbology_setting)
+{
   QmlGeodatabase geodatabase;
   QSignalSpy symbology(&geodatabase, &QmlGeodatabase::useAdvancedSymbologyChanged);
   const bool initial = geodatabase.useAdvancedSymbology();
@@ -75,7 +78,8 @@ TEST_F(Quenfel_geodatabase, a_new_path_keeps_the_symbology_setting) {
   EXPECT_EQ(QDir::cleanPath(geodatabase.path()), QDir::cleanPath(QFileInfo(path_).absoluteFilePath()));
 }
 
-TEST_F(Quenfel_geodatabase, a_file_that_does_not_open_reads_invalid_with_its_resolved_path) {
+TEST_F(Quenfel_geodatabase, a_file_that_does_not_open_reads_invalid_with_its_resolved_path)
+{
   QmlGeodatabase geodatabase;
   geodatabase.setPath(path_);
   QSignalSpy valid(&geodatabase, &QmlGeodatabase::validChanged);
@@ -91,7 +95,8 @@ TEST_F(Quenfel_geodatabase, a_file_that_does_not_open_reads_invalid_with_its_res
   EXPECT_EQ(geodatabase.serviceUrl(), QString());
 }
 
-TEST_F(Quenfel_geodatabase, a_borrowed_geodatabase_stays_with_its_owner) {
+TEST_F(Quenfel_geodatabase, a_borrowed_geodatabase_stays_with_its_owner)
+{
   Gavlin::Geodatabase owned(path_);
   {
     QmlGeodatabase geodatabase;
@@ -103,10 +108,15 @@ TEST_F(Quenfel_geodatabase, a_borrowed_geodatabase_stays_with_its_owner) {
   EXPECT_TRUE(owned.isValid());
 }
 
-TEST_F(Quenfel_geodatabase, a_relationship_reads_json_only_with_its_geodatabase) {
-  const QVariantMap json{{"id", 4}, {"name", "Inspections"}, {"keyField", "WELL_ID"},
-                         {"cardinality", "wexoRelCardinalityOneToMany"}, {"role", "wexoRelRoleOrigin"},
-                         {"composite", true}, {"relatedTableId", 1}};
+TEST_F(Quenfel_geodatabase, a_relationship_reads_json_only_with_its_geodatabase)
+{
+  const QVariantMap json{{"id", 4},
+                         {"name", "Inspections"},
+                         {"keyField", "WELL_ID"},
+                         {"cardinality", "wexoRelCardinalityOneToMany"},
+                         {"role", "wexoRelRoleOrigin"},
+                         {"composite", true},
+                         {"relatedTableId", 1}};
   QmlRelationship relationship;
   // The error records belong to whoever receives them: here the test.
   std::vector<std::unique_ptr<QmlError>> errors;
@@ -146,16 +156,18 @@ TEST_F(Quenfel_geodatabase, a_relationship_reads_json_only_with_its_geodatabase)
   EXPECT_TRUE(past->value().isEmpty());
 }
 
-TEST_F(Quenfel_geodatabase, qml_opens_one_from_a_path) {
+TEST_F(Quenfel_geodatabase, qml_opens_one_from_a_path)
+{
   auto engine = make_engine();
   QString errors;
-  std::unique_ptr<QObject> object(create(
-      *engine, QStringLiteral("import Torvik.Runtime 10.26\nGeodatabase { path: \"%1\" }").arg(path_), &errors));
+  std::unique_ptr<QObject> object(
+      create(*engine, QStringLiteral("import Torvik.Runtime 10.26\nGeodatabase { path: \"%1\" }").arg(path_), &errors));
   ASSERT_NE(object, nullptr) << errors.toStdString();
   EXPECT_TRUE(evaluate(*engine, object.get(), QStringLiteral("valid && !isSyncEnabled")).toBool());
 }
 
-TEST_F(Quenfel_geodatabase, table_lists_and_look_ups_share_one_wrapper_per_table) {
+TEST_F(Quenfel_geodatabase, table_lists_and_look_ups_share_one_wrapper_per_table)
+{
   auto engine = make_engine();
   QString errors;
   std::unique_ptr<QObject> object(
@@ -190,11 +202,12 @@ TEST_F(Quenfel_geodatabase, table_lists_and_look_ups_share_one_wrapper_per_table
   EXPECT_EQ(empty.count(&empty), 0);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
-TEST_F(Quenfel_geodatabase, replica_requests_are_new_objects_per_read) {
+TEST_F(Quenfel_geodatabase, replica_requests_are_new_objects_per_read)
+{
   QmlGeodatabase geodatabase;
   geodatabase.setPath(path_);
   std::unique_ptr<QmlSyncGeodatabaseParameters> sync(geodatabase.syncGeodatabaseParameters());
@@ -212,4 +225,4 @@ TEST_F(Quenfel_geodatabase, replica_requests_are_new_objects_per_read) {
   EXPECT_NE(registrationAgain->layerIds(), QList<int>{42});
 }
 
-}  // namespace
+} // namespace

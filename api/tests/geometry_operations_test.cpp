@@ -40,7 +40,8 @@ using namespace Quenfel_test;
 
 namespace {
 
-QList<QStringList> read_rows(const char* name) {
+QList<QStringList> read_rows(const char* name)
+{
   QFile file(QStringLiteral(GAVLIN_TEST_DATA_DIR "/") + QString::fromLatin1(name));
   EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
   QList<QStringList> rows;
@@ -53,7 +54,8 @@ QList<QStringList> read_rows(const char* name) {
   return rows;
 }
 
-std::map<QString, double> reference_values() {
+std::map<QString, double> reference_values()
+{
   std::map<QString, double> values;
   for (const QStringList& row : read_rows("geodesic_reference.tsv"))
     values[row[0]] = row[1].toDouble();
@@ -62,7 +64,8 @@ std::map<QString, double> reference_values() {
 
 // A coordinate list of WKT as JSON, rings turned the way the JSON form
 // wants them: outer rings clockwise, holes counter-clockwise.
-QString json_path(const QString& coordinates, bool ring, bool outer) {
+QString json_path(const QString& coordinates, bool ring, bool outer)
+{
   QList<QPointF> points;
   for (const QString& pair : coordinates.split(QLatin1Char(','))) {
     const QStringList xy = pair.trimmed().split(QLatin1Char(' '));
@@ -83,7 +86,8 @@ QString json_path(const QString& coordinates, bool ring, bool outer) {
 }
 
 // The JSON geometry of a WKT point, line string or polygon.
-QVariantMap json_of_wkt(const QString& wkt, int wkid) {
+QVariantMap json_of_wkt(const QString& wkt, int wkid)
+{
   const QString sr = wkid ? QStringLiteral(",\"spatialReference\":{\"wkid\":%1}").arg(wkid) : QString();
   const QString body = wkt.mid(wkt.indexOf(QLatin1Char('(')));
   QString json;
@@ -103,12 +107,14 @@ QVariantMap json_of_wkt(const QString& wkt, int wkid) {
   return JsonUtility::toVariantMap(json);
 }
 
-std::unique_ptr<QmlGeometry> wrap(const QString& wkt, int wkid = 3857) {
+std::unique_ptr<QmlGeometry> wrap(const QString& wkt, int wkid = 3857)
+{
   return std::unique_ptr<QmlGeometry>(QmlGeometryFactory::create(json_of_wkt(wkt, wkid), nullptr));
 }
 
 // Area of areal results, length otherwise.
-double measure(const QmlGeometry* geometry) {
+double measure(const QmlGeometry* geometry)
+{
   if (!geometry)
     return -1;
   return geometry->dimension() == 2 ? std::abs(geometry->calculateArea2D()) : geometry->calculateLength2D();
@@ -123,7 +129,8 @@ struct Raised {
 // The errors a wrapper raises while it lives.
 class Error_record {
 public:
-  explicit Error_record(QmlObject* wrapper) {
+  explicit Error_record(QmlObject* wrapper)
+  {
     connection_ = QObject::connect(wrapper, &QmlObject::error, [this](QmlError* error) {
       ++raised_.count;
       raised_.category = error->category();
@@ -141,7 +148,7 @@ private:
 
 const char square[] = "POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))";
 
-}  // namespace
+} // namespace
 
 class Quenfel_geometry_operations : public ::testing::Test {
 protected:
@@ -151,7 +158,8 @@ protected:
   std::unique_ptr<QQmlEngine> engine_ = make_engine();
 };
 
-TEST_F(Quenfel_geometry_operations, relations_and_overlays_agree_with_geos) {
+TEST_F(Quenfel_geometry_operations, relations_and_overlays_agree_with_geos)
+{
   std::map<QString, QStringList> cases;
   for (const QStringList& row : read_rows("geometry_operation_cases.tsv"))
     cases[row[0]] = row;
@@ -191,7 +199,8 @@ TEST_F(Quenfel_geometry_operations, relations_and_overlays_agree_with_geos) {
   }
 }
 
-TEST_F(Quenfel_geometry_operations, spatial_references_are_checked_before_the_engine_runs) {
+TEST_F(Quenfel_geometry_operations, spatial_references_are_checked_before_the_engine_runs)
+{
   struct Case {
     const char* name;
     const char* own;
@@ -199,7 +208,7 @@ TEST_F(Quenfel_geometry_operations, spatial_references_are_checked_before_the_en
     const char* other;
     int other_wkid;
     bool expected;
-    const char* error;  // null: none raised
+    const char* error; // null: none raised
   } cases[] = {
       // Passed on: the engine answers (it wants a reference on the first).
       {"empty point, 4326 polygon", "POINT (3 3)", 0, square, 4326, false, nullptr},
@@ -237,7 +246,8 @@ TEST_F(Quenfel_geometry_operations, spatial_references_are_checked_before_the_en
   EXPECT_EQ(errors.raised().description, "wexoGeometryPolygon:distance:Input contains a different spatial reference.");
 }
 
-TEST_F(Quenfel_geometry_operations, null_arguments_give_the_failure_values) {
+TEST_F(Quenfel_geometry_operations, null_arguments_give_the_failure_values)
+{
   std::unique_ptr<QObject> holder(create(*engine_, QStringLiteral(R"(
     import QtQml 2.15
     import Torvik.Runtime 10.26
@@ -266,7 +276,8 @@ TEST_F(Quenfel_geometry_operations, null_arguments_give_the_failure_values) {
   }
 }
 
-TEST_F(Quenfel_geometry_operations, buffers_and_offsets_use_the_unit_of_the_reference) {
+TEST_F(Quenfel_geometry_operations, buffers_and_offsets_use_the_unit_of_the_reference)
+{
   auto area = wrap(square, 3857);
   QmlLinearUnit meter(QmlEnums::LinearUnitCodeMeter, nullptr);
   QmlLinearUnit kilometer(QmlEnums::LinearUnitCodeKilometer, nullptr);
@@ -294,7 +305,8 @@ TEST_F(Quenfel_geometry_operations, buffers_and_offsets_use_the_unit_of_the_refe
   EXPECT_EQ(errors.raised().description, "wexoGeometryPolygon:buffer:Spatial reference cannot be empty");
 }
 
-TEST_F(Quenfel_geometry_operations, constructions_need_the_own_spatial_reference) {
+TEST_F(Quenfel_geometry_operations, constructions_need_the_own_spatial_reference)
+{
   QmlLinearUnit meter(QmlEnums::LinearUnitCodeMeter, nullptr);
   struct Case {
     const char* name;
@@ -326,7 +338,8 @@ TEST_F(Quenfel_geometry_operations, constructions_need_the_own_spatial_reference
   EXPECT_GE(qobject_cast<QmlPolyline*>(geodesic.get())->pointCount(), 19);
 }
 
-TEST_F(Quenfel_geometry_operations, geodesic_measures_agree_with_geographiclib) {
+TEST_F(Quenfel_geometry_operations, geodesic_measures_agree_with_geographiclib)
+{
   std::map<QString, double> reference = reference_values();
   auto line = wrap(QStringLiteral("LINESTRING (10 50, 12 51, 15 49)"), 4326);
   QmlLinearUnit kilometer(QmlEnums::LinearUnitCodeKilometer, nullptr);
@@ -365,7 +378,8 @@ TEST_F(Quenfel_geometry_operations, geodesic_measures_agree_with_geographiclib) 
   EXPECT_NEAR(moved->x(), reference["north_of_a_lon"], 1e-9);
 }
 
-TEST_F(Quenfel_geometry_operations, projection_agrees_with_proj) {
+TEST_F(Quenfel_geometry_operations, projection_agrees_with_proj)
+{
   std::map<QString, double> reference = reference_values();
   QmlGeometryEngine engine;
   QmlSpatialReference web(Gavlin::SpatialReference(3857), nullptr);
@@ -393,7 +407,8 @@ TEST_F(Quenfel_geometry_operations, projection_agrees_with_proj) {
   EXPECT_EQ(point_errors.raised().category, QmlEnums::CategoryParameter);
 }
 
-TEST_F(Quenfel_geometry_operations, ellipse_and_sector_parameters) {
+TEST_F(Quenfel_geometry_operations, ellipse_and_sector_parameters)
+{
   std::map<QString, double> reference = reference_values();
   QmlGeodesicEllipseParameters ellipse;
   QmlGeodesicSectorParameters sector;
@@ -464,7 +479,8 @@ TEST_F(Quenfel_geometry_operations, ellipse_and_sector_parameters) {
   EXPECT_EQ(engine.createGeodesicSector(nullptr), nullptr);
 }
 
-TEST_F(Quenfel_geometry_operations, nearest_vertices_are_proximity_results) {
+TEST_F(Quenfel_geometry_operations, nearest_vertices_are_proximity_results)
+{
   auto area = wrap(square, 3857);
   QmlPoint near_origin(Gavlin::Point(1, 1, Gavlin::SpatialReference(3857)), nullptr);
   const QVariantList found = area->nearestVertices(&near_origin, 100, 3);
@@ -497,7 +513,8 @@ TEST_F(Quenfel_geometry_operations, nearest_vertices_are_proximity_results) {
   EXPECT_NEAR(vertex->distance(), std::sqrt(2.0), 1e-12);
 }
 
-TEST_F(Quenfel_geometry_operations, the_engine_wrapper_keeps_the_last_error_and_converts_codes) {
+TEST_F(Quenfel_geometry_operations, the_engine_wrapper_keeps_the_last_error_and_converts_codes)
+{
   QmlGeometryEngine engine;
   engine.clearError();
   EXPECT_TRUE(engine.error().isEmpty());
@@ -505,7 +522,7 @@ TEST_F(Quenfel_geometry_operations, the_engine_wrapper_keeps_the_last_error_and_
   auto area = wrap(square, 3857);
   EXPECT_EQ(empty.intersect(area.get()), nullptr);
   EXPECT_FALSE(engine.error().isEmpty());
-  EXPECT_FALSE(engine.error().isEmpty());  // reading does not clear
+  EXPECT_FALSE(engine.error().isEmpty()); // reading does not clear
   engine.clearError();
   EXPECT_TRUE(engine.error().isEmpty());
 

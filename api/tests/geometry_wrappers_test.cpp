@@ -8,7 +8,6 @@
 
 #include <TorvikRuntimeLib/Core/qml_debug.h>
 
-
 #include <TorvikRuntimeLib/Geometry/qml_envelope.h>
 #include <TorvikRuntimeLib/Geometry/qml_graphic.h>
 #include <TorvikRuntimeLib/Geometry/qml_geometry.h>
@@ -38,19 +37,19 @@ using namespace Quenfel_test;
 
 namespace {
 
-const char square_json[] =
-    R"({"rings":[[[0,0],[0,10],[10,10],[10,0],[0,0]]],"spatialReference":{"wkid":3857}})";
+const char square_json[] = R"({"rings":[[[0,0],[0,10],[10,10],[10,0],[0,0]]],"spatialReference":{"wkid":3857}})";
 
 QVariantMap map_of(const char* json) { return JsonUtility::toVariantMap(QString::fromLatin1(json)); }
 
-}  // namespace
+} // namespace
 
 class Quenfel_geometry_wrappers : public Quenfel_test::Declaring_test {
 protected:
   Quenfel_geometry_wrappers() { imports_ = QStringLiteral("import QtQml 2.15\nimport Torvik.Runtime 10.26\n"); }
 };
 
-TEST_F(Quenfel_geometry_wrappers, the_factory_wraps_each_type_in_its_own_class) {
+TEST_F(Quenfel_geometry_wrappers, the_factory_wraps_each_type_in_its_own_class)
+{
   const Gavlin::SpatialReference wgs(4326);
   Gavlin::Polyline line(wgs);
   line.startPath(0, 0);
@@ -106,7 +105,8 @@ TEST_F(Quenfel_geometry_wrappers, the_factory_wraps_each_type_in_its_own_class) 
   EXPECT_EQ(QmlGeometryFactory::create(QStringLiteral("point"), map_of(square_json), nullptr), nullptr);
 }
 
-TEST_F(Quenfel_geometry_wrappers, geometry_type_names_are_case_sensitive) {
+TEST_F(Quenfel_geometry_wrappers, geometry_type_names_are_case_sensitive)
+{
   EXPECT_EQ(QmlGeometryFactory::geometryTypes(),
             (QStringList{"Point", "Line", "Polyline", "Polygon", "MultiPoint", "Envelope"}));
   struct Case {
@@ -117,7 +117,8 @@ TEST_F(Quenfel_geometry_wrappers, geometry_type_names_are_case_sensitive) {
     EXPECT_EQ(QmlGeometryFactory::isGeometry(QString::fromLatin1(c.name)), c.accepted) << c.name;
 }
 
-TEST_F(Quenfel_geometry_wrappers, qml_values_read_as_geometries) {
+TEST_F(Quenfel_geometry_wrappers, qml_values_read_as_geometries)
+{
   Gavlin::Polyline line(Gavlin::SpatialReference(4326));
   line.startPath(0, 0);
   line.lineTo(3, 4);
@@ -147,17 +148,17 @@ TEST_F(Quenfel_geometry_wrappers, qml_values_read_as_geometries) {
   EXPECT_EQ(polyline.pointCount(), 2);
 
   EXPECT_TRUE(QmlPoint::rtPoint(QVariant::fromValue<QObject*>(&polygon)).isEmpty());
-  EXPECT_EQ(QmlPoint::rtPoint(QVariant::fromValue<QObject*>(&polygon)).geometryType(),
-            Gavlin::GeometryType::Point);
+  EXPECT_EQ(QmlPoint::rtPoint(QVariant::fromValue<QObject*>(&polygon)).geometryType(), Gavlin::GeometryType::Point);
   // A map of another type is no point either.
   EXPECT_EQ(QmlPoint::rtPoint(map_of(square_json)).geometryType(), Gavlin::GeometryType::Point);
   EXPECT_TRUE(QmlPoint::rtPoint(map_of(square_json)).isEmpty());
 }
 
-TEST_F(Quenfel_geometry_wrappers, a_declared_envelope_ends_with_its_four_coordinates_in_any_order) {
+TEST_F(Quenfel_geometry_wrappers, a_declared_envelope_ends_with_its_four_coordinates_in_any_order)
+{
   struct Case {
     const char* name;
-    const char* start;  // JSON written first, or null
+    const char* start; // JSON written first, or null
     std::vector<std::pair<const char*, double>> writes;
     double xmin, ymin, xmax, ymax;
   } cases[] = {
@@ -165,8 +166,13 @@ TEST_F(Quenfel_geometry_wrappers, a_declared_envelope_ends_with_its_four_coordin
       {"maxima first", nullptr, {{"yMax", 4}, {"xMax", 3}, {"yMin", 2}, {"xMin", 1}}, 1, 2, 3, 4},
       {"mixed", nullptr, {{"xMax", 30}, {"yMin", -20}, {"xMin", -10}, {"yMax", 40}}, -10, -20, 30, 40},
       // Past the old maxima: the envelope is crossed in between.
-      {"moving past a set envelope", R"({"xmin":0,"ymin":0,"xmax":1,"ymax":1})",
-       {{"xMin", 5}, {"yMin", 5}, {"xMax", 10}, {"yMax", 10}}, 5, 5, 10, 10},
+      {"moving past a set envelope",
+       R"({"xmin":0,"ymin":0,"xmax":1,"ymax":1})",
+       {{"xMin", 5}, {"yMin", 5}, {"xMax", 10}, {"yMax", 10}},
+       5,
+       5,
+       10,
+       10},
       // After JSON one write keeps the other three.
       {"one write after json", R"({"xmin":1,"ymin":2,"xmax":3,"ymax":4})", {{"xMax", 8}}, 1, 2, 8, 4},
   };
@@ -197,7 +203,8 @@ TEST_F(Quenfel_geometry_wrappers, a_declared_envelope_ends_with_its_four_coordin
   EXPECT_EQ(declared->yMax(), 40);
 }
 
-TEST_F(Quenfel_geometry_wrappers, change_signals_only_where_a_value_changed) {
+TEST_F(Quenfel_geometry_wrappers, change_signals_only_where_a_value_changed)
+{
   QmlPoint point(Gavlin::Point(1, 2), nullptr);
   QSignalSpy x(&point, &QmlPoint::xChanged);
   QSignalSpy y(&point, &QmlPoint::yChanged);
@@ -205,7 +212,7 @@ TEST_F(Quenfel_geometry_wrappers, change_signals_only_where_a_value_changed) {
   QSignalSpy object(&point, &QmlObject::objectChanged);
   point.setX(1);
   EXPECT_EQ(x.count() + geometry.count() + object.count(), 0);
-  point.setXY(1, 2);  // unchanged values: announced all the same
+  point.setXY(1, 2); // unchanged values: announced all the same
   EXPECT_EQ(x.count(), 1);
   EXPECT_EQ(y.count(), 1);
   EXPECT_EQ(geometry.count(), 1);
@@ -226,7 +233,8 @@ TEST_F(Quenfel_geometry_wrappers, change_signals_only_where_a_value_changed) {
   EXPECT_EQ(whole.count(), 1);
 }
 
-TEST_F(Quenfel_geometry_wrappers, every_geometry_change_is_followed_by_object_changed) {
+TEST_F(Quenfel_geometry_wrappers, every_geometry_change_is_followed_by_object_changed)
+{
   auto point = std::make_unique<QmlPoint>(Gavlin::Point(1, 2), nullptr);
   auto envelope = std::make_unique<QmlEnvelope>(Gavlin::Envelope(0, 0, 1, 1), nullptr);
   auto polygon = std::make_unique<QmlPolygon>();
@@ -240,7 +248,10 @@ TEST_F(Quenfel_geometry_wrappers, every_geometry_change_is_followed_by_object_ch
       {"envelope offset", envelope.get(), [&] { envelope->offset(1, 1); }},
       {"polygon startPath", polygon.get(), [&] { polygon->startPath(1, 1); }},
       {"multipoint add", points.get(), [&] { points->add(1, 1); }},
-      {"json", point.get(), [&] { point->setJson(QVariantMap{{"x", 8}, {"y", 9}}); }},
+      {"json", point.get(),
+       [&] {
+         point->setJson(QVariantMap{{"x", 8}, {"y", 9}});
+       }},
   };
   for (const Case& c : cases) {
     // Each geometryChanged emission emits objectChanged once.
@@ -256,7 +267,8 @@ TEST_F(Quenfel_geometry_wrappers, every_geometry_change_is_followed_by_object_ch
   }
 }
 
-TEST_F(Quenfel_geometry_wrappers, json_of_another_type_leaves_a_typed_wrapper_alone) {
+TEST_F(Quenfel_geometry_wrappers, json_of_another_type_leaves_a_typed_wrapper_alone)
+{
   QmlPoint point(Gavlin::Point(1, 2), nullptr);
   QSignalSpy changed(&point, &QmlGeometry::geometryChanged);
   {
@@ -288,7 +300,8 @@ TEST_F(Quenfel_geometry_wrappers, json_of_another_type_leaves_a_typed_wrapper_al
   EXPECT_EQ(plain.json().value("rings").toList().size(), 1);
 }
 
-TEST_F(Quenfel_geometry_wrappers, writing_end_xy_makes_qml_read_end_x_and_end_y_again) {
+TEST_F(Quenfel_geometry_wrappers, writing_end_xy_makes_qml_read_end_x_and_end_y_again)
+{
   auto item = declare<QObject>(QStringLiteral(R"(
     QtObject {
       property Line line: Line {}
@@ -311,7 +324,8 @@ TEST_F(Quenfel_geometry_wrappers, writing_end_xy_makes_qml_read_end_x_and_end_y_
   EXPECT_TRUE(log.contains("Null value assignment : objectType=Line propertyName=endXY"));
 }
 
-TEST_F(Quenfel_geometry_wrappers, texts_name_the_type_coordinates_and_wkid) {
+TEST_F(Quenfel_geometry_wrappers, texts_name_the_type_coordinates_and_wkid)
+{
   const Gavlin::SpatialReference wgs(4326);
   struct Case {
     std::function<QString()> text;
@@ -329,7 +343,8 @@ TEST_F(Quenfel_geometry_wrappers, texts_name_the_type_coordinates_and_wkid) {
   EXPECT_EQ(plain.toText(), "Geometry=wexoGeometryPolygon Envelope(0, 0, 10, 10) WKID:3857");
 }
 
-TEST_F(Quenfel_geometry_wrappers, values_handed_out_are_independent_copies) {
+TEST_F(Quenfel_geometry_wrappers, values_handed_out_are_independent_copies)
+{
   QmlEnvelope envelope(Gavlin::Envelope(0, 0, 4, 2), nullptr);
   std::unique_ptr<QmlPoint> center(envelope.center());
   ASSERT_TRUE(center);
@@ -359,7 +374,8 @@ TEST_F(Quenfel_geometry_wrappers, values_handed_out_are_independent_copies) {
   EXPECT_TRUE(negative->rtPoint().isEmpty());
 }
 
-TEST_F(Quenfel_geometry_wrappers, paths_and_points_are_built_from_qml) {
+TEST_F(Quenfel_geometry_wrappers, paths_and_points_are_built_from_qml)
+{
   auto polygon = declare<QmlPolygon>(QStringLiteral(R"(
     Polygon {
       json: ({spatialReference: {wkid: 3857}})
@@ -368,9 +384,9 @@ TEST_F(Quenfel_geometry_wrappers, paths_and_points_are_built_from_qml) {
   ASSERT_TRUE(polygon);
   EXPECT_EQ(polygon->pathCount(), 1);
   EXPECT_DOUBLE_EQ(std::abs(polygon->calculateArea2D()), 6);
-  auto points = declare<QmlMultiPoint>(QStringLiteral(
-      "MultiPoint { Component.onCompleted: { add(1, 2); add(3, 4, 5); add(Qt.createQmlObject("
-      "'import Torvik.Runtime 10.26; Point { x: 6; y: 7 }', this)); removePoint(0) } }"));
+  auto points = declare<QmlMultiPoint>(
+      QStringLiteral("MultiPoint { Component.onCompleted: { add(1, 2); add(3, 4, 5); add(Qt.createQmlObject("
+                     "'import Torvik.Runtime 10.26; Point { x: 6; y: 7 }', this)); removePoint(0) } }"));
   ASSERT_TRUE(points);
   EXPECT_EQ(points->pointCount(), 2);
   std::unique_ptr<QmlPoint> last(points->point(1));
@@ -383,13 +399,14 @@ TEST_F(Quenfel_geometry_wrappers, paths_and_points_are_built_from_qml) {
 // Each kind of geometry wrapper declared inside a graphic reaches a
 // graphics layer and comes back as a wrapper of its own kind with the same
 // vertices (the drawing itself is checked with the graphics layer).
-TEST_F(Quenfel_geometry_wrappers, wrappers_go_into_a_graphics_layer_and_come_back_as_their_kind) {
-  std::unique_ptr<QmlGraphicsLayer> layer = declare<QmlGraphicsLayer>(QStringLiteral(
-      "GraphicsLayer {\n"
-      "  Graphic { geometry: Point { x: 1; y: 2 } }\n"
-      "  Graphic { geometry: Polyline { Component.onCompleted: { startPath(0, 0); lineTo(3, 4) } } }\n"
-      "  Graphic { geometry: Envelope { xMin: 0; yMin: 0; xMax: 2; yMax: 1 } }\n"
-      "}"));
+TEST_F(Quenfel_geometry_wrappers, wrappers_go_into_a_graphics_layer_and_come_back_as_their_kind)
+{
+  std::unique_ptr<QmlGraphicsLayer> layer = declare<QmlGraphicsLayer>(
+      QStringLiteral("GraphicsLayer {\n"
+                     "  Graphic { geometry: Point { x: 1; y: 2 } }\n"
+                     "  Graphic { geometry: Polyline { Component.onCompleted: { startPath(0, 0); lineTo(3, 4) } } }\n"
+                     "  Graphic { geometry: Envelope { xMin: 0; yMin: 0; xMax: 2; yMax: 1 } }\n"
+                     "}"));
   ASSERT_TRUE(layer);
   ASSERT_EQ(layer->numberOfGraphics(), 3);
   const QStringList ids = layer->graphicIds();
@@ -405,7 +422,8 @@ TEST_F(Quenfel_geometry_wrappers, wrappers_go_into_a_graphics_layer_and_come_bac
   EXPECT_EQ(static_cast<QmlPoint*>(point.get())->y(), 2);
 }
 
-TEST_F(Quenfel_geometry_wrappers, point_vectors_are_single_precision_views) {
+TEST_F(Quenfel_geometry_wrappers, point_vectors_are_single_precision_views)
+{
   QmlPoint point;
   QSignalSpy geometry(&point, &QmlGeometry::geometryChanged);
   QSignalSpy has_m(&point, &QmlGeometry::hasMChanged);
@@ -423,7 +441,8 @@ TEST_F(Quenfel_geometry_wrappers, point_vectors_are_single_precision_views) {
   EXPECT_EQ(point.vector3D(), QVector3D(7, 8, 3.5f));
 }
 
-TEST_F(Quenfel_geometry_wrappers, a_path_added_to_itself_reads_what_it_had) {
+TEST_F(Quenfel_geometry_wrappers, a_path_added_to_itself_reads_what_it_had)
+{
   QmlPolyline line;
   line.startPath(0, 0);
   line.lineTo(1, 1);

@@ -35,9 +35,12 @@ using namespace Quenfel_test;
 namespace {
 
 // A red marker at a point of Web Mercator.
-QString red_marker(double x, double y) {
-  return QStringLiteral("Graphic { geometry: Point { x: %1; y: %2; spatialReference: SpatialReference { wkid: 3857 } }\n"
-                        "  symbol: SimpleMarkerSymbol { color: \"red\"; size: 24; style: Enums.SimpleMarkerSymbolStyleSquare } }\n")
+QString red_marker(double x, double y)
+{
+  return QStringLiteral(
+             "Graphic { geometry: Point { x: %1; y: %2; spatialReference: SpatialReference { wkid: 3857 } }\n"
+             "  symbol: SimpleMarkerSymbol { color: \"red\"; size: 24; style: Enums.SimpleMarkerSymbolStyleSquare } "
+             "}\n")
       .arg(x, 0, 'f', 6)
       .arg(y, 0, 'f', 6);
 }
@@ -49,7 +52,8 @@ protected:
   // The local tile service shows the world in 2 × 2 tiles on a 512 × 512
   // view, so map point (0, 0) is pixel (256, 256) and one pixel is
   // 2 × 20037508.34 / 512 metres.
-  QmlMap* load_map(const QString& layers) {
+  QmlMap* load_map(const QString& layers)
+  {
     QmlMap* map = load(QStringLiteral("Map { wexoLogoVisible: false\n"
                                       "  TorvikTiledMapServiceLayer { url: \"%1\" }\n%2 }")
                            .arg(service.url(), layers));
@@ -64,10 +68,12 @@ protected:
 
 constexpr double metres_per_pixel = 2 * 20037508.342789244 / 512;
 
-TEST_F(Quenfel_graphics_layer, declared_graphics_are_added_in_order_and_drawn_where_the_map_puts_them) {
-  QmlMap* map = load_map(QStringLiteral("GraphicsLayer { objectName: \"graphics\"; renderingMode: Enums.RenderingModeStatic\n") +
-                         red_marker(0, 0) + red_marker(100 * metres_per_pixel, 0) +
-                         red_marker(0, -100 * metres_per_pixel) + QStringLiteral("} "));
+TEST_F(Quenfel_graphics_layer, declared_graphics_are_added_in_order_and_drawn_where_the_map_puts_them)
+{
+  QmlMap* map =
+      load_map(QStringLiteral("GraphicsLayer { objectName: \"graphics\"; renderingMode: Enums.RenderingModeStatic\n") +
+               red_marker(0, 0) + red_marker(100 * metres_per_pixel, 0) + red_marker(0, -100 * metres_per_pixel) +
+               QStringLiteral("} "));
   ASSERT_NE(map, nullptr);
   auto* layer = map->findChild<QmlGraphicsLayer*>(QStringLiteral("graphics"));
   ASSERT_NE(layer, nullptr);
@@ -92,7 +98,8 @@ TEST_F(Quenfel_graphics_layer, declared_graphics_are_added_in_order_and_drawn_wh
       if (!near_colour(shown.pixelColor(p.x, p.y), Qt::red, 8))
         return false;
     return true;
-  })) << "pixel (256, 256) shows " << shown.pixelColor(256, 256).name().toStdString();
+  })) << "pixel (256, 256) shows "
+      << shown.pixelColor(256, 256).name().toStdString();
   EXPECT_FALSE(near_colour(shown.pixelColor(306, 306), Qt::red, 8)) << "nothing between the markers";
 
   // A hit test at the second marker answers its id, by signal only.
@@ -115,7 +122,8 @@ TEST_F(Quenfel_graphics_layer, declared_graphics_are_added_in_order_and_drawn_wh
       QStringLiteral("Unable to change the rendering mode on GraphicsLayer since it is already initialized")));
 }
 
-TEST_F(Quenfel_graphics_layer, a_graphic_in_another_spatial_reference_is_projected_into_the_maps) {
+TEST_F(Quenfel_graphics_layer, a_graphic_in_another_spatial_reference_is_projected_into_the_maps)
+{
   // WGS 84 markers on the Web Mercator map, each where PROJ puts it, none
   // at the map's origin; in both rendering modes.
   QList<Projected_corner> places;
@@ -135,7 +143,9 @@ TEST_F(Quenfel_graphics_layer, a_graphic_in_another_spatial_reference_is_project
     for (const Projected_corner& c : places) {
       const QVariantMap graphic{
           {"geometry", QVariantMap{{"x", c.lon}, {"y", c.lat}, {"spatialReference", QVariantMap{{"wkid", 4326}}}}},
-          {"symbol", QVariantMap{{"type", "wexoSMS"}, {"style", "wexoSMSSquare"}, {"size", 18},
+          {"symbol", QVariantMap{{"type", "wexoSMS"},
+                                 {"style", "wexoSMSSquare"},
+                                 {"size", 18},
                                  {"color", QVariantList{255, 0, 0, 255}}}}};
       ids.append(layer->addGraphic(graphic));
       ASSERT_NE(ids.last(), QStringLiteral("-1"));
@@ -162,15 +172,15 @@ TEST_F(Quenfel_graphics_layer, a_graphic_in_another_spatial_reference_is_project
   }
 }
 
-TEST(Quenfel_graphics_layer_ids, ids_cross_as_text_and_removing_always_announces) {
+TEST(Quenfel_graphics_layer_ids, ids_cross_as_text_and_removing_always_announces)
+{
   QmlGraphicsLayer layer;
   QSignalSpy changed(&layer, &QmlGraphicsLayer::graphicsChanged);
   EXPECT_EQ(layer.addGraphic(QVariant()), QStringLiteral("-1"));
   EXPECT_EQ(layer.addGraphic(QVariant::fromValue(static_cast<QmlGraphic*>(nullptr))), QStringLiteral("-1"));
   EXPECT_EQ(changed.count(), 0);
 
-  const QVariantMap json{{"geometry", QVariantMap{{"x", 1.0}, {"y", 2.0}}},
-                         {"attributes", QVariantMap{{"name", "a"}}}};
+  const QVariantMap json{{"geometry", QVariantMap{{"x", 1.0}, {"y", 2.0}}}, {"attributes", QVariantMap{{"name", "a"}}}};
   const QString id = layer.addGraphic(json);
   ASSERT_GE(id.toLongLong(), 1) << id.toStdString();
   EXPECT_EQ(changed.count(), 1);
@@ -201,7 +211,8 @@ TEST(Quenfel_graphics_layer_ids, ids_cross_as_text_and_removing_always_announces
   EXPECT_FALSE(one->visible());
 }
 
-TEST(Quenfel_graphics_layer_ids, a_graphic_writes_to_itself_until_a_layer_holds_it_then_to_the_layer) {
+TEST(Quenfel_graphics_layer_ids, a_graphic_writes_to_itself_until_a_layer_holds_it_then_to_the_layer)
+{
   QmlGraphic graphic;
   QSignalSpy visible(&graphic, &QmlGraphic::visibleChanged);
   graphic.setVisible(graphic.visible());
@@ -248,10 +259,11 @@ TEST(Quenfel_graphics_layer_ids, a_graphic_writes_to_itself_until_a_layer_holds_
 // Graphics read from maps without JSON text match the ones the graphic JSON
 // reading makes of the same maps, member by member, through one reader
 // whose kept symbol must follow every change.
-TEST(Quenfel_graphic_maps, maps_read_directly_give_what_their_json_text_gives) {
+TEST(Quenfel_graphic_maps, maps_read_directly_give_what_their_json_text_gives)
+{
   const QVariantMap wgs84{{"wkid", 4326}};
-  const QVariantMap red{{"type", "wexoSMS"}, {"style", "wexoSMSCircle"}, {"size", 8},
-                        {"color", QVariantList{255, 0, 0, 255}}};
+  const QVariantMap red{
+      {"type", "wexoSMS"}, {"style", "wexoSMSCircle"}, {"size", 8}, {"color", QVariantList{255, 0, 0, 255}}};
   QVariantMap blue = red;
   blue.insert("color", QVariantList{0, 0, 255, 255});
   QVariantMap named = red;
@@ -260,21 +272,27 @@ TEST(Quenfel_graphic_maps, maps_read_directly_give_what_their_json_text_gives) {
     const char* name;
     QVariantMap map;
   } cases[] = {
-      {"point with a reference", {{"geometry", QVariantMap{{"x", 1.5}, {"y", 2}, {"spatialReference", wgs84}}},
-                                  {"symbol", red},
-                                  {"attributes", QVariantMap{{"id", 1}, {"name", "a"}}}}},
+      {"point with a reference",
+       {{"geometry", QVariantMap{{"x", 1.5}, {"y", 2}, {"spatialReference", wgs84}}},
+        {"symbol", red},
+        {"attributes", QVariantMap{{"id", 1}, {"name", "a"}}}}},
       {"same symbol, another colour", {{"geometry", QVariantMap{{"x", 3}, {"y", 4}}}, {"symbol", blue}}},
       {"a colour as a QColor", {{"geometry", QVariantMap{{"x", 3}, {"y", 4}}}, {"symbol", named}}},
-      {"flags", {{"geometry", QVariantMap{{"x", 5}, {"y", 6}}}, {"drawOrder", 4}, {"visible", false},
-                 {"selected", true}, {"symbol", red}}},
+      {"flags",
+       {{"geometry", QVariantMap{{"x", 5}, {"y", 6}}},
+        {"drawOrder", 4},
+        {"visible", false},
+        {"selected", true},
+        {"symbol", red}}},
       {"point with z", {{"geometry", QVariantMap{{"x", 1}, {"y", 2}, {"z", 3}, {"spatialReference", wgs84}}}}},
       {"reference with more than an id",
-       {{"geometry", QVariantMap{{"x", 1}, {"y", 2},
-                                 {"spatialReference", QVariantMap{{"wkid", 102100}, {"latestWkid", 3857}}}}}}},
+       {{"geometry",
+         QVariantMap{{"x", 1}, {"y", 2}, {"spatialReference", QVariantMap{{"wkid", 102100}, {"latestWkid", 3857}}}}}}},
       {"text coordinates", {{"geometry", QVariantMap{{"x", "1"}, {"y", "2"}}}}},
-      {"polyline", {{"geometry", QVariantMap{{"paths", QVariantList{QVariantList{QVariantList{0, 0}, QVariantList{1, 1}}}},
-                                             {"spatialReference", wgs84}}},
-                    {"symbol", red}}},
+      {"polyline",
+       {{"geometry", QVariantMap{{"paths", QVariantList{QVariantList{QVariantList{0, 0}, QVariantList{1, 1}}}},
+                                 {"spatialReference", wgs84}}},
+        {"symbol", red}}},
       {"nothing but attributes", {{"attributes", QVariantMap{{"when", 3.25}}}}},
   };
   QmlGraphic::MapReader reader;
@@ -294,11 +312,12 @@ TEST(Quenfel_graphic_maps, maps_read_directly_give_what_their_json_text_gives) {
 
 class Quenfel_graphic_values : public Declaring_test {};
 
-TEST_F(Quenfel_graphic_values, a_declared_geometry_gives_the_graphic_its_final_values_and_lists_convert) {
-  std::unique_ptr<QObject> root = declare<QObject>(QStringLiteral(
-      "QtObject { property real px: 1\n"
-      "  property Graphic g: Graphic { geometry: Point { x: px; y: 2 } }\n"
-      "  Component.onCompleted: px = 9 }"));
+TEST_F(Quenfel_graphic_values, a_declared_geometry_gives_the_graphic_its_final_values_and_lists_convert)
+{
+  std::unique_ptr<QObject> root =
+      declare<QObject>(QStringLiteral("QtObject { property real px: 1\n"
+                                      "  property Graphic g: Graphic { geometry: Point { x: px; y: 2 } }\n"
+                                      "  Component.onCompleted: px = 9 }"));
   ASSERT_TRUE(root);
   auto* graphic = qvariant_cast<QmlGraphic*>(root->property("g"));
   ASSERT_NE(graphic, nullptr);
@@ -317,7 +336,8 @@ TEST_F(Quenfel_graphic_values, a_declared_geometry_gives_the_graphic_its_final_v
   EXPECT_TRUE(log.contains(QStringLiteral("Unknown")));
 }
 
-TEST(Quenfel_graphics_layer_modes, a_property_map_chooses_the_mode_and_a_change_before_use_keeps_the_rotation) {
+TEST(Quenfel_graphics_layer_modes, a_property_map_chooses_the_mode_and_a_change_before_use_keeps_the_rotation)
+{
   const struct {
     QVariant value;
     QmlEnums::RenderingMode mode;
@@ -355,15 +375,17 @@ TEST(Quenfel_graphics_layer_modes, a_property_map_chooses_the_mode_and_a_change_
   EXPECT_EQ(layer.numberOfGraphics(), 1);
 }
 
-TEST(Quenfel_position_layer, a_declared_source_is_taken_and_switches_signal_only_a_change) {
+TEST(Quenfel_position_layer, a_declared_source_is_taken_and_switches_signal_only_a_change)
+{
   auto engine = make_engine();
   load_plugin_with_logging(*engine);
   QString errors;
-  std::unique_ptr<QObject> object(create(*engine,
-                                         QStringLiteral("import QtPositioning 5.15\nimport Torvik.Runtime 10.26\n"
-                                                        "PositionLayer { PositionSource { active: false; nmeaSource: \"%1\" } }")
-                                             .arg(QUrl::fromLocalFile(QStringLiteral(QUENFEL_TEST_DATA_DIR "/positions/two_fixes.nmea")).toString()),
-                                         &errors));
+  std::unique_ptr<QObject> object(create(
+      *engine,
+      QStringLiteral("import QtPositioning 5.15\nimport Torvik.Runtime 10.26\n"
+                     "PositionLayer { PositionSource { active: false; nmeaSource: \"%1\" } }")
+          .arg(QUrl::fromLocalFile(QStringLiteral(QUENFEL_TEST_DATA_DIR "/positions/two_fixes.nmea")).toString()),
+      &errors));
   auto* layer = qobject_cast<QmlPositionLayer*>(object.get());
   ASSERT_NE(layer, nullptr) << errors.toStdString();
   ASSERT_NE(layer->declarativePositionSource(), nullptr);
@@ -392,4 +414,4 @@ TEST(Quenfel_position_layer, a_declared_source_is_taken_and_switches_signal_only
   delete made;
 }
 
-}  // namespace
+} // namespace

@@ -27,7 +27,8 @@ using Gavlin_test::Http_response;
 namespace {
 
 // `count` results of layer 2, named after the request's tolerance.
-QByteArray identify_reply(int count, const QString& name) {
+QByteArray identify_reply(int count, const QString& name)
+{
   QByteArray out = R"({"results":[)";
   for (int i = 0; i < count; ++i)
     out += QByteArray(i ? "," : "") + R"({"layerId":2,"layerName":")" + name.toUtf8() +
@@ -37,7 +38,8 @@ QByteArray identify_reply(int count, const QString& name) {
 
 class Quenfel_identify_task : public Declaring_test {
 protected:
-  void SetUp() override {
+  void SetUp() override
+  {
     Declaring_test::SetUp();
     ASSERT_TRUE(http_.start_on_own_thread());
     // Tolerance 1 answers late with one result, any other soon with two.
@@ -51,7 +53,8 @@ protected:
                 Http_response::json(R"({"error":{"code":498,"message":"Invalid token.","details":[]}})"));
   }
 
-  std::unique_ptr<QmlIdentifyTask> declareTask(const char* path = "/map") {
+  std::unique_ptr<QmlIdentifyTask> declareTask(const char* path = "/map")
+  {
     auto task = declare<QmlIdentifyTask>(QStringLiteral("IdentifyTask {}"));
     task->setUrl(http_.url(QString::fromLatin1(path)));
     return task;
@@ -60,7 +63,8 @@ protected:
   Gavlin_test::Local_service http_;
 };
 
-TEST_F(Quenfel_identify_task, a_late_answer_of_an_older_call_never_replaces_a_newer_one) {
+TEST_F(Quenfel_identify_task, a_late_answer_of_an_older_call_never_replaces_a_newer_one)
+{
   auto task = declareTask();
   auto slow = declare<QmlIdentifyParameters>(QStringLiteral("IdentifyParameters { tolerance: 1 }"));
   auto fast = declare<QmlIdentifyParameters>(QStringLiteral("IdentifyParameters { tolerance: 2 }"));
@@ -84,7 +88,8 @@ TEST_F(Quenfel_identify_task, a_late_answer_of_an_older_call_never_replaces_a_ne
   EXPECT_EQ(eval(task.get(), "identifyResult[0].layerName").toString(), QStringLiteral("fast"));
 }
 
-TEST_F(Quenfel_identify_task, answers_in_call_order_are_all_shown_and_results_outlive_them) {
+TEST_F(Quenfel_identify_task, answers_in_call_order_are_all_shown_and_results_outlive_them)
+{
   auto task = declareTask();
   auto slow = declare<QmlIdentifyParameters>(QStringLiteral("IdentifyParameters { tolerance: 1 }"));
   auto fast = declare<QmlIdentifyParameters>(QStringLiteral("IdentifyParameters { tolerance: 2 }"));
@@ -106,7 +111,8 @@ TEST_F(Quenfel_identify_task, answers_in_call_order_are_all_shown_and_results_ou
   EXPECT_TRUE(eval(result, "feature !== null").toBool());
 }
 
-TEST_F(Quenfel_identify_task, a_plain_object_runs_with_defaults_and_its_secrets_stay_out_of_the_log) {
+TEST_F(Quenfel_identify_task, a_plain_object_runs_with_defaults_and_its_secrets_stay_out_of_the_log)
+{
   auto task = declareTask();
   QSignalSpy status(task.get(), &QmlIdentifyTask::identifyTaskStatusChanged);
   Log_capture log;
@@ -120,7 +126,8 @@ TEST_F(Quenfel_identify_task, a_plain_object_runs_with_defaults_and_its_secrets_
   EXPECT_TRUE(log.contains(QStringLiteral("QmlIdentifyTask::execute")));
 }
 
-TEST_F(Quenfel_identify_task, a_service_error_sets_errored_and_is_read_from_qml) {
+TEST_F(Quenfel_identify_task, a_service_error_sets_errored_and_is_read_from_qml)
+{
   auto task = declareTask("/bad");
   QSignalSpy status(task.get(), &QmlIdentifyTask::identifyTaskStatusChanged);
   eval(task.get(), "execute(null)");
@@ -130,7 +137,8 @@ TEST_F(Quenfel_identify_task, a_service_error_sets_errored_and_is_read_from_qml)
   EXPECT_EQ(eval(task.get(), "identifyError.message").toString(), QStringLiteral("Invalid token."));
 }
 
-TEST_F(Quenfel_identify_task, url_and_credentials_go_to_the_same_task) {
+TEST_F(Quenfel_identify_task, url_and_credentials_go_to_the_same_task)
+{
   auto task = declare<QmlIdentifyTask>(QStringLiteral("IdentifyTask {}"));
   const Gavlin::IdentifyTask* original = task->rtIdentifyTask();
   QSignalSpy url(task.get(), &QmlIdentifyTask::urlChanged);
@@ -145,7 +153,8 @@ TEST_F(Quenfel_identify_task, url_and_credentials_go_to_the_same_task) {
   EXPECT_TRUE(log.contains(QStringLiteral("propertyName=credentials")));
 }
 
-TEST_F(Quenfel_identify_task, credentials_destroyed_by_qml_are_no_longer_used) {
+TEST_F(Quenfel_identify_task, credentials_destroyed_by_qml_are_no_longer_used)
+{
   auto task = declareTask();
   auto given = std::make_unique<QmlUserCredentials>();
   task->setCredentials(given.get());
@@ -158,7 +167,8 @@ TEST_F(Quenfel_identify_task, credentials_destroyed_by_qml_are_no_longer_used) {
   EXPECT_EQ(task->identifyTaskStatus(), QmlEnums::IdentifyTaskStatusCompleted);
 }
 
-TEST_F(Quenfel_identify_task, layer_definitions_map_expressions_to_layer_ids) {
+TEST_F(Quenfel_identify_task, layer_definitions_map_expressions_to_layer_ids)
+{
   struct Case {
     const char* written;
     QVariantMap expected;
@@ -182,7 +192,8 @@ TEST_F(Quenfel_identify_task, layer_definitions_map_expressions_to_layer_ids) {
   EXPECT_EQ(wrapped.layerDefinitions(), (QVariantMap{{"X", 4}}));
 }
 
-TEST_F(Quenfel_identify_task, tolerance_is_whole_pixels_and_notifies_on_a_change) {
+TEST_F(Quenfel_identify_task, tolerance_is_whole_pixels_and_notifies_on_a_change)
+{
   auto parameters = declare<QmlIdentifyParameters>(QStringLiteral("IdentifyParameters {}"));
   QSignalSpy changed(parameters.get(), &QmlIdentifyParameters::toleranceChanged);
   eval(parameters.get(), "tolerance = 3.9");
@@ -192,7 +203,8 @@ TEST_F(Quenfel_identify_task, tolerance_is_whole_pixels_and_notifies_on_a_change
   EXPECT_EQ(changed.count(), 1);
 }
 
-TEST_F(Quenfel_identify_task, dynamic_layers_written_after_a_read_keep_the_old_ones_first) {
+TEST_F(Quenfel_identify_task, dynamic_layers_written_after_a_read_keep_the_old_ones_first)
+{
   // Layers QML gives are children of their wrappers, as these of `owner`.
   QObject owner;
   auto* old_layer = new Gavlin::DynamicLayerInfo(1, &owner);
@@ -203,8 +215,8 @@ TEST_F(Quenfel_identify_task, dynamic_layers_written_after_a_read_keep_the_old_o
   EXPECT_EQ(eval(&parameters, "dynamicLayers.length").toInt(), 1);
 
   QList<Gavlin::LayerInfo*> other{new_layer};
-  parameters.setDynamicLayers(QQmlListProperty<QmlLayerInfo>(&parameters, &other, &QmlLayerInfo::listCount,
-                                                             &QmlLayerInfo::listAt));
+  parameters.setDynamicLayers(
+      QQmlListProperty<QmlLayerInfo>(&parameters, &other, &QmlLayerInfo::listCount, &QmlLayerInfo::listAt));
   const QList<Gavlin::LayerInfo*> sent = parameters.rtParameters().dynamicLayers();
   ASSERT_EQ(sent.size(), 2);
   EXPECT_EQ(sent[0]->layerId(), 1);
@@ -215,7 +227,8 @@ TEST_F(Quenfel_identify_task, dynamic_layers_written_after_a_read_keep_the_old_o
   EXPECT_EQ(QmlLayerInfo::listAt(&list, 2), nullptr);
 }
 
-TEST_F(Quenfel_identify_task, layer_time_options_written_after_a_read_keep_the_old_ones_first) {
+TEST_F(Quenfel_identify_task, layer_time_options_written_after_a_read_keep_the_old_ones_first)
+{
   QObject owner;
   auto* old_options = new Gavlin::LayerTimeOptions(&owner);
   old_options->setLayerId(1);
@@ -235,4 +248,4 @@ TEST_F(Quenfel_identify_task, layer_time_options_written_after_a_read_keep_the_o
   EXPECT_EQ(sent[1], new_options);
 }
 
-}  // namespace
+} // namespace

@@ -27,13 +27,14 @@ protected:
 };
 using Quenfel_identity_manager = Quenfel_credentials;
 
-TEST_F(Quenfel_credentials, user_account_and_token_rules) {
+TEST_F(Quenfel_credentials, user_account_and_token_rules)
+{
   QmlUserCredentials credentials;
   Gavlin::UserCredentials* rt = credentials.rtUserCredentials();
   QSignalSpy names(&credentials, &QmlUserCredentials::userNameChanged);
   credentials.setUserName("ann");
   credentials.setUserName("ann");
-  EXPECT_EQ(names.count(), 2);  // every write notifies
+  EXPECT_EQ(names.count(), 2); // every write notifies
   credentials.setPassword("secret");
   EXPECT_EQ(rt->userName(), "ann");
   EXPECT_EQ(rt->password(), "secret");
@@ -59,7 +60,7 @@ TEST_F(Quenfel_credentials, user_account_and_token_rules) {
   tokenOnly.setTokenExpiry(expiry);
   EXPECT_EQ(tokenOnly.tokenExpiry(), expiry);
   EXPECT_EQ(tokenOnly.token(), "t2");
-  tokenOnly.setToken("t3");  // a new token clears the expiry
+  tokenOnly.setToken("t3"); // a new token clears the expiry
   EXPECT_FALSE(tokenOnly.tokenExpiry().isValid());
 
   QSignalSpy urls(&credentials, &QmlUserCredentials::tokenServiceUrlChanged);
@@ -73,28 +74,30 @@ TEST_F(Quenfel_credentials, user_account_and_token_rules) {
   EXPECT_FALSE(a.equals(&referred));
 }
 
-TEST_F(Quenfel_credentials, wrappers_of_gone_credentials_answer_nothing) {
+TEST_F(Quenfel_credentials, wrappers_of_gone_credentials_answer_nothing)
+{
   auto* rt = new Gavlin::UserCredentials;
   rt->setUserAccount("u", "p");
   QmlUserCredentials around(rt, nullptr);
   EXPECT_EQ(around.userName(), "u");
   delete rt;
   EXPECT_EQ(around.userName(), "");
-  around.setPassword("x");  // no crash, nothing to write to
+  around.setPassword("x"); // no crash, nothing to write to
   EXPECT_EQ(around.rtUserCredentials(), nullptr);
   QmlUserCredentials keeper;
-  keeper.setUserCredentials(nullptr);  // refused
+  keeper.setUserCredentials(nullptr); // refused
   EXPECT_NE(keeper.rtUserCredentials(), nullptr);
 }
 
-TEST_F(Quenfel_credentials, oauth_client_info_json_and_signal_order) {
+TEST_F(Quenfel_credentials, oauth_client_info_json_and_signal_order)
+{
   QmlOAuthClientInfo info;
   QStringList order;
   for (auto signal : {&QmlOAuthClientInfo::oAuthModeChanged, &QmlOAuthClientInfo::clientIdChanged,
                       &QmlOAuthClientInfo::clientSecretChanged, &QmlOAuthClientInfo::redirectUriChanged}) {
     QObject::connect(&info, signal, [&order, signal] {
-      order.append(signal == &QmlOAuthClientInfo::oAuthModeChanged     ? "mode"
-                   : signal == &QmlOAuthClientInfo::clientIdChanged    ? "id"
+      order.append(signal == &QmlOAuthClientInfo::oAuthModeChanged      ? "mode"
+                   : signal == &QmlOAuthClientInfo::clientIdChanged     ? "id"
                    : signal == &QmlOAuthClientInfo::clientSecretChanged ? "secret"
                                                                         : "redirect");
     });
@@ -115,13 +118,14 @@ TEST_F(Quenfel_credentials, oauth_client_info_json_and_signal_order) {
   EXPECT_EQ(credentials.rtUserCredentials()->oAuthClientInfo().clientId(), "abc");
 }
 
-TEST_F(Quenfel_identity_manager, settings_and_challenges) {
+TEST_F(Quenfel_identity_manager, settings_and_challenges)
+{
   QmlIdentityManager manager;
   const int timeout = manager.challengeTimeoutSeconds();
   QSignalSpy timeouts(&manager, &QmlIdentityManager::challengeTimeoutSecondsChanged);
   manager.setChallengeTimeoutSeconds(timeout);
   EXPECT_EQ(timeouts.count(), 0);
-  manager.setChallengeTimeoutSeconds(-5);  // the runtime refuses it
+  manager.setChallengeTimeoutSeconds(-5); // the runtime refuses it
   EXPECT_EQ(timeouts.count(), 1);
   EXPECT_EQ(manager.challengeTimeoutSeconds(), timeout);
 
@@ -136,7 +140,7 @@ TEST_F(Quenfel_identity_manager, settings_and_challenges) {
   emit Gavlin::IdentityManager::instance()->userCredentialsRequired("https://host/rest/services", rt);
   emit Gavlin::IdentityManager::instance()->userCredentialsRequired("https://host/rest/services", rt);
   ASSERT_EQ(seen.size(), 2);
-  EXPECT_EQ(seen[0], seen[1]);  // one wrapper per credentials, not per challenge
+  EXPECT_EQ(seen[0], seen[1]); // one wrapper per credentials, not per challenge
   EXPECT_EQ(seen[0]->rtUserCredentials(), rt);
   seen[0]->setUserName("a");
   EXPECT_EQ(rt->userName(), "a");
@@ -147,10 +151,11 @@ TEST_F(Quenfel_identity_manager, settings_and_challenges) {
   EXPECT_FALSE(watch);
   EXPECT_EQ(manager.challengeWrapperCount(), 0);
   emit Gavlin::IdentityManager::instance()->userCredentialsRequired("https://host", nullptr);
-  EXPECT_EQ(seen.size(), 2);  // null credentials are not passed on
+  EXPECT_EQ(seen.size(), 2); // null credentials are not passed on
 }
 
-TEST_F(Quenfel_identity_manager, the_runtime_makes_credentials_by_type_name) {
+TEST_F(Quenfel_identity_manager, the_runtime_makes_credentials_by_type_name)
+{
   std::unique_ptr<QObject> holder(create(*engine_, R"(
 import QtQml 2.2
 import Torvik.Runtime 10.26

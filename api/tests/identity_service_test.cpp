@@ -24,7 +24,8 @@ namespace {
 
 class Quenfel_identity_service_concurrency : public Declaring_test {
 protected:
-  void SetUp() override {
+  void SetUp() override
+  {
     Declaring_test::SetUp();
     Gavlin::IdentityManager::removeAllCredentials();
     ASSERT_TRUE(https_.start_on_own_thread());
@@ -32,7 +33,8 @@ protected:
     Gavlin_test::add_secured_server(https_, https_.url(QStringLiteral("/svc/tokens/generateToken")));
     service_ = https_.url(QStringLiteral("/svc/rest/services/A/MapServer"));
   }
-  void TearDown() override {
+  void TearDown() override
+  {
     manager()->setChallengeTimeoutSeconds(timeout_);
     manager()->setIgnoreSslErrors(false);
     Gavlin::IdentityManager::removeAllCredentials();
@@ -40,14 +42,16 @@ protected:
     Declaring_test::TearDown();
   }
 
-  QmlIdentityManager* manager() {
+  QmlIdentityManager* manager()
+  {
     std::unique_ptr<QObject> holder(create(*engine_, imports_ + QStringLiteral("QtObject { property var m: "
-                                                                                "TorvikRuntime.identityManager }")));
+                                                                               "TorvikRuntime.identityManager }")));
     return holder ? qobject_cast<QmlIdentityManager*>(holder->property("m").value<QObject*>()) : nullptr;
   }
 
   // Runs a statement in a QML document that imports the module.
-  void runQml(const char* statement) {
+  void runQml(const char* statement)
+  {
     std::unique_ptr<QObject> done(create(
         *engine_, imports_ + QStringLiteral("QtObject { Component.onCompleted: %1 }").arg(QLatin1String(statement))));
     EXPECT_TRUE(done);
@@ -57,7 +61,8 @@ protected:
   // (when `answer` is not null) a QML handler of the challenge that records
   // each question and writes u / `answer`; an empty answer leaves the
   // question unanswered.
-  std::unique_ptr<QObject> declareScene(const QString& password, const char* answer) {
+  std::unique_ptr<QObject> declareScene(const QString& password, const char* answer)
+  {
     QString handler;
     if (answer)
       handler = QStringLiteral(R"(
@@ -83,19 +88,21 @@ QtObject {
   property ServiceInfoTask task: ServiceInfoTask { url: "%3"; credentials: root.credentials }
 %4
 })")
-                            .arg(QLatin1String(answer ? answer : ""), password, service_, handler);
+                                       .arg(QLatin1String(answer ? answer : ""), password, service_, handler);
     QString errors;
     std::unique_ptr<QObject> scene(create(*engine_, qml, &errors));
     EXPECT_TRUE(scene) << errors.toStdString();
     return scene;
   }
 
-  static QmlServiceInfoTask* taskOf(QObject* scene) {
+  static QmlServiceInfoTask* taskOf(QObject* scene)
+  {
     return qobject_cast<QmlServiceInfoTask*>(scene->property("task").value<QObject*>());
   }
 
   // Runs the map description fetch to its end; the time it took in *elapsed.
-  bool fetch(QmlServiceInfoTask* task, qint64* elapsed = nullptr, int wait_ms = 20000) {
+  bool fetch(QmlServiceInfoTask* task, qint64* elapsed = nullptr, int wait_ms = 20000)
+  {
     QSignalSpy done(task, &QmlServiceInfoTask::mapServiceInfoStatusChanged);
     QElapsedTimer clock;
     clock.start();
@@ -111,7 +118,8 @@ QtObject {
   const int timeout_ = Gavlin::IdentityManager::challengeTimeoutSeconds();
 };
 
-TEST_F(Quenfel_identity_service_concurrency, a_qml_answer_retries_the_refused_request_and_it_succeeds) {
+TEST_F(Quenfel_identity_service_concurrency, a_qml_answer_retries_the_refused_request_and_it_succeeds)
+{
   std::unique_ptr<QObject> scene = declareScene(QStringLiteral("wrong"), "p+&");
   ASSERT_TRUE(scene);
   QmlServiceInfoTask* task = taskOf(scene.get());
@@ -122,8 +130,9 @@ TEST_F(Quenfel_identity_service_concurrency, a_qml_answer_retries_the_refused_re
 
   const QStringList asked = scene->property("asked").toStringList();
   ASSERT_EQ(asked.size(), 1);
-  EXPECT_TRUE(asked[0].startsWith(https_.url(QStringLiteral("/svc/rest/services/A/MapServer")))) << asked[0].toStdString();
-  EXPECT_TRUE(scene->property("sameUserName").toBool());  // the handler saw the task's own credentials
+  EXPECT_TRUE(asked[0].startsWith(https_.url(QStringLiteral("/svc/rest/services/A/MapServer"))))
+      << asked[0].toStdString();
+  EXPECT_TRUE(scene->property("sameUserName").toBool()); // the handler saw the task's own credentials
   // The answer went into the credentials the task was given.
   EXPECT_EQ(eval(scene.get(), "credentials.password").toString(), "p+&");
   EXPECT_EQ(https_.count(QStringLiteral("/svc/tokens/generateToken")), 2);
@@ -133,7 +142,8 @@ TEST_F(Quenfel_identity_service_concurrency, a_qml_answer_retries_the_refused_re
   EXPECT_TRUE(served.last().secure);
 }
 
-TEST_F(Quenfel_identity_service_concurrency, an_unanswered_question_waits_for_the_challenge_timeout) {
+TEST_F(Quenfel_identity_service_concurrency, an_unanswered_question_waits_for_the_challenge_timeout)
+{
   std::unique_ptr<QObject> scene = declareScene(QStringLiteral("wrong"), "");
   ASSERT_TRUE(scene);
   runQml("TorvikRuntime.identityManager.challengeTimeoutSeconds = 2");
@@ -150,7 +160,8 @@ TEST_F(Quenfel_identity_service_concurrency, an_unanswered_question_waits_for_th
   EXPECT_EQ(https_.count(QStringLiteral("/svc/tokens/generateToken")), 1);
 }
 
-TEST_F(Quenfel_identity_service_concurrency, without_a_handler_a_refused_request_fails_at_once) {
+TEST_F(Quenfel_identity_service_concurrency, without_a_handler_a_refused_request_fails_at_once)
+{
   manager()->setChallengeTimeoutSeconds(60);
   struct Case {
     const char* name;
@@ -182,7 +193,8 @@ TEST_F(Quenfel_identity_service_concurrency, without_a_handler_a_refused_request
 // just self-signed.
 class Quenfel_ssl_errors_concurrency : public Quenfel_identity_service_concurrency {
 protected:
-  void SetUp() override {
+  void SetUp() override
+  {
     trusted_ = QSslConfiguration::defaultConfiguration();
     QSslConfiguration plain = trusted_;
     plain.setCaCertificates(QSslConfiguration::systemCaCertificates());
@@ -190,12 +202,14 @@ protected:
     Quenfel_identity_service_concurrency::SetUp();
     https_.route(QStringLiteral("/open/MapServer"), Http_response::json(R"({"mapName":"Open","layers":[]})"));
   }
-  void TearDown() override {
+  void TearDown() override
+  {
     Quenfel_identity_service_concurrency::TearDown();
     QSslConfiguration::setDefaultConfiguration(trusted_);
   }
 
-  std::unique_ptr<QObject> declareOpenTask(const QString& query) {
+  std::unique_ptr<QObject> declareOpenTask(const QString& query)
+  {
     QString errors;
     std::unique_ptr<QObject> task(create(*engine_,
                                          imports_ + QStringLiteral("ServiceInfoTask { url: \"%1\" }")
@@ -208,7 +222,8 @@ protected:
   QSslConfiguration trusted_;
 };
 
-TEST_F(Quenfel_ssl_errors_concurrency, an_untrusted_certificate_fails_the_request_by_default) {
+TEST_F(Quenfel_ssl_errors_concurrency, an_untrusted_certificate_fails_the_request_by_default)
+{
   EXPECT_FALSE(manager()->ignoreSslErrors());
   std::unique_ptr<QObject> made = declareOpenTask(QString());
   auto* task = qobject_cast<QmlServiceInfoTask*>(made.get());
@@ -218,11 +233,12 @@ TEST_F(Quenfel_ssl_errors_concurrency, an_untrusted_certificate_fails_the_reques
   ASSERT_TRUE(fetch(task));
   EXPECT_EQ(task->mapServiceInfoStatus(), QmlEnums::MapServiceInfoStatusErrored);
   EXPECT_GE(ssl.count(), 1);
-  EXPECT_EQ(https_.count(QStringLiteral("/open/MapServer")), 0);  // no request went over the connection
+  EXPECT_EQ(https_.count(QStringLiteral("/open/MapServer")), 0); // no request went over the connection
   EXPECT_EQ(log.count(QStringLiteral("Ignoring SSL error")), 0);
 }
 
-TEST_F(Quenfel_ssl_errors_concurrency, set_from_qml_each_ignore_is_logged_with_the_url_redacted) {
+TEST_F(Quenfel_ssl_errors_concurrency, set_from_qml_each_ignore_is_logged_with_the_url_redacted)
+{
   std::unique_ptr<QObject> made = declareOpenTask(QStringLiteral("?token=secret-token&f=json"));
   auto* task = qobject_cast<QmlServiceInfoTask*>(made.get());
   ASSERT_TRUE(task);
@@ -257,4 +273,4 @@ TEST_F(Quenfel_ssl_errors_concurrency, set_from_qml_each_ignore_is_logged_with_t
   EXPECT_EQ(https_.count(QStringLiteral("/open/MapServer")), 2);
 }
 
-}  // namespace
+} // namespace

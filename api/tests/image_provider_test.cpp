@@ -25,7 +25,8 @@ class Swatch_source : public QObject, public QmlImageSource {
 public:
   Swatch_source() : QmlImageSource(this) {}
   ~Swatch_source() override { unregisterImageSource(); }
-  QImage requestImage(const QString& name, QSize* size, const QSize& requested) override {
+  QImage requestImage(const QString& name, QSize* size, const QSize& requested) override
+  {
     ++requests;
     if (name != "swatch")
       return defaultImage(name, size, requested);
@@ -39,14 +40,16 @@ public:
   std::atomic<int> requests{0};
 };
 
-QString request_id_of(const QUrl& url) {
+QString request_id_of(const QUrl& url)
+{
   // What the engine passes to the provider: the URL behind "image://<id>/".
   return url.toString().mid(QStringLiteral("image://TorvikRuntimeImageProvider/").size());
 }
 
-}  // namespace
+} // namespace
 
-TEST(Quenfel_image_provider, urls_lead_back_to_their_source) {
+TEST(Quenfel_image_provider, urls_lead_back_to_their_source)
+{
   QmlImageProvider provider;
   Swatch_source source;
   source.setImageProvider(&provider);
@@ -70,7 +73,7 @@ TEST(Quenfel_image_provider, urls_lead_back_to_their_source) {
   EXPECT_EQ(provider.requestImage(request_id_of(a), &size, QSize(100000, 5000)).size(), QSize(4096, 4096));
 
   Log_capture log;
-  EXPECT_TRUE(provider.requestImage(id + "/", &size, QSize()).isNull());  // empty name: asked, unhandled
+  EXPECT_TRUE(provider.requestImage(id + "/", &size, QSize()).isNull()); // empty name: asked, unhandled
   EXPECT_TRUE(log.contains("Unhandled image request:"));
   EXPECT_TRUE(provider.requestImage(id + "/a/b", &size, QSize()).isNull());
   EXPECT_TRUE(log.contains("Invalid image request:"));
@@ -80,7 +83,8 @@ TEST(Quenfel_image_provider, urls_lead_back_to_their_source) {
   EXPECT_EQ(log.count("Invalid source id:"), 2);
 }
 
-TEST(Quenfel_image_provider, a_gone_source_answers_nothing) {
+TEST(Quenfel_image_provider, a_gone_source_answers_nothing)
+{
   QmlImageProvider provider;
   QString request;
   {
@@ -94,7 +98,8 @@ TEST(Quenfel_image_provider, a_gone_source_answers_nothing) {
   EXPECT_TRUE(log.contains("Invalid source id:"));
 }
 
-TEST(Quenfel_image_provider, one_provider_per_engine_and_a_living_fallback) {
+TEST(Quenfel_image_provider, one_provider_per_engine_and_a_living_fallback)
+{
   Log_capture log;
   auto first = make_engine();
   std::unique_ptr<QObject> a(create(*first, "import QtQml 2.2\nimport Torvik.Runtime 10.26\nQtObject {}\n"));
@@ -130,13 +135,14 @@ TEST(Quenfel_image_provider, one_provider_per_engine_and_a_living_fallback) {
   EXPECT_FALSE(QCoreApplication::instance()->property("TorvikRuntimeImageProvider").isValid());
 }
 
-TEST(Quenfel_image_provider_concurrency, requests_while_sources_come_and_go) {
+TEST(Quenfel_image_provider_concurrency, requests_while_sources_come_and_go)
+{
   QmlImageProvider provider;
   Swatch_source keeper;
   keeper.setImageProvider(&provider);
   const QString kept = request_id_of(keeper.requestImageUrl("swatch"));
   std::atomic<bool> stop{false};
-  std::vector<QString> ids;  // written before the thread starts
+  std::vector<QString> ids; // written before the thread starts
   for (int i = 0; i < 64; ++i)
     ids.push_back(QStringLiteral("%1/swatch").arg(QmlImageProvider::idToString(QUuid::createUuid())));
   std::atomic<int> served{0};

@@ -67,7 +67,8 @@ const char legend_json[] =
 // answer lists it), and the least wrapper over it.
 class Legend_layer : public Gavlin::Layer {
 public:
-  Gavlin::LayerLegendInfoCollection legend() override {
+  Gavlin::LayerLegendInfoCollection legend() override
+  {
     ++reads;
     Gavlin::LayerLegendInfoCollection collection;
     collection.fromJson(QStringLiteral("{\"layers\":[") + QString::fromLatin1(legend_json) + QStringLiteral("]}"),
@@ -86,7 +87,7 @@ public:
 
 QVariantMap map_of(const char* json) { return JsonUtility::toVariantMap(QString::fromLatin1(json)); }
 
-}  // namespace
+} // namespace
 
 class Quenfel_layer_info_wrappers : public ::testing::Test {
 protected:
@@ -96,14 +97,16 @@ protected:
   std::unique_ptr<QQmlEngine> engine_ = make_engine();
 
   template <typename T>
-  std::unique_ptr<T> declare(const QString& body) {
+  std::unique_ptr<T> declare(const QString& body)
+  {
     QString errors;
     QObject* object =
         create(*engine_, QStringLiteral("import QtQuick 2.15\nimport Torvik.Runtime 10.26\n") + body, &errors);
     EXPECT_TRUE(object) << errors.toStdString();
     return std::unique_ptr<T>(qobject_cast<T*>(object));
   }
-  QVariant eval(QObject* scope, const char* script) {
+  QVariant eval(QObject* scope, const char* script)
+  {
     QString error;
     const QVariant value = evaluate(*engine_, scope, QString::fromLatin1(script), &error);
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
@@ -111,7 +114,8 @@ protected:
   }
 };
 
-TEST_F(Quenfel_layer_info_wrappers, label_classes_of_a_drawing_info_are_read_and_edited_in_place) {
+TEST_F(Quenfel_layer_info_wrappers, label_classes_of_a_drawing_info_are_read_and_edited_in_place)
+{
   auto info = declare<QmlDrawingInfo>(QStringLiteral("DrawingInfo {}"));
   ASSERT_TRUE(info);
   EXPECT_EQ(eval(info.get(), "labelingInfo.length").toInt(), 0);
@@ -147,7 +151,8 @@ TEST_F(Quenfel_layer_info_wrappers, label_classes_of_a_drawing_info_are_read_and
   EXPECT_EQ(list.at(&list, -1), nullptr);
 }
 
-TEST_F(Quenfel_layer_info_wrappers, label_classes_replaced_from_cpp_are_what_qml_lists_next) {
+TEST_F(Quenfel_layer_info_wrappers, label_classes_replaced_from_cpp_are_what_qml_lists_next)
+{
   auto info = declare<QmlDrawingInfo>(QStringLiteral("DrawingInfo {}"));
   ASSERT_TRUE(info);
   info->setJson(map_of(drawing_json));
@@ -174,7 +179,8 @@ TEST_F(Quenfel_layer_info_wrappers, label_classes_replaced_from_cpp_are_what_qml
             QStringLiteral("[A][C]"));
 }
 
-TEST_F(Quenfel_layer_info_wrappers, an_item_outliving_its_drawing_info_answers_neutrally) {
+TEST_F(Quenfel_layer_info_wrappers, an_item_outliving_its_drawing_info_answers_neutrally)
+{
   auto info = declare<QmlDrawingInfo>(QStringLiteral("DrawingInfo {}"));
   ASSERT_TRUE(info);
   info->setJson(map_of(drawing_json));
@@ -191,7 +197,8 @@ TEST_F(Quenfel_layer_info_wrappers, an_item_outliving_its_drawing_info_answers_n
   EXPECT_EQ(item->symbol(), nullptr);
 }
 
-TEST_F(Quenfel_layer_info_wrappers, label_class_json_write_signals_seven_times_in_order_and_round_trips) {
+TEST_F(Quenfel_layer_info_wrappers, label_class_json_write_signals_seven_times_in_order_and_round_trips)
+{
   auto label = declare<QmlLabelingInfo>(QStringLiteral("LabelingInfo {}"));
   ASSERT_TRUE(label);
   const QVariantMap written = map_of(drawing_json).value(QStringLiteral("labelingInfo")).toList().at(0).toMap();
@@ -205,10 +212,11 @@ TEST_F(Quenfel_layer_info_wrappers, label_class_json_write_signals_seven_times_i
   EXPECT_EQ(read.value(QStringLiteral("symbol")).toMap().value(QStringLiteral("size")).toDouble(), 3.0);
 }
 
-TEST_F(Quenfel_layer_info_wrappers, label_class_settings_signal_only_on_a_change) {
-  auto label = declare<QmlLabelingInfo>(QStringLiteral(
-      "LabelingInfo { labelExpression: '[A]'; where: 'B = 1'; useCodedValues: true; minScale: 1000; "
-      "symbol: SimpleMarkerSymbol { color: 'green'; size: 5 } }"));
+TEST_F(Quenfel_layer_info_wrappers, label_class_settings_signal_only_on_a_change)
+{
+  auto label = declare<QmlLabelingInfo>(
+      QStringLiteral("LabelingInfo { labelExpression: '[A]'; where: 'B = 1'; useCodedValues: true; minScale: 1000; "
+                     "symbol: SimpleMarkerSymbol { color: 'green'; size: 5 } }"));
   ASSERT_TRUE(label);
   EXPECT_EQ(label->labelExpression(), QStringLiteral("[A]"));
   EXPECT_EQ(label->where(), QStringLiteral("B = 1"));
@@ -230,7 +238,8 @@ TEST_F(Quenfel_layer_info_wrappers, label_class_settings_signal_only_on_a_change
   EXPECT_EQ(eval(label.get(), "symbol.color.toString()").toString(), QStringLiteral("#008000"));
 }
 
-TEST_F(Quenfel_layer_info_wrappers, a_null_symbol_warns_and_stores_an_empty_symbol) {
+TEST_F(Quenfel_layer_info_wrappers, a_null_symbol_warns_and_stores_an_empty_symbol)
+{
   auto label = declare<QmlLabelingInfo>(
       QStringLiteral("LabelingInfo { symbol: SimpleMarkerSymbol { color: 'green'; size: 5 } }"));
   ASSERT_TRUE(label);
@@ -244,7 +253,8 @@ TEST_F(Quenfel_layer_info_wrappers, a_null_symbol_warns_and_stores_an_empty_symb
   EXPECT_TRUE(label->json().value(QStringLiteral("symbol")).isNull());
 }
 
-TEST_F(Quenfel_layer_info_wrappers, placements_keep_their_numbers_and_service_keywords) {
+TEST_F(Quenfel_layer_info_wrappers, placements_keep_their_numbers_and_service_keywords)
+{
   const QMetaEnum placements = QMetaEnum::fromType<QmlEnums::LabelPlacement>();
   ASSERT_EQ(placements.keyCount(), 26);
   struct Case {
@@ -284,7 +294,8 @@ TEST_F(Quenfel_layer_info_wrappers, placements_keep_their_numbers_and_service_ke
   }
 }
 
-TEST_F(Quenfel_layer_info_wrappers, the_source_factory_wraps_the_given_source_itself) {
+TEST_F(Quenfel_layer_info_wrappers, the_source_factory_wraps_the_given_source_itself)
+{
   // A sub-layer drawn from a table of the service's workspace.
   Gavlin::LayerDataSource layer_source;
   auto* table = new Gavlin::TableDataSource(&layer_source);
@@ -322,7 +333,8 @@ TEST_F(Quenfel_layer_info_wrappers, the_source_factory_wraps_the_given_source_it
   EXPECT_TRUE(log.contains(QStringLiteral("Unhandled layer source type 0"))) << log.messages().join('\n').toStdString();
 }
 
-TEST_F(Quenfel_layer_info_wrappers, a_declared_dynamic_layer_info_writes_the_service_json) {
+TEST_F(Quenfel_layer_info_wrappers, a_declared_dynamic_layer_info_writes_the_service_json)
+{
   auto info = declare<QmlDynamicLayerInfo>(QStringLiteral(R"(
 DynamicLayerInfo {
   layerId: 3
@@ -364,7 +376,8 @@ DynamicLayerInfo {
   EXPECT_EQ(eval(info.get(), "layerSource.layerId").toInt(), 3);
 }
 
-TEST_F(Quenfel_layer_info_wrappers, null_objects_warn_and_clear_the_record) {
+TEST_F(Quenfel_layer_info_wrappers, null_objects_warn_and_clear_the_record)
+{
   auto info = declare<QmlDynamicLayerInfo>(QStringLiteral(
       "DynamicLayerInfo {\n layerId: 1\n layerSource: LayerMapSource { layerId: 4 }\n drawingInfo: DrawingInfo {}\n"
       " timeOptions: TimeOptions {}\n}"));
@@ -401,7 +414,8 @@ TEST_F(Quenfel_layer_info_wrappers, null_objects_warn_and_clear_the_record) {
   EXPECT_EQ(eval(source.get(), "dataSource").value<QObject*>(), nullptr);
 }
 
-TEST_F(Quenfel_layer_info_wrappers, layer_time_options_round_trip_their_json_keyed_by_sub_layer) {
+TEST_F(Quenfel_layer_info_wrappers, layer_time_options_round_trip_their_json_keyed_by_sub_layer)
+{
   auto options = declare<QmlLayerTimeOptions>(QStringLiteral("LayerTimeOptions {}"));
   ASSERT_TRUE(options);
   // Without time options the record writes nothing.
@@ -410,8 +424,8 @@ TEST_F(Quenfel_layer_info_wrappers, layer_time_options_round_trip_their_json_key
       R"({"12":{"useTime":true,"timeDataCumulative":true,"timeOffset":4,"timeOffsetUnits":"wexoTimeUnitsMonths"}})"));
   Signal_recorder recorder(options.get());
   options->setJson(written);
-  EXPECT_EQ(recorder.names, (QStringList{"layerIdChanged", "layerSourceChanged", "definitionExpressionChanged",
-                                         "timeOptionsChanged"}));
+  EXPECT_EQ(recorder.names,
+            (QStringList{"layerIdChanged", "layerSourceChanged", "definitionExpressionChanged", "timeOptionsChanged"}));
   EXPECT_EQ(options->layerId(), 12);
   EXPECT_EQ(options->json(), written);
   EXPECT_EQ(eval(options.get(), "timeOptions.timeOffset").toInt(), 4);
@@ -428,7 +442,8 @@ TEST_F(Quenfel_layer_info_wrappers, layer_time_options_round_trip_their_json_key
   EXPECT_EQ(plain.layerId(), -1);
 }
 
-TEST_F(Quenfel_layer_info_wrappers, objects_collected_by_qml_leave_the_layer_info_without_them) {
+TEST_F(Quenfel_layer_info_wrappers, objects_collected_by_qml_leave_the_layer_info_without_them)
+{
   auto info = declare<QmlDynamicLayerInfo>(QStringLiteral("DynamicLayerInfo { layerId: 2 }"));
   ASSERT_TRUE(info);
   auto drawing = std::make_unique<QmlDrawingInfo>();
@@ -447,7 +462,8 @@ TEST_F(Quenfel_layer_info_wrappers, objects_collected_by_qml_leave_the_layer_inf
   EXPECT_EQ(json.value(QStringLiteral("id")).toInt(), 2);
 }
 
-TEST_F(Quenfel_layer_info_wrappers, legend_swatches_are_served_through_the_provider_of_their_entry) {
+TEST_F(Quenfel_layer_info_wrappers, legend_swatches_are_served_through_the_provider_of_their_entry)
+{
   QmlImageProvider provider;
   Gavlin::LayerLegendInfo entry;
   entry.fromJson(QString::fromLatin1(legend_json), QString());
@@ -490,7 +506,8 @@ TEST_F(Quenfel_layer_info_wrappers, legend_swatches_are_served_through_the_provi
   EXPECT_TRUE(past->label().isEmpty());
 }
 
-TEST_F(Quenfel_layer_info_wrappers, a_legend_json_write_refreshes_its_swatches) {
+TEST_F(Quenfel_layer_info_wrappers, a_legend_json_write_refreshes_its_swatches)
+{
   QmlLayerLegendInfo legend;
   QQmlListProperty<QmlLegendItemInfo> items = legend.legendItems();
   EXPECT_EQ(items.count(&items), 0);
@@ -511,7 +528,8 @@ TEST_F(Quenfel_layer_info_wrappers, a_legend_json_write_refreshes_its_swatches) 
   EXPECT_EQ(again->label(), QStringLiteral("Track"));
 }
 
-TEST_F(Quenfel_layer_info_wrappers, a_layer_hands_out_its_legend_with_its_own_image_provider) {
+TEST_F(Quenfel_layer_info_wrappers, a_layer_hands_out_its_legend_with_its_own_image_provider)
+{
   QmlImageProvider provider;
   Legend_layer_wrapper layer;
   layer.setImageProvider(&provider);
@@ -523,12 +541,12 @@ TEST_F(Quenfel_layer_info_wrappers, a_layer_hands_out_its_legend_with_its_own_im
   EXPECT_EQ(QQmlEngine::objectOwnership(entry.get()), QQmlEngine::JavaScriptOwnership);
   EXPECT_EQ(entry->layerName(), QStringLiteral("Roads"));
   EXPECT_EQ(entries.at(&entries, 1), nullptr);
-  EXPECT_EQ(layer.layer.reads, 1);  // the layer is asked once, however often QML reads
+  EXPECT_EQ(layer.layer.reads, 1); // the layer is asked once, however often QML reads
 
   // The swatch's URL is answered by the layer's provider.
   QQmlListProperty<QmlLegendItemInfo> items = entry->legendItems();
   std::unique_ptr<QmlLegendItemInfo> item(items.at(&items, 0));
-  const QString request = item->image().toString().section('/', 3);  // behind "image://<provider>/"
+  const QString request = item->image().toString().section('/', 3); // behind "image://<provider>/"
   QSize size;
   provider.requestImage(request, &size, QSize());
   EXPECT_EQ(size, QSize(2, 1)) << request.toStdString();

@@ -25,7 +25,8 @@ protected:
   void SetUp() override { QmlDebug::setAllEnabled(true); }
 };
 
-TEST_F(Quenfel_layer_wrappers, moves_follow_the_map_order_and_refuse_at_the_ends_and_outside_a_map) {
+TEST_F(Quenfel_layer_wrappers, moves_follow_the_map_order_and_refuse_at_the_ends_and_outside_a_map)
+{
   QmlMap* map = load(QStringLiteral("Map { GroupLayer { name: \"bottom\" } GroupLayer { name: \"middle\" }\n"
                                     "  GroupLayer { name: \"top\" } }"));
   ASSERT_NE(map, nullptr);
@@ -50,13 +51,14 @@ TEST_F(Quenfel_layer_wrappers, moves_follow_the_map_order_and_refuse_at_the_ends
     EXPECT_FALSE(moved);
 }
 
-TEST_F(Quenfel_layer_wrappers, shared_settings_emit_only_on_a_change_and_a_property_map_sets_the_known_ones) {
+TEST_F(Quenfel_layer_wrappers, shared_settings_emit_only_on_a_change_and_a_property_map_sets_the_known_ones)
+{
   QmlTorvikTiledMapServiceLayer layer;
   const struct {
     const char* name;
     QVariant value;
-  } settings[] = {{"name", "roads"}, {"description", "d"}, {"copyrightText", "c"}, {"opacity", 0.25},
-                  {"visible", false}, {"minScale", 5e6}, {"maxScale", 1000.0}, {"serviceDescription", "s"}};
+  } settings[] = {{"name", "roads"},  {"description", "d"}, {"copyrightText", "c"}, {"opacity", 0.25},
+                  {"visible", false}, {"minScale", 5e6},    {"maxScale", 1000.0},   {"serviceDescription", "s"}};
   for (const auto& s : settings) {
     const QMetaProperty property = layer.metaObject()->property(layer.metaObject()->indexOfProperty(s.name));
     QSignalSpy spy(&layer, property.notifySignal());
@@ -76,7 +78,8 @@ TEST_F(Quenfel_layer_wrappers, shared_settings_emit_only_on_a_change_and_a_prope
   EXPECT_EQ(local.layerTypeString(), "LayerTypeTorvikLocalTiled");
 }
 
-TEST_F(Quenfel_layer_wrappers, status_progress_and_errors_come_from_the_public_layer) {
+TEST_F(Quenfel_layer_wrappers, status_progress_and_errors_come_from_the_public_layer)
+{
   QmlTorvikLocalTiledLayer layer;
   QSignalSpy status(&layer, &QmlLayer::statusChanged);
   QSignalSpy progress(&layer, &QmlLayer::progressChanged);
@@ -123,7 +126,8 @@ TEST_F(Quenfel_layer_wrappers, status_progress_and_errors_come_from_the_public_l
   EXPECT_EQ(tiled.status(), QmlEnums::LayerStatusInitialized);
 }
 
-TEST_F(Quenfel_layer_wrappers, thumbnails_load_from_local_and_resource_addresses_only) {
+TEST_F(Quenfel_layer_wrappers, thumbnails_load_from_local_and_resource_addresses_only)
+{
   QmlImageProvider provider;
   QmlGroupLayer layer;
   layer.setImageProvider(&provider);
@@ -142,7 +146,7 @@ TEST_F(Quenfel_layer_wrappers, thumbnails_load_from_local_and_resource_addresses
   } cases[] = {
       {QUrl::fromLocalFile(png), true},
       {QUrl(QStringLiteral("qrc:/quenfel_tiles/1_1_0.png")), true},
-      {QUrl(png), true},  // a plain path
+      {QUrl(png), true}, // a plain path
       {QUrl(QStringLiteral("http://127.0.0.1:9") + png), false},
       {QUrl(QStringLiteral("ftp://host") + png), false},
       {QUrl::fromLocalFile(QStringLiteral("/nonexistent/thumb.png")), false},
@@ -174,7 +178,8 @@ TEST_F(Quenfel_layer_wrappers, thumbnails_load_from_local_and_resource_addresses
   EXPECT_EQ(QColor(image.pixel(0, 0)), QColor(110, 20, 80)) << "the file of the last plain path";
 }
 
-TEST_F(Quenfel_layer_wrappers, credentials_given_while_initialising_are_applied_when_it_ends) {
+TEST_F(Quenfel_layer_wrappers, credentials_given_while_initialising_are_applied_when_it_ends)
+{
   Gavlin_test::Local_service http{false};
   ASSERT_TRUE(http.start());
   layers_test::Tile_service service(http);
@@ -207,7 +212,8 @@ TEST_F(Quenfel_layer_wrappers, credentials_given_while_initialising_are_applied_
   EXPECT_EQ(fresh_changed.count(), 1);
 }
 
-TEST_F(Quenfel_layer_wrappers, tiled_layer_rules_for_urls_schemes_and_settings) {
+TEST_F(Quenfel_layer_wrappers, tiled_layer_rules_for_urls_schemes_and_settings)
+{
   QmlTiledMapServiceLayer custom;
   QSignalSpy url(&custom, &QmlTiledMapServiceLayer::urlChanged);
   custom.setUrl(QStringLiteral("http://127.0.0.1:9/tiles"));
@@ -264,7 +270,8 @@ TEST_F(Quenfel_layer_wrappers, tiled_layer_rules_for_urls_schemes_and_settings) 
   EXPECT_EQ(min_zoom.count(), 1);
 }
 
-TEST_F(Quenfel_layer_wrappers, custom_tiles_of_refused_schemes_end_empty_without_the_network) {
+TEST_F(Quenfel_layer_wrappers, custom_tiles_of_refused_schemes_end_empty_without_the_network)
+{
   Gavlin_test::Local_service http{false};
   ASSERT_TRUE(http.start());
   http.route(QStringLiteral("/*"), Gavlin_test::Http_response::text("x"));
@@ -281,7 +288,8 @@ TEST_F(Quenfel_layer_wrappers, custom_tiles_of_refused_schemes_end_empty_without
   EXPECT_EQ(http.log().at(0).path, QStringLiteral("/tile/1/1/1"));
 }
 
-TEST_F(Quenfel_layer_wrappers, groups_hold_members_and_parent_them_to_the_map) {
+TEST_F(Quenfel_layer_wrappers, groups_hold_members_and_parent_them_to_the_map)
+{
   QmlMap* map = load(QStringLiteral("Map { GroupLayer { objectName: \"group\"\n"
                                     "  GroupLayer { objectName: \"one\"; name: \"one\" }\n"
                                     "  GroupLayer { objectName: \"two\"; name: \"two\" } } }"));
@@ -331,7 +339,8 @@ TEST_F(Quenfel_layer_wrappers, groups_hold_members_and_parent_them_to_the_map) {
   EXPECT_EQ(group->size(), 0);
 }
 
-TEST_F(Quenfel_layer_wrappers, the_lookup_gives_the_recorded_wrapper_or_one_of_the_layers_kind) {
+TEST_F(Quenfel_layer_wrappers, the_lookup_gives_the_recorded_wrapper_or_one_of_the_layers_kind)
+{
   QmlTorvikTiledMapServiceLayer declared;
   EXPECT_EQ(QmlLayerFactory::create(declared.rtLayer()), &declared);
   EXPECT_EQ(QmlLayerFactory::create(nullptr), nullptr);
@@ -366,4 +375,4 @@ TEST_F(Quenfel_layer_wrappers, the_lookup_gives_the_recorded_wrapper_or_one_of_t
   delete tiled;
 }
 
-}  // namespace
+} // namespace

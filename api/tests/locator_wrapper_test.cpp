@@ -30,7 +30,8 @@ const QByteArray description_reply = R"({"serviceDescription":"Town",
 
 class Quenfel_service_locator : public Declaring_test {
 protected:
-  void SetUp() override {
+  void SetUp() override
+  {
     Declaring_test::SetUp();
     ASSERT_TRUE(http_.start_on_own_thread());
     Http_response reply = Http_response::json(candidates_reply);
@@ -41,7 +42,8 @@ protected:
     http_.route(QStringLiteral("/geo"), Http_response::json(description_reply));
   }
 
-  std::unique_ptr<QmlServiceLocator> declareLocator() {
+  std::unique_ptr<QmlServiceLocator> declareLocator()
+  {
     auto locator = declare<QmlServiceLocator>(QStringLiteral("ServiceLocator {}"));
     locator->setUrl(http_.url(QStringLiteral("/geo")));
     return locator;
@@ -50,16 +52,18 @@ protected:
   Gavlin_test::Local_service http_;
 };
 
-TEST_F(Quenfel_service_locator, geocode_sends_texts_and_refuses_a_second_start) {
+TEST_F(Quenfel_service_locator, geocode_sends_texts_and_refuses_a_second_start)
+{
   auto locator = declareLocator();
   EXPECT_EQ(eval(locator.get(), "geocodeResults.length").toInt(), 0);
   EXPECT_EQ(eval(locator.get(), "findResults.length").toInt(), 0);
   EXPECT_TRUE(eval(locator.get(), "reverseGeocodeResult === null").toBool());
   QSignalSpy status(locator.get(), &QmlLocator::geocodeStatusChanged);
   Log_capture log;
-  eval(locator.get(), "geocode({Street: '1 Main St', Zip: 150, Unit: 2.5}, [], null); geocode({Street: 'x'}, [], null)");
-  EXPECT_EQ(log.count(QStringLiteral(
-                "There is a geocode operation currently in progress. Please try again after the current operation completes.")),
+  eval(locator.get(),
+       "geocode({Street: '1 Main St', Zip: 150, Unit: 2.5}, [], null); geocode({Street: 'x'}, [], null)");
+  EXPECT_EQ(log.count(QStringLiteral("There is a geocode operation currently in progress. Please try again after the "
+                                     "current operation completes.")),
             1);
   // InProgress shows only through the value: the signal waits for the answer.
   EXPECT_EQ(locator->geocodeStatus(), QmlEnums::GeocodeStatusInProgress);
@@ -87,7 +91,8 @@ TEST_F(Quenfel_service_locator, geocode_sends_texts_and_refuses_a_second_start) 
             QStringLiteral("Loc_name"));
 }
 
-TEST_F(Quenfel_service_locator, batch_reverse_and_description) {
+TEST_F(Quenfel_service_locator, batch_reverse_and_description)
+{
   auto locator = declareLocator();
   QSignalSpy batch(locator.get(), &QmlLocator::batchGeocodeStatusChanged);
   eval(locator.get(), "batchGeocode([{Street: 'a', Zip: 7}, 'not a map'], null)");
@@ -118,7 +123,8 @@ TEST_F(Quenfel_service_locator, batch_reverse_and_description) {
 
 class Quenfel_local_locator : public Declaring_test {
 protected:
-  void SetUp() override {
+  void SetUp() override
+  {
     Declaring_test::SetUp();
     ASSERT_TRUE(folder_.isValid());
     QFile::copy(QStringLiteral(GEOCODING_DATA_DIR "/locb_plain_locator.locb"), folder_.filePath("Town.locb"));
@@ -129,7 +135,8 @@ protected:
   QTemporaryDir folder_;
 };
 
-TEST_F(Quenfel_local_locator, path_and_settings_each_build_a_locator) {
+TEST_F(Quenfel_local_locator, path_and_settings_each_build_a_locator)
+{
   const QString path = folder_.filePath("Town.loc");
   auto locator = declare<QmlLocalLocator>(
       QStringLiteral("LocalLocator { path: '%1'; settings: LocatorSettings { memoryLimit: 64 } }").arg(path));
@@ -149,7 +156,8 @@ TEST_F(Quenfel_local_locator, path_and_settings_each_build_a_locator) {
   EXPECT_EQ(eval(locator.get(), "settings.memoryLimit").toInt(), 64) << "the settings go to the new locator";
 }
 
-TEST_F(Quenfel_local_locator, an_unopened_locator_errors_every_operation) {
+TEST_F(Quenfel_local_locator, an_unopened_locator_errors_every_operation)
+{
   auto locator = declare<QmlLocalLocator>(QStringLiteral("LocalLocator {}"));
   QSignalSpy geocoded(locator.get(), &QmlLocator::geocodeStatusChanged);
   QSignalSpy found(locator.get(), &QmlLocator::findStatusChanged);
@@ -166,7 +174,8 @@ TEST_F(Quenfel_local_locator, an_unopened_locator_errors_every_operation) {
 
 using Quenfel_locator_values = Declaring_test;
 
-TEST_F(Quenfel_locator_values, convert_on_access) {
+TEST_F(Quenfel_locator_values, convert_on_access)
+{
   auto parameters = declare<QmlLocatorFindParameters>(
       QStringLiteral("LocatorFindParameters { text: 'Main'; maxLocations: 3; outFields: ['A'] }"));
   ASSERT_TRUE(parameters);
@@ -185,8 +194,9 @@ TEST_F(Quenfel_locator_values, convert_on_access) {
       << "two reads, two points";
 
   auto info = declare<QmlLocatorServiceInfo>(QStringLiteral("LocatorServiceInfo {}"));
-  info->setJson(QVariantMap{{"addressFields", QVariantList{QVariantMap{{"name", "Street"}}, QVariantMap{{"name", "City"}},
-                                                           QVariantMap{{"name", "Zip"}}}}});
+  info->setJson(
+      QVariantMap{{"addressFields", QVariantList{QVariantMap{{"name", "Street"}}, QVariantMap{{"name", "City"}},
+                                                 QVariantMap{{"name", "Zip"}}}}});
   EXPECT_EQ(eval(info.get(), "addressFields.length").toInt(), 3);
   auto fields = info->addressFields();
   std::unique_ptr<QmlLocatorFieldInfo> outside(fields.at(&fields, 5));
@@ -198,9 +208,10 @@ TEST_F(Quenfel_locator_values, convert_on_access) {
   // Locations read from JSON go with the batch result that read them.
   auto batch = declare<QmlBatchGeocodeResult>(QStringLiteral("BatchGeocodeResult {}"));
   batch->setJson(QVariantMap{{"locations", QVariantList{QVariantMap{{"address", "a"}}}}});
-  batch->setJson(QVariantMap{{"locations", QVariantList{QVariantMap{{"address", "b"}}, QVariantMap{{"address", "c"}}}}});
+  batch->setJson(
+      QVariantMap{{"locations", QVariantList{QVariantMap{{"address", "b"}}, QVariantMap{{"address", "c"}}}}});
   EXPECT_EQ(eval(batch.get(), "locations.length").toInt(), 2);
   EXPECT_EQ(eval(batch.get(), "locations[1].address").toString(), QStringLiteral("c"));
 }
 
-}  // namespace
+} // namespace

@@ -18,7 +18,8 @@ namespace {
 
 class Quenfel_map_grid : public Map_view {};
 
-TEST_F(Quenfel_map_grid, settings_pass_through_and_emit_only_on_a_change) {
+TEST_F(Quenfel_map_grid, settings_pass_through_and_emit_only_on_a_change)
+{
   QmlMap* map = load(QStringLiteral("Map {}"));
   ASSERT_NE(map, nullptr);
   QmlGrid* grid = map->grid();
@@ -49,7 +50,7 @@ TEST_F(Quenfel_map_grid, settings_pass_through_and_emit_only_on_a_change) {
 
   // Level styles go to the map's grid for the levels it has; the others
   // answer neutrally instead of throwing.
-  EXPECT_EQ(grid->levelCount(), rt->levelCount());  // the map's grid has no levels yet
+  EXPECT_EQ(grid->levelCount(), rt->levelCount()); // the map's grid has no levels yet
   for (int level = 0; level < grid->levelCount(); ++level) {
     grid->setLineWidth(level, 3);
     grid->setLineColor(level, Qt::red);
@@ -69,7 +70,8 @@ TEST_F(Quenfel_map_grid, settings_pass_through_and_emit_only_on_a_change) {
   EXPECT_EQ(type.count() + visible.count(), 2) << "the style setters emit nothing";
 }
 
-TEST(Quenfel_resolution_list, values_stay_ordered_and_each_accepted_change_emits_once) {
+TEST(Quenfel_resolution_list, values_stay_ordered_and_each_accepted_change_emits_once)
+{
   QmlResolutionList list;
   QSignalSpy changed(&list, &QmlResolutionList::valuesChanged);
   EXPECT_TRUE(std::isnan(list.highest()));
@@ -92,11 +94,20 @@ TEST(Quenfel_resolution_list, values_stay_ordered_and_each_accepted_change_emits
     int emitted;
     QList<double> after;
   } cases[] = {
-      {"append a list with a map", [&] { list.append(QVariantList{40, QVariantMap{{"a", 1}}, 2.5}); }, 1,
+      {"append a list with a map",
+       [&] {
+         list.append(QVariantList{40, QVariantMap{{"a", 1}}, 2.5});
+       },
+       1,
        {40, 20, 10, 5, 2.5}},
       {"append an empty list", [&] { list.append(QVariantList{}); }, 0, {40, 20, 10, 5, 2.5}},
       {"append null", [&] { list.append(QVariant()); }, 0, {40, 20, 10, 5, 2.5}},
-      {"append a map", [&] { list.append(QVariantMap{{"x", 1}}); }, 0, {40, 20, 10, 5, 2.5}},
+      {"append a map",
+       [&] {
+         list.append(QVariantMap{{"x", 1}});
+       },
+       0,
+       {40, 20, 10, 5, 2.5}},
       {"removeAt(-1)", [&] { list.removeAt(-1); }, 0, {40, 20, 10, 5, 2.5}},
       {"removeAt(count)", [&] { list.removeAt(5); }, 0, {40, 20, 10, 5, 2.5}},
       {"replace out of range", [&] { list.replace(9, 1); }, 0, {40, 20, 10, 5, 2.5}},
@@ -119,7 +130,8 @@ TEST(Quenfel_resolution_list, values_stay_ordered_and_each_accepted_change_emits
   }
 }
 
-TEST_F(Quenfel_map_grid, a_qml_script_array_appends_with_one_signal) {
+TEST_F(Quenfel_map_grid, a_qml_script_array_appends_with_one_signal)
+{
   QmlMap* map = load(QStringLiteral("Map { property var list: ResolutionList {}\n"
                                     "  property int emitted: 0\n"
                                     "  Connections { target: list; function onValuesChanged() { emitted++ } }\n"
@@ -131,4 +143,4 @@ TEST_F(Quenfel_map_grid, a_qml_script_array_appends_with_one_signal) {
   EXPECT_EQ(map->property("emitted").toInt(), 1);
 }
 
-}  // namespace
+} // namespace

@@ -24,7 +24,8 @@ using namespace Quenfel_test;
 
 namespace {
 
-QVariant evaluate(QQuickView& view, QObject* scope, const QString& script) {
+QVariant evaluate(QQuickView& view, QObject* scope, const QString& script)
+{
   QQmlExpression expression(view.rootContext(), scope, script);
   const QVariant value = expression.evaluate();
   if (expression.hasError())
@@ -33,7 +34,8 @@ QVariant evaluate(QQuickView& view, QObject* scope, const QString& script) {
 }
 
 template <typename T>
-T* object_of(const QVariant& value) {
+T* object_of(const QVariant& value)
+{
   return qobject_cast<T*>(value.value<QObject*>());
 }
 
@@ -44,7 +46,8 @@ struct Setting {
   QVariant value;
 };
 
-std::vector<Setting> changed_settings(const QmlMap& map) {
+std::vector<Setting> changed_settings(const QmlMap& map)
+{
   return {
       {"minMapScale", 1e8},
       {"maxMapScale", 1000.0},
@@ -71,7 +74,8 @@ class Quenfel_map_element : public Map_view {};
 // A map made ready by a service layer from the local tile service.
 class Quenfel_ready_map_element : public Map_view {
 protected:
-  void SetUp() override {
+  void SetUp() override
+  {
     ASSERT_TRUE(http.start());
     service = std::make_unique<layers_test::Tile_service>(http);
     map = load(QStringLiteral("Map { animationMode: Enums.AnimationModeNoAnimation; panAnimationEnabled: false\n"
@@ -87,7 +91,8 @@ protected:
   QmlMap* map = nullptr;
 };
 
-TEST_F(Quenfel_map_element, a_setting_written_again_emits_nothing_and_a_new_value_once) {
+TEST_F(Quenfel_map_element, a_setting_written_again_emits_nothing_and_a_new_value_once)
+{
   QmlMap* map = load(QStringLiteral("Map {}"));
   ASSERT_NE(map, nullptr);
   for (const auto& s : changed_settings(*map)) {
@@ -106,7 +111,8 @@ TEST_F(Quenfel_map_element, a_setting_written_again_emits_nothing_and_a_new_valu
   EXPECT_EQ(map->property("progress"), QVariant());
 }
 
-TEST_F(Quenfel_map_element, status_goes_initializing_with_the_first_layer_and_ready_with_the_map) {
+TEST_F(Quenfel_map_element, status_goes_initializing_with_the_first_layer_and_ready_with_the_map)
+{
   Gavlin_test::Local_service http{false};
   ASSERT_TRUE(http.start());
   layers_test::Tile_service service(http);
@@ -144,7 +150,8 @@ TEST_F(Quenfel_map_element, status_goes_initializing_with_the_first_layer_and_re
   EXPECT_EQ(map->status(), QmlEnums::MapStatusReady);
 }
 
-TEST_F(Quenfel_map_element, the_readmes_smallest_map_shows_its_marker_where_proj_puts_it) {
+TEST_F(Quenfel_map_element, the_readmes_smallest_map_shows_its_marker_where_proj_puts_it)
+{
   // The README's QML section, declared as it is there (the window aside).
   QmlMap* map = load(QStringLiteral(
       "Map { id: map\n"
@@ -168,11 +175,13 @@ TEST_F(Quenfel_map_element, the_readmes_smallest_map_shows_its_marker_where_proj
   EXPECT_TRUE(wait_for([&] {
     shown = frame();
     return near_colour(shown.pixelColor(at), Qt::red, 8);
-  })) << "pixel (" << at.x() << ", " << at.y() << ") shows " << shown.pixelColor(at).name().toStdString();
+  })) << "pixel ("
+      << at.x() << ", " << at.y() << ") shows " << shown.pixelColor(at).name().toStdString();
   EXPECT_FALSE(near_colour(shown.pixelColor(256, 256), Qt::red, 8)) << "nothing at the origin";
 }
 
-TEST_F(Quenfel_map_element, a_spatial_reference_given_before_any_layer_readies_a_map_of_graphics) {
+TEST_F(Quenfel_map_element, a_spatial_reference_given_before_any_layer_readies_a_map_of_graphics)
+{
   // Graphics bring no spatial reference of their own: the map's comes from
   // QML, then its extent, then the layer.
   QmlMap* map = load(QStringLiteral(
@@ -195,7 +204,8 @@ TEST_F(Quenfel_map_element, a_spatial_reference_given_before_any_layer_readies_a
   EXPECT_EQ(map->spatialReference()->value().wkid(), 3857);
 }
 
-TEST_F(Quenfel_map_element, the_time_window_is_the_elements_own_copy_and_always_announced) {
+TEST_F(Quenfel_map_element, the_time_window_is_the_elements_own_copy_and_always_announced)
+{
   QmlMap* map = load(QStringLiteral("Map {}"));
   ASSERT_NE(map, nullptr);
   QSignalSpy changed(map, &QmlMap::timeIntervalChanged);
@@ -227,7 +237,8 @@ TEST_F(Quenfel_map_element, the_time_window_is_the_elements_own_copy_and_always_
   EXPECT_EQ(map->timeInterval(), nullptr);
 }
 
-TEST_F(Quenfel_map_element, declared_objects_become_layers_items_above_the_map_and_qt_children) {
+TEST_F(Quenfel_map_element, declared_objects_become_layers_items_above_the_map_and_qt_children)
+{
   QmlMap* map = load(QStringLiteral("Map {\n"
                                     "  TorvikTiledMapServiceLayer { objectName: \"first\"; name: \"first\" }\n"
                                     "  Rectangle { objectName: \"box\"; width: 10; height: 10 }\n"
@@ -264,7 +275,8 @@ TEST_F(Quenfel_map_element, declared_objects_become_layers_items_above_the_map_a
   EXPECT_EQ(QQmlListReference(map, "layers").count(), 0) << "layers are not carried over";
 }
 
-TEST_F(Quenfel_map_element, objects_appended_after_the_declaration_go_through_addLayer) {
+TEST_F(Quenfel_map_element, objects_appended_after_the_declaration_go_through_addLayer)
+{
   QmlMap* map = load(QStringLiteral("Map {}"));
   ASSERT_NE(map, nullptr);
   QSignalSpy layers(map, &QmlMap::layersChanged);
@@ -279,7 +291,8 @@ TEST_F(Quenfel_map_element, objects_appended_after_the_declaration_go_through_ad
   EXPECT_EQ(layer->parent(), map);
 }
 
-TEST_F(Quenfel_map_element, a_layer_another_map_refuses_keeps_its_parent) {
+TEST_F(Quenfel_map_element, a_layer_another_map_refuses_keeps_its_parent)
+{
   load(QStringLiteral("Item { Map { objectName: \"a\" } Map { objectName: \"b\" } }"));
   auto* a = view->rootObject()->findChild<QmlMap*>("a");
   auto* b = view->rootObject()->findChild<QmlMap*>("b");
@@ -293,7 +306,8 @@ TEST_F(Quenfel_map_element, a_layer_another_map_refuses_keeps_its_parent) {
   EXPECT_EQ(b->layerCount(), 0);
 }
 
-TEST_F(Quenfel_map_element, bad_arguments_are_logged_and_answered_neutrally) {
+TEST_F(Quenfel_map_element, bad_arguments_are_logged_and_answered_neutrally)
+{
   QmlMap* map = load(QStringLiteral("Map { GroupLayer {} GroupLayer {} }"));
   ASSERT_NE(map, nullptr);
   ASSERT_EQ(map->layerCount(), 2);
@@ -307,12 +321,25 @@ TEST_F(Quenfel_map_element, bad_arguments_are_logged_and_answered_neutrally) {
       {"addLayer(null)", [&] { return QVariant(map->addLayer(nullptr)); }, false, "Null layer"},
       {"insertLayer(null, 0)", [&] { return QVariant(map->insertLayer(nullptr, 0)); }, false, "Null layer"},
       {"containsLayer(null)", [&] { return QVariant(map->containsLayer(nullptr)); }, false, "Null layer"},
-      {"removeLayer(null)", [&] { map->removeLayer(nullptr); return QVariant(); }, QVariant(), "Null layer"},
+      {"removeLayer(null)",
+       [&] {
+         map->removeLayer(nullptr);
+         return QVariant();
+       },
+       QVariant(), "Null layer"},
       {"layerIndex(null)", [&] { return QVariant(map->layerIndex(nullptr)); }, -1, "Null layer"},
-      {"removeLayerByIndex(-1)", [&] { map->removeLayerByIndex(-1); return QVariant(); }, QVariant(),
-       "Invalid layer index: -1"},
-      {"removeLayerByIndex(count)", [&] { map->removeLayerByIndex(2); return QVariant(); }, QVariant(),
-       "Invalid layer index: 2"},
+      {"removeLayerByIndex(-1)",
+       [&] {
+         map->removeLayerByIndex(-1);
+         return QVariant();
+       },
+       QVariant(), "Invalid layer index: -1"},
+      {"removeLayerByIndex(count)",
+       [&] {
+         map->removeLayerByIndex(2);
+         return QVariant();
+       },
+       QVariant(), "Invalid layer index: 2"},
       {"layerByIndex(-1)", [&] { return QVariant::fromValue<QObject*>(map->layerByIndex(-1)); },
        QVariant::fromValue<QObject*>(nullptr), "Invalid layer index: -1"},
       {"insertLayer(l, count + 1)", [&] { return QVariant(map->insertLayer(outside, 3)); }, false,
@@ -336,7 +363,8 @@ TEST_F(Quenfel_map_element, bad_arguments_are_logged_and_answered_neutrally) {
   EXPECT_EQ(outside->parent(), map) << "a refused insert leaves the parent alone";
 }
 
-TEST_F(Quenfel_map_element, layer_list_changes_and_their_signals) {
+TEST_F(Quenfel_map_element, layer_list_changes_and_their_signals)
+{
   QmlMap* map = load(QStringLiteral("Map { GroupLayer { name: \"a\" } GroupLayer { name: \"b\" } }"));
   ASSERT_NE(map, nullptr);
   QSignalSpy layers(map, &QmlMap::layersChanged);
@@ -365,7 +393,8 @@ TEST_F(Quenfel_map_element, layer_list_changes_and_their_signals) {
   EXPECT_EQ(map->layerCount(), 0);
 }
 
-TEST_F(Quenfel_map_element, keyboard_handling_follows_the_key_handlers) {
+TEST_F(Quenfel_map_element, keyboard_handling_follows_the_key_handlers)
+{
   QmlMap* map = load(QStringLiteral("Map {}"));
   ASSERT_NE(map, nullptr);
   map->setKeyboardEnabled(false);
@@ -384,7 +413,8 @@ TEST_F(Quenfel_map_element, keyboard_handling_follows_the_key_handlers) {
   EXPECT_TRUE(declared->keyboardEnabled());
 }
 
-TEST_F(Quenfel_ready_map_element, conversions_truncate_to_whole_pixels_and_read_qml_values) {
+TEST_F(Quenfel_ready_map_element, conversions_truncate_to_whole_pixels_and_read_qml_values)
+{
   Gavlin::Map* rt = map->rtMap();
   auto same_point = [](const Gavlin::Point& a, const Gavlin::Point& b) {
     return std::abs(a.x() - b.x()) < 1e-9 && std::abs(a.y() - b.y()) < 1e-9;
@@ -436,7 +466,8 @@ TEST_F(Quenfel_ready_map_element, conversions_truncate_to_whole_pixels_and_read_
   delete visible;
 }
 
-TEST_F(Quenfel_ready_map_element, navigation_reaches_the_map_and_empty_points_do_nothing) {
+TEST_F(Quenfel_ready_map_element, navigation_reaches_the_map_and_empty_points_do_nothing)
+{
   const double scale = map->mapScale();
   {
     Log_capture log;
@@ -455,12 +486,13 @@ TEST_F(Quenfel_ready_map_element, navigation_reaches_the_map_and_empty_points_do
   map->setMapRotation(30, 256, 256);
   EXPECT_NEAR(map->mapRotation(), 30, 1e-9);
   EXPECT_GE(rotation.count(), 1);
-  map->zoomTo(QVariant());  // ignored
-  map->panTo(QVariant::fromValue<QObject*>(new QmlEnvelope(map)));  // an empty envelope: ignored
+  map->zoomTo(QVariant());                                         // ignored
+  map->panTo(QVariant::fromValue<QObject*>(new QmlEnvelope(map))); // an empty envelope: ignored
   EXPECT_NEAR(map->mapRotation(), 30, 1e-9);
 }
 
-TEST_F(Quenfel_map_element, an_extent_is_projected_to_the_map_only_when_their_references_differ) {
+TEST_F(Quenfel_map_element, an_extent_is_projected_to_the_map_only_when_their_references_differ)
+{
   QmlMap* map = load(QStringLiteral("Map {}"));
   ASSERT_NE(map, nullptr);
   const QList<Projected_corner> rows = projected_corners();
@@ -503,7 +535,8 @@ TEST_F(Quenfel_map_element, an_extent_is_projected_to_the_map_only_when_their_re
   EXPECT_EQ(e.yMax(), 50);
 }
 
-TEST_F(Quenfel_ready_map_element, reset_gives_a_new_map_and_old_companions_answer_neutrally) {
+TEST_F(Quenfel_ready_map_element, reset_gives_a_new_map_and_old_companions_answer_neutrally)
+{
   QmlGrid* grid = map->grid();
   QmlResolutionList* resolutions = map->resolutionList();
   EXPECT_EQ(map->grid(), grid);
@@ -540,7 +573,8 @@ TEST_F(Quenfel_ready_map_element, reset_gives_a_new_map_and_old_companions_answe
   EXPECT_TRUE(wait_ready(map));
 }
 
-TEST_F(Quenfel_map_element, reset_keeps_the_settings_the_element_declared_or_was_given) {
+TEST_F(Quenfel_map_element, reset_keeps_the_settings_the_element_declared_or_was_given)
+{
   QmlMap* fresh = load(QStringLiteral("Map {}"));
   ASSERT_NE(fresh, nullptr);
   const std::vector<Setting> settings = changed_settings(*fresh);
@@ -571,11 +605,12 @@ TEST_F(Quenfel_map_element, reset_keeps_the_settings_the_element_declared_or_was
   EXPECT_EQ(map->status(), QmlEnums::MapStatusUninitialized);
 }
 
-TEST_F(Quenfel_map_element, the_element_going_first_leaves_companions_and_layers_safe) {
+TEST_F(Quenfel_map_element, the_element_going_first_leaves_companions_and_layers_safe)
+{
   QmlMap* map = load(QStringLiteral("Map { GroupLayer {} }"));
   ASSERT_NE(map, nullptr);
   QmlGrid* grid = map->grid();
-  grid->setParent(nullptr);  // as if QML kept it
+  grid->setParent(nullptr); // as if QML kept it
   std::unique_ptr<QmlGrid> kept(grid);
   // A layer made outside the declaration that outlives the element.
   auto* layer = new QmlGroupLayer();
@@ -592,7 +627,8 @@ TEST_F(Quenfel_map_element, the_element_going_first_leaves_companions_and_layers
   EXPECT_EQ(kept_layer->layerType(), QmlEnums::LayerTypeGroup) << "the layer itself lives on";
 }
 
-TEST(Quenfel_map_element_without_item, stays_uninitialised_and_answers_neutrally) {
+TEST(Quenfel_map_element_without_item, stays_uninitialised_and_answers_neutrally)
+{
   QmlMap::MapItemMaker previous = QmlMap::mapItemMaker();
   QmlMap::mapItemMaker() = [](Gavlin::Map*, QQuickItem*) -> Gavlin::MapQuickItem* { return nullptr; };
   QmlDebug::setAllEnabled(true);
@@ -620,4 +656,4 @@ TEST(Quenfel_map_element_without_item, stays_uninitialised_and_answers_neutrally
   QmlDebug::setAllEnabled(false);
 }
 
-}  // namespace
+} // namespace

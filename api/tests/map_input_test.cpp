@@ -15,9 +15,9 @@ using namespace Quenfel_test;
 
 namespace {
 
-TEST(Quenfel_map_input_events, positions_are_rounded_for_the_mouse_and_truncated_for_the_wheel) {
-  QMouseEvent press(QEvent::MouseButtonPress, QPointF(10.5, 20.4), Qt::LeftButton, Qt::LeftButton,
-                    Qt::ShiftModifier);
+TEST(Quenfel_map_input_events, positions_are_rounded_for_the_mouse_and_truncated_for_the_wheel)
+{
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(10.5, 20.4), Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
   QmlMouseEvent mouse(press, nullptr);
   EXPECT_EQ(mouse.x(), 11);
   EXPECT_EQ(mouse.y(), 20);
@@ -25,8 +25,8 @@ TEST(Quenfel_map_input_events, positions_are_rounded_for_the_mouse_and_truncated
   EXPECT_EQ(mouse.modifiers(), static_cast<int>(Qt::ShiftModifier));
   EXPECT_TRUE(std::isnan(mouse.mapX()) || mouse.mapX() == 0) << "no map element, no map point";
 
-  QWheelEvent turn(QPointF(10.5, 20.4), QPointF(10.5, 20.4), QPoint(0, 0), QPoint(0, 120), Qt::NoButton,
-                   Qt::NoModifier, Qt::NoScrollPhase, false);
+  QWheelEvent turn(QPointF(10.5, 20.4), QPointF(10.5, 20.4), QPoint(0, 0), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
   QmlWheelEvent wheel(turn, nullptr);
   EXPECT_EQ(wheel.x(), 10);
   EXPECT_EQ(wheel.y(), 20);
@@ -46,25 +46,27 @@ TEST(Quenfel_map_input_events, positions_are_rounded_for_the_mouse_and_truncated
 
 class Quenfel_map_input : public Map_view {
 protected:
-  void SetUp() override {
+  void SetUp() override
+  {
     ASSERT_TRUE(http.start());
     service = std::make_unique<layers_test::Tile_service>(http);
-    map = load(QStringLiteral(
-        "Map { focus: true\n"
-        "  animationMode: Enums.AnimationModeNoAnimation; panAnimationEnabled: false; zoomSnapEnabled: false\n"
-        "  property bool accept: false\n"
-        "  property var seen: []\n"
-        "  property int pressX: -1\n"
-        "  property real pressMapX: 0\n"
-        "  property var points: []\n"
-        "  onMousePressed: { seen.push(\"press\"); pressX = mouse.x; pressMapX = mouse.mapX;\n"
-        "    points = [mouse.mapPoint, mouse.mapPoint]; mouse.accepted = accept }\n"
-        "  onMousePositionChanged: { seen.push(\"move\"); mouse.accepted = accept }\n"
-        "  onMouseReleased: { seen.push(\"release\"); mouse.accepted = accept }\n"
-        "  onMouseWheel: { seen.push(\"wheel\"); wheel.accepted = accept }\n"
-        "  onKeyPressed: { seen.push(\"key\"); key.accepted = accept }\n"
-        "  TorvikTiledMapServiceLayer { url: \"%1\" } }")
-                   .arg(service->url()));
+    map =
+        load(QStringLiteral(
+                 "Map { focus: true\n"
+                 "  animationMode: Enums.AnimationModeNoAnimation; panAnimationEnabled: false; zoomSnapEnabled: false\n"
+                 "  property bool accept: false\n"
+                 "  property var seen: []\n"
+                 "  property int pressX: -1\n"
+                 "  property real pressMapX: 0\n"
+                 "  property var points: []\n"
+                 "  onMousePressed: { seen.push(\"press\"); pressX = mouse.x; pressMapX = mouse.mapX;\n"
+                 "    points = [mouse.mapPoint, mouse.mapPoint]; mouse.accepted = accept }\n"
+                 "  onMousePositionChanged: { seen.push(\"move\"); mouse.accepted = accept }\n"
+                 "  onMouseReleased: { seen.push(\"release\"); mouse.accepted = accept }\n"
+                 "  onMouseWheel: { seen.push(\"wheel\"); wheel.accepted = accept }\n"
+                 "  onKeyPressed: { seen.push(\"key\"); key.accepted = accept }\n"
+                 "  TorvikTiledMapServiceLayer { url: \"%1\" } }")
+                 .arg(service->url()));
     ASSERT_NE(map, nullptr);
     ASSERT_TRUE(wait_ready(map));
     view->requestActivate();
@@ -80,27 +82,30 @@ protected:
   QmlMap* map = nullptr;
 };
 
-void drag(QWindow* window) {
+void drag(QWindow* window)
+{
   QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, QPoint(200, 200));
   for (int x = 210; x <= 280; x += 10)
     QTest::mouseMove(window, QPoint(x, 200), 5);
   QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, QPoint(280, 200));
 }
 
-void wheel(QWindow* window) {
-  QWheelEvent turn(QPointF(256, 256), window->mapToGlobal(QPointF(256, 256).toPoint()), QPoint(0, 0),
-                   QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+void wheel(QWindow* window)
+{
+  QWheelEvent turn(QPointF(256, 256), window->mapToGlobal(QPointF(256, 256).toPoint()), QPoint(0, 0), QPoint(0, 120),
+                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
   QGuiApplication::sendEvent(window, &turn);
 }
 
-TEST_F(Quenfel_map_input, a_handler_that_accepts_stops_that_navigation_step) {
+TEST_F(Quenfel_map_input, a_handler_that_accepts_stops_that_navigation_step)
+{
   const struct {
     const char* what;
     std::function<void(QWindow*)> input;
     const char* signal;
     bool accept;
-    bool moves;  // the extent's centre
-    bool zooms;  // the scale
+    bool moves; // the extent's centre
+    bool zooms; // the scale
   } cases[] = {
       {"drag", drag, "press", false, true, false},
       {"drag accepted", drag, "press", true, false, false},
@@ -134,13 +139,14 @@ TEST_F(Quenfel_map_input, a_handler_that_accepts_stops_that_navigation_step) {
     EXPECT_TRUE(seen().contains(c.signal)) << c.what << ": " << seen().join(',').toStdString();
     const double moved = std::hypot(after.center().x() - before.center().x(), after.center().y() - before.center().y());
     EXPECT_EQ(moved > before.width() * 1e-6, c.moves) << c.what << " moved " << moved;
-    EXPECT_EQ(std::abs(map->mapScale() - scale) > scale * 1e-6, c.zooms) << c.what << " scale " << scale << " -> "
-                                                                             << map->mapScale();
+    EXPECT_EQ(std::abs(map->mapScale() - scale) > scale * 1e-6, c.zooms)
+        << c.what << " scale " << scale << " -> " << map->mapScale();
     EXPECT_NEAR(map->mapRotation(), 0, 1e-9) << c.what;
   }
 }
 
-TEST_F(Quenfel_map_input, a_mouse_event_carries_the_map_point_under_the_cursor) {
+TEST_F(Quenfel_map_input, a_mouse_event_carries_the_map_point_under_the_cursor)
+{
   QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 150));
   QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 150));
   EXPECT_EQ(map->property("pressX").toInt(), 100);
@@ -158,4 +164,4 @@ TEST_F(Quenfel_map_input, a_mouse_event_carries_the_map_point_under_the_cursor) 
   EXPECT_NEAR(a->rtPoint().y(), expected.y(), 1e-6);
 }
 
-}  // namespace
+} // namespace

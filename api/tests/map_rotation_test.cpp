@@ -30,7 +30,8 @@ const char* const two_markers =
 
 class Quenfel_map_rotation : public Map_view {
 protected:
-  QmlMap* drawn_map(bool animated) {
+  QmlMap* drawn_map(bool animated)
+  {
     QmlMap* map = load(QString::fromUtf8(two_markers));
     if (!map)
       return nullptr;
@@ -43,7 +44,8 @@ protected:
   }
 };
 
-TEST_F(Quenfel_map_rotation, the_map_turns_counter_clockwise_about_the_given_point) {
+TEST_F(Quenfel_map_rotation, the_map_turns_counter_clockwise_about_the_given_point)
+{
   for (const bool animated : {true, false}) {
     SCOPED_TRACE(animated ? "animated" : "at once");
     QmlMap* map = drawn_map(animated);
@@ -58,7 +60,8 @@ TEST_F(Quenfel_map_rotation, the_map_turns_counter_clockwise_about_the_given_poi
     EXPECT_TRUE(wait_for([&] {
       shown = frame();
       return near_colour(shown.pixelColor(x, y), Qt::red, 8);
-    })) << "pixel (" << x << ", " << y << ") shows " << shown.pixelColor(x, y).name().toStdString();
+    })) << "pixel ("
+        << x << ", " << y << ") shows " << shown.pixelColor(x, y).name().toStdString();
     EXPECT_FALSE(near_colour(shown.pixelColor(356, 256), Qt::red, 8)) << "the marker is still where it was";
     EXPECT_TRUE(near_colour(shown.pixelColor(256, 256), Qt::blue, 8)) << "the point turned about moved";
     // QML reads the same angle.
@@ -67,4 +70,4 @@ TEST_F(Quenfel_map_rotation, the_map_turns_counter_clockwise_about_the_given_poi
   }
 }
 
-}  // namespace
+} // namespace

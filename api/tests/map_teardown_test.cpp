@@ -33,14 +33,16 @@ const char* const red_square_map =
     "        spatialReference: SpatialReference { wkid: 3857 } }\n"
     "      property GraphicsLayer graphics: GraphicsLayer { objectName: \"graphics\"\n"
     "        Graphic { geometry: Polygon { json: { \"rings\": [[[-2e6, -2e6], [-2e6, 2e6], [2e6, 2e6], [2e6, -2e6],\n"
-    "                                                      [-2e6, -2e6]]], \"spatialReference\": { \"wkid\": 3857 } } }\n"
+    "                                                      [-2e6, -2e6]]], \"spatialReference\": { \"wkid\": 3857 } } "
+    "}\n"
     "          symbol: SimpleFillSymbol { color: \"red\" } } }\n"
     "      Component.onCompleted: { m.spatialReference = mercator; m.fullExtent = world; m.extent = world;\n"
     "        m.addLayer(graphics) } } } } }\n";
 
 class Quenfel_map_teardown : public Map_view {
 protected:
-  void SetUp() override {
+  void SetUp() override
+  {
     platform::set_log_hook([this](int priority, const std::string& tag, const std::string& message) {
       std::lock_guard<std::mutex> lock(mutex_);
       if (priority == platform::log_error && message.find("GPU resource leaks") != std::string::npos)
@@ -48,14 +50,16 @@ protected:
     });
   }
 
-  void TearDown() override {
+  void TearDown() override
+  {
     view.reset();
     platform::set_log_hook({});
     Map_view::TearDown();
   }
 
   // The map of the red square, drawn: its buffers are on the GPU.
-  QmlMap* drawn_map() {
+  QmlMap* drawn_map()
+  {
     QmlMap* map = load(QString::fromUtf8(red_square_map));
     if (!map)
       return nullptr;
@@ -65,7 +69,8 @@ protected:
     return map;
   }
 
-  std::vector<std::string> leaks() {
+  std::vector<std::string> leaks()
+  {
     std::lock_guard<std::mutex> lock(mutex_);
     return leaks_;
   }
@@ -74,14 +79,16 @@ protected:
   std::vector<std::string> leaks_;
 };
 
-std::string joined(const std::vector<std::string>& lines) {
+std::string joined(const std::vector<std::string>& lines)
+{
   std::string all;
   for (const auto& l : lines)
     all += l + "\n";
   return all;
 }
 
-TEST_F(Quenfel_map_teardown, a_map_of_graphics_leaves_no_gpu_buffer_behind) {
+TEST_F(Quenfel_map_teardown, a_map_of_graphics_leaves_no_gpu_buffer_behind)
+{
   enum Ending { window_goes, map_reset, element_unloaded };
   const struct {
     const char* name;
@@ -122,7 +129,8 @@ TEST_F(Quenfel_map_teardown, a_map_of_graphics_leaves_no_gpu_buffer_behind) {
 
 // A map that lives on in a window after a reset still draws: the release
 // at the old map's end takes nothing the new one needs.
-TEST_F(Quenfel_map_teardown, a_new_map_after_a_reset_draws_its_graphics) {
+TEST_F(Quenfel_map_teardown, a_new_map_after_a_reset_draws_its_graphics)
+{
   QmlMap* map = drawn_map();
   ASSERT_NE(map, nullptr);
   QQuickItem* root = view->rootObject();
@@ -140,4 +148,4 @@ TEST_F(Quenfel_map_teardown, a_new_map_after_a_reset_draws_its_graphics) {
   EXPECT_TRUE(leaks().empty()) << joined(leaks());
 }
 
-}  // namespace
+} // namespace

@@ -23,11 +23,13 @@
 
 namespace Quenfel_test {
 
-inline testing::AssertionResult wait_for(const std::function<bool()>& done) {
+inline testing::AssertionResult wait_for(const std::function<bool()>& done)
+{
   return gavlin_test::wait_with_events("the test's condition", done);
 }
 
-inline bool near_colour(const QColor& got, const QColor& want, int tolerance = 2) {
+inline bool near_colour(const QColor& got, const QColor& want, int tolerance = 2)
+{
   return std::abs(got.red() - want.red()) <= tolerance && std::abs(got.green() - want.green()) <= tolerance &&
          std::abs(got.blue() - want.blue()) <= tolerance;
 }
@@ -38,7 +40,8 @@ template <typename Base = testing::Test>
 class Map_view_over : public Base {
 protected:
   // body is the QML after the imports; its root is a Map or holds one.
-  QmlMap* load(const QString& body, const QSize& size = QSize(512, 512)) {
+  QmlMap* load(const QString& body, const QSize& size = QSize(512, 512))
+  {
     QFile file(dir.filePath(QStringLiteral("main.qml")));
     if (!file.open(QIODevice::WriteOnly))
       return nullptr;
@@ -64,17 +67,20 @@ protected:
     return root->findChild<QmlMap*>();
   }
 
-  void TearDown() override {
+  void TearDown() override
+  {
     view.reset();
     QmlDebug::setAllEnabled(false);
     Base::TearDown();
   }
 
-  bool wait_ready(QmlMap* map) {
+  bool wait_ready(QmlMap* map)
+  {
     return wait_for([map] { return map->status() == QmlEnums::MapStatusReady; });
   }
 
-  QImage frame(int wait_ms = 50) {
+  QImage frame(int wait_ms = 50)
+  {
     QTest::qWait(wait_ms);
     return view->grabWindow();
   }
@@ -85,4 +91,4 @@ protected:
 
 using Map_view = Map_view_over<>;
 
-}  // namespace Quenfel_test
+} // namespace Quenfel_test

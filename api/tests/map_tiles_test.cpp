@@ -27,7 +27,8 @@ protected:
 
   // Waits until every quarter shows its tile's colour; false with the
   // frame in shown when it never does.
-  bool shows_the_tiles() {
+  bool shows_the_tiles()
+  {
     return wait_for([this] {
       shown = frame();
       for (const auto& q : quarters)
@@ -37,7 +38,8 @@ protected:
     });
   }
 
-  void expect_tiles() {
+  void expect_tiles()
+  {
     for (const auto& q : quarters)
       EXPECT_TRUE(near_colour(shown.pixelColor(q.x, q.y), layers_test::tile_colour(1, q.row, q.col)))
           << "tile " << q.row << "," << q.col << " shows " << shown.pixelColor(q.x, q.y).name().toStdString();
@@ -47,7 +49,8 @@ protected:
   QImage shown;
 };
 
-TEST_F(Quenfel_map_tiles, a_declared_service_layer_shows_each_tile_where_it_belongs) {
+TEST_F(Quenfel_map_tiles, a_declared_service_layer_shows_each_tile_where_it_belongs)
+{
   layers_test::Tile_service service(http);
   QmlMap* map = load(QStringLiteral("Map { wexoLogoVisible: false\n"
                                     "  TorvikTiledMapServiceLayer { url: \"%1\" } }")
@@ -75,7 +78,8 @@ TEST_F(Quenfel_map_tiles, a_declared_service_layer_shows_each_tile_where_it_belo
     EXPECT_EQ(r.method, "GET") << r.path.toStdString();
 }
 
-TEST_F(Quenfel_map_tiles, a_custom_tiled_layer_answered_from_resources_draws_the_same_picture) {
+TEST_F(Quenfel_map_tiles, a_custom_tiled_layer_answered_from_resources_draws_the_same_picture)
+{
   layers_test::Tile_service service(http);
   // The tiling scheme and extents of the service, as an application would
   // know its own.
@@ -84,12 +88,12 @@ TEST_F(Quenfel_map_tiles, a_custom_tiled_layer_answered_from_resources_draws_the
   scheme.initialize();
   ASSERT_TRUE(wait_for([&] { return complete.count() == 1; })) << scheme.status();
 
-  QmlMap* map = load(QStringLiteral(
-      "Item { property alias custom: tiles\n"
-      "  Map { anchors.fill: parent; wexoLogoVisible: false }\n"
-      "  TiledMapServiceLayer { id: tiles\n"
-      "    onRequestTile: setTile(level, col, row,\n"
-      "      \"qrc:/quenfel_tiles/\" + level + \"_\" + row + \"_\" + col + \".png\") } }"));
+  QmlMap* map =
+      load(QStringLiteral("Item { property alias custom: tiles\n"
+                          "  Map { anchors.fill: parent; wexoLogoVisible: false }\n"
+                          "  TiledMapServiceLayer { id: tiles\n"
+                          "    onRequestTile: setTile(level, col, row,\n"
+                          "      \"qrc:/quenfel_tiles/\" + level + \"_\" + row + \"_\" + col + \".png\") } }"));
   ASSERT_NE(map, nullptr);
   auto* custom = qobject_cast<QmlTiledMapServiceLayer*>(view->rootObject()->property("custom").value<QObject*>());
   ASSERT_NE(custom, nullptr);
@@ -107,4 +111,4 @@ TEST_F(Quenfel_map_tiles, a_custom_tiled_layer_answered_from_resources_draws_the
   EXPECT_TRUE(service.tile_paths().isEmpty()) << "custom tiles never reach the network";
 }
 
-}  // namespace
+} // namespace

@@ -27,7 +27,8 @@
 
 using namespace Quenfel_test;
 
-TEST(Quenfel_plugin, metadata_and_one_instance) {
+TEST(Quenfel_plugin, metadata_and_one_instance)
+{
   QPluginLoader loader(QStringLiteral(QUENFEL_PLUGIN_FILE));
   const QJsonObject meta = loader.metaData();
   EXPECT_TRUE(meta.value("IID").toString().startsWith("org.qt-project.Qt.QQmlExtensionInterface"));
@@ -40,7 +41,8 @@ TEST(Quenfel_plugin, metadata_and_one_instance) {
   EXPECT_EQ(again.instance(), first);
 }
 
-TEST(Quenfel_registration, table_follows_the_committed_rows) {
+TEST(Quenfel_registration, table_follows_the_committed_rows)
+{
   QFile csv(QStringLiteral(GAVLIN_TEST_DATA_DIR "/registration_rows.csv"));
   ASSERT_TRUE(csv.open(QIODevice::ReadOnly | QIODevice::Text));
   std::size_t count = 0;
@@ -76,7 +78,8 @@ TEST(Quenfel_registration, table_follows_the_committed_rows) {
 // file): every type the plug-in registers is exported under its name at
 // 10.26, and the map element's and the enumeration holder's own
 // properties, signals, methods and enumerations are all described.
-TEST(Quenfel_registration, the_type_description_lists_every_registered_type) {
+TEST(Quenfel_registration, the_type_description_lists_every_registered_type)
+{
   QFile file(QStringLiteral(GAVLIN_QML_IMPORT_DIR "/Torvik/Runtime/plugins.qmltypes"));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text)) << "no plugins.qmltypes beside the plug-in";
   const QString description = QString::fromUtf8(file.readAll());
@@ -129,7 +132,8 @@ TEST(Quenfel_registration, the_type_description_lists_every_registered_type) {
     }
     for (int i = d.meta->enumeratorOffset(); i < d.meta->enumeratorCount(); ++i) {
       const QMetaEnum e = d.meta->enumerator(i);
-      EXPECT_TRUE(component.contains(QStringLiteral("name: \"%1\"").arg(QLatin1String(e.name())))) << "enum " << e.name();
+      EXPECT_TRUE(component.contains(QStringLiteral("name: \"%1\"").arg(QLatin1String(e.name()))))
+          << "enum " << e.name();
       for (int k = 0; k < e.keyCount(); ++k)
         EXPECT_TRUE(component.contains(QStringLiteral("\"%1\": %2").arg(QLatin1String(e.key(k))).arg(e.value(k))))
             << e.name() << "." << e.key(k);
@@ -137,7 +141,8 @@ TEST(Quenfel_registration, the_type_description_lists_every_registered_type) {
   }
 }
 
-TEST(Quenfel_registration, every_registered_type_has_its_reference_page) {
+TEST(Quenfel_registration, every_registered_type_has_its_reference_page)
+{
   const QString docs = QStringLiteral(GAVLIN_TEST_DATA_DIR "/../../../docs/qml");
   QFile index(docs + QStringLiteral("/README.md"));
   ASSERT_TRUE(index.open(QIODevice::ReadOnly | QIODevice::Text)) << "no docs/qml/README.md";
@@ -157,7 +162,8 @@ TEST(Quenfel_registration, every_registered_type_has_its_reference_page) {
   }
 }
 
-TEST(Quenfel_registration, enumerations_through_the_holder) {
+TEST(Quenfel_registration, enumerations_through_the_holder)
+{
   auto engine = make_engine();
   QString errors;
   std::unique_ptr<QObject> object(create(*engine, R"(
@@ -170,7 +176,8 @@ QtObject {
   property int wms: Enums.PortalItemTypeWMS
   property int unknownItem: Enums.PortalItemTypeUnknown
   property string version: TorvikRuntime.version
-})", &errors));
+})",
+                                         &errors));
   ASSERT_TRUE(object) << errors.toStdString();
   EXPECT_EQ(object->property("errored").toInt(), 0);
   EXPECT_EQ(object->property("uninitialized").toInt(), 3);
@@ -180,7 +187,8 @@ QtObject {
   EXPECT_EQ(object->property("version").toString(), "10.2.7.1311");
 }
 
-TEST(Quenfel_registration, enumeration_holder_shape) {
+TEST(Quenfel_registration, enumeration_holder_shape)
+{
   const QMetaObject& meta = QmlEnums::staticMetaObject;
   EXPECT_EQ(meta.enumeratorCount(), 114);
   const char* status[] = {"ApplyEditsStatus", "SyncStatus", "SolveStatus", "EstimateStatus", "QueryTaskStatus"};
@@ -210,14 +218,11 @@ TEST(Quenfel_registration, enumeration_holder_shape) {
     const char* enumeration;
     const char* key;
     int value;
-  } cases[] = {{"PortalItemType", "PortalItemTypeFeatureService", 16},
-               {"PortalItemType", "PortalItemTypeMapService", 33},
-               {"PortalItemType", "PortalItemTypeWebMap", 53},
-               {"LayerType", "LayerTypeOpenStreetMap", 14},
-               {"SymbolType", "SymbolTypeCompositeSymbol", 6},
-               {"PositionChangeType", "PositionChangeTypeFixStatus", 32},
-               {"LinearUnitCode", "LinearUnitCodeKm150", 109031},
-               {"AreaUnitCode", "AreaUnitCodeSquareKm150", 109461}};
+  } cases[] = {
+      {"PortalItemType", "PortalItemTypeFeatureService", 16}, {"PortalItemType", "PortalItemTypeMapService", 33},
+      {"PortalItemType", "PortalItemTypeWebMap", 53},         {"LayerType", "LayerTypeOpenStreetMap", 14},
+      {"SymbolType", "SymbolTypeCompositeSymbol", 6},         {"PositionChangeType", "PositionChangeTypeFixStatus", 32},
+      {"LinearUnitCode", "LinearUnitCodeKm150", 109031},      {"AreaUnitCode", "AreaUnitCodeSquareKm150", 109461}};
   for (const Case& c : cases) {
     const QMetaEnum e = meta.enumerator(meta.indexOfEnumerator(c.enumeration));
     EXPECT_EQ(e.keyToValue(c.key), c.value) << c.key;
@@ -234,7 +239,8 @@ TEST(Quenfel_registration, enumeration_holder_shape) {
   EXPECT_EQ(meta.enumerator(meta.indexOfEnumerator("SymbolType")).keyCount(), 12);
 }
 
-TEST(Quenfel_registration, uncreatable_types_say_why) {
+TEST(Quenfel_registration, uncreatable_types_say_why)
+{
   auto engine = make_engine();
   const char* names[] = {"Enums", "RuntimeObject", "RuntimeError"};
   for (const char* name : names) {
@@ -254,7 +260,8 @@ TEST(Quenfel_registration, uncreatable_types_say_why) {
 // configuration, for the life of the object.
 class Logging_rules_file {
 public:
-  explicit Logging_rules_file(const QStringList& rules) : saved_(qgetenv("XDG_CONFIG_HOME")) {
+  explicit Logging_rules_file(const QStringList& rules) : saved_(qgetenv("XDG_CONFIG_HOME"))
+  {
     qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
     QSettings settings(dir_.path() + "/QtProject/qtlogging.ini", QSettings::IniFormat);
     settings.beginGroup("rules");
@@ -268,7 +275,8 @@ private:
   QByteArray saved_;
 };
 
-TEST(Quenfel_logging, quiet_after_start_unless_the_rules_file_speaks) {
+TEST(Quenfel_logging, quiet_after_start_unless_the_rules_file_speaks)
+{
   {
     Logging_rules_file none({});
     auto engine = make_engine();
@@ -280,8 +288,8 @@ TEST(Quenfel_logging, quiet_after_start_unless_the_rules_file_speaks) {
   }
   {
     // Every rule of the file is in force, not only the last one read.
-    Logging_rules_file rules({"Torvik.Runtime.Core.debug=true", "Torvik.Runtime.Map.warning=true",
-                              "Other.Module.debug=true"});
+    Logging_rules_file rules(
+        {"Torvik.Runtime.Core.debug=true", "Torvik.Runtime.Map.warning=true", "Other.Module.debug=true"});
     auto engine = make_engine();
     std::unique_ptr<QObject> object(create(*engine, "import QtQml 2.2\nimport Torvik.Runtime 10.26\nQtObject {}\n"));
     ASSERT_TRUE(object);

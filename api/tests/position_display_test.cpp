@@ -36,12 +36,14 @@ public:
   enum SourceError { NoError = 0, AccessError = 1, ClosedError = 2, UnknownSourceError = 3, SocketError = 100 };
   Q_ENUM(SourceError)
   SourceError sourceError() const { return error_; }
-  void fail(SourceError e) {
+  void fail(SourceError e)
+  {
     error_ = e;
     emit sourceErrorChanged();
   }
   QObject* position() { return &position_; }
-  void send(const QVariantMap& members) {
+  void send(const QVariantMap& members)
+  {
     for (const QByteArray& name : position_.dynamicPropertyNames())
       position_.setProperty(name.constData(), QVariant());
     for (auto it = members.begin(); it != members.end(); ++it)
@@ -66,7 +68,8 @@ private:
 
 const QDateTime stamp = QDateTime::fromMSecsSinceEpoch(1'800'000'000'000, Qt::UTC);
 
-TEST(Quenfel_position_source, turns_the_qml_position_into_fixes_with_only_the_valid_attributes) {
+TEST(Quenfel_position_source, turns_the_qml_position_into_fixes_with_only_the_valid_attributes)
+{
   Stand_in_source source;
   QmlPositionSource adapter(&source, nullptr);
   QSignalSpy fixes(&adapter, &QGeoPositionInfoSource::positionUpdated);
@@ -114,7 +117,8 @@ TEST(Quenfel_position_source, turns_the_qml_position_into_fixes_with_only_the_va
   EXPECT_EQ(adapter.minimumUpdateInterval(), 250);
 }
 
-TEST(Quenfel_position_source, the_qml_sources_errors_reach_the_map_by_name) {
+TEST(Quenfel_position_source, the_qml_sources_errors_reach_the_map_by_name)
+{
   Stand_in_source source;
   QmlPositionSource adapter(&source, nullptr);
   QSignalSpy errors(&adapter, static_cast<void (QGeoPositionInfoSource::*)(QGeoPositionInfoSource::Error)>(
@@ -134,7 +138,8 @@ TEST(Quenfel_position_source, the_qml_sources_errors_reach_the_map_by_name) {
   EXPECT_EQ(errors.count(), 3) << "no signal for the return to no error";
 }
 
-TEST(Quenfel_position_source, a_source_deleted_first_leaves_an_adapter_that_answers_neutrally) {
+TEST(Quenfel_position_source, a_source_deleted_first_leaves_an_adapter_that_answers_neutrally)
+{
   auto source = std::make_unique<Stand_in_source>();
   QmlPositionSource adapter(source.get(), nullptr);
   source.reset();
@@ -152,32 +157,35 @@ protected:
 
   // Both sources replay the log: a source without one would look for the
   // machine's positioning service.
-  QmlMap* load_map() {
+  QmlMap* load_map()
+  {
     layers_test::Tile_service service(http);
-    QmlMap* map = load(QStringLiteral("import QtPositioning 5.15\nimport QtSensors 5.15\n"
-                                      "Map { wexoLogoVisible: false\n"
-                                      "  TorvikTiledMapServiceLayer { url: \"%1\" }\n"
-                                      "  PositionSource { objectName: \"source\"; active: false;"
-                                      " nmeaSource: \"%2\" }\n"
-                                      "  PositionSource { objectName: \"other\"; active: false;"
-                                      " nmeaSource: \"%2\" }\n"
-                                      "  Compass { objectName: \"compass\" }\n"
-                                      "  QtObject { objectName: \"plain\" } }")
-                              .arg(service.url(),
-                                   QUrl::fromLocalFile(QStringLiteral(QUENFEL_TEST_DATA_DIR "/positions/two_fixes.nmea"))
-                                       .toString()));
+    QmlMap* map = load(
+        QStringLiteral("import QtPositioning 5.15\nimport QtSensors 5.15\n"
+                       "Map { wexoLogoVisible: false\n"
+                       "  TorvikTiledMapServiceLayer { url: \"%1\" }\n"
+                       "  PositionSource { objectName: \"source\"; active: false;"
+                       " nmeaSource: \"%2\" }\n"
+                       "  PositionSource { objectName: \"other\"; active: false;"
+                       " nmeaSource: \"%2\" }\n"
+                       "  Compass { objectName: \"compass\" }\n"
+                       "  QtObject { objectName: \"plain\" } }")
+            .arg(service.url(),
+                 QUrl::fromLocalFile(QStringLiteral(QUENFEL_TEST_DATA_DIR "/positions/two_fixes.nmea")).toString()));
     if (map && !wait_ready(map))
       ADD_FAILURE() << "the map never became ready";
     return map;
   }
-  QObject* child(QmlMap* map, const char* name) {
+  QObject* child(QmlMap* map, const char* name)
+  {
     return map->findChild<QObject*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
   }
 
   Gavlin_test::Local_service http{false};
 };
 
-TEST_F(Quenfel_position_display, a_source_is_handed_to_the_map_once_and_a_wrong_one_removes_it) {
+TEST_F(Quenfel_position_display, a_source_is_handed_to_the_map_once_and_a_wrong_one_removes_it)
+{
   QmlMap* map = load_map();
   ASSERT_NE(map, nullptr);
   QmlPositionDisplay* display = map->positionDisplay();
@@ -210,7 +218,8 @@ TEST_F(Quenfel_position_display, a_source_is_handed_to_the_map_once_and_a_wrong_
   EXPECT_EQ(rt->positionSource(), nullptr);
 }
 
-TEST_F(Quenfel_position_display, activation_applies_the_switches_that_are_on_and_deactivation_clears_all) {
+TEST_F(Quenfel_position_display, activation_applies_the_switches_that_are_on_and_deactivation_clears_all)
+{
   QmlMap* map = load_map();
   ASSERT_NE(map, nullptr);
   QmlPositionDisplay* display = map->positionDisplay();
@@ -252,7 +261,8 @@ TEST_F(Quenfel_position_display, activation_applies_the_switches_that_are_on_and
   EXPECT_EQ(zoom.count(), 1);
 }
 
-TEST_F(Quenfel_position_display, the_last_fix_is_one_point_in_degrees_and_one_in_the_maps_reference) {
+TEST_F(Quenfel_position_display, the_last_fix_is_one_point_in_degrees_and_one_in_the_maps_reference)
+{
   QmlMap* map = load_map();
   ASSERT_NE(map, nullptr);
   QmlPositionDisplay* display = map->positionDisplay();
@@ -302,7 +312,8 @@ TEST_F(Quenfel_position_display, the_last_fix_is_one_point_in_degrees_and_one_in
   EXPECT_EQ(projected->parent(), display);
 }
 
-TEST_F(Quenfel_position_display, a_compass_is_taken_from_the_qml_compass_and_anything_else_is_refused) {
+TEST_F(Quenfel_position_display, a_compass_is_taken_from_the_qml_compass_and_anything_else_is_refused)
+{
   QmlMap* map = load_map();
   ASSERT_NE(map, nullptr);
   QmlPositionDisplay* display = map->positionDisplay();
@@ -327,7 +338,8 @@ TEST_F(Quenfel_position_display, a_compass_is_taken_from_the_qml_compass_and_any
   EXPECT_EQ(changed.count(), 1);
 }
 
-TEST_F(Quenfel_position_display, symbols_are_new_copies_at_each_read_and_null_sets_the_empty_symbol) {
+TEST_F(Quenfel_position_display, symbols_are_new_copies_at_each_read_and_null_sets_the_empty_symbol)
+{
   QmlMap* map = load_map();
   ASSERT_NE(map, nullptr);
   QmlPositionDisplay* display = map->positionDisplay();
@@ -351,7 +363,8 @@ TEST_F(Quenfel_position_display, symbols_are_new_copies_at_each_read_and_null_se
   delete two;
 }
 
-TEST_F(Quenfel_position_display, after_a_reset_the_element_hands_out_a_new_display_and_the_old_one_is_neutral) {
+TEST_F(Quenfel_position_display, after_a_reset_the_element_hands_out_a_new_display_and_the_old_one_is_neutral)
+{
   QmlMap* map = load_map();
   ASSERT_NE(map, nullptr);
   QmlPositionDisplay* before = map->positionDisplay();
@@ -365,6 +378,6 @@ TEST_F(Quenfel_position_display, after_a_reset_the_element_hands_out_a_new_displ
   EXPECT_EQ(before->mapPoint(), nullptr);
 }
 
-}  // namespace
+} // namespace
 
 #include "position_display_test.moc"

@@ -18,7 +18,8 @@ QMutex log_mutex;
 QStringList log_lines;
 QtMessageHandler previous_handler = nullptr;
 
-void capture(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+void capture(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
   {
     QMutexLocker lock(&log_mutex);
     log_lines.append(QString::fromLatin1(context.category ? context.category : "") + QLatin1Char('|') + text);
@@ -26,15 +27,17 @@ void capture(QtMsgType type, const QMessageLogContext& context, const QString& t
   Q_UNUSED(type);
 }
 
-}  // namespace
+} // namespace
 
-std::unique_ptr<QQmlEngine> make_engine() {
+std::unique_ptr<QQmlEngine> make_engine()
+{
   auto engine = std::make_unique<QQmlEngine>();
   engine->addImportPath(QStringLiteral(GAVLIN_QML_IMPORT_DIR));
   return engine;
 }
 
-QObject* create(QQmlEngine& engine, const QString& qml, QString* errors) {
+QObject* create(QQmlEngine& engine, const QString& qml, QString* errors)
+{
   QQmlComponent component(&engine);
   component.setData(qml.toUtf8(), QUrl());
   QObject* object = component.isError() ? nullptr : component.create();
@@ -47,12 +50,14 @@ QObject* create(QQmlEngine& engine, const QString& qml, QString* errors) {
   return object;
 }
 
-void load_plugin_with_logging(QQmlEngine& engine) {
+void load_plugin_with_logging(QQmlEngine& engine)
+{
   delete create(engine, QStringLiteral("import Torvik.Runtime 10.26\nimport QtQml 2.15\nQtObject {}"));
   QmlDebug::setAllEnabled(true);
 }
 
-QVariant evaluate(QQmlEngine& engine, QObject* scope, const QString& script, QString* error) {
+QVariant evaluate(QQmlEngine& engine, QObject* scope, const QString& script, QString* error)
+{
   QQmlExpression expression(engine.rootContext(), scope, script);
   bool undefined = false;
   QVariant value = expression.evaluate(&undefined);
@@ -61,7 +66,8 @@ QVariant evaluate(QQmlEngine& engine, QObject* scope, const QString& script, QSt
   return value;
 }
 
-Log_capture::Log_capture() {
+Log_capture::Log_capture()
+{
   QMutexLocker lock(&log_mutex);
   log_lines.clear();
   previous_handler = qInstallMessageHandler(capture);
@@ -69,14 +75,16 @@ Log_capture::Log_capture() {
 
 Log_capture::~Log_capture() { qInstallMessageHandler(previous_handler); }
 
-QStringList Log_capture::messages() const {
+QStringList Log_capture::messages() const
+{
   QMutexLocker lock(&log_mutex);
   return log_lines;
 }
 
 bool Log_capture::contains(const QString& text) const { return count(text) > 0; }
 
-int Log_capture::count(const QString& text) const {
+int Log_capture::count(const QString& text) const
+{
   int n = 0;
   for (const QString& line : messages())
     if (line.contains(text))
@@ -84,7 +92,8 @@ int Log_capture::count(const QString& text) const {
   return n;
 }
 
-QList<Projected_corner> projected_corners() {
+QList<Projected_corner> projected_corners()
+{
   QList<Projected_corner> rows;
   QFile file(QStringLiteral(GAVLIN_TEST_DATA_DIR "/wgs84_to_web_mercator.csv"));
   if (!file.open(QIODevice::ReadOnly))
@@ -98,4 +107,4 @@ QList<Projected_corner> projected_corners() {
   return rows;
 }
 
-}  // namespace Quenfel_test
+} // namespace Quenfel_test

@@ -42,4 +42,4 @@ struct Projected_corner {
 };
 QList<Projected_corner> projected_corners();
 
-}  // namespace Quenfel_test
+} // namespace Quenfel_test

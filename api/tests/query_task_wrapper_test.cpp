@@ -24,7 +24,8 @@ using Gavlin_test::Http_response;
 
 namespace {
 
-QByteArray features_reply(int count) {
+QByteArray features_reply(int count)
+{
   QByteArray out = R"({"displayFieldName":"NAME","geometryType":"wexoGeometryPoint",)"
                    R"("spatialReference":{"wkid":4326},"fields":[)"
                    R"({"name":"OBJECTID","type":"wexoFieldTypeOID","alias":"OBJECTID"}],"features":[)";
@@ -39,7 +40,8 @@ const QByteArray error_reply =
 
 // Owns a wrapper QML handed out, so that the test can keep it.
 template <typename T>
-std::unique_ptr<T> keep(T* object) {
+std::unique_ptr<T> keep(T* object)
+{
   if (object)
     QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
   return std::unique_ptr<T>(object);
@@ -47,7 +49,8 @@ std::unique_ptr<T> keep(T* object) {
 
 class Quenfel_query_task : public Declaring_test {
 protected:
-  void SetUp() override {
+  void SetUp() override
+  {
     Declaring_test::SetUp();
     ASSERT_TRUE(http_.start_on_own_thread());
     http_.route(QStringLiteral("/layer/query"), [this](const Http_request&) {
@@ -56,12 +59,14 @@ protected:
       return r;
     });
     http_.route(QStringLiteral("/layer/queryRelatedRecords"),
-                Http_response::json(R"({"fields":[],"geometryType":"wexoGeometryPoint","relatedRecordGroups":[)"
-                                    R"({"objectId":3,"relatedRecords":[{"attributes":{"OBJECTID":31},"geometry":{"x":1,"y":2}},)"
-                                    R"({"attributes":{"OBJECTID":32}}]}]})"));
+                Http_response::json(
+                    R"({"fields":[],"geometryType":"wexoGeometryPoint","relatedRecordGroups":[)"
+                    R"({"objectId":3,"relatedRecords":[{"attributes":{"OBJECTID":31},"geometry":{"x":1,"y":2}},)"
+                    R"({"attributes":{"OBJECTID":32}}]}]})"));
   }
 
-  std::unique_ptr<QmlQueryTask> declareTask() {
+  std::unique_ptr<QmlQueryTask> declareTask()
+  {
     auto task = declare<QmlQueryTask>(QStringLiteral("QueryTask {}"));
     task->setUrl(http_.url(QStringLiteral("/layer")));
     return task;
@@ -72,7 +77,8 @@ protected:
   bool fail_ = false;
 };
 
-TEST_F(Quenfel_query_task, a_second_start_while_running_is_refused_and_one_answer_arrives) {
+TEST_F(Quenfel_query_task, a_second_start_while_running_is_refused_and_one_answer_arrives)
+{
   auto task = declareTask();
   QSignalSpy status(task.get(), &QmlQueryTask::queryTaskStatusChanged);
   EXPECT_EQ(eval(task.get(), "queryResult").value<QObject*>(), nullptr);
@@ -87,9 +93,10 @@ TEST_F(Quenfel_query_task, a_second_start_while_running_is_refused_and_one_answe
   eval(task.get(), "execute({where: '1=1'}); execute({where: '2=2'})");
   EXPECT_EQ(task->queryTaskStatus(), QmlEnums::QueryTaskStatusInProgress);
   EXPECT_EQ(status.count(), 1);
-  EXPECT_EQ(log.count(QStringLiteral(
-                "There is a query operation currently in progress. Please try again after the current operation completes.")),
-            1);
+  EXPECT_EQ(
+      log.count(QStringLiteral(
+          "There is a query operation currently in progress. Please try again after the current operation completes.")),
+      1);
   ASSERT_TRUE(status.wait(5000));
   EXPECT_EQ(task->queryTaskStatus(), QmlEnums::QueryTaskStatusCompleted);
   // The one query is answered: only what it posted can still come.
@@ -100,7 +107,8 @@ TEST_F(Quenfel_query_task, a_second_start_while_running_is_refused_and_one_answe
   EXPECT_EQ(eval(task.get(), "queryTaskStatus").toInt(), 2);
 }
 
-TEST_F(Quenfel_query_task, results_are_shared_by_every_read_and_outlive_the_next_answer) {
+TEST_F(Quenfel_query_task, results_are_shared_by_every_read_and_outlive_the_next_answer)
+{
   auto task = declareTask();
   QSignalSpy status(task.get(), &QmlQueryTask::queryTaskStatusChanged);
   task->execute(QVariantMap{{"where", "1=1"}});
@@ -120,7 +128,8 @@ TEST_F(Quenfel_query_task, results_are_shared_by_every_read_and_outlive_the_next
   EXPECT_EQ(keep(task->queryResult())->count(), 5);
 }
 
-TEST_F(Quenfel_query_task, a_failure_after_a_success_keeps_the_earlier_result) {
+TEST_F(Quenfel_query_task, a_failure_after_a_success_keeps_the_earlier_result)
+{
   auto task = declareTask();
   QSignalSpy status(task.get(), &QmlQueryTask::queryTaskStatusChanged);
   task->execute(QVariantMap{{"where", "1=1"}});
@@ -134,7 +143,8 @@ TEST_F(Quenfel_query_task, a_failure_after_a_success_keeps_the_earlier_result) {
   EXPECT_EQ(eval(task.get(), "queryResult.count").toInt(), 3);
 }
 
-TEST_F(Quenfel_query_task, url_and_credentials_replace_the_task_only_when_they_change_something) {
+TEST_F(Quenfel_query_task, url_and_credentials_replace_the_task_only_when_they_change_something)
+{
   auto task = declare<QmlQueryTask>(QStringLiteral("QueryTask {}"));
   QSignalSpy url(task.get(), &QmlQueryTask::urlChanged);
   QSignalSpy credentials(task.get(), &QmlQueryTask::credentialsChanged);
@@ -163,7 +173,8 @@ TEST_F(Quenfel_query_task, url_and_credentials_replace_the_task_only_when_they_c
   EXPECT_EQ(read->token(), QStringLiteral("t0ken"));
 }
 
-TEST_F(Quenfel_query_task, credentials_destroyed_by_qml_leave_the_task_with_its_own) {
+TEST_F(Quenfel_query_task, credentials_destroyed_by_qml_leave_the_task_with_its_own)
+{
   auto task = declareTask();
   auto given = std::make_unique<QmlUserCredentials>();
   given->setUserName(QStringLiteral("harbour"));
@@ -179,7 +190,8 @@ TEST_F(Quenfel_query_task, credentials_destroyed_by_qml_leave_the_task_with_its_
   EXPECT_EQ(task->queryTaskStatus(), QmlEnums::QueryTaskStatusCompleted);
 }
 
-TEST_F(Quenfel_query_task, replacing_the_task_ends_a_running_query_so_the_next_one_runs) {
+TEST_F(Quenfel_query_task, replacing_the_task_ends_a_running_query_so_the_next_one_runs)
+{
   auto task = declareTask();
   QSignalSpy status(task.get(), &QmlQueryTask::queryTaskStatusChanged);
   task->execute(QVariantMap{{"where", "1=1"}});
@@ -198,7 +210,8 @@ TEST_F(Quenfel_query_task, replacing_the_task_ends_a_running_query_so_the_next_o
   EXPECT_EQ(eval(task.get(), "queryResult.count").toInt(), 4);
 }
 
-TEST_F(Quenfel_query_task, related_records_go_through_json_for_maps_and_copies_for_parameters) {
+TEST_F(Quenfel_query_task, related_records_go_through_json_for_maps_and_copies_for_parameters)
+{
   auto task = declareTask();
   QSignalSpy status(task.get(), &QmlQueryTask::relationshipQueryTaskStatusChanged);
   eval(task.get(), "executeRelationshipQuery({objectIds: '7', relationshipId: 4, outFields: '*'})");
@@ -236,7 +249,8 @@ TEST_F(Quenfel_query_task, related_records_go_through_json_for_maps_and_copies_f
   EXPECT_EQ(requests[1].item(QStringLiteral("objectIds")), QStringLiteral("4294967301"));
 }
 
-TEST_F(Quenfel_query_task, two_engines_share_no_task_state) {
+TEST_F(Quenfel_query_task, two_engines_share_no_task_state)
+{
   auto task = declareTask();
   auto other_engine = make_engine();
   load_plugin_with_logging(*other_engine);
@@ -250,4 +264,4 @@ TEST_F(Quenfel_query_task, two_engines_share_no_task_state) {
   EXPECT_TRUE(other->property("url").toString().isEmpty());
 }
 
-}  // namespace
+} // namespace

@@ -22,14 +22,16 @@ namespace {
 
 class Quenfel_query_values : public Declaring_test {};
 
-TEST_F(Quenfel_query_values, out_statistics_declared_read_and_written_as_json) {
+TEST_F(Quenfel_query_values, out_statistics_declared_read_and_written_as_json)
+{
   auto statistic = declare<QmlOutStatistics>(
       QStringLiteral("OutStatistics { statisticsType: Enums.StatisticsTypeAverage; onStatisticField: 'POP';"
                      " outStatisticFieldName: 'mean_pop' }"));
   ASSERT_TRUE(statistic);
   EXPECT_EQ(eval(statistic.get(), "statisticsTypeString").toString(), QStringLiteral("avg"));
   const QVariantMap json = eval(statistic.get(), "json").toMap();
-  EXPECT_EQ(json, (QVariantMap{{"statisticType", "avg"}, {"onStatisticField", "POP"}, {"outStatisticFieldName", "mean_pop"}}));
+  EXPECT_EQ(json, (QVariantMap{
+                      {"statisticType", "avg"}, {"onStatisticField", "POP"}, {"outStatisticFieldName", "mean_pop"}}));
 
   Signal_recorder recorder(statistic.get());
   eval(statistic.get(), "statisticsType = 4; onStatisticField = 'POP'; outStatisticFieldName = 'mean_pop'");
@@ -52,7 +54,8 @@ TEST_F(Quenfel_query_values, out_statistics_declared_read_and_written_as_json) {
   EXPECT_TRUE(eval(statistic.get(), "statisticsTypeString").toString().isEmpty());
 }
 
-TEST_F(Quenfel_query_values, spatial_filter_holds_its_own_geometry_and_relationship) {
+TEST_F(Quenfel_query_values, spatial_filter_holds_its_own_geometry_and_relationship)
+{
   auto filter = declare<QmlSpatialFilter>(QStringLiteral("SpatialFilter {}"));
   ASSERT_TRUE(filter);
   EXPECT_TRUE(eval(filter.get(), "geometry === null").toBool());
@@ -62,8 +65,8 @@ TEST_F(Quenfel_query_values, spatial_filter_holds_its_own_geometry_and_relations
   Signal_recorder recorder(filter.get());
   QmlPoint point(Gavlin::Point(3, 4), nullptr);
   filter->setGeometry(&point);
-  point.setXY(7, 8);  // the filter took a copy
-  eval(filter.get(), "spatialRelationship = 6; spatialRelationship = 6");  // Touches
+  point.setXY(7, 8);                                                      // the filter took a copy
+  eval(filter.get(), "spatialRelationship = 6; spatialRelationship = 6"); // Touches
   EXPECT_EQ(recorder.names, (QStringList{"geometryChanged", "spatialRelationshipChanged"}));
   EXPECT_EQ(eval(filter.get(), "geometry.x").toDouble(), 3);
   EXPECT_EQ(eval(filter.get(), "geometry.y").toDouble(), 4);
@@ -80,7 +83,8 @@ TEST_F(Quenfel_query_values, spatial_filter_holds_its_own_geometry_and_relations
   EXPECT_TRUE(eval(filter.get(), "geometry === null").toBool());
 }
 
-TEST_F(Quenfel_query_values, a_related_record_set_lists_what_its_json_writes_give) {
+TEST_F(Quenfel_query_values, a_related_record_set_lists_what_its_json_writes_give)
+{
   QFile file(QStringLiteral(LAYERS_TEST_DATA_DIR "/related_records.json"));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QVariantMap answer = JsonUtility::toVariantMap(QString::fromUtf8(file.readAll()));
@@ -111,12 +115,13 @@ TEST_F(Quenfel_query_values, a_related_record_set_lists_what_its_json_writes_giv
   delete owned;
   EXPECT_EQ(referring.rtObject(), nullptr);
   EXPECT_TRUE(referring.geometryType().isEmpty());
-  referring.setJson(answer);  // nothing to read into
+  referring.setJson(answer); // nothing to read into
   QQmlListProperty<QmlField> fields = referring.fields();
   EXPECT_EQ(fields.count(&fields), 0);
 }
 
-TEST_F(Quenfel_query_values, related_record_group_ids_keep_all_64_bits) {
+TEST_F(Quenfel_query_values, related_record_group_ids_keep_all_64_bits)
+{
   auto group = declare<QmlRelatedRecordGroup>(QStringLiteral("RelatedRecordGroup {}"));
   ASSERT_TRUE(group);
   const struct {
@@ -124,7 +129,7 @@ TEST_F(Quenfel_query_values, related_record_group_ids_keep_all_64_bits) {
     const char* id;
   } cases[] = {
       {"json = {objectId: 42}", "42"},
-      {"json = {objectId: 4294967338}", "4294967338"},  // 2^32 + 42: not 42 and not unknown
+      {"json = {objectId: 4294967338}", "4294967338"}, // 2^32 + 42: not 42 and not unknown
       {"json = {objectId: 9007199254740991}", "9007199254740991"},
       {"json = {objectId: -5}", "-5"},
   };
@@ -134,4 +139,4 @@ TEST_F(Quenfel_query_values, related_record_group_ids_keep_all_64_bits) {
   }
 }
 
-}  // namespace
+} // namespace

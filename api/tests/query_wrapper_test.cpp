@@ -25,24 +25,40 @@ using namespace Quenfel_test;
 
 class Quenfel_query_wrapper : public Quenfel_test::Declaring_test {};
 
-TEST_F(Quenfel_query_wrapper, a_json_write_emits_every_parameter_signal_in_order) {
+TEST_F(Quenfel_query_wrapper, a_json_write_emits_every_parameter_signal_in_order)
+{
   QmlQuery query;
   Signal_recorder recorder(&query);
   query.setJson(QVariantMap{{"where", "POP > 10"}, {"outFields", "NAME,POP"}, {"returnGeometry", "false"}});
-  EXPECT_EQ(recorder.names,
-            (QStringList{"textChanged", "whereChanged", "returnGeometryChanged", "returnZChanged", "returnMChanged",
-                         "returnIdsOnlyChanged", "returnCountOnlyChanged", "returnDistinctValuesChanged",
-                         "maxFeaturesChanged", "maxAllowableOffsetChanged", "objectIdsChanged", "outFieldsChanged",
-                         "geometryChanged", "geometryPrecisionChanged", "outSpatialReferenceChanged",
-                         "spatialRelationshipChanged", "dynamicLayerInfoChanged", "timeExtentChanged",
-                         "geodatabaseVersionChanged", "groupByFieldsForStatisticsChanged", "orderByFieldsChanged"}));
+  EXPECT_EQ(recorder.names, (QStringList{"textChanged",
+                                         "whereChanged",
+                                         "returnGeometryChanged",
+                                         "returnZChanged",
+                                         "returnMChanged",
+                                         "returnIdsOnlyChanged",
+                                         "returnCountOnlyChanged",
+                                         "returnDistinctValuesChanged",
+                                         "maxFeaturesChanged",
+                                         "maxAllowableOffsetChanged",
+                                         "objectIdsChanged",
+                                         "outFieldsChanged",
+                                         "geometryChanged",
+                                         "geometryPrecisionChanged",
+                                         "outSpatialReferenceChanged",
+                                         "spatialRelationshipChanged",
+                                         "dynamicLayerInfoChanged",
+                                         "timeExtentChanged",
+                                         "geodatabaseVersionChanged",
+                                         "groupByFieldsForStatisticsChanged",
+                                         "orderByFieldsChanged"}));
   EXPECT_EQ(query.where(), QStringLiteral("POP > 10"));
   EXPECT_EQ(query.outFields(), (QStringList{"NAME", "POP"}));
   // Read back as the request fields the query sends.
   EXPECT_EQ(query.json().value("where").toString(), QStringLiteral("POP > 10"));
 }
 
-TEST_F(Quenfel_query_wrapper, plain_parameters_signal_only_on_change) {
+TEST_F(Quenfel_query_wrapper, plain_parameters_signal_only_on_change)
+{
   auto query = declare<QmlQuery>(QStringLiteral(
       "Query { where: \"1=1\"; maxFeatures: 50; returnZ: true; objectIds: [\"1\", \"2\"]; maxAllowableOffset: 2.5 }"));
   ASSERT_TRUE(query);
@@ -51,9 +67,12 @@ TEST_F(Quenfel_query_wrapper, plain_parameters_signal_only_on_change) {
   struct Case {
     const char* property;
     QVariant value;
-  } cases[] = {{"where", QStringLiteral("1=1")},  {"maxFeatures", 50},
-               {"returnZ", true},                 {"objectIds", QStringList{"1", "2"}},
-               {"maxAllowableOffset", 2.5},       {"spatialRelationship", query->property("spatialRelationship")},
+  } cases[] = {{"where", QStringLiteral("1=1")},
+               {"maxFeatures", 50},
+               {"returnZ", true},
+               {"objectIds", QStringList{"1", "2"}},
+               {"maxAllowableOffset", 2.5},
+               {"spatialRelationship", query->property("spatialRelationship")},
                {"outFields", query->outFields()}};
   for (const Case& c : cases) {
     Signal_recorder recorder(query.get());
@@ -78,8 +97,10 @@ TEST_F(Quenfel_query_wrapper, plain_parameters_signal_only_on_change) {
   EXPECT_TRUE(query->rtQuery().geometry() == Gavlin::Point(1, 2));
 }
 
-TEST_F(Quenfel_query_wrapper, orderings_and_statistics_read_back_as_written) {
-  auto query = declare<QmlQuery>(QStringLiteral("Query { orderByFields: [{fieldName: \"a\", order: 1}, {fieldName: \"b\"}, 7] }"));
+TEST_F(Quenfel_query_wrapper, orderings_and_statistics_read_back_as_written)
+{
+  auto query = declare<QmlQuery>(
+      QStringLiteral("Query { orderByFields: [{fieldName: \"a\", order: 1}, {fieldName: \"b\"}, 7] }"));
   ASSERT_TRUE(query);
   const QVariantList order = query->orderByFields();
   ASSERT_EQ(order.size(), 3);
@@ -105,7 +126,8 @@ TEST_F(Quenfel_query_wrapper, orderings_and_statistics_read_back_as_written) {
   EXPECT_TRUE(with_statistics.rtQuery().outStatistics().isEmpty());
 }
 
-TEST_F(Quenfel_query_wrapper, plain_values_convert_to_queries) {
+TEST_F(Quenfel_query_wrapper, plain_values_convert_to_queries)
+{
   QmlQuery declared;
   declared.setWhere(QStringLiteral("KIND = 3"));
   EXPECT_EQ(QmlQuery::rtQuery(QVariant::fromValue<QObject*>(&declared)).where(), QStringLiteral("KIND = 3"));
@@ -120,7 +142,8 @@ TEST_F(Quenfel_query_wrapper, plain_values_convert_to_queries) {
   }
 }
 
-TEST_F(Quenfel_query_wrapper, the_time_extent_is_the_querys_own_copy) {
+TEST_F(Quenfel_query_wrapper, the_time_extent_is_the_querys_own_copy)
+{
   QmlQuery query;
   {
     auto extent = std::make_unique<QmlTimeExtent>();
@@ -146,7 +169,8 @@ TEST_F(Quenfel_query_wrapper, the_time_extent_is_the_querys_own_copy) {
   EXPECT_EQ(query.timeExtent(), nullptr);
 }
 
-TEST_F(Quenfel_query_wrapper, the_dynamic_layer_info_is_the_querys_own_copy) {
+TEST_F(Quenfel_query_wrapper, the_dynamic_layer_info_is_the_querys_own_copy)
+{
   QmlQuery query;
   {
     auto info = std::make_unique<QmlDynamicLayerInfo>();

@@ -32,12 +32,10 @@ using namespace Quenfel_test;
 
 namespace {
 
-const char unique_json[] =
-    R"({"type":"uniqueValue","field1":"KIND","defaultLabel":"other","uniqueValueInfos":[)"
-    R"({"value":"a","label":"A","symbol":{"type":"wexoSMS","color":[255,0,0,255],"size":5}}]})";
-const char breaks_json[] =
-    R"({"type":"classBreaks","field":"POP","minValue":0,"classBreakInfos":[)"
-    R"({"classMinValue":0,"classMaxValue":10,"label":"low"}]})";
+const char unique_json[] = R"({"type":"uniqueValue","field1":"KIND","defaultLabel":"other","uniqueValueInfos":[)"
+                           R"({"value":"a","label":"A","symbol":{"type":"wexoSMS","color":[255,0,0,255],"size":5}}]})";
+const char breaks_json[] = R"({"type":"classBreaks","field":"POP","minValue":0,"classBreakInfos":[)"
+                           R"({"classMinValue":0,"classMaxValue":10,"label":"low"}]})";
 
 QVariantMap map_of(const char* json) { return JsonUtility::toVariantMap(QString::fromLatin1(json)); }
 
@@ -49,11 +47,12 @@ ClassBreaksRenderer {
   ClassBreakInfo { minimum: 20; maximum: 30; label: "high"; symbol: SimpleMarkerSymbol { color: "red" } }
 })";
 
-}  // namespace
+} // namespace
 
 class Quenfel_renderer_wrappers : public Quenfel_test::Declaring_test {};
 
-TEST_F(Quenfel_renderer_wrappers, declared_breaks_are_copies_read_back_through_the_cache) {
+TEST_F(Quenfel_renderer_wrappers, declared_breaks_are_copies_read_back_through_the_cache)
+{
   auto renderer = declare<QmlClassBreaksRenderer>(QString::fromLatin1(three_breaks));
   ASSERT_TRUE(renderer);
   EXPECT_EQ(eval(renderer.get(), "classBreaks.length").toInt(), 3);
@@ -104,7 +103,8 @@ TEST_F(Quenfel_renderer_wrappers, declared_breaks_are_copies_read_back_through_t
   EXPECT_EQ(eval(renderer.get(), "classBreaks.length").toInt(), 0);
 }
 
-TEST_F(Quenfel_renderer_wrappers, unique_values_keep_their_delimiters_and_settings_signal_only_on_change) {
+TEST_F(Quenfel_renderer_wrappers, unique_values_keep_their_delimiters_and_settings_signal_only_on_change)
+{
   auto renderer = declare<QmlUniqueValueRenderer>(QStringLiteral(R"(
 UniqueValueRenderer {
   attributeNames: ["KIND"]
@@ -143,7 +143,8 @@ UniqueValueRenderer {
   EXPECT_EQ(renderer->toJsonString(), before);
 }
 
-TEST_F(Quenfel_renderer_wrappers, a_simple_renderer_changes_its_symbol_on_the_renderer_a_layer_holds) {
+TEST_F(Quenfel_renderer_wrappers, a_simple_renderer_changes_its_symbol_on_the_renderer_a_layer_holds)
+{
   // The layer's renderer, which the layer keeps drawing with.
   QObject layer;
   QPointer<Gavlin::SimpleRenderer> held = new Gavlin::SimpleRenderer(Gavlin::SimpleMarkerSymbol(Qt::red, 5), &layer);
@@ -186,7 +187,8 @@ TEST_F(Quenfel_renderer_wrappers, a_simple_renderer_changes_its_symbol_on_the_re
   simple->setJson(map_of(R"({"type":"simple"})"));
 }
 
-TEST_F(Quenfel_renderer_wrappers, json_of_another_kind_leaves_a_simple_renderer_as_it_was) {
+TEST_F(Quenfel_renderer_wrappers, json_of_another_kind_leaves_a_simple_renderer_as_it_was)
+{
   auto renderer = declare<QmlSimpleRenderer>(QStringLiteral("SimpleRenderer { SimpleMarkerSymbol { size: 7 } }"));
   ASSERT_TRUE(renderer);
   const QString before = renderer->toJsonString();
@@ -202,7 +204,8 @@ TEST_F(Quenfel_renderer_wrappers, json_of_another_kind_leaves_a_simple_renderer_
   EXPECT_EQ(renderer->rendererType(), QmlEnums::RendererTypeSimple);
 }
 
-TEST_F(Quenfel_renderer_wrappers, the_factory_follows_the_json_and_gives_the_renderer_to_its_wrapper) {
+TEST_F(Quenfel_renderer_wrappers, the_factory_follows_the_json_and_gives_the_renderer_to_its_wrapper)
+{
   std::unique_ptr<QmlRenderer> unique(
       QmlRendererFactory::create(QStringLiteral("Renderer"), map_of(unique_json), nullptr));
   ASSERT_TRUE(unique);
@@ -233,7 +236,8 @@ TEST_F(Quenfel_renderer_wrappers, the_factory_follows_the_json_and_gives_the_ren
   }
 }
 
-TEST_F(Quenfel_renderer_wrappers, break_settings_follow_the_change_rule_and_records_rebuild_from_json) {
+TEST_F(Quenfel_renderer_wrappers, break_settings_follow_the_change_rule_and_records_rebuild_from_json)
+{
   QmlClassBreaksRenderer renderer;
   renderer.setMinimumValue(5);
   Signal_recorder recorder(&renderer);
@@ -248,8 +252,8 @@ TEST_F(Quenfel_renderer_wrappers, break_settings_follow_the_change_rule_and_reco
   info.setMinimum(3);
   Signal_recorder info_signals(&info);
   info.setJson(map_of(R"({"classMaxValue":9,"label":"nine"})"));
-  EXPECT_EQ(info_signals.names, (QStringList{"minimumChanged", "maximumChanged", "labelChanged", "descriptionChanged",
-                                             "symbolChanged"}));
+  EXPECT_EQ(info_signals.names,
+            (QStringList{"minimumChanged", "maximumChanged", "labelChanged", "descriptionChanged", "symbolChanged"}));
   // Without "classMinValue" the minimum stays.
   EXPECT_EQ(info.minimum(), 3);
   EXPECT_EQ(info.maximum(), 9);
@@ -258,8 +262,10 @@ TEST_F(Quenfel_renderer_wrappers, break_settings_follow_the_change_rule_and_reco
   EXPECT_EQ(info.symbol(), nullptr);
 }
 
-TEST_F(Quenfel_renderer_wrappers, a_drawing_info_refers_to_its_renderer_and_signals_in_order) {
-  auto info = declare<QmlDrawingInfo>(QStringLiteral("DrawingInfo { renderer: SimpleRenderer { SimpleMarkerSymbol { size: 6 } } }"));
+TEST_F(Quenfel_renderer_wrappers, a_drawing_info_refers_to_its_renderer_and_signals_in_order)
+{
+  auto info = declare<QmlDrawingInfo>(
+      QStringLiteral("DrawingInfo { renderer: SimpleRenderer { SimpleMarkerSymbol { size: 6 } } }"));
   ASSERT_TRUE(info);
   std::unique_ptr<QmlRenderer> read(info->renderer());
   ASSERT_TRUE(read);

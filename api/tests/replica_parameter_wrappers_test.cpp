@@ -27,27 +27,31 @@ using namespace Quenfel_test;
 
 namespace {
 
-Gavlin::LayerQuery filterQuery(int layerId, const char* where) {
+Gavlin::LayerQuery filterQuery(int layerId, const char* where)
+{
   return Gavlin::LayerQuery::createUsingFilter(layerId, QString::fromLatin1(where), true);
 }
 
 // A service with two layers, an extent and the given sync capabilities.
-Gavlin::FeatureServiceInfo service(bool perLayer, bool perReplica) {
+Gavlin::FeatureServiceInfo service(bool perLayer, bool perReplica)
+{
   QVariantMap sync{{"supportsPerLayerSync", perLayer}, {"supportsPerReplicaSync", perReplica}};
-  QVariantMap extent{{"xmin", 1.0}, {"ymin", 2.0}, {"xmax", 3.0}, {"ymax", 4.0},
-                     {"spatialReference", QVariantMap{{"wkid", 4326}}}};
-  QVariantMap json{{"currentVersion", 10.2},
-                   {"syncEnabled", true},
-                   {"fullExtent", extent},
-                   {"layers", QVariantList{QVariantMap{{"id", 4}, {"name", "wells"}},
-                                           QVariantMap{{"id", 7}, {"name", "pipes"}}}},
-                   {"syncCapabilities", sync}};
+  QVariantMap extent{
+      {"xmin", 1.0}, {"ymin", 2.0}, {"xmax", 3.0}, {"ymax", 4.0}, {"spatialReference", QVariantMap{{"wkid", 4326}}}};
+  QVariantMap json{
+      {"currentVersion", 10.2},
+      {"syncEnabled", true},
+      {"fullExtent", extent},
+      {"layers", QVariantList{QVariantMap{{"id", 4}, {"name", "wells"}}, QVariantMap{{"id", 7}, {"name", "pipes"}}}},
+      {"syncCapabilities", sync}};
   Gavlin::FeatureServiceInfo info;
-  info.fromJson(JsonUtility::toString(json), QStringLiteral("http://127.0.0.1:1/server/rest/services/Water/FeatureServer"));
+  info.fromJson(JsonUtility::toString(json),
+                QStringLiteral("http://127.0.0.1:1/server/rest/services/Water/FeatureServer"));
   return info;
 }
 
-TEST(Quenfel_replica_parameters, layer_queries_write_through_on_append_and_clear) {
+TEST(Quenfel_replica_parameters, layer_queries_write_through_on_append_and_clear)
+{
   QmlGenerateGeodatabaseParameters parameters;
   QSignalSpy changed(&parameters, &QmlGenerateGeodatabaseParameters::layerQueriesChanged);
   QQmlListProperty<QmlLayerQuery> list = parameters.layerQueries();
@@ -81,7 +85,8 @@ TEST(Quenfel_replica_parameters, layer_queries_write_through_on_append_and_clear
   EXPECT_EQ(changed.count(), 3);
 }
 
-TEST(Quenfel_replica_parameters, lists_start_from_the_held_request) {
+TEST(Quenfel_replica_parameters, lists_start_from_the_held_request)
+{
   Gavlin::GenerateGeodatabaseParameters generate;
   generate.setLayerQueries({filterQuery(1, "A = 1"), filterQuery(2, "B = 2")});
   QmlGenerateGeodatabaseParameters generateWrapper(generate, nullptr);
@@ -108,7 +113,8 @@ TEST(Quenfel_replica_parameters, lists_start_from_the_held_request) {
   EXPECT_EQ(changed.count(), 1);
 }
 
-TEST(Quenfel_replica_parameters, only_a_different_value_is_a_change) {
+TEST(Quenfel_replica_parameters, only_a_different_value_is_a_change)
+{
   struct Case {
     const char* what;
     QObject* object;
@@ -121,8 +127,13 @@ TEST(Quenfel_replica_parameters, only_a_different_value_is_a_change) {
   QmlLayerSyncInfo info;
   QmlSyncGeodatabaseParameters sync;
   const Case cases[] = {
-      {"layerIds reordered", &generate, SIGNAL(layerIdsChanged()), [&] { generate.setLayerIds({1, 2}); },
-       [&] { generate.setLayerIds({2, 1}); }},
+      {"layerIds reordered", &generate, SIGNAL(layerIdsChanged()),
+       [&] {
+         generate.setLayerIds({1, 2});
+       },
+       [&] {
+         generate.setLayerIds({2, 1});
+       }},
       {"returnAttachments", &generate, SIGNAL(returnAttachmentsChanged()),
        [&] { generate.setReturnAttachments(generate.returnAttachments()); },
        [&] { generate.setReturnAttachments(!generate.returnAttachments()); }},
@@ -153,7 +164,8 @@ TEST(Quenfel_replica_parameters, only_a_different_value_is_a_change) {
   EXPECT_EQ(sync.rtParameters().syncDirection(), Gavlin::SyncDirection::Upload);
 }
 
-TEST(Quenfel_replica_parameters, extent_and_spatial_reference_writes_always_notify) {
+TEST(Quenfel_replica_parameters, extent_and_spatial_reference_writes_always_notify)
+{
   QmlGenerateGeodatabaseParameters parameters;
   QSignalSpy extent(&parameters, &QmlGenerateGeodatabaseParameters::extentChanged);
   QSignalSpy reference(&parameters, &QmlGenerateGeodatabaseParameters::outSpatialReferenceChanged);
@@ -169,10 +181,13 @@ TEST(Quenfel_replica_parameters, extent_and_spatial_reference_writes_always_noti
   EXPECT_TRUE(parameters.rtParameters().outSpatialReference().isEmpty());
   EXPECT_TRUE(log.contains(QStringLiteral("outSpatialReference"))) << log.messages().join('\n').toStdString();
 
-  std::unique_ptr<QmlGeometry> area(QmlGeometryFactory::create(
-      QVariantMap{{"xmin", 1.0}, {"ymin", 2.0}, {"xmax", 3.0}, {"ymax", 4.0},
-                  {"spatialReference", QVariantMap{{"wkid", 4326}}}},
-      nullptr));
+  std::unique_ptr<QmlGeometry> area(
+      QmlGeometryFactory::create(QVariantMap{{"xmin", 1.0},
+                                             {"ymin", 2.0},
+                                             {"xmax", 3.0},
+                                             {"ymax", 4.0},
+                                             {"spatialReference", QVariantMap{{"wkid", 4326}}}},
+                                 nullptr));
   ASSERT_NE(area, nullptr);
   parameters.setExtent(area.get());
   EXPECT_EQ(extent.count(), 3);
@@ -184,7 +199,8 @@ TEST(Quenfel_replica_parameters, extent_and_spatial_reference_writes_always_noti
   EXPECT_EQ(first->parent(), nullptr);
 }
 
-TEST(Quenfel_replica_parameters, initialize_takes_the_services_layers_extent_and_sync_model) {
+TEST(Quenfel_replica_parameters, initialize_takes_the_services_layers_extent_and_sync_model)
+{
   struct Case {
     bool perLayer, perReplica;
     QmlEnums::SyncModel before, after;
@@ -221,13 +237,15 @@ TEST(Quenfel_replica_parameters, initialize_takes_the_services_layers_extent_and
 }
 
 // A generate request as its JSON text spells it.
-QVariantMap generateJson(const QVariantList& layers) {
+QVariantMap generateJson(const QVariantList& layers)
+{
   return {{"layers", layers},
           {"returnAttachments", true},
           {"syncModel", Gavlin::SyncGeodatabaseParameters::syncModelToString(Gavlin::SyncModel::Layer)}};
 }
 
-TEST(Quenfel_replica_parameters, a_json_write_announces_every_property_in_order) {
+TEST(Quenfel_replica_parameters, a_json_write_announces_every_property_in_order)
+{
   QmlGenerateGeodatabaseParameters generate;
   QQmlListProperty<QmlLayerQuery> queries = generate.layerQueries();
   QmlLayerQuery kept(filterQuery(1, "K = 1"), nullptr);
@@ -262,7 +280,8 @@ TEST(Quenfel_replica_parameters, a_json_write_announces_every_property_in_order)
   EXPECT_EQ(syncSignals.names, (QStringList{"syncDirectionChanged", "layerSyncInfosChanged"}));
 }
 
-TEST(Quenfel_replica_parameters, any_qml_value_converts_to_a_request) {
+TEST(Quenfel_replica_parameters, any_qml_value_converts_to_a_request)
+{
   Gavlin::GenerateGeodatabaseParameters source;
   source.setLayerIds({2, 5});
   source.setIsReturnAttachments(true);
@@ -274,8 +293,8 @@ TEST(Quenfel_replica_parameters, any_qml_value_converts_to_a_request) {
     EXPECT_EQ(converted.layerIds(), (QList<int>{2, 5})) << value.typeName();
     EXPECT_TRUE(converted.isReturnAttachments()) << value.typeName();
   }
-  EXPECT_TRUE(QmlGenerateGeodatabaseParameters::rtGenerateGeodatabaseParameters(QStringLiteral("{\"layers\":[1]}"))
-                  .isEmpty());
+  EXPECT_TRUE(
+      QmlGenerateGeodatabaseParameters::rtGenerateGeodatabaseParameters(QStringLiteral("{\"layers\":[1]}")).isEmpty());
 
   Gavlin::SyncGeodatabaseParameters syncSource;
   syncSource.setSyncDirection(Gavlin::SyncDirection::Download);
@@ -286,7 +305,8 @@ TEST(Quenfel_replica_parameters, any_qml_value_converts_to_a_request) {
   EXPECT_TRUE(QmlSyncGeodatabaseParameters::rtSyncGeodatabaseParameters(QStringLiteral("x")).isEmpty());
 }
 
-TEST(Quenfel_replica_parameters, qml_declares_a_request_with_its_layer_queries) {
+TEST(Quenfel_replica_parameters, qml_declares_a_request_with_its_layer_queries)
+{
   auto engine = make_engine();
   QString errors;
   std::unique_ptr<QObject> object(create(*engine, QStringLiteral(R"(
@@ -302,8 +322,8 @@ GenerateGeodatabaseParameters {
   ASSERT_NE(object, nullptr) << errors.toStdString();
   auto* parameters = qobject_cast<QmlGenerateGeodatabaseParameters*>(object.get());
   ASSERT_NE(parameters, nullptr);
-  const auto request = QmlGenerateGeodatabaseParameters::rtGenerateGeodatabaseParameters(
-      QVariant::fromValue<QObject*>(parameters));
+  const auto request =
+      QmlGenerateGeodatabaseParameters::rtGenerateGeodatabaseParameters(QVariant::fromValue<QObject*>(parameters));
   ASSERT_EQ(request.layerQueries().size(), 2);
   EXPECT_EQ(request.layerQueries().at(0).where(), QStringLiteral("DEPTH > 10"));
   EXPECT_EQ(request.layerQueries().at(1).queryOption(), Gavlin::QueryOption::None);
@@ -313,4 +333,4 @@ GenerateGeodatabaseParameters {
   EXPECT_TRUE(parameters->rtParameters().layerQueries().isEmpty());
 }
 
-}  // namespace
+} // namespace

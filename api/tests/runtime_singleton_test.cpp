@@ -19,7 +19,8 @@ using namespace Quenfel_test;
 
 namespace {
 
-QmlTorvikRuntime* runtime_of(QQmlEngine& engine, std::unique_ptr<QObject>& holder) {
+QmlTorvikRuntime* runtime_of(QQmlEngine& engine, std::unique_ptr<QObject>& holder)
+{
   holder.reset(create(engine, R"(
 import QtQml 2.2
 import Torvik.Runtime 10.26
@@ -29,9 +30,10 @@ QtObject { property var runtime: TorvikRuntime })"));
   return qobject_cast<QmlTorvikRuntime*>(holder->property("runtime").value<QObject*>());
 }
 
-}  // namespace
+} // namespace
 
-TEST(Quenfel_runtime, one_singleton_outlives_its_first_engine) {
+TEST(Quenfel_runtime, one_singleton_outlives_its_first_engine)
+{
   QPointer<QmlTorvikRuntime> first;
   {
     auto engine = make_engine();
@@ -51,7 +53,8 @@ TEST(Quenfel_runtime, one_singleton_outlives_its_first_engine) {
   EXPECT_TRUE(item);
 }
 
-TEST(Quenfel_runtime, settings_emit_only_on_a_change) {
+TEST(Quenfel_runtime, settings_emit_only_on_a_change)
+{
   auto engine = make_engine();
   std::unique_ptr<QObject> holder;
   QmlTorvikRuntime* runtime = runtime_of(*engine, holder);
@@ -77,7 +80,8 @@ TEST(Quenfel_runtime, settings_emit_only_on_a_change) {
   EXPECT_EQ(logSpy.count(), 2);
 }
 
-TEST(Quenfel_runtime, create_object_sets_values_as_data) {
+TEST(Quenfel_runtime, create_object_sets_values_as_data)
+{
   auto engine = make_engine();
   std::unique_ptr<QObject> holder;
   QmlTorvikRuntime* runtime = runtime_of(*engine, holder);
@@ -91,9 +95,12 @@ TEST(Quenfel_runtime, create_object_sets_values_as_data) {
 
   // Values of every number kind reach real properties exactly; other
   // kinds still convert as Qt converts them.
-  std::unique_ptr<QObject> typed(runtime->createObject(
-      "Item", QVariantMap{{"x", qlonglong(3)}, {"y", 2.25f}, {"z", 4u}, {"height", "7.5"}, {"visible", 0},
-                          {"rotation", qulonglong(45)}}));
+  std::unique_ptr<QObject> typed(runtime->createObject("Item", QVariantMap{{"x", qlonglong(3)},
+                                                                           {"y", 2.25f},
+                                                                           {"z", 4u},
+                                                                           {"height", "7.5"},
+                                                                           {"visible", 0},
+                                                                           {"rotation", qulonglong(45)}}));
   ASSERT_TRUE(typed);
   EXPECT_EQ(typed->property("x").toDouble(), 3.0);
   EXPECT_EQ(typed->property("y").toDouble(), 2.25);

@@ -19,7 +19,8 @@ namespace {
 
 class Quenfel_service_info_task : public Declaring_test {};
 
-TEST_F(Quenfel_service_info_task, descriptions_read_before_any_fetch_are_empty_but_there) {
+TEST_F(Quenfel_service_info_task, descriptions_read_before_any_fetch_are_empty_but_there)
+{
   auto task = declare<QmlServiceInfoTask>(QStringLiteral("ServiceInfoTask {}"));
   EXPECT_TRUE(eval(task.get(), "mapServiceInfo !== null").toBool());
   EXPECT_TRUE(eval(task.get(), "featureServiceInfo !== null").toBool());
@@ -27,7 +28,8 @@ TEST_F(Quenfel_service_info_task, descriptions_read_before_any_fetch_are_empty_b
   EXPECT_EQ(task->mapServiceInfoStatus(), QmlEnums::MapServiceInfoStatusReady);
 }
 
-TEST_F(Quenfel_service_info_task, a_failing_feature_fetch_leaves_the_map_fetch_alone) {
+TEST_F(Quenfel_service_info_task, a_failing_feature_fetch_leaves_the_map_fetch_alone)
+{
   Gavlin_test::Local_service http;
   ASSERT_TRUE(http.start_on_own_thread());
   std::atomic<int> requests{0};
@@ -57,7 +59,8 @@ TEST_F(Quenfel_service_info_task, a_failing_feature_fetch_leaves_the_map_fetch_a
   EXPECT_EQ(map.count(), 1);
 }
 
-TEST_F(Quenfel_service_info_task, the_same_url_twice_makes_two_tasks) {
+TEST_F(Quenfel_service_info_task, the_same_url_twice_makes_two_tasks)
+{
   auto task = declare<QmlServiceInfoTask>(QStringLiteral("ServiceInfoTask {}"));
   QSignalSpy url(task.get(), &QmlServiceInfoTask::urlChanged);
   const QString address = QStringLiteral("http://127.0.0.1:1/svc/MapServer");
@@ -69,4 +72,4 @@ TEST_F(Quenfel_service_info_task, the_same_url_twice_makes_two_tasks) {
   EXPECT_EQ(task->url(), address);
 }
 
-}  // namespace
+} // namespace

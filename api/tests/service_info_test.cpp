@@ -29,25 +29,28 @@ namespace {
 
 const char service_url[] = "http://127.0.0.1:1/server/rest/services/Harbour/FeatureServer";
 
-QString feature_server_text() {
+QString feature_server_text()
+{
   QFile file(QStringLiteral(LAYERS_TEST_DATA_DIR "/feature_server.json"));
   EXPECT_TRUE(file.open(QIODevice::ReadOnly));
   return QString::fromUtf8(file.readAll());
 }
 
-QVariantMap layer_info_json(const char* name) {
+QVariantMap layer_info_json(const char* name)
+{
   QFile file(QStringLiteral(LAYERS_TEST_DATA_DIR "/layer_info/") + QString::fromLatin1(name));
   EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
   return JsonUtility::toVariantMap(QString::fromUtf8(file.readAll()));
 }
 
-Gavlin::FeatureServiceInfo read_service() {
+Gavlin::FeatureServiceInfo read_service()
+{
   Gavlin::FeatureServiceInfo info;
   info.fromJson(feature_server_text(), QString::fromLatin1(service_url));
   return info;
 }
 
-}  // namespace
+} // namespace
 
 class Quenfel_service_info : public ::testing::Test {
 protected:
@@ -56,7 +59,8 @@ protected:
 
   std::unique_ptr<QQmlEngine> engine_ = make_engine();
 
-  QVariant eval(QObject* scope, const char* script) {
+  QVariant eval(QObject* scope, const char* script)
+  {
     QString error;
     const QVariant value = evaluate(*engine_, scope, QString::fromLatin1(script), &error);
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
@@ -64,7 +68,8 @@ protected:
   }
 };
 
-TEST_F(Quenfel_service_info, a_feature_service_description_reads_through_its_wrapper) {
+TEST_F(Quenfel_service_info, a_feature_service_description_reads_through_its_wrapper)
+{
   QmlFeatureServiceInfo info(read_service(), nullptr);
   QQmlEngine::setContextForObject(&info, engine_->rootContext());
   EXPECT_EQ(info.url(), QString::fromLatin1(service_url));
@@ -72,8 +77,7 @@ TEST_F(Quenfel_service_info, a_feature_service_description_reads_through_its_wra
   EXPECT_EQ(eval(&info, "layers.length").toInt(), 3);
   EXPECT_EQ(eval(&info, "layers[1].featureLayerId + ':' + layers[1].name").toString(), QStringLiteral("3:Buoys"));
   EXPECT_EQ(eval(&info, "tables.length").toInt(), 1);
-  EXPECT_EQ(eval(&info, "tables[0].tableId + ':' + tables[0].tableName").toString(),
-            QStringLiteral("5:Inspections"));
+  EXPECT_EQ(eval(&info, "tables[0].tableId + ':' + tables[0].tableName").toString(), QStringLiteral("5:Inspections"));
 
   // Out of range: null for layers, a default table for tables.
   QQmlListProperty<QmlFeatureLayerInfo> layers = info.layers();
@@ -111,7 +115,8 @@ TEST_F(Quenfel_service_info, a_feature_service_description_reads_through_its_wra
   EXPECT_TRUE(log.contains("Conversion to JSON is not supported for"));
 }
 
-TEST_F(Quenfel_service_info, a_json_write_replaces_the_layers_the_lists_show) {
+TEST_F(Quenfel_service_info, a_json_write_replaces_the_layers_the_lists_show)
+{
   QmlFeatureServiceInfo info(read_service(), nullptr);
   QQmlEngine::setContextForObject(&info, engine_->rootContext());
   ASSERT_EQ(eval(&info, "layers.length").toInt(), 3);
@@ -119,8 +124,8 @@ TEST_F(Quenfel_service_info, a_json_write_replaces_the_layers_the_lists_show) {
   // description once that is replaced.
   QPointer<QmlFeatureLayerInfo> before = eval(&info, "layers[0]").value<QmlFeatureLayerInfo*>();
   QSignalSpy changed(&info, &QmlFeatureServiceInfo::changed);
-  info.setJson(JsonUtility::toVariantMap(QStringLiteral(
-      R"({"serviceDescription":"Ferries","layers":[{"id":7,"name":"Routes"}],"tables":[]})")));
+  info.setJson(JsonUtility::toVariantMap(
+      QStringLiteral(R"({"serviceDescription":"Ferries","layers":[{"id":7,"name":"Routes"}],"tables":[]})")));
   EXPECT_EQ(changed.count(), 1);
   EXPECT_EQ(info.serviceDescription(), QStringLiteral("Ferries"));
   EXPECT_EQ(eval(&info, "layers.length").toInt(), 1);
@@ -131,7 +136,8 @@ TEST_F(Quenfel_service_info, a_json_write_replaces_the_layers_the_lists_show) {
   EXPECT_TRUE(before->name().isEmpty() || before->name() == QStringLiteral("Piers"));
 }
 
-TEST_F(Quenfel_service_info, a_feature_layer_description_shows_every_setting_of_its_json) {
+TEST_F(Quenfel_service_info, a_feature_layer_description_shows_every_setting_of_its_json)
+{
   // QML cannot make one: the test makes it as a service's reader would.
   QmlFeatureLayerInfo info;
   QQmlEngine::setContextForObject(&info, engine_->rootContext());
@@ -200,7 +206,8 @@ TEST_F(Quenfel_service_info, a_feature_layer_description_shows_every_setting_of_
             QStringLiteral("Inspector:9"));
 }
 
-TEST_F(Quenfel_service_info, a_feature_layer_description_answers_neutrally_once_its_service_is_gone) {
+TEST_F(Quenfel_service_info, a_feature_layer_description_answers_neutrally_once_its_service_is_gone)
+{
   auto* held = new Gavlin::FeatureLayerInfo(nullptr);
   held->fromJson(QStringLiteral(R"({"id": 4, "name": "Piers", "hasZ": true})"), QStringLiteral("http://127.0.0.1:1/x"));
   QmlFeatureLayerInfo info(held, nullptr);
@@ -217,19 +224,19 @@ TEST_F(Quenfel_service_info, a_feature_layer_description_answers_neutrally_once_
   EXPECT_TRUE(info.url().isEmpty());
 }
 
-TEST_F(Quenfel_service_info, a_description_made_in_qml_refuses_json_without_a_url) {
+TEST_F(Quenfel_service_info, a_description_made_in_qml_refuses_json_without_a_url)
+{
   QString errors;
   std::unique_ptr<QObject> object(
       create(*engine_, QStringLiteral("import Torvik.Runtime 10.26\nFeatureServiceInfo {}"), &errors));
   auto* info = qobject_cast<QmlFeatureServiceInfo*>(object.get());
   ASSERT_TRUE(info) << errors.toStdString();
   QList<QPair<int, QString>> raised;
-  QObject::connect(info, &QmlObject::error,
-                   [&](QmlError* error) {
-                     raised.append({static_cast<int>(error->category()), error->description()});
-                     // The engine owns the record; no script takes it here.
-                     delete error;
-                   });
+  QObject::connect(info, &QmlObject::error, [&](QmlError* error) {
+    raised.append({static_cast<int>(error->category()), error->description()});
+    // The engine owns the record; no script takes it here.
+    delete error;
+  });
   for (int attempt = 0; attempt < 2; ++attempt)
     info->setJson(JsonUtility::toVariantMap(feature_server_text()));
   ASSERT_EQ(raised.size(), 2);
@@ -240,7 +247,8 @@ TEST_F(Quenfel_service_info, a_description_made_in_qml_refuses_json_without_a_ur
   EXPECT_EQ(eval(info, "layers.length").toInt(), 0);
 }
 
-TEST_F(Quenfel_service_info, the_layer_tree_refuses_cycles) {
+TEST_F(Quenfel_service_info, the_layer_tree_refuses_cycles)
+{
   QmlMapServiceLayerInfo root;
   QmlMapServiceLayerInfo middle;
   QmlMapServiceLayerInfo leaf;
@@ -268,7 +276,8 @@ TEST_F(Quenfel_service_info, the_layer_tree_refuses_cycles) {
   EXPECT_EQ(leaf.rtMapServiceLayerInfo()->parentLayer(), nullptr);
 }
 
-TEST_F(Quenfel_service_info, added_sub_layers_are_listed_and_found) {
+TEST_F(Quenfel_service_info, added_sub_layers_are_listed_and_found)
+{
   QmlMapServiceLayerInfo group;
   auto* child = new QmlMapServiceLayerInfo;
   QQmlEngine::setContextForObject(&group, engine_->rootContext());
@@ -298,7 +307,8 @@ TEST_F(Quenfel_service_info, added_sub_layers_are_listed_and_found) {
   EXPECT_EQ(url.count(), 1);
 }
 
-TEST_F(Quenfel_service_info, a_map_service_description_reads_its_tree_and_tiling_scheme) {
+TEST_F(Quenfel_service_info, a_map_service_description_reads_its_tree_and_tiling_scheme)
+{
   QFile file(QStringLiteral(LAYERS_TEST_DATA_DIR "/map_server.json"));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QString text = QString::fromUtf8(file.readAll());
@@ -316,7 +326,8 @@ TEST_F(Quenfel_service_info, a_map_service_description_reads_its_tree_and_tiling
   EXPECT_TRUE(first->rtGeometry() == second->rtGeometry());
 
   // A JSON write replaces the layers the list shows.
-  info.setJson(JsonUtility::toVariantMap(QStringLiteral(R"({"mapName":"Ferries","layers":[{"id":9,"name":"Quays"}]})")));
+  info.setJson(
+      JsonUtility::toVariantMap(QStringLiteral(R"({"mapName":"Ferries","layers":[{"id":9,"name":"Quays"}]})")));
   EXPECT_EQ(info.mapName(), QStringLiteral("Ferries"));
   EXPECT_EQ(eval(&info, "layers.length").toInt(), 1);
   EXPECT_EQ(eval(&info, "layers[0].name").toString(), QStringLiteral("Quays"));

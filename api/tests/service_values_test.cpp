@@ -34,17 +34,19 @@ using namespace Quenfel_test;
 namespace {
 
 // The "tileInfo" of the map service description the public layers test.
-QVariantMap map_service_tile_info() {
+QVariantMap map_service_tile_info()
+{
   QFile file(QStringLiteral(LAYERS_TEST_DATA_DIR "/map_server.json"));
   EXPECT_TRUE(file.open(QIODevice::ReadOnly));
   return JsonUtility::toVariantMap(file.readAll(), false).value(QStringLiteral("tileInfo")).toMap();
 }
 
-}  // namespace
+} // namespace
 
 class Quenfel_service_values : public Quenfel_test::Declaring_test {};
 
-TEST_F(Quenfel_service_values, a_tiling_scheme_reads_its_levels_through_a_cache_that_json_writes_empty) {
+TEST_F(Quenfel_service_values, a_tiling_scheme_reads_its_levels_through_a_cache_that_json_writes_empty)
+{
   auto tiles = declare<QmlTileInfo>(QStringLiteral("TileInfo {}"));
   ASSERT_TRUE(tiles);
   EXPECT_EQ(eval(tiles.get(), "lods.length").toInt(), 0);
@@ -84,7 +86,8 @@ TEST_F(Quenfel_service_values, a_tiling_scheme_reads_its_levels_through_a_cache_
   EXPECT_TRUE(tiles->rtTileInfo().origin().isEmpty());
 }
 
-TEST_F(Quenfel_service_values, levels_and_settings_signal_only_on_change) {
+TEST_F(Quenfel_service_values, levels_and_settings_signal_only_on_change)
+{
   QmlLOD level;
   level.setResolution(2.5);
   Signal_recorder recorder(&level);
@@ -101,7 +104,8 @@ TEST_F(Quenfel_service_values, levels_and_settings_signal_only_on_change) {
   EXPECT_EQ(tile_signals.names, QStringList{"rowsChanged"});
 }
 
-TEST_F(Quenfel_service_values, edit_values_and_service_errors_read_through) {
+TEST_F(Quenfel_service_values, edit_values_and_service_errors_read_through)
+{
   auto capabilities = declare<QmlEditCapabilities>(QStringLiteral("EditCapabilities {}"));
   ASSERT_TRUE(capabilities);
   EXPECT_TRUE(capabilities->isCreate() && capabilities->isDelete() && capabilities->isUpdate());
@@ -130,7 +134,8 @@ TEST_F(Quenfel_service_values, edit_values_and_service_errors_read_through) {
   EXPECT_FALSE(error->details().isEmpty());
 }
 
-TEST_F(Quenfel_service_values, offset_extents_are_new_and_leave_the_source) {
+TEST_F(Quenfel_service_values, offset_extents_are_new_and_leave_the_source)
+{
   auto extent = declare<QmlTimeExtent>(
       QStringLiteral("TimeExtent { startDate: new Date(2020, 0, 15); endDate: new Date(2020, 5, 1) }"));
   ASSERT_TRUE(extent);
@@ -158,7 +163,8 @@ TEST_F(Quenfel_service_values, offset_extents_are_new_and_leave_the_source) {
   EXPECT_EQ(changed.count(), 1);
 }
 
-TEST_F(Quenfel_service_values, time_infos_options_and_references_round_trip_their_json) {
+TEST_F(Quenfel_service_values, time_infos_options_and_references_round_trip_their_json)
+{
   // A time-aware layer's "timeInfo".
   const QVariantMap layer_time = JsonUtility::toVariantMap(QStringLiteral(
       R"({"startTimeField":"START","endTimeField":"END","trackIdField":"VESSEL",)"
@@ -214,7 +220,8 @@ TEST_F(Quenfel_service_values, time_infos_options_and_references_round_trip_thei
   EXPECT_FALSE(orphan.useTime());
 }
 
-TEST_F(Quenfel_service_values, a_relationship_reads_its_json_and_signals_in_order) {
+TEST_F(Quenfel_service_values, a_relationship_reads_its_json_and_signals_in_order)
+{
   auto relationship = declare<QmlLayerRelationship>(QStringLiteral("LayerRelationship {}"));
   ASSERT_TRUE(relationship);
   Signal_recorder recorder(relationship.get());

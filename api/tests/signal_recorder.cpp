@@ -6,7 +6,8 @@
 
 namespace Quenfel_test {
 
-Signal_recorder::Signal_recorder(QObject* watched) {
+Signal_recorder::Signal_recorder(QObject* watched)
+{
   const QMetaMethod record = metaObject()->method(metaObject()->indexOfSlot("hit()"));
   const QMetaObject* meta = watched->metaObject();
   for (int i = 0; i < meta->methodCount(); ++i) {
@@ -16,7 +17,9 @@ Signal_recorder::Signal_recorder(QObject* watched) {
   }
 }
 
-void Signal_recorder::hit() { names << QString::fromLatin1(sender()->metaObject()->method(senderSignalIndex()).name()); }
+void Signal_recorder::hit()
+{
+  names << QString::fromLatin1(sender()->metaObject()->method(senderSignalIndex()).name());
+}
 
-}  // namespace Quenfel_test
-
+} // namespace Quenfel_test

@@ -19,4 +19,4 @@ private slots:
   void hit();
 };
 
-}  // namespace Quenfel_test
+} // namespace Quenfel_test

@@ -32,7 +32,8 @@ protected:
   std::unique_ptr<QQmlEngine> engine_ = make_engine();
 };
 
-TEST_F(Quenfel_spatial_references_and_units, wkid_writes_notify_once_and_the_rest_follows) {
+TEST_F(Quenfel_spatial_references_and_units, wkid_writes_notify_once_and_the_rest_follows)
+{
   QmlSpatialReference sr(Gavlin::SpatialReference(4326), nullptr);
   QSignalSpy changed(&sr, &QmlSpatialReference::spatialReferenceChanged);
   QSignalSpy object(&sr, &QmlObject::objectChanged);
@@ -75,7 +76,8 @@ TEST_F(Quenfel_spatial_references_and_units, wkid_writes_notify_once_and_the_res
   EXPECT_EQ(feet->wkid(), 9002);
 }
 
-TEST_F(Quenfel_spatial_references_and_units, object_valued_reads_are_new_wrappers_owned_by_qml) {
+TEST_F(Quenfel_spatial_references_and_units, object_valued_reads_are_new_wrappers_owned_by_qml)
+{
   QmlSpatialReference sr(Gavlin::SpatialReference(3857), nullptr);
   std::unique_ptr<QmlSpatialReference> first(sr.gcs());
   std::unique_ptr<QmlSpatialReference> second(sr.gcs());
@@ -95,7 +97,8 @@ TEST_F(Quenfel_spatial_references_and_units, object_valued_reads_are_new_wrapper
   EXPECT_EQ(from_json.json().value("wkid").toInt(), 4326);
 }
 
-TEST_F(Quenfel_spatial_references_and_units, unit_wrappers_outlive_what_they_came_from) {
+TEST_F(Quenfel_spatial_references_and_units, unit_wrappers_outlive_what_they_came_from)
+{
   // The unit of a spatial reference wrapper QML has dropped.
   auto sr = std::make_unique<QmlSpatialReference>(Gavlin::SpatialReference(3857), nullptr);
   std::unique_ptr<QmlUnit> unit(sr->unit());
@@ -140,7 +143,8 @@ TEST_F(Quenfel_spatial_references_and_units, unit_wrappers_outlive_what_they_cam
   EXPECT_NEAR(own.convertToRadians(180), 3.14159265358979323846, 1e-12);
 }
 
-TEST_F(Quenfel_spatial_references_and_units, unit_lists_are_shared_and_read_only) {
+TEST_F(Quenfel_spatial_references_and_units, unit_lists_are_shared_and_read_only)
+{
   std::unique_ptr<QObject> holder(create(*engine_, QStringLiteral(R"(
     import QtQml 2.15
     import Torvik.Runtime 10.26
@@ -187,7 +191,8 @@ TEST_F(Quenfel_spatial_references_and_units, unit_lists_are_shared_and_read_only
   yard->setWkid(109002);
 }
 
-TEST_F(Quenfel_spatial_references_and_units, conversions_answer_zero_where_none_exists) {
+TEST_F(Quenfel_spatial_references_and_units, conversions_answer_zero_where_none_exists)
+{
   QmlLinearUnit meter(QmlEnums::LinearUnitCodeMeter, nullptr);
   QmlLinearUnit kilometer(QmlEnums::LinearUnitCodeKilometer, nullptr);
   QmlAngularUnit degree(QmlEnums::AngularUnitCodeDegree, nullptr);
@@ -213,7 +218,8 @@ TEST_F(Quenfel_spatial_references_and_units, conversions_answer_zero_where_none_
   EXPECT_FALSE(kilometer.name().isEmpty());
 }
 
-TEST_F(Quenfel_spatial_references_and_units, the_factory_picks_the_wrapper_by_unit_type) {
+TEST_F(Quenfel_spatial_references_and_units, the_factory_picks_the_wrapper_by_unit_type)
+{
   struct Case {
     int wkid;
     const char* class_name;
@@ -244,7 +250,8 @@ TEST_F(Quenfel_spatial_references_and_units, the_factory_picks_the_wrapper_by_un
     EXPECT_EQ(QmlUnitFactory::isUnit(QString::fromLatin1(n.name)), n.accepted) << n.name;
 }
 
-TEST_F(Quenfel_spatial_references_and_units, units_and_references_declared_in_qml) {
+TEST_F(Quenfel_spatial_references_and_units, units_and_references_declared_in_qml)
+{
   std::unique_ptr<QObject> holder(create(*engine_, QStringLiteral(R"(
     import QtQml 2.15
     import Torvik.Runtime 10.26

@@ -39,11 +39,12 @@ const char line_json[] = R"({"type":"wexoSLS","style":"wexoSLSDot","color":[0,0,
 
 QVariantMap map_of(const char* json) { return JsonUtility::toVariantMap(QString::fromLatin1(json)); }
 
-}  // namespace
+} // namespace
 
 class Quenfel_symbol_wrappers : public Quenfel_test::Declaring_test {};
 
-TEST_F(Quenfel_symbol_wrappers, json_of_another_kind_is_refused_and_of_the_same_kind_replaces_everything) {
+TEST_F(Quenfel_symbol_wrappers, json_of_another_kind_is_refused_and_of_the_same_kind_replaces_everything)
+{
   QmlSimpleMarkerSymbol marker;
   const QString before = marker.toJsonString();
   {
@@ -62,10 +63,9 @@ TEST_F(Quenfel_symbol_wrappers, json_of_another_kind_is_refused_and_of_the_same_
 
   Signal_recorder recorder(&marker);
   marker.setJson(map_of(marker_json));
-  EXPECT_EQ(recorder.names,
-            (QStringList{"angleChanged", "widthChanged", "heightChanged", "xOffsetChanged", "yOffsetChanged",
-                         "xAnchorChanged", "yAnchorChanged", "alignmentChanged", "sizeChanged", "styleChanged",
-                         "colorChanged", "outlineChanged"}));
+  EXPECT_EQ(recorder.names, (QStringList{"angleChanged", "widthChanged", "heightChanged", "xOffsetChanged",
+                                         "yOffsetChanged", "xAnchorChanged", "yAnchorChanged", "alignmentChanged",
+                                         "sizeChanged", "styleChanged", "colorChanged", "outlineChanged"}));
   EXPECT_EQ(marker.style(), QmlEnums::SimpleMarkerSymbolStyleSquare);
   EXPECT_EQ(marker.size(), 14);
   EXPECT_EQ(marker.color(), QColor(10, 20, 30));
@@ -78,7 +78,8 @@ TEST_F(Quenfel_symbol_wrappers, json_of_another_kind_is_refused_and_of_the_same_
   EXPECT_EQ(outline->parent(), nullptr);
 }
 
-TEST_F(Quenfel_symbol_wrappers, plain_properties_change_and_signal_only_for_a_new_value) {
+TEST_F(Quenfel_symbol_wrappers, plain_properties_change_and_signal_only_for_a_new_value)
+{
   struct Case {
     const char* qml;
     const char* property;
@@ -114,7 +115,8 @@ TEST_F(Quenfel_symbol_wrappers, plain_properties_change_and_signal_only_for_a_ne
   EXPECT_EQ(text.symbolTypeString(), QStringLiteral("SymbolTypeTextSymbol"));
 }
 
-TEST_F(Quenfel_symbol_wrappers, outlines_are_copies_and_null_gives_the_warning_and_a_default_line) {
+TEST_F(Quenfel_symbol_wrappers, outlines_are_copies_and_null_gives_the_warning_and_a_default_line)
+{
   auto marker = declare<QmlSimpleMarkerSymbol>(
       QStringLiteral("SimpleMarkerSymbol { color: \"red\"; SimpleLineSymbol { color: \"blue\"; width: 3 } }"));
   ASSERT_TRUE(marker);
@@ -146,10 +148,11 @@ TEST_F(Quenfel_symbol_wrappers, outlines_are_copies_and_null_gives_the_warning_a
   EXPECT_EQ(read->color(), QColor(Qt::red));
 }
 
-TEST_F(Quenfel_symbol_wrappers, the_factory_follows_the_kind_and_the_type_name_only_gates) {
+TEST_F(Quenfel_symbol_wrappers, the_factory_follows_the_kind_and_the_type_name_only_gates)
+{
   struct Case {
     Gavlin::Symbol symbol;
-    const char* class_name;  // null: no wrapper
+    const char* class_name; // null: no wrapper
   } cases[] = {
       {Gavlin::SimpleMarkerSymbol(Qt::red, 5), "QmlSimpleMarkerSymbol"},
       {Gavlin::PictureMarkerSymbol(), "QmlPictureMarkerSymbol"},
@@ -182,7 +185,8 @@ TEST_F(Quenfel_symbol_wrappers, the_factory_follows_the_kind_and_the_type_name_o
   // Colours as QML code writes them reach the symbol.
   std::unique_ptr<QmlSymbol> named(QmlSymbolFactory::create(
       QStringLiteral("SimpleFillSymbol"),
-      QVariantMap{{"type", "wexoSFS"}, {"color", "#ff0000"}, {"outline", QVariantMap{{"type", "wexoSLS"}, {"color", "blue"}}}},
+      QVariantMap{
+          {"type", "wexoSFS"}, {"color", "#ff0000"}, {"outline", QVariantMap{{"type", "wexoSLS"}, {"color", "blue"}}}},
       nullptr));
   ASSERT_TRUE(named);
   auto* fill = qobject_cast<QmlSimpleFillSymbol*>(named.get());
@@ -191,7 +195,8 @@ TEST_F(Quenfel_symbol_wrappers, the_factory_follows_the_kind_and_the_type_name_o
   EXPECT_EQ(std::unique_ptr<QmlLineSymbol>(fill->outline())->color(), QColor(Qt::blue));
 }
 
-TEST_F(Quenfel_symbol_wrappers, symbol_images_are_engine_owned_and_drawn_at_capped_sizes_on_sample_shapes) {
+TEST_F(Quenfel_symbol_wrappers, symbol_images_are_engine_owned_and_drawn_at_capped_sizes_on_sample_shapes)
+{
   auto line = declare<QmlSimpleLineSymbol>(QStringLiteral("SimpleLineSymbol { color: \"blue\"; width: 2 }"));
   ASSERT_TRUE(line);
   std::unique_ptr<QmlSymbolImage> image(line->symbolImage());
@@ -216,7 +221,7 @@ TEST_F(Quenfel_symbol_wrappers, symbol_images_are_engine_owned_and_drawn_at_capp
     QSize requested;
     QSize drawn;
   } cases[] = {
-      {QSize(), QSize(72, 72)},     {QSize(0, 50), QSize(72, 50)},     {QSize(40, -3), QSize(40, 72)},
+      {QSize(), QSize(72, 72)},       {QSize(0, 50), QSize(72, 50)},          {QSize(40, -3), QSize(40, 72)},
       {QSize(30, 20), QSize(30, 20)}, {QSize(5000, 9000), QSize(4096, 4096)},
   };
   for (const Case& c : cases) {
@@ -263,7 +268,8 @@ TEST_F(Quenfel_symbol_wrappers, symbol_images_are_engine_owned_and_drawn_at_capp
   EXPECT_TRUE(log.contains("Default geometry"));
 }
 
-TEST_F(Quenfel_symbol_wrappers, a_picture_marker_serves_its_picture_and_reports_its_url) {
+TEST_F(Quenfel_symbol_wrappers, a_picture_marker_serves_its_picture_and_reports_its_url)
+{
   auto picture = declare<QmlPictureMarkerSymbol>(QStringLiteral("PictureMarkerSymbol {}"));
   ASSERT_TRUE(picture);
   const QUrl provided = picture->image();

@@ -16,7 +16,8 @@ using namespace Quenfel_test;
 
 namespace {
 
-TEST(Quenfel_task_parameters, json_writes_announce_every_property_in_order) {
+TEST(Quenfel_task_parameters, json_writes_announce_every_property_in_order)
+{
   struct Case {
     const char* name;
     std::function<QmlObject*()> make;
@@ -24,22 +25,26 @@ TEST(Quenfel_task_parameters, json_writes_announce_every_property_in_order) {
     QStringList order;
   };
   const Case cases[] = {
-      {"related records", [] { return new QmlQueryRelatedRecordsParameters; },
+      {"related records",
+       [] { return new QmlQueryRelatedRecordsParameters; },
        {{"relationshipId", 4}, {"objectIds", "7,4294967301"}},
        {"definitionExpressionChanged", "returnGeometryChanged", "returnZChanged", "returnMChanged",
         "maxAllowableOffsetChanged", "objectIdsChanged", "outFieldsChanged", "geometryPrecisionChanged",
         "outSpatialReferenceChanged", "relationshipIdChanged", "geodatabaseVersionChanged"}},
-      {"identify", [] { return new QmlIdentifyParameters; },
+      {"identify",
+       [] { return new QmlIdentifyParameters; },
        {{"tolerance", 7}},
-       {"geometryChanged", "mapExtentChanged", "layerModeChanged", "mapWidthChanged", "mapHeightChanged",
-        "DPIChanged", "toleranceChanged", "geometryPrecisionChanged"}},
-      {"find", [] { return new QmlFindParameters; },
+       {"geometryChanged", "mapExtentChanged", "layerModeChanged", "mapWidthChanged", "mapHeightChanged", "DPIChanged",
+        "toleranceChanged", "geometryPrecisionChanged"}},
+      {"find",
+       [] { return new QmlFindParameters; },
        {{"searchText", "Oslo"}},
        {"searchTextChanged", "containsSearchTextChanged", "searchFieldsChanged", "outputSpatialRefChanged",
         "layerDefinitionsChanged", "layerIdsChanged", "returnGeometryChanged", "maxAllowableOffsetChanged",
         "geometryPrecisionChanged", "dynamicLayersChanged", "returnZChanged", "returnMChanged",
         "geodatabaseVersionChanged"}},
-      {"export", [] { return new QmlExportTileCacheParameters; },
+      {"export",
+       [] { return new QmlExportTileCacheParameters; },
        {{"levels", "1;2"}},
        {"createAsTilePackageChanged", "levelsChanged", "extentChanged", "minScaleChanged", "maxScaleChanged",
         "minLevelOfDetailChanged", "maxLevelOfDetailChanged", "recompressTileCacheChanged",
@@ -60,4 +65,4 @@ TEST(Quenfel_task_parameters, json_writes_announce_every_property_in_order) {
   EXPECT_EQ(identify.tolerance(), 7);
 }
 
-}  // namespace
+} // namespace

@@ -11,14 +11,15 @@
 
 #include <gtest/gtest.h>
 
-TEST(Quenfel_utility, flags_numbers_and_property_strings) {
+TEST(Quenfel_utility, flags_numbers_and_property_strings)
+{
   struct Case {
     const char* text;
     bool defaultValue;
     bool expected;
-  } cases[] = {{"Yes", false, true}, {"TRUE", false, true}, {"1", false, true}, {"no", true, false},
-               {"F", true, false},   {"0", true, false},    {"", true, true},   {"maybe", false, false},
-               {"2", true, true}};
+  } cases[] = {{"Yes", false, true}, {"TRUE", false, true},   {"1", false, true},
+               {"no", true, false},  {"F", true, false},      {"0", true, false},
+               {"", true, true},     {"maybe", false, false}, {"2", true, true}};
   for (const Case& c : cases)
     EXPECT_EQ(Utility::toBool(c.text, c.defaultValue), c.expected) << c.text;
   EXPECT_EQ(Utility::toInt("12", 5), 12);
@@ -37,7 +38,8 @@ TEST(Quenfel_utility, flags_numbers_and_property_strings) {
   EXPECT_EQ(Utility::urlFromPath(":/images/a.png").toString(), "qrc:///images/a.png");
 }
 
-TEST(Quenfel_utility, paths_resolve_through_variables) {
+TEST(Quenfel_utility, paths_resolve_through_variables)
+{
   QTemporaryDir home;
   FileUtility::setPathVariable("HOME", home.path());
   struct Case {
@@ -62,17 +64,19 @@ TEST(Quenfel_utility, paths_resolve_through_variables) {
   FileUtility::setPathVariable("HOME", QString());
 }
 
-TEST(Quenfel_utility, files_listing_and_times) {
+TEST(Quenfel_utility, files_listing_and_times)
+{
   QTemporaryDir dir;
   for (const char* name : {"b", "a", "d/x"}) {
     QDir(dir.path()).mkpath(QFileInfo(dir.path() + "/" + name).path());
     QFile f(dir.path() + "/" + name);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   }
-  EXPECT_EQ(FileUtility::dirEntryList(QDir(dir.path())), (QStringList{"a", "b", QString("d") + QDir::separator() + "x"}));
+  EXPECT_EQ(FileUtility::dirEntryList(QDir(dir.path())),
+            (QStringList{"a", "b", QString("d") + QDir::separator() + "x"}));
 
   // Times past 2038 survive: they go through 64-bit seconds.
-  const QDateTime late = QDateTime::fromSecsSinceEpoch(4102444800LL, Qt::UTC);  // 2100-01-01
+  const QDateTime late = QDateTime::fromSecsSinceEpoch(4102444800LL, Qt::UTC); // 2100-01-01
   ASSERT_TRUE(FileUtility::setDateTime(dir.path() + "/a", late, late));
   EXPECT_EQ(QFileInfo(dir.path() + "/a").lastModified().toSecsSinceEpoch(), 4102444800LL);
   EXPECT_TRUE(FileUtility::copyDateTime(dir.path() + "/a", dir.path() + "/b"));
@@ -81,7 +85,8 @@ TEST(Quenfel_utility, files_listing_and_times) {
   EXPECT_FALSE(FileUtility::copyDateTime(dir.path() + "/a", dir.path() + "/none"));
 }
 
-TEST(Quenfel_utility, json_maps_and_nulls) {
+TEST(Quenfel_utility, json_maps_and_nulls)
+{
   EXPECT_TRUE(JsonUtility::toVariantMap(QString("[1, 2]")).isEmpty());
   EXPECT_TRUE(JsonUtility::toVariantMap(QString("{")).isEmpty());
   const QVariantMap withNull = JsonUtility::toVariantMap(QString(R"({"a": null, "b": 2})"));
@@ -91,7 +96,8 @@ TEST(Quenfel_utility, json_maps_and_nulls) {
   EXPECT_EQ(JsonUtility::toString({{"a", 1}}), R"({"a":1})");
 }
 
-TEST(Quenfel_utility, qml_literals_never_become_code) {
+TEST(Quenfel_utility, qml_literals_never_become_code)
+{
   struct Case {
     QVariant value;
     QString expected;

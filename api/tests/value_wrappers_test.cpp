@@ -23,7 +23,8 @@ protected:
   std::unique_ptr<QQmlEngine> engine_ = make_engine();
 };
 
-TEST_F(Quenfel_value_wrappers, every_registered_creatable_type_instantiates_bare) {
+TEST_F(Quenfel_value_wrappers, every_registered_creatable_type_instantiates_bare)
+{
   std::size_t count = 0;
   const Qml_registration::Row* rows = Qml_registration::rows(&count);
   int made = 0;
@@ -39,7 +40,8 @@ TEST_F(Quenfel_value_wrappers, every_registered_creatable_type_instantiates_bare
   EXPECT_GE(made, 10);
 }
 
-TEST_F(Quenfel_value_wrappers, text_forms_are_the_runtime_values) {
+TEST_F(Quenfel_value_wrappers, text_forms_are_the_runtime_values)
+{
   Gavlin::Field field;
   field.fromJson(R"({"name":"POP","type":"wexoFieldTypeInteger","alias":"Population"})");
   QmlField wrapped(field, nullptr);
@@ -72,7 +74,8 @@ TEST_F(Quenfel_value_wrappers, text_forms_are_the_runtime_values) {
   EXPECT_EQ(around.rtObject(), &feature);
 }
 
-TEST_F(Quenfel_value_wrappers, list_elements_are_copies_owned_by_qml) {
+TEST_F(Quenfel_value_wrappers, list_elements_are_copies_owned_by_qml)
+{
   QList<Gavlin::OutStatistics> values;
   values.append(Gavlin::OutStatistics());
   QQmlListProperty<QmlOutStatistics> list(nullptr, &values, &QmlOutStatistics::listCount, &QmlOutStatistics::listAt);

@@ -31,7 +31,8 @@ class QmlTestCached : public QmlObject {
   Q_PROPERTY(QString title READ title WRITE setTitle)
   Q_PROPERTY(QString readOnly READ title)
 public:
-  QmlTestCached(QObject* parent = nullptr) : QmlObject(parent, WrapperCachingOn), own_(new Test_runtime_object) {
+  QmlTestCached(QObject* parent = nullptr) : QmlObject(parent, WrapperCachingOn), own_(new Test_runtime_object)
+  {
     own_->setParent(this);
     rt_ = own_;
     setupNewRtPtr(rt_);
@@ -39,7 +40,8 @@ public:
   QmlTestCached(Test_runtime_object* rt, QObject* parent) : QmlObject(parent, WrapperCachingOn), rt_(rt) {}
   QObject* rtObject() override { return rt_; }
   QObject* other() const { return other_; }
-  void setOther(QObject* o) {
+  void setOther(QObject* o)
+  {
     if (!o)
       setPropertyNullWarning("other");
     other_ = o;
@@ -76,7 +78,7 @@ namespace {
 
 void run_deferred_deletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-}  // namespace
+} // namespace
 
 // Wrappers exist only beside a QML engine; the engine is what frees the
 // records Qt keeps for objects whose ownership was set.
@@ -86,7 +88,8 @@ protected:
 };
 using Quenfel_wrapper_cache = Quenfel_wrapper_base;
 
-TEST_F(Quenfel_wrapper_base, names_texts_and_json) {
+TEST_F(Quenfel_wrapper_base, names_texts_and_json)
+{
   QmlTestPlain plain;
   QObject bare;
   EXPECT_EQ(plain.objectTypeName(), "TestPlain");
@@ -107,15 +110,20 @@ TEST_F(Quenfel_wrapper_base, names_texts_and_json) {
             "The url property must be set before accessing the json WRITE property for this object.");
 }
 
-TEST_F(Quenfel_wrapper_base, enumeration_values_from_qml) {
+TEST_F(Quenfel_wrapper_base, enumeration_values_from_qml)
+{
   const QMetaEnum status = QmlObject::enumerator(&QmlEnums::staticMetaObject, "LayerStatus");
   ASSERT_TRUE(status.isValid());
   struct Case {
     QVariant value;
     int expected;
   } cases[] = {
-      {QString("LayerStatusInitializing"), 1}, {QString("layerstatusERRORED"), 0}, {2, 2},
-      {QString("3"), 3},                       {7, -5},                            {QString("Initialized"), -5},
+      {QString("LayerStatusInitializing"), 1},
+      {QString("layerstatusERRORED"), 0},
+      {2, 2},
+      {QString("3"), 3},
+      {7, -5},
+      {QString("Initialized"), -5},
       {QVariant(), -5},
   };
   for (const Case& c : cases)
@@ -127,19 +135,21 @@ TEST_F(Quenfel_wrapper_base, enumeration_values_from_qml) {
   EXPECT_EQ(QmlObject::enumValueName(&QmlEnums::staticMetaObject, "LayerStatus", 3), "LayerStatusUninitialized");
 }
 
-TEST_F(Quenfel_wrapper_base, property_maps) {
+TEST_F(Quenfel_wrapper_base, property_maps)
+{
   QmlTestCached wrapper;
   wrapper.setTitle("t");
   const QVariantMap map = wrapper.properties();
   EXPECT_EQ(map.value("title").toString(), "t");
   EXPECT_EQ(map.value("status").toString(), "LayerStatusInitialized");
   EXPECT_FALSE(map.contains("readOnly"));
-  EXPECT_FALSE(map.contains("other"));  // null
+  EXPECT_FALSE(map.contains("other")); // null
   wrapper.setProperties({{"title", "u"}, {"readOnly", "x"}, {"nothing", 1}});
   EXPECT_EQ(wrapper.title(), "u");
 }
 
-TEST_F(Quenfel_wrapper_base, null_assignment_says_when) {
+TEST_F(Quenfel_wrapper_base, null_assignment_says_when)
+{
   qmlRegisterType<QmlTestCached>("Quenfel.Test", 1, 0, "TestCached");
   QmlDebug::setAllEnabled(true);
   Log_capture log;
@@ -156,7 +166,8 @@ TestCached {
   QmlDebug::setAllEnabled(false);
 }
 
-TEST_F(Quenfel_wrapper_cache, one_wrapper_per_object_for_caching_classes) {
+TEST_F(Quenfel_wrapper_cache, one_wrapper_per_object_for_caching_classes)
+{
   auto* rt = new Test_runtime_object;
   const int before = QmlObject::wrapperHashSize();
   QmlTestCached* first = QmlObject::getWrapper<Test_runtime_object, QmlTestCached>(rt);
@@ -181,7 +192,8 @@ TEST_F(Quenfel_wrapper_cache, one_wrapper_per_object_for_caching_classes) {
   EXPECT_EQ((QmlObject::getWrapper<Test_runtime_object, QmlTestPlain>(nullptr)), nullptr);
 }
 
-TEST_F(Quenfel_wrapper_cache, a_wrapper_destroyed_first_is_never_handed_out) {
+TEST_F(Quenfel_wrapper_cache, a_wrapper_destroyed_first_is_never_handed_out)
+{
   Test_runtime_object rt;
   const int before = QmlObject::wrapperHashSize();
   QmlTestCached* first = QmlObject::getWrapper<Test_runtime_object, QmlTestCached>(&rt);
@@ -195,7 +207,8 @@ TEST_F(Quenfel_wrapper_cache, a_wrapper_destroyed_first_is_never_handed_out) {
   run_deferred_deletes();
 }
 
-TEST_F(Quenfel_wrapper_cache, a_declared_wrapper_is_found_through_its_own_object) {
+TEST_F(Quenfel_wrapper_cache, a_declared_wrapper_is_found_through_its_own_object)
+{
   QmlTestCached declared;
   Test_runtime_object* own = static_cast<Test_runtime_object*>(declared.rtObject());
   const int before = QmlObject::wrapperHashSize();
@@ -208,7 +221,8 @@ TEST_F(Quenfel_wrapper_cache, a_declared_wrapper_is_found_through_its_own_object
 // The look-up remembers the class a wrapper was last handed out as; asking
 // for a base, the class itself or another record afterwards must still give
 // the right wrapper.
-TEST_F(Quenfel_wrapper_cache, a_wrapper_asked_for_as_its_base_or_replaced_stays_right) {
+TEST_F(Quenfel_wrapper_cache, a_wrapper_asked_for_as_its_base_or_replaced_stays_right)
+{
   Test_runtime_object rt;
   auto* child = QmlObject::getWrapper<Test_runtime_object, QmlTestCachedChild>(&rt);
   ASSERT_NE(child, nullptr);

@@ -4,21 +4,22 @@
 
 #include <TorvikRuntimeUtilityLib/Utility/json_utility.h>
 
-QString QmlDataSource::toJsonString() const {
+QString QmlDataSource::toJsonString() const
+{
   const Gavlin::DataSource* source = rtDataSource();
   return source ? source->toJson() : QString();
 }
 
-QVariantMap QmlDataSource::json() const {
-  return rtDataSource() ? QmlObject::json() : QVariantMap();
-}
+QVariantMap QmlDataSource::json() const { return rtDataSource() ? QmlObject::json() : QVariantMap(); }
 
-void QmlDataSource::setJson(const QVariantMap& json) {
+void QmlDataSource::setJson(const QVariantMap& json)
+{
   if (Gavlin::DataSource* source = rtDataSource())
     source->fromJson(JsonUtility::toString(json));
 }
 
-QmlEnums::DataSourceType QmlDataSource::dataSourceType() const {
+QmlEnums::DataSourceType QmlDataSource::dataSourceType() const
+{
   const Gavlin::DataSource* source = rtDataSource();
   return source ? static_cast<QmlEnums::DataSourceType>(source->dataSourceType()) : QmlEnums::DataSourceTypeNoType;
 }

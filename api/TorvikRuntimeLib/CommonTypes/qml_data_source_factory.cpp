@@ -12,13 +12,15 @@
 namespace {
 
 template <typename R, typename W>
-QmlDataSource* wrap(Gavlin::DataSource* source, QObject* parent) {
+QmlDataSource* wrap(Gavlin::DataSource* source, QObject* parent)
+{
   return QmlObject::createNewWrapper<R, W>(qobject_cast<R*>(source), parent);
 }
 
-}  // namespace
+} // namespace
 
-QmlDataSource* QmlDataSourceFactory::create(Gavlin::DataSource* dataSource, QObject* parent) {
+QmlDataSource* QmlDataSourceFactory::create(Gavlin::DataSource* dataSource, QObject* parent)
+{
   if (!dataSource)
     return nullptr;
   switch (dataSource->dataSourceType()) {
@@ -31,7 +33,8 @@ QmlDataSource* QmlDataSourceFactory::create(Gavlin::DataSource* dataSource, QObj
   case Gavlin::DataSourceTypeTable:
     return wrap<Gavlin::TableDataSource, QmlTableDataSource>(dataSource, parent);
   default:
-    qCCritical(QML_LAYER) << Q_FUNC_INFO << "Unhandled data source type" << static_cast<int>(dataSource->dataSourceType());
+    qCCritical(QML_LAYER) << Q_FUNC_INFO << "Unhandled data source type"
+                          << static_cast<int>(dataSource->dataSourceType());
     return nullptr;
   }
 }

@@ -12,7 +12,9 @@ class QmlEditCapabilities : public QmlObject {
 public:
   explicit QmlEditCapabilities(QObject* parent = nullptr) : QmlObject(parent) {}
   QmlEditCapabilities(bool create, bool remove, bool update, QObject* parent)
-      : QmlObject(parent), create_(create), delete_(remove), update_(update) {}
+      : QmlObject(parent), create_(create), delete_(remove), update_(update)
+  {
+  }
 
   bool isCreate() const { return create_; }
   bool isDelete() const { return delete_; }

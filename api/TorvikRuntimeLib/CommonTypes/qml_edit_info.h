@@ -20,7 +20,8 @@ public:
 
   QmlEnums::ActionType action() const { return static_cast<QmlEnums::ActionType>(value_.action()); }
   QString dateValue() const { return QString::number(value_.dateValue(), 10); }
-  QmlEnums::DateDisplayPattern displayPattern() const {
+  QmlEnums::DateDisplayPattern displayPattern() const
+  {
     return static_cast<QmlEnums::DateDisplayPattern>(value_.displayPattern());
   }
   QString userId() const { return value_.userId(); }

@@ -98,7 +98,8 @@ public:
   QQmlListProperty<QmlFeatureType> subTypes();
   bool allowGeometryUpdates() const { return read_(&Gavlin::FeatureLayerInfo::isAllowGeometryUpdates); }
   bool dataVersioned() const { return read_(&Gavlin::FeatureLayerInfo::isDataVersioned); }
-  bool supportsRollbackOnFailureParameter() const {
+  bool supportsRollbackOnFailureParameter() const
+  {
     return read_(&Gavlin::FeatureLayerInfo::isSupportsRollbackOnFailureParameter);
   }
   bool supportsStatistics() const { return read_(&Gavlin::FeatureLayerInfo::isSupportsStatistics); }
@@ -122,7 +123,8 @@ signals:
 private:
   // The getter's answer, or the given neutral one once the description is gone.
   template <typename T>
-  T read_(T (Gavlin::FeatureLayerInfo::*get)() const, T otherwise = T()) const {
+  T read_(T (Gavlin::FeatureLayerInfo::*get)() const, T otherwise = T()) const
+  {
     return info_ ? (info_.data()->*get)() : otherwise;
   }
 

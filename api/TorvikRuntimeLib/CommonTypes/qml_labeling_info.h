@@ -15,8 +15,8 @@ class QmlSymbol;
 class QmlLabelingInfo : public QmlObject {
   Q_OBJECT
   Q_PROPERTY(QVariantMap json READ json WRITE setJson)
-  Q_PROPERTY(QmlEnums::LabelPlacement labelPlacement READ labelPlacement WRITE setLabelPlacement NOTIFY
-                 labelPlacementChanged)
+  Q_PROPERTY(
+      QmlEnums::LabelPlacement labelPlacement READ labelPlacement WRITE setLabelPlacement NOTIFY labelPlacementChanged)
   Q_PROPERTY(QString labelPlacementString READ labelPlacementString NOTIFY labelPlacementChanged)
   Q_PROPERTY(QString labelExpression READ labelExpression WRITE setLabelExpression NOTIFY labelExpressionChanged)
   Q_PROPERTY(bool useCodedValues READ useCodedValues WRITE setUseCodedValues NOTIFY useCodedValuesChanged)

@@ -5,19 +5,27 @@
 #include "qml_data_source_factory.h"
 
 QmlLayerDataSource::QmlLayerDataSource(QObject* parent)
-    : QmlLayerSource(parent), source_(new Gavlin::LayerDataSource(this)) {}
+    : QmlLayerSource(parent), source_(new Gavlin::LayerDataSource(this))
+{
+}
 
 QmlLayerDataSource::QmlLayerDataSource(Gavlin::LayerDataSource* source, QObject* parent)
-    : QmlLayerSource(parent), source_(source) {}
+    : QmlLayerSource(parent), source_(source)
+{
+}
 
 QmlLayerDataSource::QmlLayerDataSource(Gavlin::LayerSource* source, QObject* parent)
-    : QmlLayerDataSource(qobject_cast<Gavlin::LayerDataSource*>(source), parent) {}
+    : QmlLayerDataSource(qobject_cast<Gavlin::LayerDataSource*>(source), parent)
+{
+}
 
-QmlDataSource* QmlLayerDataSource::dataSource() const {
+QmlDataSource* QmlLayerDataSource::dataSource() const
+{
   return source_ ? QmlDataSourceFactory::create(source_->dataSource(), nullptr) : nullptr;
 }
 
-void QmlLayerDataSource::setDataSource(QmlDataSource* dataSource) {
+void QmlLayerDataSource::setDataSource(QmlDataSource* dataSource)
+{
   if (!dataSource)
     setPropertyNullWarning(QStringLiteral("dataSource"));
   if (source_)

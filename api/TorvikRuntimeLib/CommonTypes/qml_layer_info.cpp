@@ -13,29 +13,34 @@ QmlLayerInfo::QmlLayerInfo(QObject* parent) : QmlObject(parent), info_(new Gavli
 
 QmlLayerInfo::QmlLayerInfo(Gavlin::LayerInfo* info, QObject* parent) : QmlObject(parent), info_(info) {}
 
-QString QmlLayerInfo::toJsonString() const {
+QString QmlLayerInfo::toJsonString() const
+{
   const Gavlin::LayerInfo* info = rtLayerInfo();
   return info ? info->toJson() : QString();
 }
 
-void QmlLayerInfo::setJson(const QVariantMap& json) {
+void QmlLayerInfo::setJson(const QVariantMap& json)
+{
   if (Gavlin::LayerInfo* info = rtLayerInfo())
     info->fromJson(JsonUtility::toString(json));
   emitAllChanged();
 }
 
-void QmlLayerInfo::emitAllChanged() {
+void QmlLayerInfo::emitAllChanged()
+{
   emit layerIdChanged();
   emit layerSourceChanged();
   emit definitionExpressionChanged();
 }
 
-int QmlLayerInfo::layerId() const {
+int QmlLayerInfo::layerId() const
+{
   const Gavlin::LayerInfo* info = rtLayerInfo();
   return info ? info->layerId() : -1;
 }
 
-void QmlLayerInfo::setLayerId(int id) {
+void QmlLayerInfo::setLayerId(int id)
+{
   Gavlin::LayerInfo* info = rtLayerInfo();
   if (!info || info->layerId() == id)
     return;
@@ -43,12 +48,14 @@ void QmlLayerInfo::setLayerId(int id) {
   emit layerIdChanged();
 }
 
-QmlLayerSource* QmlLayerInfo::layerSource() const {
+QmlLayerSource* QmlLayerInfo::layerSource() const
+{
   const Gavlin::LayerInfo* info = rtLayerInfo();
   return info ? QmlLayerSourceFactory::create(info->layerSource(), nullptr) : nullptr;
 }
 
-void QmlLayerInfo::setLayerSource(QmlLayerSource* source) {
+void QmlLayerInfo::setLayerSource(QmlLayerSource* source)
+{
   if (!source)
     setPropertyNullWarning(QStringLiteral("layerSource"));
   if (Gavlin::LayerInfo* info = rtLayerInfo())
@@ -56,12 +63,14 @@ void QmlLayerInfo::setLayerSource(QmlLayerSource* source) {
   emit layerSourceChanged();
 }
 
-QString QmlLayerInfo::definitionExpression() const {
+QString QmlLayerInfo::definitionExpression() const
+{
   const Gavlin::LayerInfo* info = rtLayerInfo();
   return info ? info->definitionExpression() : QString();
 }
 
-void QmlLayerInfo::setDefinitionExpression(const QString& expression) {
+void QmlLayerInfo::setDefinitionExpression(const QString& expression)
+{
   Gavlin::LayerInfo* info = rtLayerInfo();
   if (!info || info->definitionExpression() == expression)
     return;
@@ -69,11 +78,13 @@ void QmlLayerInfo::setDefinitionExpression(const QString& expression) {
   emit definitionExpressionChanged();
 }
 
-QmlTimeOptions* QmlLayerInfo::timeOptionsWrapper(Gavlin::TimeOptions* options) {
+QmlTimeOptions* QmlLayerInfo::timeOptionsWrapper(Gavlin::TimeOptions* options)
+{
   return createNewWrapper<Gavlin::TimeOptions, QmlTimeOptions>(options, nullptr);
 }
 
-Gavlin::TimeOptions* QmlLayerInfo::timeOptionsToStore(QmlTimeOptions* options) {
+Gavlin::TimeOptions* QmlLayerInfo::timeOptionsToStore(QmlTimeOptions* options)
+{
   if (!options) {
     setPropertyNullWarning(QStringLiteral("timeOptions"));
     return nullptr;
@@ -81,12 +92,14 @@ Gavlin::TimeOptions* QmlLayerInfo::timeOptionsToStore(QmlTimeOptions* options) {
   return options->rtTimeOptions();
 }
 
-int QmlLayerInfo::listCount(QQmlListProperty<QmlLayerInfo>* list) {
+int QmlLayerInfo::listCount(QQmlListProperty<QmlLayerInfo>* list)
+{
   const auto* infos = static_cast<const QList<Gavlin::LayerInfo*>*>(list->data);
   return infos ? infos->size() : 0;
 }
 
-QmlLayerInfo* QmlLayerInfo::listAt(QQmlListProperty<QmlLayerInfo>* list, int index) {
+QmlLayerInfo* QmlLayerInfo::listAt(QQmlListProperty<QmlLayerInfo>* list, int index)
+{
   const auto* infos = static_cast<const QList<Gavlin::LayerInfo*>*>(list->data);
   if (!infos || index < 0 || index >= infos->size())
     return nullptr;

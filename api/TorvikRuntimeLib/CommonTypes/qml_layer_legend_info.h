@@ -43,7 +43,8 @@ public:
   // Rebuilds the entry, empties the swatch cache and signals legendItemsChanged.
   void setJson(const QVariantMap& json) override;
 
-  QImage requestImage(const QString& name, QSize* size, const QSize& requestedSize) override {
+  QImage requestImage(const QString& name, QSize* size, const QSize& requestedSize) override
+  {
     return defaultImage(name, size, requestedSize);
   }
 

@@ -19,7 +19,8 @@ public:
   QmlLayerRelationship(const Gavlin::LayerRelationship& value, QObject* parent) : QmlObject(parent), value_(value) {}
 
   QString toText() const override { return value_.toString(); }
-  void setJson(const QVariantMap& json) override {
+  void setJson(const QVariantMap& json) override
+  {
     value_.fromJson(JsonUtility::toString(json));
     emit layerIdChanged();
     emit nameChanged();
@@ -31,10 +32,12 @@ public:
 
   // List properties over a QList<Gavlin::LayerRelationship> held in the
   // list's data: new copies owned by the QML engine (a default outside).
-  static int listCount(QQmlListProperty<QmlLayerRelationship>* list) {
+  static int listCount(QQmlListProperty<QmlLayerRelationship>* list)
+  {
     return qml_value_list_count<QmlLayerRelationship, Gavlin::LayerRelationship>(list);
   }
-  static QmlLayerRelationship* listAt(QQmlListProperty<QmlLayerRelationship>* list, int index) {
+  static QmlLayerRelationship* listAt(QQmlListProperty<QmlLayerRelationship>* list, int index)
+  {
     return qml_value_list_at<QmlLayerRelationship, Gavlin::LayerRelationship>(list, index);
   }
 

@@ -3,7 +3,8 @@
 
 #include <TorvikRuntimeUtilityLib/Utility/json_utility.h>
 
-void QmlLayerSource::setJson(const QVariantMap& json) {
+void QmlLayerSource::setJson(const QVariantMap& json)
+{
   if (Gavlin::LayerSource* source = rtLayerSource())
     source->fromJson(JsonUtility::toString(json));
 }

@@ -23,11 +23,13 @@ public:
   QObject* rtObject() override { return rtLayerSource(); }
 
   // Without a source: no type and empty JSON.
-  QmlEnums::LayerSourceType layerSourceType() const {
+  QmlEnums::LayerSourceType layerSourceType() const
+  {
     const Gavlin::LayerSource* source = rtLayerSource();
     return static_cast<QmlEnums::LayerSourceType>(source ? source->layerSourceType() : Gavlin::LayerSourceTypeNone);
   }
-  QString toJsonString() const override {
+  QString toJsonString() const override
+  {
     const Gavlin::LayerSource* source = rtLayerSource();
     return source ? source->toJson() : QString();
   }

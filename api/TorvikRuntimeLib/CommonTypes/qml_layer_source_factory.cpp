@@ -7,7 +7,8 @@
 
 #include <TorvikRuntimeLib/Core/qml_logging.h>
 
-QmlLayerSource* QmlLayerSourceFactory::create(Gavlin::LayerSource* layerSource, QObject* parent) {
+QmlLayerSource* QmlLayerSourceFactory::create(Gavlin::LayerSource* layerSource, QObject* parent)
+{
   if (!layerSource)
     return nullptr;
   switch (layerSource->layerSourceType()) {

@@ -7,38 +7,43 @@
 QmlOAuthClientInfo::QmlOAuthClientInfo(QObject* parent) : QmlObject(parent) {}
 
 QmlOAuthClientInfo::QmlOAuthClientInfo(const Gavlin::OAuthClientInfo& info, QObject* parent)
-    : QmlObject(parent), info_(info) {}
-
-QmlOAuthClientInfo::QmlOAuthClientInfo(const QVariantMap& json, QObject* parent) : QmlObject(parent) {
-  setJson(json);
+    : QmlObject(parent), info_(info)
+{
 }
 
-QmlEnums::OAuthMode QmlOAuthClientInfo::oAuthMode() const {
+QmlOAuthClientInfo::QmlOAuthClientInfo(const QVariantMap& json, QObject* parent) : QmlObject(parent) { setJson(json); }
+
+QmlEnums::OAuthMode QmlOAuthClientInfo::oAuthMode() const
+{
   return static_cast<QmlEnums::OAuthMode>(static_cast<int>(info_.oAuthMode()));
 }
 
-void QmlOAuthClientInfo::setOAuthMode(QmlEnums::OAuthMode mode) {
+void QmlOAuthClientInfo::setOAuthMode(QmlEnums::OAuthMode mode)
+{
   if (mode == oAuthMode())
     return;
   info_.setOAuthMode(static_cast<Gavlin::OAuthMode>(static_cast<int>(mode)));
   emit oAuthModeChanged();
 }
 
-void QmlOAuthClientInfo::setClientId(const QString& id) {
+void QmlOAuthClientInfo::setClientId(const QString& id)
+{
   if (id == info_.clientId())
     return;
   info_.setClientId(id);
   emit clientIdChanged();
 }
 
-void QmlOAuthClientInfo::setClientSecret(const QString& secret) {
+void QmlOAuthClientInfo::setClientSecret(const QString& secret)
+{
   if (secret == info_.clientSecret())
     return;
   info_.setClientSecret(secret);
   emit clientSecretChanged();
 }
 
-void QmlOAuthClientInfo::setRedirectUri(const QString& uri) {
+void QmlOAuthClientInfo::setRedirectUri(const QString& uri)
+{
   if (uri == info_.redirectUri())
     return;
   info_.setRedirectUri(uri);
@@ -47,7 +52,8 @@ void QmlOAuthClientInfo::setRedirectUri(const QString& uri) {
 
 QString QmlOAuthClientInfo::toJsonString() const { return info_.toJson(); }
 
-void QmlOAuthClientInfo::setJson(const QVariantMap& json) {
+void QmlOAuthClientInfo::setJson(const QVariantMap& json)
+{
   info_.fromJson(JsonUtility::toString(json));
   emit oAuthModeChanged();
   emit clientIdChanged();

@@ -16,7 +16,9 @@ public:
   explicit QmlOwnershipBasedAccessControlForFeatures(QObject* parent = nullptr) : QmlObject(parent) {}
   QmlOwnershipBasedAccessControlForFeatures(const Gavlin::OwnershipBasedAccessControlForFeatures& value,
                                             QObject* parent)
-      : QmlObject(parent), value_(value) {}
+      : QmlObject(parent), value_(value)
+  {
+  }
 
   void setJson(const QVariantMap& json) override { value_.fromJson(JsonUtility::toString(json)); }
   bool isAllowOthersToDelete() const { return value_.isAllowOthersToDelete(); }

@@ -19,15 +19,15 @@
 
 QmlQuery::QmlQuery(QObject* parent) : QmlObject(parent) {}
 
-QmlQuery::QmlQuery(const Gavlin::Query& query, QObject* parent) : QmlObject(parent), query_(query) {
+QmlQuery::QmlQuery(const Gavlin::Query& query, QObject* parent) : QmlObject(parent), query_(query)
+{
   adoptTimeExtent_();
 }
 
-QmlQuery::QmlQuery(const QVariantMap& properties, QObject* parent) : QmlObject(parent) {
-  setProperties(properties);
-}
+QmlQuery::QmlQuery(const QVariantMap& properties, QObject* parent) : QmlObject(parent) { setProperties(properties); }
 
-Gavlin::Query QmlQuery::rtQuery(const QVariant& value) {
+Gavlin::Query QmlQuery::rtQuery(const QVariant& value)
+{
   if (auto* wrapper = qobject_cast<QmlQuery*>(value.value<QObject*>()))
     return wrapper->rtQuery();
   const QVariant plain = value.userType() == qMetaTypeId<QJSValue>() ? value.value<QJSValue>().toVariant() : value;
@@ -39,13 +39,15 @@ Gavlin::Query QmlQuery::rtQuery(const QVariant& value) {
   return Gavlin::Query();
 }
 
-void QmlQuery::adoptTimeExtent_() {
+void QmlQuery::adoptTimeExtent_()
+{
   if (Gavlin::TimeExtent* extent = query_.timeExtent())
     if (extent->parent() != this)
       query_.setTimeExtent(extent->clone(this));
 }
 
-QVariantMap QmlQuery::json() const {
+QVariantMap QmlQuery::json() const
+{
   QVariantMap map;
   const QMap<QString, QVariant> fields = query_.generateRequestParams();
   for (auto it = fields.constBegin(); it != fields.constEnd(); ++it)
@@ -53,7 +55,8 @@ QVariantMap QmlQuery::json() const {
   return map;
 }
 
-void QmlQuery::setJson(const QVariantMap& json) {
+void QmlQuery::setJson(const QVariantMap& json)
+{
   Gavlin::TimeExtent* previous = query_.timeExtent();
   Gavlin::DynamicLayerInfo* previous_info = query_.dynamicLayerInfo();
   query_.fromJson(JsonUtility::toString(json));
@@ -86,53 +89,63 @@ void QmlQuery::setJson(const QVariantMap& json) {
 }
 
 template <typename T, typename G, typename S>
-void QmlQuery::change_(G get, S set, const T& value, void (QmlQuery::*changed)()) {
+void QmlQuery::change_(G get, S set, const T& value, void (QmlQuery::*changed)())
+{
   if ((query_.*get)() == value)
     return;
   (query_.*set)(value);
   emit(this->*changed)();
 }
 
-void QmlQuery::setText(const QString& value) {
+void QmlQuery::setText(const QString& value)
+{
   change_(&Gavlin::Query::text, &Gavlin::Query::setText, value, &QmlQuery::textChanged);
 }
 
-void QmlQuery::setWhere(const QString& value) {
+void QmlQuery::setWhere(const QString& value)
+{
   change_(&Gavlin::Query::where, &Gavlin::Query::setWhere, value, &QmlQuery::whereChanged);
 }
 
-void QmlQuery::setReturnGeometry(bool value) {
-  change_(&Gavlin::Query::isReturnGeometry, &Gavlin::Query::setReturnGeometry, value,
-          &QmlQuery::returnGeometryChanged);
+void QmlQuery::setReturnGeometry(bool value)
+{
+  change_(&Gavlin::Query::isReturnGeometry, &Gavlin::Query::setReturnGeometry, value, &QmlQuery::returnGeometryChanged);
 }
 
-void QmlQuery::setReturnZ(bool value) {
+void QmlQuery::setReturnZ(bool value)
+{
   change_(&Gavlin::Query::isReturnZ, &Gavlin::Query::setReturnZ, value, &QmlQuery::returnZChanged);
 }
 
-void QmlQuery::setReturnM(bool value) {
+void QmlQuery::setReturnM(bool value)
+{
   change_(&Gavlin::Query::isReturnM, &Gavlin::Query::setReturnM, value, &QmlQuery::returnMChanged);
 }
 
-void QmlQuery::setReturnIdsOnly(bool value) {
+void QmlQuery::setReturnIdsOnly(bool value)
+{
   change_(&Gavlin::Query::isReturnIdsOnly, &Gavlin::Query::setReturnIdsOnly, value, &QmlQuery::returnIdsOnlyChanged);
 }
 
-void QmlQuery::setReturnCountOnly(bool value) {
+void QmlQuery::setReturnCountOnly(bool value)
+{
   change_(&Gavlin::Query::isReturnCountOnly, &Gavlin::Query::setReturnCountOnly, value,
           &QmlQuery::returnCountOnlyChanged);
 }
 
-void QmlQuery::setReturnDistinctValues(bool value) {
+void QmlQuery::setReturnDistinctValues(bool value)
+{
   change_(&Gavlin::Query::isReturnDistinctValues, &Gavlin::Query::setReturnDistinctValues, value,
           &QmlQuery::returnDistinctValuesChanged);
 }
 
-void QmlQuery::setMaxFeatures(int value) {
+void QmlQuery::setMaxFeatures(int value)
+{
   change_(&Gavlin::Query::maxFeatures, &Gavlin::Query::setMaxFeatures, value, &QmlQuery::maxFeaturesChanged);
 }
 
-void QmlQuery::setMaxAllowableOffset(double value) {
+void QmlQuery::setMaxAllowableOffset(double value)
+{
   const double current = maxAllowableOffset();
   if (current == value || (std::isnan(current) && std::isnan(value)))
     return;
@@ -142,39 +155,46 @@ void QmlQuery::setMaxAllowableOffset(double value) {
 
 QStringList QmlQuery::objectIds() const { return Utility::toQStringList(query_.objectIds()); }
 
-void QmlQuery::setObjectIds(const QStringList& ids) {
+void QmlQuery::setObjectIds(const QStringList& ids)
+{
   if (objectIds() == ids)
     return;
   query_.setObjectIds(Utility::fromQStringList(ids));
   emit objectIdsChanged();
 }
 
-void QmlQuery::setOutFields(const QStringList& fields) {
+void QmlQuery::setOutFields(const QStringList& fields)
+{
   change_(&Gavlin::Query::outFields, &Gavlin::Query::setOutFields, fields, &QmlQuery::outFieldsChanged);
 }
 
-QmlGeometry* QmlQuery::geometry() const {
+QmlGeometry* QmlQuery::geometry() const
+{
   const Gavlin::Geometry geometry = query_.geometry();
   if (geometry.isEmpty() && geometry.geometryType() == Gavlin::GeometryType::Geometry)
     return nullptr;
   return QmlGeometryFactory::create(geometry, nullptr);
 }
 
-void QmlQuery::setGeometry(QmlGeometry* geometry) {
+void QmlQuery::setGeometry(QmlGeometry* geometry)
+{
   query_.setGeometry(geometry ? geometry->rtGeometry() : Gavlin::Geometry());
   emit geometryChanged();
 }
 
-void QmlQuery::setGeometryPrecision(int value) {
+void QmlQuery::setGeometryPrecision(int value)
+{
   change_(&Gavlin::Query::geometryPrecision, &Gavlin::Query::setGeometryPrecision, value,
           &QmlQuery::geometryPrecisionChanged);
 }
 
-QmlSpatialReference* QmlQuery::outSpatialReference() const {
+QmlSpatialReference* QmlQuery::outSpatialReference() const
+{
   return engineOwned(new QmlSpatialReference(query_.outSpatialReference(), nullptr));
 }
 
-void QmlQuery::setOutSpatialReference(QmlSpatialReference* reference) {
+void QmlQuery::setOutSpatialReference(QmlSpatialReference* reference)
+{
   if (reference) {
     query_.setOutSpatialReference(reference->value());
   } else {
@@ -184,27 +204,32 @@ void QmlQuery::setOutSpatialReference(QmlSpatialReference* reference) {
   emit outSpatialReferenceChanged();
 }
 
-QmlEnums::SpatialRelationship QmlQuery::spatialRelationship() const {
+QmlEnums::SpatialRelationship QmlQuery::spatialRelationship() const
+{
   return static_cast<QmlEnums::SpatialRelationship>(query_.spatialRelationship());
 }
 
-void QmlQuery::setSpatialRelationship(QmlEnums::SpatialRelationship value) {
+void QmlQuery::setSpatialRelationship(QmlEnums::SpatialRelationship value)
+{
   if (spatialRelationship() == value)
     return;
   query_.setSpatialRelationship(static_cast<Gavlin::SpatialRelationship>(value));
   emit spatialRelationshipChanged();
 }
 
-QString QmlQuery::spatialRelationshipString() const {
+QString QmlQuery::spatialRelationshipString() const
+{
   return Gavlin::Query::fromSpatialRelationshipType(query_.spatialRelationship());
 }
 
-QmlDynamicLayerInfo* QmlQuery::dynamicLayerInfo() const {
+QmlDynamicLayerInfo* QmlQuery::dynamicLayerInfo() const
+{
   Gavlin::DynamicLayerInfo* info = query_.dynamicLayerInfo();
   return info ? engineOwned(new QmlDynamicLayerInfo(info, nullptr)) : nullptr;
 }
 
-void QmlQuery::setDynamicLayerInfo(QmlDynamicLayerInfo* info) {
+void QmlQuery::setDynamicLayerInfo(QmlDynamicLayerInfo* info)
+{
   // The query keeps a copy that this wrapper owns: QML may collect the
   // record it was given while the query is still sent.
   Gavlin::DynamicLayerInfo* previous = query_.dynamicLayerInfo();
@@ -217,12 +242,14 @@ void QmlQuery::setDynamicLayerInfo(QmlDynamicLayerInfo* info) {
   emit dynamicLayerInfoChanged();
 }
 
-QmlTimeExtent* QmlQuery::timeExtent() const {
+QmlTimeExtent* QmlQuery::timeExtent() const
+{
   const Gavlin::TimeExtent* extent = query_.timeExtent();
   return extent ? engineOwned(new QmlTimeExtent(extent, nullptr)) : nullptr;
 }
 
-void QmlQuery::setTimeExtent(QmlTimeExtent* extent) {
+void QmlQuery::setTimeExtent(QmlTimeExtent* extent)
+{
   Gavlin::TimeExtent* previous = query_.timeExtent();
   if (extent) {
     query_.setTimeExtent(extent->rtTimeExtent()->clone(this));
@@ -235,17 +262,20 @@ void QmlQuery::setTimeExtent(QmlTimeExtent* extent) {
   emit timeExtentChanged();
 }
 
-void QmlQuery::setGeodatabaseVersion(const QString& value) {
+void QmlQuery::setGeodatabaseVersion(const QString& value)
+{
   change_(&Gavlin::Query::geodatabaseVersion, &Gavlin::Query::setGeodatabaseVersion, value,
           &QmlQuery::geodatabaseVersionChanged);
 }
 
-void QmlQuery::setGroupByFieldsForStatistics(const QStringList& fields) {
+void QmlQuery::setGroupByFieldsForStatistics(const QStringList& fields)
+{
   change_(&Gavlin::Query::groupByFieldsForStatistics, &Gavlin::Query::setGroupByFieldsForStatistics, fields,
           &QmlQuery::groupByFieldsForStatisticsChanged);
 }
 
-QVariantList QmlQuery::orderByFields() const {
+QVariantList QmlQuery::orderByFields() const
+{
   QVariantList list;
   for (const auto& field : query_.orderByFields())
     list.append(QVariantMap{{QStringLiteral("fieldName"), field.first},
@@ -253,7 +283,8 @@ QVariantList QmlQuery::orderByFields() const {
   return list;
 }
 
-void QmlQuery::setOrderByFields(const QVariantList& fields) {
+void QmlQuery::setOrderByFields(const QVariantList& fields)
+{
   QList<QPair<QString, Gavlin::OrderByFields>> pairs;
   for (const QVariant& element : fields) {
     const QVariant plain =
@@ -266,18 +297,21 @@ void QmlQuery::setOrderByFields(const QVariantList& fields) {
   emit orderByFieldsChanged();
 }
 
-QQmlListProperty<QmlOutStatistics> QmlQuery::outStatistics() {
+QQmlListProperty<QmlOutStatistics> QmlQuery::outStatistics()
+{
   return QQmlListProperty<QmlOutStatistics>(this, this, &appendStatistics_, &statisticsCount_, &statisticsAt_,
                                             &clearStatistics_);
 }
 
-QList<Gavlin::OutStatistics>& QmlQuery::cachedStatistics_() {
+QList<Gavlin::OutStatistics>& QmlQuery::cachedStatistics_()
+{
   if (statistics_.isEmpty())
     statistics_ = query_.outStatistics();
   return statistics_;
 }
 
-void QmlQuery::appendStatistics_(QQmlListProperty<QmlOutStatistics>* list, QmlOutStatistics* statistics) {
+void QmlQuery::appendStatistics_(QQmlListProperty<QmlOutStatistics>* list, QmlOutStatistics* statistics)
+{
   auto* self = static_cast<QmlQuery*>(list->data);
   if (!statistics) {
     self->setPropertyNullWarning(QStringLiteral("outStatistics"));
@@ -288,17 +322,20 @@ void QmlQuery::appendStatistics_(QQmlListProperty<QmlOutStatistics>* list, QmlOu
   emit self->outStatisticsChanged();
 }
 
-int QmlQuery::statisticsCount_(QQmlListProperty<QmlOutStatistics>* list) {
+int QmlQuery::statisticsCount_(QQmlListProperty<QmlOutStatistics>* list)
+{
   return static_cast<QmlQuery*>(list->data)->cachedStatistics_().size();
 }
 
-QmlOutStatistics* QmlQuery::statisticsAt_(QQmlListProperty<QmlOutStatistics>* list, int index) {
+QmlOutStatistics* QmlQuery::statisticsAt_(QQmlListProperty<QmlOutStatistics>* list, int index)
+{
   const QList<Gavlin::OutStatistics>& all = static_cast<QmlQuery*>(list->data)->cachedStatistics_();
   const bool inside = index >= 0 && index < all.size();
   return engineOwned(new QmlOutStatistics(inside ? all.at(index) : Gavlin::OutStatistics(), nullptr));
 }
 
-void QmlQuery::clearStatistics_(QQmlListProperty<QmlOutStatistics>* list) {
+void QmlQuery::clearStatistics_(QQmlListProperty<QmlOutStatistics>* list)
+{
   auto* self = static_cast<QmlQuery*>(list->data);
   self->statistics_.clear();
   self->query_.setOutStatistics({});

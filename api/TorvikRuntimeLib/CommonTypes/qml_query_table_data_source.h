@@ -8,11 +8,19 @@ class QmlQueryTableDataSource : public QmlDataSource {
 
 public:
   // Owns a new data source.
-  explicit QmlQueryTableDataSource(QObject* parent = nullptr) : QmlDataSource(parent), source_(new Gavlin::QueryTableDataSource(this)) {}
-  QmlQueryTableDataSource(Gavlin::QueryTableDataSource* source, QObject* parent) : QmlDataSource(parent), source_(source) {}
+  explicit QmlQueryTableDataSource(QObject* parent = nullptr)
+      : QmlDataSource(parent), source_(new Gavlin::QueryTableDataSource(this))
+  {
+  }
+  QmlQueryTableDataSource(Gavlin::QueryTableDataSource* source, QObject* parent)
+      : QmlDataSource(parent), source_(source)
+  {
+  }
   // Holds nothing when the data source is of another kind.
   QmlQueryTableDataSource(Gavlin::DataSource* source, QObject* parent)
-      : QmlDataSource(parent), source_(qobject_cast<Gavlin::QueryTableDataSource*>(source)) {}
+      : QmlDataSource(parent), source_(qobject_cast<Gavlin::QueryTableDataSource*>(source))
+  {
+  }
 
   const Gavlin::DataSource* rtDataSource() const override { return source_.get(); }
   Gavlin::DataSource* rtDataSource() override { return source_.get(); }

@@ -9,11 +9,16 @@ class QmlRasterDataSource : public QmlDataSource {
 
 public:
   // Owns a new data source.
-  explicit QmlRasterDataSource(QObject* parent = nullptr) : QmlDataSource(parent), source_(new Gavlin::RasterDataSource(this)) {}
+  explicit QmlRasterDataSource(QObject* parent = nullptr)
+      : QmlDataSource(parent), source_(new Gavlin::RasterDataSource(this))
+  {
+  }
   QmlRasterDataSource(Gavlin::RasterDataSource* source, QObject* parent) : QmlDataSource(parent), source_(source) {}
   // Holds nothing when the data source is of another kind.
   QmlRasterDataSource(Gavlin::DataSource* source, QObject* parent)
-      : QmlDataSource(parent), source_(qobject_cast<Gavlin::RasterDataSource*>(source)) {}
+      : QmlDataSource(parent), source_(qobject_cast<Gavlin::RasterDataSource*>(source))
+  {
+  }
 
   const Gavlin::DataSource* rtDataSource() const override { return source_.get(); }
   Gavlin::DataSource* rtDataSource() override { return source_.get(); }

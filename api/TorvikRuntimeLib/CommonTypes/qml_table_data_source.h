@@ -8,11 +8,16 @@ class QmlTableDataSource : public QmlDataSource {
 
 public:
   // Owns a new data source.
-  explicit QmlTableDataSource(QObject* parent = nullptr) : QmlDataSource(parent), source_(new Gavlin::TableDataSource(this)) {}
+  explicit QmlTableDataSource(QObject* parent = nullptr)
+      : QmlDataSource(parent), source_(new Gavlin::TableDataSource(this))
+  {
+  }
   QmlTableDataSource(Gavlin::TableDataSource* source, QObject* parent) : QmlDataSource(parent), source_(source) {}
   // Holds nothing when the data source is of another kind.
   QmlTableDataSource(Gavlin::DataSource* source, QObject* parent)
-      : QmlDataSource(parent), source_(qobject_cast<Gavlin::TableDataSource*>(source)) {}
+      : QmlDataSource(parent), source_(qobject_cast<Gavlin::TableDataSource*>(source))
+  {
+  }
 
   const Gavlin::DataSource* rtDataSource() const override { return source_.get(); }
   Gavlin::DataSource* rtDataSource() override { return source_.get(); }

@@ -11,31 +11,36 @@ QmlTileInfo::QmlTileInfo(QObject* parent) : QmlObject(parent) {}
 
 QmlTileInfo::QmlTileInfo(const Gavlin::TileInfo& value, QObject* parent) : QmlObject(parent), value_(value) {}
 
-void QmlTileInfo::setRtTileInfo(const Gavlin::TileInfo& value) {
+void QmlTileInfo::setRtTileInfo(const Gavlin::TileInfo& value)
+{
   value_ = value;
   lods_.clear();
 }
 
-void QmlTileInfo::setJson(const QVariantMap& json) {
+void QmlTileInfo::setJson(const QVariantMap& json)
+{
   value_.fromJson(JsonUtility::toString(json));
   lods_.clear();
 }
 
-void QmlTileInfo::setCols(int cols) {
+void QmlTileInfo::setCols(int cols)
+{
   if (this->cols() == cols)
     return;
   value_.setCols(cols);
   emit colsChanged();
 }
 
-void QmlTileInfo::setRows(int rows) {
+void QmlTileInfo::setRows(int rows)
+{
   if (this->rows() == rows)
     return;
   value_.setRows(rows);
   emit rowsChanged();
 }
 
-void QmlTileInfo::setDpi(int dpi) {
+void QmlTileInfo::setDpi(int dpi)
+{
   if (this->dpi() == dpi)
     return;
   value_.setDpi(dpi);
@@ -44,7 +49,8 @@ void QmlTileInfo::setDpi(int dpi) {
 
 QmlPoint* QmlTileInfo::origin() const { return engineOwned(new QmlPoint(value_.origin(), nullptr)); }
 
-void QmlTileInfo::setOrigin(QmlPoint* origin) {
+void QmlTileInfo::setOrigin(QmlPoint* origin)
+{
   if (origin) {
     value_.setOrigin(origin->rtPoint());
   } else {
@@ -54,17 +60,20 @@ void QmlTileInfo::setOrigin(QmlPoint* origin) {
   emit originChanged();
 }
 
-QQmlListProperty<QmlLOD> QmlTileInfo::lods() {
+QQmlListProperty<QmlLOD> QmlTileInfo::lods()
+{
   return QQmlListProperty<QmlLOD>(this, this, &appendLod_, &lodCount_, &lodAt_, nullptr);
 }
 
-const QList<Gavlin::LOD>& QmlTileInfo::cachedLods_() {
+const QList<Gavlin::LOD>& QmlTileInfo::cachedLods_()
+{
   if (lods_.isEmpty())
     lods_ = value_.lods();
   return lods_;
 }
 
-void QmlTileInfo::appendLod_(QQmlListProperty<QmlLOD>* list, QmlLOD* lod) {
+void QmlTileInfo::appendLod_(QQmlListProperty<QmlLOD>* list, QmlLOD* lod)
+{
   auto* self = static_cast<QmlTileInfo*>(list->data);
   if (!lod) {
     self->setPropertyNullWarning(QStringLiteral("lods"));
@@ -76,11 +85,13 @@ void QmlTileInfo::appendLod_(QQmlListProperty<QmlLOD>* list, QmlLOD* lod) {
   self->lods_ = lods;
 }
 
-int QmlTileInfo::lodCount_(QQmlListProperty<QmlLOD>* list) {
+int QmlTileInfo::lodCount_(QQmlListProperty<QmlLOD>* list)
+{
   return static_cast<QmlTileInfo*>(list->data)->cachedLods_().size();
 }
 
-QmlLOD* QmlTileInfo::lodAt_(QQmlListProperty<QmlLOD>* list, int index) {
+QmlLOD* QmlTileInfo::lodAt_(QQmlListProperty<QmlLOD>* list, int index)
+{
   const QList<Gavlin::LOD>& lods = static_cast<QmlTileInfo*>(list->data)->cachedLods_();
   const bool inside = index >= 0 && index < lods.size();
   return engineOwned(new QmlLOD(inside ? lods.at(index) : Gavlin::LOD(), nullptr));

@@ -13,25 +13,30 @@ QmlTimeInfo::QmlTimeInfo(Gavlin::TimeInfo* info, QObject* parent) : QmlObject(pa
 
 QString QmlTimeInfo::toText() const { return info_ ? info_->toString() : QmlObject::toText(); }
 
-void QmlTimeInfo::setJson(const QVariantMap& json) {
+void QmlTimeInfo::setJson(const QVariantMap& json)
+{
   if (info_)
     info_->fromJson(JsonUtility::toString(json));
 }
 
-QmlEnums::TimeOptionsUnits QmlTimeInfo::timeIntervalUnits() const {
+QmlEnums::TimeOptionsUnits QmlTimeInfo::timeIntervalUnits() const
+{
   return info_ ? static_cast<QmlEnums::TimeOptionsUnits>(info_->timeIntervalUnits())
                : QmlEnums::TimeOptionsUnitsUnknown;
 }
 
-QmlTimeExtent* QmlTimeInfo::timeExtent() const {
+QmlTimeExtent* QmlTimeInfo::timeExtent() const
+{
   return info_ && info_->timeExtent() ? engineOwned(new QmlTimeExtent(info_->timeExtent(), nullptr)) : nullptr;
 }
 
-QmlTimeReference* QmlTimeInfo::timeReference() const {
+QmlTimeReference* QmlTimeInfo::timeReference() const
+{
   return engineOwned(new QmlTimeReference(info_ ? info_->timeReference() : Gavlin::TimeReference(), nullptr));
 }
 
-QmlTimeOptions* QmlTimeInfo::exportOptions() const {
+QmlTimeOptions* QmlTimeInfo::exportOptions() const
+{
   Gavlin::TimeOptions* options = info_ ? info_->exportOptions() : nullptr;
   return options ? getWrapper<Gavlin::TimeOptions, QmlTimeOptions>(options, nullptr) : nullptr;
 }

@@ -8,12 +8,14 @@ QmlTimeOptions::QmlTimeOptions(QObject* parent) : QmlObject(parent), options_(ne
 
 QmlTimeOptions::QmlTimeOptions(Gavlin::TimeOptions* options, QObject* parent) : QmlObject(parent), options_(options) {}
 
-QString QmlTimeOptions::toJsonString() const {
+QString QmlTimeOptions::toJsonString() const
+{
   const Gavlin::TimeOptions* options = rtTimeOptions();
   return options ? options->toJson() : QString();
 }
 
-void QmlTimeOptions::setJson(const QVariantMap& json) {
+void QmlTimeOptions::setJson(const QVariantMap& json)
+{
   if (Gavlin::TimeOptions* options = rtTimeOptions())
     options->fromJson(JsonUtility::toString(json));
   emit timeOffsetChanged();
@@ -24,30 +26,32 @@ void QmlTimeOptions::setJson(const QVariantMap& json) {
 
 int QmlTimeOptions::timeOffset() const { return rtTimeOptions() ? rtTimeOptions()->timeOffset() : 0; }
 
-void QmlTimeOptions::setTimeOffset(int offset) {
+void QmlTimeOptions::setTimeOffset(int offset)
+{
   if (!rtTimeOptions() || timeOffset() == offset)
     return;
   rtTimeOptions()->setTimeOffset(offset);
   emit timeOffsetChanged();
 }
 
-QmlEnums::TimeOptionsUnits QmlTimeOptions::timeOffsetUnits() const {
+QmlEnums::TimeOptionsUnits QmlTimeOptions::timeOffsetUnits() const
+{
   return rtTimeOptions() ? static_cast<QmlEnums::TimeOptionsUnits>(rtTimeOptions()->timeOffsetUnits())
                          : QmlEnums::TimeOptionsUnitsUnknown;
 }
 
-void QmlTimeOptions::setTimeOffsetUnits(QmlEnums::TimeOptionsUnits units) {
+void QmlTimeOptions::setTimeOffsetUnits(QmlEnums::TimeOptionsUnits units)
+{
   if (!rtTimeOptions() || timeOffsetUnits() == units)
     return;
   rtTimeOptions()->setTimeOffsetUnits(static_cast<Gavlin::TimeOptionsUnits>(units));
   emit timeOffsetUnitsChanged();
 }
 
-bool QmlTimeOptions::timeDataCumulative() const {
-  return rtTimeOptions() && rtTimeOptions()->isTimeDataCumulative();
-}
+bool QmlTimeOptions::timeDataCumulative() const { return rtTimeOptions() && rtTimeOptions()->isTimeDataCumulative(); }
 
-void QmlTimeOptions::setTimeDataCumulative(bool cumulative) {
+void QmlTimeOptions::setTimeDataCumulative(bool cumulative)
+{
   if (!rtTimeOptions() || timeDataCumulative() == cumulative)
     return;
   rtTimeOptions()->setTimeDataCumulative(cumulative);
@@ -56,7 +60,8 @@ void QmlTimeOptions::setTimeDataCumulative(bool cumulative) {
 
 bool QmlTimeOptions::useTime() const { return rtTimeOptions() && rtTimeOptions()->isUseTime(); }
 
-void QmlTimeOptions::setUseTime(bool use) {
+void QmlTimeOptions::setUseTime(bool use)
+{
   if (!rtTimeOptions() || useTime() == use)
     return;
   rtTimeOptions()->setUseTime(use);

@@ -16,8 +16,8 @@ class QmlTimeOptions : public QmlObject {
   Q_PROPERTY(int timeOffset READ timeOffset WRITE setTimeOffset NOTIFY timeOffsetChanged)
   Q_PROPERTY(QmlEnums::TimeOptionsUnits timeOffsetUnits READ timeOffsetUnits WRITE setTimeOffsetUnits NOTIFY
                  timeOffsetUnitsChanged)
-  Q_PROPERTY(bool timeDataCumulative READ timeDataCumulative WRITE setTimeDataCumulative NOTIFY
-                 timeDataCumulativeChanged)
+  Q_PROPERTY(
+      bool timeDataCumulative READ timeDataCumulative WRITE setTimeDataCumulative NOTIFY timeDataCumulativeChanged)
   Q_PROPERTY(bool useTime READ useTime WRITE setUseTime NOTIFY useTimeChanged)
   Q_PROPERTY(QVariantMap json READ json WRITE setJson)
 

@@ -3,7 +3,8 @@
 
 #include <TorvikRuntimeUtilityLib/Utility/json_utility.h>
 
-void QmlTimeReference::setJson(const QVariantMap& json) {
+void QmlTimeReference::setJson(const QVariantMap& json)
+{
   value_.fromJson(JsonUtility::toString(json));
   emit timeReferenceChanged();
 }

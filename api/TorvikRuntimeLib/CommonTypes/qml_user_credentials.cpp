@@ -9,20 +9,26 @@
 const char* const QmlUserCredentials::placeholder = "khxk";
 
 namespace {
-QString or_placeholder(const QString& text) {
+QString or_placeholder(const QString& text)
+{
   return text.isEmpty() ? QString::fromLatin1(QmlUserCredentials::placeholder) : text;
 }
-}  // namespace
+} // namespace
 
 QmlUserCredentials::QmlUserCredentials(QObject* parent)
-    : QmlObject(parent), credentials_(new Gavlin::UserCredentials(this)) {}
+    : QmlObject(parent), credentials_(new Gavlin::UserCredentials(this))
+{
+}
 
 QmlUserCredentials::QmlUserCredentials(Gavlin::UserCredentials* credentials, QObject* parent)
-    : QmlObject(parent), credentials_(credentials) {}
+    : QmlObject(parent), credentials_(credentials)
+{
+}
 
 QString QmlUserCredentials::userName() const { return credentials_ ? credentials_->userName() : QString(); }
 
-void QmlUserCredentials::setUserName(const QString& userName) {
+void QmlUserCredentials::setUserName(const QString& userName)
+{
   if (credentials_)
     credentials_->setUserAccount(userName, credentials_->password());
   emit userNameChanged();
@@ -30,24 +36,28 @@ void QmlUserCredentials::setUserName(const QString& userName) {
 
 QString QmlUserCredentials::password() const { return credentials_ ? credentials_->password() : QString(); }
 
-void QmlUserCredentials::setPassword(const QString& password) {
+void QmlUserCredentials::setPassword(const QString& password)
+{
   if (credentials_)
     credentials_->setUserAccount(credentials_->userName(), password);
   emit passwordChanged();
 }
 
-QmlEnums::AuthenticationType QmlUserCredentials::type() const {
+QmlEnums::AuthenticationType QmlUserCredentials::type() const
+{
   return static_cast<QmlEnums::AuthenticationType>(credentials_ ? credentials_->authenticationType() : 0);
 }
 
-QString QmlUserCredentials::referer() const {
+QString QmlUserCredentials::referer() const
+{
   if (!credentials_)
     return QString();
   const QString stored = credentials_->referer();
   return stored.isEmpty() ? pending_referer_ : stored;
 }
 
-void QmlUserCredentials::setReferer(const QString& referer) {
+void QmlUserCredentials::setReferer(const QString& referer)
+{
   if (!credentials_)
     return;
   if (credentials_->token().isEmpty()) {
@@ -61,7 +71,8 @@ void QmlUserCredentials::setReferer(const QString& referer) {
 
 QString QmlUserCredentials::token() const { return credentials_ ? credentials_->token() : QString(); }
 
-void QmlUserCredentials::setToken(const QString& token) {
+void QmlUserCredentials::setToken(const QString& token)
+{
   if (!credentials_)
     return;
   const QString referer = pending_referer_.isEmpty() ? credentials_->referer() : pending_referer_;
@@ -72,7 +83,8 @@ void QmlUserCredentials::setToken(const QString& token) {
 
 QDateTime QmlUserCredentials::tokenExpiry() const { return credentials_ ? credentials_->tokenExpiry() : QDateTime(); }
 
-void QmlUserCredentials::setTokenExpiry(const QDateTime& expiry) {
+void QmlUserCredentials::setTokenExpiry(const QDateTime& expiry)
+{
   if (!credentials_)
     return;
   if (!credentials_->token().isEmpty())
@@ -80,25 +92,29 @@ void QmlUserCredentials::setTokenExpiry(const QDateTime& expiry) {
   emit tokenExpiryChanged();
 }
 
-QString QmlUserCredentials::tokenServiceUrl() const {
+QString QmlUserCredentials::tokenServiceUrl() const
+{
   return credentials_ ? credentials_->tokenServiceUrl() : QString();
 }
 
-void QmlUserCredentials::setTokenServiceUrl(const QString& url) {
+void QmlUserCredentials::setTokenServiceUrl(const QString& url)
+{
   if (!credentials_ || url == credentials_->tokenServiceUrl())
     return;
   credentials_->setTokenServiceUrl(url);
   emit tokenServiceUrlChanged();
 }
 
-QmlOAuthClientInfo* QmlUserCredentials::oAuthClientInfo() const {
-  auto* info = new QmlOAuthClientInfo(credentials_ ? credentials_->oAuthClientInfo() : Gavlin::OAuthClientInfo(),
-                                      nullptr);
+QmlOAuthClientInfo* QmlUserCredentials::oAuthClientInfo() const
+{
+  auto* info =
+      new QmlOAuthClientInfo(credentials_ ? credentials_->oAuthClientInfo() : Gavlin::OAuthClientInfo(), nullptr);
   QQmlEngine::setObjectOwnership(info, QQmlEngine::JavaScriptOwnership);
   return info;
 }
 
-void QmlUserCredentials::setOAuthClientInfo(QmlOAuthClientInfo* info) {
+void QmlUserCredentials::setOAuthClientInfo(QmlOAuthClientInfo* info)
+{
   if (!info)
     setPropertyNullWarning(QStringLiteral("oAuthClientInfo"));
   if (credentials_)
@@ -108,15 +124,18 @@ void QmlUserCredentials::setOAuthClientInfo(QmlOAuthClientInfo* info) {
 
 bool QmlUserCredentials::sslRequired() const { return credentials_ && credentials_->sslRequired(); }
 
-QString QmlUserCredentials::authenticatingHost() const {
+QString QmlUserCredentials::authenticatingHost() const
+{
   return credentials_ ? credentials_->authenticatingHost() : QString();
 }
 
-bool QmlUserCredentials::equals(QmlUserCredentials* credentials) const {
+bool QmlUserCredentials::equals(QmlUserCredentials* credentials) const
+{
   return credentials && credentials->credentials_ && credentials->credentials_ == credentials_;
 }
 
-void QmlUserCredentials::setUserCredentials(QmlUserCredentials* credentials) {
+void QmlUserCredentials::setUserCredentials(QmlUserCredentials* credentials)
+{
   if (!credentials || !credentials->credentials_)
     return;
   if (credentials_ && credentials_->parent() == this)

@@ -23,7 +23,8 @@ class QmlUserCredentials : public QmlObject {
   Q_PROPERTY(QString token READ token WRITE setToken NOTIFY tokenChanged)
   Q_PROPERTY(QDateTime tokenExpiry READ tokenExpiry WRITE setTokenExpiry NOTIFY tokenExpiryChanged)
   Q_PROPERTY(QString tokenServiceUrl READ tokenServiceUrl WRITE setTokenServiceUrl NOTIFY tokenServiceUrlChanged)
-  Q_PROPERTY(QmlOAuthClientInfo* oAuthClientInfo READ oAuthClientInfo WRITE setOAuthClientInfo NOTIFY oAuthClientInfoChanged)
+  Q_PROPERTY(
+      QmlOAuthClientInfo* oAuthClientInfo READ oAuthClientInfo WRITE setOAuthClientInfo NOTIFY oAuthClientInfoChanged)
   Q_PROPERTY(bool sslRequired READ sslRequired CONSTANT)
   Q_PROPERTY(QString authenticatingHost READ authenticatingHost CONSTANT)
 

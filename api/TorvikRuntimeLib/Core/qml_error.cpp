@@ -2,4 +2,6 @@
 #include "qml_error.h"
 
 QmlError::QmlError(QmlEnums::Category category, const QString& description, QObject* parent)
-    : QObject(parent), category_(category), description_(description) {}
+    : QObject(parent), category_(category), description_(description)
+{
+}

@@ -16,19 +16,22 @@
 
 using Gavlin::IdentityManager;
 
-QmlIdentityManager::QmlIdentityManager(QObject* parent) : QmlObject(parent) {
+QmlIdentityManager::QmlIdentityManager(QObject* parent) : QmlObject(parent)
+{
   qCDebug(QML_CORE) << Q_FUNC_INFO;
   sslConnection_ = connect(IdentityManager::instance(), &IdentityManager::sslErrors, this,
                            &QmlIdentityManager::onSslErrors, Qt::DirectConnection);
 }
 
-QmlIdentityManager::~QmlIdentityManager() {
+QmlIdentityManager::~QmlIdentityManager()
+{
   disconnect(sslConnection_);
   disconnect(credentialsConnection_);
   disconnect(oAuthConnection_);
 }
 
-void QmlIdentityManager::setIgnoreSslErrors(bool ignore) {
+void QmlIdentityManager::setIgnoreSslErrors(bool ignore)
+{
   if (ignore == ignoreSslErrors_.load())
     return;
   ignoreSslErrors_.store(ignore);
@@ -37,7 +40,8 @@ void QmlIdentityManager::setIgnoreSslErrors(bool ignore) {
 
 bool QmlIdentityManager::autoCacheCredentials() const { return IdentityManager::autoCacheCredentials(); }
 
-void QmlIdentityManager::setAutoCacheCredentials(bool autoCache) {
+void QmlIdentityManager::setAutoCacheCredentials(bool autoCache)
+{
   if (autoCache == IdentityManager::autoCacheCredentials())
     return;
   IdentityManager::setAutoCacheCredentials(autoCache);
@@ -46,14 +50,16 @@ void QmlIdentityManager::setAutoCacheCredentials(bool autoCache) {
 
 int QmlIdentityManager::challengeTimeoutSeconds() const { return IdentityManager::challengeTimeoutSeconds(); }
 
-void QmlIdentityManager::setChallengeTimeoutSeconds(int seconds) {
+void QmlIdentityManager::setChallengeTimeoutSeconds(int seconds)
+{
   if (seconds == IdentityManager::challengeTimeoutSeconds())
     return;
   IdentityManager::setChallengeTimeoutSeconds(seconds);
   emit challengeTimeoutSecondsChanged();
 }
 
-QmlUserCredentials* QmlIdentityManager::credential(const QUrl& url) {
+QmlUserCredentials* QmlIdentityManager::credential(const QUrl& url)
+{
   Gavlin::UserCredentials* stored = IdentityManager::credential(url.toString());
   return QmlObject::getWrapper<Gavlin::UserCredentials, QmlUserCredentials>(stored, nullptr);
 }
@@ -62,30 +68,35 @@ void QmlIdentityManager::removeAllCredentials() { IdentityManager::removeAllCred
 
 bool QmlIdentityManager::removeCredential(const QUrl& url) { return IdentityManager::removeCredential(url.toString()); }
 
-bool QmlIdentityManager::removeCredential(QmlUserCredentials* credential) {
+bool QmlIdentityManager::removeCredential(QmlUserCredentials* credential)
+{
   if (!credential || !credential->rtUserCredentials())
     return false;
   return IdentityManager::removeCredential(credential->rtUserCredentials());
 }
 
-bool QmlIdentityManager::setCredential(QmlUserCredentials* credential, const QUrl& url) {
+bool QmlIdentityManager::setCredential(QmlUserCredentials* credential, const QUrl& url)
+{
   if (!credential || !credential->rtUserCredentials())
     return false;
   return IdentityManager::setCredential(credential->rtUserCredentials(), url.toString());
 }
 
-void QmlIdentityManager::setOAuthCodeForUrl(const QUrl& authorizationUrl, const QString& authorizationCode) {
+void QmlIdentityManager::setOAuthCodeForUrl(const QUrl& authorizationUrl, const QString& authorizationCode)
+{
   IdentityManager::setOAuthCodeForUrl(authorizationUrl.toString(), authorizationCode);
 }
 
-int QmlIdentityManager::challengeWrapperCount() const {
+int QmlIdentityManager::challengeWrapperCount() const
+{
   int n = 0;
   for (const auto& wrapper : challengeWrappers_)
     n += wrapper ? 1 : 0;
   return n;
 }
 
-void QmlIdentityManager::connectNotify(const QMetaMethod& signal) {
+void QmlIdentityManager::connectNotify(const QMetaMethod& signal)
+{
   if (!credentialsConnection_ && signal == QMetaMethod::fromSignal(&QmlIdentityManager::userCredentialsRequired)) {
     credentialsConnection_ = connect(IdentityManager::instance(), &IdentityManager::userCredentialsRequired, this,
                                      &QmlIdentityManager::onUserCredentialsRequired);
@@ -96,7 +107,8 @@ void QmlIdentityManager::connectNotify(const QMetaMethod& signal) {
   QmlObject::connectNotify(signal);
 }
 
-void QmlIdentityManager::disconnectNotify(const QMetaMethod& signal) {
+void QmlIdentityManager::disconnectNotify(const QMetaMethod& signal)
+{
   // Called for a null method too (a disconnect of everything). receivers()
   // counts QML handlers as they come and go, where isSignalConnected()
   // stays true once QML has connected.
@@ -111,7 +123,8 @@ void QmlIdentityManager::disconnectNotify(const QMetaMethod& signal) {
   QmlObject::disconnectNotify(signal);
 }
 
-void QmlIdentityManager::onUserCredentialsRequired(QString url, Gavlin::UserCredentials* rtUserCredentials) {
+void QmlIdentityManager::onUserCredentialsRequired(QString url, Gavlin::UserCredentials* rtUserCredentials)
+{
   qCDebug(QML_CORE) << Q_FUNC_INFO << Gavlin::redacted_url(QUrl(url));
   if (!rtUserCredentials)
     return;
@@ -126,7 +139,8 @@ void QmlIdentityManager::onUserCredentialsRequired(QString url, Gavlin::UserCred
   emit userCredentialsRequired(QUrl(url), wrapper.data());
 }
 
-void QmlIdentityManager::onSslErrors(QNetworkReply* reply, QList<QSslError> errors) {
+void QmlIdentityManager::onSslErrors(QNetworkReply* reply, QList<QSslError> errors)
+{
   // Runs on the network thread: reads the atomic flag and the reply only.
   const QString url = reply ? Gavlin::redacted_url(reply->url()) : QString();
   if (reply && ignoreSslErrors_.load()) {
@@ -137,7 +151,8 @@ void QmlIdentityManager::onSslErrors(QNetworkReply* reply, QList<QSslError> erro
   qCDebug(QML_CORE) << Q_FUNC_INFO << url << errors;
 }
 
-void QmlIdentityManager::onOAuthCodeRequired(QString authorizationUrl) {
+void QmlIdentityManager::onOAuthCodeRequired(QString authorizationUrl)
+{
   qCDebug(QML_CORE) << Q_FUNC_INFO << Gavlin::redacted_url(QUrl(authorizationUrl));
   emit oAuthCodeRequired(QUrl(authorizationUrl));
 }

@@ -17,36 +17,42 @@ const char* const QmlImageProvider::providerId = "TorvikRuntimeImageProvider";
 
 namespace {
 
-std::vector<QmlImageProvider*>& live_providers() {
+std::vector<QmlImageProvider*>& live_providers()
+{
   static std::vector<QmlImageProvider*> providers;
   return providers;
 }
 
-void publish_on_application(QmlImageProvider* provider) {
+void publish_on_application(QmlImageProvider* provider)
+{
   if (QCoreApplication* app = QCoreApplication::instance())
     app->setProperty(QmlImageProvider::providerId,
                      provider ? QVariant::fromValue(static_cast<void*>(provider)) : QVariant());
 }
 
-}  // namespace
+} // namespace
 
-std::mutex& QmlImageProvider::live_mutex() {
+std::mutex& QmlImageProvider::live_mutex()
+{
   static std::mutex mutex;
   return mutex;
 }
 
-bool QmlImageProvider::is_live_locked(const QmlImageProvider* provider) {
+bool QmlImageProvider::is_live_locked(const QmlImageProvider* provider)
+{
   const auto& live = live_providers();
   return std::find(live.begin(), live.end(), provider) != live.end();
 }
 
 QmlImageProvider::QmlImageProvider(QQmlImageProviderBase::Flags flags)
-    : QQuickImageProvider(QQmlImageProviderBase::Image, flags) {
+    : QQuickImageProvider(QQmlImageProviderBase::Image, flags)
+{
   std::lock_guard<std::mutex> lock(live_mutex());
   live_providers().push_back(this);
 }
 
-QmlImageProvider::~QmlImageProvider() {
+QmlImageProvider::~QmlImageProvider()
+{
   std::lock_guard<std::mutex> lock(live_mutex());
   auto& live = live_providers();
   const bool was_oldest = !live.empty() && live.front() == this;
@@ -56,28 +62,33 @@ QmlImageProvider::~QmlImageProvider() {
     publish_on_application(live.empty() ? nullptr : live.front());
 }
 
-QmlImageProvider* QmlImageProvider::oldestLive() {
+QmlImageProvider* QmlImageProvider::oldestLive()
+{
   std::lock_guard<std::mutex> lock(live_mutex());
   return live_providers().empty() ? nullptr : live_providers().front();
 }
 
-QUuid QmlImageProvider::registerSource(QmlImageSource* source) {
+QUuid QmlImageProvider::registerSource(QmlImageSource* source)
+{
   const QUuid id = QUuid::createUuid();
   std::lock_guard<std::mutex> lock(mutex_);
   sources_.insert(id, source);
   return id;
 }
 
-void QmlImageProvider::unregisterSource(const QUuid& id) {
+void QmlImageProvider::unregisterSource(const QUuid& id)
+{
   std::lock_guard<std::mutex> lock(mutex_);
   sources_.remove(id);
 }
 
-QUrl QmlImageProvider::requestImageUrl(const QUuid& id, const QString& name) const {
+QUrl QmlImageProvider::requestImageUrl(const QUuid& id, const QString& name) const
+{
   return QUrl(QStringLiteral("image://%1/%2/%3").arg(QLatin1String(providerId), idToString(id), name));
 }
 
-QImage QmlImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize) {
+QImage QmlImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize)
+{
   const QStringList parts = id.split(QLatin1Char('/'));
   if (parts.size() != 2) {
     qCCritical(QML_CORE) << Q_FUNC_INFO << "Invalid image request:" << id << parts;
@@ -100,12 +111,14 @@ QImage QmlImageProvider::requestImage(const QString& id, QSize* size, const QSiz
   return image;
 }
 
-QString QmlImageProvider::idToString(const QUuid& id) {
+QString QmlImageProvider::idToString(const QUuid& id)
+{
   QString text = id.toString();
   return text.mid(1, text.size() - 2);
 }
 
-QUuid QmlImageProvider::stringToId(const QString& text) {
+QUuid QmlImageProvider::stringToId(const QString& text)
+{
   return text.startsWith(QLatin1Char('{')) ? QUuid(text) : QUuid(QLatin1Char('{') + text + QLatin1Char('}'));
 }
 
@@ -113,26 +126,31 @@ QmlImageSource::QmlImageSource(QObject* sourceObject) : sourceObject_(sourceObje
 
 QmlImageSource::~QmlImageSource() { unregisterImageSource(); }
 
-QImage QmlImageSource::defaultImage(const QString& name, QSize* size, const QSize& requestedSize) {
+QImage QmlImageSource::defaultImage(const QString& name, QSize* size, const QSize& requestedSize)
+{
   Q_UNUSED(size);
-  qCCritical(QML_CORE) << Q_FUNC_INFO << "Unhandled image request:"
-                       << (sourceObject_ ? sourceObject_->metaObject()->className() : "") << name << requestedSize;
+  qCCritical(QML_CORE) << Q_FUNC_INFO
+                       << "Unhandled image request:" << (sourceObject_ ? sourceObject_->metaObject()->className() : "")
+                       << name << requestedSize;
   return QImage();
 }
 
-QmlImageProvider* QmlImageSource::imageProvider(QObject* object) {
+QmlImageProvider* QmlImageSource::imageProvider(QObject* object)
+{
   QQmlContext* context = QQmlEngine::contextForObject(object);
   if (!context) {
     qCCritical(QML_CORE) << Q_FUNC_INFO << "No context for:" << (object ? object->metaObject()->className() : "");
     return nullptr;
   }
-  auto* provider = static_cast<QmlImageProvider*>(context->engine()->imageProvider(QLatin1String(QmlImageProvider::providerId)));
+  auto* provider =
+      static_cast<QmlImageProvider*>(context->engine()->imageProvider(QLatin1String(QmlImageProvider::providerId)));
   if (!provider)
     qCCritical(QML_CORE) << Q_FUNC_INFO << context << "Image provider not availble:" << QmlImageProvider::providerId;
   return provider;
 }
 
-QmlImageProvider* QmlImageSource::imageProvider() {
+QmlImageProvider* QmlImageSource::imageProvider()
+{
   if (provider_)
     return provider_;
   provider_ = imageProvider(sourceObject_);
@@ -146,13 +164,13 @@ QmlImageProvider* QmlImageSource::imageProvider() {
   return provider_;
 }
 
-bool QmlImageSource::registerImageSource() {
+bool QmlImageSource::registerImageSource()
+{
   if (!id_.isNull())
     return true;
   QmlImageProvider* provider = imageProvider();
-  bool registered = provider && QmlImageProvider::withLive(provider, [this](QmlImageProvider* p) {
-    id_ = p->registerSource(this);
-  });
+  bool registered =
+      provider && QmlImageProvider::withLive(provider, [this](QmlImageProvider* p) { id_ = p->registerSource(this); });
   if (!registered) {
     provider_ = nullptr;
     qCCritical(QML_CORE) << Q_FUNC_INFO << "Image provider not available:"
@@ -163,14 +181,16 @@ bool QmlImageSource::registerImageSource() {
   return true;
 }
 
-void QmlImageSource::unregisterImageSource() {
+void QmlImageSource::unregisterImageSource()
+{
   if (id_.isNull() || !provider_)
     return;
   const QUuid id = id_;
   QmlImageProvider::withLive(provider_, [id](QmlImageProvider* p) { p->unregisterSource(id); });
 }
 
-QUrl QmlImageSource::requestImageUrl(const QString& name) {
+QUrl QmlImageSource::requestImageUrl(const QString& name)
+{
   if (!registerImageSource()) {
     qCCritical(QML_CORE) << Q_FUNC_INFO << "Not registered" << sourceObject_;
     return QUrl();

@@ -23,7 +23,7 @@ class QmlImageSource;
 
 class QmlImageProvider : public QQuickImageProvider {
 public:
-  static const char* const providerId;  // "TorvikRuntimeImageProvider"
+  static const char* const providerId; // "TorvikRuntimeImageProvider"
   // Requests beyond this are served at this size.
   static constexpr int max_requested_side = 4096;
 
@@ -89,7 +89,8 @@ private:
 Q_DECLARE_INTERFACE(QmlImageSource, "QmlImageSource")
 
 template <typename F>
-bool QmlImageProvider::withLive(QmlImageProvider* provider, F&& f) {
+bool QmlImageProvider::withLive(QmlImageProvider* provider, F&& f)
+{
   std::lock_guard<std::mutex> lock(live_mutex());
   if (!provider || !is_live_locked(provider))
     return false;

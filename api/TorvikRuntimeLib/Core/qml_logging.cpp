@@ -2,10 +2,11 @@
 // starts apply to it.
 #include "qml_logging.h"
 
-#define TORVIK_QML_CATEGORY(function, name)    \
-  const QLoggingCategory& function() {         \
-    static const QLoggingCategory category(name); \
-    return category;                           \
+#define TORVIK_QML_CATEGORY(function, name)                                                                            \
+  const QLoggingCategory& function()                                                                                   \
+  {                                                                                                                    \
+    static const QLoggingCategory category(name);                                                                      \
+    return category;                                                                                                   \
   }
 
 TORVIK_QML_CATEGORY(QML_PLUGIN, "Torvik.Runtime.Plugin")

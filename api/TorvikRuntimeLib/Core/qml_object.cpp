@@ -26,7 +26,8 @@ QmlObject::QmlObject(QObject* parent) : QObject(parent) {}
 
 QmlObject::QmlObject(QObject* parent, WrapperCaching caching) : QObject(parent), caching_(caching) {}
 
-QmlObject::~QmlObject() {
+QmlObject::~QmlObject()
+{
   if (QObject* rt = recorded_on_.data()) {
     if (rt->property(qml_object_property).value<QmlObject*>() == this)
       rt->setProperty(qml_object_property, QVariant());
@@ -40,7 +41,8 @@ QmlObject::~QmlObject() {
   }
 }
 
-QString QmlObject::toText() const {
+QString QmlObject::toText() const
+{
   return QStringLiteral("Runtime Object=%1").arg(QString::fromLatin1(metaObject()->className()));
 }
 
@@ -50,7 +52,8 @@ void QmlObject::componentComplete() { declaring_ = false; }
 
 QString QmlObject::toJsonString() const { return QString(); }
 
-QVariantMap QmlObject::json() const {
+QVariantMap QmlObject::json() const
+{
   const QString text = toJsonString();
   if (text.isEmpty()) {
     qCWarning(QML_CORE) << Q_FUNC_INFO << "Conversion to JSON is not supported for" << objectType(this);
@@ -59,11 +62,13 @@ QVariantMap QmlObject::json() const {
   return JsonUtility::toVariantMap(text);
 }
 
-void QmlObject::setJson(const QVariantMap& json) {
+void QmlObject::setJson(const QVariantMap& json)
+{
   qCWarning(QML_CORE) << Q_FUNC_INFO << "Assignment from JSON is not supported for" << objectType(this) << json;
 }
 
-QVariantMap QmlObject::properties() const {
+QVariantMap QmlObject::properties() const
+{
   QVariantMap map;
   const QMetaObject* meta = metaObject();
   for (int i = 0; i < meta->propertyCount(); ++i) {
@@ -81,7 +86,8 @@ QVariantMap QmlObject::properties() const {
   return map;
 }
 
-void QmlObject::setProperties(const QVariantMap& properties) {
+void QmlObject::setProperties(const QVariantMap& properties)
+{
   for (auto it = properties.constBegin(); it != properties.constEnd(); ++it) {
     const QMetaProperty p = metaProperty(it.key());
     if (p.isValid() && p.isWritable() && p.isScriptable(this) && p.isStored(this))
@@ -95,14 +101,16 @@ const QObject* QmlObject::rtObject() const { return nullptr; }
 
 QObject* QmlObject::rtObject() { return nullptr; }
 
-void QmlObject::setPropertyNullWarning(const QString& propertyName) {
+void QmlObject::setPropertyNullWarning(const QString& propertyName)
+{
   qCWarning(QML_CORE).noquote() << "Null value" << (declaring_ ? "declaration" : "assignment")
                                 << ": objectType=" + objectType(this) << "propertyName=" + propertyName;
 }
 
 void QmlObject::dump() { QmlUtility::dumpObject(this); }
 
-void QmlObject::setupNewRtPtr(QObject* rtObject) {
+void QmlObject::setupNewRtPtr(QObject* rtObject)
+{
   // Only the record: C++ ownership is given when getWrapper hands the
   // wrapper out. Setting it here, while QML may still be constructing the
   // wrapper, makes Qt build a record for the object that QML then replaces
@@ -112,7 +120,8 @@ void QmlObject::setupNewRtPtr(QObject* rtObject) {
   setQmlObject(rtObject, this);
 }
 
-QString QmlObject::objectType(const QObject* object) {
+QString QmlObject::objectType(const QObject* object)
+{
   if (!object)
     return QString();
   const QString name = QString::fromLatin1(object->metaObject()->className());
@@ -121,7 +130,8 @@ QString QmlObject::objectType(const QObject* object) {
 
 bool QmlObject::hasProperty(const QString& name) const { return metaProperty(name).isValid(); }
 
-QMetaProperty QmlObject::metaProperty(const QString& name) const {
+QMetaProperty QmlObject::metaProperty(const QString& name) const
+{
   const int index = metaObject()->indexOfProperty(name.toUtf8().constData());
   return index < 0 ? QMetaProperty() : metaObject()->property(index);
 }
@@ -130,7 +140,8 @@ bool QmlObject::isChildOf(const QObject* object) const { return object && parent
 
 bool QmlObject::isParentOf(const QObject* object) const { return object && object->parent() == this; }
 
-QObject* QmlObject::ancestor(const char* className) const {
+QObject* QmlObject::ancestor(const char* className) const
+{
   for (QObject* p = parent(); p; p = p->parent())
     if (p->qt_metacast(className))
       return p;
@@ -139,7 +150,8 @@ QObject* QmlObject::ancestor(const char* className) const {
 
 bool QmlObject::isSignalConnected(const char* signal) const { return receivers(signal) > 0; }
 
-QMetaEnum QmlObject::enumerator(const QMetaObject* metaObject, const char* name) {
+QMetaEnum QmlObject::enumerator(const QMetaObject* metaObject, const char* name)
+{
   if (!metaObject)
     return QMetaEnum();
   for (int i = 0; i < metaObject->enumeratorCount(); ++i)
@@ -150,7 +162,8 @@ QMetaEnum QmlObject::enumerator(const QMetaObject* metaObject, const char* name)
 
 QMetaEnum QmlObject::enumerator(const char* name) const { return enumerator(metaObject(), name); }
 
-int QmlObject::toEnumValue(const QMetaEnum& metaEnum, const QString& key, int defaultValue) {
+int QmlObject::toEnumValue(const QMetaEnum& metaEnum, const QString& key, int defaultValue)
+{
   if (!metaEnum.isValid())
     return defaultValue;
   for (int i = 0; i < metaEnum.keyCount(); ++i)
@@ -159,7 +172,8 @@ int QmlObject::toEnumValue(const QMetaEnum& metaEnum, const QString& key, int de
   return defaultValue;
 }
 
-int QmlObject::toEnumValue(const QMetaEnum& metaEnum, const QVariant& value, int defaultValue) {
+int QmlObject::toEnumValue(const QMetaEnum& metaEnum, const QVariant& value, int defaultValue)
+{
   if (!metaEnum.isValid())
     return defaultValue;
   // Strings that hold numbers count as numbers, as QML passes either.
@@ -174,47 +188,55 @@ int QmlObject::toEnumValue(const QMetaEnum& metaEnum, const QVariant& value, int
   return toEnumValue(metaEnum, value.toString(), defaultValue);
 }
 
-int QmlObject::toEnumValue(const QMetaObject* metaObject, const char* name, const QString& key, int defaultValue) {
+int QmlObject::toEnumValue(const QMetaObject* metaObject, const char* name, const QString& key, int defaultValue)
+{
   return toEnumValue(enumerator(metaObject, name), key, defaultValue);
 }
 
-int QmlObject::toEnumValue(const QMetaObject* metaObject, const char* name, const QVariant& value,
-                           int defaultValue) {
+int QmlObject::toEnumValue(const QMetaObject* metaObject, const char* name, const QVariant& value, int defaultValue)
+{
   return toEnumValue(enumerator(metaObject, name), value, defaultValue);
 }
 
-int QmlObject::toEnumValue(const char* name, const QString& key, int defaultValue) const {
+int QmlObject::toEnumValue(const char* name, const QString& key, int defaultValue) const
+{
   return toEnumValue(metaObject(), name, key, defaultValue);
 }
 
-int QmlObject::toEnumValue(const char* name, const QVariant& value, int defaultValue) const {
+int QmlObject::toEnumValue(const char* name, const QVariant& value, int defaultValue) const
+{
   return toEnumValue(metaObject(), name, value, defaultValue);
 }
 
-QString QmlObject::enumValueName(const QMetaEnum& metaEnum, int value) {
+QString QmlObject::enumValueName(const QMetaEnum& metaEnum, int value)
+{
   if (!metaEnum.isValid())
     return QString();
   const char* key = metaEnum.valueToKey(value);
   return key ? QString::fromLatin1(key) : QString();
 }
 
-QString QmlObject::enumValueName(const QMetaObject* metaObject, const char* name, int value) {
+QString QmlObject::enumValueName(const QMetaObject* metaObject, const char* name, int value)
+{
   return enumValueName(enumerator(metaObject, name), value);
 }
 
 QString QmlObject::enumValueName(const char* name, int value) const { return enumValueName(metaObject(), name, value); }
 
-QString QmlObject::enumValueName(const char* name, const QString& key, int defaultValue) const {
+QString QmlObject::enumValueName(const char* name, const QString& key, int defaultValue) const
+{
   const QMetaEnum e = enumerator(name);
   return enumValueName(e, toEnumValue(e, key, defaultValue));
 }
 
-QObject* QmlObject::globalLifetimeParent() {
+QObject* QmlObject::globalLifetimeParent()
+{
   static QObject parent;
   return &parent;
 }
 
-void QmlObject::raiseError(QmlEnums::Category category, const QString& description) {
+void QmlObject::raiseError(QmlEnums::Category category, const QString& description)
+{
   qCWarning(QML_CORE) << Q_FUNC_INFO << metaObject()->className() << "Category:" << static_cast<int>(category)
                       << "Description:" << description;
   auto* record = new QmlError(category, description);
@@ -223,7 +245,8 @@ void QmlObject::raiseError(QmlEnums::Category category, const QString& descripti
   emit error(record);
 }
 
-QmlObject* QmlObject::qmlObject(const QObject* rtObject) {
+QmlObject* QmlObject::qmlObject(const QObject* rtObject)
+{
   if (!rtObject)
     return nullptr;
   {
@@ -237,7 +260,8 @@ QmlObject* QmlObject::qmlObject(const QObject* rtObject) {
   return qobject_cast<QmlObject*>(object);
 }
 
-void QmlObject::setQmlObject(QObject* rtObject, QmlObject* wrapper) {
+void QmlObject::setQmlObject(QObject* rtObject, QmlObject* wrapper)
+{
   if (!rtObject) {
     qCWarning(QML_CORE) << Q_FUNC_INFO << "Null rtObject value";
     return;
@@ -266,7 +290,8 @@ void QmlObject::setQmlObject(QObject* rtObject, QmlObject* wrapper) {
     });
 }
 
-void QmlObject::noteHandedOut_(const QObject* rtObject, QmlObject* wrapper, const QMetaObject* meta) {
+void QmlObject::noteHandedOut_(const QObject* rtObject, QmlObject* wrapper, const QMetaObject* meta)
+{
   QMutexLocker lock(&s_wrapperMutex);
   auto it = s_recorded.find(rtObject);
   // Only the record read a moment ago: a wrapper recorded since keeps its own.
@@ -275,17 +300,20 @@ void QmlObject::noteHandedOut_(const QObject* rtObject, QmlObject* wrapper, cons
   }
 }
 
-void QmlObject::hashWrapper(QObject* rtObject, QObject* wrapper) {
+void QmlObject::hashWrapper(QObject* rtObject, QObject* wrapper)
+{
   QMutexLocker lock(&s_wrapperMutex);
   s_wrapperHashTable.insert(rtObject, wrapper);
 }
 
-int QmlObject::wrapperHashSize() {
+int QmlObject::wrapperHashSize()
+{
   QMutexLocker lock(&s_wrapperMutex);
   return s_wrapperHashTable.size();
 }
 
-void QmlObject::deleteFromWrapperHash(QObject* rtObject) {
+void QmlObject::deleteFromWrapperHash(QObject* rtObject)
+{
   QPointer<QObject> wrapper;
   {
     QMutexLocker lock(&s_wrapperMutex);
@@ -299,13 +327,15 @@ void QmlObject::deleteFromWrapperHash(QObject* rtObject) {
     wrapper->deleteLater();
 }
 
-void QmlObject::keepInCppOwnership_() {
+void QmlObject::keepInCppOwnership_()
+{
   if (cppOwned_)
     return;
   giveOwnership(this, true);
   cppOwned_ = true;
 }
 
-void QmlObject::giveOwnership(QObject* wrapper, bool cpp) {
+void QmlObject::giveOwnership(QObject* wrapper, bool cpp)
+{
   QQmlEngine::setObjectOwnership(wrapper, cpp ? QQmlEngine::CppOwnership : QQmlEngine::JavaScriptOwnership);
 }

@@ -97,7 +97,8 @@ public:
   // Hands a new result object to the QML engine, which deletes it once no
   // script holds it any more; C++ must therefore never keep it.
   template <typename T>
-  static T* engineOwned(T* object) {
+  static T* engineOwned(T* object)
+  {
     if (object)
       QQmlEngine::setObjectOwnership(object, QQmlEngine::JavaScriptOwnership);
     return object;
@@ -174,7 +175,8 @@ private:
 Q_DECLARE_METATYPE(QmlObject*)
 
 template <typename W>
-bool QmlObject::cacheSupport() {
+bool QmlObject::cacheSupport()
+{
   static const bool caches = [] {
     W probe;
     return probe.caching() == WrapperCachingOn;
@@ -183,7 +185,8 @@ bool QmlObject::cacheSupport() {
 }
 
 template <typename R, typename W>
-W* QmlObject::createNewWrapper(R* rtObject, QObject* parent) {
+W* QmlObject::createNewWrapper(R* rtObject, QObject* parent)
+{
   if (!rtObject)
     return nullptr;
   W* wrapper = new W(rtObject, parent);
@@ -199,7 +202,8 @@ W* QmlObject::createNewWrapper(R* rtObject, QObject* parent) {
 }
 
 template <typename R, typename W>
-Q_ALWAYS_INLINE W* QmlObject::getWrapper(R* rtObject, QObject* parent) {
+Q_ALWAYS_INLINE W* QmlObject::getWrapper(R* rtObject, QObject* parent)
+{
   if (!rtObject)
     return nullptr;
   if (!cacheSupport<W>())
@@ -218,7 +222,8 @@ Q_ALWAYS_INLINE W* QmlObject::getWrapper(R* rtObject, QObject* parent) {
 }
 
 template <typename R, typename W>
-W* QmlObject::findOrMakeWrapper_(R* rtObject, QObject* parent, QmlObject* recorded) {
+W* QmlObject::findOrMakeWrapper_(R* rtObject, QObject* parent, QmlObject* recorded)
+{
   if (QmlObject* cached = recorded ? recorded : qmlObject(rtObject)) {
     W* typed = cached->metaObject() == &W::staticMetaObject ? static_cast<W*>(cached) : qobject_cast<W*>(cached);
     if (typed) {
@@ -233,7 +238,8 @@ W* QmlObject::findOrMakeWrapper_(R* rtObject, QObject* parent, QmlObject* record
 }
 
 template <typename R, typename W>
-W* QmlObject::makeUncachedWrapper_(R* rtObject, QObject* parent) {
+W* QmlObject::makeUncachedWrapper_(R* rtObject, QObject* parent)
+{
   W* wrapper = new W(rtObject, parent);
   giveOwnership(wrapper, false);
   return wrapper;

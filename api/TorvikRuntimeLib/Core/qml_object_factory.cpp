@@ -7,11 +7,13 @@
 
 #include <QMetaObject>
 
-QString QmlObjectFactory::typeName(const QMetaObject& metaObject) {
+QString QmlObjectFactory::typeName(const QMetaObject& metaObject)
+{
   return QString::fromLatin1(metaObject.className()).mid(3);
 }
 
-QObject* QmlObjectFactory::create(const QString& typeName, const QVariant& parameters, QObject* parent) {
+QObject* QmlObjectFactory::create(const QString& typeName, const QVariant& parameters, QObject* parent)
+{
   if (QmlRendererFactory::isRenderer(typeName))
     return QmlRendererFactory::create(typeName, parameters.toMap(), parent);
   return nullptr;

@@ -144,21 +144,25 @@ namespace {
 constexpr int major_version = 10;
 constexpr int minor_version = 26;
 
-QString reason_for(const char* qml_name) {
+QString reason_for(const char* qml_name)
+{
   return QStringLiteral("The Torvik type %1 is not creatable").arg(QString::fromLatin1(qml_name));
 }
 
 template <typename T>
-void creatable(const char* uri, const char* qml_name) {
+void creatable(const char* uri, const char* qml_name)
+{
   qmlRegisterType<T>(uri, major_version, minor_version, qml_name);
 }
 
 template <typename T>
-void uncreatable(const char* uri, const char* qml_name) {
+void uncreatable(const char* uri, const char* qml_name)
+{
   qmlRegisterUncreatableType<T>(uri, major_version, minor_version, qml_name, reason_for(qml_name));
 }
 
-void enums_holder(const char* uri, const char* qml_name) {
+void enums_holder(const char* uri, const char* qml_name)
+{
   qmlRegisterUncreatableMetaObject(QmlEnums::staticMetaObject, uri, major_version, minor_version, qml_name,
                                    reason_for(qml_name));
 }
@@ -169,250 +173,273 @@ void enums_holder(const char* uri, const char* qml_name) {
 // registration already makes the type known to QML, and it is not creatable.
 void runtime_type_behind_the_singleton(const char*, const char*) {}
 
-void runtime_singleton(const char* uri, const char* qml_name) {
+void runtime_singleton(const char* uri, const char* qml_name)
+{
   qmlRegisterSingletonType<QmlTorvikRuntime>(uri, major_version, minor_version, qml_name,
                                              &QmlUtils::torvikRuntimeProvider);
 }
 
 const Row table[] = {
-    {"RuntimeObject", Kind::uncreatable, &uncreatable<QmlObject>},  // 1 QmlObject
-    {"Enums", Kind::uncreatable, &enums_holder},  // 2 QmlEnums
-    {"TorvikRuntime", Kind::singleton, &runtime_singleton},  // 3 QmlTorvikRuntime
-    {"TorvikRuntime", Kind::uncreatable, &runtime_type_behind_the_singleton},  // 4 QmlTorvikRuntime
-    {"IdentityManager", Kind::uncreatable, &uncreatable<QmlIdentityManager>},  // 5 QmlIdentityManager
-    {"RuntimeError", Kind::uncreatable, &uncreatable<QmlError>},  // 6 QmlError
-    {"UserCredentials", Kind::creatable, &creatable<QmlUserCredentials>},  // 7 QmlUserCredentials
-    {"Query", Kind::creatable, &creatable<QmlQuery>},  // 8 QmlQuery
-    {"LOD", Kind::creatable, &creatable<QmlLOD>},  // 9 QmlLOD
-    {"TimeInfo", Kind::creatable, &creatable<QmlTimeInfo>},  // 10 QmlTimeInfo
-    {"TileInfo", Kind::creatable, &creatable<QmlTileInfo>},  // 11 QmlTileInfo
-    {"TimeExtent", Kind::creatable, &creatable<QmlTimeExtent>},  // 12 QmlTimeExtent
-    {"Table", Kind::uncreatable, &uncreatable<QmlTable>},  // 13 QmlTable
-    {"FeatureLayerInfo", Kind::uncreatable, &uncreatable<QmlFeatureLayerInfo>},  // 14 QmlFeatureLayerInfo
-    {"FeatureServiceInfo", Kind::creatable, &creatable<QmlFeatureServiceInfo>},  // 15 QmlFeatureServiceInfo
-    {"EditorTrackingInfo", Kind::uncreatable, &uncreatable<QmlEditorTrackingInfo>},  // 16 QmlEditorTrackingInfo
-    {"SyncCapabilities", Kind::uncreatable, &uncreatable<QmlSyncCapabilities>},  // 17 QmlSyncCapabilities
-    {"MapServiceInfo", Kind::creatable, &creatable<QmlMapServiceInfo>},  // 18 QmlMapServiceInfo
-    {"MapServiceLayerInfo", Kind::creatable, &creatable<QmlMapServiceLayerInfo>},  // 19 QmlMapServiceLayerInfo
-    {"ServiceError", Kind::creatable, &creatable<QmlServiceError>},  // 20 QmlServiceError
-    {"EditCapabilities", Kind::creatable, &creatable<QmlEditCapabilities>},  // 21 QmlEditCapabilities
-    {"EditFieldsInfo", Kind::creatable, &creatable<QmlEditFieldsInfo>},  // 22 QmlEditFieldsInfo
-    {"EditInfo", Kind::creatable, &creatable<QmlEditInfo>},  // 23 QmlEditInfo
-    {"OwnershipBasedAccessControlForFeatures", Kind::creatable, &creatable<QmlOwnershipBasedAccessControlForFeatures>},  // 24 QmlOwnershipBasedAccessControlForFeatures
-    {"ResolutionList", Kind::creatable, &creatable<QmlResolutionList>},  // 25 QmlResolutionList
-    {"TimeOptions", Kind::creatable, &creatable<QmlTimeOptions>},  // 26 QmlTimeOptions
-    {"TimeReference", Kind::creatable, &creatable<QmlTimeReference>},  // 27 QmlTimeReference
-    {"LayerInfo", Kind::creatable, &creatable<QmlLayerInfo>},  // 28 QmlLayerInfo
-    {"LayerRelationship", Kind::creatable, &creatable<QmlLayerRelationship>},  // 29 QmlLayerRelationship
-    {"DynamicLayerInfo", Kind::creatable, &creatable<QmlDynamicLayerInfo>},  // 30 QmlDynamicLayerInfo
-    {"LayerTimeOptions", Kind::creatable, &creatable<QmlLayerTimeOptions>},  // 31 QmlLayerTimeOptions
-    {"DrawingInfo", Kind::creatable, &creatable<QmlDrawingInfo>},  // 32 QmlDrawingInfo
-    {"LabelingInfo", Kind::creatable, &creatable<QmlLabelingInfo>},  // 33 QmlLabelingInfo
-    {"OAuthClientInfo", Kind::creatable, &creatable<QmlOAuthClientInfo>},  // 34 QmlOAuthClientInfo
-    {"GeometryEngine", Kind::uncreatable, &uncreatable<QmlGeometryEngine>},  // 35 QmlGeometryEngine
-    {"CoordinateConversion", Kind::uncreatable, &uncreatable<QmlCoordinateConversion>},  // 36 QmlCoordinateConversion
-    {"Unit", Kind::uncreatable, &uncreatable<QmlUnit>},  // 37 QmlUnit
-    {"AngularUnit", Kind::creatable, &creatable<QmlAngularUnit>},  // 38 QmlAngularUnit
-    {"AreaUnit", Kind::creatable, &creatable<QmlAreaUnit>},  // 39 QmlAreaUnit
-    {"LinearUnit", Kind::creatable, &creatable<QmlLinearUnit>},  // 40 QmlLinearUnit
-    {"SpatialReference", Kind::creatable, &creatable<QmlSpatialReference>},  // 41 QmlSpatialReference
-    {"Geometry", Kind::uncreatable, &uncreatable<QmlGeometry>},  // 42 QmlGeometry
-    {"MultiPath", Kind::uncreatable, &uncreatable<QmlMultiPath>},  // 43 QmlMultiPath
-    {"Segment", Kind::uncreatable, &uncreatable<QmlSegment>},  // 44 QmlSegment
-    {"Envelope", Kind::creatable, &creatable<QmlEnvelope>},  // 45 QmlEnvelope
-    {"Point", Kind::creatable, &creatable<QmlPoint>},  // 46 QmlPoint
-    {"MultiPoint", Kind::creatable, &creatable<QmlMultiPoint>},  // 47 QmlMultiPoint
-    {"Polyline", Kind::creatable, &creatable<QmlPolyline>},  // 48 QmlPolyline
-    {"Polygon", Kind::creatable, &creatable<QmlPolygon>},  // 49 QmlPolygon
-    {"Line", Kind::creatable, &creatable<QmlLine>},  // 50 QmlLine
-    {"Proximity2DResult", Kind::creatable, &creatable<QmlProximity2DResult>},  // 51 QmlProximity2DResult
-    {"GeodesicSectorParameters", Kind::creatable, &creatable<QmlGeodesicSectorParameters>},  // 52 QmlGeodesicSectorParameters
-    {"GeodesicEllipseParameters", Kind::creatable, &creatable<QmlGeodesicEllipseParameters>},  // 53 QmlGeodesicEllipseParameters
-    {"GeodesicDistanceResult", Kind::creatable, &creatable<QmlGeodesicDistanceResult>},  // 54 QmlGeodesicDistanceResult
-    {"Domain", Kind::uncreatable, &uncreatable<QmlDomain>},  // 55 QmlDomain
-    {"CodedValueDomain", Kind::creatable, &creatable<QmlCodedValueDomain>},  // 56 QmlCodedValueDomain
-    {"RangeDomain", Kind::creatable, &creatable<QmlRangeDomain>},  // 57 QmlRangeDomain
-    {"InheritedDomain", Kind::creatable, &creatable<QmlInheritedDomain>},  // 58 QmlInheritedDomain
-    {"Field", Kind::creatable, &creatable<QmlField>},  // 59 QmlField
-    {"Feature", Kind::creatable, &creatable<QmlFeature>},  // 60 QmlFeature
-    {"FeatureSet", Kind::creatable, &creatable<QmlFeatureSet>},  // 61 QmlFeatureSet
-    {"FeatureResult", Kind::creatable, &creatable<QmlFeatureResult>},  // 62 QmlFeatureResult
-    {"FeatureIterator", Kind::uncreatable, &uncreatable<QmlFeatureIterator>},  // 63 QmlFeatureIterator
-    {"FeatureTableIterator", Kind::uncreatable, &uncreatable<QmlFeatureTableIterator>},  // 64 QmlFeatureTableIterator
-    {"AggregateFeatureIterator", Kind::creatable, &creatable<QmlAggregateFeatureIterator>},  // 65 QmlAggregateFeatureIterator
-    {"FeatureQueryIterator", Kind::creatable, &creatable<QmlFeatureQueryIterator>},  // 66 QmlFeatureQueryIterator
-    {"FeatureTemplate", Kind::creatable, &creatable<QmlFeatureTemplate>},  // 67 QmlFeatureTemplate
-    {"FeatureType", Kind::creatable, &creatable<QmlFeatureType>},  // 68 QmlFeatureType
-    {"FeatureEditError", Kind::creatable, &creatable<QmlFeatureEditError>},  // 69 QmlFeatureEditError
-    {"Graphic", Kind::creatable, &creatable<QmlGraphic>},  // 70 QmlGraphic
-    {"FeatureTable", Kind::uncreatable, &uncreatable<QmlFeatureTable>},  // 71 QmlFeatureTable
-    {"Symbol", Kind::uncreatable, &uncreatable<QmlSymbol>},  // 72 QmlSymbol
-    {"SymbolImage", Kind::uncreatable, &uncreatable<QmlSymbolImage>},  // 73 QmlSymbolImage
-    {"MarkerSymbol", Kind::uncreatable, &uncreatable<QmlMarkerSymbol>},  // 74 QmlMarkerSymbol
-    {"LineSymbol", Kind::uncreatable, &uncreatable<QmlLineSymbol>},  // 75 QmlLineSymbol
-    {"FillSymbol", Kind::uncreatable, &uncreatable<QmlFillSymbol>},  // 76 QmlFillSymbol
-    {"SimpleMarkerSymbol", Kind::creatable, &creatable<QmlSimpleMarkerSymbol>},  // 77 QmlSimpleMarkerSymbol
-    {"PictureMarkerSymbol", Kind::creatable, &creatable<QmlPictureMarkerSymbol>},  // 78 QmlPictureMarkerSymbol
-    {"TextSymbol", Kind::creatable, &creatable<QmlTextSymbol>},  // 79 QmlTextSymbol
-    {"SimpleLineSymbol", Kind::creatable, &creatable<QmlSimpleLineSymbol>},  // 80 QmlSimpleLineSymbol
-    {"SimpleFillSymbol", Kind::creatable, &creatable<QmlSimpleFillSymbol>},  // 81 QmlSimpleFillSymbol
-    {"Renderer", Kind::uncreatable, &uncreatable<QmlRenderer>},  // 82 QmlRenderer
-    {"ClassBreakInfo", Kind::creatable, &creatable<QmlClassBreakInfo>},  // 83 QmlClassBreakInfo
-    {"ClassBreaksRenderer", Kind::creatable, &creatable<QmlClassBreaksRenderer>},  // 84 QmlClassBreaksRenderer
-    {"SimpleRenderer", Kind::creatable, &creatable<QmlSimpleRenderer>},  // 85 QmlSimpleRenderer
-    {"UniqueValueInfo", Kind::creatable, &creatable<QmlUniqueValueInfo>},  // 86 QmlUniqueValueInfo
-    {"UniqueValueRenderer", Kind::creatable, &creatable<QmlUniqueValueRenderer>},  // 87 QmlUniqueValueRenderer
-    {"Map", Kind::creatable, &creatable<QmlMap>},  // 88 QmlMap
-    {"MapGrid", Kind::uncreatable, &uncreatable<QmlGrid>},  // 89 QmlGrid
-    {"PositionDisplay", Kind::uncreatable, &uncreatable<QmlPositionDisplay>},  // 90 QmlPositionDisplay
-    {"InputEvent", Kind::uncreatable, &uncreatable<QmlInputEvent>},  // 91 QmlInputEvent
-    {"MouseEvent", Kind::uncreatable, &uncreatable<QmlMouseEvent>},  // 92 QmlMouseEvent
-    {"WheelEvent", Kind::uncreatable, &uncreatable<QmlWheelEvent>},  // 93 QmlWheelEvent
-    {"KeyEvent", Kind::uncreatable, &uncreatable<QmlKeyEvent>},  // 94 QmlKeyEvent
-    {"Layer", Kind::uncreatable, &uncreatable<QmlLayer>},  // 95 QmlLayer
-    {"GroupLayerBase", Kind::uncreatable, &uncreatable<QmlGroupLayerBase>},  // 96 QmlGroupLayerBase
-    {"TiledMapServiceLayer", Kind::creatable, &creatable<QmlTiledMapServiceLayer>},  // 97 QmlTiledMapServiceLayer
-    {"DynamicLayer", Kind::uncreatable, &uncreatable<QmlDynamicLayer>},  // 98 QmlDynamicLayer
-    {"GraphicsLayer", Kind::creatable, &creatable<QmlGraphicsLayer>},  // 99 QmlGraphicsLayer
-    {"TorvikLocalTiledLayer", Kind::creatable, &creatable<QmlTorvikLocalTiledLayer>},  // 100 QmlTorvikLocalTiledLayer
-    {"TorvikTiledMapServiceLayer", Kind::creatable, &creatable<QmlTorvikTiledMapServiceLayer>},  // 101 QmlTorvikTiledMapServiceLayer
-    {"OpenStreetMapLayer", Kind::creatable, &creatable<QmlOpenStreetMapLayer>},  // 102 QmlOpenStreetMapLayer
-    {"GroupLayer", Kind::creatable, &creatable<QmlGroupLayer>},  // 103 QmlGroupLayer
-    {"FeatureLayer", Kind::creatable, &creatable<QmlFeatureLayer>},  // 104 QmlFeatureLayer
-    {"TorvikDynamicMapServiceLayer", Kind::creatable, &creatable<QmlTorvikDynamicMapServiceLayer>},  // 105 QmlTorvikDynamicMapServiceLayer
-    {"TorvikImageServiceLayer", Kind::creatable, &creatable<QmlTorvikImageServiceLayer>},  // 106 QmlTorvikImageServiceLayer
-    {"TorvikFeatureLayer", Kind::creatable, &creatable<QmlTorvikFeatureLayer>},  // 107 QmlTorvikFeatureLayer
-    {"WmsDynamicMapServiceLayer", Kind::creatable, &creatable<QmlWmsDynamicMapServiceLayer>},  // 108 QmlWmsDynamicMapServiceLayer
-    {"PositionLayer", Kind::creatable, &creatable<QmlPositionLayer>},  // 109 QmlPositionLayer
-    {"LayerSource", Kind::uncreatable, &uncreatable<QmlLayerSource>},  // 110 QmlLayerSource
-    {"LayerDataSource", Kind::creatable, &creatable<QmlLayerDataSource>},  // 111 QmlLayerDataSource
-    {"LayerMapSource", Kind::creatable, &creatable<QmlLayerMapSource>},  // 112 QmlLayerMapSource
-    {"DataSource", Kind::uncreatable, &uncreatable<QmlDataSource>},  // 113 QmlDataSource
-    {"JoinTableDataSource", Kind::creatable, &creatable<QmlJoinTableDataSource>},  // 114 QmlJoinTableDataSource
-    {"QueryTableDataSource", Kind::creatable, &creatable<QmlQueryTableDataSource>},  // 115 QmlQueryTableDataSource
-    {"TableDataSource", Kind::creatable, &creatable<QmlTableDataSource>},  // 116 QmlTableDataSource
-    {"LayerLegendInfo", Kind::uncreatable, &uncreatable<QmlLayerLegendInfo>},  // 117 QmlLayerLegendInfo
-    {"LegendItemInfo", Kind::uncreatable, &uncreatable<QmlLegendItemInfo>},  // 118 QmlLegendItemInfo
-    {"Geodatabase", Kind::creatable, &creatable<QmlGeodatabase>},  // 119 QmlGeodatabase
-    {"GeodatabaseAttachment", Kind::creatable, &creatable<QmlGeodatabaseAttachment>},  // 120 QmlGeodatabaseAttachment
-    {"GeodatabaseFeature", Kind::creatable, &creatable<QmlGeodatabaseFeature>},  // 121 QmlGeodatabaseFeature
-    {"GeodatabaseFeatureTable", Kind::creatable, &creatable<QmlGeodatabaseFeatureTable>},  // 122 QmlGeodatabaseFeatureTable
-    {"GeodatabaseFeatureServiceTable", Kind::creatable, &creatable<QmlGeodatabaseFeatureServiceTable>},  // 123 QmlGeodatabaseFeatureServiceTable
-    {"GeodatabaseSyncTask", Kind::creatable, &creatable<QmlGeodatabaseSyncTask>},  // 124 QmlGeodatabaseSyncTask
-    {"GeodatabaseSyncStatusInfo", Kind::creatable, &creatable<QmlGeodatabaseSyncStatusInfo>},  // 125 QmlGeodatabaseSyncStatusInfo
-    {"GenerateGeodatabaseParameters", Kind::creatable, &creatable<QmlGenerateGeodatabaseParameters>},  // 126 QmlGenerateGeodatabaseParameters
-    {"LayerQuery", Kind::creatable, &creatable<QmlLayerQuery>},  // 127 QmlLayerQuery
-    {"SyncGeodatabaseParameters", Kind::creatable, &creatable<QmlSyncGeodatabaseParameters>},  // 128 QmlSyncGeodatabaseParameters
-    {"LayerSyncInfo", Kind::creatable, &creatable<QmlLayerSyncInfo>},  // 129 QmlLayerSyncInfo
-    {"Relationship", Kind::creatable, &creatable<QmlRelationship>},  // 130 QmlRelationship
-    {"GeodatabaseFeatureTableIterator", Kind::creatable, &creatable<QmlGeodatabaseFeatureTableIterator>},  // 131 QmlGeodatabaseFeatureTableIterator
-    {"GeodatabaseEditError", Kind::uncreatable, &uncreatable<QmlGeodatabaseEditError>},  // 132 QmlGeodatabaseEditError
-    {"AttachmentEditResult", Kind::uncreatable, &uncreatable<QmlAttachmentEditResult>},  // 133 QmlAttachmentEditResult
-    {"GeodatabaseFeatureTableEditErrors", Kind::uncreatable, &uncreatable<QmlGeodatabaseFeatureTableEditErrors>},  // 134 QmlGeodatabaseFeatureTableEditErrors
-    {"QueryTask", Kind::creatable, &creatable<QmlQueryTask>},  // 135 QmlQueryTask
-    {"ExportTileCacheTask", Kind::creatable, &creatable<QmlExportTileCacheTask>},  // 136 QmlExportTileCacheTask
-    {"ExportTileCacheParameters", Kind::creatable, &creatable<QmlExportTileCacheParameters>},  // 137 QmlExportTileCacheParameters
-    {"ExportTileCacheStatus", Kind::uncreatable, &uncreatable<QmlExportTileCacheStatus>},  // 138 QmlExportTileCacheStatus
-    {"IdentifyResult", Kind::creatable, &creatable<QmlIdentifyResult>},  // 139 QmlIdentifyResult
-    {"IdentifyParameters", Kind::creatable, &creatable<QmlIdentifyParameters>},  // 140 QmlIdentifyParameters
-    {"IdentifyTask", Kind::creatable, &creatable<QmlIdentifyTask>},  // 141 QmlIdentifyTask
-    {"FindResult", Kind::creatable, &creatable<QmlFindResult>},  // 142 QmlFindResult
-    {"FindParameters", Kind::creatable, &creatable<QmlFindParameters>},  // 143 QmlFindParameters
-    {"FindTask", Kind::creatable, &creatable<QmlFindTask>},  // 144 QmlFindTask
-    {"SpatialFilter", Kind::creatable, &creatable<QmlSpatialFilter>},  // 145 QmlSpatialFilter
-    {"ServiceInfoTask", Kind::creatable, &creatable<QmlServiceInfoTask>},  // 146 QmlServiceInfoTask
-    {"RelatedRecordSet", Kind::creatable, &creatable<QmlRelatedRecordSet>},  // 147 QmlRelatedRecordSet
-    {"RelatedRecordGroup", Kind::creatable, &creatable<QmlRelatedRecordGroup>},  // 148 QmlRelatedRecordGroup
-    {"QueryRelatedRecordsParameters", Kind::creatable, &creatable<QmlQueryRelatedRecordsParameters>},  // 149 QmlQueryRelatedRecordsParameters
-    {"OutStatistics", Kind::creatable, &creatable<QmlOutStatistics>},  // 150 QmlOutStatistics
-    {"Locator", Kind::uncreatable, &uncreatable<QmlLocator>},  // 151 QmlLocator
-    {"LocalLocator", Kind::creatable, &creatable<QmlLocalLocator>},  // 152 QmlLocalLocator
-    {"ServiceLocator", Kind::creatable, &creatable<QmlServiceLocator>},  // 153 QmlServiceLocator
-    {"LocatorFieldInfo", Kind::creatable, &creatable<QmlLocatorFieldInfo>},  // 154 QmlLocatorFieldInfo
-    {"LocatorSettings", Kind::creatable, &creatable<QmlLocatorSettings>},  // 155 QmlLocatorSettings
-    {"LocatorFindParameters", Kind::creatable, &creatable<QmlLocatorFindParameters>},  // 156 QmlLocatorFindParameters
-    {"LocatorGeocodeResult", Kind::creatable, &creatable<QmlLocatorGeocodeResult>},  // 157 QmlLocatorGeocodeResult
-    {"LocatorReverseGeocodeResult", Kind::creatable, &creatable<QmlLocatorReverseGeocodeResult>},  // 158 QmlLocatorReverseGeocodeResult
-    {"BatchGeocodeResult", Kind::creatable, &creatable<QmlBatchGeocodeResult>},  // 159 QmlBatchGeocodeResult
-    {"LocatorServiceInfo", Kind::creatable, &creatable<QmlLocatorServiceInfo>},  // 160 QmlLocatorServiceInfo
-    {"TNMessage", Kind::creatable, nullptr},  // 161 QmlTNMessage
-    {"TNResult", Kind::uncreatable, nullptr},  // 162 QmlTNResult
-    {"RoutingResult", Kind::creatable, nullptr},  // 163 QmlRoutingResult
-    {"ClosestFacilityResult", Kind::creatable, nullptr},  // 164 QmlClosestFacilityResult
-    {"ServiceAreaResult", Kind::creatable, nullptr},  // 165 QmlServiceAreaResult
-    {"DirectionsString", Kind::creatable, nullptr},  // 166 QmlDirectionsString
-    {"DirectionsEvent", Kind::creatable, nullptr},  // 167 QmlDirectionsEvent
-    {"RoutingDirection", Kind::creatable, nullptr},  // 168 QmlRoutingDirection
-    {"Route", Kind::creatable, nullptr},  // 169 QmlRoute
-    {"AttributeParameter", Kind::creatable, nullptr},  // 170 QmlAttributeParameter
-    {"AttributeParameterValue", Kind::creatable, nullptr},  // 171 QmlAttributeParameterValue
-    {"CostAttribute", Kind::creatable, nullptr},  // 172 QmlCostAttribute
-    {"RestrictionAttribute", Kind::creatable, nullptr},  // 173 QmlRestrictionAttribute
-    {"NetworkDescription", Kind::creatable, nullptr},  // 174 QmlNetworkDescription
-    {"StopGraphic", Kind::creatable, nullptr},  // 175 QmlStopGraphic
-    {"SolveCondition", Kind::creatable, nullptr},  // 176 QmlSolveCondition
-    {"TNFeatures", Kind::uncreatable, nullptr},  // 177 QmlTNFeatures
-    {"TNFeaturesAsFeature", Kind::creatable, nullptr},  // 178 QmlTNFeaturesAsFeature
-    {"TNFeaturesAsLayer", Kind::creatable, nullptr},  // 179 QmlTNFeaturesAsLayer
-    {"TNTaskParameters", Kind::uncreatable, nullptr},  // 180 QmlTNTaskParameters
-    {"RouteTaskParameters", Kind::uncreatable, nullptr},  // 181 QmlRouteTaskParameters
-    {"LocalRouteTaskParameters", Kind::creatable, nullptr},  // 182 QmlLocalRouteTaskParameters
-    {"OnlineRouteTaskParameters", Kind::creatable, nullptr},  // 183 QmlOnlineRouteTaskParameters
-    {"ClosestFacilityTaskParameters", Kind::creatable, nullptr},  // 184 QmlClosestFacilityTaskParameters
-    {"ServiceAreaTaskParameters", Kind::creatable, nullptr},  // 185 QmlServiceAreaTaskParameters
-    {"RouteTask", Kind::uncreatable, nullptr},  // 186 QmlRouteTask
-    {"LocalRouteTask", Kind::creatable, nullptr},  // 187 QmlLocalRouteTask
-    {"OnlineRouteTask", Kind::creatable, nullptr},  // 188 QmlOnlineRouteTask
-    {"ClosestFacilityTask", Kind::creatable, nullptr},  // 189 QmlClosestFacilityTask
-    {"ServiceAreaTask", Kind::creatable, nullptr},  // 190 QmlServiceAreaTask
-    {"Portal", Kind::creatable, nullptr},  // 191 QmlPortal
-    {"PortalAddItem", Kind::creatable, nullptr},  // 192 QmlPortalAddItem
-    {"PortalAddResource", Kind::creatable, nullptr},  // 193 QmlPortalAddResource
-    {"PortalAddResourceParameters", Kind::creatable, nullptr},  // 194 QmlPortalAddResourceParameters
-    {"PortalAnalyze", Kind::creatable, nullptr},  // 195 QmlPortalAnalyze
-    {"PortalAnalyzeParameters", Kind::creatable, nullptr},  // 196 QmlPortalAnalyzeParameters
-    {"PortalDeleteItem", Kind::creatable, nullptr},  // 197 QmlPortalDeleteItem
-    {"PortalDownloadGroupInfo", Kind::creatable, nullptr},  // 198 QmlPortalDownloadGroupInfo
-    {"PortalDownloadInfo", Kind::creatable, nullptr},  // 199 QmlPortalDownloadInfo
-    {"PortalDownloadItemData", Kind::creatable, nullptr},  // 200 QmlPortalDownloadItemData
-    {"PortalDownloadItemInfo", Kind::creatable, nullptr},  // 201 QmlPortalDownloadItemInfo
-    {"PortalDownloadItemThumbnail", Kind::creatable, nullptr},  // 202 QmlPortalDownloadItemThumbnail
-    {"PortalDownloadResourceData", Kind::creatable, nullptr},  // 203 QmlPortalDownloadResourceData
-    {"PortalDownloadResources", Kind::creatable, nullptr},  // 204 QmlPortalDownloadResources
-    {"PortalDownloadUserContent", Kind::creatable, nullptr},  // 205 QmlPortalDownloadUserContent
-    {"PortalDownloadUserInfo", Kind::creatable, nullptr},  // 206 QmlPortalDownloadUserInfo
-    {"PortalDownloadUserThumbnail", Kind::creatable, nullptr},  // 207 QmlPortalDownloadUserThumbnail
-    {"PortalFolderInfo", Kind::uncreatable, nullptr},  // 208 QmlPortalFolderInfo
-    {"PortalGroupInfo", Kind::uncreatable, nullptr},  // 209 QmlPortalGroupInfo
-    {"PortalInfo", Kind::uncreatable, nullptr},  // 210 QmlPortalInfo
-    {"PortalItemInfo", Kind::creatable, nullptr},  // 211 QmlPortalItemInfo
-    {"PortalProgressInfo", Kind::uncreatable, nullptr},  // 212 QmlPortalProgressInfo
-    {"PortalPublishItem", Kind::creatable, nullptr},  // 213 QmlPortalPublishItem
-    {"PortalPublishItemParameters", Kind::creatable, nullptr},  // 214 QmlPortalPublishItemParameters
-    {"PortalRemoveResource", Kind::creatable, nullptr},  // 215 QmlPortalRemoveResource
-    {"PortalResourceInfo", Kind::uncreatable, nullptr},  // 216 QmlPortalResourceInfo
-    {"PortalRestValue", Kind::creatable, nullptr},  // 217 QmlPortalRestValue
-    {"PortalSearchGroups", Kind::creatable, nullptr},  // 218 QmlPortalSearchGroups
-    {"PortalSearchItems", Kind::creatable, nullptr},  // 219 QmlPortalSearchItems
-    {"PortalSearchUsers", Kind::creatable, nullptr},  // 220 QmlPortalSearchUsers
-    {"PortalSearchParameters", Kind::creatable, nullptr},  // 221 QmlPortalSearchParameters
-    {"PortalServiceInfo", Kind::uncreatable, nullptr},  // 222 QmlPortalServiceInfo
-    {"PortalShareItem", Kind::creatable, nullptr},  // 223 QmlPortalShareItem
-    {"PortalShareItemParameters", Kind::creatable, nullptr},  // 224 QmlPortalShareItemParameters
-    {"PortalTask", Kind::creatable, nullptr},  // 225 QmlPortalTask
-    {"PortalUpdateItem", Kind::creatable, nullptr},  // 226 QmlPortalUpdateItem
-    {"PortalUserInfo", Kind::uncreatable, nullptr},  // 227 QmlPortalUserInfo
-    {"GeodatabaseAttachmentModel", Kind::uncreatable, &uncreatable<QmlGeodatabaseAttachmentModel>},  // 228 QmlGeodatabaseAttachmentModel
+    {"RuntimeObject", Kind::uncreatable, &uncreatable<QmlObject>},                  // 1 QmlObject
+    {"Enums", Kind::uncreatable, &enums_holder},                                    // 2 QmlEnums
+    {"TorvikRuntime", Kind::singleton, &runtime_singleton},                         // 3 QmlTorvikRuntime
+    {"TorvikRuntime", Kind::uncreatable, &runtime_type_behind_the_singleton},       // 4 QmlTorvikRuntime
+    {"IdentityManager", Kind::uncreatable, &uncreatable<QmlIdentityManager>},       // 5 QmlIdentityManager
+    {"RuntimeError", Kind::uncreatable, &uncreatable<QmlError>},                    // 6 QmlError
+    {"UserCredentials", Kind::creatable, &creatable<QmlUserCredentials>},           // 7 QmlUserCredentials
+    {"Query", Kind::creatable, &creatable<QmlQuery>},                               // 8 QmlQuery
+    {"LOD", Kind::creatable, &creatable<QmlLOD>},                                   // 9 QmlLOD
+    {"TimeInfo", Kind::creatable, &creatable<QmlTimeInfo>},                         // 10 QmlTimeInfo
+    {"TileInfo", Kind::creatable, &creatable<QmlTileInfo>},                         // 11 QmlTileInfo
+    {"TimeExtent", Kind::creatable, &creatable<QmlTimeExtent>},                     // 12 QmlTimeExtent
+    {"Table", Kind::uncreatable, &uncreatable<QmlTable>},                           // 13 QmlTable
+    {"FeatureLayerInfo", Kind::uncreatable, &uncreatable<QmlFeatureLayerInfo>},     // 14 QmlFeatureLayerInfo
+    {"FeatureServiceInfo", Kind::creatable, &creatable<QmlFeatureServiceInfo>},     // 15 QmlFeatureServiceInfo
+    {"EditorTrackingInfo", Kind::uncreatable, &uncreatable<QmlEditorTrackingInfo>}, // 16 QmlEditorTrackingInfo
+    {"SyncCapabilities", Kind::uncreatable, &uncreatable<QmlSyncCapabilities>},     // 17 QmlSyncCapabilities
+    {"MapServiceInfo", Kind::creatable, &creatable<QmlMapServiceInfo>},             // 18 QmlMapServiceInfo
+    {"MapServiceLayerInfo", Kind::creatable, &creatable<QmlMapServiceLayerInfo>},   // 19 QmlMapServiceLayerInfo
+    {"ServiceError", Kind::creatable, &creatable<QmlServiceError>},                 // 20 QmlServiceError
+    {"EditCapabilities", Kind::creatable, &creatable<QmlEditCapabilities>},         // 21 QmlEditCapabilities
+    {"EditFieldsInfo", Kind::creatable, &creatable<QmlEditFieldsInfo>},             // 22 QmlEditFieldsInfo
+    {"EditInfo", Kind::creatable, &creatable<QmlEditInfo>},                         // 23 QmlEditInfo
+    {"OwnershipBasedAccessControlForFeatures", Kind::creatable,
+     &creatable<QmlOwnershipBasedAccessControlForFeatures>},            // 24 QmlOwnershipBasedAccessControlForFeatures
+    {"ResolutionList", Kind::creatable, &creatable<QmlResolutionList>}, // 25 QmlResolutionList
+    {"TimeOptions", Kind::creatable, &creatable<QmlTimeOptions>},       // 26 QmlTimeOptions
+    {"TimeReference", Kind::creatable, &creatable<QmlTimeReference>},   // 27 QmlTimeReference
+    {"LayerInfo", Kind::creatable, &creatable<QmlLayerInfo>},           // 28 QmlLayerInfo
+    {"LayerRelationship", Kind::creatable, &creatable<QmlLayerRelationship>},           // 29 QmlLayerRelationship
+    {"DynamicLayerInfo", Kind::creatable, &creatable<QmlDynamicLayerInfo>},             // 30 QmlDynamicLayerInfo
+    {"LayerTimeOptions", Kind::creatable, &creatable<QmlLayerTimeOptions>},             // 31 QmlLayerTimeOptions
+    {"DrawingInfo", Kind::creatable, &creatable<QmlDrawingInfo>},                       // 32 QmlDrawingInfo
+    {"LabelingInfo", Kind::creatable, &creatable<QmlLabelingInfo>},                     // 33 QmlLabelingInfo
+    {"OAuthClientInfo", Kind::creatable, &creatable<QmlOAuthClientInfo>},               // 34 QmlOAuthClientInfo
+    {"GeometryEngine", Kind::uncreatable, &uncreatable<QmlGeometryEngine>},             // 35 QmlGeometryEngine
+    {"CoordinateConversion", Kind::uncreatable, &uncreatable<QmlCoordinateConversion>}, // 36 QmlCoordinateConversion
+    {"Unit", Kind::uncreatable, &uncreatable<QmlUnit>},                                 // 37 QmlUnit
+    {"AngularUnit", Kind::creatable, &creatable<QmlAngularUnit>},                       // 38 QmlAngularUnit
+    {"AreaUnit", Kind::creatable, &creatable<QmlAreaUnit>},                             // 39 QmlAreaUnit
+    {"LinearUnit", Kind::creatable, &creatable<QmlLinearUnit>},                         // 40 QmlLinearUnit
+    {"SpatialReference", Kind::creatable, &creatable<QmlSpatialReference>},             // 41 QmlSpatialReference
+    {"Geometry", Kind::uncreatable, &uncreatable<QmlGeometry>},                         // 42 QmlGeometry
+    {"MultiPath", Kind::uncreatable, &uncreatable<QmlMultiPath>},                       // 43 QmlMultiPath
+    {"Segment", Kind::uncreatable, &uncreatable<QmlSegment>},                           // 44 QmlSegment
+    {"Envelope", Kind::creatable, &creatable<QmlEnvelope>},                             // 45 QmlEnvelope
+    {"Point", Kind::creatable, &creatable<QmlPoint>},                                   // 46 QmlPoint
+    {"MultiPoint", Kind::creatable, &creatable<QmlMultiPoint>},                         // 47 QmlMultiPoint
+    {"Polyline", Kind::creatable, &creatable<QmlPolyline>},                             // 48 QmlPolyline
+    {"Polygon", Kind::creatable, &creatable<QmlPolygon>},                               // 49 QmlPolygon
+    {"Line", Kind::creatable, &creatable<QmlLine>},                                     // 50 QmlLine
+    {"Proximity2DResult", Kind::creatable, &creatable<QmlProximity2DResult>},           // 51 QmlProximity2DResult
+    {"GeodesicSectorParameters", Kind::creatable,
+     &creatable<QmlGeodesicSectorParameters>}, // 52 QmlGeodesicSectorParameters
+    {"GeodesicEllipseParameters", Kind::creatable,
+     &creatable<QmlGeodesicEllipseParameters>}, // 53 QmlGeodesicEllipseParameters
+    {"GeodesicDistanceResult", Kind::creatable, &creatable<QmlGeodesicDistanceResult>}, // 54 QmlGeodesicDistanceResult
+    {"Domain", Kind::uncreatable, &uncreatable<QmlDomain>},                             // 55 QmlDomain
+    {"CodedValueDomain", Kind::creatable, &creatable<QmlCodedValueDomain>},             // 56 QmlCodedValueDomain
+    {"RangeDomain", Kind::creatable, &creatable<QmlRangeDomain>},                       // 57 QmlRangeDomain
+    {"InheritedDomain", Kind::creatable, &creatable<QmlInheritedDomain>},               // 58 QmlInheritedDomain
+    {"Field", Kind::creatable, &creatable<QmlField>},                                   // 59 QmlField
+    {"Feature", Kind::creatable, &creatable<QmlFeature>},                               // 60 QmlFeature
+    {"FeatureSet", Kind::creatable, &creatable<QmlFeatureSet>},                         // 61 QmlFeatureSet
+    {"FeatureResult", Kind::creatable, &creatable<QmlFeatureResult>},                   // 62 QmlFeatureResult
+    {"FeatureIterator", Kind::uncreatable, &uncreatable<QmlFeatureIterator>},           // 63 QmlFeatureIterator
+    {"FeatureTableIterator", Kind::uncreatable, &uncreatable<QmlFeatureTableIterator>}, // 64 QmlFeatureTableIterator
+    {"AggregateFeatureIterator", Kind::creatable,
+     &creatable<QmlAggregateFeatureIterator>},                                        // 65 QmlAggregateFeatureIterator
+    {"FeatureQueryIterator", Kind::creatable, &creatable<QmlFeatureQueryIterator>},   // 66 QmlFeatureQueryIterator
+    {"FeatureTemplate", Kind::creatable, &creatable<QmlFeatureTemplate>},             // 67 QmlFeatureTemplate
+    {"FeatureType", Kind::creatable, &creatable<QmlFeatureType>},                     // 68 QmlFeatureType
+    {"FeatureEditError", Kind::creatable, &creatable<QmlFeatureEditError>},           // 69 QmlFeatureEditError
+    {"Graphic", Kind::creatable, &creatable<QmlGraphic>},                             // 70 QmlGraphic
+    {"FeatureTable", Kind::uncreatable, &uncreatable<QmlFeatureTable>},               // 71 QmlFeatureTable
+    {"Symbol", Kind::uncreatable, &uncreatable<QmlSymbol>},                           // 72 QmlSymbol
+    {"SymbolImage", Kind::uncreatable, &uncreatable<QmlSymbolImage>},                 // 73 QmlSymbolImage
+    {"MarkerSymbol", Kind::uncreatable, &uncreatable<QmlMarkerSymbol>},               // 74 QmlMarkerSymbol
+    {"LineSymbol", Kind::uncreatable, &uncreatable<QmlLineSymbol>},                   // 75 QmlLineSymbol
+    {"FillSymbol", Kind::uncreatable, &uncreatable<QmlFillSymbol>},                   // 76 QmlFillSymbol
+    {"SimpleMarkerSymbol", Kind::creatable, &creatable<QmlSimpleMarkerSymbol>},       // 77 QmlSimpleMarkerSymbol
+    {"PictureMarkerSymbol", Kind::creatable, &creatable<QmlPictureMarkerSymbol>},     // 78 QmlPictureMarkerSymbol
+    {"TextSymbol", Kind::creatable, &creatable<QmlTextSymbol>},                       // 79 QmlTextSymbol
+    {"SimpleLineSymbol", Kind::creatable, &creatable<QmlSimpleLineSymbol>},           // 80 QmlSimpleLineSymbol
+    {"SimpleFillSymbol", Kind::creatable, &creatable<QmlSimpleFillSymbol>},           // 81 QmlSimpleFillSymbol
+    {"Renderer", Kind::uncreatable, &uncreatable<QmlRenderer>},                       // 82 QmlRenderer
+    {"ClassBreakInfo", Kind::creatable, &creatable<QmlClassBreakInfo>},               // 83 QmlClassBreakInfo
+    {"ClassBreaksRenderer", Kind::creatable, &creatable<QmlClassBreaksRenderer>},     // 84 QmlClassBreaksRenderer
+    {"SimpleRenderer", Kind::creatable, &creatable<QmlSimpleRenderer>},               // 85 QmlSimpleRenderer
+    {"UniqueValueInfo", Kind::creatable, &creatable<QmlUniqueValueInfo>},             // 86 QmlUniqueValueInfo
+    {"UniqueValueRenderer", Kind::creatable, &creatable<QmlUniqueValueRenderer>},     // 87 QmlUniqueValueRenderer
+    {"Map", Kind::creatable, &creatable<QmlMap>},                                     // 88 QmlMap
+    {"MapGrid", Kind::uncreatable, &uncreatable<QmlGrid>},                            // 89 QmlGrid
+    {"PositionDisplay", Kind::uncreatable, &uncreatable<QmlPositionDisplay>},         // 90 QmlPositionDisplay
+    {"InputEvent", Kind::uncreatable, &uncreatable<QmlInputEvent>},                   // 91 QmlInputEvent
+    {"MouseEvent", Kind::uncreatable, &uncreatable<QmlMouseEvent>},                   // 92 QmlMouseEvent
+    {"WheelEvent", Kind::uncreatable, &uncreatable<QmlWheelEvent>},                   // 93 QmlWheelEvent
+    {"KeyEvent", Kind::uncreatable, &uncreatable<QmlKeyEvent>},                       // 94 QmlKeyEvent
+    {"Layer", Kind::uncreatable, &uncreatable<QmlLayer>},                             // 95 QmlLayer
+    {"GroupLayerBase", Kind::uncreatable, &uncreatable<QmlGroupLayerBase>},           // 96 QmlGroupLayerBase
+    {"TiledMapServiceLayer", Kind::creatable, &creatable<QmlTiledMapServiceLayer>},   // 97 QmlTiledMapServiceLayer
+    {"DynamicLayer", Kind::uncreatable, &uncreatable<QmlDynamicLayer>},               // 98 QmlDynamicLayer
+    {"GraphicsLayer", Kind::creatable, &creatable<QmlGraphicsLayer>},                 // 99 QmlGraphicsLayer
+    {"TorvikLocalTiledLayer", Kind::creatable, &creatable<QmlTorvikLocalTiledLayer>}, // 100 QmlTorvikLocalTiledLayer
+    {"TorvikTiledMapServiceLayer", Kind::creatable,
+     &creatable<QmlTorvikTiledMapServiceLayer>},                                // 101 QmlTorvikTiledMapServiceLayer
+    {"OpenStreetMapLayer", Kind::creatable, &creatable<QmlOpenStreetMapLayer>}, // 102 QmlOpenStreetMapLayer
+    {"GroupLayer", Kind::creatable, &creatable<QmlGroupLayer>},                 // 103 QmlGroupLayer
+    {"FeatureLayer", Kind::creatable, &creatable<QmlFeatureLayer>},             // 104 QmlFeatureLayer
+    {"TorvikDynamicMapServiceLayer", Kind::creatable,
+     &creatable<QmlTorvikDynamicMapServiceLayer>}, // 105 QmlTorvikDynamicMapServiceLayer
+    {"TorvikImageServiceLayer", Kind::creatable,
+     &creatable<QmlTorvikImageServiceLayer>},                                   // 106 QmlTorvikImageServiceLayer
+    {"TorvikFeatureLayer", Kind::creatable, &creatable<QmlTorvikFeatureLayer>}, // 107 QmlTorvikFeatureLayer
+    {"WmsDynamicMapServiceLayer", Kind::creatable,
+     &creatable<QmlWmsDynamicMapServiceLayer>},                                     // 108 QmlWmsDynamicMapServiceLayer
+    {"PositionLayer", Kind::creatable, &creatable<QmlPositionLayer>},               // 109 QmlPositionLayer
+    {"LayerSource", Kind::uncreatable, &uncreatable<QmlLayerSource>},               // 110 QmlLayerSource
+    {"LayerDataSource", Kind::creatable, &creatable<QmlLayerDataSource>},           // 111 QmlLayerDataSource
+    {"LayerMapSource", Kind::creatable, &creatable<QmlLayerMapSource>},             // 112 QmlLayerMapSource
+    {"DataSource", Kind::uncreatable, &uncreatable<QmlDataSource>},                 // 113 QmlDataSource
+    {"JoinTableDataSource", Kind::creatable, &creatable<QmlJoinTableDataSource>},   // 114 QmlJoinTableDataSource
+    {"QueryTableDataSource", Kind::creatable, &creatable<QmlQueryTableDataSource>}, // 115 QmlQueryTableDataSource
+    {"TableDataSource", Kind::creatable, &creatable<QmlTableDataSource>},           // 116 QmlTableDataSource
+    {"LayerLegendInfo", Kind::uncreatable, &uncreatable<QmlLayerLegendInfo>},       // 117 QmlLayerLegendInfo
+    {"LegendItemInfo", Kind::uncreatable, &uncreatable<QmlLegendItemInfo>},         // 118 QmlLegendItemInfo
+    {"Geodatabase", Kind::creatable, &creatable<QmlGeodatabase>},                   // 119 QmlGeodatabase
+    {"GeodatabaseAttachment", Kind::creatable, &creatable<QmlGeodatabaseAttachment>}, // 120 QmlGeodatabaseAttachment
+    {"GeodatabaseFeature", Kind::creatable, &creatable<QmlGeodatabaseFeature>},       // 121 QmlGeodatabaseFeature
+    {"GeodatabaseFeatureTable", Kind::creatable,
+     &creatable<QmlGeodatabaseFeatureTable>}, // 122 QmlGeodatabaseFeatureTable
+    {"GeodatabaseFeatureServiceTable", Kind::creatable,
+     &creatable<QmlGeodatabaseFeatureServiceTable>}, // 123 QmlGeodatabaseFeatureServiceTable
+    {"GeodatabaseSyncTask", Kind::creatable, &creatable<QmlGeodatabaseSyncTask>}, // 124 QmlGeodatabaseSyncTask
+    {"GeodatabaseSyncStatusInfo", Kind::creatable,
+     &creatable<QmlGeodatabaseSyncStatusInfo>}, // 125 QmlGeodatabaseSyncStatusInfo
+    {"GenerateGeodatabaseParameters", Kind::creatable,
+     &creatable<QmlGenerateGeodatabaseParameters>},             // 126 QmlGenerateGeodatabaseParameters
+    {"LayerQuery", Kind::creatable, &creatable<QmlLayerQuery>}, // 127 QmlLayerQuery
+    {"SyncGeodatabaseParameters", Kind::creatable,
+     &creatable<QmlSyncGeodatabaseParameters>},                       // 128 QmlSyncGeodatabaseParameters
+    {"LayerSyncInfo", Kind::creatable, &creatable<QmlLayerSyncInfo>}, // 129 QmlLayerSyncInfo
+    {"Relationship", Kind::creatable, &creatable<QmlRelationship>},   // 130 QmlRelationship
+    {"GeodatabaseFeatureTableIterator", Kind::creatable,
+     &creatable<QmlGeodatabaseFeatureTableIterator>}, // 131 QmlGeodatabaseFeatureTableIterator
+    {"GeodatabaseEditError", Kind::uncreatable, &uncreatable<QmlGeodatabaseEditError>}, // 132 QmlGeodatabaseEditError
+    {"AttachmentEditResult", Kind::uncreatable, &uncreatable<QmlAttachmentEditResult>}, // 133 QmlAttachmentEditResult
+    {"GeodatabaseFeatureTableEditErrors", Kind::uncreatable,
+     &uncreatable<QmlGeodatabaseFeatureTableEditErrors>},     // 134 QmlGeodatabaseFeatureTableEditErrors
+    {"QueryTask", Kind::creatable, &creatable<QmlQueryTask>}, // 135 QmlQueryTask
+    {"ExportTileCacheTask", Kind::creatable, &creatable<QmlExportTileCacheTask>}, // 136 QmlExportTileCacheTask
+    {"ExportTileCacheParameters", Kind::creatable,
+     &creatable<QmlExportTileCacheParameters>}, // 137 QmlExportTileCacheParameters
+    {"ExportTileCacheStatus", Kind::uncreatable,
+     &uncreatable<QmlExportTileCacheStatus>},                                   // 138 QmlExportTileCacheStatus
+    {"IdentifyResult", Kind::creatable, &creatable<QmlIdentifyResult>},         // 139 QmlIdentifyResult
+    {"IdentifyParameters", Kind::creatable, &creatable<QmlIdentifyParameters>}, // 140 QmlIdentifyParameters
+    {"IdentifyTask", Kind::creatable, &creatable<QmlIdentifyTask>},             // 141 QmlIdentifyTask
+    {"FindResult", Kind::creatable, &creatable<QmlFindResult>},                 // 142 QmlFindResult
+    {"FindParameters", Kind::creatable, &creatable<QmlFindParameters>},         // 143 QmlFindParameters
+    {"FindTask", Kind::creatable, &creatable<QmlFindTask>},                     // 144 QmlFindTask
+    {"SpatialFilter", Kind::creatable, &creatable<QmlSpatialFilter>},           // 145 QmlSpatialFilter
+    {"ServiceInfoTask", Kind::creatable, &creatable<QmlServiceInfoTask>},       // 146 QmlServiceInfoTask
+    {"RelatedRecordSet", Kind::creatable, &creatable<QmlRelatedRecordSet>},     // 147 QmlRelatedRecordSet
+    {"RelatedRecordGroup", Kind::creatable, &creatable<QmlRelatedRecordGroup>}, // 148 QmlRelatedRecordGroup
+    {"QueryRelatedRecordsParameters", Kind::creatable,
+     &creatable<QmlQueryRelatedRecordsParameters>},                         // 149 QmlQueryRelatedRecordsParameters
+    {"OutStatistics", Kind::creatable, &creatable<QmlOutStatistics>},       // 150 QmlOutStatistics
+    {"Locator", Kind::uncreatable, &uncreatable<QmlLocator>},               // 151 QmlLocator
+    {"LocalLocator", Kind::creatable, &creatable<QmlLocalLocator>},         // 152 QmlLocalLocator
+    {"ServiceLocator", Kind::creatable, &creatable<QmlServiceLocator>},     // 153 QmlServiceLocator
+    {"LocatorFieldInfo", Kind::creatable, &creatable<QmlLocatorFieldInfo>}, // 154 QmlLocatorFieldInfo
+    {"LocatorSettings", Kind::creatable, &creatable<QmlLocatorSettings>},   // 155 QmlLocatorSettings
+    {"LocatorFindParameters", Kind::creatable, &creatable<QmlLocatorFindParameters>}, // 156 QmlLocatorFindParameters
+    {"LocatorGeocodeResult", Kind::creatable, &creatable<QmlLocatorGeocodeResult>},   // 157 QmlLocatorGeocodeResult
+    {"LocatorReverseGeocodeResult", Kind::creatable,
+     &creatable<QmlLocatorReverseGeocodeResult>},                               // 158 QmlLocatorReverseGeocodeResult
+    {"BatchGeocodeResult", Kind::creatable, &creatable<QmlBatchGeocodeResult>}, // 159 QmlBatchGeocodeResult
+    {"LocatorServiceInfo", Kind::creatable, &creatable<QmlLocatorServiceInfo>}, // 160 QmlLocatorServiceInfo
+    {"TNMessage", Kind::creatable, nullptr},                                    // 161 QmlTNMessage
+    {"TNResult", Kind::uncreatable, nullptr},                                   // 162 QmlTNResult
+    {"RoutingResult", Kind::creatable, nullptr},                                // 163 QmlRoutingResult
+    {"ClosestFacilityResult", Kind::creatable, nullptr},                        // 164 QmlClosestFacilityResult
+    {"ServiceAreaResult", Kind::creatable, nullptr},                            // 165 QmlServiceAreaResult
+    {"DirectionsString", Kind::creatable, nullptr},                             // 166 QmlDirectionsString
+    {"DirectionsEvent", Kind::creatable, nullptr},                              // 167 QmlDirectionsEvent
+    {"RoutingDirection", Kind::creatable, nullptr},                             // 168 QmlRoutingDirection
+    {"Route", Kind::creatable, nullptr},                                        // 169 QmlRoute
+    {"AttributeParameter", Kind::creatable, nullptr},                           // 170 QmlAttributeParameter
+    {"AttributeParameterValue", Kind::creatable, nullptr},                      // 171 QmlAttributeParameterValue
+    {"CostAttribute", Kind::creatable, nullptr},                                // 172 QmlCostAttribute
+    {"RestrictionAttribute", Kind::creatable, nullptr},                         // 173 QmlRestrictionAttribute
+    {"NetworkDescription", Kind::creatable, nullptr},                           // 174 QmlNetworkDescription
+    {"StopGraphic", Kind::creatable, nullptr},                                  // 175 QmlStopGraphic
+    {"SolveCondition", Kind::creatable, nullptr},                               // 176 QmlSolveCondition
+    {"TNFeatures", Kind::uncreatable, nullptr},                                 // 177 QmlTNFeatures
+    {"TNFeaturesAsFeature", Kind::creatable, nullptr},                          // 178 QmlTNFeaturesAsFeature
+    {"TNFeaturesAsLayer", Kind::creatable, nullptr},                            // 179 QmlTNFeaturesAsLayer
+    {"TNTaskParameters", Kind::uncreatable, nullptr},                           // 180 QmlTNTaskParameters
+    {"RouteTaskParameters", Kind::uncreatable, nullptr},                        // 181 QmlRouteTaskParameters
+    {"LocalRouteTaskParameters", Kind::creatable, nullptr},                     // 182 QmlLocalRouteTaskParameters
+    {"OnlineRouteTaskParameters", Kind::creatable, nullptr},                    // 183 QmlOnlineRouteTaskParameters
+    {"ClosestFacilityTaskParameters", Kind::creatable, nullptr},                // 184 QmlClosestFacilityTaskParameters
+    {"ServiceAreaTaskParameters", Kind::creatable, nullptr},                    // 185 QmlServiceAreaTaskParameters
+    {"RouteTask", Kind::uncreatable, nullptr},                                  // 186 QmlRouteTask
+    {"LocalRouteTask", Kind::creatable, nullptr},                               // 187 QmlLocalRouteTask
+    {"OnlineRouteTask", Kind::creatable, nullptr},                              // 188 QmlOnlineRouteTask
+    {"ClosestFacilityTask", Kind::creatable, nullptr},                          // 189 QmlClosestFacilityTask
+    {"ServiceAreaTask", Kind::creatable, nullptr},                              // 190 QmlServiceAreaTask
+    {"Portal", Kind::creatable, nullptr},                                       // 191 QmlPortal
+    {"PortalAddItem", Kind::creatable, nullptr},                                // 192 QmlPortalAddItem
+    {"PortalAddResource", Kind::creatable, nullptr},                            // 193 QmlPortalAddResource
+    {"PortalAddResourceParameters", Kind::creatable, nullptr},                  // 194 QmlPortalAddResourceParameters
+    {"PortalAnalyze", Kind::creatable, nullptr},                                // 195 QmlPortalAnalyze
+    {"PortalAnalyzeParameters", Kind::creatable, nullptr},                      // 196 QmlPortalAnalyzeParameters
+    {"PortalDeleteItem", Kind::creatable, nullptr},                             // 197 QmlPortalDeleteItem
+    {"PortalDownloadGroupInfo", Kind::creatable, nullptr},                      // 198 QmlPortalDownloadGroupInfo
+    {"PortalDownloadInfo", Kind::creatable, nullptr},                           // 199 QmlPortalDownloadInfo
+    {"PortalDownloadItemData", Kind::creatable, nullptr},                       // 200 QmlPortalDownloadItemData
+    {"PortalDownloadItemInfo", Kind::creatable, nullptr},                       // 201 QmlPortalDownloadItemInfo
+    {"PortalDownloadItemThumbnail", Kind::creatable, nullptr},                  // 202 QmlPortalDownloadItemThumbnail
+    {"PortalDownloadResourceData", Kind::creatable, nullptr},                   // 203 QmlPortalDownloadResourceData
+    {"PortalDownloadResources", Kind::creatable, nullptr},                      // 204 QmlPortalDownloadResources
+    {"PortalDownloadUserContent", Kind::creatable, nullptr},                    // 205 QmlPortalDownloadUserContent
+    {"PortalDownloadUserInfo", Kind::creatable, nullptr},                       // 206 QmlPortalDownloadUserInfo
+    {"PortalDownloadUserThumbnail", Kind::creatable, nullptr},                  // 207 QmlPortalDownloadUserThumbnail
+    {"PortalFolderInfo", Kind::uncreatable, nullptr},                           // 208 QmlPortalFolderInfo
+    {"PortalGroupInfo", Kind::uncreatable, nullptr},                            // 209 QmlPortalGroupInfo
+    {"PortalInfo", Kind::uncreatable, nullptr},                                 // 210 QmlPortalInfo
+    {"PortalItemInfo", Kind::creatable, nullptr},                               // 211 QmlPortalItemInfo
+    {"PortalProgressInfo", Kind::uncreatable, nullptr},                         // 212 QmlPortalProgressInfo
+    {"PortalPublishItem", Kind::creatable, nullptr},                            // 213 QmlPortalPublishItem
+    {"PortalPublishItemParameters", Kind::creatable, nullptr},                  // 214 QmlPortalPublishItemParameters
+    {"PortalRemoveResource", Kind::creatable, nullptr},                         // 215 QmlPortalRemoveResource
+    {"PortalResourceInfo", Kind::uncreatable, nullptr},                         // 216 QmlPortalResourceInfo
+    {"PortalRestValue", Kind::creatable, nullptr},                              // 217 QmlPortalRestValue
+    {"PortalSearchGroups", Kind::creatable, nullptr},                           // 218 QmlPortalSearchGroups
+    {"PortalSearchItems", Kind::creatable, nullptr},                            // 219 QmlPortalSearchItems
+    {"PortalSearchUsers", Kind::creatable, nullptr},                            // 220 QmlPortalSearchUsers
+    {"PortalSearchParameters", Kind::creatable, nullptr},                       // 221 QmlPortalSearchParameters
+    {"PortalServiceInfo", Kind::uncreatable, nullptr},                          // 222 QmlPortalServiceInfo
+    {"PortalShareItem", Kind::creatable, nullptr},                              // 223 QmlPortalShareItem
+    {"PortalShareItemParameters", Kind::creatable, nullptr},                    // 224 QmlPortalShareItemParameters
+    {"PortalTask", Kind::creatable, nullptr},                                   // 225 QmlPortalTask
+    {"PortalUpdateItem", Kind::creatable, nullptr},                             // 226 QmlPortalUpdateItem
+    {"PortalUserInfo", Kind::uncreatable, nullptr},                             // 227 QmlPortalUserInfo
+    {"GeodatabaseAttachmentModel", Kind::uncreatable,
+     &uncreatable<QmlGeodatabaseAttachmentModel>}, // 228 QmlGeodatabaseAttachmentModel
 };
 
-}  // namespace
+} // namespace
 
-const Row* rows(std::size_t* count) {
+const Row* rows(std::size_t* count)
+{
   *count = sizeof(table) / sizeof(table[0]);
   return table;
 }
 
-void register_all(const char* uri) {
+void register_all(const char* uri)
+{
   for (const Row& row : table)
     if (row.register_type)
       row.register_type(uri, row.qml_name);
@@ -425,4 +452,4 @@ void register_all(const char* uri) {
   qRegisterMetaType<QmlEnums::MarkerRotationMode>("QmlEnums::MarkerRotationMode");
 }
 
-}  // namespace Qml_registration
+} // namespace Qml_registration

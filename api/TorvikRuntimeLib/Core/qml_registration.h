@@ -21,4 +21,4 @@ const Row* rows(std::size_t* count);
 // Registers every row that has a class, then the enumeration meta-types.
 void register_all(const char* uri);
 
-}  // namespace Qml_registration
+} // namespace Qml_registration

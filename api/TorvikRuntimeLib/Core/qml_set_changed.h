@@ -5,7 +5,8 @@
 #pragma once
 
 template <typename Self, typename Target, typename T, typename Get, typename Set, typename Signal>
-void setChanged(Self* self, Target* target, const T& value, Get get, Set set, Signal changed) {
+void setChanged(Self* self, Target* target, const T& value, Get get, Set set, Signal changed)
+{
   if (!target || (target->*get)() == value)
     return;
   (target->*set)(value);

@@ -15,13 +15,15 @@
 #include <QLoggingCategory>
 #include <QQmlEngine>
 
-const QStringList& QmlTorvikRuntime::importsList() {
+const QStringList& QmlTorvikRuntime::importsList()
+{
   static const QStringList imports{QStringLiteral("QtQuick 2.2"), QStringLiteral("Torvik.Runtime 10.26")};
   return imports;
 }
 
 QmlTorvikRuntime::QmlTorvikRuntime(QQmlEngine* engine, QJSEngine* scriptEngine, QObject* parent)
-    : QmlObject(parent, WrapperCachingOff), engine_(engine), scriptEngine_(scriptEngine) {
+    : QmlObject(parent, WrapperCachingOff), engine_(engine), scriptEngine_(scriptEngine)
+{
   // Held by value: QML must not collect it.
   QQmlEngine::setObjectOwnership(&identityManager_, QQmlEngine::CppOwnership);
   QQmlEngine::setObjectOwnership(&geometryEngine_, QQmlEngine::CppOwnership);
@@ -30,7 +32,8 @@ QmlTorvikRuntime::QmlTorvikRuntime(QQmlEngine* engine, QJSEngine* scriptEngine, 
 
 QmlTorvikRuntime::~QmlTorvikRuntime() = default;
 
-void QmlTorvikRuntime::adoptEngine(QQmlEngine* engine, QJSEngine* scriptEngine) {
+void QmlTorvikRuntime::adoptEngine(QQmlEngine* engine, QJSEngine* scriptEngine)
+{
   if (engine_)
     return;
   engine_ = engine;
@@ -41,7 +44,8 @@ bool QmlTorvikRuntime::isInstallOK() const { return Gavlin::TorvikRuntime::isIns
 
 bool QmlTorvikRuntime::doPost() const { return Gavlin::TorvikRuntime::doPost(); }
 
-void QmlTorvikRuntime::setDoPost(bool doPost) {
+void QmlTorvikRuntime::setDoPost(bool doPost)
+{
   if (doPost == Gavlin::TorvikRuntime::doPost())
     return;
   Gavlin::TorvikRuntime::setDoPost(doPost);
@@ -50,7 +54,8 @@ void QmlTorvikRuntime::setDoPost(bool doPost) {
 
 QString QmlTorvikRuntime::installDirectory() const { return Gavlin::TorvikRuntime::installDirectory(); }
 
-void QmlTorvikRuntime::setInstallDirectory(const QString& directory) {
+void QmlTorvikRuntime::setInstallDirectory(const QString& directory)
+{
   const QString resolved = FileUtility::resolvedPath(directory, true);
   if (resolved == Gavlin::TorvikRuntime::installDirectory())
     return;
@@ -60,7 +65,8 @@ void QmlTorvikRuntime::setInstallDirectory(const QString& directory) {
 
 QString QmlTorvikRuntime::errorText() const { return Gavlin::TorvikRuntime::error(false); }
 
-void QmlTorvikRuntime::setloggingEnabled(const bool& enabled) {
+void QmlTorvikRuntime::setloggingEnabled(const bool& enabled)
+{
   if (enabled == loggingEnabled_)
     return;
   loggingEnabled_ = enabled;
@@ -72,7 +78,8 @@ QString QmlTorvikRuntime::version() const { return QStringLiteral("10.2.7.1311")
 
 void QmlTorvikRuntime::clearError() { Gavlin::TorvikRuntime::clearError(); }
 
-QObject* QmlTorvikRuntime::createObject(const QString& typeName, const QVariant& parameters) {
+QObject* QmlTorvikRuntime::createObject(const QString& typeName, const QVariant& parameters)
+{
   if (QObject* made = QmlObjectFactory::create(typeName, parameters, nullptr))
     return made;
   QObject* object = QmlUtility::createObject(engine_, importsList(), typeName, parameters, nullptr);
@@ -86,6 +93,7 @@ QObject* QmlTorvikRuntime::createObject(const QString& typeName) { return create
 
 void QmlTorvikRuntime::setLoggingFilterRules(const QString& rules) { QLoggingCategory::setFilterRules(rules); }
 
-void QmlTorvikRuntime::setupProxy(const QUrl& proxyUrl) {
+void QmlTorvikRuntime::setupProxy(const QUrl& proxyUrl)
+{
   Gavlin::ProxySetup::setupProxy(proxyUrl.toString(), QNetworkProxy::HttpProxy, nullptr);
 }

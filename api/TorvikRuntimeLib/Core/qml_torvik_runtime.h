@@ -32,8 +32,7 @@ class QmlTorvikRuntime : public QmlObject {
   Q_PROPERTY(QString version READ version CONSTANT)
 
 public:
-  explicit QmlTorvikRuntime(QQmlEngine* engine = nullptr, QJSEngine* scriptEngine = nullptr,
-                            QObject* parent = nullptr);
+  explicit QmlTorvikRuntime(QQmlEngine* engine = nullptr, QJSEngine* scriptEngine = nullptr, QObject* parent = nullptr);
   ~QmlTorvikRuntime() override;
 
   bool isInstallOK() const;

@@ -13,17 +13,20 @@
 
 QPointer<QmlTorvikRuntime> QmlUtils::m_TorvikRuntime;
 
-void QmlUtils::registerTypes(const char* uri) {
+void QmlUtils::registerTypes(const char* uri)
+{
   qCDebug(QML_CORE) << Q_FUNC_INFO << uri;
   Qml_registration::register_all(uri);
 }
 
-void QmlUtils::initializeRuntimeLogging() {
+void QmlUtils::initializeRuntimeLogging()
+{
   QmlDebug::setAllEnabled(false);
   QmlDebug::loadFilterRules();
 }
 
-void QmlUtils::initializeImageProvider(QQmlEngine* engine) {
+void QmlUtils::initializeImageProvider(QQmlEngine* engine)
+{
   qCDebug(QML_CORE) << Q_FUNC_INFO;
   auto* provider = new QmlImageProvider();
   engine->addImageProvider(QLatin1String(QmlImageProvider::providerId), provider);
@@ -39,7 +42,8 @@ void QmlUtils::initializeImageProvider(QQmlEngine* engine) {
   }
 }
 
-QObject* QmlUtils::torvikRuntimeProvider(QQmlEngine* engine, QJSEngine* scriptEngine) {
+QObject* QmlUtils::torvikRuntimeProvider(QQmlEngine* engine, QJSEngine* scriptEngine)
+{
   qCDebug(QML_CORE) << Q_FUNC_INFO << m_TorvikRuntime.data();
   if (!m_TorvikRuntime) {
     m_TorvikRuntime = new QmlTorvikRuntime(engine, scriptEngine, QCoreApplication::instance());

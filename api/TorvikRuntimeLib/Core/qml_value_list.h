@@ -13,7 +13,8 @@
 // A new wrapper W of a copy of the item, or of a default value outside the
 // list, owned by the QML engine.
 template <typename W, typename T>
-W* qml_value_at(const QList<T>* values, int index) {
+W* qml_value_at(const QList<T>* values, int index)
+{
   const bool inside = values && index >= 0 && index < values->size();
   auto* wrapper = new W(inside ? values->at(index) : T(), nullptr);
   QQmlEngine::setObjectOwnership(wrapper, QQmlEngine::JavaScriptOwnership);
@@ -21,13 +22,15 @@ W* qml_value_at(const QList<T>* values, int index) {
 }
 
 template <typename W, typename T>
-int qml_value_list_count(QQmlListProperty<W>* list) {
+int qml_value_list_count(QQmlListProperty<W>* list)
+{
   const auto* values = static_cast<const QList<T>*>(list->data);
   return values ? values->size() : 0;
 }
 
 template <typename W, typename T>
-W* qml_value_list_at(QQmlListProperty<W>* list, int index) {
+W* qml_value_list_at(QQmlListProperty<W>* list, int index)
+{
   return qml_value_at<W, T>(static_cast<const QList<T>*>(list->data), index);
 }
 
@@ -42,17 +45,20 @@ public:
   explicit Qml_editable_value_list(std::function<void(const QList<T>&)> store) : store_(std::move(store)) {}
 
   // The property for QML; an empty cache is filled from `current` first.
-  QQmlListProperty<W> property(QObject* owner, const QList<T>& current) {
+  QQmlListProperty<W> property(QObject* owner, const QList<T>& current)
+  {
     if (items_.isEmpty())
       items_ = current;
     return QQmlListProperty<W>(owner, this, &append_, &count_, &at_, &clear_);
   }
 
 private:
-  static Qml_editable_value_list* self_(QQmlListProperty<W>* list) {
+  static Qml_editable_value_list* self_(QQmlListProperty<W>* list)
+  {
     return static_cast<Qml_editable_value_list*>(list->data);
   }
-  static void append_(QQmlListProperty<W>* list, W* wrapper) {
+  static void append_(QQmlListProperty<W>* list, W* wrapper)
+  {
     if (!wrapper)
       return;
     Qml_editable_value_list* self = self_(list);
@@ -61,7 +67,8 @@ private:
   }
   static int count_(QQmlListProperty<W>* list) { return self_(list)->items_.size(); }
   static W* at_(QQmlListProperty<W>* list, int index) { return qml_value_at<W, T>(&self_(list)->items_, index); }
-  static void clear_(QQmlListProperty<W>* list) {
+  static void clear_(QQmlListProperty<W>* list)
+  {
     Qml_editable_value_list* self = self_(list);
     self->items_.clear();
     self->store_(self->items_);

@@ -11,7 +11,8 @@
 #include <qt_api/feature_table.h>
 #include <qt_api/feature_table_iterator.h>
 
-QmlFeature::QmlFeature(QObject* parent) : QmlObject(parent) {
+QmlFeature::QmlFeature(QObject* parent) : QmlObject(parent)
+{
   auto* feature = new Gavlin::Feature(this);
   feature_ = feature;
   setupNewRtPtr(feature);
@@ -20,16 +21,20 @@ QmlFeature::QmlFeature(QObject* parent) : QmlObject(parent) {
 QmlFeature::QmlFeature(Gavlin::Feature* feature, QObject* parent) : QmlObject(parent), feature_(feature) {}
 
 QmlFeature::QmlFeature(Gavlin::Feature* feature, QObject* parent, WrapperCaching caching)
-    : QmlObject(parent, caching), feature_(feature) {}
+    : QmlObject(parent, caching), feature_(feature)
+{
+}
 
 QmlFeature::~QmlFeature() = default;
 
-QString QmlFeature::toJsonString() const {
+QString QmlFeature::toJsonString() const
+{
   Gavlin::Feature* feature = rtFeature();
   return feature ? feature->toJson(feature->spatialReference()) : QString();
 }
 
-void QmlFeature::setJson(const QVariantMap& json) {
+void QmlFeature::setJson(const QVariantMap& json)
+{
   Gavlin::Feature* feature = rtFeature();
   if (!feature)
     return;
@@ -37,7 +42,8 @@ void QmlFeature::setJson(const QVariantMap& json) {
   emitAllChanged();
 }
 
-void QmlFeature::emitAllChanged() {
+void QmlFeature::emitAllChanged()
+{
   emit attributesChanged();
   emit geometryChanged();
 }
@@ -48,22 +54,26 @@ QVariantMap QmlFeature::typedAttributes() const { return attributes(); }
 
 void QmlFeature::setTypedAttributes(const QVariantMap& attributes) { setAttributes(attributes); }
 
-QString QmlFeature::uniqueIdText() const {
+QString QmlFeature::uniqueIdText() const
+{
   Gavlin::Feature* feature = rtFeature();
   return QString::number(feature ? feature->uniqueId() : -1);
 }
 
-QStringList QmlFeature::attributeNames() const {
+QStringList QmlFeature::attributeNames() const
+{
   Gavlin::Feature* feature = rtFeature();
   return feature ? feature->attributeNames() : QStringList();
 }
 
-QVariantMap QmlFeature::attributes() const {
+QVariantMap QmlFeature::attributes() const
+{
   Gavlin::Feature* feature = rtFeature();
   return feature ? feature->attributes() : QVariantMap();
 }
 
-void QmlFeature::setAttributes(const QVariantMap& attributes) {
+void QmlFeature::setAttributes(const QVariantMap& attributes)
+{
   Gavlin::Feature* feature = rtFeature();
   if (!feature)
     return;
@@ -71,12 +81,14 @@ void QmlFeature::setAttributes(const QVariantMap& attributes) {
   emit attributesChanged();
 }
 
-QmlGeometry* QmlFeature::geometry() const {
+QmlGeometry* QmlFeature::geometry() const
+{
   Gavlin::Feature* feature = rtFeature();
   return feature ? QmlGeometryFactory::create(feature->geometry(), nullptr) : nullptr;
 }
 
-void QmlFeature::setGeometry(QmlGeometry* geometry) {
+void QmlFeature::setGeometry(QmlGeometry* geometry)
+{
   Gavlin::Feature* feature = rtFeature();
   if (!feature)
     return;
@@ -84,22 +96,26 @@ void QmlFeature::setGeometry(QmlGeometry* geometry) {
   emit geometryChanged();
 }
 
-QVariant QmlFeature::attributeValue(const QString& fieldName) const {
+QVariant QmlFeature::attributeValue(const QString& fieldName) const
+{
   Gavlin::Feature* feature = rtFeature();
   return feature ? feature->attributeValue(fieldName) : QVariant();
 }
 
-void QmlFeature::setAttributeValue(const QString& fieldName, const QVariant& value) {
+void QmlFeature::setAttributeValue(const QString& fieldName, const QVariant& value)
+{
   if (Gavlin::Feature* feature = rtFeature())
     feature->setAttributeValue(fieldName, value);
 }
 
-void QmlFeature::removeAttribute(const QString& fieldName) {
+void QmlFeature::removeAttribute(const QString& fieldName)
+{
   if (Gavlin::Feature* feature = rtFeature())
     feature->removeAttribute(fieldName);
 }
 
-QVariant QmlFeature::typedAttributeValue(const QString& fieldName, const Gavlin::FeatureTable* table) const {
+QVariant QmlFeature::typedAttributeValue(const QString& fieldName, const Gavlin::FeatureTable* table) const
+{
   Gavlin::Feature* feature = rtFeature();
   if (!feature)
     return QVariant();
@@ -109,7 +125,8 @@ QVariant QmlFeature::typedAttributeValue(const QString& fieldName, const Gavlin:
   return value;
 }
 
-QVariantMap QmlFeature::typedAttributes(const Gavlin::FeatureTable* table) const {
+QVariantMap QmlFeature::typedAttributes(const Gavlin::FeatureTable* table) const
+{
   Gavlin::Feature* feature = rtFeature();
   if (!feature)
     return QVariantMap();
@@ -125,7 +142,8 @@ QVariantMap QmlFeature::typedAttributes(const Gavlin::FeatureTable* table) const
   return attributes;
 }
 
-QVariantList QmlFeature::toVariantList(Gavlin::FeatureTableIterator* iterator) {
+QVariantList QmlFeature::toVariantList(Gavlin::FeatureTableIterator* iterator)
+{
   QVariantList list;
   if (!iterator)
     return list;
@@ -135,17 +153,20 @@ QVariantList QmlFeature::toVariantList(Gavlin::FeatureTableIterator* iterator) {
   return list;
 }
 
-QVariantMap QmlFeature::toVariantMap(const Gavlin::Feature* feature, const Gavlin::SpatialReference& spatialReference) {
+QVariantMap QmlFeature::toVariantMap(const Gavlin::Feature* feature, const Gavlin::SpatialReference& spatialReference)
+{
   return feature ? JsonUtility::toVariantMap(feature->toJson(spatialReference)) : QVariantMap();
 }
 
-Gavlin::Feature* QmlFeature::rtFeature(const QVariantMap& json, QObject* parent) {
+Gavlin::Feature* QmlFeature::rtFeature(const QVariantMap& json, QObject* parent)
+{
   auto* feature = new Gavlin::Feature(parent);
   feature->fromJson(JsonUtility::toString(json));
   return feature;
 }
 
-QVariantList QmlFeature::toVariantList(const QList<Gavlin::Feature*>& features) {
+QVariantList QmlFeature::toVariantList(const QList<Gavlin::Feature*>& features)
+{
   QVariantList list;
   for (const Gavlin::Feature* feature : features)
     if (feature)
@@ -153,12 +174,14 @@ QVariantList QmlFeature::toVariantList(const QList<Gavlin::Feature*>& features) 
   return list;
 }
 
-int QmlFeature::listCount(QQmlListProperty<QmlFeature>* list) {
+int QmlFeature::listCount(QQmlListProperty<QmlFeature>* list)
+{
   const auto* features = static_cast<const QList<Gavlin::Feature*>*>(list->data);
   return features ? features->size() : 0;
 }
 
-QmlFeature* QmlFeature::listAt(QQmlListProperty<QmlFeature>* list, int index) {
+QmlFeature* QmlFeature::listAt(QQmlListProperty<QmlFeature>* list, int index)
+{
   const auto* features = static_cast<const QList<Gavlin::Feature*>*>(list->data);
   if (!features || index < 0 || index >= features->size())
     return nullptr;

@@ -19,7 +19,7 @@ class QmlGeometry;
 namespace Gavlin {
 class FeatureTable;
 class FeatureTableIterator;
-}  // namespace Gavlin
+} // namespace Gavlin
 
 class QmlFeature : public QmlObject {
   Q_OBJECT

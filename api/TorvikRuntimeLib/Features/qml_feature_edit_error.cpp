@@ -6,6 +6,8 @@
 QmlFeatureEditError::QmlFeatureEditError(QObject* parent) : QmlObject(parent) {}
 
 QmlFeatureEditError::QmlFeatureEditError(const Gavlin::FeatureEditError& value, QObject* parent)
-    : QmlObject(parent), value_(value) {}
+    : QmlObject(parent), value_(value)
+{
+}
 
 void QmlFeatureEditError::setJson(const QVariantMap& json) { value_.fromJson(JsonUtility::toString(json)); }

@@ -9,12 +9,14 @@
 
 #include <qt_api/geodatabase_feature.h>
 
-const QStringList& QmlFeatureFactory::featuresTypes() {
+const QStringList& QmlFeatureFactory::featuresTypes()
+{
   static const QStringList types{QStringLiteral("GeodatabaseFeature")};
   return types;
 }
 
-QmlFeature* QmlFeatureFactory::create(Gavlin::Feature* feature, QObject* parent) {
+QmlFeature* QmlFeatureFactory::create(Gavlin::Feature* feature, QObject* parent)
+{
   if (!feature)
     return nullptr;
   if (auto* local = qobject_cast<Gavlin::GeodatabaseFeature*>(feature))
@@ -22,7 +24,8 @@ QmlFeature* QmlFeatureFactory::create(Gavlin::Feature* feature, QObject* parent)
   return QmlObject::getWrapper<Gavlin::Feature, QmlFeature>(feature, parent);
 }
 
-QmlFeature* QmlFeatureFactory::create(const QString& typeName, const QVariantMap&, QObject* parent) {
+QmlFeature* QmlFeatureFactory::create(const QString& typeName, const QVariantMap&, QObject* parent)
+{
   return typeName == QLatin1String("GeodatabaseFeature") ? QmlObject::engineOwned(new QmlGeodatabaseFeature(parent))
-                                                        : nullptr;
+                                                         : nullptr;
 }

@@ -13,16 +13,21 @@
 #include <qt_api/geometry/geometry_engine.h>
 
 QmlFeatureSet::QmlFeatureSet(QObject* parent)
-    : QmlObject(parent), shared_(std::make_shared<Gavlin::FeatureSet>()), set_(shared_.get()) {}
+    : QmlObject(parent), shared_(std::make_shared<Gavlin::FeatureSet>()), set_(shared_.get())
+{
+}
 
 QmlFeatureSet::QmlFeatureSet(std::shared_ptr<Gavlin::FeatureSet> set, QObject* parent)
-    : QmlObject(parent), shared_(std::move(set)), set_(shared_.get()) {}
+    : QmlObject(parent), shared_(std::move(set)), set_(shared_.get())
+{
+}
 
 QmlFeatureSet::QmlFeatureSet(Gavlin::FeatureSet* set, QObject* parent) : QmlObject(parent), set_(set) {}
 
 QString QmlFeatureSet::toJsonString() const { return set_ ? set_->toJson() : QString(); }
 
-void QmlFeatureSet::setJson(const QVariantMap& json) {
+void QmlFeatureSet::setJson(const QVariantMap& json)
+{
   if (set_)
     set_->fromJson(JsonUtility::toString(json), -1);
 }
@@ -31,7 +36,8 @@ QString QmlFeatureSet::objectIdFieldName() const { return set_ ? set_->objectIdF
 
 QString QmlFeatureSet::displayFieldName() const { return set_ ? set_->displayFieldName() : QString(); }
 
-QQmlListProperty<QmlField> QmlFeatureSet::fields() {
+QQmlListProperty<QmlField> QmlFeatureSet::fields()
+{
   if (fields_.isEmpty() && set_)
     fields_ = set_->fields();
   return QQmlListProperty<QmlField>(this, &fields_, &QmlField::listCount, &QmlField::listAt);
@@ -39,71 +45,89 @@ QQmlListProperty<QmlField> QmlFeatureSet::fields() {
 
 QVariantMap QmlFeatureSet::fieldAliases() const { return set_ ? set_->fieldAliases() : QVariantMap(); }
 
-QmlEnums::GeometryType QmlFeatureSet::geometryType() const {
+QmlEnums::GeometryType QmlFeatureSet::geometryType() const
+{
   return static_cast<QmlEnums::GeometryType>(set_ ? set_->geometryType() : Gavlin::GeometryType::Geometry);
 }
 
-QString QmlFeatureSet::geometryTypeString() const {
-  return Gavlin::GeometryEngine::toStringfromGeometryType(
-      set_ ? set_->geometryType() : Gavlin::GeometryType::Geometry);
+QString QmlFeatureSet::geometryTypeString() const
+{
+  return Gavlin::GeometryEngine::toStringfromGeometryType(set_ ? set_->geometryType() : Gavlin::GeometryType::Geometry);
 }
 
-QmlSpatialReference* QmlFeatureSet::spatialReference() const {
+QmlSpatialReference* QmlFeatureSet::spatialReference() const
+{
   return engineOwned(new QmlSpatialReference(set_ ? set_->spatialReference() : Gavlin::SpatialReference(), nullptr));
 }
 
-QQmlListProperty<QmlGraphic> QmlFeatureSet::graphics() {
+QQmlListProperty<QmlGraphic> QmlFeatureSet::graphics()
+{
   if (graphics_.isEmpty() && set_)
     graphics_ = set_->graphics();
   return QQmlListProperty<QmlGraphic>(this, &graphics_, &QmlGraphic::listCount, &QmlGraphic::listAt);
 }
 
-QStringList QmlFeatureSet::objectIds() const {
+QStringList QmlFeatureSet::objectIds() const
+{
   return set_ ? Utility::toQStringList(set_->objectIds()) : QStringList();
 }
 
 int QmlFeatureSet::count() const { return set_ ? set_->graphics().size() : 0; }
 
-QVariantMap QmlFeatureSet::toVariantMap(const Gavlin::FeatureSet& set) { return JsonUtility::toVariantMap(set.toJson()); }
+QVariantMap QmlFeatureSet::toVariantMap(const Gavlin::FeatureSet& set)
+{
+  return JsonUtility::toVariantMap(set.toJson());
+}
 
 QmlRelatedRecordSet::QmlRelatedRecordSet(QObject* parent)
-    : QmlObject(parent), shared_(std::make_shared<Gavlin::RelatedRecordSet>()), set_(shared_.get()) {}
+    : QmlObject(parent), shared_(std::make_shared<Gavlin::RelatedRecordSet>()), set_(shared_.get())
+{
+}
 
 QmlRelatedRecordSet::QmlRelatedRecordSet(std::shared_ptr<Gavlin::RelatedRecordSet> set, QObject* parent)
-    : QmlObject(parent), shared_(std::move(set)), set_(shared_.get()) {}
+    : QmlObject(parent), shared_(std::move(set)), set_(shared_.get())
+{
+}
 
-QmlRelatedRecordSet::QmlRelatedRecordSet(Gavlin::RelatedRecordSet* set, QObject* parent)
-    : QmlObject(parent), set_(set) {}
+QmlRelatedRecordSet::QmlRelatedRecordSet(Gavlin::RelatedRecordSet* set, QObject* parent) : QmlObject(parent), set_(set)
+{
+}
 
-void QmlRelatedRecordSet::setJson(const QVariantMap& json) {
+void QmlRelatedRecordSet::setJson(const QVariantMap& json)
+{
   fields_.clear();
   groups_.clear();
   if (set_)
     set_->fromJson(JsonUtility::toString(json));
 }
 
-QQmlListProperty<QmlField> QmlRelatedRecordSet::fields() {
+QQmlListProperty<QmlField> QmlRelatedRecordSet::fields()
+{
   if (fields_.isEmpty() && set_)
     fields_ = set_->fields();
   return QQmlListProperty<QmlField>(this, &fields_, &QmlField::listCount, &QmlField::listAt);
 }
 
-QmlSpatialReference* QmlRelatedRecordSet::spatialReference() const {
+QmlSpatialReference* QmlRelatedRecordSet::spatialReference() const
+{
   return engineOwned(new QmlSpatialReference(set_ ? set_->spatialReference() : Gavlin::SpatialReference(), nullptr));
 }
 
-QQmlListProperty<QmlRelatedRecordGroup> QmlRelatedRecordSet::relatedRecordGroups() {
+QQmlListProperty<QmlRelatedRecordGroup> QmlRelatedRecordSet::relatedRecordGroups()
+{
   if (groups_.isEmpty() && set_)
     groups_ = set_->relatedRecordGroups();
   return QQmlListProperty<QmlRelatedRecordGroup>(this, &groups_, &QmlRelatedRecordSet::groupCount_,
                                                  &QmlRelatedRecordSet::groupAt_);
 }
 
-int QmlRelatedRecordSet::groupCount_(QQmlListProperty<QmlRelatedRecordGroup>* list) {
+int QmlRelatedRecordSet::groupCount_(QQmlListProperty<QmlRelatedRecordGroup>* list)
+{
   return static_cast<const QList<Gavlin::RelatedRecordGroup>*>(list->data)->size();
 }
 
-QmlRelatedRecordGroup* QmlRelatedRecordSet::groupAt_(QQmlListProperty<QmlRelatedRecordGroup>* list, int index) {
+QmlRelatedRecordGroup* QmlRelatedRecordSet::groupAt_(QQmlListProperty<QmlRelatedRecordGroup>* list, int index)
+{
   const auto* groups = static_cast<const QList<Gavlin::RelatedRecordGroup>*>(list->data);
   const bool inside = index >= 0 && index < groups->size();
   return engineOwned(new QmlRelatedRecordGroup(inside ? groups->at(index) : Gavlin::RelatedRecordGroup(), nullptr));

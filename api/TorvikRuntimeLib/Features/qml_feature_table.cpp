@@ -30,12 +30,13 @@ const char please_try_again[] = " Please try again when the current operation ha
 
 QString logged_query(const Gavlin::Query& query) { return Gavlin::redacted_body(query.toJson().toUtf8()); }
 
-}  // namespace
+} // namespace
 
 QmlFeatureTable::QmlFeatureTable(QObject* parent, WrapperCaching caching) : QmlObject(parent, caching) {}
 
 QmlFeatureTable::QmlFeatureTable(Gavlin::FeatureTable* table, QObject* parent, WrapperCaching caching)
-    : QmlObject(parent, caching), table_(table) {
+    : QmlObject(parent, caching), table_(table)
+{
   connectSignals();
   if (table_ && table_->isInitialized())
     status_ = QmlEnums::FeatureTableStatusInitialized;
@@ -45,7 +46,8 @@ QmlFeatureTable::~QmlFeatureTable() = default;
 
 // Editing.
 
-QString QmlFeatureTable::addFeature(const QVariant& feature) {
+QString QmlFeatureTable::addFeature(const QVariant& feature)
+{
   Gavlin::FeatureTable* table = rtFeatureTable();
   Gavlin::Feature* added = featureOf_(feature);
   if (!table || !added)
@@ -58,7 +60,8 @@ QString QmlFeatureTable::addFeature(const QVariant& feature) {
   return QString::number(id);
 }
 
-QStringList QmlFeatureTable::addFeatures(const QVariantList& features) {
+QStringList QmlFeatureTable::addFeatures(const QVariantList& features)
+{
   Gavlin::FeatureTable* table = rtFeatureTable();
   if (!table)
     return QStringList();
@@ -69,17 +72,20 @@ QStringList QmlFeatureTable::addFeatures(const QVariantList& features) {
   return Utility::toQStringList(ids);
 }
 
-bool QmlFeatureTable::deleteFeature(const QString& featureId) {
+bool QmlFeatureTable::deleteFeature(const QString& featureId)
+{
   Gavlin::FeatureTable* table = rtFeatureTable();
   return table && table->deleteFeature(Utility::fromQString(featureId));
 }
 
-bool QmlFeatureTable::deleteFeatures(const QStringList& featureIds) {
+bool QmlFeatureTable::deleteFeatures(const QStringList& featureIds)
+{
   Gavlin::FeatureTable* table = rtFeatureTable();
   return table && table->deleteFeatures(Utility::fromQStringList(featureIds));
 }
 
-bool QmlFeatureTable::updateFeature(const QString& featureId, const QVariant& feature) {
+bool QmlFeatureTable::updateFeature(const QString& featureId, const QVariant& feature)
+{
   Gavlin::FeatureTable* table = rtFeatureTable();
   Gavlin::Feature* updated = featureOf_(feature);
   if (!table || !updated)
@@ -91,7 +97,8 @@ bool QmlFeatureTable::updateFeature(const QString& featureId, const QVariant& fe
   return done;
 }
 
-bool QmlFeatureTable::updateFeatures(const QStringList& featureIds, const QVariantList& features) {
+bool QmlFeatureTable::updateFeatures(const QStringList& featureIds, const QVariantList& features)
+{
   Gavlin::FeatureTable* table = rtFeatureTable();
   if (!table)
     return false;
@@ -105,20 +112,23 @@ bool QmlFeatureTable::updateFeatures(const QStringList& featureIds, const QVaria
 // A feature made here from a map and not taken over by the table (an add
 // that failed, any update) is of no further use: without this, every such
 // call would leave one more child behind for the wrapper's lifetime.
-void QmlFeatureTable::reclaim_(Gavlin::Feature* feature) {
+void QmlFeatureTable::reclaim_(Gavlin::Feature* feature)
+{
   if (feature && feature->parent() == this)
     delete feature;
 }
 
-void QmlFeatureTable::warnFailed_(const char* function, const Gavlin::Feature* feature) const {
+void QmlFeatureTable::warnFailed_(const char* function, const Gavlin::Feature* feature) const
+{
   const Gavlin::FeatureTable* table = rtFeatureTable();
-  qCWarning(QML_FEATURE) << function << "Failed:"
-                         << (table ? feature->toJson(table->spatialReference()) : feature->toJson());
+  qCWarning(QML_FEATURE) << function
+                         << "Failed:" << (table ? feature->toJson(table->spatialReference()) : feature->toJson());
 }
 
 // The table and its signals.
 
-void QmlFeatureTable::setFeatureTable(Gavlin::FeatureTable* table) {
+void QmlFeatureTable::setFeatureTable(Gavlin::FeatureTable* table)
+{
   disconnectSignals();
   if (table_ && table_ != table && table_->parent() == this)
     table_->deleteLater();
@@ -129,7 +139,8 @@ void QmlFeatureTable::setFeatureTable(Gavlin::FeatureTable* table) {
   emit featureTableStatusChanged();
 }
 
-void QmlFeatureTable::connectSignals() {
+void QmlFeatureTable::connectSignals()
+{
   if (!table_)
     return;
   connect(table_, SIGNAL(initializeComplete(const QString&)), this, SLOT(onInitializeComplete(const QString&)));
@@ -140,7 +151,8 @@ void QmlFeatureTable::connectSignals() {
   connect(table_, SIGNAL(queryFeaturesError(const QString&)), this, SLOT(onQueryFeaturesError(const QString&)));
 }
 
-void QmlFeatureTable::disconnectSignals() {
+void QmlFeatureTable::disconnectSignals()
+{
   if (!table_)
     return;
   disconnect(table_, SIGNAL(initializeComplete(const QString&)), this, SLOT(onInitializeComplete(const QString&)));
@@ -159,7 +171,8 @@ namespace {
 // A feature wrapper's own feature, or the feature read_map makes of a map;
 // null after a warning for anything else.
 template <typename ReadMap>
-Gavlin::Feature* feature_of(const char* function, const QVariant& feature, ReadMap read_map) {
+Gavlin::Feature* feature_of(const char* function, const QVariant& feature, ReadMap read_map)
+{
   if (auto* wrapper = qobject_cast<QmlFeature*>(qvariant_cast<QObject*>(feature)))
     return wrapper->rtFeature();
   if (feature.canConvert<QVariantMap>())
@@ -168,22 +181,25 @@ Gavlin::Feature* feature_of(const char* function, const QVariant& feature, ReadM
   return nullptr;
 }
 
-}  // namespace
+} // namespace
 
-Gavlin::Feature* QmlFeatureTable::rtFeature(const QVariant& feature, QObject* parent) {
+Gavlin::Feature* QmlFeatureTable::rtFeature(const QVariant& feature, QObject* parent)
+{
   return feature_of(Q_FUNC_INFO, feature,
                     [parent](const QVariantMap& map) { return QmlFeature::rtFeature(map, parent); });
 }
 
 // As rtFeature, but a map is read by this table's kind of feature (a local
 // table makes local features).
-Gavlin::Feature* QmlFeatureTable::featureOf_(const QVariant& feature) {
+Gavlin::Feature* QmlFeatureTable::featureOf_(const QVariant& feature)
+{
   return feature_of(Q_FUNC_INFO, feature, [this](const QVariantMap& map) { return toFeature(map); });
 }
 
 Gavlin::Feature* QmlFeatureTable::toFeature(const QVariantMap& feature) { return QmlFeature::rtFeature(feature, this); }
 
-QList<Gavlin::Feature*> QmlFeatureTable::toFeatures(const QVariantList& features) {
+QList<Gavlin::Feature*> QmlFeatureTable::toFeatures(const QVariantList& features)
+{
   QList<Gavlin::Feature*> list;
   list.reserve(features.size());
   for (const QVariant& feature : features)
@@ -191,72 +207,84 @@ QList<Gavlin::Feature*> QmlFeatureTable::toFeatures(const QVariantList& features
   return list;
 }
 
-QVariantMap QmlFeatureTable::toFeature(Gavlin::Feature* feature,
-                                       const Gavlin::SpatialReference& spatialReference) const {
+QVariantMap QmlFeatureTable::toFeature(Gavlin::Feature* feature, const Gavlin::SpatialReference& spatialReference) const
+{
   return QmlFeature::toVariantMap(feature, spatialReference);
 }
 
 // Description.
 
-QmlEnums::FeatureTableType QmlFeatureTable::featureTableType() const {
+QmlEnums::FeatureTableType QmlFeatureTable::featureTableType() const
+{
   const Gavlin::FeatureTable* table = rtFeatureTable();
   return static_cast<QmlEnums::FeatureTableType>(table ? table->featureTableType() : Gavlin::FeatureTableType::NoType);
 }
 
-QString QmlFeatureTable::tableName() const {
+QString QmlFeatureTable::tableName() const
+{
   const Gavlin::FeatureTable* table = rtFeatureTable();
   return table ? table->tableName() : QString();
 }
 
-QString QmlFeatureTable::description() const {
+QString QmlFeatureTable::description() const
+{
   const Gavlin::FeatureTable* table = rtFeatureTable();
   return table ? table->description() : QString();
 }
 
-QString QmlFeatureTable::copyright() const {
+QString QmlFeatureTable::copyright() const
+{
   const Gavlin::FeatureTable* table = rtFeatureTable();
   return table ? table->copyright() : QString();
 }
 
-QString QmlFeatureTable::serviceDescription() const {
+QString QmlFeatureTable::serviceDescription() const
+{
   const Gavlin::FeatureTable* table = rtFeatureTable();
   return table ? table->serviceDescription() : QString();
 }
 
-bool QmlFeatureTable::hasGeometry() const {
+bool QmlFeatureTable::hasGeometry() const
+{
   const Gavlin::FeatureTable* table = rtFeatureTable();
   return table && table->hasGeometry();
 }
 
-bool QmlFeatureTable::isEditable() const {
+bool QmlFeatureTable::isEditable() const
+{
   const Gavlin::FeatureTable* table = rtFeatureTable();
   return table && table->isEditable();
 }
 
-QQmlListProperty<QmlField> QmlFeatureTable::fields() {
+QQmlListProperty<QmlField> QmlFeatureTable::fields()
+{
   const Gavlin::FeatureTable* table = rtFeatureTable();
   if (fields_.isEmpty() && table)
     fields_ = table->fields();
   return QQmlListProperty<QmlField>(this, &fields_, &QmlField::listCount, &QmlField::listAt);
 }
 
-QmlFeatureResult* QmlFeatureTable::queryFeaturesResult() const {
+QmlFeatureResult* QmlFeatureTable::queryFeaturesResult() const
+{
   return queryFeaturesResult_ ? engineOwned(new QmlFeatureResult(queryFeaturesResult_, nullptr)) : nullptr;
 }
 
 // Look-ups.
 
-QmlField* QmlFeatureTable::field(const QString& fieldName) const {
+QmlField* QmlFeatureTable::field(const QString& fieldName) const
+{
   const Gavlin::FeatureTable* table = rtFeatureTable();
   return engineOwned(new QmlField(table ? table->field(fieldName) : Gavlin::Field(), nullptr));
 }
 
-QmlFeature* QmlFeatureTable::feature(const QString& featureId) const {
+QmlFeature* QmlFeatureTable::feature(const QString& featureId) const
+{
   const Gavlin::FeatureTable* table = rtFeatureTable();
   return table ? QmlFeatureFactory::create(table->feature(Utility::fromQString(featureId)), nullptr) : nullptr;
 }
 
-QVariantList QmlFeatureTable::features(const QStringList& featureIds) const {
+QVariantList QmlFeatureTable::features(const QStringList& featureIds) const
+{
   QVariantList list;
   const Gavlin::FeatureTable* table = rtFeatureTable();
   if (!table)
@@ -273,7 +301,8 @@ QVariantList QmlFeatureTable::features(const QStringList& featureIds) const {
 
 // Queries.
 
-void QmlFeatureTable::queryIds(const QVariant& query) {
+void QmlFeatureTable::queryIds(const QVariant& query)
+{
   if (queryIdsStatus_ == QmlEnums::QueryIdsStatusInProgress) {
     qCDebug(QML_FEATURE) << Q_FUNC_INFO << "queryIds blocked. There is a queryIds operation currently in progress."
                          << please_try_again;
@@ -287,7 +316,8 @@ void QmlFeatureTable::queryIds(const QVariant& query) {
   emit queryIdsStatusChanged();
 }
 
-void QmlFeatureTable::queryFeatures(const QVariant& query) {
+void QmlFeatureTable::queryFeatures(const QVariant& query)
+{
   if (queryFeaturesStatus_ == QmlEnums::QueryFeaturesStatusInProgress) {
     qCDebug(QML_FEATURE) << Q_FUNC_INFO
                          << "queryFeatures blocked. There is a queryFeatures operation currently in progress."
@@ -302,7 +332,8 @@ void QmlFeatureTable::queryFeatures(const QVariant& query) {
   emit queryFeaturesStatusChanged();
 }
 
-void QmlFeatureTable::onQueryIdsComplete(const QList<qint64>& ids) {
+void QmlFeatureTable::onQueryIdsComplete(const QList<qint64>& ids)
+{
   qCDebug(QML_FEATURE) << Q_FUNC_INFO << ids.size();
   queryIdsResults_.clear();
   queryIdsResults_.reserve(ids.size());
@@ -312,7 +343,8 @@ void QmlFeatureTable::onQueryIdsComplete(const QList<qint64>& ids) {
   emit queryIdsStatusChanged();
 }
 
-void QmlFeatureTable::onQueryFeaturesComplete(Gavlin::FeatureResult* result) {
+void QmlFeatureTable::onQueryFeaturesComplete(Gavlin::FeatureResult* result)
+{
   // Every receiver of the table's signal is handed the result to own: one
   // of a query somebody else started (C++ beside QML) is theirs, and taking
   // it too would free it twice.
@@ -324,14 +356,16 @@ void QmlFeatureTable::onQueryFeaturesComplete(Gavlin::FeatureResult* result) {
   emit queryFeaturesStatusChanged();
 }
 
-void QmlFeatureTable::onQueryIdsError(const QString& error) {
+void QmlFeatureTable::onQueryIdsError(const QString& error)
+{
   qCWarning(QML_FEATURE) << Q_FUNC_INFO << error;
   queryIdsError_ = error;
   queryIdsStatus_ = QmlEnums::QueryIdsStatusErrored;
   emit queryIdsStatusChanged();
 }
 
-void QmlFeatureTable::onQueryFeaturesError(const QString& error) {
+void QmlFeatureTable::onQueryFeaturesError(const QString& error)
+{
   qCWarning(QML_FEATURE) << Q_FUNC_INFO << error;
   queryFeaturesError_ = error;
   queryFeaturesStatus_ = QmlEnums::QueryFeaturesStatusErrored;
@@ -340,7 +374,8 @@ void QmlFeatureTable::onQueryFeaturesError(const QString& error) {
 
 // Initialisation.
 
-void QmlFeatureTable::onInitializeComplete(const QString& error) {
+void QmlFeatureTable::onInitializeComplete(const QString& error)
+{
   const Gavlin::FeatureTable* table = rtFeatureTable();
   qCDebug(QML_FEATURE) << Q_FUNC_INFO << table;
   const QmlEnums::FeatureTableStatus before = status_;
@@ -355,7 +390,8 @@ void QmlFeatureTable::onInitializeComplete(const QString& error) {
     emit featureTableStatusChanged();
 }
 
-void QmlFeatureTable::setInitializationError(const QString& error) {
+void QmlFeatureTable::setInitializationError(const QString& error)
+{
   if (error == initializationError_)
     return;
   initializationError_ = error;
@@ -364,14 +400,15 @@ void QmlFeatureTable::setInitializationError(const QString& error) {
 
 // The factory.
 
-const QStringList& QmlFeatureTableFactory::featureTableTypes() {
+const QStringList& QmlFeatureTableFactory::featureTableTypes()
+{
   static const QStringList types{QStringLiteral("GeodatabaseFeatureServiceTable"),
                                  QStringLiteral("GeodatabaseFeatureTable")};
   return types;
 }
 
-QmlFeatureTable* QmlFeatureTableFactory::create(const QString& typeName, const QVariantMap& properties,
-                                                QObject* parent) {
+QmlFeatureTable* QmlFeatureTableFactory::create(const QString& typeName, const QVariantMap& properties, QObject* parent)
+{
   if (typeName == QLatin1String("GeodatabaseFeatureTable"))
     return QmlObject::engineOwned(new QmlGeodatabaseFeatureTable(properties, parent));
   if (typeName == QLatin1String("GeodatabaseFeatureServiceTable"))
@@ -380,7 +417,8 @@ QmlFeatureTable* QmlFeatureTableFactory::create(const QString& typeName, const Q
   return nullptr;
 }
 
-QmlFeatureTable* QmlFeatureTableFactory::create(Gavlin::FeatureTable* table, QObject* parent) {
+QmlFeatureTable* QmlFeatureTableFactory::create(Gavlin::FeatureTable* table, QObject* parent)
+{
   if (!table)
     return nullptr;
   // A service table is a local table too: its own kind is asked first, so
@@ -388,7 +426,7 @@ QmlFeatureTable* QmlFeatureTableFactory::create(Gavlin::FeatureTable* table, QOb
   if (table->featureTableType() == Gavlin::FeatureTableType::GeodatabaseFeatureServiceTable)
     if (auto* service = qobject_cast<Gavlin::GeodatabaseFeatureServiceTable*>(table))
       return QmlObject::getWrapper<Gavlin::GeodatabaseFeatureServiceTable, QmlGeodatabaseFeatureServiceTable>(service,
-                                                                                                         parent);
+                                                                                                              parent);
   if (table->featureTableType() == Gavlin::FeatureTableType::GeodatabaseFeatureTable)
     if (auto* local = qobject_cast<Gavlin::GeodatabaseFeatureTable*>(table))
       return QmlObject::getWrapper<Gavlin::GeodatabaseFeatureTable, QmlGeodatabaseFeatureTable>(local, parent);

@@ -25,7 +25,7 @@ class QmlField;
 namespace Gavlin {
 class Feature;
 class FeatureResult;
-}  // namespace Gavlin
+} // namespace Gavlin
 
 class QmlFeatureTable : public QmlObject {
   Q_OBJECT
@@ -43,8 +43,8 @@ class QmlFeatureTable : public QmlObject {
   Q_PROPERTY(QmlEnums::QueryIdsStatus queryIdsStatus READ queryIdsStatus NOTIFY queryIdsStatusChanged)
   Q_PROPERTY(QString queryIdsError READ queryIdsError NOTIFY queryIdsStatusChanged)
   Q_PROPERTY(QmlFeatureResult* queryFeaturesResult READ queryFeaturesResult NOTIFY queryFeaturesStatusChanged)
-  Q_PROPERTY(QmlEnums::QueryFeaturesStatus queryFeaturesStatus READ queryFeaturesStatus NOTIFY
-                 queryFeaturesStatusChanged)
+  Q_PROPERTY(
+      QmlEnums::QueryFeaturesStatus queryFeaturesStatus READ queryFeaturesStatus NOTIFY queryFeaturesStatusChanged)
   Q_PROPERTY(QString queryFeaturesError READ queryFeaturesError NOTIFY queryFeaturesStatusChanged)
 
 public:

@@ -6,20 +6,28 @@
 
 QmlFeatureTemplate::QmlFeatureTemplate(QObject* parent) : QmlObject(parent) {}
 
-QmlFeatureTemplate::QmlFeatureTemplate(const Gavlin::FeatureTemplate& value, QObject* parent) : QmlObject(parent), value_(value) {}
+QmlFeatureTemplate::QmlFeatureTemplate(const Gavlin::FeatureTemplate& value, QObject* parent)
+    : QmlObject(parent), value_(value)
+{
+}
 
 QString QmlFeatureTemplate::toJsonString() const { return value_.toJson(); }
 
 void QmlFeatureTemplate::setJson(const QVariantMap& json) { value_ = fromVariantMap(json); }
 
-Gavlin::FeatureTemplate QmlFeatureTemplate::fromVariantMap(const QVariantMap& map) {
+Gavlin::FeatureTemplate QmlFeatureTemplate::fromVariantMap(const QVariantMap& map)
+{
   Gavlin::FeatureTemplate value;
   value.fromJson(JsonUtility::toString(map));
   return value;
 }
 
-int QmlFeatureTemplate::listCount(QQmlListProperty<QmlFeatureTemplate>* list) { return qml_value_list_count<QmlFeatureTemplate, Gavlin::FeatureTemplate>(list); }
+int QmlFeatureTemplate::listCount(QQmlListProperty<QmlFeatureTemplate>* list)
+{
+  return qml_value_list_count<QmlFeatureTemplate, Gavlin::FeatureTemplate>(list);
+}
 
-QmlFeatureTemplate* QmlFeatureTemplate::listAt(QQmlListProperty<QmlFeatureTemplate>* list, int index) {
+QmlFeatureTemplate* QmlFeatureTemplate::listAt(QQmlListProperty<QmlFeatureTemplate>* list, int index)
+{
   return qml_value_list_at<QmlFeatureTemplate, Gavlin::FeatureTemplate>(list, index);
 }

@@ -16,7 +16,8 @@ QString QmlFeatureType::toJsonString() const { return value_.toJson(); }
 
 void QmlFeatureType::setJson(const QVariantMap& json) { value_.fromJson(JsonUtility::toString(json)); }
 
-QVariantMap QmlFeatureType::domains() {
+QVariantMap QmlFeatureType::domains()
+{
   if (domains_.isEmpty()) {
     const QMap<QString, Gavlin::Domain*> domains = value_.domains();
     for (auto it = domains.begin(); it != domains.end(); ++it)
@@ -26,15 +27,20 @@ QVariantMap QmlFeatureType::domains() {
   return domains_;
 }
 
-QQmlListProperty<QmlFeatureTemplate> QmlFeatureType::templates() {
+QQmlListProperty<QmlFeatureTemplate> QmlFeatureType::templates()
+{
   if (templates_.isEmpty())
     templates_ = value_.templates();
   return QQmlListProperty<QmlFeatureTemplate>(this, &templates_, &QmlFeatureTemplate::listCount,
                                               &QmlFeatureTemplate::listAt);
 }
 
-int QmlFeatureType::listCount(QQmlListProperty<QmlFeatureType>* list) { return qml_value_list_count<QmlFeatureType, Gavlin::FeatureType>(list); }
+int QmlFeatureType::listCount(QQmlListProperty<QmlFeatureType>* list)
+{
+  return qml_value_list_count<QmlFeatureType, Gavlin::FeatureType>(list);
+}
 
-QmlFeatureType* QmlFeatureType::listAt(QQmlListProperty<QmlFeatureType>* list, int index) {
+QmlFeatureType* QmlFeatureType::listAt(QQmlListProperty<QmlFeatureType>* list, int index)
+{
   return qml_value_list_at<QmlFeatureType, Gavlin::FeatureType>(list, index);
 }

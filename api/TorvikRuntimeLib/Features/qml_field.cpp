@@ -20,15 +20,18 @@ void QmlField::setJson(const QVariantMap& json) { value_.fromJson(JsonUtility::t
 
 QmlDomain* QmlField::domain() const { return QmlDomainFactory::create(value_.domain(), nullptr); }
 
-int QmlField::toVariantType(QmlEnums::FieldType type) {
+int QmlField::toVariantType(QmlEnums::FieldType type)
+{
   return Gavlin::Field::toVariantType(static_cast<Gavlin::FieldType>(type));
 }
 
-int QmlField::toMetaType(QmlEnums::FieldType type) {
+int QmlField::toMetaType(QmlEnums::FieldType type)
+{
   return Gavlin::Field::toMetaType(static_cast<Gavlin::FieldType>(type));
 }
 
-bool QmlField::convertValueType(QVariant& value, QmlEnums::FieldType type) {
+bool QmlField::convertValueType(QVariant& value, QmlEnums::FieldType type)
+{
   const int target = toVariantType(type);
   if (static_cast<int>(value.type()) == target)
     return false;
@@ -48,22 +51,28 @@ bool QmlField::convertValueType(QVariant& value, QmlEnums::FieldType type) {
   return value.convert(target);
 }
 
-bool QmlField::convertValueType(QVariant& value, const Gavlin::Field& field) {
+bool QmlField::convertValueType(QVariant& value, const Gavlin::Field& field)
+{
   if (field.isEmpty())
     return false;
   qCDebug(QML_FEATURE) << Q_FUNC_INFO << static_cast<int>(field.fieldType()) << field.name();
   return convertValueType(value, static_cast<QmlEnums::FieldType>(field.fieldType()));
 }
 
-QVariantList QmlField::toVariantList(const QList<Gavlin::Field>& fields) {
+QVariantList QmlField::toVariantList(const QList<Gavlin::Field>& fields)
+{
   QVariantList list;
   for (const Gavlin::Field& field : fields)
     list << JsonUtility::toVariantMap(field.toJson());
   return list;
 }
 
-int QmlField::listCount(QQmlListProperty<QmlField>* list) { return qml_value_list_count<QmlField, Gavlin::Field>(list); }
+int QmlField::listCount(QQmlListProperty<QmlField>* list)
+{
+  return qml_value_list_count<QmlField, Gavlin::Field>(list);
+}
 
-QmlField* QmlField::listAt(QQmlListProperty<QmlField>* list, int index) {
+QmlField* QmlField::listAt(QQmlListProperty<QmlField>* list, int index)
+{
   return qml_value_list_at<QmlField, Gavlin::Field>(list, index);
 }

@@ -1,4 +1,5 @@
-// QML's copy of one statistic a query asks for (field, kind, output name); the query wrapper copies it back out when it is appended to its list.
+// QML's copy of one statistic a query asks for (field, kind, output name); the query wrapper copies it back out when it
+// is appended to its list.
 #pragma once
 
 #include <TorvikRuntimeLib/Core/qml_enums.h>
@@ -10,10 +11,12 @@
 
 class QmlOutStatistics : public QmlObject {
   Q_OBJECT
-  Q_PROPERTY(QmlEnums::StatisticsType statisticsType READ statisticsType WRITE setStatisticsType NOTIFY statisticsTypeChanged)
+  Q_PROPERTY(
+      QmlEnums::StatisticsType statisticsType READ statisticsType WRITE setStatisticsType NOTIFY statisticsTypeChanged)
   Q_PROPERTY(QString statisticsTypeString READ statisticsTypeString NOTIFY statisticsTypeChanged)
   Q_PROPERTY(QString onStatisticField READ onStatisticField WRITE setOnStatisticField NOTIFY onStatisticFieldChanged)
-  Q_PROPERTY(QString outStatisticFieldName READ outStatisticFieldName WRITE setOutStatisticFieldName NOTIFY outStatisticFieldNameChanged)
+  Q_PROPERTY(QString outStatisticFieldName READ outStatisticFieldName WRITE setOutStatisticFieldName NOTIFY
+                 outStatisticFieldNameChanged)
   Q_PROPERTY(QVariantMap json READ json WRITE setJson)
 
 public:

@@ -13,24 +13,27 @@
 
 namespace {
 
-Gavlin::SpatialReference referenceOf(const QmlSpatialReference* sr) {
+Gavlin::SpatialReference referenceOf(const QmlSpatialReference* sr)
+{
   return sr ? sr->value() : Gavlin::SpatialReference();
 }
 
 // The old locator goes once control returns to the event loop, when the
 // wrapper made it.
-void retire(QObject* owner, Gavlin::Locator* old) {
+void retire(QObject* owner, Gavlin::Locator* old)
+{
   if (old && old->parent() == owner)
     old->deleteLater();
 }
 
-}  // namespace
+} // namespace
 
 QmlLocator::QmlLocator(QObject* parent) : QmlObject(parent) {}
 
 QmlLocator::~QmlLocator() = default;
 
-void QmlLocator::connectSignals(Gavlin::Locator* locator) {
+void QmlLocator::connectSignals(Gavlin::Locator* locator)
+{
   if (!locator)
     return;
   connect(locator, &Gavlin::Locator::findComplete, this, &QmlLocator::onFindComplete);
@@ -44,25 +47,29 @@ void QmlLocator::connectSignals(Gavlin::Locator* locator) {
   connect(locator, &Gavlin::Locator::batchGeocodeError, this, &QmlLocator::onBatchGeocodeError);
 }
 
-void QmlLocator::disconnectSignals(Gavlin::Locator* locator) {
+void QmlLocator::disconnectSignals(Gavlin::Locator* locator)
+{
   if (locator)
     disconnect(locator, nullptr, this, nullptr);
 }
 
-QmlLocatorServiceInfo* QmlLocator::locatorServiceInfo() const {
+QmlLocatorServiceInfo* QmlLocator::locatorServiceInfo() const
+{
   const Gavlin::Locator* locator = rtLocator();
-  return engineOwned(new QmlLocatorServiceInfo(locator ? locator->locatorServiceInfo() : Gavlin::LocatorServiceInfo(),
-                                               nullptr));
+  return engineOwned(
+      new QmlLocatorServiceInfo(locator ? locator->locatorServiceInfo() : Gavlin::LocatorServiceInfo(), nullptr));
 }
 
-QVariantList QmlLocator::wrappers(const Results& results) {
+QVariantList QmlLocator::wrappers(const Results& results)
+{
   QVariantList list;
   for (const auto& result : results)
     list.append(result ? QVariant::fromValue(engineOwned(new QmlLocatorGeocodeResult(result, nullptr))) : QVariant());
   return list;
 }
 
-QmlLocator::Results QmlLocator::adopt(const QList<Gavlin::LocatorGeocodeResult*>& results) {
+QmlLocator::Results QmlLocator::adopt(const QList<Gavlin::LocatorGeocodeResult*>& results)
+{
   Results held;
   for (Gavlin::LocatorGeocodeResult* result : results)
     held.append(std::shared_ptr<Gavlin::LocatorGeocodeResult>(result));
@@ -74,18 +81,21 @@ QmlServiceError* QmlLocator::findError() const { return QmlTaskSupport::errorObj
 QVariantList QmlLocator::geocodeResults() const { return wrappers(geocodeResults_); }
 QmlServiceError* QmlLocator::geocodeError() const { return QmlTaskSupport::errorObject(geocodeError_); }
 
-QmlLocatorReverseGeocodeResult* QmlLocator::reverseGeocodeResult() const {
+QmlLocatorReverseGeocodeResult* QmlLocator::reverseGeocodeResult() const
+{
   return reverseGeocodeResult_ ? engineOwned(new QmlLocatorReverseGeocodeResult(reverseGeocodeResult_, nullptr))
                                : nullptr;
 }
 QmlServiceError* QmlLocator::reverseGeocodeError() const { return QmlTaskSupport::errorObject(reverseGeocodeError_); }
 
-QmlBatchGeocodeResult* QmlLocator::batchGeocodeResult() const {
+QmlBatchGeocodeResult* QmlLocator::batchGeocodeResult() const
+{
   return batchGeocodeResult_ ? engineOwned(new QmlBatchGeocodeResult(batchGeocodeResult_, nullptr)) : nullptr;
 }
 QmlServiceError* QmlLocator::batchGeocodeError() const { return QmlTaskSupport::errorObject(batchGeocodeError_); }
 
-void QmlLocator::find(QmlLocatorFindParameters* findParams) {
+void QmlLocator::find(QmlLocatorFindParameters* findParams)
+{
   if (findStatus_ == QmlEnums::FindStatusInProgress) {
     QmlTaskSupport::logRefused(Q_FUNC_INFO, "find");
     return;
@@ -100,7 +110,8 @@ void QmlLocator::find(QmlLocatorFindParameters* findParams) {
     locator->find(parameters);
 }
 
-void QmlLocator::geocode(const QVariantMap& addressFields, const QStringList& outFields, QmlSpatialReference* outSR) {
+void QmlLocator::geocode(const QVariantMap& addressFields, const QStringList& outFields, QmlSpatialReference* outSR)
+{
   if (geocodeStatus_ == QmlEnums::GeocodeStatusInProgress) {
     QmlTaskSupport::logRefused(Q_FUNC_INFO, "geocode");
     return;
@@ -112,7 +123,8 @@ void QmlLocator::geocode(const QVariantMap& addressFields, const QStringList& ou
     locator->geocode(Utility::toStringMap(addressFields), outFields, referenceOf(outSR));
 }
 
-void QmlLocator::batchGeocode(const QVariantList& addresses, QmlSpatialReference* outSR) {
+void QmlLocator::batchGeocode(const QVariantList& addresses, QmlSpatialReference* outSR)
+{
   qCDebug(QML_GEOCODE) << Q_FUNC_INFO << addresses;
   QList<QMap<QString, QString>> converted;
   for (const QVariant& address : addresses)
@@ -122,34 +134,39 @@ void QmlLocator::batchGeocode(const QVariantList& addresses, QmlSpatialReference
     locator->batchGeocode(converted, referenceOf(outSR));
 }
 
-void QmlLocator::reverseGeocode(QmlPoint* point, double distance, QmlSpatialReference* outSR) {
+void QmlLocator::reverseGeocode(QmlPoint* point, double distance, QmlSpatialReference* outSR)
+{
   qCDebug(QML_GEOCODE) << Q_FUNC_INFO;
   if (Gavlin::Locator* locator = rtLocator())
     locator->reverseGeocode(point ? point->rtPoint() : Gavlin::Point(), distance, referenceOf(outSR));
 }
 
-void QmlLocator::onFindComplete(QList<Gavlin::LocatorGeocodeResult*> rtResults) {
+void QmlLocator::onFindComplete(QList<Gavlin::LocatorGeocodeResult*> rtResults)
+{
   qCDebug(QML_GEOCODE) << Q_FUNC_INFO << rtResults.size();
   findResults_ = adopt(rtResults);
   findStatus_ = QmlEnums::FindStatusCompleted;
   emit findStatusChanged();
 }
 
-void QmlLocator::onGeocodeComplete(QList<Gavlin::LocatorGeocodeResult*> rtResults) {
+void QmlLocator::onGeocodeComplete(QList<Gavlin::LocatorGeocodeResult*> rtResults)
+{
   qCDebug(QML_GEOCODE) << Q_FUNC_INFO << rtResults.size();
   geocodeResults_ = adopt(rtResults);
   geocodeStatus_ = QmlEnums::GeocodeStatusCompleted;
   emit geocodeStatusChanged();
 }
 
-void QmlLocator::onReverseGeocodeComplete(Gavlin::LocatorReverseGeocodeResult* rtResult) {
+void QmlLocator::onReverseGeocodeComplete(Gavlin::LocatorReverseGeocodeResult* rtResult)
+{
   qCDebug(QML_GEOCODE) << Q_FUNC_INFO;
   reverseGeocodeResult_.reset(rtResult);
   reverseGeocodeStatus_ = QmlEnums::ReverseGeocodeStatusCompleted;
   emit reverseGeocodeStatusChanged();
 }
 
-void QmlLocator::onBatchGeocodeComplete(Gavlin::BatchGeocodeResult* rtResult) {
+void QmlLocator::onBatchGeocodeComplete(Gavlin::BatchGeocodeResult* rtResult)
+{
   qCDebug(QML_GEOCODE) << Q_FUNC_INFO;
   // The batch result lists its locations without owning them; here they
   // become its children, so that they go with it.
@@ -161,28 +178,32 @@ void QmlLocator::onBatchGeocodeComplete(Gavlin::BatchGeocodeResult* rtResult) {
   emit batchGeocodeStatusChanged();
 }
 
-void QmlLocator::onFindError(Gavlin::ServiceError rtError) {
+void QmlLocator::onFindError(Gavlin::ServiceError rtError)
+{
   qCDebug(QML_GEOCODE) << Q_FUNC_INFO << rtError.message();
   findError_ = rtError;
   findStatus_ = QmlEnums::FindStatusErrored;
   emit findStatusChanged();
 }
 
-void QmlLocator::onGeocodeError(Gavlin::ServiceError rtError) {
+void QmlLocator::onGeocodeError(Gavlin::ServiceError rtError)
+{
   qCDebug(QML_GEOCODE) << Q_FUNC_INFO << rtError.message();
   geocodeError_ = rtError;
   geocodeStatus_ = QmlEnums::GeocodeStatusErrored;
   emit geocodeStatusChanged();
 }
 
-void QmlLocator::onReverseGeocodeError(Gavlin::ServiceError rtError) {
+void QmlLocator::onReverseGeocodeError(Gavlin::ServiceError rtError)
+{
   qCDebug(QML_GEOCODE) << Q_FUNC_INFO << rtError.message();
   reverseGeocodeError_ = rtError;
   reverseGeocodeStatus_ = QmlEnums::ReverseGeocodeStatusErrored;
   emit reverseGeocodeStatusChanged();
 }
 
-void QmlLocator::onBatchGeocodeError(Gavlin::ServiceError rtError) {
+void QmlLocator::onBatchGeocodeError(Gavlin::ServiceError rtError)
+{
   qCDebug(QML_GEOCODE) << Q_FUNC_INFO << rtError.message();
   batchGeocodeError_ = rtError;
   batchGeocodeStatus_ = QmlEnums::BatchGeocodeStatusErrored;
@@ -194,38 +215,45 @@ void QmlLocator::onBatchGeocodeError(Gavlin::ServiceError rtError) {
 QmlLocatorSettings::QmlLocatorSettings(QObject* parent) : QmlObject(parent) {}
 
 QmlLocatorSettings::QmlLocatorSettings(const Gavlin::LocatorSettings& settings, QObject* parent)
-    : QmlObject(parent), settings_(settings) {}
+    : QmlObject(parent), settings_(settings)
+{
+}
 
-void QmlLocatorSettings::setPreloadDictionaries(bool preload) {
+void QmlLocatorSettings::setPreloadDictionaries(bool preload)
+{
   setChanged(this, &settings_, preload, &Gavlin::LocatorSettings::preloadDictionaries,
              &Gavlin::LocatorSettings::setPreloadDictionaries, &QmlLocatorSettings::preloadDictionariesChanged);
 }
 
-void QmlLocatorSettings::setCacheRelations(bool cache) {
+void QmlLocatorSettings::setCacheRelations(bool cache)
+{
   setChanged(this, &settings_, cache, &Gavlin::LocatorSettings::cacheRelations,
              &Gavlin::LocatorSettings::setCacheRelations, &QmlLocatorSettings::cacheRelationsChanged);
 }
 
-void QmlLocatorSettings::setExcludeRedundantRelations(bool exclude) {
+void QmlLocatorSettings::setExcludeRedundantRelations(bool exclude)
+{
   setChanged(this, &settings_, exclude, &Gavlin::LocatorSettings::excludeRedundantRelations,
              &Gavlin::LocatorSettings::setExcludeRedundantRelations,
              &QmlLocatorSettings::excludeRedundantRelationsChanged);
 }
 
-void QmlLocatorSettings::setMemoryLimit(int megabytes) {
+void QmlLocatorSettings::setMemoryLimit(int megabytes)
+{
   setChanged(this, &settings_, megabytes, &Gavlin::LocatorSettings::memoryLimit,
              &Gavlin::LocatorSettings::setMemoryLimit, &QmlLocatorSettings::memoryLimitChanged);
 }
 
 // The on-device locator.
 
-QmlLocalLocator::QmlLocalLocator(QObject* parent) : QmlLocator(parent), locator_(new Gavlin::LocalLocator(this)) {
+QmlLocalLocator::QmlLocalLocator(QObject* parent) : QmlLocator(parent), locator_(new Gavlin::LocalLocator(this))
+{
   setupNewRtPtr(locator_.data());
   connectSignals(locator_);
 }
 
-QmlLocalLocator::QmlLocalLocator(Gavlin::LocalLocator* locator, QObject* parent)
-    : QmlLocator(parent), locator_(locator) {
+QmlLocalLocator::QmlLocalLocator(Gavlin::LocalLocator* locator, QObject* parent) : QmlLocator(parent), locator_(locator)
+{
   if (locator_) {
     path_ = locator_->path();
     settings_ = locator_->settings();
@@ -234,18 +262,21 @@ QmlLocalLocator::QmlLocalLocator(Gavlin::LocalLocator* locator, QObject* parent)
 }
 
 QmlLocalLocator::QmlLocalLocator(Gavlin::Locator* locator, QObject* parent)
-    : QmlLocalLocator(qobject_cast<Gavlin::LocalLocator*>(locator), parent) {}
+    : QmlLocalLocator(qobject_cast<Gavlin::LocalLocator*>(locator), parent)
+{
+}
 
 QmlLocalLocator::~QmlLocalLocator() { disconnectSignals(locator_); }
 
 QString QmlLocalLocator::path() const { return locator_ ? locator_->path() : QString(); }
 
-QmlLocatorSettings* QmlLocalLocator::settings() const {
-  return engineOwned(
-      new QmlLocatorSettings(locator_ ? locator_->settings() : Gavlin::LocatorSettings(), nullptr));
+QmlLocatorSettings* QmlLocalLocator::settings() const
+{
+  return engineOwned(new QmlLocatorSettings(locator_ ? locator_->settings() : Gavlin::LocatorSettings(), nullptr));
 }
 
-void QmlLocalLocator::replace() {
+void QmlLocalLocator::replace()
+{
   disconnectSignals(locator_);
   retire(this, locator_);
   locator_ = new Gavlin::LocalLocator(path_, settings_, this);
@@ -253,14 +284,16 @@ void QmlLocalLocator::replace() {
   connectSignals(locator_);
 }
 
-void QmlLocalLocator::setPath(const QString& path) {
+void QmlLocalLocator::setPath(const QString& path)
+{
   path_ = FileUtility::resolvedPath(path);
   replace();
   qCDebug(QML_GEOCODE) << Q_FUNC_INFO << path_ << locator_->path();
   emit pathChanged();
 }
 
-void QmlLocalLocator::setSettings(QmlLocatorSettings* settings) {
+void QmlLocalLocator::setSettings(QmlLocatorSettings* settings)
+{
   settings_ = settings ? settings->rtLocatorSettings() : Gavlin::LocatorSettings();
   replace();
   emit settingsChanged();
@@ -268,30 +301,34 @@ void QmlLocalLocator::setSettings(QmlLocatorSettings* settings) {
 
 // The online locator.
 
-QmlServiceLocator::QmlServiceLocator(QObject* parent)
-    : QmlLocator(parent), locator_(new Gavlin::ServiceLocator(this)) {
+QmlServiceLocator::QmlServiceLocator(QObject* parent) : QmlLocator(parent), locator_(new Gavlin::ServiceLocator(this))
+{
   setupNewRtPtr(locator_.data());
   connectSignals(locator_);
 }
 
 QmlServiceLocator::QmlServiceLocator(Gavlin::ServiceLocator* locator, QObject* parent)
-    : QmlLocator(parent), locator_(locator) {
+    : QmlLocator(parent), locator_(locator)
+{
   connectSignals(locator_);
 }
 
 QmlServiceLocator::QmlServiceLocator(Gavlin::Locator* locator, QObject* parent)
-    : QmlServiceLocator(qobject_cast<Gavlin::ServiceLocator*>(locator), parent) {}
+    : QmlServiceLocator(qobject_cast<Gavlin::ServiceLocator*>(locator), parent)
+{
+}
 
 QmlServiceLocator::~QmlServiceLocator() { disconnectSignals(locator_); }
 
 QString QmlServiceLocator::url() const { return locator_ ? locator_->url() : QString(); }
 
-QmlUserCredentials* QmlServiceLocator::credentials() const {
-  return getWrapper<Gavlin::UserCredentials, QmlUserCredentials>(locator_ ? locator_->credentials() : nullptr,
-                                                                 nullptr);
+QmlUserCredentials* QmlServiceLocator::credentials() const
+{
+  return getWrapper<Gavlin::UserCredentials, QmlUserCredentials>(locator_ ? locator_->credentials() : nullptr, nullptr);
 }
 
-void QmlServiceLocator::replace(const QString& url, Gavlin::UserCredentials* credentials) {
+void QmlServiceLocator::replace(const QString& url, Gavlin::UserCredentials* credentials)
+{
   disconnectSignals(locator_);
   retire(this, locator_);
   locator_ = new Gavlin::ServiceLocator(url, credentials, this);
@@ -299,14 +336,16 @@ void QmlServiceLocator::replace(const QString& url, Gavlin::UserCredentials* cre
   connectSignals(locator_);
 }
 
-void QmlServiceLocator::setUrl(const QString& url) {
+void QmlServiceLocator::setUrl(const QString& url)
+{
   // The credentials outlive the locator about to go.
   replace(url, QmlTaskSupport::keepCredentials(this, locator_.data()));
   qCDebug(QML_GEOCODE).noquote() << Q_FUNC_INFO << Gavlin::redacted_url(url);
   emit urlChanged();
 }
 
-void QmlServiceLocator::setCredentials(QmlUserCredentials* credentials) {
+void QmlServiceLocator::setCredentials(QmlUserCredentials* credentials)
+{
   replace(url(), credentials ? credentials->rtUserCredentials() : nullptr);
   emit credentialsChanged();
 }

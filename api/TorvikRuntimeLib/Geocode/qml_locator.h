@@ -30,15 +30,14 @@ class QmlLocator : public QmlObject {
   Q_PROPERTY(QVariantList geocodeResults READ geocodeResults NOTIFY geocodeStatusChanged)
   Q_PROPERTY(QmlServiceError* geocodeError READ geocodeError NOTIFY geocodeStatusChanged)
   Q_PROPERTY(QmlEnums::GeocodeStatus geocodeStatus READ geocodeStatus NOTIFY geocodeStatusChanged)
-  Q_PROPERTY(QmlLocatorReverseGeocodeResult* reverseGeocodeResult READ reverseGeocodeResult
-                 NOTIFY reverseGeocodeStatusChanged)
+  Q_PROPERTY(
+      QmlLocatorReverseGeocodeResult* reverseGeocodeResult READ reverseGeocodeResult NOTIFY reverseGeocodeStatusChanged)
   Q_PROPERTY(QmlServiceError* reverseGeocodeError READ reverseGeocodeError NOTIFY reverseGeocodeStatusChanged)
-  Q_PROPERTY(QmlEnums::ReverseGeocodeStatus reverseGeocodeStatus READ reverseGeocodeStatus
-                 NOTIFY reverseGeocodeStatusChanged)
+  Q_PROPERTY(
+      QmlEnums::ReverseGeocodeStatus reverseGeocodeStatus READ reverseGeocodeStatus NOTIFY reverseGeocodeStatusChanged)
   Q_PROPERTY(QmlBatchGeocodeResult* batchGeocodeResult READ batchGeocodeResult NOTIFY batchGeocodeStatusChanged)
   Q_PROPERTY(QmlServiceError* batchGeocodeError READ batchGeocodeError NOTIFY batchGeocodeStatusChanged)
-  Q_PROPERTY(QmlEnums::BatchGeocodeStatus batchGeocodeStatus READ batchGeocodeStatus
-                 NOTIFY batchGeocodeStatusChanged)
+  Q_PROPERTY(QmlEnums::BatchGeocodeStatus batchGeocodeStatus READ batchGeocodeStatus NOTIFY batchGeocodeStatusChanged)
 
 public:
   explicit QmlLocator(QObject* parent = nullptr);
@@ -107,11 +106,11 @@ private:
 
 class QmlLocatorSettings : public QmlObject {
   Q_OBJECT
-  Q_PROPERTY(bool preloadDictionaries READ preloadDictionaries WRITE setPreloadDictionaries
-                 NOTIFY preloadDictionariesChanged)
+  Q_PROPERTY(
+      bool preloadDictionaries READ preloadDictionaries WRITE setPreloadDictionaries NOTIFY preloadDictionariesChanged)
   Q_PROPERTY(bool cacheRelations READ cacheRelations WRITE setCacheRelations NOTIFY cacheRelationsChanged)
-  Q_PROPERTY(bool excludeRedundantRelations READ excludeRedundantRelations WRITE setExcludeRedundantRelations
-                 NOTIFY excludeRedundantRelationsChanged)
+  Q_PROPERTY(bool excludeRedundantRelations READ excludeRedundantRelations WRITE setExcludeRedundantRelations NOTIFY
+                 excludeRedundantRelationsChanged)
   Q_PROPERTY(int memoryLimit READ memoryLimit WRITE setMemoryLimit NOTIFY memoryLimitChanged)
 
 public:

@@ -185,8 +185,8 @@ class QmlLocatorServiceInfo : public QmlObject {
   Q_OBJECT
   Q_PROPERTY(QQmlListProperty<QmlLocatorFieldInfo> addressFields READ addressFields CONSTANT)
   Q_PROPERTY(QQmlListProperty<QmlLocatorFieldInfo> candidateFields READ candidateFields CONSTANT)
-  Q_PROPERTY(QQmlListProperty<QmlLocatorFieldInfo> intersectionCandidateFields READ intersectionCandidateFields
-                 CONSTANT)
+  Q_PROPERTY(
+      QQmlListProperty<QmlLocatorFieldInfo> intersectionCandidateFields READ intersectionCandidateFields CONSTANT)
   Q_PROPERTY(QVariantMap locatorProperties READ locatorProperties CONSTANT)
   Q_PROPERTY(QString serviceDescription READ serviceDescription CONSTANT)
   Q_PROPERTY(QmlLocatorFieldInfo* singleLineAddressField READ singleLineAddressField CONSTANT)

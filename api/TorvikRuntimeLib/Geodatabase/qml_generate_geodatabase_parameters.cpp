@@ -18,19 +18,25 @@ using Parameters = Gavlin::GenerateGeodatabaseParameters;
 using Self = QmlGenerateGeodatabaseParameters;
 
 QmlGenerateGeodatabaseParameters::QmlGenerateGeodatabaseParameters(QObject* parent)
-    : QmlGenerateGeodatabaseParameters(Parameters(), parent) {}
+    : QmlGenerateGeodatabaseParameters(Parameters(), parent)
+{
+}
 
 QmlGenerateGeodatabaseParameters::QmlGenerateGeodatabaseParameters(const Parameters& parameters, QObject* parent)
     : QmlObject(parent), parameters_(parameters), layerQueries_([this](const QList<Gavlin::LayerQuery>& queries) {
         parameters_.setLayerQueries(queries);
         emit layerQueriesChanged();
-      }) {}
+      })
+{
+}
 
-Parameters QmlGenerateGeodatabaseParameters::rtGenerateGeodatabaseParameters(const QVariant& value) {
+Parameters QmlGenerateGeodatabaseParameters::rtGenerateGeodatabaseParameters(const QVariant& value)
+{
   return QmlTaskSupport::parametersFrom(value, &Self::rtParameters);
 }
 
-void QmlGenerateGeodatabaseParameters::setJson(const QVariantMap& json) {
+void QmlGenerateGeodatabaseParameters::setJson(const QVariantMap& json)
+{
   parameters_.fromJson(JsonUtility::toString(json));
   emit layerIdsChanged();
   emit layerQueriesChanged();
@@ -40,28 +46,34 @@ void QmlGenerateGeodatabaseParameters::setJson(const QVariantMap& json) {
   emit syncModelChanged();
 }
 
-void QmlGenerateGeodatabaseParameters::setLayerIds(const QList<int>& ids) {
+void QmlGenerateGeodatabaseParameters::setLayerIds(const QList<int>& ids)
+{
   setChanged(this, &parameters_, ids, &Parameters::layerIds, &Parameters::setLayerIds, &Self::layerIdsChanged);
 }
 
-QQmlListProperty<QmlLayerQuery> QmlGenerateGeodatabaseParameters::layerQueries() {
+QQmlListProperty<QmlLayerQuery> QmlGenerateGeodatabaseParameters::layerQueries()
+{
   return layerQueries_.property(this, parameters_.layerQueries());
 }
 
-QmlGeometry* QmlGenerateGeodatabaseParameters::extent() const {
+QmlGeometry* QmlGenerateGeodatabaseParameters::extent() const
+{
   return QmlGeometryFactory::create(parameters_.extent(), nullptr);
 }
 
-void QmlGenerateGeodatabaseParameters::setExtent(QmlGeometry* extent) {
+void QmlGenerateGeodatabaseParameters::setExtent(QmlGeometry* extent)
+{
   parameters_.setExtent(extent ? extent->rtGeometry() : Gavlin::Geometry());
   emit extentChanged();
 }
 
-QmlSpatialReference* QmlGenerateGeodatabaseParameters::outSpatialReference() const {
+QmlSpatialReference* QmlGenerateGeodatabaseParameters::outSpatialReference() const
+{
   return engineOwned(new QmlSpatialReference(parameters_.outSpatialReference(), nullptr));
 }
 
-void QmlGenerateGeodatabaseParameters::setOutSpatialReference(QmlSpatialReference* reference) {
+void QmlGenerateGeodatabaseParameters::setOutSpatialReference(QmlSpatialReference* reference)
+{
   if (reference) {
     parameters_.setOutSpatialReference(reference->value());
   } else {
@@ -71,21 +83,25 @@ void QmlGenerateGeodatabaseParameters::setOutSpatialReference(QmlSpatialReferenc
   emit outSpatialReferenceChanged();
 }
 
-void QmlGenerateGeodatabaseParameters::setReturnAttachments(bool returnAttachments) {
+void QmlGenerateGeodatabaseParameters::setReturnAttachments(bool returnAttachments)
+{
   setChanged(this, &parameters_, returnAttachments, &Parameters::isReturnAttachments,
              &Parameters::setIsReturnAttachments, &Self::returnAttachmentsChanged);
 }
 
-QmlEnums::SyncModel QmlGenerateGeodatabaseParameters::syncModel() const {
+QmlEnums::SyncModel QmlGenerateGeodatabaseParameters::syncModel() const
+{
   return static_cast<QmlEnums::SyncModel>(parameters_.syncModel());
 }
 
-void QmlGenerateGeodatabaseParameters::setSyncModel(QmlEnums::SyncModel model) {
+void QmlGenerateGeodatabaseParameters::setSyncModel(QmlEnums::SyncModel model)
+{
   setChanged(this, &parameters_, static_cast<Gavlin::SyncModel>(model), &Parameters::syncModel,
              &Parameters::setSyncModel, &Self::syncModelChanged);
 }
 
-void QmlGenerateGeodatabaseParameters::initialize(QmlFeatureServiceInfo* featureServiceInfo) {
+void QmlGenerateGeodatabaseParameters::initialize(QmlFeatureServiceInfo* featureServiceInfo)
+{
   if (!featureServiceInfo || featureServiceInfo->rtFeatureServiceInfo().isEmpty())
     return;
   const Gavlin::FeatureServiceInfo& info = featureServiceInfo->rtFeatureServiceInfo();

@@ -26,7 +26,8 @@ class QmlGenerateGeodatabaseParameters : public QmlObject {
   Q_PROPERTY(QList<int> layerIds READ layerIds WRITE setLayerIds NOTIFY layerIdsChanged)
   Q_PROPERTY(QQmlListProperty<QmlLayerQuery> layerQueries READ layerQueries NOTIFY layerQueriesChanged)
   Q_PROPERTY(QmlGeometry* extent READ extent WRITE setExtent NOTIFY extentChanged)
-  Q_PROPERTY(QmlSpatialReference* outSpatialReference READ outSpatialReference WRITE setOutSpatialReference NOTIFY outSpatialReferenceChanged)
+  Q_PROPERTY(QmlSpatialReference* outSpatialReference READ outSpatialReference WRITE setOutSpatialReference NOTIFY
+                 outSpatialReferenceChanged)
   Q_PROPERTY(bool returnAttachments READ returnAttachments WRITE setReturnAttachments NOTIFY returnAttachmentsChanged)
   Q_PROPERTY(QmlEnums::SyncModel syncModel READ syncModel WRITE setSyncModel NOTIFY syncModelChanged)
   Q_PROPERTY(QVariantMap json READ json WRITE setJson)

@@ -14,17 +14,20 @@
 #include <QDir>
 #include <QFileInfo>
 
-QmlGeodatabase::QmlGeodatabase(QObject* parent) : QmlObject(parent) {
+QmlGeodatabase::QmlGeodatabase(QObject* parent) : QmlObject(parent)
+{
   geodatabase_ = new Gavlin::Geodatabase(this);
   setupNewRtPtr(geodatabase_);
 }
 
-QString QmlGeodatabase::path() const {
+QString QmlGeodatabase::path() const
+{
   const QString reported = geodatabase_->path();
   return reported.isEmpty() ? path_ : reported;
 }
 
-void QmlGeodatabase::setPath(const QString& path) {
+void QmlGeodatabase::setPath(const QString& path)
+{
   // Absolute and clean, so that another spelling of the same file is no change.
   const QString resolved = QDir::cleanPath(QFileInfo(FileUtility::resolvedPath(path)).absoluteFilePath());
   qCDebug(QML_GEODATABASE) << Q_FUNC_INFO << path << resolved;
@@ -38,7 +41,8 @@ void QmlGeodatabase::setPath(const QString& path) {
   emit objectChanged();
 }
 
-void QmlGeodatabase::setUseAdvancedSymbology(bool use) {
+void QmlGeodatabase::setUseAdvancedSymbology(bool use)
+{
   if (use == geodatabase_->isUseAdvancedSymbology())
     return;
   const QString path = geodatabase_->path();
@@ -47,14 +51,16 @@ void QmlGeodatabase::setUseAdvancedSymbology(bool use) {
   emit objectChanged();
 }
 
-void QmlGeodatabase::setGeodatabase(Gavlin::Geodatabase* geodatabase) {
+void QmlGeodatabase::setGeodatabase(Gavlin::Geodatabase* geodatabase)
+{
   if (!geodatabase || geodatabase == geodatabase_)
     return;
   releaseGeodatabase_();
   geodatabase_ = geodatabase;
 }
 
-void QmlGeodatabase::replaceGeodatabase_(Gavlin::Geodatabase* geodatabase) {
+void QmlGeodatabase::replaceGeodatabase_(Gavlin::Geodatabase* geodatabase)
+{
   // The wrappers handed out go with their tables.
   tables_.clear();
   tableWrappers_.clear();
@@ -63,7 +69,8 @@ void QmlGeodatabase::replaceGeodatabase_(Gavlin::Geodatabase* geodatabase) {
   setupNewRtPtr(geodatabase_);
 }
 
-void QmlGeodatabase::releaseGeodatabase_() {
+void QmlGeodatabase::releaseGeodatabase_()
+{
   if (geodatabase_ && geodatabase_->parent() == this)
     geodatabase_->deleteLater();
   geodatabase_ = nullptr;
@@ -71,7 +78,8 @@ void QmlGeodatabase::releaseGeodatabase_() {
 
 // Tables.
 
-QQmlListProperty<QmlGeodatabaseFeatureTable> QmlGeodatabase::geodatabaseFeatureTables() {
+QQmlListProperty<QmlGeodatabaseFeatureTable> QmlGeodatabase::geodatabaseFeatureTables()
+{
   qCDebug(QML_GEODATABASE) << Q_FUNC_INFO;
   if (tables_.isEmpty() && geodatabase_) {
     tables_ = geodatabase_->geodatabaseFeatureTables();
@@ -81,11 +89,13 @@ QQmlListProperty<QmlGeodatabaseFeatureTable> QmlGeodatabase::geodatabaseFeatureT
                                                       &QmlGeodatabase::tableAt_);
 }
 
-int QmlGeodatabase::tableCount_(QQmlListProperty<QmlGeodatabaseFeatureTable>* list) {
+int QmlGeodatabase::tableCount_(QQmlListProperty<QmlGeodatabaseFeatureTable>* list)
+{
   return static_cast<QmlGeodatabase*>(list->data)->tables_.size();
 }
 
-QmlGeodatabaseFeatureTable* QmlGeodatabase::tableAt_(QQmlListProperty<QmlGeodatabaseFeatureTable>* list, int index) {
+QmlGeodatabaseFeatureTable* QmlGeodatabase::tableAt_(QQmlListProperty<QmlGeodatabaseFeatureTable>* list, int index)
+{
   auto* self = static_cast<QmlGeodatabase*>(list->data);
   if (index < 0 || index >= self->tables_.size())
     return nullptr;
@@ -97,13 +107,15 @@ QmlGeodatabaseFeatureTable* QmlGeodatabase::tableAt_(QQmlListProperty<QmlGeodata
   return wrapper;
 }
 
-QmlGeodatabaseFeatureTable* QmlGeodatabase::geodatabaseFeatureTableByLayerId(int layerId) const {
+QmlGeodatabaseFeatureTable* QmlGeodatabase::geodatabaseFeatureTableByLayerId(int layerId) const
+{
   return geodatabase_ ? getWrapper<Gavlin::GeodatabaseFeatureTable, QmlGeodatabaseFeatureTable>(
                             geodatabase_->geodatabaseFeatureTableByLayerId(layerId), nullptr)
                       : nullptr;
 }
 
-QmlGeodatabaseFeatureTable* QmlGeodatabase::geodatabaseFeatureTable(const QString& name) const {
+QmlGeodatabaseFeatureTable* QmlGeodatabase::geodatabaseFeatureTable(const QString& name) const
+{
   if (!geodatabase_)
     return nullptr;
   // The geodatabase's own look-up ignores letter case; QML's does not.
@@ -113,10 +125,12 @@ QmlGeodatabaseFeatureTable* QmlGeodatabase::geodatabaseFeatureTable(const QStrin
   return nullptr;
 }
 
-QmlSyncGeodatabaseParameters* QmlGeodatabase::syncGeodatabaseParameters() const {
+QmlSyncGeodatabaseParameters* QmlGeodatabase::syncGeodatabaseParameters() const
+{
   return engineOwned(new QmlSyncGeodatabaseParameters(geodatabase_->syncGeodatabaseParameters(), nullptr));
 }
 
-QmlGenerateGeodatabaseParameters* QmlGeodatabase::registerParameters() const {
+QmlGenerateGeodatabaseParameters* QmlGeodatabase::registerParameters() const
+{
   return engineOwned(new QmlGenerateGeodatabaseParameters(geodatabase_->registerParameters(), nullptr));
 }

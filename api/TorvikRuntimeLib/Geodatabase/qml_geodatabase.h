@@ -31,8 +31,8 @@ class QmlGeodatabase : public QmlObject {
   Q_PROPERTY(QmlGenerateGeodatabaseParameters* registerParameters READ registerParameters NOTIFY pathChanged)
   Q_PROPERTY(bool useAdvancedSymbology READ useAdvancedSymbology WRITE setUseAdvancedSymbology NOTIFY
                  useAdvancedSymbologyChanged)
-  Q_PROPERTY(QQmlListProperty<QmlGeodatabaseFeatureTable> geodatabaseFeatureTables READ geodatabaseFeatureTables
-                 NOTIFY pathChanged)
+  Q_PROPERTY(QQmlListProperty<QmlGeodatabaseFeatureTable> geodatabaseFeatureTables READ geodatabaseFeatureTables NOTIFY
+                 pathChanged)
 
 public:
   explicit QmlGeodatabase(QObject* parent = nullptr);

@@ -11,10 +11,13 @@
 #include <QUuid>
 
 QmlGeodatabaseAttachment::QmlGeodatabaseAttachment(QObject* parent)
-    : QmlObject(parent), attachment_(std::make_shared<Gavlin::GeodatabaseAttachment>()) {}
+    : QmlObject(parent), attachment_(std::make_shared<Gavlin::GeodatabaseAttachment>())
+{
+}
 
 QmlGeodatabaseAttachment::QmlGeodatabaseAttachment(const QVariantMap& map, QObject* parent)
-    : QmlGeodatabaseAttachment(parent) {
+    : QmlGeodatabaseAttachment(parent)
+{
   attachment_->setContentType(QStringLiteral("application/octet-stream"));
   attachment_->setName(QStringLiteral("default"));
   if (map.contains(QStringLiteral("name")))
@@ -25,15 +28,19 @@ QmlGeodatabaseAttachment::QmlGeodatabaseAttachment(const QVariantMap& map, QObje
 
 QmlGeodatabaseAttachment::QmlGeodatabaseAttachment(std::shared_ptr<Gavlin::GeodatabaseAttachment> attachment,
                                                    QObject* parent)
-    : QmlObject(parent), attachment_(std::move(attachment)) {
+    : QmlObject(parent), attachment_(std::move(attachment))
+{
   if (!attachment_)
     attachment_ = std::make_shared<Gavlin::GeodatabaseAttachment>();
 }
 
 QmlGeodatabaseAttachment::QmlGeodatabaseAttachment(Gavlin::GeodatabaseAttachment* attachment, QObject* parent)
-    : QmlGeodatabaseAttachment(std::shared_ptr<Gavlin::GeodatabaseAttachment>(attachment), parent) {}
+    : QmlGeodatabaseAttachment(std::shared_ptr<Gavlin::GeodatabaseAttachment>(attachment), parent)
+{
+}
 
-bool QmlGeodatabaseAttachment::claimRetrieved(Gavlin::GeodatabaseAttachment* attachment) {
+bool QmlGeodatabaseAttachment::claimRetrieved(Gavlin::GeodatabaseAttachment* attachment)
+{
   static const char claimed[] = "_claimed";
   if (!attachment || attachment->property(claimed).toBool())
     return false;
@@ -41,14 +48,16 @@ bool QmlGeodatabaseAttachment::claimRetrieved(Gavlin::GeodatabaseAttachment* att
   return true;
 }
 
-QmlGeodatabaseAttachment::~QmlGeodatabaseAttachment() {
+QmlGeodatabaseAttachment::~QmlGeodatabaseAttachment()
+{
   if (!attachmentUrl_.isEmpty())
     QFileInfo(attachmentUrl_.toLocalFile()).dir().removeRecursively();
 }
 
 QString QmlGeodatabaseAttachment::name() const { return attachment_->name(); }
 
-void QmlGeodatabaseAttachment::setName(const QString& name) {
+void QmlGeodatabaseAttachment::setName(const QString& name)
+{
   if (name == attachment_->name())
     return;
   attachment_->setName(name);
@@ -57,7 +66,8 @@ void QmlGeodatabaseAttachment::setName(const QString& name) {
 
 QString QmlGeodatabaseAttachment::contentType() const { return attachment_->contentType(); }
 
-void QmlGeodatabaseAttachment::setContentType(const QString& contentType) {
+void QmlGeodatabaseAttachment::setContentType(const QString& contentType)
+{
   if (contentType == attachment_->contentType())
     return;
   attachment_->setContentType(contentType);
@@ -70,7 +80,8 @@ bool QmlGeodatabaseAttachment::isDataLocal() const { return attachment_->isDataL
 
 QString QmlGeodatabaseAttachment::attachmentId() const { return QString::number(attachment_->attachmentId()); }
 
-QUrl QmlGeodatabaseAttachment::attachmentUrl() {
+QUrl QmlGeodatabaseAttachment::attachmentUrl()
+{
   if (!attachmentUrl_.isEmpty())
     return attachmentUrl_;
   const QString folderName = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -90,12 +101,13 @@ QUrl QmlGeodatabaseAttachment::attachmentUrl() {
   return attachmentUrl_;
 }
 
-bool QmlGeodatabaseAttachment::loadFromFile(const QUrl& url, const QString& contentType) {
+bool QmlGeodatabaseAttachment::loadFromFile(const QUrl& url, const QString& contentType)
+{
   QFile file(FileUtility::resolvedPath(url));
   if (!file.open(QIODevice::ReadOnly))
     return false;
-  attachment_ = std::make_shared<Gavlin::GeodatabaseAttachment>(file, QFileInfo(file.fileName()).fileName(),
-                                                                contentType);
+  attachment_ =
+      std::make_shared<Gavlin::GeodatabaseAttachment>(file, QFileInfo(file.fileName()).fileName(), contentType);
   file.close();
   emit nameChanged();
   emit contentTypeChanged();
@@ -103,7 +115,8 @@ bool QmlGeodatabaseAttachment::loadFromFile(const QUrl& url, const QString& cont
   return true;
 }
 
-QString QmlGeodatabaseAttachment::saveToFile(const QUrl& url, bool overWrite) {
+QString QmlGeodatabaseAttachment::saveToFile(const QUrl& url, bool overWrite)
+{
   if (!url.isLocalFile()) {
     qCDebug(QML_GEODATABASE) << Q_FUNC_INFO << "Not a local file";
     return {};

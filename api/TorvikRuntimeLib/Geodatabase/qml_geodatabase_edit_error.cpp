@@ -6,22 +6,28 @@
 QmlGeodatabaseEditError::QmlGeodatabaseEditError(QObject* parent) : QmlObject(parent) {}
 
 QmlGeodatabaseEditError::QmlGeodatabaseEditError(const Gavlin::GeodatabaseEditError& value, QObject* parent)
-    : QmlObject(parent), value_(value) {}
+    : QmlObject(parent), value_(value)
+{
+}
 
-QmlFeatureEditError* QmlGeodatabaseEditError::error() const {
+QmlFeatureEditError* QmlGeodatabaseEditError::error() const
+{
   return engineOwned(new QmlFeatureEditError(rtGeodatabaseEditError().error(), nullptr));
 }
 
-int QmlGeodatabaseEditError::listCount(QQmlListProperty<QmlGeodatabaseEditError>* list) {
+int QmlGeodatabaseEditError::listCount(QQmlListProperty<QmlGeodatabaseEditError>* list)
+{
   return qml_value_list_count<QmlGeodatabaseEditError, Gavlin::GeodatabaseEditError>(list);
 }
 
-QmlGeodatabaseEditError* QmlGeodatabaseEditError::listAt(QQmlListProperty<QmlGeodatabaseEditError>* list,
-                                                         int index) {
+QmlGeodatabaseEditError* QmlGeodatabaseEditError::listAt(QQmlListProperty<QmlGeodatabaseEditError>* list, int index)
+{
   return qml_value_list_at<QmlGeodatabaseEditError, Gavlin::GeodatabaseEditError>(list, index);
 }
 
 QmlAttachmentEditResult::QmlAttachmentEditResult(QObject* parent) : QmlGeodatabaseEditError(parent) {}
 
 QmlAttachmentEditResult::QmlAttachmentEditResult(const Gavlin::AttachmentEditResult& value, QObject* parent)
-    : QmlGeodatabaseEditError(parent), result_(value) {}
+    : QmlGeodatabaseEditError(parent), result_(value)
+{
+}

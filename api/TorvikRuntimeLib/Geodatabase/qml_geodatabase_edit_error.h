@@ -33,10 +33,12 @@ public:
   QString attachmentGlobalId() const { return rtGeodatabaseEditError().attachmentGlobalId(); }
   // A new object at every read, owned by the QML engine.
   QmlFeatureEditError* error() const;
-  QmlEnums::EditOperation editOperation() const {
+  QmlEnums::EditOperation editOperation() const
+  {
     return static_cast<QmlEnums::EditOperation>(rtGeodatabaseEditError().editOperation());
   }
-  QString editOperationString() const {
+  QString editOperationString() const
+  {
     return Gavlin::GeodatabaseEditError::editOperationToString(rtGeodatabaseEditError().editOperation());
   }
   bool isAttachment() const { return rtGeodatabaseEditError().isAttachment(); }

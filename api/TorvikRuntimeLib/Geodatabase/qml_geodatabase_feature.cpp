@@ -12,27 +12,33 @@
 #include <qt_api/geodatabase_feature_table.h>
 
 QmlGeodatabaseFeature::QmlGeodatabaseFeature(QObject* parent)
-    : QmlGeodatabaseFeature(new Gavlin::GeodatabaseFeature(), parent) {
+    : QmlGeodatabaseFeature(new Gavlin::GeodatabaseFeature(), parent)
+{
   feature_->setParent(this);
   setupNewRtPtr(feature_);
 }
 
 QmlGeodatabaseFeature::QmlGeodatabaseFeature(Gavlin::GeodatabaseFeature* feature, QObject* parent)
-    : QmlFeature(feature, parent), feature_(feature) {
+    : QmlFeature(feature, parent), feature_(feature)
+{
   watch_();
 }
 
 QmlGeodatabaseFeature::QmlGeodatabaseFeature(Gavlin::Feature* feature, QObject* parent)
-    : QmlGeodatabaseFeature(qobject_cast<Gavlin::GeodatabaseFeature*>(feature), parent) {}
+    : QmlGeodatabaseFeature(qobject_cast<Gavlin::GeodatabaseFeature*>(feature), parent)
+{
+}
 
 QmlGeodatabaseFeature::~QmlGeodatabaseFeature() { disconnect(watch_connection_); }
 
-void QmlGeodatabaseFeature::watch_() {
+void QmlGeodatabaseFeature::watch_()
+{
   if (feature_)
     watch_connection_ = connect(feature_, &QObject::destroyed, this, [this] { forget_(); });
 }
 
-void QmlGeodatabaseFeature::forget_() {
+void QmlGeodatabaseFeature::forget_()
+{
   disconnect(watch_connection_);
   feature_ = nullptr;
   setFeature(nullptr);
@@ -40,39 +46,46 @@ void QmlGeodatabaseFeature::forget_() {
   attachmentModel_ = nullptr;
 }
 
-QVariant QmlGeodatabaseFeature::typedAttributeValue(const QString& fieldName) const {
+QVariant QmlGeodatabaseFeature::typedAttributeValue(const QString& fieldName) const
+{
   return feature_ ? QmlFeature::typedAttributeValue(fieldName, feature_->table()) : QVariant();
 }
 
-QVariantMap QmlGeodatabaseFeature::typedAttributes() const {
+QVariantMap QmlGeodatabaseFeature::typedAttributes() const
+{
   return feature_ ? QmlFeature::typedAttributes(feature_->table()) : QVariantMap();
 }
 
-QmlSymbol* QmlGeodatabaseFeature::symbol() const {
+QmlSymbol* QmlGeodatabaseFeature::symbol() const
+{
   return feature_ ? QmlSymbolFactory::create(feature_->symbol(), nullptr) : nullptr;
 }
 
-QmlGeodatabaseFeatureTable* QmlGeodatabaseFeature::table() const {
+QmlGeodatabaseFeatureTable* QmlGeodatabaseFeature::table() const
+{
   if (!table_ && feature_)
     table_ = QmlObject::getWrapper<Gavlin::GeodatabaseFeatureTable, QmlGeodatabaseFeatureTable>(
         qobject_cast<Gavlin::GeodatabaseFeatureTable*>(feature_->table()), nullptr);
   return table_;
 }
 
-QmlGeodatabaseAttachmentModel* QmlGeodatabaseFeature::attachmentModel() {
+QmlGeodatabaseAttachmentModel* QmlGeodatabaseFeature::attachmentModel()
+{
   qCDebug(QML_GEODATABASE) << Q_FUNC_INFO << "uniqueId: " << QString::number(feature_ ? feature_->uniqueId() : -1);
   if (!attachmentModel_ && feature_)
     attachmentModel_ = new QmlGeodatabaseAttachmentModel(this, this);
   return attachmentModel_;
 }
 
-Gavlin::GeodatabaseFeature* QmlGeodatabaseFeature::rtGeodatabaseFeature(const QVariantMap& json, QObject* parent) {
+Gavlin::GeodatabaseFeature* QmlGeodatabaseFeature::rtGeodatabaseFeature(const QVariantMap& json, QObject* parent)
+{
   auto* feature = new Gavlin::GeodatabaseFeature(parent);
   feature->fromJson(JsonUtility::toString(json));
   return feature;
 }
 
-Gavlin::GeodatabaseFeature* QmlGeodatabaseFeature::rtGeodatabaseFeature(const QVariant& value, QObject* parent) {
+Gavlin::GeodatabaseFeature* QmlGeodatabaseFeature::rtGeodatabaseFeature(const QVariant& value, QObject* parent)
+{
   if (auto* wrapper = qobject_cast<QmlGeodatabaseFeature*>(qvariant_cast<QObject*>(value)))
     return wrapper->rtGeodatabaseFeature();
   if (value.canConvert<QVariantMap>())
@@ -81,6 +94,7 @@ Gavlin::GeodatabaseFeature* QmlGeodatabaseFeature::rtGeodatabaseFeature(const QV
 }
 
 QVariantMap QmlGeodatabaseFeature::toVariantMap(const Gavlin::GeodatabaseFeature* feature,
-                                                const Gavlin::SpatialReference& spatialReference) {
+                                                const Gavlin::SpatialReference& spatialReference)
+{
   return QmlFeature::toVariantMap(feature, spatialReference);
 }

@@ -23,22 +23,27 @@ using ServiceTable = Gavlin::GeodatabaseFeatureServiceTable;
 using Self = QmlGeodatabaseFeatureServiceTable;
 
 QmlGeodatabaseFeatureServiceTable::QmlGeodatabaseFeatureServiceTable(QObject* parent)
-    : QmlGeodatabaseFeatureTable(static_cast<Gavlin::GeodatabaseFeatureTable*>(nullptr), parent) {
+    : QmlGeodatabaseFeatureTable(static_cast<Gavlin::GeodatabaseFeatureTable*>(nullptr), parent)
+{
   auto* table = new ServiceTable(this);
   adopt_(table);
   setupNewRtPtr(table);
 }
 
 QmlGeodatabaseFeatureServiceTable::QmlGeodatabaseFeatureServiceTable(ServiceTable* table, QObject* parent)
-    : QmlGeodatabaseFeatureTable(static_cast<Gavlin::GeodatabaseFeatureTable*>(nullptr), parent) {
+    : QmlGeodatabaseFeatureTable(static_cast<Gavlin::GeodatabaseFeatureTable*>(nullptr), parent)
+{
   adopt_(table);
 }
 
 QmlGeodatabaseFeatureServiceTable::QmlGeodatabaseFeatureServiceTable(Gavlin::FeatureTable* table, QObject* parent)
-    : QmlGeodatabaseFeatureServiceTable(qobject_cast<ServiceTable*>(table), parent) {}
+    : QmlGeodatabaseFeatureServiceTable(qobject_cast<ServiceTable*>(table), parent)
+{
+}
 
 QmlGeodatabaseFeatureServiceTable::QmlGeodatabaseFeatureServiceTable(const QVariantMap& properties, QObject* parent)
-    : QmlGeodatabaseFeatureTable(static_cast<Gavlin::GeodatabaseFeatureTable*>(nullptr), parent) {
+    : QmlGeodatabaseFeatureTable(static_cast<Gavlin::GeodatabaseFeatureTable*>(nullptr), parent)
+{
   const QString url = properties.value(QStringLiteral("url")).toString();
   qCDebug(QML_GEODATABASE) << Q_FUNC_INFO << url;
   auto* table = new ServiceTable(url, this);
@@ -48,22 +53,26 @@ QmlGeodatabaseFeatureServiceTable::QmlGeodatabaseFeatureServiceTable(const QVari
 
 QmlGeodatabaseFeatureServiceTable::~QmlGeodatabaseFeatureServiceTable() { disconnectSignals(); }
 
-ServiceTable* QmlGeodatabaseFeatureServiceTable::rtServiceTable() const {
+ServiceTable* QmlGeodatabaseFeatureServiceTable::rtServiceTable() const
+{
   return qobject_cast<ServiceTable*>(heldTable());
 }
 
-void QmlGeodatabaseFeatureServiceTable::adopt_(ServiceTable* table) {
+void QmlGeodatabaseFeatureServiceTable::adopt_(ServiceTable* table)
+{
   // The base's replacement connects through this class's connectSignals
   // and takes the table's initialised state without a status signal of
   // its own beyond the base's.
   QmlGeodatabaseFeatureTable::setFeatureTable(table);
 }
 
-void QmlGeodatabaseFeatureServiceTable::setFeatureTable(Gavlin::FeatureTable* table) {
+void QmlGeodatabaseFeatureServiceTable::setFeatureTable(Gavlin::FeatureTable* table)
+{
   adopt_(qobject_cast<ServiceTable*>(table));
 }
 
-void QmlGeodatabaseFeatureServiceTable::connectSignals() {
+void QmlGeodatabaseFeatureServiceTable::connectSignals()
+{
   qCDebug(QML_GEODATABASE) << Q_FUNC_INFO;
   if (ServiceTable* table = rtServiceTable()) {
     connect(table, &ServiceTable::queryServiceFeaturesComplete, this, &Self::onQueryServiceFeaturesComplete);
@@ -74,7 +83,8 @@ void QmlGeodatabaseFeatureServiceTable::connectSignals() {
   QmlGeodatabaseFeatureTable::connectSignals();
 }
 
-void QmlGeodatabaseFeatureServiceTable::disconnectSignals() {
+void QmlGeodatabaseFeatureServiceTable::disconnectSignals()
+{
   qCDebug(QML_GEODATABASE) << Q_FUNC_INFO;
   if (ServiceTable* table = rtServiceTable()) {
     disconnect(table, &ServiceTable::queryServiceFeaturesComplete, this, &Self::onQueryServiceFeaturesComplete);
@@ -85,11 +95,13 @@ void QmlGeodatabaseFeatureServiceTable::disconnectSignals() {
   QmlGeodatabaseFeatureTable::disconnectSignals();
 }
 
-bool QmlGeodatabaseFeatureServiceTable::isInitialized_() const {
+bool QmlGeodatabaseFeatureServiceTable::isInitialized_() const
+{
   return featureTableStatus() == QmlEnums::FeatureTableStatusInitialized;
 }
 
-bool QmlGeodatabaseFeatureServiceTable::frozen_(const char* function, const char* message) const {
+bool QmlGeodatabaseFeatureServiceTable::frozen_(const char* function, const char* message) const
+{
   if (!isInitialized_())
     return false;
   qCDebug(QML_GEODATABASE) << function << message;
@@ -98,17 +110,20 @@ bool QmlGeodatabaseFeatureServiceTable::frozen_(const char* function, const char
 
 // Settings.
 
-bool QmlGeodatabaseFeatureServiceTable::isValid() const {
+bool QmlGeodatabaseFeatureServiceTable::isValid() const
+{
   const ServiceTable* table = rtServiceTable();
   return table && !table->url().isEmpty();
 }
 
-QUrl QmlGeodatabaseFeatureServiceTable::url() const {
+QUrl QmlGeodatabaseFeatureServiceTable::url() const
+{
   const ServiceTable* table = rtServiceTable();
   return table ? QUrl(table->url()) : QUrl();
 }
 
-void QmlGeodatabaseFeatureServiceTable::setUrl(const QUrl& url) {
+void QmlGeodatabaseFeatureServiceTable::setUrl(const QUrl& url)
+{
   if (frozen_(Q_FUNC_INFO, "Cannot set the URL on an already initialized GeodatabaseFeatureServiceTable"))
     return;
   if (ServiceTable* table = rtServiceTable())
@@ -117,14 +132,16 @@ void QmlGeodatabaseFeatureServiceTable::setUrl(const QUrl& url) {
   emit validChanged();
 }
 
-QmlUserCredentials* QmlGeodatabaseFeatureServiceTable::credentials() const {
+QmlUserCredentials* QmlGeodatabaseFeatureServiceTable::credentials() const
+{
   const ServiceTable* table = rtServiceTable();
   return table && table->credentials()
              ? engineOwned(getWrapper<Gavlin::UserCredentials, QmlUserCredentials>(table->credentials(), nullptr))
              : nullptr;
 }
 
-void QmlGeodatabaseFeatureServiceTable::setCredentials(QmlUserCredentials* credentials) {
+void QmlGeodatabaseFeatureServiceTable::setCredentials(QmlUserCredentials* credentials)
+{
   if (frozen_(Q_FUNC_INFO, "Cannot set credentials on an already initialized GeodatabaseFeatureServiceTable"))
     return;
   ServiceTable* table = rtServiceTable();
@@ -134,7 +151,8 @@ void QmlGeodatabaseFeatureServiceTable::setCredentials(QmlUserCredentials* crede
   emit credentialsChanged();
 }
 
-void QmlGeodatabaseFeatureServiceTable::setSpatialReference(QmlSpatialReference* spatialReference) {
+void QmlGeodatabaseFeatureServiceTable::setSpatialReference(QmlSpatialReference* spatialReference)
+{
   if (frozen_(Q_FUNC_INFO, "Cannot set the SpatialReference on an already initialized GeodatabaseFeatureServiceTable"))
     return;
   ServiceTable* table = rtServiceTable();
@@ -145,22 +163,26 @@ void QmlGeodatabaseFeatureServiceTable::setSpatialReference(QmlSpatialReference*
   emit spatialReferenceChanged();
 }
 
-QString QmlGeodatabaseFeatureServiceTable::definitionExpression() const {
+QString QmlGeodatabaseFeatureServiceTable::definitionExpression() const
+{
   const ServiceTable* table = rtServiceTable();
   return table ? table->definitionExpression() : QString();
 }
 
-void QmlGeodatabaseFeatureServiceTable::setDefinitionExpression(const QString& expression) {
+void QmlGeodatabaseFeatureServiceTable::setDefinitionExpression(const QString& expression)
+{
   setChanged(this, rtServiceTable(), expression, &ServiceTable::definitionExpression,
              &ServiceTable::setDefinitionExpression, &Self::definitionExpressionChanged);
 }
 
-double QmlGeodatabaseFeatureServiceTable::bufferFactor() const {
+double QmlGeodatabaseFeatureServiceTable::bufferFactor() const
+{
   const ServiceTable* table = rtServiceTable();
   return table ? table->bufferFactor() : 0.0;
 }
 
-void QmlGeodatabaseFeatureServiceTable::setBufferFactor(double factor) {
+void QmlGeodatabaseFeatureServiceTable::setBufferFactor(double factor)
+{
   ServiceTable* table = rtServiceTable();
   if (!table || table->bufferFactor() == factor)
     return;
@@ -168,12 +190,14 @@ void QmlGeodatabaseFeatureServiceTable::setBufferFactor(double factor) {
   emit bufferFactorChanged();
 }
 
-bool QmlGeodatabaseFeatureServiceTable::useAdvancedSymbology() const {
+bool QmlGeodatabaseFeatureServiceTable::useAdvancedSymbology() const
+{
   const ServiceTable* table = rtServiceTable();
   return table && table->isUseAdvancedSymbology();
 }
 
-void QmlGeodatabaseFeatureServiceTable::setUseAdvancedSymbology(bool useAdvancedSymbology) {
+void QmlGeodatabaseFeatureServiceTable::setUseAdvancedSymbology(bool useAdvancedSymbology)
+{
   if (frozen_(Q_FUNC_INFO, "Cannot set advanced symbology on an already initialized GeodatabaseFeatureServiceTable"))
     return;
   if (ServiceTable* table = rtServiceTable())
@@ -183,26 +207,31 @@ void QmlGeodatabaseFeatureServiceTable::setUseAdvancedSymbology(bool useAdvanced
 
 // Results.
 
-QmlFeatureResult* QmlGeodatabaseFeatureServiceTable::queryServiceFeaturesResult() const {
+QmlFeatureResult* QmlGeodatabaseFeatureServiceTable::queryServiceFeaturesResult() const
+{
   return queryResult_ ? engineOwned(new QmlFeatureResult(queryResult_, nullptr)) : nullptr;
 }
 
-QQmlListProperty<QmlGeodatabaseEditError> QmlGeodatabaseFeatureServiceTable::errorList_(Apply_edits& edits) {
+QQmlListProperty<QmlGeodatabaseEditError> QmlGeodatabaseFeatureServiceTable::errorList_(Apply_edits& edits)
+{
   return QQmlListProperty<QmlGeodatabaseEditError>(this, &edits.errors, &QmlGeodatabaseEditError::listCount,
                                                    &QmlGeodatabaseEditError::listAt);
 }
 
-QQmlListProperty<QmlGeodatabaseEditError> QmlGeodatabaseFeatureServiceTable::applyFeatureEditsErrors() {
+QQmlListProperty<QmlGeodatabaseEditError> QmlGeodatabaseFeatureServiceTable::applyFeatureEditsErrors()
+{
   return errorList_(featureEdits_);
 }
 
-QQmlListProperty<QmlGeodatabaseEditError> QmlGeodatabaseFeatureServiceTable::applyAttachmentEditsErrors() {
+QQmlListProperty<QmlGeodatabaseEditError> QmlGeodatabaseFeatureServiceTable::applyAttachmentEditsErrors()
+{
   return errorList_(attachmentEdits_);
 }
 
 // Operations.
 
-void QmlGeodatabaseFeatureServiceTable::initialize() {
+void QmlGeodatabaseFeatureServiceTable::initialize()
+{
   ServiceTable* table = rtServiceTable();
   qCDebug(QML_GEODATABASE) << Q_FUNC_INFO << table;
   if (isInitialized_()) {
@@ -214,20 +243,23 @@ void QmlGeodatabaseFeatureServiceTable::initialize() {
     table->initialize();
 }
 
-QString QmlGeodatabaseFeatureServiceTable::lookupObjectId(const QString& objectId) const {
+QString QmlGeodatabaseFeatureServiceTable::lookupObjectId(const QString& objectId) const
+{
   const ServiceTable* table = rtServiceTable();
   qCDebug(QML_GEODATABASE) << Q_FUNC_INFO << table;
   return table ? QString::number(table->lookupObjectId(Utility::fromQString(objectId))) : QString();
 }
 
-void QmlGeodatabaseFeatureServiceTable::refreshFeatures(bool preserveEdits) {
+void QmlGeodatabaseFeatureServiceTable::refreshFeatures(bool preserveEdits)
+{
   ServiceTable* table = rtServiceTable();
   qCDebug(QML_GEODATABASE) << Q_FUNC_INFO << table;
   if (table)
     table->refreshFeatures(preserveEdits);
 }
 
-void QmlGeodatabaseFeatureServiceTable::queryServiceFeatures(const QVariant& query) {
+void QmlGeodatabaseFeatureServiceTable::queryServiceFeatures(const QVariant& query)
+{
   if (!QmlGeodatabaseOperation::start(queryStatus_, QmlEnums::QueryFeaturesStatusInProgress, Q_FUNC_INFO,
                                       "There is a queryServiceFeatures operation currently in progress."))
     return;
@@ -238,7 +270,8 @@ void QmlGeodatabaseFeatureServiceTable::queryServiceFeatures(const QVariant& que
 }
 
 void QmlGeodatabaseFeatureServiceTable::startApply_(const char* function, Apply_edits& edits, const char* busyText,
-                                                    void (ServiceTable::*apply)()) {
+                                                    void (ServiceTable::*apply)())
+{
   if (!QmlGeodatabaseOperation::start(edits.status, QmlEnums::ApplyEditsStatusInProgress, function, busyText))
     return;
   ServiceTable* table = rtServiceTable();
@@ -247,25 +280,29 @@ void QmlGeodatabaseFeatureServiceTable::startApply_(const char* function, Apply_
     (table->*apply)();
 }
 
-void QmlGeodatabaseFeatureServiceTable::applyFeatureEdits() {
+void QmlGeodatabaseFeatureServiceTable::applyFeatureEdits()
+{
   startApply_(Q_FUNC_INFO, featureEdits_, "There is an applyFeatureEdits operation currently in progress.",
               &ServiceTable::applyFeatureEdits);
 }
 
-void QmlGeodatabaseFeatureServiceTable::applyAttachmentEdits() {
+void QmlGeodatabaseFeatureServiceTable::applyAttachmentEdits()
+{
   startApply_(Q_FUNC_INFO, attachmentEdits_, "There is an applyAttachmentEdits operation currently in progress.",
               &ServiceTable::applyAttachmentEdits);
 }
 
 // Completions.
 
-void QmlGeodatabaseFeatureServiceTable::onQueryServiceFeaturesComplete(Gavlin::FeatureResult* result) {
+void QmlGeodatabaseFeatureServiceTable::onQueryServiceFeaturesComplete(Gavlin::FeatureResult* result)
+{
   queryResult_.reset(result);
   queryStatus_ = QmlEnums::QueryFeaturesStatusCompleted;
   emit queryServiceFeaturesStatusChanged();
 }
 
-void QmlGeodatabaseFeatureServiceTable::onQueryServiceFeaturesError(const Gavlin::ServiceError& error) {
+void QmlGeodatabaseFeatureServiceTable::onQueryServiceFeaturesError(const Gavlin::ServiceError& error)
+{
   qCDebug(QML_GEODATABASE) << Q_FUNC_INFO << error.toJson();
   queryError_ = error;
   queryStatus_ = QmlEnums::QueryFeaturesStatusErrored;
@@ -274,21 +311,24 @@ void QmlGeodatabaseFeatureServiceTable::onQueryServiceFeaturesError(const Gavlin
 
 void QmlGeodatabaseFeatureServiceTable::finishApply_(Apply_edits& edits,
                                                      const QList<Gavlin::GeodatabaseEditError>& errors,
-                                                     const QString& error) {
+                                                     const QString& error)
+{
   qCDebug(QML_GEODATABASE) << Q_FUNC_INFO << error;
   edits.errors = errors;
-  edits.status = errors.isEmpty() && error.isEmpty() ? QmlEnums::ApplyEditsStatusCompleted
-                                                     : QmlEnums::ApplyEditsStatusErrored;
+  edits.status =
+      errors.isEmpty() && error.isEmpty() ? QmlEnums::ApplyEditsStatusCompleted : QmlEnums::ApplyEditsStatusErrored;
 }
 
 void QmlGeodatabaseFeatureServiceTable::onApplyFeatureEditsComplete(const QList<Gavlin::GeodatabaseEditError>& errors,
-                                                                   const QString& error) {
+                                                                    const QString& error)
+{
   finishApply_(featureEdits_, errors, error);
   emit applyFeatureEditsStatusChanged();
 }
 
 void QmlGeodatabaseFeatureServiceTable::onApplyAttachmentEditsComplete(
-    const QList<Gavlin::GeodatabaseEditError>& errors, const QString& error) {
+    const QList<Gavlin::GeodatabaseEditError>& errors, const QString& error)
+{
   if (attachmentEdits_.status != QmlEnums::ApplyEditsStatusInProgress)
     return;
   finishApply_(attachmentEdits_, errors, error);

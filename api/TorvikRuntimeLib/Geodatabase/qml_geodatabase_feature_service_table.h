@@ -30,16 +30,15 @@ class QmlGeodatabaseFeatureServiceTable : public QmlGeodatabaseFeatureTable {
                  queryServiceFeaturesStatusChanged)
   Q_PROPERTY(QmlFeatureResult* queryServiceFeaturesResult READ queryServiceFeaturesResult NOTIFY
                  queryServiceFeaturesStatusChanged)
-  Q_PROPERTY(QString queryServiceFeaturesError READ queryServiceFeaturesError NOTIFY
-                 queryServiceFeaturesStatusChanged)
+  Q_PROPERTY(QString queryServiceFeaturesError READ queryServiceFeaturesError NOTIFY queryServiceFeaturesStatusChanged)
   Q_PROPERTY(QmlEnums::ApplyEditsStatus applyFeatureEditsStatus READ applyFeatureEditsStatus NOTIFY
                  applyFeatureEditsStatusChanged)
   Q_PROPERTY(QQmlListProperty<QmlGeodatabaseEditError> applyFeatureEditsErrors READ applyFeatureEditsErrors NOTIFY
                  applyFeatureEditsStatusChanged)
   Q_PROPERTY(QmlEnums::ApplyEditsStatus applyAttachmentEditsStatus READ applyAttachmentEditsStatus NOTIFY
                  applyAttachmentEditsStatusChanged)
-  Q_PROPERTY(QQmlListProperty<QmlGeodatabaseEditError> applyAttachmentEditsErrors READ applyAttachmentEditsErrors
-                 NOTIFY applyAttachmentEditsStatusChanged)
+  Q_PROPERTY(QQmlListProperty<QmlGeodatabaseEditError> applyAttachmentEditsErrors READ applyAttachmentEditsErrors NOTIFY
+                 applyAttachmentEditsStatusChanged)
 
 public:
   // A new service table of its own.
@@ -117,8 +116,7 @@ private:
   void adopt_(Gavlin::GeodatabaseFeatureServiceTable* table);
   void startApply_(const char* function, Apply_edits& edits, const char* busyText,
                    void (Gavlin::GeodatabaseFeatureServiceTable::*apply)());
-  static void finishApply_(Apply_edits& edits, const QList<Gavlin::GeodatabaseEditError>& errors,
-                           const QString& error);
+  static void finishApply_(Apply_edits& edits, const QList<Gavlin::GeodatabaseEditError>& errors, const QString& error);
   QQmlListProperty<QmlGeodatabaseEditError> errorList_(Apply_edits& edits);
 
   QmlEnums::QueryFeaturesStatus queryStatus_ = QmlEnums::QueryFeaturesStatusReady;

@@ -38,37 +38,43 @@
 
 using QmlGeodatabaseOperation::start;
 
-QmlGeodatabaseFeatureTable::QmlGeodatabaseFeatureTable(QObject* parent)
-    : QmlFeatureTable(parent, WrapperCachingOn) {
+QmlGeodatabaseFeatureTable::QmlGeodatabaseFeatureTable(QObject* parent) : QmlFeatureTable(parent, WrapperCachingOn)
+{
   auto* table = new Gavlin::GeodatabaseFeatureTable(this);
   QmlFeatureTable::setFeatureTable(table);
   setupNewRtPtr(table);
 }
 
 QmlGeodatabaseFeatureTable::QmlGeodatabaseFeatureTable(Gavlin::GeodatabaseFeatureTable* table, QObject* parent)
-    : QmlFeatureTable(parent, WrapperCachingOn) {
+    : QmlFeatureTable(parent, WrapperCachingOn)
+{
   QmlFeatureTable::setFeatureTable(table);
   updateInitializationStatus_();
 }
 
 QmlGeodatabaseFeatureTable::QmlGeodatabaseFeatureTable(Gavlin::FeatureTable* table, QObject* parent)
-    : QmlGeodatabaseFeatureTable(qobject_cast<Gavlin::GeodatabaseFeatureTable*>(table), parent) {}
+    : QmlGeodatabaseFeatureTable(qobject_cast<Gavlin::GeodatabaseFeatureTable*>(table), parent)
+{
+}
 
 QmlGeodatabaseFeatureTable::QmlGeodatabaseFeatureTable(const QVariantMap& json, QObject* parent)
-    : QmlGeodatabaseFeatureTable(parent) {
+    : QmlGeodatabaseFeatureTable(parent)
+{
   setJson(json);
   updateInitializationStatus_();
 }
 
 QmlGeodatabaseFeatureTable::~QmlGeodatabaseFeatureTable() { disconnectSignals(); }
 
-Gavlin::GeodatabaseFeatureTable* QmlGeodatabaseFeatureTable::rtGeodatabaseFeatureTable() const {
+Gavlin::GeodatabaseFeatureTable* QmlGeodatabaseFeatureTable::rtGeodatabaseFeatureTable() const
+{
   return qobject_cast<Gavlin::GeodatabaseFeatureTable*>(heldTable());
 }
 
 // The table and its signals.
 
-void QmlGeodatabaseFeatureTable::setFeatureTable(Gavlin::FeatureTable* table) {
+void QmlGeodatabaseFeatureTable::setFeatureTable(Gavlin::FeatureTable* table)
+{
   // The base's replacement, with this class's connections; the status is
   // told by updateInitializationStatus_ only.
   QmlFeatureTable::setFeatureTable(qobject_cast<Gavlin::GeodatabaseFeatureTable*>(table));
@@ -77,7 +83,8 @@ void QmlGeodatabaseFeatureTable::setFeatureTable(Gavlin::FeatureTable* table) {
   updateInitializationStatus_();
 }
 
-void QmlGeodatabaseFeatureTable::connectSignals() {
+void QmlGeodatabaseFeatureTable::connectSignals()
+{
   if (Gavlin::GeodatabaseFeatureTable* table = rtGeodatabaseFeatureTable()) {
     using T = Gavlin::GeodatabaseFeatureTable;
     using W = QmlGeodatabaseFeatureTable;
@@ -94,7 +101,8 @@ void QmlGeodatabaseFeatureTable::connectSignals() {
   QmlFeatureTable::connectSignals();
 }
 
-void QmlGeodatabaseFeatureTable::disconnectSignals() {
+void QmlGeodatabaseFeatureTable::disconnectSignals()
+{
   if (Gavlin::GeodatabaseFeatureTable* table = rtGeodatabaseFeatureTable()) {
     using T = Gavlin::GeodatabaseFeatureTable;
     using W = QmlGeodatabaseFeatureTable;
@@ -113,12 +121,14 @@ void QmlGeodatabaseFeatureTable::disconnectSignals() {
 
 // Binding.
 
-QVariantMap QmlGeodatabaseFeatureTable::json() const {
+QVariantMap QmlGeodatabaseFeatureTable::json() const
+{
   qCDebug(QML_GEODATABASE) << Q_FUNC_INFO << "No JSON read property";
   return QVariantMap();
 }
 
-void QmlGeodatabaseFeatureTable::setJson(const QVariantMap& json) {
+void QmlGeodatabaseFeatureTable::setJson(const QVariantMap& json)
+{
   geodatabase_ = qobject_cast<QmlGeodatabase*>(json.value(QStringLiteral("geodatabase")).value<QObject*>());
   layerId_ = json.value(QStringLiteral("layerId")).toInt();
   layerName_ = json.value(QStringLiteral("layerName")).toString();
@@ -147,7 +157,8 @@ void QmlGeodatabaseFeatureTable::setJson(const QVariantMap& json) {
   emit geodatabaseChanged();
 }
 
-QmlGeodatabase* QmlGeodatabaseFeatureTable::geodatabase() {
+QmlGeodatabase* QmlGeodatabaseFeatureTable::geodatabase()
+{
   if (!geodatabase_) {
     geodatabase_ = engineOwned(new QmlGeodatabase(this));
     if (Gavlin::GeodatabaseFeatureTable* table = rtGeodatabaseFeatureTable())
@@ -156,7 +167,8 @@ QmlGeodatabase* QmlGeodatabaseFeatureTable::geodatabase() {
   return geodatabase_;
 }
 
-void QmlGeodatabaseFeatureTable::setGeodatabase(QmlGeodatabase* geodatabase) {
+void QmlGeodatabaseFeatureTable::setGeodatabase(QmlGeodatabase* geodatabase)
+{
   if (!geodatabase)
     return;
   geodatabase_ = geodatabase;
@@ -172,12 +184,14 @@ void QmlGeodatabaseFeatureTable::setGeodatabase(QmlGeodatabase* geodatabase) {
   updateInitializationStatus_();
 }
 
-int QmlGeodatabaseFeatureTable::featureServiceLayerId() const {
+int QmlGeodatabaseFeatureTable::featureServiceLayerId() const
+{
   const Gavlin::GeodatabaseFeatureTable* table = rtGeodatabaseFeatureTable();
   return table ? table->featureServiceLayerId() : -1;
 }
 
-void QmlGeodatabaseFeatureTable::setFeatureServiceLayerId(int layerId) {
+void QmlGeodatabaseFeatureTable::setFeatureServiceLayerId(int layerId)
+{
   layerId_ = layerId;
   Gavlin::GeodatabaseFeatureTable* table = rtGeodatabaseFeatureTable();
   if (geodatabase_ && table) {
@@ -188,12 +202,14 @@ void QmlGeodatabaseFeatureTable::setFeatureServiceLayerId(int layerId) {
   updateInitializationStatus_();
 }
 
-QString QmlGeodatabaseFeatureTable::featureServiceLayerName() const {
+QString QmlGeodatabaseFeatureTable::featureServiceLayerName() const
+{
   const Gavlin::GeodatabaseFeatureTable* table = rtGeodatabaseFeatureTable();
   return table ? table->featureServiceLayerName() : QString();
 }
 
-void QmlGeodatabaseFeatureTable::setFeatureServiceLayerName(const QString& layerName) {
+void QmlGeodatabaseFeatureTable::setFeatureServiceLayerName(const QString& layerName)
+{
   layerName_ = layerName;
   Gavlin::GeodatabaseFeatureTable* table = rtGeodatabaseFeatureTable();
   if (geodatabase_ && table) {
@@ -203,12 +219,14 @@ void QmlGeodatabaseFeatureTable::setFeatureServiceLayerName(const QString& layer
   emit featureServiceLayerNameChanged();
 }
 
-void QmlGeodatabaseFeatureTable::markBound_() {
+void QmlGeodatabaseFeatureTable::markBound_()
+{
   bound_ = true;
   emit geodatabaseFeatureTableValidChanged();
 }
 
-void QmlGeodatabaseFeatureTable::updateInitializationStatus_() {
+void QmlGeodatabaseFeatureTable::updateInitializationStatus_()
+{
   const Gavlin::GeodatabaseFeatureTable* table = rtGeodatabaseFeatureTable();
   if (table && table->geodatabase())
     onInitializeComplete(QString());
@@ -216,30 +234,33 @@ void QmlGeodatabaseFeatureTable::updateInitializationStatus_() {
 
 // Description.
 
-QmlEnvelope* QmlGeodatabaseFeatureTable::extent() const {
+QmlEnvelope* QmlGeodatabaseFeatureTable::extent() const
+{
   const Gavlin::GeodatabaseFeatureTable* table = rtGeodatabaseFeatureTable();
   return engineOwned(new QmlEnvelope(table ? table->extent() : Gavlin::Envelope(), nullptr));
 }
 
-QmlEnums::GeometryType QmlGeodatabaseFeatureTable::geometryType() const {
+QmlEnums::GeometryType QmlGeodatabaseFeatureTable::geometryType() const
+{
   const Gavlin::GeodatabaseFeatureTable* table = rtGeodatabaseFeatureTable();
   return static_cast<QmlEnums::GeometryType>(table ? table->geometryType() : Gavlin::GeometryType::Geometry);
 }
 
-QString QmlGeodatabaseFeatureTable::geometryTypeString() const {
+QString QmlGeodatabaseFeatureTable::geometryTypeString() const
+{
   return Gavlin::GeometryEngine::toStringfromGeometryType(static_cast<Gavlin::GeometryType>(geometryType()));
 }
 
-QString QmlGeodatabaseFeatureTable::numberOfFeatures() const {
+QString QmlGeodatabaseFeatureTable::numberOfFeatures() const
+{
   const Gavlin::GeodatabaseFeatureTable* table = rtGeodatabaseFeatureTable();
   return QString::number(table ? table->numberOfFeatures() : -1);
 }
 
-void QmlGeodatabaseFeatureTable::holdSpatialReference(QmlSpatialReference* reference) {
-  spatialReference_ = reference;
-}
+void QmlGeodatabaseFeatureTable::holdSpatialReference(QmlSpatialReference* reference) { spatialReference_ = reference; }
 
-QmlSpatialReference* QmlGeodatabaseFeatureTable::spatialReference() {
+QmlSpatialReference* QmlGeodatabaseFeatureTable::spatialReference()
+{
   if (!spatialReference_) {
     const Gavlin::GeodatabaseFeatureTable* table = rtGeodatabaseFeatureTable();
     spatialReference_ =
@@ -252,60 +273,73 @@ namespace {
 
 // The table's answer, or the empty value without a table.
 template <typename Value, typename Read>
-Value read_table(const Gavlin::GeodatabaseFeatureTable* table, Read read) {
+Value read_table(const Gavlin::GeodatabaseFeatureTable* table, Read read)
+{
   return table ? read(*table) : Value();
 }
 
-}  // namespace
+} // namespace
 
-bool QmlGeodatabaseFeatureTable::isTable() const {
+bool QmlGeodatabaseFeatureTable::isTable() const
+{
   return read_table<bool>(rtGeodatabaseFeatureTable(), [](const auto& t) { return t.isTable(); });
 }
 
-bool QmlGeodatabaseFeatureTable::isTimeAware() const {
+bool QmlGeodatabaseFeatureTable::isTimeAware() const
+{
   return read_table<bool>(rtGeodatabaseFeatureTable(), [](const auto& t) { return t.isTimeAware(); });
 }
 
-bool QmlGeodatabaseFeatureTable::isAllowGeometryUpdates() const {
+bool QmlGeodatabaseFeatureTable::isAllowGeometryUpdates() const
+{
   return read_table<bool>(rtGeodatabaseFeatureTable(), [](const auto& t) { return t.isAllowGeometryUpdates(); });
 }
 
-QString QmlGeodatabaseFeatureTable::defaultDefinitionExpression() const {
+QString QmlGeodatabaseFeatureTable::defaultDefinitionExpression() const
+{
   return read_table<QString>(rtGeodatabaseFeatureTable(),
                              [](const auto& t) { return t.defaultDefinitionExpression(); });
 }
 
-QString QmlGeodatabaseFeatureTable::objectIdField() const {
+QString QmlGeodatabaseFeatureTable::objectIdField() const
+{
   return read_table<QString>(rtGeodatabaseFeatureTable(), [](const auto& t) { return t.objectIdField(); });
 }
 
-QString QmlGeodatabaseFeatureTable::displayField() const {
+QString QmlGeodatabaseFeatureTable::displayField() const
+{
   return read_table<QString>(rtGeodatabaseFeatureTable(), [](const auto& t) { return t.displayField(); });
 }
 
-QString QmlGeodatabaseFeatureTable::globalIdField() const {
+QString QmlGeodatabaseFeatureTable::globalIdField() const
+{
   return read_table<QString>(rtGeodatabaseFeatureTable(), [](const auto& t) { return t.globalIdField(); });
 }
 
-QString QmlGeodatabaseFeatureTable::typeIdField() const {
+QString QmlGeodatabaseFeatureTable::typeIdField() const
+{
   return read_table<QString>(rtGeodatabaseFeatureTable(), [](const auto& t) { return t.typeIdField(); });
 }
 
-QString QmlGeodatabaseFeatureTable::capabilities() const {
+QString QmlGeodatabaseFeatureTable::capabilities() const
+{
   return read_table<QString>(rtGeodatabaseFeatureTable(), [](const auto& t) { return t.capabilities(); });
 }
 
-bool QmlGeodatabaseFeatureTable::hasAttachments() const {
+bool QmlGeodatabaseFeatureTable::hasAttachments() const
+{
   return read_table<bool>(rtGeodatabaseFeatureTable(), [](const auto& t) { return t.hasAttachments(); });
 }
 
-QmlEditFieldsInfo* QmlGeodatabaseFeatureTable::editFieldsInfo() const {
+QmlEditFieldsInfo* QmlGeodatabaseFeatureTable::editFieldsInfo() const
+{
   return engineOwned(new QmlEditFieldsInfo(
       read_table<Gavlin::EditFieldsInfo>(rtGeodatabaseFeatureTable(), [](const auto& t) { return t.editFieldsInfo(); }),
       nullptr));
 }
 
-QmlOwnershipBasedAccessControlForFeatures* QmlGeodatabaseFeatureTable::ownershipBasedAccessControlForFeatures() const {
+QmlOwnershipBasedAccessControlForFeatures* QmlGeodatabaseFeatureTable::ownershipBasedAccessControlForFeatures() const
+{
   return engineOwned(new QmlOwnershipBasedAccessControlForFeatures(
       read_table<Gavlin::OwnershipBasedAccessControlForFeatures>(
           rtGeodatabaseFeatureTable(), [](const auto& t) { return t.ownershipBasedAccessControlForFeatures(); }),
@@ -314,21 +348,24 @@ QmlOwnershipBasedAccessControlForFeatures* QmlGeodatabaseFeatureTable::ownership
 
 // Cached lists: an empty one is asked for again at every read.
 
-QQmlListProperty<QmlField> QmlGeodatabaseFeatureTable::editableAttributeFields() {
+QQmlListProperty<QmlField> QmlGeodatabaseFeatureTable::editableAttributeFields()
+{
   if (editableAttributeFields_.isEmpty())
     editableAttributeFields_ = read_table<QList<Gavlin::Field>>(
         rtGeodatabaseFeatureTable(), [](const auto& t) { return t.editableAttributeFields(); });
   return QQmlListProperty<QmlField>(this, &editableAttributeFields_, &QmlField::listCount, &QmlField::listAt);
 }
 
-QQmlListProperty<QmlFeatureType> QmlGeodatabaseFeatureTable::featureTypes() {
+QQmlListProperty<QmlFeatureType> QmlGeodatabaseFeatureTable::featureTypes()
+{
   if (featureTypes_.isEmpty())
     featureTypes_ = read_table<QList<Gavlin::FeatureType>>(rtGeodatabaseFeatureTable(),
                                                            [](const auto& t) { return t.featureTypes(); });
   return QQmlListProperty<QmlFeatureType>(this, &featureTypes_, &QmlFeatureType::listCount, &QmlFeatureType::listAt);
 }
 
-QQmlListProperty<QmlRelationship> QmlGeodatabaseFeatureTable::relationships() {
+QQmlListProperty<QmlRelationship> QmlGeodatabaseFeatureTable::relationships()
+{
   if (relationships_.isEmpty())
     relationships_ = read_table<QList<Gavlin::Relationship>>(rtGeodatabaseFeatureTable(),
                                                              [](const auto& t) { return t.relationships(); });
@@ -336,10 +373,11 @@ QQmlListProperty<QmlRelationship> QmlGeodatabaseFeatureTable::relationships() {
                                            &QmlRelationship::listAt);
 }
 
-QQmlListProperty<QmlFeatureTemplate> QmlGeodatabaseFeatureTable::featureTemplates() {
+QQmlListProperty<QmlFeatureTemplate> QmlGeodatabaseFeatureTable::featureTemplates()
+{
   if (featureTemplates_.isEmpty())
-    featureTemplates_ = read_table<QList<Gavlin::FeatureTemplate>>(
-        rtGeodatabaseFeatureTable(), [](const auto& t) { return t.featureTemplates(); });
+    featureTemplates_ = read_table<QList<Gavlin::FeatureTemplate>>(rtGeodatabaseFeatureTable(),
+                                                                   [](const auto& t) { return t.featureTemplates(); });
   return QQmlListProperty<QmlFeatureTemplate>(this, &featureTemplates_, &QmlFeatureTemplate::listCount,
                                               &QmlFeatureTemplate::listAt);
 }
@@ -352,7 +390,8 @@ namespace {
 // from these reads; a QML property read must not let that escape into the
 // engine, so it reads as no edits, with a warning.
 template <typename Value, typename Read>
-Value read_edits(const char* function, const Gavlin::GeodatabaseFeatureTable* table, Read read) {
+Value read_edits(const char* function, const Gavlin::GeodatabaseFeatureTable* table, Read read)
+{
   if (!table)
     return Value();
   try {
@@ -365,50 +404,59 @@ Value read_edits(const char* function, const Gavlin::GeodatabaseFeatureTable* ta
   return Value();
 }
 
-}  // namespace
+} // namespace
 
-QVariantList QmlGeodatabaseFeatureTable::addedFeatures() const {
+QVariantList QmlGeodatabaseFeatureTable::addedFeatures() const
+{
   return read_edits<QVariantList>(Q_FUNC_INFO, rtGeodatabaseFeatureTable(),
                                   [](const auto& t) { return QmlFeature::toVariantList(t.addedFeatures()); });
 }
 
-QVariantList QmlGeodatabaseFeatureTable::updatedFeatures() const {
+QVariantList QmlGeodatabaseFeatureTable::updatedFeatures() const
+{
   return read_edits<QVariantList>(Q_FUNC_INFO, rtGeodatabaseFeatureTable(),
                                   [](const auto& t) { return QmlFeature::toVariantList(t.updatedFeatures()); });
 }
 
-QStringList QmlGeodatabaseFeatureTable::deletedFeatures() const {
+QStringList QmlGeodatabaseFeatureTable::deletedFeatures() const
+{
   return read_edits<QStringList>(Q_FUNC_INFO, rtGeodatabaseFeatureTable(),
                                  [](const auto& t) { return Utility::toQStringList(t.deletedFeatures()); });
 }
 
-void QmlGeodatabaseFeatureTable::clearEdits() {
+void QmlGeodatabaseFeatureTable::clearEdits()
+{
   if (Gavlin::GeodatabaseFeatureTable* table = rtGeodatabaseFeatureTable())
     table->clearEdits();
 }
 
-bool QmlGeodatabaseFeatureTable::checkFeatureExists(qulonglong featureId) const {
+bool QmlGeodatabaseFeatureTable::checkFeatureExists(qulonglong featureId) const
+{
   const Gavlin::GeodatabaseFeatureTable* table = rtGeodatabaseFeatureTable();
   return table && table->checkFeatureExists(static_cast<qint64>(featureId));
 }
 
-QmlFeatureType* QmlGeodatabaseFeatureTable::featureType(const QString& type) const {
+QmlFeatureType* QmlGeodatabaseFeatureTable::featureType(const QString& type) const
+{
   const Gavlin::GeodatabaseFeatureTable* table = rtGeodatabaseFeatureTable();
   return engineOwned(new QmlFeatureType(table ? table->featureType(type) : Gavlin::FeatureType(), nullptr));
 }
 
 // Features.
 
-Gavlin::Feature* QmlGeodatabaseFeatureTable::toFeature(const QVariantMap& feature) {
+Gavlin::Feature* QmlGeodatabaseFeatureTable::toFeature(const QVariantMap& feature)
+{
   return QmlGeodatabaseFeature::rtGeodatabaseFeature(feature, this);
 }
 
 QVariantMap QmlGeodatabaseFeatureTable::toFeature(Gavlin::Feature* feature,
-                                                  const Gavlin::SpatialReference& spatialReference) const {
+                                                  const Gavlin::SpatialReference& spatialReference) const
+{
   return QmlGeodatabaseFeature::toVariantMap(qobject_cast<Gavlin::GeodatabaseFeature*>(feature), spatialReference);
 }
 
-QmlGeodatabaseFeature* QmlGeodatabaseFeatureTable::wrapNewFeature_(Gavlin::Feature* feature) const {
+QmlGeodatabaseFeature* QmlGeodatabaseFeatureTable::wrapNewFeature_(Gavlin::Feature* feature) const
+{
   auto* wrapper = feature ? qobject_cast<QmlGeodatabaseFeature*>(QmlFeatureFactory::create(feature, nullptr)) : nullptr;
   // A new feature nobody was named to own goes with its wrapper, unless a
   // table adds it first (the table then takes it over).
@@ -417,20 +465,23 @@ QmlGeodatabaseFeature* QmlGeodatabaseFeatureTable::wrapNewFeature_(Gavlin::Featu
   return wrapper;
 }
 
-QmlGeodatabaseFeature* QmlGeodatabaseFeatureTable::createNewFeature(QObject* parent) const {
+QmlGeodatabaseFeature* QmlGeodatabaseFeatureTable::createNewFeature(QObject* parent) const
+{
   const Gavlin::GeodatabaseFeatureTable* table = rtGeodatabaseFeatureTable();
   return table ? wrapNewFeature_(table->createNewFeature(parent)) : nullptr;
 }
 
 QmlGeodatabaseFeature* QmlGeodatabaseFeatureTable::createNewFeature(const QVariantMap& attributes,
-                                                                    const QVariant& geometry, QObject* parent) const {
+                                                                    const QVariant& geometry, QObject* parent) const
+{
   const Gavlin::GeodatabaseFeatureTable* table = rtGeodatabaseFeatureTable();
   return table ? wrapNewFeature_(table->createNewFeature(attributes, QmlGeometry::rtGeometry(geometry), parent))
                : nullptr;
 }
 
 QmlGeodatabaseFeature* QmlGeodatabaseFeatureTable::createFeatureWithTemplate(QmlFeatureTemplate* featureTemplate,
-                                                                             const QVariant& geometry) const {
+                                                                             const QVariant& geometry) const
+{
   const Gavlin::GeodatabaseFeatureTable* table = rtGeodatabaseFeatureTable();
   if (!table || !featureTemplate)
     return nullptr;
@@ -438,7 +489,8 @@ QmlGeodatabaseFeature* QmlGeodatabaseFeatureTable::createFeatureWithTemplate(Qml
 }
 
 QmlGeodatabaseFeature* QmlGeodatabaseFeatureTable::createFeatureWithType(QmlFeatureType* featureType,
-                                                                         const QVariant& geometry) const {
+                                                                         const QVariant& geometry) const
+{
   const Gavlin::GeodatabaseFeatureTable* table = rtGeodatabaseFeatureTable();
   if (!table || !featureType)
     return nullptr;
@@ -451,7 +503,8 @@ namespace {
 // map that only the one answer needs and that goes with it.
 struct Feature_for_answer {
   explicit Feature_for_answer(const QVariant& value)
-      : feature(QmlGeodatabaseFeature::rtGeodatabaseFeature(value, nullptr)) {
+      : feature(QmlGeodatabaseFeature::rtGeodatabaseFeature(value, nullptr))
+  {
     if (feature && !qobject_cast<QmlGeodatabaseFeature*>(value.value<QObject*>()))
       read.reset(feature);
   }
@@ -459,17 +512,18 @@ struct Feature_for_answer {
   std::unique_ptr<Gavlin::GeodatabaseFeature> read;
 };
 
-}  // namespace
+} // namespace
 
-QmlEditInfo* QmlGeodatabaseFeatureTable::editInfo(const QVariant& geodatabaseFeature, QmlEnums::ActionType action) {
+QmlEditInfo* QmlGeodatabaseFeatureTable::editInfo(const QVariant& geodatabaseFeature, QmlEnums::ActionType action)
+{
   const Gavlin::GeodatabaseFeatureTable* table = rtGeodatabaseFeatureTable();
   const Feature_for_answer feature(geodatabaseFeature);
   return engineOwned(new QmlEditInfo(
-      table ? table->editInfo(feature.feature, static_cast<Gavlin::ActionType>(action)) : Gavlin::EditInfo(),
-      nullptr));
+      table ? table->editInfo(feature.feature, static_cast<Gavlin::ActionType>(action)) : Gavlin::EditInfo(), nullptr));
 }
 
-QmlEditCapabilities* QmlGeodatabaseFeatureTable::editCapabilities(const QVariant& geodatabaseFeature) {
+QmlEditCapabilities* QmlGeodatabaseFeatureTable::editCapabilities(const QVariant& geodatabaseFeature)
+{
   const Gavlin::GeodatabaseFeatureTable* table = rtGeodatabaseFeatureTable();
   const Feature_for_answer feature(geodatabaseFeature);
   const Gavlin::EditCapabilities capabilities =
@@ -480,9 +534,10 @@ QmlEditCapabilities* QmlGeodatabaseFeatureTable::editCapabilities(const QVariant
 
 // Attachments.
 
-void QmlGeodatabaseFeatureTable::queryAttachmentInfos(const QString& featureId) {
+void QmlGeodatabaseFeatureTable::queryAttachmentInfos(const QString& featureId)
+{
   if (!start(queryAttachmentInfosStatus_, QmlEnums::QueryAttachmentInfosStatusInProgress, Q_FUNC_INFO,
-                       "There is a queryAttachmentInfos operation currently in progress."))
+             "There is a queryAttachmentInfos operation currently in progress."))
     return;
   qCDebug(QML_GEODATABASE) << "featureId: " << featureId;
   emit queryAttachmentInfosStatusChanged();
@@ -490,13 +545,14 @@ void QmlGeodatabaseFeatureTable::queryAttachmentInfos(const QString& featureId) 
     table->queryAttachmentInfos(Utility::fromQString(featureId));
 }
 
-void QmlGeodatabaseFeatureTable::addAttachment(const QString& featureId, QmlGeodatabaseAttachment* attachment) {
+void QmlGeodatabaseFeatureTable::addAttachment(const QString& featureId, QmlGeodatabaseAttachment* attachment)
+{
   if (!attachment || !attachment->rtAttachment()) {
     qCDebug(QML_GEODATABASE) << "GeodatabaseAttachment is null";
     return;
   }
   if (!start(add_.status, QmlEnums::AttachmentEditStatusInProgress, Q_FUNC_INFO,
-                       "There is an addAttachment operation currently in progress."))
+             "There is an addAttachment operation currently in progress."))
     return;
   qCDebug(QML_GEODATABASE) << "featureId: " << featureId;
   emit addAttachmentStatusChanged();
@@ -505,13 +561,14 @@ void QmlGeodatabaseFeatureTable::addAttachment(const QString& featureId, QmlGeod
 }
 
 void QmlGeodatabaseFeatureTable::updateAttachment(const QString& featureId, const QString& attachmentId,
-                                                  QmlGeodatabaseAttachment* attachment) {
+                                                  QmlGeodatabaseAttachment* attachment)
+{
   if (!attachment || !attachment->rtAttachment()) {
     qCDebug(QML_GEODATABASE) << "GeodatabaseAttachment is null";
     return;
   }
   if (!start(update_.status, QmlEnums::AttachmentEditStatusInProgress, Q_FUNC_INFO,
-                       "There is an updateAttachment operation currently in progress."))
+             "There is an updateAttachment operation currently in progress."))
     return;
   qCDebug(QML_GEODATABASE) << "featureId: " << featureId << " attachmentId: " << attachmentId;
   emit updateAttachmentStatusChanged();
@@ -520,9 +577,10 @@ void QmlGeodatabaseFeatureTable::updateAttachment(const QString& featureId, cons
                             attachment->rtAttachment());
 }
 
-void QmlGeodatabaseFeatureTable::deleteAttachment(const QString& featureId, const QString& attachmentId) {
+void QmlGeodatabaseFeatureTable::deleteAttachment(const QString& featureId, const QString& attachmentId)
+{
   if (!start(delete_.status, QmlEnums::AttachmentEditStatusInProgress, Q_FUNC_INFO,
-                       "There is a deleteAttachment operation currently in progress."))
+             "There is a deleteAttachment operation currently in progress."))
     return;
   qCDebug(QML_GEODATABASE) << "featureId: " << featureId << " attachmentId: " << attachmentId;
   emit deleteAttachmentStatusChanged();
@@ -530,9 +588,10 @@ void QmlGeodatabaseFeatureTable::deleteAttachment(const QString& featureId, cons
     table->deleteAttachment(Utility::fromQString(featureId), Utility::fromQString(attachmentId));
 }
 
-void QmlGeodatabaseFeatureTable::retrieveAttachment(const QString& featureId, const QString& attachmentId) {
+void QmlGeodatabaseFeatureTable::retrieveAttachment(const QString& featureId, const QString& attachmentId)
+{
   if (!start(retrieveAttachmentStatus_, QmlEnums::RetrieveAttachmentStatusInProgress, Q_FUNC_INFO,
-                       "There is a retrieveAttachment operation currently in progress."))
+             "There is a retrieveAttachment operation currently in progress."))
     return;
   qCDebug(QML_GEODATABASE) << "featureId: " << featureId << " attachmentId: " << attachmentId;
   emit retrieveAttachmentStatusChanged();
@@ -540,7 +599,8 @@ void QmlGeodatabaseFeatureTable::retrieveAttachment(const QString& featureId, co
     table->retrieveAttachment(Utility::fromQString(featureId), Utility::fromQString(attachmentId));
 }
 
-void QmlGeodatabaseFeatureTable::onQueryAttachmentInfosComplete(const QList<Gavlin::AttachmentInfo>& infos) {
+void QmlGeodatabaseFeatureTable::onQueryAttachmentInfosComplete(const QList<Gavlin::AttachmentInfo>& infos)
+{
   if (queryAttachmentInfosStatus_ != QmlEnums::QueryAttachmentInfosStatusInProgress)
     return;
   qCDebug(QML_GEODATABASE) << Q_FUNC_INFO << infos.size();
@@ -554,7 +614,8 @@ void QmlGeodatabaseFeatureTable::onQueryAttachmentInfosComplete(const QList<Gavl
   emit queryAttachmentInfosStatusChanged();
 }
 
-void QmlGeodatabaseFeatureTable::onQueryAttachmentInfosError(const Gavlin::ServiceError& error) {
+void QmlGeodatabaseFeatureTable::onQueryAttachmentInfosError(const Gavlin::ServiceError& error)
+{
   if (queryAttachmentInfosStatus_ != QmlEnums::QueryAttachmentInfosStatusInProgress)
     return;
   qCDebug(QML_GEODATABASE) << Q_FUNC_INFO << error.toJson();
@@ -564,12 +625,14 @@ void QmlGeodatabaseFeatureTable::onQueryAttachmentInfosError(const Gavlin::Servi
 }
 
 void QmlGeodatabaseFeatureTable::finishAttachmentEdit_(Attachment_edit& edit,
-                                                       const Gavlin::AttachmentEditResult& result) {
+                                                       const Gavlin::AttachmentEditResult& result)
+{
   edit.result = result;
   edit.status = result.isSuccess() ? QmlEnums::AttachmentEditStatusCompleted : QmlEnums::AttachmentEditStatusErrored;
 }
 
-void QmlGeodatabaseFeatureTable::onAddAttachmentComplete(const Gavlin::AttachmentEditResult& result) {
+void QmlGeodatabaseFeatureTable::onAddAttachmentComplete(const Gavlin::AttachmentEditResult& result)
+{
   if (add_.status != QmlEnums::AttachmentEditStatusInProgress)
     return;
   qCDebug(QML_GEODATABASE) << Q_FUNC_INFO << result.toString();
@@ -577,7 +640,8 @@ void QmlGeodatabaseFeatureTable::onAddAttachmentComplete(const Gavlin::Attachmen
   emit addAttachmentStatusChanged();
 }
 
-void QmlGeodatabaseFeatureTable::onUpdateAttachmentComplete(const Gavlin::AttachmentEditResult& result) {
+void QmlGeodatabaseFeatureTable::onUpdateAttachmentComplete(const Gavlin::AttachmentEditResult& result)
+{
   if (update_.status != QmlEnums::AttachmentEditStatusInProgress)
     return;
   qCDebug(QML_GEODATABASE) << Q_FUNC_INFO << result.toString();
@@ -585,7 +649,8 @@ void QmlGeodatabaseFeatureTable::onUpdateAttachmentComplete(const Gavlin::Attach
   emit updateAttachmentStatusChanged();
 }
 
-void QmlGeodatabaseFeatureTable::onDeleteAttachmentComplete(const Gavlin::AttachmentEditResult& result) {
+void QmlGeodatabaseFeatureTable::onDeleteAttachmentComplete(const Gavlin::AttachmentEditResult& result)
+{
   if (delete_.status != QmlEnums::AttachmentEditStatusInProgress)
     return;
   qCDebug(QML_GEODATABASE) << Q_FUNC_INFO << result.toString();
@@ -594,7 +659,8 @@ void QmlGeodatabaseFeatureTable::onDeleteAttachmentComplete(const Gavlin::Attach
 }
 
 void QmlGeodatabaseFeatureTable::onRetrieveAttachmentComplete(Gavlin::GeodatabaseAttachment* attachment,
-                                                              const qint64& attachmentId) {
+                                                              const qint64& attachmentId)
+{
   // Only a retrieval of ours takes the attachment; another receiver (an
   // attachment model) may have asked for this one.
   if (retrieveAttachmentStatus_ != QmlEnums::RetrieveAttachmentStatusInProgress)
@@ -607,7 +673,8 @@ void QmlGeodatabaseFeatureTable::onRetrieveAttachmentComplete(Gavlin::Geodatabas
 }
 
 void QmlGeodatabaseFeatureTable::onRetrieveAttachmentError(const Gavlin::ServiceError& error,
-                                                           const qint64& attachmentId) {
+                                                           const qint64& attachmentId)
+{
   if (retrieveAttachmentStatus_ != QmlEnums::RetrieveAttachmentStatusInProgress)
     return;
   qCDebug(QML_GEODATABASE) << Q_FUNC_INFO << "attachmentId: " << attachmentId << error.toJson();
@@ -616,25 +683,30 @@ void QmlGeodatabaseFeatureTable::onRetrieveAttachmentError(const Gavlin::Service
   emit retrieveAttachmentStatusChanged();
 }
 
-QmlAttachmentEditResult* QmlGeodatabaseFeatureTable::addAttachmentResult() const {
+QmlAttachmentEditResult* QmlGeodatabaseFeatureTable::addAttachmentResult() const
+{
   return engineOwned(new QmlAttachmentEditResult(add_.result, nullptr));
 }
 
-QmlAttachmentEditResult* QmlGeodatabaseFeatureTable::updateAttachmentResult() const {
+QmlAttachmentEditResult* QmlGeodatabaseFeatureTable::updateAttachmentResult() const
+{
   return engineOwned(new QmlAttachmentEditResult(update_.result, nullptr));
 }
 
-QmlAttachmentEditResult* QmlGeodatabaseFeatureTable::deleteAttachmentResult() const {
+QmlAttachmentEditResult* QmlGeodatabaseFeatureTable::deleteAttachmentResult() const
+{
   return engineOwned(new QmlAttachmentEditResult(delete_.result, nullptr));
 }
 
-QmlGeodatabaseAttachment* QmlGeodatabaseFeatureTable::retrieveAttachmentResult() const {
+QmlGeodatabaseAttachment* QmlGeodatabaseFeatureTable::retrieveAttachmentResult() const
+{
   return retrievedAttachment_ ? engineOwned(new QmlGeodatabaseAttachment(retrievedAttachment_, nullptr)) : nullptr;
 }
 
 // Related records.
 
-void QmlGeodatabaseFeatureTable::queryRelated(const QVariant& query) {
+void QmlGeodatabaseFeatureTable::queryRelated(const QVariant& query)
+{
   if (queryRelatedStatus_ == QmlEnums::QueryRelatedStatusInProgress) {
     qCDebug(QML_FEATURE) << Q_FUNC_INFO
                          << "queryRelated blocked. There is a queryRelated operation currently in progress."
@@ -650,7 +722,8 @@ void QmlGeodatabaseFeatureTable::queryRelated(const QVariant& query) {
   emit queryRelatedStatusChanged();
 }
 
-void QmlGeodatabaseFeatureTable::onQueryRelatedComplete(const QMap<qint64, Gavlin::FeatureResult*>& results) {
+void QmlGeodatabaseFeatureTable::onQueryRelatedComplete(const QMap<qint64, Gavlin::FeatureResult*>& results)
+{
   qCDebug(QML_FEATURE) << Q_FUNC_INFO << results.size();
   // The result wrappers are this table's: the map may be read by no script
   // at all, and an engine frees only what a script has seen. The previous
@@ -667,7 +740,8 @@ void QmlGeodatabaseFeatureTable::onQueryRelatedComplete(const QMap<qint64, Gavli
   emit queryRelatedStatusChanged();
 }
 
-void QmlGeodatabaseFeatureTable::onQueryRelatedError(const QString& error) {
+void QmlGeodatabaseFeatureTable::onQueryRelatedError(const QString& error)
+{
   relatedError_ = error;
   queryRelatedStatus_ = QmlEnums::QueryRelatedStatusErrored;
   emit queryRelatedStatusChanged();

@@ -66,17 +66,16 @@ class QmlGeodatabaseFeatureTable : public QmlFeatureTable {
   Q_PROPERTY(QStringList deletedFeatures READ deletedFeatures)
   Q_PROPERTY(bool hasAttachments READ hasAttachments)
   Q_PROPERTY(QVariantList attachmentInfos READ attachmentInfos NOTIFY queryAttachmentInfosStatusChanged)
-  Q_PROPERTY(QString queryAttachmentInfosError READ queryAttachmentInfosError NOTIFY
-                 queryAttachmentInfosStatusChanged)
+  Q_PROPERTY(QString queryAttachmentInfosError READ queryAttachmentInfosError NOTIFY queryAttachmentInfosStatusChanged)
   Q_PROPERTY(QmlEnums::QueryAttachmentInfosStatus queryAttachmentInfosStatus READ queryAttachmentInfosStatus NOTIFY
                  queryAttachmentInfosStatusChanged)
   Q_PROPERTY(QmlAttachmentEditResult* addAttachmentResult READ addAttachmentResult NOTIFY addAttachmentStatusChanged)
-  Q_PROPERTY(QmlAttachmentEditResult* updateAttachmentResult READ updateAttachmentResult NOTIFY
-                 updateAttachmentStatusChanged)
-  Q_PROPERTY(QmlAttachmentEditResult* deleteAttachmentResult READ deleteAttachmentResult NOTIFY
-                 deleteAttachmentStatusChanged)
-  Q_PROPERTY(QmlEnums::AttachmentEditStatus addAttachmentStatus READ addAttachmentStatus NOTIFY
-                 addAttachmentStatusChanged)
+  Q_PROPERTY(
+      QmlAttachmentEditResult* updateAttachmentResult READ updateAttachmentResult NOTIFY updateAttachmentStatusChanged)
+  Q_PROPERTY(
+      QmlAttachmentEditResult* deleteAttachmentResult READ deleteAttachmentResult NOTIFY deleteAttachmentStatusChanged)
+  Q_PROPERTY(
+      QmlEnums::AttachmentEditStatus addAttachmentStatus READ addAttachmentStatus NOTIFY addAttachmentStatusChanged)
   Q_PROPERTY(QmlEnums::AttachmentEditStatus updateAttachmentStatus READ updateAttachmentStatus NOTIFY
                  updateAttachmentStatusChanged)
   Q_PROPERTY(QmlEnums::AttachmentEditStatus deleteAttachmentStatus READ deleteAttachmentStatus NOTIFY
@@ -91,8 +90,8 @@ class QmlGeodatabaseFeatureTable : public QmlFeatureTable {
   Q_PROPERTY(QVariantMap relatedResults READ relatedResults NOTIFY queryRelatedStatusChanged)
   Q_PROPERTY(QString relatedError READ relatedError NOTIFY queryRelatedStatusChanged)
   Q_PROPERTY(QmlEnums::QueryRelatedStatus queryRelatedStatus READ queryRelatedStatus NOTIFY queryRelatedStatusChanged)
-  Q_PROPERTY(bool geodatabaseFeatureTableValid READ geodatabaseFeatureTableValid NOTIFY
-                 geodatabaseFeatureTableValidChanged)
+  Q_PROPERTY(
+      bool geodatabaseFeatureTableValid READ geodatabaseFeatureTableValid NOTIFY geodatabaseFeatureTableValidChanged)
   Q_PROPERTY(QVariantMap json READ json WRITE setJson)
 
 public:
@@ -174,7 +173,7 @@ public:
   Q_INVOKABLE bool checkFeatureExists(qulonglong featureId) const;
   Q_INVOKABLE QmlFeatureType* featureType(const QString& type) const;
   Q_INVOKABLE QmlGeodatabaseFeature* createFeatureWithTemplate(QmlFeatureTemplate* featureTemplate,
-                                                              const QVariant& geometry) const;
+                                                               const QVariant& geometry) const;
   Q_INVOKABLE QmlGeodatabaseFeature* createFeatureWithType(QmlFeatureType* featureType, const QVariant& geometry) const;
   Q_INVOKABLE QmlEditInfo* editInfo(const QVariant& geodatabaseFeature, QmlEnums::ActionType action);
   Q_INVOKABLE void clearEdits();
@@ -188,7 +187,7 @@ public:
   Q_INVOKABLE void queryRelated(const QVariant& query);
   Q_INVOKABLE QmlGeodatabaseFeature* createNewFeature(QObject* parent = nullptr) const;
   Q_INVOKABLE QmlGeodatabaseFeature* createNewFeature(const QVariantMap& attributes, const QVariant& geometry,
-                                                     QObject* parent = nullptr) const;
+                                                      QObject* parent = nullptr) const;
 
 signals:
   void queryAttachmentInfosStatusChanged();

@@ -9,7 +9,8 @@ namespace QmlGeodatabaseOperation {
 // Marks the operation as running, or, while it runs, writes the function,
 // the busy text and the advice to try again, and answers false.
 template <typename Status>
-bool start(Status& status, Status inProgress, const char* function, const char* busyText) {
+bool start(Status& status, Status inProgress, const char* function, const char* busyText)
+{
   if (status == inProgress) {
     qCDebug(QML_GEODATABASE) << function << busyText << "Please try again after the current operation completes.";
     return false;
@@ -18,4 +19,4 @@ bool start(Status& status, Status inProgress, const char* function, const char* 
   return true;
 }
 
-}  // namespace QmlGeodatabaseOperation
+} // namespace QmlGeodatabaseOperation

@@ -7,7 +7,9 @@ QmlGeodatabaseSyncStatusInfo::QmlGeodatabaseSyncStatusInfo(QObject* parent) : Qm
 
 QmlGeodatabaseSyncStatusInfo::QmlGeodatabaseSyncStatusInfo(const Gavlin::GeodatabaseSyncStatusInfo& info,
                                                            QObject* parent)
-    : QmlObject(parent), info_(info) {}
+    : QmlObject(parent), info_(info)
+{
+}
 
 QVariantMap QmlGeodatabaseSyncStatusInfo::json() const { return JsonUtility::toVariantMap(info_.toJson()); }
 

@@ -46,13 +46,15 @@ public:
   QString resultsUrl() const { return info_.resultsUrl(); }
   QString updateUrl() const { return info_.updateUrl(); }
   QmlEnums::GeodatabaseStatus status() const { return static_cast<QmlEnums::GeodatabaseStatus>(info_.status()); }
-  QmlEnums::GeodatabaseResponseType responseType() const {
+  QmlEnums::GeodatabaseResponseType responseType() const
+  {
     return static_cast<QmlEnums::GeodatabaseResponseType>(info_.responseType());
   }
   QString deltaSize() const { return QString::number(info_.deltaSize()); }
   QString deltaUploadProgress() const { return QString::number(info_.deltaUploadProgress()); }
   QString statusString() const { return Gavlin::GeodatabaseSyncStatusInfo::statusToString(info_.status()); }
-  QString responseTypeString() const {
+  QString responseTypeString() const
+  {
     return Gavlin::GeodatabaseSyncStatusInfo::responseTypeToString(info_.responseType());
   }
 

@@ -24,11 +24,13 @@ using Task = Gavlin::GeodatabaseSyncTask;
 using Self = QmlGeodatabaseSyncTask;
 
 QmlGeodatabaseSyncTask::QmlGeodatabaseSyncTask(QObject* parent)
-    : QmlObject(parent), credentials_(std::make_unique<QmlUserCredentials>(nullptr)) {
+    : QmlObject(parent), credentials_(std::make_unique<QmlUserCredentials>(nullptr))
+{
   adopt_(new Task(this));
 }
 
-QmlGeodatabaseSyncTask::~QmlGeodatabaseSyncTask() {
+QmlGeodatabaseSyncTask::~QmlGeodatabaseSyncTask()
+{
   QObject::disconnect(credentialsWatch_);
   disconnectSignals_();
   // Tasks first, replaced ones still waiting for deletion too: a task's
@@ -39,13 +41,15 @@ QmlGeodatabaseSyncTask::~QmlGeodatabaseSyncTask() {
     delete task;
 }
 
-void QmlGeodatabaseSyncTask::adopt_(Task* task) {
+void QmlGeodatabaseSyncTask::adopt_(Task* task)
+{
   task_ = task;
   setupNewRtPtr(task_.data());
   connectSignals_();
 }
 
-void QmlGeodatabaseSyncTask::connectSignals_() {
+void QmlGeodatabaseSyncTask::connectSignals_()
+{
   qCDebug(QML_GEODATABASE) << Q_FUNC_INFO << task_.data();
   if (!task_)
     return;
@@ -56,14 +60,16 @@ void QmlGeodatabaseSyncTask::connectSignals_() {
   connect(task_, &Task::syncGeodatabaseError, this, &Self::onSyncGeodatabaseError);
 }
 
-void QmlGeodatabaseSyncTask::disconnectSignals_() {
+void QmlGeodatabaseSyncTask::disconnectSignals_()
+{
   if (task_)
     disconnect(task_, nullptr, this, nullptr);
 }
 
 // Settings.
 
-void QmlGeodatabaseSyncTask::setUrl(const QString& url) {
+void QmlGeodatabaseSyncTask::setUrl(const QString& url)
+{
   if (url == url_)
     return;
   Gavlin::UserCredentials* credentials = QmlTaskSupport::keepCredentials(this, task_.data());
@@ -72,7 +78,8 @@ void QmlGeodatabaseSyncTask::setUrl(const QString& url) {
   emit urlChanged();
 }
 
-void QmlGeodatabaseSyncTask::setCredentials(QmlUserCredentials* credentials) {
+void QmlGeodatabaseSyncTask::setCredentials(QmlUserCredentials* credentials)
+{
   if (!credentials || !credentials->rtUserCredentials())
     return;
   credentials_->setUserCredentials(credentials);
@@ -84,32 +91,37 @@ void QmlGeodatabaseSyncTask::setCredentials(QmlUserCredentials* credentials) {
 
 QString QmlGeodatabaseSyncTask::recoveryDir() const { return task_ ? task_->recoveryDir() : QString(); }
 
-void QmlGeodatabaseSyncTask::setRecoveryDir(const QString& recoveryDir) {
+void QmlGeodatabaseSyncTask::setRecoveryDir(const QString& recoveryDir)
+{
   setChanged(this, task_.data(), recoveryDir, &Task::recoveryDir, &Task::setRecoveryDir, &Self::recoveryDirChanged);
 }
 
 // Results.
 
-QmlGeodatabaseFeatureTableEditErrors* QmlGeodatabaseSyncTask::syncErrors() const {
+QmlGeodatabaseFeatureTableEditErrors* QmlGeodatabaseSyncTask::syncErrors() const
+{
   return syncErrors_ ? engineOwned(new QmlGeodatabaseFeatureTableEditErrors(syncErrors_, nullptr)) : nullptr;
 }
 
-QmlGeodatabaseSyncStatusInfo* QmlGeodatabaseSyncTask::geodatabaseSyncStatusInfo() const {
+QmlGeodatabaseSyncStatusInfo* QmlGeodatabaseSyncTask::geodatabaseSyncStatusInfo() const
+{
   return engineOwned(new QmlGeodatabaseSyncStatusInfo(statusInfo_, nullptr));
 }
 
-QmlServiceError* QmlGeodatabaseSyncTask::generateGeodatabaseError() const {
+QmlServiceError* QmlGeodatabaseSyncTask::generateGeodatabaseError() const
+{
   return QmlTaskSupport::errorObject(generateError_);
 }
 
-QmlServiceError* QmlGeodatabaseSyncTask::syncGeodatabaseError() const {
+QmlServiceError* QmlGeodatabaseSyncTask::syncGeodatabaseError() const
+{
   return QmlTaskSupport::errorObject(syncError_);
 }
 
 // Operations.
 
-void QmlGeodatabaseSyncTask::generateGeodatabase(const QVariant& parameters, const QString& filename,
-                                                 bool useCachedJob) {
+void QmlGeodatabaseSyncTask::generateGeodatabase(const QVariant& parameters, const QString& filename, bool useCachedJob)
+{
   if (generateStatus_ == QmlEnums::GenerateStatusInProgress) {
     qCDebug(QML_GEODATABASE) << Q_FUNC_INFO << "There is a geodatabase generate currently in progress."
                              << "Please try again after the current operation completes.";
@@ -127,7 +139,8 @@ void QmlGeodatabaseSyncTask::generateGeodatabase(const QVariant& parameters, con
     task_->generateGeodatabase(request, path, useCachedJob);
 }
 
-void QmlGeodatabaseSyncTask::syncGeodatabase(const QVariant& parameters, QmlGeodatabase* geodatabase) {
+void QmlGeodatabaseSyncTask::syncGeodatabase(const QVariant& parameters, QmlGeodatabase* geodatabase)
+{
   if (syncStatus_ == QmlEnums::SyncStatusInProgress) {
     qCDebug(QML_GEODATABASE) << Q_FUNC_INFO << "There is a geodatabase sync currently in progress."
                              << "Please try again after the current operation completes.";
@@ -147,17 +160,20 @@ void QmlGeodatabaseSyncTask::syncGeodatabase(const QVariant& parameters, QmlGeod
     task_->syncGeodatabase(request, geodatabase->rtGeodatabase());
 }
 
-void QmlGeodatabaseSyncTask::registerGeodatabase(QmlGeodatabase* geodatabase) {
+void QmlGeodatabaseSyncTask::registerGeodatabase(QmlGeodatabase* geodatabase)
+{
   if (task_ && geodatabase && geodatabase->rtGeodatabase())
     task_->registerGeodatabase(geodatabase->rtGeodatabase());
 }
 
-void QmlGeodatabaseSyncTask::unregisterGeodatabase(QmlGeodatabase* geodatabase) {
+void QmlGeodatabaseSyncTask::unregisterGeodatabase(QmlGeodatabase* geodatabase)
+{
   if (task_ && geodatabase && geodatabase->rtGeodatabase())
     task_->unregisterGeodatabase(geodatabase->rtGeodatabase());
 }
 
-void QmlGeodatabaseSyncTask::cancelJob(QmlGeodatabaseSyncStatusInfo* status) {
+void QmlGeodatabaseSyncTask::cancelJob(QmlGeodatabaseSyncStatusInfo* status)
+{
   if (task_ && status)
     task_->cancelJob(status->rtStatusInfo());
   generateStatus_ = QmlEnums::GenerateStatusReady;
@@ -168,34 +184,39 @@ void QmlGeodatabaseSyncTask::cancelJob(QmlGeodatabaseSyncStatusInfo* status) {
 
 // Completions.
 
-void QmlGeodatabaseSyncTask::onGeodatabaseStatus(const Gavlin::GeodatabaseSyncStatusInfo& status) {
+void QmlGeodatabaseSyncTask::onGeodatabaseStatus(const Gavlin::GeodatabaseSyncStatusInfo& status)
+{
   qCDebug(QML_GEODATABASE) << Q_FUNC_INFO << status.toJson();
   statusInfo_ = status;
   emit geodatabaseSyncStatusInfoChanged();
 }
 
-void QmlGeodatabaseSyncTask::onGenerateGeodatabaseComplete(const QString& path) {
+void QmlGeodatabaseSyncTask::onGenerateGeodatabaseComplete(const QString& path)
+{
   qCDebug(QML_GEODATABASE) << Q_FUNC_INFO << path;
   geodatabasePath_ = path;
   generateStatus_ = QmlEnums::GenerateStatusCompleted;
   emit generateStatusChanged();
 }
 
-void QmlGeodatabaseSyncTask::onGenerateGeodatabaseError(const Gavlin::ServiceError& error) {
+void QmlGeodatabaseSyncTask::onGenerateGeodatabaseError(const Gavlin::ServiceError& error)
+{
   qCDebug(QML_GEODATABASE) << Q_FUNC_INFO << "code=" << error.code() << error.message() << error.details();
   generateError_ = error;
   generateStatus_ = QmlEnums::GenerateStatusErrored;
   emit generateStatusChanged();
 }
 
-void QmlGeodatabaseSyncTask::onSyncGeodatabaseError(const Gavlin::ServiceError& error) {
+void QmlGeodatabaseSyncTask::onSyncGeodatabaseError(const Gavlin::ServiceError& error)
+{
   qCDebug(QML_GEODATABASE) << Q_FUNC_INFO << "code=" << error.code() << error.message() << error.details();
   syncError_ = error;
   syncStatus_ = QmlEnums::SyncStatusErrored;
   emit syncStatusChanged();
 }
 
-void QmlGeodatabaseSyncTask::onSyncGeodatabaseComplete(Gavlin::GeodatabaseFeatureTableEditErrors* errors) {
+void QmlGeodatabaseSyncTask::onSyncGeodatabaseComplete(Gavlin::GeodatabaseFeatureTableEditErrors* errors)
+{
   qCDebug(QML_GEODATABASE) << Q_FUNC_INFO;
   if (errors)
     syncErrors_.reset(errors);

@@ -14,7 +14,8 @@ QmlLayerQuery::QmlLayerQuery(const Query& query, QObject* parent) : QmlObject(pa
 
 QVariantMap QmlLayerQuery::json() const { return JsonUtility::toVariantMap(query_.toJson()); }
 
-void QmlLayerQuery::setJson(const QVariantMap& json) {
+void QmlLayerQuery::setJson(const QVariantMap& json)
+{
   query_.fromJson(JsonUtility::toString(json));
   emit layerIdChanged();
   emit queryOptionChanged();
@@ -23,28 +24,34 @@ void QmlLayerQuery::setJson(const QVariantMap& json) {
   emit includeRelatedFeaturesChanged();
 }
 
-void QmlLayerQuery::setLayerId(int id) {
+void QmlLayerQuery::setLayerId(int id)
+{
   setChanged(this, &query_, id, &Query::layerId, &Query::setLayerId, &Self::layerIdChanged);
 }
 
-QmlEnums::QueryOption QmlLayerQuery::queryOption() const {
+QmlEnums::QueryOption QmlLayerQuery::queryOption() const
+{
   return static_cast<QmlEnums::QueryOption>(query_.queryOption());
 }
 
-void QmlLayerQuery::setQueryOption(QmlEnums::QueryOption option) {
+void QmlLayerQuery::setQueryOption(QmlEnums::QueryOption option)
+{
   setChanged(this, &query_, static_cast<Gavlin::QueryOption>(option), &Query::queryOption, &Query::setQueryOption,
              &Self::queryOptionChanged);
 }
 
-void QmlLayerQuery::setWhere(const QString& where) {
+void QmlLayerQuery::setWhere(const QString& where)
+{
   setChanged(this, &query_, where, &Query::where, &Query::setWhere, &Self::whereChanged);
 }
 
-void QmlLayerQuery::setUseGeometry(bool use) {
+void QmlLayerQuery::setUseGeometry(bool use)
+{
   setChanged(this, &query_, use, &Query::isUseGeometry, &Query::setUseGeometry, &Self::useGeometryChanged);
 }
 
-void QmlLayerQuery::setIncludeRelatedFeatures(bool include) {
+void QmlLayerQuery::setIncludeRelatedFeatures(bool include)
+{
   setChanged(this, &query_, include, &Query::isIncludeRelatedFeatures, &Query::setIncludeRelatedFeatures,
              &Self::includeRelatedFeaturesChanged);
 }

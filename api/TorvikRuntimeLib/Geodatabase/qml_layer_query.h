@@ -14,7 +14,8 @@ class QmlLayerQuery : public QmlObject {
   Q_PROPERTY(QmlEnums::QueryOption queryOption READ queryOption WRITE setQueryOption NOTIFY queryOptionChanged)
   Q_PROPERTY(QString where READ where WRITE setWhere NOTIFY whereChanged)
   Q_PROPERTY(bool useGeometry READ useGeometry WRITE setUseGeometry NOTIFY useGeometryChanged)
-  Q_PROPERTY(bool includeRelatedFeatures READ includeRelatedFeatures WRITE setIncludeRelatedFeatures NOTIFY includeRelatedFeaturesChanged)
+  Q_PROPERTY(bool includeRelatedFeatures READ includeRelatedFeatures WRITE setIncludeRelatedFeatures NOTIFY
+                 includeRelatedFeaturesChanged)
   Q_PROPERTY(QVariantMap json READ json WRITE setJson)
 
 public:

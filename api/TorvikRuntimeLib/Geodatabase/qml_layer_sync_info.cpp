@@ -13,21 +13,25 @@ QmlLayerSyncInfo::QmlLayerSyncInfo(const Info& info, QObject* parent) : QmlObjec
 
 QVariantMap QmlLayerSyncInfo::json() const { return JsonUtility::toVariantMap(info_.toJson()); }
 
-void QmlLayerSyncInfo::setJson(const QVariantMap& json) {
+void QmlLayerSyncInfo::setJson(const QVariantMap& json)
+{
   info_.fromJson(JsonUtility::toString(json));
   emit layerIdChanged();
   emit syncDirectionChanged();
 }
 
-void QmlLayerSyncInfo::setLayerId(int id) {
+void QmlLayerSyncInfo::setLayerId(int id)
+{
   setChanged(this, &info_, id, &Info::layerId, &Info::setLayerId, &Self::layerIdChanged);
 }
 
-QmlEnums::SyncDirection QmlLayerSyncInfo::syncDirection() const {
+QmlEnums::SyncDirection QmlLayerSyncInfo::syncDirection() const
+{
   return static_cast<QmlEnums::SyncDirection>(info_.syncDirection());
 }
 
-void QmlLayerSyncInfo::setSyncDirection(QmlEnums::SyncDirection direction) {
-  setChanged(this, &info_, static_cast<Gavlin::SyncDirection>(direction), &Info::syncDirection,
-             &Info::setSyncDirection, &Self::syncDirectionChanged);
+void QmlLayerSyncInfo::setSyncDirection(QmlEnums::SyncDirection direction)
+{
+  setChanged(this, &info_, static_cast<Gavlin::SyncDirection>(direction), &Info::syncDirection, &Info::setSyncDirection,
+             &Self::syncDirectionChanged);
 }

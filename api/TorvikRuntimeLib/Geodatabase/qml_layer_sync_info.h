@@ -10,7 +10,8 @@
 class QmlLayerSyncInfo : public QmlObject {
   Q_OBJECT
   Q_PROPERTY(int layerId READ layerId WRITE setLayerId NOTIFY layerIdChanged)
-  Q_PROPERTY(QmlEnums::SyncDirection syncDirection READ syncDirection WRITE setSyncDirection NOTIFY syncDirectionChanged)
+  Q_PROPERTY(
+      QmlEnums::SyncDirection syncDirection READ syncDirection WRITE setSyncDirection NOTIFY syncDirectionChanged)
   Q_PROPERTY(QVariantMap json READ json WRITE setJson)
 
 public:

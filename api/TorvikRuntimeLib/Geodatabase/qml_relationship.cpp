@@ -11,15 +11,18 @@
 
 QmlRelationship::QmlRelationship(QObject* parent) : QmlObject(parent) {}
 
-QmlRelationship::QmlRelationship(const Gavlin::Relationship& value, QObject* parent)
-    : QmlObject(parent), value_(value) {}
+QmlRelationship::QmlRelationship(const Gavlin::Relationship& value, QObject* parent) : QmlObject(parent), value_(value)
+{
+}
 
-void QmlRelationship::setJsonGeodatabase(QmlGeodatabase* geodatabase) {
+void QmlRelationship::setJsonGeodatabase(QmlGeodatabase* geodatabase)
+{
   jsonGeodatabase_ = geodatabase;
   emit jsonGeodatabaseChanged();
 }
 
-void QmlRelationship::setJson(const QVariantMap& json) {
+void QmlRelationship::setJson(const QVariantMap& json)
+{
   if (!jsonGeodatabase_ || !jsonGeodatabase_->rtGeodatabase()) {
     raiseError(QmlEnums::CategoryProperty, S_FROM_JSON_PROPERTY_REQUIRED.arg(QStringLiteral("jsonGeodatabase")));
     return;
@@ -27,14 +30,17 @@ void QmlRelationship::setJson(const QVariantMap& json) {
   value_.fromJson(JsonUtility::toString(json), jsonGeodatabase_->rtGeodatabase());
 }
 
-int QmlRelationship::listCount(QQmlListProperty<QmlRelationship>* list) {
+int QmlRelationship::listCount(QQmlListProperty<QmlRelationship>* list)
+{
   return qml_value_list_count<QmlRelationship, Gavlin::Relationship>(list);
 }
 
-QmlRelationship* QmlRelationship::listAt(QQmlListProperty<QmlRelationship>* list, int index) {
+QmlRelationship* QmlRelationship::listAt(QQmlListProperty<QmlRelationship>* list, int index)
+{
   return qml_value_list_at<QmlRelationship, Gavlin::Relationship>(list, index);
 }
 
-QmlGeodatabaseFeatureTable* QmlRelationship::relatedTable() const {
+QmlGeodatabaseFeatureTable* QmlRelationship::relatedTable() const
+{
   return getWrapper<Gavlin::GeodatabaseFeatureTable, QmlGeodatabaseFeatureTable>(value_.relatedTable(), nullptr);
 }

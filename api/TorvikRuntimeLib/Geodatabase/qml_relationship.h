@@ -22,8 +22,8 @@ class QmlRelationship : public QmlObject {
   Q_PROPERTY(QString keyField READ keyField CONSTANT)
   Q_PROPERTY(QmlEnums::RelationshipRole role READ role CONSTANT)
   Q_PROPERTY(QmlGeodatabaseFeatureTable* relatedTable READ relatedTable CONSTANT)
-  Q_PROPERTY(QmlGeodatabase* jsonGeodatabase READ jsonGeodatabase WRITE setJsonGeodatabase NOTIFY
-                 jsonGeodatabaseChanged)
+  Q_PROPERTY(
+      QmlGeodatabase* jsonGeodatabase READ jsonGeodatabase WRITE setJsonGeodatabase NOTIFY jsonGeodatabaseChanged)
   Q_PROPERTY(QVariantMap json READ json WRITE setJson)
 
 public:
@@ -32,7 +32,8 @@ public:
 
   int relationshipId() const { return value_.relationshipId(); }
   QString name() const { return value_.name(); }
-  QmlEnums::RelationshipCardinality cardinality() const {
+  QmlEnums::RelationshipCardinality cardinality() const
+  {
     return static_cast<QmlEnums::RelationshipCardinality>(value_.cardinality());
   }
   bool isComposite() const { return value_.isComposite(); }

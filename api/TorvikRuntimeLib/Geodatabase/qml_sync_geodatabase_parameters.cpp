@@ -9,33 +9,42 @@ using Parameters = Gavlin::SyncGeodatabaseParameters;
 using Self = QmlSyncGeodatabaseParameters;
 
 QmlSyncGeodatabaseParameters::QmlSyncGeodatabaseParameters(QObject* parent)
-    : QmlSyncGeodatabaseParameters(Parameters(), parent) {}
+    : QmlSyncGeodatabaseParameters(Parameters(), parent)
+{
+}
 
 QmlSyncGeodatabaseParameters::QmlSyncGeodatabaseParameters(const Parameters& parameters, QObject* parent)
     : QmlObject(parent), parameters_(parameters), layerSyncInfos_([this](const QList<Gavlin::LayerSyncInfo>& infos) {
         parameters_.setLayerSyncInfos(infos);
         emit layerSyncInfosChanged();
-      }) {}
+      })
+{
+}
 
-Parameters QmlSyncGeodatabaseParameters::rtSyncGeodatabaseParameters(const QVariant& value) {
+Parameters QmlSyncGeodatabaseParameters::rtSyncGeodatabaseParameters(const QVariant& value)
+{
   return QmlTaskSupport::parametersFrom(value, &Self::rtParameters);
 }
 
-void QmlSyncGeodatabaseParameters::setJson(const QVariantMap& json) {
+void QmlSyncGeodatabaseParameters::setJson(const QVariantMap& json)
+{
   parameters_.fromJson(JsonUtility::toString(json));
   emit syncDirectionChanged();
   emit layerSyncInfosChanged();
 }
 
-QmlEnums::SyncDirection QmlSyncGeodatabaseParameters::syncDirection() const {
+QmlEnums::SyncDirection QmlSyncGeodatabaseParameters::syncDirection() const
+{
   return static_cast<QmlEnums::SyncDirection>(parameters_.syncDirection());
 }
 
-void QmlSyncGeodatabaseParameters::setSyncDirection(QmlEnums::SyncDirection direction) {
+void QmlSyncGeodatabaseParameters::setSyncDirection(QmlEnums::SyncDirection direction)
+{
   setChanged(this, &parameters_, static_cast<Gavlin::SyncDirection>(direction), &Parameters::syncDirection,
              &Parameters::setSyncDirection, &Self::syncDirectionChanged);
 }
 
-QQmlListProperty<QmlLayerSyncInfo> QmlSyncGeodatabaseParameters::layerSyncInfos() {
+QQmlListProperty<QmlLayerSyncInfo> QmlSyncGeodatabaseParameters::layerSyncInfos()
+{
   return layerSyncInfos_.property(this, parameters_.layerSyncInfos());
 }

@@ -17,7 +17,8 @@
 class QmlSyncGeodatabaseParameters : public QmlObject {
   Q_OBJECT
   Q_PROPERTY(QVariantMap json READ json WRITE setJson)
-  Q_PROPERTY(QmlEnums::SyncDirection syncDirection READ syncDirection WRITE setSyncDirection NOTIFY syncDirectionChanged)
+  Q_PROPERTY(
+      QmlEnums::SyncDirection syncDirection READ syncDirection WRITE setSyncDirection NOTIFY syncDirectionChanged)
   Q_PROPERTY(QQmlListProperty<QmlLayerSyncInfo> layerSyncInfos READ layerSyncInfos NOTIFY layerSyncInfosChanged)
   Q_CLASSINFO("DefaultProperty", "layerSyncInfos")
 

@@ -8,24 +8,29 @@ QmlAngularUnit::QmlAngularUnit(QObject* parent) : QmlAngularUnit(QmlEnums::Angul
 
 QmlAngularUnit::QmlAngularUnit(Gavlin::AngularUnit* unit, QObject* parent) : QmlUnit(parent) { hold_(unit, false); }
 
-QmlAngularUnit::QmlAngularUnit(Gavlin::Unit* unit, QObject* parent) : QmlUnit(parent) {
+QmlAngularUnit::QmlAngularUnit(Gavlin::Unit* unit, QObject* parent) : QmlUnit(parent)
+{
   hold_(qobject_cast<Gavlin::AngularUnit*>(unit), false);
 }
 
-QmlAngularUnit::QmlAngularUnit(QmlEnums::AngularUnitCode code, QObject* parent) : QmlUnit(parent) {
+QmlAngularUnit::QmlAngularUnit(QmlEnums::AngularUnitCode code, QObject* parent) : QmlUnit(parent)
+{
   hold_(new Gavlin::AngularUnit(code, this), true);
 }
 
-double QmlAngularUnit::convertFromRadians(double value) const {
+double QmlAngularUnit::convertFromRadians(double value) const
+{
   const Gavlin::AngularUnit* unit = rtAngularUnit();
   return unit ? unit->convertFromRadians(value) : 0.0;
 }
 
-double QmlAngularUnit::convertToRadians(double value) const {
+double QmlAngularUnit::convertToRadians(double value) const
+{
   const Gavlin::AngularUnit* unit = rtAngularUnit();
   return unit ? unit->convertToRadians(value) : 0.0;
 }
 
-QQmlListProperty<QmlAngularUnit> QmlAngularUnit::angularUnits(QObject* owner) {
+QQmlListProperty<QmlAngularUnit> QmlAngularUnit::angularUnits(QObject* owner)
+{
   return sharedList<QmlAngularUnit, QmlEnums::AngularUnitCode>(owner, m_AngularUnits, "AngularUnitCode");
 }

@@ -8,24 +8,29 @@ QmlAreaUnit::QmlAreaUnit(QObject* parent) : QmlAreaUnit(QmlEnums::AreaUnitCodeSq
 
 QmlAreaUnit::QmlAreaUnit(Gavlin::AreaUnit* unit, QObject* parent) : QmlUnit(parent) { hold_(unit, false); }
 
-QmlAreaUnit::QmlAreaUnit(Gavlin::Unit* unit, QObject* parent) : QmlUnit(parent) {
+QmlAreaUnit::QmlAreaUnit(Gavlin::Unit* unit, QObject* parent) : QmlUnit(parent)
+{
   hold_(qobject_cast<Gavlin::AreaUnit*>(unit), false);
 }
 
-QmlAreaUnit::QmlAreaUnit(QmlEnums::AreaUnitCode code, QObject* parent) : QmlUnit(parent) {
+QmlAreaUnit::QmlAreaUnit(QmlEnums::AreaUnitCode code, QObject* parent) : QmlUnit(parent)
+{
   hold_(new Gavlin::AreaUnit(code, this), true);
 }
 
-double QmlAreaUnit::convertFromSquareMeters(double value) const {
+double QmlAreaUnit::convertFromSquareMeters(double value) const
+{
   const Gavlin::AreaUnit* unit = rtAreaUnit();
   return unit ? unit->convertFromSquareMeters(value) : 0.0;
 }
 
-double QmlAreaUnit::convertToSquareMeters(double value) const {
+double QmlAreaUnit::convertToSquareMeters(double value) const
+{
   const Gavlin::AreaUnit* unit = rtAreaUnit();
   return unit ? unit->convertToSquareMeters(value) : 0.0;
 }
 
-QQmlListProperty<QmlAreaUnit> QmlAreaUnit::areaUnits(QObject* owner) {
+QQmlListProperty<QmlAreaUnit> QmlAreaUnit::areaUnits(QObject* owner)
+{
   return sharedList<QmlAreaUnit, QmlEnums::AreaUnitCode>(owner, m_AreaUnits, "AreaUnitCode");
 }

@@ -19,10 +19,8 @@ public:
   ~QmlCoordinateConversion() override;
 
   Q_INVOKABLE QmlPoint* decimalDegreesToPoint(const QString& coordinate, QmlSpatialReference* spatialReference);
-  Q_INVOKABLE QmlPoint* degreesDecimalMinutesToPoint(const QString& coordinate,
-                                                     QmlSpatialReference* spatialReference);
-  Q_INVOKABLE QmlPoint* degreesMinutesSecondsToPoint(const QString& coordinate,
-                                                     QmlSpatialReference* spatialReference);
+  Q_INVOKABLE QmlPoint* degreesDecimalMinutesToPoint(const QString& coordinate, QmlSpatialReference* spatialReference);
+  Q_INVOKABLE QmlPoint* degreesMinutesSecondsToPoint(const QString& coordinate, QmlSpatialReference* spatialReference);
   Q_INVOKABLE QmlPoint* garsToPoint(const QString& coordinate, QmlSpatialReference* spatialReference,
                                     QmlEnums::GarsConversionMode conversionMode);
   Q_INVOKABLE QmlPoint* georefToPoint(const QString& coordinate, QmlSpatialReference* spatialReference);

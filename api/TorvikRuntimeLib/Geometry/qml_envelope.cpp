@@ -14,25 +14,26 @@ namespace {
 
 bool same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
-}  // namespace
+} // namespace
 
 QmlEnvelope::QmlEnvelope(QObject* parent)
-    : QmlGeometry(parent),
-      xMin_(std::numeric_limits<double>::quiet_NaN()),
-      yMin_(xMin_),
-      xMax_(xMin_),
-      yMax_(xMin_) {}
+    : QmlGeometry(parent), xMin_(std::numeric_limits<double>::quiet_NaN()), yMin_(xMin_), xMax_(xMin_), yMax_(xMin_)
+{
+}
 
-QmlEnvelope::QmlEnvelope(const Gavlin::Envelope& envelope, QObject* parent) : QmlEnvelope(parent) {
+QmlEnvelope::QmlEnvelope(const Gavlin::Envelope& envelope, QObject* parent) : QmlEnvelope(parent)
+{
   setEnvelope(envelope);
 }
 
-void QmlEnvelope::setEnvelope(const Gavlin::Envelope& envelope) {
+void QmlEnvelope::setEnvelope(const Gavlin::Envelope& envelope)
+{
   envelope_ = envelope;
   updateCoords();
 }
 
-QString QmlEnvelope::toText() const {
+QString QmlEnvelope::toText() const
+{
   return QStringLiteral("Envelope(%1, %2, %3, %4) WKID:%5")
       .arg(xMin(), 0, 'g', 15)
       .arg(yMin(), 0, 'g', 15)
@@ -41,7 +42,8 @@ QString QmlEnvelope::toText() const {
       .arg(envelope_.spatialReference().wkid());
 }
 
-void QmlEnvelope::setStored_(double& stored, double value, void (QmlEnvelope::*changed)()) {
+void QmlEnvelope::setStored_(double& stored, double value, void (QmlEnvelope::*changed)())
+{
   if (same(stored, value))
     return;
   stored = value;
@@ -60,14 +62,16 @@ void QmlEnvelope::setYMax(double value) { setStored_(yMax_, value, &QmlEnvelope:
 
 void QmlEnvelope::updateEnvelope() { envelope_.setCoords(xMin_, yMin_, xMax_, yMax_); }
 
-void QmlEnvelope::updateCoords() {
+void QmlEnvelope::updateCoords()
+{
   xMin_ = envelope_.xMin();
   yMin_ = envelope_.yMin();
   xMax_ = envelope_.xMax();
   yMax_ = envelope_.yMax();
 }
 
-QmlEnvelope* QmlEnvelope::changedAsAWhole_() {
+QmlEnvelope* QmlEnvelope::changedAsAWhole_()
+{
   updateCoords();
   emit xMinChanged();
   emit xMaxChanged();
@@ -89,7 +93,8 @@ QmlPoint* QmlEnvelope::upperRight() const { return engineOwned(new QmlPoint(enve
 
 QRectF QmlEnvelope::rect() const { return QRectF(xMin(), yMax(), width(), height()); }
 
-void QmlEnvelope::setRect(const QRectF& rect) {
+void QmlEnvelope::setRect(const QRectF& rect)
+{
   const QRectF current = this->rect();
   if (qFuzzyCompare(rect.x(), current.x()) && qFuzzyCompare(rect.y(), current.y()) &&
       qFuzzyCompare(rect.width(), current.width()) && qFuzzyCompare(rect.height(), current.height()))
@@ -98,7 +103,8 @@ void QmlEnvelope::setRect(const QRectF& rect) {
   setCoords(rect.x(), rect.y() - rect.height(), rect.x() + rect.width(), rect.y());
 }
 
-QmlEnvelope* QmlEnvelope::setCoords(double xMin, double yMin, double xMax, double yMax) {
+QmlEnvelope* QmlEnvelope::setCoords(double xMin, double yMin, double xMax, double yMax)
+{
   xMin_ = xMin;
   yMin_ = yMin;
   xMax_ = xMax;
@@ -112,26 +118,31 @@ QmlEnvelope* QmlEnvelope::setCoords(double xMin, double yMin, double xMax, doubl
   return this;
 }
 
-QmlEnvelope* QmlEnvelope::normalize() {
+QmlEnvelope* QmlEnvelope::normalize()
+{
   envelope_.normalize();
   return changedAsAWhole_();
 }
 
-QmlEnvelope* QmlEnvelope::inflate(double dx, double dy) {
+QmlEnvelope* QmlEnvelope::inflate(double dx, double dy)
+{
   envelope_.inflate(dx, dy);
   return changedAsAWhole_();
 }
 
-QmlEnvelope* QmlEnvelope::offset(double dx, double dy) {
+QmlEnvelope* QmlEnvelope::offset(double dx, double dy)
+{
   envelope_.offset(dx, dy);
   return changedAsAWhole_();
 }
 
-bool QmlEnvelope::isIntersecting(QmlEnvelope* envelope) const {
+bool QmlEnvelope::isIntersecting(QmlEnvelope* envelope) const
+{
   return envelope && envelope_.isIntersecting(envelope->rtEnvelope());
 }
 
-bool QmlEnvelope::intersect(QmlEnvelope* envelope) {
+bool QmlEnvelope::intersect(QmlEnvelope* envelope)
+{
   if (!envelope)
     return false;
   const bool result = envelope_.intersect(envelope->rtEnvelope());
@@ -139,35 +150,40 @@ bool QmlEnvelope::intersect(QmlEnvelope* envelope) {
   return result;
 }
 
-QmlEnvelope* QmlEnvelope::mergeEnvelope(QmlEnvelope* envelope) {
+QmlEnvelope* QmlEnvelope::mergeEnvelope(QmlEnvelope* envelope)
+{
   if (!envelope)
     return this;
   envelope_.merge(envelope->rtEnvelope());
   return changedAsAWhole_();
 }
 
-QmlEnvelope* QmlEnvelope::mergePoint(QmlPoint* point) {
+QmlEnvelope* QmlEnvelope::mergePoint(QmlPoint* point)
+{
   if (!point)
     return this;
   envelope_.merge(point->rtPoint());
   return changedAsAWhole_();
 }
 
-QmlEnvelope* QmlEnvelope::centerAt(QmlPoint* center) {
+QmlEnvelope* QmlEnvelope::centerAt(QmlPoint* center)
+{
   if (!center)
     return this;
   envelope_.centerAt(center->rtPoint());
   return changedAsAWhole_();
 }
 
-QmlEnvelope* QmlEnvelope::centerAt(QmlPoint* center, double width, double height) {
+QmlEnvelope* QmlEnvelope::centerAt(QmlPoint* center, double width, double height)
+{
   if (!center)
     return this;
   envelope_.centerAt(center->rtPoint(), width, height);
   return changedAsAWhole_();
 }
 
-QmlPoint* QmlEnvelope::queryCornerByVal(int index) const {
+QmlPoint* QmlEnvelope::queryCornerByVal(int index) const
+{
   // The core throws for other indexes, and nothing may be thrown into QML.
   if (index < 0 || index > 3) {
     qCWarning(QML_GEOMETRY) << Q_FUNC_INFO << "Corner index out of range [0, 3]:" << index;
@@ -176,12 +192,14 @@ QmlPoint* QmlEnvelope::queryCornerByVal(int index) const {
   return engineOwned(new QmlPoint(envelope_.queryCornerByVal(index), nullptr));
 }
 
-QmlEnvelope* QmlEnvelope::scale(double factor) {
+QmlEnvelope* QmlEnvelope::scale(double factor)
+{
   envelope_.centerAt(envelope_.center(), width() * factor, height() * factor);
   return changedAsAWhole_();
 }
 
-QmlPolygon* QmlEnvelope::toPolygon(bool reverse) const {
+QmlPolygon* QmlEnvelope::toPolygon(bool reverse) const
+{
   Gavlin::Polygon polygon;
   polygon.addEnvelope(envelope_, reverse);
   return engineOwned(new QmlPolygon(polygon, nullptr));

@@ -8,7 +8,8 @@
 QmlGeodesicDistanceResult::QmlGeodesicDistanceResult(QObject* parent) : QmlObject(parent) {}
 
 QmlGeodesicDistanceResult::QmlGeodesicDistanceResult(const Gavlin::GeodesicDistanceResult& value, QObject* parent)
-    : QmlObject(parent) {
+    : QmlObject(parent)
+{
   Gavlin::Unit* unit = value.unit() ? value.unit()->clone(this) : nullptr;
   value_ = value.isEmpty() && !unit ? value
                                     : Gavlin::GeodesicDistanceResult(value.distance(), unit, value.azimuthFrom1To2(),

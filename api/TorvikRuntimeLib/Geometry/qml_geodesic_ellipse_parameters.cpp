@@ -13,17 +13,17 @@ using Value = Gavlin::GeodesicEllipseParameters;
 QmlGeodesicEllipseParameters::QmlGeodesicEllipseParameters(QObject* parent) : QmlObject(parent) {}
 
 QmlGeodesicEllipseParameters::QmlGeodesicEllipseParameters(const Gavlin::GeodesicEllipseParameters& value,
-                                                         QObject* parent)
-    : QmlObject(parent), value_(value) {
+                                                           QObject* parent)
+    : QmlObject(parent), value_(value)
+{
   if (value.unit())
     value_.setUnit(unit_ = new Gavlin::LinearUnit(value.unit()->wkid(), this));
 }
 
-QmlPoint* QmlGeodesicEllipseParameters::center() const {
-  return engineOwned(new QmlPoint(value_.center(), nullptr));
-}
+QmlPoint* QmlGeodesicEllipseParameters::center() const { return engineOwned(new QmlPoint(value_.center(), nullptr)); }
 
-void QmlGeodesicEllipseParameters::setCenter(QmlPoint* center) {
+void QmlGeodesicEllipseParameters::setCenter(QmlPoint* center)
+{
   if (center) {
     value_.setCenter(center->rtPoint());
   } else {
@@ -33,38 +33,45 @@ void QmlGeodesicEllipseParameters::setCenter(QmlPoint* center) {
   emit centerChanged();
 }
 
-void QmlGeodesicEllipseParameters::setSemiAxis1Length(double length) {
+void QmlGeodesicEllipseParameters::setSemiAxis1Length(double length)
+{
   if (assign(value_, length, &Value::semiAxis1Length, &Value::setSemiAxis1Length))
     emit semiAxis1LengthChanged();
 }
 
-void QmlGeodesicEllipseParameters::setSemiAxis2Length(double length) {
+void QmlGeodesicEllipseParameters::setSemiAxis2Length(double length)
+{
   if (assign(value_, length, &Value::semiAxis2Length, &Value::setSemiAxis2Length))
     emit semiAxis2LengthChanged();
 }
 
-void QmlGeodesicEllipseParameters::setAxisDirection(double degrees) {
+void QmlGeodesicEllipseParameters::setAxisDirection(double degrees)
+{
   if (assign(value_, degrees, &Value::axisDirection, &Value::setAxisDirection))
     emit axisDirectionChanged();
 }
 
-void QmlGeodesicEllipseParameters::setMaxSegmentLength(double length) {
+void QmlGeodesicEllipseParameters::setMaxSegmentLength(double length)
+{
   if (assign(value_, length, &Value::maxSegmentLength, &Value::setMaxSegmentLength))
     emit maxSegmentLengthChanged();
 }
 
-void QmlGeodesicEllipseParameters::setGeometryType(QmlEnums::GeometryType type) {
+void QmlGeodesicEllipseParameters::setGeometryType(QmlEnums::GeometryType type)
+{
   if (type == geometryType())
     return;
   value_.setGeometryType(static_cast<Gavlin::GeometryType>(type));
   emit geometryTypeChanged();
 }
 
-QmlLinearUnit* QmlGeodesicEllipseParameters::unit() const {
+QmlLinearUnit* QmlGeodesicEllipseParameters::unit() const
+{
   return qobject_cast<QmlLinearUnit*>(QmlUnitFactory::createCopy(value_.unit()));
 }
 
-void QmlGeodesicEllipseParameters::setUnit(QmlLinearUnit* unit) {
+void QmlGeodesicEllipseParameters::setUnit(QmlLinearUnit* unit)
+{
   if (!unit)
     setPropertyNullWarning(QStringLiteral("unit"));
   value_.setUnit(Qml_geodesic_parameters::keepUnit(this, unit_, unit));

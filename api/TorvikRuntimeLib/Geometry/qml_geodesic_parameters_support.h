@@ -16,7 +16,8 @@ namespace Qml_geodesic_parameters {
 
 // Sets the number when it differs (NaN equals NaN); true when it did.
 template <typename Value, typename Get, typename Set>
-bool assign(Value& value, double number, Get get, Set set) {
+bool assign(Value& value, double number, Get get, Set set)
+{
   const double current = (value.*get)();
   if (current == number || (std::isnan(current) && std::isnan(number)))
     return false;
@@ -25,7 +26,8 @@ bool assign(Value& value, double number, Get get, Set set) {
 }
 
 // A copy of the unit, a child of the owner, replacing the copy held before.
-inline Gavlin::LinearUnit* keepUnit(QObject* owner, QPointer<Gavlin::LinearUnit>& held, QmlLinearUnit* unit) {
+inline Gavlin::LinearUnit* keepUnit(QObject* owner, QPointer<Gavlin::LinearUnit>& held, QmlLinearUnit* unit)
+{
   if (held)
     held->deleteLater();
   Gavlin::LinearUnit* source = unit ? unit->rtLinearUnit() : nullptr;
@@ -33,4 +35,4 @@ inline Gavlin::LinearUnit* keepUnit(QObject* owner, QPointer<Gavlin::LinearUnit>
   return held.data();
 }
 
-}  // namespace Qml_geodesic_parameters
+} // namespace Qml_geodesic_parameters

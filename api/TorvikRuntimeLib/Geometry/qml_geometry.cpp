@@ -19,15 +19,18 @@
 #include <cmath>
 #include <optional>
 
-QmlGeometry::QmlGeometry(QObject* parent) : QmlObject(parent) {
+QmlGeometry::QmlGeometry(QObject* parent) : QmlObject(parent)
+{
   connect(this, &QmlGeometry::geometryChanged, this, &QmlObject::objectChanged);
 }
 
-QmlGeometry::QmlGeometry(const QVariantMap& json, QObject* parent) : QmlGeometry(parent) {
+QmlGeometry::QmlGeometry(const QVariantMap& json, QObject* parent) : QmlGeometry(parent)
+{
   geometry_ = toRtGeometry(json);
 }
 
-QString QmlGeometry::toText() const {
+QString QmlGeometry::toText() const
+{
   const Gavlin::Envelope extent = rtGeometry().queryEnvelope();
   return QStringLiteral("Geometry=%1 Envelope(%2, %3, %4, %5) WKID:%6")
       .arg(geometryTypeString())
@@ -40,7 +43,8 @@ QString QmlGeometry::toText() const {
 
 QString QmlGeometry::toJsonString() const { return Gavlin::GeometryEngine::geometryToJson(rtGeometry()); }
 
-void QmlGeometry::setJson(const QVariantMap& json) {
+void QmlGeometry::setJson(const QVariantMap& json)
+{
   const bool wasValid = isValid();
   const Gavlin::Geometry read = toRtGeometry(json);
   const Gavlin::GeometryType current = rtGeometry().geometryType();
@@ -63,11 +67,13 @@ void QmlGeometry::setJson(const QVariantMap& json) {
 
 QVariantMap QmlGeometry::toVariantMap() const { return toVariantMap(rtGeometry()); }
 
-QmlEnums::GeometryType QmlGeometry::geometryType() const {
+QmlEnums::GeometryType QmlGeometry::geometryType() const
+{
   return static_cast<QmlEnums::GeometryType>(rtGeometry().geometryType());
 }
 
-QString QmlGeometry::geometryTypeString() const {
+QString QmlGeometry::geometryTypeString() const
+{
   return Gavlin::GeometryEngine::toStringfromGeometryType(rtGeometry().geometryType());
 }
 
@@ -75,16 +81,19 @@ int QmlGeometry::dimension() const { return rtGeometry().dimension(); }
 
 bool QmlGeometry::isValid() const { return rtGeometry().isValid(); }
 
-QmlSpatialReference* QmlGeometry::spatialReference() const {
+QmlSpatialReference* QmlGeometry::spatialReference() const
+{
   return engineOwned(new QmlSpatialReference(rtGeometry().spatialReference(), nullptr));
 }
 
-void QmlGeometry::setSpatialReference(QmlSpatialReference* spatialReference) {
+void QmlGeometry::setSpatialReference(QmlSpatialReference* spatialReference)
+{
   if (spatialReference)
     setSpatialReference(spatialReference->value());
 }
 
-void QmlGeometry::setSpatialReference(const Gavlin::SpatialReference& spatialReference) {
+void QmlGeometry::setSpatialReference(const Gavlin::SpatialReference& spatialReference)
+{
   const bool wasValid = isValid();
   rtGeometry().setSpatialReference(spatialReference);
   emit spatialReferenceChanged();
@@ -94,7 +103,8 @@ void QmlGeometry::setSpatialReference(const Gavlin::SpatialReference& spatialRef
 
 QmlGeometry* QmlGeometry::clone() const { return QmlGeometryFactory::create(rtGeometry(), nullptr); }
 
-QmlEnvelope* QmlGeometry::queryEnvelope() const {
+QmlEnvelope* QmlGeometry::queryEnvelope() const
+{
   return engineOwned(new QmlEnvelope(rtGeometry().queryEnvelope(), nullptr));
 }
 
@@ -102,7 +112,8 @@ double QmlGeometry::calculateArea2D() const { return rtGeometry().calculateArea2
 
 double QmlGeometry::calculateLength2D() const { return rtGeometry().calculateLength2D(); }
 
-Gavlin::Geometry QmlGeometry::rtGeometry(const QVariant& value) {
+Gavlin::Geometry QmlGeometry::rtGeometry(const QVariant& value)
+{
   if (auto* wrapper = qobject_cast<QmlGeometry*>(value.value<QObject*>()))
     return wrapper->rtGeometry();
   if (value.userType() == QMetaType::QVariantMap)
@@ -113,7 +124,8 @@ Gavlin::Geometry QmlGeometry::rtGeometry(const QVariant& value) {
   return Gavlin::Geometry();
 }
 
-QVariantMap QmlGeometry::toVariantMap(const Gavlin::Geometry& geometry) {
+QVariantMap QmlGeometry::toVariantMap(const Gavlin::Geometry& geometry)
+{
   return JsonUtility::toVariantMap(Gavlin::GeometryEngine::geometryToJson(geometry));
 }
 
@@ -121,26 +133,28 @@ namespace {
 
 // The value of a number as JSON maps hold them, read without QVariant's
 // conversions; false for anything else.
-bool number_of(const QVariant& value, double& number) {
+bool number_of(const QVariant& value, double& number)
+{
   switch (value.userType()) {
-    case QMetaType::Double:
-      number = *static_cast<const double*>(value.constData());
-      return true;
-    case QMetaType::Int:
-      number = *static_cast<const int*>(value.constData());
-      return true;
-    case QMetaType::LongLong:
-      number = static_cast<double>(*static_cast<const qlonglong*>(value.constData()));
-      return true;
-    default:
-      return false;
+  case QMetaType::Double:
+    number = *static_cast<const double*>(value.constData());
+    return true;
+  case QMetaType::Int:
+    number = *static_cast<const int*>(value.constData());
+    return true;
+  case QMetaType::LongLong:
+    number = static_cast<double>(*static_cast<const qlonglong*>(value.constData()));
+    return true;
+  default:
+    return false;
   }
 }
 
 // A two-dimensional point with at most a well-known id as its reference,
 // the common case of maps made by scripts, read without JSON text; none
 // for anything else.
-std::optional<Gavlin::Point> read_plain_point(const QVariantMap& json, QmlGeometry::SpatialReferenceCache* cache) {
+std::optional<Gavlin::Point> read_plain_point(const QVariantMap& json, QmlGeometry::SpatialReferenceCache* cache)
+{
   if (json.size() < 2 || json.size() > 3)
     return std::nullopt;
   const QVariant* x = nullptr;
@@ -184,18 +198,20 @@ std::optional<Gavlin::Point> read_plain_point(const QVariantMap& json, QmlGeomet
   return Gavlin::Point(px, py, cache->spatialReference);
 }
 
-}  // namespace
+} // namespace
 
 Gavlin::Geometry QmlGeometry::toRtGeometry(const QVariantMap& json) { return toRtGeometry(json, nullptr); }
 
-Gavlin::Geometry QmlGeometry::toRtGeometry(const QVariantMap& json, SpatialReferenceCache* cache) {
+Gavlin::Geometry QmlGeometry::toRtGeometry(const QVariantMap& json, SpatialReferenceCache* cache)
+{
   // Moved, not copied: a copy would copy the reference deeply.
   if (std::optional<Gavlin::Point> point = read_plain_point(json, cache))
     return std::move(*point);
   return Gavlin::GeometryEngine::fromJsonToGeometry(JsonUtility::toString(json));
 }
 
-bool QmlGeometry::isNullArgument_(const QObject* argument, const char* operation) const {
+bool QmlGeometry::isNullArgument_(const QObject* argument, const char* operation) const
+{
   if (argument)
     return false;
   qCWarning(QML_GEOMETRY) << Q_FUNC_INFO << objectType(this) << operation << "Null value: nothing changed";

@@ -144,8 +144,7 @@ private:
   QmlGeometry* overlay_(QmlGeometry* other, const char* operation, bool copyForNull, Call call);
   template <typename Call>
   QmlGeometry* ownReferenceResult_(const char* operation, Call call);
-  QmlProximity2DResult* proximity_(QmlPoint* inputPoint, const char* operation, bool testPolygonInterior,
-                                   bool vertex);
+  QmlProximity2DResult* proximity_(QmlPoint* inputPoint, const char* operation, bool testPolygonInterior, bool vertex);
 
   Gavlin::Geometry geometry_;
 };

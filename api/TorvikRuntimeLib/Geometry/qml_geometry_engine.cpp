@@ -25,36 +25,43 @@ QQmlListProperty<QmlLinearUnit> QmlGeometryEngine::linearUnits() { return QmlLin
 
 void QmlGeometryEngine::clearError() { Gavlin::GeometryEngine::clearError(); }
 
-QmlPoint* QmlGeometryEngine::project(double x, double y, QmlSpatialReference* spatialReference) {
+QmlPoint* QmlGeometryEngine::project(double x, double y, QmlSpatialReference* spatialReference)
+{
   if (!spatialReference)
     return nullptr;
   return engineOwned(new QmlPoint(Gavlin::GeometryEngine::project(x, y, spatialReference->value()), nullptr));
 }
 
-QmlGeometry* QmlGeometryEngine::createGeodesicEllipse(QmlGeodesicEllipseParameters* parameters) {
+QmlGeometry* QmlGeometryEngine::createGeodesicEllipse(QmlGeodesicEllipseParameters* parameters)
+{
   if (!parameters)
     return nullptr;
   return QmlGeometryFactory::create(Gavlin::GeometryEngine::createGeodesicEllipse(parameters->value()), nullptr);
 }
 
-QmlGeometry* QmlGeometryEngine::createGeodesicSector(QmlGeodesicSectorParameters* parameters) {
+QmlGeometry* QmlGeometryEngine::createGeodesicSector(QmlGeodesicSectorParameters* parameters)
+{
   if (!parameters)
     return nullptr;
   return QmlGeometryFactory::create(Gavlin::GeometryEngine::createGeodesicSector(parameters->value()), nullptr);
 }
 
-QmlEnums::WexoUnit QmlGeometryEngine::stringToWexoUnit(const QString& string) {
+QmlEnums::WexoUnit QmlGeometryEngine::stringToWexoUnit(const QString& string)
+{
   return static_cast<QmlEnums::WexoUnit>(Gavlin::Unit::StringToWexoUnit(string));
 }
 
-QString QmlGeometryEngine::wexoUnitToString(QmlEnums::WexoUnit wexoUnit) {
+QString QmlGeometryEngine::wexoUnitToString(QmlEnums::WexoUnit wexoUnit)
+{
   return Gavlin::Unit::WexoUnitToString(static_cast<Gavlin::WexoUnit>(wexoUnit));
 }
 
-QmlEnums::MgrsConversionMode QmlGeometryEngine::intToMgrsConversionMode(int value) {
+QmlEnums::MgrsConversionMode QmlGeometryEngine::intToMgrsConversionMode(int value)
+{
   return static_cast<QmlEnums::MgrsConversionMode>(Gavlin::SpatialReference::intToMgrsConversionMode(value));
 }
 
-int QmlGeometryEngine::mgrsConversionModeToInt(QmlEnums::MgrsConversionMode mode) {
+int QmlGeometryEngine::mgrsConversionModeToInt(QmlEnums::MgrsConversionMode mode)
+{
   return Gavlin::SpatialReference::mgrsConversionModeToInt(static_cast<Gavlin::MgrsConversionMode>(mode));
 }

@@ -14,7 +14,8 @@
 
 #include <QQmlEngine>
 
-QmlGeometry* QmlGeometryFactory::create(const Gavlin::Geometry& geometry, QObject* parent) {
+QmlGeometry* QmlGeometryFactory::create(const Gavlin::Geometry& geometry, QObject* parent)
+{
   QmlGeometry* wrapper = nullptr;
   switch (geometry.geometryType()) {
   case Gavlin::GeometryType::Point:
@@ -43,20 +44,25 @@ QmlGeometry* QmlGeometryFactory::create(const Gavlin::Geometry& geometry, QObjec
   return wrapper;
 }
 
-QmlGeometry* QmlGeometryFactory::create(const QVariantMap& json, QObject* parent) {
+QmlGeometry* QmlGeometryFactory::create(const QVariantMap& json, QObject* parent)
+{
   return create(QmlGeometry::toRtGeometry(json), parent);
 }
 
-QmlGeometry* QmlGeometryFactory::create(const QString& typeName, const QVariantMap& json, QObject* parent) {
+QmlGeometry* QmlGeometryFactory::create(const QString& typeName, const QVariantMap& json, QObject* parent)
+{
   return isGeometry(typeName) ? create(json, parent) : nullptr;
 }
 
 bool QmlGeometryFactory::isGeometry(const QString& typeName) { return geometryTypes().contains(typeName); }
 
-const QStringList& QmlGeometryFactory::geometryTypes() {
+const QStringList& QmlGeometryFactory::geometryTypes()
+{
   static const QStringList types = {
-      QmlObjectFactory::typeName(QmlPoint::staticMetaObject),   QmlObjectFactory::typeName(QmlLine::staticMetaObject),
-      QmlObjectFactory::typeName(QmlPolyline::staticMetaObject), QmlObjectFactory::typeName(QmlPolygon::staticMetaObject),
+      QmlObjectFactory::typeName(QmlPoint::staticMetaObject),
+      QmlObjectFactory::typeName(QmlLine::staticMetaObject),
+      QmlObjectFactory::typeName(QmlPolyline::staticMetaObject),
+      QmlObjectFactory::typeName(QmlPolygon::staticMetaObject),
       QmlObjectFactory::typeName(QmlMultiPoint::staticMetaObject),
       QmlObjectFactory::typeName(QmlEnvelope::staticMetaObject),
   };

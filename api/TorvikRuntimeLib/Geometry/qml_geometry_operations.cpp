@@ -22,13 +22,15 @@ namespace {
 
 Gavlin::Unit* rtUnitOf(QmlUnit* unit) { return unit ? unit->rtUnit() : nullptr; }
 
-}  // namespace
+} // namespace
 
-bool QmlGeometry::agreesWith_(const Gavlin::Geometry& other, const char* operation) {
+bool QmlGeometry::agreesWith_(const Gavlin::Geometry& other, const char* operation)
+{
   return agreesWith_(other.spatialReference(), operation);
 }
 
-bool QmlGeometry::agreesWith_(const Gavlin::SpatialReference& theirs, const char* operation) {
+bool QmlGeometry::agreesWith_(const Gavlin::SpatialReference& theirs, const char* operation)
+{
   if (theirs.isEmpty())
     return true;
   const Gavlin::SpatialReference own = rtGeometry().spatialReference();
@@ -39,14 +41,16 @@ bool QmlGeometry::agreesWith_(const Gavlin::SpatialReference& theirs, const char
   return false;
 }
 
-bool QmlGeometry::checkOther_(const Gavlin::Geometry& other, const char* operation) {
+bool QmlGeometry::checkOther_(const Gavlin::Geometry& other, const char* operation)
+{
   // Each copy of a spatial reference is an object of its own: one copy of
   // the other's serves both rules.
   const Gavlin::SpatialReference theirs = other.spatialReference();
   return agreesWith_(theirs, operation) && hasSpatialReference_(theirs, operation);
 }
 
-bool QmlGeometry::hasSpatialReference_(const Gavlin::SpatialReference& spatialReference, const char* operation) {
+bool QmlGeometry::hasSpatialReference_(const Gavlin::SpatialReference& spatialReference, const char* operation)
+{
   if (!spatialReference.isEmpty())
     return true;
   raiseError(QmlEnums::CategoryParameter, geometryTypeString() + QLatin1Char(':') + QLatin1String(operation) +
@@ -55,7 +59,8 @@ bool QmlGeometry::hasSpatialReference_(const Gavlin::SpatialReference& spatialRe
 }
 
 template <typename Call>
-bool QmlGeometry::relation_(QmlGeometry* other, const char* operation, bool failure, Call call) {
+bool QmlGeometry::relation_(QmlGeometry* other, const char* operation, bool failure, Call call)
+{
   if (!other)
     return failure;
   const Gavlin::Geometry& theirs = other->rtGeometry();
@@ -64,11 +69,10 @@ bool QmlGeometry::relation_(QmlGeometry* other, const char* operation, bool fail
   return call(rtGeometry(), theirs);
 }
 
-bool QmlGeometry::disjoint(QmlGeometry* other) {
-  return relation_(other, "disjoint", true, &GeometryEngine::disjoint);
-}
+bool QmlGeometry::disjoint(QmlGeometry* other) { return relation_(other, "disjoint", true, &GeometryEngine::disjoint); }
 
-bool QmlGeometry::contains(QmlGeometry* other) {
+bool QmlGeometry::contains(QmlGeometry* other)
+{
   return relation_(other, "contains", false, &GeometryEngine::contains);
 }
 
@@ -80,7 +84,8 @@ bool QmlGeometry::touches(QmlGeometry* other) { return relation_(other, "touches
 
 bool QmlGeometry::within(QmlGeometry* other) { return relation_(other, "within", false, &GeometryEngine::within); }
 
-double QmlGeometry::distance(QmlGeometry* other) {
+double QmlGeometry::distance(QmlGeometry* other)
+{
   if (!other)
     return -1.0;
   const Gavlin::Geometry& theirs = other->rtGeometry();
@@ -89,8 +94,9 @@ double QmlGeometry::distance(QmlGeometry* other) {
   return GeometryEngine::distance(rtGeometry(), theirs);
 }
 
-QmlProximity2DResult* QmlGeometry::proximity_(QmlPoint* inputPoint, const char* operation,
-                                              bool testPolygonInterior, bool vertex) {
+QmlProximity2DResult* QmlGeometry::proximity_(QmlPoint* inputPoint, const char* operation, bool testPolygonInterior,
+                                              bool vertex)
+{
   if (!inputPoint || !agreesWith_(inputPoint->rtPoint(), operation))
     return nullptr;
   const Gavlin::Proximity2DResult result =
@@ -101,15 +107,18 @@ QmlProximity2DResult* QmlGeometry::proximity_(QmlPoint* inputPoint, const char* 
   return engineOwned(new QmlProximity2DResult(result, nullptr));
 }
 
-QmlProximity2DResult* QmlGeometry::nearestCoordinate(QmlPoint* inputPoint, bool testPolygonInterior) {
+QmlProximity2DResult* QmlGeometry::nearestCoordinate(QmlPoint* inputPoint, bool testPolygonInterior)
+{
   return proximity_(inputPoint, "nearestCoordinate", testPolygonInterior, false);
 }
 
-QmlProximity2DResult* QmlGeometry::nearestVertex(QmlPoint* inputPoint) {
+QmlProximity2DResult* QmlGeometry::nearestVertex(QmlPoint* inputPoint)
+{
   return proximity_(inputPoint, "nearestVertex", false, true);
 }
 
-QVariantList QmlGeometry::nearestVertices(QmlPoint* inputPoint, double searchRadius, int maxVertexCountToReturn) {
+QVariantList QmlGeometry::nearestVertices(QmlPoint* inputPoint, double searchRadius, int maxVertexCountToReturn)
+{
   QVariantList list;
   if (!inputPoint || !agreesWith_(inputPoint->rtPoint(), "nearestVertices"))
     return list;
@@ -122,7 +131,8 @@ QVariantList QmlGeometry::nearestVertices(QmlPoint* inputPoint, double searchRad
 }
 
 template <typename Call>
-QmlGeometry* QmlGeometry::overlay_(QmlGeometry* other, const char* operation, bool copyForNull, Call call) {
+QmlGeometry* QmlGeometry::overlay_(QmlGeometry* other, const char* operation, bool copyForNull, Call call)
+{
   if (!other)
     return copyForNull ? clone() : nullptr;
   const Gavlin::Geometry& theirs = other->rtGeometry();
@@ -131,27 +141,32 @@ QmlGeometry* QmlGeometry::overlay_(QmlGeometry* other, const char* operation, bo
   return QmlGeometryFactory::create(call(rtGeometry(), theirs), nullptr);
 }
 
-QmlGeometry* QmlGeometry::clip(QmlEnvelope* envelope) {
+QmlGeometry* QmlGeometry::clip(QmlEnvelope* envelope)
+{
   return overlay_(envelope, "clip", true, [](const Gavlin::Geometry& own, const Gavlin::Geometry& theirs) {
     return GeometryEngine::clip(own, Gavlin::Envelope(theirs));
   });
 }
 
-QmlGeometry* QmlGeometry::join(QmlGeometry* other) {
+QmlGeometry* QmlGeometry::join(QmlGeometry* other)
+{
   return overlay_(other, "join", true, [](const Gavlin::Geometry& own, const Gavlin::Geometry& theirs) {
     return GeometryEngine::join({own, theirs});
   });
 }
 
-QmlGeometry* QmlGeometry::difference(QmlGeometry* subtractor) {
+QmlGeometry* QmlGeometry::difference(QmlGeometry* subtractor)
+{
   return overlay_(subtractor, "difference", true, &GeometryEngine::difference);
 }
 
-QmlGeometry* QmlGeometry::intersect(QmlGeometry* intersector) {
+QmlGeometry* QmlGeometry::intersect(QmlGeometry* intersector)
+{
   return overlay_(intersector, "intersect", false, &GeometryEngine::intersect);
 }
 
-QmlGeometry* QmlGeometry::project(QmlSpatialReference* spatialReference) {
+QmlGeometry* QmlGeometry::project(QmlSpatialReference* spatialReference)
+{
   if (!spatialReference || rtGeometry().spatialReference().isEmpty()) {
     raiseError(QmlEnums::CategoryParameter, QStringLiteral("Spatial Reference cannot be empty."));
     return nullptr;
@@ -160,26 +175,30 @@ QmlGeometry* QmlGeometry::project(QmlSpatialReference* spatialReference) {
 }
 
 template <typename Call>
-QmlGeometry* QmlGeometry::ownReferenceResult_(const char* operation, Call call) {
+QmlGeometry* QmlGeometry::ownReferenceResult_(const char* operation, Call call)
+{
   if (!hasSpatialReference_(rtGeometry().spatialReference(), operation))
     return nullptr;
   return QmlGeometryFactory::create(call(rtGeometry()), nullptr);
 }
 
-QmlGeometry* QmlGeometry::normalizeCentralMeridianOfGeometry() {
+QmlGeometry* QmlGeometry::normalizeCentralMeridianOfGeometry()
+{
   return ownReferenceResult_("normalizeCentralMeridianOfGeometry", &GeometryEngine::normalizeCentralMeridianOfGeometry);
 }
 
 QmlGeometry* QmlGeometry::simplify() { return ownReferenceResult_("simplify", &GeometryEngine::simplify); }
 
-QmlGeometry* QmlGeometry::densify(double maxSegmentLength) {
+QmlGeometry* QmlGeometry::densify(double maxSegmentLength)
+{
   const Gavlin::Geometry result = GeometryEngine::densifyGeometry(rtGeometry(), maxSegmentLength);
   if (!hasSpatialReference_(rtGeometry().spatialReference(), "densify"))
     return nullptr;
   return QmlGeometryFactory::create(result, nullptr);
 }
 
-QmlGeometry* QmlGeometry::offset(double distance, QmlUnit* unit) {
+QmlGeometry* QmlGeometry::offset(double distance, QmlUnit* unit)
+{
   return ownReferenceResult_("offset", [&](const Gavlin::Geometry& own) {
     const Gavlin::SpatialReference sr = own.spatialReference();
     return GeometryEngine::offset(own, unit ? unit->rtUnit() : sr.unit(), distance);
@@ -188,7 +207,8 @@ QmlGeometry* QmlGeometry::offset(double distance, QmlUnit* unit) {
 
 QmlGeometry* QmlGeometry::offset(double distance) { return offset(distance, nullptr); }
 
-QmlGeometry* QmlGeometry::buffer(double distance, QmlUnit* unit) {
+QmlGeometry* QmlGeometry::buffer(double distance, QmlUnit* unit)
+{
   if (!hasSpatialReference_(rtGeometry().spatialReference(), "buffer"))
     return nullptr;
   const Gavlin::SpatialReference sr = rtGeometry().spatialReference();
@@ -198,15 +218,20 @@ QmlGeometry* QmlGeometry::buffer(double distance, QmlUnit* unit) {
 
 QmlGeometry* QmlGeometry::buffer(double distance) { return buffer(distance, nullptr); }
 
-QmlGeometry* QmlGeometry::geodesicDensify(double maxSegmentLength, QmlLinearUnit* unit) {
+QmlGeometry* QmlGeometry::geodesicDensify(double maxSegmentLength, QmlLinearUnit* unit)
+{
   return ownReferenceResult_("geodesicDensify", [&](const Gavlin::Geometry& own) {
     return GeometryEngine::geodesicDensifyGeometry(own, maxSegmentLength, rtUnitOf(unit));
   });
 }
 
-QmlGeometry* QmlGeometry::geodesicDensify(double maxSegmentLength) { return geodesicDensify(maxSegmentLength, nullptr); }
+QmlGeometry* QmlGeometry::geodesicDensify(double maxSegmentLength)
+{
+  return geodesicDensify(maxSegmentLength, nullptr);
+}
 
-double QmlGeometry::geodesicLength(QmlLinearUnit* unit) {
+double QmlGeometry::geodesicLength(QmlLinearUnit* unit)
+{
   if (!hasSpatialReference_(rtGeometry().spatialReference(), "geodesicLength"))
     return -1.0;
   return GeometryEngine::geodesicLength(rtGeometry(), unit ? unit->rtLinearUnit() : nullptr);
@@ -214,7 +239,8 @@ double QmlGeometry::geodesicLength(QmlLinearUnit* unit) {
 
 double QmlGeometry::geodesicLength() { return geodesicLength(nullptr); }
 
-double QmlGeometry::geodesicArea(QmlAreaUnit* unit) {
+double QmlGeometry::geodesicArea(QmlAreaUnit* unit)
+{
   if (!hasSpatialReference_(rtGeometry().spatialReference(), "geodesicArea"))
     return -1.0;
   return GeometryEngine::geodesicArea(rtGeometry(), unit ? unit->rtAreaUnit() : nullptr);

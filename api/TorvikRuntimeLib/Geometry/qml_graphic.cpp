@@ -18,21 +18,26 @@
 
 #include <QQmlListReference>
 
-QmlGraphic::QmlGraphic(QObject* parent) : QmlFeature(nullptr, parent, WrapperCachingOn) {
+QmlGraphic::QmlGraphic(QObject* parent) : QmlFeature(nullptr, parent, WrapperCachingOn)
+{
   auto* graphic = new Gavlin::Graphic(this);
   setupNewRtPtr(graphic);
   bind(graphic);
 }
 
-QmlGraphic::QmlGraphic(Gavlin::Graphic* graphic, QObject* parent) : QmlFeature(nullptr, parent, WrapperCachingOn) {
+QmlGraphic::QmlGraphic(Gavlin::Graphic* graphic, QObject* parent) : QmlFeature(nullptr, parent, WrapperCachingOn)
+{
   bind(graphic);
 }
 
 QmlGraphic::QmlGraphic(Gavlin::Feature* feature, QObject* parent)
-    : QmlGraphic(qobject_cast<Gavlin::Graphic*>(feature), parent) {}
+    : QmlGraphic(qobject_cast<Gavlin::Graphic*>(feature), parent)
+{
+}
 
 QmlGraphic::QmlGraphic(QmlGraphicsLayer* layer, qint64 graphicId, QObject* parent)
-    : QmlFeature(nullptr, parent, WrapperCachingOn), layer_(layer) {
+    : QmlFeature(nullptr, parent, WrapperCachingOn), layer_(layer)
+{
   Gavlin::GraphicsLayer* rt = layer ? layer->rtGraphicsLayer() : nullptr;
   Gavlin::Graphic* graphic = rt ? rt->graphic(graphicId) : nullptr;
   if (graphic)
@@ -40,7 +45,8 @@ QmlGraphic::QmlGraphic(QmlGraphicsLayer* layer, qint64 graphicId, QObject* paren
   bind(graphic);
 }
 
-QmlGraphic::QmlGraphic(const QVariantMap& json, QObject* parent) : QmlFeature(nullptr, parent, WrapperCachingOn) {
+QmlGraphic::QmlGraphic(const QVariantMap& json, QObject* parent) : QmlFeature(nullptr, parent, WrapperCachingOn)
+{
   Gavlin::Graphic* graphic = rtGraphic(QVariant(json), this);
   if (graphic)
     setupNewRtPtr(graphic);
@@ -49,14 +55,16 @@ QmlGraphic::QmlGraphic(const QVariantMap& json, QObject* parent) : QmlFeature(nu
 
 QmlGraphic::~QmlGraphic() { disconnect(destroyed_); }
 
-void QmlGraphic::bind(Gavlin::Graphic* graphic) {
+void QmlGraphic::bind(Gavlin::Graphic* graphic)
+{
   graphic_ = graphic;
   setFeature(graphic);
   if (graphic)
     destroyed_ = connect(graphic, &QObject::destroyed, this, &QmlGraphic::forgetGraphic);
 }
 
-void QmlGraphic::forgetGraphic() {
+void QmlGraphic::forgetGraphic()
+{
   graphic_ = nullptr;
   setFeature(nullptr);
   layer_ = nullptr;
@@ -69,20 +77,23 @@ qint64 QmlGraphic::graphicId() const { return graphic_ ? graphic_->uniqueId() : 
 
 bool QmlGraphic::inLayer() const { return graphic_ && layer_ && graphic_->uniqueId() > 0 && rtGraphicsLayer(); }
 
-bool QmlGraphic::inLayerCheck() {
+bool QmlGraphic::inLayerCheck()
+{
   if (inLayer())
     return true;
   raiseError(QmlEnums::CategoryProperty, QStringLiteral("Graphic is not in a layer"));
   return false;
 }
 
-void QmlGraphic::classBegin() {
+void QmlGraphic::classBegin()
+{
   QmlFeature::classBegin();
   track(initGeometry_, nullptr, "onInitGeometryChanged()");
   track(initSymbol_, nullptr, "onInitSymbolChanged()");
 }
 
-void QmlGraphic::componentComplete() {
+void QmlGraphic::componentComplete()
+{
   track(initGeometry_, nullptr, "onInitGeometryChanged()");
   track(initSymbol_, nullptr, "onInitSymbolChanged()");
   QmlFeature::componentComplete();
@@ -90,7 +101,8 @@ void QmlGraphic::componentComplete() {
 
 // Every change signal of the object reaches the slot: symbols announce each
 // property on its own, geometries also as objectChanged.
-void QmlGraphic::track(QPointer<QObject>& tracked, QObject* object, const char* slot) {
+void QmlGraphic::track(QPointer<QObject>& tracked, QObject* object, const char* slot)
+{
   if (tracked == object)
     return;
   const int slot_index = metaObject()->indexOfSlot(slot);
@@ -110,11 +122,13 @@ void QmlGraphic::onInitGeometryChanged() { setGeometry(qobject_cast<QmlGeometry*
 
 void QmlGraphic::onInitSymbolChanged() { setSymbol(qobject_cast<QmlSymbol*>(initSymbol_.data())); }
 
-QString QmlGraphic::toJsonString() const {
+QString QmlGraphic::toJsonString() const
+{
   return graphic_ ? graphic_->toJson(graphic_->spatialReference()) : QString();
 }
 
-void QmlGraphic::setJson(const QVariantMap& json) {
+void QmlGraphic::setJson(const QVariantMap& json)
+{
   if (!graphic_)
     return;
   graphic_->fromJson(JsonUtility::toString(QmlSymbol::jsonSymbolHelper(json)));
@@ -131,7 +145,8 @@ void QmlGraphic::setJson(const QVariantMap& json) {
 
 QVariantMap QmlGraphic::toVariantMap() const { return toVariantMap(graphic_); }
 
-QVariantMap QmlGraphic::toVariantMap(const Gavlin::Graphic* graphic) {
+QVariantMap QmlGraphic::toVariantMap(const Gavlin::Graphic* graphic)
+{
   if (!graphic)
     return {};
   return {{QStringLiteral("geometry"), QmlGeometry::toVariantMap(graphic->geometry())},
@@ -139,7 +154,8 @@ QVariantMap QmlGraphic::toVariantMap(const Gavlin::Graphic* graphic) {
           {QStringLiteral("attributes"), graphic->attributes()}};
 }
 
-QmlGraphic* QmlGraphic::clone() const {
+QmlGraphic* QmlGraphic::clone() const
+{
   if (!graphic_)
     return nullptr;
   auto* copy = static_cast<Gavlin::Graphic*>(graphic_->clone(nullptr));
@@ -150,7 +166,10 @@ QmlGraphic* QmlGraphic::clone() const {
 
 QString QmlGraphic::uniqueIdText() const { return QString::number(graphicId()); }
 
-QmlSymbol* QmlGraphic::symbol() const { return graphic_ ? QmlSymbolFactory::create(graphic_->symbol(), nullptr) : nullptr; }
+QmlSymbol* QmlGraphic::symbol() const
+{
+  return graphic_ ? QmlSymbolFactory::create(graphic_->symbol(), nullptr) : nullptr;
+}
 
 int QmlGraphic::drawOrder() const { return graphic_ ? graphic_->drawOrder() : 0; }
 
@@ -158,7 +177,8 @@ bool QmlGraphic::visible() const { return graphic_ && graphic_->isVisible(); }
 
 bool QmlGraphic::selected() const { return graphic_ && graphic_->isSelected(); }
 
-void QmlGraphic::setGeometry(QmlGeometry* geometry) {
+void QmlGraphic::setGeometry(QmlGeometry* geometry)
+{
   track(initGeometry_, isDeclaring() ? geometry : initGeometry_.data(), "onInitGeometryChanged()");
   const Gavlin::Geometry value = geometry ? geometry->rtGeometry() : Gavlin::Geometry();
   if (inLayer()) {
@@ -173,7 +193,8 @@ void QmlGraphic::setGeometry(QmlGeometry* geometry) {
   emit objectChanged();
 }
 
-void QmlGraphic::setSymbol(QmlSymbol* symbol) {
+void QmlGraphic::setSymbol(QmlSymbol* symbol)
+{
   track(initSymbol_, isDeclaring() ? symbol : initSymbol_.data(), "onInitSymbolChanged()");
   const Gavlin::Symbol value = symbol ? symbol->rtSymbol() : Gavlin::Symbol();
   if (inLayer()) {
@@ -188,7 +209,8 @@ void QmlGraphic::setSymbol(QmlSymbol* symbol) {
   emit objectChanged();
 }
 
-void QmlGraphic::setAttributes(const QVariantMap& attributes) {
+void QmlGraphic::setAttributes(const QVariantMap& attributes)
+{
   if (inLayer()) {
     if (!rtGraphicsLayer()->updateGraphic(graphicId(), attributes))
       return;
@@ -200,7 +222,8 @@ void QmlGraphic::setAttributes(const QVariantMap& attributes) {
   emit attributesChanged();
 }
 
-void QmlGraphic::setDrawOrder(int drawOrder) {
+void QmlGraphic::setDrawOrder(int drawOrder)
+{
   if (drawOrder == this->drawOrder())
     return;
   if (inLayer()) {
@@ -214,7 +237,8 @@ void QmlGraphic::setDrawOrder(int drawOrder) {
   emit drawOrderChanged();
 }
 
-void QmlGraphic::setVisible(bool visible) {
+void QmlGraphic::setVisible(bool visible)
+{
   if (visible == this->visible())
     return;
   if (inLayer())
@@ -226,7 +250,8 @@ void QmlGraphic::setVisible(bool visible) {
   emit visibleChanged();
 }
 
-void QmlGraphic::setSelected(bool selected) {
+void QmlGraphic::setSelected(bool selected)
+{
   if (selected == this->selected())
     return;
   if (inLayer()) {
@@ -242,7 +267,8 @@ void QmlGraphic::setSelected(bool selected) {
   emit selectedChanged();
 }
 
-void QmlGraphic::emitAllChanged() {
+void QmlGraphic::emitAllChanged()
+{
   QmlFeature::emitAllChanged();
   emit uniqueIdChanged();
   emit geometryChanged();
@@ -252,17 +278,20 @@ void QmlGraphic::emitAllChanged() {
   emit layerChanged();
 }
 
-void QmlGraphic::bringToFront() {
+void QmlGraphic::bringToFront()
+{
   if (inLayerCheck())
     rtGraphicsLayer()->bringToFront(graphicId());
 }
 
-void QmlGraphic::sendToBack() {
+void QmlGraphic::sendToBack()
+{
   if (inLayerCheck())
     rtGraphicsLayer()->sendToBack(graphicId());
 }
 
-void QmlGraphic::moveTo(const QVariant& point) {
+void QmlGraphic::moveTo(const QVariant& point)
+{
   if (!inLayerCheck())
     return;
   const Gavlin::Point target = QmlPoint::rtPoint(point);
@@ -273,7 +302,8 @@ void QmlGraphic::moveTo(const QVariant& point) {
   rtGraphicsLayer()->moveGraphic(graphicId(), target);
 }
 
-void QmlGraphic::setLayer(QmlGraphicsLayer* layer) {
+void QmlGraphic::setLayer(QmlGraphicsLayer* layer)
+{
   if (layer_ && layer_ == layer)
     return;
   layer_ = layer;
@@ -284,11 +314,13 @@ void QmlGraphic::setLayer(QmlGraphicsLayer* layer) {
 
 bool QmlGraphic::updateInLayer() { return inLayer() && rtGraphicsLayer()->updateGraphic(graphicId(), graphic_.data()); }
 
-Gavlin::Graphic* QmlGraphic::rtGraphic(const QVariant& value, QObject* parent) {
+Gavlin::Graphic* QmlGraphic::rtGraphic(const QVariant& value, QObject* parent)
+{
   return MapReader().read(value, parent);
 }
 
-Gavlin::Graphic* QmlGraphic::MapReader::read(const QVariant& value, QObject* parent) {
+Gavlin::Graphic* QmlGraphic::MapReader::read(const QVariant& value, QObject* parent)
+{
   if (value.canConvert<QmlGraphic*>())
     if (QmlGraphic* wrapper = value.value<QmlGraphic*>())
       return wrapper->rtGraphic();
@@ -309,35 +341,37 @@ bool same_map(const QVariantMap& a, const QVariantMap& b);
 
 // QVariant's own comparison, without its conversions for the types JSON
 // maps hold.
-bool same_value(const QVariant& a, const QVariant& b) {
+bool same_value(const QVariant& a, const QVariant& b)
+{
   const int type = a.userType();
   if (type != b.userType())
     return a == b;
   switch (type) {
-    case QMetaType::QString:
-      return *static_cast<const QString*>(a.constData()) == *static_cast<const QString*>(b.constData());
-    case QMetaType::Int:
-      return *static_cast<const int*>(a.constData()) == *static_cast<const int*>(b.constData());
-    case QMetaType::Double:
-      return *static_cast<const double*>(a.constData()) == *static_cast<const double*>(b.constData());
-    case QMetaType::QVariantList: {
-      const auto& x = *static_cast<const QVariantList*>(a.constData());
-      const auto& y = *static_cast<const QVariantList*>(b.constData());
-      if (x.size() != y.size())
+  case QMetaType::QString:
+    return *static_cast<const QString*>(a.constData()) == *static_cast<const QString*>(b.constData());
+  case QMetaType::Int:
+    return *static_cast<const int*>(a.constData()) == *static_cast<const int*>(b.constData());
+  case QMetaType::Double:
+    return *static_cast<const double*>(a.constData()) == *static_cast<const double*>(b.constData());
+  case QMetaType::QVariantList: {
+    const auto& x = *static_cast<const QVariantList*>(a.constData());
+    const auto& y = *static_cast<const QVariantList*>(b.constData());
+    if (x.size() != y.size())
+      return false;
+    for (int i = 0; i < x.size(); ++i)
+      if (!same_value(x.at(i), y.at(i)))
         return false;
-      for (int i = 0; i < x.size(); ++i)
-        if (!same_value(x.at(i), y.at(i)))
-          return false;
-      return true;
-    }
-    case QMetaType::QVariantMap:
-      return same_map(*static_cast<const QVariantMap*>(a.constData()), *static_cast<const QVariantMap*>(b.constData()));
-    default:
-      return a == b;
+    return true;
+  }
+  case QMetaType::QVariantMap:
+    return same_map(*static_cast<const QVariantMap*>(a.constData()), *static_cast<const QVariantMap*>(b.constData()));
+  default:
+    return a == b;
   }
 }
 
-bool same_map(const QVariantMap& a, const QVariantMap& b) {
+bool same_map(const QVariantMap& a, const QVariantMap& b)
+{
   if (a.size() != b.size())
     return false;
   for (auto i = a.constBegin(), j = b.constBegin(); i != a.constEnd(); ++i, ++j)
@@ -346,12 +380,13 @@ bool same_map(const QVariantMap& a, const QVariantMap& b) {
   return true;
 }
 
-}  // namespace
+} // namespace
 
 // The same reading as the graphic JSON's: attributes always (an absent
 // member gives none), the other members only when present. One pass over
 // the members: the look-ups by name cost more than the reading.
-Gavlin::Graphic* QmlGraphic::MapReader::read(const QVariantMap& map, QObject* parent) {
+Gavlin::Graphic* QmlGraphic::MapReader::read(const QVariantMap& map, QObject* parent)
+{
   auto* graphic = new Gavlin::Graphic(parent);
   QVariantMap attributes;
   const QVariant* geometry = nullptr;
@@ -368,8 +403,8 @@ Gavlin::Graphic* QmlGraphic::MapReader::read(const QVariantMap& map, QObject* pa
   for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
     const QString& key = it.key();
     if (is_key(key, attributes_key))
-      attributes = it->userType() == QMetaType::QVariantMap ? *static_cast<const QVariantMap*>(it->constData())
-                                                           : it->toMap();
+      attributes =
+          it->userType() == QMetaType::QVariantMap ? *static_cast<const QVariantMap*>(it->constData()) : it->toMap();
     else if (is_key(key, geometry_key))
       geometry = &*it;
     else if (is_key(key, symbol_key))
@@ -398,7 +433,8 @@ Gavlin::Graphic* QmlGraphic::MapReader::read(const QVariantMap& map, QObject* pa
   return graphic;
 }
 
-Gavlin::Symbol QmlGraphic::MapReader::symbol(const QVariantMap& map) {
+Gavlin::Symbol QmlGraphic::MapReader::symbol(const QVariantMap& map)
+{
   if (symbol_.isNull() || !same_map(map, symbolMap_)) {
     symbol_ = QmlSymbol::rtSymbol(map);
     symbolMap_ = map;
@@ -406,7 +442,8 @@ Gavlin::Symbol QmlGraphic::MapReader::symbol(const QVariantMap& map) {
   return symbol_;
 }
 
-QList<Gavlin::Graphic*> QmlGraphic::rtGraphics(const QVariant& value, QObject* parent) {
+QList<Gavlin::Graphic*> QmlGraphic::rtGraphics(const QVariant& value, QObject* parent)
+{
   QList<Gavlin::Graphic*> graphics;
   if (value.canConvert<QQmlListReference>()) {
     const QQmlListReference list = value.value<QQmlListReference>();
@@ -424,12 +461,14 @@ QList<Gavlin::Graphic*> QmlGraphic::rtGraphics(const QVariant& value, QObject* p
   return graphics;
 }
 
-int QmlGraphic::listCount(QQmlListProperty<QmlGraphic>* list) {
+int QmlGraphic::listCount(QQmlListProperty<QmlGraphic>* list)
+{
   const auto* graphics = static_cast<const QList<Gavlin::Graphic*>*>(list->data);
   return graphics ? graphics->size() : 0;
 }
 
-QmlGraphic* QmlGraphic::listAt(QQmlListProperty<QmlGraphic>* list, int index) {
+QmlGraphic* QmlGraphic::listAt(QQmlListProperty<QmlGraphic>* list, int index)
+{
   const auto* graphics = static_cast<const QList<Gavlin::Graphic*>*>(list->data);
   if (!graphics || index < 0 || index >= graphics->size())
     return nullptr;

@@ -14,7 +14,8 @@
 
 QmlMultiPath::QmlMultiPath(QObject* parent) : QmlGeometry(parent) {}
 
-void QmlMultiPath::edit_(const char* operation, const std::function<void(Gavlin::MultiPath&)>& edit) {
+void QmlMultiPath::edit_(const char* operation, const std::function<void(Gavlin::MultiPath&)>& edit)
+{
   try {
     edit(rtMultiPath());
   } catch (const std::exception& e) {
@@ -24,15 +25,18 @@ void QmlMultiPath::edit_(const char* operation, const std::function<void(Gavlin:
   emit geometryChanged();
 }
 
-QmlPoint* QmlMultiPath::point(int index) const {
+QmlPoint* QmlMultiPath::point(int index) const
+{
   return engineOwned(new QmlPoint(index < 0 ? Gavlin::Point() : rtMultiPath().point(index), nullptr));
 }
 
-QmlPoint* QmlMultiPath::xy(int index) const {
+QmlPoint* QmlMultiPath::xy(int index) const
+{
   return engineOwned(new QmlPoint(index < 0 ? Gavlin::Point() : rtMultiPath().getXY(index), nullptr));
 }
 
-QmlPoint* QmlMultiPath::xyz(int index) const {
+QmlPoint* QmlMultiPath::xyz(int index) const
+{
   return engineOwned(new QmlPoint(index < 0 ? Gavlin::Point() : rtMultiPath().xyz(index), nullptr));
 }
 
@@ -40,17 +44,20 @@ QPointF QmlMultiPath::qpoint(int index) const { return index < 0 ? QPointF() : r
 
 QPointF QmlMultiPath::qxy(int index) const { return index < 0 ? QPointF() : rtMultiPath().qxy(index); }
 
-void QmlMultiPath::setPoint(int index, QmlPoint* point) {
+void QmlMultiPath::setPoint(int index, QmlPoint* point)
+{
   if (!isNullArgument_(point, "setPoint"))
     edit_("setPoint", [&](Gavlin::MultiPath& path) { path.setPoint(index, point->rtPoint()); });
 }
 
-void QmlMultiPath::setXYZ(int index, QmlPoint* point) {
+void QmlMultiPath::setXYZ(int index, QmlPoint* point)
+{
   if (!isNullArgument_(point, "setXYZ"))
     edit_("setXYZ", [&](Gavlin::MultiPath& path) { path.setXYZ(index, point->rtPoint()); });
 }
 
-void QmlMultiPath::add(QmlMultiPath* sourcePath, bool reversePaths) {
+void QmlMultiPath::add(QmlMultiPath* sourcePath, bool reversePaths)
+{
   if (isNullArgument_(sourcePath, "add"))
     return;
   // Copies: a path added to itself must not read what it writes.
@@ -58,66 +65,80 @@ void QmlMultiPath::add(QmlMultiPath* sourcePath, bool reversePaths) {
   edit_("add", [&](Gavlin::MultiPath& path) { path.add(source, reversePaths); });
 }
 
-void QmlMultiPath::addPath(QmlMultiPath* sourcePath, int sourcePathIndex, bool forward) {
+void QmlMultiPath::addPath(QmlMultiPath* sourcePath, int sourcePathIndex, bool forward)
+{
   if (isNullArgument_(sourcePath, "addPath"))
     return;
   const Gavlin::MultiPath source(sourcePath->rtMultiPath());
   edit_("addPath", [&](Gavlin::MultiPath& path) { path.addPath(source, sourcePathIndex, forward); });
 }
 
-void QmlMultiPath::addEnvelope(QmlEnvelope* envelope, bool reverse) {
+void QmlMultiPath::addEnvelope(QmlEnvelope* envelope, bool reverse)
+{
   if (!isNullArgument_(envelope, "addEnvelope"))
     edit_("addEnvelope", [&](Gavlin::MultiPath& path) { path.addEnvelope(envelope->rtEnvelope(), reverse); });
 }
 
-void QmlMultiPath::addSegment(QmlSegment* segment, bool startNewPath) {
+void QmlMultiPath::addSegment(QmlSegment* segment, bool startNewPath)
+{
   if (!isNullArgument_(segment, "addSegment"))
     edit_("addSegment", [&](Gavlin::MultiPath& path) { path.addSegment(segment->rtSegment(), startNewPath); });
 }
 
-void QmlMultiPath::reversePath(int pathIndex) {
+void QmlMultiPath::reversePath(int pathIndex)
+{
   edit_("reversePath", [&](Gavlin::MultiPath& path) { path.reversePath(pathIndex); });
 }
 
-void QmlMultiPath::reverseAllPaths() {
+void QmlMultiPath::reverseAllPaths()
+{
   edit_("reverseAllPaths", [](Gavlin::MultiPath& path) { path.reverseAllPaths(); });
 }
 
-void QmlMultiPath::removePath(int pathIndex) {
+void QmlMultiPath::removePath(int pathIndex)
+{
   edit_("removePath", [&](Gavlin::MultiPath& path) { path.removePath(pathIndex); });
 }
 
-void QmlMultiPath::removePoint(int pathIndex, int pointIndex) {
+void QmlMultiPath::removePoint(int pathIndex, int pointIndex)
+{
   edit_("removePoint", [&](Gavlin::MultiPath& path) { path.removePoint(pathIndex, pointIndex); });
 }
 
-void QmlMultiPath::startPath(double x, double y) {
+void QmlMultiPath::startPath(double x, double y)
+{
   edit_("startPath", [&](Gavlin::MultiPath& path) { path.startPath(x, y); });
 }
 
-void QmlMultiPath::startPath(QmlPoint* point) {
+void QmlMultiPath::startPath(QmlPoint* point)
+{
   if (!isNullArgument_(point, "startPath"))
     edit_("startPath", [&](Gavlin::MultiPath& path) { path.startPath(point->rtPoint()); });
 }
 
-void QmlMultiPath::lineTo(double x, double y) {
+void QmlMultiPath::lineTo(double x, double y)
+{
   edit_("lineTo", [&](Gavlin::MultiPath& path) { path.lineTo(x, y); });
 }
 
-void QmlMultiPath::lineTo(QmlPoint* point) {
+void QmlMultiPath::lineTo(QmlPoint* point)
+{
   if (!isNullArgument_(point, "lineTo"))
     edit_("lineTo", [&](Gavlin::MultiPath& path) { path.lineTo(point->rtPoint()); });
 }
 
-void QmlMultiPath::closeAllPaths() {
+void QmlMultiPath::closeAllPaths()
+{
   edit_("closeAllPaths", [](Gavlin::MultiPath& path) { path.closeAllPaths(); });
 }
 
-void QmlMultiPath::closePathWithLine() {
+void QmlMultiPath::closePathWithLine()
+{
   edit_("closePathWithLine", [](Gavlin::MultiPath& path) { path.closePathWithLine(); });
 }
 
-void QmlMultiPath::insertPath(int pathIndex, QmlMultiPath* sourcePath, int sourcePathIndex, bool forward) {
+void QmlMultiPath::insertPath(int pathIndex, QmlMultiPath* sourcePath, int sourcePathIndex, bool forward)
+{
   if (isNullArgument_(sourcePath, "insertPath"))
     return;
   const Gavlin::MultiPath source(sourcePath->rtMultiPath());
@@ -125,7 +146,8 @@ void QmlMultiPath::insertPath(int pathIndex, QmlMultiPath* sourcePath, int sourc
 }
 
 void QmlMultiPath::insertPoints(int pathIndex, int beforePointIndex, QmlMultiPath* sourcePath, int sourcePathIndex,
-                                int sourcePointIndexFrom, int sourcePointCount, bool forward) {
+                                int sourcePointIndexFrom, int sourcePointCount, bool forward)
+{
   if (isNullArgument_(sourcePath, "insertPoints"))
     return;
   const Gavlin::MultiPath source(sourcePath->rtMultiPath());
@@ -135,7 +157,8 @@ void QmlMultiPath::insertPoints(int pathIndex, int beforePointIndex, QmlMultiPat
   });
 }
 
-void QmlMultiPath::insertPoint(int pathIndex, int beforePointIndex, QmlPoint* point) {
+void QmlMultiPath::insertPoint(int pathIndex, int beforePointIndex, QmlPoint* point)
+{
   if (!isNullArgument_(point, "insertPoint"))
     edit_("insertPoint",
           [&](Gavlin::MultiPath& path) { path.insertPoint(pathIndex, beforePointIndex, point->rtPoint()); });

@@ -64,7 +64,8 @@ public:
   Q_INVOKABLE int pathSize(int pathIndex) const { return rtMultiPath().pathSize(pathIndex); }
   Q_INVOKABLE int pathStart(int pathIndex) const { return rtMultiPath().pathStart(pathIndex); }
   Q_INVOKABLE int pathEnd(int pathIndex) const { return rtMultiPath().pathEnd(pathIndex); }
-  Q_INVOKABLE int pathIndexFromPointIndex(int pointIndex) const {
+  Q_INVOKABLE int pathIndexFromPointIndex(int pointIndex) const
+  {
     return rtMultiPath().pathIndexFromPointIndex(pointIndex);
   }
 

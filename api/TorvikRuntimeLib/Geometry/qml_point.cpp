@@ -20,13 +20,14 @@ namespace {
 // NaN (an empty coordinate) equals NaN here: writing it again is no change.
 bool same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
-}  // namespace
+} // namespace
 
 QmlPoint::QmlPoint(QObject* parent) : QmlGeometry(parent) {}
 
 QmlPoint::QmlPoint(const Gavlin::Point& point, QObject* parent) : QmlGeometry(parent), point_(point) {}
 
-QString QmlPoint::toText() const {
+QString QmlPoint::toText() const
+{
   const int wkid = point_.spatialReference().wkid();
   if (hasZ() && hasM())
     return QStringLiteral("Point(%1, %2, %3, %4) WKID:%5").arg(x()).arg(y()).arg(z()).arg(m()).arg(wkid);
@@ -37,7 +38,8 @@ QString QmlPoint::toText() const {
   return QStringLiteral("Point(%1, %2) WKID:%3").arg(x()).arg(y()).arg(wkid);
 }
 
-void QmlPoint::setX(double x) {
+void QmlPoint::setX(double x)
+{
   if (same(x, point_.x()))
     return;
   point_.setX(x);
@@ -45,7 +47,8 @@ void QmlPoint::setX(double x) {
   emit geometryChanged();
 }
 
-void QmlPoint::setY(double y) {
+void QmlPoint::setY(double y)
+{
   if (same(y, point_.y()))
     return;
   point_.setY(y);
@@ -53,7 +56,8 @@ void QmlPoint::setY(double y) {
   emit geometryChanged();
 }
 
-void QmlPoint::setZ(double z) {
+void QmlPoint::setZ(double z)
+{
   if (hasZ() && same(z, point_.z()))
     return;
   point_.setZ(z);
@@ -62,7 +66,8 @@ void QmlPoint::setZ(double z) {
   emit geometryChanged();
 }
 
-void QmlPoint::setM(double m) {
+void QmlPoint::setM(double m)
+{
   if (hasM() && same(m, point_.m()))
     return;
   point_.setM(m);
@@ -83,14 +88,16 @@ QVector4D QmlPoint::vector4D() const { return QVector4D(float(x()), float(y()), 
 
 void QmlPoint::setVector4D(const QVector4D& vector) { setXYZM(vector.x(), vector.y(), vector.z(), vector.w()); }
 
-void QmlPoint::setXY(double x, double y) {
+void QmlPoint::setXY(double x, double y)
+{
   point_.setXY(x, y);
   emit xChanged();
   emit yChanged();
   emit geometryChanged();
 }
 
-void QmlPoint::setXYZ(double x, double y, double z) {
+void QmlPoint::setXYZ(double x, double y, double z)
+{
   point_.setXYZ(x, y, z);
   emit xChanged();
   emit yChanged();
@@ -99,7 +106,8 @@ void QmlPoint::setXYZ(double x, double y, double z) {
   emit geometryChanged();
 }
 
-void QmlPoint::setXYZM(double x, double y, double z, double m) {
+void QmlPoint::setXYZM(double x, double y, double z, double m)
+{
   point_.setXYZ(x, y, z);
   point_.setM(m);
   emit xChanged();
@@ -111,13 +119,15 @@ void QmlPoint::setXYZM(double x, double y, double z, double m) {
   emit geometryChanged();
 }
 
-Gavlin::Point QmlPoint::toWgs84() const {
+Gavlin::Point QmlPoint::toWgs84() const
+{
   if (point_.spatialReference().isWGS84())
     return point_;
   return Gavlin::Point(Gavlin::GeometryEngine::project(point_, QmlSpatialReference::wgs84()));
 }
 
-QmlPoint* QmlPoint::project(QmlSpatialReference* spatialReference) {
+QmlPoint* QmlPoint::project(QmlSpatialReference* spatialReference)
+{
   if (!spatialReference || point_.spatialReference().isEmpty()) {
     raiseError(QmlEnums::CategoryParameter, QStringLiteral("Spatial reference cannot be empty"));
     return nullptr;
@@ -126,7 +136,8 @@ QmlPoint* QmlPoint::project(QmlSpatialReference* spatialReference) {
       new QmlPoint(Gavlin::Point(Gavlin::GeometryEngine::project(point_, spatialReference->value())), nullptr));
 }
 
-QmlGeodesicDistanceResult* QmlPoint::geodesicDistance(QmlPoint* point, QmlUnit* unit) {
+QmlGeodesicDistanceResult* QmlPoint::geodesicDistance(QmlPoint* point, QmlUnit* unit)
+{
   if (!point || !agreesWith_(point->rtPoint(), "geodesicDistance"))
     return nullptr;
   // The other point's reference lives until the result has copied its unit.
@@ -138,7 +149,8 @@ QmlGeodesicDistanceResult* QmlPoint::geodesicDistance(QmlPoint* point, QmlUnit* 
 
 QmlGeodesicDistanceResult* QmlPoint::geodesicDistance(QmlPoint* point) { return geodesicDistance(point, nullptr); }
 
-QmlPoint* QmlPoint::geodesicMove(double distance, double degrees, QmlLinearUnit* unit) {
+QmlPoint* QmlPoint::geodesicMove(double distance, double degrees, QmlLinearUnit* unit)
+{
   const Gavlin::SpatialReference own = point_.spatialReference();
   const QList<Gavlin::Point> moved =
       Gavlin::GeometryEngine::geodesicMovePoints({point_}, distance, degrees, unit ? unit->rtUnit() : own.unit());
@@ -149,39 +161,47 @@ QmlPoint* QmlPoint::geodesicMove(double distance, double degrees, QmlLinearUnit*
 
 QmlPoint* QmlPoint::geodesicMove(double distance, double degrees) { return geodesicMove(distance, degrees, nullptr); }
 
-QString QmlPoint::toDecimalDegrees(int numberOfDigits) const {
+QString QmlPoint::toDecimalDegrees(int numberOfDigits) const
+{
   return CoordinateConversion::PointToDecimalDegrees(point_, numberOfDigits);
 }
 
-QString QmlPoint::toDegreesDecimalMinutes(int numberOfDigits) const {
+QString QmlPoint::toDegreesDecimalMinutes(int numberOfDigits) const
+{
   return CoordinateConversion::PointToDegreesDecimalMinutes(point_, numberOfDigits);
 }
 
-QString QmlPoint::toDegreesMinutesSeconds(int numberOfDigits) const {
+QString QmlPoint::toDegreesMinutesSeconds(int numberOfDigits) const
+{
   return CoordinateConversion::PointToDegreesMinutesSeconds(point_, numberOfDigits);
 }
 
 QString QmlPoint::toGars() const { return CoordinateConversion::PointToGars(point_); }
 
-QString QmlPoint::toGeoref(int numberOfDigits, bool roundToNearestWholeNumber) const {
+QString QmlPoint::toGeoref(int numberOfDigits, bool roundToNearestWholeNumber) const
+{
   return CoordinateConversion::PointToGeoref(point_, numberOfDigits, roundToNearestWholeNumber);
 }
 
 QString QmlPoint::toMgrs(QmlEnums::MgrsConversionMode conversionMode, int numberOfDigits,
-                         bool roundToNearestWholeNumber, bool addSpaces) const {
+                         bool roundToNearestWholeNumber, bool addSpaces) const
+{
   return CoordinateConversion::PointToMgrs(point_, static_cast<Gavlin::MgrsConversionMode>(conversionMode),
                                            numberOfDigits, roundToNearestWholeNumber, addSpaces);
 }
 
-QString QmlPoint::toUsng(int numberOfDigits, bool roundToNearestWholeNumber, bool addSpaces) const {
+QString QmlPoint::toUsng(int numberOfDigits, bool roundToNearestWholeNumber, bool addSpaces) const
+{
   return CoordinateConversion::PointToUsng(point_, numberOfDigits, roundToNearestWholeNumber, addSpaces);
 }
 
-QString QmlPoint::toUtm(QmlEnums::UtmConversionMode conversionMode, bool addSpaces) const {
+QString QmlPoint::toUtm(QmlEnums::UtmConversionMode conversionMode, bool addSpaces) const
+{
   return CoordinateConversion::PointToUtm(point_, static_cast<Gavlin::UtmConversionMode>(conversionMode), addSpaces);
 }
 
-Gavlin::Point QmlPoint::rtPoint(const QVariant& value) {
+Gavlin::Point QmlPoint::rtPoint(const QVariant& value)
+{
   QObject* object = value.value<QObject*>();
   if (auto* wrapper = qobject_cast<QmlPoint*>(object))
     return wrapper->rtPoint();

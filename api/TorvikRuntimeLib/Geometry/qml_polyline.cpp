@@ -3,5 +3,6 @@
 
 QmlPolyline::QmlPolyline(QObject* parent) : QmlMultiPath(parent) {}
 
-QmlPolyline::QmlPolyline(const Gavlin::Polyline& polyline, QObject* parent)
-    : QmlMultiPath(parent), polyline_(polyline) {}
+QmlPolyline::QmlPolyline(const Gavlin::Polyline& polyline, QObject* parent) : QmlMultiPath(parent), polyline_(polyline)
+{
+}

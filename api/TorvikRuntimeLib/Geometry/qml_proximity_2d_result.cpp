@@ -6,8 +6,8 @@
 QmlProximity2DResult::QmlProximity2DResult(QObject* parent) : QmlObject(parent) {}
 
 QmlProximity2DResult::QmlProximity2DResult(const Gavlin::Proximity2DResult& value, QObject* parent)
-    : QmlObject(parent), value_(value) {}
-
-QmlPoint* QmlProximity2DResult::coordinate() const {
-  return engineOwned(new QmlPoint(value_.coordinate(), nullptr));
+    : QmlObject(parent), value_(value)
+{
 }
+
+QmlPoint* QmlProximity2DResult::coordinate() const { return engineOwned(new QmlPoint(value_.coordinate(), nullptr)); }

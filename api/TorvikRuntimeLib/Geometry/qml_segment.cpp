@@ -6,7 +6,8 @@
 
 QmlSegment::QmlSegment(QObject* parent) : QmlGeometry(parent) {}
 
-Gavlin::Point QmlSegment::pointOf_(QmlPoint* point, const char* propertyName) {
+Gavlin::Point QmlSegment::pointOf_(QmlPoint* point, const char* propertyName)
+{
   if (point)
     return point->rtPoint();
   setPropertyNullWarning(QString::fromLatin1(propertyName));
@@ -15,21 +16,24 @@ Gavlin::Point QmlSegment::pointOf_(QmlPoint* point, const char* propertyName) {
 
 QmlPoint* QmlSegment::startXY() const { return engineOwned(new QmlPoint(rtSegment().startXY(), nullptr)); }
 
-void QmlSegment::setStartXY(QmlPoint* point) {
+void QmlSegment::setStartXY(QmlPoint* point)
+{
   rtSegment().setStartXY(pointOf_(point, "startXY"));
   emit startXYChanged();
 }
 
 QmlPoint* QmlSegment::startXYZ() const { return engineOwned(new QmlPoint(rtSegment().startXYZ(), nullptr)); }
 
-void QmlSegment::setStartXYZ(QmlPoint* point) {
+void QmlSegment::setStartXYZ(QmlPoint* point)
+{
   rtSegment().setStartXYZ(pointOf_(point, "startXYZ"));
   emit startXYZChanged();
 }
 
 QmlPoint* QmlSegment::endXY() const { return engineOwned(new QmlPoint(rtSegment().endXY(), nullptr)); }
 
-void QmlSegment::setEnd(QmlPoint* point) {
+void QmlSegment::setEnd(QmlPoint* point)
+{
   rtSegment().setEnd(pointOf_(point, "endXY"));
   emit endXYChanged();
 }

@@ -10,34 +10,40 @@
 
 #include <TorvikRuntimeUtilityLib/Utility/json_utility.h>
 
-QmlSpatialReference::QmlSpatialReference(QObject* parent) : QmlObject(parent) {
+QmlSpatialReference::QmlSpatialReference(QObject* parent) : QmlObject(parent)
+{
   connect(this, &QmlSpatialReference::spatialReferenceChanged, this, &QmlObject::objectChanged);
 }
 
 QmlSpatialReference::QmlSpatialReference(const Gavlin::SpatialReference& value, QObject* parent)
-    : QmlSpatialReference(parent) {
+    : QmlSpatialReference(parent)
+{
   value_ = value;
 }
 
-QmlSpatialReference::QmlSpatialReference(const QVariantMap& json, QObject* parent) : QmlSpatialReference(parent) {
+QmlSpatialReference::QmlSpatialReference(const QVariantMap& json, QObject* parent) : QmlSpatialReference(parent)
+{
   setJson(json);
 }
 
 QString QmlSpatialReference::toJsonString() const { return value_.toJson(); }
 
-void QmlSpatialReference::setJson(const QVariantMap& json) {
+void QmlSpatialReference::setJson(const QVariantMap& json)
+{
   value_.fromJson(JsonUtility::toString(json));
   emit spatialReferenceChanged();
 }
 
-void QmlSpatialReference::setWkid(int wkid) {
+void QmlSpatialReference::setWkid(int wkid)
+{
   if (wkid == value_.wkid())
     return;
   value_ = Gavlin::SpatialReference(wkid);
   emit spatialReferenceChanged();
 }
 
-void QmlSpatialReference::setWkt(const QString& wkt) {
+void QmlSpatialReference::setWkt(const QString& wkt)
+{
   if (wkt == value_.text())
     return;
   value_ = Gavlin::SpatialReference(wkt);
@@ -46,7 +52,8 @@ void QmlSpatialReference::setWkt(const QString& wkt) {
 
 QmlUnit* QmlSpatialReference::unit() const { return QmlUnitFactory::createCopy(value_.unit()); }
 
-void QmlSpatialReference::setUnit(QmlUnit* unit) {
+void QmlSpatialReference::setUnit(QmlUnit* unit)
+{
   if (unit)
     value_ = Gavlin::SpatialReference(unit->rtUnit());
   else
@@ -54,20 +61,24 @@ void QmlSpatialReference::setUnit(QmlUnit* unit) {
   emit spatialReferenceChanged();
 }
 
-QmlEnums::SpatialReferenceType QmlSpatialReference::coordinateSystemType() const {
+QmlEnums::SpatialReferenceType QmlSpatialReference::coordinateSystemType() const
+{
   return static_cast<QmlEnums::SpatialReferenceType>(value_.coordinateSystemType());
 }
 
-QmlSpatialReference* QmlSpatialReference::gcs() const {
+QmlSpatialReference* QmlSpatialReference::gcs() const
+{
   return engineOwned(new QmlSpatialReference(value_.gcs(), nullptr));
 }
 
-QmlEnvelope* QmlSpatialReference::pannableExtent() const {
+QmlEnvelope* QmlSpatialReference::pannableExtent() const
+{
   return engineOwned(new QmlEnvelope(value_.pannableExtent(), nullptr));
 }
 
 QString QmlSpatialReference::toMilitaryGrid(QmlEnums::MgrsConversionMode mgrsConversionMode, int numOfDigits,
-                                            bool rounding, bool addSpaces, QmlPoint* point) const {
+                                            bool rounding, bool addSpaces, QmlPoint* point) const
+{
   if (!point)
     return QString();
   // The public reference takes the spaces flag third and always rounds; the
@@ -79,7 +90,8 @@ QString QmlSpatialReference::toMilitaryGrid(QmlEnums::MgrsConversionMode mgrsCon
 }
 
 QmlPoint* QmlSpatialReference::fromMilitaryGrid(const QString& mgrs,
-                                                QmlEnums::MgrsConversionMode mgrsConversionMode) const {
+                                                QmlEnums::MgrsConversionMode mgrsConversionMode) const
+{
   const QList<Gavlin::Point> points =
       value_.fromMilitaryGrid({mgrs}, static_cast<Gavlin::MgrsConversionMode>(mgrsConversionMode));
   if (points.isEmpty() || points.first().isEmpty())
@@ -87,7 +99,8 @@ QmlPoint* QmlSpatialReference::fromMilitaryGrid(const QString& mgrs,
   return engineOwned(new QmlPoint(points.first(), nullptr));
 }
 
-Gavlin::SpatialReference QmlSpatialReference::wgs84() {
+Gavlin::SpatialReference QmlSpatialReference::wgs84()
+{
   static const Gavlin::SpatialReference wgs(4326);
   return wgs;
 }

@@ -20,8 +20,8 @@ class QmlSpatialReference : public QmlObject {
   Q_PROPERTY(int wkid READ wkid WRITE setWkid NOTIFY spatialReferenceChanged)
   Q_PROPERTY(QString wkt READ wkt WRITE setWkt NOTIFY spatialReferenceChanged)
   Q_PROPERTY(QmlUnit* unit READ unit WRITE setUnit NOTIFY spatialReferenceChanged)
-  Q_PROPERTY(QmlEnums::SpatialReferenceType coordinateSystemType READ coordinateSystemType NOTIFY
-                 spatialReferenceChanged)
+  Q_PROPERTY(
+      QmlEnums::SpatialReferenceType coordinateSystemType READ coordinateSystemType NOTIFY spatialReferenceChanged)
   Q_PROPERTY(QmlSpatialReference* gcs READ gcs NOTIFY spatialReferenceChanged)
   Q_PROPERTY(int latestWkid READ latestWkid NOTIFY spatialReferenceChanged)
   Q_PROPERTY(int oldWkid READ oldWkid NOTIFY spatialReferenceChanged)

@@ -6,7 +6,8 @@ QmlUnit::QmlUnit(QObject* parent) : QmlObject(parent) {}
 
 QmlUnit::QmlUnit(int wkid, QObject* parent) : QmlObject(parent) { hold_(Gavlin::Unit::create(wkid, this), true); }
 
-void QmlUnit::hold_(Gavlin::Unit* unit, bool owned) {
+void QmlUnit::hold_(Gavlin::Unit* unit, bool owned)
+{
   if (unit && owned)
     unit->setParent(this);
   unit_ = unit;
@@ -16,7 +17,8 @@ Gavlin::Unit* QmlUnit::makeUnit_(int wkid) { return Gavlin::Unit::create(wkid, t
 
 int QmlUnit::wkid() const { return unit_ ? unit_->wkid() : -1; }
 
-void QmlUnit::setWkid(int wkid) {
+void QmlUnit::setWkid(int wkid)
+{
   if (unit_ && unit_->wkid() == wkid)
     return;
   if (unit_ && unit_->parent() == this)
@@ -26,7 +28,8 @@ void QmlUnit::setWkid(int wkid) {
   emit wkidChanged();
 }
 
-QmlEnums::UnitType QmlUnit::unitType() const {
+QmlEnums::UnitType QmlUnit::unitType() const
+{
   return static_cast<QmlEnums::UnitType>(unit_ ? unit_->unitType() : Gavlin::UnitTypeNoType);
 }
 
@@ -38,7 +41,8 @@ QString QmlUnit::pluralDisplayName() const { return unit_ ? unit_->pluralDisplay
 
 QString QmlUnit::abbreviation() const { return unit_ ? unit_->abbreviation() : QString(); }
 
-double QmlUnit::conversionFactor(QmlUnit* destinationUnit) const {
+double QmlUnit::conversionFactor(QmlUnit* destinationUnit) const
+{
   if (!unit_ || !destinationUnit)
     return 0.0;
   return unit_->conversionFactor(destinationUnit->rtUnit());
@@ -46,7 +50,8 @@ double QmlUnit::conversionFactor(QmlUnit* destinationUnit) const {
 
 double QmlUnit::unitToBaseFactor() const { return unit_ ? unit_->unitToBaseFactor() : 0.0; }
 
-double QmlUnit::convertUnits(double valueIn, QmlUnit* fromUnit) const {
+double QmlUnit::convertUnits(double valueIn, QmlUnit* fromUnit) const
+{
   if (!fromUnit)
     return 0.0;
   return Gavlin::Unit::convertUnits(valueIn, fromUnit->rtUnit(), unit_.data());

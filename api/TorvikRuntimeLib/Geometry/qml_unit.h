@@ -75,11 +75,13 @@ protected:
 
 private:
   template <typename W>
-  static int listCount(QQmlListProperty<W>* property) {
+  static int listCount(QQmlListProperty<W>* property)
+  {
     return static_cast<QList<W*>*>(property->data)->size();
   }
   template <typename W>
-  static W* listAt(QQmlListProperty<W>* property, int index) {
+  static W* listAt(QQmlListProperty<W>* property, int index)
+  {
     const auto* list = static_cast<QList<W*>*>(property->data);
     return index >= 0 && index < list->size() ? list->at(index) : nullptr;
   }
@@ -88,9 +90,11 @@ private:
 };
 
 template <typename W, typename Code>
-QQmlListProperty<W> QmlUnit::sharedList(QObject* owner, QList<W*>& list, const char* enumName) {
+QQmlListProperty<W> QmlUnit::sharedList(QObject* owner, QList<W*>& list, const char* enumName)
+{
   if (list.isEmpty()) {
-    const QMetaEnum codes = QmlEnums::staticMetaObject.enumerator(QmlEnums::staticMetaObject.indexOfEnumerator(enumName));
+    const QMetaEnum codes =
+        QmlEnums::staticMetaObject.enumerator(QmlEnums::staticMetaObject.indexOfEnumerator(enumName));
     for (int i = 0; i < codes.keyCount(); ++i) {
       W* wrapper = new W(static_cast<Code>(codes.value(i)), globalLifetimeParent());
       QQmlEngine::setObjectOwnership(wrapper, QQmlEngine::CppOwnership);

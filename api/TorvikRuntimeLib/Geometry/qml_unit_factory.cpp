@@ -10,7 +10,8 @@
 #include <TorvikRuntimeLib/Core/qml_logging.h>
 #include <TorvikRuntimeLib/Core/qml_object_factory.h>
 
-QmlUnit* QmlUnitFactory::create(Gavlin::Unit* unit, QObject* parent) {
+QmlUnit* QmlUnitFactory::create(Gavlin::Unit* unit, QObject* parent)
+{
   if (!unit)
     return nullptr;
   switch (unit->unitType()) {
@@ -26,7 +27,8 @@ QmlUnit* QmlUnitFactory::create(Gavlin::Unit* unit, QObject* parent) {
   }
 }
 
-QmlUnit* QmlUnitFactory::createCopy(const Gavlin::Unit* unit) {
+QmlUnit* QmlUnitFactory::createCopy(const Gavlin::Unit* unit)
+{
   if (!unit)
     return nullptr;
   Gavlin::Unit* copy = unit->clone(nullptr);
@@ -38,7 +40,8 @@ QmlUnit* QmlUnitFactory::createCopy(const Gavlin::Unit* unit) {
   return wrapper;
 }
 
-QmlUnit* QmlUnitFactory::create(const QString& /*typeName*/, const QVariantMap& properties, QObject* parent) {
+QmlUnit* QmlUnitFactory::create(const QString& /*typeName*/, const QVariantMap& properties, QObject* parent)
+{
   const QVariant wkid = properties.value(QStringLiteral("wkid"));
   if (!wkid.canConvert<int>())
     return nullptr;
@@ -54,7 +57,8 @@ QmlUnit* QmlUnitFactory::create(const QString& /*typeName*/, const QVariantMap& 
 
 bool QmlUnitFactory::isUnit(const QString& typeName) { return unitTypes().contains(typeName); }
 
-const QStringList& QmlUnitFactory::unitTypes() {
+const QStringList& QmlUnitFactory::unitTypes()
+{
   static const QStringList types = {
       QmlObjectFactory::typeName(QmlUnit::staticMetaObject),
       QmlObjectFactory::typeName(QmlAngularUnit::staticMetaObject),

@@ -4,49 +4,57 @@
 
 #include <TorvikRuntimeLib/Core/qml_set_changed.h>
 
-void QmlDynamicLayer::wrapLayer(Gavlin::DynamicLayer* layer) {
+void QmlDynamicLayer::wrapLayer(Gavlin::DynamicLayer* layer)
+{
   layer_ = layer;
   connectSignals();
 }
 
-void QmlDynamicLayer::adoptLayer(Gavlin::DynamicLayer* layer) {
+void QmlDynamicLayer::adoptLayer(Gavlin::DynamicLayer* layer)
+{
   layer_ = layer;
   setupNewRtPtr(layer);
   connectSignals();
 }
 
-float QmlDynamicLayer::brightness() const {
+float QmlDynamicLayer::brightness() const
+{
   const Gavlin::DynamicLayer* layer = rtDynamicLayer();
   return layer ? layer->brightness() : 0.0f;
 }
 
-float QmlDynamicLayer::contrast() const {
+float QmlDynamicLayer::contrast() const
+{
   const Gavlin::DynamicLayer* layer = rtDynamicLayer();
   return layer ? layer->contrast() : 0.0f;
 }
 
-float QmlDynamicLayer::gamma() const {
+float QmlDynamicLayer::gamma() const
+{
   const Gavlin::DynamicLayer* layer = rtDynamicLayer();
   return layer ? layer->gamma() : 0.0f;
 }
 
-
-void QmlDynamicLayer::setBrightness(float value) {
+void QmlDynamicLayer::setBrightness(float value)
+{
   setChanged(this, rtDynamicLayer(), value, &Gavlin::DynamicLayer::brightness, &Gavlin::DynamicLayer::setBrightness,
-                &QmlDynamicLayer::brightnessChanged);
+             &QmlDynamicLayer::brightnessChanged);
 }
 
-void QmlDynamicLayer::setContrast(float value) {
+void QmlDynamicLayer::setContrast(float value)
+{
   setChanged(this, rtDynamicLayer(), value, &Gavlin::DynamicLayer::contrast, &Gavlin::DynamicLayer::setContrast,
-                &QmlDynamicLayer::contrastChanged);
+             &QmlDynamicLayer::contrastChanged);
 }
 
-void QmlDynamicLayer::setGamma(float value) {
+void QmlDynamicLayer::setGamma(float value)
+{
   setChanged(this, rtDynamicLayer(), value, &Gavlin::DynamicLayer::gamma, &Gavlin::DynamicLayer::setGamma,
-                &QmlDynamicLayer::gammaChanged);
+             &QmlDynamicLayer::gammaChanged);
 }
 
-void QmlDynamicLayer::refresh() {
+void QmlDynamicLayer::refresh()
+{
   if (Gavlin::DynamicLayer* layer = rtDynamicLayer())
     layer->refresh();
 }

@@ -27,20 +27,25 @@
 
 QmlFeatureLayer::QmlFeatureLayer(QObject* parent) : QmlLayer(parent) { adoptLayer(new Gavlin::FeatureLayer(this)); }
 
-QmlFeatureLayer::QmlFeatureLayer(Gavlin::FeatureLayer* layer, QObject* parent) : QmlLayer(parent), layer_(layer) {
+QmlFeatureLayer::QmlFeatureLayer(Gavlin::FeatureLayer* layer, QObject* parent) : QmlLayer(parent), layer_(layer)
+{
   connectSignals();
 }
 
 QmlFeatureLayer::QmlFeatureLayer(Gavlin::Layer* layer, QObject* parent)
-    : QmlFeatureLayer(qobject_cast<Gavlin::FeatureLayer*>(layer), parent) {}
+    : QmlFeatureLayer(qobject_cast<Gavlin::FeatureLayer*>(layer), parent)
+{
+}
 
-QmlFeatureLayer::QmlFeatureLayer(const QVariantMap& properties, QObject* parent) : QmlFeatureLayer(parent) {
+QmlFeatureLayer::QmlFeatureLayer(const QVariantMap& properties, QObject* parent) : QmlFeatureLayer(parent)
+{
   initializeProperties(properties);
 }
 
 QmlFeatureLayer::~QmlFeatureLayer() { clearSelectionCache(); }
 
-void QmlFeatureLayer::adoptLayer(Gavlin::FeatureLayer* layer) {
+void QmlFeatureLayer::adoptLayer(Gavlin::FeatureLayer* layer)
+{
   layer_ = layer;
   setupNewRtPtr(layer);
   connectSignals();
@@ -49,14 +54,16 @@ void QmlFeatureLayer::adoptLayer(Gavlin::FeatureLayer* layer) {
     label_classes_->applyAgain();
 }
 
-void QmlFeatureLayer::connectSignals() {
+void QmlFeatureLayer::connectSignals()
+{
   QmlLayer::connectSignals();
   if (Gavlin::FeatureLayer* layer = rtFeatureLayer())
     connect(layer, &Gavlin::FeatureLayer::selectedFeaturesChanged, this, &QmlFeatureLayer::selectionChanged,
             Qt::UniqueConnection);
 }
 
-void QmlFeatureLayer::disconnectSignals() {
+void QmlFeatureLayer::disconnectSignals()
+{
   QmlLayer::disconnectSignals();
   if (Gavlin::FeatureLayer* layer = rtFeatureLayer())
     disconnect(layer, &Gavlin::FeatureLayer::selectedFeaturesChanged, this, &QmlFeatureLayer::selectionChanged);
@@ -64,14 +71,16 @@ void QmlFeatureLayer::disconnectSignals() {
 
 // The table and the rebuild.
 
-QmlFeatureTable* QmlFeatureLayer::featureTable() {
+QmlFeatureTable* QmlFeatureLayer::featureTable()
+{
   if (!table_)
     if (Gavlin::FeatureLayer* layer = rtFeatureLayer())
       table_ = QmlFeatureTableFactory::create(layer->featureTable(), nullptr);
   return table_;
 }
 
-void QmlFeatureLayer::setFeatureTable(QmlFeatureTable* table) {
+void QmlFeatureLayer::setFeatureTable(QmlFeatureTable* table)
+{
   qCDebug(QML_LAYER) << Q_FUNC_INFO << table;
   if (!table)
     return;
@@ -86,17 +95,11 @@ namespace {
 // one replaces.
 struct Display_settings {
   explicit Display_settings(const Gavlin::FeatureLayer& layer)
-      : visible(layer.visible()),
-        opacity(layer.opacity()),
-        selectionColor(layer.selectionColor()),
-        labels(layer.isEnableLabels()),
-        definitionExpression(layer.definitionExpression()),
-        name(layer.name()),
-        description(layer.description()),
-        minScale(layer.minScale()),
-        maxScale(layer.maxScale()),
-        thumbnail(layer.thumbnail()),
-        credentials(layer.credentials()) {
+      : visible(layer.visible()), opacity(layer.opacity()), selectionColor(layer.selectionColor()),
+        labels(layer.isEnableLabels()), definitionExpression(layer.definitionExpression()), name(layer.name()),
+        description(layer.description()), minScale(layer.minScale()), maxScale(layer.maxScale()),
+        thumbnail(layer.thumbnail()), credentials(layer.credentials())
+  {
     if (Gavlin::Renderer* current = layer.renderer())
       renderer.reset(current->clone());
   }
@@ -115,9 +118,10 @@ struct Display_settings {
   std::unique_ptr<Gavlin::Renderer> renderer;
 };
 
-}  // namespace
+} // namespace
 
-void QmlFeatureLayer::createFeatureLayer() {
+void QmlFeatureLayer::createFeatureLayer()
+{
   qCDebug(QML_LAYER) << Q_FUNC_INFO << table_.data();
   Gavlin::FeatureLayer* old = rtFeatureLayer();
   if (!table_ || !old)
@@ -183,33 +187,39 @@ void QmlFeatureLayer::createFeatureLayer() {
 
 // Display settings.
 
-QString QmlFeatureLayer::definitionExpression() const {
+QString QmlFeatureLayer::definitionExpression() const
+{
   const Gavlin::FeatureLayer* layer = rtFeatureLayer();
   return layer ? layer->definitionExpression() : QString();
 }
 
-void QmlFeatureLayer::setDefinitionExpression(const QString& expression) {
+void QmlFeatureLayer::setDefinitionExpression(const QString& expression)
+{
   setChanged(this, rtFeatureLayer(), expression, &Gavlin::FeatureLayer::definitionExpression,
              &Gavlin::FeatureLayer::setDefinitionExpression, &QmlFeatureLayer::definitionExpressionChanged);
 }
 
-QColor QmlFeatureLayer::selectionColor() const {
+QColor QmlFeatureLayer::selectionColor() const
+{
   const Gavlin::FeatureLayer* layer = rtFeatureLayer();
   return layer ? layer->selectionColor() : QColor();
 }
 
-void QmlFeatureLayer::setSelectionColor(const QColor& color) {
+void QmlFeatureLayer::setSelectionColor(const QColor& color)
+{
   setChanged(this, rtFeatureLayer(), color, &Gavlin::FeatureLayer::selectionColor,
              &Gavlin::FeatureLayer::setSelectionColor, &QmlFeatureLayer::selectionColorChanged);
 }
 
-QmlRenderer* QmlFeatureLayer::renderer() const {
+QmlRenderer* QmlFeatureLayer::renderer() const
+{
   const Gavlin::FeatureLayer* layer = rtFeatureLayer();
   Gavlin::Renderer* renderer = layer ? layer->renderer() : nullptr;
   return renderer ? QmlRendererFactory::create(renderer, nullptr) : nullptr;
 }
 
-void QmlFeatureLayer::setRenderer(QmlRenderer* renderer) {
+void QmlFeatureLayer::setRenderer(QmlRenderer* renderer)
+{
   if (!renderer)
     setPropertyNullWarning(QStringLiteral("renderer"));
   Gavlin::FeatureLayer* layer = rtFeatureLayer();
@@ -218,17 +228,20 @@ void QmlFeatureLayer::setRenderer(QmlRenderer* renderer) {
   emit rendererChanged();
 }
 
-bool QmlFeatureLayer::enableLabels() const {
+bool QmlFeatureLayer::enableLabels() const
+{
   const Gavlin::FeatureLayer* layer = rtFeatureLayer();
   return layer && layer->isEnableLabels();
 }
 
-void QmlFeatureLayer::setEnableLabels(bool enable) {
+void QmlFeatureLayer::setEnableLabels(bool enable)
+{
   setChanged(this, rtFeatureLayer(), enable, &Gavlin::FeatureLayer::isEnableLabels,
              &Gavlin::FeatureLayer::setEnableLabels, &QmlFeatureLayer::enableLabelsChanged);
 }
 
-QQmlListProperty<QmlLabelingInfo> QmlFeatureLayer::labelingInfo() {
+QQmlListProperty<QmlLabelingInfo> QmlFeatureLayer::labelingInfo()
+{
   if (!label_classes_) {
     label_classes_ = new QmlLayerLabelClasses(
         [this](const QList<Gavlin::LabelingInfo*>& classes) {
@@ -241,18 +254,21 @@ QQmlListProperty<QmlLabelingInfo> QmlFeatureLayer::labelingInfo() {
   return label_classes_->property(this);
 }
 
-QmlEnums::GeometryType QmlFeatureLayer::geometryType() const {
+QmlEnums::GeometryType QmlFeatureLayer::geometryType() const
+{
   const Gavlin::FeatureLayer* layer = rtFeatureLayer();
   return static_cast<QmlEnums::GeometryType>(layer ? layer->geometryType() : Gavlin::GeometryType::Geometry);
 }
 
-QString QmlFeatureLayer::geometryTypeString() const {
+QString QmlFeatureLayer::geometryTypeString() const
+{
   return Gavlin::GeometryEngine::toStringfromGeometryType(static_cast<Gavlin::GeometryType>(geometryType()));
 }
 
 // Selection.
 
-QQmlListProperty<QmlFeature> QmlFeatureLayer::selectedFeatures() {
+QQmlListProperty<QmlFeature> QmlFeatureLayer::selectedFeatures()
+{
   clearSelectionCache();
   if (Gavlin::FeatureLayer* layer = rtFeatureLayer()) {
     selection_ = layer->selectedFeatures();
@@ -265,7 +281,8 @@ QQmlListProperty<QmlFeature> QmlFeatureLayer::selectedFeatures() {
 
 // A script may keep an entry past the next read of the list, which
 // replaces the features behind it: each entry holds a copy of its own.
-QmlFeature* QmlFeatureLayer::selectedFeatureAt(QQmlListProperty<QmlFeature>* list, int index) {
+QmlFeature* QmlFeatureLayer::selectedFeatureAt(QQmlListProperty<QmlFeature>* list, int index)
+{
   const auto* features = static_cast<const QList<Gavlin::Feature*>*>(list->data);
   if (index < 0 || index >= features->size() || !features->at(index))
     return nullptr;
@@ -275,78 +292,93 @@ QmlFeature* QmlFeatureLayer::selectedFeatureAt(QQmlListProperty<QmlFeature>* lis
   return engineOwned(wrapper);
 }
 
-void QmlFeatureLayer::clearSelectionCache() {
+void QmlFeatureLayer::clearSelectionCache()
+{
   qDeleteAll(selection_);
   selection_.clear();
 }
 
-QStringList QmlFeatureLayer::selectionIds() const {
+QStringList QmlFeatureLayer::selectionIds() const
+{
   const Gavlin::FeatureLayer* layer = rtFeatureLayer();
   return layer ? Utility::toQStringList(layer->selectionIds()) : QStringList();
 }
 
-bool QmlFeatureLayer::isFeatureSelected(const QString& id) const {
+bool QmlFeatureLayer::isFeatureSelected(const QString& id) const
+{
   const Gavlin::FeatureLayer* layer = rtFeatureLayer();
   return layer && layer->isFeatureSelected(Utility::fromQString(id));
 }
 
-void QmlFeatureLayer::selectFeature(const QString& id) {
+void QmlFeatureLayer::selectFeature(const QString& id)
+{
   if (Gavlin::FeatureLayer* layer = rtFeatureLayer())
     layer->selectFeature(Utility::fromQString(id));
 }
 
-void QmlFeatureLayer::selectFeaturesByQuery(const QVariant& query, QmlEnums::SelectionMethod method) {
+void QmlFeatureLayer::selectFeaturesByQuery(const QVariant& query, QmlEnums::SelectionMethod method)
+{
   if (Gavlin::FeatureLayer* layer = rtFeatureLayer())
     layer->selectFeatures(QmlQuery::rtQuery(query), static_cast<Gavlin::SelectionMethod>(method));
 }
 
-void QmlFeatureLayer::selectFeaturesByQuery(const QVariant& query) {
+void QmlFeatureLayer::selectFeaturesByQuery(const QVariant& query)
+{
   selectFeaturesByQuery(query, QmlEnums::SelectionMethodNew);
 }
 
-void QmlFeatureLayer::selectFeaturesFromIterator(QmlFeatureQueryIterator* iterator) {
+void QmlFeatureLayer::selectFeaturesFromIterator(QmlFeatureQueryIterator* iterator)
+{
   Gavlin::FeatureLayer* layer = rtFeatureLayer();
   if (layer && iterator && iterator->rtFeatureQueryIterator())
     layer->selectFeatures(iterator->rtFeatureQueryIterator());
 }
 
-void QmlFeatureLayer::selectFeaturesByIds(const QStringList& ids, bool inclusive) {
+void QmlFeatureLayer::selectFeaturesByIds(const QStringList& ids, bool inclusive)
+{
   if (Gavlin::FeatureLayer* layer = rtFeatureLayer())
     layer->selectFeatures(Utility::fromQStringList(ids), inclusive);
 }
 
-void QmlFeatureLayer::unselectFeature(const QString& id) {
+void QmlFeatureLayer::unselectFeature(const QString& id)
+{
   if (Gavlin::FeatureLayer* layer = rtFeatureLayer())
     layer->unselectFeature(Utility::fromQString(id));
 }
 
-void QmlFeatureLayer::unselectFeaturesFromIterator(QmlFeatureQueryIterator* iterator) {
+void QmlFeatureLayer::unselectFeaturesFromIterator(QmlFeatureQueryIterator* iterator)
+{
   Gavlin::FeatureLayer* layer = rtFeatureLayer();
   if (layer && iterator && iterator->rtFeatureQueryIterator())
     layer->unselectFeatures(iterator->rtFeatureQueryIterator());
 }
 
-void QmlFeatureLayer::unselectFeaturesByIds(const QStringList& ids) {
+void QmlFeatureLayer::unselectFeaturesByIds(const QStringList& ids)
+{
   if (Gavlin::FeatureLayer* layer = rtFeatureLayer())
     layer->unselectFeatures(Utility::fromQStringList(ids));
 }
 
-void QmlFeatureLayer::clearSelection() {
+void QmlFeatureLayer::clearSelection()
+{
   if (Gavlin::FeatureLayer* layer = rtFeatureLayer())
     layer->clearSelection();
 }
 
-bool QmlFeatureLayer::featureVisible(const QString& id) const {
+bool QmlFeatureLayer::featureVisible(const QString& id) const
+{
   const Gavlin::FeatureLayer* layer = rtFeatureLayer();
   return layer && layer->isFeatureVisible(Utility::fromQString(id));
 }
 
-void QmlFeatureLayer::setFeatureVisible(const QString& id, bool visible) {
+void QmlFeatureLayer::setFeatureVisible(const QString& id, bool visible)
+{
   if (Gavlin::FeatureLayer* layer = rtFeatureLayer())
     layer->setFeatureVisible(Utility::fromQString(id), visible);
 }
 
-QStringList QmlFeatureLayer::findFeatures(float x, float y, int tolerance, int numberOfResults) {
+QStringList QmlFeatureLayer::findFeatures(float x, float y, int tolerance, int numberOfResults)
+{
   Gavlin::FeatureLayer* layer = rtFeatureLayer();
   return layer ? Utility::toQStringList(layer->featureIds(x, y, tolerance, numberOfResults)) : QStringList();
 }

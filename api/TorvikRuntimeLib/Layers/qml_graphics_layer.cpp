@@ -17,26 +17,29 @@ namespace {
 
 qint64 id_of(const QString& text) { return Utility::fromQString(text); }
 
-}  // namespace
+} // namespace
 
-QmlGraphicsLayer::QmlGraphicsLayer(QObject* parent) : QmlLayer(parent) {
-  adoptLayer(new Gavlin::GraphicsLayer(this));
-}
+QmlGraphicsLayer::QmlGraphicsLayer(QObject* parent) : QmlLayer(parent) { adoptLayer(new Gavlin::GraphicsLayer(this)); }
 
-QmlGraphicsLayer::QmlGraphicsLayer(Gavlin::GraphicsLayer* layer, QObject* parent) : QmlLayer(parent), layer_(layer) {
+QmlGraphicsLayer::QmlGraphicsLayer(Gavlin::GraphicsLayer* layer, QObject* parent) : QmlLayer(parent), layer_(layer)
+{
   connectSignals();
 }
 
 QmlGraphicsLayer::QmlGraphicsLayer(Gavlin::Layer* layer, QObject* parent)
-    : QmlGraphicsLayer(qobject_cast<Gavlin::GraphicsLayer*>(layer), parent) {}
+    : QmlGraphicsLayer(qobject_cast<Gavlin::GraphicsLayer*>(layer), parent)
+{
+}
 
-QmlGraphicsLayer::QmlGraphicsLayer(const QVariantMap& properties, QObject* parent) : QmlLayer(parent) {
+QmlGraphicsLayer::QmlGraphicsLayer(const QVariantMap& properties, QObject* parent) : QmlLayer(parent)
+{
   const auto mode = toRenderingMode(properties.value(QStringLiteral("renderingMode")));
   adoptLayer(new Gavlin::GraphicsLayer(static_cast<Gavlin::RenderingMode>(mode), this));
   initializeProperties(properties);
 }
 
-void QmlGraphicsLayer::adoptLayer(Gavlin::GraphicsLayer* layer) {
+void QmlGraphicsLayer::adoptLayer(Gavlin::GraphicsLayer* layer)
+{
   layer_ = layer;
   setupNewRtPtr(layer);
   connectSignals();
@@ -44,12 +47,14 @@ void QmlGraphicsLayer::adoptLayer(Gavlin::GraphicsLayer* layer) {
     label_classes_->applyAgain();
 }
 
-bool QmlGraphicsLayer::enableLabels() const {
+bool QmlGraphicsLayer::enableLabels() const
+{
   const Gavlin::GraphicsLayer* layer = rtGraphicsLayer();
   return layer && layer->isEnableLabels();
 }
 
-void QmlGraphicsLayer::setEnableLabels(bool enable) {
+void QmlGraphicsLayer::setEnableLabels(bool enable)
+{
   Gavlin::GraphicsLayer* layer = rtGraphicsLayer();
   if (!layer || layer->isEnableLabels() == enable)
     return;
@@ -57,7 +62,8 @@ void QmlGraphicsLayer::setEnableLabels(bool enable) {
   emit enableLabelsChanged();
 }
 
-QQmlListProperty<QmlLabelingInfo> QmlGraphicsLayer::labelingInfo() {
+QQmlListProperty<QmlLabelingInfo> QmlGraphicsLayer::labelingInfo()
+{
   if (!label_classes_) {
     label_classes_ = new QmlLayerLabelClasses(
         [this](const QList<Gavlin::LabelingInfo*>& classes) {
@@ -72,20 +78,23 @@ QQmlListProperty<QmlLabelingInfo> QmlGraphicsLayer::labelingInfo() {
 
 // The layer's status reaches QML like any layer's, through the base's
 // connections, besides the hit-test answers.
-void QmlGraphicsLayer::connectSignals() {
+void QmlGraphicsLayer::connectSignals()
+{
   QmlLayer::connectSignals();
   if (Gavlin::GraphicsLayer* layer = rtGraphicsLayer())
     connect(layer, &Gavlin::GraphicsLayer::graphicIdsComplete, this, &QmlGraphicsLayer::onGraphicIdsComplete,
             Qt::UniqueConnection);
 }
 
-void QmlGraphicsLayer::disconnectSignals() {
+void QmlGraphicsLayer::disconnectSignals()
+{
   QmlLayer::disconnectSignals();
   if (Gavlin::GraphicsLayer* layer = rtGraphicsLayer())
     disconnect(layer, &Gavlin::GraphicsLayer::graphicIdsComplete, this, &QmlGraphicsLayer::onGraphicIdsComplete);
 }
 
-void QmlGraphicsLayer::componentComplete() {
+void QmlGraphicsLayer::componentComplete()
+{
   QmlLayer::componentComplete();
   if (declared_.isEmpty())
     return;
@@ -96,12 +105,14 @@ void QmlGraphicsLayer::componentComplete() {
   resetGraphicsList();
 }
 
-QmlEnums::RenderingMode QmlGraphicsLayer::renderingMode() const {
+QmlEnums::RenderingMode QmlGraphicsLayer::renderingMode() const
+{
   const Gavlin::GraphicsLayer* layer = rtGraphicsLayer();
   return static_cast<QmlEnums::RenderingMode>(layer ? layer->renderingMode() : Gavlin::RenderingModeDynamic);
 }
 
-void QmlGraphicsLayer::setRenderingMode(QmlEnums::RenderingMode mode) {
+void QmlGraphicsLayer::setRenderingMode(QmlEnums::RenderingMode mode)
+{
   Gavlin::GraphicsLayer* old = rtGraphicsLayer();
   if (!old || mode == renderingMode())
     return;
@@ -124,13 +135,15 @@ void QmlGraphicsLayer::setRenderingMode(QmlEnums::RenderingMode mode) {
   emit renderingModeChanged();
 }
 
-QmlEnums::MarkerRotationMode QmlGraphicsLayer::markerRotationMode() const {
+QmlEnums::MarkerRotationMode QmlGraphicsLayer::markerRotationMode() const
+{
   const Gavlin::GraphicsLayer* layer = rtGraphicsLayer();
   return static_cast<QmlEnums::MarkerRotationMode>(layer ? layer->markerRotationMode()
                                                          : Gavlin::MarkerRotationModeAroundMarkerOrigin);
 }
 
-void QmlGraphicsLayer::setMarkerRotationMode(QmlEnums::MarkerRotationMode mode) {
+void QmlGraphicsLayer::setMarkerRotationMode(QmlEnums::MarkerRotationMode mode)
+{
   Gavlin::GraphicsLayer* layer = rtGraphicsLayer();
   if (!layer || mode == markerRotationMode())
     return;
@@ -138,32 +151,38 @@ void QmlGraphicsLayer::setMarkerRotationMode(QmlEnums::MarkerRotationMode mode) 
   emit markerRotationModeChanged();
 }
 
-int QmlGraphicsLayer::numberOfGraphics() const {
+int QmlGraphicsLayer::numberOfGraphics() const
+{
   const Gavlin::GraphicsLayer* layer = rtGraphicsLayer();
   return layer ? layer->numberOfGraphics() : 0;
 }
 
-int QmlGraphicsLayer::minDrawOrder() const {
+int QmlGraphicsLayer::minDrawOrder() const
+{
   const Gavlin::GraphicsLayer* layer = rtGraphicsLayer();
   return layer ? layer->minDrawOrder() : 0;
 }
 
-int QmlGraphicsLayer::maxDrawOrder() const {
+int QmlGraphicsLayer::maxDrawOrder() const
+{
   const Gavlin::GraphicsLayer* layer = rtGraphicsLayer();
   return layer ? layer->maxDrawOrder() : 0;
 }
 
-QStringList QmlGraphicsLayer::selectionIds() const {
+QStringList QmlGraphicsLayer::selectionIds() const
+{
   const Gavlin::GraphicsLayer* layer = rtGraphicsLayer();
   return layer ? Utility::toQStringList(layer->selectionIds()) : QStringList();
 }
 
-QColor QmlGraphicsLayer::selectionColor() const {
+QColor QmlGraphicsLayer::selectionColor() const
+{
   const Gavlin::GraphicsLayer* layer = rtGraphicsLayer();
   return layer ? layer->selectionColor() : QColor();
 }
 
-void QmlGraphicsLayer::setSelectionColor(const QColor& color) {
+void QmlGraphicsLayer::setSelectionColor(const QColor& color)
+{
   Gavlin::GraphicsLayer* layer = rtGraphicsLayer();
   if (!layer || layer->selectionColor() == color)
     return;
@@ -171,12 +190,14 @@ void QmlGraphicsLayer::setSelectionColor(const QColor& color) {
   emit selectionColorChanged();
 }
 
-QmlSymbol* QmlGraphicsLayer::selectionSymbol() const {
+QmlSymbol* QmlGraphicsLayer::selectionSymbol() const
+{
   const Gavlin::GraphicsLayer* layer = rtGraphicsLayer();
   return layer ? QmlSymbolFactory::create(layer->selectionSymbol(), nullptr) : nullptr;
 }
 
-void QmlGraphicsLayer::setSelectionSymbol(QmlSymbol* symbol) {
+void QmlGraphicsLayer::setSelectionSymbol(QmlSymbol* symbol)
+{
   if (!symbol)
     setPropertyNullWarning(QStringLiteral("selectionSymbol"));
   if (Gavlin::GraphicsLayer* layer = rtGraphicsLayer())
@@ -184,18 +205,21 @@ void QmlGraphicsLayer::setSelectionSymbol(QmlSymbol* symbol) {
   emit selectionSymbolChanged();
 }
 
-bool QmlGraphicsLayer::hasRenderer() const {
+bool QmlGraphicsLayer::hasRenderer() const
+{
   const Gavlin::GraphicsLayer* layer = rtGraphicsLayer();
   return layer && layer->hasRenderer();
 }
 
-QmlRenderer* QmlGraphicsLayer::renderer() const {
+QmlRenderer* QmlGraphicsLayer::renderer() const
+{
   const Gavlin::GraphicsLayer* layer = rtGraphicsLayer();
   Gavlin::Renderer* renderer = layer ? layer->renderer() : nullptr;
   return renderer ? QmlRendererFactory::create(renderer, nullptr) : nullptr;
 }
 
-void QmlGraphicsLayer::setRenderer(QmlRenderer* renderer) {
+void QmlGraphicsLayer::setRenderer(QmlRenderer* renderer)
+{
   if (!renderer)
     setPropertyNullWarning(QStringLiteral("renderer"));
   Gavlin::GraphicsLayer* layer = rtGraphicsLayer();
@@ -204,36 +228,42 @@ void QmlGraphicsLayer::setRenderer(QmlRenderer* renderer) {
   emit rendererChanged();
 }
 
-QStringList QmlGraphicsLayer::graphicIds() const {
+QStringList QmlGraphicsLayer::graphicIds() const
+{
   const Gavlin::GraphicsLayer* layer = rtGraphicsLayer();
   return layer ? Utility::toQStringList(layer->graphicIds()) : QStringList();
 }
 
 // The graphics list.
 
-const QList<qint64>& QmlGraphicsLayer::cachedIds() {
+const QList<qint64>& QmlGraphicsLayer::cachedIds()
+{
   if (ids_.isEmpty())
     if (Gavlin::GraphicsLayer* layer = rtGraphicsLayer())
       ids_ = layer->graphicIds();
   return ids_;
 }
 
-QQmlListProperty<QmlGraphic> QmlGraphicsLayer::graphics() {
+QQmlListProperty<QmlGraphic> QmlGraphicsLayer::graphics()
+{
   return QQmlListProperty<QmlGraphic>(this, this, &graphicAppend, &graphicsCount, &graphicAt, &graphicsClear);
 }
 
-int QmlGraphicsLayer::graphicsCount(QQmlListProperty<QmlGraphic>* list) {
+int QmlGraphicsLayer::graphicsCount(QQmlListProperty<QmlGraphic>* list)
+{
   return static_cast<QmlGraphicsLayer*>(list->data)->cachedIds().size();
 }
 
-QmlGraphic* QmlGraphicsLayer::graphicAt(QQmlListProperty<QmlGraphic>* list, int index) {
+QmlGraphic* QmlGraphicsLayer::graphicAt(QQmlListProperty<QmlGraphic>* list, int index)
+{
   auto* self = static_cast<QmlGraphicsLayer*>(list->data);
   const QList<qint64>& ids = self->cachedIds();
   const qint64 id = index >= 0 && index < ids.size() ? ids.at(index) : 0;
   return engineOwned(new QmlGraphic(self, id, nullptr));
 }
 
-void QmlGraphicsLayer::graphicAppend(QQmlListProperty<QmlGraphic>* list, QmlGraphic* graphic) {
+void QmlGraphicsLayer::graphicAppend(QQmlListProperty<QmlGraphic>* list, QmlGraphic* graphic)
+{
   auto* self = static_cast<QmlGraphicsLayer*>(list->data);
   if (self->isDeclaring()) {
     self->declared_ << graphic;
@@ -243,21 +273,24 @@ void QmlGraphicsLayer::graphicAppend(QQmlListProperty<QmlGraphic>* list, QmlGrap
     self->ids_.clear();
 }
 
-void QmlGraphicsLayer::graphicsClear(QQmlListProperty<QmlGraphic>* list) {
+void QmlGraphicsLayer::graphicsClear(QQmlListProperty<QmlGraphic>* list)
+{
   auto* self = static_cast<QmlGraphicsLayer*>(list->data);
   if (Gavlin::GraphicsLayer* layer = self->rtGraphicsLayer())
     layer->removeAll();
   self->ids_.clear();
 }
 
-void QmlGraphicsLayer::resetGraphicsList() {
+void QmlGraphicsLayer::resetGraphicsList()
+{
   ids_.clear();
   emit graphicsChanged();
 }
 
 // Adding, changing and finding.
 
-qint64 QmlGraphicsLayer::addGraphic(QmlGraphic* graphic) {
+qint64 QmlGraphicsLayer::addGraphic(QmlGraphic* graphic)
+{
   Gavlin::GraphicsLayer* layer = rtGraphicsLayer();
   if (!graphic || !layer)
     return -1;
@@ -271,7 +304,8 @@ qint64 QmlGraphicsLayer::addGraphic(QmlGraphic* graphic) {
   return -1;
 }
 
-QString QmlGraphicsLayer::addGraphic(const QVariant& value) {
+QString QmlGraphicsLayer::addGraphic(const QVariant& value)
+{
   qint64 id = -1;
   const bool map = value.userType() == QMetaType::QVariantMap;
   if (!map && value.canConvert<QmlGraphic*>() && value.value<QmlGraphic*>()) {
@@ -289,7 +323,8 @@ QString QmlGraphicsLayer::addGraphic(const QVariant& value) {
   return QString::number(id);
 }
 
-bool QmlGraphicsLayer::updateGraphic(const QString& id, const QVariant& value) {
+bool QmlGraphicsLayer::updateGraphic(const QString& id, const QVariant& value)
+{
   Gavlin::GraphicsLayer* layer = rtGraphicsLayer();
   if (!layer)
     return false;
@@ -302,32 +337,40 @@ bool QmlGraphicsLayer::updateGraphic(const QString& id, const QVariant& value) {
   return updated;
 }
 
-QmlGraphic* QmlGraphicsLayer::graphic(const QString& id) { return engineOwned(new QmlGraphic(this, id_of(id), nullptr)); }
+QmlGraphic* QmlGraphicsLayer::graphic(const QString& id)
+{
+  return engineOwned(new QmlGraphic(this, id_of(id), nullptr));
+}
 
-void QmlGraphicsLayer::removeGraphic(const QString& id) {
+void QmlGraphicsLayer::removeGraphic(const QString& id)
+{
   if (Gavlin::GraphicsLayer* layer = rtGraphicsLayer())
     layer->removeGraphic(id_of(id));
   resetGraphicsList();
 }
 
-void QmlGraphicsLayer::removeAllGraphics() {
+void QmlGraphicsLayer::removeAllGraphics()
+{
   if (Gavlin::GraphicsLayer* layer = rtGraphicsLayer())
     layer->removeAll();
   resetGraphicsList();
 }
 
-void QmlGraphicsLayer::findGraphics(float x, float y, int tolerance, int numberOfResults) {
+void QmlGraphicsLayer::findGraphics(float x, float y, int tolerance, int numberOfResults)
+{
   qCDebug(QML_LAYER) << Q_FUNC_INFO << "X=" << x << "Y=" << y << "Tolerance=" << tolerance;
   if (Gavlin::GraphicsLayer* layer = rtGraphicsLayer())
     layer->graphicIds(x, y, tolerance, numberOfResults);
 }
 
-void QmlGraphicsLayer::onGraphicIdsComplete(const QList<qint64>& ids) {
+void QmlGraphicsLayer::onGraphicIdsComplete(const QList<qint64>& ids)
+{
   qCDebug(QML_LAYER) << Q_FUNC_INFO << ids.size();
   emit findGraphicsComplete(Utility::toQStringList(ids));
 }
 
-void QmlGraphicsLayer::onGraphicChanged() {
+void QmlGraphicsLayer::onGraphicChanged()
+{
   qCDebug(QML_LAYER) << Q_FUNC_INFO << sender();
   auto* graphic = qobject_cast<QmlGraphic*>(sender());
   if (!graphic) {
@@ -339,52 +382,62 @@ void QmlGraphicsLayer::onGraphicChanged() {
                           << graphic->toJsonString();
 }
 
-void QmlGraphicsLayer::bringGraphicToFront(const QString& id) {
+void QmlGraphicsLayer::bringGraphicToFront(const QString& id)
+{
   if (Gavlin::GraphicsLayer* layer = rtGraphicsLayer())
     layer->bringToFront(id_of(id));
 }
 
-void QmlGraphicsLayer::sendGraphicToBack(const QString& id) {
+void QmlGraphicsLayer::sendGraphicToBack(const QString& id)
+{
   if (Gavlin::GraphicsLayer* layer = rtGraphicsLayer())
     layer->sendToBack(id_of(id));
 }
 
-bool QmlGraphicsLayer::updateGraphicDrawOrder(const QString& id, int drawOrder) {
+bool QmlGraphicsLayer::updateGraphicDrawOrder(const QString& id, int drawOrder)
+{
   Gavlin::GraphicsLayer* layer = rtGraphicsLayer();
   return layer && layer->updateGraphic(id_of(id), drawOrder);
 }
 
-bool QmlGraphicsLayer::isGraphicVisible(const QString& id) const {
+bool QmlGraphicsLayer::isGraphicVisible(const QString& id) const
+{
   const Gavlin::GraphicsLayer* layer = rtGraphicsLayer();
   return layer && layer->isGraphicVisible(id_of(id));
 }
 
-void QmlGraphicsLayer::setGraphicVisible(const QString& id, bool visible) {
+void QmlGraphicsLayer::setGraphicVisible(const QString& id, bool visible)
+{
   if (Gavlin::GraphicsLayer* layer = rtGraphicsLayer())
     layer->setGraphicVisible(id_of(id), visible);
 }
 
-void QmlGraphicsLayer::selectGraphic(const QString& id) {
+void QmlGraphicsLayer::selectGraphic(const QString& id)
+{
   if (Gavlin::GraphicsLayer* layer = rtGraphicsLayer())
     layer->select(id_of(id));
 }
 
-void QmlGraphicsLayer::unselectGraphic(const QString& id) {
+void QmlGraphicsLayer::unselectGraphic(const QString& id)
+{
   if (Gavlin::GraphicsLayer* layer = rtGraphicsLayer())
     layer->unselect(id_of(id));
 }
 
-void QmlGraphicsLayer::clearSelection() {
+void QmlGraphicsLayer::clearSelection()
+{
   if (Gavlin::GraphicsLayer* layer = rtGraphicsLayer())
     layer->clearSelection();
 }
 
-bool QmlGraphicsLayer::isGraphicSelected(const QString& id) const {
+bool QmlGraphicsLayer::isGraphicSelected(const QString& id) const
+{
   const Gavlin::GraphicsLayer* layer = rtGraphicsLayer();
   return layer && layer->isGraphicSelected(id_of(id));
 }
 
-QmlEnums::RenderingMode QmlGraphicsLayer::toRenderingMode(const QVariant& value) {
+QmlEnums::RenderingMode QmlGraphicsLayer::toRenderingMode(const QVariant& value)
+{
   if (value.isNull() || !value.isValid())
     return QmlEnums::RenderingModeDynamic;
   const QString text = value.toString();

@@ -23,10 +23,10 @@ class QmlSymbol;
 class QmlGraphicsLayer : public QmlLayer {
   Q_OBJECT
   Q_CLASSINFO("DefaultProperty", "graphics")
-  Q_PROPERTY(QmlEnums::RenderingMode renderingMode READ renderingMode WRITE setRenderingMode NOTIFY
-                 renderingModeChanged)
-  Q_PROPERTY(QmlEnums::MarkerRotationMode markerRotationMode READ markerRotationMode WRITE setMarkerRotationMode
-                 NOTIFY markerRotationModeChanged)
+  Q_PROPERTY(
+      QmlEnums::RenderingMode renderingMode READ renderingMode WRITE setRenderingMode NOTIFY renderingModeChanged)
+  Q_PROPERTY(QmlEnums::MarkerRotationMode markerRotationMode READ markerRotationMode WRITE setMarkerRotationMode NOTIFY
+                 markerRotationModeChanged)
   Q_PROPERTY(int numberOfGraphics READ numberOfGraphics NOTIFY graphicsChanged)
   Q_PROPERTY(int minDrawOrder READ minDrawOrder NOTIFY graphicsChanged)
   Q_PROPERTY(int maxDrawOrder READ maxDrawOrder NOTIFY graphicsChanged)

@@ -16,12 +16,13 @@ namespace {
 
 // Thumbnails are read from disk only for local and resource addresses:
 // a network address must never be taken for a path.
-bool readsFromDisk(const QUrl& url) {
+bool readsFromDisk(const QUrl& url)
+{
   const QString scheme = url.scheme();
   return scheme.isEmpty() || scheme == QLatin1String("file") || scheme == QLatin1String("qrc");
 }
 
-}  // namespace
+} // namespace
 
 QmlLayer::QmlLayer(QObject* parent) : QmlObject(parent, WrapperCachingOn), QmlImageSource(this) {}
 
@@ -29,15 +30,17 @@ QmlLayer::QmlLayer(const QVariantMap&, QObject* parent) : QmlLayer(parent) {}
 
 QmlLayer::~QmlLayer() { unregisterImageSource(); }
 
-const QStringList& QmlLayer::layerProperties() {
-  static const QStringList names{QStringLiteral("name"),     QStringLiteral("description"),
+const QStringList& QmlLayer::layerProperties()
+{
+  static const QStringList names{QStringLiteral("name"),          QStringLiteral("description"),
                                  QStringLiteral("copyrightText"), QStringLiteral("opacity"),
-                                 QStringLiteral("visible"),  QStringLiteral("minScale"),
-                                 QStringLiteral("maxScale"), QStringLiteral("serviceDescription")};
+                                 QStringLiteral("visible"),       QStringLiteral("minScale"),
+                                 QStringLiteral("maxScale"),      QStringLiteral("serviceDescription")};
   return names;
 }
 
-void QmlLayer::connectSignals() {
+void QmlLayer::connectSignals()
+{
   Gavlin::Layer* layer = rtLayer();
   if (!layer)
     return;
@@ -46,7 +49,8 @@ void QmlLayer::connectSignals() {
   connect(layer, SIGNAL(layerProgress(const int&)), this, SLOT(onLayerProgress(const int&)));
 }
 
-void QmlLayer::disconnectSignals() {
+void QmlLayer::disconnectSignals()
+{
   Gavlin::Layer* layer = rtLayer();
   if (!layer)
     return;
@@ -55,7 +59,8 @@ void QmlLayer::disconnectSignals() {
   disconnect(layer, SIGNAL(layerProgress(const int&)), this, nullptr);
 }
 
-void QmlLayer::initializeProperties(const QVariantMap& properties) {
+void QmlLayer::initializeProperties(const QVariantMap& properties)
+{
   for (const QString& name : layerProperties()) {
     const auto it = properties.constFind(name);
     if (it == properties.constEnd())
@@ -65,48 +70,54 @@ void QmlLayer::initializeProperties(const QVariantMap& properties) {
   }
 }
 
-QmlEnums::LayerType QmlLayer::layerType() const {
+QmlEnums::LayerType QmlLayer::layerType() const
+{
   const Gavlin::Layer* layer = rtLayer();
   return static_cast<QmlEnums::LayerType>(layer ? layer->layerType() : Gavlin::LayerTypeNoType);
 }
 
-QString QmlLayer::layerTypeString() const {
+QString QmlLayer::layerTypeString() const
+{
   return enumValueName(&QmlEnums::staticMetaObject, "LayerType", layerType());
 }
 
-int QmlLayer::layerId() const {
+int QmlLayer::layerId() const
+{
   const Gavlin::Layer* layer = rtLayer();
   return layer ? layer->layerId() : -1;
 }
 
-QmlEnums::LayerStatus QmlLayer::status() const {
+QmlEnums::LayerStatus QmlLayer::status() const
+{
   const Gavlin::Layer* layer = rtLayer();
   return static_cast<QmlEnums::LayerStatus>(layer ? layer->status() : Gavlin::LayerStatusUninitialized);
 }
 
-QString QmlLayer::statusString() const {
-  return enumValueName(&QmlEnums::staticMetaObject, "LayerStatus", status());
-}
+QString QmlLayer::statusString() const { return enumValueName(&QmlEnums::staticMetaObject, "LayerStatus", status()); }
 
-#define QML_LAYER_VALUE(getter, setter, type, apiGetter, apiSetter, signal, neutral) \
-  type QmlLayer::getter() const {                                                 \
-    const Gavlin::Layer* layer = rtLayer();                                       \
-    return layer ? layer->apiGetter() : neutral;                                  \
-  }                                                                               \
-  void QmlLayer::setter(type value) {                                             \
-    Gavlin::Layer* layer = rtLayer();                                             \
-    if (!layer || layer->apiGetter() == value)                                    \
-      return;                                                                     \
-    layer->apiSetter(value);                                                      \
-    emit signal();                                                                \
+#define QML_LAYER_VALUE(getter, setter, type, apiGetter, apiSetter, signal, neutral)                                   \
+  type QmlLayer::getter() const                                                                                        \
+  {                                                                                                                    \
+    const Gavlin::Layer* layer = rtLayer();                                                                            \
+    return layer ? layer->apiGetter() : neutral;                                                                       \
+  }                                                                                                                    \
+  void QmlLayer::setter(type value)                                                                                    \
+  {                                                                                                                    \
+    Gavlin::Layer* layer = rtLayer();                                                                                  \
+    if (!layer || layer->apiGetter() == value)                                                                         \
+      return;                                                                                                          \
+    layer->apiSetter(value);                                                                                           \
+    emit signal();                                                                                                     \
   }
 
-QString QmlLayer::name() const {
+QString QmlLayer::name() const
+{
   const Gavlin::Layer* layer = rtLayer();
   return layer ? layer->name() : QString();
 }
 
-void QmlLayer::setName(const QString& name) {
+void QmlLayer::setName(const QString& name)
+{
   Gavlin::Layer* layer = rtLayer();
   if (!layer || layer->name() == name)
     return;
@@ -114,12 +125,14 @@ void QmlLayer::setName(const QString& name) {
   emit nameChanged();
 }
 
-QString QmlLayer::description() const {
+QString QmlLayer::description() const
+{
   const Gavlin::Layer* layer = rtLayer();
   return layer ? layer->description() : QString();
 }
 
-void QmlLayer::setDescription(const QString& description) {
+void QmlLayer::setDescription(const QString& description)
+{
   Gavlin::Layer* layer = rtLayer();
   if (!layer || layer->description() == description)
     return;
@@ -127,12 +140,14 @@ void QmlLayer::setDescription(const QString& description) {
   emit descriptionChanged();
 }
 
-QString QmlLayer::copyrightText() const {
+QString QmlLayer::copyrightText() const
+{
   const Gavlin::Layer* layer = rtLayer();
   return layer ? layer->copyrightText() : QString();
 }
 
-void QmlLayer::setCopyrightText(const QString& text) {
+void QmlLayer::setCopyrightText(const QString& text)
+{
   Gavlin::Layer* layer = rtLayer();
   if (!layer || layer->copyrightText() == text)
     return;
@@ -147,22 +162,26 @@ QML_LAYER_VALUE(maxScale, setMaxScale, double, maxScale, setMaxScale, maxScaleCh
 
 #undef QML_LAYER_VALUE
 
-double QmlLayer::resolution() const {
+double QmlLayer::resolution() const
+{
   const Gavlin::Layer* layer = rtLayer();
   return layer ? layer->resolution() : 0.0;
 }
 
-QList<double> QmlLayer::resolutionList() const {
+QList<double> QmlLayer::resolutionList() const
+{
   const Gavlin::Layer* layer = rtLayer();
   return layer ? layer->resolutionList() : QList<double>();
 }
 
-QString QmlLayer::serviceDescription() const {
+QString QmlLayer::serviceDescription() const
+{
   const Gavlin::Layer* layer = rtLayer();
   return layer ? layer->serviceDescription() : QString();
 }
 
-void QmlLayer::setServiceDescription(const QString& text) {
+void QmlLayer::setServiceDescription(const QString& text)
+{
   Gavlin::Layer* layer = rtLayer();
   if (!layer || layer->serviceDescription() == text)
     return;
@@ -170,34 +189,39 @@ void QmlLayer::setServiceDescription(const QString& text) {
   emit serviceDescriptionChanged();
 }
 
-QString QmlLayer::url() const {
+QString QmlLayer::url() const
+{
   const Gavlin::Layer* layer = rtLayer();
   return layer ? layer->url() : QString();
 }
 
-QmlEnvelope* QmlLayer::extent() const {
+QmlEnvelope* QmlLayer::extent() const
+{
   const Gavlin::Layer* layer = rtLayer();
   return engineOwned(new QmlEnvelope(layer ? layer->extent() : Gavlin::Envelope(), nullptr));
 }
 
-QmlEnvelope* QmlLayer::fullExtent() const {
+QmlEnvelope* QmlLayer::fullExtent() const
+{
   const Gavlin::Layer* layer = rtLayer();
   return engineOwned(new QmlEnvelope(layer ? layer->fullExtent() : Gavlin::Envelope(), nullptr));
 }
 
-QmlSpatialReference* QmlLayer::spatialReference() const {
+QmlSpatialReference* QmlLayer::spatialReference() const
+{
   const Gavlin::Layer* layer = rtLayer();
-  return engineOwned(
-      new QmlSpatialReference(layer ? layer->spatialReference() : Gavlin::SpatialReference(), nullptr));
+  return engineOwned(new QmlSpatialReference(layer ? layer->spatialReference() : Gavlin::SpatialReference(), nullptr));
 }
 
-QmlSpatialReference* QmlLayer::defaultSpatialReference() const {
+QmlSpatialReference* QmlLayer::defaultSpatialReference() const
+{
   const Gavlin::Layer* layer = rtLayer();
   return engineOwned(
       new QmlSpatialReference(layer ? layer->defaultSpatialReference() : Gavlin::SpatialReference(), nullptr));
 }
 
-QmlMap* QmlLayer::map() const {
+QmlMap* QmlLayer::map() const
+{
   const Gavlin::Layer* layer = rtLayer();
   Gavlin::Map* runtimeMap = layer ? layer->map() : nullptr;
   if (!runtimeMap)
@@ -207,7 +231,8 @@ QmlMap* QmlLayer::map() const {
 
 QUrl QmlLayer::thumbnail() { return requestImageUrl(QStringLiteral("thumbnail")); }
 
-void QmlLayer::setThumbnail(const QUrl& url) {
+void QmlLayer::setThumbnail(const QUrl& url)
+{
   const QString path = readsFromDisk(url) ? FileUtility::resolvedPath(url, true) : QString();
   QImage image;
   if (!path.isEmpty()) {
@@ -224,7 +249,8 @@ void QmlLayer::setThumbnail(const QUrl& url) {
   emit thumbnailUrlChanged();
 }
 
-QImage QmlLayer::requestImage(const QString& name, QSize* size, const QSize& requestedSize) {
+QImage QmlLayer::requestImage(const QString& name, QSize* size, const QSize& requestedSize)
+{
   if (name != QLatin1String("thumbnail"))
     return defaultImage(name, size, requestedSize);
   const Gavlin::Layer* layer = rtLayer();
@@ -234,12 +260,14 @@ QImage QmlLayer::requestImage(const QString& name, QSize* size, const QSize& req
   return image;
 }
 
-QmlUserCredentials* QmlLayer::credentials() const {
+QmlUserCredentials* QmlLayer::credentials() const
+{
   const Gavlin::Layer* layer = rtLayer();
   return layer ? getWrapper<Gavlin::UserCredentials, QmlUserCredentials>(layer->credentials()) : nullptr;
 }
 
-void QmlLayer::setCredentials(QmlUserCredentials* credentials) {
+void QmlLayer::setCredentials(QmlUserCredentials* credentials)
+{
   if (!credentials || !rtLayer())
     return;
   if (status() == QmlEnums::LayerStatusInitializing) {
@@ -250,7 +278,8 @@ void QmlLayer::setCredentials(QmlUserCredentials* credentials) {
   applyCredentials(credentials);
 }
 
-void QmlLayer::applyCredentials(QmlUserCredentials* credentials) {
+void QmlLayer::applyCredentials(QmlUserCredentials* credentials)
+{
   Gavlin::Layer* layer = rtLayer();
   if (status() == QmlEnums::LayerStatusUninitialized)
     layer->setCredentials(credentials->rtUserCredentials());
@@ -259,7 +288,8 @@ void QmlLayer::applyCredentials(QmlUserCredentials* credentials) {
   emit credentialsChanged();
 }
 
-void QmlLayer::applyPendingCredentials() {
+void QmlLayer::applyPendingCredentials()
+{
   if (!pendingCredentials_ || !rtLayer())
     return;
   QmlUserCredentials* credentials = pendingCredentials_;
@@ -267,7 +297,8 @@ void QmlLayer::applyPendingCredentials() {
   applyCredentials(credentials);
 }
 
-void QmlLayer::initialize() {
+void QmlLayer::initialize()
+{
   Gavlin::Layer* layer = rtLayer();
   if (!layer)
     return;
@@ -277,7 +308,8 @@ void QmlLayer::initialize() {
     emit statusChanged();
 }
 
-bool QmlLayer::move(QmlEnums::MoveOperation operation) {
+bool QmlLayer::move(QmlEnums::MoveOperation operation)
+{
   Gavlin::Layer* layer = rtLayer();
   Gavlin::Map* runtimeMap = layer ? layer->map() : nullptr;
   if (!runtimeMap)
@@ -289,30 +321,32 @@ bool QmlLayer::move(QmlEnums::MoveOperation operation) {
   const int last = layers.size() - 1;
   int target = index;
   switch (operation) {
-    case QmlEnums::MoveOperationUp:
-      target = index < last ? index + 1 : index;
-      break;
-    case QmlEnums::MoveOperationDown:
-      target = index > 0 ? index - 1 : index;
-      break;
-    case QmlEnums::MoveOperationToTop:
-      target = last;
-      break;
-    case QmlEnums::MoveOperationToBottom:
-      target = 0;
-      break;
+  case QmlEnums::MoveOperationUp:
+    target = index < last ? index + 1 : index;
+    break;
+  case QmlEnums::MoveOperationDown:
+    target = index > 0 ? index - 1 : index;
+    break;
+  case QmlEnums::MoveOperationToTop:
+    target = last;
+    break;
+  case QmlEnums::MoveOperationToBottom:
+    target = 0;
+    break;
   }
   if (target == index)
     return false;
   return runtimeMap->moveLayer(index, target);
 }
 
-bool QmlLayer::isLayerType(Gavlin::LayerType type) const {
+bool QmlLayer::isLayerType(Gavlin::LayerType type) const
+{
   const Gavlin::Layer* layer = rtLayer();
   return layer && layer->layerType() == type;
 }
 
-void QmlLayer::onLayerCreateComplete() {
+void QmlLayer::onLayerCreateComplete()
+{
   emit statusChanged();
   emit descriptionChanged();
   emit copyrightTextChanged();
@@ -321,7 +355,8 @@ void QmlLayer::onLayerCreateComplete() {
   applyPendingCredentials();
 }
 
-void QmlLayer::onLayerCreateError(const QString& error) {
+void QmlLayer::onLayerCreateError(const QString& error)
+{
   if (auto* layer = qobject_cast<Gavlin::Layer*>(sender()))
     qCDebug(QML_LAYER) << Q_FUNC_INFO << metaObject()->className() << layer->name() << error;
   error_ = error;
@@ -329,16 +364,19 @@ void QmlLayer::onLayerCreateError(const QString& error) {
   applyPendingCredentials();
 }
 
-void QmlLayer::onLayerProgress(const int& progress) {
+void QmlLayer::onLayerProgress(const int& progress)
+{
   progress_ = progress / 100.0;
   emit progressChanged();
 }
 
-QQmlListProperty<QmlLayerLegendInfo> QmlLayer::legend() {
+QQmlListProperty<QmlLayerLegendInfo> QmlLayer::legend()
+{
   return QQmlListProperty<QmlLayerLegendInfo>(this, this, &legendInfosCount, &legendInfoAt);
 }
 
-void QmlLayer::releaseLayer(Gavlin::Layer* layer) {
+void QmlLayer::releaseLayer(Gavlin::Layer* layer)
+{
   if (!layer)
     return;
   if (layer->parent() == this) {
@@ -349,12 +387,14 @@ void QmlLayer::releaseLayer(Gavlin::Layer* layer) {
   disconnect(layer, &QObject::destroyed, this, &QmlLayer::deleteFromWrapperHash);
 }
 
-void QmlLayer::resetLegend() {
+void QmlLayer::resetLegend()
+{
   legend_cache_.clear();
   emit legendChanged();
 }
 
-const QList<Gavlin::LayerLegendInfo>& QmlLayer::cachedLegend() {
+const QList<Gavlin::LayerLegendInfo>& QmlLayer::cachedLegend()
+{
   if (legend_cache_.isEmpty()) {
     if (Gavlin::Layer* layer = rtLayer())
       legend_cache_ = layer->legend().layerLegendInfos();
@@ -363,11 +403,13 @@ const QList<Gavlin::LayerLegendInfo>& QmlLayer::cachedLegend() {
   return legend_cache_;
 }
 
-int QmlLayer::legendInfosCount(QQmlListProperty<QmlLayerLegendInfo>* list) {
+int QmlLayer::legendInfosCount(QQmlListProperty<QmlLayerLegendInfo>* list)
+{
   return static_cast<QmlLayer*>(list->data)->cachedLegend().size();
 }
 
-QmlLayerLegendInfo* QmlLayer::legendInfoAt(QQmlListProperty<QmlLayerLegendInfo>* list, int index) {
+QmlLayerLegendInfo* QmlLayer::legendInfoAt(QQmlListProperty<QmlLayerLegendInfo>* list, int index)
+{
   auto* layer = static_cast<QmlLayer*>(list->data);
   const QList<Gavlin::LayerLegendInfo>& entries = layer->cachedLegend();
   if (index < 0 || index >= entries.size())

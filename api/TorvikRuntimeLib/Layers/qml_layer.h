@@ -43,7 +43,8 @@ class QmlLayer : public QmlObject, public QmlImageSource {
   Q_PROPERTY(double resolution READ resolution)
   Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
   Q_PROPERTY(QList<double> resolutionList READ resolutionList)
-  Q_PROPERTY(QString serviceDescription READ serviceDescription WRITE setServiceDescription NOTIFY serviceDescriptionChanged)
+  Q_PROPERTY(
+      QString serviceDescription READ serviceDescription WRITE setServiceDescription NOTIFY serviceDescriptionChanged)
   Q_PROPERTY(QString url READ url NOTIFY urlChanged)
   Q_PROPERTY(QmlEnvelope* extent READ extent)
   Q_PROPERTY(QmlEnvelope* fullExtent READ fullExtent)

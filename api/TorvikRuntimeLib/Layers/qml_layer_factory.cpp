@@ -20,58 +20,60 @@
 namespace {
 
 template <typename R, typename W>
-QmlLayer* wrap(Gavlin::Layer* layer, QObject* parent) {
+QmlLayer* wrap(Gavlin::Layer* layer, QObject* parent)
+{
   auto* typed = qobject_cast<R*>(layer);
   return typed ? QmlObject::getWrapper<R, W>(typed, parent) : nullptr;
 }
 
-}  // namespace
+} // namespace
 
-QmlLayer* QmlLayerFactory::create(Gavlin::Layer* layer, QObject* parent) {
+QmlLayer* QmlLayerFactory::create(Gavlin::Layer* layer, QObject* parent)
+{
   if (!layer)
     return nullptr;
   if (auto* recorded = qobject_cast<QmlLayer*>(QmlObject::qmlObject(layer)))
     return recorded;
   QmlLayer* wrapper = nullptr;
   switch (layer->layerType()) {
-    case Gavlin::LayerTypeTorvikTiledMapService:
-      wrapper = wrap<Gavlin::TorvikTiledMapServiceLayer, QmlTorvikTiledMapServiceLayer>(layer, parent);
-      break;
-    case Gavlin::LayerTypeOpenStreetMap:
-      wrapper = wrap<Gavlin::OpenStreetMapLayer, QmlOpenStreetMapLayer>(layer, parent);
-      break;
-    case Gavlin::LayerTypeTorvikLocalTiled:
-      wrapper = wrap<Gavlin::TorvikLocalTiledLayer, QmlTorvikLocalTiledLayer>(layer, parent);
-      break;
-    case Gavlin::LayerTypeTorvikDynamicMapService:
-      wrapper = wrap<Gavlin::TorvikDynamicMapServiceLayer, QmlTorvikDynamicMapServiceLayer>(layer, parent);
-      break;
-    case Gavlin::LayerTypeTorvikImageService:
-      wrapper = wrap<Gavlin::TorvikImageServiceLayer, QmlTorvikImageServiceLayer>(layer, parent);
-      break;
-    case Gavlin::LayerTypeWmsDynamicMapService:
-      wrapper = wrap<Gavlin::WmsDynamicMapServiceLayer, QmlWmsDynamicMapServiceLayer>(layer, parent);
-      break;
-    case Gavlin::LayerTypePosition:
-      wrapper = wrap<Gavlin::PositionLayer, QmlPositionLayer>(layer, parent);
-      break;
-    case Gavlin::LayerTypeTorvikFeatureService:
-      wrapper = wrap<Gavlin::TorvikFeatureLayer, QmlTorvikFeatureLayer>(layer, parent);
-      break;
-    case Gavlin::LayerTypeFeature:
-      wrapper = wrap<Gavlin::FeatureLayer, QmlFeatureLayer>(layer, parent);
-      break;
-    case Gavlin::LayerTypeGraphics:
-      wrapper = wrap<Gavlin::GraphicsLayer, QmlGraphicsLayer>(layer, parent);
-      break;
-    case Gavlin::LayerTypeGroup:
-      wrapper = wrap<Gavlin::GroupLayer, QmlGroupLayer>(layer, parent);
-      break;
-    case Gavlin::LayerTypeMessageGroup:
-      wrapper = wrap<Gavlin::MessageGroupLayer, QmlMessageGroupLayer>(layer, parent);
-      break;
-    default:
-      break;
+  case Gavlin::LayerTypeTorvikTiledMapService:
+    wrapper = wrap<Gavlin::TorvikTiledMapServiceLayer, QmlTorvikTiledMapServiceLayer>(layer, parent);
+    break;
+  case Gavlin::LayerTypeOpenStreetMap:
+    wrapper = wrap<Gavlin::OpenStreetMapLayer, QmlOpenStreetMapLayer>(layer, parent);
+    break;
+  case Gavlin::LayerTypeTorvikLocalTiled:
+    wrapper = wrap<Gavlin::TorvikLocalTiledLayer, QmlTorvikLocalTiledLayer>(layer, parent);
+    break;
+  case Gavlin::LayerTypeTorvikDynamicMapService:
+    wrapper = wrap<Gavlin::TorvikDynamicMapServiceLayer, QmlTorvikDynamicMapServiceLayer>(layer, parent);
+    break;
+  case Gavlin::LayerTypeTorvikImageService:
+    wrapper = wrap<Gavlin::TorvikImageServiceLayer, QmlTorvikImageServiceLayer>(layer, parent);
+    break;
+  case Gavlin::LayerTypeWmsDynamicMapService:
+    wrapper = wrap<Gavlin::WmsDynamicMapServiceLayer, QmlWmsDynamicMapServiceLayer>(layer, parent);
+    break;
+  case Gavlin::LayerTypePosition:
+    wrapper = wrap<Gavlin::PositionLayer, QmlPositionLayer>(layer, parent);
+    break;
+  case Gavlin::LayerTypeTorvikFeatureService:
+    wrapper = wrap<Gavlin::TorvikFeatureLayer, QmlTorvikFeatureLayer>(layer, parent);
+    break;
+  case Gavlin::LayerTypeFeature:
+    wrapper = wrap<Gavlin::FeatureLayer, QmlFeatureLayer>(layer, parent);
+    break;
+  case Gavlin::LayerTypeGraphics:
+    wrapper = wrap<Gavlin::GraphicsLayer, QmlGraphicsLayer>(layer, parent);
+    break;
+  case Gavlin::LayerTypeGroup:
+    wrapper = wrap<Gavlin::GroupLayer, QmlGroupLayer>(layer, parent);
+    break;
+  case Gavlin::LayerTypeMessageGroup:
+    wrapper = wrap<Gavlin::MessageGroupLayer, QmlMessageGroupLayer>(layer, parent);
+    break;
+  default:
+    break;
   }
   // The custom tiled layer (whatever type code it reports) and any other
   // tiled kind.
@@ -83,26 +85,33 @@ QmlLayer* QmlLayerFactory::create(Gavlin::Layer* layer, QObject* parent) {
   return nullptr;
 }
 
-const QStringList& QmlLayerFactory::layerTypes() {
-  static const QStringList types{
-      QStringLiteral("TorvikDynamicMapServiceLayer"), QStringLiteral("TorvikImageServiceLayer"),
-      QStringLiteral("TorvikLocalTiledLayer"),        QStringLiteral("TorvikTiledMapServiceLayer"),
-      QStringLiteral("FeatureLayer"),                 QStringLiteral("GraphicsLayer"),
-      QStringLiteral("GroupLayer"),                   QStringLiteral("PositionLayer"),
-      QStringLiteral("TorvikFeatureLayer"),           QStringLiteral("WmsDynamicMapServiceLayer")};
+const QStringList& QmlLayerFactory::layerTypes()
+{
+  static const QStringList types{QStringLiteral("TorvikDynamicMapServiceLayer"),
+                                 QStringLiteral("TorvikImageServiceLayer"),
+                                 QStringLiteral("TorvikLocalTiledLayer"),
+                                 QStringLiteral("TorvikTiledMapServiceLayer"),
+                                 QStringLiteral("FeatureLayer"),
+                                 QStringLiteral("GraphicsLayer"),
+                                 QStringLiteral("GroupLayer"),
+                                 QStringLiteral("PositionLayer"),
+                                 QStringLiteral("TorvikFeatureLayer"),
+                                 QStringLiteral("WmsDynamicMapServiceLayer")};
   return types;
 }
 
 namespace {
 
 template <typename W>
-QmlLayer* make(const QVariantMap& properties, QObject* parent) {
+QmlLayer* make(const QVariantMap& properties, QObject* parent)
+{
   return new W(properties, parent);
 }
 
-}  // namespace
+} // namespace
 
-QmlLayer* QmlLayerFactory::create(const QString& typeName, const QVariantMap& properties, QObject* parent) {
+QmlLayer* QmlLayerFactory::create(const QString& typeName, const QVariantMap& properties, QObject* parent)
+{
   using Maker = QmlLayer* (*)(const QVariantMap&, QObject*);
   static const struct {
     const char* name;

@@ -7,12 +7,14 @@
 
 QmlLayerLabelClasses::QmlLayerLabelClasses(Apply apply, QObject* parent) : QObject(parent), apply_(std::move(apply)) {}
 
-QQmlListProperty<QmlLabelingInfo> QmlLayerLabelClasses::property(QObject* owner) {
+QQmlListProperty<QmlLabelingInfo> QmlLayerLabelClasses::property(QObject* owner)
+{
   return QQmlListProperty<QmlLabelingInfo>(owner, this, &QmlLayerLabelClasses::append, &QmlLayerLabelClasses::count,
                                            &QmlLayerLabelClasses::at, &QmlLayerLabelClasses::clear);
 }
 
-void QmlLayerLabelClasses::applyNow() {
+void QmlLayerLabelClasses::applyNow()
+{
   scheduled_ = false;
   if (!assigned_ || !apply_)
     return;
@@ -23,20 +25,24 @@ void QmlLayerLabelClasses::applyNow() {
   apply_(classes);
 }
 
-void QmlLayerLabelClasses::applyAgain() {
+void QmlLayerLabelClasses::applyAgain()
+{
   if (assigned_)
     schedule();
 }
 
-void QmlLayerLabelClasses::schedule() {
+void QmlLayerLabelClasses::schedule()
+{
   assigned_ = true;
   if (scheduled_)
     return;
   scheduled_ = true;
-  QMetaObject::invokeMethod(this, [this] { applyNow(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { applyNow(); }, Qt::QueuedConnection);
 }
 
-void QmlLayerLabelClasses::append(QQmlListProperty<QmlLabelingInfo>* list, QmlLabelingInfo* item) {
+void QmlLayerLabelClasses::append(QQmlListProperty<QmlLabelingInfo>* list, QmlLabelingInfo* item)
+{
   auto* self = static_cast<QmlLayerLabelClasses*>(list->data);
   if (item) {
     self->items_.append(item);
@@ -54,16 +60,19 @@ void QmlLayerLabelClasses::append(QQmlListProperty<QmlLabelingInfo>* list, QmlLa
   emit self->changed();
 }
 
-int QmlLayerLabelClasses::count(QQmlListProperty<QmlLabelingInfo>* list) {
+int QmlLayerLabelClasses::count(QQmlListProperty<QmlLabelingInfo>* list)
+{
   return static_cast<QmlLayerLabelClasses*>(list->data)->items_.size();
 }
 
-QmlLabelingInfo* QmlLayerLabelClasses::at(QQmlListProperty<QmlLabelingInfo>* list, int index) {
+QmlLabelingInfo* QmlLayerLabelClasses::at(QQmlListProperty<QmlLabelingInfo>* list, int index)
+{
   const auto* self = static_cast<QmlLayerLabelClasses*>(list->data);
   return index >= 0 && index < self->items_.size() ? self->items_.at(index).data() : nullptr;
 }
 
-void QmlLayerLabelClasses::clear(QQmlListProperty<QmlLabelingInfo>* list) {
+void QmlLayerLabelClasses::clear(QQmlListProperty<QmlLabelingInfo>* list)
+{
   auto* self = static_cast<QmlLayerLabelClasses*>(list->data);
   for (const QPointer<QmlLabelingInfo>& item : self->items_)
     if (item)

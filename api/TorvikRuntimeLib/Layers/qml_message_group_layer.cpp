@@ -3,15 +3,19 @@
 #include "qml_message_group_layer.h"
 
 QmlMessageGroupLayer::QmlMessageGroupLayer(QObject* parent)
-    : QmlGroupLayerBase(parent), layer_(new Gavlin::MessageGroupLayer(this)) {
+    : QmlGroupLayerBase(parent), layer_(new Gavlin::MessageGroupLayer(this))
+{
   setupNewRtPtr(layer_);
   connectSignals();
 }
 
 QmlMessageGroupLayer::QmlMessageGroupLayer(Gavlin::MessageGroupLayer* layer, QObject* parent)
-    : QmlGroupLayerBase(parent), layer_(layer) {
+    : QmlGroupLayerBase(parent), layer_(layer)
+{
   connectSignals();
 }
 
 QmlMessageGroupLayer::QmlMessageGroupLayer(Gavlin::Layer* layer, QObject* parent)
-    : QmlMessageGroupLayer(qobject_cast<Gavlin::MessageGroupLayer*>(layer), parent) {}
+    : QmlMessageGroupLayer(qobject_cast<Gavlin::MessageGroupLayer*>(layer), parent)
+{
+}

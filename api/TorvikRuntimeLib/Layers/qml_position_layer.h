@@ -26,8 +26,8 @@ class QmlPositionLayer : public QmlGraphicsLayer {
   Q_PROPERTY(QmlLineSymbol* trailSymbol READ trailSymbol WRITE setTrailSymbol NOTIFY trailSymbolChanged)
   Q_PROPERTY(QmlMarkerSymbol* defaultSymbol READ defaultSymbol WRITE setDefaultSymbol NOTIFY defaultSymbolChanged)
   Q_PROPERTY(QmlMarkerSymbol* courseSymbol READ courseSymbol WRITE setCourseSymbol NOTIFY courseSymbolChanged)
-  Q_PROPERTY(QmlMarkerSymbol* trackPointSymbol READ trackPointSymbol WRITE setTrackPointSymbol NOTIFY
-                 trackPointSymbolChanged)
+  Q_PROPERTY(
+      QmlMarkerSymbol* trackPointSymbol READ trackPointSymbol WRITE setTrackPointSymbol NOTIFY trackPointSymbolChanged)
 
 public:
   explicit QmlPositionLayer(QObject* parent = nullptr);

@@ -9,25 +9,31 @@
 
 #include <QFile>
 
-QmlTiledMapServiceLayer::QmlTiledMapServiceLayer(QObject* parent) : QmlLayer(parent) {
+QmlTiledMapServiceLayer::QmlTiledMapServiceLayer(QObject* parent) : QmlLayer(parent)
+{
   adoptLayer(new Gavlin::TiledMapServiceLayer(this));
 }
 
 QmlTiledMapServiceLayer::QmlTiledMapServiceLayer(Gavlin::TiledMapServiceLayer* layer, QObject* parent)
-    : QmlLayer(parent), layer_(layer) {
+    : QmlLayer(parent), layer_(layer)
+{
   connectSignals();
 }
 
 QmlTiledMapServiceLayer::QmlTiledMapServiceLayer(Gavlin::Layer* layer, QObject* parent)
-    : QmlTiledMapServiceLayer(qobject_cast<Gavlin::TiledMapServiceLayer*>(layer), parent) {}
+    : QmlTiledMapServiceLayer(qobject_cast<Gavlin::TiledMapServiceLayer*>(layer), parent)
+{
+}
 
-void QmlTiledMapServiceLayer::adoptLayer(Gavlin::TiledMapServiceLayer* layer) {
+void QmlTiledMapServiceLayer::adoptLayer(Gavlin::TiledMapServiceLayer* layer)
+{
   layer_ = layer;
   setupNewRtPtr(layer);
   connectSignals();
 }
 
-void QmlTiledMapServiceLayer::connectSignals() {
+void QmlTiledMapServiceLayer::connectSignals()
+{
   QmlLayer::connectSignals();
   if (Gavlin::TiledMapServiceLayer* layer = rtTiledMapServiceLayer()) {
     connect(layer, SIGNAL(requestTile(int, int, int)), this, SIGNAL(requestTile(int, int, int)));
@@ -35,7 +41,8 @@ void QmlTiledMapServiceLayer::connectSignals() {
   }
 }
 
-void QmlTiledMapServiceLayer::disconnectSignals() {
+void QmlTiledMapServiceLayer::disconnectSignals()
+{
   QmlLayer::disconnectSignals();
   if (Gavlin::TiledMapServiceLayer* layer = rtTiledMapServiceLayer()) {
     disconnect(layer, SIGNAL(requestTile(int, int, int)), this, SIGNAL(requestTile(int, int, int)));
@@ -43,47 +50,56 @@ void QmlTiledMapServiceLayer::disconnectSignals() {
   }
 }
 
-void QmlTiledMapServiceLayer::setUrl(const QString& url) {
+void QmlTiledMapServiceLayer::setUrl(const QString& url)
+{
   setChanged(this, rtTiledMapServiceLayer(), url, &Gavlin::Layer::url, &Gavlin::TiledMapServiceLayer::setUrl,
              &QmlTiledMapServiceLayer::urlChanged);
 }
 
-float QmlTiledMapServiceLayer::brightness() const {
+float QmlTiledMapServiceLayer::brightness() const
+{
   const auto* layer = rtTiledMapServiceLayer();
   return layer ? layer->brightness() : 0.0f;
 }
 
-float QmlTiledMapServiceLayer::contrast() const {
+float QmlTiledMapServiceLayer::contrast() const
+{
   const auto* layer = rtTiledMapServiceLayer();
   return layer ? layer->contrast() : 0.0f;
 }
 
-float QmlTiledMapServiceLayer::gamma() const {
+float QmlTiledMapServiceLayer::gamma() const
+{
   const auto* layer = rtTiledMapServiceLayer();
   return layer ? layer->gamma() : 0.0f;
 }
 
-void QmlTiledMapServiceLayer::setBrightness(float value) {
+void QmlTiledMapServiceLayer::setBrightness(float value)
+{
   setChanged(this, rtTiledMapServiceLayer(), value, &Gavlin::TiledMapServiceLayer::brightness,
-                &Gavlin::TiledMapServiceLayer::setBrightness, &QmlTiledMapServiceLayer::brightnessChanged);
+             &Gavlin::TiledMapServiceLayer::setBrightness, &QmlTiledMapServiceLayer::brightnessChanged);
 }
 
-void QmlTiledMapServiceLayer::setContrast(float value) {
+void QmlTiledMapServiceLayer::setContrast(float value)
+{
   setChanged(this, rtTiledMapServiceLayer(), value, &Gavlin::TiledMapServiceLayer::contrast,
-                &Gavlin::TiledMapServiceLayer::setContrast, &QmlTiledMapServiceLayer::contrastChanged);
+             &Gavlin::TiledMapServiceLayer::setContrast, &QmlTiledMapServiceLayer::contrastChanged);
 }
 
-void QmlTiledMapServiceLayer::setGamma(float value) {
+void QmlTiledMapServiceLayer::setGamma(float value)
+{
   setChanged(this, rtTiledMapServiceLayer(), value, &Gavlin::TiledMapServiceLayer::gamma,
-                &Gavlin::TiledMapServiceLayer::setGamma, &QmlTiledMapServiceLayer::gammaChanged);
+             &Gavlin::TiledMapServiceLayer::setGamma, &QmlTiledMapServiceLayer::gammaChanged);
 }
 
-QmlTileInfo* QmlTiledMapServiceLayer::tileInfo() const {
+QmlTileInfo* QmlTiledMapServiceLayer::tileInfo() const
+{
   const auto* layer = rtTiledMapServiceLayer();
   return engineOwned(new QmlTileInfo(layer ? layer->tileInfo() : Gavlin::TileInfo(), nullptr));
 }
 
-void QmlTiledMapServiceLayer::setTileInfo(QmlTileInfo* tileInfo) {
+void QmlTiledMapServiceLayer::setTileInfo(QmlTileInfo* tileInfo)
+{
   if (!tileInfo)
     setPropertyNullWarning(QStringLiteral("tileInfo"));
   if (auto* layer = rtTiledMapServiceLayer())
@@ -91,7 +107,8 @@ void QmlTiledMapServiceLayer::setTileInfo(QmlTileInfo* tileInfo) {
   emit tileInfoChanged();
 }
 
-void QmlTiledMapServiceLayer::setFullExtent(QmlEnvelope* extent) {
+void QmlTiledMapServiceLayer::setFullExtent(QmlEnvelope* extent)
+{
   if (!extent)
     setPropertyNullWarning(QStringLiteral("fullExtent"));
   if (auto* layer = rtTiledMapServiceLayer())
@@ -99,12 +116,14 @@ void QmlTiledMapServiceLayer::setFullExtent(QmlEnvelope* extent) {
   emit fullExtentChanged();
 }
 
-QmlEnvelope* QmlTiledMapServiceLayer::initialExtent() const {
+QmlEnvelope* QmlTiledMapServiceLayer::initialExtent() const
+{
   const auto* layer = rtTiledMapServiceLayer();
   return engineOwned(new QmlEnvelope(layer ? layer->initialExtent() : Gavlin::Envelope(), nullptr));
 }
 
-void QmlTiledMapServiceLayer::setInitialExtent(QmlEnvelope* extent) {
+void QmlTiledMapServiceLayer::setInitialExtent(QmlEnvelope* extent)
+{
   if (!extent)
     setPropertyNullWarning(QStringLiteral("initialExtent"));
   if (auto* layer = rtTiledMapServiceLayer())
@@ -112,7 +131,8 @@ void QmlTiledMapServiceLayer::setInitialExtent(QmlEnvelope* extent) {
   emit initialExtentChanged();
 }
 
-void QmlTiledMapServiceLayer::setDefaultSpatialReference(QmlSpatialReference* spatialReference) {
+void QmlTiledMapServiceLayer::setDefaultSpatialReference(QmlSpatialReference* spatialReference)
+{
   if (!spatialReference)
     setPropertyNullWarning(QStringLiteral("defaultSpatialReference"));
   if (auto* layer = rtTiledMapServiceLayer())
@@ -120,12 +140,14 @@ void QmlTiledMapServiceLayer::setDefaultSpatialReference(QmlSpatialReference* sp
   emit defaultSpatialReferenceChanged();
 }
 
-void QmlTiledMapServiceLayer::clearTiles() {
+void QmlTiledMapServiceLayer::clearTiles()
+{
   if (auto* layer = rtTiledMapServiceLayer())
     layer->clearTiles();
 }
 
-void QmlTiledMapServiceLayer::setTile(int level, int col, int row, const QUrl& url) {
+void QmlTiledMapServiceLayer::setTile(int level, int col, int row, const QUrl& url)
+{
   Gavlin::TiledMapServiceLayer* layer = rtTiledMapServiceLayer();
   if (!layer)
     return;

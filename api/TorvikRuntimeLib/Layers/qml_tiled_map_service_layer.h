@@ -18,8 +18,8 @@ class QmlTiledMapServiceLayer : public QmlLayer {
   Q_PROPERTY(QmlTileInfo* tileInfo READ tileInfo WRITE setTileInfo NOTIFY tileInfoChanged)
   Q_PROPERTY(QmlEnvelope* fullExtent READ fullExtent WRITE setFullExtent NOTIFY fullExtentChanged)
   Q_PROPERTY(QmlEnvelope* initialExtent READ initialExtent WRITE setInitialExtent NOTIFY initialExtentChanged)
-  Q_PROPERTY(QmlSpatialReference* defaultSpatialReference READ defaultSpatialReference WRITE
-                 setDefaultSpatialReference NOTIFY defaultSpatialReferenceChanged)
+  Q_PROPERTY(QmlSpatialReference* defaultSpatialReference READ defaultSpatialReference WRITE setDefaultSpatialReference
+                 NOTIFY defaultSpatialReferenceChanged)
 
 public:
   explicit QmlTiledMapServiceLayer(QObject* parent = nullptr);

@@ -10,59 +10,71 @@
 
 namespace {
 
-Gavlin::TorvikDynamicMapServiceLayer* service_of(void* data) {
+Gavlin::TorvikDynamicMapServiceLayer* service_of(void* data)
+{
   return static_cast<QmlTorvikDynamicMapServiceLayer*>(data)->rtTorvikDynamicMapServiceLayer();
 }
 
-}  // namespace
+} // namespace
 
-QmlTorvikDynamicMapServiceLayer::QmlTorvikDynamicMapServiceLayer(QObject* parent) : QmlDynamicLayer(parent) {
+QmlTorvikDynamicMapServiceLayer::QmlTorvikDynamicMapServiceLayer(QObject* parent) : QmlDynamicLayer(parent)
+{
   adoptLayer(new Gavlin::TorvikDynamicMapServiceLayer(this));
 }
 
 QmlTorvikDynamicMapServiceLayer::QmlTorvikDynamicMapServiceLayer(Gavlin::TorvikDynamicMapServiceLayer* layer,
                                                                  QObject* parent)
-    : QmlDynamicLayer(parent) {
+    : QmlDynamicLayer(parent)
+{
   wrapLayer(layer);
 }
 
 QmlTorvikDynamicMapServiceLayer::QmlTorvikDynamicMapServiceLayer(Gavlin::Layer* layer, QObject* parent)
-    : QmlTorvikDynamicMapServiceLayer(qobject_cast<Gavlin::TorvikDynamicMapServiceLayer*>(layer), parent) {}
+    : QmlTorvikDynamicMapServiceLayer(qobject_cast<Gavlin::TorvikDynamicMapServiceLayer*>(layer), parent)
+{
+}
 
 QmlTorvikDynamicMapServiceLayer::QmlTorvikDynamicMapServiceLayer(const QVariantMap& properties, QObject* parent)
-    : QmlDynamicLayer(parent) {
+    : QmlDynamicLayer(parent)
+{
   const QString url = properties.value(QStringLiteral("url")).toString();
   qCDebug(QML_LAYER) << Q_FUNC_INFO << url;
   adoptLayer(new Gavlin::TorvikDynamicMapServiceLayer(url, this));
   initializeProperties(properties);
 }
 
-void QmlTorvikDynamicMapServiceLayer::setUrl(const QString& url) {
-  setChanged(this, rtTorvikDynamicMapServiceLayer(), url, &Gavlin::Layer::url, &Gavlin::TorvikDynamicMapServiceLayer::setUrl,
-             &QmlTorvikDynamicMapServiceLayer::urlChanged);
+void QmlTorvikDynamicMapServiceLayer::setUrl(const QString& url)
+{
+  setChanged(this, rtTorvikDynamicMapServiceLayer(), url, &Gavlin::Layer::url,
+             &Gavlin::TorvikDynamicMapServiceLayer::setUrl, &QmlTorvikDynamicMapServiceLayer::urlChanged);
 }
 
-bool QmlTorvikDynamicMapServiceLayer::dynamicLayersSupported() const {
+bool QmlTorvikDynamicMapServiceLayer::dynamicLayersSupported() const
+{
   const auto* layer = rtTorvikDynamicMapServiceLayer();
   return layer && layer->isDynamicLayersSupported();
 }
 
-bool QmlTorvikDynamicMapServiceLayer::isTimeAware() const {
+bool QmlTorvikDynamicMapServiceLayer::isTimeAware() const
+{
   const auto* layer = rtTorvikDynamicMapServiceLayer();
   return layer && layer->isTimeAware();
 }
 
-QQmlListProperty<QmlMapServiceLayerInfo> QmlTorvikDynamicMapServiceLayer::layers() {
+QQmlListProperty<QmlMapServiceLayerInfo> QmlTorvikDynamicMapServiceLayer::layers()
+{
   return QQmlListProperty<QmlMapServiceLayerInfo>(this, this, &layerCount_, &layerAt_);
 }
 
-int QmlTorvikDynamicMapServiceLayer::layerCount_(QQmlListProperty<QmlMapServiceLayerInfo>* list) {
+int QmlTorvikDynamicMapServiceLayer::layerCount_(QQmlListProperty<QmlMapServiceLayerInfo>* list)
+{
   const auto* layer = service_of(list->data);
   return layer ? layer->layers().size() : 0;
 }
 
 QmlMapServiceLayerInfo* QmlTorvikDynamicMapServiceLayer::layerAt_(QQmlListProperty<QmlMapServiceLayerInfo>* list,
-                                                                  int index) {
+                                                                  int index)
+{
   const auto* layer = service_of(list->data);
   if (!layer)
     return nullptr;
@@ -72,17 +84,20 @@ QmlMapServiceLayerInfo* QmlTorvikDynamicMapServiceLayer::layerAt_(QQmlListProper
   return getWrapper<Gavlin::MapServiceLayerInfo, QmlMapServiceLayerInfo>(infos.at(index), nullptr);
 }
 
-QQmlListProperty<QmlDynamicLayerInfo> QmlTorvikDynamicMapServiceLayer::dynamicLayerInfos() {
+QQmlListProperty<QmlDynamicLayerInfo> QmlTorvikDynamicMapServiceLayer::dynamicLayerInfos()
+{
   return QQmlListProperty<QmlDynamicLayerInfo>(this, this, &dynamicLayerInfoCount_, &dynamicLayerInfoAt_);
 }
 
-int QmlTorvikDynamicMapServiceLayer::dynamicLayerInfoCount_(QQmlListProperty<QmlDynamicLayerInfo>* list) {
+int QmlTorvikDynamicMapServiceLayer::dynamicLayerInfoCount_(QQmlListProperty<QmlDynamicLayerInfo>* list)
+{
   auto* layer = service_of(list->data);
   return layer ? layer->dynamicLayerInfos().size() : 0;
 }
 
 QmlDynamicLayerInfo* QmlTorvikDynamicMapServiceLayer::dynamicLayerInfoAt_(QQmlListProperty<QmlDynamicLayerInfo>* list,
-                                                                          int index) {
+                                                                          int index)
+{
   auto* layer = service_of(list->data);
   if (!layer)
     return nullptr;
@@ -92,17 +107,20 @@ QmlDynamicLayerInfo* QmlTorvikDynamicMapServiceLayer::dynamicLayerInfoAt_(QQmlLi
   return info ? getWrapper<Gavlin::DynamicLayerInfo, QmlDynamicLayerInfo>(info, nullptr) : nullptr;
 }
 
-QQmlListProperty<QmlLayerTimeOptions> QmlTorvikDynamicMapServiceLayer::layerTimeOptions() {
+QQmlListProperty<QmlLayerTimeOptions> QmlTorvikDynamicMapServiceLayer::layerTimeOptions()
+{
   return QQmlListProperty<QmlLayerTimeOptions>(this, this, &timeOptionsCount_, &timeOptionsAt_);
 }
 
-int QmlTorvikDynamicMapServiceLayer::timeOptionsCount_(QQmlListProperty<QmlLayerTimeOptions>* list) {
+int QmlTorvikDynamicMapServiceLayer::timeOptionsCount_(QQmlListProperty<QmlLayerTimeOptions>* list)
+{
   auto* layer = service_of(list->data);
   return layer ? layer->layerTimeOptionsCollection().size() : 0;
 }
 
 QmlLayerTimeOptions* QmlTorvikDynamicMapServiceLayer::timeOptionsAt_(QQmlListProperty<QmlLayerTimeOptions>* list,
-                                                                     int index) {
+                                                                     int index)
+{
   auto* layer = service_of(list->data);
   if (!layer)
     return nullptr;
@@ -112,25 +130,29 @@ QmlLayerTimeOptions* QmlTorvikDynamicMapServiceLayer::timeOptionsAt_(QQmlListPro
   return entry ? getWrapper<Gavlin::LayerTimeOptions, QmlLayerTimeOptions>(entry, nullptr) : nullptr;
 }
 
-QmlTimeInfo* QmlTorvikDynamicMapServiceLayer::timeInfo() const {
+QmlTimeInfo* QmlTorvikDynamicMapServiceLayer::timeInfo() const
+{
   const auto* layer = rtTorvikDynamicMapServiceLayer();
   Gavlin::TimeInfo* info = layer ? layer->timeInfo() : nullptr;
   return info ? getWrapper<Gavlin::TimeInfo, QmlTimeInfo>(info, nullptr) : nullptr;
 }
 
-QmlTimeExtent* QmlTorvikDynamicMapServiceLayer::timeExtent() const {
+QmlTimeExtent* QmlTorvikDynamicMapServiceLayer::timeExtent() const
+{
   const auto* layer = rtTorvikDynamicMapServiceLayer();
   const Gavlin::TimeExtent* extent = layer ? layer->timeExtent() : nullptr;
   return extent ? engineOwned(new QmlTimeExtent(extent, nullptr)) : nullptr;
 }
 
-QmlTimeExtent* QmlTorvikDynamicMapServiceLayer::timeInterval() const {
+QmlTimeExtent* QmlTorvikDynamicMapServiceLayer::timeInterval() const
+{
   const auto* layer = rtTorvikDynamicMapServiceLayer();
   const Gavlin::TimeExtent* interval = layer ? layer->timeInterval() : nullptr;
   return interval ? engineOwned(new QmlTimeExtent(interval, nullptr)) : nullptr;
 }
 
-void QmlTorvikDynamicMapServiceLayer::setTimeInterval(QmlTimeExtent* interval) {
+void QmlTorvikDynamicMapServiceLayer::setTimeInterval(QmlTimeExtent* interval)
+{
   if (!interval)
     setPropertyNullWarning(QStringLiteral("timeInterval"));
   Gavlin::TimeExtent* own = interval && interval->rtTimeExtent() ? interval->rtTimeExtent()->clone(this) : nullptr;
@@ -141,13 +163,15 @@ void QmlTorvikDynamicMapServiceLayer::setTimeInterval(QmlTimeExtent* interval) {
   emit timeIntervalChanged();
 }
 
-QmlMapServiceLayerInfo* QmlTorvikDynamicMapServiceLayer::subLayerById(int layerId) const {
+QmlMapServiceLayerInfo* QmlTorvikDynamicMapServiceLayer::subLayerById(int layerId) const
+{
   const auto* layer = rtTorvikDynamicMapServiceLayer();
   Gavlin::MapServiceLayerInfo* info = layer ? layer->subLayer(layerId) : nullptr;
   return info ? getWrapper<Gavlin::MapServiceLayerInfo, QmlMapServiceLayerInfo>(info, nullptr) : nullptr;
 }
 
-QmlMapServiceLayerInfo* QmlTorvikDynamicMapServiceLayer::subLayerByName(const QString& layerName) const {
+QmlMapServiceLayerInfo* QmlTorvikDynamicMapServiceLayer::subLayerByName(const QString& layerName) const
+{
   const auto* layer = rtTorvikDynamicMapServiceLayer();
   Gavlin::MapServiceLayerInfo* info = layer ? layer->subLayer(layerName) : nullptr;
   return info ? getWrapper<Gavlin::MapServiceLayerInfo, QmlMapServiceLayerInfo>(info, nullptr) : nullptr;

@@ -36,7 +36,8 @@ public:
   QmlTorvikDynamicMapServiceLayer(Gavlin::Layer* layer, QObject* parent);
   QmlTorvikDynamicMapServiceLayer(const QVariantMap& properties, QObject* parent);
 
-  Gavlin::TorvikDynamicMapServiceLayer* rtTorvikDynamicMapServiceLayer() const {
+  Gavlin::TorvikDynamicMapServiceLayer* rtTorvikDynamicMapServiceLayer() const
+  {
     return static_cast<Gavlin::TorvikDynamicMapServiceLayer*>(layer_);
   }
 

@@ -33,11 +33,13 @@ namespace {
 // of value i (a default value outside the cache), owned by the QML engine.
 template <typename W, typename V>
 struct Value_list {
-  static QQmlListProperty<W> of(QObject* owner, QList<V>* values) {
+  static QQmlListProperty<W> of(QObject* owner, QList<V>* values)
+  {
     return QQmlListProperty<W>(owner, values, &count, &at);
   }
   static int count(QQmlListProperty<W>* list) { return static_cast<QList<V>*>(list->data)->size(); }
-  static W* at(QQmlListProperty<W>* list, int index) {
+  static W* at(QQmlListProperty<W>* list, int index)
+  {
     const auto* values = static_cast<QList<V>*>(list->data);
     return QmlObject::engineOwned(new W(index >= 0 && index < values->size() ? values->at(index) : V(), nullptr));
   }
@@ -46,7 +48,8 @@ struct Value_list {
 // The start rule of the three operations: a second one of a kind while one
 // runs is dropped with a debug line.
 template <typename Status>
-bool start(Status& status, Status inProgress, const char* function, const char* busyText) {
+bool start(Status& status, Status inProgress, const char* function, const char* busyText)
+{
   if (status == inProgress) {
     qCDebug(QML_LAYER) << function << busyText << "Please try again when the current operation has completed.";
     return false;
@@ -57,7 +60,8 @@ bool start(Status& status, Status inProgress, const char* function, const char* 
 
 // A feature set nothing else owns: the result itself when it has no Qt
 // parent, otherwise a copy.
-std::shared_ptr<Gavlin::FeatureSet> owned(Gavlin::FeatureSet* result) {
+std::shared_ptr<Gavlin::FeatureSet> owned(Gavlin::FeatureSet* result)
+{
   if (!result || !result->parent())
     return std::shared_ptr<Gavlin::FeatureSet>(result);
   auto copy = std::make_shared<Gavlin::FeatureSet>();
@@ -65,35 +69,42 @@ std::shared_ptr<Gavlin::FeatureSet> owned(Gavlin::FeatureSet* result) {
   return copy;
 }
 
-}  // namespace
+} // namespace
 
-QmlTorvikFeatureLayer::QmlTorvikFeatureLayer(QObject* parent) : QmlGraphicsLayer(NoLayer{}, parent) {
+QmlTorvikFeatureLayer::QmlTorvikFeatureLayer(QObject* parent) : QmlGraphicsLayer(NoLayer{}, parent)
+{
   layer_ = new Gavlin::TorvikFeatureLayer(this);
   setupNewRtPtr(layer_);
 }
 
 QmlTorvikFeatureLayer::QmlTorvikFeatureLayer(Gavlin::TorvikFeatureLayer* layer, QObject* parent)
-    : QmlGraphicsLayer(NoLayer{}, parent) {
+    : QmlGraphicsLayer(NoLayer{}, parent)
+{
   layer_ = layer;
   connectSignals();
 }
 
 QmlTorvikFeatureLayer::QmlTorvikFeatureLayer(Gavlin::Layer* layer, QObject* parent)
-    : QmlTorvikFeatureLayer(qobject_cast<Gavlin::TorvikFeatureLayer*>(layer), parent) {}
+    : QmlTorvikFeatureLayer(qobject_cast<Gavlin::TorvikFeatureLayer*>(layer), parent)
+{
+}
 
 QmlTorvikFeatureLayer::QmlTorvikFeatureLayer(const QVariantMap& properties, QObject* parent)
-    : QmlTorvikFeatureLayer(parent) {
+    : QmlTorvikFeatureLayer(parent)
+{
   connectSignals();
   initializeProperties(properties);
 }
 
-void QmlTorvikFeatureLayer::adoptLayer(Gavlin::TorvikFeatureLayer* layer) {
+void QmlTorvikFeatureLayer::adoptLayer(Gavlin::TorvikFeatureLayer* layer)
+{
   layer_ = layer;
   setupNewRtPtr(layer);
   connectSignals();
 }
 
-void QmlTorvikFeatureLayer::connectSignals() {
+void QmlTorvikFeatureLayer::connectSignals()
+{
   qCDebug(QML_LAYER) << Q_FUNC_INFO;
   if (Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer()) {
     using L = Gavlin::TorvikFeatureLayer;
@@ -108,7 +119,8 @@ void QmlTorvikFeatureLayer::connectSignals() {
   QmlGraphicsLayer::connectSignals();
 }
 
-void QmlTorvikFeatureLayer::disconnectSignals() {
+void QmlTorvikFeatureLayer::disconnectSignals()
+{
   qCDebug(QML_LAYER) << Q_FUNC_INFO;
   if (Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer()) {
     using L = Gavlin::TorvikFeatureLayer;
@@ -125,21 +137,24 @@ void QmlTorvikFeatureLayer::disconnectSignals() {
 
 // Rebuilding.
 
-bool QmlTorvikFeatureLayer::canRecreate() const {
+bool QmlTorvikFeatureLayer::canRecreate() const
+{
   const Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer();
   if (!layer || layer->map())
     return false;
   return layer->status() == Gavlin::LayerStatusUninitialized || layer->status() == Gavlin::LayerStatusErrored;
 }
 
-bool QmlTorvikFeatureLayer::refuseRecreate(const char* function, const QString& text) const {
+bool QmlTorvikFeatureLayer::refuseRecreate(const char* function, const QString& text) const
+{
   if (canRecreate())
     return false;
   qCCritical(QML_LAYER) << function << text;
   return true;
 }
 
-void QmlTorvikFeatureLayer::reCreate() {
+void QmlTorvikFeatureLayer::reCreate()
+{
   disconnectSignals();
   releaseLayer(rtTorvikFeatureLayer());
   layer_ = nullptr;
@@ -169,13 +184,15 @@ void QmlTorvikFeatureLayer::reCreate() {
   resetLegend();
 }
 
-void QmlTorvikFeatureLayer::resetStatus() {
+void QmlTorvikFeatureLayer::resetStatus()
+{
   selectStatus_ = QmlEnums::SelectFeaturesStatusReady;
   queryStatus_ = QmlEnums::QueryFeaturesStatusReady;
   relatedStatus_ = QmlEnums::QueryRelatedRecordsStatusReady;
 }
 
-void QmlTorvikFeatureLayer::setUrl(const QString& url) {
+void QmlTorvikFeatureLayer::setUrl(const QString& url)
+{
   if (refuseRecreate(Q_FUNC_INFO, QStringLiteral("Layer is already initialized, URL cannot be changed ") + url))
     return;
   qCDebug(QML_LAYER) << Q_FUNC_INFO << url;
@@ -184,7 +201,8 @@ void QmlTorvikFeatureLayer::setUrl(const QString& url) {
   emit urlChanged();
 }
 
-void QmlTorvikFeatureLayer::setLayerDefinition(const QString& definition) {
+void QmlTorvikFeatureLayer::setLayerDefinition(const QString& definition)
+{
   if (refuseRecreate(Q_FUNC_INFO,
                      QStringLiteral("Layer is already initialized, layerDefinition cannot be changed ") + definition))
     return;
@@ -194,11 +212,13 @@ void QmlTorvikFeatureLayer::setLayerDefinition(const QString& definition) {
   emit layerDefinitionChanged();
 }
 
-QmlUserCredentials* QmlTorvikFeatureLayer::credentials() const {
+QmlUserCredentials* QmlTorvikFeatureLayer::credentials() const
+{
   return credentials_ ? engineOwned(new QmlUserCredentials(credentials_, nullptr)) : nullptr;
 }
 
-void QmlTorvikFeatureLayer::setCredentials(QmlUserCredentials* credentials) {
+void QmlTorvikFeatureLayer::setCredentials(QmlUserCredentials* credentials)
+{
   if (!credentials || !credentials->rtUserCredentials())
     return;
   if (refuseRecreate(Q_FUNC_INFO, QStringLiteral("Layer is already initialized, credentials cannot be changed")))
@@ -209,11 +229,13 @@ void QmlTorvikFeatureLayer::setCredentials(QmlUserCredentials* credentials) {
   emit credentialsChanged();
 }
 
-QmlFeatureSet* QmlTorvikFeatureLayer::featureCollection() const {
+QmlFeatureSet* QmlTorvikFeatureLayer::featureCollection() const
+{
   return featureCollection_ ? engineOwned(new QmlFeatureSet(featureCollection_, nullptr)) : nullptr;
 }
 
-void QmlTorvikFeatureLayer::setFeatureCollection(QmlFeatureSet* featureSet) {
+void QmlTorvikFeatureLayer::setFeatureCollection(QmlFeatureSet* featureSet)
+{
   if (!featureSet || !featureSet->rtFeatureSet())
     return;
   if (refuseRecreate(Q_FUNC_INFO, QStringLiteral("Layer is already initialized, feature collection cannot be changed")))
@@ -225,7 +247,8 @@ void QmlTorvikFeatureLayer::setFeatureCollection(QmlFeatureSet* featureSet) {
   emit featureCollectionChanged();
 }
 
-void QmlTorvikFeatureLayer::setRenderingMode(QmlEnums::RenderingMode mode) {
+void QmlTorvikFeatureLayer::setRenderingMode(QmlEnums::RenderingMode mode)
+{
   if (refuseRecreate(Q_FUNC_INFO, QStringLiteral("Layer is already initialized, RenderingMode cannot be changed ") +
                                       QString::number(mode)))
     return;
@@ -237,12 +260,14 @@ void QmlTorvikFeatureLayer::setRenderingMode(QmlEnums::RenderingMode mode) {
 
 // Settings of the public layer.
 
-bool QmlTorvikFeatureLayer::useAdvancedSymbology() const {
+bool QmlTorvikFeatureLayer::useAdvancedSymbology() const
+{
   const Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer();
   return layer && layer->useAdvancedSymbology();
 }
 
-void QmlTorvikFeatureLayer::setUseAdvancedSymbology(bool value) {
+void QmlTorvikFeatureLayer::setUseAdvancedSymbology(bool value)
+{
   useAdvancedSymbology_ = value;
   if (Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer()) {
     try {
@@ -254,80 +279,95 @@ void QmlTorvikFeatureLayer::setUseAdvancedSymbology(bool value) {
   emit useAdvancedSymbologyChanged();
 }
 
-int QmlTorvikFeatureLayer::bufferFactor() const {
+int QmlTorvikFeatureLayer::bufferFactor() const
+{
   const Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer();
   return layer ? layer->bufferFactor() : 0;
 }
 
-void QmlTorvikFeatureLayer::setBufferFactor(int factor) {
+void QmlTorvikFeatureLayer::setBufferFactor(int factor)
+{
   setChanged(this, rtTorvikFeatureLayer(), factor, &Gavlin::TorvikFeatureLayer::bufferFactor,
              &Gavlin::TorvikFeatureLayer::setBufferFactor, &QmlTorvikFeatureLayer::bufferFactorChanged);
 }
 
-QString QmlTorvikFeatureLayer::definitionExpression() const {
+QString QmlTorvikFeatureLayer::definitionExpression() const
+{
   const Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer();
   return layer ? layer->definitionExpression() : QString();
 }
 
-void QmlTorvikFeatureLayer::setDefinitionExpression(const QString& expression) {
+void QmlTorvikFeatureLayer::setDefinitionExpression(const QString& expression)
+{
   setChanged(this, rtTorvikFeatureLayer(), expression, &Gavlin::TorvikFeatureLayer::definitionExpression,
              &Gavlin::TorvikFeatureLayer::setDefinitionExpression, &QmlTorvikFeatureLayer::definitionExpressionChanged);
 }
 
-bool QmlTorvikFeatureLayer::isDefaultZEnabled() const {
+bool QmlTorvikFeatureLayer::isDefaultZEnabled() const
+{
   const Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer();
   return layer && layer->isDefaultZEnabled();
 }
 
-bool QmlTorvikFeatureLayer::hasM() const {
+bool QmlTorvikFeatureLayer::hasM() const
+{
   const Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer();
   return layer && layer->hasM();
 }
 
-double QmlTorvikFeatureLayer::defaultZ() const {
+double QmlTorvikFeatureLayer::defaultZ() const
+{
   const Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer();
   return layer ? layer->defaultZ() : 0.0;
 }
 
-bool QmlTorvikFeatureLayer::isTable() const {
+bool QmlTorvikFeatureLayer::isTable() const
+{
   const Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer();
   return layer && layer->isTable();
 }
 
-bool QmlTorvikFeatureLayer::isEditable() const {
+bool QmlTorvikFeatureLayer::isEditable() const
+{
   const Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer();
   return layer && layer->isEditable();
 }
 
-bool QmlTorvikFeatureLayer::isAllowGeometryUpdates() const {
+bool QmlTorvikFeatureLayer::isAllowGeometryUpdates() const
+{
   const Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer();
   return layer && layer->isAllowGeometryUpdates();
 }
 
-bool QmlTorvikFeatureLayer::isTimeAware() const {
+bool QmlTorvikFeatureLayer::isTimeAware() const
+{
   const Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer();
   return layer && layer->isTimeAware();
 }
 
-double QmlTorvikFeatureLayer::maxAllowableOffset() const {
+double QmlTorvikFeatureLayer::maxAllowableOffset() const
+{
   const Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer();
   return layer ? layer->maxAllowableOffset() : maxAllowableOffset_;
 }
 
-void QmlTorvikFeatureLayer::setMaxAllowableOffset(double offset) {
+void QmlTorvikFeatureLayer::setMaxAllowableOffset(double offset)
+{
   maxAllowableOffset_ = offset;
   if (Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer())
     layer->setMaxAllowableOffset(offset);
   emit maxAllowableOffsetChanged();
 }
 
-QmlTimeExtent* QmlTorvikFeatureLayer::timeInterval() const {
+QmlTimeExtent* QmlTorvikFeatureLayer::timeInterval() const
+{
   const Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer();
   Gavlin::TimeExtent* interval = layer ? layer->timeInterval() : nullptr;
   return interval ? engineOwned(new QmlTimeExtent(interval, nullptr)) : nullptr;
 }
 
-void QmlTorvikFeatureLayer::setTimeInterval(QmlTimeExtent* interval) {
+void QmlTorvikFeatureLayer::setTimeInterval(QmlTimeExtent* interval)
+{
   if (!interval)
     setPropertyNullWarning(QStringLiteral("timeInterval"));
   if (Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer())
@@ -335,66 +375,78 @@ void QmlTorvikFeatureLayer::setTimeInterval(QmlTimeExtent* interval) {
   emit timeIntervalChanged();
 }
 
-QmlTimeExtent* QmlTorvikFeatureLayer::timeExtent() const {
+QmlTimeExtent* QmlTorvikFeatureLayer::timeExtent() const
+{
   const Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer();
   Gavlin::TimeExtent* extent = layer ? layer->timeExtent() : nullptr;
   return extent ? getWrapper<Gavlin::TimeExtent, QmlTimeExtent>(extent, nullptr) : nullptr;
 }
 
-QmlTimeInfo* QmlTorvikFeatureLayer::timeInfo() const {
+QmlTimeInfo* QmlTorvikFeatureLayer::timeInfo() const
+{
   const Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer();
   Gavlin::TimeInfo* info = layer ? layer->timeInfo() : nullptr;
   return info ? getWrapper<Gavlin::TimeInfo, QmlTimeInfo>(info, nullptr) : nullptr;
 }
 
-QStringList QmlTorvikFeatureLayer::outFields() const {
+QStringList QmlTorvikFeatureLayer::outFields() const
+{
   const Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer();
   return layer ? layer->outFields() : QStringList();
 }
 
-void QmlTorvikFeatureLayer::setOutFields(const QStringList& fields) {
+void QmlTorvikFeatureLayer::setOutFields(const QStringList& fields)
+{
   setChanged(this, rtTorvikFeatureLayer(), fields, &Gavlin::TorvikFeatureLayer::outFields,
              &Gavlin::TorvikFeatureLayer::setOutFields, &QmlTorvikFeatureLayer::outFieldsChanged);
 }
 
-QmlEnums::GeometryType QmlTorvikFeatureLayer::geometryType() const {
+QmlEnums::GeometryType QmlTorvikFeatureLayer::geometryType() const
+{
   const Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer();
   return static_cast<QmlEnums::GeometryType>(layer ? layer->geometryType() : Gavlin::GeometryType::Geometry);
 }
 
-QmlEnums::QueryMode QmlTorvikFeatureLayer::operationMode() const {
+QmlEnums::QueryMode QmlTorvikFeatureLayer::operationMode() const
+{
   const Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer();
   return layer ? static_cast<QmlEnums::QueryMode>(layer->operationMode()) : operationMode_;
 }
 
-void QmlTorvikFeatureLayer::setOperationMode(QmlEnums::QueryMode mode) {
+void QmlTorvikFeatureLayer::setOperationMode(QmlEnums::QueryMode mode)
+{
   operationMode_ = mode;
   if (Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer())
     layer->setOperationMode(static_cast<Gavlin::QueryMode>(mode));
   emit operationModeChanged();
 }
 
-QString QmlTorvikFeatureLayer::displayField() const {
+QString QmlTorvikFeatureLayer::displayField() const
+{
   const Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer();
   return layer ? layer->displayField() : QString();
 }
 
-QString QmlTorvikFeatureLayer::objectIdField() const {
+QString QmlTorvikFeatureLayer::objectIdField() const
+{
   const Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer();
   return layer ? layer->objectIdField() : QString();
 }
 
-QString QmlTorvikFeatureLayer::typeIdField() const {
+QString QmlTorvikFeatureLayer::typeIdField() const
+{
   const Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer();
   return layer ? layer->typeIdField() : QString();
 }
 
-QString QmlTorvikFeatureLayer::capabilities() const {
+QString QmlTorvikFeatureLayer::capabilities() const
+{
   const Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer();
   return layer ? layer->capabilities() : QString();
 }
 
-QmlOwnershipBasedAccessControlForFeatures* QmlTorvikFeatureLayer::ownershipBasedAccessControlForFeatures() const {
+QmlOwnershipBasedAccessControlForFeatures* QmlTorvikFeatureLayer::ownershipBasedAccessControlForFeatures() const
+{
   const Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer();
   return engineOwned(new QmlOwnershipBasedAccessControlForFeatures(
       layer ? layer->ownershipBasedAccessControlForFeatures() : Gavlin::OwnershipBasedAccessControlForFeatures(),
@@ -403,7 +455,8 @@ QmlOwnershipBasedAccessControlForFeatures* QmlTorvikFeatureLayer::ownershipBased
 
 // The description lists.
 
-QQmlListProperty<QmlField> QmlTorvikFeatureLayer::fields() {
+QQmlListProperty<QmlField> QmlTorvikFeatureLayer::fields()
+{
   if (fields_.isEmpty())
     if (const Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer())
       fields_ = layer->fields();
@@ -411,7 +464,8 @@ QQmlListProperty<QmlField> QmlTorvikFeatureLayer::fields() {
   return Value_list<QmlField, Gavlin::Field>::of(this, &fields_);
 }
 
-QQmlListProperty<QmlFeatureType> QmlTorvikFeatureLayer::types() {
+QQmlListProperty<QmlFeatureType> QmlTorvikFeatureLayer::types()
+{
   if (types_.isEmpty())
     if (const Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer())
       types_ = layer->types();
@@ -419,7 +473,8 @@ QQmlListProperty<QmlFeatureType> QmlTorvikFeatureLayer::types() {
   return Value_list<QmlFeatureType, Gavlin::FeatureType>::of(this, &types_);
 }
 
-QQmlListProperty<QmlFeatureTemplate> QmlTorvikFeatureLayer::templates() {
+QQmlListProperty<QmlFeatureTemplate> QmlTorvikFeatureLayer::templates()
+{
   if (templates_.isEmpty())
     if (const Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer())
       templates_ = layer->templates();
@@ -427,7 +482,8 @@ QQmlListProperty<QmlFeatureTemplate> QmlTorvikFeatureLayer::templates() {
   return Value_list<QmlFeatureTemplate, Gavlin::FeatureTemplate>::of(this, &templates_);
 }
 
-QQmlListProperty<QmlLayerRelationship> QmlTorvikFeatureLayer::relationships() {
+QQmlListProperty<QmlLayerRelationship> QmlTorvikFeatureLayer::relationships()
+{
   if (relationships_.isEmpty())
     if (const Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer())
       relationships_ = layer->relationships();
@@ -438,33 +494,40 @@ QQmlListProperty<QmlLayerRelationship> QmlTorvikFeatureLayer::relationships() {
 
 // Results and errors.
 
-QmlFeatureSet* QmlTorvikFeatureLayer::selectFeaturesResult() const {
+QmlFeatureSet* QmlTorvikFeatureLayer::selectFeaturesResult() const
+{
   return selectResult_ ? engineOwned(new QmlFeatureSet(selectResult_, nullptr)) : nullptr;
 }
 
-QmlFeatureSet* QmlTorvikFeatureLayer::queryFeaturesResult() const {
+QmlFeatureSet* QmlTorvikFeatureLayer::queryFeaturesResult() const
+{
   return queryResult_ ? engineOwned(new QmlFeatureSet(queryResult_, nullptr)) : nullptr;
 }
 
-QmlRelatedRecordSet* QmlTorvikFeatureLayer::queryRelatedRecordsResult() const {
+QmlRelatedRecordSet* QmlTorvikFeatureLayer::queryRelatedRecordsResult() const
+{
   return relatedResult_ ? engineOwned(new QmlRelatedRecordSet(relatedResult_, nullptr)) : nullptr;
 }
 
-QmlServiceError* QmlTorvikFeatureLayer::selectFeaturesError() const {
+QmlServiceError* QmlTorvikFeatureLayer::selectFeaturesError() const
+{
   return engineOwned(new QmlServiceError(selectError_, nullptr));
 }
 
-QmlServiceError* QmlTorvikFeatureLayer::queryFeaturesError() const {
+QmlServiceError* QmlTorvikFeatureLayer::queryFeaturesError() const
+{
   return engineOwned(new QmlServiceError(queryError_, nullptr));
 }
 
-QmlServiceError* QmlTorvikFeatureLayer::queryRelatedRecordsError() const {
+QmlServiceError* QmlTorvikFeatureLayer::queryRelatedRecordsError() const
+{
   return engineOwned(new QmlServiceError(relatedError_, nullptr));
 }
 
 // Operations.
 
-void QmlTorvikFeatureLayer::selectFeatures(const QVariant& query, QmlEnums::SelectionMethod method) {
+void QmlTorvikFeatureLayer::selectFeatures(const QVariant& query, QmlEnums::SelectionMethod method)
+{
   if (!start(selectStatus_, QmlEnums::SelectFeaturesStatusInProgress, Q_FUNC_INFO,
              "selectFeatures blocked. There is a selectFeatures operation currently in progress."))
     return;
@@ -473,7 +536,8 @@ void QmlTorvikFeatureLayer::selectFeatures(const QVariant& query, QmlEnums::Sele
   emit selectFeaturesStatusChanged();
 }
 
-void QmlTorvikFeatureLayer::queryFeatures(const QVariant& query) {
+void QmlTorvikFeatureLayer::queryFeatures(const QVariant& query)
+{
   if (!start(queryStatus_, QmlEnums::QueryFeaturesStatusInProgress, Q_FUNC_INFO,
              "queryFeatures blocked. There is a queryFeatures operation currently in progress."))
     return;
@@ -483,7 +547,8 @@ void QmlTorvikFeatureLayer::queryFeatures(const QVariant& query) {
 }
 
 void QmlTorvikFeatureLayer::queryRelatedRecords(const QList<int>& objectIds, int relationshipId,
-                                                const QStringList& outFields, bool returnGeometry) {
+                                                const QStringList& outFields, bool returnGeometry)
+{
   if (!start(relatedStatus_, QmlEnums::QueryRelatedRecordsStatusInProgress, Q_FUNC_INFO,
              "queryRelatedRecords blocked. There is a queryRelatedRecords operation currently in progress."))
     return;
@@ -492,19 +557,22 @@ void QmlTorvikFeatureLayer::queryRelatedRecords(const QList<int>& objectIds, int
   emit queryRelatedRecordsStatusChanged();
 }
 
-void QmlTorvikFeatureLayer::onSelectFeaturesComplete(Gavlin::FeatureSet* result) {
+void QmlTorvikFeatureLayer::onSelectFeaturesComplete(Gavlin::FeatureSet* result)
+{
   selectResult_ = owned(result);
   selectStatus_ = QmlEnums::SelectFeaturesStatusCompleted;
   emit selectFeaturesStatusChanged();
 }
 
-void QmlTorvikFeatureLayer::onQueryFeaturesComplete(Gavlin::FeatureSet* result) {
+void QmlTorvikFeatureLayer::onQueryFeaturesComplete(Gavlin::FeatureSet* result)
+{
   queryResult_ = owned(result);
   queryStatus_ = QmlEnums::QueryFeaturesStatusCompleted;
   emit queryFeaturesStatusChanged();
 }
 
-void QmlTorvikFeatureLayer::onQueryRelatedRecordsComplete(Gavlin::RelatedRecordSet* result) {
+void QmlTorvikFeatureLayer::onQueryRelatedRecordsComplete(Gavlin::RelatedRecordSet* result)
+{
   // A related-records set cannot be copied: one with an owner is not taken.
   if (result && result->parent())
     qCWarning(QML_LAYER) << Q_FUNC_INFO << "The related records belong to another object";
@@ -514,19 +582,22 @@ void QmlTorvikFeatureLayer::onQueryRelatedRecordsComplete(Gavlin::RelatedRecordS
   emit queryRelatedRecordsStatusChanged();
 }
 
-void QmlTorvikFeatureLayer::onSelectFeaturesError(const Gavlin::ServiceError& error) {
+void QmlTorvikFeatureLayer::onSelectFeaturesError(const Gavlin::ServiceError& error)
+{
   selectError_ = error;
   selectStatus_ = QmlEnums::SelectFeaturesStatusErrored;
   emit selectFeaturesStatusChanged();
 }
 
-void QmlTorvikFeatureLayer::onQueryFeaturesError(const Gavlin::ServiceError& error) {
+void QmlTorvikFeatureLayer::onQueryFeaturesError(const Gavlin::ServiceError& error)
+{
   queryError_ = error;
   queryStatus_ = QmlEnums::QueryFeaturesStatusErrored;
   emit queryFeaturesStatusChanged();
 }
 
-void QmlTorvikFeatureLayer::onQueryRelatedRecordsError(const Gavlin::ServiceError& error) {
+void QmlTorvikFeatureLayer::onQueryRelatedRecordsError(const Gavlin::ServiceError& error)
+{
   relatedError_ = error;
   relatedStatus_ = QmlEnums::QueryRelatedRecordsStatusErrored;
   emit queryRelatedRecordsStatusChanged();
@@ -534,28 +605,33 @@ void QmlTorvikFeatureLayer::onQueryRelatedRecordsError(const Gavlin::ServiceErro
 
 // Graphics and editing.
 
-void QmlTorvikFeatureLayer::refresh() {
+void QmlTorvikFeatureLayer::refresh()
+{
   if (Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer())
     layer->refresh();
 }
 
-void QmlTorvikFeatureLayer::requery() {
+void QmlTorvikFeatureLayer::requery()
+{
   if (Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer())
     layer->requery();
 }
 
-void QmlTorvikFeatureLayer::clearSelection() {
+void QmlTorvikFeatureLayer::clearSelection()
+{
   if (Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer())
     layer->clearSelection();
 }
 
-void QmlTorvikFeatureLayer::clearFeatures() {
+void QmlTorvikFeatureLayer::clearFeatures()
+{
   if (Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer())
     layer->clearFeatures();
   resetGraphicsList();
 }
 
-void QmlTorvikFeatureLayer::setDynamicLayerInfo(QmlDynamicLayerInfo* info) {
+void QmlTorvikFeatureLayer::setDynamicLayerInfo(QmlDynamicLayerInfo* info)
+{
   Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer();
   if (!layer || !info)
     return;
@@ -568,7 +644,8 @@ void QmlTorvikFeatureLayer::setDynamicLayerInfo(QmlDynamicLayerInfo* info) {
 
 // Created features are new and belong to QML alone: not cached, so that no
 // later look-up hands out the same wrapper.
-QmlGraphic* QmlTorvikFeatureLayer::engineOwnedGraphic(Gavlin::Graphic* graphic) {
+QmlGraphic* QmlTorvikFeatureLayer::engineOwnedGraphic(Gavlin::Graphic* graphic)
+{
   if (!graphic)
     return nullptr;
   auto* wrapper = new QmlGraphic(graphic, nullptr);
@@ -576,22 +653,24 @@ QmlGraphic* QmlTorvikFeatureLayer::engineOwnedGraphic(Gavlin::Graphic* graphic) 
   return engineOwned(wrapper);
 }
 
-QmlGraphic* QmlTorvikFeatureLayer::createFeatureWithTemplate(QmlFeatureTemplate* featureTemplate,
-                                                             QmlGeometry* geometry) {
+QmlGraphic* QmlTorvikFeatureLayer::createFeatureWithTemplate(QmlFeatureTemplate* featureTemplate, QmlGeometry* geometry)
+{
   const Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer();
   if (!layer || !featureTemplate || !geometry)
     return nullptr;
   return engineOwnedGraphic(layer->createFeatureWithTemplate(featureTemplate->value(), geometry->rtGeometry()));
 }
 
-QmlGraphic* QmlTorvikFeatureLayer::createFeatureWithType(QmlFeatureType* featureType, QmlGeometry* geometry) {
+QmlGraphic* QmlTorvikFeatureLayer::createFeatureWithType(QmlFeatureType* featureType, QmlGeometry* geometry)
+{
   const Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer();
   if (!layer || !featureType || !geometry)
     return nullptr;
   return engineOwnedGraphic(layer->createFeatureWithType(featureType->value(), geometry->rtGeometry()));
 }
 
-QmlEditCapabilities* QmlTorvikFeatureLayer::editCapabilities(const QVariant& graphic) {
+QmlEditCapabilities* QmlTorvikFeatureLayer::editCapabilities(const QVariant& graphic)
+{
   const Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer();
   QObject made;
   Gavlin::Graphic* runtime = QmlGraphic::rtGraphic(graphic, &made);
@@ -600,12 +679,14 @@ QmlEditCapabilities* QmlTorvikFeatureLayer::editCapabilities(const QVariant& gra
       new QmlEditCapabilities(capabilities.canCreate, capabilities.canDelete, capabilities.canUpdate, nullptr));
 }
 
-QmlEditFieldsInfo* QmlTorvikFeatureLayer::editFieldsInfo() {
+QmlEditFieldsInfo* QmlTorvikFeatureLayer::editFieldsInfo()
+{
   const Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer();
   return engineOwned(new QmlEditFieldsInfo(layer ? layer->editFieldsInfo() : Gavlin::EditFieldsInfo(), nullptr));
 }
 
-QmlEditInfo* QmlTorvikFeatureLayer::editInfo(const QVariant& graphic, QmlEnums::ActionType action) {
+QmlEditInfo* QmlTorvikFeatureLayer::editInfo(const QVariant& graphic, QmlEnums::ActionType action)
+{
   const Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer();
   QObject made;
   Gavlin::Graphic* runtime = QmlGraphic::rtGraphic(graphic, &made);
@@ -613,7 +694,8 @@ QmlEditInfo* QmlTorvikFeatureLayer::editInfo(const QVariant& graphic, QmlEnums::
       layer ? layer->editInfo(runtime, static_cast<Gavlin::ActionType>(action)) : Gavlin::EditInfo(), nullptr));
 }
 
-int QmlTorvikFeatureLayer::addSelectedGraphic(const QVariant& graphic) {
+int QmlTorvikFeatureLayer::addSelectedGraphic(const QVariant& graphic)
+{
   Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer();
   if (!layer)
     return -1;
@@ -626,14 +708,16 @@ int QmlTorvikFeatureLayer::addSelectedGraphic(const QVariant& graphic) {
   return static_cast<int>(id);
 }
 
-QQmlListProperty<QmlGraphic> QmlTorvikFeatureLayer::selectedFeatures() {
+QQmlListProperty<QmlGraphic> QmlTorvikFeatureLayer::selectedFeatures()
+{
   const Gavlin::TorvikFeatureLayer* layer = rtTorvikFeatureLayer();
   selection_ = layer ? layer->selectedFeatures() : QList<Gavlin::Graphic*>();
   qCDebug(QML_LAYER) << Q_FUNC_INFO << "count=" << selection_.size();
   return QQmlListProperty<QmlGraphic>(this, &selection_, &QmlGraphic::listCount, &selectedAt);
 }
 
-QmlGraphic* QmlTorvikFeatureLayer::selectedAt(QQmlListProperty<QmlGraphic>* list, int index) {
+QmlGraphic* QmlTorvikFeatureLayer::selectedAt(QQmlListProperty<QmlGraphic>* list, int index)
+{
   const auto* graphics = static_cast<const QList<Gavlin::Graphic*>*>(list->data);
   if (index < 0 || index >= graphics->size())
     return nullptr;

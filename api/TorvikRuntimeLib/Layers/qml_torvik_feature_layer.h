@@ -100,7 +100,8 @@ public:
 
   const QObject* rtObject() const override { return rtTorvikFeatureLayer(); }
   QObject* rtObject() override { return rtTorvikFeatureLayer(); }
-  const Gavlin::TorvikFeatureLayer* rtTorvikFeatureLayer() const {
+  const Gavlin::TorvikFeatureLayer* rtTorvikFeatureLayer() const
+  {
     return static_cast<const Gavlin::TorvikFeatureLayer*>(layer_);
   }
   Gavlin::TorvikFeatureLayer* rtTorvikFeatureLayer() { return static_cast<Gavlin::TorvikFeatureLayer*>(layer_); }

@@ -16,7 +16,10 @@ public:
   QmlTorvikImageServiceLayer(Gavlin::Layer* layer, QObject* parent);
   QmlTorvikImageServiceLayer(const QVariantMap& properties, QObject* parent);
 
-  Gavlin::TorvikImageServiceLayer* rtTorvikImageServiceLayer() const { return static_cast<Gavlin::TorvikImageServiceLayer*>(layer_); }
+  Gavlin::TorvikImageServiceLayer* rtTorvikImageServiceLayer() const
+  {
+    return static_cast<Gavlin::TorvikImageServiceLayer*>(layer_);
+  }
 
   // Only a different address reaches the layer and signals.
   void setUrl(const QString& url);

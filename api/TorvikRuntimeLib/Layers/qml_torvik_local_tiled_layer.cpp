@@ -10,27 +10,33 @@ const char* const service_url_property = "serviceUrl";
 }
 
 QmlTorvikLocalTiledLayer::QmlTorvikLocalTiledLayer(QObject* parent)
-    : QmlLayer(parent), layer_(new Gavlin::TorvikLocalTiledLayer(this)) {
+    : QmlLayer(parent), layer_(new Gavlin::TorvikLocalTiledLayer(this))
+{
   setupNewRtPtr(layer_);
   connectSignals();
 }
 
 QmlTorvikLocalTiledLayer::QmlTorvikLocalTiledLayer(Gavlin::TorvikLocalTiledLayer* layer, QObject* parent)
-    : QmlLayer(parent), layer_(layer) {
+    : QmlLayer(parent), layer_(layer)
+{
   connectSignals();
 }
 
 QmlTorvikLocalTiledLayer::QmlTorvikLocalTiledLayer(Gavlin::Layer* layer, QObject* parent)
-    : QmlTorvikLocalTiledLayer(qobject_cast<Gavlin::TorvikLocalTiledLayer*>(layer), parent) {}
+    : QmlTorvikLocalTiledLayer(qobject_cast<Gavlin::TorvikLocalTiledLayer*>(layer), parent)
+{
+}
 
 QmlTorvikLocalTiledLayer::QmlTorvikLocalTiledLayer(const QVariantMap& properties, QObject* parent)
-    : QmlTorvikLocalTiledLayer(parent) {
+    : QmlTorvikLocalTiledLayer(parent)
+{
   initializeProperties(properties);
 }
 
 QString QmlTorvikLocalTiledLayer::path() const { return layer_ ? layer_->path() : QString(); }
 
-void QmlTorvikLocalTiledLayer::setPath(const QString& path) {
+void QmlTorvikLocalTiledLayer::setPath(const QString& path)
+{
   if (!layer_)
     return;
   layer_->setPath(FileUtility::resolvedPath(path, true));
@@ -39,26 +45,27 @@ void QmlTorvikLocalTiledLayer::setPath(const QString& path) {
   emit pathChanged();
 }
 
-QString QmlTorvikLocalTiledLayer::url() const {
+QString QmlTorvikLocalTiledLayer::url() const
+{
   return layer_ ? layer_->property(service_url_property).toString() : QString();
 }
 
-void QmlTorvikLocalTiledLayer::setUrl(const QString& url) {
+void QmlTorvikLocalTiledLayer::setUrl(const QString& url)
+{
   if (!layer_)
     return;
   layer_->setProperty(service_url_property, url);
   emit urlChanged();
 }
 
-#define QML_LOCAL_ADJUSTMENT(getter, setter, signal)            \
-  float QmlTorvikLocalTiledLayer::getter() const {              \
-    return layer_ ? layer_->getter() : 0.0f;                    \
-  }                                                             \
-  void QmlTorvikLocalTiledLayer::setter(float value) {          \
-    if (!layer_ || layer_->getter() == value)      \
-      return;                                                   \
-    layer_->setter(value);                                      \
-    emit signal();                                              \
+#define QML_LOCAL_ADJUSTMENT(getter, setter, signal)                                                                   \
+  float QmlTorvikLocalTiledLayer::getter() const { return layer_ ? layer_->getter() : 0.0f; }                          \
+  void QmlTorvikLocalTiledLayer::setter(float value)                                                                   \
+  {                                                                                                                    \
+    if (!layer_ || layer_->getter() == value)                                                                          \
+      return;                                                                                                          \
+    layer_->setter(value);                                                                                             \
+    emit signal();                                                                                                     \
   }
 
 QML_LOCAL_ADJUSTMENT(brightness, setBrightness, brightnessChanged)

@@ -19,7 +19,8 @@ public:
   QmlTorvikTiledMapServiceLayer(Gavlin::Layer* layer, QObject* parent);
   QmlTorvikTiledMapServiceLayer(const QVariantMap& properties, QObject* parent);
 
-  Gavlin::TorvikTiledMapServiceLayer* rtTorvikTiledMapServiceLayer() const {
+  Gavlin::TorvikTiledMapServiceLayer* rtTorvikTiledMapServiceLayer() const
+  {
     return static_cast<Gavlin::TorvikTiledMapServiceLayer*>(layer_);
   }
 };

@@ -16,7 +16,10 @@ public:
   QmlWmsDynamicMapServiceLayer(Gavlin::Layer* layer, QObject* parent);
   QmlWmsDynamicMapServiceLayer(const QVariantMap& properties, QObject* parent);
 
-  Gavlin::WmsDynamicMapServiceLayer* rtWmsDynamicMapServiceLayer() const { return static_cast<Gavlin::WmsDynamicMapServiceLayer*>(layer_); }
+  Gavlin::WmsDynamicMapServiceLayer* rtWmsDynamicMapServiceLayer() const
+  {
+    return static_cast<Gavlin::WmsDynamicMapServiceLayer*>(layer_);
+  }
 
   // Only a different address reaches the layer and signals.
   void setUrl(const QString& url);

@@ -11,7 +11,7 @@
 namespace Gavlin {
 class Grid;
 class Map;
-}  // namespace Gavlin
+} // namespace Gavlin
 
 class QmlGrid : public QmlObject {
   Q_OBJECT

@@ -33,28 +33,33 @@ int truncated(double value) { return static_cast<int>(value); }
 
 // JavaScript objects reach invokables as script values; their plain form
 // is what the conversions read.
-QVariant plain(const QVariant& value) {
+QVariant plain(const QVariant& value)
+{
   return value.userType() == qMetaTypeId<QJSValue>() ? value.value<QJSValue>().toVariant() : value;
 }
 
 // Unset scales read as NaN: NaN written over NaN is no change.
 template <typename T>
-bool unchanged(const T& current, const T& value) {
+bool unchanged(const T& current, const T& value)
+{
   return current == value;
 }
 template <>
-bool unchanged(const double& current, const double& value) {
+bool unchanged(const double& current, const double& value)
+{
   return current == value || (std::isnan(current) && std::isnan(value));
 }
 
-}  // namespace
+} // namespace
 
-QmlMap::MapItemMaker& QmlMap::mapItemMaker() {
+QmlMap::MapItemMaker& QmlMap::mapItemMaker()
+{
   static MapItemMaker maker = &Gavlin::MapQuickItem::create;
   return maker;
 }
 
-QmlMap::QmlMap(QQuickItem* parent) : QQuickItem(parent) {
+QmlMap::QmlMap(QQuickItem* parent) : QQuickItem(parent)
+{
   setFlag(QQuickItem::ItemHasContents);
   // A scope of its own: the focus the element passes on to its map item
   // stays inside it instead of being taken back from the element, so keys
@@ -64,12 +69,14 @@ QmlMap::QmlMap(QQuickItem* parent) : QQuickItem(parent) {
   create();
 }
 
-QmlMap::~QmlMap() {
+QmlMap::~QmlMap()
+{
   destroy(false);
   pendingLayers_.clear();
 }
 
-void QmlMap::create() {
+void QmlMap::create()
+{
   auto* map = new Gavlin::Map();
   map->setProperty(map_property, QVariant::fromValue<QObject*>(this));
   Gavlin::MapQuickItem* item = nullptr;
@@ -98,7 +105,8 @@ void QmlMap::create() {
   setStatus(QmlEnums::MapStatusUninitialized);
 }
 
-void QmlMap::destroy(bool announce) {
+void QmlMap::destroy(bool announce)
+{
   // The item goes first: it draws the map until it is gone.
   delete item_.data();
   delete spatialReference_.data();
@@ -115,14 +123,16 @@ void QmlMap::destroy(bool announce) {
     emit statusChanged();
 }
 
-void QmlMap::resize() {
+void QmlMap::resize()
+{
   if (item_) {
     item_->setWidth(width());
     item_->setHeight(height());
   }
 }
 
-void QmlMap::connectSignals() {
+void QmlMap::connectSignals()
+{
   if (!map_)
     return;
   connect(map_, SIGNAL(mapReady()), this, SLOT(onMapReady()));
@@ -138,33 +148,47 @@ void QmlMap::connectSignals() {
   connect(map_, SIGNAL(keyRelease(QKeyEvent&)), this, SLOT(onKeyRelease(QKeyEvent&)));
 }
 
-void QmlMap::disconnectSignals() {
+void QmlMap::disconnectSignals()
+{
   if (map_)
     map_->disconnect(this);
 }
 
-void QmlMap::setStatus(QmlEnums::MapStatus status) {
+void QmlMap::setStatus(QmlEnums::MapStatus status)
+{
   status_ = status;
   emit statusChanged();
 }
 
-void QmlMap::setOwnership(QObject* object) const {
+void QmlMap::setOwnership(QObject* object) const
+{
   if (object)
     QQmlEngine::setObjectOwnership(object, QQmlEngine::JavaScriptOwnership);
 }
 
-void QmlMap::reset() {
+void QmlMap::reset()
+{
   // The element's own settings (declared in QML or written since) belong
   // to the element, not to the runtime map it remakes: they are read from
   // the old map and given to the new one, so a reset before adding layers
   // keeps what the application declared.
-  static const char* const settings[] = {
-      "minMapScale",           "maxMapScale",       "wrapAroundEnabled",
-      "wexoLogoVisible",       "hidingNoDataTiles", "panAnimationEnabled",
-      "animationDuration",     "animationMode",     "panTolerance",
-      "panToleranceEnabled",   "zoomSnapEnabled",   "rotationByPinchingEnabled",
-      "zoomByPinchingEnabled", "wheelZoomDirection", "magnifierOnPressAndHoldEnabled",
-      "mapPanningByMagnifierEnabled", "keyboardEnabled"};
+  static const char* const settings[] = {"minMapScale",
+                                         "maxMapScale",
+                                         "wrapAroundEnabled",
+                                         "wexoLogoVisible",
+                                         "hidingNoDataTiles",
+                                         "panAnimationEnabled",
+                                         "animationDuration",
+                                         "animationMode",
+                                         "panTolerance",
+                                         "panToleranceEnabled",
+                                         "zoomSnapEnabled",
+                                         "rotationByPinchingEnabled",
+                                         "zoomByPinchingEnabled",
+                                         "wheelZoomDirection",
+                                         "magnifierOnPressAndHoldEnabled",
+                                         "mapPanningByMagnifierEnabled",
+                                         "keyboardEnabled"};
   QVariantList values;
   if (map_)
     for (const char* name : settings)
@@ -177,12 +201,14 @@ void QmlMap::reset() {
     setProperty(settings[i], values[i]);
 }
 
-void QmlMap::refresh() {
+void QmlMap::refresh()
+{
   if (map_)
     map_->refresh();
 }
 
-void QmlMap::onMapReady() {
+void QmlMap::onMapReady()
+{
   delete spatialReference_.data();
   status_ = QmlEnums::MapStatusReady;
   emit statusChanged();
@@ -191,18 +217,21 @@ void QmlMap::onMapReady() {
   emit mapScaleChanged();
 }
 
-void QmlMap::onExtentChanged() {
+void QmlMap::onExtentChanged()
+{
   emit extentChanged();
   emit mapScaleChanged();
   emit mapRotationChanged();
 }
 
-void QmlMap::onFocusChanged(bool focus) {
+void QmlMap::onFocusChanged(bool focus)
+{
   if (item_)
     item_->setFocus(focus);
 }
 
-void QmlMap::geometryChanged(const QRectF& newGeometry, const QRectF& oldGeometry) {
+void QmlMap::geometryChanged(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
   if (!qFuzzyCompare(newGeometry.x(), oldGeometry.x()) || !qFuzzyCompare(newGeometry.y(), oldGeometry.y()) ||
       !qFuzzyCompare(newGeometry.width(), oldGeometry.width()) ||
       !qFuzzyCompare(newGeometry.height(), oldGeometry.height()))
@@ -211,13 +240,14 @@ void QmlMap::geometryChanged(const QRectF& newGeometry, const QRectF& oldGeometr
 }
 
 // Settings: the write rule compares with the map first.
-#define QML_MAP_SETTING(type, getter, setter, apiGetter, apiSetter, signal, neutral) \
-  type QmlMap::getter() const { return map_ ? map_->apiGetter() : neutral; }       \
-  void QmlMap::setter(type value) {                                                \
-    if (!map_ || unchanged<type>(map_->apiGetter(), value))                        \
-      return;                                                                      \
-    map_->apiSetter(value);                                                        \
-    emit signal();                                                                 \
+#define QML_MAP_SETTING(type, getter, setter, apiGetter, apiSetter, signal, neutral)                                   \
+  type QmlMap::getter() const { return map_ ? map_->apiGetter() : neutral; }                                           \
+  void QmlMap::setter(type value)                                                                                      \
+  {                                                                                                                    \
+    if (!map_ || unchanged<type>(map_->apiGetter(), value))                                                            \
+      return;                                                                                                          \
+    map_->apiSetter(value);                                                                                            \
+    emit signal();                                                                                                     \
   }
 
 QML_MAP_SETTING(double, mapScale, setMapScale, scale, setScale, mapScaleChanged, 0.0)
@@ -243,9 +273,8 @@ QML_MAP_SETTING(bool, rotationByPinchingEnabled, setRotationByPinchingEnabled, i
                 setRotationByPinchingEnabled, rotationByPinchingEnabledChanged, false)
 QML_MAP_SETTING(bool, zoomByPinchingEnabled, setZoomByPinchingEnabled, zoomByPinchingEnabled, enableZoomByPinching,
                 zoomByPinchingEnabledChanged, false)
-QML_MAP_SETTING(bool, magnifierOnPressAndHoldEnabled, setMagnifierOnPressAndHoldEnabled,
-                magnifierOnPressAndHoldEnabled, enableMagnifierOnPressAndHold,
-                magnifierOnPressAndHoldEnabledChanged, false)
+QML_MAP_SETTING(bool, magnifierOnPressAndHoldEnabled, setMagnifierOnPressAndHoldEnabled, magnifierOnPressAndHoldEnabled,
+                enableMagnifierOnPressAndHold, magnifierOnPressAndHoldEnabledChanged, false)
 QML_MAP_SETTING(bool, mapPanningByMagnifierEnabled, setMapPanningByMagnifierEnabled, mapPanningByMagnifierEnabled,
                 enableMapPanningByMagnifier, mapPanningByMagnifierEnabledChanged, false)
 QML_MAP_SETTING(bool, keyboardEnabled, setKeyboardEnabled, isKeyboardEnabled, setKeyboardEnabled,
@@ -253,63 +282,72 @@ QML_MAP_SETTING(bool, keyboardEnabled, setKeyboardEnabled, isKeyboardEnabled, se
 
 #undef QML_MAP_SETTING
 
-QmlEnums::AnimationMode QmlMap::animationMode() const {
+QmlEnums::AnimationMode QmlMap::animationMode() const
+{
   return static_cast<QmlEnums::AnimationMode>(map_ ? static_cast<int>(map_->animationMode()) : 0);
 }
 
-void QmlMap::setAnimationMode(QmlEnums::AnimationMode mode) {
+void QmlMap::setAnimationMode(QmlEnums::AnimationMode mode)
+{
   if (!map_ || animationMode() == mode)
     return;
   map_->setAnimationMode(static_cast<Gavlin::AnimationMode>(mode));
   emit animationModeChanged();
 }
 
-QmlEnums::MouseWheelZoomDirection QmlMap::wheelZoomDirection() const {
-  return static_cast<QmlEnums::MouseWheelZoomDirection>(map_ ? static_cast<int>(map_->mouseWheelZoomDirection())
-                                                             : 0);
+QmlEnums::MouseWheelZoomDirection QmlMap::wheelZoomDirection() const
+{
+  return static_cast<QmlEnums::MouseWheelZoomDirection>(map_ ? static_cast<int>(map_->mouseWheelZoomDirection()) : 0);
 }
 
-void QmlMap::setWheelZoomDirection(QmlEnums::MouseWheelZoomDirection direction) {
+void QmlMap::setWheelZoomDirection(QmlEnums::MouseWheelZoomDirection direction)
+{
   if (!map_ || wheelZoomDirection() == direction)
     return;
   map_->setMouseWheelZoomDirection(static_cast<Gavlin::MouseWheelZoomDirection>(direction));
   emit wheelZoomDirectionChanged();
 }
 
-void QmlMap::setMapRotation(double degrees, float x, float y) {
+void QmlMap::setMapRotation(double degrees, float x, float y)
+{
   if (!map_)
     return;
   map_->setRotation(degrees, x, y);
   emit mapRotationChanged();
 }
 
-QmlEnvelope* QmlMap::extent() const {
+QmlEnvelope* QmlMap::extent() const
+{
   auto* envelope = new QmlEnvelope(map_ ? map_->extent() : Gavlin::Envelope(), nullptr);
   setOwnership(envelope);
   return envelope;
 }
 
-void QmlMap::setExtent(QmlEnvelope* extent) {
+void QmlMap::setExtent(QmlEnvelope* extent)
+{
   if (!extent || !map_)
     return;
   map_->setExtent(projectedExtent(extent));
   emit extentChanged();
 }
 
-QmlEnvelope* QmlMap::fullExtent() const {
+QmlEnvelope* QmlMap::fullExtent() const
+{
   auto* envelope = new QmlEnvelope(map_ ? map_->fullExtent() : Gavlin::Envelope(), nullptr);
   setOwnership(envelope);
   return envelope;
 }
 
-void QmlMap::setFullExtent(QmlEnvelope* extent) {
+void QmlMap::setFullExtent(QmlEnvelope* extent)
+{
   if (!extent || !map_)
     return;
   map_->setFullExtent(projectedExtent(extent));
   emit fullExtentChanged();
 }
 
-Gavlin::Envelope QmlMap::projectedExtent(QmlEnvelope* envelope) const {
+Gavlin::Envelope QmlMap::projectedExtent(QmlEnvelope* envelope) const
+{
   if (!envelope)
     return Gavlin::Envelope();
   const Gavlin::Envelope& given = envelope->rtEnvelope();
@@ -330,7 +368,8 @@ QStringList QmlMap::layerNames() const { return map_ ? map_->layerNames() : QStr
 
 QString QmlMap::mapUnits() const { return map_ ? map_->mapUnits() : QString(); }
 
-void QmlMap::setSpatialReference(QmlSpatialReference* spatialReference) {
+void QmlMap::setSpatialReference(QmlSpatialReference* spatialReference)
+{
   if (!map_)
     return;
   try {
@@ -343,19 +382,22 @@ void QmlMap::setSpatialReference(QmlSpatialReference* spatialReference) {
   emit spatialReferenceChanged();
 }
 
-QmlSpatialReference* QmlMap::spatialReference() {
+QmlSpatialReference* QmlMap::spatialReference()
+{
   if (!spatialReference_)
     spatialReference_ = new QmlSpatialReference(map_ ? map_->spatialReference() : Gavlin::SpatialReference(), this);
   return spatialReference_;
 }
 
-QmlGrid* QmlMap::grid() {
+QmlGrid* QmlMap::grid()
+{
   if (!grid_)
     grid_ = new QmlGrid(map_, this);
   return grid_;
 }
 
-QmlPositionDisplay* QmlMap::positionDisplay() {
+QmlPositionDisplay* QmlMap::positionDisplay()
+{
   if (!positionDisplay_)
     positionDisplay_ = new QmlPositionDisplay(map_, this);
   return positionDisplay_;
@@ -363,7 +405,8 @@ QmlPositionDisplay* QmlMap::positionDisplay() {
 
 double QmlMap::resolution() const { return map_ ? map_->resolution() : 0.0; }
 
-QmlResolutionList* QmlMap::resolutionList() {
+QmlResolutionList* QmlMap::resolutionList()
+{
   if (!resolutionList_) {
     Gavlin::ResolutionList* values = map_ ? map_->resolutionList() : nullptr;
     resolutionList_ = new QmlResolutionList(values ? *values : Gavlin::ResolutionList(), this);
@@ -371,7 +414,8 @@ QmlResolutionList* QmlMap::resolutionList() {
   return resolutionList_;
 }
 
-QmlTimeExtent* QmlMap::timeInterval() const {
+QmlTimeExtent* QmlMap::timeInterval() const
+{
   const Gavlin::TimeExtent* interval = map_ ? map_->timeInterval() : nullptr;
   if (!interval)
     return nullptr;
@@ -380,7 +424,8 @@ QmlTimeExtent* QmlMap::timeInterval() const {
   return wrapper;
 }
 
-void QmlMap::setTimeInterval(QmlTimeExtent* interval) {
+void QmlMap::setTimeInterval(QmlTimeExtent* interval)
+{
   if (!interval)
     setPropertyNullWarning(QStringLiteral("timeInterval"));
   Gavlin::TimeExtent* own = interval && interval->rtTimeExtent() ? interval->rtTimeExtent()->clone(this) : nullptr;
@@ -395,7 +440,8 @@ void QmlMap::setTimeInterval(QmlTimeExtent* interval) {
 
 QmlLayer* QmlMap::layer(Gavlin::Layer* layer) const { return QmlLayerFactory::create(layer, nullptr); }
 
-int QmlMap::layerIndex(Gavlin::Layer* layer) const {
+int QmlMap::layerIndex(Gavlin::Layer* layer) const
+{
   if (!layer) {
     qCWarning(QML_MAP) << Q_FUNC_INFO << "Null layer";
     return -1;
@@ -410,7 +456,8 @@ int QmlMap::layerIndex(Gavlin::Layer* layer) const {
   return -1;
 }
 
-bool QmlMap::addLayer(QmlLayer* layer) {
+bool QmlMap::addLayer(QmlLayer* layer)
+{
   if (!layer) {
     qCWarning(QML_MAP) << Q_FUNC_INFO << "Null layer";
     return false;
@@ -431,7 +478,8 @@ bool QmlMap::addLayer(QmlLayer* layer) {
   return true;
 }
 
-bool QmlMap::insertLayer(QmlLayer* layer, int index) {
+bool QmlMap::insertLayer(QmlLayer* layer, int index)
+{
   if (!layer) {
     qCWarning(QML_MAP) << Q_FUNC_INFO << "Null layer";
     return false;
@@ -451,7 +499,8 @@ bool QmlMap::insertLayer(QmlLayer* layer, int index) {
   return true;
 }
 
-bool QmlMap::containsLayer(QmlLayer* layer) const {
+bool QmlMap::containsLayer(QmlLayer* layer) const
+{
   if (!layer) {
     qCWarning(QML_MAP) << Q_FUNC_INFO << "Null layer";
     return false;
@@ -459,7 +508,8 @@ bool QmlMap::containsLayer(QmlLayer* layer) const {
   return map_ && map_->containsLayer(layer->rtLayer());
 }
 
-QmlLayer* QmlMap::layerByIndex(int index) const {
+QmlLayer* QmlMap::layerByIndex(int index) const
+{
   if (!map_ || index < 0 || index >= map_->layerCount()) {
     if (map_)
       qCWarning(QML_MAP).nospace() << Q_FUNC_INFO << " Invalid layer index: " << index;
@@ -468,11 +518,10 @@ QmlLayer* QmlMap::layerByIndex(int index) const {
   return layer(map_->layer(index));
 }
 
-QmlLayer* QmlMap::layerByName(const QString& layerName) const {
-  return map_ ? layer(map_->layer(layerName)) : nullptr;
-}
+QmlLayer* QmlMap::layerByName(const QString& layerName) const { return map_ ? layer(map_->layer(layerName)) : nullptr; }
 
-void QmlMap::removeLayer(QmlLayer* layer) {
+void QmlMap::removeLayer(QmlLayer* layer)
+{
   if (!layer) {
     qCWarning(QML_MAP) << Q_FUNC_INFO << "Null layer";
     return;
@@ -484,7 +533,8 @@ void QmlMap::removeLayer(QmlLayer* layer) {
   emit layerCountChanged();
 }
 
-void QmlMap::removeLayerByIndex(int index) {
+void QmlMap::removeLayerByIndex(int index)
+{
   if (!map_ || index < 0 || index >= map_->layerCount()) {
     qCWarning(QML_MAP).nospace() << Q_FUNC_INFO << " Invalid layer index: " << index;
     return;
@@ -494,7 +544,8 @@ void QmlMap::removeLayerByIndex(int index) {
   emit layerCountChanged();
 }
 
-void QmlMap::removeAll() {
+void QmlMap::removeAll()
+{
   if (!map_)
     return;
   map_->removeAll();
@@ -502,12 +553,14 @@ void QmlMap::removeAll() {
   emit layerCountChanged();
 }
 
-bool QmlMap::moveLayer(int currentIndex, int newIndex) {
+bool QmlMap::moveLayer(int currentIndex, int newIndex)
+{
   if (!map_)
     return false;
   const int count = map_->layerCount();
   if (currentIndex < 0 || currentIndex >= count || newIndex < 0 || newIndex >= count) {
-    qCWarning(QML_MAP).nospace() << Q_FUNC_INFO << " Invalid layer index: " << (currentIndex < 0 || currentIndex >= count ? currentIndex : newIndex);
+    qCWarning(QML_MAP).nospace() << Q_FUNC_INFO << " Invalid layer index: "
+                                 << (currentIndex < 0 || currentIndex >= count ? currentIndex : newIndex);
     return false;
   }
   if (!map_->moveLayer(currentIndex, newIndex))
@@ -516,18 +569,21 @@ bool QmlMap::moveLayer(int currentIndex, int newIndex) {
   return true;
 }
 
-QQmlListProperty<QmlLayer> QmlMap::layers() {
+QQmlListProperty<QmlLayer> QmlMap::layers()
+{
   return QQmlListProperty<QmlLayer>(this, nullptr, &QmlMap::layerAppend, &QmlMap::layersCount, &QmlMap::layerAt,
                                     &QmlMap::layersClear);
 }
 
-void QmlMap::layerAppend(QQmlListProperty<QmlLayer>* list, QmlLayer* layer) {
+void QmlMap::layerAppend(QQmlListProperty<QmlLayer>* list, QmlLayer* layer)
+{
   static_cast<QmlMap*>(list->object)->addLayer(layer);
 }
 
 int QmlMap::layersCount(QQmlListProperty<QmlLayer>* list) { return static_cast<QmlMap*>(list->object)->layerCount(); }
 
-QmlLayer* QmlMap::layerAt(QQmlListProperty<QmlLayer>* list, int index) {
+QmlLayer* QmlMap::layerAt(QQmlListProperty<QmlLayer>* list, int index)
+{
   auto* element = static_cast<QmlMap*>(list->object);
   QmlLayer* layer = element->layerByIndex(index);
   if (layer)
@@ -541,12 +597,14 @@ void QmlMap::layersClear(QQmlListProperty<QmlLayer>* list) { static_cast<QmlMap*
 // declaration, items are drawn above the map, other objects become Qt
 // children.
 
-QQmlListProperty<QObject> QmlMap::objects() {
+QQmlListProperty<QObject> QmlMap::objects()
+{
   return QQmlListProperty<QObject>(this, nullptr, &QmlMap::objectAppend, &QmlMap::objectsCount, &QmlMap::objectAt,
                                    &QmlMap::objectsClear);
 }
 
-void QmlMap::objectAppend(QQmlListProperty<QObject>* list, QObject* object) {
+void QmlMap::objectAppend(QQmlListProperty<QObject>* list, QObject* object)
+{
   auto* element = static_cast<QmlMap*>(list->object);
   if (!object)
     return;
@@ -574,25 +632,29 @@ void QmlMap::objectAppend(QQmlListProperty<QObject>* list, QObject* object) {
   object->setParent(element);
 }
 
-int QmlMap::objectsCount(QQmlListProperty<QObject>*) {
+int QmlMap::objectsCount(QQmlListProperty<QObject>*)
+{
   qCDebug(QML_MAP) << Q_FUNC_INFO;
   return 0;
 }
 
-QObject* QmlMap::objectAt(QQmlListProperty<QObject>*, int index) {
+QObject* QmlMap::objectAt(QQmlListProperty<QObject>*, int index)
+{
   qCDebug(QML_MAP) << Q_FUNC_INFO << index;
   return nullptr;
 }
 
 void QmlMap::objectsClear(QQmlListProperty<QObject>*) { qCDebug(QML_MAP) << Q_FUNC_INFO; }
 
-void QmlMap::classBegin() {
+void QmlMap::classBegin()
+{
   declaring_ = true;
   QQuickItem::classBegin();
   qCDebug(QML_MAP) << Q_FUNC_INFO;
 }
 
-void QmlMap::componentComplete() {
+void QmlMap::componentComplete()
+{
   declaring_ = false;
   QQuickItem::componentComplete();
   qCDebug(QML_MAP) << Q_FUNC_INFO;
@@ -608,7 +670,8 @@ void QmlMap::componentComplete() {
 
 // Conversions.
 
-QmlPoint* QmlMap::newPoint(int x, int y) const {
+QmlPoint* QmlMap::newPoint(int x, int y) const
+{
   auto* point = new QmlPoint(map_ ? map_->toMapPoint(x, y) : Gavlin::Point(), nullptr);
   setOwnership(point);
   return point;
@@ -616,7 +679,8 @@ QmlPoint* QmlMap::newPoint(int x, int y) const {
 
 QmlPoint* QmlMap::toMapPoint(double x, double y) const { return newPoint(truncated(x), truncated(y)); }
 
-QmlPoint* QmlMap::toMapPoint(const QVariant& given) const {
+QmlPoint* QmlMap::toMapPoint(const QVariant& given) const
+{
   const QVariant object = plain(given);
   if (object.userType() == QMetaType::QPoint) {
     const QPoint p = object.toPoint();
@@ -654,7 +718,8 @@ QmlPoint* QmlMap::toMapPoint(const QVariant& given) const {
   return nullptr;
 }
 
-QPointF QmlMap::toScreenPoint(const QVariant& point) const {
+QPointF QmlMap::toScreenPoint(const QVariant& point) const
+{
   const Gavlin::Point rt = QmlPoint::rtPoint(point);
   if (rt.isEmpty() || !map_) {
     qCWarning(QML_MAP) << Q_FUNC_INFO << "Empty or invalid point:" << point;
@@ -666,7 +731,8 @@ QPointF QmlMap::toScreenPoint(const QVariant& point) const {
 
 QVariantList QmlMap::placedLabels() const { return map_ ? map_->placedLabels() : QVariantList(); }
 
-QmlGeometry* QmlMap::toMapGeometry(const QVariant& given) const {
+QmlGeometry* QmlMap::toMapGeometry(const QVariant& given) const
+{
   const QVariant geometry = plain(given);
   if (geometry.canConvert<QPointF>() && geometry.userType() != QMetaType::QString) {
     const QPointF p = geometry.toPointF();
@@ -693,7 +759,8 @@ QmlGeometry* QmlMap::toMapGeometry(const QVariant& given) const {
   return nullptr;
 }
 
-QVariant QmlMap::fromMapGeometry(const QVariant& geometry) const {
+QVariant QmlMap::fromMapGeometry(const QVariant& geometry) const
+{
   auto* point = qobject_cast<QmlPoint*>(geometry.value<QObject*>());
   if (!point || !map_) {
     qCWarning(QML_MAP) << Q_FUNC_INFO << "Unhandled geometry:" << geometry;
@@ -703,7 +770,8 @@ QVariant QmlMap::fromMapGeometry(const QVariant& geometry) const {
   return QVariant(QPointF(screen.x(), screen.y()));
 }
 
-QmlPolygon* QmlMap::toMapPolygon(double x1, double y1, double x2, double y2) const {
+QmlPolygon* QmlMap::toMapPolygon(double x1, double y1, double x2, double y2) const
+{
   Gavlin::Polygon polygon;
   if (map_) {
     polygon.startPath(map_->toMapPoint(truncated(x1), truncated(y1)));
@@ -719,13 +787,15 @@ QmlPolygon* QmlMap::toMapPolygon(double x1, double y1, double x2, double y2) con
 
 // Navigation.
 
-void QmlMap::zoom(double factor) {
+void QmlMap::zoom(double factor)
+{
   qCDebug(QML_MAP) << Q_FUNC_INFO << factor;
   if (map_)
     map_->zoom(factor);
 }
 
-void QmlMap::zoom(double factor, const QVariant& point) {
+void QmlMap::zoom(double factor, const QVariant& point)
+{
   const Gavlin::Point rt = QmlPoint::rtPoint(point);
   if (rt.isEmpty()) {
     qCWarning(QML_MAP) << Q_FUNC_INFO << "factor" << factor << "Empty or invalid point:" << point;
@@ -735,13 +805,15 @@ void QmlMap::zoom(double factor, const QVariant& point) {
     map_->zoom(factor, rt);
 }
 
-void QmlMap::zoomToScale(double scale) {
+void QmlMap::zoomToScale(double scale)
+{
   qCDebug(QML_MAP) << Q_FUNC_INFO << scale;
   if (map_)
     map_->zoomToScale(scale);
 }
 
-void QmlMap::zoomToScale(double scale, const QVariant& point) {
+void QmlMap::zoomToScale(double scale, const QVariant& point)
+{
   const Gavlin::Point rt = QmlPoint::rtPoint(point);
   if (rt.isEmpty()) {
     qCWarning(QML_MAP) << Q_FUNC_INFO << "scale" << scale << "Empty or invalid point:" << point;
@@ -751,13 +823,15 @@ void QmlMap::zoomToScale(double scale, const QVariant& point) {
     map_->zoomToScale(scale, rt);
 }
 
-void QmlMap::zoomToResolution(double resolution) {
+void QmlMap::zoomToResolution(double resolution)
+{
   qCDebug(QML_MAP) << Q_FUNC_INFO << resolution;
   if (map_)
     map_->zoomToResolution(resolution);
 }
 
-void QmlMap::zoomToResolution(double resolution, const QVariant& point) {
+void QmlMap::zoomToResolution(double resolution, const QVariant& point)
+{
   const Gavlin::Point rt = QmlPoint::rtPoint(point);
   if (rt.isEmpty()) {
     qCWarning(QML_MAP) << Q_FUNC_INFO << "resolution" << resolution << "Empty or invalid point:" << point;
@@ -767,73 +841,87 @@ void QmlMap::zoomToResolution(double resolution, const QVariant& point) {
     map_->zoomToResolution(resolution, rt);
 }
 
-void QmlMap::zoomTo(const QVariant& geometry) {
+void QmlMap::zoomTo(const QVariant& geometry)
+{
   qCDebug(QML_MAP) << Q_FUNC_INFO << geometry;
   const Gavlin::Geometry rt = QmlGeometry::rtGeometry(geometry);
   if (map_ && !rt.isEmpty())
     map_->zoomTo(rt);
 }
 
-void QmlMap::panTo(const QVariant& geometry) {
+void QmlMap::panTo(const QVariant& geometry)
+{
   qCDebug(QML_MAP) << Q_FUNC_INFO << geometry;
   const Gavlin::Geometry rt = QmlGeometry::rtGeometry(geometry);
   if (map_ && !rt.isEmpty())
     map_->panTo(rt);
 }
 
-void QmlMap::setPropertyNullWarning(const QString& propertyName) const {
+void QmlMap::setPropertyNullWarning(const QString& propertyName) const
+{
   qCWarning(QML_MAP).noquote() << Q_FUNC_INFO << "Null value" << (declaring_ ? "declaration" : "assignment")
-                               << ": objectType=\"Map\"" << "propertyName=" + propertyName;
+                               << ": objectType=\"Map\""
+                               << "propertyName=" + propertyName;
 }
 
 // Input: each event object lives while the QML handlers run.
 
-void QmlMap::onMousePress(QMouseEvent& event) {
+void QmlMap::onMousePress(QMouseEvent& event)
+{
   QmlMouseEvent mouse(event, this);
   emit mousePressed(&mouse);
 }
 
-void QmlMap::onMouseMove(QMouseEvent& event) {
+void QmlMap::onMouseMove(QMouseEvent& event)
+{
   QmlMouseEvent mouse(event, this);
   emit mousePositionChanged(&mouse);
 }
 
-void QmlMap::onMouseRelease(QMouseEvent& event) {
+void QmlMap::onMouseRelease(QMouseEvent& event)
+{
   QmlMouseEvent mouse(event, this);
   emit mouseReleased(&mouse);
 }
 
-void QmlMap::onMousePressRelease(QMouseEvent& event) {
+void QmlMap::onMousePressRelease(QMouseEvent& event)
+{
   QmlMouseEvent mouse(event, this);
   emit mouseClicked(&mouse);
 }
 
-void QmlMap::onMouseDoubleClick(QMouseEvent& event) {
+void QmlMap::onMouseDoubleClick(QMouseEvent& event)
+{
   QmlMouseEvent mouse(event, this);
   emit mouseDoubleClicked(&mouse);
 }
 
-void QmlMap::onMousePressAndHold(QMouseEvent& event) {
+void QmlMap::onMousePressAndHold(QMouseEvent& event)
+{
   QmlMouseEvent mouse(event, this);
   emit mousePressAndHold(&mouse);
 }
 
-void QmlMap::onMouseWheel(QWheelEvent& event) {
+void QmlMap::onMouseWheel(QWheelEvent& event)
+{
   QmlWheelEvent wheel(event, this);
   emit mouseWheel(&wheel);
 }
 
-void QmlMap::onKeyPress(QKeyEvent& event) {
+void QmlMap::onKeyPress(QKeyEvent& event)
+{
   QmlKeyEvent key(event);
   emit keyPressed(&key);
 }
 
-void QmlMap::onKeyRelease(QKeyEvent& event) {
+void QmlMap::onKeyRelease(QKeyEvent& event)
+{
   QmlKeyEvent key(event);
   emit keyReleased(&key);
 }
 
-void QmlMap::connectNotify(const QMetaMethod& signal) {
+void QmlMap::connectNotify(const QMetaMethod& signal)
+{
   if (signal == QMetaMethod::fromSignal(&QmlMap::keyPressed) ||
       signal == QMetaMethod::fromSignal(&QmlMap::keyReleased)) {
     qCDebug(QML_MAP) << Q_FUNC_INFO << "Signal connect:" << signal.name();
@@ -842,7 +930,8 @@ void QmlMap::connectNotify(const QMetaMethod& signal) {
   QQuickItem::connectNotify(signal);
 }
 
-void QmlMap::disconnectNotify(const QMetaMethod& signal) {
+void QmlMap::disconnectNotify(const QMetaMethod& signal)
+{
   if (signal == QMetaMethod::fromSignal(&QmlMap::keyPressed) ||
       signal == QMetaMethod::fromSignal(&QmlMap::keyReleased)) {
     // Qt calls this with its connection lock held, where asking whether a

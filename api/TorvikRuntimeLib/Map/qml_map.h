@@ -55,32 +55,32 @@ class QmlMap : public QQuickItem {
   Q_PROPERTY(bool wexoLogoVisible READ wexoLogoVisible WRITE setWexoLogoVisible NOTIFY wexoLogoVisibleChanged)
   Q_PROPERTY(bool hidingNoDataTiles READ hidingNoDataTiles WRITE setHidingNoDataTiles NOTIFY hidingNoDataTilesChanged)
   Q_PROPERTY(double mapRotation READ mapRotation WRITE setMapRotation NOTIFY mapRotationChanged)
-  Q_PROPERTY(bool panAnimationEnabled READ panAnimationEnabled WRITE setPanAnimationEnabled NOTIFY
-                 panAnimationEnabledChanged)
-  Q_PROPERTY(double animationDuration READ animationDuration WRITE setAnimationDuration NOTIFY
-                 animationDurationChanged)
-  Q_PROPERTY(QmlEnums::AnimationMode animationMode READ animationMode WRITE setAnimationMode NOTIFY
-                 animationModeChanged)
+  Q_PROPERTY(
+      bool panAnimationEnabled READ panAnimationEnabled WRITE setPanAnimationEnabled NOTIFY panAnimationEnabledChanged)
+  Q_PROPERTY(double animationDuration READ animationDuration WRITE setAnimationDuration NOTIFY animationDurationChanged)
+  Q_PROPERTY(
+      QmlEnums::AnimationMode animationMode READ animationMode WRITE setAnimationMode NOTIFY animationModeChanged)
   Q_PROPERTY(int panTolerance READ panTolerance WRITE setPanTolerance NOTIFY panToleranceChanged)
-  Q_PROPERTY(bool panToleranceEnabled READ panToleranceEnabled WRITE setPanToleranceEnabled NOTIFY
-                 panToleranceEnabledChanged)
+  Q_PROPERTY(
+      bool panToleranceEnabled READ panToleranceEnabled WRITE setPanToleranceEnabled NOTIFY panToleranceEnabledChanged)
   Q_PROPERTY(bool zoomSnapEnabled READ zoomSnapEnabled WRITE setZoomSnapEnabled NOTIFY zoomSnapEnabledChanged)
-  Q_PROPERTY(bool rotationByPinchingEnabled READ rotationByPinchingEnabled WRITE setRotationByPinchingEnabled
-                 NOTIFY rotationByPinchingEnabledChanged)
+  Q_PROPERTY(bool rotationByPinchingEnabled READ rotationByPinchingEnabled WRITE setRotationByPinchingEnabled NOTIFY
+                 rotationByPinchingEnabledChanged)
   Q_PROPERTY(bool zoomByPinchingEnabled READ zoomByPinchingEnabled WRITE setZoomByPinchingEnabled NOTIFY
                  zoomByPinchingEnabledChanged)
-  Q_PROPERTY(QmlEnums::MouseWheelZoomDirection wheelZoomDirection READ wheelZoomDirection WRITE
-                 setWheelZoomDirection NOTIFY wheelZoomDirectionChanged)
+  Q_PROPERTY(QmlEnums::MouseWheelZoomDirection wheelZoomDirection READ wheelZoomDirection WRITE setWheelZoomDirection
+                 NOTIFY wheelZoomDirectionChanged)
   Q_PROPERTY(bool magnifierOnPressAndHoldEnabled READ magnifierOnPressAndHoldEnabled WRITE
                  setMagnifierOnPressAndHoldEnabled NOTIFY magnifierOnPressAndHoldEnabledChanged)
-  Q_PROPERTY(bool mapPanningByMagnifierEnabled READ mapPanningByMagnifierEnabled WRITE
-                 setMapPanningByMagnifierEnabled NOTIFY mapPanningByMagnifierEnabledChanged)
+  Q_PROPERTY(bool mapPanningByMagnifierEnabled READ mapPanningByMagnifierEnabled WRITE setMapPanningByMagnifierEnabled
+                 NOTIFY mapPanningByMagnifierEnabledChanged)
   Q_PROPERTY(int layerCount READ layerCount NOTIFY layerCountChanged)
   Q_PROPERTY(QStringList layerNames READ layerNames)
   Q_PROPERTY(QQmlListProperty<QmlLayer> layers READ layers NOTIFY layersChanged)
   Q_PROPERTY(bool keyboardEnabled READ keyboardEnabled WRITE setKeyboardEnabled NOTIFY keyboardEnabledChanged)
   Q_PROPERTY(QString mapUnits READ mapUnits NOTIFY statusChanged)
-  Q_PROPERTY(QmlSpatialReference* spatialReference READ spatialReference WRITE setSpatialReference NOTIFY spatialReferenceChanged)
+  Q_PROPERTY(QmlSpatialReference* spatialReference READ spatialReference WRITE setSpatialReference NOTIFY
+                 spatialReferenceChanged)
   Q_PROPERTY(QmlGrid* grid READ grid CONSTANT)
   Q_PROPERTY(double resolution READ resolution NOTIFY extentChanged)
   Q_PROPERTY(QmlResolutionList* resolutionList READ resolutionList CONSTANT)

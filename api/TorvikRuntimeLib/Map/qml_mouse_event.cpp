@@ -7,12 +7,14 @@
 #include <QQmlEngine>
 
 QmlMouseEvent::QmlMouseEvent(QMouseEvent& event, const QmlMap* map, QObject* parent)
-    : QmlInputEvent(parent), event_(event) {
+    : QmlInputEvent(parent), event_(event)
+{
   if (map && map->rtMap())
     mapPoint_ = map->rtMap()->toMapPoint(event.x(), event.y());
 }
 
-QmlPoint* QmlMouseEvent::mapPoint() const {
+QmlPoint* QmlMouseEvent::mapPoint() const
+{
   auto* point = new QmlPoint(mapPoint_, nullptr);
   QQmlEngine::setObjectOwnership(point, QQmlEngine::JavaScriptOwnership);
   return point;

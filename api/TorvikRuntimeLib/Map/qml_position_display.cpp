@@ -27,11 +27,13 @@ QmlPositionDisplay::~QmlPositionDisplay() = default;
 
 Gavlin::PositionDisplay* QmlPositionDisplay::display() const { return map_ ? map_->positionDisplay() : nullptr; }
 
-QObject* QmlPositionDisplay::declarativePositionSource() const {
+QObject* QmlPositionDisplay::declarativePositionSource() const
+{
   return adapter_ ? adapter_->declarativeSource() : nullptr;
 }
 
-void QmlPositionDisplay::connectSignals(QmlPositionSource* adapter) {
+void QmlPositionDisplay::connectSignals(QmlPositionSource* adapter)
+{
   connect(adapter, &QmlPositionSource::activeChanged, this, &QmlPositionDisplay::onActiveChanged);
   connect(adapter, &QmlPositionSource::positionUpdated, this, &QmlPositionDisplay::onPositionUpdated);
   Gavlin::PositionDisplay* d = display();
@@ -41,7 +43,8 @@ void QmlPositionDisplay::connectSignals(QmlPositionSource* adapter) {
   }
 }
 
-void QmlPositionDisplay::setDeclarativePositionSource(QObject* source) {
+void QmlPositionDisplay::setDeclarativePositionSource(QObject* source)
+{
   qCDebug(QML_MAP) << Q_FUNC_INFO << source;
   const bool replaced = QmlPositionSource::replace(adapter_, source, this, QML_MAP(), [this](QmlPositionSource* made) {
     if (made)
@@ -53,7 +56,8 @@ void QmlPositionDisplay::setDeclarativePositionSource(QObject* source) {
     emit positionSourceChanged();
 }
 
-void QmlPositionDisplay::setCompass(QObject* compass) {
+void QmlPositionDisplay::setCompass(QObject* compass)
+{
   qCDebug(QML_MAP) << Q_FUNC_INFO << compass;
   if (compass_ && compass_ == compass)
     return;
@@ -73,12 +77,14 @@ void QmlPositionDisplay::setCompass(QObject* compass) {
   emit compassChanged();
 }
 
-QmlEnums::AutoPanMode QmlPositionDisplay::mode() const {
+QmlEnums::AutoPanMode QmlPositionDisplay::mode() const
+{
   Gavlin::PositionDisplay* d = display();
   return d ? static_cast<QmlEnums::AutoPanMode>(d->mode()) : QmlEnums::AutoPanModeOff;
 }
 
-void QmlPositionDisplay::setMode(QmlEnums::AutoPanMode mode) {
+void QmlPositionDisplay::setMode(QmlEnums::AutoPanMode mode)
+{
   Gavlin::PositionDisplay* d = display();
   if (!d || this->mode() == mode)
     return;
@@ -89,129 +95,151 @@ void QmlPositionDisplay::setMode(QmlEnums::AutoPanMode mode) {
     emit modeChanged();
 }
 
-void QmlPositionDisplay::setShowAccuracy(bool show) {
+void QmlPositionDisplay::setShowAccuracy(bool show)
+{
   show_accuracy_ = show;
   if (Gavlin::PositionDisplay* d = display())
     d->setShowAccuracy(show);
   emit showAccuracyChanged();
 }
 
-void QmlPositionDisplay::setShowPing(bool show) {
+void QmlPositionDisplay::setShowPing(bool show)
+{
   show_ping_ = show;
   if (Gavlin::PositionDisplay* d = display())
     d->setShowPing(show);
   emit showPingChanged();
 }
 
-void QmlPositionDisplay::setShowPosition(bool show) {
+void QmlPositionDisplay::setShowPosition(bool show)
+{
   show_position_ = show;
   if (Gavlin::PositionDisplay* d = display())
     d->setShowPosition(show);
   emit showPositionChanged();
 }
 
-float QmlPositionDisplay::navigationPointHeightFactor() const {
+float QmlPositionDisplay::navigationPointHeightFactor() const
+{
   Gavlin::PositionDisplay* d = display();
   return d ? d->navigationPointHeightFactor() : 0.0f;
 }
 
-void QmlPositionDisplay::setNavigationPointHeightFactor(float factor) {
+void QmlPositionDisplay::setNavigationPointHeightFactor(float factor)
+{
   setChanged(this, display(), factor, &Gavlin::PositionDisplay::navigationPointHeightFactor,
-            &Gavlin::PositionDisplay::setNavigationPointHeightFactor,
-            &QmlPositionDisplay::navigationPointHeightFactorChanged);
+             &Gavlin::PositionDisplay::setNavigationPointHeightFactor,
+             &QmlPositionDisplay::navigationPointHeightFactorChanged);
 }
 
-float QmlPositionDisplay::opacity() const {
+float QmlPositionDisplay::opacity() const
+{
   Gavlin::PositionDisplay* d = display();
   return d ? d->opacity() : 0.0f;
 }
 
-void QmlPositionDisplay::setOpacity(float opacity) {
+void QmlPositionDisplay::setOpacity(float opacity)
+{
   setChanged(this, display(), opacity, &Gavlin::PositionDisplay::opacity, &Gavlin::PositionDisplay::setOpacity,
-            &QmlPositionDisplay::opacityChanged);
+             &QmlPositionDisplay::opacityChanged);
 }
 
-float QmlPositionDisplay::wanderExtentFactor() const {
+float QmlPositionDisplay::wanderExtentFactor() const
+{
   Gavlin::PositionDisplay* d = display();
   return d ? d->wanderExtentFactor() : 0.0f;
 }
 
-void QmlPositionDisplay::setWanderExtentFactor(float factor) {
+void QmlPositionDisplay::setWanderExtentFactor(float factor)
+{
   setChanged(this, display(), factor, &Gavlin::PositionDisplay::wanderExtentFactor,
-            &Gavlin::PositionDisplay::setWanderExtentFactor, &QmlPositionDisplay::wanderExtentFactorChanged);
+             &Gavlin::PositionDisplay::setWanderExtentFactor, &QmlPositionDisplay::wanderExtentFactorChanged);
 }
 
-float QmlPositionDisplay::zoomScale() const {
+float QmlPositionDisplay::zoomScale() const
+{
   Gavlin::PositionDisplay* d = display();
   return d ? d->zoomScale() : 0.0f;
 }
 
-void QmlPositionDisplay::setZoomScale(float scale) {
+void QmlPositionDisplay::setZoomScale(float scale)
+{
   setChanged(this, display(), scale, &Gavlin::PositionDisplay::zoomScale, &Gavlin::PositionDisplay::setZoomScale,
-            &QmlPositionDisplay::zoomScaleChanged);
+             &QmlPositionDisplay::zoomScaleChanged);
 }
 
-QmlMarkerSymbol* QmlPositionDisplay::courseSymbol() const {
+QmlMarkerSymbol* QmlPositionDisplay::courseSymbol() const
+{
   Gavlin::PositionDisplay* d = display();
   return d ? QmlSymbolFactory::create(d->courseSymbol(), nullptr) : nullptr;
 }
 
-QmlMarkerSymbol* QmlPositionDisplay::defaultSymbol() const {
+QmlMarkerSymbol* QmlPositionDisplay::defaultSymbol() const
+{
   Gavlin::PositionDisplay* d = display();
   return d ? QmlSymbolFactory::create(d->defaultSymbol(), nullptr) : nullptr;
 }
 
-QmlMarkerSymbol* QmlPositionDisplay::headingSymbol() const {
+QmlMarkerSymbol* QmlPositionDisplay::headingSymbol() const
+{
   Gavlin::PositionDisplay* d = display();
   return d ? QmlSymbolFactory::create(d->headingSymbol(), nullptr) : nullptr;
 }
 
-QmlFillSymbol* QmlPositionDisplay::accuracySymbol() const {
+QmlFillSymbol* QmlPositionDisplay::accuracySymbol() const
+{
   Gavlin::PositionDisplay* d = display();
   return d ? QmlSymbolFactory::create(d->accuracySymbol(), nullptr) : nullptr;
 }
 
-QmlMarkerSymbol* QmlPositionDisplay::pingSymbol() const {
+QmlMarkerSymbol* QmlPositionDisplay::pingSymbol() const
+{
   Gavlin::PositionDisplay* d = display();
   return d ? QmlSymbolFactory::create(d->pingSymbol(), nullptr) : nullptr;
 }
 
-void QmlPositionDisplay::setCourseSymbol(QmlMarkerSymbol* symbol) {
+void QmlPositionDisplay::setCourseSymbol(QmlMarkerSymbol* symbol)
+{
   const Gavlin::MarkerSymbol value = markerSymbolOf(this, symbol, "courseSymbol");
   if (Gavlin::PositionDisplay* d = display())
     d->setCourseSymbol(value);
   emit courseSymbolChanged();
 }
 
-void QmlPositionDisplay::setDefaultSymbol(QmlMarkerSymbol* symbol) {
+void QmlPositionDisplay::setDefaultSymbol(QmlMarkerSymbol* symbol)
+{
   const Gavlin::MarkerSymbol value = markerSymbolOf(this, symbol, "defaultSymbol");
   if (Gavlin::PositionDisplay* d = display())
     d->setDefaultSymbol(value);
   emit defaultSymbolChanged();
 }
 
-void QmlPositionDisplay::setHeadingSymbol(QmlMarkerSymbol* symbol) {
+void QmlPositionDisplay::setHeadingSymbol(QmlMarkerSymbol* symbol)
+{
   const Gavlin::MarkerSymbol value = markerSymbolOf(this, symbol, "headingSymbol");
   if (Gavlin::PositionDisplay* d = display())
     d->setHeadingSymbol(value);
   emit headingSymbolChanged();
 }
 
-void QmlPositionDisplay::setPingSymbol(QmlMarkerSymbol* symbol) {
+void QmlPositionDisplay::setPingSymbol(QmlMarkerSymbol* symbol)
+{
   const Gavlin::MarkerSymbol value = markerSymbolOf(this, symbol, "pingSymbol");
   if (Gavlin::PositionDisplay* d = display())
     d->setPingSymbol(value);
   emit pingSymbolChanged();
 }
 
-void QmlPositionDisplay::setAccuracySymbol(QmlFillSymbol* symbol) {
+void QmlPositionDisplay::setAccuracySymbol(QmlFillSymbol* symbol)
+{
   const Gavlin::FillSymbol value = fillSymbolOf(this, symbol, "accuracySymbol");
   if (Gavlin::PositionDisplay* d = display())
     d->setAccuracySymbol(value);
   emit accuracySymbolChanged();
 }
 
-void QmlPositionDisplay::onActiveChanged(bool active) {
+void QmlPositionDisplay::onActiveChanged(bool active)
+{
   Gavlin::PositionDisplay* d = display();
   if (!d)
     return;
@@ -231,14 +259,16 @@ void QmlPositionDisplay::onActiveChanged(bool active) {
   d->setMode(Gavlin::AutoPanMode::Off);
 }
 
-void QmlPositionDisplay::onPositionUpdated(const QGeoPositionInfo& update) {
+void QmlPositionDisplay::onPositionUpdated(const QGeoPositionInfo& update)
+{
   if (!update.isValid() || !update.coordinate().isValid())
     return;
   last_ = update;
   emit geoPointChanged();
 }
 
-QmlPoint* QmlPositionDisplay::geoPoint() {
+QmlPoint* QmlPositionDisplay::geoPoint()
+{
   if (!adapter_) {
     qCWarning(QML_MAP) << Q_FUNC_INFO << "Null position source";
     return nullptr;
@@ -259,7 +289,8 @@ QmlPoint* QmlPositionDisplay::geoPoint() {
   return geo_point_;
 }
 
-QmlPoint* QmlPositionDisplay::mapPoint() {
+QmlPoint* QmlPositionDisplay::mapPoint()
+{
   if (!adapter_) {
     qCWarning(QML_MAP) << Q_FUNC_INFO << "Null position source";
     return nullptr;

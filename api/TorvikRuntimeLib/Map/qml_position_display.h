@@ -19,7 +19,7 @@ class QmlPositionSource;
 namespace Gavlin {
 class Map;
 class PositionDisplay;
-}  // namespace Gavlin
+} // namespace Gavlin
 
 class QmlPositionDisplay : public QmlObject {
   Q_OBJECT
@@ -34,8 +34,8 @@ class QmlPositionDisplay : public QmlObject {
   Q_PROPERTY(float navigationPointHeightFactor READ navigationPointHeightFactor WRITE setNavigationPointHeightFactor
                  NOTIFY navigationPointHeightFactorChanged)
   Q_PROPERTY(float opacity READ opacity WRITE setOpacity NOTIFY opacityChanged)
-  Q_PROPERTY(float wanderExtentFactor READ wanderExtentFactor WRITE setWanderExtentFactor NOTIFY
-                 wanderExtentFactorChanged)
+  Q_PROPERTY(
+      float wanderExtentFactor READ wanderExtentFactor WRITE setWanderExtentFactor NOTIFY wanderExtentFactorChanged)
   Q_PROPERTY(float zoomScale READ zoomScale WRITE setZoomScale NOTIFY zoomScaleChanged)
   Q_PROPERTY(QmlMarkerSymbol* courseSymbol READ courseSymbol WRITE setCourseSymbol NOTIFY courseSymbolChanged)
   Q_PROPERTY(QmlMarkerSymbol* defaultSymbol READ defaultSymbol WRITE setDefaultSymbol NOTIFY defaultSymbolChanged)

@@ -14,28 +14,30 @@
 namespace {
 
 // A flag that is missing or cannot be read counts as false.
-bool flag(const QObject* position, const char* name) {
+bool flag(const QObject* position, const char* name)
+{
   const QVariant value = position->property(name);
   return value.isValid() && value.toBool();
 }
 
-}  // namespace
+} // namespace
 
 QmlPositionSource::QmlPositionSource(QObject* declarativeSource, QObject* parent)
-    : QGeoPositionInfoSource(parent), source_(declarativeSource) {
+    : QGeoPositionInfoSource(parent), source_(declarativeSource)
+{
   qCDebug(QML_UTILITY) << Q_FUNC_INFO << declarativeSource;
   if (!declarativeSource)
     return;
   position_connection_ = connect(declarativeSource, SIGNAL(positionChanged()), this, SLOT(onPositionChanged()));
   active_connection_ = connect(declarativeSource, SIGNAL(activeChanged()), this, SLOT(onActiveChanged()));
   if (declarativeSource->metaObject()->indexOfSignal("sourceErrorChanged()") >= 0)
-    error_connection_ =
-        connect(declarativeSource, SIGNAL(sourceErrorChanged()), this, SLOT(onSourceErrorChanged()));
+    error_connection_ = connect(declarativeSource, SIGNAL(sourceErrorChanged()), this, SLOT(onSourceErrorChanged()));
 }
 
 QmlPositionSource::~QmlPositionSource() { qCDebug(QML_UTILITY) << Q_FUNC_INFO; }
 
-void QmlPositionSource::disconnectSignals() {
+void QmlPositionSource::disconnectSignals()
+{
   disconnect(position_connection_);
   disconnect(active_connection_);
   disconnect(error_connection_);
@@ -43,19 +45,22 @@ void QmlPositionSource::disconnectSignals() {
 
 QGeoPositionInfo QmlPositionSource::lastKnownPosition(bool) const { return last_; }
 
-QGeoPositionInfoSource::PositioningMethods QmlPositionSource::supportedPositioningMethods() const {
+QGeoPositionInfoSource::PositioningMethods QmlPositionSource::supportedPositioningMethods() const
+{
   if (!source_)
     return NoPositioningMethods;
   return PositioningMethods(source_->property("supportedPositioningMethods").toInt());
 }
 
-int QmlPositionSource::minimumUpdateInterval() const {
+int QmlPositionSource::minimumUpdateInterval() const
+{
   return source_ ? source_->property("updateInterval").toInt() : 0;
 }
 
 // The QML type's error values are matched by name, not by number: its
 // enumeration adds kinds of its own (a socket error) beside ours.
-QGeoPositionInfoSource::Error QmlPositionSource::error() const {
+QGeoPositionInfoSource::Error QmlPositionSource::error() const
+{
   if (!source_)
     return NoError;
   const QMetaObject* meta = source_->metaObject();
@@ -76,13 +81,15 @@ QGeoPositionInfoSource::Error QmlPositionSource::error() const {
   return UnknownSourceError;
 }
 
-void QmlPositionSource::onSourceErrorChanged() {
+void QmlPositionSource::onSourceErrorChanged()
+{
   const Error e = error();
   if (e != NoError)
     emit QGeoPositionInfoSource::error(e);
 }
 
-void QmlPositionSource::invoke(const char* method) const {
+void QmlPositionSource::invoke(const char* method) const
+{
   if (source_)
     QMetaObject::invokeMethod(source_, method);
 }
@@ -93,20 +100,21 @@ void QmlPositionSource::stopUpdates() { invoke("stop"); }
 
 void QmlPositionSource::requestUpdate(int) { invoke("update"); }
 
-void QmlPositionSource::onActiveChanged() {
+void QmlPositionSource::onActiveChanged()
+{
   const bool active = source_ && source_->property("active").toBool();
   emit activeChanged(active);
 }
 
-void QmlPositionSource::onPositionChanged() {
+void QmlPositionSource::onPositionChanged()
+{
   if (!source_)
     return;
   const QObject* position = source_->property("position").value<QObject*>();
   if (!position)
     return;
   const QVariant coordinate = position->property("coordinate");
-  QGeoPositionInfo info(coordinate.canConvert<QGeoCoordinate>() ? coordinate.value<QGeoCoordinate>()
-                                                                : QGeoCoordinate(),
+  QGeoPositionInfo info(coordinate.canConvert<QGeoCoordinate>() ? coordinate.value<QGeoCoordinate>() : QGeoCoordinate(),
                         position->property("timestamp").toDateTime());
   static const struct {
     const char* valid;

@@ -66,7 +66,8 @@ private:
 
 template <typename HandOver>
 bool QmlPositionSource::replace(QPointer<QmlPositionSource>& adapter, QObject* source, QObject* owner,
-                                const QLoggingCategory& category, HandOver hand_over) {
+                                const QLoggingCategory& category, HandOver hand_over)
+{
   if (adapter && adapter->declarativeSource() == source)
     return false;
   QmlPositionSource* old = adapter;

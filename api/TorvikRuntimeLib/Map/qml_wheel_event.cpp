@@ -7,7 +7,8 @@
 #include <QQmlEngine>
 
 QmlWheelEvent::QmlWheelEvent(QWheelEvent& event, const QmlMap* map, QObject* parent)
-    : QmlInputEvent(parent), event_(event) {
+    : QmlInputEvent(parent), event_(event)
+{
   if (map && map->rtMap())
     mapPoint_ = map->rtMap()->toMapPoint(x(), y());
 }
@@ -15,7 +16,8 @@ QmlWheelEvent::QmlWheelEvent(QWheelEvent& event, const QmlMap* map, QObject* par
 int QmlWheelEvent::x() const { return static_cast<int>(event_.position().x()); }
 int QmlWheelEvent::y() const { return static_cast<int>(event_.position().y()); }
 
-QmlPoint* QmlWheelEvent::mapPoint() const {
+QmlPoint* QmlWheelEvent::mapPoint() const
+{
   auto* point = new QmlPoint(mapPoint_, nullptr);
   QQmlEngine::setObjectOwnership(point, QQmlEngine::JavaScriptOwnership);
   return point;

@@ -20,36 +20,43 @@ namespace {
 
 const char try_again[] = "Please try again after the current operation completes.";
 
-}  // namespace
+} // namespace
 
 QmlGeodatabaseAttachmentModel::QmlGeodatabaseAttachmentModel(QObject* parent) : QAbstractListModel(parent) {}
 
 QmlGeodatabaseAttachmentModel::QmlGeodatabaseAttachmentModel(QmlGeodatabaseFeature* feature, QObject* parent)
-    : QAbstractListModel(parent), feature_(feature) {
+    : QAbstractListModel(parent), feature_(feature)
+{
   connectSignals();
   refreshAttachments();
 }
 
 QmlGeodatabaseAttachmentModel::QmlGeodatabaseAttachmentModel(QmlFeature* feature, QObject* parent)
-    : QmlGeodatabaseAttachmentModel(qobject_cast<QmlGeodatabaseFeature*>(feature), parent) {}
+    : QmlGeodatabaseAttachmentModel(qobject_cast<QmlGeodatabaseFeature*>(feature), parent)
+{
+}
 
 QmlGeodatabaseAttachmentModel::~QmlGeodatabaseAttachmentModel() = default;
 
-Gavlin::GeodatabaseFeatureTable* QmlGeodatabaseAttachmentModel::table() const {
+Gavlin::GeodatabaseFeatureTable* QmlGeodatabaseAttachmentModel::table() const
+{
   QmlGeodatabaseFeatureTable* wrapper = feature_ ? feature_->table() : nullptr;
   return wrapper ? wrapper->rtGeodatabaseFeatureTable() : nullptr;
 }
 
-qint64 QmlGeodatabaseAttachmentModel::featureId() const {
+qint64 QmlGeodatabaseAttachmentModel::featureId() const
+{
   const Gavlin::GeodatabaseFeature* feature = feature_ ? feature_->rtGeodatabaseFeature() : nullptr;
   return feature ? feature->uniqueId() : -1;
 }
 
-bool QmlGeodatabaseAttachmentModel::isForFeature(const Gavlin::AttachmentEditResult& result) const {
+bool QmlGeodatabaseAttachmentModel::isForFeature(const Gavlin::AttachmentEditResult& result) const
+{
   return result.objectId() == featureId();
 }
 
-void QmlGeodatabaseAttachmentModel::connectSignals() {
+void QmlGeodatabaseAttachmentModel::connectSignals()
+{
   if (Gavlin::GeodatabaseFeatureTable* t = table()) {
     using T = Gavlin::GeodatabaseFeatureTable;
     using M = QmlGeodatabaseAttachmentModel;
@@ -67,16 +74,23 @@ void QmlGeodatabaseAttachmentModel::connectSignals() {
 
 // The model.
 
-int QmlGeodatabaseAttachmentModel::rowCount(const QModelIndex& parent) const {
+int QmlGeodatabaseAttachmentModel::rowCount(const QModelIndex& parent) const
+{
   return parent.isValid() ? 0 : infos_.size();
 }
 
-QHash<int, QByteArray> QmlGeodatabaseAttachmentModel::roleNames() const {
-  return {{NameRole, "name"},           {ContentTypeRole, "contentType"}, {SizeRole, "size"},
-          {IsDataLocalRole, "isDataLocal"}, {AttachmentIdRole, "attachmentId"}, {AttachmentUrlRole, "attachmentUrl"}};
+QHash<int, QByteArray> QmlGeodatabaseAttachmentModel::roleNames() const
+{
+  return {{NameRole, "name"},
+          {ContentTypeRole, "contentType"},
+          {SizeRole, "size"},
+          {IsDataLocalRole, "isDataLocal"},
+          {AttachmentIdRole, "attachmentId"},
+          {AttachmentUrlRole, "attachmentUrl"}};
 }
 
-QVariant QmlGeodatabaseAttachmentModel::data(const QModelIndex& index, int role) const {
+QVariant QmlGeodatabaseAttachmentModel::data(const QModelIndex& index, int role) const
+{
   qCDebug(QML_MODEL) << Q_FUNC_INFO << "index: " << index.row() << ", get data role: " << role;
   const int row = index.row();
   if (row < 0 || row >= infos_.size())
@@ -86,31 +100,33 @@ QVariant QmlGeodatabaseAttachmentModel::data(const QModelIndex& index, int role)
     return QVariant();
   QmlGeodatabaseAttachment* attachment = attachments_.at(row);
   switch (role) {
-    case NameRole:
-      return info.value(QStringLiteral("name"));
-    case ContentTypeRole:
-      return info.value(QStringLiteral("contentType"));
-    case SizeRole:
-      return info.value(QStringLiteral("size"));
-    case AttachmentIdRole:
-      return info.value(QStringLiteral("attachmentId"));
-    case IsDataLocalRole:
-      return attachment && attachment->rtAttachment() && attachment->rtAttachment()->isDataLocal();
-    case AttachmentUrlRole:
-      return attachment ? attachment->attachmentUrl() : QUrl();
-    default:
-      return QVariant();
+  case NameRole:
+    return info.value(QStringLiteral("name"));
+  case ContentTypeRole:
+    return info.value(QStringLiteral("contentType"));
+  case SizeRole:
+    return info.value(QStringLiteral("size"));
+  case AttachmentIdRole:
+    return info.value(QStringLiteral("attachmentId"));
+  case IsDataLocalRole:
+    return attachment && attachment->rtAttachment() && attachment->rtAttachment()->isDataLocal();
+  case AttachmentUrlRole:
+    return attachment ? attachment->attachmentUrl() : QUrl();
+  default:
+    return QVariant();
   }
 }
 
-Qt::ItemFlags QmlGeodatabaseAttachmentModel::flags(const QModelIndex& index) const {
+Qt::ItemFlags QmlGeodatabaseAttachmentModel::flags(const QModelIndex& index) const
+{
   // The root has no flags, as views and Qt's model checks expect of a list.
   if (!index.isValid())
     return Qt::NoItemFlags;
   return QAbstractListModel::flags(index) | Qt::ItemIsEditable;
 }
 
-bool QmlGeodatabaseAttachmentModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+bool QmlGeodatabaseAttachmentModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
   qCDebug(QML_MODEL) << Q_FUNC_INFO << "set data value: " << value;
   auto* attachment = qobject_cast<QmlGeodatabaseAttachment*>(value.value<QObject*>());
   Gavlin::GeodatabaseFeatureTable* t = table();
@@ -132,7 +148,8 @@ bool QmlGeodatabaseAttachmentModel::setData(const QModelIndex& index, const QVar
   return true;
 }
 
-bool QmlGeodatabaseAttachmentModel::insertRows(int row, int count, const QModelIndex&) {
+bool QmlGeodatabaseAttachmentModel::insertRows(int row, int count, const QModelIndex&)
+{
   if (count < 1 || row < 0 || row > infos_.size())
     return false;
   beginInsertRows(QModelIndex(), row, row + count - 1);
@@ -144,7 +161,8 @@ bool QmlGeodatabaseAttachmentModel::insertRows(int row, int count, const QModelI
   return true;
 }
 
-bool QmlGeodatabaseAttachmentModel::removeRows(int row, int count, const QModelIndex&) {
+bool QmlGeodatabaseAttachmentModel::removeRows(int row, int count, const QModelIndex&)
+{
   if (count < 1 || row < 0 || row + count > infos_.size())
     return false;
   beginRemoveRows(QModelIndex(), row, row + count - 1);
@@ -159,12 +177,14 @@ bool QmlGeodatabaseAttachmentModel::removeRows(int row, int count, const QModelI
 
 // Invokable methods.
 
-void QmlGeodatabaseAttachmentModel::releaseRowAttachments() {
+void QmlGeodatabaseAttachmentModel::releaseRowAttachments()
+{
   qDeleteAll(attachments_);
   attachments_.clear();
 }
 
-void QmlGeodatabaseAttachmentModel::clear() {
+void QmlGeodatabaseAttachmentModel::clear()
+{
   if (infos_.isEmpty())
     return;
   beginRemoveRows(QModelIndex(), 0, infos_.size() - 1);
@@ -173,31 +193,37 @@ void QmlGeodatabaseAttachmentModel::clear() {
   endRemoveRows();
 }
 
-QVariantMap QmlGeodatabaseAttachmentModel::getInfo(int index) const {
+QVariantMap QmlGeodatabaseAttachmentModel::getInfo(int index) const
+{
   return index >= 0 && index < infos_.size() ? infos_.at(index).toMap() : QVariantMap();
 }
 
-QmlGeodatabaseAttachment* QmlGeodatabaseAttachmentModel::get(int index) const {
+QmlGeodatabaseAttachment* QmlGeodatabaseAttachmentModel::get(int index) const
+{
   return index >= 0 && index < attachments_.size() ? attachments_.at(index) : nullptr;
 }
 
-bool QmlGeodatabaseAttachmentModel::isDataLocal(int index) const {
+bool QmlGeodatabaseAttachmentModel::isDataLocal(int index) const
+{
   const QmlGeodatabaseAttachment* attachment = get(index);
   return attachment && attachment->rtAttachment() && attachment->rtAttachment()->isDataLocal();
 }
 
-void QmlGeodatabaseAttachmentModel::remove(int index, int count) {
+void QmlGeodatabaseAttachmentModel::remove(int index, int count)
+{
   if (!table() || count < 1 || index < 0 || index + count > infos_.size())
     return;
   removeRows(index, count);
 }
 
-void QmlGeodatabaseAttachmentModel::refresh() {
+void QmlGeodatabaseAttachmentModel::refresh()
+{
   if (table())
     refreshAttachments();
 }
 
-void QmlGeodatabaseAttachmentModel::fetchData(int index) {
+void QmlGeodatabaseAttachmentModel::fetchData(int index)
+{
   const QVariantMap info = getInfo(index);
   if (info.isEmpty())
     return;
@@ -205,7 +231,8 @@ void QmlGeodatabaseAttachmentModel::fetchData(int index) {
   retrieveNextAttachment();
 }
 
-QVariantMap QmlGeodatabaseAttachmentModel::pendingInfo(const QmlGeodatabaseAttachment* attachment) {
+QVariantMap QmlGeodatabaseAttachmentModel::pendingInfo(const QmlGeodatabaseAttachment* attachment)
+{
   const Gavlin::GeodatabaseAttachment* api = attachment->rtAttachment();
   return {{QStringLiteral("attachmentId"), -1},
           {QStringLiteral("name"), api->name()},
@@ -215,7 +242,8 @@ QVariantMap QmlGeodatabaseAttachmentModel::pendingInfo(const QmlGeodatabaseAttac
 
 // Refreshing.
 
-void QmlGeodatabaseAttachmentModel::refreshAttachments() {
+void QmlGeodatabaseAttachmentModel::refreshAttachments()
+{
   clear();
   Gavlin::GeodatabaseFeatureTable* t = table();
   if (!t || querying_)
@@ -232,7 +260,8 @@ void QmlGeodatabaseAttachmentModel::refreshAttachments() {
   t->queryAttachmentInfos(featureId());
 }
 
-void QmlGeodatabaseAttachmentModel::onQueryAttachmentInfosComplete(const QList<Gavlin::AttachmentInfo>& infos) {
+void QmlGeodatabaseAttachmentModel::onQueryAttachmentInfosComplete(const QList<Gavlin::AttachmentInfo>& infos)
+{
   qCDebug(QML_MODEL) << Q_FUNC_INFO << "attachmentInfos: " << infos.size();
   if (!table())
     return;
@@ -252,14 +281,16 @@ void QmlGeodatabaseAttachmentModel::onQueryAttachmentInfosComplete(const QList<G
   querying_ = false;
 }
 
-void QmlGeodatabaseAttachmentModel::onQueryAttachmentInfosError(const Gavlin::ServiceError& error) {
+void QmlGeodatabaseAttachmentModel::onQueryAttachmentInfosError(const Gavlin::ServiceError& error)
+{
   qCDebug(QML_MODEL) << Q_FUNC_INFO << "error: " << error.message();
   querying_ = false;
 }
 
 // Adding and replacing.
 
-bool QmlGeodatabaseAttachmentModel::startAdd(QmlGeodatabaseAttachment* attachment) {
+bool QmlGeodatabaseAttachmentModel::startAdd(QmlGeodatabaseAttachment* attachment)
+{
   if (adding_) {
     qCDebug(QML_MODEL) << Q_FUNC_INFO << "Adding attachment operation currently in progress." << try_again;
     return false;
@@ -270,7 +301,8 @@ bool QmlGeodatabaseAttachmentModel::startAdd(QmlGeodatabaseAttachment* attachmen
   return true;
 }
 
-void QmlGeodatabaseAttachmentModel::append(QmlGeodatabaseAttachment* attachment) {
+void QmlGeodatabaseAttachmentModel::append(QmlGeodatabaseAttachment* attachment)
+{
   if (!table() || !attachment || !attachment->rtAttachment())
     return;
   if (!adding_) {
@@ -284,7 +316,8 @@ void QmlGeodatabaseAttachmentModel::append(QmlGeodatabaseAttachment* attachment)
   startAdd(attachment);
 }
 
-void QmlGeodatabaseAttachmentModel::onAddAttachmentComplete(const Gavlin::AttachmentEditResult& result) {
+void QmlGeodatabaseAttachmentModel::onAddAttachmentComplete(const Gavlin::AttachmentEditResult& result)
+{
   qCDebug(QML_MODEL) << Q_FUNC_INFO << "success: " << result.isSuccess()
                      << ", attachmentId: " << result.attachmentObjectId();
   if (!adding_)
@@ -302,7 +335,8 @@ void QmlGeodatabaseAttachmentModel::onAddAttachmentComplete(const Gavlin::Attach
   retrieveNextAttachment();
 }
 
-void QmlGeodatabaseAttachmentModel::set(int index, QmlGeodatabaseAttachment* attachment) {
+void QmlGeodatabaseAttachmentModel::set(int index, QmlGeodatabaseAttachment* attachment)
+{
   Gavlin::GeodatabaseFeatureTable* t = table();
   if (!t || !attachment || !attachment->rtAttachment() || index < 0 || index >= infos_.size() || updateRow_ != -1)
     return;
@@ -321,7 +355,8 @@ void QmlGeodatabaseAttachmentModel::set(int index, QmlGeodatabaseAttachment* att
   t->updateAttachment(featureId(), info.value(QStringLiteral("attachmentId")).toLongLong(), attachment->rtAttachment());
 }
 
-void QmlGeodatabaseAttachmentModel::onUpdateAttachmentComplete(const Gavlin::AttachmentEditResult& result) {
+void QmlGeodatabaseAttachmentModel::onUpdateAttachmentComplete(const Gavlin::AttachmentEditResult& result)
+{
   qCDebug(QML_MODEL) << Q_FUNC_INFO << "success: " << result.isSuccess()
                      << "attachmentId: " << result.attachmentObjectId();
   if (!updating_)
@@ -347,7 +382,8 @@ namespace {
 
 // Sends the next queued id through send; false once both lists are empty.
 template <typename Send>
-bool send_next(QList<qint64>& pending, QList<qint64>& in_flight, bool& working, Send send) {
+bool send_next(QList<qint64>& pending, QList<qint64>& in_flight, bool& working, Send send)
+{
   if (!pending.isEmpty()) {
     const qint64 id = pending.takeFirst();
     working = true;
@@ -363,16 +399,18 @@ bool send_next(QList<qint64>& pending, QList<qint64>& in_flight, bool& working, 
 
 // A worked-off queue leaves a service table with attachment edits to
 // upload; a local table keeps them in its file.
-void apply_service_attachment_edits(Gavlin::GeodatabaseFeatureTable* table) {
+void apply_service_attachment_edits(Gavlin::GeodatabaseFeatureTable* table)
+{
   if (table->featureTableType() != Gavlin::FeatureTableType::GeodatabaseFeatureServiceTable)
     return;
   if (auto* service = qobject_cast<Gavlin::GeodatabaseFeatureServiceTable*>(table))
     service->applyAttachmentEdits();
 }
 
-}  // namespace
+} // namespace
 
-void QmlGeodatabaseAttachmentModel::deleteNextAttachment() {
+void QmlGeodatabaseAttachmentModel::deleteNextAttachment()
+{
   Gavlin::GeodatabaseFeatureTable* t = table();
   if (!t)
     return;
@@ -381,7 +419,8 @@ void QmlGeodatabaseAttachmentModel::deleteNextAttachment() {
     apply_service_attachment_edits(t);
 }
 
-void QmlGeodatabaseAttachmentModel::retrieveNextAttachment() {
+void QmlGeodatabaseAttachmentModel::retrieveNextAttachment()
+{
   Gavlin::GeodatabaseFeatureTable* t = table();
   if (!t)
     return;
@@ -390,7 +429,8 @@ void QmlGeodatabaseAttachmentModel::retrieveNextAttachment() {
     apply_service_attachment_edits(t);
 }
 
-void QmlGeodatabaseAttachmentModel::onDeleteAttachmentComplete(const Gavlin::AttachmentEditResult& result) {
+void QmlGeodatabaseAttachmentModel::onDeleteAttachmentComplete(const Gavlin::AttachmentEditResult& result)
+{
   qCDebug(QML_MODEL) << Q_FUNC_INFO << "success: " << result.isSuccess()
                      << "attachmentId: " << result.attachmentObjectId();
   if (!table() || !deleting_ || !isForFeature(result))
@@ -400,7 +440,8 @@ void QmlGeodatabaseAttachmentModel::onDeleteAttachmentComplete(const Gavlin::Att
 }
 
 void QmlGeodatabaseAttachmentModel::onRetrieveAttachmentComplete(Gavlin::GeodatabaseAttachment* attachment,
-                                                                 const qint64& attachmentId) {
+                                                                 const qint64& attachmentId)
+{
   qCDebug(QML_MODEL) << Q_FUNC_INFO << "attachmentId: " << attachmentId;
   // Only ids the model asked for: the table wrapper's own retrievals
   // reach it too, and what they deliver is the wrapper's.
@@ -425,7 +466,8 @@ void QmlGeodatabaseAttachmentModel::onRetrieveAttachmentComplete(Gavlin::Geodata
   retrieveNextAttachment();
 }
 
-void QmlGeodatabaseAttachmentModel::onRetrieveAttachmentError(const Gavlin::ServiceError&, const qint64& attachmentId) {
+void QmlGeodatabaseAttachmentModel::onRetrieveAttachmentError(const Gavlin::ServiceError&, const qint64& attachmentId)
+{
   qCDebug(QML_MODEL) << Q_FUNC_INFO << "attachmentId: " << attachmentId;
   if (!retrieving_)
     return;

@@ -23,7 +23,7 @@ class AttachmentInfo;
 class GeodatabaseAttachment;
 class GeodatabaseFeatureTable;
 class ServiceError;
-}  // namespace Gavlin
+} // namespace Gavlin
 
 class QmlGeodatabaseAttachmentModel : public QAbstractListModel {
   Q_OBJECT

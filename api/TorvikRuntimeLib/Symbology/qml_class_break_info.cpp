@@ -12,30 +12,36 @@
 QmlClassBreakInfo::QmlClassBreakInfo(QObject* parent) : QmlObject(parent) {}
 
 QmlClassBreakInfo::QmlClassBreakInfo(const Gavlin::ClassBreakInfo& info, QObject* parent)
-    : QmlObject(parent), info_(info) {}
+    : QmlObject(parent), info_(info)
+{
+}
 
-void QmlClassBreakInfo::setMinimum(double value) {
+void QmlClassBreakInfo::setMinimum(double value)
+{
   if (minimum() == value)
     return;
   info_.setMinimum(value);
   emit minimumChanged();
 }
 
-void QmlClassBreakInfo::setMaximum(double value) {
+void QmlClassBreakInfo::setMaximum(double value)
+{
   if (maximum() == value)
     return;
   info_.setMaximum(value);
   emit maximumChanged();
 }
 
-void QmlClassBreakInfo::setLabel(const QString& value) {
+void QmlClassBreakInfo::setLabel(const QString& value)
+{
   if (label() == value)
     return;
   info_.setLabel(value);
   emit labelChanged();
 }
 
-void QmlClassBreakInfo::setDescription(const QString& value) {
+void QmlClassBreakInfo::setDescription(const QString& value)
+{
   if (description() == value)
     return;
   info_.setDescription(value);
@@ -44,13 +50,15 @@ void QmlClassBreakInfo::setDescription(const QString& value) {
 
 QmlSymbol* QmlClassBreakInfo::symbol() const { return QmlSymbolFactory::create(info_.symbol(), nullptr); }
 
-void QmlClassBreakInfo::setSymbol(QmlSymbol* symbol) {
+void QmlClassBreakInfo::setSymbol(QmlSymbol* symbol)
+{
   info_.setSymbol(symbol ? symbol->rtSymbol() : Gavlin::Symbol());
   qCDebug(QML_FEATURE) << Q_FUNC_INFO << info_.symbol().toJson();
   emit symbolChanged();
 }
 
-void QmlClassBreakInfo::setJson(const QVariantMap& json) {
+void QmlClassBreakInfo::setJson(const QVariantMap& json)
+{
   try {
     info_.fromJson(JsonUtility::toString(json), info_.minimum());
   } catch (const std::exception& e) {

@@ -10,15 +10,22 @@
 #include <exception>
 
 QmlClassBreaksRenderer::QmlClassBreaksRenderer(QObject* parent)
-    : QmlRenderer(parent), renderer_(new Gavlin::ClassBreaksRenderer(this)) {}
+    : QmlRenderer(parent), renderer_(new Gavlin::ClassBreaksRenderer(this))
+{
+}
 
 QmlClassBreaksRenderer::QmlClassBreaksRenderer(Gavlin::ClassBreaksRenderer* renderer, QObject* parent)
-    : QmlRenderer(parent), renderer_(renderer) {}
+    : QmlRenderer(parent), renderer_(renderer)
+{
+}
 
 QmlClassBreaksRenderer::QmlClassBreaksRenderer(Gavlin::Renderer* renderer, QObject* parent)
-    : QmlClassBreaksRenderer(qobject_cast<Gavlin::ClassBreaksRenderer*>(renderer), parent) {}
+    : QmlClassBreaksRenderer(qobject_cast<Gavlin::ClassBreaksRenderer*>(renderer), parent)
+{
+}
 
-void QmlClassBreaksRenderer::emitAllChanged() {
+void QmlClassBreaksRenderer::emitAllChanged()
+{
   emit attributeNameChanged();
   emit defaultLabelChanged();
   emit minimumValueChanged();
@@ -31,7 +38,8 @@ void QmlClassBreaksRenderer::emitAllChanged() {
 
 QString QmlClassBreaksRenderer::attributeName() const { return renderer_ ? renderer_->attributeName() : QString(); }
 
-void QmlClassBreaksRenderer::setAttributeName(const QString& value) {
+void QmlClassBreaksRenderer::setAttributeName(const QString& value)
+{
   if (!renderer_ || attributeName() == value)
     return;
   renderer_->setAttributeName(value);
@@ -40,7 +48,8 @@ void QmlClassBreaksRenderer::setAttributeName(const QString& value) {
 
 QString QmlClassBreaksRenderer::defaultLabel() const { return renderer_ ? renderer_->defaultLabel() : QString(); }
 
-void QmlClassBreaksRenderer::setDefaultLabel(const QString& value) {
+void QmlClassBreaksRenderer::setDefaultLabel(const QString& value)
+{
   if (!renderer_ || defaultLabel() == value)
     return;
   renderer_->setDefaultLabel(value);
@@ -49,18 +58,21 @@ void QmlClassBreaksRenderer::setDefaultLabel(const QString& value) {
 
 double QmlClassBreaksRenderer::minimumValue() const { return renderer_ ? renderer_->minimumValue() : 0.0; }
 
-void QmlClassBreaksRenderer::setMinimumValue(double value) {
+void QmlClassBreaksRenderer::setMinimumValue(double value)
+{
   if (!renderer_ || minimumValue() == value)
     return;
   renderer_->setMinimumValue(value);
   emit minimumValueChanged();
 }
 
-QString QmlClassBreaksRenderer::normalizationField() const {
+QString QmlClassBreaksRenderer::normalizationField() const
+{
   return renderer_ ? renderer_->normalizationField() : QString();
 }
 
-void QmlClassBreaksRenderer::setNormalizationField(const QString& value) {
+void QmlClassBreaksRenderer::setNormalizationField(const QString& value)
+{
   if (!renderer_ || normalizationField() == value)
     return;
   renderer_->setNormalizeField(value);
@@ -69,30 +81,35 @@ void QmlClassBreaksRenderer::setNormalizationField(const QString& value) {
 
 double QmlClassBreaksRenderer::normalizationTotal() const { return renderer_ ? renderer_->normalizationTotal() : 0.0; }
 
-void QmlClassBreaksRenderer::setNormalizationTotal(double value) {
+void QmlClassBreaksRenderer::setNormalizationTotal(double value)
+{
   if (!renderer_ || normalizationTotal() == value)
     return;
   renderer_->setNormalizeTotal(value);
   emit normalizationTotalChanged();
 }
 
-QmlEnums::NormalizationType QmlClassBreaksRenderer::normalizationType() const {
+QmlEnums::NormalizationType QmlClassBreaksRenderer::normalizationType() const
+{
   return renderer_ ? static_cast<QmlEnums::NormalizationType>(renderer_->normalizationType())
                    : QmlEnums::NormalizationTypeNoType;
 }
 
-void QmlClassBreaksRenderer::setNormalizationType(QmlEnums::NormalizationType value) {
+void QmlClassBreaksRenderer::setNormalizationType(QmlEnums::NormalizationType value)
+{
   if (!renderer_ || normalizationType() == value)
     return;
   renderer_->setNormalizeType(static_cast<Gavlin::NormalizationType>(value));
   emit normalizationTypeChanged();
 }
 
-QmlSymbol* QmlClassBreaksRenderer::defaultSymbol() const {
+QmlSymbol* QmlClassBreaksRenderer::defaultSymbol() const
+{
   return renderer_ ? QmlSymbolFactory::create(renderer_->defaultSymbol(), nullptr) : nullptr;
 }
 
-void QmlClassBreaksRenderer::setDefaultSymbol(QmlSymbol* symbol) {
+void QmlClassBreaksRenderer::setDefaultSymbol(QmlSymbol* symbol)
+{
   if (!symbol) {
     setPropertyNullWarning(QStringLiteral("defaultSymbol"));
     return;
@@ -105,17 +122,20 @@ void QmlClassBreaksRenderer::setDefaultSymbol(QmlSymbol* symbol) {
 
 bool QmlClassBreaksRenderer::hasOverlaps() const { return renderer_ && renderer_->hasOverlaps(); }
 
-QQmlListProperty<QmlClassBreakInfo> QmlClassBreaksRenderer::classBreaks() {
+QQmlListProperty<QmlClassBreakInfo> QmlClassBreaksRenderer::classBreaks()
+{
   return Qml_record_list<QmlClassBreaksRenderer, QmlClassBreakInfo, Gavlin::ClassBreakInfo>::make(this);
 }
 
-const QList<Gavlin::ClassBreakInfo>& QmlClassBreaksRenderer::cachedRecords() {
+const QList<Gavlin::ClassBreakInfo>& QmlClassBreaksRenderer::cachedRecords()
+{
   if (cache_.isEmpty() && renderer_)
     cache_ = renderer_->classBreaks();
   return cache_;
 }
 
-void QmlClassBreaksRenderer::addBreak(QmlClassBreakInfo* classBreak) {
+void QmlClassBreaksRenderer::addBreak(QmlClassBreakInfo* classBreak)
+{
   if (!classBreak) {
     setPropertyNullWarning(QStringLiteral("classBreaks"));
     return;
@@ -132,7 +152,8 @@ void QmlClassBreaksRenderer::addBreak(QmlClassBreakInfo* classBreak) {
   emit classBreaksChanged();
 }
 
-void QmlClassBreaksRenderer::removeBreak(QmlClassBreakInfo* classBreak) {
+void QmlClassBreaksRenderer::removeBreak(QmlClassBreakInfo* classBreak)
+{
   if (!classBreak) {
     setPropertyNullWarning(QStringLiteral("classBreaks"));
     return;
@@ -144,7 +165,8 @@ void QmlClassBreaksRenderer::removeBreak(QmlClassBreakInfo* classBreak) {
   emit classBreaksChanged();
 }
 
-void QmlClassBreaksRenderer::removeAll() {
+void QmlClassBreaksRenderer::removeAll()
+{
   if (!renderer_)
     return;
   renderer_->removeAll();

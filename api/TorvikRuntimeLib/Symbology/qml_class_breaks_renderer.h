@@ -15,10 +15,10 @@ class QmlClassBreaksRenderer : public QmlRenderer {
   Q_PROPERTY(QString attributeName READ attributeName WRITE setAttributeName NOTIFY attributeNameChanged)
   Q_PROPERTY(QString defaultLabel READ defaultLabel WRITE setDefaultLabel NOTIFY defaultLabelChanged)
   Q_PROPERTY(double minimumValue READ minimumValue WRITE setMinimumValue NOTIFY minimumValueChanged)
-  Q_PROPERTY(QString normalizationField READ normalizationField WRITE setNormalizationField NOTIFY
-                 normalizationFieldChanged)
-  Q_PROPERTY(double normalizationTotal READ normalizationTotal WRITE setNormalizationTotal NOTIFY
-                 normalizationTotalChanged)
+  Q_PROPERTY(
+      QString normalizationField READ normalizationField WRITE setNormalizationField NOTIFY normalizationFieldChanged)
+  Q_PROPERTY(
+      double normalizationTotal READ normalizationTotal WRITE setNormalizationTotal NOTIFY normalizationTotalChanged)
   Q_PROPERTY(QmlEnums::NormalizationType normalizationType READ normalizationType WRITE setNormalizationType NOTIFY
                  normalizationTypeChanged)
   Q_PROPERTY(QmlSymbol* defaultSymbol READ defaultSymbol WRITE setDefaultSymbol NOTIFY defaultSymbolChanged)

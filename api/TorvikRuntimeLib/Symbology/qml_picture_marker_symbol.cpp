@@ -7,11 +7,14 @@
 QmlPictureMarkerSymbol::QmlPictureMarkerSymbol(QObject* parent) : QmlMarkerSymbol(parent), QmlImageSource(this) {}
 
 QmlPictureMarkerSymbol::QmlPictureMarkerSymbol(const Gavlin::PictureMarkerSymbol& symbol, QObject* parent)
-    : QmlMarkerSymbol(parent), QmlImageSource(this), symbol_(symbol) {}
+    : QmlMarkerSymbol(parent), QmlImageSource(this), symbol_(symbol)
+{
+}
 
 QmlPictureMarkerSymbol::~QmlPictureMarkerSymbol() { unregisterImageSource(); }
 
-void QmlPictureMarkerSymbol::emitAllChanged() {
+void QmlPictureMarkerSymbol::emitAllChanged()
+{
   QmlMarkerSymbol::emitAllChanged();
   emit widthChanged();
   emit heightChanged();
@@ -19,7 +22,8 @@ void QmlPictureMarkerSymbol::emitAllChanged() {
   emit imageChanged();
 }
 
-void QmlPictureMarkerSymbol::setOpacity(double value) {
+void QmlPictureMarkerSymbol::setOpacity(double value)
+{
   if (opacity() == value)
     return;
   {
@@ -29,13 +33,15 @@ void QmlPictureMarkerSymbol::setOpacity(double value) {
   emit opacityChanged();
 }
 
-QUrl QmlPictureMarkerSymbol::image() {
+QUrl QmlPictureMarkerSymbol::image()
+{
   if (!url_.isEmpty())
     return url_;
   return requestImageUrl(QStringLiteral("picture"));
 }
 
-void QmlPictureMarkerSymbol::setImage(const QUrl& url) {
+void QmlPictureMarkerSymbol::setImage(const QUrl& url)
+{
   url_ = url;
   if (!url.isEmpty()) {
     QMutexLocker lock(&mutex_);
@@ -44,7 +50,8 @@ void QmlPictureMarkerSymbol::setImage(const QUrl& url) {
   emit imageChanged();
 }
 
-QImage QmlPictureMarkerSymbol::requestImage(const QString& name, QSize* size, const QSize& requestedSize) {
+QImage QmlPictureMarkerSymbol::requestImage(const QString& name, QSize* size, const QSize& requestedSize)
+{
   if (name != QLatin1String("picture"))
     return defaultImage(name, size, requestedSize);
   QImage picture;

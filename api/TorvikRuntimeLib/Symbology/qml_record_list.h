@@ -14,7 +14,8 @@
 template <typename Owner, typename Wrapper, typename Record>
 class Qml_record_list {
 public:
-  static QQmlListProperty<Wrapper> make(Owner* owner) {
+  static QQmlListProperty<Wrapper> make(Owner* owner)
+  {
     return QQmlListProperty<Wrapper>(owner, owner, &append, &count, &at, &clear);
   }
 
@@ -22,7 +23,8 @@ private:
   static Owner* owner(QQmlListProperty<Wrapper>* list) { return static_cast<Owner*>(list->data); }
   static void append(QQmlListProperty<Wrapper>* list, Wrapper* record) { owner(list)->appendRecord(record); }
   static int count(QQmlListProperty<Wrapper>* list) { return owner(list)->cachedRecords().size(); }
-  static Wrapper* at(QQmlListProperty<Wrapper>* list, int index) {
+  static Wrapper* at(QQmlListProperty<Wrapper>* list, int index)
+  {
     const QList<Record>& records = owner(list)->cachedRecords();
     const bool inside = index >= 0 && index < records.size();
     auto* wrapper = new Wrapper(inside ? records.at(index) : Record(), nullptr);

@@ -15,12 +15,14 @@
 
 QmlRenderer::QmlRenderer(QObject* parent) : QmlObject(parent) {}
 
-QString QmlRenderer::toJsonString() const {
+QString QmlRenderer::toJsonString() const
+{
   const Gavlin::Renderer* renderer = rtRenderer();
   return renderer ? renderer->toJson() : QString();
 }
 
-void QmlRenderer::setJson(const QVariantMap& json) {
+void QmlRenderer::setJson(const QVariantMap& json)
+{
   const QString text = JsonUtility::toString(json);
   const std::unique_ptr<Gavlin::Renderer> probe(Gavlin::Renderer::createFromJson(text, nullptr));
   Gavlin::Renderer* renderer = rtRenderer();
@@ -44,7 +46,8 @@ void QmlRenderer::setJson(const QVariantMap& json) {
   emitAllChanged();
 }
 
-void QmlRenderer::componentComplete() {
+void QmlRenderer::componentComplete()
+{
   QmlObject::componentComplete();
   const QList<QPointer<QmlObject>> declared = std::move(declared_);
   declared_.clear();
@@ -53,29 +56,34 @@ void QmlRenderer::componentComplete() {
       addRecord(record);
 }
 
-void QmlRenderer::appendOrDefer(QmlObject* record) {
+void QmlRenderer::appendOrDefer(QmlObject* record)
+{
   if (isDeclaring() && record)
     declared_.append(record);
   else
     addRecord(record);
 }
 
-QmlEnums::RendererType QmlRenderer::rendererType() const {
+QmlEnums::RendererType QmlRenderer::rendererType() const
+{
   const Gavlin::Renderer* renderer = rtRenderer();
   return renderer ? static_cast<QmlEnums::RendererType>(renderer->rendererType()) : QmlEnums::RendererTypeNoType;
 }
 
-QmlSymbol* QmlRenderer::featureSymbol(QmlFeature* feature) const {
+QmlSymbol* QmlRenderer::featureSymbol(QmlFeature* feature) const
+{
   const Gavlin::Renderer* renderer = rtRenderer();
   if (!renderer)
     return nullptr;
   return QmlSymbolFactory::create(renderer->symbol(feature ? feature->rtFeature() : nullptr), nullptr);
 }
 
-Gavlin::Renderer* QmlRenderer::rtRenderer(const QVariantMap& json) {
+Gavlin::Renderer* QmlRenderer::rtRenderer(const QVariantMap& json)
+{
   return Gavlin::Renderer::createFromJson(JsonUtility::toString(json), nullptr);
 }
 
-QVariantMap QmlRenderer::toVariantMap(const Gavlin::Renderer* renderer) {
+QVariantMap QmlRenderer::toVariantMap(const Gavlin::Renderer* renderer)
+{
   return renderer ? JsonUtility::toVariantMap(renderer->toJson()) : QVariantMap();
 }

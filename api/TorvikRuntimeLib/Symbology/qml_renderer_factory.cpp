@@ -11,7 +11,8 @@
 
 bool QmlRendererFactory::isRenderer(const QString& typeName) { return typeName == QLatin1String("Renderer"); }
 
-QmlRenderer* QmlRendererFactory::create(Gavlin::Renderer* renderer, QObject* parent) {
+QmlRenderer* QmlRendererFactory::create(Gavlin::Renderer* renderer, QObject* parent)
+{
   if (!renderer)
     return nullptr;
   switch (renderer->rendererType()) {
@@ -32,7 +33,8 @@ QmlRenderer* QmlRendererFactory::create(Gavlin::Renderer* renderer, QObject* par
   }
 }
 
-QmlRenderer* QmlRendererFactory::create(const QString& typeName, const QVariantMap& json, QObject* parent) {
+QmlRenderer* QmlRendererFactory::create(const QString& typeName, const QVariantMap& json, QObject* parent)
+{
   if (!isRenderer(typeName))
     return nullptr;
   Gavlin::Renderer* renderer = QmlRenderer::rtRenderer(json);

@@ -4,18 +4,23 @@
 QmlSimpleFillSymbol::QmlSimpleFillSymbol(QObject* parent) : QmlFillSymbol(parent) {}
 
 QmlSimpleFillSymbol::QmlSimpleFillSymbol(const Gavlin::SimpleFillSymbol& symbol, QObject* parent)
-    : QmlFillSymbol(parent), symbol_(symbol) {}
+    : QmlFillSymbol(parent), symbol_(symbol)
+{
+}
 
-void QmlSimpleFillSymbol::emitAllChanged() {
+void QmlSimpleFillSymbol::emitAllChanged()
+{
   QmlFillSymbol::emitAllChanged();
   emit styleChanged();
 }
 
-QmlEnums::SimpleFillSymbolStyle QmlSimpleFillSymbol::style() const {
+QmlEnums::SimpleFillSymbolStyle QmlSimpleFillSymbol::style() const
+{
   return static_cast<QmlEnums::SimpleFillSymbolStyle>(symbol_.style());
 }
 
-void QmlSimpleFillSymbol::setStyle(QmlEnums::SimpleFillSymbolStyle value) {
+void QmlSimpleFillSymbol::setStyle(QmlEnums::SimpleFillSymbolStyle value)
+{
   if (style() == value)
     return;
   symbol_.setStyle(static_cast<Gavlin::SimpleFillSymbolStyle>(value));

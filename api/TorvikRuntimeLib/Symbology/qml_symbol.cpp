@@ -25,7 +25,8 @@ QmlSymbol::QmlSymbol(QObject* parent) : QmlObject(parent) {}
 
 QString QmlSymbol::toJsonString() const { return rtSymbol().toJson(); }
 
-void QmlSymbol::setJson(const QVariantMap& json) {
+void QmlSymbol::setJson(const QVariantMap& json)
+{
   const Gavlin::Symbol symbol = Gavlin::Symbol::symbolFromJson(JsonUtility::toString(json));
   const auto current = static_cast<QmlEnums::SymbolType>(rtSymbol().symbolType());
   const auto given = static_cast<QmlEnums::SymbolType>(symbol.symbolType());
@@ -39,15 +40,18 @@ void QmlSymbol::setJson(const QVariantMap& json) {
   emitAllChanged();
 }
 
-QmlEnums::SymbolType QmlSymbol::symbolType() const {
+QmlEnums::SymbolType QmlSymbol::symbolType() const
+{
   return static_cast<QmlEnums::SymbolType>(rtSymbol().symbolType());
 }
 
-QString QmlSymbol::symbolTypeString() const {
+QString QmlSymbol::symbolTypeString() const
+{
   return enumValueName(&QmlEnums::staticMetaObject, "SymbolType", symbolType());
 }
 
-QmlSymbolImage* QmlSymbol::symbolImage(QmlGeometry* geometry, const QColor& backgroundColor) {
+QmlSymbolImage* QmlSymbol::symbolImage(QmlGeometry* geometry, const QColor& backgroundColor)
+{
   const Gavlin::Geometry shape = geometry ? geometry->rtGeometry() : defaultGeometry(geometryType());
   // Owned by the QML engine alone: a Qt parent would keep every image asked
   // for until the symbol goes.
@@ -61,7 +65,8 @@ QmlSymbolImage* QmlSymbol::symbolImage(const QColor& backgroundColor) { return s
 
 QmlSymbolImage* QmlSymbol::symbolImage() { return symbolImage(nullptr, QColor(0, 0, 0, 0)); }
 
-QmlEnums::SymbolType QmlSymbol::category(QmlEnums::SymbolType type) {
+QmlEnums::SymbolType QmlSymbol::category(QmlEnums::SymbolType type)
+{
   switch (static_cast<int>(type)) {
   case 1:
   case 7:
@@ -85,7 +90,8 @@ QmlEnums::SymbolType QmlSymbol::category(QmlEnums::SymbolType type) {
 
 QmlEnums::GeometryType QmlSymbol::geometryType() const { return geometryType(rtSymbol()); }
 
-QmlEnums::GeometryType QmlSymbol::geometryType(const Gavlin::Symbol& symbol) {
+QmlEnums::GeometryType QmlSymbol::geometryType(const Gavlin::Symbol& symbol)
+{
   switch (category(static_cast<QmlEnums::SymbolType>(symbol.symbolType()))) {
   case QmlEnums::SymbolTypeMarkerSymbol:
     return QmlEnums::GeometryTypePoint;
@@ -98,7 +104,8 @@ QmlEnums::GeometryType QmlSymbol::geometryType(const Gavlin::Symbol& symbol) {
   }
 }
 
-Gavlin::Geometry QmlSymbol::defaultGeometry(QmlEnums::GeometryType type) {
+Gavlin::Geometry QmlSymbol::defaultGeometry(QmlEnums::GeometryType type)
+{
   switch (type) {
   case QmlEnums::GeometryTypePoint:
     return Gavlin::Point(0, 0, Gavlin::SpatialReference());
@@ -127,12 +134,14 @@ Gavlin::Geometry QmlSymbol::defaultGeometry(QmlEnums::GeometryType type) {
   }
 }
 
-QVariantMap QmlSymbol::toVariantMap(const Gavlin::Symbol& symbol) {
+QVariantMap QmlSymbol::toVariantMap(const Gavlin::Symbol& symbol)
+{
   const QString text = symbol.toJson();
   return text.isEmpty() ? QVariantMap() : JsonUtility::toVariantMap(text);
 }
 
-Gavlin::Symbol QmlSymbol::ownCopy(const Gavlin::Symbol& symbol) {
+Gavlin::Symbol QmlSymbol::ownCopy(const Gavlin::Symbol& symbol)
+{
   // The copy shares with `symbol`, which lives through the call: the first
   // change detaches it onto a deep clone. The change writes back what the
   // symbol holds.
@@ -159,14 +168,16 @@ Gavlin::Symbol QmlSymbol::ownCopy(const Gavlin::Symbol& symbol) {
 
 namespace {
 
-void jsonColor(QVariantMap& map) {
+void jsonColor(QVariantMap& map)
+{
   if (map.contains(QStringLiteral("color")))
     map.insert(QStringLiteral("color"), Utility::toJsonColor(Utility::toColor(map.value(QStringLiteral("color")))));
 }
 
-}  // namespace
+} // namespace
 
-QVariantMap QmlSymbol::jsonSymbolHelper(const QVariantMap& json) {
+QVariantMap QmlSymbol::jsonSymbolHelper(const QVariantMap& json)
+{
   const bool nested = json.contains(QStringLiteral("symbol"));
   QVariantMap working = nested ? json.value(QStringLiteral("symbol")).toMap() : json;
   jsonColor(working);
@@ -182,11 +193,13 @@ QVariantMap QmlSymbol::jsonSymbolHelper(const QVariantMap& json) {
   return whole;
 }
 
-Gavlin::Symbol QmlSymbol::rtSymbol(const QVariantMap& json) {
+Gavlin::Symbol QmlSymbol::rtSymbol(const QVariantMap& json)
+{
   return Gavlin::Symbol::symbolFromJson(JsonUtility::toString(jsonSymbolHelper(json)));
 }
 
-Gavlin::Symbol QmlSymbol::rtSymbol(const QVariant& value) {
+Gavlin::Symbol QmlSymbol::rtSymbol(const QVariant& value)
+{
   if (auto* wrapper = qobject_cast<QmlSymbol*>(value.value<QObject*>()))
     return wrapper->rtSymbol();
   if (value.userType() == qMetaTypeId<QJSValue>())
@@ -200,7 +213,8 @@ Gavlin::Symbol QmlSymbol::rtSymbol(const QVariant& value) {
 
 QmlMarkerSymbol::QmlMarkerSymbol(QObject* parent) : QmlSymbol(parent) {}
 
-void QmlMarkerSymbol::emitAllChanged() {
+void QmlMarkerSymbol::emitAllChanged()
+{
   emit angleChanged();
   emit widthChanged();
   emit heightChanged();
@@ -213,51 +227,56 @@ void QmlMarkerSymbol::emitAllChanged() {
 
 void QmlMarkerSymbol::setFloat_(float (Gavlin::MarkerSymbol::*get)() const,
                                 void (Gavlin::MarkerSymbol::*set)(const float&), float value,
-                                void (QmlMarkerSymbol::*changed)()) {
+                                void (QmlMarkerSymbol::*changed)())
+{
   if ((rtMarkerSymbol().*get)() == value)
     return;
   (rtMarkerSymbol().*set)(value);
   emit(this->*changed)();
 }
 
-void QmlMarkerSymbol::setAngle(float value) {
+void QmlMarkerSymbol::setAngle(float value)
+{
   setFloat_(&Gavlin::MarkerSymbol::angle, &Gavlin::MarkerSymbol::setAngle, value, &QmlMarkerSymbol::angleChanged);
 }
 
-void QmlMarkerSymbol::setWidth(float value) {
+void QmlMarkerSymbol::setWidth(float value)
+{
   setFloat_(&Gavlin::MarkerSymbol::width, &Gavlin::MarkerSymbol::setWidth, value, &QmlMarkerSymbol::widthChanged);
 }
 
-void QmlMarkerSymbol::setHeight(float value) {
-  setFloat_(&Gavlin::MarkerSymbol::height, &Gavlin::MarkerSymbol::setHeight, value,
-            &QmlMarkerSymbol::heightChanged);
+void QmlMarkerSymbol::setHeight(float value)
+{
+  setFloat_(&Gavlin::MarkerSymbol::height, &Gavlin::MarkerSymbol::setHeight, value, &QmlMarkerSymbol::heightChanged);
 }
 
-void QmlMarkerSymbol::setXOffset(float value) {
-  setFloat_(&Gavlin::MarkerSymbol::xOffset, &Gavlin::MarkerSymbol::setXOffset, value,
-            &QmlMarkerSymbol::xOffsetChanged);
+void QmlMarkerSymbol::setXOffset(float value)
+{
+  setFloat_(&Gavlin::MarkerSymbol::xOffset, &Gavlin::MarkerSymbol::setXOffset, value, &QmlMarkerSymbol::xOffsetChanged);
 }
 
-void QmlMarkerSymbol::setYOffset(float value) {
-  setFloat_(&Gavlin::MarkerSymbol::yOffset, &Gavlin::MarkerSymbol::setYOffset, value,
-            &QmlMarkerSymbol::yOffsetChanged);
+void QmlMarkerSymbol::setYOffset(float value)
+{
+  setFloat_(&Gavlin::MarkerSymbol::yOffset, &Gavlin::MarkerSymbol::setYOffset, value, &QmlMarkerSymbol::yOffsetChanged);
 }
 
-void QmlMarkerSymbol::setXAnchor(float value) {
-  setFloat_(&Gavlin::MarkerSymbol::xAnchor, &Gavlin::MarkerSymbol::setXAnchor, value,
-            &QmlMarkerSymbol::xAnchorChanged);
+void QmlMarkerSymbol::setXAnchor(float value)
+{
+  setFloat_(&Gavlin::MarkerSymbol::xAnchor, &Gavlin::MarkerSymbol::setXAnchor, value, &QmlMarkerSymbol::xAnchorChanged);
 }
 
-void QmlMarkerSymbol::setYAnchor(float value) {
-  setFloat_(&Gavlin::MarkerSymbol::yAnchor, &Gavlin::MarkerSymbol::setYAnchor, value,
-            &QmlMarkerSymbol::yAnchorChanged);
+void QmlMarkerSymbol::setYAnchor(float value)
+{
+  setFloat_(&Gavlin::MarkerSymbol::yAnchor, &Gavlin::MarkerSymbol::setYAnchor, value, &QmlMarkerSymbol::yAnchorChanged);
 }
 
-QmlEnums::MarkerAngleAlignment QmlMarkerSymbol::alignment() const {
+QmlEnums::MarkerAngleAlignment QmlMarkerSymbol::alignment() const
+{
   return static_cast<QmlEnums::MarkerAngleAlignment>(rtMarkerSymbol().alignment());
 }
 
-void QmlMarkerSymbol::setAlignment(QmlEnums::MarkerAngleAlignment value) {
+void QmlMarkerSymbol::setAlignment(QmlEnums::MarkerAngleAlignment value)
+{
   if (alignment() == value)
     return;
   rtMarkerSymbol().setAlignment(static_cast<Gavlin::MarkerAngleAlignment>(value));
@@ -268,19 +287,22 @@ void QmlMarkerSymbol::setAlignment(QmlEnums::MarkerAngleAlignment value) {
 
 QmlLineSymbol::QmlLineSymbol(QObject* parent) : QmlSymbol(parent) {}
 
-void QmlLineSymbol::emitAllChanged() {
+void QmlLineSymbol::emitAllChanged()
+{
   emit widthChanged();
   emit colorChanged();
 }
 
-void QmlLineSymbol::setWidth(float value) {
+void QmlLineSymbol::setWidth(float value)
+{
   if (width() == value)
     return;
   rtLineSymbol().setWidth(value);
   emit widthChanged();
 }
 
-void QmlLineSymbol::setColor(const QColor& value) {
+void QmlLineSymbol::setColor(const QColor& value)
+{
   if (color() == value)
     return;
   rtLineSymbol().setColor(value);
@@ -291,12 +313,14 @@ void QmlLineSymbol::setColor(const QColor& value) {
 
 QmlFillSymbol::QmlFillSymbol(QObject* parent) : QmlSymbol(parent) {}
 
-void QmlFillSymbol::emitAllChanged() {
+void QmlFillSymbol::emitAllChanged()
+{
   emit colorChanged();
   emit outlineChanged();
 }
 
-void QmlFillSymbol::setColor(const QColor& value) {
+void QmlFillSymbol::setColor(const QColor& value)
+{
   if (color() == value)
     return;
   rtFillSymbol().setColor(value);
@@ -305,7 +329,8 @@ void QmlFillSymbol::setColor(const QColor& value) {
 
 QmlLineSymbol* QmlFillSymbol::outline() const { return QmlSymbolFactory::create(rtFillSymbol().outline(), nullptr); }
 
-void QmlFillSymbol::setOutline(QmlLineSymbol* outline) {
+void QmlFillSymbol::setOutline(QmlLineSymbol* outline)
+{
   if (outline) {
     rtFillSymbol().setOutline(outline->rtLineSymbol());
   } else {

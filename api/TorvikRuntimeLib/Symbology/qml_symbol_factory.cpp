@@ -11,7 +11,8 @@
 #include <TorvikRuntimeLib/Core/qml_logging.h>
 #include <TorvikRuntimeLib/Core/qml_object.h>
 
-QmlSymbol* QmlSymbolFactory::create(const Gavlin::Symbol& symbol, QObject* parent) {
+QmlSymbol* QmlSymbolFactory::create(const Gavlin::Symbol& symbol, QObject* parent)
+{
   const auto category = QmlSymbol::category(static_cast<QmlEnums::SymbolType>(symbol.symbolType()));
   qCDebug(QML_SYMBOLOGY) << Q_FUNC_INFO << category;
   switch (category) {
@@ -26,7 +27,8 @@ QmlSymbol* QmlSymbolFactory::create(const Gavlin::Symbol& symbol, QObject* paren
   }
 }
 
-QmlMarkerSymbol* QmlSymbolFactory::create(const Gavlin::MarkerSymbol& given, QObject* parent) {
+QmlMarkerSymbol* QmlSymbolFactory::create(const Gavlin::MarkerSymbol& given, QObject* parent)
+{
   const Gavlin::Symbol symbol = QmlSymbol::ownCopy(given);
   switch (symbol.symbolType()) {
   case Gavlin::SymbolType::PictureMarkerSymbol:
@@ -40,27 +42,31 @@ QmlMarkerSymbol* QmlSymbolFactory::create(const Gavlin::MarkerSymbol& given, QOb
   }
 }
 
-QmlLineSymbol* QmlSymbolFactory::create(const Gavlin::LineSymbol& symbol, QObject* parent) {
+QmlLineSymbol* QmlSymbolFactory::create(const Gavlin::LineSymbol& symbol, QObject* parent)
+{
   if (symbol.symbolType() != Gavlin::SymbolType::SimpleLineSymbol)
     return nullptr;
   return QmlObject::engineOwned(
       new QmlSimpleLineSymbol(Gavlin::SimpleLineSymbol(Gavlin::LineSymbol(QmlSymbol::ownCopy(symbol))), parent));
 }
 
-QmlFillSymbol* QmlSymbolFactory::create(const Gavlin::FillSymbol& symbol, QObject* parent) {
+QmlFillSymbol* QmlSymbolFactory::create(const Gavlin::FillSymbol& symbol, QObject* parent)
+{
   if (symbol.symbolType() != Gavlin::SymbolType::SimpleFillSymbol)
     return nullptr;
   return QmlObject::engineOwned(new QmlSimpleFillSymbol(Gavlin::SimpleFillSymbol(QmlSymbol::ownCopy(symbol)), parent));
 }
 
-QmlSymbol* QmlSymbolFactory::create(const QString& typeName, const QVariantMap& json, QObject* parent) {
+QmlSymbol* QmlSymbolFactory::create(const QString& typeName, const QVariantMap& json, QObject* parent)
+{
   qCDebug(QML_SYMBOLOGY) << Q_FUNC_INFO << typeName << json;
   if (!isSymbol(typeName))
     return nullptr;
   return create(QmlSymbol::rtSymbol(json), parent);
 }
 
-const QStringList& QmlSymbolFactory::symbolTypes() {
+const QStringList& QmlSymbolFactory::symbolTypes()
+{
   static const QStringList names{QStringLiteral("SimpleMarkerSymbol"), QStringLiteral("SimpleLineSymbol"),
                                  QStringLiteral("SimpleFillSymbol")};
   return names;

@@ -16,20 +16,24 @@ QmlSymbolImage::QmlSymbolImage(QObject* parent) : QmlObject(parent), QmlImageSou
 
 QmlSymbolImage::QmlSymbolImage(const Gavlin::Symbol& symbol, const Gavlin::Geometry& geometry,
                                const QColor& backgroundColor, QObject* parent)
-    : QmlObject(parent), QmlImageSource(this), symbol_(symbol), geometry_(geometry), background_(backgroundColor) {}
+    : QmlObject(parent), QmlImageSource(this), symbol_(symbol), geometry_(geometry), background_(backgroundColor)
+{
+}
 
 QmlSymbolImage::~QmlSymbolImage() { unregisterImageSource(); }
 
 QUrl QmlSymbolImage::url() { return requestImageUrl(QStringLiteral("image")); }
 
-QmlSymbol* QmlSymbolImage::symbol() const {
+QmlSymbol* QmlSymbolImage::symbol() const
+{
   QMutexLocker lock(&mutex_);
   const Gavlin::Symbol copy = symbol_;
   lock.unlock();
   return QmlSymbolFactory::create(copy, nullptr);
 }
 
-void QmlSymbolImage::setSymbol(QmlSymbol* symbol) {
+void QmlSymbolImage::setSymbol(QmlSymbol* symbol)
+{
   if (!symbol)
     return;
   {
@@ -40,14 +44,16 @@ void QmlSymbolImage::setSymbol(QmlSymbol* symbol) {
   emit imageChanged();
 }
 
-QmlGeometry* QmlSymbolImage::geometry() const {
+QmlGeometry* QmlSymbolImage::geometry() const
+{
   QMutexLocker lock(&mutex_);
   const Gavlin::Geometry copy = geometry_;
   lock.unlock();
   return QmlGeometryFactory::create(copy, nullptr);
 }
 
-void QmlSymbolImage::setGeometry(QmlGeometry* geometry) {
+void QmlSymbolImage::setGeometry(QmlGeometry* geometry)
+{
   if (!geometry)
     return;
   {
@@ -58,12 +64,14 @@ void QmlSymbolImage::setGeometry(QmlGeometry* geometry) {
   emit imageChanged();
 }
 
-QColor QmlSymbolImage::backgroundColor() const {
+QColor QmlSymbolImage::backgroundColor() const
+{
   QMutexLocker lock(&mutex_);
   return background_;
 }
 
-void QmlSymbolImage::setBackgroundColor(const QColor& color) {
+void QmlSymbolImage::setBackgroundColor(const QColor& color)
+{
   {
     QMutexLocker lock(&mutex_);
     if (background_ == color)
@@ -74,12 +82,14 @@ void QmlSymbolImage::setBackgroundColor(const QColor& color) {
   emit imageChanged();
 }
 
-QSize QmlSymbolImage::defaultSize() const {
+QSize QmlSymbolImage::defaultSize() const
+{
   QMutexLocker lock(&mutex_);
   return defaultSize_;
 }
 
-void QmlSymbolImage::setDefaultSize(const QSize& size) {
+void QmlSymbolImage::setDefaultSize(const QSize& size)
+{
   {
     QMutexLocker lock(&mutex_);
     if (defaultSize_ == size)
@@ -90,7 +100,8 @@ void QmlSymbolImage::setDefaultSize(const QSize& size) {
   emit imageChanged();
 }
 
-QImage QmlSymbolImage::draw(const QSize& requestedSize) const {
+QImage QmlSymbolImage::draw(const QSize& requestedSize) const
+{
   QMutexLocker lock(&mutex_);
   const Gavlin::Symbol symbol = symbol_;
   const Gavlin::Geometry geometry = geometry_;
@@ -104,7 +115,8 @@ QImage QmlSymbolImage::draw(const QSize& requestedSize) const {
                                   side(requestedSize.height(), fallback.height()), background);
 }
 
-QImage QmlSymbolImage::requestImage(const QString& name, QSize* size, const QSize& requestedSize) {
+QImage QmlSymbolImage::requestImage(const QString& name, QSize* size, const QSize& requestedSize)
+{
   if (name != QLatin1String("image"))
     return defaultImage(name, size, requestedSize);
   const QImage image = draw(requestedSize);

@@ -8,21 +8,24 @@
 
 #include <TorvikRuntimeLib/Core/qml_object.h>
 
-inline Gavlin::MarkerSymbol markerSymbolOf(QmlObject* owner, const QmlMarkerSymbol* symbol, const char* property) {
+inline Gavlin::MarkerSymbol markerSymbolOf(QmlObject* owner, const QmlMarkerSymbol* symbol, const char* property)
+{
   if (symbol)
     return symbol->rtMarkerSymbol();
   owner->setPropertyNullWarning(QString::fromLatin1(property));
   return Gavlin::MarkerSymbol();
 }
 
-inline Gavlin::LineSymbol lineSymbolOf(QmlObject* owner, const QmlLineSymbol* symbol, const char* property) {
+inline Gavlin::LineSymbol lineSymbolOf(QmlObject* owner, const QmlLineSymbol* symbol, const char* property)
+{
   if (symbol)
     return symbol->rtLineSymbol();
   owner->setPropertyNullWarning(QString::fromLatin1(property));
   return Gavlin::LineSymbol();
 }
 
-inline Gavlin::FillSymbol fillSymbolOf(QmlObject* owner, const QmlFillSymbol* symbol, const char* property) {
+inline Gavlin::FillSymbol fillSymbolOf(QmlObject* owner, const QmlFillSymbol* symbol, const char* property)
+{
   if (symbol)
     return symbol->rtFillSymbol();
   owner->setPropertyNullWarning(QString::fromLatin1(property));

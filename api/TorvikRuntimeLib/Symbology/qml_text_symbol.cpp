@@ -5,9 +5,12 @@
 QmlTextSymbol::QmlTextSymbol(QObject* parent) : QmlMarkerSymbol(parent) {}
 
 QmlTextSymbol::QmlTextSymbol(const Gavlin::TextSymbol& symbol, QObject* parent)
-    : QmlMarkerSymbol(parent), symbol_(symbol) {}
+    : QmlMarkerSymbol(parent), symbol_(symbol)
+{
+}
 
-void QmlTextSymbol::emitAllChanged() {
+void QmlTextSymbol::emitAllChanged()
+{
   QmlMarkerSymbol::emitAllChanged();
   emit textChanged();
   emit sizeChanged();
@@ -26,20 +29,24 @@ void QmlTextSymbol::emitAllChanged() {
   emit verticalAlignmentChanged();
 }
 
-QmlEnums::HorizontalAlignment QmlTextSymbol::horizontalAlignment() const {
+QmlEnums::HorizontalAlignment QmlTextSymbol::horizontalAlignment() const
+{
   return static_cast<QmlEnums::HorizontalAlignment>(symbol_.horizontalAlignment());
 }
 
-void QmlTextSymbol::setHorizontalAlignment(QmlEnums::HorizontalAlignment value) {
+void QmlTextSymbol::setHorizontalAlignment(QmlEnums::HorizontalAlignment value)
+{
   change_(&Gavlin::TextSymbol::horizontalAlignment, &Gavlin::TextSymbol::setHorizontalAlignment,
           static_cast<Gavlin::HorizontalAlignment>(value), &QmlTextSymbol::horizontalAlignmentChanged);
 }
 
-QmlEnums::VerticalAlignment QmlTextSymbol::verticalAlignment() const {
+QmlEnums::VerticalAlignment QmlTextSymbol::verticalAlignment() const
+{
   return static_cast<QmlEnums::VerticalAlignment>(symbol_.verticalAlignment());
 }
 
-void QmlTextSymbol::setVerticalAlignment(QmlEnums::VerticalAlignment value) {
+void QmlTextSymbol::setVerticalAlignment(QmlEnums::VerticalAlignment value)
+{
   change_(&Gavlin::TextSymbol::verticalAlignment, &Gavlin::TextSymbol::setVerticalAlignment,
           static_cast<Gavlin::VerticalAlignment>(value), &QmlTextSymbol::verticalAlignmentChanged);
 }

@@ -35,56 +35,74 @@ public:
   void emitAllChanged() override;
 
   QString text() const { return symbol_.text(); }
-  void setText(const QString& value) { change_(&Gavlin::TextSymbol::text, &Gavlin::TextSymbol::setText, value, &QmlTextSymbol::textChanged); }
+  void setText(const QString& value)
+  {
+    change_(&Gavlin::TextSymbol::text, &Gavlin::TextSymbol::setText, value, &QmlTextSymbol::textChanged);
+  }
   float size() const { return symbol_.size(); }
-  void setSize(float value) { change_(&Gavlin::TextSymbol::size, &Gavlin::TextSymbol::setSize, value, &QmlTextSymbol::sizeChanged); }
+  void setSize(float value)
+  {
+    change_(&Gavlin::TextSymbol::size, &Gavlin::TextSymbol::setSize, value, &QmlTextSymbol::sizeChanged);
+  }
   QColor textColor() const { return symbol_.textColor(); }
-  void setTextColor(const QColor& value) {
+  void setTextColor(const QColor& value)
+  {
     change_(&Gavlin::TextSymbol::textColor, &Gavlin::TextSymbol::setTextColor, value, &QmlTextSymbol::textColorChanged);
   }
   QString fontFamily() const { return symbol_.fontFamily(); }
-  void setFontFamily(const QString& value) {
+  void setFontFamily(const QString& value)
+  {
     change_(&Gavlin::TextSymbol::fontFamily, &Gavlin::TextSymbol::setFontFamily, value,
             &QmlTextSymbol::fontFamilyChanged);
   }
   bool bold() const { return symbol_.bold(); }
-  void setBold(bool value) { change_(&Gavlin::TextSymbol::bold, &Gavlin::TextSymbol::setBold, value, &QmlTextSymbol::boldChanged); }
+  void setBold(bool value)
+  {
+    change_(&Gavlin::TextSymbol::bold, &Gavlin::TextSymbol::setBold, value, &QmlTextSymbol::boldChanged);
+  }
   bool italic() const { return symbol_.italic(); }
-  void setItalic(bool value) {
+  void setItalic(bool value)
+  {
     change_(&Gavlin::TextSymbol::italic, &Gavlin::TextSymbol::setItalic, value, &QmlTextSymbol::italicChanged);
   }
   bool underline() const { return symbol_.underline(); }
-  void setUnderline(bool value) {
-    change_(&Gavlin::TextSymbol::underline, &Gavlin::TextSymbol::setUnderline, value,
-            &QmlTextSymbol::underlineChanged);
+  void setUnderline(bool value)
+  {
+    change_(&Gavlin::TextSymbol::underline, &Gavlin::TextSymbol::setUnderline, value, &QmlTextSymbol::underlineChanged);
   }
   bool strikeThrough() const { return symbol_.strikeThrough(); }
-  void setStrikeThrough(bool value) {
+  void setStrikeThrough(bool value)
+  {
     change_(&Gavlin::TextSymbol::strikeThrough, &Gavlin::TextSymbol::setStrikeThrough, value,
             &QmlTextSymbol::strikeThroughChanged);
   }
   bool antiAliased() const { return symbol_.antiAliased(); }
-  void setAntiAliased(bool value) {
+  void setAntiAliased(bool value)
+  {
     change_(&Gavlin::TextSymbol::antiAliased, &Gavlin::TextSymbol::setAntiAliased, value,
             &QmlTextSymbol::antiAliasedChanged);
   }
   float textOutlineWidth() const { return symbol_.textOutlineWidth(); }
-  void setTextOutlineWidth(float value) {
+  void setTextOutlineWidth(float value)
+  {
     change_(&Gavlin::TextSymbol::textOutlineWidth, &Gavlin::TextSymbol::setTextOutlineWidth, value,
             &QmlTextSymbol::textOutlineWidthChanged);
   }
   QColor textOutlineColor() const { return symbol_.textOutlineColor(); }
-  void setTextOutlineColor(const QColor& value) {
+  void setTextOutlineColor(const QColor& value)
+  {
     change_(&Gavlin::TextSymbol::textOutlineColor, &Gavlin::TextSymbol::setTextOutlineColor, value,
             &QmlTextSymbol::textOutlineColorChanged);
   }
   QColor backgroundColor() const { return symbol_.backgroundColor(); }
-  void setBackgroundColor(const QColor& value) {
+  void setBackgroundColor(const QColor& value)
+  {
     change_(&Gavlin::TextSymbol::backgroundColor, &Gavlin::TextSymbol::setBackgroundColor, value,
             &QmlTextSymbol::backgroundColorChanged);
   }
   bool rightToLeft() const { return symbol_.rightToLeft(); }
-  void setRightToLeft(bool value) {
+  void setRightToLeft(bool value)
+  {
     change_(&Gavlin::TextSymbol::rightToLeft, &Gavlin::TextSymbol::setRightToLeft, value,
             &QmlTextSymbol::rightToLeftChanged);
   }
@@ -114,7 +132,8 @@ private:
   // The change rule: the setter and the signal only for a new value.
   template <typename T>
   void change_(T (Gavlin::TextSymbol::*get)() const, void (Gavlin::TextSymbol::*set)(const T&), const T& value,
-               void (QmlTextSymbol::*changed)()) {
+               void (QmlTextSymbol::*changed)())
+  {
     if ((symbol_.*get)() == value)
       return;
     (symbol_.*set)(value);

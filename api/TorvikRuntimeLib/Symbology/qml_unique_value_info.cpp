@@ -7,23 +7,28 @@
 QmlUniqueValueInfo::QmlUniqueValueInfo(QObject* parent) : QmlObject(parent), delimiter_(QStringLiteral(",")) {}
 
 QmlUniqueValueInfo::QmlUniqueValueInfo(const Gavlin::UniqueValueInfo& info, QObject* parent)
-    : QmlObject(parent), info_(info), delimiter_(QStringLiteral("\t")) {}
+    : QmlObject(parent), info_(info), delimiter_(QStringLiteral("\t"))
+{
+}
 
-void QmlUniqueValueInfo::setValue(const QVariantList& values) {
+void QmlUniqueValueInfo::setValue(const QVariantList& values)
+{
   if (value() == values)
     return;
   info_.setValue(values);
   emit valueChanged();
 }
 
-void QmlUniqueValueInfo::setLabel(const QString& value) {
+void QmlUniqueValueInfo::setLabel(const QString& value)
+{
   if (label() == value)
     return;
   info_.setLabel(value);
   emit labelChanged();
 }
 
-void QmlUniqueValueInfo::setDescription(const QString& value) {
+void QmlUniqueValueInfo::setDescription(const QString& value)
+{
   if (description() == value)
     return;
   info_.setDescription(value);
@@ -32,7 +37,8 @@ void QmlUniqueValueInfo::setDescription(const QString& value) {
 
 QmlSymbol* QmlUniqueValueInfo::symbol() const { return QmlSymbolFactory::create(info_.symbol(), nullptr); }
 
-void QmlUniqueValueInfo::setSymbol(QmlSymbol* symbol) {
+void QmlUniqueValueInfo::setSymbol(QmlSymbol* symbol)
+{
   if (!symbol) {
     setPropertyNullWarning(QStringLiteral("symbol"));
     return;
@@ -41,7 +47,8 @@ void QmlUniqueValueInfo::setSymbol(QmlSymbol* symbol) {
   emit symbolChanged();
 }
 
-void QmlUniqueValueInfo::setJsonDelimiter(const QString& delimiter) {
+void QmlUniqueValueInfo::setJsonDelimiter(const QString& delimiter)
+{
   delimiter_ = delimiter;
   emit jsonDelimiterChanged();
 }

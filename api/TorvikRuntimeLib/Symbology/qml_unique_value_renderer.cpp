@@ -6,26 +6,35 @@
 #include "qml_symbol_factory.h"
 
 QmlUniqueValueRenderer::QmlUniqueValueRenderer(QObject* parent)
-    : QmlRenderer(parent), renderer_(new Gavlin::UniqueValueRenderer(this)) {}
+    : QmlRenderer(parent), renderer_(new Gavlin::UniqueValueRenderer(this))
+{
+}
 
 QmlUniqueValueRenderer::QmlUniqueValueRenderer(Gavlin::UniqueValueRenderer* renderer, QObject* parent)
-    : QmlRenderer(parent), renderer_(renderer) {}
+    : QmlRenderer(parent), renderer_(renderer)
+{
+}
 
 QmlUniqueValueRenderer::QmlUniqueValueRenderer(Gavlin::Renderer* renderer, QObject* parent)
-    : QmlUniqueValueRenderer(qobject_cast<Gavlin::UniqueValueRenderer*>(renderer), parent) {}
+    : QmlUniqueValueRenderer(qobject_cast<Gavlin::UniqueValueRenderer*>(renderer), parent)
+{
+}
 
-void QmlUniqueValueRenderer::emitAllChanged() {
+void QmlUniqueValueRenderer::emitAllChanged()
+{
   emit attributeNamesChanged();
   emit defaultLabelChanged();
   emit defaultSymbolChanged();
   emit uniqueValuesChanged();
 }
 
-QStringList QmlUniqueValueRenderer::attributeNames() const {
+QStringList QmlUniqueValueRenderer::attributeNames() const
+{
   return renderer_ ? renderer_->attributeNames() : QStringList();
 }
 
-void QmlUniqueValueRenderer::setAttributeNames(const QStringList& names) {
+void QmlUniqueValueRenderer::setAttributeNames(const QStringList& names)
+{
   if (!renderer_ || attributeNames() == names)
     return;
   renderer_->setAttributeNames(names);
@@ -34,18 +43,21 @@ void QmlUniqueValueRenderer::setAttributeNames(const QStringList& names) {
 
 QString QmlUniqueValueRenderer::defaultLabel() const { return renderer_ ? renderer_->defaultLabel() : QString(); }
 
-void QmlUniqueValueRenderer::setDefaultLabel(const QString& value) {
+void QmlUniqueValueRenderer::setDefaultLabel(const QString& value)
+{
   if (!renderer_ || defaultLabel() == value)
     return;
   renderer_->setDefaultLabel(value);
   emit defaultLabelChanged();
 }
 
-QmlSymbol* QmlUniqueValueRenderer::defaultSymbol() const {
+QmlSymbol* QmlUniqueValueRenderer::defaultSymbol() const
+{
   return renderer_ ? QmlSymbolFactory::create(renderer_->defaultSymbol(), nullptr) : nullptr;
 }
 
-void QmlUniqueValueRenderer::setDefaultSymbol(QmlSymbol* symbol) {
+void QmlUniqueValueRenderer::setDefaultSymbol(QmlSymbol* symbol)
+{
   if (!symbol) {
     setPropertyNullWarning(QStringLiteral("defaultSymbol"));
     return;
@@ -56,17 +68,20 @@ void QmlUniqueValueRenderer::setDefaultSymbol(QmlSymbol* symbol) {
   emit defaultSymbolChanged();
 }
 
-QQmlListProperty<QmlUniqueValueInfo> QmlUniqueValueRenderer::uniqueValues() {
+QQmlListProperty<QmlUniqueValueInfo> QmlUniqueValueRenderer::uniqueValues()
+{
   return Qml_record_list<QmlUniqueValueRenderer, QmlUniqueValueInfo, Gavlin::UniqueValueInfo>::make(this);
 }
 
-const QList<Gavlin::UniqueValueInfo>& QmlUniqueValueRenderer::cachedRecords() {
+const QList<Gavlin::UniqueValueInfo>& QmlUniqueValueRenderer::cachedRecords()
+{
   if (cache_.isEmpty() && renderer_)
     cache_ = renderer_->uniqueValues();
   return cache_;
 }
 
-void QmlUniqueValueRenderer::addValue(QmlUniqueValueInfo* uniqueValue) {
+void QmlUniqueValueRenderer::addValue(QmlUniqueValueInfo* uniqueValue)
+{
   if (!uniqueValue) {
     setPropertyNullWarning(QStringLiteral("uniqueValues"));
     return;
@@ -78,7 +93,8 @@ void QmlUniqueValueRenderer::addValue(QmlUniqueValueInfo* uniqueValue) {
   emit uniqueValuesChanged();
 }
 
-void QmlUniqueValueRenderer::removeValue(QmlUniqueValueInfo* uniqueValue) {
+void QmlUniqueValueRenderer::removeValue(QmlUniqueValueInfo* uniqueValue)
+{
   if (!uniqueValue) {
     setPropertyNullWarning(QStringLiteral("uniqueValues"));
     return;
@@ -90,7 +106,8 @@ void QmlUniqueValueRenderer::removeValue(QmlUniqueValueInfo* uniqueValue) {
   emit uniqueValuesChanged();
 }
 
-void QmlUniqueValueRenderer::removeAll() {
+void QmlUniqueValueRenderer::removeAll()
+{
   if (!renderer_)
     return;
   renderer_->removeAll();

@@ -21,13 +21,17 @@ using Self = QmlExportTileCacheParameters;
 QmlExportTileCacheParameters::QmlExportTileCacheParameters(QObject* parent) : QmlObject(parent) {}
 
 QmlExportTileCacheParameters::QmlExportTileCacheParameters(const Parameters& parameters, QObject* parent)
-    : QmlObject(parent), parameters_(parameters) {}
+    : QmlObject(parent), parameters_(parameters)
+{
+}
 
-Parameters QmlExportTileCacheParameters::rtExportTileCacheParameters(const QVariant& value) {
+Parameters QmlExportTileCacheParameters::rtExportTileCacheParameters(const QVariant& value)
+{
   return QmlTaskSupport::parametersFrom(value, &Self::rtParameters);
 }
 
-void QmlExportTileCacheParameters::setJson(const QVariantMap& json) {
+void QmlExportTileCacheParameters::setJson(const QVariantMap& json)
+{
   parameters_.fromJson(JsonUtility::toString(json));
   emit createAsTilePackageChanged();
   emit levelsChanged();
@@ -40,49 +44,59 @@ void QmlExportTileCacheParameters::setJson(const QVariantMap& json) {
   emit recompressionQualityChanged();
 }
 
-void QmlExportTileCacheParameters::setCreateAsTilePackage(bool value) {
+void QmlExportTileCacheParameters::setCreateAsTilePackage(bool value)
+{
   setChanged(this, &parameters_, value, &Parameters::isCreateAsTilePackage, &Parameters::setCreateAsTilePackage,
              &Self::createAsTilePackageChanged);
 }
 
-QmlGeometry* QmlExportTileCacheParameters::extent() const {
+QmlGeometry* QmlExportTileCacheParameters::extent() const
+{
   return engineOwned(QmlGeometryFactory::create(parameters_.extent(), nullptr));
 }
 
-void QmlExportTileCacheParameters::setExtent(QmlGeometry* extent) {
+void QmlExportTileCacheParameters::setExtent(QmlGeometry* extent)
+{
   parameters_.setExtent(extent ? extent->rtGeometry() : Gavlin::Geometry());
   emit extentChanged();
 }
 
-void QmlExportTileCacheParameters::setMinScale(double scale) {
+void QmlExportTileCacheParameters::setMinScale(double scale)
+{
   setChanged(this, &parameters_, scale, &Parameters::minScale, &Parameters::setMinScale, &Self::minScaleChanged);
 }
 
-void QmlExportTileCacheParameters::setMaxScale(double scale) {
+void QmlExportTileCacheParameters::setMaxScale(double scale)
+{
   setChanged(this, &parameters_, scale, &Parameters::maxScale, &Parameters::setMaxScale, &Self::maxScaleChanged);
 }
 
-void QmlExportTileCacheParameters::setMinLevelOfDetail(int level) {
+void QmlExportTileCacheParameters::setMinLevelOfDetail(int level)
+{
   setChanged(this, &parameters_, level, &Parameters::minLevelOfDetail, &Parameters::setMinLevelOfDetail,
              &Self::minLevelOfDetailChanged);
 }
 
-void QmlExportTileCacheParameters::setMaxLevelOfDetail(int level) {
+void QmlExportTileCacheParameters::setMaxLevelOfDetail(int level)
+{
   setChanged(this, &parameters_, level, &Parameters::maxLevelOfDetail, &Parameters::setMaxLevelOfDetail,
              &Self::maxLevelOfDetailChanged);
 }
 
-void QmlExportTileCacheParameters::setRecompressTileCache(bool value) {
+void QmlExportTileCacheParameters::setRecompressTileCache(bool value)
+{
   setChanged(this, &parameters_, value, &Parameters::recompressTileCache, &Parameters::setRecompressTileCache,
              &Self::recompressTileCacheChanged);
 }
 
-void QmlExportTileCacheParameters::setRecompressionQuality(int quality) {
+void QmlExportTileCacheParameters::setRecompressionQuality(int quality)
+{
   setChanged(this, &parameters_, quality, &Parameters::recompressionQuality, &Parameters::setRecompressionQuality,
              &Self::recompressionQualityChanged);
 }
 
-void QmlExportTileCacheParameters::initialize(QmlMapServiceInfo* mapServiceInfo) {
+void QmlExportTileCacheParameters::initialize(QmlMapServiceInfo* mapServiceInfo)
+{
   if (!mapServiceInfo || mapServiceInfo->rtMapServiceInfo().isEmpty())
     return;
   const Gavlin::MapServiceInfo& info = mapServiceInfo->rtMapServiceInfo();

@@ -14,14 +14,17 @@ class QmlMapServiceInfo;
 
 class QmlExportTileCacheParameters : public QmlObject {
   Q_OBJECT
-  Q_PROPERTY(bool createAsTilePackage READ createAsTilePackage WRITE setCreateAsTilePackage NOTIFY createAsTilePackageChanged)
+  Q_PROPERTY(
+      bool createAsTilePackage READ createAsTilePackage WRITE setCreateAsTilePackage NOTIFY createAsTilePackageChanged)
   Q_PROPERTY(QmlGeometry* extent READ extent WRITE setExtent NOTIFY extentChanged)
   Q_PROPERTY(double minScale READ minScale WRITE setMinScale NOTIFY minScaleChanged)
   Q_PROPERTY(double maxScale READ maxScale WRITE setMaxScale NOTIFY maxScaleChanged)
   Q_PROPERTY(int minLevelOfDetail READ minLevelOfDetail WRITE setMinLevelOfDetail NOTIFY minLevelOfDetailChanged)
   Q_PROPERTY(int maxLevelOfDetail READ maxLevelOfDetail WRITE setMaxLevelOfDetail NOTIFY maxLevelOfDetailChanged)
-  Q_PROPERTY(bool recompressTileCache READ recompressTileCache WRITE setRecompressTileCache NOTIFY recompressTileCacheChanged)
-  Q_PROPERTY(int recompressionQuality READ recompressionQuality WRITE setRecompressionQuality NOTIFY recompressionQualityChanged)
+  Q_PROPERTY(
+      bool recompressTileCache READ recompressTileCache WRITE setRecompressTileCache NOTIFY recompressTileCacheChanged)
+  Q_PROPERTY(int recompressionQuality READ recompressionQuality WRITE setRecompressionQuality NOTIFY
+                 recompressionQualityChanged)
   Q_PROPERTY(QVariantMap json READ json WRITE setJson)
 
 public:

@@ -6,10 +6,13 @@
 #include <qt_api/gp_job_resource.h>
 
 QmlExportTileCacheStatus::QmlExportTileCacheStatus(const Gavlin::ExportTileCacheStatus& status, QObject* parent)
-    : QmlObject(parent), status_(status) {}
+    : QmlObject(parent), status_(status)
+{
+}
 
 void QmlExportTileCacheStatus::setJson(const QVariantMap& json) { status_.fromJson(JsonUtility::toString(json)); }
 
-QString QmlExportTileCacheStatus::statusString() const {
+QString QmlExportTileCacheStatus::statusString() const
+{
   return Gavlin::GPJobResource::statusToString(status_.status());
 }

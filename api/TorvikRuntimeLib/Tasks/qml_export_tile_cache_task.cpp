@@ -13,16 +13,19 @@
 #include <qt_api/redacted_text.h>
 
 QmlExportTileCacheTask::QmlExportTileCacheTask(QObject* parent)
-    : QmlObject(parent), credentialsHolder_(new QmlUserCredentials(nullptr)) {
+    : QmlObject(parent), credentialsHolder_(new QmlUserCredentials(nullptr))
+{
   adopt(new Gavlin::ExportTileCacheTask(this));
 }
 
-QmlExportTileCacheTask::~QmlExportTileCacheTask() {
+QmlExportTileCacheTask::~QmlExportTileCacheTask()
+{
   if (task_)
     disconnect(task_, nullptr, this, nullptr);
 }
 
-void QmlExportTileCacheTask::adopt(Gavlin::ExportTileCacheTask* task) {
+void QmlExportTileCacheTask::adopt(Gavlin::ExportTileCacheTask* task)
+{
   task_ = task;
   connect(task_, &Gavlin::ExportTileCacheTask::tileCacheJobStatus, this, &QmlExportTileCacheTask::onTileCacheJobStatus);
   connect(task_, &Gavlin::ExportTileCacheTask::exportTileCacheError, this,
@@ -34,7 +37,8 @@ void QmlExportTileCacheTask::adopt(Gavlin::ExportTileCacheTask* task) {
   setupNewRtPtr(task_.data());
 }
 
-void QmlExportTileCacheTask::rebuild(const QString& url, Gavlin::UserCredentials* credentials) {
+void QmlExportTileCacheTask::rebuild(const QString& url, Gavlin::UserCredentials* credentials)
+{
   // Detached first, so that the old task's deletion cannot take them along.
   if (credentials)
     credentials->setParent(nullptr);
@@ -55,17 +59,20 @@ void QmlExportTileCacheTask::rebuild(const QString& url, Gavlin::UserCredentials
 
 QString QmlExportTileCacheTask::url() const { return task_ ? task_->url() : QString(); }
 
-void QmlExportTileCacheTask::setUrl(const QString& url) {
+void QmlExportTileCacheTask::setUrl(const QString& url)
+{
   url_ = url;
   rebuild(url_, task_ ? task_->credentials() : nullptr);
   emit urlChanged();
 }
 
-QmlUserCredentials* QmlExportTileCacheTask::credentials() const {
+QmlUserCredentials* QmlExportTileCacheTask::credentials() const
+{
   return getWrapper<Gavlin::UserCredentials, QmlUserCredentials>(task_ ? task_->credentials() : nullptr, nullptr);
 }
 
-void QmlExportTileCacheTask::setCredentials(QmlUserCredentials* credentials) {
+void QmlExportTileCacheTask::setCredentials(QmlUserCredentials* credentials)
+{
   if (!credentials || !credentials->rtUserCredentials())
     return;
   url_ = url();
@@ -76,18 +83,21 @@ void QmlExportTileCacheTask::setCredentials(QmlUserCredentials* credentials) {
 
 QString QmlExportTileCacheTask::recoveryDir() const { return task_ ? task_->recoveryDir() : QString(); }
 
-void QmlExportTileCacheTask::setRecoveryDir(const QString& recoveryDir) {
+void QmlExportTileCacheTask::setRecoveryDir(const QString& recoveryDir)
+{
   if (!task_ || recoveryDir == task_->recoveryDir())
     return;
   task_->setRecoveryDir(recoveryDir);
   emit recoveryDirChanged();
 }
 
-QmlExportTileCacheStatus* QmlExportTileCacheTask::tileCacheJobStatus() const {
+QmlExportTileCacheStatus* QmlExportTileCacheTask::tileCacheJobStatus() const
+{
   return engineOwned(new QmlExportTileCacheStatus(jobStatus_, nullptr));
 }
 
-void QmlExportTileCacheTask::estimateTileCacheSize(const QVariant& parameters) {
+void QmlExportTileCacheTask::estimateTileCacheSize(const QVariant& parameters)
+{
   if (estimateStatus_ == QmlEnums::EstimateStatusInProgress) {
     QmlTaskSupport::logRefused(Q_FUNC_INFO, "estimate tile cache size");
     return;
@@ -102,7 +112,8 @@ void QmlExportTileCacheTask::estimateTileCacheSize(const QVariant& parameters) {
     task_->estimateTileCacheSize(rtParameters);
 }
 
-void QmlExportTileCacheTask::exportTileCache(const QVariant& parameters, const QString& path) {
+void QmlExportTileCacheTask::exportTileCache(const QVariant& parameters, const QString& path)
+{
   if (exportStatus_ == QmlEnums::ExportStatusInProgress) {
     QmlTaskSupport::logRefused(Q_FUNC_INFO, "export tile cache");
     return;
@@ -118,12 +129,14 @@ void QmlExportTileCacheTask::exportTileCache(const QVariant& parameters, const Q
     task_->exportTileCache(rtParameters, resolved);
 }
 
-void QmlExportTileCacheTask::onTileCacheJobStatus(Gavlin::ExportTileCacheStatus status) {
+void QmlExportTileCacheTask::onTileCacheJobStatus(Gavlin::ExportTileCacheStatus status)
+{
   jobStatus_ = status;
   emit tileCacheJobStatusChanged();
 }
 
-bool QmlExportTileCacheTask::isEstimateFailure(const QStringList& errorStrings) const {
+bool QmlExportTileCacheTask::isEstimateFailure(const QStringList& errorStrings) const
+{
   const bool estimating = estimateStatus_ == QmlEnums::EstimateStatusInProgress;
   const bool exporting = exportStatus_ == QmlEnums::ExportStatusInProgress;
   if (estimating != exporting)
@@ -131,7 +144,8 @@ bool QmlExportTileCacheTask::isEstimateFailure(const QStringList& errorStrings) 
   return estimating && errorStrings.join(QLatin1Char(' ')).contains(QLatin1String("estimat"), Qt::CaseInsensitive);
 }
 
-void QmlExportTileCacheTask::onExportTileCacheError(QStringList errorStrings) {
+void QmlExportTileCacheTask::onExportTileCacheError(QStringList errorStrings)
+{
   qCDebug(QML_TASK) << Q_FUNC_INFO << errorStrings;
   tileCacheErrors_ = errorStrings;
   if (isEstimateFailure(errorStrings)) {
@@ -143,14 +157,16 @@ void QmlExportTileCacheTask::onExportTileCacheError(QStringList errorStrings) {
   emit exportStatusChanged();
 }
 
-void QmlExportTileCacheTask::onExportTileCacheComplete(QString tileCachePath) {
+void QmlExportTileCacheTask::onExportTileCacheComplete(QString tileCachePath)
+{
   qCDebug(QML_TASK) << Q_FUNC_INFO << tileCachePath;
   tileCachePath_ = tileCachePath;
   exportStatus_ = QmlEnums::ExportStatusCompleted;
   emit exportStatusChanged();
 }
 
-void QmlExportTileCacheTask::onEstimateTileCacheSizeComplete(qlonglong size) {
+void QmlExportTileCacheTask::onEstimateTileCacheSizeComplete(qlonglong size)
+{
   qCDebug(QML_TASK) << Q_FUNC_INFO << size;
   estimatedSize_ = size;
   estimateStatus_ = QmlEnums::EstimateStatusCompleted;

@@ -17,17 +17,22 @@ using Self = QmlFindParameters;
 QmlFindParameters::QmlFindParameters(QObject* parent) : QmlObject(parent) {}
 
 QmlFindParameters::QmlFindParameters(const Parameters& parameters, QObject* parent)
-    : QmlObject(parent), parameters_(parameters) {}
+    : QmlObject(parent), parameters_(parameters)
+{
+}
 
-QmlFindParameters::QmlFindParameters(const QVariantMap& properties, QObject* parent) : QmlObject(parent) {
+QmlFindParameters::QmlFindParameters(const QVariantMap& properties, QObject* parent) : QmlObject(parent)
+{
   setProperties(properties);
 }
 
-Parameters QmlFindParameters::rtFindParameters(const QVariant& value) {
+Parameters QmlFindParameters::rtFindParameters(const QVariant& value)
+{
   return QmlTaskSupport::parametersFrom(value, &Self::rtParameters);
 }
 
-void QmlFindParameters::setJson(const QVariantMap& json) {
+void QmlFindParameters::setJson(const QVariantMap& json)
+{
   parameters_.fromJson(JsonUtility::toString(json));
   dynamicLayers_.clear();
   emit searchTextChanged();
@@ -45,66 +50,79 @@ void QmlFindParameters::setJson(const QVariantMap& json) {
   emit geodatabaseVersionChanged();
 }
 
-void QmlFindParameters::setSearchText(const QString& text) {
+void QmlFindParameters::setSearchText(const QString& text)
+{
   setChanged(this, &parameters_, text, &Parameters::searchText, &Parameters::setSearchText, &Self::searchTextChanged);
 }
 
-void QmlFindParameters::setContainsSearchText(bool contains) {
+void QmlFindParameters::setContainsSearchText(bool contains)
+{
   setChanged(this, &parameters_, contains, &Parameters::isContainsSearchText, &Parameters::setContainsSearchText,
              &Self::containsSearchTextChanged);
 }
 
-void QmlFindParameters::setSearchFields(const QStringList& fields) {
+void QmlFindParameters::setSearchFields(const QStringList& fields)
+{
   setChanged(this, &parameters_, fields, &Parameters::searchFields, &Parameters::setSearchFields,
              &Self::searchFieldsChanged);
 }
 
-QmlSpatialReference* QmlFindParameters::outputSpatialRef() const {
+QmlSpatialReference* QmlFindParameters::outputSpatialRef() const
+{
   return engineOwned(new QmlSpatialReference(parameters_.outputSpatialRef(), nullptr));
 }
 
-void QmlFindParameters::setOutputSpatialRef(QmlSpatialReference* reference) {
+void QmlFindParameters::setOutputSpatialRef(QmlSpatialReference* reference)
+{
   if (!reference)
     setPropertyNullWarning(QStringLiteral("outputSpatialRef"));
   parameters_.setOutputSpatialRef(reference ? reference->value() : Gavlin::SpatialReference());
   emit outputSpatialRefChanged();
 }
 
-QVariantMap QmlFindParameters::layerDefinitions() const {
+QVariantMap QmlFindParameters::layerDefinitions() const
+{
   return QmlTaskSupport::layerDefinitionsToMap(parameters_.layerDefs());
 }
 
-void QmlFindParameters::setLayerDefinitions(const QVariantMap& definitions) {
+void QmlFindParameters::setLayerDefinitions(const QVariantMap& definitions)
+{
   parameters_.setLayerDefs(QmlTaskSupport::layerDefinitionsFromMap(definitions));
 }
 
-void QmlFindParameters::setLayerIds(const QList<int>& ids) {
+void QmlFindParameters::setLayerIds(const QList<int>& ids)
+{
   setChanged(this, &parameters_, ids, &Parameters::layerIds, &Parameters::setLayerIds, &Self::layerIdsChanged);
 }
 
-void QmlFindParameters::setReturnGeometry(bool value) {
+void QmlFindParameters::setReturnGeometry(bool value)
+{
   setChanged(this, &parameters_, value, &Parameters::isReturnGeometry, &Parameters::setReturnGeometry,
              &Self::returnGeometryChanged);
 }
 
-void QmlFindParameters::setMaxAllowableOffset(double offset) {
+void QmlFindParameters::setMaxAllowableOffset(double offset)
+{
   setChanged(this, &parameters_, offset, &Parameters::maxAllowableOffset, &Parameters::setMaxAllowableOffset,
              &Self::maxAllowableOffsetChanged);
 }
 
-void QmlFindParameters::setGeometryPrecision(int precision) {
+void QmlFindParameters::setGeometryPrecision(int precision)
+{
   setChanged(this, &parameters_, precision, &Parameters::geometryPrecision, &Parameters::setGeometryPrecision,
              &Self::geometryPrecisionChanged);
 }
 
-QQmlListProperty<QmlLayerInfo> QmlFindParameters::dynamicLayers() {
+QQmlListProperty<QmlLayerInfo> QmlFindParameters::dynamicLayers()
+{
   if (dynamicLayers_.isEmpty())
     dynamicLayers_ = parameters_.dynamicLayers();
   return QQmlListProperty<QmlLayerInfo>(this, this, &Self::appendLayer_, &Self::layerCount_, &Self::layerAt_,
                                         &Self::clearLayers_);
 }
 
-void QmlFindParameters::appendLayer_(QQmlListProperty<QmlLayerInfo>* list, QmlLayerInfo* layer) {
+void QmlFindParameters::appendLayer_(QQmlListProperty<QmlLayerInfo>* list, QmlLayerInfo* layer)
+{
   auto* self = static_cast<Self*>(list->data);
   // A null element or one without a record adds nothing.
   if (!layer || !layer->rtLayerInfo())
@@ -114,32 +132,38 @@ void QmlFindParameters::appendLayer_(QQmlListProperty<QmlLayerInfo>* list, QmlLa
   emit self->dynamicLayersChanged();
 }
 
-int QmlFindParameters::layerCount_(QQmlListProperty<QmlLayerInfo>* list) {
+int QmlFindParameters::layerCount_(QQmlListProperty<QmlLayerInfo>* list)
+{
   return static_cast<Self*>(list->data)->dynamicLayers_.size();
 }
 
-QmlLayerInfo* QmlFindParameters::layerAt_(QQmlListProperty<QmlLayerInfo>* list, int index) {
+QmlLayerInfo* QmlFindParameters::layerAt_(QQmlListProperty<QmlLayerInfo>* list, int index)
+{
   const auto& layers = static_cast<Self*>(list->data)->dynamicLayers_;
   Gavlin::LayerInfo* info = index >= 0 && index < layers.size() ? layers.at(index) : nullptr;
   return engineOwned(new QmlLayerInfo(info, nullptr));
 }
 
-void QmlFindParameters::clearLayers_(QQmlListProperty<QmlLayerInfo>* list) {
+void QmlFindParameters::clearLayers_(QQmlListProperty<QmlLayerInfo>* list)
+{
   auto* self = static_cast<Self*>(list->data);
   self->dynamicLayers_.clear();
   self->parameters_.setDynamicLayers(self->dynamicLayers_);
   emit self->dynamicLayersChanged();
 }
 
-void QmlFindParameters::setReturnZ(bool value) {
+void QmlFindParameters::setReturnZ(bool value)
+{
   setChanged(this, &parameters_, value, &Parameters::isReturnZ, &Parameters::setReturnZ, &Self::returnZChanged);
 }
 
-void QmlFindParameters::setReturnM(bool value) {
+void QmlFindParameters::setReturnM(bool value)
+{
   setChanged(this, &parameters_, value, &Parameters::isReturnM, &Parameters::setReturnM, &Self::returnMChanged);
 }
 
-void QmlFindParameters::setGeodatabaseVersion(const QString& version) {
+void QmlFindParameters::setGeodatabaseVersion(const QString& version)
+{
   setChanged(this, &parameters_, version, &Parameters::geodatabaseVersion, &Parameters::setGeodatabaseVersion,
              &Self::geodatabaseVersionChanged);
 }

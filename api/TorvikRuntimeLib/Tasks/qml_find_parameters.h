@@ -17,18 +17,23 @@ class QmlSpatialReference;
 class QmlFindParameters : public QmlObject {
   Q_OBJECT
   Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
-  Q_PROPERTY(bool containsSearchText READ containsSearchText WRITE setContainsSearchText NOTIFY containsSearchTextChanged)
+  Q_PROPERTY(
+      bool containsSearchText READ containsSearchText WRITE setContainsSearchText NOTIFY containsSearchTextChanged)
   Q_PROPERTY(QStringList searchFields READ searchFields WRITE setSearchFields NOTIFY searchFieldsChanged)
-  Q_PROPERTY(QmlSpatialReference* outputSpatialRef READ outputSpatialRef WRITE setOutputSpatialRef NOTIFY outputSpatialRefChanged)
-  Q_PROPERTY(QVariantMap layerDefinitions READ layerDefinitions WRITE setLayerDefinitions NOTIFY layerDefinitionsChanged)
+  Q_PROPERTY(QmlSpatialReference* outputSpatialRef READ outputSpatialRef WRITE setOutputSpatialRef NOTIFY
+                 outputSpatialRefChanged)
+  Q_PROPERTY(
+      QVariantMap layerDefinitions READ layerDefinitions WRITE setLayerDefinitions NOTIFY layerDefinitionsChanged)
   Q_PROPERTY(QList<int> layerIds READ layerIds WRITE setLayerIds NOTIFY layerIdsChanged)
   Q_PROPERTY(bool returnGeometry READ returnGeometry WRITE setReturnGeometry NOTIFY returnGeometryChanged)
-  Q_PROPERTY(double maxAllowableOffset READ maxAllowableOffset WRITE setMaxAllowableOffset NOTIFY maxAllowableOffsetChanged)
+  Q_PROPERTY(
+      double maxAllowableOffset READ maxAllowableOffset WRITE setMaxAllowableOffset NOTIFY maxAllowableOffsetChanged)
   Q_PROPERTY(int geometryPrecision READ geometryPrecision WRITE setGeometryPrecision NOTIFY geometryPrecisionChanged)
   Q_PROPERTY(QQmlListProperty<QmlLayerInfo> dynamicLayers READ dynamicLayers NOTIFY dynamicLayersChanged)
   Q_PROPERTY(bool returnZ READ returnZ WRITE setReturnZ NOTIFY returnZChanged)
   Q_PROPERTY(bool returnM READ returnM WRITE setReturnM NOTIFY returnMChanged)
-  Q_PROPERTY(QString geodatabaseVersion READ geodatabaseVersion WRITE setGeodatabaseVersion NOTIFY geodatabaseVersionChanged)
+  Q_PROPERTY(
+      QString geodatabaseVersion READ geodatabaseVersion WRITE setGeodatabaseVersion NOTIFY geodatabaseVersionChanged)
   Q_PROPERTY(QVariantMap json READ json)
 
 public:

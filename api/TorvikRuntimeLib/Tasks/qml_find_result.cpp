@@ -8,13 +8,18 @@
 #include <qt_api/feature.h>
 
 QmlFindResult::QmlFindResult(QObject* parent)
-    : QmlObject(parent), result_(std::make_shared<Gavlin::FindResult>(nullptr)) {}
+    : QmlObject(parent), result_(std::make_shared<Gavlin::FindResult>(nullptr))
+{
+}
 
 QmlFindResult::QmlFindResult(std::shared_ptr<Gavlin::FindResult> result, QObject* parent)
-    : QmlObject(parent), result_(result ? std::move(result) : std::make_shared<Gavlin::FindResult>(nullptr)) {}
+    : QmlObject(parent), result_(result ? std::move(result) : std::make_shared<Gavlin::FindResult>(nullptr))
+{
+}
 
 void QmlFindResult::setJson(const QVariantMap& json) { result_->fromJson(JsonUtility::toString(json)); }
 
-QmlFeature* QmlFindResult::feature() const {
+QmlFeature* QmlFindResult::feature() const
+{
   return getWrapper<Gavlin::Feature, QmlFeature>(result_->feature(), nullptr);
 }

@@ -10,17 +10,20 @@
 
 #include <qt_api/redacted_text.h>
 
-QmlFindTask::QmlFindTask(QObject* parent) : QmlObject(parent), credentialsHolder_(new QmlUserCredentials(nullptr)) {
+QmlFindTask::QmlFindTask(QObject* parent) : QmlObject(parent), credentialsHolder_(new QmlUserCredentials(nullptr))
+{
   adopt(new Gavlin::FindTask(this));
 }
 
-QmlFindTask::~QmlFindTask() {
+QmlFindTask::~QmlFindTask()
+{
   QObject::disconnect(credentialsWatch_);
   if (task_)
     disconnect(task_, nullptr, this, nullptr);
 }
 
-void QmlFindTask::adopt(Gavlin::FindTask* task) {
+void QmlFindTask::adopt(Gavlin::FindTask* task)
+{
   // A replaced task's answers never arrive: a running find is over, and
   // the next start must not be refused for it.
   if (task_ && status_ == QmlEnums::FindTaskStatusInProgress) {
@@ -35,7 +38,8 @@ void QmlFindTask::adopt(Gavlin::FindTask* task) {
 
 QString QmlFindTask::url() const { return task_ ? task_->url() : QString(); }
 
-void QmlFindTask::setUrl(const QString& url) {
+void QmlFindTask::setUrl(const QString& url)
+{
   if (url == url_)
     return;
   Gavlin::UserCredentials* credentials = QmlTaskSupport::keepCredentials(this, task_.data());
@@ -44,11 +48,13 @@ void QmlFindTask::setUrl(const QString& url) {
   emit urlChanged();
 }
 
-QmlUserCredentials* QmlFindTask::credentials() const {
+QmlUserCredentials* QmlFindTask::credentials() const
+{
   return getWrapper<Gavlin::UserCredentials, QmlUserCredentials>(task_ ? task_->credentials() : nullptr, nullptr);
 }
 
-void QmlFindTask::setCredentials(QmlUserCredentials* credentials) {
+void QmlFindTask::setCredentials(QmlUserCredentials* credentials)
+{
   if (!credentials)
     return;
   url_ = url();
@@ -61,7 +67,8 @@ void QmlFindTask::setCredentials(QmlUserCredentials* credentials) {
   emit credentialsChanged();
 }
 
-QVariantList QmlFindTask::findResults() const {
+QVariantList QmlFindTask::findResults() const
+{
   QVariantList list;
   for (const auto& result : results_)
     list.append(QVariant::fromValue(engineOwned(new QmlFindResult(result, nullptr))));
@@ -70,7 +77,8 @@ QVariantList QmlFindTask::findResults() const {
 
 QmlServiceError* QmlFindTask::findError() const { return QmlTaskSupport::errorObject(error_); }
 
-void QmlFindTask::execute(const QVariant& parameters) {
+void QmlFindTask::execute(const QVariant& parameters)
+{
   if (status_ == QmlEnums::FindTaskStatusInProgress) {
     QmlTaskSupport::logRefused(Q_FUNC_INFO, "find");
     return;
@@ -78,14 +86,16 @@ void QmlFindTask::execute(const QVariant& parameters) {
   const Gavlin::FindParameters rtParameters = QmlFindParameters::rtFindParameters(parameters);
   if (QML_TASK().isDebugEnabled())
     qCDebug(QML_TASK).noquote() << Q_FUNC_INFO
-                                << Gavlin::redacted_body(JsonUtility::toString(rtParameters.generateRequestParams()).toUtf8());
+                                << Gavlin::redacted_body(
+                                       JsonUtility::toString(rtParameters.generateRequestParams()).toUtf8());
   if (task_)
     task_->execute(rtParameters);
   status_ = QmlEnums::FindTaskStatusInProgress;
   emit findTaskStatusChanged();
 }
 
-void QmlFindTask::onFindTaskComplete(QList<Gavlin::FindResult*> findResult) {
+void QmlFindTask::onFindTaskComplete(QList<Gavlin::FindResult*> findResult)
+{
   qCDebug(QML_TASK) << Q_FUNC_INFO << findResult.size();
   results_.clear();
   for (Gavlin::FindResult* result : findResult)
@@ -95,7 +105,8 @@ void QmlFindTask::onFindTaskComplete(QList<Gavlin::FindResult*> findResult) {
   emit findTaskStatusChanged();
 }
 
-void QmlFindTask::onFindTaskError(Gavlin::ServiceError error) {
+void QmlFindTask::onFindTaskError(Gavlin::ServiceError error)
+{
   qCDebug(QML_TASK) << Q_FUNC_INFO << error.message();
   status_ = QmlEnums::FindTaskStatusErrored;
   error_ = error;

@@ -25,7 +25,8 @@ namespace {
 // which nobody else holds yet and which goes here; anything else is left
 // to its owner.
 template <typename W, typename R, typename Record>
-void appendRecords(QList<R*>& cache, QQmlListProperty<W>& list, Record record) {
+void appendRecords(QList<R*>& cache, QQmlListProperty<W>& list, Record record)
+{
   const int count = list.count ? list.count(&list) : 0;
   for (int i = 0; i < count; ++i) {
     W* element = list.at ? list.at(&list, i) : nullptr;
@@ -39,26 +40,31 @@ void appendRecords(QList<R*>& cache, QQmlListProperty<W>& list, Record record) {
   }
 }
 
-}  // namespace
+} // namespace
 using Parameters = Gavlin::IdentifyParameters;
 using Self = QmlIdentifyParameters;
 
 QmlIdentifyParameters::QmlIdentifyParameters(QObject* parent) : QmlObject(parent) {}
 
 QmlIdentifyParameters::QmlIdentifyParameters(const Parameters& parameters, QObject* parent)
-    : QmlObject(parent), parameters_(parameters) {}
+    : QmlObject(parent), parameters_(parameters)
+{
+}
 
-QmlIdentifyParameters::QmlIdentifyParameters(const QVariantMap& properties, QObject* parent) : QmlObject(parent) {
+QmlIdentifyParameters::QmlIdentifyParameters(const QVariantMap& properties, QObject* parent) : QmlObject(parent)
+{
   setProperties(properties);
 }
 
-Parameters QmlIdentifyParameters::rtIdentifyParameters(const QVariant& value) {
+Parameters QmlIdentifyParameters::rtIdentifyParameters(const QVariant& value)
+{
   if (auto* wrapper = qobject_cast<QmlIdentifyParameters*>(value.value<QObject*>()))
     return wrapper->rtParameters();
   return Parameters();
 }
 
-void QmlIdentifyParameters::setJson(const QVariantMap& json) {
+void QmlIdentifyParameters::setJson(const QVariantMap& json)
+{
   parameters_.fromJson(JsonUtility::toString(json));
   emit geometryChanged();
   emit mapExtentChanged();
@@ -70,116 +76,138 @@ void QmlIdentifyParameters::setJson(const QVariantMap& json) {
   emit geometryPrecisionChanged();
 }
 
-QmlGeometry* QmlIdentifyParameters::geometry() const {
+QmlGeometry* QmlIdentifyParameters::geometry() const
+{
   return engineOwned(QmlGeometryFactory::create(parameters_.geometry(), nullptr));
 }
 
-void QmlIdentifyParameters::setGeometry(QmlGeometry* geometry) {
+void QmlIdentifyParameters::setGeometry(QmlGeometry* geometry)
+{
   // A null geometry clears the location rather than reading through null.
   parameters_.setGeometry(geometry ? geometry->rtGeometry() : Gavlin::Geometry());
   emit geometryChanged();
 }
 
-QmlEnvelope* QmlIdentifyParameters::mapExtent() const {
+QmlEnvelope* QmlIdentifyParameters::mapExtent() const
+{
   return engineOwned(new QmlEnvelope(parameters_.mapExtent(), nullptr));
 }
 
-void QmlIdentifyParameters::setMapExtent(QmlEnvelope* extent) {
+void QmlIdentifyParameters::setMapExtent(QmlEnvelope* extent)
+{
   parameters_.setMapExtent(extent ? Gavlin::Envelope(extent->rtGeometry()) : Gavlin::Envelope());
   emit mapExtentChanged();
 }
 
-void QmlIdentifyParameters::setLayerMode(QmlEnums::LayerMode mode) {
+void QmlIdentifyParameters::setLayerMode(QmlEnums::LayerMode mode)
+{
   parameters_.setLayerMode(static_cast<Gavlin::LayerMode>(mode));
   emit layerModeChanged();
 }
 
-void QmlIdentifyParameters::setLayers(const QList<int>& layers) {
+void QmlIdentifyParameters::setLayers(const QList<int>& layers)
+{
   parameters_.setLayers(layers);
   emit layersChanged();
 }
 
-void QmlIdentifyParameters::setMapWidth(int width) {
+void QmlIdentifyParameters::setMapWidth(int width)
+{
   setChanged(this, &parameters_, width, &Parameters::mapWidth, &Parameters::setMapWidth, &Self::mapWidthChanged);
 }
 
-void QmlIdentifyParameters::setMapHeight(int height) {
+void QmlIdentifyParameters::setMapHeight(int height)
+{
   setChanged(this, &parameters_, height, &Parameters::mapHeight, &Parameters::setMapHeight, &Self::mapHeightChanged);
 }
 
-void QmlIdentifyParameters::setDPI(int dpi) {
+void QmlIdentifyParameters::setDPI(int dpi)
+{
   setChanged(this, &parameters_, dpi, &Parameters::DPI, &Parameters::setDPI, &Self::DPIChanged);
 }
 
-void QmlIdentifyParameters::setTolerance(double tolerance) {
+void QmlIdentifyParameters::setTolerance(double tolerance)
+{
   if (tolerance == parameters_.tolerance())
     return;
   parameters_.setTolerance(static_cast<int>(tolerance));
   emit toleranceChanged();
 }
 
-void QmlIdentifyParameters::setGeometryPrecision(int precision) {
+void QmlIdentifyParameters::setGeometryPrecision(int precision)
+{
   setChanged(this, &parameters_, precision, &Parameters::geometryPrecision, &Parameters::setGeometryPrecision,
              &Self::geometryPrecisionChanged);
 }
 
-void QmlIdentifyParameters::setReturnGeometry(bool value) {
+void QmlIdentifyParameters::setReturnGeometry(bool value)
+{
   setChanged(this, &parameters_, value, &Parameters::isReturnGeometry, &Parameters::setReturnGeometry,
              &Self::returnGeometryChanged);
 }
 
-void QmlIdentifyParameters::setReturnZ(bool value) {
+void QmlIdentifyParameters::setReturnZ(bool value)
+{
   setChanged(this, &parameters_, value, &Parameters::isReturnZ, &Parameters::setReturnZ, &Self::returnZChanged);
 }
 
-void QmlIdentifyParameters::setReturnM(bool value) {
+void QmlIdentifyParameters::setReturnM(bool value)
+{
   setChanged(this, &parameters_, value, &Parameters::isReturnM, &Parameters::setReturnM, &Self::returnMChanged);
 }
 
-QVariantMap QmlIdentifyParameters::layerDefinitions() const {
+QVariantMap QmlIdentifyParameters::layerDefinitions() const
+{
   return QmlTaskSupport::layerDefinitionsToMap(parameters_.layerDefs());
 }
 
-void QmlIdentifyParameters::setLayerDefinitions(const QVariantMap& definitions) {
+void QmlIdentifyParameters::setLayerDefinitions(const QVariantMap& definitions)
+{
   parameters_.setLayerDefs(QmlTaskSupport::layerDefinitionsFromMap(definitions));
 }
 
-QmlTimeExtent* QmlIdentifyParameters::timeExtent() const {
+QmlTimeExtent* QmlIdentifyParameters::timeExtent() const
+{
   return getWrapper<Gavlin::TimeExtent, QmlTimeExtent>(parameters_.time(), nullptr);
 }
 
-void QmlIdentifyParameters::setTimeExtent(QmlTimeExtent* extent) {
+void QmlIdentifyParameters::setTimeExtent(QmlTimeExtent* extent)
+{
   if (!extent)
     setPropertyNullWarning(QStringLiteral("timeExtent"));
   parameters_.setTime(extent ? extent->rtTimeExtent() : nullptr);
   emit timeExtentChanged();
 }
 
-QQmlListProperty<QmlLayerInfo> QmlIdentifyParameters::dynamicLayers() {
+QQmlListProperty<QmlLayerInfo> QmlIdentifyParameters::dynamicLayers()
+{
   if (dynamicLayers_.isEmpty())
     dynamicLayers_ = parameters_.dynamicLayers();
   return QQmlListProperty<QmlLayerInfo>(this, &dynamicLayers_, &QmlLayerInfo::listCount, &QmlLayerInfo::listAt);
 }
 
-void QmlIdentifyParameters::setDynamicLayers(QQmlListProperty<QmlLayerInfo> layers) {
+void QmlIdentifyParameters::setDynamicLayers(QQmlListProperty<QmlLayerInfo> layers)
+{
   appendRecords(dynamicLayers_, layers, [](QmlLayerInfo* element) { return element->rtLayerInfo(); });
   parameters_.setDynamicLayers(dynamicLayers_);
 }
 
-QQmlListProperty<QmlLayerTimeOptions> QmlIdentifyParameters::layerTimeOptions() {
+QQmlListProperty<QmlLayerTimeOptions> QmlIdentifyParameters::layerTimeOptions()
+{
   if (layerTimeOptions_.isEmpty())
     layerTimeOptions_ = parameters_.layerTimeOptions();
   return QQmlListProperty<QmlLayerTimeOptions>(this, &layerTimeOptions_, &QmlLayerTimeOptions::listCount,
                                                &QmlLayerTimeOptions::listAt);
 }
 
-void QmlIdentifyParameters::setLayerTimeOptions(QQmlListProperty<QmlLayerTimeOptions> options) {
-  appendRecords(layerTimeOptions_, options,
-                [](QmlLayerTimeOptions* element) { return element->rtLayerTimeOptions(); });
+void QmlIdentifyParameters::setLayerTimeOptions(QQmlListProperty<QmlLayerTimeOptions> options)
+{
+  appendRecords(layerTimeOptions_, options, [](QmlLayerTimeOptions* element) { return element->rtLayerTimeOptions(); });
   parameters_.setLayerTimeOptions(layerTimeOptions_);
 }
 
-void QmlIdentifyParameters::setGeodatabaseVersion(const QString& version) {
+void QmlIdentifyParameters::setGeodatabaseVersion(const QString& version)
+{
   setChanged(this, &parameters_, version, &Parameters::geodatabaseVersion, &Parameters::setGeodatabaseVersion,
              &Self::geodatabaseVersionChanged);
 }

@@ -36,7 +36,8 @@ class QmlIdentifyParameters : public QmlObject {
   Q_PROPERTY(QmlTimeExtent* timeExtent READ timeExtent WRITE setTimeExtent NOTIFY timeExtentChanged)
   Q_PROPERTY(QQmlListProperty<QmlLayerTimeOptions> layerTimeOptions READ layerTimeOptions WRITE setLayerTimeOptions)
   Q_PROPERTY(QQmlListProperty<QmlLayerInfo> dynamicLayers READ dynamicLayers WRITE setDynamicLayers)
-  Q_PROPERTY(QString geodatabaseVersion READ geodatabaseVersion WRITE setGeodatabaseVersion NOTIFY geodatabaseVersionChanged)
+  Q_PROPERTY(
+      QString geodatabaseVersion READ geodatabaseVersion WRITE setGeodatabaseVersion NOTIFY geodatabaseVersionChanged)
   Q_PROPERTY(QVariantMap json READ json WRITE setJson)
 
 public:

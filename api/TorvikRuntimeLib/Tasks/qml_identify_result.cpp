@@ -8,13 +8,18 @@
 #include <qt_api/feature.h>
 
 QmlIdentifyResult::QmlIdentifyResult(QObject* parent)
-    : QmlObject(parent), result_(std::make_shared<Gavlin::IdentifyResult>(nullptr)) {}
+    : QmlObject(parent), result_(std::make_shared<Gavlin::IdentifyResult>(nullptr))
+{
+}
 
 QmlIdentifyResult::QmlIdentifyResult(std::shared_ptr<Gavlin::IdentifyResult> result, QObject* parent)
-    : QmlObject(parent), result_(result ? std::move(result) : std::make_shared<Gavlin::IdentifyResult>(nullptr)) {}
+    : QmlObject(parent), result_(result ? std::move(result) : std::make_shared<Gavlin::IdentifyResult>(nullptr))
+{
+}
 
 void QmlIdentifyResult::setJson(const QVariantMap& json) { result_->fromJson(JsonUtility::toString(json)); }
 
-QmlFeature* QmlIdentifyResult::feature() const {
+QmlFeature* QmlIdentifyResult::feature() const
+{
   return getWrapper<Gavlin::Feature, QmlFeature>(result_->feature(), nullptr);
 }

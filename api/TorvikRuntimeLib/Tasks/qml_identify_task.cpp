@@ -13,31 +13,36 @@
 #include <qt_api/redacted_text.h>
 #include <qt_api/user_credentials.h>
 
-QmlIdentifyTask::QmlIdentifyTask(QObject* parent) : QmlObject(parent), task_(new Gavlin::IdentifyTask(this)) {
+QmlIdentifyTask::QmlIdentifyTask(QObject* parent) : QmlObject(parent), task_(new Gavlin::IdentifyTask(this))
+{
   connect(task_, &Gavlin::IdentifyTask::identifyTaskComplete, this, &QmlIdentifyTask::onIdentifyTaskComplete);
   connect(task_, &Gavlin::IdentifyTask::identifyTaskError, this, &QmlIdentifyTask::onIdentifyTaskError);
   setupNewRtPtr(task_);
 }
 
-QmlIdentifyTask::~QmlIdentifyTask() {
+QmlIdentifyTask::~QmlIdentifyTask()
+{
   QObject::disconnect(credentialsWatch_);
   for (const QPointer<Gavlin::IdentifyTask>& run : runs_)
     delete run.data();
   disconnect(task_, nullptr, this, nullptr);
 }
 
-void QmlIdentifyTask::setUrl(const QString& url) {
+void QmlIdentifyTask::setUrl(const QString& url)
+{
   if (url == task_->url())
     return;
   task_->setUrl(url);
   emit urlChanged();
 }
 
-QmlUserCredentials* QmlIdentifyTask::credentials() const {
+QmlUserCredentials* QmlIdentifyTask::credentials() const
+{
   return getWrapper<Gavlin::UserCredentials, QmlUserCredentials>(task_->credentials(), nullptr);
 }
 
-void QmlIdentifyTask::setCredentials(QmlUserCredentials* credentials) {
+void QmlIdentifyTask::setCredentials(QmlUserCredentials* credentials)
+{
   if (!credentials)
     setPropertyNullWarning(QStringLiteral("credentials"));
   task_->setCredentials(credentials ? credentials->rtUserCredentials() : nullptr);
@@ -46,7 +51,8 @@ void QmlIdentifyTask::setCredentials(QmlUserCredentials* credentials) {
   emit credentialsChanged();
 }
 
-QVariantList QmlIdentifyTask::identifyResult() const {
+QVariantList QmlIdentifyTask::identifyResult() const
+{
   QVariantList list;
   for (const auto& result : results_)
     list.append(result ? QVariant::fromValue(engineOwned(new QmlIdentifyResult(result, nullptr))) : QVariant());
@@ -55,7 +61,8 @@ QVariantList QmlIdentifyTask::identifyResult() const {
 
 QmlServiceError* QmlIdentifyTask::identifyError() const { return QmlTaskSupport::errorObject(error_); }
 
-void QmlIdentifyTask::execute(const QVariant& parameters) {
+void QmlIdentifyTask::execute(const QVariant& parameters)
+{
   const Gavlin::IdentifyParameters rtParameters = QmlIdentifyParameters::rtIdentifyParameters(parameters);
   if (QML_TASK().isDebugEnabled())
     qCDebug(QML_TASK).noquote() << Q_FUNC_INFO << Gavlin::redacted_body(rtParameters.toJson().toUtf8());
@@ -85,25 +92,29 @@ void QmlIdentifyTask::execute(const QVariant& parameters) {
   task->execute(rtParameters);
 }
 
-bool QmlIdentifyTask::takeAnswer(quint64 run) {
+bool QmlIdentifyTask::takeAnswer(quint64 run)
+{
   if (run < answered_)
     return false;
   answered_ = run;
   return true;
 }
 
-void QmlIdentifyTask::onIdentifyTaskComplete(QList<Gavlin::IdentifyResult*> identifyResults) {
+void QmlIdentifyTask::onIdentifyTaskComplete(QList<Gavlin::IdentifyResult*> identifyResults)
+{
   // Not one of our calls: it counts as the newest.
   takeAnswer(started_);
   complete(identifyResults);
 }
 
-void QmlIdentifyTask::onIdentifyTaskError(Gavlin::ServiceError rtError) {
+void QmlIdentifyTask::onIdentifyTaskError(Gavlin::ServiceError rtError)
+{
   takeAnswer(started_);
   fail(rtError);
 }
 
-void QmlIdentifyTask::complete(const QList<Gavlin::IdentifyResult*>& results) {
+void QmlIdentifyTask::complete(const QList<Gavlin::IdentifyResult*>& results)
+{
   qCDebug(QML_TASK) << Q_FUNC_INFO << results.size();
   results_.clear();
   for (Gavlin::IdentifyResult* result : results)
@@ -112,7 +123,8 @@ void QmlIdentifyTask::complete(const QList<Gavlin::IdentifyResult*>& results) {
   emit identifyTaskStatusChanged();
 }
 
-void QmlIdentifyTask::fail(const Gavlin::ServiceError& error) {
+void QmlIdentifyTask::fail(const Gavlin::ServiceError& error)
+{
   qCDebug(QML_TASK) << Q_FUNC_INFO << error.message();
   status_ = QmlEnums::IdentifyTaskStatusErrored;
   error_ = error;

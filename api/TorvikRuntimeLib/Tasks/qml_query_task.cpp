@@ -16,12 +16,14 @@
 #include <qt_api/user_credentials.h>
 
 QmlQueryTask::QmlQueryTask(QObject* parent)
-    : QmlObject(parent), task_(new Gavlin::QueryTask(this)), credentialsHolder_(new QmlUserCredentials(nullptr)) {
+    : QmlObject(parent), task_(new Gavlin::QueryTask(this)), credentialsHolder_(new QmlUserCredentials(nullptr))
+{
   connectSignals();
   setupNewRtPtr(task_.data());
 }
 
-QmlQueryTask::QmlQueryTask(const QVariantMap& properties, QObject* parent) : QmlQueryTask(parent) {
+QmlQueryTask::QmlQueryTask(const QVariantMap& properties, QObject* parent) : QmlQueryTask(parent)
+{
   if (!properties.contains(QStringLiteral("url")))
     return;
   disconnectSignals();
@@ -31,12 +33,14 @@ QmlQueryTask::QmlQueryTask(const QVariantMap& properties, QObject* parent) : Qml
   setupNewRtPtr(task_.data());
 }
 
-QmlQueryTask::~QmlQueryTask() {
+QmlQueryTask::~QmlQueryTask()
+{
   QObject::disconnect(credentialsWatch_);
   disconnectSignals();
 }
 
-void QmlQueryTask::connectSignals() {
+void QmlQueryTask::connectSignals()
+{
   if (!task_)
     return;
   connect(task_, &Gavlin::QueryTask::queryTaskComplete, this, &QmlQueryTask::onQueryTaskComplete);
@@ -46,12 +50,14 @@ void QmlQueryTask::connectSignals() {
   connect(task_, &Gavlin::QueryTask::relationshipQueryTaskError, this, &QmlQueryTask::onRelationshipQueryTaskError);
 }
 
-void QmlQueryTask::disconnectSignals() {
+void QmlQueryTask::disconnectSignals()
+{
   if (task_)
     disconnect(task_, nullptr, this, nullptr);
 }
 
-void QmlQueryTask::rebuild(const QString& url, Gavlin::UserCredentials* credentials) {
+void QmlQueryTask::rebuild(const QString& url, Gavlin::UserCredentials* credentials)
+{
   task_ = QmlTaskSupport::replaceTask(this, task_.data(), url, credentials);
   connectSignals();
   setupNewRtPtr(task_.data());
@@ -69,7 +75,8 @@ void QmlQueryTask::rebuild(const QString& url, Gavlin::UserCredentials* credenti
 
 QString QmlQueryTask::url() const { return task_ ? task_->url() : QString(); }
 
-void QmlQueryTask::setUrl(const QString& url) {
+void QmlQueryTask::setUrl(const QString& url)
+{
   if (url == url_)
     return;
   Gavlin::UserCredentials* credentials = QmlTaskSupport::keepCredentials(this, task_.data());
@@ -78,11 +85,13 @@ void QmlQueryTask::setUrl(const QString& url) {
   emit urlChanged();
 }
 
-QmlUserCredentials* QmlQueryTask::credentials() const {
+QmlUserCredentials* QmlQueryTask::credentials() const
+{
   return getWrapper<Gavlin::UserCredentials, QmlUserCredentials>(task_ ? task_->credentials() : nullptr, nullptr);
 }
 
-void QmlQueryTask::setCredentials(QmlUserCredentials* credentials) {
+void QmlQueryTask::setCredentials(QmlUserCredentials* credentials)
+{
   if (!credentials)
     return;
   url_ = url();
@@ -96,21 +105,25 @@ void QmlQueryTask::setCredentials(QmlUserCredentials* credentials) {
   emit credentialsChanged();
 }
 
-QmlFeatureSet* QmlQueryTask::queryResult() const {
+QmlFeatureSet* QmlQueryTask::queryResult() const
+{
   return queryResult_ ? engineOwned(new QmlFeatureSet(queryResult_, nullptr)) : nullptr;
 }
 
 QmlServiceError* QmlQueryTask::queryError() const { return QmlTaskSupport::errorObject(queryError_); }
 
-QmlRelatedRecordSet* QmlQueryTask::relationshipQueryResult() const {
+QmlRelatedRecordSet* QmlQueryTask::relationshipQueryResult() const
+{
   return relationshipResult_ ? engineOwned(new QmlRelatedRecordSet(relationshipResult_, nullptr)) : nullptr;
 }
 
-QmlServiceError* QmlQueryTask::relationshipQueryError() const {
+QmlServiceError* QmlQueryTask::relationshipQueryError() const
+{
   return QmlTaskSupport::errorObject(relationshipError_);
 }
 
-void QmlQueryTask::execute(const QVariant& query) {
+void QmlQueryTask::execute(const QVariant& query)
+{
   if (queryStatus_ == QmlEnums::QueryTaskStatusInProgress) {
     QmlTaskSupport::logRefused(Q_FUNC_INFO, "query");
     return;
@@ -124,7 +137,8 @@ void QmlQueryTask::execute(const QVariant& query) {
   emit queryTaskStatusChanged();
 }
 
-void QmlQueryTask::executeRelationshipQuery(const QVariant& query) {
+void QmlQueryTask::executeRelationshipQuery(const QVariant& query)
+{
   if (relationshipStatus_ == QmlEnums::RelationshipQueryTaskStatusInProgress) {
     QmlTaskSupport::logRefused(Q_FUNC_INFO, "relationship query");
     return;
@@ -139,28 +153,32 @@ void QmlQueryTask::executeRelationshipQuery(const QVariant& query) {
   emit relationshipQueryTaskStatusChanged();
 }
 
-void QmlQueryTask::onQueryTaskComplete(Gavlin::FeatureSet* featureSet) {
+void QmlQueryTask::onQueryTaskComplete(Gavlin::FeatureSet* featureSet)
+{
   qCDebug(QML_TASK) << Q_FUNC_INFO;
   queryResult_.reset(featureSet);
   queryStatus_ = QmlEnums::QueryTaskStatusCompleted;
   emit queryTaskStatusChanged();
 }
 
-void QmlQueryTask::onQueryTaskError(Gavlin::ServiceError error) {
+void QmlQueryTask::onQueryTaskError(Gavlin::ServiceError error)
+{
   qCDebug(QML_TASK) << Q_FUNC_INFO;
   queryError_ = error;
   queryStatus_ = QmlEnums::QueryTaskStatusErrored;
   emit queryTaskStatusChanged();
 }
 
-void QmlQueryTask::onRelationshipQueryTaskComplete(Gavlin::RelatedRecordSet* relatedRecordSet) {
+void QmlQueryTask::onRelationshipQueryTaskComplete(Gavlin::RelatedRecordSet* relatedRecordSet)
+{
   qCDebug(QML_TASK) << Q_FUNC_INFO;
   relationshipResult_.reset(relatedRecordSet);
   relationshipStatus_ = QmlEnums::RelationshipQueryTaskStatusCompleted;
   emit relationshipQueryTaskStatusChanged();
 }
 
-void QmlQueryTask::onRelationshipQueryTaskError(Gavlin::ServiceError error) {
+void QmlQueryTask::onRelationshipQueryTaskError(Gavlin::ServiceError error)
+{
   qCDebug(QML_TASK) << Q_FUNC_INFO;
   relationshipError_ = error;
   relationshipStatus_ = QmlEnums::RelationshipQueryTaskStatusErrored;

@@ -30,9 +30,12 @@ class QmlQueryTask : public QmlObject {
   Q_PROPERTY(QmlFeatureSet* queryResult READ queryResult NOTIFY queryTaskStatusChanged)
   Q_PROPERTY(QmlServiceError* queryError READ queryError NOTIFY queryTaskStatusChanged)
   Q_PROPERTY(QmlEnums::QueryTaskStatus queryTaskStatus READ queryTaskStatus NOTIFY queryTaskStatusChanged)
-  Q_PROPERTY(QmlRelatedRecordSet* relationshipQueryResult READ relationshipQueryResult NOTIFY relationshipQueryTaskStatusChanged)
-  Q_PROPERTY(QmlServiceError* relationshipQueryError READ relationshipQueryError NOTIFY relationshipQueryTaskStatusChanged)
-  Q_PROPERTY(QmlEnums::RelationshipQueryTaskStatus relationshipQueryTaskStatus READ relationshipQueryTaskStatus NOTIFY relationshipQueryTaskStatusChanged)
+  Q_PROPERTY(QmlRelatedRecordSet* relationshipQueryResult READ relationshipQueryResult NOTIFY
+                 relationshipQueryTaskStatusChanged)
+  Q_PROPERTY(
+      QmlServiceError* relationshipQueryError READ relationshipQueryError NOTIFY relationshipQueryTaskStatusChanged)
+  Q_PROPERTY(QmlEnums::RelationshipQueryTaskStatus relationshipQueryTaskStatus READ relationshipQueryTaskStatus NOTIFY
+                 relationshipQueryTaskStatusChanged)
 
 public:
   explicit QmlQueryTask(QObject* parent = nullptr);

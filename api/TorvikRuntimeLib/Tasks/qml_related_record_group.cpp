@@ -8,14 +8,18 @@
 QmlRelatedRecordGroup::QmlRelatedRecordGroup(QObject* parent) : QmlObject(parent) {}
 
 QmlRelatedRecordGroup::QmlRelatedRecordGroup(const Gavlin::RelatedRecordGroup& group, QObject* parent)
-    : QmlObject(parent), group_(group) {}
+    : QmlObject(parent), group_(group)
+{
+}
 
-void QmlRelatedRecordGroup::setJson(const QVariantMap& json) {
+void QmlRelatedRecordGroup::setJson(const QVariantMap& json)
+{
   graphics_.clear();
   group_.fromJson(JsonUtility::toString(json));
 }
 
-QQmlListProperty<QmlGraphic> QmlRelatedRecordGroup::graphics() {
+QQmlListProperty<QmlGraphic> QmlRelatedRecordGroup::graphics()
+{
   if (graphics_.isEmpty())
     graphics_ = group_.graphics();
   return QQmlListProperty<QmlGraphic>(this, &graphics_, &QmlGraphic::listCount, &QmlGraphic::listAt);

@@ -10,22 +10,25 @@
 #include <qt_api/user_credentials.h>
 
 QmlServiceInfoTask::QmlServiceInfoTask(QObject* parent)
-    : QmlServiceInfoTask(new Gavlin::ServiceInfoTask(nullptr), parent) {
+    : QmlServiceInfoTask(new Gavlin::ServiceInfoTask(nullptr), parent)
+{
   task_->setParent(this);
 }
 
-QmlServiceInfoTask::QmlServiceInfoTask(Gavlin::ServiceInfoTask* task, QObject* parent)
-    : QmlObject(parent), task_(task) {
+QmlServiceInfoTask::QmlServiceInfoTask(Gavlin::ServiceInfoTask* task, QObject* parent) : QmlObject(parent), task_(task)
+{
   connectSignals();
   setupNewRtPtr(task_.data());
 }
 
-QmlServiceInfoTask::~QmlServiceInfoTask() {
+QmlServiceInfoTask::~QmlServiceInfoTask()
+{
   QObject::disconnect(credentialsWatch_);
   disconnectSignals();
 }
 
-void QmlServiceInfoTask::connectSignals() {
+void QmlServiceInfoTask::connectSignals()
+{
   if (!task_)
     return;
   connect(task_, &Gavlin::ServiceInfoTask::featureServiceInfoComplete, this,
@@ -36,14 +39,16 @@ void QmlServiceInfoTask::connectSignals() {
   connect(task_, &Gavlin::ServiceInfoTask::mapServiceInfoError, this, &QmlServiceInfoTask::onMapServiceInfoError);
 }
 
-void QmlServiceInfoTask::disconnectSignals() {
+void QmlServiceInfoTask::disconnectSignals()
+{
   if (task_)
     disconnect(task_, nullptr, this, nullptr);
 }
 
 QString QmlServiceInfoTask::url() const { return task_ ? task_->url() : QString(); }
 
-void QmlServiceInfoTask::setUrl(const QString& url) {
+void QmlServiceInfoTask::setUrl(const QString& url)
+{
   url_ = url;
   Gavlin::UserCredentials* credentials = QmlTaskSupport::keepCredentials(this, task_.data());
   task_ = QmlTaskSupport::replaceTask(this, task_.data(), url_, credentials);
@@ -52,11 +57,13 @@ void QmlServiceInfoTask::setUrl(const QString& url) {
   emit urlChanged();
 }
 
-QmlUserCredentials* QmlServiceInfoTask::credentials() const {
+QmlUserCredentials* QmlServiceInfoTask::credentials() const
+{
   return getWrapper<Gavlin::UserCredentials, QmlUserCredentials>(task_ ? task_->credentials() : nullptr, nullptr);
 }
 
-void QmlServiceInfoTask::setCredentials(QmlUserCredentials* credentials) {
+void QmlServiceInfoTask::setCredentials(QmlUserCredentials* credentials)
+{
   if (!credentials)
     setPropertyNullWarning(QStringLiteral("credentials"));
   if (task_)
@@ -69,54 +76,63 @@ void QmlServiceInfoTask::setCredentials(QmlUserCredentials* credentials) {
   emit credentialsChanged();
 }
 
-QmlFeatureServiceInfo* QmlServiceInfoTask::featureServiceInfo() const {
+QmlFeatureServiceInfo* QmlServiceInfoTask::featureServiceInfo() const
+{
   return engineOwned(new QmlFeatureServiceInfo(featureInfo_, nullptr));
 }
 
-QmlServiceError* QmlServiceInfoTask::featureServiceInfoError() const {
+QmlServiceError* QmlServiceInfoTask::featureServiceInfoError() const
+{
   return QmlTaskSupport::errorObject(featureError_);
 }
 
-QmlMapServiceInfo* QmlServiceInfoTask::mapServiceInfo() const {
+QmlMapServiceInfo* QmlServiceInfoTask::mapServiceInfo() const
+{
   return engineOwned(new QmlMapServiceInfo(mapInfo_, nullptr));
 }
 
 QmlServiceError* QmlServiceInfoTask::mapServiceInfoError() const { return QmlTaskSupport::errorObject(mapError_); }
 
-void QmlServiceInfoTask::fetchFeatureServiceInfo() {
+void QmlServiceInfoTask::fetchFeatureServiceInfo()
+{
   qCDebug(QML_TASK).noquote() << Q_FUNC_INFO << Gavlin::redacted_url(QUrl(url()));
   if (task_)
     task_->featureServiceInfo();
 }
 
-void QmlServiceInfoTask::fetchMapServiceInfo() {
+void QmlServiceInfoTask::fetchMapServiceInfo()
+{
   qCDebug(QML_TASK).noquote() << Q_FUNC_INFO << Gavlin::redacted_url(QUrl(url()));
   if (task_)
     task_->mapServiceInfo();
 }
 
-void QmlServiceInfoTask::onFeatureServiceInfoComplete(Gavlin::FeatureServiceInfo serviceInfo) {
+void QmlServiceInfoTask::onFeatureServiceInfoComplete(Gavlin::FeatureServiceInfo serviceInfo)
+{
   qCDebug(QML_TASK) << Q_FUNC_INFO;
   featureInfo_ = serviceInfo;
   featureStatus_ = QmlEnums::FeatureServiceInfoStatusCompleted;
   emit featureServiceInfoStatusChanged();
 }
 
-void QmlServiceInfoTask::onMapServiceInfoComplete(Gavlin::MapServiceInfo serviceInfo) {
+void QmlServiceInfoTask::onMapServiceInfoComplete(Gavlin::MapServiceInfo serviceInfo)
+{
   qCDebug(QML_TASK) << Q_FUNC_INFO;
   mapInfo_ = serviceInfo;
   mapStatus_ = QmlEnums::MapServiceInfoStatusCompleted;
   emit mapServiceInfoStatusChanged();
 }
 
-void QmlServiceInfoTask::onFeatureServiceInfoError(Gavlin::ServiceError error) {
+void QmlServiceInfoTask::onFeatureServiceInfoError(Gavlin::ServiceError error)
+{
   qCDebug(QML_TASK) << Q_FUNC_INFO << error.message();
   featureError_ = error;
   featureStatus_ = QmlEnums::FeatureServiceInfoStatusErrored;
   emit featureServiceInfoStatusChanged();
 }
 
-void QmlServiceInfoTask::onMapServiceInfoError(Gavlin::ServiceError error) {
+void QmlServiceInfoTask::onMapServiceInfoError(Gavlin::ServiceError error)
+{
   qCDebug(QML_TASK) << Q_FUNC_INFO << error.message();
   mapError_ = error;
   mapStatus_ = QmlEnums::MapServiceInfoStatusErrored;

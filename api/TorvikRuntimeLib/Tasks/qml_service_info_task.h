@@ -21,10 +21,13 @@ class QmlServiceInfoTask : public QmlObject {
   Q_PROPERTY(QString url READ url WRITE setUrl NOTIFY urlChanged)
   Q_PROPERTY(QmlUserCredentials* credentials READ credentials WRITE setCredentials NOTIFY credentialsChanged)
   Q_PROPERTY(QmlFeatureServiceInfo* featureServiceInfo READ featureServiceInfo NOTIFY featureServiceInfoStatusChanged)
-  Q_PROPERTY(QmlEnums::FeatureServiceInfoStatus featureServiceInfoStatus READ featureServiceInfoStatus NOTIFY featureServiceInfoStatusChanged)
-  Q_PROPERTY(QmlServiceError* featureServiceInfoError READ featureServiceInfoError NOTIFY featureServiceInfoStatusChanged)
+  Q_PROPERTY(QmlEnums::FeatureServiceInfoStatus featureServiceInfoStatus READ featureServiceInfoStatus NOTIFY
+                 featureServiceInfoStatusChanged)
+  Q_PROPERTY(
+      QmlServiceError* featureServiceInfoError READ featureServiceInfoError NOTIFY featureServiceInfoStatusChanged)
   Q_PROPERTY(QmlMapServiceInfo* mapServiceInfo READ mapServiceInfo NOTIFY mapServiceInfoStatusChanged)
-  Q_PROPERTY(QmlEnums::MapServiceInfoStatus mapServiceInfoStatus READ mapServiceInfoStatus NOTIFY mapServiceInfoStatusChanged)
+  Q_PROPERTY(
+      QmlEnums::MapServiceInfoStatus mapServiceInfoStatus READ mapServiceInfoStatus NOTIFY mapServiceInfoStatusChanged)
   Q_PROPERTY(QmlServiceError* mapServiceInfoError READ mapServiceInfoError NOTIFY mapServiceInfoStatusChanged)
 
 public:

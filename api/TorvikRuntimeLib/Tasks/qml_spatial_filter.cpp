@@ -14,28 +14,33 @@ QmlSpatialFilter::QmlSpatialFilter(QObject* parent) : QmlObject(parent) {}
 
 QmlSpatialFilter::QmlSpatialFilter(const Filter& filter, QObject* parent) : QmlObject(parent), filter_(filter) {}
 
-QmlGeometry* QmlSpatialFilter::geometry() const {
+QmlGeometry* QmlSpatialFilter::geometry() const
+{
   const Gavlin::Geometry geometry = filter_.geometry();
   if (geometry.isEmpty() && geometry.geometryType() == Gavlin::GeometryType::Geometry)
     return nullptr;
   return QmlGeometryFactory::create(geometry, nullptr);
 }
 
-void QmlSpatialFilter::setGeometry(QmlGeometry* geometry) {
+void QmlSpatialFilter::setGeometry(QmlGeometry* geometry)
+{
   filter_.setGeometry(geometry ? geometry->rtGeometry() : Gavlin::Geometry());
   qCDebug(QML_TASK) << Q_FUNC_INFO << static_cast<int>(filter_.geometry().geometryType());
   emit geometryChanged();
 }
 
-QmlEnums::SpatialRelationship QmlSpatialFilter::spatialRelationship() const {
+QmlEnums::SpatialRelationship QmlSpatialFilter::spatialRelationship() const
+{
   return static_cast<QmlEnums::SpatialRelationship>(filter_.spatialRelationship());
 }
 
-void QmlSpatialFilter::setSpatialRelationship(QmlEnums::SpatialRelationship relationship) {
+void QmlSpatialFilter::setSpatialRelationship(QmlEnums::SpatialRelationship relationship)
+{
   setChanged(this, &filter_, static_cast<Gavlin::SpatialRelationship>(relationship), &Filter::spatialRelationship,
              &Filter::setSpatialRelationship, &Self::spatialRelationshipChanged);
 }
 
-QString QmlSpatialFilter::spatialRelationshipString() const {
+QString QmlSpatialFilter::spatialRelationshipString() const
+{
   return Gavlin::Query::fromSpatialRelationshipType(filter_.spatialRelationship());
 }

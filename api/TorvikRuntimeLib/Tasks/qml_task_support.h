@@ -32,7 +32,8 @@ QVariant plainVariant(const QVariant& value);
 // The parameters a QML value stands for: a copy of those of a parameters
 // wrapper W, those a map gives through its JSON text, or else the defaults.
 template <typename W, typename V>
-V parametersFrom(const QVariant& value, const V& (W::*held)() const) {
+V parametersFrom(const QVariant& value, const V& (W::*held)() const)
+{
   if (auto* wrapper = qobject_cast<W*>(value.value<QObject*>()))
     return (wrapper->*held)();
   V parameters;
@@ -49,7 +50,8 @@ using ::setChanged;
 // place of `old`: the old task is disconnected from the owner and, when the
 // owner is its parent, deleted once control returns to the event loop.
 template <typename T>
-T* replaceTask(QObject* owner, T* old, const QString& url, Gavlin::UserCredentials* credentials) {
+T* replaceTask(QObject* owner, T* old, const QString& url, Gavlin::UserCredentials* credentials)
+{
   if (old) {
     QObject::disconnect(old, nullptr, owner, nullptr);
     if (old->parent() == owner)
@@ -61,7 +63,8 @@ T* replaceTask(QObject* owner, T* old, const QString& url, Gavlin::UserCredentia
 // The task's credentials, made the owner's child so that they outlive the
 // task that is about to be replaced.
 template <typename T>
-Gavlin::UserCredentials* keepCredentials(QObject* owner, T* task) {
+Gavlin::UserCredentials* keepCredentials(QObject* owner, T* task)
+{
   Gavlin::UserCredentials* credentials = task ? task->credentials() : nullptr;
   if (credentials)
     credentials->setParent(owner);
@@ -81,4 +84,4 @@ QMap<int, QString> layerDefinitionsFromMap(const QVariantMap& map);
 // And back; two layers with one expression leave the higher layer id.
 QVariantMap layerDefinitionsToMap(const QMap<int, QString>& definitions);
 
-}  // namespace QmlTaskSupport
+} // namespace QmlTaskSupport

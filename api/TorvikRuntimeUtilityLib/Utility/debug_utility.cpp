@@ -19,11 +19,12 @@ bool DebugUtility::m_ExtrasLogging = false;
 namespace {
 // The rules of the two switches, kept so that rules read from the file are
 // added to them instead of replacing them.
-QString& switch_rules() {
+QString& switch_rules()
+{
   static QString rules;
   return rules;
 }
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -32,13 +33,15 @@ const char extras_prefix[] = "Torvik.Extras";
 const char runtime_property[] = "Torvik.Runtime.loggingEnabled";
 const char extras_property[] = "Torvik.Extras.loggingEnabled";
 
-QVariant shown(const QString& name, const QVariant& value) {
+QVariant shown(const QString& name, const QVariant& value)
+{
   return DebugUtility::isSecretName(name) && !value.toString().isEmpty() ? QVariant(QStringLiteral("***")) : value;
 }
 
-}  // namespace
+} // namespace
 
-bool DebugUtility::isSecretName(const QString& name) {
+bool DebugUtility::isSecretName(const QString& name)
+{
   if (Gavlin::is_secret_parameter(name))
     return true;
   // camelCase property names of the same secrets (clientSecret, refreshToken)
@@ -48,7 +51,8 @@ bool DebugUtility::isSecretName(const QString& name) {
          folded.endsWith(QLatin1String("password")) || folded.endsWith(QLatin1String("token"));
 }
 
-void DebugUtility::dumpProperties(const QObject* object) {
+void DebugUtility::dumpProperties(const QObject* object)
+{
   if (!object)
     return;
   const QMetaObject* meta = object->metaObject();
@@ -60,7 +64,8 @@ void DebugUtility::dumpProperties(const QObject* object) {
   }
 }
 
-void DebugUtility::dumpDynamicProperties(const QObject* object) {
+void DebugUtility::dumpDynamicProperties(const QObject* object)
+{
   if (!object || object->dynamicPropertyNames().isEmpty())
     return;
   qCDebug(CATEGORY_UTILITY) << "Dynamic properties:" << object->objectName() << object->metaObject()->className();
@@ -69,7 +74,8 @@ void DebugUtility::dumpDynamicProperties(const QObject* object) {
                                         << shown(QString::fromUtf8(name), object->property(name.constData()));
 }
 
-void DebugUtility::dumpObject(const char* prefix, const QObject* object) {
+void DebugUtility::dumpObject(const char* prefix, const QObject* object)
+{
   if (!object) {
     qCDebug(CATEGORY_UTILITY) << prefix << "NULL object";
     return;
@@ -86,7 +92,8 @@ void DebugUtility::dumpObject(const char* prefix, const QObject* object) {
   dumpDynamicProperties(object);
 }
 
-void DebugUtility::setAllEnabled(const QString& category, const bool& enabled) {
+void DebugUtility::setAllEnabled(const QString& category, const bool& enabled)
+{
   QCoreApplication* app = QCoreApplication::instance();
   if (app) {
     if (category == QLatin1String(runtime_prefix))
@@ -112,7 +119,8 @@ void DebugUtility::setAllEnabled(const QString& category, const bool& enabled) {
   QLoggingCategory::setFilterRules(rules);
 }
 
-void DebugUtility::loadLoggingFilterRules(const QString& filter) {
+void DebugUtility::loadLoggingFilterRules(const QString& filter)
+{
   const QString path =
       QStandardPaths::locate(QStandardPaths::GenericConfigLocation, QStringLiteral("QtProject/qtlogging.ini"));
   if (path.isEmpty())

@@ -20,7 +20,8 @@ enum class Variable { none, found, missing, unnamed };
 // The path with its variable replaced, looked up once, and what became of the
 // variable: the resolver warns about missing and unnamed ones, and the writer
 // refuses them.
-QString resolve(const QString& path, bool settingsFlag, Variable* variable) {
+QString resolve(const QString& path, bool settingsFlag, Variable* variable)
+{
   if (!path.startsWith(QLatin1Char('$')) && !path.startsWith(QLatin1Char('~'))) {
     *variable = Variable::none;
     return path;
@@ -38,9 +39,10 @@ QString resolve(const QString& path, bool settingsFlag, Variable* variable) {
   return value + path.mid(replaced);
 }
 
-}  // namespace
+} // namespace
 
-QString FileUtility::pathVariable(const QString& name, const QString& emptyNameResult, bool settingsFlag) {
+QString FileUtility::pathVariable(const QString& name, const QString& emptyNameResult, bool settingsFlag)
+{
   if (name.isEmpty()) {
     qCWarning(CATEGORY_UTILITY) << Q_FUNC_INFO << "Empty name";
     return emptyNameResult;
@@ -48,7 +50,8 @@ QString FileUtility::pathVariable(const QString& name, const QString& emptyNameR
   return Gavlin::FileUtility::pathVariable(name, QString(), settingsFlag);
 }
 
-void FileUtility::setPathVariable(const QString& name, const QString& value) {
+void FileUtility::setPathVariable(const QString& name, const QString& value)
+{
   if (name.isEmpty()) {
     qCWarning(CATEGORY_UTILITY) << Q_FUNC_INFO << "Empty name, value=" << value;
     return;
@@ -58,22 +61,23 @@ void FileUtility::setPathVariable(const QString& name, const QString& value) {
 
 QStringList FileUtility::pathVariableNames() { return Gavlin::FileUtility::pathVariableNames(); }
 QVariantMap FileUtility::pathVariablesMap() { return Gavlin::FileUtility::pathVariablesMap(); }
-int FileUtility::pathVariableType(const QString& name, bool settingsFlag) {
+int FileUtility::pathVariableType(const QString& name, bool settingsFlag)
+{
   return Gavlin::FileUtility::pathVariableType(name, settingsFlag);
 }
-bool FileUtility::pathVariableExists(const QString& name, bool settingsFlag) {
+bool FileUtility::pathVariableExists(const QString& name, bool settingsFlag)
+{
   return Gavlin::FileUtility::pathVariableExists(name, settingsFlag);
 }
 QByteArray FileUtility::pathPropertyName(const QString& name) { return Gavlin::FileUtility::pathPropertyName(name); }
-QString FileUtility::defaultPathVariable(const QString& name) {
-  return Gavlin::FileUtility::defaultPathVariable(name);
-}
+QString FileUtility::defaultPathVariable(const QString& name) { return Gavlin::FileUtility::defaultPathVariable(name); }
 QString FileUtility::defaultHomePath() { return Gavlin::FileUtility::defaultHomePath(); }
 QString FileUtility::defaultTempPath() { return Gavlin::FileUtility::defaultTempPath(); }
 QString FileUtility::homePath() { return Gavlin::FileUtility::homePath(); }
 bool FileUtility::setHomePath(const QString& path) { return Gavlin::FileUtility::setHomePath(path); }
 
-QString FileUtility::resolvedPath(const QString& path, bool settingsFlag) {
+QString FileUtility::resolvedPath(const QString& path, bool settingsFlag)
+{
   Variable variable = Variable::none;
   const QString resolved = resolve(path, settingsFlag, &variable);
   if (variable == Variable::unnamed)
@@ -84,7 +88,8 @@ QString FileUtility::resolvedPath(const QString& path, bool settingsFlag) {
   return resolved;
 }
 
-QString FileUtility::resolvedPath(const QUrl& url, bool settingsFlag) {
+QString FileUtility::resolvedPath(const QUrl& url, bool settingsFlag)
+{
   if (url.scheme() == QLatin1String("qrc"))
     return QLatin1Char(':') + url.path(QUrl::FullyDecoded);
   if (url.isLocalFile())
@@ -93,14 +98,16 @@ QString FileUtility::resolvedPath(const QUrl& url, bool settingsFlag) {
   return path.isEmpty() ? QString() : resolvedPath(path, settingsFlag);
 }
 
-QUrl FileUtility::resolvedPathUrl(const QString& path, bool settingsFlag) {
+QUrl FileUtility::resolvedPathUrl(const QString& path, bool settingsFlag)
+{
   return pathUrl(resolvedPath(path, settingsFlag));
 }
 
 QUrl FileUtility::pathUrl(const QString& path) { return Gavlin::FileUtility::pathUrl(path); }
 QUrl FileUtility::resourcePathUrl(const QString& path) { return Gavlin::FileUtility::resourcePathUrl(path); }
 
-bool FileUtility::pathVariableResolves(const QString& path, bool settingsFlag) {
+bool FileUtility::pathVariableResolves(const QString& path, bool settingsFlag)
+{
   Variable variable = Variable::none;
   resolve(path, settingsFlag, &variable);
   return variable == Variable::none || variable == Variable::found;
@@ -108,7 +115,8 @@ bool FileUtility::pathVariableResolves(const QString& path, bool settingsFlag) {
 
 QByteArray FileUtility::readFile(const QString& path) { return Gavlin::FileUtility::readFile(path); }
 
-bool FileUtility::writeFile(const QString& path, const QByteArray& bytes) {
+bool FileUtility::writeFile(const QString& path, const QByteArray& bytes)
+{
   Variable variable = Variable::none;
   const QString resolved = resolve(path, true, &variable);
   if (variable == Variable::missing || variable == Variable::unnamed) {
@@ -122,11 +130,13 @@ bool FileUtility::mkpath(const QDir& dir) { return Gavlin::FileUtility::mkpath(d
 bool FileUtility::mkpath(const QString& path) { return Gavlin::FileUtility::mkpath(path); }
 bool FileUtility::setHidden(const QString& path, bool hidden) { return Gavlin::FileUtility::setHidden(path, hidden); }
 QStringList FileUtility::dirEntryList(const QDir& dir) { return Gavlin::FileUtility::dirEntryList(dir); }
-void FileUtility::dirEntryList(const QDir& dir, const QString& prefix, QStringList& list) {
+void FileUtility::dirEntryList(const QDir& dir, const QString& prefix, QStringList& list)
+{
   Gavlin::FileUtility::dirEntryList(dir, prefix, list);
 }
 
-bool FileUtility::setDateTime(const QString& path, const QDateTime& lastRead, const QDateTime& lastModified) {
+bool FileUtility::setDateTime(const QString& path, const QDateTime& lastRead, const QDateTime& lastModified)
+{
   struct utimbuf times {};
   times.actime = static_cast<time_t>(lastRead.toSecsSinceEpoch());
   times.modtime = static_cast<time_t>(lastModified.toSecsSinceEpoch());
@@ -137,7 +147,8 @@ bool FileUtility::setDateTime(const QString& path, const QDateTime& lastRead, co
   return true;
 }
 
-bool FileUtility::copyDateTime(const QString& fromPath, const QString& toPath) {
+bool FileUtility::copyDateTime(const QString& fromPath, const QString& toPath)
+{
   const QFileInfo from(fromPath);
   if (!from.exists()) {
     qCWarning(CATEGORY_UTILITY) << Q_FUNC_INFO << "fromFilePath not found:" << fromPath;

@@ -9,25 +9,29 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 
-QByteArray JsonUtility::toBytes(const QVariantMap& map) {
+QByteArray JsonUtility::toBytes(const QVariantMap& map)
+{
   return QJsonDocument::fromVariant(map).toJson(QJsonDocument::Compact);
 }
 
 QString JsonUtility::toString(const QVariantMap& map) { return QString::fromUtf8(toBytes(map)); }
 
-QByteArray JsonUtility::toFormattedBytes(const QVariantMap& map) {
+QByteArray JsonUtility::toFormattedBytes(const QVariantMap& map)
+{
   return QJsonDocument::fromVariant(map).toJson(QJsonDocument::Indented);
 }
 
 QString JsonUtility::toFormattedString(const QVariantMap& map) { return QString::fromUtf8(toFormattedBytes(map)); }
 
-bool JsonUtility::writeFile(const QString& path, const QVariantMap& map) {
+bool JsonUtility::writeFile(const QString& path, const QVariantMap& map)
+{
   return FileUtility::writeFile(path, toFormattedBytes(map));
 }
 
 QVariantMap JsonUtility::readFile(const QString& path) { return toVariantMap(FileUtility::readFile(path), false); }
 
-QVariantMap JsonUtility::toVariantMap(const QByteArray& json, bool convertNulls) {
+QVariantMap JsonUtility::toVariantMap(const QByteArray& json, bool convertNulls)
+{
   if (json.isEmpty())
     return {};
   QJsonParseError error{};
@@ -43,13 +47,15 @@ QVariantMap JsonUtility::toVariantMap(const QByteArray& json, bool convertNulls)
   return map;
 }
 
-QVariantMap JsonUtility::toVariantMap(const QString& json) {
+QVariantMap JsonUtility::toVariantMap(const QString& json)
+{
   if (json.isEmpty())
     return {};
   return toVariantMap(json.toUtf8(), json.contains(QLatin1String("null"), Qt::CaseInsensitive));
 }
 
-void JsonUtility::convertNullValues(QVariantMap& map) {
+void JsonUtility::convertNullValues(QVariantMap& map)
+{
   for (auto it = map.begin(); it != map.end(); ++it) {
     if (!it.value().isValid() || it.value().type() == static_cast<QVariant::Type>(QMetaType::Nullptr))
       it.value() = QVariant::fromValue(static_cast<void*>(nullptr));

@@ -5,7 +5,8 @@
 #include <QMetaProperty>
 #include <QObject>
 
-QObject* ObjectUtility::ancestor(QObject* object, const char* className) {
+QObject* ObjectUtility::ancestor(QObject* object, const char* className)
+{
   if (!object)
     return nullptr;
   for (QObject* p = object->parent(); p; p = p->parent())
@@ -14,7 +15,8 @@ QObject* ObjectUtility::ancestor(QObject* object, const char* className) {
   return nullptr;
 }
 
-QVariantMap ObjectUtility::toVariantMap(const QObject* object) {
+QVariantMap ObjectUtility::toVariantMap(const QObject* object)
+{
   QVariantMap map;
   if (!object)
     return map;

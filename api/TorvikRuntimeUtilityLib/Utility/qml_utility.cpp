@@ -20,7 +20,8 @@
 
 namespace {
 
-QString quoted(const QString& text) {
+QString quoted(const QString& text)
+{
   // A one-element JSON array gives the string with JSON's escapes.
   const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
   return QString::fromUtf8(array.mid(1, array.size() - 2));
@@ -34,14 +35,16 @@ struct Compiled_document {
   QPointer<QQmlComponent> component;
 };
 
-QHash<QPair<QQmlEngine*, QString>, Compiled_document>& compiled_documents() {
+QHash<QPair<QQmlEngine*, QString>, Compiled_document>& compiled_documents()
+{
   static QHash<QPair<QQmlEngine*, QString>, Compiled_document> cache;
   return cache;
 }
 
 // The index of a writable property by class and name, or -1; found once per
 // pair, as objects of one type are made again and again.
-int writable_property_index(const QMetaObject* meta, const QString& name) {
+int writable_property_index(const QMetaObject* meta, const QString& name)
+{
   static QHash<QPair<const QMetaObject*, QString>, int> indexes;
   const auto key = qMakePair(meta, name);
   auto it = indexes.constFind(key);
@@ -54,7 +57,8 @@ int writable_property_index(const QMetaObject* meta, const QString& name) {
   return index;
 }
 
-bool is_integer_type(int type) {
+bool is_integer_type(int type)
+{
   return type == QMetaType::Int || type == QMetaType::UInt || type == QMetaType::LongLong ||
          type == QMetaType::ULongLong || type == QMetaType::Short || type == QMetaType::UShort;
 }
@@ -62,7 +66,8 @@ bool is_integer_type(int type) {
 // A number meant for a real-valued property (as QML's 1 for `width`), made
 // that type here: the property write then stores it without a trip through
 // QVariant's general conversion. Anything else is written as given.
-QVariant typed_for(const QMetaProperty& property, const QVariant& value) {
+QVariant typed_for(const QMetaProperty& property, const QVariant& value)
+{
   const int target = property.userType(), source = value.userType();
   if (source == target)
     return value;
@@ -74,15 +79,17 @@ QVariant typed_for(const QMetaProperty& property, const QVariant& value) {
   return value;
 }
 
-void log_errors(const QList<QQmlError>& errors) {
+void log_errors(const QList<QQmlError>& errors)
+{
   for (const QQmlError& e : errors)
     qCCritical(CATEGORY_UTILITY) << Q_FUNC_INFO << "Col:" << e.column() << "Line:" << e.line()
                                  << "Desc:" << e.description();
 }
 
-}  // namespace
+} // namespace
 
-QString QmlUtility::toQmlString(const QVariant& value) {
+QString QmlUtility::toQmlString(const QVariant& value)
+{
   if (!value.isValid())
     return QStringLiteral("undefined");
   const int type = value.userType();
@@ -114,14 +121,16 @@ QString QmlUtility::toQmlString(const QVariant& value) {
   }
 }
 
-QString QmlUtility::toQmlString(const QVariantList& list) {
+QString QmlUtility::toQmlString(const QVariantList& list)
+{
   QStringList parts;
   for (const QVariant& v : list)
     parts.append(toQmlString(v));
   return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
-QString QmlUtility::toQmlString(const QVariantMap& map) {
+QString QmlUtility::toQmlString(const QVariantMap& map)
+{
   QString text = QStringLiteral("{\r\n");
   for (auto it = map.constBegin(); it != map.constEnd(); ++it)
     text += QStringLiteral("  ") + it.key() + QStringLiteral(": ") + toQmlString(it.value()) + QStringLiteral("\r\n");
@@ -130,7 +139,8 @@ QString QmlUtility::toQmlString(const QVariantMap& map) {
 }
 
 QObject* QmlUtility::createObject(QQmlEngine* engine, const QStringList& imports, const QString& typeName,
-                                  const QVariant& properties, QObject* parent) {
+                                  const QVariant& properties, QObject* parent)
+{
   if (!engine) {
     qCCritical(CATEGORY_UTILITY) << Q_FUNC_INFO << "Null QML engine";
     return nullptr;
@@ -196,7 +206,8 @@ QObject* QmlUtility::createObject(QQmlEngine* engine, const QStringList& imports
   return object;
 }
 
-void QmlUtility::dumpObject(QObject* object) {
+void QmlUtility::dumpObject(QObject* object)
+{
   if (QQmlContext* context = QQmlEngine::contextForObject(object))
     qCDebug(CATEGORY_UTILITY) << "QmlContext:" + context->nameForObject(object);
   else

@@ -6,7 +6,8 @@
 
 #include <cstdlib>
 
-bool Utility::toBool(const QString& text, bool defaultValue) {
+bool Utility::toBool(const QString& text, bool defaultValue)
+{
   if (text.isEmpty())
     return defaultValue;
   const QChar c = text.at(0).toLower();
@@ -17,19 +18,22 @@ bool Utility::toBool(const QString& text, bool defaultValue) {
   return defaultValue;
 }
 
-int Utility::toInt(const QString& text, int defaultValue) {
+int Utility::toInt(const QString& text, int defaultValue)
+{
   bool ok = false;
   const int value = QVariant(text).toInt(&ok);
   return ok ? value : defaultValue;
 }
 
-double Utility::toDouble(const QString& text, double defaultValue) {
+double Utility::toDouble(const QString& text, double defaultValue)
+{
   bool ok = false;
   const double value = QVariant(text).toDouble(&ok);
   return ok ? value : defaultValue;
 }
 
-QUrl Utility::urlFromPath(const QString& path) {
+QUrl Utility::urlFromPath(const QString& path)
+{
   if (path.startsWith(QLatin1String(":/")))
     return QUrl(QStringLiteral("qrc:///") + path.mid(2));
   return QUrl::fromLocalFile(path);
@@ -37,7 +41,8 @@ QUrl Utility::urlFromPath(const QString& path) {
 
 qint64 Utility::fromQString(const QString& text) { return text.toLongLong(nullptr, 10); }
 
-QStringList Utility::toQStringList(const QList<qint64>& values) {
+QStringList Utility::toQStringList(const QList<qint64>& values)
+{
   QStringList texts;
   texts.reserve(values.size());
   for (qint64 v : values)
@@ -45,7 +50,8 @@ QStringList Utility::toQStringList(const QList<qint64>& values) {
   return texts;
 }
 
-QList<qint64> Utility::fromQStringList(const QStringList& texts) {
+QList<qint64> Utility::fromQStringList(const QStringList& texts)
+{
   QList<qint64> values;
   values.reserve(texts.size());
   for (const QString& t : texts)
@@ -53,19 +59,22 @@ QList<qint64> Utility::fromQStringList(const QStringList& texts) {
   return values;
 }
 
-QVariant Utility::getOrDefault(const QVariantMap& map, const QString& key, const QVariant& defaultValue) {
+QVariant Utility::getOrDefault(const QVariantMap& map, const QString& key, const QVariant& defaultValue)
+{
   auto it = map.constFind(key);
   return it == map.constEnd() ? defaultValue : it.value();
 }
 
-QString Utility::propertiesToString(const QVariantMap& map) {
+QString Utility::propertiesToString(const QVariantMap& map)
+{
   QStringList parts;
   for (auto it = map.constBegin(); it != map.constEnd(); ++it)
     parts.append(it.key() + QStringLiteral(": ") + it.value().toString());
   return parts.join(QStringLiteral("; "));
 }
 
-QVariantMap Utility::parseProperties(const QString& text, bool lowerCaseKeys) {
+QVariantMap Utility::parseProperties(const QString& text, bool lowerCaseKeys)
+{
   QVariantMap map;
   for (const QString& rawPart : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
     // Counted from the first character of the part itself, so " ab:1" is the
@@ -82,21 +91,24 @@ QVariantMap Utility::parseProperties(const QString& text, bool lowerCaseKeys) {
   return map;
 }
 
-QVariantMap Utility::toVariantMap(const QMap<QString, QString>& map) {
+QVariantMap Utility::toVariantMap(const QMap<QString, QString>& map)
+{
   QVariantMap result;
   for (auto it = map.constBegin(); it != map.constEnd(); ++it)
     result.insert(it.key(), it.value());
   return result;
 }
 
-QMap<QString, QString> Utility::toStringMap(const QVariantMap& map) {
+QMap<QString, QString> Utility::toStringMap(const QVariantMap& map)
+{
   QMap<QString, QString> result;
   for (auto it = map.constBegin(); it != map.constEnd(); ++it)
     result.insert(it.key(), it.value().toString());
   return result;
 }
 
-QColor Utility::randomColor() {
+QColor Utility::randomColor()
+{
   const QStringList names = QColor::colorNames();
   const QColor black(Qt::black), white(Qt::white);
   QColor color;
@@ -106,7 +118,8 @@ QColor Utility::randomColor() {
   return color;
 }
 
-QColor Utility::toColor(const QVariant& value) {
+QColor Utility::toColor(const QVariant& value)
+{
   if (value.canConvert<QVariantList>() && value.type() != QVariant::String) {
     const QVariantList list = value.toList();
     auto element = [&list](int i, int fallback) { return i < list.size() ? list.at(i).toInt() : fallback; };
@@ -117,11 +130,13 @@ QColor Utility::toColor(const QVariant& value) {
   return color;
 }
 
-QVariantList Utility::toJsonColor(const QColor& color) {
+QVariantList Utility::toJsonColor(const QColor& color)
+{
   return QVariantList{color.red(), color.green(), color.blue(), color.alpha()};
 }
 
-QPixmap Utility::pixmapGrayscale(QPixmap& pixmap) {
+QPixmap Utility::pixmapGrayscale(QPixmap& pixmap)
+{
   QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
   for (int y = 0; y < image.height(); ++y) {
     auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));

@@ -2,7 +2,8 @@
 // rules installed before that use already apply to it.
 #include "utility_logging.h"
 
-const QLoggingCategory& CATEGORY_UTILITY() {
+const QLoggingCategory& CATEGORY_UTILITY()
+{
   static const QLoggingCategory category("Torvik.Runtime.Utility");
   return category;
 }

@@ -19,7 +19,8 @@ namespace {
 void quiet(const char*, ...) {}
 
 // Area for areal results, length otherwise.
-double measure(GEOSContextHandle_t h, const GEOSGeometry* g) {
+double measure(GEOSContextHandle_t h, const GEOSGeometry* g)
+{
   double value = 0;
   if (GEOSArea_r(h, g, &value) == 1 && value > 0)
     return value;
@@ -27,9 +28,10 @@ double measure(GEOSContextHandle_t h, const GEOSGeometry* g) {
   return value;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
   if (argc != 2) {
     std::cerr << "usage: geos_geometry_operations cases.tsv\n";
     return 2;
@@ -59,8 +61,7 @@ int main(int argc, char** argv) {
     std::printf("%s\t%d\t%d\t%d\t%d\t%d\t%d\t%.17g\t%.17g\t%d\t%.17g\t%.17g\n", fields[0].c_str(),
                 GEOSContains_r(h, a, b), GEOSCrosses_r(h, a, b), GEOSDisjoint_r(h, a, b), GEOSEquals_r(h, a, b),
                 GEOSTouches_r(h, a, b), GEOSWithin_r(h, a, b), distance, measure(h, intersection),
-                GEOSGeom_getDimensions_r(h, intersection),
-                measure(h, difference), measure(h, both));
+                GEOSGeom_getDimensions_r(h, intersection), measure(h, difference), measure(h, both));
     GEOSGeom_destroy_r(h, intersection);
     GEOSGeom_destroy_r(h, difference);
     GEOSGeom_destroy_r(h, both);
