@@ -29,24 +29,23 @@ void pe_geodesic_distance(double a, double e2, double lam1, double phi1, double 
 void pe_geodesic_coordinate(double a, double e2, double lam1, double phi1, double dist, double az,
                             double *lam2, double *phi2);
 
-void pe_great_circle_distance(double a, double lam1, double phi1, double lam2, double phi2,
-                              double *dist, double *az12, double *az21);
-void pe_great_circle_coordinate(double a, double lam1, double phi1, double dist, double az,
-                                double *lam2, double *phi2);
+void pe_great_circle_distance(double a, double lam1, double phi1, double lam2, double phi2, double *dist,
+                              double *az12, double *az21);
+void pe_great_circle_coordinate(double a, double lam1, double phi1, double dist, double az, double *lam2,
+                                double *phi2);
 void pe_great_circle_longitude_intersect(double a, double lam1, double phi1, double az, double lam,
-                                         double *phix, double *dist, double *az_start,
-                                         double *az_reverse);
+                                         double *phix, double *dist, double *az_start, double *az_reverse);
 void pe_great_circle_equator_intersect(double a, double lam1, double phi1, double az, double *lamx,
                                        double *dist, double *az_start, double *az_reverse);
-void pe_great_elliptic_distance(double a, double e2, double lam1, double phi1, double lam2,
-                                double phi2, double *dist, double *az12, double *az21);
-void pe_great_elliptic_coordinate(double a, double e2, double lam1, double phi1, double dist,
-                                  double az, double *lam2, double *phi2);
+void pe_great_elliptic_distance(double a, double e2, double lam1, double phi1, double lam2, double phi2,
+                                double *dist, double *az12, double *az21);
+void pe_great_elliptic_coordinate(double a, double e2, double lam1, double phi1, double dist, double az,
+                                  double *lam2, double *phi2);
 
-void pe_normal_section_distance(double a, double e2, double lam1, double phi1, double lam2,
-                                double phi2, double *dist, double *az12, double *az21);
-void pe_normal_section_coordinate(double a, double e2, double lam1, double phi1, double dist,
-                                  double az, double *lam2, double *phi2);
+void pe_normal_section_distance(double a, double e2, double lam1, double phi1, double lam2, double phi2,
+                                double *dist, double *az12, double *az21);
+void pe_normal_section_coordinate(double a, double e2, double lam1, double phi1, double dist, double az,
+                                  double *lam2, double *phi2);
 
 void pe_loxodrome_distance(double a, double e2, double lam1, double phi1, double lam2, double phi2,
                            double *dist, double *az12, double *az21);
@@ -95,35 +94,32 @@ void pe_geodetic_line_position(const pe_geodetic_line_t *line, double dist, doub
  * `capacity` pairs). spacing <= 0 asks for exactly `capacity` equally spaced
  * points. Returns the number written; 0 for a degenerate segment or a
  * capacity below 2; -n, with the array untouched, when n points are needed. */
-int pe_geodetic_densify_segment(double a, double e2, double lam1, double phi1, double lam2,
-                                double phi2, double points[][2], double spacing, int capacity,
-                                int line_type);
-int pe_geodesic_densify_segment(double a, double e2, double lam1, double phi1, double lam2,
-                                double phi2, double points[][2], double spacing, int capacity);
-int pe_loxodrome_densify_segment(double a, double e2, double lam1, double phi1, double lam2,
-                                 double phi2, double points[][2], double spacing, int capacity);
-int pe_great_elliptic_densify_segment(double a, double e2, double lam1, double phi1, double lam2,
-                                      double phi2, double points[][2], double spacing, int capacity);
-int pe_normal_section_densify_segment(double a, double e2, double lam1, double phi1, double lam2,
-                                      double phi2, double points[][2], double spacing, int capacity);
+int pe_geodetic_densify_segment(double a, double e2, double lam1, double phi1, double lam2, double phi2,
+                                double points[][2], double spacing, int capacity, int line_type);
+int pe_geodesic_densify_segment(double a, double e2, double lam1, double phi1, double lam2, double phi2,
+                                double points[][2], double spacing, int capacity);
+int pe_loxodrome_densify_segment(double a, double e2, double lam1, double phi1, double lam2, double phi2,
+                                 double points[][2], double spacing, int capacity);
+int pe_great_elliptic_densify_segment(double a, double e2, double lam1, double phi1, double lam2, double phi2,
+                                      double points[][2], double spacing, int capacity);
+int pe_normal_section_densify_segment(double a, double e2, double lam1, double phi1, double lam2, double phi2,
+                                      double points[][2], double spacing, int capacity);
 
 /* Crossings of the geodesic through (lam1, phi1) with azimuth az: with meridian
  * lam, and the equator crossing nearest to the start (ahead or behind). The
  * outputs: the crossing, the distance to it, the azimuth at the start that
  * leads to it and the reverse azimuth at the crossing. */
-void pe_geodesic_longitude_intersect(double a, double e2, double lam1, double phi1, double az,
-                                     double lam, double *phix, double *dist, double *az_start,
-                                     double *az_reverse);
-void pe_geodesic_equator_intersect(double a, double e2, double lam1, double phi1, double az,
-                                   double *lamx, double *dist, double *az_start,
-                                   double *az_reverse);
+void pe_geodesic_longitude_intersect(double a, double e2, double lam1, double phi1, double az, double lam,
+                                     double *phix, double *dist, double *az_start, double *az_reverse);
+void pe_geodesic_equator_intersect(double a, double e2, double lam1, double phi1, double az, double *lamx,
+                                   double *dist, double *az_start, double *az_reverse);
 
 /* Areas and great-circle vectors. */
 double pe_cartesian_polygon_area(int n, const double points[][2]);
-void pe_great_circle_distance_by_vectors(double r, double lam1, double phi1, double lam2,
-                                         double phi2, double *dist, double *az1, double *az2);
-double pe_geodetic_polygon_area(double a, double e2, int n, const double points[][2],
-                                int orientation, int parallels, int line_type);
+void pe_great_circle_distance_by_vectors(double r, double lam1, double phi1, double lam2, double phi2,
+                                         double *dist, double *az1, double *az2);
+double pe_geodetic_polygon_area(double a, double e2, int n, const double points[][2], int orientation,
+                                int parallels, int line_type);
 
 PE_EXTERN_C_END
 

@@ -20,7 +20,7 @@
 #include "pe/projection_module.h"
 
 /* Buffer sizes, terminating zero included. */
-#define PE_MGRS_MAX 34   /* 24 characters, 33 with the USNG " (NAD 27)" suffix */
+#define PE_MGRS_MAX 34 /* 24 characters, 33 with the USNG " (NAD 27)" suffix */
 #define PE_UTM_MAX 24
 #define PE_GARS_MAX 8
 #define PE_GEOREF_MAX 24
@@ -55,14 +55,14 @@ typedef struct pe_not_info_s {
   uint32_t projection_code;
   const int32_t *ivals;
   const double *dvals;
-  double unit_factor;              /* radians per angular unit */
-  double spheroid[2];              /* a, e2 */
-  double parameters[PE_PARM_MAX];  /* of the projection set up */
-  int32_t zone;                    /* -2 north polar, -1 south polar, 1..60 UTM */
-  int32_t hemisphere;              /* 1 north, 0 south */
-  int32_t flag1;                   /* GARS readings give cell centres */
-  int32_t flag2;                   /* UTM reader: hemisphere letter instead of band */
-  int32_t nad1927;                 /* the coordinate system's name contains "1927" */
+  double unit_factor;             /* radians per angular unit */
+  double spheroid[2];             /* a, e2 */
+  double parameters[PE_PARM_MAX]; /* of the projection set up */
+  int32_t zone;                   /* -2 north polar, -1 south polar, 1..60 UTM */
+  int32_t hemisphere;             /* 1 north, 0 south */
+  int32_t flag1;                  /* GARS readings give cell centres */
+  int32_t flag2;                  /* UTM reader: hemisphere letter instead of band */
+  int32_t nad1927;                /* the coordinate system's name contains "1927" */
   int32_t usng;
   int32_t old_lettering;
   int32_t exempt_47_55;
@@ -80,12 +80,12 @@ void pe_mgrs_mode(const pe_datum_t *datum, const pe_spheroid_t *spheroid, int mo
                   int *exempt_47_55);
 
 /* MGRS and USNG. digits: per coordinate, 0 to 8; round: nonzero rounds. */
-int pe_geog_to_mgrs_extended(const pe_geogcs_t *gcs, int n, const double coord[][2], int digits,
-                             int round, int mode, char *strings[]);
+int pe_geog_to_mgrs_extended(const pe_geogcs_t *gcs, int n, const double coord[][2], int digits, int round,
+                             int mode, char *strings[]);
 int pe_geog_to_mgrs(const pe_geogcs_t *gcs, int n, const double coord[][2], int digits, int round,
                     char *strings[]);
-int pe_geog_to_usng(const pe_geogcs_t *gcs, int n, const double coord[][2], int digits, int round,
-                    int spaces, char *strings[]);
+int pe_geog_to_usng(const pe_geogcs_t *gcs, int n, const double coord[][2], int digits, int round, int spaces,
+                    char *strings[]);
 int pe_mgrs_to_geog_extended(const pe_geogcs_t *gcs, int n, const char *const strings[], int mode,
                              double coord[][2]);
 int pe_mgrs_to_geog(const pe_geogcs_t *gcs, int n, const char *const strings[], double coord[][2]);
@@ -94,14 +94,12 @@ int pe_not_mgrs_to_lat_lon(pe_not_info *info, const char *text, double coord[2])
 
 /* UTM. flags: 1 blanks before easting and northing, 2 hemisphere letter. */
 int pe_geog_to_utm(const pe_geogcs_t *gcs, int n, const double coord[][2], int flags, char *strings[]);
-int pe_utm_to_geog(const pe_geogcs_t *gcs, int n, const char *const strings[], int flags,
-                   double coord[][2]);
+int pe_utm_to_geog(const pe_geogcs_t *gcs, int n, const char *const strings[], int flags, double coord[][2]);
 int pe_not_utm_to_lat_lon(pe_not_info *info, const char *text, double coord[2]);
 
 /* GARS and GEOREF. */
 int pe_geog_to_gars(const pe_geogcs_t *gcs, int n, const double coord[][2], char *strings[]);
-int pe_gars_to_geog(const pe_geogcs_t *gcs, int n, const char *const strings[], int mode,
-                    double coord[][2]);
+int pe_gars_to_geog(const pe_geogcs_t *gcs, int n, const char *const strings[], int mode, double coord[][2]);
 int pe_not_gars_to_lat_lon(pe_not_info *info, const char *text, double coord[2]);
 int pe_geog_to_georef(const pe_geogcs_t *gcs, int n, const double coord[][2], int precision, int round,
                       char *strings[]);

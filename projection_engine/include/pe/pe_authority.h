@@ -8,8 +8,7 @@
 PE_EXTERN_C_BEGIN
 
 pe_authority_t *pe_authority_new(const char *name, int code, const char *version);
-pe_authority_t *pe_authority_new_errext(const char *name, int code, const char *version,
-                                        pe_errext_t *err);
+pe_authority_t *pe_authority_new_errext(const char *name, int code, const char *version, pe_errext_t *err);
 PE_DECLARE_HEADER_ROW(authority, pe_authority_t)
 PE_DECLARE_TEXT_ROW(authority, pe_authority_t)
 int pe_authority_authcode(const pe_authority_t *a);
@@ -27,8 +26,8 @@ int pe_dispname_uname_set(pe_dispname_t *d, const pe_uchar *text);
 
 pe_metadata_t *pe_metadata_new(const char *name, const pe_gcs_extent_t *extent, double accuracy,
                                int areacode);
-pe_metadata_t *pe_metadata_new_errext(const char *name, const pe_gcs_extent_t *extent,
-                                      double accuracy, int areacode, pe_errext_t *err);
+pe_metadata_t *pe_metadata_new_errext(const char *name, const pe_gcs_extent_t *extent, double accuracy,
+                                      int areacode, pe_errext_t *err);
 PE_DECLARE_HEADER_ROW(metadata, pe_metadata_t)
 PE_DECLARE_AUTHORITY_ROW(metadata, pe_metadata_t)
 PE_DECLARE_TEXT_ROW(metadata, pe_metadata_t)

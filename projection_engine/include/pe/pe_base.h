@@ -21,11 +21,11 @@ typedef uint_least16_t pe_uchar;
 #endif
 
 /* Sizes of the fixed text fields and buffers. */
-#define PE_NAME_LEN 80          /* object names: at most 79 characters */
-#define PE_VERSION_LEN 16       /* authority versions: at most 15 characters */
-#define PE_ABBR_LEN 16          /* unit abbreviations: at most 15 units */
-#define PE_BUFFER_MAX 3072      /* default text buffer of the to-string rows */
-#define PE_PARM_MAX 16          /* slots of a parameter array */
+#define PE_NAME_LEN 80     /* object names: at most 79 characters */
+#define PE_VERSION_LEN 16  /* authority versions: at most 15 characters */
+#define PE_ABBR_LEN 16     /* unit abbreviations: at most 15 units */
+#define PE_BUFFER_MAX 3072 /* default text buffer of the to-string rows */
+#define PE_PARM_MAX 16     /* slots of a parameter array */
 
 /* Tolerance of the engine's equality of doubles: 2^-48. */
 #define PE_EPS_DOUBLE 3.552713678800501e-15

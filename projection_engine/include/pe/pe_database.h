@@ -64,13 +64,29 @@ typedef struct pe_db_parm_s {
 } pe_db_parm_t;
 
 /* Data parts of the object record, by object type. */
-typedef struct { int32_t code, datum, primem, unit; } pe_db_geogcs_t;
-typedef struct { int32_t code, geogcs, projection, unit; pe_db_parm_t parm[16]; } pe_db_projcs_t;
-typedef struct { int32_t code, geogcs, unit; } pe_db_geoxyzcs_t;
-typedef struct { int32_t code, hvdatum, unit, reserved; pe_db_parm_t parm[16]; } pe_db_vertcs_t;
-typedef struct { int32_t code, coordsys, vertcs; } pe_db_hvcoordsys_t;
-typedef struct { int32_t code, spheroid; } pe_db_datum_t;
-typedef struct { int32_t code; } pe_db_vdatum_t;
+typedef struct {
+  int32_t code, datum, primem, unit;
+} pe_db_geogcs_t;
+typedef struct {
+  int32_t code, geogcs, projection, unit;
+  pe_db_parm_t parm[16];
+} pe_db_projcs_t;
+typedef struct {
+  int32_t code, geogcs, unit;
+} pe_db_geoxyzcs_t;
+typedef struct {
+  int32_t code, hvdatum, unit, reserved;
+  pe_db_parm_t parm[16];
+} pe_db_vertcs_t;
+typedef struct {
+  int32_t code, coordsys, vertcs;
+} pe_db_hvcoordsys_t;
+typedef struct {
+  int32_t code, spheroid;
+} pe_db_datum_t;
+typedef struct {
+  int32_t code;
+} pe_db_vdatum_t;
 typedef struct {
   int32_t code, geogcs1, geogcs2, method;
   char dataset[80];
@@ -90,19 +106,40 @@ typedef struct {
   pe_uchar abbr[16];
   int32_t refcode, reserved2; /* linear and area units only */
 } pe_db_unit_t;
-typedef struct { int32_t code, reserved; double longitude; } pe_db_primem_t;
-typedef struct { int32_t code, reserved; double axis, flattening; } pe_db_spheroid_t;
-typedef struct { int32_t code, type; pe_uchar name[80]; pe_uchar path[256]; } pe_db_areainfo_t;
-typedef struct { int32_t code, type; pe_uchar text[256]; } pe_db_description_t;
+typedef struct {
+  int32_t code, reserved;
+  double longitude;
+} pe_db_primem_t;
+typedef struct {
+  int32_t code, reserved;
+  double axis, flattening;
+} pe_db_spheroid_t;
+typedef struct {
+  int32_t code, type;
+  pe_uchar name[80];
+  pe_uchar path[256];
+} pe_db_areainfo_t;
+typedef struct {
+  int32_t code, type;
+  pe_uchar text[256];
+} pe_db_description_t;
 typedef struct {
   int32_t code, type, areacode, reserved;
   pe_gcs_extent_t extent;
   double accuracy;
 } pe_db_metadata_t;
-typedef struct { int32_t code, type; } pe_db_defstring_t;
-typedef struct { int32_t word1, word2; } pe_db_dispname_t;
-typedef struct { int32_t old_code, new_code; } pe_db_codechange_t;
-typedef struct { int32_t code, status; } pe_db_deprecated_t;
+typedef struct {
+  int32_t code, type;
+} pe_db_defstring_t;
+typedef struct {
+  int32_t word1, word2;
+} pe_db_dispname_t;
+typedef struct {
+  int32_t old_code, new_code;
+} pe_db_codechange_t;
+typedef struct {
+  int32_t code, status;
+} pe_db_deprecated_t;
 typedef struct {
   char synonym[PE_DB_SYN_NAME_LEN];
   char name[PE_DB_SYN_NAME_LEN];

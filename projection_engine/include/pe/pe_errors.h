@@ -38,21 +38,20 @@ typedef void (*pe_msg_func)(void *user, const pe_errext_t *report);
 PE_EXTERN_C_BEGIN
 
 pe_errext_t *pe_err_clear(pe_errext_t *err);
-void pe_err_str(pe_errext_t *err, int severity, int category, int number,
-                const char *function, const char *message);
-void pe_err_set(pe_errext_t *err, int severity, int category, int number,
-                const char *function);
+void pe_err_str(pe_errext_t *err, int severity, int category, int number, const char *function,
+                const char *message);
+void pe_err_set(pe_errext_t *err, int severity, int category, int number, const char *function);
 /* argtype: 'd' int, 'f' double, 's' string, 'x' hexadecimal int. */
-void pe_err_arg(pe_errext_t *err, int severity, int category, int number,
-                const char *function, int argtype, ...);
-void pe_err_fmt(pe_errext_t *err, int severity, int category, int number,
-                const char *function, const char *format, ...)
+void pe_err_arg(pe_errext_t *err, int severity, int category, int number, const char *function, int argtype,
+                ...);
+void pe_err_fmt(pe_errext_t *err, int severity, int category, int number, const char *function,
+                const char *format, ...)
 #ifdef __GNUC__
     __attribute__((format(printf, 6, 7)))
 #endif
     ;
-void pe_err_var(pe_errext_t *err, int severity, int category, int number,
-                const char *function, const char *format, va_list args);
+void pe_err_var(pe_errext_t *err, int severity, int category, int number, const char *function,
+                const char *format, va_list args);
 /* buffer must hold PE_ERR_TEXT_LEN characters. */
 char *pe_err_buf(char *buffer, int number, int argtype, ...);
 char *pe_err_num_to_str(char *buffer, int number);

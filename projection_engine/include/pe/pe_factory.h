@@ -139,8 +139,8 @@ pe_linunit_t *pe_factory_areaunit_to_linunit(const pe_areaunit_t *unit);
 /* Synonyms through every database (buffers of at least 80 characters). */
 const char *pe_factory_synonym_lookup_by_synonym(int type, const char *synonym, const char *context,
                                                  char *name, char *synonym_out);
-const char *pe_factory_synonym_lookup_by_name(int type, const char *name, const char *context,
-                                              char *synonym, char *name_out);
+const char *pe_factory_synonym_lookup_by_name(int type, const char *name, const char *context, char *synonym,
+                                              char *name_out);
 
 /* Object-edit home directory. */
 int pe_objedithome_setdir(const char *dir);

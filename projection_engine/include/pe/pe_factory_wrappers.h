@@ -62,9 +62,11 @@ class PeFactoryCodechange {
   // 0 when the code takes part in a code change (old and new filled), -1 else.
   static int queryChange(int type, int code, PeFactoryCodechange &old_code, PeFactoryCodechange &new_code);
   // 0 when the code is a new code that replaced an old one.
-  static int queryChangeForOld(int type, int code, PeFactoryCodechange &old_code, PeFactoryCodechange &new_code);
+  static int queryChangeForOld(int type, int code, PeFactoryCodechange &old_code,
+                               PeFactoryCodechange &new_code);
   // 0 when the code is an old code replaced by a new one.
-  static int queryChangeForNew(int type, int code, PeFactoryCodechange &old_code, PeFactoryCodechange &new_code);
+  static int queryChangeForNew(int type, int code, PeFactoryCodechange &old_code,
+                               PeFactoryCodechange &new_code);
 
  private:
   int32_t type_;
@@ -109,17 +111,20 @@ class PeGTlistExtendedEntry {
 
 class PeGTlistExtended {
  public:
-  static PeGTlistExtendedEntry *getGTlist(PeCoordsys *cs1, PeCoordsys *cs2, int steps, int mode, PeGCSExtent *area,
-                                          PeInteger *count);
+  static PeGTlistExtendedEntry *getGTlist(PeCoordsys *cs1, PeCoordsys *cs2, int steps, int mode,
+                                          PeGCSExtent *area, PeInteger *count);
   static PeGTlistExtendedEntry *getGTlist(PeCoordsys *cs1, PeCoordsys *cs2, int steps, int mode,
                                           const char *directory, PeGCSExtent *area, PeInteger *count);
-  static PeGTlistExtendedEntry *find(PeCoordsys *cs1, PeCoordsys *cs2, int steps, int mode, PeGCSExtent *area);
-  static PeGTlistExtendedEntry *find(PeCoordsys *cs1, PeCoordsys *cs2, int steps, int mode, const char *directory,
+  static PeGTlistExtendedEntry *find(PeCoordsys *cs1, PeCoordsys *cs2, int steps, int mode,
                                      PeGCSExtent *area);
-  static PeGTlistExtendedEntry *construct(PeCoordsys *cs1, PeCoordsys *cs2, PeGeogtran **transformations, int n);
+  static PeGTlistExtendedEntry *find(PeCoordsys *cs1, PeCoordsys *cs2, int steps, int mode,
+                                     const char *directory, PeGCSExtent *area);
+  static PeGTlistExtendedEntry *construct(PeCoordsys *cs1, PeCoordsys *cs2, PeGeogtran **transformations,
+                                          int n);
   // points: n (longitude, latitude) pairs changed in place; heights: n
   // doubles or null; direction 1 runs the path backwards.
-  static int geogToGeog(PeGTlistExtendedEntry *entry, int n, double points[][2], double *heights, int direction);
+  static int geogToGeog(PeGTlistExtendedEntry *entry, int n, double points[][2], double *heights,
+                        int direction);
 };
 
 }  // namespace WEXO_Torvik_PE

@@ -97,10 +97,11 @@ class PeGTTransformations {
 
 class PeNotationMgrs {
  public:
-  static int geog_to_mgrs_extended(PeGeogcs *gcs, int n, double points[][2], int precision, bool round, int mode,
-                                   char **strings);
+  static int geog_to_mgrs_extended(PeGeogcs *gcs, int n, double points[][2], int precision, bool round,
+                                   int mode, char **strings);
   static int mgrs_to_geog_extended(PeGeogcs *gcs, int n, char **strings, int mode, double points[][2]);
-  static int geog_to_mgrs(PeGeogcs *gcs, int n, double points[][2], int precision, bool round, char **strings);
+  static int geog_to_mgrs(PeGeogcs *gcs, int n, double points[][2], int precision, bool round,
+                          char **strings);
   static int mgrs_to_geog(PeGeogcs *gcs, int n, char **strings, double points[][2]);
 };
 
@@ -119,7 +120,8 @@ class PeNotationUtm {
 
 class PeNotationGeoref {
  public:
-  static int geog_to_georef(PeGeogcs *gcs, int n, double points[][2], int precision, bool round, char **strings);
+  static int geog_to_georef(PeGeogcs *gcs, int n, double points[][2], int precision, bool round,
+                            char **strings);
   static int georef_to_geog(PeGeogcs *gcs, int n, char **strings, double points[][2]);
 };
 
@@ -144,12 +146,12 @@ class PeNotationDms {
 // semi-major axis, e2 the first eccentricity squared, angles in radians.
 class PeLineType {
  public:
-#define PE_LINETYPE_MEMBERS(kind)                                                                             \
-  static void kind##_distance(double a, double e2, double lam1, double phi1, double lam2, double phi2,        \
-                              PeDouble *dist, PeDouble *az12, PeDouble *az21);                                \
-  static void kind##_coordinate(double a, double e2, double lam1, double phi1, double dist, double az,        \
-                                PeDouble *lam2, PeDouble *phi2);                                              \
-  static int kind##_densify_segment(double a, double e2, double lam1, double phi1, double lam2, double phi2,  \
+#define PE_LINETYPE_MEMBERS(kind)                                                                            \
+  static void kind##_distance(double a, double e2, double lam1, double phi1, double lam2, double phi2,       \
+                              PeDouble *dist, PeDouble *az12, PeDouble *az21);                               \
+  static void kind##_coordinate(double a, double e2, double lam1, double phi1, double dist, double az,       \
+                                PeDouble *lam2, PeDouble *phi2);                                             \
+  static int kind##_densify_segment(double a, double e2, double lam1, double phi1, double lam2, double phi2, \
                                     double points[][2], double max_length, int max_count);
   PE_LINETYPE_MEMBERS(geodesic)
   PE_LINETYPE_MEMBERS(loxodrome)
@@ -171,10 +173,12 @@ class PeLineType {
   static int geodetic_densify_segment(double a, double e2, double lam1, double phi1, double lam2, double phi2,
                                       double points[][2], double max_length, int max_count, int reserved,
                                       int line_type);
-  static void geodesic_longitude_intersect(double a, double e2, double lam1, double phi1, double az, double lam,
-                                           PeDouble *phix, PeDouble *dist, PeDouble *az_start, PeDouble *az_reverse);
-  static void geodesic_equator_intersect(double a, double e2, double lam1, double phi1, double az, PeDouble *lamx,
-                                         PeDouble *dist, PeDouble *az_start, PeDouble *az_reverse);
+  static void geodesic_longitude_intersect(double a, double e2, double lam1, double phi1, double az,
+                                           double lam, PeDouble *phix, PeDouble *dist, PeDouble *az_start,
+                                           PeDouble *az_reverse);
+  static void geodesic_equator_intersect(double a, double e2, double lam1, double phi1, double az,
+                                         PeDouble *lamx, PeDouble *dist, PeDouble *az_start,
+                                         PeDouble *az_reverse);
 };
 
 class PeMath {

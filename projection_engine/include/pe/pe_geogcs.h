@@ -8,8 +8,8 @@
 PE_EXTERN_C_BEGIN
 
 pe_geogcs_t *pe_geogcs_new(const char *name, pe_datum_t *datum, pe_primem_t *primem, pe_unit_t *unit);
-pe_geogcs_t *pe_geogcs_new_errext(const char *name, pe_datum_t *datum, pe_primem_t *primem,
-                                  pe_unit_t *unit, pe_errext_t *err);
+pe_geogcs_t *pe_geogcs_new_errext(const char *name, pe_datum_t *datum, pe_primem_t *primem, pe_unit_t *unit,
+                                  pe_errext_t *err);
 PE_DECLARE_STANDARD_ROW(geogcs, pe_geogcs_t)
 PE_DECLARE_METADATA_ROW(geogcs, pe_geogcs_t)
 pe_datum_t *pe_geogcs_datum(const pe_geogcs_t *g);

@@ -37,19 +37,21 @@ typedef struct pe_gtlist_s {
 } pe_gtlist_t;
 
 /* Mode bits. */
-#define PE_GTLIST_USABLE 0x1      /* only transformations the method can use */
-#define PE_GTLIST_PARTIAL 0x2     /* keep partly covering transformations */
-#define PE_GTLIST_NO_GRID 0x4     /* with 0x2: but not partly covering grids */
-#define PE_GTLIST_NO_EXTENT 0x8   /* set internally: no area of interest given */
-#define PE_GTLIST_NULL_GT 0x10    /* same systems: one entry with the null transformation */
+#define PE_GTLIST_USABLE 0x1    /* only transformations the method can use */
+#define PE_GTLIST_PARTIAL 0x2   /* keep partly covering transformations */
+#define PE_GTLIST_NO_GRID 0x4   /* with 0x2: but not partly covering grids */
+#define PE_GTLIST_NO_EXTENT 0x8 /* set internally: no area of interest given */
+#define PE_GTLIST_NULL_GT 0x10  /* same systems: one entry with the null transformation */
 
 PE_EXTERN_C_BEGIN
 
-pe_gtlist_extended_t *pe_factory_gtlist_extended(void *cs1, void *cs2, int steps, int mode, const char *directory,
-                                                 const pe_gcs_extent_t *extent, int *count);
+pe_gtlist_extended_t *pe_factory_gtlist_extended(void *cs1, void *cs2, int steps, int mode,
+                                                 const char *directory, const pe_gcs_extent_t *extent,
+                                                 int *count);
 pe_gtlist_extended_t *pe_factory_gtlist_find(void *cs1, void *cs2, int steps, int mode, const char *directory,
                                              const pe_gcs_extent_t *extent);
-pe_gtlist_extended_t *pe_factory_gtlist_construct(void *cs1, void *cs2, pe_geogtran_t **transformations, int n);
+pe_gtlist_extended_t *pe_factory_gtlist_construct(void *cs1, void *cs2, pe_geogtran_t **transformations,
+                                                  int n);
 pe_gtlist_extended_t *pe_factory_gtlist_ext_clone(const pe_gtlist_extended_t *entry);
 void pe_factory_gtlist_ext_entry_del(pe_gtlist_extended_t *entry);
 void pe_factory_gtlist_ext_del(pe_gtlist_extended_t *list);
@@ -59,8 +61,8 @@ void pe_factory_gtlist_del(pe_gtlist_t *list);
 
 /* Applies an entry to n (longitude, latitude) pairs in place; direction 1
    runs the steps from the last to the first, each inverted. */
-int pe_factory_gtlist_geog_to_geog(const pe_gtlist_extended_t *entry, int n, double coord[][2], double *heights,
-                                   int direction);
+int pe_factory_gtlist_geog_to_geog(const pe_gtlist_extended_t *entry, int n, double coord[][2],
+                                   double *heights, int direction);
 
 PE_EXTERN_C_END
 

@@ -74,8 +74,8 @@ pe_horizon_t *pe_horizon_pcs_raster_generate(const pe_projcs_t *pcs);
    when horizon is null): 0 outside, 1 on an edge, 3 on a vertex or corner,
    4 inside, -1 for a point type other than 1 (geographic, in the geographic
    system's unit) or 2 (projected, in the linear unit). */
-int pe_point_to_horizon_relation(const pe_projcs_t *pcs, const pe_horizon_t *horizon, int point_type, double x,
-                                 double y);
+int pe_point_to_horizon_relation(const pe_projcs_t *pcs, const pe_horizon_t *horizon, int point_type,
+                                 double x, double y);
 
 /* Geographic builders (radians, absolute longitudes). */
 pe_horizon_t *pe_horizon_gcs_normal_cylindrical(const double sphere[2], const double parm[PE_PARM_MAX]);

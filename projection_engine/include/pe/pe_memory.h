@@ -12,8 +12,7 @@ PE_EXTERN_C_BEGIN
 
 /* Installs the three routines; only before the first allocation of the
    process and only when all three are given. */
-void pe_memsetfunc(void *user, pe_alloc_func alloc, pe_realloc_func realloc_fn,
-                   pe_free_func free_fn);
+void pe_memsetfunc(void *user, pe_alloc_func alloc, pe_realloc_func realloc_fn, pe_free_func free_fn);
 
 /* The two trailing arguments are accepted for callers that pass (size, 0, 0)
    and are not used. */

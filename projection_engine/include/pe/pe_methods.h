@@ -73,7 +73,8 @@ pe_method_t *pe_method_new_extended(const char *name, pe_mth_ext_func forward, p
 pe_method_t *pe_method_ext_new_errext(const char *name, pe_mth_ext_func forward, pe_mth_ext_func inverse,
                                       pe_errext_t *err);
 pe_method_t *pe_method_ext_new(const char *name, pe_mth_ext_func forward, pe_mth_ext_func inverse);
-pe_method_t *pe_method_new_errext(const char *name, pe_mth_func forward, pe_mth_func inverse, pe_errext_t *err);
+pe_method_t *pe_method_new_errext(const char *name, pe_mth_func forward, pe_mth_func inverse,
+                                  pe_errext_t *err);
 pe_method_t *pe_method_new(const char *name, pe_mth_func forward, pe_mth_func inverse);
 pe_method_t *pe_method_new_methlist(const pe_mth_vector_t *record, pe_errext_t *err);
 PE_DECLARE_STANDARD_ROW(method, pe_method_t)
@@ -101,7 +102,8 @@ pe_mth_defaults_func pe_methlist_get_dfltsfunc(const pe_method_t *m);
 pe_mth_valid_func pe_methlist_get_validfunc(const pe_method_t *m);
 pe_mth_usable_func pe_methlist_get_usablefunc(const pe_method_t *m);
 
-pe_htmethod_t *pe_htmethod_new_errext(const char *name, pe_htm_func forward, pe_htm_func inverse, pe_errext_t *err);
+pe_htmethod_t *pe_htmethod_new_errext(const char *name, pe_htm_func forward, pe_htm_func inverse,
+                                      pe_errext_t *err);
 pe_htmethod_t *pe_htmethod_new(const char *name, pe_htm_func forward, pe_htm_func inverse);
 pe_htmethod_t *pe_htmethod_new_htmethlist(const pe_htm_vector_t *record, pe_errext_t *err);
 PE_DECLARE_STANDARD_ROW(htmethod, pe_htmethod_t)
@@ -111,7 +113,8 @@ pe_htm_func pe_htmethod_inverse(const pe_htmethod_t *m);
 pe_vtmethod_t *pe_vtmethod_new_extended(const char *name, pe_vtm_func forward, pe_vtm_func inverse,
                                         pe_vtm_constants_func constfunc, pe_mth_unload_func unloadfunc,
                                         pe_errext_t *err);
-pe_vtmethod_t *pe_vtmethod_new_errext(const char *name, pe_vtm_func forward, pe_vtm_func inverse, pe_errext_t *err);
+pe_vtmethod_t *pe_vtmethod_new_errext(const char *name, pe_vtm_func forward, pe_vtm_func inverse,
+                                      pe_errext_t *err);
 pe_vtmethod_t *pe_vtmethod_new(const char *name, pe_vtm_func forward, pe_vtm_func inverse);
 pe_vtmethod_t *pe_vtmethod_new_vtmethlist(const pe_vtm_vector_t *record, pe_errext_t *err);
 PE_DECLARE_STANDARD_ROW(vtmethod, pe_vtmethod_t)

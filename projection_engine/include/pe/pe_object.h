@@ -170,8 +170,7 @@ pe_uchar *pe_object_uname(const void *p, pe_uchar *out);
 pe_uchar *pe_object_uname_ext(const void *p, int mode, pe_uchar *out);
 void pe_object_uname_set(void *p, const pe_uchar *text);
 int pe_object_status_set(void *p, int status);
-int pe_object_code_set(void *p, int code, int dbid, const char *auth_name,
-                       const char *auth_version);
+int pe_object_code_set(void *p, int code, int dbid, const char *auth_name, const char *auth_version);
 
 int pe_object_to_string_auth_len(void *p, const char *auth, int flags, int len, char *buf);
 int pe_object_to_string_len(void *p, int flags, int len, char *buf);
@@ -181,8 +180,7 @@ char *pe_object_to_string_auth(void *p, const char *auth, char *buf);
 char *pe_object_to_string(void *p, char *buf);
 
 struct pe_errext_s;
-void *pe_object_from_string_auth_errext(const char *text, const char *auth,
-                                        struct pe_errext_s *err);
+void *pe_object_from_string_auth_errext(const char *text, const char *auth, struct pe_errext_s *err);
 void *pe_object_from_string_errext(const char *text, struct pe_errext_s *err);
 void *pe_object_from_string_auth(const char *text, const char *auth);
 void *pe_object_from_string(const char *text);
@@ -232,8 +230,7 @@ void *pe_vector_get(const pe_vector_t *v, int index, void *dst);
 int pe_vector_del(pe_vector_t *v, int index);
 int pe_vector_del_ptr(pe_vector_t *v, const void *element);
 void *pe_vector_find_ptr(const pe_vector_t *v, const void *key, int sorted, pe_vector_compare cmp);
-void *pe_vector_find(const pe_vector_t *v, const void *key, void *dst, int sorted,
-                     pe_vector_compare cmp);
+void *pe_vector_find(const pe_vector_t *v, const void *key, void *dst, int sorted, pe_vector_compare cmp);
 int pe_vector_find_del(pe_vector_t *v, const void *key, int sorted, pe_vector_compare cmp);
 void pe_vector_sort(pe_vector_t *v, int (*cmp)(const void *, const void *));
 

@@ -42,8 +42,7 @@ int pe_path_make_dir_u(const pe_uchar *path, int recursive);
 
 int pe_dir_process_u(const pe_uchar *dir, const char *pattern, void *user, int recursive,
                      pe_dir_callback callback);
-int pe_dir_process(const char *dir, const char *pattern, void *user, int recursive,
-                   pe_dir_callback callback);
+int pe_dir_process(const char *dir, const char *pattern, void *user, int recursive, pe_dir_callback callback);
 pe_vector_t *pe_dir_list(const char *dir, const char *pattern, int recursive);
 pe_vector_t *pe_dir_list_u(const pe_uchar *dir, const char *pattern, int recursive);
 int pe_dir_find_file(const char *dir, const char *pattern, char *out);
@@ -54,10 +53,10 @@ const char *pe_datahome_getdir(void);
 /* Finds a data file below the data root; dir, subdir and name (which may
    hold subdirectories) must stay below it: an absolute part, a drive letter
    or a ".." component gives 0. */
-int pe_datahome_find(char *out, const char *dir, const char *subdir, const char *name,
-                     const char *ext, int mode);
-FILE *pe_datahome_open(char *out, const char *dir, const char *subdir, const char *name,
-                       const char *ext, int mode);
+int pe_datahome_find(char *out, const char *dir, const char *subdir, const char *name, const char *ext,
+                     int mode);
+FILE *pe_datahome_open(char *out, const char *dir, const char *subdir, const char *name, const char *ext,
+                       int mode);
 
 PE_EXTERN_C_END
 

@@ -63,9 +63,12 @@ int pe_parameter_index_from_code(int code);
 int pe_parameter_projection_defaults(const pe_projection_t *p, pe_parameter_t *parms[PE_PARM_MAX]);
 int pe_parameter_method_defaults(const pe_method_t *m, pe_parameter_t *parms[PE_PARM_MAX]);
 int pe_parameter_vtmethod_defaults(const pe_vtmethod_t *m, pe_parameter_t *parms[PE_PARM_MAX]);
-int pe_parameter_projection_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, int code, pe_errext_t *err);
-int pe_parameter_method_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, int code, pe_errext_t *err);
-int pe_parameter_vtmethod_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, int code, pe_errext_t *err);
+int pe_parameter_projection_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, int code,
+                                  pe_errext_t *err);
+int pe_parameter_method_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, int code,
+                              pe_errext_t *err);
+int pe_parameter_vtmethod_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, int code,
+                                pe_errext_t *err);
 
 int pe_parmlist_count(void);
 const pe_parmlist_row_t *pe_parmlist_from_code(int code);

@@ -16,16 +16,16 @@ typedef struct pe_synonym_tbl_s {
   int32_t count;
 } pe_synonym_tbl_t;
 
-typedef const char *(*pe_synonym_func)(int type, const char *name, const char *authority,
-                                       char *fallback, char *out);
+typedef const char *(*pe_synonym_func)(int type, const char *name, const char *authority, char *fallback,
+                                       char *out);
 
 PE_EXTERN_C_BEGIN
 
 const pe_synonym_tbl_t *pe_synonym_tbl(int type);
-const char *pe_synonym_lookup_by_syn(int type, const char *name, const char *authority,
-                                     char *fallback, char *out_orig);
-const char *pe_synonym_lookup_by_act(int type, const char *name, const char *authority,
-                                     char *fallback, char *out_syn);
+const char *pe_synonym_lookup_by_syn(int type, const char *name, const char *authority, char *fallback,
+                                     char *out_orig);
+const char *pe_synonym_lookup_by_act(int type, const char *name, const char *authority, char *fallback,
+                                     char *out_syn);
 void pe_synonym_set_cb(pe_synonym_func by_syn, pe_synonym_func by_act);
 
 const pe_synonym_tbl_t *pe_obj_geogcs_synonym_tbl_rtn(void);

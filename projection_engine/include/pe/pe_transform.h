@@ -6,8 +6,8 @@
 
 PE_EXTERN_C_BEGIN
 
-pe_geogtran_t *pe_geogtran_new(const char *name, pe_geogcs_t *geogcs1, pe_geogcs_t *geogcs2, pe_method_t *method,
-                               pe_parameter_t *parameters[PE_PARM_MAX]);
+pe_geogtran_t *pe_geogtran_new(const char *name, pe_geogcs_t *geogcs1, pe_geogcs_t *geogcs2,
+                               pe_method_t *method, pe_parameter_t *parameters[PE_PARM_MAX]);
 pe_geogtran_t *pe_geogtran_new_errext(const char *name, pe_geogcs_t *geogcs1, pe_geogcs_t *geogcs2,
                                       pe_method_t *method, pe_parameter_t *parameters[PE_PARM_MAX],
                                       pe_errext_t *err);

@@ -12,26 +12,24 @@ typedef struct pe_unit_row_s {
   double factor;
 } pe_unit_row_t;
 
-#define PE_DECLARE_UNIT_KIND(kind)                                                          \
-  pe_unit_t *pe_##kind##_new(const char *name, double factor);                             \
-  pe_unit_t *pe_##kind##_new_errext(const char *name, double factor, pe_errext_t *err);    \
-  pe_unit_t *pe_##kind##_ext_new(const char *name, const pe_uchar *display,                \
-                                 const pe_uchar *plural, const pe_uchar *abbr, double factor); \
-  pe_unit_t *pe_##kind##_ext_new_errext(const char *name, const pe_uchar *display,         \
-                                        const pe_uchar *plural, const pe_uchar *abbr,      \
-                                        double factor, pe_errext_t *err);                  \
-  pe_unit_t *pe_##kind##_ext_utf8_new(const char *name, const char *display,               \
-                                      const char *plural, const char *abbr, double factor); \
-  pe_unit_t *pe_##kind##_ext_utf8_new_errext(const char *name, const char *display,        \
-                                             const char *plural, const char *abbr,         \
-                                             double factor, pe_errext_t *err);             \
-  PE_DECLARE_STANDARD_ROW(kind, pe_unit_t)                                                 \
-  double pe_##kind##_factor(const pe_unit_t *u);                                           \
-  pe_uchar *pe_##kind##_udisplay(const pe_unit_t *u, pe_uchar *out);                       \
-  pe_uchar *pe_##kind##_uplural(const pe_unit_t *u, pe_uchar *out);                        \
-  pe_uchar *pe_##kind##_uabbr(const pe_unit_t *u, pe_uchar *out);                          \
-  char *pe_##kind##_display(const pe_unit_t *u, char *out);                                \
-  char *pe_##kind##_plural(const pe_unit_t *u, char *out);                                 \
+#define PE_DECLARE_UNIT_KIND(kind)                                                                         \
+  pe_unit_t *pe_##kind##_new(const char *name, double factor);                                             \
+  pe_unit_t *pe_##kind##_new_errext(const char *name, double factor, pe_errext_t *err);                    \
+  pe_unit_t *pe_##kind##_ext_new(const char *name, const pe_uchar *display, const pe_uchar *plural,        \
+                                 const pe_uchar *abbr, double factor);                                     \
+  pe_unit_t *pe_##kind##_ext_new_errext(const char *name, const pe_uchar *display, const pe_uchar *plural, \
+                                        const pe_uchar *abbr, double factor, pe_errext_t *err);            \
+  pe_unit_t *pe_##kind##_ext_utf8_new(const char *name, const char *display, const char *plural,           \
+                                      const char *abbr, double factor);                                    \
+  pe_unit_t *pe_##kind##_ext_utf8_new_errext(const char *name, const char *display, const char *plural,    \
+                                             const char *abbr, double factor, pe_errext_t *err);           \
+  PE_DECLARE_STANDARD_ROW(kind, pe_unit_t)                                                                 \
+  double pe_##kind##_factor(const pe_unit_t *u);                                                           \
+  pe_uchar *pe_##kind##_udisplay(const pe_unit_t *u, pe_uchar *out);                                       \
+  pe_uchar *pe_##kind##_uplural(const pe_unit_t *u, pe_uchar *out);                                        \
+  pe_uchar *pe_##kind##_uabbr(const pe_unit_t *u, pe_uchar *out);                                          \
+  char *pe_##kind##_display(const pe_unit_t *u, char *out);                                                \
+  char *pe_##kind##_plural(const pe_unit_t *u, char *out);                                                 \
   char *pe_##kind##_abbr(const pe_unit_t *u, char *out);
 
 PE_EXTERN_C_BEGIN
@@ -53,10 +51,10 @@ double pe_areaunit_conversion_factor(const pe_unit_t *u1, const pe_unit_t *u2);
 
 int pe_linunit_refcode(const pe_unit_t *u);
 int pe_areaunit_refcode(const pe_unit_t *u);
-int pe_linunit_set_refcode(pe_unit_t *u, int refcode, const pe_uchar *display,
-                           const pe_uchar *plural, const pe_uchar *abbr);
-int pe_areaunit_set_refcode(pe_unit_t *u, int refcode, const pe_uchar *display,
-                            const pe_uchar *plural, const pe_uchar *abbr);
+int pe_linunit_set_refcode(pe_unit_t *u, int refcode, const pe_uchar *display, const pe_uchar *plural,
+                           const pe_uchar *abbr);
+int pe_areaunit_set_refcode(pe_unit_t *u, int refcode, const pe_uchar *display, const pe_uchar *plural,
+                            const pe_uchar *abbr);
 int pe_linunit_get_refcode(const pe_unit_t *u, pe_uchar *display, pe_uchar *plural, pe_uchar *abbr);
 int pe_areaunit_get_refcode(const pe_unit_t *u, pe_uchar *display, pe_uchar *plural, pe_uchar *abbr);
 

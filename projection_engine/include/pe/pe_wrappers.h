@@ -34,9 +34,9 @@ class PeDefs {
   static constexpr double PE_SQRT3 = 1.73205080756887729353;
   static constexpr double PE_ARCSEC_TO_RAD = PE_PI / 648000;
   static constexpr double PE_PPM_TO_ONE = 1e-6;
-  static constexpr double PE_EPS = 3.552713678800501e-15;    // 2^-48
-  static constexpr double PE_EPS52 = 2.220446049250313e-16;  // 2^-52
-  static constexpr double PE_EPS53 = 1.1102230246251565e-16; // 2^-53
+  static constexpr double PE_EPS = 3.552713678800501e-15;     // 2^-48
+  static constexpr double PE_EPS52 = 2.220446049250313e-16;   // 2^-52
+  static constexpr double PE_EPS53 = 1.1102230246251565e-16;  // 2^-53
   static constexpr double PE_WGS84_A = 6378137.0;
   static constexpr double PE_WGS84_F = 1 / 298.257223563;
   static constexpr double PE_WGS84_E2 = 2 * PE_WGS84_F - PE_WGS84_F * PE_WGS84_F;
@@ -51,8 +51,8 @@ class PeDefs {
   static constexpr const char *PE_AUTHORITY_WEXO = "wexo";
   static constexpr const char *PE_VERSION_EPSG = "8.2.6";
   static constexpr const char *PE_VERSION_WEXO = "10.2.1";
-#define PE_DEFS_KIND(KIND, name, abbr)                    \
-  static constexpr const char *PE_NAME_##KIND = name;     \
+#define PE_DEFS_KIND(KIND, name, abbr)                \
+  static constexpr const char *PE_NAME_##KIND = name; \
   static constexpr const char *PE_ABBR_##KIND = abbr;
   PE_DEFS_KIND(GEOGCS, "geogcs", "gcs")
   PE_DEFS_KIND(PROJCS, "projcs", "pcs")
@@ -127,24 +127,24 @@ class PeGCSExtent {
 };
 
 // Members every class has.
-#define PE_WRAPPER_COMMON(Cls)                                  \
-  static Cls *fromObjptr(struct_t *obj);                        \
-  static Cls *fromString(const char *text);                     \
-  static Cls *fromString(const char *text, const char *auth);   \
-  Cls *clone();                                                 \
-  void Delete();                                                \
-  char *getName(char *buf);                                     \
-  int getType();                                                \
-  int getID();                                                  \
-  int getStatus();                                              \
-  int getCode();                                                \
-  bool isEqual(PeObject *other);                                \
-  bool isEqual(Cls *other);                                     \
-  char *toString(const char *auth, int flags, char *buf);       \
-  char *toString(char *buf);                                    \
-  char *toString(int flags, char *buf);                         \
-  char *toString(const char *auth, char *buf);                  \
-  PeAuthority *getAuth();                                       \
+#define PE_WRAPPER_COMMON(Cls)                                \
+  static Cls *fromObjptr(struct_t *obj);                      \
+  static Cls *fromString(const char *text);                   \
+  static Cls *fromString(const char *text, const char *auth); \
+  Cls *clone();                                               \
+  void Delete();                                              \
+  char *getName(char *buf);                                   \
+  int getType();                                              \
+  int getID();                                                \
+  int getStatus();                                            \
+  int getCode();                                              \
+  bool isEqual(PeObject *other);                              \
+  bool isEqual(Cls *other);                                   \
+  char *toString(const char *auth, int flags, char *buf);     \
+  char *toString(char *buf);                                  \
+  char *toString(int flags, char *buf);                       \
+  char *toString(const char *auth, char *buf);                \
+  PeAuthority *getAuth();                                     \
   void setAuth(PeAuthority *auth);
 
 class PeObject {
@@ -209,16 +209,16 @@ class PePrimem : public PeObject {
 
 // Display texts of units: UTF-8 buffers (80 bytes, 16 for abbreviations) or
 // UTF-16 buffers (80 code units, 16 for abbreviations).
-#define PE_WRAPPER_UNIT(Cls)                                                                       \
-  static Cls *fromArgs(const char *name, double factor);                                           \
+#define PE_WRAPPER_UNIT(Cls)                                                                        \
+  static Cls *fromArgs(const char *name, double factor);                                            \
   static Cls *fromArgs(const char *name, const char *display, const char *plural, const char *abbr, \
-                       double factor);                                                             \
-  char *getDisplay(char *buf);                                                                     \
-  char *getPlural(char *buf);                                                                      \
-  char *getAbbr(char *buf);                                                                        \
-  unsigned short *getDisplay(unsigned short *buf);                                                 \
-  unsigned short *getPlural(unsigned short *buf);                                                  \
-  unsigned short *getAbbr(unsigned short *buf);                                                    \
+                       double factor);                                                              \
+  char *getDisplay(char *buf);                                                                      \
+  char *getPlural(char *buf);                                                                       \
+  char *getAbbr(char *buf);                                                                         \
+  unsigned short *getDisplay(unsigned short *buf);                                                  \
+  unsigned short *getPlural(unsigned short *buf);                                                   \
+  unsigned short *getAbbr(unsigned short *buf);                                                     \
   double getUnitFactor();
 
 class PeUnit : public PeObject {

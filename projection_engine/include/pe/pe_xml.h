@@ -60,8 +60,8 @@ typedef struct pe_vxml_parse_s {
   int text_len;                    /* length of the pending element's text */
   pe_vxml_elem_func callback;
   void *value;
-  int depth;                       /* elements open now */
-  int failed;                      /* a handler refused the input; error holds why */
+  int depth;  /* elements open now */
+  int failed; /* a handler refused the input; error holds why */
   char error[256];
 } pe_vxml_parse_t;
 
@@ -78,8 +78,8 @@ pe_xd_t *pe_xd_add_item(pe_xd_t *group, pe_xd_t *node);
 int pe_xd_count(const pe_xd_t *list);
 int pe_xd_add_attr(pe_xd_t *node, const char *name, const char *value);
 const char *pe_xd_get_attr(const pe_xd_t *node, const char *name, const char *dflt);
-const char *pe_xd_find_attr(const pe_xd_t *node, const char *element, const char *attr,
-                            const char *value, const char *dflt);
+const char *pe_xd_find_attr(const pe_xd_t *node, const char *element, const char *attr, const char *value,
+                            const char *dflt);
 pe_xd_t *pe_xd_find_next(pe_xd_t *node, const char *name);
 pe_xd_t *pe_xd_find_down(pe_xd_t *node, const char *name);
 pe_xd_t *pe_xd_find(pe_xd_t *node, const char *name);
@@ -110,8 +110,8 @@ void pe_vxml_char_data(void *ctx, const char *text, int length);
 void pe_vxml_proc_inst(void *ctx, const char *target, const char *data);
 /* Removes trailing white space from the element's text. */
 void pe_vxml_trim(pe_xd_t *element);
-pe_xd_t *pe_vxml_get_cb(void *handle, pe_vxml_read_func read, pe_vxml_elem_func callback,
-                        void *value, char *errtext);
+pe_xd_t *pe_vxml_get_cb(void *handle, pe_vxml_read_func read, pe_vxml_elem_func callback, void *value,
+                        char *errtext);
 pe_xd_t *pe_vxml_get(void *handle, pe_vxml_read_func read, char *errtext);
 int pe_vxml_save_buf(char *buffer, int size, const pe_xd_t *tree, int mode, char *errtext);
 int pe_vxml_save_file(const char *path, const pe_xd_t *tree, int mode, char *errtext);
@@ -129,8 +129,8 @@ int pe_xml_object_to_str(void *obj, const char *auth, int flags, int size, char 
 void *pe_xml_buf_to_object(int type, const char *text, const char *auth, pe_errext_t *err);
 void *pe_xml_str_to_object(int type, const char *text, const char *auth, pe_errext_t *err);
 
-#define PE_DECLARE_XML_CONVERTERS(kind, T)                                            \
-  pe_xd_t *pe_xml_xd_from_##kind(T *obj, const char *auth, int flags);               \
+#define PE_DECLARE_XML_CONVERTERS(kind, T)                             \
+  pe_xd_t *pe_xml_xd_from_##kind(T *obj, const char *auth, int flags); \
   T *pe_xml_xd_to_##kind(pe_xd_t *node, const char *auth, pe_errext_t *err);
 
 PE_DECLARE_XML_CONVERTERS(geogcs, pe_geogcs_t)

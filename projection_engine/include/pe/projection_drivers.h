@@ -30,15 +30,15 @@ PE_EXTERN_C_BEGIN
    projects with pe_geog_to_proj_setup. The setup points into the system's
    constants: it holds while the system lives unchanged. */
 typedef struct pe_projection_setup_t {
-  double sphere[2];          /* {a, e2} */
-  double parm[PE_PARM_MAX];  /* slots 0 and 1 (false easting, northing) in meters */
-  double angular;            /* radians per angular unit of the geographic side */
-  double linear;             /* meters per linear unit of the projected side */
+  double sphere[2];         /* {a, e2} */
+  double parm[PE_PARM_MAX]; /* slots 0 and 1 (false easting, northing) in meters */
+  double angular;           /* radians per angular unit of the geographic side */
+  double linear;            /* meters per linear unit of the projected side */
   pe_prj_forward_func forward;
   pe_prj_inverse_func inverse;
-  const int32_t *ivals;      /* loaded constants, or null */
+  const int32_t *ivals; /* loaded constants, or null */
   const double *dvals;
-  const char *source;        /* name used in failure reports */
+  const char *source; /* name used in failure reports */
 } pe_projection_setup_t;
 
 int pe_geog_to_proj(pe_projcs_t *pcs, int n, double coord[][2]);

@@ -36,8 +36,7 @@ pe_prj_comp_func pe_projlist_get_compfunc(const pe_projection_t *projection);
 pe_prj_parm_func pe_projlist_get_parmfunc(const pe_projection_t *projection);
 
 /* Planar (x, y) transformation methods. */
-typedef int (*pe_htm_func)(const void *unused, const double *coefficients, int n,
-                           double coord[][2]);
+typedef int (*pe_htm_func)(const void *unused, const double *coefficients, int n, double coord[][2]);
 typedef pe_array_t *(*pe_htm_array_func)(void);
 
 typedef struct pe_htm_vector_s {

@@ -40,8 +40,7 @@ typedef int pe_prj_constants_function(pe_constants_t *constants, const double sp
                                       const double parm[PE_PARM_MAX]);
 /* parms: the 16 parameter objects by slot, null where the definition has none;
    name: the projected coordinate system's name (the source of reports). */
-typedef int pe_prj_valid_function(pe_parameter_t *parms[PE_PARM_MAX], const char *name,
-                                  pe_errext_t *err);
+typedef int pe_prj_valid_function(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err);
 /* Two arrays of raw parameter values (each system's own units, 0 for absent). */
 typedef int pe_prj_comp_function(const double a[PE_PARM_MAX], const double b[PE_PARM_MAX]);
 /* Adjusts the raw parameter array before units are applied. */
@@ -64,8 +63,8 @@ typedef struct pe_prj_vector_s {
   pe_prj_inverse_func inverse;
   pe_prj_constants_func constants; /* null: the module keeps no constants */
   pe_prj_valid_func valid;
-  pe_prj_comp_func comp;           /* null when absent */
-  pe_prj_parm_func parm;           /* null when absent */
+  pe_prj_comp_func comp; /* null when absent */
+  pe_prj_parm_func parm; /* null when absent */
 } pe_prj_vector_t;
 
 /* Auxiliary sphere types carry no table of names. */

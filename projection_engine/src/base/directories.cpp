@@ -9,8 +9,7 @@
 
 namespace {
 
-int scan(const std::string &dir, const char *pattern, void *user, int recursive,
-         pe_dir_callback callback) {
+int scan(const std::string &dir, const char *pattern, void *user, int recursive, pe_dir_callback callback) {
   DIR *d = opendir(dir.c_str());
   if (!d) return 0;
   int result = 0;
@@ -135,8 +134,8 @@ const char *pe_datahome_getdir(void) {
   return g_datahome;
 }
 
-int pe_datahome_find(char *out, const char *dir, const char *subdir, const char *name,
-                     const char *ext, int mode) {
+int pe_datahome_find(char *out, const char *dir, const char *subdir, const char *name, const char *ext,
+                     int mode) {
   static char internal[PE_PATH_MAX];
   char *dst = out ? out : internal;
   dst[0] = '\0';
@@ -178,8 +177,8 @@ int pe_datahome_find(char *out, const char *dir, const char *subdir, const char 
   return pe_path_file_exists(dst);
 }
 
-FILE *pe_datahome_open(char *out, const char *dir, const char *subdir, const char *name,
-                       const char *ext, int mode) {
+FILE *pe_datahome_open(char *out, const char *dir, const char *subdir, const char *name, const char *ext,
+                       int mode) {
   char path[PE_PATH_MAX];
   char *dst = out ? out : path;
   if (!pe_datahome_find(dst, dir, subdir, name, ext, mode)) return nullptr;

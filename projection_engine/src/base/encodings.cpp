@@ -38,15 +38,39 @@ int pe_str_uni_to_asc(char *out, const pe_uchar *text, int size) {
       c = static_cast<char>(u);
     } else {
       switch (u) {
-        case 0x02B9: case 0x2018: case 0x2019: case 0x201B: case 0x2032: case 0x2035:
-          c = '\''; break;
-        case 0x02BA: case 0x02BB: case 0x02BC: case 0x02BD: case 0x02DD: case 0x201C:
-        case 0x201D: case 0x201F: case 0x2033: case 0x2036:
-          c = '"'; break;
-        case 0x02DA: c = '^'; break;
-        case 0x2010: case 0x2011: case 0x2013: c = '_'; break;
-        case 0x2212: c = '-'; break;
-        default: continue;
+        case 0x02B9:
+        case 0x2018:
+        case 0x2019:
+        case 0x201B:
+        case 0x2032:
+        case 0x2035:
+          c = '\'';
+          break;
+        case 0x02BA:
+        case 0x02BB:
+        case 0x02BC:
+        case 0x02BD:
+        case 0x02DD:
+        case 0x201C:
+        case 0x201D:
+        case 0x201F:
+        case 0x2033:
+        case 0x2036:
+          c = '"';
+          break;
+        case 0x02DA:
+          c = '^';
+          break;
+        case 0x2010:
+        case 0x2011:
+        case 0x2013:
+          c = '_';
+          break;
+        case 0x2212:
+          c = '-';
+          break;
+        default:
+          continue;
       }
     }
     out[n++] = c;

@@ -22,8 +22,7 @@ void note_allocation() {
 
 extern "C" {
 
-void pe_memsetfunc(void *user, pe_alloc_func alloc, pe_realloc_func realloc_fn,
-                   pe_free_func free_fn) {
+void pe_memsetfunc(void *user, pe_alloc_func alloc, pe_realloc_func realloc_fn, pe_free_func free_fn) {
   if (!alloc || !realloc_fn || !free_fn || g_allocated) return;
   g_user = user;
   g_alloc = alloc;

@@ -24,9 +24,7 @@ extern "C" {
 
 char pe_path_sep_char(void) { return '/'; }
 
-char pe_path_sep_char_type(int style) {
-  return style == 1 ? '/' : (style == 2 ? '\\' : '/');
-}
+char pe_path_sep_char_type(int style) { return style == 1 ? '/' : (style == 2 ? '\\' : '/'); }
 
 char *pe_path_fix(char *path, int style) {
   if (!path) return path;
@@ -119,8 +117,7 @@ int pe_path_make_dir(const char *path, int recursive) {
   if (is_sep(p[0])) {
     cur = "/";
     pos = 1;
-  } else if (p.size() >= 3 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':' &&
-             is_sep(p[2])) {
+  } else if (p.size() >= 3 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':' && is_sep(p[2])) {
     cur = p.substr(0, 3);
     pos = 3;
   } else {

@@ -49,8 +49,7 @@ int pe_str_isnumeric(const char *text, int allow_blanks) {
 uint32_t pe_str_hashcode(const char *text) {
   uint32_t h = 0;
   if (!text) return 0;
-  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p)
-    h = h * 65599u + *p;
+  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p) h = h * 65599u + *p;
   return h;
 }
 
@@ -65,11 +64,20 @@ pe_uchar *pe_str_names_to_buf(pe_uchar *out, const char *name, const pe_uchar *d
   } else if (has_disp && has_name) {
     std::u16string s;
     switch (mode) {
-      case 0: s = display; break;
-      case 1: s = wide; break;
-      case 2: s = std::u16string(display) + u" (" + wide + u")"; break;
-      case 3: s = std::u16string(wide) + u" (" + display + u")"; break;
-      default: return out;
+      case 0:
+        s = display;
+        break;
+      case 1:
+        s = wide;
+        break;
+      case 2:
+        s = std::u16string(display) + u" (" + wide + u")";
+        break;
+      case 3:
+        s = std::u16string(wide) + u" (" + display + u")";
+        break;
+      default:
+        return out;
     }
     pe_strcpy_u(out, s.c_str());
   } else if (has_name) {
@@ -170,7 +178,8 @@ static int glob_rec(const char *n, const char *p) {
       return 0;
     }
     if (!*n) return 0;
-    if (*p != '?' && std::tolower(static_cast<unsigned char>(*p)) != std::tolower(static_cast<unsigned char>(*n)))
+    if (*p != '?' &&
+        std::tolower(static_cast<unsigned char>(*p)) != std::tolower(static_cast<unsigned char>(*n)))
       return 0;
     ++n;
   }

@@ -21,8 +21,8 @@ extern "C" int pe_point_to_horizon_relation(const pe_projcs_t *pcs, const void *
 
 namespace {
 
-constexpr double step = 1.5707963267948966e-7;          // pi/2 * 1e-7 of rectifying latitude
-constexpr double below_pole = 1.570796169715264;        // pi/2 * (1 - 1e-7)
+constexpr double step = 1.5707963267948966e-7;    // pi/2 * 1e-7 of rectifying latitude
+constexpr double below_pole = 1.570796169715264;  // pi/2 * (1 - 1e-7)
 
 }  // namespace
 

@@ -87,9 +87,12 @@ pe_geogcs_t *pe_geogcs_new_errext(const char *name, pe_datum_t *datum, pe_primem
   if (!name) name = "";
   pe_impl::check_name(name, kFn, err);
   int bad = 0;
-  if (!pe_datum_p(datum)) bad = 334;
-  else if (!pe_primem_p(primem)) bad = 329;
-  else if (!pe_angunit_p(unit)) bad = 322;
+  if (!pe_datum_p(datum))
+    bad = 334;
+  else if (!pe_primem_p(primem))
+    bad = 329;
+  else if (!pe_angunit_p(unit))
+    bad = 322;
   if (bad) {
     pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, bad, kFn, 's', name);
     return nullptr;
@@ -137,7 +140,8 @@ pe_geogcs_t *copy_geogcs(const pe_geogcs_t *g) {
   c->datum = d;
   c->primem = clone_flat(g->primem);
   c->unit = clone_flat(g->unit);
-  if (!c->datum || !c->primem || !c->unit || (g->metadata && !(c->metadata = pe_metadata_clone(g->metadata)))) {
+  if (!c->datum || !c->primem || !c->unit ||
+      (g->metadata && !(c->metadata = pe_metadata_clone(g->metadata)))) {
     pe_geogcs_del(c);
     return nullptr;
   }
@@ -235,8 +239,8 @@ pe_geogcs_t *pe_geogcs_from_tokens(const pe_wkt_tokens_t *list, const char *auth
   if (!w.failed()) {
     char orig[PE_NAME_LEN], fb[PE_NAME_LEN];
     const char *name = pe_synonym_lookup_by_syn(PE_TYPE_GEOGCS, w.name(), auth, fb, orig);
-    pe_geogcs_t *g = pe_geogcs_new_errext(name, static_cast<pe_datum_t *>(dat), static_cast<pe_primem_t *>(pm),
-                                          static_cast<pe_unit_t *>(u), err);
+    pe_geogcs_t *g = pe_geogcs_new_errext(name, static_cast<pe_datum_t *>(dat),
+                                          static_cast<pe_primem_t *>(pm), static_cast<pe_unit_t *>(u), err);
     if (g) {
       pe_impl::adopt_read_parts(g, orig, a, d);
       g->metadata = static_cast<pe_metadata_t *>(m);

@@ -34,7 +34,8 @@ void write_geoxyzcs(const void *obj, pe_impl::Wkt_sink &s, const char *auth, int
     pe_impl::write_metadata(g->metadata, s, auth, ef.child);
   }
   if (ef.dispname) pe_impl::put_dispname(s, g->dispname);
-  if (ef.authority) pe_impl::put_authority(s, pe_impl::base_authority(reinterpret_cast<pe_impl::Base *>(g)), flags);
+  if (ef.authority)
+    pe_impl::put_authority(s, pe_impl::base_authority(reinterpret_cast<pe_impl::Base *>(g)), flags);
   s.put(']');
 }
 }  // namespace
@@ -43,7 +44,8 @@ extern "C" {
 
 int pe_geoxyzcs_p(const void *p) { return pe_impl::is_object(p, PE_TYPE_GEOXYZCS); }
 
-pe_geoxyzcs_t *pe_geoxyzcs_new_errext(const char *name, pe_geogcs_t *geogcs, pe_unit_t *linunit, pe_errext_t *err) {
+pe_geoxyzcs_t *pe_geoxyzcs_new_errext(const char *name, pe_geogcs_t *geogcs, pe_unit_t *linunit,
+                                      pe_errext_t *err) {
   const char *fn = "pe_geoxyzcs_new_errext";
   pe_err_clear(err);
   if (!name) name = "";
@@ -129,7 +131,8 @@ pe_geoxyzcs_t *pe_geoxyzcs_from_tokens(const pe_wkt_tokens_t *list, const char *
   if (!w.failed()) {
     char orig[PE_NAME_LEN], fb[PE_NAME_LEN];
     const char *name = pe_synonym_lookup_by_syn(PE_TYPE_GEOXYZCS, w.name(), auth, fb, orig);
-    pe_geoxyzcs_t *x = pe_geoxyzcs_new_errext(name, static_cast<pe_geogcs_t *>(g), static_cast<pe_unit_t *>(u), err);
+    pe_geoxyzcs_t *x =
+        pe_geoxyzcs_new_errext(name, static_cast<pe_geogcs_t *>(g), static_cast<pe_unit_t *>(u), err);
     if (x) {
       pe_impl::adopt_read_parts(x, orig, a, d);
       x->metadata = static_cast<pe_metadata_t *>(m);

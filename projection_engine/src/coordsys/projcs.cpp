@@ -72,7 +72,8 @@ pe_projcs_t *assemble_projcs(const char *name, pe_geogcs_t *g, pe_projection_t *
 // folder; they are late-bound hooks that the library's link options keep in
 // every program.
 extern "C" pe_pcsminmax_func pe_horzlist_get_pcsminmaxfunc(const pe_projection_t *p) __attribute__((weak));
-extern "C" int pe_horizon_default_pcsminmax(const pe_projcs_t *pcs, double min[2], double max[2]) __attribute__((weak));
+extern "C" int pe_horizon_default_pcsminmax(const pe_projcs_t *pcs, double min[2], double max[2])
+    __attribute__((weak));
 
 namespace pe_impl {
 void write_projcs(const void *obj, Wkt_sink &s, const char *auth, int flags) {
@@ -109,7 +110,8 @@ pe_projcs_t *copy_projcs(const pe_projcs_t *p) {
   bool ok = base_clone_subobjects(reinterpret_cast<Base *>(c), reinterpret_cast<const Base *>(p)) &&
             (!p->metadata || (c->metadata = pe_metadata_clone(p->metadata)) != nullptr) &&
             (c->geogcs = copy_geogcs(p->geogcs)) != nullptr &&
-            (c->projection = clone_flat(p->projection)) != nullptr && (c->unit = clone_flat(p->unit)) != nullptr;
+            (c->projection = clone_flat(p->projection)) != nullptr &&
+            (c->unit = clone_flat(p->unit)) != nullptr;
   for (int i = 0; ok && i < PE_PARM_MAX; ++i)
     if (p->parameters[i]) ok = (c->parameters[i] = clone_flat(p->parameters[i])) != nullptr;
   if (!ok) {
@@ -126,8 +128,10 @@ int check_projcs(const pe_projcs_t *p, pe_errext_t *err) {
 }
 
 void write_coordsys(const void *obj, Wkt_sink &s, const char *auth, int flags) {
-  if (pe_geogcs_p(obj)) write_geogcs(obj, s, auth, flags);
-  else if (pe_projcs_p(obj)) write_projcs(obj, s, auth, flags);
+  if (pe_geogcs_p(obj))
+    write_geogcs(obj, s, auth, flags);
+  else if (pe_projcs_p(obj))
+    write_projcs(obj, s, auth, flags);
 }
 }  // namespace pe_impl
 
@@ -136,14 +140,18 @@ extern "C" {
 int pe_projcs_p(const void *p) { return pe_impl::is_object(p, PE_TYPE_PROJCS); }
 
 pe_projcs_t *pe_projcs_new_errext(const char *name, pe_geogcs_t *geogcs, pe_projection_t *projection,
-                                  pe_parameter_t *parameters[PE_PARM_MAX], pe_unit_t *linunit, pe_errext_t *err) {
+                                  pe_parameter_t *parameters[PE_PARM_MAX], pe_unit_t *linunit,
+                                  pe_errext_t *err) {
   pe_err_clear(err);
   if (!name) name = "";
   pe_impl::check_name(name, kFn, err);
   int bad = 0;
-  if (!pe_geogcs_p(geogcs)) bad = 331;
-  else if (!pe_projection_p(projection)) bad = 328;
-  else if (!parameters) bad = 330;
+  if (!pe_geogcs_p(geogcs))
+    bad = 331;
+  else if (!pe_projection_p(projection))
+    bad = 328;
+  else if (!parameters)
+    bad = 330;
   if (bad) {
     pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, bad, kFn, 's', name);
     return nullptr;
@@ -154,7 +162,8 @@ pe_projcs_t *pe_projcs_new_errext(const char *name, pe_geogcs_t *geogcs, pe_proj
   pe_impl::copy_text(bounded, name, PE_NAME_LEN);
   if (!pe_projection_valid(copy, bounded, projection->hdr.code, err)) return nullptr;
   if (!pe_linunit_p(linunit)) {
-    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_NULL_OR_INVALID_LINEAR_UNIT_OBJECT_ARGUMENT, kFn, 's', name);
+    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT,
+               PE_ERR_NULL_OR_INVALID_LINEAR_UNIT_OBJECT_ARGUMENT, kFn, 's', name);
     return nullptr;
   }
   pe_projcs_t *p = alloc_projcs(name);
@@ -178,7 +187,9 @@ PE_IMPL_STANDARD_ROW(projcs, pe_projcs_t, pe_projcs_p)
 PE_IMPL_METADATA_ROW(projcs, pe_projcs_t, pe_projcs_p, metadata)
 
 pe_geogcs_t *pe_projcs_geogcs(const pe_projcs_t *p) { return pe_projcs_p(p) ? p->geogcs : nullptr; }
-pe_projection_t *pe_projcs_projection(const pe_projcs_t *p) { return pe_projcs_p(p) ? p->projection : nullptr; }
+pe_projection_t *pe_projcs_projection(const pe_projcs_t *p) {
+  return pe_projcs_p(p) ? p->projection : nullptr;
+}
 pe_unit_t *pe_projcs_unit(const pe_projcs_t *p) { return pe_projcs_p(p) ? p->unit : nullptr; }
 pe_parameter_t **pe_projcs_parameters_ptr(pe_projcs_t *p) { return pe_projcs_p(p) ? p->parameters : nullptr; }
 
@@ -300,7 +311,8 @@ int pe_projcs_eqnn(const pe_projcs_t *a, const pe_projcs_t *b) {
     } else if (x || y) {
       const pe_parameter_t *one = x ? x : y;
       const int code = one->hdr.code;
-      same = code >= 100001 && code <= 100003 && pe_double_eq(one->value, pe_parmlist_default_from_code(code));
+      same =
+          code >= 100001 && code <= 100003 && pe_double_eq(one->value, pe_parmlist_default_from_code(code));
     }
   }
   if (same) return 1;
@@ -318,7 +330,8 @@ int pe_projcs_eq(const pe_projcs_t *a, const pe_projcs_t *b) {
   return pe_projcs_eqnn(a, b) && pe_strcmp_ci(a->hdr.name, b->hdr.name) == 0;
 }
 
-pe_projcs_t *pe_projcs_clone_alterunits(const pe_projcs_t *p, const pe_unit_t *linunit, const pe_unit_t *angunit) {
+pe_projcs_t *pe_projcs_clone_alterunits(const pe_projcs_t *p, const pe_unit_t *linunit,
+                                        const pe_unit_t *angunit) {
   if (!pe_projcs_p(p)) return nullptr;
   const bool lin = pe_linunit_p(linunit) && !pe_double_eq(linunit->factor, p->unit->factor);
   const bool ang = pe_angunit_p(angunit) && !pe_double_eq(angunit->factor, p->geogcs->unit->factor);
@@ -365,7 +378,8 @@ pe_pcsinfo_t *pe_pcsinfo_generate_extended(const pe_projcs_t *p, int mode) {
   }
   if ((mode & 3) == 0) return info;
   double mn[2] = {0, 0}, mx[2] = {0, 0};
-  pe_pcsminmax_func domain = pe_horzlist_get_pcsminmaxfunc ? pe_horzlist_get_pcsminmaxfunc(p->projection) : nullptr;
+  pe_pcsminmax_func domain =
+      pe_horzlist_get_pcsminmaxfunc ? pe_horzlist_get_pcsminmaxfunc(p->projection) : nullptr;
   int rc = domain ? domain(p, mn, mx) : 0;
   if (rc != 1) rc = pe_horizon_default_pcsminmax ? pe_horizon_default_pcsminmax(p, mn, mx) : 0;
   if (rc != 1) return info;
@@ -407,11 +421,11 @@ pe_projcs_t *pe_projcs_from_string_auth_errext(const char *text, const char *aut
   if (p && pe_strcmp_ci(p->hdr.name, "British_National_Grid") == 0 && p->parameters[5] &&
       pe_double_eq(p->parameters[5]->value, 0.999601272) &&
       pe_strcmp_ci(p->geogcs->hdr.name, "GCS_OSGB_1936") == 0 &&
-      pe_strcmp_ci(p->projection->hdr.name, "Transverse_Mercator") == 0 && pe_double_eq(p->unit->factor, 1.0) &&
-      pe_double_eq(p->geogcs->unit->factor, 0.017453292519943295) && p->parameters[2] && p->parameters[6] &&
-      p->parameters[0] && p->parameters[1] && pe_double_eq(p->parameters[2]->value, -2) &&
-      pe_double_eq(p->parameters[6]->value, 49) && pe_double_eq(p->parameters[0]->value, 400000) &&
-      pe_double_eq(p->parameters[1]->value, -100000))
+      pe_strcmp_ci(p->projection->hdr.name, "Transverse_Mercator") == 0 &&
+      pe_double_eq(p->unit->factor, 1.0) && pe_double_eq(p->geogcs->unit->factor, 0.017453292519943295) &&
+      p->parameters[2] && p->parameters[6] && p->parameters[0] && p->parameters[1] &&
+      pe_double_eq(p->parameters[2]->value, -2) && pe_double_eq(p->parameters[6]->value, 49) &&
+      pe_double_eq(p->parameters[0]->value, 400000) && pe_double_eq(p->parameters[1]->value, -100000))
     p->parameters[5]->value = 0.9996012717;
   return p;
 }
@@ -458,8 +472,9 @@ pe_projcs_t *pe_projcs_from_tokens(const pe_wkt_tokens_t *list, const char *auth
   if (!w.failed()) {
     char orig[PE_NAME_LEN], fb[PE_NAME_LEN];
     const char *name = pe_synonym_lookup_by_syn(PE_TYPE_PROJCS, w.name(), auth, fb, orig);
-    pe_projcs_t *p = pe_projcs_new_errext(name, static_cast<pe_geogcs_t *>(g), static_cast<pe_projection_t *>(pr),
-                                          parms, static_cast<pe_unit_t *>(u), err);
+    pe_projcs_t *p =
+        pe_projcs_new_errext(name, static_cast<pe_geogcs_t *>(g), static_cast<pe_projection_t *>(pr), parms,
+                             static_cast<pe_unit_t *>(u), err);
     if (p) {
       pe_impl::adopt_read_parts(p, orig, a, d);
       p->metadata = static_cast<pe_metadata_t *>(m);

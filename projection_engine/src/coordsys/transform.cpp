@@ -61,7 +61,9 @@ bool settled(int s, int &result) {
   return false;
 }
 
-const char *dataset_name(pe_parameter_t *const parms[PE_PARM_MAX]) { return parms[15] ? parms[15]->hdr.name : ""; }
+const char *dataset_name(pe_parameter_t *const parms[PE_PARM_MAX]) {
+  return parms[15] ? parms[15]->hdr.name : "";
+}
 
 // The constants of a transformation are loaded once: the first caller runs
 // the method's constants function (`load` (fn, constants) -> its result)
@@ -125,7 +127,8 @@ void write_geogtran(const void *obj, pe_impl::Wkt_sink &s, const char *auth, int
     pe_impl::write_metadata(t->metadata, s, auth, ef.child);
   }
   if (ef.dispname) pe_impl::put_dispname(s, t->dispname);
-  if (ef.authority) pe_impl::put_authority(s, pe_impl::base_authority(reinterpret_cast<pe_impl::Base *>(t)), flags);
+  if (ef.authority)
+    pe_impl::put_authority(s, pe_impl::base_authority(reinterpret_cast<pe_impl::Base *>(t)), flags);
   s.put(']');
 }
 
@@ -163,7 +166,8 @@ void write_verttran(const void *obj, pe_impl::Wkt_sink &s, const char *auth, int
     pe_impl::write_metadata(t->metadata, s, auth, ef.child);
   }
   if (ef.dispname) pe_impl::put_dispname(s, t->dispname);
-  if (ef.authority) pe_impl::put_authority(s, pe_impl::base_authority(reinterpret_cast<pe_impl::Base *>(t)), flags);
+  if (ef.authority)
+    pe_impl::put_authority(s, pe_impl::base_authority(reinterpret_cast<pe_impl::Base *>(t)), flags);
   s.put(']');
 }
 
@@ -183,8 +187,8 @@ bool place_parameter(Wkt_walk &w, pe_parameter_t *prm, pe_parameter_t **parms, i
 // by `reader`; a third one is error `third`. Returns the index after it.
 template <typename T>
 int read_pair_member(Wkt_walk &w, const char *auth, int i,
-                     T *(*reader)(const pe_wkt_tokens_t *, const char *, int, int *, pe_errext_t *), T *&first,
-                     T *&second, int third) {
+                     T *(*reader)(const pe_wkt_tokens_t *, const char *, int, int *, pe_errext_t *),
+                     T *&first, T *&second, int third) {
   int nxt = w.skip(i);
   if (first && second) {
     w.report(third);
@@ -203,8 +207,8 @@ int read_pair_member(Wkt_walk &w, const char *auth, int i,
 // A transformation takes over its parameters once the method's rules
 // (`valid`) have accepted them; they are checked on a copy of the array.
 template <typename T, typename Valid>
-T *new_tran(uint32_t type, const char *name, pe_parameter_t *parameters[PE_PARM_MAX], Valid valid, int method_code,
-            const char *function, pe_errext_t *err) {
+T *new_tran(uint32_t type, const char *name, pe_parameter_t *parameters[PE_PARM_MAX], Valid valid,
+            int method_code, const char *function, pe_errext_t *err) {
   pe_parameter_t *work[PE_PARM_MAX];
   for (int i = 0; i < PE_PARM_MAX; ++i) work[i] = parameters[i];
   char bounded[PE_NAME_LEN];
@@ -246,13 +250,17 @@ pe_geogtran_t *pe_geogtran_new_errext(const char *name, pe_geogcs_t *geogcs1, pe
   pe_err_clear(err);
   if (!name) name = "";
   pe_impl::check_name(name, fn, err);
-  const int bad = !pe_geogcs_p(geogcs1) ? 332 : !pe_geogcs_p(geogcs2) ? 333 : !pe_method_p(method) ? 335
-                  : !parameters ? 330 : 0;
+  const int bad = !pe_geogcs_p(geogcs1)   ? 332
+                  : !pe_geogcs_p(geogcs2) ? 333
+                  : !pe_method_p(method)  ? 335
+                  : !parameters           ? 330
+                                          : 0;
   if (bad) {
     pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, bad, fn, 's', name);
     return nullptr;
   }
-  auto *t = new_tran<pe_geogtran_t>(PE_TYPE_GEOGTRAN, name, parameters, pe_method_valid, method->hdr.code, fn, err);
+  auto *t =
+      new_tran<pe_geogtran_t>(PE_TYPE_GEOGTRAN, name, parameters, pe_method_valid, method->hdr.code, fn, err);
   if (!t) return nullptr;
   t->geogcs1 = geogcs1;
   t->geogcs2 = geogcs2;
@@ -260,8 +268,8 @@ pe_geogtran_t *pe_geogtran_new_errext(const char *name, pe_geogcs_t *geogcs1, pe
   return t;
 }
 
-pe_geogtran_t *pe_geogtran_new(const char *name, pe_geogcs_t *geogcs1, pe_geogcs_t *geogcs2, pe_method_t *method,
-                               pe_parameter_t *parameters[PE_PARM_MAX]) {
+pe_geogtran_t *pe_geogtran_new(const char *name, pe_geogcs_t *geogcs1, pe_geogcs_t *geogcs2,
+                               pe_method_t *method, pe_parameter_t *parameters[PE_PARM_MAX]) {
   return pe_geogtran_new_errext(name, geogcs1, geogcs2, method, parameters, nullptr);
 }
 
@@ -271,7 +279,9 @@ PE_IMPL_METADATA_ROW(geogtran, pe_geogtran_t, pe_geogtran_p, metadata)
 pe_geogcs_t *pe_geogtran_geogcs1(const pe_geogtran_t *t) { return pe_geogtran_p(t) ? t->geogcs1 : nullptr; }
 pe_geogcs_t *pe_geogtran_geogcs2(const pe_geogtran_t *t) { return pe_geogtran_p(t) ? t->geogcs2 : nullptr; }
 pe_method_t *pe_geogtran_method(const pe_geogtran_t *t) { return pe_geogtran_p(t) ? t->method : nullptr; }
-pe_parameter_t **pe_geogtran_parameters_ptr(pe_geogtran_t *t) { return pe_geogtran_p(t) ? t->parameters : nullptr; }
+pe_parameter_t **pe_geogtran_parameters_ptr(pe_geogtran_t *t) {
+  return pe_geogtran_p(t) ? t->parameters : nullptr;
+}
 void pe_geogtran_parameters(const pe_geogtran_t *t, pe_parameter_t *out[PE_PARM_MAX]) {
   if (!out) return;
   for (int i = 0; i < PE_PARM_MAX; ++i) out[i] = pe_geogtran_p(t) ? t->parameters[i] : nullptr;
@@ -286,12 +296,15 @@ int pe_geogtran_constants_status(const pe_geogtran_t *t) {
 
 int pe_geogtran_load_constants_with_extent(pe_geogtran_t *t, int flag, const pe_gcs_extent_t *extent) {
   if (!pe_geogtran_p(t)) return 0;
-  return load_constants_once(t, pe_method_constfunc(t->method), [&](pe_mth_constants_func fn, pe_constants_t *c) {
-    return fn(c, dataset_name(t->parameters), flag, extent);
-  });
+  return load_constants_once(t, pe_method_constfunc(t->method),
+                             [&](pe_mth_constants_func fn, pe_constants_t *c) {
+                               return fn(c, dataset_name(t->parameters), flag, extent);
+                             });
 }
 
-int pe_geogtran_load_constants(pe_geogtran_t *t) { return pe_geogtran_load_constants_with_extent(t, 1, nullptr); }
+int pe_geogtran_load_constants(pe_geogtran_t *t) {
+  return pe_geogtran_load_constants_with_extent(t, 1, nullptr);
+}
 
 void pe_geogtran_unload_constants(pe_geogtran_t *t) {
   if (pe_geogtran_p(t)) unload_constants(t, pe_method_unloadfunc(t->method));
@@ -397,27 +410,32 @@ pe_geogtran_t *pe_geogtran_from_tokens(const pe_wkt_tokens_t *list, const char *
 
 int pe_verttran_p(const void *p) { return pe_impl::is_object(p, PE_TYPE_VERTTRAN); }
 
-pe_verttran_t *pe_verttran_new_errext(const char *name, void *coordsys, pe_vertcs_t *vertcs1, pe_vertcs_t *vertcs2,
-                                      pe_vtmethod_t *vtmethod, pe_parameter_t *parameters[PE_PARM_MAX],
-                                      pe_errext_t *err) {
+pe_verttran_t *pe_verttran_new_errext(const char *name, void *coordsys, pe_vertcs_t *vertcs1,
+                                      pe_vertcs_t *vertcs2, pe_vtmethod_t *vtmethod,
+                                      pe_parameter_t *parameters[PE_PARM_MAX], pe_errext_t *err) {
   const char *fn = "pe_verttran_new_errext";
   pe_err_clear(err);
   if (!name) name = "";
   pe_impl::check_name(name, fn, err);
-  const int bad = (coordsys && !pe_coordsys_p(coordsys)) ? 338 : !pe_vertcs_p(vertcs1) ? 341
-                  : !pe_vertcs_p(vertcs2) ? 342 : !parameters ? 330 : !pe_vtmethod_p(vtmethod) ? 343 : 0;
+  const int bad = (coordsys && !pe_coordsys_p(coordsys)) ? 338
+                  : !pe_vertcs_p(vertcs1)                ? 341
+                  : !pe_vertcs_p(vertcs2)                ? 342
+                  : !parameters                          ? 330
+                  : !pe_vtmethod_p(vtmethod)             ? 343
+                                                         : 0;
   if (bad) {
     pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, bad, fn, 's', name);
     return nullptr;
   }
   const int mtype = pe_vtmethod_coordsys_type(vtmethod);
   if (mtype && coordsys && !(pe_coordsys_type(coordsys) & mtype)) {
-    pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_INVALID_COORDSYS_TYPE, fn, "%s: %s should be %s", name,
-               pe_type_to_name(pe_coordsys_type(coordsys)), pe_type_to_name(mtype));
+    pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_INVALID_COORDSYS_TYPE, fn,
+               "%s: %s should be %s", name, pe_type_to_name(pe_coordsys_type(coordsys)),
+               pe_type_to_name(mtype));
     return nullptr;
   }
-  auto *t = new_tran<pe_verttran_t>(PE_TYPE_VERTTRAN, name, parameters, pe_vtmethod_valid, vtmethod->hdr.code, fn,
-                                    err);
+  auto *t = new_tran<pe_verttran_t>(PE_TYPE_VERTTRAN, name, parameters, pe_vtmethod_valid, vtmethod->hdr.code,
+                                    fn, err);
   if (!t) return nullptr;
   t->coordsys = coordsys;
   t->vertcs1 = vertcs1;
@@ -437,8 +455,12 @@ PE_IMPL_METADATA_ROW(verttran, pe_verttran_t, pe_verttran_p, metadata)
 void *pe_verttran_coordsys(const pe_verttran_t *t) { return pe_verttran_p(t) ? t->coordsys : nullptr; }
 pe_vertcs_t *pe_verttran_vertcs1(const pe_verttran_t *t) { return pe_verttran_p(t) ? t->vertcs1 : nullptr; }
 pe_vertcs_t *pe_verttran_vertcs2(const pe_verttran_t *t) { return pe_verttran_p(t) ? t->vertcs2 : nullptr; }
-pe_vtmethod_t *pe_verttran_vtmethod(const pe_verttran_t *t) { return pe_verttran_p(t) ? t->vtmethod : nullptr; }
-pe_parameter_t **pe_verttran_parameters_ptr(pe_verttran_t *t) { return pe_verttran_p(t) ? t->parameters : nullptr; }
+pe_vtmethod_t *pe_verttran_vtmethod(const pe_verttran_t *t) {
+  return pe_verttran_p(t) ? t->vtmethod : nullptr;
+}
+pe_parameter_t **pe_verttran_parameters_ptr(pe_verttran_t *t) {
+  return pe_verttran_p(t) ? t->parameters : nullptr;
+}
 void pe_verttran_parameters(const pe_verttran_t *t, pe_parameter_t *out[PE_PARM_MAX]) {
   if (!out) return;
   for (int i = 0; i < PE_PARM_MAX; ++i) out[i] = pe_verttran_p(t) ? t->parameters[i] : nullptr;
@@ -453,10 +475,11 @@ int pe_verttran_constants_status(const pe_verttran_t *t) {
 
 int pe_verttran_load_constants_with_extent(pe_verttran_t *t, int flag, const pe_gcs_extent_t *extent) {
   if (!pe_verttran_p(t)) return 0;
-  return load_constants_once(t, pe_vtmethod_constfunc(t->vtmethod), [&](pe_vtm_constants_func fn, pe_constants_t *c) {
-    const int interp = t->parameters[12] ? static_cast<int>(std::trunc(t->parameters[12]->value)) : 0;
-    return fn(c, dataset_name(t->parameters), interp, flag, extent);
-  });
+  return load_constants_once(
+      t, pe_vtmethod_constfunc(t->vtmethod), [&](pe_vtm_constants_func fn, pe_constants_t *c) {
+        const int interp = t->parameters[12] ? static_cast<int>(std::trunc(t->parameters[12]->value)) : 0;
+        return fn(c, dataset_name(t->parameters), interp, flag, extent);
+      });
 }
 
 int pe_verttran_load_constants(pe_verttran_t *t, int flag) {
@@ -555,7 +578,8 @@ pe_verttran_t *pe_verttran_from_tokens(const pe_wkt_tokens_t *list, const char *
   if (!w.failed()) {
     char orig[PE_NAME_LEN], fb[PE_NAME_LEN];
     const char *name = pe_synonym_lookup_by_syn(PE_TYPE_VERTTRAN, w.name(), auth, fb, orig);
-    pe_verttran_t *t = pe_verttran_new_errext(name, cs, v1, v2, static_cast<pe_vtmethod_t *>(meth), parms, err);
+    pe_verttran_t *t =
+        pe_verttran_new_errext(name, cs, v1, v2, static_cast<pe_vtmethod_t *>(meth), parms, err);
     if (t) {
       pe_impl::adopt_read_parts(t, orig, a, d);
       t->metadata = static_cast<pe_metadata_t *>(m);

@@ -61,7 +61,8 @@ void write_vertcs(const void *obj, pe_impl::Wkt_sink &s, const char *auth, int f
     pe_impl::write_metadata(v->metadata, s, auth, ef.child);
   }
   if (ef.dispname) pe_impl::put_dispname(s, v->dispname);
-  if (ef.authority) pe_impl::put_authority(s, pe_impl::base_authority(reinterpret_cast<pe_impl::Base *>(v)), flags);
+  if (ef.authority)
+    pe_impl::put_authority(s, pe_impl::base_authority(reinterpret_cast<pe_impl::Base *>(v)), flags);
   s.put(']');
 }
 
@@ -83,7 +84,8 @@ void write_hvcoordsys(const void *obj, pe_impl::Wkt_sink &s, const char *auth, i
     pe_impl::write_metadata(h->metadata, s, auth, ef.child);
   }
   if (ef.dispname) pe_impl::put_dispname(s, h->dispname);
-  if (ef.authority) pe_impl::put_authority(s, pe_impl::base_authority(reinterpret_cast<pe_impl::Base *>(h)), flags);
+  if (ef.authority)
+    pe_impl::put_authority(s, pe_impl::base_authority(reinterpret_cast<pe_impl::Base *>(h)), flags);
   s.put(']');
 }
 
@@ -93,9 +95,15 @@ void write_adjhcs(const void *obj, pe_impl::Wkt_sink &s, const char *auth, int f
   int child = flags | PE_STR_NESTED;
   bool disp = false;
   switch (flags & 0x30) {
-    case 0x10: disp = true; child &= ~0x30; break;
-    case 0x20: disp = true; break;
-    default: break;
+    case 0x10:
+      disp = true;
+      child &= ~0x30;
+      break;
+    case 0x20:
+      disp = true;
+      break;
+    default:
+      break;
   }
   pe_impl::put_header(s, "ADJHCS", a->hdr.name);
   if (a->coordsys) {
@@ -162,7 +170,8 @@ pe_vertcs_t *pe_vertcs_new_errext(const char *name, void *datum, pe_parameter_t 
   return v;
 }
 
-pe_vertcs_t *pe_vertcs_new(const char *name, void *datum, pe_parameter_t *parameters[PE_PARM_MAX], pe_unit_t *linunit) {
+pe_vertcs_t *pe_vertcs_new(const char *name, void *datum, pe_parameter_t *parameters[PE_PARM_MAX],
+                           pe_unit_t *linunit) {
   return pe_vertcs_new_errext(name, datum, parameters, linunit, nullptr);
 }
 
@@ -278,8 +287,12 @@ pe_vertcs_t *pe_vertcs_from_tokens(const pe_wkt_tokens_t *list, const char *auth
       pe_impl::adopt_read_parts(v, orig, a, d);
       v->metadata = static_cast<pe_metadata_t *>(m);
       // Tolerated gaps: the system is made, the record keeps a warning.
-      if (!parms[0]) pe_err_arg(err, PE_ERR_LEVEL_WARNING, PE_ERR_CATEGORY_TEXT, PE_ERR_MISSING_VERTICAL_SHIFT_PARAMETER_IN_WKT_STRING, fn, 's', name_read);
-      if (!parms[1]) pe_err_arg(err, PE_ERR_LEVEL_WARNING, PE_ERR_CATEGORY_TEXT, PE_ERR_MISSING_DIRECTION_PARAMETER_IN_WKT_STRING, fn, 's', name_read);
+      if (!parms[0])
+        pe_err_arg(err, PE_ERR_LEVEL_WARNING, PE_ERR_CATEGORY_TEXT,
+                   PE_ERR_MISSING_VERTICAL_SHIFT_PARAMETER_IN_WKT_STRING, fn, 's', name_read);
+      if (!parms[1])
+        pe_err_arg(err, PE_ERR_LEVEL_WARNING, PE_ERR_CATEGORY_TEXT,
+                   PE_ERR_MISSING_DIRECTION_PARAMETER_IN_WKT_STRING, fn, 's', name_read);
       return v;
     }
   }
@@ -302,8 +315,10 @@ pe_hvcoordsys_t *pe_hvcoordsys_new_extended_errext(const char *name, void *horiz
   pe_err_clear(err);
   if (!name) name = "";
   pe_impl::check_name(name, fn, err);
-  if ((!horizontal && !vertical) || (horizontal && !pe_coordsys_p(horizontal)) || (vertical && !pe_vertcs_p(vertical))) {
-    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_NULL_OR_INVALID_COORDSYS_AND_VERTCS_OBJECT_ARGUMENTS, fn, 's', name);
+  if ((!horizontal && !vertical) || (horizontal && !pe_coordsys_p(horizontal)) ||
+      (vertical && !pe_vertcs_p(vertical))) {
+    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT,
+               PE_ERR_NULL_OR_INVALID_COORDSYS_AND_VERTCS_OBJECT_ARGUMENTS, fn, 's', name);
     return nullptr;
   }
   auto *h = pe_impl::alloc_kind<pe_hvcoordsys_t>(PE_TYPE_HVCOORDSYS, name);
@@ -330,13 +345,16 @@ PE_IMPL_STANDARD_ROW(hvcoordsys, pe_hvcoordsys_t, pe_hvcoordsys_p)
 PE_IMPL_METADATA_ROW(hvcoordsys, pe_hvcoordsys_t, pe_hvcoordsys_p, metadata)
 
 void *pe_hvcoordsys_coordsys(const pe_hvcoordsys_t *h) { return pe_hvcoordsys_p(h) ? h->coordsys : nullptr; }
-pe_vertcs_t *pe_hvcoordsys_vertcs(const pe_hvcoordsys_t *h) { return pe_hvcoordsys_p(h) ? h->vertcs : nullptr; }
+pe_vertcs_t *pe_hvcoordsys_vertcs(const pe_hvcoordsys_t *h) {
+  return pe_hvcoordsys_p(h) ? h->vertcs : nullptr;
+}
 
 pe_hvcoordsys_t *pe_hvcoordsys_clone(const pe_hvcoordsys_t *h) {
   if (!pe_hvcoordsys_p(h)) return nullptr;
   void *cs = h->coordsys ? pe_coordsys_clone(h->coordsys) : nullptr;
   pe_vertcs_t *v = h->vertcs ? pe_vertcs_clone(h->vertcs) : nullptr;
-  pe_hvcoordsys_t *c = ((cs || !h->coordsys) && (v || !h->vertcs)) ? pe_hvcoordsys_new_extended(h->hdr.name, cs, v) : nullptr;
+  pe_hvcoordsys_t *c =
+      ((cs || !h->coordsys) && (v || !h->vertcs)) ? pe_hvcoordsys_new_extended(h->hdr.name, cs, v) : nullptr;
   if (!c) {
     pe_coordsys_del(cs);
     pe_vertcs_del(v);
@@ -439,9 +457,11 @@ pe_hvcoordsys_t *pe_hvcoordsys_from_wkt_errext(const char *text, const char *aut
   else if (const char *g = pe_strstr_ci(text, "geogcs"))
     horizontal = pe_geogcs_from_string_auth_errext(g, auth, err);
   pe_vertcs_t *vertical = nullptr;
-  if (const char *v = pe_strstr_ci(text, "vertcs")) vertical = pe_vertcs_from_string_auth_errext(v, auth, err);
+  if (const char *v = pe_strstr_ci(text, "vertcs"))
+    vertical = pe_vertcs_from_string_auth_errext(v, auth, err);
   if (!horizontal && !vertical) {
-    pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_MISSING_BOTH_COORDSYS_AND_VERTCS_IN_WKT_STRING, fn);
+    pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT,
+               PE_ERR_MISSING_BOTH_COORDSYS_AND_VERTCS_IN_WKT_STRING, fn);
     return nullptr;
   }
   pe_hvcoordsys_t *h = pe_hvcoordsys_new(horizontal, vertical);
@@ -456,8 +476,8 @@ pe_hvcoordsys_t *pe_hvcoordsys_from_wkt_errext(const char *text, const char *aut
 
 PE_IMPL_FROM_STRING_ROW(hvcoordsys, pe_hvcoordsys_t, PE_TYPE_HVCOORDSYS)
 
-pe_hvcoordsys_t *pe_hvcoordsys_from_tokens(const pe_wkt_tokens_t *list, const char *auth, int first, int *next,
-                                           pe_errext_t *err) {
+pe_hvcoordsys_t *pe_hvcoordsys_from_tokens(const pe_wkt_tokens_t *list, const char *auth, int first,
+                                           int *next, pe_errext_t *err) {
   static const char *const kw[] = {"hvcoordsys", "COMPD_CS", nullptr};
   Wkt_walk w(list, "pe_hvcoordsys_from_tokens", err);
   if (!w.start(first, next, 2, kw)) return nullptr;
@@ -500,8 +520,11 @@ pe_adjhcs_t *pe_adjhcs_new_errext(const char *name, void *coordsys, pe_htmethod_
   pe_err_clear(err);
   if (!name) name = "";
   pe_impl::check_name(name, fn, err);
-  const int bad = !pe_coordsys_p(coordsys) ? 338 : !pe_array_p(values) ? 325 : !pe_htmethod_p(method) ? 336
-                  : !pe_unit_p(unit) ? 324 : 0;
+  const int bad = !pe_coordsys_p(coordsys) ? 338
+                  : !pe_array_p(values)    ? 325
+                  : !pe_htmethod_p(method) ? 336
+                  : !pe_unit_p(unit)       ? 324
+                                           : 0;
   if (bad) {
     pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, bad, fn, 's', name);
     return nullptr;
@@ -518,7 +541,8 @@ pe_adjhcs_t *pe_adjhcs_new_errext(const char *name, void *coordsys, pe_htmethod_
   return a;
 }
 
-pe_adjhcs_t *pe_adjhcs_new(const char *name, void *coordsys, pe_htmethod_t *method, pe_array_t *values, pe_unit_t *unit) {
+pe_adjhcs_t *pe_adjhcs_new(const char *name, void *coordsys, pe_htmethod_t *method, pe_array_t *values,
+                           pe_unit_t *unit) {
   return pe_adjhcs_new_errext(name, coordsys, method, values, unit, nullptr);
 }
 
@@ -603,8 +627,8 @@ pe_adjhcs_t *pe_adjhcs_from_tokens(const pe_wkt_tokens_t *list, const char *auth
     if (!u) w.report(446);
   }
   if (!w.failed()) {
-    pe_adjhcs_t *a = pe_adjhcs_new_errext(w.name(), cs, static_cast<pe_htmethod_t *>(m), static_cast<pe_array_t *>(v),
-                                          static_cast<pe_unit_t *>(u), err);
+    pe_adjhcs_t *a = pe_adjhcs_new_errext(w.name(), cs, static_cast<pe_htmethod_t *>(m),
+                                          static_cast<pe_array_t *>(v), static_cast<pe_unit_t *>(u), err);
     if (a) {
       a->hdr.status = PE_STATUS_STRING;
       a->dispname = static_cast<pe_dispname_t *>(d);

@@ -35,7 +35,9 @@ int context_cmp(const char *ctx, const char *row_ctx) {
   return pe_strcmp_ci(ctx, row_ctx ? row_ctx : "");
 }
 
-void copy_name(char *dst, const char *src, size_t size) { pe_strncpy(dst, src ? src : "", static_cast<int>(size)); }
+void copy_name(char *dst, const char *src, size_t size) {
+  pe_strncpy(dst, src ? src : "", static_cast<int>(size));
+}
 
 void to_uni(pe_uchar *dst, const char *src, int size) { pe_str_utf8_to_uni(dst, src ? src : "", size); }
 
@@ -59,10 +61,14 @@ void copy_parms(pe_db_parm_t *out, const int32_t *codes, const double *values, i
 
 const char *prjs_prefix(int type) {
   switch (type) {
-    case PE_TYPE_GEOGCS: return "Geographic Coordinate Systems/";
-    case PE_TYPE_PROJCS: return "Projected Coordinate Systems/";
-    case PE_TYPE_VERTCS: return "Vertical Coordinate Systems/";
-    default: return "";
+    case PE_TYPE_GEOGCS:
+      return "Geographic Coordinate Systems/";
+    case PE_TYPE_PROJCS:
+      return "Projected Coordinate Systems/";
+    case PE_TYPE_VERTCS:
+      return "Vertical Coordinate Systems/";
+    default:
+      return "";
   }
 }
 
@@ -90,8 +96,8 @@ extern "C" {
 const pe_db_builtin_dep_t *pe_db_builtin_deprecated_lookup(const pe_db_builtin_deptbl_t *tbl, int code) {
   if (!tbl || !tbl->rows) return nullptr;
   const pe_db_builtin_dep_t *end = tbl->rows + tbl->count;
-  const pe_db_builtin_dep_t *it = std::lower_bound(
-      tbl->rows, end, code, [](const pe_db_builtin_dep_t &r, int c) { return r.code < c; });
+  const pe_db_builtin_dep_t *it =
+      std::lower_bound(tbl->rows, end, code, [](const pe_db_builtin_dep_t &r, int c) { return r.code < c; });
   return (it != end && it->code == code) ? it : nullptr;
 }
 
@@ -120,8 +126,10 @@ const pe_synonym_t *pe_db_builtin_synonym_s_lookup(const pe_synonym_tbl_t *tbl, 
     int c = pe_strcmp_ci(key, r.synonym);
     if (c == 0) c = context_cmp(ctx, r.authority);
     if (c == 0) return &r;
-    if (c < 0) hi = mid - 1;
-    else lo = mid + 1;
+    if (c < 0)
+      hi = mid - 1;
+    else
+      lo = mid + 1;
   }
   return nullptr;
 }
@@ -136,7 +144,8 @@ const pe_synonym_t *pe_db_builtin_synonym_a_lookup(const pe_synonym_tbl_t *tbl, 
   return nullptr;
 }
 
-void pe_db_builtin_obj_copy(pe_db_rec_t *rec, const void *row, const int32_t *pc, const double *pv, int type) {
+void pe_db_builtin_obj_copy(pe_db_rec_t *rec, const void *row, const int32_t *pc, const double *pv,
+                            int type) {
   const auto *head = static_cast<const row_head *>(row);
   copy_name(rec->name, head->name, sizeof rec->name);
   switch (type) {
@@ -251,8 +260,10 @@ int pe_db_builtin_data_lookup(const pe_db_builtin_datatbl_t *tbl, int type, cons
       const int mid = lo + (hi - lo) / 2;
       const int32_t c = row_at(tbl, mid)->code;
       if (c == code) return pe_db_builtin_data_index(tbl, type, mid, rec);
-      if (c < code) lo = mid + 1;
-      else hi = mid - 1;
+      if (c < code)
+        lo = mid + 1;
+      else
+        hi = mid - 1;
     }
     return -1;
   }

@@ -28,8 +28,8 @@ struct pe_db_builtin_defstring_type_t {
 
 extern "C" {
 
-extern const pe_db_builtin_obj_t pe_db_builtin_obj_tbl[];             // ended by type 0
-extern const pe_db_builtin_mda_type_t pe_db_builtin_mda_tbl[];         // ended by type 0
+extern const pe_db_builtin_obj_t pe_db_builtin_obj_tbl[];                   // ended by type 0
+extern const pe_db_builtin_mda_type_t pe_db_builtin_mda_tbl[];              // ended by type 0
 extern const pe_db_builtin_defstring_type_t pe_db_builtin_defstring_tbl[];  // ended by type 0
 
 const pe_db_builtin_obj_t *pe_db_builtin_obj_row(int type);

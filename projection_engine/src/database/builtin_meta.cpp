@@ -81,8 +81,10 @@ const pe_db_builtin_def_row_t *def_by_name(const pe_db_builtin_def_row_t *rows, 
     const int mid = lo + (hi - lo) / 2;
     const int c = pe_strcmp_i(text, rows[mid].macro);
     if (c == 0) return &rows[mid];
-    if (c < 0) hi = mid - 1;
-    else lo = mid + 1;
+    if (c < 0)
+      hi = mid - 1;
+    else
+      lo = mid + 1;
   }
   return nullptr;
 }
@@ -185,7 +187,8 @@ int pe_db_builtin_defstring_from_index(pe_db_rec_t *rec, int position) {
 
 int pe_db_builtin_defstring_count(void) {
   int n = 0;
-  for (const pe_db_builtin_defstring_type_t *r = pe_db_builtin_defstring_tbl; r->type; ++r) n += r->table->count;
+  for (const pe_db_builtin_defstring_type_t *r = pe_db_builtin_defstring_tbl; r->type; ++r)
+    n += r->table->count;
   return n;
 }
 

@@ -3,10 +3,13 @@
 #include "database/builtin_lookups.h"
 #include "pe/pe_object.h"
 
-#define KIND(type, kind)                                                                      \
-  {type, &pe_obj_##kind##_deprecated_tbl, &pe_obj_##kind##_codechange_tbl,                   \
-   pe_obj_##kind##_synonym_tbl_rtn, &pe_obj_##kind##_data_tbl}
-#define LIST_KIND(type, kind) {type, nullptr, nullptr, pe_obj_##kind##_synonym_tbl_rtn, nullptr}
+#define KIND(type, kind)                                                                                     \
+  {                                                                                                          \
+    type, &pe_obj_##kind##_deprecated_tbl, &pe_obj_##kind##_codechange_tbl, pe_obj_##kind##_synonym_tbl_rtn, \
+        &pe_obj_##kind##_data_tbl                                                                            \
+  }
+#define LIST_KIND(type, kind) \
+  { type, nullptr, nullptr, pe_obj_##kind##_synonym_tbl_rtn, nullptr }
 
 extern "C" {
 
@@ -34,10 +37,10 @@ const pe_db_builtin_obj_t pe_db_builtin_obj_tbl[] = {
 };
 
 const pe_db_builtin_mda_type_t pe_db_builtin_mda_tbl[] = {
-    {PE_TYPE_GEOGCS, &pe_obj_geogcs_mda_tbl},       {PE_TYPE_PROJCS, &pe_obj_projcs_mda_tbl},
-    {PE_TYPE_VERTCS, &pe_obj_vertcs_mda_tbl},       {PE_TYPE_GEOXYZCS, &pe_obj_geoxyzcs_mda_tbl},
+    {PE_TYPE_GEOGCS, &pe_obj_geogcs_mda_tbl},         {PE_TYPE_PROJCS, &pe_obj_projcs_mda_tbl},
+    {PE_TYPE_VERTCS, &pe_obj_vertcs_mda_tbl},         {PE_TYPE_GEOXYZCS, &pe_obj_geoxyzcs_mda_tbl},
     {PE_TYPE_HVCOORDSYS, &pe_obj_hvcoordsys_mda_tbl}, {PE_TYPE_GEOGTRAN, &pe_obj_geogtran_mda_tbl},
-    {PE_TYPE_VERTTRAN, &pe_obj_verttran_mda_tbl},   {0, nullptr},
+    {PE_TYPE_VERTTRAN, &pe_obj_verttran_mda_tbl},     {0, nullptr},
 };
 
 // linunit precedes angunit: both use "PE_U_", so an angular-unit macro is

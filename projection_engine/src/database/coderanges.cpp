@@ -10,13 +10,16 @@ const char WEXO_V[] = "10.2.1";
 const char CUSTOM[] = "CUSTOM";
 const char CUSTOM_V[] = "";
 
-#define E(lo, hi) {lo, hi, EPSG, EPSG_V}
-#define W(lo, hi) {lo, hi, WEXO, WEXO_V}
-#define C(lo, hi) {lo, hi, CUSTOM, CUSTOM_V}
+#define E(lo, hi) \
+  { lo, hi, EPSG, EPSG_V }
+#define W(lo, hi) \
+  { lo, hi, WEXO, WEXO_V }
+#define C(lo, hi) \
+  { lo, hi, CUSTOM, CUSTOM_V }
 
 const pe_coderange_t geogcs_r[] = {E(1024, 6999), W(37000, 37999), W(104000, 104999), C(204000, 204999)};
-const pe_coderange_t projcs_r[] = {E(1024, 6999),     E(20000, 32799),    W(53000, 54999),
-                                   W(65000, 65199),   W(102000, 103999),  C(202000, 203999)};
+const pe_coderange_t projcs_r[] = {E(1024, 6999),   E(20000, 32799),   W(53000, 54999),
+                                   W(65000, 65199), W(102000, 103999), C(202000, 203999)};
 const pe_coderange_t vertcs_r[] = {E(1024, 6999), W(105600, 105799), W(115600, 115799), C(205600, 205799)};
 const pe_coderange_t hvcoordsys_r[] = {E(5000, 7599), W(107400, 107599), C(207400, 207599)};
 const pe_coderange_t datum_r[] = {E(1024, 1200), E(6000, 6999), W(106000, 106999), C(206000, 206999)};
@@ -24,7 +27,7 @@ const pe_coderange_t vdatum_r[] = {E(1024, 1999), E(5100, 5299), W(105100, 10529
 const pe_coderange_t geogtran_r[] = {E(1024, 1999),   E(3800, 8899),     E(10085, 10099),
                                      E(15483, 15486), E(15493, 15497),   E(15698, 15780),
                                      E(15782, 15999), W(108000, 108899), C(208000, 208899)};
-const pe_coderange_t verttran_r[] = {E(1024, 1999),   E(4400, 4499),     E(5100, 5599), E(10000, 10084),
+const pe_coderange_t verttran_r[] = {E(1024, 1999),   E(4400, 4499),     E(5100, 5599),    E(10000, 10084),
                                      E(15781, 15781), W(110000, 110099), C(210000, 210099)};
 const pe_coderange_t linunit_r[] = {E(1024, 1100), E(9000, 9099), E(9300, 9399), W(109000, 109099),
                                     C(209000, 209099)};
@@ -73,13 +76,16 @@ bool in_bounds(int code) { return code >= PE_FACTORY_CODE_MIN && code <= PE_FACT
 extern "C" {
 
 const pe_coderanges_entry_t pe_factory_coderanges_list[] = {
-    {PE_TYPE_GEOGCS, &geogcs_t},     {PE_TYPE_PROJCS, &projcs_t},         {PE_TYPE_VERTCS, &vertcs_t},
-    {PE_TYPE_GEOXYZCS, &geoxyzcs_t}, {PE_TYPE_HVCOORDSYS, &hvcoordsys_t}, {PE_TYPE_DATUM, &datum_t},
-    {PE_TYPE_VDATUM, &vdatum_t},     {PE_TYPE_GEOGTRAN, &geogtran_t},     {PE_TYPE_VERTTRAN, &verttran_t},
-    {PE_TYPE_LINUNIT, &linunit_t},   {PE_TYPE_ANGUNIT, &angunit_t},       {PE_TYPE_AREAUNIT, &areaunit_t},
-    {PE_TYPE_PRIMEM, &primem_t},     {PE_TYPE_SPHEROID, &spheroid_t},     {PE_TYPE_METHOD, &method_t},
-    {PE_TYPE_HTMETHOD, &htmethod_t}, {PE_TYPE_VTMETHOD, &vtmethod_t},     {PE_TYPE_PROJECTION, &projection_t},
-    {PE_TYPE_PARAMETER, &parameter_t}, {0, nullptr},
+    {PE_TYPE_GEOGCS, &geogcs_t},         {PE_TYPE_PROJCS, &projcs_t},
+    {PE_TYPE_VERTCS, &vertcs_t},         {PE_TYPE_GEOXYZCS, &geoxyzcs_t},
+    {PE_TYPE_HVCOORDSYS, &hvcoordsys_t}, {PE_TYPE_DATUM, &datum_t},
+    {PE_TYPE_VDATUM, &vdatum_t},         {PE_TYPE_GEOGTRAN, &geogtran_t},
+    {PE_TYPE_VERTTRAN, &verttran_t},     {PE_TYPE_LINUNIT, &linunit_t},
+    {PE_TYPE_ANGUNIT, &angunit_t},       {PE_TYPE_AREAUNIT, &areaunit_t},
+    {PE_TYPE_PRIMEM, &primem_t},         {PE_TYPE_SPHEROID, &spheroid_t},
+    {PE_TYPE_METHOD, &method_t},         {PE_TYPE_HTMETHOD, &htmethod_t},
+    {PE_TYPE_VTMETHOD, &vtmethod_t},     {PE_TYPE_PROJECTION, &projection_t},
+    {PE_TYPE_PARAMETER, &parameter_t},   {0, nullptr},
 };
 
 const pe_coderange_tbl_t *pe_factory_coderanges_tbl(int type) {

@@ -53,8 +53,8 @@ inline bool operator!=(const Fixed_state &a, const Fixed_state &b) { return !(a 
 bool fixed_state(Fixed_state *out);
 
 // pe_database_search with the clearing chosen by the caller.
-int search(int id, const char *language, int type, int rectype, const void *key, int keymode, pe_db_rec_t *rec,
-           Clear how);
+int search(int id, const char *language, int type, int rectype, const void *key, int keymode,
+           pe_db_rec_t *rec, Clear how);
 
 }  // namespace pe_dbstack
 

@@ -36,17 +36,23 @@ uint32_t parse_set(const char *value, bool objtypes) {
       int n = 0;
       bool too_long = false;
       while (std::isalpha(static_cast<unsigned char>(*p))) {
-        if (n < WORD_MAX) word[n++] = *p;
-        else too_long = true;
+        if (n < WORD_MAX)
+          word[n++] = *p;
+        else
+          too_long = true;
         ++p;
       }
       word[n] = '\0';
       if (!too_long && n < WORD_MAX) {
         uint32_t bits = 0;
-        if (pe_strcmp_i(word, "all") == 0) bits = all;
-        else bits = objtypes ? static_cast<uint32_t>(pe_abbr_to_type(word)) : rectype_word(word);
-        if (minus) set &= ~bits;
-        else set |= bits;
+        if (pe_strcmp_i(word, "all") == 0)
+          bits = all;
+        else
+          bits = objtypes ? static_cast<uint32_t>(pe_abbr_to_type(word)) : rectype_word(word);
+        if (minus)
+          set &= ~bits;
+        else
+          set |= bits;
       }
       minus = false;
       continue;
@@ -98,21 +104,34 @@ extern "C" int pe_database_name_parse(pe_db_desc_t *d, const char *entry, uint32
   if (options[0] && pe_str_tokenize(&tokens, options, ",", 0) > 0) {
     for (int i = 0; i < tokens.count; ++i) {
       const char *o = tokens.tokens[i];
-      if (pe_strncmp_ci2(o, "loaddata") == 0) d->flags |= PE_DB_FLAG_LOADDATA;
-      else if (pe_strncmp_ci2(o, "loadlazy") == 0) d->flags |= PE_DB_FLAG_LOADLAZY;
-      else if (pe_strncmp_ci2(o, "restrict") == 0) d->flags |= PE_DB_FLAG_RESTRICT;
-      else if (pe_strncmp_ci2(o, "useronly") == 0) d->flags |= PE_DB_FLAG_USERONLY;
-      else if (pe_strncmp_ci2(o, "nounload") == 0) d->flags |= PE_DB_FLAG_NOUNLOAD;
-      else if (pe_strncmp_ci2(o, "language=") == 0) copy_trimmed(d->language, option_value(o), sizeof d->language);
-      else if (pe_strncmp_ci2(o, "useropts=") == 0) copy_trimmed(d->useropts, option_value(o), sizeof d->useropts);
-      else if (pe_strncmp_ci2(o, "authname=") == 0) copy_trimmed(d->authname, option_value(o), sizeof d->authname);
-      else if (pe_strncmp_ci2(o, "authver=") == 0) copy_trimmed(d->authver, option_value(o), sizeof d->authver);
-      else if (pe_strncmp_ci2(o, "status=") == 0) d->status = pe_string_to_status(option_value(o));
-      else if (pe_strncmp_ci2(o, "objtypes=") == 0) d->objtypes = parse_set(option_value(o), true);
-      else if (pe_strncmp_ci2(o, "rectypes=") == 0) d->rectypes = parse_set(option_value(o), false);
+      if (pe_strncmp_ci2(o, "loaddata") == 0)
+        d->flags |= PE_DB_FLAG_LOADDATA;
+      else if (pe_strncmp_ci2(o, "loadlazy") == 0)
+        d->flags |= PE_DB_FLAG_LOADLAZY;
+      else if (pe_strncmp_ci2(o, "restrict") == 0)
+        d->flags |= PE_DB_FLAG_RESTRICT;
+      else if (pe_strncmp_ci2(o, "useronly") == 0)
+        d->flags |= PE_DB_FLAG_USERONLY;
+      else if (pe_strncmp_ci2(o, "nounload") == 0)
+        d->flags |= PE_DB_FLAG_NOUNLOAD;
+      else if (pe_strncmp_ci2(o, "language=") == 0)
+        copy_trimmed(d->language, option_value(o), sizeof d->language);
+      else if (pe_strncmp_ci2(o, "useropts=") == 0)
+        copy_trimmed(d->useropts, option_value(o), sizeof d->useropts);
+      else if (pe_strncmp_ci2(o, "authname=") == 0)
+        copy_trimmed(d->authname, option_value(o), sizeof d->authname);
+      else if (pe_strncmp_ci2(o, "authver=") == 0)
+        copy_trimmed(d->authver, option_value(o), sizeof d->authver);
+      else if (pe_strncmp_ci2(o, "status=") == 0)
+        d->status = pe_string_to_status(option_value(o));
+      else if (pe_strncmp_ci2(o, "objtypes=") == 0)
+        d->objtypes = parse_set(option_value(o), true);
+      else if (pe_strncmp_ci2(o, "rectypes=") == 0)
+        d->rectypes = parse_set(option_value(o), false);
     }
   }
-  if (std::strncmp(d->name, "pe_db_", 6) == 0) std::memmove(d->name, d->name + 6, std::strlen(d->name + 6) + 1);
+  if (std::strncmp(d->name, "pe_db_", 6) == 0)
+    std::memmove(d->name, d->name + 6, std::strlen(d->name + 6) + 1);
   if (d->objtypes == 0) d->objtypes = mask ? mask : PE_DB_ALL_TYPES;
   if (d->rectypes == 0) d->rectypes = PE_DB_REC_ALL;
   return 0;

@@ -13,10 +13,12 @@
 static_assert(sizeof(pe_db_desc_t) == 888, "database description");
 static_assert(sizeof(pe_db_rec_t) == 4104, "object record");
 static_assert(offsetof(pe_db_rec_t, data) == PE_DB_REC_HEADER_SIZE, "object record header");
-static_assert(sizeof(pe_db_projcs_t) == 272 && sizeof(pe_db_geogtran_t) == 352 && sizeof(pe_db_verttran_t) == 360,
+static_assert(sizeof(pe_db_projcs_t) == 272 && sizeof(pe_db_geogtran_t) == 352 &&
+                  sizeof(pe_db_verttran_t) == 360,
               "parameter records");
-static_assert(sizeof(pe_db_unit_t) == 376 && sizeof(pe_db_metadata_t) == 72 && sizeof(pe_db_areainfo_t) == 680 &&
-                  sizeof(pe_db_description_t) == 520 && sizeof(pe_db_synonym_t) == 180,
+static_assert(sizeof(pe_db_unit_t) == 376 && sizeof(pe_db_metadata_t) == 72 &&
+                  sizeof(pe_db_areainfo_t) == 680 && sizeof(pe_db_description_t) == 520 &&
+                  sizeof(pe_db_synonym_t) == 180,
               "record data parts");
 
 namespace {
@@ -55,16 +57,19 @@ int update_checks(int id, pe_db_t **out, const void *ptr, const char *function, 
   pe_err_clear(err);
   pe_dbstack::ensure_init();
   if (!ptr) {
-    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_DATABASE, PE_ERR_NULL_OBJECT_POINTER, function, 'd', id);
+    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_DATABASE, PE_ERR_NULL_OBJECT_POINTER, function, 'd',
+               id);
     return -1;
   }
   pe_db_t *db = pe_dbstack::find(id);
   if (!db) {
-    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_DATABASE, PE_ERR_INVALID_DATABASE_ID, function, 'd', id);
+    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_DATABASE, PE_ERR_INVALID_DATABASE_ID, function, 'd',
+               id);
     return -1;
   }
   if (!db->enabled) {
-    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_DATABASE, PE_ERR_DATABASE_IS_DISABLED, db->path, 'd', id);
+    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_DATABASE, PE_ERR_DATABASE_IS_DISABLED, db->path, 'd',
+               id);
     return -1;
   }
   *out = db;
@@ -77,7 +82,8 @@ int table_op(int id, const char *function, pe_errext_t *err, F op) {
   pe_dbstack::ensure_init();
   pe_db_t *db = pe_dbstack::find(id);
   if (!db) {
-    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_DATABASE, PE_ERR_INVALID_DATABASE_ID, function, 'd', id);
+    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_DATABASE, PE_ERR_INVALID_DATABASE_ID, function, 'd',
+               id);
     return -1;
   }
   return op(db);
@@ -100,9 +106,15 @@ void clear(pe_db_rec_t *rec, int type, int rectype, Clear how) {
   rec->status = rec->dbid = rec->code_asked = rec->reserved = 0;
   size_t data = sizeof rec->data;
   switch (rectype) {
-    case PE_DB_REC_CHG: data = sizeof rec->data.codechange; break;
-    case PE_DB_REC_DEP: data = sizeof rec->data.deprecated; break;
-    case PE_DB_REC_SYN: data = sizeof rec->data.synonym; break;
+    case PE_DB_REC_CHG:
+      data = sizeof rec->data.codechange;
+      break;
+    case PE_DB_REC_DEP:
+      data = sizeof rec->data.deprecated;
+      break;
+    case PE_DB_REC_SYN:
+      data = sizeof rec->data.synonym;
+      break;
     default:
       if (const int n = pe_database_data_size(type)) data = static_cast<size_t>(n);
       break;
@@ -132,8 +144,8 @@ bool fixed_state(Fixed_state *out) {
   return true;
 }
 
-int search(int id, const char *language, int type, int rectype, const void *key, int keymode, pe_db_rec_t *rec,
-           Clear how) {
+int search(int id, const char *language, int type, int rectype, const void *key, int keymode,
+           pe_db_rec_t *rec, Clear how) {
   if (!rec || !key) return -1;
   ensure_init();
   clear(rec, type, rectype, how);
@@ -245,8 +257,8 @@ int pe_database_delrec(int id, int type, int rectype, const void *key, pe_errext
   if (update_checks(id, &db, key, "pe_database_delrec", err) != 0) return -1;
   const int32_t code = *static_cast<const int32_t *>(key);
   if (code <= 0) {
-    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_DATABASE, PE_ERR_INVALID_CODE_VALUE, "pe_database_delrec",
-               'd', code);
+    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_DATABASE, PE_ERR_INVALID_CODE_VALUE,
+               "pe_database_delrec", 'd', code);
     return -1;
   }
   return db->vector->delrec(db, type, rectype, key, err);
@@ -254,25 +266,43 @@ int pe_database_delrec(int id, int type, int rectype, const void *key, pe_errext
 
 int pe_database_data_size(int type) {
   switch (type) {
-    case PE_TYPE_GEOGCS: return sizeof(pe_db_geogcs_t);
-    case PE_TYPE_PROJCS: return sizeof(pe_db_projcs_t);
-    case PE_TYPE_GEOXYZCS: return sizeof(pe_db_geoxyzcs_t);
-    case PE_TYPE_VERTCS: return sizeof(pe_db_vertcs_t);
-    case PE_TYPE_HVCOORDSYS: return sizeof(pe_db_hvcoordsys_t);
-    case PE_TYPE_DATUM: return sizeof(pe_db_datum_t);
-    case PE_TYPE_VDATUM: return sizeof(pe_db_vdatum_t);
-    case PE_TYPE_GEOGTRAN: return sizeof(pe_db_geogtran_t);
-    case PE_TYPE_VERTTRAN: return sizeof(pe_db_verttran_t);
+    case PE_TYPE_GEOGCS:
+      return sizeof(pe_db_geogcs_t);
+    case PE_TYPE_PROJCS:
+      return sizeof(pe_db_projcs_t);
+    case PE_TYPE_GEOXYZCS:
+      return sizeof(pe_db_geoxyzcs_t);
+    case PE_TYPE_VERTCS:
+      return sizeof(pe_db_vertcs_t);
+    case PE_TYPE_HVCOORDSYS:
+      return sizeof(pe_db_hvcoordsys_t);
+    case PE_TYPE_DATUM:
+      return sizeof(pe_db_datum_t);
+    case PE_TYPE_VDATUM:
+      return sizeof(pe_db_vdatum_t);
+    case PE_TYPE_GEOGTRAN:
+      return sizeof(pe_db_geogtran_t);
+    case PE_TYPE_VERTTRAN:
+      return sizeof(pe_db_verttran_t);
     case PE_TYPE_LINUNIT:
-    case PE_TYPE_AREAUNIT: return sizeof(pe_db_unit_t);
-    case PE_TYPE_ANGUNIT: return sizeof(pe_db_unit_t) - 2 * sizeof(int32_t);
-    case PE_TYPE_PRIMEM: return sizeof(pe_db_primem_t);
-    case PE_TYPE_SPHEROID: return sizeof(pe_db_spheroid_t);
-    case PE_TYPE_METADATA: return sizeof(pe_db_metadata_t);
-    case PE_TYPE_DISPNAME: return sizeof(pe_db_dispname_t);
-    case PE_TYPE_DESCRIPTION: return sizeof(pe_db_description_t);
-    case PE_TYPE_AREAINFO: return sizeof(pe_db_areainfo_t);
-    default: return 0;
+    case PE_TYPE_AREAUNIT:
+      return sizeof(pe_db_unit_t);
+    case PE_TYPE_ANGUNIT:
+      return sizeof(pe_db_unit_t) - 2 * sizeof(int32_t);
+    case PE_TYPE_PRIMEM:
+      return sizeof(pe_db_primem_t);
+    case PE_TYPE_SPHEROID:
+      return sizeof(pe_db_spheroid_t);
+    case PE_TYPE_METADATA:
+      return sizeof(pe_db_metadata_t);
+    case PE_TYPE_DISPNAME:
+      return sizeof(pe_db_dispname_t);
+    case PE_TYPE_DESCRIPTION:
+      return sizeof(pe_db_description_t);
+    case PE_TYPE_AREAINFO:
+      return sizeof(pe_db_areainfo_t);
+    default:
+      return 0;
   }
 }
 

@@ -35,7 +35,8 @@ auto initialising(F f) {
   std::lock_guard<std::recursive_mutex> lock(g_init_mutex);
   ++g_init_depth;
   auto result = f();
-  if (--g_init_depth == 0 && g_init.load(std::memory_order_relaxed)) g_ready.store(true, std::memory_order_release);
+  if (--g_init_depth == 0 && g_init.load(std::memory_order_relaxed))
+    g_ready.store(true, std::memory_order_release);
   return result;
 }
 

@@ -22,12 +22,18 @@ int read_only(pe_db_t *db, pe_errext_t *err) {
 
 int list_count(int type) {
   switch (type) {
-    case PE_TYPE_METHOD: return pe_methlist_count();
-    case PE_TYPE_HTMETHOD: return pe_htmethlist_count();
-    case PE_TYPE_PROJECTION: return pe_projlist_count();
-    case PE_TYPE_PARAMETER: return pe_parmlist_count();
-    case PE_TYPE_VTMETHOD: return pe_vtmethlist_count();
-    default: return -2;
+    case PE_TYPE_METHOD:
+      return pe_methlist_count();
+    case PE_TYPE_HTMETHOD:
+      return pe_htmethlist_count();
+    case PE_TYPE_PROJECTION:
+      return pe_projlist_count();
+    case PE_TYPE_PARAMETER:
+      return pe_parmlist_count();
+    case PE_TYPE_VTMETHOD:
+      return pe_vtmethlist_count();
+    default:
+      return -2;
   }
 }
 
@@ -63,8 +69,12 @@ uint32_t pe_db_builtin_mask(pe_db_t *db) { return db ? db->objtypes : 0; }
 int pe_db_builtin_create(pe_db_t *db, int, int, pe_errext_t *err) { return read_only(db, err); }
 int pe_db_builtin_delete(pe_db_t *db, int, int, pe_errext_t *err) { return read_only(db, err); }
 int pe_db_builtin_flush(pe_db_t *db, int, int, pe_errext_t *err) { return read_only(db, err); }
-int pe_db_builtin_addrec(pe_db_t *db, int, int, pe_db_rec_t *, pe_errext_t *err) { return read_only(db, err); }
-int pe_db_builtin_updrec(pe_db_t *db, int, int, pe_db_rec_t *, pe_errext_t *err) { return read_only(db, err); }
+int pe_db_builtin_addrec(pe_db_t *db, int, int, pe_db_rec_t *, pe_errext_t *err) {
+  return read_only(db, err);
+}
+int pe_db_builtin_updrec(pe_db_t *db, int, int, pe_db_rec_t *, pe_errext_t *err) {
+  return read_only(db, err);
+}
 int pe_db_builtin_delrec(pe_db_t *db, int, int, const void *, pe_errext_t *err) { return read_only(db, err); }
 
 int pe_db_builtin_count(pe_db_t *, int type, int rectype) {
@@ -84,11 +94,16 @@ int pe_db_builtin_count(pe_db_t *, int type, int rectype) {
   const int n = list_count(type);
   if (n != -2) return n;
   switch (type) {
-    case PE_TYPE_AREAINFO: return pe_obj_prjs_tbl.count;
-    case PE_TYPE_DESCRIPTION: return pe_obj_desc_tbl.count;
-    case PE_TYPE_METADATA: return pe_db_builtin_metadata_count();
-    case PE_TYPE_DEFSTRING: return pe_db_builtin_defstring_count();
-    default: break;
+    case PE_TYPE_AREAINFO:
+      return pe_obj_prjs_tbl.count;
+    case PE_TYPE_DESCRIPTION:
+      return pe_obj_desc_tbl.count;
+    case PE_TYPE_METADATA:
+      return pe_db_builtin_metadata_count();
+    case PE_TYPE_DEFSTRING:
+      return pe_db_builtin_defstring_count();
+    default:
+      break;
   }
   if (!row) return -1;
   return row->data ? row->data->count : 0;
@@ -120,11 +135,16 @@ int pe_db_builtin_index(pe_db_t *, int type, int rectype, int position, pe_db_re
       break;
   }
   switch (type) {
-    case PE_TYPE_AREAINFO: return pe_db_builtin_areainfo_index(position, rec);
-    case PE_TYPE_DESCRIPTION: return pe_db_builtin_desc_index(position, rec);
-    case PE_TYPE_METADATA: return pe_db_builtin_metadata_index(rec, position);
-    case PE_TYPE_DEFSTRING: return pe_db_builtin_defstring_from_index(rec, position);
-    default: break;
+    case PE_TYPE_AREAINFO:
+      return pe_db_builtin_areainfo_index(position, rec);
+    case PE_TYPE_DESCRIPTION:
+      return pe_db_builtin_desc_index(position, rec);
+    case PE_TYPE_METADATA:
+      return pe_db_builtin_metadata_index(rec, position);
+    case PE_TYPE_DEFSTRING:
+      return pe_db_builtin_defstring_from_index(rec, position);
+    default:
+      break;
   }
   if (!row || !row->data) return -1;
   return pe_db_builtin_data_index(row->data, type, position, rec);
@@ -155,9 +175,10 @@ int pe_db_builtin_search(pe_db_t *, int type, int rectype, const void *key, int 
     case PE_DB_REC_CHG: {
       if (!row) return -1;
       const int32_t code = *static_cast<const int32_t *>(key);
-      const pe_db_builtin_chg_t *c = kind == PE_DB_KEY_OLDCODE   ? pe_db_builtin_codechange_lookup_old(row->codechange, code)
-                                     : kind == PE_DB_KEY_NEWCODE ? pe_db_builtin_codechange_lookup_new(row->codechange, code)
-                                                                 : nullptr;
+      const pe_db_builtin_chg_t *c =
+          kind == PE_DB_KEY_OLDCODE   ? pe_db_builtin_codechange_lookup_old(row->codechange, code)
+          : kind == PE_DB_KEY_NEWCODE ? pe_db_builtin_codechange_lookup_new(row->codechange, code)
+                                      : nullptr;
       if (!c) return -1;
       rec->data.codechange = {c->old_code, c->new_code};
       return 0;
@@ -175,7 +196,8 @@ int pe_db_builtin_search(pe_db_t *, int type, int rectype, const void *key, int 
       return kind == PE_DB_KEY_TYPECODE ? pe_db_builtin_metadata_lookup(rec, words[0], words[1]) : -1;
     case PE_TYPE_DEFSTRING:
       if (kind == PE_DB_KEY_TYPECODE) return pe_db_builtin_defstring_from_code(rec, words[0], words[1]);
-      if (kind == PE_DB_KEY_NAME) return pe_db_builtin_defstring_from_name(rec, static_cast<const char *>(key));
+      if (kind == PE_DB_KEY_NAME)
+        return pe_db_builtin_defstring_from_name(rec, static_cast<const char *>(key));
       return -1;
     default:
       break;
@@ -185,9 +207,9 @@ int pe_db_builtin_search(pe_db_t *, int type, int rectype, const void *key, int 
 }
 
 const pe_db_vector_t pe_db_builtin_vector_tbl = {
-    pe_db_builtin_open,   pe_db_builtin_close,  pe_db_builtin_mask,   pe_db_builtin_create,
-    pe_db_builtin_delete, pe_db_builtin_flush,  pe_db_builtin_addrec, pe_db_builtin_updrec,
-    pe_db_builtin_delrec, pe_db_builtin_count,  pe_db_builtin_index,  pe_db_builtin_search};
+    pe_db_builtin_open,   pe_db_builtin_close, pe_db_builtin_mask,   pe_db_builtin_create,
+    pe_db_builtin_delete, pe_db_builtin_flush, pe_db_builtin_addrec, pe_db_builtin_updrec,
+    pe_db_builtin_delrec, pe_db_builtin_count, pe_db_builtin_index,  pe_db_builtin_search};
 
 const pe_db_vector_t *pe_db_builtin_vector(void) { return &pe_db_builtin_vector_tbl; }
 

@@ -51,7 +51,7 @@ struct Node {
   uint32_t type;
   int count[4];
   pe_vector_t *vec[4];
-  bool by_type_code;  // metadata and descriptions: ordered by (type, code)
+  bool by_type_code;          // metadata and descriptions: ordered by (type, code)
   pe_db_name_index_t *names;  // the data vector by name; null: searches walk it
 };
 
@@ -64,7 +64,7 @@ struct State {
   uint32_t flags;
 };
 
-const uint32_t kCacheOrder[] = {0x1, 0x2, 0x8, 0x4, 0x10, 0x20, 0x40, 0x80, 0x80000,
+const uint32_t kCacheOrder[] = {0x1,   0x2,   0x8,   0x4,   0x10,     0x20,      0x40,     0x80,    0x80000,
                                 0x200, 0x100, 0x400, 0x800, 0x800000, 0x1000000, 0x400000, 0x200000};
 
 State *state(pe_db_t *db) { return db ? static_cast<State *>(db->handle) : nullptr; }
@@ -82,7 +82,9 @@ pe_loadlib_t *load_from_libdir(const char *file) {
   return pe_loadlib_open(path.c_str());
 }
 
-const pe_db_vector_t *lib_vector(const State *s) { return s && s->lib && s->libdb ? s->libdb->vector : nullptr; }
+const pe_db_vector_t *lib_vector(const State *s) {
+  return s && s->lib && s->libdb ? s->libdb->vector : nullptr;
+}
 
 int kind_slot(int rectype) {
   for (int i = 0; i < 4; ++i)
@@ -99,9 +101,12 @@ unsigned elem_size(const Node &n, int slot) {
       const size_t a = alignof(Cached_data);
       return static_cast<unsigned>((kCachedHeader + static_cast<size_t>(data_size(n)) + a - 1) / a * a);
     }
-    case 1: return sizeof(pe_db_codechange_t);
-    case 2: return sizeof(pe_db_deprecated_t);
-    default: return sizeof(pe_db_synonym_t);
+    case 1:
+      return sizeof(pe_db_codechange_t);
+    case 2:
+      return sizeof(pe_db_deprecated_t);
+    default:
+      return sizeof(pe_db_synonym_t);
   }
 }
 
@@ -122,13 +127,18 @@ int32_t word(const unsigned char *data, int i) {
 int order(const Node &n, int slot, const void *a, const void *b) {
   switch (slot) {
     case 0: {
-      const auto *x = static_cast<const Cached_data *>(a)->data, *y = static_cast<const Cached_data *>(b)->data;
+      const auto *x = static_cast<const Cached_data *>(a)->data,
+                 *y = static_cast<const Cached_data *>(b)->data;
       if (n.by_type_code)
         if (const int c = cmp_int(word(x, 1), word(y, 1))) return c;
       return cmp_int(word(x, 0), word(y, 0));
     }
-    case 1: return cmp_int(static_cast<const pe_db_codechange_t *>(a)->old_code, static_cast<const pe_db_codechange_t *>(b)->old_code);
-    case 2: return cmp_int(static_cast<const pe_db_deprecated_t *>(a)->code, static_cast<const pe_db_deprecated_t *>(b)->code);
+    case 1:
+      return cmp_int(static_cast<const pe_db_codechange_t *>(a)->old_code,
+                     static_cast<const pe_db_codechange_t *>(b)->old_code);
+    case 2:
+      return cmp_int(static_cast<const pe_db_deprecated_t *>(a)->code,
+                     static_cast<const pe_db_deprecated_t *>(b)->code);
     default: {
       const auto *x = static_cast<const pe_db_synonym_t *>(a), *y = static_cast<const pe_db_synonym_t *>(b);
       if (const int c = pe_strcmp_ci(x->synonym, y->synonym)) return c;
@@ -182,7 +192,9 @@ bool to_cached(const Node &n, int slot, const pe_db_rec_t &rec, void *buf) {
       y->flag = rec.data.synonym.flag;
       return true;
     }
-    default: std::memcpy(buf, rec.data.words, 2 * sizeof(int32_t)); return true;
+    default:
+      std::memcpy(buf, rec.data.words, 2 * sizeof(int32_t));
+      return true;
   }
 }
 
@@ -200,8 +212,12 @@ void from_cached(const Node &n, int slot, const void *element, pe_db_rec_t *rec)
       std::memcpy(rec->data.bytes, e->data, static_cast<size_t>(data_size(n)));
       break;
     }
-    case 3: std::memcpy(&rec->data.synonym, element, sizeof rec->data.synonym); break;
-    default: std::memcpy(rec->data.words, element, 2 * sizeof(int32_t)); break;
+    case 3:
+      std::memcpy(&rec->data.synonym, element, sizeof rec->data.synonym);
+      break;
+    default:
+      std::memcpy(rec->data.words, element, 2 * sizeof(int32_t));
+      break;
   }
 }
 
@@ -357,8 +373,8 @@ int pe_db_extern_open(pe_db_t *db, pe_errext_t *err) {
   using vector_fn = const pe_db_vector_t *(*)(void);
   auto fn = reinterpret_cast<vector_fn>(pe_loadlib_address(s->lib, "pe_database_vector"));
   if (!fn) {
-    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_DATABASE, PE_ERR_CANNOT_FIND_ENTRY_POINT, source(db), 's',
-               "pe_database_vector");
+    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_DATABASE, PE_ERR_CANNOT_FIND_ENTRY_POINT, source(db),
+               's', "pe_database_vector");
     libdb->vector = nullptr;  // nothing of the library to close
     free_state(s);
     return -1;
@@ -394,7 +410,8 @@ int pe_db_extern_open(pe_db_t *db, pe_errext_t *err) {
     }
     s->flags |= PE_DB_FLAG_CACHED;
   }
-  if ((s->flags & (PE_DB_FLAG_SERIAL | PE_DB_FLAG_LOADLAZY)) && !s->mutex && !(s->mutex = pe_mutex_create())) {
+  if ((s->flags & (PE_DB_FLAG_SERIAL | PE_DB_FLAG_LOADLAZY)) && !s->mutex &&
+      !(s->mutex = pe_mutex_create())) {
     pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_MEMORY, PE_ERR_NO_MEMORY, source(db));
     free_state(s);
     return -1;
@@ -440,13 +457,16 @@ int forward_write(pe_db_t *db, pe_errext_t *err, bool keeps_mask, Call call) {
 
 extern "C" {
 int pe_db_extern_create(pe_db_t *db, int t, int k, pe_errext_t *err) {
-  return forward_write(db, err, true, [&](pe_db_t *l, const pe_db_vector_t *v) { return v->create(l, t, k, err); });
+  return forward_write(db, err, true,
+                       [&](pe_db_t *l, const pe_db_vector_t *v) { return v->create(l, t, k, err); });
 }
 int pe_db_extern_delete(pe_db_t *db, int t, int k, pe_errext_t *err) {
-  return forward_write(db, err, true, [&](pe_db_t *l, const pe_db_vector_t *v) { return v->del(l, t, k, err); });
+  return forward_write(db, err, true,
+                       [&](pe_db_t *l, const pe_db_vector_t *v) { return v->del(l, t, k, err); });
 }
 int pe_db_extern_flush(pe_db_t *db, int t, int k, pe_errext_t *err) {
-  return forward_write(db, err, true, [&](pe_db_t *l, const pe_db_vector_t *v) { return v->flush(l, t, k, err); });
+  return forward_write(db, err, true,
+                       [&](pe_db_t *l, const pe_db_vector_t *v) { return v->flush(l, t, k, err); });
 }
 int pe_db_extern_addrec(pe_db_t *db, int t, int k, pe_db_rec_t *rec, pe_errext_t *err) {
   return forward_write(db, err, true,
@@ -515,8 +535,10 @@ int cache_find(const Node &n, int slot, const void *key, int kind) {
     int lo = 0, hi = len;
     while (lo < hi) {
       const int mid = lo + (hi - lo) / 2;
-      if (c(pe_vector_get_ptr(v, mid)) < 0) lo = mid + 1;
-      else hi = mid;
+      if (c(pe_vector_get_ptr(v, mid)) < 0)
+        lo = mid + 1;
+      else
+        hi = mid;
     }
     return lo < len && c(pe_vector_get_ptr(v, lo)) == 0 ? lo : -1;
   };
@@ -543,7 +565,9 @@ int cache_find(const Node &n, int slot, const void *key, int kind) {
                                       elem_size(n, slot))
                    : -1;
         }
-        return linear([&](const void *e) { return pe_strcmp_ci(static_cast<const Cached_data *>(e)->name, name) == 0; });
+        return linear([&](const void *e) {
+          return pe_strcmp_ci(static_cast<const Cached_data *>(e)->name, name) == 0;
+        });
       }
       if (kind == PE_DB_KEY_TYPECODE) {
         std::memcpy(&k0, key, sizeof k0);
@@ -559,13 +583,16 @@ int cache_find(const Node &n, int slot, const void *key, int kind) {
     case 1:
       std::memcpy(&k0, key, sizeof k0);
       if (kind == PE_DB_KEY_OLDCODE)
-        return binary([&](const void *e) { return cmp_int(static_cast<const pe_db_codechange_t *>(e)->old_code, k0); });
+        return binary(
+            [&](const void *e) { return cmp_int(static_cast<const pe_db_codechange_t *>(e)->old_code, k0); });
       if (kind == PE_DB_KEY_NEWCODE)
-        return linear([&](const void *e) { return static_cast<const pe_db_codechange_t *>(e)->new_code == k0; });
+        return linear(
+            [&](const void *e) { return static_cast<const pe_db_codechange_t *>(e)->new_code == k0; });
       return -2;
     case 2:
       std::memcpy(&k0, key, sizeof k0);
-      return binary([&](const void *e) { return cmp_int(static_cast<const pe_db_deprecated_t *>(e)->code, k0); });
+      return binary(
+          [&](const void *e) { return cmp_int(static_cast<const pe_db_deprecated_t *>(e)->code, k0); });
     default: {
       // The key: a name of 80 and a context of 16 characters.
       char name[PE_DB_SYN_NAME_LEN], context[PE_DB_SYN_CONTEXT_LEN];
@@ -602,8 +629,10 @@ void cache_insert(Node &n, int slot, const pe_db_rec_t &rec) {
   int lo = 0, hi = pe_vector_length(v);
   while (lo < hi) {
     const int mid = lo + (hi - lo) / 2;
-    if (order(n, slot, pe_vector_get_ptr(v, mid), buf.data()) < 0) lo = mid + 1;
-    else hi = mid;
+    if (order(n, slot, pe_vector_get_ptr(v, mid), buf.data()) < 0)
+      lo = mid + 1;
+    else
+      hi = mid;
   }
   void *at = pe_vector_get_ptr(v, lo);
   if (at && order(n, slot, at, buf.data()) == 0) {
@@ -651,11 +680,10 @@ int pe_db_extern_search(pe_db_t *db, int type, int rectype, const void *key, int
   return lib_vector(s) ? lib_vector(s)->search(s->libdb, type, rectype, key, kind, rec) : -1;
 }
 
-
 const pe_db_vector_t pe_db_extern_vector_tbl = {
-    pe_db_extern_open,   pe_db_extern_close,  pe_db_extern_mask,   pe_db_extern_create,
-    pe_db_extern_delete, pe_db_extern_flush,  pe_db_extern_addrec, pe_db_extern_updrec,
-    pe_db_extern_delrec, pe_db_extern_count,  pe_db_extern_index,  pe_db_extern_search};
+    pe_db_extern_open,   pe_db_extern_close, pe_db_extern_mask,   pe_db_extern_create,
+    pe_db_extern_delete, pe_db_extern_flush, pe_db_extern_addrec, pe_db_extern_updrec,
+    pe_db_extern_delrec, pe_db_extern_count, pe_db_extern_index,  pe_db_extern_search};
 
 const pe_db_vector_t *pe_db_extern_vector(void) { return &pe_db_extern_vector_tbl; }
 

@@ -36,8 +36,7 @@ std::string library_file(const char *name) {
   }
   std::string path = dir.empty() ? file : dir + "/" + file;
   const std::string tail = "." + ext;
-  if (path.size() < tail.size() ||
-      strcasecmp(path.c_str() + path.size() - tail.size(), tail.c_str()) != 0)
+  if (path.size() < tail.size() || strcasecmp(path.c_str() + path.size() - tail.size(), tail.c_str()) != 0)
     path += tail;
   return path;
 }

@@ -72,8 +72,8 @@ void pe_db_name_index_free(pe_db_name_index_t *index) { delete index; }
 void *pe_db_name_index_find(const pe_db_name_index_t *index, const pe_vector_t *table, const char *name) {
   if (!index || !name) return nullptr;
   const auto &p = index->positions;
-  const auto it = std::partition_point(p.begin(), p.end(),
-                                       [&](int pos) { return pe_strcmp_ci(name_at(index, table, pos), name) < 0; });
+  const auto it = std::partition_point(
+      p.begin(), p.end(), [&](int pos) { return pe_strcmp_ci(name_at(index, table, pos), name) < 0; });
   if (it == p.end() || pe_strcmp_ci(name_at(index, table, *it), name) != 0) return nullptr;
   return pe_vector_get_ptr(table, *it);
 }

@@ -103,8 +103,8 @@ int pe_geog_to_geog(pe_geogtran_t *tran, int n, double coord[][2], double *heigh
     }
   }
 
-  const Side& in = direction == 0 ? s1 : s2;
-  const Side& out = direction == 0 ? s2 : s1;
+  const Side &in = direction == 0 ? s1 : s2;
+  const Side &out = direction == 0 ? s2 : s1;
   for (int i = 0; i < n; ++i) {
     double lam = in.unit * coord[i][0];
     coord[i][1] = clamp_latitude(in.unit * coord[i][1]);
@@ -112,13 +112,13 @@ int pe_geog_to_geog(pe_geogtran_t *tran, int n, double coord[][2], double *heigh
   }
   int r;
   if (direction == 0) {
-    r = ext_fwd != nullptr ? ext_fwd(tran, s1.sphere, s2.sphere, parm, n, coord, heights)
-                           : plain_fwd(s1.sphere, s2.sphere, parm, nullptr, n, coord, heights, nullptr,
-                                       nullptr, nullptr);
+    r = ext_fwd != nullptr
+            ? ext_fwd(tran, s1.sphere, s2.sphere, parm, n, coord, heights)
+            : plain_fwd(s1.sphere, s2.sphere, parm, nullptr, n, coord, heights, nullptr, nullptr, nullptr);
   } else {
-    r = ext_inv != nullptr ? ext_inv(tran, s1.sphere, s2.sphere, parm, n, coord, heights)
-                           : plain_inv(s1.sphere, s2.sphere, parm, nullptr, n, coord, heights, nullptr,
-                                       nullptr, nullptr);
+    r = ext_inv != nullptr
+            ? ext_inv(tran, s1.sphere, s2.sphere, parm, n, coord, heights)
+            : plain_inv(s1.sphere, s2.sphere, parm, nullptr, n, coord, heights, nullptr, nullptr, nullptr);
   }
   for (int i = 0; i < n; ++i) {
     double lam = coord[i][0];

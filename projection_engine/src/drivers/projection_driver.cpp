@@ -32,8 +32,7 @@ bool finite_pair(const double p[2]) { return std::isfinite(p[0]) && std::isfinit
 void report_failure(const char *source, int converted, int n) {
   pe_err_fmt(nullptr, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_OPERATION_NOT_SUPPORTED,
              source ? source : "projection driver",
-             "The projection failed after %d of %d points; the remaining points are unchanged",
-             converted, n);
+             "The projection failed after %d of %d points; the remaining points are unchanged", converted, n);
 }
 
 // What happened to one chunk.
@@ -47,8 +46,8 @@ struct Chunk_result {
 // caller passed them (the value to restore); passed: the values handed to the
 // module; finish converts a point into its final units.
 template <typename Finish>
-Chunk_result settle(double coord[][2], int m, const double given[][2], const double passed[][2],
-                    int r, Finish finish) {
+Chunk_result settle(double coord[][2], int m, const double given[][2], const double passed[][2], int r,
+                    Finish finish) {
   Chunk_result out{0, false, r};
   if (r > 0) {
     for (int i = 0; i < m; ++i) {
@@ -87,7 +86,7 @@ Chunk_result settle(double coord[][2], int m, const double given[][2], const dou
 
 }  // namespace
 
-int forward(const Projection_setup& s, int n, double coord[][2]) {
+int forward(const Projection_setup &s, int n, double coord[][2]) {
   if (n == 0) return s.forward(s.sphere, s.parm, 0, coord, s.ivals, s.dvals);
   const double fa = s.angular, fl = s.linear, fe = s.parm[0], fn = s.parm[1];
   auto finish = [fe, fn, fl](double p[2]) {
@@ -126,7 +125,7 @@ int forward(const Projection_setup& s, int n, double coord[][2]) {
   return total;
 }
 
-int inverse(const Projection_setup& s, int n, double coord[][2], double center) {
+int inverse(const Projection_setup &s, int n, double coord[][2], double center) {
   if (n == 0) {
     int r = s.inverse(s.sphere, s.parm, 0, coord, s.ivals, s.dvals);
     return r;

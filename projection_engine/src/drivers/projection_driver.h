@@ -18,11 +18,11 @@ using Projection_setup = pe_projection_setup_t;
 // northing included), in place. Returns the number of points projected (points
 // without an image become NaN pairs and are not counted), or the module's
 // result (0 or less) when it converted nothing.
-int forward(const Projection_setup& s, int n, double coord[][2]);
+int forward(const Projection_setup &s, int n, double coord[][2]);
 
 // Projected to geographic in place, longitudes folded around center (in the
 // angular unit; a center within 2^-48 radians of 0 leaves them in [-180, 180]).
-int inverse(const Projection_setup& s, int n, double coord[][2], double center);
+int inverse(const Projection_setup &s, int n, double coord[][2], double center);
 
 }  // namespace pe_drv
 

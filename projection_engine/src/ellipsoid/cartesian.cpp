@@ -18,8 +18,7 @@ double fold_latitude(double phi) {
 
 extern "C" {
 
-void pe_curv_to_cart(double a, double e2, double phi, double lam, double h, double *x, double *y,
-                     double *z) {
+void pe_curv_to_cart(double a, double e2, double phi, double lam, double h, double *x, double *y, double *z) {
   double l = pe_delta(lam);
   double n = pe_n(a, e2, phi);
   double cphi = std::cos(phi);
@@ -28,8 +27,7 @@ void pe_curv_to_cart(double a, double e2, double phi, double lam, double h, doub
   *z = ((1.0 - e2) * n + h) * pe_sin(phi);
 }
 
-void pe_cart_to_curv(double a, double e2, double x, double y, double z, double *phi, double *lam,
-                     double *h) {
+void pe_cart_to_curv(double a, double e2, double x, double y, double z, double *phi, double *lam, double *h) {
   double p = pe_zabs(x, y);
   double b = a * std::sqrt(1.0 - e2);
   if (p == 0.0 || p <= (1.0 + p * 0.5) * eps48) {

@@ -26,9 +26,7 @@ double pe_phi_to_eta(double e2, double phi) { return parametric(phi, std::sqrt(1
 
 double pe_eta_to_phi(double e2, double eta) { return parametric(eta, 1.0 / std::sqrt(1.0 - e2)); }
 
-double pe_phi_to_phig(double e2, double phi) {
-  return std::atan2((1.0 - e2) * std::sin(phi), std::cos(phi));
-}
+double pe_phi_to_phig(double e2, double phi) { return std::atan2((1.0 - e2) * std::sin(phi), std::cos(phi)); }
 
 double pe_phig_to_phi(double e2, double phig) {
   return std::atan2(std::sin(phig), (1.0 - e2) * std::cos(phig));

@@ -38,10 +38,14 @@ bool g_log_env_read = false;
 
 const char *severity_word(int severity) {
   switch (severity) {
-    case 1: return "info";
-    case 2: return "warning";
-    case 4: return "error";
-    default: return "?";
+    case 1:
+      return "info";
+    case 2:
+      return "warning";
+    case 4:
+      return "error";
+    default:
+      return "?";
   }
 }
 
@@ -191,8 +195,8 @@ void pe_err_set(pe_errext_t *err, int severity, int category, int number, const 
   pe_err_str(err, severity, category, number, function, nullptr);
 }
 
-void pe_err_arg(pe_errext_t *err, int severity, int category, int number, const char *function,
-                int argtype, ...) {
+void pe_err_arg(pe_errext_t *err, int severity, int category, int number, const char *function, int argtype,
+                ...) {
   char text[PE_ERR_TEXT_LEN];
   va_list args;
   va_start(args, argtype);

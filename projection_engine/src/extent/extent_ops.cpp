@@ -18,7 +18,9 @@ struct Box {
   bool full;
 };
 
-double unit_degrees(const pe_gcs_extent_t *x) { return (x->factor > 0 ? x->factor : M_PI / 180.0) * DEG_PER_RAD; }
+double unit_degrees(const pe_gcs_extent_t *x) {
+  return (x->factor > 0 ? x->factor : M_PI / 180.0) * DEG_PER_RAD;
+}
 
 Box box_of(const pe_gcs_extent_t *x) {
   const double f = unit_degrees(x);
@@ -131,8 +133,7 @@ int pe_gcs_extent_intersect(const pe_gcs_extent_t *a, const pe_gcs_extent_t *b, 
     for (int i = 0; i < pieces; ++i) out[i] = to_extent(a, full ? 0 : pw[i], full ? 0 : pe[i], s, n, full);
 
   const bool lat_inside = (pe_double_eq(s, A.s) || s <= A.s) && (pe_double_eq(n, A.n) || n >= A.n);
-  const bool lon_inside = A.full ? B.full
-                                 : pieces == 1 && pe_double_eq(pe[0] - pw[0], A.e - A.w);
+  const bool lon_inside = A.full ? B.full : pieces == 1 && pe_double_eq(pe[0] - pw[0], A.e - A.w);
   if (lat_inside && lon_inside) return 4;
   return pieces == 2 ? 2 : 3;
 }

@@ -25,7 +25,8 @@ void fill(pe_factory_codechange_t *r, int type, int code) {
 
 // Search mode 1: either direction (old code first), 6: the code is an old
 // code, 7: the code is a new code.
-int codechange(int mode, int type, int code, pe_factory_codechange_t *old_rec, pe_factory_codechange_t *new_rec) {
+int codechange(int mode, int type, int code, pe_factory_codechange_t *old_rec,
+               pe_factory_codechange_t *new_rec) {
   pe_factory_impl::ensure_init();
   if (!old_rec || !new_rec) return -1;
   int kinds[2];
@@ -41,7 +42,8 @@ int codechange(int mode, int type, int code, pe_factory_codechange_t *old_rec, p
     if (!found) continue;
     const int old_code = rec.data.codechange.old_code;
     const int new_code = rec.data.codechange.new_code;
-    if (!pe_factory_coderanges_entry(kind, old_code) || !pe_factory_coderanges_entry(kind, new_code)) return -1;
+    if (!pe_factory_coderanges_entry(kind, old_code) || !pe_factory_coderanges_entry(kind, new_code))
+      return -1;
     fill(old_rec, kind, old_code);
     fill(new_rec, kind, new_code);
     return 0;
@@ -57,7 +59,8 @@ int validate(void *obj) {
   switch (pe_object_type(obj)) {
     case PE_TYPE_GEOGCS: {
       auto *g = static_cast<pe_geogcs_t *>(obj);
-      return missing + validate(pe_geogcs_datum(g)) + validate(pe_geogcs_primem(g)) + validate(pe_geogcs_unit(g));
+      return missing + validate(pe_geogcs_datum(g)) + validate(pe_geogcs_primem(g)) +
+             validate(pe_geogcs_unit(g));
     }
     case PE_TYPE_PROJCS: {
       auto *p = static_cast<pe_projcs_t *>(obj);
@@ -99,11 +102,13 @@ int pe_factory_codechange_lookup(int type, int code, pe_factory_codechange_t *o,
   return codechange(PE_DB_KEY_CODE, type, code, o, n);
 }
 
-int pe_factory_codechange_lookup_old(int type, int code, pe_factory_codechange_t *o, pe_factory_codechange_t *n) {
+int pe_factory_codechange_lookup_old(int type, int code, pe_factory_codechange_t *o,
+                                     pe_factory_codechange_t *n) {
   return codechange(PE_DB_KEY_NEWCODE, type, code, o, n);
 }
 
-int pe_factory_codechange_lookup_new(int type, int code, pe_factory_codechange_t *o, pe_factory_codechange_t *n) {
+int pe_factory_codechange_lookup_new(int type, int code, pe_factory_codechange_t *o,
+                                     pe_factory_codechange_t *n) {
   return codechange(PE_DB_KEY_OLDCODE, type, code, o, n);
 }
 
@@ -124,13 +129,15 @@ int pe_factory_code(void *obj) {
       found_code = pe_object_code(other);
       pe_object_code_set(obj, found_code, pe_object_dbid(other), rec->auth_name, rec->auth_version);
       if (type == PE_TYPE_LINUNIT)
-        pe_linunit_set_refcode(static_cast<pe_unit_t *>(obj),
-                               pe_linunit_get_refcode(static_cast<pe_unit_t *>(other), nullptr, nullptr, nullptr),
-                               nullptr, nullptr, nullptr);
+        pe_linunit_set_refcode(
+            static_cast<pe_unit_t *>(obj),
+            pe_linunit_get_refcode(static_cast<pe_unit_t *>(other), nullptr, nullptr, nullptr), nullptr,
+            nullptr, nullptr);
       if (type == PE_TYPE_AREAUNIT)
-        pe_areaunit_set_refcode(static_cast<pe_unit_t *>(obj),
-                                pe_areaunit_get_refcode(static_cast<pe_unit_t *>(other), nullptr, nullptr, nullptr),
-                                nullptr, nullptr, nullptr);
+        pe_areaunit_set_refcode(
+            static_cast<pe_unit_t *>(obj),
+            pe_areaunit_get_refcode(static_cast<pe_unit_t *>(other), nullptr, nullptr, nullptr), nullptr,
+            nullptr, nullptr);
     }
     pe_object_del(other);
     pe_deallocate_rtn(rec);
@@ -161,6 +168,8 @@ pe_metadata_t *pe_factory_metadata_errext(int type, int code, pe_errext_t *err) 
   return m;
 }
 
-pe_metadata_t *pe_factory_metadata(int type, int code) { return pe_factory_metadata_errext(type, code, nullptr); }
+pe_metadata_t *pe_factory_metadata(int type, int code) {
+  return pe_factory_metadata_errext(type, code, nullptr);
+}
 
 }  // extern "C"

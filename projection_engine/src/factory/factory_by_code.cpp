@@ -123,14 +123,14 @@ void *pe_factory_by_type_errext(int type, int code, pe_errext_t *err) {
     const int n = pe_factory_impl::bit_count(mask);
     if (n != 1) {
       pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_FACTORY,
-                 n == 0 ? PE_ERR_NO_RANGE_MATCHES : PE_ERR_MULTIPLE_RANGE_MATCHES, "pe_factory_by_type_errext", 'd',
-                 code);
+                 n == 0 ? PE_ERR_NO_RANGE_MATCHES : PE_ERR_MULTIPLE_RANGE_MATCHES,
+                 "pe_factory_by_type_errext", 'd', code);
       return nullptr;
     }
     type = mask;
   } else if (!pe_factory_coderanges_check_type(type, code)) {
-    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_FACTORY, PE_ERR_FACTORY_CODE_IS_NOT_IN_RANGE_FOR_OBJECT,
-               "pe_factory_by_type_errext", 'd', code);
+    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_FACTORY,
+               PE_ERR_FACTORY_CODE_IS_NOT_IN_RANGE_FOR_OBJECT, "pe_factory_by_type_errext", 'd', code);
     return nullptr;
   }
   return pe_factory_create_by_type(type, code, err);
@@ -140,10 +140,12 @@ void *pe_factory_by_type(int type, int code) { return pe_factory_by_type_errext(
 void *pe_factory(int code) { return pe_factory_by_type_errext(0, code, nullptr); }
 void *pe_factory_errext(int code, pe_errext_t *err) { return pe_factory_by_type_errext(0, code, err); }
 
-#define PE_FACTORY_KIND(kind, T, TYPE)                                                             \
-  T *pe_factory_##kind(int code) { return static_cast<T *>(pe_factory_by_type_errext(TYPE, code, nullptr)); } \
-  T *pe_factory_##kind##_errext(int code, pe_errext_t *err) {                                     \
-    return static_cast<T *>(pe_factory_by_type_errext(TYPE, code, err));                          \
+#define PE_FACTORY_KIND(kind, T, TYPE)                                       \
+  T *pe_factory_##kind(int code) {                                           \
+    return static_cast<T *>(pe_factory_by_type_errext(TYPE, code, nullptr)); \
+  }                                                                          \
+  T *pe_factory_##kind##_errext(int code, pe_errext_t *err) {                \
+    return static_cast<T *>(pe_factory_by_type_errext(TYPE, code, err));     \
   }
 PE_FACTORY_KIND(geogcs, pe_geogcs_t, PE_TYPE_GEOGCS)
 PE_FACTORY_KIND(projcs, pe_projcs_t, PE_TYPE_PROJCS)

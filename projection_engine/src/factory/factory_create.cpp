@@ -79,18 +79,22 @@ void *build(int type, const pe_db_rec_t *rec, pe_errext_t *err) {
     case PE_TYPE_GEOGCS: {
       const pe_db_geogcs_t &d = rec->data.geogcs;
       auto *datum = static_cast<pe_datum_t *>(component(parts, PE_TYPE_DATUM, d.datum, err));
-      auto *primem = datum ? static_cast<pe_primem_t *>(component(parts, PE_TYPE_PRIMEM, d.primem, err)) : nullptr;
-      auto *unit = primem ? static_cast<pe_unit_t *>(component(parts, PE_TYPE_ANGUNIT, d.unit, err)) : nullptr;
+      auto *primem =
+          datum ? static_cast<pe_primem_t *>(component(parts, PE_TYPE_PRIMEM, d.primem, err)) : nullptr;
+      auto *unit =
+          primem ? static_cast<pe_unit_t *>(component(parts, PE_TYPE_ANGUNIT, d.unit, err)) : nullptr;
       if (unit) obj = pe_geogcs_new_errext(name, datum, primem, unit, err);
       break;
     }
     case PE_TYPE_PROJCS: {
       const pe_db_projcs_t &d = rec->data.projcs;
       auto *gcs = static_cast<pe_geogcs_t *>(component(parts, PE_TYPE_GEOGCS, d.geogcs, err));
-      auto *prj = gcs ? static_cast<pe_projection_t *>(component(parts, PE_TYPE_PROJECTION, d.projection, err))
-                      : nullptr;
+      auto *prj =
+          gcs ? static_cast<pe_projection_t *>(component(parts, PE_TYPE_PROJECTION, d.projection, err))
+              : nullptr;
       auto *unit = prj ? static_cast<pe_unit_t *>(component(parts, PE_TYPE_LINUNIT, d.unit, err)) : nullptr;
-      if (unit && make_parms(parts, d.parm, err)) obj = pe_projcs_new_errext(name, gcs, prj, parts.parms(), unit, err);
+      if (unit && make_parms(parts, d.parm, err))
+        obj = pe_projcs_new_errext(name, gcs, prj, parts.parms(), unit, err);
       break;
     }
     case PE_TYPE_GEOXYZCS: {
@@ -104,7 +108,8 @@ void *build(int type, const pe_db_rec_t *rec, pe_errext_t *err) {
       const pe_db_vertcs_t &d = rec->data.vertcs;
       void *datum = component(parts, PE_TYPE_HVDATUM, d.hvdatum, err);
       auto *unit = datum ? static_cast<pe_unit_t *>(component(parts, PE_TYPE_LINUNIT, d.unit, err)) : nullptr;
-      if (unit && make_parms(parts, d.parm, err)) obj = pe_vertcs_new_errext(name, datum, parts.parms(), unit, err);
+      if (unit && make_parms(parts, d.parm, err))
+        obj = pe_vertcs_new_errext(name, datum, parts.parms(), unit, err);
       break;
     }
     case PE_TYPE_HVCOORDSYS: {
@@ -112,13 +117,15 @@ void *build(int type, const pe_db_rec_t *rec, pe_errext_t *err) {
       if (d.coordsys == 0 && d.vertcs == 0) break;
       void *cs = d.coordsys ? component(parts, PE_TYPE_COORDSYS, d.coordsys, err) : nullptr;
       if (d.coordsys && !cs) break;
-      auto *vcs = d.vertcs ? static_cast<pe_vertcs_t *>(component(parts, PE_TYPE_VERTCS, d.vertcs, err)) : nullptr;
+      auto *vcs =
+          d.vertcs ? static_cast<pe_vertcs_t *>(component(parts, PE_TYPE_VERTCS, d.vertcs, err)) : nullptr;
       if (d.vertcs && !vcs) break;
       obj = pe_hvcoordsys_new_extended_errext(name, cs, vcs, err);
       break;
     }
     case PE_TYPE_DATUM: {
-      auto *sph = static_cast<pe_spheroid_t *>(component(parts, PE_TYPE_SPHEROID, rec->data.datum.spheroid, err));
+      auto *sph =
+          static_cast<pe_spheroid_t *>(component(parts, PE_TYPE_SPHEROID, rec->data.datum.spheroid, err));
       if (sph) obj = pe_datum_new_errext(name, sph, err);
       break;
     }
@@ -140,7 +147,8 @@ void *build(int type, const pe_db_rec_t *rec, pe_errext_t *err) {
       if (d.geogcs && !gcs) break;
       auto *v1 = static_cast<pe_vertcs_t *>(component(parts, PE_TYPE_VERTCS, d.vertcs1, err));
       auto *v2 = v1 ? static_cast<pe_vertcs_t *>(component(parts, PE_TYPE_VERTCS, d.vertcs2, err)) : nullptr;
-      auto *m = v2 ? static_cast<pe_vtmethod_t *>(component(parts, PE_TYPE_VTMETHOD, d.vtmethod, err)) : nullptr;
+      auto *m =
+          v2 ? static_cast<pe_vtmethod_t *>(component(parts, PE_TYPE_VTMETHOD, d.vtmethod, err)) : nullptr;
       if (m && make_parms(parts, d.parm, err) && set_dataset(parts, d.dataset, err))
         obj = pe_verttran_new_errext(name, gcs, v1, v2, m, parts.parms(), err);
       break;
@@ -200,7 +208,8 @@ extern "C" {
 
 void *pe_factory_create_obj_by_type(int type, pe_db_rec_t *rec, pe_errext_t *err) {
   if (!rec) return nullptr;
-  void *obj = rec->text[0] ? pe_object_from_string_by_type_errext(type, rec->text, err) : build(type, rec, err);
+  void *obj =
+      rec->text[0] ? pe_object_from_string_by_type_errext(type, rec->text, err) : build(type, rec, err);
   if (!obj) return nullptr;
   pe_object_code_set(obj, rec->data.words[0], rec->dbid, rec->auth_name, rec->auth_version);
   pe_object_status_set(obj, rec->status);

@@ -20,7 +20,8 @@ struct list_entry {
 
 template <typename R>
 list_entry entry_of(const R *r) {
-  return r ? list_entry{r->code, r->authority, r->version, r->name} : list_entry{0, nullptr, nullptr, nullptr};
+  return r ? list_entry{r->code, r->authority, r->version, r->name}
+           : list_entry{0, nullptr, nullptr, nullptr};
 }
 
 list_entry list_lookup(int type, const void *key, int keymode) {
@@ -29,21 +30,37 @@ list_entry list_lookup(int type, const void *key, int keymode) {
   const int code = by_code ? *static_cast<const int32_t *>(key) : 0;
   const char *name = by_code ? nullptr : static_cast<const char *>(key);
   switch (type) {
-    case PE_TYPE_METHOD: return entry_of(by_code ? pe_methlist_from_code(code) : pe_methlist_from_name(name));
-    case PE_TYPE_HTMETHOD: return entry_of(by_code ? pe_htmethlist_from_code(code) : pe_htmethlist_from_name(name));
-    case PE_TYPE_PROJECTION: return entry_of(by_code ? pe_projlist_from_code(code) : pe_projlist_from_name(name));
-    case PE_TYPE_PARAMETER: return entry_of(by_code ? pe_parmlist_from_code(code) : pe_parmlist_from_name(name));
-    case PE_TYPE_VTMETHOD: return entry_of(by_code ? pe_vtmethlist_from_code(code) : pe_vtmethlist_from_name(name));
-    default: return {};
+    case PE_TYPE_METHOD:
+      return entry_of(by_code ? pe_methlist_from_code(code) : pe_methlist_from_name(name));
+    case PE_TYPE_HTMETHOD:
+      return entry_of(by_code ? pe_htmethlist_from_code(code) : pe_htmethlist_from_name(name));
+    case PE_TYPE_PROJECTION:
+      return entry_of(by_code ? pe_projlist_from_code(code) : pe_projlist_from_name(name));
+    case PE_TYPE_PARAMETER:
+      return entry_of(by_code ? pe_parmlist_from_code(code) : pe_parmlist_from_name(name));
+    case PE_TYPE_VTMETHOD:
+      return entry_of(by_code ? pe_vtmethlist_from_code(code) : pe_vtmethlist_from_name(name));
+    default:
+      return {};
   }
 }
 
 bool database_kind(int type) {
   switch (type) {
-    case PE_TYPE_GEOGCS: case PE_TYPE_PROJCS: case PE_TYPE_GEOXYZCS: case PE_TYPE_VERTCS:
-    case PE_TYPE_HVCOORDSYS: case PE_TYPE_DATUM: case PE_TYPE_VDATUM: case PE_TYPE_GEOGTRAN:
-    case PE_TYPE_VERTTRAN: case PE_TYPE_LINUNIT: case PE_TYPE_ANGUNIT: case PE_TYPE_AREAUNIT:
-    case PE_TYPE_PRIMEM: case PE_TYPE_SPHEROID:
+    case PE_TYPE_GEOGCS:
+    case PE_TYPE_PROJCS:
+    case PE_TYPE_GEOXYZCS:
+    case PE_TYPE_VERTCS:
+    case PE_TYPE_HVCOORDSYS:
+    case PE_TYPE_DATUM:
+    case PE_TYPE_VDATUM:
+    case PE_TYPE_GEOGTRAN:
+    case PE_TYPE_VERTTRAN:
+    case PE_TYPE_LINUNIT:
+    case PE_TYPE_ANGUNIT:
+    case PE_TYPE_AREAUNIT:
+    case PE_TYPE_PRIMEM:
+    case PE_TYPE_SPHEROID:
       return true;
     default:
       return false;
@@ -85,7 +102,8 @@ void add_display_name(int type, pe_db_rec_t *rec, Clear how) {
   if (rec->status & PE_STATUS_DONOTUSE || rec->uname[0]) return;
   const int32_t key[2] = {type, rec->data.words[0]};
   pe_db_rec_t disp;
-  if (pe_dbstack::search(0, nullptr, PE_TYPE_DISPNAME, PE_DB_REC_OBJ, key, PE_DB_KEY_TYPECODE, &disp, how) == 0)
+  if (pe_dbstack::search(0, nullptr, PE_TYPE_DISPNAME, PE_DB_REC_OBJ, key, PE_DB_KEY_TYPECODE, &disp, how) ==
+      0)
     std::memcpy(rec->uname, disp.uname, sizeof rec->uname);
 }
 
@@ -127,7 +145,8 @@ const char *synonym_lookup(int type, const char *text, const char *context, bool
   if (pe_database_search(0, nullptr, type, PE_DB_REC_SYN, key, kind, &rec) != 0) return text;
   const pe_db_synonym_t &row = rec.data.synonym;
   pe_strncpy(out, by_synonym ? row.name : row.synonym, PE_DB_SYN_NAME_LEN);
-  if (matched_out && row.flag == 0) pe_strncpy(matched_out, by_synonym ? row.synonym : row.name, PE_DB_SYN_NAME_LEN);
+  if (matched_out && row.flag == 0)
+    pe_strncpy(matched_out, by_synonym ? row.synonym : row.name, PE_DB_SYN_NAME_LEN);
   return out;
 }
 
@@ -212,8 +231,8 @@ int pe_factory_find_by_type_code(int rectype, const int32_t key[2], pe_db_rec_t 
   return pe_database_search(dbid, nullptr, rectype, PE_DB_REC_OBJ, k, PE_DB_KEY_TYPECODE, rec) == 0 ? 0 : -1;
 }
 
-const char *pe_factory_synonym_lookup_by_synonym(int type, const char *synonym, const char *context, char *name,
-                                                 char *synonym_out) {
+const char *pe_factory_synonym_lookup_by_synonym(int type, const char *synonym, const char *context,
+                                                 char *name, char *synonym_out) {
   return synonym_lookup(type, synonym, context, true, name, synonym_out);
 }
 

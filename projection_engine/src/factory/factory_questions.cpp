@@ -22,21 +22,43 @@ extern "C" {
 int pe_factory_count(int type) {
   pe_factory_impl::ensure_init();
   switch (type) {
-    case PE_TYPE_GEOGCS: case PE_TYPE_PROJCS: case PE_TYPE_GEOXYZCS: case PE_TYPE_VERTCS:
-    case PE_TYPE_HVCOORDSYS: case PE_TYPE_DATUM: case PE_TYPE_VDATUM: case PE_TYPE_GEOGTRAN:
-    case PE_TYPE_LINUNIT: case PE_TYPE_ANGUNIT: case PE_TYPE_PRIMEM: case PE_TYPE_SPHEROID:
-    case PE_TYPE_VERTTRAN: case PE_TYPE_AREAINFO: case PE_TYPE_DESCRIPTION: case PE_TYPE_METADATA:
-    case PE_TYPE_DEFSTRING: case PE_TYPE_AREAUNIT:
+    case PE_TYPE_GEOGCS:
+    case PE_TYPE_PROJCS:
+    case PE_TYPE_GEOXYZCS:
+    case PE_TYPE_VERTCS:
+    case PE_TYPE_HVCOORDSYS:
+    case PE_TYPE_DATUM:
+    case PE_TYPE_VDATUM:
+    case PE_TYPE_GEOGTRAN:
+    case PE_TYPE_LINUNIT:
+    case PE_TYPE_ANGUNIT:
+    case PE_TYPE_PRIMEM:
+    case PE_TYPE_SPHEROID:
+    case PE_TYPE_VERTTRAN:
+    case PE_TYPE_AREAINFO:
+    case PE_TYPE_DESCRIPTION:
+    case PE_TYPE_METADATA:
+    case PE_TYPE_DEFSTRING:
+    case PE_TYPE_AREAUNIT:
       return database_count(type);
-    case PE_TYPE_COORDSYS: return database_count(PE_TYPE_GEOGCS) + database_count(PE_TYPE_PROJCS);
-    case PE_TYPE_HVDATUM: return database_count(PE_TYPE_DATUM) + database_count(PE_TYPE_VDATUM);
-    case PE_TYPE_UNIT: return database_count(PE_TYPE_LINUNIT) + database_count(PE_TYPE_ANGUNIT);
-    case PE_TYPE_METHOD: return pe_methlist_count();
-    case PE_TYPE_HTMETHOD: return pe_htmethlist_count();
-    case PE_TYPE_PROJECTION: return pe_projlist_count();
-    case PE_TYPE_PARAMETER: return pe_parmlist_count();
-    case PE_TYPE_VTMETHOD: return pe_vtmethlist_count();
-    default: return -1;
+    case PE_TYPE_COORDSYS:
+      return database_count(PE_TYPE_GEOGCS) + database_count(PE_TYPE_PROJCS);
+    case PE_TYPE_HVDATUM:
+      return database_count(PE_TYPE_DATUM) + database_count(PE_TYPE_VDATUM);
+    case PE_TYPE_UNIT:
+      return database_count(PE_TYPE_LINUNIT) + database_count(PE_TYPE_ANGUNIT);
+    case PE_TYPE_METHOD:
+      return pe_methlist_count();
+    case PE_TYPE_HTMETHOD:
+      return pe_htmethlist_count();
+    case PE_TYPE_PROJECTION:
+      return pe_projlist_count();
+    case PE_TYPE_PARAMETER:
+      return pe_parmlist_count();
+    case PE_TYPE_VTMETHOD:
+      return pe_vtmethlist_count();
+    default:
+      return -1;
   }
 }
 
@@ -89,7 +111,8 @@ int pe_factory_defstring_to_int(int *type, const char *text) {
   }
   pe_factory_impl::ensure_init();
   pe_db_rec_t rec;
-  if (pe_database_search(0, nullptr, PE_TYPE_DEFSTRING, PE_DB_REC_OBJ, p, PE_DB_KEY_NAME, &rec) != 0) return 0;
+  if (pe_database_search(0, nullptr, PE_TYPE_DEFSTRING, PE_DB_REC_OBJ, p, PE_DB_KEY_NAME, &rec) != 0)
+    return 0;
   if (type) *type = rec.data.defstring.type;
   return rec.data.defstring.code;
 }

@@ -76,7 +76,8 @@ int cached_find(const pe_dbstack::Fixed_state &state, int type, int code, pe_db_
   return e.found;
 }
 
-void cache_found(const pe_dbstack::Fixed_state &state, int type, int code, const pe_db_rec_t &rec, int found) {
+void cache_found(const pe_dbstack::Fixed_state &state, int type, int code, const pe_db_rec_t &rec,
+                 int found) {
   // A definition text would make entries of three kilobytes; the built-in
   // tables give none.
   if (rec.text[0]) return;

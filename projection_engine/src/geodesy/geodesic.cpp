@@ -22,12 +22,16 @@ struct Spheroid {
   }
 };
 
-double series_a(double u2) { return 1.0 + u2 / 16384.0 * (4096.0 + u2 * (-768.0 + u2 * (320.0 - 175.0 * u2))); }
+double series_a(double u2) {
+  return 1.0 + u2 / 16384.0 * (4096.0 + u2 * (-768.0 + u2 * (320.0 - 175.0 * u2)));
+}
 double series_b(double u2) { return u2 / 1024.0 * (256.0 + u2 * (-128.0 + u2 * (74.0 - 47.0 * u2))); }
 
 double delta_sigma(double b, double s, double c, double c2m) {
   return b * s *
-         (c2m + b / 4.0 * (c * (2.0 * c2m * c2m - 1.0) - b / 6.0 * c2m * (4.0 * s * s - 3.0) * (4.0 * c2m * c2m - 3.0)));
+         (c2m +
+          b / 4.0 *
+              (c * (2.0 * c2m * c2m - 1.0) - b / 6.0 * c2m * (4.0 * s * s - 3.0) * (4.0 * c2m * c2m - 3.0)));
 }
 
 struct Reduced {
@@ -37,8 +41,8 @@ struct Reduced {
 double cos_exact(double u) { return std::fabs(u) == half_pi ? 0.0 : std::cos(u); }
 
 // Vincenty's method for (nearly) antipodal points.
-void antipodal(const Spheroid& e, double lam1, double phi1, double lam2, double phi2, double big_l,
-               const Reduced& r, double *dist, double *az12, double *az21) {
+void antipodal(const Spheroid &e, double lam1, double phi1, double lam2, double phi2, double big_l,
+               const Reduced &r, double *dist, double *az12, double *az21) {
   const double f = e.f;
   double lam = big_l >= 0.0 ? pi : -pi;
   double cos_sigma = r.s1 * r.s2 - r.c1 * r.c2;
@@ -88,7 +92,8 @@ void antipodal(const Spheroid& e, double lam1, double phi1, double lam2, double 
       double c3 = u6 * (5.0 * u2 - 4.0) / 6144.0;
       double c4 = -5.0 * u8 / 65536.0;
       *dist = e.b * (big_a * sigma + c1 * sin_sigma * c2m + c2 * std::sin(2.0 * sigma) * std::cos(2.0 * t) +
-                     c3 * std::sin(3.0 * sigma) * std::cos(3.0 * t) + c4 * std::sin(4.0 * sigma) * std::cos(4.0 * t));
+                     c3 * std::sin(3.0 * sigma) * std::cos(3.0 * t) +
+                     c4 * std::sin(4.0 * sigma) * std::cos(4.0 * t));
     }
   }
   if (az12 == nullptr && az21 == nullptr) return;
@@ -104,7 +109,8 @@ void antipodal(const Spheroid& e, double lam1, double phi1, double lam2, double 
     double c = std::sqrt(1.0 - s1 * s1);
     if (r.c1 * r.s2 - r.s1 * r.c2 * std::cos(lam) < 0.0) c = -c;
     double az = std::atan2(s1, c);
-    if (symmetric && turn && ((phi1 > 0.0 && std::fabs(az) < half_pi) || (phi1 < 0.0 && std::fabs(az) > half_pi)))
+    if (symmetric && turn &&
+        ((phi1 > 0.0 && std::fabs(az) < half_pi) || (phi1 < 0.0 && std::fabs(az) > half_pi)))
       az = (az >= 0.0 ? pi : -pi) - az;
     return az;
   };
@@ -180,7 +186,7 @@ void vincenty_direct_position(const pe_geodesic_line_values_t *g, double lam1, d
     const double sin_sigma = std::sin(sigma), cos_sigma = std::cos(sigma);
     ss = std::fabs(sigma) == pi ? 0.0 : sin_sigma;
     cs = std::fabs(sigma) == half_pi ? 0.0 : cos_sigma;
-    c2m = c2s1 * cs - s2s1 * ss;       // cos(2 sigma1 + sigma)
+    c2m = c2s1 * cs - s2s1 * ss;        // cos(2 sigma1 + sigma)
     double sm = s2s1 * cs + c2s1 * ss;  // sin(2 sigma1 + sigma), d(c2m)/dsigma = -sm
     // delta_sigma = B s (X + B/4 D), D = c (2X^2 - 1) - B/6 X (4s^2 - 3)(4X^2 - 3),
     // and its derivative in sigma.
@@ -231,8 +237,8 @@ void vincenty_direct(const Spheroid &e, double lam1, double phi1, double dist, d
 }
 
 // End point of the geodesic (any azimuth) and its forward azimuth there.
-void shoot(const Spheroid& e, double lam1, double phi1, double dist, double alpha, double *lam2,
-           double *phi2, double *az2) {
+void shoot(const Spheroid &e, double lam1, double phi1, double dist, double alpha, double *lam2, double *phi2,
+           double *az2) {
   alpha = pe_delta(alpha);
   if (near_zero(alpha) || near_pi(alpha)) {
     pe_great_elliptic_coordinate(e.a, e.e2, lam1, phi1, dist, alpha, lam2, phi2);
@@ -245,8 +251,8 @@ void shoot(const Spheroid& e, double lam1, double phi1, double dist, double alph
 }
 
 // Miss of the geodesic (alpha, dist) from the target, east and north in meters.
-void miss(const Spheroid& e, double lam1, double phi1, double lam2, double phi2, double alpha,
-          double dist, double r[2], double *az2) {
+void miss(const Spheroid &e, double lam1, double phi1, double lam2, double phi2, double alpha, double dist,
+          double r[2], double *az2) {
   double l, p, z;
   shoot(e, lam1, phi1, dist, alpha, &l, &p, &z);
   r[0] = pe_delta(l - lam2) * pe_n(e.a, e.e2, phi2) * std::cos(phi2);
@@ -256,7 +262,7 @@ void miss(const Spheroid& e, double lam1, double phi1, double lam2, double phi2,
 
 // Newton's method on (azimuth, distance) from a start, damped and bounded;
 // true when the geodesic found ends on the target.
-bool polish(const Spheroid& e, double lam1, double phi1, double lam2, double phi2, double *alpha,
+bool polish(const Spheroid &e, double lam1, double phi1, double lam2, double phi2, double *alpha,
             double *dist) {
   const double tolerance = 1e-11 * e.a;
   double al = *alpha, s = *dist, r[2];
@@ -312,8 +318,8 @@ bool polish(const Spheroid& e, double lam1, double phi1, double lam2, double phi
 // Result of Vincenty's antipodal method, checked against the direct problem
 // and, when it misses the second point, replaced by the shortest geodesic that
 // the Newton refinement finds from it or from a fan of start azimuths.
-void antipodal_checked(const Spheroid& e, double lam1, double phi1, double lam2, double phi2,
-                       double big_l, const Reduced& r, double *dist, double *az12, double *az21) {
+void antipodal_checked(const Spheroid &e, double lam1, double phi1, double lam2, double phi2, double big_l,
+                       const Reduced &r, double *dist, double *az12, double *az21) {
   double s = 0.0, a1 = 0.0, a2 = 0.0;
   antipodal(e, lam1, phi1, lam2, phi2, big_l, r, &s, &a1, &a2);
   double check[2];
@@ -373,7 +379,8 @@ void pe_geodesic_distance(double a, double e2, double lam1, double phi1, double 
     return;
   }
   double big_l = pe_delta(lam2 - lam1);
-  if (put_inverse_shortcut(a, e2, phi1, phi2, near_zero(big_l), pe_delta(lam2), big_l, dist, az12, az21)) return;
+  if (put_inverse_shortcut(a, e2, phi1, phi2, near_zero(big_l), pe_delta(lam2), big_l, dist, az12, az21))
+    return;
   if (!eq(phi1, -phi2) && (at_pole(phi1) || at_pole(phi2) || near_zero(big_l) || near_pi(big_l))) {
     pe_great_elliptic_distance(a, e2, lam1, phi1, lam2, phi2, dist, az12, az21);
     return;

@@ -12,7 +12,7 @@ namespace pe_geo {
 using namespace pe_math;
 
 // A latitude beyond a pole continues over it onto the opposite meridian.
-inline void fold_point(double& lam, double& phi) {
+inline void fold_point(double &lam, double &phi) {
   if (std::fabs(phi) > half_pi) {
     phi = (phi >= 0.0 ? pi : -pi) - phi;
     lam = pe_delta(lam + pi);
@@ -21,7 +21,7 @@ inline void fold_point(double& lam, double& phi) {
 
 // Brings a point given with any angles onto longitudes [-pi, pi] and
 // latitudes [-pi/2, pi/2].
-inline void normalize_point(double& lam, double& phi) {
+inline void normalize_point(double &lam, double &phi) {
   lam = pe_delta(lam);
   phi = pe_delta(phi);
   fold_point(lam, phi);
@@ -38,7 +38,7 @@ inline double clamp_unit(double x) { return x > 1.0 ? 1.0 : (x < -1.0 ? -1.0 : x
 
 // A direct problem with a negative distance runs the other way: s becomes its
 // magnitude and alpha turns round.
-inline void fold_direction(double& s, double& alpha) {
+inline void fold_direction(double &s, double &alpha) {
   if (s < 0.0) {
     s = -s;
     alpha = pe_delta(alpha + pi);
@@ -66,8 +66,8 @@ inline double arc_to_pole(double a, double e2, double phi) {
 //   meridian apart, azimuths 0.
 // same_meridian is the caller's test of the two longitudes, lam2 the second
 // longitude in [-pi, pi] and dlam the longitude difference in [-pi, pi].
-inline bool put_inverse_shortcut(double a, double e2, double phi1, double phi2, bool same_meridian, double lam2,
-                                 double dlam, double *dist, double *az12, double *az21) {
+inline bool put_inverse_shortcut(double a, double e2, double phi1, double phi2, bool same_meridian,
+                                 double lam2, double dlam, double *dist, double *az12, double *az21) {
   if (eq(phi1, phi2) && (same_meridian || at_pole(phi1))) {
     put(dist, 0.0);
     put(az12, 0.0);

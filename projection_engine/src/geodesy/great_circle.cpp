@@ -7,8 +7,8 @@ using namespace pe_geo;
 
 extern "C" {
 
-void pe_great_circle_distance(double a, double lam1, double phi1, double lam2, double phi2,
-                              double *dist, double *az12, double *az21) {
+void pe_great_circle_distance(double a, double lam1, double phi1, double lam2, double phi2, double *dist,
+                              double *az12, double *az21) {
   if (dist == nullptr && az12 == nullptr && az21 == nullptr) return;
   normalize_point(lam1, phi1);
   normalize_point(lam2, phi2);
@@ -24,17 +24,21 @@ void pe_great_circle_distance(double a, double lam1, double phi1, double lam2, d
     *dist = 2.0 * a * std::asin(std::sqrt(clamp_unit(h * h + c1 * c2 * k * k)));
   }
   if (az12 != nullptr) {
-    if (at_pole(phi1)) *az12 = phi1 >= 0.0 ? pe_delta(pi - lam2) : lam2;
-    else *az12 = std::atan2(c2 * sd, c1 * s2 - s1 * c2 * cd);
+    if (at_pole(phi1))
+      *az12 = phi1 >= 0.0 ? pe_delta(pi - lam2) : lam2;
+    else
+      *az12 = std::atan2(c2 * sd, c1 * s2 - s1 * c2 * cd);
   }
   if (az21 != nullptr) {
-    if (at_pole(phi2)) *az21 = phi2 >= 0.0 ? pe_delta(pi - lam1) : lam1;
-    else *az21 = pe_delta(std::atan2(c1 * sd, c1 * s2 * cd - s1 * c2) + pi);
+    if (at_pole(phi2))
+      *az21 = phi2 >= 0.0 ? pe_delta(pi - lam1) : lam1;
+    else
+      *az21 = pe_delta(std::atan2(c1 * sd, c1 * s2 * cd - s1 * c2) + pi);
   }
 }
 
-void pe_great_circle_coordinate(double a, double lam1, double phi1, double dist, double az,
-                                double *lam2, double *phi2) {
+void pe_great_circle_coordinate(double a, double lam1, double phi1, double dist, double az, double *lam2,
+                                double *phi2) {
   if (lam2 == nullptr && phi2 == nullptr) return;
   double lam = lam1, phi = phi1;
   normalize_point(lam, phi);
@@ -54,8 +58,10 @@ void pe_great_circle_coordinate(double a, double lam1, double phi1, double dist,
   double p2 = std::asin(clamp_unit(sphi * cd + cphi * sd * ca));
   double l2;
   if (!at_pole(p2)) {
-    if (from_pole && eq(delta, pi)) l2 = phi >= 0.0 ? pe_delta(pi - alpha) : alpha;
-    else l2 = pe_delta(lam + std::atan2(sd * sa, cphi * cd - sphi * sd * ca));
+    if (from_pole && eq(delta, pi))
+      l2 = phi >= 0.0 ? pe_delta(pi - alpha) : alpha;
+    else
+      l2 = pe_delta(lam + std::atan2(sd * sa, cphi * cd - sphi * sd * ca));
   } else if (eq(phi, -p2)) {
     l2 = p2 < 0.0 ? pe_delta(pi - alpha) : alpha;
   } else {
@@ -66,8 +72,7 @@ void pe_great_circle_coordinate(double a, double lam1, double phi1, double dist,
 }
 
 void pe_great_circle_longitude_intersect(double a, double lam1, double phi1, double az, double lam,
-                                         double *phix, double *dist, double *az_start,
-                                         double *az_reverse) {
+                                         double *phix, double *dist, double *az_start, double *az_reverse) {
   if (phix == nullptr && dist == nullptr && az_start == nullptr && az_reverse == nullptr) return;
   double d = pe_delta(lam - lam1);
   double alpha = toward_meridian(az, d);

@@ -78,8 +78,8 @@ void pe_geo::great_elliptic_line_position(const pe_geodetic_line_t *line, double
 
 extern "C" {
 
-void pe_great_elliptic_distance(double a, double e2, double lam1, double phi1, double lam2,
-                                double phi2, double *dist, double *az12, double *az21) {
+void pe_great_elliptic_distance(double a, double e2, double lam1, double phi1, double lam2, double phi2,
+                                double *dist, double *az12, double *az21) {
   if (dist == nullptr && az12 == nullptr && az21 == nullptr) return;
   if (is_sphere(e2)) {
     pe_great_circle_distance(a, lam1, phi1, lam2, phi2, dist, az12, az21);
@@ -91,8 +91,10 @@ void pe_great_elliptic_distance(double a, double e2, double lam1, double phi1, d
   if (put_inverse_shortcut(a, e2, phi1, phi2, eq(lam1, lam2), lam2, d, dist, az12, az21)) return;
   // A pole lies on every meridian: take the other point's.
   if (!eq(phi1, -phi2)) {
-    if (at_pole(phi1)) lam1 = lam2;
-    else if (at_pole(phi2)) lam2 = lam1;
+    if (at_pole(phi1))
+      lam1 = lam2;
+    else if (at_pole(phi2))
+      lam2 = lam1;
   }
 
   // A and B in increasing longitude; the azimuths are exchanged back.
@@ -142,8 +144,8 @@ void pe_great_elliptic_distance(double a, double e2, double lam1, double phi1, d
   *dist = std::fabs(qb - qa);
 }
 
-void pe_great_elliptic_coordinate(double a, double e2, double lam1, double phi1, double dist,
-                                  double az, double *lam2, double *phi2) {
+void pe_great_elliptic_coordinate(double a, double e2, double lam1, double phi1, double dist, double az,
+                                  double *lam2, double *phi2) {
   if (lam2 == nullptr && phi2 == nullptr) return;
   if (is_sphere(e2)) {
     pe_great_circle_coordinate(a, lam1, phi1, dist, az, lam2, phi2);

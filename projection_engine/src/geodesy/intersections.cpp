@@ -18,9 +18,8 @@ double with_sign(double magnitude, bool positive) { return positive ? magnitude 
 
 extern "C" {
 
-void pe_geodesic_longitude_intersect(double a, double e2, double lam1, double phi1, double az,
-                                     double lam, double *phix, double *dist, double *az_start,
-                                     double *az_reverse) {
+void pe_geodesic_longitude_intersect(double a, double e2, double lam1, double phi1, double az, double lam,
+                                     double *phix, double *dist, double *az_start, double *az_reverse) {
   if (phix == nullptr && dist == nullptr && az_start == nullptr && az_reverse == nullptr) return;
   if (is_sphere(e2)) {
     pe_great_circle_longitude_intersect(a, lam1, phi1, az, lam, phix, dist, az_start, az_reverse);
@@ -53,9 +52,8 @@ void pe_geodesic_longitude_intersect(double a, double e2, double lam1, double ph
   if (az_reverse != nullptr) pe_geodesic_distance(a, e2, lam1, phi1, lam, px, nullptr, nullptr, az_reverse);
 }
 
-void pe_geodesic_equator_intersect(double a, double e2, double lam1, double phi1, double az,
-                                   double *lamx, double *dist, double *az_start,
-                                   double *az_reverse) {
+void pe_geodesic_equator_intersect(double a, double e2, double lam1, double phi1, double az, double *lamx,
+                                   double *dist, double *az_start, double *az_reverse) {
   if (lamx == nullptr && dist == nullptr && az_start == nullptr && az_reverse == nullptr) return;
   if (is_sphere(e2)) {
     pe_great_circle_equator_intersect(a, lam1, phi1, az, lamx, dist, az_start, az_reverse);

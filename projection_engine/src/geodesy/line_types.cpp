@@ -90,9 +90,8 @@ void pe_geodetic_line_position(const pe_geodetic_line_t *line, double dist, doub
     normal_section_line_position(line, dist, lam2, phi2);
 }
 
-int pe_geodetic_densify_segment(double a, double e2, double lam1, double phi1, double lam2,
-                                double phi2, double points[][2], double spacing, int capacity,
-                                int line_type) {
+int pe_geodetic_densify_segment(double a, double e2, double lam1, double phi1, double lam2, double phi2,
+                                double points[][2], double spacing, int capacity, int line_type) {
   if (points == nullptr) capacity = 0;
   double l1 = pe_delta(lam1), l2 = pe_delta(lam2);
   double d = 0.0, az = 0.0;
@@ -121,26 +120,26 @@ int pe_geodetic_densify_segment(double a, double e2, double lam1, double phi1, d
   return n;
 }
 
-int pe_geodesic_densify_segment(double a, double e2, double lam1, double phi1, double lam2,
-                                double phi2, double points[][2], double spacing, int capacity) {
+int pe_geodesic_densify_segment(double a, double e2, double lam1, double phi1, double lam2, double phi2,
+                                double points[][2], double spacing, int capacity) {
   return pe_geodetic_densify_segment(a, e2, lam1, phi1, lam2, phi2, points, spacing, capacity,
                                      PE_LINETYPE_GEODESIC);
 }
 
-int pe_loxodrome_densify_segment(double a, double e2, double lam1, double phi1, double lam2,
-                                 double phi2, double points[][2], double spacing, int capacity) {
+int pe_loxodrome_densify_segment(double a, double e2, double lam1, double phi1, double lam2, double phi2,
+                                 double points[][2], double spacing, int capacity) {
   return pe_geodetic_densify_segment(a, e2, lam1, phi1, lam2, phi2, points, spacing, capacity,
                                      PE_LINETYPE_LOXODROME);
 }
 
-int pe_great_elliptic_densify_segment(double a, double e2, double lam1, double phi1, double lam2,
-                                      double phi2, double points[][2], double spacing, int capacity) {
+int pe_great_elliptic_densify_segment(double a, double e2, double lam1, double phi1, double lam2, double phi2,
+                                      double points[][2], double spacing, int capacity) {
   return pe_geodetic_densify_segment(a, e2, lam1, phi1, lam2, phi2, points, spacing, capacity,
                                      PE_LINETYPE_GREAT_ELLIPTIC);
 }
 
-int pe_normal_section_densify_segment(double a, double e2, double lam1, double phi1, double lam2,
-                                      double phi2, double points[][2], double spacing, int capacity) {
+int pe_normal_section_densify_segment(double a, double e2, double lam1, double phi1, double lam2, double phi2,
+                                      double points[][2], double spacing, int capacity) {
   return pe_geodetic_densify_segment(a, e2, lam1, phi1, lam2, phi2, points, spacing, capacity,
                                      PE_LINETYPE_NORMAL_SECTION);
 }

@@ -19,9 +19,7 @@ double isometric(double x) {
   return std::log(std::sqrt((1.0 + s) / (1.0 - s)));
 }
 
-double psi_of(double e2, double lat) {
-  return isometric(is_sphere(e2) ? lat : pe_phi_to_chi(e2, lat));
-}
+double psi_of(double e2, double lat) { return isometric(is_sphere(e2) ? lat : pe_phi_to_chi(e2, lat)); }
 
 }  // namespace
 
@@ -42,8 +40,7 @@ void pe_loxodrome_distance(double a, double e2, double lam1, double phi1, double
   double course = std::atan2(dl, psi_of(e2, phi2) - psi_of(e2, phi1));
   if (dist != nullptr) {
     if (same) {
-      *dist = sph ? std::fabs(std::cos(phi1) * a * dl)
-                  : std::fabs(a * dl * std::cos(phi1) / pe_w(e2, phi1));
+      *dist = sph ? std::fabs(std::cos(phi1) * a * dl) : std::fabs(a * dl * std::cos(phi1) / pe_w(e2, phi1));
     } else {
       *dist = sph ? std::fabs((a * phi2 - a * phi1) / std::cos(course))
                   : std::fabs((pe_q(a, e2, phi2) - pe_q(a, e2, phi1)) / std::cos(course));
@@ -51,8 +48,10 @@ void pe_loxodrome_distance(double a, double e2, double lam1, double phi1, double
   }
   double forward = course, back = pe_delta(course + pi);
   if (pole1 != pole2) {
-    if (pole1) forward = phi1 < 0.0 ? lam2 : pe_delta(pi - lam2);
-    else back = phi2 < 0.0 ? lam1 : pe_delta(pi - lam1);
+    if (pole1)
+      forward = phi1 < 0.0 ? lam2 : pe_delta(pi - lam2);
+    else
+      back = phi2 < 0.0 ? lam1 : pe_delta(pi - lam1);
   }
   put(az12, forward);
   put(az21, back);

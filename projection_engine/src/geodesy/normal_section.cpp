@@ -23,13 +23,13 @@ Vec cart(double e2, double phi, double lam) {
 
 // The section ellipse of the plane through q0, p and q (in this order).
 struct Section {
-  double normal[3];  // unit normal (A, B, C)
-  double tilt, turn; // T = acos C, U = atan2(-B, -A)
-  double xc, zc;     // centre in the turned frame
-  double a, e2;      // semi-major axis and eccentricity squared of the section
+  double normal[3];   // unit normal (A, B, C)
+  double tilt, turn;  // T = acos C, U = atan2(-B, -A)
+  double xc, zc;      // centre in the turned frame
+  double a, e2;       // semi-major axis and eccentricity squared of the section
 };
 
-Section section(double e2, const Vec& q0, const Vec& p, const Vec& q) {
+Section section(double e2, const Vec &q0, const Vec &p, const Vec &q) {
   const double k = 1.0 - e2;
   Section s;
   double plane[4];
@@ -65,7 +65,7 @@ Section section(double e2, const Vec& q0, const Vec& p, const Vec& q) {
 }
 
 // Vector from the centre of the section to p in the turned frame.
-Vec relative(const Section& s, const Vec& p) {
+Vec relative(const Section &s, const Vec &p) {
   double cu = std::cos(s.turn), su = std::sin(s.turn);
   Vec r;
   r.v[0] = p.v[0] * cu + p.v[1] * su - s.xc;
@@ -75,12 +75,12 @@ Vec relative(const Section& s, const Vec& p) {
 }
 
 // Central angle of p from the end (0, -a', 0) of the major axis.
-double central_angle(const Section& s, const Vec& r) {
+double central_angle(const Section &s, const Vec &r) {
   const double m[3] = {0.0, -s.a, 0.0};
   return std::acos(clamp_unit(pe_vector3d_dot_product(m, r.v) / (s.a * pe_vector3d_magnitude(r.v))));
 }
 
-double arc(const Section& s, double theta) { return pe_q(s.a, s.e2, pe_phig_to_phi(s.e2, theta)); }
+double arc(const Section &s, double theta) { return pe_q(s.a, s.e2, pe_phig_to_phi(s.e2, theta)); }
 
 Vec axis_point(double e2, double phi) {
   Vec q0{{0.0, 0.0, -e2 * pe_n(1.0, e2, phi) * std::sin(phi)}};
@@ -142,8 +142,8 @@ void pe_geo::normal_section_line_position(const pe_geodetic_line_t *line, double
 
 extern "C" {
 
-void pe_normal_section_coordinate(double a, double e2, double lam1, double phi1, double dist,
-                                  double az, double *lam2, double *phi2) {
+void pe_normal_section_coordinate(double a, double e2, double lam1, double phi1, double dist, double az,
+                                  double *lam2, double *phi2) {
   if (lam2 == nullptr && phi2 == nullptr) return;
   if (is_sphere(e2)) {
     pe_great_circle_coordinate(a, lam1, phi1, dist, az, lam2, phi2);
@@ -169,8 +169,8 @@ void pe_normal_section_coordinate(double a, double e2, double lam1, double phi1,
   normal_section_line_position(&line, s, lam2, phi2);
 }
 
-void pe_normal_section_distance(double a, double e2, double lam1, double phi1, double lam2,
-                                double phi2, double *dist, double *az12, double *az21) {
+void pe_normal_section_distance(double a, double e2, double lam1, double phi1, double lam2, double phi2,
+                                double *dist, double *az12, double *az21) {
   if (dist == nullptr && az12 == nullptr && az21 == nullptr) return;
   if (is_sphere(e2)) {
     pe_great_circle_distance(a, lam1, phi1, lam2, phi2, dist, az12, az21);

@@ -22,17 +22,17 @@ Vec3 unit(double phi, double lam) {
   return p;
 }
 
-Vec3 cross(const Vec3& a, const Vec3& b) {
+Vec3 cross(const Vec3 &a, const Vec3 &b) {
   Vec3 c;
   pe_vector3d_cross_product(a.v, b.v, c.v);
   return c;
 }
 
-double dot(const Vec3& a, const Vec3& b) { return pe_vector3d_dot_product(a.v, b.v); }
-double norm(const Vec3& a) { return pe_vector3d_magnitude(a.v); }
+double dot(const Vec3 &a, const Vec3 &b) { return pe_vector3d_dot_product(a.v, b.v); }
+double norm(const Vec3 &a) { return pe_vector3d_magnitude(a.v); }
 
 // atan2(+-|p x q|, p . q): the angle from p to q, signed by the test.
-double signed_angle(const Vec3& p, const Vec3& q, bool positive) {
+double signed_angle(const Vec3 &p, const Vec3 &q, bool positive) {
   double s = norm(cross(p, q));
   return std::atan2(positive ? s : -s, dot(p, q));
 }
@@ -51,8 +51,8 @@ class Pairs {
     p_ = static_cast<double(*)[2]>(pe_allocate_rtn(sizeof(double[2]) * (n > 0 ? n : 1), 0, 0));
   }
   ~Pairs() { pe_deallocate_rtn(p_, 0, 0); }
-  Pairs(const Pairs&) = delete;
-  Pairs& operator=(const Pairs&) = delete;
+  Pairs(const Pairs &) = delete;
+  Pairs &operator=(const Pairs &) = delete;
   bool ok() const { return p_ != nullptr; }
   double (*data())[2] { return p_; }
   double *operator[](int i) { return p_[i]; }
@@ -81,8 +81,8 @@ double pe_cartesian_polygon_area(int n, const double points[][2]) {
   return std::fabs(sum) * 0.5;
 }
 
-void pe_great_circle_distance_by_vectors(double r, double lam1, double phi1, double lam2,
-                                         double phi2, double *dist, double *az1, double *az2) {
+void pe_great_circle_distance_by_vectors(double r, double lam1, double phi1, double lam2, double phi2,
+                                         double *dist, double *az1, double *az2) {
   if (dist == nullptr && az1 == nullptr && az2 == nullptr) return;
   normalize_point(lam1, phi1);
   normalize_point(lam2, phi2);
@@ -110,7 +110,7 @@ void pe_great_circle_distance_by_vectors(double r, double lam1, double phi1, dou
   Vec3 mh{{mm.v[0] / len, mm.v[1] / len, mm.v[2] / len}};
   const Vec3 north{{0.0, -1.0, 0.0}};
   auto q = [](double t) { return Vec3{{std::sin(t), -pe_cos(t), 0.0}}; };
-  auto against = [](const Vec3& qv, const Vec3& x, bool positive) {
+  auto against = [](const Vec3 &qv, const Vec3 &x, bool positive) {
     double s = norm(cross(qv, x));
     return std::atan2(positive ? s : -s, -dot(qv, x));
   };
@@ -126,8 +126,8 @@ void pe_great_circle_distance_by_vectors(double r, double lam1, double phi1, dou
   }
 }
 
-double pe_geodetic_polygon_area(double a, double e2, int n, const double points[][2],
-                                int orientation, int parallels, int line_type) {
+double pe_geodetic_polygon_area(double a, double e2, int n, const double points[][2], int orientation,
+                                int parallels, int line_type) {
   if (points == nullptr || n < 3) return 0.0;
   if (line_type < 0 || line_type > 3) line_type = PE_LINETYPE_GEODESIC;
   const bool sph = is_sphere(e2);
@@ -135,8 +135,8 @@ double pe_geodetic_polygon_area(double a, double e2, int n, const double points[
 
   // The ring, closed, starting at a vertex that is not at a pole.
   double closing = 0.0;
-  pe_geodetic_distance(a, e2, points[0][0], points[0][1], points[n - 1][0], points[n - 1][1],
-                       &closing, nullptr, nullptr, line_type);
+  pe_geodetic_distance(a, e2, points[0][0], points[0][1], points[n - 1][0], points[n - 1][1], &closing,
+                       nullptr, nullptr, line_type);
   int m = (closing == 0.0 || std::fabs(closing) <= eps48) ? n - 1 : n;  // distinct vertices
   int first = 0;
   while (first < m && pole48(points[first][1])) ++first;

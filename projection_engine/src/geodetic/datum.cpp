@@ -37,7 +37,8 @@ pe_datum_t *pe_datum_new_errext(const char *name, pe_spheroid_t *spheroid, pe_er
   if (!name) name = "";
   pe_impl::check_name(name, kFn, err);
   if (!pe_spheroid_p(spheroid)) {
-    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_NULL_OR_INVALID_SPHEROID_OBJECT_ARGUMENT, kFn, 's', name);
+    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT,
+               PE_ERR_NULL_OR_INVALID_SPHEROID_OBJECT_ARGUMENT, kFn, 's', name);
     return nullptr;
   }
   auto *d = pe_impl::alloc_kind<pe_datum_t>(PE_TYPE_DATUM, name);

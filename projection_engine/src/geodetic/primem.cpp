@@ -32,7 +32,8 @@ pe_primem_t *pe_primem_new_errext(const char *name, double longitude, pe_errext_
   if (!name) name = "";
   pe_impl::check_name(name, kFn, err);
   if (!(longitude >= -180 && longitude <= 180)) {
-    pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_LONGITUDE_ARGUMENT_IS_LT_180_OR_GT_180, kFn, "%s: %f", name, longitude);
+    pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT,
+               PE_ERR_LONGITUDE_ARGUMENT_IS_LT_180_OR_GT_180, kFn, "%s: %f", name, longitude);
     return nullptr;
   }
   auto *p = pe_impl::alloc_kind<pe_primem_t>(PE_TYPE_PRIMEM, name);
@@ -89,7 +90,8 @@ pe_primem_t *pe_primem_from_tokens(const pe_wkt_tokens_t *list, const char *auth
   }
   const double lon = pe_atod(w.text(i));
   if (!(lon >= -180 && lon <= 180)) {
-    pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_LONGITUDE_IN_WKT_STRING_IS_LT_180_OR_GT_180, fn, "%s: %f", w.name(), lon);
+    pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT,
+               PE_ERR_LONGITUDE_IN_WKT_STRING_IS_LT_180_OR_GT_180, fn, "%s: %f", w.name(), lon);
     return nullptr;
   }
   auto make = [&](const char *name) { return pe_primem_new_errext(name, lon, err); };

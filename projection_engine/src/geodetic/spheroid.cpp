@@ -46,11 +46,13 @@ pe_spheroid_t *pe_spheroid_new_errext(const char *name, double axis, double flat
   if (!name) name = "";
   pe_impl::check_name(name, kFn, err);
   if (!(axis > 0)) {
-    pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_SEMIMAJOR_AXIS_ARGUMENT_IS_LE_0, kFn, "%s: %f", name, axis);
+    pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_SEMIMAJOR_AXIS_ARGUMENT_IS_LE_0, kFn,
+               "%s: %f", name, axis);
     return nullptr;
   }
   if (!(flattening >= 0 && flattening <= 1)) {
-    pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_FLATTENING_ARGUMENT_IS_LT_0_OR_GT_1, kFn, "%s: %f", name, flattening);
+    pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_FLATTENING_ARGUMENT_IS_LT_0_OR_GT_1,
+               kFn, "%s: %f", name, flattening);
     return nullptr;
   }
   auto *s = pe_impl::alloc_kind<pe_spheroid_t>(PE_TYPE_SPHEROID, name);
@@ -132,7 +134,8 @@ pe_spheroid_t *pe_spheroid_from_tokens(const pe_wkt_tokens_t *list, const char *
   }
   double axis = pe_atod(w.text(i));
   if (!(axis > 0)) {
-    pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_SEMIMAJOR_AXIS_IN_WKT_STRING_IS_LE_0, fn, "%s: %f", w.name(), axis);
+    pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_SEMIMAJOR_AXIS_IN_WKT_STRING_IS_LE_0, fn,
+               "%s: %f", w.name(), axis);
     return nullptr;
   }
   if (!w.is_plain_value(i + 1)) {
@@ -141,7 +144,8 @@ pe_spheroid_t *pe_spheroid_from_tokens(const pe_wkt_tokens_t *list, const char *
   }
   const double x = pe_atod(w.text(i + 1));
   if (x != 0 && x < 1) {
-    pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_FLATTENING_INVERSE_IN_WKT_STRING_IS_NOT_0_AND_IS_LT_1, fn, "%s: %f", w.name(), x);
+    pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT,
+               PE_ERR_FLATTENING_INVERSE_IN_WKT_STRING_IS_NOT_0_AND_IS_LT_1, fn, "%s: %f", w.name(), x);
     w.fail();
     if (w.must_stop()) return nullptr;
   }

@@ -16,8 +16,10 @@ void write_vdatum(const void *obj, Wkt_sink &s, const char *auth, int flags) {
 }
 
 void write_hvdatum(const void *obj, Wkt_sink &s, const char *auth, int flags) {
-  if (pe_datum_p(obj)) write_datum(obj, s, auth, flags);
-  else if (pe_vdatum_p(obj)) write_vdatum(obj, s, auth, flags);
+  if (pe_datum_p(obj))
+    write_datum(obj, s, auth, flags);
+  else if (pe_vdatum_p(obj))
+    write_vdatum(obj, s, auth, flags);
 }
 }  // namespace pe_impl
 
@@ -29,7 +31,8 @@ pe_vdatum_t *pe_vdatum_new_errext(const char *name, pe_errext_t *err) {
   pe_err_clear(err);
   if (!name || !*name) {
     // Reported, but the vertical datum is still made with an empty name.
-    pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_NULL_OR_INVALID_VERTICAL_DATUM_NAME_ARGUMENT, kFn);
+    pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT,
+               PE_ERR_NULL_OR_INVALID_VERTICAL_DATUM_NAME_ARGUMENT, kFn);
     name = "";
   }
   pe_impl::check_name(name, kFn, err);
@@ -71,14 +74,15 @@ pe_vdatum_t *pe_vdatum_from_tokens(const pe_wkt_tokens_t *list, const char *auth
   Wkt_walk w(list, "pe_vdatum_from_tokens", err);
   if (!w.start(first, next, 2, kw)) return nullptr;
   auto make = [&](const char *name) { return pe_vdatum_new_errext(name, err); };
-  return static_cast<pe_vdatum_t *>(pe_impl::read_plain_element(w, w.first_value(), PE_TYPE_VDATUM, auth, make));
+  return static_cast<pe_vdatum_t *>(
+      pe_impl::read_plain_element(w, w.first_value(), PE_TYPE_VDATUM, auth, make));
 }
 
 // ---- datum or vertical datum ----------------------------------------------
 
-#define PE_HV(op_datum, op_vdatum, dflt)                                  \
-  if (pe_datum_p(obj)) return op_datum;                                   \
-  if (pe_vdatum_p(obj)) return op_vdatum;                                 \
+#define PE_HV(op_datum, op_vdatum, dflt)  \
+  if (pe_datum_p(obj)) return op_datum;   \
+  if (pe_vdatum_p(obj)) return op_vdatum; \
   return dflt;
 
 char *pe_hvdatum_name(const void *obj, char *buf) {
@@ -91,9 +95,15 @@ int pe_hvdatum_p(const void *obj) { return pe_datum_p(obj) || pe_vdatum_p(obj); 
 int pe_hvdatum_type(const void *obj) {
   return pe_hvdatum_p(obj) ? static_cast<int>(static_cast<const pe_header_t *>(obj)->type) : 0;
 }
-int pe_hvdatum_status(const void *obj) { return pe_hvdatum_p(obj) ? static_cast<const pe_header_t *>(obj)->status : 0; }
-int pe_hvdatum_code(const void *obj) { return pe_hvdatum_p(obj) ? static_cast<const pe_header_t *>(obj)->code : -1; }
-int pe_hvdatum_dbid(const void *obj) { return pe_hvdatum_p(obj) ? static_cast<const pe_header_t *>(obj)->dbid : -1; }
+int pe_hvdatum_status(const void *obj) {
+  return pe_hvdatum_p(obj) ? static_cast<const pe_header_t *>(obj)->status : 0;
+}
+int pe_hvdatum_code(const void *obj) {
+  return pe_hvdatum_p(obj) ? static_cast<const pe_header_t *>(obj)->code : -1;
+}
+int pe_hvdatum_dbid(const void *obj) {
+  return pe_hvdatum_p(obj) ? static_cast<const pe_header_t *>(obj)->dbid : -1;
+}
 pe_authority_t *pe_hvdatum_authority(void *obj) {
   return pe_hvdatum_p(obj) ? pe_impl::base_authority(static_cast<pe_impl::Base *>(obj)) : nullptr;
 }
@@ -114,7 +124,8 @@ pe_uchar *pe_hvdatum_uname(const void *obj, pe_uchar *out) {
 pe_uchar *pe_hvdatum_uname_ext(const void *obj, int mode, pe_uchar *out) {
   if (!out) return nullptr;
   out[0] = 0;
-  return pe_hvdatum_p(obj) ? pe_impl::base_uname_ext(static_cast<const pe_impl::Base *>(obj), mode, out) : out;
+  return pe_hvdatum_p(obj) ? pe_impl::base_uname_ext(static_cast<const pe_impl::Base *>(obj), mode, out)
+                           : out;
 }
 void pe_hvdatum_uname_set(void *obj, const pe_uchar *text) {
   if (pe_hvdatum_p(obj)) pe_impl::base_uname_set(static_cast<pe_impl::Base *>(obj), text);
@@ -124,11 +135,14 @@ void *pe_hvdatum_clone(const void *obj) {
         static_cast<void *>(pe_vdatum_clone(static_cast<const pe_vdatum_t *>(obj))), nullptr)
 }
 void pe_hvdatum_del(void *obj) {
-  if (pe_datum_p(obj)) pe_datum_del(static_cast<pe_datum_t *>(obj));
-  else if (pe_vdatum_p(obj)) pe_vdatum_del(static_cast<pe_vdatum_t *>(obj));
+  if (pe_datum_p(obj))
+    pe_datum_del(static_cast<pe_datum_t *>(obj));
+  else if (pe_vdatum_p(obj))
+    pe_vdatum_del(static_cast<pe_vdatum_t *>(obj));
 }
 int pe_hvdatum_eq(const void *a, const void *b) {
-  if (pe_datum_p(a) && pe_datum_p(b)) return pe_datum_eq(static_cast<const pe_datum_t *>(a), static_cast<const pe_datum_t *>(b));
+  if (pe_datum_p(a) && pe_datum_p(b))
+    return pe_datum_eq(static_cast<const pe_datum_t *>(a), static_cast<const pe_datum_t *>(b));
   if (pe_vdatum_p(a) && pe_vdatum_p(b))
     return pe_vdatum_eq(static_cast<const pe_vdatum_t *>(a), static_cast<const pe_vdatum_t *>(b));
   return 0;
@@ -161,7 +175,8 @@ char *pe_hvdatum_to_string(void *obj, char *buf) {
 
 void *pe_hvdatum_from_string_auth_errext(const char *text, const char *auth, pe_errext_t *err) {
   void *r = nullptr;
-  if (pe_impl::common_read_start(text, PE_TYPE_HVDATUM, auth, err, "pe_hvdatum_from_string_errext", r)) return r;
+  if (pe_impl::common_read_start(text, PE_TYPE_HVDATUM, auth, err, "pe_hvdatum_from_string_errext", r))
+    return r;
   if (pe_strstr_ci(text, "vdatum")) return pe_vdatum_from_string_auth_errext(text, auth, err);
   return pe_datum_from_string_auth_errext(text, auth, err);
 }
@@ -171,6 +186,8 @@ void *pe_hvdatum_from_string_errext(const char *text, pe_errext_t *err) {
 void *pe_hvdatum_from_string_auth(const char *text, const char *auth) {
   return pe_hvdatum_from_string_auth_errext(text, auth, nullptr);
 }
-void *pe_hvdatum_from_string(const char *text) { return pe_hvdatum_from_string_auth_errext(text, nullptr, nullptr); }
+void *pe_hvdatum_from_string(const char *text) {
+  return pe_hvdatum_from_string_auth_errext(text, nullptr, nullptr);
+}
 
 }  // extern "C"

@@ -18,7 +18,8 @@ inline uint32_t swap32(uint32_t v) {
   return (v >> 24) | ((v >> 8) & 0xff00u) | ((v << 8) & 0xff0000u) | (v << 24);
 }
 inline uint64_t swap64(uint64_t v) {
-  return (static_cast<uint64_t>(swap32(static_cast<uint32_t>(v))) << 32) | swap32(static_cast<uint32_t>(v >> 32));
+  return (static_cast<uint64_t>(swap32(static_cast<uint32_t>(v))) << 32) |
+         swap32(static_cast<uint32_t>(v >> 32));
 }
 inline float as_float(uint32_t v) {
   float f;

@@ -126,7 +126,8 @@ bool read_cell(pe_mth_nh_t *h, bool los, int c, int r, float lo[2], float hi[2])
 
 // The shift (arc-seconds) of one grid in the cell whose lower-left node is
 // (c, r); edges of -1/+1 put the cell between the grid and its zero margin.
-bool interpolate(pe_mth_nh_t *h, int c, int r, int cedge, double x, double y, int redge, bool los, double &out) {
+bool interpolate(pe_mth_nh_t *h, int c, int r, int cedge, double x, double y, int redge, bool los,
+                 double &out) {
   float g00, g10, g01, g11;
   if (const float *a = los ? h->los_values : h->las_values) {
     const size_t row0 = static_cast<size_t>(r) * h->ncols, row1 = row0 + h->ncols;
@@ -189,9 +190,13 @@ bool write_grid(const pe_mth_nh_t *h, const char *path, const char *ident, bool 
   if (!f) return false;
   unsigned char hdr[kHeaderSize] = {0};
   std::memcpy(hdr, ident, PE_NH_IDENT_LEN);
-  uint32_t w[8] = {static_cast<uint32_t>(h->ncols), static_cast<uint32_t>(h->nrows), static_cast<uint32_t>(nz),
-                   float_bits(static_cast<float>(h->xmin)), float_bits(static_cast<float>(h->dx)),
-                   float_bits(static_cast<float>(h->ymin)), float_bits(static_cast<float>(h->dy)),
+  uint32_t w[8] = {static_cast<uint32_t>(h->ncols),
+                   static_cast<uint32_t>(h->nrows),
+                   static_cast<uint32_t>(nz),
+                   float_bits(static_cast<float>(h->xmin)),
+                   float_bits(static_cast<float>(h->dx)),
+                   float_bits(static_cast<float>(h->ymin)),
+                   float_bits(static_cast<float>(h->dy)),
                    float_bits(static_cast<float>(h->angle))};
   for (int i = 0; i < 8; ++i) {
     const uint32_t v = h->flip ? swap32(w[i]) : w[i];
@@ -326,7 +331,8 @@ int pe_mth_nh_data_from_file(pe_mth_nh_t *h, const pe_gcs_extent_t *extent) {
     const int64_t record = h->reclen;
     ok = seek_to(f, record * (1 + static_cast<int64_t>(south)), SEEK_SET);
     for (int r = 0; ok && r < h->nrows; ++r) {
-      ok = seek_to(f, record * (1 + static_cast<int64_t>(south) + r) + (static_cast<int64_t>(h->nz) + west) * 4,
+      ok = seek_to(f,
+                   record * (1 + static_cast<int64_t>(south) + r) + (static_cast<int64_t>(h->nz) + west) * 4,
                    SEEK_SET) &&
            std::fread(arrays[g] + static_cast<size_t>(r) * h->ncols, sizeof(float), h->ncols, f) ==
                static_cast<size_t>(h->ncols);
@@ -399,7 +405,8 @@ int pe_mth_nh_inv(pe_mth_nh_t *h, int n, double coord[][2]) {
     for (int k = 0;; ++k) {
       if (!std::isfinite(le) || !std::isfinite(pe)) break;
       double dlam, dphi;
-      const Axis_cell cx = locate((le - h->xmin) / h->dx, h->ncols), cy = locate((pe - h->ymin) / h->dy, h->nrows);
+      const Axis_cell cx = locate((le - h->xmin) / h->dx, h->ncols),
+                      cy = locate((pe - h->ymin) / h->dy, h->nrows);
       if (cx.index >= h->ncols || cy.index >= h->nrows) break;
       if (!shifts_at(h, le, pe, dlam, dphi)) {
         ok = false;
@@ -457,8 +464,8 @@ void pe_mth_nh_dump_hdr(const pe_mth_nh_t *h, FILE *out, int column_header) {
     std::fprintf(out, "%s\n", name.c_str());
     name.clear();
   }
-  std::fprintf(out, "%-14s %4d %4d %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f\n", name.c_str(), h->ncols, h->nrows, h->xmin,
-               h->ymin, h->xmax, h->ymax, h->dx, h->dy);
+  std::fprintf(out, "%-14s %4d %4d %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f\n", name.c_str(), h->ncols, h->nrows,
+               h->xmin, h->ymin, h->xmax, h->ymax, h->dx, h->dy);
 }
 
 int pe_mth_nh_dump_data(const pe_mth_nh_t *h, FILE *out) {
@@ -469,8 +476,8 @@ int pe_mth_nh_dump_data(const pe_mth_nh_t *h, FILE *out) {
     std::fprintf(out, "----  ----  --------------  --------------  --------------  --------------\n");
     for (int c = 0; c < h->ncols; ++c) {
       const size_t k = static_cast<size_t>(r) * h->ncols + c;
-      std::fprintf(out, "%4d  %4d  %14.8f  %14.8f  %14.8f  %14.8f\n", r, c, h->xmin + c * h->dx, h->ymin + r * h->dy,
-                   h->los_values[k], h->las_values[k]);
+      std::fprintf(out, "%4d  %4d  %14.8f  %14.8f  %14.8f  %14.8f\n", r, c, h->xmin + c * h->dx,
+                   h->ymin + r * h->dy, h->los_values[k], h->las_values[k]);
     }
   }
   return std::ferror(out) ? -1 : 0;

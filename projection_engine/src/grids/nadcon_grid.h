@@ -23,7 +23,7 @@ typedef struct pe_mth_nh_s {
   FILE *los_file;
   float *las_values;  // ncols * nrows, rows south to north; null on demand
   float *los_values;
-  pe_mutex_t *mutex;  // on demand only
+  pe_mutex_t *mutex;                  // on demand only
   pe_grid_rows_t las_rows, los_rows;  // on demand only, under the mutex
   char las_path[PE_NH_PATH_MAX];
   char los_path[PE_NH_PATH_MAX];

@@ -69,7 +69,7 @@ enum class Kind { integer, text, real };
 const Kind kOverviewKinds[kRecords] = {Kind::integer, Kind::integer, Kind::integer, Kind::text,
                                        Kind::text,    Kind::text,    Kind::text,    Kind::real,
                                        Kind::real,    Kind::real,    Kind::real};
-const Kind kSubKinds[kRecords] = {Kind::text, Kind::text, Kind::text, Kind::text, Kind::real, Kind::real,
+const Kind kSubKinds[kRecords] = {Kind::text, Kind::text, Kind::text, Kind::text, Kind::real,   Kind::real,
                                   Kind::real, Kind::real, Kind::real, Kind::real, Kind::integer};
 
 // Reads records in the file's layout and byte order.
@@ -248,7 +248,8 @@ int check_child(const pe_ntv2_subfile_t &q, const pe_ntv2_subfile_t &p, Report &
   };
   int m = cells(p.lat_inc / q.lat_inc + 0.5);
   if (!pe_eq(q.lat_inc * m, p.lat_inc)) {
-    say("  record %3d : parent %3d: %s\n", q.index, p.index, "subfile LAT_INC not a multiple of parent LAT_INC");
+    say("  record %3d : parent %3d: %s\n", q.index, p.index,
+        "subfile LAT_INC not a multiple of parent LAT_INC");
     rc = worse(rc, PE_NTV2_SUB_LAT_STEP);
     say("    sub lat_inc = %.17g\n    par lat_inc = %.17g\n    num cells   = %d\n    should be   = %.17g\n\n",
         q.lat_inc, p.lat_inc, m, p.lat_inc / m);
@@ -466,11 +467,13 @@ int pe_ntv2_hdrs_read(pe_ntv2_t *h, int keep_headers) {
   // is a short file, refused before the entries are allocated.
   const int64_t here = ftello(h->file);
   if (here < 0 || static_cast<int64_t>(count) > (size - here) / kMinSubHeader) return PE_NTV2_STREAM;
-  h->subfiles = static_cast<pe_ntv2_subfile_t *>(std::calloc(static_cast<size_t>(count), sizeof(pe_ntv2_subfile_t)));
+  h->subfiles =
+      static_cast<pe_ntv2_subfile_t *>(std::calloc(static_cast<size_t>(count), sizeof(pe_ntv2_subfile_t)));
   if (!h->subfiles) return PE_NTV2_NO_MEMORY;
   if (h->keep_headers) {
     h->overview_header = static_cast<unsigned char *>(std::malloc(PE_NTV2_HDR_SIZE));
-    h->subfile_headers = static_cast<unsigned char *>(std::malloc(static_cast<size_t>(count) * PE_NTV2_HDR_SIZE));
+    h->subfile_headers =
+        static_cast<unsigned char *>(std::malloc(static_cast<size_t>(count) * PE_NTV2_HDR_SIZE));
     if (!h->overview_header || !h->subfile_headers) return forget_headers(h, PE_NTV2_NO_MEMORY);
     for (int i = 0; i < kRecords; ++i) {
       if (clean_name(ov[i].key, 0)) h->irregular = 1;
@@ -633,7 +636,8 @@ int pe_ntv2_process_ext(pe_ntv2_t *h, const pe_gcs_extent_t *extent) {
   for (int i = 0; i < h->count; ++i) {
     pe_ntv2_subfile_t &e = h->subfiles[i];
     if (!e.active) continue;
-    const bool lon_miss = crosses ? (west >= e.lon_max && east <= e.lon_min) : (west >= e.lon_max || east <= e.lon_min);
+    const bool lon_miss =
+        crosses ? (west >= e.lon_max && east <= e.lon_min) : (west >= e.lon_max || east <= e.lon_min);
     if (lon_miss || south >= e.lat_max || north <= e.lat_min) {
       drop_subfile(h, &e);
       dropped = true;
@@ -647,7 +651,8 @@ int pe_ntv2_process_ext(pe_ntv2_t *h, const pe_gcs_extent_t *extent) {
     if (south > e.lat_min) cs = trim_count(south - e.lat_min, hh, rp, e.nrows, 0);
     if (north < e.lat_max) cn = trim_count(e.lat_max - north, hh, rp, e.nrows, cs);
     if (!(cw || ce || cs || cn)) continue;
-    const int64_t row_bytes = e.skip_before_row + static_cast<int64_t>(kNodeSize) * e.ncols + e.skip_after_row;
+    const int64_t row_bytes =
+        e.skip_before_row + static_cast<int64_t>(kNodeSize) * e.ncols + e.skip_after_row;
     e.skip_before_row += static_cast<int64_t>(kNodeSize) * ce;
     e.skip_after_row += static_cast<int64_t>(kNodeSize) * cw;
     e.skip_first += row_bytes * cs;
@@ -858,14 +863,16 @@ void pe_ntv2_dump(const pe_ntv2_t *h, FILE *out, int flags) {
       if (!e.shifts) continue;
       const bool with_acc = accuracy && e.accuracies;
       for (int r = 0; r < e.nrows; ++r) {
-        std::fprintf(out, with_acc ? "   row     col       lat-shift       lon-shift    lat-accuracy    lon-accuracy\n"
-                                   : "   row     col        latitude       longitude       lat-shift       lon-shift\n");
+        std::fprintf(
+            out, with_acc
+                     ? "   row     col       lat-shift       lon-shift    lat-accuracy    lon-accuracy\n"
+                     : "   row     col        latitude       longitude       lat-shift       lon-shift\n");
         std::fprintf(out, "------  ------  --------------  --------------  --------------  --------------\n");
         for (int c = 0; c < e.ncols; ++c) {
           const size_t k = 2 * (static_cast<size_t>(r) * e.ncols + c);
           if (with_acc)
-            std::fprintf(out, "%6d  %6d  %14.8f  %14.8f  %14.8f  %14.8f\n", r, c, e.shifts[k + 1], e.shifts[k],
-                         e.accuracies[k + 1], e.accuracies[k]);
+            std::fprintf(out, "%6d  %6d  %14.8f  %14.8f  %14.8f  %14.8f\n", r, c, e.shifts[k + 1],
+                         e.shifts[k], e.accuracies[k + 1], e.accuracies[k]);
           else
             std::fprintf(out, "%6d  %6d  %14.8f  %14.8f  %14.8f  %14.8f\n", r, c, e.lat_min + r * e.lat_inc,
                          e.lon_max - c * e.lon_inc, e.shifts[k + 1], e.shifts[k]);

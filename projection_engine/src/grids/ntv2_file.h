@@ -34,7 +34,7 @@ typedef struct pe_ntv2_subfile_s {
   double lat_min, lat_max, lat_inc;  // degrees
   double lon_min, lon_max, lon_inc;  // degrees, east positive
   int64_t data_offset;
-  int64_t skip_first, skip_last;             // bytes before the first / after the last row
+  int64_t skip_first, skip_last;            // bytes before the first / after the last row
   int64_t skip_before_row, skip_after_row;  // bytes around each row
   float *shifts;      // (lon, lat) per node, node = col + row * ncols, col from the east
   float *accuracies;  // (lon, lat) per node; only with kept headers

@@ -22,8 +22,10 @@ constexpr int kNodeSize = 16;
 
 // The file offset of a node of a sub-grid.
 int64_t node_offset(const pe_ntv2_subfile_t *e, int row, int col) {
-  const int64_t row_bytes = e->skip_before_row + static_cast<int64_t>(kNodeSize) * e->ncols + e->skip_after_row;
-  return e->data_offset + e->skip_first + row * row_bytes + e->skip_before_row + static_cast<int64_t>(kNodeSize) * col;
+  const int64_t row_bytes =
+      e->skip_before_row + static_cast<int64_t>(kNodeSize) * e->ncols + e->skip_after_row;
+  return e->data_offset + e->skip_first + row * row_bytes + e->skip_before_row +
+         static_cast<int64_t>(kNodeSize) * col;
 }
 
 // Reads a whole row of a sub-grid as (longitude, latitude) shift pairs in
@@ -68,8 +70,9 @@ bool read_nodes(const pe_ntv2_t *h, const pe_ntv2_subfile_t *e, int row, int col
   const float *pairs = h->file ? cached_row(h, e, row, cache) : nullptr;
   if (cache && pe_grid_io::rows_used(cache)) {
     if (pairs)
-      for (int i = 0; i < n; ++i) out[i][0] = pairs[2 * (col + i)] * h->to_seconds,
-                                  out[i][1] = pairs[2 * (col + i) + 1] * h->to_seconds;
+      for (int i = 0; i < n; ++i)
+        out[i][0] = pairs[2 * (col + i)] * h->to_seconds,
+        out[i][1] = pairs[2 * (col + i) + 1] * h->to_seconds;
     pe_mutex_leave(h->mutex);
     return pairs != nullptr;
   }
@@ -86,8 +89,8 @@ bool read_nodes(const pe_ntv2_t *h, const pe_ntv2_subfile_t *e, int row, int col
 // fy (northwards); a cell column or row that lies off the grid reads as 0
 // when its edge is set (-1 before the first node, +1 after the last), and
 // is not read at all when its fraction has no weight (wx or wy false).
-bool cell_value(const pe_ntv2_t *h, const pe_ntv2_subfile_t *e, int r, int c, double fx, double fy, bool wx, bool wy,
-                int cedge, int redge, double d[2]) {
+bool cell_value(const pe_ntv2_t *h, const pe_ntv2_subfile_t *e, int r, int c, double fx, double fy, bool wx,
+                bool wy, int cedge, int redge, double d[2]) {
   double lo[2][2] = {{0, 0}, {0, 0}}, hi[2][2] = {{0, 0}, {0, 0}};
   const int n = wx ? 2 : 1;
   if (!read_nodes(h, e, r, c, n, lo)) return false;
@@ -105,19 +108,23 @@ bool cell_value(const pe_ntv2_t *h, const pe_ntv2_subfile_t *e, int r, int c, do
 }
 
 // Shifts (longitude, latitude) in arc-seconds at a point of a sub-grid.
-bool interpolate(const pe_ntv2_t *h, const pe_ntv2_subfile_t *e, int kase, double lam, double phi, double d[2]) {
+bool interpolate(const pe_ntv2_t *h, const pe_ntv2_subfile_t *e, int kase, double lam, double phi,
+                 double d[2]) {
   const double x = (e->lon_max - lam) / e->lon_inc, y = (phi - e->lat_min) / e->lat_inc;
   if (kase == 5) {
     // Within one cell outside a top-level grid, ringed by zero nodes.
     const int i = x < 0 ? -1 : static_cast<int>(std::min(x, static_cast<double>(e->ncols)));
     const int j = y < 0 ? -1 : static_cast<int>(std::min(y, static_cast<double>(e->nrows)));
     const int c = std::clamp(i, 0, e->ncols - 2), r = std::clamp(j, 0, e->nrows - 2);
-    const int cedge = i < 0 ? -1 : (i > e->ncols - 2 ? 1 : 0), redge = j < 0 ? -1 : (j > e->nrows - 2 ? 1 : 0);
+    const int cedge = i < 0 ? -1 : (i > e->ncols - 2 ? 1 : 0),
+              redge = j < 0 ? -1 : (j > e->nrows - 2 ? 1 : 0);
     return cell_value(h, e, r, c, x - i, y - j, true, true, cedge, redge, d);
   }
   // On a west edge (3, 4) the column is the last one, on a north edge (2,
   // 4) the row: taken exactly, not from a quotient that may fall short.
-  auto node_below = [](double t, int n) { return static_cast<int>(std::clamp(t, 0.0, static_cast<double>(n - 1))); };
+  auto node_below = [](double t, int n) {
+    return static_cast<int>(std::clamp(t, 0.0, static_cast<double>(n - 1)));
+  };
   const int i = (kase == 3 || kase == 4) ? e->ncols - 1 : node_below(x, e->ncols);
   const int j = (kase == 2 || kase == 4) ? e->nrows - 1 : node_below(y, e->nrows);
   // Case 1 on the north boundary of a top-level grid reads no row beyond it.
@@ -163,8 +170,8 @@ const pe_ntv2_subfile_t *pe_ntv2_find_subfile(const pe_ntv2_t *h, double lam, do
     }
     if (lam == t->lon_min && phi == t->lat_max) {
       if (c > 4) taken = t, c = 4;
-    } else if (t->lon_min - t->lon_inc < lam && lam < t->lon_max + t->lon_inc && t->lat_min - t->lat_inc < phi &&
-               phi < t->lat_max + t->lat_inc) {
+    } else if (t->lon_min - t->lon_inc < lam && lam < t->lon_max + t->lon_inc &&
+               t->lat_min - t->lat_inc < phi && phi < t->lat_max + t->lat_inc) {
       if (!taken) taken = t, c = 5;
     }
   }
@@ -224,7 +231,8 @@ int pe_ntv2_load(pe_constants_t *c, pe_ntv2_t *h, int in_memory, const pe_gcs_ex
     return -1;
   } else {
     // Without room for the cache records every node is read from the file.
-    h->row_caches = static_cast<pe_grid_rows_t *>(std::calloc(static_cast<size_t>(h->count), sizeof(pe_grid_rows_t)));
+    h->row_caches =
+        static_cast<pe_grid_rows_t *>(std::calloc(static_cast<size_t>(h->count), sizeof(pe_grid_rows_t)));
   }
   pe_constants_data_set(c, h);
   return 1;

@@ -30,8 +30,8 @@ const Format kGeoid = {"geoid", "bin", "geoid", 44, PE_VTM_LAT_SN, PE_VTM_MODE_A
 const Format kVertcon = {"vertcon", nullptr, "vertcon", 92, PE_VTM_LAT_SN, PE_VTM_MODE_ADD, 4, 1000};
 const Format kEgm84 = {"egm", "grd", "EGM84", 0, PE_VTM_LAT_NS, PE_VTM_MODE_ABOVE, 0, 1};
 const Format kEgm96 = {"egm", "grd", "EGM96", 24, PE_VTM_LAT_NS, PE_VTM_MODE_ABOVE, 0, 1};
-const Format kVtd = {"vtgridfiles", "vtd", "VTGridFile", PE_VTM_FILE_HDR_SIZE, PE_VTM_LAT_SN, PE_VTM_MODE_ABOVE,
-                     0, 1};
+const Format kVtd = {
+    "vtgridfiles", "vtd", "VTGridFile", PE_VTM_FILE_HDR_SIZE, PE_VTM_LAT_SN, PE_VTM_MODE_ABOVE, 0, 1};
 
 pe_vtm_hdr_t *open_header(const char *name, FILE *stream, const Format &fmt) {
   if (!name || !*name) return nullptr;
@@ -140,14 +140,14 @@ int count_from_reals(double range, double delta) {
 
 extern "C" {
 
-#define PE_VTM_OPEN_AND_DEFAULTS(key, fmt)                                                    \
-  pe_vtm_hdr_t *pe_vtm_##key##_hdr_open(const char *name, FILE *stream) {                     \
-    return open_header(name, stream, fmt);                                                    \
-  }                                                                                           \
-  void pe_vtm_##key##_hdr_default(pe_vtm_hdr_t *h, int interpolation, int file_type) {        \
-    apply_defaults(h, fmt, interpolation, file_type);                                         \
-  }                                                                                           \
-  int pe_vtm_##key##_hdr_exists(const char *name) {                                           \
+#define PE_VTM_OPEN_AND_DEFAULTS(key, fmt)                                                      \
+  pe_vtm_hdr_t *pe_vtm_##key##_hdr_open(const char *name, FILE *stream) {                       \
+    return open_header(name, stream, fmt);                                                      \
+  }                                                                                             \
+  void pe_vtm_##key##_hdr_default(pe_vtm_hdr_t *h, int interpolation, int file_type) {          \
+    apply_defaults(h, fmt, interpolation, file_type);                                           \
+  }                                                                                             \
+  int pe_vtm_##key##_hdr_exists(const char *name) {                                             \
     return name && pe_datahome_find(nullptr, "vertical", fmt.subdir, name, fmt.ext, 0) ? 1 : 0; \
   }
 
@@ -157,7 +157,9 @@ PE_VTM_OPEN_AND_DEFAULTS(egm96, kEgm96)
 PE_VTM_OPEN_AND_DEFAULTS(vtgridfile, kVtd)
 #undef PE_VTM_OPEN_AND_DEFAULTS
 
-pe_vtm_hdr_t *pe_vtm_egm84_hdr_open(const char *name, FILE *stream) { return open_header(name, stream, kEgm84); }
+pe_vtm_hdr_t *pe_vtm_egm84_hdr_open(const char *name, FILE *stream) {
+  return open_header(name, stream, kEgm84);
+}
 int pe_vtm_egm84_hdr_exists(const char *name) {
   return name && pe_datahome_find(nullptr, "vertical", kEgm84.subdir, name, kEgm84.ext, 0) ? 1 : 0;
 }

@@ -15,7 +15,7 @@
 #define PE_VTM_FORMAT_FUNCTIONS(key)                                                  \
   pe_vtm_hdr_t *pe_vtm_##key##_hdr_open(const char *name, FILE *stream);              \
   void pe_vtm_##key##_hdr_default(pe_vtm_hdr_t *h, int interpolation, int file_type); \
-  int pe_vtm_##key##_hdr_to_file(pe_vtm_hdr_t *h);                                  \
+  int pe_vtm_##key##_hdr_to_file(pe_vtm_hdr_t *h);                                    \
   int pe_vtm_##key##_hdr_exists(const char *name);
 
 PE_EXTERN_C_BEGIN
@@ -33,8 +33,8 @@ int pe_vtm_egm96_hdr_from_file(pe_vtm_hdr_t *h, int interpolation, int file_type
 int pe_vtm_vtgridfile_hdr_from_file(pe_vtm_hdr_t *h, int interpolation);
 
 /* The EGM96 natural-spline height change (direction 0 forward, 1 inverse). */
-int pe_vtm_egm96_ns_transform(const pe_verttran_t *tran, double factor, double lon_offset, double k1, double k2,
-                              int direction, int n, double coord[][2], double *heights);
+int pe_vtm_egm96_ns_transform(const pe_verttran_t *tran, double factor, double lon_offset, double k1,
+                              double k2, int direction, int n, double coord[][2], double *heights);
 
 PE_EXTERN_C_END
 

@@ -149,7 +149,8 @@ bool read_values(const pe_vtm_hdr_t *h, int64_t offset, int n, float *out) {
 // size values of a file row from column sc: through the row cache when the
 // handle has one, else read directly.
 bool read_window_row(const pe_vtm_hdr_t *h, int file_row, int sc, int size, float *out) {
-  const int64_t row_start = static_cast<int64_t>(h->hdrlen) + h->l_pad + static_cast<int64_t>(file_row) * h->reclen;
+  const int64_t row_start =
+      static_cast<int64_t>(h->hdrlen) + h->l_pad + static_cast<int64_t>(file_row) * h->reclen;
   if (!h->rows || !pe_grid_io::rows_used(h->rows)) return read_values(h, row_start + 4LL * sc, size, out);
   pe_mutex_enter(h->mutex);
   const float *row = pe_grid_io::rows_get(h->rows, file_row, [&](int, float *dest) {
@@ -197,14 +198,16 @@ void pe_vtm_file_hdr_flip(unsigned char hdr[PE_VTM_FILE_HDR_SIZE]) {
 
 void pe_vtm_hdr_flip(pe_vtm_hdr_t *h) {
   if (!h) return;
-  for (int *v : {&h->ncols, &h->nrows, &h->hdrlen, &h->reclen, &h->lat_dir, &h->mode, &h->version, &h->reserved})
+  for (int *v :
+       {&h->ncols, &h->nrows, &h->hdrlen, &h->reclen, &h->lat_dir, &h->mode, &h->version, &h->reserved})
     swap_int(*v);
-  for (double *v : {&h->lon_min, &h->lon_max, &h->lat_min, &h->lat_max, &h->delta_lon, &h->delta_lat, &h->scale,
-                    &h->cm, &h->empty})
+  for (double *v : {&h->lon_min, &h->lon_max, &h->lat_min, &h->lat_max, &h->delta_lon, &h->delta_lat,
+                    &h->scale, &h->cm, &h->empty})
     swap_double(*v);
 }
 
-void pe_vtm_file_hdr_to_intr_hdr(const unsigned char hdr[PE_VTM_FILE_HDR_SIZE], int interpolation, pe_vtm_hdr_t *h) {
+void pe_vtm_file_hdr_to_intr_hdr(const unsigned char hdr[PE_VTM_FILE_HDR_SIZE], int interpolation,
+                                 pe_vtm_hdr_t *h) {
   if (!hdr || !h) return;
   h->file = nullptr;
   h->mutex = nullptr;
@@ -220,7 +223,7 @@ void pe_vtm_file_hdr_to_intr_hdr(const unsigned char hdr[PE_VTM_FILE_HDR_SIZE], 
   h->reclen = int_at(hdr + 156);
   h->lat_dir = int_at(hdr + 160);
   h->mode = int_at(hdr + 164);
-  double *reals[] = {&h->lon_min, &h->lon_max, &h->lat_min, &h->lat_max, &h->delta_lon,
+  double *reals[] = {&h->lon_min,   &h->lon_max, &h->lat_min, &h->lat_max, &h->delta_lon,
                      &h->delta_lat, &h->scale,   &h->cm,      &h->empty};
   for (int i = 0; i < 9; ++i) *reals[i] = real_at(hdr + 168 + 8 * i);
   h->l_pad = h->r_pad = 0;
@@ -302,12 +305,14 @@ int pe_vtm_std_read_data(pe_vtm_hdr_t *h, const pe_gcs_extent_t *extent) {
       e = wrap_degrees(e, h->cm);
     }
     const bool crosses = w > e;
-    const bool lon_miss = crosses ? (h->lon_max <= w && h->lon_min >= e) : (h->lon_max <= w || h->lon_min >= e);
+    const bool lon_miss =
+        crosses ? (h->lon_max <= w && h->lon_min >= e) : (h->lon_max <= w || h->lon_min >= e);
     if (lon_miss || h->lat_max <= s || h->lat_min >= n) return -2;
     const int keep = window_size(h->interpolation);
     const int keep_cols = std::min(keep, h->ncols), keep_rows = std::min(keep, h->nrows);
     if (!crosses && w > h->lon_min) west = trim_count(w - h->lon_min, h->delta_lon, h->ncols, 0, keep_cols);
-    if (!crosses && e < h->lon_max) east = trim_count(h->lon_max - e, h->delta_lon, h->ncols, west, keep_cols);
+    if (!crosses && e < h->lon_max)
+      east = trim_count(h->lon_max - e, h->delta_lon, h->ncols, west, keep_cols);
     if (s > h->lat_min) south = trim_count(s - h->lat_min, h->delta_lat, h->nrows, 0, keep_rows);
     if (n < h->lat_max) north = trim_count(h->lat_max - n, h->delta_lat, h->nrows, south, keep_rows);
     h->ncols -= west + east;
@@ -323,8 +328,8 @@ int pe_vtm_std_read_data(pe_vtm_hdr_t *h, const pe_gcs_extent_t *extent) {
   for (int i = 0; ok && i < h->nrows; ++i) {
     const int from_south = south + i;
     const int file_row = h->lat_dir == PE_VTM_LAT_SN ? from_south : orig_rows - 1 - from_south;
-    const int64_t at = static_cast<int64_t>(h->hdrlen) + static_cast<int64_t>(file_row) * h->reclen + h->l_pad +
-                       4LL * west;
+    const int64_t at =
+        static_cast<int64_t>(h->hdrlen) + static_cast<int64_t>(file_row) * h->reclen + h->l_pad + 4LL * west;
     ok = seek_to(h->file, at, SEEK_SET) &&
          std::fread(data + static_cast<size_t>(i) * h->ncols, sizeof(float), static_cast<size_t>(h->ncols),
                     h->file) == static_cast<size_t>(h->ncols);
@@ -345,7 +350,8 @@ int pe_vtm_std_read_data(pe_vtm_hdr_t *h, const pe_gcs_extent_t *extent) {
 int pe_vtm_std_write_data(pe_vtm_hdr_t *h) {
   // A grid read on demand has no rows in memory to write.
   if (!h || !h->file || !h->data) return -1;
-  std::vector<unsigned char> row(static_cast<size_t>(h->l_pad) + 4 * static_cast<size_t>(h->ncols) + h->r_pad, 0);
+  std::vector<unsigned char> row(static_cast<size_t>(h->l_pad) + 4 * static_cast<size_t>(h->ncols) + h->r_pad,
+                                 0);
   for (int i = 0; i < h->nrows; ++i) {
     const int r = h->lat_dir == PE_VTM_LAT_SN ? i : h->nrows - 1 - i;
     for (int c = 0; c < h->ncols; ++c) {
@@ -500,7 +506,8 @@ void pe_vtm_dump_hdr(FILE *out, const pe_vtm_hdr_t *h, int detailed, int column_
     std::fprintf(out, "nrows     = %d\n", h->nrows);
     std::fprintf(out, "hdrlen    = %d\n", h->hdrlen);
     std::fprintf(out, "reclen    = %d\n", h->reclen);
-    std::fprintf(out, "qbyteflip = %s  (file is %s-endian)\n", h->flip ? "yes" : "no", little ? "little" : "big");
+    std::fprintf(out, "qbyteflip = %s  (file is %s-endian)\n", h->flip ? "yes" : "no",
+                 little ? "little" : "big");
     std::fprintf(out, "l_pad     = %d\n", h->l_pad);
     std::fprintf(out, "r_pad     = %d\n", h->r_pad);
     std::fprintf(out, "file-type = %d\n", h->file_type);
@@ -542,13 +549,14 @@ int pe_vtm_dump_data(FILE *out, const pe_vtm_hdr_t *h, int record_heading, int p
     const int r = (!known || order == h->lat_dir) ? i : h->nrows - 1 - i;
     const bool from_north = known ? order == 2 : h->lat_dir == 2;
     const double lat = h->lat_min + (from_north ? h->nrows - 1 - i : i) * h->delta_lat;
-    if (record_heading) std::fprintf(out, "-------- Record %6d Row %6d - (%8.3f, %8.3f)\n", i + 1, r, h->lon_min, lat);
+    if (record_heading)
+      std::fprintf(out, "-------- Record %6d Row %6d - (%8.3f, %8.3f)\n", i + 1, r, h->lon_min, lat);
     for (int c = 0; c < h->ncols; ++c) {
       if (c % 10 == 0) {
         if (c > 0) std::fprintf(out, "\n");
         if (record_heading && position_lines)
-          std::fprintf(out, "--------                            (%8.3f, %8.3f)\n", h->lon_min + c * h->delta_lon,
-                       lat);
+          std::fprintf(out, "--------                            (%8.3f, %8.3f)\n",
+                       h->lon_min + c * h->delta_lon, lat);
       }
       std::fprintf(out, "%8.3f", h->data[static_cast<size_t>(r) * h->ncols + c]);
     }

@@ -29,8 +29,8 @@
 
 typedef struct pe_vtm_hdr_s {
   FILE *file;
-  pe_mutex_t *mutex;  // on demand only
-  float *data;        // ncols * nrows, rows south to north; null on demand
+  pe_mutex_t *mutex;     // on demand only
+  float *data;           // ncols * nrows, rows south to north; null on demand
   pe_grid_rows_t *rows;  // on demand only: recent file rows, scaled, under the mutex
   char path[PE_VTM_PATH_MAX];
   char info[PE_VTM_INFO_LEN];
@@ -59,7 +59,8 @@ int pe_vtm_file_hdr_is_valid(const unsigned char hdr[PE_VTM_FILE_HDR_SIZE]);
 int pe_vtm_file_hdr_needs_flipping(const unsigned char hdr[PE_VTM_FILE_HDR_SIZE]);
 void pe_vtm_file_hdr_flip(unsigned char hdr[PE_VTM_FILE_HDR_SIZE]);
 void pe_vtm_hdr_flip(pe_vtm_hdr_t *h);
-void pe_vtm_file_hdr_to_intr_hdr(const unsigned char hdr[PE_VTM_FILE_HDR_SIZE], int interpolation, pe_vtm_hdr_t *h);
+void pe_vtm_file_hdr_to_intr_hdr(const unsigned char hdr[PE_VTM_FILE_HDR_SIZE], int interpolation,
+                                 pe_vtm_hdr_t *h);
 void pe_vtm_intr_hdr_to_file_hdr(unsigned char hdr[PE_VTM_FILE_HDR_SIZE], const pe_vtm_hdr_t *h);
 
 /* 0 when the header describes a grid that can be read and interpolated:

@@ -97,7 +97,8 @@ void offer(Search &s, pe_geogtran_t *tran, int code) {
       if (c.relation == 0) keep = false;
       if (c.relation == 2 || c.relation == 3) {
         const int method = pe_method_code(pe_geogtran_method(tran));
-        if (!(s.mode & PE_GTLIST_PARTIAL) || ((s.mode & PE_GTLIST_NO_GRID) && grid_method(method))) keep = false;
+        if (!(s.mode & PE_GTLIST_PARTIAL) || ((s.mode & PE_GTLIST_NO_GRID) && grid_method(method)))
+          keep = false;
       }
     }
   }
@@ -151,7 +152,8 @@ void collect_databases(Search &s) {
       // Likewise a definition whose area of use the area test would refuse
       // (the candidate takes the same metadata by its code).
       if (s.has_aoi && code > 0 && !area_may_pass(s, code, rec->data.geogtran.method)) continue;
-      offer(s, static_cast<pe_geogtran_t *>(pe_factory_create_obj_by_type(PE_TYPE_GEOGTRAN, rec, nullptr)), code);
+      offer(s, static_cast<pe_geogtran_t *>(pe_factory_create_obj_by_type(PE_TYPE_GEOGTRAN, rec, nullptr)),
+            code);
     }
   }
   pe_deallocate_rtn(rec);
@@ -190,7 +192,8 @@ bool cs_extent(void *cs, pe_gcs_extent_t *out) {
 }
 
 // Combining two optional extents into one.
-bool combine(bool has1, const pe_gcs_extent_t &e1, bool has2, const pe_gcs_extent_t &e2, pe_gcs_extent_t *out) {
+bool combine(bool has1, const pe_gcs_extent_t &e1, bool has2, const pe_gcs_extent_t &e2,
+             pe_gcs_extent_t *out) {
   if (!has1 && !has2) return false;
   if (!has1 || !has2) {
     *out = has1 ? e1 : e2;
@@ -204,8 +207,9 @@ bool combine(bool has1, const pe_gcs_extent_t &e1, bool has2, const pe_gcs_exten
   }
   if (r == 2) {
     const double f = e1.factor > 0 ? e1.factor : M_PI / 180.0;
-    *out = {-M_PI / f, std::fmin(pieces[0].slat, pieces[1].slat), M_PI / f, std::fmax(pieces[0].nlat, pieces[1].nlat),
-            0.0, e1.factor};
+    *out = {-M_PI / f, std::fmin(pieces[0].slat, pieces[1].slat),
+            M_PI / f,  std::fmax(pieces[0].nlat, pieces[1].nlat),
+            0.0,       e1.factor};
     return true;
   }
   return false;
@@ -249,7 +253,9 @@ void add_one_step(std::vector<Path> &paths, const Candidate &n, int dir) {
 
 std::vector<Path> form_paths(const Search &s) {
   std::vector<Path> paths;
-  const auto eq = [](const std::string &x, const std::string &y) { return pe_strcmp_ci(x.c_str(), y.c_str()) == 0; };
+  const auto eq = [](const std::string &x, const std::string &y) {
+    return pe_strcmp_ci(x.c_str(), y.c_str()) == 0;
+  };
   const std::vector<Candidate> &cs = s.cands;
   for (size_t k = cs.size(); k-- > 0;) {
     const Candidate &n = cs[k];
@@ -268,8 +274,10 @@ std::vector<Path> form_paths(const Search &s) {
     for (size_t j = cs.size(); j-- > 0;) {
       if (j == k) continue;
       const Candidate &m = cs[j];
-      if (eq(m.src, far) && eq(m.tgt, s.b)) add_two_step(paths, n, fwd ? 0 : 1, m, 0);
-      else if (eq(m.tgt, far) && eq(m.src, s.b)) add_two_step(paths, n, fwd ? 0 : 1, m, 1);
+      if (eq(m.src, far) && eq(m.tgt, s.b))
+        add_two_step(paths, n, fwd ? 0 : 1, m, 0);
+      else if (eq(m.tgt, far) && eq(m.src, s.b))
+        add_two_step(paths, n, fwd ? 0 : 1, m, 1);
     }
   }
   std::reverse(paths.begin(), paths.end());
@@ -290,7 +298,8 @@ int order(const pe_gtlist_extended_t &x, const pe_gtlist_extended_t &y, bool no_
     if (int c = cmp_tol(x.accuracy, y.accuracy)) return c;
     if (int c = cmp_tol(y.percent, x.percent)) return c;
   } else {
-    const int mx = x.intersect_mode == 1 ? 10 : x.intersect_mode, my = y.intersect_mode == 1 ? 10 : y.intersect_mode;
+    const int mx = x.intersect_mode == 1 ? 10 : x.intersect_mode,
+              my = y.intersect_mode == 1 ? 10 : y.intersect_mode;
     if (mx != my) return my - mx;
     const double px = x.percent == 0 ? 100.0 : x.percent, py = y.percent == 0 ? 100.0 : y.percent;
     if (int c = cmp_tol(py, px)) return c;
@@ -303,7 +312,8 @@ int order(const pe_gtlist_extended_t &x, const pe_gtlist_extended_t &y, bool no_
 }
 
 pe_gtlist_extended_t *null_entry(pe_geogcs_t *g1, pe_geogcs_t *g2, int *count) {
-  pe_gtlist_extended_t *list = static_cast<pe_gtlist_extended_t *>(pe_allocate_rtn(2 * sizeof(pe_gtlist_extended_t)));
+  pe_gtlist_extended_t *list =
+      static_cast<pe_gtlist_extended_t *>(pe_allocate_rtn(2 * sizeof(pe_gtlist_extended_t)));
   if (!list) return nullptr;
   std::memset(list, 0, 2 * sizeof(pe_gtlist_extended_t));
   pe_geogcs_t *c1 = pe_geogcs_clone(g1), *c2 = pe_geogcs_clone(g2);
@@ -334,8 +344,9 @@ pe_gtlist_extended_t *null_entry(pe_geogcs_t *g1, pe_geogcs_t *g2, int *count) {
 
 extern "C" {
 
-pe_gtlist_extended_t *pe_factory_gtlist_extended(void *cs1, void *cs2, int steps, int mode, const char *directory,
-                                                 const pe_gcs_extent_t *extent, int *count) {
+pe_gtlist_extended_t *pe_factory_gtlist_extended(void *cs1, void *cs2, int steps, int mode,
+                                                 const char *directory, const pe_gcs_extent_t *extent,
+                                                 int *count) {
   const int maximum = count ? *count : 0;
   if (count) *count = 0;
   if ((cs1 && !pe_coordsys_p(cs1)) || (cs2 && !pe_coordsys_p(cs2))) return nullptr;
@@ -368,7 +379,8 @@ pe_gtlist_extended_t *pe_factory_gtlist_extended(void *cs1, void *cs2, int steps
   pe_gtlist_extended_t *list = nullptr;
   int n = static_cast<int>(paths.size());
   if (n > 0) {
-    list = static_cast<pe_gtlist_extended_t *>(pe_allocate_rtn(sizeof(pe_gtlist_extended_t) * (paths.size() + 1)));
+    list = static_cast<pe_gtlist_extended_t *>(
+        pe_allocate_rtn(sizeof(pe_gtlist_extended_t) * (paths.size() + 1)));
   }
   if (list) {
     std::memset(list, 0, sizeof(pe_gtlist_extended_t) * (paths.size() + 1));
@@ -395,9 +407,10 @@ pe_gtlist_extended_t *pe_factory_gtlist_extended(void *cs1, void *cs2, int steps
     n = made;
     if (n >= 2) {
       const bool no_extent = (mode & PE_GTLIST_NO_EXTENT) != 0;
-      std::stable_sort(list, list + n, [no_extent](const pe_gtlist_extended_t &x, const pe_gtlist_extended_t &y) {
-        return order(x, y, no_extent) < 0;
-      });
+      std::stable_sort(list, list + n,
+                       [no_extent](const pe_gtlist_extended_t &x, const pe_gtlist_extended_t &y) {
+                         return order(x, y, no_extent) < 0;
+                       });
     }
     if (maximum > 0 && maximum < n) {
       for (int i = maximum; i < n; ++i) free_steps(&list[i]);

@@ -133,7 +133,8 @@ void pe_factory_gtlist_ext_del(pe_gtlist_extended_t *list) {
 pe_gtlist_t *pe_factory_gtlist(void *cs1, void *cs2, int steps, int *count) {
   if (!count) return nullptr;
   int n = 0;
-  pe_gtlist_extended_t *ext = pe_factory_gtlist_extended(cs1, cs2, steps > 2 ? 2 : steps, 0, nullptr, nullptr, &n);
+  pe_gtlist_extended_t *ext =
+      pe_factory_gtlist_extended(cs1, cs2, steps > 2 ? 2 : steps, 0, nullptr, nullptr, &n);
   if (!ext) n = 0;
   auto *out = static_cast<pe_gtlist_t *>(pe_allocate_rtn(sizeof(pe_gtlist_t) * static_cast<size_t>(n + 1)));
   if (!out) {
@@ -175,8 +176,8 @@ void pe_factory_gtlist_del(pe_gtlist_t *list) {
   pe_deallocate_rtn(list);
 }
 
-int pe_factory_gtlist_geog_to_geog(const pe_gtlist_extended_t *entry, int n, double coord[][2], double *heights,
-                                   int direction) {
+int pe_factory_gtlist_geog_to_geog(const pe_gtlist_extended_t *entry, int n, double coord[][2],
+                                   double *heights, int direction) {
   if (!entry || !coord || n < 0) return -1;
   if (n == 0 || entry->steps <= 0 || !entry->entries) return 0;
   const bool inverse = direction == 1;

@@ -20,7 +20,7 @@ constexpr double pi = 3.141592653589793, half_pi = pi / 2;
 constexpr double quarter_deg = 0.004363323129985824;
 constexpr double deg179 = 3.12413936106985, deg1 = 0.017453292519943295;
 constexpr double polar_limit = 1.5707961267948967;  // pi/2 - 2e-7
-constexpr double tiny = 3.552713678800501e-15;     // 2^-48
+constexpr double tiny = 3.552713678800501e-15;      // 2^-48
 
 bool near_zero(double x) { return x == 0.0 || std::fabs(x) <= tiny; }
 
@@ -72,8 +72,8 @@ struct Circle {
   double lam, phi, radius, step, e2;
 };
 
-pe_horizon_t *projected_circle(const pe_prj_vector_t &module, const double sphere[2], double parm[PE_PARM_MAX],
-                               const Circle &c) {
+pe_horizon_t *projected_circle(const pe_prj_vector_t &module, const double sphere[2],
+                               double parm[PE_PARM_MAX], const Circle &c) {
   pe_horizon_t *h = pe_horizon_pcs_circle_setup(sphere[0], c.e2, c.lam, c.phi, c.radius, c.step);
   return project(module, sphere, parm, h);
 }
@@ -116,7 +116,8 @@ pe_horizon_t *aeqd_gcs(const double sphere[2], double parm[PE_PARM_MAX]) {
 }
 
 pe_horizon_t *aeqd_pcs(const double sphere[2], double parm[PE_PARM_MAX]) {
-  if (polar_centre(parm[6])) return project(pe_prj_azimuthal_equidistant_vector, sphere, parm, polar_ring(parm[6]));
+  if (polar_centre(parm[6]))
+    return project(pe_prj_azimuthal_equidistant_vector, sphere, parm, polar_ring(parm[6]));
   return projected_circle(pe_prj_azimuthal_equidistant_vector, sphere, parm,
                           {parm[2], parm[6], aeqd_radius(sphere, parm[6]), 0.25, 0});
 }
@@ -140,8 +141,8 @@ pe_horizon_t *auxs_gcs(const double sphere[2], double parm[PE_PARM_MAX], double 
   return au ? authalic_gcs(sphere, c) : geographic_circle(sphere, c);
 }
 
-pe_horizon_t *auxs_pcs(const pe_prj_vector_t &module, const double sphere[2], double parm[PE_PARM_MAX], double radius,
-                       bool polar_rule) {
+pe_horizon_t *auxs_pcs(const pe_prj_vector_t &module, const double sphere[2], double parm[PE_PARM_MAX],
+                       double radius, bool polar_rule) {
   const bool au = authalic(sphere, parm);
   if (polar_rule && polar_centre(au ? pe_phi_to_beta(sphere[1], parm[6]) : parm[6])) {
     if (!au) return project(module, sphere, parm, polar_ring(parm[6]));
@@ -157,7 +158,9 @@ pe_horizon_t *auxs_pcs(const pe_prj_vector_t &module, const double sphere[2], do
 
 constexpr double aeqd_auxs_radius = 3.1415909082605413, laea_radius = 3.1372293304598076;
 
-pe_horizon_t *aeqd_auxs_gcs(const double s[2], double p[PE_PARM_MAX]) { return auxs_gcs(s, p, aeqd_auxs_radius, true); }
+pe_horizon_t *aeqd_auxs_gcs(const double s[2], double p[PE_PARM_MAX]) {
+  return auxs_gcs(s, p, aeqd_auxs_radius, true);
+}
 pe_horizon_t *aeqd_auxs_pcs(const double s[2], double p[PE_PARM_MAX]) {
   return auxs_pcs(pe_prj_azimuthal_equidistant_auxs_vector, s, p, aeqd_auxs_radius, true);
 }
@@ -173,13 +176,16 @@ pe_horizon_t *laea_gcs(const double sphere[2], double parm[PE_PARM_MAX]) {
 pe_horizon_t *laea_pcs(const double sphere[2], double parm[PE_PARM_MAX]) {
   const pe_prj_vector_t &module = pe_prj_lambert_azimuthal_eqarea_vector;
   if (polar_centre(parm[6])) return project(module, sphere, parm, polar_ring(parm[6]));
-  if (is_sphere(sphere)) return projected_circle(module, sphere, parm, {parm[2], parm[6], laea_radius, 0.25, 0});
+  if (is_sphere(sphere))
+    return projected_circle(module, sphere, parm, {parm[2], parm[6], laea_radius, 0.25, 0});
   const Authalic au(sphere[1]);
   pe_horizon_t *h = pe_horizon_pcs_circle_setup(sphere[0], 0.0, parm[2], au.beta(parm[6]), laea_radius, 0.25);
   return project(module, sphere, parm, au.back(h));
 }
 
-pe_horizon_t *laea_auxs_gcs(const double s[2], double p[PE_PARM_MAX]) { return auxs_gcs(s, p, laea_radius, true); }
+pe_horizon_t *laea_auxs_gcs(const double s[2], double p[PE_PARM_MAX]) {
+  return auxs_gcs(s, p, laea_radius, true);
+}
 pe_horizon_t *laea_auxs_pcs(const double s[2], double p[PE_PARM_MAX]) {
   return auxs_pcs(pe_prj_lambert_azimuthal_eqarea_auxs_vector, s, p, laea_radius, true);
 }
@@ -195,9 +201,12 @@ pe_horizon_t *stereo_gcs(const double sphere[2], double parm[PE_PARM_MAX]) {
   return geographic_circle(sphere, {parm[2], parm[6], stereo_radius(parm), 0.25, 0});
 }
 pe_horizon_t *stereo_pcs(const double sphere[2], double parm[PE_PARM_MAX]) {
-  return projected_circle(pe_prj_stereographic_vector, sphere, parm, {parm[2], parm[6], stereo_radius(parm), 0.25, 0});
+  return projected_circle(pe_prj_stereographic_vector, sphere, parm,
+                          {parm[2], parm[6], stereo_radius(parm), 0.25, 0});
 }
-pe_horizon_t *stereo_auxs_gcs(const double s[2], double p[PE_PARM_MAX]) { return auxs_gcs(s, p, stereo_radius(p), false); }
+pe_horizon_t *stereo_auxs_gcs(const double s[2], double p[PE_PARM_MAX]) {
+  return auxs_gcs(s, p, stereo_radius(p), false);
+}
 pe_horizon_t *stereo_auxs_pcs(const double s[2], double p[PE_PARM_MAX]) {
   return auxs_pcs(pe_prj_stereographic_auxs_vector, s, p, stereo_radius(p), false);
 }
@@ -231,16 +240,18 @@ struct Polar_stereo {
 
 pe_horizon_t *polar_stereo_gcs(const double sphere[2], const double parm[PE_PARM_MAX], bool north) {
   const Polar_stereo ps(sphere, parm[3], north);
-  return pe_horizon_gcs_circle_setup(sphere[0], sphere[1], parm[2], north ? half_pi : -half_pi, ps.radius(), 0.25);
+  return pe_horizon_gcs_circle_setup(sphere[0], sphere[1], parm[2], north ? half_pi : -half_pi, ps.radius(),
+                                     0.25);
 }
 
 // The ring is a circle about the origin in the plane, drawn directly.
 pe_horizon_t *polar_stereo_pcs(const double sphere[2], const double parm[PE_PARM_MAX], bool north) {
   const Polar_stereo ps(sphere, parm[3], north);
   const double a = sphere[0], r = ps.radius();
-  const double rho = is_sphere(sphere)
-                         ? 2 * a * ps.k * std::tan(r / 2)
-                         : 2 * a * ps.k * std::tan((half_pi - pe_phi_to_chi(sphere[1], half_pi - r)) / 2) / ps.c;
+  const double rho =
+      is_sphere(sphere)
+          ? 2 * a * ps.k * std::tan(r / 2)
+          : 2 * a * ps.k * std::tan((half_pi - pe_phi_to_chi(sphere[1], half_pi - r)) / 2) / ps.c;
   pe_horizon_t *h = single(PE_HORIZON_POLYGON, 1, 0, 1441);
   if (!h) return nullptr;
   double theta = 0;
@@ -253,10 +264,18 @@ pe_horizon_t *polar_stereo_pcs(const double sphere[2], const double parm[PE_PARM
   return h;
 }
 
-pe_horizon_t *stereo_north_gcs(const double s[2], double p[PE_PARM_MAX]) { return polar_stereo_gcs(s, p, true); }
-pe_horizon_t *stereo_north_pcs(const double s[2], double p[PE_PARM_MAX]) { return polar_stereo_pcs(s, p, true); }
-pe_horizon_t *stereo_south_gcs(const double s[2], double p[PE_PARM_MAX]) { return polar_stereo_gcs(s, p, false); }
-pe_horizon_t *stereo_south_pcs(const double s[2], double p[PE_PARM_MAX]) { return polar_stereo_pcs(s, p, false); }
+pe_horizon_t *stereo_north_gcs(const double s[2], double p[PE_PARM_MAX]) {
+  return polar_stereo_gcs(s, p, true);
+}
+pe_horizon_t *stereo_north_pcs(const double s[2], double p[PE_PARM_MAX]) {
+  return polar_stereo_pcs(s, p, true);
+}
+pe_horizon_t *stereo_south_gcs(const double s[2], double p[PE_PARM_MAX]) {
+  return polar_stereo_gcs(s, p, false);
+}
+pe_horizon_t *stereo_south_pcs(const double s[2], double p[PE_PARM_MAX]) {
+  return polar_stereo_pcs(s, p, false);
+}
 
 // Gnomonic: 75 degrees, where the plane's scale is already fifteen-fold.
 constexpr double gnomonic_radius = 1.3089969389957472;
@@ -329,8 +348,8 @@ double perspective_radius(const double sphere[2], const double parm[PE_PARM_MAX]
     // the cap and the NaN test keep a height that admits no solution from
     // looping.
     for (int i = 0; i < 100; ++i) {
-      const double next =
-          phi_c - std::asin(e2 * n * std::sin(phi_c) * std::cos(phi_c) / ((std::cos(phi_c) / std::cos(psi)) * big_h));
+      const double next = phi_c - std::asin(e2 * n * std::sin(phi_c) * std::cos(phi_c) /
+                                            ((std::cos(phi_c) / std::cos(psi)) * big_h));
       const bool done = !(std::fabs(next - psi) > 1e-15);
       psi = next;
       if (done) break;
@@ -353,7 +372,9 @@ pe_horizon_t *vnsp_gcs(const double s[2], double p[PE_PARM_MAX]) {
 pe_horizon_t *vnsp_pcs(const double s[2], double p[PE_PARM_MAX]) {
   if (!has_height(p)) return nullptr;
   const double r = perspective_radius(s, p);
-  return std::isnan(r) ? nullptr : projected_circle(pe_prj_vertical_near_side_perspective_vector, s, p, at_centre(p, r, 0.1));
+  return std::isnan(r)
+             ? nullptr
+             : projected_circle(pe_prj_vertical_near_side_perspective_vector, s, p, at_centre(p, r, 0.1));
 }
 
 // IGAC: five degrees, narrowed near the poles; none within 0.2 degrees.
@@ -431,28 +452,34 @@ int finish(pe_pcsinfo_t *info, double meridian, double angular_factor, uint8_t p
   return 0;
 }
 
-int aeqd_info(pe_pcsinfo_t *info, const pe_projcs_t *, const double sphere[2], double f, const double p[PE_PARM_MAX]) {
+int aeqd_info(pe_pcsinfo_t *info, const pe_projcs_t *, const double sphere[2], double f,
+              const double p[PE_PARM_MAX]) {
   const double phi_c = p[6];
   const bool polar = polar_centre(phi_c);
   const double r = polar ? 3.141592453589793 - pole_distance(phi_c) : aeqd_radius(sphere, phi_c);
   const uint8_t world = polar || r > deg179 ? entire_world : 0;
-  return finish(info, p[2], f, circle_poles(r, phi_c), static_cast<uint8_t>(convex_hull | cm_vertical | world));
+  return finish(info, p[2], f, circle_poles(r, phi_c),
+                static_cast<uint8_t>(convex_hull | cm_vertical | world));
 }
 
-int laea_info(pe_pcsinfo_t *info, const pe_projcs_t *, const double[2], double f, const double p[PE_PARM_MAX]) {
+int laea_info(pe_pcsinfo_t *info, const pe_projcs_t *, const double[2], double f,
+              const double p[PE_PARM_MAX]) {
   const double phi_c = p[6];
   const double r = polar_centre(phi_c) ? 3.141592453589793 - pole_distance(phi_c) : laea_radius;
   return finish(info, p[2], f, circle_poles(r, phi_c), convex_hull | entire_world | cm_vertical);
 }
 
-int stereo_info(pe_pcsinfo_t *info, const pe_projcs_t *, const double[2], double f, const double p[PE_PARM_MAX]) {
+int stereo_info(pe_pcsinfo_t *info, const pe_projcs_t *, const double[2], double f,
+                const double p[PE_PARM_MAX]) {
   return finish(info, p[2], f, circle_poles(stereo_radius(p), p[6]), convex_hull | cm_vertical);
 }
 
-int stereo_north_info(pe_pcsinfo_t *info, const pe_projcs_t *, const double[2], double f, const double p[PE_PARM_MAX]) {
+int stereo_north_info(pe_pcsinfo_t *info, const pe_projcs_t *, const double[2], double f,
+                      const double p[PE_PARM_MAX]) {
   return finish(info, p[2], f, pole_byte(2, 1, 0, 0), convex_hull | cm_vertical);
 }
-int stereo_south_info(pe_pcsinfo_t *info, const pe_projcs_t *, const double[2], double f, const double p[PE_PARM_MAX]) {
+int stereo_south_info(pe_pcsinfo_t *info, const pe_projcs_t *, const double[2], double f,
+                      const double p[PE_PARM_MAX]) {
   return finish(info, p[2], f, pole_byte(0, 0, 2, 1), convex_hull | cm_vertical);
 }
 
@@ -460,11 +487,13 @@ int stereo_south_info(pe_pcsinfo_t *info, const pe_projcs_t *, const double[2], 
 // horizon.
 constexpr double facts_margin = 1.9999999999999998e-05;
 
-int gnomonic_info(pe_pcsinfo_t *info, const pe_projcs_t *, const double[2], double f, const double p[PE_PARM_MAX]) {
+int gnomonic_info(pe_pcsinfo_t *info, const pe_projcs_t *, const double[2], double f,
+                  const double p[PE_PARM_MAX]) {
   return finish(info, p[10], f, small_circle_poles(facts_margin, p[11]), convex_hull | cm_vertical);
 }
 
-int local_info(pe_pcsinfo_t *info, const pe_projcs_t *, const double[2], double f, const double p[PE_PARM_MAX]) {
+int local_info(pe_pcsinfo_t *info, const pe_projcs_t *, const double[2], double f,
+               const double p[PE_PARM_MAX]) {
   const double phi_c = p[11], az = pe_delta(p[7]);
   const bool north = pe_eq(phi_c, half_pi), south = pe_eq(phi_c, -half_pi);
   const bool vertical = north || south || near_zero(az) || pe_eq(az, pi) || pe_eq(az, -pi);
@@ -481,18 +510,21 @@ int vnsp_info(pe_pcsinfo_t *info, const pe_projcs_t *, const double sphere[2], d
   return finish(info, p[10], f, small_circle_poles(half_pi - r, p[11]), convex_hull | cm_vertical);
 }
 
-int igac_info(pe_pcsinfo_t *info, const pe_projcs_t *, const double[2], double f, const double p[PE_PARM_MAX]) {
+int igac_info(pe_pcsinfo_t *info, const pe_projcs_t *, const double[2], double f,
+              const double p[PE_PARM_MAX]) {
   return finish(info, p[10], f, 0, cm_vertical);
 }
 
-int nzmg_info(pe_pcsinfo_t *info, const pe_projcs_t *, const double[2], double f, const double p[PE_PARM_MAX]) {
+int nzmg_info(pe_pcsinfo_t *info, const pe_projcs_t *, const double[2], double f,
+              const double p[PE_PARM_MAX]) {
   const uint8_t codes = std::fabs(p[6]) < 1.2217304763960306 ? 0 : poles(pole_inside, pole_outside, p[6]);
   return finish(info, p[2], f, codes, 0);
 }
 
-#define PE_HZN_FORWARD_INFO(name, base)                                                                  \
-  int name(pe_pcsinfo_t *info, const pe_projcs_t *pcs, const double s[2], double f, const double p[PE_PARM_MAX]) { \
-    return base.info(info, pcs, s, f, p);                                                                \
+#define PE_HZN_FORWARD_INFO(name, base)                                             \
+  int name(pe_pcsinfo_t *info, const pe_projcs_t *pcs, const double s[2], double f, \
+           const double p[PE_PARM_MAX]) {                                           \
+    return base.info(info, pcs, s, f, p);                                           \
   }
 PE_HZN_FORWARD_INFO(aeqd_auxs_info, pe_hzn_azimuthal_equidistant_vector)
 PE_HZN_FORWARD_INFO(laea_auxs_info, pe_hzn_lambert_azimuthal_eqarea_vector)
@@ -537,8 +569,12 @@ int polar_stereo_minmax(const pe_projcs_t *pcs, double min[2], double max[2], bo
   const double p[4][2] = {{0, y}, {1, y}, {-1, y}, {2, y}};
   return points_domain(pcs, p, 4, min, max, cm_slot);
 }
-int stereo_north_minmax(const pe_projcs_t *pcs, double mn[2], double mx[2]) { return polar_stereo_minmax(pcs, mn, mx, true); }
-int stereo_south_minmax(const pe_projcs_t *pcs, double mn[2], double mx[2]) { return polar_stereo_minmax(pcs, mn, mx, false); }
+int stereo_north_minmax(const pe_projcs_t *pcs, double mn[2], double mx[2]) {
+  return polar_stereo_minmax(pcs, mn, mx, true);
+}
+int stereo_south_minmax(const pe_projcs_t *pcs, double mn[2], double mx[2]) {
+  return polar_stereo_minmax(pcs, mn, mx, false);
+}
 
 int stereo_auxs_minmax(const pe_projcs_t *pcs, double min[2], double max[2]) {
   if (!pe_projcs_p(pcs)) return 0;
@@ -547,8 +583,8 @@ int stereo_auxs_minmax(const pe_projcs_t *pcs, double min[2], double max[2]) {
   double y = r <= half_pi ? r : pi - r;
   const double lam_y = r <= half_pi ? 0 : pi;
   if (authalic(s.sphere, s.parm)) y = pe_beta_to_phi(s.sphere[1], y);
-  const double p[4][2] = {{-r / half_pi, 0}, {lam_y / half_pi, y / half_pi}, {r / half_pi, 0},
-                          {lam_y / half_pi, -y / half_pi}};
+  const double p[4][2] = {
+      {-r / half_pi, 0}, {lam_y / half_pi, y / half_pi}, {r / half_pi, 0}, {lam_y / half_pi, -y / half_pi}};
   return points_domain(pcs, p, 4, min, max, cm_slot | 1u << 6);
 }
 
@@ -563,7 +599,8 @@ int gnomonic_minmax(const pe_projcs_t *pcs, double min[2], double max[2]) {
 int gnomonic_auxs_minmax(const pe_projcs_t *pcs, double min[2], double max[2]) {
   if (!pe_projcs_p(pcs)) return 0;
   const Pcs_arrays s(pcs);
-  const double lat = authalic(s.sphere, s.parm) ? pe_beta_to_phi(s.sphere[1], gnomonic_radius) : gnomonic_radius;
+  const double lat =
+      authalic(s.sphere, s.parm) ? pe_beta_to_phi(s.sphere[1], gnomonic_radius) : gnomonic_radius;
   return gnomonic_domain(pcs, lat, min, max);
 }
 
@@ -596,8 +633,12 @@ int auxs_disc_minmax(const pe_projcs_t *pcs, double min[2], double max[2], bool 
   min[0] = fe - d, min[1] = fn - d, max[0] = fe + d, max[1] = fn + d;
   return 1;
 }
-int aeqd_auxs_minmax(const pe_projcs_t *pcs, double mn[2], double mx[2]) { return auxs_disc_minmax(pcs, mn, mx, true); }
-int laea_auxs_minmax(const pe_projcs_t *pcs, double mn[2], double mx[2]) { return auxs_disc_minmax(pcs, mn, mx, false); }
+int aeqd_auxs_minmax(const pe_projcs_t *pcs, double mn[2], double mx[2]) {
+  return auxs_disc_minmax(pcs, mn, mx, true);
+}
+int laea_auxs_minmax(const pe_projcs_t *pcs, double mn[2], double mx[2]) {
+  return auxs_disc_minmax(pcs, mn, mx, false);
+}
 
 }  // namespace
 
@@ -605,40 +646,84 @@ extern "C" {
 
 const pe_hzn_vector_t pe_hzn_azimuthal_equidistant_vector = {
     43032, aeqd_gcs, aeqd_pcs, nullptr, nullptr, aeqd_info, pe_hzn_azimuthal_equidistant_defaults, nullptr};
-const pe_hzn_vector_t pe_hzn_azimuthal_equidistant_auxs_vector = {
-    43132, aeqd_auxs_gcs, aeqd_auxs_pcs, nullptr, nullptr, aeqd_auxs_info, pe_hzn_azimuthal_equidistant_auxs_defaults,
-    aeqd_auxs_minmax};
+const pe_hzn_vector_t pe_hzn_azimuthal_equidistant_auxs_vector = {43132,
+                                                                  aeqd_auxs_gcs,
+                                                                  aeqd_auxs_pcs,
+                                                                  nullptr,
+                                                                  nullptr,
+                                                                  aeqd_auxs_info,
+                                                                  pe_hzn_azimuthal_equidistant_auxs_defaults,
+                                                                  aeqd_auxs_minmax};
 const pe_hzn_vector_t pe_hzn_lambert_azimuthal_eqarea_vector = {
-    43033, laea_gcs, laea_pcs, nullptr, nullptr, laea_info, pe_hzn_lambert_azimuthal_eqarea_defaults, laea_minmax};
+    43033,      laea_gcs, laea_pcs, nullptr, nullptr, laea_info, pe_hzn_lambert_azimuthal_eqarea_defaults,
+    laea_minmax};
 const pe_hzn_vector_t pe_hzn_lambert_azimuthal_eqarea_auxs_vector = {
-    43133, laea_auxs_gcs, laea_auxs_pcs, nullptr, nullptr, laea_auxs_info,
-    pe_hzn_lambert_azimuthal_eqarea_auxs_defaults, laea_auxs_minmax};
+    43133,
+    laea_auxs_gcs,
+    laea_auxs_pcs,
+    nullptr,
+    nullptr,
+    laea_auxs_info,
+    pe_hzn_lambert_azimuthal_eqarea_auxs_defaults,
+    laea_auxs_minmax};
 const pe_hzn_vector_t pe_hzn_stereographic_vector = {
     43026, stereo_gcs, stereo_pcs, nullptr, nullptr, stereo_info, pe_hzn_stereographic_defaults, nullptr};
-const pe_hzn_vector_t pe_hzn_stereographic_auxs_vector = {
-    43126, stereo_auxs_gcs, stereo_auxs_pcs, nullptr, nullptr, stereo_auxs_info, pe_hzn_stereographic_auxs_defaults,
-    stereo_auxs_minmax};
-const pe_hzn_vector_t pe_hzn_double_stereographic_vector = {
-    43038, double_stereo_gcs, double_stereo_pcs, nullptr, nullptr, stereo_info,
-    pe_hzn_double_stereographic_defaults, nullptr};
-const pe_hzn_vector_t pe_hzn_stereographic_north_pole_vector = {
-    43050, stereo_north_gcs, stereo_north_pcs, nullptr, nullptr, stereo_north_info,
-    pe_hzn_stereographic_north_pole_defaults, stereo_north_minmax};
-const pe_hzn_vector_t pe_hzn_stereographic_south_pole_vector = {
-    43051, stereo_south_gcs, stereo_south_pcs, nullptr, nullptr, stereo_south_info,
-    pe_hzn_stereographic_south_pole_defaults, stereo_south_minmax};
+const pe_hzn_vector_t pe_hzn_stereographic_auxs_vector = {43126,
+                                                          stereo_auxs_gcs,
+                                                          stereo_auxs_pcs,
+                                                          nullptr,
+                                                          nullptr,
+                                                          stereo_auxs_info,
+                                                          pe_hzn_stereographic_auxs_defaults,
+                                                          stereo_auxs_minmax};
+const pe_hzn_vector_t pe_hzn_double_stereographic_vector = {43038,
+                                                            double_stereo_gcs,
+                                                            double_stereo_pcs,
+                                                            nullptr,
+                                                            nullptr,
+                                                            stereo_info,
+                                                            pe_hzn_double_stereographic_defaults,
+                                                            nullptr};
+const pe_hzn_vector_t pe_hzn_stereographic_north_pole_vector = {43050,
+                                                                stereo_north_gcs,
+                                                                stereo_north_pcs,
+                                                                nullptr,
+                                                                nullptr,
+                                                                stereo_north_info,
+                                                                pe_hzn_stereographic_north_pole_defaults,
+                                                                stereo_north_minmax};
+const pe_hzn_vector_t pe_hzn_stereographic_south_pole_vector = {43051,
+                                                                stereo_south_gcs,
+                                                                stereo_south_pcs,
+                                                                nullptr,
+                                                                nullptr,
+                                                                stereo_south_info,
+                                                                pe_hzn_stereographic_south_pole_defaults,
+                                                                stereo_south_minmax};
 const pe_hzn_vector_t pe_hzn_gnomonic_vector = {
-    43047, gnomonic_gcs, gnomonic_pcs, nullptr, nullptr, gnomonic_info, pe_hzn_gnomonic_defaults, gnomonic_minmax};
-const pe_hzn_vector_t pe_hzn_gnomonic_auxs_vector = {
-    43147, gnomonic_auxs_gcs, gnomonic_auxs_pcs, nullptr, nullptr, gnomonic_auxs_info, pe_hzn_gnomonic_auxs_defaults,
-    gnomonic_auxs_minmax};
+    43047,          gnomonic_gcs, gnomonic_pcs, nullptr, nullptr, gnomonic_info, pe_hzn_gnomonic_defaults,
+    gnomonic_minmax};
+const pe_hzn_vector_t pe_hzn_gnomonic_auxs_vector = {43147,
+                                                     gnomonic_auxs_gcs,
+                                                     gnomonic_auxs_pcs,
+                                                     nullptr,
+                                                     nullptr,
+                                                     gnomonic_auxs_info,
+                                                     pe_hzn_gnomonic_auxs_defaults,
+                                                     gnomonic_auxs_minmax};
 const pe_hzn_vector_t pe_hzn_orthographic_vector = {
     43041, ortho_gcs, ortho_pcs, nullptr, nullptr, gnomonic_info, pe_hzn_orthographic_defaults, ortho_minmax};
-const pe_hzn_vector_t pe_hzn_orthographic_auxs_vector = {
-    43141, ortho_auxs_gcs, ortho_auxs_pcs, nullptr, nullptr, ortho_auxs_info, pe_hzn_orthographic_auxs_defaults,
-    ortho_minmax};
+const pe_hzn_vector_t pe_hzn_orthographic_auxs_vector = {43141,
+                                                         ortho_auxs_gcs,
+                                                         ortho_auxs_pcs,
+                                                         nullptr,
+                                                         nullptr,
+                                                         ortho_auxs_info,
+                                                         pe_hzn_orthographic_auxs_defaults,
+                                                         ortho_minmax};
 const pe_hzn_vector_t pe_hzn_vertical_near_side_perspective_vector = {
-    43049, vnsp_gcs, vnsp_pcs, nullptr, nullptr, vnsp_info, pe_hzn_vertical_near_side_perspective_defaults, nullptr};
+    43049,  vnsp_gcs, vnsp_pcs, nullptr, nullptr, vnsp_info, pe_hzn_vertical_near_side_perspective_defaults,
+    nullptr};
 const pe_hzn_vector_t pe_hzn_local_vector = {
     43058, local_gcs, local_pcs, nullptr, nullptr, local_info, pe_hzn_local_defaults, nullptr};
 const pe_hzn_vector_t pe_hzn_igac_plano_cartesiano_vector = {

@@ -36,7 +36,6 @@ struct Surface : Sphere_geodesics {
   }
   double to_sphere(double phi) const { return e2 == 0.0 ? phi : pe_phi_to_mu_wconst(e2, phi, block); }
   double to_ellipsoid(double mu) const { return e2 == 0.0 ? mu : pe_mu_to_phi_wconst(e2, mu, block); }
-
 };
 
 double step_of(double phi0) { return std::fabs(phi0) > 1.4835298641951802 ? 0.025 : 0.1; }
@@ -113,7 +112,8 @@ pe_horizon_t *polar_cuts(double lam0, bool north_centre) {
       for (int j = 0; j <= 359; ++j) add(m + eps, half_pi - j * 0.25 * deg);
     }
     add(m, 0);
-    if (!set_ring(a[k], v.data(), static_cast<int>(v.size() / 2), 0, std::fabs(m) <= eps ? 3 : (m > 0 ? 1 : 2))) {
+    if (!set_ring(a[k], v.data(), static_cast<int>(v.size() / 2), 0,
+                  std::fabs(m) <= eps ? 3 : (m > 0 ? 1 : 2))) {
       pe_horizon_del(a);
       return nullptr;
     }
@@ -261,8 +261,13 @@ int berghaus_minmax(const pe_projcs_t *pcs, double min[2], double max[2]) {
 
 extern "C" {
 
-const pe_hzn_vector_t pe_hzn_berghaus_star_vector = {
-    43060, berghaus_gcs, berghaus_pcs, nullptr, nullptr, berghaus_info, pe_hzn_berghaus_star_defaults,
-    berghaus_minmax};
+const pe_hzn_vector_t pe_hzn_berghaus_star_vector = {43060,
+                                                     berghaus_gcs,
+                                                     berghaus_pcs,
+                                                     nullptr,
+                                                     nullptr,
+                                                     berghaus_info,
+                                                     pe_hzn_berghaus_star_defaults,
+                                                     berghaus_minmax};
 
 }  // extern "C"

@@ -32,7 +32,7 @@ struct Point {
   double lon, lat;
 };
 
-pe_horizon_t *ring_of(const std::vector<Point>& points, int inclusive, int replicate) {
+pe_horizon_t *ring_of(const std::vector<Point> &points, int inclusive, int replicate) {
   pe_horizon_t *h = pe_hzn::single(PE_HORIZON_POLYGON, inclusive, replicate, static_cast<int>(points.size()));
   if (!h) return nullptr;
   for (size_t i = 0; i < points.size(); ++i) {
@@ -65,18 +65,18 @@ std::vector<Point> around_pole(std::vector<Point> pts, bool north) {
       break;
     }
     if (i + 1 < o && ((list[i].lon < 0.0) != (list[i + 1].lon < 0.0))) {
-      const Point& p = list[i];
-      const Point& q = list[i + 1];
+      const Point &p = list[i];
+      const Point &q = list[i + 1];
       y0 = p.lat + (q.lat - p.lat) * (0.0 - p.lon) / (q.lon - p.lon);
       break;
     }
   }
   // Before the crossing: the side the list starts on; after: the other.
-  auto before = [north](const Point& p) { return north ? p.lon > 0.0 : p.lon < 0.0; };
-  auto after = [north](const Point& p) { return north ? p.lon < 0.0 : p.lon > 0.0; };
+  auto before = [north](const Point &p) { return north ? p.lon > 0.0 : p.lon < 0.0; };
+  auto after = [north](const Point &p) { return north ? p.lon < 0.0 : p.lon > 0.0; };
   const double sign = north ? 1.0 : -1.0;  // the direction of the first shift
   const double pole = north ? half_pi : -half_pi;
-  auto continues = [north](const std::vector<Point>& ring, double lon) {
+  auto continues = [north](const std::vector<Point> &ring, double lon) {
     return ring.empty() || (north ? lon < ring.back().lon : lon > ring.back().lon);
   };
 
@@ -84,11 +84,11 @@ std::vector<Point> around_pole(std::vector<Point> pts, bool north) {
   ring.reserve(2 * (o + 10));
   ring.push_back({sign * two_pi, pole});
   ring.push_back({sign * two_pi, y0});
-  for (const Point& p : list) {
+  for (const Point &p : list) {
     if (after(p)) ring.push_back({p.lon + sign * two_pi, p.lat});
   }
   bool first = true;
-  for (const Point& p : list) {
+  for (const Point &p : list) {
     if (first && !continues(ring, p.lon)) {
       first = false;
       continue;
@@ -97,7 +97,7 @@ std::vector<Point> around_pole(std::vector<Point> pts, bool north) {
     ring.push_back(p);
   }
   first = true;
-  for (const Point& p : list) {
+  for (const Point &p : list) {
     if (!before(p)) continue;
     Point shifted{p.lon - sign * two_pi, p.lat};
     if (first && !continues(ring, shifted.lon)) {

@@ -141,7 +141,8 @@ pe_horizon_t *eqdc_gcs(const double sphere[2], double parm[PE_PARM_MAX]) {
   if (p.kind == Cone::polar_plane) return wide_box(-half_pi, half_pi, inset);
   if (p.kind != Cone::cone) return world_box(parm[2], -half_pi, half_pi, inset);
   const double near_pole = eqdc_near_pole(sphere, p);
-  return p.north ? world_box(parm[2], -half_pi, near_pole, inset) : world_box(parm[2], near_pole, half_pi, inset);
+  return p.north ? world_box(parm[2], -half_pi, near_pole, inset)
+                 : world_box(parm[2], near_pole, half_pi, inset);
 }
 
 pe_horizon_t *lcc_gcs(const double sphere[2], double parm[PE_PARM_MAX]) {
@@ -192,7 +193,8 @@ pe_horizon_t *two_rows(const Parallels &p, double end_inset, double near_latitud
   return h;
 }
 
-pe_horizon_t *run(const pe_prj_vector_t &module, const double sphere[2], double parm[PE_PARM_MAX], pe_horizon_t *h) {
+pe_horizon_t *run(const pe_prj_vector_t &module, const double sphere[2], double parm[PE_PARM_MAX],
+                  pe_horizon_t *h) {
   parm[2] = 0.0;
   return project(module, sphere, parm, h);
 }
@@ -204,7 +206,7 @@ pe_horizon_t *albers_pcs(const double sphere[2], double parm[PE_PARM_MAX]) {
 pe_horizon_t *eqdc_pcs(const double sphere[2], double parm[PE_PARM_MAX]) {
   const Parallels p(parm);
   pe_horizon_t *h = p.kind == Cone::cone ? two_rows(p, 2e-9, eqdc_near_pole(sphere, p))
-                                          : pe_horizon_pcs_conic1(sphere, parm);
+                                         : pe_horizon_pcs_conic1(sphere, parm);
   return run(pe_prj_equidistant_conic_vector, sphere, parm, h);
 }
 
@@ -305,8 +307,8 @@ pe_horizon_t *bonne_pcs(const double sphere[2], double parm[PE_PARM_MAX]) {
 
 // ---- Facts -------------------------------------------------------------
 
-int finish(pe_pcsinfo_t *info, const double parm[PE_PARM_MAX], double angular_factor, uint8_t poles, uint8_t set,
-           uint8_t clear) {
+int finish(pe_pcsinfo_t *info, const double parm[PE_PARM_MAX], double angular_factor, uint8_t poles,
+           uint8_t set, uint8_t clear) {
   info->central_meridian = parm[2] / angular_factor;
   info->poles = poles;
   info->flags1 = static_cast<uint8_t>(((info->flags1 | set) & ~clear) | cm_vertical);
@@ -314,8 +316,8 @@ int finish(pe_pcsinfo_t *info, const double parm[PE_PARM_MAX], double angular_fa
 }
 
 // Albers and the equidistant conic share their facts but for bit 0.
-int equal_cone_info(pe_pcsinfo_t *info, const double sphere[2], double angular_factor, const double parm[PE_PARM_MAX],
-                    double n, uint8_t clear_first) {
+int equal_cone_info(pe_pcsinfo_t *info, const double sphere[2], double angular_factor,
+                    const double parm[PE_PARM_MAX], double n, uint8_t clear_first) {
   const Parallels p(parm);
   info->flags1 = static_cast<uint8_t>((info->flags1 | entire_world) & ~clear_first);
   (void)sphere;
@@ -344,7 +346,8 @@ int albers_info(pe_pcsinfo_t *info, const pe_projcs_t *, const double sphere[2],
 
 int eqdc_info(pe_pcsinfo_t *info, const pe_projcs_t *, const double sphere[2], double angular_factor,
               const double parm[PE_PARM_MAX]) {
-  return equal_cone_info(info, sphere, angular_factor, parm, eqdc_n(sphere, Parallels(parm)), edge_duplicated);
+  return equal_cone_info(info, sphere, angular_factor, parm, eqdc_n(sphere, Parallels(parm)),
+                         edge_duplicated);
 }
 
 int lcc_info(pe_pcsinfo_t *info, const pe_projcs_t *, const double sphere[2], double angular_factor,
@@ -371,21 +374,23 @@ int ney_info(pe_pcsinfo_t *info, const pe_projcs_t *, const double[2], double an
   const Parallels p(parm);
   info->flags1 = static_cast<uint8_t>(info->flags1 & ~(edge_duplicated | entire_world));
   if (p.kind == Cone::cylinder || p.kind == Cone::polar_apex) return -1;
-  if (p.kind == Cone::polar_plane) return finish(info, parm, angular_factor, p.phi1 > 0 ? 0x06 : 0x60, convex_hull, 0);
+  if (p.kind == Cone::polar_plane)
+    return finish(info, parm, angular_factor, p.phi1 > 0 ? 0x06 : 0x60, convex_hull, 0);
   return finish(info, parm, angular_factor, p.north ? 0x06 : 0x60, convex_hull | densify, 0);
 }
 
 int bonne_info(pe_pcsinfo_t *info, const pe_projcs_t *, const double[2], double angular_factor,
                const double parm[PE_PARM_MAX]) {
   const uint8_t hull = std::fabs(parm[3]) <= 3.552713678800501e-15 ? convex_hull : 0;
-  return finish(info, parm, angular_factor, pole_byte(1, 1, 1, 1), static_cast<uint8_t>(entire_world | hull), 0);
+  return finish(info, parm, angular_factor, pole_byte(1, 1, 1, 1), static_cast<uint8_t>(entire_world | hull),
+                0);
 }
 
 // ---- Domains ---------------------------------------------------------------
 
 // Five longitudes (degrees) along two latitude rows (radians).
-int rows_domain(const pe_projcs_t *pcs, const double (&lon_deg)[2][5], double top, double bottom, double min[2],
-                double max[2]) {
+int rows_domain(const pe_projcs_t *pcs, const double (&lon_deg)[2][5], double top, double bottom,
+                double min[2], double max[2]) {
   double pts[10][2];
   for (int i = 0; i < 5; ++i) {
     pts[i][0] = lon_deg[0][i] / 90.0, pts[i][1] = top / half_pi;
@@ -461,15 +466,15 @@ int ney_minmax(const pe_projcs_t *pcs, double min[2], double max[2]) {
 
 extern "C" {
 
-const pe_hzn_vector_t pe_hzn_albers_vector = {43007,   albers_gcs,  albers_pcs, nullptr, nullptr,
-                                              albers_info, pe_hzn_albers_defaults, nullptr};
+const pe_hzn_vector_t pe_hzn_albers_vector = {
+    43007, albers_gcs, albers_pcs, nullptr, nullptr, albers_info, pe_hzn_albers_defaults, nullptr};
 const pe_hzn_vector_t pe_hzn_equidistant_conic_vector = {
     43027, eqdc_gcs, eqdc_pcs, nullptr, nullptr, eqdc_info, pe_hzn_equidistant_conic_defaults, eqdc_minmax};
 const pe_hzn_vector_t pe_hzn_lambert_conformal_conic_vector = {
     43020, lcc_gcs, lcc_pcs, nullptr, nullptr, lcc_info, pe_hzn_lambert_conformal_conic_defaults, lcc_minmax};
-const pe_hzn_vector_t pe_hzn_ney_vector = {43062,    ney_gcs, ney_pcs, nullptr, nullptr,
-                                           ney_info, pe_hzn_ney_defaults, ney_minmax};
-const pe_hzn_vector_t pe_hzn_bonne_vector = {43024,      bonne_gcs, bonne_pcs, nullptr, nullptr,
-                                             bonne_info, pe_hzn_bonne_defaults, nullptr};
+const pe_hzn_vector_t pe_hzn_ney_vector = {
+    43062, ney_gcs, ney_pcs, nullptr, nullptr, ney_info, pe_hzn_ney_defaults, ney_minmax};
+const pe_hzn_vector_t pe_hzn_bonne_vector = {
+    43024, bonne_gcs, bonne_pcs, nullptr, nullptr, bonne_info, pe_hzn_bonne_defaults, nullptr};
 
 }  // extern "C"

@@ -53,7 +53,8 @@ double auxiliary_radius(const double sphere[2], int type) {
 
 // The auxiliary latitude scale c of the auxiliary-sphere members at phi1.
 double auxiliary_scale(const double sphere[2], double phi1, int type) {
-  if (type == 3 && !is_sphere(sphere)) return pe_auth_r(sphere[0], sphere[1]) * std::cos(pe_phi_to_beta(sphere[1], phi1));
+  if (type == 3 && !is_sphere(sphere))
+    return pe_auth_r(sphere[0], sphere[1]) * std::cos(pe_phi_to_beta(sphere[1], phi1));
   return auxiliary_radius(sphere, type) * std::cos(phi1);
 }
 
@@ -146,7 +147,9 @@ pe_horizon_t *normal_gcs(const double sphere[2], double parm[PE_PARM_MAX]) {
   return pe_horizon_gcs_normal_cylindrical(sphere, parm);
 }
 
-pe_horizon_t *mercator_gcs(const double[2], double parm[PE_PARM_MAX]) { return world_box(parm[2], -lat89, lat89, eps); }
+pe_horizon_t *mercator_gcs(const double[2], double parm[PE_PARM_MAX]) {
+  return world_box(parm[2], -lat89, lat89, eps);
+}
 
 pe_horizon_t *mercator_auxs_gcs(const double sphere[2], double parm[PE_PARM_MAX]) {
   // The authalic sphere stops at 89 degrees of authalic latitude.
@@ -169,7 +172,8 @@ int mercator_auxs_minmax(const pe_projcs_t *pcs, double min[2], double max[2]) {
   if (!pe_projcs_p(pcs)) return 0;
   const Pcs_arrays s(pcs);
   double lat = lat89;
-  if (!is_sphere(s.sphere) && pe_hzn::option_value(s.parm[12], 0) == 3) lat = pe_beta_to_phi(s.sphere[1], lat89);
+  if (!is_sphere(s.sphere) && pe_hzn::option_value(s.parm[12], 0) == 3)
+    lat = pe_beta_to_phi(s.sphere[1], lat89);
   return mercator_domain(pcs, lat, min, max);
 }
 
@@ -179,7 +183,8 @@ constexpr uint8_t straight_line_poles = pole_byte(pole_boundary, pole_straight, 
 
 int normal_cylinder_info(pe_pcsinfo_t *info, const pe_projcs_t *, const double[2], double angular_factor,
                          const double parm[PE_PARM_MAX]) {
-  return facts(info, parm, angular_factor, straight_line_poles, convex_hull | entire_world | cm_vertical, 0, true);
+  return facts(info, parm, angular_factor, straight_line_poles, convex_hull | entire_world | cm_vertical, 0,
+               true);
 }
 
 int mercator_info(pe_pcsinfo_t *info, const pe_projcs_t *, const double[2], double angular_factor,
@@ -212,8 +217,8 @@ pe_horizon_t *transverse_sphere_hole(const double sphere[2], const double parm[P
       double lam, phi;
       pe_geodesic_coordinate(a, e2, c, 0.0, r, az, &lam, &phi);
       if (std::fabs(lam - c) > half_pi) lam += lam < c ? 2.0 * pi : -2.0 * pi;
-      const bool on_join = std::fabs(phi) < eps &&
-                           (east_side ? (az > 0.0 && az < pi) || az > 2.0 * pi : az < 0.0 || az > pi);
+      const bool on_join =
+          std::fabs(phi) < eps && (east_side ? (az > 0.0 && az < pi) || az > 2.0 * pi : az < 0.0 || az > pi);
       if (on_join) continue;
       v.push_back(lam);
       v.push_back(phi);
@@ -412,9 +417,14 @@ int cassini_minmax(const pe_projcs_t *pcs, double min[2], double max[2]) {
 
 // ---- The transverse Mercator shares the Gauss-Kruger record ----------------
 
-pe_horizon_t *tm_gcs(const double s[2], double p[PE_PARM_MAX]) { return pe_hzn_gauss_kruger_vector.horizon_gcs(s, p); }
-pe_horizon_t *tm_pcs(const double s[2], double p[PE_PARM_MAX]) { return pe_hzn_gauss_kruger_vector.horizon_pcs(s, p); }
-int tm_info(pe_pcsinfo_t *info, const pe_projcs_t *pcs, const double s[2], double f, const double p[PE_PARM_MAX]) {
+pe_horizon_t *tm_gcs(const double s[2], double p[PE_PARM_MAX]) {
+  return pe_hzn_gauss_kruger_vector.horizon_gcs(s, p);
+}
+pe_horizon_t *tm_pcs(const double s[2], double p[PE_PARM_MAX]) {
+  return pe_hzn_gauss_kruger_vector.horizon_pcs(s, p);
+}
+int tm_info(pe_pcsinfo_t *info, const pe_projcs_t *pcs, const double s[2], double f,
+            const double p[PE_PARM_MAX]) {
   return pe_hzn_gauss_kruger_vector.info(info, pcs, s, f, p);
 }
 int tm_defaults(pe_parameter_t *parms[PE_PARM_MAX]) { return pe_hzn_gauss_kruger_vector.defaults(parms); }
@@ -426,46 +436,105 @@ int tm_minmax(const pe_projcs_t *pcs, double min[2], double max[2]) {
 
 extern "C" {
 
-const pe_hzn_vector_t pe_hzn_plate_carree_vector = {
-    43001, normal_gcs, plate_carree_pcs, nullptr, nullptr, normal_cylinder_info,
-    pe_hzn_plate_carree_defaults, pe_horizon_world_box_pcsminmax};
-const pe_hzn_vector_t pe_hzn_equidistant_cylindrical_vector = {
-    43002, normal_gcs, eqc_pcs, nullptr, nullptr, normal_cylinder_info,
-    pe_hzn_equidistant_cylindrical_defaults, pe_horizon_world_box_pcsminmax};
+const pe_hzn_vector_t pe_hzn_plate_carree_vector = {43001,
+                                                    normal_gcs,
+                                                    plate_carree_pcs,
+                                                    nullptr,
+                                                    nullptr,
+                                                    normal_cylinder_info,
+                                                    pe_hzn_plate_carree_defaults,
+                                                    pe_horizon_world_box_pcsminmax};
+const pe_hzn_vector_t pe_hzn_equidistant_cylindrical_vector = {43002,
+                                                               normal_gcs,
+                                                               eqc_pcs,
+                                                               nullptr,
+                                                               nullptr,
+                                                               normal_cylinder_info,
+                                                               pe_hzn_equidistant_cylindrical_defaults,
+                                                               pe_horizon_world_box_pcsminmax};
 const pe_hzn_vector_t pe_hzn_equidistant_cylindrical_auxs_vector = {
-    43102, normal_gcs, eqc_auxs_pcs, nullptr, nullptr, normal_cylinder_info,
-    pe_hzn_equidistant_cylindrical_auxs_defaults, pe_horizon_world_box_pcsminmax};
+    43102,
+    normal_gcs,
+    eqc_auxs_pcs,
+    nullptr,
+    nullptr,
+    normal_cylinder_info,
+    pe_hzn_equidistant_cylindrical_auxs_defaults,
+    pe_horizon_world_box_pcsminmax};
 const pe_hzn_vector_t pe_hzn_equidistant_cylindrical_ellipsoidal_vector = {
-    43061, normal_gcs, eqc_ellipsoidal_pcs, nullptr, nullptr, normal_cylinder_info,
-    pe_hzn_equidistant_cylindrical_ellipsoidal_defaults, pe_horizon_world_box_pcsminmax};
-const pe_hzn_vector_t pe_hzn_behrmann_vector = {
-    43017, normal_gcs, behrmann_pcs, nullptr, nullptr, normal_cylinder_info,
-    pe_hzn_behrmann_defaults, pe_horizon_world_box_pcsminmax};
+    43061,
+    normal_gcs,
+    eqc_ellipsoidal_pcs,
+    nullptr,
+    nullptr,
+    normal_cylinder_info,
+    pe_hzn_equidistant_cylindrical_ellipsoidal_defaults,
+    pe_horizon_world_box_pcsminmax};
+const pe_hzn_vector_t pe_hzn_behrmann_vector = {43017,
+                                                normal_gcs,
+                                                behrmann_pcs,
+                                                nullptr,
+                                                nullptr,
+                                                normal_cylinder_info,
+                                                pe_hzn_behrmann_defaults,
+                                                pe_horizon_world_box_pcsminmax};
 const pe_hzn_vector_t pe_hzn_cylindrical_eqarea_vector = {
-    43034, normal_gcs, cea_pcs, nullptr, nullptr, normal_cylinder_info,
-    pe_hzn_cylindrical_eqarea_defaults, nullptr};
-const pe_hzn_vector_t pe_hzn_gall_stereographic_vector = {
-    43016, normal_gcs, gall_pcs, nullptr, nullptr, normal_cylinder_info,
-    pe_hzn_gall_stereographic_defaults, pe_horizon_world_box_pcsminmax};
-const pe_hzn_vector_t pe_hzn_miller_cylindrical_vector = {
-    43003, normal_gcs, miller_pcs, nullptr, nullptr, normal_cylinder_info,
-    pe_hzn_miller_cylindrical_defaults, pe_horizon_world_box_pcsminmax};
-const pe_hzn_vector_t pe_hzn_miller_cylindrical_auxs_vector = {
-    43103, normal_gcs, miller_auxs_pcs, nullptr, nullptr, normal_cylinder_info,
-    pe_hzn_miller_cylindrical_auxs_defaults, pe_horizon_world_box_pcsminmax};
+    43034,  normal_gcs, cea_pcs, nullptr, nullptr, normal_cylinder_info, pe_hzn_cylindrical_eqarea_defaults,
+    nullptr};
+const pe_hzn_vector_t pe_hzn_gall_stereographic_vector = {43016,
+                                                          normal_gcs,
+                                                          gall_pcs,
+                                                          nullptr,
+                                                          nullptr,
+                                                          normal_cylinder_info,
+                                                          pe_hzn_gall_stereographic_defaults,
+                                                          pe_horizon_world_box_pcsminmax};
+const pe_hzn_vector_t pe_hzn_miller_cylindrical_vector = {43003,
+                                                          normal_gcs,
+                                                          miller_pcs,
+                                                          nullptr,
+                                                          nullptr,
+                                                          normal_cylinder_info,
+                                                          pe_hzn_miller_cylindrical_defaults,
+                                                          pe_horizon_world_box_pcsminmax};
+const pe_hzn_vector_t pe_hzn_miller_cylindrical_auxs_vector = {43103,
+                                                               normal_gcs,
+                                                               miller_auxs_pcs,
+                                                               nullptr,
+                                                               nullptr,
+                                                               normal_cylinder_info,
+                                                               pe_hzn_miller_cylindrical_auxs_defaults,
+                                                               pe_horizon_world_box_pcsminmax};
 const pe_hzn_vector_t pe_hzn_mercator_vector = {
-    43004, mercator_gcs, mercator_pcs, nullptr, nullptr, mercator_info, pe_hzn_mercator_defaults, mercator_minmax};
-const pe_hzn_vector_t pe_hzn_mercator_auxs_vector = {
-    43104, mercator_auxs_gcs, mercator_auxs_pcs, nullptr, nullptr, mercator_info, pe_hzn_mercator_auxs_defaults,
-    mercator_auxs_minmax};
-const pe_hzn_vector_t pe_hzn_gauss_kruger_vector = {
-    43005, gauss_kruger_gcs, gauss_kruger_pcs, nullptr, nullptr, gauss_kruger_info, pe_hzn_gauss_kruger_defaults,
-    gauss_kruger_minmax};
-const pe_hzn_vector_t pe_hzn_transverse_mercator_vector = {43006, tm_gcs,   tm_pcs,      nullptr,
+    43004,          mercator_gcs, mercator_pcs, nullptr, nullptr, mercator_info, pe_hzn_mercator_defaults,
+    mercator_minmax};
+const pe_hzn_vector_t pe_hzn_mercator_auxs_vector = {43104,
+                                                     mercator_auxs_gcs,
+                                                     mercator_auxs_pcs,
+                                                     nullptr,
+                                                     nullptr,
+                                                     mercator_info,
+                                                     pe_hzn_mercator_auxs_defaults,
+                                                     mercator_auxs_minmax};
+const pe_hzn_vector_t pe_hzn_gauss_kruger_vector = {43005,
+                                                    gauss_kruger_gcs,
+                                                    gauss_kruger_pcs,
+                                                    nullptr,
+                                                    nullptr,
+                                                    gauss_kruger_info,
+                                                    pe_hzn_gauss_kruger_defaults,
+                                                    gauss_kruger_minmax};
+const pe_hzn_vector_t pe_hzn_transverse_mercator_vector = {43006,   tm_gcs,  tm_pcs,      nullptr,
                                                            nullptr, tm_info, tm_defaults, tm_minmax};
 const pe_hzn_vector_t pe_hzn_transverse_mercator_complex_vector = {
-    43056, tm_complex_gcs, tm_complex_pcs, nullptr, nullptr, tm_complex_info,
-    pe_hzn_transverse_mercator_complex_defaults, nullptr};
+    43056,
+    tm_complex_gcs,
+    tm_complex_pcs,
+    nullptr,
+    nullptr,
+    tm_complex_info,
+    pe_hzn_transverse_mercator_complex_defaults,
+    nullptr};
 const pe_hzn_vector_t pe_hzn_cassini_vector = {
     43028, cassini_gcs, cassini_pcs, nullptr, nullptr, cassini_info, pe_hzn_cassini_defaults, cassini_minmax};
 

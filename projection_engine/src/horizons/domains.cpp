@@ -14,13 +14,13 @@ namespace pe_hzn {
 // The callers' point lists are small and fixed; the largest has ten.
 constexpr int max_points = 16;
 
-int points_domain(const pe_projcs_t *pcs, const double (*quarter_turns)[2], int n, double min[2], double max[2],
-                  unsigned zeroed_slots) {
+int points_domain(const pe_projcs_t *pcs, const double (*quarter_turns)[2], int n, double min[2],
+                  double max[2], unsigned zeroed_slots) {
   return points_domain(pcs, quarter_turns, n, min, max, zeroed_slots, -1, 0.0);
 }
 
-int points_domain(const pe_projcs_t *pcs, const double (*quarter_turns)[2], int n, double min[2], double max[2],
-                  unsigned zeroed_slots, int angle_slot, double angle_quarter_turns) {
+int points_domain(const pe_projcs_t *pcs, const double (*quarter_turns)[2], int n, double min[2],
+                  double max[2], unsigned zeroed_slots, int angle_slot, double angle_quarter_turns) {
   if (!pe_projcs_p(pcs) || n < 1 || n > max_points) return 0;
   pe_projcs_t *copy = pe_projcs_clone(pcs);
   if (!copy) return 0;

@@ -52,13 +52,13 @@ const Point net[27] = {{0, 0},
 
 // The icosahedron's vertices (G28 to G39) and the points where faces 17 and
 // 6 are split (G27, G40), radians, by index 27 to 40.
-const Point globe[14] = {{2.408163135023824, 0.07906611869194431},   {-0.09154933611831, 0.04015796681551356},
-                         {0.6374205915920295, -0.8744658343327059},  {1.015043447221943, 0.1823405689792388},
-                         {0.1838913627782051, 1.129228026040331},    {-1.17168013348672, 0.413955888742599},
-                         {-1.007054978400728, -0.6824237375297829},  {-2.957701290811588, -1.129228026040331},
-                         {1.969912520103073, -0.4139558887425988},   {2.134537675189065, 0.6824237375297829},
-                         {-2.504172061997763, 0.8744658343327061},   {-2.126549206367851, -0.1823405689792385},
-                         {3.050043317471483, -0.04015796681551367},  {2.363005911721598, -0.8754529085432856}};
+const Point globe[14] = {{2.408163135023824, 0.07906611869194431},  {-0.09154933611831, 0.04015796681551356},
+                         {0.6374205915920295, -0.8744658343327059}, {1.015043447221943, 0.1823405689792388},
+                         {0.1838913627782051, 1.129228026040331},   {-1.17168013348672, 0.413955888742599},
+                         {-1.007054978400728, -0.6824237375297829}, {-2.957701290811588, -1.129228026040331},
+                         {1.969912520103073, -0.4139558887425988},  {2.134537675189065, 0.6824237375297829},
+                         {-2.504172061997763, 0.8744658343327061},  {-2.126549206367851, -0.1823405689792385},
+                         {3.050043317471483, -0.04015796681551367}, {2.363005911721598, -0.8754529085432856}};
 Point g(int index) { return globe[index - 27]; }
 
 struct Face {
@@ -66,14 +66,30 @@ struct Face {
   int net[4], corners[4];  // 0 ends a list of three
 };
 const Face faces[] = {
-    {1, {1, 2, 7}, {28, 30, 29}},      {2, {2, 8, 7}, {28, 31, 30}},      {3, {2, 3, 8}, {28, 32, 31}},
-    {4, {4, 10, 9}, {28, 33, 32}},     {5, {5, 11, 10}, {28, 29, 33}},    {6, {6, 13, 12}, {29, 35, 34}},
-    {7, {6, 7, 13}, {29, 30, 35}},     {8, {7, 14, 13}, {30, 36, 35}},    {9, {7, 8, 14}, {30, 31, 36}},
-    {10, {8, 15, 14}, {31, 37, 36}},   {11, {8, 9, 15}, {31, 32, 37}},    {12, {9, 16, 15}, {32, 38, 37}},
-    {13, {9, 10, 16}, {32, 33, 38}},   {14, {10, 17, 16}, {33, 34, 38}},  {15, {10, 11, 17}, {33, 29, 34}},
-    {16, {13, 23, 22}, {34, 35, 39}},  {17, {13, 14, 23}, {35, 36, 39}},  {18, {14, 15, 24}, {36, 37, 39}},
-    {19, {15, 16, 25}, {37, 38, 39}},  {20, {16, 26, 25}, {34, 39, 38}},  {106, {11, 18, 17}, {29, 40, 34}},
-    {206, {12, 13, 19}, {29, 35, 40}}, {117, {13, 14, 20, 23}, {39, 35, 36, 27}}, {217, {14, 24, 21}, {27, 36, 39}},
+    {1, {1, 2, 7}, {28, 30, 29}},
+    {2, {2, 8, 7}, {28, 31, 30}},
+    {3, {2, 3, 8}, {28, 32, 31}},
+    {4, {4, 10, 9}, {28, 33, 32}},
+    {5, {5, 11, 10}, {28, 29, 33}},
+    {6, {6, 13, 12}, {29, 35, 34}},
+    {7, {6, 7, 13}, {29, 30, 35}},
+    {8, {7, 14, 13}, {30, 36, 35}},
+    {9, {7, 8, 14}, {30, 31, 36}},
+    {10, {8, 15, 14}, {31, 37, 36}},
+    {11, {8, 9, 15}, {31, 32, 37}},
+    {12, {9, 16, 15}, {32, 38, 37}},
+    {13, {9, 10, 16}, {32, 33, 38}},
+    {14, {10, 17, 16}, {33, 34, 38}},
+    {15, {10, 11, 17}, {33, 29, 34}},
+    {16, {13, 23, 22}, {34, 35, 39}},
+    {17, {13, 14, 23}, {35, 36, 39}},
+    {18, {14, 15, 24}, {36, 37, 39}},
+    {19, {15, 16, 25}, {37, 38, 39}},
+    {20, {16, 26, 25}, {34, 39, 38}},
+    {106, {11, 18, 17}, {29, 40, 34}},
+    {206, {12, 13, 19}, {29, 35, 40}},
+    {117, {13, 14, 20, 23}, {39, 35, 36, 27}},
+    {217, {14, 24, 21}, {27, 36, 39}},
 };
 const int whole_net[4] = {4, 12, 18, 22};
 
@@ -87,9 +103,13 @@ const Face *face_of(double slot) {
 }
 int corner_count(const Face &f) { return f.corners[3] ? 4 : 3; }
 
-std::vector<Point> geodesic(double a, Point from, Point to, int n) { return Sphere_geodesics{a}.densify(from, to, n); }
+std::vector<Point> geodesic(double a, Point from, Point to, int n) {
+  return Sphere_geodesics{a}.densify(from, to, n);
+}
 double azimuth(double a, Point from, Point to) { return Sphere_geodesics{a}.azimuth(from, to); }
-Point offset(double a, Point p, double distance, double az) { return Sphere_geodesics{a}.at(p, distance, az); }
+Point offset(double a, Point p, double distance, double az) {
+  return Sphere_geodesics{a}.at(p, distance, az);
+}
 
 pe_horizon_t *one_ring(const std::vector<Point> &r, int inclusive, int replicate) {
   pe_horizon_t *h = single(PE_HORIZON_POLYGON, inclusive, replicate, static_cast<int>(r.size()));
@@ -124,10 +144,11 @@ pe_horizon_t *fuller_pcs(const double sphere[2], double parm[PE_PARM_MAX]) {
     double theta, v;  // degrees
   };
   static const Corner boundary[27] = {
-      {1, -30, 60},   {2, -90, 180},  {3, -150, 60},  {8, -150, 300}, {9, -60, 240}, {4, -90, 60},  {10, -90, 300},
-      {5, -90, 60},   {11, -165, 150}, {18, 135, 90}, {17, 90, 180},  {16, 150, 300}, {26, 150, 60}, {25, 60, 120},
-      {15, 90, 300},  {24, 105, 90},  {21, 30, 120},  {14, 60, 300},  {20, 150, 240}, {23, 135, 90}, {22, 30, 60},
-      {19, 15, 270},  {12, -15, 30},  {13, -30, 300}, {6, -30, 60},   {7, -30, 300},  {1, -30, 60}};
+      {1, -30, 60},   {2, -90, 180}, {3, -150, 60},   {8, -150, 300}, {9, -60, 240}, {4, -90, 60},
+      {10, -90, 300}, {5, -90, 60},  {11, -165, 150}, {18, 135, 90},  {17, 90, 180}, {16, 150, 300},
+      {26, 150, 60},  {25, 60, 120}, {15, 90, 300},   {24, 105, 90},  {21, 30, 120}, {14, 60, 300},
+      {20, 150, 240}, {23, 135, 90}, {22, 30, 60},    {19, 15, 270},  {12, -15, 30}, {13, -30, 300},
+      {6, -30, 60},   {7, -30, 300}, {1, -30, 60}};
   for (const Corner &c : boundary) {
     const double x = a * net[c.vertex].lon, y = a * net[c.vertex].lat, theta = c.theta * deg, v = c.v * deg;
     if (c.v <= 180 || pe_eq(v, pi)) {
@@ -185,7 +206,8 @@ pe_horizon_t *pole_face(double a, const Face &f) {
   for (const Point &p : t) r.push_back({p.lon - turn, p.lat});
   const Point first = r.front();
   const double pole = north ? half_pi : -half_pi;
-  r.insert(r.end(), {{first.lon - 2 * turn, first.lat}, {first.lon - 2 * turn, pole}, {first.lon, pole}, first});
+  r.insert(r.end(),
+           {{first.lon - 2 * turn, first.lat}, {first.lon - 2 * turn, pole}, {first.lon, pole}, first});
   return one_ring(r, 1, 0);
 }
 
@@ -304,8 +326,8 @@ std::vector<Point> raster_ring(double a, const std::vector<Raster_corner> &corne
   for (int i = 0; i < n; ++i) {
     Raster_point from = place(corners[i]), to = place(corners[(i + 1) % corners.size()]);
     // A pole takes the longitude of the meridian the segment runs along.
-    const bool along_antimeridian = (from.on_antimeridian || from.at_pole) && (to.on_antimeridian || to.at_pole) &&
-                                    !(from.at_pole && to.at_pole);
+    const bool along_antimeridian = (from.on_antimeridian || from.at_pole) &&
+                                    (to.on_antimeridian || to.at_pole) && !(from.at_pole && to.at_pole);
     if (from.at_pole && !along_antimeridian) from.p.lon = to.p.lon;
     if (to.at_pole && !along_antimeridian) to.p.lon = from.p.lon;
     if (along_antimeridian) from.p.lon = to.p.lon = (from.on_antimeridian ? from.p.lon : to.p.lon);
@@ -336,7 +358,8 @@ struct Raster_face {
 
 std::vector<Raster_face> raster_faces(double a, double slot) {
   const Face *only = face_of(slot);
-  static const int all[] = {1, 2, 3, 4, 5, 106, 7, 8, 9, 11, 12, 13, 14, 117, 217, 206, 16, 18, 19, 20, 10, 15};
+  static const int all[] = {1,  2,  3,   4,   5,   106, 7,  8,  9,  11, 12,
+                            13, 14, 117, 217, 206, 16,  18, 19, 20, 10, 15};
   std::vector<int> wanted;
   if (only)
     wanted.push_back(only->option);
@@ -426,8 +449,8 @@ pe_horizon_t *fuller_raster_pcs(const double sphere[2], double parm[PE_PARM_MAX]
       pe_horizon_del(h);
       return nullptr;
     }
-    pe_prj_fuller_vector.forward(sphere, face_parm, h[k].size, reinterpret_cast<double(*)[2]>(h[k].coord), nullptr,
-                                 nullptr);
+    pe_prj_fuller_vector.forward(sphere, face_parm, h[k].size, reinterpret_cast<double(*)[2]>(h[k].coord),
+                                 nullptr, nullptr);
   }
   return h;
 }
@@ -477,8 +500,13 @@ int fuller_minmax(const pe_projcs_t *pcs, double min[2], double max[2]) {
 
 extern "C" {
 
-const pe_hzn_vector_t pe_hzn_fuller_vector = {43052,       fuller_gcs,  fuller_pcs,
-                                              fuller_raster_gcs, fuller_raster_pcs, fuller_info,
-                                              pe_hzn_fuller_defaults, fuller_minmax};
+const pe_hzn_vector_t pe_hzn_fuller_vector = {43052,
+                                              fuller_gcs,
+                                              fuller_pcs,
+                                              fuller_raster_gcs,
+                                              fuller_raster_pcs,
+                                              fuller_info,
+                                              pe_hzn_fuller_defaults,
+                                              fuller_minmax};
 
 }  // extern "C"

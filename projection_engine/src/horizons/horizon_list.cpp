@@ -58,20 +58,20 @@ int store_defaults(const int (&codes)[N], pe_parameter_t *parms[PE_PARM_MAX]) {
 
 extern "C" {
 
-#define PE_HZN(key, code, own, ...)                                        \
-  int pe_hzn_##key##_defaults(pe_parameter_t *parms[PE_PARM_MAX]) {        \
-    static const int codes[] = {__VA_ARGS__};                              \
-    return store_defaults(codes, parms);                                   \
+#define PE_HZN(key, code, own, ...)                                 \
+  int pe_hzn_##key##_defaults(pe_parameter_t *parms[PE_PARM_MAX]) { \
+    static const int codes[] = {__VA_ARGS__};                       \
+    return store_defaults(codes, parms);                            \
   }
 #include "horizons/horizon_table.h"
 #undef PE_HZN
 
 // The records no family has replaced yet: defaults only, so every generator
 // answers null for them.
-#define PE_HZN(key, code, own, ...)                                                             \
-  PE_HZN_UNLESS(own, const pe_hzn_vector_t pe_hzn_##key##_vector = {                            \
-                         code, nullptr, nullptr, nullptr, nullptr, nullptr, pe_hzn_##key##_defaults, \
-                         nullptr};)
+#define PE_HZN(key, code, own, ...)                                                                          \
+  PE_HZN_UNLESS(                                                                                             \
+      own, const pe_hzn_vector_t pe_hzn_##key##_vector = {code, nullptr, nullptr, nullptr, nullptr, nullptr, \
+                                                          pe_hzn_##key##_defaults, nullptr};)
 #include "horizons/horizon_table.h"
 #undef PE_HZN
 
@@ -100,10 +100,10 @@ const pe_hzn_vector_t *record_of(const pe_projection_t *projection) {
 
 extern "C" {
 
-#define PE_HZN_LOOKUP(function, type, slot)                  \
-  type function(const pe_projection_t *projection) {         \
-    const pe_hzn_vector_t *r = record_of(projection);        \
-    return r ? r->slot : nullptr;                            \
+#define PE_HZN_LOOKUP(function, type, slot)           \
+  type function(const pe_projection_t *projection) {  \
+    const pe_hzn_vector_t *r = record_of(projection); \
+    return r ? r->slot : nullptr;                     \
   }
 PE_HZN_LOOKUP(pe_horzlist_get_horizon_gcs, pe_prj_horizon_func, horizon_gcs)
 PE_HZN_LOOKUP(pe_horzlist_get_horizon_pcs, pe_prj_horizon_func, horizon_pcs)

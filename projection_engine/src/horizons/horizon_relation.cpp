@@ -37,8 +37,8 @@ int ring_relation(const pe_horizon_t &r, double px, double py) {
 
 extern "C" {
 
-int pe_point_to_horizon_relation(const pe_projcs_t *pcs, const pe_horizon_t *horizon, int point_type, double x,
-                                 double y) {
+int pe_point_to_horizon_relation(const pe_projcs_t *pcs, const pe_horizon_t *horizon, int point_type,
+                                 double x, double y) {
   if (point_type != 1 && point_type != 2) return -1;
   double u = 1.0;
   if (point_type == 1) {

@@ -20,8 +20,8 @@
 // Every record of the list, and the defaults function the list makes for
 // each from its parameter codes.
 extern "C" {
-#define PE_HZN(key, code, own, ...)                          \
-  extern const pe_hzn_vector_t pe_hzn_##key##_vector;        \
+#define PE_HZN(key, code, own, ...)                   \
+  extern const pe_hzn_vector_t pe_hzn_##key##_vector; \
   int pe_hzn_##key##_defaults(pe_parameter_t *parms[PE_PARM_MAX]);
 #include "horizons/horizon_table.h"
 #undef PE_HZN
@@ -82,12 +82,12 @@ pe_horizon_t *project(const pe_prj_vector_t &module, const double sphere[2], con
 // (a bit per slot; the central meridian by default) are 0, from the n points
 // given as multiples of 90 degrees: their minimum and maximum projected x
 // and y. 0 when the copy cannot be made or a point has no image.
-int points_domain(const pe_projcs_t *pcs, const double (*quarter_turns)[2], int n, double min[2], double max[2],
-                  unsigned zeroed_slots = 1u << 2);
+int points_domain(const pe_projcs_t *pcs, const double (*quarter_turns)[2], int n, double min[2],
+                  double max[2], unsigned zeroed_slots = 1u << 2);
 // The same with one angular parameter of the copy set to a number of
 // quarter turns (Latitude_Of_Origin at a pole, say) as well.
-int points_domain(const pe_projcs_t *pcs, const double (*quarter_turns)[2], int n, double min[2], double max[2],
-                  unsigned zeroed_slots, int angle_slot, double angle_quarter_turns);
+int points_domain(const pe_projcs_t *pcs, const double (*quarter_turns)[2], int n, double min[2],
+                  double max[2], unsigned zeroed_slots, int angle_slot, double angle_quarter_turns);
 
 // The valid area outside a hole ring, as an inclusive ring for projecting:
 // the hole walked backwards without the runs along a pole, which have no
@@ -114,7 +114,8 @@ enum Facts_bit : uint8_t {
 enum Pole_location : uint8_t { pole_outside = 0, pole_boundary = 1, pole_inside = 2 };
 enum Pole_geometry : uint8_t { pole_none = 0, pole_point = 1, pole_straight = 2, pole_curved = 3 };
 constexpr uint8_t pole_byte(int north_location, int north_geometry, int south_location, int south_geometry) {
-  return static_cast<uint8_t>(north_location | north_geometry << 2 | south_location << 4 | south_geometry << 6);
+  return static_cast<uint8_t>(north_location | north_geometry << 2 | south_location << 4 |
+                              south_geometry << 6);
 }
 
 }  // namespace pe_hzn

@@ -46,8 +46,9 @@ struct Krovak {
     const Gauss g(spheroid, phic);
     e2 = g.e2;
     b = at_pole(phic) ? 1.0 : g.b;
-    k = is_zero(phic) || at_pole(phic) ? 1.0
-                                       : std::tan(quarter_pi + g.u0 / 2) / std::pow(std::tan(quarter_pi + g.chic / 2), b);
+    k = is_zero(phic) || at_pole(phic)
+            ? 1.0
+            : std::tan(quarter_pi + g.u0 / 2) / std::pow(std::tan(quarter_pi + g.chic / 2), b);
     const double p = std::fabs(phip);
     m = (3.12413936106985 - p) + p * 0.8028514559173916 / 1.5707963267948966;
     d = half_pi - std::fabs(alpha);
@@ -272,7 +273,8 @@ struct Laborde {
     const Gauss g(spheroid, parm[11]);
     e2 = g.e2, b = g.b, chic = g.chic, u0 = g.u0;
     const double x = std::sin(parm[11]) / b, sc = std::sin(chic);
-    k = at_pole(chic) || is_zero(chic) ? 1.0 : std::sqrt((x + 1) / (1 - x) * std::pow((1 - sc) / (1 + sc), b));
+    k = at_pole(chic) || is_zero(chic) ? 1.0
+                                       : std::sqrt((x + 1) / (1 - x) * std::pow((1 - sc) / (1 + sc), b));
   }
   double latitude(double u) const {
     double chi;
@@ -355,7 +357,8 @@ int laborde_info(pe_pcsinfo_t *info, const pe_projcs_t *, const double[2], doubl
                  const double parm[PE_PARM_MAX]) {
   const double phic = parm[11], alpha = parm[7];
   const uint8_t nearer = pole_byte(2, 1, 0, 0);
-  info->poles = std::fabs(phic) < 0.5235987755982988 ? 0 : (phic > 0 ? nearer : static_cast<uint8_t>(nearer << 4));
+  info->poles =
+      std::fabs(phic) < 0.5235987755982988 ? 0 : (phic > 0 ? nearer : static_cast<uint8_t>(nearer << 4));
   const bool vertical = is_zero(alpha) || eq(std::fabs(alpha), pi);
   info->flags1 = static_cast<uint8_t>(vertical ? info->flags1 | cm_vertical : info->flags1 & ~cm_vertical);
   info->central_meridian = parm[10] / angular_factor;
@@ -366,9 +369,9 @@ int laborde_info(pe_pcsinfo_t *info, const pe_projcs_t *, const double[2], doubl
 
 extern "C" {
 
-const pe_hzn_vector_t pe_hzn_krovak_vector = {43039,       krovak_gcs, krovak_pcs, nullptr, nullptr,
-                                              krovak_info, pe_hzn_krovak_defaults, nullptr};
-const pe_hzn_vector_t pe_hzn_laborde_vector = {43063,        laborde_gcs, laborde_pcs, nullptr, nullptr,
-                                               laborde_info, pe_hzn_laborde_defaults, nullptr};
+const pe_hzn_vector_t pe_hzn_krovak_vector = {
+    43039, krovak_gcs, krovak_pcs, nullptr, nullptr, krovak_info, pe_hzn_krovak_defaults, nullptr};
+const pe_hzn_vector_t pe_hzn_laborde_vector = {
+    43063, laborde_gcs, laborde_pcs, nullptr, nullptr, laborde_info, pe_hzn_laborde_defaults, nullptr};
 
 }  // extern "C"

@@ -154,7 +154,8 @@ pe_horizon_t *azimuth_gcs(const double sphere[2], double lamc, double phic, doub
   std::vector<double> half(2 * 361);
   auto side = [&](int s) {
     auto along = [&](double x0, double y0, double x1, double y1, bool forward) {
-      pe_geodesic_densify_segment(a, e2, x0, y0, x1, y1, reinterpret_cast<double(*)[2]>(half.data()), 0.0, 361);
+      pe_geodesic_densify_segment(a, e2, x0, y0, x1, y1, reinterpret_cast<double(*)[2]>(half.data()), 0.0,
+                                  361);
       for (int k = 1; k <= 359; ++k) {
         const int i = forward ? k : 360 - k;
         const double x = half[2 * i], y = half[2 * i + 1];
@@ -230,7 +231,7 @@ pe_horizon_t *pe_hzn_hotine_two_point_horizon_gcs(const double sphere[2], double
 
 pe_horizon_t *pe_hzn_hotine_horizon_pcs(const double sphere[2], double parm[PE_PARM_MAX]) {
   pe_horizon_t *g = std::fabs(parm[15]) <= eps48 ? pe_hzn_hotine_azimuth_horizon_gcs(sphere, parm)
-                                                  : pe_hzn_hotine_two_point_horizon_gcs(sphere, parm);
+                                                 : pe_hzn_hotine_two_point_horizon_gcs(sphere, parm);
   if (!g) return nullptr;
   if (g->kind != PE_HORIZON_ENVELOPE) {
     pe_horizon_t *h = pe_hzn::inside_out(g);
@@ -268,8 +269,8 @@ int pe_hzn_hotine_azimuth_constants(pe_constants_t *constants, const double sphe
   return pe_prj_hotine_azimuth_constants(constants, sphere, parm);
 }
 
-int pe_hzn_hotine_info(pe_pcsinfo_t *info, const pe_projcs_t *pcs, const double sphere[2], double angular_factor,
-                       const double parm[PE_PARM_MAX]) {
+int pe_hzn_hotine_info(pe_pcsinfo_t *info, const pe_projcs_t *pcs, const double sphere[2],
+                       double angular_factor, const double parm[PE_PARM_MAX]) {
   if (!pe_hzn::poles_from_horizon(pcs, angular_factor, &info->poles)) return -1;
 
   const int code = pe_projection_code(pe_projcs_projection(pcs));
@@ -314,16 +315,16 @@ pe_horizon_t *projected(const pe_prj_vector_t &module, double two_point, const d
 
 extern "C" {
 
-#define PE_HZN_HOTINE(key, code, form, two_point)                                                              \
-  static pe_horizon_t *pe_hzn_##key##_horizon_gcs(const double sphere[2], double parm[PE_PARM_MAX]) {          \
-    return pe_hzn_hotine_##form##_horizon_gcs(sphere, parm);                                                   \
-  }                                                                                                            \
-  static pe_horizon_t *pe_hzn_##key##_horizon_pcs(const double sphere[2], double parm[PE_PARM_MAX]) {          \
-    return projected(pe_prj_##key##_vector, two_point, sphere, parm);                                          \
-  }                                                                                                            \
-  const pe_hzn_vector_t pe_hzn_##key##_vector = {code,    pe_hzn_##key##_horizon_gcs, pe_hzn_##key##_horizon_pcs, \
-                                                 nullptr, nullptr,                    pe_hzn_hotine_info,         \
-                                                 pe_hzn_##key##_defaults, nullptr};
+#define PE_HZN_HOTINE(key, code, form, two_point)                                                     \
+  static pe_horizon_t *pe_hzn_##key##_horizon_gcs(const double sphere[2], double parm[PE_PARM_MAX]) { \
+    return pe_hzn_hotine_##form##_horizon_gcs(sphere, parm);                                          \
+  }                                                                                                   \
+  static pe_horizon_t *pe_hzn_##key##_horizon_pcs(const double sphere[2], double parm[PE_PARM_MAX]) { \
+    return projected(pe_prj_##key##_vector, two_point, sphere, parm);                                 \
+  }                                                                                                   \
+  const pe_hzn_vector_t pe_hzn_##key##_vector = {                                                     \
+      code,    pe_hzn_##key##_horizon_gcs, pe_hzn_##key##_horizon_pcs, nullptr,                       \
+      nullptr, pe_hzn_hotine_info,         pe_hzn_##key##_defaults,    nullptr};
 PE_HZN_HOTINE(hotine_azimuth_center, 43037, azimuth, 0.0)
 PE_HZN_HOTINE(hotine_azimuth_natorigin, 43036, azimuth, 0.0)
 PE_HZN_HOTINE(rso_center, 43054, azimuth, 0.0)

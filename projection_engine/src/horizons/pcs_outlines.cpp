@@ -59,7 +59,8 @@ pe_horizon_t *pe_horizon_pcs_world_point_poles_setup(double s, double eps) {
   return o.ring();
 }
 
-pe_horizon_t *pe_horizon_pcs_world_straight_line_poles_setup(double s, double p, double polar_lat, double eps) {
+pe_horizon_t *pe_horizon_pcs_world_straight_line_poles_setup(double s, double p, double polar_lat,
+                                                             double eps) {
   const double lat = std::fabs(polar_lat);
   if (!(lat <= 90.0)) return nullptr;
   const int g = pe_hzn::step_count(lat, s), n = pe_hzn::step_count(90.0 - lat, p);
@@ -174,7 +175,8 @@ bool poles_from_horizon(const pe_projcs_t *pcs, double angular_factor, uint8_t *
   }
   const bool inclusive = g->inclusive != 0;
   pe_horizon_del(g);
-  const int n = north == inclusive ? pole_inside : pole_outside, s = south == inclusive ? pole_inside : pole_outside;
+  const int n = north == inclusive ? pole_inside : pole_outside,
+            s = south == inclusive ? pole_inside : pole_outside;
   *poles = pole_byte(n, n ? pole_point : pole_none, s, s ? pole_point : pole_none);
   return true;
 }

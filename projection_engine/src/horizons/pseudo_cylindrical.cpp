@@ -24,7 +24,8 @@ pe_horizon_t *world_gcs(const double sphere[2], double parm[PE_PARM_MAX]) {
   return pe_horizon_gcs_normal_cylindrical(sphere, parm);
 }
 
-pe_horizon_t *run(const pe_prj_vector_t &module, const double sphere[2], double parm[PE_PARM_MAX], pe_horizon_t *h) {
+pe_horizon_t *run(const pe_prj_vector_t &module, const double sphere[2], double parm[PE_PARM_MAX],
+                  pe_horizon_t *h) {
   parm[2] = 0.0;
   return project(module, sphere, parm, h);
 }
@@ -38,7 +39,8 @@ pe_horizon_t *world_outline(Poles poles, double eps) {
 // of the edges are all the outline needs.
 pe_horizon_t *straight_edges(double eps) {
   const double w = -(pi - eps), e = pi - eps;
-  const double v[7][2] = {{w, -half_pi}, {w, 0}, {w, half_pi}, {e, half_pi}, {e, 0}, {e, -half_pi}, {w, -half_pi}};
+  const double v[7][2] = {{w, -half_pi}, {w, 0},        {w, half_pi}, {e, half_pi},
+                          {e, 0},        {e, -half_pi}, {w, -half_pi}};
   pe_horizon_t *h = single(PE_HORIZON_POLYGON, 1, 0, 7);
   if (h) std::copy(&v[0][0], &v[0][0] + 14, h->coord);
   return h;
@@ -48,8 +50,8 @@ int world_facts(pe_pcsinfo_t *info, const double parm[PE_PARM_MAX], double angul
   info->central_meridian = parm[2] / angular_factor;
   const int geometry = poles == point_poles ? pole_point : pole_straight;
   info->poles = pole_byte(pole_boundary, geometry, pole_boundary, geometry);
-  info->flags1 |= static_cast<uint8_t>(convex_hull | entire_world | cm_vertical |
-                                       (poles == line_poles ? densify : 0));
+  info->flags1 |=
+      static_cast<uint8_t>(convex_hull | entire_world | cm_vertical | (poles == line_poles ? densify : 0));
   return 0;
 }
 
@@ -202,7 +204,8 @@ int loximuthal_minmax(const pe_projcs_t *pcs, double min[2], double max[2]) {
 }
 
 pe_horizon_t *loximuthal_pcs(const double sphere[2], double parm[PE_PARM_MAX]) {
-  return run(pe_prj_loximuthal_vector, sphere, parm, pe_horizon_pcs_world_straight_line_poles_setup(0.25, 0.01, 85, 2e-9));
+  return run(pe_prj_loximuthal_vector, sphere, parm,
+             pe_horizon_pcs_world_straight_line_poles_setup(0.25, 0.01, 85, 2e-9));
 }
 
 // ---- Winkel tripel ----------------------------------------------------------
@@ -221,19 +224,18 @@ int winkel_tripel_info(pe_pcsinfo_t *info, const pe_projcs_t *, const double[2],
 
 // The generic members: their outline, its inset from the antimeridian and
 // their domain function (null for none).
-#define PE_HZN_WORLD(key, code, poles, eps, minmax)                                                         \
-  namespace {                                                                                               \
-  pe_horizon_t *key##_pcs(const double sphere[2], double parm[PE_PARM_MAX]) {                               \
-    return run(pe_prj_##key##_vector, sphere, parm, world_outline(poles, eps));                             \
-  }                                                                                                         \
-  int key##_info(pe_pcsinfo_t *info, const pe_projcs_t *, const double[2], double angular_factor,           \
-                 const double parm[PE_PARM_MAX]) {                                                          \
-    return world_facts(info, parm, angular_factor, poles);                                                  \
-  }                                                                                                         \
-  }                                                                                                         \
-  extern "C" const pe_hzn_vector_t pe_hzn_##key##_vector = {code,    world_gcs, key##_pcs, nullptr,         \
-                                                            nullptr, key##_info, pe_hzn_##key##_defaults,   \
-                                                            minmax};
+#define PE_HZN_WORLD(key, code, poles, eps, minmax)                                               \
+  namespace {                                                                                     \
+  pe_horizon_t *key##_pcs(const double sphere[2], double parm[PE_PARM_MAX]) {                     \
+    return run(pe_prj_##key##_vector, sphere, parm, world_outline(poles, eps));                   \
+  }                                                                                               \
+  int key##_info(pe_pcsinfo_t *info, const pe_projcs_t *, const double[2], double angular_factor, \
+                 const double parm[PE_PARM_MAX]) {                                                \
+    return world_facts(info, parm, angular_factor, poles);                                        \
+  }                                                                                               \
+  }                                                                                               \
+  extern "C" const pe_hzn_vector_t pe_hzn_##key##_vector = {                                      \
+      code, world_gcs, key##_pcs, nullptr, nullptr, key##_info, pe_hzn_##key##_defaults, minmax};
 
 #define PE_HZN_OVAL pe_horizon_world_oval_pcsminmax
 PE_HZN_WORLD(aitoff, 43043, point_poles, 2e-13, PE_HZN_OVAL)
@@ -268,9 +270,8 @@ PE_HZN_WORLD(winkel_ii, 43019, line_poles, 2e-9, PE_HZN_OVAL)
     return pe_hzn_##base##_vector.info(info, pcs, sphere, angular_factor, parm);                            \
   }                                                                                                         \
   }                                                                                                         \
-  extern "C" const pe_hzn_vector_t pe_hzn_##key##_vector = {code,    world_gcs, key##_pcs, nullptr,         \
-                                                            nullptr, key##_info, pe_hzn_##key##_defaults,   \
-                                                            PE_HZN_OVAL};
+  extern "C" const pe_hzn_vector_t pe_hzn_##key##_vector = {                                                \
+      code, world_gcs, key##_pcs, nullptr, nullptr, key##_info, pe_hzn_##key##_defaults, PE_HZN_OVAL};
 PE_HZN_AUXS(eckert_iv_auxs, eckert_iv, 43112, line_poles, 2e-13)
 PE_HZN_AUXS(eckert_vi_auxs, eckert_vi, 43110, line_poles, 2e-13)
 PE_HZN_AUXS(mollweide_auxs, mollweide, 43109, point_poles, 2.2e-12)
@@ -298,17 +299,31 @@ int point_poles_info(pe_pcsinfo_t *info, const pe_projcs_t *, const double[2], d
 
 extern "C" {
 
-const pe_hzn_vector_t pe_hzn_eckert_i_vector = {43015,          world_gcs, eckert_i_pcs, nullptr, nullptr,
-                                                line_poles_info, pe_hzn_eckert_i_defaults, PE_HZN_OVAL};
-const pe_hzn_vector_t pe_hzn_eckert_ii_vector = {43014,          world_gcs, eckert_ii_pcs, nullptr, nullptr,
-                                                 line_poles_info, pe_hzn_eckert_ii_defaults, PE_HZN_OVAL};
-const pe_hzn_vector_t pe_hzn_goode_homolosine_vector = {43059,      goode_gcs, goode_pcs, nullptr, nullptr,
-                                                        goode_info, pe_hzn_goode_homolosine_defaults, goode_minmax};
+const pe_hzn_vector_t pe_hzn_eckert_i_vector = {
+    43015, world_gcs, eckert_i_pcs, nullptr, nullptr, line_poles_info, pe_hzn_eckert_i_defaults, PE_HZN_OVAL};
+const pe_hzn_vector_t pe_hzn_eckert_ii_vector = {
+    43014,      world_gcs, eckert_ii_pcs, nullptr, nullptr, line_poles_info, pe_hzn_eckert_ii_defaults,
+    PE_HZN_OVAL};
+const pe_hzn_vector_t pe_hzn_goode_homolosine_vector = {
+    43059,       goode_gcs, goode_pcs, nullptr, nullptr, goode_info, pe_hzn_goode_homolosine_defaults,
+    goode_minmax};
 // The loximuthal traces its poles as short lines but they are points.
-const pe_hzn_vector_t pe_hzn_loximuthal_vector = {43023,           world_gcs, loximuthal_pcs, nullptr, nullptr,
-                                                  point_poles_info, pe_hzn_loximuthal_defaults, loximuthal_minmax};
-const pe_hzn_vector_t pe_hzn_winkel_tripel_vector = {
-    43042, world_gcs, winkel_tripel_pcs, nullptr, nullptr, winkel_tripel_info, pe_hzn_winkel_tripel_defaults, PE_HZN_OVAL};
+const pe_hzn_vector_t pe_hzn_loximuthal_vector = {43023,
+                                                  world_gcs,
+                                                  loximuthal_pcs,
+                                                  nullptr,
+                                                  nullptr,
+                                                  point_poles_info,
+                                                  pe_hzn_loximuthal_defaults,
+                                                  loximuthal_minmax};
+const pe_hzn_vector_t pe_hzn_winkel_tripel_vector = {43042,
+                                                     world_gcs,
+                                                     winkel_tripel_pcs,
+                                                     nullptr,
+                                                     nullptr,
+                                                     winkel_tripel_info,
+                                                     pe_hzn_winkel_tripel_defaults,
+                                                     PE_HZN_OVAL};
 
 }  // extern "C"
 #undef PE_HZN_OVAL

@@ -177,7 +177,8 @@ std::vector<Point> meridian_outline(const Tear &t, double &shift) {
   const bool north = t.am.lat >= 0;
   const double sigma = north ? 1 : -1, pole = sigma * half_pi, gamma = north ? -pi : 0.0,
                delta = north ? -half_pi : half_pi;
-  const std::vector<Point> w = t.densify({0, s.lat}, {0, pole}, 720), u = t.densify({pi, pole}, {pi, o.lat}, 720);
+  const std::vector<Point> w = t.densify({0, s.lat}, {0, pole}, 720),
+                           u = t.densify({pi, pole}, {pi, o.lat}, 720);
   if (w.size() != 720 || u.size() != 720) return {};
   std::vector<Point> v;
   for (int k = 0; k <= 8; ++k) v.push_back(t.at({0, s.lat}, gamma + k * 10 * deg));
@@ -199,7 +200,8 @@ std::vector<Point> meridian_outline(const Tear &t, double &shift) {
 pe_horizon_t *tpeqd_gcs(const double sphere[2], double parm[PE_PARM_MAX]) {
   Tear t(sphere[0], parm);
   if (t.antipodal()) return nullptr;
-  if (t.single()) return pe_horizon_gcs_circle_setup(sphere[0], 0.0, t.m.lon, t.m.lat, 3.141592453589793, 0.25);
+  if (t.single())
+    return pe_horizon_gcs_circle_setup(sphere[0], 0.0, t.m.lon, t.m.lat, 3.141592453589793, 0.25);
   t.ends(parm);
   std::vector<Point> r;
   int replicate;
@@ -249,6 +251,7 @@ int tpeqd_info(pe_pcsinfo_t *info, const pe_projcs_t *pcs, const double sphere[2
 extern "C" {
 
 const pe_hzn_vector_t pe_hzn_two_point_equidistant_vector = {
-    43031, tpeqd_gcs, tpeqd_pcs, nullptr, nullptr, tpeqd_info, pe_hzn_two_point_equidistant_defaults, nullptr};
+    43031,  tpeqd_gcs, tpeqd_pcs, nullptr, nullptr, tpeqd_info, pe_hzn_two_point_equidistant_defaults,
+    nullptr};
 
 }  // extern "C"

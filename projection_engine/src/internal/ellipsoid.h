@@ -42,10 +42,8 @@ double pe_rect_r(double a, double e2);
 double pe_q(double a, double e2, double phi);
 double pe_q90(double a, double e2);
 
-void pe_curv_to_cart(double a, double e2, double phi, double lam, double h, double *x, double *y,
-                     double *z);
-void pe_cart_to_curv(double a, double e2, double x, double y, double z, double *phi, double *lam,
-                     double *h);
+void pe_curv_to_cart(double a, double e2, double phi, double lam, double h, double *x, double *y, double *z);
+void pe_cart_to_curv(double a, double e2, double x, double y, double z, double *phi, double *lam, double *h);
 double pe_lune_surface_area(double a, double e2, double phi1, double phi2, double dlam);
 
 /* Latitude-series blocks and the conversions that read them. The return value

@@ -18,11 +18,11 @@
 PE_EXTERN_C_BEGIN
 
 /* ---- Angle folding, tolerance test and W ---- */
-double pe_delta(double x);                        /* fold into [-pi, pi] */
-double pe_delta_center(double x, double center);  /* fold into [c-pi, c+pi] */
-int pe_eq(double x, double y);                    /* relative 2^-48 test */
-int pe_eq_eps(double x, double y, double eps);    /* same test, given eps */
-double pe_w(double e2, double phi);               /* sqrt(1 - e2 sin^2 phi) */
+double pe_delta(double x);                       /* fold into [-pi, pi] */
+double pe_delta_center(double x, double center); /* fold into [c-pi, c+pi] */
+int pe_eq(double x, double y);                   /* relative 2^-48 test */
+int pe_eq_eps(double x, double y, double eps);   /* same test, given eps */
+double pe_w(double e2, double phi);              /* sqrt(1 - e2 sin^2 phi) */
 
 /* ---- Exact trigonometry ---- */
 double pe_cos(double x);
@@ -103,16 +103,16 @@ void pe_ziellint2(double x, double y, double m, double *re, double *im);
    place of sn, cn, dn and E. */
 typedef struct pe_jacobi_theta_t {
   int usable;
-  double m, k, k1;   /* m, K(m), K(1 - m) */
-  double v_scale;    /* pi / (2K) */
-  double e_over_k;   /* E(m) / K(m) */
-  double odd[4];     /* 2 q^((n + 1/2)^2) */
-  double even[4];    /* 2 q^(n^2), from n = 1 */
+  double m, k, k1; /* m, K(m), K(1 - m) */
+  double v_scale;  /* pi / (2K) */
+  double e_over_k; /* E(m) / K(m) */
+  double odd[4];   /* 2 q^((n + 1/2)^2) */
+  double even[4];  /* 2 q^(n^2), from n = 1 */
   double sn_factor, cn_factor, dn_factor;
 } pe_jacobi_theta_t;
 int pe_jacobi_theta(double m, pe_jacobi_theta_t *t);
-int pe_zsncndne_theta(double x, double y, const pe_jacobi_theta_t *t, double sn[2], double cn[2], double dn[2],
-                      double e[2]);
+int pe_zsncndne_theta(double x, double y, const pe_jacobi_theta_t *t, double sn[2], double cn[2],
+                      double dn[2], double e[2]);
 
 /* ---- Complex arithmetic on (re, im) pairs ---- */
 /* The modulus without overflow for large parts; inline, as the complex
@@ -197,17 +197,16 @@ pe_dcomp_t pe_dcomp_iellint2(pe_dcomp_t z, double m);
 double pe_zeroin(void *data, double (*f)(double x, void *data));
 
 /* ---- Plane and space geometry ---- */
-void pe_is_ccw(double x1, double y1, double x2, double y2, double x3, double y3,
-               int *orientation, int *collinear_kind);
-int pe_is_point_in_triangle(double x1, double y1, double x2, double y2, double x3, double y3,
-                            double px, double py);
+void pe_is_ccw(double x1, double y1, double x2, double y2, double x3, double y3, int *orientation,
+               int *collinear_kind);
+int pe_is_point_in_triangle(double x1, double y1, double x2, double y2, double x3, double y3, double px,
+                            double py);
 void pe_vector3d_cross_product(const double a[3], const double b[3], double out[3]);
 double pe_vector3d_dot_product(const double a[3], const double b[3]);
 double pe_vector3d_magnitude(const double a[3]);
 void pe_plane_equation_coefficients(const double p1[3], const double p2[3], const double p3[3],
                                     double plane[4], int normalise, int orientation);
-void pe_xyminmax_from_coordarray(const double coord[][2], int n, double minimum[2],
-                                 double maximum[2]);
+void pe_xyminmax_from_coordarray(const double coord[][2], int n, double minimum[2], double maximum[2]);
 
 PE_EXTERN_C_END
 

@@ -37,8 +37,7 @@ int pe_db_extern_count(pe_database_t *db, int type, int rectype);
 int pe_db_extern_index(pe_database_t *db, int type, int rectype, int position, pe_dbobj_t *rec);
 /* Fills rec with the entry matching key under search kind `kind`
    (PE_DB_KEY_*); 0 found, -1 not found. */
-int pe_db_extern_search(pe_database_t *db, int type, int rectype, const void *key, int kind,
-                        pe_dbobj_t *rec);
+int pe_db_extern_search(pe_database_t *db, int type, int rectype, const void *key, int kind, pe_dbobj_t *rec);
 
 PE_EXTERN_C_END
 

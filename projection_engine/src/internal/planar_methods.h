@@ -15,10 +15,8 @@ PE_EXTERN_C_BEGIN
 extern const pe_htm_vector_t pe_htm_affine_parametric_vector;
 extern const pe_htm_vector_t pe_htm_2d_projective_parametric_vector;
 
-int pe_htm_affine_parametric_fwd(const void *unused, const double *coefficients, int n,
-                                 double coord[][2]);
-int pe_htm_affine_parametric_inv(const void *unused, const double *coefficients, int n,
-                                 double coord[][2]);
+int pe_htm_affine_parametric_fwd(const void *unused, const double *coefficients, int n, double coord[][2]);
+int pe_htm_affine_parametric_inv(const void *unused, const double *coefficients, int n, double coord[][2]);
 pe_array_t *pe_htm_affine_parametric_array(void);
 int pe_htm_2d_projective_parametric_fwd(const void *unused, const double *coefficients, int n,
                                         double coord[][2]);

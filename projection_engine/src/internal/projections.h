@@ -27,14 +27,13 @@
 
 PE_EXTERN_C_BEGIN
 
-#define PE_PROJECTION(code, name, key, built, constants, comp, parm)                    \
-  extern const pe_prj_vector_t pe_prj_##key##_vector;                                   \
-  PE_PRJ_WHEN(built, pe_prj_forward_function pe_prj_##key##_fwd;                         \
-              pe_prj_inverse_function pe_prj_##key##_inv;                                \
-              pe_prj_valid_function pe_prj_##key##_valid;                                \
-              PE_PRJ_WHEN(constants, pe_prj_constants_function pe_prj_##key##_constants;) \
-              PE_PRJ_WHEN(comp, pe_prj_comp_function pe_prj_##key##_comp;)               \
-              PE_PRJ_WHEN(parm, pe_prj_parm_function pe_prj_##key##_parm;))
+#define PE_PROJECTION(code, name, key, built, constants, comp, parm)                                         \
+  extern const pe_prj_vector_t pe_prj_##key##_vector;                                                        \
+  PE_PRJ_WHEN(built, pe_prj_forward_function pe_prj_##key##_fwd; pe_prj_inverse_function pe_prj_##key##_inv; \
+              pe_prj_valid_function pe_prj_##key##_valid;                                                    \
+              PE_PRJ_WHEN(constants, pe_prj_constants_function pe_prj_##key##_constants;)                    \
+                  PE_PRJ_WHEN(comp, pe_prj_comp_function pe_prj_##key##_comp;)                               \
+                      PE_PRJ_WHEN(parm, pe_prj_parm_function pe_prj_##key##_parm;))
 #include "internal/projection_table.h"
 #undef PE_PROJECTION
 

@@ -11,13 +11,13 @@
 
 #include "pe/pe_methods.h"
 
-#define PE_DATUM_METHOD_FUNCTIONS(key)                                                                  \
-  int pe_mth_##key##_fwd(const pe_geogtran_t *tran, const double s1[2], const double s2[2],             \
-                         const double parm[PE_PARM_MAX], int n, double coord[][2], double *heights);    \
-  int pe_mth_##key##_inv(const pe_geogtran_t *tran, const double s1[2], const double s2[2],             \
-                         const double parm[PE_PARM_MAX], int n, double coord[][2], double *heights);    \
-  int pe_mth_##key##_defaults(pe_parameter_t *parms[PE_PARM_MAX]);                                     \
-  int pe_mth_##key##_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err);   \
+#define PE_DATUM_METHOD_FUNCTIONS(key)                                                               \
+  int pe_mth_##key##_fwd(const pe_geogtran_t *tran, const double s1[2], const double s2[2],          \
+                         const double parm[PE_PARM_MAX], int n, double coord[][2], double *heights); \
+  int pe_mth_##key##_inv(const pe_geogtran_t *tran, const double s1[2], const double s2[2],          \
+                         const double parm[PE_PARM_MAX], int n, double coord[][2], double *heights); \
+  int pe_mth_##key##_defaults(pe_parameter_t *parms[PE_PARM_MAX]);                                   \
+  int pe_mth_##key##_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err);  \
   int pe_mth_##key##_usable(pe_parameter_t *(*parms)[PE_PARM_MAX]);
 
 PE_EXTERN_C_BEGIN
@@ -64,8 +64,8 @@ struct Method_parameters {
 int store_method_defaults(const Method_parameters &list, pe_parameter_t *parms[PE_PARM_MAX]);
 // Records "Missing parameter" under the given name for every absent one, in
 // list order; 1 when none is absent.
-int check_method_parameters(const Method_parameters &list, pe_parameter_t *parms[PE_PARM_MAX], const char *name,
-                            pe_errext_t *err);
+int check_method_parameters(const Method_parameters &list, pe_parameter_t *parms[PE_PARM_MAX],
+                            const char *name, pe_errext_t *err);
 // X_Axis_Translation, Y_Axis_Translation and Z_Axis_Translation: all that
 // Geocentric_Translation and the Molodensky methods take.
 extern const Method_parameters translation_parameters;
@@ -78,13 +78,13 @@ int count_finite(int n, const double coord[][2], const double *heights);
 
 // The defaults, valid and usable functions of a method whose parameters are
 // the three translations.
-#define PE_TRANSLATION_ONLY_METHOD(key)                                                                       \
-  int pe_mth_##key##_defaults(pe_parameter_t *parms[PE_PARM_MAX]) {                                          \
-    return pe_impl::store_method_defaults(pe_impl::translation_parameters, parms);                           \
-  }                                                                                                          \
-  int pe_mth_##key##_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err) {        \
-    return pe_impl::check_method_parameters(pe_impl::translation_parameters, parms, name, err);              \
-  }                                                                                                          \
+#define PE_TRANSLATION_ONLY_METHOD(key)                                                              \
+  int pe_mth_##key##_defaults(pe_parameter_t *parms[PE_PARM_MAX]) {                                  \
+    return pe_impl::store_method_defaults(pe_impl::translation_parameters, parms);                   \
+  }                                                                                                  \
+  int pe_mth_##key##_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err) { \
+    return pe_impl::check_method_parameters(pe_impl::translation_parameters, parms, name, err);      \
+  }                                                                                                  \
   int pe_mth_##key##_usable(pe_parameter_t *(*)[PE_PARM_MAX]) { return 1; }
 
 #endif

@@ -22,8 +22,8 @@ namespace {
 
 constexpr int seven_codes[] = {100040, 100041, 100042, 100043, 100044, 100045, 100046};
 // Molodensky_Badekas checks the scale difference last.
-constexpr int badekas_codes[] = {100040, 100041, 100042, 100043, 100044, 100045,
-                                 100048, 100049, 100050, 100046};
+constexpr int badekas_codes[] = {100040, 100041, 100042, 100043, 100044,
+                                 100045, 100048, 100049, 100050, 100046};
 const pe_impl::Method_parameters seven_parameters = {seven_codes, 7};
 const pe_impl::Method_parameters badekas_parameters = {badekas_codes, 10};
 
@@ -99,7 +99,8 @@ Affine translation(const double parm[PE_PARM_MAX], double sign) {
   return a;
 }
 
-int apply(const double from[2], const double to[2], const Affine &a, int n, double coord[][2], double *heights) {
+int apply(const double from[2], const double to[2], const Affine &a, int n, double coord[][2],
+          double *heights) {
   if (n <= 0) return n;
   for (int i = 0; i < n; ++i) {
     const double h = heights ? heights[i] : 0.0;
@@ -128,11 +129,13 @@ int unconvertible(int n, double coord[][2], double *heights) {
   return 0;
 }
 
-int similarity_fwd(const double s1[2], const double s2[2], const double parm[PE_PARM_MAX], bool about_point, int n, double coord[][2], double *heights) {
+int similarity_fwd(const double s1[2], const double s2[2], const double parm[PE_PARM_MAX], bool about_point,
+                   int n, double coord[][2], double *heights) {
   return apply(s1, s2, similarity(parm, about_point), n, coord, heights);
 }
 
-int similarity_inv(const double s1[2], const double s2[2], const double parm[PE_PARM_MAX], bool about_point, int n, double coord[][2], double *heights) {
+int similarity_inv(const double s1[2], const double s2[2], const double parm[PE_PARM_MAX], bool about_point,
+                   int n, double coord[][2], double *heights) {
   if (n <= 0) return n;
   Affine inv;
   if (!inverse_of(similarity(parm, about_point), inv)) return unconvertible(n, coord, heights);
@@ -150,11 +153,13 @@ void negate_rotations(const double parm[PE_PARM_MAX], double out[PE_PARM_MAX]) {
 extern "C" {
 
 int pe_mth_geocentric_translation_fwd(const pe_geogtran_t *, const double s1[2], const double s2[2],
-                                      const double parm[PE_PARM_MAX], int n, double coord[][2], double *heights) {
+                                      const double parm[PE_PARM_MAX], int n, double coord[][2],
+                                      double *heights) {
   return apply(s1, s2, translation(parm, 1.0), n, coord, heights);
 }
 int pe_mth_geocentric_translation_inv(const pe_geogtran_t *, const double s1[2], const double s2[2],
-                                      const double parm[PE_PARM_MAX], int n, double coord[][2], double *heights) {
+                                      const double parm[PE_PARM_MAX], int n, double coord[][2],
+                                      double *heights) {
   return apply(s2, s1, translation(parm, -1.0), n, coord, heights);
 }
 PE_TRANSLATION_ONLY_METHOD(geocentric_translation)

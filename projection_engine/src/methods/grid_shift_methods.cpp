@@ -33,7 +33,9 @@ int load(pe_constants_t *c, const char *dataset, int flag, const pe_gcs_extent_t
   return pe_mth_nh_load_constants(c, h, flag, extent);
 }
 
-const char *dataset_of(pe_parameter_t *const parms[PE_PARM_MAX]) { return parms[15] ? parms[15]->hdr.name : nullptr; }
+const char *dataset_of(pe_parameter_t *const parms[PE_PARM_MAX]) {
+  return parms[15] ? parms[15]->hdr.name : nullptr;
+}
 
 // Both grids of the pair in one folder, found with the given matching mode.
 bool pair_in(const char *dir, const char *name, int mode) {
@@ -47,28 +49,29 @@ extern "C" {
 
 // Every grid method takes the one "Dataset_" parameter.
 #define PE_DATASET_PARAMETER(key)                                                                    \
-  int pe_mth_##key##_defaults(pe_parameter_t *parms[PE_PARM_MAX]) {                                 \
+  int pe_mth_##key##_defaults(pe_parameter_t *parms[PE_PARM_MAX]) {                                  \
     return pe_impl::store_method_defaults(dataset_parameters, parms) > 0 ? 1 : 0;                    \
   }                                                                                                  \
   int pe_mth_##key##_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err) { \
     return pe_impl::check_method_parameters(dataset_parameters, parms, name, err);                   \
   }
 
-#define PE_GRID_PAIR_METHOD(key, dirs)                                                                             \
-  int pe_mth_##key##_fwd(const pe_geogtran_t *tran, const double *, const double *, const double *, int n,       \
-                         double coord[][2], double *) {                                                          \
-    pe_mth_nh_t *h = grid_of<pe_mth_nh_t>(tran);                                                                              \
-    return h ? pe_mth_nh_fwd(h, n, coord) : 0;                                                                   \
-  }                                                                                                              \
-  int pe_mth_##key##_inv(const pe_geogtran_t *tran, const double *, const double *, const double *, int n,       \
-                         double coord[][2], double *) {                                                          \
-    pe_mth_nh_t *h = grid_of<pe_mth_nh_t>(tran);                                                                              \
-    return h ? pe_mth_nh_inv(h, n, coord) : 0;                                                                   \
-  }                                                                                                              \
-  int pe_mth_##key##_constants(pe_constants_t *c, const char *dataset, int flag, const pe_gcs_extent_t *extent) { \
-    return load(c, dataset, flag, extent, dirs);                                                                 \
-  }                                                                                                              \
-  void pe_mth_##key##_unload(pe_constants_t *c) { pe_mth_nh_unload_constants(c); }                               \
+#define PE_GRID_PAIR_METHOD(key, dirs)                                                                     \
+  int pe_mth_##key##_fwd(const pe_geogtran_t *tran, const double *, const double *, const double *, int n, \
+                         double coord[][2], double *) {                                                    \
+    pe_mth_nh_t *h = grid_of<pe_mth_nh_t>(tran);                                                           \
+    return h ? pe_mth_nh_fwd(h, n, coord) : 0;                                                             \
+  }                                                                                                        \
+  int pe_mth_##key##_inv(const pe_geogtran_t *tran, const double *, const double *, const double *, int n, \
+                         double coord[][2], double *) {                                                    \
+    pe_mth_nh_t *h = grid_of<pe_mth_nh_t>(tran);                                                           \
+    return h ? pe_mth_nh_inv(h, n, coord) : 0;                                                             \
+  }                                                                                                        \
+  int pe_mth_##key##_constants(pe_constants_t *c, const char *dataset, int flag,                           \
+                               const pe_gcs_extent_t *extent) {                                            \
+    return load(c, dataset, flag, extent, dirs);                                                           \
+  }                                                                                                        \
+  void pe_mth_##key##_unload(pe_constants_t *c) { pe_mth_nh_unload_constants(c); }                         \
   PE_DATASET_PARAMETER(key)
 
 PE_GRID_PAIR_METHOD(nadcon, "nadcon,harn")

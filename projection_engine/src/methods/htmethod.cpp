@@ -18,7 +18,8 @@ extern "C" {
 int pe_htmethod_p(const void *p) { return pe_impl::is_object(p, PE_TYPE_HTMETHOD); }
 
 pe_htmethod_t *pe_htmethod_new_htmethlist(const pe_htm_vector_t *record, pe_errext_t *err) {
-  auto *m = pe_impl::new_list_object<pe_htmethod_t>(PE_TYPE_HTMETHOD, record, "pe_htmethod_new_htmethlist", err);
+  auto *m =
+      pe_impl::new_list_object<pe_htmethod_t>(PE_TYPE_HTMETHOD, record, "pe_htmethod_new_htmethlist", err);
   if (m) {
     m->forward = record->forward;
     m->inverse = record->inverse;
@@ -26,13 +27,14 @@ pe_htmethod_t *pe_htmethod_new_htmethlist(const pe_htm_vector_t *record, pe_erre
   return m;
 }
 
-pe_htmethod_t *pe_htmethod_new_errext(const char *name, pe_htm_func forward, pe_htm_func inverse, pe_errext_t *err) {
-  return pe_impl::new_named_list_object<pe_htmethod_t>(
-      PE_TYPE_HTMETHOD, name, forward && inverse, pe_htmethlist_from_name, pe_htmethod_new_htmethlist,
-      "pe_htmethod_new_errext", err, [&](pe_htmethod_t *m) {
-        m->forward = forward;
-        m->inverse = inverse;
-      });
+pe_htmethod_t *pe_htmethod_new_errext(const char *name, pe_htm_func forward, pe_htm_func inverse,
+                                      pe_errext_t *err) {
+  return pe_impl::new_named_list_object<pe_htmethod_t>(PE_TYPE_HTMETHOD, name, forward && inverse,
+                                                       pe_htmethlist_from_name, pe_htmethod_new_htmethlist,
+                                                       "pe_htmethod_new_errext", err, [&](pe_htmethod_t *m) {
+                                                         m->forward = forward;
+                                                         m->inverse = inverse;
+                                                       });
 }
 
 pe_htmethod_t *pe_htmethod_new(const char *name, pe_htm_func forward, pe_htm_func inverse) {

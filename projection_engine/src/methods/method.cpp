@@ -29,14 +29,14 @@ pe_method_t *pe_method_new_methlist(const pe_mth_vector_t *record, pe_errext_t *
 pe_method_t *pe_method_new_extended(const char *name, pe_mth_ext_func forward, pe_mth_ext_func inverse,
                                     pe_mth_constants_func constfunc, pe_mth_unload_func unloadfunc,
                                     pe_errext_t *err) {
-  return pe_impl::new_named_list_object<pe_method_t>(
-      PE_TYPE_METHOD, name, forward && inverse, pe_methlist_from_name, pe_method_new_methlist,
-      "pe_method_new_extended", err, [&](pe_method_t *m) {
-        m->forward_ext = forward;
-        m->inverse_ext = inverse;
-        m->constfunc = constfunc;
-        m->unloadfunc = unloadfunc;
-      });
+  return pe_impl::new_named_list_object<pe_method_t>(PE_TYPE_METHOD, name, forward && inverse,
+                                                     pe_methlist_from_name, pe_method_new_methlist,
+                                                     "pe_method_new_extended", err, [&](pe_method_t *m) {
+                                                       m->forward_ext = forward;
+                                                       m->inverse_ext = inverse;
+                                                       m->constfunc = constfunc;
+                                                       m->unloadfunc = unloadfunc;
+                                                     });
 }
 
 pe_method_t *pe_method_ext_new_errext(const char *name, pe_mth_ext_func forward, pe_mth_ext_func inverse,
@@ -47,13 +47,15 @@ pe_method_t *pe_method_ext_new(const char *name, pe_mth_ext_func forward, pe_mth
   return pe_method_ext_new_errext(name, forward, inverse, nullptr);
 }
 
-pe_method_t *pe_method_new_errext(const char *name, pe_mth_func forward, pe_mth_func inverse, pe_errext_t *err) {
+pe_method_t *pe_method_new_errext(const char *name, pe_mth_func forward, pe_mth_func inverse,
+                                  pe_errext_t *err) {
   const char *fn = "pe_method_new";
   pe_err_clear(err);
   if (!name) name = "";
   pe_impl::check_name(name, fn, err);
   if (!forward || !inverse) {
-    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_NULL_FORWARD_OR_INVERSE_FUNCTION_ARGUMENT, fn, 's', name);
+    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT,
+               PE_ERR_NULL_FORWARD_OR_INVERSE_FUNCTION_ARGUMENT, fn, 's', name);
     return nullptr;
   }
   auto *m = pe_impl::alloc_kind<pe_method_t>(PE_TYPE_METHOD, name);
@@ -75,7 +77,9 @@ PE_IMPL_STANDARD_ROW(method, pe_method_t, pe_method_p)
 
 // A clone copies every field directly, so that a method made under a name
 // the method list does not know can be cloned too.
-pe_method_t *pe_method_clone(const pe_method_t *m) { return pe_method_p(m) ? pe_impl::clone_flat(m) : nullptr; }
+pe_method_t *pe_method_clone(const pe_method_t *m) {
+  return pe_method_p(m) ? pe_impl::clone_flat(m) : nullptr;
+}
 
 void pe_method_del(pe_method_t *m) {
   if (pe_method_p(m)) pe_impl::free_with_parts(m);
@@ -120,7 +124,8 @@ int pe_method_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, int co
 int pe_parameter_method_defaults(const pe_method_t *m, pe_parameter_t *parms[PE_PARM_MAX]) {
   return pe_method_defaults(m, parms);
 }
-int pe_parameter_method_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, int code, pe_errext_t *err) {
+int pe_parameter_method_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, int code,
+                              pe_errext_t *err) {
   return pe_method_valid(parms, name, code, err);
 }
 
@@ -128,7 +133,8 @@ void pe_methlist_set_code(pe_method_t *m) { pe_impl::set_list_code(m, pe_method_
 
 pe_method_t *pe_methlist_method_from_code(int code, pe_errext_t *err) {
   return pe_impl::list_object_for(pe_methlist_from_code(code), pe_method_new_methlist, PE_STATUS_CODE,
-                                  PE_ERR_CATEGORY_FACTORY, 215, "pe_methlist_method_from_code", 'd', code, err);
+                                  PE_ERR_CATEGORY_FACTORY, 215, "pe_methlist_method_from_code", 'd', code,
+                                  err);
 }
 
 pe_method_t *pe_methlist_method_from_name(const char *name, pe_errext_t *err) {
@@ -137,13 +143,34 @@ pe_method_t *pe_methlist_method_from_name(const char *name, pe_errext_t *err) {
                                   name ? name : "", err);
 }
 
-pe_mth_ext_func pe_methlist_get_forward(const pe_method_t *m) { auto r = record_of(m); return r ? r->forward : nullptr; }
-pe_mth_ext_func pe_methlist_get_inverse(const pe_method_t *m) { auto r = record_of(m); return r ? r->inverse : nullptr; }
-pe_mth_constants_func pe_methlist_get_constfunc(const pe_method_t *m) { auto r = record_of(m); return r ? r->constants : nullptr; }
-pe_mth_unload_func pe_methlist_get_unloadfunc(const pe_method_t *m) { auto r = record_of(m); return r ? r->unload : nullptr; }
-pe_mth_defaults_func pe_methlist_get_dfltsfunc(const pe_method_t *m) { auto r = record_of(m); return r ? r->defaults : nullptr; }
-pe_mth_valid_func pe_methlist_get_validfunc(const pe_method_t *m) { auto r = record_of(m); return r ? r->valid : nullptr; }
-pe_mth_usable_func pe_methlist_get_usablefunc(const pe_method_t *m) { auto r = record_of(m); return r ? r->usable : nullptr; }
+pe_mth_ext_func pe_methlist_get_forward(const pe_method_t *m) {
+  auto r = record_of(m);
+  return r ? r->forward : nullptr;
+}
+pe_mth_ext_func pe_methlist_get_inverse(const pe_method_t *m) {
+  auto r = record_of(m);
+  return r ? r->inverse : nullptr;
+}
+pe_mth_constants_func pe_methlist_get_constfunc(const pe_method_t *m) {
+  auto r = record_of(m);
+  return r ? r->constants : nullptr;
+}
+pe_mth_unload_func pe_methlist_get_unloadfunc(const pe_method_t *m) {
+  auto r = record_of(m);
+  return r ? r->unload : nullptr;
+}
+pe_mth_defaults_func pe_methlist_get_dfltsfunc(const pe_method_t *m) {
+  auto r = record_of(m);
+  return r ? r->defaults : nullptr;
+}
+pe_mth_valid_func pe_methlist_get_validfunc(const pe_method_t *m) {
+  auto r = record_of(m);
+  return r ? r->valid : nullptr;
+}
+pe_mth_usable_func pe_methlist_get_usablefunc(const pe_method_t *m) {
+  auto r = record_of(m);
+  return r ? r->usable : nullptr;
+}
 
 PE_IMPL_TO_STRING_ROW(method, pe_method_t, pe_method_p, pe_impl::write_method)
 PE_IMPL_FROM_STRING_ROW(method, pe_method_t, PE_TYPE_METHOD)
@@ -155,7 +182,8 @@ pe_method_t *pe_method_from_tokens(const pe_wkt_tokens_t *list, const char *auth
   Wkt_walk w(list, "pe_method_from_tokens", err);
   if (!w.start(first, next, 2, kw)) return nullptr;
   auto make = [err](const char *name) { return pe_methlist_method_from_name(name, err); };
-  return static_cast<pe_method_t *>(pe_impl::read_plain_element(w, w.first_value(), PE_TYPE_METHOD, auth, make));
+  return static_cast<pe_method_t *>(
+      pe_impl::read_plain_element(w, w.first_value(), PE_TYPE_METHOD, auth, make));
 }
 
 }  // extern "C"

@@ -7,27 +7,59 @@
 
 namespace {
 // An equation method: all its functions are pe_mth_<key>_..., no grids.
-#define MTH_EQ(key, code, auth, ver, name)                                                               \
-  const pe_mth_vector_t pe_mth_##key##_vector = {code,  auth,  ver, name, pe_mth_##key##_fwd, pe_mth_##key##_inv, \
-                                                 nullptr, nullptr, pe_mth_##key##_defaults,                  \
-                                                 pe_mth_##key##_valid, pe_mth_##key##_usable};
+#define MTH_EQ(key, code, auth, ver, name)                                \
+  const pe_mth_vector_t pe_mth_##key##_vector = {code,                    \
+                                                 auth,                    \
+                                                 ver,                     \
+                                                 name,                    \
+                                                 pe_mth_##key##_fwd,      \
+                                                 pe_mth_##key##_inv,      \
+                                                 nullptr,                 \
+                                                 nullptr,                 \
+                                                 pe_mth_##key##_defaults, \
+                                                 pe_mth_##key##_valid,    \
+                                                 pe_mth_##key##_usable};
 // A grid method: as an equation method, with constants and unload functions.
-#define MTH_GRID(key, code, auth, ver, name)                                                                   \
-  const pe_mth_vector_t pe_mth_##key##_vector = {code,  auth,  ver, name, pe_mth_##key##_fwd, pe_mth_##key##_inv, \
-                                                 pe_mth_##key##_constants, pe_mth_##key##_unload,                \
-                                                 pe_mth_##key##_defaults, pe_mth_##key##_valid,                  \
+#define MTH_GRID(key, code, auth, ver, name)                               \
+  const pe_mth_vector_t pe_mth_##key##_vector = {code,                     \
+                                                 auth,                     \
+                                                 ver,                      \
+                                                 name,                     \
+                                                 pe_mth_##key##_fwd,       \
+                                                 pe_mth_##key##_inv,       \
+                                                 pe_mth_##key##_constants, \
+                                                 pe_mth_##key##_unload,    \
+                                                 pe_mth_##key##_defaults,  \
+                                                 pe_mth_##key##_valid,     \
                                                  pe_mth_##key##_usable};
 // A vertical equation method: forward, inverse, defaults, valid and usable.
-#define VTM_EQ(key, code, cstype, name)                                                                      \
-  const pe_vtm_vector_t pe_vtm_##key##_vector = {code, cstype, "WEXO", "10.2.1", name, pe_vtm_##key##_fwd,     \
-                                                 pe_vtm_##key##_inv, nullptr, nullptr, pe_vtm_##key##_defaults, \
-                                                 pe_vtm_##key##_valid, pe_vtm_##key##_usable};
+#define VTM_EQ(key, code, cstype, name)                                   \
+  const pe_vtm_vector_t pe_vtm_##key##_vector = {code,                    \
+                                                 cstype,                  \
+                                                 "WEXO",                  \
+                                                 "10.2.1",                \
+                                                 name,                    \
+                                                 pe_vtm_##key##_fwd,      \
+                                                 pe_vtm_##key##_inv,      \
+                                                 nullptr,                 \
+                                                 nullptr,                 \
+                                                 pe_vtm_##key##_defaults, \
+                                                 pe_vtm_##key##_valid,    \
+                                                 pe_vtm_##key##_usable};
 // A vertical grid method: as an equation method, with constants and unload.
-#define VTM_GRID(key, code, cstype, name)                                                                    \
-  const pe_vtm_vector_t pe_vtm_##key##_vector = {code, cstype, "WEXO", "10.2.1", name, pe_vtm_##key##_fwd,     \
-                                                 pe_vtm_##key##_inv, pe_vtm_##key##_constants,                \
-                                                 pe_vtm_##key##_unload, pe_vtm_##key##_defaults,              \
-                                                 pe_vtm_##key##_valid, pe_vtm_##key##_usable};
+#define VTM_GRID(key, code, cstype, name)                                  \
+  const pe_vtm_vector_t pe_vtm_##key##_vector = {code,                     \
+                                                 cstype,                   \
+                                                 "WEXO",                   \
+                                                 "10.2.1",                 \
+                                                 name,                     \
+                                                 pe_vtm_##key##_fwd,       \
+                                                 pe_vtm_##key##_inv,       \
+                                                 pe_vtm_##key##_constants, \
+                                                 pe_vtm_##key##_unload,    \
+                                                 pe_vtm_##key##_defaults,  \
+                                                 pe_vtm_##key##_valid,     \
+                                                 pe_vtm_##key##_usable};
 }  // namespace
 
 extern "C" {
@@ -47,12 +79,21 @@ MTH_EQ(null, 109600, "WEXO", "10.2.1", "Null")
 MTH_EQ(position_vector, 9606, "EPSG", "8.2.6", "Position_Vector")
 MTH_EQ(unit_change, 109601, "WEXO", "10.2.1", "Unit_Change")
 
-const pe_mth_vector_t *const pe_methlist_tbl[] = {
-    &pe_mth_bursa_wolf_vector, &pe_mth_coordinate_frame_vector, &pe_mth_geocentric_translation_vector,
-    &pe_mth_geographic_2d_offset_vector, &pe_mth_harn_vector, &pe_mth_longitude_rotation_vector,
-    &pe_mth_molodensky_vector, &pe_mth_molodensky_abridged_vector, &pe_mth_molodensky_badekas_vector,
-    &pe_mth_nadcon_vector, &pe_mth_ntv2_vector, &pe_mth_null_vector, &pe_mth_position_vector_vector,
-    &pe_mth_unit_change_vector, nullptr};
+const pe_mth_vector_t *const pe_methlist_tbl[] = {&pe_mth_bursa_wolf_vector,
+                                                  &pe_mth_coordinate_frame_vector,
+                                                  &pe_mth_geocentric_translation_vector,
+                                                  &pe_mth_geographic_2d_offset_vector,
+                                                  &pe_mth_harn_vector,
+                                                  &pe_mth_longitude_rotation_vector,
+                                                  &pe_mth_molodensky_vector,
+                                                  &pe_mth_molodensky_abridged_vector,
+                                                  &pe_mth_molodensky_badekas_vector,
+                                                  &pe_mth_nadcon_vector,
+                                                  &pe_mth_ntv2_vector,
+                                                  &pe_mth_null_vector,
+                                                  &pe_mth_position_vector_vector,
+                                                  &pe_mth_unit_change_vector,
+                                                  nullptr};
 const int pe_methlist_tbl_cnt = 14;
 
 VTM_GRID(egm84, 129861, 1, "EGM84")
@@ -65,11 +106,16 @@ VTM_GRID(vtgridfile, 129600, 1, "VTGridFile")
 VTM_EQ(vertical_offset, 129616, 0, "Vertical_Offset")
 VTM_EQ(vertical_offset_and_slope, 129657, 1, "Vertical_Offset_and_Slope")
 
-const pe_vtm_vector_t *const pe_vtmethlist_tbl[] = {
-    &pe_vtm_egm84_vector, &pe_vtm_egm84_ns_vector, &pe_vtm_egm96_vector,
-    &pe_vtm_egm96_ns_vector, &pe_vtm_geoid_vector, &pe_vtm_vertcon_vector,
-    &pe_vtm_vtgridfile_vector, &pe_vtm_vertical_offset_vector, &pe_vtm_vertical_offset_and_slope_vector,
-    nullptr};
+const pe_vtm_vector_t *const pe_vtmethlist_tbl[] = {&pe_vtm_egm84_vector,
+                                                    &pe_vtm_egm84_ns_vector,
+                                                    &pe_vtm_egm96_vector,
+                                                    &pe_vtm_egm96_ns_vector,
+                                                    &pe_vtm_geoid_vector,
+                                                    &pe_vtm_vertcon_vector,
+                                                    &pe_vtm_vtgridfile_vector,
+                                                    &pe_vtm_vertical_offset_vector,
+                                                    &pe_vtm_vertical_offset_and_slope_vector,
+                                                    nullptr};
 const int pe_vtmethlist_tbl_cnt = 9;
 
 int pe_methlist_count(void) { return pe_methlist_tbl_cnt; }

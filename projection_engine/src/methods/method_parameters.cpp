@@ -28,15 +28,15 @@ int store_method_defaults(const Method_parameters &list, pe_parameter_t *parms[P
   return stored;
 }
 
-int check_method_parameters(const Method_parameters &list, pe_parameter_t *parms[PE_PARM_MAX], const char *name,
-                            pe_errext_t *err) {
+int check_method_parameters(const Method_parameters &list, pe_parameter_t *parms[PE_PARM_MAX],
+                            const char *name, pe_errext_t *err) {
   int ok = 1;
   for (int i = 0; i < list.count; ++i) {
     const pe_parmlist_row_t *row = pe_parmlist_from_code(list.codes[i]);
     if (!row) continue;
     if (parms[row->index] != nullptr) continue;
-    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_MISSING_PARAMETER, name ? name : "", 's',
-               row->name);
+    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_MISSING_PARAMETER, name ? name : "",
+               's', row->name);
     ok = 0;
   }
   return ok;
@@ -45,7 +45,8 @@ int check_method_parameters(const Method_parameters &list, pe_parameter_t *parms
 int count_finite(int n, const double coord[][2], const double *heights) {
   int good = 0;
   for (int i = 0; i < n; ++i)
-    if (std::isfinite(coord[i][0]) && std::isfinite(coord[i][1]) && (!heights || std::isfinite(heights[i]))) ++good;
+    if (std::isfinite(coord[i][0]) && std::isfinite(coord[i][1]) && (!heights || std::isfinite(heights[i])))
+      ++good;
   return good;
 }
 

@@ -19,8 +19,8 @@ namespace {
 // At a pole cos(phi) vanishes and the longitude change is taken as 0.
 bool cos_at_zero(double c) { return c == 0.0 || std::fabs(c) <= (1.0 + std::fabs(c) / 2.0) * PE_EPS_DOUBLE; }
 
-int shift(const double from[2], const double to[2], const double t[3], bool abridged, int n, double coord[][2],
-          double *heights) {
+int shift(const double from[2], const double to[2], const double t[3], bool abridged, int n,
+          double coord[][2], double *heights) {
   if (n <= 0) return n;
   const double a = from[0], e2 = from[1];
   const double f = 1.0 - std::sqrt(1.0 - e2);
@@ -78,11 +78,13 @@ int pe_mth_molodensky_inv(const pe_geogtran_t *, const double s1[2], const doubl
   return inverse(s1, s2, parm, false, n, coord, heights);
 }
 int pe_mth_molodensky_abridged_fwd(const pe_geogtran_t *, const double s1[2], const double s2[2],
-                                   const double parm[PE_PARM_MAX], int n, double coord[][2], double *heights) {
+                                   const double parm[PE_PARM_MAX], int n, double coord[][2],
+                                   double *heights) {
   return forward(s1, s2, parm, true, n, coord, heights);
 }
 int pe_mth_molodensky_abridged_inv(const pe_geogtran_t *, const double s1[2], const double s2[2],
-                                   const double parm[PE_PARM_MAX], int n, double coord[][2], double *heights) {
+                                   const double parm[PE_PARM_MAX], int n, double coord[][2],
+                                   double *heights) {
   return inverse(s1, s2, parm, true, n, coord, heights);
 }
 

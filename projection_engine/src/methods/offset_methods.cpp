@@ -37,8 +37,8 @@ int untouched(int n, double coord[][2]) { return n <= 0 ? n : pe_impl::count_fin
 
 extern "C" {
 
-#define PE_PARAMETERLESS_METHOD(key)                                                                   \
-  int pe_mth_##key##_defaults(pe_parameter_t *[PE_PARM_MAX]) { return 0; }                            \
+#define PE_PARAMETERLESS_METHOD(key)                                                                 \
+  int pe_mth_##key##_defaults(pe_parameter_t *[PE_PARM_MAX]) { return 0; }                           \
   int pe_mth_##key##_valid(pe_parameter_t *[PE_PARM_MAX], const char *, pe_errext_t *) { return 1; } \
   int pe_mth_##key##_usable(pe_parameter_t *(*)[PE_PARM_MAX]) { return 1; }
 
@@ -87,7 +87,8 @@ int pe_mth_geographic_2d_offset_inv(const pe_geogtran_t *, const double *, const
 int pe_mth_geographic_2d_offset_defaults(pe_parameter_t *parms[PE_PARM_MAX]) {
   return pe_impl::store_method_defaults(offset_parameters, parms);
 }
-int pe_mth_geographic_2d_offset_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err) {
+int pe_mth_geographic_2d_offset_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name,
+                                      pe_errext_t *err) {
   return pe_impl::check_method_parameters(offset_parameters, parms, name, err);
 }
 int pe_mth_geographic_2d_offset_usable(pe_parameter_t *(*)[PE_PARM_MAX]) { return 1; }

@@ -37,7 +37,8 @@ int pe_vtm_vertical_offset_and_slope_transform(const double s[2], double factor,
   if (!coord || !z || n < 1) return 0;
   for (int i = 0; i < n; ++i) {
     const double lam = factor * coord[i][0], phi = factor * coord[i][1];
-    const double slope = inc_n * rho0 * pe_delta(phi - phi0) + inc_e * nu0 * pe_delta(lam - lam0) * std::cos(phi);
+    const double slope =
+        inc_n * rho0 * pe_delta(phi - phi0) + inc_e * nu0 * pe_delta(lam - lam0) * std::cos(phi);
     z[i] = direction == 0 ? v + k2 * (k1 * z[i] + slope) : k1 * (k2 * z[i] - v) - slope;
   }
   return n;
@@ -62,13 +63,13 @@ int pe_vtm_vertical_offset_and_slope_inv(const pe_verttran_t *, const double s[2
   return pe_vtm_vertical_offset_and_slope_transform(s, factor, k1, k2, parm, n, coord, z, 1);
 }
 
-#define PE_EQUATION_VTM(key, list)                                                                 \
-  int pe_vtm_##key##_defaults(pe_parameter_t *parms[PE_PARM_MAX]) {                               \
-    return pe_impl::store_method_defaults(list, parms);                                           \
-  }                                                                                               \
+#define PE_EQUATION_VTM(key, list)                                                                   \
+  int pe_vtm_##key##_defaults(pe_parameter_t *parms[PE_PARM_MAX]) {                                  \
+    return pe_impl::store_method_defaults(list, parms);                                              \
+  }                                                                                                  \
   int pe_vtm_##key##_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err) { \
-    return pe_impl::check_method_parameters(list, parms, name, err);                              \
-  }                                                                                               \
+    return pe_impl::check_method_parameters(list, parms, name, err);                                 \
+  }                                                                                                  \
   int pe_vtm_##key##_usable(pe_parameter_t *(*)[PE_PARM_MAX]) { return 1; }
 
 PE_EQUATION_VTM(vertical_offset, offset_parameters)

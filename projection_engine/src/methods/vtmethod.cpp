@@ -39,7 +39,8 @@ pe_vtmethod_t *pe_vtmethod_new_extended(const char *name, pe_vtm_func forward, p
       });
 }
 
-pe_vtmethod_t *pe_vtmethod_new_errext(const char *name, pe_vtm_func forward, pe_vtm_func inverse, pe_errext_t *err) {
+pe_vtmethod_t *pe_vtmethod_new_errext(const char *name, pe_vtm_func forward, pe_vtm_func inverse,
+                                      pe_errext_t *err) {
   return pe_vtmethod_new_extended(name, forward, inverse, nullptr, nullptr, err);
 }
 pe_vtmethod_t *pe_vtmethod_new(const char *name, pe_vtm_func forward, pe_vtm_func inverse) {
@@ -94,15 +95,19 @@ int pe_vtmethod_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, int 
 int pe_parameter_vtmethod_defaults(const pe_vtmethod_t *m, pe_parameter_t *parms[PE_PARM_MAX]) {
   return pe_vtmethod_defaults(m, parms);
 }
-int pe_parameter_vtmethod_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, int code, pe_errext_t *err) {
+int pe_parameter_vtmethod_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, int code,
+                                pe_errext_t *err) {
   return pe_vtmethod_valid(parms, name, code, err);
 }
 
-void pe_vtmethlist_set_code(pe_vtmethod_t *m) { pe_impl::set_list_code(m, pe_vtmethod_p, pe_vtmethlist_from_name); }
+void pe_vtmethlist_set_code(pe_vtmethod_t *m) {
+  pe_impl::set_list_code(m, pe_vtmethod_p, pe_vtmethlist_from_name);
+}
 
 pe_vtmethod_t *pe_vtmethlist_vtmethod_from_code(int code, pe_errext_t *err) {
   return pe_impl::list_object_for(pe_vtmethlist_from_code(code), pe_vtmethod_new_vtmethlist, PE_STATUS_CODE,
-                                  PE_ERR_CATEGORY_FACTORY, 222, "pe_vtmethlist_vtmethod_from_code", 'd', code, err);
+                                  PE_ERR_CATEGORY_FACTORY, 222, "pe_vtmethlist_vtmethod_from_code", 'd', code,
+                                  err);
 }
 
 pe_vtmethod_t *pe_vtmethlist_vtmethod_from_name(const char *name, pe_errext_t *err) {
@@ -111,13 +116,34 @@ pe_vtmethod_t *pe_vtmethlist_vtmethod_from_name(const char *name, pe_errext_t *e
                                   name ? name : "", err);
 }
 
-pe_vtm_func pe_vtmethlist_get_forward(const pe_vtmethod_t *m) { auto r = record_of(m); return r ? r->forward : nullptr; }
-pe_vtm_func pe_vtmethlist_get_inverse(const pe_vtmethod_t *m) { auto r = record_of(m); return r ? r->inverse : nullptr; }
-pe_vtm_constants_func pe_vtmethlist_get_constfunc(const pe_vtmethod_t *m) { auto r = record_of(m); return r ? r->constants : nullptr; }
-pe_mth_unload_func pe_vtmethlist_get_unloadfunc(const pe_vtmethod_t *m) { auto r = record_of(m); return r ? r->unload : nullptr; }
-pe_mth_defaults_func pe_vtmethlist_get_dfltsfunc(const pe_vtmethod_t *m) { auto r = record_of(m); return r ? r->defaults : nullptr; }
-pe_mth_valid_func pe_vtmethlist_get_validfunc(const pe_vtmethod_t *m) { auto r = record_of(m); return r ? r->valid : nullptr; }
-pe_mth_usable_func pe_vtmethlist_get_usablefunc(const pe_vtmethod_t *m) { auto r = record_of(m); return r ? r->usable : nullptr; }
+pe_vtm_func pe_vtmethlist_get_forward(const pe_vtmethod_t *m) {
+  auto r = record_of(m);
+  return r ? r->forward : nullptr;
+}
+pe_vtm_func pe_vtmethlist_get_inverse(const pe_vtmethod_t *m) {
+  auto r = record_of(m);
+  return r ? r->inverse : nullptr;
+}
+pe_vtm_constants_func pe_vtmethlist_get_constfunc(const pe_vtmethod_t *m) {
+  auto r = record_of(m);
+  return r ? r->constants : nullptr;
+}
+pe_mth_unload_func pe_vtmethlist_get_unloadfunc(const pe_vtmethod_t *m) {
+  auto r = record_of(m);
+  return r ? r->unload : nullptr;
+}
+pe_mth_defaults_func pe_vtmethlist_get_dfltsfunc(const pe_vtmethod_t *m) {
+  auto r = record_of(m);
+  return r ? r->defaults : nullptr;
+}
+pe_mth_valid_func pe_vtmethlist_get_validfunc(const pe_vtmethod_t *m) {
+  auto r = record_of(m);
+  return r ? r->valid : nullptr;
+}
+pe_mth_usable_func pe_vtmethlist_get_usablefunc(const pe_vtmethod_t *m) {
+  auto r = record_of(m);
+  return r ? r->usable : nullptr;
+}
 
 PE_IMPL_TO_STRING_ROW(vtmethod, pe_vtmethod_t, pe_vtmethod_p, pe_impl::write_vtmethod)
 PE_IMPL_FROM_STRING_ROW(vtmethod, pe_vtmethod_t, PE_TYPE_VTMETHOD)

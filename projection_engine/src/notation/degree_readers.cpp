@@ -48,7 +48,7 @@ class Text {
   bool empty() const { return n_ == 0; }
   size_t size() const { return n_; }
   char back() const { return n_ > 0 ? s_[n_ - 1] : '\0'; }
-  char& operator[](size_t i) { return s_[i]; }
+  char &operator[](size_t i) { return s_[i]; }
   char operator[](size_t i) const { return s_[i]; }
   const char *c_str() const { return s_; }
   static constexpr size_t npos = static_cast<size_t>(-1);
@@ -82,7 +82,8 @@ bool normalise(const char *text, Text *out_text) {
   while (b > a && is_space(static_cast<unsigned char>(raw[b - 1]))) --b;
   Text in = raw.part(a, b - a);
   if (in.empty()) return false;
-  for (size_t k = 0; k < in.size(); ++k) in[k] = static_cast<char>(std::toupper(static_cast<unsigned char>(in[k])));
+  for (size_t k = 0; k < in.size(); ++k)
+    in[k] = static_cast<char>(std::toupper(static_cast<unsigned char>(in[k])));
 
   Text out;
   char last = '\0';  // last character emitted
@@ -226,7 +227,7 @@ bool sign_char(char c, int *sign) {
   return false;
 }
 
-bool prefix_step(Text& t, int *sign) {
+bool prefix_step(Text &t, int *sign) {
   if (!t.empty() && sign_char(t[0], sign)) {
     t.erase_front();
     if (t.empty()) return false;
@@ -234,14 +235,14 @@ bool prefix_step(Text& t, int *sign) {
   return true;
 }
 
-bool suffix_step(Text& t, int *sign) {
+bool suffix_step(Text &t, int *sign) {
   if (!t.empty() && sign_char(t.back(), sign)) t.pop_back();
   if (!t.empty() && (t.back() == '"' || t.back() == '\'' || t.back() == '^')) t.pop_back();
   return !t.empty();
 }
 
 // The hemisphere letters a part may carry.
-bool letters_allowed(const Text& part, bool latitude) {
+bool letters_allowed(const Text &part, bool latitude) {
   for (size_t i = 0; i < part.size(); ++i) {
     char c = part[i];
     if (latitude && (c == 'E' || c == 'W')) return false;
@@ -250,10 +251,10 @@ bool letters_allowed(const Text& part, bool latitude) {
   return true;
 }
 
-bool digits_and_signs(const Text& t) { return pe_str_isnumeric(t.c_str(), 0) != 0; }
+bool digits_and_signs(const Text &t) { return pe_str_isnumeric(t.c_str(), 0) != 0; }
 
 // Reads one part (latitude or longitude) into degrees.
-bool read_part(const Text& part, bool latitude, bool packed_only, double *value) {
+bool read_part(const Text &part, bool latitude, bool packed_only, double *value) {
   if (!letters_allowed(part, latitude)) return false;
   pe_token_list_t tokens;
   int count = pe_str_tokenize(&tokens, part.c_str(), "", 0);
@@ -282,7 +283,7 @@ bool read_part(const Text& part, bool latitude, bool packed_only, double *value)
     v = std::fabs(pe_atod(t[0].c_str())) + std::fabs(pe_atod(t[1].c_str())) / 60.0;
   } else {
     if (!prefix_step(t[0], &sign) || !suffix_step(t[0], &sign)) return false;
-    const Text& s = t[0];
+    const Text &s = t[0];
     if (!std::isdigit(static_cast<unsigned char>(s[0]))) return false;
     size_t lead = 0;
     while (lead < s.size() && std::isdigit(static_cast<unsigned char>(s[lead]))) ++lead;
@@ -290,11 +291,27 @@ bool read_part(const Text& part, bool latitude, bool packed_only, double *value)
     double d, m = 0.0, sec = 0.0;
     auto number = [&s](size_t from, size_t len) { return pe_atod(s.part(from, len).c_str()); };
     switch (lead) {
-      case 4: d = number(0, 2); m = pe_atod(s.c_str() + 2); break;
-      case 5: d = number(0, 3); m = pe_atod(s.c_str() + 3); break;
-      case 6: d = number(0, 2); m = number(2, 2); sec = pe_atod(s.c_str() + 4); break;
-      case 7: d = number(0, 3); m = number(3, 2); sec = pe_atod(s.c_str() + 5); break;
-      default: d = pe_atod(s.c_str()); break;
+      case 4:
+        d = number(0, 2);
+        m = pe_atod(s.c_str() + 2);
+        break;
+      case 5:
+        d = number(0, 3);
+        m = pe_atod(s.c_str() + 3);
+        break;
+      case 6:
+        d = number(0, 2);
+        m = number(2, 2);
+        sec = pe_atod(s.c_str() + 4);
+        break;
+      case 7:
+        d = number(0, 3);
+        m = number(3, 2);
+        sec = pe_atod(s.c_str() + 5);
+        break;
+      default:
+        d = pe_atod(s.c_str());
+        break;
     }
     if (d > max_degrees || m > 59.0 || sec >= 60.0) return false;
     v = d + m / 60.0 + sec / 3600.0;
@@ -312,7 +329,8 @@ int read_degrees(pe_not_info *info, const char *text, double coord[2], bool pack
   if (bar == Text::npos || normal.find('|', bar + 1) != Text::npos) return -1;
   Text lat_part = normal.part(0, bar), lon_part = normal.part(bar + 1, Text::npos);
   double lat, lon;
-  if (!read_part(lat_part, true, packed_only, &lat) || !read_part(lon_part, false, packed_only, &lon)) return -1;
+  if (!read_part(lat_part, true, packed_only, &lat) || !read_part(lon_part, false, packed_only, &lon))
+    return -1;
   if (lat < -90.0 || lat > 90.0 || lon < -360.0 || lon > 360.0) return -1;
   if (!eq(info->unit_factor, deg_to_rad)) {
     lat = lat * 0.017453292519943295 / info->unit_factor;

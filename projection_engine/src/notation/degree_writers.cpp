@@ -39,7 +39,9 @@ bool split(const double point[2], double factor, Hemispheres *h) {
 }
 
 // A minute or second value within 1e-4 (relative) of 60 carries into the unit above.
-bool carries(double v) { return v == 60.0 || std::fabs(v - 60.0) <= (1.0 + (std::fabs(v) + 60.0) / 2.0) * 1e-4; }
+bool carries(double v) {
+  return v == 60.0 || std::fabs(v - 60.0) <= (1.0 + (std::fabs(v) + 60.0) / 2.0) * 1e-4;
+}
 
 int clamp_precision(int p) { return p < 0 ? 0 : (p > 16 ? 16 : p); }
 
@@ -65,14 +67,14 @@ extern "C" {
 
 int pe_geog_to_dd(const pe_geogcs_t *gcs, int n, const double coord[][2], int precision, char *strings[]) {
   const int p = clamp_precision(precision);
-  return write_all(gcs, n, coord, strings, [p](const Hemispheres& h, char *out) {
+  return write_all(gcs, n, coord, strings, [p](const Hemispheres &h, char *out) {
     std::snprintf(out, PE_DD_MAX, "%0*.*f%c %0*.*f%c", p + 3, p, h.lat, h.ns, p + 4, p, h.lon, h.ew);
   });
 }
 
 int pe_geog_to_ddm(const pe_geogcs_t *gcs, int n, const double coord[][2], int precision, char *strings[]) {
   const int p = clamp_precision(precision);
-  return write_all(gcs, n, coord, strings, [p](const Hemispheres& h, char *out) {
+  return write_all(gcs, n, coord, strings, [p](const Hemispheres &h, char *out) {
     int d[2];
     double m[2];
     const double v[2] = {h.lat, h.lon};
@@ -91,7 +93,7 @@ int pe_geog_to_ddm(const pe_geogcs_t *gcs, int n, const double coord[][2], int p
 
 int pe_geog_to_dms(const pe_geogcs_t *gcs, int n, const double coord[][2], int precision, char *strings[]) {
   const int p = clamp_precision(precision);
-  return write_all(gcs, n, coord, strings, [p](const Hemispheres& h, char *out) {
+  return write_all(gcs, n, coord, strings, [p](const Hemispheres &h, char *out) {
     int d[2], m[2];
     double s[2];
     const double v[2] = {h.lat, h.lon};
@@ -108,8 +110,8 @@ int pe_geog_to_dms(const pe_geogcs_t *gcs, int n, const double coord[][2], int p
         }
       }
     }
-    std::snprintf(out, PE_DMS_MAX, "%02d %02d %0*.*f%c %03d %02d %0*.*f%c", d[0], m[0], p + 3, p, s[0], h.ns, d[1],
-                  m[1], p + 3, p, s[1], h.ew);
+    std::snprintf(out, PE_DMS_MAX, "%02d %02d %0*.*f%c %03d %02d %0*.*f%c", d[0], m[0], p + 3, p, s[0], h.ns,
+                  d[1], m[1], p + 3, p, s[1], h.ew);
   });
 }
 

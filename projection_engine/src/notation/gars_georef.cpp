@@ -100,8 +100,10 @@ int pe_not_gars_to_lat_lon(pe_not_info *info, const char *text, double coord[2])
   char s[8];
   std::memcpy(s, text, len < 7 ? len : 7);
   s[len < 7 ? len : 7] = '\0';
-  if (len == 5) std::strcat(s, "37");
-  else if (len == 6) std::strcat(s, "7");
+  if (len == 5)
+    std::strcat(s, "37");
+  else if (len == 6)
+    std::strcat(s, "7");
   for (int i = 0; i < 3; ++i)
     if (!std::isdigit(static_cast<unsigned char>(s[i]))) return -1;
   int column = (s[0] - '0') * 100 + (s[1] - '0') * 10 + (s[2] - '0') - 1;
@@ -125,8 +127,7 @@ int pe_not_gars_to_lat_lon(pe_not_info *info, const char *text, double coord[2])
   return accept_reading(info, coord);
 }
 
-int pe_gars_to_geog(const pe_geogcs_t *gcs, int n, const char *const strings[], int mode,
-                    double coord[][2]) {
+int pe_gars_to_geog(const pe_geogcs_t *gcs, int n, const char *const strings[], int mode, double coord[][2]) {
   if (strings == nullptr || coord == nullptr || n < 0) return 0;
   pe_not_info info;
   pe_not_info_init(&info);

@@ -29,7 +29,7 @@ const char south_rows[] = "ABCDEFGHJKLMNPQRSTUVWXYZ";
 const char letters[] = "ABCDEFGHJKLMNPQRSTUVWXYZ";  // 24 letters, no I and O
 const char south_b_columns[] = "ABCFGHJKLPQR";
 
-int row_offset(int zone, const pe_not_info& info) {
+int row_offset(int zone, const pe_not_info &info) {
   int offset = zone % 2 == 0 ? 5 : 0;
   bool exempt = info.exempt_47_55 && zone >= 47 && zone <= 55;
   if (info.old_lettering && !exempt) offset += 10;
@@ -51,8 +51,8 @@ void set_up(pe_not_info *info, const pe_geogcs_t *gcs, int mode_as_passed) {
 }
 
 // Writes one MGRS string; false when the point has no reference.
-bool write_one(pe_not_info *grid, double lon, double lat, int digits, int round, int mode,
-               int mode_as_passed, char *out) {
+bool write_one(pe_not_info *grid, double lon, double lat, int digits, int round, int mode, int mode_as_passed,
+               char *out) {
   double lam = pe_delta(lon * grid->unit_factor);
   double phi = lat * grid->unit_factor;
   if (!std::isfinite(lam) || !std::isfinite(phi)) return false;
@@ -159,8 +159,8 @@ bool write_one(pe_not_info *grid, double lon, double lat, int digits, int round,
 
 extern "C" {
 
-int pe_geog_to_mgrs_extended(const pe_geogcs_t *gcs, int n, const double coord[][2], int digits,
-                             int round, int mode, char *strings[]) {
+int pe_geog_to_mgrs_extended(const pe_geogcs_t *gcs, int n, const double coord[][2], int digits, int round,
+                             int mode, char *strings[]) {
   if (strings == nullptr || coord == nullptr || n < 0) return 0;
   if (digits > 8) digits = 8;
   if (digits < 0) digits = 0;
@@ -178,15 +178,18 @@ int pe_geog_to_mgrs_extended(const pe_geogcs_t *gcs, int n, const double coord[]
     for (int i = 0; i < n; ++i) {
       const double lam = coord[i][0] * grid.unit_factor, phi = coord[i][1] * grid.unit_factor;
       const double column = std::floor((lam + pi) / (pi / 30.0));
-      key[i] = std::isfinite(column) && std::fabs(column) < 1e6 ? static_cast<long>(column) * 2 + (phi >= 0.0) : -1;
+      key[i] = std::isfinite(column) && std::fabs(column) < 1e6 ? static_cast<long>(column) * 2 + (phi >= 0.0)
+                                                                : -1;
     }
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return key[a] < key[b]; });
   }
   for (int i : order) {
     if (strings[i] == nullptr) continue;
     strings[i][0] = '\0';
-    if (write_one(&grid, coord[i][0], coord[i][1], digits, round, fixed, mode, strings[i])) ++count;
-    else strings[i][0] = '\0';
+    if (write_one(&grid, coord[i][0], coord[i][1], digits, round, fixed, mode, strings[i]))
+      ++count;
+    else
+      strings[i][0] = '\0';
   }
   pe_not_info_free(&grid);
   return count;
@@ -197,8 +200,8 @@ int pe_geog_to_mgrs(const pe_geogcs_t *gcs, int n, const double coord[][2], int 
   return pe_geog_to_mgrs_extended(gcs, n, coord, digits, round, 0x100, strings);
 }
 
-int pe_geog_to_usng(const pe_geogcs_t *gcs, int n, const double coord[][2], int digits, int round,
-                    int spaces, char *strings[]) {
+int pe_geog_to_usng(const pe_geogcs_t *gcs, int n, const double coord[][2], int digits, int round, int spaces,
+                    char *strings[]) {
   return pe_geog_to_mgrs_extended(gcs, n, coord, digits, round, spaces ? 0xC100 : 0x4100, strings);
 }
 
@@ -246,9 +249,12 @@ int pe_not_mgrs_to_lat_lon(pe_not_info *info, const char *text, double coord[2])
 
   int zone;
   if (b == start) {
-    if (south_polar_band) zone = south_polar;
-    else if (north_polar_band) zone = north_polar;
-    else return -1;
+    if (south_polar_band)
+      zone = south_polar;
+    else if (north_polar_band)
+      zone = north_polar;
+    else
+      return -1;
   } else {
     if (south_polar_band || north_polar_band) return -1;
     zone = 0;
@@ -318,8 +324,10 @@ int pe_not_mgrs_to_lat_lon(pe_not_info *info, const char *text, double coord[2])
       if (info->inverse(info->spheroid, info->parameters, 1, xy, info->ivals, info->dvals) != 1) continue;
       double l = xy[0][0], f = xy[0][1];
       double lo, hi, dummy;
-      pe_geodesic_coordinate(info->spheroid[0], info->spheroid[1], l, lower_deg * deg_to_rad, w, pi, &dummy, &lo);
-      pe_geodesic_coordinate(info->spheroid[0], info->spheroid[1], l, upper_deg * deg_to_rad, w, 0.0, &dummy, &hi);
+      pe_geodesic_coordinate(info->spheroid[0], info->spheroid[1], l, lower_deg * deg_to_rad, w, pi, &dummy,
+                             &lo);
+      pe_geodesic_coordinate(info->spheroid[0], info->spheroid[1], l, upper_deg * deg_to_rad, w, 0.0, &dummy,
+                             &hi);
       bool inside = f >= lo && (band == 'X' ? f <= hi : f < hi);
       if (inside) {
         lam = l;

@@ -21,31 +21,49 @@ struct Old_datum {
 
 // Clarke 1866 datums; these also keep new lettering in zones 47 to 55.
 const Old_datum clarke_1866[] = {
-    {"D_Old_Hawaiian", 0}, {"D_Puerto_Rico", 0}, {"D_American_Samoa_1962", 0},
-    {"D_Bermuda_1957", 0}, {"D_Luzon_1911", 0},  {"D_North_American_1927", 0},
+    {"D_Old_Hawaiian", 0}, {"D_Puerto_Rico", 0},    {"D_American_Samoa_1962", 0},
+    {"D_Bermuda_1957", 0}, {"D_Luzon_1911", 0},     {"D_North_American_1927", 0},
     {"D_Guam_1963", 0},    {"D_Cape_Canaveral", 0}, {"D_LC5_1961", 0},
 };
 
 const Old_datum bessel[] = {
-    {"D_Batavia", 1}, {"D_Bukit_Rimpah", 1}, {"D_Massawa", 1},   {"D_Tokyo", 1},
+    {"D_Batavia", 1},       {"D_Bukit_Rimpah", 1}, {"D_Massawa", 1},       {"D_Tokyo", 1},
     {"D_Gunung_Segara", 1}, {"D_Estonia_1937", 1}, {"D_Hermannskogel", 1}, {"D_Schwarzeck", 2},
 };
 
 const Old_datum clarke_1880[] = {
-    {"D_Arc_1950", 3},           {"D_Cape", 3},               {"D_Carthage", 4},
-    {"D_Merchich", 4},           {"D_Mporaloko", 4},          {"D_Pointe_Noire", 4},
-    {"D_Voirol_1875", 4},        {"D_Voirol_1879", 4},        {"D_Dabola_1981", 5},
-    {"D_Adindan", 5},            {"D_Arc_1960", 5},           {"D_Leigon", 5},
-    {"D_Liberia_1964", 5},       {"D_Mahe_1971", 5},          {"D_Minna", 5},
-    {"D_Nahrwan_1967", 5},       {"D_Voirol_Unifie_1960", 5}, {"D_Nord_Sahara_1959", 5},
-    {"D_Antigua_1943", 5},       {"D_Montserrat_1958", 5},    {"D_Point_58", 5},
-    {"D_Ayabelle", 5},           {"D_Viti_Levu_1916", 5},     {"D_Deception_Island", 5},
-    {"D_Sierra_Leone_1960", 5},  {"D_Oman", 5},               {"D_Fort_Thomas_1955", 5},
+    {"D_Arc_1950", 3},
+    {"D_Cape", 3},
+    {"D_Carthage", 4},
+    {"D_Merchich", 4},
+    {"D_Mporaloko", 4},
+    {"D_Pointe_Noire", 4},
+    {"D_Voirol_1875", 4},
+    {"D_Voirol_1879", 4},
+    {"D_Dabola_1981", 5},
+    {"D_Adindan", 5},
+    {"D_Arc_1960", 5},
+    {"D_Leigon", 5},
+    {"D_Liberia_1964", 5},
+    {"D_Mahe_1971", 5},
+    {"D_Minna", 5},
+    {"D_Nahrwan_1967", 5},
+    {"D_Voirol_Unifie_1960", 5},
+    {"D_Nord_Sahara_1959", 5},
+    {"D_Antigua_1943", 5},
+    {"D_Montserrat_1958", 5},
+    {"D_Point_58", 5},
+    {"D_Ayabelle", 5},
+    {"D_Viti_Levu_1916", 5},
+    {"D_Deception_Island", 5},
+    {"D_Sierra_Leone_1960", 5},
+    {"D_Oman", 5},
+    {"D_Fort_Thomas_1955", 5},
 };
 
 template <size_t N>
 bool matches_any(const pe_datum_t *datum, const Old_datum (&list)[N]) {
-  for (const Old_datum& d : list) {
+  for (const Old_datum &d : list) {
     pe_spheroid_t *s = pe_spheroid_from_string(spheroids[d.spheroid]);
     pe_datum_t *candidate = s != nullptr ? pe_datum_new(d.name, s) : nullptr;
     if (candidate == nullptr) pe_spheroid_del(s);
@@ -62,13 +80,20 @@ extern "C" {
 
 int pe_mgrs_mode_fix(int mode) {
   switch (mode) {
-    case 1: return 0x100;
-    case 2: return 0x200;
-    case 9: return 0;
-    case 10: return 0x1000;
-    case 11: return 0x1100;
-    case 12: return 0x1200;
-    default: return mode & 0x1fff;
+    case 1:
+      return 0x100;
+    case 2:
+      return 0x200;
+    case 9:
+      return 0;
+    case 10:
+      return 0x1000;
+    case 11:
+      return 0x1100;
+    case 12:
+      return 0x1200;
+    default:
+      return mode & 0x1fff;
   }
 }
 

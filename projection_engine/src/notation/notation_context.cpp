@@ -22,16 +22,21 @@ const char utm_bands[] = "CDEFGHJKLMNPQRSTUVWX";
 // round a longitude a few units in the last place below an edge onto it.
 int utm_zone(double lon_deg, double lat_deg) {
   int zone = static_cast<int>(std::floor((lon_deg + 180.0) / 6.0));
-  if (6.0 * zone - 180.0 > lon_deg) --zone;
-  else if (6.0 * (zone + 1) - 180.0 <= lon_deg) ++zone;
+  if (6.0 * zone - 180.0 > lon_deg)
+    --zone;
+  else if (6.0 * (zone + 1) - 180.0 <= lon_deg)
+    ++zone;
   zone += 1;
   if (zone < 1) zone = 1;
   if (zone > 60) zone = 60;
   if (lat_deg >= 56.0 && lat_deg < 64.0 && zone == 31 && lon_deg >= 3.0) zone = 32;
   if (lat_deg >= 72.0 && lat_deg <= 84.0) {
-    if (zone == 32) zone = lon_deg < 9.0 ? 31 : 33;
-    else if (zone == 34) zone = lon_deg < 21.0 ? 33 : 35;
-    else if (zone == 36) zone = lon_deg < 33.0 ? 35 : 37;
+    if (zone == 32)
+      zone = lon_deg < 9.0 ? 31 : 33;
+    else if (zone == 34)
+      zone = lon_deg < 21.0 ? 33 : 35;
+    else if (zone == 36)
+      zone = lon_deg < 33.0 ? 35 : 37;
   }
   return zone;
 }
@@ -39,8 +44,10 @@ int utm_zone(double lon_deg, double lat_deg) {
 char utm_band(double lat_deg) {
   if (!(lat_deg == lat_deg)) return utm_bands[0];
   int bi = static_cast<int>(std::floor((lat_deg + 80.0) / 8.0));
-  if (8.0 * bi - 80.0 > lat_deg) --bi;
-  else if (8.0 * (bi + 1) - 80.0 <= lat_deg) ++bi;
+  if (8.0 * bi - 80.0 > lat_deg)
+    --bi;
+  else if (8.0 * (bi + 1) - 80.0 <= lat_deg)
+    ++bi;
   if (bi > 19) bi = 19;
   if (bi < 0) bi = 0;
   return utm_bands[bi];

@@ -29,7 +29,8 @@ Kind recognise(const char *cleaned, int mode) {
   char t[128];
   int n = 0;
   for (const char *p = cleaned; *p != '\0' && n < 127; ++p)
-    if (!std::isspace(static_cast<unsigned char>(*p))) t[n++] = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    if (!std::isspace(static_cast<unsigned char>(*p)))
+      t[n++] = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
   t[n] = '\0';
   int first = -1, last = -1;
   bool dot = false;
@@ -95,20 +96,36 @@ int pe_notation_convert(const pe_geogcs_t *gcs, int mode, int n, const char *con
       int k = 0;
       for (; s[k] != '\0' && k < 127; ++k) {
         unsigned char c = static_cast<unsigned char>(s[k]);
-        if (c < 32) c = ' ';
-        else if (c == 0xB0 || c == 0xBA) c = '~';
-        else if (c > 127) c = '?';
+        if (c < 32)
+          c = ' ';
+        else if (c == 0xB0 || c == 0xBA)
+          c = '~';
+        else if (c > 127)
+          c = '?';
         cleaned[k] = static_cast<char>(c);
       }
       cleaned[k] = '\0';
       switch (recognise(cleaned, string_mode)) {
-        case Kind::mgrs: status = pe_not_mgrs_to_lat_lon(&info, cleaned, coord[i]); break;
-        case Kind::utm: status = pe_not_utm_to_lat_lon(&info, cleaned, coord[i]); break;
-        case Kind::georef: status = pe_not_georef_to_lat_lon(&info, cleaned, coord[i]); break;
-        case Kind::gars: status = pe_not_gars_to_lat_lon(&info, cleaned, coord[i]); break;
-        case Kind::dms: status = pe_not_dms_to_lat_lon(&info, cleaned, coord[i]); break;
-        case Kind::ddp: status = pe_not_ddp_to_lat_lon(&info, cleaned, coord[i]); break;
-        case Kind::none: break;
+        case Kind::mgrs:
+          status = pe_not_mgrs_to_lat_lon(&info, cleaned, coord[i]);
+          break;
+        case Kind::utm:
+          status = pe_not_utm_to_lat_lon(&info, cleaned, coord[i]);
+          break;
+        case Kind::georef:
+          status = pe_not_georef_to_lat_lon(&info, cleaned, coord[i]);
+          break;
+        case Kind::gars:
+          status = pe_not_gars_to_lat_lon(&info, cleaned, coord[i]);
+          break;
+        case Kind::dms:
+          status = pe_not_dms_to_lat_lon(&info, cleaned, coord[i]);
+          break;
+        case Kind::ddp:
+          status = pe_not_ddp_to_lat_lon(&info, cleaned, coord[i]);
+          break;
+        case Kind::none:
+          break;
       }
       if (status != 0) coord[i][0] = coord[i][1] = nan();
     }

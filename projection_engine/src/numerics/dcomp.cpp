@@ -22,7 +22,6 @@ extern "C" {
 
 double pe_dcomp_arg(pe_dcomp_t z) { return pe_zarg(z.re, z.im); }
 
-
 pe_dcomp_t pe_dcomp_conjg(pe_dcomp_t z) { return make(z.re, -z.im); }
 
 pe_dcomp_t pe_dcomp_exp(pe_dcomp_t z) {

@@ -21,17 +21,21 @@ void pe_is_ccw(double x1, double y1, double x2, double y2, double x3, double y3,
   } else {
     double u2 = ux * ux + uy * uy;
     double v2 = vx * vx + vy * vy;
-    if (ux * vx < 0.0 || uy * vy < 0.0) kind = 5;
-    else if (u2 < v2) kind = 4;
-    else if (u2 <= eps48 || v2 <= eps48) kind = 6;
-    else kind = 3;
+    if (ux * vx < 0.0 || uy * vy < 0.0)
+      kind = 5;
+    else if (u2 < v2)
+      kind = 4;
+    else if (u2 <= eps48 || v2 <= eps48)
+      kind = 6;
+    else
+      kind = 3;
   }
   if (orientation) *orientation = o;
   if (collinear_kind) *collinear_kind = kind;
 }
 
-int pe_is_point_in_triangle(double x1, double y1, double x2, double y2, double x3, double y3,
-                            double px, double py) {
+int pe_is_point_in_triangle(double x1, double y1, double x2, double y2, double x3, double y3, double px,
+                            double py) {
   int o, kind;
   pe_is_ccw(x1, y1, x2, y2, x3, y3, &o, &kind);
   if (o != 0) {
@@ -92,9 +96,12 @@ void pe_plane_equation_coefficients(const double p1[3], const double p2[3], cons
   double d = -(a * p1[0] + b * p1[1] + c * p1[2]);
   double s = 1.0;
   if (orientation != 0) {
-    if (std::fabs(d) > eps48) s = d >= 0.0 ? -1.0 : 1.0;
-    else if (std::fabs(c) > eps48) s = c >= 0.0 ? 1.0 : -1.0;
-    else s = b >= 0.0 ? 1.0 : -1.0;
+    if (std::fabs(d) > eps48)
+      s = d >= 0.0 ? -1.0 : 1.0;
+    else if (std::fabs(c) > eps48)
+      s = c >= 0.0 ? 1.0 : -1.0;
+    else
+      s = b >= 0.0 ? 1.0 : -1.0;
     if (orientation < 0) s = -s;
   }
   if (normalise != 0) {
@@ -111,8 +118,7 @@ void pe_plane_equation_coefficients(const double p1[3], const double p2[3], cons
   plane[3] = s * d;
 }
 
-void pe_xyminmax_from_coordarray(const double coord[][2], int n, double minimum[2],
-                                 double maximum[2]) {
+void pe_xyminmax_from_coordarray(const double coord[][2], int n, double minimum[2], double maximum[2]) {
   if (minimum == nullptr || maximum == nullptr) return;
   if (coord == nullptr || n < 1) {
     minimum[0] = minimum[1] = maximum[0] = maximum[1] = 0.0;

@@ -38,7 +38,8 @@ void jacobi(double u, double m, double *sn, double *cn, double *dn);
 
 // With e, also E(am u | m) = u E/F + c_1 sin phi_1 + ... + c_n sin phi_n,
 // whose sines the descent takes anyway.
-void jacobi_with(const pe_jacobi_parameter_t &l, double u, double *sn, double *cn, double *dn, double *e = nullptr) {
+void jacobi_with(const pe_jacobi_parameter_t &l, double u, double *sn, double *cn, double *dn,
+                 double *e = nullptr) {
   if (l.n < 0) {
     jacobi(u, l.m, sn, cn, dn);
     if (e) *e = pe_iellint2(u, l.m);
@@ -110,8 +111,8 @@ Complex_parts complex_parts(double x, double y, double m) {
 }
 
 // With ex and ey, also the real integrals E(am x | m) and E(am y | 1 - m).
-Complex_parts complex_parts(double x, double y, const pe_jacobi_parameter_t &m, const pe_jacobi_parameter_t &m1,
-                            double *ex = nullptr, double *ey = nullptr) {
+Complex_parts complex_parts(double x, double y, const pe_jacobi_parameter_t &m,
+                            const pe_jacobi_parameter_t &m1, double *ex = nullptr, double *ey = nullptr) {
   Complex_parts p;
   jacobi_with(m, x, &p.s, &p.c, &p.d, ex);
   jacobi_with(m1, y, &p.s1, &p.c1, &p.d1, ey);

@@ -43,8 +43,8 @@ int pe_jacobi_theta(double m, pe_jacobi_theta_t *t) {
   return 1;
 }
 
-int pe_zsncndne_theta(double x, double y, const pe_jacobi_theta_t *t, double sn[2], double cn[2], double dn[2],
-                      double e[2]) {
+int pe_zsncndne_theta(double x, double y, const pe_jacobi_theta_t *t, double sn[2], double cn[2],
+                      double dn[2], double e[2]) {
   if (!t->usable || !(std::fabs(y) <= t->k1)) return 0;
   // v = pi u / (2K) = a + ib; cos and sin of kv are
   // cos ka cosh kb - i sin ka sinh kb and sin ka cosh kb + i cos ka sinh kb,

@@ -62,17 +62,13 @@ struct Lane_mask {
   __m128d m[2];
 };
 
-#define PE_LANES_OP2(name, intrinsic)                                         \
-  inline Lanes name(Lanes a, Lanes b) {                                       \
-    return {intrinsic(a.v[0], b.v[0]), intrinsic(a.v[1], b.v[1])};           \
-  }
-#define PE_LANES_CMP(name, intrinsic)                                         \
-  inline Lane_mask name(Lanes a, Lanes b) {                                   \
-    return {{intrinsic(a.v[0], b.v[0]), intrinsic(a.v[1], b.v[1])}};          \
-  }
-#define PE_LANES_MASK2(name, intrinsic)                                       \
-  inline Lane_mask name(Lane_mask a, Lane_mask b) {                           \
-    return {{intrinsic(a.m[0], b.m[0]), intrinsic(a.m[1], b.m[1])}};          \
+#define PE_LANES_OP2(name, intrinsic) \
+  inline Lanes name(Lanes a, Lanes b) { return {intrinsic(a.v[0], b.v[0]), intrinsic(a.v[1], b.v[1])}; }
+#define PE_LANES_CMP(name, intrinsic) \
+  inline Lane_mask name(Lanes a, Lanes b) { return {{intrinsic(a.v[0], b.v[0]), intrinsic(a.v[1], b.v[1])}}; }
+#define PE_LANES_MASK2(name, intrinsic)                              \
+  inline Lane_mask name(Lane_mask a, Lane_mask b) {                  \
+    return {{intrinsic(a.m[0], b.m[0]), intrinsic(a.m[1], b.m[1])}}; \
   }
 
 PE_LANES_OP2(operator+, _mm_add_pd)
@@ -142,20 +138,46 @@ inline Lane_mask lanes_test(Lanes a, Lanes b, F f) {
   return r;
 }
 
-inline Lanes operator+(Lanes a, Lanes b) { return lanes_map(a, b, [](double x, double y) { return x + y; }); }
-inline Lanes operator-(Lanes a, Lanes b) { return lanes_map(a, b, [](double x, double y) { return x - y; }); }
-inline Lanes operator*(Lanes a, Lanes b) { return lanes_map(a, b, [](double x, double y) { return x * y; }); }
-inline Lanes operator/(Lanes a, Lanes b) { return lanes_map(a, b, [](double x, double y) { return x / y; }); }
-inline Lanes operator-(Lanes a) { return lanes_map(a, a, [](double x, double) { return -x; }); }
-inline Lanes vsqrt(Lanes a) { return lanes_map(a, a, [](double x, double) { return std::sqrt(x); }); }
-inline Lanes vabs(Lanes a) { return lanes_map(a, a, [](double x, double) { return std::fabs(x); }); }
-inline Lanes vmax(Lanes a, Lanes b) { return lanes_map(a, b, [](double x, double y) { return std::max(x, y); }); }
+inline Lanes operator+(Lanes a, Lanes b) {
+  return lanes_map(a, b, [](double x, double y) { return x + y; });
+}
+inline Lanes operator-(Lanes a, Lanes b) {
+  return lanes_map(a, b, [](double x, double y) { return x - y; });
+}
+inline Lanes operator*(Lanes a, Lanes b) {
+  return lanes_map(a, b, [](double x, double y) { return x * y; });
+}
+inline Lanes operator/(Lanes a, Lanes b) {
+  return lanes_map(a, b, [](double x, double y) { return x / y; });
+}
+inline Lanes operator-(Lanes a) {
+  return lanes_map(a, a, [](double x, double) { return -x; });
+}
+inline Lanes vsqrt(Lanes a) {
+  return lanes_map(a, a, [](double x, double) { return std::sqrt(x); });
+}
+inline Lanes vabs(Lanes a) {
+  return lanes_map(a, a, [](double x, double) { return std::fabs(x); });
+}
+inline Lanes vmax(Lanes a, Lanes b) {
+  return lanes_map(a, b, [](double x, double y) { return std::max(x, y); });
+}
 
-inline Lane_mask operator<(Lanes a, Lanes b) { return lanes_test(a, b, [](double x, double y) { return x < y; }); }
-inline Lane_mask operator<=(Lanes a, Lanes b) { return lanes_test(a, b, [](double x, double y) { return x <= y; }); }
-inline Lane_mask operator>(Lanes a, Lanes b) { return lanes_test(a, b, [](double x, double y) { return x > y; }); }
-inline Lane_mask operator==(Lanes a, Lanes b) { return lanes_test(a, b, [](double x, double y) { return x == y; }); }
-inline Lane_mask operator!=(Lanes a, Lanes b) { return lanes_test(a, b, [](double x, double y) { return x != y; }); }
+inline Lane_mask operator<(Lanes a, Lanes b) {
+  return lanes_test(a, b, [](double x, double y) { return x < y; });
+}
+inline Lane_mask operator<=(Lanes a, Lanes b) {
+  return lanes_test(a, b, [](double x, double y) { return x <= y; });
+}
+inline Lane_mask operator>(Lanes a, Lanes b) {
+  return lanes_test(a, b, [](double x, double y) { return x > y; });
+}
+inline Lane_mask operator==(Lanes a, Lanes b) {
+  return lanes_test(a, b, [](double x, double y) { return x == y; });
+}
+inline Lane_mask operator!=(Lanes a, Lanes b) {
+  return lanes_test(a, b, [](double x, double y) { return x != y; });
+}
 inline Lane_mask operator&(Lane_mask a, Lane_mask b) {
   Lane_mask r;
   for (int i = 0; i < Lanes::count; ++i) r.m[i] = a.m[i] && b.m[i];

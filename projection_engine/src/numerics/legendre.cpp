@@ -51,8 +51,10 @@ bool near53(double x, double y) { return eq_eps(x, y, eps53); }
 // Folds an amplitude into [-pi/2, pi/2] modulo pi.
 double fold_half_turn(double phi) {
   double f = std::fmod(phi, pi);
-  if (f > half_pi) f -= pi;
-  else if (f < -half_pi) f += pi;
+  if (f > half_pi)
+    f -= pi;
+  else if (f < -half_pi)
+    f += pi;
   return f;
 }
 
@@ -157,8 +159,7 @@ double pe_iellint3amp(double n, double phi, double m) {
   double f = fold_half_turn(phi);
   double w = pe_w(m, f);
   double t = pe_tan_eps(f, eps53);
-  return pe_iellint1amp(f, m) - pe_iellint3amp(m / n, f, m) +
-         std::log((w + q * t) / (w - q * t)) / (2.0 * q);
+  return pe_iellint1amp(f, m) - pe_iellint3amp(m / n, f, m) + std::log((w + q * t) / (w - q * t)) / (2.0 * q);
 }
 double pe_elliptic3(double n, double phi, double m) { return pe_iellint3amp(n, phi, m); }
 
@@ -179,8 +180,6 @@ double pe_iellint1(double u, double m) {
 
 double pe_iellint2(double u, double m) { return pe_iellint2amp(pe_iellint1(u, m), m); }
 
-double pe_iellint3(double n, double u, double m) {
-  return pe_iellint3amp(n, pe_iellint1(u, m), m);
-}
+double pe_iellint3(double n, double u, double m) { return pe_iellint3amp(n, pe_iellint1(u, m), m); }
 
 }  // extern "C"

@@ -7,9 +7,9 @@
 
 namespace pe_math {
 
-constexpr double eps48 = 3.552713678800501e-15;  // 2^-48: tolerance and sphere test
-constexpr double eps52 = 2.220446049250313e-16;  // 2^-52
-constexpr double eps53 = 1.1102230246251565e-16; // 2^-53
+constexpr double eps48 = 3.552713678800501e-15;   // 2^-48: tolerance and sphere test
+constexpr double eps52 = 2.220446049250313e-16;   // 2^-52
+constexpr double eps53 = 1.1102230246251565e-16;  // 2^-53
 
 constexpr double pi = 3.141592653589793;
 constexpr double half_pi = 1.5707963267948966;

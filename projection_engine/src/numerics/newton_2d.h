@@ -97,7 +97,7 @@ struct Newton_2d_problem {
 // root, or the start again when no step reduces the residual. Returns false
 // only when the residual at the start is infinite.
 template <class Problem>
-bool newton_2d(Problem& problem, const Newton_2d_rule& rule, double z[2]) {
+bool newton_2d(Problem &problem, const Newton_2d_rule &rule, double z[2]) {
   const double start[2] = {z[0], z[1]};
   double r[2];
   problem.residual(z, r);
@@ -136,8 +136,11 @@ bool newton_2d(Problem& problem, const Newton_2d_rule& rule, double z[2]) {
     // alpha_min = 1e-16 / test with test = max |p_i| / max(|z_old,i|, 1):
     // alpha < alpha_min exactly when alpha |p_i| < 1e-16 max(|z_old,i|, 1) for
     // both i, which needs no division.
-    const double scaled[2] = {1e-16 * std::max(std::fabs(zold[0]), 1.0), 1e-16 * std::max(std::fabs(zold[1]), 1.0)};
-    auto below_min = [&](double a) { return a * std::fabs(p[0]) < scaled[0] && a * std::fabs(p[1]) < scaled[1]; };
+    const double scaled[2] = {1e-16 * std::max(std::fabs(zold[0]), 1.0),
+                              1e-16 * std::max(std::fabs(zold[1]), 1.0)};
+    auto below_min = [&](double a) {
+      return a * std::fabs(p[0]) < scaled[0] && a * std::fabs(p[1]) < scaled[1];
+    };
     double alam = 1.0, alam2 = 0.0, f2 = 0.0;
     bool accepted = false;
     for (int back = 0; back <= 201; ++back) {

@@ -32,8 +32,12 @@ double pe_zeroin(void *data, double (*f)(double x, void *data)) {
   for (int step = 0; step < max_steps; ++step) {
     if (std::isnan(fa) || std::isnan(fb)) return nan();
     if (std::fabs(fc) < std::fabs(fb)) {
-      a = b; b = c; c = a;
-      fa = fb; fb = fc; fc = fa;
+      a = b;
+      b = c;
+      c = a;
+      fa = fb;
+      fb = fc;
+      fc = fa;
     }
     double m = (c - b) * 0.5;
     if (std::fabs(m) <= tau || fb == 0.0 || std::fabs(fb) <= eps48) return b;
@@ -48,8 +52,10 @@ double pe_zeroin(void *data, double (*f)(double x, void *data)) {
         p = r * (2.0 * m * q1 * (q1 - r1) - (b - a) * (r1 - 1.0));
         q = (q1 - 1.0) * (r1 - 1.0) * (r - 1.0);
       }
-      if (p > 0.0) q = -q;
-      else p = -p;
+      if (p > 0.0)
+        q = -q;
+      else
+        p = -p;
       double s = e;
       e = d;
       if (2.0 * p < 3.0 * m * q - std::fabs(tau * q) && 2.0 * p < std::fabs(s * q)) {

@@ -45,11 +45,13 @@ pe_array_t *pe_array_new_errext(const char *name, int count, const double *value
   if (!name) name = "";
   pe_impl::check_name(name, kFn, err);
   if (count < 1 || count > PE_PARM_MAX) {
-    pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_INVALID_NUM_VALUES_ARGUMENT_FOR_ARRAY, kFn, "%s: %d", name, count);
+    pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT,
+               PE_ERR_INVALID_NUM_VALUES_ARGUMENT_FOR_ARRAY, kFn, "%s: %d", name, count);
     return nullptr;
   }
   if (!values) {
-    pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_NULL_OR_INVALID_VALUES_ARRAY_ARGUMENT, kFn);
+    pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT,
+               PE_ERR_NULL_OR_INVALID_VALUES_ARRAY_ARGUMENT, kFn);
     return nullptr;
   }
   auto *a = pe_impl::alloc_kind<pe_array_t>(PE_TYPE_ARRAY, name);
@@ -143,8 +145,10 @@ pe_array_t *pe_array_from_tokens(const pe_wkt_tokens_t *list, const char *auth, 
     if (w.is_element(i)) {
       int nxt = w.skip(i);
       if (w.is_keyword(i, "dispname")) {
-        if (d) w.report(470);
-        else if (!(d = pe_dispname_from_tokens(list, auth, i, &nxt, err))) w.fail();
+        if (d)
+          w.report(470);
+        else if (!(d = pe_dispname_from_tokens(list, auth, i, &nxt, err)))
+          w.fail();
       }
       i = nxt;
     } else {
@@ -153,7 +157,8 @@ pe_array_t *pe_array_from_tokens(const pe_wkt_tokens_t *list, const char *auth, 
     }
   }
   if (!w.failed() && (count != static_cast<int>(values.size()) || count > PE_PARM_MAX)) {
-    pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_NUM_VALUES_IN_WKT_STRING_IS_NE_NUMBER_OF_VALUES, "pe_array_from_tokens", "%s: %d",
+    pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT,
+               PE_ERR_NUM_VALUES_IN_WKT_STRING_IS_NE_NUMBER_OF_VALUES, "pe_array_from_tokens", "%s: %d",
                w.name(), count);
     w.fail();
   }

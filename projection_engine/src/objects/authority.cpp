@@ -16,22 +16,25 @@ extern "C" {
 
 int pe_authority_p(const void *p) { return pe_impl::is_object(p, PE_TYPE_AUTHORITY); }
 
-pe_authority_t *pe_authority_new_errext(const char *name, int code, const char *version,
-                                        pe_errext_t *err) {
+pe_authority_t *pe_authority_new_errext(const char *name, int code, const char *version, pe_errext_t *err) {
   pe_err_clear(err);
   if (!name || !*name) {
-    pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_NULL_OR_INVALID_AUTHORITY_NAME_ARGUMENT, kFn);
+    pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT,
+               PE_ERR_NULL_OR_INVALID_AUTHORITY_NAME_ARGUMENT, kFn);
     return nullptr;
   }
   pe_impl::check_name(name, kFn, err);
   if (code <= 0) {
-    pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_INVALID_AUTHORITY_CODE_ARGUMENT, kFn, "%s: %d", name, code);
+    pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_INVALID_AUTHORITY_CODE_ARGUMENT, kFn,
+               "%s: %d", name, code);
     return nullptr;
   }
   if (!version) version = "";
   if (!*version) {
-    if (pe_strcmp_ci(name, "WEXO") == 0) version = "10.2.1";
-    else if (pe_strcmp_ci(name, "EPSG") == 0) version = "8.2.6";
+    if (pe_strcmp_ci(name, "WEXO") == 0)
+      version = "10.2.1";
+    else if (pe_strcmp_ci(name, "EPSG") == 0)
+      version = "8.2.6";
   }
   auto *a = pe_impl::alloc_kind<pe_authority_t>(PE_TYPE_AUTHORITY, name);
   if (!a) {
@@ -78,8 +81,8 @@ PE_IMPL_TO_STRING_ROW(authority, pe_authority_t, pe_authority_p, write_element)
 PE_IMPL_FROM_STRING_ROW(authority, pe_authority_t, PE_TYPE_AUTHORITY)
 PE_IMPL_FROM_WKT(authority, pe_authority_t, "authority", nullptr, pe_impl::Second_keyword::none)
 
-pe_authority_t *pe_authority_from_tokens(const pe_wkt_tokens_t *list, const char *, int first,
-                                         int *next, pe_errext_t *err) {
+pe_authority_t *pe_authority_from_tokens(const pe_wkt_tokens_t *list, const char *, int first, int *next,
+                                         pe_errext_t *err) {
   static const char *const kw[] = {"authority", nullptr};
   Wkt_walk w(list, "pe_authority_from_tokens", err);
   if (!w.start(first, next, 3, kw)) return nullptr;

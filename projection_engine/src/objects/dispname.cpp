@@ -17,7 +17,8 @@ int pe_dispname_p(const void *p) { return pe_impl::is_object(p, PE_TYPE_DISPNAME
 pe_dispname_t *pe_dispname_new_errext_u(const pe_uchar *text, pe_errext_t *err) {
   pe_err_clear(err);
   if (!text || !*text) {
-    pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_NULL_OR_INVALID_DISPNAME_NAME_ARGUMENT, "pe_dispname_new_errext");
+    pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT,
+               PE_ERR_NULL_OR_INVALID_DISPNAME_NAME_ARGUMENT, "pe_dispname_new_errext");
     return nullptr;
   }
   auto *d = pe_impl::alloc_kind<pe_dispname_t>(PE_TYPE_DISPNAME, "");
@@ -80,8 +81,8 @@ PE_IMPL_TO_STRING_ROW(dispname, pe_dispname_t, pe_dispname_p, write_element)
 PE_IMPL_FROM_STRING_ROW(dispname, pe_dispname_t, PE_TYPE_DISPNAME)
 PE_IMPL_FROM_WKT(dispname, pe_dispname_t, "dispname", nullptr, pe_impl::Second_keyword::none)
 
-pe_dispname_t *pe_dispname_from_tokens(const pe_wkt_tokens_t *list, const char *, int first,
-                                       int *next, pe_errext_t *err) {
+pe_dispname_t *pe_dispname_from_tokens(const pe_wkt_tokens_t *list, const char *, int first, int *next,
+                                       pe_errext_t *err) {
   static const char *const kw[] = {"dispname", nullptr};
   Wkt_walk w(list, "pe_dispname_from_tokens", err);
   if (!w.start(first, next, 2, kw)) return nullptr;

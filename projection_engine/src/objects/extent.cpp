@@ -32,9 +32,9 @@ int pe_gcs_extent_eq(const pe_gcs_extent_t *a, const pe_gcs_extent_t *b) {
   const bool ea = pe_gcs_extent_is_empty(a) != 0;
   const bool eb = pe_gcs_extent_is_empty(b) != 0;
   if (ea || eb) return ea && eb;
-  return pe_double_eq(a->llon, b->llon) && pe_double_eq(a->slat, b->slat) &&
-         pe_double_eq(a->rlon, b->rlon) && pe_double_eq(a->nlat, b->nlat) &&
-         pe_double_eq(a->primem, b->primem) && pe_double_eq(a->factor, b->factor);
+  return pe_double_eq(a->llon, b->llon) && pe_double_eq(a->slat, b->slat) && pe_double_eq(a->rlon, b->rlon) &&
+         pe_double_eq(a->nlat, b->nlat) && pe_double_eq(a->primem, b->primem) &&
+         pe_double_eq(a->factor, b->factor);
 }
 
 }  // extern "C"

@@ -14,15 +14,15 @@ struct Kind {
 };
 
 const Kind kinds[] = {
-    {0x1, "geogcs", "gcs"},        {0x2, "projcs", "pcs"},       {0x3, "coordsys", "crs"},
-    {0x8, "vertcs", "vcs"},        {0x4, "geoxyzcs", "xyz"},     {0x10, "hvcoordsys", "hvc"},
-    {0x20, "datum", "dat"},        {0x40, "vdatum", "vdt"},      {0x60, "hvdatum", "hvd"},
-    {0x80, "geogtran", "gtf"},     {0x80000, "verttran", "vtf"}, {0x100, "linunit", "lin"},
-    {0x200, "angunit", "ang"},     {0x4000000, "areaunit", "are"}, {0x300, "unit", "uni"},
-    {0x400, "primem", "pri"},      {0x800, "spheroid", "sph"},   {0x1000, "method", "mth"},
-    {0x2000, "htmethod", "htm"},   {0x100000, "vtmethod", "vtm"}, {0x4000, "projection", "prj"},
-    {0x8000, "parameter", "par"},  {0x10000, "authority", "ath"}, {0x800000, "dispname", "dsp"},
-    {0x20000, "adjhcs", "adj"},    {0x40000, "array", "arr"},    {0x200000, "areainfo", "inf"},
+    {0x1, "geogcs", "gcs"},           {0x2, "projcs", "pcs"},         {0x3, "coordsys", "crs"},
+    {0x8, "vertcs", "vcs"},           {0x4, "geoxyzcs", "xyz"},       {0x10, "hvcoordsys", "hvc"},
+    {0x20, "datum", "dat"},           {0x40, "vdatum", "vdt"},        {0x60, "hvdatum", "hvd"},
+    {0x80, "geogtran", "gtf"},        {0x80000, "verttran", "vtf"},   {0x100, "linunit", "lin"},
+    {0x200, "angunit", "ang"},        {0x4000000, "areaunit", "are"}, {0x300, "unit", "uni"},
+    {0x400, "primem", "pri"},         {0x800, "spheroid", "sph"},     {0x1000, "method", "mth"},
+    {0x2000, "htmethod", "htm"},      {0x100000, "vtmethod", "vtm"},  {0x4000, "projection", "prj"},
+    {0x8000, "parameter", "par"},     {0x10000, "authority", "ath"},  {0x800000, "dispname", "dsp"},
+    {0x20000, "adjhcs", "adj"},       {0x40000, "array", "arr"},      {0x200000, "areainfo", "inf"},
     {0x400000, "description", "dsc"}, {0x1000000, "metadata", "mda"}, {0x2000000, "defstring", "def"},
 };
 
@@ -33,10 +33,14 @@ struct Status {
 };
 
 const Status statuses[] = {
-    {0, "PE_STATUS_NONE", "none"},         {1, "PE_STATUS_NEW", "new"},
-    {2, "PE_STATUS_STRING", "string"},     {4, "PE_STATUS_CODE", "code"},
-    {8, "PE_STATUS_USER", "user"},         {16, "PE_STATUS_CODECHANGE", "codechange"},
-    {32, "PE_STATUS_DISCONTINUED", "discontinued"}, {64, "PE_STATUS_DEAD", "dead"},
+    {0, "PE_STATUS_NONE", "none"},
+    {1, "PE_STATUS_NEW", "new"},
+    {2, "PE_STATUS_STRING", "string"},
+    {4, "PE_STATUS_CODE", "code"},
+    {8, "PE_STATUS_USER", "user"},
+    {16, "PE_STATUS_CODECHANGE", "codechange"},
+    {32, "PE_STATUS_DISCONTINUED", "discontinued"},
+    {64, "PE_STATUS_DEAD", "dead"},
     {128, "PE_STATUS_DONOTUSE", "do_not_use"},
 };
 

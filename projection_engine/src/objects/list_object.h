@@ -50,7 +50,8 @@ T *new_named_list_object(uint32_t type, const char *name, bool own, const R *(*b
   if (!own) {
     const R *record = by_name(bounded);
     if (!record) {
-      pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_NULL_FORWARD_OR_INVERSE_FUNCTION_ARGUMENT, function, 's', bounded);
+      pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT,
+                 PE_ERR_NULL_FORWARD_OR_INVERSE_FUNCTION_ARGUMENT, function, 's', bounded);
       return nullptr;
     }
     return from_record(record, err);
@@ -96,7 +97,8 @@ int list_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, int code, c
                int unknown, const char *function, pe_errext_t *err) {
   if (!name) name = "";
   if (!parms) {
-    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_NULL_PARAMETERS_ARRAY_ARGUMENT, function, 's', name);
+    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_NULL_PARAMETERS_ARRAY_ARGUMENT,
+               function, 's', name);
     return 0;
   }
   if (code < 1) return 1;

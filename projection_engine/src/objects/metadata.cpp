@@ -15,7 +15,7 @@ void write_metadata(const void *obj, pe_impl::Wkt_sink &s, const char *, int fla
   auto *m = const_cast<pe_metadata_t *>(static_cast<const pe_metadata_t *>(obj));
   const pe_impl::Element_flags ef = pe_impl::element_flags(flags);
   pe_impl::put_header(s, "METADATA", m->hdr.name);
-  const double v[6] = {m->extent.llon, m->extent.slat, m->extent.rlon,
+  const double v[6] = {m->extent.llon, m->extent.slat,   m->extent.rlon,
                        m->extent.nlat, m->extent.primem, m->extent.factor};
   for (double d : v) {
     s.put(',');
@@ -34,8 +34,8 @@ extern "C" {
 
 int pe_metadata_p(const void *p) { return pe_impl::is_object(p, PE_TYPE_METADATA); }
 
-pe_metadata_t *pe_metadata_new_errext(const char *name, const pe_gcs_extent_t *extent,
-                                      double accuracy, int areacode, pe_errext_t *err) {
+pe_metadata_t *pe_metadata_new_errext(const char *name, const pe_gcs_extent_t *extent, double accuracy,
+                                      int areacode, pe_errext_t *err) {
   pe_err_clear(err);
   if (!name) name = "";
   pe_impl::check_name(name, kFn, err);
@@ -44,7 +44,8 @@ pe_metadata_t *pe_metadata_new_errext(const char *name, const pe_gcs_extent_t *e
     return nullptr;
   }
   if (accuracy < 0) {
-    pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_INVALID_ACCURACY, kFn, "%s: %f", name, accuracy);
+    pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_INVALID_ACCURACY, kFn, "%s: %f",
+               name, accuracy);
     return nullptr;
   }
   auto *m = pe_impl::alloc_kind<pe_metadata_t>(PE_TYPE_METADATA, name);
@@ -112,8 +113,8 @@ PE_IMPL_TO_STRING_ROW(metadata, pe_metadata_t, pe_metadata_p, pe_impl::write_met
 PE_IMPL_FROM_STRING_ROW(metadata, pe_metadata_t, PE_TYPE_METADATA)
 PE_IMPL_FROM_WKT(metadata, pe_metadata_t, "metadata", nullptr, pe_impl::Second_keyword::none)
 
-pe_metadata_t *pe_metadata_from_tokens(const pe_wkt_tokens_t *list, const char *auth, int first,
-                                       int *next, pe_errext_t *err) {
+pe_metadata_t *pe_metadata_from_tokens(const pe_wkt_tokens_t *list, const char *auth, int first, int *next,
+                                       pe_errext_t *err) {
   static const char *const kw[] = {"metadata", nullptr};
   Wkt_walk w(list, "pe_metadata_from_tokens", err);
   if (!w.start(first, next, 10, kw)) return nullptr;

@@ -5,7 +5,8 @@ namespace pe_impl {
 
 void check_name(const char *name, const char *function, pe_errext_t *err) {
   if (name && std::strlen(name) >= PE_NAME_LEN)
-    pe_err_arg(err, PE_ERR_LEVEL_WARNING, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_NAME_TOO_LONG_354, function, 's', name);
+    pe_err_arg(err, PE_ERR_LEVEL_WARNING, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_NAME_TOO_LONG_354, function, 's',
+               name);
 }
 
 // Names are written between quotes in the objects' text, whose reader

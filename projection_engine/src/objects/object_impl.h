@@ -84,8 +84,7 @@ void base_free_subobjects(Base *b);
 // Clones authority and display name of src into dst; false on failure.
 bool base_clone_subobjects(Base *dst, const Base *src);
 
-int header_code_set(pe_header_t *h, int code, int dbid, const char *auth_name,
-                    const char *auth_version);
+int header_code_set(pe_header_t *h, int code, int dbid, const char *auth_name, const char *auth_version);
 
 // Helpers over the Base layout that the kinds share.
 // Frees authority and display name, then the object itself.
@@ -125,80 +124,80 @@ void adopt_read_parts(void *obj, const char *orig, void *authority, void *dispna
 }  // namespace pe_impl
 
 // Definitions of the header row of a kind whose object test is TEST.
-#define PE_IMPL_HEADER_ROW(kind, T, TEST)                                                  \
-  char *pe_##kind##_name(const T *obj, char *buf) {                                       \
-    if (!buf) return nullptr;                                                              \
-    buf[0] = '\0';                                                                         \
-    if (TEST(obj)) std::strcpy(buf, reinterpret_cast<const pe_header_t *>(obj)->name);      \
-    return buf;                                                                            \
-  }                                                                                        \
-  int pe_##kind##_type(const T *obj) {                                                     \
-    return TEST(obj) ? static_cast<int>(reinterpret_cast<const pe_header_t *>(obj)->type) : 0; \
-  }                                                                                        \
-  int pe_##kind##_status(const T *obj) {                                                   \
-    return TEST(obj) ? reinterpret_cast<const pe_header_t *>(obj)->status : 0;             \
-  }                                                                                        \
-  int pe_##kind##_dbid(const T *obj) {                                                     \
-    return TEST(obj) ? reinterpret_cast<const pe_header_t *>(obj)->dbid : -1;              \
-  }                                                                                        \
-  int pe_##kind##_code(const T *obj) {                                                     \
-    return TEST(obj) ? reinterpret_cast<const pe_header_t *>(obj)->code : -1;              \
-  }                                                                                        \
-  int pe_##kind##_status_set(T *obj, int status) {                                         \
-    if (!TEST(obj)) return 0;                                                              \
-    reinterpret_cast<pe_header_t *>(obj)->status = static_cast<int16_t>(status);           \
-    return 1;                                                                              \
-  }                                                                                        \
-  int pe_##kind##_code_set(T *obj, int code, int dbid, const char *auth_name,              \
-                           const char *auth_version) {                                     \
-    if (!TEST(obj)) return 0;                                                              \
-    return pe_impl::header_code_set(reinterpret_cast<pe_header_t *>(obj), code, dbid,      \
-                                    auth_name, auth_version);                              \
+#define PE_IMPL_HEADER_ROW(kind, T, TEST)                                                                 \
+  char *pe_##kind##_name(const T *obj, char *buf) {                                                       \
+    if (!buf) return nullptr;                                                                             \
+    buf[0] = '\0';                                                                                        \
+    if (TEST(obj)) std::strcpy(buf, reinterpret_cast<const pe_header_t *>(obj)->name);                    \
+    return buf;                                                                                           \
+  }                                                                                                       \
+  int pe_##kind##_type(const T *obj) {                                                                    \
+    return TEST(obj) ? static_cast<int>(reinterpret_cast<const pe_header_t *>(obj)->type) : 0;            \
+  }                                                                                                       \
+  int pe_##kind##_status(const T *obj) {                                                                  \
+    return TEST(obj) ? reinterpret_cast<const pe_header_t *>(obj)->status : 0;                            \
+  }                                                                                                       \
+  int pe_##kind##_dbid(const T *obj) {                                                                    \
+    return TEST(obj) ? reinterpret_cast<const pe_header_t *>(obj)->dbid : -1;                             \
+  }                                                                                                       \
+  int pe_##kind##_code(const T *obj) {                                                                    \
+    return TEST(obj) ? reinterpret_cast<const pe_header_t *>(obj)->code : -1;                             \
+  }                                                                                                       \
+  int pe_##kind##_status_set(T *obj, int status) {                                                        \
+    if (!TEST(obj)) return 0;                                                                             \
+    reinterpret_cast<pe_header_t *>(obj)->status = static_cast<int16_t>(status);                          \
+    return 1;                                                                                             \
+  }                                                                                                       \
+  int pe_##kind##_code_set(T *obj, int code, int dbid, const char *auth_name, const char *auth_version) { \
+    if (!TEST(obj)) return 0;                                                                             \
+    return pe_impl::header_code_set(reinterpret_cast<pe_header_t *>(obj), code, dbid, auth_name,          \
+                                    auth_version);                                                        \
   }
 
-#define PE_IMPL_ORIG_NAME_ROW(kind, T, TEST)                                               \
-  char *pe_##kind##_orig_name(const T *obj, char *buf) {                                  \
-    if (!buf) return nullptr;                                                              \
-    buf[0] = '\0';                                                                         \
+#define PE_IMPL_ORIG_NAME_ROW(kind, T, TEST)                                                \
+  char *pe_##kind##_orig_name(const T *obj, char *buf) {                                    \
+    if (!buf) return nullptr;                                                               \
+    buf[0] = '\0';                                                                          \
     if (TEST(obj)) std::strcpy(buf, reinterpret_cast<const pe_header_t *>(obj)->orig_name); \
-    return buf;                                                                            \
+    return buf;                                                                             \
   }
 
-#define PE_IMPL_AUTHORITY_ROW(kind, T, TEST)                                               \
-  pe_authority_t *pe_##kind##_authority(T *obj) {                                          \
+#define PE_IMPL_AUTHORITY_ROW(kind, T, TEST)                                                      \
+  pe_authority_t *pe_##kind##_authority(T *obj) {                                                 \
     return TEST(obj) ? pe_impl::base_authority(reinterpret_cast<pe_impl::Base *>(obj)) : nullptr; \
-  }                                                                                        \
-  void pe_##kind##_authority_set(T *obj, pe_authority_t *a) {                              \
-    if (TEST(obj)) pe_impl::base_authority_set(reinterpret_cast<pe_impl::Base *>(obj), a); \
+  }                                                                                               \
+  void pe_##kind##_authority_set(T *obj, pe_authority_t *a) {                                     \
+    if (TEST(obj)) pe_impl::base_authority_set(reinterpret_cast<pe_impl::Base *>(obj), a);        \
   }
 
-#define PE_IMPL_DISPNAME_ROW(kind, T, TEST)                                                \
-  pe_dispname_t *pe_##kind##_dispname(const T *obj) {                                      \
-    return TEST(obj) ? reinterpret_cast<const pe_impl::Base *>(obj)->dispname : nullptr;   \
-  }                                                                                        \
-  void pe_##kind##_dispname_set(T *obj, pe_dispname_t *d) {                                \
-    if (TEST(obj)) pe_impl::base_dispname_set(reinterpret_cast<pe_impl::Base *>(obj), d);  \
-  }                                                                                        \
-  pe_uchar *pe_##kind##_uname(const T *obj, pe_uchar *out) {                               \
-    if (!out) return nullptr;                                                              \
-    out[0] = 0;                                                                            \
-    return TEST(obj) ? pe_impl::base_uname(reinterpret_cast<const pe_impl::Base *>(obj), out) : out; \
-  }                                                                                        \
-  pe_uchar *pe_##kind##_uname_ext(const T *obj, int mode, pe_uchar *out) {                 \
-    if (!out) return nullptr;                                                              \
-    out[0] = 0;                                                                            \
-    return TEST(obj) ? pe_impl::base_uname_ext(reinterpret_cast<const pe_impl::Base *>(obj), mode, out) : out; \
-  }                                                                                        \
-  void pe_##kind##_uname_set(T *obj, const pe_uchar *text) {                               \
-    if (TEST(obj)) pe_impl::base_uname_set(reinterpret_cast<pe_impl::Base *>(obj), text);  \
+#define PE_IMPL_DISPNAME_ROW(kind, T, TEST)                                                             \
+  pe_dispname_t *pe_##kind##_dispname(const T *obj) {                                                   \
+    return TEST(obj) ? reinterpret_cast<const pe_impl::Base *>(obj)->dispname : nullptr;                \
+  }                                                                                                     \
+  void pe_##kind##_dispname_set(T *obj, pe_dispname_t *d) {                                             \
+    if (TEST(obj)) pe_impl::base_dispname_set(reinterpret_cast<pe_impl::Base *>(obj), d);               \
+  }                                                                                                     \
+  pe_uchar *pe_##kind##_uname(const T *obj, pe_uchar *out) {                                            \
+    if (!out) return nullptr;                                                                           \
+    out[0] = 0;                                                                                         \
+    return TEST(obj) ? pe_impl::base_uname(reinterpret_cast<const pe_impl::Base *>(obj), out) : out;    \
+  }                                                                                                     \
+  pe_uchar *pe_##kind##_uname_ext(const T *obj, int mode, pe_uchar *out) {                              \
+    if (!out) return nullptr;                                                                           \
+    out[0] = 0;                                                                                         \
+    return TEST(obj) ? pe_impl::base_uname_ext(reinterpret_cast<const pe_impl::Base *>(obj), mode, out) \
+                     : out;                                                                             \
+  }                                                                                                     \
+  void pe_##kind##_uname_set(T *obj, const pe_uchar *text) {                                            \
+    if (TEST(obj)) pe_impl::base_uname_set(reinterpret_cast<pe_impl::Base *>(obj), text);               \
   }
 
-#define PE_IMPL_METADATA_ROW(kind, T, TEST, FIELD)                                         \
+#define PE_IMPL_METADATA_ROW(kind, T, TEST, FIELD)                                               \
   pe_metadata_t *pe_##kind##_metadata(const T *obj) { return TEST(obj) ? obj->FIELD : nullptr; } \
-  void pe_##kind##_metadata_set(T *obj, pe_metadata_t *m) {                                \
-    if (!TEST(obj)) return;                                                                \
-    if (obj->FIELD != m) pe_metadata_del(obj->FIELD);                                      \
-    obj->FIELD = m;                                                                        \
+  void pe_##kind##_metadata_set(T *obj, pe_metadata_t *m) {                                      \
+    if (!TEST(obj)) return;                                                                      \
+    if (obj->FIELD != m) pe_metadata_del(obj->FIELD);                                            \
+    obj->FIELD = m;                                                                              \
   }
 
 #endif

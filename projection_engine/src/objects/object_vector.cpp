@@ -6,39 +6,47 @@
 
 namespace {
 
-#define PE_THUNKS_CORE(kind, T)                                                                 \
-  void *kind##_clone_t(const void *p) { return pe_##kind##_clone(static_cast<const T *>(p)); }  \
-  void kind##_del_t(void *p) { pe_##kind##_del(static_cast<T *>(p)); }                          \
+#define PE_THUNKS_CORE(kind, T)                                                                \
+  void *kind##_clone_t(const void *p) { return pe_##kind##_clone(static_cast<const T *>(p)); } \
+  void kind##_del_t(void *p) { pe_##kind##_del(static_cast<T *>(p)); }                         \
   int kind##_eq_t(const void *a, const void *b) {                                              \
-    return pe_##kind##_eq(static_cast<const T *>(a), static_cast<const T *>(b));                \
+    return pe_##kind##_eq(static_cast<const T *>(a), static_cast<const T *>(b));               \
   }                                                                                            \
   int kind##_str_t(void *p, const char *auth, int flags, int len, char *buf) {                 \
-    return pe_##kind##_to_string_auth_len(static_cast<T *>(p), auth, flags, len, buf);          \
+    return pe_##kind##_to_string_auth_len(static_cast<T *>(p), auth, flags, len, buf);         \
   }
 #define PE_THUNKS_AUTH(kind, T)                                                                 \
   pe_authority_t *kind##_auth_t(void *p) { return pe_##kind##_authority(static_cast<T *>(p)); } \
   void kind##_auth_set_t(void *p, pe_authority_t *a) { pe_##kind##_authority_set(static_cast<T *>(p), a); }
-#define PE_THUNKS_DISP(kind, T)                                                                 \
+#define PE_THUNKS_DISP(kind, T)                                                                           \
   pe_dispname_t *kind##_disp_t(const void *p) { return pe_##kind##_dispname(static_cast<const T *>(p)); } \
   void kind##_disp_set_t(void *p, pe_dispname_t *d) { pe_##kind##_dispname_set(static_cast<T *>(p), d); } \
-  pe_uchar *kind##_uname_t(const void *p, pe_uchar *o) { return pe_##kind##_uname(static_cast<const T *>(p), o); } \
-  pe_uchar *kind##_uname_ext_t(const void *p, int m, pe_uchar *o) {                             \
-    return pe_##kind##_uname_ext(static_cast<const T *>(p), m, o);                              \
-  }                                                                                            \
+  pe_uchar *kind##_uname_t(const void *p, pe_uchar *o) {                                                  \
+    return pe_##kind##_uname(static_cast<const T *>(p), o);                                               \
+  }                                                                                                       \
+  pe_uchar *kind##_uname_ext_t(const void *p, int m, pe_uchar *o) {                                       \
+    return pe_##kind##_uname_ext(static_cast<const T *>(p), m, o);                                        \
+  }                                                                                                       \
   void kind##_uname_set_t(void *p, const pe_uchar *t) { pe_##kind##_uname_set(static_cast<T *>(p), t); }
 
 #define PE_THUNKS_ALL(kind, T) PE_THUNKS_CORE(kind, T) PE_THUNKS_AUTH(kind, T) PE_THUNKS_DISP(kind, T)
 #define PE_THUNKS_NOAUTH(kind, T) PE_THUNKS_CORE(kind, T) PE_THUNKS_DISP(kind, T)
 
-#define PE_ROW_ALL(kind, TYPE)                                                                  \
-  {TYPE, kind##_clone_t, kind##_del_t, kind##_eq_t, kind##_str_t, kind##_auth_t, kind##_auth_set_t, \
-   kind##_disp_t, kind##_disp_set_t, kind##_uname_t, kind##_uname_ext_t, kind##_uname_set_t}
-#define PE_ROW_NOAUTH(kind, TYPE)                                                               \
-  {TYPE, kind##_clone_t, kind##_del_t, kind##_eq_t, kind##_str_t, nullptr, nullptr, kind##_disp_t, \
-   kind##_disp_set_t, kind##_uname_t, kind##_uname_ext_t, kind##_uname_set_t}
-#define PE_ROW_CORE(kind, TYPE)                                                                 \
-  {TYPE, kind##_clone_t, kind##_del_t, kind##_eq_t, kind##_str_t, nullptr, nullptr, nullptr,     \
-   nullptr, nullptr, nullptr, nullptr}
+#define PE_ROW_ALL(kind, TYPE)                                                                       \
+  {                                                                                                  \
+    TYPE, kind##_clone_t, kind##_del_t, kind##_eq_t, kind##_str_t, kind##_auth_t, kind##_auth_set_t, \
+        kind##_disp_t, kind##_disp_set_t, kind##_uname_t, kind##_uname_ext_t, kind##_uname_set_t     \
+  }
+#define PE_ROW_NOAUTH(kind, TYPE)                                                                   \
+  {                                                                                                 \
+    TYPE, kind##_clone_t, kind##_del_t, kind##_eq_t, kind##_str_t, nullptr, nullptr, kind##_disp_t, \
+        kind##_disp_set_t, kind##_uname_t, kind##_uname_ext_t, kind##_uname_set_t                   \
+  }
+#define PE_ROW_CORE(kind, TYPE)                                                                        \
+  {                                                                                                    \
+    TYPE, kind##_clone_t, kind##_del_t, kind##_eq_t, kind##_str_t, nullptr, nullptr, nullptr, nullptr, \
+        nullptr, nullptr, nullptr                                                                      \
+  }
 
 PE_THUNKS_CORE(authority, pe_authority_t)
 PE_THUNKS_CORE(dispname, pe_dispname_t)
@@ -51,13 +59,11 @@ PE_THUNKS_ALL(unit, pe_unit_t)
 PE_OBJECT_KIND_THUNKS
 
 const pe_object_vector_t rows[] = {
-    PE_OBJECT_KIND_ROWS_FIRST
-    PE_ROW_NOAUTH(array, PE_TYPE_ARRAY),
+    PE_OBJECT_KIND_ROWS_FIRST PE_ROW_NOAUTH(array, PE_TYPE_ARRAY),
     PE_ROW_CORE(authority, PE_TYPE_AUTHORITY),
     PE_ROW_CORE(dispname, PE_TYPE_DISPNAME),
     PE_ROW_CORE(metadata, PE_TYPE_METADATA),
-    PE_OBJECT_KIND_ROWS
-    PE_ROW_ALL(unit, PE_TYPE_UNIT),
+    PE_OBJECT_KIND_ROWS PE_ROW_ALL(unit, PE_TYPE_UNIT),
     PE_ROW_ALL(angunit, PE_TYPE_ANGUNIT),
     PE_ROW_ALL(linunit, PE_TYPE_LINUNIT),
     PE_ROW_ALL(areaunit, PE_TYPE_AREAUNIT),

@@ -8,8 +8,8 @@
 
 namespace pe_impl {
 
-bool common_read_start(const char *&text, int type, const char *auth, pe_errext_t *err,
-                       const char *function, void *&result) {
+bool common_read_start(const char *&text, int type, const char *auth, pe_errext_t *err, const char *function,
+                       void *&result) {
   pe_err_clear(err);
   result = nullptr;
   if (text)

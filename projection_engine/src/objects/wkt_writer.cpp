@@ -36,14 +36,26 @@ Element_flags element_flags(int flags) {
   Element_flags e;
   int child = flags;
   switch (flags & 0x3) {
-    case 0x1: e.authority = true; child &= ~0x3; break;
-    case 0x2: e.authority = true; break;
-    default: break;
+    case 0x1:
+      e.authority = true;
+      child &= ~0x3;
+      break;
+    case 0x2:
+      e.authority = true;
+      break;
+    default:
+      break;
   }
   switch (flags & 0x30) {
-    case 0x10: e.dispname = true; child &= ~0x30; break;
-    case 0x20: e.dispname = true; break;
-    default: break;
+    case 0x10:
+      e.dispname = true;
+      child &= ~0x30;
+      break;
+    case 0x20:
+      e.dispname = true;
+      break;
+    default:
+      break;
   }
   e.child = child | PE_STR_NESTED;
   return e;
@@ -70,8 +82,7 @@ const char *wkt_name(const pe_header_t *h, int type, const char *auth, int flags
 void write_authority(Wkt_sink &s, const pe_authority_t *a, int flags) {
   s.put("AUTHORITY[");
   std::string name = a->hdr.name;
-  if ((flags & PE_STR_AUTH_VERSION) && a->version[0] &&
-      name.size() + 1 + std::strlen(a->version) <= 79) {
+  if ((flags & PE_STR_AUTH_VERSION) && a->version[0] && name.size() + 1 + std::strlen(a->version) <= 79) {
     name += ':';
     name += a->version;
   }
@@ -141,8 +152,7 @@ int wkt_finish(char *buf, size_t len, int flags, int maxlen) {
   return 0;
 }
 
-int wkt_write_top(const void *obj, Wkt_writer writer, const char *auth, int flags, int maxlen,
-                  char *buf) {
+int wkt_write_top(const void *obj, Wkt_writer writer, const char *auth, int flags, int maxlen, char *buf) {
   Wkt_sink s(buf, static_cast<size_t>(maxlen > 0 ? maxlen - 1 : 0));
   writer(obj, s, auth, flags);
   return wkt_finish(buf, s.length(), flags, maxlen);

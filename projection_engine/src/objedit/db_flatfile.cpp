@@ -40,11 +40,20 @@ struct Kind_ref {
 };
 bool kind_of(pe_db_ff_obj_tbl_t *t, int rectype, Kind_ref &k) {
   switch (rectype) {
-    case PE_DB_REC_OBJ: k = {&t->data, &t->changed_data, static_cast<unsigned>(PE_DB_FF_DATA_HEADER + t->size)}; return true;
-    case PE_DB_REC_CHG: k = {&t->chg, &t->changed_chg, sizeof(pe_db_codechange_t)}; return true;
-    case PE_DB_REC_DEP: k = {&t->dep, &t->changed_dep, sizeof(pe_db_deprecated_t)}; return true;
-    case PE_DB_REC_SYN: k = {&t->syn, &t->changed_syn, sizeof(pe_db_synonym_t)}; return true;
-    default: return false;
+    case PE_DB_REC_OBJ:
+      k = {&t->data, &t->changed_data, static_cast<unsigned>(PE_DB_FF_DATA_HEADER + t->size)};
+      return true;
+    case PE_DB_REC_CHG:
+      k = {&t->chg, &t->changed_chg, sizeof(pe_db_codechange_t)};
+      return true;
+    case PE_DB_REC_DEP:
+      k = {&t->dep, &t->changed_dep, sizeof(pe_db_deprecated_t)};
+      return true;
+    case PE_DB_REC_SYN:
+      k = {&t->syn, &t->changed_syn, sizeof(pe_db_synonym_t)};
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -64,7 +73,8 @@ bool unwritable_text(const char *s) { return std::strpbrk(s, "\"\r\n") != nullpt
 bool unwritable_bare(const char *s) {
   const size_t n = std::strlen(s);
   return unwritable_text(s) || std::strpbrk(s, ",'") != nullptr || (n > 0 && s[n - 1] == '\\') ||
-         (n > 0 && (std::isspace(static_cast<unsigned char>(s[0])) || std::isspace(static_cast<unsigned char>(s[n - 1]))));
+         (n > 0 && (std::isspace(static_cast<unsigned char>(s[0])) ||
+                    std::isspace(static_cast<unsigned char>(s[n - 1]))));
 }
 bool unwritable_uni(const pe_uchar *text, size_t units, bool bare) {
   bool terminated = false;
@@ -89,9 +99,11 @@ bool data_texts_read_back(uint32_t type, const pe_db_rec_t *rec, int options) {
     case PE_TYPE_AREAINFO:
       return !unwritable_uni(d.areainfo.name, 80, false) && !unwritable_uni(d.areainfo.path, 256, false);
     case PE_TYPE_GEOGTRAN:
-      return std::memchr(d.geogtran.dataset, 0, sizeof d.geogtran.dataset) && !unwritable_bare(d.geogtran.dataset);
+      return std::memchr(d.geogtran.dataset, 0, sizeof d.geogtran.dataset) &&
+             !unwritable_bare(d.geogtran.dataset);
     case PE_TYPE_VERTTRAN:
-      return std::memchr(d.verttran.dataset, 0, sizeof d.verttran.dataset) && !unwritable_bare(d.verttran.dataset);
+      return std::memchr(d.verttran.dataset, 0, sizeof d.verttran.dataset) &&
+             !unwritable_bare(d.verttran.dataset);
     default:
       return true;
   }
@@ -126,10 +138,14 @@ const void *element_of(const pe_db_ff_obj_tbl_t *t, int rectype, const pe_db_rec
 pe_vector_compare find_compare(const pe_db_ff_obj_tbl_t *t, int rectype) {
   switch (rectype) {
     case PE_DB_REC_OBJ:
-      return t->type == PE_TYPE_METADATA ? pe_db_ff_find_compare_data_type_code : pe_db_ff_find_compare_data_code;
-    case PE_DB_REC_CHG: return pe_db_ff_find_compare_chgs_old;
-    case PE_DB_REC_DEP: return pe_db_ff_find_compare_deps;
-    default: return pe_db_ff_find_compare_syns_s;
+      return t->type == PE_TYPE_METADATA ? pe_db_ff_find_compare_data_type_code
+                                         : pe_db_ff_find_compare_data_code;
+    case PE_DB_REC_CHG:
+      return pe_db_ff_find_compare_chgs_old;
+    case PE_DB_REC_DEP:
+      return pe_db_ff_find_compare_deps;
+    default:
+      return pe_db_ff_find_compare_syns_s;
   }
 }
 
@@ -185,7 +201,8 @@ int insert(pe_db_t *db, pe_db_ff_obj_tbl_t *t, int rectype, const void *element,
   if (!kind_of(t, rectype, k)) return -1;
   if (!*k.vec) {
     *k.vec = pe_vector_create(k.elemsize, 0, 128);
-    if (rectype == PE_DB_REC_OBJ && !t->names) t->names = pe_db_name_index_build(*k.vec, offsetof(pe_db_ff_data_t, name));
+    if (rectype == PE_DB_REC_OBJ && !t->names)
+      t->names = pe_db_name_index_build(*k.vec, offsetof(pe_db_ff_data_t, name));
   }
   int32_t keybuf[2];
   int rc = -1;
@@ -224,12 +241,13 @@ bool refuses_changes(const pe_db_ff_obj_tbl_t *t, int rectype) {
 // The table an added or replaced record goes to, or null after the report:
 // a read-only database (502); no table, a table whose file could not be
 // read, an unknown kind or a record that would not read back (501).
-pe_db_ff_obj_tbl_t *table_to_store(pe_db_t *db, int type, int rectype, const pe_db_rec_t *rec, pe_errext_t *err,
-                                   Kind_ref &k) {
+pe_db_ff_obj_tbl_t *table_to_store(pe_db_t *db, int type, int rectype, const pe_db_rec_t *rec,
+                                   pe_errext_t *err, Kind_ref &k) {
   bool refused = false;
   pe_db_ff_obj_tbl_t *t = edit_table(db, type, err, refused);
   if (refused) return nullptr;
-  if (!t || !rec || !kind_of(t, rectype, k) || refuses_changes(t, rectype) || !storable(db, t, rectype, rec)) {
+  if (!t || !rec || !kind_of(t, rectype, k) || refuses_changes(t, rectype) ||
+      !storable(db, t, rectype, rec)) {
     report(db, err, PE_ERR_CATEGORY_FACTORY, 501);
     return nullptr;
   }
@@ -254,7 +272,8 @@ int pe_db_ff_open(pe_db_t *db, pe_errext_t *err) {
   auto *s = new (std::nothrow) Ff_state;
   if (!s) return report(db, err, PE_ERR_CATEGORY_MEMORY, PE_ERR_NO_MEMORY), -1;
   db->driver_ptr2 = s;
-  db->driver_ptr1 = reinterpret_cast<void *>(static_cast<intptr_t>(db->useropts[0] ? pe_db_objedit_opts(db->useropts) : 0));
+  db->driver_ptr1 =
+      reinterpret_cast<void *>(static_cast<intptr_t>(db->useropts[0] ? pe_db_objedit_opts(db->useropts) : 0));
   db->flags &= ~static_cast<uint32_t>(PE_DB_FLAG_LOADDATA | PE_DB_FLAG_LOADLAZY);
   db->version[0] = 10;
   db->version[1] = 2;
@@ -286,7 +305,8 @@ int pe_db_ff_create(pe_db_t *db, int type, int rectype, pe_errext_t *err) {
   Kind_ref k;
   if (t && kind_of(t, rectype, k) && !*k.vec && !refuses_changes(t, rectype)) {
     *k.vec = pe_vector_create(k.elemsize, 0, 128);
-    if (rectype == PE_DB_REC_OBJ && !t->names) t->names = pe_db_name_index_build(*k.vec, offsetof(pe_db_ff_data_t, name));
+    if (rectype == PE_DB_REC_OBJ && !t->names)
+      t->names = pe_db_name_index_build(*k.vec, offsetof(pe_db_ff_data_t, name));
     *k.changed = 1;
   }
   return 0;
@@ -344,7 +364,9 @@ int pe_db_ff_delrec(pe_db_t *db, int type, int rectype, const void *key, pe_erre
   if (refused) return -1;
   if (!t) return 0;
   Kind_ref k;
-  void *found = (key && kind_of(t, rectype, k) && *k.vec && !refuses_changes(t, rectype)) ? find(t, rectype, key) : nullptr;
+  void *found = (key && kind_of(t, rectype, k) && *k.vec && !refuses_changes(t, rectype))
+                    ? find(t, rectype, key)
+                    : nullptr;
   const int pos = found ? position_of(*k.vec, found) : -1;
   if (!found || pe_vector_del_ptr(*k.vec, found) != 0) {
     report(db, err, PE_ERR_CATEGORY_FACTORY, 501);
@@ -389,14 +411,22 @@ int pe_db_ff_search(pe_db_t *db, int type, int rectype, const void *key, int key
       cmp = pe_db_ff_find_compare_data_code;
       sorted = t->type != PE_TYPE_AREAINFO && t->type != PE_TYPE_METADATA;
       break;
-    case PE_DB_REC_OBJ * 16 + PE_DB_KEY_NAME: cmp = pe_db_ff_find_compare_data_name, sorted = false; break;
+    case PE_DB_REC_OBJ * 16 + PE_DB_KEY_NAME:
+      cmp = pe_db_ff_find_compare_data_name, sorted = false;
+      break;
     case PE_DB_REC_OBJ * 16 + PE_DB_KEY_TYPECODE:
       cmp = pe_db_ff_find_compare_data_type_code;
       sorted = t->type == PE_TYPE_METADATA;
       break;
-    case PE_DB_REC_CHG * 16 + PE_DB_KEY_OLDCODE: cmp = pe_db_ff_find_compare_chgs_old; break;
-    case PE_DB_REC_CHG * 16 + PE_DB_KEY_NEWCODE: cmp = pe_db_ff_find_compare_chgs_new, sorted = false; break;
-    case PE_DB_REC_DEP * 16 + PE_DB_KEY_CODE: cmp = pe_db_ff_find_compare_deps; break;
+    case PE_DB_REC_CHG * 16 + PE_DB_KEY_OLDCODE:
+      cmp = pe_db_ff_find_compare_chgs_old;
+      break;
+    case PE_DB_REC_CHG * 16 + PE_DB_KEY_NEWCODE:
+      cmp = pe_db_ff_find_compare_chgs_new, sorted = false;
+      break;
+    case PE_DB_REC_DEP * 16 + PE_DB_KEY_CODE:
+      cmp = pe_db_ff_find_compare_deps;
+      break;
     case PE_DB_REC_SYN * 16 + PE_DB_KEY_SYNONYM:
     case PE_DB_REC_SYN * 16 + PE_DB_KEY_ACTUAL: {
       // The caller's key is a name of 80 and a context of 16 characters.
@@ -414,7 +444,8 @@ int pe_db_ff_search(pe_db_t *db, int type, int rectype, const void *key, int key
       }
       break;
     }
-    default: return -1;
+    default:
+      return -1;
   }
   const void *e = (cmp == pe_db_ff_find_compare_data_name && t->names)
                       ? pe_db_name_index_find(t->names, *k.vec, static_cast<const char *>(key))
@@ -425,9 +456,9 @@ int pe_db_ff_search(pe_db_t *db, int type, int rectype, const void *key, int key
 }
 
 const pe_db_vector_t *pe_db_objedit_vector(void) {
-  static const pe_db_vector_t table = {pe_db_ff_open,   pe_db_ff_close,  pe_db_ff_mask,   pe_db_ff_create,
-                                       pe_db_ff_delete, pe_db_ff_flush,  pe_db_ff_addrec, pe_db_ff_updrec,
-                                       pe_db_ff_delrec, pe_db_ff_count,  pe_db_ff_index,  pe_db_ff_search};
+  static const pe_db_vector_t table = {pe_db_ff_open,   pe_db_ff_close, pe_db_ff_mask,   pe_db_ff_create,
+                                       pe_db_ff_delete, pe_db_ff_flush, pe_db_ff_addrec, pe_db_ff_updrec,
+                                       pe_db_ff_delrec, pe_db_ff_count, pe_db_ff_index,  pe_db_ff_search};
   return &table;
 }
 

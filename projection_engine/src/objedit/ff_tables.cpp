@@ -45,7 +45,8 @@ pe_db_ff_obj_tbl_t *pe_db_ff_obj_tbl_find(pe_db_ff_obj_tbl_t *head, uint32_t typ
 
 char *pe_db_ff_macro_to_mname(int type, int code, char *buf, int macro) {
   if (!buf) return buf;
-  if (!macro || pe_factory_int_to_defstring(type, code, buf) != 0 || !buf[0]) std::snprintf(buf, 80, "%d", code);
+  if (!macro || pe_factory_int_to_defstring(type, code, buf) != 0 || !buf[0])
+    std::snprintf(buf, 80, "%d", code);
   return buf;
 }
 
@@ -53,7 +54,9 @@ int pe_db_ff_mname_to_macro(int mask, int quiet, const char *text, pe_errext_t *
   int types = 0;
   const int code = pe_factory_defstring_to_int(&types, text);
   if (code == 0) {
-    if (!quiet) pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_OBJEDIT, 131, "pe_db_ff_mname_to_macro", 's', text ? text : "");
+    if (!quiet)
+      pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_OBJEDIT, 131, "pe_db_ff_mname_to_macro", 's',
+                 text ? text : "");
     return 0;
   }
   if (!(types & mask)) {
@@ -96,7 +99,9 @@ int pe_db_ff_sort_compare_areainfo(const void *a, const void *b) {
   return pe_strcmp_i_u(x.name, y.name);
 }
 
-int pe_db_ff_find_compare_data_code(const void *key, const void *e) { return cmp3(word(key, 0), data_word(e, 0)); }
+int pe_db_ff_find_compare_data_code(const void *key, const void *e) {
+  return cmp3(word(key, 0), data_word(e, 0));
+}
 
 int pe_db_ff_find_compare_data_type_code(const void *key, const void *e) {
   if (int c = cmp3(word(key, 0), data_word(e, 1))) return c;

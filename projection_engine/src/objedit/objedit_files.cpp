@@ -55,17 +55,33 @@ struct Table_ref {
 Table_ref table_of(pe_db_ff_obj_tbl_t *t, const pe_db_objedit_row_t &row, int rectype) {
   switch (rectype) {
     case PE_OBJEDIT_REC_DATA:
-      return {t->path_data, &t->changed_data, &t->data, row.read, row.write,
-              static_cast<unsigned>(PE_DB_FF_DATA_HEADER + row.size), "data"};
+      return {t->path_data, &t->changed_data, &t->data,
+              row.read,     row.write,        static_cast<unsigned>(PE_DB_FF_DATA_HEADER + row.size),
+              "data"};
     case PE_OBJEDIT_REC_CHANGE:
-      return {t->path_chg, &t->changed_chg, &t->chg, pe_db_objedit_load_codechange, pe_db_objedit_save_codechange,
-              sizeof(pe_db_codechange_t), "codechange"};
+      return {t->path_chg,
+              &t->changed_chg,
+              &t->chg,
+              pe_db_objedit_load_codechange,
+              pe_db_objedit_save_codechange,
+              sizeof(pe_db_codechange_t),
+              "codechange"};
     case PE_OBJEDIT_REC_DEPRECATED:
-      return {t->path_dep, &t->changed_dep, &t->dep, pe_db_objedit_load_deprecated, pe_db_objedit_save_deprecated,
-              sizeof(pe_db_deprecated_t), "deprecated"};
+      return {t->path_dep,
+              &t->changed_dep,
+              &t->dep,
+              pe_db_objedit_load_deprecated,
+              pe_db_objedit_save_deprecated,
+              sizeof(pe_db_deprecated_t),
+              "deprecated"};
     default:
-      return {t->path_syn, &t->changed_syn, &t->syn, pe_db_objedit_load_synonym, pe_db_objedit_save_synonym,
-              sizeof(pe_db_synonym_t), "synonym"};
+      return {t->path_syn,
+              &t->changed_syn,
+              &t->syn,
+              pe_db_objedit_load_synonym,
+              pe_db_objedit_save_synonym,
+              sizeof(pe_db_synonym_t),
+              "synonym"};
   }
 }
 
@@ -98,8 +114,10 @@ Read read_record(FILE *f, std::string &rec, int &lines, bool &too_long) {
     while ((c = std::fgetc(f)) != EOF) {
       any = true;
       if (c == '\n') break;
-      if (line.size() <= PE_OBJEDIT_RECORD_MAX) line += static_cast<char>(c);
-      else too_long = true;
+      if (line.size() <= PE_OBJEDIT_RECORD_MAX)
+        line += static_cast<char>(c);
+      else
+        too_long = true;
     }
     if (!any) return lines == 0 ? Read::end : Read::incomplete;
     ++lines;
@@ -110,8 +128,10 @@ Read read_record(FILE *f, std::string &rec, int &lines, bool &too_long) {
       trim(line);
       line += ' ';
     }
-    if (rec.size() + line.size() < PE_OBJEDIT_RECORD_MAX) rec += line;
-    else too_long = true;
+    if (rec.size() + line.size() < PE_OBJEDIT_RECORD_MAX)
+      rec += line;
+    else
+      too_long = true;
     if (!continued) {
       trim(rec);
       return Read::record;
@@ -125,8 +145,10 @@ int token_count(const std::string &rec) {
   int n = 1;
   bool quoted = false;
   for (char ch : rec) {
-    if (ch == '"') quoted = !quoted;
-    else if (ch == ',' && !quoted) ++n;
+    if (ch == '"')
+      quoted = !quoted;
+    else if (ch == ',' && !quoted)
+      ++n;
   }
   return n;
 }
@@ -187,7 +209,8 @@ void order_table(pe_db_ff_obj_tbl_t *t, int rectype, const char *base, pe_errext
       v, pe_db_ff_sort_compare_data_code,
       [](const pe_db_ff_data_t *a, const pe_db_ff_data_t *b) { return first_word(a) == first_word(b); },
       [&](const pe_db_ff_data_t *e) {
-        pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_OBJEDIT, 102, source(e).c_str(), 'd', first_word(e));
+        pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_OBJEDIT, 102, source(e).c_str(), 'd',
+                   first_word(e));
       });
   if (dropped) t->dropped |= PE_OBJEDIT_REC_DATA;
 }
@@ -215,9 +238,11 @@ bool move_into(pe_vector_t **vec, const std::vector<unsigned char> &staged, unsi
 }
 
 // Reads one table; false only when memory ran out.
-bool read_table(pe_db_t *db, pe_db_ff_obj_tbl_t *t, const pe_db_objedit_row_t &row, int rectype, pe_errext_t *err) {
+bool read_table(pe_db_t *db, pe_db_ff_obj_tbl_t *t, const pe_db_objedit_row_t &row, int rectype,
+                pe_errext_t *err) {
   Table_ref ref = table_of(t, row, rectype);
-  if (!pe_db_objedit_pathname(ref.path, db->path, db->language, static_cast<int>(row.type), rectype)) return true;
+  if (!pe_db_objedit_pathname(ref.path, db->path, db->language, static_cast<int>(row.type), rectype))
+    return true;
   FILE *f = std::fopen(ref.path, "r");
   if (!f) {
     t->unreadable |= static_cast<uint32_t>(rectype);
@@ -266,7 +291,8 @@ bool read_table(pe_db_t *db, pe_db_ff_obj_tbl_t *t, const pe_db_objedit_row_t &r
       t->dropped |= static_cast<uint32_t>(rectype);
       continue;
     }
-    const auto *stored = rectype == PE_OBJEDIT_REC_DATA ? reinterpret_cast<const unsigned char *>(elem) : elem->data;
+    const auto *stored =
+        rectype == PE_OBJEDIT_REC_DATA ? reinterpret_cast<const unsigned char *>(elem) : elem->data;
     if (!stage(staged, stored, ref.elemsize)) {
       report_no_memory(db, err);
       t->unreadable |= static_cast<uint32_t>(rectype);
@@ -287,7 +313,8 @@ bool read_table(pe_db_t *db, pe_db_ff_obj_tbl_t *t, const pe_db_objedit_row_t &r
   std::free(elem);
   std::fclose(f);
   order_table(t, rectype, base, err);
-  if (rectype == PE_OBJEDIT_REC_DATA) t->names = pe_db_name_index_build(t->data, offsetof(pe_db_ff_data_t, name));
+  if (rectype == PE_OBJEDIT_REC_DATA)
+    t->names = pe_db_name_index_build(t->data, offsetof(pe_db_ff_data_t, name));
   return true;
 }
 
@@ -309,7 +336,8 @@ void report_kept(pe_errext_t *err, const std::string &bak) {
 }
 
 // Writes one table; false when its file could not be replaced.
-bool save_table(pe_db_t *db, pe_db_ff_obj_tbl_t *t, const pe_db_objedit_row_t &row, int rectype, pe_errext_t *err) {
+bool save_table(pe_db_t *db, pe_db_ff_obj_tbl_t *t, const pe_db_objedit_row_t &row, int rectype,
+                pe_errext_t *err) {
   Table_ref ref = table_of(t, row, rectype);
   if (!*ref.changed) return true;
   // A table whose existing file could not be read is never written, and a
@@ -322,7 +350,8 @@ bool save_table(pe_db_t *db, pe_db_ff_obj_tbl_t *t, const pe_db_objedit_row_t &r
     // records the load could not read: those move to the .bak file.
     if (dropped) {
       if (std::rename(ref.path, bak.c_str()) != 0) {
-        pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_OBJEDIT, 501, "pe_db_objedit_save", 's', ref.path);
+        pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_OBJEDIT, 501, "pe_db_objedit_save", 's',
+                   ref.path);
         return false;
       }
       report_kept(err, bak);
@@ -404,7 +433,8 @@ int pe_db_objedit_save(pe_db_t *db, int type, int rectype, pe_errext_t *err) {
   for (const pe_db_objedit_row_t *row = pe_db_objedit_tbl; row->type; ++row) {
     if (type && row->type != static_cast<uint32_t>(type)) continue;
     if (pe_db_ff_obj_tbl_t *t = pe_db_ff_obj_tbl_find(head, row->type)) {
-      for (int k : {PE_OBJEDIT_REC_DATA, PE_OBJEDIT_REC_CHANGE, PE_OBJEDIT_REC_DEPRECATED, PE_OBJEDIT_REC_SYNONYM})
+      for (int k :
+           {PE_OBJEDIT_REC_DATA, PE_OBJEDIT_REC_CHANGE, PE_OBJEDIT_REC_DEPRECATED, PE_OBJEDIT_REC_SYNONYM})
         if ((rectype == 0 || rectype == k) && !save_table(db, t, *row, k, err)) result = -1;
     }
     if (type) break;

@@ -15,11 +15,16 @@ namespace {
 
 const char *suffix_of(int rectype) {
   switch (rectype) {
-    case PE_OBJEDIT_REC_DATA: return "";
-    case PE_OBJEDIT_REC_CHANGE: return "_chg";
-    case PE_OBJEDIT_REC_DEPRECATED: return "_dep";
-    case PE_OBJEDIT_REC_SYNONYM: return "_syn";
-    default: return nullptr;
+    case PE_OBJEDIT_REC_DATA:
+      return "";
+    case PE_OBJEDIT_REC_CHANGE:
+      return "_chg";
+    case PE_OBJEDIT_REC_DEPRECATED:
+      return "_dep";
+    case PE_OBJEDIT_REC_SYNONYM:
+      return "_syn";
+    default:
+      return nullptr;
   }
 }
 
@@ -35,7 +40,9 @@ std::string join(const char *dir, const char *stem, const char *suffix, const ch
   return p;
 }
 
-bool has_txt(const std::string &p) { return p.size() >= 4 && pe_strcmp_i(p.c_str() + p.size() - 4, ".txt") == 0; }
+bool has_txt(const std::string &p) {
+  return p.size() >= 4 && pe_strcmp_i(p.c_str() + p.size() - 4, ".txt") == 0;
+}
 
 }  // namespace
 
@@ -82,9 +89,12 @@ int pe_db_objedit_opts(const char *options) {
   int bits = 0;
   for (int i = 0; i < list.count; ++i) {
     const char *t = pe_str_token_get(&list, i, "");
-    if (pe_strcmp_ci(t, "macro") == 0) bits |= PE_OBJEDIT_OPT_MACRO;
-    else if (pe_strcmp_ci(t, "ml") == 0) bits |= PE_OBJEDIT_OPT_ML;
-    else if (pe_strcmp_ci(t, "noname") == 0) bits |= PE_OBJEDIT_OPT_NONAME;
+    if (pe_strcmp_ci(t, "macro") == 0)
+      bits |= PE_OBJEDIT_OPT_MACRO;
+    else if (pe_strcmp_ci(t, "ml") == 0)
+      bits |= PE_OBJEDIT_OPT_ML;
+    else if (pe_strcmp_ci(t, "noname") == 0)
+      bits |= PE_OBJEDIT_OPT_NONAME;
   }
   return bits;
 }

@@ -49,7 +49,9 @@ class Record {
   void report_d(int number, int arg) const {
     pe_err_arg(err_, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_OBJEDIT, number, label_, 'd', arg);
   }
-  void report(int number) const { pe_err_set(err_, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_OBJEDIT, number, label_); }
+  void report(int number) const {
+    pe_err_set(err_, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_OBJEDIT, number, label_);
+  }
   pe_errext_t *err() const { return err_; }
   const char *label() const { return label_; }
 
@@ -165,11 +167,11 @@ constexpr int kDatasetParm = 100047;  // Dataset_: a name, not a number
 
 // What may stand among the parameter pairs of a record.
 struct Pair_rule {
-  bool unit;       // a linear unit code among the pairs (coordinate systems)
-  int kinds;       // parameter kinds the object takes
-  int unknown;     // number for a code that is no parameter: 218, or 110
-  int duplicate;   // number for a slot given twice: 107 or 128
-  char *dataset;   // where Dataset_ goes (transformations), else null
+  bool unit;      // a linear unit code among the pairs (coordinate systems)
+  int kinds;      // parameter kinds the object takes
+  int unknown;    // number for a code that is no parameter: 218, or 110
+  int duplicate;  // number for a slot given twice: 107 or 128
+  char *dataset;  // where Dataset_ goes (transformations), else null
 };
 
 // Reads fields first.. as pairs (and the unit); false when one was bad,
@@ -184,8 +186,10 @@ bool read_pairs(const Record &r, int first, const Pair_rule &rule, pe_db_parm_t 
       continue;
     }
     if (rule.unit && types == PE_TYPE_LINUNIT) {
-      if (*unit) ok = false, r.report_s(130, r.field(i));
-      else r.code(i, PE_TYPE_LINUNIT, *unit);
+      if (*unit)
+        ok = false, r.report_s(130, r.field(i));
+      else
+        r.code(i, PE_TYPE_LINUNIT, *unit);
       continue;
     }
     if (i + 1 >= r.count()) {
@@ -205,8 +209,10 @@ bool read_pairs(const Record &r, int first, const Pair_rule &rule, pe_db_parm_t 
       continue;
     }
     if (rule.dataset && code == kDatasetParm) {
-      if (rule.dataset[0]) ok = false, r.report_s(rule.duplicate, r.field(i - 1));
-      else pe_strncpy(rule.dataset, value, PE_NAME_LEN);
+      if (rule.dataset[0])
+        ok = false, r.report_s(rule.duplicate, r.field(i - 1));
+      else
+        pe_strncpy(rule.dataset, value, PE_NAME_LEN);
       continue;
     }
     const int slot = pe_parmlist_index_from_code(code);
@@ -229,8 +235,11 @@ bool read_pairs(const Record &r, int first, const Pair_rule &rule, pe_db_parm_t 
 // order, then the data set pair.
 void put_pairs(std::vector<std::string> &fields, const pe_db_parm_t *parm, const char *dataset, int options) {
   for (int i = 0; i < PE_PARM_MAX; ++i)
-    if (parm[i].code) fields.push_back(code_text(PE_TYPE_PARAMETER, parm[i].code, options) + ", " + number_text(parm[i].value));
-  if (dataset && dataset[0]) fields.push_back(code_text(PE_TYPE_PARAMETER, kDatasetParm, options) + ", " + dataset);
+    if (parm[i].code)
+      fields.push_back(code_text(PE_TYPE_PARAMETER, parm[i].code, options) + ", " +
+                       number_text(parm[i].value));
+  if (dataset && dataset[0])
+    fields.push_back(code_text(PE_TYPE_PARAMETER, kDatasetParm, options) + ", " + dataset);
 }
 
 std::string utf8(const pe_uchar *text) {
@@ -276,7 +285,8 @@ void put_unit(FILE *f, const void *e, int type, int kind, int options) {
     fields.push_back((options & PE_OBJEDIT_OPT_ML) ? quoted(utf8(d.abbr).c_str()) : utf8(d.abbr));
   } else {
     fields.push_back(quoted(utf8(d.abbr).c_str()));
-    fields.push_back(code_text(kind == PE_TYPE_LINUNIT ? PE_TYPE_AREAUNIT : PE_TYPE_LINUNIT, d.refcode, options));
+    fields.push_back(
+        code_text(kind == PE_TYPE_LINUNIT ? PE_TYPE_AREAUNIT : PE_TYPE_LINUNIT, d.refcode, options));
   }
   put(f, type, options, fields);
 }
@@ -342,8 +352,7 @@ int pe_db_objedit_load_primem(pe_db_ff_data_t *e, int type, const pe_token_list_
 void pe_db_objedit_save_primem(FILE *f, const void *e, int type, int options) {
   const auto &d = part<pe_db_primem_t>(e);
   put(f, type, options,
-      {code_text(PE_TYPE_PRIMEM, d.code, options), quoted_name(e),
-       number_text(d.longitude)});
+      {code_text(PE_TYPE_PRIMEM, d.code, options), quoted_name(e), number_text(d.longitude)});
 }
 
 int pe_db_objedit_load_spheroid(pe_db_ff_data_t *e, int type, const pe_token_list_t *t, const char *label,
@@ -368,8 +377,8 @@ void pe_db_objedit_save_spheroid(FILE *f, const void *e, int type, int options) 
   // Any nonzero flattening is written as its inverse, also a tiny one: the
   // reader takes only 0 or values above 1 as inverse flattening.
   put(f, type, options,
-      {code_text(PE_TYPE_SPHEROID, d.code, options), quoted_name(e),
-       number_text(d.axis), number_text(d.flattening == 0.0 ? 0.0 : 1.0 / d.flattening)});
+      {code_text(PE_TYPE_SPHEROID, d.code, options), quoted_name(e), number_text(d.axis),
+       number_text(d.flattening == 0.0 ? 0.0 : 1.0 / d.flattening)});
 }
 
 int pe_db_objedit_load_geogcs(pe_db_ff_data_t *e, int type, const pe_token_list_t *t, const char *label,
@@ -388,9 +397,8 @@ int pe_db_objedit_load_geogcs(pe_db_ff_data_t *e, int type, const pe_token_list_
 void pe_db_objedit_save_geogcs(FILE *f, const void *e, int type, int options) {
   const auto &d = part<pe_db_geogcs_t>(e);
   put(f, type, options,
-      {code_text(PE_TYPE_GEOGCS, d.code, options), quoted_name(e),
-       code_text(PE_TYPE_DATUM, d.datum, options), code_text(PE_TYPE_PRIMEM, d.primem, options),
-       code_text(PE_TYPE_ANGUNIT, d.unit, options)});
+      {code_text(PE_TYPE_GEOGCS, d.code, options), quoted_name(e), code_text(PE_TYPE_DATUM, d.datum, options),
+       code_text(PE_TYPE_PRIMEM, d.primem, options), code_text(PE_TYPE_ANGUNIT, d.unit, options)});
 }
 
 int pe_db_objedit_load_geoxyzcs(pe_db_ff_data_t *e, int type, const pe_token_list_t *t, const char *label,
@@ -419,7 +427,8 @@ int pe_db_objedit_load_hvcoordsys(pe_db_ff_data_t *e, int type, const pe_token_l
   auto *d = part<pe_db_hvcoordsys_t>(e);
   bool ok = true;
   if (!r.code(0, PE_TYPE_HVCOORDSYS, d->code)) ok = false, r.report_s(101, r.field(0));
-  if (!r.code(2, PE_TYPE_GEOGCS | PE_TYPE_PROJCS, d->coordsys) && d->coordsys > 0) ok = false, r.report_s(219, r.field(2));
+  if (!r.code(2, PE_TYPE_GEOGCS | PE_TYPE_PROJCS, d->coordsys) && d->coordsys > 0)
+    ok = false, r.report_s(219, r.field(2));
   if (!r.code(3, PE_TYPE_VERTCS, d->vertcs) && d->vertcs > 0) ok = false, r.report_s(205, r.field(3));
   if (d->coordsys <= 0 && d->vertcs <= 0) {
     r.report(122);
@@ -433,7 +442,8 @@ void pe_db_objedit_save_hvcoordsys(FILE *f, const void *e, int type, int options
   const auto &d = part<pe_db_hvcoordsys_t>(e);
   put(f, type, options,
       {code_text(PE_TYPE_HVCOORDSYS, d.code, options), quoted_name(e),
-       code_text(PE_TYPE_GEOGCS | PE_TYPE_PROJCS, d.coordsys, options), code_text(PE_TYPE_VERTCS, d.vertcs, options)});
+       code_text(PE_TYPE_GEOGCS | PE_TYPE_PROJCS, d.coordsys, options),
+       code_text(PE_TYPE_VERTCS, d.vertcs, options)});
 }
 
 int pe_db_objedit_load_projcs(pe_db_ff_data_t *e, int type, const pe_token_list_t *t, const char *label,
@@ -480,8 +490,10 @@ int pe_db_objedit_load_vertcs(pe_db_ff_data_t *e, int type, const pe_token_list_
     const int slot = pe_parmlist_index_from_code(code);
     return slot >= 0 && slot < PE_PARM_MAX && d->parm[slot].code == code;
   };
-  if (!has(100006)) ok = false, pe_err_set(r.err(), PE_ERR_LEVEL_WARNING, PE_ERR_CATEGORY_OBJEDIT, 120, r.label());
-  if (!has(100007)) ok = false, pe_err_set(r.err(), PE_ERR_LEVEL_WARNING, PE_ERR_CATEGORY_OBJEDIT, 119, r.label());
+  if (!has(100006))
+    ok = false, pe_err_set(r.err(), PE_ERR_LEVEL_WARNING, PE_ERR_CATEGORY_OBJEDIT, 120, r.label());
+  if (!has(100007))
+    ok = false, pe_err_set(r.err(), PE_ERR_LEVEL_WARNING, PE_ERR_CATEGORY_OBJEDIT, 119, r.label());
   if (!ok) return -1;
   r.name(e, 1);
   return 0;
@@ -559,11 +571,10 @@ int pe_db_objedit_load_verttran(pe_db_ff_data_t *e, int type, const pe_token_lis
 }
 void pe_db_objedit_save_verttran(FILE *f, const void *e, int type, int options) {
   const auto &d = part<pe_db_verttran_t>(e);
-  std::vector<std::string> fields = {code_text(PE_TYPE_VERTTRAN, d.code, options), quoted_name(e),
-                                     code_text(PE_TYPE_COORDSYS, d.geogcs, options),
-                                     code_text(PE_TYPE_VERTCS, d.vertcs1, options),
-                                     code_text(PE_TYPE_VERTCS, d.vertcs2, options),
-                                     code_text(PE_TYPE_VTMETHOD, d.vtmethod, options)};
+  std::vector<std::string> fields = {
+      code_text(PE_TYPE_VERTTRAN, d.code, options),   quoted_name(e),
+      code_text(PE_TYPE_COORDSYS, d.geogcs, options), code_text(PE_TYPE_VERTCS, d.vertcs1, options),
+      code_text(PE_TYPE_VERTCS, d.vertcs2, options),  code_text(PE_TYPE_VTMETHOD, d.vtmethod, options)};
   put_pairs(fields, d.parm, d.dataset, options);
   put(f, type, options, fields);
 }
@@ -624,7 +635,7 @@ int pe_db_objedit_load_metadata(pe_db_ff_data_t *e, int type, const pe_token_lis
   d->type = pe_name_to_type(r.field(1));
   if (!d->type) ok = false, r.report_s(104, r.field(1));
   if (!r.code(0, d->type, d->code)) ok = false, r.report_s(101, r.field(0));
-  double *numbers[] = {&d->extent.llon, &d->extent.slat, &d->extent.rlon, &d->extent.nlat,
+  double *numbers[] = {&d->extent.llon,   &d->extent.slat,   &d->extent.rlon, &d->extent.nlat,
                        &d->extent.primem, &d->extent.factor, &d->accuracy};
   for (int i = 0; i < 7; ++i)
     if (!r.number(3 + i, *numbers[i])) ok = false, r.report_s(103, r.field(3 + i));
@@ -677,8 +688,8 @@ void pe_db_objedit_save_deprecated(FILE *f, const void *e, int type, int options
   // The reader takes any status by number too; one without a word is
   // written as its number, so that it reads back.
   const char *word = pe_status_to_string(d.status);
-  put(f, type, options, {code_text(type, d.code, options), *word ? std::string(word) : std::to_string(d.status)},
-      true);
+  put(f, type, options,
+      {code_text(type, d.code, options), *word ? std::string(word) : std::to_string(d.status)}, true);
 }
 
 int pe_db_objedit_load_synonym(pe_db_ff_data_t *e, int type, const pe_token_list_t *t, const char *label,

@@ -20,9 +20,9 @@ typedef int (*pe_db_objedit_reader)(pe_db_ff_data_t *element, int type, const pe
    code-change, deprecated or synonym entry itself) with the writer options. */
 typedef void (*pe_db_objedit_writer)(FILE *file, const void *element, int type, int options);
 
-#define PE_OBJEDIT_READER(kind)                                                                          \
+#define PE_OBJEDIT_READER(kind)                                                                    \
   int pe_db_objedit_load_##kind(pe_db_ff_data_t *element, int type, const pe_token_list_t *tokens, \
-                                const char *label, pe_errext_t *err);                               \
+                                const char *label, pe_errext_t *err);                              \
   void pe_db_objedit_save_##kind(FILE *file, const void *element, int type, int options);
 
 PE_OBJEDIT_READER(vdatum)

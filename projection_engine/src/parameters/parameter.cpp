@@ -84,7 +84,9 @@ pe_parameter_t *pe_parameter_new_errext(const char *name, double value, pe_errex
   return p;
 }
 
-pe_parameter_t *pe_parameter_new(const char *name, double value) { return pe_parameter_new_errext(name, value, nullptr); }
+pe_parameter_t *pe_parameter_new(const char *name, double value) {
+  return pe_parameter_new_errext(name, value, nullptr);
+}
 
 pe_parameter_t *pe_parameter_new_parmlist(const pe_parmlist_row_t *row, double value, pe_errext_t *err) {
   if (!row) return nullptr;
@@ -144,7 +146,8 @@ void pe_parameter_set_orig_name(pe_parameter_t *p, const char *text) {
 
 int pe_parameter_index(const pe_parameter_t *p) {
   if (!pe_parameter_p(p)) return -2;
-  return p->hdr.code > 0 ? pe_parmlist_index_from_code(p->hdr.code) : pe_parmlist_index_from_name(p->hdr.name);
+  return p->hdr.code > 0 ? pe_parmlist_index_from_code(p->hdr.code)
+                         : pe_parmlist_index_from_name(p->hdr.name);
 }
 
 int pe_parameter_index_from_code(int code) { return pe_parmlist_index_from_code(code); }
@@ -153,7 +156,8 @@ int pe_parameter_projection_defaults(const pe_projection_t *p, pe_parameter_t *p
   return pe_projection_defaults(p, parms);
 }
 
-int pe_parameter_projection_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, int code, pe_errext_t *err) {
+int pe_parameter_projection_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, int code,
+                                  pe_errext_t *err) {
   return pe_projection_valid(parms, name, code, err);
 }
 

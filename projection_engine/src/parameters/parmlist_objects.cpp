@@ -15,7 +15,8 @@ pe_parameter_t *pe_parmlist_parameter_from_code(int code, pe_errext_t *err) {
   pe_err_clear(err);
   const pe_parmlist_row_t *r = pe_parmlist_from_code(code);
   if (!r) {
-    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_FACTORY, PE_ERR_INVALID_PARAMETER_FACTORY_CODE, "pe_parmlist_parameter_from_code", 'd', code);
+    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_FACTORY, PE_ERR_INVALID_PARAMETER_FACTORY_CODE,
+               "pe_parmlist_parameter_from_code", 'd', code);
     return nullptr;
   }
   pe_parameter_t *p = pe_parameter_new_parmlist(r, r->dflt, err);
@@ -27,8 +28,8 @@ pe_parameter_t *pe_parmlist_parameter_from_code_value(int code, double value, pe
   pe_err_clear(err);
   const pe_parmlist_row_t *r = pe_parmlist_from_code(code);
   if (!r) {
-    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_FACTORY, PE_ERR_INVALID_PARAMETER_FACTORY_CODE, "pe_parmlist_parameter_from_code_value",
-               'd', code);
+    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_FACTORY, PE_ERR_INVALID_PARAMETER_FACTORY_CODE,
+               "pe_parmlist_parameter_from_code_value", 'd', code);
     return nullptr;
   }
   pe_parameter_t *p = pe_parameter_new_parmlist(r, value, err);
@@ -40,8 +41,8 @@ pe_parameter_t *pe_parmlist_parameter_from_name(const char *name, pe_errext_t *e
   pe_err_clear(err);
   const pe_parmlist_row_t *r = pe_parmlist_from_name(name);
   if (!r) {
-    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_INVALID_PARAMETER_NAME_ARGUMENT, "pe_parmlist_parameter_from_name", 's',
-               name ? name : "");
+    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_INVALID_PARAMETER_NAME_ARGUMENT,
+               "pe_parmlist_parameter_from_name", 's', name ? name : "");
     return nullptr;
   }
   pe_parameter_t *p = pe_parameter_new_parmlist(r, r->dflt, err);

@@ -20,7 +20,8 @@ extern "C" {
 int pe_projection_p(const void *p) { return pe_impl::is_object(p, PE_TYPE_PROJECTION); }
 
 pe_projection_t *pe_projection_new_projlist(const pe_prj_vector_t *record, pe_errext_t *err) {
-  return pe_impl::new_list_object<pe_projection_t>(PE_TYPE_PROJECTION, record, "pe_projection_new_projlist", err);
+  return pe_impl::new_list_object<pe_projection_t>(PE_TYPE_PROJECTION, record, "pe_projection_new_projlist",
+                                                   err);
 }
 
 pe_projection_t *pe_projection_new_extended(const char *name, pe_prj_forward_func forward,
@@ -42,9 +43,11 @@ pe_projection_t *pe_projection_new_extended(const char *name, pe_prj_forward_fun
       });
 }
 
-pe_projection_t *pe_projection_new_errext(const char *name, pe_prj_forward_func forward, pe_prj_inverse_func inverse,
-                                          pe_prj_horizon_func horizon_gcs, pe_errext_t *err) {
-  return pe_projection_new_extended(name, forward, inverse, horizon_gcs, nullptr, nullptr, nullptr, nullptr, err);
+pe_projection_t *pe_projection_new_errext(const char *name, pe_prj_forward_func forward,
+                                          pe_prj_inverse_func inverse, pe_prj_horizon_func horizon_gcs,
+                                          pe_errext_t *err) {
+  return pe_projection_new_extended(name, forward, inverse, horizon_gcs, nullptr, nullptr, nullptr, nullptr,
+                                    err);
 }
 
 pe_projection_t *pe_projection_new(const char *name, pe_prj_forward_func forward, pe_prj_inverse_func inverse,
@@ -118,8 +121,8 @@ PE_IMPL_TO_STRING_ROW(projection, pe_projection_t, pe_projection_p, pe_impl::wri
 PE_IMPL_FROM_STRING_ROW(projection, pe_projection_t, PE_TYPE_PROJECTION)
 PE_IMPL_FROM_WKT(projection, pe_projection_t, "projection", nullptr, pe_impl::Second_keyword::none)
 
-pe_projection_t *pe_projection_from_tokens(const pe_wkt_tokens_t *list, const char *auth, int first, int *next,
-                                           pe_errext_t *err) {
+pe_projection_t *pe_projection_from_tokens(const pe_wkt_tokens_t *list, const char *auth, int first,
+                                           int *next, pe_errext_t *err) {
   static const char *const kw[] = {"projection", nullptr};
   Wkt_walk w(list, "pe_projection_from_tokens", err);
   if (!w.start(first, next, 2, kw)) return nullptr;

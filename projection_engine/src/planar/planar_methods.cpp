@@ -78,12 +78,20 @@ pe_array_t *pe_htm_2d_projective_parametric_array(void) {
   return pe_array_new("Coefficients", 8, identity);
 }
 
-const pe_htm_vector_t pe_htm_affine_parametric_vector = {
-    119624, "WEXO", "10.2.1", "Affine_Parametric", pe_htm_affine_parametric_fwd,
-    pe_htm_affine_parametric_inv, pe_htm_affine_parametric_array};
+const pe_htm_vector_t pe_htm_affine_parametric_vector = {119624,
+                                                         "WEXO",
+                                                         "10.2.1",
+                                                         "Affine_Parametric",
+                                                         pe_htm_affine_parametric_fwd,
+                                                         pe_htm_affine_parametric_inv,
+                                                         pe_htm_affine_parametric_array};
 
-const pe_htm_vector_t pe_htm_2d_projective_parametric_vector = {
-    119625, "WEXO", "10.2.1", "2D_Projective_Parametric", pe_htm_2d_projective_parametric_fwd,
-    pe_htm_2d_projective_parametric_inv, pe_htm_2d_projective_parametric_array};
+const pe_htm_vector_t pe_htm_2d_projective_parametric_vector = {119625,
+                                                                "WEXO",
+                                                                "10.2.1",
+                                                                "2D_Projective_Parametric",
+                                                                pe_htm_2d_projective_parametric_fwd,
+                                                                pe_htm_2d_projective_parametric_inv,
+                                                                pe_htm_2d_projective_parametric_array};
 
 }  // extern "C"

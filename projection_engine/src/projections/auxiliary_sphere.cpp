@@ -15,7 +15,7 @@ namespace {
 
 // A copy of the parameter array with the plain module's latitude parameters
 // as authalic latitudes.
-void authalic_parameters(const Auxiliary_sphere_module& m, double e2, const double *block,
+void authalic_parameters(const Auxiliary_sphere_module &m, double e2, const double *block,
                          const double parm[PE_PARM_MAX], double out[PE_PARM_MAX]) {
   std::copy(parm, parm + PE_PARM_MAX, out);
   for (int i = 0; i < m.latitude_count; ++i) {
@@ -38,7 +38,7 @@ namespace {
 // constants, the type, the auxiliary sphere and (type 3) the authalic block.
 class Auxiliary_call {
  public:
-  Auxiliary_call(const Auxiliary_sphere_module& m, const double sphere[2], const double parm[PE_PARM_MAX],
+  Auxiliary_call(const Auxiliary_sphere_module &m, const double sphere[2], const double parm[PE_PARM_MAX],
                  const int32_t *ivals, const double *dvals)
       : k_(m.constants, sphere, parm, ivals, dvals),
         e2_(sphere[1]),
@@ -65,9 +65,9 @@ class Auxiliary_call {
 
 }  // namespace
 
-int auxiliary_sphere_forward(const Auxiliary_sphere_module& m, const double sphere[2],
-                             const double parm[PE_PARM_MAX], int n, double coord[][2],
-                             const int32_t *ivals, const double *dvals) {
+int auxiliary_sphere_forward(const Auxiliary_sphere_module &m, const double sphere[2],
+                             const double parm[PE_PARM_MAX], int n, double coord[][2], const int32_t *ivals,
+                             const double *dvals) {
   if (is_sphere(sphere[1])) return m.forward(sphere, parm, n, coord, ivals, dvals);
   Auxiliary_call c(m, sphere, parm, ivals, dvals);
   if (!c.ok()) return 0;
@@ -81,9 +81,9 @@ int auxiliary_sphere_forward(const Auxiliary_sphere_module& m, const double sphe
   return result;
 }
 
-int auxiliary_sphere_inverse(const Auxiliary_sphere_module& m, const double sphere[2],
-                             const double parm[PE_PARM_MAX], int n, double coord[][2],
-                             const int32_t *ivals, const double *dvals) {
+int auxiliary_sphere_inverse(const Auxiliary_sphere_module &m, const double sphere[2],
+                             const double parm[PE_PARM_MAX], int n, double coord[][2], const int32_t *ivals,
+                             const double *dvals) {
   if (is_sphere(sphere[1])) return m.inverse(sphere, parm, n, coord, ivals, dvals);
   Auxiliary_call c(m, sphere, parm, ivals, dvals);
   if (!c.ok()) return 0;
@@ -96,7 +96,7 @@ int auxiliary_sphere_inverse(const Auxiliary_sphere_module& m, const double sphe
   return result;
 }
 
-int auxiliary_sphere_constants(const Auxiliary_sphere_module& m, pe_constants_t *constants,
+int auxiliary_sphere_constants(const Auxiliary_sphere_module &m, pe_constants_t *constants,
                                const double sphere[2], const double parm[PE_PARM_MAX]) {
   double a = sphere[0], e2 = sphere[1];
   int t = auxiliary_sphere_type(parm);

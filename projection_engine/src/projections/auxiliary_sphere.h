@@ -43,19 +43,19 @@ double auxiliary_sphere_radius(double a, double e2, int t);
 
 // Forward and inverse of the auxiliary-sphere module (the calling conventions
 // of pe/projection_module.h).
-int auxiliary_sphere_forward(const Auxiliary_sphere_module& m, const double sphere[2],
-                             const double parm[PE_PARM_MAX], int n, double coord[][2],
-                             const int32_t *ivals, const double *dvals);
-int auxiliary_sphere_inverse(const Auxiliary_sphere_module& m, const double sphere[2],
-                             const double parm[PE_PARM_MAX], int n, double coord[][2],
-                             const int32_t *ivals, const double *dvals);
+int auxiliary_sphere_forward(const Auxiliary_sphere_module &m, const double sphere[2],
+                             const double parm[PE_PARM_MAX], int n, double coord[][2], const int32_t *ivals,
+                             const double *dvals);
+int auxiliary_sphere_inverse(const Auxiliary_sphere_module &m, const double sphere[2],
+                             const double parm[PE_PARM_MAX], int n, double coord[][2], const int32_t *ivals,
+                             const double *dvals);
 
 // The usual constants of an auxiliary-sphere module: the plain module's
 // spherical constants for the auxiliary sphere (made with the authalic
 // latitude parameters for type 3; none when plain_constants is null) followed,
 // for type 3 on an ellipsoid, by the authalic block. Returns their number (0
 // when there are none, and nothing is stored) or -1.
-int auxiliary_sphere_constants(const Auxiliary_sphere_module& m, pe_constants_t *constants,
+int auxiliary_sphere_constants(const Auxiliary_sphere_module &m, pe_constants_t *constants,
                                const double sphere[2], const double parm[PE_PARM_MAX]);
 
 }  // namespace pe_prj

@@ -70,8 +70,8 @@ struct Series_problem : Newton_2d_problem {
     const double w2 = 1.0 - e2 * sp * sp, nu = a / std::sqrt(w2), rho = nu * (1.0 - e2) / w2;
     const double kk = e2 * cp * cp / (1.0 - e2), aa = dl * cp, a2 = aa * aa, a3 = a2 * aa, a4 = a2 * a2;
     // Derivatives along phi of the pieces.
-    const double dnu = nu * e2 * sp * cp / w2, dt = 2.0 * tp * (1.0 + t), dk = -2.0 * e2 * sp * cp / (1.0 - e2),
-                 da = -dl * sp;
+    const double dnu = nu * e2 * sp * cp / w2, dt = 2.0 * tp * (1.0 + t),
+                 dk = -2.0 * e2 * sp * cp / (1.0 - e2), da = -dl * sp;
     const double c8 = 8.0 - t + 8.0 * kk, c5 = 5.0 - t + 6.0 * kk;
     const double s = aa - t * a3 / 6.0 - c8 * t * a3 * a2 / 120.0;
     const double s_a = 1.0 - t * a2 / 2.0 - c8 * t * a4 / 24.0;

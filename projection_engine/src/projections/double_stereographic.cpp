@@ -16,23 +16,24 @@ namespace {
 
 struct Double_stereographic_ellipsoid {
   Stereographic_sphere s;  // 2 R k0, sin chi0, cos chi0
-  double r;                     // radius of the Gaussian sphere
-  double chi0;                  // latitude of origin on it
-  double n_lam0;                // n lambda0 (not read by the directions)
-  double n;                     // longitude factor
-  double c;                     // constant of the latitude transformation
+  double r;                // radius of the Gaussian sphere
+  double chi0;             // latitude of origin on it
+  double n_lam0;           // n lambda0 (not read by the directions)
+  double n;                // longitude factor
+  double c;                // constant of the latitude transformation
 };
 
 constexpr int newton_steps = 31;
 
 double g_of(double e, double sin_phi) { return std::pow((1.0 - e * sin_phi) / (1.0 + e * sin_phi), e / 2.0); }
 
-double chi_of(const Double_stereographic_ellipsoid& k, double e, double phi) {
+double chi_of(const Double_stereographic_ellipsoid &k, double e, double phi) {
   if (phi == half_pi || eq(phi, half_pi)) return half_pi;
-  return 2.0 * std::atan(k.c * std::pow(std::tan(quarter_pi + phi / 2.0) * g_of(e, std::sin(phi)), k.n)) - half_pi;
+  return 2.0 * std::atan(k.c * std::pow(std::tan(quarter_pi + phi / 2.0) * g_of(e, std::sin(phi)), k.n)) -
+         half_pi;
 }
 
-double phi_of(const Double_stereographic_ellipsoid& k, double e, double e2, double chi) {
+double phi_of(const Double_stereographic_ellipsoid &k, double e, double e2, double chi) {
   if (chi == half_pi || eq(chi, half_pi)) return half_pi;
   const double target = std::tan(quarter_pi + chi / 2.0);
   double phi = chi;
@@ -113,7 +114,7 @@ int pe_prj_double_stereographic_fwd(const double sphere[2], const double parm[PE
   if (n <= 0) return 0;
   Call_constants kc(pe_prj_double_stereographic_constants, sphere, parm, ivals, dvals);
   if (!kc.ok()) return 0;
-  const auto& k = layout_of<Double_stereographic_ellipsoid>(kc.dvals());
+  const auto &k = layout_of<Double_stereographic_ellipsoid>(kc.dvals());
   double e = std::sqrt(sphere[1]), lam0 = parm[Central_Meridian.slot];
   const double limit = two_pi / k.n - pi;
   for (int i = 0; i < n; ++i) {
@@ -133,7 +134,7 @@ int pe_prj_double_stereographic_inv(const double sphere[2], const double parm[PE
   if (n <= 0) return 0;
   Call_constants kc(pe_prj_double_stereographic_constants, sphere, parm, ivals, dvals);
   if (!kc.ok()) return 0;
-  const auto& k = layout_of<Double_stereographic_ellipsoid>(kc.dvals());
+  const auto &k = layout_of<Double_stereographic_ellipsoid>(kc.dvals());
   double e2 = sphere[1], e = std::sqrt(e2), lam0 = parm[Central_Meridian.slot];
   const double gauss[2] = {k.r, 0.0};
   double gauss_parm[PE_PARM_MAX];
@@ -148,7 +149,8 @@ int pe_prj_double_stereographic_inv(const double sphere[2], const double parm[PE
   return count;
 }
 
-int pe_prj_double_stereographic_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err) {
+int pe_prj_double_stereographic_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name,
+                                      pe_errext_t *err) {
   return check_parameters(parms, name, err,
                           {{False_Easting, warning},
                            {False_Northing, warning},

@@ -111,18 +111,18 @@ struct Gk {
 // every lane for Lanes.
 template <class T>
 struct Coefficients {
-  const T *to_mu;    // rectifying series, phi to mu (7)
-  const T *to_phi;   // rectifying series, mu to phi (7)
-  const T *y4;       // [3..6]
-  const T *y6;       // [7..13]
-  const T *x5;       // [14..19]
-  const T *y4_c;     // their derivatives in cos 2phi (3, 6, 5)
+  const T *to_mu;   // rectifying series, phi to mu (7)
+  const T *to_phi;  // rectifying series, mu to phi (7)
+  const T *y4;      // [3..6]
+  const T *y6;      // [7..13]
+  const T *x5;      // [14..19]
+  const T *y4_c;    // their derivatives in cos 2phi (3, 6, 5)
   const T *y6_c;
   const T *x5_c;
 };
 
 Coefficients<double> coefficients(const double *d) {
-  const Gk_ellipsoid& k = layout_of<Gk_ellipsoid>(d);
+  const Gk_ellipsoid &k = layout_of<Gk_ellipsoid>(d);
   // The rectifying block holds the series phi to mu, then mu to phi.
   return {k.rectifying, k.rectifying + 7, k.y4, k.y6, k.x5, k.y4_c, k.y6_c, k.x5_c};
 }
@@ -132,7 +132,7 @@ struct Lane_coefficients {
   Lanes v[45];
   Coefficients<Lanes> k;
 
-  explicit Lane_coefficients(const Coefficients<double>& c) {
+  explicit Lane_coefficients(const Coefficients<double> &c) {
     const double *from[8] = {c.to_mu, c.to_phi, c.y4, c.y6, c.x5, c.y4_c, c.y6_c, c.x5_c};
     const int count[8] = {7, 7, 4, 7, 6, 3, 6, 5};
     const Lanes *to[8];
@@ -164,7 +164,7 @@ struct Terms {
 
 // The terms that follow from the sine and cosine of the latitude alone.
 template <class T>
-inline void trig_terms(const Gk& g, T sphi, T cphi, Terms<T> *t) {
+inline void trig_terms(const Gk &g, T sphi, T cphi, Terms<T> *t) {
   t->sphi = sphi;
   t->cphi = cphi;
   t->inv_w = 1.0 / vsqrt(1.0 - g.e2 * sphi * sphi);
@@ -176,11 +176,11 @@ inline void trig_terms(const Gk& g, T sphi, T cphi, Terms<T> *t) {
 // The rectifying latitude by its series, with the sine and cosine of 2 phi
 // at hand (not for phi = 0 or a pole, which stay as they are).
 template <class T>
-inline T mu_by_series(const Coefficients<T>& k, T phi, const Terms<T>& t) {
+inline T mu_by_series(const Coefficients<T> &k, T phi, const Terms<T> &t) {
   return phi + t.s * poly(k.to_mu, 7, t.c);
 }
 
-void terms_at(const Gk& g, const Coefficients<double>& k, double phi, double sphi, double cphi,
+void terms_at(const Gk &g, const Coefficients<double> &k, double phi, double sphi, double cphi,
               Terms<double> *t) {
   trig_terms(g, sphi, cphi, t);
   if (g.mu_series) {
@@ -193,7 +193,7 @@ void terms_at(const Gk& g, const Coefficients<double>& k, double phi, double sph
 // The forward series at (dl, phi); t holds the terms at phi and receives the
 // polynomials.
 template <class T>
-inline void series(const Gk& g, const Coefficients<T>& k, T dl, Terms<T> *t, T *x, T *y) {
+inline void series(const Gk &g, const Coefficients<T> &k, T dl, Terms<T> *t, T *x, T *y) {
   const double p = g.k->ep2;
   T c = t->c, l = dl * dl;
   T j = g.k0 * t->nu;
@@ -213,7 +213,7 @@ inline void series(const Gk& g, const Coefficients<T>& k, T dl, Terms<T> *t, T *
 // polynomials that the residual left in t: m[0][0] dx/ddl, m[0][1] dx/dphi,
 // m[1][0] dy/ddl, m[1][1] dy/dphi.
 template <class T>
-void jacobian(const Gk& g, const Coefficients<T>& k, T dl, const Terms<T>& t, T m[2][2]) {
+void jacobian(const Gk &g, const Coefficients<T> &k, T dl, const Terms<T> &t, T m[2][2]) {
   const double p = g.k->ep2;
   T c = t.c, l = dl * dl;
   T j = g.k0 * t.nu;
@@ -272,7 +272,7 @@ inline void turn(T s0, T c0, T h, T *s, T *c) {
 // Forward series at z minus the target; t receives the terms and polynomials
 // at z, which the next Jacobian reuses. `near` is a latitude close to z's
 // with its sine and cosine (or null), from which those of z follow by turn().
-void residual(const Gk& g, const Coefficients<double>& k, const double z[2], double tx, double ty,
+void residual(const Gk &g, const Coefficients<double> &k, const double z[2], double tx, double ty,
               double r[2], Terms<double> *t, const Angle *near) {
   double sphi, cphi;
   double h = near != nullptr ? z[1] - near->phi : 0.0;
@@ -319,14 +319,14 @@ struct Step_end {
 // Newton refinement solves. Trial points take their sines and cosines from the
 // latitude of the point the last step started from.
 struct Series_problem : Newton_2d_problem {
-  const Gk& g;
-  const Coefficients<double>& k;
+  const Gk &g;
+  const Coefficients<double> &k;
   double tx, ty;
   Angle near;         // the base latitude, with its sine and cosine
   double phi = 0.0;   // latitude of the last residual
   Terms<double> t{};  // terms at the last residual, which the Jacobian reuses
 
-  Series_problem(const Gk& gk, const Coefficients<double>& kd, double x, double y, const Angle& foot)
+  Series_problem(const Gk &gk, const Coefficients<double> &kd, double x, double y, const Angle &foot)
       : g(gk), k(kd), tx(x), ty(y), near(foot) {}
   void residual(const double z[2], double r[2]) {
     ::residual(g, k, z, tx, ty, r, &t, &near);
@@ -346,8 +346,8 @@ constexpr Newton_2d_rule refinement{1e-18, 1e-16, 0.03665191429188092};
 // Refines the start z (Redfearn's inverse) into the root of the residual.
 // `foot` is the latitude the start was derived from, with its sine and cosine.
 // Returns false when the residual at the start is infinite.
-bool newton(const Gk& g, const Coefficients<double>& k, double tx, double ty, double z[2],
-            const Angle& foot) {
+bool newton(const Gk &g, const Coefficients<double> &k, double tx, double ty, double z[2],
+            const Angle &foot) {
   Series_problem problem(g, k, tx, ty, foot);
   return newton_2d(problem, refinement, z);
 }
@@ -356,7 +356,7 @@ bool newton(const Gk& g, const Coefficients<double>& k, double tx, double ty, do
 // P(cos 2mu), with sin 2mu and cos 2mu from the sine and cosine of mu by the
 // double-angle formulas.
 template <class T>
-inline T footpoint_by_series(const Coefficients<T>& k, T mu, T smu, T cmu) {
+inline T footpoint_by_series(const Coefficients<T> &k, T mu, T smu, T cmu) {
   T s2 = 2.0 * smu * cmu, c2 = (cmu - smu) * (cmu + smu);
   return mu + s2 * poly(k.to_phi, 7, c2);
 }
@@ -364,7 +364,7 @@ inline T footpoint_by_series(const Coefficients<T>& k, T mu, T smu, T cmu) {
 // The footpoint latitude phi1 (the geodetic latitude of the rectifying
 // latitude mu) with its sine and cosine; below the series threshold those
 // follow from the sine and cosine of mu by turn().
-Angle footpoint(const Gk& g, const Coefficients<double>& k, double mu) {
+Angle footpoint(const Gk &g, const Coefficients<double> &k, double mu) {
   if (!g.mu_series) {
     double phi1 = pe_mu_to_phi_wconst(g.e2, mu, g.k->rectifying);
     return {phi1, std::sin(phi1), std::cos(phi1)};
@@ -384,14 +384,14 @@ Angle footpoint(const Gk& g, const Coefficients<double>& k, double mu) {
 
 // The starting latitude of the inverse: mu = y / (k0 R) + mu0.
 template <class T>
-inline T start_mu(const Gk& g, T y) {
+inline T start_mu(const Gk &g, T y) {
   return y * g.inv_k0r + g.k->mu0;
 }
 
 // Redfearn's inverse series from the footpoint latitude phi1 (with its sine
 // and cosine): the start z of the Newton refinement.
 template <class T>
-inline void redfearn(const Gk& g, T x, T phi1, T s1, T c1, T *z0, T *z1) {
+inline void redfearn(const Gk &g, T x, T phi1, T s1, T c1, T *z0, T *z1) {
   T inv_c1 = 1.0 / c1;
   T t = s1 * inv_c1;
   T tt = t * t;
@@ -402,10 +402,10 @@ inline void redfearn(const Gk& g, T x, T phi1, T s1, T c1, T *z0, T *z1) {
   // Coefficients of D^4/24, D^6/720, D^8/40320 (latitude) and D^3/6, D^5/120,
   // D^7/5040 (longitude), as polynomials in eta^2 with coefficients in T.
   T b4 = 5.0 + 3.0 * tt + n2 * ((1.0 - 9.0 * tt) - 4.0 * n2);
-  T b6 = 61.0 + tt * (90.0 + 45.0 * tt) +
-         n2 * ((46.0 - tt * (252.0 + 90.0 * tt)) +
-               n2 * ((-3.0 + tt * (-66.0 + 225.0 * tt)) +
-                     n2 * ((100.0 + 84.0 * tt) + n2 * (88.0 - 192.0 * tt))));
+  T b6 =
+      61.0 + tt * (90.0 + 45.0 * tt) +
+      n2 * ((46.0 - tt * (252.0 + 90.0 * tt)) + n2 * ((-3.0 + tt * (-66.0 + 225.0 * tt)) +
+                                                      n2 * ((100.0 + 84.0 * tt) + n2 * (88.0 - 192.0 * tt))));
   T b8 = 1385.0 + tt * (3633.0 + tt * (4095.0 + tt * 1575.0));
   T c3 = 1.0 + 2.0 * tt + n2;
   T c5 = 5.0 + tt * (28.0 + 24.0 * tt) +
@@ -417,7 +417,7 @@ inline void redfearn(const Gk& g, T x, T phi1, T s1, T c1, T *z0, T *z1) {
 
 // Redfearn's inverse series at (x, y): the start of the Newton refinement.
 // Returns the footpoint latitude it started from, with its sine and cosine.
-Angle redfearn_start(const Gk& g, const Coefficients<double>& k, double x, double y, double z[2]) {
+Angle redfearn_start(const Gk &g, const Coefficients<double> &k, double x, double y, double z[2]) {
   double mu = start_mu(g, y);
   Angle foot{0.0, 0.0, 1.0};
   if (!(mu == 0.0 || std::fabs(mu) <= eps53)) foot = footpoint(g, k, mu);
@@ -426,7 +426,7 @@ Angle redfearn_start(const Gk& g, const Coefficients<double>& k, double x, doubl
 }
 
 // One point of the ellipsoidal inverse; false for a point without an image.
-bool invert_point(const Gk& g, const Coefficients<double>& k, double x, double y, double z[2]) {
+bool invert_point(const Gk &g, const Coefficients<double> &k, double x, double y, double z[2]) {
   if (!std::isfinite(x) || !std::isfinite(y)) return false;
   Angle foot = redfearn_start(g, k, x, y, z);
   return newton(g, k, x, y, z, foot);
@@ -443,7 +443,7 @@ constexpr double near_pole = 1.5707963267948;
 // refinement. Every lane computes exactly what the scalar path computes for
 // its point. Returns the lanes resolved (bit i for point i, result in z[i]);
 // the other points go through the scalar path.
-int invert_lanes(const Gk& g, const Coefficients<Lanes>& k, const double (*xy)[2], double (*z)[2]) {
+int invert_lanes(const Gk &g, const Coefficients<Lanes> &k, const double (*xy)[2], double (*z)[2]) {
   static_assert(Lanes::count == 4, "four points per call");
   Lanes x(xy[0][0], xy[1][0], xy[2][0], xy[3][0]), y(xy[0][1], xy[1][1], xy[2][1], xy[3][1]);
   Lanes mu = start_mu(g, y);
@@ -551,8 +551,8 @@ int pe_prj_gauss_kruger_constants(pe_constants_t *constants, const double sphere
   return count_of<Gk_ellipsoid>();
 }
 
-int pe_prj_gauss_kruger_fwd(const double sphere[2], const double parm[PE_PARM_MAX], int n,
-                            double coord[][2], const int32_t *ivals, const double *dvals) {
+int pe_prj_gauss_kruger_fwd(const double sphere[2], const double parm[PE_PARM_MAX], int n, double coord[][2],
+                            const int32_t *ivals, const double *dvals) {
   if (n <= 0) return 0;
   Call_constants k(pe_prj_gauss_kruger_constants, sphere, parm, ivals, dvals);
   if (!k.ok()) return 0;
@@ -572,9 +572,12 @@ int pe_prj_gauss_kruger_fwd(const double sphere[2], const double parm[PE_PARM_MA
       }
       double b = cphi * std::sin(dl);
       double r;
-      if (eq(b, 1.0)) r = ratio_at_plus_one;
-      else if (eq(b, -1.0)) r = ratio_at_minus_one;
-      else r = (1.0 + b) / (1.0 - b);
+      if (eq(b, 1.0))
+        r = ratio_at_plus_one;
+      else if (eq(b, -1.0))
+        r = ratio_at_minus_one;
+      else
+        r = (1.0 + b) / (1.0 - b);
       count += store(coord[i], c2 * std::log(r), c1 * (std::atan2(tphi, std::cos(dl)) - g.phi0));
     }
     return count;
@@ -604,8 +607,8 @@ int pe_prj_gauss_kruger_fwd(const double sphere[2], const double parm[PE_PARM_MA
   return count;
 }
 
-int pe_prj_gauss_kruger_inv(const double sphere[2], const double parm[PE_PARM_MAX], int n,
-                            double coord[][2], const int32_t *ivals, const double *dvals) {
+int pe_prj_gauss_kruger_inv(const double sphere[2], const double parm[PE_PARM_MAX], int n, double coord[][2],
+                            const int32_t *ivals, const double *dvals) {
   if (n <= 0) return 0;
   Call_constants k(pe_prj_gauss_kruger_constants, sphere, parm, ivals, dvals);
   if (!k.ok()) return 0;
@@ -659,8 +662,7 @@ int pe_prj_gauss_kruger_inv(const double sphere[2], const double parm[PE_PARM_MA
   return count;
 }
 
-int pe_prj_gauss_kruger_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name,
-                              pe_errext_t *err) {
+int pe_prj_gauss_kruger_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err) {
   return check_parameters(parms, name, err,
                           {{False_Easting, warning},
                            {False_Northing, warning},
@@ -684,8 +686,7 @@ int pe_prj_transverse_mercator_inv(const double sphere[2], const double parm[PE_
   return pe_prj_gauss_kruger_inv(sphere, parm, n, coord, ivals, dvals);
 }
 
-int pe_prj_transverse_mercator_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name,
-                                     pe_errext_t *err) {
+int pe_prj_transverse_mercator_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err) {
   return pe_prj_gauss_kruger_valid(parms, name, err);
 }
 

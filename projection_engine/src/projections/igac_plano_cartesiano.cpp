@@ -44,10 +44,10 @@ constexpr int newton_steps = 100;
 bool usable(const double sphere[2], const double parm[PE_PARM_MAX], const double *dvals) {
   double phi0 = std::fabs(parm[Latitude_Of_Center.slot]), h = parm[Height.slot];
   if (is_sphere(sphere[1])) {
-    const auto& k = layout_of<Igac_sphere>(dvals);
+    const auto &k = layout_of<Igac_sphere>(dvals);
     return phi0 <= k.max_phi0 && h > k.height_bound;
   }
-  const auto& k = layout_of<Igac_ellipsoid>(dvals);
+  const auto &k = layout_of<Igac_ellipsoid>(dvals);
   return phi0 <= k.max_phi0 && h > k.height_bound;
 }
 
@@ -81,7 +81,8 @@ int pe_prj_igac_plano_cartesiano_constants(pe_constants_t *constants, const doub
   k->max_phi0 = largest_phi0;
   // The latitude whose meridian radius bounds the plane's height.
   double m = std::fabs(phi0);
-  double half_band = m < 1.4817845349431857 ? 0.08726646259971647 : 0.08726646259971647 - (m - 1.4817845349431857);
+  double half_band =
+      m < 1.4817845349431857 ? 0.08726646259971647 : 0.08726646259971647 - (m - 1.4817845349431857);
   double phib = m <= half_band ? m / 2.0 : (m - half_band) / 2.0;
   k->height_bound = std::max(-0.99 * pe_m(a, e2, phib), -0.99 * nu0);
   return count_of<Igac_ellipsoid>();
@@ -100,11 +101,11 @@ int pe_prj_igac_plano_cartesiano_fwd(const double sphere[2], const double parm[P
     double t = std::cos(phi) * pe_delta(coord[i][0] - lam0);
     double east, north;
     if (sph) {
-      const auto& k = layout_of<Igac_sphere>(kc.dvals());
+      const auto &k = layout_of<Igac_sphere>(kc.dvals());
       north = a * k.a_factor * (phi - phi0 + t * t * k.b);
       east = a * k.a_factor * t;
     } else {
-      const auto& k = layout_of<Igac_ellipsoid>(kc.dvals());
+      const auto &k = layout_of<Igac_ellipsoid>(kc.dvals());
       double s = std::sin(phi);
       double rho_m = pe_m(a, e2, (phi + phi0) / 2.0);
       north = k.rho0 * (1.0 + h / rho_m) * (phi - phi0 + t * t * k.b / (1.0 - e2 * s * s));
@@ -128,12 +129,12 @@ int pe_prj_igac_plano_cartesiano_inv(const double sphere[2], const double parm[P
     double x = coord[i][0] / k0, y = coord[i][1] / k0;
     double phi, dlam;
     if (sph) {
-      const auto& k = layout_of<Igac_sphere>(kc.dvals());
+      const auto &k = layout_of<Igac_sphere>(kc.dvals());
       double t = x / (a * k.a_factor);
       phi = y / (a * k.a_factor) - t * t * k.b + phi0;
       dlam = t / std::cos(phi);
     } else {
-      const auto& k = layout_of<Igac_ellipsoid>(kc.dvals());
+      const auto &k = layout_of<Igac_ellipsoid>(kc.dvals());
       double t = x / (a * k.a_factor);
       double u = k.b * t * t - phi0;
       double target = y / k.rho0;
@@ -141,9 +142,10 @@ int pe_prj_igac_plano_cartesiano_inv(const double sphere[2], const double parm[P
       for (int step = 0; step < newton_steps; ++step) {
         double m = (phi + phi0) / 2.0;
         double g = h / pe_m(a, e2, m) + 1.0;
-        double next = phi - (g * (phi + u) - target) /
-                                (g - k.c4 * std::cos(m) * std::sin(m) * pe_w(e2, m) * (phi + u));
-        bool settled = next == phi || std::fabs(next - phi) <= ((std::fabs(phi) + std::fabs(next)) / 2.0 + 1.0) * eps52;
+        double next =
+            phi - (g * (phi + u) - target) / (g - k.c4 * std::cos(m) * std::sin(m) * pe_w(e2, m) * (phi + u));
+        bool settled =
+            next == phi || std::fabs(next - phi) <= ((std::fabs(phi) + std::fabs(next)) / 2.0 + 1.0) * eps52;
         phi = next;
         if (settled) break;
       }
@@ -155,7 +157,8 @@ int pe_prj_igac_plano_cartesiano_inv(const double sphere[2], const double parm[P
   return n;
 }
 
-int pe_prj_igac_plano_cartesiano_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err) {
+int pe_prj_igac_plano_cartesiano_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name,
+                                       pe_errext_t *err) {
   return check_parameters(parms, name, err,
                           {{False_Easting, warning},
                            {False_Northing, warning},

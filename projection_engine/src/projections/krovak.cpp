@@ -23,9 +23,9 @@ struct Krovak_sphere {
 
 struct Krovak_ellipsoid {
   Krovak_sphere s;
-  double b;           // exponent of the conformal transformation
-  double t0;          // its constant
-  double max_dlam;    // pi / B, the largest longitude difference
+  double b;         // exponent of the conformal transformation
+  double t0;        // its constant
+  double max_dlam;  // pi / B, the largest longitude difference
   double conformal[latitude_series];
 };
 
@@ -45,7 +45,8 @@ void pe_prj_krovak_parm(pe_parameter_t *[PE_PARM_MAX], double parm[PE_PARM_MAX])
   if (parm[Y_Scale.slot] == 0.0) parm[Y_Scale.slot] = 1.0;
 }
 
-int pe_prj_krovak_constants(pe_constants_t *constants, const double sphere[2], const double parm[PE_PARM_MAX]) {
+int pe_prj_krovak_constants(pe_constants_t *constants, const double sphere[2],
+                            const double parm[PE_PARM_MAX]) {
   double a = sphere[0], e2 = sphere[1], k0 = parm[Scale_Factor.slot];
   double phip = parm[Pseudo_Standard_Parallel_1.slot], phic = parm[Latitude_Of_Center.slot];
   bool sph = is_sphere(e2);
@@ -85,7 +86,7 @@ int pe_prj_krovak_fwd(const double sphere[2], const double parm[PE_PARM_MAX], in
   double e2 = sphere[1], lamc = parm[Longitude_Of_Center.slot];
   double sx = parm[X_Scale.slot], sy = parm[Y_Scale.slot];
   bool sph = is_sphere(e2);
-  const auto& k = layout_of<Krovak_sphere>(kc.dvals());
+  const auto &k = layout_of<Krovak_sphere>(kc.dvals());
   const Krovak_ellipsoid *el = sph ? nullptr : &layout_of<Krovak_ellipsoid>(kc.dvals());
   int count = 0;
   for (int i = 0; i < n; ++i) {
@@ -133,7 +134,7 @@ int pe_prj_krovak_inv(const double sphere[2], const double parm[PE_PARM_MAX], in
   double e2 = sphere[1], lamc = parm[Longitude_Of_Center.slot];
   double sx = parm[X_Scale.slot], sy = parm[Y_Scale.slot], r = parm[XY_Plane_Rotation.slot];
   bool sph = is_sphere(e2);
-  const auto& k = layout_of<Krovak_sphere>(kc.dvals());
+  const auto &k = layout_of<Krovak_sphere>(kc.dvals());
   const Krovak_ellipsoid *el = sph ? nullptr : &layout_of<Krovak_ellipsoid>(kc.dvals());
   const bool turned = r != 0.0 && std::fabs(r) > eps48;
   int count = 0;
@@ -168,7 +169,8 @@ int pe_prj_krovak_inv(const double sphere[2], const double parm[PE_PARM_MAX], in
       store(coord[i], nan(), nan());
       continue;
     }
-    double chi = 2.0 * (std::atan(std::pow(std::tan(quarter_pi + u / 2.0) / el->t0, 1.0 / el->b)) - quarter_pi);
+    double chi =
+        2.0 * (std::atan(std::pow(std::tan(quarter_pi + u / 2.0) / el->t0, 1.0 / el->b)) - quarter_pi);
     count += store(coord[i], pe_delta(vb + lamc), pe_chi_to_phi_wconst(e2, chi, el->conformal));
   }
   return count;

@@ -16,10 +16,10 @@ namespace {
 
 // The constants on a sphere; the ellipsoid adds the conformal-latitude block.
 struct Laborde_sphere {
-  double b;      // exponent of the conformal transformation
-  double exp_c;  // e^C of the transformation
-  double r;      // radius of the sphere, k0 included
-  double cos_phis, sin_phis;  // latitude of the centre on the sphere
+  double b;                         // exponent of the conformal transformation
+  double exp_c;                     // e^C of the transformation
+  double r;                         // radius of the sphere, k0 included
+  double cos_phis, sin_phis;        // latitude of the centre on the sphere
   double re_g, im_g3, re_g3, im_g;  // G, with 3 Im G and 3 Re G
 };
 
@@ -47,7 +47,8 @@ pe_dcomp_t complex(double re, double im) { return pe_dcomp_t{re, im}; }
 
 extern "C" {
 
-int pe_prj_laborde_constants(pe_constants_t *constants, const double sphere[2], const double parm[PE_PARM_MAX]) {
+int pe_prj_laborde_constants(pe_constants_t *constants, const double sphere[2],
+                             const double parm[PE_PARM_MAX]) {
   double a = sphere[0], e2 = sphere[1], k0 = parm[Scale_Factor.slot];
   double phic = parm[Latitude_Of_Center.slot], alpha = parm[Azimuth.slot];
   bool sph = is_sphere(e2);
@@ -87,7 +88,7 @@ int pe_prj_laborde_fwd(const double sphere[2], const double parm[PE_PARM_MAX], i
   if (!kc.ok()) return 0;
   double e2 = sphere[1], lamc = parm[Longitude_Of_Center.slot];
   bool sph = is_sphere(e2);
-  const auto& k = layout_of<Laborde_sphere>(kc.dvals());
+  const auto &k = layout_of<Laborde_sphere>(kc.dvals());
   const double *block = sph ? nullptr : layout_of<Laborde_ellipsoid>(kc.dvals()).conformal;
   int count = 0;
   for (int i = 0; i < n; ++i) {
@@ -138,7 +139,7 @@ int pe_prj_laborde_inv(const double sphere[2], const double parm[PE_PARM_MAX], i
   if (!kc.ok()) return 0;
   double e2 = sphere[1], lamc = parm[Longitude_Of_Center.slot];
   bool sph = is_sphere(e2);
-  const auto& k = layout_of<Laborde_sphere>(kc.dvals());
+  const auto &k = layout_of<Laborde_sphere>(kc.dvals());
   const double *block = sph ? nullptr : layout_of<Laborde_ellipsoid>(kc.dvals()).conformal;
   const pe_dcomp_t g = complex(k.re_g, k.im_g), g2 = complex(2.0 * k.re_g, 2.0 * k.im_g),
                    g3 = complex(k.re_g3, k.im_g3), one = complex(1.0, 0.0);

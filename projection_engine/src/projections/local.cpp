@@ -44,7 +44,8 @@ bool same(double a, double b) { return a == b || eq(a, b); }
 
 extern "C" {
 
-int pe_prj_local_constants(pe_constants_t *constants, const double sphere[2], const double parm[PE_PARM_MAX]) {
+int pe_prj_local_constants(pe_constants_t *constants, const double sphere[2],
+                           const double parm[PE_PARM_MAX]) {
   double a = sphere[0], e2 = sphere[1], phi0 = parm[Latitude_Of_Center.slot], alpha = parm[Azimuth.slot];
   bool sph = is_sphere(e2);
   Local_ellipsoid *el;
@@ -95,7 +96,7 @@ int pe_prj_local_fwd(const double sphere[2], const double parm[PE_PARM_MAX], int
   Call_constants kc(pe_prj_local_constants, sphere, parm, ivals, dvals);
   if (!kc.ok()) return 0;
   double a = sphere[0], e2 = sphere[1], k0 = parm[Scale_Factor.slot], lam0 = parm[Longitude_Of_Center.slot];
-  const auto& k = layout_of<Local_sphere>(kc.dvals());
+  const auto &k = layout_of<Local_sphere>(kc.dvals());
   for (int i = 0; i < n; ++i) {
     double x, y, z;
     pe_curv_to_cart(a, e2, coord[i][1], pe_delta(coord[i][0] - lam0), 0.0, &x, &y, &z);
@@ -115,7 +116,7 @@ int pe_prj_local_inv(const double sphere[2], const double parm[PE_PARM_MAX], int
   double a = sphere[0], e2 = sphere[1], k0 = parm[Scale_Factor.slot];
   double lam0 = parm[Longitude_Of_Center.slot], phi0 = parm[Latitude_Of_Center.slot];
   bool sph = is_sphere(e2);
-  const auto& k = layout_of<Local_sphere>(kc.dvals());
+  const auto &k = layout_of<Local_sphere>(kc.dvals());
   int count = 0;
   for (int i = 0; i < n; ++i) {
     double x = coord[i][0], y = coord[i][1];
@@ -141,7 +142,7 @@ int pe_prj_local_inv(const double sphere[2], const double parm[PE_PARM_MAX], int
       count += store(coord[i], pe_delta(lam0 + lam), phi);
       continue;
     }
-    const auto& el = layout_of<Local_ellipsoid>(kc.dvals());
+    const auto &el = layout_of<Local_ellipsoid>(kc.dvals());
     double theta = std::atan2(north - el.g, east);
     double theta_p = std::atan2(std::sin(theta), std::cos(theta) * std::sqrt(1.0 - el.flattening_of_outline));
     double re = pe_zabs(a * std::cos(theta_p), el.nn * std::sin(theta_p));

@@ -38,9 +38,13 @@ bool at_south_pole(double phi) { return phi < 0.0 && at_pole(phi); }
 // Constants of the auxiliary sphere: the Mercator's spherical ones on it
 // (Mercator_scale, with the authalic beta1 in place of phi1 for type 3),
 // then for type 3 the authalic block.
-constexpr Auxiliary_sphere_module auxiliary_mercator = {
-    pe_prj_mercator_fwd,           pe_prj_mercator_inv, pe_prj_mercator_constants,
-    pe_prj_mercator_auxs_constants, count_of<Mercator_scale>(), {Standard_Parallel_1}, 1};
+constexpr Auxiliary_sphere_module auxiliary_mercator = {pe_prj_mercator_fwd,
+                                                        pe_prj_mercator_inv,
+                                                        pe_prj_mercator_constants,
+                                                        pe_prj_mercator_auxs_constants,
+                                                        count_of<Mercator_scale>(),
+                                                        {Standard_Parallel_1},
+                                                        1};
 
 }  // namespace
 
@@ -65,8 +69,8 @@ int pe_prj_mercator_constants(pe_constants_t *constants, const double sphere[2],
   return count_of<Mercator_ellipsoid>();
 }
 
-int pe_prj_mercator_fwd(const double sphere[2], const double parm[PE_PARM_MAX], int n,
-                        double coord[][2], const int32_t *ivals, const double *dvals) {
+int pe_prj_mercator_fwd(const double sphere[2], const double parm[PE_PARM_MAX], int n, double coord[][2],
+                        const int32_t *ivals, const double *dvals) {
   if (n <= 0) return 0;
   Call_constants k(pe_prj_mercator_constants, sphere, parm, ivals, dvals);
   if (!k.ok()) return 0;
@@ -79,12 +83,17 @@ int pe_prj_mercator_fwd(const double sphere[2], const double parm[PE_PARM_MAX], 
     double x = c * pe_delta(lam - lam0);
     double t;
     if (sph) {
-      if (at_north_pole(phi)) t = north_pole_tangent;
-      else if (at_south_pole(phi)) t = south_pole_tangent;
-      else t = std::tan(quarter_pi + phi * 0.5);
+      if (at_north_pole(phi))
+        t = north_pole_tangent;
+      else if (at_south_pole(phi))
+        t = south_pole_tangent;
+      else
+        t = std::tan(quarter_pi + phi * 0.5);
     } else {
-      if (at_north_pole(phi)) phi = half_pi_safe;
-      else if (at_south_pole(phi)) phi = -half_pi_safe;
+      if (at_north_pole(phi))
+        phi = half_pi_safe;
+      else if (at_south_pole(phi))
+        phi = -half_pi_safe;
       double chi = pe_phi_to_chi_wconst(e2, phi, conformal);
       t = std::tan(quarter_pi + chi * 0.5);
     }
@@ -93,8 +102,8 @@ int pe_prj_mercator_fwd(const double sphere[2], const double parm[PE_PARM_MAX], 
   return count;
 }
 
-int pe_prj_mercator_inv(const double sphere[2], const double parm[PE_PARM_MAX], int n,
-                        double coord[][2], const int32_t *ivals, const double *dvals) {
+int pe_prj_mercator_inv(const double sphere[2], const double parm[PE_PARM_MAX], int n, double coord[][2],
+                        const int32_t *ivals, const double *dvals) {
   if (n <= 0) return 0;
   Call_constants k(pe_prj_mercator_constants, sphere, parm, ivals, dvals);
   if (!k.ok()) return 0;
@@ -128,18 +137,17 @@ int pe_prj_mercator_auxs_constants(pe_constants_t *constants, const double spher
   return auxiliary_sphere_constants(auxiliary_mercator, constants, sphere, parm);
 }
 
-int pe_prj_mercator_auxs_fwd(const double sphere[2], const double parm[PE_PARM_MAX], int n,
-                             double coord[][2], const int32_t *ivals, const double *dvals) {
+int pe_prj_mercator_auxs_fwd(const double sphere[2], const double parm[PE_PARM_MAX], int n, double coord[][2],
+                             const int32_t *ivals, const double *dvals) {
   return auxiliary_sphere_forward(auxiliary_mercator, sphere, parm, n, coord, ivals, dvals);
 }
 
-int pe_prj_mercator_auxs_inv(const double sphere[2], const double parm[PE_PARM_MAX], int n,
-                             double coord[][2], const int32_t *ivals, const double *dvals) {
+int pe_prj_mercator_auxs_inv(const double sphere[2], const double parm[PE_PARM_MAX], int n, double coord[][2],
+                             const int32_t *ivals, const double *dvals) {
   return auxiliary_sphere_inverse(auxiliary_mercator, sphere, parm, n, coord, ivals, dvals);
 }
 
-int pe_prj_mercator_auxs_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name,
-                               pe_errext_t *err) {
+int pe_prj_mercator_auxs_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err) {
   return check_parameters(parms, name, err,
                           {{False_Easting, warning},
                            {False_Northing, warning},
@@ -149,8 +157,8 @@ int pe_prj_mercator_auxs_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *n
 }
 
 int pe_prj_mercator_auxs_comp(const double a[PE_PARM_MAX], const double b[PE_PARM_MAX]) {
-  return same_values(a, b, {False_Easting, False_Northing, Central_Meridian, Standard_Parallel_1,
-                            Auxiliary_Sphere_Type});
+  return same_values(
+      a, b, {False_Easting, False_Northing, Central_Meridian, Standard_Parallel_1, Auxiliary_Sphere_Type});
 }
 
 }  // extern "C"

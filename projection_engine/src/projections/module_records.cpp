@@ -14,16 +14,16 @@
 namespace {
 
 [[maybe_unused]] int report_unavailable(const char *projection, const char *pcs_name, pe_errext_t *err) {
-  pe_err_arg(err, PE_ERR_LEVEL_WARNING, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_OPERATION_NOT_SUPPORTED,
-             pcs_name, 's', projection);
+  pe_err_arg(err, PE_ERR_LEVEL_WARNING, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_OPERATION_NOT_SUPPORTED, pcs_name,
+             's', projection);
   return 1;
 }
 
-#define PE_PROJECTION(code, name, key, built, constants, comp, parm)                           \
-  PE_PRJ_UNLESS(built, int key##_unavailable_valid(pe_parameter_t *[PE_PARM_MAX], const char *pcs, \
-                                                   pe_errext_t *err) {                          \
-    return report_unavailable(name, pcs, err);                                                 \
-  })
+#define PE_PROJECTION(code, name, key, built, constants, comp, parm)                                         \
+  PE_PRJ_UNLESS(                                                                                             \
+      built, int key##_unavailable_valid(pe_parameter_t *[PE_PARM_MAX], const char *pcs, pe_errext_t *err) { \
+        return report_unavailable(name, pcs, err);                                                           \
+      })
 #include "internal/projection_table.h"
 #undef PE_PROJECTION
 
@@ -31,18 +31,18 @@ namespace {
 
 extern "C" {
 
-#define PE_PROJECTION(code, name, key, built, constants, comp, parm)                      \
-  const pe_prj_vector_t pe_prj_##key##_vector = {                                         \
-      code,                                                                               \
-      "WEXO",                                                                             \
-      "10.2.1",                                                                           \
-      name,                                                                               \
-      PE_PRJ_EITHER(built, pe_prj_##key##_fwd, nullptr),                                  \
-      PE_PRJ_EITHER(built, pe_prj_##key##_inv, nullptr),                                  \
+#define PE_PROJECTION(code, name, key, built, constants, comp, parm)                              \
+  const pe_prj_vector_t pe_prj_##key##_vector = {                                                 \
+      code,                                                                                       \
+      "WEXO",                                                                                     \
+      "10.2.1",                                                                                   \
+      name,                                                                                       \
+      PE_PRJ_EITHER(built, pe_prj_##key##_fwd, nullptr),                                          \
+      PE_PRJ_EITHER(built, pe_prj_##key##_inv, nullptr),                                          \
       PE_PRJ_EITHER(built, PE_PRJ_EITHER(constants, pe_prj_##key##_constants, nullptr), nullptr), \
-      PE_PRJ_EITHER(built, pe_prj_##key##_valid, key##_unavailable_valid),                \
-      PE_PRJ_EITHER(built, PE_PRJ_EITHER(comp, pe_prj_##key##_comp, nullptr), nullptr),   \
-      PE_PRJ_EITHER(built, PE_PRJ_EITHER(parm, pe_prj_##key##_parm, nullptr), nullptr),   \
+      PE_PRJ_EITHER(built, pe_prj_##key##_valid, key##_unavailable_valid),                        \
+      PE_PRJ_EITHER(built, PE_PRJ_EITHER(comp, pe_prj_##key##_comp, nullptr), nullptr),           \
+      PE_PRJ_EITHER(built, PE_PRJ_EITHER(parm, pe_prj_##key##_parm, nullptr), nullptr),           \
   };
 #include "internal/projection_table.h"
 #undef PE_PROJECTION

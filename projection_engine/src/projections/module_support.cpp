@@ -27,8 +27,7 @@ double *allocate_constants(pe_constants_t *constants, int n) {
 }
 
 Call_constants::Call_constants(pe_prj_constants_func make, const double sphere[2],
-                               const double parm[PE_PARM_MAX], const int32_t *ivals,
-                               const double *dvals)
+                               const double parm[PE_PARM_MAX], const int32_t *ivals, const double *dvals)
     : ivals_(ivals), dvals_(dvals) {
   if (dvals != nullptr || make == nullptr) return;
   own_ = pe_constants_new();
@@ -45,12 +44,11 @@ Call_constants::~Call_constants() { pe_constants_del(own_); }
 int check_parameters(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err,
                      std::initializer_list<Required_parameter> list) {
   int valid = 1;
-  for (const Required_parameter& p : list) {
+  for (const Required_parameter &p : list) {
     if (parms != nullptr && parms[p.parameter.slot] != nullptr) continue;
     const char *parameter_name = "";
     if (const pe_parmlist_row_t *row = pe_parmlist_from_code(p.parameter.code)) parameter_name = row->name;
-    pe_err_arg(err, p.level, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_MISSING_PARAMETER, name, 's',
-               parameter_name);
+    pe_err_arg(err, p.level, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_MISSING_PARAMETER, name, 's', parameter_name);
     if (p.level == PE_ERR_LEVEL_ERROR) valid = 0;
   }
   return valid;
@@ -58,7 +56,7 @@ int check_parameters(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_er
 
 int same_values(const double a[PE_PARM_MAX], const double b[PE_PARM_MAX],
                 std::initializer_list<Parameter> list) {
-  for (const Parameter& p : list)
+  for (const Parameter &p : list)
     if (a[p.slot] != b[p.slot]) return 0;
   return 1;
 }

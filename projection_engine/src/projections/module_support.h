@@ -74,7 +74,7 @@ Sphere *allocate_sphere_or_ellipsoid(pe_constants_t *constants, bool sphere, Ell
 // The layout that the constants begin with (a layout also begins with its
 // first member's).
 template <class Layout>
-const Layout& layout_of(const double *dvals) {
+const Layout &layout_of(const double *dvals) {
   static_assert(count_of<Layout>() > 0, "a layout holds doubles");
   return *std::launder(reinterpret_cast<const Layout *>(dvals));
 }
@@ -85,8 +85,8 @@ class Call_constants {
   Call_constants(pe_prj_constants_func make, const double sphere[2], const double parm[PE_PARM_MAX],
                  const int32_t *ivals, const double *dvals);
   ~Call_constants();
-  Call_constants(const Call_constants&) = delete;
-  Call_constants& operator=(const Call_constants&) = delete;
+  Call_constants(const Call_constants &) = delete;
+  Call_constants &operator=(const Call_constants &) = delete;
 
   bool ok() const { return ok_; }
   const int32_t *ivals() const { return ivals_; }

@@ -16,10 +16,10 @@ namespace {
 
 const double a_series[10] = {0.6399175073, -0.1358797613, 0.063294409, -0.02526853, 0.0117879,
                              -0.0055161,   0.0026906,     -0.001333,   0.00067,     -0.00034};
-const pe_dcomp_t b_series[6] = {{0.7557853228, 0.0},      {0.249204646, 0.003371507},
+const pe_dcomp_t b_series[6] = {{0.7557853228, 0.0},        {0.249204646, 0.003371507},
                                 {-0.001541739, 0.04105856}, {-0.10162907, 0.01727609},
                                 {-0.26623489, -0.36249218}, {-0.6870983, -1.1651967}};
-const pe_dcomp_t c_series[6] = {{1.3231270439, 0.0},       {-0.577245789, -0.007809598},
+const pe_dcomp_t c_series[6] = {{1.3231270439, 0.0},         {-0.577245789, -0.007809598},
                                 {0.508307513, -0.112208952}, {-0.15094762, 0.18200602},
                                 {1.01418179, 1.64497696},    {1.9660549, 2.5127645}};
 const double d_series[9] = {1.5627014243, 0.5185406398, -0.03333098, -0.1052906, -0.0368594,
@@ -83,7 +83,8 @@ int pe_prj_new_zealand_map_grid_inv(const double sphere[2], const double parm[PE
   return n;
 }
 
-int pe_prj_new_zealand_map_grid_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err) {
+int pe_prj_new_zealand_map_grid_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name,
+                                      pe_errext_t *err) {
   return check_parameters(parms, name, err,
                           {{False_Easting, warning},
                            {False_Northing, warning},

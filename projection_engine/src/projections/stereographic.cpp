@@ -74,20 +74,20 @@ int pe_prj_stereographic_constants(pe_constants_t *constants, const double spher
   return count_of<Stereographic_ellipsoid>();
 }
 
-int pe_prj_stereographic_fwd(const double sphere[2], const double parm[PE_PARM_MAX], int n,
-                             double coord[][2], const int32_t *ivals, const double *dvals) {
+int pe_prj_stereographic_fwd(const double sphere[2], const double parm[PE_PARM_MAX], int n, double coord[][2],
+                             const int32_t *ivals, const double *dvals) {
   if (n <= 0) return 0;
   Call_constants k(pe_prj_stereographic_constants, sphere, parm, ivals, dvals);
   if (!k.ok()) return 0;
   double e2 = sphere[1], lam0 = parm[Central_Meridian.slot];
   bool sph = is_sphere(e2);
-  const auto& s = layout_of<Stereographic_sphere>(k.dvals());
+  const auto &s = layout_of<Stereographic_sphere>(k.dvals());
   const Stereographic_ellipsoid *el = sph ? nullptr : &layout_of<Stereographic_ellipsoid>(k.dvals());
   double c = s.two_ak0;
   Aspect aspect = aspect_of(parm[Latitude_Of_Origin.slot]);
   if (aspect == Aspect::north || aspect == Aspect::south) {
-    return polar_fwd(aspect == Aspect::north, e2, sph ? nullptr : el->conformal, c, sph ? 1.0 : el->eps,
-                     lam0, n, coord);
+    return polar_fwd(aspect == Aspect::north, e2, sph ? nullptr : el->conformal, c, sph ? 1.0 : el->eps, lam0,
+                     n, coord);
   }
   int count = 0;
   for (int i = 0; i < n; ++i) {
@@ -114,14 +114,14 @@ int pe_prj_stereographic_fwd(const double sphere[2], const double parm[PE_PARM_M
   return count;
 }
 
-int pe_prj_stereographic_inv(const double sphere[2], const double parm[PE_PARM_MAX], int n,
-                             double coord[][2], const int32_t *ivals, const double *dvals) {
+int pe_prj_stereographic_inv(const double sphere[2], const double parm[PE_PARM_MAX], int n, double coord[][2],
+                             const int32_t *ivals, const double *dvals) {
   if (n <= 0) return 0;
   Call_constants k(pe_prj_stereographic_constants, sphere, parm, ivals, dvals);
   if (!k.ok()) return 0;
   double e2 = sphere[1], lam0 = parm[Central_Meridian.slot], phi0 = parm[Latitude_Of_Origin.slot];
   bool sph = is_sphere(e2);
-  const auto& s = layout_of<Stereographic_sphere>(k.dvals());
+  const auto &s = layout_of<Stereographic_sphere>(k.dvals());
   const Stereographic_ellipsoid *el = sph ? nullptr : &layout_of<Stereographic_ellipsoid>(k.dvals());
   double c = s.two_ak0;
   Aspect aspect = aspect_of(phi0);
@@ -168,8 +168,7 @@ int pe_prj_stereographic_inv(const double sphere[2], const double parm[PE_PARM_M
   return count;
 }
 
-int pe_prj_stereographic_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name,
-                               pe_errext_t *err) {
+int pe_prj_stereographic_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err) {
   return check_parameters(parms, name, err,
                           {{False_Easting, warning},
                            {False_Northing, warning},
@@ -203,12 +202,12 @@ int pole_constants(bool north, pe_constants_t *constants, const double sphere[2]
   return count_of<Stereographic_pole_ellipsoid>();
 }
 
-int pole_fwd(bool north, const double sphere[2], const double parm[PE_PARM_MAX], int n,
-             double coord[][2], const int32_t *ivals, const double *dvals) {
+int pole_fwd(bool north, const double sphere[2], const double parm[PE_PARM_MAX], int n, double coord[][2],
+             const int32_t *ivals, const double *dvals) {
   if (n <= 0) return 0;
-  Call_constants k(north ? pe_prj_stereographic_north_pole_constants
-                         : pe_prj_stereographic_south_pole_constants,
-                   sphere, parm, ivals, dvals);
+  Call_constants k(
+      north ? pe_prj_stereographic_north_pole_constants : pe_prj_stereographic_south_pole_constants, sphere,
+      parm, ivals, dvals);
   if (!k.ok()) return 0;
   bool sph = is_sphere(sphere[1]);
   double two_ak = layout_of<Stereographic_pole_sphere>(k.dvals()).two_ak;
@@ -217,12 +216,12 @@ int pole_fwd(bool north, const double sphere[2], const double parm[PE_PARM_MAX],
                    parm[Central_Meridian.slot], n, coord);
 }
 
-int pole_inv(bool north, const double sphere[2], const double parm[PE_PARM_MAX], int n,
-             double coord[][2], const int32_t *ivals, const double *dvals) {
+int pole_inv(bool north, const double sphere[2], const double parm[PE_PARM_MAX], int n, double coord[][2],
+             const int32_t *ivals, const double *dvals) {
   if (n <= 0) return 0;
-  Call_constants k(north ? pe_prj_stereographic_north_pole_constants
-                         : pe_prj_stereographic_south_pole_constants,
-                   sphere, parm, ivals, dvals);
+  Call_constants k(
+      north ? pe_prj_stereographic_north_pole_constants : pe_prj_stereographic_south_pole_constants, sphere,
+      parm, ivals, dvals);
   if (!k.ok()) return 0;
   double e2 = sphere[1], lam0 = parm[Central_Meridian.slot];
   bool sph = is_sphere(e2);
@@ -264,15 +263,13 @@ int pe_prj_stereographic_north_pole_constants(pe_constants_t *constants, const d
   return pole_constants(true, constants, sphere, parm);
 }
 
-int pe_prj_stereographic_north_pole_fwd(const double sphere[2], const double parm[PE_PARM_MAX],
-                                        int n, double coord[][2], const int32_t *ivals,
-                                        const double *dvals) {
+int pe_prj_stereographic_north_pole_fwd(const double sphere[2], const double parm[PE_PARM_MAX], int n,
+                                        double coord[][2], const int32_t *ivals, const double *dvals) {
   return pole_fwd(true, sphere, parm, n, coord, ivals, dvals);
 }
 
-int pe_prj_stereographic_north_pole_inv(const double sphere[2], const double parm[PE_PARM_MAX],
-                                        int n, double coord[][2], const int32_t *ivals,
-                                        const double *dvals) {
+int pe_prj_stereographic_north_pole_inv(const double sphere[2], const double parm[PE_PARM_MAX], int n,
+                                        double coord[][2], const int32_t *ivals, const double *dvals) {
   return pole_inv(true, sphere, parm, n, coord, ivals, dvals);
 }
 
@@ -286,15 +283,13 @@ int pe_prj_stereographic_south_pole_constants(pe_constants_t *constants, const d
   return pole_constants(false, constants, sphere, parm);
 }
 
-int pe_prj_stereographic_south_pole_fwd(const double sphere[2], const double parm[PE_PARM_MAX],
-                                        int n, double coord[][2], const int32_t *ivals,
-                                        const double *dvals) {
+int pe_prj_stereographic_south_pole_fwd(const double sphere[2], const double parm[PE_PARM_MAX], int n,
+                                        double coord[][2], const int32_t *ivals, const double *dvals) {
   return pole_fwd(false, sphere, parm, n, coord, ivals, dvals);
 }
 
-int pe_prj_stereographic_south_pole_inv(const double sphere[2], const double parm[PE_PARM_MAX],
-                                        int n, double coord[][2], const int32_t *ivals,
-                                        const double *dvals) {
+int pe_prj_stereographic_south_pole_inv(const double sphere[2], const double parm[PE_PARM_MAX], int n,
+                                        double coord[][2], const int32_t *ivals, const double *dvals) {
   return pole_inv(false, sphere, parm, n, coord, ivals, dvals);
 }
 

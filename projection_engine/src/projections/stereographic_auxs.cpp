@@ -13,11 +13,13 @@ using namespace pe_prj::parameters;
 
 namespace {
 
-constexpr Auxiliary_sphere_module auxiliary_stereographic = {
-    pe_prj_stereographic_fwd,           pe_prj_stereographic_inv,
-    pe_prj_stereographic_constants,     pe_prj_stereographic_auxs_constants,
-    count_of<Stereographic_sphere>(),   {Latitude_Of_Origin},
-    1};
+constexpr Auxiliary_sphere_module auxiliary_stereographic = {pe_prj_stereographic_fwd,
+                                                             pe_prj_stereographic_inv,
+                                                             pe_prj_stereographic_constants,
+                                                             pe_prj_stereographic_auxs_constants,
+                                                             count_of<Stereographic_sphere>(),
+                                                             {Latitude_Of_Origin},
+                                                             1};
 
 }  // namespace
 
@@ -38,8 +40,7 @@ int pe_prj_stereographic_auxs_inv(const double sphere[2], const double parm[PE_P
   return auxiliary_sphere_inverse(auxiliary_stereographic, sphere, parm, n, coord, ivals, dvals);
 }
 
-int pe_prj_stereographic_auxs_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name,
-                                    pe_errext_t *err) {
+int pe_prj_stereographic_auxs_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err) {
   return check_parameters(parms, name, err,
                           {{False_Easting, warning},
                            {False_Northing, warning},

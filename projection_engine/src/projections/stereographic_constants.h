@@ -18,8 +18,8 @@ struct Stereographic_sphere {
 struct Stereographic_ellipsoid {
   double two_ak0;  // 2 a k0
   double e;
-  double m0;   // cos phi0 / w(phi0)
-  double eps;  // sqrt((1 + e)^(1 + e) (1 - e)^(1 - e))
+  double m0;                        // cos phi0 / w(phi0)
+  double eps;                       // sqrt((1 + e)^(1 + e) (1 - e)^(1 - e))
   double chi0, sin_chi0, cos_chi0;  // conformal latitude of origin
   double conformal[latitude_series];
 };

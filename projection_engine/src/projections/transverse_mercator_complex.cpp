@@ -117,7 +117,8 @@ Evaluated evaluate(C u, const Parameters &m) {
 // Newton's method for atanh(sn u) - e atanh(e sn u) = zeta from u, with the
 // test and halving of solve. At the end, u is the last point evaluated, j its
 // functions and E(am u), and d the step that met the test.
-bool forward_newton(const Tmc_ellipsoid &c, const Parameters &m, double limit, C zeta, C *u, Evaluated *j, C *d) {
+bool forward_newton(const Tmc_ellipsoid &c, const Parameters &m, double limit, C zeta, C *u, Evaluated *j,
+                    C *d) {
   for (int i = 0; i < max_steps; ++i) {
     *j = evaluate(*u, m);
     C f = pe_dcomp_log((real(1.0) + j->sn) / j->cn) - real(c.e) * pe_dcomp_atanh(real(c.e) * j->sn) - zeta;
@@ -160,8 +161,7 @@ bool forward_point(const Tmc_ellipsoid &c, double e2, const Parameters &m, doubl
   // w'' = 2 m (1 - m) sn cn / dn^3: the step met the test, so the terms
   // left out are of its cube, far below the last place.
   C nd = real(1.0) / j.dn, cd = j.cn * nd, nd2 = nd * nd;
-  C w = j.e - real(e2) * j.sn * cd -
-        d * real(c.one_minus_e2) * nd2 * (real(1.0) - d * real(e2) * j.sn * cd);
+  C w = j.e - real(e2) * j.sn * cd - d * real(c.one_minus_e2) * nd2 * (real(1.0) - d * real(e2) * j.sn * cd);
   *x = c.ak0 * w.im;
   *y = c.ak0 * w.re - c.y0;
   // du/dzeta = cn dn / (1 - m) and its derivative

@@ -18,13 +18,17 @@ namespace {
 
 struct Control_points {
   double lam1, phi1, lam2, phi2;
-  double z0;     // their angular distance
-  double az12;   // azimuth at the first towards the second
+  double z0;    // their angular distance
+  double az12;  // azimuth at the first towards the second
 };
 
 Control_points control_points(double a, const double parm[PE_PARM_MAX]) {
-  Control_points c{parm[Longitude_Of_1st_Point.slot], parm[Latitude_Of_1st_Point.slot],
-                   parm[Longitude_Of_2nd_Point.slot], parm[Latitude_Of_2nd_Point.slot], 0.0, 0.0};
+  Control_points c{parm[Longitude_Of_1st_Point.slot],
+                   parm[Latitude_Of_1st_Point.slot],
+                   parm[Longitude_Of_2nd_Point.slot],
+                   parm[Latitude_Of_2nd_Point.slot],
+                   0.0,
+                   0.0};
   double dist = 0.0, az21 = 0.0;
   pe_geodesic_distance(a, 0.0, c.lam1, c.phi1, c.lam2, c.phi2, &dist, &c.az12, &az21);
   c.z0 = dist / a;
@@ -41,9 +45,9 @@ double cos_lat(double phi) { return std::fabs(phi) == half_pi ? 0.0 : std::cos(p
 
 // Coinciding control points: the azimuthal equidistant centred on the first,
 // on the sphere of radius a. 0 while that module is not in the build.
-int azimuthal(bool forward, double a, const Control_points& c, int n, double coord[][2], const int32_t *ivals,
+int azimuthal(bool forward, double a, const Control_points &c, int n, double coord[][2], const int32_t *ivals,
               const double *dvals) {
-  const pe_prj_vector_t& module = pe_prj_azimuthal_equidistant_vector;
+  const pe_prj_vector_t &module = pe_prj_azimuthal_equidistant_vector;
   auto run = forward ? module.forward : module.inverse;
   if (run == nullptr) return 0;
   const double sphere[2] = {a, 0.0};
@@ -141,7 +145,8 @@ int pe_prj_two_point_equidistant_inv(const double sphere[2], const double parm[P
   return count;
 }
 
-int pe_prj_two_point_equidistant_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err) {
+int pe_prj_two_point_equidistant_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name,
+                                       pe_errext_t *err) {
   return check_parameters(parms, name, err,
                           {{False_Easting, warning},
                            {False_Northing, warning},

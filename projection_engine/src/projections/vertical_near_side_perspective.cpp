@@ -15,9 +15,9 @@ namespace {
 
 struct Perspective_sphere {
   double cos_phi1, sin_phi1;
-  double p;           // distance of the viewpoint from the centre, in units of a
-  double cos_c_min;   // 1 / P: nothing farther than this is visible
-  double disc;        // radius of the visible disc in the plane
+  double p;          // distance of the viewpoint from the centre, in units of a
+  double cos_c_min;  // 1 / P: nothing farther than this is visible
+  double disc;       // radius of the visible disc in the plane
 };
 
 struct Perspective_ellipsoid {
@@ -102,7 +102,7 @@ int pe_prj_vertical_near_side_perspective_fwd(const double sphere[2], const doub
     double dlam = pe_delta(coord[i][0] - lam0), phi = coord[i][1];
     double sp = std::sin(phi), cp = std::cos(phi), sd = std::sin(dlam), cd = std::cos(dlam);
     if (sph) {
-      const auto& k = layout_of<Perspective_sphere>(kc.dvals());
+      const auto &k = layout_of<Perspective_sphere>(kc.dvals());
       double cos_c = k.sin_phi1 * sp + k.cos_phi1 * cp * cd;
       if (cos_c < k.cos_c_min) {
         store(coord[i], nan(), nan());
@@ -112,7 +112,7 @@ int pe_prj_vertical_near_side_perspective_fwd(const double sphere[2], const doub
       count += store(coord[i], kk * cp * sd, kk * (k.cos_phi1 * sp - k.sin_phi1 * cp * cd));
       continue;
     }
-    const auto& k = layout_of<Perspective_ellipsoid>(kc.dvals());
+    const auto &k = layout_of<Perspective_ellipsoid>(kc.dvals());
     double cos_c = k.sin_phi1 * sp + k.cos_phi1 * cp * cd;
     if (cos_c < k.cos_c_min) {
       store(coord[i], nan(), nan());
@@ -142,13 +142,14 @@ int pe_prj_vertical_near_side_perspective_inv(const double sphere[2], const doub
   }
   Call_constants kc(pe_prj_vertical_near_side_perspective_constants, sphere, parm, ivals, dvals);
   if (!kc.ok()) return 0;
-  double a = sphere[0], e2 = sphere[1], lam0 = parm[Longitude_Of_Center.slot], phi1 = parm[Latitude_Of_Center.slot];
+  double a = sphere[0], e2 = sphere[1], lam0 = parm[Longitude_Of_Center.slot],
+         phi1 = parm[Latitude_Of_Center.slot];
   bool sph = is_sphere(e2);
   int count = 0;
   for (int i = 0; i < n; ++i) {
     double x = coord[i][0], y = coord[i][1];
     if (sph) {
-      const auto& k = layout_of<Perspective_sphere>(kc.dvals());
+      const auto &k = layout_of<Perspective_sphere>(kc.dvals());
       double rho = pe_zabs(x, y);
       if (near_zero(rho)) {
         count += store(coord[i], pe_delta(lam0), phi1);
@@ -159,19 +160,21 @@ int pe_prj_vertical_near_side_perspective_inv(const double sphere[2], const doub
         continue;
       }
       double pm = k.p - 1.0;
-      double sin_c = (k.p - std::sqrt(1.0 - rho * rho * (k.p + 1.0) / (a * a * pm))) / (a * pm / rho + rho / (a * pm));
+      double sin_c =
+          (k.p - std::sqrt(1.0 - rho * rho * (k.p + 1.0) / (a * a * pm))) / (a * pm / rho + rho / (a * pm));
       double cos_c = std::cos(std::asin(sin_c));
       double phi = std::asin(y * sin_c * k.cos_phi1 / rho + cos_c * k.sin_phi1);
       double lam = pe_delta(std::atan2(x * sin_c, rho * k.cos_phi1 * cos_c - y * k.sin_phi1 * sin_c) + lam0);
       count += store(coord[i], lam, phi);
       continue;
     }
-    const auto& k = layout_of<Perspective_ellipsoid>(kc.dvals());
+    const auto &k = layout_of<Perspective_ellipsoid>(kc.dvals());
     double u = -2.0 * k.b * k.l * h - 2.0 * k.d * k.g * y + k.b * k.j * y + k.d * h * k.j;
     double v = k.l * h * h + k.g * y * y - h * k.j * y + (1.0 - e2) * x * x;
     // A negative discriminant: the line of sight misses the ellipsoid.
     double kp = (std::sqrt(u * u - 4.0 * k.t * v) - u) / (2.0 * k.t);
-    double lam = pe_delta(std::atan2(a * x / kp, a * ((k.b - h / kp) * k.cos_phi1 - (y / kp - k.d) * k.sin_phi1)) + lam0);
+    double lam = pe_delta(
+        std::atan2(a * x / kp, a * ((k.b - h / kp) * k.cos_phi1 - (y / kp - k.d) * k.sin_phi1)) + lam0);
     double s = (y / kp - k.d) * k.cos_phi1 + (k.b - h / kp) * k.sin_phi1;
     double phi = std::atan(s / std::sqrt((1.0 - e2 - s * s) * (1.0 - e2)));
     count += store(coord[i], lam, phi);

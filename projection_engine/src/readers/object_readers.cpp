@@ -15,8 +15,10 @@ namespace {
 
 typedef void *(*Reader)(const char *, const char *, pe_errext_t *);
 
-#define PE_READER(kind) \
-  [](const char *t, const char *a, pe_errext_t *e) -> void * { return pe_##kind##_from_string_auth_errext(t, a, e); }
+#define PE_READER(kind)                                        \
+  [](const char *t, const char *a, pe_errext_t *e) -> void * { \
+    return pe_##kind##_from_string_auth_errext(t, a, e);       \
+  }
 
 struct Keyword {
   const char *keyword;
@@ -24,14 +26,18 @@ struct Keyword {
 };
 
 const Keyword late_keywords[] = {
-    {"GEOGTRAN", PE_READER(geogtran)},   {"PROJCS", PE_READER(projcs)},       {"GEOGCS", PE_READER(geogcs)},
-    {"VERTCS", PE_READER(vertcs)},       {"GEOXYZCS", PE_READER(geoxyzcs)},   {"DATUM", PE_READER(datum)},
-    {"VDATUM", PE_READER(vdatum)},       {"VERT_DATUM", PE_READER(vdatum)},   {"LINUNIT", PE_READER(linunit)},
-    {"ANGUNIT", PE_READER(angunit)},     {"AREAUNIT", PE_READER(areaunit)},   {"UNIT", PE_READER(unit)},
-    {"PRIMEM", PE_READER(primem)},       {"SPHEROID", PE_READER(spheroid)},   {"ELLIPSOID", PE_READER(spheroid)},
-    {"METHOD", PE_READER(method)},       {"HTMETHOD", PE_READER(htmethod)},   {"PROJECTION", PE_READER(projection)},
-    {"PARAMETER", PE_READER(parameter)}, {"AUTHORITY", PE_READER(authority)}, {"DISPNAME", PE_READER(dispname)},
-    {"METADATA", PE_READER(metadata)},   {"ARRAY", PE_READER(array)},         {"VTMETHOD", PE_READER(vtmethod)},
+    {"GEOGTRAN", PE_READER(geogtran)},   {"PROJCS", PE_READER(projcs)},
+    {"GEOGCS", PE_READER(geogcs)},       {"VERTCS", PE_READER(vertcs)},
+    {"GEOXYZCS", PE_READER(geoxyzcs)},   {"DATUM", PE_READER(datum)},
+    {"VDATUM", PE_READER(vdatum)},       {"VERT_DATUM", PE_READER(vdatum)},
+    {"LINUNIT", PE_READER(linunit)},     {"ANGUNIT", PE_READER(angunit)},
+    {"AREAUNIT", PE_READER(areaunit)},   {"UNIT", PE_READER(unit)},
+    {"PRIMEM", PE_READER(primem)},       {"SPHEROID", PE_READER(spheroid)},
+    {"ELLIPSOID", PE_READER(spheroid)},  {"METHOD", PE_READER(method)},
+    {"HTMETHOD", PE_READER(htmethod)},   {"PROJECTION", PE_READER(projection)},
+    {"PARAMETER", PE_READER(parameter)}, {"AUTHORITY", PE_READER(authority)},
+    {"DISPNAME", PE_READER(dispname)},   {"METADATA", PE_READER(metadata)},
+    {"ARRAY", PE_READER(array)},         {"VTMETHOD", PE_READER(vtmethod)},
 };
 
 struct By_type {
@@ -42,13 +48,19 @@ struct By_type {
 const By_type by_type[] = {
     {0x1, PE_READER(geogcs)},
     {0x2, PE_READER(projcs)},
-    {0x3, [](const char *t, const char *a, pe_errext_t *e) -> void * { return pe_coordsys_from_string_auth_errext(t, a, e); }},
+    {0x3,
+     [](const char *t, const char *a, pe_errext_t *e) -> void * {
+       return pe_coordsys_from_string_auth_errext(t, a, e);
+     }},
     {0x4, PE_READER(geoxyzcs)},
     {0x8, PE_READER(vertcs)},
     {0x10, PE_READER(hvcoordsys)},
     {0x20, PE_READER(datum)},
     {0x40, PE_READER(vdatum)},
-    {0x60, [](const char *t, const char *a, pe_errext_t *e) -> void * { return pe_hvdatum_from_string_auth_errext(t, a, e); }},
+    {0x60,
+     [](const char *t, const char *a, pe_errext_t *e) -> void * {
+       return pe_hvdatum_from_string_auth_errext(t, a, e);
+     }},
     {0x80, PE_READER(geogtran)},
     {0x100, PE_READER(linunit)},
     {0x200, PE_READER(angunit)},
@@ -116,7 +128,8 @@ void *pe_object_from_wkt_errext(const char *text, const char *auth, pe_errext_t 
   if (n > sizeof arg - 1) n = sizeof arg - 1;
   std::memcpy(arg, p, n);
   arg[n] = '\0';
-  pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_UNRECOGNIZED_OBJECT_KEYWORD_IN_WKT_STRING, "pe_object_from_wkt_errext", 's', arg);
+  pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_UNRECOGNIZED_OBJECT_KEYWORD_IN_WKT_STRING,
+             "pe_object_from_wkt_errext", 's', arg);
   return nullptr;
 }
 
@@ -124,7 +137,8 @@ void *pe_object_from_string_auth_errext(const char *text, const char *auth, pe_e
   pe_err_clear(err);
   text = skip_space(text);
   if (!text || !*text) {
-    pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_NULL_WKT_STRING, "pe_object_from_string_errext");
+    pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_NULL_WKT_STRING,
+               "pe_object_from_string_errext");
     return nullptr;
   }
   if (*text == '<') return pe_xml_buf_to_object(0, text, auth, err);
@@ -137,20 +151,25 @@ void *pe_object_from_string_errext(const char *text, pe_errext_t *err) {
 void *pe_object_from_string_auth(const char *text, const char *auth) {
   return pe_object_from_string_auth_errext(text, auth, nullptr);
 }
-void *pe_object_from_string(const char *text) { return pe_object_from_string_auth_errext(text, nullptr, nullptr); }
+void *pe_object_from_string(const char *text) {
+  return pe_object_from_string_auth_errext(text, nullptr, nullptr);
+}
 
-void *pe_object_from_string_auth_by_type_errext(int type, const char *text, const char *auth, pe_errext_t *err) {
+void *pe_object_from_string_auth_by_type_errext(int type, const char *text, const char *auth,
+                                                pe_errext_t *err) {
   pe_err_clear(err);
   text = skip_space(text);
   if (!text || !*text) {
-    pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_NULL_WKT_STRING, "pe_object_from_string_by_type_errext");
+    pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_NULL_WKT_STRING,
+               "pe_object_from_string_by_type_errext");
     return nullptr;
   }
   if (*text == '<') return pe_xml_buf_to_object(type, text, auth, err);
   if (type == 0) return pe_object_from_string_auth_errext(text, auth, err);
   for (const By_type &b : by_type)
     if (b.type == type) return b.read(text, auth, err);
-  pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_INVALID_OBJECT_TYPE, "pe_object_from_wkt_by_type_errext", 'x', type);
+  pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_INVALID_OBJECT_TYPE,
+             "pe_object_from_wkt_by_type_errext", 'x', type);
   return nullptr;
 }
 

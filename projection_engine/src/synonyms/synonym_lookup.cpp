@@ -27,26 +27,46 @@ extern "C" {
 
 const pe_synonym_tbl_t *pe_synonym_tbl(int type) {
   switch (type) {
-    case 0x1: return &pe_impl::synonyms_geogcs;
-    case 0x2: return &pe_impl::synonyms_projcs;
-    case 0x4: return &pe_impl::synonyms_geoxyzcs;
-    case 0x8: return &pe_impl::synonyms_vertcs;
-    case 0x10: return &pe_impl::synonyms_hvcoordsys;
-    case 0x20: return &pe_impl::synonyms_datum;
-    case 0x40: return &pe_impl::synonyms_vdatum;
-    case 0x80: return &pe_impl::synonyms_geogtran;
-    case 0x100: return &pe_impl::synonyms_linunit;
-    case 0x200: return &pe_impl::synonyms_angunit;
-    case 0x400: return &pe_impl::synonyms_primem;
-    case 0x800: return &pe_impl::synonyms_spheroid;
-    case 0x1000: return &pe_impl::synonyms_method;
-    case 0x2000: return &pe_impl::synonyms_htmethod;
-    case 0x4000: return &pe_impl::synonyms_projection;
-    case 0x8000: return &pe_impl::synonyms_parameter;
-    case 0x80000: return &pe_impl::synonyms_verttran;
-    case 0x100000: return &pe_impl::synonyms_vtmethod;
-    case 0x4000000: return &pe_impl::synonyms_areaunit;
-    default: return nullptr;
+    case 0x1:
+      return &pe_impl::synonyms_geogcs;
+    case 0x2:
+      return &pe_impl::synonyms_projcs;
+    case 0x4:
+      return &pe_impl::synonyms_geoxyzcs;
+    case 0x8:
+      return &pe_impl::synonyms_vertcs;
+    case 0x10:
+      return &pe_impl::synonyms_hvcoordsys;
+    case 0x20:
+      return &pe_impl::synonyms_datum;
+    case 0x40:
+      return &pe_impl::synonyms_vdatum;
+    case 0x80:
+      return &pe_impl::synonyms_geogtran;
+    case 0x100:
+      return &pe_impl::synonyms_linunit;
+    case 0x200:
+      return &pe_impl::synonyms_angunit;
+    case 0x400:
+      return &pe_impl::synonyms_primem;
+    case 0x800:
+      return &pe_impl::synonyms_spheroid;
+    case 0x1000:
+      return &pe_impl::synonyms_method;
+    case 0x2000:
+      return &pe_impl::synonyms_htmethod;
+    case 0x4000:
+      return &pe_impl::synonyms_projection;
+    case 0x8000:
+      return &pe_impl::synonyms_parameter;
+    case 0x80000:
+      return &pe_impl::synonyms_verttran;
+    case 0x100000:
+      return &pe_impl::synonyms_vtmethod;
+    case 0x4000000:
+      return &pe_impl::synonyms_areaunit;
+    default:
+      return nullptr;
   }
 }
 
@@ -72,8 +92,8 @@ PE_SYN_RTN(verttran)
 PE_SYN_RTN(vtmethod)
 PE_SYN_RTN(areaunit)
 
-const char *pe_synonym_lookup_by_syn(int type, const char *name, const char *authority,
-                                     char *fallback, char *out_orig) {
+const char *pe_synonym_lookup_by_syn(int type, const char *name, const char *authority, char *fallback,
+                                     char *out_orig) {
   if (out_orig) out_orig[0] = '\0';
   if (!name || !*name) {
     if (fallback) fallback[0] = '\0';
@@ -104,8 +124,8 @@ const char *pe_synonym_lookup_by_syn(int type, const char *name, const char *aut
   return name;
 }
 
-const char *pe_synonym_lookup_by_act(int type, const char *name, const char *authority,
-                                     char *fallback, char *out_syn) {
+const char *pe_synonym_lookup_by_act(int type, const char *name, const char *authority, char *fallback,
+                                     char *out_syn) {
   if (out_syn) out_syn[0] = '\0';
   if (!name || !*name) {
     if (fallback) fallback[0] = '\0';

@@ -6,11 +6,10 @@
 #include "pe/pe_synonyms.h"
 
 namespace pe_impl {
-extern const pe_synonym_tbl_t synonyms_geogcs, synonyms_projcs, synonyms_geoxyzcs,
-    synonyms_vertcs, synonyms_hvcoordsys, synonyms_datum, synonyms_vdatum, synonyms_geogtran,
-    synonyms_linunit, synonyms_angunit, synonyms_primem, synonyms_spheroid, synonyms_method,
-    synonyms_htmethod, synonyms_projection, synonyms_parameter, synonyms_verttran,
-    synonyms_vtmethod, synonyms_areaunit;
+extern const pe_synonym_tbl_t synonyms_geogcs, synonyms_projcs, synonyms_geoxyzcs, synonyms_vertcs,
+    synonyms_hvcoordsys, synonyms_datum, synonyms_vdatum, synonyms_geogtran, synonyms_linunit,
+    synonyms_angunit, synonyms_primem, synonyms_spheroid, synonyms_method, synonyms_htmethod,
+    synonyms_projection, synonyms_parameter, synonyms_verttran, synonyms_vtmethod, synonyms_areaunit;
 }
 
 #endif

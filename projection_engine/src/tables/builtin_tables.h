@@ -161,8 +161,8 @@ struct pe_db_builtin_deftbl_t {
   int32_t alias_count;
 };
 
-#define PE_BUILTIN_DECLARE_KIND(kind)                            \
-  extern const pe_db_builtin_datatbl_t pe_obj_##kind##_data_tbl;  \
+#define PE_BUILTIN_DECLARE_KIND(kind)                                 \
+  extern const pe_db_builtin_datatbl_t pe_obj_##kind##_data_tbl;      \
   extern const pe_db_builtin_deptbl_t pe_obj_##kind##_deprecated_tbl; \
   extern const pe_db_builtin_chgtbl_t pe_obj_##kind##_codechange_tbl;
 

@@ -71,8 +71,7 @@ void write_plain_element(const void *obj, const char *keyword, int type, Wkt_sin
 typedef void (*Wkt_writer)(const void *obj, Wkt_sink &s, const char *auth, int flags);
 
 // Runs a top-level writer into the caller's buffer: fit rule and layout.
-int wkt_write_top(const void *obj, Wkt_writer writer, const char *auth, int flags, int maxlen,
-                  char *buf);
+int wkt_write_top(const void *obj, Wkt_writer writer, const char *auth, int flags, int maxlen, char *buf);
 // Applies the fit rule and the layout to a finished text of length `len`.
 int wkt_finish(char *buf, size_t len, int flags, int maxlen);
 

@@ -87,8 +87,10 @@ extern "C" int pe_objstring_to_tokens(pe_wkt_tokens_t *l, const char *text, cons
       if (p[1] == '\\') ++p;
     }
     if (!quoted) {
-      if (c == '(') c = '[';
-      else if (c == ')') c = ']';
+      if (c == '(')
+        c = '[';
+      else if (c == ')')
+        c = ']';
     }
     if (n >= kMaxChars) return fail_arg_d(l, PE_ERR_LEVEL_ERROR, 467, kMaxChars);
     if (c == '"' && !quoted) {
@@ -171,9 +173,12 @@ extern "C" int pe_objstring_to_tokens(pe_wkt_tokens_t *l, const char *text, cons
       if (*s) *s++ = '\0';
     }
     bool list = false;
-    if (delim == '[') list = true;
-    else if (delim == ',') list = !(tok[0] == '\0' && prev == ']');
-    else list = tok[0] != '\0';
+    if (delim == '[')
+      list = true;
+    else if (delim == ',')
+      list = !(tok[0] == '\0' && prev == ']');
+    else
+      list = tok[0] != '\0';
     if (list) {
       if (count >= PE_WKT_TOKENS_MAX) {
         l->count = count;
@@ -183,8 +188,10 @@ extern "C" int pe_objstring_to_tokens(pe_wkt_tokens_t *l, const char *text, cons
       l->tokens[count].level = level;
       ++count;
     }
-    if (delim == '[') ++level;
-    else if (delim == ']' || delim == '\0') --level;
+    if (delim == '[')
+      ++level;
+    else if (delim == ']' || delim == '\0')
+      --level;
     prev = delim;
     if (level <= 0 && delim != ',') break;
     if (delim == '\0') break;

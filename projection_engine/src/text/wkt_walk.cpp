@@ -1,13 +1,13 @@
 // The walk over one WKT element and the kinds' WKT readers.
 #include "text/wkt_walk.h"
 
-
 namespace pe_impl {
 
 bool Wkt_walk::start(int k, int *next, int min_tokens, const char *const *keywords) {
   pe_err_clear(err_);
   if (!list_ || k < 0 || k >= list_->count) {
-    pe_err_arg(err_, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_TOKEN_START_IN_WKT_STRING_IS_OUT_OF_RANGE, fn_, 'd', k);
+    pe_err_arg(err_, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT,
+               PE_ERR_TOKEN_START_IN_WKT_STRING_IS_OUT_OF_RANGE, fn_, 'd', k);
     failed_ = true;
     return false;
   }
@@ -25,7 +25,8 @@ bool Wkt_walk::start(int k, int *next, int min_tokens, const char *const *keywor
   for (const char *const *kw = keywords; *kw; ++kw)
     if (pe_strcmp_ci(list_->tokens[k].text, *kw) == 0) ok = true;
   if (!ok) {
-    pe_err_arg(err_, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_OBJECT_TYPE_KEYWORD_NOT_FOUND_IN_WKT_STRING, fn_, 's', keywords[0]);
+    pe_err_arg(err_, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT,
+               PE_ERR_OBJECT_TYPE_KEYWORD_NOT_FOUND_IN_WKT_STRING, fn_, 's', keywords[0]);
     failed_ = true;
     return false;
   }
@@ -60,8 +61,8 @@ void Wkt_walk::report_fmt_s(int number, const char *second) {
   failed_ = true;
 }
 
-void *read_wkt(const char *text, const char *auth, pe_errext_t *err, const char *keyword,
-               const char *second, Second_keyword rule, const char *function, Token_reader reader) {
+void *read_wkt(const char *text, const char *auth, pe_errext_t *err, const char *keyword, const char *second,
+               Second_keyword rule, const char *function, Token_reader reader) {
   pe_wkt_tokens_t tokens;
   pe_wkt_tokens_t *list = &tokens;
   int rc = pe_objstring_to_tokens(list, text, keyword);

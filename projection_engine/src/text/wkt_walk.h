@@ -33,9 +33,7 @@ class Wkt_walk {
     return i < end_ && pe_strcmp_ci(list_->tokens[i].text, keyword) == 0;
   }
   // True when token i opens a nested element (the next token is deeper).
-  bool is_element(int i) const {
-    return i + 1 < end_ && list_->tokens[i + 1].level > list_->tokens[i].level;
-  }
+  bool is_element(int i) const { return i + 1 < end_ && list_->tokens[i + 1].level > list_->tokens[i].level; }
   // True when token i is a plain value of this element.
   bool is_plain_value(int i) const { return value_at(i) && !is_element(i); }
   // The index after token i and everything deeper than it.
@@ -67,8 +65,8 @@ class Wkt_walk {
 typedef void *(*Token_reader)(const pe_wkt_tokens_t *list, const char *auth, int first, int *next,
                               pe_errext_t *err);
 enum class Second_keyword { none, on_not_found, on_any_diagnostic };
-void *read_wkt(const char *text, const char *auth, pe_errext_t *err, const char *keyword,
-               const char *second, Second_keyword rule, const char *function, Token_reader reader);
+void *read_wkt(const char *text, const char *auth, pe_errext_t *err, const char *keyword, const char *second,
+               Second_keyword rule, const char *function, Token_reader reader);
 
 }  // namespace pe_impl
 
@@ -123,11 +121,11 @@ inline void scan_subs(Wkt_walk &w, int i, Wkt_sub *subs, int nsubs, const char *
 
 // A sub-element entry of scan_subs: duplicate error, reader, void* slot and
 // the keywords.
-#define PE_WKT_SUB(dup, reader, slot, ...)                                                     \
-  pe_impl::Wkt_sub {                                                                          \
-    {__VA_ARGS__, nullptr}, dup,                                                              \
+#define PE_WKT_SUB(dup, reader, slot, ...)                                                          \
+  pe_impl::Wkt_sub {                                                                                \
+    {__VA_ARGS__, nullptr}, dup,                                                                    \
         [](const pe_wkt_tokens_t *l_, const char *a_, int k_, int *n_, pe_errext_t *e_) -> void * { \
-          return reader(l_, a_, k_, n_, e_);                                                  \
-        },                                                                                    \
-        &slot                                                                                 \
+          return reader(l_, a_, k_, n_, e_);                                                        \
+        },                                                                                          \
+        &slot                                                                                       \
   }

@@ -18,9 +18,15 @@ double validate(const pe_unit_row_t *t, double factor, const char *name) {
 
 extern "C" {
 
-double pe_linunit_validate(double factor, const char *name) { return validate(pe_impl::linunit_table, factor, name); }
-double pe_angunit_validate(double factor, const char *name) { return validate(pe_impl::angunit_table, factor, name); }
-double pe_areaunit_validate(double factor, const char *name) { return validate(pe_impl::areaunit_table, factor, name); }
+double pe_linunit_validate(double factor, const char *name) {
+  return validate(pe_impl::linunit_table, factor, name);
+}
+double pe_angunit_validate(double factor, const char *name) {
+  return validate(pe_impl::angunit_table, factor, name);
+}
+double pe_areaunit_validate(double factor, const char *name) {
+  return validate(pe_impl::areaunit_table, factor, name);
+}
 
 double pe_anyunit_validate(double factor, const char *name, int *type) {
   const struct {

@@ -20,6 +20,6 @@ struct pe_unit_s {
 namespace pe_impl {
 // Writes the UNIT or AREAUNIT element of a unit.
 void write_unit_element(const pe_unit_t *u, Wkt_sink &s, const char *auth, int flags);
-}
+}  // namespace pe_impl
 
 #endif

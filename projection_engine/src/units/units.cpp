@@ -20,10 +20,12 @@ double from_code(const pe_unit_row_t *t, int code) {
 }
 
 // Copies a uni text into a field and reports a warning when it is too long.
-void set_uni(pe_uchar *field, int size, const pe_uchar *text, const char *warn_arg,
-             const char *fn, pe_errext_t *err) {
+void set_uni(pe_uchar *field, int size, const pe_uchar *text, const char *warn_arg, const char *fn,
+             pe_errext_t *err) {
   const int n = pe_strlen_u(text);
-  if (n >= size) pe_err_arg(err, PE_ERR_LEVEL_WARNING, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_NAME_TOO_LONG_354, fn, 's', warn_arg);
+  if (n >= size)
+    pe_err_arg(err, PE_ERR_LEVEL_WARNING, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_NAME_TOO_LONG_354, fn, 's',
+               warn_arg);
   pe_strncpy_u(field, text, size);
 }
 
@@ -38,7 +40,8 @@ pe_unit_t *make_unit(uint32_t type, const char *fn, const char *name, const pe_u
   set_uni(p, PE_NAME_LEN, plural, warn_args[1] ? warn_args[1] : name, fn, err);
   set_uni(a, PE_ABBR_LEN, abbr, warn_args[2] ? warn_args[2] : name, fn, err);
   if (!(factor > 0)) {
-    pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_UNIT_FACTOR_ARGUMENT_IS_LE_0, fn, "%s: %f", name, factor);
+    pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_UNIT_FACTOR_ARGUMENT_IS_LE_0, fn,
+               "%s: %f", name, factor);
     return nullptr;
   }
   if (type == PE_TYPE_UNIT) {
@@ -98,7 +101,8 @@ pe_unit_t *unit_from_tokens(uint32_t type, const char *const *keywords, const ch
   }
   double factor = pe_atod(w.text(i++));
   if (!(factor > 0)) {
-    pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_UNIT_FACTOR_IN_WKT_STRING_IS_LE_0, fn, "%s: %f", w.name(), factor);
+    pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_UNIT_FACTOR_IN_WKT_STRING_IS_LE_0, fn,
+               "%s: %f", w.name(), factor);
     return nullptr;
   }
   if (type == PE_TYPE_LINUNIT) factor = pe_linunit_validate(factor, w.name());
@@ -140,7 +144,8 @@ pe_unit_t *unit_from_tokens(uint32_t type, const char *const *keywords, const ch
   const char *name;
   if (type == PE_TYPE_UNIT) {
     name = pe_synonym_lookup_by_syn(PE_TYPE_ANGUNIT, w.name(), auth, fallback, orig);
-    if (!orig[0] && name == w.name()) name = pe_synonym_lookup_by_syn(PE_TYPE_LINUNIT, w.name(), auth, fallback, orig);
+    if (!orig[0] && name == w.name())
+      name = pe_synonym_lookup_by_syn(PE_TYPE_LINUNIT, w.name(), auth, fallback, orig);
   } else {
     name = pe_synonym_lookup_by_syn(static_cast<int>(type), w.name(), auth, fallback, orig);
   }
@@ -183,88 +188,86 @@ void write_unit_element(const pe_unit_t *u, Wkt_sink &s, const char *auth, int f
 
 }  // namespace pe_impl
 
-#define PE_IMPL_UNIT_KIND(kind, TYPE, BITS, K1, K2)                                           \
-  int pe_##kind##_p(const void *p) { return unit_test(p, BITS); }                            \
-  pe_unit_t *pe_##kind##_ext_new_errext(const char *name, const pe_uchar *display,            \
-                                        const pe_uchar *plural, const pe_uchar *abbr,         \
-                                        double factor, pe_errext_t *err) {                    \
-    const char *const args[3] = {nullptr, nullptr, nullptr};                                  \
-    return make_unit(TYPE, "pe_" #kind "_new_errext", name, display, plural, abbr, factor, args, err); \
-  }                                                                                           \
-  pe_unit_t *pe_##kind##_ext_new(const char *name, const pe_uchar *display,                   \
-                                 const pe_uchar *plural, const pe_uchar *abbr, double factor) { \
-    return pe_##kind##_ext_new_errext(name, display, plural, abbr, factor, nullptr);          \
-  }                                                                                           \
-  pe_unit_t *pe_##kind##_ext_utf8_new_errext(const char *name, const char *display,           \
-                                             const char *plural, const char *abbr,            \
-                                             double factor, pe_errext_t *err) {               \
-    return make_unit_utf8(TYPE, "pe_" #kind "_new_errext", name, display, plural, abbr, factor, err); \
-  }                                                                                           \
-  pe_unit_t *pe_##kind##_ext_utf8_new(const char *name, const char *display,                  \
-                                      const char *plural, const char *abbr, double factor) {  \
-    return pe_##kind##_ext_utf8_new_errext(name, display, plural, abbr, factor, nullptr);     \
-  }                                                                                           \
-  pe_unit_t *pe_##kind##_new_errext(const char *name, double factor, pe_errext_t *err) {      \
-    return pe_##kind##_ext_utf8_new_errext(name, nullptr, nullptr, nullptr, factor, err);     \
-  }                                                                                           \
-  pe_unit_t *pe_##kind##_new(const char *name, double factor) {                               \
-    return pe_##kind##_new_errext(name, factor, nullptr);                                     \
-  }                                                                                           \
-  PE_IMPL_HEADER_ROW(kind, pe_unit_t, pe_##kind##_p)                                          \
-  PE_IMPL_ORIG_NAME_ROW(kind, pe_unit_t, pe_##kind##_p)                                       \
-  PE_IMPL_AUTHORITY_ROW(kind, pe_unit_t, pe_##kind##_p)                                       \
-  PE_IMPL_DISPNAME_ROW(kind, pe_unit_t, pe_##kind##_p)                                        \
-  pe_unit_t *pe_##kind##_clone(const pe_unit_t *u) { return pe_##kind##_p(u) ? clone_unit(u) : nullptr; } \
-  void pe_##kind##_del(pe_unit_t *u) {                                                        \
-    if (pe_##kind##_p(u)) del_unit(u);                                                        \
-  }                                                                                           \
-  int pe_##kind##_eq(const pe_unit_t *a, const pe_unit_t *b) {                                \
-    return pe_##kind##_p(a) && pe_##kind##_p(b) && eq_unit(a, b);                             \
-  }                                                                                           \
-  double pe_##kind##_factor(const pe_unit_t *u) { return pe_##kind##_p(u) ? u->factor : 1.0; } \
-  pe_uchar *pe_##kind##_udisplay(const pe_unit_t *u, pe_uchar *out) {                         \
-    if (!out) return nullptr;                                                                 \
-    out[0] = 0;                                                                               \
-    if (pe_##kind##_p(u)) pe_strcpy_u(out, u->display);                                       \
-    return out;                                                                               \
-  }                                                                                           \
-  pe_uchar *pe_##kind##_uplural(const pe_unit_t *u, pe_uchar *out) {                          \
-    if (!out) return nullptr;                                                                 \
-    out[0] = 0;                                                                               \
-    if (pe_##kind##_p(u)) pe_strcpy_u(out, u->plural);                                        \
-    return out;                                                                               \
-  }                                                                                           \
-  pe_uchar *pe_##kind##_uabbr(const pe_unit_t *u, pe_uchar *out) {                            \
-    if (!out) return nullptr;                                                                 \
-    out[0] = 0;                                                                               \
-    if (pe_##kind##_p(u)) pe_strcpy_u(out, u->abbr);                                          \
-    return out;                                                                               \
-  }                                                                                           \
-  char *pe_##kind##_display(const pe_unit_t *u, char *out) {                                  \
-    if (!out) return nullptr;                                                                 \
-    out[0] = '\0';                                                                            \
-    if (pe_##kind##_p(u)) pe_str_uni_to_utf8(out, u->display, PE_NAME_LEN);                   \
-    return out;                                                                               \
-  }                                                                                           \
-  char *pe_##kind##_plural(const pe_unit_t *u, char *out) {                                   \
-    if (!out) return nullptr;                                                                 \
-    out[0] = '\0';                                                                            \
-    if (pe_##kind##_p(u)) pe_str_uni_to_utf8(out, u->plural, PE_NAME_LEN);                    \
-    return out;                                                                               \
-  }                                                                                           \
-  char *pe_##kind##_abbr(const pe_unit_t *u, char *out) {                                     \
-    if (!out) return nullptr;                                                                 \
-    out[0] = '\0';                                                                            \
-    if (pe_##kind##_p(u)) pe_str_uni_to_utf8(out, u->abbr, PE_ABBR_LEN);                      \
-    return out;                                                                               \
-  }                                                                                           \
-  PE_IMPL_TO_STRING_ROW(kind, pe_unit_t, pe_##kind##_p, write_element)                        \
-  PE_IMPL_FROM_STRING_ROW(kind, pe_unit_t, TYPE)                                              \
-  PE_IMPL_FROM_WKT(kind, pe_unit_t, #kind, K2, pe_impl::Second_keyword::on_any_diagnostic)    \
-  pe_unit_t *pe_##kind##_from_tokens(const pe_wkt_tokens_t *list, const char *auth, int first, \
-                                     int *next, pe_errext_t *err) {                           \
-    static const char *const kw[] = {K1, K2, nullptr};                                        \
-    return unit_from_tokens(TYPE, kw, "pe_" #kind "_from_tokens", list, auth, first, next, err); \
+#define PE_IMPL_UNIT_KIND(kind, TYPE, BITS, K1, K2)                                                        \
+  int pe_##kind##_p(const void *p) { return unit_test(p, BITS); }                                          \
+  pe_unit_t *pe_##kind##_ext_new_errext(const char *name, const pe_uchar *display, const pe_uchar *plural, \
+                                        const pe_uchar *abbr, double factor, pe_errext_t *err) {           \
+    const char *const args[3] = {nullptr, nullptr, nullptr};                                               \
+    return make_unit(TYPE, "pe_" #kind "_new_errext", name, display, plural, abbr, factor, args, err);     \
+  }                                                                                                        \
+  pe_unit_t *pe_##kind##_ext_new(const char *name, const pe_uchar *display, const pe_uchar *plural,        \
+                                 const pe_uchar *abbr, double factor) {                                    \
+    return pe_##kind##_ext_new_errext(name, display, plural, abbr, factor, nullptr);                       \
+  }                                                                                                        \
+  pe_unit_t *pe_##kind##_ext_utf8_new_errext(const char *name, const char *display, const char *plural,    \
+                                             const char *abbr, double factor, pe_errext_t *err) {          \
+    return make_unit_utf8(TYPE, "pe_" #kind "_new_errext", name, display, plural, abbr, factor, err);      \
+  }                                                                                                        \
+  pe_unit_t *pe_##kind##_ext_utf8_new(const char *name, const char *display, const char *plural,           \
+                                      const char *abbr, double factor) {                                   \
+    return pe_##kind##_ext_utf8_new_errext(name, display, plural, abbr, factor, nullptr);                  \
+  }                                                                                                        \
+  pe_unit_t *pe_##kind##_new_errext(const char *name, double factor, pe_errext_t *err) {                   \
+    return pe_##kind##_ext_utf8_new_errext(name, nullptr, nullptr, nullptr, factor, err);                  \
+  }                                                                                                        \
+  pe_unit_t *pe_##kind##_new(const char *name, double factor) {                                            \
+    return pe_##kind##_new_errext(name, factor, nullptr);                                                  \
+  }                                                                                                        \
+  PE_IMPL_HEADER_ROW(kind, pe_unit_t, pe_##kind##_p)                                                       \
+  PE_IMPL_ORIG_NAME_ROW(kind, pe_unit_t, pe_##kind##_p)                                                    \
+  PE_IMPL_AUTHORITY_ROW(kind, pe_unit_t, pe_##kind##_p)                                                    \
+  PE_IMPL_DISPNAME_ROW(kind, pe_unit_t, pe_##kind##_p)                                                     \
+  pe_unit_t *pe_##kind##_clone(const pe_unit_t *u) { return pe_##kind##_p(u) ? clone_unit(u) : nullptr; }  \
+  void pe_##kind##_del(pe_unit_t *u) {                                                                     \
+    if (pe_##kind##_p(u)) del_unit(u);                                                                     \
+  }                                                                                                        \
+  int pe_##kind##_eq(const pe_unit_t *a, const pe_unit_t *b) {                                             \
+    return pe_##kind##_p(a) && pe_##kind##_p(b) && eq_unit(a, b);                                          \
+  }                                                                                                        \
+  double pe_##kind##_factor(const pe_unit_t *u) { return pe_##kind##_p(u) ? u->factor : 1.0; }             \
+  pe_uchar *pe_##kind##_udisplay(const pe_unit_t *u, pe_uchar *out) {                                      \
+    if (!out) return nullptr;                                                                              \
+    out[0] = 0;                                                                                            \
+    if (pe_##kind##_p(u)) pe_strcpy_u(out, u->display);                                                    \
+    return out;                                                                                            \
+  }                                                                                                        \
+  pe_uchar *pe_##kind##_uplural(const pe_unit_t *u, pe_uchar *out) {                                       \
+    if (!out) return nullptr;                                                                              \
+    out[0] = 0;                                                                                            \
+    if (pe_##kind##_p(u)) pe_strcpy_u(out, u->plural);                                                     \
+    return out;                                                                                            \
+  }                                                                                                        \
+  pe_uchar *pe_##kind##_uabbr(const pe_unit_t *u, pe_uchar *out) {                                         \
+    if (!out) return nullptr;                                                                              \
+    out[0] = 0;                                                                                            \
+    if (pe_##kind##_p(u)) pe_strcpy_u(out, u->abbr);                                                       \
+    return out;                                                                                            \
+  }                                                                                                        \
+  char *pe_##kind##_display(const pe_unit_t *u, char *out) {                                               \
+    if (!out) return nullptr;                                                                              \
+    out[0] = '\0';                                                                                         \
+    if (pe_##kind##_p(u)) pe_str_uni_to_utf8(out, u->display, PE_NAME_LEN);                                \
+    return out;                                                                                            \
+  }                                                                                                        \
+  char *pe_##kind##_plural(const pe_unit_t *u, char *out) {                                                \
+    if (!out) return nullptr;                                                                              \
+    out[0] = '\0';                                                                                         \
+    if (pe_##kind##_p(u)) pe_str_uni_to_utf8(out, u->plural, PE_NAME_LEN);                                 \
+    return out;                                                                                            \
+  }                                                                                                        \
+  char *pe_##kind##_abbr(const pe_unit_t *u, char *out) {                                                  \
+    if (!out) return nullptr;                                                                              \
+    out[0] = '\0';                                                                                         \
+    if (pe_##kind##_p(u)) pe_str_uni_to_utf8(out, u->abbr, PE_ABBR_LEN);                                   \
+    return out;                                                                                            \
+  }                                                                                                        \
+  PE_IMPL_TO_STRING_ROW(kind, pe_unit_t, pe_##kind##_p, write_element)                                     \
+  PE_IMPL_FROM_STRING_ROW(kind, pe_unit_t, TYPE)                                                           \
+  PE_IMPL_FROM_WKT(kind, pe_unit_t, #kind, K2, pe_impl::Second_keyword::on_any_diagnostic)                 \
+  pe_unit_t *pe_##kind##_from_tokens(const pe_wkt_tokens_t *list, const char *auth, int first, int *next,  \
+                                     pe_errext_t *err) {                                                   \
+    static const char *const kw[] = {K1, K2, nullptr};                                                     \
+    return unit_from_tokens(TYPE, kw, "pe_" #kind "_from_tokens", list, auth, first, next, err);           \
   }
 
 extern "C" {

@@ -25,15 +25,15 @@ W *wrap(T *p) {
 // objects of type T.
 #define PE_WRAPPER_COMMON_IMPL(Cls, kind, T)                                                           \
   Cls *Cls::fromObjptr(struct_t *p) { return reinterpret_cast<Cls *>(p); }                             \
-  Cls *Cls::fromString(const char *text) { return pe_wrap::wrap<Cls>(pe_##kind##_from_string(text)); }  \
+  Cls *Cls::fromString(const char *text) { return pe_wrap::wrap<Cls>(pe_##kind##_from_string(text)); } \
   Cls *Cls::fromString(const char *text, const char *auth) {                                           \
     return pe_wrap::wrap<Cls>(pe_##kind##_from_string_auth(text, auth));                               \
   }                                                                                                    \
-  Cls *Cls::clone() { return pe_wrap::wrap<Cls>(pe_##kind##_clone(pe_wrap::obj<T>(this))); }             \
+  Cls *Cls::clone() { return pe_wrap::wrap<Cls>(pe_##kind##_clone(pe_wrap::obj<T>(this))); }           \
   void Cls::Delete() { pe_##kind##_del(pe_wrap::obj<T>(this)); }                                       \
   char *Cls::getName(char *buf) { return pe_##kind##_name(pe_wrap::obj<T>(this), buf); }               \
   int Cls::getType() { return pe_##kind##_type(pe_wrap::obj<T>(this)); }                               \
-  int Cls::getID() { return pe_##kind##_dbid(pe_wrap::obj<T>(this)); }                                \
+  int Cls::getID() { return pe_##kind##_dbid(pe_wrap::obj<T>(this)); }                                 \
   int Cls::getStatus() { return pe_##kind##_status(pe_wrap::obj<T>(this)); }                           \
   int Cls::getCode() { return pe_##kind##_code(pe_wrap::obj<T>(this)); }                               \
   bool Cls::isEqual(PeObject *other) {                                                                 \
@@ -49,12 +49,20 @@ W *wrap(T *p) {
   char *Cls::toString(int flags, char *buf) { return toString(nullptr, flags, buf); }                  \
   char *Cls::toString(const char *auth, char *buf) { return toString(auth, 0, buf); }
 
-#define PE_WRAPPER_AUTH_IMPL(Cls, kind, T)                                                             \
-  PeAuthority *Cls::getAuth() { return pe_wrap::wrap<PeAuthority>(pe_##kind##_authority(pe_wrap::obj<T>(this))); } \
-  void Cls::setAuth(PeAuthority *a) { pe_##kind##_authority_set(pe_wrap::obj<T>(this), pe_wrap::obj<pe_authority_t>(a)); }
+#define PE_WRAPPER_AUTH_IMPL(Cls, kind, T)                                             \
+  PeAuthority *Cls::getAuth() {                                                        \
+    return pe_wrap::wrap<PeAuthority>(pe_##kind##_authority(pe_wrap::obj<T>(this)));   \
+  }                                                                                    \
+  void Cls::setAuth(PeAuthority *a) {                                                  \
+    pe_##kind##_authority_set(pe_wrap::obj<T>(this), pe_wrap::obj<pe_authority_t>(a)); \
+  }
 
-#define PE_WRAPPER_METADATA_IMPL(Cls, kind, T)                                                         \
-  PeMetadata *Cls::getMetadata() { return pe_wrap::wrap<PeMetadata>(pe_##kind##_metadata(pe_wrap::obj<T>(this))); } \
-  void Cls::setMetadata(PeMetadata *m) { pe_##kind##_metadata_set(pe_wrap::obj<T>(this), pe_wrap::obj<pe_metadata_t>(m)); }
+#define PE_WRAPPER_METADATA_IMPL(Cls, kind, T)                                       \
+  PeMetadata *Cls::getMetadata() {                                                   \
+    return pe_wrap::wrap<PeMetadata>(pe_##kind##_metadata(pe_wrap::obj<T>(this)));   \
+  }                                                                                  \
+  void Cls::setMetadata(PeMetadata *m) {                                             \
+    pe_##kind##_metadata_set(pe_wrap::obj<T>(this), pe_wrap::obj<pe_metadata_t>(m)); \
+  }
 
 #endif

@@ -26,7 +26,9 @@ int PeObject::getType() { return pe_object_type(obj<void>(this)); }
 int PeObject::getID() { return pe_object_dbid(obj<void>(this)); }
 int PeObject::getStatus() { return pe_object_status(obj<void>(this)); }
 int PeObject::getCode() { return pe_object_code(obj<void>(this)); }
-bool PeObject::isEqual(PeObject *other) { return other && pe_object_eq(obj<void>(this), obj<void>(other)) == 1; }
+bool PeObject::isEqual(PeObject *other) {
+  return other && pe_object_eq(obj<void>(this), obj<void>(other)) == 1;
+}
 char *PeObject::toString(const char *auth, int flags, char *buf) {
   return pe_object_to_string_auth_ext(obj<void>(this), auth, flags, buf);
 }
@@ -62,19 +64,21 @@ PeGeogcs *PeGeogcs::cloneAlterUnits(PeAngunit *unit) {
 PE_WRAPPER_COMMON_IMPL(PeProjcs, projcs, pe_projcs_t)
 PE_WRAPPER_AUTH_IMPL(PeProjcs, projcs, pe_projcs_t)
 PE_WRAPPER_METADATA_IMPL(PeProjcs, projcs, pe_projcs_t)
-PeProjcs *PeProjcs::fromArgs(const char *name, PeGeogcs *geogcs, PeProjection *projection, PeParameter **parameters,
-                             PeLinunit *unit) {
+PeProjcs *PeProjcs::fromArgs(const char *name, PeGeogcs *geogcs, PeProjection *projection,
+                             PeParameter **parameters, PeLinunit *unit) {
   pe_errext_t err;
   return wrap<PeProjcs>(pe_projcs_new_errext(name, obj<pe_geogcs_t>(geogcs), obj<pe_projection_t>(projection),
-                                             reinterpret_cast<pe_parameter_t **>(parameters), obj<pe_unit_t>(unit),
-                                             &err));
+                                             reinterpret_cast<pe_parameter_t **>(parameters),
+                                             obj<pe_unit_t>(unit), &err));
 }
 bool PeProjcs::isEqual(PeCoordsys *other) { return other && pe_coordsys_eq(this, other) == 1; }
 bool PeProjcs::isEqualNoName(PeProjcs *other) {
   return other && pe_projcs_eqnn(obj<pe_projcs_t>(this), obj<pe_projcs_t>(other)) == 1;
 }
 PeGeogcs *PeProjcs::getGeogcs() { return wrap<PeGeogcs>(pe_projcs_geogcs(obj<pe_projcs_t>(this))); }
-PeProjection *PeProjcs::getProjection() { return wrap<PeProjection>(pe_projcs_projection(obj<pe_projcs_t>(this))); }
+PeProjection *PeProjcs::getProjection() {
+  return wrap<PeProjection>(pe_projcs_projection(obj<pe_projcs_t>(this)));
+}
 PeLinunit *PeProjcs::getUnit() { return wrap<PeLinunit>(pe_projcs_unit(obj<pe_projcs_t>(this))); }
 PeParameter **PeProjcs::getParameters() {
   return reinterpret_cast<PeParameter **>(pe_projcs_parameters_ptr(obj<pe_projcs_t>(this)));
@@ -93,8 +97,8 @@ PE_WRAPPER_AUTH_IMPL(PeVertcs, vertcs, pe_vertcs_t)
 PE_WRAPPER_METADATA_IMPL(PeVertcs, vertcs, pe_vertcs_t)
 PeVertcs *PeVertcs::fromArgs(const char *name, PeHVDatum *datum, PeParameter **parameters, PeLinunit *unit) {
   pe_errext_t err;
-  return wrap<PeVertcs>(pe_vertcs_new_errext(name, obj<void>(datum), reinterpret_cast<pe_parameter_t **>(parameters),
-                                             obj<pe_unit_t>(unit), &err));
+  return wrap<PeVertcs>(pe_vertcs_new_errext(
+      name, obj<void>(datum), reinterpret_cast<pe_parameter_t **>(parameters), obj<pe_unit_t>(unit), &err));
 }
 PeHVDatum *PeVertcs::getHVDatum() { return wrap<PeHVDatum>(pe_vertcs_hvdatum(obj<pe_vertcs_t>(this))); }
 PeLinunit *PeVertcs::getUnit() { return wrap<PeLinunit>(pe_vertcs_unit(obj<pe_vertcs_t>(this))); }
@@ -114,7 +118,11 @@ PeHVCoordsys *PeHVCoordsys::fromArgs(const char *name, PeCoordsys *coordsys, PeV
   return wrap<PeHVCoordsys>(
       pe_hvcoordsys_new_extended_errext(name, obj<void>(coordsys), obj<pe_vertcs_t>(vertcs), &err));
 }
-PeCoordsys *PeHVCoordsys::getCoordsys() { return wrap<PeCoordsys>(pe_hvcoordsys_coordsys(obj<pe_hvcoordsys_t>(this))); }
-PeVertcs *PeHVCoordsys::getVertcs() { return wrap<PeVertcs>(pe_hvcoordsys_vertcs(obj<pe_hvcoordsys_t>(this))); }
+PeCoordsys *PeHVCoordsys::getCoordsys() {
+  return wrap<PeCoordsys>(pe_hvcoordsys_coordsys(obj<pe_hvcoordsys_t>(this)));
+}
+PeVertcs *PeHVCoordsys::getVertcs() {
+  return wrap<PeVertcs>(pe_hvcoordsys_vertcs(obj<pe_hvcoordsys_t>(this)));
+}
 
 }  // namespace WEXO_Torvik_PE

@@ -20,13 +20,17 @@ int PeFactory::initialize(const char *databases) { return pe_factory_init(databa
 void PeFactory::uninitialize() { pe_factory_uninit(); }
 int PeFactory::getType(PeObject *o) { return pe_factory_type(obj<void>(o)); }
 int PeFactory::getCode(PeObject *o) { return pe_factory_code(obj<void>(o)); }
-PeAuthority *PeFactory::getAuthority(PeObject *o) { return wrap<PeAuthority>(pe_factory_authority(obj<void>(o))); }
+PeAuthority *PeFactory::getAuthority(PeObject *o) {
+  return wrap<PeAuthority>(pe_factory_authority(obj<void>(o)));
+}
 int PeFactory::validateCodes(PeObject *o) { return pe_factory_code_validate(obj<void>(o)); }
 PeObject *PeFactory::fromName(int type, const char *text) {
   return wrap<PeObject>(pe_factory_object_from_string_by_type(type, text));
 }
 int PeFactory::count(int type) { return pe_factory_count(type); }
-PeObject *PeFactory::factoryByType(int type, int code) { return wrap<PeObject>(pe_factory_by_type(type, code)); }
+PeObject *PeFactory::factoryByType(int type, int code) {
+  return wrap<PeObject>(pe_factory_by_type(type, code));
+}
 
 #define PE_FACTORY_MEMBER(kind, Cls) \
   Cls *PeFactory::kind(int code) { return wrap<Cls>(pe_factory_##kind(code)); }
@@ -54,7 +58,9 @@ PE_FACTORY_MEMBER(projection, PeProjection)
 PE_FACTORY_MEMBER(parameter, PeParameter)
 #undef PE_FACTORY_MEMBER
 
-PeMetadata *PeFactory::metadata(int type, int code) { return wrap<PeMetadata>(pe_factory_metadata(type, code)); }
+PeMetadata *PeFactory::metadata(int type, int code) {
+  return wrap<PeMetadata>(pe_factory_metadata(type, code));
+}
 PeAreaunit *PeFactory::linunitToAreaunit(PeLinunit *u) {
   return wrap<PeAreaunit>(pe_factory_linunit_to_areaunit(obj<pe_unit_t>(u)));
 }
@@ -68,27 +74,35 @@ PeFactoryCodechange::PeFactoryCodechange() : type_(0), code_(0) {
 }
 
 namespace {
-pe_factory_codechange_t *rec(PeFactoryCodechange &c) { return reinterpret_cast<pe_factory_codechange_t *>(&c); }
+pe_factory_codechange_t *rec(PeFactoryCodechange &c) {
+  return reinterpret_cast<pe_factory_codechange_t *>(&c);
+}
 }  // namespace
 
 int PeFactoryCodechange::queryChange(int type, int code, PeFactoryCodechange &o, PeFactoryCodechange &n) {
   return pe_factory_codechange_lookup(type, code, rec(o), rec(n));
 }
-int PeFactoryCodechange::queryChangeForOld(int type, int code, PeFactoryCodechange &o, PeFactoryCodechange &n) {
+int PeFactoryCodechange::queryChangeForOld(int type, int code, PeFactoryCodechange &o,
+                                           PeFactoryCodechange &n) {
   return pe_factory_codechange_lookup_old(type, code, rec(o), rec(n));
 }
-int PeFactoryCodechange::queryChangeForNew(int type, int code, PeFactoryCodechange &o, PeFactoryCodechange &n) {
+int PeFactoryCodechange::queryChangeForNew(int type, int code, PeFactoryCodechange &o,
+                                           PeFactoryCodechange &n) {
   return pe_factory_codechange_lookup_new(type, code, rec(o), rec(n));
 }
 
-void PeGTlistExtendedEntry::Delete() { pe_factory_gtlist_ext_entry_del(reinterpret_cast<pe_gtlist_extended_t *>(this)); }
+void PeGTlistExtendedEntry::Delete() {
+  pe_factory_gtlist_ext_entry_del(reinterpret_cast<pe_gtlist_extended_t *>(this));
+}
 void PeGTlistExtendedEntry::Delete(PeGTlistExtendedEntry *list) {
   pe_factory_gtlist_ext_del(reinterpret_cast<pe_gtlist_extended_t *>(list));
 }
 
 namespace {
 pe_gcs_extent_t *extent_of(PeGCSExtent *e) { return e ? e->getObj() : nullptr; }
-PeGTlistExtendedEntry *entry_of(pe_gtlist_extended_t *e) { return reinterpret_cast<PeGTlistExtendedEntry *>(e); }
+PeGTlistExtendedEntry *entry_of(pe_gtlist_extended_t *e) {
+  return reinterpret_cast<PeGTlistExtendedEntry *>(e);
+}
 }  // namespace
 
 PeGTlistExtendedEntry *PeGTlistExtended::getGTlist(PeCoordsys *cs1, PeCoordsys *cs2, int steps, int mode,
@@ -96,9 +110,10 @@ PeGTlistExtendedEntry *PeGTlistExtended::getGTlist(PeCoordsys *cs1, PeCoordsys *
   return getGTlist(cs1, cs2, steps, mode, nullptr, area, count);
 }
 PeGTlistExtendedEntry *PeGTlistExtended::getGTlist(PeCoordsys *cs1, PeCoordsys *cs2, int steps, int mode,
-                                                   const char *directory, PeGCSExtent *area, PeInteger *count) {
-  return entry_of(pe_factory_gtlist_extended(obj<void>(cs1), obj<void>(cs2), steps, mode, directory, extent_of(area),
-                                             count));
+                                                   const char *directory, PeGCSExtent *area,
+                                                   PeInteger *count) {
+  return entry_of(pe_factory_gtlist_extended(obj<void>(cs1), obj<void>(cs2), steps, mode, directory,
+                                             extent_of(area), count));
 }
 PeGTlistExtendedEntry *PeGTlistExtended::find(PeCoordsys *cs1, PeCoordsys *cs2, int steps, int mode,
                                               PeGCSExtent *area) {
@@ -106,10 +121,11 @@ PeGTlistExtendedEntry *PeGTlistExtended::find(PeCoordsys *cs1, PeCoordsys *cs2, 
 }
 PeGTlistExtendedEntry *PeGTlistExtended::find(PeCoordsys *cs1, PeCoordsys *cs2, int steps, int mode,
                                               const char *directory, PeGCSExtent *area) {
-  return entry_of(pe_factory_gtlist_find(obj<void>(cs1), obj<void>(cs2), steps, mode, directory, extent_of(area)));
+  return entry_of(
+      pe_factory_gtlist_find(obj<void>(cs1), obj<void>(cs2), steps, mode, directory, extent_of(area)));
 }
-PeGTlistExtendedEntry *PeGTlistExtended::construct(PeCoordsys *cs1, PeCoordsys *cs2, PeGeogtran **transformations,
-                                                   int n) {
+PeGTlistExtendedEntry *PeGTlistExtended::construct(PeCoordsys *cs1, PeCoordsys *cs2,
+                                                   PeGeogtran **transformations, int n) {
   return entry_of(pe_factory_gtlist_construct(obj<void>(cs1), obj<void>(cs2),
                                               reinterpret_cast<pe_geogtran_t **>(transformations), n));
 }

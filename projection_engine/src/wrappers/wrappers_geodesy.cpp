@@ -53,7 +53,9 @@ int PeCSTransformations::projGeog(PeProjcs *pcs, int n, double p[][2], int direc
   return pe_proj_geog(obj<pe_projcs_t>(pcs), n, p, direction);
 }
 
-bool PeProjcsForward::setup(PeProjcs *pcs) { return pe_projection_setup(obj<pe_projcs_t>(pcs), &setup_) == 1; }
+bool PeProjcsForward::setup(PeProjcs *pcs) {
+  return pe_projection_setup(obj<pe_projcs_t>(pcs), &setup_) == 1;
+}
 int PeProjcsForward::project(int n, double p[][2]) const { return pe_geog_to_proj_setup(&setup_, n, p); }
 
 int PeGTTransformations::geogToGeog(PeGeogtran *gt, int n, double p[][2], double *h, int direction) {
@@ -71,8 +73,8 @@ const pe_geogcs_t *gcs(PeGeogcs *g) { return obj<pe_geogcs_t>(g); }
 constexpr int MGRS_STANDARD = 0x100;
 }  // namespace
 
-int PeNotationMgrs::geog_to_mgrs_extended(PeGeogcs *g, int n, double p[][2], int precision, bool round, int mode,
-                                          char **s) {
+int PeNotationMgrs::geog_to_mgrs_extended(PeGeogcs *g, int n, double p[][2], int precision, bool round,
+                                          int mode, char **s) {
   return pe_geog_to_mgrs_extended(gcs(g), n, p, precision, round ? 1 : 0, mode, s);
 }
 int PeNotationMgrs::mgrs_to_geog_extended(PeGeogcs *g, int n, char **s, int mode, double p[][2]) {
@@ -123,22 +125,28 @@ int PeNotationDms::geog_to_ddm(PeGeogcs *g, int n, double p[][2], int precision,
 int PeNotationDms::geog_to_dd(PeGeogcs *g, int n, double p[][2], int precision, char **s) {
   return pe_geog_to_dd(gcs(g), n, p, precision, s);
 }
-int PeNotationDms::dms_to_geog(PeGeogcs *g, int n, char **s, double p[][2]) { return pe_dms_to_geog(gcs(g), n, s, p); }
-int PeNotationDms::ddm_to_geog(PeGeogcs *g, int n, char **s, double p[][2]) { return pe_ddm_to_geog(gcs(g), n, s, p); }
-int PeNotationDms::dd_to_geog(PeGeogcs *g, int n, char **s, double p[][2]) { return pe_dd_to_geog(gcs(g), n, s, p); }
+int PeNotationDms::dms_to_geog(PeGeogcs *g, int n, char **s, double p[][2]) {
+  return pe_dms_to_geog(gcs(g), n, s, p);
+}
+int PeNotationDms::ddm_to_geog(PeGeogcs *g, int n, char **s, double p[][2]) {
+  return pe_ddm_to_geog(gcs(g), n, s, p);
+}
+int PeNotationDms::dd_to_geog(PeGeogcs *g, int n, char **s, double p[][2]) {
+  return pe_dd_to_geog(gcs(g), n, s, p);
+}
 
-#define PE_LINETYPE_IMPL(kind)                                                                                \
-  void PeLineType::kind##_distance(double a, double e2, double l1, double p1, double l2, double p2,            \
-                                   PeDouble *d, PeDouble *az12, PeDouble *az21) {                              \
-    pe_##kind##_distance(a, e2, l1, p1, l2, p2, d, az12, az21);                                                \
-  }                                                                                                           \
-  void PeLineType::kind##_coordinate(double a, double e2, double l1, double p1, double d, double az,           \
-                                     PeDouble *l2, PeDouble *p2) {                                             \
-    pe_##kind##_coordinate(a, e2, l1, p1, d, az, l2, p2);                                                      \
-  }                                                                                                           \
-  int PeLineType::kind##_densify_segment(double a, double e2, double l1, double p1, double l2, double p2,      \
-                                         double pts[][2], double max_length, int max_count) {                  \
-    return pe_##kind##_densify_segment(a, e2, l1, p1, l2, p2, pts, max_length, max_count);                     \
+#define PE_LINETYPE_IMPL(kind)                                                                            \
+  void PeLineType::kind##_distance(double a, double e2, double l1, double p1, double l2, double p2,       \
+                                   PeDouble *d, PeDouble *az12, PeDouble *az21) {                         \
+    pe_##kind##_distance(a, e2, l1, p1, l2, p2, d, az12, az21);                                           \
+  }                                                                                                       \
+  void PeLineType::kind##_coordinate(double a, double e2, double l1, double p1, double d, double az,      \
+                                     PeDouble *l2, PeDouble *p2) {                                        \
+    pe_##kind##_coordinate(a, e2, l1, p1, d, az, l2, p2);                                                 \
+  }                                                                                                       \
+  int PeLineType::kind##_densify_segment(double a, double e2, double l1, double p1, double l2, double p2, \
+                                         double pts[][2], double max_length, int max_count) {             \
+    return pe_##kind##_densify_segment(a, e2, l1, p1, l2, p2, pts, max_length, max_count);                \
   }
 PE_LINETYPE_IMPL(geodesic)
 PE_LINETYPE_IMPL(loxodrome)
@@ -146,12 +154,12 @@ PE_LINETYPE_IMPL(great_elliptic)
 PE_LINETYPE_IMPL(normal_section)
 #undef PE_LINETYPE_IMPL
 
-void PeLineType::geodetic_distance(double a, double e2, double l1, double p1, double l2, double p2, PeDouble *d,
-                                   PeDouble *az12, PeDouble *az21, int line_type) {
+void PeLineType::geodetic_distance(double a, double e2, double l1, double p1, double l2, double p2,
+                                   PeDouble *d, PeDouble *az12, PeDouble *az21, int line_type) {
   pe_geodetic_distance(a, e2, l1, p1, l2, p2, d, az12, az21, line_type);
 }
-void PeLineType::geodetic_coordinate(double a, double e2, double l1, double p1, double d, double az, PeDouble *l2,
-                                     PeDouble *p2, int line_type) {
+void PeLineType::geodetic_coordinate(double a, double e2, double l1, double p1, double d, double az,
+                                     PeDouble *l2, PeDouble *p2, int line_type) {
   pe_geodetic_coordinate(a, e2, l1, p1, d, az, l2, p2, line_type);
 }
 void PeLineType::geodetic_line_setup(pe_geodetic_line_t *line, double a, double e2, double l1, double p1,
@@ -163,15 +171,17 @@ void PeLineType::geodetic_line_position(const pe_geodetic_line_t *line, double d
   pe_geodetic_line_position(line, d, l2, p2);
 }
 int PeLineType::geodetic_densify_segment(double a, double e2, double l1, double p1, double l2, double p2,
-                                         double pts[][2], double max_length, int max_count, int, int line_type) {
+                                         double pts[][2], double max_length, int max_count, int,
+                                         int line_type) {
   return pe_geodetic_densify_segment(a, e2, l1, p1, l2, p2, pts, max_length, max_count, line_type);
 }
-void PeLineType::geodesic_longitude_intersect(double a, double e2, double l1, double p1, double az, double lam,
-                                              PeDouble *phix, PeDouble *d, PeDouble *az1, PeDouble *az2) {
+void PeLineType::geodesic_longitude_intersect(double a, double e2, double l1, double p1, double az,
+                                              double lam, PeDouble *phix, PeDouble *d, PeDouble *az1,
+                                              PeDouble *az2) {
   pe_geodesic_longitude_intersect(a, e2, l1, p1, az, lam, phix, d, az1, az2);
 }
-void PeLineType::geodesic_equator_intersect(double a, double e2, double l1, double p1, double az, PeDouble *lamx,
-                                            PeDouble *d, PeDouble *az1, PeDouble *az2) {
+void PeLineType::geodesic_equator_intersect(double a, double e2, double l1, double p1, double az,
+                                            PeDouble *lamx, PeDouble *d, PeDouble *az1, PeDouble *az2) {
   pe_geodesic_equator_intersect(a, e2, l1, p1, az, lamx, d, az1, az2);
 }
 

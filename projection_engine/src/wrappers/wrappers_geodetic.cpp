@@ -40,43 +40,43 @@ PePrimem *PePrimem::fromArgs(const char *name, double longitude) {
 double PePrimem::getLongitude() { return pe_primem_longitude(obj<pe_primem_t>(this)); }
 
 // The unit classes differ only in their kind prefix.
-#define PE_WRAPPER_UNIT_IMPL(Cls, kind)                                                              \
-  PE_WRAPPER_COMMON_IMPL(Cls, kind, pe_unit_t)                                                       \
-  PE_WRAPPER_AUTH_IMPL(Cls, kind, pe_unit_t)                                                         \
-  Cls *Cls::fromArgs(const char *name, double factor) {                                              \
-    pe_errext_t err;                                                                                 \
-    return wrap<Cls>(pe_##kind##_new_errext(name, factor, &err));                                    \
-  }                                                                                                  \
-  Cls *Cls::fromArgs(const char *name, const char *display, const char *plural, const char *abbr,     \
-                     double factor) {                                                                \
-    pe_errext_t err;                                                                                 \
-    return wrap<Cls>(pe_##kind##_ext_utf8_new_errext(name, display, plural, abbr, factor, &err));    \
-  }                                                                                                  \
-  char *Cls::getDisplay(char *buf) { return pe_##kind##_display(obj<pe_unit_t>(this), buf); }        \
-  char *Cls::getPlural(char *buf) { return pe_##kind##_plural(obj<pe_unit_t>(this), buf); }          \
-  char *Cls::getAbbr(char *buf) { return pe_##kind##_abbr(obj<pe_unit_t>(this), buf); }              \
-  unsigned short *Cls::getDisplay(unsigned short *buf) {                                             \
-    pe_##kind##_udisplay(obj<pe_unit_t>(this), reinterpret_cast<pe_uchar *>(buf));                   \
-    return buf;                                                                                      \
-  }                                                                                                  \
-  unsigned short *Cls::getPlural(unsigned short *buf) {                                              \
-    pe_##kind##_uplural(obj<pe_unit_t>(this), reinterpret_cast<pe_uchar *>(buf));                    \
-    return buf;                                                                                      \
-  }                                                                                                  \
-  unsigned short *Cls::getAbbr(unsigned short *buf) {                                                \
-    pe_##kind##_uabbr(obj<pe_unit_t>(this), reinterpret_cast<pe_uchar *>(buf));                      \
-    return buf;                                                                                      \
-  }                                                                                                  \
+#define PE_WRAPPER_UNIT_IMPL(Cls, kind)                                                           \
+  PE_WRAPPER_COMMON_IMPL(Cls, kind, pe_unit_t)                                                    \
+  PE_WRAPPER_AUTH_IMPL(Cls, kind, pe_unit_t)                                                      \
+  Cls *Cls::fromArgs(const char *name, double factor) {                                           \
+    pe_errext_t err;                                                                              \
+    return wrap<Cls>(pe_##kind##_new_errext(name, factor, &err));                                 \
+  }                                                                                               \
+  Cls *Cls::fromArgs(const char *name, const char *display, const char *plural, const char *abbr, \
+                     double factor) {                                                             \
+    pe_errext_t err;                                                                              \
+    return wrap<Cls>(pe_##kind##_ext_utf8_new_errext(name, display, plural, abbr, factor, &err)); \
+  }                                                                                               \
+  char *Cls::getDisplay(char *buf) { return pe_##kind##_display(obj<pe_unit_t>(this), buf); }     \
+  char *Cls::getPlural(char *buf) { return pe_##kind##_plural(obj<pe_unit_t>(this), buf); }       \
+  char *Cls::getAbbr(char *buf) { return pe_##kind##_abbr(obj<pe_unit_t>(this), buf); }           \
+  unsigned short *Cls::getDisplay(unsigned short *buf) {                                          \
+    pe_##kind##_udisplay(obj<pe_unit_t>(this), reinterpret_cast<pe_uchar *>(buf));                \
+    return buf;                                                                                   \
+  }                                                                                               \
+  unsigned short *Cls::getPlural(unsigned short *buf) {                                           \
+    pe_##kind##_uplural(obj<pe_unit_t>(this), reinterpret_cast<pe_uchar *>(buf));                 \
+    return buf;                                                                                   \
+  }                                                                                               \
+  unsigned short *Cls::getAbbr(unsigned short *buf) {                                             \
+    pe_##kind##_uabbr(obj<pe_unit_t>(this), reinterpret_cast<pe_uchar *>(buf));                   \
+    return buf;                                                                                   \
+  }                                                                                               \
   double Cls::getUnitFactor() { return pe_##kind##_factor(obj<pe_unit_t>(this)); }
 
-#define PE_WRAPPER_UNIT_FACTORS_IMPL(Cls, kind, Kind)                                                \
-  double Cls::get##Kind##FactorFromCode(int code) { return pe_##kind##_factor_from_code(code); }     \
-  double Cls::get##Kind##ConversionFactorFromCodes(int c1, int c2) {                                 \
-    return pe_##kind##_conversion_factor_from_codes(c1, c2);                                         \
-  }                                                                                                  \
-  double Cls::get##Kind##ConversionFactor(Cls *u1, Cls *u2) {                                        \
-    if (!u1 || !u2) return pe_double_nan();                                                          \
-    return pe_##kind##_conversion_factor(obj<pe_unit_t>(u1), obj<pe_unit_t>(u2));                     \
+#define PE_WRAPPER_UNIT_FACTORS_IMPL(Cls, kind, Kind)                                            \
+  double Cls::get##Kind##FactorFromCode(int code) { return pe_##kind##_factor_from_code(code); } \
+  double Cls::get##Kind##ConversionFactorFromCodes(int c1, int c2) {                             \
+    return pe_##kind##_conversion_factor_from_codes(c1, c2);                                     \
+  }                                                                                              \
+  double Cls::get##Kind##ConversionFactor(Cls *u1, Cls *u2) {                                    \
+    if (!u1 || !u2) return pe_double_nan();                                                      \
+    return pe_##kind##_conversion_factor(obj<pe_unit_t>(u1), obj<pe_unit_t>(u2));                \
   }
 
 PE_WRAPPER_UNIT_IMPL(PeUnit, unit)

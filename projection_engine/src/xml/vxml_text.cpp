@@ -139,14 +139,30 @@ int pe_vxml_escape(char *dst, const char *text) {
     const char *rep = nullptr;
     char tmp[8];
     switch (c) {
-      case '"': rep = "&quot;"; break;
-      case '&': rep = "&amp;"; break;
-      case '\'': rep = "&apos;"; break;
-      case '<': rep = "&lt;"; break;
-      case '>': rep = "&gt;"; break;
-      case '\t': rep = "&#x9;"; break;
-      case '\n': rep = "&#xa;"; break;
-      case '\r': rep = "&#xd;"; break;
+      case '"':
+        rep = "&quot;";
+        break;
+      case '&':
+        rep = "&amp;";
+        break;
+      case '\'':
+        rep = "&apos;";
+        break;
+      case '<':
+        rep = "&lt;";
+        break;
+      case '>':
+        rep = "&gt;";
+        break;
+      case '\t':
+        rep = "&#x9;";
+        break;
+      case '\n':
+        rep = "&#xa;";
+        break;
+      case '\r':
+        rep = "&#xd;";
+        break;
       default:
         if (c < 0x20) {
           tmp[0] = '^';
@@ -339,8 +355,10 @@ void pe_vxml_end_elem(void *ctx, const char *name) {
   if (closing && closing != p->doc && p->parent == p->doc && p->callback &&
       p->callback(p->value, closing) == 0) {
     // Unlink the released child of the document element and free it.
-    if (closing->prev) closing->prev->next = closing->next;
-    else p->doc->child = closing->next;
+    if (closing->prev)
+      closing->prev->next = closing->next;
+    else
+      p->doc->child = closing->next;
     if (closing->next) closing->next->prev = closing->prev;
     closing->next = closing->prev = nullptr;
     pe_xd_free_list(closing);
@@ -349,8 +367,8 @@ void pe_vxml_end_elem(void *ctx, const char *name) {
 
 void pe_vxml_proc_inst(void *, const char *, const char *) {}
 
-pe_xd_t *pe_vxml_get_cb(void *handle, pe_vxml_read_func read, pe_vxml_elem_func callback,
-                        void *value, char *errtext) {
+pe_xd_t *pe_vxml_get_cb(void *handle, pe_vxml_read_func read, pe_vxml_elem_func callback, void *value,
+                        char *errtext) {
   if (!errtext) errtext = g_errtext;
   errtext[0] = '\0';
   pe_vxml_parse_t p;
@@ -506,7 +524,9 @@ pe_xd_t *pe_vxml_load_fp_cb(FILE *fp, pe_vxml_elem_func callback, void *value, c
   return pe_vxml_get_cb(fp, fp_read, callback, value, errtext);
 }
 
-pe_xd_t *pe_vxml_load_fp(FILE *fp, char *errtext) { return pe_vxml_load_fp_cb(fp, nullptr, nullptr, errtext); }
+pe_xd_t *pe_vxml_load_fp(FILE *fp, char *errtext) {
+  return pe_vxml_load_fp_cb(fp, nullptr, nullptr, errtext);
+}
 
 pe_xd_t *pe_vxml_load_file_cb(const char *path, pe_vxml_elem_func callback, void *value, char *errtext) {
   if (!errtext) errtext = g_errtext;

@@ -103,8 +103,8 @@ const char *pe_xd_get_attr(const pe_xd_t *node, const char *name, const char *df
   return dflt;
 }
 
-const char *pe_xd_find_attr(const pe_xd_t *node, const char *element, const char *attr,
-                            const char *value, const char *dflt) {
+const char *pe_xd_find_attr(const pe_xd_t *node, const char *element, const char *attr, const char *value,
+                            const char *dflt) {
   if (!node || !attr || !*attr || !value || !*value) return dflt;
   const pe_xd_t *n = node->parent ? node->parent->child : node;
   while (n && n->prev) n = n->prev;

@@ -12,18 +12,23 @@ namespace {
 
 const char *unit_element(uint32_t type) {
   switch (type) {
-    case PE_TYPE_LINUNIT: return "LINUNIT";
-    case PE_TYPE_ANGUNIT: return "ANGUNIT";
-    case PE_TYPE_AREAUNIT: return "AREAUNIT";
-    default: return "UNIT";
+    case PE_TYPE_LINUNIT:
+      return "LINUNIT";
+    case PE_TYPE_ANGUNIT:
+      return "ANGUNIT";
+    case PE_TYPE_AREAUNIT:
+      return "AREAUNIT";
+    default:
+      return "UNIT";
   }
 }
 
 pe_xd_t *from_unit(pe_unit_t *u, const char *auth, int flags) {
   const pe_impl::Xml_flags f = pe_impl::xml_flags(flags);
   char nbuf[PE_NAME_LEN];
-  pe_xd_t *n = pe_impl::xml_element(unit_element(u->hdr.type),
-                                    pe_impl::xml_name(&u->hdr, static_cast<int>(u->hdr.type), auth, flags, nbuf));
+  pe_xd_t *n =
+      pe_impl::xml_element(unit_element(u->hdr.type),
+                           pe_impl::xml_name(&u->hdr, static_cast<int>(u->hdr.type), auth, flags, nbuf));
   if (!n) return nullptr;
   bool ok = true;
   if (flags & PE_STR_UNIT_TEXTS) {
@@ -48,7 +53,7 @@ pe_xd_t *from_unit(pe_unit_t *u, const char *auth, int flags) {
 }
 
 typedef pe_unit_t *(*Unit_maker)(const char *, const char *, const char *, const char *, double,
-                                  pe_errext_t *);
+                                 pe_errext_t *);
 
 pe_unit_t *to_unit(pe_xd_t *node, const char *auth, pe_errext_t *err, const char *fn, Unit_maker make) {
   pe_err_clear(err);
@@ -63,12 +68,15 @@ pe_unit_t *to_unit(pe_xd_t *node, const char *auth, pe_errext_t *err, const char
   pe_dispname_t *d = nullptr;
   for (pe_xd_t *c = node->child; c && !r.failed; c = c->next) {
     const int t = pe_name_to_type(c->name);
-    if (t == PE_TYPE_AUTHORITY) pe_impl::xml_read_authority(r, c, auth, a);
-    else if (t == PE_TYPE_DISPNAME) pe_impl::xml_read_dispname(r, c, auth, d);
+    if (t == PE_TYPE_AUTHORITY)
+      pe_impl::xml_read_authority(r, c, auth, a);
+    else if (t == PE_TYPE_DISPNAME)
+      pe_impl::xml_read_dispname(r, c, auth, d);
   }
-  pe_unit_t *u = r.failed ? nullptr
-                          : make(r.name, pe_xd_get_attr(node, "display", ""), pe_xd_get_attr(node, "plural", ""),
-                                 pe_xd_get_attr(node, "abbr", ""), pe_atod(factor), err);
+  pe_unit_t *u = r.failed
+                     ? nullptr
+                     : make(r.name, pe_xd_get_attr(node, "display", ""), pe_xd_get_attr(node, "plural", ""),
+                            pe_xd_get_attr(node, "abbr", ""), pe_atod(factor), err);
   if (!u) {
     pe_authority_del(a);
     pe_dispname_del(d);
@@ -87,7 +95,8 @@ pe_xd_t *pe_xml_xd_from_authority(pe_authority_t *a) {
   if (!pe_authority_p(a)) return nullptr;
   pe_xd_t *n = pe_xd_new_item_e("AUTHORITY", "", 0x20);
   if (!n) return nullptr;
-  bool ok = pe_impl::xml_attr(n, "authname", a->hdr.name) && pe_impl::xml_attr_int(n, "authcode", a->authcode);
+  bool ok =
+      pe_impl::xml_attr(n, "authname", a->hdr.name) && pe_impl::xml_attr_int(n, "authcode", a->authcode);
   if (ok && a->version[0]) ok = pe_impl::xml_attr(n, "authver", a->version);
   if (!ok) {
     pe_xd_free_list(n);
@@ -101,12 +110,14 @@ pe_authority_t *pe_xml_xd_to_authority(pe_xd_t *node, const char *, pe_errext_t 
   if (!node) return nullptr;
   const char *name = pe_xd_get_attr(node, "authname", nullptr);
   if (!name) {
-    pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_MISSING_AUTHORITY_NAME, "pe_xml_xd_to_authority");
+    pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_MISSING_AUTHORITY_NAME,
+               "pe_xml_xd_to_authority");
     return nullptr;
   }
   const char *code = pe_xd_get_attr(node, "authcode", nullptr);
   if (!code) {
-    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_MISSING_AUTHORITY_CODE, "pe_xml_xd_to_authority", 's', name);
+    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_MISSING_AUTHORITY_CODE,
+               "pe_xml_xd_to_authority", 's', name);
     return nullptr;
   }
   return pe_authority_new_errext(name, pe_atoi(code), pe_xd_get_attr(node, "authver", ""), err);
@@ -135,14 +146,12 @@ pe_xd_t *pe_xml_xd_from_metadata(pe_metadata_t *m, const char *, int flags) {
   const pe_impl::Xml_flags f = pe_impl::xml_flags(flags);
   pe_xd_t *n = pe_impl::xml_element("METADATA", m->hdr.name);
   if (!n) return nullptr;
-  const bool ok = pe_impl::xml_attr_num(n, "llon", m->extent.llon) &&
-                  pe_impl::xml_attr_num(n, "slat", m->extent.slat) &&
-                  pe_impl::xml_attr_num(n, "rlon", m->extent.rlon) &&
-                  pe_impl::xml_attr_num(n, "nlat", m->extent.nlat) &&
-                  pe_impl::xml_attr_num(n, "primem", m->extent.primem) &&
-                  pe_impl::xml_attr_num(n, "factor", m->extent.factor) &&
-                  pe_impl::xml_attr_num(n, "accuracy", m->accuracy) &&
-                  pe_impl::xml_attr_int(n, "areacode", m->areacode);
+  const bool ok =
+      pe_impl::xml_attr_num(n, "llon", m->extent.llon) && pe_impl::xml_attr_num(n, "slat", m->extent.slat) &&
+      pe_impl::xml_attr_num(n, "rlon", m->extent.rlon) && pe_impl::xml_attr_num(n, "nlat", m->extent.nlat) &&
+      pe_impl::xml_attr_num(n, "primem", m->extent.primem) &&
+      pe_impl::xml_attr_num(n, "factor", m->extent.factor) &&
+      pe_impl::xml_attr_num(n, "accuracy", m->accuracy) && pe_impl::xml_attr_int(n, "areacode", m->areacode);
   if (!ok) {
     pe_xd_free_list(n);
     return nullptr;
@@ -159,18 +168,25 @@ pe_metadata_t *pe_xml_xd_to_metadata(pe_xd_t *node, const char *auth, pe_errext_
   const char *names[4] = {"llon", "slat", "rlon", "nlat"};
   for (int i = 0; i < 4; ++i) {
     const char *v = pe_xd_get_attr(node, names[i], nullptr);
-    if (!v) r.report(471);
-    else lim[i] = pe_atod(v);
+    if (!v)
+      r.report(471);
+    else
+      lim[i] = pe_atod(v);
   }
   if (r.failed) return nullptr;
-  pe_gcs_extent_t e = {lim[0], lim[1], lim[2], lim[3], pe_atod(pe_xd_get_attr(node, "primem", "0.0")),
+  pe_gcs_extent_t e = {lim[0],
+                       lim[1],
+                       lim[2],
+                       lim[3],
+                       pe_atod(pe_xd_get_attr(node, "primem", "0.0")),
                        pe_atod(pe_xd_get_attr(node, "factor", "0.017453292519943295"))};
   pe_authority_t *a = nullptr;
   for (pe_xd_t *c = node->child; c && !r.failed; c = c->next)
     if (pe_name_to_type(c->name) == PE_TYPE_AUTHORITY) pe_impl::xml_read_authority(r, c, auth, a);
-  pe_metadata_t *m = r.failed ? nullptr
-                              : pe_metadata_new_errext(r.name, &e, pe_atod(pe_xd_get_attr(node, "accuracy", "999.0")),
-                                                       pe_atoi(pe_xd_get_attr(node, "areacode", "0")), err);
+  pe_metadata_t *m =
+      r.failed ? nullptr
+               : pe_metadata_new_errext(r.name, &e, pe_atod(pe_xd_get_attr(node, "accuracy", "999.0")),
+                                        pe_atoi(pe_xd_get_attr(node, "areacode", "0")), err);
   if (!m) {
     pe_authority_del(a);
     return nullptr;
@@ -246,7 +262,8 @@ pe_array_t *pe_xml_xd_to_array(pe_xd_t *node, const char *auth, pe_errext_t *err
   }
   const int count = pe_atoi(num);
   if (count < 1 || count > PE_PARM_MAX) {
-    pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_NUM_VALUES_IN_WKT_STRING_IS_NE_NUMBER_OF_VALUES, r.fn, "%s: %d", r.name, count);
+    pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT,
+               PE_ERR_NUM_VALUES_IN_WKT_STRING_IS_NE_NUMBER_OF_VALUES, r.fn, "%s: %d", r.name, count);
     return nullptr;
   }
   std::vector<double> values;
@@ -254,7 +271,8 @@ pe_array_t *pe_xml_xd_to_array(pe_xd_t *node, const char *auth, pe_errext_t *err
   for (pe_xd_t *c = node->child; c && !r.failed; c = c->next) {
     if (pe_vxml_strcmp_ci(c->name, "VALUE") == 0) {
       if (static_cast<int>(values.size()) >= count) {
-        pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_NUM_VALUES_IN_WKT_STRING_IS_NE_NUMBER_OF_VALUES, r.fn, "%s: %d", r.name, count);
+        pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT,
+                   PE_ERR_NUM_VALUES_IN_WKT_STRING_IS_NE_NUMBER_OF_VALUES, r.fn, "%s: %d", r.name, count);
         r.failed = true;
       }
       values.push_back(pe_atod(c->value));
@@ -263,7 +281,8 @@ pe_array_t *pe_xml_xd_to_array(pe_xd_t *node, const char *auth, pe_errext_t *err
     }
   }
   if (!r.failed && static_cast<int>(values.size()) != count) {
-    pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_NUM_VALUES_IN_WKT_STRING_IS_NE_NUMBER_OF_VALUES, r.fn, "%s: %d", r.name, count);
+    pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT,
+               PE_ERR_NUM_VALUES_IN_WKT_STRING_IS_NE_NUMBER_OF_VALUES, r.fn, "%s: %d", r.name, count);
     r.failed = true;
   }
   pe_array_t *a = r.failed ? nullptr : pe_array_new_errext(r.name, count, values.data(), err);

@@ -12,14 +12,26 @@ Xml_flags xml_flags(int flags) {
   Xml_flags f;
   f.child = flags;
   switch (flags & 0x3) {
-    case 1: f.authority = true; f.child &= ~0x3; break;
-    case 2: f.authority = true; break;
-    default: break;
+    case 1:
+      f.authority = true;
+      f.child &= ~0x3;
+      break;
+    case 2:
+      f.authority = true;
+      break;
+    default:
+      break;
   }
   switch (flags & 0x30) {
-    case 0x10: f.dispname = true; f.child &= ~0x30; break;
-    case 0x20: f.dispname = true; break;
-    default: break;
+    case 0x10:
+      f.dispname = true;
+      f.child &= ~0x30;
+      break;
+    case 0x20:
+      f.dispname = true;
+      break;
+    default:
+      break;
   }
   return f;
 }

@@ -13,24 +13,31 @@ struct Converter {
   void *(*to)(pe_xd_t *node, const char *auth, pe_errext_t *err);
 };
 
-#define PE_XML_CONVERTER(kind, TYPE, T)                                                       \
-  {TYPE,                                                                                     \
-   [](void *o, const char *a, int f) -> pe_xd_t * { return pe_xml_xd_from_##kind(static_cast<T *>(o), a, f); }, \
-   [](pe_xd_t *n, const char *a, pe_errext_t *e) -> void * { return pe_xml_xd_to_##kind(n, a, e); }}
+#define PE_XML_CONVERTER(kind, TYPE, T)                                                                  \
+  {                                                                                                      \
+    TYPE,                                                                                                \
+        [](void *o, const char *a, int f) -> pe_xd_t * {                                                 \
+          return pe_xml_xd_from_##kind(static_cast<T *>(o), a, f);                                       \
+        },                                                                                               \
+        [](pe_xd_t *n, const char *a, pe_errext_t *e) -> void * { return pe_xml_xd_to_##kind(n, a, e); } \
+  }
 
 const Converter converters[] = {
-    PE_XML_KIND_CONVERTERS
-    PE_XML_CONVERTER(linunit, PE_TYPE_LINUNIT, pe_unit_t),
+    PE_XML_KIND_CONVERTERS PE_XML_CONVERTER(linunit, PE_TYPE_LINUNIT, pe_unit_t),
     PE_XML_CONVERTER(angunit, PE_TYPE_ANGUNIT, pe_unit_t),
     PE_XML_CONVERTER(areaunit, PE_TYPE_AREAUNIT, pe_unit_t),
     PE_XML_CONVERTER(unit, PE_TYPE_UNIT, pe_unit_t),
     PE_XML_CONVERTER(metadata, PE_TYPE_METADATA, pe_metadata_t),
     PE_XML_CONVERTER(array, PE_TYPE_ARRAY, pe_array_t),
     {PE_TYPE_AUTHORITY,
-     [](void *o, const char *, int) -> pe_xd_t * { return pe_xml_xd_from_authority(static_cast<pe_authority_t *>(o)); },
+     [](void *o, const char *, int) -> pe_xd_t * {
+       return pe_xml_xd_from_authority(static_cast<pe_authority_t *>(o));
+     },
      [](pe_xd_t *n, const char *a, pe_errext_t *e) -> void * { return pe_xml_xd_to_authority(n, a, e); }},
     {PE_TYPE_DISPNAME,
-     [](void *o, const char *, int) -> pe_xd_t * { return pe_xml_xd_from_dispname(static_cast<pe_dispname_t *>(o)); },
+     [](void *o, const char *, int) -> pe_xd_t * {
+       return pe_xml_xd_from_dispname(static_cast<pe_dispname_t *>(o));
+     },
      [](pe_xd_t *n, const char *a, pe_errext_t *e) -> void * { return pe_xml_xd_to_dispname(n, a, e); }},
 };
 
@@ -43,7 +50,8 @@ const Converter *by_type(uint32_t type) {
 void invalid_type(pe_errext_t *err, const char *root, int wanted) {
   char text[PE_ERR_TEXT_LEN];
   std::snprintf(text, sizeof text, "%s (%s)", root, pe_type_to_name(wanted));
-  pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_INVALID_TYPE_603, "pe_xml_str_to_object", 's', text);
+  pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_INVALID_TYPE_603, "pe_xml_str_to_object",
+             's', text);
 }
 
 }  // namespace
@@ -60,7 +68,8 @@ void *xml_to_object(pe_xd_t *node, const char *auth, pe_errext_t *err) {
   const int t = pe_name_to_type(node->name);
   const Converter *c = t ? by_type(static_cast<uint32_t>(t)) : nullptr;
   if (!c) {
-    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_INVALID_TYPE_603, "pe_xml_str_to_object", 's', node->name);
+    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_INVALID_TYPE_603, "pe_xml_str_to_object",
+               's', node->name);
     return nullptr;
   }
   return c->to(node, auth, err);
@@ -77,7 +86,8 @@ extern "C" void *pe_xml_str_to_object(int type, const char *text, const char *au
   char errtext[256];
   pe_xd_t *root = pe_vxml_load_buf(text, errtext);
   if (!root) {
-    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_INVALID_STRING, "pe_xml_str_to_object", 's', errtext);
+    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_INVALID_STRING, "pe_xml_str_to_object",
+               's', errtext);
     return nullptr;
   }
   const int rtype = pe_name_to_type(root->name);

@@ -19,7 +19,8 @@ const pe_header_t *hdr(const void *obj) { return static_cast<const pe_header_t *
 // the whole element fail rather than vanish from the text.
 class Builder {
  public:
-  Builder(const char *element, const void *obj, int type, const char *auth, int flags, bool use_name_rule = true)
+  Builder(const char *element, const void *obj, int type, const char *auth, int flags,
+          bool use_name_rule = true)
       : f_(pe_impl::xml_flags(flags)) {
     char buf[PE_NAME_LEN];
     const char *name = use_name_rule ? pe_impl::xml_name(hdr(obj), type, auth, flags, buf) : hdr(obj)->name;
@@ -37,8 +38,10 @@ class Builder {
       pe_xd_free_list(child);
       return;
     }
-    if (present && !child) ok_ = false;
-    else pe_xd_add_item(node_, child);
+    if (present && !child)
+      ok_ = false;
+    else
+      pe_xd_add_item(node_, child);
   }
   void parameters(pe_parameter_t *const *parms, const char *auth) {
     if (!parms) return;
@@ -72,10 +75,14 @@ void walk_children(Xml_reader &r, pe_xd_t *node, const char *auth, pe_authority_
   for (pe_xd_t *c = node->child; c; c = c->next) {
     if (stop_at_first && r.failed) break;
     const int t = pe_name_to_type(c->name);
-    if (t == PE_TYPE_AUTHORITY && a) pe_impl::xml_read_authority(r, c, auth, *a);
-    else if (t == PE_TYPE_DISPNAME && d) pe_impl::xml_read_dispname(r, c, auth, *d);
-    else if (t == PE_TYPE_METADATA && m) pe_impl::xml_read_metadata(r, c, auth, *m);
-    else other(c, t);
+    if (t == PE_TYPE_AUTHORITY && a)
+      pe_impl::xml_read_authority(r, c, auth, *a);
+    else if (t == PE_TYPE_DISPNAME && d)
+      pe_impl::xml_read_dispname(r, c, auth, *d);
+    else if (t == PE_TYPE_METADATA && m)
+      pe_impl::xml_read_metadata(r, c, auth, *m);
+    else
+      other(c, t);
   }
 }
 
@@ -124,13 +131,20 @@ void attach(void *obj, pe_authority_t *a, pe_dispname_t *d, pe_metadata_t *m) {
   if (a) pe_object_authority_set(obj, a);
   if (d) pe_object_dispname_set(obj, d);
   if (m) {
-    if (pe_coordsys_p(obj)) pe_coordsys_metadata_set(obj, m);
-    else if (pe_vertcs_p(obj)) pe_vertcs_metadata_set(static_cast<pe_vertcs_t *>(obj), m);
-    else if (pe_hvcoordsys_p(obj)) pe_hvcoordsys_metadata_set(static_cast<pe_hvcoordsys_t *>(obj), m);
-    else if (pe_geoxyzcs_p(obj)) pe_geoxyzcs_metadata_set(static_cast<pe_geoxyzcs_t *>(obj), m);
-    else if (pe_geogtran_p(obj)) pe_geogtran_metadata_set(static_cast<pe_geogtran_t *>(obj), m);
-    else if (pe_verttran_p(obj)) pe_verttran_metadata_set(static_cast<pe_verttran_t *>(obj), m);
-    else pe_metadata_del(m);
+    if (pe_coordsys_p(obj))
+      pe_coordsys_metadata_set(obj, m);
+    else if (pe_vertcs_p(obj))
+      pe_vertcs_metadata_set(static_cast<pe_vertcs_t *>(obj), m);
+    else if (pe_hvcoordsys_p(obj))
+      pe_hvcoordsys_metadata_set(static_cast<pe_hvcoordsys_t *>(obj), m);
+    else if (pe_geoxyzcs_p(obj))
+      pe_geoxyzcs_metadata_set(static_cast<pe_geoxyzcs_t *>(obj), m);
+    else if (pe_geogtran_p(obj))
+      pe_geogtran_metadata_set(static_cast<pe_geogtran_t *>(obj), m);
+    else if (pe_verttran_p(obj))
+      pe_verttran_metadata_set(static_cast<pe_verttran_t *>(obj), m);
+    else
+      pe_metadata_del(m);
   }
 }
 
@@ -170,7 +184,9 @@ pe_spheroid_t *pe_xml_xd_to_spheroid(pe_xd_t *node, const char *auth, pe_errext_
   pe_authority_t *a = nullptr;
   pe_dispname_t *d = nullptr;
   walk_children(r, node, auth, &a, &d, nullptr, true, [](pe_xd_t *, int) {});
-  pe_spheroid_t *s = r.failed ? nullptr : pe_spheroid_new_errext(r.name, pe_atod(axis), std::fabs(x) > PE_EPS_DOUBLE ? 1.0 / x : 0.0, err);
+  pe_spheroid_t *s = r.failed ? nullptr
+                              : pe_spheroid_new_errext(r.name, pe_atod(axis),
+                                                       std::fabs(x) > PE_EPS_DOUBLE ? 1.0 / x : 0.0, err);
   if (!s) return free_all(a, d, nullptr), nullptr;
   attach(s, a, d, nullptr);
   return s;
@@ -283,21 +299,21 @@ pe_parameter_t *pe_xml_xd_to_parameter(pe_xd_t *node, const char *auth, pe_errex
   return p;
 }
 
-#define PE_XML_LISTED(kind, T, ELEMENT, TYPE, make)                                                   \
-  pe_xd_t *pe_xml_xd_from_##kind(T *obj, const char *auth, int flags) {                               \
-    return pe_##kind##_p(obj) ? from_simple(obj, ELEMENT, TYPE, auth, flags) : nullptr;               \
-  }                                                                                                   \
-  T *pe_xml_xd_to_##kind(pe_xd_t *node, const char *auth, pe_errext_t *err) {                         \
-    pe_err_clear(err);                                                                                \
-    if (!node) return nullptr;                                                                        \
-    Xml_reader r{"pe_xml_xd_to_" #kind, err, pe_xd_get_attr(node, "name", "")};                       \
-    pe_authority_t *a = nullptr;                                                                      \
-    pe_dispname_t *d = nullptr;                                                                       \
-    walk_children(r, node, auth, &a, &d, nullptr, true, [](pe_xd_t *, int) {});                       \
-    T *obj = r.failed ? nullptr : make(r.name, err);                                                  \
-    if (!obj) return free_all(a, d, nullptr), nullptr;                                                \
-    attach(obj, a, d, nullptr);                                                                       \
-    return obj;                                                                                       \
+#define PE_XML_LISTED(kind, T, ELEMENT, TYPE, make)                                     \
+  pe_xd_t *pe_xml_xd_from_##kind(T *obj, const char *auth, int flags) {                 \
+    return pe_##kind##_p(obj) ? from_simple(obj, ELEMENT, TYPE, auth, flags) : nullptr; \
+  }                                                                                     \
+  T *pe_xml_xd_to_##kind(pe_xd_t *node, const char *auth, pe_errext_t *err) {           \
+    pe_err_clear(err);                                                                  \
+    if (!node) return nullptr;                                                          \
+    Xml_reader r{"pe_xml_xd_to_" #kind, err, pe_xd_get_attr(node, "name", "")};         \
+    pe_authority_t *a = nullptr;                                                        \
+    pe_dispname_t *d = nullptr;                                                         \
+    walk_children(r, node, auth, &a, &d, nullptr, true, [](pe_xd_t *, int) {});         \
+    T *obj = r.failed ? nullptr : make(r.name, err);                                    \
+    if (!obj) return free_all(a, d, nullptr), nullptr;                                  \
+    attach(obj, a, d, nullptr);                                                         \
+    return obj;                                                                         \
   }
 
 PE_XML_LISTED(projection, pe_projection_t, "PROJECTION", PE_TYPE_PROJECTION, pe_projlist_projection_from_name)
@@ -330,13 +346,17 @@ pe_geogcs_t *pe_xml_xd_to_geogcs(pe_xd_t *node, const char *auth, pe_errext_t *e
   pe_metadata_t *m = nullptr;
   void *dat = nullptr, *pm = nullptr, *u = nullptr;
   walk_children(r, node, auth, &a, &d, &m, false, [&](pe_xd_t *c, int t) {
-    if (t == PE_TYPE_DATUM) read_once(r, dat, 405, pe_xml_xd_to_datum(c, auth, err));
-    else if (t == PE_TYPE_PRIMEM) read_once(r, pm, 412, pe_xml_xd_to_primem(c, auth, err));
-    else if (t == PE_TYPE_ANGUNIT || t == PE_TYPE_UNIT) read_once(r, u, 401, pe_xml_xd_to_angunit(c, auth, err));
+    if (t == PE_TYPE_DATUM)
+      read_once(r, dat, 405, pe_xml_xd_to_datum(c, auth, err));
+    else if (t == PE_TYPE_PRIMEM)
+      read_once(r, pm, 412, pe_xml_xd_to_primem(c, auth, err));
+    else if (t == PE_TYPE_ANGUNIT || t == PE_TYPE_UNIT)
+      read_once(r, u, 401, pe_xml_xd_to_angunit(c, auth, err));
   });
-  pe_geogcs_t *g = r.failed ? nullptr
-                            : pe_geogcs_new_errext(r.name, static_cast<pe_datum_t *>(dat),
-                                                   static_cast<pe_primem_t *>(pm), static_cast<pe_unit_t *>(u), err);
+  pe_geogcs_t *g =
+      r.failed ? nullptr
+               : pe_geogcs_new_errext(r.name, static_cast<pe_datum_t *>(dat), static_cast<pe_primem_t *>(pm),
+                                      static_cast<pe_unit_t *>(u), err);
   if (!g) {
     pe_object_del(dat);
     pe_object_del(pm);
@@ -372,10 +392,14 @@ pe_projcs_t *pe_xml_xd_to_projcs(pe_xd_t *node, const char *auth, pe_errext_t *e
   void *g = nullptr, *pr = nullptr, *u = nullptr;
   pe_parameter_t *parms[PE_PARM_MAX] = {};
   walk_children(r, node, auth, &a, &d, &m, true, [&](pe_xd_t *c, int t) {
-    if (t == PE_TYPE_GEOGCS) read_once(r, g, 406, pe_xml_xd_to_geogcs(c, auth, err));
-    else if (t == PE_TYPE_PROJECTION) read_once(r, pr, 414, pe_xml_xd_to_projection(c, auth, err));
-    else if (t == PE_TYPE_LINUNIT || t == PE_TYPE_UNIT) read_once(r, u, 409, pe_xml_xd_to_linunit(c, auth, err));
-    else if (t == PE_TYPE_PARAMETER) place_parameter(r, c, auth, parms);
+    if (t == PE_TYPE_GEOGCS)
+      read_once(r, g, 406, pe_xml_xd_to_geogcs(c, auth, err));
+    else if (t == PE_TYPE_PROJECTION)
+      read_once(r, pr, 414, pe_xml_xd_to_projection(c, auth, err));
+    else if (t == PE_TYPE_LINUNIT || t == PE_TYPE_UNIT)
+      read_once(r, u, 409, pe_xml_xd_to_linunit(c, auth, err));
+    else if (t == PE_TYPE_PARAMETER)
+      place_parameter(r, c, auth, parms);
   });
   pe_projcs_t *p = r.failed ? nullptr
                             : pe_projcs_new_errext(r.name, static_cast<pe_geogcs_t *>(g),
@@ -429,8 +453,10 @@ pe_geoxyzcs_t *pe_xml_xd_to_geoxyzcs(pe_xd_t *node, const char *auth, pe_errext_
   pe_metadata_t *m = nullptr;
   void *g = nullptr, *u = nullptr;
   walk_children(r, node, auth, &a, &d, &m, true, [&](pe_xd_t *c, int t) {
-    if (t == PE_TYPE_GEOGCS) read_once(r, g, 406, pe_xml_xd_to_geogcs(c, auth, err));
-    else if (t == PE_TYPE_LINUNIT || t == PE_TYPE_UNIT) read_once(r, u, 409, pe_xml_xd_to_linunit(c, auth, err));
+    if (t == PE_TYPE_GEOGCS)
+      read_once(r, g, 406, pe_xml_xd_to_geogcs(c, auth, err));
+    else if (t == PE_TYPE_LINUNIT || t == PE_TYPE_UNIT)
+      read_once(r, u, 409, pe_xml_xd_to_linunit(c, auth, err));
   });
   pe_geoxyzcs_t *x = r.failed ? nullptr
                               : pe_geoxyzcs_new_errext(r.name, static_cast<pe_geogcs_t *>(g),
@@ -467,12 +493,17 @@ pe_vertcs_t *pe_xml_xd_to_vertcs(pe_xd_t *node, const char *auth, pe_errext_t *e
   void *dat = nullptr, *u = nullptr;
   pe_parameter_t *parms[PE_PARM_MAX] = {};
   walk_children(r, node, auth, &a, &d, &m, true, [&](pe_xd_t *c, int t) {
-    if (t == PE_TYPE_DATUM) read_once(r, dat, 408, pe_xml_xd_to_datum(c, auth, err));
-    else if (t == PE_TYPE_VDATUM) read_once(r, dat, 408, pe_xml_xd_to_vdatum(c, auth, err));
-    else if (t == PE_TYPE_LINUNIT || t == PE_TYPE_UNIT) read_once(r, u, 409, pe_xml_xd_to_linunit(c, auth, err));
-    else if (t == PE_TYPE_PARAMETER) place_parameter(r, c, auth, parms);
+    if (t == PE_TYPE_DATUM)
+      read_once(r, dat, 408, pe_xml_xd_to_datum(c, auth, err));
+    else if (t == PE_TYPE_VDATUM)
+      read_once(r, dat, 408, pe_xml_xd_to_vdatum(c, auth, err));
+    else if (t == PE_TYPE_LINUNIT || t == PE_TYPE_UNIT)
+      read_once(r, u, 409, pe_xml_xd_to_linunit(c, auth, err));
+    else if (t == PE_TYPE_PARAMETER)
+      place_parameter(r, c, auth, parms);
   });
-  pe_vertcs_t *v = r.failed ? nullptr : pe_vertcs_new_errext(r.name, dat, parms, static_cast<pe_unit_t *>(u), err);
+  pe_vertcs_t *v =
+      r.failed ? nullptr : pe_vertcs_new_errext(r.name, dat, parms, static_cast<pe_unit_t *>(u), err);
   if (!v) {
     pe_object_del(dat);
     pe_object_del(u);
@@ -504,11 +535,13 @@ pe_hvcoordsys_t *pe_xml_xd_to_hvcoordsys(pe_xd_t *node, const char *auth, pe_err
   pe_metadata_t *m = nullptr;
   void *cs = nullptr, *v = nullptr;
   walk_children(r, node, auth, &a, &d, &m, true, [&](pe_xd_t *c, int t) {
-    if (t == PE_TYPE_GEOGCS || t == PE_TYPE_PROJCS) read_once(r, cs, 404, pe_xml_xd_to_coordsys(c, auth, err));
-    else if (t == PE_TYPE_VERTCS) read_once(r, v, 418, pe_xml_xd_to_vertcs(c, auth, err));
+    if (t == PE_TYPE_GEOGCS || t == PE_TYPE_PROJCS)
+      read_once(r, cs, 404, pe_xml_xd_to_coordsys(c, auth, err));
+    else if (t == PE_TYPE_VERTCS)
+      read_once(r, v, 418, pe_xml_xd_to_vertcs(c, auth, err));
   });
-  pe_hvcoordsys_t *h = r.failed ? nullptr
-                                : pe_hvcoordsys_new_extended_errext(r.name, cs, static_cast<pe_vertcs_t *>(v), err);
+  pe_hvcoordsys_t *h =
+      r.failed ? nullptr : pe_hvcoordsys_new_extended_errext(r.name, cs, static_cast<pe_vertcs_t *>(v), err);
   if (!h) {
     pe_object_del(cs);
     pe_object_del(v);
@@ -542,15 +575,19 @@ pe_adjhcs_t *pe_xml_xd_to_adjhcs(pe_xd_t *node, const char *auth, pe_errext_t *e
   pe_dispname_t *d = nullptr;
   void *cs = nullptr, *m = nullptr, *v = nullptr, *u = nullptr;
   walk_children(r, node, auth, nullptr, &d, nullptr, true, [&](pe_xd_t *c, int t) {
-    if (t == PE_TYPE_GEOGCS || t == PE_TYPE_PROJCS) read_once(r, cs, 404, pe_xml_xd_to_coordsys(c, auth, err));
-    else if (t == PE_TYPE_HTMETHOD) read_once(r, m, 407, pe_xml_xd_to_htmethod(c, auth, err));
-    else if (t == PE_TYPE_ARRAY) read_once(r, v, 402, pe_xml_xd_to_array(c, auth, err));
+    if (t == PE_TYPE_GEOGCS || t == PE_TYPE_PROJCS)
+      read_once(r, cs, 404, pe_xml_xd_to_coordsys(c, auth, err));
+    else if (t == PE_TYPE_HTMETHOD)
+      read_once(r, m, 407, pe_xml_xd_to_htmethod(c, auth, err));
+    else if (t == PE_TYPE_ARRAY)
+      read_once(r, v, 402, pe_xml_xd_to_array(c, auth, err));
     else if (t == PE_TYPE_LINUNIT || t == PE_TYPE_ANGUNIT || t == PE_TYPE_UNIT)
       read_once(r, u, 416, pe_xml_xd_to_unit(c, auth, err));
   });
-  pe_adjhcs_t *j = r.failed ? nullptr
-                            : pe_adjhcs_new_errext(r.name, cs, static_cast<pe_htmethod_t *>(m),
-                                                   static_cast<pe_array_t *>(v), static_cast<pe_unit_t *>(u), err);
+  pe_adjhcs_t *j = r.failed
+                       ? nullptr
+                       : pe_adjhcs_new_errext(r.name, cs, static_cast<pe_htmethod_t *>(m),
+                                              static_cast<pe_array_t *>(v), static_cast<pe_unit_t *>(u), err);
   if (!j) {
     for (void *o : {cs, m, v, u}) pe_object_del(o);
     pe_dispname_del(d);
@@ -588,8 +625,10 @@ pe_geogtran_t *pe_xml_xd_to_geogtran(pe_xd_t *node, const char *auth, pe_errext_
   pe_parameter_t *parms[PE_PARM_MAX] = {};
   walk_children(r, node, auth, &a, &d, &m, true, [&](pe_xd_t *c, int t) {
     if (t == PE_TYPE_GEOGCS) {
-      if (g1 && g2) r.report(406);
-      else read_once(r, g1 ? g2 : g1, 406, pe_xml_xd_to_geogcs(c, auth, err));
+      if (g1 && g2)
+        r.report(406);
+      else
+        read_once(r, g1 ? g2 : g1, 406, pe_xml_xd_to_geogcs(c, auth, err));
     } else if (t == PE_TYPE_METHOD) {
       read_once(r, meth, 410, pe_xml_xd_to_method(c, auth, err));
     } else if (t == PE_TYPE_PARAMETER) {
@@ -639,8 +678,10 @@ pe_verttran_t *pe_xml_xd_to_verttran(pe_xd_t *node, const char *auth, pe_errext_
     if (t == PE_TYPE_GEOGCS || t == PE_TYPE_PROJCS) {
       read_once(r, cs, 404, pe_xml_xd_to_coordsys(c, auth, err));
     } else if (t == PE_TYPE_VERTCS) {
-      if (v1 && v2) r.report(418);
-      else read_once(r, v1 ? v2 : v1, 418, pe_xml_xd_to_vertcs(c, auth, err));
+      if (v1 && v2)
+        r.report(418);
+      else
+        read_once(r, v1 ? v2 : v1, 418, pe_xml_xd_to_vertcs(c, auth, err));
     } else if (t == PE_TYPE_VTMETHOD) {
       read_once(r, meth, 417, pe_xml_xd_to_vtmethod(c, auth, err));
     } else if (t == PE_TYPE_PARAMETER) {
@@ -666,11 +707,15 @@ namespace pe_impl {
 
 void *xml_wrap_hvcoordsys(pe_xd_t *root, int root_type, const char *auth, pe_errext_t *err) {
   void *part = nullptr;
-  if (root_type == PE_TYPE_PROJCS || root_type == PE_TYPE_GEOGCS) part = pe_xml_xd_to_coordsys(root, auth, err);
-  else if (root_type == PE_TYPE_VERTCS) part = pe_xml_xd_to_vertcs(root, auth, err);
-  else return nullptr;
+  if (root_type == PE_TYPE_PROJCS || root_type == PE_TYPE_GEOGCS)
+    part = pe_xml_xd_to_coordsys(root, auth, err);
+  else if (root_type == PE_TYPE_VERTCS)
+    part = pe_xml_xd_to_vertcs(root, auth, err);
+  else
+    return nullptr;
   if (!part) return nullptr;
-  pe_hvcoordsys_t *h = pe_vertcs_p(part) ? pe_hvcoordsys_new_extended_errext("", nullptr, static_cast<pe_vertcs_t *>(part), err)
+  pe_hvcoordsys_t *h = pe_vertcs_p(part) ? pe_hvcoordsys_new_extended_errext(
+                                               "", nullptr, static_cast<pe_vertcs_t *>(part), err)
                                          : pe_hvcoordsys_new_extended_errext("", part, nullptr, err);
   if (!h) pe_object_del(part);
   return h;

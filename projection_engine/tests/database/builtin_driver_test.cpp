@@ -156,7 +156,8 @@ TEST_F(BuiltinDriver, IndexGivesEveryKind) {
   EXPECT_EQ(rec_.status, 4);
 
   ASSERT_EQ(v_->index(&db_, 0x1, 1, 0, &rec_), 0);
-  EXPECT_EQ(rec_.data.geogcs.code, static_cast<const pe_db_builtin_geogcs_row_t *>(pe_obj_geogcs_data_tbl.rows)->code);
+  EXPECT_EQ(rec_.data.geogcs.code,
+            static_cast<const pe_db_builtin_geogcs_row_t *>(pe_obj_geogcs_data_tbl.rows)->code);
   ASSERT_EQ(v_->index(&db_, 0x1, 8, 0, &rec_), 0);
   EXPECT_NE(rec_.data.synonym.synonym[0], '\0');
   EXPECT_EQ(v_->index(&db_, 0x1, 1, pe_obj_geogcs_data_tbl.count, &rec_), -1);
@@ -192,7 +193,7 @@ TEST_F(BuiltinDriver, SearchAgreesWithTheFactory) {
     int type;
     int32_t code;
   };
-  const Case cases[] = {{PE_TYPE_GEOGCS, 4326}, {PE_TYPE_GEOGCS, 4269}, {PE_TYPE_PROJCS, 2000},
+  const Case cases[] = {{PE_TYPE_GEOGCS, 4326},  {PE_TYPE_GEOGCS, 4269}, {PE_TYPE_PROJCS, 2000},
                         {PE_TYPE_PROJCS, 32633}, {PE_TYPE_DATUM, 6326},  {PE_TYPE_SPHEROID, 7030},
                         {PE_TYPE_LINUNIT, 9001}, {PE_TYPE_PRIMEM, 8903}};
   for (const Case &c : cases) {

@@ -30,7 +30,8 @@ int32_t code_at(const pe_db_builtin_datatbl_t *t, int i) {
 TEST(PeBuiltinTables, EveryTableIsOrderedForItsLookups) {
   for (const pe_db_builtin_obj_t *r = pe_db_builtin_obj_tbl; r->type; ++r) {
     SCOPED_TRACE(pe_type_to_name(r->type));
-    for (int i = 1; r->data && i < r->data->count; ++i) ASSERT_LT(code_at(r->data, i - 1), code_at(r->data, i));
+    for (int i = 1; r->data && i < r->data->count; ++i)
+      ASSERT_LT(code_at(r->data, i - 1), code_at(r->data, i));
     for (int i = 1; r->deprecated && i < r->deprecated->count; ++i)
       ASSERT_LT(r->deprecated->rows[i - 1].code, r->deprecated->rows[i].code);
     for (int i = 1; r->codechange && i < r->codechange->count; ++i)
@@ -77,17 +78,22 @@ TEST(PeBuiltinTables, ParameterRunsUseDistinctSlots) {
     for (int i = 0; i < t->count; ++i) {
       pe_db_rec_t rec;
       std::memset(&rec, 0, sizeof rec);
-      ASSERT_EQ(pe_db_builtin_data_index(t, t == tables[0] ? 0x2 : t == tables[1] ? 0x80 : 0x80000, i, &rec), 0);
-      const pe_db_parm_t *parm = t == tables[0] ? rec.data.projcs.parm
+      ASSERT_EQ(pe_db_builtin_data_index(t,
+                                         t == tables[0]   ? 0x2
+                                         : t == tables[1] ? 0x80
+                                                          : 0x80000,
+                                         i, &rec),
+                0);
+      const pe_db_parm_t *parm = t == tables[0]   ? rec.data.projcs.parm
                                  : t == tables[1] ? rec.data.geogtran.parm
                                                   : rec.data.verttran.parm;
       int used = 0;
       for (int s = 0; s < 16; ++s) used += parm[s].code != 0;
       const char *row = static_cast<const char *>(t->rows) + static_cast<size_t>(i) * t->rowsize;
-      const int32_t nparms = t == tables[0]
-                                 ? reinterpret_cast<const pe_db_builtin_projcs_row_t *>(row)->nparms
-                             : t == tables[1] ? reinterpret_cast<const pe_db_builtin_geogtran_row_t *>(row)->nparms
-                                              : reinterpret_cast<const pe_db_builtin_verttran_row_t *>(row)->nparms;
+      const int32_t nparms =
+          t == tables[0]   ? reinterpret_cast<const pe_db_builtin_projcs_row_t *>(row)->nparms
+          : t == tables[1] ? reinterpret_cast<const pe_db_builtin_geogtran_row_t *>(row)->nparms
+                           : reinterpret_cast<const pe_db_builtin_verttran_row_t *>(row)->nparms;
       ASSERT_EQ(used, nparms) << rec.name;
     }
   }
@@ -107,13 +113,16 @@ TEST(PeBuiltinTables, ListMacrosMatchTheCompiledLists) {
       EXPECT_EQ(pe_strcmp_i(row->table->rows[i].macro + std::strlen(row->prefix), name), 0) << name;
     }
   };
-  check(0x4000, pe_projlist_count(), [](int c) { return pe_projlist_from_code(c) ? pe_projlist_from_code(c)->name : nullptr; });
-  check(0x1000, pe_methlist_count(), [](int c) { return pe_methlist_from_code(c) ? pe_methlist_from_code(c)->name : nullptr; });
+  check(0x4000, pe_projlist_count(),
+        [](int c) { return pe_projlist_from_code(c) ? pe_projlist_from_code(c)->name : nullptr; });
+  check(0x1000, pe_methlist_count(),
+        [](int c) { return pe_methlist_from_code(c) ? pe_methlist_from_code(c)->name : nullptr; });
   check(0x2000, pe_htmethlist_count(),
         [](int c) { return pe_htmethlist_from_code(c) ? pe_htmethlist_from_code(c)->name : nullptr; });
   check(0x100000, pe_vtmethlist_count(),
         [](int c) { return pe_vtmethlist_from_code(c) ? pe_vtmethlist_from_code(c)->name : nullptr; });
-  check(0x8000, pe_parmlist_count(), [](int c) { return pe_parmlist_from_code(c) ? pe_parmlist_from_code(c)->name : nullptr; });
+  check(0x8000, pe_parmlist_count(),
+        [](int c) { return pe_parmlist_from_code(c) ? pe_parmlist_from_code(c)->name : nullptr; });
 }
 
 // Rows of each kind of table, looked up by code and checked field by field.
@@ -135,8 +144,11 @@ const KnownRow kKnownRows[] = {
        const struct {
          int slot, code;
          double value;
-       } parameters[] = {
-           {0, 100001, 400000.0}, {1, 100002, 0.0}, {2, 100010, -62.0}, {5, 100003, 0.9995}, {6, 100021, 0.0}};
+       } parameters[] = {{0, 100001, 400000.0},
+                         {1, 100002, 0.0},
+                         {2, 100010, -62.0},
+                         {5, 100003, 0.9995},
+                         {6, 100021, 0.0}};
        for (const auto &e : parameters) {
          EXPECT_EQ(rec.data.projcs.parm[e.slot].code, e.code) << "slot " << e.slot;
          EXPECT_DOUBLE_EQ(rec.data.projcs.parm[e.slot].value, e.value) << "slot " << e.slot;

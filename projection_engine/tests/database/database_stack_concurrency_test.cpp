@@ -80,7 +80,8 @@ TEST_F(Database_stack_concurrency, racing_first_queries_initialise_the_stack_onc
         case 1: {
           pe_db_rec_t rec;
           const int32_t code = 32633;
-          s.search = pe_database_search(0, nullptr, PE_TYPE_PROJCS, PE_DB_REC_OBJ, &code, PE_DB_KEY_CODE, &rec);
+          s.search =
+              pe_database_search(0, nullptr, PE_TYPE_PROJCS, PE_DB_REC_OBJ, &code, PE_DB_KEY_CODE, &rec);
           if (s.search == 0) s.projcs_name = rec.name;
           break;
         }
@@ -109,8 +110,9 @@ TEST_F(Database_stack_concurrency, objects_made_on_many_threads_match_those_of_o
   // the tables, each compared with what a single thread makes.
   const struct {
     int type, code;
-  } cases[] = {{PE_TYPE_GEOGCS, 4326}, {PE_TYPE_GEOGCS, 4267}, {PE_TYPE_PROJCS, 32633}, {PE_TYPE_PROJCS, 3857},
-               {PE_TYPE_COORDSYS, 27700}, {PE_TYPE_LINUNIT, 9001}, {PE_TYPE_GEOGCS, 4325}};
+  } cases[] = {{PE_TYPE_GEOGCS, 4326}, {PE_TYPE_GEOGCS, 4267},    {PE_TYPE_PROJCS, 32633},
+               {PE_TYPE_PROJCS, 3857}, {PE_TYPE_COORDSYS, 27700}, {PE_TYPE_LINUNIT, 9001},
+               {PE_TYPE_GEOGCS, 4325}};
   constexpr int n = sizeof cases / sizeof cases[0];
   std::string expected[n];
   for (int i = 0; i < n; ++i) {
@@ -136,7 +138,8 @@ TEST_F(Database_stack_concurrency, objects_made_on_many_threads_match_those_of_o
       }
   });
   for (int t = 0; t < kThreads; ++t)
-    for (int i = 0; i < n; ++i) EXPECT_EQ(made[t][i], expected[i]) << "thread " << t << ", code " << cases[i].code;
+    for (int i = 0; i < n; ++i)
+      EXPECT_EQ(made[t][i], expected[i]) << "thread " << t << ", code " << cases[i].code;
   EXPECT_FALSE(expected[0].empty());
   EXPECT_TRUE(expected[n - 1].empty());
 }

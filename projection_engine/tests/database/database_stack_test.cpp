@@ -42,17 +42,16 @@ const std::string name_255(255, 'n');
 
 INSTANTIATE_TEST_SUITE_P(
     Syntax, PeDatabaseParse,
-    ::testing::Values(
-        ParseCase{"builtin(objtypes=-gtf)", 0, 0x7E80F7F, 15, 0, "builtin", "", ""},
-        ParseCase{"builtin(objtypes=)", 0, 0x7E80FFF, 15, 0, "builtin", "", ""},
-        ParseCase{"builtin(objtypes=gcs+pcs)", 0, 0x3, 15, 0, "builtin", "", ""},
-        ParseCase{"x(rectypes=all-syn)", 0, 0x7FFFFFF, 7, 0, "x", "", ""},
-        ParseCase{"x(rectypes=-chg)", 0, 0x7FFFFFF, 13, 0, "x", "", ""},
-        ParseCase{"pe_db_objedit@/data/defs", 0, 0x7FFFFFF, 15, 0, "objedit", "/data/defs", ""},
-        ParseCase{" mylib @ server (restrict, language=deutsch, loadlazy)", 0, 0x7FFFFFF, 15, 0x60, "mylib",
-                  "server", "deutsch"},
-        ParseCase{"x(useronly,nounload,load_data)", 0, 0x7FFFFFF, 15, 0x190, "x", "", ""},
-        ParseCase{"", -1, 0, 0, 0, "", "", ""}),
+    ::testing::Values(ParseCase{"builtin(objtypes=-gtf)", 0, 0x7E80F7F, 15, 0, "builtin", "", ""},
+                      ParseCase{"builtin(objtypes=)", 0, 0x7E80FFF, 15, 0, "builtin", "", ""},
+                      ParseCase{"builtin(objtypes=gcs+pcs)", 0, 0x3, 15, 0, "builtin", "", ""},
+                      ParseCase{"x(rectypes=all-syn)", 0, 0x7FFFFFF, 7, 0, "x", "", ""},
+                      ParseCase{"x(rectypes=-chg)", 0, 0x7FFFFFF, 13, 0, "x", "", ""},
+                      ParseCase{"pe_db_objedit@/data/defs", 0, 0x7FFFFFF, 15, 0, "objedit", "/data/defs", ""},
+                      ParseCase{" mylib @ server (restrict, language=deutsch, loadlazy)", 0, 0x7FFFFFF, 15,
+                                0x60, "mylib", "server", "deutsch"},
+                      ParseCase{"x(useronly,nounload,load_data)", 0, 0x7FFFFFF, 15, 0x190, "x", "", ""},
+                      ParseCase{"", -1, 0, 0, 0, "", "", ""}),
     [](const ::testing::TestParamInfo<ParseCase> &info) { return "case" + std::to_string(info.index); });
 
 TEST(PeDatabaseParse, NameLengthLimit) {
@@ -191,8 +190,9 @@ TEST_F(DatabaseStack, FailedFirstOpenLeavesTheStackAsItWas) {
   struct Seen {
     std::vector<int> numbers;
   } seen;
-  pe_msg_setrtn(&seen, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_DATABASE,
-                [](void *user, const pe_errext_t *r) { static_cast<Seen *>(user)->numbers.push_back(r->number); });
+  pe_msg_setrtn(&seen, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_DATABASE, [](void *user, const pe_errext_t *r) {
+    static_cast<Seen *>(user)->numbers.push_back(r->number);
+  });
   pe_database_libdir_set("");
   ASSERT_EQ(pe_database_is_init(), 0);
   pe_db_desc_t d;
@@ -319,10 +319,10 @@ TEST_F(ExternalDatabase, LibrariesLoadOnlyFromTheLibraryDirectory) {
 TEST(PeDatabaseRecords, DataSizes) {
   struct {
     int type, size;
-  } cases[] = {{0x1, 16},    {0x2, 272},     {0x4, 12},       {0x8, 272},       {0x10, 12},    {0x20, 8},
-               {0x40, 4},    {0x80, 352},    {0x80000, 360},  {0x100, 376},     {0x4000000, 376}, {0x200, 368},
-               {0x400, 16},  {0x800, 24},    {0x1000000, 72}, {0x400000, 520},  {0x200000, 680}, {0x800000, 8},
-               {0x1000, 0},  {0x2000000, 0}, {0x10000, 0}};
+  } cases[] = {{0x1, 16},   {0x2, 272},     {0x4, 12},       {0x8, 272},      {0x10, 12},       {0x20, 8},
+               {0x40, 4},   {0x80, 352},    {0x80000, 360},  {0x100, 376},    {0x4000000, 376}, {0x200, 368},
+               {0x400, 16}, {0x800, 24},    {0x1000000, 72}, {0x400000, 520}, {0x200000, 680},  {0x800000, 8},
+               {0x1000, 0}, {0x2000000, 0}, {0x10000, 0}};
   for (const auto &c : cases) {
     EXPECT_EQ(pe_database_data_size(c.type), c.size) << c.type;
     EXPECT_EQ(pe_database_object_size(c.type), c.size + 3424) << c.type;

@@ -66,7 +66,8 @@ class PeExternCache : public CleanStack {
 };
 
 TEST_F(PeExternCache, EveryModeGivesTheSameAnswers) {
-  for (uint32_t mode : {0u, static_cast<uint32_t>(PE_DB_FLAG_LOADDATA), static_cast<uint32_t>(PE_DB_FLAG_LOADLAZY)}) {
+  for (uint32_t mode :
+       {0u, static_cast<uint32_t>(PE_DB_FLAG_LOADDATA), static_cast<uint32_t>(PE_DB_FLAG_LOADLAZY)}) {
     SCOPED_TRACE(mode);
     Extern_db d(mode, "rows=20 text");
     ASSERT_EQ(d.open(), 0) << d.err.message;

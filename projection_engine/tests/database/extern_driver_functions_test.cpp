@@ -54,7 +54,8 @@ TEST_F(ExternDriverFunctions, TheRecordSlotsAreTheNamedFunctions) {
 // and search answer from the library, in every cache mode; close leaves a
 // record that answers nothing.
 TEST_F(ExternDriverFunctions, ReadThroughTheNamedFunctions) {
-  for (uint32_t mode : {0u, static_cast<uint32_t>(PE_DB_FLAG_LOADDATA), static_cast<uint32_t>(PE_DB_FLAG_LOADLAZY)}) {
+  for (uint32_t mode :
+       {0u, static_cast<uint32_t>(PE_DB_FLAG_LOADDATA), static_cast<uint32_t>(PE_DB_FLAG_LOADLAZY)}) {
     SCOPED_TRACE(mode);
     pe_db_t db = record(mode);
     pe_errext_t err{};

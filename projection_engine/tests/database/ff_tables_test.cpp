@@ -77,8 +77,8 @@ TEST(PeFlatFileTables, SynonymContextRule) {
     const pe_db_synonym_t *element;
     bool match;
   } cases[] = {
-      {"*", &e, true}, {"*", &empty_ctx, true}, {"!", &empty_ctx, true}, {"!", &e, false},
-      {"ORACLE", &e, true}, {"", &empty_ctx, true}, {"", &e, false}, {"epsg", &e, false},
+      {"*", &e, true},      {"*", &empty_ctx, true}, {"!", &empty_ctx, true}, {"!", &e, false},
+      {"ORACLE", &e, true}, {"", &empty_ctx, true},  {"", &e, false},         {"epsg", &e, false},
   };
   for (const auto &c : cases) {
     pe_db_synonym_t key{};

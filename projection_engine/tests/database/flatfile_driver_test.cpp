@@ -65,7 +65,8 @@ pe_db_rec_t geogcs_record(int code, const char *name) {
   return r;
 }
 
-const char *kGcs = "4326, \"GCS_Mine\", 6326, 8901, 9102\n4269, \"GCS_North_American_1983\", 6269, 8901, 9102\n";
+const char *kGcs =
+    "4326, \"GCS_Mine\", 6326, 8901, 9102\n4269, \"GCS_North_American_1983\", 6269, 8901, 9102\n";
 const char *kSyn = "\"WGS84\", \"GCS_Mine\", T, \"\"\n\"WGS84\", \"GCS_Other\", F, \"oracle\"\n";
 
 class PeFlatFileDriver : public CleanStack {};
@@ -152,10 +153,8 @@ TEST_F(PeFlatFileDriver, LookupsAndEdits) {
     int rectype;
     const char *name;
   } refused[] = {
-      {PE_TYPE_GEOGCS, PE_DB_REC_OBJ, "with \"quote\""},
-      {PE_TYPE_GEOGCS, PE_DB_REC_OBJ, "two\nlines"},
-      {PE_TYPE_METHOD, PE_DB_REC_OBJ, "Method"},
-      {PE_TYPE_GEOGCS, 3, "Bad_kind"},
+      {PE_TYPE_GEOGCS, PE_DB_REC_OBJ, "with \"quote\""}, {PE_TYPE_GEOGCS, PE_DB_REC_OBJ, "two\nlines"},
+      {PE_TYPE_METHOD, PE_DB_REC_OBJ, "Method"},         {PE_TYPE_GEOGCS, 3, "Bad_kind"},
       {0x40000000, PE_DB_REC_OBJ, "No_table"},
   };
   for (const auto &c : refused) {
@@ -233,7 +232,9 @@ TEST_F(PeFlatFileDriver, TextsThatWouldNotReadBackAreRefused) {
     ASSERT_EQ(again.v->count(&again.db, c.type, PE_DB_REC_OBJ), accepted);
     if (accepted) {
       ASSERT_EQ(again.v->index(&again.db, c.type, PE_DB_REC_OBJ, 0, &back), 0);
-      EXPECT_EQ(std::memcmp(back.data.bytes, c.rec.data.bytes, static_cast<size_t>(pe_database_data_size(c.type))), 0)
+      EXPECT_EQ(
+          std::memcmp(back.data.bytes, c.rec.data.bytes, static_cast<size_t>(pe_database_data_size(c.type))),
+          0)
           << c.rec.name;
     }
   }
@@ -252,7 +253,8 @@ TEST_F(PeFlatFileDriver, SearchByNameFollowsEveryEdit) {
       if (pe_strcmp_ci(rec.name, name) == 0) return rec.data.geogcs.code;
     return -1;
   };
-  const char *names[] = {"GCS_Mine", "gcs mine", "GCS_North_American_1983", "Same", "Renamed", "Other", "Nothing"};
+  const char *names[] = {"GCS_Mine", "gcs mine", "GCS_North_American_1983", "Same", "Renamed",
+                         "Other",    "Nothing"};
   auto check = [&](const char *step) {
     for (const char *n : names) {
       pe_db_rec_t rec;
@@ -311,7 +313,8 @@ TEST_F(PeFlatFileDriver, ObjeditDefinitionWinsInTheStack) {
 
   Temp_dir t;
   Objedit_home_reset reset;
-  spit(t.path / "spheroid.txt", "7030, \"WGS_1984\", 6378137.0, 298.257223563\n7019, \"GRS_1980\", 6378000.0, 298.0\n");
+  spit(t.path / "spheroid.txt",
+       "7030, \"WGS_1984\", 6378137.0, 298.257223563\n7019, \"GRS_1980\", 6378000.0, 298.0\n");
   pe_factory_uninit();
   pe_objedithome_setdir(t.path.c_str());
   pe_spheroid_t *same = own(pe_factory_spheroid(7030));
@@ -329,8 +332,9 @@ TEST_F(PeFlatFileDriver, NamesWithBackslashesKeepThem) {
   pe_test::Owner own;
   Temp_dir t;
   Objedit_home_reset reset;
-  spit(t.path / "spheroid.txt", "7030, \"C:\\sph\\wgs\", 6378137.0, 298.257223563\n"
-                                "7019, \"D:\\grs\\\", 6378137.0, 298.257222101\n");
+  spit(t.path / "spheroid.txt",
+       "7030, \"C:\\sph\\wgs\", 6378137.0, 298.257223563\n"
+       "7019, \"D:\\grs\\\", 6378137.0, 298.257222101\n");
   pe_factory_uninit();
   pe_objedithome_setdir(t.path.c_str());
   const struct {

@@ -92,24 +92,27 @@ class PeObjeditFiles : public CleanStack {};
 TEST_F(PeObjeditFiles, LoadLabelsOrdersAndDropsDuplicates) {
   Objedit_db d;
   spit(d.dir / "gcs.txt",
-       "# my systems\n"                                          // 1
-       "\n"                                                      // 2
-       "GEOGCS, 4326, \"GCS_WGS_1984\", 6326, 8901, 9102\n"      // 3
-       "4269, \"GCS_North_American_1983\", 6269, 8901, 9102\n"   // 4
+       "# my systems\n"                                            // 1
+       "\n"                                                        // 2
+       "GEOGCS, 4326, \"GCS_WGS_1984\", 6326, 8901, 9102\n"        // 3
+       "4269, \"GCS_North_American_1983\", 6269, 8901, 9102\n"     // 4
        "4267, \\\n   \"gcs_wgs_1984\", \\\n   6267, 8901, 9102\n"  // 5-7: same name as line 3
-       "4326, \"Other\", 6326, 8901, 9102\n"                     // 8: same code as line 3
-       "4322, \"Bad_unit\", 6322, 8901, 9001\n"                  // 9: rejected
-       "4258, \"ETRS89, ok\", 6258, 8901, 9102");                // 10: no line end: still whole
+       "4326, \"Other\", 6326, 8901, 9102\n"                       // 8: same code as line 3
+       "4322, \"Bad_unit\", 6322, 8901, 9001\n"                    // 9: rejected
+       "4258, \"ETRS89, ok\", 6258, 8901, 9102");                  // 10: no line end: still whole
   d.load(PE_TYPE_GEOGCS);
   EXPECT_EQ(d.db.objtypes, static_cast<uint32_t>(PE_TYPE_GEOGCS));
-  EXPECT_EQ(d.rows(PE_TYPE_GEOGCS),
-            (std::vector<std::string>{"4258 ETRS89, ok", "4269 GCS_North_American_1983", "4326 GCS_WGS_1984"}));
+  EXPECT_EQ(
+      d.rows(PE_TYPE_GEOGCS),
+      (std::vector<std::string>{"4258 ETRS89, ok", "4269 GCS_North_American_1983", "4326 GCS_WGS_1984"}));
   // The first report of the highest level is kept: the rejected record.
   EXPECT_EQ(d.err.number, 124);
   EXPECT_STREQ(d.err.function, "gcs.txt: 9");
-  EXPECT_EQ(d.table(PE_TYPE_GEOGCS)->dropped & PE_OBJEDIT_REC_DATA, static_cast<uint32_t>(PE_OBJEDIT_REC_DATA));
+  EXPECT_EQ(d.table(PE_TYPE_GEOGCS)->dropped & PE_OBJEDIT_REC_DATA,
+            static_cast<uint32_t>(PE_OBJEDIT_REC_DATA));
 
-  spit(d.dir / "gcs.txt", "4326, \"A\", 6326, 8901, 9102\n4322, \\\n \"A\", 6322, 8901, 9102\n4326, \"B\", 6326, 8901, 9102\n");
+  spit(d.dir / "gcs.txt",
+       "4326, \"A\", 6326, 8901, 9102\n4322, \\\n \"A\", 6322, 8901, 9102\n4326, \"B\", 6326, 8901, 9102\n");
   d.load(PE_TYPE_GEOGCS);
   EXPECT_EQ(d.err.number, 129);
   EXPECT_STREQ(d.err.function, "objedit file \"gcs.txt\" line 2");
@@ -122,7 +125,8 @@ TEST_F(PeObjeditFiles, OverlongAndUnfinishedRecordsAreRefused) {
   std::string many = "4326, \"GCS\", 6326, 8901, 9102";
   for (int i = 0; i < 260; ++i) many += ", 1";
   const std::string long_name = "4269, \"" + std::string(3100, 'n') + "\", 6269, 8901, 9102";
-  spit(d.dir / "gcs.txt", many + "\n" + long_name + "\n4258, \"ETRS89\", 6258, 8901, 9102\n4267, \"Cut\", \\\n");
+  spit(d.dir / "gcs.txt",
+       many + "\n" + long_name + "\n4258, \"ETRS89\", 6258, 8901, 9102\n4267, \"Cut\", \\\n");
   d.load(PE_TYPE_GEOGCS);
   EXPECT_EQ(d.rows(PE_TYPE_GEOGCS), (std::vector<std::string>{"4258 ETRS89"}));
   EXPECT_EQ(d.err.number, 103);
@@ -131,11 +135,13 @@ TEST_F(PeObjeditFiles, OverlongAndUnfinishedRecordsAreRefused) {
 
 TEST_F(PeObjeditFiles, EveryWriterOptionReadsBackToTheSameTables) {
   Objedit_db d;
-  const std::string gcs = "4326, \"GCS_WGS_1984\", 6326, 8901, 9102\n4269, \"GCS_North_American_1983\", 6269, 8901, 9102\n";
+  const std::string gcs =
+      "4326, \"GCS_WGS_1984\", 6326, 8901, 9102\n4269, \"GCS_North_American_1983\", 6269, 8901, 9102\n";
   spit(d.dir / "gcs.txt", gcs);
   spit(d.dir / "gcs_chg.txt", "GEOGCS, 4000, 4326\n");
   spit(d.dir / "gcs_dep.txt", "4269, discontinued\n");
-  spit(d.dir / "gcs_syn.txt", "\"WGS84\", \"GCS_WGS_1984\", T, \"\"\n\"WGS 84\", \"GCS_WGS_1984\", F, \"oracle\"\n");
+  spit(d.dir / "gcs_syn.txt",
+       "\"WGS84\", \"GCS_WGS_1984\", T, \"\"\n\"WGS 84\", \"GCS_WGS_1984\", F, \"oracle\"\n");
   spit(d.dir / "spheroid.txt", "7030, \"WGS_1984\", 6378137.0, 298.257223563\n");
   // One file of every other kind with a record format.
   for (const auto &f : fs::directory_iterator(fs::path(GAVLIN_TEST_DATA_DIR) / "objedit_kinds"))
@@ -253,9 +259,11 @@ TEST_F(PeObjeditFiles, LongQuotedNamesReadBack) {
   Objedit_db d;
   const std::string plain(100, 'n');
   const std::string tail = std::string(70, 'a') + ", b" + std::string(20, 'c');
-  spit(d.dir / "gcs.txt", "4326, \"" + plain + "\", 6326, 8901, 9102\n4269, \"" + tail + "\" x, 6269, 8901, 9102\n");
+  spit(d.dir / "gcs.txt",
+       "4326, \"" + plain + "\", 6326, 8901, 9102\n4269, \"" + tail + "\" x, 6269, 8901, 9102\n");
   d.load(PE_TYPE_GEOGCS);
-  const std::vector<std::string> expected = {"4269 " + (tail + " x").substr(0, 79), "4326 " + plain.substr(0, 79)};
+  const std::vector<std::string> expected = {"4269 " + (tail + " x").substr(0, 79),
+                                             "4326 " + plain.substr(0, 79)};
   EXPECT_EQ(d.rows(PE_TYPE_GEOGCS), expected);
   d.expect_saves_keep(PE_TYPE_GEOGCS, expected, "gcs.txt");
 }
@@ -271,8 +279,7 @@ TEST_F(PeObjeditFiles, NamesWithBackslashesReadBackWhole) {
        "4258, \"D:\\data\\\", 6258, 8901, 9102\n");
   d.load(PE_TYPE_GEOGCS);
   EXPECT_EQ(d.err.number, 0) << d.err.function << ": " << d.err.message;
-  const std::vector<std::string> expected = {"4258 D:\\data\\", "4269 two\\\\in a row",
-                                             "4326 C:\\gcs\\wgs"};
+  const std::vector<std::string> expected = {"4258 D:\\data\\", "4269 two\\\\in a row", "4326 C:\\gcs\\wgs"};
   EXPECT_EQ(d.rows(PE_TYPE_GEOGCS), expected);
   d.expect_saves_keep(PE_TYPE_GEOGCS, expected, "gcs.txt");
 }

@@ -54,7 +54,8 @@ TEST(PeObjeditNames, FirstExistingCandidateWins) {
   for (const auto &c : cases) {
     Objedit_dir d(c.files);
     char path[PE_OBJEDIT_PATH_LEN];
-    EXPECT_EQ(pe_db_objedit_pathname(path, d.str().c_str(), c.language, c.type, c.rectype), c.found) << c.expect;
+    EXPECT_EQ(pe_db_objedit_pathname(path, d.str().c_str(), c.language, c.type, c.rectype), c.found)
+        << c.expect;
     EXPECT_EQ(std::string(path), d.str() + "/" + c.expect);
   }
 }
@@ -68,13 +69,11 @@ TEST(PeObjeditNames, UnusablePathsAreNotFound) {
     int type;
     int rectype;
   } cases[] = {
-      {"../fr", 0x1, 1},        // would leave the directory
-      {"fr/..", 0x1, 1},
-      {"a\\b", 0x1, 1},
-      {"..", 0x1, 1},
-      {long_language.c_str(), 0x1, 1},  // does not fit: never cut short
-      {"", 0x77777, 1},         // no such type
-      {"", 0x1, 3},             // no such record kind
+      {"../fr", 0x1, 1},  // would leave the directory
+      {"fr/..", 0x1, 1}, {"a\\b", 0x1, 1},
+      {"..", 0x1, 1},    {long_language.c_str(), 0x1, 1},  // does not fit: never cut short
+      {"", 0x77777, 1},                                    // no such type
+      {"", 0x1, 3},                                        // no such record kind
   };
   for (const auto &c : cases) {
     char path[PE_OBJEDIT_PATH_LEN];
@@ -93,7 +92,8 @@ TEST(PeObjeditNames, OptionWords) {
     const char *text;
     int bits;
   } cases[] = {
-      {"ml|Macro|xyz", 0x3}, {"", 0}, {nullptr, 0}, {"NONAME", 0x4}, {" ml | noname ", 0x6}, {"macros|mls", 0},
+      {"ml|Macro|xyz", 0x3},  {"", 0},           {nullptr, 0}, {"NONAME", 0x4},
+      {" ml | noname ", 0x6}, {"macros|mls", 0},
   };
   for (const auto &c : cases) EXPECT_EQ(pe_db_objedit_opts(c.text), c.bits) << (c.text ? c.text : "(null)");
 }

@@ -205,12 +205,16 @@ TEST_F(PeObjeditRecords, ExactWrittenForms) {
       {kSpheroid, "7030, \"S\", 6378137, 0", PE_OBJEDIT_OPT_NONAME, "7030, \"S\", 6378137.0, 0.0\n"},
       {kSyn, "\"WGS84\", \"GCS_WGS_1984\", t", 0, "GEOGCS, \"WGS84\", \"GCS_WGS_1984\", TRUE, \"\"\n"},
       {kDep, "4326, discontinued", PE_OBJEDIT_OPT_NONAME, nullptr},
-      {kProjcs, "32632, \"WGS_1984_UTM_Zone_32N\", 4326, 43006, 100021, 0, 100001, 500000, 9001, 100003, 0.9996", 0,
-       "PROJCS, 32632, \"WGS_1984_UTM_Zone_32N\", 4326, 43006, 9001, 100001, 500000.0, 100003, 0.9996, 100021, 0.0\n"},
+      {kProjcs,
+       "32632, \"WGS_1984_UTM_Zone_32N\", 4326, 43006, 100021, 0, 100001, 500000, 9001, 100003, 0.9996", 0,
+       "PROJCS, 32632, \"WGS_1984_UTM_Zone_32N\", 4326, 43006, 9001, 100001, 500000.0, 100003, 0.9996, "
+       "100021, 0.0\n"},
       {kProjcs, "32632, \"P\", 4326, 43006, 9001, 100001, 1", PE_OBJEDIT_OPT_MACRO,
-       "PROJCS, PE_PCS_WGS_1984_UTM_ZONE_32N, \"P\", PE_GCS_WGS_1984, PE_PRJ_TRANSVERSE_MERCATOR, PE_U_METER, PE_PAR_FALSE_EASTING, 1.0\n"},
+       "PROJCS, PE_PCS_WGS_1984_UTM_ZONE_32N, \"P\", PE_GCS_WGS_1984, PE_PRJ_TRANSVERSE_MERCATOR, "
+       "PE_U_METER, PE_PAR_FALSE_EASTING, 1.0\n"},
       {kVertcs, "5703, \"NAVD88_height\", 5103, 100007, 1, 9001, 100006, 0", PE_OBJEDIT_OPT_ML,
-       "VERTCS, 5703, \\\n   \"NAVD88_height\", \\\n   5103, \\\n   9001, \\\n   100006, 0.0, \\\n   100007, 1.0\n\n"},
+       "VERTCS, 5703, \\\n   \"NAVD88_height\", \\\n   5103, \\\n   9001, \\\n   100006, 0.0, \\\n   100007, "
+       "1.0\n\n"},
       {kGeogtran, "108001, \"NAD_1927_To_NAD_1983_NADCON\", 4267, 4269, 9613, 100047, conus", 0,
        "GEOGTRAN, 108001, \"NAD_1927_To_NAD_1983_NADCON\", 4267, 4269, 9613, 100047, conus\n"},
       {kVerttran, "110001, \"VT\", 0, 5703, 5702, 129616, 100060, 0.5", PE_OBJEDIT_OPT_NONAME,
@@ -218,16 +222,20 @@ TEST_F(PeObjeditRecords, ExactWrittenForms) {
       {kAngunit, "9102, \"Degree\", 0.0174532925199433, \"degree\", \"degrees\", deg", 0,
        "ANGUNIT, 9102, \"Degree\", 0.0174532925199433, \"degree\", \"degrees\", deg\n"},
       {kAngunit, "9102, \"Degree\", 0.0174532925199433, \"degree\", \"degrees\", deg", PE_OBJEDIT_OPT_ML,
-       "ANGUNIT, 9102, \\\n   \"Degree\", \\\n   0.0174532925199433, \\\n   \"degree\", \\\n   \"degrees\", \\\n   \"deg\"\n\n"},
+       "ANGUNIT, 9102, \\\n   \"Degree\", \\\n   0.0174532925199433, \\\n   \"degree\", \\\n   \"degrees\", "
+       "\\\n   \"deg\"\n\n"},
       {kLinunit, "9001, \"Meter\", 1", 0, "LINUNIT, 9001, \"Meter\", 1.0, \"\", \"\", \"\", 0\n"},
       {kAreaunit, "109401, \"Square_Meter\", 1, \"square meter\", \"square meters\", \"m2\", 9001", 0,
        "AREAUNIT, 109401, \"Square_Meter\", 1.0, \"square meter\", \"square meters\", \"m2\", 9001\n"},
       {kAreainfo, "4326, geogcs, \"World\", \"/World/WGS 84\"", 0,
        "AREAINFO, 4326, \"geogcs\", \"World\", \"/World/WGS 84\"\n"},
       {kMetadata, "4326, geogcs, \"GCS_WGS_1984\", -180, -90, 180, 90, 0, 0.0174532925199433, 2, 1262", 0,
-       "METADATA, 4326, geogcs, \"GCS_WGS_1984\", -180.0, -90.0, 180.0, 90.0, 0.0, 0.0174532925199433, 2.0, 1262\n"},
-      {kMetadata, "4326, geogcs, \"GCS_WGS_1984\", -180, -90, 180, 90, 0, 0.0174532925199433, 2, 1262", PE_OBJEDIT_OPT_ML,
-       "METADATA, 4326, \\\n   geogcs, \\\n   \"GCS_WGS_1984\", \\\n   -180.0, -90.0, \\\n   180.0, 90.0, \\\n   0.0, "
+       "METADATA, 4326, geogcs, \"GCS_WGS_1984\", -180.0, -90.0, 180.0, 90.0, 0.0, 0.0174532925199433, 2.0, "
+       "1262\n"},
+      {kMetadata, "4326, geogcs, \"GCS_WGS_1984\", -180, -90, 180, 90, 0, 0.0174532925199433, 2, 1262",
+       PE_OBJEDIT_OPT_ML,
+       "METADATA, 4326, \\\n   geogcs, \\\n   \"GCS_WGS_1984\", \\\n   -180.0, -90.0, \\\n   180.0, 90.0, "
+       "\\\n   0.0, "
        "\\\n   0.0174532925199433, \\\n   2.0, \\\n   1262\n\n"},
   };
   for (const auto &c : cases) {
@@ -256,9 +264,11 @@ TEST_F(PeObjeditRecords, EveryWriterOptionReadsBack) {
       {kChg, "4000, 4326"},
       {kDep, "4326, 4"},
       {kSyn, "\"WGS84\", \"GCS_WGS_1984\", FALSE, \"ctx\""},
-      {kProjcs, "32632, \"UTM, 32N\", 4326, 43006, 100001, 500000, 9001, 100002, 0, 100010, 9, 100003, 0.9996"},
+      {kProjcs,
+       "32632, \"UTM, 32N\", 4326, 43006, 100001, 500000, 9001, 100002, 0, 100010, 9, 100003, 0.9996"},
       {kVertcs, "5703, \"NAVD88_height\", 5103, 9001, 100006, 0.25, 100007, -1"},
-      {kGeogtran, "1188, \"NAD_1983_To_WGS_1984_1\", 4269, 4326, 9603, 100040, 0.1, 100041, -0.2, 100042, 0.3"},
+      {kGeogtran,
+       "1188, \"NAD_1983_To_WGS_1984_1\", 4269, 4326, 9603, 100040, 0.1, 100041, -0.2, 100042, 0.3"},
       {kGeogtran, "108001, \"NADCON\", 4267, 4269, 9613, 100047, conus"},
       {kVerttran, "110001, \"VT\", 4326, 5703, 5702, 129665, 100047, geoid12b"},
       {kAngunit, "9102, \"Degree\", 0.0174532925199433, \"degr\u00e9\", \"degrees\", deg"},
@@ -278,7 +288,9 @@ TEST_F(PeObjeditRecords, EveryWriterOptionReadsBack) {
       const std::string text = write(c.kind, first, opt);
       Element again;
       ASSERT_EQ(read(c.kind, logical(text), again, err), 0) << text << ": " << err.message;
-      EXPECT_EQ(std::memcmp(first.bytes, again.bytes, sizeof first.bytes), 0) << c.record << " / " << opt << "\n" << text;
+      EXPECT_EQ(std::memcmp(first.bytes, again.bytes, sizeof first.bytes), 0)
+          << c.record << " / " << opt << "\n"
+          << text;
     }
   }
 }

@@ -50,7 +50,8 @@ void fill(pe_db_rec_t *rec, int i) {
 int row_of_code(int32_t code) {
   for (int i = 0; i < fixed_rows; ++i)
     if (rows[i].code == code) return i;
-  if (code >= generated_base && code < generated_base + extra_rows) return fixed_rows + (code - generated_base);
+  if (code >= generated_base && code < generated_base + extra_rows)
+    return fixed_rows + (code - generated_base);
   return -1;
 }
 
@@ -96,7 +97,8 @@ int l_count(pe_db_t *, int type, int rectype) {
 }
 
 int l_index(pe_db_t *, int type, int rectype, int position, pe_db_rec_t *rec) {
-  if (type == 0x4 && with_xyz && rectype == 1 && position >= 0 && position < xyz_rows) return fill_xyz(rec, position), 0;
+  if (type == 0x4 && with_xyz && rectype == 1 && position >= 0 && position < xyz_rows)
+    return fill_xyz(rec, position), 0;
   if (type != 0x1 || position < 0) return -1;
   if (rectype == 1) {
     if (position >= row_count() || (fail_position && position == 1)) return -1;
@@ -131,8 +133,8 @@ int l_search(pe_db_t *, int type, int rectype, const void *key, int kind, pe_db_
   return -1;
 }
 
-const pe_db_vector_t vector = {l_open,  l_close,  l_mask,   l_table, l_table, l_table,
-                               l_rec,   l_rec,    l_delrec, l_count, l_index, l_search};
+const pe_db_vector_t vector = {l_open, l_close, l_mask,   l_table, l_table, l_table,
+                               l_rec,  l_rec,   l_delrec, l_count, l_index, l_search};
 
 }  // namespace
 

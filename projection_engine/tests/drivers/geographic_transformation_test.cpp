@@ -43,20 +43,20 @@ int missing_grid(pe_constants_t *, const char *, int, const pe_gcs_extent_t *) {
   return -1;
 }
 
-std::string gcs(const std::string& name, const std::string& datum, const std::string& pm_deg,
-                const std::string& unit = "UNIT[\"Degree\",0.0174532925199433]") {
-  return "GEOGCS[\"" + name + "\",DATUM[\"" + datum + "\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],PRIMEM[\"P\"," +
-         pm_deg + "]," + unit + "]";
+std::string gcs(const std::string &name, const std::string &datum, const std::string &pm_deg,
+                const std::string &unit = "UNIT[\"Degree\",0.0174532925199433]") {
+  return "GEOGCS[\"" + name + "\",DATUM[\"" + datum +
+         "\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],PRIMEM[\"P\"," + pm_deg + "]," + unit + "]";
 }
 
 struct Tran {
   pe_geogtran_t *t = nullptr;
-  Tran(const std::string& method_name, const std::string& g1, const std::string& g2,
+  Tran(const std::string &method_name, const std::string &g1, const std::string &g2,
        std::vector<std::pair<const char *, double>> parms = {}, pe_mth_constants_func cf = nullptr) {
     pe_errext_t err;
     pe_method_t *m = pe_method_new_extended(method_name.c_str(), record, record, cf, nullptr, &err);
     pe_parameter_t *p[PE_PARM_MAX] = {nullptr};
-    for (const auto& kv : parms) {
+    for (const auto &kv : parms) {
       pe_parameter_t *q = pe_parameter_new(kv.first, kv.second);
       p[pe_parameter_index(q)] = q;
     }
@@ -67,8 +67,13 @@ struct Tran {
 
 TEST(Geographic_transformation, helmert_parameters_reach_the_method_in_radians) {
   Tran t("Position_Vector", gcs("A", "D_A", "0.0"), gcs("B", "D_B", "0.0"),
-         {{"X_Axis_Translation", 10.0}, {"Y_Axis_Translation", 0.0}, {"Z_Axis_Translation", 0.0},
-          {"X_Axis_Rotation", 1.0}, {"Y_Axis_Rotation", 0.0}, {"Z_Axis_Rotation", 1.0}, {"Scale_Difference", 1.0}});
+         {{"X_Axis_Translation", 10.0},
+          {"Y_Axis_Translation", 0.0},
+          {"Z_Axis_Translation", 0.0},
+          {"X_Axis_Rotation", 1.0},
+          {"Y_Axis_Rotation", 0.0},
+          {"Z_Axis_Rotation", 1.0},
+          {"Scale_Difference", 1.0}});
   ASSERT_NE(t.t, nullptr);
   double pts[1][2] = {{10.0, 91.0}};
   EXPECT_EQ(pe_geog_to_geog(t.t, 1, pts, nullptr, 0), 1);
@@ -112,7 +117,8 @@ TEST(Geographic_transformation, longitude_rotation_between_prime_meridians) {
 }
 
 TEST(Geographic_transformation, missing_grid_fails_on_every_call) {
-  Tran t("NTv2", gcs("A", "D_A", "0.0"), gcs("B", "D_B", "0.0"), {{"Dataset_missing_grid", 0.0}}, missing_grid);
+  Tran t("NTv2", gcs("A", "D_A", "0.0"), gcs("B", "D_B", "0.0"), {{"Dataset_missing_grid", 0.0}},
+         missing_grid);
   ASSERT_NE(t.t, nullptr);
   Seen::calls = 0;
   Seen::constants_calls = 0;

@@ -16,14 +16,14 @@ const std::string kGcs =
     "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
     "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
 
-std::string pcs_text(const std::string& projection, const std::string& parameters,
-                     const std::string& unit = "UNIT[\"Meter\",1.0]") {
+std::string pcs_text(const std::string &projection, const std::string &parameters,
+                     const std::string &unit = "UNIT[\"Meter\",1.0]") {
   return "PROJCS[\"Test\"," + kGcs + ",PROJECTION[\"" + projection + "\"]," + parameters + "," + unit + "]";
 }
 
 struct Pcs {
   pe_projcs_t *p;
-  explicit Pcs(const std::string& text) : p(pe_projcs_from_string(text.c_str())) {}
+  explicit Pcs(const std::string &text) : p(pe_projcs_from_string(text.c_str())) {}
   ~Pcs() { pe_projcs_del(p); }
 };
 
@@ -132,8 +132,9 @@ TEST(Projection_drivers, setup_read_once_projects_as_the_driver) {
                "PARAMETER[\"False_Easting\",0.0],PARAMETER[\"False_Northing\",0.0],"
                "PARAMETER[\"Central_Meridian\",10.0],PARAMETER[\"Standard_Parallel_1\",30.0]"),
   };
-  const double input[6][2] = {{18.0, 45.0}, {15.0, 0.0}, {-170.0, -89.5}, {0.0, 91.0}, {190.0, 10.0}, {-170.0, -52.0}};
-  for (const std::string& text : systems) {
+  const double input[6][2] = {{18.0, 45.0}, {15.0, 0.0},   {-170.0, -89.5},
+                              {0.0, 91.0},  {190.0, 10.0}, {-170.0, -52.0}};
+  for (const std::string &text : systems) {
     SCOPED_TRACE(text);
     Pcs pcs(text);
     ASSERT_NE(pcs.p, nullptr);

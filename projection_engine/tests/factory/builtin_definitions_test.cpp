@@ -36,8 +36,10 @@ TEST_P(BuiltinDefinitions, EveryRecordBuilds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, BuiltinDefinitions,
-                         ::testing::Values(0x1, 0x2, 0x8, 0x10, 0x20, 0x40, 0x80, 0x80000, 0x100, 0x200, 0x400,
-                                           0x800, 0x4000000),
-                         [](const ::testing::TestParamInfo<int> &info) { return pe_type_to_name(info.param); });
+                         ::testing::Values(0x1, 0x2, 0x8, 0x10, 0x20, 0x40, 0x80, 0x80000, 0x100, 0x200,
+                                           0x400, 0x800, 0x4000000),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                           return pe_type_to_name(info.param);
+                         });
 
 }  // namespace

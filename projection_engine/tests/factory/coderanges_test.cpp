@@ -12,17 +12,17 @@ struct Check {
 };
 
 TEST(PeCodeRanges, KindChecks) {
-  const Check cases[] = {{0x1, 4326, 1},       {0x1, 1023, 0},        {0x1, 210100, 0},     {0x60, 6326, 1},
-                         {0x60, 5103, 1},      {0x80, 15781, 0},      {0x80000, 15781, 1},  {0x300, 9001, 1},
-                         {0x300, 9102, 1},     {0x3, 102100, 1},      {0x4, 4326, 0},       {0x2, 102100, 1},
-                         {0x10000, 4326, 0},   {0x4000, 43004, 1},    {0x1, 204999, 1},     {0x1, 205000, 0}};
+  const Check cases[] = {{0x1, 4326, 1},     {0x1, 1023, 0},     {0x1, 210100, 0},    {0x60, 6326, 1},
+                         {0x60, 5103, 1},    {0x80, 15781, 0},   {0x80000, 15781, 1}, {0x300, 9001, 1},
+                         {0x300, 9102, 1},   {0x3, 102100, 1},   {0x4, 4326, 0},      {0x2, 102100, 1},
+                         {0x10000, 4326, 0}, {0x4000, 43004, 1}, {0x1, 204999, 1},    {0x1, 205000, 0}};
   for (const Check &c : cases)
     EXPECT_EQ(pe_factory_coderanges_check_type(c.type, c.code), c.expected) << c.type << " " << c.code;
 }
 
 TEST(PeCodeRanges, Masks) {
-  const Check cases[] = {{0x3, 4326, 0x3},         {0x3, 102100, 0x2},  {0x303, 9001, 0x100},
-                         {0x80080, 15781, 0x80000}, {0x1, 204500, 0x1},  {0x418FFFF, 9001, 0x100},
+  const Check cases[] = {{0x3, 4326, 0x3},          {0x3, 102100, 0x2},    {0x303, 9001, 0x100},
+                         {0x80080, 15781, 0x80000}, {0x1, 204500, 0x1},    {0x418FFFF, 9001, 0x100},
                          {0x418FFFF, 1000, 0},      {0x418FFFF, 210100, 0}};
   for (const Check &c : cases)
     EXPECT_EQ(pe_factory_coderanges_mask(c.type, c.code), c.expected) << c.type << " " << c.code;

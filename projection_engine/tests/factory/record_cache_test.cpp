@@ -25,11 +25,16 @@ TEST_F(Record_cache, a_cached_lookup_gives_the_bytes_of_the_first) {
   const struct {
     int type, code, found;
   } cases[] = {
-      {PE_TYPE_GEOGCS, 4326, PE_TYPE_GEOGCS},     {PE_TYPE_PROJCS, 32633, PE_TYPE_PROJCS},
-      {PE_TYPE_COORDSYS, 3857, PE_TYPE_PROJCS},   {PE_TYPE_COORDSYS, 4267, PE_TYPE_GEOGCS},
-      {PE_TYPE_UNIT, 9001, PE_TYPE_LINUNIT},      {PE_TYPE_UNIT, 9102, PE_TYPE_ANGUNIT},
-      {PE_TYPE_HVDATUM, 6326, PE_TYPE_DATUM},     {PE_TYPE_PROJCS, 2063, PE_TYPE_PROJCS},  // code change
-      {PE_TYPE_DATUM, 1143, PE_TYPE_DATUM},       {PE_TYPE_SPHEROID, 7006, PE_TYPE_SPHEROID},  // deprecated
+      {PE_TYPE_GEOGCS, 4326, PE_TYPE_GEOGCS},
+      {PE_TYPE_PROJCS, 32633, PE_TYPE_PROJCS},
+      {PE_TYPE_COORDSYS, 3857, PE_TYPE_PROJCS},
+      {PE_TYPE_COORDSYS, 4267, PE_TYPE_GEOGCS},
+      {PE_TYPE_UNIT, 9001, PE_TYPE_LINUNIT},
+      {PE_TYPE_UNIT, 9102, PE_TYPE_ANGUNIT},
+      {PE_TYPE_HVDATUM, 6326, PE_TYPE_DATUM},
+      {PE_TYPE_PROJCS, 2063, PE_TYPE_PROJCS},  // code change
+      {PE_TYPE_DATUM, 1143, PE_TYPE_DATUM},
+      {PE_TYPE_SPHEROID, 7006, PE_TYPE_SPHEROID},  // deprecated
       {PE_TYPE_PROJECTION, 43006, PE_TYPE_PROJECTION},
   };
   for (const auto &c : cases) {

@@ -24,7 +24,7 @@ struct Resolution {
   const char *authority;  // dialect of the row ("" for the engine's own rows)
   const char *name;       // the held object's name
   int code;
-  bool keeps_orig;        // the written form comes back as orig_name (flag 0)
+  bool keeps_orig;  // the written form comes back as orig_name (flag 0)
 };
 
 const Resolution kResolutions[] = {
@@ -63,7 +63,8 @@ TEST_P(SynonymResolution, ReachesTheHeldObject) {
   EXPECT_STREQ(pe_synonym_lookup_by_syn(c.type, c.written, "*", fallback, nullptr), c.name);
 
   char name_buf[80] = "", syn_buf[80] = "";
-  EXPECT_STREQ(pe_factory_synonym_lookup_by_synonym(c.type, c.written, c.authority, name_buf, syn_buf), c.name);
+  EXPECT_STREQ(pe_factory_synonym_lookup_by_synonym(c.type, c.written, c.authority, name_buf, syn_buf),
+               c.name);
   EXPECT_STREQ(syn_buf, c.keeps_orig ? c.written : "");
 
   pe_errext_t err;
@@ -82,7 +83,9 @@ INSTANTIATE_TEST_SUITE_P(WrittenForms, SynonymResolution, ::testing::ValuesIn(kR
 // The names the built-in tables (or, for the listed kinds, the compiled lists)
 // hold for one kind, under the engine's name comparison.
 struct CiLess {
-  bool operator()(const std::string &a, const std::string &b) const { return pe_strcmp_ci(a.c_str(), b.c_str()) < 0; }
+  bool operator()(const std::string &a, const std::string &b) const {
+    return pe_strcmp_ci(a.c_str(), b.c_str()) < 0;
+  }
 };
 
 std::set<std::string, CiLess> held_names(int type) {
@@ -97,12 +100,18 @@ std::set<std::string, CiLess> held_names(int type) {
 
 bool listed(int type, const char *name) {
   switch (type) {
-    case 0x1000: return pe_methlist_from_name(name) != nullptr;
-    case 0x2000: return pe_htmethlist_from_name(name) != nullptr;
-    case 0x4000: return pe_projlist_from_name(name) != nullptr;
-    case 0x8000: return pe_parmlist_from_name(name) != nullptr;
-    case 0x100000: return pe_vtmethlist_from_name(name) != nullptr;
-    default: return false;
+    case 0x1000:
+      return pe_methlist_from_name(name) != nullptr;
+    case 0x2000:
+      return pe_htmethlist_from_name(name) != nullptr;
+    case 0x4000:
+      return pe_projlist_from_name(name) != nullptr;
+    case 0x8000:
+      return pe_parmlist_from_name(name) != nullptr;
+    case 0x100000:
+      return pe_vtmethlist_from_name(name) != nullptr;
+    default:
+      return false;
   }
 }
 
@@ -110,7 +119,7 @@ bool listed(int type, const char *name) {
 // written form is the name of another held object renames that object when
 // it is read.
 TEST(SynonymTables, EveryRowNamesAHeldObject) {
-  const int kinds[] = {0x1,   0x2,   0x4,    0x8,    0x10,   0x20,   0x40,     0x80,     0x100,    0x200,
+  const int kinds[] = {0x1,   0x2,   0x4,    0x8,    0x10,   0x20,   0x40,    0x80,     0x100,    0x200,
                        0x400, 0x800, 0x1000, 0x2000, 0x4000, 0x8000, 0x80000, 0x100000, 0x4000000};
   int rows = 0;
   for (int type : kinds) {
@@ -122,7 +131,8 @@ TEST(SynonymTables, EveryRowNamesAHeldObject) {
       const pe_synonym_t &r = t->rows[i];
       EXPECT_TRUE(held.count(r.actual) || listed(type, r.actual)) << r.synonym << " -> " << r.actual;
       if (held.count(r.synonym) || listed(type, r.synonym)) {
-        EXPECT_EQ(pe_strcmp_ci(r.synonym, r.actual), 0) << r.synonym << " names another object than " << r.actual;
+        EXPECT_EQ(pe_strcmp_ci(r.synonym, r.actual), 0)
+            << r.synonym << " names another object than " << r.actual;
       }
     }
   }

@@ -26,17 +26,18 @@ namespace {
 std::string describe(void *obj) {
   if (!obj) return "";
   static thread_local char text[PE_BUFFER_MAX];
-  pe_object_to_string_ext(obj, PE_STR_AUTH_ALL | PE_STR_AUTH_VERSION | PE_STR_DISP_ALL | PE_STR_UNIT_TEXTS, text);
+  pe_object_to_string_ext(obj, PE_STR_AUTH_ALL | PE_STR_AUTH_VERSION | PE_STR_DISP_ALL | PE_STR_UNIT_TEXTS,
+                          text);
   std::string out = text;
   const auto header = [&out](const void *part) {
     if (!part) return;
     const auto *h = static_cast<const pe_header_t *>(part);
-    out += " | " + std::string(h->name) + " " + std::to_string(h->type) + " " + std::to_string(h->status) + " " +
-           std::to_string(h->code) + " " + h->orig_name + " " + h->auth_name + " " + h->auth_version;
+    out += " | " + std::string(h->name) + " " + std::to_string(h->type) + " " + std::to_string(h->status) +
+           " " + std::to_string(h->code) + " " + h->orig_name + " " + h->auth_name + " " + h->auth_version;
   };
   header(obj);
-  pe_geogcs_t *g = pe_projcs_p(obj) ? pe_projcs_geogcs(static_cast<pe_projcs_t *>(obj))
-                                    : static_cast<pe_geogcs_t *>(obj);
+  pe_geogcs_t *g =
+      pe_projcs_p(obj) ? pe_projcs_geogcs(static_cast<pe_projcs_t *>(obj)) : static_cast<pe_geogcs_t *>(obj);
   header(g);
   header(pe_geogcs_datum(g));
   header(pe_datum_spheroid(pe_geogcs_datum(g)));
@@ -68,10 +69,10 @@ using Systems_cache = CleanStack;
 const struct Case {
   int type, code;
 } kCases[] = {
-    {PE_TYPE_GEOGCS, 4326},  {PE_TYPE_GEOGCS, 4267},  {PE_TYPE_PROJCS, 32633}, {PE_TYPE_PROJCS, 3857},
-    {PE_TYPE_PROJCS, 2063},  // code change
-    {PE_TYPE_PROJCS, 28992},  // double stereographic
-    {PE_TYPE_PROJCS, 3035},   // Lambert azimuthal equal area
+    {PE_TYPE_GEOGCS, 4326},  {PE_TYPE_GEOGCS, 4267}, {PE_TYPE_PROJCS, 32633},
+    {PE_TYPE_PROJCS, 3857},  {PE_TYPE_PROJCS, 2063},  // code change
+    {PE_TYPE_PROJCS, 28992},                          // double stereographic
+    {PE_TYPE_PROJCS, 3035},                           // Lambert azimuthal equal area
 };
 
 // A projected system whose projection this build lacks, or 0 once every
@@ -103,7 +104,8 @@ TEST_F(Systems_cache, a_system_made_again_is_the_first_and_shares_no_part_with_i
     // other whole (the sanitizers see any part freed twice or read after).
     const pe_uchar other[] = {'x', 0};
     pe_object_uname_set(again, other);
-    if (pe_projcs_p(again)) pe_parameter_value_set(pe_projcs_parameters_ptr(static_cast<pe_projcs_t *>(again))[0], 1.5);
+    if (pe_projcs_p(again))
+      pe_parameter_value_set(pe_projcs_parameters_ptr(static_cast<pe_projcs_t *>(again))[0], 1.5);
     pe_object_del(first);
     void *third = make(c.type, c.code);
     EXPECT_EQ(describe(third), seen);

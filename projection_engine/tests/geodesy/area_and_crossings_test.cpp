@@ -39,7 +39,7 @@ TEST(Great_circle_by_vectors, matches_the_great_circle) {
   EXPECT_DOUBLE_EQ(s, kPi);
   EXPECT_EQ(a2, 0.0);
   const double cases[][4] = {{0.1, 0.2, 1.1, -0.3}, {-2.0, 0.7, 2.5, 0.1}, {0.0, -1.2, -0.2, 1.3}};
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     double g, g1, g2;
     pe_great_circle_distance(1.0, c[0], c[1], c[2], c[3], &g, &g1, &g2);
     pe_great_circle_distance_by_vectors(1.0, c[0], c[1], c[2], c[3], &s, &a1, &a2);
@@ -63,7 +63,7 @@ TEST(Geodetic_area, agrees_with_the_reference) {
   ASSERT_EQ(t.rows.size(), 5u);
   double r = pe_auth_r(kA, kE2);
   double globe = 4 * kPi * r * r;
-  for (const auto& row : t.rows) {
+  for (const auto &row : t.rows) {
     std::vector<double> pts;
     std::istringstream in(row[1]);
     std::string v;

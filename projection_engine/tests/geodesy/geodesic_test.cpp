@@ -29,7 +29,7 @@ TEST(Geodesic, agrees_with_the_reference_inverse_and_direct) {
   pe_test::Csv_table t = pe_test::read_csv("geodesic_reference.csv");
   ASSERT_GT(t.rows.size(), 200u);
   std::map<std::string, int> kinds;
-  for (const auto& r : t.rows) {
+  for (const auto &r : t.rows) {
     std::string problem = r[0], kind = r[1];
     double v[7];
     for (int i = 0; i < 7; ++i) v[i] = pe_test::to_double(r[2 + i]);
@@ -44,7 +44,8 @@ TEST(Geodesic, agrees_with_the_reference_inverse_and_direct) {
       bool azimuth_defined = std::fabs(lat1) < 90.0 && std::fabs(lat2) < 90.0 && s12 > 1.0;
       if (azimuth_defined && kind != "meridian") {
         double atol = kind == "antipodal" ? 1e-3 : 1e-7;
-        EXPECT_LT(angle_diff_deg(a1 / kDeg, azi1), atol) << kind << " " << lat1 << " " << lon1 << " " << lat2 << " " << lon2;
+        EXPECT_LT(angle_diff_deg(a1 / kDeg, azi1), atol)
+            << kind << " " << lat1 << " " << lon1 << " " << lat2 << " " << lon2;
         EXPECT_LT(angle_diff_deg(a2 / kDeg, azi2 + 180.0), atol) << kind << " " << lat1 << " " << lon1;
       }
       // The direct problem with the returned distance and azimuth lands on point 2.
@@ -53,7 +54,8 @@ TEST(Geodesic, agrees_with_the_reference_inverse_and_direct) {
         pe_geodesic_coordinate(kA, kE2, lon1 * kDeg, lat1 * kDeg, s, a1, &l2, &p2);
         double north = (p2 - lat2 * kDeg) * kA;
         double east = angle_diff_deg(l2 / kDeg, lon2) * kDeg * kA * std::cos(lat2 * kDeg);
-        EXPECT_LT(std::hypot(north, east), 2e-3) << kind << " " << lat1 << " " << lon1 << " " << lat2 << " " << lon2;
+        EXPECT_LT(std::hypot(north, east), 2e-3)
+            << kind << " " << lat1 << " " << lon1 << " " << lat2 << " " << lon2;
       }
     } else {
       double lat1 = v[0], lon1 = v[1], azi1 = v[2], s12 = v[3], lat2 = v[4], lon2 = v[5];

@@ -88,7 +88,7 @@ TEST(Great_ellipse, equator_points_either_side_of_a_node_add_their_arcs) {
 
 TEST(Great_ellipse, direct_and_inverse_agree_for_oblique_lines) {
   const double cases[][4] = {{10, 20, 50, 60}, {-30, -40, 45, 100}, {0, 0, 30, 40}, {5, -3, -60, 170}};
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     double s, a1;
     pe_great_elliptic_distance(kA, kE2, c[1] * kDeg, c[0] * kDeg, c[3] * kDeg, c[2] * kDeg, &s, &a1, nullptr);
     double l, p;
@@ -105,7 +105,7 @@ TEST(Great_ellipse, direct_and_inverse_agree_for_oblique_lines) {
 
 TEST(Normal_section, reaches_the_second_point_and_is_close_to_the_geodesic) {
   const double cases[][4] = {{40, -100, 42, -95}, {-33, 151, -37, 145}, {60, 10, 61, 12.5}, {10, 10, 30, 30}};
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     double lam1 = c[1] * kDeg, phi1 = c[0] * kDeg, lam2 = c[3] * kDeg, phi2 = c[2] * kDeg;
     double s, a1, a2;
     pe_normal_section_distance(kA, kE2, lam1, phi1, lam2, phi2, &s, &a1, &a2);
@@ -140,7 +140,7 @@ TEST(Normal_section, reaches_the_second_point_and_is_close_to_the_geodesic) {
 TEST(Loxodrome, agrees_with_the_reference) {
   pe_test::Csv_table t = pe_test::read_csv("rhumb_reference.csv");
   ASSERT_GT(t.rows.size(), 40u);
-  for (const auto& r : t.rows) {
+  for (const auto &r : t.rows) {
     double lat1 = pe_test::to_double(r[1]), lon1 = pe_test::to_double(r[2]);
     double lat2 = pe_test::to_double(r[3]), lon2 = pe_test::to_double(r[4]);
     double azi = pe_test::to_double(r[5]), s12 = pe_test::to_double(r[6]);

@@ -170,7 +170,7 @@ struct Ntv2_subgrid {
   std::function<double(double, double)> lat_shift, lon_shift;
   static constexpr int kReal = -2147483647 - 1;
   int count = kReal;  // GS_COUNT written instead of the real node count
-  int nodes = -1;  // grid records written (zeros past the real ones) when >= 0
+  int nodes = -1;     // grid records written (zeros past the real ones) when >= 0
 
   // One row or column where the spacing gives no count.
   int nrows() const { return count_of(lat_max - lat_min, lat_inc); }
@@ -324,7 +324,8 @@ struct Vertical_grid {
     info.resize(128, '\0');
     b.data.insert(b.data.end(), info.begin(), info.end());
     for (int v : {ncols, nrows, 240, 4 * ncols, lat_dir, mode}) b.i32(v);
-    for (double v : {lon_min, lon_max(), lat_min, lat_max(), dlon, dlat, scale, (lon_min + lon_max()) / 2, empty})
+    for (double v :
+         {lon_min, lon_max(), lat_min, lat_max(), dlon, dlat, scale, (lon_min + lon_max()) / 2, empty})
       b.f64(v);
     rows(b, lat_dir == 1, scale, 0);
     return b;

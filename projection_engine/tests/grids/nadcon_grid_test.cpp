@@ -23,8 +23,8 @@ namespace {
 
 using pe_test::Data_home;
 using pe_test::file_bytes;
-using pe_test::text_of;
 using pe_test::Nadcon_grid;
+using pe_test::text_of;
 
 constexpr double kDeg = 0.017453292519943295;
 
@@ -100,7 +100,8 @@ TEST(Nadcon_grid, shifts_match_bilinear_interpolation_with_a_zero_margin) {
     ASSERT_NE(l.grid(), nullptr);
     EXPECT_EQ(l.grid()->flip, m.swap ? 1 : 0);
     for (const Case &k : cases) {
-      SCOPED_TRACE(std::string(k.what) + (m.in_memory ? " in memory" : " on demand") + (m.swap ? " swapped" : ""));
+      SCOPED_TRACE(std::string(k.what) + (m.in_memory ? " in memory" : " on demand") +
+                   (m.swap ? " swapped" : ""));
       double p[1][2] = {{k.lam * kDeg, k.phi * kDeg}};
       ASSERT_EQ(pe_mth_nh_fwd(l.grid(), 1, p), k.shifted ? 1 : 0);
       const double t = (k.lam - g.xmin) / g.dx, u = (k.phi - g.ymin) / g.dy;
@@ -135,7 +136,8 @@ TEST(Nadcon_grid, agrees_with_proj_on_the_same_nodes) {
   ASSERT_NE(in, nullptr);
   for (const auto &p : points) std::fprintf(in, "%.12f %.12f 0 0\n", p[0], p[1]);
   std::fclose(in);
-  const std::string cmd = "PROJ_NETWORK=OFF cct -d 12 +proj=hgridshift +grids=" + gsb + " < " + input + " > " + output;
+  const std::string cmd =
+      "PROJ_NETWORK=OFF cct -d 12 +proj=hgridshift +grids=" + gsb + " < " + input + " > " + output;
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   FILE *out = std::fopen(output.c_str(), "r");
   ASSERT_NE(out, nullptr);
@@ -187,8 +189,9 @@ TEST(Nadcon_grid, inverse_undoes_forward) {
     Nadcon_grid g;
     g.swap = m.swap;
     // Shifts of tens of arc-seconds make the iteration do real work.
-    write_pair(home, "nadcon", "big", g, [](int c, int r) { return 40 * las_node(c, r); },
-               [](int c, int r) { return -30 * los_node(c, r); });
+    write_pair(
+        home, "nadcon", "big", g, [](int c, int r) { return 40 * las_node(c, r); },
+        [](int c, int r) { return -30 * los_node(c, r); });
     Loaded l("big", m.in_memory);
     ASSERT_EQ(l.status, 1);
     for (const auto &pt : points) {
@@ -277,8 +280,12 @@ TEST(Nadcon_grid, subset_writer_names_files_and_keeps_the_byte_order) {
 
     // The written pair reads back as the same grid.
     const std::string subset_name = std::string(stem);
-    ASSERT_EQ(std::rename((home.root() + "/" + stem + ".las").c_str(), home.path("nadcon", subset_name + ".las").c_str()), 0);
-    ASSERT_EQ(std::rename((home.root() + "/" + stem + ".los").c_str(), home.path("nadcon", subset_name + ".los").c_str()), 0);
+    ASSERT_EQ(std::rename((home.root() + "/" + stem + ".las").c_str(),
+                          home.path("nadcon", subset_name + ".las").c_str()),
+              0);
+    ASSERT_EQ(std::rename((home.root() + "/" + stem + ".los").c_str(),
+                          home.path("nadcon", subset_name + ".los").c_str()),
+              0);
     Loaded again(subset_name.c_str(), 1);
     ASSERT_EQ(again.status, 1);
     EXPECT_EQ(again.grid()->flip, swap ? 1 : 0);
@@ -359,7 +366,8 @@ TEST(Nadcon_grid, on_demand_rows_shift_exactly_as_in_memory) {
     int ncols, nrows;
     const char *what;
   };
-  const Shape shapes[] = {{5, 150, "more rows than the cache holds"}, {99999, 4, "the widest rows a header allows, two to a cache"}};
+  const Shape shapes[] = {{5, 150, "more rows than the cache holds"},
+                          {99999, 4, "the widest rows a header allows, two to a cache"}};
   for (const Shape &shape : shapes)
     for (bool swap : {false, true}) {
       SCOPED_TRACE(std::string(shape.what) + (swap ? " swapped" : ""));
@@ -368,8 +376,9 @@ TEST(Nadcon_grid, on_demand_rows_shift_exactly_as_in_memory) {
       g.ncols = shape.ncols, g.nrows = shape.nrows, g.swap = swap;
       g.nz = std::max(0, 24 - shape.ncols);  // records hold the header
       g.dx = g.dy = 0.01f;
-      write_pair(home, "nadcon", "rows", g, [](int c, int r) { return las_node(c % 7, r) + 0.001 * r; },
-                 [](int c, int r) { return los_node(c % 5, r) - 0.002 * c; });
+      write_pair(
+          home, "nadcon", "rows", g, [](int c, int r) { return las_node(c % 7, r) + 0.001 * r; },
+          [](int c, int r) { return los_node(c % 5, r) - 0.002 * c; });
       Loaded memory("rows", 1), demand("rows", 0);
       ASSERT_EQ(memory.status, 1);
       ASSERT_EQ(demand.status, 1);
@@ -489,7 +498,8 @@ TEST(Nadcon_grid_concurrency, threads_share_one_on_demand_grid) {
   }
   const std::vector<int> failures = pe_test::failures_on_threads(kPoints, [&](int i) {
     double p[1][2] = {{(-100.4 + 3.8 * i / kPoints) * kDeg, (30.1 + 1.8 * (i % 17) / 17.0) * kDeg}};
-    return pe_mth_nh_fwd(demand.grid(), 1, p) == 1 && p[0][0] == expected[2 * i] && p[0][1] == expected[2 * i + 1];
+    return pe_mth_nh_fwd(demand.grid(), 1, p) == 1 && p[0][0] == expected[2 * i] &&
+           p[0][1] == expected[2 * i + 1];
   });
   for (int t = 0; t < 4; ++t) EXPECT_EQ(failures[t], 0) << "thread " << t;
 }

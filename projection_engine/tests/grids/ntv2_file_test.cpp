@@ -19,9 +19,9 @@ namespace {
 
 using pe_test::Data_home;
 using pe_test::file_bytes;
-using pe_test::text_of;
 using pe_test::Ntv2_file;
 using pe_test::Ntv2_subgrid;
+using pe_test::text_of;
 
 constexpr double kDeg = 0.017453292519943295;
 
@@ -341,15 +341,14 @@ TEST(Ntv2_file, listing_and_summary_dump) {
                 "  tot --------       -4.000   40.000    0.000   44.000\n"
                 "\n");
   const std::string dump = text_of([&](FILE *f) { pe_ntv2_dump(o.h, f, 2); });
-  EXPECT_EQ(dump.substr(0, dump.find("========    0")),
-            "filename    " + path +
-                "\n"
-                "========  hdr ==============\n"
-                "num-recs         3\n"
-                "num-parents      1\n"
-                "parents          0 [ PARENT   ]\n"
-                "conversion        0.00027778  [ seconds ]\n"
-                "\n");
+  EXPECT_EQ(dump.substr(0, dump.find("========    0")), "filename    " + path +
+                                                            "\n"
+                                                            "========  hdr ==============\n"
+                                                            "num-recs         3\n"
+                                                            "num-parents      1\n"
+                                                            "parents          0 [ PARENT   ]\n"
+                                                            "conversion        0.00027778  [ seconds ]\n"
+                                                            "\n");
   EXPECT_NE(dump.find("name        CHILD   \n"
                       "parent      PARENT    [ 0 ]\n"
                       "num subs         1\n"
@@ -374,17 +373,21 @@ TEST(Ntv2_file, raw_header_and_grid_dumps) {
   ASSERT_EQ(pe_ntv2_data_read(o.h, 0), 0);
   const std::string raw = text_of([&](FILE *out) { pe_ntv2_dump(o.h, out, 1); });
   EXPECT_EQ(raw.substr(0, raw.find("GS_TYPE")),
-            "filename " + path + "\n========  hdr ===================================\nNUM_OREC   11\nNUM_SREC   11\n"
-            "NUM_FILE    1\n");
+            "filename " + path +
+                "\n========  hdr ===================================\nNUM_OREC   11\nNUM_SREC   11\n"
+                "NUM_FILE    1\n");
   EXPECT_NE(raw.find("GS_TYPE  SECONDS \n"), std::string::npos) << raw;
   EXPECT_NE(raw.find("MAJOR_F  6378206.40000000\n"), std::string::npos) << raw;
-  EXPECT_NE(raw.find("======== " "   0 ===================================\nSUB_NAME ONE     \nPARENT   NONE    \n"),
+  EXPECT_NE(raw.find("======== "
+                     "   0 ===================================\nSUB_NAME ONE     \nPARENT   NONE    \n"),
             std::string::npos)
       << raw;
   EXPECT_NE(raw.find("S_LAT      36000.00000000    [      10.00000000 ]\n"), std::string::npos) << raw;
   EXPECT_NE(raw.find("GS_COUNT      4\n"), std::string::npos) << raw;
-  const std::string dashes = "------  ------  --------------  --------------  --------------  --------------\n";
-  const std::string where = "   row     col        latitude       longitude       lat-shift       lon-shift\n" + dashes;
+  const std::string dashes =
+      "------  ------  --------------  --------------  --------------  --------------\n";
+  const std::string where =
+      "   row     col        latitude       longitude       lat-shift       lon-shift\n" + dashes;
   EXPECT_EQ(text_of([&](FILE *out) { pe_ntv2_dump(o.h, out, 0x10); }),
             where +
                 "     0       0     10.00000000      0.00000000     10.00000000      2.00000000\n"

@@ -93,8 +93,12 @@ struct Expect {
   const char *what;
 };
 
-double lat_shift(int grid, double phi) { return grid == 0 ? 1 + 0.5 * phi : grid == 1 ? 10 + phi : 30 + 2 * phi; }
-double lon_shift(int grid, double lam) { return grid == 0 ? 2 - 0.25 * lam : grid == 1 ? 20 - lam : 40 - 2 * lam; }
+double lat_shift(int grid, double phi) {
+  return grid == 0 ? 1 + 0.5 * phi : grid == 1 ? 10 + phi : 30 + 2 * phi;
+}
+double lon_shift(int grid, double lam) {
+  return grid == 0 ? 2 - 0.25 * lam : grid == 1 ? 20 - lam : 40 - 2 * lam;
+}
 
 TEST(Ntv2_transform, sub_grid_choice_on_edges_and_corners) {
   const Expect cases[] = {
@@ -232,7 +236,8 @@ TEST(Ntv2_transform, extents_and_on_demand_reads_give_the_same_shifts) {
   ASSERT_LT(memory.grid()->subfiles[1].ncols * memory.grid()->subfiles[1].nrows, 25);  // the child was cut
   for (double lam = -2.8; lam < -0.3; lam += 0.13)
     for (double phi = 42.2; phi < 43.5; phi += 0.11) {
-      double a[1][2] = {{lam * kDeg, phi * kDeg}}, b[1][2] = {{a[0][0], a[0][1]}}, c[1][2] = {{a[0][0], a[0][1]}};
+      double a[1][2] = {{lam * kDeg, phi * kDeg}}, b[1][2] = {{a[0][0], a[0][1]}},
+             c[1][2] = {{a[0][0], a[0][1]}};
       ASSERT_EQ(pe_ntv2_fwd(memory.grid(), 1, a), 1);
       ASSERT_EQ(pe_ntv2_fwd(demand.grid(), 1, b), 1);
       ASSERT_EQ(pe_ntv2_fwd(whole.grid(), 1, c), 1);
@@ -252,8 +257,7 @@ TEST(Ntv2_transform, grids_the_interpolation_cannot_use_are_refused) {
       {"zero latitude spacing", [](Ntv2_file &f) { f.grids[2].lat_inc = 0; }},
       {"negative longitude spacing", [](Ntv2_file &f) { f.grids[0].lon_inc = -1; }},
       {"a single column", [](Ntv2_file &f) { f.grids[2].lon_max = f.grids[2].lon_min; }},
-      {"nodes that do not fill the rows",
-       [](Ntv2_file &f) { f.grids[1].count = f.grids[1].nodes = 24; }},
+      {"nodes that do not fill the rows", [](Ntv2_file &f) { f.grids[1].count = f.grids[1].nodes = 24; }},
       {"a range no multiple of the spacing", [](Ntv2_file &f) { f.grids[0].lat_max = 43.9; }},
   };
   for (const Case &c : cases) {
@@ -341,7 +345,8 @@ TEST(Ntv2_transform, agrees_with_proj) {
   ASSERT_NE(in, nullptr);
   for (const auto &p : points) std::fprintf(in, "%.12f %.12f 0 0\n", p.first, p.second);
   std::fclose(in);
-  const std::string cmd = "PROJ_NETWORK=OFF cct -d 12 +proj=hgridshift +grids=" + gsb + " < " + input + " > " + output;
+  const std::string cmd =
+      "PROJ_NETWORK=OFF cct -d 12 +proj=hgridshift +grids=" + gsb + " < " + input + " > " + output;
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   FILE *out = std::fopen(output.c_str(), "r");
   ASSERT_NE(out, nullptr);
@@ -399,7 +404,8 @@ TEST(Ntv2_transform_concurrency, threads_share_one_on_demand_file) {
   const std::vector<int> failures = pe_test::failures_on_threads(kPoints, [&](int i) {
     double p[1][2];
     point(i, p);
-    return pe_ntv2_fwd(demand.grid(), 1, p) == 1 && p[0][0] == expected[2 * i] && p[0][1] == expected[2 * i + 1];
+    return pe_ntv2_fwd(demand.grid(), 1, p) == 1 && p[0][0] == expected[2 * i] &&
+           p[0][1] == expected[2 * i + 1];
   });
   for (int t = 0; t < 4; ++t) EXPECT_EQ(failures[t], 0) << "thread " << t;
 }

@@ -32,7 +32,8 @@ const char *kGcs =
     "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
     "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
 const char *kVcs =
-    "VERTCS[\"V\",VDATUM[\"D\"],PARAMETER[\"Vertical_Shift\",0.0],PARAMETER[\"Direction\",1.0],UNIT[\"Meter\",1.0]]";
+    "VERTCS[\"V\",VDATUM[\"D\"],PARAMETER[\"Vertical_Shift\",0.0],PARAMETER[\"Direction\",1.0],UNIT["
+    "\"Meter\",1.0]]";
 
 // A vertical transformation by one method on one dataset, its constants
 // loaded, deleted at scope end.
@@ -41,8 +42,8 @@ struct Vertical {
   const pe_vtm_vector_t *r = nullptr;
   int status = 0;
   Vertical(const char *method, const std::string &dataset, int in_memory, int interpolation = 0) {
-    std::string text = std::string("VERTTRAN[\"VT\",") + kGcs + "," + kVcs + "," + kVcs + ",VTMETHOD[\"" + method +
-                       "\"]";
+    std::string text =
+        std::string("VERTTRAN[\"VT\",") + kGcs + "," + kVcs + "," + kVcs + ",VTMETHOD[\"" + method + "\"]";
     // VTGridFile needs its interpolation type; the others take it when given.
     if (!interpolation && std::string(method) == "VTGridFile") interpolation = 2;
     if (interpolation) text += ",PARAMETER[\"Interpolation_Type\"," + std::to_string(interpolation) + "]";
@@ -83,7 +84,8 @@ TEST(Vertical_grid, formats_byte_orders_and_modes_give_the_same_heights) {
   for (const Format &f : kFormats)
     for (bool swap : {false, true})
       for (int in_memory : {1, 0}) {
-        SCOPED_TRACE(std::string(f.method) + (swap ? " swapped" : "") + (in_memory ? " in memory" : " on demand"));
+        SCOPED_TRACE(std::string(f.method) + (swap ? " swapped" : "") +
+                     (in_memory ? " in memory" : " on demand"));
         Data_home home;
         Vertical_grid g;
         g.ncols = 23;  // VERTCON records must hold its 92-byte header
@@ -122,7 +124,9 @@ TEST(Vertical_grid, on_demand_rows_give_the_heights_of_memory) {
       g.ncols = 23;
       g.nrows = 150;
       g.dlat = 0.2;
-      g.value = [](double lat, double lon) { return 30 + lat / 2 + 2 * (lon - 358) + std::sin(lat * 3) * lon; };
+      g.value = [](double lat, double lon) {
+        return 30 + lat / 2 + 2 * (lon - 358) + std::sin(lat * 3) * lon;
+      };
       ASSERT_TRUE(f.write(g).save(home.path(f.dir, f.file)));
       Vertical memory(f.method, f.dataset, 1, interpolation), demand(f.method, f.dataset, 0, interpolation);
       ASSERT_EQ(memory.status, 1);
@@ -227,7 +231,8 @@ TEST(Vertical_grid, kernels_reproduce_nodes_and_polynomials_of_their_degree) {
   // 17.5 for a constant 10 at x = y = 1/2 with type 3).
   const double ten[16] = {10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10};
   for (int type : {2, 3, 4, 12})
-    for (double x : {0.0, 0.25, 0.5, 1.0}) EXPECT_NEAR(pe_vtm_interpolate(type, x, 0.5, ten), 10, 1e-12) << type;
+    for (double x : {0.0, 0.25, 0.5, 1.0})
+      EXPECT_NEAR(pe_vtm_interpolate(type, x, 0.5, ten), 10, 1e-12) << type;
   // Type 3 is exact for quadratics through its nodes, type 4 for cubics.
   auto quad = [](double x, double y) { return 1 + 2 * x - 3 * x * x + y * y * x; };
   auto cubic = [](double x, double y) { return x * x * x - 2 * y * y * y + x * y + 4; };
@@ -325,11 +330,13 @@ TEST(Vertical_grid, writers_keep_the_byte_order) {
     Vertical_grid g;
     g.swap = swap;
     g.value = linear;
-    const std::string in = home.path("vertical/vtgridfiles", "g.vtd"), bin = home.path("vertical/geoid", "g.bin");
+    const std::string in = home.path("vertical/vtgridfiles", "g.vtd"),
+                      bin = home.path("vertical/geoid", "g.bin");
     ASSERT_TRUE(g.vtd().save(in));
     ASSERT_TRUE(g.geoid().save(bin));
     for (int kind = 0; kind < 2; ++kind) {
-      pe_vtm_hdr_t *h = kind == 0 ? pe_vtm_vtgridfile_hdr_open("g", nullptr) : pe_vtm_geoid_hdr_open("g", nullptr);
+      pe_vtm_hdr_t *h =
+          kind == 0 ? pe_vtm_vtgridfile_hdr_open("g", nullptr) : pe_vtm_geoid_hdr_open("g", nullptr);
       ASSERT_NE(h, nullptr);
       ASSERT_EQ(kind == 0 ? pe_vtm_vtgridfile_hdr_from_file(h, 2) : pe_vtm_geoid_hdr_from_file(h, 2, 0), 0);
       ASSERT_EQ(pe_vtm_std_read_data(h, nullptr), 1);
@@ -372,7 +379,8 @@ TEST(Vertical_grid, listings) {
   const std::string detail = text_of([&](FILE *f) { pe_vtm_dump_hdr(f, v.grid(), 1, 0); });
   EXPECT_NE(detail.find("pathname  = g.vtd\ninfo      = synthetic grid\nncols     = 3\n"), std::string::npos)
       << detail;
-  EXPECT_NE(detail.find("lat-dir   = S-N\nwrap      = no\nmode      = ABOVE\nversion   = 3\n"), std::string::npos)
+  EXPECT_NE(detail.find("lat-dir   = S-N\nwrap      = no\nmode      = ABOVE\nversion   = 3\n"),
+            std::string::npos)
       << detail;
   EXPECT_EQ(text_of([&](FILE *f) { pe_vtm_dump_data(f, v.grid(), 1, 0, 2, 2); }),
             "-------- Record      1 Row      2 - ( 358.000,   42.000)\n"
@@ -517,10 +525,14 @@ TEST(Vertical_grid, records) {
     bool grid;
   };
   const Case cases[] = {
-      {"GEOID", 129665, 1, true},         {"VERTCON", 129658, 3, true},
-      {"EGM84", 129861, 1, true},         {"EGM84_Natural_Spline", 129961, 1, true},
-      {"EGM96", 129661, 1, true},         {"EGM96_Natural_Spline", 129761, 3, true},
-      {"VTGridFile", 129600, 1, true},    {"Vertical_Offset", 129616, 0, false},
+      {"GEOID", 129665, 1, true},
+      {"VERTCON", 129658, 3, true},
+      {"EGM84", 129861, 1, true},
+      {"EGM84_Natural_Spline", 129961, 1, true},
+      {"EGM96", 129661, 1, true},
+      {"EGM96_Natural_Spline", 129761, 3, true},
+      {"VTGridFile", 129600, 1, true},
+      {"Vertical_Offset", 129616, 0, false},
       {"Vertical_Offset_and_Slope", 129657, 1, false},
   };
   EXPECT_EQ(pe_vtmethlist_count(), 9);

@@ -34,8 +34,10 @@ TEST(PeExtentOps, PointRelations) {
   struct {
     double lon, lat;
     int relation;
-  } cases[] = {{0, 0, 4}, {10, 5, 3}, {-10, 0, 1}, {0, -5, 1}, {11, 0, 0}, {0, 6, 0}, {355, 0, 4}, {350, 0, 1}};
-  for (const auto &c : cases) EXPECT_EQ(pe_gcs_extent_relation(&e, c.lon, c.lat, DEG, 0.0), c.relation) << c.lon;
+  } cases[] = {{0, 0, 4},  {10, 5, 3}, {-10, 0, 1}, {0, -5, 1},
+               {11, 0, 0}, {0, 6, 0},  {355, 0, 4}, {350, 0, 1}};
+  for (const auto &c : cases)
+    EXPECT_EQ(pe_gcs_extent_relation(&e, c.lon, c.lat, DEG, 0.0), c.relation) << c.lon;
   // A point in radians relative to a meridian at 5 degrees east.
   EXPECT_EQ(pe_gcs_extent_relation(&e, -14 * DEG, 0, 1.0, 5.0), 4);
   EXPECT_EQ(pe_gcs_extent_relation(&e, 6 * DEG, 0, 1.0, 5.0), 0);
@@ -104,7 +106,7 @@ TEST(PeExtentOps, WorldEmptyAndEquality) {
   pe_gcs_extent_t paris = deg(-180, -90, 180, 90);
   paris.primem = 2.33722917;
   EXPECT_EQ(pe_gcs_extent_is_world(&paris), 0);
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     EXPECT_EQ(pe_gcs_extent_is_world(&c.e), c.world) << c.e.llon << " " << c.e.slat;
     EXPECT_EQ(pe_gcs_extent_is_empty(&c.e), c.empty) << c.e.llon << " " << c.e.slat;
   }

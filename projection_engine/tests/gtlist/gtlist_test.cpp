@@ -106,8 +106,9 @@ TEST_F(GTList, TwoStepPathsThroughACommonSystem) {
     if (pe_geogcs_code(pe_geogtran_geogcs1(b)) == 4313 && pe_geogcs_code(pe_geogtran_geogcs2(b)) == 4326 &&
         e->entries[1].direction == 1)
       via_wgs84 = true;
-    EXPECT_NEAR(e->accuracy, pe_metadata_accuracy(pe_geogtran_metadata(const_cast<pe_geogtran_t *>(a))) +
-                                 pe_metadata_accuracy(pe_geogtran_metadata(const_cast<pe_geogtran_t *>(b))),
+    EXPECT_NEAR(e->accuracy,
+                pe_metadata_accuracy(pe_geogtran_metadata(const_cast<pe_geogtran_t *>(a))) +
+                    pe_metadata_accuracy(pe_geogtran_metadata(const_cast<pe_geogtran_t *>(b))),
                 1e-9);
   }
   EXPECT_TRUE(via_wgs84);
@@ -155,7 +156,8 @@ void expect_ordered(const pe_gtlist_extended_t *l, int n, bool with_extent) {
     };
     ASSERT_GE(key(x), key(y));
     if (key(x) != key(y)) continue;
-    const double px = with_extent || x.percent ? x.percent : 100, py = with_extent || y.percent ? y.percent : 100;
+    const double px = with_extent || x.percent ? x.percent : 100,
+                 py = with_extent || y.percent ? y.percent : 100;
     if (with_extent) {
       ASSERT_LE(x.accuracy, y.accuracy + 1e-12);
       if (std::fabs(x.accuracy - y.accuracy) > 1e-12) continue;
@@ -274,23 +276,28 @@ TEST_F(GTList, ClassicListAndFind) {
 
 // Test methods: a longitude shift and a longitude scale (radians).
 constexpr double SHIFT = 0.01;
-int shift_fwd(const pe_geogtran_t *, const double *, const double *, const double *, int n, double c[][2], double *) {
+int shift_fwd(const pe_geogtran_t *, const double *, const double *, const double *, int n, double c[][2],
+              double *) {
   for (int i = 0; i < n; ++i) c[i][0] += SHIFT;
   return n;
 }
-int shift_inv(const pe_geogtran_t *, const double *, const double *, const double *, int n, double c[][2], double *) {
+int shift_inv(const pe_geogtran_t *, const double *, const double *, const double *, int n, double c[][2],
+              double *) {
   for (int i = 0; i < n; ++i) c[i][0] -= SHIFT;
   return n;
 }
-int scale_fwd(const pe_geogtran_t *, const double *, const double *, const double *, int n, double c[][2], double *) {
+int scale_fwd(const pe_geogtran_t *, const double *, const double *, const double *, int n, double c[][2],
+              double *) {
   for (int i = 0; i < n; ++i) c[i][0] *= 2.0;
   return n;
 }
-int scale_inv(const pe_geogtran_t *, const double *, const double *, const double *, int n, double c[][2], double *) {
+int scale_inv(const pe_geogtran_t *, const double *, const double *, const double *, int n, double c[][2],
+              double *) {
   for (int i = 0; i < n; ++i) c[i][0] /= 2.0;
   return n;
 }
-int refuse(const pe_geogtran_t *, const double *, const double *, const double *, int, double[][2], double *) {
+int refuse(const pe_geogtran_t *, const double *, const double *, const double *, int, double[][2],
+           double *) {
   return 0;
 }
 

@@ -28,7 +28,8 @@ struct Parms {
 
 // Great-circle distance on the unit sphere.
 double arc(double l1, double p1, double l2, double p2) {
-  return std::acos(std::fmin(1.0, std::sin(p1) * std::sin(p2) + std::cos(p1) * std::cos(p2) * std::cos(l2 - l1)));
+  return std::acos(
+      std::fmin(1.0, std::sin(p1) * std::sin(p2) + std::cos(p1) * std::cos(p2) * std::cos(l2 - l1)));
 }
 
 TEST(Azimuthal_horizons, radii_chosen_by_each_projection) {
@@ -48,8 +49,8 @@ TEST(Azimuthal_horizons, radii_chosen_by_each_projection) {
        kHalfPi - 0.3 * kDeg - 6e-5},
       {"orthographic at 0.5", &pe_hzn_orthographic_vector, Parms().deg(11, 0.5), 10, 11, kHalfPi - 6e-5},
       {"orthographic at 0", &pe_hzn_orthographic_vector, Parms(), 10, 11, kHalfPi - 6e-5},
-      {"perspective at height a", &pe_hzn_vertical_near_side_perspective_vector, Parms().raw(15, kA).deg(11, 10), 10,
-       11, std::acos(0.5) - 1e-5},
+      {"perspective at height a", &pe_hzn_vertical_near_side_perspective_vector,
+       Parms().raw(15, kA).deg(11, 10), 10, 11, std::acos(0.5) - 1e-5},
       {"igac at 86", &pe_hzn_igac_plano_cartesiano_vector, Parms().deg(11, 86).raw(5, 1), 10, 11, 3.9 * kDeg},
       {"lambert", &pe_hzn_lambert_azimuthal_eqarea_vector, Parms().deg(6, 30), 2, 6, 3.1372293304598076},
       {"equidistant", &pe_hzn_azimuthal_equidistant_vector, Parms().deg(6, 30), 2, 6, kPi - 0.25 * kDeg},
@@ -135,21 +136,24 @@ TEST(Azimuthal_horizons, facts) {
       {"gnomonic at 2e-5", &pe_hzn_gnomonic_vector, Parms().raw(11, 1.9999999999999998e-05), 0, 0x05, 0x12},
       {"gnomonic at 10", &pe_hzn_gnomonic_vector, Parms().deg(11, 10), 0, 0x06, 0x12},
       {"gnomonic at -10", &pe_hzn_gnomonic_vector, Parms().deg(11, -10), 0, 0x60, 0x12},
-      {"local at the pole, azimuth 30", &pe_hzn_local_vector, Parms().deg(11, 90).deg(7, 30), 150, 0x06, 0x12},
-      {"local, azimuth 30", &pe_hzn_local_vector, Parms().deg(11, 40).deg(7, 30).deg(10, 7), 7, 0x06, 0x02},
-      {"stereographic k0 1 at 30", &pe_hzn_stereographic_vector, Parms().raw(5, 1).deg(6, 30).deg(2, 3), 3, 0x66,
+      {"local at the pole, azimuth 30", &pe_hzn_local_vector, Parms().deg(11, 90).deg(7, 30), 150, 0x06,
        0x12},
+      {"local, azimuth 30", &pe_hzn_local_vector, Parms().deg(11, 40).deg(7, 30).deg(10, 7), 7, 0x06, 0x02},
+      {"stereographic k0 1 at 30", &pe_hzn_stereographic_vector, Parms().raw(5, 1).deg(6, 30).deg(2, 3), 3,
+       0x66, 0x12},
       {"stereographic k0 1 at 60", &pe_hzn_stereographic_vector, Parms().raw(5, 1).deg(6, 60), 0, 0x06, 0x12},
       {"stereographic k0 1 at 45", &pe_hzn_stereographic_vector, Parms().raw(5, 1).deg(6, 45), 0, 0x56, 0x12},
-      {"north polar stereographic", &pe_hzn_stereographic_north_pole_vector, Parms().deg(3, 70), 0, 0x06, 0x12},
-      {"south polar stereographic", &pe_hzn_stereographic_south_pole_vector, Parms().deg(3, -70), 0, 0x60, 0x12},
+      {"north polar stereographic", &pe_hzn_stereographic_north_pole_vector, Parms().deg(3, 70), 0, 0x06,
+       0x12},
+      {"south polar stereographic", &pe_hzn_stereographic_south_pole_vector, Parms().deg(3, -70), 0, 0x60,
+       0x12},
       {"igac", &pe_hzn_igac_plano_cartesiano_vector, Parms().deg(10, -74), -74, 0x00, 0x10},
       {"nz map grid", &pe_hzn_new_zealand_map_grid_vector, Parms().deg(2, 173).deg(6, -41), 173, 0x00, 0x00},
       {"nz map grid far south", &pe_hzn_new_zealand_map_grid_vector, Parms().deg(6, -75), 0, 0x60, 0x00},
       {"perspective", &pe_hzn_vertical_near_side_perspective_vector, Parms().raw(15, kA).deg(11, 45), 0, 0x06,
        0x12},
-      {"perspective at 20", &pe_hzn_vertical_near_side_perspective_vector, Parms().raw(15, kA).deg(11, 20), 0, 0x00,
-       0x12},
+      {"perspective at 20", &pe_hzn_vertical_near_side_perspective_vector, Parms().raw(15, kA).deg(11, 20), 0,
+       0x00, 0x12},
   };
   for (const auto &r : rows) {
     SCOPED_TRACE(r.name);
@@ -216,7 +220,8 @@ TEST(Azimuthal_horizons, authalic_sphere_returns_geodetic_latitudes) {
   const double beta = pe_phi_to_beta(kE2, 45 * kDeg);
   ASSERT_EQ(aux.h->inclusive, 0);
   for (int i : {0, 300, 900}) {
-    EXPECT_NEAR(arc(kPi, -beta, aux.x(i), pe_phi_to_beta(kE2, aux.y(i))), kPi - 3.1372293304598076, 1e-9) << i;
+    EXPECT_NEAR(arc(kPi, -beta, aux.x(i), pe_phi_to_beta(kE2, aux.y(i))), kPi - 3.1372293304598076, 1e-9)
+        << i;
   }
   pe_pcsinfo_t a{}, b{};
   ASSERT_EQ(pe_hzn_lambert_azimuthal_eqarea_auxs_vector.info(&a, nullptr, kEllipsoid, kDeg, p.p), 0);
@@ -234,10 +239,10 @@ TEST(Azimuthal_horizons, defaults_counts) {
     const pe_hzn_vector_t *record;
     int count;
   };
-  for (const Row r : {Row{&pe_hzn_azimuthal_equidistant_auxs_vector, 5}, Row{&pe_hzn_stereographic_auxs_vector, 6},
-                      Row{&pe_hzn_local_vector, 6}, Row{&pe_hzn_igac_plano_cartesiano_vector, 6},
-                      Row{&pe_hzn_vertical_near_side_perspective_vector, 5},
-                      Row{&pe_hzn_new_zealand_map_grid_vector, 4}}) {
+  for (const Row r :
+       {Row{&pe_hzn_azimuthal_equidistant_auxs_vector, 5}, Row{&pe_hzn_stereographic_auxs_vector, 6},
+        Row{&pe_hzn_local_vector, 6}, Row{&pe_hzn_igac_plano_cartesiano_vector, 6},
+        Row{&pe_hzn_vertical_near_side_perspective_vector, 5}, Row{&pe_hzn_new_zealand_map_grid_vector, 4}}) {
     pe_parameter_t *parms[PE_PARM_MAX] = {nullptr};
     EXPECT_EQ(r.record->defaults(parms), r.count) << r.record->code;
     for (auto *q : parms) pe_parameter_del(q);
@@ -255,19 +260,23 @@ TEST(Azimuthal_horizons, points_inside_round_trip) {
   const Row rows[] = {
       {"Azimuthal_Equidistant", "PARAMETER[\"Central_Meridian\",10.0],PARAMETER[\"Latitude_Of_Origin\",30.0]",
        -170.1, -30.05},
-      {"Lambert_Azimuthal_Equal_Area", "PARAMETER[\"Central_Meridian\",10.0],PARAMETER[\"Latitude_Of_Origin\",30.0]",
-       -170.1, -30.05},
+      {"Lambert_Azimuthal_Equal_Area",
+       "PARAMETER[\"Central_Meridian\",10.0],PARAMETER[\"Latitude_Of_Origin\",30.0]", -170.1, -30.05},
       {"Stereographic",
-       "PARAMETER[\"Central_Meridian\",-40.0],PARAMETER[\"Scale_Factor\",1.0],PARAMETER[\"Latitude_Of_Origin\",20.0]",
+       "PARAMETER[\"Central_Meridian\",-40.0],PARAMETER[\"Scale_Factor\",1.0],PARAMETER[\"Latitude_Of_"
+       "Origin\",20.0]",
        140, -20},
-      {"Gnomonic", "PARAMETER[\"Longitude_Of_Center\",20.0],PARAMETER[\"Latitude_Of_Center\",10.0]", NAN, NAN},
-      {"Orthographic", "PARAMETER[\"Longitude_Of_Center\",20.0],PARAMETER[\"Latitude_Of_Center\",40.0]", NAN, NAN},
+      {"Gnomonic", "PARAMETER[\"Longitude_Of_Center\",20.0],PARAMETER[\"Latitude_Of_Center\",10.0]", NAN,
+       NAN},
+      {"Orthographic", "PARAMETER[\"Longitude_Of_Center\",20.0],PARAMETER[\"Latitude_Of_Center\",40.0]", NAN,
+       NAN},
   };
   for (const auto &r : rows) {
     SCOPED_TRACE(r.projection);
     const std::string wkt =
-        std::string("PROJCS[\"A\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,"
-                    "298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"") +
+        std::string(
+            "PROJCS[\"A\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,"
+            "298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"") +
         r.projection + "\"]," + r.parameters + ",UNIT[\"Meter\",1.0]]";
     pe_projcs_t *pcs = pe_projcs_from_string(wkt.c_str());
     ASSERT_NE(pcs, nullptr);
@@ -288,7 +297,8 @@ TEST(Azimuthal_horizons, points_inside_round_trip) {
         ASSERT_EQ(pe_proj_to_geog(pcs, 1, pt), 1) << lon << " " << lat;
         // Next to the antipode the inverses lose digits; the accuracy is
         // asked well inside the area.
-        if (!std::isnan(r.hole_lon) && arc(r.hole_lon * kDeg, r.hole_lat * kDeg, lon * kDeg, lat * kDeg) < 5 * kDeg)
+        if (!std::isnan(r.hole_lon) &&
+            arc(r.hole_lon * kDeg, r.hole_lat * kDeg, lon * kDeg, lat * kDeg) < 5 * kDeg)
           continue;
         ASSERT_NEAR(pt[0][1], lat, 1e-9) << lon << " " << lat;
         ASSERT_NEAR(std::remainder(pt[0][0] - lon, 360.0), 0, 1e-9) << lon << " " << lat;

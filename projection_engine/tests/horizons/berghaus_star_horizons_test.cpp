@@ -70,7 +70,8 @@ TEST(Berghaus_star_horizons, outline_is_one_star) {
   EXPECT_EQ(h.y(360), v[1][1]);
   // Any centre within one step range gives the same figure.
   Parms a(0, 45), b(100, -30);
-  Horizon ha(pe_hzn_berghaus_star_vector.horizon_pcs(kSphere, a.p)), hb(pe_hzn_berghaus_star_vector.horizon_pcs(kSphere, b.p));
+  Horizon ha(pe_hzn_berghaus_star_vector.horizon_pcs(kSphere, a.p)),
+      hb(pe_hzn_berghaus_star_vector.horizon_pcs(kSphere, b.p));
   for (int i = 0; i < 9001; i += 500) {
     EXPECT_EQ(ha.x(i), hb.x(i)) << i;
     EXPECT_EQ(ha.y(i), hb.y(i)) << i;
@@ -149,9 +150,11 @@ TEST(Berghaus_star_horizons, facts_and_domain) {
   // The box of the five tips, whatever the centre.
   Owner own;
   double first[2][2] = {};
-  for (const char *centre : {"PARAMETER[\"Central_Meridian\",0.0],PARAMETER[\"Latitude_Of_Origin\",90.0]",
-                             "PARAMETER[\"Central_Meridian\",70.0],PARAMETER[\"Latitude_Of_Origin\",-20.0]"}) {
-    pe_projcs_t *pcs = own(wgs84_pcs("Berghaus_Star", std::string(centre) + ",PARAMETER[\"XY_Plane_Rotation\",0.0]"));
+  for (const char *centre :
+       {"PARAMETER[\"Central_Meridian\",0.0],PARAMETER[\"Latitude_Of_Origin\",90.0]",
+        "PARAMETER[\"Central_Meridian\",70.0],PARAMETER[\"Latitude_Of_Origin\",-20.0]"}) {
+    pe_projcs_t *pcs =
+        own(wgs84_pcs("Berghaus_Star", std::string(centre) + ",PARAMETER[\"XY_Plane_Rotation\",0.0]"));
     ASSERT_NE(pcs, nullptr);
     double lo[2], hi[2];
     ASSERT_EQ(pe_hzn_berghaus_star_vector.pcsminmax(pcs, lo, hi), 1);
@@ -178,9 +181,10 @@ TEST(Berghaus_star_horizons, points_inside_round_trip) {
   };
   for (const Row &r : {Row{0, 90}, Row{20, 45}, Row{-40, -30}}) {
     SCOPED_TRACE(r.phi0);
-    pe_projcs_t *pcs = own(wgs84_pcs("Berghaus_Star", "PARAMETER[\"Central_Meridian\"," + std::to_string(r.lam0) +
-                                                           "],PARAMETER[\"Latitude_Of_Origin\"," +
-                                                           std::to_string(r.phi0) + "],PARAMETER[\"XY_Plane_Rotation\",0.0]"));
+    pe_projcs_t *pcs =
+        own(wgs84_pcs("Berghaus_Star", "PARAMETER[\"Central_Meridian\"," + std::to_string(r.lam0) +
+                                           "],PARAMETER[\"Latitude_Of_Origin\"," + std::to_string(r.phi0) +
+                                           "],PARAMETER[\"XY_Plane_Rotation\",0.0]"));
     ASSERT_NE(pcs, nullptr);
     Horizon gcs(pe_horizon_gcs_generate(pcs));
     ASSERT_NE(gcs.h, nullptr);

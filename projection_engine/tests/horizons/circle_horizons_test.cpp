@@ -69,7 +69,7 @@ TEST(Circle_horizons, caps_and_equatorial_hemispheres_are_boxes) {
     double m_deg;
     int replicate;
   } hemispheres[] = {{0, 3}, {-90, 2}, {120, 1}};
-  for (const auto& c : hemispheres) {
+  for (const auto &c : hemispheres) {
     Horizon h(pe_horizon_gcs_circle_setup(1.0, 0.0, c.m_deg * kDeg, 0.0, kHalfPi, 0.25));
     ASSERT_NE(h.h, nullptr);
     EXPECT_EQ(h.h->kind, PE_HORIZON_ENVELOPE) << c.m_deg;

@@ -34,7 +34,8 @@ const char *const kWgs84 =
 pe_projcs_t *conic_pcs(Owner &own, const char *projection, double sp1, double sp2) {
   std::ostringstream w;
   w.precision(17);
-  w << "PROJCS[\"C\"," << kWgs84 << ",PROJECTION[\"" << projection << "\"],PARAMETER[\"Central_Meridian\",20.0],"
+  w << "PROJCS[\"C\"," << kWgs84 << ",PROJECTION[\"" << projection
+    << "\"],PARAMETER[\"Central_Meridian\",20.0],"
     << "PARAMETER[\"Standard_Parallel_1\"," << sp1 << "],PARAMETER[\"Standard_Parallel_2\"," << sp2
     << "],PARAMETER[\"Scale_Factor\",1.0],PARAMETER[\"Latitude_Of_Origin\",0.0],UNIT[\"Meter\",1.0]]";
   pe_projcs_t *pcs = pe_projcs_from_string(w.str().c_str());

@@ -30,9 +30,10 @@ TEST(Cube_horizons, net_of_each_layout) {
   ASSERT_EQ(h.h->nump, 5);
   ASSERT_EQ(h.h->size, 15);
   const double q = kPi / 4;
-  const double ring[15][2] = {{-kPi, q},      {-kPi, 3 * q},  {-kPi / 2, 3 * q}, {-kPi / 2, q}, {0, q},
-                              {kPi / 2, q},   {kPi, q},       {kPi, -q},         {kPi / 2, -q}, {0, -q},
-                              {-kPi / 2, -q}, {-kPi / 2, -3 * q}, {-kPi, -3 * q}, {-kPi, -q},   {-kPi, q}};
+  const double ring[15][2] = {{-kPi, q},      {-kPi, 3 * q}, {-kPi / 2, 3 * q}, {-kPi / 2, q},
+                              {0, q},         {kPi / 2, q},  {kPi, q},          {kPi, -q},
+                              {kPi / 2, -q},  {0, -q},       {-kPi / 2, -q},    {-kPi / 2, -3 * q},
+                              {-kPi, -3 * q}, {-kPi, -q},    {-kPi, q}};
   for (int i = 0; i < 15; ++i) {
     EXPECT_DOUBLE_EQ(h.x(i), ring[i][0]) << i;
     EXPECT_DOUBLE_EQ(h.y(i), ring[i][1]) << i;
@@ -56,7 +57,8 @@ TEST(Cube_horizons, net_of_each_layout) {
   // Out-of-range options take the nearest layout, and what an int cannot
   // hold is no layout's business: it must not be converted.
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  for (const auto &same : {std::pair<double, double>{-3, 0}, {16, 15}, {nan, 0}, {1e300, 15}, {-1e300, 0}, {900, 15}}) {
+  for (const auto &same :
+       {std::pair<double, double>{-3, 0}, {16, 15}, {nan, 0}, {1e300, 15}, {-1e300, 0}, {900, 15}}) {
     SCOPED_TRACE(same.first);
     Parms a(same.first), b(same.second);
     Horizon x(pe_hzn_cube_vector.horizon_pcs(kUnit, a.p)), y(pe_hzn_cube_vector.horizon_pcs(kUnit, b.p));
@@ -184,8 +186,8 @@ TEST(Cube_horizons, facts_and_domain) {
   Owner own;
   // The whole net, whatever the layout and the central meridian.
   for (const char *option : {"0.0", "7.0"}) {
-    pe_projcs_t *pcs = own(wgs84_pcs("Cube", std::string("PARAMETER[\"Central_Meridian\",40.0],PARAMETER[\"Option\",") +
-                                                 option + "]"));
+    pe_projcs_t *pcs = own(wgs84_pcs(
+        "Cube", std::string("PARAMETER[\"Central_Meridian\",40.0],PARAMETER[\"Option\",") + option + "]"));
     ASSERT_NE(pcs, nullptr);
     double lo[2], hi[2];
     ASSERT_EQ(pe_hzn_cube_vector.pcsminmax(pcs, lo, hi), 1);
@@ -200,8 +202,8 @@ TEST(Cube_horizons, points_inside_round_trip) {
   Owner own;
   for (const char *option : {"0.0", "9.0", "2.0"}) {
     SCOPED_TRACE(option);
-    pe_projcs_t *pcs = own(wgs84_pcs("Cube", std::string("PARAMETER[\"Central_Meridian\",15.0],PARAMETER[\"Option\",") +
-                                                 option + "]"));
+    pe_projcs_t *pcs = own(wgs84_pcs(
+        "Cube", std::string("PARAMETER[\"Central_Meridian\",15.0],PARAMETER[\"Option\",") + option + "]"));
     ASSERT_NE(pcs, nullptr);
     Horizon gcs(pe_horizon_gcs_generate(pcs));
     ASSERT_NE(gcs.h, nullptr);

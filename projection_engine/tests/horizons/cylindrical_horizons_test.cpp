@@ -68,8 +68,8 @@ TEST(Cylindrical_horizons, normal_cylinders_are_closed_form_rectangles) {
   const double rq = pe_auth_r(kA, kE2), b = kA * std::sqrt(1 - kE2);
   const Rectangle_case cases[] = {
       {"plate carree", &pe_hzn_plate_carree_vector, kSphere, 0, 0, -pc_x, -pc_y, pc_x, pc_y},
-      {"equidistant 60", &pe_hzn_equidistant_cylindrical_vector, kSphere, 60, 0, -(kPi * kA * 0.5 - 1e-6), -pc_y,
-       kPi * kA * 0.5 - 1e-6, pc_y},
+      {"equidistant 60", &pe_hzn_equidistant_cylindrical_vector, kSphere, 60, 0, -(kPi * kA * 0.5 - 1e-6),
+       -pc_y, kPi * kA * 0.5 - 1e-6, pc_y},
       {"mercator sphere", &pe_hzn_mercator_vector, kSphere, 0, 0, -pc_x, -4.7413487603646916 * kA, pc_x,
        4.741348760364697 * kA},
       {"behrmann sphere", &pe_hzn_behrmann_vector, kSphere, 0, 0, -(kPi * kA * cos30 - 1e-6), -kA / cos30,
@@ -84,8 +84,8 @@ TEST(Cylindrical_horizons, normal_cylinders_are_closed_form_rectangles) {
        -(kPi * rq * std::cos(pe_phi_to_beta(kE2, 40 * kDeg)) - 1e-6), -rq * kHalfPi,
        kPi * rq * std::cos(pe_phi_to_beta(kE2, 40 * kDeg)) - 1e-6, rq * kHalfPi},
       // Values that select no type fall back to the semi-major axis.
-      {"mercator auxs NaN type", &pe_hzn_mercator_auxs_vector, kEllipsoid, 0, NAN, -pc_x, -4.7413487603646916 * kA,
-       pc_x, 4.741348760364697 * kA},
+      {"mercator auxs NaN type", &pe_hzn_mercator_auxs_vector, kEllipsoid, 0, NAN, -pc_x,
+       -4.7413487603646916 * kA, pc_x, 4.741348760364697 * kA},
       {"mercator auxs huge type", &pe_hzn_mercator_auxs_vector, kEllipsoid, 0, 1e300, -pc_x,
        -4.7413487603646916 * kA, pc_x, 4.741348760364697 * kA},
       {"equidistant ellipsoidal", &pe_hzn_equidistant_cylindrical_ellipsoidal_vector, kEllipsoid, 0, 0, -pc_x,
@@ -138,7 +138,8 @@ TEST(Cylindrical_horizons, mercator_stops_at_89_degrees) {
   EXPECT_GT(ga.y(1), 89 * kDeg);
 
   Owner own;
-  pe_projcs_t *pcs = make_pcs(own, kWgs84, "Mercator", {{"Central_Meridian", 100}, {"Standard_Parallel_1", 0}});
+  pe_projcs_t *pcs =
+      make_pcs(own, kWgs84, "Mercator", {{"Central_Meridian", 100}, {"Standard_Parallel_1", 0}});
   ASSERT_NE(pcs, nullptr);
   pe_pcsinfo_t *info = pe_pcsinfo_generate_extended(pcs, 3);
   ASSERT_NE(info, nullptr);
@@ -255,7 +256,10 @@ void for_each_outline_row(const char *file, size_t at_least,
   const auto t = pe_test::read_csv(file);
   ASSERT_GT(t.rows.size(), at_least);
   for (const auto &r : t.rows) {
-    Outline_row row{std::stoi(r[0]), pe_test::to_double(r[1]), pe_test::to_double(r[3]), pe_test::to_double(r[4]),
+    Outline_row row{std::stoi(r[0]),
+                    pe_test::to_double(r[1]),
+                    pe_test::to_double(r[3]),
+                    pe_test::to_double(r[4]),
                     {pe_test::to_double(r[1]) * kDeg, pe_test::to_double(r[2]) * kDeg}};
     SCOPED_TRACE(row.vertex);
     Parms zero(0);
@@ -273,18 +277,19 @@ TEST(Cylindrical_horizons, gauss_kruger_outline_matches_proj) {
   ASSERT_EQ(h.h->size, 1681);
   EXPECT_EQ(h.h->inclusive, 1);
   EXPECT_EQ(p.p[2], 0.0);  // traced about a zero central meridian
-  for_each_outline_row("horizon_gauss_kruger_outline.csv", 40, pe_prj_gauss_kruger_fwd, [&](const Outline_row &r) {
-    // The vertex is the module's image of the stated outline vertex...
-    EXPECT_EQ(h.x(r.vertex), r.own[0]);
-    EXPECT_EQ(h.y(r.vertex), r.own[1]);
-    // ...and agrees with PROJ's series to 1 mm where both series hold,
-    // within 30 degrees of the central meridian (at 45 degrees the two
-    // truncated series part by metres).
-    if (std::fabs(r.lon) <= 30) {
-      EXPECT_NEAR(h.x(r.vertex), r.x, 1e-3);
-      EXPECT_NEAR(h.y(r.vertex), r.y, 1e-3);
-    }
-  });
+  for_each_outline_row("horizon_gauss_kruger_outline.csv", 40, pe_prj_gauss_kruger_fwd,
+                       [&](const Outline_row &r) {
+                         // The vertex is the module's image of the stated outline vertex...
+                         EXPECT_EQ(h.x(r.vertex), r.own[0]);
+                         EXPECT_EQ(h.y(r.vertex), r.own[1]);
+                         // ...and agrees with PROJ's series to 1 mm where both series hold,
+                         // within 30 degrees of the central meridian (at 45 degrees the two
+                         // truncated series part by metres).
+                         if (std::fabs(r.lon) <= 30) {
+                           EXPECT_NEAR(h.x(r.vertex), r.x, 1e-3);
+                           EXPECT_NEAR(h.y(r.vertex), r.y, 1e-3);
+                         }
+                       });
   // Symmetric about both axes.
   EXPECT_NEAR(h.x(840), -h.x(0), 1e-6);
   EXPECT_NEAR(h.y(840), -h.y(0), 1e-6);
@@ -407,9 +412,9 @@ TEST(Cylindrical_horizons, traced_outlines_have_their_vertex_counts) {
 
 TEST(Cylindrical_horizons, domains_of_the_transverse_bands) {
   Owner own;
-  pe_projcs_t *gk = make_pcs(own, kWgs84, "Gauss_Kruger",
-                             {{"False_Easting", 500000}, {"Central_Meridian", 150}, {"Scale_Factor", 1},
-                              {"Latitude_Of_Origin", 0}});
+  pe_projcs_t *gk = make_pcs(
+      own, kWgs84, "Gauss_Kruger",
+      {{"False_Easting", 500000}, {"Central_Meridian", 150}, {"Scale_Factor", 1}, {"Latitude_Of_Origin", 0}});
   ASSERT_NE(gk, nullptr);
   double mn[2], mx[2];
   ASSERT_EQ(pe_hzn_gauss_kruger_vector.pcsminmax(gk, mn, mx), 1);
@@ -436,16 +441,16 @@ TEST(Cylindrical_horizons, points_inside_round_trip) {
     double hole_lon;  // the eastern end of the sphere's hole on the equator, or NaN
   };
   const Row rows[] = {
-      {kWgs84, "Gauss_Kruger", 150, true, NAN},
-      {kWgs84, "Transverse_Mercator", -20, true, NAN},
-      {kWgs84, "Mercator", 0, false, NAN},
-      {kSphereGcs, "Cassini", 10, false, -80},
+      {kWgs84, "Gauss_Kruger", 150, true, NAN},     {kWgs84, "Transverse_Mercator", -20, true, NAN},
+      {kWgs84, "Mercator", 0, false, NAN},          {kSphereGcs, "Cassini", 10, false, -80},
       {kSphereGcs, "Gauss_Kruger", 60, false, -30},
   };
   for (const auto &r : rows) {
     SCOPED_TRACE(r.projection);
     pe_projcs_t *pcs = make_pcs(own, r.gcs, r.projection,
-                                {{"Central_Meridian", r.cm}, {"Scale_Factor", 1}, {"Standard_Parallel_1", 0},
+                                {{"Central_Meridian", r.cm},
+                                 {"Scale_Factor", 1},
+                                 {"Standard_Parallel_1", 0},
                                  {"Latitude_Of_Origin", 0}});
     ASSERT_NE(pcs, nullptr);
     Horizon gcs(pe_horizon_gcs_generate(pcs));

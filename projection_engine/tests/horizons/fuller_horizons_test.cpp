@@ -65,7 +65,8 @@ TEST(Fuller_horizons, face_triangles) {
   EXPECT_EQ(g1.y(0), 0.04015796681551356);
   // The faces across the antimeridian continue past it on one side.
   Parms six(6), twenty(20);
-  Horizon g6(pe_hzn_fuller_vector.horizon_gcs(kSphere, six.p)), g20(pe_hzn_fuller_vector.horizon_gcs(kSphere, twenty.p));
+  Horizon g6(pe_hzn_fuller_vector.horizon_gcs(kSphere, six.p)),
+      g20(pe_hzn_fuller_vector.horizon_gcs(kSphere, twenty.p));
   for (int i = 0; i < 778; ++i) {
     ASSERT_GE(g6.x(i), 0) << i;
     ASSERT_LE(g20.x(i), 0) << i;
@@ -157,7 +158,8 @@ TEST(Fuller_horizons, raster_faces) {
   ASSERT_EQ(h.h->nump, 29);
   for (int r = 0; r < 29; ++r) {
     EXPECT_EQ(h.h[r].replicate, 0);
-    for (int i = 0; i < h.h[r].size; ++i) ASSERT_TRUE(std::isfinite(h.x(i, r)) && std::isfinite(h.y(i, r))) << r;
+    for (int i = 0; i < h.h[r].size; ++i)
+      ASSERT_TRUE(std::isfinite(h.x(i, r)) && std::isfinite(h.y(i, r))) << r;
   }
 
   // Face 16: from C15 down the antimeridian to C14 in quarter degrees.
@@ -199,8 +201,8 @@ TEST(Fuller_horizons, facts_and_domain) {
     uint8_t flags1;
   };
   // The face parts leave bit 7 as it arrives.
-  for (const Row &r : {Row{0, 0x8D}, Row{1, 0x0A}, Row{20, 0x0A}, Row{106, 0x8A}, Row{117, 0x88}, Row{99, 0x8D},
-                       Row{std::numeric_limits<double>::quiet_NaN(), 0x8D}}) {
+  for (const Row &r : {Row{0, 0x8D}, Row{1, 0x0A}, Row{20, 0x0A}, Row{106, 0x8A}, Row{117, 0x88},
+                       Row{99, 0x8D}, Row{std::numeric_limits<double>::quiet_NaN(), 0x8D}}) {
     SCOPED_TRACE(r.option);
     pe_pcsinfo_t info{};
     info.flags1 = 0xFF;
@@ -226,13 +228,15 @@ TEST(Fuller_horizons, facts_and_domain) {
   EXPECT_DOUBLE_EQ(hi[1], 1.438228373065576);
 
   // In feet, with a false origin: both divided by the unit once.
-  pe_projcs_t *feet = own(wgs84_pcs("Fuller", "PARAMETER[\"False_Easting\",1000.0],PARAMETER[\"False_Northing\",0.0],"
-                                              "PARAMETER[\"Option\",1.0]"));
+  pe_projcs_t *feet = own(wgs84_pcs("Fuller",
+                                    "PARAMETER[\"False_Easting\",1000.0],PARAMETER[\"False_Northing\",0.0],"
+                                    "PARAMETER[\"Option\",1.0]"));
   ASSERT_NE(feet, nullptr);
-  const std::string wkt = std::string("PROJCS[\"F\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\","
-                                      "6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\","
-                                      "0.0174532925199433]],PROJECTION[\"Fuller\"],PARAMETER[\"False_Easting\",1000.0],"
-                                      "PARAMETER[\"False_Northing\",0.0],PARAMETER[\"Option\",1.0],UNIT[\"Foot\",0.3048]]");
+  const std::string wkt = std::string(
+      "PROJCS[\"F\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\","
+      "6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\","
+      "0.0174532925199433]],PROJECTION[\"Fuller\"],PARAMETER[\"False_Easting\",1000.0],"
+      "PARAMETER[\"False_Northing\",0.0],PARAMETER[\"Option\",1.0],UNIT[\"Foot\",0.3048]]");
   pe_projcs_t *ft = own(pe_projcs_from_string(wkt.c_str()));
   ASSERT_NE(ft, nullptr);
   ASSERT_EQ(pe_hzn_fuller_vector.pcsminmax(ft, lo, hi), 1);

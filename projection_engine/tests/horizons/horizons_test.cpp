@@ -58,20 +58,23 @@ pe_horizon_t *with_infinity(const double s[2], double parm[PE_PARM_MAX]) {
 // A Lambert conformal conic system, in feet with a false easting of
 // 500000 m, whose projection carries the given horizon functions.
 pe_projcs_t *custom_pcs(Owner &own, pe_prj_horizon_func gcs, pe_prj_horizon_func pcs) {
-  pe_projection_t *pr = pe_projection_new_extended("Lambert_Conformal_Conic", pe_prj_mercator_fwd,
-                                                   pe_prj_mercator_inv, gcs, pcs, nullptr, nullptr, nullptr, nullptr);
+  pe_projection_t *pr =
+      pe_projection_new_extended("Lambert_Conformal_Conic", pe_prj_mercator_fwd, pe_prj_mercator_inv, gcs,
+                                 pcs, nullptr, nullptr, nullptr, nullptr);
   pe_parameter_t *parms[PE_PARM_MAX] = {nullptr};
   parms[0] = pe_parameter_new("False_Easting", 500000.0 / 0.3048);
   // What a conic definition must hold to be made.
   parms[2] = pe_parameter_new("Central_Meridian", 0.0);
   parms[3] = pe_parameter_new("Standard_Parallel_1", 30.0);
-  return own(pe_projcs_new("P", pe_geogcs_from_string(kGcsDegrees), pr, parms, pe_linunit_new("Foot", 0.3048)));
+  return own(
+      pe_projcs_new("P", pe_geogcs_from_string(kGcsDegrees), pr, parms, pe_linunit_new("Foot", 0.3048)));
 }
 
 // A system whose projection is in no list, so that it has no horizon.
 pe_projcs_t *unlisted_pcs(Owner &own) {
-  pe_projection_t *pr = pe_projection_new_extended("Unlisted_Projection", pe_prj_mercator_fwd, pe_prj_mercator_inv,
-                                                   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  pe_projection_t *pr =
+      pe_projection_new_extended("Unlisted_Projection", pe_prj_mercator_fwd, pe_prj_mercator_inv, nullptr,
+                                 nullptr, nullptr, nullptr, nullptr, nullptr);
   pe_parameter_t *parms[PE_PARM_MAX] = {nullptr};
   parms[2] = pe_parameter_new("Central_Meridian", 0.0);
   return own(pe_projcs_new("U", pe_geogcs_from_string(kGcsDegrees), pr, parms, pe_linunit_new("Meter", 1.0)));
@@ -80,7 +83,8 @@ pe_projcs_t *unlisted_pcs(Owner &own) {
 pe_projcs_t *mercator_pcs(Owner &own, double central_meridian) {
   const std::string wkt = std::string("PROJCS[\"M\",") + kGcsDegrees +
                           ",PROJECTION[\"Mercator\"],PARAMETER[\"False_Easting\",100.0],"
-                          "PARAMETER[\"Central_Meridian\"," + std::to_string(central_meridian) +
+                          "PARAMETER[\"Central_Meridian\"," +
+                          std::to_string(central_meridian) +
                           "],PARAMETER[\"Standard_Parallel_1\",0.0],UNIT[\"Meter\",1.0]]";
   return own(pe_projcs_from_string(wkt.c_str()));
 }
@@ -195,13 +199,20 @@ TEST(Horizon_relation, boxes_shifts_and_types) {
     double x, y;
     int expected;
   } cases[] = {
-      {merc, world.h, 1, 0, 0, 4},       {merc, world.h, 1, 0, 90, 1},
-      {merc, world.h, 1, 180, 0, 0},     {merc, world.h, 1, 540, 0, 0},
-      {merc, world.h, 1, -180, 0, 0},    {merc, world.h, 1, NAN, 0, 0},
-      {merc, world.h, 3, 0, 0, -1},      {pcs, nullptr, 1, -170, 10, 4},  // box centred on 180 degrees
-      {pcs, nullptr, 1, 10, 95, 0},      {pcs, nullptr, 2, 500000 / 0.3048, 0, 3},
-      {pcs, nullptr, 2, 500500 / 0.3048, 0, 1}, {pcs, nullptr, 2, 500500 / 0.3048, 500 / 0.3048, 4},
-      {pcs, nullptr, 2, 0, 0, 0},        {unlisted, nullptr, 1, 0, 0, 0},  // no horizon: outside
+      {merc, world.h, 1, 0, 0, 4},
+      {merc, world.h, 1, 0, 90, 1},
+      {merc, world.h, 1, 180, 0, 0},
+      {merc, world.h, 1, 540, 0, 0},
+      {merc, world.h, 1, -180, 0, 0},
+      {merc, world.h, 1, NAN, 0, 0},
+      {merc, world.h, 3, 0, 0, -1},
+      {pcs, nullptr, 1, -170, 10, 4},  // box centred on 180 degrees
+      {pcs, nullptr, 1, 10, 95, 0},
+      {pcs, nullptr, 2, 500000 / 0.3048, 0, 3},
+      {pcs, nullptr, 2, 500500 / 0.3048, 0, 1},
+      {pcs, nullptr, 2, 500500 / 0.3048, 500 / 0.3048, 4},
+      {pcs, nullptr, 2, 0, 0, 0},
+      {unlisted, nullptr, 1, 0, 0, 0},  // no horizon: outside
   };
   for (const Case &c : cases)
     EXPECT_EQ(pe_point_to_horizon_relation(c.pcs, c.h, c.type, c.x, c.y), c.expected)
@@ -230,8 +241,8 @@ TEST(Horizon_relation, holes_count_only_before_their_inclusive_ring) {
     double x, y;
     int expected;
   } cases[] = {
-      {before.h, 5, 5, 0},  {after.h, 5, 5, 4},  // the hole takes effect only when it comes first
-      {before.h, 4, 4, 3},  {before.h, 5, 4, 1}, {before.h, 2, 2, 4}, {before.h, 10, 5, 1},
+      {before.h, 5, 5, 0},   {after.h, 5, 5, 4},  // the hole takes effect only when it comes first
+      {before.h, 4, 4, 3},   {before.h, 5, 4, 1},  {before.h, 2, 2, 4}, {before.h, 10, 5, 1},
       {before.h, 10, 10, 3}, {before.h, 11, 5, 0}, {after.h, 11, 5, 0}, {before.h, 5, NAN, 0},
   };
   for (const Case &c : cases)
@@ -241,7 +252,9 @@ TEST(Horizon_relation, holes_count_only_before_their_inclusive_ring) {
 // Builders: counts, closure, kinds and codes.
 TEST(Horizon_builders, world_and_conic_outlines) {
   auto point = [](double s) { return pe_horizon_pcs_world_point_poles_setup(s, 2e-13); };
-  auto line = [](double s, double p, double l) { return pe_horizon_pcs_world_straight_line_poles_setup(s, p, l, 2e-9); };
+  auto line = [](double s, double p, double l) {
+    return pe_horizon_pcs_world_straight_line_poles_setup(s, p, l, 2e-9);
+  };
   auto conic = [](double p1, double p2) {
     double parm[PE_PARM_MAX] = {0};
     parm[3] = p1 * kDeg, parm[4] = p2 * kDeg;
@@ -287,7 +300,8 @@ TEST(Horizon_builders, world_and_conic_outlines) {
   Horizon l(line(0.25, 0.1, 89));
   bool north_segment = false;
   for (int i = 0; i + 1 < l.h->size; ++i)
-    north_segment |= l.x(i) == -kPi + 2e-9 && l.y(i) == kHalfPi && l.x(i + 1) == kPi - 2e-9 && l.y(i + 1) == kHalfPi;
+    north_segment |=
+        l.x(i) == -kPi + 2e-9 && l.y(i) == kHalfPi && l.x(i + 1) == kPi - 2e-9 && l.y(i + 1) == kHalfPi;
   EXPECT_TRUE(north_segment);
   Horizon c(conic(30, 60));
   EXPECT_EQ(c.x(0), kPi - 2e-13);
@@ -295,8 +309,7 @@ TEST(Horizon_builders, world_and_conic_outlines) {
   Horizon c90(conic(90, 90));
   EXPECT_EQ(c90.y(5), -kHalfPi);
   EXPECT_EQ(conic(90, -90), nullptr);
-  for (double bad : {0.0, -0.25, std::nan(""), 361.0, 1e-12})
-    EXPECT_EQ(point(bad), nullptr) << bad;
+  for (double bad : {0.0, -0.25, std::nan(""), 361.0, 1e-12}) EXPECT_EQ(point(bad), nullptr) << bad;
   EXPECT_EQ(line(0.25, 0.0, 89), nullptr);
   EXPECT_EQ(line(0.25, 0.1, 91), nullptr);
 }

@@ -27,11 +27,14 @@ struct Parms {
   Parms &raw(int slot, double v) { return p[slot] = v, *this; }
 };
 
-Parms krovak(double phip, double alpha) { return Parms().deg(11, 49.5).deg(3, phip).deg(7, alpha).deg(10, 24.8); }
+Parms krovak(double phip, double alpha) {
+  return Parms().deg(11, 49.5).deg(3, phip).deg(7, alpha).deg(10, 24.8);
+}
 
 // Great-circle distance on the unit sphere.
 double arc(double l1, double p1, double l2, double p2) {
-  return std::acos(std::fmin(1.0, std::sin(p1) * std::sin(p2) + std::cos(p1) * std::cos(p2) * std::cos(l2 - l1)));
+  return std::acos(
+      std::fmin(1.0, std::sin(p1) * std::sin(p2) + std::cos(p1) * std::cos(p2) * std::cos(l2 - l1)));
 }
 
 TEST(Krovak_horizons, cap_strips_and_polar_band) {
@@ -246,14 +249,17 @@ TEST(Krovak_laborde_horizons, points_inside_round_trip) {
        "PARAMETER[\"XY_Plane_Rotation\",90.0]",
        24.8, 49.5, 60},
       {intl, "Laborde_Oblique_Mercator",
-       "PARAMETER[\"Scale_Factor\",0.9995],PARAMETER[\"Azimuth\",18.9],PARAMETER[\"Longitude_Of_Center\",46.4372291],"
+       "PARAMETER[\"Scale_Factor\",0.9995],PARAMETER[\"Azimuth\",18.9],PARAMETER[\"Longitude_Of_Center\",46."
+       "4372291],"
        "PARAMETER[\"Latitude_Of_Center\",-18.9]",
        46.4, -18.9, 30},
   };
   for (const auto &r : rows) {
     SCOPED_TRACE(r.projection);
-    const std::string wkt = "PROJCS[\"K\"," + r.gcs + ",PROJECTION[\"" + r.projection + "\"],PARAMETER[\"False_Easting\",0.0],"
-                            "PARAMETER[\"False_Northing\",0.0]," + r.parameters + ",UNIT[\"Meter\",1.0]]";
+    const std::string wkt = "PROJCS[\"K\"," + r.gcs + ",PROJECTION[\"" + r.projection +
+                            "\"],PARAMETER[\"False_Easting\",0.0],"
+                            "PARAMETER[\"False_Northing\",0.0]," +
+                            r.parameters + ",UNIT[\"Meter\",1.0]]";
     pe_projcs_t *pcs = own(pe_projcs_from_string(wkt.c_str()));
     ASSERT_NE(pcs, nullptr);
     Horizon gcs(pe_horizon_gcs_generate(pcs));

@@ -127,19 +127,21 @@ TEST(Oblique_mercator_horizons, facts) {
     int result;
     bool vertical;
   };
-  const std::string centre = "PARAMETER[\"Longitude_Of_Center\",115.0],PARAMETER[\"Latitude_Of_Center\",4.0],";
+  const std::string centre =
+      "PARAMETER[\"Longitude_Of_Center\",115.0],PARAMETER[\"Latitude_Of_Center\",4.0],";
   const Row rows[] = {
       {"Hotine_Oblique_Mercator_Azimuth_Center", "PARAMETER[\"Azimuth\",0.0]", 0, true},
       {"Hotine_Oblique_Mercator_Azimuth_Center", "PARAMETER[\"Azimuth\",45.0]", 0, false},
       {"Hotine_Oblique_Mercator_Azimuth_Natural_Origin", "PARAMETER[\"Azimuth\",180.0]", 0, true},
-      {"Rectified_Skew_Orthomorphic_Center", "PARAMETER[\"Azimuth\",0.0],PARAMETER[\"XY_Plane_Rotation\",0.0]", 0,
-       true},
-      {"Rectified_Skew_Orthomorphic_Center", "PARAMETER[\"Azimuth\",0.0],PARAMETER[\"XY_Plane_Rotation\",30.0]", 0,
-       false},
+      {"Rectified_Skew_Orthomorphic_Center",
+       "PARAMETER[\"Azimuth\",0.0],PARAMETER[\"XY_Plane_Rotation\",0.0]", 0, true},
+      {"Rectified_Skew_Orthomorphic_Center",
+       "PARAMETER[\"Azimuth\",0.0],PARAMETER[\"XY_Plane_Rotation\",30.0]", 0, false},
   };
   for (const auto &r : rows) {
     SCOPED_TRACE(std::string(r.projection) + " " + r.parameters);
-    pe_projcs_t *pcs = own(wgs84_pcs(r.projection, centre + r.parameters + ",PARAMETER[\"Scale_Factor\",1.0]"));
+    pe_projcs_t *pcs =
+        own(wgs84_pcs(r.projection, centre + r.parameters + ",PARAMETER[\"Scale_Factor\",1.0]"));
     ASSERT_NE(pcs, nullptr);
     pe_pcsinfo_t *info = pe_pcsinfo_generate_extended(pcs, 0);
     ASSERT_NE(info, nullptr);
@@ -149,8 +151,9 @@ TEST(Oblique_mercator_horizons, facts) {
     pe_pcsinfo_del(info);
   }
   // The facts carry the natural origin as the central meridian.
-  pe_projcs_t *pcs = own(wgs84_pcs("Hotine_Oblique_Mercator_Azimuth_Natural_Origin",
-                                   centre + "PARAMETER[\"Azimuth\",53.31582],PARAMETER[\"Scale_Factor\",0.99984]"));
+  pe_projcs_t *pcs =
+      own(wgs84_pcs("Hotine_Oblique_Mercator_Azimuth_Natural_Origin",
+                    centre + "PARAMETER[\"Azimuth\",53.31582],PARAMETER[\"Scale_Factor\",0.99984]"));
   pe_pcsinfo_t *info = pe_pcsinfo_generate_extended(pcs, 0);
   ASSERT_NE(info, nullptr);
   Parms p = malaysia();
@@ -161,10 +164,11 @@ TEST(Oblique_mercator_horizons, facts) {
   pe_pcsinfo_del(info);
 
   // Equal points: no facts and no domain.
-  pe_projcs_t *same = own(wgs84_pcs("Hotine_Oblique_Mercator_Two_Point_Natural_Origin",
-                                    "PARAMETER[\"Longitude_Of_1st_Point\",10.0],PARAMETER[\"Latitude_Of_1st_Point\",40.0],"
-                                    "PARAMETER[\"Longitude_Of_2nd_Point\",10.0],PARAMETER[\"Latitude_Of_2nd_Point\",40.0],"
-                                    "PARAMETER[\"Latitude_Of_Center\",40.0],PARAMETER[\"Scale_Factor\",1.0]"));
+  pe_projcs_t *same =
+      own(wgs84_pcs("Hotine_Oblique_Mercator_Two_Point_Natural_Origin",
+                    "PARAMETER[\"Longitude_Of_1st_Point\",10.0],PARAMETER[\"Latitude_Of_1st_Point\",40.0],"
+                    "PARAMETER[\"Longitude_Of_2nd_Point\",10.0],PARAMETER[\"Latitude_Of_2nd_Point\",40.0],"
+                    "PARAMETER[\"Latitude_Of_Center\",40.0],PARAMETER[\"Scale_Factor\",1.0]"));
   ASSERT_NE(same, nullptr);
   EXPECT_EQ(pe_pcsinfo_generate_extended(same, 0), nullptr);
   double lo[2], hi[2];
@@ -175,8 +179,8 @@ TEST(Oblique_mercator_horizons, points_inside_round_trip) {
   Owner own;
   struct Row {
     const char *projection, *parameters;
-    double origin_lon;                 // the natural origin, about which the inverse is accurate
-    double hole_lon, hole_lat;         // a point next to a singular point
+    double origin_lon;          // the natural origin, about which the inverse is accurate
+    double hole_lon, hole_lat;  // a point next to a singular point
   };
   const Row rows[] = {
       {"Hotine_Oblique_Mercator_Azimuth_Natural_Origin",

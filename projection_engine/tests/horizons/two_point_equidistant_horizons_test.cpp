@@ -27,8 +27,9 @@ struct Points {
 };
 
 std::string parameters(double lon1, double lat1, double lon2, double lat2) {
-  return "PARAMETER[\"Longitude_Of_1st_Point\"," + std::to_string(lon1) + "],PARAMETER[\"Latitude_Of_1st_Point\"," +
-         std::to_string(lat1) + "],PARAMETER[\"Longitude_Of_2nd_Point\"," + std::to_string(lon2) +
+  return "PARAMETER[\"Longitude_Of_1st_Point\"," + std::to_string(lon1) +
+         "],PARAMETER[\"Latitude_Of_1st_Point\"," + std::to_string(lat1) +
+         "],PARAMETER[\"Longitude_Of_2nd_Point\"," + std::to_string(lon2) +
          "],PARAMETER[\"Latitude_Of_2nd_Point\"," + std::to_string(lat2) + "]";
 }
 
@@ -107,7 +108,8 @@ TEST(Two_point_equidistant_horizons, forms_of_the_slot) {
       pe_prj_two_point_equidistant_fwd(kSphere, q.p, 1, a, nullptr, nullptr);
       pe_prj_two_point_equidistant_fwd(kSphere, q.p, 1, b, nullptr, nullptr);
       for (int j = 1; j < h.h->size; ++j)
-        ASSERT_FALSE(h.x(j) == a[0][0] && h.y(j) == a[0][1] && h.x(j - 1) == b[0][0] && h.y(j - 1) == b[0][1]) << j;
+        ASSERT_FALSE(h.x(j) == a[0][0] && h.y(j) == a[0][1] && h.x(j - 1) == b[0][0] && h.y(j - 1) == b[0][1])
+            << j;
     }
   }
 }
@@ -192,7 +194,8 @@ TEST(Two_point_equidistant_horizons, points_inside_round_trip) {
     // the half of the globe about the control points.
     const int inside = expect_inside_points_round_trip(pcs, gcs.h, 3, 1e-9, [&](double lon, double lat) {
       double d = 0;
-      pe_geodesic_distance(1, 0, lon * kDeg, lat * kDeg, mid_lon * kDeg, mid_lat * kDeg, &d, nullptr, nullptr);
+      pe_geodesic_distance(1, 0, lon * kDeg, lat * kDeg, mid_lon * kDeg, mid_lat * kDeg, &d, nullptr,
+                           nullptr);
       return d < 90 * kDeg;
     });
     EXPECT_GT(inside, 6000);

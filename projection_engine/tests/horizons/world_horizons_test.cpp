@@ -44,27 +44,44 @@ TEST(World_horizons, outlines_match_proj) {
   // -179.9999885408441 for 2e-7).
   const Row rows[] = {
       // proj -f %.6f +proj=moll +R=6378137: (W, -89), (W, 0)
-      {"mollweide", &pe_hzn_mollweide_vector, Parms().deg(2, 40), 1465,
+      {"mollweide",
+       &pe_hzn_mollweide_vector,
+       Parms().deg(2, 40),
+       1465,
        {{10, -1281329.820053, -8997266.899153}, {366, -18040095.696135, 0}}},
       // proj -f %.6f +proj=eck4 +R=6378137: (W, -89)
-      {"eckert iv", &pe_hzn_eckert_iv_vector, Parms(), 1467,
+      {"eckert iv",
+       &pe_hzn_eckert_iv_vector,
+       Parms(),
+       1467,
        {{10, -8656389.888386, -8458335.769035}, {10, -8656389.888386, -8458335.769035}}},
       // proj -f %.6f +proj=robin +R=6378137: (W, 0); the module's table
       // parts from PROJ's towards the poles
-      {"robinson", &pe_hzn_robinson_vector, Parms(), 1467,
+      {"robinson",
+       &pe_hzn_robinson_vector,
+       Parms(),
+       1467,
        {{366, -17005833.330524, 0}, {366, -17005833.330524, 0}}},
       // proj -f %.6f +proj=eck1 +R=6378137: (W, 0), (E, 0)
-      {"eckert i", &pe_hzn_eckert_i_vector, Parms(), 7,
-       {{1, -18460911.728025, 0}, {4, 18460911.728025, 0}}},
+      {"eckert i", &pe_hzn_eckert_i_vector, Parms(), 7, {{1, -18460911.728025, 0}, {4, 18460911.728025, 0}}},
       // proj -f %.6f +proj=loxim +lat_1=40 +R=6378137: (W, -85), (W, 0)
-      {"loximuthal", &pe_hzn_loximuthal_vector, Parms().deg(6, 40), 3363,
+      {"loximuthal",
+       &pe_hzn_loximuthal_vector,
+       Parms().deg(6, 40),
+       3363,
        {{500, -11225653.146851, -13914936.349159}, {840, -18336142.074361, -4452779.631731}}},
       // proj -f %.6f +proj=wintri +lat_1=40 +R=6378137
-      {"winkel tripel", &pe_hzn_winkel_tripel_vector, Parms().deg(3, 40), 1467,
+      {"winkel tripel",
+       &pe_hzn_winkel_tripel_vector,
+       Parms().deg(3, 40),
+       1467,
        {{10, -7849662.329766, -9962331.473604}, {366, -17693565.131365, 0}}},
       // proj -f %.6f +proj=goode +R=6378137: option 0 is uninterrupted; the
       // sinusoidal zone, (W, -36.5) and (W, 0)
-      {"goode option 0", &pe_hzn_goode_homolosine_vector, Parms(), 1465,
+      {"goode option 0",
+       &pe_hzn_goode_homolosine_vector,
+       Parms(),
+       1465,
        {{220, -16107287.525604, -4063161.413954}, {366, -20037507.067162, 0}}},
   };
   for (const auto &r : rows) {
@@ -153,8 +170,8 @@ TEST(World_horizons, goode_interruptions) {
     int replicate;
     double far_lat;  // the pole the cut reaches from the equator
   };
-  const Hole holes[] = {{1443, 180, 1, 0}, {722, -40, 2, 90}, {722, -100, 2, -90}, {722, -20, 2, -90},
-                        {722, 80, 1, -90}};
+  const Hole holes[] = {
+      {1443, 180, 1, 0}, {722, -40, 2, 90}, {722, -100, 2, -90}, {722, -20, 2, -90}, {722, 80, 1, -90}};
   for (int r = 0; r < 5; ++r) {
     SCOPED_TRACE(r);
     EXPECT_EQ(g.h[r].kind, PE_HORIZON_POLYGON);
@@ -226,8 +243,9 @@ TEST(World_horizons, domains) {
   // scanning the latitudes, against the domain's Newton iteration.
   for (double cp : {40.0, -25.0}) {
     SCOPED_TRACE(cp);
-    pe_projcs_t *pcs = own(wgs84_pcs("Loximuthal", "PARAMETER[\"Central_Meridian\",10.0],PARAMETER[\"Central_Parallel\"," +
-                                                       std::to_string(cp) + "]"));
+    pe_projcs_t *pcs =
+        own(wgs84_pcs("Loximuthal", "PARAMETER[\"Central_Meridian\",10.0],PARAMETER[\"Central_Parallel\"," +
+                                        std::to_string(cp) + "]"));
     ASSERT_NE(pcs, nullptr);
     double lo[2], hi[2];
     ASSERT_EQ(pe_hzn_loximuthal_vector.pcsminmax(pcs, lo, hi), 1);
@@ -242,7 +260,8 @@ TEST(World_horizons, domains) {
   }
   // At a central parallel of 0 the iteration has no start; the map is then
   // widest at the equator, pi*a across each half.
-  pe_projcs_t *zero = own(wgs84_pcs("Loximuthal", "PARAMETER[\"Central_Meridian\",0.0],PARAMETER[\"Central_Parallel\",0.0]"));
+  pe_projcs_t *zero =
+      own(wgs84_pcs("Loximuthal", "PARAMETER[\"Central_Meridian\",0.0],PARAMETER[\"Central_Parallel\",0.0]"));
   ASSERT_NE(zero, nullptr);
   double lo[2], hi[2];
   ASSERT_EQ(pe_hzn_loximuthal_vector.pcsminmax(zero, lo, hi), 1);
@@ -251,7 +270,8 @@ TEST(World_horizons, domains) {
   EXPECT_TRUE(std::isfinite(lo[1]) && std::isfinite(hi[1]));
 
   // The Goode domain reaches the equator's ends and the poles.
-  pe_projcs_t *goode = own(wgs84_pcs("Goode_Homolosine", "PARAMETER[\"Central_Meridian\",50.0],PARAMETER[\"Option\",1.0]"));
+  pe_projcs_t *goode =
+      own(wgs84_pcs("Goode_Homolosine", "PARAMETER[\"Central_Meridian\",50.0],PARAMETER[\"Option\",1.0]"));
   ASSERT_NE(goode, nullptr);
   ASSERT_EQ(pe_hzn_goode_homolosine_vector.pcsminmax(goode, lo, hi), 1);
   EXPECT_GT(hi[0], 2e7);
@@ -268,7 +288,8 @@ TEST(World_horizons, points_inside_round_trip) {
   const Row rows[] = {
       {"Mollweide", "PARAMETER[\"Central_Meridian\",20.0]", NAN, NAN},
       {"Robinson", "PARAMETER[\"Central_Meridian\",-60.0]", NAN, NAN},
-      {"Winkel_Tripel", "PARAMETER[\"Standard_Parallel_1\",50.459], PARAMETER[\"Central_Meridian\",0.0]", NAN, NAN},
+      {"Winkel_Tripel", "PARAMETER[\"Standard_Parallel_1\",50.459], PARAMETER[\"Central_Meridian\",0.0]", NAN,
+       NAN},
       {"Goode_Homolosine", "PARAMETER[\"Central_Meridian\",0.0],PARAMETER[\"Option\",1.0]", -40, 30},
       {"Goode_Homolosine", "PARAMETER[\"Central_Meridian\",10.0],PARAMETER[\"Option\",2.0]", 70, 45},
   };

@@ -15,14 +15,14 @@ struct Csv_table {
   std::vector<std::string> header;
   std::vector<std::vector<std::string>> rows;
 
-  int column(const std::string& name) const {
+  int column(const std::string &name) const {
     for (size_t i = 0; i < header.size(); ++i)
       if (header[i] == name) return static_cast<int>(i);
     return -1;
   }
 };
 
-inline std::vector<std::string> split_csv_line(const std::string& line) {
+inline std::vector<std::string> split_csv_line(const std::string &line) {
   std::vector<std::string> fields;
   std::string field;
   std::istringstream in(line);
@@ -32,11 +32,11 @@ inline std::vector<std::string> split_csv_line(const std::string& line) {
 }
 
 // The fixtures live in the module's tests/data folder (GAVLIN_TEST_DATA_DIR).
-inline std::string fixture_path(const std::string& file_name) {
+inline std::string fixture_path(const std::string &file_name) {
   return std::string(GAVLIN_TEST_DATA_DIR) + "/" + file_name;
 }
 
-inline Csv_table read_csv(const std::string& file_name) {
+inline Csv_table read_csv(const std::string &file_name) {
   Csv_table table;
   std::ifstream in(fixture_path(file_name));
   std::string line;
@@ -54,7 +54,7 @@ inline Csv_table read_csv(const std::string& file_name) {
   return table;
 }
 
-inline double to_double(const std::string& s) { return std::stod(s); }
+inline double to_double(const std::string &s) { return std::stod(s); }
 
 }  // namespace pe_test
 

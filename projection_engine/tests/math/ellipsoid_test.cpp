@@ -33,13 +33,14 @@ const Pair kPairs[] = {
 // Closed forms, written out here independently of the engine.
 double conformal_exact(double e2, double phi) {
   double e = std::sqrt(e2), s = std::sin(phi);
-  return 2.0 * std::atan(std::tan(kPi / 4 + phi / 2) * std::pow((1 - e * s) / (1 + e * s), e / 2)) -
-         kHalfPi;
+  return 2.0 * std::atan(std::tan(kPi / 4 + phi / 2) * std::pow((1 - e * s) / (1 + e * s), e / 2)) - kHalfPi;
 }
 // sin(beta): the arc sine itself is ill-conditioned near the poles.
 double authalic_sine(double e2, double phi) {
   double e = std::sqrt(e2), s = std::sin(phi);
-  auto q = [e, e2](double sn) { return sn / (1 - e2 * sn * sn) - std::log((1 - e * sn) / (1 + e * sn)) / (2 * e); };
+  auto q = [e, e2](double sn) {
+    return sn / (1 - e2 * sn * sn) - std::log((1 - e * sn) / (1 + e * sn)) / (2 * e);
+  };
   return q(s) / q(1.0);
 }
 double meridian_exact(double a, double e2, double phi) {
@@ -48,7 +49,7 @@ double meridian_exact(double a, double e2, double phi) {
 
 TEST(Latitude_conversions, leave_zero_poles_and_spheres_unchanged) {
   double near_pole = kHalfPi - 1e-9;
-  for (const Pair& p : kPairs) {
+  for (const Pair &p : kPairs) {
     for (double e2 : {kWgs84E2, kBigE2}) {
       EXPECT_EQ(p.forward(e2, 0.0), 0.0) << p.name;
       EXPECT_EQ(p.reverse(e2, 0.0), 0.0) << p.name;
@@ -70,14 +71,14 @@ TEST(Latitude_conversions, series_agree_with_the_closed_forms) {
     EXPECT_NEAR(pe_phi_to_chi(kWgs84E2, phi), conformal_exact(kWgs84E2, phi), 2e-15) << deg;
     EXPECT_NEAR(std::sin(pe_phi_to_beta(kWgs84E2, phi)), authalic_sine(kWgs84E2, phi), 2e-15) << deg;
     EXPECT_NEAR(pe_q(kA, kWgs84E2, phi), meridian_exact(kA, kWgs84E2, phi), 2e-8) << deg;
-    EXPECT_NEAR(pe_phi_to_mu(kWgs84E2, phi) * pe_rect_r(kA, kWgs84E2),
-                meridian_exact(kA, kWgs84E2, phi), 2e-8)
+    EXPECT_NEAR(pe_phi_to_mu(kWgs84E2, phi) * pe_rect_r(kA, kWgs84E2), meridian_exact(kA, kWgs84E2, phi),
+                2e-8)
         << deg;
   }
 }
 
 TEST(Latitude_conversions, round_trip_in_both_branches) {
-  for (const Pair& p : kPairs) {
+  for (const Pair &p : kPairs) {
     for (double e2 : {kWgs84E2, kBigE2, 0.08}) {
       for (double deg = -89.9; deg <= 89.9; deg += 4.1) {
         double phi = deg * kPi / 180.0;
@@ -94,18 +95,18 @@ TEST(Latitude_conversions, round_trip_in_both_branches) {
 
 TEST(Latitude_blocks, flags_choose_what_is_filled) {
   double block[PE_LATITUDE_BLOCK_SIZE];
-  for (double& v : block) v = -7.0;
+  for (double &v : block) v = -7.0;
   pe_chi_conformal_constants(kBigE2, block, 1);  // above the threshold: only the closed form
   EXPECT_EQ(block[0], -7.0);
   EXPECT_EQ(block[7], -7.0);
   EXPECT_DOUBLE_EQ(block[14], 0.1);
   EXPECT_DOUBLE_EQ(block[15], 0.05);
-  for (double& v : block) v = -7.0;
+  for (double &v : block) v = -7.0;
   pe_beta_authalic_constants(kWgs84E2, block, 1);  // below: only the forward series
   EXPECT_NE(block[0], -7.0);
   EXPECT_EQ(block[7], -7.0);
   EXPECT_EQ(block[14], -7.0);
-  for (double& v : block) v = -7.0;
+  for (double &v : block) v = -7.0;
   pe_mu_rectifying_constants(kWgs84E2, block, 0);  // everything
   EXPECT_NE(block[0], -7.0);
   EXPECT_NE(block[7], -7.0);
@@ -135,8 +136,10 @@ TEST(Meridian_arc_and_spheres, match_known_values) {
 }
 
 TEST(Parametric_and_geocentric, fold_and_invert) {
-  EXPECT_NEAR(pe_phi_to_eta(kWgs84E2, 100.0 * kPi / 180.0), pe_phi_to_eta(kWgs84E2, 80.0 * kPi / 180.0), 1e-15);
-  EXPECT_NEAR(pe_phi_to_eta(kWgs84E2, -100.0 * kPi / 180.0), -pe_phi_to_eta(kWgs84E2, 80.0 * kPi / 180.0), 1e-15);
+  EXPECT_NEAR(pe_phi_to_eta(kWgs84E2, 100.0 * kPi / 180.0), pe_phi_to_eta(kWgs84E2, 80.0 * kPi / 180.0),
+              1e-15);
+  EXPECT_NEAR(pe_phi_to_eta(kWgs84E2, -100.0 * kPi / 180.0), -pe_phi_to_eta(kWgs84E2, 80.0 * kPi / 180.0),
+              1e-15);
   EXPECT_EQ(pe_phi_to_eta(kWgs84E2, kHalfPi), kHalfPi);
   for (double phi : {-1.4, -0.3, 0.2, 1.1}) {
     EXPECT_NEAR(pe_eta_to_phi(kWgs84E2, pe_phi_to_eta(kWgs84E2, phi)), phi, 1e-15);

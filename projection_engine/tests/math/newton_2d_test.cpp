@@ -9,9 +9,9 @@
 
 namespace {
 
+using pe_math::newton_2d;
 using pe_math::Newton_2d_problem;
 using pe_math::Newton_2d_rule;
-using pe_math::newton_2d;
 
 // A forward map with no closed-form inverse, a mild cousin of the
 // pseudocylindrical projections (one-to-one on the roots used here).
@@ -42,7 +42,7 @@ const Newton_2d_rule rule{1e-15, 1e-15, 0.5};
 
 TEST(Newton_2d, inverts_a_forward_from_rough_starts) {
   const double roots[][2] = {{0.4, 0.2}, {-2.5, 1.1}, {2.0, -0.9}, {0.0, 0.0}, {1e-9, -0.7}};
-  for (const auto& root : roots) {
+  for (const auto &root : roots) {
     double target[2];
     Toy_forward::forward(root, target);
     Toy_forward problem(target[0], target[1]);

@@ -64,8 +64,9 @@ TEST(Exact_trigonometry, is_exact_at_quarter_turns) {
 // The Berghaus star takes both at once; its figures stay those of the
 // separate functions only if every bit and every zero's sign is theirs.
 TEST(Exact_trigonometry, both_at_once_are_the_separate_values) {
-  for (double x : {0.0, -0.0, 1e-300, 0.3, -0.3, kHalfPi, -kHalfPi, std::nextafter(kHalfPi, 0.0), kPi, -kPi,
-                   std::nextafter(-kPi, 0.0), 2.5 * kPi, -7.0, 1e6, 1.2566370614359172, -2.5132741228718345, kNan}) {
+  for (double x :
+       {0.0, -0.0, 1e-300, 0.3, -0.3, kHalfPi, -kHalfPi, std::nextafter(kHalfPi, 0.0), kPi, -kPi,
+        std::nextafter(-kPi, 0.0), 2.5 * kPi, -7.0, 1e6, 1.2566370614359172, -2.5132741228718345, kNan}) {
     double s, c;
     pe_sincos(x, &s, &c);
     SCOPED_TRACE(x);
@@ -86,8 +87,8 @@ struct Reference_case {
   double a1, a2, a3, a4, value;
 };
 
-double evaluate(const Reference_case& c) {
-  const std::string& f = c.function;
+double evaluate(const Reference_case &c) {
+  const std::string &f = c.function;
   if (f == "K") return pe_ellint1(c.a1);
   if (f == "E") return pe_ellint2(c.a1);
   if (f == "Pi") return pe_ellint3(c.a1, c.a2);
@@ -109,7 +110,7 @@ TEST(Special_functions, agree_with_the_reference_values) {
   pe_test::Csv_table t = pe_test::read_csv("special_functions.csv");
   ASSERT_GT(t.rows.size(), 100u);
   std::map<std::string, int> checked;
-  for (const auto& r : t.rows) {
+  for (const auto &r : t.rows) {
     Reference_case c{r[0],
                      pe_test::to_double(r[1]),
                      pe_test::to_double(r[2]),
@@ -140,8 +141,7 @@ TEST(Elliptic_integrals, give_the_limits_of_their_domains) {
     EXPECT_NEAR(pe_iellint1amp(phi, 0.0), phi, 1e-15);
     EXPECT_NEAR(pe_iellint2amp(phi, 0.0), phi, 1e-15);
   }
-  EXPECT_NEAR(pe_iellint1amp(0.75 * kPi, 0.6), 2.0 * pe_ellint1(0.6) - pe_iellint1amp(kPi / 4.0, 0.6),
-              1e-15);
+  EXPECT_NEAR(pe_iellint1amp(0.75 * kPi, 0.6), 2.0 * pe_ellint1(0.6) - pe_iellint1amp(kPi / 4.0, 0.6), 1e-15);
   // m = 1: atanh(sin phi) up to the quarter period, infinite there, NaN beyond.
   EXPECT_NEAR(pe_iellint1amp(0.9, 1.0), std::atanh(std::sin(0.9)), 1e-14);
   EXPECT_EQ(pe_iellint1amp(kHalfPi, 1.0), kInf);
@@ -451,10 +451,10 @@ TEST(Plane_geometry, orientation_and_collinear_kinds) {
     double x2, y2, x3, y3;
     int orientation, kind;
   } cases[] = {
-      {1, 0, 0, 1, 1, 0},  {0, 1, 1, 0, -1, 0}, {1, 0, 2, 0, 0, 4},
-      {2, 0, 1, 0, 0, 3},  {-1, 0, 1, 0, 0, 5}, {0, 0, 0, 0, 0, 6},
+      {1, 0, 0, 1, 1, 0}, {0, 1, 1, 0, -1, 0}, {1, 0, 2, 0, 0, 4},
+      {2, 0, 1, 0, 0, 3}, {-1, 0, 1, 0, 0, 5}, {0, 0, 0, 0, 0, 6},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     int o = 9, k = 9;
     pe_is_ccw(0, 0, c.x2, c.y2, c.x3, c.y3, &o, &k);
     EXPECT_EQ(o, c.orientation) << c.x2 << "," << c.y2 << " " << c.x3 << "," << c.y3;

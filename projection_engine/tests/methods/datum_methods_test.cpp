@@ -33,15 +33,17 @@ const pe_mth_vector_t &record(const char *name) {
 std::string gcs_text(const char *name, const char *spheroid, double a, double rf, const char *unit = "Degree",
                      double factor = kDeg, double pm = 0.0) {
   char text[512];
-  std::snprintf(text, sizeof text,
-                "GEOGCS[\"%s\",DATUM[\"D_%s\",SPHEROID[\"%s\",%.17g,%.17g]],PRIMEM[\"P\",%.17g],UNIT[\"%s\",%.17g]]",
-                name, name, spheroid, a, rf, pm, unit, factor);
+  std::snprintf(
+      text, sizeof text,
+      "GEOGCS[\"%s\",DATUM[\"D_%s\",SPHEROID[\"%s\",%.17g,%.17g]],PRIMEM[\"P\",%.17g],UNIT[\"%s\",%.17g]]",
+      name, name, spheroid, a, rf, pm, unit, factor);
   return text;
 }
 
 // A transformation made from its parts, with parameters by name.
 pe_geogtran_t *make_tran(Owner &own, const std::string &g1, const std::string &g2, const char *method,
-                         const std::vector<std::pair<const char *, double>> &values, pe_errext_t *err = nullptr) {
+                         const std::vector<std::pair<const char *, double>> &values,
+                         pe_errext_t *err = nullptr) {
   pe_parameter_t *p[PE_PARM_MAX] = {nullptr};
   for (const auto &v : values) {
     pe_parameter_t *q = pe_parameter_new(v.first, v.second);
@@ -101,15 +103,19 @@ TEST(Datum_methods, records_list_their_parameters_and_report_every_missing_one) 
       {"Geocentric_Translation", 9603, 3, {"X_Axis_Translation", "Y_Axis_Translation", "Z_Axis_Translation"}},
       {"Molodensky", 9604, 3, {"X_Axis_Translation", "Y_Axis_Translation", "Z_Axis_Translation"}},
       {"Molodensky_Abridged", 9605, 3, {"X_Axis_Translation", "Y_Axis_Translation", "Z_Axis_Translation"}},
-      {"Bursa_Wolf", 109607, 7,
-       {"X_Axis_Translation", "Y_Axis_Translation", "Z_Axis_Translation", "X_Axis_Rotation", "Y_Axis_Rotation",
-        "Z_Axis_Rotation", "Scale_Difference"}},
+      {"Bursa_Wolf",
+       109607,
+       7,
+       {"X_Axis_Translation", "Y_Axis_Translation", "Z_Axis_Translation", "X_Axis_Rotation",
+        "Y_Axis_Rotation", "Z_Axis_Rotation", "Scale_Difference"}},
       {"Coordinate_Frame", 9607, 7, {}},
       {"Position_Vector", 9606, 7, {}},
-      {"Molodensky_Badekas", 9636, 10,
-       {"X_Axis_Translation", "Y_Axis_Translation", "Z_Axis_Translation", "X_Axis_Rotation", "Y_Axis_Rotation",
-        "Z_Axis_Rotation", "X_Coordinate_of_Rotation_Origin", "Y_Coordinate_of_Rotation_Origin",
-        "Z_Coordinate_of_Rotation_Origin", "Scale_Difference"}},
+      {"Molodensky_Badekas",
+       9636,
+       10,
+       {"X_Axis_Translation", "Y_Axis_Translation", "Z_Axis_Translation", "X_Axis_Rotation",
+        "Y_Axis_Rotation", "Z_Axis_Rotation", "X_Coordinate_of_Rotation_Origin",
+        "Y_Coordinate_of_Rotation_Origin", "Z_Coordinate_of_Rotation_Origin", "Scale_Difference"}},
   };
   static std::vector<std::string> reported;
   void *saved_user;
@@ -158,8 +164,12 @@ TEST(Datum_methods, a_transformation_missing_a_parameter_is_not_made) {
   pe_errext_t err;
   pe_err_clear(&err);
   pe_geogtran_t *t = make_tran(own, wgs84_gcs(), ed50_gcs(), "Bursa_Wolf",
-                               {{"X_Axis_Translation", 1}, {"Y_Axis_Translation", 2}, {"Z_Axis_Translation", 3},
-                                {"X_Axis_Rotation", 1}, {"Y_Axis_Rotation", 1}, {"Z_Axis_Rotation", 1}},
+                               {{"X_Axis_Translation", 1},
+                                {"Y_Axis_Translation", 2},
+                                {"Z_Axis_Translation", 3},
+                                {"X_Axis_Rotation", 1},
+                                {"Y_Axis_Rotation", 1},
+                                {"Z_Axis_Rotation", 1}},
                                &err);
   EXPECT_EQ(t, nullptr);
   EXPECT_EQ(err.number, PE_ERR_MISSING_PARAMETER);
@@ -173,10 +183,12 @@ TEST(Datum_methods, agree_with_proj_over_each_area) {
   const pe_test::Csv_table t = pe_test::read_csv("datum_methods_reference.csv");
   ASSERT_GT(t.rows.size(), 100u);
   const int c_case = t.column("case"), c_epsg = t.column("epsg"), c_dir = t.column("direction"),
-            c_h = t.column("heights"), c_lat = t.column("lat"), c_lon = t.column("lon"), c_hin = t.column("h"),
-            c_lat2 = t.column("lat_out"), c_lon2 = t.column("lon_out"), c_h2 = t.column("h_out");
+            c_h = t.column("heights"), c_lat = t.column("lat"), c_lon = t.column("lon"),
+            c_hin = t.column("h"), c_lat2 = t.column("lat_out"), c_lon2 = t.column("lon_out"),
+            c_h2 = t.column("h_out");
   pe_geogtran_t *molodensky = make_tran(own, wgs84_gcs(), ed50_gcs(), "Molodensky", guidance_translation());
-  pe_geogtran_t *abridged = make_tran(own, wgs84_gcs(), ed50_gcs(), "Molodensky_Abridged", guidance_translation());
+  pe_geogtran_t *abridged =
+      make_tran(own, wgs84_gcs(), ed50_gcs(), "Molodensky_Abridged", guidance_translation());
   ASSERT_TRUE(molodensky && abridged);
   std::string last_case;
   pe_geogtran_t *tran = nullptr;
@@ -216,10 +228,8 @@ TEST(Datum_methods, worked_cases) {
     int epsg;
     double lat, lon, lat2, lon2;
   } cases[] = {
-      {1173, 40, -100, 40.0000094828, -100.0004176222},
-      {1314, 52, -1, 52.0004395747, -1.0015262257},
-      {1024, 47.2, 15, 47.1995703867, 14.9990526397},
-      {1066, 52, 5, 51.9990306022, 4.9996208838},
+      {1173, 40, -100, 40.0000094828, -100.0004176222}, {1314, 52, -1, 52.0004395747, -1.0015262257},
+      {1024, 47.2, 15, 47.1995703867, 14.9990526397},   {1066, 52, 5, 51.9990306022, 4.9996208838},
       {1891, 38, 23.7, 37.9983722222, 23.7000777778},
   };
   for (const Case &c : cases) {
@@ -378,7 +388,8 @@ TEST(Datum_methods, unconvertible_points_are_not_counted) {
   }
   // A NaN input comes out NaN and is not counted; the others are.
   const double t[PE_PARM_MAX] = {84.87, 96.49, 116.95};
-  for (const char *m : {"Geocentric_Translation", "Bursa_Wolf", "Molodensky", "Geographic_2D_Offset", "Null"}) {
+  for (const char *m :
+       {"Geocentric_Translation", "Bursa_Wolf", "Molodensky", "Geographic_2D_Offset", "Null"}) {
     double pt[3][2] = {{0.1, 0.2}, {std::nan(""), 0.4}, {0.5, 0.6}};
     EXPECT_EQ(record(m).forward(nullptr, kWgs84, kIntl, t, 3, pt, nullptr), 2) << m;
   }

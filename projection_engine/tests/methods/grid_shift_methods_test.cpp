@@ -25,8 +25,12 @@ double los_node(int c, int r) { return 2 - 0.75 * c + 0.5 * r; }
 
 void write_pair(const Data_home &home, const std::string &dir, const std::string &name, double scale = 1) {
   Nadcon_grid g;
-  ASSERT_TRUE(g.bytes(name, [&](int c, int r) { return scale * las_node(c, r); }).save(home.path(dir, name + ".las")));
-  ASSERT_TRUE(g.bytes(name, [&](int c, int r) { return scale * los_node(c, r); }).save(home.path(dir, name + ".los")));
+  ASSERT_TRUE(g.bytes(name, [&](int c, int r) {
+                 return scale * las_node(c, r);
+               }).save(home.path(dir, name + ".las")));
+  ASSERT_TRUE(g.bytes(name, [&](int c, int r) {
+                 return scale * los_node(c, r);
+               }).save(home.path(dir, name + ".los")));
 }
 
 const char *kNad27 =
@@ -52,13 +56,15 @@ TEST(Grid_shift_methods, records_and_the_dataset_parameter) {
     int code;
     const char *authority;
   };
-  for (const Case &c : {Case{"NADCON", 9613, "EPSG"}, Case{"HARN", 109613, "WEXO"}, Case{"NTv2", 9615, "EPSG"}}) {
+  for (const Case &c :
+       {Case{"NADCON", 9613, "EPSG"}, Case{"HARN", 109613, "WEXO"}, Case{"NTv2", 9615, "EPSG"}}) {
     SCOPED_TRACE(c.name);
     const pe_mth_vector_t *r = pe_methlist_from_code(c.code);
     ASSERT_NE(r, nullptr);
     EXPECT_STREQ(r->name, c.name);
     EXPECT_STREQ(r->authority, c.authority);
-    ASSERT_TRUE(r->forward && r->inverse && r->constants && r->unload && r->defaults && r->valid && r->usable);
+    ASSERT_TRUE(r->forward && r->inverse && r->constants && r->unload && r->defaults && r->valid &&
+                r->usable);
     pe_parameter_t *parms[PE_PARM_MAX] = {nullptr};
     pe_errext_t err;
     pe_err_clear(&err);
@@ -87,8 +93,9 @@ TEST(Grid_shift_methods, usable_and_search_order) {
     const char *dataset;
     int usable;
   };
-  const Case cases[] = {{nadcon, "Dataset_conus", 1}, {nadcon, "Dataset_CONUS", 1}, {nadcon, "Dataset_flhpgn", 1},
-                        {harn, "Dataset_flhpgn", 1},  {harn, "Dataset_FLHPGN", 0},  {nadcon, "Dataset_none", 0}};
+  const Case cases[] = {{nadcon, "Dataset_conus", 1},  {nadcon, "Dataset_CONUS", 1},
+                        {nadcon, "Dataset_flhpgn", 1}, {harn, "Dataset_flhpgn", 1},
+                        {harn, "Dataset_FLHPGN", 0},   {nadcon, "Dataset_none", 0}};
   for (const Case &c : cases) {
     pe_parameter_t *parms[PE_PARM_MAX] = {nullptr};
     parms[15] = pe_parameter_new(c.dataset, 0);
@@ -99,7 +106,8 @@ TEST(Grid_shift_methods, usable_and_search_order) {
 
   // Each method loads the pair of its own folder first.
   Owner own;
-  pe_geogtran_t *tn = grid_tran(own, "NADCON", "Dataset_conus", 0), *th = grid_tran(own, "HARN", "Dataset_conus", 0);
+  pe_geogtran_t *tn = grid_tran(own, "NADCON", "Dataset_conus", 0),
+                *th = grid_tran(own, "HARN", "Dataset_conus", 0);
   ASSERT_TRUE(tn && th);
   double a[1][2] = {{-99, 31}}, b[1][2] = {{-99, 31}};
   ASSERT_EQ(pe_geog_to_geog(tn, 1, a, nullptr, 0), 1);
@@ -146,7 +154,8 @@ TEST(Grid_shift_methods, ntv2_usable_and_through_the_driver) {
   ASSERT_TRUE(f.bytes().save(home.path("ntv2", "OSTN15_NTv2_OSGBtoETRS.gsb")));
   const pe_mth_vector_t *r = pe_methlist_from_code(9615);
   ASSERT_NE(r, nullptr);
-  for (const char *name : {"Dataset_OSTN15_NTv2_OSGBtoETRS", "Dataset_ostn15_ntv2_osgbtoetrs", "Dataset_other"}) {
+  for (const char *name :
+       {"Dataset_OSTN15_NTv2_OSGBtoETRS", "Dataset_ostn15_ntv2_osgbtoetrs", "Dataset_other"}) {
     pe_parameter_t *parms[PE_PARM_MAX] = {nullptr};
     parms[15] = pe_parameter_new(name, 0);
     EXPECT_EQ(r->usable(&parms), std::string(name) != "Dataset_other" ? 1 : 0) << name;

@@ -22,15 +22,20 @@ struct Functions {
   pe_mth_usable_func usable;
 };
 
-#define PE_GRID_ROW(code, key)                                                                          \
-  {code, pe_vtm_##key##_fwd, pe_vtm_##key##_inv, pe_vtm_##key##_constants, pe_vtm_##key##_unload, \
-   pe_vtm_##key##_defaults, pe_vtm_##key##_valid, pe_vtm_##key##_usable}
-#define PE_PLAIN_ROW(code, key) \
-  {code, pe_vtm_##key##_fwd, pe_vtm_##key##_inv, nullptr, nullptr, pe_vtm_##key##_defaults, pe_vtm_##key##_valid, pe_vtm_##key##_usable}
+#define PE_GRID_ROW(code, key)                                                                     \
+  {                                                                                                \
+    code, pe_vtm_##key##_fwd, pe_vtm_##key##_inv, pe_vtm_##key##_constants, pe_vtm_##key##_unload, \
+        pe_vtm_##key##_defaults, pe_vtm_##key##_valid, pe_vtm_##key##_usable                       \
+  }
+#define PE_PLAIN_ROW(code, key)                                                              \
+  {                                                                                          \
+    code, pe_vtm_##key##_fwd, pe_vtm_##key##_inv, nullptr, nullptr, pe_vtm_##key##_defaults, \
+        pe_vtm_##key##_valid, pe_vtm_##key##_usable                                          \
+  }
 
 const Functions kGridMethods[] = {
-    PE_GRID_ROW(129861, egm84),   PE_GRID_ROW(129961, egm84_ns), PE_GRID_ROW(129661, egm96),
-    PE_GRID_ROW(129761, egm96_ns), PE_GRID_ROW(129665, geoid),   PE_GRID_ROW(129658, vertcon),
+    PE_GRID_ROW(129861, egm84),      PE_GRID_ROW(129961, egm84_ns), PE_GRID_ROW(129661, egm96),
+    PE_GRID_ROW(129761, egm96_ns),   PE_GRID_ROW(129665, geoid),    PE_GRID_ROW(129658, vertcon),
     PE_GRID_ROW(129600, vtgridfile),
 };
 const Functions kPlainMethods[] = {

@@ -65,8 +65,15 @@ TEST(Degree_writers, stay_within_the_documented_sizes) {
 
 TEST(Degree_reader, reads_the_same_point_in_many_spellings) {
   const char *spellings[] = {
-      "45^30'15N 120^15'30W", "45\xB0" "30'15N 120\xB0" "15'30W", "45^30'15\"N 120^15'30\"W",
-      "45 30 15N 120 15 30W", "N45 30 15 W120 15 30", "45^30'15N,120^15'30W", "453015N 1201530W",
+      "45^30'15N 120^15'30W",
+      "45\xB0"
+      "30'15N 120\xB0"
+      "15'30W",
+      "45^30'15\"N 120^15'30\"W",
+      "45 30 15N 120 15 30W",
+      "N45 30 15 W120 15 30",
+      "45^30'15N,120^15'30W",
+      "453015N 1201530W",
   };
   for (const char *s : spellings) {
     double lon, lat;
@@ -85,9 +92,12 @@ TEST(Degree_reader, reads_the_same_point_in_many_spellings) {
 }
 
 TEST(Degree_reader, rejects_malformed_strings) {
-  for (const char *bad : {"120W 45N", "45.5 30N 120 15W", "4559.5N 12000W", "45^30 15N 120 15 30W",
-                          "1 2 3 4 5 6 7", "45\xC2\xB0" "30N 120\xC2\xB0" "15W", "", "45N", "95 0N 10 0E",
-                          "45 30N 400 0E", "45N 1900000E"}) {
+  for (const char *bad :
+       {"120W 45N", "45.5 30N 120 15W", "4559.5N 12000W", "45^30 15N 120 15 30W", "1 2 3 4 5 6 7",
+        "45\xC2\xB0"
+        "30N 120\xC2\xB0"
+        "15W",
+        "", "45N", "95 0N 10 0E", "45 30N 400 0E", "45N 1900000E"}) {
     double lon = 0, lat = 0;
     EXPECT_FALSE(read(bad, &lon, &lat)) << bad;
     EXPECT_TRUE(std::isnan(lon)) << bad;
@@ -105,13 +115,13 @@ TEST(Packed_degrees, read_d_mmss) {
   EXPECT_NEAR(pt[1], 45 + 30 / 60.0 + 15 / 3600.0, 1e-9);
   EXPECT_NEAR(pt[0], -(120 + 15 / 60.0 + 30 / 3600.0), 1e-9);
   EXPECT_EQ(pe_not_ddp_to_lat_lon(&info, "45.6015N 120.1530W", pt), -1);  // 60 minutes
-  EXPECT_EQ(pe_not_ddp_to_lat_lon(&info, "45 30N 120 15W", pt), -1);     // one token per part
+  EXPECT_EQ(pe_not_ddp_to_lat_lon(&info, "45 30N 120 15W", pt), -1);      // one token per part
 }
 
 TEST(Notation_convert, recognises_each_notation) {
   pe_test::Owner own;
-  const char *strings[] = {"18SUJ2348006479", "006AG39", "MKML5038", "18N 500000 4000000", "45 30N 120 15W",
-                           "", "ZZZ999"};
+  const char *strings[] = {"18SUJ2348006479", "006AG39", "MKML5038", "18N 500000 4000000",
+                           "45 30N 120 15W",  "",        "ZZZ999"};
   double pt[7][2];
   int status[7];
   int n = pe_notation_convert(nullptr, 0, 7, strings, nullptr, pt, status);

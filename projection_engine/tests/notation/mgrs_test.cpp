@@ -36,7 +36,7 @@ TEST(Mgrs, agrees_with_the_reference_at_every_precision) {
   pe_test::Csv_table t = pe_test::read_csv("mgrs_reference.csv");
   ASSERT_GT(t.rows.size(), 1000u);
   int mismatches = 0;
-  for (const auto& r : t.rows) {
+  for (const auto &r : t.rows) {
     double lat = pe_test::to_double(r[0]), lon = pe_test::to_double(r[1]);
     int digits = std::stoi(r[2]);
     std::string ours = mgrs(lon, lat, digits);
@@ -100,7 +100,8 @@ TEST(Mgrs, old_lettering_shifts_rows_except_where_exempt) {
   EXPECT_EQ(mgrs(-75, 40, 0, 0x200), now);
   const char rows[] = "ABCDEFGHJKLMNPQRSTUV";
   EXPECT_NE(now[4], old[4]);
-  int a = static_cast<int>(std::strchr(rows, now[4]) - rows), b = static_cast<int>(std::strchr(rows, old[4]) - rows);
+  int a = static_cast<int>(std::strchr(rows, now[4]) - rows),
+      b = static_cast<int>(std::strchr(rows, old[4]) - rows);
   EXPECT_EQ((b - a + 20) % 20, 10);
   // A NAD 1927 coordinate system chooses the old lettering, but zones 47 to 55 keep the new one.
   pe_geogcs_t *nad27 = own(pe_geogcs_from_string(
@@ -141,9 +142,9 @@ TEST(Mgrs, reader_accepts_spellings_and_rejects_malformed_strings) {
   EXPECT_NEAR(p1, 0.0, 1e-5);
   ASSERT_TRUE(read("ZAH1234567890", &l1, &p1));  // north polar, no zone
   EXPECT_GT(p1, 84.0);
-  for (const char *bad : {"18S", "31NAA660210000", "31NAA123456789012345678", "0NAA", "61NAA", "31NIA",
-                          "31NAO", "31NAA66021000000000000000000000000000000000000000000000000000000000",
-                          "31ZAA", "NAA", "31NAA12x4"}) {
+  for (const char *bad :
+       {"18S", "31NAA660210000", "31NAA123456789012345678", "0NAA", "61NAA", "31NIA", "31NAO",
+        "31NAA66021000000000000000000000000000000000000000000000000000000000", "31ZAA", "NAA", "31NAA12x4"}) {
     double l = 0, p = 0;
     EXPECT_FALSE(read(bad, &l, &p)) << bad;
     EXPECT_TRUE(std::isnan(l) && std::isnan(p)) << bad;
@@ -154,13 +155,13 @@ TEST(Mgrs, writers_stay_within_their_buffers_and_skip_points_without_a_reference
   double pts[3][2] = {{NAN, 0.0}, {INFINITY, 5.0}, {1e300, 1e300}};  // the last is the north pole
   char guard[3][PE_MGRS_MAX + 8];
   char *strings[3] = {guard[0], guard[1], guard[2]};
-  for (auto& g : guard) std::memset(g, '#', sizeof g);
+  for (auto &g : guard) std::memset(g, '#', sizeof g);
   int n = pe_geog_to_mgrs_extended(nullptr, 3, pts, 8, 0, 0xC100, strings);
   EXPECT_EQ(n, 1);
   EXPECT_EQ(guard[0][0], '\0');
   EXPECT_EQ(guard[1][0], '\0');
   EXPECT_EQ(guard[2][0], 'Z');
-  for (auto& g : guard) EXPECT_EQ(g[PE_MGRS_MAX], '#');
+  for (auto &g : guard) EXPECT_EQ(g[PE_MGRS_MAX], '#');
   char *none[1] = {nullptr};
   EXPECT_EQ(pe_geog_to_mgrs(nullptr, 1, pts, 5, 0, none), 0);
   EXPECT_EQ(pe_geog_to_mgrs(nullptr, -1, pts, 5, 0, strings), 0);

@@ -29,7 +29,7 @@ std::string utm(double lon, double lat, int flags) {
   return buffer;
 }
 
-bool read_mgrs(const std::string& text, double *lon, double *lat) {
+bool read_mgrs(const std::string &text, double *lon, double *lat) {
   const char *strings[1] = {text.c_str()};
   double pt[1][2];
   int n = pe_mgrs_to_geog_extended(nullptr, 1, strings, 0x100, pt);
@@ -51,12 +51,13 @@ TEST(Zone_edges, writers_agree_with_the_reference_and_readers_return_into_the_ce
   pe_test::Csv_table t = pe_test::read_csv("zone_reference.csv");
   ASSERT_GT(t.rows.size(), 4000u);
   int failures = 0;
-  for (const auto& r : t.rows) {
+  for (const auto &r : t.rows) {
     const double lat = pe_test::to_double(r[0]), lon = pe_test::to_double(r[1]);
-    const std::string& ref_mgrs = r[2];
+    const std::string &ref_mgrs = r[2];
     std::string ours = mgrs(lon, lat);
     if (ours != ref_mgrs) {
-      if (++failures < 20) ADD_FAILURE() << "MGRS " << lat << " " << lon << ": " << ours << " vs " << ref_mgrs;
+      if (++failures < 20)
+        ADD_FAILURE() << "MGRS " << lat << " " << lon << ": " << ours << " vs " << ref_mgrs;
       continue;
     }
     // The reader gives the south-west corner of the 1 m square, so the point
@@ -84,8 +85,8 @@ TEST(Zone_edges, writers_agree_with_the_reference_and_readers_return_into_the_ce
     long e = 0, n = 0;
     std::string text = utm(lon, lat, 3);
     bool parsed = std::sscanf(text.c_str(), "%d%c %ld %ld", &zone, &hemisphere, &e, &n) == 4;
-    if (!parsed || zone != ref_zone || hemisphere != std::toupper(ref_hemisphere) || !same_metre_cell(e, ref_e) ||
-        !same_metre_cell(n, ref_n)) {
+    if (!parsed || zone != ref_zone || hemisphere != std::toupper(ref_hemisphere) ||
+        !same_metre_cell(e, ref_e) || !same_metre_cell(n, ref_n)) {
       if (++failures < 20) ADD_FAILURE() << "UTM " << lat << " " << lon << ": " << text << " vs " << r[3];
     }
   }
@@ -101,16 +102,16 @@ TEST(Zone_edges, points_on_zone_meridians_and_band_parallels_open_the_next_zone_
       {-96.0, 30.0, "15R"},
       {-174.0, 0.0, "02N"},
       {174.0, -0.5, "60M"},
-      {0.0, 56.0, "31V"},       // band V starts at 56
-      {3.0, 56.0, "32V"},       // the Norway block starts at 3 E and 56 N
-      {3.0, 64.0, "31W"},       // and ends at 64 N
-      {9.0, 72.0, "33X"},       // the Svalbard zones start at 9, 21 and 33 E
+      {0.0, 56.0, "31V"},  // band V starts at 56
+      {3.0, 56.0, "32V"},  // the Norway block starts at 3 E and 56 N
+      {3.0, 64.0, "31W"},  // and ends at 64 N
+      {9.0, 72.0, "33X"},  // the Svalbard zones start at 9, 21 and 33 E
       {21.0, 80.0, "35X"},
-      {33.0, 84.0, "37X"},      // band X runs up to 84 inclusive
-      {-180.0, -80.0, "01C"},   // band C starts at 80 S
-      {180.0, 10.0, "60P"},     // +180 stays in zone 60
+      {33.0, 84.0, "37X"},     // band X runs up to 84 inclusive
+      {-180.0, -80.0, "01C"},  // band C starts at 80 S
+      {180.0, 10.0, "60P"},    // +180 stays in zone 60
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     EXPECT_EQ(utm(c.lon, c.lat, 0).substr(0, 3), c.utm) << c.lon << " " << c.lat;
     EXPECT_EQ(mgrs(c.lon, c.lat).substr(0, 3), c.utm) << c.lon << " " << c.lat;
   }

@@ -85,7 +85,11 @@ TEST(PeBaseStrings, EncodingConversions) {
   pe_uchar u[16];
   EXPECT_EQ(pe_str_utf8_to_uni(u, "\xC3\xA9", -1), 1);
   EXPECT_EQ(u[0], 0x00E9);
-  EXPECT_EQ(pe_str_utf8_to_uni(u, "\xC3" "A", -1), 1);
+  EXPECT_EQ(pe_str_utf8_to_uni(u,
+                               "\xC3"
+                               "A",
+                               -1),
+            1);
   EXPECT_EQ(u[0], '?');
   EXPECT_EQ(pe_str_utf8_to_uni(u, "\xA9", -1), 0);
 
@@ -212,12 +216,11 @@ TEST(PeBasePaths, DataHomeRefusesNamesThatLeaveIt) {
     const char *dir, *name;
     int found;
   } cases[] = {
-      {"grids", "Dataset_a..b", 1},          // dots inside a name are no component
-      {nullptr, "Dataset_grids/a..b", 1},   // subdirectories below the root
-      {nullptr, "Dataset_../outside", 0},   {nullptr, "../outside", 0},
+      {"grids", "Dataset_a..b", 1},        // dots inside a name are no component
+      {nullptr, "Dataset_grids/a..b", 1},  // subdirectories below the root
+      {nullptr, "Dataset_../outside", 0},    {nullptr, "../outside", 0},
       {"grids", "Dataset_../../outside", 0}, {"grids", "../grids/../../outside", 0},
-      {nullptr, absolute.c_str(), 0},
-      {"..", "outside", 0},  // the directory arguments as well
+      {nullptr, absolute.c_str(), 0},        {"..", "outside", 0},  // the directory arguments as well
   };
   for (const auto &c : cases) {
     char path[PE_PATH_MAX];

@@ -20,8 +20,10 @@ const char *kGcs =
 const char *kUtm =
     "PROJCS[\"WGS_1984_UTM_Zone_33N\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\","
     "6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]],"
-    "PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",500000.0],PARAMETER[\"False_Northing\",0.0],"
-    "PARAMETER[\"Central_Meridian\",15.0],PARAMETER[\"Scale_Factor\",0.9996],PARAMETER[\"Latitude_Of_Origin\",0.0],"
+    "PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",500000.0],PARAMETER[\"False_Northing\","
+    "0.0],"
+    "PARAMETER[\"Central_Meridian\",15.0],PARAMETER[\"Scale_Factor\",0.9996],PARAMETER[\"Latitude_Of_"
+    "Origin\",0.0],"
     "UNIT[\"Meter\",1.0],AUTHORITY[\"EPSG\",32633]]";
 
 std::string text(void *obj, int flags = 0) {
@@ -60,8 +62,10 @@ TEST(PeGeodetic, SpheroidConstructionAndSnapping) {
   const struct {
     const char *text;
     int number;
-  } bad[] = {{"SPHEROID[\"x\",6378137,0.5]", 421}, {"SPHEROID[\"x\",6378137,-300]", 421},
-             {"SPHEROID[\"x\",6378137]", 459},     {"SPHEROID[\"x\",0,300]", 420}};
+  } bad[] = {{"SPHEROID[\"x\",6378137,0.5]", 421},
+             {"SPHEROID[\"x\",6378137,-300]", 421},
+             {"SPHEROID[\"x\",6378137]", 459},
+             {"SPHEROID[\"x\",0,300]", 420}};
   for (const auto &b : bad) {
     EXPECT_EQ(pe_spheroid_from_string_errext(b.text, &err), nullptr) << b.text;
     EXPECT_EQ(err.number, b.number) << b.text;
@@ -83,7 +87,9 @@ TEST(PeGeodetic, SpheroidEqualityByQuarterMeridian) {
 
 TEST(PeGeodetic, DatumPrimeMeridianAndVerticalDatum) {
   pe_test::Owner own;
-  auto datum = [](const char *name) { return pe_datum_new(name, pe_spheroid_new("WGS_1984", 6378137.0, 1 / 298.257223563)); };
+  auto datum = [](const char *name) {
+    return pe_datum_new(name, pe_spheroid_new("WGS_1984", 6378137.0, 1 / 298.257223563));
+  };
   pe_datum_t *d1 = own(datum("D_WGS_1984"));
   pe_datum_t *d2 = own(datum("WGS_1984"));
   pe_datum_t *d3 = own(datum("d_WGS_1984"));
@@ -105,7 +111,8 @@ TEST(PeGeodetic, DatumPrimeMeridianAndVerticalDatum) {
 
   EXPECT_EQ(pe_primem_new_errext("P", 180.5, &err), nullptr);
   EXPECT_EQ(err.number, 301);
-  EXPECT_EQ(pe_primem_from_string_errext("PRIMEM[\"Greenwich\",0.0,AUTHORITY[\"EPSG\",8901],AUTHORITY[\"EPSG\",1]]", &err),
+  EXPECT_EQ(pe_primem_from_string_errext(
+                "PRIMEM[\"Greenwich\",0.0,AUTHORITY[\"EPSG\",8901],AUTHORITY[\"EPSG\",1]]", &err),
             nullptr);
   EXPECT_EQ(err.number, 403);
   EXPECT_EQ(pe_primem_longitude(nullptr), 0.0);
@@ -125,12 +132,15 @@ TEST(PeGeogcs, RoundTripByteForByte) {
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(pe_geogcs_status(g), 2);
   EXPECT_EQ(text(g, 0x1), kGcs);
-  const std::string without = std::string(kGcs).substr(0, std::strlen(kGcs) - std::strlen(",AUTHORITY[\"EPSG\",4326]]")) + "]";
+  const std::string without =
+      std::string(kGcs).substr(0, std::strlen(kGcs) - std::strlen(",AUTHORITY[\"EPSG\",4326]]")) + "]";
   EXPECT_EQ(text(g, 0), without);
   EXPECT_EQ(text(g, 0x3), without);
-  EXPECT_EQ(text(g, 0x101),
-            "GEOGCS[\"GCS_WGS_1984\",\n DATUM[\"D_WGS_1984\",\n  SPHEROID[\"WGS_1984\", 6378137.0, 298.257223563]],\n"
-            " PRIMEM[\"Greenwich\", 0.0],\n UNIT[\"Degree\", 0.0174532925199433],\n AUTHORITY[\"EPSG\", 4326]]");
+  EXPECT_EQ(
+      text(g, 0x101),
+      "GEOGCS[\"GCS_WGS_1984\",\n DATUM[\"D_WGS_1984\",\n  SPHEROID[\"WGS_1984\", 6378137.0, "
+      "298.257223563]],\n"
+      " PRIMEM[\"Greenwich\", 0.0],\n UNIT[\"Degree\", 0.0174532925199433],\n AUTHORITY[\"EPSG\", 4326]]");
   EXPECT_EQ(text(g, 0x201).rfind("GEOGCS[\"GCS_WGS_1984\",\n\tDATUM[\"D_WGS_1984\",\n\t\tSPHEROID", 0), 0u);
   const std::string laid = text(g, 0x101);
   char buf[PE_BUFFER_MAX];
@@ -148,7 +158,8 @@ TEST(PeGeogcs, MissingAndDuplicateParts) {
   } bad[] = {
       {"GEOGCS[\"G\",DATUM[\"D\",SPHEROID[\"S\",1,0]],UNIT[\"Degree\",0.0174532925199433]]", 440},
       {"GEOGCS[\"G\",UNIT[\"Degree\",0.0174532925199433]]", 431},
-      {"GEOGCS[\"G\",DATUM[\"D\",SPHEROID[\"S\",1,0]],PRIMEM[\"P\",0],UNIT[\"Degree\",1],UNIT[\"Degree\",1]]", 401},
+      {"GEOGCS[\"G\",DATUM[\"D\",SPHEROID[\"S\",1,0]],PRIMEM[\"P\",0],UNIT[\"Degree\",1],UNIT[\"Degree\",1]]",
+       401},
   };
   for (const auto &b : bad) {
     EXPECT_EQ(pe_geogcs_from_string_errext(b.text, &err), nullptr) << b.text;
@@ -167,15 +178,16 @@ TEST(PeGeogcs, NameCorrectionsOnlyOnTheirOwn) {
   EXPECT_STREQ(pe_geogcs_name(g, name), "GCS_Carthage_Grad");
   void *cs = own(pe_coordsys_from_string(carthage));
   EXPECT_STREQ(pe_coordsys_name(cs, name), "GCS_Carthage_Grad");
-  const std::string pcs = std::string("PROJCS[\"P\",") + carthage +
-                          ",PROJECTION[\"Mercator\"],PARAMETER[\"False_Easting\",0],PARAMETER[\"False_Northing\",0],"
-                          "PARAMETER[\"Central_Meridian\",0],PARAMETER[\"Standard_Parallel_1\",0],UNIT[\"Meter\",1.0]]";
+  const std::string pcs =
+      std::string("PROJCS[\"P\",") + carthage +
+      ",PROJECTION[\"Mercator\"],PARAMETER[\"False_Easting\",0],PARAMETER[\"False_Northing\",0],"
+      "PARAMETER[\"Central_Meridian\",0],PARAMETER[\"Standard_Parallel_1\",0],UNIT[\"Meter\",1.0]]";
   pe_projcs_t *p = own(pe_projcs_from_string(pcs.c_str()));
   ASSERT_NE(p, nullptr);
   EXPECT_STREQ(pe_geogcs_name(pe_projcs_geogcs(p), name), "GCS_Carthage");
   std::string degree = carthage;
-  degree.replace(degree.find("UNIT[\"Grad\",0.01570796326794897]"), std::strlen("UNIT[\"Grad\",0.01570796326794897]"),
-                 "UNIT[\"Degree\",0.0174532925199433]");
+  degree.replace(degree.find("UNIT[\"Grad\",0.01570796326794897]"),
+                 std::strlen("UNIT[\"Grad\",0.01570796326794897]"), "UNIT[\"Degree\",0.0174532925199433]");
   g = own(pe_geogcs_from_string(degree.c_str()));
   EXPECT_STREQ(pe_geogcs_name(g, name), "GCS_Carthage");
 }
@@ -242,7 +254,8 @@ TEST(PeProjcs, ParameterErrors) {
       {"PARAMETER[\"Foo\",1]", 423, "P: Foo"},
       {"PARAMETER[\"X_Axis_Translation\",0]", 424, "P: X_Axis_Translation"},
       {"PARAMETER[\"Central_Meridian\",0],PARAMETER[\"Central_Meridian\",0]", 411, "P: Central_Meridian"},
-      {"PARAMETER[\"Central_Meridian\",0],PARAMETER[\"Longitude_Of_Origin\",0]", 411, "P: Longitude_Of_Origin"},
+      {"PARAMETER[\"Central_Meridian\",0],PARAMETER[\"Longitude_Of_Origin\",0]", 411,
+       "P: Longitude_Of_Origin"},
   };
   for (const auto &c : cases) {
     pe_errext_t err;
@@ -257,7 +270,8 @@ TEST(PeProjcs, ParameterErrors) {
 TEST(PeProjcs, BritishNationalGridCorrection) {
   pe_test::Owner own;
   std::string bng =
-      "PROJCS[\"British_National_Grid\",GEOGCS[\"GCS_OSGB_1936\",DATUM[\"D_OSGB_1936\",SPHEROID[\"Airy_1830\","
+      "PROJCS[\"British_National_Grid\",GEOGCS[\"GCS_OSGB_1936\",DATUM[\"D_OSGB_1936\",SPHEROID[\"Airy_"
+      "1830\","
       "6377563.396,299.3249646]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]],"
       "PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",400000.0],"
       "PARAMETER[\"False_Northing\",-100000.0],PARAMETER[\"Central_Meridian\",-2.0],"
@@ -282,14 +296,17 @@ int g_const_result = 0;
 int fake_constants(pe_constants_t *c, const double *, const double *) {
   ++g_const_calls;
   std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  if (g_const_result >= 0) pe_constants_dvals_set(c, static_cast<double *>(pe_allocate_rtn(8 * sizeof(double))));
+  if (g_const_result >= 0)
+    pe_constants_dvals_set(c, static_cast<double *>(pe_allocate_rtn(8 * sizeof(double))));
   return g_const_result;
 }
-int fake_fwd(const double *, const double *, int n, double (*)[2], const int32_t *, const double *) { return n; }
+int fake_fwd(const double *, const double *, int n, double (*)[2], const int32_t *, const double *) {
+  return n;
+}
 
 pe_projcs_t *custom_projcs() {
-  pe_projection_t *pr = pe_projection_new_extended("My_Projection", fake_fwd, fake_fwd, nullptr, nullptr, nullptr,
-                                                   nullptr, fake_constants, nullptr);
+  pe_projection_t *pr = pe_projection_new_extended("My_Projection", fake_fwd, fake_fwd, nullptr, nullptr,
+                                                   nullptr, nullptr, fake_constants, nullptr);
   pe_parameter_t *parms[PE_PARM_MAX] = {};
   pe_geogcs_t *g = pe_geogcs_from_string(kGcs);
   return pe_projcs_new("Custom", g, pr, parms, pe_linunit_new("Meter", 1.0));
@@ -324,8 +341,7 @@ TEST(PeProjcs_concurrency, ConstantsLoadOnceUnderConcurrentFirstUse) {
     g_const_result = 8;
     std::vector<std::thread> threads;
     std::atomic<int> ok{0};
-    for (int i = 0; i < 8; ++i)
-      threads.emplace_back([&] { ok += pe_projcs_load_constants(p); });
+    for (int i = 0; i < 8; ++i) threads.emplace_back([&] { ok += pe_projcs_load_constants(p); });
     for (auto &t : threads) t.join();
     EXPECT_EQ(ok.load(), 8);
     EXPECT_EQ(g_const_calls.load(), 1);
@@ -342,7 +358,8 @@ TEST(PeProjcs, EqualityAndUnits) {
   EXPECT_EQ(pe_projcs_eqnn(a, b), 1);
   EXPECT_EQ(pe_projcs_eq(a, b), 0);
   std::string nofn = kUtm;
-  nofn.replace(nofn.find("PARAMETER[\"False_Northing\",0.0],"), std::strlen("PARAMETER[\"False_Northing\",0.0],"), "");
+  nofn.replace(nofn.find("PARAMETER[\"False_Northing\",0.0],"),
+               std::strlen("PARAMETER[\"False_Northing\",0.0],"), "");
   pe_projcs_t *c = own(pe_projcs_from_string(nofn.c_str()));
   EXPECT_EQ(pe_projcs_eq(a, c), 1);  // an explicit default equals an absent parameter
 
@@ -361,8 +378,9 @@ TEST(PeProjcs, ProjcsNamedWithVertcsStaysProjected) {
   t.replace(t.find("WGS_1984_UTM_Zone_33N"), 21, "My_VERT-CS_Grid");
   void *o = own(pe_object_from_string(t.c_str()));
   EXPECT_TRUE(pe_projcs_p(o));
-  const std::string both = t + ",VERTCS[\"V\",VDATUM[\"VD\"],PARAMETER[\"Vertical_Shift\",0.0],"
-                               "PARAMETER[\"Direction\",1.0],UNIT[\"Meter\",1.0]]";
+  const std::string both = t +
+                           ",VERTCS[\"V\",VDATUM[\"VD\"],PARAMETER[\"Vertical_Shift\",0.0],"
+                           "PARAMETER[\"Direction\",1.0],UNIT[\"Meter\",1.0]]";
   o = own(pe_object_from_string(both.c_str()));
   ASSERT_TRUE(pe_hvcoordsys_p(o));
   EXPECT_TRUE(pe_projcs_p(pe_hvcoordsys_coordsys(static_cast<pe_hvcoordsys_t *>(o))));
@@ -376,9 +394,11 @@ TEST(PeGenericReaders, KeywordsAndTypes) {
   const struct {
     const char *text;
     int type;
-  } cases[] = {{"UNIT[\"Furlong\",201.168]", 0x300}, {"VERT_DATUM[\"V\",2005]", 0x40},
+  } cases[] = {{"UNIT[\"Furlong\",201.168]", 0x300},
+               {"VERT_DATUM[\"V\",2005]", 0x40},
                {"ELLIPSOID[\"E\",1,0]", 0x800},
-               {kUtm, 0x2},                        {kGcs, 0x1}};
+               {kUtm, 0x2},
+               {kGcs, 0x1}};
   for (const auto &c : cases) {
     void *o = own(pe_object_from_string(c.text));
     EXPECT_EQ(pe_object_type(o), c.type) << c.text;

@@ -27,8 +27,10 @@ TEST(PeObjectKinds, NamesAbbreviationsAndStatuses) {
     int status;
     const char *word;
     const char *macro;
-  } cases[] = {{0, "", ""},          {1, "new", "PE_STATUS_NEW"},
-               {3, "", ""},          {4, "code", "PE_STATUS_CODE"},
+  } cases[] = {{0, "", ""},
+               {1, "new", "PE_STATUS_NEW"},
+               {3, "", ""},
+               {4, "code", "PE_STATUS_CODE"},
                {128, "do_not_use", "PE_STATUS_DONOTUSE"},
                {256 + 2, "string", "PE_STATUS_STRING"}};
   for (const auto &c : cases) {

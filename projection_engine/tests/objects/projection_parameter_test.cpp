@@ -17,7 +17,9 @@ std::string text(void *obj, int flags, const char *auth = nullptr) {
 }
 
 int fwd(const double *, const double *, int n, double (*)[2], const int32_t *, const double *) { return n; }
-int fwd2(const double *, const double *, int n, double (*)[2], const int32_t *, const double *) { return n + 0; }
+int fwd2(const double *, const double *, int n, double (*)[2], const int32_t *, const double *) {
+  return n + 0;
+}
 
 TEST(PeProjection, ListAndCallerFunctions) {
   pe_test::Owner hold;
@@ -123,7 +125,8 @@ TEST(PeWriterOptions, AuthoritiesDialectsAndNames) {
   EXPECT_NE(text(p, 0).find("PARAMETER[\"False easting\",0.0]"), std::string::npos);
   EXPECT_NE(text(p, 0x80).find("PARAMETER[\"False_Easting\",0.0]"), std::string::npos);
   EXPECT_NE(text(p, 0, "PostGIS").find("PARAMETER[\"false_easting\",0.0]"), std::string::npos);
-  EXPECT_NE(text(p, 0x2000, "PostGIS").find("<PARAMETER name=\"false_easting\" value=\"0.0\"/>"), std::string::npos);
+  EXPECT_NE(text(p, 0x2000, "PostGIS").find("<PARAMETER name=\"false_easting\" value=\"0.0\"/>"),
+            std::string::npos);
   EXPECT_EQ(text(p, 0x4000).find("METADATA"), std::string::npos);
 
   pe_spheroid_t *s = own(pe_spheroid_new("Sphere", 6371000, 0));

@@ -71,7 +71,8 @@ TEST(PeSynonyms, LookupByActual) {
     else
       pe_factory_uninit();
     char fb[PE_NAME_LEN], out[PE_NAME_LEN];
-    EXPECT_STREQ(pe_synonym_lookup_by_act(PE_TYPE_PARAMETER, "False_Easting", "PostGIS", fb, out), "False_Easting")
+    EXPECT_STREQ(pe_synonym_lookup_by_act(PE_TYPE_PARAMETER, "False_Easting", "PostGIS", fb, out),
+                 "False_Easting")
         << factory;
     EXPECT_STREQ(out, "false_easting") << factory;
     pe_synonym_lookup_by_act(PE_TYPE_PARAMETER, "False_Easting", "Oracle", fb, out);
@@ -81,7 +82,9 @@ TEST(PeSynonyms, LookupByActual) {
 
 TEST(PeWktTokens, LevelsAndNormalisation) {
   pe_wkt_tokens_t l;
-  ASSERT_EQ(pe_objstring_to_tokens(&l, "GEOGCS[\"G\",DATUM[\"D\",SPHEROID[\"S\",1.0,2.0]],UNIT[\"U\",0.1]]", nullptr), 0);
+  ASSERT_EQ(pe_objstring_to_tokens(&l, "GEOGCS[\"G\",DATUM[\"D\",SPHEROID[\"S\",1.0,2.0]],UNIT[\"U\",0.1]]",
+                                   nullptr),
+            0);
   const char *texts[] = {"GEOGCS", "G", "DATUM", "D", "SPHEROID", "S", "1.0", "2.0", "UNIT", "U", "0.1"};
   const int levels[] = {0, 1, 1, 2, 2, 3, 3, 3, 1, 2, 2};
   ASSERT_EQ(l.count, 11);
@@ -206,8 +209,11 @@ TEST(PeUnits, TextRoundTrip) {
   const struct {
     const char *text;
     int number;
-  } bad[] = {{"UNIT[\"x\",0]", 422}, {"UNIT[\"x\"]", 459}, {"UNIT[\"x\",AUTHORITY[\"a\",1]]", 455},
-             {"UNIT[\"x\",1,AUTHORITY[\"a\",1],AUTHORITY[\"b\",2]]", 403}, {"", 456}};
+  } bad[] = {{"UNIT[\"x\",0]", 422},
+             {"UNIT[\"x\"]", 459},
+             {"UNIT[\"x\",AUTHORITY[\"a\",1]]", 455},
+             {"UNIT[\"x\",1,AUTHORITY[\"a\",1],AUTHORITY[\"b\",2]]", 403},
+             {"", 456}};
   for (const auto &b : bad) {
     EXPECT_EQ(pe_unit_from_string_errext(b.text, &err), nullptr) << b.text;
     EXPECT_EQ(err.number, b.number) << b.text;
@@ -314,14 +320,16 @@ TEST(PeXmlText, WriterForms) {
   pe_xd_add_attr(g, "name", "a\"&\tb\xC3\xA9");
   EXPECT_EQ(save(g, 0x40), "<GEOGCS name=\"a&quot;&amp;&#x9;b\xC3\xA9\"/>");
   EXPECT_EQ(save(g, 0x50), "<GEOGCS name=\"a&quot;&amp;&#x9;b\xC3\xA9\"></GEOGCS>");
-  EXPECT_EQ(save(g, 0), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><GEOGCS name=\"a&quot;&amp;&#x9;b\xC3\xA9\"/>");
+  EXPECT_EQ(save(g, 0),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><GEOGCS name=\"a&quot;&amp;&#x9;b\xC3\xA9\"/>");
   pe_xd_t *d = pe_xd_new_grp("DATUM");
   pe_xd_t *s = pe_xd_new_grp("SPHEROID");
   pe_xd_add_attr(s, "axis", "1");
   pe_xd_add_item(d, s);
   pe_xd_add_item(g, d);
   EXPECT_EQ(save(g, 0x41),
-            "<GEOGCS name=\"a&quot;&amp;&#x9;b\xC3\xA9\">\n <DATUM>\n  <SPHEROID axis=\"1\"/>\n </DATUM>\n</GEOGCS>\n");
+            "<GEOGCS name=\"a&quot;&amp;&#x9;b\xC3\xA9\">\n <DATUM>\n  <SPHEROID axis=\"1\"/>\n "
+            "</DATUM>\n</GEOGCS>\n");
   EXPECT_EQ(save(s, 0x49), "<SPHEROID\n axis=\"1\"\n />\n");
   char small[8];
   char err[256];
@@ -370,14 +378,16 @@ TEST(PeXmlObjects, UnitsArraysAndMetadataRoundTrip) {
   char buf[PE_BUFFER_MAX];
   ASSERT_EQ(pe_linunit_to_string_len(u, 0x2040, -1, buf), 0);
   EXPECT_STREQ(buf,
-               "<LINUNIT name=\"Foot\" display=\"Fu\xC3\x9F\" plural=\"F\xC3\xBC\xC3\x9F" "e\" abbr=\"ft\" "
+               "<LINUNIT name=\"Foot\" display=\"Fu\xC3\x9F\" plural=\"F\xC3\xBC\xC3\x9F"
+               "e\" abbr=\"ft\" "
                "factor=\"0.3048\"/>");
   pe_unit_t *r = own(pe_linunit_from_string(buf));
   ASSERT_NE(r, nullptr);
   char t[PE_NAME_LEN];
   EXPECT_STREQ(pe_linunit_display(r, t), "Fu\xC3\x9F");  // UTF-8 kept as it is
   EXPECT_EQ(pe_linunit_eq(u, r), 1);
-  EXPECT_EQ(pe_linunit_to_string_len(u, 0x2000, 10, buf), static_cast<int>(std::strlen("<LINUNIT name=\"Foot\" factor=\"0.3048\"/>")));
+  EXPECT_EQ(pe_linunit_to_string_len(u, 0x2000, 10, buf),
+            static_cast<int>(std::strlen("<LINUNIT name=\"Foot\" factor=\"0.3048\"/>")));
   EXPECT_STREQ(buf, "");
 
   const double v[3] = {1, 0, 0.5};
@@ -387,10 +397,13 @@ TEST(PeXmlObjects, UnitsArraysAndMetadataRoundTrip) {
   ASSERT_NE(ra, nullptr) << buf;
   EXPECT_EQ(pe_array_eq(a, ra), 1);
   pe_errext_t err;
-  EXPECT_EQ(pe_array_from_string_errext("<ARRAY name=\"x\" num_values=\"2\"><VALUE>1</VALUE></ARRAY>", &err), nullptr);
+  EXPECT_EQ(pe_array_from_string_errext("<ARRAY name=\"x\" num_values=\"2\"><VALUE>1</VALUE></ARRAY>", &err),
+            nullptr);
   EXPECT_EQ(err.number, 425);
 
-  EXPECT_EQ(pe_object_from_string_by_type_errext(PE_TYPE_METADATA, "<METADATA name=\"m\" llon=\"1\" slat=\"2\"/>", &err), nullptr);
+  EXPECT_EQ(pe_object_from_string_by_type_errext(PE_TYPE_METADATA,
+                                                 "<METADATA name=\"m\" llon=\"1\" slat=\"2\"/>", &err),
+            nullptr);
   EXPECT_EQ(err.number, 471);
   pe_metadata_t *m = static_cast<pe_metadata_t *>(pe_object_from_string_by_type(
       PE_TYPE_METADATA, "<METADATA name=\"m\" llon=\"1\" slat=\"2\" rlon=\"3\" nlat=\"4\"/>"));

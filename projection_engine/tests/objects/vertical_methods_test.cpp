@@ -54,11 +54,12 @@ TEST(PeMethods, ListsAndCreation) {
   EXPECT_EQ(pe_vtmethod_coordsys_type(vo), 0);
 }
 
-int plain_fwd(const double *, const double *, const double *, void *, int n, double (*)[2], double *, void *, void *,
-              void *) {
+int plain_fwd(const double *, const double *, const double *, void *, int n, double (*)[2], double *, void *,
+              void *, void *) {
   return n;
 }
-int ext_fwd(const pe_geogtran_t *, const double *, const double *, const double *, int n, double (*)[2], double *) {
+int ext_fwd(const pe_geogtran_t *, const double *, const double *, const double *, int n, double (*)[2],
+            double *) {
   return n;
 }
 
@@ -108,7 +109,8 @@ TEST(PeVertical, ReadingModelsAndWarnings) {
   EXPECT_EQ(pe_parameter_value(pe_vertcs_parameters_ptr(c)[1]), 1.0);
 
   std::string nodir = kNavd;
-  nodir.replace(nodir.find("PARAMETER[\"Direction\",1.0],"), std::strlen("PARAMETER[\"Direction\",1.0],"), "");
+  nodir.replace(nodir.find("PARAMETER[\"Direction\",1.0],"), std::strlen("PARAMETER[\"Direction\",1.0],"),
+                "");
   pe_vertcs_t *w = own(pe_vertcs_from_string_errext(nodir.c_str(), &err));
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(err.number, 432);
@@ -162,8 +164,9 @@ TEST(PeVertical, CombinedSystems) {
 
 TEST(PeVertical, AdjustedSystems) {
   pe_test::Owner own;
-  const std::string base = std::string("ADJHCS[\"A\",") + kGcs +
-                           ",HTMETHOD[\"Affine_Parametric\"],ARRAY[\"Coefficients\",6,1.0,0.0,0.0,0.0,1.0,0.0],";
+  const std::string base =
+      std::string("ADJHCS[\"A\",") + kGcs +
+      ",HTMETHOD[\"Affine_Parametric\"],ARRAY[\"Coefficients\",6,1.0,0.0,0.0,0.0,1.0,0.0],";
   for (const char *unit : {"UNIT[\"Degree\",0.0174532925199433]", "LINUNIT[\"Meter\",1.0]"}) {
     pe_errext_t err;
     const std::string t = base + unit + "]";
@@ -175,10 +178,13 @@ TEST(PeVertical, AdjustedSystems) {
   }
   pe_errext_t err;
   EXPECT_EQ(pe_adjhcs_from_string_errext((std::string("ADJHCS[\"A\",") + kGcs +
-                                          ",HTMETHOD[\"Affine_Parametric\"],UNIT[\"Meter\",1.0]]").c_str(), &err),
+                                          ",HTMETHOD[\"Affine_Parametric\"],UNIT[\"Meter\",1.0]]")
+                                             .c_str(),
+                                         &err),
             nullptr);
   EXPECT_EQ(err.number, 428);
-  EXPECT_EQ(pe_adjhcs_from_string_errext((base + "HTMETHOD[\"Affine_Parametric\"],UNIT[\"Meter\",1.0]]").c_str(), &err),
+  EXPECT_EQ(pe_adjhcs_from_string_errext(
+                (base + "HTMETHOD[\"Affine_Parametric\"],UNIT[\"Meter\",1.0]]").c_str(), &err),
             nullptr);
   EXPECT_EQ(err.number, 407);
 }
@@ -213,8 +219,8 @@ int fake_vgrid(pe_constants_t *, const char *, int interp, int, const pe_gcs_ext
   g_interp = interp;
   return 1;
 }
-int vt_fwd(const pe_verttran_t *, const double *, double, double, double, double, const double *, int n, double (*)[2],
-           double *) {
+int vt_fwd(const pe_verttran_t *, const double *, double, double, double, double, const double *, int n,
+           double (*)[2], double *) {
   return n;
 }
 
@@ -248,9 +254,8 @@ TEST(PeTransforms, GeographicConstantsStates) {
   EXPECT_EQ(pe_geogtran_constants_status(c), 0);
 
   pe_parameter_t *none[PE_PARM_MAX] = {};
-  pe_geogtran_t *plain =
-      own(pe_geogtran_new("P", pe_geogcs_from_string(kNad27), pe_geogcs_from_string(kGcs),
-                          pe_methlist_method_from_name("Null", nullptr), none));
+  pe_geogtran_t *plain = own(pe_geogtran_new("P", pe_geogcs_from_string(kNad27), pe_geogcs_from_string(kGcs),
+                                             pe_methlist_method_from_name("Null", nullptr), none));
   EXPECT_EQ(pe_geogtran_load_constants(plain), 1);
   EXPECT_EQ(pe_geogtran_constants_status(plain), 2);
   EXPECT_EQ(pe_geogtran_isconstloaded(plain), 0);
@@ -263,15 +268,17 @@ TEST(PeTransforms, GeographicConstructionAndText) {
   pe_geogcs_t *g2 = own(pe_geogcs_from_string(kGcs));
   pe_method_t *m = own(pe_methlist_method_from_name("Geocentric_Translation", nullptr));
   pe_parameter_t *parms[PE_PARM_MAX] = {};
-  EXPECT_EQ(pe_geogtran_new_errext("T", reinterpret_cast<pe_geogcs_t *>(notgcs), g2, m, parms, &err), nullptr);
+  EXPECT_EQ(pe_geogtran_new_errext("T", reinterpret_cast<pe_geogcs_t *>(notgcs), g2, m, parms, &err),
+            nullptr);
   EXPECT_EQ(err.number, 332);
   EXPECT_EQ(pe_geogtran_new_errext("T", g2, g2, m, nullptr, &err), nullptr);
   EXPECT_EQ(err.number, 330);
 
   const std::string head = std::string("GEOGTRAN[\"NAD_1927_To_WGS_1984_1\",") + kNad27 + "," + kGcs +
                            ",METHOD[\"Geocentric_Translation\"],";
-  const std::string good = head + "PARAMETER[\"X_Axis_Translation\",-8.0],PARAMETER[\"Y_Axis_Translation\",160.0],"
-                                  "PARAMETER[\"Z_Axis_Translation\",176.0]]";
+  const std::string good = head +
+                           "PARAMETER[\"X_Axis_Translation\",-8.0],PARAMETER[\"Y_Axis_Translation\",160.0],"
+                           "PARAMETER[\"Z_Axis_Translation\",176.0]]";
   pe_geogtran_t *t = own(pe_geogtran_from_string(good.c_str()));
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(text(t), good);
@@ -303,7 +310,8 @@ TEST(PeTransforms, VerticalTransformations) {
   pe_vtmethod_t *geoid = own(pe_vtmethlist_vtmethod_from_name("GEOID", nullptr));
   const char *utm =
       "PROJCS[\"U\",GEOGCS[\"G\",DATUM[\"D\",SPHEROID[\"S\",6378137,298.257223563]],PRIMEM[\"P\",0],"
-      "UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",0],"
+      "UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\","
+      "0],"
       "PARAMETER[\"False_Northing\",0],PARAMETER[\"Central_Meridian\",0],PARAMETER[\"Scale_Factor\",1],"
       "PARAMETER[\"Latitude_Of_Origin\",0],UNIT[\"Meter\",1]]";
   pe_projcs_t *pcs = own(pe_projcs_from_string(utm));
@@ -311,7 +319,9 @@ TEST(PeTransforms, VerticalTransformations) {
   EXPECT_EQ(pe_verttran_new_errext("VT", pcs, v1, v2, geoid, parms, &err), nullptr);
   EXPECT_EQ(err.number, 312);
   EXPECT_STREQ(err.message, "VT: projcs should be geogcs");
-  EXPECT_EQ(pe_verttran_new_errext("VT", nullptr, v1, v2, reinterpret_cast<pe_vtmethod_t *>(pcs), nullptr, &err), nullptr);
+  EXPECT_EQ(
+      pe_verttran_new_errext("VT", nullptr, v1, v2, reinterpret_cast<pe_vtmethod_t *>(pcs), nullptr, &err),
+      nullptr);
   EXPECT_EQ(err.number, 330);
 
   pe_vtmethod_t *m = pe_vtmethod_new_extended("My_Vertical", vt_fwd, vt_fwd, fake_vgrid, nullptr, nullptr);
@@ -360,9 +370,12 @@ TEST(PeXmlKinds, ReadersAndDispatch) {
       "<VERTCS name=\"V\"><VDATUM name=\"VD\"/><LINUNIT name=\"Meter\" factor=\"1\"/></VERTCS>"));
   ASSERT_TRUE(pe_hvcoordsys_p(hv));
   EXPECT_NE(pe_hvcoordsys_vertcs(static_cast<pe_hvcoordsys_t *>(hv)), nullptr);
-  EXPECT_EQ(pe_geogcs_from_string_errext("<GEOGCS name=\"G\"><DATUM name=\"a\"><SPHEROID name=\"s\" axis=\"1\" flattening=\"0\"/></DATUM>"
-                                         "<DATUM name=\"b\"><SPHEROID name=\"s\" axis=\"1\" flattening=\"0\"/></DATUM></GEOGCS>", &err),
-            nullptr);
+  EXPECT_EQ(
+      pe_geogcs_from_string_errext(
+          "<GEOGCS name=\"G\"><DATUM name=\"a\"><SPHEROID name=\"s\" axis=\"1\" flattening=\"0\"/></DATUM>"
+          "<DATUM name=\"b\"><SPHEROID name=\"s\" axis=\"1\" flattening=\"0\"/></DATUM></GEOGCS>",
+          &err),
+      nullptr);
   EXPECT_EQ(err.number, 405);
   pe_xd_t *sph = pe_xd_new_grp("SPHEROID");
   EXPECT_EQ(pe_xml_xd_to_hvdatum(sph, nullptr, &err), nullptr);
@@ -371,8 +384,10 @@ TEST(PeXmlKinds, ReadersAndDispatch) {
   pe_xd_free_list(sph);
 
   const std::string pcs =
-      "<PROJCS name=\"P\"><GEOGCS name=\"G\"><DATUM name=\"D\"><SPHEROID name=\"S\" axis=\"6378137\" flattening=\"0\"/>"
-      "</DATUM><PRIMEM name=\"Greenwich\" longitude=\"0\"/><ANGUNIT name=\"Degree\" factor=\"0.0174532925199433\"/>"
+      "<PROJCS name=\"P\"><GEOGCS name=\"G\"><DATUM name=\"D\"><SPHEROID name=\"S\" axis=\"6378137\" "
+      "flattening=\"0\"/>"
+      "</DATUM><PRIMEM name=\"Greenwich\" longitude=\"0\"/><ANGUNIT name=\"Degree\" "
+      "factor=\"0.0174532925199433\"/>"
       "</GEOGCS><PROJECTION name=\"Plate_Carree\"/><PARAMETER name=\"Central_Meridian\" value=\"0\"/>"
       "<PARAMETER name=\"Central_Meridian\" value=\"1\"/><LINUNIT name=\"Meter\" factor=\"1\"/></PROJCS>";
   EXPECT_EQ(pe_projcs_from_string_errext(pcs.c_str(), &err), nullptr);

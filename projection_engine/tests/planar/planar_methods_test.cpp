@@ -21,7 +21,7 @@ TEST(Planar_methods, defaults_leave_points_unchanged) {
     const double *c;
   } cases[] = {{{pe_htm_affine_parametric_fwd, pe_htm_affine_parametric_inv}, affine},
                {{pe_htm_2d_projective_parametric_fwd, pe_htm_2d_projective_parametric_inv}, projective}};
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     double pts[2][2] = {{3.5, -7.25}, {1e6, 2e-3}};
     double orig[2][2];
     std::memcpy(orig, pts, sizeof pts);

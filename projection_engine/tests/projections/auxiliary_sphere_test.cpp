@@ -62,11 +62,11 @@ TEST(Auxiliary_sphere_adapter, radius_and_latitudes_by_type) {
     double radius;
     bool authalic;
   } cases[] = {
-      {0.0, wgs84_a, false},   {1.0, wgs84_a * std::sqrt(1 - wgs84_e2), false},
-      {2.0, r_auth, false},    {2.9995, r_auth, true},
-      {3.0, r_auth, true},     {-0.5, wgs84_a, false},
+      {0.0, wgs84_a, false}, {1.0, wgs84_a * std::sqrt(1 - wgs84_e2), false},
+      {2.0, r_auth, false},  {2.9995, r_auth, true},
+      {3.0, r_auth, true},   {-0.5, wgs84_a, false},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     Parameters parm;
     parm.set(12, c.type).set(2, 0.1).set(3, phi1);
     double pts[1][2] = {{0.6, 0.7}};

@@ -108,7 +108,7 @@ TEST(Mercator_auxiliary_sphere, type_is_truncated_after_adding_a_thousandth) {
       {-0.5, wgs84_a, false},
       {7.0, wgs84_a, false},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     Parameters parm;
     parm.set(12, c.slot12);
     double pts[1][2] = {{1.0, 0.7}};

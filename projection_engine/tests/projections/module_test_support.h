@@ -19,7 +19,7 @@ constexpr double wgs84_e2 = 0.0066943799901413165;
 struct Parameters {
   double p[PE_PARM_MAX] = {0};
   Parameters() { p[5] = 1.0; }
-  Parameters& set(int slot, double value) {
+  Parameters &set(int slot, double value) {
     p[slot] = value;
     return *this;
   }

@@ -159,7 +159,8 @@ TEST(New_zealand_map_grid, only_the_semi_major_axis_and_the_folded_origin_matter
   double intl[2] = {intl_a, intl_e2}, round[2] = {intl_a, 0.0};
   Parameters parm = Parameters().set(2, 173 * deg).set(6, -41 * deg);
   Parameters turned = Parameters().set(2, 173 * deg - 2 * pi).set(6, -41 * deg);
-  double a[1][2] = {{175 * deg, -39 * deg}}, b[1][2] = {{175 * deg, -39 * deg}}, c[1][2] = {{175 * deg, -39 * deg}};
+  double a[1][2] = {{175 * deg, -39 * deg}}, b[1][2] = {{175 * deg, -39 * deg}},
+         c[1][2] = {{175 * deg, -39 * deg}};
   pe_prj_new_zealand_map_grid_fwd(intl, parm.p, 1, a, nullptr, nullptr);
   pe_prj_new_zealand_map_grid_fwd(round, parm.p, 1, b, nullptr, nullptr);
   pe_prj_new_zealand_map_grid_fwd(intl, turned.p, 1, c, nullptr, nullptr);
@@ -194,7 +195,8 @@ TEST(Double_stereographic, polar_origin_and_the_poles) {
 
   // The origin, and the south pole after an ordinary point: the pole comes
   // back as the pole whatever the iteration saw before.
-  Parameters rd = Parameters().set(6, 52.15616055555555 * deg).set(2, 5.38763888888889 * deg).set(5, 0.9999079);
+  Parameters rd =
+      Parameters().set(6, 52.15616055555555 * deg).set(2, 5.38763888888889 * deg).set(5, 0.9999079);
   double p[3][2] = {{5.38763888888889 * deg, 52.15616055555555 * deg}, {6 * deg, 53 * deg}, {0.0, -pi / 2}};
   ASSERT_EQ(pe_prj_double_stereographic_fwd(bessel, rd.p, 3, p, nullptr, nullptr), 3);
   EXPECT_NEAR(p[0][0], 0.0, 1e-8);
@@ -245,8 +247,11 @@ TEST(Igac_plano_cartesiano, height_zero_on_a_sphere_and_the_scale_factor) {
 TEST(Igac_plano_cartesiano, refuses_an_origin_near_a_pole_and_a_plane_far_below) {
   struct Case {
     double e2, phi0_deg, height;
-  } cases[] = {{0.0, 89.9, 0.0}, {grs80_e2, 89.9, 0.0}, {0.0, 10.0, -0.995 * grs80_a}, {grs80_e2, 10.0, -0.995 * grs80_a}};
-  for (const Case& c : cases) {
+  } cases[] = {{0.0, 89.9, 0.0},
+               {grs80_e2, 89.9, 0.0},
+               {0.0, 10.0, -0.995 * grs80_a},
+               {grs80_e2, 10.0, -0.995 * grs80_a}};
+  for (const Case &c : cases) {
     double s[2] = {grs80_a, c.e2};
     Parameters parm = Parameters().set(11, c.phi0_deg * deg).set(15, c.height);
     double p[1][2] = {{0.1, 0.2}};
@@ -364,9 +369,9 @@ TEST(Local, equatorial_origin_outline_and_the_origin) {
   Parameters parm = Parameters().set(10, 20 * deg);
   Loaded_constants k(pe_prj_local_constants, wgs84, parm.p);
   ASSERT_EQ(k.n, 13);
-  EXPECT_NEAR(k.dvals()[10], 0.0, 1e-6);                               // G
+  EXPECT_NEAR(k.dvals()[10], 0.0, 1e-6);                                // G
   EXPECT_NEAR(k.dvals()[11], wgs84_a * std::sqrt(1 - wgs84_e2), 1e-6);  // Nn
-  EXPECT_NEAR(k.dvals()[9], wgs84_a, 1e-6);                            // Q = P = a
+  EXPECT_NEAR(k.dvals()[9], wgs84_a, 1e-6);                             // Q = P = a
   double o[1][2] = {{0.0, 0.0}};
   ASSERT_EQ(pe_prj_local_inv(wgs84, parm.p, 1, o, nullptr, nullptr), 1);
   EXPECT_EQ(o[0][0], 20 * deg);
@@ -431,8 +436,9 @@ TEST(Two_point_equidistant, control_points_lie_on_the_x_axis_and_distances_are_t
 // come from the control points themselves.
 TEST(Two_point_equidistant, points_come_back_for_any_control_points) {
   double sphere[2] = {wgs84_a, 0.0};
-  const double controls[][4] = {{-100, 40, 10, 50}, {0, 0, 90, 0}, {10, 0, 50, 0}, {-30, 0, 100, 0}, {0, 10, 90, 10}};
-  for (const auto& cp : controls) {
+  const double controls[][4] = {
+      {-100, 40, 10, 50}, {0, 0, 90, 0}, {10, 0, 50, 0}, {-30, 0, 100, 0}, {0, 10, 90, 10}};
+  for (const auto &cp : controls) {
     Parameters parm = two_points(cp[0], cp[1], cp[2], cp[3]);
     for (double lat : {-88.5, -60.0, 0.0, 20.0, 75.0, 88.5}) {
       for (double lon : {-133.5, -43.5, 10.0, 120.0}) {
@@ -443,8 +449,8 @@ TEST(Two_point_equidistant, points_come_back_for_any_control_points) {
             << cp[0] << " " << cp[1] << " " << cp[2] << " " << cp[3] << ": " << lon << " " << lat;
         // On the circle through the control points the inverse's arccosine
         // works next to 1, where it keeps half the digits (2.6e-8 rad).
-        EXPECT_NEAR(p[0][1], lat * deg, 3e-8) << cp[0] << " " << cp[1] << " " << cp[2] << " " << cp[3] << ": " << lon
-                                             << " " << lat;
+        EXPECT_NEAR(p[0][1], lat * deg, 3e-8)
+            << cp[0] << " " << cp[1] << " " << cp[2] << " " << cp[3] << ": " << lon << " " << lat;
       }
     }
   }
@@ -476,7 +482,7 @@ TEST(Two_point_equidistant, plane_points_beyond_the_outline_have_no_image) {
 }
 
 TEST(Two_point_equidistant, coinciding_control_points_are_the_azimuthal_equidistant) {
-  const pe_prj_vector_t& azimuthal = pe_prj_azimuthal_equidistant_vector;
+  const pe_prj_vector_t &azimuthal = pe_prj_azimuthal_equidistant_vector;
   if (azimuthal.forward == nullptr) GTEST_SKIP() << "no azimuthal equidistant in this build";
   double sphere[2] = {wgs84_a, 0.0};
   Parameters parm = two_points(20, 30, 20, 30);

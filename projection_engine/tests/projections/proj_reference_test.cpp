@@ -78,8 +78,7 @@ std::map<std::string, Engine_case> engine_cases() {
                     Parameters().set(6, 90 * deg).set(5, 0.994)};
   m["stere_oblique"] = {&pe_prj_stereographic_vector, wgs84_a, wgs84_e2,
                         Parameters().set(6, 52 * deg).set(2, 5 * deg).set(5, 0.9999)};
-  m["stere_equatorial"] = {&pe_prj_stereographic_vector, wgs84_a, wgs84_e2,
-                           Parameters().set(2, -60 * deg)};
+  m["stere_equatorial"] = {&pe_prj_stereographic_vector, wgs84_a, wgs84_e2, Parameters().set(2, -60 * deg)};
   m["stere_sphere_oblique"] = {&pe_prj_stereographic_vector, 6371000.0, 0.0,
                                Parameters().set(6, 40 * deg).set(2, 10 * deg)};
   m["stere_north_ts71"] = {&pe_prj_stereographic_north_pole_vector, wgs84_a, wgs84_e2,
@@ -88,21 +87,26 @@ std::map<std::string, Engine_case> engine_cases() {
                            Parameters().set(3, -71 * deg)};
   m["tpeqd"] = {&pe_prj_two_point_equidistant_vector, wgs84_a, wgs84_e2,
                 Parameters().set(3, 40 * deg).set(8, -100 * deg).set(4, 50 * deg).set(9, 10 * deg)};
-  m["labrd_madagascar"] = {&pe_prj_laborde_vector, intl_a, intl_e2,
-                          Parameters().set(11, -18.9 * deg).set(10, 46.4372291 * deg).set(7, 18.9 * deg).set(5, 0.9995)};
+  m["labrd_madagascar"] = {
+      &pe_prj_laborde_vector, intl_a, intl_e2,
+      Parameters().set(11, -18.9 * deg).set(10, 46.4372291 * deg).set(7, 18.9 * deg).set(5, 0.9995)};
   m["krovak_czech"] = {&pe_prj_krovak_vector, bessel_a, bessel_e2, krovak_parameters()};
   m["krovak_north"] = {&pe_prj_krovak_vector, bessel_a, bessel_e2,
                        krovak_parameters().set(12, -1.0).set(14, 90 * deg)};
-  m["nzmg"] = {&pe_prj_new_zealand_map_grid_vector, intl_a, intl_e2, Parameters().set(2, 173 * deg).set(6, -41 * deg)};
-  m["sterea_rd"] = {&pe_prj_double_stereographic_vector, bessel_a, bessel_e2,
-                    Parameters().set(6, 52.15616055555555 * deg).set(2, 5.38763888888889 * deg).set(5, 0.9999079)};
+  m["nzmg"] = {&pe_prj_new_zealand_map_grid_vector, intl_a, intl_e2,
+               Parameters().set(2, 173 * deg).set(6, -41 * deg)};
+  m["sterea_rd"] = {
+      &pe_prj_double_stereographic_vector, bessel_a, bessel_e2,
+      Parameters().set(6, 52.15616055555555 * deg).set(2, 5.38763888888889 * deg).set(5, 0.9999079)};
   m["sterea_stereo70"] = {&pe_prj_double_stereographic_vector, krass_a, krass_e2,
                           Parameters().set(6, 46 * deg).set(2, 25 * deg).set(5, 0.99975)};
-  m["col_urban_bogota"] = {&pe_prj_igac_plano_cartesiano_vector, grs80_a, grs80_e2,
-                           Parameters().set(11, 4.680486111111 * deg).set(10, -74.146591666667 * deg).set(15, 2550)};
+  m["col_urban_bogota"] = {
+      &pe_prj_igac_plano_cartesiano_vector, grs80_a, grs80_e2,
+      Parameters().set(11, 4.680486111111 * deg).set(10, -74.146591666667 * deg).set(15, 2550)};
   m["nsper_sphere"] = {&pe_prj_vertical_near_side_perspective_vector, 6378137.0, 0.0,
                        Parameters().set(11, 40 * deg).set(10, -100 * deg).set(15, 35786000)};
-  m["local_wgs84"] = {&pe_prj_local_vector, wgs84_a, wgs84_e2, Parameters().set(11, 45 * deg).set(10, 10 * deg)};
+  m["local_wgs84"] = {&pe_prj_local_vector, wgs84_a, wgs84_e2,
+                      Parameters().set(11, 45 * deg).set(10, 10 * deg)};
   m["local_turned"] = {&pe_prj_local_vector, wgs84_a, wgs84_e2,
                        Parameters().set(11, -33 * deg).set(10, 151 * deg).set(7, 30 * deg).set(5, 0.9996)};
   m["lcc_wgs84_2sp"] = {&pe_prj_lambert_conformal_conic_vector, wgs84_a, wgs84_e2,
@@ -170,12 +174,12 @@ std::map<std::string, Engine_case> engine_cases() {
                                      .set(11, 42 * deg)
                                      .set(5, 0.9996)};
   m["omerc_two_point_south"] = {&pe_prj_hotine_two_point_center_vector, wgs84_a, wgs84_e2,
-                                    Parameters()
-                                        .set(3, -30 * deg)
-                                        .set(8, 150 * deg)
-                                        .set(4, -40 * deg)
-                                        .set(9, 140 * deg)
-                                        .set(11, -35 * deg)};
+                                Parameters()
+                                    .set(3, -30 * deg)
+                                    .set(8, 150 * deg)
+                                    .set(4, -40 * deg)
+                                    .set(9, 140 * deg)
+                                    .set(11, -35 * deg)};
   m["cass_wgs84"] = {&pe_prj_cassini_vector, wgs84_a, wgs84_e2,
                      Parameters().set(6, 31.73409694444445 * deg).set(2, 35.21208055555556 * deg)};
   m["cass_sphere"] = {&pe_prj_cassini_vector, 6371000.0, 0.0,
@@ -220,7 +224,8 @@ std::map<std::string, Engine_case> engine_cases() {
   m["sinu_wgs84"] = {&pe_prj_sinusoidal_vector, wgs84_a, wgs84_e2, Parameters().set(2, -20 * deg)};
   m["moll"] = {&pe_prj_mollweide_vector, 6378137.0, 0.0, Parameters().set(2, 30 * deg)};
   m["moll_aux_minor"] = {&pe_prj_mollweide_auxs_vector, wgs84_a, wgs84_e2, Parameters().set(12, 1.0)};
-  m["moll_aux_authalic_radius"] = {&pe_prj_mollweide_auxs_vector, wgs84_a, wgs84_e2, Parameters().set(12, 2.0)};
+  m["moll_aux_authalic_radius"] = {&pe_prj_mollweide_auxs_vector, wgs84_a, wgs84_e2,
+                                   Parameters().set(12, 2.0)};
   m["robin"] = {&pe_prj_robinson_vector, wgs84_a, wgs84_e2, Parameters().set(2, 15 * deg),
                 0.8487 * 0.5072 * pi / 1.3523,
                 // The reference takes even its node values from spline
@@ -240,12 +245,14 @@ std::map<std::string, Engine_case> engine_cases() {
   m["wintri_lat40"] = {&pe_prj_winkel_tripel_vector, 6378137.0, 0.0,
                        Parameters().set(2, 20 * deg).set(3, 40 * deg)};
   m["igh"] = {&pe_prj_goode_homolosine_vector, 6378137.0, 0.0, Parameters().set(15, 1.0)};
-  m["goode_sinusoidal_zone"] = {&pe_prj_goode_homolosine_vector, 6378137.0, 0.0, Parameters().set(2, -30 * deg)};
+  m["goode_sinusoidal_zone"] = {&pe_prj_goode_homolosine_vector, 6378137.0, 0.0,
+                                Parameters().set(2, -30 * deg)};
   m["aitoff"] = {&pe_prj_aitoff_vector, r, 0.0, Parameters().set(2, 5 * deg)};
   m["hammer"] = {&pe_prj_hammer_aitoff_vector, r, 0.0, Parameters()};
   m["wink1"] = {&pe_prj_winkel_i_vector, r, 0.0, Parameters().set(3, 50.467 * deg)};
   m["vandg"] = {&pe_prj_van_der_grinten_i_vector, r, 0.0, Parameters().set(2, -90 * deg)};
-  m["vandg_aux_minor"] = {&pe_prj_van_der_grinten_i_auxs_vector, wgs84_a, wgs84_e2, Parameters().set(12, 1.0)};
+  m["vandg_aux_minor"] = {&pe_prj_van_der_grinten_i_auxs_vector, wgs84_a, wgs84_e2,
+                          Parameters().set(12, 1.0)};
   m["qua_aut"] = {&pe_prj_quartic_authalic_vector, r, 0.0, Parameters().set(2, 60 * deg)};
   m["mbtfpq"] = {&pe_prj_flat_polar_quartic_vector, r, 0.0, Parameters()};
   m["crast"] = {&pe_prj_craster_parabolic_vector, r, 0.0, Parameters().set(2, -10 * deg)};
@@ -265,10 +272,10 @@ TEST(Projection_reference, forward_and_inverse_agree_with_the_reference) {
   ASSERT_GT(t.rows.size(), 1000u);
   std::map<std::string, Engine_case> cases = engine_cases();
   std::map<std::string, int> seen;
-  for (const auto& r : t.rows) {
+  for (const auto &r : t.rows) {
     auto it = cases.find(r[0]);
     ASSERT_NE(it, cases.end()) << r[0];
-    Engine_case& c = it->second;
+    Engine_case &c = it->second;
     double lon = pe_test::to_double(r[1]), lat = pe_test::to_double(r[2]);
     double x = pe_test::to_double(r[3]), y = pe_test::to_double(r[4]) * c.y_factor;
     double sphere[2] = {c.a, c.e2};
@@ -287,7 +294,8 @@ TEST(Projection_reference, forward_and_inverse_agree_with_the_reference) {
     EXPECT_NEAR(pt[0][1], y, c.tolerance) << r[0] << " " << lon << " " << lat;
 
     // Round trip of the engine's own forward.
-    EXPECT_EQ(c.module->inverse(sphere, c.parm.p, 1, pt, ivals, dvals), 1) << r[0] << " " << lon << " " << lat;
+    EXPECT_EQ(c.module->inverse(sphere, c.parm.p, 1, pt, ivals, dvals), 1)
+        << r[0] << " " << lon << " " << lat;
     EXPECT_NEAR(pt[0][1] / deg, lat, 1e-9) << r[0] << " " << lon << " " << lat;
     if (std::fabs(lat) < 90.0) {
       EXPECT_NEAR(lon_difference_deg(pt[0][0] / deg, lon), 0.0, 1e-9) << r[0] << " " << lon << " " << lat;
@@ -295,10 +303,11 @@ TEST(Projection_reference, forward_and_inverse_agree_with_the_reference) {
 
     // Inverse of the reference coordinates, compared on the ground.
     double inv[1][2] = {{x, y}};
-    EXPECT_EQ(c.module->inverse(sphere, c.parm.p, 1, inv, ivals, dvals), 1) << r[0] << " " << lon << " " << lat;
+    EXPECT_EQ(c.module->inverse(sphere, c.parm.p, 1, inv, ivals, dvals), 1)
+        << r[0] << " " << lon << " " << lat;
     double north = (inv[0][1] - lat * deg) * pe_m(c.a, c.e2, lat * deg);
-    double east = lon_difference_deg(inv[0][0] / deg, lon) * deg * pe_n(c.a, c.e2, lat * deg) *
-                  std::cos(lat * deg);
+    double east =
+        lon_difference_deg(inv[0][0] / deg, lon) * deg * pe_n(c.a, c.e2, lat * deg) * std::cos(lat * deg);
     EXPECT_LT(std::hypot(north, east), c.tolerance) << r[0] << " " << lon << " " << lat;
     ++seen[r[0]];
   }

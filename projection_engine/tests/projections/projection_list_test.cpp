@@ -94,7 +94,7 @@ TEST(Projection_list, objects_with_functions_of_their_own) {
 struct Slots {
   pe_parameter_t *p[PE_PARM_MAX] = {nullptr};
   Slots(std::initializer_list<std::pair<int, const char *>> list) {
-    for (const auto& s : list) p[s.first] = pe_parameter_new(s.second, 0.0);
+    for (const auto &s : list) p[s.first] = pe_parameter_new(s.second, 0.0);
   }
   ~Slots() {
     for (pe_parameter_t *x : p) pe_parameter_del(x);
@@ -104,7 +104,8 @@ struct Slots {
 TEST(Module_parameters, missing_ones_are_reported_by_level) {
   pe_errext_t err;
   pe_err_clear(&err);
-  Slots complete({{0, "False_Easting"}, {1, "False_Northing"}, {2, "Central_Meridian"}, {3, "Standard_Parallel_1"}});
+  Slots complete(
+      {{0, "False_Easting"}, {1, "False_Northing"}, {2, "Central_Meridian"}, {3, "Standard_Parallel_1"}});
   EXPECT_EQ(pe_prj_mercator_valid(complete.p, "Mine", &err), 1);
   EXPECT_EQ(err.severity, 0);
 

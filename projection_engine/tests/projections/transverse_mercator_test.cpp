@@ -34,8 +34,8 @@ TEST(Transverse_mercator, known_point_and_bit_identical_names) {
   EXPECT_EQ(std::memcmp(tm, gk, sizeof tm), 0);
   EXPECT_NEAR(tm[0][0], 3 * deg, 1e-15);
   EXPECT_NEAR(tm[0][1], 45 * deg, 1e-15);
-  const pe_prj_vector_t& a = pe_prj_transverse_mercator_vector;
-  const pe_prj_vector_t& b = pe_prj_gauss_kruger_vector;
+  const pe_prj_vector_t &a = pe_prj_transverse_mercator_vector;
+  const pe_prj_vector_t &b = pe_prj_gauss_kruger_vector;
   EXPECT_EQ(a.code, 43006);
   EXPECT_EQ(b.code, 43005);
   EXPECT_EQ(a.comp, nullptr);
@@ -47,7 +47,7 @@ TEST(Transverse_mercator, inverse_solves_the_forward_series_far_from_the_meridia
   Loaded_constants k(pe_prj_gauss_kruger_constants, wgs84, parm.p);
   ASSERT_EQ(k.n, 123);
   const double cases[][2] = {{-35, 10}, {-115, 60}, {-75, -89}, {-70, 0.5}, {-60, -30}, {-74, 84}};
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     double pt[1][2] = {{c[0] * deg, c[1] * deg}};
     ASSERT_EQ(pe_prj_gauss_kruger_fwd(wgs84, parm.p, 1, pt, k.ivals(), k.dvals()), 1);
     double x = pt[0][0], y = pt[0][1];
@@ -81,8 +81,8 @@ TEST(Transverse_mercator, batched_inverse_matches_single_points_and_solves_the_f
   }
   const int m = static_cast<int>(geo.size() / 2);
   std::vector<double> xy = geo;
-  ASSERT_EQ(pe_prj_gauss_kruger_fwd(wgs84, parm.p, m, reinterpret_cast<double(*)[2]>(xy.data()),
-                                    k.ivals(), k.dvals()),
+  ASSERT_EQ(pe_prj_gauss_kruger_fwd(wgs84, parm.p, m, reinterpret_cast<double(*)[2]>(xy.data()), k.ivals(),
+                                    k.dvals()),
             m);
   // Inside the batch, at points 41 to 44: the zero branch (y = 0), a
   // northing inside the zero branch's tolerance and one just outside it, and
@@ -93,8 +93,8 @@ TEST(Transverse_mercator, batched_inverse_matches_single_points_and_solves_the_f
   const int n = m + extras;
 
   std::vector<double> batch = xy;
-  EXPECT_EQ(pe_prj_gauss_kruger_inv(wgs84, parm.p, n, reinterpret_cast<double(*)[2]>(batch.data()),
-                                    k.ivals(), k.dvals()),
+  EXPECT_EQ(pe_prj_gauss_kruger_inv(wgs84, parm.p, n, reinterpret_cast<double(*)[2]>(batch.data()), k.ivals(),
+                                    k.dvals()),
             n - 1);
   for (int i = 0; i < n; ++i) {
     double one[1][2] = {{xy[2 * i], xy[2 * i + 1]}};
@@ -170,19 +170,19 @@ TEST(Transverse_mercator, points_outside_the_band_around_the_meridian_have_no_im
       double dlon, lat;
       bool inside;
     };
-    const Case cases[] = {{179, 1, false},  {60, 10, false},   {-45.5, 30, false}, {46, 89.5, false},
-                          {10, 90.5, false}, {45, 0, true},     {-45, 60, true},    {44.9, 89.99, true},
-                          {0, 90, true},     {-30, -90, true},  {3, 45, true},      {-40, -70, true}};
+    const Case cases[] = {{179, 1, false},   {60, 10, false},  {-45.5, 30, false}, {46, 89.5, false},
+                          {10, 90.5, false}, {45, 0, true},    {-45, 60, true},    {44.9, 89.99, true},
+                          {0, 90, true},     {-30, -90, true}, {3, 45, true},      {-40, -70, true}};
     const int n = static_cast<int>(sizeof cases / sizeof cases[0]);
     std::vector<double> geo, xy;
     int inside = 0;
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
       geo.push_back((lam0 + c.dlon) * deg);
       geo.push_back(c.lat * deg);
       inside += c.inside ? 1 : 0;
     }
     xy = geo;
-    auto as_points = [](std::vector<double>& v) { return reinterpret_cast<double(*)[2]>(v.data()); };
+    auto as_points = [](std::vector<double> &v) { return reinterpret_cast<double(*)[2]>(v.data()); };
     EXPECT_EQ(pe_prj_gauss_kruger_fwd(wgs84, parm.p, n, as_points(xy), k.ivals(), k.dvals()), inside);
     EXPECT_EQ(pe_prj_transverse_mercator_fwd(wgs84, parm.p, 1, as_points(geo), nullptr, nullptr), 0);
     for (int i = 0; i < n; ++i) {
@@ -208,8 +208,8 @@ TEST(Transverse_mercator, points_outside_the_band_around_the_meridian_have_no_im
     ASSERT_EQ(pe_prj_gauss_kruger_fwd(wgs84, parm.p, 1, edge, k.ivals(), k.dvals()), 1);
     const double x45 = edge[0][0];
     const double y_pole = 0.9996 * pe_rect_r(wgs84_a, wgs84_e2) * pi / 2;
-    std::vector<double> outside = {1.2 * x45, 0.0,        -1.2 * x45, 1e6,  1.05 * x45, -3e6,
-                                   0.0,       1.3 * y_pole, 1e5,       -2e7, 3e7,        0.0};
+    std::vector<double> outside = {1.2 * x45, 0.0,          -1.2 * x45, 1e6,  1.05 * x45, -3e6,
+                                   0.0,       1.3 * y_pole, 1e5,        -2e7, 3e7,        0.0};
     const int m = static_cast<int>(outside.size() / 2);
     EXPECT_EQ(pe_prj_gauss_kruger_inv(wgs84, parm.p, m, as_points(outside), k.ivals(), k.dvals()), 0);
     for (int i = 0; i < m; ++i) {

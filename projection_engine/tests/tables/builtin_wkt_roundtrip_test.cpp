@@ -71,6 +71,8 @@ TEST(BuiltinSpheroids, HoldTheNumbersOfTheirValidationRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, BuiltinWktRoundTrip, ::testing::Values(PE_TYPE_GEOGCS, PE_TYPE_PROJCS),
-                         [](const ::testing::TestParamInfo<int> &info) { return pe_type_to_name(info.param); });
+                         [](const ::testing::TestParamInfo<int> &info) {
+                           return pe_type_to_name(info.param);
+                         });
 
 }  // namespace

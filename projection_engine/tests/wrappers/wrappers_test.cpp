@@ -17,7 +17,8 @@ namespace {
 
 using namespace WEXO_Torvik_PE;
 
-static_assert(std::is_empty<PeGeogcs>::value && std::is_empty<PeObject>::value && std::is_empty<PeLinunit>::value,
+static_assert(std::is_empty<PeGeogcs>::value && std::is_empty<PeObject>::value &&
+                  std::is_empty<PeLinunit>::value,
               "wrappers carry no data");
 static_assert(!std::is_polymorphic<PeProjcs>::value, "wrappers have no virtual functions");
 

@@ -202,9 +202,17 @@ TEST_F(VxmlHandlers, RefuseWhatDoesNotFit) {
     const char *error;
   };
   const Case cases[] = {
-      {"long text", [](VxmlHandlers &h) { h.beg("A"); h.text(std::string(1000, 'x')); h.text(std::string(24, 'x')); },
+      {"long text",
+       [](VxmlHandlers &h) {
+         h.beg("A");
+         h.text(std::string(1000, 'x'));
+         h.text(std::string(24, 'x'));
+       },
        "text too long"},
-      {"long attribute", [](VxmlHandlers &h) { h.beg("A", {"v", std::string(1024, 'x').c_str()}); },
+      {"long attribute",
+       [](VxmlHandlers &h) {
+         h.beg("A", {"v", std::string(1024, 'x').c_str()});
+       },
        "attribute too long"},
       {"long name", [](VxmlHandlers &h) { h.beg(std::string(64, 'n').c_str()); }, "element name too long"},
   };
@@ -251,11 +259,11 @@ TEST_F(VxmlHandlers, CallbackDecidesWhichChildrenOfTheDocumentStay) {
   p.value = &seen;
   beg("DOC");
   beg("ONE");
-  end("ONE");    // kept
+  end("ONE");  // kept
   beg("TWO");
-  beg("DEEP");   // below a child: not offered
+  beg("DEEP");  // below a child: not offered
   end("DEEP");
-  end("TWO");    // released
+  end("TWO");  // released
   beg("THREE");
   end("THREE");  // kept
   end("DOC");
