@@ -98,11 +98,16 @@ bool walk_positions_(const Byte* p, const Byte* end, int count, Visit&& visit)
   std::int64_t x = 0, y = 0;
   for (int i = 0; i < count; ++i) {
     std::int64_t dx, dy;
-    if ((p = VMS_decode_varINT64(p, end, &dx)) == nullptr || (p = VMS_decode_varINT64(p, end, &dy)) == nullptr)
+    if ((p = VMS_decode_varINT64(p, end, &dx)) == nullptr ||
+        (p = VMS_decode_varINT64(p, end, &dy)) == nullptr)
       return false;
     // Differences wrap like the stored unsigned grid, never overflow.
-    x = i == 0 ? dx : static_cast<std::int64_t>(static_cast<std::uint64_t>(x) + static_cast<std::uint64_t>(dx));
-    y = i == 0 ? dy : static_cast<std::int64_t>(static_cast<std::uint64_t>(y) + static_cast<std::uint64_t>(dy));
+    x = i == 0 ? dx
+               : static_cast<std::int64_t>(static_cast<std::uint64_t>(x) +
+                                           static_cast<std::uint64_t>(dx));
+    y = i == 0 ? dy
+               : static_cast<std::int64_t>(static_cast<std::uint64_t>(y) +
+                                           static_cast<std::uint64_t>(dy));
     visit(i, x, y);
   }
   return true;
@@ -132,7 +137,7 @@ struct Position_bounds {
   }
 };
 
-}  // namespace
+} // namespace
 
 const Byte* VMS_decode_varINT64(const Byte* p, const Byte* end, std::int64_t* value)
 {
@@ -160,11 +165,13 @@ const Byte* VMS_decode_varLONG(const Byte* p, const Byte* end, std::int32_t* val
   std::int64_t wide = 0;
   p = VMS_decode_varINT64(p, end, &wide);
   if (p != nullptr)
-    *value = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(wide)));
+    *value =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(wide)));
   return p;
 }
 
-int SgsEnvelopeToPlane(const SgCoordRef* reference, const std::int64_t integer_envelope[4], db_envelope* envelope)
+int SgsEnvelopeToPlane(const SgCoordRef* reference, const std::int64_t integer_envelope[4],
+                       db_envelope* envelope)
 {
   envelope->min_x = to_double(reference->false_x, reference->xy_units, integer_envelope[0]);
   envelope->min_y = to_double(reference->false_y, reference->xy_units, integer_envelope[1]);
@@ -173,7 +180,8 @@ int SgsEnvelopeToPlane(const SgCoordRef* reference, const std::int64_t integer_e
   return 0;
 }
 
-int db_blob_get_compressed_feature_header(const void* blob, int length, compressed_feature_header* header)
+int db_blob_get_compressed_feature_header(const void* blob, int length,
+                                          compressed_feature_header* header)
 {
   if (blob == nullptr || length < compressed_header_size)
     return BLOB_TOO_SHORT;
@@ -181,7 +189,8 @@ int db_blob_get_compressed_feature_header(const void* blob, int length, compress
   return header->marker == compressed_marker ? 0 : BLOB_INVALID_SHAPE;
 }
 
-int db_geometry_blob_get_extent(const void* blob, int length, const SgCoordRef* reference, db_envelope* envelope)
+int db_geometry_blob_get_extent(const void* blob, int length, const SgCoordRef* reference,
+                                db_envelope* envelope)
 {
   if (reference == nullptr)
     return BLOB_NO_COORDREF;
@@ -219,7 +228,8 @@ int db_compressed_blob_is_valid(const void* blob, int length)
   if (parse_compressed_layout_(blob, length, &layout) != 0)
     return 0;
   const compressed_feature_header& h = layout.header;
-  if (h.point_count > 10 && (layout.extent[2] < layout.extent[0] || layout.extent[3] < layout.extent[1]))
+  if (h.point_count > 10 &&
+      (layout.extent[2] < layout.extent[0] || layout.extent[3] < layout.extent[1]))
     return 0;
   if (layout.part_table != nullptr) {
     const Byte* end = static_cast<const Byte*>(blob) + length;
@@ -243,16 +253,31 @@ int db_compressed_blob_is_valid(const void* blob, int length)
   auto in = [code](int lo, int hi) { return code >= lo && code <= hi; };
   bool fits = false;
   switch (h.entity_type) {
-  case 0: fits = h.point_count == 0; break;
-  case 1: fits = in(4, 11) && h.point_count == 1; break;
+  case 0:
+    fits = h.point_count == 0;
+    break;
+  case 1:
+    fits = in(4, 11) && h.point_count == 1;
+    break;
   case 2:
-  case 4: fits = (in(12, 15) || in(20, 23)) && h.point_count >= 2; break;
-  case 8: fits = (in(16, 19) || in(24, 27)) && h.point_count >= 4; break;
-  case 257: fits = in(8, 11) && h.point_count >= 1; break;
+  case 4:
+    fits = (in(12, 15) || in(20, 23)) && h.point_count >= 2;
+    break;
+  case 8:
+    fits = (in(16, 19) || in(24, 27)) && h.point_count >= 4;
+    break;
+  case 257:
+    fits = in(8, 11) && h.point_count >= 1;
+    break;
   case 258:
-  case 260: fits = in(20, 23) && h.point_count >= 2; break;
-  case 264: fits = in(24, 27) && h.point_count >= 4; break;
-  default: fits = false;
+  case 260:
+    fits = in(20, 23) && h.point_count >= 2;
+    break;
+  case 264:
+    fits = in(24, 27) && h.point_count >= 4;
+    break;
+  default:
+    fits = false;
   }
   if (!fits)
     return 0;
@@ -265,7 +290,8 @@ namespace {
 // The shortest form of a signed varint.
 void put_varint_(std::vector<Byte>& out, std::int64_t value)
 {
-  std::uint64_t m = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  std::uint64_t m =
+      value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
   Byte first = static_cast<Byte>((m & 0x3F) | (value < 0 ? 0x40 : 0));
   m >>= 6;
   if (m != 0)
@@ -293,24 +319,32 @@ Byte entity_byte_(int entity)
 int shape_base_of_entity_(int entity)
 {
   switch (entity) {
-  case 8: return 16;
-  case 1: return 4;
+  case 8:
+    return 16;
+  case 1:
+    return 4;
   case 2:
-  case 4: return 12;
-  case 257: return 8;
+  case 4:
+    return 12;
+  case 257:
+    return 8;
   case 258:
-  case 260: return 20;
-  case 264: return 24;
-  default: return 0;
+  case 260:
+    return 20;
+  case 264:
+    return 24;
+  default:
+    return 0;
   }
 }
 
 // Flags of the coordinate data's prefix (its sixth byte).
 constexpr Byte data_has_z = 1, data_has_m = 2, data_has_curves = 8;
 
-}  // namespace
+} // namespace
 
-int db_blob_to_compressed_feature(const void* blob, int length, compressed_feature* feature, int* shape_type)
+int db_blob_to_compressed_feature(const void* blob, int length, compressed_feature* feature,
+                                  int* shape_type)
 {
   if (feature->coordref == nullptr)
     return BLOB_NO_COORDREF;
@@ -350,7 +384,8 @@ int VMS_get_compressed_buffer_size(const compressed_feature* feature)
   if (feature->data == nullptr || feature->capacity < 8)
     return 8;
   std::int64_t size = 0;
-  if (VMS_decode_varINT64(feature->data, feature->data + 8, &size) == nullptr || size < 0 || size > INT32_MAX - 8)
+  if (VMS_decode_varINT64(feature->data, feature->data + 8, &size) == nullptr || size < 0 ||
+      size > INT32_MAX - 8)
     return 8;
   return static_cast<int>(size) + 8;
 }
@@ -365,8 +400,8 @@ int VMS_comp_feature_has_measure(int shape_type)
   return shape_type >= 5 && shape_type <= 27 && (shape_type & 1) != 0 ? 1 : 0;
 }
 
-int db_compressed_feature_to_blob(const compressed_feature* feature, int shape_type, db_blob_grow_fn grow,
-                                  void** buffer, int* capacity, int* length)
+int db_compressed_feature_to_blob(const compressed_feature* feature, int shape_type,
+                                  db_blob_grow_fn grow, void** buffer, int* capacity, int* length)
 {
   if (feature->coordref == nullptr)
     return BLOB_NO_COORDREF;
@@ -390,8 +425,7 @@ int db_compressed_feature_to_blob(const compressed_feature* feature, int shape_t
   if (points > 0 && !walk_positions_(data + 8, data + data_size, points, visit))
     return BLOB_TOO_SHORT;
 
-  std::vector<Byte> head = {100,
-                            static_cast<Byte>(feature->coordref->srid),
+  std::vector<Byte> head = {100, static_cast<Byte>(feature->coordref->srid),
                             static_cast<Byte>(feature->coordref->srid >> 8),
                             static_cast<Byte>(feature->coordref->srid >> 16)};
   const auto count = static_cast<std::uint32_t>(points);
@@ -413,7 +447,8 @@ int db_compressed_feature_to_blob(const compressed_feature* feature, int shape_t
   }
   if (is_multipart_with_part_table_(entity)) {
     const std::int64_t parts = static_cast<std::int64_t>(separators.size()) + 1;
-    const std::int64_t most = entity == 264 ? (std::int64_t{points} + 4) / 5 : (std::int64_t{points} + 2) / 3;
+    const std::int64_t most =
+        entity == 264 ? (std::int64_t{points} + 4) / 5 : (std::int64_t{points} + 2) / 3;
     if (parts > most)
       return BLOB_TOO_SHORT;
     put_varint_(head, static_cast<std::int64_t>(separators.size()));
@@ -449,7 +484,7 @@ bool known_wkb_type_(std::uint32_t type)
   return type < 4000 && base >= 1 && base <= 7;
 }
 
-}  // namespace
+} // namespace
 
 int db_geopackage_is_valid(const void* blob, int length)
 {
@@ -484,8 +519,8 @@ int rt_geopackage_blob_get_wkb_extent(const void* blob, int length, db_envelope*
   // The importer raises on malformed WKB; nothing may leave through SQLite.
   try {
     G::Byte_buffer wkb(length - 8, const_cast<char*>(reinterpret_cast<const char*>(b + 8)));
-    std::shared_ptr<G::Geometry> geometry =
-        G::Operator_import_from_WKB::local()->execute(0, G::Geometry::Geometry_type(0), wkb, nullptr);
+    std::shared_ptr<G::Geometry> geometry = G::Operator_import_from_WKB::local()->execute(
+        0, G::Geometry::Geometry_type(0), wkb, nullptr);
     if (!geometry)
       return BLOB_TOO_SHORT;
     G::Envelope_2D env;
@@ -504,7 +539,8 @@ int rt_geopackage_blob_get_wkb_extent(const void* blob, int length, db_envelope*
   }
 }
 
-int db_geopackage_blob_get_extent(const void* blob, int length, const SgCoordRef*, db_envelope* envelope)
+int db_geopackage_blob_get_extent(const void* blob, int length, const SgCoordRef*,
+                                  db_envelope* envelope)
 {
   geopackage_geometry_header header;
   if (int rc = db_geopackage_blob_get_geometry_header(blob, length, &header))
@@ -516,7 +552,8 @@ int db_geopackage_blob_get_extent(const void* blob, int length, const SgCoordRef
   return rt_geopackage_blob_get_extent(blob, length, envelope);
 }
 
-int db_geopackage_blob_get_info(const void* blob, int length, int, std::uint32_t* wkb_type, int* part_count)
+int db_geopackage_blob_get_info(const void* blob, int length, int, std::uint32_t* wkb_type,
+                                int* part_count)
 {
   geopackage_geometry_header header;
   int offset = 0;
@@ -552,13 +589,26 @@ int db_ogc_to_shape_sql_type(int ogc_type, bool has_z, bool has_m)
 {
   int base = 0;
   switch (ogc_type) {
-  case 1: base = 4; break;
-  case 3: base = 12; break;
-  case 5: base = 16; break;
-  case 7: base = 8; break;
-  case 9: base = 20; break;
-  case 11: base = 24; break;
-  default: return 0;
+  case 1:
+    base = 4;
+    break;
+  case 3:
+    base = 12;
+    break;
+  case 5:
+    base = 16;
+    break;
+  case 7:
+    base = 8;
+    break;
+  case 9:
+    base = 20;
+    break;
+  case 11:
+    base = 24;
+    break;
+  default:
+    return 0;
   }
   return base + (has_z ? 2 : 0) + (has_m ? 1 : 0);
 }
@@ -568,7 +618,8 @@ void db_new_geo_type_to_old(int geometry_type, int* ogc_type, int* dimension)
   static const int ogc[] = {0, 1, 3, 5, 7, 9, 11};
   const int base = geometry_type % 1000;
   const int thousands = geometry_type / 1000;
-  const bool in_range = geometry_type >= 0 && base <= 6 && thousands <= 3 && !(thousands == 3 && base == 0);
+  const bool in_range =
+      geometry_type >= 0 && base <= 6 && thousands <= 3 && !(thousands == 3 && base == 0);
   if (!in_range) {
     *ogc_type = 0;
     *dimension = 4;
@@ -579,4 +630,4 @@ void db_new_geo_type_to_old(int geometry_type, int* ogc_type, int* dimension)
   *dimension = dimensions[thousands];
 }
 
-}  // namespace Gavlin_spatial_sql
+} // namespace Gavlin_spatial_sql

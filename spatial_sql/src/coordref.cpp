@@ -92,7 +92,8 @@ int SgsCalcHalfSU(double value, double* half)
   return 0;
 }
 
-int VMS_coordref_get_default_offsets_units_using_cs(void* coordsys, int flags, SgCoordRef* reference)
+int VMS_coordref_get_default_offsets_units_using_cs(void* coordsys, int flags,
+                                                    SgCoordRef* reference)
 {
   int code = coordsys != nullptr ? pe_object_code(coordsys) : -1;
   if (code <= 0 && reference->srid > 0)
@@ -143,11 +144,13 @@ int make_placeholder_(SgCoordRef* reference)
   return 0;
 }
 
-int build_lookup_sql_(const spatial_sql_context* context, const wchar16* database, db_wide_buffer* sql)
+int build_lookup_sql_(const spatial_sql_context* context, const wchar16* database,
+                      db_wide_buffer* sql)
 {
   int rc;
   if (!context->is_geopackage) {
-    rc = VMS_wsprintf(sql, "SELECT falsex,falsey,xyunits,falsez,zunits,falsem,munits,object_flags,srtext FROM ");
+    rc = VMS_wsprintf(
+        sql, "SELECT falsex,falsey,xyunits,falsez,zunits,falsem,munits,object_flags,srtext FROM ");
     if (rc == 0)
       rc = db_make_spatref_table_name(database, sql);
     if (rc == 0)
@@ -162,7 +165,8 @@ int build_lookup_sql_(const spatial_sql_context* context, const wchar16* databas
   return rc == 0 ? SQLITE_OK : SQLITE_NOMEM;
 }
 
-int fill_from_row_(sqlite3_stmt* stmt, const spatial_sql_context* context, int srid, SgCoordRef* reference)
+int fill_from_row_(sqlite3_stmt* stmt, const spatial_sql_context* context, int srid,
+                   SgCoordRef* reference)
 {
   if (!context->is_geopackage) {
     SgCoordRefSetXY(reference, sqlite3_column_double(stmt, 0), sqlite3_column_double(stmt, 1),
@@ -171,16 +175,19 @@ int fill_from_row_(sqlite3_stmt* stmt, const spatial_sql_context* context, int s
     SgCoordRefSetM(reference, sqlite3_column_double(stmt, 5), sqlite3_column_double(stmt, 6));
     SgCoordRefSetSrId(reference, srid);
     reference->object_flags = sqlite3_column_int(stmt, 7);
-    return SgCoordRefSetByDescription(reference, reinterpret_cast<const char*>(sqlite3_column_text(stmt, 8)));
+    return SgCoordRefSetByDescription(reference,
+                                      reinterpret_cast<const char*>(sqlite3_column_text(stmt, 8)));
   }
-  SgCoordRefSetByDescription(reference, reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+  SgCoordRefSetByDescription(reference,
+                             reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
   SgCoordRefSetSrId(reference, srid);
-  if (VMS_coordref_get_default_offsets_units_using_cs(reference->coordsys, geopackage_object_flags, reference) == 0)
+  if (VMS_coordref_get_default_offsets_units_using_cs(reference->coordsys, geopackage_object_flags,
+                                                      reference) == 0)
     return 0;
   return make_placeholder_(reference);
 }
 
-}  // namespace
+} // namespace
 
 int db_get_coordref(sqlite3* db, spatial_sql_context* context, const wchar16* database, int srid,
                     SgCoordRef** reference, int* engine_code)
@@ -226,10 +233,11 @@ int db_get_coordref(sqlite3* db, spatial_sql_context* context, const wchar16* da
         sqlite3_finalize(stmt);
         stmt = nullptr;
         wchar16* copy = VMS_wstrdup(name);
-        void* grown = copy == nullptr ? nullptr
-                                      : sqlite3_realloc(context->coordref_cache,
-                                                        (context->coordref_cache_count + 1) *
-                                                            static_cast<int>(sizeof(coordref_cache_entry)));
+        void* grown = copy == nullptr
+                          ? nullptr
+                          : sqlite3_realloc(context->coordref_cache,
+                                            (context->coordref_cache_count + 1) *
+                                                static_cast<int>(sizeof(coordref_cache_entry)));
         if (grown == nullptr) {
           std::free(copy);
           SgCoordRefFree(made);
@@ -248,4 +256,4 @@ int db_get_coordref(sqlite3* db, spatial_sql_context* context, const wchar16* da
   return rc;
 }
 
-}  // namespace Gavlin_spatial_sql
+} // namespace Gavlin_spatial_sql

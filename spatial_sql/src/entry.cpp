@@ -138,63 +138,67 @@ struct Registration {
 
 // The functions after the two context readers, in registration order.
 const Registration registrations[] = {
-  {"stddev", 1, true, false, nullptr, sql_stddev_step, sql_stddev_samp_final},
-  {"stddev_samp", 1, true, false, nullptr, sql_stddev_step, sql_stddev_samp_final},
-  {"stddev_pop", 1, true, false, nullptr, sql_stddev_step, sql_stddev_pop_final},
-  {"ST_IsValid", 1, true, true, sql_st_is_valid, nullptr, nullptr},
-  {"InsertIndexEntry", 4, false, true, sql_insert_index_entry, nullptr, nullptr},
-  {"UpdateIndexEntry", 4, false, true, sql_update_index_entry, nullptr, nullptr},
-  {"UpdateIndexEntry", 5, false, true, sql_update_index_entry, nullptr, nullptr},
-  {"ApproxEq", 2, true, false, sql_approx_eq, nullptr, nullptr},
-  {"ST_IsEmpty", 1, true, true, sql_st_is_empty, nullptr, nullptr},
-  {"ST_SRID", 1, true, true, sql_st_srid, nullptr, nullptr},
-  {"ST_GeometryType", 1, true, true, sql_st_geometry_type, nullptr, nullptr},
-  {"ST_MinX", 1, true, true, sql_st_min_x, nullptr, nullptr},
-  {"ST_MaxX", 1, true, true, sql_st_max_x, nullptr, nullptr},
-  {"ST_MinY", 1, true, true, sql_st_min_y, nullptr, nullptr},
-  {"ST_MaxY", 1, true, true, sql_st_max_y, nullptr, nullptr},
-  {"BeginIndexEntryBatch", 2, false, true, sql_begin_index_entry_batch, nullptr, nullptr},
-  {"EndIndexEntryBatch", 0, false, true, sql_end_index_entry_batch, nullptr, nullptr},
-  {"Next_RowID", 2, false, true, sql_next_rowid, nullptr, nullptr},
-  {"Next_RowID", 1, false, true, sql_next_rowid, nullptr, nullptr},
-  {"Next_GlobalID", 0, false, false, sql_next_global_id, nullptr, nullptr},
-  // Its answer depends on the schema, which a statement may change: never
-  // deterministic.
-  {"GeoDatabaseType", -1, false, true, sql_geodatabase_type, nullptr, nullptr},
-  // Schema changers: any argument count, so that a wrong one gets their own
-  // message.
-  {"CreateOGCTables", -1, false, true, sql_create_ogc_tables, nullptr, nullptr},
-  {"CreateGpkgTables", -1, false, true, sql_create_gpkg_tables, nullptr, nullptr},
-  {"AddGeometryColumn", -1, false, true, sql_add_geometry_column, nullptr, nullptr},
-  {"DropGeometryMetadata", 2, false, true, sql_drop_geometry_metadata, nullptr, nullptr},
-  {"RenameGeometryTable", 3, false, true, sql_rename_geometry_table, nullptr, nullptr},
-  {"CreateSpatialIndex", 4, false, true, sql_create_spatial_index, nullptr, nullptr},
-  {"RebuildSpatialIndex", 3, false, true, sql_rebuild_spatial_index, nullptr, nullptr},
-  {"RebuildAllSpatialIndexes", -1, false, true, sql_rebuild_all_spatial_indexes, nullptr, nullptr},
-  {"DropSpatialIndex", 3, false, true, sql_drop_spatial_index, nullptr, nullptr},
+    {"stddev", 1, true, false, nullptr, sql_stddev_step, sql_stddev_samp_final},
+    {"stddev_samp", 1, true, false, nullptr, sql_stddev_step, sql_stddev_samp_final},
+    {"stddev_pop", 1, true, false, nullptr, sql_stddev_step, sql_stddev_pop_final},
+    {"ST_IsValid", 1, true, true, sql_st_is_valid, nullptr, nullptr},
+    {"InsertIndexEntry", 4, false, true, sql_insert_index_entry, nullptr, nullptr},
+    {"UpdateIndexEntry", 4, false, true, sql_update_index_entry, nullptr, nullptr},
+    {"UpdateIndexEntry", 5, false, true, sql_update_index_entry, nullptr, nullptr},
+    {"ApproxEq", 2, true, false, sql_approx_eq, nullptr, nullptr},
+    {"ST_IsEmpty", 1, true, true, sql_st_is_empty, nullptr, nullptr},
+    {"ST_SRID", 1, true, true, sql_st_srid, nullptr, nullptr},
+    {"ST_GeometryType", 1, true, true, sql_st_geometry_type, nullptr, nullptr},
+    {"ST_MinX", 1, true, true, sql_st_min_x, nullptr, nullptr},
+    {"ST_MaxX", 1, true, true, sql_st_max_x, nullptr, nullptr},
+    {"ST_MinY", 1, true, true, sql_st_min_y, nullptr, nullptr},
+    {"ST_MaxY", 1, true, true, sql_st_max_y, nullptr, nullptr},
+    {"BeginIndexEntryBatch", 2, false, true, sql_begin_index_entry_batch, nullptr, nullptr},
+    {"EndIndexEntryBatch", 0, false, true, sql_end_index_entry_batch, nullptr, nullptr},
+    {"Next_RowID", 2, false, true, sql_next_rowid, nullptr, nullptr},
+    {"Next_RowID", 1, false, true, sql_next_rowid, nullptr, nullptr},
+    {"Next_GlobalID", 0, false, false, sql_next_global_id, nullptr, nullptr},
+    // Its answer depends on the schema, which a statement may change: never
+    // deterministic.
+    {"GeoDatabaseType", -1, false, true, sql_geodatabase_type, nullptr, nullptr},
+    // Schema changers: any argument count, so that a wrong one gets their own
+    // message.
+    {"CreateOGCTables", -1, false, true, sql_create_ogc_tables, nullptr, nullptr},
+    {"CreateGpkgTables", -1, false, true, sql_create_gpkg_tables, nullptr, nullptr},
+    {"AddGeometryColumn", -1, false, true, sql_add_geometry_column, nullptr, nullptr},
+    {"DropGeometryMetadata", 2, false, true, sql_drop_geometry_metadata, nullptr, nullptr},
+    {"RenameGeometryTable", 3, false, true, sql_rename_geometry_table, nullptr, nullptr},
+    {"CreateSpatialIndex", 4, false, true, sql_create_spatial_index, nullptr, nullptr},
+    {"RebuildSpatialIndex", 3, false, true, sql_rebuild_spatial_index, nullptr, nullptr},
+    {"RebuildAllSpatialIndexes", -1, false, true, sql_rebuild_all_spatial_indexes, nullptr,
+     nullptr},
+    {"DropSpatialIndex", 3, false, true, sql_drop_spatial_index, nullptr, nullptr},
 };
 
-}  // namespace
+} // namespace
 
 int spatial_sql_deterministic_flags(int libversion_number)
 {
-  return libversion_number >= 3008003 ? (spatial_sql_plain_flags | SQLITE_DETERMINISTIC) : spatial_sql_plain_flags;
+  return libversion_number >= 3008003 ? (spatial_sql_plain_flags | SQLITE_DETERMINISTIC)
+                                      : spatial_sql_plain_flags;
 }
 
 void register_geopackage_functions(sqlite3* db, spatial_sql_context* context)
 {
-  sqlite3_create_function(db, "EnterGpkgContents", -1, spatial_sql_plain_flags, context, sql_enter_gpkg_contents,
-                          nullptr, nullptr);
+  sqlite3_create_function(db, "EnterGpkgContents", -1, spatial_sql_plain_flags, context,
+                          sql_enter_gpkg_contents, nullptr, nullptr);
   // The checks read the database, which a statement may change between
   // rows: never deterministic.
-  sqlite3_create_function(db, "CheckGpkgMetadata", -1, spatial_sql_plain_flags, context, sql_check_gpkg_metadata,
-                          nullptr, nullptr);
-  sqlite3_create_function(db, "CheckGpkgGeometry", 1, spatial_sql_plain_flags, context, sql_check_gpkg_geometry,
-                          nullptr, nullptr);
-  sqlite3_create_function(db, "GPKG_IsAssignable", 2, spatial_sql_deterministic_flags(sqlite3_libversion_number()),
-                          context, sql_gpkg_is_assignable, nullptr, nullptr);
-  sqlite3_create_function(db, "DumpGpkgGeometry", 1, spatial_sql_deterministic_flags(sqlite3_libversion_number()),
-                          context, sql_dump_gpkg_geometry, nullptr, nullptr);
+  sqlite3_create_function(db, "CheckGpkgMetadata", -1, spatial_sql_plain_flags, context,
+                          sql_check_gpkg_metadata, nullptr, nullptr);
+  sqlite3_create_function(db, "CheckGpkgGeometry", 1, spatial_sql_plain_flags, context,
+                          sql_check_gpkg_geometry, nullptr, nullptr);
+  sqlite3_create_function(db, "GPKG_IsAssignable", 2,
+                          spatial_sql_deterministic_flags(sqlite3_libversion_number()), context,
+                          sql_gpkg_is_assignable, nullptr, nullptr);
+  sqlite3_create_function(db, "DumpGpkgGeometry", 1,
+                          spatial_sql_deterministic_flags(sqlite3_libversion_number()), context,
+                          sql_dump_gpkg_geometry, nullptr, nullptr);
 }
 
 int Velm_SQL_funcs_init(sqlite3* db, char** error_message, const void*)
@@ -244,7 +248,8 @@ int Velm_SQL_funcs_init(sqlite3* db, char** error_message, const void*)
   sqlite3_create_function(db, "ActualMainIsReadOnly", 0, spatial_sql_plain_flags, context,
                           actual_main_is_read_only_, nullptr, nullptr);
   for (const Registration& r : registrations) {
-    sqlite3_create_function(db, r.name, r.args, r.deterministic ? deterministic : spatial_sql_plain_flags,
+    sqlite3_create_function(db, r.name, r.args,
+                            r.deterministic ? deterministic : spatial_sql_plain_flags,
                             r.with_context ? context : nullptr, r.scalar, r.step, r.final);
   }
   // The GeoPackage-only functions exist only where SQLite can find their
@@ -253,7 +258,8 @@ int Velm_SQL_funcs_init(sqlite3* db, char** error_message, const void*)
     register_geopackage_functions(db, context);
   int modules = register_vsrs_module(db, context);
   if (modules == SQLITE_OK)
-    modules = context->is_geopackage ? register_gpvtspindex_module(db, context) : register_vtspindex_module(db, context);
+    modules = context->is_geopackage ? register_gpvtspindex_module(db, context)
+                                     : register_vtspindex_module(db, context);
   return modules;
 }
 
@@ -299,7 +305,7 @@ int install_velm_sql_extension()
 namespace {
 // Installed when the library is loaded, before any connection is opened.
 const int installed_at_load = install_velm_sql_extension();
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -312,7 +318,7 @@ int geopackage_contents_probe_(const wchar16*, db_wide_buffer* out)
                       geopackage_contents_name);
 }
 
-}  // namespace
+} // namespace
 
 spatial_sql_context* db_context_of_uncommitted_(sqlite3_context* ctx, spatial_sql_context* context)
 {
@@ -332,7 +338,7 @@ spatial_sql_context* db_context_of_uncommitted_(sqlite3_context* ctx, spatial_sq
     rc = sqlite3_step(probe);
   db_statement_cache_done(&context->statements, probe);
   if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-    return context;  // unknown: keep what the connection was told last
+    return context; // unknown: keep what the connection was told last
   if (rc == SQLITE_DONE) {
     context->is_geopackage = 0;
     context->geopackage_uncommitted = 0;
@@ -343,8 +349,9 @@ spatial_sql_context* db_context_of_uncommitted_(sqlite3_context* ctx, spatial_sq
   return context;
 }
 
-int db_tables_exist(sqlite3* db, const wchar16* database, const wchar16* name1, const wchar16* name2,
-                    const wchar16* name3, int* found1, int* found2, int* found3)
+int db_tables_exist(sqlite3* db, const wchar16* database, const wchar16* name1,
+                    const wchar16* name2, const wchar16* name3, int* found1, int* found2,
+                    int* found3)
 {
   const wchar16* names[3] = {name1, name2, name3};
   int* found[3] = {found1, found2, found3};
@@ -354,8 +361,9 @@ int db_tables_exist(sqlite3* db, const wchar16* database, const wchar16* name1, 
   // name3 without name2 is not a case the callers have; it is simply unused.
 
   db_wide_buffer sql;
-  int rc = VMS_wsprintf(&sql, "SELECT tbl_name FROM \"%U\".sqlite_master WHERE tbl_name = ? COLLATE nocase",
-                        database != nullptr && *database != 0 ? database : u"main");
+  int rc = VMS_wsprintf(
+      &sql, "SELECT tbl_name FROM \"%U\".sqlite_master WHERE tbl_name = ? COLLATE nocase",
+      database != nullptr && *database != 0 ? database : u"main");
   for (int i = 1; i < count && rc == 0; ++i)
     rc = VMS_wsprintf(&sql, " OR tbl_name = ? COLLATE nocase");
   if (rc != 0) {
@@ -422,7 +430,7 @@ bool journal_is_off_(sqlite3* db)
   return off;
 }
 
-}  // namespace
+} // namespace
 
 void db_run_in_subtransaction(sqlite3_context* ctx, int argc, sqlite3_value** argv,
                               subtransaction_body body, const char* savepoint_name)
@@ -485,8 +493,9 @@ void db_result_velm_error(sqlite3_context* ctx, const char* function, int code, 
   const char* message = nullptr;
   db_vm_error_get_string(code, &message);
   char text[512];
-  std::snprintf(text, sizeof text, "%s failed with Velm error %d:'%s':[%d]", function, code, message, step);
+  std::snprintf(text, sizeof text, "%s failed with Velm error %d:'%s':[%d]", function, code,
+                message, step);
   sqlite3_result_error(ctx, text, -1);
 }
 
-}  // namespace Gavlin_spatial_sql
+} // namespace Gavlin_spatial_sql

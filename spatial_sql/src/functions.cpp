@@ -25,7 +25,8 @@ spatial_sql_context* context_of_(sqlite3_context* ctx)
 
 // Kept out of the row functions, whose frames would otherwise carry its
 // message buffer on every call.
-[[gnu::cold, gnu::noinline]] void result_error_(sqlite3_context* ctx, const char* format, const char* function)
+[[gnu::cold, gnu::noinline]] void result_error_(sqlite3_context* ctx, const char* format,
+                                                const char* function)
 {
   char text[512];
   std::snprintf(text, sizeof text, format, function);
@@ -40,7 +41,8 @@ struct Blob_header {
 
 // The argument rules shared by ST_IsEmpty, ST_SRID and ST_GeometryType:
 // true with the header parsed; false with the result set.
-bool read_header_(sqlite3_context* ctx, sqlite3_value* value, const char* function, Blob_header* out)
+bool read_header_(sqlite3_context* ctx, sqlite3_value* value, const char* function,
+                  Blob_header* out)
 {
   const int type = sqlite3_value_type(value);
   if (type == SQLITE_NULL) {
@@ -82,16 +84,18 @@ bool read_header_(sqlite3_context* ctx, sqlite3_value* value, const char* functi
 
 const char* wkb_type_name_(std::uint32_t type)
 {
-  static const char* names[] = {"ST_POINT", "ST_LINESTRING", "ST_POLYGON", "ST_MULTIPOINT",
-                                "ST_MULTILINESTRING", "ST_MULTIPOLYGON", "ST_GEOMETRYCOLLECTION"};
+  static const char* names[] = {
+      "ST_POINT",           "ST_LINESTRING",   "ST_POLYGON",           "ST_MULTIPOINT",
+      "ST_MULTILINESTRING", "ST_MULTIPOLYGON", "ST_GEOMETRYCOLLECTION"};
   const std::uint32_t base = type % 1000;
   return type < 4000 && base >= 1 && base <= 7 ? names[base - 1] : "UNKNOWN";
 }
 
 const char* shape_type_name_(int code)
 {
-  static const char* names[] = {"ST_POINT", "ST_MULTIPOINT", "ST_LINESTRING", "ST_POLYGON",
-                                "ST_MULTILINESTRING", "ST_MULTIPOLYGON", "ST_GEOMETRYCOLLECTION"};
+  static const char* names[] = {
+      "ST_POINT",           "ST_MULTIPOINT",   "ST_LINESTRING",        "ST_POLYGON",
+      "ST_MULTILINESTRING", "ST_MULTIPOLYGON", "ST_GEOMETRYCOLLECTION"};
   return code >= 4 && code <= 31 ? names[code / 4 - 1] : "UNKNOWN";
 }
 
@@ -115,14 +119,15 @@ struct Stddev_state {
   int started;
 };
 
-}  // namespace
+} // namespace
 
 void sql_st_is_empty(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
   Blob_header h;
   if (!read_header_(ctx, argv[0], "ST_IsEmpty", &h))
     return;
-  sqlite3_result_int(ctx, h.geopackage ? h.geopackage_header.empty : (h.compressed.entity_type == 0 ? 1 : 0));
+  sqlite3_result_int(ctx, h.geopackage ? h.geopackage_header.empty
+                                       : (h.compressed.entity_type == 0 ? 1 : 0));
 }
 
 void sql_st_srid(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -138,8 +143,8 @@ void sql_st_geometry_type(sqlite3_context* ctx, int, sqlite3_value** argv)
   Blob_header h;
   if (!read_header_(ctx, argv[0], "ST_GeometryType", &h))
     return;
-  const char* name =
-      h.geopackage ? wkb_type_name_(h.geopackage_header.wkb_type) : shape_type_name_(h.compressed.shape_type);
+  const char* name = h.geopackage ? wkb_type_name_(h.geopackage_header.wkb_type)
+                                  : shape_type_name_(h.compressed.shape_type);
   sqlite3_result_text(ctx, name, -1, SQLITE_STATIC);
 }
 
@@ -160,8 +165,9 @@ void sql_st_is_valid(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_error_nomem(ctx);
     return;
   }
-  sqlite3_result_int(ctx, context_of_(ctx)->is_geopackage ? db_geopackage_is_valid(blob, length)
-                                                          : db_compressed_blob_is_valid(blob, length));
+  sqlite3_result_int(ctx, context_of_(ctx)->is_geopackage
+                              ? db_geopackage_is_valid(blob, length)
+                              : db_compressed_blob_is_valid(blob, length));
 }
 
 void sql_st_min_x(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -213,7 +219,8 @@ void sql_approx_eq(sqlite3_context* ctx, int, sqlite3_value** argv)
       return;
     }
   }
-  sqlite3_result_int(ctx, approx_equal(sqlite3_value_double(argv[0]), sqlite3_value_double(argv[1])) ? 1 : 0);
+  sqlite3_result_int(
+      ctx, approx_equal(sqlite3_value_double(argv[0]), sqlite3_value_double(argv[1])) ? 1 : 0);
 }
 
 void sql_stddev_step(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -248,7 +255,8 @@ void sql_stddev_samp_final(sqlite3_context* ctx)
   else if (state->count < 2)
     sqlite3_result_double(ctx, 0.0);
   else
-    sqlite3_result_double(ctx, std::sqrt(state->sum_of_squares / static_cast<double>(state->count - 1)));
+    sqlite3_result_double(ctx,
+                          std::sqrt(state->sum_of_squares / static_cast<double>(state->count - 1)));
 }
 
 void sql_stddev_pop_final(sqlite3_context* ctx)
@@ -257,7 +265,8 @@ void sql_stddev_pop_final(sqlite3_context* ctx)
   if (state == nullptr || !state->started)
     sqlite3_result_null(ctx);
   else
-    sqlite3_result_double(ctx, std::sqrt(state->sum_of_squares / static_cast<double>(state->count)));
+    sqlite3_result_double(ctx,
+                          std::sqrt(state->sum_of_squares / static_cast<double>(state->count)));
 }
 
 namespace {
@@ -411,7 +420,7 @@ int draw_rowid_(sqlite3_context* ctx, sqlite3* db, spatial_sql_context* context,
   return 0;
 }
 
-}  // namespace
+} // namespace
 
 void sql_next_rowid(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
@@ -477,9 +486,11 @@ void sql_next_global_id(sqlite3_context* ctx, int, sqlite3_value**)
   b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);
   b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80);
   char text[39];
-  std::snprintf(text, sizeof text,
-                "{%2.2X%2.2X%2.2X%2.2X-%2.2X%2.2X-%2.2X%2.2X-%2.2X%2.2X-%2.2X%2.2X%2.2X%2.2X%2.2X%2.2X}", b[0], b[1],
-                b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+  std::snprintf(
+      text, sizeof text,
+      "{%2.2X%2.2X%2.2X%2.2X-%2.2X%2.2X-%2.2X%2.2X-%2.2X%2.2X-%2.2X%2.2X%2.2X%2.2X%2.2X%2.2X}",
+      b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14],
+      b[15]);
   sqlite3_result_text(ctx, text, 38, SQLITE_TRANSIENT);
 }
 
@@ -507,16 +518,20 @@ void sql_geodatabase_type(sqlite3_context* ctx, int argc, sqlite3_value** argv)
   }
   sqlite3* db = sqlite3_context_db_handle(ctx);
   int history = 0, registry = 0, spindex = 0;
-  int rc = db_tables_exist(db, database, u"spatialite_history", table_registry_name, vtspindex_interface_name,
-                           &history, &registry, &spindex);
+  int rc = db_tables_exist(db, database, u"spatialite_history", table_registry_name,
+                           vtspindex_interface_name, &history, &registry, &spindex);
   if (rc != SQLITE_OK) {
     db_result_sqlite_error(ctx, "GeoDatabaseType", rc, 1);
     return;
   }
-  const char* kind = history ? "SpatiaLite" : registry ? "WexoGeoDatabase" : spindex ? "WexoSpatialType" : nullptr;
+  const char* kind = history    ? "SpatiaLite"
+                     : registry ? "WexoGeoDatabase"
+                     : spindex  ? "WexoSpatialType"
+                                : nullptr;
   if (kind == nullptr) {
     int contents = 0;
-    rc = db_tables_exist(db, database, geopackage_contents_name, nullptr, nullptr, &contents, nullptr, nullptr);
+    rc = db_tables_exist(db, database, geopackage_contents_name, nullptr, nullptr, &contents,
+                         nullptr, nullptr);
     if (rc != SQLITE_OK) {
       db_result_sqlite_error(ctx, "GeoDatabaseType", rc, 2);
       return;
@@ -526,4 +541,4 @@ void sql_geodatabase_type(sqlite3_context* ctx, int argc, sqlite3_value** argv)
   sqlite3_result_text(ctx, kind, -1, SQLITE_STATIC);
 }
 
-}  // namespace Gavlin_spatial_sql
+} // namespace Gavlin_spatial_sql

@@ -24,16 +24,23 @@ namespace {
 // ---------------------------------------------------------------- types
 
 struct geometry_type_choice {
-  int code;       // base code plus 0, 1000, 2000 or 3000
-  int dimension;  // dimension code 2, 3, 5 or 4
+  int code;      // base code plus 0, 1000, 2000 or 3000
+  int dimension; // dimension code 2, 3, 5 or 4
 };
 
-const char* const base_names[] = {"geometry",   "point",           "linestring",   "polygon",
-                                  "multipoint", "multilinestring", "multipolygon", "geomcollection"};
+const char* const base_names[] = {"geometry",     "point",         "linestring",
+                                  "polygon",      "multipoint",    "multilinestring",
+                                  "multipolygon", "geomcollection"};
 const int dimension_by_thousands[] = {2, 3, 5, 4};
 
-bool base_supported_(int base) { return base >= 0 && base <= 6; }
-bool base_known_(int base) { return (base >= 0 && base <= 7) || (base >= 13 && base <= 15); }
+bool base_supported_(int base)
+{
+  return base >= 0 && base <= 6;
+}
+bool base_known_(int base)
+{
+  return (base >= 0 && base <= 7) || (base >= 13 && base <= 15);
+}
 
 int base_code_of_name_(const char* name, std::size_t length)
 {
@@ -100,8 +107,8 @@ int dimension_of_text_(const char* text)
   return 0;
 }
 
-const char* const geopackage_type_names[] = {"GEOMETRY",   "POINT",           "LINESTRING",  "POLYGON",
-                                             "MULTIPOINT", "MULTILINESTRING", "MULTIPOLYGON"};
+const char* const geopackage_type_names[] = {
+    "GEOMETRY", "POINT", "LINESTRING", "POLYGON", "MULTIPOINT", "MULTILINESTRING", "MULTIPOLYGON"};
 
 // -------------------------------------------------------- AddGeometryColumn
 
@@ -118,7 +125,8 @@ int add_geometry_column_(sqlite3_context* ctx, int argc, sqlite3_value** argv)
   const wchar16* schema = schema_arg(ctx, argv[0], add_function, &status);
   if (status != 0)
     return status;
-  const wchar16* table = name_arg(ctx, argv[1], 2, add_function, max_table_units, "Table name too long", &status);
+  const wchar16* table =
+      name_arg(ctx, argv[1], 2, add_function, max_table_units, "Table name too long", &status);
   if (status != 0)
     return status;
   const wchar16* column =
@@ -182,9 +190,11 @@ int add_geometry_column_(sqlite3_context* ctx, int argc, sqlite3_value** argv)
   }
 
   const wchar16* registry = geopackage ? u"gpkg_geometry_columns" : u"st_geometry_columns";
-  const wchar16* references = geopackage ? u"gpkg_spatial_ref_sys" : u"st_spatial_reference_systems";
+  const wchar16* references =
+      geopackage ? u"gpkg_spatial_ref_sys" : u"st_spatial_reference_systems";
   int has_registry = 0, has_references = 0, has_table = 0;
-  int rc = db_tables_exist(db, schema, registry, references, table, &has_registry, &has_references, &has_table);
+  int rc = db_tables_exist(db, schema, registry, references, table, &has_registry, &has_references,
+                           &has_table);
   if (rc != SQLITE_OK)
     return fail_sqlite(ctx, add_function, rc, 1);
   if (!has_table) {
@@ -196,17 +206,21 @@ int add_geometry_column_(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     return fail_wide(ctx, &message);
   }
   if (!has_registry || !has_references)
-    return fail(ctx, geopackage ? "OGC metadata tables not found, invalid or damaged GeoPackage database"
-                                 : "OGC metadata tables not found, run CreateOGCTables before AddGeometryColumn");
+    return fail(
+        ctx, geopackage
+                 ? "OGC metadata tables not found, invalid or damaged GeoPackage database"
+                 : "OGC metadata tables not found, run CreateOGCTables before AddGeometryColumn");
 
   // The table as the schema spells it, and its definition.
   wchar16 stored[max_table_units + 1];
   sqlite3_stmt* stmt = nullptr;
   {
     db_wide_buffer sql;
-    const int b = VMS_wsprintf(&sql, "SELECT name, lower(sql) FROM \"%U\".sqlite_master WHERE type = 'table' AND "
-                                     "name = ? COLLATE nocase",
-                               schema);
+    const int b =
+        VMS_wsprintf(&sql,
+                     "SELECT name, lower(sql) FROM \"%U\".sqlite_master WHERE type = 'table' AND "
+                     "name = ? COLLATE nocase",
+                     schema);
     rc = prepare_bound(db, &sql, b, &stmt, {table});
   }
   if (rc != SQLITE_OK)
@@ -225,10 +239,11 @@ int add_geometry_column_(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     const auto* definition = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
     if (name == nullptr || VMS_wstrncpy(stored, max_table_units + 1, name) != 0) {
       sqlite3_finalize(stmt);
-      return name == nullptr ? fail_nomem(ctx) : fail(ctx, "Table name too long for AddGeometryColumn");
+      return name == nullptr ? fail_nomem(ctx)
+                             : fail(ctx, "Table name too long for AddGeometryColumn");
     }
-    if (definition != nullptr &&
-        (std::strstr(definition, "without rowid") != nullptr || std::strstr(definition, "without  rowid") != nullptr)) {
+    if (definition != nullptr && (std::strstr(definition, "without rowid") != nullptr ||
+                                  std::strstr(definition, "without  rowid") != nullptr)) {
       sqlite3_finalize(stmt);
       return fail(ctx, "WITHOUT ROWID tables may not have geometry columns.");
     }
@@ -250,8 +265,9 @@ int add_geometry_column_(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
   {
     db_wide_buffer sql;
-    const int b = VMS_wsprintf(&sql, "SELECT 1 FROM \"%U\".\"%U\" WHERE %s = ? COLLATE nocase LIMIT 1", schema,
-                               registry, geopackage ? "table_name" : "f_table_name");
+    const int b =
+        VMS_wsprintf(&sql, "SELECT 1 FROM \"%U\".\"%U\" WHERE %s = ? COLLATE nocase LIMIT 1",
+                     schema, registry, geopackage ? "table_name" : "f_table_name");
     rc = prepare_bound(db, &sql, b, &stmt, {table});
     if (rc == SQLITE_OK) {
       rc = sqlite3_step(stmt);
@@ -286,11 +302,13 @@ int add_geometry_column_(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     db_wide_buffer sql;
     int b = VMS_wsprintf(&sql, "ALTER TABLE \"%U\".\"%U\" ADD \"%U\" ", schema, table, column);
     if (b == 0 && geopackage) {
-      b = VMS_wsprintf(&sql, "%s %s", geopackage_type_names[base], not_null ? "not null default ''" : "default ''");
+      b = VMS_wsprintf(&sql, "%s %s", geopackage_type_names[base],
+                       not_null ? "not null default ''" : "default ''");
     } else if (b == 0 && not_null) {
       // The compressed feature blob: at least its header, first byte 0x64.
       b = VMS_wsprintf(&sql,
-                       "geometryblob not null default '' CHECK(typeof(\"%U\") = 'blob' AND length(\"%U\") >= 18 AND "
+                       "geometryblob not null default '' CHECK(typeof(\"%U\") = 'blob' AND "
+                       "length(\"%U\") >= 18 AND "
                        "CAST(hex(substr(\"%U\", 1, 1)) AS INTEGER) = 64)",
                        column, column, column);
     } else if (b == 0) {
@@ -309,8 +327,8 @@ int add_geometry_column_(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         return fail_nomem(ctx);
       db_wide_buffer message;
       const auto* why = static_cast<const wchar16*>(sqlite3_errmsg16(db));
-      if (VMS_wsprintf(&message, "AddGeometryColumn: Unable to add column %U to %U.%U:%d:'%U'", column, schema,
-                       table, rc, why != nullptr ? why : u"") != 0) {
+      if (VMS_wsprintf(&message, "AddGeometryColumn: Unable to add column %U to %U.%U:%d:'%U'",
+                       column, schema, table, rc, why != nullptr ? why : u"") != 0) {
         db_wide_buffer_free(&message);
         return fail_nomem(ctx);
       }
@@ -323,7 +341,8 @@ int add_geometry_column_(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     // Probed first: the entry function is only needed (and only prepared)
     // for a table that is not in the contents yet.
     db_wide_buffer sql;
-    int b = VMS_wsprintf(&sql, "SELECT 1 FROM \"%U\".gpkg_contents WHERE table_name = ? COLLATE nocase", schema);
+    int b = VMS_wsprintf(
+        &sql, "SELECT 1 FROM \"%U\".gpkg_contents WHERE table_name = ? COLLATE nocase", schema);
     rc = prepare_bound(db, &sql, b, &stmt, {table});
     if (rc == SQLITE_OK) {
       rc = sqlite3_step(stmt);
@@ -348,8 +367,9 @@ int add_geometry_column_(sqlite3_context* ctx, int argc, sqlite3_value** argv)
       db_wide_buffer type_column;
       b = db_wide_buffer_append_utf8(&type_column, context->geometry_type_column);
       if (b == 0)
-        b = VMS_wsprintf(&sql, "(table_name,column_name,\"%U\",z,m,srs_id) values (lower(?),lower(?),?,?,?,?)",
-                         db_wide_buffer_text(&type_column));
+        b = VMS_wsprintf(
+            &sql, "(table_name,column_name,\"%U\",z,m,srs_id) values (lower(?),lower(?),?,?,?,?)",
+            db_wide_buffer_text(&type_column));
       db_wide_buffer_free(&type_column);
     } else if (b == 0) {
       b = VMS_wsprintf(&sql, "(f_table_name,f_geometry_column,geometry_type,coord_dimension,srid,"
@@ -389,8 +409,9 @@ int add_geometry_column_(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     // took srs_id 0; GeoPackage readers require it to name the column's
     // reference system once the table holds rows, so it takes the srid now.
     db_wide_buffer sql;
-    const int b = VMS_wsprintf(&sql, "UPDATE \"%U\".gpkg_contents SET srs_id = ?2 WHERE table_name = ?1 COLLATE nocase",
-                               schema);
+    const int b = VMS_wsprintf(
+        &sql, "UPDATE \"%U\".gpkg_contents SET srs_id = ?2 WHERE table_name = ?1 COLLATE nocase",
+        schema);
     rc = prepare_bound(db, &sql, b, &stmt, {table});
     if (rc == SQLITE_OK) {
       rc = sqlite3_bind_int64(stmt, 2, srid);
@@ -419,14 +440,16 @@ int drop_geometry_metadata_(sqlite3_context* ctx, int, sqlite3_value** argv)
   const wchar16* schema = schema_arg(ctx, argv[0], drop_function, &status);
   if (status != 0)
     return status;
-  const wchar16* table = name_arg(ctx, argv[1], 2, drop_function, max_table_units, "Table name too long", &status);
+  const wchar16* table =
+      name_arg(ctx, argv[1], 2, drop_function, max_table_units, "Table name too long", &status);
   if (status != 0)
     return status;
 
   const wchar16* registry = geopackage ? u"gpkg_geometry_columns" : u"st_geometry_columns";
   const char* name_column = geopackage ? "table_name" : "f_table_name";
   int has_table = 0, has_registry = 0;
-  int rc = db_tables_exist(db, schema, table, registry, nullptr, &has_table, &has_registry, nullptr);
+  int rc =
+      db_tables_exist(db, schema, table, registry, nullptr, &has_table, &has_registry, nullptr);
   if (rc != SQLITE_OK)
     return fail_sqlite(ctx, drop_function, rc, 1);
   if (!has_registry)
@@ -462,8 +485,8 @@ int drop_geometry_metadata_(sqlite3_context* ctx, int, sqlite3_value** argv)
 
   {
     db_wide_buffer sql;
-    const int b = VMS_wsprintf(&sql, "DELETE FROM \"%U\".\"%U\" WHERE %s = ? COLLATE nocase", schema, registry,
-                               name_column);
+    const int b = VMS_wsprintf(&sql, "DELETE FROM \"%U\".\"%U\" WHERE %s = ? COLLATE nocase",
+                               schema, registry, name_column);
     rc = exec_bound(db, &sql, b, {table});
     if (rc != SQLITE_OK)
       return fail_sqlite(ctx, drop_function, rc, 5);
@@ -474,7 +497,8 @@ int drop_geometry_metadata_(sqlite3_context* ctx, int, sqlite3_value** argv)
   }
   static const char* const cleanups[] = {
       "DELETE FROM \"%U\".gpkg_extensions WHERE table_name = ? COLLATE nocase",
-      "DELETE FROM \"%U\".gpkg_data_column_constraints WHERE constraint_name IN (SELECT constraint_name FROM "
+      "DELETE FROM \"%U\".gpkg_data_column_constraints WHERE constraint_name IN (SELECT "
+      "constraint_name FROM "
       "\"%U\".gpkg_data_columns WHERE table_name = ? COLLATE nocase)",
       "DELETE FROM \"%U\".gpkg_data_columns WHERE table_name = ? COLLATE nocase",
       "DELETE FROM \"%U\".gpkg_metadata_reference WHERE table_name = ? COLLATE nocase",
@@ -487,10 +511,11 @@ int drop_geometry_metadata_(sqlite3_context* ctx, int, sqlite3_value** argv)
       return fail_sqlite(ctx, drop_function, rc, 6 + i);
   }
   db_wide_buffer sql;
-  const int b = VMS_wsprintf(&sql,
-                             "DELETE FROM \"%U\".gpkg_contents WHERE table_name = ? COLLATE nocase AND "
-                             "data_type = 'features' COLLATE nocase",
-                             schema);
+  const int b =
+      VMS_wsprintf(&sql,
+                   "DELETE FROM \"%U\".gpkg_contents WHERE table_name = ? COLLATE nocase AND "
+                   "data_type = 'features' COLLATE nocase",
+                   schema);
   rc = exec_bound(db, &sql, b, {table});
   if (rc != SQLITE_OK)
     return fail_sqlite(ctx, drop_function, rc, 10);
@@ -502,15 +527,15 @@ int drop_geometry_metadata_(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 constexpr const char* rename_function = "RenameGeometryTable";
 
-int rename_failure_(sqlite3_context* ctx, sqlite3* db, int rc, const wchar16* schema, const wchar16* from,
-                    const wchar16* to)
+int rename_failure_(sqlite3_context* ctx, sqlite3* db, int rc, const wchar16* schema,
+                    const wchar16* from, const wchar16* to)
 {
   if (rc == SQLITE_NOMEM)
     return fail_nomem(ctx);
   const auto* why = static_cast<const wchar16*>(sqlite3_errmsg16(db));
   db_wide_buffer message;
-  if (VMS_wsprintf(&message, "RenameGeometryTable: Unable to rename table %U.%U to %U:%d:'%U'", schema, from, to,
-                   rc, why != nullptr ? why : u"") != 0) {
+  if (VMS_wsprintf(&message, "RenameGeometryTable: Unable to rename table %U.%U to %U:%d:'%U'",
+                   schema, from, to, rc, why != nullptr ? why : u"") != 0) {
     db_wide_buffer_free(&message);
     return fail_nomem(ctx);
   }
@@ -518,19 +543,22 @@ int rename_failure_(sqlite3_context* ctx, sqlite3* db, int rc, const wchar16* sc
 }
 
 // Moves one entry's index table and triggers to the new table name.
-int rename_index_(sqlite3_context* ctx, sqlite3* db, bool geopackage, const wchar16* schema, const wchar16* from,
-                  const wchar16* to, const db_spindex_info& entry)
+int rename_index_(sqlite3_context* ctx, sqlite3* db, bool geopackage, const wchar16* schema,
+                  const wchar16* from, const wchar16* to, const db_spindex_info& entry)
 {
   db_wide_buffer old_index, new_index;
-  int b = geopackage ? db_make_geopackage_spindex_table_name(nullptr, from, entry.column, entry.kind, &old_index)
-                     : db_make_spindex_table_name(nullptr, from, entry.column, entry.kind, &old_index);
+  int b = geopackage
+              ? db_make_geopackage_spindex_table_name(nullptr, from, entry.column, entry.kind,
+                                                      &old_index)
+              : db_make_spindex_table_name(nullptr, from, entry.column, entry.kind, &old_index);
   if (b == 0)
-    b = geopackage ? db_make_geopackage_spindex_table_name(nullptr, to, entry.column, entry.kind, &new_index)
+    b = geopackage ? db_make_geopackage_spindex_table_name(nullptr, to, entry.column, entry.kind,
+                                                           &new_index)
                    : db_make_spindex_table_name(nullptr, to, entry.column, entry.kind, &new_index);
   db_wide_buffer sql;
   if (b == 0)
-    b = VMS_wsprintf(&sql, "ALTER TABLE \"%U\".%U RENAME TO %U", schema, db_wide_buffer_text(&old_index),
-                     db_wide_buffer_text(&new_index));
+    b = VMS_wsprintf(&sql, "ALTER TABLE \"%U\".%U RENAME TO %U", schema,
+                     db_wide_buffer_text(&old_index), db_wide_buffer_text(&new_index));
   int rc = exec_bound(db, &sql, b, {});
   if (rc != SQLITE_OK) {
     const int status = rename_failure_(ctx, db, rc, schema, db_wide_buffer_text(&old_index),
@@ -555,17 +583,18 @@ int rename_index_(sqlite3_context* ctx, sqlite3* db, bool geopackage, const wcha
   const int count = geopackage ? 6 : 4;
   for (int i = 0; i < count; ++i) {
     db_wide_buffer drop;
-    b = geopackage ? db_make_geopackage_spindex_trigger_drop_statement(schema, from, entry.column, entry.kind,
-                                                                        types[i], &drop)
-                   : db_make_spindex_trigger_drop_statement(schema, from, entry.column, entry.kind, types[i], &drop);
+    b = geopackage ? db_make_geopackage_spindex_trigger_drop_statement(schema, from, entry.column,
+                                                                       entry.kind, types[i], &drop)
+                   : db_make_spindex_trigger_drop_statement(schema, from, entry.column, entry.kind,
+                                                            types[i], &drop);
     rc = exec_bound(db, &drop, b, {});
     if (rc != SQLITE_OK)
       return fail_sqlite(ctx, rename_function, rc, 6);
     db_wide_buffer create;
-    b = geopackage ? db_make_geopackage_spindex_trigger_create_statement(schema, to, entry.column, id_column,
-                                                                          entry.kind, types[i], &create)
-                   : db_make_spindex_trigger_create_statement(schema, to, entry.column, id_column, entry.kind, types[i],
-                                                              &create);
+    b = geopackage ? db_make_geopackage_spindex_trigger_create_statement(
+                         schema, to, entry.column, id_column, entry.kind, types[i], &create)
+                   : db_make_spindex_trigger_create_statement(schema, to, entry.column, id_column,
+                                                              entry.kind, types[i], &create);
     rc = exec_bound(db, &create, b, {});
     if (rc != SQLITE_OK)
       return fail_sqlite(ctx, rename_function, rc, 7);
@@ -573,7 +602,8 @@ int rename_index_(sqlite3_context* ctx, sqlite3* db, bool geopackage, const wcha
   if (geopackage) {
     db_wide_buffer update;
     b = VMS_wsprintf(&update,
-                     "UPDATE \"%U\".gpkg_extensions SET table_name = ?2 WHERE table_name = ?1 COLLATE nocase AND "
+                     "UPDATE \"%U\".gpkg_extensions SET table_name = ?2 WHERE table_name = ?1 "
+                     "COLLATE nocase AND "
                      "column_name = ?3 COLLATE nocase",
                      schema);
     rc = exec_bound(db, &update, b, {from, to, entry.column});
@@ -598,7 +628,8 @@ int rename_geometry_table_(sqlite3_context* ctx, int, sqlite3_value** argv)
   for (int i = 0; i < 2; ++i) {
     if (sqlite3_value_type(argv[1 + i]) != SQLITE_TEXT) {
       char text[80];
-      std::snprintf(text, sizeof text, "Invalid type for argument %d for RenameGeometryTable", 2 + i);
+      std::snprintf(text, sizeof text, "Invalid type for argument %d for RenameGeometryTable",
+                    2 + i);
       return fail(ctx, text);
     }
     names[i] = static_cast<const wchar16*>(sqlite3_value_text16(argv[1 + i]));
@@ -618,7 +649,8 @@ int rename_geometry_table_(sqlite3_context* ctx, int, sqlite3_value** argv)
     return fail_sqlite(ctx, rename_function, rc, 1);
   if (has_old && !has_new) {
     db_wide_buffer sql;
-    const int b = VMS_wsprintf(&sql, "ALTER TABLE \"%U\".\"%U\" RENAME TO \"%U\"", schema, from, to);
+    const int b =
+        VMS_wsprintf(&sql, "ALTER TABLE \"%U\".\"%U\" RENAME TO \"%U\"", schema, from, to);
     rc = exec_bound(db, &sql, b, {});
     if (rc != SQLITE_OK)
       return rename_failure_(ctx, db, rc, schema, from, to);
@@ -635,12 +667,13 @@ int rename_geometry_table_(sqlite3_context* ctx, int, sqlite3_value** argv)
     return result_count(ctx, 0);
   if (geopackage) {
     db_wide_buffer sql;
-    const int b = VMS_wsprintf(&sql,
-                               "INSERT INTO \"%U\".gpkg_contents (table_name, data_type, identifier, description, "
-                               "last_change, min_x, min_y, max_x, max_y, srs_id) SELECT lower(?2), data_type, ?2, "
-                               "description, strftime('%%Y-%%m-%%dT%%H:%%M:%%fZ', CURRENT_TIMESTAMP), min_x, min_y, "
-                               "max_x, max_y, srs_id FROM \"%U\".gpkg_contents WHERE table_name = ?1 COLLATE nocase",
-                               schema, schema);
+    const int b = VMS_wsprintf(
+        &sql,
+        "INSERT INTO \"%U\".gpkg_contents (table_name, data_type, identifier, description, "
+        "last_change, min_x, min_y, max_x, max_y, srs_id) SELECT lower(?2), data_type, ?2, "
+        "description, strftime('%%Y-%%m-%%dT%%H:%%M:%%fZ', CURRENT_TIMESTAMP), min_x, min_y, "
+        "max_x, max_y, srs_id FROM \"%U\".gpkg_contents WHERE table_name = ?1 COLLATE nocase",
+        schema, schema);
     rc = exec_bound(db, &sql, b, {from, to});
     if (rc != SQLITE_OK) {
       sqlite3_free(list);
@@ -650,8 +683,9 @@ int rename_geometry_table_(sqlite3_context* ctx, int, sqlite3_value** argv)
   int renamed = 0;
   {
     db_wide_buffer sql;
-    const int b = VMS_wsprintf(&sql, "UPDATE \"%U\".\"%U\" SET %s = ?2 WHERE %s = ?1 COLLATE nocase", schema,
-                               registry, name_column, name_column);
+    const int b =
+        VMS_wsprintf(&sql, "UPDATE \"%U\".\"%U\" SET %s = ?2 WHERE %s = ?1 COLLATE nocase", schema,
+                     registry, name_column, name_column);
     rc = exec_bound(db, &sql, b, {from, to});
     if (rc != SQLITE_OK) {
       sqlite3_free(list);
@@ -672,7 +706,8 @@ int rename_geometry_table_(sqlite3_context* ctx, int, sqlite3_value** argv)
   if (geopackage) {
     static const char* const moves[] = {
         "UPDATE \"%U\".gpkg_data_columns SET table_name = ?2 WHERE table_name = ?1 COLLATE nocase",
-        "UPDATE \"%U\".gpkg_metadata_reference SET table_name = ?2 WHERE table_name = ?1 COLLATE nocase",
+        "UPDATE \"%U\".gpkg_metadata_reference SET table_name = ?2 WHERE table_name = ?1 COLLATE "
+        "nocase",
     };
     for (int i = 0; i < 2; ++i) {
       db_wide_buffer sql;
@@ -682,7 +717,8 @@ int rename_geometry_table_(sqlite3_context* ctx, int, sqlite3_value** argv)
         return fail_sqlite(ctx, rename_function, rc, 9 + i);
     }
     db_wide_buffer sql;
-    const int b = VMS_wsprintf(&sql, "DELETE FROM \"%U\".gpkg_contents WHERE table_name = ?1 COLLATE nocase", schema);
+    const int b = VMS_wsprintf(
+        &sql, "DELETE FROM \"%U\".gpkg_contents WHERE table_name = ?1 COLLATE nocase", schema);
     rc = exec_bound(db, &sql, b, {from});
     if (rc != SQLITE_OK)
       return fail_sqlite(ctx, rename_function, rc, 11);
@@ -691,7 +727,7 @@ int rename_geometry_table_(sqlite3_context* ctx, int, sqlite3_value** argv)
   return 0;
 }
 
-}  // namespace
+} // namespace
 
 void sql_add_geometry_column(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
@@ -708,4 +744,4 @@ void sql_rename_geometry_table(sqlite3_context* ctx, int argc, sqlite3_value** a
   db_run_in_subtransaction(ctx, argc, argv, rename_geometry_table_, "RenameGeometryTable");
 }
 
-}  // namespace Gavlin_spatial_sql
+} // namespace Gavlin_spatial_sql

@@ -24,7 +24,7 @@ constexpr int max_depth = 32;
 struct Reader {
   const std::uint8_t* p;
   const std::uint8_t* end;
-  bool little;  // byte order of the geometry being read
+  bool little; // byte order of the geometry being read
 
   bool u32(std::uint32_t* v)
   {
@@ -50,8 +50,9 @@ struct Reader {
   }
 };
 
-const char* const base_names[] = {nullptr,        "POINT",           "LINESTRING",   "POLYGON",
-                                  "MULTIPOINT",   "MULTILINESTRING", "MULTIPOLYGON", "GEOMETRYCOLLECTION"};
+const char* const base_names[] = {
+    nullptr,      "POINT",           "LINESTRING",   "POLYGON",
+    "MULTIPOINT", "MULTILINESTRING", "MULTIPOLYGON", "GEOMETRYCOLLECTION"};
 const char* const dimension_words[] = {"", " Z", " M", " ZM"};
 
 // Base type 1 to 7 and dimension 0 to 3 of a WKB type code, or false.
@@ -195,7 +196,7 @@ int geometry_(Reader* r, int base, int dimension, bool empty, int depth, std::st
   return 0;
 }
 
-}  // namespace
+} // namespace
 
 int db_geopackage_geometry_dump(const void* blob, int length, std::string* out)
 {
@@ -257,4 +258,4 @@ void sql_dump_gpkg_geometry(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_text(ctx, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
-}  // namespace Gavlin_spatial_sql
+} // namespace Gavlin_spatial_sql

@@ -15,33 +15,35 @@ namespace Gavlin_spatial_sql {
 
 namespace {
 
-constexpr const char* known_actual_types[] = {"ST_POINT",        "ST_LINESTRING",   "ST_POLYGON",
-                                              "ST_MULTIPOINT",   "ST_MULTILINESTRING", "ST_MULTIPOLYGON",
-                                              "ST_GEOMETRYCOLLECTION"};
+constexpr const char* known_actual_types[] = {
+    "ST_POINT",           "ST_LINESTRING",   "ST_POLYGON",           "ST_MULTIPOINT",
+    "ST_MULTILINESTRING", "ST_MULTIPOLYGON", "ST_GEOMETRYCOLLECTION"};
 
 struct Assignable {
   const char* expected;
-  const char* actual[4];  // null-ended; none for GEOMETRY, which takes every known type
+  const char* actual[4]; // null-ended; none for GEOMETRY, which takes every known type
 };
 
 constexpr Assignable rules[] = {
-  {"GEOMETRY", {nullptr}},
-  {"POINT", {"ST_POINT", nullptr}},
-  {"LINESTRING", {"ST_LINESTRING", nullptr}},
-  {"CURVE", {"ST_LINESTRING", nullptr}},
-  {"POLYGON", {"ST_POLYGON", nullptr}},
-  {"CURVEPOLYGON", {"ST_POLYGON", nullptr}},
-  {"SURFACE", {"ST_POLYGON", nullptr}},
-  {"MULTIPOINT", {"ST_MULTIPOINT", nullptr}},
-  {"MULTILINESTRING", {"ST_MULTILINESTRING", nullptr}},
-  {"MULTICURVE", {"ST_MULTILINESTRING", nullptr}},
-  {"MULTIPOLYGON", {"ST_MULTIPOLYGON", nullptr}},
-  {"MULTISURFACE", {"ST_MULTIPOLYGON", nullptr}},
-  {"GEOMETRYCOLLECTION", {"ST_GEOMETRYCOLLECTION", "ST_MULTIPOINT", "ST_MULTILINESTRING", "ST_MULTIPOLYGON"}},
-  {"GEOMCOLLECTION", {"ST_GEOMETRYCOLLECTION", "ST_MULTIPOINT", "ST_MULTILINESTRING", "ST_MULTIPOLYGON"}},
+    {"GEOMETRY", {nullptr}},
+    {"POINT", {"ST_POINT", nullptr}},
+    {"LINESTRING", {"ST_LINESTRING", nullptr}},
+    {"CURVE", {"ST_LINESTRING", nullptr}},
+    {"POLYGON", {"ST_POLYGON", nullptr}},
+    {"CURVEPOLYGON", {"ST_POLYGON", nullptr}},
+    {"SURFACE", {"ST_POLYGON", nullptr}},
+    {"MULTIPOINT", {"ST_MULTIPOINT", nullptr}},
+    {"MULTILINESTRING", {"ST_MULTILINESTRING", nullptr}},
+    {"MULTICURVE", {"ST_MULTILINESTRING", nullptr}},
+    {"MULTIPOLYGON", {"ST_MULTIPOLYGON", nullptr}},
+    {"MULTISURFACE", {"ST_MULTIPOLYGON", nullptr}},
+    {"GEOMETRYCOLLECTION",
+     {"ST_GEOMETRYCOLLECTION", "ST_MULTIPOINT", "ST_MULTILINESTRING", "ST_MULTIPOLYGON"}},
+    {"GEOMCOLLECTION",
+     {"ST_GEOMETRYCOLLECTION", "ST_MULTIPOINT", "ST_MULTILINESTRING", "ST_MULTIPOLYGON"}},
 };
 
-}  // namespace
+} // namespace
 
 void sql_gpkg_is_assignable(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
@@ -97,8 +99,8 @@ void sql_check_gpkg_geometry(sqlite3_context* ctx, int, sqlite3_value** argv)
   auto* context = db_context_of(ctx);
   SgCoordRef* reference = nullptr;
   int engine_code = 0;
-  const int rc = db_get_coordref(sqlite3_context_db_handle(ctx), context, context->schema, header.srs_id, &reference,
-                                 &engine_code);
+  const int rc = db_get_coordref(sqlite3_context_db_handle(ctx), context, context->schema,
+                                 header.srs_id, &reference, &engine_code);
   if (rc != SQLITE_OK)
     return db_result_sqlite_error(ctx, "CheckGpkgGeometry", rc, 1);
   if (engine_code == 0)
@@ -111,4 +113,4 @@ void sql_check_gpkg_geometry(sqlite3_context* ctx, int, sqlite3_value** argv)
   sqlite3_result_text(ctx, text, -1, SQLITE_STATIC);
 }
 
-}  // namespace Gavlin_spatial_sql
+} // namespace Gavlin_spatial_sql

@@ -31,8 +31,8 @@ struct Expected_column {
   const char* name;
   const char* type;
   bool not_null;
-  const char* default_text;  // null: no default
-  int key_position;          // 0: not in the primary key
+  const char* default_text; // null: no default
+  int key_position;         // 0: not in the primary key
   bool autoincrement;
 };
 
@@ -48,7 +48,7 @@ struct Expected_table {
   int column_count;
   const Expected_key* keys;
   int key_count;
-  const char* const* unique;  // the one required UNIQUE set, or null
+  const char* const* unique; // the one required UNIQUE set, or null
   int unique_count;
 };
 
@@ -58,63 +58,89 @@ constexpr char time_default[] = "strftime('%Y-%m-%dT%H:%M:%fZ','now')";
 constexpr char time_default_alternative[] = "strftime('%Y-%m-%dT%H:%M:%fZ',CURRENT_TIMESTAMP)";
 
 constexpr Expected_column geometry_columns_columns[] = {
-  {"table_name", "TEXT", true, nullptr, 1, false},    {"column_name", "TEXT", true, nullptr, 2, false},
-  {"geometry_type_name", "TEXT", true, nullptr, 0, false}, {"srs_id", "INTEGER", true, nullptr, 0, false},
-  {"z", "TINYINT", true, nullptr, 0, false},          {"m", "TINYINT", true, nullptr, 0, false},
+    {"table_name", "TEXT", true, nullptr, 1, false},
+    {"column_name", "TEXT", true, nullptr, 2, false},
+    {"geometry_type_name", "TEXT", true, nullptr, 0, false},
+    {"srs_id", "INTEGER", true, nullptr, 0, false},
+    {"z", "TINYINT", true, nullptr, 0, false},
+    {"m", "TINYINT", true, nullptr, 0, false},
 };
 constexpr Expected_column spatial_ref_sys_columns[] = {
-  {"srs_name", "TEXT", true, nullptr, 0, false},     {"srs_id", "INTEGER", true, nullptr, 1, false},
-  {"organization", "TEXT", true, nullptr, 0, false}, {"organization_coordsys_id", "INTEGER", true, nullptr, 0, false},
-  {"definition", "TEXT", true, nullptr, 0, false},   {"description", "TEXT", false, nullptr, 0, false},
+    {"srs_name", "TEXT", true, nullptr, 0, false},
+    {"srs_id", "INTEGER", true, nullptr, 1, false},
+    {"organization", "TEXT", true, nullptr, 0, false},
+    {"organization_coordsys_id", "INTEGER", true, nullptr, 0, false},
+    {"definition", "TEXT", true, nullptr, 0, false},
+    {"description", "TEXT", false, nullptr, 0, false},
 };
 constexpr Expected_column contents_columns[] = {
-  {"table_name", "TEXT", true, nullptr, 1, false},  {"data_type", "TEXT", true, nullptr, 0, false},
-  {"identifier", "TEXT", false, nullptr, 0, false}, {"description", "TEXT", false, "", 0, false},
-  {"last_change", "DATETIME", true, time_default, 0, false},
-  {"min_x", "DOUBLE", false, nullptr, 0, false},    {"min_y", "DOUBLE", false, nullptr, 0, false},
-  {"max_x", "DOUBLE", false, nullptr, 0, false},    {"max_y", "DOUBLE", false, nullptr, 0, false},
-  {"srs_id", "INTEGER", false, nullptr, 0, false},
+    {"table_name", "TEXT", true, nullptr, 1, false},
+    {"data_type", "TEXT", true, nullptr, 0, false},
+    {"identifier", "TEXT", false, nullptr, 0, false},
+    {"description", "TEXT", false, "", 0, false},
+    {"last_change", "DATETIME", true, time_default, 0, false},
+    {"min_x", "DOUBLE", false, nullptr, 0, false},
+    {"min_y", "DOUBLE", false, nullptr, 0, false},
+    {"max_x", "DOUBLE", false, nullptr, 0, false},
+    {"max_y", "DOUBLE", false, nullptr, 0, false},
+    {"srs_id", "INTEGER", false, nullptr, 0, false},
 };
 constexpr Expected_column extensions_columns[] = {
-  {"table_name", "TEXT", false, nullptr, 0, false},    {"column_name", "TEXT", false, nullptr, 0, false},
-  {"extension_name", "TEXT", true, nullptr, 0, false}, {"definition", "TEXT", true, nullptr, 0, false},
-  {"scope", "TEXT", true, nullptr, 0, false},
+    {"table_name", "TEXT", false, nullptr, 0, false},
+    {"column_name", "TEXT", false, nullptr, 0, false},
+    {"extension_name", "TEXT", true, nullptr, 0, false},
+    {"definition", "TEXT", true, nullptr, 0, false},
+    {"scope", "TEXT", true, nullptr, 0, false},
 };
 constexpr Expected_column data_columns_columns[] = {
-  {"table_name", "TEXT", true, nullptr, 1, false}, {"column_name", "TEXT", true, nullptr, 2, false},
-  {"name", "TEXT", false, nullptr, 0, false},      {"title", "TEXT", false, nullptr, 0, false},
-  {"description", "TEXT", false, nullptr, 0, false}, {"mime_type", "TEXT", false, nullptr, 0, false},
-  {"constraint_name", "TEXT", false, nullptr, 0, false},
+    {"table_name", "TEXT", true, nullptr, 1, false},
+    {"column_name", "TEXT", true, nullptr, 2, false},
+    {"name", "TEXT", false, nullptr, 0, false},
+    {"title", "TEXT", false, nullptr, 0, false},
+    {"description", "TEXT", false, nullptr, 0, false},
+    {"mime_type", "TEXT", false, nullptr, 0, false},
+    {"constraint_name", "TEXT", false, nullptr, 0, false},
 };
 constexpr Expected_column data_column_constraints_columns[] = {
-  {"constraint_name", "TEXT", true, nullptr, 0, false}, {"constraint_type", "TEXT", true, nullptr, 0, false},
-  {"value", "TEXT", false, nullptr, 0, false},          {"min", "NUMERIC", false, nullptr, 0, false},
-  {"minIsInclusive", "BOOLEAN", false, nullptr, 0, false}, {"max", "NUMERIC", false, nullptr, 0, false},
-  {"maxIsInclusive", "BOOLEAN", false, nullptr, 0, false}, {"description", "TEXT", false, nullptr, 0, false},
+    {"constraint_name", "TEXT", true, nullptr, 0, false},
+    {"constraint_type", "TEXT", true, nullptr, 0, false},
+    {"value", "TEXT", false, nullptr, 0, false},
+    {"min", "NUMERIC", false, nullptr, 0, false},
+    {"minIsInclusive", "BOOLEAN", false, nullptr, 0, false},
+    {"max", "NUMERIC", false, nullptr, 0, false},
+    {"maxIsInclusive", "BOOLEAN", false, nullptr, 0, false},
+    {"description", "TEXT", false, nullptr, 0, false},
 };
 constexpr Expected_column metadata_columns[] = {
-  {"id", "INTEGER", true, nullptr, 1, true},
-  {"md_scope", "TEXT", true, "dataset", 0, false},
-  {"md_standard_uri", "TEXT", true, nullptr, 0, false},
-  {"mime_type", "TEXT", true, "text/xml", 0, false},
-  {"metadata", "TEXT", true, "", 0, false},
+    {"id", "INTEGER", true, nullptr, 1, true},
+    {"md_scope", "TEXT", true, "dataset", 0, false},
+    {"md_standard_uri", "TEXT", true, nullptr, 0, false},
+    {"mime_type", "TEXT", true, "text/xml", 0, false},
+    {"metadata", "TEXT", true, "", 0, false},
 };
 constexpr Expected_column metadata_reference_columns[] = {
-  {"reference_scope", "TEXT", true, nullptr, 0, false}, {"table_name", "TEXT", false, nullptr, 0, false},
-  {"column_name", "TEXT", false, nullptr, 0, false},    {"row_id_value", "INTEGER", false, nullptr, 0, false},
-  {"timestamp", "DATETIME", true, time_default, 0, false},
-  {"md_file_id", "INTEGER", true, nullptr, 0, false},   {"md_parent_id", "INTEGER", false, nullptr, 0, false},
+    {"reference_scope", "TEXT", true, nullptr, 0, false},
+    {"table_name", "TEXT", false, nullptr, 0, false},
+    {"column_name", "TEXT", false, nullptr, 0, false},
+    {"row_id_value", "INTEGER", false, nullptr, 0, false},
+    {"timestamp", "DATETIME", true, time_default, 0, false},
+    {"md_file_id", "INTEGER", true, nullptr, 0, false},
+    {"md_parent_id", "INTEGER", false, nullptr, 0, false},
 };
 constexpr Expected_column tile_matrix_set_columns[] = {
-  {"table_name", "TEXT", true, nullptr, 1, false}, {"srs_id", "INTEGER", true, nullptr, 0, false},
-  {"min_x", "DOUBLE", true, nullptr, 0, false},    {"min_y", "DOUBLE", true, nullptr, 0, false},
-  {"max_x", "DOUBLE", true, nullptr, 0, false},    {"max_y", "DOUBLE", true, nullptr, 0, false},
+    {"table_name", "TEXT", true, nullptr, 1, false}, {"srs_id", "INTEGER", true, nullptr, 0, false},
+    {"min_x", "DOUBLE", true, nullptr, 0, false},    {"min_y", "DOUBLE", true, nullptr, 0, false},
+    {"max_x", "DOUBLE", true, nullptr, 0, false},    {"max_y", "DOUBLE", true, nullptr, 0, false},
 };
 constexpr Expected_column tile_matrix_columns[] = {
-  {"table_name", "TEXT", true, nullptr, 1, false},    {"zoom_level", "INTEGER", true, nullptr, 2, false},
-  {"matrix_width", "INTEGER", true, nullptr, 0, false}, {"matrix_height", "INTEGER", true, nullptr, 0, false},
-  {"tile_width", "INTEGER", true, nullptr, 0, false},   {"tile_height", "INTEGER", true, nullptr, 0, false},
-  {"pixel_x_size", "DOUBLE", true, nullptr, 0, false},  {"pixel_y_size", "DOUBLE", true, nullptr, 0, false},
+    {"table_name", "TEXT", true, nullptr, 1, false},
+    {"zoom_level", "INTEGER", true, nullptr, 2, false},
+    {"matrix_width", "INTEGER", true, nullptr, 0, false},
+    {"matrix_height", "INTEGER", true, nullptr, 0, false},
+    {"tile_width", "INTEGER", true, nullptr, 0, false},
+    {"tile_height", "INTEGER", true, nullptr, 0, false},
+    {"pixel_x_size", "DOUBLE", true, nullptr, 0, false},
+    {"pixel_y_size", "DOUBLE", true, nullptr, 0, false},
 };
 
 constexpr Expected_key geometry_columns_keys[] = {{"gpkg_contents", "table_name", "table_name"},
@@ -129,7 +155,8 @@ constexpr Expected_key tile_matrix_keys[] = {{"gpkg_contents", "table_name", "ta
 
 constexpr const char* geometry_columns_unique[] = {"table_name"};
 constexpr const char* extensions_unique[] = {"table_name", "column_name", "extension_name"};
-constexpr const char* data_column_constraints_unique[] = {"constraint_name", "constraint_type", "value"};
+constexpr const char* data_column_constraints_unique[] = {"constraint_name", "constraint_type",
+                                                          "value"};
 constexpr const char* metadata_unique[] = {"id"};
 
 template <typename T, int N>
@@ -142,24 +169,28 @@ constexpr int count_of(const T (&)[N])
 // 3 extensions, 4 data columns, 5 data column constraints, 6 metadata,
 // 7 metadata references, 8 tile matrix sets, 9 tile matrices.
 const Expected_table expected_tables[10] = {
-  {"gpkg_geometry_columns", geometry_columns_columns, count_of(geometry_columns_columns), geometry_columns_keys,
-   count_of(geometry_columns_keys), geometry_columns_unique, count_of(geometry_columns_unique)},
-  {"gpkg_spatial_ref_sys", spatial_ref_sys_columns, count_of(spatial_ref_sys_columns), nullptr, 0, nullptr, 0},
-  {"gpkg_contents", contents_columns, count_of(contents_columns), contents_keys, count_of(contents_keys), nullptr, 0},
-  {"gpkg_extensions", extensions_columns, count_of(extensions_columns), nullptr, 0, extensions_unique,
-   count_of(extensions_unique)},
-  {"gpkg_data_columns", data_columns_columns, count_of(data_columns_columns), data_columns_keys,
-   count_of(data_columns_keys), nullptr, 0},
-  {"gpkg_data_column_constraints", data_column_constraints_columns, count_of(data_column_constraints_columns), nullptr,
-   0, data_column_constraints_unique, count_of(data_column_constraints_unique)},
-  {"gpkg_metadata", metadata_columns, count_of(metadata_columns), nullptr, 0, metadata_unique,
-   count_of(metadata_unique)},
-  {"gpkg_metadata_reference", metadata_reference_columns, count_of(metadata_reference_columns),
-   metadata_reference_keys, count_of(metadata_reference_keys), nullptr, 0},
-  {"gpkg_tile_matrix_set", tile_matrix_set_columns, count_of(tile_matrix_set_columns), tile_matrix_set_keys,
-   count_of(tile_matrix_set_keys), nullptr, 0},
-  {"gpkg_tile_matrix", tile_matrix_columns, count_of(tile_matrix_columns), tile_matrix_keys,
-   count_of(tile_matrix_keys), nullptr, 0},
+    {"gpkg_geometry_columns", geometry_columns_columns, count_of(geometry_columns_columns),
+     geometry_columns_keys, count_of(geometry_columns_keys), geometry_columns_unique,
+     count_of(geometry_columns_unique)},
+    {"gpkg_spatial_ref_sys", spatial_ref_sys_columns, count_of(spatial_ref_sys_columns), nullptr, 0,
+     nullptr, 0},
+    {"gpkg_contents", contents_columns, count_of(contents_columns), contents_keys,
+     count_of(contents_keys), nullptr, 0},
+    {"gpkg_extensions", extensions_columns, count_of(extensions_columns), nullptr, 0,
+     extensions_unique, count_of(extensions_unique)},
+    {"gpkg_data_columns", data_columns_columns, count_of(data_columns_columns), data_columns_keys,
+     count_of(data_columns_keys), nullptr, 0},
+    {"gpkg_data_column_constraints", data_column_constraints_columns,
+     count_of(data_column_constraints_columns), nullptr, 0, data_column_constraints_unique,
+     count_of(data_column_constraints_unique)},
+    {"gpkg_metadata", metadata_columns, count_of(metadata_columns), nullptr, 0, metadata_unique,
+     count_of(metadata_unique)},
+    {"gpkg_metadata_reference", metadata_reference_columns, count_of(metadata_reference_columns),
+     metadata_reference_keys, count_of(metadata_reference_keys), nullptr, 0},
+    {"gpkg_tile_matrix_set", tile_matrix_set_columns, count_of(tile_matrix_set_columns),
+     tile_matrix_set_keys, count_of(tile_matrix_set_keys), nullptr, 0},
+    {"gpkg_tile_matrix", tile_matrix_columns, count_of(tile_matrix_columns), tile_matrix_keys,
+     count_of(tile_matrix_keys), nullptr, 0},
 };
 
 // The report: lines appended in pieces; the first failed append sticks.
@@ -229,13 +260,15 @@ std::string narrow(const wchar16* text)
 int prepare(sqlite3* db, db_wide_buffer* sql, int build_rc, sqlite3_stmt** stmt)
 {
   *stmt = nullptr;
-  int rc = build_rc == 0 ? sqlite3_prepare16_v2(db, db_wide_buffer_text(sql), -1, stmt, nullptr) : SQLITE_NOMEM;
+  int rc = build_rc == 0 ? sqlite3_prepare16_v2(db, db_wide_buffer_text(sql), -1, stmt, nullptr)
+                         : SQLITE_NOMEM;
   db_wide_buffer_free(sql);
   return rc;
 }
 
 // Steps once; column 0 of the row as an integer, 0 without a row.
-int fetch_int64(sqlite3* db, db_wide_buffer* sql, int build_rc, const wchar16* bound, sqlite3_int64* value)
+int fetch_int64(sqlite3* db, db_wide_buffer* sql, int build_rc, const wchar16* bound,
+                sqlite3_int64* value)
 {
   sqlite3_stmt* stmt = nullptr;
   int rc = prepare(db, sql, build_rc, &stmt);
@@ -289,14 +322,15 @@ struct Check {
   sqlite3* db;
   const wchar16* schema;
   Report* report;
-  bool positions;  // SQLite reports primary-key positions, not only membership
+  bool positions; // SQLite reports primary-key positions, not only membership
 };
 
 int check_columns(const Check& c, const Expected_table& t)
 {
   db_wide_buffer sql;
   sqlite3_stmt* stmt = nullptr;
-  int rc = prepare(c.db, &sql, VMS_wsprintf(&sql, "PRAGMA \"%U\".table_info(\"%s\")", c.schema, t.name), &stmt);
+  int rc = prepare(c.db, &sql,
+                   VMS_wsprintf(&sql, "PRAGMA \"%U\".table_info(\"%s\")", c.schema, t.name), &stmt);
   if (rc != SQLITE_OK)
     return rc;
   std::vector<bool> seen(static_cast<std::size_t>(t.column_count), false);
@@ -318,7 +352,8 @@ int check_columns(const Check& c, const Expected_table& t)
     for (int i = 0; i < t.column_count && found < 0; ++i)
       found = same(name, t.columns[i].name) ? i : -1;
     if (found < 0) {
-      r << "Unexpected column \"" << name << "\" encountered in GeoPackage table \"" << t.name << "\"\n";
+      r << "Unexpected column \"" << name << "\" encountered in GeoPackage table \"" << t.name
+        << "\"\n";
       continue;
     }
     seen[static_cast<std::size_t>(found)] = true;
@@ -327,27 +362,33 @@ int check_columns(const Check& c, const Expected_table& t)
       return r << "Column \"" << name << "\" encountered in GeoPackage table \"" << t.name;
     };
     if (!same(type, e.type))
-      prefix() << "\" is expected to be type \"" << e.type << "\" but is defined as type \"" << type << "\"\n";
+      prefix() << "\" is expected to be type \"" << e.type << "\" but is defined as type \"" << type
+               << "\"\n";
     if (not_null && !e.not_null)
       prefix() << "\" is expected to allow NULLS but disallows them\n";
     if (!not_null && e.not_null)
       prefix() << "\" is expected to disallow NULLS but allows them\n";
     if (text_default && e.default_text != nullptr && !same_default(e.default_text, actual_default))
-      prefix() << "\" is expected have a default value of \"" << e.default_text << "\" but has one of \""
-               << actual_default << "\"\n";
+      prefix() << "\" is expected have a default value of \"" << e.default_text
+               << "\" but has one of \"" << actual_default << "\"\n";
     if (text_default && e.default_text == nullptr)
-      prefix() << "\" is not expected to have a default value, but has one of \"" << actual_default << "\"\n";
+      prefix() << "\" is not expected to have a default value, but has one of \"" << actual_default
+               << "\"\n";
     if (!has_default && e.default_text != nullptr)
-      prefix() << "\" is expected have a default value of \"" << e.default_text << "\" but has none\n";
+      prefix() << "\" is expected have a default value of \"" << e.default_text
+               << "\" but has none\n";
     if (c.positions) {
       if (position != 0 && e.key_position != 0 && position != e.key_position)
-        prefix() << "\" is expected have a primary key position of " << static_cast<long long>(e.key_position)
-                 << " but has one of " << static_cast<long long>(position) << "\n";
+        prefix() << "\" is expected have a primary key position of "
+                 << static_cast<long long>(e.key_position) << " but has one of "
+                 << static_cast<long long>(position) << "\n";
       if (position != 0 && e.key_position == 0)
-        prefix() << "\" not is expected to be a member of the primary key, but has a primary key position of "
+        prefix() << "\" not is expected to be a member of the primary key, but has a primary key "
+                    "position of "
                  << static_cast<long long>(position) << "\n";
       if (position == 0 && e.key_position != 0)
-        prefix() << "\" is expected have a primary key position of " << static_cast<long long>(e.key_position)
+        prefix() << "\" is expected have a primary key position of "
+                 << static_cast<long long>(e.key_position)
                  << " but is not a member of the primary key\n";
     } else {
       if (position != 0 && e.key_position == 0)
@@ -359,8 +400,8 @@ int check_columns(const Check& c, const Expected_table& t)
       int autoincrement = 0;
       if (position == 1) {
         const std::string schema_utf8 = narrow(c.schema);
-        rc = sqlite3_table_column_metadata(c.db, schema_utf8.c_str(), t.name, name.c_str(), nullptr, nullptr,
-                                           nullptr, nullptr, &autoincrement);
+        rc = sqlite3_table_column_metadata(c.db, schema_utf8.c_str(), t.name, name.c_str(), nullptr,
+                                           nullptr, nullptr, nullptr, &autoincrement);
         if (rc != SQLITE_OK) {
           sqlite3_finalize(stmt);
           return rc;
@@ -375,7 +416,8 @@ int check_columns(const Check& c, const Expected_table& t)
     return rc;
   for (int i = 0; i < t.column_count; ++i) {
     if (!seen[static_cast<std::size_t>(i)])
-      r << "Required column \"" << t.columns[i].name << "\" not found in GeoPackage table \"" << t.name << "\"\n";
+      r << "Required column \"" << t.columns[i].name << "\" not found in GeoPackage table \""
+        << t.name << "\"\n";
   }
   return r.status();
 }
@@ -389,7 +431,9 @@ int check_foreign_keys(const Check& c, const Expected_table& t)
 {
   db_wide_buffer sql;
   sqlite3_stmt* stmt = nullptr;
-  int rc = prepare(c.db, &sql, VMS_wsprintf(&sql, "PRAGMA \"%U\".foreign_key_list(\"%s\")", c.schema, t.name), &stmt);
+  int rc = prepare(c.db, &sql,
+                   VMS_wsprintf(&sql, "PRAGMA \"%U\".foreign_key_list(\"%s\")", c.schema, t.name),
+                   &stmt);
   if (rc != SQLITE_OK)
     return rc;
   std::vector<bool> found(static_cast<std::size_t>(t.key_count), false);
@@ -411,7 +455,8 @@ int check_foreign_keys(const Check& c, const Expected_table& t)
       match = same(table, k.table) && same(values[1], k.from) && same(values[2], k.to) ? i : -1;
     }
     if (match < 0) {
-      r << "Unexpected foreign key \"" << text << "\" encountered in GeoPackage table \"" << t.name << "\"\n";
+      r << "Unexpected foreign key \"" << text << "\" encountered in GeoPackage table \"" << t.name
+        << "\"\n";
       continue;
     }
     found[static_cast<std::size_t>(match)] = true;
@@ -460,7 +505,8 @@ int check_unique(const Check& c, const Expected_table& t)
 {
   db_wide_buffer sql;
   sqlite3_stmt* stmt = nullptr;
-  int rc = prepare(c.db, &sql, VMS_wsprintf(&sql, "PRAGMA \"%U\".index_list(\"%s\")", c.schema, t.name), &stmt);
+  int rc = prepare(c.db, &sql,
+                   VMS_wsprintf(&sql, "PRAGMA \"%U\".index_list(\"%s\")", c.schema, t.name), &stmt);
   if (rc != SQLITE_OK)
     return rc;
   std::vector<const char*> key_columns;
@@ -503,16 +549,16 @@ int check_unique(const Check& c, const Expected_table& t)
     }
     if (same_set(columns, key_columns.data(), static_cast<int>(key_columns.size())))
       continue;
-    r << "Unexpected UNIQUE constraint or index on (" << joined(columns) << ") encountered in GeoPackage table \""
-      << t.name << "\"\n";
+    r << "Unexpected UNIQUE constraint or index on (" << joined(columns)
+      << ") encountered in GeoPackage table \"" << t.name << "\"\n";
   }
   sqlite3_finalize(stmt);
   if (rc != SQLITE_DONE)
     return rc;
   if (!present)
     r << "Required UNIQUE constraint or index on ("
-      << joined(std::vector<std::string>(t.unique, t.unique + t.unique_count)) << ") missing from GeoPackage table \""
-      << t.name << "\"\n";
+      << joined(std::vector<std::string>(t.unique, t.unique + t.unique_count))
+      << ") missing from GeoPackage table \"" << t.name << "\"\n";
   return r.status();
 }
 
@@ -542,28 +588,30 @@ int each_row(const Check& c, db_wide_buffer* sql, int build_rc, Reader&& read)
 int check_foreign_key_values(const Check& c)
 {
   db_wide_buffer sql;
-  return each_row(c, &sql, VMS_wsprintf(&sql, "PRAGMA \"%U\".foreign_key_check", c.schema), [&](sqlite3_stmt* s) {
-    int rc = SQLITE_OK;
-    const std::string table = text_at(s, 0, &rc);
-    const std::string referenced = text_at(s, 2, &rc);
-    *c.report << "Invalid Foreign Key value in table \"" << table << "\", rowid "
-              << static_cast<long long>(sqlite3_column_int64(s, 1)) << " referencing table \"" << referenced
-              << "\"\n";
-    return rc;
-  });
+  return each_row(c, &sql, VMS_wsprintf(&sql, "PRAGMA \"%U\".foreign_key_check", c.schema),
+                  [&](sqlite3_stmt* s) {
+                    int rc = SQLITE_OK;
+                    const std::string table = text_at(s, 0, &rc);
+                    const std::string referenced = text_at(s, 2, &rc);
+                    *c.report << "Invalid Foreign Key value in table \"" << table << "\", rowid "
+                              << static_cast<long long>(sqlite3_column_int64(s, 1))
+                              << " referencing table \"" << referenced << "\"\n";
+                    return rc;
+                  });
 }
 
 int check_integrity(const Check& c)
 {
   db_wide_buffer sql;
-  return each_row(c, &sql, VMS_wsprintf(&sql, "PRAGMA \"%U\".integrity_check", c.schema), [&](sqlite3_stmt* s) {
-    int rc = SQLITE_OK;
-    const std::string text = text_at(s, 0, &rc);
-    if (rc == SQLITE_OK && text == "ok")
-      return SQLITE_DONE;
-    *c.report << text << "\n";
-    return rc;
-  });
+  return each_row(c, &sql, VMS_wsprintf(&sql, "PRAGMA \"%U\".integrity_check", c.schema),
+                  [&](sqlite3_stmt* s) {
+                    int rc = SQLITE_OK;
+                    const std::string text = text_at(s, 0, &rc);
+                    if (rc == SQLITE_OK && text == "ok")
+                      return SQLITE_DONE;
+                    *c.report << text << "\n";
+                    return rc;
+                  });
 }
 
 // A content check's select: a missing column is a finding that ends the
@@ -573,7 +621,8 @@ int prepare_contents_select(const Check& c, db_wide_buffer* sql, int build_rc, c
 {
   const int rc = prepare(c.db, sql, build_rc, stmt);
   if (rc != SQLITE_OK && strncasecmp(sqlite3_errmsg(c.db), "no such column:", 15) == 0) {
-    *c.report << "Unable to examine contents of the \"" << table << "\" due to missing column or columns\n";
+    *c.report << "Unable to examine contents of the \"" << table
+              << "\" due to missing column or columns\n";
     return c.report->status();
   }
   return rc;
@@ -595,14 +644,16 @@ int check_required_references(const Check& c)
   Report& r = *c.report;
   db_wide_buffer sql;
   sqlite3_stmt* stmt = nullptr;
-  int rc = prepare_contents_select(
-      c, &sql,
-      VMS_wsprintf(&sql,
-                   "SELECT srs_id, organization, organization_coordsys_id, definition FROM \"%U\".gpkg_spatial_ref_sys "
-                   "WHERE srs_id IN (0, -1) OR (organization_coordsys_id = 4326 AND organization = 'EPSG' COLLATE "
-                   "nocase) ORDER BY organization_coordsys_id",
-                   c.schema),
-      "gpkg_spatial_ref_sys", &stmt);
+  int rc =
+      prepare_contents_select(c, &sql,
+                              VMS_wsprintf(&sql,
+                                           "SELECT srs_id, organization, organization_coordsys_id, "
+                                           "definition FROM \"%U\".gpkg_spatial_ref_sys "
+                                           "WHERE srs_id IN (0, -1) OR (organization_coordsys_id = "
+                                           "4326 AND organization = 'EPSG' COLLATE "
+                                           "nocase) ORDER BY organization_coordsys_id",
+                                           c.schema),
+                              "gpkg_spatial_ref_sys", &stmt);
   if (stmt == nullptr)
     return rc;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -624,7 +675,10 @@ int check_required_references(const Check& c)
       r << "Required record with an srs_id of " << static_cast<long long>(srs_id) << " has ";
       if (bad_organization) {
         const int others = (bad_id ? 1 : 0) + (bad_definition ? 1 : 0);
-        r << "an incorrect organization of \"" << organization << (others == 2 ? "\", " : others == 1 ? "\"and " : "\"\n");
+        r << "an incorrect organization of \"" << organization
+          << (others == 2   ? "\", "
+              : others == 1 ? "\"and "
+                            : "\"\n");
       }
       if (bad_id)
         r << "an incorrect organization_coordsys_id of " << static_cast<long long>(coordsys_id)
@@ -635,17 +689,20 @@ int check_required_references(const Check& c)
     }
     void* object = pe_coordsys_from_string_auth(definition.c_str(), "EPSG");
     if (object == nullptr) {
-      r << "Required spatial reference system record with a organization_coordsys_id of 4326 has an unparsable "
+      r << "Required spatial reference system record with a organization_coordsys_id of 4326 has "
+           "an unparsable "
            "definition field\n";
       continue;
     }
     const int code = identified_code(object, PE_STATUS_STRING);
     pe_object_del(object);
     if (code == 0)
-      r << "Required spatial reference system record with a organization_coordsys_id of 4326 has a parsable, but "
+      r << "Required spatial reference system record with a organization_coordsys_id of 4326 has a "
+           "parsable, but "
            "unidentifiable definition\n";
     else if (code != 4326)
-      r << "Required spatial reference system record with a organization_coordsys_id of 4326 has a parsable "
+      r << "Required spatial reference system record with a organization_coordsys_id of 4326 has a "
+           "parsable "
            "definition, but identifies as sys_id "
         << static_cast<long long>(code) << "\n";
   }
@@ -660,7 +717,8 @@ int check_all_references(const Check& c)
   return each_row(
       c, &sql,
       VMS_wsprintf(&sql,
-                   "SELECT srs_id, organization, organization_coordsys_id, definition FROM \"%U\".gpkg_spatial_ref_sys "
+                   "SELECT srs_id, organization, organization_coordsys_id, definition FROM "
+                   "\"%U\".gpkg_spatial_ref_sys "
                    "WHERE definition <> 'undefined' ORDER BY srs_id",
                    c.schema),
       [&](sqlite3_stmt* s) {
@@ -689,7 +747,8 @@ int check_all_references(const Check& c)
         if (code != 0 && code != srs_id) {
           pe_factory_codechange_t old_record{};
           pe_factory_codechange_t new_record{};
-          if (pe_factory_codechange_lookup_old(PE_TYPE_GEOGCS | PE_TYPE_PROJCS, code, &old_record, &new_record) == 0)
+          if (pe_factory_codechange_lookup_old(PE_TYPE_GEOGCS | PE_TYPE_PROJCS, code, &old_record,
+                                               &new_record) == 0)
             alternative = old_record.code;
         }
         pe_object_del(object);
@@ -710,7 +769,8 @@ int table_exists(const Check& c, const std::string& name, int* exists)
   db_wide_buffer wide;
   int rc = widen(name, &wide);
   if (rc == SQLITE_OK)
-    rc = db_tables_exist(c.db, c.schema, db_wide_buffer_text(&wide), nullptr, nullptr, exists, nullptr, nullptr);
+    rc = db_tables_exist(c.db, c.schema, db_wide_buffer_text(&wide), nullptr, nullptr, exists,
+                         nullptr, nullptr);
   db_wide_buffer_free(&wide);
   return rc;
 }
@@ -720,8 +780,9 @@ int check_contents(const Check& c)
   db_wide_buffer sql;
   sqlite3_stmt* stmt = nullptr;
   int rc = prepare_contents_select(
-      c, &sql, VMS_wsprintf(&sql, "SELECT table_name, data_type FROM \"%U\".gpkg_contents", c.schema), "gpkg_contents",
-      &stmt);
+      c, &sql,
+      VMS_wsprintf(&sql, "SELECT table_name, data_type FROM \"%U\".gpkg_contents", c.schema),
+      "gpkg_contents", &stmt);
   if (stmt == nullptr)
     return rc;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -749,10 +810,11 @@ int check_rtree_extensions(const Check& c)
   sqlite3_stmt* stmt = nullptr;
   int rc = prepare_contents_select(
       c, &sql,
-      VMS_wsprintf(&sql,
-                   "SELECT table_name, column_name FROM \"%U\".gpkg_extensions WHERE extension_name = "
-                   "'gpkg_rtree_index'",
-                   c.schema),
+      VMS_wsprintf(
+          &sql,
+          "SELECT table_name, column_name FROM \"%U\".gpkg_extensions WHERE extension_name = "
+          "'gpkg_rtree_index'",
+          c.schema),
       "gpkg_extensions", &stmt);
   if (stmt == nullptr)
     return rc;
@@ -769,8 +831,10 @@ int check_rtree_extensions(const Check& c)
       return value_rc;
     }
     if (!exists)
-      *c.report << "Table \"" << table << "\" is supposed to have a spatial index table for geometry column\""
-                << column << "\" but spatial index table \"" << index_table << "\" is not found in database\n";
+      *c.report << "Table \"" << table
+                << "\" is supposed to have a spatial index table for geometry column\"" << column
+                << "\" but spatial index table \"" << index_table
+                << "\" is not found in database\n";
   }
   sqlite3_finalize(stmt);
   return rc == SQLITE_DONE ? c.report->status() : rc;
@@ -778,13 +842,15 @@ int check_rtree_extensions(const Check& c)
 
 // The declared type of a registered column (at most 31 bytes, empty when
 // the table has no such column) and whether the table is missing.
-int declared_type(const Check& c, const wchar16* table, const std::string& column, std::string* type, bool* missing)
+int declared_type(const Check& c, const wchar16* table, const std::string& column,
+                  std::string* type, bool* missing)
 {
   type->clear();
   *missing = false;
   db_wide_buffer sql;
   sqlite3_stmt* stmt = nullptr;
-  int rc = prepare(c.db, &sql, VMS_wsprintf(&sql, "PRAGMA \"%U\".table_info(\"%U\")", c.schema, table), &stmt);
+  int rc = prepare(c.db, &sql,
+                   VMS_wsprintf(&sql, "PRAGMA \"%U\".table_info(\"%U\")", c.schema, table), &stmt);
   bool any_row = false;
   while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     rc = SQLITE_OK;
@@ -802,8 +868,8 @@ int declared_type(const Check& c, const wchar16* table, const std::string& colum
     db_wide_buffer lookup_name;
     rc = db_wide_buffer_append(&lookup_name, table) == 0 ? SQLITE_OK : SQLITE_NOMEM;
     if (rc == SQLITE_OK)
-      rc = db_tables_exist(c.db, c.schema, db_wide_buffer_text(&lookup_name), nullptr, nullptr, &exists, nullptr,
-                           nullptr);
+      rc = db_tables_exist(c.db, c.schema, db_wide_buffer_text(&lookup_name), nullptr, nullptr,
+                           &exists, nullptr, nullptr);
     db_wide_buffer_free(&lookup_name);
     if (rc != SQLITE_OK)
       return rc;
@@ -812,30 +878,33 @@ int declared_type(const Check& c, const wchar16* table, const std::string& colum
   return SQLITE_OK;
 }
 
-constexpr const char* geometry_type_names[] = {"point",        "linestring",      "polygon",
-                                               "multipoint",   "multilinestring", "multipolygon",
-                                               "geometrycollection", "geomcollection", "geometry"};
+constexpr const char* geometry_type_names[] = {
+    "point",        "linestring",         "polygon",        "multipoint", "multilinestring",
+    "multipolygon", "geometrycollection", "geomcollection", "geometry"};
 
 // The four counts over a registered column's rows.
-int count_geometry_problems(const Check& c, const wchar16* table, const wchar16* column, const wchar16* type_name,
-                            sqlite3_int64 srs_id, sqlite3_int64 counts[4])
+int count_geometry_problems(const Check& c, const wchar16* table, const wchar16* column,
+                            const wchar16* type_name, sqlite3_int64 srs_id, sqlite3_int64 counts[4])
 {
   // Each count reads every row once; the per-row functions are this layer's.
   // A NULL geometry is valid and has no type or reference to compare.
   const char* const conditions[4] = {
-    "NOT ST_IsValid(\"%U\")",
-    "\"%U\" IS NOT NULL AND ST_IsValid(\"%U\") AND ST_SRID(\"%U\") <> %lld",
-    "\"%U\" IS NOT NULL AND ST_IsValid(\"%U\") AND GPKG_IsAssignable(?, ST_GeometryType(\"%U\")) = 0",
-    // A reference the engine cannot read counts as success, not as a
-    // violation.
-    "\"%U\" IS NOT NULL AND ST_IsValid(\"%U\") AND coalesce(CheckGpkgGeometry(\"%U\"), 'OK') NOT IN ('OK', "
-    "'Success')",
+      "NOT ST_IsValid(\"%U\")",
+      "\"%U\" IS NOT NULL AND ST_IsValid(\"%U\") AND ST_SRID(\"%U\") <> %lld",
+      "\"%U\" IS NOT NULL AND ST_IsValid(\"%U\") AND GPKG_IsAssignable(?, ST_GeometryType(\"%U\")) "
+      "= 0",
+      // A reference the engine cannot read counts as success, not as a
+      // violation.
+      "\"%U\" IS NOT NULL AND ST_IsValid(\"%U\") AND coalesce(CheckGpkgGeometry(\"%U\"), 'OK') NOT "
+      "IN ('OK', "
+      "'Success')",
   };
   for (int i = 0; i < 4; ++i) {
     db_wide_buffer sql;
     int b = VMS_wsprintf(&sql, "SELECT count(*) FROM \"%U\".\"%U\" WHERE ", c.schema, table);
     if (b == 0)
-      b = i == 1 ? VMS_wsprintf(&sql, conditions[i], column, column, column, static_cast<long long>(srs_id))
+      b = i == 1 ? VMS_wsprintf(&sql, conditions[i], column, column, column,
+                                static_cast<long long>(srs_id))
                  : VMS_wsprintf(&sql, conditions[i], column, column, column);
     const int rc = fetch_int64(c.db, &sql, b, i == 2 ? type_name : nullptr, &counts[i]);
     if (rc != SQLITE_OK)
@@ -852,12 +921,12 @@ int check_geometry_columns(const Check& c, bool test_geometries, const char* typ
     return SQLITE_NOMEM;
   db_wide_buffer sql;
   sqlite3_stmt* stmt = nullptr;
-  const int b = VMS_wsprintf(&sql, "SELECT table_name, column_name, \"%U\", z, m, srs_id FROM \"%U\".gpkg_geometry_columns",
-                             db_wide_buffer_text(&wide_type_column), c.schema);
+  const int b = VMS_wsprintf(
+      &sql,
+      "SELECT table_name, column_name, \"%U\", z, m, srs_id FROM \"%U\".gpkg_geometry_columns",
+      db_wide_buffer_text(&wide_type_column), c.schema);
   db_wide_buffer_free(&wide_type_column);
-  int rc = prepare_contents_select(
-      c, &sql, b,
-      "gpkg_geometry_columns", &stmt);
+  int rc = prepare_contents_select(c, &sql, b, "gpkg_geometry_columns", &stmt);
   if (stmt == nullptr)
     return rc;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -889,8 +958,8 @@ int check_geometry_columns(const Check& c, bool test_geometries, const char* typ
     if (!valid_name)
       findings.push_back("invalid geometry type name \"" + type_name + "\"");
     if (declared.empty() || !same(declared, type_name.c_str()))
-      findings.push_back("geometry type name \"" + type_name + "\" doesn't match column declaration \"" + declared +
-                         "\"");
+      findings.push_back("geometry type name \"" + type_name +
+                         "\" doesn't match column declaration \"" + declared + "\"");
     if (z < 0 || z > 2)
       findings.push_back("z code should be 0, 1 or 2, but is " + std::to_string(z));
     if (m < 0 || m > 2)
@@ -904,7 +973,8 @@ int check_geometry_columns(const Check& c, bool test_geometries, const char* typ
     }
     sqlite3_int64 counts[4] = {0, 0, 0, 0};
     if (value_rc == SQLITE_OK && test_geometries && !missing && valid_name)
-      value_rc = count_geometry_problems(c, db_wide_buffer_text(&wide_table), db_wide_buffer_text(&wide_column),
+      value_rc = count_geometry_problems(c, db_wide_buffer_text(&wide_table),
+                                         db_wide_buffer_text(&wide_column),
                                          db_wide_buffer_text(&wide_type), srs_id, counts);
     db_wide_buffer_free(&wide_table);
     db_wide_buffer_free(&wide_column);
@@ -921,8 +991,8 @@ int check_geometry_columns(const Check& c, bool test_geometries, const char* typ
       if (counts[i] <= 0)
         continue;
       if (first)
-        r << "The contents of the geometry column for table \"" << table << "\", column \"" << column
-          << "\" has the following problems: ";
+        r << "The contents of the geometry column for table \"" << table << "\", column \""
+          << column << "\" has the following problems: ";
       r << (first ? "" : ", ") << static_cast<long long>(counts[i]) << count_texts[i];
       first = false;
     }
@@ -944,7 +1014,7 @@ bool flag_arg(sqlite3_value* value, bool* flag)
   return v == 0 || v == 1;
 }
 
-}  // namespace
+} // namespace
 
 void sql_check_gpkg_metadata(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
@@ -974,14 +1044,16 @@ void sql_check_gpkg_metadata(sqlite3_context* ctx, int argc, sqlite3_value** arg
   // Existence, probed in the groups the tables are created in.
   int have[10] = {0};
   static const wchar16* const names[10] = {
-    u"gpkg_geometry_columns", u"gpkg_spatial_ref_sys", u"gpkg_contents", u"gpkg_extensions",
-    u"gpkg_data_columns", u"gpkg_data_column_constraints", u"gpkg_metadata", u"gpkg_metadata_reference",
-    u"gpkg_tile_matrix_set", u"gpkg_tile_matrix"};
+      u"gpkg_geometry_columns", u"gpkg_spatial_ref_sys",    u"gpkg_contents",
+      u"gpkg_extensions",       u"gpkg_data_columns",       u"gpkg_data_column_constraints",
+      u"gpkg_metadata",         u"gpkg_metadata_reference", u"gpkg_tile_matrix_set",
+      u"gpkg_tile_matrix"};
   static const int probes[4][3] = {{0, 1, 2}, {3, 4, 6}, {7, 8, 9}, {5, -1, -1}};
   for (const auto& p : probes) {
-    const int rc = db_tables_exist(db, schema, names[p[0]], p[1] >= 0 ? names[p[1]] : nullptr,
-                                   p[2] >= 0 ? names[p[2]] : nullptr, &have[p[0]], p[1] >= 0 ? &have[p[1]] : nullptr,
-                                   p[2] >= 0 ? &have[p[2]] : nullptr);
+    const int rc =
+        db_tables_exist(db, schema, names[p[0]], p[1] >= 0 ? names[p[1]] : nullptr,
+                        p[2] >= 0 ? names[p[2]] : nullptr, &have[p[0]],
+                        p[1] >= 0 ? &have[p[1]] : nullptr, p[2] >= 0 ? &have[p[2]] : nullptr);
     if (rc != SQLITE_OK)
       return failed(rc, 1);
   }
@@ -1020,7 +1092,8 @@ void sql_check_gpkg_metadata(sqlite3_context* ctx, int argc, sqlite3_value** arg
     return failed(rc, 9);
   if (have[3] && (rc = check_rtree_extensions(c)) != SQLITE_OK)
     return failed(rc, 10);
-  if (have[0] && (rc = check_geometry_columns(c, test_geometries, context->geometry_type_column)) != SQLITE_OK)
+  if (have[0] &&
+      (rc = check_geometry_columns(c, test_geometries, context->geometry_type_column)) != SQLITE_OK)
     return failed(rc, 11);
   if (report.status() != SQLITE_OK)
     return sqlite3_result_error_nomem(ctx);
@@ -1029,4 +1102,4 @@ void sql_check_gpkg_metadata(sqlite3_context* ctx, int argc, sqlite3_value** arg
   report.give_to(ctx);
 }
 
-}  // namespace Gavlin_spatial_sql
+} // namespace Gavlin_spatial_sql

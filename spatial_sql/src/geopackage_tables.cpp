@@ -108,8 +108,8 @@ int enter_gpkg_contents_(sqlite3_context* ctx, int argc, sqlite3_value** argv)
   double envelope[4] = {0, 0, 0, 0};
   if (have_envelope) {
     static const char* const messages[4] = {
-      "EnterGpkgContents: Invalid minx value", "EnterGpkgContents: Invalid miny value",
-      "EnterGpkgContents: Invalid maxx value", "EnterGpkgContents: Invalid maxy value"};
+        "EnterGpkgContents: Invalid minx value", "EnterGpkgContents: Invalid miny value",
+        "EnterGpkgContents: Invalid maxx value", "EnterGpkgContents: Invalid maxy value"};
     for (int i = 0; i < 4; ++i) {
       const int type = sqlite3_value_numeric_type(argv[5 + i]);
       if (type != SQLITE_INTEGER && type != SQLITE_FLOAT)
@@ -141,8 +141,10 @@ int enter_gpkg_contents_(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_finalize(stmt);
     if (low != high) {
       db_wide_buffer message;
-      if (VMS_wsprintf(&message, "Table %U has multiple spatial columns with different srids -- can not be added.",
-                       table) != 0) {
+      if (VMS_wsprintf(
+              &message,
+              "Table %U has multiple spatial columns with different srids -- can not be added.",
+              table) != 0) {
         db_wide_buffer_free(&message);
         return fail_nomem(ctx);
       }
@@ -167,9 +169,11 @@ int enter_gpkg_contents_(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     if (rc == SQLITE_ROW) {
       const auto* other = static_cast<const wchar16*>(sqlite3_column_text16(stmt, 0));
       db_wide_buffer message;
-      const int built = other == nullptr ||
-                        VMS_wsprintf(&message, "EnterGpkgContents: Identifier '%U' is already used by table '%U'.",
-                                     identifier, other) != 0;
+      const int built =
+          other == nullptr ||
+          VMS_wsprintf(&message,
+                       "EnterGpkgContents: Identifier '%U' is already used by table '%U'.",
+                       identifier, other) != 0;
       sqlite3_finalize(stmt);
       if (built) {
         db_wide_buffer_free(&message);
@@ -187,10 +191,12 @@ int enter_gpkg_contents_(sqlite3_context* ctx, int argc, sqlite3_value** argv)
   if (b == 0)
     b = db_make_geopackage_contents_table_name(schema, &sql);
   if (b == 0)
-    b = VMS_wsprintf(&sql, " (table_name,data_type,identifier,description,last_change,min_x,min_y,max_x,max_y,"
-                           "srs_id) VALUES (lower(?),'features',?,?,?,?,?,?,?,?)");
+    b = VMS_wsprintf(
+        &sql, " (table_name,data_type,identifier,description,last_change,min_x,min_y,max_x,max_y,"
+              "srs_id) VALUES (lower(?),'features',?,?,?,?,?,?,?,?)");
   sqlite3_stmt* stmt = nullptr;
-  int rc = b != 0 ? SQLITE_NOMEM : sqlite3_prepare16_v2(db, db_wide_buffer_text(&sql), -1, &stmt, nullptr);
+  int rc = b != 0 ? SQLITE_NOMEM
+                  : sqlite3_prepare16_v2(db, db_wide_buffer_text(&sql), -1, &stmt, nullptr);
   db_wide_buffer_free(&sql);
   if (rc != SQLITE_OK)
     return fail_sqlite(ctx, enter_function, rc, 4);
@@ -204,7 +210,8 @@ int enter_gpkg_contents_(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     rc = last_change != nullptr ? sqlite3_bind_text16(stmt, 4, last_change, -1, SQLITE_STATIC)
                                 : sqlite3_bind_null(stmt, 4);
   for (int i = 0; i < 4 && rc == SQLITE_OK; ++i)
-    rc = have_envelope ? sqlite3_bind_double(stmt, 5 + i, envelope[i]) : sqlite3_bind_null(stmt, 5 + i);
+    rc = have_envelope ? sqlite3_bind_double(stmt, 5 + i, envelope[i])
+                       : sqlite3_bind_null(stmt, 5 + i);
   if (rc == SQLITE_OK)
     rc = sqlite3_bind_int64(stmt, 9, srs_id);
   if (rc == SQLITE_OK)
@@ -216,7 +223,6 @@ int enter_gpkg_contents_(sqlite3_context* ctx, int argc, sqlite3_value** argv)
   return 0;
 }
 
-
 // ------------------------------------------------------------ the tables
 
 constexpr char create_function[] = "CreateGpkgTables";
@@ -227,7 +233,8 @@ constexpr char geometry_type_column[] = "geometry_type_name";
 // "CREATE TABLE" + the schema + the name and its definition, whose %s and
 // %U take the arguments given.
 int create_table_(sqlite3* db, const wchar16* schema, const wchar16* name, const char* definition,
-                  const char* text_arg = nullptr, const wchar16* first = nullptr, const wchar16* second = nullptr)
+                  const char* text_arg = nullptr, const wchar16* first = nullptr,
+                  const wchar16* second = nullptr)
 {
   db_wide_buffer sql;
   int b = VMS_wsprintf(&sql, "CREATE TABLE \"%U\".%U ", schema, name);
@@ -256,8 +263,8 @@ int create_triggers_(sqlite3_context* ctx, sqlite3* db, const wchar16* schema, c
 // Binds a predefined coordinate system's row and steps; the object stays
 // the caller's. skip_other_than (may be null): an authority of another name
 // skips the row.
-int insert_reference_(sqlite3_stmt* stmt, void* object, int type, int code, const char* skip_other_than,
-                      bool code_as_reported)
+int insert_reference_(sqlite3_stmt* stmt, void* object, int type, int code,
+                      const char* skip_other_than, bool code_as_reported)
 {
   char name[PE_NAME_LEN + 1] = {0}, authority[PE_NAME_LEN + 1] = {0};
   pe_authority_t* a = pe_object_authority(object);
@@ -283,7 +290,8 @@ int insert_reference_(sqlite3_stmt* stmt, void* object, int type, int code, cons
   if (rc == SQLITE_OK)
     rc = sqlite3_bind_text(stmt, 5, definition, -1, SQLITE_TRANSIENT);
   if (rc == SQLITE_OK)
-    rc = described ? sqlite3_bind_text(stmt, 6, description, -1, SQLITE_TRANSIENT) : sqlite3_bind_null(stmt, 6);
+    rc = described ? sqlite3_bind_text(stmt, 6, description, -1, SQLITE_TRANSIENT)
+                   : sqlite3_bind_null(stmt, 6);
   if (rc == SQLITE_OK) {
     rc = sqlite3_step(stmt);
     rc = rc == SQLITE_DONE ? sqlite3_reset(stmt) : (sqlite3_reset(stmt), rc);
@@ -296,8 +304,9 @@ int insert_reference_(sqlite3_stmt* stmt, void* object, int type, int code, cons
 int insert_references_(sqlite3* db, const wchar16* schema, int mode)
 {
   db_wide_buffer sql;
-  int b = VMS_wsprintf(&sql, "INSERT INTO \"%U\".gpkg_spatial_ref_sys(srs_name,srs_id,organization,"
-                             "organization_coordsys_id,definition,description) VALUES (?,?,?,?,?,?)",
+  int b = VMS_wsprintf(&sql,
+                       "INSERT INTO \"%U\".gpkg_spatial_ref_sys(srs_name,srs_id,organization,"
+                       "organization_coordsys_id,definition,description) VALUES (?,?,?,?,?,?)",
                        schema);
   sqlite3_stmt* stmt = nullptr;
   int rc = prepare_bound(db, &sql, b, &stmt, {});
@@ -310,7 +319,8 @@ int insert_references_(sqlite3* db, const wchar16* schema, int mode)
     for (int i = 0; i < count && rc == SQLITE_OK; ++i) {
       void* object = pe_factory_by_type(codes[i].type, codes[i].code);
       if (object != nullptr && (pe_object_status(object) & 4) != 0)
-        rc = insert_reference_(stmt, object, codes[i].type, codes[i].code, mode == 2 ? "EPSG" : nullptr, true);
+        rc = insert_reference_(stmt, object, codes[i].type, codes[i].code,
+                               mode == 2 ? "EPSG" : nullptr, true);
       pe_object_del(object);
     }
     sqlite3_free(codes);
@@ -320,8 +330,9 @@ int insert_references_(sqlite3* db, const wchar16* schema, int mode)
     if (rc != SQLITE_OK)
       break;
     db_wide_buffer undefined;
-    b = VMS_wsprintf(&undefined, "INSERT INTO \"%U\".gpkg_spatial_ref_sys(srs_name,srs_id,organization,"
-                                 "organization_coordsys_id,definition) VALUES %s",
+    b = VMS_wsprintf(&undefined,
+                     "INSERT INTO \"%U\".gpkg_spatial_ref_sys(srs_name,srs_id,organization,"
+                     "organization_coordsys_id,definition) VALUES %s",
                      schema, row);
     rc = exec_bound(db, &undefined, b, {});
   }
@@ -354,9 +365,13 @@ int create_gpkg_tables_(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
     if (text == nullptr)
       return fail_nomem(ctx);
-    mode = strcasecmp(text, "required") == 0 ? 1 : strcasecmp(text, "epsg") == 0 ? 2 : strcasecmp(text, "all") == 0 ? 3 : 0;
+    mode = strcasecmp(text, "required") == 0 ? 1
+           : strcasecmp(text, "epsg") == 0   ? 2
+           : strcasecmp(text, "all") == 0    ? 3
+                                             : 0;
     if (mode == 0) {
-      char* message = sqlite3_mprintf("'%s' is not a legal argument value for CreateGpkgTables", text);
+      char* message =
+          sqlite3_mprintf("'%s' is not a legal argument value for CreateGpkgTables", text);
       if (message == nullptr)
         return fail_nomem(ctx);
       const int status = fail(ctx, message);
@@ -368,30 +383,35 @@ int create_gpkg_tables_(sqlite3_context* ctx, int argc, sqlite3_value** argv)
   spatial_sql_context* context = context_of(ctx);
 
   int ours[3] = {0, 0, 0};
-  int rc = db_tables_exist(db, schema, u"st_geometry_columns", u"st_spatial_reference_systems", u"st_vtspindex_interface",
-                           &ours[0], &ours[1], &ours[2]);
+  int rc = db_tables_exist(db, schema, u"st_geometry_columns", u"st_spatial_reference_systems",
+                           u"st_vtspindex_interface", &ours[0], &ours[1], &ours[2]);
   if (rc != SQLITE_OK)
     return fail_sqlite(ctx, create_function, rc, 1);
   const int ours_count = ours[0] + ours[1] + ours[2];
   if (ours_count == 3)
-    return fail(ctx, "Install of GeoPackage tables in a database where the Wexo Spatial Type has already been "
-                     "installed is not supported.");
+    return fail(
+        ctx,
+        "Install of GeoPackage tables in a database where the Wexo Spatial Type has already been "
+        "installed is not supported.");
   if (ours_count > 0)
-    return fail(ctx, "This database contains a partial Wexo Spatial Type install or something similar.  Please clean "
+    return fail(ctx, "This database contains a partial Wexo Spatial Type install or something "
+                     "similar.  Please clean "
                      "up before attempting to install GeoPackage.");
 
   // Table numbers: 0 geometry columns, 1 spatial references, 2 contents,
   // 3 extensions, 4 data columns, 5 data column constraints, 6 metadata,
   // 7 metadata references, 8 tile matrix sets, 9 tile matrices.
   static const wchar16* const names[10] = {
-    u"gpkg_geometry_columns", u"gpkg_spatial_ref_sys", u"gpkg_contents", u"gpkg_extensions",
-    u"gpkg_data_columns", u"gpkg_data_column_constraints", u"gpkg_metadata", u"gpkg_metadata_reference",
-    u"gpkg_tile_matrix_set", u"gpkg_tile_matrix"};
+      u"gpkg_geometry_columns", u"gpkg_spatial_ref_sys",    u"gpkg_contents",
+      u"gpkg_extensions",       u"gpkg_data_columns",       u"gpkg_data_column_constraints",
+      u"gpkg_metadata",         u"gpkg_metadata_reference", u"gpkg_tile_matrix_set",
+      u"gpkg_tile_matrix"};
   int have[10] = {0};
   static const int probes[4][3] = {{0, 1, 2}, {3, 4, 6}, {7, 9, 8}, {5, -1, -1}};
   for (const auto& p : probes) {
-    rc = db_tables_exist(db, schema, names[p[0]], p[1] >= 0 ? names[p[1]] : nullptr, p[2] >= 0 ? names[p[2]] : nullptr,
-                         &have[p[0]], p[1] >= 0 ? &have[p[1]] : nullptr, p[2] >= 0 ? &have[p[2]] : nullptr);
+    rc = db_tables_exist(db, schema, names[p[0]], p[1] >= 0 ? names[p[1]] : nullptr,
+                         p[2] >= 0 ? names[p[2]] : nullptr, &have[p[0]],
+                         p[1] >= 0 ? &have[p[1]] : nullptr, p[2] >= 0 ? &have[p[2]] : nullptr);
     if (rc != SQLITE_OK)
       return fail_sqlite(ctx, create_function, rc, 1);
   }
@@ -401,10 +421,11 @@ int create_gpkg_tables_(sqlite3_context* ctx, int argc, sqlite3_value** argv)
   if (present == 10)
     return result_count(ctx, 0);
   if (!have[2]) {
-    const int refused = refuse_foreign_spatial_type(ctx, db, schema, create_function,
-                                                    "Install of GeoPackage tables in a database where SpatiaLite has "
-                                                    "already been installed is not supported.",
-                                                    2);
+    const int refused = refuse_foreign_spatial_type(
+        ctx, db, schema, create_function,
+        "Install of GeoPackage tables in a database where SpatiaLite has "
+        "already been installed is not supported.",
+        2);
     if (refused != 0)
       return refused;
   }
@@ -428,7 +449,7 @@ int create_gpkg_tables_(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     int step;
   };
   const Plain_table plain[] = {
-    {2, t::gpkg_contents_definition, names[1], nullptr, 5},
+      {2, t::gpkg_contents_definition, names[1], nullptr, 5},
   };
   for (const Plain_table& p : plain) {
     if (have[p.number])
@@ -439,8 +460,8 @@ int create_gpkg_tables_(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     ++created;
   }
   if (!have[0]) {
-    rc = create_table_(db, schema, names[0], t::gpkg_geometry_columns_definition, geometry_type_column, names[2],
-                       names[1]);
+    rc = create_table_(db, schema, names[0], t::gpkg_geometry_columns_definition,
+                       geometry_type_column, names[2], names[1]);
     if (rc != SQLITE_OK)
       return fail_sqlite(ctx, create_function, rc, 6);
     ++created;
@@ -451,9 +472,9 @@ int create_gpkg_tables_(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     context->geometry_type_column = column;
   }
   const Plain_table more[] = {
-    {3, t::gpkg_extensions_definition, nullptr, nullptr, 7},
-    {4, t::gpkg_data_columns_definition, names[2], nullptr, 8},
-    {5, t::gpkg_data_column_constraints_definition, nullptr, nullptr, 9},
+      {3, t::gpkg_extensions_definition, nullptr, nullptr, 7},
+      {4, t::gpkg_data_columns_definition, names[2], nullptr, 8},
+      {5, t::gpkg_data_column_constraints_definition, nullptr, nullptr, 9},
   };
   for (const Plain_table& p : more) {
     if (have[p.number])
@@ -473,10 +494,11 @@ int create_gpkg_tables_(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     int trigger_count;
   };
   const Guarded_table guarded[] = {
-    {6, t::gpkg_metadata_definition, nullptr, nullptr, 10, t::metadata_triggers, 2},
-    {7, t::gpkg_metadata_reference_definition, names[6], names[6], 13, t::metadata_reference_triggers, 8},
-    {9, t::gpkg_tile_matrix_definition, names[2], nullptr, 22, t::tile_matrix_triggers, 10},
-    {8, t::gpkg_tile_matrix_set_definition, names[2], names[1], 33, nullptr, 0},
+      {6, t::gpkg_metadata_definition, nullptr, nullptr, 10, t::metadata_triggers, 2},
+      {7, t::gpkg_metadata_reference_definition, names[6], names[6], 13,
+       t::metadata_reference_triggers, 8},
+      {9, t::gpkg_tile_matrix_definition, names[2], nullptr, 22, t::tile_matrix_triggers, 10},
+      {8, t::gpkg_tile_matrix_set_definition, names[2], names[1], 33, nullptr, 0},
   };
   for (const Guarded_table& g : guarded) {
     if (have[g.number])
@@ -484,7 +506,8 @@ int create_gpkg_tables_(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     rc = create_table_(db, schema, names[g.number], g.definition, nullptr, g.first, g.second);
     if (rc != SQLITE_OK)
       return fail_sqlite(ctx, create_function, rc, g.step);
-    const int status = create_triggers_(ctx, db, schema, names[g.number], g.triggers, g.trigger_count, g.step + 1);
+    const int status =
+        create_triggers_(ctx, db, schema, names[g.number], g.triggers, g.trigger_count, g.step + 1);
     if (status != 0)
       return status;
     ++created;
@@ -493,7 +516,8 @@ int create_gpkg_tables_(sqlite3_context* ctx, int argc, sqlite3_value** argv)
   // The pragma names the database that received the tables.
   if (sqlite3_libversion_number() > 3007016) {
     db_wide_buffer pragma;
-    const int b = VMS_wsprintf(&pragma, "PRAGMA \"%U\".application_id = %d\n", schema, geopackage_application_id);
+    const int b = VMS_wsprintf(&pragma, "PRAGMA \"%U\".application_id = %d\n", schema,
+                               geopackage_application_id);
     if (exec_bound(db, &pragma, b, {}) == SQLITE_NOMEM)
       return fail_nomem(ctx);
   }
@@ -510,7 +534,7 @@ int create_gpkg_tables_(sqlite3_context* ctx, int argc, sqlite3_value** argv)
   return result_count(ctx, created);
 }
 
-}  // namespace
+} // namespace
 
 void sql_create_gpkg_tables(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
@@ -522,4 +546,4 @@ void sql_enter_gpkg_contents(sqlite3_context* ctx, int argc, sqlite3_value** arg
   db_run_in_subtransaction(ctx, argc, argv, enter_gpkg_contents_, enter_function);
 }
 
-}  // namespace Gavlin_spatial_sql
+} // namespace Gavlin_spatial_sql

@@ -14,8 +14,8 @@
 namespace Gavlin_spatial_sql {
 
 struct db_index_batch {
-  std::string index_table;  // UTF-8, unquoted, as the triggers name it
-  std::string table;        // the indexed table, in the same database
+  std::string index_table; // UTF-8, unquoted, as the triggers name it
+  std::string table;       // the indexed table, in the same database
   std::vector<rtree_entry> entries;
 };
 
@@ -116,13 +116,16 @@ int current_entries_(sqlite3* db, const db_index_batch& batch, std::vector<rtree
   // tree every time.
   const sqlite3_int64 first_id = entries.front().id;
   const sqlite3_int64 last_id = entries.back().id;
-  const bool walk = static_cast<double>(last_id) - static_cast<double>(first_id) < 4.0 * static_cast<double>(entries.size());
+  const bool walk = static_cast<double>(last_id) - static_cast<double>(first_id) <
+                    4.0 * static_cast<double>(entries.size());
   // Boxes of every id of their range, as a batch of new rows gives them:
   // when the table has as many rows in the range, each still stands, and
   // SQLite counts them without handing each row over.
-  if (static_cast<double>(last_id) - static_cast<double>(first_id) + 1 == static_cast<double>(entries.size())) {
-    Statement counter(db, sqlite3_mprintf("SELECT count(*) FROM \"%w\" WHERE _ROWID_ BETWEEN ?1 AND ?2",
-                                          batch.table.c_str()));
+  if (static_cast<double>(last_id) - static_cast<double>(first_id) + 1 ==
+      static_cast<double>(entries.size())) {
+    Statement counter(db,
+                      sqlite3_mprintf("SELECT count(*) FROM \"%w\" WHERE _ROWID_ BETWEEN ?1 AND ?2",
+                                      batch.table.c_str()));
     if (counter.rc() != SQLITE_OK)
       return counter.rc();
     sqlite3_bind_int64(counter.get(), 1, first_id);
@@ -133,9 +136,12 @@ int current_entries_(sqlite3* db, const db_index_batch& batch, std::vector<rtree
     if (static_cast<std::size_t>(sqlite3_column_int64(counter.get(), 0)) == entries.size())
       return SQLITE_OK;
   }
-  Statement probe(db, walk ? sqlite3_mprintf("SELECT _ROWID_ FROM \"%w\" WHERE _ROWID_ BETWEEN ?1 AND ?2 ORDER BY _ROWID_",
-                                             batch.table.c_str())
-                           : sqlite3_mprintf("SELECT _ROWID_ FROM \"%w\" WHERE _ROWID_ = ?1", batch.table.c_str()));
+  Statement probe(
+      db,
+      walk ? sqlite3_mprintf(
+                 "SELECT _ROWID_ FROM \"%w\" WHERE _ROWID_ BETWEEN ?1 AND ?2 ORDER BY _ROWID_",
+                 batch.table.c_str())
+           : sqlite3_mprintf("SELECT _ROWID_ FROM \"%w\" WHERE _ROWID_ = ?1", batch.table.c_str()));
   if (probe.rc() != SQLITE_OK)
     return probe.rc();
   std::size_t kept = 0;
@@ -170,7 +176,8 @@ int current_entries_(sqlite3* db, const db_index_batch& batch, std::vector<rtree
 
 int count_entries_(sqlite3* db, const db_index_batch& batch, sqlite3_int64* count)
 {
-  Statement counter(db, sqlite3_mprintf("SELECT count(*) FROM \"%w_rowid\"", batch.index_table.c_str()));
+  Statement counter(
+      db, sqlite3_mprintf("SELECT count(*) FROM \"%w_rowid\"", batch.index_table.c_str()));
   if (counter.rc() != SQLITE_OK)
     return counter.rc();
   const int rc = sqlite3_step(counter.get());
@@ -197,8 +204,9 @@ int add_stored_entries_(sqlite3* db, const db_index_batch& batch, std::vector<rt
                              sqlite3_column_double(row, 2), sqlite3_column_double(row, 3),
                              sqlite3_column_double(row, 4)};
     const auto end = entries.begin() + static_cast<std::ptrdiff_t>(given);
-    const auto found = std::lower_bound(entries.begin(), end, stored.id,
-                                        [](const rtree_entry& e, sqlite3_int64 id) { return e.id < id; });
+    const auto found =
+        std::lower_bound(entries.begin(), end, stored.id,
+                         [](const rtree_entry& e, sqlite3_int64 id) { return e.id < id; });
     if (found == end || found->id != stored.id)
       entries.push_back(stored);
   }
@@ -270,7 +278,8 @@ void result_error_(sqlite3_context* ctx, const char* function, sqlite3* db, int 
     sqlite3_result_error_nomem(ctx);
     return;
   }
-  char* message = sqlite3_mprintf("%s: %s", function, rc == sqlite3_errcode(db) ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+  char* message = sqlite3_mprintf(
+      "%s: %s", function, rc == sqlite3_errcode(db) ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
   if (message == nullptr) {
     sqlite3_result_error_nomem(ctx);
     return;
@@ -280,7 +289,7 @@ void result_error_(sqlite3_context* ctx, const char* function, sqlite3* db, int 
   sqlite3_free(message);
 }
 
-}  // namespace
+} // namespace
 
 bool db_index_batch_take(spatial_sql_context* context, const char* index_table, sqlite3_int64 id,
                          double min_x, double max_x, double min_y, double max_y)
@@ -367,4 +376,4 @@ void sql_end_index_entry_batch(sqlite3_context* ctx, int, sqlite3_value**)
   sqlite3_result_int64(ctx, written);
 }
 
-}  // namespace Gavlin_spatial_sql
+} // namespace Gavlin_spatial_sql

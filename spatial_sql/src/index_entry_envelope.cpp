@@ -10,8 +10,8 @@
 
 namespace Gavlin_spatial_sql {
 
-int db_entry_envelope_not_blob(sqlite3_context* ctx, int type, int position, const char* function, int null_mode,
-                               db_envelope* envelope)
+int db_entry_envelope_not_blob(sqlite3_context* ctx, int type, int position, const char* function,
+                               int null_mode, db_envelope* envelope)
 {
   if (type == SQLITE_NULL) {
     if (null_mode == 0) {
@@ -47,20 +47,21 @@ int db_entry_envelope_fetch_coordref(sqlite3_context* ctx, spatial_sql_context* 
                                      const char* function, SgCoordRef** reference)
 {
   int engine_code = 0;
-  const int rc =
-      db_get_coordref(sqlite3_context_db_handle(ctx), context, context->schema, srid, reference, &engine_code);
+  const int rc = db_get_coordref(sqlite3_context_db_handle(ctx), context, context->schema, srid,
+                                 reference, &engine_code);
   if (rc != SQLITE_OK) {
     db_result_sqlite_error(ctx, function, rc, 1);
     return 0;
   }
   if (engine_code != 0) {
     db_result_velm_error(ctx, function,
-                         engine_code == VMS_ERR_NO_SPATIAL_REFERENCE ? engine_code
-                                                                     : VMS_map_shape_error_to_velm(engine_code),
+                         engine_code == VMS_ERR_NO_SPATIAL_REFERENCE
+                             ? engine_code
+                             : VMS_map_shape_error_to_velm(engine_code),
                          1);
     return 0;
   }
   return 1;
 }
 
-}  // namespace Gavlin_spatial_sql
+} // namespace Gavlin_spatial_sql

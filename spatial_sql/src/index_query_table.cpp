@@ -25,10 +25,11 @@ namespace Gavlin_spatial_sql {
 
 namespace {
 
-constexpr const char* declared_schema =
-    "CREATE TABLE st_vtspindex_interface (f_database clob,f_table_name clob,filter_shape geometryblob)";
-constexpr const char* declared_geopackage_schema = "CREATE TABLE st_gpvtspindex_interface (f_geometry_column "
-                                                   "clob,f_database clob,f_table_name clob,filter_shape blob)";
+constexpr const char* declared_schema = "CREATE TABLE st_vtspindex_interface (f_database "
+                                        "clob,f_table_name clob,filter_shape geometryblob)";
+constexpr const char* declared_geopackage_schema =
+    "CREATE TABLE st_gpvtspindex_interface (f_geometry_column "
+    "clob,f_database clob,f_table_name clob,filter_shape blob)";
 // Column numbers of the plain table; the GeoPackage table has the geometry
 // column first and the others one further on.
 constexpr int column_database = 0;
@@ -72,7 +73,8 @@ int connect_common_(sqlite3* db, void* aux, sqlite3_vtab** out, bool geopackage)
   table->db = db;
   table->context = static_cast<spatial_sql_context*>(aux);
   table->geopackage = geopackage;
-  const int rc = sqlite3_declare_vtab(db, geopackage ? declared_geopackage_schema : declared_schema);
+  const int rc =
+      sqlite3_declare_vtab(db, geopackage ? declared_geopackage_schema : declared_schema);
   if (rc != SQLITE_OK) {
     sqlite3_free(table);
     return rc;
@@ -172,7 +174,8 @@ int step_(index_cursor* cursor)
 
 // The envelope of the query shape, widened for the R*Tree comparison; 1
 // when there is one, 0 for no rows, or SQLite's failure as -code.
-int query_envelope_(index_vtab* table, const wchar16* schema, sqlite3_value* shape, db_envelope* envelope)
+int query_envelope_(index_vtab* table, const wchar16* schema, sqlite3_value* shape,
+                    db_envelope* envelope)
 {
   if (sqlite3_value_type(shape) != SQLITE_BLOB)
     return 0;
@@ -181,12 +184,14 @@ int query_envelope_(index_vtab* table, const wchar16* schema, sqlite3_value* sha
   int srid = 0;
   if (table->geopackage) {
     geopackage_geometry_header header;
-    if (blob == nullptr || length < 17 || db_geopackage_blob_get_geometry_header(blob, length, &header) != 0)
+    if (blob == nullptr || length < 17 ||
+        db_geopackage_blob_get_geometry_header(blob, length, &header) != 0)
       return 0;
     srid = header.srs_id;
   } else {
     compressed_feature_header header;
-    if (blob == nullptr || length < 18 || db_blob_get_compressed_feature_header(blob, length, &header) != 0)
+    if (blob == nullptr || length < 18 ||
+        db_blob_get_compressed_feature_header(blob, length, &header) != 0)
       return 0;
     srid = header.srid;
   }
@@ -197,8 +202,9 @@ int query_envelope_(index_vtab* table, const wchar16* schema, sqlite3_value* sha
     return rc == SQLITE_DONE ? 0 : -rc;
   if (engine_code != 0)
     return 0;
-  const int extent = table->geopackage ? db_geopackage_blob_get_extent(blob, length, reference, envelope)
-                                       : db_geometry_blob_get_extent(blob, length, reference, envelope);
+  const int extent = table->geopackage
+                         ? db_geopackage_blob_get_extent(blob, length, reference, envelope)
+                         : db_geometry_blob_get_extent(blob, length, reference, envelope);
   if (extent != 0)
     return 0;
   if (table->geopackage || !db_envelope_is_empty(*envelope))
@@ -212,9 +218,9 @@ bool is_geometry_type_(const char* declared, bool geopackage)
     return false;
   if (!geopackage)
     return strcasecmp(declared, "geometryblob") == 0;
-  static const char* const names[] = {"point",        "linestring",         "polygon",
-                                      "multipoint",   "multilinestring",    "multipolygon",
-                                      "geometrycollection", "geomcollection", "geometry"};
+  static const char* const names[] = {
+      "point",        "linestring",         "polygon",        "multipoint", "multilinestring",
+      "multipolygon", "geometrycollection", "geomcollection", "geometry"};
   for (const char* name : names)
     if (strcasecmp(declared, name) == 0)
       return true;
@@ -223,16 +229,18 @@ bool is_geometry_type_(const char* declared, bool geopackage)
 
 // The registration of the table behind a view's geometry column, for a name
 // that is not registered itself. SQLITE_ERROR when the name is no such view.
-int view_registration_(index_vtab* table, const wchar16* schema, const wchar16* name, wchar16* base_schema,
-                       wchar16* base_table, db_spindex_info* index)
+int view_registration_(index_vtab* table, const wchar16* schema, const wchar16* name,
+                       wchar16* base_schema, wchar16* base_table, db_spindex_info* index)
 {
   if (!sqlite3_compileoption_used("ENABLE_COLUMN_METADATA"))
     return SQLITE_ERROR;
   sqlite3_stmt* stmt = nullptr;
   db_wide_buffer sql;
-  int rc = VMS_wsprintf(&sql, "SELECT type FROM \"%U\".sqlite_master WHERE name = ? COLLATE nocase AND type IN "
-                              "('view', 'table')",
-                        schema) != 0
+  int rc = VMS_wsprintf(
+               &sql,
+               "SELECT type FROM \"%U\".sqlite_master WHERE name = ? COLLATE nocase AND type IN "
+               "('view', 'table')",
+               schema) != 0
                ? SQLITE_NOMEM
                : sqlite3_prepare16_v2(table->db, db_wide_buffer_text(&sql), -1, &stmt, nullptr);
   db_wide_buffer_free(&sql);
@@ -241,7 +249,9 @@ int view_registration_(index_vtab* table, const wchar16* schema, const wchar16* 
   bool view = false;
   if (rc == SQLITE_OK) {
     rc = sqlite3_step(stmt);
-    view = rc == SQLITE_ROW && sqlite3_stricmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "view") == 0;
+    view =
+        rc == SQLITE_ROW &&
+        sqlite3_stricmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "view") == 0;
     rc = rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
   }
   sqlite3_finalize(stmt);
@@ -264,8 +274,8 @@ int view_registration_(index_vtab* table, const wchar16* schema, const wchar16* 
     if (database == nullptr || origin_table == nullptr || origin_column == nullptr)
       continue;
     const char* declared = nullptr;
-    int meta = sqlite3_table_column_metadata(table->db, database, origin_table, origin_column, &declared, nullptr,
-                                             nullptr, nullptr, nullptr);
+    int meta = sqlite3_table_column_metadata(table->db, database, origin_table, origin_column,
+                                             &declared, nullptr, nullptr, nullptr, nullptr);
     if (meta != SQLITE_OK) {
       rc = meta;
       break;
@@ -276,13 +286,14 @@ int view_registration_(index_vtab* table, const wchar16* schema, const wchar16* 
     if (VMS_wstrfromUTF8(base_schema, 257, database, nullptr) != 0 ||
         VMS_wstrfromUTF8(base_table, 257, origin_table, nullptr) != 0 ||
         VMS_wstrfromUTF8(column, 33, origin_column, nullptr) != 0)
-      continue;  // longer than any registration can hold
+      continue; // longer than any registration can hold
     int registration_id = 0, type = 0, dimension = 0, not_registered = 0;
     meta = table->geopackage
-               ? db_get_geopackage_geocol_info(table->db, base_schema, base_table, column, table->context,
-                                               &registration_id, &type, &dimension, index, &not_registered)
-               : db_get_geocol_info(table->db, base_schema, base_table, &registration_id, &type, &dimension, index,
-                                    &not_registered);
+               ? db_get_geopackage_geocol_info(table->db, base_schema, base_table, column,
+                                               table->context, &registration_id, &type, &dimension,
+                                               index, &not_registered)
+               : db_get_geocol_info(table->db, base_schema, base_table, &registration_id, &type,
+                                    &dimension, index, &not_registered);
     if (meta != SQLITE_OK)
       rc = meta;
     else if (not_registered != NOT_REGISTERED)
@@ -301,7 +312,8 @@ int read_sorted_ids_(index_cursor* cursor)
   while ((rc = sqlite3_step(cursor->stmt)) == SQLITE_ROW) {
     if (cursor->id_count == capacity) {
       capacity = capacity == 0 ? 256 : capacity * 2;
-      void* grown = sqlite3_realloc64(cursor->ids, static_cast<sqlite3_uint64>(capacity) * sizeof(sqlite3_int64));
+      void* grown = sqlite3_realloc64(cursor->ids, static_cast<sqlite3_uint64>(capacity) *
+                                                       sizeof(sqlite3_int64));
       if (grown == nullptr) {
         rc = SQLITE_NOMEM;
         break;
@@ -319,17 +331,18 @@ int read_sorted_ids_(index_cursor* cursor)
 }
 
 // The ids of a GeoPackage R*Tree's boxes that meet the envelope, sorted.
-int search_nodes_(index_cursor* cursor, const wchar16* schema, const wchar16* table, const wchar16* column,
-                  const db_envelope& envelope)
+int search_nodes_(index_cursor* cursor, const wchar16* schema, const wchar16* table,
+                  const wchar16* column, const db_envelope& envelope)
 {
   char schema_utf8[1024];
   db_wide_buffer name;
   char name_utf8[1024];
   int bytes = 0, name_bytes = 0;
   int rc = VMS_wsprintf(&name, "rtree_%U_%U", table, column) != 0 ? SQLITE_NOMEM : SQLITE_OK;
-  if (rc == SQLITE_OK && (VMS_wstrtoUTF8(schema_utf8, sizeof schema_utf8 - 1, schema, -1, &bytes) != 0 ||
-                          VMS_wstrtoUTF8(name_utf8, sizeof name_utf8 - 1, db_wide_buffer_text(&name), -1,
-                                         &name_bytes) != 0))
+  if (rc == SQLITE_OK &&
+      (VMS_wstrtoUTF8(schema_utf8, sizeof schema_utf8 - 1, schema, -1, &bytes) != 0 ||
+       VMS_wstrtoUTF8(name_utf8, sizeof name_utf8 - 1, db_wide_buffer_text(&name), -1,
+                      &name_bytes) != 0))
     rc = SQLITE_TOOBIG;
   db_wide_buffer_free(&name);
   if (rc != SQLITE_OK)
@@ -338,12 +351,13 @@ int search_nodes_(index_cursor* cursor, const wchar16* schema, const wchar16* ta
   name_utf8[name_bytes] = 0;
   std::vector<sqlite3_int64> ids;
   auto* table_vtab = reinterpret_cast<index_vtab*>(cursor->base.pVtab);
-  rc = db_rtree_search(table_vtab->db, schema_utf8, name_utf8, envelope.min_x, envelope.max_x, envelope.min_y,
-                       envelope.max_y, &ids);
+  rc = db_rtree_search(table_vtab->db, schema_utf8, name_utf8, envelope.min_x, envelope.max_x,
+                       envelope.min_y, envelope.max_y, &ids);
   if (rc != SQLITE_OK)
     return rc;
   std::sort(ids.begin(), ids.end());
-  void* copy = ids.empty() ? nullptr : sqlite3_realloc64(cursor->ids, ids.size() * sizeof(sqlite3_int64));
+  void* copy =
+      ids.empty() ? nullptr : sqlite3_realloc64(cursor->ids, ids.size() * sizeof(sqlite3_int64));
   if (!ids.empty() && copy == nullptr)
     return SQLITE_NOMEM;
   if (copy != nullptr) {
@@ -364,9 +378,11 @@ int filter_(sqlite3_vtab_cursor* base, int plan, const char*, int argc, sqlite3_
   cursor->id_count = 0;
   cursor->id_next = 0;
   const int required = table->geopackage ? plan_shape | plan_column : plan_shape;
-  if ((plan & required) != required || plan > 15 || (!table->geopackage && (plan & plan_column) != 0))
+  if ((plan & required) != required || plan > 15 ||
+      (!table->geopackage && (plan & plan_column) != 0))
     return SQLITE_OK;
-  const int expected = 1 + ((plan & plan_column) != 0) + ((plan & plan_table) != 0) + ((plan & plan_database) != 0);
+  const int expected =
+      1 + ((plan & plan_column) != 0) + ((plan & plan_table) != 0) + ((plan & plan_database) != 0);
   if (argc != expected)
     return SQLITE_OK;
 
@@ -383,7 +399,9 @@ int filter_(sqlite3_vtab_cursor* base, int plan, const char*, int argc, sqlite3_
   for (int bit : {plan_column, plan_table, plan_database}) {
     if ((plan & bit) == 0)
       continue;
-    const int rc = text_argument(position++, bit == plan_column ? &column : bit == plan_table ? &name : &schema);
+    const int rc = text_argument(position++, bit == plan_column  ? &column
+                                             : bit == plan_table ? &name
+                                                                 : &schema);
     if (rc != SQLITE_OK)
       return rc == SQLITE_DONE ? SQLITE_OK : rc;
   }
@@ -395,14 +413,15 @@ int filter_(sqlite3_vtab_cursor* base, int plan, const char*, int argc, sqlite3_
 
   wchar16 table_name[257], base_schema[257];
   if (VMS_wstrncpy(table_name, 257, name) != 0 || VMS_wstrncpy(base_schema, 257, schema) != 0)
-    return SQLITE_OK;  // longer than any table the lookup can hold
+    return SQLITE_OK; // longer than any table the lookup can hold
   int registration_id = 0, type = 0, dimension = 0, not_registered = 0;
   db_spindex_info index{};
-  int rc = table->geopackage ? db_get_geopackage_geocol_info(table->db, schema, table_name, column, table->context,
-                                                             &registration_id, &type, &dimension, &index,
-                                                             &not_registered)
-                             : db_get_geocol_info(table->db, schema, table_name, &registration_id, &type, &dimension,
-                                                  &index, &not_registered);
+  int rc = table->geopackage
+               ? db_get_geopackage_geocol_info(table->db, schema, table_name, column,
+                                               table->context, &registration_id, &type, &dimension,
+                                               &index, &not_registered)
+               : db_get_geocol_info(table->db, schema, table_name, &registration_id, &type,
+                                    &dimension, &index, &not_registered);
   if (rc != SQLITE_OK)
     return rc;
   if (not_registered == NOT_REGISTERED) {
@@ -425,8 +444,8 @@ int filter_(sqlite3_vtab_cursor* base, int plan, const char*, int argc, sqlite3_
     if (table->geopackage) {
       rc = VMS_wsprintf(&sql, "SELECT id FROM ");
       if (rc == 0)
-        rc = db_make_geopackage_spindex_table_name(base_schema, table_name, index.column, SPINDEX_KIND_RTREE_XY,
-                                                   &sql);
+        rc = db_make_geopackage_spindex_table_name(base_schema, table_name, index.column,
+                                                   SPINDEX_KIND_RTREE_XY, &sql);
     } else {
       rc = VMS_wsprintf(&sql, "SELECT pkid FROM %U", index.index_table);
     }
@@ -453,9 +472,15 @@ int filter_(sqlite3_vtab_cursor* base, int plan, const char*, int argc, sqlite3_
   return step_(cursor);
 }
 
-int next_(sqlite3_vtab_cursor* base) { return step_(reinterpret_cast<index_cursor*>(base)); }
+int next_(sqlite3_vtab_cursor* base)
+{
+  return step_(reinterpret_cast<index_cursor*>(base));
+}
 
-int eof_(sqlite3_vtab_cursor* base) { return reinterpret_cast<index_cursor*>(base)->at_end; }
+int eof_(sqlite3_vtab_cursor* base)
+{
+  return reinterpret_cast<index_cursor*>(base)->at_end;
+}
 
 int column_(sqlite3_vtab_cursor*, sqlite3_context* ctx, int)
 {
@@ -470,7 +495,10 @@ int rowid_(sqlite3_vtab_cursor* base, sqlite3_int64* out)
 }
 
 // The table belongs to the schema under its own name.
-int rename_(sqlite3_vtab*, const char*) { return SQLITE_AUTH; }
+int rename_(sqlite3_vtab*, const char*)
+{
+  return SQLITE_AUTH;
+}
 
 sqlite3_module make_module_(bool geopackage)
 {
@@ -496,7 +524,7 @@ sqlite3_module make_module_(bool geopackage)
 const sqlite3_module vtspindex_module = make_module_(false);
 const sqlite3_module gpvtspindex_module = make_module_(true);
 
-}  // namespace
+} // namespace
 
 int register_vtspindex_module(sqlite3* db, spatial_sql_context* context)
 {
@@ -509,8 +537,9 @@ int register_gpvtspindex_module(sqlite3* db, spatial_sql_context* context)
   if (rc != SQLITE_OK)
     return rc;
   // One table per connection, in its temp schema.
-  return db_run_statement(db, u"CREATE VIRTUAL TABLE IF NOT EXISTS temp.st_gpvtspindex_interface USING GPVTSpIndex ()",
-                          nullptr);
+  return db_run_statement(
+      db, u"CREATE VIRTUAL TABLE IF NOT EXISTS temp.st_gpvtspindex_interface USING GPVTSpIndex ()",
+      nullptr);
 }
 
-}  // namespace Gavlin_spatial_sql
+} // namespace Gavlin_spatial_sql

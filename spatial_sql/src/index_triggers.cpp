@@ -30,7 +30,8 @@ const char* spindex_trigger_word_(int type)
 
 const char* geopackage_trigger_suffix_(int type)
 {
-  static const char* suffixes[] = {"insert", "delete", nullptr, "update1", "update2", "update3", "update4"};
+  static const char* suffixes[] = {"insert",  "delete",  nullptr,  "update1",
+                                   "update2", "update3", "update4"};
   return type >= 0 && type <= 6 ? suffixes[type] : nullptr;
 }
 
@@ -43,10 +44,10 @@ int update_of_(const wchar16* column, const wchar16* id_column, db_wide_buffer* 
   return VMS_wsprintf(out, "AFTER UPDATE OF \"%U\" ON ", column);
 }
 
-}  // namespace
+} // namespace
 
-int db_make_spindex_table_name(const wchar16* schema, const wchar16* table, const wchar16* column, int kind,
-                               db_wide_buffer* out)
+int db_make_spindex_table_name(const wchar16* schema, const wchar16* table, const wchar16* column,
+                               int kind, db_wide_buffer* out)
 {
   if (kind != SPINDEX_KIND_RTREE_XY)
     return 0;
@@ -54,13 +55,14 @@ int db_make_spindex_table_name(const wchar16* schema, const wchar16* table, cons
   return rc != 0 ? rc : VMS_wsprintf(out, "\"st_spindex__%U_%U\"", table, column);
 }
 
-int db_make_spindex_table_bare_name(const wchar16* table, const wchar16* column, db_wide_buffer* out)
+int db_make_spindex_table_bare_name(const wchar16* table, const wchar16* column,
+                                    db_wide_buffer* out)
 {
   return VMS_wsprintf(out, "st_spindex__%U_%U", table, column);
 }
 
-int db_make_geopackage_spindex_table_name(const wchar16* schema, const wchar16* table, const wchar16* column,
-                                          int kind, db_wide_buffer* out)
+int db_make_geopackage_spindex_table_name(const wchar16* schema, const wchar16* table,
+                                          const wchar16* column, int kind, db_wide_buffer* out)
 {
   if (kind != SPINDEX_KIND_RTREE_XY)
     return 0;
@@ -68,8 +70,8 @@ int db_make_geopackage_spindex_table_name(const wchar16* schema, const wchar16* 
   return rc != 0 ? rc : VMS_wsprintf(out, "\"rtree_%U_%U\"", table, column);
 }
 
-int db_make_spindex_trigger_name(const wchar16* schema, const wchar16* table, const wchar16* column, int kind,
-                                 int type, db_wide_buffer* out)
+int db_make_spindex_trigger_name(const wchar16* schema, const wchar16* table, const wchar16* column,
+                                 int kind, int type, db_wide_buffer* out)
 {
   const char* word = spindex_trigger_word_(type);
   if (kind != SPINDEX_KIND_RTREE_XY || word == nullptr)
@@ -78,8 +80,9 @@ int db_make_spindex_trigger_name(const wchar16* schema, const wchar16* table, co
   return rc != 0 ? rc : VMS_wsprintf(out, "\"st_%s_trigger_%U_%U\"", word, table, column);
 }
 
-int db_make_geopackage_spindex_trigger_name(const wchar16* schema, const wchar16* table, const wchar16* column,
-                                            int kind, int type, db_wide_buffer* out)
+int db_make_geopackage_spindex_trigger_name(const wchar16* schema, const wchar16* table,
+                                            const wchar16* column, int kind, int type,
+                                            db_wide_buffer* out)
 {
   const char* suffix = geopackage_trigger_suffix_(type);
   if (kind < 2 || kind > 5 || suffix == nullptr)
@@ -88,8 +91,9 @@ int db_make_geopackage_spindex_trigger_name(const wchar16* schema, const wchar16
   return rc != 0 ? rc : VMS_wsprintf(out, "\"rtree_%U_%U_%s\"", table, column, suffix);
 }
 
-int db_make_spindex_trigger_create_statement(const wchar16* schema, const wchar16* table, const wchar16* column,
-                                             const wchar16* id_column, int kind, int type, db_wide_buffer* out)
+int db_make_spindex_trigger_create_statement(const wchar16* schema, const wchar16* table,
+                                             const wchar16* column, const wchar16* id_column,
+                                             int kind, int type, db_wide_buffer* out)
 {
   if (kind != SPINDEX_KIND_RTREE_XY || spindex_trigger_word_(type) == nullptr)
     return 0;
@@ -105,17 +109,19 @@ int db_make_spindex_trigger_create_statement(const wchar16* schema, const wchar1
                         "'st_spindex__%U_%U', NEW.\"%U\", NEW._ROWID_, 2); END",
                         table, table, column, column);
   case 1:
-    return VMS_wsprintf(out,
-                        " AFTER DELETE ON \"%U\" FOR EACH ROW BEGIN DELETE FROM \"st_spindex__%U_%U\""
-                        " WHERE pkid = OLD._ROWID_; END",
-                        table, table, column);
+    return VMS_wsprintf(
+        out,
+        " AFTER DELETE ON \"%U\" FOR EACH ROW BEGIN DELETE FROM \"st_spindex__%U_%U\""
+        " WHERE pkid = OLD._ROWID_; END",
+        table, table, column);
   case 2:
     rc = VMS_wsprintf(out, " ");
     if (rc == 0)
       rc = update_of_(column, id_column, out);
     return rc != 0 ? rc
                    : VMS_wsprintf(out,
-                                  "\"%U\" FOR EACH ROW WHEN OLD._ROWID_ = NEW._ROWID_ BEGIN SELECT UpdateIndexEntry("
+                                  "\"%U\" FOR EACH ROW WHEN OLD._ROWID_ = NEW._ROWID_ BEGIN SELECT "
+                                  "UpdateIndexEntry("
                                   "'st_spindex__%U_%U', NEW.\"%U\", NEW._ROWID_, 2); END",
                                   table, table, column, column);
   default:
@@ -123,16 +129,18 @@ int db_make_spindex_trigger_create_statement(const wchar16* schema, const wchar1
     if (rc == 0)
       rc = update_of_(column, id_column, out);
     return rc != 0 ? rc
-                   : VMS_wsprintf(out,
-                                  "\"%U\" FOR EACH ROW WHEN OLD._ROWID_ != NEW._ROWID_ BEGIN DELETE FROM "
-                                  "\"st_spindex__%U_%U\" WHERE pkid = OLD._ROWID_; SELECT UpdateIndexEntry("
-                                  "'st_spindex__%U_%U', NEW.\"%U\", NEW._ROWID_, 2); END",
-                                  table, table, column, table, column, column);
+                   : VMS_wsprintf(
+                         out,
+                         "\"%U\" FOR EACH ROW WHEN OLD._ROWID_ != NEW._ROWID_ BEGIN DELETE FROM "
+                         "\"st_spindex__%U_%U\" WHERE pkid = OLD._ROWID_; SELECT UpdateIndexEntry("
+                         "'st_spindex__%U_%U', NEW.\"%U\", NEW._ROWID_, 2); END",
+                         table, table, column, table, column, column);
   }
 }
 
-int db_make_spindex_trigger_drop_statement(const wchar16* schema, const wchar16* table, const wchar16* column,
-                                           int kind, int type, db_wide_buffer* out)
+int db_make_spindex_trigger_drop_statement(const wchar16* schema, const wchar16* table,
+                                           const wchar16* column, int kind, int type,
+                                           db_wide_buffer* out)
 {
   if (kind != SPINDEX_KIND_RTREE_XY || spindex_trigger_word_(type) == nullptr)
     return 0;
@@ -141,7 +149,8 @@ int db_make_spindex_trigger_drop_statement(const wchar16* schema, const wchar16*
 }
 
 int db_make_geopackage_spindex_trigger_create_statement(const wchar16* schema, const wchar16* table,
-                                                        const wchar16* column, const wchar16* id_column, int kind,
+                                                        const wchar16* column,
+                                                        const wchar16* id_column, int kind,
                                                         int type, db_wide_buffer* out)
 {
   if (kind != SPINDEX_KIND_RTREE_XY || geopackage_trigger_suffix_(type) == nullptr)
@@ -164,27 +173,33 @@ int db_make_geopackage_spindex_trigger_create_statement(const wchar16* schema, c
     rc = VMS_wsprintf(out, "\"%U\" WHEN ", table);
   if (rc != 0)
     return rc;
-  const char* same = type == 3 || type == 4 ? "OLD.\"%U\" = NEW.\"%U\" AND " : "OLD.\"%U\" != NEW.\"%U\" AND ";
+  const char* same =
+      type == 3 || type == 4 ? "OLD.\"%U\" = NEW.\"%U\" AND " : "OLD.\"%U\" != NEW.\"%U\" AND ";
   if (type >= 3)
     rc = VMS_wsprintf(out, same, id, id);
   if (rc == 0) {
     if (type == 0 || type == 3 || type == 5)
-      rc = VMS_wsprintf(out, "(NEW.\"%U\" NOT NULL AND NOT ST_IsEmpty(NEW.\"%U\")) BEGIN ", column, column);
+      rc = VMS_wsprintf(out, "(NEW.\"%U\" NOT NULL AND NOT ST_IsEmpty(NEW.\"%U\")) BEGIN ", column,
+                        column);
     else if (type == 1)
       rc = VMS_wsprintf(out, "OLD.\"%U\" NOT NULL BEGIN ", column);
     else
-      rc = VMS_wsprintf(out, "(NEW.\"%U\" IS NULL OR ST_IsEmpty(NEW.\"%U\")) BEGIN ", column, column);
+      rc = VMS_wsprintf(out, "(NEW.\"%U\" IS NULL OR ST_IsEmpty(NEW.\"%U\")) BEGIN ", column,
+                        column);
   }
   if (rc == 0 && (type == 1 || type == 4 || type == 5))
-    rc = VMS_wsprintf(out, "DELETE FROM \"rtree_%U_%U\" WHERE id = OLD.\"%U\"; ", table, column, id);
+    rc =
+        VMS_wsprintf(out, "DELETE FROM \"rtree_%U_%U\" WHERE id = OLD.\"%U\"; ", table, column, id);
   if (rc == 0 && type == 6)
-    rc = VMS_wsprintf(out, "DELETE FROM \"rtree_%U_%U\" WHERE id IN (OLD.\"%U\", NEW.\"%U\"); ", table, column, id,
-                      id);
+    rc = VMS_wsprintf(out, "DELETE FROM \"rtree_%U_%U\" WHERE id IN (OLD.\"%U\", NEW.\"%U\"); ",
+                      table, column, id, id);
   if (rc == 0 && (type == 0 || type == 3 || type == 5))
-    rc = VMS_wsprintf(out,
-                      "%s INTO \"rtree_%U_%U\" VALUES (NEW.\"%U\", ST_MinX(NEW.\"%U\"), ST_MaxX(NEW.\"%U\"), "
-                      "ST_MinY(NEW.\"%U\"), ST_MaxY(NEW.\"%U\")); ",
-                      type == 0 ? "INSERT" : "INSERT OR REPLACE", table, column, id, column, column, column, column);
+    rc = VMS_wsprintf(
+        out,
+        "%s INTO \"rtree_%U_%U\" VALUES (NEW.\"%U\", ST_MinX(NEW.\"%U\"), ST_MaxX(NEW.\"%U\"), "
+        "ST_MinY(NEW.\"%U\"), ST_MaxY(NEW.\"%U\")); ",
+        type == 0 ? "INSERT" : "INSERT OR REPLACE", table, column, id, column, column, column,
+        column);
   return rc != 0 ? rc : VMS_wsprintf(out, "END");
 }
 
@@ -195,7 +210,8 @@ int db_make_geopackage_spindex_trigger_drop_statement(const wchar16* schema, con
   if (kind < 2 || kind > 5 || geopackage_trigger_suffix_(type) == nullptr)
     return 0;
   int rc = VMS_wsprintf(out, "DROP TRIGGER IF EXISTS ");
-  return rc != 0 ? rc : db_make_geopackage_spindex_trigger_name(schema, table, column, kind, type, out);
+  return rc != 0 ? rc
+                 : db_make_geopackage_spindex_trigger_name(schema, table, column, kind, type, out);
 }
 
 namespace {
@@ -226,7 +242,8 @@ int geopackage_box_delete_(const wchar16* index_table, db_wide_buffer* out)
   return VMS_wsprintf(out, "DELETE FROM \"%U\" WHERE id = ?", index_table);
 }
 
-bool require_integer_(sqlite3_context* ctx, sqlite3_value* value, int position, const char* function)
+bool require_integer_(sqlite3_context* ctx, sqlite3_value* value, int position,
+                      const char* function)
 {
   if (sqlite3_value_numeric_type(value) == SQLITE_INTEGER)
     return true;
@@ -237,7 +254,8 @@ bool require_integer_(sqlite3_context* ctx, sqlite3_value* value, int position, 
 }
 
 // mode 0 inserts, 2 updates (removing the old box first when needed).
-void update_index_entry_(sqlite3_context* ctx, int argc, sqlite3_value** argv, int mode, const char* function)
+void update_index_entry_(sqlite3_context* ctx, int argc, sqlite3_value** argv, int mode,
+                         const char* function)
 {
   char text[512];
   if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
@@ -317,8 +335,8 @@ void update_index_entry_(sqlite3_context* ctx, int argc, sqlite3_value** argv, i
   if (mode == 0 && context->index_batch != nullptr) {
     bool held = false;
     try {
-      held = db_index_batch_take(context, index_table, new_id, entry.envelope.min_x, entry.envelope.max_x,
-                                 entry.envelope.min_y, entry.envelope.max_y);
+      held = db_index_batch_take(context, index_table, new_id, entry.envelope.min_x,
+                                 entry.envelope.max_x, entry.envelope.min_y, entry.envelope.max_y);
     } catch (const std::bad_alloc&) {
       sqlite3_result_error_nomem(ctx);
       return;
@@ -351,7 +369,7 @@ void update_index_entry_(sqlite3_context* ctx, int argc, sqlite3_value** argv, i
   sqlite3_result_int64(ctx, new_id);
 }
 
-}  // namespace
+} // namespace
 
 void sql_insert_index_entry(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
@@ -363,4 +381,4 @@ void sql_update_index_entry(sqlite3_context* ctx, int argc, sqlite3_value** argv
   update_index_entry_(ctx, argc, argv, 2, "UpdateIndexEntry");
 }
 
-}  // namespace Gavlin_spatial_sql
+} // namespace Gavlin_spatial_sql

@@ -44,7 +44,8 @@ int set_index_(db_spindex_info* index, int kind, const db_wide_buffer* table, co
   index->kind = kind;
   index->index_table[0] = 0;
   if (kind != SPINDEX_KIND_NONE) {
-    if (int rc = copy_name_(index->index_table, sizeof index->index_table / sizeof(wchar16), db_wide_buffer_text(table)))
+    if (int rc = copy_name_(index->index_table, sizeof index->index_table / sizeof(wchar16),
+                            db_wide_buffer_text(table)))
       return rc;
   }
   return copy_name_(index->column, sizeof index->column / sizeof(wchar16), column);
@@ -55,15 +56,15 @@ int geometry_type_by_name_(const char* name)
   static const struct {
     const char* name;
     int code;
-  } types[] = {{"POINT", 1}, {"LINESTRING", 3}, {"POLYGON", 5}, {"MULTIPOINT", 7},
-               {"MULTILINESTRING", 9}, {"MULTIPOLYGON", 11}};
+  } types[] = {{"POINT", 1},      {"LINESTRING", 3},      {"POLYGON", 5},
+               {"MULTIPOINT", 7}, {"MULTILINESTRING", 9}, {"MULTIPOLYGON", 11}};
   for (const auto& t : types)
     if (strcasecmp(name, t.name) == 0)
       return t.code;
   return 0;
 }
 
-}  // namespace
+} // namespace
 
 int db_run_statement(sqlite3* db, const wchar16* sql, int* no_row)
 {
@@ -80,13 +81,16 @@ int db_run_statement(sqlite3* db, const wchar16* sql, int* no_row)
   return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-int db_get_geocol_info(sqlite3* db, const wchar16* schema, const wchar16* table, int* registration_id,
-                       int* geometry_type, int* dimension, db_spindex_info* index, int* not_registered)
+int db_get_geocol_info(sqlite3* db, const wchar16* schema, const wchar16* table,
+                       int* registration_id, int* geometry_type, int* dimension,
+                       db_spindex_info* index, int* not_registered)
 {
   sqlite3_stmt* stmt = nullptr;
   int rc = prepare_(db, &stmt, [&](db_wide_buffer* sql) {
-    int r = VMS_wsprintf(sql, index != nullptr ? "SELECT gcid,geometry_type,spatial_index_type,f_geometry_column FROM "
-                                               : "SELECT gcid,geometry_type FROM ");
+    int r = VMS_wsprintf(
+        sql, index != nullptr
+                 ? "SELECT gcid,geometry_type,spatial_index_type,f_geometry_column FROM "
+                 : "SELECT gcid,geometry_type FROM ");
     if (r == 0)
       r = db_make_geocol_table_name(schema, sql);
     return r != 0 ? r : VMS_wsprintf(sql, " WHERE f_table_name = ? COLLATE nocase");
@@ -109,9 +113,11 @@ int db_get_geocol_info(sqlite3* db, const wchar16* schema, const wchar16* table,
         if (kind == nullptr || column == nullptr) {
           rc = SQLITE_NOMEM;
         } else {
-          const int k = strcasecmp(kind, "RTREEXY") == 0 ? SPINDEX_KIND_RTREE_XY : SPINDEX_KIND_NONE;
+          const int k =
+              strcasecmp(kind, "RTREEXY") == 0 ? SPINDEX_KIND_RTREE_XY : SPINDEX_KIND_NONE;
           db_wide_buffer name;
-          if (k != SPINDEX_KIND_NONE && db_make_spindex_table_name(schema, table, column, k, &name) != 0)
+          if (k != SPINDEX_KIND_NONE &&
+              db_make_spindex_table_name(schema, table, column, k, &name) != 0)
             rc = SQLITE_NOMEM;
           if (rc == SQLITE_OK)
             rc = set_index_(index, k, &name, column);
@@ -124,17 +130,19 @@ int db_get_geocol_info(sqlite3* db, const wchar16* schema, const wchar16* table,
   return rc;
 }
 
-int db_geopackage_rtree_registered(sqlite3* db, const wchar16* schema, const wchar16* table, const wchar16* column,
-                                   int* registered)
+int db_geopackage_rtree_registered(sqlite3* db, const wchar16* schema, const wchar16* table,
+                                   const wchar16* column, int* registered)
 {
   sqlite3_stmt* stmt = nullptr;
   int rc = prepare_(db, &stmt, [&](db_wide_buffer* sql) {
     int r = VMS_wsprintf(sql, "SELECT extension_name FROM ");
     if (r == 0)
       r = db_make_geopackage_extensions_table_name(schema, sql);
-    return r != 0 ? r
-                  : VMS_wsprintf(sql, " WHERE table_name = ? COLLATE nocase AND column_name = ? COLLATE nocase"
-                                      " AND extension_name = 'gpkg_rtree_index' COLLATE nocase");
+    return r != 0
+               ? r
+               : VMS_wsprintf(
+                     sql, " WHERE table_name = ? COLLATE nocase AND column_name = ? COLLATE nocase"
+                          " AND extension_name = 'gpkg_rtree_index' COLLATE nocase");
   });
   if (rc != SQLITE_OK) {
     // A GeoPackage without the extensions table has no R-tree indexes.
@@ -164,9 +172,10 @@ int db_geopackage_rtree_registered(sqlite3* db, const wchar16* schema, const wch
   return rc;
 }
 
-int db_get_geopackage_geocol_info(sqlite3* db, const wchar16* schema, const wchar16* table, const wchar16* column,
-                                  const spatial_sql_context* context, int* registration_id, int* geometry_type,
-                                  int* dimension, db_spindex_info* index, int* not_registered)
+int db_get_geopackage_geocol_info(sqlite3* db, const wchar16* schema, const wchar16* table,
+                                  const wchar16* column, const spatial_sql_context* context,
+                                  int* registration_id, int* geometry_type, int* dimension,
+                                  db_spindex_info* index, int* not_registered)
 {
   sqlite3_stmt* stmt = nullptr;
   int rc = prepare_(db, &stmt, [&](db_wide_buffer* sql) {
@@ -178,7 +187,10 @@ int db_get_geopackage_geocol_info(sqlite3* db, const wchar16* schema, const wcha
     db_wide_buffer_free(&name);
     if (r == 0)
       r = db_make_geopackage_geocol_table_name(schema, sql);
-    return r != 0 ? r : VMS_wsprintf(sql, " WHERE table_name = ? COLLATE nocase AND column_name = ? COLLATE nocase");
+    return r != 0 ? r
+                  : VMS_wsprintf(
+                        sql,
+                        " WHERE table_name = ? COLLATE nocase AND column_name = ? COLLATE nocase");
   });
   if (rc == SQLITE_OK)
     rc = sqlite3_bind_text16(stmt, 1, table, -1, SQLITE_STATIC);
@@ -196,17 +208,20 @@ int db_get_geopackage_geocol_info(sqlite3* db, const wchar16* schema, const wcha
         *not_registered = 0;
         *registration_id = 0;
         *geometry_type = geometry_type_by_name_(type);
-        *dimension = 2 + (sqlite3_column_int(stmt, 1) > 0 ? 1 : 0) + (sqlite3_column_int(stmt, 2) > 0 ? 1 : 0);
+        *dimension = 2 + (sqlite3_column_int(stmt, 1) > 0 ? 1 : 0) +
+                     (sqlite3_column_int(stmt, 2) > 0 ? 1 : 0);
       }
       if (rc == SQLITE_OK && index != nullptr) {
         int registered = 0;
         rc = db_geopackage_rtree_registered(db, schema, table, column, &registered);
         db_wide_buffer name;
         if (rc == SQLITE_OK && registered &&
-            db_make_geopackage_spindex_table_name(nullptr, table, column, SPINDEX_KIND_RTREE_XY, &name) != 0)
+            db_make_geopackage_spindex_table_name(nullptr, table, column, SPINDEX_KIND_RTREE_XY,
+                                                  &name) != 0)
           rc = SQLITE_NOMEM;
         if (rc == SQLITE_OK)
-          rc = set_index_(index, registered ? SPINDEX_KIND_RTREE_XY : SPINDEX_KIND_NONE, &name, column);
+          rc = set_index_(index, registered ? SPINDEX_KIND_RTREE_XY : SPINDEX_KIND_NONE, &name,
+                          column);
         db_wide_buffer_free(&name);
       }
     }
@@ -216,7 +231,8 @@ int db_get_geopackage_geocol_info(sqlite3* db, const wchar16* schema, const wcha
 }
 
 int db_list_geopackage_geocols(sqlite3* db, const wchar16* schema, const wchar16* table,
-                               const spatial_sql_context* context, db_spindex_info** list, int* count)
+                               const spatial_sql_context* context, db_spindex_info** list,
+                               int* count)
 {
   *count = 0;
   if (list != nullptr)
@@ -226,7 +242,8 @@ int db_list_geopackage_geocols(sqlite3* db, const wchar16* schema, const wchar16
     db_wide_buffer name;
     int r = db_wide_buffer_append_utf8(&name, context->geometry_type_column);
     if (r == 0)
-      r = VMS_wsprintf(sql, list != nullptr ? "SELECT \"%U\",column_name FROM " : "SELECT \"%U\" FROM ",
+      r = VMS_wsprintf(sql,
+                       list != nullptr ? "SELECT \"%U\",column_name FROM " : "SELECT \"%U\" FROM ",
                        db_wide_buffer_text(&name));
     db_wide_buffer_free(&name);
     if (r == 0)
@@ -245,17 +262,20 @@ int db_list_geopackage_geocols(sqlite3* db, const wchar16* schema, const wchar16
     } else if (rc == SQLITE_ROW) {
       auto* entry = static_cast<db_spindex_info*>(sqlite3_malloc(sizeof(db_spindex_info)));
       const auto* column = static_cast<const wchar16*>(sqlite3_column_text16(stmt, 1));
-      rc = entry == nullptr || column == nullptr || sqlite3_column_text(stmt, 0) == nullptr ? SQLITE_NOMEM
-                                                                                            : SQLITE_OK;
+      rc = entry == nullptr || column == nullptr || sqlite3_column_text(stmt, 0) == nullptr
+               ? SQLITE_NOMEM
+               : SQLITE_OK;
       int registered = 0;
       if (rc == SQLITE_OK)
         rc = db_geopackage_rtree_registered(db, schema, table, column, &registered);
       db_wide_buffer name;
       if (rc == SQLITE_OK && registered &&
-          db_make_geopackage_spindex_table_name(schema, table, column, SPINDEX_KIND_RTREE_XY, &name) != 0)
+          db_make_geopackage_spindex_table_name(schema, table, column, SPINDEX_KIND_RTREE_XY,
+                                                &name) != 0)
         rc = SQLITE_NOMEM;
       if (rc == SQLITE_OK)
-        rc = set_index_(entry, registered ? SPINDEX_KIND_RTREE_XY : SPINDEX_KIND_NONE, &name, column);
+        rc = set_index_(entry, registered ? SPINDEX_KIND_RTREE_XY : SPINDEX_KIND_NONE, &name,
+                        column);
       db_wide_buffer_free(&name);
       if (rc == SQLITE_OK) {
         *list = entry;
@@ -269,15 +289,15 @@ int db_list_geopackage_geocols(sqlite3* db, const wchar16* schema, const wchar16
   return rc;
 }
 
-int db_table_has_rowid_alias(sqlite3* db, const wchar16* schema, const wchar16* table, int* has_alias,
-                             wchar16* name)
+int db_table_has_rowid_alias(sqlite3* db, const wchar16* schema, const wchar16* table,
+                             int* has_alias, wchar16* name)
 {
   if (name != nullptr)
     std::memcpy(name, u"_ROWID_", sizeof u"_ROWID_");
   sqlite3_stmt* stmt = nullptr;
   int rc = prepare_(db, &stmt, [&](db_wide_buffer* sql) {
-    return VMS_wsprintf(sql, "PRAGMA \"%U\".table_info(\"%U\")", schema != nullptr && *schema ? schema : u"main",
-                        table);
+    return VMS_wsprintf(sql, "PRAGMA \"%U\".table_info(\"%U\")",
+                        schema != nullptr && *schema ? schema : u"main", table);
   });
   if (rc != SQLITE_OK)
     return rc;
@@ -308,4 +328,4 @@ int db_table_has_rowid_alias(sqlite3* db, const wchar16* schema, const wchar16* 
   return SQLITE_OK;
 }
 
-}  // namespace Gavlin_spatial_sql
+} // namespace Gavlin_spatial_sql

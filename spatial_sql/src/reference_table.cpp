@@ -28,13 +28,18 @@ namespace {
 // The columns of the table, in order; the auxiliary table is made with the
 // same text.
 constexpr const char* table_body =
-    " (srid           INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, auth_name      TEXT(256), auth_srid      "
-    "INT32, srtext         TEXT(2048), falsex         FLOAT64 NOT NULL, falsey         FLOAT64 NOT NULL, "
-    "xyunits        FLOAT64 NOT NULL, falsez         FLOAT64 DEFAULT 0.0, zunits         FLOAT64 DEFAULT 1.0, "
-    "falsem         FLOAT64 DEFAULT 0.0, munits         FLOAT64 DEFAULT 1.0, xycluster_tol  FLOAT64, "
+    " (srid           INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, auth_name      TEXT(256), "
+    "auth_srid      "
+    "INT32, srtext         TEXT(2048), falsex         FLOAT64 NOT NULL, falsey         FLOAT64 NOT "
+    "NULL, "
+    "xyunits        FLOAT64 NOT NULL, falsez         FLOAT64 DEFAULT 0.0, zunits         FLOAT64 "
+    "DEFAULT 1.0, "
+    "falsem         FLOAT64 DEFAULT 0.0, munits         FLOAT64 DEFAULT 1.0, xycluster_tol  "
+    "FLOAT64, "
     "zcluster_tol   FLOAT64, mcluster_tol   FLOAT64, object_flags   INT32 DEFAULT 1)";
-constexpr const char* column_list = "srid,auth_name,auth_srid,srtext,falsex,falsey,xyunits,falsez,zunits,falsem,"
-                                    "munits,xycluster_tol,zcluster_tol,mcluster_tol,object_flags";
+constexpr const char* column_list =
+    "srid,auth_name,auth_srid,srtext,falsex,falsey,xyunits,falsez,zunits,falsem,"
+    "munits,xycluster_tol,zcluster_tol,mcluster_tol,object_flags";
 constexpr int first_stored_srid = 300000;
 constexpr int predefined_object_flags = 589952;
 constexpr int plan_scan = 0, plan_srid = 1, plan_authority = 2, plan_text = 3;
@@ -43,7 +48,7 @@ struct vsrs_table {
   sqlite3_vtab base;
   sqlite3* db;
   spatial_sql_context* context;
-  wchar16* database;  // sqlite3_malloc'd
+  wchar16* database; // sqlite3_malloc'd
   int stored_rows;
   int predefined_codes;
 };
@@ -60,7 +65,7 @@ struct vsrs_cursor {
   predefined_code* codes;
   int code_count;
   int next_code;
-  void* object;  // engine object of the current predefined row
+  void* object; // engine object of the current predefined row
   SgCoordRef* reference;
   Row_kind kind;
   bool values_known, text_known, authority_known;
@@ -70,9 +75,9 @@ struct vsrs_cursor {
   bool auth_name_null;
   sqlite3_int64 auth_srid;
   bool auth_srid_null;
-  double values[7];  // falsex .. munits
+  double values[7]; // falsex .. munits
   int object_flags;
-  int predefined_flags;  // object_flags of the current predefined row
+  int predefined_flags; // object_flags of the current predefined row
   char srtext[3072];
   double tolerances[3];
   bool tolerance_null[3];
@@ -113,7 +118,8 @@ int prepare_stored_(vsrs_table* t, const char* where, sqlite3_stmt** stmt)
     rc = db_make_spataux_table_name(t->database, &sql);
   if (rc == 0)
     rc = VMS_wsprintf(&sql, "%s", where);
-  rc = rc != 0 ? SQLITE_NOMEM : sqlite3_prepare16_v2(t->db, db_wide_buffer_text(&sql), -1, stmt, nullptr);
+  rc = rc != 0 ? SQLITE_NOMEM
+               : sqlite3_prepare16_v2(t->db, db_wide_buffer_text(&sql), -1, stmt, nullptr);
   db_wide_buffer_free(&sql);
   return rc;
 }
@@ -169,7 +175,8 @@ int fetch_stored_(vsrs_cursor* c)
 }
 
 // Makes object the current predefined row (the cursor owns it from here).
-void set_predefined_(vsrs_cursor* c, void* object, sqlite3_int64 srid, sqlite3_int64 code, int flags)
+void set_predefined_(vsrs_cursor* c, void* object, sqlite3_int64 srid, sqlite3_int64 code,
+                     int flags)
 {
   release_object_(c);
   c->object = object;
@@ -207,12 +214,14 @@ bool same_authority_(void* object, const char* name)
 {
   pe_authority_t* authority = pe_object_authority(object);
   char text[PE_NAME_LEN + 1] = {0};
-  return authority != nullptr && pe_authority_name(authority, text) != nullptr && strcasecmp(text, name) == 0;
+  return authority != nullptr && pe_authority_name(authority, text) != nullptr &&
+         strcasecmp(text, name) == 0;
 }
 
 // ------------------------------------------------------------ the module
 
-int connect_common_(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_vtab** out, bool create)
+int connect_common_(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_vtab** out,
+                    bool create)
 {
   auto* t = static_cast<vsrs_table*>(sqlite3_malloc(sizeof(vsrs_table)));
   if (t == nullptr)
@@ -259,9 +268,10 @@ int connect_common_(sqlite3* db, void* aux, int argc, const char* const* argv, s
     if (b == 0)
       b = db_make_spataux_table_name(t->database, &first);
     if (b == 0)
-      b = VMS_wsprintf(&first, " (srid, auth_name, auth_srid, srtext, falsex, falsey, xyunits, object_flags) "
-                               "VALUES (300000, 'WEXO', 300000, 'UNKNOWN', -450359962737.05, -450359962737.05, "
-                               "10000.0, 1)");
+      b = VMS_wsprintf(
+          &first, " (srid, auth_name, auth_srid, srtext, falsex, falsey, xyunits, object_flags) "
+                  "VALUES (300000, 'WEXO', 300000, 'UNKNOWN', -450359962737.05, -450359962737.05, "
+                  "10000.0, 1)");
     rc = b != 0 ? SQLITE_NOMEM : db_run_statement(db, db_wide_buffer_text(&make), nullptr);
     if (rc == SQLITE_OK)
       rc = db_run_statement(db, db_wide_buffer_text(&first), nullptr);
@@ -275,7 +285,8 @@ int connect_common_(sqlite3* db, void* aux, int argc, const char* const* argv, s
   if (b == 0)
     b = db_make_spataux_table_name(t->database, &count);
   sqlite3_stmt* stmt = nullptr;
-  rc = b != 0 ? SQLITE_NOMEM : sqlite3_prepare16_v2(db, db_wide_buffer_text(&count), -1, &stmt, nullptr);
+  rc = b != 0 ? SQLITE_NOMEM
+              : sqlite3_prepare16_v2(db, db_wide_buffer_text(&count), -1, &stmt, nullptr);
   db_wide_buffer_free(&count);
   if (rc == SQLITE_OK) {
     rc = sqlite3_step(stmt);
@@ -317,7 +328,8 @@ int destroy_(sqlite3_vtab* vtab)
   int b = VMS_wsprintf(&drop, "DROP TABLE IF EXISTS ");
   if (b == 0)
     b = db_make_spataux_table_name(t->database, &drop);
-  const int rc = b != 0 ? SQLITE_NOMEM : db_run_statement(t->db, db_wide_buffer_text(&drop), nullptr);
+  const int rc =
+      b != 0 ? SQLITE_NOMEM : db_run_statement(t->db, db_wide_buffer_text(&drop), nullptr);
   db_wide_buffer_free(&drop);
   disconnect_(vtab);
   return rc;
@@ -389,7 +401,8 @@ int filter_by_srid_(vsrs_cursor* c, vsrs_table* t, sqlite3_int64 srid)
     return rc;
   }
   const sqlite3_int64 code = srid == 0 ? 4326 : srid;
-  void* object = code > 0 && code <= 0x7FFFFFFF ? pe_factory_coordsys(static_cast<int>(code)) : nullptr;
+  void* object =
+      code > 0 && code <= 0x7FFFFFFF ? pe_factory_coordsys(static_cast<int>(code)) : nullptr;
   if (object != nullptr && (pe_object_status(object) & 0x7F) != 0)
     set_predefined_(c, object, srid, code, predefined_object_flags);
   else
@@ -403,7 +416,9 @@ int filter_(sqlite3_vtab_cursor* cursor, int plan, const char*, int argc, sqlite
   vsrs_table* t = table_of_(cursor);
   reset_(c);
   c->plan = plan;
-  auto type_of = [argc, argv](int i) { return i < argc ? sqlite3_value_type(argv[i]) : SQLITE_NULL; };
+  auto type_of = [argc, argv](int i) {
+    return i < argc ? sqlite3_value_type(argv[i]) : SQLITE_NULL;
+  };
   switch (plan) {
   case plan_srid:
     if (type_of(0) != SQLITE_INTEGER)
@@ -423,7 +438,8 @@ int filter_(sqlite3_vtab_cursor* cursor, int plan, const char*, int argc, sqlite
       rc = sqlite3_bind_value(c->stmt, 2, argv[0]);
     if (rc != SQLITE_OK)
       return rc;
-    void* object = code > 0 && code <= 0x7FFFFFFF ? pe_factory_coordsys(static_cast<int>(code)) : nullptr;
+    void* object =
+        code > 0 && code <= 0x7FFFFFFF ? pe_factory_coordsys(static_cast<int>(code)) : nullptr;
     if (object != nullptr && (pe_object_status(object) & 4) != 0 && same_authority_(object, name)) {
       set_predefined_(c, object, code, code, 1);
       return SQLITE_OK;
@@ -496,10 +512,12 @@ int know_values_(vsrs_cursor* c)
   if (c->reference == nullptr && SgCoordRefCreate(&c->reference) != 0)
     return SQLITE_NOMEM;
   SgCoordRefSetSrId(c->reference, static_cast<int>(c->auth_srid));
-  if (VMS_coordref_get_default_offsets_units_using_cs(c->object, predefined_object_flags, c->reference) != 0)
+  if (VMS_coordref_get_default_offsets_units_using_cs(c->object, predefined_object_flags,
+                                                      c->reference) != 0)
     return SQLITE_ERROR;
   const SgCoordRef& r = *c->reference;
-  const double values[7] = {r.false_x, r.false_y, r.xy_units, r.false_z, r.z_units, r.false_m, r.m_units};
+  const double values[7] = {r.false_x, r.false_y, r.xy_units, r.false_z,
+                            r.z_units, r.false_m, r.m_units};
   std::memcpy(c->values, values, sizeof values);
   c->tolerances[0] = r.xy_tolerance;
   c->tolerances[1] = r.z_tolerance;
@@ -585,7 +603,8 @@ int bind_new_values_(sqlite3_stmt* stmt, sqlite3_value** argv)
   int rc = SQLITE_OK;
   for (int column = 1; column <= 14 && rc == SQLITE_OK; ++column) {
     sqlite3_value* value = argv[2 + column];
-    if (sqlite3_value_type(value) == SQLITE_NULL && ((column >= 7 && column <= 10) || column == 14)) {
+    if (sqlite3_value_type(value) == SQLITE_NULL &&
+        ((column >= 7 && column <= 10) || column == 14)) {
       if (column == 14)
         rc = sqlite3_bind_int(stmt, column, 1);
       else
@@ -621,20 +640,24 @@ int update_(sqlite3_vtab* vtab, int argc, sqlite3_value** argv, sqlite3_int64* r
     if (b == 0)
       b = db_make_spataux_table_name(t->database, &sql);
     if (b == 0)
-      b = VMS_wsprintf(&sql, " SET auth_name = ?1, auth_srid = ?2, srtext = ?3, falsex = ?4, falsey = ?5, "
-                             "xyunits = ?6, falsez = ?7, zunits = ?8, falsem = ?9, munits = ?10, xycluster_tol = "
-                             "?11, zcluster_tol = ?12, mcluster_tol = ?13, object_flags = ?14 WHERE srid = ?15");
+      b = VMS_wsprintf(
+          &sql,
+          " SET auth_name = ?1, auth_srid = ?2, srtext = ?3, falsex = ?4, falsey = ?5, "
+          "xyunits = ?6, falsez = ?7, zunits = ?8, falsem = ?9, munits = ?10, xycluster_tol = "
+          "?11, zcluster_tol = ?12, mcluster_tol = ?13, object_flags = ?14 WHERE srid = ?15");
   } else {
     b = VMS_wsprintf(&sql, "INSERT INTO ");
     if (b == 0)
       b = db_make_spataux_table_name(t->database, &sql);
     if (b == 0)
-      b = VMS_wsprintf(&sql, " (auth_name, auth_srid, srtext, falsex, falsey, xyunits, falsez, zunits, falsem, "
-                             "munits, xycluster_tol, zcluster_tol, mcluster_tol, object_flags) VALUES "
-                             "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
+      b = VMS_wsprintf(
+          &sql, " (auth_name, auth_srid, srtext, falsex, falsey, xyunits, falsez, zunits, falsem, "
+                "munits, xycluster_tol, zcluster_tol, mcluster_tol, object_flags) VALUES "
+                "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
   }
   sqlite3_stmt* stmt = nullptr;
-  int rc = b != 0 ? SQLITE_NOMEM : sqlite3_prepare16_v2(t->db, db_wide_buffer_text(&sql), -1, &stmt, nullptr);
+  int rc = b != 0 ? SQLITE_NOMEM
+                  : sqlite3_prepare16_v2(t->db, db_wide_buffer_text(&sql), -1, &stmt, nullptr);
   db_wide_buffer_free(&sql);
   if (rc == SQLITE_OK && argc > 1)
     rc = bind_new_values_(stmt, argv);
@@ -661,12 +684,12 @@ int rename_(sqlite3_vtab*, const char*)
   return SQLITE_AUTH;
 }
 
-sqlite3_module vsrs_module = {
-  1,       create_,  connect_, best_index_, disconnect_, destroy_, open_,   close_,  filter_,
-  next_,   eof_,     column_,  rowid_,      update_,     nullptr,  nullptr, nullptr, nullptr,
-  nullptr, rename_,  nullptr,  nullptr,     nullptr,     nullptr};
+sqlite3_module vsrs_module = {1,       create_, connect_, best_index_, disconnect_, destroy_,
+                              open_,   close_,  filter_,  next_,       eof_,        column_,
+                              rowid_,  update_, nullptr,  nullptr,     nullptr,     nullptr,
+                              nullptr, rename_, nullptr,  nullptr,     nullptr,     nullptr};
 
-}  // namespace
+} // namespace
 
 void db_count_predefined_codes(int type, int* count)
 {
@@ -681,19 +704,22 @@ int db_list_predefined_codes(db_predefined_code** list, int* count)
   int capacity = 0;
   db_count_predefined_codes(PE_TYPE_GEOGCS, &capacity);
   db_count_predefined_codes(PE_TYPE_PROJCS, &capacity);
-  *list = static_cast<db_predefined_code*>(sqlite3_malloc64(sizeof(db_predefined_code) * (capacity > 0 ? capacity : 1)));
+  *list = static_cast<db_predefined_code*>(
+      sqlite3_malloc64(sizeof(db_predefined_code) * (capacity > 0 ? capacity : 1)));
   if (*list == nullptr)
     return SQLITE_NOMEM;
   char description[1024];
   for (int type : {PE_TYPE_GEOGCS, PE_TYPE_PROJCS}) {
     const pe_coderange_tbl_t* table = pe_factory_coderanges_tbl(type);
     for (int r = 0; table != nullptr && r < table->count; ++r)
-      for (int code = table->ranges[r].low; code <= table->ranges[r].high && *count < capacity; ++code)
+      for (int code = table->ranges[r].low; code <= table->ranges[r].high && *count < capacity;
+           ++code)
         if (pe_factory_description(type, code, description) == 0 && description[0] != 0)
           (*list)[(*count)++] = {type, code};
   }
-  std::stable_sort(*list, *list + *count,
-                   [](const db_predefined_code& a, const db_predefined_code& b) { return a.code < b.code; });
+  std::stable_sort(
+      *list, *list + *count,
+      [](const db_predefined_code& a, const db_predefined_code& b) { return a.code < b.code; });
   return SQLITE_OK;
 }
 
@@ -702,4 +728,4 @@ int register_vsrs_module(sqlite3* db, spatial_sql_context* context)
   return sqlite3_create_module_v2(db, "VSRS", &vsrs_module, context, nullptr);
 }
 
-}  // namespace Gavlin_spatial_sql
+} // namespace Gavlin_spatial_sql

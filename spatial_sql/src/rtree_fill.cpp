@@ -39,8 +39,8 @@ float rounded_up_(double d)
 }
 
 struct Cell {
-  sqlite3_int64 id;  // row id in a leaf, child node number above
-  float box[4];      // min x, max x, min y, max y
+  sqlite3_int64 id; // row id in a leaf, child node number above
+  float box[4];     // min x, max x, min y, max y
 };
 
 void put_int64_(unsigned char* p, sqlite3_int64 value)
@@ -64,10 +64,14 @@ void order_for_packing_(std::vector<Cell>& cells, std::size_t per_node)
   const std::size_t nodes = (cells.size() + per_node - 1) / per_node;
   const auto slices = static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(nodes))));
   const std::size_t per_slice = slices * per_node;
-  auto centre = [](const Cell& c, int axis) { return double(c.box[2 * axis]) + double(c.box[2 * axis + 1]); };
-  std::sort(cells.begin(), cells.end(), [&](const Cell& a, const Cell& b) { return centre(a, 0) < centre(b, 0); });
+  auto centre = [](const Cell& c, int axis) {
+    return double(c.box[2 * axis]) + double(c.box[2 * axis + 1]);
+  };
+  std::sort(cells.begin(), cells.end(),
+            [&](const Cell& a, const Cell& b) { return centre(a, 0) < centre(b, 0); });
   for (std::size_t start = 0; start < cells.size(); start += per_slice) {
-    const auto end = cells.begin() + static_cast<std::ptrdiff_t>(std::min(cells.size(), start + per_slice));
+    const auto end =
+        cells.begin() + static_cast<std::ptrdiff_t>(std::min(cells.size(), start + per_slice));
     std::sort(cells.begin() + static_cast<std::ptrdiff_t>(start), end,
               [&](const Cell& a, const Cell& b) { return centre(a, 1) < centre(b, 1); });
   }
@@ -101,7 +105,8 @@ public:
     if (rc == SQLITE_OK)
       rc = prepare_("INSERT INTO \"%U\".\"%U_rowid\" (rowid, nodeno) VALUES (?, ?)", &rowid_);
     if (rc == SQLITE_OK)
-      rc = prepare_("INSERT INTO \"%U\".\"%U_parent\" (nodeno, parentnode) VALUES (?, ?)", &parent_);
+      rc =
+          prepare_("INSERT INTO \"%U\".\"%U_parent\" (nodeno, parentnode) VALUES (?, ?)", &parent_);
     *node_size = node_size_;
     return rc;
   }
@@ -151,7 +156,8 @@ public:
       for (std::size_t i = 1; i < rows_per_insert; ++i)
         sql += ", (?, ?)";
       rc = prepare_(sql.c_str(), &rowids_);
-      for (; rc == SQLITE_OK && leaf_of_.size() - done >= rows_per_insert; done += rows_per_insert) {
+      for (; rc == SQLITE_OK && leaf_of_.size() - done >= rows_per_insert;
+           done += rows_per_insert) {
         for (std::size_t i = 0; i < rows_per_insert; ++i) {
           sqlite3_bind_int64(rowids_, static_cast<int>(2 * i + 1), leaf_of_[done + i].first);
           sqlite3_bind_int64(rowids_, static_cast<int>(2 * i + 2), leaf_of_[done + i].second);
@@ -170,7 +176,8 @@ public:
 private:
   int build_(const char* tmpl, const char* suffix, db_wide_buffer* sql)
   {
-    return (suffix != nullptr ? VMS_wsprintf(sql, tmpl, schema_, name_, suffix) : VMS_wsprintf(sql, tmpl, schema_, name_)) == 0
+    return (suffix != nullptr ? VMS_wsprintf(sql, tmpl, schema_, name_, suffix)
+                              : VMS_wsprintf(sql, tmpl, schema_, name_)) == 0
                ? SQLITE_OK
                : SQLITE_NOMEM;
   }
@@ -242,7 +249,8 @@ private:
 
 std::uint32_t get_u32_(const unsigned char* p)
 {
-  return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+  return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
+         p[3];
 }
 
 float get_float_(const unsigned char* p)
@@ -253,10 +261,10 @@ float get_float_(const unsigned char* p)
   return f;
 }
 
-}  // namespace
+} // namespace
 
-int db_rtree_search(sqlite3* db, const char* schema, const char* name, double min_x, double max_x, double min_y,
-                    double max_y, std::vector<sqlite3_int64>* ids)
+int db_rtree_search(sqlite3* db, const char* schema, const char* name, double min_x, double max_x,
+                    double min_y, double max_y, std::vector<sqlite3_int64>* ids)
 {
   const std::string node_table = std::string(name) + "_node";
   sqlite3_blob* blob = nullptr;
@@ -295,7 +303,8 @@ int db_rtree_search(sqlite3* db, const char* schema, const char* name, double mi
       if (double(get_float_(cell + 8)) > max_x || double(get_float_(cell + 12)) < min_x ||
           double(get_float_(cell + 16)) > max_y || double(get_float_(cell + 20)) < min_y)
         continue;
-      const auto id = static_cast<sqlite3_int64>((std::uint64_t(get_u32_(cell)) << 32) | get_u32_(cell + 4));
+      const auto id =
+          static_cast<sqlite3_int64>((std::uint64_t(get_u32_(cell)) << 32) | get_u32_(cell + 4));
       if (height == 0)
         ids->push_back(id);
       else
@@ -309,7 +318,8 @@ int db_rtree_search(sqlite3* db, const char* schema, const char* name, double mi
 bool db_rtree_can_pack(sqlite3* db, const std::vector<rtree_entry>& entries)
 {
   int defensive = 1;
-  if (sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, -1, &defensive) != SQLITE_OK || defensive != 0)
+  if (sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, -1, &defensive) != SQLITE_OK ||
+      defensive != 0)
     return false;
   for (const rtree_entry& e : entries) {
     // Comparisons with NaN are false: such a box is refused here.
@@ -319,7 +329,8 @@ bool db_rtree_can_pack(sqlite3* db, const std::vector<rtree_entry>& entries)
   return true;
 }
 
-int db_rtree_pack(sqlite3* db, const wchar16* schema, const wchar16* name, std::vector<rtree_entry>& entries)
+int db_rtree_pack(sqlite3* db, const wchar16* schema, const wchar16* name,
+                  std::vector<rtree_entry>& entries)
 {
   Writer writer(db, schema, name, entries.size());
   int node_size = 0;
@@ -331,7 +342,9 @@ int db_rtree_pack(sqlite3* db, const wchar16* schema, const wchar16* name, std::
   std::vector<Cell> cells;
   cells.reserve(entries.size());
   for (const rtree_entry& e : entries)
-    cells.push_back({e.id, {rounded_down_(e.min_x), rounded_up_(e.max_x), rounded_down_(e.min_y), rounded_up_(e.max_y)}});
+    cells.push_back({e.id,
+                     {rounded_down_(e.min_x), rounded_up_(e.max_x), rounded_down_(e.min_y),
+                      rounded_up_(e.max_y)}});
   std::vector<rtree_entry>().swap(entries);
 
   int depth = 0;
@@ -362,4 +375,4 @@ int db_rtree_pack(sqlite3* db, const wchar16* schema, const wchar16* name, std::
   return rc == SQLITE_OK ? writer.finish() : rc;
 }
 
-}  // namespace Gavlin_spatial_sql
+} // namespace Gavlin_spatial_sql

@@ -13,8 +13,6 @@
 namespace Gavlin_spatial_sql {
 namespace schema_calls {
 
-
-
 spatial_sql_context* context_of(sqlite3_context* ctx)
 {
   return db_context_of(ctx);
@@ -55,7 +53,8 @@ int fail_wide(sqlite3_context* ctx, db_wide_buffer* message)
 
 // The schema argument: TEXT as it is, NULL "main". Null (message set) for
 // other types.
-const wchar16* schema_arg(sqlite3_context* ctx, sqlite3_value* value, const char* function, int* status)
+const wchar16* schema_arg(sqlite3_context* ctx, sqlite3_value* value, const char* function,
+                          int* status)
 {
   *status = 0;
   if (sqlite3_value_type(value) == SQLITE_NULL)
@@ -73,8 +72,8 @@ const wchar16* schema_arg(sqlite3_context* ctx, sqlite3_value* value, const char
 }
 
 // A table or column name argument of at most limit units.
-const wchar16* name_arg(sqlite3_context* ctx, sqlite3_value* value, int position, const char* function,
-                         std::size_t limit, const char* too_long, int* status)
+const wchar16* name_arg(sqlite3_context* ctx, sqlite3_value* value, int position,
+                        const char* function, std::size_t limit, const char* too_long, int* status)
 {
   *status = 0;
   char text[160];
@@ -99,7 +98,7 @@ const wchar16* name_arg(sqlite3_context* ctx, sqlite3_value* value, int position
 // Prepares the text of a buffer (released here) and binds the texts in
 // order. A null text binds NULL.
 int prepare_bound(sqlite3* db, db_wide_buffer* sql, int build_rc, sqlite3_stmt** stmt,
-                   std::initializer_list<const wchar16*> texts)
+                  std::initializer_list<const wchar16*> texts)
 {
   *stmt = nullptr;
   if (build_rc != 0) {
@@ -112,7 +111,8 @@ int prepare_bound(sqlite3* db, db_wide_buffer* sql, int build_rc, sqlite3_stmt**
   for (const wchar16* text : texts) {
     if (rc != SQLITE_OK)
       break;
-    rc = text != nullptr ? sqlite3_bind_text16(*stmt, i, text, -1, SQLITE_STATIC) : sqlite3_bind_null(*stmt, i);
+    rc = text != nullptr ? sqlite3_bind_text16(*stmt, i, text, -1, SQLITE_STATIC)
+                         : sqlite3_bind_null(*stmt, i);
     ++i;
   }
   if (rc != SQLITE_OK) {
@@ -133,7 +133,8 @@ int run_to_end(sqlite3_stmt* stmt)
 }
 
 // Builds and runs one statement whose names are already quoted in sql.
-int exec_bound(sqlite3* db, db_wide_buffer* sql, int build_rc, std::initializer_list<const wchar16*> texts)
+int exec_bound(sqlite3* db, db_wide_buffer* sql, int build_rc,
+               std::initializer_list<const wchar16*> texts)
 {
   sqlite3_stmt* stmt = nullptr;
   const int rc = prepare_bound(db, sql, build_rc, &stmt, texts);
@@ -149,7 +150,7 @@ bool message_starts_with(sqlite3* db, const char* prefix)
 // ------------------------------------------------- registrations of a table
 
 int read_registrations(sqlite3* db, const spatial_sql_context* context, const wchar16* schema,
-                        const wchar16* table, db_spindex_info** list, int* count)
+                       const wchar16* table, db_spindex_info** list, int* count)
 {
   *list = nullptr;
   *count = 0;
@@ -159,7 +160,8 @@ int read_registrations(sqlite3* db, const spatial_sql_context* context, const wc
   if (entry == nullptr)
     return SQLITE_NOMEM;
   int id = 0, type = 0, dimension = 0, not_registered = 0;
-  const int rc = db_get_geocol_info(db, schema, table, &id, &type, &dimension, entry, &not_registered);
+  const int rc =
+      db_get_geocol_info(db, schema, table, &id, &type, &dimension, entry, &not_registered);
   if (rc != SQLITE_OK || not_registered == NOT_REGISTERED) {
     sqlite3_free(entry);
     return rc;
@@ -179,16 +181,17 @@ int trigger_kind(const db_spindex_info& entry)
 }
 
 int drop_triggers(sqlite3* db, bool geopackage, const wchar16* schema, const wchar16* table,
-                   const db_spindex_info& entry)
+                  const db_spindex_info& entry)
 {
   const int* types = geopackage ? geopackage_trigger_types : plain_trigger_types;
   const int count = geopackage ? 6 : 4;
   for (int i = 0; i < count; ++i) {
     db_wide_buffer sql;
-    const int b = geopackage ? db_make_geopackage_spindex_trigger_drop_statement(schema, table, entry.column,
-                                                                                  trigger_kind(entry), types[i], &sql)
-                             : db_make_spindex_trigger_drop_statement(schema, table, entry.column,
-                                                                      trigger_kind(entry), types[i], &sql);
+    const int b = geopackage
+                      ? db_make_geopackage_spindex_trigger_drop_statement(
+                            schema, table, entry.column, trigger_kind(entry), types[i], &sql)
+                      : db_make_spindex_trigger_drop_statement(schema, table, entry.column,
+                                                               trigger_kind(entry), types[i], &sql);
     const int rc = exec_bound(db, &sql, b, {});
     if (rc != SQLITE_OK && !message_starts_with(db, "no such trigger:"))
       return rc;
@@ -198,30 +201,37 @@ int drop_triggers(sqlite3* db, bool geopackage, const wchar16* schema, const wch
 
 // Runs a statement on an optional GeoPackage table: a missing table is
 // no failure.
-int exec_optional(sqlite3* db, db_wide_buffer* sql, int build_rc, std::initializer_list<const wchar16*> texts)
+int exec_optional(sqlite3* db, db_wide_buffer* sql, int build_rc,
+                  std::initializer_list<const wchar16*> texts)
 {
   const int rc = exec_bound(db, sql, build_rc, texts);
-  return rc != SQLITE_OK && rc != SQLITE_NOMEM && message_starts_with(db, "no such table:") ? SQLITE_OK : rc;
+  return rc != SQLITE_OK && rc != SQLITE_NOMEM && message_starts_with(db, "no such table:")
+             ? SQLITE_OK
+             : rc;
 }
 
-int refuse_foreign_spatial_type(sqlite3_context* ctx, sqlite3* db, const wchar16* schema, const char* function,
-                                const char* spatialite_message, int step)
+int refuse_foreign_spatial_type(sqlite3_context* ctx, sqlite3* db, const wchar16* schema,
+                                const char* function, const char* spatialite_message, int step)
 {
   const wchar16* foreign[3] = {u"geometry_columns", u"spatial_ref_sys", u"spatialite_history"};
   int found[3] = {0, 0, 0};
-  const int rc = db_tables_exist(db, schema, foreign[0], foreign[1], foreign[2], &found[0], &found[1], &found[2]);
+  const int rc = db_tables_exist(db, schema, foreign[0], foreign[1], foreign[2], &found[0],
+                                 &found[1], &found[2]);
   if (rc != SQLITE_OK)
     return fail_sqlite(ctx, function, rc, step);
   if (found[0] && found[1])
-    return fail(ctx, found[2] ? spatialite_message : "Spatial type (probably SpatiaLite or FDO) already installed in database.");
+    return fail(
+        ctx, found[2] ? spatialite_message
+                      : "Spatial type (probably SpatiaLite or FDO) already installed in database.");
   for (int i = 0; i < 3; ++i) {
     if (!found[i])
       continue;
     db_wide_buffer message;
-    if (VMS_wsprintf(&message,
-                     "Suspicious table that may be part of an incompatible spatial type install %U found -- "
-                     "tables not created.",
-                     foreign[i]) != 0) {
+    if (VMS_wsprintf(
+            &message,
+            "Suspicious table that may be part of an incompatible spatial type install %U found -- "
+            "tables not created.",
+            foreign[i]) != 0) {
       db_wide_buffer_free(&message);
       return fail_nomem(ctx);
     }
@@ -230,5 +240,5 @@ int refuse_foreign_spatial_type(sqlite3_context* ctx, sqlite3* db, const wchar16
   return 0;
 }
 
-}  // namespace schema_calls
-}  // namespace Gavlin_spatial_sql
+} // namespace schema_calls
+} // namespace Gavlin_spatial_sql

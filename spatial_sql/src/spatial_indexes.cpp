@@ -33,14 +33,17 @@ struct column_args {
   const wchar16* column;
 };
 
-int read_column_args_(sqlite3_context* ctx, sqlite3_value** argv, const char* function, column_args* out)
+int read_column_args_(sqlite3_context* ctx, sqlite3_value** argv, const char* function,
+                      column_args* out)
 {
   int status = 0;
   out->schema = schema_arg(ctx, argv[0], function, &status);
   if (status == 0)
-    out->table = name_arg(ctx, argv[1], 2, function, max_table_units, "Table name too long", &status);
+    out->table =
+        name_arg(ctx, argv[1], 2, function, max_table_units, "Table name too long", &status);
   if (status == 0)
-    out->column = name_arg(ctx, argv[2], 3, function, max_column_units, "Column name too long", &status);
+    out->column =
+        name_arg(ctx, argv[2], 3, function, max_column_units, "Column name too long", &status);
   return status;
 }
 
@@ -62,14 +65,17 @@ constexpr int proceed = -1;
 // The existence check and the registration of a column: proceed, 0 with
 // the result set (no registration table), or a failure status.
 // table_found tells whether the table itself exists.
-int find_registration_(sqlite3_context* ctx, const char* function, const column_args& a, bool require_table,
-                       int* registration_id, db_spindex_info* index, int* not_registered, int* table_found)
+int find_registration_(sqlite3_context* ctx, const char* function, const column_args& a,
+                       bool require_table, int* registration_id, db_spindex_info* index,
+                       int* not_registered, int* table_found)
 {
   sqlite3* db = sqlite3_context_db_handle(ctx);
   spatial_sql_context* context = context_of(ctx);
-  const wchar16* registry = context->is_geopackage ? geopackage_geocol_name : u"st_geometry_columns";
+  const wchar16* registry =
+      context->is_geopackage ? geopackage_geocol_name : u"st_geometry_columns";
   int has_registry = 0;
-  int rc = db_tables_exist(db, a.schema, a.table, registry, nullptr, table_found, &has_registry, nullptr);
+  int rc = db_tables_exist(db, a.schema, a.table, registry, nullptr, table_found, &has_registry,
+                           nullptr);
   if (rc != SQLITE_OK)
     return fail_sqlite(ctx, function, rc, 1);
   if (!has_registry) {
@@ -85,23 +91,27 @@ int find_registration_(sqlite3_context* ctx, const char* function, const column_
     return fail_wide(ctx, &message);
   }
   int type = 0, dimension = 0;
-  rc = context->is_geopackage
-           ? db_get_geopackage_geocol_info(db, a.schema, a.table, a.column, context, registration_id, &type,
-                                           &dimension, index, not_registered)
-           : db_get_geocol_info(db, a.schema, a.table, registration_id, &type, &dimension, index, not_registered);
+  rc = context->is_geopackage ? db_get_geopackage_geocol_info(db, a.schema, a.table, a.column,
+                                                              context, registration_id, &type,
+                                                              &dimension, index, not_registered)
+                              : db_get_geocol_info(db, a.schema, a.table, registration_id, &type,
+                                                   &dimension, index, not_registered);
   if (rc != SQLITE_OK)
     return fail_sqlite(ctx, function, rc, 2);
   // Outside a GeoPackage the registration is the table's: another column
   // of that table has none.
-  if (*not_registered != NOT_REGISTERED && !context->is_geopackage && VMS_wstrcasecmp(index->column, a.column) != 0)
+  if (*not_registered != NOT_REGISTERED && !context->is_geopackage &&
+      VMS_wstrcasecmp(index->column, a.column) != 0)
     *not_registered = NOT_REGISTERED;
   return proceed;
 }
 
 int make_index_table_name_(bool geopackage, const column_args& a, db_wide_buffer* out)
 {
-  return geopackage ? db_make_geopackage_spindex_table_name(a.schema, a.table, a.column, SPINDEX_KIND_RTREE_XY, out)
-                    : db_make_spindex_table_name(a.schema, a.table, a.column, SPINDEX_KIND_RTREE_XY, out);
+  return geopackage
+             ? db_make_geopackage_spindex_table_name(a.schema, a.table, a.column,
+                                                     SPINDEX_KIND_RTREE_XY, out)
+             : db_make_spindex_table_name(a.schema, a.table, a.column, SPINDEX_KIND_RTREE_XY, out);
 }
 
 // Messages and step numbers of the fill, which differ between the two
@@ -157,14 +167,15 @@ sqlite3_int64 cache_size_(sqlite3* db, const wchar16* schema, bool* known)
 void set_cache_size_(sqlite3* db, const wchar16* schema, sqlite3_int64 size)
 {
   db_wide_buffer sql;
-  const int b = VMS_wsprintf(&sql, "PRAGMA \"%U\".cache_size = %lld", schema, static_cast<long long>(size));
+  const int b =
+      VMS_wsprintf(&sql, "PRAGMA \"%U\".cache_size = %lld", schema, static_cast<long long>(size));
   exec_bound(db, &sql, b, {});
 }
 
 // Inserts the boxes one by one, where the tree cannot be packed; a refused
 // box is reported with its row.
-int insert_entries_(sqlite3_context* ctx, const fill_steps& steps, const std::vector<rtree_entry>& entries,
-                    sqlite3_stmt* writer)
+int insert_entries_(sqlite3_context* ctx, const fill_steps& steps,
+                    const std::vector<rtree_entry>& entries, sqlite3_stmt* writer)
 {
   sqlite3* db = sqlite3_context_db_handle(ctx);
   for (const rtree_entry& e : entries) {
@@ -180,8 +191,9 @@ int insert_entries_(sqlite3_context* ctx, const fill_steps& steps, const std::ve
     if (rc == SQLITE_NOMEM)
       return fail_nomem(ctx);
     char text[512];
-    std::snprintf(text, sizeof text, "%s failed with SQLite error %d:'%s':%d,%lf,%lf,%lf,%lf:[%d]", steps.function,
-                  rc, sqlite3_errmsg(db), static_cast<int>(e.id), e.min_x, e.max_x, e.min_y, e.max_y, steps.insert);
+    std::snprintf(text, sizeof text, "%s failed with SQLite error %d:'%s':%d,%lf,%lf,%lf,%lf:[%d]",
+                  steps.function, rc, sqlite3_errmsg(db), static_cast<int>(e.id), e.min_x, e.max_x,
+                  e.min_y, e.max_y, steps.insert);
     return fail(ctx, text);
   }
   return 0;
@@ -191,7 +203,8 @@ int insert_entries_(sqlite3_context* ctx, const fill_steps& steps, const std::ve
 // the fill's own): SQLite cannot commit a transaction under it.
 bool writer_running_(sqlite3* db, sqlite3_stmt* own)
 {
-  for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s != nullptr; s = sqlite3_next_stmt(db, s)) {
+  for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s != nullptr;
+       s = sqlite3_next_stmt(db, s)) {
     if (s != own && sqlite3_stmt_busy(s) && !sqlite3_stmt_readonly(s))
       return true;
   }
@@ -205,7 +218,8 @@ int bare_index_name_(bool geopackage, const column_args& a, db_wide_buffer* out)
                     : db_make_spindex_table_bare_name(a.table, a.column, out);
 }
 
-int fill_index_(sqlite3_context* ctx, const fill_steps& steps, const column_args& a, const wchar16* index_table)
+int fill_index_(sqlite3_context* ctx, const fill_steps& steps, const column_args& a,
+                const wchar16* index_table)
 {
   sqlite3* db = sqlite3_context_db_handle(ctx);
   spatial_sql_context* context = context_of(ctx);
@@ -213,8 +227,8 @@ int fill_index_(sqlite3_context* ctx, const fill_steps& steps, const column_args
   sqlite3_stmt* reader = nullptr;
   sqlite3_stmt* writer = nullptr;
   db_wide_buffer sql;
-  int b = VMS_wsprintf(&sql, "SELECT _ROWID_, \"%U\" FROM \"%U\".\"%U\" WHERE \"%U\" IS NOT NULL", a.column,
-                       a.schema, a.table, a.column);
+  int b = VMS_wsprintf(&sql, "SELECT _ROWID_, \"%U\" FROM \"%U\".\"%U\" WHERE \"%U\" IS NOT NULL",
+                       a.column, a.schema, a.table, a.column);
   int rc = prepare_bound(db, &sql, b, &reader, {});
   if (rc != SQLITE_OK)
     return fail_sqlite(ctx, steps.function, rc, steps.reader);
@@ -268,15 +282,17 @@ int fill_index_(sqlite3_context* ctx, const fill_steps& steps, const column_args
     }
     if (engine_code != 0) {
       db_result_velm_error(ctx, steps.function,
-                           engine_code == VMS_ERR_NO_SPATIAL_REFERENCE ? engine_code
-                                                                       : VMS_map_shape_error_to_velm(engine_code),
+                           engine_code == VMS_ERR_NO_SPATIAL_REFERENCE
+                               ? engine_code
+                               : VMS_map_shape_error_to_velm(engine_code),
                            steps.engine);
       status = failed;
       break;
     }
     db_envelope envelope;
-    const int extent = geopackage ? db_geopackage_blob_get_extent(blob, length, reference, &envelope)
-                                  : db_geometry_blob_get_extent(blob, length, reference, &envelope);
+    const int extent = geopackage
+                           ? db_geopackage_blob_get_extent(blob, length, reference, &envelope)
+                           : db_geometry_blob_get_extent(blob, length, reference, &envelope);
     if (extent != 0) {
       status = fail(ctx, steps.bad_extent);
       break;
@@ -297,8 +313,9 @@ int fill_index_(sqlite3_context* ctx, const fill_steps& steps, const column_args
   if (status == 0 && !entries.empty()) {
     if (db_rtree_can_pack(db, entries)) {
       db_wide_buffer name;
-      rc = bare_index_name_(geopackage, a, &name) == 0 ? db_rtree_pack(db, a.schema, db_wide_buffer_text(&name), entries)
-                                                       : SQLITE_NOMEM;
+      rc = bare_index_name_(geopackage, a, &name) == 0
+               ? db_rtree_pack(db, a.schema, db_wide_buffer_text(&name), entries)
+               : SQLITE_NOMEM;
       db_wide_buffer_free(&name);
       if (rc != SQLITE_OK)
         status = fail_sqlite(ctx, steps.function, rc, steps.insert);
@@ -307,7 +324,8 @@ int fill_index_(sqlite3_context* ctx, const fill_steps& steps, const column_args
     }
   }
   sqlite3_finalize(writer);
-  if (own_transaction && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK && status == 0)
+  if (own_transaction && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK &&
+      status == 0)
     status = fail_sqlite(ctx, steps.function, sqlite3_errcode(db), steps.insert);
   if (enlarge)
     set_cache_size_(db, a.schema, previous_cache);
@@ -337,11 +355,13 @@ int create_spatial_index_(sqlite3_context* ctx, int, sqlite3_value** argv)
 
   int registration_id = 0, not_registered = 0, table_found = 0;
   db_spindex_info index{};
-  status = find_registration_(ctx, create_function, a, true, &registration_id, &index, &not_registered, &table_found);
+  status = find_registration_(ctx, create_function, a, true, &registration_id, &index,
+                              &not_registered, &table_found);
   if (status != proceed)
     return status;
   if (not_registered == NOT_REGISTERED)
-    return fail_column_(ctx, create_function, "Column %U.%U.%U not is registered in the GEOMETRY COLUMNS table.", a);
+    return fail_column_(ctx, create_function,
+                        "Column %U.%U.%U not is registered in the GEOMETRY COLUMNS table.", a);
   if (index.kind != SPINDEX_KIND_NONE)
     return fail_column_(ctx, create_function, "Column %U.%U.%U already has a spatial index.", a);
 
@@ -351,7 +371,8 @@ int create_spatial_index_(sqlite3_context* ctx, int, sqlite3_value** argv)
     return fail_nomem(ctx);
   }
   db_wide_buffer sql;
-  int b = VMS_wsprintf(&sql, "CREATE VIRTUAL TABLE %U USING RTREE %s", db_wide_buffer_text(&index_table),
+  int b = VMS_wsprintf(&sql, "CREATE VIRTUAL TABLE %U USING RTREE %s",
+                       db_wide_buffer_text(&index_table),
                        geopackage ? "(id,minx,maxx,miny,maxy)" : "(pkid,minx,maxx,miny,maxy)");
   int rc = exec_bound(db, &sql, b, {});
   if (rc == SQLITE_ERROR && message_starts_with(db, "table ") &&
@@ -383,10 +404,11 @@ int create_spatial_index_(sqlite3_context* ctx, int, sqlite3_value** argv)
   for (int t = 0; t < type_count; ++t) {
     const int type = types[t];
     db_wide_buffer create;
-    b = geopackage ? db_make_geopackage_spindex_trigger_create_statement(a.schema, a.table, a.column, id_column,
-                                                                          SPINDEX_KIND_RTREE_XY, type, &create)
-                   : db_make_spindex_trigger_create_statement(a.schema, a.table, a.column, id_column,
-                                                              SPINDEX_KIND_RTREE_XY, type, &create);
+    b = geopackage
+            ? db_make_geopackage_spindex_trigger_create_statement(
+                  a.schema, a.table, a.column, id_column, SPINDEX_KIND_RTREE_XY, type, &create)
+            : db_make_spindex_trigger_create_statement(a.schema, a.table, a.column, id_column,
+                                                       SPINDEX_KIND_RTREE_XY, type, &create);
     rc = b != 0 ? SQLITE_NOMEM : db_run_statement(db, db_wide_buffer_text(&create), nullptr);
     db_wide_buffer_free(&create);
     if (rc != SQLITE_OK)
@@ -395,8 +417,10 @@ int create_spatial_index_(sqlite3_context* ctx, int, sqlite3_value** argv)
 
   if (!geopackage) {
     db_wide_buffer update;
-    b = VMS_wsprintf(&update, "UPDATE \"%U\".st_geometry_columns SET spatial_index_type = 'RTREEXY' WHERE gcid = %d",
-                     a.schema, registration_id);
+    b = VMS_wsprintf(
+        &update,
+        "UPDATE \"%U\".st_geometry_columns SET spatial_index_type = 'RTREEXY' WHERE gcid = %d",
+        a.schema, registration_id);
     rc = exec_bound(db, &update, b, {});
     if (rc != SQLITE_OK)
       return fail_sqlite(ctx, create_function, rc, 13);
@@ -405,11 +429,14 @@ int create_spatial_index_(sqlite3_context* ctx, int, sqlite3_value** argv)
   // Older GeoPackage writers made the extensions table without the later
   // columns: the record falls back to the columns the table has.
   static const char* const records[] = {
-      "INSERT OR REPLACE INTO \"%U\".gpkg_extensions (table_name, column_name, extension_name, definition, scope) "
+      "INSERT OR REPLACE INTO \"%U\".gpkg_extensions (table_name, column_name, extension_name, "
+      "definition, scope) "
       "VALUES (?, ?, 'gpkg_rtree_index', 'Rtree Spatial Index Extension', 'write-only')",
-      "INSERT OR REPLACE INTO \"%U\".gpkg_extensions (table_name, column_name, extension_name, scope) VALUES (?, ?, "
+      "INSERT OR REPLACE INTO \"%U\".gpkg_extensions (table_name, column_name, extension_name, "
+      "scope) VALUES (?, ?, "
       "'gpkg_rtree_index', 'write-only')",
-      "INSERT OR REPLACE INTO \"%U\".gpkg_extensions (table_name, column_name, extension_name) VALUES (?, ?, "
+      "INSERT OR REPLACE INTO \"%U\".gpkg_extensions (table_name, column_name, extension_name) "
+      "VALUES (?, ?, "
       "'gpkg_rtree_index')",
   };
   int attempt = 0;
@@ -446,11 +473,13 @@ int rebuild_spatial_index_(sqlite3_context* ctx, int, sqlite3_value** argv)
     return status;
   int registration_id = 0, not_registered = 0, table_found = 0;
   db_spindex_info index{};
-  status = find_registration_(ctx, rebuild_function, a, true, &registration_id, &index, &not_registered, &table_found);
+  status = find_registration_(ctx, rebuild_function, a, true, &registration_id, &index,
+                              &not_registered, &table_found);
   if (status != proceed)
     return status;
   if (not_registered == NOT_REGISTERED)
-    return fail_column_(ctx, rebuild_function, "Column %U.%U.%U not is registered in the GEOMETRY COLUMNS table.", a);
+    return fail_column_(ctx, rebuild_function,
+                        "Column %U.%U.%U not is registered in the GEOMETRY COLUMNS table.", a);
   if (index.kind == SPINDEX_KIND_NONE)
     return fail_column_(ctx, rebuild_function, "Column %U.%U.%U doesn't have a spatial index.", a);
   if (index.kind != SPINDEX_KIND_RTREE_XY)
@@ -487,7 +516,8 @@ int drop_spatial_index_(sqlite3_context* ctx, int, sqlite3_value** argv)
     return status;
   int registration_id = 0, not_registered = 0, table_found = 0;
   db_spindex_info index{};
-  status = find_registration_(ctx, drop_function, a, false, &registration_id, &index, &not_registered, &table_found);
+  status = find_registration_(ctx, drop_function, a, false, &registration_id, &index,
+                              &not_registered, &table_found);
   if (status != proceed)
     return status;
   const bool registered = not_registered != NOT_REGISTERED;
@@ -499,11 +529,10 @@ int drop_spatial_index_(sqlite3_context* ctx, int, sqlite3_value** argv)
   if (index.kind != SPINDEX_KIND_NONE) {
     // Only a finished drop counts: a busy or locked database fails the call.
     db_wide_buffer sql;
-    const int b = make_index_table_name_(geopackage, a, &sql) != 0
-                      ? SQLITE_NOMEM
-                      : 0;
+    const int b = make_index_table_name_(geopackage, a, &sql) != 0 ? SQLITE_NOMEM : 0;
     db_wide_buffer drop;
-    const int d = b != 0 ? b : VMS_wsprintf(&drop, "DROP TABLE IF EXISTS %U", db_wide_buffer_text(&sql));
+    const int d =
+        b != 0 ? b : VMS_wsprintf(&drop, "DROP TABLE IF EXISTS %U", db_wide_buffer_text(&sql));
     db_wide_buffer_free(&sql);
     rc = exec_bound(db, &drop, d, {});
     if (rc != SQLITE_OK)
@@ -522,15 +551,17 @@ int drop_spatial_index_(sqlite3_context* ctx, int, sqlite3_value** argv)
   int b = 0;
   if (geopackage) {
     b = VMS_wsprintf(&sql,
-                     "DELETE FROM \"%U\".gpkg_extensions WHERE table_name = ? COLLATE nocase AND column_name = ? "
+                     "DELETE FROM \"%U\".gpkg_extensions WHERE table_name = ? COLLATE nocase AND "
+                     "column_name = ? "
                      "COLLATE nocase AND extension_name = 'gpkg_rtree_index' COLLATE nocase",
                      a.schema);
     rc = exec_bound(db, &sql, b, {a.table, a.column});
     if (rc != SQLITE_OK)
       return fail_sqlite(ctx, drop_function, rc, 6);
   } else {
-    b = VMS_wsprintf(&sql, "UPDATE \"%U\".st_geometry_columns SET spatial_index_type = 'NONE' WHERE gcid = %d",
-                     a.schema, registration_id);
+    b = VMS_wsprintf(
+        &sql, "UPDATE \"%U\".st_geometry_columns SET spatial_index_type = 'NONE' WHERE gcid = %d",
+        a.schema, registration_id);
     rc = exec_bound(db, &sql, b, {});
     if (rc != SQLITE_OK)
       return fail_sqlite(ctx, drop_function, rc, 5);
@@ -552,7 +583,8 @@ int rebuild_wanted_(sqlite3_context* ctx, sqlite3* db, bool geopackage, const wc
     int found = 0;
     int rc = VMS_wsprintf(&name, "rtree_%U_%U", table, column) != 0
                  ? SQLITE_NOMEM
-                 : db_tables_exist(db, schema, db_wide_buffer_text(&name), nullptr, nullptr, &found, nullptr, nullptr);
+                 : db_tables_exist(db, schema, db_wide_buffer_text(&name), nullptr, nullptr, &found,
+                                   nullptr, nullptr);
     db_wide_buffer_free(&name);
     if (rc != SQLITE_OK) {
       fail_sqlite(ctx, rebuild_all_function, rc, 2);
@@ -580,7 +612,7 @@ int rebuild_wanted_(sqlite3_context* ctx, sqlite3* db, bool geopackage, const wc
   return has_alias ? 0 : 1;
 }
 
-}  // namespace
+} // namespace
 
 void sql_rebuild_all_spatial_indexes(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
@@ -603,11 +635,12 @@ void sql_rebuild_all_spatial_indexes(sqlite3_context* ctx, int argc, sqlite3_val
   sqlite3* db = sqlite3_context_db_handle(ctx);
   const bool geopackage = context_of(ctx)->is_geopackage != 0;
   db_wide_buffer sql;
-  const int b = VMS_wsprintf(&sql,
-                             geopackage ? "SELECT table_name, column_name FROM \"%U\".gpkg_geometry_columns"
-                                        : "SELECT f_table_name, f_geometry_column, spatial_index_type FROM "
-                                          "\"%U\".st_geometry_columns",
-                             schema);
+  const int b =
+      VMS_wsprintf(&sql,
+                   geopackage ? "SELECT table_name, column_name FROM \"%U\".gpkg_geometry_columns"
+                              : "SELECT f_table_name, f_geometry_column, spatial_index_type FROM "
+                                "\"%U\".st_geometry_columns",
+                   schema);
   sqlite3_stmt* reader = nullptr;
   int rc = prepare_bound(db, &sql, b, &reader, {});
   if (rc != SQLITE_OK) {
@@ -651,7 +684,6 @@ void sql_rebuild_all_spatial_indexes(sqlite3_context* ctx, int argc, sqlite3_val
   result_count(ctx, count);
 }
 
-
 void sql_create_spatial_index(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
   db_run_in_subtransaction(ctx, argc, argv, create_spatial_index_, "CreateSpatialIndex");
@@ -667,4 +699,4 @@ void sql_drop_spatial_index(sqlite3_context* ctx, int argc, sqlite3_value** argv
   db_run_in_subtransaction(ctx, argc, argv, drop_spatial_index_, "DropSpatialIndex");
 }
 
-}  // namespace Gavlin_spatial_sql
+} // namespace Gavlin_spatial_sql

@@ -41,7 +41,7 @@ db_cached_statement* free_slot_(db_statement_cache* cache)
   return oldest;
 }
 
-}  // namespace
+} // namespace
 
 int db_statement_cache_prepare(sqlite3* db, db_statement_cache* cache, db_statement_builder builder,
                                const char* name, sqlite3_stmt** stmt)
@@ -122,4 +122,4 @@ int db_statement_cache_watch_close(sqlite3* db, db_statement_cache* cache)
   return sqlite3_trace_v2(db, SQLITE_TRACE_CLOSE, on_close_, cache);
 }
 
-}  // namespace Gavlin_spatial_sql
+} // namespace Gavlin_spatial_sql

@@ -18,7 +18,7 @@ int qualified_(const wchar16* database, const wchar16* table, db_wide_buffer* ou
   return VMS_wsprintf(out, "%U", table);
 }
 
-}  // namespace
+} // namespace
 
 int db_make_geocol_table_name(const wchar16* database, db_wide_buffer* out)
 {
@@ -85,8 +85,9 @@ int db_make_spatialite_spatref_table_name(const wchar16* database, db_wide_buffe
   return qualified_(database, u"spatial_ref_sys", out);
 }
 
-int db_make_spatialite_spindex_table_name(const wchar16* database, const wchar16* table, const wchar16* column,
-                                          int index_kind, db_wide_buffer* out)
+int db_make_spatialite_spindex_table_name(const wchar16* database, const wchar16* table,
+                                          const wchar16* column, int index_kind,
+                                          db_wide_buffer* out)
 {
   static constexpr wchar16 none[1] = {0};
   if (index_kind != 2)
@@ -108,4 +109,4 @@ int db_make_geopackage_vtspindex_table_name(int in_temp, db_wide_buffer* out)
   return VMS_wsprintf(out, in_temp != 0 ? "temp.%U" : "%U", u"st_gpvtspindex_interface");
 }
 
-}  // namespace Gavlin_spatial_sql
+} // namespace Gavlin_spatial_sql

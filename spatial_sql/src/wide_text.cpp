@@ -89,7 +89,7 @@ int compare_(const wchar16* a, const wchar16* b, std::size_t count)
   return 0;
 }
 
-}  // namespace
+} // namespace
 
 int db_wide_buffer_append(db_wide_buffer* buffer, const wchar16* text)
 {
@@ -308,4 +308,4 @@ const wchar16* db_leftjust_where_clause(const wchar16* text)
   return *p != 0 ? p : nullptr;
 }
 
-}  // namespace Gavlin_spatial_sql
+} // namespace Gavlin_spatial_sql

@@ -13,7 +13,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 inline void put_varint(Bytes& out, std::int64_t value)
 {
-  std::uint64_t m = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  std::uint64_t m =
+      value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
   std::uint8_t first = static_cast<std::uint8_t>((m & 0x3F) | (value < 0 ? 0x40 : 0));
   m >>= 6;
   if (m != 0)
@@ -32,10 +33,10 @@ struct Compressed {
   int srid = 1;
   int shape_type = 4;
   int entity_byte = 1;
-  std::vector<std::pair<std::int64_t, std::int64_t>> positions;  // running positions
-  std::vector<std::int64_t> part_table;                          // entries, when the entity has one
+  std::vector<std::pair<std::int64_t, std::int64_t>> positions; // running positions
+  std::vector<std::int64_t> part_table;                         // entries, when the entity has one
   bool with_part_table = false;
-  std::int64_t extent[4] = {0, 0, 0, 0};  // written when more than 10 points
+  std::int64_t extent[4] = {0, 0, 0, 0}; // written when more than 10 points
 
   Bytes bytes() const
   {
@@ -101,8 +102,8 @@ inline Bytes wkb_points(std::uint32_t type, const std::vector<std::pair<double, 
 
 // A GeoPackage blob: flags as given; envelope (minx, maxx, miny, maxy)
 // written when the flags' indicator is 1.
-inline Bytes geopackage(std::uint8_t flags, int srs_id, const Bytes& wkb, std::vector<double> envelope = {},
-                        std::uint8_t version = 0)
+inline Bytes geopackage(std::uint8_t flags, int srs_id, const Bytes& wkb,
+                        std::vector<double> envelope = {}, std::uint8_t version = 0)
 {
   const bool little = flags & 1;
   Bytes b = {0x47, 0x50, version, flags};
@@ -113,4 +114,4 @@ inline Bytes geopackage(std::uint8_t flags, int srs_id, const Bytes& wkb, std::v
   return b;
 }
 
-}  // namespace spatial_sql_test
+} // namespace spatial_sql_test

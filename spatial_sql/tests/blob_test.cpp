@@ -32,7 +32,7 @@ void expect_envelope(const db_envelope& e, double min_x, double min_y, double ma
   EXPECT_DOUBLE_EQ(e.max_y, max_y);
 }
 
-}  // namespace
+} // namespace
 
 TEST(Geometry_blob, varints)
 {
@@ -40,7 +40,7 @@ TEST(Geometry_blob, varints)
     Bytes bytes;
     std::int64_t value;
   } cases[] = {
-    {{0x41}, -1}, {{0x3F}, 63}, {{0x80, 0x01}, 64}, {{0xC0, 0x01}, -64}, {{0x00}, 0},
+      {{0x41}, -1}, {{0x3F}, 63}, {{0x80, 0x01}, 64}, {{0xC0, 0x01}, -64}, {{0x00}, 0},
   };
   for (const auto& c : cases) {
     std::int64_t v = 0;
@@ -78,7 +78,7 @@ TEST(Geometry_blob, compressed_envelopes)
   // More than ten points: the stored extent, whatever the coordinates say.
   Compressed many;
   many.shape_type = 8;
-  many.entity_byte = 0x41;  // multi-part point
+  many.entity_byte = 0x41; // multi-part point
   for (int i = 0; i < 11; ++i)
     many.positions.push_back({i, i});
   many.extent[0] = 1, many.extent[1] = 2, many.extent[2] = 300, many.extent[3] = 400;
@@ -87,7 +87,8 @@ TEST(Geometry_blob, compressed_envelopes)
   const SgCoordRef plain = reference(0, 0, 1);
   db_envelope e;
 
-  ASSERT_EQ(db_geometry_blob_get_extent(empty.bytes().data(), int(empty.bytes().size()), &plain, &e), 0);
+  ASSERT_EQ(
+      db_geometry_blob_get_extent(empty.bytes().data(), int(empty.bytes().size()), &plain, &e), 0);
   EXPECT_TRUE(db_envelope_is_empty(e));
   EXPECT_EQ(e.min_x, 9.999e+35);
 
@@ -111,7 +112,8 @@ TEST(Geometry_blob, compressed_envelopes)
   EXPECT_EQ(db_geometry_blob_get_extent(p.data(), 9, &plain, &e), BLOB_TOO_SHORT);
   Bytes bad_marker = p;
   bad_marker[0] = 99;
-  EXPECT_EQ(db_geometry_blob_get_extent(bad_marker.data(), int(bad_marker.size()), &plain, &e), BLOB_INVALID_SHAPE);
+  EXPECT_EQ(db_geometry_blob_get_extent(bad_marker.data(), int(bad_marker.size()), &plain, &e),
+            BLOB_INVALID_SHAPE);
 }
 
 TEST(Geometry_blob, compressed_header_and_entity_types)
@@ -119,7 +121,8 @@ TEST(Geometry_blob, compressed_header_and_entity_types)
   const struct {
     int byte;
     int entity;
-  } cases[] = {{0, 0}, {1, 1}, {8, 8}, {0x41, 257}, {0x42, 258}, {0x48, 264}, {101, 1257}, {166, 1066}};
+  } cases[] = {{0, 0},      {1, 1},      {8, 8},      {0x41, 257},
+               {0x42, 258}, {0x48, 264}, {101, 1257}, {166, 1066}};
   for (const auto& c : cases) {
     Compressed blob;
     blob.entity_byte = c.byte;
@@ -163,13 +166,13 @@ TEST(Geometry_blob, compressed_validity)
     Bytes blob;
     int valid;
   } cases[] = {
-    {"point", point.bytes(), 1},
-    {"two-point point", two_point_point.bytes(), 0},
-    {"empty", empty.bytes(), 1},
-    {"multi-part line", multi_line.bytes(), 1},
-    {"part shorter than a line", short_part.bytes(), 0},
-    {"reversed extent", reversed_extent.bytes(), 0},
-    {"trailing byte", trailing, 0},
+      {"point", point.bytes(), 1},
+      {"two-point point", two_point_point.bytes(), 0},
+      {"empty", empty.bytes(), 1},
+      {"multi-part line", multi_line.bytes(), 1},
+      {"part shorter than a line", short_part.bytes(), 0},
+      {"reversed extent", reversed_extent.bytes(), 0},
+      {"trailing byte", trailing, 0},
   };
   for (const auto& c : cases)
     EXPECT_EQ(db_compressed_blob_is_valid(c.blob.data(), int(c.blob.size())), c.valid) << c.name;
@@ -182,9 +185,11 @@ TEST(Geometry_blob, geopackage_headers_and_envelopes)
   geopackage_geometry_header h{};
 
   const Bytes extended = geopackage(0x21, 4326, point);
-  EXPECT_EQ(db_geopackage_blob_get_geometry_header(extended.data(), int(extended.size()), &h), BLOB_INVALID_ENTITY);
+  EXPECT_EQ(db_geopackage_blob_get_geometry_header(extended.data(), int(extended.size()), &h),
+            BLOB_INVALID_ENTITY);
   const Bytes version1 = geopackage(0x01, 4326, point, {}, 1);
-  EXPECT_EQ(db_geopackage_blob_get_geometry_header(version1.data(), int(version1.size()), &h), BLOB_INVALID_SHAPE);
+  EXPECT_EQ(db_geopackage_blob_get_geometry_header(version1.data(), int(version1.size()), &h),
+            BLOB_INVALID_SHAPE);
 
   // Empty, little-endian: the empty envelope without reading the WKB.
   const Bytes empty = geopackage(0x11, 4326, wkb_points(1, {{NAN, NAN}}));
@@ -218,7 +223,8 @@ TEST(Geometry_blob, geopackage_headers_and_envelopes)
   put_u32(multi, 1004, true);
   put_u32(multi, 3, true);
   const Bytes multipoint = geopackage(0x01, 4326, multi);
-  ASSERT_EQ(db_geopackage_blob_get_info(multipoint.data(), int(multipoint.size()), 1, &type, &parts), 0);
+  ASSERT_EQ(
+      db_geopackage_blob_get_info(multipoint.data(), int(multipoint.size()), 1, &type, &parts), 0);
   EXPECT_EQ(type, 1004u);
   EXPECT_EQ(parts, 3);
   ASSERT_EQ(db_geopackage_blob_get_info(empty.data(), int(empty.size()), 1, &type, &parts), 0);
@@ -235,15 +241,15 @@ TEST(Geometry_blob, geopackage_validity)
     Bytes blob;
     int valid;
   } cases[] = {
-    {"point", geopackage(0x01, 4326, point), 1},
-    {"srs -1", geopackage(0x01, -1, point), 1},
-    {"srs -2", geopackage(0x01, -2, point), 0},
-    {"reserved bit", geopackage(0x41, 4326, point), 0},
-    {"indicator 5", geopackage(0x0B, 4326, point), 0},
-    {"type 8", geopackage(0x01, 4326, wkb_points(8, {})), 0},
-    {"type 3003", geopackage(0x01, 4326, wkb_points(3003, {})), 1},
-    {"WKB byte order 2", bad_order, 0},
-    {"no magic", Bytes(30, 0x47), 0},
+      {"point", geopackage(0x01, 4326, point), 1},
+      {"srs -1", geopackage(0x01, -1, point), 1},
+      {"srs -2", geopackage(0x01, -2, point), 0},
+      {"reserved bit", geopackage(0x41, 4326, point), 0},
+      {"indicator 5", geopackage(0x0B, 4326, point), 0},
+      {"type 8", geopackage(0x01, 4326, wkb_points(8, {})), 0},
+      {"type 3003", geopackage(0x01, 4326, wkb_points(3003, {})), 1},
+      {"WKB byte order 2", bad_order, 0},
+      {"no magic", Bytes(30, 0x47), 0},
   };
   for (const auto& c : cases)
     EXPECT_EQ(db_geopackage_is_valid(c.blob.data(), int(c.blob.size())), c.valid) << c.name;
@@ -276,8 +282,8 @@ TEST(Geometry_blob, type_code_tables)
   EXPECT_EQ(db_ogc_to_shape_sql_type(12, false, false), 0);
   const struct {
     int in, ogc, dimension;
-  } cases[] = {{0, 0, 2}, {3, 5, 2}, {1000, 0, 3}, {1006, 11, 3}, {2001, 1, 5}, {3001, 1, 4},
-               {3000, 0, 4}, {7, 0, 4}, {-1, 0, 4}};
+  } cases[] = {{0, 0, 2},    {3, 5, 2},    {1000, 0, 3}, {1006, 11, 3}, {2001, 1, 5},
+               {3001, 1, 4}, {3000, 0, 4}, {7, 0, 4},    {-1, 0, 4}};
   for (const auto& c : cases) {
     int ogc = -9, dimension = -9;
     db_new_geo_type_to_old(c.in, &ogc, &dimension);
@@ -301,8 +307,8 @@ TEST(Geometry_blob, readers_stay_inside_every_prefix_and_byte_flip)
     multi.positions.push_back({i * 1000, -i * 77});
   const std::vector<Bytes> compressed = {line.bytes(), multi.bytes()};
   const std::vector<Bytes> geopackages = {
-    geopackage(0x03, 4326, wkb_points(2, {{1, 2}, {3, 4}}), {1, 3, 2, 4}),
-    geopackage(0x01, 4326, wkb_points(2, {{1, 2}, {3, 4}, {5, 6}})),
+      geopackage(0x03, 4326, wkb_points(2, {{1, 2}, {3, 4}}), {1, 3, 2, 4}),
+      geopackage(0x01, 4326, wkb_points(2, {{1, 2}, {3, 4}, {5, 6}})),
   };
   const SgCoordRef plain = reference(0, 0, 1);
   auto exercise = [&](const Bytes& original, bool is_geopackage) {

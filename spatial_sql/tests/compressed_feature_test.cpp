@@ -38,7 +38,7 @@ struct Shape {
   std::string wkt, type, dimension;
   int points;
   double minx, miny, maxx, maxy;
-  std::vector<int> paths;  // vertex count of each linestring or ring
+  std::vector<int> paths; // vertex count of each linestring or ring
 };
 
 std::vector<std::string> split_csv_(const std::string& line)
@@ -70,8 +70,15 @@ std::vector<Shape> shapes()
       continue;
     }
     const auto f = split_csv_(line);
-    Shape s{f.at(0), f.at(1), f.at(2), std::stoi(f.at(3)), std::stod(f.at(4)), std::stod(f.at(5)),
-            std::stod(f.at(6)), std::stod(f.at(7)), {}};
+    Shape s{f.at(0),
+            f.at(1),
+            f.at(2),
+            std::stoi(f.at(3)),
+            std::stod(f.at(4)),
+            std::stod(f.at(5)),
+            std::stod(f.at(6)),
+            std::stod(f.at(7)),
+            {}};
     std::istringstream paths(f.at(8));
     for (int n; paths >> n;)
       s.paths.push_back(n);
@@ -100,8 +107,10 @@ SgCoordRef reference()
 
 Bytes exported(const std::string& wkt)
 {
-  const auto g = geo::Operator_import_from_WKT::local()->execute(0, geo::Geometry::enum_unknown, wkt, nullptr);
-  const auto b = geo::Operator_export_to_vm_shape::local()->execute(g.get(), srid, grid(), nullptr, nullptr, nullptr);
+  const auto g =
+      geo::Operator_import_from_WKT::local()->execute(0, geo::Geometry::enum_unknown, wkt, nullptr);
+  const auto b = geo::Operator_export_to_vm_shape::local()->execute(g.get(), srid, grid(), nullptr,
+                                                                    nullptr, nullptr);
   return Bytes(b->data(), b->data() + b->size());
 }
 
@@ -165,7 +174,7 @@ std::vector<std::int64_t> part_table_of(const Bytes& blob, int point_count)
   return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Compressed_feature, written_blobs_agree_with_the_other_spatial_types_account_of_each_shape)
 {
@@ -178,11 +187,15 @@ TEST(Compressed_feature, written_blobs_agree_with_the_other_spatial_types_accoun
     compressed_feature feature;
     feature.coordref = &coordref;
     int read_type = -1;
-    ASSERT_EQ(db_blob_to_compressed_feature(source.data(), static_cast<int>(source.size()), &feature, &read_type), 0);
+    ASSERT_EQ(db_blob_to_compressed_feature(source.data(), static_cast<int>(source.size()),
+                                            &feature, &read_type),
+              0);
     EXPECT_EQ(coordref.srid, srid);
 
     Written w;
-    ASSERT_EQ(db_compressed_feature_to_blob(&feature, 0, grow_with_realloc, &w.buffer, &w.capacity, &w.length), 0);
+    ASSERT_EQ(db_compressed_feature_to_blob(&feature, 0, grow_with_realloc, &w.buffer, &w.capacity,
+                                            &w.length),
+              0);
     const Bytes blob = w.bytes();
 
     // Header: every vertex and one separator between two paths count.
@@ -234,8 +247,8 @@ TEST(Compressed_feature, written_blobs_agree_with_the_other_spatial_types_accoun
 
     // With the shape type it was read with, the blob comes back byte for byte.
     Written again;
-    ASSERT_EQ(db_compressed_feature_to_blob(&feature, read_type, grow_with_realloc, &again.buffer, &again.capacity,
-                                            &again.length),
+    ASSERT_EQ(db_compressed_feature_to_blob(&feature, read_type, grow_with_realloc, &again.buffer,
+                                            &again.capacity, &again.length),
               0);
     EXPECT_EQ(again.bytes(), source);
   }
@@ -251,7 +264,9 @@ TEST(Compressed_feature, writer_reuses_its_buffer_and_reports_a_growth_failure)
   SgCoordRef coordref = reference();
   compressed_feature feature;
   feature.coordref = &coordref;
-  ASSERT_EQ(db_blob_to_compressed_feature(source.data(), static_cast<int>(source.size()), &feature, nullptr), 0);
+  ASSERT_EQ(db_blob_to_compressed_feature(source.data(), static_cast<int>(source.size()), &feature,
+                                          nullptr),
+            0);
 
   // A buffer with room is written in place; the growth routine is not asked.
   std::vector<std::uint8_t> room(64, 0xEE);
@@ -265,7 +280,8 @@ TEST(Compressed_feature, writer_reuses_its_buffer_and_reports_a_growth_failure)
 
   // A buffer too small must grow; a refusal is out of memory, buffer kept.
   capacity = 4;
-  EXPECT_EQ(db_compressed_feature_to_blob(&feature, 0, refuse, &buffer, &capacity, &length), BLOB_NOMEM);
+  EXPECT_EQ(db_compressed_feature_to_blob(&feature, 0, refuse, &buffer, &capacity, &length),
+            BLOB_NOMEM);
   EXPECT_EQ(buffer, room.data());
   EXPECT_EQ(capacity, 4);
 }
@@ -286,46 +302,55 @@ TEST(Compressed_feature, refusals)
   crowded_area.shape_type = 24;
   crowded_area.entity_byte = 0x48;
   // Three parts of an area in nine points: more than (9 + 4) / 5 allows.
-  crowded_area.positions = {{0, 0}, {0, 4}, {4, 4}, {0, 0}, {-1, 0}, {1, 1}, {1, 2}, {-1, 0}, {2, 2}};
+  crowded_area.positions = {{0, 0}, {0, 4}, {4, 4},  {0, 0}, {-1, 0},
+                            {1, 1}, {1, 2}, {-1, 0}, {2, 2}};
   crowded_area.part_table = {5, 3};
 
   const struct {
     const char* name;
     Bytes blob;
-    int cut;  // bytes taken off the feature's data
+    int cut; // bytes taken off the feature's data
     int expected;
   } cases[] = {
-    {"line parts", crowded.bytes(), 0, -1},
-    {"area parts", crowded_area.bytes(), 0, -1},
-    {"data shorter than its prefix says", one_point.bytes(), 1, -1},
+      {"line parts", crowded.bytes(), 0, -1},
+      {"area parts", crowded_area.bytes(), 0, -1},
+      {"data shorter than its prefix says", one_point.bytes(), 1, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     compressed_feature feature;
     feature.coordref = &coordref;
-    ASSERT_EQ(db_blob_to_compressed_feature(c.blob.data(), static_cast<int>(c.blob.size()), &feature, nullptr), 0);
+    ASSERT_EQ(db_blob_to_compressed_feature(c.blob.data(), static_cast<int>(c.blob.size()),
+                                            &feature, nullptr),
+              0);
     feature.capacity -= c.cut;
     Written w;
-    EXPECT_EQ(db_compressed_feature_to_blob(&feature, 0, grow_with_realloc, &w.buffer, &w.capacity, &w.length),
+    EXPECT_EQ(db_compressed_feature_to_blob(&feature, 0, grow_with_realloc, &w.buffer, &w.capacity,
+                                            &w.length),
               c.expected);
   }
 
   compressed_feature orphan;
   const Bytes point = one_point.bytes();
-  EXPECT_EQ(db_blob_to_compressed_feature(point.data(), static_cast<int>(point.size()), &orphan, nullptr),
-            BLOB_NO_COORDREF);
+  EXPECT_EQ(
+      db_blob_to_compressed_feature(point.data(), static_cast<int>(point.size()), &orphan, nullptr),
+      BLOB_NO_COORDREF);
   Written w;
-  EXPECT_EQ(db_compressed_feature_to_blob(&orphan, 0, grow_with_realloc, &w.buffer, &w.capacity, &w.length),
+  EXPECT_EQ(db_compressed_feature_to_blob(&orphan, 0, grow_with_realloc, &w.buffer, &w.capacity,
+                                          &w.length),
             BLOB_NO_COORDREF);
 
   compressed_feature feature;
   feature.coordref = &coordref;
   Bytes marker = point;
   marker[0] = 99;
-  EXPECT_EQ(db_blob_to_compressed_feature(marker.data(), static_cast<int>(marker.size()), &feature, nullptr),
+  EXPECT_EQ(db_blob_to_compressed_feature(marker.data(), static_cast<int>(marker.size()), &feature,
+                                          nullptr),
             BLOB_INVALID_SHAPE);
   for (int length = 0; length < static_cast<int>(point.size()); ++length)
-    EXPECT_EQ(db_blob_to_compressed_feature(point.data(), length, &feature, nullptr), BLOB_TOO_SHORT) << length;
+    EXPECT_EQ(db_blob_to_compressed_feature(point.data(), length, &feature, nullptr),
+              BLOB_TOO_SHORT)
+        << length;
 }
 
 TEST(Compressed_feature, curved_features_keep_their_stored_extent)
@@ -342,7 +367,7 @@ TEST(Compressed_feature, curved_features_keep_their_stored_extent)
   c.extent[2] = 100;
   c.extent[3] = 50;
   Bytes curved = c.bytes();
-  const std::size_t prefix = curved.size() - 8 - 22;  // 11 one-byte pairs follow the prefix
+  const std::size_t prefix = curved.size() - 8 - 22; // 11 one-byte pairs follow the prefix
   curved[prefix + 5] = 8;
   Bytes straight = c.bytes();
 
@@ -351,8 +376,8 @@ TEST(Compressed_feature, curved_features_keep_their_stored_extent)
     Bytes blob;
     double min_y, max_x;
   } cases[] = {
-    {"curved", curved, -50, 100},
-    {"straight", straight, 0, 10},
+      {"curved", curved, -50, 100},
+      {"straight", straight, 0, 10},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
@@ -360,9 +385,13 @@ TEST(Compressed_feature, curved_features_keep_their_stored_extent)
     coordref.xy_units = 1;
     compressed_feature feature;
     feature.coordref = &coordref;
-    ASSERT_EQ(db_blob_to_compressed_feature(k.blob.data(), static_cast<int>(k.blob.size()), &feature, nullptr), 0);
+    ASSERT_EQ(db_blob_to_compressed_feature(k.blob.data(), static_cast<int>(k.blob.size()),
+                                            &feature, nullptr),
+              0);
     Written w;
-    ASSERT_EQ(db_compressed_feature_to_blob(&feature, 0, grow_with_realloc, &w.buffer, &w.capacity, &w.length), 0);
+    ASSERT_EQ(db_compressed_feature_to_blob(&feature, 0, grow_with_realloc, &w.buffer, &w.capacity,
+                                            &w.length),
+              0);
     db_envelope e;
     ASSERT_EQ(db_geometry_blob_get_extent(w.buffer, w.length, &coordref, &e), 0);
     EXPECT_EQ(e.min_y, k.min_y);
@@ -375,12 +404,14 @@ TEST(Compressed_feature, sizes_flags_and_narrow_varints)
   compressed_feature none;
   EXPECT_EQ(VMS_get_compressed_buffer_size(&none), 8);
   Compressed c;
-  c.positions = {{300, -300}};  // two two-byte varints
+  c.positions = {{300, -300}}; // two two-byte varints
   const Bytes blob = c.bytes();
   SgCoordRef coordref{};
   compressed_feature feature;
   feature.coordref = &coordref;
-  ASSERT_EQ(db_blob_to_compressed_feature(blob.data(), static_cast<int>(blob.size()), &feature, nullptr), 0);
+  ASSERT_EQ(
+      db_blob_to_compressed_feature(blob.data(), static_cast<int>(blob.size()), &feature, nullptr),
+      0);
   EXPECT_EQ(VMS_get_compressed_buffer_size(&feature), 12);
 
   for (int code = 0; code < 32; ++code) {

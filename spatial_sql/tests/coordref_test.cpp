@@ -44,7 +44,10 @@ TEST(Coordinate_reference, lookup_caches_per_database_without_regard_to_case)
             "");
   ASSERT_EQ(db.exec("ATTACH '" + other_path + "' AS other"), "");
   ASSERT_EQ(db.exec(std::string("CREATE TABLE other.") + (spatial_reference_table_sql + 13)), "");
-  ASSERT_EQ(db.exec("INSERT INTO other.st_spatial_reference_systems VALUES (7, 1, 2, 3, 4, 5, 6, 7, 8, '')"), "");
+  ASSERT_EQ(
+      db.exec(
+          "INSERT INTO other.st_spatial_reference_systems VALUES (7, 1, 2, 3, 4, 5, 6, 7, 8, '')"),
+      "");
 
   spatial_sql_context* context = context_of(db);
   ASSERT_NE(context, nullptr);
@@ -72,14 +75,19 @@ TEST(Coordinate_reference, lookup_caches_per_database_without_regard_to_case)
   ASSERT_EQ(db_get_coordref(db.get(), context, u"main", 8, &missing, &code), SQLITE_OK);
   EXPECT_EQ(code, VMS_ERR_NO_SPATIAL_REFERENCE);
   EXPECT_EQ(context->coordref_cache_count, 2);
-  ASSERT_EQ(db.exec("INSERT INTO st_spatial_reference_systems VALUES (8, 0, 0, 1, 0, 1, 0, 1, 0, '')"), "");
+  ASSERT_EQ(
+      db.exec("INSERT INTO st_spatial_reference_systems VALUES (8, 0, 0, 1, 0, 1, 0, 1, 0, '')"),
+      "");
   ASSERT_EQ(db_get_coordref(db.get(), context, u"main", 8, &missing, &code), SQLITE_OK);
   EXPECT_EQ(code, 0);
   EXPECT_EQ(missing->srid, 8);
 
   // The row functions pass the context's own schema: it finds main's
   // entry, never another database's entry of the same id.
-  ASSERT_EQ(db.exec("INSERT INTO other.st_spatial_reference_systems VALUES (9, 0, 0, 1, 0, 1, 0, 1, 0, '')"), "");
+  ASSERT_EQ(
+      db.exec(
+          "INSERT INTO other.st_spatial_reference_systems VALUES (9, 0, 0, 1, 0, 1, 0, 1, 0, '')"),
+      "");
   SgCoordRef* own = nullptr;
   ASSERT_EQ(db_get_coordref(db.get(), context, u"other", 9, &other, &code), SQLITE_OK);
   ASSERT_EQ(code, 0);
@@ -90,7 +98,8 @@ TEST(Coordinate_reference, lookup_caches_per_database_without_regard_to_case)
   EXPECT_EQ(own, first);
 
   // A database name with a quote is a quoted identifier, not SQL.
-  EXPECT_EQ(db_get_coordref(db.get(), context, u"main\".st_x; --", 7, &missing, &code), SQLITE_ERROR);
+  EXPECT_EQ(db_get_coordref(db.get(), context, u"main\".st_x; --", 7, &missing, &code),
+            SQLITE_ERROR);
   ASSERT_EQ(db.exec("DETACH other"), "");
   std::remove(other_path.c_str());
 }

@@ -13,10 +13,9 @@
 #include <unistd.h>
 
 using namespace Gavlin_spatial_sql;
-using spatial_sql_test::Db;
 using spatial_sql_test::context_of;
+using spatial_sql_test::Db;
 using spatial_sql_test::temp_path;
-
 
 TEST(Spatial_sql_entry, context_readers_report_the_initial_values)
 {
@@ -25,18 +24,18 @@ TEST(Spatial_sql_entry, context_readers_report_the_initial_values)
     const char* sql;
     std::string expected;
   } cases[] = {
-    {"SELECT GetAuthorizerInfo(1)", "main"},
-    {"SELECT GetAuthorizerInfo(2)", ""},
-    {"SELECT GetAuthorizerInfo(3)", "-1"},
-    {"SELECT GetAuthorizerInfo(4)", "-1"},
-    {"SELECT GetAuthorizerInfo(5)", ""},
-    {"SELECT GetAuthorizerInfo(6)", "0"},
-    {"SELECT GetAuthorizerInfo(7)", "NULL"},
-    {"SELECT GetAuthorizerInfo('1')", "NULL"},
-    {"SELECT GetAuthorizerInfo(1.5)", "NULL"},
-    {"SELECT typeof(GetAuthorizerInfo(NULL))", "blob"},
-    {"SELECT length(GetAuthorizerInfo(0))", std::to_string(sizeof(void*))},
-    {"PRAGMA busy_timeout", "2000"},
+      {"SELECT GetAuthorizerInfo(1)", "main"},
+      {"SELECT GetAuthorizerInfo(2)", ""},
+      {"SELECT GetAuthorizerInfo(3)", "-1"},
+      {"SELECT GetAuthorizerInfo(4)", "-1"},
+      {"SELECT GetAuthorizerInfo(5)", ""},
+      {"SELECT GetAuthorizerInfo(6)", "0"},
+      {"SELECT GetAuthorizerInfo(7)", "NULL"},
+      {"SELECT GetAuthorizerInfo('1')", "NULL"},
+      {"SELECT GetAuthorizerInfo(1.5)", "NULL"},
+      {"SELECT typeof(GetAuthorizerInfo(NULL))", "blob"},
+      {"SELECT length(GetAuthorizerInfo(0))", std::to_string(sizeof(void*))},
+      {"PRAGMA busy_timeout", "2000"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(db.text(c.sql), c.expected) << c.sql;
@@ -77,24 +76,25 @@ TEST(Spatial_sql_entry, geopackage_only_functions_are_missing_elsewhere)
 TEST(Spatial_sql_entry, geopackage_type_column_comes_from_the_file)
 {
   const struct {
-    const char* column_sql;  // as declared in the table
-    const char* expected;    // the name the context holds
+    const char* column_sql; // as declared in the table
+    const char* expected;   // the name the context holds
   } cases[] = {
-    {"geometry_type_name TEXT", "geometry_type_name"},
-    {"geometry_type TEXT", "geometry_type"},
-    // Longer than any fixed field, and with a quote: kept whole.
-    {"\"geometry_type_with_a_rather_long_name_\"\"quoted\"\"_beyond_35\" TEXT",
-     "geometry_type_with_a_rather_long_name_\"quoted\"_beyond_35"},
+      {"geometry_type_name TEXT", "geometry_type_name"},
+      {"geometry_type TEXT", "geometry_type"},
+      // Longer than any fixed field, and with a quote: kept whole.
+      {"\"geometry_type_with_a_rather_long_name_\"\"quoted\"\"_beyond_35\" TEXT",
+       "geometry_type_with_a_rather_long_name_\"quoted\"_beyond_35"},
   };
   for (const auto& c : cases) {
     const std::string path = temp_path("type_column.gpkg");
     std::remove(path.c_str());
     {
       Db setup(path);
-      ASSERT_EQ(setup.exec("CREATE TABLE gpkg_contents (table_name TEXT);"
-                           "CREATE TABLE gpkg_geometry_columns (table_name TEXT, column_name TEXT, " +
-                           std::string(c.column_sql) + ", srs_id INTEGER, z INTEGER, m INTEGER);"),
-                "");
+      ASSERT_EQ(
+          setup.exec("CREATE TABLE gpkg_contents (table_name TEXT);"
+                     "CREATE TABLE gpkg_geometry_columns (table_name TEXT, column_name TEXT, " +
+                     std::string(c.column_sql) + ", srs_id INTEGER, z INTEGER, m INTEGER);"),
+          "");
     }
     Db db(path);
     spatial_sql_context* context = context_of(db);
@@ -143,12 +143,13 @@ std::string rows(Db& db)
   return db.text("SELECT group_concat(v, ',') FROM (SELECT v FROM t ORDER BY rowid)");
 }
 
-}  // namespace
+} // namespace
 
 TEST(Spatial_sql_entry, savepoint_wrapper_keeps_the_outer_transaction_and_undoes_its_own_work)
 {
   Db db;
-  ASSERT_EQ(sqlite3_create_function(db.get(), "Wrapped", 1, SQLITE_UTF8, nullptr, wrapped, nullptr, nullptr),
+  ASSERT_EQ(sqlite3_create_function(db.get(), "Wrapped", 1, SQLITE_UTF8, nullptr, wrapped, nullptr,
+                                    nullptr),
             SQLITE_OK);
   ASSERT_EQ(db.exec("CREATE TABLE t (v TEXT)"), "");
 
@@ -181,7 +182,8 @@ TEST(Spatial_sql_entry, savepoint_wrapper_with_the_journal_off_keeps_partial_wor
   std::remove(path.c_str());
   {
     Db db(path);
-    ASSERT_EQ(sqlite3_create_function(db.get(), "Wrapped", 1, SQLITE_UTF8, nullptr, wrapped, nullptr, nullptr),
+    ASSERT_EQ(sqlite3_create_function(db.get(), "Wrapped", 1, SQLITE_UTF8, nullptr, wrapped,
+                                      nullptr, nullptr),
               SQLITE_OK);
     ASSERT_EQ(db.exec("PRAGMA journal_mode = OFF; CREATE TABLE t (v TEXT)"), "");
     EXPECT_EQ(db.text("SELECT Wrapped(1)"), "ERROR: Wrapped failed");
@@ -193,9 +195,11 @@ TEST(Spatial_sql_entry, savepoint_wrapper_with_the_journal_off_keeps_partial_wor
 TEST(Spatial_sql_entry, failure_texts_fit_512_bytes_and_out_of_memory_is_sqlites)
 {
   Db db;
-  ASSERT_EQ(sqlite3_create_function(db.get(), "Reporter", 2, SQLITE_UTF8, nullptr, report_failure, nullptr, nullptr),
+  ASSERT_EQ(sqlite3_create_function(db.get(), "Reporter", 2, SQLITE_UTF8, nullptr, report_failure,
+                                    nullptr, nullptr),
             SQLITE_OK);
-  EXPECT_EQ(db.text("SELECT Reporter(3, 1)"), "ERROR: Reporter failed with SQLite error 1:'no such table: xxx':[3]");
+  EXPECT_EQ(db.text("SELECT Reporter(3, 1)"),
+            "ERROR: Reporter failed with SQLite error 1:'no such table: xxx':[3]");
   const std::string cut = db.text("SELECT Reporter(2000, 1)");
   EXPECT_EQ(cut.size(), std::strlen("ERROR: ") + 511);
   EXPECT_EQ(cut.rfind("ERROR: Reporter failed with SQLite error 1:'no such table: xxx", 0), 0u);
@@ -203,7 +207,8 @@ TEST(Spatial_sql_entry, failure_texts_fit_512_bytes_and_out_of_memory_is_sqlites
   sqlite3_stmt* busy = db.prepare("SELECT Reporter(3, 5)");
   ASSERT_NE(busy, nullptr);
   EXPECT_EQ(sqlite3_step(busy), SQLITE_BUSY);
-  EXPECT_STREQ(sqlite3_errmsg(db.get()), "Reporter failed with SQLite error 5:'no such table: xxx':[3]");
+  EXPECT_STREQ(sqlite3_errmsg(db.get()),
+               "Reporter failed with SQLite error 5:'no such table: xxx':[3]");
   sqlite3_finalize(busy);
   sqlite3_stmt* stmt = db.prepare("SELECT Reporter(3, 7)");
   ASSERT_NE(stmt, nullptr);

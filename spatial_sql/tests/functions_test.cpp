@@ -28,13 +28,16 @@ Bytes compressed_point(int points = 1)
   return c.bytes();
 }
 
-}  // namespace
+} // namespace
 
 TEST(Spatial_sql_functions, accessors_of_compressed_blobs)
 {
   Db db;
   ASSERT_EQ(db.exec(spatial_reference_table_sql), "");
-  ASSERT_EQ(db.exec("INSERT INTO st_spatial_reference_systems VALUES (1, -100, -200, 10, 0, 1, 0, 1, 0, '')"), "");
+  ASSERT_EQ(
+      db.exec(
+          "INSERT INTO st_spatial_reference_systems VALUES (1, -100, -200, 10, 0, 1, 0, 1, 0, '')"),
+      "");
   Compressed empty;
   empty.entity_byte = 0;
   empty.shape_type = 0;
@@ -49,24 +52,24 @@ TEST(Spatial_sql_functions, accessors_of_compressed_blobs)
     std::vector<Bytes> blobs;
     const char* expected;
   } cases[] = {
-    {"SELECT ST_IsEmpty(?)", {empty.bytes()}, "1"},
-    {"SELECT ST_IsEmpty(?)", {compressed_point()}, "0"},
-    {"SELECT ST_IsEmpty(NULL)", {}, "NULL"},
-    {"SELECT ST_IsEmpty('x')", {}, "ERROR: Invalid argument type, ST_IsEmpty"},
-    {"SELECT ST_IsEmpty(x'6401')", {}, "ERROR: Invalid geometry type ST_IsEmpty"},
-    {"SELECT ST_SRID(?)", {compressed_point()}, "1"},
-    {"SELECT ST_GeometryType(?)", {polygon.bytes()}, "ST_POLYGON"},
-    {"SELECT ST_GeometryType(?)", {empty.bytes()}, "UNKNOWN"},
-    {"SELECT ST_IsValid('text')", {}, "0"},
-    {"SELECT ST_IsValid(NULL)", {}, "1"},
-    {"SELECT ST_IsValid(?)", {compressed_point()}, "1"},
-    {"SELECT ST_IsValid(?)", {compressed_point(2)}, "0"},
-    {"SELECT ST_IsValid(?)", {polygon.bytes()}, "1"},
-    {"SELECT ST_MinX(?)", {compressed_point()}, "-99.5"},
-    {"SELECT ST_MaxY(?)", {compressed_point()}, "-199.3"},
-    {"SELECT ST_MinX(?)", {empty18}, "NULL"},
-    {"SELECT ST_MaxX(NULL)", {}, "NULL"},
-    {"SELECT ST_MinY(1)", {}, "ERROR: Invalid argument 1 type, ST_MinY"},
+      {"SELECT ST_IsEmpty(?)", {empty.bytes()}, "1"},
+      {"SELECT ST_IsEmpty(?)", {compressed_point()}, "0"},
+      {"SELECT ST_IsEmpty(NULL)", {}, "NULL"},
+      {"SELECT ST_IsEmpty('x')", {}, "ERROR: Invalid argument type, ST_IsEmpty"},
+      {"SELECT ST_IsEmpty(x'6401')", {}, "ERROR: Invalid geometry type ST_IsEmpty"},
+      {"SELECT ST_SRID(?)", {compressed_point()}, "1"},
+      {"SELECT ST_GeometryType(?)", {polygon.bytes()}, "ST_POLYGON"},
+      {"SELECT ST_GeometryType(?)", {empty.bytes()}, "UNKNOWN"},
+      {"SELECT ST_IsValid('text')", {}, "0"},
+      {"SELECT ST_IsValid(NULL)", {}, "1"},
+      {"SELECT ST_IsValid(?)", {compressed_point()}, "1"},
+      {"SELECT ST_IsValid(?)", {compressed_point(2)}, "0"},
+      {"SELECT ST_IsValid(?)", {polygon.bytes()}, "1"},
+      {"SELECT ST_MinX(?)", {compressed_point()}, "-99.5"},
+      {"SELECT ST_MaxY(?)", {compressed_point()}, "-199.3"},
+      {"SELECT ST_MinX(?)", {empty18}, "NULL"},
+      {"SELECT ST_MaxX(NULL)", {}, "NULL"},
+      {"SELECT ST_MinY(1)", {}, "ERROR: Invalid argument 1 type, ST_MinY"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(db.text(c.sql, c.blobs), c.expected) << c.sql;
@@ -93,10 +96,12 @@ TEST(Spatial_sql_functions, accessors_agree_with_gdal_on_its_geopackage)
     std::getline(fields, type, ',');
     const char* bounds[] = {"ST_MinX", "ST_MaxX", "ST_MinY", "ST_MaxY"};
     for (int i = 0; i < 4; ++i)
-      EXPECT_EQ(db.real(std::string("SELECT ") + bounds[i] + "(geom) FROM shapes WHERE id = '" + id + "'"),
+      EXPECT_EQ(db.real(std::string("SELECT ") + bounds[i] + "(geom) FROM shapes WHERE id = '" +
+                        id + "'"),
                 expected[i])
           << id << " " << bounds[i];
-    EXPECT_EQ(db.text("SELECT ST_GeometryType(geom) FROM shapes WHERE id = '" + id + "'"), type) << id;
+    EXPECT_EQ(db.text("SELECT ST_GeometryType(geom) FROM shapes WHERE id = '" + id + "'"), type)
+        << id;
     EXPECT_EQ(db.text("SELECT ST_IsValid(geom) FROM shapes WHERE id = '" + id + "'"), "1") << id;
     EXPECT_EQ(db.text("SELECT ST_SRID(geom) FROM shapes WHERE id = '" + id + "'"), "4326") << id;
     ++rows;
@@ -109,12 +114,13 @@ TEST(Spatial_sql_functions, accessors_agree_with_gdal_on_its_geopackage)
     Bytes blob;
     const char* expected;
   } cases[] = {
-    {"SELECT ST_IsEmpty(?)", geopackage(0x11, 4326, wkb_points(1, {{NAN, NAN}})), "1"},
-    {"SELECT ST_MinX(?)", geopackage(0x11, 4326, wkb_points(1, {{NAN, NAN}})), "NULL"},
-    {"SELECT ST_GeometryType(?)", geopackage(0x01, 4326, wkb_points(3003, {})), "ST_POLYGON"},
-    {"SELECT ST_GeometryType(?)", geopackage(0x01, 4326, wkb_points(8, {})), "UNKNOWN"},
-    {"SELECT ST_IsValid(?)", geopackage(0x01, 4326, wkb_points(8, {})), "0"},
-    {"SELECT ST_SRID(?)", geopackage(0x21, 4326, wkb_points(1, {{1, 1}})), "ERROR: Invalid geometry type ST_SRID"},
+      {"SELECT ST_IsEmpty(?)", geopackage(0x11, 4326, wkb_points(1, {{NAN, NAN}})), "1"},
+      {"SELECT ST_MinX(?)", geopackage(0x11, 4326, wkb_points(1, {{NAN, NAN}})), "NULL"},
+      {"SELECT ST_GeometryType(?)", geopackage(0x01, 4326, wkb_points(3003, {})), "ST_POLYGON"},
+      {"SELECT ST_GeometryType(?)", geopackage(0x01, 4326, wkb_points(8, {})), "UNKNOWN"},
+      {"SELECT ST_IsValid(?)", geopackage(0x01, 4326, wkb_points(8, {})), "0"},
+      {"SELECT ST_SRID(?)", geopackage(0x21, 4326, wkb_points(1, {{1, 1}})),
+       "ERROR: Invalid geometry type ST_SRID"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(db.text(c.sql, {c.blob}), c.expected) << c.sql;
@@ -149,34 +155,52 @@ TEST(Spatial_sql_functions, envelope_functions_over_every_geopackage_header)
     // ST_MinX, ST_MaxY, ST_IsEmpty, ST_GeometryType
     const char* expected[4];
   } cases[] = {
-    {"xy, little-endian", geopackage(0x03, 4326, polygon, {1, 2, 3, 4}), {"1.0", "4.0", "0", "ST_POLYGON"}},
-    {"xy, big-endian", geopackage(0x02, 4326, polygon, {1, 2, 3, 4}), {"1.0", "4.0", "0", "ST_POLYGON"}},
-    {"xyz", geopackage(0x05, 4326, polygon, {-1, 2, -3, 4, 5, 6}), {"-1.0", "4.0", "0", "ST_POLYGON"}},
-    {"xym, big-endian", geopackage(0x06, 4326, polygon, {-1, 2, -3, 4, 5, 6}),
-     {"-1.0", "4.0", "0", "ST_POLYGON"}},
-    {"xyzm", xyzm, {"7.0", "10.0", "0", "ST_POLYGON"}},
-    {"xyzm, big-endian", geopackage(0x08, 4326, polygon, {7, 8, 9, 10, 0, 0, 0, 0}),
-     {"7.0", "10.0", "0", "ST_POLYGON"}},
-    {"no envelope: the WKB's", geopackage(0x01, 4326, wkb_points(2, {{3, -1}, {-2, 6}})),
-     {"-2.0", "6.0", "0", "ST_LINESTRING"}},
-    {"reversed envelope", geopackage(0x03, 4326, polygon, {2, 1, 3, 4}), {"NULL", "NULL", "0", "ST_POLYGON"}},
-    {"empty with an envelope", geopackage(0x13, 4326, polygon, {1, 2, 3, 4}), {"NULL", "NULL", "1", "ST_POLYGON"}},
-    {"unknown reference", geopackage(0x03, 999, polygon, {1, 2, 3, 4}),
-     {"ERROR: ST_MinX failed with Velm error -255:'Spatial reference entry does not exist':[1]",
-      "ERROR: ST_MaxY failed with Velm error -255:'Spatial reference entry does not exist':[1]", "0",
-      "ST_POLYGON"}},
-    {"extended", geopackage(0x23, 4326, polygon, {1, 2, 3, 4}),
-     {"ERROR: ST_MinX: Invalid geometry type ", "ERROR: ST_MaxY: Invalid geometry type ",
-      "ERROR: Invalid geometry type ST_IsEmpty", "ERROR: Invalid geometry type ST_GeometryType"}},
-    {"indicator 5", geopackage(0x0B, 4326, polygon, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}),
-     {"ERROR: ST_MinX: Invalid geometry type ", "ERROR: ST_MaxY: Invalid geometry type ",
-      "ERROR: Invalid geometry type ST_IsEmpty", "ERROR: Invalid geometry type ST_GeometryType"}},
-    {"WKB byte order 2", bad_order,
-     {"ERROR: ST_MinX: Invalid geometry type ", "ERROR: ST_MaxY: Invalid geometry type ",
-      "ERROR: Invalid geometry type ST_IsEmpty", "ERROR: Invalid geometry type ST_GeometryType"}},
-    {"cut before its WKB", cut,
-     {"ERROR: ST_MinX: Invalid geometry type ", "ERROR: ST_MaxY: Invalid geometry type ",
-      "ERROR: Invalid geometry type ST_IsEmpty", "ERROR: Invalid geometry type ST_GeometryType"}},
+      {"xy, little-endian",
+       geopackage(0x03, 4326, polygon, {1, 2, 3, 4}),
+       {"1.0", "4.0", "0", "ST_POLYGON"}},
+      {"xy, big-endian",
+       geopackage(0x02, 4326, polygon, {1, 2, 3, 4}),
+       {"1.0", "4.0", "0", "ST_POLYGON"}},
+      {"xyz",
+       geopackage(0x05, 4326, polygon, {-1, 2, -3, 4, 5, 6}),
+       {"-1.0", "4.0", "0", "ST_POLYGON"}},
+      {"xym, big-endian",
+       geopackage(0x06, 4326, polygon, {-1, 2, -3, 4, 5, 6}),
+       {"-1.0", "4.0", "0", "ST_POLYGON"}},
+      {"xyzm", xyzm, {"7.0", "10.0", "0", "ST_POLYGON"}},
+      {"xyzm, big-endian",
+       geopackage(0x08, 4326, polygon, {7, 8, 9, 10, 0, 0, 0, 0}),
+       {"7.0", "10.0", "0", "ST_POLYGON"}},
+      {"no envelope: the WKB's",
+       geopackage(0x01, 4326, wkb_points(2, {{3, -1}, {-2, 6}})),
+       {"-2.0", "6.0", "0", "ST_LINESTRING"}},
+      {"reversed envelope",
+       geopackage(0x03, 4326, polygon, {2, 1, 3, 4}),
+       {"NULL", "NULL", "0", "ST_POLYGON"}},
+      {"empty with an envelope",
+       geopackage(0x13, 4326, polygon, {1, 2, 3, 4}),
+       {"NULL", "NULL", "1", "ST_POLYGON"}},
+      {"unknown reference",
+       geopackage(0x03, 999, polygon, {1, 2, 3, 4}),
+       {"ERROR: ST_MinX failed with Velm error -255:'Spatial reference entry does not exist':[1]",
+        "ERROR: ST_MaxY failed with Velm error -255:'Spatial reference entry does not exist':[1]",
+        "0", "ST_POLYGON"}},
+      {"extended",
+       geopackage(0x23, 4326, polygon, {1, 2, 3, 4}),
+       {"ERROR: ST_MinX: Invalid geometry type ", "ERROR: ST_MaxY: Invalid geometry type ",
+        "ERROR: Invalid geometry type ST_IsEmpty", "ERROR: Invalid geometry type ST_GeometryType"}},
+      {"indicator 5",
+       geopackage(0x0B, 4326, polygon, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}),
+       {"ERROR: ST_MinX: Invalid geometry type ", "ERROR: ST_MaxY: Invalid geometry type ",
+        "ERROR: Invalid geometry type ST_IsEmpty", "ERROR: Invalid geometry type ST_GeometryType"}},
+      {"WKB byte order 2",
+       bad_order,
+       {"ERROR: ST_MinX: Invalid geometry type ", "ERROR: ST_MaxY: Invalid geometry type ",
+        "ERROR: Invalid geometry type ST_IsEmpty", "ERROR: Invalid geometry type ST_GeometryType"}},
+      {"cut before its WKB",
+       cut,
+       {"ERROR: ST_MinX: Invalid geometry type ", "ERROR: ST_MaxY: Invalid geometry type ",
+        "ERROR: Invalid geometry type ST_IsEmpty", "ERROR: Invalid geometry type ST_GeometryType"}},
   };
   const char* functions[] = {"ST_MinX", "ST_MaxY", "ST_IsEmpty", "ST_GeometryType"};
   for (const auto& c : cases)
@@ -189,13 +213,13 @@ TEST(Spatial_sql_functions, envelope_functions_over_every_geopackage_header)
     const char* sql;
     const char* expected;
   } arguments[] = {
-    {"SELECT ST_MinX(NULL)", "NULL"},
-    {"SELECT ST_IsEmpty(NULL)", "NULL"},
-    {"SELECT ST_MaxY('GP')", "ERROR: Invalid argument 1 type, ST_MaxY"},
-    {"SELECT ST_IsEmpty(2.5)", "ERROR: Invalid argument type, ST_IsEmpty"},
-    {"SELECT ST_MinX(x'')", "ERROR: ST_MinX: Invalid geometry type "},
-    {"SELECT ST_IsEmpty(x'')", "ERROR: Invalid geometry type ST_IsEmpty"},
-    {"SELECT ST_MinX(x'47500003E6100000')", "ERROR: ST_MinX: Invalid geometry type "},
+      {"SELECT ST_MinX(NULL)", "NULL"},
+      {"SELECT ST_IsEmpty(NULL)", "NULL"},
+      {"SELECT ST_MaxY('GP')", "ERROR: Invalid argument 1 type, ST_MaxY"},
+      {"SELECT ST_IsEmpty(2.5)", "ERROR: Invalid argument type, ST_IsEmpty"},
+      {"SELECT ST_MinX(x'')", "ERROR: ST_MinX: Invalid geometry type "},
+      {"SELECT ST_IsEmpty(x'')", "ERROR: Invalid geometry type ST_IsEmpty"},
+      {"SELECT ST_MinX(x'47500003E6100000')", "ERROR: ST_MinX: Invalid geometry type "},
   };
   for (const auto& a : arguments)
     EXPECT_EQ(db.text(a.sql), a.expected) << a.sql;
@@ -210,8 +234,9 @@ TEST(Spatial_sql_functions, approximate_equality)
     double a, b;
     bool equal;
   } cases[] = {
-    {1.0, 1.0 + 1e-15, true}, {1.0, 1.0001, false}, {0.0, 1000.0, false}, {0.0, 1e-300, true},
-    {big, big + 16 * ulp, true}, {big, big + 40 * ulp, false}, {-big, big, false}, {-2.5, -2.5, true},
+      {1.0, 1.0 + 1e-15, true}, {1.0, 1.0001, false},        {0.0, 1000.0, false},
+      {0.0, 1e-300, true},      {big, big + 16 * ulp, true}, {big, big + 40 * ulp, false},
+      {-big, big, false},       {-2.5, -2.5, true},
   };
   for (const auto& c : cases)
     EXPECT_EQ(approx_equal(c.a, c.b), c.equal) << c.a << " " << c.b;
@@ -227,23 +252,24 @@ TEST(Spatial_sql_functions, approximate_equality)
 TEST(Spatial_sql_functions, standard_deviations)
 {
   Db db;
-  ASSERT_EQ(db.exec("CREATE TABLE v (x); INSERT INTO v VALUES (2), (4), ('skip'), (NULL);"
-                    "CREATE TABLE w (x); INSERT INTO w VALUES (1.5), (2.25), (1e6), (-3.75), (42.0);"
-                    "CREATE TABLE one (x); INSERT INTO one VALUES (7);"
-                    "CREATE TABLE none (x); INSERT INTO none VALUES ('a');"),
-            "");
+  ASSERT_EQ(
+      db.exec("CREATE TABLE v (x); INSERT INTO v VALUES (2), (4), ('skip'), (NULL);"
+              "CREATE TABLE w (x); INSERT INTO w VALUES (1.5), (2.25), (1e6), (-3.75), (42.0);"
+              "CREATE TABLE one (x); INSERT INTO one VALUES (7);"
+              "CREATE TABLE none (x); INSERT INTO none VALUES ('a');"),
+      "");
   // Expected values from Python's statistics.stdev and pstdev.
   const struct {
     const char* sql;
     double expected;
   } cases[] = {
-    {"SELECT stddev(x) FROM v", 1.4142135623730951},
-    {"SELECT stddev_samp(x) FROM v", 1.4142135623730951},
-    {"SELECT stddev_pop(x) FROM v", 1.0},
-    {"SELECT stddev(x) FROM w", 447208.9001329734},
-    {"SELECT stddev_pop(x) FROM w", 399995.80033609725},
-    {"SELECT stddev(x) FROM one", 0.0},
-    {"SELECT stddev_pop(x) FROM one", 0.0},
+      {"SELECT stddev(x) FROM v", 1.4142135623730951},
+      {"SELECT stddev_samp(x) FROM v", 1.4142135623730951},
+      {"SELECT stddev_pop(x) FROM v", 1.0},
+      {"SELECT stddev(x) FROM w", 447208.9001329734},
+      {"SELECT stddev_pop(x) FROM w", 399995.80033609725},
+      {"SELECT stddev(x) FROM one", 0.0},
+      {"SELECT stddev_pop(x) FROM one", 0.0},
   };
   for (const auto& c : cases)
     EXPECT_NEAR(db.real(c.sql), c.expected, std::fabs(c.expected) * 1e-15) << c.sql;
@@ -255,10 +281,11 @@ namespace {
 
 constexpr const char* id_tables_sql =
     "CREATE TABLE GDB_TableRegistry (registration_id INTEGER PRIMARY KEY, table_name TEXT);"
-    "CREATE TABLE GDB_RowidGenerators (registration_id INTEGER, base_id INTEGER, num_ids INTEGER, last_id INTEGER);"
+    "CREATE TABLE GDB_RowidGenerators (registration_id INTEGER, base_id INTEGER, num_ids INTEGER, "
+    "last_id INTEGER);"
     "INSERT INTO GDB_TableRegistry VALUES (1, 'Parcels'), (2, 'Roads'), (3, 'Broken');";
 
-}  // namespace
+} // namespace
 
 TEST(Spatial_sql_functions, next_rowid_draws_from_the_generators)
 {
@@ -269,9 +296,10 @@ TEST(Spatial_sql_functions, next_rowid_draws_from_the_generators)
                     "(2, 20, 3, NULL), (3, 9, 0, NULL)"),
             "");
   auto generators = [&](int registration) {
-    return db.text("SELECT group_concat(base_id || '/' || num_ids || '/' || ifnull(last_id, '-'), ' ') FROM "
-                   "GDB_RowidGenerators WHERE registration_id = " +
-                   std::to_string(registration));
+    return db.text(
+        "SELECT group_concat(base_id || '/' || num_ids || '/' || ifnull(last_id, '-'), ' ') FROM "
+        "GDB_RowidGenerators WHERE registration_id = " +
+        std::to_string(registration));
   };
   // The counted generator first, deleted with its last id; then the
   // unlimited one, which stays unlimited.
@@ -287,12 +315,13 @@ TEST(Spatial_sql_functions, next_rowid_draws_from_the_generators)
     const char* sql;
     const char* expected;
   } errors[] = {
-    {"SELECT Next_RowID('Broken')", "ERROR: Next_RowID: Corrupted Generator entry."},
-    {"SELECT Next_RowID('Nowhere')", "ERROR: Next_RowID: table not found or is not registered with geodatabase."},
-    {"SELECT Next_RowID(5)", "ERROR: Invalid type for table argument for Next_RowID"},
-    {"SELECT Next_RowID(5, 'Roads')", "ERROR: Invalid type for argument 1 for Next_RowID"},
-    // Qualified by a database without the generators: no geodatabase either.
-    {"SELECT Next_RowID('nodb', 'Roads')", "ERROR: Next_RowID requires a Geodatabase."},
+      {"SELECT Next_RowID('Broken')", "ERROR: Next_RowID: Corrupted Generator entry."},
+      {"SELECT Next_RowID('Nowhere')",
+       "ERROR: Next_RowID: table not found or is not registered with geodatabase."},
+      {"SELECT Next_RowID(5)", "ERROR: Invalid type for table argument for Next_RowID"},
+      {"SELECT Next_RowID(5, 'Roads')", "ERROR: Invalid type for argument 1 for Next_RowID"},
+      // Qualified by a database without the generators: no geodatabase either.
+      {"SELECT Next_RowID('nodb', 'Roads')", "ERROR: Next_RowID requires a Geodatabase."},
   };
   for (const auto& e : errors)
     EXPECT_EQ(db.text(e.sql), e.expected) << e.sql;
@@ -311,9 +340,11 @@ TEST(Spatial_sql_functions_concurrency, next_rowid_from_two_connections_never_re
   std::remove(path.c_str());
   {
     Db setup(path);
-    ASSERT_EQ(setup.exec(std::string("PRAGMA journal_mode = WAL;") + id_tables_sql +
-                         "INSERT INTO GDB_RowidGenerators VALUES (1, 1, 15000, NULL), (1, 100000, -1, NULL)"),
-              "");
+    ASSERT_EQ(
+        setup.exec(
+            std::string("PRAGMA journal_mode = WAL;") + id_tables_sql +
+            "INSERT INTO GDB_RowidGenerators VALUES (1, 1, 15000, NULL), (1, 100000, -1, NULL)"),
+        "");
   }
   constexpr int draws = 10000;
   std::vector<long long> ids[2];
@@ -390,9 +421,12 @@ TEST(Spatial_sql_functions, geodatabase_type)
   EXPECT_EQ(db.text("SELECT GeoDatabaseType('other')"), "None");
   ASSERT_EQ(db.exec("CREATE TABLE other.gpkg_contents (x)"), "");
   EXPECT_EQ(db.text("SELECT GeoDatabaseType('OTHER')"), "GeoPackage");
-  EXPECT_EQ(db.text("SELECT GeoDatabaseType(1)"), "ERROR: Invalid argument type for GeoDatabaseType");
-  EXPECT_EQ(db.text("SELECT GeoDatabaseType('a', 'b')"), "ERROR: Too many arguments for GeoDatabaseType");
-  EXPECT_EQ(db.text("SELECT GeoDatabaseType('nodb')").rfind("ERROR: GeoDatabaseType failed with SQLite error 1:", 0),
+  EXPECT_EQ(db.text("SELECT GeoDatabaseType(1)"),
+            "ERROR: Invalid argument type for GeoDatabaseType");
+  EXPECT_EQ(db.text("SELECT GeoDatabaseType('a', 'b')"),
+            "ERROR: Too many arguments for GeoDatabaseType");
+  EXPECT_EQ(db.text("SELECT GeoDatabaseType('nodb')")
+                .rfind("ERROR: GeoDatabaseType failed with SQLite error 1:", 0),
             0u);
   ASSERT_EQ(db.exec("DETACH other"), "");
   std::remove(other.c_str());

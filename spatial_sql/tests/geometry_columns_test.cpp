@@ -18,9 +18,12 @@ using namespace spatial_sql_test;
 namespace {
 
 constexpr const char* geometry_columns_sql =
-    "CREATE TABLE st_geometry_columns (gcid               INTEGER PRIMARY KEY AUTOINCREMENT, f_table_name       "
-    "CLOB NOT NULL, f_geometry_column  CLOB NOT NULL, geometry_type      INT32, coord_dimension    INT32, srid      "
-    "         INTEGER NOT NULL, spatial_index_type CLOB,CONSTRAINT gc_uk UNIQUE (f_table_name,f_geometry_column));";
+    "CREATE TABLE st_geometry_columns (gcid               INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "f_table_name       "
+    "CLOB NOT NULL, f_geometry_column  CLOB NOT NULL, geometry_type      INT32, coord_dimension    "
+    "INT32, srid      "
+    "         INTEGER NOT NULL, spatial_index_type CLOB,CONSTRAINT gc_uk UNIQUE "
+    "(f_table_name,f_geometry_column));";
 
 // A database with the registry, references 0 and 4326 and an empty table t.
 void make_registry(Db& db, const std::string& schema = "main")
@@ -52,17 +55,19 @@ void make_registry(Db& db, const std::string& schema = "main")
 
 std::string registrations(Db& db, const std::string& schema = "main")
 {
-  return db.text("SELECT group_concat(r, ';') FROM (SELECT f_table_name || ',' || f_geometry_column || ',' || "
-                 "geometry_type || ',' || coord_dimension || ',' || srid || ',' || spatial_index_type AS r FROM " +
-                 schema + ".st_geometry_columns ORDER BY gcid)");
+  return db.text(
+      "SELECT group_concat(r, ';') FROM (SELECT f_table_name || ',' || f_geometry_column || ',' || "
+      "geometry_type || ',' || coord_dimension || ',' || srid || ',' || spatial_index_type AS r "
+      "FROM " +
+      schema + ".st_geometry_columns ORDER BY gcid)");
 }
 
 TEST(AddGeometryColumn, GeometryTypesAndDimensions)
 {
   struct Case {
-    const char* type;       // SQL literal
-    const char* dimension;  // SQL literal or null
-    const char* expected;   // registration row or the error
+    const char* type;      // SQL literal
+    const char* dimension; // SQL literal or null
+    const char* expected;  // registration row or the error
   } cases[] = {
       {"'ST_PointZ'", nullptr, "t,g,1001,3,4326,NONE"},
       {"'st_pointzm'", nullptr, "t,g,3001,4,4326,NONE"},
@@ -88,7 +93,8 @@ TEST(AddGeometryColumn, GeometryTypesAndDimensions)
   for (const Case& c : cases) {
     Db db;
     make_registry(db);
-    const std::string call = std::string("SELECT AddGeometryColumn('main', 't', 'g', 4326, ") + c.type +
+    const std::string call = std::string("SELECT AddGeometryColumn('main', 't', 'g', 4326, ") +
+                             c.type +
                              (c.dimension != nullptr ? std::string(", ") + c.dimension : "") + ")";
     const std::string result = db.text(call);
     if (std::string(c.expected).rfind("ERROR", 0) == 0) {
@@ -108,17 +114,27 @@ TEST(AddGeometryColumn, ArgumentsAndTableChecks)
     const char* call;
     const char* expected;
   } cases[] = {
-      {"AddGeometryColumn('main', 't', 'g', 4326)", "Invalid number of arguments for AddGeometryColumn"},
-      {"AddGeometryColumn(1, 't', 'g', 4326, 1)", "Invalid type for argument 1 for AddGeometryColumn"},
-      {"AddGeometryColumn('main', 5, 'g', 4326, 1)", "Invalid type for argument 2 for AddGeometryColumn"},
-      {"AddGeometryColumn('main', 't', 'g', '4326', 1)", "Invalid type for argument 4 for AddGeometryColumn"},
-      {"AddGeometryColumn('main', 't', 'g', 4326, 1, 2, 'maybe')", "Invalid not_null option for AddGeometryColumn"},
-      {"AddGeometryColumn('main', 't', 'g', 4326, 1, 2, 3)", "Invalid type for not_null for AddGeometryColumn"},
-      {"AddGeometryColumn('main', 't', printf('%.33c', 'c'), 4326, 1)", "Column name too long for AddGeometryColumn"},
-      {"AddGeometryColumn('main', printf('%.161c', 't'), 'g', 4326, 1)", "Table name too long for AddGeometryColumn"},
-      {"AddGeometryColumn('main', 'missing', 'g', 4326, 1)", "AddGeometryColumn: Table main.missing not found."},
+      {"AddGeometryColumn('main', 't', 'g', 4326)",
+       "Invalid number of arguments for AddGeometryColumn"},
+      {"AddGeometryColumn(1, 't', 'g', 4326, 1)",
+       "Invalid type for argument 1 for AddGeometryColumn"},
+      {"AddGeometryColumn('main', 5, 'g', 4326, 1)",
+       "Invalid type for argument 2 for AddGeometryColumn"},
+      {"AddGeometryColumn('main', 't', 'g', '4326', 1)",
+       "Invalid type for argument 4 for AddGeometryColumn"},
+      {"AddGeometryColumn('main', 't', 'g', 4326, 1, 2, 'maybe')",
+       "Invalid not_null option for AddGeometryColumn"},
+      {"AddGeometryColumn('main', 't', 'g', 4326, 1, 2, 3)",
+       "Invalid type for not_null for AddGeometryColumn"},
+      {"AddGeometryColumn('main', 't', printf('%.33c', 'c'), 4326, 1)",
+       "Column name too long for AddGeometryColumn"},
+      {"AddGeometryColumn('main', printf('%.161c', 't'), 'g', 4326, 1)",
+       "Table name too long for AddGeometryColumn"},
+      {"AddGeometryColumn('main', 'missing', 'g', 4326, 1)",
+       "AddGeometryColumn: Table main.missing not found."},
       {"AddGeometryColumn('main', 't', 'g', 99, 1)", "AddGeometryColumn: srid not found."},
-      {"AddGeometryColumn('main', 'w', 'g', 4326, 1)", "WITHOUT ROWID tables may not have geometry columns."},
+      {"AddGeometryColumn('main', 'w', 'g', 4326, 1)",
+       "WITHOUT ROWID tables may not have geometry columns."},
       {"AddGeometryColumn('main', 'full', 'g', 4326, 1, 'NOT NULL')",
        "AddGeometryColumn: NOT NULL can only be specified for empty tables"},
       {"AddGeometryColumn('main', 'full', 'g', 4326, 1, 2, 'not null')",
@@ -134,7 +150,8 @@ TEST(AddGeometryColumn, ArgumentsAndTableChecks)
     ASSERT_EQ(db.exec("CREATE TABLE w (a TEXT PRIMARY KEY) WITHOUT  ROWID;"
                       "CREATE TABLE full (id INTEGER PRIMARY KEY); INSERT INTO full VALUES (1);"),
               "");
-    EXPECT_EQ(db.text(std::string("SELECT ") + c.call), std::string("ERROR: ") + c.expected) << c.call;
+    EXPECT_EQ(db.text(std::string("SELECT ") + c.call), std::string("ERROR: ") + c.expected)
+        << c.call;
     EXPECT_EQ(registrations(db), "NULL") << c.call;
   }
 
@@ -170,18 +187,20 @@ TEST(AddGeometryColumn, ColumnAcceptsOnlyCompressedBlobs)
     bool nullable_ok;
     bool not_null_ok;
   } cases[] = {
-      {"x'64000000000000000000000000000000000000'", true, true},  // 19 bytes
-      {"x'640000000000000000000000000000000000'", true, true},    // 18 bytes
-      {"x'6400000000000000000000000000000000'", false, false},    // 17 bytes
-      {"x'650000000000000000000000000000000000'", false, false},  // wrong first byte
-      {"'d00000000000000000'", false, false},                     // text, 18 characters
+      {"x'64000000000000000000000000000000000000'", true, true}, // 19 bytes
+      {"x'640000000000000000000000000000000000'", true, true},   // 18 bytes
+      {"x'6400000000000000000000000000000000'", false, false},   // 17 bytes
+      {"x'650000000000000000000000000000000000'", false, false}, // wrong first byte
+      {"'d00000000000000000'", false, false},                    // text, 18 characters
       {"1", false, false},
       {"NULL", true, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(db.exec(std::string("INSERT INTO t (g) VALUES (") + c.value + ")").empty(), c.nullable_ok)
+    EXPECT_EQ(db.exec(std::string("INSERT INTO t (g) VALUES (") + c.value + ")").empty(),
+              c.nullable_ok)
         << c.value;
-    EXPECT_EQ(db.exec(std::string("INSERT INTO n (g) VALUES (") + c.value + ")").empty(), c.not_null_ok)
+    EXPECT_EQ(db.exec(std::string("INSERT INTO n (g) VALUES (") + c.value + ")").empty(),
+              c.not_null_ok)
         << c.value;
   }
   // A row without a geometry is refused by the NOT NULL column.
@@ -194,14 +213,20 @@ TEST(AddGeometryColumn, NamesAreIdentifiersNeverStatementText)
   make_registry(db);
   const std::string table = "a\"b'; DROP TABLE t; --";
   ASSERT_EQ(db.exec("CREATE TABLE \"a\"\"b'; DROP TABLE t; --\" (id INTEGER PRIMARY KEY);"), "");
-  EXPECT_EQ(db.text("SELECT AddGeometryColumn('main', 'a\"b''; DROP TABLE t; --', 'g\"''x', 0, 1)"), "1");
-  EXPECT_EQ(db.text("SELECT f_table_name || '|' || f_geometry_column FROM st_geometry_columns"), table + "|g\"'x");
-  EXPECT_EQ(db.text("SELECT count(*) FROM pragma_table_info('a\"b''; DROP TABLE t; --') WHERE name = 'g\"''x'"),
+  EXPECT_EQ(db.text("SELECT AddGeometryColumn('main', 'a\"b''; DROP TABLE t; --', 'g\"''x', 0, 1)"),
+            "1");
+  EXPECT_EQ(db.text("SELECT f_table_name || '|' || f_geometry_column FROM st_geometry_columns"),
+            table + "|g\"'x");
+  EXPECT_EQ(db.text("SELECT count(*) FROM pragma_table_info('a\"b''; DROP TABLE t; --') WHERE name "
+                    "= 'g\"''x'"),
             "1");
   EXPECT_EQ(db.text("SELECT count(*) FROM t"), "0");
   // A schema name that is no database is an error, never text of a statement.
-  EXPECT_EQ(db.text("SELECT AddGeometryColumn('main\".t; --', 't', 'g', 0, 1)").rfind("ERROR: ", 0), 0u);
-  EXPECT_EQ(db.text("SELECT AddGeometryColumn(printf('%.300c', 's'), 't', 'g', 0, 1)").rfind("ERROR: ", 0), 0u);
+  EXPECT_EQ(db.text("SELECT AddGeometryColumn('main\".t; --', 't', 'g', 0, 1)").rfind("ERROR: ", 0),
+            0u);
+  EXPECT_EQ(db.text("SELECT AddGeometryColumn(printf('%.300c', 's'), 't', 'g', 0, 1)")
+                .rfind("ERROR: ", 0),
+            0u);
 }
 
 TEST(AddGeometryColumn, AttachedSchemaGetsTheRegistration)
@@ -229,14 +254,17 @@ void make_index(Db& db, const char16_t* table)
   std::string name = "st_spindex__";
   for (const char16_t* p = table; *p; ++p)
     name += static_cast<char>(*p);
-  ASSERT_EQ(db.exec("CREATE VIRTUAL TABLE \"" + name + "_g\" USING rtree(pkid, minx, maxx, miny, maxy);"
+  ASSERT_EQ(db.exec("CREATE VIRTUAL TABLE \"" + name +
+                    "_g\" USING rtree(pkid, minx, maxx, miny, maxy);"
                     "UPDATE st_geometry_columns SET spatial_index_type = 'RTREEXY';"),
             "");
   for (int type = 0; type < 4; ++type) {
     db_wide_buffer sql;
-    ASSERT_EQ(db_make_spindex_trigger_create_statement(u"main", table, u"g", nullptr, 2, type, &sql), 0);
+    ASSERT_EQ(
+        db_make_spindex_trigger_create_statement(u"main", table, u"g", nullptr, 2, type, &sql), 0);
     sqlite3_stmt* stmt = nullptr;
-    ASSERT_EQ(sqlite3_prepare16_v2(db.get(), db_wide_buffer_text(&sql), -1, &stmt, nullptr), SQLITE_OK)
+    ASSERT_EQ(sqlite3_prepare16_v2(db.get(), db_wide_buffer_text(&sql), -1, &stmt, nullptr),
+              SQLITE_OK)
         << sqlite3_errmsg(db.get());
     EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE);
     sqlite3_finalize(stmt);
@@ -246,8 +274,10 @@ void make_index(Db& db, const char16_t* table)
 
 std::string schema_objects(Db& db)
 {
-  return db.text("SELECT group_concat(type || ':' || name || '@' || tbl_name, ' ') FROM (SELECT type, name, tbl_name "
-                 "FROM sqlite_master WHERE type = 'trigger' OR sql LIKE 'CREATE VIRTUAL TABLE%' ORDER BY type, name)");
+  return db.text("SELECT group_concat(type || ':' || name || '@' || tbl_name, ' ') FROM (SELECT "
+                 "type, name, tbl_name "
+                 "FROM sqlite_master WHERE type = 'trigger' OR sql LIKE 'CREATE VIRTUAL TABLE%' "
+                 "ORDER BY type, name)");
 }
 
 TEST(DropGeometryMetadata, RemovesRegistrationIndexAndTriggersButKeepsTheColumn)
@@ -288,9 +318,11 @@ TEST(DropGeometryMetadata, LockedDatabaseIsAFailure)
     Db other(path);
     ASSERT_EQ(other.exec("BEGIN IMMEDIATE;"), "");
     const std::string result = db.text("SELECT DropGeometryMetadata('main', 't')");
-    EXPECT_EQ(result.rfind("ERROR: DropGeometryMetadata failed with SQLite error ", 0), 0u) << result;
+    EXPECT_EQ(result.rfind("ERROR: DropGeometryMetadata failed with SQLite error ", 0), 0u)
+        << result;
     const std::string index_result = db.text("SELECT DropSpatialIndex('main', 't', 'g')");
-    EXPECT_EQ(index_result.rfind("ERROR: DropSpatialIndex failed with SQLite error ", 0), 0u) << index_result;
+    EXPECT_EQ(index_result.rfind("ERROR: DropSpatialIndex failed with SQLite error ", 0), 0u)
+        << index_result;
     ASSERT_EQ(other.exec("ROLLBACK;"), "");
     EXPECT_EQ(registrations(db), "t,g,1,2,4326,RTREEXY");
     EXPECT_EQ(db.text("SELECT count(*) FROM sqlite_master WHERE name = 'st_spindex__t_g'"), "1");
@@ -312,7 +344,8 @@ TEST(RenameGeometryTable, CarriesRegistrationIndexAndTriggers)
     EXPECT_EQ(registrations(db), "t2,g,1,2,4326,RTREEXY");
     EXPECT_EQ(schema_objects(db),
               "table:st_spindex__t2_g@st_spindex__t2_g trigger:st_delete_trigger_t2_g@t2 "
-              "trigger:st_insert_trigger_t2_g@t2 trigger:st_update1_trigger_t2_g@t2 trigger:st_update_trigger_t2_g@t2");
+              "trigger:st_insert_trigger_t2_g@t2 trigger:st_update1_trigger_t2_g@t2 "
+              "trigger:st_update_trigger_t2_g@t2");
   }
 }
 
@@ -334,20 +367,21 @@ TEST(RenameGeometryTable, NothingToDo)
             "ERROR: New Table name too long for RenameGeometryTable");
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
 // The registry tables with a feature table already in the contents.
-const std::string geopackage_registry_sql =
-    std::string(geopackage_metadata_sql) + "CREATE TABLE Roads (fid INTEGER PRIMARY KEY);"
-    "INSERT INTO gpkg_contents (table_name, data_type, identifier) VALUES ('Roads', 'features', 'roads');";
+const std::string geopackage_registry_sql = std::string(geopackage_metadata_sql) +
+                                            "CREATE TABLE Roads (fid INTEGER PRIMARY KEY);"
+                                            "INSERT INTO gpkg_contents (table_name, data_type, "
+                                            "identifier) VALUES ('Roads', 'features', 'roads');";
 
 TEST(AddGeometryColumn, GeoPackageColumnsTakeTheGeoPackageTypeNames)
 {
   struct Case {
     const char* type;
-    const char* expected;  // registration, declared type
+    const char* expected; // registration, declared type
   } cases[] = {
       {"'ST_PointZ'", "roads,shape,POINT,0,1,0|POINT"},
       {"3006", "roads,shape,MULTIPOLYGON,0,1,1|MULTIPOLYGON"},
@@ -363,9 +397,13 @@ TEST(AddGeometryColumn, GeoPackageColumnsTakeTheGeoPackageTypeNames)
     }
     {
       Db db(path);
-      EXPECT_EQ(db.text(std::string("SELECT AddGeometryColumn('main', 'ROADS', 'Shape', -1, ") + c.type + ")"), "1");
-      EXPECT_EQ(db.text("SELECT (SELECT table_name || ',' || column_name || ',' || geometry_type_name || ',' || "
-                        "srs_id || ',' || z || ',' || m FROM gpkg_geometry_columns) || '|' || (SELECT type FROM "
+      EXPECT_EQ(db.text(std::string("SELECT AddGeometryColumn('main', 'ROADS', 'Shape', -1, ") +
+                        c.type + ")"),
+                "1");
+      EXPECT_EQ(db.text("SELECT (SELECT table_name || ',' || column_name || ',' || "
+                        "geometry_type_name || ',' || "
+                        "srs_id || ',' || z || ',' || m FROM gpkg_geometry_columns) || '|' || "
+                        "(SELECT type FROM "
                         "pragma_table_info('Roads') WHERE name = 'Shape')"),
                 c.expected)
           << c.type;
@@ -391,12 +429,14 @@ TEST(RenameGeometryTable, GeoPackageContentsFollowTheTable)
     Db db(path);
     ASSERT_EQ(db.text("SELECT AddGeometryColumn('main', 'Roads', 'geom', 0, 'LINESTRING')"), "1");
     EXPECT_EQ(db.text("SELECT RenameGeometryTable('main', 'Roads', 'Streets')"), "1");
-    EXPECT_EQ(db.text("SELECT table_name || ',' || column_name FROM gpkg_geometry_columns"), "Streets,geom");
-    EXPECT_EQ(db.text("SELECT group_concat(table_name || ',' || identifier || ',' || data_type) FROM gpkg_contents"),
+    EXPECT_EQ(db.text("SELECT table_name || ',' || column_name FROM gpkg_geometry_columns"),
+              "Streets,geom");
+    EXPECT_EQ(db.text("SELECT group_concat(table_name || ',' || identifier || ',' || data_type) "
+                      "FROM gpkg_contents"),
               "streets,Streets,features");
     EXPECT_EQ(db.text("SELECT count(*) FROM sqlite_master WHERE name = 'Streets'"), "1");
   }
   std::remove(path.c_str());
 }
 
-}  // namespace
+} // namespace

@@ -13,8 +13,10 @@ using namespace spatial_sql_test;
 namespace {
 
 constexpr const char* registry_sql =
-    "CREATE TABLE st_geometry_columns (gcid INTEGER PRIMARY KEY AUTOINCREMENT, f_table_name CLOB NOT NULL, "
-    "f_geometry_column CLOB NOT NULL, geometry_type INT32, coord_dimension INT32, srid INTEGER NOT NULL, "
+    "CREATE TABLE st_geometry_columns (gcid INTEGER PRIMARY KEY AUTOINCREMENT, f_table_name CLOB "
+    "NOT NULL, "
+    "f_geometry_column CLOB NOT NULL, geometry_type INT32, coord_dimension INT32, srid INTEGER NOT "
+    "NULL, "
     "spatial_index_type CLOB,CONSTRAINT gc_uk UNIQUE (f_table_name,f_geometry_column));"
     // Reference 1 counts whole units, reference 2 tenths: the same stored
     // positions mean different coordinates.
@@ -40,30 +42,33 @@ protected:
   }
   void insert(const char* name, const Bytes& blob)
   {
-    sqlite3_stmt* stmt = db.prepare(std::string("INSERT INTO roads (name, shape) VALUES ('") + name + "', ?)", {blob});
+    sqlite3_stmt* stmt = db.prepare(
+        std::string("INSERT INTO roads (name, shape) VALUES ('") + name + "', ?)", {blob});
     ASSERT_EQ(sqlite3_step(stmt), SQLITE_DONE) << sqlite3_errmsg(db.get());
     sqlite3_finalize(stmt);
   }
   std::string boxes()
   {
-    return db.text("SELECT group_concat(b, ' ') FROM (SELECT pkid || ':' || minx || ',' || maxx || ',' || miny || "
+    return db.text("SELECT group_concat(b, ' ') FROM (SELECT pkid || ':' || minx || ',' || maxx || "
+                   "',' || miny || "
                    "',' || maxy AS b FROM st_spindex__roads_shape ORDER BY pkid)");
   }
   std::string triggers()
   {
-    return db.text("SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master WHERE type = 'trigger' "
+    return db.text("SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master WHERE type "
+                   "= 'trigger' "
                    "ORDER BY name)");
   }
   std::string index_type() { return db.text("SELECT spatial_index_type FROM st_geometry_columns"); }
   Db db;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Spatial_indexes, create_fills_one_box_per_row_with_its_own_reference)
 {
   insert("a", point(5, 7, 1));
-  insert("b", point(50, 70, 2));  // (105, 7) in reference 2
+  insert("b", point(50, 70, 2)); // (105, 7) in reference 2
   ASSERT_EQ(db.exec("INSERT INTO roads (name, shape) VALUES ('c', NULL)"), "");
   Compressed empty;
   empty.entity_byte = 0;
@@ -95,30 +100,39 @@ TEST_F(Spatial_indexes, create_refusals_leave_nothing_behind)
     const char* call;
     const char* expected;
   } cases[] = {
-      {"CreateSpatialIndex('main', 'roads', 'shape', 'RTREE')", "CreateSpatialIndex: Unsuppported Spatial Index type"},
-      {"CreateSpatialIndex('main', 'roads', 'shape', 2)", "Invalid type for argument 4 for CreateSpatialIndex"},
-      {"CreateSpatialIndex(3, 'roads', 'shape', 'RTREEXY')", "Invalid type for argument 1 for CreateSpatialIndex"},
-      {"CreateSpatialIndex('main', 'nothing', 'shape', 'RTREEXY')", "CreateSpatialIndex: Table main.nothing not found."},
+      {"CreateSpatialIndex('main', 'roads', 'shape', 'RTREE')",
+       "CreateSpatialIndex: Unsuppported Spatial Index type"},
+      {"CreateSpatialIndex('main', 'roads', 'shape', 2)",
+       "Invalid type for argument 4 for CreateSpatialIndex"},
+      {"CreateSpatialIndex(3, 'roads', 'shape', 'RTREEXY')",
+       "Invalid type for argument 1 for CreateSpatialIndex"},
+      {"CreateSpatialIndex('main', 'nothing', 'shape', 'RTREEXY')",
+       "CreateSpatialIndex: Table main.nothing not found."},
       {"CreateSpatialIndex('main', 'plain', 'x', 'RTREEXY')",
        "CreateSpatialIndex: Column main.plain.x not is registered in the GEOMETRY COLUMNS table."},
       // Another column of a registered table has no registration of its own.
       {"CreateSpatialIndex('main', 'roads', 'other', 'RTREEXY')",
-       "CreateSpatialIndex: Column main.roads.other not is registered in the GEOMETRY COLUMNS table."},
+       "CreateSpatialIndex: Column main.roads.other not is registered in the GEOMETRY COLUMNS "
+       "table."},
       {"CreateSpatialIndex('main', 'roads', printf('%.33c', 'c'), 'RTREEXY')",
        "Column name too long for CreateSpatialIndex"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(db.text(std::string("SELECT ") + c.call), std::string("ERROR: ") + c.expected) << c.call;
+    EXPECT_EQ(db.text(std::string("SELECT ") + c.call), std::string("ERROR: ") + c.expected)
+        << c.call;
     EXPECT_EQ(index_type(), "NONE") << c.call;
     EXPECT_EQ(triggers(), "NULL") << c.call;
-    EXPECT_EQ(db.text("SELECT count(*) FROM sqlite_master WHERE name LIKE 'st_spindex%'"), "0") << c.call;
+    EXPECT_EQ(db.text("SELECT count(*) FROM sqlite_master WHERE name LIKE 'st_spindex%'"), "0")
+        << c.call;
   }
   // A geometry whose reference is unknown stops the fill and undoes the
   // index table.
   insert("a", point(1, 1, 1));
   insert("b", point(1, 1, 99));
-  const std::string result = db.text("SELECT CreateSpatialIndex('main', 'roads', 'shape', 'RTREEXY')");
-  EXPECT_EQ(result.rfind("ERROR: CreateSpatialIndex failed with Velm error -255:", 0), 0u) << result;
+  const std::string result =
+      db.text("SELECT CreateSpatialIndex('main', 'roads', 'shape', 'RTREEXY')");
+  EXPECT_EQ(result.rfind("ERROR: CreateSpatialIndex failed with Velm error -255:", 0), 0u)
+      << result;
   EXPECT_EQ(result.substr(result.size() - 3), "[7]");
   EXPECT_EQ(db.text("SELECT count(*) FROM sqlite_master WHERE name LIKE 'st_spindex%'"), "0");
   EXPECT_EQ(index_type(), "NONE");
@@ -132,7 +146,8 @@ TEST_F(Spatial_indexes, rebuild_restores_the_boxes)
 {
   insert("a", point(5, 7, 1));
   ASSERT_EQ(db.text("SELECT CreateSpatialIndex('main', 'roads', 'shape', 'RTREEXY')"), "1");
-  ASSERT_EQ(db.exec("DELETE FROM st_spindex__roads_shape; INSERT INTO st_spindex__roads_shape VALUES (9, 0, 1, 0, 1);"),
+  ASSERT_EQ(db.exec("DELETE FROM st_spindex__roads_shape; INSERT INTO st_spindex__roads_shape "
+                    "VALUES (9, 0, 1, 0, 1);"),
             "");
   EXPECT_EQ(db.text("SELECT RebuildSpatialIndex('main', 'roads', 'shape')"), "1");
   EXPECT_EQ(boxes(), "1:5.0,5.0,7.0,7.0");
@@ -147,11 +162,12 @@ TEST_F(Spatial_indexes, rebuild_restores_the_boxes)
   } cases[] = {
       {"RebuildAllSpatialIndexes('main', 'x')", "Too many arguments for RebuildAllSpatialIndexes"},
       {"RebuildAllSpatialIndexes(1)", "Invalid argument type for RebuildAllSpatialIndexes"},
-      {"RebuildAllSpatialIndexes('nowhere')",
-       "RebuildAllSpatialIndexes failed with SQLite error 1:'no such table: nowhere.st_geometry_columns':[1]"},
+      {"RebuildAllSpatialIndexes('nowhere')", "RebuildAllSpatialIndexes failed with SQLite error "
+                                              "1:'no such table: nowhere.st_geometry_columns':[1]"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(db.text(std::string("SELECT ") + c.call), std::string("ERROR: ") + c.expected) << c.call;
+    EXPECT_EQ(db.text(std::string("SELECT ") + c.call), std::string("ERROR: ") + c.expected)
+        << c.call;
   ASSERT_EQ(db.text("SELECT DropSpatialIndex('main', 'roads', 'shape')"), "1");
   EXPECT_EQ(db.text("SELECT RebuildSpatialIndex('main', 'roads', 'shape')"),
             "ERROR: RebuildSpatialIndex: Column main.roads.shape doesn't have a spatial index.");
@@ -187,11 +203,14 @@ TEST_F(Spatial_indexes, drop_removes_index_and_triggers)
   EXPECT_EQ(boxes(), "1:5.0,5.0,7.0,7.0");
 
   // An unregistered column of an existing table: leftover triggers go, 0.
-  ASSERT_EQ(db.exec("CREATE TABLE loose (g);"
-                    "CREATE TRIGGER st_insert_trigger_loose_g AFTER INSERT ON loose BEGIN SELECT 1; END;"),
-            "");
+  ASSERT_EQ(
+      db.exec(
+          "CREATE TABLE loose (g);"
+          "CREATE TRIGGER st_insert_trigger_loose_g AFTER INSERT ON loose BEGIN SELECT 1; END;"),
+      "");
   EXPECT_EQ(db.text("SELECT DropSpatialIndex('main', 'loose', 'g')"), "0");
-  EXPECT_EQ(db.text("SELECT count(*) FROM sqlite_master WHERE name = 'st_insert_trigger_loose_g'"), "0");
+  EXPECT_EQ(db.text("SELECT count(*) FROM sqlite_master WHERE name = 'st_insert_trigger_loose_g'"),
+            "0");
   EXPECT_EQ(db.text("SELECT DropSpatialIndex('main', 'gone', 'g')"), "0");
 }
 
@@ -208,25 +227,26 @@ protected:
     insert("a", point(0, 0, 1));
     insert("b", point(10, 10, 1));
     insert("c", point(20, 20, 1));
-    insert("d", point(-50, 5, 2));  // (95, 5) in reference 2
+    insert("d", point(-50, 5, 2)); // (95, 5) in reference 2
   }
   std::string query(const std::string& where, const Bytes& shape)
   {
-    return db.text("SELECT group_concat(rowid, ',') FROM (SELECT rowid FROM st_vtspindex_interface WHERE " + where +
-                       " ORDER BY rowid)",
-                   {shape});
+    return db.text(
+        "SELECT group_concat(rowid, ',') FROM (SELECT rowid FROM st_vtspindex_interface WHERE " +
+            where + " ORDER BY rowid)",
+        {shape});
   }
   static Bytes box(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1)
   {
     Compressed c;
     c.srid = 1;
-    c.shape_type = 5;  // a line from corner to corner spans the box
+    c.shape_type = 5; // a line from corner to corner spans the box
     c.positions = {{x0, y0}, {x1, y1}};
     return c.bytes();
   }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Index_query_table, finds_the_rows_whose_boxes_meet_the_shape)
 {
@@ -238,20 +258,25 @@ TEST_F(Index_query_table, finds_the_rows_whose_boxes_meet_the_shape)
   EXPECT_EQ(query(table, box(1000, 1000, 1001, 1001)), "NULL");
   // The database may be named too, alone with the shape or with the table.
   EXPECT_EQ(query(table + " AND f_database = 'main'", box(5, 5, 15, 15)), "2");
-  EXPECT_EQ(query("f_database = 'main' AND filter_shape = ? AND f_table_name = 'roads'", box(15, 15, 25, 25)), "3");
+  EXPECT_EQ(query("f_database = 'main' AND filter_shape = ? AND f_table_name = 'roads'",
+                  box(15, 15, 25, 25)),
+            "3");
   // A plain R*Tree query gives the same rows.
-  EXPECT_EQ(db.text("SELECT group_concat(pkid, ',') FROM st_spindex__roads_shape WHERE minx <= 15 AND maxx >= -1 "
+  EXPECT_EQ(db.text("SELECT group_concat(pkid, ',') FROM st_spindex__roads_shape WHERE minx <= 15 "
+                    "AND maxx >= -1 "
                     "AND miny <= 15 AND maxy >= -1"),
             "1,2");
-  EXPECT_EQ(db.text("SELECT f_table_name IS NULL FROM st_vtspindex_interface WHERE filter_shape = ? AND "
-                    "f_table_name = 'roads'",
-                    {box(5, 5, 15, 15)}),
-            "1");
+  EXPECT_EQ(
+      db.text("SELECT f_table_name IS NULL FROM st_vtspindex_interface WHERE filter_shape = ? AND "
+              "f_table_name = 'roads'",
+              {box(5, 5, 15, 15)}),
+      "1");
   // A correlated use: the filter runs again per outer row, the last run's
   // rows count.
-  EXPECT_EQ(db.text("SELECT group_concat(name, ',') FROM roads r WHERE r.rowid IN (SELECT rowid FROM "
-                    "st_vtspindex_interface WHERE filter_shape = r.shape AND f_table_name = 'roads')"),
-            "a,b,c,d");
+  EXPECT_EQ(
+      db.text("SELECT group_concat(name, ',') FROM roads r WHERE r.rowid IN (SELECT rowid FROM "
+              "st_vtspindex_interface WHERE filter_shape = r.shape AND f_table_name = 'roads')"),
+      "a,b,c,d");
 }
 
 TEST_F(Index_query_table, without_index_or_usable_shape)
@@ -261,16 +286,19 @@ TEST_F(Index_query_table, without_index_or_usable_shape)
   EXPECT_EQ(query(table, box(1000, 1000, 1001, 1001)), "1,2,3,4");
   ASSERT_EQ(db.text("SELECT CreateSpatialIndex('main', 'roads', 'shape', 'RTREEXY')"), "1");
   EXPECT_EQ(query("f_table_name = 'roads'", box(5, 5, 15, 15)), "NULL");
-  EXPECT_EQ(db.text("SELECT count(*) FROM st_vtspindex_interface WHERE filter_shape = NULL AND f_table_name = "
+  EXPECT_EQ(db.text("SELECT count(*) FROM st_vtspindex_interface WHERE filter_shape = NULL AND "
+                    "f_table_name = "
                     "'roads'"),
             "0");
   EXPECT_EQ(query(table, Bytes{0x64, 1, 2}), "NULL");
-  EXPECT_EQ(db.text("SELECT count(*) FROM st_vtspindex_interface WHERE filter_shape = 'text' AND f_table_name = "
+  EXPECT_EQ(db.text("SELECT count(*) FROM st_vtspindex_interface WHERE filter_shape = 'text' AND "
+                    "f_table_name = "
                     "'roads'"),
             "0");
   EXPECT_EQ(query("filter_shape = ? AND f_table_name = 7", box(5, 5, 15, 15)), "NULL");
   // A database name that is no database is an error of the query, never SQL.
-  EXPECT_EQ(query("filter_shape = ? AND f_table_name = 'roads' AND f_database = 'x\"; --'", box(5, 5, 15, 15))
+  EXPECT_EQ(query("filter_shape = ? AND f_table_name = 'roads' AND f_database = 'x\"; --'",
+                  box(5, 5, 15, 15))
                 .rfind("ERROR", 0),
             0u);
   EXPECT_EQ(db.exec("ALTER TABLE st_vtspindex_interface RENAME TO other"), "authorization denied");
@@ -279,23 +307,33 @@ TEST_F(Index_query_table, without_index_or_usable_shape)
 namespace {
 
 constexpr const char* geopackage_sql =
-    "CREATE TABLE gpkg_spatial_ref_sys (srs_name TEXT NOT NULL, srs_id INTEGER PRIMARY KEY, organization TEXT NOT "
+    "CREATE TABLE gpkg_spatial_ref_sys (srs_name TEXT NOT NULL, srs_id INTEGER PRIMARY KEY, "
+    "organization TEXT NOT "
     "NULL, organization_coordsys_id INTEGER NOT NULL, definition TEXT NOT NULL, description TEXT);"
-    "INSERT INTO gpkg_spatial_ref_sys VALUES ('WGS 84', 4326, 'EPSG', 4326, 'GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\","
-    "SPHEROID[\"WGS 84\",6378137,298.257223563]],PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]]', "
+    "INSERT INTO gpkg_spatial_ref_sys VALUES ('WGS 84', 4326, 'EPSG', 4326, 'GEOGCS[\"WGS "
+    "84\",DATUM[\"WGS_1984\","
+    "SPHEROID[\"WGS "
+    "84\",6378137,298.257223563]],PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]]', "
     "NULL);"
-    "CREATE TABLE gpkg_contents (table_name TEXT NOT NULL PRIMARY KEY, data_type TEXT NOT NULL, identifier TEXT "
-    "UNIQUE, description TEXT DEFAULT '', last_change DATETIME, min_x DOUBLE, min_y DOUBLE, max_x DOUBLE, max_y "
+    "CREATE TABLE gpkg_contents (table_name TEXT NOT NULL PRIMARY KEY, data_type TEXT NOT NULL, "
+    "identifier TEXT "
+    "UNIQUE, description TEXT DEFAULT '', last_change DATETIME, min_x DOUBLE, min_y DOUBLE, max_x "
+    "DOUBLE, max_y "
     "DOUBLE, srs_id INTEGER);"
-    "CREATE TABLE gpkg_geometry_columns (table_name TEXT NOT NULL, column_name TEXT NOT NULL, geometry_type_name "
-    "TEXT NOT NULL, srs_id INTEGER NOT NULL, z TINYINT NOT NULL, m TINYINT NOT NULL, CONSTRAINT pk_geom_cols "
+    "CREATE TABLE gpkg_geometry_columns (table_name TEXT NOT NULL, column_name TEXT NOT NULL, "
+    "geometry_type_name "
+    "TEXT NOT NULL, srs_id INTEGER NOT NULL, z TINYINT NOT NULL, m TINYINT NOT NULL, CONSTRAINT "
+    "pk_geom_cols "
     "PRIMARY KEY (table_name, column_name));"
-    "CREATE TABLE gpkg_extensions (table_name TEXT, column_name TEXT, extension_name TEXT NOT NULL, definition "
-    "TEXT NOT NULL, scope TEXT NOT NULL, CONSTRAINT ge_tce UNIQUE (table_name, column_name, extension_name));"
+    "CREATE TABLE gpkg_extensions (table_name TEXT, column_name TEXT, extension_name TEXT NOT "
+    "NULL, definition "
+    "TEXT NOT NULL, scope TEXT NOT NULL, CONSTRAINT ge_tce UNIQUE (table_name, column_name, "
+    "extension_name));"
     "CREATE TABLE pois (fid INTEGER PRIMARY KEY, name TEXT);"
-    "INSERT INTO gpkg_contents (table_name, data_type, identifier) VALUES ('pois', 'features', 'pois');";
+    "INSERT INTO gpkg_contents (table_name, data_type, identifier) VALUES ('pois', 'features', "
+    "'pois');";
 
-}  // namespace
+} // namespace
 
 TEST(Spatial_indexes_geopackage, create_and_drop_record_the_extension)
 {
@@ -315,18 +353,25 @@ TEST(Spatial_indexes_geopackage, create_and_drop_record_the_extension)
       sqlite3_finalize(stmt);
     }
     EXPECT_EQ(db.text("SELECT CreateSpatialIndex('main', 'pois', 'geom', 'RTREEXY')"), "0");
-    EXPECT_EQ(db.text("SELECT group_concat(id || ':' || minx || ',' || maxx || ',' || miny || ',' || maxy, ' ') "
+    EXPECT_EQ(db.text("SELECT group_concat(id || ':' || minx || ',' || maxx || ',' || miny || ',' "
+                      "|| maxy, ' ') "
                       "FROM rtree_pois_geom"),
               "1:1.5,1.5,2.5,2.5 2:-3.0,-3.0,4.0,4.0");
-    EXPECT_EQ(db.text("SELECT table_name || ',' || column_name || ',' || extension_name || ',' || scope FROM "
-                      "gpkg_extensions"),
-              "pois,geom,gpkg_rtree_index,write-only");
-    EXPECT_EQ(db.text("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'pois'"), "6");
+    EXPECT_EQ(
+        db.text(
+            "SELECT table_name || ',' || column_name || ',' || extension_name || ',' || scope FROM "
+            "gpkg_extensions"),
+        "pois,geom,gpkg_rtree_index,write-only");
+    EXPECT_EQ(
+        db.text("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'pois'"),
+        "6");
     EXPECT_EQ(db.text("SELECT CreateSpatialIndex('main', 'pois', 'geom', 'RTREEXY')"),
               "ERROR: CreateSpatialIndex: Column main.pois.geom already has a spatial index.");
     EXPECT_EQ(db.text("SELECT DropSpatialIndex('main', 'pois', 'geom')"), "0");
     EXPECT_EQ(db.text("SELECT count(*) FROM gpkg_extensions"), "0");
-    EXPECT_EQ(db.text("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' OR name LIKE 'rtree%'"), "0");
+    EXPECT_EQ(
+        db.text("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' OR name LIKE 'rtree%'"),
+        "0");
   }
   std::remove(path.c_str());
 }
@@ -337,22 +382,26 @@ TEST(Spatial_indexes_attached, boxes_land_in_the_attached_schema)
   std::remove(path.c_str());
   {
     Db setup(path);
-    ASSERT_EQ(setup.exec(std::string(spatial_reference_table_sql) + registry_sql + "CREATE TABLE roads (name TEXT);"),
+    ASSERT_EQ(setup.exec(std::string(spatial_reference_table_sql) + registry_sql +
+                         "CREATE TABLE roads (name TEXT);"),
               "");
   }
   {
     Db db;
     ASSERT_EQ(db.exec("ATTACH '" + path + "' AS aux;"), "");
     ASSERT_EQ(db.text("SELECT AddGeometryColumn('aux', 'roads', 'shape', 2, 'point')"), "1");
-    sqlite3_stmt* stmt = db.prepare("INSERT INTO aux.roads (name, shape) VALUES ('a', ?)", {point(10, 20, 2)});
+    sqlite3_stmt* stmt =
+        db.prepare("INSERT INTO aux.roads (name, shape) VALUES ('a', ?)", {point(10, 20, 2)});
     ASSERT_EQ(sqlite3_step(stmt), SQLITE_DONE) << sqlite3_errmsg(db.get());
     sqlite3_finalize(stmt);
     EXPECT_EQ(db.text("SELECT CreateSpatialIndex('aux', 'roads', 'shape', 'RTREEXY')"), "1");
-    EXPECT_EQ(db.text("SELECT pkid || ':' || minx || ',' || miny FROM aux.st_spindex__roads_shape"), "1:101.0,2.0");
+    EXPECT_EQ(db.text("SELECT pkid || ':' || minx || ',' || miny FROM aux.st_spindex__roads_shape"),
+              "1:101.0,2.0");
     EXPECT_EQ(db.text("SELECT count(*) FROM main.sqlite_master"), "0");
     EXPECT_EQ(db.text("SELECT spatial_index_type FROM aux.st_geometry_columns"), "RTREEXY");
     EXPECT_EQ(db.text("SELECT DropSpatialIndex('aux', 'roads', 'shape')"), "1");
-    EXPECT_EQ(db.text("SELECT count(*) FROM aux.sqlite_master WHERE name LIKE 'st_spindex%' OR type = 'trigger'"),
+    EXPECT_EQ(db.text("SELECT count(*) FROM aux.sqlite_master WHERE name LIKE 'st_spindex%' OR "
+                      "type = 'trigger'"),
               "0");
   }
   std::remove(path.c_str());
@@ -369,9 +418,10 @@ TEST_F(Index_query_table, a_view_stands_for_the_registered_table_behind_it)
   // A view without a geometry column, and a table that is not registered,
   // are errors of the query.
   for (const char* name : {"names", "plain", "nothing"})
-    EXPECT_EQ(query(std::string("filter_shape = ? AND f_table_name = '") + name + "'", box(5, 5, 15, 15))
-                  .rfind("ERROR", 0),
-              0u)
+    EXPECT_EQ(
+        query(std::string("filter_shape = ? AND f_table_name = '") + name + "'", box(5, 5, 15, 15))
+            .rfind("ERROR", 0),
+        0u)
         << name;
 }
 
@@ -387,29 +437,35 @@ TEST(Index_query_table_geopackage, finds_rows_through_the_rtree_of_the_table)
     Db db(path);
     ASSERT_EQ(db.text("SELECT AddGeometryColumn('main', 'pois', 'geom', 4326, 'POINT')"), "1");
     for (auto xy : {std::pair<double, double>{1.5, 2.5}, {-3, 4}, {10, 10}}) {
-      sqlite3_stmt* stmt = db.prepare("INSERT INTO pois (geom) VALUES (?)", {geopackage(1, 4326, wkb_points(1, {xy}))});
+      sqlite3_stmt* stmt = db.prepare("INSERT INTO pois (geom) VALUES (?)",
+                                      {geopackage(1, 4326, wkb_points(1, {xy}))});
       ASSERT_EQ(sqlite3_step(stmt), SQLITE_DONE) << sqlite3_errmsg(db.get());
       sqlite3_finalize(stmt);
     }
     ASSERT_EQ(db.exec("CREATE VIEW named AS SELECT fid AS key, geom AS where_it_is FROM pois"), "");
     auto query = [&db](const std::string& where, double x0, double y0, double x1, double y1) {
-      return db.text("SELECT group_concat(rowid, ',') FROM (SELECT rowid FROM st_gpvtspindex_interface WHERE " +
+      return db.text("SELECT group_concat(rowid, ',') FROM (SELECT rowid FROM "
+                     "st_gpvtspindex_interface WHERE " +
                          where + " ORDER BY rowid)",
                      {geopackage(1, 4326, wkb_points(2, {{x0, y0}, {x1, y1}}))});
     };
-    const std::string pois = "filter_shape = ? AND f_geometry_column = 'geom' AND f_table_name = 'pois'";
+    const std::string pois =
+        "filter_shape = ? AND f_geometry_column = 'geom' AND f_table_name = 'pois'";
     // Without an index every row is a candidate; with one, the boxes decide.
     EXPECT_EQ(query(pois, 0, 0, 2, 3), "1,2,3");
     ASSERT_EQ(db.text("SELECT CreateSpatialIndex('main', 'pois', 'geom', 'RTREEXY')"), "0");
     EXPECT_EQ(query(pois, 0, 0, 2, 3), "1");
     EXPECT_EQ(query(pois + " AND f_database = 'main'", -5, 0, 2, 5), "1,2");
     EXPECT_EQ(query(pois, 100, 100, 101, 101), "NULL");
-    EXPECT_EQ(query("filter_shape = ? AND f_geometry_column = 'where_it_is' AND f_table_name = 'named'", 9, 9, 11,
-                    11),
-              "3");
+    EXPECT_EQ(
+        query("filter_shape = ? AND f_geometry_column = 'where_it_is' AND f_table_name = 'named'",
+              9, 9, 11, 11),
+        "3");
     // The geometry column is required.
     EXPECT_EQ(query("filter_shape = ? AND f_table_name = 'pois'", 0, 0, 2, 3), "NULL");
-    EXPECT_EQ(db.text("SELECT count(*) FROM temp.sqlite_master WHERE name = 'st_gpvtspindex_interface'"), "1");
+    EXPECT_EQ(
+        db.text("SELECT count(*) FROM temp.sqlite_master WHERE name = 'st_gpvtspindex_interface'"),
+        "1");
   }
   std::remove(path.c_str());
 }
@@ -434,7 +490,8 @@ TEST(Spatial_index_fill, a_packed_tree_holds_what_inserts_would)
     // on both sides of zero.
     for (int i = 0; i < 6000; ++i) {
       const double x = (i % 97) * 0.1 - 4.05, y = (i / 97) * -0.3 + 7.7;
-      const Bytes blob = geopackage(1, 4326, wkb_points(2, {{x, y}, {x + 0.011 * (i % 7), y + 0.013}}));
+      const Bytes blob =
+          geopackage(1, 4326, wkb_points(2, {{x, y}, {x + 0.011 * (i % 7), y + 0.013}}));
       sqlite3_bind_blob(insert, 1, blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT);
       ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
       sqlite3_reset(insert);
@@ -443,7 +500,8 @@ TEST(Spatial_index_fill, a_packed_tree_holds_what_inserts_would)
     ASSERT_EQ(db.exec("COMMIT"), "");
     ASSERT_EQ(db.text("SELECT CreateSpatialIndex('main', 'pts', 'geom', 'rtreexy')"), "0");
     ASSERT_EQ(db.exec("CREATE VIRTUAL TABLE ref USING rtree (id, minx, maxx, miny, maxy);"
-                      "INSERT INTO ref SELECT fid, ST_MinX(geom), ST_MaxX(geom), ST_MinY(geom), ST_MaxY(geom) "
+                      "INSERT INTO ref SELECT fid, ST_MinX(geom), ST_MaxX(geom), ST_MinY(geom), "
+                      "ST_MaxY(geom) "
                       "FROM pts"),
               "");
     EXPECT_EQ(db.text("SELECT rtreecheck('rtree_pts_geom')"), "ok") << defensive;
@@ -452,33 +510,41 @@ TEST(Spatial_index_fill, a_packed_tree_holds_what_inserts_would)
     if (!defensive) {
       EXPECT_EQ(db.text("SELECT count(*) FROM rtree_pts_geom_node"), "122");
     }
-    EXPECT_EQ(db.text("SELECT count(*) FROM rtree_pts_geom a JOIN ref b USING (id) WHERE a.minx = b.minx AND "
-                      "a.maxx = b.maxx AND a.miny = b.miny AND a.maxy = b.maxy"),
-              "6000")
+    EXPECT_EQ(
+        db.text(
+            "SELECT count(*) FROM rtree_pts_geom a JOIN ref b USING (id) WHERE a.minx = b.minx AND "
+            "a.maxx = b.maxx AND a.miny = b.miny AND a.maxy = b.maxy"),
+        "6000")
         << defensive;
     EXPECT_EQ(db.text("SELECT count(*) FROM rtree_pts_geom"), "6000");
     const std::string window = " WHERE minx <= 0.5 AND maxx >= -1.25 AND miny <= 3 AND maxy >= -20";
-    EXPECT_EQ(db.text("SELECT group_concat(id) FROM (SELECT id FROM rtree_pts_geom" + window + " ORDER BY id)"),
-              db.text("SELECT group_concat(id) FROM (SELECT id FROM ref" + window + " ORDER BY id)"));
+    EXPECT_EQ(
+        db.text("SELECT group_concat(id) FROM (SELECT id FROM rtree_pts_geom" + window +
+                " ORDER BY id)"),
+        db.text("SELECT group_concat(id) FROM (SELECT id FROM ref" + window + " ORDER BY id)"));
     // The index query table finds the same rows in the packed tree; the
     // window's corners are floats, widened by the layer's margin.
     const Bytes shape = geopackage(1, 4326, wkb_points(2, {{-1.25, -20}, {0.5, 3}}));
     const std::string e = "2.384185791015625e-7";
-    EXPECT_EQ(db.text("SELECT group_concat(rowid) FROM (SELECT rowid FROM st_gpvtspindex_interface WHERE filter_shape "
+    EXPECT_EQ(db.text("SELECT group_concat(rowid) FROM (SELECT rowid FROM st_gpvtspindex_interface "
+                      "WHERE filter_shape "
                       "= ? AND f_geometry_column = 'geom' AND f_table_name = 'pts')",
                       {shape}),
               db.text("SELECT group_concat(id) FROM (SELECT id FROM ref WHERE minx <= 0.5 + " + e +
-                      " AND maxx >= -1.25 - " + e + " AND miny <= 3 + " + e + " AND maxy >= -20 - " + e +
-                      " ORDER BY id)"));
+                      " AND maxx >= -1.25 - " + e + " AND miny <= 3 + " + e +
+                      " AND maxy >= -20 - " + e + " ORDER BY id)"));
     // The triggers keep changing the packed tree as their own.
-    ASSERT_EQ(db.exec("DELETE FROM pts WHERE fid % 3 = 0; UPDATE pts SET fid = fid + 100000 WHERE fid % 5 = 0"), "");
+    ASSERT_EQ(db.exec("DELETE FROM pts WHERE fid % 3 = 0; UPDATE pts SET fid = fid + 100000 WHERE "
+                      "fid % 5 = 0"),
+              "");
     const Bytes far = geopackage(1, 4326, wkb_points(1, {{500.5, -600.25}}));
     sqlite3_stmt* add = db.prepare("INSERT INTO pts (geom) VALUES (?)", {far});
     ASSERT_EQ(sqlite3_step(add), SQLITE_DONE);
     sqlite3_finalize(add);
     EXPECT_EQ(db.text("SELECT rtreecheck('rtree_pts_geom')"), "ok");
     EXPECT_EQ(db.text("SELECT count(*) FROM rtree_pts_geom"), db.text("SELECT count(*) FROM pts"));
-    EXPECT_EQ(db.text("SELECT count(*) FROM rtree_pts_geom WHERE minx <= 501 AND maxx >= 500"), "1");
+    EXPECT_EQ(db.text("SELECT count(*) FROM rtree_pts_geom WHERE minx <= 501 AND maxx >= 500"),
+              "1");
     // A rebuild packs again.
     EXPECT_EQ(db.text("SELECT RebuildSpatialIndex('main', 'pts', 'geom')"), "0");
     EXPECT_EQ(db.text("SELECT rtreecheck('rtree_pts_geom')"), "ok");
@@ -498,7 +564,9 @@ TEST(Spatial_index_fill, without_a_journal_the_connection_ends_in_autocommit)
     ASSERT_EQ(db.exec("CREATE TABLE pts (fid INTEGER PRIMARY KEY); CREATE TABLE log (v)"), "");
     ASSERT_EQ(db.text("SELECT AddGeometryColumn('main', 'pts', 'geom', 4326, 'POINT')"), "1");
     for (int i = 0; i < 300; ++i) {
-      sqlite3_stmt* insert = db.prepare("INSERT INTO pts (geom) VALUES (?)", {geopackage(1, 4326, wkb_points(1, {{i * 0.5, -i * 0.25}}))});
+      sqlite3_stmt* insert =
+          db.prepare("INSERT INTO pts (geom) VALUES (?)",
+                     {geopackage(1, 4326, wkb_points(1, {{i * 0.5, -i * 0.25}}))});
       ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
       sqlite3_finalize(insert);
     }
@@ -508,9 +576,11 @@ TEST(Spatial_index_fill, without_a_journal_the_connection_ends_in_autocommit)
     EXPECT_EQ(db.exec("INSERT INTO log SELECT RebuildSpatialIndex('main', 'pts', 'geom')"), "");
     EXPECT_EQ(sqlite3_get_autocommit(db.get()), 1);
     EXPECT_EQ(db.text("SELECT v FROM log"), "0");
-    EXPECT_EQ(db.text("SELECT rtreecheck('rtree_pts_geom') || count(*) FROM rtree_pts_geom"), "ok300");
+    EXPECT_EQ(db.text("SELECT rtreecheck('rtree_pts_geom') || count(*) FROM rtree_pts_geom"),
+              "ok300");
   }
   Db again(path);
-  EXPECT_EQ(again.text("SELECT count(*) FROM rtree_pts_geom WHERE minx >= 10 AND maxx <= 20"), "21");
+  EXPECT_EQ(again.text("SELECT count(*) FROM rtree_pts_geom WHERE minx >= 10 AND maxx <= 20"),
+            "21");
   std::remove(path.c_str());
 }

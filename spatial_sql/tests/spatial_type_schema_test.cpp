@@ -23,13 +23,14 @@ std::string step_sql(Db& db, const std::string& sql)
   return rc == SQLITE_DONE ? "" : std::to_string(rc) + ": " + sqlite3_errmsg(db.get());
 }
 
-}  // namespace
+} // namespace
 
 TEST(Spatial_type_schema, create_ogc_tables_installs_the_schema_once)
 {
   Db db;
   EXPECT_EQ(db.text("SELECT CreateOGCTables()"), "3");
-  EXPECT_EQ(db.text("SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master WHERE name LIKE 'st_%' "
+  EXPECT_EQ(db.text("SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master WHERE "
+                    "name LIKE 'st_%' "
                     "ORDER BY name)"),
             "st_aux_spatial_reference_systems st_geometry_columns st_spatial_reference_systems "
             "st_vtspindex_interface");
@@ -53,20 +54,25 @@ TEST(Spatial_type_schema, create_ogc_tables_refusals)
     const char* call;
     const char* expected;
   } cases[] = {
-    {"", "SELECT CreateOGCTables('main', 'x')", "ERROR: Too many arguments for CreateOGCTables"},
-    {"", "SELECT CreateOGCTables(1)", "ERROR: Invalid argument type for CreateOGCTables"},
-    {"CREATE TABLE spatialite_history (x);", "SELECT CreateOGCTables()",
-     "ERROR: Suspicious table that may be part of an incompatible spatial type install spatialite_history found "
-     "-- tables not created."},
-    {"CREATE TABLE Spatial_Ref_Sys (x);", "SELECT CreateOGCTables()",
-     "ERROR: Suspicious table that may be part of an incompatible spatial type install spatial_ref_sys found -- "
-     "tables not created."},
-    {"CREATE TABLE geometry_columns (x); CREATE TABLE spatial_ref_sys (x);", "SELECT CreateOGCTables()",
-     "ERROR: Spatial type (probably SpatiaLite or FDO) already installed in database."},
-    {"CREATE TABLE geometry_columns (x); CREATE TABLE spatial_ref_sys (x); CREATE TABLE spatialite_history (x);",
-     "SELECT CreateOGCTables()",
-     "ERROR: Install of WEXO spatial type tables in a database where SpatiaLite has already been installed is not "
-     "allowed."},
+      {"", "SELECT CreateOGCTables('main', 'x')", "ERROR: Too many arguments for CreateOGCTables"},
+      {"", "SELECT CreateOGCTables(1)", "ERROR: Invalid argument type for CreateOGCTables"},
+      {"CREATE TABLE spatialite_history (x);", "SELECT CreateOGCTables()",
+       "ERROR: Suspicious table that may be part of an incompatible spatial type install "
+       "spatialite_history found "
+       "-- tables not created."},
+      {"CREATE TABLE Spatial_Ref_Sys (x);", "SELECT CreateOGCTables()",
+       "ERROR: Suspicious table that may be part of an incompatible spatial type install "
+       "spatial_ref_sys found -- "
+       "tables not created."},
+      {"CREATE TABLE geometry_columns (x); CREATE TABLE spatial_ref_sys (x);",
+       "SELECT CreateOGCTables()",
+       "ERROR: Spatial type (probably SpatiaLite or FDO) already installed in database."},
+      {"CREATE TABLE geometry_columns (x); CREATE TABLE spatial_ref_sys (x); CREATE TABLE "
+       "spatialite_history (x);",
+       "SELECT CreateOGCTables()",
+       "ERROR: Install of WEXO spatial type tables in a database where SpatiaLite has already been "
+       "installed is not "
+       "allowed."},
   };
   for (const auto& c : cases) {
     Db db;
@@ -93,57 +99,76 @@ TEST(Spatial_type_schema, reference_table_rows)
   Db db;
   ASSERT_EQ(db.text("SELECT CreateOGCTables()"), "3");
   // Predefined rows, by srid: 0 stands for 4326.
-  EXPECT_EQ(db.text("SELECT count(*) || ' ' || auth_name || ' ' || auth_srid || ' ' || object_flags FROM "
-                    "st_spatial_reference_systems WHERE srid = 4326"),
-            "1 EPSG 4326 589952");
-  EXPECT_EQ(db.text("SELECT srid || ' ' || auth_srid FROM st_spatial_reference_systems WHERE srid = 0"), "0 4326");
-  EXPECT_EQ(db.text("SELECT srtext LIKE 'GEOGCS[\"GCS_WGS_1984\"%' FROM st_spatial_reference_systems "
-                    "WHERE srid = 4326"),
-            "1");
+  EXPECT_EQ(
+      db.text("SELECT count(*) || ' ' || auth_name || ' ' || auth_srid || ' ' || object_flags FROM "
+              "st_spatial_reference_systems WHERE srid = 4326"),
+      "1 EPSG 4326 589952");
+  EXPECT_EQ(
+      db.text("SELECT srid || ' ' || auth_srid FROM st_spatial_reference_systems WHERE srid = 0"),
+      "0 4326");
+  EXPECT_EQ(
+      db.text("SELECT srtext LIKE 'GEOGCS[\"GCS_WGS_1984\"%' FROM st_spatial_reference_systems "
+              "WHERE srid = 4326"),
+      "1");
   EXPECT_EQ(db.text("SELECT count(*) FROM st_spatial_reference_systems WHERE srid = 123"), "0");
   // The initial stored row.
-  EXPECT_EQ(db.text("SELECT auth_name || ' ' || srtext || ' ' || xyunits || ' ' || falsez || ' ' || zunits FROM "
+  EXPECT_EQ(db.text("SELECT auth_name || ' ' || srtext || ' ' || xyunits || ' ' || falsez || ' ' "
+                    "|| zunits FROM "
                     "st_spatial_reference_systems WHERE srid = 300000"),
             "WEXO UNKNOWN 10000.0 0.0 1.0");
   // By authority and by text, predefined rows first.
-  EXPECT_EQ(db.text("SELECT group_concat(srid) FROM st_spatial_reference_systems WHERE auth_name = 'epsg' AND "
+  EXPECT_EQ(db.text("SELECT group_concat(srid) FROM st_spatial_reference_systems WHERE auth_name = "
+                    "'epsg' AND "
                     "auth_srid = 3857"),
             "3857");
-  EXPECT_EQ(db.text("SELECT group_concat(srid) FROM st_spatial_reference_systems WHERE auth_name = 'wexo' AND "
+  EXPECT_EQ(db.text("SELECT group_concat(srid) FROM st_spatial_reference_systems WHERE auth_name = "
+                    "'wexo' AND "
                     "auth_srid = 300000"),
             "300000");
-  EXPECT_EQ(db.text("SELECT group_concat(srid) FROM st_spatial_reference_systems WHERE srtext = 'unknown'"),
-            "300000");
+  EXPECT_EQ(
+      db.text(
+          "SELECT group_concat(srid) FROM st_spatial_reference_systems WHERE srtext = 'unknown'"),
+      "300000");
 
   // Inserts take the next stored srid whatever srid they give; the id is
   // reported.
-  EXPECT_EQ(step_sql(db, "INSERT INTO st_spatial_reference_systems (auth_name, srtext, falsex, falsey, xyunits) "
-                         "VALUES ('MINE', NULL, 1, 2, 1000)"),
-            "");
+  EXPECT_EQ(
+      step_sql(
+          db,
+          "INSERT INTO st_spatial_reference_systems (auth_name, srtext, falsex, falsey, xyunits) "
+          "VALUES ('MINE', NULL, 1, 2, 1000)"),
+      "");
   EXPECT_EQ(db.text("SELECT last_insert_rowid()"), "300001");
   EXPECT_EQ(step_sql(db, "INSERT INTO st_spatial_reference_systems (srid, falsex, falsey, xyunits) "
                          "VALUES (5, 0, 0, 10)"),
             "");
   EXPECT_EQ(db.text("SELECT last_insert_rowid()"), "300002");
-  EXPECT_EQ(db.text("SELECT quote(srtext) || ' ' || zunits || ' ' || munits || ' ' || object_flags || ' ' || "
-                    "quote(xycluster_tol) FROM st_spatial_reference_systems WHERE srid = 300001"),
-            "'' 1.0 1.0 1 NULL");
+  EXPECT_EQ(
+      db.text(
+          "SELECT quote(srtext) || ' ' || zunits || ' ' || munits || ' ' || object_flags || ' ' || "
+          "quote(xycluster_tol) FROM st_spatial_reference_systems WHERE srid = 300001"),
+      "'' 1.0 1.0 1 NULL");
 
   // A change of a stored row is applied and keeps its srid.
-  EXPECT_EQ(step_sql(db, "UPDATE st_spatial_reference_systems SET auth_name = 'OURS', srid = 7 WHERE srid = 300001"),
+  EXPECT_EQ(step_sql(db, "UPDATE st_spatial_reference_systems SET auth_name = 'OURS', srid = 7 "
+                         "WHERE srid = 300001"),
             "");
-  EXPECT_EQ(db.text("SELECT group_concat(srid || auth_name) FROM st_aux_spatial_reference_systems WHERE "
-                    "auth_name = 'OURS'"),
-            "300001OURS");
+  EXPECT_EQ(
+      db.text("SELECT group_concat(srid || auth_name) FROM st_aux_spatial_reference_systems WHERE "
+              "auth_name = 'OURS'"),
+      "300001OURS");
   EXPECT_EQ(step_sql(db, "DELETE FROM st_spatial_reference_systems WHERE srid = 300002"), "");
   EXPECT_EQ(db.text("SELECT count(*) FROM st_aux_spatial_reference_systems"), "2");
 
   // Predefined and reserved rows are not ours to change.
-  for (const char* refused : {"DELETE FROM st_spatial_reference_systems WHERE srid = 4326",
-                              "UPDATE st_spatial_reference_systems SET auth_name = 'X' WHERE srid = 4326"})
+  for (const char* refused :
+       {"DELETE FROM st_spatial_reference_systems WHERE srid = 4326",
+        "UPDATE st_spatial_reference_systems SET auth_name = 'X' WHERE srid = 4326"})
     EXPECT_EQ(step_sql(db, refused).substr(0, 3), "23:") << refused;
   EXPECT_NE(db.exec("ALTER TABLE st_spatial_reference_systems RENAME TO other"), "");
-  EXPECT_EQ(db.text("SELECT count(*) FROM sqlite_master WHERE name = 'st_spatial_reference_systems'"), "1");
+  EXPECT_EQ(
+      db.text("SELECT count(*) FROM sqlite_master WHERE name = 'st_spatial_reference_systems'"),
+      "1");
 }
 
 TEST(Spatial_type_schema, full_scan_lists_predefined_codes_in_order_then_stored_rows)
@@ -187,16 +212,24 @@ TEST(Spatial_type_schema, an_attached_database_gets_its_own_tables_and_rows)
   // Main gets its own schema beside it; a stored row of one does not reach
   // the other.
   EXPECT_EQ(db.text("SELECT CreateOGCTables()"), "3");
-  EXPECT_EQ(step_sql(db, "INSERT INTO other.st_spatial_reference_systems (auth_name, falsex, falsey, xyunits) "
-                         "VALUES ('THERE', 0, 0, 1)"),
-            "");
-  EXPECT_EQ(db.text("SELECT count(*) FROM other.st_aux_spatial_reference_systems WHERE auth_name = 'THERE'"), "1");
+  EXPECT_EQ(
+      step_sql(
+          db, "INSERT INTO other.st_spatial_reference_systems (auth_name, falsex, falsey, xyunits) "
+              "VALUES ('THERE', 0, 0, 1)"),
+      "");
+  EXPECT_EQ(
+      db.text(
+          "SELECT count(*) FROM other.st_aux_spatial_reference_systems WHERE auth_name = 'THERE'"),
+      "1");
   EXPECT_EQ(db.text("SELECT count(*) FROM main.st_aux_spatial_reference_systems"), "1");
-  EXPECT_EQ(db.text("SELECT auth_name FROM other.st_spatial_reference_systems WHERE srid = 300001"), "THERE");
-  EXPECT_EQ(db.text("SELECT count(*) FROM main.st_spatial_reference_systems WHERE srid = 300001"), "0");
+  EXPECT_EQ(db.text("SELECT auth_name FROM other.st_spatial_reference_systems WHERE srid = 300001"),
+            "THERE");
+  EXPECT_EQ(db.text("SELECT count(*) FROM main.st_spatial_reference_systems WHERE srid = 300001"),
+            "0");
   // Dropping one reference table drops its own stored rows only.
   ASSERT_EQ(db.exec("DROP TABLE other.st_spatial_reference_systems"), "");
-  EXPECT_EQ(db.text("SELECT count(*) FROM other.sqlite_master WHERE name = 'st_aux_spatial_reference_systems'"),
+  EXPECT_EQ(db.text("SELECT count(*) FROM other.sqlite_master WHERE name = "
+                    "'st_aux_spatial_reference_systems'"),
             "0");
   EXPECT_EQ(db.text("SELECT count(*) FROM main.st_aux_spatial_reference_systems"), "1");
 }

@@ -37,7 +37,7 @@ std::string utf8_of(const db_wide_buffer& b)
 {
   std::string out;
   for (const wchar16* p = db_wide_buffer_text(&b); *p != 0; ++p)
-    out += static_cast<char>(*p);  // the names here are ASCII
+    out += static_cast<char>(*p); // the names here are ASCII
   return out;
 }
 
@@ -45,7 +45,7 @@ struct Buffer : db_wide_buffer {
   ~Buffer() { db_wide_buffer_free(this); }
 };
 
-}  // namespace
+} // namespace
 
 TEST(Spatialite_names, built_names_open_the_tables_that_type_made)
 {
@@ -56,17 +56,19 @@ TEST(Spatialite_names, built_names_open_the_tables_that_type_made)
   ASSERT_EQ(db.exec("ATTACH '" + file.path() + "' AS \"its \"\"own\"\" db\""), "");
 
   const struct {
-    std::string table;  // as the fixture names it
+    std::string table; // as the fixture names it
     std::function<int(const wchar16*, db_wide_buffer*)> build;
   } cases[] = {
-    {"geometry_columns", db_make_spatialite_geocol_table_name},
-    {"spatial_ref_sys", db_make_spatialite_spatref_table_name},
-    {"idx_roads_geom",
-     [](const wchar16* d, db_wide_buffer* out) { return db_make_spatialite_spindex_table_name(d, u"roads", u"geom", 2, out); }},
-    {"idx_Road Edge_geo m",
-     [](const wchar16* d, db_wide_buffer* out) {
-       return db_make_spatialite_spindex_table_name(d, u"Road Edge", u"geo m", 2, out);
-     }},
+      {"geometry_columns", db_make_spatialite_geocol_table_name},
+      {"spatial_ref_sys", db_make_spatialite_spatref_table_name},
+      {"idx_roads_geom",
+       [](const wchar16* d, db_wide_buffer* out) {
+         return db_make_spatialite_spindex_table_name(d, u"roads", u"geom", 2, out);
+       }},
+      {"idx_Road Edge_geo m",
+       [](const wchar16* d, db_wide_buffer* out) {
+         return db_make_spatialite_spindex_table_name(d, u"Road Edge", u"geo m", 2, out);
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.table);

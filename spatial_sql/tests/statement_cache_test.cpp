@@ -72,7 +72,7 @@ std::string boxes(Db& db, const std::string& table)
       table + "_shape\" ORDER BY pkid)");
 }
 
-}  // namespace
+} // namespace
 
 TEST(Statement_cache, connections_that_used_the_kept_statements_close)
 {

@@ -14,7 +14,8 @@ namespace spatial_sql_test {
 
 class Db {
 public:
-  explicit Db(const std::string& path = ":memory:", int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
+  explicit Db(const std::string& path = ":memory:",
+              int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
   {
     EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db_, flags | SQLITE_OPEN_URI, nullptr), SQLITE_OK);
   }
@@ -67,14 +68,15 @@ public:
     return v;
   }
 
-  sqlite3_stmt* prepare(const std::string& sql, const std::vector<std::vector<std::uint8_t>>& blobs = {})
+  sqlite3_stmt* prepare(const std::string& sql,
+                        const std::vector<std::vector<std::uint8_t>>& blobs = {})
   {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
       return nullptr;
     for (std::size_t i = 0; i < blobs.size(); ++i)
-      sqlite3_bind_blob(stmt, static_cast<int>(i + 1), blobs[i].data(), static_cast<int>(blobs[i].size()),
-                        SQLITE_TRANSIENT);
+      sqlite3_bind_blob(stmt, static_cast<int>(i + 1), blobs[i].data(),
+                        static_cast<int>(blobs[i].size()), SQLITE_TRANSIENT);
     return stmt;
   }
 
@@ -90,7 +92,7 @@ inline std::u16string u16(const char* s)
   return out;
 }
 
-}  // namespace spatial_sql_test
+} // namespace spatial_sql_test
 
 #include "spatial_sql/entry.h"
 
@@ -127,7 +129,8 @@ inline Gavlin_spatial_sql::spatial_sql_context* context_of(Db& db)
 {
   sqlite3_stmt* stmt = db.prepare("SELECT GetAuthorizerInfo(0)");
   Gavlin_spatial_sql::spatial_sql_context* context = nullptr;
-  if (stmt != nullptr && sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_bytes(stmt, 0) == sizeof context)
+  if (stmt != nullptr && sqlite3_step(stmt) == SQLITE_ROW &&
+      sqlite3_column_bytes(stmt, 0) == sizeof context)
     std::memcpy(&context, sqlite3_column_blob(stmt, 0), sizeof context);
   sqlite3_finalize(stmt);
   return context;
@@ -136,23 +139,31 @@ inline Gavlin_spatial_sql::spatial_sql_context* context_of(Db& db)
 // The spatial reference table of a non-GeoPackage database, as the
 // geodatabase makes it.
 constexpr const char* spatial_reference_table_sql =
-    "CREATE TABLE st_spatial_reference_systems (srid INTEGER PRIMARY KEY, falsex REAL, falsey REAL, "
-    "xyunits REAL, falsez REAL, zunits REAL, falsem REAL, munits REAL, object_flags INTEGER, srtext TEXT);";
+    "CREATE TABLE st_spatial_reference_systems (srid INTEGER PRIMARY KEY, falsex REAL, falsey "
+    "REAL, "
+    "xyunits REAL, falsez REAL, zunits REAL, falsem REAL, munits REAL, object_flags INTEGER, "
+    "srtext TEXT);";
 
 // A GeoPackage's registry tables as a GeoPackage writer makes them (the
 // subset the functions read and write); a connection opened on the file
 // afterwards is a GeoPackage connection.
 constexpr const char* geopackage_metadata_sql =
-    "CREATE TABLE gpkg_spatial_ref_sys (srs_name TEXT NOT NULL, srs_id INTEGER PRIMARY KEY, organization TEXT NOT "
+    "CREATE TABLE gpkg_spatial_ref_sys (srs_name TEXT NOT NULL, srs_id INTEGER PRIMARY KEY, "
+    "organization TEXT NOT "
     "NULL, organization_coordsys_id INTEGER NOT NULL, definition TEXT NOT NULL, description TEXT);"
-    "INSERT INTO gpkg_spatial_ref_sys VALUES ('Undefined Cartesian', -1, 'NONE', -1, 'undefined', NULL), "
+    "INSERT INTO gpkg_spatial_ref_sys VALUES ('Undefined Cartesian', -1, 'NONE', -1, 'undefined', "
+    "NULL), "
     "('Undefined geographic', 0, 'NONE', 0, 'undefined', NULL);"
-    "CREATE TABLE gpkg_contents (table_name TEXT NOT NULL PRIMARY KEY, data_type TEXT NOT NULL, identifier TEXT "
+    "CREATE TABLE gpkg_contents (table_name TEXT NOT NULL PRIMARY KEY, data_type TEXT NOT NULL, "
+    "identifier TEXT "
     "UNIQUE, description TEXT DEFAULT '', last_change DATETIME NOT NULL DEFAULT "
-    "(strftime('%Y-%m-%dT%H:%M:%fZ','now')), min_x DOUBLE, min_y DOUBLE, max_x DOUBLE, max_y DOUBLE, srs_id "
+    "(strftime('%Y-%m-%dT%H:%M:%fZ','now')), min_x DOUBLE, min_y DOUBLE, max_x DOUBLE, max_y "
+    "DOUBLE, srs_id "
     "INTEGER);"
-    "CREATE TABLE gpkg_geometry_columns (table_name TEXT NOT NULL, column_name TEXT NOT NULL, geometry_type_name "
-    "TEXT NOT NULL, srs_id INTEGER NOT NULL, z TINYINT NOT NULL, m TINYINT NOT NULL, CONSTRAINT pk_geom_cols "
+    "CREATE TABLE gpkg_geometry_columns (table_name TEXT NOT NULL, column_name TEXT NOT NULL, "
+    "geometry_type_name "
+    "TEXT NOT NULL, srs_id INTEGER NOT NULL, z TINYINT NOT NULL, m TINYINT NOT NULL, CONSTRAINT "
+    "pk_geom_cols "
     "PRIMARY KEY (table_name, column_name));";
 
-}  // namespace spatial_sql_test
+} // namespace spatial_sql_test

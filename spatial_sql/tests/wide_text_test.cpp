@@ -23,12 +23,13 @@ struct Buffer : db_wide_buffer {
   ~Buffer() { db_wide_buffer_free(this); }
 };
 
-}  // namespace
+} // namespace
 
 TEST(Wide_text, formatter_doubles_quotes_only_inside_the_matching_quotes)
 {
   Buffer out;
-  ASSERT_EQ(VMS_wsprintf(&out, "%U '%U' \"%U\" %% %d %lld %s", u"a'b", u"c'd\"e", u"f\"g'", -5, -1234567890123LL, "z"),
+  ASSERT_EQ(VMS_wsprintf(&out, "%U '%U' \"%U\" %% %d %lld %s", u"a'b", u"c'd\"e", u"f\"g'", -5,
+                         -1234567890123LL, "z"),
             0);
   EXPECT_EQ(text_of(out), u"a'b 'c''d\"e' \"f\"\"g'\" % -5 -1234567890123 z");
 }
@@ -114,10 +115,10 @@ TEST(Wide_text, table_names_quote_the_database)
     const wchar16* database;
     const wchar16* expected;
   } cases[] = {
-    {u"main", u"\"main\".st_geometry_columns"},
-    {u"", u"st_geometry_columns"},
-    {nullptr, u"st_geometry_columns"},
-    {u"x\".y", u"\"x\"\".y\".st_geometry_columns"},
+      {u"main", u"\"main\".st_geometry_columns"},
+      {u"", u"st_geometry_columns"},
+      {nullptr, u"st_geometry_columns"},
+      {u"x\".y", u"\"x\"\".y\".st_geometry_columns"},
   };
   for (const auto& c : cases) {
     Buffer out;
@@ -146,9 +147,9 @@ TEST(Wide_text, utf8_append_and_search)
 {
   // Append: converted, bounded by the destination's capacity in units.
   wchar16 room[8] = u"ab";
-  EXPECT_EQ(VMS_wa_strcat(room, 8, "c\xC3\xA9"), 0);  // c, e acute: two units
+  EXPECT_EQ(VMS_wa_strcat(room, 8, "c\xC3\xA9"), 0); // c, e acute: two units
   EXPECT_EQ(std::u16string(room), u"ab\u0063\u00E9");
-  EXPECT_EQ(VMS_wa_strcat(room, 8, "\xF0\x9F\x98\x80"), 0);  // one code point, two units
+  EXPECT_EQ(VMS_wa_strcat(room, 8, "\xF0\x9F\x98\x80"), 0); // one code point, two units
   EXPECT_EQ(std::u16string(room), u"abc\u00E9\U0001F600");
   EXPECT_EQ(VMS_wa_strcat(room, 8, "xy"), VMS_ERR_BUFFER_TOO_SMALL);
   EXPECT_EQ(std::u16string(room), u"abc\u00E9\U0001F600");
@@ -159,11 +160,12 @@ TEST(Wide_text, utf8_append_and_search)
   const struct {
     const wchar16* text;
     const char* pattern;
-    int at;  // -1: none
+    int at; // -1: none
   } cases[] = {
-    {text, "geometry", 3},   {text, "st_", 0},        {text, "caf\xC3\xA9", 20}, {text, "columnsx", -1},
-    {text, "GEOMETRY", -1},  {text, "", 0},           {u"", "", -1},            {u"", "a", -1},
-    {u"aab", "ab", 1},       {u"ab", "abc", -1},
+      {text, "geometry", 3},  {text, "st_", 0},       {text, "caf\xC3\xA9", 20},
+      {text, "columnsx", -1}, {text, "GEOMETRY", -1}, {text, "", 0},
+      {u"", "", -1},          {u"", "a", -1},         {u"aab", "ab", 1},
+      {u"ab", "abc", -1},
   };
   for (const auto& c : cases) {
     const wchar16* found = VMS_wa_strstr(c.text, c.pattern);
@@ -177,14 +179,14 @@ TEST(Wide_text, code_points_to_units)
     std::uint32_t code_point;
     std::u16string units;
   } cases[] = {
-    {0x41, u"A"},
-    {0xFFFF, u"\xFFFF"},
-    {0x10000, u"\xD800\xDC00"},
-    {0x1F600, u"\xD83D\xDE00"},
-    {0x10FFFF, u"\xDBFF\xDFFF"},
-    // Past the last code point: the replacement character, never a stray
-    // low surrogate.
-    {0x110000, u"\xFFFD"},
+      {0x41, u"A"},
+      {0xFFFF, u"\xFFFF"},
+      {0x10000, u"\xD800\xDC00"},
+      {0x1F600, u"\xD83D\xDE00"},
+      {0x10FFFF, u"\xDBFF\xDFFF"},
+      // Past the last code point: the replacement character, never a stray
+      // low surrogate.
+      {0x110000, u"\xFFFD"},
   };
   for (const auto& c : cases) {
     wchar16 out[4] = {0, 0, 0, 0};
@@ -203,11 +205,11 @@ TEST(Wide_text, fixed_table_names)
     const wchar16* database;
     const wchar16* expected;
   } cases[] = {
-    {db_make_srid_table_name, u"main", u"st_spatial_reference_systems"},
-    {db_make_spatialite_geocol_table_name, u"main", u"\"main\".geometry_columns"},
-    {db_make_spatialite_geocol_table_name, u"", u"geometry_columns"},
-    {db_make_spatialite_spatref_table_name, nullptr, u"spatial_ref_sys"},
-    {db_make_spatialite_spatref_table_name, u"a\"b", u"\"a\"\"b\".spatial_ref_sys"},
+      {db_make_srid_table_name, u"main", u"st_spatial_reference_systems"},
+      {db_make_spatialite_geocol_table_name, u"main", u"\"main\".geometry_columns"},
+      {db_make_spatialite_geocol_table_name, u"", u"geometry_columns"},
+      {db_make_spatialite_spatref_table_name, nullptr, u"spatial_ref_sys"},
+      {db_make_spatialite_spatref_table_name, u"a\"b", u"\"a\"\"b\".spatial_ref_sys"},
   };
   for (const auto& c : cases) {
     Buffer out;
@@ -235,15 +237,16 @@ TEST(Wide_text, index_table_names_stay_one_identifier)
     int kind;
     const wchar16* expected;
   } cases[] = {
-    {nullptr, u"roads", u"geom", 2, u"\"idx_roads_geom\""},
-    {u"main", u"roads", u"geom", 2, u"\"main\".\"idx_roads_geom\""},
-    {nullptr, u"x\"; DROP TABLE t; --", u"g", 2, u"\"idx_x\"\"; DROP TABLE t; --_g\""},
-    {u"main", u"roads", u"geom", 1, u""},
-    {nullptr, u"roads", u"geom", 0, u""},
+      {nullptr, u"roads", u"geom", 2, u"\"idx_roads_geom\""},
+      {u"main", u"roads", u"geom", 2, u"\"main\".\"idx_roads_geom\""},
+      {nullptr, u"x\"; DROP TABLE t; --", u"g", 2, u"\"idx_x\"\"; DROP TABLE t; --_g\""},
+      {u"main", u"roads", u"geom", 1, u""},
+      {nullptr, u"roads", u"geom", 0, u""},
   };
   for (const auto& c : cases) {
     Buffer out;
-    ASSERT_EQ(db_make_spatialite_spindex_table_name(c.database, c.table, c.column, c.kind, &out), 0);
+    ASSERT_EQ(db_make_spatialite_spindex_table_name(c.database, c.table, c.column, c.kind, &out),
+              0);
     EXPECT_EQ(text_of(out), c.expected);
   }
 }
@@ -251,10 +254,17 @@ TEST(Wide_text, index_table_names_stay_one_identifier)
 TEST(Wide_text, versioned_state_queries_are_not_supported)
 {
   int (*const unsupported[])(...) = {
-    DB_state_lineage_string,          DB_state_sublineage_string,        DB_state_past_sublineage_string,
-    DB_state_partial_lineage_string,  DB_state_list_string,              DB_state_list_string_free,
-    DB_state_lineage_subquery,        DB_state_partial_lineage_subquery, DB_state_list_subquery,
-    DB_state_partial_sublineage_subquery, DB_registered_table_make_predefined_query,
+      DB_state_lineage_string,
+      DB_state_sublineage_string,
+      DB_state_past_sublineage_string,
+      DB_state_partial_lineage_string,
+      DB_state_list_string,
+      DB_state_list_string_free,
+      DB_state_lineage_subquery,
+      DB_state_partial_lineage_subquery,
+      DB_state_list_subquery,
+      DB_state_partial_sublineage_subquery,
+      DB_registered_table_make_predefined_query,
   };
   char untouched[4] = "abc";
   for (auto f : unsupported) {

@@ -55,8 +55,10 @@ inline bool db_envelope_is_empty(const db_envelope& envelope)
 
 // Decodes a signed varint from [p, end): the position after it, or null
 // when the varint runs past end. The LONG form keeps the low 32 bits.
-const std::uint8_t* VMS_decode_varINT64(const std::uint8_t* p, const std::uint8_t* end, std::int64_t* value);
-const std::uint8_t* VMS_decode_varLONG(const std::uint8_t* p, const std::uint8_t* end, std::int32_t* value);
+const std::uint8_t* VMS_decode_varINT64(const std::uint8_t* p, const std::uint8_t* end,
+                                        std::int64_t* value);
+const std::uint8_t* VMS_decode_varLONG(const std::uint8_t* p, const std::uint8_t* end,
+                                       std::int32_t* value);
 
 // Plane coordinate of a grid integer: false origin + integer / units.
 inline double to_double(double false_origin, double units, std::int64_t value)
@@ -65,10 +67,13 @@ inline double to_double(double false_origin, double units, std::int64_t value)
 }
 // The plane envelope of an integer envelope (minx, miny, maxx, maxy) on the
 // reference's xy grid. 0.
-int SgsEnvelopeToPlane(const SgCoordRef* reference, const std::int64_t integer_envelope[4], db_envelope* envelope);
+int SgsEnvelopeToPlane(const SgCoordRef* reference, const std::int64_t integer_envelope[4],
+                       db_envelope* envelope);
 
-int db_blob_get_compressed_feature_header(const void* blob, int length, compressed_feature_header* header);
-int db_geometry_blob_get_extent(const void* blob, int length, const SgCoordRef* reference, db_envelope* envelope);
+int db_blob_get_compressed_feature_header(const void* blob, int length,
+                                          compressed_feature_header* header);
+int db_geometry_blob_get_extent(const void* blob, int length, const SgCoordRef* reference,
+                                db_envelope* envelope);
 // 1 when a compressed blob is well formed (the checks of ST_IsValid).
 int db_compressed_blob_is_valid(const void* blob, int length);
 
@@ -94,7 +99,8 @@ struct compressed_feature {
 // shape type code. 0; -1 when the blob is shorter than it claims; -27 for a
 // marker other than 100; -141 without a coordinate reference; -12 when the
 // data buffer cannot grow.
-int db_blob_to_compressed_feature(const void* blob, int length, compressed_feature* feature, int* shape_type);
+int db_blob_to_compressed_feature(const void* blob, int length, compressed_feature* feature,
+                                  int* shape_type);
 
 // Grows a blob buffer to at least size bytes (realloc's contract: the new
 // buffer, or null with the old one untouched).
@@ -108,8 +114,8 @@ using db_blob_grow_fn = void* (*)(void* buffer, std::size_t size);
 // vertices do not bound its arcs). 0; -1 when the feature has more parts
 // than its points allow or its coordinate data is cut short; -12 when the
 // buffer cannot grow; -141 without a coordinate reference.
-int db_compressed_feature_to_blob(const compressed_feature* feature, int shape_type, db_blob_grow_fn grow,
-                                  void** buffer, int* capacity, int* length);
+int db_compressed_feature_to_blob(const compressed_feature* feature, int shape_type,
+                                  db_blob_grow_fn grow, void** buffer, int* capacity, int* length);
 
 // The size of the feature's coordinate data: its prefix varint plus the 8
 // prefix bytes (8 for a feature without data).
@@ -123,7 +129,8 @@ inline std::uint32_t db_blob_load_u32(const std::uint8_t* p, bool little_endian)
 {
   std::uint32_t bits;
   std::memcpy(&bits, p, sizeof bits);
-  return little_endian == (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) ? bits : __builtin_bswap32(bits);
+  return little_endian == (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) ? bits
+                                                                      : __builtin_bswap32(bits);
 }
 
 inline double db_blob_load_double(const std::uint8_t* p, bool little_endian)
@@ -140,8 +147,8 @@ inline double db_blob_load_double(const std::uint8_t* p, bool little_endian)
 // The GeoPackage header checks every reader shares; wkb_offset receives
 // where the WKB starts. Inline: the envelope functions and ST_IsEmpty
 // parse a header for every row of a query.
-inline int db_geopackage_parse_header(const void* blob, int length, geopackage_geometry_header* header,
-                                      int* wkb_offset)
+inline int db_geopackage_parse_header(const void* blob, int length,
+                                      geopackage_geometry_header* header, int* wkb_offset)
 {
   const auto* b = static_cast<const std::uint8_t*>(blob);
   if (b == nullptr || length <= 16 || b[0] != 0x47 || b[1] != 0x50)
@@ -171,14 +178,16 @@ inline int db_geopackage_parse_header(const void* blob, int length, geopackage_g
   return 0;
 }
 
-inline int db_geopackage_blob_get_geometry_header(const void* blob, int length, geopackage_geometry_header* header)
+inline int db_geopackage_blob_get_geometry_header(const void* blob, int length,
+                                                  geopackage_geometry_header* header)
 {
   int offset = 0;
   return db_geopackage_parse_header(blob, length, header, &offset);
 }
 
 int db_geopackage_is_valid(const void* blob, int length);
-int db_geopackage_blob_get_extent(const void* blob, int length, const SgCoordRef* reference, db_envelope* envelope);
+int db_geopackage_blob_get_extent(const void* blob, int length, const SgCoordRef* reference,
+                                  db_envelope* envelope);
 
 // The extent of a GeoPackage blob of at least 8 bytes without an envelope
 // in its header, from its WKB.
@@ -199,12 +208,12 @@ inline void db_geopackage_header_envelope(const void* blob, db_envelope* envelop
 // The extent of a GeoPackage blob: the header's envelope when it has one,
 // else the WKB's.
 int rt_geopackage_blob_get_extent(const void* blob, int length, db_envelope* envelope);
-int db_geopackage_blob_get_info(const void* blob, int length, int host_little_endian, std::uint32_t* wkb_type,
-                                int* part_count);
+int db_geopackage_blob_get_info(const void* blob, int length, int host_little_endian,
+                                std::uint32_t* wkb_type, int* part_count);
 
 // Widens an envelope so that its box stored as 32-bit floats contains it.
 void db_expand_envelope_for_rtree(db_envelope* envelope);
 int db_ogc_to_shape_sql_type(int ogc_type, bool has_z, bool has_m);
 void db_new_geo_type_to_old(int geometry_type, int* ogc_type, int* dimension);
 
-}  // namespace Gavlin_spatial_sql
+} // namespace Gavlin_spatial_sql

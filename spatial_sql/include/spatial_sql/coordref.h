@@ -42,7 +42,8 @@ int SgsCalcHalfSU(double value, double* half);
 // Origins, units and tolerances of the geometry library's spatial reference
 // for the coordinate system's code (or the reference's id). 0, or -142 when
 // the library has no spatial reference for it.
-int VMS_coordref_get_default_offsets_units_using_cs(void* coordsys, int flags, SgCoordRef* reference);
+int VMS_coordref_get_default_offsets_units_using_cs(void* coordsys, int flags,
+                                                    SgCoordRef* reference);
 
 // The coordinate reference of a spatial reference id in a database, from
 // the connection's cache or its spatial reference table. SQLite's code;
@@ -50,4 +51,4 @@ int VMS_coordref_get_default_offsets_units_using_cs(void* coordsys, int flags, S
 int db_get_coordref(sqlite3* db, spatial_sql_context* context, const wchar16* database, int srid,
                     SgCoordRef** reference, int* engine_code);
 
-}  // namespace Gavlin_spatial_sql
+} // namespace Gavlin_spatial_sql

@@ -13,7 +13,10 @@ constexpr int VMS_ERR_NOT_SUPPORTED = -1008;
 int db_vm_error_get_string(int code, const char** text);
 
 // Geometry failures mapped through this are reported as code 0.
-inline int VMS_map_shape_error_to_velm(int) { return 0; }
+inline int VMS_map_shape_error_to_velm(int)
+{
+  return 0;
+}
 
 // The state and lineage queries of versioned databases, which this layer's
 // databases never are: each takes the arguments of its interface, ignores
@@ -30,4 +33,4 @@ int DB_state_list_subquery(...);
 int DB_state_partial_sublineage_subquery(...);
 int DB_registered_table_make_predefined_query(...);
 
-}  // namespace Gavlin_spatial_sql
+} // namespace Gavlin_spatial_sql

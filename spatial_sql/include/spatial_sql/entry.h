@@ -15,7 +15,7 @@ namespace Gavlin_spatial_sql {
 
 struct coordref_cache_entry {
   SgCoordRef* reference;
-  wchar16* database;  // malloc'd
+  wchar16* database; // malloc'd
   // The database is the context's schema (which never changes), in any
   // letter case.
   bool own_schema;
@@ -102,8 +102,9 @@ int spatial_sql_deterministic_flags(int libversion_number);
 
 // Looks up to three tables (name2, name3 may be null or empty) in the
 // sqlite_master of a database, names compared without regard to case.
-int db_tables_exist(sqlite3* db, const wchar16* database, const wchar16* name1, const wchar16* name2,
-                    const wchar16* name3, int* found1, int* found2, int* found3);
+int db_tables_exist(sqlite3* db, const wchar16* database, const wchar16* name1,
+                    const wchar16* name2, const wchar16* name3, int* found1, int* found2,
+                    int* found3);
 
 // Inner operation of a schema-changing SQL function: sets the SQL result or
 // error itself and returns 0, 7 (out of memory) or another failure status.
@@ -122,4 +123,4 @@ void db_result_sqlite_error(sqlite3_context* ctx, const char* function, int rc, 
 // The same with " failed with Velm error %d:'%s':[" and the code's message.
 void db_result_velm_error(sqlite3_context* ctx, const char* function, int code, int step);
 
-}  // namespace Gavlin_spatial_sql
+} // namespace Gavlin_spatial_sql

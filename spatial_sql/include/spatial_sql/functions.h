@@ -27,4 +27,4 @@ void sql_geodatabase_type(sqlite3_context* ctx, int argc, sqlite3_value** argv);
 // 16 representable doubles apart (for magnitudes of 1 and more).
 bool approx_equal(double a, double b);
 
-}  // namespace Gavlin_spatial_sql
+} // namespace Gavlin_spatial_sql

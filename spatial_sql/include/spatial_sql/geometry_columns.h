@@ -13,4 +13,4 @@ void sql_add_geometry_column(sqlite3_context* ctx, int argc, sqlite3_value** arg
 void sql_drop_geometry_metadata(sqlite3_context* ctx, int argc, sqlite3_value** argv);
 void sql_rename_geometry_table(sqlite3_context* ctx, int argc, sqlite3_value** argv);
 
-}  // namespace Gavlin_spatial_sql
+} // namespace Gavlin_spatial_sql

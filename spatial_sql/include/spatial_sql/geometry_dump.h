@@ -17,4 +17,4 @@ int db_geopackage_geometry_dump(const void* blob, int length, std::string* out);
 // GeoPackage connections only.
 void sql_dump_gpkg_geometry(sqlite3_context* ctx, int argc, sqlite3_value** argv);
 
-}  // namespace Gavlin_spatial_sql
+} // namespace Gavlin_spatial_sql

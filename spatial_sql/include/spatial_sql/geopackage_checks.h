@@ -20,4 +20,4 @@ void sql_check_gpkg_geometry(sqlite3_context* ctx, int argc, sqlite3_value** arg
 // line per problem. Reads the database and nothing else.
 void sql_check_gpkg_metadata(sqlite3_context* ctx, int argc, sqlite3_value** argv);
 
-}  // namespace Gavlin_spatial_sql
+} // namespace Gavlin_spatial_sql

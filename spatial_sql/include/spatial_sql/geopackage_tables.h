@@ -12,4 +12,4 @@ void sql_create_gpkg_tables(sqlite3_context* ctx, int argc, sqlite3_value** argv
 // Registered on GeoPackage connections only.
 void sql_enter_gpkg_contents(sqlite3_context* ctx, int argc, sqlite3_value** argv);
 
-}  // namespace Gavlin_spatial_sql
+} // namespace Gavlin_spatial_sql

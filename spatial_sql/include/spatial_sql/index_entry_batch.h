@@ -36,11 +36,12 @@ bool db_index_batch_take(spatial_sql_context* context, const char* index_table, 
                          double min_x, double max_x, double min_y, double max_y);
 // Writes the held boxes of index_table, when the batch holds that index,
 // and keeps the batch open. SQLite's code.
-int db_index_batch_write_if_held(sqlite3* db, spatial_sql_context* context, const char* index_table);
+int db_index_batch_write_if_held(sqlite3* db, spatial_sql_context* context,
+                                 const char* index_table);
 // Frees the batch of a closing connection without writing it.
 void db_index_batch_free(spatial_sql_context* context);
 
 void sql_begin_index_entry_batch(sqlite3_context* ctx, int argc, sqlite3_value** argv);
 void sql_end_index_entry_batch(sqlite3_context* ctx, int argc, sqlite3_value** argv);
 
-}  // namespace Gavlin_spatial_sql
+} // namespace Gavlin_spatial_sql

@@ -23,8 +23,8 @@ struct index_entry_envelope {
 // the SQL result on failure and returns 0; 1 when the caller goes on.
 // An argument that is not a blob: NULL gives the empty envelope (null_mode
 // 0) or a NULL result (1), anything else the type error.
-int db_entry_envelope_not_blob(sqlite3_context* ctx, int type, int position, const char* function, int null_mode,
-                               db_envelope* envelope);
+int db_entry_envelope_not_blob(sqlite3_context* ctx, int type, int position, const char* function,
+                               int null_mode, db_envelope* envelope);
 // A blob SQLite could not hand over: empty, or out of memory.
 int db_entry_envelope_no_blob(sqlite3_context* ctx, int length, const char* function);
 int db_entry_envelope_invalid_geometry(sqlite3_context* ctx, const char* function);
@@ -36,7 +36,8 @@ int db_entry_envelope_fetch_coordref(sqlite3_context* ctx, spatial_sql_context* 
 // already set and the caller returns. null_mode 0: NULL gives the empty
 // envelope; 1: NULL sets a NULL result.
 inline int db_get_index_entry_envelope(sqlite3_context* ctx, sqlite3_value** argv, int position,
-                                       const char* function, int null_mode, index_entry_envelope* out)
+                                       const char* function, int null_mode,
+                                       index_entry_envelope* out)
 {
   out->reference = nullptr;
   sqlite3_value* value = argv[position];
@@ -67,7 +68,8 @@ inline int db_get_index_entry_envelope(sqlite3_context* ctx, sqlite3_value** arg
     srid = header.srid;
   }
   out->reference = db_cached_own_coordref(context, srid);
-  if (out->reference == nullptr && !db_entry_envelope_fetch_coordref(ctx, context, srid, function, &out->reference))
+  if (out->reference == nullptr &&
+      !db_entry_envelope_fetch_coordref(ctx, context, srid, function, &out->reference))
     return 0;
   if (geopackage_empty) {
     db_envelope_set_empty(&out->envelope);
@@ -77,10 +79,11 @@ inline int db_get_index_entry_envelope(sqlite3_context* ctx, sqlite3_value** arg
     db_geopackage_header_envelope(blob, &out->envelope);
     return 1;
   }
-  const int extent = context->is_geopackage
-                         ? rt_geopackage_blob_get_wkb_extent(blob, length, &out->envelope)
-                         : db_geometry_blob_get_extent(blob, length, out->reference, &out->envelope);
+  const int extent =
+      context->is_geopackage
+          ? rt_geopackage_blob_get_wkb_extent(blob, length, &out->envelope)
+          : db_geometry_blob_get_extent(blob, length, out->reference, &out->envelope);
   return extent == 0 ? 1 : db_entry_envelope_invalid_geometry(ctx, function);
 }
 
-}  // namespace Gavlin_spatial_sql
+} // namespace Gavlin_spatial_sql

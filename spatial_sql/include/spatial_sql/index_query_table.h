@@ -16,4 +16,4 @@ int register_vtspindex_module(sqlite3* db, spatial_sql_context* context);
 // (st_gpvtspindex_interface); SQLite's code.
 int register_gpvtspindex_module(sqlite3* db, spatial_sql_context* context);
 
-}  // namespace Gavlin_spatial_sql
+} // namespace Gavlin_spatial_sql

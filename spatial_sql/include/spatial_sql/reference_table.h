@@ -16,7 +16,7 @@ struct spatial_sql_context;
 int register_vsrs_module(sqlite3* db, spatial_sql_context* context);
 
 struct db_predefined_code {
-  int type;  // 1 geographic, 2 projected coordinate system
+  int type; // 1 geographic, 2 projected coordinate system
   int code;
 };
 
@@ -29,4 +29,4 @@ int db_list_predefined_codes(db_predefined_code** list, int* count);
 // (1 geographic, 2 projected coordinate systems) to *count.
 void db_count_predefined_codes(int type, int* count);
 
-}  // namespace Gavlin_spatial_sql
+} // namespace Gavlin_spatial_sql

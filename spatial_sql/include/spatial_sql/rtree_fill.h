@@ -29,13 +29,14 @@ bool db_rtree_can_pack(sqlite3* db, const std::vector<rtree_entry>& entries);
 // Replaces the content of the R*Tree schema.name (name unquoted: its tables
 // are name_node, name_rowid and name_parent) with the entries, packed into
 // full nodes. entries is reordered. SQLite's code.
-int db_rtree_pack(sqlite3* db, const wchar16* schema, const wchar16* name, std::vector<rtree_entry>& entries);
+int db_rtree_pack(sqlite3* db, const wchar16* schema, const wchar16* name,
+                  std::vector<rtree_entry>& entries);
 
 // Appends to ids the ids of the boxes of the R*Tree schema.name (UTF-8,
 // unquoted) that meet the window, as "minx <= max_x AND maxx >= min_x AND
 // miny <= max_y AND maxy >= min_y" finds them, by reading its nodes.
 // SQLite's code; SQLITE_CORRUPT for a node that cannot be one.
-int db_rtree_search(sqlite3* db, const char* schema, const char* name, double min_x, double max_x, double min_y,
-                    double max_y, std::vector<sqlite3_int64>* ids);
+int db_rtree_search(sqlite3* db, const char* schema, const char* name, double min_x, double max_x,
+                    double min_y, double max_y, std::vector<sqlite3_int64>* ids);
 
-}  // namespace Gavlin_spatial_sql
+} // namespace Gavlin_spatial_sql

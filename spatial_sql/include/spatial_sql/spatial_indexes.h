@@ -12,4 +12,4 @@ void sql_rebuild_spatial_index(sqlite3_context* ctx, int argc, sqlite3_value** a
 void sql_rebuild_all_spatial_indexes(sqlite3_context* ctx, int argc, sqlite3_value** argv);
 void sql_drop_spatial_index(sqlite3_context* ctx, int argc, sqlite3_value** argv);
 
-}  // namespace Gavlin_spatial_sql
+} // namespace Gavlin_spatial_sql

@@ -53,4 +53,4 @@ void db_statement_cache_clear(db_statement_cache* cache);
 // trace callback, which this takes for itself). SQLite's code.
 int db_statement_cache_watch_close(sqlite3* db, db_statement_cache* cache);
 
-}  // namespace Gavlin_spatial_sql
+} // namespace Gavlin_spatial_sql

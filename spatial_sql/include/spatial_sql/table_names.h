@@ -29,8 +29,9 @@ int db_make_spatialite_spatref_table_name(const wchar16* database, db_wide_buffe
 // has one): "idx_" + table + "_" + column, written as a quoted identifier
 // because the table and column names come from the database; an empty name
 // for other kinds. Qualified by the database like the others.
-int db_make_spatialite_spindex_table_name(const wchar16* database, const wchar16* table, const wchar16* column,
-                                          int index_kind, db_wide_buffer* out);
+int db_make_spatialite_spindex_table_name(const wchar16* database, const wchar16* table,
+                                          const wchar16* column, int index_kind,
+                                          db_wide_buffer* out);
 // The index query tables over that type and over GeoPackages, with "temp."
 // in front when in_temp is given (non-null, non-zero).
 int db_make_spatialite_vtspindex_table_name(const void* in_temp, db_wide_buffer* out);
@@ -42,4 +43,4 @@ extern const wchar16 vtspindex_interface_name[];
 extern const wchar16 geopackage_contents_name[];
 extern const wchar16 geopackage_geocol_name[];
 
-}  // namespace Gavlin_spatial_sql
+} // namespace Gavlin_spatial_sql

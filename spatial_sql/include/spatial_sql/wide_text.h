@@ -80,4 +80,4 @@ int VMS_wstrtoUTF8(char* out, std::size_t capacity, const wchar16* text, int cou
 // nothing is left.
 const wchar16* db_leftjust_where_clause(const wchar16* text);
 
-}  // namespace Gavlin_spatial_sql
+} // namespace Gavlin_spatial_sql
