@@ -73,15 +73,15 @@ int OGR_L_CreateFeature(OGRLayerH layer, OGRFeatureH feature);
 int OGR_L_SetFeature(OGRLayerH layer, OGRFeatureH feature);
 int GDALDatasetStartTransaction(GDALDatasetH dataset, int force);
 int GDALDatasetCommitTransaction(GDALDatasetH dataset);
-void OGR_F_SetFieldDateTime(OGRFeatureH feature, int field, int year, int month, int day, int hour, int minute,
-                            int second, int time_zone);
+void OGR_F_SetFieldDateTime(OGRFeatureH feature, int field, int year, int month, int day, int hour,
+                            int minute, int second, int time_zone);
 // A table written as GeoJSON by GDAL's own writer (gdb_helpers_bench.cpp).
 typedef struct GDALVectorTranslateOptions GDALVectorTranslateOptions;
 GDALVectorTranslateOptions* GDALVectorTranslateOptionsNew(char** argv, void* binary_options);
 void GDALVectorTranslateOptionsFree(GDALVectorTranslateOptions* options);
-GDALDatasetH GDALVectorTranslate(const char* destination, GDALDatasetH destination_dataset, int count,
-                                 GDALDatasetH* sources, const GDALVectorTranslateOptions* options,
-                                 int* usage_error);
+GDALDatasetH GDALVectorTranslate(const char* destination, GDALDatasetH destination_dataset,
+                                 int count, GDALDatasetH* sources,
+                                 const GDALVectorTranslateOptions* options, int* usage_error);
 int VSIUnlink(const char* path);
 // SQL run by the driver (the spatial SQL benchmark); geometries made from
 // text and the spatial filter by rectangle (the command benchmark).

@@ -13,7 +13,7 @@
 
 #if defined(GAVLIN_BENCH_HAVE_RAPIDJSON)
 #if defined(__SSE2__)
-#define RAPIDJSON_SSE2  // the peer's own vectorised blank skipping
+#define RAPIDJSON_SSE2 // the peer's own vectorised blank skipping
 #endif
 #include <rapidjson/document.h>
 #include <rapidjson/reader.h>
@@ -47,8 +47,14 @@ __attribute__((noinline)) void* operator new(std::size_t size)
     return p;
   throw std::bad_alloc();
 }
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p) noexcept
+{
+  std::free(p);
+}
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept
+{
+  std::free(p);
+}
 
 namespace {
 
@@ -68,13 +74,11 @@ std::string make_feature_set(std::size_t target_bytes)
   w.end_object();
   w.add_field_name("fields");
   w.start_array();
-  const char* const fields[][3] = {{"OBJECTID", "integer", "Object ID"},
-                                   {"PARCEL_ID", "string", "Parcel"},
-                                   {"OWNER", "string", "Owner name"},
-                                   {"AREA_M2", "double", "Area (m\u00b2)"},
-                                   {"ZONE", "string", "Zoning"},
-                                   {"BUILT", "date", "Built"},
-                                   {"ACTIVE", "boolean", "Active"}};
+  const char* const fields[][3] = {
+      {"OBJECTID", "integer", "Object ID"}, {"PARCEL_ID", "string", "Parcel"},
+      {"OWNER", "string", "Owner name"},    {"AREA_M2", "double", "Area (m\u00b2)"},
+      {"ZONE", "string", "Zoning"},         {"BUILT", "date", "Built"},
+      {"ACTIVE", "boolean", "Active"}};
   for (const auto& f : fields) {
     w.start_object();
     w.add_pair("name", f[0]);
@@ -92,7 +96,7 @@ std::string make_feature_set(std::size_t target_bytes)
     w.add_pair("OBJECTID", id);
     w.add_pair("PARCEL_ID", "P-" + std::to_string(100000 + id));
     w.add_pair("OWNER", id % 7 == 0 ? std::string("M\u00fcller \"Holdings\"\nLtd")
-                                     : "Owner " + std::to_string(id));
+                                    : "Owner " + std::to_string(id));
     w.add_pair("AREA_M2", 250.0 + id * 3.25);
     w.add_pair("ZONE", id % 3 == 0 ? "R1" : "C2");
     w.add_pair("BUILT", std::int64_t(946684800000) + std::int64_t(id) * 86400000);
@@ -200,9 +204,8 @@ const std::string& document(std::int64_t arg = 2)
 void documents(benchmark::internal::Benchmark* b)
 {
   b->ArgName("MBx2+indented")->Arg(2)->Arg(3)->Arg(40)->Arg(41)->Unit(benchmark::kMillisecond);
-  b->ComputeStatistics("min", [](const std::vector<double>& v) {
-    return *std::min_element(v.begin(), v.end());
-  });
+  b->ComputeStatistics(
+      "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 }
 
 const std::string& document_of(benchmark::State& state)
@@ -295,11 +298,31 @@ struct Rapidjson_value_handler
   double sum = 0;
   std::size_t chars = 0;
 
-  bool Int(int i) { sum += i; return true; }
-  bool Uint(unsigned u) { sum += u; return true; }
-  bool Int64(std::int64_t i) { sum += static_cast<double>(i); return true; }
-  bool Uint64(std::uint64_t u) { sum += static_cast<double>(u); return true; }
-  bool Double(double d) { sum += d; return true; }
+  bool Int(int i)
+  {
+    sum += i;
+    return true;
+  }
+  bool Uint(unsigned u)
+  {
+    sum += u;
+    return true;
+  }
+  bool Int64(std::int64_t i)
+  {
+    sum += static_cast<double>(i);
+    return true;
+  }
+  bool Uint64(std::uint64_t u)
+  {
+    sum += static_cast<double>(u);
+    return true;
+  }
+  bool Double(double d)
+  {
+    sum += d;
+    return true;
+  }
   bool String(const char* s, rapidjson::SizeType n, bool)
   {
     name.assign(s, n);
@@ -430,18 +453,42 @@ void replay(const std::vector<Event>& events, JSON_string_writer& w)
 {
   for (const Event& e : events) {
     switch (e.token) {
-    case JSON_parser::start_object: w.start_object(); break;
-    case JSON_parser::end_object: w.end_object(); break;
-    case JSON_parser::start_array: w.start_array(); break;
-    case JSON_parser::end_array: w.end_array(); break;
-    case JSON_parser::field_name: w.add_field_name(e.text); break;
-    case JSON_parser::value_string: w.add_string(e.text); break;
-    case JSON_parser::value_double: w.add_double(e.number); break;
-    case JSON_parser::value_int32: w.add_int32(static_cast<std::int32_t>(e.integer)); break;
-    case JSON_parser::value_int64: w.add_int64(e.integer); break;
-    case JSON_parser::value_true: w.add_bool(true); break;
-    case JSON_parser::value_false: w.add_bool(false); break;
-    default: w.add_null(); break;
+    case JSON_parser::start_object:
+      w.start_object();
+      break;
+    case JSON_parser::end_object:
+      w.end_object();
+      break;
+    case JSON_parser::start_array:
+      w.start_array();
+      break;
+    case JSON_parser::end_array:
+      w.end_array();
+      break;
+    case JSON_parser::field_name:
+      w.add_field_name(e.text);
+      break;
+    case JSON_parser::value_string:
+      w.add_string(e.text);
+      break;
+    case JSON_parser::value_double:
+      w.add_double(e.number);
+      break;
+    case JSON_parser::value_int32:
+      w.add_int32(static_cast<std::int32_t>(e.integer));
+      break;
+    case JSON_parser::value_int64:
+      w.add_int64(e.integer);
+      break;
+    case JSON_parser::value_true:
+      w.add_bool(true);
+      break;
+    case JSON_parser::value_false:
+      w.add_bool(false);
+      break;
+    default:
+      w.add_null();
+      break;
     }
   }
 }
@@ -533,11 +580,17 @@ void walk_value_tree(benchmark::State& state)
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
-void BM_value_tree_walk(benchmark::State& state) { walk_value_tree<false>(state); }
+void BM_value_tree_walk(benchmark::State& state)
+{
+  walk_value_tree<false>(state);
+}
 BENCHMARK(BM_value_tree_walk)->Apply(documents);
 
 // The same walk with every coordinate pair iterated as a value of its own.
-void BM_value_tree_walk_pairs_as_values(benchmark::State& state) { walk_value_tree<true>(state); }
+void BM_value_tree_walk_pairs_as_values(benchmark::State& state)
+{
+  walk_value_tree<true>(state);
+}
 BENCHMARK(BM_value_tree_walk_pairs_as_values)->Apply(documents);
 
 #ifdef GAVLIN_BENCH_HAVE_RAPIDJSON
@@ -655,5 +708,4 @@ void BM_value_tree_walk_simdjson(benchmark::State& state)
 BENCHMARK(BM_value_tree_walk_simdjson)->Apply(documents);
 #endif
 
-
-}  // namespace
+} // namespace

@@ -11,13 +11,15 @@ typedef void* OGRFeatureH;
 typedef void* OGRGeometryH;
 
 void GDALAllRegister(void);
-GDALDatasetH GDALOpenEx(const char* filename, unsigned int open_flags, const char* const* allowed_drivers,
-                        const char* const* open_options, const char* const* sibling_files);
+GDALDatasetH GDALOpenEx(const char* filename, unsigned int open_flags,
+                        const char* const* allowed_drivers, const char* const* open_options,
+                        const char* const* sibling_files);
 void GDALClose(GDALDatasetH dataset);
 OGRLayerH GDALDatasetGetLayer(GDALDatasetH dataset, int index);
 void OGR_L_ResetReading(OGRLayerH layer);
 OGRFeatureH OGR_L_GetNextFeature(OGRLayerH layer);
-void OGR_L_SetSpatialFilterRect(OGRLayerH layer, double min_x, double min_y, double max_x, double max_y);
+void OGR_L_SetSpatialFilterRect(OGRLayerH layer, double min_x, double min_y, double max_x,
+                                double max_y);
 void OGR_L_SetSpatialFilter(OGRLayerH layer, OGRGeometryH geometry);
 void OGR_F_Destroy(OGRFeatureH feature);
 int OGR_F_GetFieldCount(OGRFeatureH feature);

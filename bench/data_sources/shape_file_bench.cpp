@@ -63,7 +63,8 @@ private:
     set.shape_type = 5;
     set.extent[0] = set.extent[1] = 0;
     set.extent[2] = set.extent[3] = world;
-    set.fields = {{"NAME", 'C', 16, 0}, {"ID", 'N', 9, 0}, {"AREA", 'N', 19, 6}, {"DAY", 'D', 8, 0}};
+    set.fields = {
+        {"NAME", 'C', 16, 0}, {"ID", 'N', 9, 0}, {"AREA", 'N', 19, 6}, {"DAY", 'D', 8, 0}};
     std::vector<std::array<double, 4>> boxes;
     const int side = static_cast<int>(std::ceil(std::sqrt(feature_count)));
     const double cell = world / side;
@@ -72,20 +73,20 @@ private:
       const double r = cell * (0.3 + 0.1 * ((i * 7919) % 5));
       std::vector<double> xy;
       for (int k = 0; k <= 12; ++k) {
-        const double a = -2 * M_PI * (k % 12) / 12;  // clockwise, closed
+        const double a = -2 * M_PI * (k % 12) / 12; // clockwise, closed
         xy.push_back(cx + r * std::cos(a));
         xy.push_back(cy + r * std::sin(a));
       }
       set.shapes.push_back(multipath(5, xy));
       boxes.push_back({cx - r, cy - r, cx + r, cy + r});
-      set.rows.push_back({"feature " + std::to_string(i), std::to_string(i), std::to_string(r * r * 3.0),
-                          "2013041" + std::to_string(i % 10)});
+      set.rows.push_back({"feature " + std::to_string(i), std::to_string(i),
+                          std::to_string(r * r * 3.0), "2013041" + std::to_string(i % 10)});
     }
     write_set((folder_ / "polygons").string(), set);
     Index_options options;
     options.cell_count = 4095;
-    write_spatial_index((folder_ / "polygons.sbn").string(), (folder_ / "polygons.sbx").string(), set.extent,
-                        boxes, options);
+    write_spatial_index((folder_ / "polygons.sbn").string(), (folder_ / "polygons.sbx").string(),
+                        set.extent, boxes, options);
     shp_ = (folder_ / "polygons.shp").string();
   }
   ~Bench_set()
@@ -104,7 +105,8 @@ constexpr double window[4] = {450, 450, 550, 550};
 std::string window_text()
 {
   const Wexo_ostrel::Geometry::Envelope envelope(window[0], window[1], window[2], window[3]);
-  const auto record = Wexo_ostrel::Geometry::Operator_export_to_wexo_shape::local()->execute(0, &envelope, nullptr);
+  const auto record =
+      Wexo_ostrel::Geometry::Operator_export_to_wexo_shape::local()->execute(0, &envelope, nullptr);
   return Wexo_ostrel::Common::base64_encode(reinterpret_cast<const unsigned char*>(record->data()),
                                             static_cast<std::size_t>(record->size()));
 }
@@ -116,7 +118,8 @@ struct Connection {
     if (sqlite3_open(":memory:", &db) != SQLITE_OK ||
         sqlite3_create_module(db, "SHAPEFILE", &SF::module_definition(), nullptr) != SQLITE_OK)
       std::abort();
-    const std::string create = "CREATE VIRTUAL TABLE polygons USING SHAPEFILE('" + Bench_set::get().shp() + "')";
+    const std::string create =
+        "CREATE VIRTUAL TABLE polygons USING SHAPEFILE('" + Bench_set::get().shp() + "')";
     if (sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
       std::abort();
   }
@@ -153,8 +156,8 @@ void BM_module_match_window_ours(benchmark::State& state)
 {
   Connection connection;
   sqlite3_stmt* statement = nullptr;
-  sqlite3_prepare_v2(connection.db, "SELECT FID, shape, NAME FROM polygons WHERE shape MATCH ?", -1, &statement,
-                     nullptr);
+  sqlite3_prepare_v2(connection.db, "SELECT FID, shape, NAME FROM polygons WHERE shape MATCH ?", -1,
+                     &statement, nullptr);
   const std::string filter = window_text();
   std::int64_t found = 0;
   for (auto _ : state) {
@@ -183,7 +186,8 @@ void BM_reader_rows_ours(benchmark::State& state)
     std::int64_t bytes = 0;
     for (int row = 0; row < feature_count; ++row) {
       file.read_field_values(row, values);
-      bytes += static_cast<std::int64_t>(values[1].get_blob_().size() + values[2].get_text_().size());
+      bytes +=
+          static_cast<std::int64_t>(values[1].get_blob_().size() + values[2].get_text_().size());
     }
     benchmark::DoNotOptimize(bytes);
   }
@@ -206,7 +210,9 @@ void BM_reader_rows_with_geometry_ours(benchmark::State& state)
       auto record = values[1].get_blob_();
       Wexo_ostrel::Geometry::Byte_buffer buffer(static_cast<int>(record.size()),
                                                 reinterpret_cast<char*>(record.data()));
-      count += import->execute(0, Wexo_ostrel::Geometry::Geometry::enum_unknown, buffer, nullptr) ? 1 : 0;
+      count += import->execute(0, Wexo_ostrel::Geometry::Geometry::enum_unknown, buffer, nullptr)
+                   ? 1
+                   : 0;
     }
     benchmark::DoNotOptimize(count);
   }
@@ -324,4 +330,4 @@ void BM_reader_rows_shapelib(benchmark::State& state)
 BENCHMARK(BM_reader_rows_shapelib)->Unit(benchmark::kMillisecond);
 #endif
 
-}  // namespace
+} // namespace

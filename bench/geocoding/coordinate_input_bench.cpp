@@ -29,7 +29,8 @@ class Values final : public Value_buffer {
 public:
   explicit Values(std::vector<Variant> values) : values_(std::move(values)) {}
   std::uint32_t size() const override { return static_cast<std::uint32_t>(values_.size()); }
-  bool get_value(std::uint32_t index, Variant& out) override {
+  bool get_value(std::uint32_t index, Variant& out) override
+  {
     out = values_[index];
     return true;
   }
@@ -42,24 +43,28 @@ private:
 struct References {
   std::vector<Geometry::Point_2D> points;
   std::vector<std::string> texts; // as the project writes them, without spaces
-  References() {
+  References()
+  {
     std::mt19937 rng(153);
     std::uniform_real_distribution<double> lon(-179.9, 179.9);
     std::uniform_real_distribution<double> lat(-79.9, 83.9);
-    for (int i = 0; i < 1000; ++i) points.emplace_back(lon(rng), lat(rng));
+    for (int i = 0; i < 1000; ++i)
+      points.emplace_back(lon(rng), lat(rng));
     const auto sr = Geometry::Spatial_reference::create(4326);
-    for (const std::string& t : sr->to_military_grid(Geometry::Spatial_reference::mgrs_automatic, 5,
-                                                     true, false, points))
+    for (const std::string& t :
+         sr->to_military_grid(Geometry::Spatial_reference::mgrs_automatic, 5, true, false, points))
       texts.push_back(t);
   }
 };
 
-const References& references() {
+const References& references()
+{
   static const References data;
   return data;
 }
 
-void BM_mgrs_plugin_reference_to_point(benchmark::State& state) {
+void BM_mgrs_plugin_reference_to_point(benchmark::State& state)
+{
   const References& data = references();
   std::vector<Values> inputs;
   for (const std::string& t : data.texts) {
@@ -76,30 +81,35 @@ void BM_mgrs_plugin_reference_to_point(benchmark::State& state) {
     Variant result;
     plugin.calculate(&inputs[i], nullptr, result);
     benchmark::DoNotOptimize(result);
-    if (++i == inputs.size()) i = 0;
+    if (++i == inputs.size())
+      i = 0;
   }
 }
 BENCHMARK(BM_mgrs_plugin_reference_to_point);
 
-void BM_mgrs_reverse_plugin_point_to_reference(benchmark::State& state) {
+void BM_mgrs_reverse_plugin_point_to_reference(benchmark::State& state)
+{
   const References& data = references();
   std::vector<Values> inputs;
   for (const auto& p : data.points)
     inputs.emplace_back(std::vector<Variant>{
-        Variant(std::shared_ptr<Geometry::Geometry>(std::make_shared<Geometry::Point>(p))), Variant()});
+        Variant(std::shared_ptr<Geometry::Geometry>(std::make_shared<Geometry::Point>(p))),
+        Variant()});
   Plugin_MGRS_reverse plugin;
   std::size_t i = 0;
   for (auto _ : state) {
     Variant result;
     plugin.calculate(&inputs[i], nullptr, result);
     benchmark::DoNotOptimize(result);
-    if (++i == inputs.size()) i = 0;
+    if (++i == inputs.size())
+      i = 0;
   }
 }
 BENCHMARK(BM_mgrs_reverse_plugin_point_to_reference);
 
 #ifdef GAVLIN_BENCH_HAVE_GEOGRAPHICLIB
-void BM_geographiclib_mgrs_reference_to_point(benchmark::State& state) {
+void BM_geographiclib_mgrs_reference_to_point(benchmark::State& state)
+{
   const References& data = references();
   std::size_t i = 0;
   for (auto _ : state) {
@@ -111,12 +121,14 @@ void BM_geographiclib_mgrs_reference_to_point(benchmark::State& state) {
     GeographicLib::UTMUPS::Reverse(zone, north, x, y, lat, lon);
     benchmark::DoNotOptimize(lat);
     benchmark::DoNotOptimize(lon);
-    if (++i == data.texts.size()) i = 0;
+    if (++i == data.texts.size())
+      i = 0;
   }
 }
 BENCHMARK(BM_geographiclib_mgrs_reference_to_point);
 
-void BM_geographiclib_mgrs_point_to_reference(benchmark::State& state) {
+void BM_geographiclib_mgrs_point_to_reference(benchmark::State& state)
+{
   const References& data = references();
   std::size_t i = 0;
   for (auto _ : state) {
@@ -127,7 +139,8 @@ void BM_geographiclib_mgrs_point_to_reference(benchmark::State& state) {
     std::string text;
     GeographicLib::MGRS::Forward(zone, north, x, y, data.points[i].y, 5, text);
     benchmark::DoNotOptimize(text);
-    if (++i == data.points.size()) i = 0;
+    if (++i == data.points.size())
+      i = 0;
   }
 }
 BENCHMARK(BM_geographiclib_mgrs_point_to_reference);

@@ -34,17 +34,20 @@ namespace {
 constexpr std::size_t key_count = 1000000;
 constexpr std::size_t query_count = 1000;
 
-const std::vector<std::wstring>& keys() {
+const std::vector<std::wstring>& keys()
+{
   static const std::vector<std::wstring> sorted = [] {
-    static const wchar_t* const parts[] = {L"MA",  L"IN", L"OAK",  L"EL",   L"M",  L"ST",   L"NOR", L"TH",
-                                           L"PARK", L"AVE", L" ", L"HILL", L"ROSE", L"W", L"BR", L"OOK",
-                                           L"LAKE", L"VIEW", L"CED", L"AR", L"PINE", L"RID", L"GE", L"S"};
+    static const wchar_t* const parts[] = {L"MA",   L"IN", L"OAK",  L"EL",  L"M",    L"ST",
+                                           L"NOR",  L"TH", L"PARK", L"AVE", L" ",    L"HILL",
+                                           L"ROSE", L"W",  L"BR",   L"OOK", L"LAKE", L"VIEW",
+                                           L"CED",  L"AR", L"PINE", L"RID", L"GE",   L"S"};
     std::mt19937 random(36);
     std::uniform_int_distribution<int> part(0, 23), count(2, 7);
     std::set<std::wstring> unique;
     while (unique.size() < key_count) {
       std::wstring key;
-      for (int n = count(random); n > 0; --n) key += parts[part(random)];
+      for (int n = count(random); n > 0; --n)
+        key += parts[part(random)];
       unique.insert(key);
     }
     return std::vector<std::wstring>(unique.begin(), unique.end());
@@ -52,20 +55,23 @@ const std::vector<std::wstring>& keys() {
   return sorted;
 }
 
-const std::shared_ptr<Dictionary>& dictionary() {
+const std::shared_ptr<Dictionary>& dictionary()
+{
   static const std::shared_ptr<Dictionary> built = build_dictionary(keys());
   return built;
 }
 
 // Keys to look up: half of them stored, half with one character changed.
-const std::vector<std::wstring>& queries() {
+const std::vector<std::wstring>& queries()
+{
   static const std::vector<std::wstring> list = [] {
     std::mt19937 random(37);
     std::uniform_int_distribution<std::size_t> pick(0, key_count - 1);
     std::vector<std::wstring> out;
     for (std::size_t q = 0; q < query_count; ++q) {
       std::wstring key = keys()[pick(random)];
-      if (q % 2 == 1) key[random() % key.size()] = L'Q';
+      if (q % 2 == 1)
+        key[random() % key.size()] = L'Q';
       out.push_back(key);
     }
     return out;
@@ -77,12 +83,15 @@ const std::vector<std::wstring>& queries() {
 // allowed, at most one edit, every edit costing 1.
 class One_edit_strategy final : public Search_strategy {
 public:
-  One_edit_strategy() {
-    for (const std::wstring& k : keys()) alphabet_ += k;
+  One_edit_strategy()
+  {
+    for (const std::wstring& k : keys())
+      alphabet_ += k;
     std::sort(alphabet_.begin(), alphabet_.end());
     alphabet_.erase(std::unique(alphabet_.begin(), alphabet_.end()), alphabet_.end());
   }
-  void get_search_vector(const wchar_t*, std::uint32_t, std::uint32_t, Vector& vector) override {
+  void get_search_vector(const wchar_t*, std::uint32_t, std::uint32_t, Vector& vector) override
+  {
     vector.characters = alphabet_;
     vector.skip = true;
     vector.insert = true;
@@ -94,15 +103,18 @@ public:
   double get_cost(wchar_t a, wchar_t b) override { return a == b ? 0.0 : 1.0; }
   double get_double_cost(wchar_t) override { return 1.0; }
   void set_skip_stay(bool) override {}
-  void set_spelling_sensitivity(double, bool* changed) override {
-    if (changed) *changed = false;
+  void set_spelling_sensitivity(double, bool* changed) override
+  {
+    if (changed)
+      *changed = false;
   }
 
 private:
   std::wstring alphabet_;
 };
 
-void BM_dictionary_exact_find(benchmark::State& state) {
+void BM_dictionary_exact_find(benchmark::State& state)
+{
   Dictionary& d = *dictionary();
   Exact_search_strategy exact;
   for (auto _ : state) {
@@ -115,7 +127,8 @@ void BM_dictionary_exact_find(benchmark::State& state) {
 }
 BENCHMARK(BM_dictionary_exact_find)->Unit(benchmark::kMicrosecond);
 
-void BM_peer_sorted_keys_lower_bound(benchmark::State& state) {
+void BM_peer_sorted_keys_lower_bound(benchmark::State& state)
+{
   const std::vector<std::wstring>& list = keys();
   for (auto _ : state) {
     for (const std::wstring& q : queries()) {
@@ -128,7 +141,8 @@ void BM_peer_sorted_keys_lower_bound(benchmark::State& state) {
 BENCHMARK(BM_peer_sorted_keys_lower_bound)->Unit(benchmark::kMicrosecond);
 
 // The keys below a three-character prefix, as an id range walked through.
-void BM_dictionary_prefix_range(benchmark::State& state) {
+void BM_dictionary_prefix_range(benchmark::State& state)
+{
   auto impl = std::dynamic_pointer_cast<Dictionary_impl>(dictionary());
   Dictionary_tree& tree = *impl->tree();
   std::size_t ids = 0;
@@ -136,11 +150,14 @@ void BM_dictionary_prefix_range(benchmark::State& state) {
     for (const std::wstring& q : queries()) {
       Dictionary_tree::Node_id node = tree.get_root_node();
       bool inside = true;
-      for (std::size_t i = 0; i < 3 && inside; ++i) inside = tree.find_child(node, q[i], node);
-      if (!inside) continue;
+      for (std::size_t i = 0; i < 3 && inside; ++i)
+        inside = tree.find_child(node, q[i], node);
+      if (!inside)
+        continue;
       auto range = Search_browser_range::create({{tree.get_first(node), tree.get_last(node)}});
       Search_result_item item;
-      while (range->next(&item)) ++ids;
+      while (range->next(&item))
+        ++ids;
     }
   }
   benchmark::DoNotOptimize(ids);
@@ -148,14 +165,16 @@ void BM_dictionary_prefix_range(benchmark::State& state) {
 }
 BENCHMARK(BM_dictionary_prefix_range)->Unit(benchmark::kMicrosecond);
 
-void BM_peer_sorted_keys_prefix_range(benchmark::State& state) {
+void BM_peer_sorted_keys_prefix_range(benchmark::State& state)
+{
   const std::vector<std::wstring>& list = keys();
   std::size_t ids = 0;
   for (auto _ : state) {
     for (const std::wstring& q : queries()) {
       const std::wstring prefix = q.substr(0, 3);
       auto first = std::lower_bound(list.begin(), list.end(), prefix);
-      for (auto at = first; at != list.end() && at->compare(0, 3, prefix) == 0; ++at) ++ids;
+      for (auto at = first; at != list.end() && at->compare(0, 3, prefix) == 0; ++at)
+        ++ids;
     }
   }
   benchmark::DoNotOptimize(ids);
@@ -165,9 +184,13 @@ BENCHMARK(BM_peer_sorted_keys_prefix_range)->Unit(benchmark::kMicrosecond);
 
 #ifdef GAVLIN_BENCH_HAVE_MARISA
 // The keys are ASCII: the trie holds their bytes.
-std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+std::string narrow(const std::wstring& text)
+{
+  return std::string(text.begin(), text.end());
+}
 
-const marisa::Trie& trie() {
+const marisa::Trie& trie()
+{
   static const marisa::Trie* built = [] {
     marisa::Keyset keyset;
     for (const std::wstring& key : keys()) {
@@ -181,16 +204,19 @@ const marisa::Trie& trie() {
   return *built;
 }
 
-const std::vector<std::string>& narrow_queries() {
+const std::vector<std::string>& narrow_queries()
+{
   static const std::vector<std::string> list = [] {
     std::vector<std::string> out;
-    for (const std::wstring& q : queries()) out.push_back(narrow(q));
+    for (const std::wstring& q : queries())
+      out.push_back(narrow(q));
     return out;
   }();
   return list;
 }
 
-void BM_peer_marisa_lookup(benchmark::State& state) {
+void BM_peer_marisa_lookup(benchmark::State& state)
+{
   const marisa::Trie& t = trie();
   marisa::Agent agent;
   for (auto _ : state) {
@@ -203,14 +229,16 @@ void BM_peer_marisa_lookup(benchmark::State& state) {
 }
 BENCHMARK(BM_peer_marisa_lookup)->Unit(benchmark::kMicrosecond);
 
-void BM_peer_marisa_predictive_search(benchmark::State& state) {
+void BM_peer_marisa_predictive_search(benchmark::State& state)
+{
   const marisa::Trie& t = trie();
   marisa::Agent agent;
   std::size_t ids = 0;
   for (auto _ : state) {
     for (const std::string& q : narrow_queries()) {
       agent.set_query(q.data(), 3);
-      while (t.predictive_search(agent)) ++ids;
+      while (t.predictive_search(agent))
+        ++ids;
     }
   }
   benchmark::DoNotOptimize(ids);
@@ -233,16 +261,19 @@ struct Stored_streets {
   std::shared_ptr<Dictionary> in_memory;
 };
 
-const Stored_streets& stored_streets() {
+const Stored_streets& stored_streets()
+{
   static const Stored_streets built = [] {
     Stored_streets s;
     std::ifstream in(std::string(GAVLIN_GEOCODING_TEST_DATA) + "/dictionary_streets.txt");
-    for (std::string line; std::getline(in, line);) s.keys.emplace_back(line.begin(), line.end());
+    for (std::string line; std::getline(in, line);)
+      s.keys.emplace_back(line.begin(), line.end());
     std::mt19937 random(38);
     std::uniform_int_distribution<std::size_t> pick(0, s.keys.size() - 1);
     for (std::size_t q = 0; q < query_count; ++q) {
       std::wstring key = s.keys[pick(random)];
-      if (q % 2 == 1) key[random() % key.size()] = L'Q';
+      if (q % 2 == 1)
+        key[random() % key.size()] = L'Q';
       s.queries.push_back(key);
     }
     auto file = std::make_shared<Plain_file>();
@@ -260,7 +291,8 @@ const Stored_streets& stored_streets() {
   return built;
 }
 
-void stored_exact_find(benchmark::State& state, bool cold) {
+void stored_exact_find(benchmark::State& state, bool cold)
+{
   const Stored_streets& s = stored_streets();
   Exact_search_strategy exact;
   Dictionary_tree& tree = *s.tree;
@@ -279,13 +311,20 @@ void stored_exact_find(benchmark::State& state, bool cold) {
   state.SetItemsProcessed(state.iterations() * query_count);
 }
 
-void BM_dictionary_stored_exact_find_cold_cache(benchmark::State& state) { stored_exact_find(state, true); }
+void BM_dictionary_stored_exact_find_cold_cache(benchmark::State& state)
+{
+  stored_exact_find(state, true);
+}
 BENCHMARK(BM_dictionary_stored_exact_find_cold_cache)->Unit(benchmark::kMicrosecond);
 
-void BM_dictionary_stored_exact_find_warm_cache(benchmark::State& state) { stored_exact_find(state, false); }
+void BM_dictionary_stored_exact_find_warm_cache(benchmark::State& state)
+{
+  stored_exact_find(state, false);
+}
 BENCHMARK(BM_dictionary_stored_exact_find_warm_cache)->Unit(benchmark::kMicrosecond);
 
-void BM_dictionary_stored_keys_in_memory_exact_find(benchmark::State& state) {
+void BM_dictionary_stored_keys_in_memory_exact_find(benchmark::State& state)
+{
   const Stored_streets& s = stored_streets();
   Exact_search_strategy exact;
   for (auto _ : state) {
@@ -299,7 +338,8 @@ void BM_dictionary_stored_keys_in_memory_exact_find(benchmark::State& state) {
 BENCHMARK(BM_dictionary_stored_keys_in_memory_exact_find)->Unit(benchmark::kMicrosecond);
 
 #ifdef GAVLIN_BENCH_HAVE_MARISA
-void BM_peer_marisa_lookup_stored_keys(benchmark::State& state) {
+void BM_peer_marisa_lookup_stored_keys(benchmark::State& state)
+{
   const Stored_streets& s = stored_streets();
   static const marisa::Trie* t = [&s] {
     marisa::Keyset keyset;
@@ -312,7 +352,8 @@ void BM_peer_marisa_lookup_stored_keys(benchmark::State& state) {
     return built;
   }();
   std::vector<std::string> narrow_list;
-  for (const std::wstring& q : s.queries) narrow_list.push_back(narrow(q));
+  for (const std::wstring& q : s.queries)
+    narrow_list.push_back(narrow(q));
   marisa::Agent agent;
   for (auto _ : state) {
     for (const std::string& q : narrow_list) {
@@ -335,19 +376,23 @@ struct Stored_million {
   std::shared_ptr<Dictionary_impl> stored;
 };
 
-std::vector<std::uint32_t> ids_of(const std::shared_ptr<Search_results>& found) {
+std::vector<std::uint32_t> ids_of(const std::shared_ptr<Search_results>& found)
+{
   std::vector<std::uint32_t> ids;
   Search_result_item item;
-  while (found && found->next(&item)) ids.push_back(item.id);
+  while (found && found->next(&item))
+    ids.push_back(item.id);
   return ids;
 }
 
-const Stored_million& stored_million() {
+const Stored_million& stored_million()
+{
   // Made once and kept for every benchmark that reads it.
   static const Stored_million& built = *[] {
     auto* made = new Stored_million;
     Stored_million& s = *made;
-    s.stream = std::make_shared<index_encoding::Memory_stream>(index_encoding::encode_dictionary_tree(keys()));
+    s.stream = std::make_shared<index_encoding::Memory_stream>(
+        index_encoding::encode_dictionary_tree(keys()));
     s.tree = std::make_shared<Dictionary_tree>();
     s.tree->initialize(std::make_shared<Bit_stream>(s.stream), false);
     s.stored = std::make_shared<Dictionary_impl>();
@@ -355,15 +400,18 @@ const Stored_million& stored_million() {
     Exact_search_strategy exact;
     for (const std::wstring& q : queries()) {
       const auto size = static_cast<std::uint32_t>(q.size());
-      if (ids_of(s.stored->find(q.c_str(), size, &exact)) != ids_of(dictionary()->find(q.c_str(), size, &exact)))
-        throw std::runtime_error("the stored million-key tree answers otherwise than the dictionary in memory");
+      if (ids_of(s.stored->find(q.c_str(), size, &exact)) !=
+          ids_of(dictionary()->find(q.c_str(), size, &exact)))
+        throw std::runtime_error(
+            "the stored million-key tree answers otherwise than the dictionary in memory");
     }
     return made;
   }();
   return built;
 }
 
-void stored_million_exact_find(benchmark::State& state, bool cold) {
+void stored_million_exact_find(benchmark::State& state, bool cold)
+{
   const Stored_million& s = stored_million();
   Exact_search_strategy exact;
   const std::uint32_t limit = s.tree->mc_get_adjustable_mem_limit();
@@ -381,19 +429,22 @@ void stored_million_exact_find(benchmark::State& state, bool cold) {
   state.SetItemsProcessed(state.iterations() * query_count);
 }
 
-void BM_dictionary_stored_million_exact_find_cold_cache(benchmark::State& state) {
+void BM_dictionary_stored_million_exact_find_cold_cache(benchmark::State& state)
+{
   stored_million_exact_find(state, true);
 }
 BENCHMARK(BM_dictionary_stored_million_exact_find_cold_cache)->Unit(benchmark::kMicrosecond);
 
-void BM_dictionary_stored_million_exact_find_warm_cache(benchmark::State& state) {
+void BM_dictionary_stored_million_exact_find_warm_cache(benchmark::State& state)
+{
   stored_million_exact_find(state, false);
 }
 BENCHMARK(BM_dictionary_stored_million_exact_find_warm_cache)->Unit(benchmark::kMicrosecond);
 
 constexpr std::size_t fuzzy_queries = 20;
 
-void BM_dictionary_fuzzy_find_one_edit(benchmark::State& state) {
+void BM_dictionary_fuzzy_find_one_edit(benchmark::State& state)
+{
   Dictionary& d = *dictionary();
   One_edit_strategy strategy;
   for (auto _ : state) {
@@ -408,10 +459,13 @@ void BM_dictionary_fuzzy_find_one_edit(benchmark::State& state) {
 BENCHMARK(BM_dictionary_fuzzy_find_one_edit)->Unit(benchmark::kMillisecond);
 
 // Levenshtein distance of at most 1, abandoned as soon as a row exceeds it.
-bool within_one_edit(const std::wstring& a, const std::wstring& b, std::vector<unsigned>& row) {
-  if (a.size() > b.size() + 1 || b.size() > a.size() + 1) return false;
+bool within_one_edit(const std::wstring& a, const std::wstring& b, std::vector<unsigned>& row)
+{
+  if (a.size() > b.size() + 1 || b.size() > a.size() + 1)
+    return false;
   row.resize(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = static_cast<unsigned>(j);
+  for (std::size_t j = 0; j <= b.size(); ++j)
+    row[j] = static_cast<unsigned>(j);
   for (std::size_t i = 1; i <= a.size(); ++i) {
     unsigned diagonal = row[0];
     row[0] = static_cast<unsigned>(i);
@@ -422,17 +476,20 @@ bool within_one_edit(const std::wstring& a, const std::wstring& b, std::vector<u
       diagonal = up;
       smallest = std::min(smallest, row[j]);
     }
-    if (smallest > 1) return false;
+    if (smallest > 1)
+      return false;
   }
   return row[b.size()] <= 1;
 }
 
-void BM_peer_edit_distance_scan_one_edit(benchmark::State& state) {
+void BM_peer_edit_distance_scan_one_edit(benchmark::State& state)
+{
   std::vector<unsigned> row;
   for (auto _ : state) {
     for (std::size_t q = 0; q < fuzzy_queries; ++q) {
       std::size_t hits = 0;
-      for (const std::wstring& k : keys()) hits += within_one_edit(queries()[q], k, row);
+      for (const std::wstring& k : keys())
+        hits += within_one_edit(queries()[q], k, row);
       benchmark::DoNotOptimize(hits);
     }
   }

@@ -27,13 +27,16 @@ class Cached_record final : public Database_record {
 public:
   explicit Cached_record(std::vector<std::wstring> values) : values_(std::move(values)) {}
   std::uint32_t get_id() override { return 0; }
-  bool get_value(std::uint32_t field, std::wstring& text) override {
-    if (field >= values_.size()) return false;
+  bool get_value(std::uint32_t field, std::wstring& text) override
+  {
+    if (field >= values_.size())
+      return false;
     text = values_[field];
     return true;
   }
   // As the index's records do, the texts are handed out where they lie.
-  const std::wstring* get_value_view(std::uint32_t field, std::wstring&) override {
+  const std::wstring* get_value_view(std::uint32_t field, std::wstring&) override
+  {
     return field < values_.size() ? &values_[field] : nullptr;
   }
   bool get_geometry(std::shared_ptr<Wexo_ostrel::Geometry::Geometry>&) override { return false; }
@@ -45,19 +48,23 @@ private:
 
 const wchar_t* const separators[field_count] = {L"", L" ", L", ", L" ", L" "};
 
-std::vector<std::shared_ptr<Cached_record>> make_records() {
-  static const wchar_t* const streets[] = {L"MAIN", L"ELM", L"SPRINGFIELD", L"OAK", L"MARTIN LUTHER KING JR"};
+std::vector<std::shared_ptr<Cached_record>> make_records()
+{
+  static const wchar_t* const streets[] = {L"MAIN", L"ELM", L"SPRINGFIELD", L"OAK",
+                                           L"MARTIN LUTHER KING JR"};
   static const wchar_t* const cities[] = {L"SPRINGFIELD", L"RIVERSIDE", L"SALEM", L"FRANKLIN"};
   std::vector<std::shared_ptr<Cached_record>> records;
   for (std::size_t i = 0; i < distinct_records; ++i) {
-    std::vector<std::wstring> values{std::to_wstring(100 + i), streets[i % 5], i % 7 == 0 ? L"" : L"ST",
-                                     cities[i % 4], i % 3 == 0 ? L"IL" : L"OR"};
+    std::vector<std::wstring> values{std::to_wstring(100 + i), streets[i % 5],
+                                     i % 7 == 0 ? L"" : L"ST", cities[i % 4],
+                                     i % 3 == 0 ? L"IL" : L"OR"};
     records.push_back(std::make_shared<Cached_record>(std::move(values)));
   }
   return records;
 }
 
-void BM_format_candidates(benchmark::State& state) {
+void BM_format_candidates(benchmark::State& state)
+{
   const auto records = make_records();
   std::vector<std::shared_ptr<Candidate>> candidates;
   for (const auto& r : records) {
@@ -65,7 +72,8 @@ void BM_format_candidates(benchmark::State& state) {
     candidates.back()->set_record(r);
   }
   Candidate_formatter formatter;
-  for (std::uint32_t f = 0; f < field_count; ++f) formatter.add_entry(new Virtual_value_db(f), separators[f], L"", {});
+  for (std::uint32_t f = 0; f < field_count; ++f)
+    formatter.add_entry(new Virtual_value_db(f), separators[f], L"", {});
   std::wstring text;
   for (auto _ : state) {
     for (std::size_t i = 0; i < candidate_count; ++i) {
@@ -77,15 +85,18 @@ void BM_format_candidates(benchmark::State& state) {
 }
 BENCHMARK(BM_format_candidates)->Unit(benchmark::kMillisecond);
 
-void BM_peer_format_by_append(benchmark::State& state) {
+void BM_peer_format_by_append(benchmark::State& state)
+{
   const auto records = make_records();
   for (auto _ : state) {
     for (std::size_t i = 0; i < candidate_count; ++i) {
       const std::vector<std::wstring>& values = records[i % distinct_records]->values();
       std::wstring text;
       for (std::size_t f = 0; f < field_count; ++f) {
-        if (values[f].empty()) continue;
-        if (!text.empty()) text.append(separators[f]);
+        if (values[f].empty())
+          continue;
+        if (!text.empty())
+          text.append(separators[f]);
         text.append(values[f]);
       }
       benchmark::DoNotOptimize(text.data());
@@ -95,14 +106,16 @@ void BM_peer_format_by_append(benchmark::State& state) {
 }
 BENCHMARK(BM_peer_format_by_append)->Unit(benchmark::kMillisecond);
 
-void BM_op_add_three_fields(benchmark::State& state) {
+void BM_op_add_three_fields(benchmark::State& state)
+{
   std::vector<std::shared_ptr<Database_record>> records;
   for (std::size_t i = 0; i < distinct_records; ++i)
     records.push_back(std::make_shared<Cached_record>(std::vector<std::wstring>{
         std::to_wstring(i), std::to_wstring(i * 7 % 1000), i % 5 == 0 ? L"2.5" : L"12"}));
   auto* sum = new Virtual_value_method();
   sum->set_method(std::make_shared<Plugin_op_add>());
-  for (std::uint32_t f = 0; f < 3; ++f) sum->add_parameter(new Virtual_value_db(f));
+  for (std::uint32_t f = 0; f < 3; ++f)
+    sum->add_parameter(new Virtual_value_db(f));
   Virtual_record_base host;
   host.add_value(sum);
   Variant result;

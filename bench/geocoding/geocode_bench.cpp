@@ -62,7 +62,10 @@ namespace {
 
 #ifdef GAVLIN_GEOCODING_TEST_DATA
 
-std::string data(const std::string& name) { return std::string(GAVLIN_GEOCODING_TEST_DATA) + "/" + name; }
+std::string data(const std::string& name)
+{
+  return std::string(GAVLIN_GEOCODING_TEST_DATA) + "/" + name;
+}
 
 struct Town_point {
   double x, y;
@@ -179,8 +182,8 @@ void add_address_grammar(Halvenn_configuration& config, const std::vector<Compon
     read.states[i + 1].weight = components[i].weight;
   Alternative& whole = alternative(top, {&input, &address});
   whole.states[2].search_name = "S";
-  whole.states.back().evaluator =
-      own(std::make_unique<Result_evaluator>("StreetAddress", new Virtual_value_search("S", false), nullptr));
+  whole.states.back().evaluator = own(std::make_unique<Result_evaluator>(
+      "StreetAddress", new Virtual_value_search("S", false), nullptr));
   Mapping_schema& schema = config.mapping_schema();
   for (std::uint32_t i = 0; i < fields.size(); ++i) {
     Mapping_schema::Datasource_field f;
@@ -211,7 +214,8 @@ std::unique_ptr<Parser> town_parser()
   Data_manager_impl::Parameters p;
   p.memory_manager = std::make_shared<Memory_manager_impl>();
   p.path = data("search_town.lox");
-  p.field_positions = {{"Street", 0}, {"City", 1}, {"Zip", 2}, {"Shape", 3}, {"Alias", 4}, {"Side", 5}};
+  p.field_positions = {{"Street", 0}, {"City", 1},  {"Zip", 2},
+                       {"Shape", 3},  {"Alias", 4}, {"Side", 5}};
   auto dm = std::make_shared<Data_manager_impl>();
   dm->initialize(p);
   return std::make_unique<Parser>(config, dm);
@@ -220,7 +224,8 @@ std::unique_ptr<Parser> town_parser()
 // The nearest record of each point within the search distance; the peer
 // hands out the coordinates it compared, so the answer's geometry is read
 // too.
-void run_find_location(benchmark::State& state, Parser& parser, const std::vector<Geometry::Point_2D>& points)
+void run_find_location(benchmark::State& state, Parser& parser,
+                       const std::vector<Geometry::Point_2D>& points)
 {
   Candidate_list out;
   std::size_t found = 0;
@@ -228,7 +233,8 @@ void run_find_location(benchmark::State& state, Parser& parser, const std::vecto
     found = 0;
     for (const Geometry::Point_2D& q : points) {
       out.clear();
-      parser.find_location(Geometry::Point(q.x, q.y), search_distance, search_distance, "Address", out);
+      parser.find_location(Geometry::Point(q.x, q.y), search_distance, search_distance, "Address",
+                           out);
       found += out.size();
       if (!out.empty())
         benchmark::DoNotOptimize(out.front()->get_geometry());
@@ -272,7 +278,6 @@ void BM_parser_find_address(benchmark::State& state)
 }
 BENCHMARK(BM_parser_find_address)->Unit(benchmark::kMillisecond);
 
-
 // The address town's house segments, as the storage gives them.
 struct Segment {
   Geometry::Point_2D a, b;
@@ -283,7 +288,8 @@ std::shared_ptr<Data_manager_impl> address_town_data()
   Data_manager_impl::Parameters p;
   p.memory_manager = std::make_shared<Memory_manager_impl>();
   p.path = data("address_town.lox");
-  p.field_positions = {{"Name", 0}, {"Prefix", 1}, {"Type", 2}, {"City", 3}, {"Zip", 4}, {"House", 5}, {"Shape", 6}};
+  p.field_positions = {{"Name", 0}, {"Prefix", 1}, {"Type", 2}, {"City", 3},
+                       {"Zip", 4},  {"House", 5},  {"Shape", 6}};
   auto dm = std::make_shared<Data_manager_impl>();
   dm->initialize(p);
   return dm;
@@ -330,8 +336,10 @@ void BM_parser_find_location_segments(benchmark::State& state)
   file->initialize(data("locb_only_schema.locb"));
   auto config = std::make_shared<Halvenn_configuration>(file, nullptr);
   config->mapping_schema().reverse_geocodings["Address"].searches_index = true;
-  add_address_grammar(*config, {{"Name", 1.0, nullptr}}, {"Name", "Prefix", "Type", "City", "Zip", "House", "Shape"});
-  run_find_location(state, *std::make_unique<Parser>(config, address_town_data()), segment_queries());
+  add_address_grammar(*config, {{"Name", 1.0, nullptr}},
+                      {"Name", "Prefix", "Type", "City", "Zip", "House", "Shape"});
+  run_find_location(state, *std::make_unique<Parser>(config, address_town_data()),
+                    segment_queries());
 }
 BENCHMARK(BM_parser_find_location_segments)->Unit(benchmark::kMillisecond);
 
@@ -350,8 +358,9 @@ bool city_missing(benchmark::State& state)
 {
   if (std::ifstream(city_file("address_city_queries.txt")))
     return false;
-  state.SkipWithError("no 1,000,000-address city: cmake --build --preset release --target bench_geocoding_city, "
-                      "or set GAVLIN_BENCH_CITY_DIR to a folder tools/address_town.py --city wrote");
+  state.SkipWithError(
+      "no 1,000,000-address city: cmake --build --preset release --target bench_geocoding_city, "
+      "or set GAVLIN_BENCH_CITY_DIR to a folder tools/address_town.py --city wrote");
   return true;
 }
 
@@ -378,8 +387,8 @@ std::vector<City_address> read_addresses(const std::string& path)
         break;
       at = bar + 3;
     }
-    if (fields.size() < 2 ||
-        std::any_of(fields.begin() + 1, fields.end() - 1, [](const std::string& f) { return !f.empty(); }))
+    if (fields.size() < 2 || std::any_of(fields.begin() + 1, fields.end() - 1,
+                                         [](const std::string& f) { return !f.empty(); }))
       continue;
     out.push_back({fields.front(), static_cast<std::uint32_t>(std::stoul(fields.back()))});
   }
@@ -430,7 +439,8 @@ std::unique_ptr<Parser> city_parser(const std::string& index)
   Data_manager_impl::Parameters p;
   p.memory_manager = std::make_shared<Memory_manager_impl>();
   p.path = index;
-  p.field_positions = {{"Name", 0}, {"Prefix", 1}, {"Type", 2}, {"City", 3}, {"Zip", 4}, {"House", 5}, {"Shape", 6}};
+  p.field_positions = {{"Name", 0}, {"Prefix", 1}, {"Type", 2}, {"City", 3},
+                       {"Zip", 4},  {"House", 5},  {"Shape", 6}};
   auto dm = std::make_shared<Data_manager_impl>();
   dm->initialize(p);
   return std::make_unique<Parser>(config, dm);
@@ -464,7 +474,8 @@ BENCHMARK(BM_parser_find_address_city)->Unit(benchmark::kMillisecond);
 #ifdef GAVLIN_BENCH_HAVE_SQLITE
 // Each text through the prepared MATCH query, every row read; "found"
 // counts the texts that matched a row.
-void run_fts5_queries(benchmark::State& state, sqlite3_stmt* query, const std::vector<std::string>& texts)
+void run_fts5_queries(benchmark::State& state, sqlite3_stmt* query,
+                      const std::vector<std::string>& texts)
 {
   std::size_t found = 0;
   for (auto _ : state) {
@@ -494,10 +505,12 @@ struct Town_fts5 {
   Town_fts5()
   {
     sqlite3_open(":memory:", &db);
-    sqlite3_exec(db, "CREATE VIRTUAL TABLE records USING fts5(street, city)", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "CREATE VIRTUAL TABLE records USING fts5(street, city)", nullptr, nullptr,
+                 nullptr);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO records(rowid, street, city) VALUES(?, ?, ?)", -1, &insert, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO records(rowid, street, city) VALUES(?, ?, ?)", -1, &insert,
+                       nullptr);
     const auto& points = town_points();
     for (std::size_t i = 0; i < points.size(); ++i) {
       sqlite3_bind_int(insert, 1, static_cast<int>(i));
@@ -508,7 +521,8 @@ struct Town_fts5 {
     }
     sqlite3_finalize(insert);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_prepare_v2(db, "SELECT rowid FROM records WHERE records MATCH ?1 ORDER BY rank", -1, &query, nullptr);
+    sqlite3_prepare_v2(db, "SELECT rowid FROM records WHERE records MATCH ?1 ORDER BY rank", -1,
+                       &query, nullptr);
     for (const Town_point& a : addresses())
       texts.push_back("street:\"" + a.street + "\" AND city:\"" + a.city + "\"");
   }
@@ -565,13 +579,17 @@ void BM_town_parser_and_fts5_interleaved(benchmark::State& state)
         parser_named = row.street == a.street && row.city == a.city;
       }
       if (!parser_named || !fts5_named) {
-        state.SkipWithError((std::string(parser_named ? "FTS5" : "the parser") + " missed " + a.street + " " + a.city).c_str());
+        state.SkipWithError((std::string(parser_named ? "FTS5" : "the parser") + " missed " +
+                             a.street + " " + a.city)
+                                .c_str());
         return;
       }
     }
   }
   const double queries = static_cast<double>(state.iterations()) * static_cast<double>(list.size());
-  const auto us = [&](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count() / queries; };
+  const auto us = [&](Clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count() / queries;
+  };
   state.counters["parser_us"] = us(engine);
   state.counters["fts5_us"] = us(peer);
   state.counters["fts5_over_parser"] = us(peer) / us(engine);
@@ -590,11 +608,14 @@ struct City_fts5 {
   {
     static const char* const columns[] = {"house", "prefix", "name", "type", "city", "zip"};
     sqlite3_open(":memory:", &db);
-    sqlite3_exec(db, "CREATE VIRTUAL TABLE records USING fts5(house, prefix, name, type, city, zip)", nullptr,
-                 nullptr, nullptr);
+    sqlite3_exec(db,
+                 "CREATE VIRTUAL TABLE records USING fts5(house, prefix, name, type, city, zip)",
+                 nullptr, nullptr, nullptr);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO records(rowid, house, prefix, name, type, city, zip) VALUES(?, ?, ?, ?, ?, ?, ?)",
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO records(rowid, house, prefix, name, type, city, zip) VALUES(?, "
+                       "?, ?, ?, ?, ?, ?)",
                        -1, &insert, nullptr);
     std::ifstream in(records);
     int row = 0;
@@ -669,16 +690,21 @@ void run_parser_and_fts5_interleaved(benchmark::State& state, Parser& parser, Ci
       const auto t2 = Clock::now();
       engine += t1 - t0;
       peer += t2 - t1;
-      const bool parser_named =
-          !out.empty() && out.front()->get_original_record() && out.front()->get_original_record()->get_id() == a.record;
+      const bool parser_named = !out.empty() && out.front()->get_original_record() &&
+                                out.front()->get_original_record()->get_id() == a.record;
       if (!parser_named || !fts5_named) {
-        state.SkipWithError((std::string(parser_named ? "FTS5" : "the parser") + " missed the record of " + a.text).c_str());
+        state.SkipWithError(
+            (std::string(parser_named ? "FTS5" : "the parser") + " missed the record of " + a.text)
+                .c_str());
         return;
       }
     }
   }
-  const double queries = static_cast<double>(state.iterations()) * static_cast<double>(addresses.size());
-  const auto us = [&](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count() / queries; };
+  const double queries =
+      static_cast<double>(state.iterations()) * static_cast<double>(addresses.size());
+  const auto us = [&](Clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count() / queries;
+  };
   state.counters["addresses"] = static_cast<double>(addresses.size());
   state.counters["parser_us"] = us(engine);
   state.counters["fts5_us"] = us(peer);
@@ -715,8 +741,8 @@ void run_rtree_nearest(benchmark::State& state, const std::vector<std::array<dou
 {
   sqlite3* db = nullptr;
   sqlite3_open(":memory:", &db);
-  sqlite3_exec(db, "CREATE VIRTUAL TABLE boxes USING rtree(id, minx, maxx, miny, maxy)", nullptr, nullptr,
-               nullptr);
+  sqlite3_exec(db, "CREATE VIRTUAL TABLE boxes USING rtree(id, minx, maxx, miny, maxy)", nullptr,
+               nullptr, nullptr);
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   sqlite3_stmt* insert = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO boxes VALUES(?, ?, ?, ?, ?)", -1, &insert, nullptr);
@@ -730,8 +756,9 @@ void run_rtree_nearest(benchmark::State& state, const std::vector<std::array<dou
   sqlite3_finalize(insert);
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_stmt* near = nullptr;
-  sqlite3_prepare_v2(db, "SELECT id FROM boxes WHERE maxx >= ?1 AND minx <= ?2 AND maxy >= ?3 AND miny <= ?4", -1,
-                     &near, nullptr);
+  sqlite3_prepare_v2(
+      db, "SELECT id FROM boxes WHERE maxx >= ?1 AND minx <= ?2 AND maxy >= ?3 AND miny <= ?4", -1,
+      &near, nullptr);
   std::size_t found = 0;
   for (auto _ : state) {
     found = 0;
@@ -780,13 +807,16 @@ void BM_peer_sqlite_rtree_nearest_segments(benchmark::State& state)
   const auto& segments = town_segments();
   std::vector<std::array<double, 4>> boxes;
   for (const Segment& s : segments)
-    boxes.push_back({std::min(s.a.x, s.b.x), std::max(s.a.x, s.b.x), std::min(s.a.y, s.b.y), std::max(s.a.y, s.b.y)});
-  run_rtree_nearest(state, boxes, segment_queries(), [&segments](int id, const Geometry::Point_2D& q) {
-    const Segment& s = segments[static_cast<std::size_t>(id)];
-    const Geometry::Point_2D d = s.b - s.a;
-    const double t = std::max(0.0, std::min(1.0, ((q.x - s.a.x) * d.x + (q.y - s.a.y) * d.y) / d.sqr_length()));
-    return std::hypot(s.a.x + t * d.x - q.x, s.a.y + t * d.y - q.y);
-  });
+    boxes.push_back({std::min(s.a.x, s.b.x), std::max(s.a.x, s.b.x), std::min(s.a.y, s.b.y),
+                     std::max(s.a.y, s.b.y)});
+  run_rtree_nearest(
+      state, boxes, segment_queries(), [&segments](int id, const Geometry::Point_2D& q) {
+        const Segment& s = segments[static_cast<std::size_t>(id)];
+        const Geometry::Point_2D d = s.b - s.a;
+        const double t = std::max(
+            0.0, std::min(1.0, ((q.x - s.a.x) * d.x + (q.y - s.a.y) * d.y) / d.sqr_length()));
+        return std::hypot(s.a.x + t * d.x - q.x, s.a.y + t * d.y - q.y);
+      });
 }
 BENCHMARK(BM_peer_sqlite_rtree_nearest_segments)->Unit(benchmark::kMillisecond);
 #endif

@@ -73,7 +73,8 @@ const std::vector<unsigned char>& storage_bytes()
 std::shared_ptr<Geometry_storage_impl> open_storage()
 {
   auto storage = std::make_shared<Geometry_storage_impl>();
-  storage->initialize(std::make_shared<Bit_stream>(std::make_shared<Memory_stream>(storage_bytes())), {0});
+  storage->initialize(
+      std::make_shared<Bit_stream>(std::make_shared<Memory_stream>(storage_bytes())), {0});
   return storage;
 }
 
@@ -118,7 +119,8 @@ void BM_geometry_model_polylines_from_decoded_points(benchmark::State& state)
   const auto& p = polylines().xy;
   std::vector<Wexo_ostrel::Geometry::Point_2D> world(std::size_t(polyline_count) * vertices);
   for (std::size_t k = 0; k < world.size(); ++k)
-    world[k] = Wexo_ostrel::Geometry::Point_2D(500000.0 + p[k * 2] * unit, 4000000.0 + p[k * 2 + 1] * unit);
+    world[k] = Wexo_ostrel::Geometry::Point_2D(500000.0 + p[k * 2] * unit,
+                                               4000000.0 + p[k * 2 + 1] * unit);
   for (auto _ : state)
     for (std::uint32_t r = 0; r < polyline_count; ++r) {
       auto line = std::make_shared<Wexo_ostrel::Geometry::Polyline>();
@@ -171,9 +173,15 @@ void geos_read(benchmark::State& state, const std::vector<std::uint32_t>* order)
   state.SetItemsProcessed(state.iterations() * polyline_count);
 }
 
-void BM_geos_wkb_in_order(benchmark::State& state) { geos_read(state, nullptr); }
+void BM_geos_wkb_in_order(benchmark::State& state)
+{
+  geos_read(state, nullptr);
+}
 BENCHMARK(BM_geos_wkb_in_order)->Unit(benchmark::kMillisecond);
-void BM_geos_wkb_random(benchmark::State& state) { geos_read(state, &random_order()); }
+void BM_geos_wkb_random(benchmark::State& state)
+{
+  geos_read(state, &random_order());
+}
 BENCHMARK(BM_geos_wkb_random)->Unit(benchmark::kMillisecond);
 #endif
 

@@ -43,26 +43,34 @@ namespace {
 class Bench_record final : public Database_record {
 public:
   Bench_record(std::wstring name, std::shared_ptr<Geometry::Geometry> geometry)
-      : geometry_(std::move(geometry)), name_(std::move(name)) {}
+      : geometry_(std::move(geometry)), name_(std::move(name))
+  {
+  }
   std::uint32_t get_id() override { return 1; }
-  bool get_value(std::uint32_t field, std::wstring& text) override {
-    if (field != 0) return false;
+  bool get_value(std::uint32_t field, std::wstring& text) override
+  {
+    if (field != 0)
+      return false;
     text = name_;
     return true;
   }
-  bool get_geometry(std::shared_ptr<Geometry::Geometry>& out) override {
+  bool get_geometry(std::shared_ptr<Geometry::Geometry>& out) override
+  {
     out = geometry_.get();
     return true;
   }
   // Kept once read, with its ends, as the index's records keep theirs.
-  const std::shared_ptr<Geometry::Geometry>* get_geometry_view(
-      std::shared_ptr<Geometry::Geometry>&) override {
+  const std::shared_ptr<Geometry::Geometry>*
+  get_geometry_view(std::shared_ptr<Geometry::Geometry>&) override
+  {
     return &geometry_.get();
   }
-  bool get_path_ends(Geometry::Point_2D& first, Geometry::Point_2D& last) override {
+  bool get_path_ends(Geometry::Point_2D& first, Geometry::Point_2D& last) override
+  {
     return geometry_.get_path_ends(first, last);
   }
-  bool get_kept_path_ends(Geometry::Point_2D& first, Geometry::Point_2D& last) override {
+  bool get_kept_path_ends(Geometry::Point_2D& first, Geometry::Point_2D& last) override
+  {
     return geometry_.get_path_ends(first, last);
   }
 
@@ -75,7 +83,8 @@ class Values final : public Value_buffer {
 public:
   explicit Values(std::vector<Variant> values) : values_(std::move(values)) {}
   std::uint32_t size() const override { return static_cast<std::uint32_t>(values_.size()); }
-  bool get_value(std::uint32_t index, Variant& out) override {
+  bool get_value(std::uint32_t index, Variant& out) override
+  {
     out = values_[index];
     return true;
   }
@@ -89,7 +98,8 @@ private:
 struct One_value final : Value_buffer {
   const Variant* value = nullptr;
   std::uint32_t size() const override { return 1; }
-  bool get_value(std::uint32_t, Variant& out) override {
+  bool get_value(std::uint32_t, Variant& out) override
+  {
     out = *value;
     return true;
   }
@@ -97,7 +107,8 @@ struct One_value final : Value_buffer {
 };
 
 std::shared_ptr<Candidate> segment(const Geometry::Point_2D& a, const Geometry::Point_2D& b,
-                                   const std::wstring& name) {
+                                   const std::wstring& name)
+{
   auto line = std::make_shared<Geometry::Polyline>();
   line->start_path(a);
   line->line_to(b);
@@ -113,7 +124,8 @@ std::shared_ptr<Candidate> segment(const Geometry::Point_2D& a, const Geometry::
 struct Two_streets {
   std::vector<Geometry::Point_2D> ends[2];
   Variant streets[2];
-  Two_streets() {
+  Two_streets()
+  {
     std::mt19937 rng(150);
     std::uniform_int_distribution<int> cell(0, 299);
     for (int s = 0; s < 2; ++s) {
@@ -130,12 +142,14 @@ struct Two_streets {
   }
 };
 
-const Two_streets& two_streets() {
+const Two_streets& two_streets()
+{
   static const Two_streets data;
   return data;
 }
 
-void BM_intersection_plugin_10000_by_10000(benchmark::State& state) {
+void BM_intersection_plugin_10000_by_10000(benchmark::State& state)
+{
   const Two_streets& data = two_streets();
   Plugin_intersection plugin;
   Values values({data.streets[0], data.streets[1]});
@@ -152,7 +166,8 @@ BENCHMARK(BM_intersection_plugin_10000_by_10000)->Unit(benchmark::kMillisecond);
 
 #ifdef GAVLIN_BENCH_HAVE_GEOS_C
 // The end points of a street's segments as GEOS points.
-std::vector<GEOSGeometry*> geos_ends(GEOSContextHandle_t context, const Variant& street) {
+std::vector<GEOSGeometry*> geos_ends(GEOSContextHandle_t context, const Variant& street)
+{
   std::vector<GEOSGeometry*> points;
   for (const Variant& v : street.get_array()) {
     const auto& path = static_cast<const Geometry::Multi_path&>(*v.get_candidate()->get_geometry());
@@ -165,34 +180,41 @@ std::vector<GEOSGeometry*> geos_ends(GEOSContextHandle_t context, const Variant&
 }
 
 std::size_t geos_join(GEOSContextHandle_t context, const std::vector<GEOSGeometry*>& first,
-                      const std::vector<GEOSGeometry*>& second) {
+                      const std::vector<GEOSGeometry*>& second)
+{
   GEOSSTRtree* tree = GEOSSTRtree_create_r(context, 10);
-  for (GEOSGeometry* g : second) GEOSSTRtree_insert_r(context, tree, g, g);
+  for (GEOSGeometry* g : second)
+    GEOSSTRtree_insert_r(context, tree, g, g);
   std::size_t found = 0;
   for (GEOSGeometry* g : first)
-    GEOSSTRtree_query_r(context, tree, g,
-                        [](void* item, void* user) {
-                          benchmark::DoNotOptimize(item);
-                          ++*static_cast<std::size_t*>(user);
-                        },
-                        &found);
+    GEOSSTRtree_query_r(
+        context, tree, g,
+        [](void* item, void* user) {
+          benchmark::DoNotOptimize(item);
+          ++*static_cast<std::size_t*>(user);
+        },
+        &found);
   GEOSSTRtree_destroy_r(context, tree);
   return found;
 }
 
-void destroy(GEOSContextHandle_t context, std::vector<GEOSGeometry*>& points) {
-  for (GEOSGeometry* g : points) GEOSGeom_destroy_r(context, g);
+void destroy(GEOSContextHandle_t context, std::vector<GEOSGeometry*>& points)
+{
+  for (GEOSGeometry* g : points)
+    GEOSGeom_destroy_r(context, g);
   points.clear();
 }
 
 // The tree built and queried over end points made once beforehand.
-void BM_geos_strtree_end_points_10000_by_10000(benchmark::State& state) {
+void BM_geos_strtree_end_points_10000_by_10000(benchmark::State& state)
+{
   const Two_streets& data = two_streets();
   GEOSContextHandle_t context = GEOS_init_r();
   std::vector<GEOSGeometry*> first = geos_ends(context, data.streets[0]);
   std::vector<GEOSGeometry*> second = geos_ends(context, data.streets[1]);
   std::size_t pairs = 0;
-  for (auto _ : state) pairs = geos_join(context, first, second);
+  for (auto _ : state)
+    pairs = geos_join(context, first, second);
   state.counters["pairs"] = static_cast<double>(pairs);
   destroy(context, first);
   destroy(context, second);
@@ -202,7 +224,8 @@ BENCHMARK(BM_geos_strtree_end_points_10000_by_10000)->Unit(benchmark::kMilliseco
 
 // The same, starting as the plugin does from the street candidates: their
 // end points are read and made into GEOS points on every call.
-void BM_geos_strtree_from_candidates_10000_by_10000(benchmark::State& state) {
+void BM_geos_strtree_from_candidates_10000_by_10000(benchmark::State& state)
+{
   const Two_streets& data = two_streets();
   GEOSContextHandle_t context = GEOS_init_r();
   std::size_t pairs = 0;
@@ -223,7 +246,8 @@ BENCHMARK(BM_geos_strtree_from_candidates_10000_by_10000)->Unit(benchmark::kMill
 // of the location, on a grid of 5 m, in random order.
 struct Neighbourhood {
   std::vector<Variant> features;
-  Neighbourhood() {
+  Neighbourhood()
+  {
     std::mt19937 rng(151);
     const double step = 0.0000449;
     std::uniform_int_distribution<int> cell(-70, 70);
@@ -241,7 +265,8 @@ struct Neighbourhood {
 
 // One neighbourhood for the session and the reading floors beside it, so
 // that they read the same objects wherever they lie in memory.
-const Neighbourhood& neighbourhood() {
+const Neighbourhood& neighbourhood()
+{
   static const Neighbourhood data;
   return data;
 }
@@ -253,12 +278,14 @@ struct Reverse_search {
   Values start{{Variant(std::shared_ptr<Geometry::Geometry>(
                     std::make_shared<Geometry::Point>(-122.40001, 37.70002))),
                 Variant(0.0045)}};
-  Reverse_search() {
+  Reverse_search()
+  {
     Property_set_impl settings;
     settings.set_property("FeatureNameFields", Variant(L"Name"));
     plugin.initialize(settings, nullptr, {{"Name", 0}});
   }
-  Variant run(const std::vector<Variant>& features) {
+  Variant run(const std::vector<Variant>& features)
+  {
     plugin.start_session(&start);
     One_value feature;
     Variant unused;
@@ -272,7 +299,8 @@ struct Reverse_search {
   }
 };
 
-void BM_reverse_intersection_100000_within_500m(benchmark::State& state) {
+void BM_reverse_intersection_100000_within_500m(benchmark::State& state)
+{
   const Neighbourhood& data = neighbourhood();
   Reverse_search search;
   for (auto _ : state) {
@@ -288,7 +316,8 @@ struct Stored_neighbourhood {
   std::vector<std::int32_t> xy;
   std::vector<std::wstring> names;
   std::vector<unsigned char> bytes;
-  Stored_neighbourhood() {
+  Stored_neighbourhood()
+  {
     std::mt19937 rng(151);
     const double step = 0.0000449;
     const double unit = step / 79;
@@ -306,7 +335,8 @@ struct Stored_neighbourhood {
   }
 };
 
-const Stored_neighbourhood& stored_neighbourhood() {
+const Stored_neighbourhood& stored_neighbourhood()
+{
   static const Stored_neighbourhood data;
   return data;
 }
@@ -318,27 +348,35 @@ class Stored_record final : public Database_record {
 public:
   Stored_record(Geometry_storage& storage, std::uint32_t id, const std::wstring& name,
                 std::size_t& made)
-      : storage_(storage), id_(id), name_(name), made_(made) {}
+      : storage_(storage), id_(id), name_(name), made_(made)
+  {
+  }
   std::uint32_t get_id() override { return id_; }
-  bool get_value(std::uint32_t field, std::wstring& text) override {
-    if (field != 0) return false;
+  bool get_value(std::uint32_t field, std::wstring& text) override
+  {
+    if (field != 0)
+      return false;
     text = name_;
     return true;
   }
-  bool get_geometry(std::shared_ptr<Geometry::Geometry>& out) override {
+  bool get_geometry(std::shared_ptr<Geometry::Geometry>& out) override
+  {
     out = *get_geometry_view(out);
     return true;
   }
-  const std::shared_ptr<Geometry::Geometry>* get_geometry_view(
-      std::shared_ptr<Geometry::Geometry>&) override {
+  const std::shared_ptr<Geometry::Geometry>*
+  get_geometry_view(std::shared_ptr<Geometry::Geometry>&) override
+  {
     if (!geometry_) {
       geometry_ = storage_.get_geometry(id_);
       ++made_;
     }
     return &geometry_;
   }
-  bool get_path_ends(Geometry::Point_2D& first, Geometry::Point_2D& last) override {
-    if (!geometry_ && storage_.get_polyline_ends(id_, first, last)) return true;
+  bool get_path_ends(Geometry::Point_2D& first, Geometry::Point_2D& last) override
+  {
+    if (!geometry_ && storage_.get_polyline_ends(id_, first, last))
+      return true;
     return Database_record::get_path_ends(first, last);
   }
 
@@ -352,11 +390,13 @@ private:
 
 // Every search reads new records, made here outside the timing, in the
 // storage's order as the cursor hands them out.
-void BM_reverse_intersection_100000_within_500m_from_storage(benchmark::State& state) {
+void BM_reverse_intersection_100000_within_500m_from_storage(benchmark::State& state)
+{
   const Stored_neighbourhood& data = stored_neighbourhood();
   Geometry_storage_impl storage;
-  storage.initialize(std::make_shared<Bit_stream>(std::make_shared<index_encoding::Memory_stream>(data.bytes)),
-                     {0});
+  storage.initialize(
+      std::make_shared<Bit_stream>(std::make_shared<index_encoding::Memory_stream>(data.bytes)),
+      {0});
   Reverse_search search;
   std::vector<Variant> features;
   std::size_t made = 0;
@@ -371,7 +411,8 @@ void BM_reverse_intersection_100000_within_500m_from_storage(benchmark::State& s
     state.ResumeTiming();
     Variant result = search.run(features);
     benchmark::DoNotOptimize(result);
-    if (result.type() != Variant_type::candidate) state.SkipWithError("no intersection found");
+    if (result.type() != Variant_type::candidate)
+      state.SkipWithError("no intersection found");
   }
   const double searches = static_cast<double>(state.iterations());
   state.counters["decoded_per_search"] = static_cast<double>(storage.records_decoded()) / searches;
@@ -381,7 +422,8 @@ BENCHMARK(BM_reverse_intersection_100000_within_500m_from_storage)->Unit(benchma
 
 // The floor under the session: taking each feature from its buffer and
 // reading its record's geometry and two end points, nothing more.
-void BM_reading_ends_of_100000_segments(benchmark::State& state) {
+void BM_reading_ends_of_100000_segments(benchmark::State& state)
+{
   const Neighbourhood& data = neighbourhood();
   One_value feature;
   for (auto _ : state) {
@@ -402,7 +444,8 @@ BENCHMARK(BM_reading_ends_of_100000_segments)->Unit(benchmark::kMillisecond);
 
 // The same reads without touching a reference count: the feature where
 // the buffer stores it and the geometry where the record keeps it.
-void BM_reading_ends_in_place_of_100000_segments(benchmark::State& state) {
+void BM_reading_ends_in_place_of_100000_segments(benchmark::State& state)
+{
   const Neighbourhood& data = neighbourhood();
   One_value feature;
   for (auto _ : state) {

@@ -41,17 +41,24 @@ class Fixed_search final : public Address_search {
 public:
   explicit Fixed_search(Candidate_list answer) : answer_(std::move(answer)) {}
   void find_address(const Address&, bool, bool, const std::shared_ptr<Geometry::Envelope>&,
-                    Candidate_list& out) override {
+                    Candidate_list& out) override
+  {
     out = answer_;
   }
-  void find_location(const Geometry::Point&, double, double, const std::string&, Candidate_list& out) override {
+  void find_location(const Geometry::Point&, double, double, const std::string&,
+                     Candidate_list& out) override
+  {
     out = answer_;
   }
-  std::shared_ptr<Geometry::Spatial_reference> get_spatial_reference() const override { return reference_; }
+  std::shared_ptr<Geometry::Spatial_reference> get_spatial_reference() const override
+  {
+    return reference_;
+  }
 
 private:
   Candidate_list answer_;
-  std::shared_ptr<Geometry::Spatial_reference> reference_ = Geometry::Spatial_reference::create(4326);
+  std::shared_ptr<Geometry::Spatial_reference> reference_ =
+      Geometry::Spatial_reference::create(4326);
 };
 
 struct Scripted {
@@ -61,7 +68,8 @@ struct Scripted {
 
 // Scores from 0.05 to 1, so that the candidate threshold drops about one
 // in twenty; points anywhere Web Mercator reaches.
-Scripted scripted(std::size_t count, unsigned seed) {
+Scripted scripted(std::size_t count, unsigned seed)
+{
   std::mt19937 random(seed);
   std::uniform_real_distribution<double> lon(-179.9, 179.9), lat(-84.0, 84.0), score(0.05, 1.0);
   Scripted s;
@@ -78,22 +86,26 @@ Scripted scripted(std::size_t count, unsigned seed) {
   return s;
 }
 
-std::shared_ptr<Halvenn_locator> locator_over(Candidate_list answer) {
+std::shared_ptr<Halvenn_locator> locator_over(Candidate_list answer)
+{
   auto stream = std::make_shared<Plain_file>();
   stream->initialize(std::string(GAVLIN_GEOCODING_TEST_DATA) + "/locb_plain_locator.locb");
   auto configuration = std::make_shared<Halvenn_configuration>(stream, nullptr);
-  return std::make_shared<Halvenn_locator>(configuration, std::make_shared<Fixed_search>(std::move(answer)));
+  return std::make_shared<Halvenn_locator>(configuration,
+                                           std::make_shared<Fixed_search>(std::move(answer)));
 }
 
 const std::vector<std::string> every_field{"*"};
 
-void BM_locator_candidates_to_3857(benchmark::State& state) {
+void BM_locator_candidates_to_3857(benchmark::State& state)
+{
   const Scripted s = scripted(candidate_count, 142);
   const auto locator = locator_over(s.candidates);
   const auto mercator = Geometry::Spatial_reference::create(3857);
   std::vector<Address_candidate> out;
   for (auto _ : state) {
-    locator->geocode_address({{"Street", "1 Main"}}, false, false, &every_field, nullptr, mercator, out);
+    locator->geocode_address({{"Street", "1 Main"}}, false, false, &every_field, nullptr, mercator,
+                             out);
     benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(candidate_count));
@@ -101,7 +113,8 @@ void BM_locator_candidates_to_3857(benchmark::State& state) {
 BENCHMARK(BM_locator_candidates_to_3857)->Unit(benchmark::kMillisecond);
 
 #ifdef GAVLIN_BENCH_HAVE_PROJ
-void BM_peer_proj_trans_generic_and_attribute_copies(benchmark::State& state) {
+void BM_peer_proj_trans_generic_and_attribute_copies(benchmark::State& state)
+{
   const Scripted s = scripted(candidate_count, 142);
   // The attribute maps a locator hands out, made beforehand.
   std::vector<std::unordered_map<std::string, std::string>> maps;
@@ -119,11 +132,13 @@ void BM_peer_proj_trans_generic_and_attribute_copies(benchmark::State& state) {
   std::vector<std::unordered_map<std::string, std::string>> copies;
   for (auto _ : state) {
     buffer = s.points;
-    proj_trans_generic(p, PJ_FWD, &buffer[0].x, sizeof(Geometry::Point_2D), buffer.size(), &buffer[0].y,
-                       sizeof(Geometry::Point_2D), buffer.size(), nullptr, 0, 0, nullptr, 0, 0);
+    proj_trans_generic(p, PJ_FWD, &buffer[0].x, sizeof(Geometry::Point_2D), buffer.size(),
+                       &buffer[0].y, sizeof(Geometry::Point_2D), buffer.size(), nullptr, 0, 0,
+                       nullptr, 0, 0);
     copies.clear();
     for (std::size_t i = 0; i < maps.size(); ++i)
-      if (s.candidates[i]->get_score() >= 0.1) copies.push_back(maps[i]);
+      if (s.candidates[i]->get_score() >= 0.1)
+        copies.push_back(maps[i]);
     benchmark::DoNotOptimize(copies.data());
     benchmark::DoNotOptimize(buffer.data());
   }
@@ -138,7 +153,8 @@ BENCHMARK(BM_peer_proj_trans_generic_and_attribute_copies)->Unit(benchmark::kMil
 // score and a location point of its own, the attribute copy moved in.
 // Nothing is looked up or converted; this is the floor under
 // BM_locator_candidates_to_3857 for the candidate type locators hand out.
-void BM_floor_proj_trans_generic_and_candidates_made(benchmark::State& state) {
+void BM_floor_proj_trans_generic_and_candidates_made(benchmark::State& state)
+{
   const Scripted s = scripted(candidate_count, 142);
   std::vector<std::unordered_map<std::string, std::string>> maps;
   std::vector<std::string> addresses;
@@ -157,12 +173,14 @@ void BM_floor_proj_trans_generic_and_candidates_made(benchmark::State& state) {
   std::vector<Address_candidate> out;
   for (auto _ : state) {
     buffer = s.points;
-    proj_trans_generic(p, PJ_FWD, &buffer[0].x, sizeof(Geometry::Point_2D), buffer.size(), &buffer[0].y,
-                       sizeof(Geometry::Point_2D), buffer.size(), nullptr, 0, 0, nullptr, 0, 0);
+    proj_trans_generic(p, PJ_FWD, &buffer[0].x, sizeof(Geometry::Point_2D), buffer.size(),
+                       &buffer[0].y, sizeof(Geometry::Point_2D), buffer.size(), nullptr, 0, 0,
+                       nullptr, 0, 0);
     out.clear();
     for (std::size_t i = 0; i < maps.size(); ++i) {
       const double score = s.candidates[i]->get_score();
-      if (score < 0.1) continue;
+      if (score < 0.1)
+        continue;
       Address_candidate c;
       c.address = addresses[i];
       c.score = score * 100;
@@ -185,7 +203,8 @@ struct Three {
   std::vector<std::shared_ptr<Halvenn_locator>> locators;
   std::unique_ptr<Composite_locator> composite;
 
-  Three() {
+  Three()
+  {
     std::vector<Composite_locator::Participant> participants;
     for (unsigned i = 0; i < 3; ++i) {
       locators.push_back(locator_over(scripted(participant_candidates, 200 + i).candidates));
@@ -199,7 +218,8 @@ struct Three {
   }
 };
 
-void BM_composite_of_three(benchmark::State& state) {
+void BM_composite_of_three(benchmark::State& state)
+{
   Three three;
   std::vector<Address_candidate> out;
   for (auto _ : state) {
@@ -210,15 +230,16 @@ void BM_composite_of_three(benchmark::State& state) {
 }
 BENCHMARK(BM_composite_of_three)->Unit(benchmark::kMillisecond);
 
-void BM_three_locators_in_turn(benchmark::State& state) {
+void BM_three_locators_in_turn(benchmark::State& state)
+{
   Three three;
   std::vector<Address_candidate> out, one;
   const char* names[] = {"Part0", "Part1", "Part2"};
   for (auto _ : state) {
     out.clear();
     for (std::size_t i = 0; i < 3; ++i) {
-      three.locators[i]->geocode_address({{"Street", "1 Main"}, {"City", "Springfield"}}, false, false,
-                                         &every_field, nullptr, nullptr, one);
+      three.locators[i]->geocode_address({{"Street", "1 Main"}, {"City", "Springfield"}}, false,
+                                         false, &every_field, nullptr, nullptr, one);
       for (Address_candidate& c : one) {
         c.attributes["Loc_name"] = names[i];
         out.push_back(std::move(c));
@@ -230,4 +251,3 @@ void BM_three_locators_in_turn(benchmark::State& state) {
 BENCHMARK(BM_three_locators_in_turn)->Unit(benchmark::kMillisecond);
 
 } // namespace
-

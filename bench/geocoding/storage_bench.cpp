@@ -56,7 +56,6 @@ const std::vector<std::uint32_t>& values()
   return all;
 }
 
-
 const std::vector<unsigned char>& storage_bytes()
 {
   static const std::vector<unsigned char> bytes = encode_storage(values(), block_size);

@@ -19,18 +19,21 @@ namespace {
 
 constexpr std::size_t key_count = 1000000;
 
-const std::vector<std::wstring>& keys() {
+const std::vector<std::wstring>& keys()
+{
   static const std::vector<std::wstring> all = [] {
-    static const wchar_t* const parts[] = {L"Ma",  L"in", L"OAK",  L"el",   L"M",  L"St",   L"Nor", L"th",
-                                           L"PARK", L"Ave", L" ", L"Hill", L"ROSE", L"W", L"Br", L"ook",
-                                           L"Lake", L"VIEW", L"Ced", L"ar", L"Pine", L"Rid", L"ge", L"S"};
+    static const wchar_t* const parts[] = {L"Ma",   L"in", L"OAK",  L"el",  L"M",    L"St",
+                                           L"Nor",  L"th", L"PARK", L"Ave", L" ",    L"Hill",
+                                           L"ROSE", L"W",  L"Br",   L"ook", L"Lake", L"VIEW",
+                                           L"Ced",  L"ar", L"Pine", L"Rid", L"ge",   L"S"};
     std::mt19937 random(135);
     std::uniform_int_distribution<int> part(0, 23), count(2, 7);
     std::vector<std::wstring> out;
     out.reserve(key_count);
     while (out.size() < key_count) {
       std::wstring key;
-      for (int n = count(random); n > 0; --n) key += parts[part(random)];
+      for (int n = count(random); n > 0; --n)
+        key += parts[part(random)];
       out.push_back(key);
     }
     return out;
@@ -38,14 +41,16 @@ const std::vector<std::wstring>& keys() {
   return all;
 }
 
-Character_list_item item(const wchar_t* characters, double level) {
+Character_list_item item(const wchar_t* characters, double level)
+{
   Character_list_item i;
   i.characters = characters;
   i.level = level;
   return i;
 }
 
-Transition_item transition(const wchar_t* from, const wchar_t* to, std::uint8_t type) {
+Transition_item transition(const wchar_t* from, const wchar_t* to, std::uint8_t type)
+{
   Transition_item t;
   t.from = from;
   t.to = to;
@@ -57,7 +62,8 @@ Transition_item transition(const wchar_t* from, const wchar_t* to, std::uint8_t 
 
 // A default-like table; with substitutions it also carries a few string
 // transitions, so every position searches the substitution keys too.
-Equivalency_table table(bool substitutions) {
+Equivalency_table table(bool substitutions)
+{
   Equivalency_table t;
   t.transitions.push_back(transition(L"ao", L"eu", 2));
   t.transitions.push_back(transition(L"ck", L"kq", 2));
@@ -76,7 +82,8 @@ Equivalency_table table(bool substitutions) {
   return t;
 }
 
-void search_vectors(benchmark::State& state, bool substitutions) {
+void search_vectors(benchmark::State& state, bool substitutions)
+{
   const Equivalency_table t = table(substitutions);
   Search_strategy_impl strategy;
   strategy.initialize(&t, nullptr);
@@ -98,25 +105,35 @@ void search_vectors(benchmark::State& state, bool substitutions) {
   state.SetItemsProcessed(positions);
 }
 
-void BM_search_vector_per_position(benchmark::State& state) { search_vectors(state, false); }
+void BM_search_vector_per_position(benchmark::State& state)
+{
+  search_vectors(state, false);
+}
 BENCHMARK(BM_search_vector_per_position);
 
-void BM_search_vector_per_position_with_substitutions(benchmark::State& state) { search_vectors(state, true); }
+void BM_search_vector_per_position_with_substitutions(benchmark::State& state)
+{
+  search_vectors(state, true);
+}
 BENCHMARK(BM_search_vector_per_position_with_substitutions);
 
 // The stored texts upper-cased, in a shuffled order: both sides look up
 // the same folded texts.
-std::wstring upper(const std::wstring& text) {
+std::wstring upper(const std::wstring& text)
+{
   std::wstring out(text);
-  for (wchar_t& c : out) c = static_cast<wchar_t>(upper_case(static_cast<std::uint32_t>(c)));
+  for (wchar_t& c : out)
+    c = static_cast<wchar_t>(upper_case(static_cast<std::uint32_t>(c)));
   return out;
 }
 
-const std::vector<std::wstring>& queries() {
+const std::vector<std::wstring>& queries()
+{
   static const std::vector<std::wstring> all = [] {
     std::vector<std::wstring> out;
     out.reserve(key_count);
-    for (const std::wstring& k : keys()) out.push_back(upper(k));
+    for (const std::wstring& k : keys())
+      out.push_back(upper(k));
     std::mt19937 random(136);
     std::shuffle(out.begin(), out.end(), random);
     return out;
@@ -124,11 +141,13 @@ const std::vector<std::wstring>& queries() {
   return all;
 }
 
-void BM_grammar_dictionary_find(benchmark::State& state) {
+void BM_grammar_dictionary_find(benchmark::State& state)
+{
   static const auto* dictionary = [] {
     auto* d = new Grammar_dictionary<int>();
     static const int item = 1;
-    for (const std::wstring& k : keys()) d->add_string(k.c_str(), &item);
+    for (const std::wstring& k : keys())
+      d->add_string(k.c_str(), &item);
     d->compact();
     return d;
   }();
@@ -143,10 +162,12 @@ void BM_grammar_dictionary_find(benchmark::State& state) {
 }
 BENCHMARK(BM_grammar_dictionary_find);
 
-void BM_unordered_map_find(benchmark::State& state) {
+void BM_unordered_map_find(benchmark::State& state)
+{
   static const auto* map = [] {
     auto* m = new std::unordered_map<std::wstring, int>();
-    for (const std::wstring& k : keys()) m->emplace(upper(k), 1);
+    for (const std::wstring& k : keys())
+      m->emplace(upper(k), 1);
     return m;
   }();
   const auto& q = queries();

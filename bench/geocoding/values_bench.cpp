@@ -29,7 +29,8 @@ constexpr std::size_t key_count = 10000;
 
 // Street-name-like words, half the pairs equal but for case, so that the
 // comparison runs to the end as often as it stops early.
-std::vector<std::wstring> make_words(std::size_t count, unsigned seed) {
+std::vector<std::wstring> make_words(std::size_t count, unsigned seed)
+{
   std::mt19937 random(seed);
   std::uniform_int_distribution<int> length(3, 16), letter(0, 25), upper(0, 3);
   std::vector<std::wstring> words(count);
@@ -43,28 +44,33 @@ std::vector<std::wstring> make_words(std::size_t count, unsigned seed) {
 
 struct Word_pairs {
   std::vector<std::wstring> a, b;
-  Word_pairs() : a(make_words(pair_count, 1)), b(a) {
+  Word_pairs() : a(make_words(pair_count, 1)), b(a)
+  {
     std::mt19937 random(2);
     for (std::size_t i = 0; i < b.size(); ++i) {
       if (i % 2) {
         b[i] = make_words(1, static_cast<unsigned>(i))[0];
       } else {
-        for (auto& c : b[i]) c = static_cast<wchar_t>(random() % 2 ? std::towupper(c) : c);
+        for (auto& c : b[i])
+          c = static_cast<wchar_t>(random() % 2 ? std::towupper(c) : c);
       }
     }
   }
 };
 
-const Word_pairs& word_pairs() {
+const Word_pairs& word_pairs()
+{
   static const Word_pairs pairs;
   return pairs;
 }
 
-void BM_gc_stricmp(benchmark::State& state) {
+void BM_gc_stricmp(benchmark::State& state)
+{
   const Word_pairs& p = word_pairs();
   for (auto _ : state) {
     int sum = 0;
-    for (std::size_t i = 0; i < pair_count; ++i) sum += gc_stricmp(p.a[i], p.b[i]) < 0;
+    for (std::size_t i = 0; i < pair_count; ++i)
+      sum += gc_stricmp(p.a[i], p.b[i]) < 0;
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * pair_count);
@@ -72,7 +78,8 @@ void BM_gc_stricmp(benchmark::State& state) {
 BENCHMARK(BM_gc_stricmp)->Unit(benchmark::kMillisecond);
 
 #ifdef GAVLIN_BENCH_HAVE_ICU
-void BM_icu_u_strcasecmp(benchmark::State& state) {
+void BM_icu_u_strcasecmp(benchmark::State& state)
+{
   const Word_pairs& p = word_pairs();
   std::vector<std::u16string> a, b;
   for (std::size_t i = 0; i < pair_count; ++i) {
@@ -91,9 +98,13 @@ void BM_icu_u_strcasecmp(benchmark::State& state) {
 BENCHMARK(BM_icu_u_strcasecmp)->Unit(benchmark::kMillisecond);
 #endif
 
-std::vector<std::wstring> lookup_keys() { return make_words(key_count, 3); }
+std::vector<std::wstring> lookup_keys()
+{
+  return make_words(key_count, 3);
+}
 
-void BM_property_set_lookup(benchmark::State& state) {
+void BM_property_set_lookup(benchmark::State& state)
+{
   Property_set_impl set;
   std::vector<std::string> keys;
   for (const auto& w : lookup_keys()) {
@@ -103,17 +114,20 @@ void BM_property_set_lookup(benchmark::State& state) {
   Variant value;
   for (auto _ : state) {
     int found = 0;
-    for (const auto& k : keys) found += set.get_property(k, value);
+    for (const auto& k : keys)
+      found += set.get_property(k, value);
     benchmark::DoNotOptimize(found);
   }
   state.SetItemsProcessed(state.iterations() * key_count);
 }
 BENCHMARK(BM_property_set_lookup);
 
-void BM_unordered_map_wstring_lookup(benchmark::State& state) {
+void BM_unordered_map_wstring_lookup(benchmark::State& state)
+{
   std::unordered_map<std::wstring, Variant> map;
   const auto keys = lookup_keys();
-  for (const auto& k : keys) map[k] = Variant(7);
+  for (const auto& k : keys)
+    map[k] = Variant(7);
   Variant value;
   for (auto _ : state) {
     int found = 0;
@@ -130,31 +144,38 @@ void BM_unordered_map_wstring_lookup(benchmark::State& state) {
 }
 BENCHMARK(BM_unordered_map_wstring_lookup);
 
-std::vector<std::wstring> number_texts() {
+std::vector<std::wstring> number_texts()
+{
   std::mt19937 random(4);
   std::uniform_real_distribution<double> value(-1e6, 1e6);
   std::vector<std::wstring> texts;
-  for (int i = 0; i < 10000; ++i) texts.push_back(std::to_wstring(value(random)));
+  for (int i = 0; i < 10000; ++i)
+    texts.push_back(std::to_wstring(value(random)));
   return texts;
 }
 
-void BM_variant_text_to_double(benchmark::State& state) {
+void BM_variant_text_to_double(benchmark::State& state)
+{
   std::vector<Variant> values;
-  for (auto& t : number_texts()) values.emplace_back(t);
+  for (auto& t : number_texts())
+    values.emplace_back(t);
   for (auto _ : state) {
     double sum = 0;
-    for (const auto& v : values) sum += static_cast<double>(v);
+    for (const auto& v : values)
+      sum += static_cast<double>(v);
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * values.size());
 }
 BENCHMARK(BM_variant_text_to_double);
 
-void BM_wcstod(benchmark::State& state) {
+void BM_wcstod(benchmark::State& state)
+{
   const auto texts = number_texts();
   for (auto _ : state) {
     double sum = 0;
-    for (const auto& t : texts) sum += std::wcstod(t.c_str(), nullptr);
+    for (const auto& t : texts)
+      sum += std::wcstod(t.c_str(), nullptr);
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * texts.size());

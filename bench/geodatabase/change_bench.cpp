@@ -62,17 +62,22 @@ struct Change_folder {
         "select i, 'parcel ' || i, i % 7, i * 0.25, " + t10 + ", " + infinite +
         " from n;"
         // 4,000 updated: the old version closed, a new one with one field changed.
-        "update Parcels set gdb_to_date = " + t14 + " where OBJECTID % 25 = 1;"
-        "insert into Parcels" + columns + "select OBJECTID, name, kind, depth + 1, " + t14 + ", " +
-        infinite + " from Parcels where OBJECTID % 25 = 1;"
+        "update Parcels set gdb_to_date = " +
+        t14 +
+        " where OBJECTID % 25 = 1;"
+        "insert into Parcels" +
+        columns + "select OBJECTID, name, kind, depth + 1, " + t14 + ", " + infinite +
+        " from Parcels where OBJECTID % 25 = 1;"
         // 3,000 deleted among the others.
-        "update Parcels set gdb_to_date = " + t14 + " where OBJECTID % 25 = 2 and OBJECTID <= " +
-        "75000 and gdb_to_date = " + infinite + ";"
+        "update Parcels set gdb_to_date = " +
+        t14 + " where OBJECTID % 25 = 2 and OBJECTID <= " + "75000 and gdb_to_date = " + infinite +
+        ";"
         // 3,000 inserted.
-        "with recursive n(i) as (select " + std::to_string(rows + 1) +
-        " union all select i + 1 from n where i < " + std::to_string(rows + 3000) +
-        ") insert into Parcels" + columns + "select i, 'new ' || i, 1, 0.5, " + t14 + ", " +
-        infinite + " from n;"
+        "with recursive n(i) as (select " +
+        std::to_string(rows + 1) + " union all select i + 1 from n where i < " +
+        std::to_string(rows + 3000) + ") insert into Parcels" + columns +
+        "select i, 'new ' || i, 1, 0.5, " + t14 + ", " + infinite +
+        " from n;"
         "commit;");
   }
   ~Change_folder()
@@ -141,8 +146,8 @@ const std::string inserted_from =
     infinite +
     " AND \"OBJECTID\" NOT IN (select \"OBJECTID\" from \"Parcels\" where gdb_from_date <=  "
     ":moment  AND gdb_to_date < " +
-    infinite + ")) B JOIN \"Parcels\" A on A.\"OBJECTID\" = B.\"OBJECTID\" AND A.gdb_to_date = " +
-    infinite;
+    infinite +
+    ")) B JOIN \"Parcels\" A on A.\"OBJECTID\" = B.\"OBJECTID\" AND A.gdb_to_date = " + infinite;
 const std::string updated_from =
     "from (select \"OBJECTID\" from \"Parcels\" where gdb_from_date <= :moment  AND :moment < "
     "gdb_to_date) B JOIN \"Parcels\" A ON A.\"OBJECTID\" = B.\"OBJECTID\" AND A.gdb_from_date > "
@@ -230,11 +235,11 @@ void BM_changed_fields_sqlite(benchmark::State& state)
         const int bytes = sqlite3_value_bytes(now);
         const bool same =
             type == sqlite3_value_type(then) &&
-            (type == SQLITE_FLOAT    ? sqlite3_value_double(now) == sqlite3_value_double(then)
-             : type == SQLITE_INTEGER ? sqlite3_value_int64(now) == sqlite3_value_int64(then)
-                                      : bytes == sqlite3_value_bytes(then) &&
-                                            std::memcmp(sqlite3_value_blob(now),
-                                                        sqlite3_value_blob(then), bytes) == 0);
+            (type == SQLITE_FLOAT ? sqlite3_value_double(now) == sqlite3_value_double(then)
+             : type == SQLITE_INTEGER
+                 ? sqlite3_value_int64(now) == sqlite3_value_int64(then)
+                 : bytes == sqlite3_value_bytes(then) &&
+                       std::memcmp(sqlite3_value_blob(now), sqlite3_value_blob(then), bytes) == 0);
         if (!same)
           fields.emplace_back(sqlite3_column_name(join.statement, i));
       }

@@ -190,15 +190,18 @@ BENCHMARK(BM_tracking_updates_straight)->Unit(benchmark::kMillisecond)->Iteratio
 void BM_tracking_updates_trigger_statements_bare(benchmark::State& state)
 {
   const std::string infinite = "julianday('9999-12-31 23:59:59')";
-  const std::string current = "select \"GlobalID\", \"LENGTH\" from \"Roads\" where gdb_to_date = " +
-                              infinite + " and \"OBJECTID\" = ?1";
-  const std::string close = "update or ignore \"Roads\" set gdb_to_date = ?2 where \"OBJECTID\" = ?1 "
-                            "and gdb_to_date between (" + infinite + " - 0.000001 ) and (" +
-                            infinite + " +  0.000001)";
+  const std::string current =
+      "select \"GlobalID\", \"LENGTH\" from \"Roads\" where gdb_to_date = " + infinite +
+      " and \"OBJECTID\" = ?1";
+  const std::string close =
+      "update or ignore \"Roads\" set gdb_to_date = ?2 where \"OBJECTID\" = ?1 "
+      "and gdb_to_date between (" +
+      infinite + " - 0.000001 ) and (" + infinite + " +  0.000001)";
   const std::string store =
       "replace into \"Roads\" (\"OBJECTID\",\"NAME\",\"GlobalID\",\"LENGTH\",gdb_from_date,"
       "gdb_to_date) VALUES(?1,?2,?3,?4,(select max(gdb_to_date) from \"Roads\" where \"OBJECTID\" "
-      "= ?1 and gdb_to_date < " + infinite + ")," + infinite + ")";
+      "= ?1 and gdb_to_date < " +
+      infinite + ")," + infinite + ")";
   Tracked_file file;
   for (auto _ : state) {
     state.PauseTiming();

@@ -213,7 +213,10 @@ void write_polygons_ours(benchmark::State& state, bool synced)
                [&polygon](Database_command& insert) { insert.bind_geometry(1, polygon, false); });
 }
 
-void BM_command_geopackage_polygons_ours(benchmark::State& state) { write_polygons_ours(state, true); }
+void BM_command_geopackage_polygons_ours(benchmark::State& state)
+{
+  write_polygons_ours(state, true);
+}
 BENCHMARK(BM_command_geopackage_polygons_ours)->Unit(benchmark::kMillisecond);
 
 void BM_command_geopackage_polygons_ours_unsynced(benchmark::State& state)
@@ -238,7 +241,9 @@ BENCHMARK(BM_command_geopackage_polygons_as_bytes)->Unit(benchmark::kMillisecond
 const std::filesystem::path& gdal_folder()
 {
   static struct Folder {
-    Folder() : path(std::filesystem::temp_directory_path() / ("gdb_bench_gdal_" + std::to_string(::getpid())))
+    Folder()
+        : path(std::filesystem::temp_directory_path() /
+               ("gdb_bench_gdal_" + std::to_string(::getpid())))
     {
       std::filesystem::create_directories(path);
     }
@@ -256,7 +261,8 @@ const std::filesystem::path& gdal_folder()
 struct Gdal_session {
   Gdal_session()
   {
-    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(Gavlin_spatial_sql::Velm_SQL_funcs_init));
+    sqlite3_cancel_auto_extension(
+        reinterpret_cast<void (*)()>(Gavlin_spatial_sql::Velm_SQL_funcs_init));
     GDALAllRegister();
   }
   ~Gdal_session() { restore_spatial_sql_extension(); }
@@ -299,7 +305,8 @@ void BM_command_geopackage_polygons_gdal(benchmark::State& state)
   GDALDatasetH dataset = new_gdal_polygons("polygons.gpkg", false, layer);
   OGRFeatureH feature = OGR_F_Create(OGR_L_GetLayerDefn(layer));
   OGR_F_SetGeometryDirectly(
-      feature, gdal_geometry("POLYGON ((0 0, 0 10, 5 12, 10 10, 10 0, 6 -2, 0 0), (2 2, 3 2, 3 3, 2 2))"));
+      feature,
+      gdal_geometry("POLYGON ((0 0, 0 10, 5 12, 10 10, 10 0, 6 -2, 0 0), (2 2, 3 2, 3 3, 2 2))"));
   for (auto _ : state) {
     GDALDatasetStartTransaction(dataset, 0);
     for (int i = 0; i < row_count; ++i) {
@@ -309,7 +316,8 @@ void BM_command_geopackage_polygons_gdal(benchmark::State& state)
     }
     GDALDatasetCommitTransaction(dataset);
     state.PauseTiming();
-    GDALDatasetReleaseResultSet(dataset, GDALDatasetExecuteSQL(dataset, "delete from t", nullptr, nullptr));
+    GDALDatasetReleaseResultSet(dataset,
+                                GDALDatasetExecuteSQL(dataset, "delete from t", nullptr, nullptr));
     state.ResumeTiming();
   }
   OGR_F_Destroy(feature);
@@ -324,9 +332,9 @@ std::string grid_polygon(int i)
 {
   const double x = (i % 1000) * 0.1 - 50;
   const double y = (i / 1000) * 0.1 - 5;
-  return "POLYGON ((" + std::to_string(x) + " " + std::to_string(y) + ", " + std::to_string(x) + " " +
-         std::to_string(y + 0.05) + ", " + std::to_string(x + 0.05) + " " + std::to_string(y + 0.05) + ", " +
-         std::to_string(x) + " " + std::to_string(y) + "))";
+  return "POLYGON ((" + std::to_string(x) + " " + std::to_string(y) + ", " + std::to_string(x) +
+         " " + std::to_string(y + 0.05) + ", " + std::to_string(x + 0.05) + " " +
+         std::to_string(y + 0.05) + ", " + std::to_string(x) + " " + std::to_string(y) + "))";
 }
 
 // 100,000 small triangles on a 1000 x 100 grid with their R-tree.
@@ -376,7 +384,8 @@ std::size_t query_envelope(Database& db, const char* sql, const std::string& oid
                            const std::string& index, bool make_geometries)
 {
   static const auto search = std::make_shared<Geometry::Envelope>(-20, -2, 20, 2);
-  static const auto spatial_ref = Spatial_ref::initialize(Geometry::Spatial_reference::create(4326));
+  static const auto spatial_ref =
+      Spatial_ref::initialize(Geometry::Spatial_reference::create(4326));
   auto query = db.create_database_command_();
   query->set_sql(sql);
   query->set_oid_field(oid_field);
@@ -465,10 +474,11 @@ void BM_command_envelope_query_geopackage_ours(benchmark::State& state)
   auto db = Sqlite::open_database(gdal_grid_file());
   std::size_t rows = 0;
   for (auto _ : state)
-    rows = query_envelope(*db,
-                          "select t.fid, t.geom from t join rtree_t_geom r on r.id = t.fid where r.maxx >= :xmin "
-                          "and r.minx <= :xmax and r.maxy >= :ymin and r.miny <= :ymax",
-                          "fid", "rtree_t_geom", true);
+    rows = query_envelope(
+        *db,
+        "select t.fid, t.geom from t join rtree_t_geom r on r.id = t.fid where r.maxx >= :xmin "
+        "and r.minx <= :xmax and r.maxy >= :ymin and r.miny <= :ymax",
+        "fid", "rtree_t_geom", true);
   state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_command_envelope_query_geopackage_ours)->Unit(benchmark::kMillisecond);

@@ -115,7 +115,8 @@ BENCHMARK(BM_cursor_read_bare_sqlite)->Unit(benchmark::kMillisecond);
 // Three areas of 40 x 40 grid points each.
 std::vector<Geometry::Envelope> three_areas()
 {
-  return {Geometry::Envelope(10.5, 10.5, 50.5, 50.5), Geometry::Envelope(200.5, 300.5, 240.5, 340.5),
+  return {Geometry::Envelope(10.5, 10.5, 50.5, 50.5),
+          Geometry::Envelope(200.5, 300.5, 240.5, 340.5),
           Geometry::Envelope(400.5, 50.5, 440.5, 90.5)};
 }
 

@@ -40,10 +40,9 @@ Table_definition feature_class(int field_count)
     field.set_domain(i % 5 ? "" : "Domain_" + std::to_string(i));
     table.add_field(std::move(field), Create_option::fail_existing);
   }
-  table.add_field(Field_definition("Shape",
-                                   Wexo_ostrel::Geometry::Geometry::Geometry_type::enum_polygon,
-                                   4326),
-                  Create_option::fail_existing);
+  table.add_field(
+      Field_definition("Shape", Wexo_ostrel::Geometry::Geometry::Geometry_type::enum_polygon, 4326),
+      Create_option::fail_existing);
   return table;
 }
 

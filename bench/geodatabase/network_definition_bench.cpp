@@ -43,8 +43,8 @@ Definition network_of(int source_count, int attribute_count)
     entry.source_name = name;
     if (s < source_count / 3) {
       entry.admin_area_field_name = "Borough";
-      entry.street_name_fields.push_back({"PreDir", "PreType", "Name", "SufDir", "SufType", 1,
-                                          "HwyDir", "Lang", "FullName"});
+      entry.street_name_fields.push_back(
+          {"PreDir", "PreType", "Name", "SufDir", "SufType", 1, "HwyDir", "Lang", "FullName"});
       entry.field_mappings.push_back({"Exit", "", "ExitAlong", "ExitAgainst"});
       entry.landmark_event_sources.push_back({"Landmarks", "Label", "", 50.0, true});
     }
@@ -66,7 +66,8 @@ Definition network_of(int source_count, int attribute_count)
     Definition::Assignment by_default;
     by_default.attribute_name = attribute.name;
     by_default.element_type = Definition::Element_type::edge;
-    by_default.evaluator_clsid = "{00000000-0000-0000-0000-00000000000" + std::to_string(a % 10) + "}";
+    by_default.evaluator_clsid =
+        "{00000000-0000-0000-0000-00000000000" + std::to_string(a % 10) + "}";
     by_default.evaluator_properties.push_back({"Value", "double", "0"});
     network.add_assignment(by_default);
     Definition::Assignment by_source = by_default;
@@ -75,8 +76,8 @@ Definition network_of(int source_count, int attribute_count)
                                       {"Slot", "int", "4"}};
     network.add_assignment(by_source);
   }
-  network.set_traffic_data({"DailyProfiles", 15, 0, "SpeedFactor_0000", "SpeedFactor_2345",
-                            "FreeFlowMinutes"});
+  network.set_traffic_data(
+      {"DailyProfiles", 15, 0, "SpeedFactor_0000", "SpeedFactor_2345", "FreeFlowMinutes"});
   network.set_time_zone_attribute_name("TimeZoneID");
   network.set_time_zone_table_name("TimeZones");
   return network;

@@ -95,14 +95,17 @@ struct Related_file {
     shares.add_field(Field_definition("Share", Value_type::float64, Field_definition::nullable, 0),
                      Create_option::fail_existing);
     relationship = Relationship_class_schema::create(db, shares, Create_option::fail_existing);
-    db->execute_sql_(
-        "with recursive n(i) as (select 1 union all select i + 1 from n where i < " +
-        std::to_string(owners) + ") insert into Owners (OBJECTID, NAME) select i, 'o' || i from n;"
-        "with recursive n(i) as (select 1 union all select i + 1 from n where i < " +
-        std::to_string(parcels) + ") insert into Parcels (OBJECTID, NAME) select i, 'p' || i from n;"
-        "with recursive n(i) as (select 0 union all select i + 1 from n where i < " +
-        std::to_string(relations - 1) + ") insert into Shares (OwnerID, ParcelID, Share) select "
-        "1 + i / 10, 1 + (i * 7919) % " + std::to_string(parcels) + ", 0.1 from n");
+    db->execute_sql_("with recursive n(i) as (select 1 union all select i + 1 from n where i < " +
+                     std::to_string(owners) +
+                     ") insert into Owners (OBJECTID, NAME) select i, 'o' || i from n;"
+                     "with recursive n(i) as (select 1 union all select i + 1 from n where i < " +
+                     std::to_string(parcels) +
+                     ") insert into Parcels (OBJECTID, NAME) select i, 'p' || i from n;"
+                     "with recursive n(i) as (select 0 union all select i + 1 from n where i < " +
+                     std::to_string(relations - 1) +
+                     ") insert into Shares (OwnerID, ParcelID, Share) select "
+                     "1 + i / 10, 1 + (i * 7919) % " +
+                     std::to_string(parcels) + ", 0.1 from n");
     for (int k = 0; k < queried; ++k)
       ids.push_back(1 + k * (owners / queried));
   }
@@ -141,7 +144,8 @@ void BM_relationship_join_by_hand(benchmark::State& state)
   const std::string sql =
       "select p.*, r.RID, r.OwnerID, r.ParcelID, r.Share, o.OBJECTID from Owners o join Shares r "
       "on (o.OBJECTID = r.OwnerID) join Parcels p on (p.OBJECTID = r.ParcelID) where o.OBJECTID "
-      "in (" + list + ")";
+      "in (" +
+      list + ")";
   sqlite3* db = handle_of(*file.db);
   for (auto _ : state) {
     sqlite3_stmt* statement = nullptr;

@@ -56,8 +56,7 @@ std::shared_ptr<Database> replica_file(const std::string& path)
   catalog.create_item({Item_type::sync_replica_item_type, "Field"}, replica, nullptr);
   // Dataset items without their relationships: only the document is read.
   for (const Sync_dataset_definition& dataset : replica.sync_datasets)
-    catalog.create_item({Item_type::sync_dataset_item_type, dataset.get_name()}, dataset,
-                        nullptr);
+    catalog.create_item({Item_type::sync_dataset_item_type, dataset.get_name()}, dataset, nullptr);
   catalog.update_replica_definition(replica);
   return db;
 }

@@ -84,8 +84,7 @@ Table_definition wells()
 std::string generated_rows(int count, int first_guid)
 {
   return "with recursive n(i) as (select 1 union all select i + 1 from n where i < " +
-         std::to_string(count) + ") select 'well ' || i, '{' || (" +
-         std::to_string(first_guid) +
+         std::to_string(count) + ") select 'well ' || i, '{' || (" + std::to_string(first_guid) +
          " + i) || '-0000-4000-8000-000000000000}', i % 1000, i * 0.5 from n";
 }
 
@@ -99,8 +98,8 @@ struct Replica_file {
     db = create_database(path);
     Table_definition definition = wells();
     Details::Table_schema::create(db, definition, Create_option::fail_existing);
-    const Date_time acknowledged(std::chrono::milliseconds(
-        Date_time::now().to_unix_milliseconds() - 3600 * 1000));
+    const Date_time acknowledged(
+        std::chrono::milliseconds(Date_time::now().to_unix_milliseconds() - 3600 * 1000));
     replica.set_name("Field");
     replica.replica_id = db->create_guid();
     replica.replica_client_upload_gen = acknowledged.to_unix_milliseconds();
@@ -265,13 +264,14 @@ struct Edited_replica {
     for (int i = 0; i < upload_tables; ++i)
       tables.push_back(i == 0 ? std::string("Wells") : "Wells_" + std::to_string(i));
     const int third = upload_edits / 3;
-    connection.set_last_upload_time(Date_time(std::chrono::milliseconds(
-        replica.since.to_unix_milliseconds() - 3600 * 1000)));
+    connection.set_last_upload_time(
+        Date_time(std::chrono::milliseconds(replica.since.to_unix_milliseconds() - 3600 * 1000)));
     {
       std::unique_ptr<Transaction> transaction = replica.db->create_transaction();
       transaction->start();
       for (std::size_t i = 0; i < tables.size(); ++i)
-        replica.db->execute_sql_("insert into " + tables[i] + "_evw (NAME, GlobalID, Code, Depth) " +
+        replica.db->execute_sql_("insert into " + tables[i] +
+                                 "_evw (NAME, GlobalID, Code, Depth) " +
                                  generated_rows(upload_edits, 10000000 + 1000000 * int(i)));
       transaction->commit();
     }
@@ -280,14 +280,14 @@ struct Edited_replica {
     transaction->start();
     for (std::size_t i = 0; i < tables.size(); ++i) {
       const std::string view = tables[i] + "_evw";
-      replica.db->execute_sql_("insert into " + view + " (NAME, GlobalID, Code, Depth) " +
-                               generated_rows(upload_edits - 2 * third,
-                                              50000000 + 1000000 * int(i)));
-      replica.db->execute_sql_("update " + view + " set Code = Code + 1 where OBJECTID <= " +
-                               std::to_string(third));
+      replica.db->execute_sql_(
+          "insert into " + view + " (NAME, GlobalID, Code, Depth) " +
+          generated_rows(upload_edits - 2 * third, 50000000 + 1000000 * int(i)));
+      replica.db->execute_sql_("update " + view +
+                               " set Code = Code + 1 where OBJECTID <= " + std::to_string(third));
       replica.db->execute_sql_("delete from " + view + " where OBJECTID > " +
-                               std::to_string(third) + " and OBJECTID <= " +
-                               std::to_string(2 * third));
+                               std::to_string(third) +
+                               " and OBJECTID <= " + std::to_string(2 * third));
     }
     transaction->commit();
   }
@@ -334,9 +334,11 @@ void BM_sync_bare_delta_copy(benchmark::State& state)
     std::string sql = "begin;";
     for (std::size_t i = 0; i < edited.tables.size(); ++i) {
       const std::string n = std::to_string(i);
-      sql += "create table copy.I" + n + " (OBJECTID integer primary key, NAME text, GlobalID "
+      sql += "create table copy.I" + n +
+             " (OBJECTID integer primary key, NAME text, GlobalID "
              "text, Code integer, Depth double);";
-      sql += "create table copy.U" + n + " (OBJECTID integer primary key, NAME text, GlobalID "
+      sql += "create table copy.U" + n +
+             " (OBJECTID integer primary key, NAME text, GlobalID "
              "text, Code integer, Depth double);";
       sql += "create table copy.D" + n + " (OBJECTID integer primary key, GlobalID text);";
     }
@@ -347,15 +349,19 @@ void BM_sync_bare_delta_copy(benchmark::State& state)
       const std::string n = std::to_string(i);
       sql += "insert into copy.I" + n + " select OBJECTID, NAME, GlobalID, Code, Depth from " + t +
              " where gdb_from_date > " + since + " and " + current +
-             " and OBJECTID not in (select OBJECTID from " + t + " where gdb_from_date <= " +
-             since + ");";
-      sql += "insert into copy.U" + n + " select A.OBJECTID, A.NAME, A.GlobalID, A.Code, A.Depth "
-             "from " + t + " A join " + t + " B on A.OBJECTID = B.OBJECTID where A.gdb_from_date > " +
-             since + " and A." + current + " and B.gdb_from_date <= " + since +
-             " and B.gdb_to_date > " + since + ";";
+             " and OBJECTID not in (select OBJECTID from " + t +
+             " where gdb_from_date <= " + since + ");";
+      sql += "insert into copy.U" + n +
+             " select A.OBJECTID, A.NAME, A.GlobalID, A.Code, A.Depth "
+             "from " +
+             t + " A join " + t + " B on A.OBJECTID = B.OBJECTID where A.gdb_from_date > " + since +
+             " and A." + current + " and B.gdb_from_date <= " + since + " and B.gdb_to_date > " +
+             since + ";";
       sql += "insert into copy.D" + n + " select OBJECTID, GlobalID from " + t +
-             " where gdb_to_date > " + since + " and gdb_to_date < julianday('9999-12-31 "
-             "23:59:59') and OBJECTID not in (select OBJECTID from " + t + "_evw);";
+             " where gdb_to_date > " + since +
+             " and gdb_to_date < julianday('9999-12-31 "
+             "23:59:59') and OBJECTID not in (select OBJECTID from " +
+             t + "_evw);";
     }
     sql += "commit";
     state.ResumeTiming();
@@ -382,14 +388,14 @@ void BM_sync_apply_delta(benchmark::State& state)
   catalog->create_delta_dataset_tables(delta);
   catalog->create_data_changes_item(replica.replica.replica_id, 5);
   const Table_definition definition = replica.db->describe<Table>("Wells");
-  const std::int64_t id = catalog->create_changes_dataset_item(
-      definition, 0, 5, DataChangesDatasets_type::table);
+  const std::int64_t id =
+      catalog->create_changes_dataset_item(definition, 0, 5, DataChangesDatasets_type::table);
   const Table_definition table =
       create_delta_table(delta, definition, get_fields_to_copy(definition, false, false), id,
                          DataChangesDelta_type::inserts);
   catalog->create_delta_table_item(id, table.get_name(), DataChangesDelta_type::inserts);
-  delta->execute_sql_("insert into " + table.get_name() +
-                      " (NAME, GlobalID, Code, Depth) " + generated_rows(rows, 20000000));
+  delta->execute_sql_("insert into " + table.get_name() + " (NAME, GlobalID, Code, Depth) " +
+                      generated_rows(rows, 20000000));
   for (auto _ : state) {
     std::vector<Sync_error> errors;
     Sync_replica_definition definition_copy = replica.replica;
@@ -477,8 +483,8 @@ struct Mixed_delta {
   explicit Mixed_delta(int rows) : replica("mixed_" + std::to_string(rows), 0), third(rows / 3)
   {
     Sqlite_database& connection = dynamic_cast<Sqlite_database&>(replica.db->connection());
-    connection.set_last_upload_time(Date_time(std::chrono::milliseconds(
-        replica.since.to_unix_milliseconds() - 3600 * 1000)));
+    connection.set_last_upload_time(
+        Date_time(std::chrono::milliseconds(replica.since.to_unix_milliseconds() - 3600 * 1000)));
     {
       std::unique_ptr<Transaction> transaction = replica.db->create_transaction();
       transaction->start();
@@ -494,12 +500,12 @@ struct Mixed_delta {
     catalog->create_delta_dataset_tables(delta);
     catalog->create_data_changes_item(replica.replica.replica_id, 5);
     const Table_definition definition = replica.db->describe<Table>("Wells");
-    const std::int64_t id = catalog->create_changes_dataset_item(
-        definition, 0, 5, DataChangesDatasets_type::table);
+    const std::int64_t id =
+        catalog->create_changes_dataset_item(definition, 0, 5, DataChangesDatasets_type::table);
     const std::vector<std::string> fields = get_fields_to_copy(definition, false, false);
-    for (DataChangesDelta_type kind : {DataChangesDelta_type::inserts,
-                                       DataChangesDelta_type::updates,
-                                       DataChangesDelta_type::deletes}) {
+    for (DataChangesDelta_type kind :
+         {DataChangesDelta_type::inserts, DataChangesDelta_type::updates,
+          DataChangesDelta_type::deletes}) {
       const Table_definition table = create_delta_table(delta, definition, fields, id, kind);
       catalog->create_delta_table_item(id, table.get_name(), kind);
       tables.push_back(table.get_name());
@@ -566,8 +572,7 @@ void BM_sync_bare_mixed_view_writes(benchmark::State& state)
       std::to_string(10 * edited_rows) + " + rowid, NAME, GlobalID, Code, Depth from " + inserts +
       "; update Wells_evw set (NAME, Code, Depth) = (select NAME, Code, Depth from " + updates +
       " u where u.GlobalID = Wells_evw.GlobalID) where GlobalID in (select GlobalID from " +
-      updates + "); delete from Wells_evw where GlobalID in (select GlobalID from " + deletes +
-      ")";
+      updates + "); delete from Wells_evw where GlobalID in (select GlobalID from " + deletes + ")";
   for (auto _ : state) {
     std::unique_ptr<Transaction> transaction = mixed.replica.db->create_transaction();
     transaction->start();
@@ -640,7 +645,8 @@ struct Wide_replica {
     std::unique_ptr<Transaction> transaction = db->create_transaction();
     transaction->start();
     for (int i = 0; i < replica_tables; i += replica_tables / changed_tables)
-      db->execute_sql_("update Layer_" + std::to_string(i) + "_evw set Code = 7 where OBJECTID = 3");
+      db->execute_sql_("update Layer_" + std::to_string(i) +
+                       "_evw set Code = 7 where OBJECTID = 3");
     transaction->commit();
   }
   ~Wide_replica()
@@ -664,8 +670,8 @@ void BM_sync_get_sync_tables(benchmark::State& state)
   for (const Table_definition& definition : wide.definitions)
     open.push_back(wide.db->open<Table>(definition.get_name()));
   for (auto _ : state) {
-    const auto tables = get_sync_tables(wide.db, wide.replica,
-                                        Difference_from::last_acknowledged_upload, boost::none, true);
+    const auto tables = get_sync_tables(
+        wide.db, wide.replica, Difference_from::last_acknowledged_upload, boost::none, true);
     if (tables.size() != changed_tables)
       std::abort();
     benchmark::DoNotOptimize(tables.data());

@@ -262,8 +262,7 @@ void BM_table_add_field_floor_alter_and_document(benchmark::State& state)
     if (sqlite3_exec(handle, ("begin; ALTER TABLE Wide ADD COLUMN " + name + " float64").c_str(),
                      nullptr, nullptr, nullptr) != SQLITE_OK)
       std::abort();
-    sqlite3_bind_text(write, 1, document.data(), static_cast<int>(document.size()),
-                      SQLITE_STATIC);
+    sqlite3_bind_text(write, 1, document.data(), static_cast<int>(document.size()), SQLITE_STATIC);
     sqlite3_bind_int64(write, 2, item);
     if (sqlite3_step(write) != SQLITE_DONE)
       std::abort();
@@ -338,8 +337,9 @@ void BM_table_insert_gdal(benchmark::State& state)
     // row by row, so the close is timed: the file is complete only then.
     const auto closing = std::chrono::steady_clock::now();
     GDALClose(dataset);
-    close_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - closing)
-                    .count();
+    close_ms +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - closing)
+            .count();
   }
   state.counters["close_ms"] = close_ms / static_cast<double>(state.iterations());
   state.counters["rows"] = points;

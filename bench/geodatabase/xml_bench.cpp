@@ -176,8 +176,8 @@ void BM_read_table_document_libxml2(benchmark::State& state)
 {
   const std::string& text = document();
   for (auto _ : state) {
-    xmlTextReaderPtr reader = xmlReaderForMemory(text.data(), static_cast<int>(text.size()),
-                                                 nullptr, nullptr, 0);
+    xmlTextReaderPtr reader =
+        xmlReaderForMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, 0);
     std::size_t sum = 0;
     while (xmlTextReaderRead(reader) == 1) {
       const int type = xmlTextReaderNodeType(reader);

@@ -129,18 +129,30 @@ void ours(benchmark::State& state, const std::shared_ptr<Geometry>& g, double d)
   state.counters["area"] = area;
 }
 
-void BM_buffer_polyline_10k(benchmark::State& state) { ours(state, polyline_of(line_10k()), line_distance); }
+void BM_buffer_polyline_10k(benchmark::State& state)
+{
+  ours(state, polyline_of(line_10k()), line_distance);
+}
 BENCHMARK(BM_buffer_polyline_10k)->Unit(benchmark::kMillisecond);
 void BM_buffer_sine_10k(benchmark::State& state)
 {
   ours(state, polyline_of(sine_10k()), sine_distance);
 }
 BENCHMARK(BM_buffer_sine_10k)->Unit(benchmark::kMillisecond);
-void BM_buffer_polygon_10k(benchmark::State& state) { ours(state, polygon_of(ring_10k()), ring_distance); }
+void BM_buffer_polygon_10k(benchmark::State& state)
+{
+  ours(state, polygon_of(ring_10k()), ring_distance);
+}
 BENCHMARK(BM_buffer_polygon_10k)->Unit(benchmark::kMillisecond);
-void BM_buffer_points_10k(benchmark::State& state) { ours(state, multi_point_of(points_10k()), point_distance); }
+void BM_buffer_points_10k(benchmark::State& state)
+{
+  ours(state, multi_point_of(points_10k()), point_distance);
+}
 BENCHMARK(BM_buffer_points_10k)->Unit(benchmark::kMillisecond);
-void BM_buffer_polyline_1k(benchmark::State& state) { ours(state, polyline_of(line_1k()), line_distance); }
+void BM_buffer_polyline_1k(benchmark::State& state)
+{
+  ours(state, polyline_of(line_1k()), line_distance);
+}
 BENCHMARK(BM_buffer_polyline_1k)->Unit(benchmark::kMillisecond);
 
 #ifdef GAVLIN_BENCH_HAVE_GEOS_C
@@ -159,7 +171,8 @@ struct Geos {
   }
   GEOSGeometry* polygon(const std::vector<Point_2D>& pts) const
   {
-    return GEOSGeom_createPolygon_r(h, GEOSGeom_createLinearRing_r(h, sequence(pts, true)), nullptr, 0);
+    return GEOSGeom_createPolygon_r(h, GEOSGeom_createLinearRing_r(h, sequence(pts, true)), nullptr,
+                                    0);
   }
   GEOSGeometry* points(const std::vector<Point_2D>& pts) const
   {
@@ -167,7 +180,8 @@ struct Geos {
     parts.reserve(pts.size());
     for (const Point_2D& p : pts)
       parts.push_back(GEOSGeom_createPointFromXY_r(h, p.x, p.y));
-    return GEOSGeom_createCollection_r(h, GEOS_MULTIPOINT, parts.data(), static_cast<unsigned>(parts.size()));
+    return GEOSGeom_createCollection_r(h, GEOS_MULTIPOINT, parts.data(),
+                                       static_cast<unsigned>(parts.size()));
   }
 };
 
@@ -220,4 +234,4 @@ void BM_geos_buffer_polyline_1k(benchmark::State& state)
 BENCHMARK(BM_geos_buffer_polyline_1k)->Unit(benchmark::kMillisecond);
 #endif
 
-}  // namespace
+} // namespace

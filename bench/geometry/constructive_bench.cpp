@@ -107,7 +107,8 @@ void BM_offset_1k_round(benchmark::State& state)
   auto g = polyline_of(offset_input());
   auto op = Operator_offset::local();
   for (auto _ : state) {
-    auto r = op->execute(g, nullptr, offset_distance, Operator_offset::Round, 0.0, offset_flatten, nullptr);
+    auto r = op->execute(g, nullptr, offset_distance, Operator_offset::Round, 0.0, offset_flatten,
+                         nullptr);
     benchmark::DoNotOptimize(r);
   }
   state.SetItemsProcessed(state.iterations());
@@ -169,7 +170,8 @@ struct Geos {
   ~Geos() { GEOS_finish_r(h); }
   GEOSGeometry* line(const std::vector<Point_2D>& pts) const
   {
-    GEOSCoordSequence* s = GEOSCoordSeq_copyFromBuffer_r(h, &pts[0].x, static_cast<unsigned>(pts.size()), 0, 0);
+    GEOSCoordSequence* s =
+        GEOSCoordSeq_copyFromBuffer_r(h, &pts[0].x, static_cast<unsigned>(pts.size()), 0, 0);
     return GEOSGeom_createLineString_r(h, s);
   }
   GEOSGeometry* points(const std::vector<Point_2D>& pts) const
@@ -178,7 +180,8 @@ struct Geos {
     parts.reserve(pts.size());
     for (const Point_2D& p : pts)
       parts.push_back(GEOSGeom_createPointFromXY_r(h, p.x, p.y));
-    return GEOSGeom_createCollection_r(h, GEOS_MULTIPOINT, parts.data(), static_cast<unsigned>(parts.size()));
+    return GEOSGeom_createCollection_r(h, GEOS_MULTIPOINT, parts.data(),
+                                       static_cast<unsigned>(parts.size()));
   }
 };
 
@@ -200,8 +203,8 @@ void BM_geos_offset_1k_round(benchmark::State& state)
 {
   Geos g;
   // The same flattening: quadrant segments for an error of 1e-3 at 0.25.
-  const int quadsegs = static_cast<int>(std::ceil(1.5707963267948966 /
-                                                  (2.0 * std::acos(1.0 - offset_flatten / offset_distance))));
+  const int quadsegs = static_cast<int>(
+      std::ceil(1.5707963267948966 / (2.0 * std::acos(1.0 - offset_flatten / offset_distance))));
   geos_each(state, g, g.line(offset_input()), [&](GEOSGeometry* line) {
     return GEOSOffsetCurve_r(g.h, line, -offset_distance, quadsegs, GEOSBUF_JOIN_ROUND, 5.0);
   });
@@ -249,4 +252,4 @@ void BM_geos_convex_hull_1M(benchmark::State& state)
 BENCHMARK(BM_geos_convex_hull_1M)->Unit(benchmark::kMillisecond);
 #endif
 
-}  // namespace
+} // namespace

@@ -77,8 +77,12 @@ void ring_length_unseen_curves(benchmark::State& state, Ring_builder build)
 {
   measure_new_rings(state, build, [](int round) { return 10.0 * round; });
 }
-BENCHMARK_CAPTURE(ring_length_unseen_curves, bezier, bezier_ring)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(ring_length_unseen_curves, arc, arc_ring)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(ring_length_unseen_curves, bezier, bezier_ring)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(ring_length_unseen_curves, arc, arc_ring)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void ring_length_rebuilt_seen_ring(benchmark::State& state, Ring_builder build)
 {
@@ -87,8 +91,12 @@ void ring_length_rebuilt_seen_ring(benchmark::State& state, Ring_builder build)
   // A polygon of its own (no length of its own yet) over the same curves.
   measure_new_rings(state, build, [](int) { return 0.0; });
 }
-BENCHMARK_CAPTURE(ring_length_rebuilt_seen_ring, bezier, bezier_ring)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK_CAPTURE(ring_length_rebuilt_seen_ring, arc, arc_ring)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(ring_length_rebuilt_seen_ring, bezier, bezier_ring)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(ring_length_rebuilt_seen_ring, arc, arc_ring)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 void ring_length_second_call(benchmark::State& state, Ring_builder build)
 {
@@ -100,4 +108,4 @@ void ring_length_second_call(benchmark::State& state, Ring_builder build)
 BENCHMARK_CAPTURE(ring_length_second_call, bezier, bezier_ring);
 BENCHMARK_CAPTURE(ring_length_second_call, arc, arc_ring);
 
-}  // namespace
+} // namespace

@@ -53,8 +53,8 @@ void BM_dissolve_dirty_polygons(benchmark::State& state)
     inputs.push_back(g);
   }
   for (auto _ : state)
-    benchmark::DoNotOptimize(
-        Topological_operations::dissolve_dirty(inputs.data(), static_cast<int>(inputs.size()), nullptr, nullptr));
+    benchmark::DoNotOptimize(Topological_operations::dissolve_dirty(
+        inputs.data(), static_cast<int>(inputs.size()), nullptr, nullptr));
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_dissolve_dirty_polygons)->Unit(benchmark::kMillisecond);
@@ -71,7 +71,8 @@ void BM_dissolve_geos_unary_union(benchmark::State& state)
       GEOSCoordSeq_setXY_r(h, seq, i, ring[i % n].x, ring[i % n].y);
     parts.push_back(GEOSGeom_createPolygon_r(h, GEOSGeom_createLinearRing_r(h, seq), nullptr, 0));
   }
-  GEOSGeometry* all = GEOSGeom_createCollection_r(h, GEOS_GEOMETRYCOLLECTION, parts.data(), polygon_count);
+  GEOSGeometry* all =
+      GEOSGeom_createCollection_r(h, GEOS_GEOMETRYCOLLECTION, parts.data(), polygon_count);
   for (auto _ : state) {
     GEOSGeometry* merged = GEOSUnaryUnion_r(h, all);
     benchmark::DoNotOptimize(merged);
@@ -84,4 +85,4 @@ void BM_dissolve_geos_unary_union(benchmark::State& state)
 BENCHMARK(BM_dissolve_geos_unary_union)->Unit(benchmark::kMillisecond);
 #endif
 
-}  // namespace
+} // namespace

@@ -70,7 +70,8 @@ void BM_extend_1k_ends_1k_segments(benchmark::State& state)
     if (!r || r->get_point_count() != 4 * path_count)
       state.SkipWithError("not every end was extended");
   }
-  state.counters["pairs_per_s"] = benchmark::Counter(pairs * state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["pairs_per_s"] =
+      benchmark::Counter(pairs * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_extend_1k_ends_1k_segments)->Unit(benchmark::kMillisecond);
 
@@ -84,7 +85,8 @@ GEOSGeometry* geos_line(GEOSContextHandle_t h, const Point_2D& a, const Point_2D
 }
 
 // The nearest crossing of the ray from p away along d, or NaN.
-double nearest_crossing(GEOSContextHandle_t h, const GEOSGeometry* extender, const Point_2D& p, const Point_2D& d)
+double nearest_crossing(GEOSContextHandle_t h, const GEOSGeometry* extender, const Point_2D& p,
+                        const Point_2D& d)
 {
   const double reach = 1e4 / std::sqrt(d.x * d.x + d.y * d.y);
   GEOSGeometry* ray = geos_line(h, p, Point_2D(p.x + reach * d.x, p.y + reach * d.y));
@@ -111,8 +113,8 @@ void BM_geos_extend_rays_1k_ends_1k_segments(benchmark::State& state)
   std::vector<GEOSGeometry*> parts;
   for (const Segment_ends& w : walls())
     parts.push_back(geos_line(h, w.a, w.b));
-  GEOSGeometry* extender =
-      GEOSGeom_createCollection_r(h, GEOS_MULTILINESTRING, parts.data(), static_cast<unsigned>(parts.size()));
+  GEOSGeometry* extender = GEOSGeom_createCollection_r(h, GEOS_MULTILINESTRING, parts.data(),
+                                                       static_cast<unsigned>(parts.size()));
   const std::vector<Segment_ends> ends = paths();
   for (auto _ : state) {
     int found = 0;
@@ -125,11 +127,12 @@ void BM_geos_extend_rays_1k_ends_1k_segments(benchmark::State& state)
     if (found != 2 * path_count)
       state.SkipWithError("not every end found a crossing");
   }
-  state.counters["pairs_per_s"] = benchmark::Counter(pairs * state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["pairs_per_s"] =
+      benchmark::Counter(pairs * state.iterations(), benchmark::Counter::kIsRate);
   GEOSGeom_destroy_r(h, extender);
   GEOS_finish_r(h);
 }
 BENCHMARK(BM_geos_extend_rays_1k_ends_1k_segments)->Unit(benchmark::kMillisecond);
 #endif
 
-}  // namespace
+} // namespace

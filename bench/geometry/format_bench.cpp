@@ -34,13 +34,15 @@ const Polygon& big_polygon()
 
 const std::string& big_json()
 {
-  static const std::string text = Operator_export_to_JSON::local()->execute(0, &big_polygon(), nullptr, nullptr);
+  static const std::string text =
+      Operator_export_to_JSON::local()->execute(0, &big_polygon(), nullptr, nullptr);
   return text;
 }
 
 const std::string& big_wkt()
 {
-  static const std::string text = Operator_export_to_WKT::local()->execute(0, big_polygon(), nullptr);
+  static const std::string text =
+      Operator_export_to_WKT::local()->execute(0, big_polygon(), nullptr);
   return text;
 }
 
@@ -52,7 +54,8 @@ void BM_json_write(benchmark::State& state)
     op->execute(0, &big_polygon(), nullptr, out, nullptr);
     benchmark::DoNotOptimize(out.data());
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(big_json().size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(big_json().size()));
 }
 BENCHMARK(BM_json_write)->Unit(benchmark::kMillisecond);
 
@@ -62,7 +65,8 @@ void BM_json_read(benchmark::State& state)
   const std::string& text = big_json();
   for (auto _ : state)
     benchmark::DoNotOptimize(op->execute(0, Geometry::enum_unknown, text, nullptr));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_json_read)->Unit(benchmark::kMillisecond);
 
@@ -74,7 +78,8 @@ void BM_wkt_write(benchmark::State& state)
     op->execute(0, big_polygon(), out, nullptr);
     benchmark::DoNotOptimize(out.data());
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(big_wkt().size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(big_wkt().size()));
 }
 BENCHMARK(BM_wkt_write)->Unit(benchmark::kMillisecond);
 
@@ -84,13 +89,15 @@ void BM_wkt_read(benchmark::State& state)
   const std::string& text = big_wkt();
   for (auto _ : state)
     benchmark::DoNotOptimize(op->execute(0, Geometry::enum_unknown, text, nullptr));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_wkt_read)->Unit(benchmark::kMillisecond);
 
 const std::shared_ptr<Byte_buffer>& big_wkb()
 {
-  static const std::shared_ptr<Byte_buffer> buffer = Operator_export_to_WKB::local()->execute(0, big_polygon(), nullptr);
+  static const std::shared_ptr<Byte_buffer> buffer =
+      Operator_export_to_WKB::local()->execute(0, big_polygon(), nullptr);
   return buffer;
 }
 
@@ -148,8 +155,9 @@ void BM_geos_wkb_read(benchmark::State& state)
   GEOSWKBReader* reader = GEOSWKBReader_create_r(h);
   const Byte_buffer& buffer = *big_wkb();
   for (auto _ : state) {
-    GEOSGeometry* g = GEOSWKBReader_read_r(h, reader, reinterpret_cast<const unsigned char*>(buffer.data()),
-                                           static_cast<std::size_t>(buffer.size()));
+    GEOSGeometry* g =
+        GEOSWKBReader_read_r(h, reader, reinterpret_cast<const unsigned char*>(buffer.data()),
+                             static_cast<std::size_t>(buffer.size()));
     benchmark::DoNotOptimize(g);
     GEOSGeom_destroy_r(h, g);
   }
@@ -166,8 +174,9 @@ void BM_geos_wkb_write(benchmark::State& state)
   GEOSWKBWriter* writer = GEOSWKBWriter_create_r(h);
   GEOSWKBWriter_setFlavor_r(h, writer, GEOS_WKB_ISO);
   const Byte_buffer& buffer = *big_wkb();
-  GEOSGeometry* g = GEOSWKBReader_read_r(h, reader, reinterpret_cast<const unsigned char*>(buffer.data()),
-                                         static_cast<std::size_t>(buffer.size()));
+  GEOSGeometry* g =
+      GEOSWKBReader_read_r(h, reader, reinterpret_cast<const unsigned char*>(buffer.data()),
+                           static_cast<std::size_t>(buffer.size()));
   for (auto _ : state) {
     std::size_t size = 0;
     unsigned char* out = GEOSWKBWriter_write_r(h, writer, g, &size);
@@ -192,7 +201,8 @@ void BM_geos_wkt_read(benchmark::State& state)
     benchmark::DoNotOptimize(g);
     GEOSGeom_destroy_r(h, g);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(text.size()));
   GEOSWKTReader_destroy_r(h, reader);
   GEOS_finish_r(h);
 }
@@ -211,7 +221,8 @@ void BM_geos_wkt_write(benchmark::State& state)
     benchmark::DoNotOptimize(text);
     GEOSFree_r(h, text);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(big_wkt().size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(big_wkt().size()));
   GEOSGeom_destroy_r(h, g);
   GEOSWKTWriter_destroy_r(h, writer);
   GEOSWKTReader_destroy_r(h, reader);
@@ -220,4 +231,4 @@ void BM_geos_wkt_write(benchmark::State& state)
 BENCHMARK(BM_geos_wkt_write)->Unit(benchmark::kMillisecond);
 #endif
 
-}  // namespace
+} // namespace

@@ -66,4 +66,4 @@ void BM_geographiclib_direct_per_buffer_vertex(benchmark::State& state)
 BENCHMARK(BM_geographiclib_direct_per_buffer_vertex);
 #endif
 
-}  // namespace
+} // namespace

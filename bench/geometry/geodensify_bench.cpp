@@ -34,14 +34,18 @@ const Point_2D kStart(-9.14, 38.72), kEnd(139.69, 35.69);
 double segment_length()
 {
   WEXO_Torvik_PE::PeDouble s = 0;
-  WEXO_Torvik_PE::PeLineType::geodetic_distance(kA, kE2, kStart.x * kDeg, kStart.y * kDeg, kEnd.x * kDeg,
-                                                kEnd.y * kDeg, &s, nullptr, nullptr, 0);
+  WEXO_Torvik_PE::PeLineType::geodetic_distance(kA, kE2, kStart.x * kDeg, kStart.y * kDeg,
+                                                kEnd.x * kDeg, kEnd.y * kDeg, &s, nullptr, nullptr,
+                                                0);
   return s;
 }
 
 // A step that gives kVertices vertices: kVertices - 1 steps, the count
 // kept off a rounding edge.
-double max_step() { return segment_length() / (kVertices - 1.5); }
+double max_step()
+{
+  return segment_length() / (kVertices - 1.5);
+}
 
 void BM_geodensify_segment(benchmark::State& state)
 {
@@ -50,8 +54,9 @@ void BM_geodensify_segment(benchmark::State& state)
   for (auto _ : state) {
     points.clear();
     double offset = 0;
-    Geodetic_densify::geodetic_densify_segment(kA, kE2, Geodetic_curve::geodesic, kStart * kDeg, kEnd * kDeg, step,
-                                               -1.0, 1e-10, nullptr, nullptr, points, offset);
+    Geodetic_densify::geodetic_densify_segment(kA, kE2, Geodetic_curve::geodesic, kStart * kDeg,
+                                               kEnd * kDeg, step, -1.0, 1e-10, nullptr, nullptr,
+                                               points, offset);
     benchmark::DoNotOptimize(points.data());
   }
   if (points.size() != kVertices)
@@ -111,4 +116,4 @@ void BM_geographiclib_line_positions(benchmark::State& state)
 BENCHMARK(BM_geographiclib_line_positions)->Unit(benchmark::kMillisecond);
 #endif
 
-}  // namespace
+} // namespace

@@ -48,7 +48,7 @@ Polyline walk_polyline()
   return line;
 }
 
-}  // namespace
+} // namespace
 
 static void BM_geodetic_length_100k(benchmark::State& state)
 {

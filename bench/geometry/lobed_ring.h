@@ -12,7 +12,8 @@
 #include <random>
 #include <vector>
 
-inline std::vector<Wexo_ostrel::Geometry::Point_2D> lobed_ring(int n, unsigned seed, double noise_size = 0.5)
+inline std::vector<Wexo_ostrel::Geometry::Point_2D> lobed_ring(int n, unsigned seed,
+                                                               double noise_size = 0.5)
 {
   std::mt19937_64 rng(seed);
   std::uniform_real_distribution<double> noise(-noise_size, noise_size);

@@ -21,7 +21,7 @@
 
 #ifdef GAVLIN_BENCH_HAVE_GEOS
 #ifndef USE_UNSTABLE_GEOS_CPP_API
-#define USE_UNSTABLE_GEOS_CPP_API  // GEOS warns on every use of its C++ API otherwise
+#define USE_UNSTABLE_GEOS_CPP_API // GEOS warns on every use of its C++ API otherwise
 #endif
 #include <geos/geom/Coordinate.h>
 #include <geos/geom/CoordinateArraySequence.h>
@@ -37,7 +37,10 @@ namespace {
 
 constexpr int vertex_count = 1000000;
 
-double vertex_y(int i) { return static_cast<double>(i & 1023) * 0.25; }
+double vertex_y(int i)
+{
+  return static_cast<double>(i & 1023) * 0.25;
+}
 
 const std::vector<Point_2D>& vertex_buffer()
 {
@@ -130,7 +133,7 @@ void BM_polyline_length(benchmark::State& state)
   build_polyline(p, vertex_count);
   for (auto _ : state) {
     p.modify_state_flag();
-    p.set_xy(0, 0.0, 0.0);  // invalidates the cached length
+    p.set_xy(0, 0.0, 0.0); // invalidates the cached length
     benchmark::DoNotOptimize(p.calculate_length_2D());
   }
   state.SetItemsProcessed(state.iterations() * vertex_count);
@@ -211,6 +214,6 @@ void BM_geos_iterate_line_string_segments(benchmark::State& state)
 }
 BENCHMARK(BM_geos_iterate_line_string_segments)->Unit(benchmark::kMillisecond);
 
-#endif  // GAVLIN_BENCH_HAVE_GEOS
+#endif // GAVLIN_BENCH_HAVE_GEOS
 
-}  // namespace
+} // namespace

@@ -84,7 +84,8 @@ void BM_orientation_random_geos(benchmark::State& state)
   for (auto _ : state) {
     int sum = 0;
     for (int i = 0; i < random_count; ++i)
-      sum += GEOSOrientationIndex_r(g.h, pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y, pts[i + 2].x, pts[i + 2].y);
+      sum += GEOSOrientationIndex_r(g.h, pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y,
+                                    pts[i + 2].x, pts[i + 2].y);
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * random_count);
@@ -106,4 +107,4 @@ void BM_orientation_grid_geos(benchmark::State& state)
 BENCHMARK(BM_orientation_grid_geos)->Unit(benchmark::kMillisecond);
 #endif
 
-}  // namespace
+} // namespace

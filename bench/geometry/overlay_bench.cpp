@@ -103,13 +103,14 @@ std::vector<Point_2D> overlay_ring_of(int which, int n)
 
 const std::vector<Point_2D>& overlay_ring(int which)
 {
-  static const std::vector<Point_2D> rings[2] = {lobed_ring(overlay_size, 1), [] {
-                                                   std::vector<Point_2D> r = lobed_ring(overlay_size, 2);
-                                                   const double c = std::cos(0.3), s = std::sin(0.3);
-                                                   for (Point_2D& p : r)
-                                                     p = Point_2D(c * p.x - s * p.y + 20, s * p.x + c * p.y + 10);
-                                                   return r;
-                                                 }()};
+  static const std::vector<Point_2D> rings[2] = {
+      lobed_ring(overlay_size, 1), [] {
+        std::vector<Point_2D> r = lobed_ring(overlay_size, 2);
+        const double c = std::cos(0.3), s = std::sin(0.3);
+        for (Point_2D& p : r)
+          p = Point_2D(c * p.x - s * p.y + 20, s * p.x + c * p.y + 10);
+        return r;
+      }()};
   return rings[which];
 }
 
@@ -120,8 +121,9 @@ std::shared_ptr<Geometry> overlay_polygon(int which)
   return g;
 }
 
-template <std::shared_ptr<Geometry> (*Op)(const std::shared_ptr<Geometry>&, const std::shared_ptr<Geometry>&,
-                                           const std::shared_ptr<Spatial_reference>&, Progress_tracker*)>
+template <std::shared_ptr<Geometry> (*Op)(
+    const std::shared_ptr<Geometry>&, const std::shared_ptr<Geometry>&,
+    const std::shared_ptr<Spatial_reference>&, Progress_tracker*)>
 void overlay(benchmark::State& state)
 {
   const std::shared_ptr<Geometry> a = overlay_polygon(0), b = overlay_polygon(1);
@@ -130,10 +132,16 @@ void overlay(benchmark::State& state)
   state.SetItemsProcessed(state.iterations());
 }
 
-void BM_overlay_intersection(benchmark::State& state) { overlay<&Topological_operations::intersection>(state); }
+void BM_overlay_intersection(benchmark::State& state)
+{
+  overlay<&Topological_operations::intersection>(state);
+}
 BENCHMARK(BM_overlay_intersection)->Unit(benchmark::kMillisecond);
 
-void BM_overlay_union(benchmark::State& state) { overlay<&Topological_operations::dissolve>(state); }
+void BM_overlay_union(benchmark::State& state)
+{
+  overlay<&Topological_operations::dissolve>(state);
+}
 BENCHMARK(BM_overlay_union)->Unit(benchmark::kMillisecond);
 
 // The same pair through the operators, which settle cheap cases first and
@@ -148,10 +156,16 @@ void overlay_operator(benchmark::State& state)
   state.SetItemsProcessed(state.iterations());
 }
 
-void BM_intersection_operator(benchmark::State& state) { overlay_operator<Operator_intersection>(state); }
+void BM_intersection_operator(benchmark::State& state)
+{
+  overlay_operator<Operator_intersection>(state);
+}
 BENCHMARK(BM_intersection_operator)->Unit(benchmark::kMillisecond);
 
-void BM_difference_operator(benchmark::State& state) { overlay_operator<Operator_difference>(state); }
+void BM_difference_operator(benchmark::State& state)
+{
+  overlay_operator<Operator_difference>(state);
+}
 BENCHMARK(BM_difference_operator)->Unit(benchmark::kMillisecond);
 
 void BM_union_operator_pair(benchmark::State& state)
@@ -209,7 +223,8 @@ void BM_union_operator_squares(benchmark::State& state)
   const auto op = Operator_union::local();
   for (auto _ : state) {
     auto list = std::make_shared<std::vector<std::shared_ptr<Geometry>>>(inputs);
-    benchmark::DoNotOptimize(op->execute(std::make_shared<Simple_geometry_cursor>(list), nullptr, nullptr)->next());
+    benchmark::DoNotOptimize(
+        op->execute(std::make_shared<Simple_geometry_cursor>(list), nullptr, nullptr)->next());
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -228,8 +243,8 @@ const std::vector<std::shared_ptr<Geometry>>& zigzag_strips()
       auto segment = std::make_shared<Polyline>();
       segment->start_path(Point_2D(i * 0.2, (i % 2) * 0.2));
       segment->line_to(Point_2D((i + 1) * 0.2, ((i + 1) % 2) * 0.2));
-      out.push_back(Operator_geodesic_buffer::local()->execute(segment, wgs84, Geodetic_curve::geodesic, 5000.0,
-                                                               std::nan(""), false, nullptr));
+      out.push_back(Operator_geodesic_buffer::local()->execute(
+          segment, wgs84, Geodetic_curve::geodesic, 5000.0, std::nan(""), false, nullptr));
     }
     return out;
   }();
@@ -258,7 +273,8 @@ void BM_strip_merge_union(benchmark::State& state)
   double area = 0;
   for (auto _ : state) {
     auto list = std::make_shared<std::vector<std::shared_ptr<Geometry>>>(zigzag_strips());
-    const auto merged = op->execute(std::make_shared<Simple_geometry_cursor>(list), nullptr, nullptr)->next();
+    const auto merged =
+        op->execute(std::make_shared<Simple_geometry_cursor>(list), nullptr, nullptr)->next();
     area = merged->calculate_area_2D();
     benchmark::DoNotOptimize(merged);
   }
@@ -277,7 +293,8 @@ const std::vector<Point_2D>& walk()
     std::vector<Point_2D> out(walk_size);
     Point_2D p(0, 0);
     for (Point_2D& v : out) {
-      p = Point_2D(std::fmod(p.x + step(rng) + 300, 200) - 100, std::fmod(p.y + step(rng) + 300, 200) - 100);
+      p = Point_2D(std::fmod(p.x + step(rng) + 300, 200) - 100,
+                   std::fmod(p.y + step(rng) + 300, 200) - 100);
       v = p;
     }
     return out;
@@ -303,8 +320,9 @@ enum class Pip_form { scan, quad_tree, accelerated };
 
 void BM_point_in_polygon(benchmark::State& state, Pip_form form)
 {
-  const std::shared_ptr<Polygon> g =
-      form == Pip_form::accelerated ? make_accelerated_polygon() : make_polygon(form == Pip_form::quad_tree);
+  const std::shared_ptr<Polygon> g = form == Pip_form::accelerated
+                                         ? make_accelerated_polygon()
+                                         : make_polygon(form == Pip_form::quad_tree);
   const std::vector<Point_2D>& q = queries();
   std::size_t i = 0;
   for (auto _ : state) {
@@ -405,7 +423,8 @@ BENCHMARK(BM_geos_prepared_contains);
 void time_geos_clip_by_rect(benchmark::State& state, GEOSContextHandle_t h, GEOSGeometry* g)
 {
   for (auto _ : state) {
-    GEOSGeometry* out = GEOSClipByRect_r(h, g, clip_extent.xmin, clip_extent.ymin, clip_extent.xmax, clip_extent.ymax);
+    GEOSGeometry* out = GEOSClipByRect_r(h, g, clip_extent.xmin, clip_extent.ymin, clip_extent.xmax,
+                                         clip_extent.ymax);
     benchmark::DoNotOptimize(out);
     GEOSGeom_destroy_r(h, out);
   }
@@ -436,13 +455,22 @@ void geos_overlay(benchmark::State& state)
   GEOSGeom_destroy_r(geos.h, b);
 }
 
-void BM_geos_intersection(benchmark::State& state) { geos_overlay<GEOSIntersection_r>(state); }
+void BM_geos_intersection(benchmark::State& state)
+{
+  geos_overlay<GEOSIntersection_r>(state);
+}
 BENCHMARK(BM_geos_intersection)->Unit(benchmark::kMillisecond);
 
-void BM_geos_union(benchmark::State& state) { geos_overlay<GEOSUnion_r>(state); }
+void BM_geos_union(benchmark::State& state)
+{
+  geos_overlay<GEOSUnion_r>(state);
+}
 BENCHMARK(BM_geos_union)->Unit(benchmark::kMillisecond);
 
-void BM_geos_difference(benchmark::State& state) { geos_overlay<GEOSDifference_r>(state); }
+void BM_geos_difference(benchmark::State& state)
+{
+  geos_overlay<GEOSDifference_r>(state);
+}
 BENCHMARK(BM_geos_difference)->Unit(benchmark::kMillisecond);
 
 void BM_geos_union_pair(benchmark::State& state)
@@ -471,8 +499,8 @@ void BM_geos_unary_union_squares(benchmark::State& state)
   std::vector<GEOSGeometry*> parts;
   for (const Square& q : squares())
     parts.push_back(geos_polygon(geos.h, square_ring(q)));
-  GEOSGeometry* all =
-      GEOSGeom_createCollection_r(geos.h, GEOS_MULTIPOLYGON, parts.data(), static_cast<unsigned>(parts.size()));
+  GEOSGeometry* all = GEOSGeom_createCollection_r(geos.h, GEOS_MULTIPOLYGON, parts.data(),
+                                                  static_cast<unsigned>(parts.size()));
   for (auto _ : state) {
     GEOSGeometry* out = GEOSUnaryUnion_r(geos.h, all);
     benchmark::DoNotOptimize(out);
@@ -495,4 +523,4 @@ void BM_geos_clip_by_rect_polyline(benchmark::State& state)
 BENCHMARK(BM_geos_clip_by_rect_polyline)->Unit(benchmark::kMillisecond);
 #endif
 
-}  // namespace
+} // namespace

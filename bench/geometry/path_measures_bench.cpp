@@ -85,7 +85,8 @@ void BM_points_in_accelerated_polygon(benchmark::State& state)
   const std::vector<Point_2D>& points = query_points();
   std::vector<Polygon_utils::Pi_p_result> results(points.size());
   for (auto _ : state) {
-    Polygon_utils::test_points_in_polygon_2D(g, points.data(), static_cast<int>(points.size()), 0.0, results.data());
+    Polygon_utils::test_points_in_polygon_2D(g, points.data(), static_cast<int>(points.size()), 0.0,
+                                             results.data());
     benchmark::DoNotOptimize(results.data());
   }
   state.SetItemsProcessed(state.iterations() * static_cast<long long>(points.size()));
@@ -109,7 +110,8 @@ GEOSGeometry* geos_polygon(GEOSContextHandle_t h, const std::vector<Point_2D>& r
 }
 
 // One GEOS measure of the big ring, as the fresh-polygon cases above.
-void geos_measure(benchmark::State& state, int (*measure)(GEOSContextHandle_t, const GEOSGeometry*, double*))
+void geos_measure(benchmark::State& state,
+                  int (*measure)(GEOSContextHandle_t, const GEOSGeometry*, double*))
 {
   Geos geos;
   GEOSGeometry* g = geos_polygon(geos.h, big_ring());
@@ -122,10 +124,16 @@ void geos_measure(benchmark::State& state, int (*measure)(GEOSContextHandle_t, c
   state.SetItemsProcessed(state.iterations() * 1000000);
 }
 
-void BM_geos_polygon_area(benchmark::State& state) { geos_measure(state, &GEOSArea_r); }
+void BM_geos_polygon_area(benchmark::State& state)
+{
+  geos_measure(state, &GEOSArea_r);
+}
 BENCHMARK(BM_geos_polygon_area)->Unit(benchmark::kMillisecond);
 
-void BM_geos_polygon_length(benchmark::State& state) { geos_measure(state, &GEOSLength_r); }
+void BM_geos_polygon_length(benchmark::State& state)
+{
+  geos_measure(state, &GEOSLength_r);
+}
 BENCHMARK(BM_geos_polygon_length)->Unit(benchmark::kMillisecond);
 
 void BM_geos_prepared_contains(benchmark::State& state)
@@ -151,6 +159,6 @@ void BM_geos_prepared_contains(benchmark::State& state)
 }
 BENCHMARK(BM_geos_prepared_contains)->Unit(benchmark::kMillisecond);
 
-#endif  // GAVLIN_BENCH_HAVE_GEOS_C
+#endif // GAVLIN_BENCH_HAVE_GEOS_C
 
-}  // namespace
+} // namespace

@@ -137,4 +137,4 @@ BENCHMARK(BM_relate_polygons)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_geos_relate_pattern)->Arg(100000)->Unit(benchmark::kMillisecond);
 #endif
 
-}  // namespace
+} // namespace

@@ -78,8 +78,14 @@ void predicate_over_points(benchmark::State& state, const std::shared_ptr<Op>& o
   state.SetItemsProcessed(state.iterations() * point_count);
 }
 
-void BM_intersects_points_ours(benchmark::State& state) { predicate_over_points(state, Operator_intersects::local()); }
-void BM_contains_points_ours(benchmark::State& state) { predicate_over_points(state, Operator_contains::local()); }
+void BM_intersects_points_ours(benchmark::State& state)
+{
+  predicate_over_points(state, Operator_intersects::local());
+}
+void BM_contains_points_ours(benchmark::State& state)
+{
+  predicate_over_points(state, Operator_contains::local());
+}
 BENCHMARK(BM_intersects_points_ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_contains_points_ours)->Unit(benchmark::kMillisecond);
 
@@ -114,8 +120,8 @@ void BM_relate_predicates_polygons_ours(benchmark::State& state)
 {
   const auto& pairs = polygon_pairs();
   const std::shared_ptr<Operator_simple_relation> ops[] = {
-      Operator_equals::local(),  Operator_disjoint::local(), Operator_intersects::local(),
-      Operator_touches::local(), Operator_crosses::local(),  Operator_within::local(),
+      Operator_equals::local(),   Operator_disjoint::local(), Operator_intersects::local(),
+      Operator_touches::local(),  Operator_crosses::local(),  Operator_within::local(),
       Operator_contains::local(), Operator_overlaps::local()};
   for (auto _ : state)
     for (const auto& [a, b] : pairs) {
@@ -138,7 +144,8 @@ GEOSContextHandle_t geos()
 
 GEOSGeometry* geos_polygon(const Polygon& p)
 {
-  GEOSCoordSequence* seq = GEOSCoordSeq_create_r(geos(), static_cast<unsigned>(p.get_point_count() + 1), 2);
+  GEOSCoordSequence* seq =
+      GEOSCoordSeq_create_r(geos(), static_cast<unsigned>(p.get_point_count() + 1), 2);
   for (int i = 0; i <= p.get_point_count(); ++i) {
     const Point_2D xy = p.get_xy(i % p.get_point_count());
     GEOSCoordSeq_setXY_r(geos(), seq, static_cast<unsigned>(i), xy.x, xy.y);
@@ -233,4 +240,4 @@ BENCHMARK(BM_relate_predicates_polygons_geos)->Unit(benchmark::kMillisecond);
 
 #endif
 
-}  // namespace
+} // namespace

@@ -12,7 +12,8 @@ inline Wexo_ostrel::Geometry::Polygon ring_lattice(int rings, int columns)
   Wexo_ostrel::Geometry::Polygon p;
   const double pi = std::acos(-1.0);
   for (int r = 0; r < rings; ++r) {
-    const double cx = (r % columns) * 1000.0 + 0.123456789, cy = (r / columns) * 1000.0 + 0.987654321;
+    const double cx = (r % columns) * 1000.0 + 0.123456789,
+                 cy = (r / columns) * 1000.0 + 0.987654321;
     for (int i = 0; i < 1000; ++i) {
       const double a = -2 * pi * i / 1000;
       if (i == 0)

@@ -202,7 +202,10 @@ struct Geos_boxes {
   }
 };
 
-void count_hit(void*, void* user) { ++*static_cast<long long*>(user); }
+void count_hit(void*, void* user)
+{
+  ++*static_cast<long long*>(user);
+}
 
 // Builds an STR tree over one set of boxes and queries it with every box of
 // the other; returns the number of hits.
@@ -249,4 +252,4 @@ BENCHMARK(BM_geos_strtree_red_blue)->Unit(benchmark::kMillisecond);
 
 #endif
 
-}  // namespace
+} // namespace

@@ -21,7 +21,8 @@ using namespace Wexo_ostrel::Geometry;
 namespace {
 constexpr int geohash_points = 1000000;
 
-std::vector<Point_2D> random_points() {
+std::vector<Point_2D> random_points()
+{
   std::mt19937_64 rng(7);
   std::uniform_real_distribution<double> lon(-180.0, 180.0), lat(-90.0, 90.0);
   std::vector<Point_2D> points(geohash_points);
@@ -29,16 +30,18 @@ std::vector<Point_2D> random_points() {
     p = Point_2D(lon(rng), lat(rng));
   return points;
 }
-}  // namespace
+} // namespace
 
-static void BM_cached_spatial_reference_create_4326(benchmark::State& state) {
-  auto keep = Spatial_reference::create(4326);  // keeps the shared value alive
+static void BM_cached_spatial_reference_create_4326(benchmark::State& state)
+{
+  auto keep = Spatial_reference::create(4326); // keeps the shared value alive
   for (auto _ : state)
     benchmark::DoNotOptimize(Spatial_reference::create(4326));
 }
 BENCHMARK(BM_cached_spatial_reference_create_4326);
 
-static void BM_cached_projection_transformation_4326_to_3857(benchmark::State& state) {
+static void BM_cached_projection_transformation_4326_to_3857(benchmark::State& state)
+{
   auto in = Spatial_reference::create(4326);
   auto out = Spatial_reference::create(3857);
   for (auto _ : state)
@@ -46,7 +49,8 @@ static void BM_cached_projection_transformation_4326_to_3857(benchmark::State& s
 }
 BENCHMARK(BM_cached_projection_transformation_4326_to_3857);
 
-static void BM_cached_projection_transformation_4267_to_4326(benchmark::State& state) {
+static void BM_cached_projection_transformation_4267_to_4326(benchmark::State& state)
+{
   auto in = Spatial_reference::create(4267);
   auto out = Spatial_reference::create(4326);
   Projection_transformation::create(in, out);
@@ -58,7 +62,8 @@ BENCHMARK(BM_cached_projection_transformation_4267_to_4326);
 // A first request for the pair each time: eleven spatial references that
 // differ only in precision cycle through the ten-entry cache, so every call
 // chooses its datum steps again.
-static void BM_first_projection_transformation_4267_to_4326(benchmark::State& state) {
+static void BM_first_projection_transformation_4267_to_4326(benchmark::State& state)
+{
   auto nad27 = Spatial_reference::create(4267);
   auto out = Spatial_reference::create(4326);
   std::vector<std::shared_ptr<Spatial_reference>> inputs;
@@ -75,7 +80,8 @@ static void BM_first_projection_transformation_4267_to_4326(benchmark::State& st
 BENCHMARK(BM_first_projection_transformation_4267_to_4326);
 
 #ifdef GAVLIN_BENCH_HAVE_PROJ
-static void BM_peer_proj_create_crs_to_crs_4267_to_4326(benchmark::State& state) {
+static void BM_peer_proj_create_crs_to_crs_4267_to_4326(benchmark::State& state)
+{
   PJ_CONTEXT* ctx = proj_context_create();
   for (auto _ : state) {
     PJ* p = proj_create_crs_to_crs(ctx, "EPSG:4267", "EPSG:4326", nullptr);
@@ -87,7 +93,8 @@ static void BM_peer_proj_create_crs_to_crs_4267_to_4326(benchmark::State& state)
 BENCHMARK(BM_peer_proj_create_crs_to_crs_4267_to_4326);
 #endif
 
-static void BM_to_geohash_12(benchmark::State& state) {
+static void BM_to_geohash_12(benchmark::State& state)
+{
   auto sr = Spatial_reference::create(4326);
   const auto points = random_points();
   for (auto _ : state)
@@ -98,7 +105,8 @@ static void BM_to_geohash_12(benchmark::State& state) {
 BENCHMARK(BM_to_geohash_12)->Unit(benchmark::kMillisecond);
 
 #ifdef GAVLIN_BENCH_HAVE_GEOGRAPHICLIB
-static void BM_peer_geographiclib_geohash_forward_12(benchmark::State& state) {
+static void BM_peer_geographiclib_geohash_forward_12(benchmark::State& state)
+{
   const auto points = random_points();
   std::string hash;
   for (auto _ : state)

@@ -82,10 +82,22 @@ void run_ours(benchmark::State& state, const Geometry& input, bool with_graph, b
   state.counters["vertices"] = static_cast<double>(vertices);
 }
 
-void BM_noding_grid_segments_ours(benchmark::State& state) { run_ours(state, grid_segments(), false, false); }
-void BM_noding_and_graph_grid_segments_ours(benchmark::State& state) { run_ours(state, grid_segments(), true, false); }
-void BM_noding_squares_ours(benchmark::State& state) { run_ours(state, squares(), false, false); }
-void BM_noding_and_winding_graph_squares_ours(benchmark::State& state) { run_ours(state, squares(), true, true); }
+void BM_noding_grid_segments_ours(benchmark::State& state)
+{
+  run_ours(state, grid_segments(), false, false);
+}
+void BM_noding_and_graph_grid_segments_ours(benchmark::State& state)
+{
+  run_ours(state, grid_segments(), true, false);
+}
+void BM_noding_squares_ours(benchmark::State& state)
+{
+  run_ours(state, squares(), false, false);
+}
+void BM_noding_and_winding_graph_squares_ours(benchmark::State& state)
+{
+  run_ours(state, squares(), true, true);
+}
 BENCHMARK(BM_noding_grid_segments_ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_noding_and_graph_grid_segments_ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_noding_squares_ours)->Unit(benchmark::kMillisecond);
@@ -99,14 +111,16 @@ GEOSGeometry* to_geos(GEOSContextHandle_t h, const Multi_path& mp)
   for (int p = 0; p < mp.get_path_count(); ++p) {
     int n = mp.get_path_size(p);
     bool closed = mp.is_closed_path(p);
-    GEOSCoordSequence* seq = GEOSCoordSeq_create_r(h, static_cast<unsigned>(n + (closed ? 1 : 0)), 2);
+    GEOSCoordSequence* seq =
+        GEOSCoordSeq_create_r(h, static_cast<unsigned>(n + (closed ? 1 : 0)), 2);
     for (int i = 0; i <= n - (closed ? 0 : 1); ++i) {
       Point_2D q = mp.get_xy(mp.get_path_start(p) + (i % n));
       GEOSCoordSeq_setXY_r(h, seq, static_cast<unsigned>(i), q.x, q.y);
     }
     lines.push_back(GEOSGeom_createLineString_r(h, seq));
   }
-  return GEOSGeom_createCollection_r(h, GEOS_MULTILINESTRING, lines.data(), static_cast<unsigned>(lines.size()));
+  return GEOSGeom_createCollection_r(h, GEOS_MULTILINESTRING, lines.data(),
+                                     static_cast<unsigned>(lines.size()));
 }
 
 void run_geos(benchmark::State& state, const Multi_path& input)
@@ -124,10 +138,16 @@ void run_geos(benchmark::State& state, const Multi_path& input)
   GEOS_finish_r(h);
 }
 
-void BM_noding_grid_segments_geos(benchmark::State& state) { run_geos(state, grid_segments()); }
-void BM_noding_squares_geos(benchmark::State& state) { run_geos(state, squares()); }
+void BM_noding_grid_segments_geos(benchmark::State& state)
+{
+  run_geos(state, grid_segments());
+}
+void BM_noding_squares_geos(benchmark::State& state)
+{
+  run_geos(state, squares());
+}
 BENCHMARK(BM_noding_grid_segments_geos)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_noding_squares_geos)->Unit(benchmark::kMillisecond);
 #endif
 
-}  // namespace
+} // namespace

@@ -11,7 +11,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 using namespace Wexo_ostrel::Geometry;
 
 namespace {
@@ -51,7 +50,8 @@ BENCHMARK(BM_vm_shape_write)->Unit(benchmark::kMillisecond);
 
 void BM_vm_shape_read(benchmark::State& state)
 {
-  auto blob = Operator_export_to_vm_shape::local()->execute(&polygon_100k(), 3857, grid(), nullptr, nullptr, nullptr);
+  auto blob = Operator_export_to_vm_shape::local()->execute(&polygon_100k(), 3857, grid(), nullptr,
+                                                            nullptr, nullptr);
   auto op = Operator_import_from_vm_shape::local();
   for (auto _ : state)
     benchmark::DoNotOptimize(op->execute(grid(), *blob, nullptr));
@@ -82,4 +82,4 @@ void BM_wexo_shape_read(benchmark::State& state)
 }
 BENCHMARK(BM_wexo_shape_read)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

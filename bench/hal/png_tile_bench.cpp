@@ -36,7 +36,8 @@ std::vector<unsigned char> encode(int colour, const std::vector<unsigned char>& 
   std::vector<unsigned char> trns;
   if (colour == PNG_COLOR_TYPE_PALETTE) {
     for (int i = 0; i < 40; ++i)
-      palette.push_back({static_cast<png_byte>(200 + i % 5 * 10), static_cast<png_byte>(180 + i * 7 % 70),
+      palette.push_back({static_cast<png_byte>(200 + i % 5 * 10),
+                         static_cast<png_byte>(180 + i * 7 % 70),
                          static_cast<png_byte>(150 + i * 13 % 100)});
     png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
     if (alphas) {
@@ -59,14 +60,14 @@ std::vector<unsigned char> street_indices()
   std::uint32_t state = 7;
   for (int y = 0; y < side; ++y)
     for (int x = 0; x < side; ++x) {
-      int k = 8 + ((x / 37 + y / 53) % 6);               // blocks
+      int k = 8 + ((x / 37 + y / 53) % 6); // blocks
       if ((x + 2 * y) % 61 < 3 || (3 * x - y + 999) % 89 < 4)
-        k = 20 + (x + y) / 128;                           // roads
+        k = 20 + (x + y) / 128; // roads
       state = state * 1103515245u + 12345u;
       if ((state >> 16) % 97 == 0)
-        k = 30 + (state >> 24) % 10;                      // labels, points
+        k = 30 + (state >> 24) % 10; // labels, points
       if (x < 20 && y < 20)
-        k = (x + y) % 8;                                  // entries that may be translucent
+        k = (x + y) % 8; // entries that may be translucent
       v[std::size_t(y) * side + x] = static_cast<unsigned char>(k);
     }
   return v;
@@ -79,7 +80,8 @@ std::vector<unsigned char> hillshade()
   for (int y = 0; y < side; ++y)
     for (int x = 0; x < side; ++x) {
       state = state * 1103515245u + 12345u;
-      const double relief = 150 + 60 * std::sin(x * 0.05) * std::cos(y * 0.031) + 20 * std::sin((x + y) * 0.13);
+      const double relief =
+          150 + 60 * std::sin(x * 0.05) * std::cos(y * 0.031) + 20 * std::sin((x + y) * 0.13);
       v[std::size_t(y) * side + x] = static_cast<unsigned char>(relief + (state >> 16) % 5);
     }
   return v;

@@ -248,9 +248,10 @@ void geos_greedy(benchmark::State& state)
   for (const auto& c : L::alternative_candidates(point_positions[0]))
     point_positions.push_back(c.first);
   for (const Feature& f : data.lines)
-    add_candidates(f, *line_class, {L::Wexo_server_line_placement_above_after,
-                                    L::Wexo_server_line_placement_center_after,
-                                    L::Wexo_server_line_placement_below_after});
+    add_candidates(f, *line_class,
+                   {L::Wexo_server_line_placement_above_after,
+                    L::Wexo_server_line_placement_center_after,
+                    L::Wexo_server_line_placement_below_after});
   for (const Feature& f : data.points)
     add_candidates(f, *point_class, point_positions);
 

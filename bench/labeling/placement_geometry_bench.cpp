@@ -66,8 +66,8 @@ struct Geos {
     std::vector<GEOSGeometry*> inner;
     for (const Pts& hole : holes)
       inner.push_back(GEOSGeom_createLinearRing_r(h, sequence(hole)));
-    return keep(GEOSGeom_createPolygon_r(h, GEOSGeom_createLinearRing_r(h, sequence(outer)), inner.data(),
-                                         static_cast<unsigned>(inner.size())));
+    return keep(GEOSGeom_createPolygon_r(h, GEOSGeom_createLinearRing_r(h, sequence(outer)),
+                                         inner.data(), static_cast<unsigned>(inner.size())));
   }
   GEOSGeometry* keep(GEOSGeometry* g)
   {
@@ -181,7 +181,8 @@ void label_points_ours(benchmark::State& state)
 {
   for (auto _ : state)
     for (const Polygon& polygon : polygons())
-      benchmark::DoNotOptimize(L::calculate_centroid_triangulate_method(polygon.outer, polygon.holes));
+      benchmark::DoNotOptimize(
+          L::calculate_centroid_triangulate_method(polygon.outer, polygon.holes));
 }
 
 void label_points_geos(benchmark::State& state)

@@ -115,7 +115,8 @@ void BM_hit_test_execute_all_10000(benchmark::State& state)
     state.PauseTiming();
     for (int i = 0; i < 10000; ++i)
       requests.push(std::make_shared<Details>(
-          shape, [&completed](const std::shared_ptr<mr::Hit_testable::Hit_test_request>&) { ++completed; },
+          shape,
+          [&completed](const std::shared_ptr<mr::Hit_testable::Hit_test_request>&) { ++completed; },
           1));
     state.ResumeTiming();
     requests.execute_all([](std::shared_ptr<Details>& r) { r->results.push_back(1); }, false);

@@ -131,9 +131,9 @@ void BM_cairo_draw(benchmark::State& state)
 {
   const Scene& s = scene(state.range(0) != 0);
   SkBitmap b = target();
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(
-      static_cast<unsigned char*>(b.getPixels()), CAIRO_FORMAT_ARGB32, side, side,
-      int(b.rowBytes()));
+  cairo_surface_t* surface =
+      cairo_image_surface_create_for_data(static_cast<unsigned char*>(b.getPixels()),
+                                          CAIRO_FORMAT_ARGB32, side, side, int(b.rowBytes()));
   cairo_t* cr = cairo_create(surface);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
   for (auto _ : state) {
@@ -198,8 +198,8 @@ BENCHMARK(BM_pick_tap_10000_lines)->Unit(benchmark::kMillisecond);
 // Every geometry drawn with the symbol's drawn forms through one canvas
 // helper, the canvas cleared before each frame.
 template <typename Geometries>
-void draw_every_frame(benchmark::State& state, const mr::Symbol_2D::Cim_list& cims, const Geometries& geometries,
-                      bool direct_layers)
+void draw_every_frame(benchmark::State& state, const mr::Symbol_2D::Cim_list& cims,
+                      const Geometries& geometries, bool direct_layers)
 {
   SkBitmap b = target();
   auto canvas = std::make_shared<SkCanvas>(b);
@@ -239,15 +239,19 @@ void BM_hatched_10000_polygons(benchmark::State& state)
   fill->push_symbols(cims, 0, mr::Symbol_2D::use_draw);
   draw_every_frame(state, cims, s.polygon_geometries, state.range(0) != 0);
 }
-BENCHMARK(BM_hatched_10000_polygons)->Arg(0)->Arg(1)->ArgName("direct")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_hatched_10000_polygons)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("direct")
+    ->Unit(benchmark::kMillisecond);
 
 void BM_cairo_hatched_10000_polygons(benchmark::State& state)
 {
   const Scene& s = scene(false);
   SkBitmap b = target();
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(
-      static_cast<unsigned char*>(b.getPixels()), CAIRO_FORMAT_ARGB32, side, side,
-      int(b.rowBytes()));
+  cairo_surface_t* surface =
+      cairo_image_surface_create_for_data(static_cast<unsigned char*>(b.getPixels()),
+                                          CAIRO_FORMAT_ARGB32, side, side, int(b.rowBytes()));
   cairo_t* cr = cairo_create(surface);
   // The tile: 8 pixels standing for 7.5, a 1-pixel line across its middle.
   cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);

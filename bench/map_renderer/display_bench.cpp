@@ -128,4 +128,4 @@ void BM_strtod(benchmark::State& state)
 }
 BENCHMARK(BM_strtod);
 
-}  // namespace
+} // namespace

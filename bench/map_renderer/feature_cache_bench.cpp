@@ -40,19 +40,21 @@ typedef void* OGRSpatialReferenceH;
 typedef struct GDALVectorTranslateOptions GDALVectorTranslateOptions;
 void GDALAllRegister(void);
 GDALDriverH GDALGetDriverByName(const char* name);
-GDALDatasetH GDALCreate(GDALDriverH driver, const char* name, int x, int y, int bands, int type, char** options);
+GDALDatasetH GDALCreate(GDALDriverH driver, const char* name, int x, int y, int bands, int type,
+                        char** options);
 void GDALClose(GDALDatasetH dataset);
 GDALDatasetH GDALOpenEx(const char* filename, unsigned int flags, const char* const* drivers,
                         const char* const* options, const char* const* siblings);
 GDALVectorTranslateOptions* GDALVectorTranslateOptionsNew(char** argv, void* binary_options);
 void GDALVectorTranslateOptionsFree(GDALVectorTranslateOptions* options);
-GDALDatasetH GDALVectorTranslate(const char* dest, GDALDatasetH dest_dataset, int count, GDALDatasetH* sources,
-                                 const GDALVectorTranslateOptions* options, int* usage_error);
+GDALDatasetH GDALVectorTranslate(const char* dest, GDALDatasetH dest_dataset, int count,
+                                 GDALDatasetH* sources, const GDALVectorTranslateOptions* options,
+                                 int* usage_error);
 OGRSpatialReferenceH OSRNewSpatialReference(const char* wkt);
 int OSRImportFromEPSG(OGRSpatialReferenceH sr, int code);
 void OSRRelease(OGRSpatialReferenceH sr);
-OGRLayerH GDALDatasetCreateLayer(GDALDatasetH dataset, const char* name, OGRSpatialReferenceH sr, int type,
-                                 char** options);
+OGRLayerH GDALDatasetCreateLayer(GDALDatasetH dataset, const char* name, OGRSpatialReferenceH sr,
+                                 int type, char** options);
 OGRFieldDefnH OGR_Fld_Create(const char* name, int type);
 void OGR_Fld_Destroy(OGRFieldDefnH field);
 int OGR_L_CreateField(OGRLayerH layer, OGRFieldDefnH field, int approx);
@@ -79,26 +81,32 @@ namespace gdb = Wexo_ostrel::Geodatabase;
 constexpr int k_rows = 10000;
 
 const char* const k_layer =
-    "{\"id\":0,\"name\":\"Wells\",\"type\":\"Feature Layer\",\"geometryType\":\"wexoGeometryPoint\","
+    "{\"id\":0,\"name\":\"Wells\",\"type\":\"Feature "
+    "Layer\",\"geometryType\":\"wexoGeometryPoint\","
     "\"objectIdField\":\"OBJECTID\",\"extent\":{\"spatialReference\":{\"wkid\":4326}},\"fields\":["
     "{\"name\":\"OBJECTID\",\"type\":\"wexoFieldTypeOID\",\"alias\":\"OBJECTID\"},"
-    "{\"name\":\"Name\",\"type\":\"wexoFieldTypeString\",\"alias\":\"Name\",\"length\":40,\"editable\":true},"
+    "{\"name\":\"Name\",\"type\":\"wexoFieldTypeString\",\"alias\":\"Name\",\"length\":40,"
+    "\"editable\":true},"
     "{\"name\":\"Depth\",\"type\":\"wexoFieldTypeDouble\",\"alias\":\"Depth\",\"editable\":true}]}";
 
 std::string scratch(const std::string& name)
 {
-  return (std::filesystem::temp_directory_path() / ("fc_bench_" + std::to_string(getpid()) + "_" + name)).string();
+  return (std::filesystem::temp_directory_path() /
+          ("fc_bench_" + std::to_string(getpid()) + "_" + name))
+      .string();
 }
 
 // One page of points in the service's feature JSON, as the services send.
 const std::string& page_text()
 {
   static const std::string text = [] {
-    std::string t = "{\"objectIdFieldName\":\"OBJECTID\",\"fieldAliases\":{\"Name\":\"Name\"},\"spatialReference\":{\"wkid\":4326},\"features\":[";
+    std::string t = "{\"objectIdFieldName\":\"OBJECTID\",\"fieldAliases\":{\"Name\":\"Name\"},"
+                    "\"spatialReference\":{\"wkid\":4326},\"features\":[";
     for (int i = 1; i <= k_rows; ++i) {
       t += (i > 1 ? "," : "");
-      t += "{\"attributes\":{\"OBJECTID\":" + std::to_string(i) + ",\"Name\":\"well " + std::to_string(i) +
-           "\",\"Depth\":" + std::to_string(i % 997) + ".5},\"geometry\":{\"x\":" + std::to_string(i % 360 - 180) +
+      t += "{\"attributes\":{\"OBJECTID\":" + std::to_string(i) + ",\"Name\":\"well " +
+           std::to_string(i) + "\",\"Depth\":" + std::to_string(i % 997) +
+           ".5},\"geometry\":{\"x\":" + std::to_string(i % 360 - 180) +
            ".25,\"y\":" + std::to_string(i % 170 - 85) + ".5}}";
     }
     return t + "]}";
@@ -149,7 +157,8 @@ BENCHMARK(BM_feature_cache_import_rows)->Unit(benchmark::kMillisecond);
 
 class Counting_listener : public Feature_cache::Data_source::Data_changed_callback {
 public:
-  void on_rows_changed_(const Feature_cache::Data_source::Changes& changes, const Geometry::Envelope&) override
+  void on_rows_changed_(const Feature_cache::Data_source::Changes& changes,
+                        const Geometry::Envelope&) override
   {
     count_ += changes.size();
   }
@@ -176,7 +185,8 @@ void BM_feature_cache_insert_rows(benchmark::State& state)
       gdb::Row_values row;
       row["Name"] = "well " + std::to_string(i);
       row["Depth"] = i % 997 + 0.5;
-      row["SHAPE"] = std::shared_ptr<Geometry::Geometry>(std::make_shared<Geometry::Point>(i % 360 - 180.0, i % 170 - 85.0));
+      row["SHAPE"] = std::shared_ptr<Geometry::Geometry>(
+          std::make_shared<Geometry::Point>(i % 360 - 180.0, i % 170 - 85.0));
       source->insert_row_(row, false);
     }
     state.PauseTiming();
@@ -221,7 +231,8 @@ void BM_gdal_insert_rows(benchmark::State& state)
   for (auto _ : state) {
     state.PauseTiming();
     std::filesystem::remove(out);
-    GDALDatasetH dataset = GDALCreate(GDALGetDriverByName("GPKG"), out.c_str(), 0, 0, 0, 0, nullptr);
+    GDALDatasetH dataset =
+        GDALCreate(GDALGetDriverByName("GPKG"), out.c_str(), 0, 0, 0, 0, nullptr);
     OGRSpatialReferenceH sr = OSRNewSpatialReference(nullptr);
     OSRImportFromEPSG(sr, 4326);
     OGRLayerH layer = GDALDatasetCreateLayer(dataset, "Wells", sr, 1 /* point */, nullptr);
@@ -255,4 +266,4 @@ void BM_gdal_insert_rows(benchmark::State& state)
 BENCHMARK(BM_gdal_insert_rows)->Unit(benchmark::kMillisecond);
 #endif
 
-}  // namespace
+} // namespace

@@ -65,17 +65,20 @@ struct Scene {
     geo::Point_2D lo, hi;
     display->query_north_aligned_visible_bounds(lo, hi);
     view = geo::Envelope_2D(lo.x, lo.y, hi.x, hi.y);
-    cache->insert_feature_source(std::make_shared<Wexo_ostrel::Common::JSON_object>(std::string(layer_json)), 0,
-                                 geo::Spatial_reference::create(3857));
+    cache->insert_feature_source(
+        std::make_shared<Wexo_ostrel::Common::JSON_object>(std::string(layer_json)), 0,
+        geo::Spatial_reference::create(3857));
     source = cache->get_feature_sources().at(0);
     std::mt19937 rng(120);
     std::uniform_real_distribution<double> x(view.xmin, view.xmax), y(view.ymin, view.ymax);
-    std::string page = "{\"objectIdFieldName\": \"OBJECTID\", \"spatialReference\": {\"wkid\": 3857}, \"features\": [";
+    std::string page = "{\"objectIdFieldName\": \"OBJECTID\", \"spatialReference\": {\"wkid\": "
+                       "3857}, \"features\": [";
     for (int i = 1; i <= rows; ++i) {
       if (i > 1)
         page += ",";
-      page += "{\"attributes\": {\"OBJECTID\": " + std::to_string(i) + "}, \"geometry\": {\"x\": " +
-              std::to_string(x(rng)) + ", \"y\": " + std::to_string(y(rng)) + "}}";
+      page += "{\"attributes\": {\"OBJECTID\": " + std::to_string(i) +
+              "}, \"geometry\": {\"x\": " + std::to_string(x(rng)) +
+              ", \"y\": " + std::to_string(y(rng)) + "}}";
     }
     page += "]}";
     Wexo_ostrel::Common::JSON_parser parser(page);
@@ -226,7 +229,8 @@ void BM_bare_bounds_query(benchmark::State& state)
     auto connection = s.source->lock_connection();
     gdb::Query_filter filter;
     filter.set_subfields("SHAPE");
-    filter.set_where_clause(s.source->get_row_id_where_clause(std::vector<long long>(ids.begin(), ids.end())));
+    filter.set_where_clause(
+        s.source->get_row_id_where_clause(std::vector<long long>(ids.begin(), ids.end())));
     gdb::Cursor cursor = s.source->query(filter);
     geo::Envelope_2D total;
     total.set_empty();
@@ -248,4 +252,4 @@ void BM_bare_bounds_query(benchmark::State& state)
 }
 BENCHMARK(BM_bare_bounds_query)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

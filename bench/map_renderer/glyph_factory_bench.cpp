@@ -74,13 +74,14 @@ const std::vector<std::string>& labels()
 
 void BM_label_layout(benchmark::State& state)
 {
-  const auto font = mr::Layout_font_factory::create("DejaVu Sans", font_size, mr::Layout_engine_font::anti_aliased);
+  const auto font = mr::Layout_font_factory::create("DejaVu Sans", font_size,
+                                                    mr::Layout_engine_font::anti_aliased);
   const auto& texts = labels();
   for (auto _ : state) {
     std::size_t glyphs = 0;
     for (const auto& text : texts) {
-      const auto runs = mr::Text_layout::create_compatible(text)->layout(font, 0, text, Info::left, Info::baseline,
-                                                                         2, 0);
+      const auto runs = mr::Text_layout::create_compatible(text)->layout(font, 0, text, Info::left,
+                                                                         Info::baseline, 2, 0);
       for (const auto& run : runs.runs)
         glyphs += run.glyphs.size();
     }
@@ -139,12 +140,15 @@ void BM_glyph_rasterizer(benchmark::State& state)
 {
   std::vector<std::shared_ptr<Wexo_ostrel::Cim_rasterizer::Marker>> markers;
   for (int size = 8; size <= 24; ++size) {
-    auto symbol = mr::create_symbol_sms(mr::Simple_marker_symbol::Style::circle, size * 0.75, {200, 40, 40, 255},
-                                        mr::Simple_line_symbol::Style::solid, 1, {0, 0, 0, 255}, 0, 0, 0);
-    markers.push_back(std::dynamic_pointer_cast<Wexo_ostrel::Cim_rasterizer::Marker_layer>(symbol->get_layer(0))
-                          ->m_marker);
+    auto symbol = mr::create_symbol_sms(mr::Simple_marker_symbol::Style::circle, size * 0.75,
+                                        {200, 40, 40, 255}, mr::Simple_line_symbol::Style::solid, 1,
+                                        {0, 0, 0, 255}, 0, 0, 0);
+    markers.push_back(
+        std::dynamic_pointer_cast<Wexo_ostrel::Cim_rasterizer::Marker_layer>(symbol->get_layer(0))
+            ->m_marker);
   }
-  const auto font = mr::Layout_font_factory::create("DejaVu Sans", font_size, mr::Layout_engine_font::anti_aliased);
+  const auto font = mr::Layout_font_factory::create("DejaVu Sans", font_size,
+                                                    mr::Layout_engine_font::anti_aliased);
   const auto layout = mr::Text_layout::create_compatible("A");
   Wexo_ostrel::Cim_rasterizer::Text_info info;
   info.outline_color.a = 0;
@@ -159,12 +163,12 @@ void BM_glyph_rasterizer(benchmark::State& state)
       std::shared_ptr<Wexo_ostrel::HAL::Image_ARGB_32> image;
       if (i % 2 == 0) {
         const float side = float(8 + (i / 2) % 17);
-        image = rasterizer.create_symbol_image(markers[std::size_t((i / 2) % 17)], side, side, anchor, top_left,
-                                               bottom_right, 10, 10);
+        image = rasterizer.create_symbol_image(markers[std::size_t((i / 2) % 17)], side, side,
+                                               anchor, top_left, bottom_right, 10, 10);
       } else {
         float w = 0, h = 0;
-        image = rasterizer.create_text_image(w, h, font, layout, info, short_text(i), 0, anchor, top_left,
-                                             bottom_right, 5, 5);
+        image = rasterizer.create_text_image(w, h, font, layout, info, short_text(i), 0, anchor,
+                                             top_left, bottom_right, 5, 5);
       }
       benchmark::DoNotOptimize(image);
     }
@@ -198,7 +202,8 @@ void BM_cairo_glyph_images(benchmark::State& state)
         const std::string text = short_text(i);
         surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(text.size()) * 11 + 10, 29);
         cr = cairo_create(surface);
-        cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+                               CAIRO_FONT_WEIGHT_NORMAL);
         cairo_set_font_size(cr, font_size);
         cairo_set_source_rgba(cr, 0, 0, 0, 1);
         cairo_move_to(cr, 5, 5 + 15);
@@ -232,7 +237,8 @@ void BM_marker_sequences(benchmark::State& state)
   auto pipeline = mr::Vector_pipeline::create();
   auto buffer = mr::Graphic_buffer::create(pipeline, mr::Graphic_buffer::buffer_no_index);
   auto factory = buffer->create_sequence_factory(mr::Sequence_factory_mode::all, -1.0, 1.0);
-  auto marker = mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::circle, 10, {0, 90, 200, 255});
+  auto marker = mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::circle, 10,
+                                                 {0, 90, 200, 255});
   marker->set_angle(30);
   const auto points = scattered_points();
   for (auto _ : state) {
@@ -268,7 +274,8 @@ void BM_bare_quad_loop(benchmark::State& state)
       auto corner = [&](float x, float y, float u, float v) {
         return Vertex{mx, my, float(c * x + s * y), float(-s * x + c * y), u, v, 0xFFFFFFFFu, 1u};
       };
-      const Vertex a = corner(-h, h, 0, 1), b = corner(-h, -h, 0, 0), d = corner(h, -h, 1, 0), t = corner(h, h, 1, 1);
+      const Vertex a = corner(-h, h, 0, 1), b = corner(-h, -h, 0, 0), d = corner(h, -h, 1, 0),
+                   t = corner(h, h, 1, 1);
       out.push_back(a);
       out.push_back(b);
       out.push_back(t);

@@ -99,7 +99,11 @@ void BM_graphic_attributes_read(benchmark::State& state)
   }
   state.SetItemsProcessed(state.iterations() * graphic_count);
 }
-BENCHMARK(BM_graphic_attributes_read)->Arg(0)->Arg(1)->ArgNames({"field_map"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_graphic_attributes_read)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"field_map"})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_graphic_attributes_write(benchmark::State& state)
 {
@@ -211,7 +215,11 @@ void BM_rapidjson_graphic_attributes_read(benchmark::State& state)
   }
   state.SetItemsProcessed(state.iterations() * graphic_count);
 }
-BENCHMARK(BM_rapidjson_graphic_attributes_read)->Arg(0)->Arg(1)->ArgNames({"field_map"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_rapidjson_graphic_attributes_read)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"field_map"})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_rapidjson_graphic_attributes_write(benchmark::State& state)
 {

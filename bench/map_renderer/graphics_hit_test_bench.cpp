@@ -58,8 +58,9 @@ struct Scene {
 
 std::shared_ptr<mr::Simple_marker_symbol> disc()
 {
-  auto m = mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::circle, 8,
-                                            Wexo_ostrel::Cim_rasterizer::Color_RGBA{0, 128, 0, 255});
+  auto m =
+      mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::circle, 8,
+                                       Wexo_ostrel::Cim_rasterizer::Color_RGBA{0, 128, 0, 255});
   m->set_outline(nullptr);
   return m;
 }
@@ -146,8 +147,8 @@ void BM_geos_strtree_hit_test_100000(benchmark::State& state)
   GEOSContextHandle_t h = GEOS_init_r();
   GEOSSTRtree* tree = GEOSSTRtree_create_r(h, 10);
   std::vector<GEOSGeometry*> geometries;
-  const double map_units_per_point =
-      scene.display->units_per_pixel() * double(mr::pixels_per_inch()) / mr::points_conversion_factor();
+  const double map_units_per_point = scene.display->units_per_pixel() *
+                                     double(mr::pixels_per_inch()) / mr::points_conversion_factor();
   std::vector<double> reach;
   auto add = [&](GEOSGeometry* g, double r) {
     geometries.push_back(g);
@@ -182,8 +183,8 @@ void BM_geos_strtree_hit_test_100000(benchmark::State& state)
     GEOSGeometry* centre = GEOSGeom_createPointFromXY_r(h, m.x, m.y);
     GEOSGeometry* circle = GEOSBuffer_r(h, centre, radius, 8);
     const double grow = 4 * map_units_per_point;
-    GEOSGeometry* search =
-        GEOSGeom_createRectangle_r(h, m.x - radius - grow, m.y - radius - grow, m.x + radius + grow, m.y + radius + grow);
+    GEOSGeometry* search = GEOSGeom_createRectangle_r(h, m.x - radius - grow, m.y - radius - grow,
+                                                      m.x + radius + grow, m.y + radius + grow);
     Query q{h, circle, &geometries, &reach, {}};
     GEOSSTRtree_query_r(
         h, tree, search,
@@ -191,7 +192,8 @@ void BM_geos_strtree_hit_test_100000(benchmark::State& state)
           auto* q = static_cast<Query*>(data);
           const auto index = reinterpret_cast<std::size_t>(item);
           double d = 0;
-          if (GEOSDistance_r(q->h, q->circle, (*q->geometries)[index], &d) && d <= (*q->reach)[index])
+          if (GEOSDistance_r(q->h, q->circle, (*q->geometries)[index], &d) &&
+              d <= (*q->reach)[index])
             q->hits.push_back(index);
         },
         &q);
@@ -228,8 +230,8 @@ void BM_cairo_draw_10000(benchmark::State& state)
 {
   const Shapes shapes(10000);
   std::vector<unsigned char> pixels(std::size_t(width) * height * 4);
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_ARGB32, width,
-                                                                 height, width * 4);
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_ARGB32,
+                                                                 width, height, width * 4);
   cairo_t* cr = cairo_create(surface);
   const double radius = 4 * double(mr::pixels_per_inch()) / mr::points_conversion_factor();
   const double line_width = 2 * double(mr::pixels_per_inch()) / mr::points_conversion_factor();
@@ -283,7 +285,8 @@ void BM_add_10000_observations_on_100_tracks(benchmark::State& state)
     std::vector<std::shared_ptr<mr::Graphic>> batch;
     batch.reserve(10000);
     for (int i = 0; i < 10000; ++i) {
-      auto g = mr::Graphic_2D::create(nullptr, std::make_shared<geo::Point>(i % 100 * 10.0, i / 100 * 10.0));
+      auto g = mr::Graphic_2D::create(nullptr,
+                                      std::make_shared<geo::Point>(i % 100 * 10.0, i / 100 * 10.0));
       g->set_attribute("t", mr::Variant(static_cast<long long>(i)));
       g->set_attribute("track", mr::Variant(std::to_string(i % 100)));
       batch.push_back(g);
@@ -293,6 +296,10 @@ void BM_add_10000_observations_on_100_tracks(benchmark::State& state)
     scene.layer->add_graphics(batch, first, last);
   }
 }
-BENCHMARK(BM_add_10000_observations_on_100_tracks)->Arg(0)->Arg(1)->ArgName("temporal")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_add_10000_observations_on_100_tracks)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("temporal")
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

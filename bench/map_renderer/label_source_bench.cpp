@@ -49,14 +49,17 @@ const char* const layer_json = R"({"id": 0, "name": "Sites", "type": "Feature La
 struct Sites {
   explicit Sites(int rows)
   {
-    cache->insert_feature_source(std::make_shared<Wexo_ostrel::Common::JSON_object>(layer_json), 0, nullptr);
+    cache->insert_feature_source(std::make_shared<Wexo_ostrel::Common::JSON_object>(layer_json), 0,
+                                 nullptr);
     source = cache->get_feature_sources().at(0);
-    std::string page = R"({"objectIdFieldName": "OBJECTID", "spatialReference": {"wkid": 4326}, "features": [)";
+    std::string page =
+        R"({"objectIdFieldName": "OBJECTID", "spatialReference": {"wkid": 4326}, "features": [)";
     for (int i = 1; i <= rows; ++i)
-      page += std::string(i > 1 ? "," : "") + "{\"attributes\": {\"OBJECTID\": " + std::to_string(i) +
-              ", \"NAME\": \"site " + std::to_string(i) + "\", \"Use\": " + std::to_string(1 + i % 3) +
-              "}, \"geometry\": {\"x\": " + std::to_string(i % 1000) + ".5, \"y\": " +
-              std::to_string(i / 1000) + ".5}}";
+      page += std::string(i > 1 ? "," : "") +
+              "{\"attributes\": {\"OBJECTID\": " + std::to_string(i) + ", \"NAME\": \"site " +
+              std::to_string(i) + "\", \"Use\": " + std::to_string(1 + i % 3) +
+              "}, \"geometry\": {\"x\": " + std::to_string(i % 1000) +
+              ".5, \"y\": " + std::to_string(i / 1000) + ".5}}";
     page += "]}";
     Wexo_ostrel::Common::JSON_parser parser(page);
     source->import_rows(parser, false);
@@ -76,14 +79,19 @@ struct Sites {
 class Sites_layer : public M::Feature_label_layer {
 public:
   explicit Sites_layer(std::shared_ptr<M::Feature_cache::Feature_source> source)
-      : source_(std::move(source)), renderer_(M::Renderer::create(std::string(R"({"type": "simple"})"))),
+      : source_(std::move(source)),
+        renderer_(M::Renderer::create(std::string(R"({"type": "simple"})"))),
         symbol_(M::Simple_marker_symbol::create())
   {
   }
-  std::shared_ptr<M::Feature_cache::Feature_source> label_feature_source_() const override { return source_; }
+  std::shared_ptr<M::Feature_cache::Feature_source> label_feature_source_() const override
+  {
+    return source_;
+  }
   std::shared_ptr<M::Renderer> label_renderer_() const override { return renderer_; }
-  std::shared_ptr<M::Symbol> label_row_symbol_(const std::shared_ptr<M::Renderer>&, const gdb::Cursor&,
-                                               const std::unordered_set<std::string>&) const override
+  std::shared_ptr<M::Symbol>
+  label_row_symbol_(const std::shared_ptr<M::Renderer>&, const gdb::Cursor&,
+                    const std::unordered_set<std::string>&) const override
   {
     return symbol_;
   }
@@ -180,16 +188,17 @@ void read_all_values(benchmark::State& state, Read&& read)
 void BM_coded_field_values(benchmark::State& state)
 {
   M::Label_field_values values;
-  read_all_values(state, [&](const M::Feature_cache::Feature_source& source, const gdb::Cursor& cursor,
-                             M::Variant& out) { values.get_field_value_(source, cursor, "Use", true, out); });
+  read_all_values(
+      state, [&](const M::Feature_cache::Feature_source& source, const gdb::Cursor& cursor,
+                 M::Variant& out) { values.get_field_value_(source, cursor, "Use", true, out); });
 }
 BENCHMARK(BM_coded_field_values)->Unit(benchmark::kMillisecond);
 
 void BM_raw_field_values(benchmark::State& state)
 {
-  read_all_values(state, [](const M::Feature_cache::Feature_source&, const gdb::Cursor& cursor, M::Variant& out) {
-    M::row_value_to_variant(gdb::Row_value(cursor["Use"]), out);
-  });
+  read_all_values(
+      state, [](const M::Feature_cache::Feature_source&, const gdb::Cursor& cursor,
+                M::Variant& out) { M::row_value_to_variant(gdb::Row_value(cursor["Use"]), out); });
 }
 BENCHMARK(BM_raw_field_values)->Unit(benchmark::kMillisecond);
 

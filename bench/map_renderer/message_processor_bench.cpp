@@ -49,11 +49,17 @@ const Point_messages& point_messages()
       m.first.emplace_back(x, y);
       m.second.emplace_back(x2, y2);
       m.inserts.push_back(map_renderer_test::message(
-          {{"_ID", id}, {"_Action", "update"}, {"_Type", "Unit"}, {"SIC", "SFGPUCI----K"},
-           {"_control_points", M::format_control_points(geo::Multi_point(std::vector<geo::Point_2D>{{x, y}}.data(), 1))}}));
+          {{"_ID", id},
+           {"_Action", "update"},
+           {"_Type", "Unit"},
+           {"SIC", "SFGPUCI----K"},
+           {"_control_points", M::format_control_points(geo::Multi_point(
+                                   std::vector<geo::Point_2D>{{x, y}}.data(), 1))}}));
       m.updates.push_back(map_renderer_test::message(
-          {{"_ID", id}, {"_Action", "update"},
-           {"_control_points", M::format_control_points(geo::Multi_point(std::vector<geo::Point_2D>{{x2, y2}}.data(), 1))}}));
+          {{"_ID", id},
+           {"_Action", "update"},
+           {"_control_points", M::format_control_points(geo::Multi_point(
+                                   std::vector<geo::Point_2D>{{x2, y2}}.data(), 1))}}));
     }
     return m;
   }();
@@ -74,7 +80,8 @@ void BM_messages_processed(benchmark::State& state)
   for (auto _ : state) {
     state.PauseTiming();
     auto bound = std::make_unique<map_renderer_test::Bound_group>();
-    auto processor = M::create(nullptr, nullptr, bound->group, setting.folder.path(), M::Mil_2525c, 1.0);
+    auto processor =
+        M::create(nullptr, nullptr, bound->group, setting.folder.path(), M::Mil_2525c, 1.0);
     state.ResumeTiming();
     for (const auto& message : messages.inserts)
       processor->process_message(message);
@@ -188,7 +195,9 @@ void BM_messages_floor(benchmark::State& state)
       }
       return dictionary->get_derived_geometry_from_control_points(attributes, points, sr);
     };
-    const auto stored = [&](const std::string& name) { return name != action_key && name != points_key; };
+    const auto stored = [&](const std::string& name) {
+      return name != action_key && name != points_key;
+    };
     for (const auto& message : messages.inserts) {
       read(message);
       auto graphic = mr::Graphic_2D::create(nullptr, derive());
@@ -209,7 +218,8 @@ void BM_messages_floor(benchmark::State& state)
       const auto geometry = derive();
       message.for_each([&](const std::string& name, const mr::Variant& value) {
         if (stored(name))
-          layer->set_attribute(graphic_id, name, value, mr::Graphics_container::symbology_may_change);
+          layer->set_attribute(graphic_id, name, value,
+                               mr::Graphics_container::symbology_may_change);
       });
       const auto* point = static_cast<const geo::Point*>(geometry.get());
       layer->move_graphic(graphic_id, point->get_x(), point->get_y());

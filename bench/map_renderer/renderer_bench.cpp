@@ -11,8 +11,10 @@
 // peer's rows of plain texts spare it; that read alone is timed as well
 // (BM_unique_value_attribute_read), the floor of any choice over graphics.
 // Run pinned to one core:
-//   taskset -c 12 build/release/bench/map_renderer/bench_map_renderer --benchmark_filter='BM_(unique|class|renderer)'
-//     --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+//   taskset -c 12 build/release/bench/map_renderer/bench_map_renderer
+//   --benchmark_filter='BM_(unique|class|renderer)'
+//     --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+//     --benchmark_report_aggregates_only=true
 #include "map_renderer/graphics_layer.h"
 #include "map_renderer/graphics_pipeline/class_breaks_renderer.h"
 #include "map_renderer/graphics_pipeline/unique_value_renderer.h"
@@ -51,7 +53,8 @@ const char* const fields[] = {"STATE", "COUNTY", "USE"};
 
 std::array<std::string, 3> combination(int i)
 {
-  return {"S" + std::to_string(i % 7), "county " + std::to_string(i % 31), "use-" + std::to_string(i % 5)};
+  return {"S" + std::to_string(i % 7), "county " + std::to_string(i % 31),
+          "use-" + std::to_string(i % 5)};
 }
 
 struct Unique_data {
@@ -66,7 +69,8 @@ struct Unique_data {
     constexpr int combinations = 7 * 31 * 5;
     for (int i = 0; i < combinations; ++i) {
       const auto values = combination(i);
-      renderer->add_unique_value_info({{values[0], values[1], values[2]}, mr::Simple_marker_symbol::create(), "", ""});
+      renderer->add_unique_value_info(
+          {{values[0], values[1], values[2]}, mr::Simple_marker_symbol::create(), "", ""});
       keys.emplace(values[0] + "," + values[1] + "," + values[2], i);
     }
     std::mt19937 random(5);
@@ -77,8 +81,11 @@ struct Unique_data {
       if (miss(random) == 0)
         values[2] = "unlisted";
       auto graphic = mr::Graphic_2D::create(nullptr, nullptr);
-      graphic->set_attributes({{fields[0], values[0]}, {fields[1], values[1]}, {fields[2], values[2]},
-                               {"OBJECTID", i}, {"NAME", "parcel " + std::to_string(i)}});
+      graphic->set_attributes({{fields[0], values[0]},
+                               {fields[1], values[1]},
+                               {fields[2], values[2]},
+                               {"OBJECTID", i},
+                               {"NAME", "parcel " + std::to_string(i)}});
       graphics.push_back(graphic);
       rows.push_back(values);
     }
@@ -150,7 +157,8 @@ struct Break_data {
     std::list<mr::Class_break_info> infos;
     renderer->set_min_value(0);
     for (int i = 0; i < break_count; ++i) {
-      infos.push_back({double(i * 10), double(i * 10 + 10), mr::Simple_marker_symbol::create(), "", ""});
+      infos.push_back(
+          {double(i * 10), double(i * 10 + 10), mr::Simple_marker_symbol::create(), "", ""});
       maxima.push_back(i * 10 + 10);
     }
     renderer->set_class_break_infos(infos);
@@ -185,7 +193,8 @@ void BM_class_breaks_upper_bound(benchmark::State& state)
   for (auto _ : state) {
     std::size_t sum = 0;
     for (double v : data.values)
-      sum += std::size_t(std::upper_bound(data.maxima.begin(), data.maxima.end(), v) - data.maxima.begin());
+      sum += std::size_t(std::upper_bound(data.maxima.begin(), data.maxima.end(), v) -
+                         data.maxima.begin());
     benchmark::DoNotOptimize(sum);
   }
 }
@@ -196,14 +205,16 @@ const std::string& renderer_document()
   static const std::string text = [] {
     const std::string symbol =
         R"({"type":"wexoSFS","style":"wexoSFSSolid","color":[56,168,0,255],"outline":{"type":"wexoSLS","style":"wexoSLSSolid","color":[110,110,110,255],"width":0.4}})";
-    std::string out = R"({"type":"uniqueValue","field1":"STATE","field2":"COUNTY","field3":"USE","fieldDelimiter":",","defaultSymbol":)" +
-                      symbol + R"(,"defaultLabel":"other","uniqueValueInfos":[)";
+    std::string out =
+        R"({"type":"uniqueValue","field1":"STATE","field2":"COUNTY","field3":"USE","fieldDelimiter":",","defaultSymbol":)" +
+        symbol + R"(,"defaultLabel":"other","uniqueValueInfos":[)";
     for (int i = 0; i < json_value_count; ++i) {
       const auto values = combination(i);
       if (i)
         out += ',';
-      out += R"({"value":")" + values[0] + "," + values[1] + "," + values[2] + R"(","label":"class )" +
-             std::to_string(i) + R"(","description":"","symbol":)" + symbol + "}";
+      out += R"({"value":")" + values[0] + "," + values[1] + "," + values[2] +
+             R"(","label":"class )" + std::to_string(i) + R"(","description":"","symbol":)" +
+             symbol + "}";
     }
     out += R"(],"rotationType":"geographic","rotationExpression":"[ANGLE]"})";
     return out;

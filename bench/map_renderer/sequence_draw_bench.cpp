@@ -40,7 +40,7 @@ namespace mr = Wexo_ostrel::Map_renderer;
 namespace geo = Wexo_ostrel::Geometry;
 namespace hal = Wexo_ostrel::HAL;
 
-constexpr int host_size = 128;  // the process's one context, as the other GPU benchmarks make it
+constexpr int host_size = 128; // the process's one context, as the other GPU benchmarks make it
 constexpr int frame_width = 1920, frame_height = 1080;
 
 struct Scene {
@@ -54,7 +54,7 @@ struct Scene {
 
 Scene* scene_or_skip(benchmark::State& state)
 {
-  static Scene* scene = [] () -> Scene* {
+  static Scene* scene = []() -> Scene* {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     setenv("LP_NUM_THREADS", "0", 0);
     const auto& context = hal::Headless_gl_context::instance(host_size, host_size);
@@ -68,7 +68,8 @@ Scene* scene_or_skip(benchmark::State& state)
     if (!s->pipeline->prepare(s->device))
       return nullptr;
     // One map unit per pixel over the frame.
-    s->display = mr::Display_properties::create(1.0, {0, 0}, 96.0, 0.0, frame_width, frame_height, 96);
+    s->display =
+        mr::Display_properties::create(1.0, {0, 0}, 96.0, 0.0, frame_width, frame_height, 96);
     s->buffer = mr::Graphic_buffer::create(s->pipeline, mr::Graphic_buffer::buffer_index_32);
     s->buffer->on_world_origin_changed(s->display->world_origin());
 
@@ -79,17 +80,21 @@ Scene* scene_or_skip(benchmark::State& state)
     atlas->try_add_glyph(marker, image, image);
     auto stroke_image = hal::Image_ARGB_32::create(16, 4);
     stroke_image->fill(0, 0, 255, 255);
-    auto stroke = mr::Texture_glyph::create(Wexo_ostrel::Common::Fixed_128(2, 0, 0, 0), geo::Point_2D(0, 0),
-                                            geo::Point_2D(16, 4), geo::Point_2D(0, 2), 16, 4);
-    auto pattern = mr::Texture_mosaic::create(stroke, stroke_image, Wexo_ostrel::Graphics_abstraction::Texture_wrap_mode::repeat);
+    auto stroke =
+        mr::Texture_glyph::create(Wexo_ostrel::Common::Fixed_128(2, 0, 0, 0), geo::Point_2D(0, 0),
+                                  geo::Point_2D(16, 4), geo::Point_2D(0, 2), 16, 4);
+    auto pattern = mr::Texture_mosaic::create(
+        stroke, stroke_image, Wexo_ostrel::Graphics_abstraction::Texture_wrap_mode::repeat);
     atlas->prepare(s->device);
     pattern->prepare(s->device);
     s->mosaics = {atlas, pattern};
 
     std::mt19937 rng(88);
-    std::uniform_real_distribution<double> x(-frame_width / 2.0, frame_width / 2.0), y(-frame_height / 2.0, frame_height / 2.0);
+    std::uniform_real_distribution<double> x(-frame_width / 2.0, frame_width / 2.0),
+        y(-frame_height / 2.0, frame_height / 2.0);
     for (int i = 0; i < 1000; ++i) {
-      auto p = mr::Point_sequence::create(atlas, {0, 0}, 0.0, {1, 0, 0}, {255, 255, 255, 255}, 1, 100);
+      auto p =
+          mr::Point_sequence::create(atlas, {0, 0}, 0.0, {1, 0, 0}, {255, 255, 255, 255}, 1, 100);
       p->set_use_index_buffer(true);
       p->set_orientation(0, 0.0f);
       for (int k = 0; k < 100; ++k)
@@ -104,7 +109,8 @@ Scene* scene_or_skip(benchmark::State& state)
       line.start_path(px, py);
       for (int k = 1; k < 10; ++k)
         line.line_to(px += 10 + std::abs(step(rng)), py += step(rng));
-      auto l = mr::Line_sequence::create(pattern, {0, 0}, 0.0, {0, 0, 0}, {255, 255, 255, 255}, 2, 0);
+      auto l =
+          mr::Line_sequence::create(pattern, {0, 0}, 0.0, {0, 0, 0}, {255, 255, 255, 255}, 2, 0);
       l->set_use_index_buffer(true);
       l->add_lines_with_connectors(stroke, line, {255, 255, 255, 255}, 1.0);
       l->add_to_buffer(s->buffer);
@@ -126,7 +132,10 @@ struct Frame {
     s.device->set_viewport(0, 0, frame_width, frame_height);
   }
   ~Frame() { frame->un_bind(scene.device); }
-  void clear() { scene.device->clear(Wexo_ostrel::Graphics_abstraction::clear_color, 0, 0, 0, 0, 1, 0); }
+  void clear()
+  {
+    scene.device->clear(Wexo_ostrel::Graphics_abstraction::clear_color, 0, 0, 0, 0, 1, 0);
+  }
   Scene& scene;
   std::shared_ptr<hal::Frame_buffer> frame;
 };
@@ -175,10 +184,11 @@ void BM_plain_gles2_loop(benchmark::State& state)
   if (!s)
     return;
   Frame frame(*s);
-  draw_with_visitor(*s, false);  // the runs and the vertex buffer
+  draw_with_visitor(*s, false); // the runs and the vertex buffer
   auto runs = s->buffer->retrieve_sequence_runs(mr::Sequence_draw_visitor::draw_runs_name);
   const auto& manager = s->pipeline->shaders_manager();
-  const int vertices = s->buffer->vertex_buffer_size() / mr::Sequence_vertex_list::vertex_size_in_bytes;
+  const int vertices =
+      s->buffer->vertex_buffer_size() / mr::Sequence_vertex_list::vertex_size_in_bytes;
   for (auto _ : state) {
     frame.clear();
     s->buffer->vertex_buffer()->bind(s->device, mr::Sequence_vertex_list::vertex_size_in_bytes, 0);
@@ -215,7 +225,8 @@ Patch_scene* patch_scene(Scene& s)
     std::uniform_real_distribution<double> x(-900, 900);
     auto glyph = s.mosaics[0]->glyphs().front();
     for (int i = 0; i < 10000; ++i) {
-      auto q = mr::Point_sequence::create(s.mosaics[0], {x(rng), x(rng)}, 0.0, {}, {255, 255, 255, 255}, 3, 4);
+      auto q = mr::Point_sequence::create(s.mosaics[0], {x(rng), x(rng)}, 0.0, {},
+                                          {255, 255, 255, 255}, 3, 4);
       for (int k = 0; k < 4; ++k)
         q->add_glyph(glyph, {x(rng), x(rng)}, {0, 0}, {255, 255, 255, 255}, 0.0, {0, 0});
       q->add_to_buffer(p->buffer);
@@ -259,9 +270,10 @@ void BM_bare_buffer_sub_data_loop(benchmark::State& state)
     for (const auto& q : p->sequences) {
       const auto& list = q->vertices();
       staging.assign(list.words().begin(), list.words().end());
-      mr::Sequence_vertex_list::shift_map_coordinates(staging.data(), staging.size(), list.origin().x - shift,
-                                                      list.origin().y);
-      glBufferSubData(GL_ARRAY_BUFFER, q->vertex_buffer_start_byte(), GLsizeiptr(staging.size() * 4), staging.data());
+      mr::Sequence_vertex_list::shift_map_coordinates(staging.data(), staging.size(),
+                                                      list.origin().x - shift, list.origin().y);
+      glBufferSubData(GL_ARRAY_BUFFER, q->vertex_buffer_start_byte(),
+                      GLsizeiptr(staging.size() * 4), staging.data());
     }
     vbo->unbind(s->device);
     glFinish();
@@ -269,4 +281,4 @@ void BM_bare_buffer_sub_data_loop(benchmark::State& state)
 }
 BENCHMARK(BM_bare_buffer_sub_data_loop)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

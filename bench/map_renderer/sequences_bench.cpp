@@ -74,12 +74,13 @@ const std::vector<Ring_pair>& holed_polygons()
 
 std::shared_ptr<mr::Texture_glyph> pattern_glyph(int w, int h)
 {
-  auto glyph = mr::Texture_glyph::create(Wexo_ostrel::Common::Fixed_128(1, 2, 3, std::uint32_t(w * 1000 + h)),
-                                         geo::Point_2D(0, 0), geo::Point_2D(w, h), geo::Point_2D(0, h / 2.0),
-                                         float(w), float(h));
+  auto glyph = mr::Texture_glyph::create(
+      Wexo_ostrel::Common::Fixed_128(1, 2, 3, std::uint32_t(w * 1000 + h)), geo::Point_2D(0, 0),
+      geo::Point_2D(w, h), geo::Point_2D(0, h / 2.0), float(w), float(h));
   auto image = Wexo_ostrel::HAL::Image_ARGB_32::create(w, h);
   image->fill(255, 255, 255, 255);
-  mr::Texture_mosaic::create(glyph, image, Wexo_ostrel::Graphics_abstraction::Texture_wrap_mode::repeat);
+  mr::Texture_mosaic::create(glyph, image,
+                             Wexo_ostrel::Graphics_abstraction::Texture_wrap_mode::repeat);
   return glyph;
 }
 
@@ -116,7 +117,8 @@ void BM_geos_constrained_delaunay(benchmark::State& state)
   auto ring = [&](const std::vector<geo::Point_2D>& corners) {
     GEOSCoordSequence* seq = GEOSCoordSeq_create_r(h, unsigned(corners.size() + 1), 2);
     for (std::size_t i = 0; i <= corners.size(); ++i)
-      GEOSCoordSeq_setXY_r(h, seq, unsigned(i), corners[i % corners.size()].x, corners[i % corners.size()].y);
+      GEOSCoordSeq_setXY_r(h, seq, unsigned(i), corners[i % corners.size()].x,
+                           corners[i % corners.size()].y);
     return GEOSGeom_createLinearRing_r(h, seq);
   };
   std::vector<GEOSGeometry*> shapes;
@@ -175,11 +177,12 @@ void BM_glyph_packing(benchmark::State& state)
   const Images_by_size by_size = per_size_images(sizes);
   std::size_t atlases = 0;
   for (auto _ : state) {
-    std::vector<std::shared_ptr<mr::Texture_mosaic>> mosaics{mr::Texture_mosaic::create(2048, 1024, false)};
+    std::vector<std::shared_ptr<mr::Texture_mosaic>> mosaics{
+        mr::Texture_mosaic::create(2048, 1024, false)};
     std::uint32_t n = 0;
     for (const auto& s : sizes) {
-      auto glyph = mr::Texture_glyph::create(Wexo_ostrel::Common::Fixed_128(0, 0, 0, ++n), float(s.first),
-                                             float(s.second));
+      auto glyph = mr::Texture_glyph::create(Wexo_ostrel::Common::Fixed_128(0, 0, 0, ++n),
+                                             float(s.first), float(s.second));
       const auto& image = by_size[std::size_t(s.first) * 65 + s.second];
       if (!mosaics.back()->try_add_glyph(glyph, image, nullptr)) {
         mosaics.push_back(mr::Texture_mosaic::create(2048, 1024, false));
@@ -198,7 +201,8 @@ BENCHMARK(BM_glyph_packing)->Unit(benchmark::kMillisecond);
 // 2048 x 1024 atlas begun when one is full: the work an atlas does. Row
 // `r` of a glyph of size `s` is read from `row_of(s, r)`.
 template <typename Row_of>
-void time_stb_packing(benchmark::State& state, const std::vector<std::pair<int, int>>& sizes, Row_of row_of)
+void time_stb_packing(benchmark::State& state, const std::vector<std::pair<int, int>>& sizes,
+                      Row_of row_of)
 {
   std::vector<stbrp_node> nodes(2048);
   std::size_t atlases = 0;
@@ -233,8 +237,9 @@ void time_stb_packing(benchmark::State& state, const std::vector<std::pair<int, 
 void BM_glyph_packing_stb_rect_pack(benchmark::State& state)
 {
   const std::vector<std::uint32_t> pixels(64 * 64, 0xff0000ffu);
-  time_stb_packing(state, glyph_sizes(),
-                   [&](const std::pair<int, int>&, int row) { return pixels.data() + std::size_t(row) * 64; });
+  time_stb_packing(state, glyph_sizes(), [&](const std::pair<int, int>&, int row) {
+    return pixels.data() + std::size_t(row) * 64;
+  });
 }
 BENCHMARK(BM_glyph_packing_stb_rect_pack)->Unit(benchmark::kMillisecond);
 
@@ -265,18 +270,21 @@ std::vector<Packed_place> places_our_packer_gives()
   const Images_by_size by_size = per_size_images(sizes);
   std::vector<Packed_place> places;
   places.reserve(sizes.size());
-  std::vector<std::shared_ptr<mr::Texture_mosaic>> mosaics{mr::Texture_mosaic::create(2048, 1024, false)};
+  std::vector<std::shared_ptr<mr::Texture_mosaic>> mosaics{
+      mr::Texture_mosaic::create(2048, 1024, false)};
   std::uint32_t n = 0;
   for (const auto& [w, h] : sizes) {
     const auto& image = by_size[std::size_t(w) * 65 + h];
-    auto glyph = mr::Texture_glyph::create(Wexo_ostrel::Common::Fixed_128(0, 0, 0, ++n), float(w), float(h));
+    auto glyph =
+        mr::Texture_glyph::create(Wexo_ostrel::Common::Fixed_128(0, 0, 0, ++n), float(w), float(h));
     if (!mosaics.back()->try_add_glyph(glyph, image, nullptr)) {
       mosaics.push_back(mr::Texture_mosaic::create(2048, 1024, false));
       mosaics.back()->try_add_glyph(glyph, image, nullptr);
     }
     // A placed glyph's anchor is its top-left corner counted from the
     // atlas's bottom row.
-    places.push_back({int(mosaics.size()) - 1, int(glyph->anchor().x), 1024 - int(glyph->anchor().y), w, h, image});
+    places.push_back({int(mosaics.size()) - 1, int(glyph->anchor().x),
+                      1024 - int(glyph->anchor().y), w, h, image});
   }
   return places;
 }
@@ -285,7 +293,8 @@ std::vector<Packed_place> places_our_packer_gives()
 // 2048 x 1024 vector per atlas the rules fill and each glyph's rows copied
 // to its place, row `r` of a glyph read from `row_of(place, r)`.
 template <typename Row_of>
-void time_placed_copies(benchmark::State& state, const std::vector<Packed_place>& places, Row_of row_of)
+void time_placed_copies(benchmark::State& state, const std::vector<Packed_place>& places,
+                        Row_of row_of)
 {
   std::size_t atlases = 0;
   for (auto _ : state) {
@@ -310,10 +319,11 @@ void BM_glyph_packing_floor_placed_beforehand(benchmark::State& state)
 {
   std::vector<Packed_place> places = places_our_packer_gives();
   for (Packed_place& p : places)
-    p.image.reset();  // not read here, so their storage is back on the heap before timing
+    p.image.reset(); // not read here, so their storage is back on the heap before timing
   const std::vector<std::uint32_t> pixels(64 * 64, 0xff0000ffu);
-  time_placed_copies(state, places,
-                     [&](const Packed_place&, int row) { return pixels.data() + std::size_t(row) * 64; });
+  time_placed_copies(state, places, [&](const Packed_place&, int row) {
+    return pixels.data() + std::size_t(row) * 64;
+  });
 }
 BENCHMARK(BM_glyph_packing_floor_placed_beforehand)->Unit(benchmark::kMillisecond);
 
@@ -392,7 +402,8 @@ void BM_bare_vertex_loop(benchmark::State& state)
       const geo::Point_2D o = lines[i].get_xy(0);
       for (int k = 0; k < counts[i]; ++k) {
         const geo::Point_2D p = lines[i].get_xy(k % 100);
-        out.push_back({float(p.x - o.x), float(p.y - o.y), 1.0f, -1.0f, float(k), 0.5f, 0xff030201u, 1u});
+        out.push_back(
+            {float(p.x - o.x), float(p.y - o.y), 1.0f, -1.0f, float(k), 0.5f, 0xff030201u, 1u});
       }
       vertices += out.size();
       benchmark::DoNotOptimize(out.data());
@@ -402,4 +413,4 @@ void BM_bare_vertex_loop(benchmark::State& state)
 }
 BENCHMARK(BM_bare_vertex_loop)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

@@ -32,7 +32,7 @@ using mr::Service_tile_layer;
 
 constexpr int tile_count = 10000;
 constexpr int tile_bytes = 20 * 1024;
-constexpr int columns = 100;  // keys (row, column) = (i / 100, i % 100) on level 7
+constexpr int columns = 100; // keys (row, column) = (i / 100, i % 100) on level 7
 constexpr int level = 7;
 
 const std::vector<unsigned char>& payload()
@@ -47,12 +47,15 @@ const std::vector<unsigned char>& payload()
   return bytes;
 }
 
-std::string scratch_path(const char* name) { return "/tmp/gavlin_bench_" + std::to_string(getpid()) + "_" + name; }
+std::string scratch_path(const char* name)
+{
+  return "/tmp/gavlin_bench_" + std::to_string(getpid()) + "_" + name;
+}
 
 // A layer with levels 0..9 and a cache; the cache does not look at the
 // spatial reference, any will do.
-std::shared_ptr<Service_tile_layer> make_layer(const std::string& path,
-                                               std::shared_ptr<Service_tile_layer::Tile_request_callback> host)
+std::shared_ptr<Service_tile_layer>
+make_layer(const std::string& path, std::shared_ptr<Service_tile_layer::Tile_request_callback> host)
 {
   auto layer = Service_tile_layer::create(nullptr, std::move(host));
   std::vector<double> scales, resolutions;
@@ -61,8 +64,9 @@ std::shared_ptr<Service_tile_layer> make_layer(const std::string& path,
     scales.push_back(resolutions.back() * 96 / 0.0254);
   }
   const double w = 20037508.342787001;
-  layer->initialize(std::make_shared<map_renderer_test::Fake_spatial_reference>(3857, "mercator", 3857), {-w, w}, {-w, -w, w, w}, scales.data(), resolutions.data(),
-                    10, 96, 256, 256);
+  layer->initialize(
+      std::make_shared<map_renderer_test::Fake_spatial_reference>(3857, "mercator", 3857), {-w, w},
+      {-w, -w, w, w}, scales.data(), resolutions.data(), 10, 96, 256, 256);
   layer->set_cache_path(path);
   return layer;
 }
@@ -148,9 +152,11 @@ void BM_cache_stores_sqlite(benchmark::State& state)
   const std::string path = scratch_path("stores_peer.db");
   std::remove(path.c_str());
   sqlite3* db = open_plain(path);
-  sqlite3_exec(db, "CREATE TABLE lod_7 (rowid INTEGER PRIMARY KEY, data BLOB)", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "CREATE TABLE lod_7 (rowid INTEGER PRIMARY KEY, data BLOB)", nullptr, nullptr,
+               nullptr);
   sqlite3_stmt* s = nullptr;
-  sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO lod_7 (rowid, data) VALUES (?, ?)", -1, &s, nullptr);
+  sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO lod_7 (rowid, data) VALUES (?, ?)", -1, &s,
+                     nullptr);
   for (auto _ : state)
     for (int i = 0; i < store_count; ++i) {
       sqlite3_bind_int64(s, 1, Service_tile_layer::row_id(i / columns, i % columns));
@@ -186,13 +192,15 @@ void BM_tiles_end_to_end_layer(benchmark::State& state)
   int round = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto host = std::make_shared<map_renderer_test::Service_tile_host>(server().base_url(), parallel);
+    auto host =
+        std::make_shared<map_renderer_test::Service_tile_host>(server().base_url(), parallel);
     auto layer = make_layer(scratch_path("e2e.db"), host);
     host->attach(layer);
     std::vector<std::shared_ptr<Service_tile_layer::Tile_request>> requests;
     for (int i = 0; i < fetch_count; ++i) {
       const int row = i / columns + 100 * (round % 50), column = i % columns;
-      requests.push_back(Service_tile_layer::Tile_request::create(mr::Tile_key(level, row, column, column)));
+      requests.push_back(
+          Service_tile_layer::Tile_request::create(mr::Tile_key(level, row, column, column)));
     }
     ++round;
     state.ResumeTiming();
@@ -220,12 +228,13 @@ void BM_tiles_end_to_end_curl(benchmark::State& state)
     std::vector<std::string> urls;
     for (int i = 0; i < fetch_count; ++i)
       urls.push_back(server().base_url() +
-                     map_renderer_test::Test_map_service::tile_path(level, i / columns + 100 * (round % 50),
-                                                                    i % columns));
+                     map_renderer_test::Test_map_service::tile_path(
+                         level, i / columns + 100 * (round % 50), i % columns));
     ++round;
     state.ResumeTiming();
     for (auto& u : urls)
-      fetcher->fetch(std::move(u), [](long, std::vector<unsigned char> body) { benchmark::DoNotOptimize(body); });
+      fetcher->fetch(std::move(u),
+                     [](long, std::vector<unsigned char> body) { benchmark::DoNotOptimize(body); });
     fetcher->wait_idle();
     state.PauseTiming();
     fetcher.reset();
@@ -255,7 +264,8 @@ void BM_tiles_decode_and_store_layer(benchmark::State& state)
       auto bitmap = Layer_decoder::decode_bitmap_(png.data(), int(png.size()));
       if (!bitmap)
         state.SkipWithError("tile did not decode");
-      layer->store_tile_in_cache_(level, i % columns, i / columns, png.data(), std::int32_t(png.size()));
+      layer->store_tile_in_cache_(level, i % columns, i / columns, png.data(),
+                                  std::int32_t(png.size()));
     }
   state.SetItemsProcessed(state.iterations() * fetch_count);
 }
@@ -265,12 +275,17 @@ BENCHMARK(BM_tiles_decode_and_store_layer)->Unit(benchmark::kMillisecond);
 
 class Bench_image_drawable : public mr::Image_drawable {
 public:
-  bool check_spatial_reference(const std::shared_ptr<mr::Spatial_reference>&) override { return true; }
-  bool prepare(std::shared_ptr<Render_properties>&, const std::shared_ptr<mr::Display_properties>&) override
+  bool check_spatial_reference(const std::shared_ptr<mr::Spatial_reference>&) override
+  {
+    return true;
+  }
+  bool prepare(std::shared_ptr<Render_properties>&,
+               const std::shared_ptr<mr::Display_properties>&) override
   {
     return false;
   }
-  void draw(const std::shared_ptr<Wexo_ostrel::HAL::Device>&, const std::shared_ptr<Render_properties>&,
+  void draw(const std::shared_ptr<Wexo_ostrel::HAL::Device>&,
+            const std::shared_ptr<Render_properties>&,
             const std::shared_ptr<mr::Display_properties>&) override
   {
   }
@@ -308,4 +323,4 @@ void BM_copy_pixels_2048(benchmark::State& state)
 }
 BENCHMARK(BM_copy_pixels_2048)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

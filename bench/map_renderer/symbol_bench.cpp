@@ -44,13 +44,13 @@ const std::vector<std::string>& texts()
     std::vector<std::string> out;
     out.reserve(text_count);
     for (int i = 0; i < text_count; ++i) {
-      const std::string line = R"({"type":"wexoSLS","style":"wexoSLSDash","color":)" + color() + R"(,"width":)" +
-                               number() + "}";
+      const std::string line = R"({"type":"wexoSLS","style":"wexoSLSDash","color":)" + color() +
+                               R"(,"width":)" + number() + "}";
       switch (i % 3) {
       case 0:
-        out.push_back(R"({"type":"wexoSMS","style":"wexoSMSSquare","color":)" + color() + R"(,"size":)" + number() +
-                      R"(,"angle":)" + number() + R"(,"xoffset":)" + number() + R"(,"yoffset":0,"outline":)" + line +
-                      "}");
+        out.push_back(R"({"type":"wexoSMS","style":"wexoSMSSquare","color":)" + color() +
+                      R"(,"size":)" + number() + R"(,"angle":)" + number() + R"(,"xoffset":)" +
+                      number() + R"(,"yoffset":0,"outline":)" + line + "}");
         break;
       case 1:
         out.push_back(line);

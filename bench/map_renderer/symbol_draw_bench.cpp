@@ -72,8 +72,8 @@ std::shared_ptr<cim::Symbol> dashed_symbol()
   auto symbol = std::make_shared<cim::Symbol>();
   for (double w : widths) {
     auto layer = std::make_shared<cim::Stroke_layer>();
-    layer->m_stroke = std::make_shared<cim::Stroke>(w, cim::Color_RGBA{40, 40, 200, 255}, cim::Cap_type::Butt,
-                                                    cim::Join_type::Round);
+    layer->m_stroke = std::make_shared<cim::Stroke>(w, cim::Color_RGBA{40, 40, 200, 255},
+                                                    cim::Cap_type::Butt, cim::Join_type::Round);
     auto dashes = std::make_shared<cim::Geometric_effect>();
     dashes->set_type(cim::effect_dashes);
     dashes->set_as_double_array(0, {6, 3});

@@ -108,8 +108,8 @@ BENCHMARK(BM_symbols_write)->Unit(benchmark::kMicrosecond);
 
 #if defined(GAVLIN_BENCH_HAVE_RAPIDJSON)
 
-using bench_json::Plain_object;
 using bench_json::copy_object;
+using bench_json::Plain_object;
 
 std::vector<Plain_object> read_peer(const std::string& text)
 {

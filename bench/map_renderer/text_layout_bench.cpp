@@ -47,8 +47,8 @@ void append_utf8(std::string& s, std::uint32_t c)
 std::vector<std::string> make_labels()
 {
   std::mt19937 rng(11);
-  std::uniform_int_distribution<int> length(10, 40), word(2, 8), latin('a', 'z'), arabic(0x0627, 0x064A),
-      coin(0, 1);
+  std::uniform_int_distribution<int> length(10, 40), word(2, 8), latin('a', 'z'),
+      arabic(0x0627, 0x064A), coin(0, 1);
   std::vector<std::string> labels;
   for (int i = 0; i < 10000; ++i) {
     const int kind = i % 3;
@@ -77,7 +77,8 @@ const std::vector<std::string>& labels()
 
 void BM_complex_layout(benchmark::State& state)
 {
-  auto font = mr::Layout_font_factory::create("DejaVu Sans", font_size, mr::Layout_engine_font::anti_aliased);
+  auto font = mr::Layout_font_factory::create("DejaVu Sans", font_size,
+                                              mr::Layout_engine_font::anti_aliased);
   const auto layout = mr::Complex_layout::create();
   for (auto _ : state) {
     float width = 0;
@@ -99,7 +100,8 @@ public:
   {
     blob_ = hb_blob_create_from_file(face_file);
     face_ = hb_face_create(blob_, 0);
-    layout_font_ = mr::Layout_font_factory::create("DejaVu Sans", font_size, mr::Layout_engine_font::anti_aliased);
+    layout_font_ = mr::Layout_font_factory::create("DejaVu Sans", font_size,
+                                                   mr::Layout_engine_font::anti_aliased);
     font_ = layout_font ? hb_font_reference(layout_font_->shaping_font()) : hb_font_create(face_);
     scale_ = font_size / float(hb_face_get_upem(face_));
   }
@@ -120,8 +122,8 @@ public:
     UErrorCode error = U_ZERO_ERROR;
     std::int32_t length = 0;
     units_.resize(label.size() + 1);
-    u_strFromUTF8(units_.data(), std::int32_t(units_.size()), &length, label.data(), std::int32_t(label.size()),
-                  &error);
+    u_strFromUTF8(units_.data(), std::int32_t(units_.size()), &length, label.data(),
+                  std::int32_t(label.size()), &error);
     ubidi_setPara(bidi_, units_.data(), length, UBIDI_LTR, nullptr, &error);
     const std::int32_t runs = ubidi_countRuns(bidi_, &error);
     glyphs_.clear();
@@ -131,8 +133,8 @@ public:
       std::int32_t start = 0, count = 0;
       const UBiDiDirection d = ubidi_getVisualRun(bidi_, r, &start, &count);
       hb_buffer_clear_contents(buffer_);
-      hb_buffer_add_utf16(buffer_, reinterpret_cast<const std::uint16_t*>(units_.data()), length, unsigned(start),
-                          count);
+      hb_buffer_add_utf16(buffer_, reinterpret_cast<const std::uint16_t*>(units_.data()), length,
+                          unsigned(start), count);
       hb_buffer_set_direction(buffer_, d == UBIDI_RTL ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
       hb_buffer_guess_segment_properties(buffer_);
       hb_shape(font_, buffer_, nullptr, 0);
@@ -191,8 +193,10 @@ const std::string& mixed_line(std::size_t bytes)
 
 bool widths_agree(const std::string& text)
 {
-  auto font = mr::Layout_font_factory::create("DejaVu Sans", font_size, mr::Layout_engine_font::anti_aliased);
-  const float ours = mr::Complex_layout::create()->layout(font, 0, text, Info::left, Info::baseline, 2, 0).width;
+  auto font = mr::Layout_font_factory::create("DejaVu Sans", font_size,
+                                              mr::Layout_engine_font::anti_aliased);
+  const float ours =
+      mr::Complex_layout::create()->layout(font, 0, text, Info::left, Info::baseline, 2, 0).width;
   const float peer = Hand_shaper(true).width(text);
   return std::abs(ours - peer) <= 1e-3f * peer;
 }
@@ -204,7 +208,8 @@ void BM_complex_layout_long_mixed_line(benchmark::State& state)
     state.SkipWithError("the layout and the peer disagree on the width");
     return;
   }
-  auto font = mr::Layout_font_factory::create("DejaVu Sans", font_size, mr::Layout_engine_font::anti_aliased);
+  auto font = mr::Layout_font_factory::create("DejaVu Sans", font_size,
+                                              mr::Layout_engine_font::anti_aliased);
   const auto layout = mr::Complex_layout::create();
   for (auto _ : state)
     benchmark::DoNotOptimize(layout->layout(font, 0, text, Info::left, Info::baseline, 2, 0).width);
@@ -223,11 +228,14 @@ void BM_ubidi_and_hb_shape_long_mixed_line(benchmark::State& state)
 // Interleaved per size, so that each pair runs under the same conditions.
 void register_long_mixed_lines()
 {
-  for (std::int64_t bytes : {std::int64_t(4) << 10, std::int64_t(64) << 10, std::int64_t(1) << 20}) {
-    benchmark::RegisterBenchmark("BM_complex_layout_long_mixed_line", BM_complex_layout_long_mixed_line)
+  for (std::int64_t bytes :
+       {std::int64_t(4) << 10, std::int64_t(64) << 10, std::int64_t(1) << 20}) {
+    benchmark::RegisterBenchmark("BM_complex_layout_long_mixed_line",
+                                 BM_complex_layout_long_mixed_line)
         ->Arg(bytes)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_ubidi_and_hb_shape_long_mixed_line", BM_ubidi_and_hb_shape_long_mixed_line)
+    benchmark::RegisterBenchmark("BM_ubidi_and_hb_shape_long_mixed_line",
+                                 BM_ubidi_and_hb_shape_long_mixed_line)
         ->Arg(bytes)
         ->Unit(benchmark::kMillisecond);
   }
@@ -259,7 +267,8 @@ BENCHMARK(BM_grapheme_metrics)->Unit(benchmark::kMillisecond);
 // grapheme its cluster starts in.
 void BM_break_iterator_and_shaped_advances(benchmark::State& state)
 {
-  auto layout_font = mr::Layout_font_factory::create("DejaVu Sans", font_size, mr::Layout_engine_font::anti_aliased);
+  auto layout_font = mr::Layout_font_factory::create("DejaVu Sans", font_size,
+                                                     mr::Layout_engine_font::anti_aliased);
   hb_font_t* font = hb_font_reference(layout_font->shaping_font());
   const float scale = font_size / float(hb_face_get_upem(hb_font_get_face(font)));
   hb_buffer_t* buffer = hb_buffer_create();
@@ -278,8 +287,8 @@ void BM_break_iterator_and_shaped_advances(benchmark::State& state)
                     std::int32_t(label.size()), &error);
       ubrk_setText(characters, units.data(), length, &error);
       std::int32_t count = 0;
-      for (std::int32_t start = ubrk_first(characters), end = ubrk_next(characters); end != UBRK_DONE;
-           start = end, end = ubrk_next(characters), ++count)
+      for (std::int32_t start = ubrk_first(characters), end = ubrk_next(characters);
+           end != UBRK_DONE; start = end, end = ubrk_next(characters), ++count)
         for (std::int32_t u = start; u < end; ++u)
           grapheme_of[std::size_t(u)] = count;
       advances.assign(std::size_t(count), 0.0f);

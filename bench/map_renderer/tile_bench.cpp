@@ -51,8 +51,8 @@ struct Target {
   {
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, view_width, view_height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, view_width, view_height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
     glGenFramebuffers(1, &framebuffer);
     bind();
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
@@ -74,7 +74,8 @@ struct Target {
 // origin: every tile of the frame delivered, uploaded and faded in.
 struct Drawn_view {
   explicit Drawn_view(const std::shared_ptr<hal::Device>& d)
-      : device(d), t(view_width, view_height,
+      : device(d),
+        t(view_width, view_height,
           std::make_shared<tile_test::Table_tile_layer>(mr::Layer::Type::service_tile, 256))
   {
     t.show(1.0, -1.0, 1.0 / 16);
@@ -238,7 +239,9 @@ void BM_tile_layer_1000_tiles_requested_and_delivered(benchmark::State& state)
   Tile_map t(608, 368);
   time_thousand_tile_rounds(state, t, 1.0);
 }
-BENCHMARK(BM_tile_layer_1000_tiles_requested_and_delivered)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_tile_layer_1000_tiles_requested_and_delivered)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 // At 256 pixels each image is 256 KiB and a round frees a quarter of a
 // gigabyte at once. Left to its adaptive thresholds, the allocator then

@@ -30,7 +30,7 @@ using Wexo_ostrel::Map_renderer::Uncompressed_zip_reader;
 
 const std::string bench_dir = GAVLIN_TILE_CACHE_BENCH_DIR;
 
-using Keys = std::vector<std::pair<int, int>>;  // row, column
+using Keys = std::vector<std::pair<int, int>>; // row, column
 
 // The generator's order: bundle by bundle, records in file order.
 const Keys& bundle_order()
@@ -60,7 +60,8 @@ bool caches_written(benchmark::State& state)
 {
   if (!bundle_order().empty())
     return true;
-  state.SkipWithError("no benchmark caches: cmake --build --preset release --target bench_map_renderer_tile_caches");
+  state.SkipWithError("no benchmark caches: cmake --build --preset release --target "
+                      "bench_map_renderer_tile_caches");
   return false;
 }
 
@@ -109,14 +110,15 @@ void BM_sqlite_mbtiles(benchmark::State& state)
     return;
   const Keys& keys = keys_for(static_cast<int>(state.range(0)));
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2((bench_dir + "/bench.mbtiles").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2((bench_dir + "/bench.mbtiles").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+      SQLITE_OK) {
     state.SkipWithError("no MBTiles file");
     return;
   }
   sqlite3_stmt* select = nullptr;
-  sqlite3_prepare_v2(db,
-                     "SELECT tile_data FROM tiles WHERE zoom_level = ? AND tile_column = ? AND tile_row = ?",
-                     -1, &select, nullptr);
+  sqlite3_prepare_v2(
+      db, "SELECT tile_data FROM tiles WHERE zoom_level = ? AND tile_column = ? AND tile_row = ?",
+      -1, &select, nullptr);
   std::vector<std::uint8_t> tile;
   std::int64_t bytes = 0;
   for (auto _ : state) {
@@ -180,4 +182,4 @@ void BM_bit_set_count(benchmark::State& state)
 }
 BENCHMARK(BM_bit_set_count)->ArgName("all_on")->Arg(0)->Arg(1);
 
-}  // namespace
+} // namespace

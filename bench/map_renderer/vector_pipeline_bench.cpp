@@ -43,7 +43,7 @@ namespace mr = Wexo_ostrel::Map_renderer;
 namespace geo = Wexo_ostrel::Geometry;
 namespace hal = Wexo_ostrel::HAL;
 
-constexpr int host_size = 128;  // the process's one context, as map_bench.cpp makes it
+constexpr int host_size = 128; // the process's one context, as map_bench.cpp makes it
 
 class Bench_sequence : public mr::Sequence {
 public:
@@ -134,12 +134,13 @@ void BM_glu_tessellator_directly(benchmark::State& state)
                     sink->corners.push_back(float(p[0]));
                     sink->corners.push_back(float(p[1]));
                   }));
-  gluTessCallback(tess, GLU_TESS_COMBINE_DATA,
-                  reinterpret_cast<_GLUfuncptr>(+[](double c[3], void**, float*, void** out, void* d) {
-                    auto* sink = static_cast<Glu_sink*>(d);
-                    sink->combined.push_back({c[0], c[1], c[2]});
-                    *out = sink->combined.back().data();
-                  }));
+  gluTessCallback(
+      tess, GLU_TESS_COMBINE_DATA,
+      reinterpret_cast<_GLUfuncptr>(+[](double c[3], void**, float*, void** out, void* d) {
+        auto* sink = static_cast<Glu_sink*>(d);
+        sink->combined.push_back({c[0], c[1], c[2]});
+        *out = sink->combined.back().data();
+      }));
   std::vector<std::vector<std::array<double, 3>>> rings;
   for (const auto& ring : polygons()) {
     rings.emplace_back();
@@ -353,7 +354,8 @@ std::unique_ptr<Pick_scene> pick_scene(benchmark::State& state)
     return nullptr;
   scene->pipeline = mr::Vector_pipeline::create();
   scene->buffer = mr::Graphic_buffer::create(scene->pipeline, mr::Graphic_buffer::buffer_no_index);
-  scene->display = mr::Display_properties::create(1.0, {150, 150}, 96.0, 0.0, host_size, host_size, 96);
+  scene->display =
+      mr::Display_properties::create(1.0, {150, 150}, 96.0, 0.0, host_size, host_size, 96);
   scene->buffer->on_world_origin_changed(scene->display->world_origin());
   for (int i = 0; i < point_quads; ++i) {
     scene->sequences.push_back(point_quad(i));
@@ -391,11 +393,12 @@ void BM_one_draw_of_the_same_buffer(benchmark::State& state)
     scene->buffer->vertex_buffer()->bind(scene->device, 32, 0);
     program->activate(scene->device, *scene->display, 1);
     int first = 0, count = vertices;
-    scene->device->multi_draw_arrays(Wexo_ostrel::Graphics_abstraction::triangle_list, &first, &count, 1);
+    scene->device->multi_draw_arrays(Wexo_ostrel::Graphics_abstraction::triangle_list, &first,
+                                     &count, 1);
     program->deactivate(scene->device);
     glFinish();
   }
 }
 BENCHMARK(BM_one_draw_of_the_same_buffer)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

@@ -43,7 +43,8 @@ const std::vector<geo::Point_2D>& lon_lat()
     std::vector<geo::Point_2D> out;
     for (int i = 0; i < line_count; ++i) {
       geo::Point_2D p(lon(random), lat(random));
-      for (int j = 0; j < points_per_line; ++j, p = geo::Point_2D(p.x + step(random), p.y + step(random)))
+      for (int j = 0; j < points_per_line;
+           ++j, p = geo::Point_2D(p.x + step(random), p.y + step(random)))
         out.push_back(p);
     }
     return out;
@@ -142,7 +143,8 @@ void BM_converter_circular(benchmark::State& state)
   const auto centres = circle_centres();
   for (auto _ : state) {
     for (const auto& centre : centres)
-      benchmark::DoNotOptimize(converter->control_points_to_geometry(centre, reference, {}, "GCT_Circular"));
+      benchmark::DoNotOptimize(
+          converter->control_points_to_geometry(centre, reference, {}, "GCT_Circular"));
   }
   state.SetItemsProcessed(state.iterations() * circle_count);
 }
@@ -156,7 +158,8 @@ GEOSGeometry* geos_circle(GEOSContextHandle_t handle, const geo::Point_2D& c)
     const double a = 20.0 * (k % 18) * 0.017453292519943295;
     GEOSCoordSeq_setXY_r(handle, ring, k, c.x + 200 * std::sin(a), c.y + 200 * std::cos(a));
   }
-  GEOSGeometry* polygon = GEOSGeom_createPolygon_r(handle, GEOSGeom_createLinearRing_r(handle, ring), nullptr, 0);
+  GEOSGeometry* polygon =
+      GEOSGeom_createPolygon_r(handle, GEOSGeom_createLinearRing_r(handle, ring), nullptr, 0);
   GEOSGeometry* valid = GEOSMakeValid_r(handle, polygon);
   GEOSGeom_destroy_r(handle, polygon);
   return valid;
@@ -177,7 +180,8 @@ void BM_peer_geos_ring_made_valid(benchmark::State& state)
     const auto reference = geo::Spatial_reference::create(3857);
     const auto cache = plugin::Projection_cache::create(reference);
     const auto converter = plugin::Geometry_converter::create(cache);
-    const auto ours = converter->control_points_to_geometry(centres[0], reference, {}, "GCT_Circular");
+    const auto ours =
+        converter->control_points_to_geometry(centres[0], reference, {}, "GCT_Circular");
     GEOSGeometry* theirs = geos_circle(handle, points[0]);
     double area = 0;
     GEOSArea_r(handle, theirs, &area);

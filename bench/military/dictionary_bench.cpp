@@ -33,7 +33,10 @@ const char* const keyword_one = "word1";
 const char* const keyword_two = "friend";
 const char* const class_name = "Point Symbol";
 
-std::string dictionary_path() { return GAVLIN_BENCH_MILITARY_DICTIONARY; }
+std::string dictionary_path()
+{
+  return GAVLIN_BENCH_MILITARY_DICTIONARY;
+}
 
 bool dictionary_missing(benchmark::State& state)
 {
@@ -74,14 +77,16 @@ struct Bare_connection {
 std::string column_text(sqlite3_stmt* statement, int column)
 {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-  return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column))) : std::string();
+  return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
+              : std::string();
 }
 
 const std::vector<std::string>& keys()
 {
   static const std::vector<std::string> all = [] {
     Bare_connection bare;
-    sqlite3_stmt* statement = bare.prepare("SELECT Key FROM ITEMS WHERE length(Key) > 0 ORDER BY ID");
+    sqlite3_stmt* statement =
+        bare.prepare("SELECT Key FROM ITEMS WHERE length(Key) > 0 ORDER BY ID");
     std::vector<std::string> found;
     while (sqlite3_step(statement) == SQLITE_ROW)
       found.push_back(column_text(statement, 0));
@@ -96,7 +101,10 @@ std::size_t provider_lookups(rule::Dictionary_data_provider& provider)
   const auto& all = keys();
   std::size_t bytes = 0;
   for (int i = 0; i < lookups; ++i)
-    bytes += provider.get_content("CONTENT", "ITEMS", "Key", all[static_cast<std::size_t>(i) % all.size()]).size();
+    bytes +=
+        provider
+            .get_content("CONTENT", "ITEMS", "Key", all[static_cast<std::size_t>(i) % all.size()])
+            .size();
   return bytes;
 }
 
@@ -155,22 +163,25 @@ std::vector<std::string> provider_page(rule::Dictionary_search& search)
 }
 
 // The statement the search runs, with its values bound by hand.
-const char* const search_sql =
-    "SELECT NAME FROM ITEMS WHERE length(Key) > 0 AND (CLASS = (SELECT ID FROM CLASSES WHERE NAME = :v1)) AND "
-    "TAGS LIKE :v2 ESCAPE '\\' AND TAGS LIKE :v3 ESCAPE '\\'";
+const char* const search_sql = "SELECT NAME FROM ITEMS WHERE length(Key) > 0 AND (CLASS = (SELECT "
+                               "ID FROM CLASSES WHERE NAME = :v1)) AND "
+                               "TAGS LIKE :v2 ESCAPE '\\' AND TAGS LIKE :v3 ESCAPE '\\'";
 
 std::vector<std::string> bare_page(sqlite3_stmt* statement)
 {
-  const std::string values[] = {class_name, std::string("%") + keyword_two + "%", std::string("%") + keyword_one + "%"};
+  const std::string values[] = {class_name, std::string("%") + keyword_two + "%",
+                                std::string("%") + keyword_one + "%"};
   for (int i = 0; i < 3; ++i)
-    sqlite3_bind_text(statement, i + 1, values[i].data(), static_cast<int>(values[i].size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(statement, i + 1, values[i].data(), static_cast<int>(values[i].size()),
+                      SQLITE_TRANSIENT);
   std::vector<std::string> names;
   while (sqlite3_step(statement) == SQLITE_ROW)
     names.push_back(column_text(statement, 0));
   sqlite3_reset(statement);
   if (names.size() <= 20)
     return {};
-  return std::vector<std::string>(names.begin() + 20, names.begin() + std::min<std::size_t>(names.size(), 45));
+  return std::vector<std::string>(names.begin() + 20,
+                                  names.begin() + std::min<std::size_t>(names.size(), 45));
 }
 
 void BM_paged_search_provider(benchmark::State& state)
@@ -199,7 +210,8 @@ void BM_paged_search_bare_sqlite(benchmark::State& state)
   sqlite3_finalize(statement);
 }
 
-std::vector<std::string> provider_ranking(const std::shared_ptr<rule::Dictionary_data_provider>& provider)
+std::vector<std::string>
+provider_ranking(const std::shared_ptr<rule::Dictionary_data_provider>& provider)
 {
   rule::Dictionary_search search(provider); // a new search reads the keywords afresh
   return search.available_keywords(0, 1 << 30);

@@ -14,8 +14,9 @@
 
 namespace bench_pe {
 
-inline void run_driver(benchmark::State& state, const char* wkt, const std::vector<double>& geographic,
-                       bool forward) {
+inline void run_driver(benchmark::State& state, const char* wkt,
+                       const std::vector<double>& geographic, bool forward)
+{
   pe_projcs_t* pcs = pe_projcs_from_string(wkt);
   if (pcs == nullptr) {
     state.SkipWithError("cannot read the coordinate system");
@@ -42,8 +43,9 @@ inline void run_driver(benchmark::State& state, const char* wkt, const std::vect
 // The points given (longitude, latitude in the source system's unit) through
 // the transformation, forward; with every_point, a run that leaves any point
 // unconverted is reported as an error.
-inline void run_geog_to_geog(benchmark::State& state, pe_geogtran_t* t, const std::vector<double>& input,
-                             bool every_point = false) {
+inline void run_geog_to_geog(benchmark::State& state, pe_geogtran_t* t,
+                             const std::vector<double>& input, bool every_point = false)
+{
   const int n = static_cast<int>(input.size() / 2);
   std::vector<double> work(input.size());
   for (auto _ : state) {
@@ -51,11 +53,12 @@ inline void run_geog_to_geog(benchmark::State& state, pe_geogtran_t* t, const st
     work = input;
     state.ResumeTiming();
     int done = pe_geog_to_geog(t, n, reinterpret_cast<double(*)[2]>(work.data()), nullptr, 0);
-    if (every_point && done != n) state.SkipWithError("points left unshifted");
+    if (every_point && done != n)
+      state.SkipWithError("points left unshifted");
     benchmark::DoNotOptimize(done);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
 }
 
-}  // namespace bench_pe
+} // namespace bench_pe

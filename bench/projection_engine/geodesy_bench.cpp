@@ -24,7 +24,8 @@ constexpr int kPairs = 4096;
 // Reproducible pseudo-random pairs spread over the globe (no near-antipodal ones).
 struct Pairs {
   std::vector<double> v;
-  Pairs() : v(4 * kPairs) {
+  Pairs() : v(4 * kPairs)
+  {
     unsigned s = 12345u;
     auto next = [&s]() {
       s = s * 1664525u + 1013904223u;
@@ -39,7 +40,8 @@ struct Pairs {
   }
 };
 
-void BM_geodesic_inverse(benchmark::State& state) {
+void BM_geodesic_inverse(benchmark::State& state)
+{
   Pairs p;
   int i = 0;
   for (auto _ : state) {
@@ -52,7 +54,8 @@ void BM_geodesic_inverse(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-void BM_geodesic_direct(benchmark::State& state) {
+void BM_geodesic_direct(benchmark::State& state)
+{
   Pairs p;
   int i = 0;
   for (auto _ : state) {
@@ -69,14 +72,17 @@ void BM_geodesic_direct(benchmark::State& state) {
 // The same pairs in degrees, converted before timing.
 struct Pairs_in_degrees {
   std::vector<double> v;
-  Pairs_in_degrees() {
+  Pairs_in_degrees()
+  {
     Pairs p;
     v = p.v;
-    for (double& x : v) x /= kDeg;
+    for (double& x : v)
+      x /= kDeg;
   }
 };
 
-void BM_geographiclib_inverse(benchmark::State& state) {
+void BM_geographiclib_inverse(benchmark::State& state)
+{
   Pairs_in_degrees p;
   const GeographicLib::Geodesic& g = GeographicLib::Geodesic::WGS84();
   int i = 0;
@@ -90,7 +96,8 @@ void BM_geographiclib_inverse(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-void BM_geographiclib_direct(benchmark::State& state) {
+void BM_geographiclib_direct(benchmark::State& state)
+{
   Pairs_in_degrees p;
   const GeographicLib::Geodesic& g = GeographicLib::Geodesic::WGS84();
   int i = 0;
@@ -108,7 +115,8 @@ BENCHMARK(BM_geographiclib_inverse);
 BENCHMARK(BM_geographiclib_direct);
 #endif
 
-void BM_mgrs_write(benchmark::State& state) {
+void BM_mgrs_write(benchmark::State& state)
+{
   Pairs p;
   std::vector<double> pts(2 * kPairs);
   for (int i = 0; i < kPairs; ++i) {
@@ -117,7 +125,8 @@ void BM_mgrs_write(benchmark::State& state) {
   }
   std::vector<char> text(kPairs * PE_MGRS_MAX);
   std::vector<char*> strings(kPairs);
-  for (int i = 0; i < kPairs; ++i) strings[i] = &text[i * PE_MGRS_MAX];
+  for (int i = 0; i < kPairs; ++i)
+    strings[i] = &text[i * PE_MGRS_MAX];
   for (auto _ : state) {
     int n = pe_geog_to_mgrs(nullptr, kPairs, reinterpret_cast<const double(*)[2]>(pts.data()), 5, 0,
                             strings.data());
@@ -127,7 +136,8 @@ void BM_mgrs_write(benchmark::State& state) {
 }
 
 // Points of one zone: the zone's projection and constants are set up once.
-void BM_mgrs_write_one_zone(benchmark::State& state) {
+void BM_mgrs_write_one_zone(benchmark::State& state)
+{
   std::vector<double> pts(2 * kPairs);
   for (int i = 0; i < kPairs; ++i) {
     pts[2 * i] = 12.0 + 6.0 * (i % 64) / 64.0;
@@ -135,7 +145,8 @@ void BM_mgrs_write_one_zone(benchmark::State& state) {
   }
   std::vector<char> text(kPairs * PE_MGRS_MAX);
   std::vector<char*> strings(kPairs);
-  for (int i = 0; i < kPairs; ++i) strings[i] = &text[i * PE_MGRS_MAX];
+  for (int i = 0; i < kPairs; ++i)
+    strings[i] = &text[i * PE_MGRS_MAX];
   for (auto _ : state) {
     int n = pe_geog_to_mgrs(nullptr, kPairs, reinterpret_cast<const double(*)[2]>(pts.data()), 5, 0,
                             strings.data());
@@ -144,7 +155,8 @@ void BM_mgrs_write_one_zone(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kPairs);
 }
 
-void BM_mgrs_read(benchmark::State& state) {
+void BM_mgrs_read(benchmark::State& state)
+{
   Pairs p;
   std::vector<double> pts(2 * kPairs);
   for (int i = 0; i < kPairs; ++i) {
@@ -153,8 +165,10 @@ void BM_mgrs_read(benchmark::State& state) {
   }
   std::vector<char> text(kPairs * PE_MGRS_MAX);
   std::vector<char*> strings(kPairs);
-  for (int i = 0; i < kPairs; ++i) strings[i] = &text[i * PE_MGRS_MAX];
-  pe_geog_to_mgrs(nullptr, kPairs, reinterpret_cast<const double(*)[2]>(pts.data()), 5, 0, strings.data());
+  for (int i = 0; i < kPairs; ++i)
+    strings[i] = &text[i * PE_MGRS_MAX];
+  pe_geog_to_mgrs(nullptr, kPairs, reinterpret_cast<const double(*)[2]>(pts.data()), 5, 0,
+                  strings.data());
   std::vector<const char*> in(strings.begin(), strings.end());
   std::vector<double> out(2 * kPairs);
   for (auto _ : state) {
@@ -170,4 +184,4 @@ BENCHMARK(BM_mgrs_write)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_mgrs_write_one_zone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_mgrs_read)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

@@ -23,7 +23,8 @@ struct Grid_home {
   pe_test::Data_home home;
   pe_test::Nadcon_grid grid;
   std::string gsb, tree_gsb;
-  Grid_home() {
+  Grid_home()
+  {
     grid.ncols = 100;
     grid.nrows = 100;
     grid.nz = 1;
@@ -55,13 +56,15 @@ struct Grid_home {
   }
 };
 
-Grid_home &grids() {
+Grid_home& grids()
+{
   static Grid_home g;
   return g;
 }
 
 // (longitude, latitude) pairs in degrees inside the grid.
-std::vector<double> points() {
+std::vector<double> points()
+{
   std::vector<double> v(2 * kPoints);
   for (int i = 0; i < kPoints; ++i) {
     v[2 * i] = -99.95 + 9.8 * ((i % 1000) / 999.0);
@@ -70,20 +73,22 @@ std::vector<double> points() {
   return v;
 }
 
-const char *kNad27 =
-    "GEOGCS[\"NAD27\",DATUM[\"D_North_American_1927\",SPHEROID[\"Clarke_1866\",6378206.4,294.9786982]],"
-    "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
-const char *kNad83 =
-    "GEOGCS[\"NAD83\",DATUM[\"D_North_American_1983\",SPHEROID[\"GRS_1980\",6378137.0,298.257222101]],"
-    "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
+const char* kNad27 = "GEOGCS[\"NAD27\",DATUM[\"D_North_American_1927\",SPHEROID[\"Clarke_1866\","
+                     "6378206.4,294.9786982]],"
+                     "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
+const char* kNad83 = "GEOGCS[\"NAD83\",DATUM[\"D_North_American_1983\",SPHEROID[\"GRS_1980\","
+                     "6378137.0,298.257222101]],"
+                     "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
 
-void engine(benchmark::State &state, const char *method, const char *dataset, double on_demand) {
+void engine(benchmark::State& state, const char* method, const char* dataset, double on_demand)
+{
   grids();
-  pe_parameter_t *p[PE_PARM_MAX] = {nullptr};
-  pe_parameter_t *d = pe_parameter_new(dataset, on_demand);
+  pe_parameter_t* p[PE_PARM_MAX] = {nullptr};
+  pe_parameter_t* d = pe_parameter_new(dataset, on_demand);
   p[pe_parameter_index(d)] = d;
-  pe_geogtran_t *t = pe_geogtran_new_errext("T", pe_geogcs_from_string(kNad27), pe_geogcs_from_string(kNad83),
-                                            pe_methlist_method_from_name(method, nullptr), p, nullptr);
+  pe_geogtran_t* t =
+      pe_geogtran_new_errext("T", pe_geogcs_from_string(kNad27), pe_geogcs_from_string(kNad83),
+                             pe_methlist_method_from_name(method, nullptr), p, nullptr);
   if (t == nullptr) {
     state.SkipWithError("no transformation");
     return;
@@ -92,25 +97,46 @@ void engine(benchmark::State &state, const char *method, const char *dataset, do
   pe_geogtran_del(t);
 }
 
-void BM_nadcon_in_memory(benchmark::State &s) { engine(s, "NADCON", "Dataset_bench", 0); }
-void BM_nadcon_on_demand(benchmark::State &s) { engine(s, "NADCON", "Dataset_bench", 1); }
-void BM_ntv2_in_memory(benchmark::State &s) { engine(s, "NTv2", "Dataset_tree", 0); }
-void BM_ntv2_on_demand(benchmark::State &s) { engine(s, "NTv2", "Dataset_tree", 1); }
+void BM_nadcon_in_memory(benchmark::State& s)
+{
+  engine(s, "NADCON", "Dataset_bench", 0);
+}
+void BM_nadcon_on_demand(benchmark::State& s)
+{
+  engine(s, "NADCON", "Dataset_bench", 1);
+}
+void BM_ntv2_in_memory(benchmark::State& s)
+{
+  engine(s, "NTv2", "Dataset_tree", 0);
+}
+void BM_ntv2_on_demand(benchmark::State& s)
+{
+  engine(s, "NTv2", "Dataset_tree", 1);
+}
 BENCHMARK(BM_nadcon_in_memory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_nadcon_on_demand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ntv2_in_memory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ntv2_on_demand)->Unit(benchmark::kMillisecond);
 
 #ifdef GAVLIN_BENCH_HAVE_PROJ
-void proj_hgridshift(benchmark::State &s, const std::string &gsb) {
-  const std::string def = "+proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad +step +proj=hgridshift "
-                          "+grids=" + gsb + " +step +proj=unitconvert +xy_in=rad +xy_out=deg";
+void proj_hgridshift(benchmark::State& s, const std::string& gsb)
+{
+  const std::string def =
+      "+proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad +step +proj=hgridshift "
+      "+grids=" +
+      gsb + " +step +proj=unitconvert +xy_in=rad +xy_out=deg";
   bench_pe::run_proj(s, def.c_str(), points(), true);
 }
-void BM_proj_hgridshift(benchmark::State &s) { proj_hgridshift(s, grids().gsb); }
-void BM_proj_ntv2_hgridshift(benchmark::State &s) { proj_hgridshift(s, grids().tree_gsb); }
+void BM_proj_hgridshift(benchmark::State& s)
+{
+  proj_hgridshift(s, grids().gsb);
+}
+void BM_proj_ntv2_hgridshift(benchmark::State& s)
+{
+  proj_hgridshift(s, grids().tree_gsb);
+}
 BENCHMARK(BM_proj_hgridshift)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_proj_ntv2_hgridshift)->Unit(benchmark::kMillisecond);
 #endif
 
-}  // namespace
+} // namespace

@@ -14,13 +14,14 @@ namespace bench_pe {
 inline size_t proj_pairs(PJ* p, PJ_DIRECTION direction, std::vector<double>& pairs)
 {
   const size_t stride = 2 * sizeof(double), n = pairs.size() / 2;
-  return proj_trans_generic(p, direction, pairs.data(), stride, n, pairs.data() + 1, stride, n, nullptr, 0, 0,
-                            nullptr, 0, 0);
+  return proj_trans_generic(p, direction, pairs.data(), stride, n, pairs.data() + 1, stride, n,
+                            nullptr, 0, 0, nullptr, 0, 0);
 }
 
 // pairs are PROJ's input for the forward direction; an inverse run times the
 // inverse of their forward result.
-inline void run_proj(benchmark::State& state, const char* definition, std::vector<double> pairs, bool forward)
+inline void run_proj(benchmark::State& state, const char* definition, std::vector<double> pairs,
+                     bool forward)
 {
   PJ_CONTEXT* ctx = proj_context_create();
   PJ* p = proj_create(ctx, definition);
@@ -45,5 +46,5 @@ inline void run_proj(benchmark::State& state, const char* definition, std::vecto
   proj_context_destroy(ctx);
 }
 
-}  // namespace bench_pe
+} // namespace bench_pe
 #endif

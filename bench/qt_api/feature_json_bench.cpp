@@ -25,16 +25,18 @@ QCoreApplication& application()
 const QString& query_answer()
 {
   static const QString text = [] {
-    QString json = QStringLiteral(R"({"displayFieldName":"NAME","geometryType":"wexoGeometryPoint",)"
-                                  R"("spatialReference":{"wkid":4326},"fields":[)"
-                                  R"({"name":"OBJECTID","type":"wexoFieldTypeOID","alias":"OBJECTID"}],)"
-                                  R"("features":[)");
+    QString json =
+        QStringLiteral(R"({"displayFieldName":"NAME","geometryType":"wexoGeometryPoint",)"
+                       R"("spatialReference":{"wkid":4326},"fields":[)"
+                       R"({"name":"OBJECTID","type":"wexoFieldTypeOID","alias":"OBJECTID"}],)"
+                       R"("features":[)");
     for (int i = 0; i < feature_count; ++i) {
       if (i)
         json += QLatin1Char(',');
-      json += QStringLiteral(R"({"attributes":{"OBJECTID":%1,"NAME":"Station %1","DEPTH":%2,"CODE":%3,)"
-                             R"("KIND":"buoy","OWNER":"harbour office","ACTIVE":1,"SURVEYED":1700000000000,)"
-                             R"("TEMP":%4,"NOTE":"none"},"geometry":{"x":%5,"y":%6}})")
+      json += QStringLiteral(
+                  R"({"attributes":{"OBJECTID":%1,"NAME":"Station %1","DEPTH":%2,"CODE":%3,)"
+                  R"("KIND":"buoy","OWNER":"harbour office","ACTIVE":1,"SURVEYED":1700000000000,)"
+                  R"("TEMP":%4,"NOTE":"none"},"geometry":{"x":%5,"y":%6}})")
                   .arg(i)
                   .arg(i * 0.25)
                   .arg(i % 97)
@@ -90,6 +92,6 @@ void qjsondocument_to_json(benchmark::State& state)
 }
 BENCHMARK(qjsondocument_to_json)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -57,7 +57,8 @@ Gavlin_test::Local_service& service(int count)
   auto& slot = services[count];
   if (!slot) {
     slot = std::make_unique<Gavlin_test::Local_service>(false);
-    slot->route(layer_path, Gavlin_test::Http_response::json(R"({"id":0,"name":"Bench","type":"Feature Layer",
+    slot->route(layer_path,
+                Gavlin_test::Http_response::json(R"({"id":0,"name":"Bench","type":"Feature Layer",
       "objectIdField":"OBJECTID","geometryType":"wexoGeometryPoint","capabilities":"Query",
       "extent":{"xmin":0,"ymin":0,"xmax":1000,"ymax":1000,"spatialReference":{"wkid":3857}}})"));
     slot->route(QString(layer_path) + "/query", Gavlin_test::Http_response::json(points(count)));
@@ -115,14 +116,28 @@ void query_and_add(benchmark::State& state, int count)
   }
 }
 
-void BM_snapshot_in_feature_layer(benchmark::State& state) { fetch_into_layer(state, 50000); }
-void BM_snapshot_by_query_task_and_add_graphics(benchmark::State& state) { query_and_add(state, 50000); }
-void BM_on_demand_refetch_in_feature_layer(benchmark::State& state) { fetch_into_layer(state, 5000); }
-void BM_on_demand_refetch_by_query_task_and_add_graphics(benchmark::State& state) { query_and_add(state, 5000); }
+void BM_snapshot_in_feature_layer(benchmark::State& state)
+{
+  fetch_into_layer(state, 50000);
+}
+void BM_snapshot_by_query_task_and_add_graphics(benchmark::State& state)
+{
+  query_and_add(state, 50000);
+}
+void BM_on_demand_refetch_in_feature_layer(benchmark::State& state)
+{
+  fetch_into_layer(state, 5000);
+}
+void BM_on_demand_refetch_by_query_task_and_add_graphics(benchmark::State& state)
+{
+  query_and_add(state, 5000);
+}
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_snapshot_in_feature_layer)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_snapshot_by_query_task_and_add_graphics)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_on_demand_refetch_in_feature_layer)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_on_demand_refetch_by_query_task_and_add_graphics)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_on_demand_refetch_by_query_task_and_add_graphics)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

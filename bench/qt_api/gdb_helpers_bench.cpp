@@ -40,7 +40,8 @@ void BM_local_cursor_to_feature_set_json(benchmark::State& state)
   for (auto _ : state) {
     const auto connection = wells.lock_connection();
     Gavlin::gdb::Cursor cursor = Gavlin::query_local_cursor(every, wells);
-    const QString json = Gavlin::cursor_to_feature_set_json(cursor, true, "SHAPE", "wexoGeometryPoint", true, wgs84);
+    const QString json =
+        Gavlin::cursor_to_feature_set_json(cursor, true, "SHAPE", "wexoGeometryPoint", true, wgs84);
     benchmark::DoNotOptimize(json.size());
   }
   state.SetItemsProcessed(state.iterations() * well_count);
@@ -86,14 +87,16 @@ BENCHMARK(BM_gdal_sqlite_table_to_geojson)->Unit(benchmark::kMillisecond);
 const QString& large_layer_description()
 {
   static const QString text = [] {
-    QJsonObject layer = QJsonDocument::fromJson(QByteArray::fromStdString(local_wells::layer_json())).object();
+    QJsonObject layer =
+        QJsonDocument::fromJson(QByteArray::fromStdString(local_wells::layer_json())).object();
     QJsonArray fields = layer.value("fields").toArray();
     QByteArray json;
     for (int i = 0; json.size() < 2 * 1024 * 1024; ++i) {
       for (int added = 0; added < 500; ++added, ++i) {
         QJsonArray codes;
         for (int code = 0; code < 8; ++code)
-          codes.append(QJsonObject{{"name", QString("value %1 of field %2").arg(code).arg(i)}, {"code", code}});
+          codes.append(QJsonObject{{"name", QString("value %1 of field %2").arg(code).arg(i)},
+                                   {"code", code}});
         fields.append(QJsonObject{{"name", QString("FIELD_%1").arg(i)},
                                   {"type", i % 2 ? "wexoFieldTypeInteger" : "wexoFieldTypeString"},
                                   {"alias", QString("Field number %1").arg(i)},
@@ -136,4 +139,4 @@ void BM_qjsondocument_from_json(benchmark::State& state)
 }
 BENCHMARK(BM_qjsondocument_from_json)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

@@ -68,7 +68,7 @@ struct Added_well {
 };
 Added_well added_well(int i)
 {
-  return {QString("added %1").arg(i), 1 + i % 3, 5 + (i % 400) * 0.5, 1 + i % 2,
+  return {QString("added %1").arg(i),          1 + i % 3,        5 + (i % 400) * 0.5,  1 + i % 2,
           QDate(2020, 1, 1).addDays(i % 1000), -170.0 + i % 340, -60.0 + i / 340 % 120};
 }
 
@@ -123,7 +123,8 @@ void BM_local_query_floor_rows_and_feature_objects(benchmark::State& state)
   Wexo_ostrel::Geometry::Spatial_reference_precision_descriptor grid;
   {
     const auto cache = Wexo_ostrel::Map_renderer::Feature_cache::open(wells_file(), false);
-    for (const auto& field : cache->get_feature_sources().at(0)->get_table()->describe().get_fields_())
+    for (const auto& field :
+         cache->get_feature_sources().at(0)->get_table()->describe().get_fields_())
       if (field.get_type() == Wexo_ostrel::Geodatabase::Value_type::geometry)
         grid = field.get_spatial_ref()->get_precision();
   }
@@ -179,7 +180,8 @@ BENCHMARK(BM_local_query_floor_rows_and_feature_objects)->Unit(benchmark::kMilli
 // A fresh table for each round: a copy of a file without wells.
 std::string empty_copy(const std::string& name)
 {
-  const std::string empty = local_wells::make_file(local_wells::bench_folder() + "/wells_empty.geodatabase", 0);
+  const std::string empty =
+      local_wells::make_file(local_wells::bench_folder() + "/wells_empty.geodatabase", 0);
   const std::string copy = local_wells::bench_folder() + "/" + name;
   std::filesystem::copy_file(empty, copy, std::filesystem::copy_options::overwrite_existing);
   return copy;
@@ -192,12 +194,13 @@ QList<Feature*> added_features(GeodatabaseFeatureTable* table)
   QList<Feature*> features;
   for (int i = 0; i < added_count; ++i) {
     const Added_well well = added_well(i);
-    features.append(new GeodatabaseFeature({{"Name", well.name},
-                                            {"Kind", well.kind},
-                                            {"Depth", well.depth},
-                                            {"Status", well.status},
-                                            {"Drilled", QDateTime(well.drilled, QTime(0, 0), Qt::UTC)}},
-                                           table, Point(well.x, well.y, wgs84)));
+    features.append(
+        new GeodatabaseFeature({{"Name", well.name},
+                                {"Kind", well.kind},
+                                {"Depth", well.depth},
+                                {"Status", well.status},
+                                {"Drilled", QDateTime(well.drilled, QTime(0, 0), Qt::UTC)}},
+                               table, Point(well.x, well.y, wgs84)));
   }
   return features;
 }
@@ -207,7 +210,8 @@ void BM_local_add_features(benchmark::State& state)
   application();
   for (auto _ : state) {
     state.PauseTiming();
-    auto geodatabase = std::make_unique<Geodatabase>(QString::fromStdString(empty_copy("wells_added.geodatabase")));
+    auto geodatabase = std::make_unique<Geodatabase>(
+        QString::fromStdString(empty_copy("wells_added.geodatabase")));
     GeodatabaseFeatureTable* table = geodatabase->geodatabaseFeatureTableByLayerId(0);
     // The features are made inside the timing, as GDAL's side makes its own;
     // the table keeps those it adds and releases them when it goes.
@@ -249,13 +253,16 @@ const std::vector<Stored_well>& stored_wells()
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
       sqlite3_stmt* rows = nullptr;
-      sqlite3_prepare_v2(db, "SELECT Name, Kind, Depth, Status, Drilled, GlobalID, SHAPE FROM Wells ORDER BY OBJECTID",
-                         -1, &rows, nullptr);
+      sqlite3_prepare_v2(
+          db,
+          "SELECT Name, Kind, Depth, Status, Drilled, GlobalID, SHAPE FROM Wells ORDER BY OBJECTID",
+          -1, &rows, nullptr);
       while (sqlite3_step(rows) == SQLITE_ROW) {
         const auto* shape = static_cast<const unsigned char*>(sqlite3_column_blob(rows, 6));
-        out.push_back({reinterpret_cast<const char*>(sqlite3_column_text(rows, 0)), sqlite3_column_int(rows, 1),
-                       sqlite3_column_double(rows, 2), sqlite3_column_int(rows, 3),
-                       sqlite3_column_double(rows, 4), reinterpret_cast<const char*>(sqlite3_column_text(rows, 5)),
+        out.push_back({reinterpret_cast<const char*>(sqlite3_column_text(rows, 0)),
+                       sqlite3_column_int(rows, 1), sqlite3_column_double(rows, 2),
+                       sqlite3_column_int(rows, 3), sqlite3_column_double(rows, 4),
+                       reinterpret_cast<const char*>(sqlite3_column_text(rows, 5)),
                        std::vector<unsigned char>(shape, shape + sqlite3_column_bytes(rows, 6))});
       }
       sqlite3_finalize(rows);
@@ -266,7 +273,10 @@ const std::vector<Stored_well>& stored_wells()
   return wells;
 }
 
-bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+bool exec(sqlite3* db, const char* sql)
+{
+  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 
 // The floor under adding features: the same rows stored by SQLite alone
 // into a copy of the empty file, in one transaction, with the table's own
@@ -292,20 +302,24 @@ void BM_local_add_floor_stored_insert(benchmark::State& state)
     sqlite3_stmt* insert = nullptr;
     stored = exec(db, "BEGIN") &&
              exec(db, "SELECT BeginIndexEntryBatch('st_spindex__Wells_SHAPE', 'Wells')") &&
-             sqlite3_prepare_v2(db,
-                                "INSERT INTO Wells (Name, Kind, Depth, Status, Drilled, GlobalID, SHAPE) "
-                                "VALUES (?, ?, ?, ?, ?, ?, ?)",
-                                -1, &insert, nullptr) == SQLITE_OK;
+             sqlite3_prepare_v2(
+                 db,
+                 "INSERT INTO Wells (Name, Kind, Depth, Status, Drilled, GlobalID, SHAPE) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?)",
+                 -1, &insert, nullptr) == SQLITE_OK;
     for (const Stored_well& well : wells) {
       if (!stored)
         break;
-      sqlite3_bind_text(insert, 1, well.name.c_str(), static_cast<int>(well.name.size()), SQLITE_STATIC);
+      sqlite3_bind_text(insert, 1, well.name.c_str(), static_cast<int>(well.name.size()),
+                        SQLITE_STATIC);
       sqlite3_bind_int(insert, 2, well.kind);
       sqlite3_bind_double(insert, 3, well.depth);
       sqlite3_bind_int(insert, 4, well.status);
       sqlite3_bind_double(insert, 5, well.drilled);
-      sqlite3_bind_text(insert, 6, well.global_id.c_str(), static_cast<int>(well.global_id.size()), SQLITE_STATIC);
-      sqlite3_bind_blob(insert, 7, well.shape.data(), static_cast<int>(well.shape.size()), SQLITE_STATIC);
+      sqlite3_bind_text(insert, 6, well.global_id.c_str(), static_cast<int>(well.global_id.size()),
+                        SQLITE_STATIC);
+      sqlite3_bind_blob(insert, 7, well.shape.data(), static_cast<int>(well.shape.size()),
+                        SQLITE_STATIC);
       stored = sqlite3_step(insert) == SQLITE_DONE;
       sqlite3_reset(insert);
     }
@@ -367,9 +381,11 @@ void gdal_geopackage_insert(benchmark::State& state, const char* synchronous)
     OSRImportFromEPSG(wgs84, 4326);
     OGRLayerH layer = GDALDatasetCreateLayer(dataset, "wells", wgs84, wkb_point, nullptr);
     OSRDestroySpatialReference(wgs84);
-    const std::pair<const char*, int> columns[] = {
-        {"Name", oft_string}, {"Kind", oft_integer}, {"Depth", oft_real}, {"Status", oft_integer},
-        {"Drilled", oft_date_time}};
+    const std::pair<const char*, int> columns[] = {{"Name", oft_string},
+                                                   {"Kind", oft_integer},
+                                                   {"Depth", oft_real},
+                                                   {"Status", oft_integer},
+                                                   {"Drilled", oft_date_time}};
     for (const auto& column : columns) {
       OGRFieldDefnH field = OGR_Fld_Create(column.first, column.second);
       OGR_L_CreateField(layer, field, 1);
@@ -386,7 +402,8 @@ void gdal_geopackage_insert(benchmark::State& state, const char* synchronous)
       OGR_F_SetFieldInteger(feature, 1, well.kind);
       OGR_F_SetFieldDouble(feature, 2, well.depth);
       OGR_F_SetFieldInteger(feature, 3, well.status);
-      OGR_F_SetFieldDateTime(feature, 4, well.drilled.year(), well.drilled.month(), well.drilled.day(), 0, 0, 0, 100);
+      OGR_F_SetFieldDateTime(feature, 4, well.drilled.year(), well.drilled.month(),
+                             well.drilled.day(), 0, 0, 0, 100);
       OGRGeometryH point = OGR_G_CreateGeometry(wkb_point);
       OGR_G_SetPoint_2D(point, 0, well.x, well.y);
       OGR_F_SetGeometryDirectly(feature, point);
@@ -422,4 +439,4 @@ void BM_gdal_geopackage_insert_synced(benchmark::State& state)
 BENCHMARK(BM_gdal_geopackage_insert_synced)->Unit(benchmark::kMillisecond);
 #endif
 
-}  // namespace
+} // namespace

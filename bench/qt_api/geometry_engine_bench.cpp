@@ -102,7 +102,8 @@ void BM_core_intersect_1k(benchmark::State& state)
 {
   const auto op = core::Operator_intersection::local();
   for (auto _ : state)
-    benchmark::DoNotOptimize(op->execute(polygon_a().core(), polygon_b().core(), web().core(), nullptr));
+    benchmark::DoNotOptimize(
+        op->execute(polygon_a().core(), polygon_b().core(), web().core(), nullptr));
 }
 BENCHMARK(BM_core_intersect_1k)->Unit(benchmark::kMicrosecond);
 
@@ -117,7 +118,8 @@ void BM_core_contains_1k(benchmark::State& state)
 {
   const auto op = core::Operator_contains::local();
   for (auto _ : state)
-    benchmark::DoNotOptimize(op->execute(*polygon_a().core(), *polygon_b().core(), web().core(), nullptr));
+    benchmark::DoNotOptimize(
+        op->execute(*polygon_a().core(), *polygon_b().core(), web().core(), nullptr));
 }
 BENCHMARK(BM_core_contains_1k)->Unit(benchmark::kMicrosecond);
 
@@ -140,7 +142,8 @@ void BM_core_contains_inner_1k(benchmark::State& state)
 {
   const auto op = core::Operator_contains::local();
   for (auto _ : state)
-    benchmark::DoNotOptimize(op->execute(*polygon_a().core(), *polygon_inner().core(), web().core(), nullptr));
+    benchmark::DoNotOptimize(
+        op->execute(*polygon_a().core(), *polygon_inner().core(), web().core(), nullptr));
 }
 BENCHMARK(BM_core_contains_inner_1k)->Unit(benchmark::kMicrosecond);
 
@@ -149,7 +152,8 @@ struct Geos_pair {
   GEOSContextHandle_t context = GEOS_init_r();
   GEOSGeometry* a = nullptr;
   GEOSGeometry* b = nullptr;
-  static GEOSGeometry* make(GEOSContextHandle_t c, const std::vector<std::pair<double, double>>& ring)
+  static GEOSGeometry* make(GEOSContextHandle_t c,
+                            const std::vector<std::pair<double, double>>& ring)
   {
     GEOSCoordSequence* s = GEOSCoordSeq_create_r(c, static_cast<unsigned>(ring.size() + 1), 2);
     for (std::size_t i = 0; i <= ring.size(); ++i) {
@@ -251,7 +255,7 @@ void BM_geographiclib_polyline_length_10k(benchmark::State& state)
 BENCHMARK(BM_geographiclib_polyline_length_10k)->Unit(benchmark::kMicrosecond);
 #endif
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -299,4 +303,4 @@ void BM_geographiclib_mgrs_100k(benchmark::State& state)
 BENCHMARK(BM_geographiclib_mgrs_100k)->Unit(benchmark::kMillisecond);
 #endif
 
-}  // namespace
+} // namespace

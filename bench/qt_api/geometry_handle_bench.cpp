@@ -89,4 +89,4 @@ void BM_geos_coordinate_sequence_line_string(benchmark::State& state)
 BENCHMARK(BM_geos_coordinate_sequence_line_string)->Unit(benchmark::kMillisecond);
 #endif
 
-}  // namespace
+} // namespace

@@ -38,8 +38,9 @@ QCoreApplication& application()
 
 QByteArray record_set_reply(int count)
 {
-  QByteArray out = R"({"paramName":"out","dataType":"GPFeatureRecordSetLayer","value":{)"
-                   R"("geometryType":"wexoGeometryPoint","spatialReference":{"wkid":4326},"features":[)";
+  QByteArray out =
+      R"({"paramName":"out","dataType":"GPFeatureRecordSetLayer","value":{)"
+      R"("geometryType":"wexoGeometryPoint","spatialReference":{"wkid":4326},"features":[)";
   for (int i = 0; i < count; ++i) {
     if (i)
       out += ',';
@@ -89,8 +90,8 @@ BENCHMARK(BM_record_set_variant_map_only)->Unit(benchmark::kMillisecond);
 void BM_export_parameters_fields(benchmark::State& state)
 {
   application();
-  const Gavlin::ExportTileCacheParameters p(Gavlin::Envelope(0, 0, 1, 1, Gavlin::SpatialReference(4326)), 0, 0,
-                                            false);
+  const Gavlin::ExportTileCacheParameters p(
+      Gavlin::Envelope(0, 0, 1, 1, Gavlin::SpatialReference(4326)), 0, 0, false);
   for (auto _ : state)
     benchmark::DoNotOptimize(p.generateRequestParams());
 }
@@ -103,31 +104,37 @@ struct Cache_service {
   {
     service.start_on_own_thread();
     const QByteArray bytes(4096, 'x');
-    service.route("/tiles/MapServer", Http_response::json(R"({"tileInfo":{"lods":[{"level":0,"scale":1000}]}})"));
-    service.route("/tiles/MapServer/exportTiles/submitJob", Http_response::json(R"({"jobId":"j1"})"));
+    service.route("/tiles/MapServer",
+                  Http_response::json(R"({"tileInfo":{"lods":[{"level":0,"scale":1000}]}})"));
+    service.route("/tiles/MapServer/exportTiles/submitJob",
+                  Http_response::json(R"({"jobId":"j1"})"));
     service.route("/tiles/MapServer/exportTiles/jobs/j1",
                   Http_response::json(R"({"jobId":"j1","jobStatus":"wexoJobSucceeded"})"));
-    service.route("/tiles/MapServer/exportTiles/jobs/j1/results/out_service_url",
-                  Http_response::json(R"({"paramName":"out_service_url","dataType":"GPString","value":")" +
-                                      service.url("/out/j1").toUtf8() + "\"}"));
+    service.route(
+        "/tiles/MapServer/exportTiles/jobs/j1/results/out_service_url",
+        Http_response::json(R"({"paramName":"out_service_url","dataType":"GPString","value":")" +
+                            service.url("/out/j1").toUtf8() + "\"}"));
     service.route("/files/*", Http_response::text(bytes));
     service.route("/out/j1", Http_response::json(R"({"folders":[{"name":"Layers","url":")" +
                                                  service.url("/out/j1/Layers").toUtf8() + "\"}]}"));
     auto file_entry = [this](const QString& path) {
       const QString url = service.url("/files/" + path);
       urls.append(url);
-      return R"({"name":")" + path.section('/', -1).toUtf8() + R"(","url":")" + url.toUtf8() + "\"}";
+      return R"({"name":")" + path.section('/', -1).toUtf8() + R"(","url":")" + url.toUtf8() +
+             "\"}";
     };
     service.route("/out/j1/Layers",
-                  Http_response::json(R"({"files":[)" + file_entry("Layers/conf.cdi") + "," +
-                                      file_entry("Layers/conf.xml") + R"(],"folders":[{"name":"L00","url":")" +
-                                      service.url("/out/j1/Layers/L00").toUtf8() + R"("},{"name":"L01","url":")" +
-                                      service.url("/out/j1/Layers/L01").toUtf8() + "\"}]}"));
+                  Http_response::json(
+                      R"({"files":[)" + file_entry("Layers/conf.cdi") + "," +
+                      file_entry("Layers/conf.xml") + R"(],"folders":[{"name":"L00","url":")" +
+                      service.url("/out/j1/Layers/L00").toUtf8() + R"("},{"name":"L01","url":")" +
+                      service.url("/out/j1/Layers/L01").toUtf8() + "\"}]}"));
     for (const char* level : {"L00", "L01"}) {
       QByteArray files;
       for (int i = 0; i < 49; ++i)
         files += (i ? "," : "") + file_entry(QString("Layers/%1/R%2.bundle").arg(level).arg(i));
-      service.route(QString("/out/j1/Layers/") + level, Http_response::json(R"({"files":[)" + files + "]}"));
+      service.route(QString("/out/j1/Layers/") + level,
+                    Http_response::json(R"({"files":[)" + files + "]}"));
     }
   }
   Local_service service;
@@ -144,8 +151,8 @@ void BM_export_cache_tree_100_files(benchmark::State& state)
 {
   application();
   Cache_service& cache = cache_service();
-  const Gavlin::ExportTileCacheParameters p(Gavlin::Envelope(0, 0, 1, 1, Gavlin::SpatialReference(4326)), 0, 0,
-                                            false);
+  const Gavlin::ExportTileCacheParameters p(
+      Gavlin::Envelope(0, 0, 1, 1, Gavlin::SpatialReference(4326)), 0, 0, false);
   for (auto _ : state) {
     QTemporaryDir dir;
     Gavlin::ExportTileCacheTask task(cache.service.url("/tiles/MapServer"));
@@ -153,7 +160,8 @@ void BM_export_cache_tree_100_files(benchmark::State& state)
     // Waits without spinning: on one core a busy wait would take the
     // worker's time.
     QEventLoop loop;
-    QObject::connect(&task, &Gavlin::ExportTileCacheTask::exportTileCacheComplete, &loop, &QEventLoop::quit);
+    QObject::connect(&task, &Gavlin::ExportTileCacheTask::exportTileCacheComplete, &loop,
+                     &QEventLoop::quit);
     task.exportTileCache(p, dir.path());
     loop.exec();
   }

@@ -56,7 +56,10 @@ QCoreApplication& application()
   return app;
 }
 
-std::string folder() { return (std::filesystem::temp_directory_path() / "gavlin_gpkg_scan_bench").string(); }
+std::string folder()
+{
+  return (std::filesystem::temp_directory_path() / "gavlin_gpkg_scan_bench").string();
+}
 
 #if defined(GAVLIN_BENCH_HAVE_GDAL)
 // The layer written by GDAL from a CSV of WKT rows, as ogr2ogr -f GPKG
@@ -76,23 +79,32 @@ std::string gdal_geopackage(const std::string& name, bool polygons)
       const double x = -179 + (i % 350);
       const double y = -80 + (i / 350) * 0.5;
       if (polygons)
-        std::snprintf(row, sizeof row, "%d,%d,p%d,\"POLYGON ((%g %g,%g %g,%g %g,%g %g,%g %g))\"\n", i + 1, i % 3,
-                      i, x, y, x, y + 0.4, x + 0.8, y + 0.4, x + 0.8, y, x, y);
+        std::snprintf(row, sizeof row, "%d,%d,p%d,\"POLYGON ((%g %g,%g %g,%g %g,%g %g,%g %g))\"\n",
+                      i + 1, i % 3, i, x, y, x, y + 0.4, x + 0.8, y + 0.4, x + 0.8, y, x, y);
       else
-        std::snprintf(row, sizeof row, "%d,%d,p%d,\"POINT (%g %g)\"\n", i + 1, i % 3, i, x + 0.25, y + 0.125);
+        std::snprintf(row, sizeof row, "%d,%d,p%d,\"POINT (%g %g)\"\n", i + 1, i % 3, i, x + 0.25,
+                      y + 0.125);
       out << row;
     }
   }
   GDALAllRegister();
   const char* const csv_options[] = {"KEEP_GEOM_COLUMNS=NO", "AUTODETECT_TYPE=YES", nullptr};
-  GDALDatasetH source = GDALOpenEx(csv.c_str(), gdal_vector_read_only, nullptr, csv_options, nullptr);
+  GDALDatasetH source =
+      GDALOpenEx(csv.c_str(), gdal_vector_read_only, nullptr, csv_options, nullptr);
   std::string type = polygons ? "POLYGON" : "POINT";
-  char* argv[] = {const_cast<char*>("-f"),      const_cast<char*>("GPKG"),      const_cast<char*>("-nln"),
-                  const_cast<char*>(name.c_str()), const_cast<char*>("-a_srs"),  const_cast<char*>("EPSG:4326"),
-                  const_cast<char*>("-nlt"),    const_cast<char*>(type.c_str()), nullptr};
+  char* argv[] = {const_cast<char*>("-f"),
+                  const_cast<char*>("GPKG"),
+                  const_cast<char*>("-nln"),
+                  const_cast<char*>(name.c_str()),
+                  const_cast<char*>("-a_srs"),
+                  const_cast<char*>("EPSG:4326"),
+                  const_cast<char*>("-nlt"),
+                  const_cast<char*>(type.c_str()),
+                  nullptr};
   GDALVectorTranslateOptions* options = GDALVectorTranslateOptionsNew(argv, nullptr);
   int usage_error = 0;
-  GDALDatasetH written = GDALVectorTranslate(file.c_str(), nullptr, 1, &source, options, &usage_error);
+  GDALDatasetH written =
+      GDALVectorTranslate(file.c_str(), nullptr, 1, &source, options, &usage_error);
   GDALVectorTranslateOptionsFree(options);
   if (written)
     GDALClose(written);
@@ -117,7 +129,8 @@ Sums ours(const std::string& file, const std::string& layer, bool polygons, Read
   application();
   Sums sums;
   Geodatabase geodatabase(QString::fromStdString(file));
-  GeodatabaseFeatureTable* table = geodatabase.geodatabaseFeatureTableByLayerName(QString::fromStdString(layer));
+  GeodatabaseFeatureTable* table =
+      geodatabase.geodatabaseFeatureTableByLayerName(QString::fromStdString(layer));
   if (!table)
     return sums;
   QObject::connect(table, &FeatureTable::queryFeaturesComplete, [&](FeatureResult* result) {
@@ -180,7 +193,8 @@ Sums ogr(const std::string& file, const std::string& layer_name, bool polygons, 
 
 bool same(const Sums& a, const Sums& b)
 {
-  return a.features == b.features && a.kinds == b.kinds && std::fabs(a.coordinates - b.coordinates) < 1e-6;
+  return a.features == b.features && a.kinds == b.kinds &&
+         std::fabs(a.coordinates - b.coordinates) < 1e-6;
 }
 
 template <typename Reader>
@@ -202,10 +216,16 @@ void run(benchmark::State& state, Reader reader, const char* layer, bool polygon
   state.SetItemsProcessed(features);
 }
 
-#define GPKG_SCAN_PAIR(name, layer, polygons, read)                                                                \
-  void BM_##name##_ours(benchmark::State& state) { run(state, ours, layer, polygons, read); }                      \
-  BENCHMARK(BM_##name##_ours)->Unit(benchmark::kMillisecond);                                                      \
-  void BM_##name##_ogr(benchmark::State& state) { run(state, ogr, layer, polygons, read); }                        \
+#define GPKG_SCAN_PAIR(name, layer, polygons, read)                                                \
+  void BM_##name##_ours(benchmark::State& state)                                                   \
+  {                                                                                                \
+    run(state, ours, layer, polygons, read);                                                       \
+  }                                                                                                \
+  BENCHMARK(BM_##name##_ours)->Unit(benchmark::kMillisecond);                                      \
+  void BM_##name##_ogr(benchmark::State& state)                                                    \
+  {                                                                                                \
+    run(state, ogr, layer, polygons, read);                                                        \
+  }                                                                                                \
   BENCHMARK(BM_##name##_ogr)->Unit(benchmark::kMillisecond)
 
 GPKG_SCAN_PAIR(points_scan, "points", false, Read::everything);
@@ -214,6 +234,6 @@ GPKG_SCAN_PAIR(polygons_window, "polygons", true, Read::window);
 GPKG_SCAN_PAIR(points_where, "points", false, Read::where);
 #endif
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -118,7 +118,8 @@ void BM_add_graphic_single_engine_calls(benchmark::State& state)
     std::vector<std::shared_ptr<mr::Graphic_2D>> graphics;
     graphics.reserve(graphics_count);
     for (int i = 0; i < graphics_count; ++i)
-      graphics.push_back(mr::Graphic_2D::create(Gavlin::core_symbol_of(marker()), std::make_shared<Wexo_ostrel::Geometry::Point>(i, -i)));
+      graphics.push_back(mr::Graphic_2D::create(
+          Gavlin::core_symbol_of(marker()), std::make_shared<Wexo_ostrel::Geometry::Point>(i, -i)));
     state.ResumeTiming();
 
     int last = -1;
@@ -139,8 +140,9 @@ namespace mr = Wexo_ostrel::Map_renderer;
 
 std::shared_ptr<mr::Map> bench_map()
 {
-  auto map = mr::Map::create(nullptr, nullptr, 96.0f, 72.0f, false, false, Wexo_ostrel::HAL::Frame_buffer::native,
-                             nullptr, Wexo_ostrel::Cim_rasterizer::Color_RGBA{});
+  auto map = mr::Map::create(nullptr, nullptr, 96.0f, 72.0f, false, false,
+                             Wexo_ostrel::HAL::Frame_buffer::native, nullptr,
+                             Wexo_ostrel::Cim_rasterizer::Color_RGBA{});
   map->set_size(1024, 768);
   map->un_pause(nullptr);
   return map;
@@ -152,7 +154,8 @@ std::vector<std::shared_ptr<mr::Graphic>> engine_points(int count)
   out.reserve(count);
   const auto symbol = Gavlin::core_symbol_of(marker());
   for (int i = 0; i < count; ++i)
-    out.push_back(mr::Graphic_2D::create(symbol, std::make_shared<Wexo_ostrel::Geometry::Point>(i % 1000, i / 1000)));
+    out.push_back(mr::Graphic_2D::create(
+        symbol, std::make_shared<Wexo_ostrel::Geometry::Point>(i % 1000, i / 1000)));
   return out;
 }
 
@@ -216,7 +219,8 @@ void BM_build_points_straight_through_the_factory(benchmark::State& state)
     auto factory = buffer->create_sequence_factory(mr::Sequence_factory_mode::all, -1.0, 1.0);
     int id = 1;
     for (const auto& p : points) {
-      auto group = factory->create(symbol, p, {0, id, 0}, 0.0f, id, {0, 0}, mr::Line_connector_mode::as_symbol);
+      auto group = factory->create(symbol, p, {0, id, 0}, 0.0f, id, {0, 0},
+                                   mr::Line_connector_mode::as_symbol);
       if (group)
         group->add_to_buffer(buffer);
       ++id;
@@ -229,7 +233,9 @@ void BM_build_points_straight_through_the_factory(benchmark::State& state)
   }
   state.SetItemsProcessed(state.iterations() * graphics_count);
 }
-BENCHMARK(BM_build_points_straight_through_the_factory)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_build_points_straight_through_the_factory)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A pulse that finds nothing changed.
 void BM_idle_prepare_of_ten_thousand_markers(benchmark::State& state)
@@ -250,4 +256,4 @@ void BM_idle_prepare_of_ten_thousand_markers(benchmark::State& state)
 }
 BENCHMARK(BM_idle_prepare_of_ten_thousand_markers)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace

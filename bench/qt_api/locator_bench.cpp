@@ -78,8 +78,9 @@ QByteArray batch_reply()
   for (int i = 0; i < 1000; ++i) {
     if (i)
       out += ',';
-    out += R"({"address":")" + QByteArray::number(i) + R"( Main St","location":{"x":)" + QByteArray::number(i) +
-           R"(,"y":1},"score":90,"attributes":{"ResultID":)" + QByteArray::number(i) + "}}";
+    out += R"({"address":")" + QByteArray::number(i) + R"( Main St","location":{"x":)" +
+           QByteArray::number(i) + R"(,"y":1},"score":90,"attributes":{"ResultID":)" +
+           QByteArray::number(i) + "}}";
   }
   return out + "]}";
 }
@@ -207,21 +208,23 @@ void BM_plain_batch_1000(benchmark::State& state)
     }
     QUrl url(service().url("/geo/geocodeAddresses"));
     QUrlQuery query;
-    query.addQueryItem("addresses",
-                       QString::fromUtf8(QJsonDocument(QJsonObject{{"records", records}}).toJson(QJsonDocument::Compact)));
+    query.addQueryItem(
+        "addresses",
+        QString::fromUtf8(
+            QJsonDocument(QJsonObject{{"records", records}}).toJson(QJsonDocument::Compact)));
     query.addQueryItem("f", "json");
     url.setQuery(query);
     const QJsonDocument reply = QJsonDocument::fromJson(plain_get(manager, url));
     int read = 0;
     for (const QJsonValue& location : reply.object().value("locations").toArray()) {
       const QJsonObject object = location.toObject();
-      read += object.value("address").toString().size() + object.value("attributes").toObject().size();
+      read +=
+          object.value("address").toString().size() + object.value("attributes").toObject().size();
     }
     benchmark::DoNotOptimize(read);
   }
 }
 BENCHMARK(BM_plain_batch_1000)->Unit(benchmark::kMillisecond);
-
 
 // A core geocoder whose answers cost what the wrapping costs to read:
 // ten candidates with a point and two attributes each.
@@ -241,7 +244,10 @@ public:
   }
   const std::vector<core::Field>& get_address_fields() const override { return fields_; }
   const std::vector<core::Field>& get_candidate_fields() const override { return fields_; }
-  const std::vector<core::Field>& get_intersection_candidate_fields() const override { return fields_; }
+  const std::vector<core::Field>& get_intersection_candidate_fields() const override
+  {
+    return fields_;
+  }
   const core::Field* get_single_line_field() const override { return nullptr; }
   const std::string& get_geocoder_description() const override { return description_; }
   std::shared_ptr<Wexo_ostrel::Geometry::Spatial_reference> get_spatial_reference() const override
@@ -257,7 +263,8 @@ public:
     benchmark::DoNotOptimize(address.size());
     out = answer_;
   }
-  void reverse_geocode(const Wexo_ostrel::Geometry::Point&, double, bool, const std::vector<std::string>*,
+  void reverse_geocode(const Wexo_ostrel::Geometry::Point&, double, bool,
+                       const std::vector<std::string>*,
                        const std::shared_ptr<Wexo_ostrel::Geometry::Spatial_reference>&,
                        std::vector<core::Address_candidate>& out) override
   {
@@ -359,9 +366,11 @@ void BM_floor_core_geocode_and_result_objects(benchmark::State& state)
     std::vector<std::pair<std::string, QString>> names;
     for (const core::Address_candidate& c : candidates) {
       auto* r = new Floor_local_result;
-      r->impl->location = Gavlin::Point(Gavlin::create_geometry_from_core(c.location, Gavlin::SpatialReference()));
+      r->impl->location =
+          Gavlin::Point(Gavlin::create_geometry_from_core(c.location, Gavlin::SpatialReference()));
       for (const auto& entry : c.attributes) {
-        auto name = std::find_if(names.begin(), names.end(), [&](const auto& n) { return n.first == entry.first; });
+        auto name = std::find_if(names.begin(), names.end(),
+                                 [&](const auto& n) { return n.first == entry.first; });
         if (name == names.end())
           name = names.insert(names.end(), {entry.first, QString::fromStdString(entry.first)});
         r->impl->attributes.insert(name->second, QString::fromStdString(entry.second));
@@ -401,8 +410,10 @@ void BM_floor_batch_1000_exchange_map_and_objects(benchmark::State& state)
         attributes.insert(it.key(), it.value());
       records.append(QJsonObject{{"attributes", attributes}});
     }
-    query.addQueryItem("addresses",
-                       QString::fromUtf8(QJsonDocument(QJsonObject{{"records", records}}).toJson(QJsonDocument::Compact)));
+    query.addQueryItem(
+        "addresses",
+        QString::fromUtf8(
+            QJsonDocument(QJsonObject{{"records", records}}).toJson(QJsonDocument::Compact)));
   }
   url.setQuery(query);
   for (auto _ : state) {
@@ -418,9 +429,11 @@ void BM_floor_batch_1000_exchange_map_and_objects(benchmark::State& state)
       r->score = location.value(QStringLiteral("score")).toInt();
       const QVariant point_value = location.value(QStringLiteral("location"));
       const QVariantMap& point = *static_cast<const QVariantMap*>(point_value.constData());
-      r->location = Gavlin::Point(point.value(QStringLiteral("x")).toDouble(), point.value(QStringLiteral("y")).toDouble());
+      r->location = Gavlin::Point(point.value(QStringLiteral("x")).toDouble(),
+                                  point.value(QStringLiteral("y")).toDouble());
       const QVariant attributes_value = location.value(QStringLiteral("attributes"));
-      const QVariantMap& attributes = *static_cast<const QVariantMap*>(attributes_value.constData());
+      const QVariantMap& attributes =
+          *static_cast<const QVariantMap*>(attributes_value.constData());
       for (auto it = attributes.cbegin(); it != attributes.cend(); ++it)
         r->attributes.insert(it.key(), it.value().toString());
       results.append(r);

@@ -83,10 +83,13 @@ private:
   void make_()
   {
     program_ = glCreateProgram();
-    glAttachShader(program_, shader_(GL_VERTEX_SHADER, "attribute vec2 p; varying vec2 t;"
-                                                       "void main() { t = p * 0.5 + 0.5; gl_Position = vec4(p, 0.0, 1.0); }"));
-    glAttachShader(program_, shader_(GL_FRAGMENT_SHADER, "precision mediump float; varying vec2 t; uniform sampler2D s;"
-                                                         "void main() { gl_FragColor = texture2D(s, t); }"));
+    glAttachShader(program_,
+                   shader_(GL_VERTEX_SHADER,
+                           "attribute vec2 p; varying vec2 t;"
+                           "void main() { t = p * 0.5 + 0.5; gl_Position = vec4(p, 0.0, 1.0); }"));
+    glAttachShader(program_, shader_(GL_FRAGMENT_SHADER,
+                                     "precision mediump float; varying vec2 t; uniform sampler2D s;"
+                                     "void main() { gl_FragColor = texture2D(s, t); }"));
     glBindAttribLocation(program_, 0, "p");
     glLinkProgram(program_);
     sampler_ = glGetUniformLocation(program_, "s");
@@ -97,7 +100,8 @@ private:
     glBindTexture(GL_TEXTURE_2D, texture_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, window_width, window_height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, window_width, window_height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, pixels.data());
     const float quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
     glGenBuffers(1, &buffer_);
     glBindBuffer(GL_ARRAY_BUFFER, buffer_);
@@ -122,11 +126,13 @@ public:
     set_initial_extent(Wexo_ostrel::Geometry::Envelope_2D(0, 0, window_width, window_height));
     set_initialized_(true);
   }
-  bool prepare(std::shared_ptr<Render_properties>&, const std::shared_ptr<mr::Display_properties>&) override
+  bool prepare(std::shared_ptr<Render_properties>&,
+               const std::shared_ptr<mr::Display_properties>&) override
   {
     return false;
   }
-  void draw(const std::shared_ptr<Wexo_ostrel::HAL::Device>&, const std::shared_ptr<Render_properties>&,
+  void draw(const std::shared_ptr<Wexo_ostrel::HAL::Device>&,
+            const std::shared_ptr<Render_properties>&,
             const std::shared_ptr<mr::Display_properties>&) override
   {
     quad_.draw();
@@ -250,4 +256,4 @@ void BM_idle_pulse(benchmark::State& state)
 }
 BENCHMARK(BM_idle_pulse)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace

@@ -67,11 +67,13 @@ void write_dictionary(const std::string& path)
 {
   sqlite3* db = nullptr;
   sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  exec(db, "CREATE TABLE CLASSES (ID INTEGER PRIMARY KEY, NAME TEXT);"
-           "INSERT INTO CLASSES VALUES (1, 'Point Symbol'), (2, 'Line Symbol'), (3, 'Polygon Symbol');"
-           "CREATE TABLE ITEMS (ID INTEGER PRIMARY KEY, NAME TEXT, Key TEXT, CATEGORY TEXT, CLASS INTEGER,"
-           " TAGS TEXT, CONTENT TEXT);"
-           "BEGIN");
+  exec(db,
+       "CREATE TABLE CLASSES (ID INTEGER PRIMARY KEY, NAME TEXT);"
+       "INSERT INTO CLASSES VALUES (1, 'Point Symbol'), (2, 'Line Symbol'), (3, 'Polygon Symbol');"
+       "CREATE TABLE ITEMS (ID INTEGER PRIMARY KEY, NAME TEXT, Key TEXT, CATEGORY TEXT, CLASS "
+       "INTEGER,"
+       " TAGS TEXT, CONTENT TEXT);"
+       "BEGIN");
   sqlite3_stmt* insert = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO ITEMS VALUES (?, ?, ?, ?, ?, ?, '{}')", -1, &insert, nullptr);
   char text[128];
@@ -85,7 +87,9 @@ void write_dictionary(const std::string& path)
     sqlite3_bind_text(insert, 4, text, -1, SQLITE_TRANSIENT);
     sqlite3_bind_int(insert, 5, i % 3 + 1);
     std::snprintf(text, sizeof text, "a%02d;b%02d;Generic;%s", i % 50, (i / 50) % 40,
-                  i % 3 == 0 ? "Unit" : i % 3 == 1 ? "Route" : "Zone");
+                  i % 3 == 0   ? "Unit"
+                  : i % 3 == 1 ? "Route"
+                               : "Zone");
     sqlite3_bind_text(insert, 6, text, -1, SQLITE_TRANSIENT);
     sqlite3_step(insert);
     sqlite3_reset(insert);
@@ -98,11 +102,15 @@ void write_dictionary(const std::string& path)
 struct Plain_engine : rule::Rule_engine {
   bool open(const std::string&) override { return true; }
   std::string version() const override { return "bench"; }
-  Wexo_ostrel::Geometry::Geometry::Geometry_type geometry_type(const rule::Symbol_attributes&) const override
+  Wexo_ostrel::Geometry::Geometry::Geometry_type
+  geometry_type(const rule::Symbol_attributes&) const override
   {
     return Wexo_ostrel::Geometry::Geometry::enum_point;
   }
-  rule::Symbol_pieces construct_cim_symbol(const rule::Symbol_attributes&) const override { return {}; }
+  rule::Symbol_pieces construct_cim_symbol(const rule::Symbol_attributes&) const override
+  {
+    return {};
+  }
 };
 
 struct Dictionary_data {
@@ -116,10 +124,12 @@ struct Dictionary_data {
   {
     file = dir.path().toStdString() + "/bench_dictionary.dat";
     write_dictionary(file);
-    rule::Symbol_dictionary::register_rule_engine("mil2525c", [] { return std::make_shared<Plain_engine>(); });
+    rule::Symbol_dictionary::register_rule_engine("mil2525c",
+                                                  [] { return std::make_shared<Plain_engine>(); });
     std::rename(file.c_str(), (dir.path().toStdString() + "/mil2525c.dat").c_str());
     file = dir.path().toStdString() + "/mil2525c.dat";
-    dictionary = std::make_unique<Gavlin::SymbolDictionary>(Gavlin::SymbolDictionaryType::Mil2525C, dir.path());
+    dictionary = std::make_unique<Gavlin::SymbolDictionary>(Gavlin::SymbolDictionaryType::Mil2525C,
+                                                            dir.path());
     if (!dictionary->isValid())
       throw std::runtime_error("the dictionary did not open");
     sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
@@ -183,7 +193,8 @@ struct Message_data {
   map_renderer_test::Running_map running;
   std::unique_ptr<Gavlin::MessageGroupLayer> group = std::make_unique<Gavlin::MessageGroupLayer>();
   std::unique_ptr<Gavlin::MessageProcessor> processor;
-  std::unique_ptr<Gavlin::MessageGroupLayer> core_group = std::make_unique<Gavlin::MessageGroupLayer>();
+  std::unique_ptr<Gavlin::MessageGroupLayer> core_group =
+      std::make_unique<Gavlin::MessageGroupLayer>();
   std::shared_ptr<mr::Message_processor> core;
   std::vector<Gavlin::Message> messages;
   std::vector<mr::Property_set> sets;
@@ -191,13 +202,15 @@ struct Message_data {
   Message_data()
   {
     folder.add_types({"unit.json"});
-    running.map->add_layer(static_cast<Gavlin::Message_group_layer_impl*>(group->getImpl())->core_group());
+    running.map->add_layer(
+        static_cast<Gavlin::Message_group_layer_impl*>(group->getImpl())->core_group());
     auto* core_group_impl = static_cast<Gavlin::Message_group_layer_impl*>(core_group->getImpl());
     running.map->add_layer(core_group_impl->core_group());
     // The other standard: the process keeps one dictionary per type, and
     // the search cases have the first standard's.
-    processor = std::make_unique<Gavlin::MessageProcessor>(Gavlin::SymbolDictionaryType::App6B, group.get(),
-                                                           QString::fromStdString(folder.path()), 1.0);
+    processor =
+        std::make_unique<Gavlin::MessageProcessor>(Gavlin::SymbolDictionaryType::App6B, group.get(),
+                                                   QString::fromStdString(folder.path()), 1.0);
     core = mr::Message_processor::create(
         mr::Message_processor::App_6b,
         std::dynamic_pointer_cast<mr::Message_processor::Add_graphics_layer_request_callback>(
@@ -206,7 +219,8 @@ struct Message_data {
     for (int i = 0; i < message_count; ++i) {
       const QString id = QStringLiteral("m%1").arg(i);
       messages.push_back(Gavlin::MessageHelper::createUpdateMessage(
-          Gavlin::SymbolDictionaryType::App6B, id, "Unit", {Gavlin::Point(i % 100 * 10.0, i / 100 * 10.0)},
+          Gavlin::SymbolDictionaryType::App6B, id, "Unit",
+          {Gavlin::Point(i % 100 * 10.0, i / 100 * 10.0)},
           {{"uniquedesignation", id}, {"sic", "SFGPUCI----"}}));
       // The set processMessage hands the core: the id first, then the pairs.
       mr::Property_set set;
@@ -258,4 +272,4 @@ void BM_process_messages_core(benchmark::State& state)
 }
 BENCHMARK(BM_process_messages_core)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

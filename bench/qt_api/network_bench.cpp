@@ -22,9 +22,9 @@
 
 namespace {
 
+using Gavlin::Tile_request_message;
 using Gavlin_test::Http_response;
 using Gavlin_test::Local_service;
-using Gavlin::Tile_request_message;
 
 constexpr int tiles_in_flight = 64;
 
@@ -73,7 +73,8 @@ void BM_tiles_through_dispatcher(benchmark::State& state)
   Local_service& service = tile_service();
   Gavlin::Dispatcher_thread dispatcher;
   Tile_sink sink;
-  QObject::connect(&sink, &Tile_sink::signal_tile_request, &dispatcher, &Gavlin::Dispatcher_thread::receive_tile_request);
+  QObject::connect(&sink, &Tile_sink::signal_tile_request, &dispatcher,
+                   &Gavlin::Dispatcher_thread::receive_tile_request);
   QObject::connect(&dispatcher, &Gavlin::Dispatcher_thread::signal_tile_response, &sink,
                    &Tile_sink::on_receive_tile_response);
   int id = 0;
@@ -107,7 +108,8 @@ void BM_tiles_plain_qnam(benchmark::State& state)
     QEventLoop loop;
     for (int i = 0; i < tiles_in_flight; ++i) {
       ++id;
-      const QUrl url(service.url(QStringLiteral("/MapServer/tile/5/%1/%2").arg(id / 100).arg(id % 100)));
+      const QUrl url(
+          service.url(QStringLiteral("/MapServer/tile/5/%1/%2").arg(id / 100).arg(id % 100)));
       QNetworkReply* reply = manager.get(QNetworkRequest(url));
       QObject::connect(reply, &QNetworkReply::finished, &loop, [&, reply] {
         benchmark::DoNotOptimize(reply->readAll());
@@ -126,16 +128,19 @@ BENCHMARK(BM_tiles_plain_qnam)->UseRealTime()->MinTime(2.0);
 const QString& service_answer()
 {
   static const QString text = [] {
-    QString t = QStringLiteral(R"({"objectIdFieldName":"OBJECTID","geometryType":"wexoGeometryPoint","features":[)");
+    QString t = QStringLiteral(
+        R"({"objectIdFieldName":"OBJECTID","geometryType":"wexoGeometryPoint","features":[)");
     for (int i = 0; t.size() < 5 * 1000 * 1000; ++i) {
       if (i)
         t += QLatin1Char(',');
-      t += QStringLiteral(R"({"attributes":{"OBJECTID":%1,"NAME":"Feature number %1","VALUE":%2,"ACTIVE":true,)"
-                          R"("NOTE":null},"geometry":{"x":%3,"y":%4,"spatialReference":{"wkid":4326}}})")
-               .arg(i)
-               .arg(i * 1.25)
-               .arg(-120.0 + i * 1e-4, 0, 'f', 6)
-               .arg(35.0 + i * 1e-4, 0, 'f', 6);
+      t +=
+          QStringLiteral(
+              R"({"attributes":{"OBJECTID":%1,"NAME":"Feature number %1","VALUE":%2,"ACTIVE":true,)"
+              R"("NOTE":null},"geometry":{"x":%3,"y":%4,"spatialReference":{"wkid":4326}}})")
+              .arg(i)
+              .arg(i * 1.25)
+              .arg(-120.0 + i * 1e-4, 0, 'f', 6)
+              .arg(35.0 + i * 1e-4, 0, 'f', 6);
     }
     t += QStringLiteral("]}");
     return t;
@@ -203,6 +208,6 @@ void BM_qjsondocument_depth(benchmark::State& state)
 }
 BENCHMARK(BM_qjsondocument_depth)->Arg(4)->Arg(32)->Arg(256)->Arg(500);
 
-}  // namespace
+} // namespace
 
 #include "network_bench.moc"

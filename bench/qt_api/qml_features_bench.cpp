@@ -25,7 +25,8 @@
 namespace {
 
 // Features with the attributes of a typical table row, owned by the parent.
-QList<Gavlin::Feature*> make_features(int count, QObject* parent) {
+QList<Gavlin::Feature*> make_features(int count, QObject* parent)
+{
   QList<Gavlin::Feature*> features;
   features.reserve(count);
   for (int i = 0; i < count; ++i) {
@@ -42,10 +43,11 @@ QList<Gavlin::Feature*> make_features(int count, QObject* parent) {
 }
 
 // Reads every wrapper's attributes in script.
-const char read_attributes[] =
-    "(function (list) { var n = 0; for (var i = 0; i < list.length; ++i) n += list[i].attributes.Kind; return n; })";
+const char read_attributes[] = "(function (list) { var n = 0; for (var i = 0; i < list.length; "
+                               "++i) n += list[i].attributes.Kind; return n; })";
 
-void Qml_reads_attributes(benchmark::State& state) {
+void Qml_reads_attributes(benchmark::State& state)
+{
   QQmlEngine engine;
   QObject owner;
   const QList<Gavlin::Feature*> features = make_features(10000, &owner);
@@ -60,7 +62,8 @@ void Qml_reads_attributes(benchmark::State& state) {
 }
 BENCHMARK(Qml_reads_attributes)->Unit(benchmark::kMillisecond);
 
-void Cpp_reads_attributes(benchmark::State& state) {
+void Cpp_reads_attributes(benchmark::State& state)
+{
   QQmlEngine engine;
   QObject owner;
   const QList<Gavlin::Feature*> features = make_features(10000, &owner);
@@ -75,7 +78,8 @@ BENCHMARK(Cpp_reads_attributes)->Unit(benchmark::kMillisecond);
 
 const char count_features[] = "(function (f) { ++seen.count })";
 
-void Qml_each_over_iterator(benchmark::State& state) {
+void Qml_each_over_iterator(benchmark::State& state)
+{
   QQmlEngine engine;
   QObject owner;
   const QList<Gavlin::Feature*> features = make_features(100000, &owner);
@@ -98,7 +102,8 @@ void Qml_each_over_iterator(benchmark::State& state) {
 }
 BENCHMARK(Qml_each_over_iterator)->Unit(benchmark::kMillisecond);
 
-void Cpp_loop_calls_function(benchmark::State& state) {
+void Cpp_loop_calls_function(benchmark::State& state)
+{
   QQmlEngine engine;
   QObject owner;
   const QList<Gavlin::Feature*> features = make_features(100000, &owner);
@@ -119,9 +124,10 @@ void Cpp_loop_calls_function(benchmark::State& state) {
 }
 BENCHMARK(Cpp_loop_calls_function)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -44,26 +44,30 @@ constexpr int row_count = 50000;
 constexpr int attachment_count = 1000;
 constexpr qint64 attached_feature = 7;
 
-QByteArray read_file(const QString& path) {
+QByteArray read_file(const QString& path)
+{
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QByteArray rows_page(int rows) {
-  QByteArray text = R"({"objectIdFieldName":"OBJECTID","spatialReference":{"wkid":4326},"features":[)";
+QByteArray rows_page(int rows)
+{
+  QByteArray text =
+      R"({"objectIdFieldName":"OBJECTID","spatialReference":{"wkid":4326},"features":[)";
   for (int i = 1; i <= rows; ++i) {
     if (i > 1)
       text += ',';
-    text += R"({"attributes":{"OBJECTID":)" + QByteArray::number(i) + R"(,"Name":"well )" + QByteArray::number(i) +
-            R"(","Kind":)" + QByteArray::number(i % 3 + 1) + R"(,"Depth":)" + QByteArray::number(i % 500) +
-            R"(,"Status":1},"geometry":{"x":)" + QByteArray::number(i % 100) + R"(,"y":)" +
-            QByteArray::number((i / 100) % 100) + "}}";
+    text += R"({"attributes":{"OBJECTID":)" + QByteArray::number(i) + R"(,"Name":"well )" +
+            QByteArray::number(i) + R"(","Kind":)" + QByteArray::number(i % 3 + 1) +
+            R"(,"Depth":)" + QByteArray::number(i % 500) + R"(,"Status":1},"geometry":{"x":)" +
+            QByteArray::number(i % 100) + R"(,"y":)" + QByteArray::number((i / 100) % 100) + "}}";
   }
   return text + "]}";
 }
 
 // Spins the event loop until done says so.
-void wait_until(const std::function<bool()>& done) {
+void wait_until(const std::function<bool()>& done)
+{
   while (!done())
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
@@ -71,29 +75,34 @@ void wait_until(const std::function<bool()>& done) {
 // One file for the whole run: the wells layer of the core's fixtures with
 // generated rows, and the attachments of one feature.
 struct Local_file {
-  Local_file() {
+  Local_file()
+  {
     file = QDir(folder.path()).filePath(QStringLiteral("bench.geodatabase"));
     {
       using Wexo_ostrel::Map_renderer::Feature_cache;
       auto cache = Feature_cache::create(file.toStdString(), false);
-      cache->insert_feature_source(std::make_shared<Wexo_ostrel::Common::JSON_object>(
-                                       read_file(QStringLiteral(GDB_FEATURE_CACHE_DATA_DIR "/wells_layer.json"))
-                                           .toStdString()),
-                                   0, nullptr);
+      cache->insert_feature_source(
+          std::make_shared<Wexo_ostrel::Common::JSON_object>(
+              read_file(QStringLiteral(GDB_FEATURE_CACHE_DATA_DIR "/wells_layer.json"))
+                  .toStdString()),
+          0, nullptr);
       Wexo_ostrel::Common::JSON_parser page(rows_page(row_count).toStdString());
       cache->get_feature_sources().at(0)->import_rows(page, false);
     }
     geodatabase = std::make_unique<Gavlin::Geodatabase>(file);
     table = geodatabase->geodatabaseFeatureTableByLayerId(0);
     int added = 0;
-    QObject::connect(table, &Gavlin::GeodatabaseFeatureTable::addAttachmentComplete, [&added] { ++added; });
+    QObject::connect(table, &Gavlin::GeodatabaseFeatureTable::addAttachmentComplete,
+                     [&added] { ++added; });
     for (int i = 0; i < attachment_count; ++i) {
       Gavlin::GeodatabaseAttachment attachment(QByteArray("note ") + QByteArray::number(i),
-                                               QStringLiteral("note%1.txt").arg(i), QStringLiteral("text/plain"));
+                                               QStringLiteral("note%1.txt").arg(i),
+                                               QStringLiteral("text/plain"));
       table->addAttachment(attached_feature, &attachment);
       wait_until([&] { return added > i; });
     }
-    QObject::disconnect(table, &Gavlin::GeodatabaseFeatureTable::addAttachmentComplete, nullptr, nullptr);
+    QObject::disconnect(table, &Gavlin::GeodatabaseFeatureTable::addAttachmentComplete, nullptr,
+                        nullptr);
   }
 
   QTemporaryDir folder;
@@ -102,23 +111,28 @@ struct Local_file {
   Gavlin::GeodatabaseFeatureTable* table = nullptr;
 };
 
-Local_file& local_file() {
+Local_file& local_file()
+{
   static Local_file file;
   return file;
 }
 
-void Qml_queries_features(benchmark::State& state) {
+void Qml_queries_features(benchmark::State& state)
+{
   Local_file& file = local_file();
   QQmlEngine engine;
-  auto* wrapper = qobject_cast<QmlGeodatabaseFeatureTable*>(QmlFeatureTableFactory::create(file.table, nullptr));
+  auto* wrapper = qobject_cast<QmlGeodatabaseFeatureTable*>(
+      QmlFeatureTableFactory::create(file.table, nullptr));
   QJSValue object = engine.newQObject(wrapper);
   QJSValue query = engine.evaluate(QStringLiteral("({ where: '1=1', outFields: '*' })"));
   QJSValue start = object.property(QStringLiteral("queryFeatures"));
-  QJSValue read =
-      engine.evaluate(QStringLiteral("(function (t) { return Number(t.queryFeaturesResult.featureCount) })"));
+  QJSValue read = engine.evaluate(
+      QStringLiteral("(function (t) { return Number(t.queryFeaturesResult.featureCount) })"));
   for (auto _ : state) {
     start.callWithInstance(object, {query});
-    wait_until([wrapper] { return wrapper->queryFeaturesStatus() != QmlEnums::QueryFeaturesStatusInProgress; });
+    wait_until([wrapper] {
+      return wrapper->queryFeaturesStatus() != QmlEnums::QueryFeaturesStatusInProgress;
+    });
     benchmark::DoNotOptimize(read.call({object}).toInt());
     state.PauseTiming();
     engine.collectGarbage();
@@ -127,14 +141,16 @@ void Qml_queries_features(benchmark::State& state) {
 }
 BENCHMARK(Qml_queries_features)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void Cpp_queries_features(benchmark::State& state) {
+void Cpp_queries_features(benchmark::State& state)
+{
   Local_file& file = local_file();
   Gavlin::Query query;
   query.setWhere(QStringLiteral("1=1"));
   query.setOutFields({QStringLiteral("*")});
   std::unique_ptr<Gavlin::FeatureResult> result;
-  const auto connection = QObject::connect(file.table, &Gavlin::FeatureTable::queryFeaturesComplete,
-                                           [&result](Gavlin::FeatureResult* r) { result.reset(r); });
+  const auto connection =
+      QObject::connect(file.table, &Gavlin::FeatureTable::queryFeaturesComplete,
+                       [&result](Gavlin::FeatureResult* r) { result.reset(r); });
   for (auto _ : state) {
     file.table->queryFeatures(query);
     wait_until([&result] { return result != nullptr; });
@@ -145,7 +161,8 @@ void Cpp_queries_features(benchmark::State& state) {
 }
 BENCHMARK(Cpp_queries_features)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void Model_lists_attachments(benchmark::State& state) {
+void Model_lists_attachments(benchmark::State& state)
+{
   Local_file& file = local_file();
   std::unique_ptr<Gavlin::Feature> api(file.table->feature(attached_feature));
   QmlGeodatabaseFeature feature(qobject_cast<Gavlin::GeodatabaseFeature*>(api.get()), nullptr);
@@ -157,12 +174,13 @@ void Model_lists_attachments(benchmark::State& state) {
 }
 BENCHMARK(Model_lists_attachments)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void Cpp_queries_attachment_infos(benchmark::State& state) {
+void Cpp_queries_attachment_infos(benchmark::State& state)
+{
   Local_file& file = local_file();
   int listed = -1;
-  const auto connection =
-      QObject::connect(file.table, &Gavlin::GeodatabaseFeatureTable::queryAttachmentInfosComplete,
-                       [&listed](const QList<Gavlin::AttachmentInfo>& infos) { listed = infos.size(); });
+  const auto connection = QObject::connect(
+      file.table, &Gavlin::GeodatabaseFeatureTable::queryAttachmentInfosComplete,
+      [&listed](const QList<Gavlin::AttachmentInfo>& infos) { listed = infos.size(); });
   for (auto _ : state) {
     listed = -1;
     file.table->queryAttachmentInfos(attached_feature);
@@ -173,9 +191,10 @@ void Cpp_queries_attachment_infos(benchmark::State& state) {
 }
 BENCHMARK(Cpp_queries_attachment_infos)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -25,7 +25,8 @@
 
 namespace {
 
-QQmlEngine& engine() {
+QQmlEngine& engine()
+{
   static QQmlEngine* e = [] {
     auto* made = new QQmlEngine;
     made->addImportPath(QStringLiteral(GAVLIN_QML_IMPORT_DIR));
@@ -35,7 +36,8 @@ QQmlEngine& engine() {
 }
 
 // A star-shaped ring of n vertices (clockwise), as QML would hand it over.
-QVariantMap polygon_map(int n) {
+QVariantMap polygon_map(int n)
+{
   QVariantList ring;
   for (int i = 0; i <= n; ++i) {
     const double angle = -2 * M_PI * (i % n) / n;
@@ -46,17 +48,20 @@ QVariantMap polygon_map(int n) {
                      {"spatialReference", QVariantMap{{"wkid", 3857}}}};
 }
 
-void BM_rt_geometry_of_polygon_map(benchmark::State& state) {
+void BM_rt_geometry_of_polygon_map(benchmark::State& state)
+{
   const QVariant value(polygon_map(10000));
   for (auto _ : state)
     benchmark::DoNotOptimize(QmlGeometry::rtGeometry(value));
 }
 BENCHMARK(BM_rt_geometry_of_polygon_map)->Unit(benchmark::kMillisecond);
 
-void BM_engine_from_json_of_qjsondocument(benchmark::State& state) {
+void BM_engine_from_json_of_qjsondocument(benchmark::State& state)
+{
   const QVariantMap map = polygon_map(10000);
   for (auto _ : state) {
-    const QString text = QString::fromUtf8(QJsonDocument::fromVariant(map).toJson(QJsonDocument::Compact));
+    const QString text =
+        QString::fromUtf8(QJsonDocument::fromVariant(map).toJson(QJsonDocument::Compact));
     benchmark::DoNotOptimize(Gavlin::GeometryEngine::fromJsonToGeometry(text));
   }
 }
@@ -74,7 +79,8 @@ QtObject {
   function disjointMany(n) { var x = a, y = b, apart = 0; for (var i = 0; i < n; ++i) { if (x.disjoint(y)) ++apart; } return apart; }
 })";
 
-QObject* squares() {
+QObject* squares()
+{
   static QObject* object = [] {
     QQmlComponent component(&engine());
     component.setData(squares_qml, QUrl());
@@ -88,27 +94,37 @@ QObject* squares() {
 
 constexpr int calls = 10000;
 
-void run_qml_loop(benchmark::State& state, const char* function) {
+void run_qml_loop(benchmark::State& state, const char* function)
+{
   QObject* object = squares();
   for (auto _ : state) {
     QVariant result;
-    QMetaObject::invokeMethod(object, function, Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, calls));
+    QMetaObject::invokeMethod(object, function, Q_RETURN_ARG(QVariant, result),
+                              Q_ARG(QVariant, calls));
     benchmark::DoNotOptimize(result);
   }
   state.SetItemsProcessed(state.iterations() * calls);
 }
 
-void BM_qml_intersect_10000(benchmark::State& state) { run_qml_loop(state, "intersectMany"); }
+void BM_qml_intersect_10000(benchmark::State& state)
+{
+  run_qml_loop(state, "intersectMany");
+}
 BENCHMARK(BM_qml_intersect_10000)->Unit(benchmark::kMillisecond);
 
-void BM_qml_disjoint_10000(benchmark::State& state) { run_qml_loop(state, "disjointMany"); }
+void BM_qml_disjoint_10000(benchmark::State& state)
+{
+  run_qml_loop(state, "disjointMany");
+}
 BENCHMARK(BM_qml_disjoint_10000)->Unit(benchmark::kMillisecond);
 
-Gavlin::Geometry wrapped_geometry(const char* name) {
+Gavlin::Geometry wrapped_geometry(const char* name)
+{
   return qobject_cast<QmlGeometry*>(squares()->property(name).value<QObject*>())->rtGeometry();
 }
 
-void BM_cpp_intersect_10000(benchmark::State& state) {
+void BM_cpp_intersect_10000(benchmark::State& state)
+{
   const Gavlin::Geometry a = wrapped_geometry("a");
   const Gavlin::Geometry b = wrapped_geometry("b");
   for (auto _ : state) {
@@ -121,7 +137,8 @@ void BM_cpp_intersect_10000(benchmark::State& state) {
 }
 BENCHMARK(BM_cpp_intersect_10000)->Unit(benchmark::kMillisecond);
 
-void BM_cpp_disjoint_10000(benchmark::State& state) {
+void BM_cpp_disjoint_10000(benchmark::State& state)
+{
   const Gavlin::Geometry a = wrapped_geometry("a");
   const Gavlin::Geometry b = wrapped_geometry("b");
   for (auto _ : state) {
@@ -134,9 +151,10 @@ void BM_cpp_disjoint_10000(benchmark::State& state) {
 }
 BENCHMARK(BM_cpp_disjoint_10000)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);

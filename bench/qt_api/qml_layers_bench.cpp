@@ -34,18 +34,24 @@ namespace {
 
 constexpr int graphic_count = 10000;
 
-QVariantList graphic_maps() {
+QVariantList graphic_maps()
+{
   QVariantList maps;
   for (int i = 0; i < graphic_count; ++i)
-    maps << QVariantMap{{"geometry", QVariantMap{{"x", double(i % 100)}, {"y", double(i / 100)},
-                                                 {"spatialReference", QVariantMap{{"wkid", 4326}}}}},
-                        {"symbol", QVariantMap{{"type", "wexoSMS"}, {"style", "wexoSMSCircle"}, {"size", 8},
-                                               {"color", QVariantList{255, 0, 0, 255}}}},
-                        {"attributes", QVariantMap{{"id", i}, {"name", QStringLiteral("p%1").arg(i)}}}};
+    maps << QVariantMap{
+        {"geometry", QVariantMap{{"x", double(i % 100)},
+                                 {"y", double(i / 100)},
+                                 {"spatialReference", QVariantMap{{"wkid", 4326}}}}},
+        {"symbol", QVariantMap{{"type", "wexoSMS"},
+                               {"style", "wexoSMSCircle"},
+                               {"size", 8},
+                               {"color", QVariantList{255, 0, 0, 255}}}},
+        {"attributes", QVariantMap{{"id", i}, {"name", QStringLiteral("p%1").arg(i)}}}};
   return maps;
 }
 
-void Qml_layer_adds_graphics_from_maps(benchmark::State& state) {
+void Qml_layer_adds_graphics_from_maps(benchmark::State& state)
+{
   const QVariantList maps = graphic_maps();
   for (auto _ : state) {
     state.PauseTiming();
@@ -61,7 +67,8 @@ void Qml_layer_adds_graphics_from_maps(benchmark::State& state) {
 }
 BENCHMARK(Qml_layer_adds_graphics_from_maps)->Unit(benchmark::kMillisecond);
 
-void Cpp_layer_adds_the_same_graphics(benchmark::State& state) {
+void Cpp_layer_adds_the_same_graphics(benchmark::State& state)
+{
   for (auto _ : state) {
     state.PauseTiming();
     auto layer = std::make_unique<Gavlin::GraphicsLayer>();
@@ -69,10 +76,12 @@ void Cpp_layer_adds_the_same_graphics(benchmark::State& state) {
     QList<Gavlin::Graphic*> graphics;
     graphics.reserve(graphic_count);
     const Gavlin::SpatialReference wgs84(4326);
-    Gavlin::SimpleMarkerSymbol symbol(QColor(255, 0, 0), 8, Gavlin::SimpleMarkerSymbolStyle::Circle);
+    Gavlin::SimpleMarkerSymbol symbol(QColor(255, 0, 0), 8,
+                                      Gavlin::SimpleMarkerSymbolStyle::Circle);
     for (int i = 0; i < graphic_count; ++i)
-      graphics << new Gavlin::Graphic(Gavlin::Point(i % 100, i / 100, wgs84), symbol,
-                                      QVariantMap{{"id", i}, {"name", QStringLiteral("p%1").arg(i)}});
+      graphics << new Gavlin::Graphic(
+          Gavlin::Point(i % 100, i / 100, wgs84), symbol,
+          QVariantMap{{"id", i}, {"name", QStringLiteral("p%1").arg(i)}});
     benchmark::DoNotOptimize(layer->addGraphics(graphics));
     state.PauseTiming();
     layer.reset();
@@ -85,23 +94,27 @@ BENCHMARK(Cpp_layer_adds_the_same_graphics)->Unit(benchmark::kMillisecond);
 constexpr int feature_count = 10000;
 constexpr const char* layer_path = "/svc/FeatureServer/0";
 
-QByteArray features_reply() {
-  QByteArray out = R"({"objectIdFieldName":"OBJECTID","geometryType":"wexoGeometryPoint",)"
-                   R"("spatialReference":{"wkid":4326},"fields":[)"
-                   R"({"name":"OBJECTID","type":"wexoFieldTypeOID"},{"name":"NAME","type":"wexoFieldTypeString"}],)"
-                   R"("features":[)";
+QByteArray features_reply()
+{
+  QByteArray out =
+      R"({"objectIdFieldName":"OBJECTID","geometryType":"wexoGeometryPoint",)"
+      R"("spatialReference":{"wkid":4326},"fields":[)"
+      R"({"name":"OBJECTID","type":"wexoFieldTypeOID"},{"name":"NAME","type":"wexoFieldTypeString"}],)"
+      R"("features":[)";
   for (int i = 0; i < feature_count; ++i)
     out += QByteArray(i ? "," : "") + R"({"attributes":{"OBJECTID":)" + QByteArray::number(i + 1) +
-           R"(,"NAME":"n)" + QByteArray::number(i) + R"("},"geometry":{"x":)" + QByteArray::number(i % 360 - 180) +
-           R"(,"y":)" + QByteArray::number(i % 180 - 90) + "}}";
+           R"(,"NAME":"n)" + QByteArray::number(i) + R"("},"geometry":{"x":)" +
+           QByteArray::number(i % 360 - 180) + R"(,"y":)" + QByteArray::number(i % 180 - 90) + "}}";
   return out + "]}";
 }
 
-Gavlin_test::Local_service& service() {
+Gavlin_test::Local_service& service()
+{
   static Gavlin_test::Local_service* s = [] {
     auto* made = new Gavlin_test::Local_service;
     made->start_on_own_thread();
-    made->route(QString(layer_path), Gavlin_test::Http_response::json(R"({"id":0,"name":"Points","type":"Feature Layer",
+    made->route(QString(layer_path),
+                Gavlin_test::Http_response::json(R"({"id":0,"name":"Points","type":"Feature Layer",
       "geometryType":"wexoGeometryPoint","objectIdField":"OBJECTID","capabilities":"Query",
       "extent":{"xmin":-180,"ymin":-90,"xmax":180,"ymax":90,"spatialReference":{"wkid":4326}},
       "fields":[{"name":"OBJECTID","type":"wexoFieldTypeOID"},{"name":"NAME","type":"wexoFieldTypeString"}]})"));
@@ -112,7 +125,8 @@ Gavlin_test::Local_service& service() {
 }
 
 // Runs the event loop until the layer's status is past initialising.
-bool initialised(Gavlin::Layer& layer) {
+bool initialised(Gavlin::Layer& layer)
+{
   QEventLoop loop;
   QObject::connect(&layer, &Gavlin::Layer::layerCreateComplete, &loop, &QEventLoop::quit);
   QObject::connect(&layer, &Gavlin::Layer::layerCreateError, &loop, &QEventLoop::quit);
@@ -122,7 +136,8 @@ bool initialised(Gavlin::Layer& layer) {
   return layer.status() == Gavlin::LayerStatusInitialized;
 }
 
-void Qml_feature_service_layer_queries(benchmark::State& state) {
+void Qml_feature_service_layer_queries(benchmark::State& state)
+{
   QmlTorvikFeatureLayer layer;
   layer.setUrl(service().url(layer_path));
   if (!initialised(*layer.rtTorvikFeatureLayer())) {
@@ -132,10 +147,11 @@ void Qml_feature_service_layer_queries(benchmark::State& state) {
   const QVariantMap query{{"where", "1=1"}};
   for (auto _ : state) {
     QEventLoop loop;
-    const auto done = QObject::connect(&layer, &QmlTorvikFeatureLayer::queryFeaturesStatusChanged, &loop, [&] {
-      if (layer.queryFeaturesStatus() != QmlEnums::QueryFeaturesStatusInProgress)
-        loop.quit();
-    });
+    const auto done =
+        QObject::connect(&layer, &QmlTorvikFeatureLayer::queryFeaturesStatusChanged, &loop, [&] {
+          if (layer.queryFeaturesStatus() != QmlEnums::QueryFeaturesStatusInProgress)
+            loop.quit();
+        });
     layer.queryFeatures(query);
     loop.exec();
     QObject::disconnect(done);
@@ -149,7 +165,8 @@ void Qml_feature_service_layer_queries(benchmark::State& state) {
 }
 BENCHMARK(Qml_feature_service_layer_queries)->Unit(benchmark::kMillisecond);
 
-void Cpp_feature_layer_queries_the_same(benchmark::State& state) {
+void Cpp_feature_layer_queries_the_same(benchmark::State& state)
+{
   Gavlin::TorvikFeatureLayer layer(service().url(layer_path));
   if (!initialised(layer)) {
     state.SkipWithError("the layer did not initialise");
@@ -160,8 +177,8 @@ void Cpp_feature_layer_queries_the_same(benchmark::State& state) {
   for (auto _ : state) {
     QEventLoop loop;
     std::unique_ptr<Gavlin::FeatureSet> result;
-    const auto done = QObject::connect(&layer, &Gavlin::TorvikFeatureLayer::queryFeaturesComplete, &loop,
-                                       [&](Gavlin::FeatureSet* set) {
+    const auto done = QObject::connect(&layer, &Gavlin::TorvikFeatureLayer::queryFeaturesComplete,
+                                       &loop, [&](Gavlin::FeatureSet* set) {
                                          result.reset(set);
                                          loop.quit();
                                        });
@@ -177,9 +194,10 @@ void Cpp_feature_layer_queries_the_same(benchmark::State& state) {
 }
 BENCHMARK(Cpp_feature_layer_queries_the_same)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -36,7 +36,8 @@ constexpr int window_width = 1024;
 constexpr int window_height = 768;
 constexpr int mouse_moves = 10000;
 
-QGuiApplication& application() {
+QGuiApplication& application()
+{
   static int argc = 1;
   static char name[] = "qml_map_bench";
   static char* argv[] = {name, nullptr};
@@ -52,7 +53,8 @@ QGuiApplication& application() {
   return *app;
 }
 
-Gavlin_test::Local_service& service() {
+Gavlin_test::Local_service& service()
+{
   static Gavlin_test::Local_service* s = [] {
     application();
     auto* local = new Gavlin_test::Local_service(false);
@@ -62,19 +64,22 @@ Gavlin_test::Local_service& service() {
   return *s;
 }
 
-QString service_url() {
+QString service_url()
+{
   static layers_test::Tile_service* tiles = new layers_test::Tile_service(service());
   return tiles->url();
 }
 
-void spin(int ms) {
+void spin(int ms)
+{
   QElapsedTimer timer;
   timer.start();
   while (timer.elapsed() < ms)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-void wait_ready(Gavlin::Map* map) {
+void wait_ready(Gavlin::Map* map)
+{
   QElapsedTimer timer;
   timer.start();
   while (!map->isReady() && timer.elapsed() < 15000)
@@ -83,7 +88,8 @@ void wait_ready(Gavlin::Map* map) {
   spin(1500);
 }
 
-void render_one(QQuickWindow& window, QQuickItem& item) {
+void render_one(QQuickWindow& window, QQuickItem& item)
+{
   QEventLoop loop;
   const auto c = QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
   item.update();
@@ -98,7 +104,8 @@ struct Application_first {
 
 // The C++ side: a window with the public map item over a map of its own.
 struct Cpp_map : Application_first {
-  Cpp_map() {
+  Cpp_map()
+  {
     window.resize(window_width, window_height);
     item = Gavlin::MapQuickItem::create(&map, window.contentItem());
     item->setSize(QSizeF(window_width, window_height));
@@ -117,7 +124,8 @@ struct Cpp_map : Application_first {
 // The QML side: a view whose Map declares the same layer and a handler for
 // every mouse move that accepts none.
 struct Qml_map : Application_first {
-  Qml_map() {
+  Qml_map()
+  {
     QFile file(dir.filePath(QStringLiteral("main.qml")));
     file.open(QIODevice::WriteOnly);
     file.write(QStringLiteral("import QtQuick 2.15\nimport Torvik.Runtime 10.26\n"
@@ -143,8 +151,10 @@ struct Qml_map : Application_first {
 
 // Moves with the button held, so that both sides see and handle them (a
 // pan of the same length each time, there and back).
-void move_mouse(QWindow& window, int count) {
-  QMouseEvent press(QEvent::MouseButtonPress, QPointF(500, 380), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+void move_mouse(QWindow& window, int count)
+{
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(500, 380), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
   QGuiApplication::sendEvent(&window, &press);
   for (int i = 0; i < count; ++i) {
     const QPointF at(500 + (i % 40) - 20, 380);
@@ -156,14 +166,16 @@ void move_mouse(QWindow& window, int count) {
   QGuiApplication::sendEvent(&window, &release);
 }
 
-void BM_cpp_map_item_frame(benchmark::State& state) {
+void BM_cpp_map_item_frame(benchmark::State& state)
+{
   Cpp_map side;
   for (auto _ : state)
     render_one(side.window, *side.item);
 }
 BENCHMARK(BM_cpp_map_item_frame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_qml_map_frame(benchmark::State& state) {
+void BM_qml_map_frame(benchmark::State& state)
+{
   Qml_map side;
   if (!side.map || !side.map->mapItem()) {
     state.SkipWithError("the QML map did not load");
@@ -174,14 +186,16 @@ void BM_qml_map_frame(benchmark::State& state) {
 }
 BENCHMARK(BM_qml_map_frame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_cpp_map_item_mouse_moves(benchmark::State& state) {
+void BM_cpp_map_item_mouse_moves(benchmark::State& state)
+{
   Cpp_map side;
   for (auto _ : state)
     move_mouse(side.window, mouse_moves);
 }
 BENCHMARK(BM_cpp_map_item_mouse_moves)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_qml_map_mouse_moves(benchmark::State& state) {
+void BM_qml_map_mouse_moves(benchmark::State& state)
+{
   Qml_map side;
   if (!side.map) {
     state.SkipWithError("the QML map did not load");
@@ -193,6 +207,6 @@ void BM_qml_map_mouse_moves(benchmark::State& state) {
 }
 BENCHMARK(BM_qml_map_mouse_moves)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

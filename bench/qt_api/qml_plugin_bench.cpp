@@ -37,7 +37,8 @@ public:
 
 namespace {
 
-QQmlEngine& engine() {
+QQmlEngine& engine()
+{
   static QQmlEngine* e = [] {
     auto* made = new QQmlEngine;
     made->addImportPath(QStringLiteral(GAVLIN_QML_IMPORT_DIR));
@@ -46,7 +47,8 @@ QQmlEngine& engine() {
   return *e;
 }
 
-void BM_get_wrapper_cached(benchmark::State& state) {
+void BM_get_wrapper_cached(benchmark::State& state)
+{
   std::vector<std::unique_ptr<Bench_runtime_object>> objects;
   for (int i = 0; i < 1000; ++i) {
     objects.push_back(std::make_unique<Bench_runtime_object>());
@@ -54,15 +56,16 @@ void BM_get_wrapper_cached(benchmark::State& state) {
   }
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(
-        QmlObject::getWrapper<Bench_runtime_object, QmlBenchCached>(objects[i++ % objects.size()].get()));
+    benchmark::DoNotOptimize(QmlObject::getWrapper<Bench_runtime_object, QmlBenchCached>(
+        objects[i++ % objects.size()].get()));
   }
   objects.clear();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 BENCHMARK(BM_get_wrapper_cached);
 
-void BM_qhash_lookup_under_qmutex(benchmark::State& state) {
+void BM_qhash_lookup_under_qmutex(benchmark::State& state)
+{
   std::vector<std::unique_ptr<Bench_runtime_object>> objects;
   std::vector<std::unique_ptr<QObject>> wrappers;
   QHash<QObject*, QObject*> table;
@@ -80,9 +83,11 @@ void BM_qhash_lookup_under_qmutex(benchmark::State& state) {
 }
 BENCHMARK(BM_qhash_lookup_under_qmutex);
 
-const QVariantMap five_keys{{"x", 1}, {"y", 2}, {"width", 30}, {"height", 40}, {"objectName", "bench"}};
+const QVariantMap five_keys{
+    {"x", 1}, {"y", 2}, {"width", 30}, {"height", 40}, {"objectName", "bench"}};
 
-void BM_runtime_create_object(benchmark::State& state) {
+void BM_runtime_create_object(benchmark::State& state)
+{
   QmlTorvikRuntime runtime(&engine(), &engine());
   for (auto _ : state) {
     std::unique_ptr<QObject> object(runtime.createObject(QStringLiteral("Item"), five_keys));
@@ -91,17 +96,18 @@ void BM_runtime_create_object(benchmark::State& state) {
 }
 BENCHMARK(BM_runtime_create_object);
 
-void BM_qt_create_qml_object(benchmark::State& state) {
-  const QString source = QStringLiteral(
-      "import QtQuick 2.2\nimport Torvik.Runtime 10.26\n\nItem {\n  x: 1\n  y: 2\n  width: 30\n  height: 40\n"
-      "  objectName: \"bench\"\n}\n");
+void BM_qt_create_qml_object(benchmark::State& state)
+{
+  const QString source = QStringLiteral("import QtQuick 2.2\nimport Torvik.Runtime 10.26\n\nItem "
+                                        "{\n  x: 1\n  y: 2\n  width: 30\n  height: 40\n"
+                                        "  objectName: \"bench\"\n}\n");
   // Qt.createQmlObject refuses a missing parent (it throws and makes
   // nothing), so the objects are made under one that C++ keeps.
   QObject parent;
   QQmlEngine::setObjectOwnership(&parent, QQmlEngine::CppOwnership);
   const QJSValue js_parent = engine().newQObject(&parent);
-  QJSValue create =
-      engine().evaluate(QStringLiteral("(function(text, parent) { return Qt.createQmlObject(text, parent); })"));
+  QJSValue create = engine().evaluate(
+      QStringLiteral("(function(text, parent) { return Qt.createQmlObject(text, parent); })"));
   for (auto _ : state) {
     QJSValue made = create.call({QJSValue(source), js_parent});
     std::unique_ptr<QObject> object(made.toQObject());
@@ -114,7 +120,8 @@ void BM_qt_create_qml_object(benchmark::State& state) {
 }
 BENCHMARK(BM_qt_create_qml_object);
 
-QByteArray service_answer() {
+QByteArray service_answer()
+{
   // About 5 MB of features, as a feature service answers a query.
   QByteArray json = "{\"objectIdFieldName\":\"OBJECTID\",\"features\":[";
   for (int i = 0; json.size() < 5 * 1024 * 1024; ++i) {
@@ -122,14 +129,15 @@ QByteArray service_answer() {
       json += ',';
     json += "{\"attributes\":{\"OBJECTID\":" + QByteArray::number(i) + ",\"NAME\":\"Feature " +
             QByteArray::number(i) + "\",\"VALUE\":" + QByteArray::number(i * 0.25) +
-            "},\"geometry\":{\"x\":" + QByteArray::number(1000.5 + i) + ",\"y\":" + QByteArray::number(2000.25 - i) +
-            "}}";
+            "},\"geometry\":{\"x\":" + QByteArray::number(1000.5 + i) +
+            ",\"y\":" + QByteArray::number(2000.25 - i) + "}}";
   }
   json += "]}";
   return json;
 }
 
-void BM_json_utility_to_variant_map(benchmark::State& state) {
+void BM_json_utility_to_variant_map(benchmark::State& state)
+{
   const QByteArray json = service_answer();
   for (auto _ : state)
     benchmark::DoNotOptimize(JsonUtility::toVariantMap(json, false));
@@ -137,7 +145,8 @@ void BM_json_utility_to_variant_map(benchmark::State& state) {
 }
 BENCHMARK(BM_json_utility_to_variant_map)->Unit(benchmark::kMillisecond);
 
-void BM_qjsondocument_to_variant(benchmark::State& state) {
+void BM_qjsondocument_to_variant(benchmark::State& state)
+{
   const QByteArray json = service_answer();
   for (auto _ : state)
     benchmark::DoNotOptimize(QJsonDocument::fromJson(json).toVariant());
@@ -145,9 +154,10 @@ void BM_qjsondocument_to_variant(benchmark::State& state) {
 }
 BENCHMARK(BM_qjsondocument_to_variant)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);

@@ -27,39 +27,47 @@
 
 namespace {
 
-QByteArray features_reply(int count) {
-  QByteArray out = R"({"displayFieldName":"NAME","geometryType":"wexoGeometryPoint",)"
-                   R"("spatialReference":{"wkid":4326},"fields":[)"
-                   R"({"name":"OBJECTID","type":"wexoFieldTypeOID","alias":"OBJECTID"},)"
-                   R"({"name":"NAME","type":"wexoFieldTypeString","alias":"Name","length":20}],"features":[)";
+QByteArray features_reply(int count)
+{
+  QByteArray out =
+      R"({"displayFieldName":"NAME","geometryType":"wexoGeometryPoint",)"
+      R"("spatialReference":{"wkid":4326},"fields":[)"
+      R"({"name":"OBJECTID","type":"wexoFieldTypeOID","alias":"OBJECTID"},)"
+      R"({"name":"NAME","type":"wexoFieldTypeString","alias":"Name","length":20}],"features":[)";
   for (int i = 0; i < count; ++i)
     out += QByteArray(i ? "," : "") + R"({"attributes":{"OBJECTID":)" + QByteArray::number(i + 1) +
-           R"(,"NAME":"n)" + QByteArray::number(i) + R"("},"geometry":{"x":)" + QByteArray::number(i % 360 - 180) +
-           R"(,"y":)" + QByteArray::number(i % 180 - 90) + "}}";
+           R"(,"NAME":"n)" + QByteArray::number(i) + R"("},"geometry":{"x":)" +
+           QByteArray::number(i % 360 - 180) + R"(,"y":)" + QByteArray::number(i % 180 - 90) + "}}";
   return out + "]}";
 }
 
-QByteArray candidates_reply(int count) {
+QByteArray candidates_reply(int count)
+{
   QByteArray out = R"({"spatialReference":{"wkid":4326},"candidates":[)";
   for (int i = 0; i < count; ++i)
     out += QByteArray(i ? "," : "") + R"({"address":")" + QByteArray::number(i + 1) +
-           R"( Main St, Town","location":{"x":)" + QByteArray::number(10 + i * 0.01) + R"(,"y":60},"score":)" +
-           QByteArray::number(100 - i) + R"(,"attributes":{"Loc_name":"Town","Rank":20}})";
+           R"( Main St, Town","location":{"x":)" + QByteArray::number(10 + i * 0.01) +
+           R"(,"y":60},"score":)" + QByteArray::number(100 - i) +
+           R"(,"attributes":{"Loc_name":"Town","Rank":20}})";
   return out + "]}";
 }
 
-Gavlin_test::Local_service& service() {
+Gavlin_test::Local_service& service()
+{
   static Gavlin_test::Local_service* s = [] {
     auto* made = new Gavlin_test::Local_service;
     made->start_on_own_thread();
-    made->route(QStringLiteral("/layer/query"), Gavlin_test::Http_response::json(features_reply(1000)));
-    made->route(QStringLiteral("/geo/findAddressCandidates"), Gavlin_test::Http_response::json(candidates_reply(20)));
+    made->route(QStringLiteral("/layer/query"),
+                Gavlin_test::Http_response::json(features_reply(1000)));
+    made->route(QStringLiteral("/geo/findAddressCandidates"),
+                Gavlin_test::Http_response::json(candidates_reply(20)));
     return made;
   }();
   return *s;
 }
 
-void BM_qml_query_to_result(benchmark::State& state) {
+void BM_qml_query_to_result(benchmark::State& state)
+{
   QQmlEngine engine;
   engine.addImportPath(QStringLiteral(GAVLIN_QML_IMPORT_DIR));
   QQmlComponent component(&engine);
@@ -89,16 +97,18 @@ void BM_qml_query_to_result(benchmark::State& state) {
 }
 BENCHMARK(BM_qml_query_to_result)->Unit(benchmark::kMillisecond);
 
-void BM_cpp_query_execute(benchmark::State& state) {
+void BM_cpp_query_execute(benchmark::State& state)
+{
   Gavlin::QueryTask task(service().url(QStringLiteral("/layer")));
   Gavlin::Query query;
   query.setWhere(QStringLiteral("1=1"));
   QEventLoop loop;
   std::unique_ptr<Gavlin::FeatureSet> result;
-  QObject::connect(&task, &Gavlin::QueryTask::queryTaskComplete, &loop, [&](Gavlin::FeatureSet* set) {
-    result.reset(set);
-    loop.quit();
-  });
+  QObject::connect(&task, &Gavlin::QueryTask::queryTaskComplete, &loop,
+                   [&](Gavlin::FeatureSet* set) {
+                     result.reset(set);
+                     loop.quit();
+                   });
   for (auto _ : state) {
     task.execute(query);
     loop.exec();
@@ -108,7 +118,8 @@ void BM_cpp_query_execute(benchmark::State& state) {
 }
 BENCHMARK(BM_cpp_query_execute)->Unit(benchmark::kMillisecond);
 
-void BM_qml_geocode_to_results(benchmark::State& state) {
+void BM_qml_geocode_to_results(benchmark::State& state)
+{
   QQmlEngine engine;
   engine.addImportPath(QStringLiteral(GAVLIN_QML_IMPORT_DIR));
   QQmlComponent component(&engine);
@@ -137,7 +148,8 @@ void BM_qml_geocode_to_results(benchmark::State& state) {
 }
 BENCHMARK(BM_qml_geocode_to_results)->Unit(benchmark::kMillisecond);
 
-void BM_cpp_geocode(benchmark::State& state) {
+void BM_cpp_geocode(benchmark::State& state)
+{
   Gavlin::ServiceLocator locator(service().url(QStringLiteral("/geo")));
   const QMap<QString, QString> address{{QStringLiteral("Street"), QStringLiteral("1 Main St")},
                                        {QStringLiteral("City"), QStringLiteral("Town")}};
@@ -158,9 +170,10 @@ void BM_cpp_geocode(benchmark::State& state) {
 }
 BENCHMARK(BM_cpp_geocode)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);

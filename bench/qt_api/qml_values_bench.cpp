@@ -24,16 +24,19 @@
 
 namespace {
 
-QByteArray service_text(int layers) {
-  QByteArray text = R"({"currentVersion":10.3,"serviceDescription":"Harbour","maxRecordCount":2000,)"
-                    R"("capabilities":"Query,Editing","spatialReference":{"wkid":4326},)"
-                    R"("fullExtent":{"xmin":10.2,"ymin":59.6,"xmax":11.1,"ymax":60.2,"spatialReference":{"wkid":4326}},)"
-                    R"("layers":[)";
+QByteArray service_text(int layers)
+{
+  QByteArray text =
+      R"({"currentVersion":10.3,"serviceDescription":"Harbour","maxRecordCount":2000,)"
+      R"("capabilities":"Query,Editing","spatialReference":{"wkid":4326},)"
+      R"("fullExtent":{"xmin":10.2,"ymin":59.6,"xmax":11.1,"ymax":60.2,"spatialReference":{"wkid":4326}},)"
+      R"("layers":[)";
   for (int i = 0; i < layers; ++i) {
     if (i)
       text += ',';
-    text += R"({"id":)" + QByteArray::number(i) + R"(,"name":"Layer )" + QByteArray::number(i) +
-            R"(","parentLayerId":-1,"defaultVisibility":true,"subLayerIds":null,"minScale":0,"maxScale":0})";
+    text +=
+        R"({"id":)" + QByteArray::number(i) + R"(,"name":"Layer )" + QByteArray::number(i) +
+        R"(","parentLayerId":-1,"defaultVisibility":true,"subLayerIds":null,"minScale":0,"maxScale":0})";
   }
   text += R"(],"tables":[{"id":900,"name":"Inspections"}]})";
   return text;
@@ -41,7 +44,8 @@ QByteArray service_text(int layers) {
 
 const char service_url[] = "http://127.0.0.1:1/server/rest/services/Harbour/FeatureServer";
 
-void Wrapper_takes_service_json(benchmark::State& state) {
+void Wrapper_takes_service_json(benchmark::State& state)
+{
   const QVariantMap map = JsonUtility::toVariantMap(service_text(200), false);
   Gavlin::FeatureServiceInfo seed;
   seed.fromJson(QStringLiteral("{}"), QString::fromLatin1(service_url));
@@ -53,7 +57,8 @@ void Wrapper_takes_service_json(benchmark::State& state) {
 }
 BENCHMARK(Wrapper_takes_service_json)->Unit(benchmark::kMicrosecond);
 
-void Qt_reads_service_json(benchmark::State& state) {
+void Qt_reads_service_json(benchmark::State& state)
+{
   const QByteArray text = service_text(200);
   for (auto _ : state) {
     const QVariant variant = QJsonDocument::fromJson(text).toVariant();
@@ -65,10 +70,12 @@ BENCHMARK(Qt_reads_service_json)->Unit(benchmark::kMicrosecond);
 const QColor marker_fill(200, 30, 60);
 const QColor marker_line(20, 20, 160);
 
-void Symbol_image_of_a_marker(benchmark::State& state) {
+void Symbol_image_of_a_marker(benchmark::State& state)
+{
   Gavlin::SimpleMarkerSymbol marker(marker_fill, 40, Gavlin::SimpleMarkerSymbolStyle::Circle,
                                     Gavlin::SimpleLineSymbol(marker_line, 2));
-  QmlSymbolImage image(marker, QmlSymbol::defaultGeometry(QmlEnums::GeometryTypePoint), Qt::transparent, nullptr);
+  QmlSymbolImage image(marker, QmlSymbol::defaultGeometry(QmlEnums::GeometryTypePoint),
+                       Qt::transparent, nullptr);
   for (auto _ : state) {
     const QImage drawn = image.draw(QSize(64, 64));
     benchmark::DoNotOptimize(drawn.constBits());
@@ -76,7 +83,8 @@ void Symbol_image_of_a_marker(benchmark::State& state) {
 }
 BENCHMARK(Symbol_image_of_a_marker)->Unit(benchmark::kMicrosecond);
 
-void QPainter_draws_an_outlined_circle(benchmark::State& state) {
+void QPainter_draws_an_outlined_circle(benchmark::State& state)
+{
   for (auto _ : state) {
     QImage drawn(64, 64, QImage::Format_ARGB32_Premultiplied);
     drawn.fill(Qt::transparent);
@@ -91,9 +99,10 @@ void QPainter_draws_an_outlined_circle(benchmark::State& state) {
 }
 BENCHMARK(QPainter_draws_an_outlined_circle)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -145,7 +145,8 @@ void BM_query_url_peer_by_hand(benchmark::State& state)
     query.addQueryItem("maxAllowableOffset", "0.5");
     query.addQueryItem("objectIds", "1,2,3,4,5,6,7,8");
     query.addQueryItem("orderByFields", QString::fromUtf8(QUrl::toPercentEncoding("NAME ASC")));
-    query.addQueryItem("outFields", QString::fromUtf8(QUrl::toPercentEncoding("OBJECTID,NAME,POP")));
+    query.addQueryItem("outFields",
+                       QString::fromUtf8(QUrl::toPercentEncoding("OBJECTID,NAME,POP")));
     query.addQueryItem("outSR", "3857");
     query.addQueryItem("returnCountOnly", "false");
     query.addQueryItem("returnDistinctValues", "false");
@@ -155,7 +156,8 @@ void BM_query_url_peer_by_hand(benchmark::State& state)
     query.addQueryItem("returnZ", "false");
     query.addQueryItem("spatialRel", "wexoSpatialRelIntersects");
     query.addQueryItem("text", "city");
-    query.addQueryItem("where", QString::fromUtf8(QUrl::toPercentEncoding("POP > 1000 AND NAME LIKE 'A%'")));
+    query.addQueryItem("where",
+                       QString::fromUtf8(QUrl::toPercentEncoding("POP > 1000 AND NAME LIKE 'A%'")));
     url.setQuery(query);
     benchmark::DoNotOptimize(url.toEncoded().size());
   }

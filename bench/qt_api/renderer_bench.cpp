@@ -103,7 +103,8 @@ void BM_unique_value_plain_loop(benchmark::State& state)
       Gavlin::Symbol chosen = fallback;
       for (int i = 0; i < data.entry_texts.size(); ++i)
         if (Gavlin::unique_value_matches(data.entry_texts.at(i), value)) {
-          chosen = Gavlin::create_symbol_from_core(Gavlin::core_symbol_of(data.entry_symbols[std::size_t(i)])->clone());
+          chosen = Gavlin::create_symbol_from_core(
+              Gavlin::core_symbol_of(data.entry_symbols[std::size_t(i)])->clone());
           break;
         }
       matched += !chosen.isNull();
@@ -124,8 +125,8 @@ struct Break_data {
     std::list<Wexo_ostrel::Map_renderer::Class_break_info> infos;
     renderer->set_min_value(0);
     for (int i = 0; i < break_count; ++i) {
-      infos.push_back({double(i * 10), double(i * 10 + 10), Wexo_ostrel::Map_renderer::Simple_marker_symbol::create(),
-                       "", ""});
+      infos.push_back({double(i * 10), double(i * 10 + 10),
+                       Wexo_ostrel::Map_renderer::Simple_marker_symbol::create(), "", ""});
       minimums.push_back(i * 10);
     }
     renderer->set_class_break_infos(infos);
@@ -160,7 +161,8 @@ void BM_class_breaks_upper_bound(benchmark::State& state)
   for (auto _ : state) {
     std::size_t sum = 0;
     for (double v : data.values)
-      sum += std::size_t(std::upper_bound(data.minimums.begin(), data.minimums.end(), v) - data.minimums.begin());
+      sum += std::size_t(std::upper_bound(data.minimums.begin(), data.minimums.end(), v) -
+                         data.minimums.begin());
     benchmark::DoNotOptimize(sum);
   }
 }
@@ -192,6 +194,6 @@ void BM_fill_qpainter(benchmark::State& state)
 }
 BENCHMARK(BM_fill_qpainter)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

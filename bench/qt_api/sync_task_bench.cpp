@@ -92,7 +92,8 @@ Local_service& replica_service()
     });
     Http_response file;
     file.body = replica;
-    file.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/octet-stream")));
+    file.headers.append(
+        qMakePair(QByteArray("Content-Type"), QByteArray("application/octet-stream")));
     made->route("/FS/results/r1.geodatabase", file);
     return made;
   }();
@@ -110,7 +111,8 @@ void BM_generate_through_task(benchmark::State& state)
   parameters.setLayerIds({0});
   for (auto _ : state) {
     QEventLoop loop;
-    QObject::connect(&task, &Gavlin::GeodatabaseSyncTask::generateGeodatabaseComplete, &loop, &QEventLoop::quit);
+    QObject::connect(&task, &Gavlin::GeodatabaseSyncTask::generateGeodatabaseComplete, &loop,
+                     &QEventLoop::quit);
     task.generateGeodatabase(parameters, target, false);
     loop.exec();
     state.PauseTiming();
@@ -133,7 +135,8 @@ void BM_download_plain_qnam(benchmark::State& state)
   for (auto _ : state) {
     QFile file(target);
     file.open(QIODevice::WriteOnly);
-    QNetworkReply* reply = manager.get(QNetworkRequest(QUrl(service.url("/FS/results/r1.geodatabase"))));
+    QNetworkReply* reply =
+        manager.get(QNetworkRequest(QUrl(service.url("/FS/results/r1.geodatabase"))));
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::readyRead, [&] { file.write(reply->readAll()); });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -182,8 +185,10 @@ void add_sync_routes(Local_service& service)
   service.route("/FS/synchronizeReplica", [raw](const Http_request&) {
     return Http_response::json(R"({"statusUrl":")" + raw->url("/FS/jobs/S1").toUtf8() + R"("})");
   });
-  service.route("/FS/jobs/S1", Http_response::json(
-      R"({"status":"Completed","replicaServerGen":77,"responseType":"wexoReplicaResponseTypeNoEdits"})"));
+  service.route(
+      "/FS/jobs/S1",
+      Http_response::json(
+          R"({"status":"Completed","replicaServerGen":77,"responseType":"wexoReplicaResponseTypeNoEdits"})"));
 }
 
 QTemporaryDir& made_files()
@@ -201,13 +206,16 @@ const QString& pristine_replica()
       auto cache = gdb_test::make_wells_cache(file.toStdString(), GDB_FEATURE_CACHE_DATA_DIR);
       auto wells = cache->get_feature_sources().at(0);
       gdb_test::make_wells_replica(*cache, *wells, 0);
-      std::string page = R"({"objectIdFieldName":"OBJECTID","spatialReference":{"wkid":4326},"features":[)";
+      std::string page =
+          R"({"objectIdFieldName":"OBJECTID","spatialReference":{"wkid":4326},"features":[)";
       for (int i = 1; i <= local_edits; ++i) {
         char guid[64];
         std::snprintf(guid, sizeof guid, "{11111111-2222-4333-8444-%012d}", i);
-        page += (i > 1 ? "," : "") + std::string(R"({"attributes":{"OBJECTID":)") + std::to_string(i) +
-                R"(,"Name":"well )" + std::to_string(i) + R"(","Kind":1,"Depth":10,"Status":1,"GlobalID":")" + guid +
-                R"("},"geometry":{"x":)" + std::to_string(i % 170) + R"(,"y":)" + std::to_string(i % 80) + "}}";
+        page += (i > 1 ? "," : "") + std::string(R"({"attributes":{"OBJECTID":)") +
+                std::to_string(i) + R"(,"Name":"well )" + std::to_string(i) +
+                R"(","Kind":1,"Depth":10,"Status":1,"GlobalID":")" + guid +
+                R"("},"geometry":{"x":)" + std::to_string(i % 170) + R"(,"y":)" +
+                std::to_string(i % 80) + "}}";
       }
       page += "]}";
       Wexo_ostrel::Common::JSON_parser parser(page);
@@ -292,15 +300,16 @@ void BM_sync_core_calls(benchmark::State& state)
     auto database = geodatabase->getImpl()->feature_cache->get_database();
     state.ResumeTiming();
     const QString delta = folder.filePath("client_delta.geodatabase");
-    database->create_delta_database(QFile::encodeName(delta).toStdString(), core::Create_option::fail_existing,
-                                    false);
+    database->create_delta_database(QFile::encodeName(delta).toStdString(),
+                                    core::Create_option::fail_existing, false);
     {
       QFile file(delta);
       file.open(QIODevice::ReadOnly);
       Gavlin::Network_manager manager;
       manager.initialize();
       benchmark::DoNotOptimize(Gavlin::fetch_service_text(
-          manager, Gavlin::Connect_message(0, QUrl(service.url("/FS")), nullptr, &file, QStringLiteral("file"),
+          manager, Gavlin::Connect_message(0, QUrl(service.url("/FS")), nullptr, &file,
+                                           QStringLiteral("file"),
                                            QStringLiteral("application/octet-stream"), true)));
       QUrl request(service.url("/FS/synchronizeReplica"));
       Gavlin::add_url_query_item(request, QStringLiteral("editsUploadId"), QStringLiteral("U1"));
@@ -308,7 +317,8 @@ void BM_sync_core_calls(benchmark::State& state)
           manager, Gavlin::Connect_message(0, request, nullptr, 0, QByteArray(),
                                            QStringLiteral("application/x-www-form-urlencoded"))));
       benchmark::DoNotOptimize(Gavlin::fetch_service_text(
-          manager, Gavlin::Connect_message(0, QUrl(service.url("/FS/jobs/S1")), nullptr, 1, QByteArray(), QString())));
+          manager, Gavlin::Connect_message(0, QUrl(service.url("/FS/jobs/S1")), nullptr, 1,
+                                           QByteArray(), QString())));
     }
     QFile::remove(delta);
     database->acknowledge_upload();
@@ -468,4 +478,4 @@ void BM_server_delta_core_calls(benchmark::State& state)
 }
 BENCHMARK(BM_server_delta_core_calls)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

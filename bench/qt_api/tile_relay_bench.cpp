@@ -67,7 +67,8 @@ Local_service& tile_service()
     application();
     auto* s = new Local_service;
     s->route(service_path, Http_response::json(description));
-    s->route(QString(service_path) + "/tile/*", Http_response::text(tile_png()).with_header("ETag", "\"t\""));
+    s->route(QString(service_path) + "/tile/*",
+             Http_response::text(tile_png()).with_header("ETag", "\"t\""));
     s->start_on_own_thread();
     return s;
   }();
@@ -91,10 +92,11 @@ bool run_until(const std::function<bool()>& done, int ms = 30000)
 // The layer's private side once it has read the service, or null (the
 // benchmark then reports the error).
 Gavlin::Torvik_tiled_map_service_layer_impl* ready_impl(Gavlin::TorvikTiledMapServiceLayer& layer,
-                                                       benchmark::State& state)
+                                                        benchmark::State& state)
 {
   layer.initialize();
-  if (!run_until([&] { return layer.status() != Gavlin::LayerStatusInitializing; }) || !layer.isReady()) {
+  if (!run_until([&] { return layer.status() != Gavlin::LayerStatusInitializing; }) ||
+      !layer.isReady()) {
     state.SkipWithError("the layer did not initialise");
     return nullptr;
   }
@@ -144,7 +146,8 @@ void tiles_direct_loop(benchmark::State& state, int tiles)
   for (auto _ : state) {
     int answered = 0;
     for (int i = 0; i < tiles; ++i) {
-      const QUrl url(service.url(QStringLiteral("%1/tile/1/%2/%3").arg(service_path).arg(round).arg(i)));
+      const QUrl url(
+          service.url(QStringLiteral("%1/tile/1/%2/%3").arg(service_path).arg(round).arg(i)));
       QNetworkReply* reply = manager.get(QNetworkRequest(url));
       QObject::connect(reply, &QNetworkReply::finished, [reply, core, i, round, &answered] {
         const QByteArray bytes = reply->readAll();
@@ -162,13 +165,25 @@ void tiles_direct_loop(benchmark::State& state, int tiles)
   state.SetItemsProcessed(state.iterations() * tiles);
 }
 
-void BM_tiles_through_the_relay(benchmark::State& state) { tiles_through_the_relay(state, tiles_per_round); }
-void BM_tiles_direct_loop(benchmark::State& state) { tiles_direct_loop(state, tiles_per_round); }
-void BM_first_screen_through_the_relay(benchmark::State& state) { tiles_through_the_relay(state, screen_tiles); }
-void BM_first_screen_direct_loop(benchmark::State& state) { tiles_direct_loop(state, screen_tiles); }
+void BM_tiles_through_the_relay(benchmark::State& state)
+{
+  tiles_through_the_relay(state, tiles_per_round);
+}
+void BM_tiles_direct_loop(benchmark::State& state)
+{
+  tiles_direct_loop(state, tiles_per_round);
+}
+void BM_first_screen_through_the_relay(benchmark::State& state)
+{
+  tiles_through_the_relay(state, screen_tiles);
+}
+void BM_first_screen_direct_loop(benchmark::State& state)
+{
+  tiles_direct_loop(state, screen_tiles);
+}
 BENCHMARK(BM_tiles_through_the_relay)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_tiles_direct_loop)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_first_screen_through_the_relay)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_first_screen_direct_loop)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}  // namespace
+} // namespace

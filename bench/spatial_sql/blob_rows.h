@@ -24,4 +24,4 @@ void insert_blobs(sqlite3* db, const char* insert_sql, int count, Make_blob make
   sqlite3_finalize(insert);
 }
 
-}  // namespace spatial_sql_bench
+} // namespace spatial_sql_bench

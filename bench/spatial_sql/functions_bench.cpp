@@ -90,28 +90,36 @@ constexpr char envelope_sql[] = "SELECT sum(ST_MinX(geom)), sum(ST_IsEmpty(geom)
 const std::string& geopackage_file()
 {
   static const std::string path = [] {
-    const std::string file = "/tmp/gavlin_bench_spatial_sql_" + std::to_string(::getpid()) + ".gpkg";
+    const std::string file =
+        "/tmp/gavlin_bench_spatial_sql_" + std::to_string(::getpid()) + ".gpkg";
     std::remove(file.c_str());
     sqlite3* db = nullptr;
     sqlite3_open(file.c_str(), &db);
-    exec(db, "PRAGMA application_id = 1196444487; PRAGMA user_version = 10300; PRAGMA journal_mode = OFF;"
-             "CREATE TABLE gpkg_spatial_ref_sys (srs_name TEXT NOT NULL, srs_id INTEGER PRIMARY KEY, "
-             "organization TEXT NOT NULL, organization_coordsys_id INTEGER NOT NULL, definition TEXT NOT NULL, "
-             "description TEXT);"
-             "INSERT INTO gpkg_spatial_ref_sys VALUES ('WGS 84', 4326, 'EPSG', 4326, "
-             "'GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,298.257223563]],"
-             "PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]]', NULL);"
-             "CREATE TABLE gpkg_contents (table_name TEXT NOT NULL PRIMARY KEY, data_type TEXT NOT NULL, "
-             "identifier TEXT UNIQUE, description TEXT DEFAULT '', last_change DATETIME NOT NULL DEFAULT "
-             "(strftime('%Y-%m-%dT%H:%M:%fZ','now')), min_x DOUBLE, min_y DOUBLE, max_x DOUBLE, max_y DOUBLE, "
-             "srs_id INTEGER);"
-             "INSERT INTO gpkg_contents (table_name, data_type, identifier, srs_id) VALUES "
-             "('g', 'features', 'g', 4326);"
-             "CREATE TABLE gpkg_geometry_columns (table_name TEXT NOT NULL, column_name TEXT NOT NULL, "
-             "geometry_type_name TEXT NOT NULL, srs_id INTEGER NOT NULL, z TINYINT NOT NULL, m TINYINT NOT NULL, "
-             "CONSTRAINT pk_geom_cols PRIMARY KEY (table_name, column_name));"
-             "INSERT INTO gpkg_geometry_columns VALUES ('g', 'geom', 'POINT', 4326, 0, 0);"
-             "CREATE TABLE g (fid INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, geom POINT); BEGIN");
+    exec(db,
+         "PRAGMA application_id = 1196444487; PRAGMA user_version = 10300; PRAGMA journal_mode = "
+         "OFF;"
+         "CREATE TABLE gpkg_spatial_ref_sys (srs_name TEXT NOT NULL, srs_id INTEGER PRIMARY KEY, "
+         "organization TEXT NOT NULL, organization_coordsys_id INTEGER NOT NULL, definition TEXT "
+         "NOT NULL, "
+         "description TEXT);"
+         "INSERT INTO gpkg_spatial_ref_sys VALUES ('WGS 84', 4326, 'EPSG', 4326, "
+         "'GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,298.257223563]],"
+         "PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]]', NULL);"
+         "CREATE TABLE gpkg_contents (table_name TEXT NOT NULL PRIMARY KEY, data_type TEXT NOT "
+         "NULL, "
+         "identifier TEXT UNIQUE, description TEXT DEFAULT '', last_change DATETIME NOT NULL "
+         "DEFAULT "
+         "(strftime('%Y-%m-%dT%H:%M:%fZ','now')), min_x DOUBLE, min_y DOUBLE, max_x DOUBLE, max_y "
+         "DOUBLE, "
+         "srs_id INTEGER);"
+         "INSERT INTO gpkg_contents (table_name, data_type, identifier, srs_id) VALUES "
+         "('g', 'features', 'g', 4326);"
+         "CREATE TABLE gpkg_geometry_columns (table_name TEXT NOT NULL, column_name TEXT NOT NULL, "
+         "geometry_type_name TEXT NOT NULL, srs_id INTEGER NOT NULL, z TINYINT NOT NULL, m TINYINT "
+         "NOT NULL, "
+         "CONSTRAINT pk_geom_cols PRIMARY KEY (table_name, column_name));"
+         "INSERT INTO gpkg_geometry_columns VALUES ('g', 'geom', 'POINT', 4326, 0, 0);"
+         "CREATE TABLE g (fid INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, geom POINT); BEGIN");
     // An empty point: NaN coordinates, no envelope, flags bit 4.
     std::vector<std::uint8_t> empty = {0x47, 0x50, 0, 0x11, 0xE6, 0x10, 0, 0, 1, 1, 0, 0, 0};
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -159,7 +167,8 @@ void BM_envelope_functions_over_geopackage_rows_gdal(benchmark::State& state)
 {
   const std::string& path = geopackage_file();
   // GDAL's connection gets only GDAL's functions.
-  sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(Gavlin_spatial_sql::Velm_SQL_funcs_init));
+  sqlite3_cancel_auto_extension(
+      reinterpret_cast<void (*)()>(Gavlin_spatial_sql::Velm_SQL_funcs_init));
   GDALAllRegister();
   const char* const drivers[] = {"GPKG", nullptr};
   GDALDatasetH dataset = GDALOpenEx(path.c_str(), gdal_of_vector, drivers, nullptr, nullptr);
@@ -198,8 +207,10 @@ enum class Index_upkeep { layer_trigger, by_hand, sql_trigger };
 
 void prepare_indexed_table(sqlite3* db, Index_upkeep upkeep)
 {
-  exec(db, "CREATE TABLE st_spatial_reference_systems (srid INTEGER PRIMARY KEY, falsex REAL, falsey REAL, "
-           "xyunits REAL, falsez REAL, zunits REAL, falsem REAL, munits REAL, object_flags INTEGER, srtext TEXT);"
+  exec(db, "CREATE TABLE st_spatial_reference_systems (srid INTEGER PRIMARY KEY, falsex REAL, "
+           "falsey REAL, "
+           "xyunits REAL, falsez REAL, zunits REAL, falsem REAL, munits REAL, object_flags "
+           "INTEGER, srtext TEXT);"
            "INSERT INTO st_spatial_reference_systems VALUES (1, 0, 0, 1, 0, 1, 0, 1, 0, '');"
            "CREATE TABLE t (id INTEGER PRIMARY KEY, shape BLOB);"
            "CREATE VIRTUAL TABLE st_spindex__t_shape USING rtree(pkid, minx, maxx, miny, maxy)");
@@ -207,9 +218,11 @@ void prepare_indexed_table(sqlite3* db, Index_upkeep upkeep)
     exec(db, "CREATE TRIGGER st_insert_trigger_t_shape AFTER INSERT ON t FOR EACH ROW BEGIN "
              "SELECT InsertIndexEntry('st_spindex__t_shape', NEW.shape, NEW._ROWID_, 2); END");
   else if (upkeep == Index_upkeep::sql_trigger)
-    exec(db, "CREATE TRIGGER st_insert_trigger_t_shape AFTER INSERT ON t FOR EACH ROW BEGIN "
-             "INSERT INTO st_spindex__t_shape VALUES (NEW.id, (NEW.id - 1) % 5000, (NEW.id - 1) % 5000, "
-             "(NEW.id - 1) / 5000, (NEW.id - 1) / 5000); END");
+    exec(
+        db,
+        "CREATE TRIGGER st_insert_trigger_t_shape AFTER INSERT ON t FOR EACH ROW BEGIN "
+        "INSERT INTO st_spindex__t_shape VALUES (NEW.id, (NEW.id - 1) % 5000, (NEW.id - 1) % 5000, "
+        "(NEW.id - 1) / 5000, (NEW.id - 1) / 5000); END");
 }
 
 // One transaction of inserts of points on a 5000-wide grid, row i + 1 at
@@ -224,7 +237,8 @@ void run_indexed_inserts(benchmark::State& state, Index_upkeep upkeep)
     sqlite3_stmt* box = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO t (id, shape) VALUES (?, ?)", -1, &insert, nullptr);
     if (upkeep == Index_upkeep::by_hand)
-      sqlite3_prepare_v2(db, "INSERT INTO st_spindex__t_shape VALUES (?, ?, ?, ?, ?)", -1, &box, nullptr);
+      sqlite3_prepare_v2(db, "INSERT INTO st_spindex__t_shape VALUES (?, ?, ?, ?, ?)", -1, &box,
+                         nullptr);
     exec(db, "BEGIN");
     for (int i = 0; i < rows; ++i) {
       const std::vector<std::uint8_t> blob = compressed_point(i % 5000, i / 5000);
@@ -250,8 +264,9 @@ void run_indexed_inserts(benchmark::State& state, Index_upkeep upkeep)
     sqlite3_finalize(box);
     // Every way must have built the same index.
     sqlite3_stmt* check = nullptr;
-    sqlite3_prepare_v2(db, "SELECT count(*), sum(minx + maxx + miny + maxy) FROM st_spindex__t_shape", -1, &check,
-                       nullptr);
+    sqlite3_prepare_v2(db,
+                       "SELECT count(*), sum(minx + maxx + miny + maxy) FROM st_spindex__t_shape",
+                       -1, &check, nullptr);
     if (sqlite3_step(check) != SQLITE_ROW)
       std::abort();
     boxes = sqlite3_column_double(check, 0);
@@ -282,7 +297,8 @@ void BM_indexed_inserts_through_sql_trigger(benchmark::State& state)
 void prepare_generators(sqlite3* db)
 {
   exec(db, "CREATE TABLE GDB_TableRegistry (registration_id INTEGER PRIMARY KEY, table_name TEXT);"
-           "CREATE TABLE GDB_RowidGenerators (registration_id INTEGER, base_id INTEGER, num_ids INTEGER, "
+           "CREATE TABLE GDB_RowidGenerators (registration_id INTEGER, base_id INTEGER, num_ids "
+           "INTEGER, "
            "last_id INTEGER);"
            "INSERT INTO GDB_TableRegistry VALUES (1, 'Parcels');"
            "INSERT INTO GDB_RowidGenerators VALUES (1, 1, -1, NULL)");
@@ -315,13 +331,17 @@ void BM_rowid_draws_by_hand(benchmark::State& state)
     prepare_generators(db);
     sqlite3_stmt* select = nullptr;
     sqlite3_stmt* update = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT r._rowid_, r.base_id, r.num_ids FROM GDB_RowidGenerators r JOIN GDB_TableRegistry t "
-                       "ON r.registration_id = t.registration_id WHERE t.table_name = ? COLLATE nocase "
-                       "ORDER BY r.num_ids DESC LIMIT 1",
-                       -1, &select, nullptr);
-    sqlite3_prepare_v2(db, "UPDATE GDB_RowidGenerators SET last_id = base_id, base_id = base_id + 1 WHERE _rowid_ = ?",
-                       -1, &update, nullptr);
+    sqlite3_prepare_v2(
+        db,
+        "SELECT r._rowid_, r.base_id, r.num_ids FROM GDB_RowidGenerators r JOIN GDB_TableRegistry "
+        "t "
+        "ON r.registration_id = t.registration_id WHERE t.table_name = ? COLLATE nocase "
+        "ORDER BY r.num_ids DESC LIMIT 1",
+        -1, &select, nullptr);
+    sqlite3_prepare_v2(
+        db,
+        "UPDATE GDB_RowidGenerators SET last_id = base_id, base_id = base_id + 1 WHERE _rowid_ = ?",
+        -1, &update, nullptr);
     exec(db, "BEGIN");
     for (int i = 0; i < rows; ++i) {
       sqlite3_bind_text(select, 1, "Parcels", -1, SQLITE_STATIC);
@@ -341,7 +361,7 @@ void BM_rowid_draws_by_hand(benchmark::State& state)
   state.SetItemsProcessed(state.iterations() * rows);
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_envelope_functions_over_geopackage_rows)->Unit(benchmark::kMillisecond);
 #ifdef GAVLIN_BENCH_HAVE_GDAL

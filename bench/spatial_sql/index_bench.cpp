@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int side = 1000;  // points on a side x side grid
+constexpr int side = 1000; // points on a side x side grid
 const char* const path = "/tmp/gavlin_bench_spatial_index.gpkg";
 
 void exec(sqlite3* db, const char* sql)
@@ -102,8 +102,8 @@ void count_window(benchmark::State& state, const char* sql, bool shape_parameter
   sqlite3_open(path, &db);
   exec(db, "PRAGMA journal_mode = OFF");
   sqlite3_stmt* has_index = nullptr;
-  sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE name = 'rtree_pts_geom'", -1, &has_index,
-                     nullptr);
+  sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE name = 'rtree_pts_geom'", -1,
+                     &has_index, nullptr);
   sqlite3_step(has_index);
   if (sqlite3_column_int(has_index, 0) == 0)
     exec(db, "SELECT CreateSpatialIndex('main', 'pts', 'geom', 'rtreexy')");
@@ -130,18 +130,20 @@ void count_window(benchmark::State& state, const char* sql, bool shape_parameter
 
 void BM_window_through_index_query_table(benchmark::State& state)
 {
-  count_window(state,
-               "SELECT count(*) FROM pts WHERE fid IN (SELECT rowid FROM st_gpvtspindex_interface WHERE "
-               "filter_shape = ? AND f_geometry_column = 'geom' AND f_table_name = 'pts')",
-               true);
+  count_window(
+      state,
+      "SELECT count(*) FROM pts WHERE fid IN (SELECT rowid FROM st_gpvtspindex_interface WHERE "
+      "filter_shape = ? AND f_geometry_column = 'geom' AND f_table_name = 'pts')",
+      true);
 }
 
 void BM_window_through_rtree_join(benchmark::State& state)
 {
-  count_window(state,
-               "SELECT count(*) FROM pts JOIN rtree_pts_geom r ON pts.fid = r.id WHERE r.minx <= 39.95 AND "
-               "r.maxx >= 30.0 AND r.miny <= 49.95 AND r.maxy >= 40.0",
-               false);
+  count_window(
+      state,
+      "SELECT count(*) FROM pts JOIN rtree_pts_geom r ON pts.fid = r.id WHERE r.minx <= 39.95 AND "
+      "r.maxx >= 30.0 AND r.miny <= 49.95 AND r.maxy >= 40.0",
+      false);
 }
 
 // Checks every stored geometry with CheckGpkgGeometry.
@@ -151,8 +153,8 @@ void BM_check_gpkg_geometry_over_points(benchmark::State& state)
   sqlite3* db = nullptr;
   sqlite3_open(path, &db);
   sqlite3_stmt* query = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT count(*) FROM pts WHERE CheckGpkgGeometry(geom) IS NULL", -1, &query,
-                         nullptr) != SQLITE_OK)
+  if (sqlite3_prepare_v2(db, "SELECT count(*) FROM pts WHERE CheckGpkgGeometry(geom) IS NULL", -1,
+                         &query, nullptr) != SQLITE_OK)
     std::abort();
   std::int64_t usable = 0;
   for (auto _ : state) {
@@ -222,9 +224,11 @@ void BM_geopackage_load_after_committed_tables(benchmark::State& state)
 }
 BENCHMARK(BM_geopackage_load_after_committed_tables)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_check_gpkg_geometry_over_points)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_create_spatial_index_over_geopackage_points)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_create_spatial_index_over_geopackage_points)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_window_through_index_query_table)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_window_through_rtree_join)->Unit(benchmark::kMillisecond);

@@ -73,8 +73,8 @@ public:
 
 // A leg of records without edges: the calculator reads only its length.
 struct Leg {
-  trevan_bench::Streets_network_file file{"Azimuth_ND", "Azimuth_streets", {"STREET"},
-                                          "SELECT 1", {}};
+  trevan_bench::Streets_network_file file{
+      "Azimuth_ND", "Azimuth_streets", {"STREET"}, "SELECT 1", {}};
   Traversal_result traversal{file.view()};
   Drawn_lines shapes;
   Streets classes;

@@ -32,9 +32,9 @@ using namespace Wexo_ostrel::Trevan::Directions_configuration;
 // then its facts lengthened until the document reaches target characters.
 std::string make_style_document(int scale, int extra_facts)
 {
-  const char* maneuvers[] = {"wexoDMTStraight", "wexoDMTBearRight", "wexoDMTTurnRight",
+  const char* maneuvers[] = {"wexoDMTStraight",   "wexoDMTBearRight", "wexoDMTTurnRight",
                              "wexoDMTSharpRight", "wexoDMTSharpLeft", "wexoDMTTurnLeft",
-                             "wexoDMTBearLeft", "wexoDMTStraight"};
+                             "wexoDMTBearLeft",   "wexoDMTStraight"};
   const char* units[] = {"Mile", "Kilometer", "Meter", "Foot", "Yard", "NauticalMile"};
   std::ostringstream d;
   d << "{\n \"directions\": {\n  \"settings\": {\n   \"styles\": [\n    {\n"
@@ -124,7 +124,8 @@ const std::string& style_document()
   return text;
 }
 
-template <class E> E named(const std::string& name)
+template <class E>
+E named(const std::string& name)
 {
   E value{};
   if (!Enums_converter::convert(name, value))
@@ -140,13 +141,59 @@ template <class E> E named(const std::string& name)
 class Style_handler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Style_handler> {
 public:
   enum Section {
-    skip, root, directions, settings, styles, style, facts, fact, network, attributes, attribute,
-    plugins, plugin, recognition, recognizer, recognizer_params, recognizer_param, evaluators,
-    evaluator, instructions, instruction, instruction_resources, instruction_resource, conflicts,
-    conflict, tokens, token, sectors, sector, sector_resources, sector_resource, cases, token_case,
-    case_resources, case_resource, token_params, token_param, token_resources, token_resource,
-    formatting, units, unit, unit_resources, unit_resource, groups, group, group_resources,
-    group_resource, landmarks, landmark, landmark_params, landmark_param, landmark_resources,
+    skip,
+    root,
+    directions,
+    settings,
+    styles,
+    style,
+    facts,
+    fact,
+    network,
+    attributes,
+    attribute,
+    plugins,
+    plugin,
+    recognition,
+    recognizer,
+    recognizer_params,
+    recognizer_param,
+    evaluators,
+    evaluator,
+    instructions,
+    instruction,
+    instruction_resources,
+    instruction_resource,
+    conflicts,
+    conflict,
+    tokens,
+    token,
+    sectors,
+    sector,
+    sector_resources,
+    sector_resource,
+    cases,
+    token_case,
+    case_resources,
+    case_resource,
+    token_params,
+    token_param,
+    token_resources,
+    token_resource,
+    formatting,
+    units,
+    unit,
+    unit_resources,
+    unit_resource,
+    groups,
+    group,
+    group_resources,
+    group_resource,
+    landmarks,
+    landmark,
+    landmark_params,
+    landmark_param,
+    landmark_resources,
     landmark_resource
   };
 
@@ -178,19 +225,35 @@ public:
   {
     const Section top = stack_.empty() ? skip : stack_.back();
     Section next = skip;
-    struct Entry { Section parent; const char* key; Section list; };
-    static const Entry lists[] = {
-        {settings, "styles", styles}, {style, "facts", facts}, {network, "attributes", attributes},
-        {network, "plugins", plugins}, {style, "recognition", recognition},
-        {recognizer, "params", recognizer_params}, {style, "evaluators", evaluators},
-        {evaluator, "instruction", instructions}, {instruction, "resource", instruction_resources},
-        {style, "conflictResolver", conflicts}, {style, "tokens", tokens}, {token, "sectors", sectors},
-        {sector, "resources", sector_resources}, {token, "cases", cases},
-        {token_case, "resources", case_resources}, {token, "params", token_params},
-        {token, "resources", token_resources}, {formatting, "unit", units},
-        {unit, "resources", unit_resources}, {formatting, "group", groups},
-        {group, "resources", group_resources}, {style, "landmarks", landmarks},
-        {landmark, "params", landmark_params}, {landmark, "resources", landmark_resources}};
+    struct Entry {
+      Section parent;
+      const char* key;
+      Section list;
+    };
+    static const Entry lists[] = {{settings, "styles", styles},
+                                  {style, "facts", facts},
+                                  {network, "attributes", attributes},
+                                  {network, "plugins", plugins},
+                                  {style, "recognition", recognition},
+                                  {recognizer, "params", recognizer_params},
+                                  {style, "evaluators", evaluators},
+                                  {evaluator, "instruction", instructions},
+                                  {instruction, "resource", instruction_resources},
+                                  {style, "conflictResolver", conflicts},
+                                  {style, "tokens", tokens},
+                                  {token, "sectors", sectors},
+                                  {sector, "resources", sector_resources},
+                                  {token, "cases", cases},
+                                  {token_case, "resources", case_resources},
+                                  {token, "params", token_params},
+                                  {token, "resources", token_resources},
+                                  {formatting, "unit", units},
+                                  {unit, "resources", unit_resources},
+                                  {formatting, "group", groups},
+                                  {group, "resources", group_resources},
+                                  {style, "landmarks", landmarks},
+                                  {landmark, "params", landmark_params},
+                                  {landmark, "resources", landmark_resources}};
     for (const Entry& entry : lists)
       if (entry.parent == top && key_ == entry.key)
         next = entry.list;
@@ -242,30 +305,54 @@ private:
   static Section element_of(Section list)
   {
     switch (list) {
-    case facts: return fact;
-    case attributes: return attribute;
-    case plugins: return plugin;
-    case recognition: return recognizer;
-    case recognizer_params: return recognizer_param;
-    case evaluators: return evaluator;
-    case instructions: return instruction;
-    case instruction_resources: return instruction_resource;
-    case conflicts: return conflict;
-    case tokens: return token;
-    case sectors: return sector;
-    case sector_resources: return sector_resource;
-    case cases: return token_case;
-    case case_resources: return case_resource;
-    case token_params: return token_param;
-    case token_resources: return token_resource;
-    case units: return unit;
-    case unit_resources: return unit_resource;
-    case groups: return group;
-    case group_resources: return group_resource;
-    case landmarks: return landmark;
-    case landmark_params: return landmark_param;
-    case landmark_resources: return landmark_resource;
-    default: return skip;
+    case facts:
+      return fact;
+    case attributes:
+      return attribute;
+    case plugins:
+      return plugin;
+    case recognition:
+      return recognizer;
+    case recognizer_params:
+      return recognizer_param;
+    case evaluators:
+      return evaluator;
+    case instructions:
+      return instruction;
+    case instruction_resources:
+      return instruction_resource;
+    case conflicts:
+      return conflict;
+    case tokens:
+      return token;
+    case sectors:
+      return sector;
+    case sector_resources:
+      return sector_resource;
+    case cases:
+      return token_case;
+    case case_resources:
+      return case_resource;
+    case token_params:
+      return token_param;
+    case token_resources:
+      return token_resource;
+    case units:
+      return unit;
+    case unit_resources:
+      return unit_resource;
+    case groups:
+      return group;
+    case group_resources:
+      return group_resource;
+    case landmarks:
+      return landmark;
+    case landmark_params:
+      return landmark_param;
+    case landmark_resources:
+      return landmark_resource;
+    default:
+      return skip;
     }
   }
 
@@ -282,17 +369,32 @@ private:
     b_.clear();
     c_.clear();
     switch (item) {
-    case recognizer: recognizer_ = Recognizer("", Recognizer_type::eRTStop, "", {}); break;
-    case evaluator: evaluator_ = Evaluator("", Evaluator_type::eETSingle, {}); type_name_.clear(); break;
-    case instruction: instruction_ = Instruction(Instruction_type::eITTurn, "", "", ""); break;
+    case recognizer:
+      recognizer_ = Recognizer("", Recognizer_type::eRTStop, "", {});
+      break;
+    case evaluator:
+      evaluator_ = Evaluator("", Evaluator_type::eETSingle, {});
+      type_name_.clear();
+      break;
+    case instruction:
+      instruction_ = Instruction(Instruction_type::eITTurn, "", "", "");
+      break;
     case conflict:
       conflict_ = Conflict("", "", Conflict_resolve_action::eCATRestrict, 0, "", "",
                            Conflict::s_invalid_distance_threshold);
       break;
-    case token: token_ = Token_parts(); break;
-    case sector: sector_ = Sector(); break;
-    case token_case: case_ = Case(); break;
-    case token_resource: token_key_ = Token_resource_key::Empty; break;
+    case token:
+      token_ = Token_parts();
+      break;
+    case sector:
+      sector_ = Sector();
+      break;
+    case token_case:
+      case_ = Case();
+      break;
+    case token_resource:
+      token_key_ = Token_resource_key::Empty;
+      break;
     case unit:
       unit_ = Unit();
       unit_id_.clear();
@@ -306,8 +408,11 @@ private:
       landmark_ = Landmark_recognizer(Landmark_recognizer_type::eLRTGuidance, 0.0, "");
       landmark_has_threshold_ = false;
       break;
-    case plugin: plugin_ = Plugin(); break;
-    default: break;
+    case plugin:
+      plugin_ = Plugin();
+      break;
+    default:
+      break;
     }
     return item;
   }
@@ -320,90 +425,130 @@ private:
     const std::string& k = key_;
     switch (top) {
     case style:
-      if (is_string && k == "id") style_->name = text;
-      else if (is_string && k == "default") style_->is_default = text == "yes";
+      if (is_string && k == "id")
+        style_->name = text;
+      else if (is_string && k == "default")
+        style_->is_default = text == "yes";
       break;
     case fact:
     case attribute:
-      if (is_string && (k == "id" || k == "name")) a_ = text;
-      else if (is_string && (k == "rule" || k == "default")) b_ = text;
-      else if (is_string && k == "origin") c_ = text;
+      if (is_string && (k == "id" || k == "name"))
+        a_ = text;
+      else if (is_string && (k == "rule" || k == "default"))
+        b_ = text;
+      else if (is_string && k == "origin")
+        c_ = text;
       break;
     case plugin:
-      if (is_string && k == "id") plugin_.id = text;
-      else if (k == "sensitivity") plugin_.sensitivity = number_of(text);
+      if (is_string && k == "id")
+        plugin_.id = text;
+      else if (k == "sensitivity")
+        plugin_.sensitivity = number_of(text);
       break;
     case recognizer:
-      if (is_string && k == "id") recognizer_.id = text;
-      else if (is_string && k == "rule") recognizer_.rule = text;
-      else if (is_string && k == "type") recognizer_.type = named<Recognizer_type>(text);
+      if (is_string && k == "id")
+        recognizer_.id = text;
+      else if (is_string && k == "rule")
+        recognizer_.rule = text;
+      else if (is_string && k == "type")
+        recognizer_.type = named<Recognizer_type>(text);
       break;
     case recognizer_param:
     case token_param:
     case landmark_param:
-      if (k == "name") a_ = text;
-      else if (k == "value") b_ = text;
+      if (k == "name")
+        a_ = text;
+      else if (k == "value")
+        b_ = text;
       break;
     case evaluator:
-      if (is_string && k == "recognizerId") evaluator_.recognizer_id = text;
-      else if (is_string && k == "type") type_name_ = text;
+      if (is_string && k == "recognizerId")
+        evaluator_.recognizer_id = text;
+      else if (is_string && k == "type")
+        type_name_ = text;
       break;
     case instruction:
-      if (is_string && k == "type") instruction_.type = named<Instruction_type>(text);
-      else if (is_string && k == "rule") instruction_.rule = text;
+      if (is_string && k == "type")
+        instruction_.type = named<Instruction_type>(text);
+      else if (is_string && k == "rule")
+        instruction_.rule = text;
       break;
     case instruction_resource:
     case unit_resource:
     case group_resource:
-      if (is_string && k == "key") a_ = text;
-      else if (is_string && k == "stringId") b_ = text;
+      if (is_string && k == "key")
+        a_ = text;
+      else if (is_string && k == "stringId")
+        b_ = text;
       break;
     case conflict:
-      if (is_string && k == "primary") conflict_.primary = text;
-      else if (is_string && k == "secondary") conflict_.secondary = text;
-      else if (is_string && k == "result") conflict_.result = text;
-      else if (is_string && k == "origin") conflict_.origin = text;
-      else if (is_string && k == "action") conflict_.action = named<Conflict_resolve_action>(text);
+      if (is_string && k == "primary")
+        conflict_.primary = text;
+      else if (is_string && k == "secondary")
+        conflict_.secondary = text;
+      else if (is_string && k == "result")
+        conflict_.result = text;
+      else if (is_string && k == "origin")
+        conflict_.origin = text;
+      else if (is_string && k == "action")
+        conflict_.action = named<Conflict_resolve_action>(text);
       else if (!is_string && k == "priority" && text.find_first_of(".eE") == std::string::npos)
         conflict_.priority = std::atoi(text.c_str());
       break;
     case token:
-      if (is_string && k == "id") token_.id = text;
-      else if (is_string && k == "type") token_.type = named<Token_type>(text);
-      else if (is_string && k == "feedType") token_.feed_type = named<Token_feed_type>(text);
+      if (is_string && k == "id")
+        token_.id = text;
+      else if (is_string && k == "type")
+        token_.type = named<Token_type>(text);
+      else if (is_string && k == "feedType")
+        token_.feed_type = named<Token_feed_type>(text);
       break;
     case sector:
-      if (k == "from") sector_.from = number_of(text);
-      else if (k == "to") sector_.to = number_of(text);
-      else if (is_string && k == "spanType") sector_.span_type = named<Sector_type>(text);
+      if (k == "from")
+        sector_.from = number_of(text);
+      else if (k == "to")
+        sector_.to = number_of(text);
+      else if (is_string && k == "spanType")
+        sector_.span_type = named<Sector_type>(text);
       else if (is_string && k == "maneuverType")
         sector_.maneuver_type = named<Direction_maneuver_type>(text);
       break;
     case sector_resource:
-      if (k == "stringId") sector_.string_id = text;
+      if (k == "stringId")
+        sector_.string_id = text;
       break;
     case token_case:
-      if (is_string && k == "value") case_.value = text;
-      else if (is_string && k == "maneuverType") case_.maneuver_type = named<Direction_maneuver_type>(text);
+      if (is_string && k == "value")
+        case_.value = text;
+      else if (is_string && k == "maneuverType")
+        case_.maneuver_type = named<Direction_maneuver_type>(text);
       break;
     case case_resource:
-      if (k == "stringId") case_.string_id = text;
+      if (k == "stringId")
+        case_.string_id = text;
       break;
     case token_resource:
     case landmark_resource:
-      if (k == "key") token_key_ = named<Token_resource_key>(text);
-      else if (k == "stringId") b_ = text;
+      if (k == "key")
+        token_key_ = named<Token_resource_key>(text);
+      else if (k == "stringId")
+        b_ = text;
       break;
     case unit:
-      if (is_string && k == "id") unit_id_ = text;
-      else if (is_string && k == "baseUnit") unit_base_ = text;
-      else if (k == "ratio") unit_.ratio = number_of(text);
+      if (is_string && k == "id")
+        unit_id_ = text;
+      else if (is_string && k == "baseUnit")
+        unit_base_ = text;
+      else if (k == "ratio")
+        unit_.ratio = number_of(text);
       break;
     case group:
-      if (is_string && k == "id") group_id_ = text;
+      if (is_string && k == "id")
+        group_id_ = text;
       break;
     case landmark:
-      if (is_string && k == "type") landmark_.type = named<Landmark_recognizer_type>(text);
+      if (is_string && k == "type")
+        landmark_.type = named<Landmark_recognizer_type>(text);
       break;
     default:
       break;
@@ -414,7 +559,9 @@ private:
   void end_item(Section item)
   {
     switch (item) {
-    case fact: style_->facts.emplace_back(a_, b_); break;
+    case fact:
+      style_->facts.emplace_back(a_, b_);
+      break;
     case attribute: {
       const std::size_t dot = c_.find('.');
       if (dot == std::string::npos)
@@ -424,25 +571,40 @@ private:
                                                 named<Attribute_origin_type>(c_.substr(0, dot)));
       break;
     }
-    case plugin: style_->network.plugins.push_back(plugin_); break;
+    case plugin:
+      style_->network.plugins.push_back(plugin_);
+      break;
     case recognizer_param:
       recognizer_.parameters.emplace(
           a_.empty() ? Recognizer_parameter::FactClassChange : named<Recognizer_parameter>(a_), b_);
       break;
-    case recognizer: style_->recognizers.push_back(std::move(recognizer_)); break;
-    case instruction_resource: (a_.empty() ? instruction_.string_id : instruction_.keyed_string_id) = b_; break;
-    case instruction: evaluator_.instructions.push_back(std::move(instruction_)); break;
+    case recognizer:
+      style_->recognizers.push_back(std::move(recognizer_));
+      break;
+    case instruction_resource:
+      (a_.empty() ? instruction_.string_id : instruction_.keyed_string_id) = b_;
+      break;
+    case instruction:
+      evaluator_.instructions.push_back(std::move(instruction_));
+      break;
     case evaluator:
       evaluator_.type = named<Evaluator_type>(type_name_);
       style_->evaluators.push_back(std::move(evaluator_));
       break;
-    case conflict: style_->conflicts.push_back(std::move(conflict_)); break;
-    case sector:
-      if (sector_.span_type == Sector_type::eSSTRange) token_.sectors.push_back(std::move(sector_));
-      else if (sector_.span_type == Sector_type::eSSTNone) none_ = std::move(sector_);
-      else other_ = std::move(sector_);
+    case conflict:
+      style_->conflicts.push_back(std::move(conflict_));
       break;
-    case token_case: token_.cases.push_back(std::move(case_)); break;
+    case sector:
+      if (sector_.span_type == Sector_type::eSSTRange)
+        token_.sectors.push_back(std::move(sector_));
+      else if (sector_.span_type == Sector_type::eSSTNone)
+        none_ = std::move(sector_);
+      else
+        other_ = std::move(sector_);
+      break;
+    case token_case:
+      token_.cases.push_back(std::move(case_));
+      break;
     case token_param: {
       Token_parameter_type type = Token_parameter_type::Unnamed;
       if (!Enums_converter::convert(a_, type))
@@ -456,13 +618,22 @@ private:
         landmark_has_threshold_ = true;
       }
       break;
-    case token_resource: token_.resources.emplace_back(token_key_, b_); break;
-    case landmark_resource:
-      if (landmark_.string_id.empty()) landmark_.string_id = b_;
+    case token_resource:
+      token_.resources.emplace_back(token_key_, b_);
       break;
-    case landmark: style_->landmarks.push_back(std::move(landmark_)); break;
-    case token: end_token(); break;
-    case unit_resource: unit_.resources.emplace_back(named<Unit_style_type>(a_), b_); break;
+    case landmark_resource:
+      if (landmark_.string_id.empty())
+        landmark_.string_id = b_;
+      break;
+    case landmark:
+      style_->landmarks.push_back(std::move(landmark_));
+      break;
+    case token:
+      end_token();
+      break;
+    case unit_resource:
+      unit_.resources.emplace_back(named<Unit_style_type>(a_), b_);
+      break;
     case unit:
       unit_.id = named<Attribute_units>(unit_id_);
       unit_.base_unit = named<Attribute_units>(unit_base_);
@@ -470,13 +641,17 @@ private:
       break;
     case group_resource:
       group_->type = named<Output_group_type>(group_id_);
-      group_->resources.emplace_back(group_->type == Output_group_type::Stop && b_ == "StopTimeWindow"
+      group_->resources.emplace_back(group_->type == Output_group_type::Stop &&
+                                             b_ == "StopTimeWindow"
                                          ? Direction_string_type::time_window
                                          : named<Direction_string_type>(a_),
                                      b_);
       break;
-    case group: style_->formatting.groups.push_back(std::move(group_)); break;
-    default: break;
+    case group:
+      style_->formatting.groups.push_back(std::move(group_));
+      break;
+    default:
+      break;
     }
   }
 
@@ -484,13 +659,16 @@ private:
   {
     switch (token_.type) {
     case Token_type::eTTSystem:
-      token_lists_.system_tokens.push_back({token_.id, token_.type, token_.params, token_.resources});
+      token_lists_.system_tokens.push_back(
+          {token_.id, token_.type, token_.params, token_.resources});
       break;
     case Token_type::eTTSector:
-      token_lists_.sector_tokens.push_back({token_.id, token_.type, token_.feed_type, none_, other_, token_.sectors});
+      token_lists_.sector_tokens.push_back(
+          {token_.id, token_.type, token_.feed_type, none_, other_, token_.sectors});
       break;
     case Token_type::eTTSelect:
-      token_lists_.select_tokens.push_back({token_.id, token_.type, token_.feed_type, token_.cases});
+      token_lists_.select_tokens.push_back(
+          {token_.id, token_.type, token_.feed_type, token_.cases});
       break;
     case Token_type::eTTPosition:
       token_lists_.position_tokens.push_back({token_.id, token_.type, token_.params});
@@ -547,18 +725,22 @@ std::string fingerprint(const std::vector<std::unique_ptr<Style>>& styles)
   out.precision(17);
   for (const auto& s : styles) {
     out << s->name << s->is_default << '|';
-    for (const auto& f : s->facts) out << f.id << f.rule << ';';
+    for (const auto& f : s->facts)
+      out << f.id << f.rule << ';';
     for (const auto& a : s->network.attributes)
       out << a.name << a.default_value << a.origin_field << int(a.origin_type) << ';';
-    for (const auto& p : s->network.plugins) out << p.id << p.sensitivity << ';';
+    for (const auto& p : s->network.plugins)
+      out << p.id << p.sensitivity << ';';
     for (const auto& r : s->recognizers) {
       out << r.id << int(r.type) << r.rule;
-      for (const auto& [k, v] : r.parameters) out << int(k) << v;
+      for (const auto& [k, v] : r.parameters)
+        out << int(k) << v;
       out << ';';
     }
     for (const auto& e : s->evaluators) {
       out << e.recognizer_id << int(e.type);
-      for (const auto& i : e.instructions) out << int(i.type) << i.string_id << i.keyed_string_id << i.rule;
+      for (const auto& i : e.instructions)
+        out << int(i.type) << i.string_id << i.keyed_string_id << i.rule;
       out << ';';
     }
     for (const auto& c : s->conflicts)
@@ -570,36 +752,44 @@ std::string fingerprint(const std::vector<std::unique_ptr<Style>>& styles)
       out << t.id << int(t.feed_type);
       sector(t.none_sector);
       sector(t.other_sector);
-      for (const auto& x : t.sectors) sector(x);
+      for (const auto& x : t.sectors)
+        sector(x);
       out << ';';
     }
     for (const auto& t : s->select_tokens) {
       out << t.id << int(t.feed_type);
-      for (const auto& c : t.cases) out << c.value << int(c.maneuver_type) << c.string_id;
+      for (const auto& c : t.cases)
+        out << c.value << int(c.maneuver_type) << c.string_id;
       out << ';';
     }
     for (const auto& t : s->system_tokens) {
       out << t.id;
-      for (const auto& p : t.params) out << int(p.first) << p.second;
-      for (const auto& r : t.resources) out << int(r.first) << r.second;
+      for (const auto& p : t.params)
+        out << int(p.first) << p.second;
+      for (const auto& r : t.resources)
+        out << int(r.first) << r.second;
       out << ';';
     }
     for (const auto& t : s->position_tokens) {
       out << t.id;
-      for (const auto& p : t.params) out << int(p.first) << p.second;
+      for (const auto& p : t.params)
+        out << int(p.first) << p.second;
       out << ';';
     }
     for (const auto& u : s->formatting.units) {
       out << int(u.id) << int(u.base_unit) << u.ratio;
-      for (const auto& r : u.resources) out << int(r.first) << r.second;
+      for (const auto& r : u.resources)
+        out << int(r.first) << r.second;
       out << ';';
     }
     for (const auto& g : s->formatting.groups) {
       out << int(g->type);
-      for (const auto& r : g->resources) out << int(r.first) << r.second;
+      for (const auto& r : g->resources)
+        out << int(r.first) << r.second;
       out << ';';
     }
-    for (const auto& l : s->landmarks) out << int(l.type) << l.distance_threshold << l.string_id << ';';
+    for (const auto& l : s->landmarks)
+      out << int(l.type) << l.distance_threshold << l.string_id << ';';
   }
   return out.str();
 }
@@ -619,7 +809,8 @@ void BM_directions_style_gavlin(benchmark::State& state)
 void BM_directions_style_rapidjson_sax(benchmark::State& state)
 {
   const std::string& text = style_document();
-  if (fingerprint(read_with_rapidjson(text)) != fingerprint(JSON_directions_parser().parse_directions(text))) {
+  if (fingerprint(read_with_rapidjson(text)) !=
+      fingerprint(JSON_directions_parser().parse_directions(text))) {
     state.SkipWithError("the two readings differ");
     return;
   }

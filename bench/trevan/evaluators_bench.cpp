@@ -36,7 +36,9 @@ constexpr int record_count = 2000;
 
 class Evaluated_leg {
 public:
-  Evaluated_leg() : file_("Evaluators_ND", "Evaluated_streets", {"STREET"}, fill_sql_(), name_sets_(), "Minutes")
+  Evaluated_leg()
+      : file_("Evaluators_ND", "Evaluated_streets", {"STREET"}, fill_sql_(), name_sets_(),
+              "Minutes")
   {
     const gdb::Transportation_network_view& view = file_.view();
     traversal_ = std::make_unique<Traversal_result>(view);
@@ -44,12 +46,14 @@ public:
     // The city's directed edges in turn, as often as a leg of this length
     // needs them; hyperedges and
     // edges of the other sources are passed over.
-    const std::int64_t edges = view.get_element_count(gdb::Transportation_network_view::Element_type::edge);
+    const std::int64_t edges =
+        view.get_element_count(gdb::Transportation_network_view::Element_type::edge);
     for (std::int64_t i = 0, added = 0; added < record_count; ++i) {
       const std::int64_t eid = 1 + i % edges;
       if (view.get_edge_is_hyperedge(eid))
         continue;
-      const gdb::Transportation_network_view::Source_object source = view.get_source_object_for_edge(eid);
+      const gdb::Transportation_network_view::Source_object source =
+          view.get_source_object_for_edge(eid);
       // Only the streets table has rows.
       if (source.source_index != 1)
         continue;

@@ -247,8 +247,8 @@ void Locator_1000_points_ours(benchmark::State& state)
     locator.locate_route_stops(stops, true);
     benchmark::DoNotOptimize(stops.back().m_network_location.object_id);
   }
-  state.counters["located"] = static_cast<double>(
-      std::count_if(stops.begin(), stops.end(), [](const trevan::Stop& stop) {
+  state.counters["located"] =
+      static_cast<double>(std::count_if(stops.begin(), stops.end(), [](const trevan::Stop& stop) {
         return stop.m_location_status != trevan::Location_status::not_located;
       }));
   state.SetItemsProcessed(state.iterations() * point_count);

@@ -129,8 +129,9 @@ BENCHMARK(OD_grid200_matrix_100_by_100)->Unit(benchmark::kMillisecond);
 void run_boost_graph_dijkstra(benchmark::State& state, const View& view,
                               const std::vector<trevan::Stop>& stops)
 {
-  using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS, boost::no_property,
-                                      boost::property<boost::edge_weight_t, double>>;
+  using Graph =
+      boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS, boost::no_property,
+                            boost::property<boost::edge_weight_t, double>>;
   const std::int32_t impedance = minutes(view);
   const auto count = static_cast<std::size_t>(view.get_element_count(View::Element_type::junction));
   Graph graph(count + 1);
@@ -221,11 +222,20 @@ void run_solver(benchmark::State& state, int n, int two_sided)
   }
 }
 
-void Tsp_exact_10_stops(benchmark::State& state) { run_solver(state, 10, 3); }
+void Tsp_exact_10_stops(benchmark::State& state)
+{
+  run_solver(state, 10, 3);
+}
 BENCHMARK(Tsp_exact_10_stops)->Unit(benchmark::kMillisecond);
-void Tsp_exact_15_stops(benchmark::State& state) { run_solver(state, 15, 3); }
+void Tsp_exact_15_stops(benchmark::State& state)
+{
+  run_solver(state, 15, 3);
+}
 BENCHMARK(Tsp_exact_15_stops)->Unit(benchmark::kMillisecond);
-void Tsp_annealing_100_stops(benchmark::State& state) { run_solver(state, 100, 20); }
+void Tsp_annealing_100_stops(benchmark::State& state)
+{
+  run_solver(state, 100, 20);
+}
 BENCHMARK(Tsp_annealing_100_stops)->Unit(benchmark::kMillisecond);
 
 // Every order and every side choice of the 10 stops, each tour summed.
@@ -255,7 +265,8 @@ void Tsp_next_permutation_10_stops(benchmark::State& state)
         }
         double cost = 0.0;
         for (int p = 0; p + 1 < n; ++p)
-          cost += matrix.get_value(at[static_cast<std::size_t>(p)], at[static_cast<std::size_t>(p + 1)]);
+          cost += matrix.get_value(at[static_cast<std::size_t>(p)],
+                                   at[static_cast<std::size_t>(p + 1)]);
         best = std::min(best, cost);
       }
     } while (std::next_permutation(order.begin(), order.end()));

@@ -73,10 +73,9 @@ trevan::Route_settings many_stops(bool distinct = false)
     stop.m_network_location = i % 2 ? trevan::Network_location{2, i % 400 + 1, 0.0, true}
                                     : trevan::Network_location{1, i % 380 + 1, 0.5, i % 4 == 0};
     if (distinct)
-      stop.m_network_location =
-          i < 400   ? trevan::Network_location{2, i + 1, 0.0, true}
-          : i < 780 ? trevan::Network_location{1, i - 399, 0.5, i % 4 == 0}
-                    : trevan::Network_location{1, i - 779, 0.25, i % 4 == 0};
+      stop.m_network_location = i < 400   ? trevan::Network_location{2, i + 1, 0.0, true}
+                                : i < 780 ? trevan::Network_location{1, i - 399, 0.5, i % 4 == 0}
+                                          : trevan::Network_location{1, i - 779, 0.25, i % 4 == 0};
     stop.m_location_status = trevan::Location_status::located;
     stop.m_time_window_start = eight + Date_time::Duration(60000LL * i);
     stop.m_time_window_end = eight + Date_time::Duration(60000LL * (i + 30));
@@ -275,8 +274,8 @@ void Route_task_solve_search_only_grid_100(benchmark::State& state)
         benchmark::DoNotOptimize(
             own.find_shortest_path(s.m_stops[0], s.m_stops[1], settings, leg, conditions, true));
       } else {
-        benchmark::DoNotOptimize(search.find_shortest_path(s.m_stops[0], s.m_stops[1], settings,
-                                                           leg, conditions, true));
+        benchmark::DoNotOptimize(
+            search.find_shortest_path(s.m_stops[0], s.m_stops[1], settings, leg, conditions, true));
       }
     }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(stops.size()));

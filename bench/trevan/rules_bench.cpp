@@ -27,9 +27,15 @@ public:
   Array_evaluator(std::string name, Value_type type) : Evaluator_base(std::move(name), type) {}
   using Evaluator_base::get_edge_info;
   void get_table_info(std::int32_t& value) const override { value = record_count; }
-  void get_edge_info(std::int32_t record, std::int32_t& value) const override { value = ints[record]; }
+  void get_edge_info(std::int32_t record, std::int32_t& value) const override
+  {
+    value = ints[record];
+  }
   void get_edge_info(std::int32_t record, double& value) const override { value = doubles[record]; }
-  void get_edge_info(std::int32_t record, std::string& value) const override { value = texts[record]; }
+  void get_edge_info(std::int32_t record, std::string& value) const override
+  {
+    value = texts[record];
+  }
 
   std::vector<std::int32_t> ints;
   std::vector<double> doubles;
@@ -134,7 +140,8 @@ bool by_hand(const Evaluator_places& r, int from, int to)
     if (to + 1 >= record_count - 1) {
       turned = true;
     } else {
-      const double e = normalize(sum + angle(r.turn, from) + angle(r.curve, from) + angle(r.turn, to + 1));
+      const double e =
+          normalize(sum + angle(r.turn, from) + angle(r.curve, from) + angle(r.turn, to + 1));
       turned = e >= 90.0 && e <= 270.0;
     }
   }

@@ -112,8 +112,8 @@ double boost_cost(std::int32_t a, std::int32_t b, std::vector<double>& distance,
     boost::dijkstra_shortest_paths(
         graph, static_cast<std::size_t>(a),
         boost::weight_map(boost::get(boost::edge_bundle, graph))
-            .distance_map(boost::make_iterator_property_map(
-                distance.begin(), boost::get(boost::vertex_index, graph)))
+            .distance_map(boost::make_iterator_property_map(distance.begin(),
+                                                            boost::get(boost::vertex_index, graph)))
             .predecessor_map(boost::make_iterator_property_map(
                 predecessor.begin(), boost::get(boost::vertex_index, graph)))
             .visitor(visitor));

@@ -170,10 +170,9 @@ std::vector<std::string> by_sqlite3(sqlite3* db)
              definitions[sequence].push_back(sqlite3_column_int64(s, 4));
            });
   std::vector<std::string> exits;
-  each_row(db, "SELECT * FROM \"Signs\" WHERE \"OBJECTID\" IN (", "", signs,
-           [&](sqlite3_stmt* s) {
-             exits.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
-           });
+  each_row(db, "SELECT * FROM \"Signs\" WHERE \"OBJECTID\" IN (", "", signs, [&](sqlite3_stmt* s) {
+    exits.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+  });
   benchmark::DoNotOptimize(edges);
   return exits;
 }

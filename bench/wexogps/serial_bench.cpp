@@ -59,8 +59,9 @@ struct Pty {
 std::string sentence(int i)
 {
   char body[128];
-  std::snprintf(body, sizeof body, "GPGGA,123519,48%02d.%03d,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,",
-                (i / 1000) % 60, i % 1000);
+  std::snprintf(body, sizeof body,
+                "GPGGA,123519,48%02d.%03d,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,", (i / 1000) % 60,
+                i % 1000);
   unsigned sum = 0;
   for (const char* p = body; *p; ++p)
     sum ^= static_cast<unsigned char>(*p);
@@ -208,9 +209,8 @@ void BM_playback_1_ms_interval(benchmark::State& state)
     std::uint32_t count = 0;
     lines = 0;
     while (connection->Read(buffer, 1023, &count) && count > 0)
-      for (const char* p = buffer; (p = static_cast<const char*>(
-                                        std::memchr(p, '\n', buffer + count - p))) != nullptr;
-           ++p)
+      for (const char* p = buffer;
+           (p = static_cast<const char*>(std::memchr(p, '\n', buffer + count - p))) != nullptr; ++p)
         ++lines;
     Wexogps::PlatformSetTickSource(nullptr);
   }
@@ -239,7 +239,13 @@ void BM_getline(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_pty_to_driver_notification)->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_pty_bare_poll_read_and_parse)->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_pty_to_driver_notification)
+    ->UseManualTime()
+    ->Iterations(100)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_pty_bare_poll_read_and_parse)
+    ->UseManualTime()
+    ->Iterations(100)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_playback_1_ms_interval)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_getline)->Unit(benchmark::kMillisecond);
