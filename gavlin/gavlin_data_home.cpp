@@ -64,7 +64,7 @@ struct Projection_data_home {
   }
 } projection_data_home;
 
-}  // namespace
+} // namespace
 
 namespace Gavlin {
 
@@ -73,4 +73,4 @@ const char* dataDirectory()
   return data_directory().c_str();
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

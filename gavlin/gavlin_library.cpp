@@ -7,4 +7,4 @@ const char* libraryVersion()
   return "10.26.0";
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

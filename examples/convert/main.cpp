@@ -38,16 +38,17 @@ struct Options {
   std::string from, to;
   bool inverse = false;
   Notation notation = Notation::none;
-  int precision = -1;  // digits after the point, or the notation's precision
+  int precision = -1; // digits after the point, or the notation's precision
 };
 
 void usage(const char* program)
 {
-  std::fprintf(stderr,
-               "usage: %s <from> <to> [--inverse] [--notation mgrs|usng|utm|dms] [--precision N]\n"
-               "  <from>, <to>: a coordinate system code (4326, 32633) or its well-known text\n"
-               "  reads \"x y\" lines (longitude latitude for geographic systems) from standard input\n",
-               program);
+  std::fprintf(
+      stderr,
+      "usage: %s <from> <to> [--inverse] [--notation mgrs|usng|utm|dms] [--precision N]\n"
+      "  <from>, <to>: a coordinate system code (4326, 32633) or its well-known text\n"
+      "  reads \"x y\" lines (longitude latitude for geographic systems) from standard input\n",
+      program);
 }
 
 bool parse_options(int argc, char** argv, Options* o)
@@ -59,10 +60,14 @@ bool parse_options(int argc, char** argv, Options* o)
       o->inverse = true;
     } else if (a == "--notation" && i + 1 < argc) {
       std::string n = argv[++i];
-      if (n == "mgrs") o->notation = Notation::mgrs;
-      else if (n == "usng") o->notation = Notation::usng;
-      else if (n == "utm") o->notation = Notation::utm;
-      else if (n == "dms") o->notation = Notation::dms;
+      if (n == "mgrs")
+        o->notation = Notation::mgrs;
+      else if (n == "usng")
+        o->notation = Notation::usng;
+      else if (n == "utm")
+        o->notation = Notation::utm;
+      else if (n == "dms")
+        o->notation = Notation::dms;
       else {
         std::fprintf(stderr, "unknown notation %s (mgrs, usng, utm or dms)\n", n.c_str());
         return false;
@@ -75,7 +80,8 @@ bool parse_options(int argc, char** argv, Options* o)
         return false;
       }
       o->precision = static_cast<int>(p);
-    } else if (!a.empty() && a[0] == '-' && a.size() > 1 && !std::isdigit(static_cast<unsigned char>(a[1]))) {
+    } else if (!a.empty() && a[0] == '-' && a.size() > 1 &&
+               !std::isdigit(static_cast<unsigned char>(a[1]))) {
       std::fprintf(stderr, "unknown option %s\n", a.c_str());
       return false;
     } else if (positional == 0) {
@@ -89,8 +95,10 @@ bool parse_options(int argc, char** argv, Options* o)
       return false;
     }
   }
-  if (positional != 2) return false;
-  if (o->inverse) std::swap(o->from, o->to);
+  if (positional != 2)
+    return false;
+  if (o->inverse)
+    std::swap(o->from, o->to);
   return true;
 }
 
@@ -111,7 +119,8 @@ Object coordinate_system(const std::string& text)
   void* cs = nullptr;
   bool is_code = !text.empty() && *end == '\0' && errno == 0;
   if (is_code) {
-    if (code > 0 && code <= 0x7fffffff) cs = pe_factory_coordsys_errext(static_cast<int>(code), &err);
+    if (code > 0 && code <= 0x7fffffff)
+      cs = pe_factory_coordsys_errext(static_cast<int>(code), &err);
     if (cs == nullptr) {
       std::fprintf(stderr, "unknown code %s\n", text.c_str());
       return nullptr;
@@ -119,13 +128,14 @@ Object coordinate_system(const std::string& text)
   } else {
     cs = pe_coordsys_from_string_errext(text.c_str(), &err);
     if (cs == nullptr) {
-      std::fprintf(stderr, "not a coordinate system: %s%s%s\n", text.c_str(), err.message[0] ? ": " : "",
-                   err.message);
+      std::fprintf(stderr, "not a coordinate system: %s%s%s\n", text.c_str(),
+                   err.message[0] ? ": " : "", err.message);
       return nullptr;
     }
   }
   if (!pe_geogcs_p(cs) && !pe_projcs_p(cs)) {
-    std::fprintf(stderr, "%s is neither a geographic nor a projected coordinate system\n", text.c_str());
+    std::fprintf(stderr, "%s is neither a geographic nor a projected coordinate system\n",
+                 text.c_str());
     pe_object_del(cs);
     return nullptr;
   }
@@ -134,7 +144,8 @@ Object coordinate_system(const std::string& text)
 
 pe_geogcs_t* geographic_of(void* cs)
 {
-  return pe_projcs_p(cs) ? pe_projcs_geogcs(static_cast<pe_projcs_t*>(cs)) : static_cast<pe_geogcs_t*>(cs);
+  return pe_projcs_p(cs) ? pe_projcs_geogcs(static_cast<pe_projcs_t*>(cs))
+                         : static_cast<pe_geogcs_t*>(cs);
 }
 
 std::string describe(void* cs)
@@ -150,8 +161,8 @@ std::string describe(void* cs)
 bool runnable(pe_geogtran_t* step)
 {
   pe_method_t* method = pe_geogtran_method(step);
-  return method != nullptr && pe_methlist_get_forward(method) != nullptr && pe_geogtran_usable(step) &&
-         pe_geogtran_load_constants(step) > 0;
+  return method != nullptr && pe_methlist_get_forward(method) != nullptr &&
+         pe_geogtran_usable(step) && pe_geogtran_load_constants(step) > 0;
 }
 
 // The engine's preferred path between the two systems among those whose steps
@@ -163,8 +174,10 @@ pe_gtlist_extended_t* first_runnable_path(pe_geogcs_t* from, pe_geogcs_t* to)
   pe_gtlist_extended_t* chosen = nullptr;
   for (int i = 0; list != nullptr && i < count && chosen == nullptr; ++i) {
     bool ok = list[i].steps > 0;
-    for (int j = 0; ok && j < list[i].steps; ++j) ok = runnable(list[i].entries[j].geogtran);
-    if (ok) chosen = pe_factory_gtlist_ext_clone(&list[i]);
+    for (int j = 0; ok && j < list[i].steps; ++j)
+      ok = runnable(list[i].entries[j].geogtran);
+    if (ok)
+      chosen = pe_factory_gtlist_ext_clone(&list[i]);
   }
   pe_factory_gtlist_ext_del(list);
   return chosen;
@@ -176,11 +189,13 @@ bool two_numbers(const std::string& line, double* x, double* y)
   std::istringstream in(line);
   in.imbue(std::locale::classic());
   std::string a, b, rest;
-  if (!(in >> a >> b) || (in >> rest)) return false;
+  if (!(in >> a >> b) || (in >> rest))
+    return false;
   for (const std::string* s : {&a, &b}) {
     char* end = nullptr;
     double v = std::strtod(s->c_str(), &end);
-    if (end == s->c_str() || *end != '\0') return false;
+    if (end == s->c_str() || *end != '\0')
+      return false;
     (s == &a ? *x : *y) = v;
   }
   return true;
@@ -194,10 +209,11 @@ double shown(double v, int decimals)
 
 bool blank(const std::string& line)
 {
-  return line.find_first_not_of(" \t\r") == std::string::npos || line[line.find_first_not_of(" \t\r")] == '#';
+  return line.find_first_not_of(" \t\r") == std::string::npos ||
+         line[line.find_first_not_of(" \t\r")] == '#';
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -208,17 +224,18 @@ int main(int argc, char** argv)
   }
   Object from = coordinate_system(o.from);
   Object to = coordinate_system(o.to);
-  if (!from || !to) return 2;
+  if (!from || !to)
+    return 2;
 
   pe_geogcs_t* gcs_from = geographic_of(from.get());
   pe_geogcs_t* gcs_to = geographic_of(to.get());
-  std::unique_ptr<pe_gtlist_extended_t, void (*)(pe_gtlist_extended_t*)> path(nullptr,
-                                                                              pe_factory_gtlist_ext_entry_del);
+  std::unique_ptr<pe_gtlist_extended_t, void (*)(pe_gtlist_extended_t*)> path(
+      nullptr, pe_factory_gtlist_ext_entry_del);
   if (!pe_datum_eq(pe_geogcs_datum(gcs_from), pe_geogcs_datum(gcs_to))) {
     path.reset(first_runnable_path(gcs_from, gcs_to));
     if (!path) {
-      std::fprintf(stderr, "no datum transformation from %s to %s that can run here\n", describe(gcs_from).c_str(),
-                   describe(gcs_to).c_str());
+      std::fprintf(stderr, "no datum transformation from %s to %s that can run here\n",
+                   describe(gcs_from).c_str(), describe(gcs_to).c_str());
       return 2;
     }
     for (int i = 0; i < path->steps; ++i) {
@@ -237,7 +254,8 @@ int main(int argc, char** argv)
   int status = 0;
   std::string line;
   for (long number = 1; std::getline(std::cin, line); ++number) {
-    if (blank(line)) continue;
+    if (blank(line))
+      continue;
     double xy[1][2];
     if (!two_numbers(line, &xy[0][0], &xy[0][1])) {
       std::fprintf(stderr, "line %ld: not two numbers\n", number);
@@ -248,31 +266,40 @@ int main(int argc, char** argv)
     // must not hand back a point for a position that does not exist.
     bool ok = std::isfinite(xy[0][0]) && std::isfinite(xy[0][1]) &&
               (projected_from || std::fabs(xy[0][1] * latitude_factor) <= pi_2 * (1 + 1e-15));
-    if (projected_from) ok = pe_proj_to_geog(static_cast<pe_projcs_t*>(from.get()), 1, xy) == 1;
-    if (ok && path) ok = pe_factory_gtlist_geog_to_geog(path.get(), 1, xy, nullptr, 0) == 1;
-    if (ok && projected_to && !notation) ok = pe_geog_to_proj(static_cast<pe_projcs_t*>(to.get()), 1, xy) == 1;
+    if (projected_from)
+      ok = pe_proj_to_geog(static_cast<pe_projcs_t*>(from.get()), 1, xy) == 1;
+    if (ok && path)
+      ok = pe_factory_gtlist_geog_to_geog(path.get(), 1, xy, nullptr, 0) == 1;
+    if (ok && projected_to && !notation)
+      ok = pe_geog_to_proj(static_cast<pe_projcs_t*>(to.get()), 1, xy) == 1;
     ok = ok && std::isfinite(xy[0][0]) && std::isfinite(xy[0][1]);
     if (!ok) {
       std::printf("* *\n");
       continue;
     }
     if (!notation) {
-      std::printf("%.*f %.*f\n", decimals, shown(xy[0][0], decimals), decimals, shown(xy[0][1], decimals));
+      std::printf("%.*f %.*f\n", decimals, shown(xy[0][0], decimals), decimals,
+                  shown(xy[0][1], decimals));
       continue;
     }
     char buffer[PE_DMS_MAX + PE_MGRS_MAX] = "";
     char* strings[1] = {buffer};
     int written = 0;
     switch (o.notation) {
-      case Notation::mgrs:
-        written = pe_geog_to_mgrs(gcs_to, 1, xy, o.precision >= 0 ? o.precision : 5, 0, strings);
-        break;
-      case Notation::usng:
-        written = pe_geog_to_usng(gcs_to, 1, xy, o.precision >= 0 ? o.precision : 5, 0, 1, strings);
-        break;
-      case Notation::utm: written = pe_geog_to_utm(gcs_to, 1, xy, 1, strings); break;
-      case Notation::dms: written = pe_geog_to_dms(gcs_to, 1, xy, o.precision >= 0 ? o.precision : 2, strings); break;
-      case Notation::none: break;
+    case Notation::mgrs:
+      written = pe_geog_to_mgrs(gcs_to, 1, xy, o.precision >= 0 ? o.precision : 5, 0, strings);
+      break;
+    case Notation::usng:
+      written = pe_geog_to_usng(gcs_to, 1, xy, o.precision >= 0 ? o.precision : 5, 0, 1, strings);
+      break;
+    case Notation::utm:
+      written = pe_geog_to_utm(gcs_to, 1, xy, 1, strings);
+      break;
+    case Notation::dms:
+      written = pe_geog_to_dms(gcs_to, 1, xy, o.precision >= 0 ? o.precision : 2, strings);
+      break;
+    case Notation::none:
+      break;
     }
     std::printf("%s\n", written == 1 && buffer[0] ? buffer : "*");
   }

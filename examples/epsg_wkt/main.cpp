@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s <code> [<code> ...]\n", argv[0]);
@@ -19,8 +19,9 @@ int main(int argc, char **argv)
     pe_errext_t err;
     // A geographic or projected system first, then whatever kind the code
     // belongs to (vertical and compound systems, transformations, units).
-    void *obj = pe_factory_coordsys_errext(code, &err);
-    if (!obj) obj = pe_factory_errext(code, &err);
+    void* obj = pe_factory_coordsys_errext(code, &err);
+    if (!obj)
+      obj = pe_factory_errext(code, &err);
     if (!obj) {
       std::fprintf(stderr, "%d: %s\n", code, err.message[0] ? err.message : "not found");
       status = 1;

@@ -64,15 +64,18 @@ void usage(const char* program)
 template <class Op>
 std::shared_ptr<Op> get(Operator::Operator_type type)
 {
-  auto op = std::dynamic_pointer_cast<Op>(Operator_factory_local::get_instance()->get_operator(type));
-  if (!op) throw std::runtime_error("operator " + std::to_string(type) + " is not in the local factory");
+  auto op =
+      std::dynamic_pointer_cast<Op>(Operator_factory_local::get_instance()->get_operator(type));
+  if (!op)
+    throw std::runtime_error("operator " + std::to_string(type) + " is not in the local factory");
   return op;
 }
 
 std::string trimmed(const std::string& s)
 {
   const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return "";
+  if (first == std::string::npos)
+    return "";
   return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
 }
 
@@ -93,13 +96,15 @@ G parse(const std::string& raw, int number)
     if (!text.empty() && text[0] == '{') {
       auto map = get<Operator_import_from_GeoJSON>(Operator::Type_import_from_GeoJSON)
                      ->execute(0, Geom::enum_unknown, text, nullptr);
-      if (map) g = map->get_geometry();
+      if (map)
+        g = map->get_geometry();
     } else {
       g = get<Operator_import_from_WKT>(Operator::Type_import_from_WKT)
               ->execute(0, Geom::enum_unknown, text, nullptr);
     }
   } catch (const std::exception& e) {
-    throw std::runtime_error("geometry " + std::to_string(number) + ": not WKT or GeoJSON: " + exception_text(e));
+    throw std::runtime_error("geometry " + std::to_string(number) +
+                             ": not WKT or GeoJSON: " + exception_text(e));
   }
   if (!g)
     throw std::runtime_error("geometry " + std::to_string(number) +
@@ -136,7 +141,8 @@ public:
     for (const Geom* g : framed) {
       Envelope_2D e;
       g->query_envelope(e);
-      if (e.is_empty()) continue;
+      if (e.is_empty())
+        continue;
       if (extent_.is_empty()) {
         extent_ = e;
         continue;
@@ -146,17 +152,22 @@ public:
       extent_.xmax = std::max(extent_.xmax, e.xmax);
       extent_.ymax = std::max(extent_.ymax, e.ymax);
     }
-    if (extent_.is_empty()) extent_ = Envelope_2D(0, 0, 1, 1);
+    if (extent_.is_empty())
+      extent_ = Envelope_2D(0, 0, 1, 1);
     size_ = std::max({extent_.xmax - extent_.xmin, extent_.ymax - extent_.ymin, 1e-9});
   }
 
-  void panel(const std::string& title, const std::vector<std::pair<const Geom*, const char*>>& shapes)
+  void panel(const std::string& title,
+             const std::vector<std::pair<const Geom*, const char*>>& shapes)
   {
     const double x0 = count_ * (side + gap) + gap;
     body_ << "<g transform=\"translate(" << x0 << " " << gap << ")\">\n"
-          << "<rect width=\"" << side << "\" height=\"" << side << "\" fill=\"none\" stroke=\"#ccc\"/>\n"
-          << "<text x=\"4\" y=\"-6\" font-family=\"sans-serif\" font-size=\"14\">" << title << "</text>\n";
-    for (const auto& [g, colour] : shapes) draw(*g, colour);
+          << "<rect width=\"" << side << "\" height=\"" << side
+          << "\" fill=\"none\" stroke=\"#ccc\"/>\n"
+          << "<text x=\"4\" y=\"-6\" font-family=\"sans-serif\" font-size=\"14\">" << title
+          << "</text>\n";
+    for (const auto& [g, colour] : shapes)
+      draw(*g, colour);
     body_ << "</g>\n";
     ++count_;
   }
@@ -164,8 +175,8 @@ public:
   bool write(const std::string& path) const
   {
     std::ofstream out(path);
-    out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << count_ * (side + gap) + gap << "\" height=\""
-        << side + 2 * gap << "\">\n"
+    out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << count_ * (side + gap) + gap
+        << "\" height=\"" << side + 2 * gap << "\">\n"
         << body_.str() << "</svg>\n";
     out.close();
     return static_cast<bool>(out);
@@ -175,21 +186,28 @@ private:
   static constexpr double side = 240, gap = 24, margin = 12;
 
   double sx(double x) const { return margin + (x - extent_.xmin) / size_ * (side - 2 * margin); }
-  double sy(double y) const { return side - margin - (y - extent_.ymin) / size_ * (side - 2 * margin); }
+  double sy(double y) const
+  {
+    return side - margin - (y - extent_.ymin) / size_ * (side - 2 * margin);
+  }
 
   void dot(const Point_2D& p, const char* colour)
   {
-    body_ << "<circle cx=\"" << sx(p.x) << "\" cy=\"" << sy(p.y) << "\" r=\"3\" fill=\"" << colour << "\"/>\n";
+    body_ << "<circle cx=\"" << sx(p.x) << "\" cy=\"" << sy(p.y) << "\" r=\"3\" fill=\"" << colour
+          << "\"/>\n";
   }
 
   void draw(const Geom& g, const char* colour)
   {
-    if (g.is_empty()) return;
-    if (auto p = dynamic_cast<const Point*>(&g)) return dot(p->get_xy(), colour);
+    if (g.is_empty())
+      return;
+    if (auto p = dynamic_cast<const Point*>(&g))
+      return dot(p->get_xy(), colour);
     auto path = dynamic_cast<const Multi_path*>(&g);
     if (path == nullptr) {
       if (auto mv = dynamic_cast<const Multi_vertex_geometry*>(&g))
-        for (int i = 0; i < mv->get_point_count(); ++i) dot(mv->get_xy(i), colour);
+        for (int i = 0; i < mv->get_point_count(); ++i)
+          dot(mv->get_xy(i), colour);
       return;
     }
     const bool area = g.get_dimension() == 2;
@@ -211,7 +229,7 @@ private:
   std::ostringstream body_;
 };
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -243,7 +261,8 @@ int main(int argc, char** argv)
   }
   if (texts.empty()) {
     for (std::string line; std::getline(std::cin, line);)
-      if (!trimmed(line).empty()) texts.push_back(line);
+      if (!trimmed(line).empty())
+        texts.push_back(line);
   }
   if (texts.size() != 2) {
     std::fprintf(stderr, "need two geometries, got %zu\n", texts.size());
@@ -258,8 +277,10 @@ int main(int argc, char** argv)
     const G intersection =
         get<Operator_intersection>(Operator::Type_intersection)->execute(a, b, nullptr, nullptr);
     const G united = get<Operator_union>(Operator::Type_union)->execute(a, b, nullptr, nullptr);
-    const G difference = get<Operator_difference>(Operator::Type_difference)->execute(a, b, nullptr, nullptr);
-    const G buffered = get<Operator_buffer>(Operator::Type_buffer)->execute(a, nullptr, buffer_distance, nullptr);
+    const G difference =
+        get<Operator_difference>(Operator::Type_difference)->execute(a, b, nullptr, nullptr);
+    const G buffered =
+        get<Operator_buffer>(Operator::Type_buffer)->execute(a, nullptr, buffer_distance, nullptr);
     const auto wgs84 = Spatial_reference::create(4326);
     auto geodetic_area = get<Operator_geodetic_area>(Operator::Type_geodetic_area);
 
@@ -268,10 +289,13 @@ int main(int argc, char** argv)
     std::printf("intersection area: %.15g\n", intersection->calculate_area_2D());
     std::printf("union: %s\n", wkt->execute(0, *united, nullptr).c_str());
     std::printf("difference: %s\n", wkt->execute(0, *difference, nullptr).c_str());
-    std::printf("buffer 1 by %g: %s\n", buffer_distance, wkt->execute(0, *buffered, nullptr).c_str());
+    std::printf("buffer 1 by %g: %s\n", buffer_distance,
+                wkt->execute(0, *buffered, nullptr).c_str());
     std::printf("buffer 1 area: %.6f\n", buffered->calculate_area_2D());
-    std::printf("geodesic area 1: %.1f m2\n", geodetic_area->execute(*a, wgs84, Geodetic_curve::geodesic, nullptr));
-    std::printf("geodesic area 2: %.1f m2\n", geodetic_area->execute(*b, wgs84, Geodetic_curve::geodesic, nullptr));
+    std::printf("geodesic area 1: %.1f m2\n",
+                geodetic_area->execute(*a, wgs84, Geodetic_curve::geodesic, nullptr));
+    std::printf("geodesic area 2: %.1f m2\n",
+                geodetic_area->execute(*b, wgs84, Geodetic_curve::geodesic, nullptr));
 
     Svg_panels svg({a.get(), b.get(), buffered.get()});
     svg.panel("inputs", {{a.get(), "#1f77b4"}, {b.get(), "#d62728"}});

@@ -92,7 +92,7 @@ Walk copy_tokens(JSON_parser& parser, JSON_string_writer& writer)
   return walk;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -96,4 +96,4 @@ bool Frame_clock::write(const QString& path) const
   return file.error() == QFileDevice::NoError;
 }
 
-}  // namespace map_viewer
+} // namespace map_viewer

@@ -53,4 +53,4 @@ private:
   std::map<QString, std::vector<double>> kind_gaps_ms_;
 };
 
-}  // namespace map_viewer
+} // namespace map_viewer

@@ -52,4 +52,4 @@ bool parse_window_size(const char* text, QSize* size)
   return true;
 }
 
-}  // namespace demo
+} // namespace demo

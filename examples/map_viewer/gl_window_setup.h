@@ -17,4 +17,4 @@ void choose_opengl();
 // "WxH" with each side 64 to 4096 pixels; false (size untouched) otherwise.
 bool parse_window_size(const char* text, QSize* size);
 
-}  // namespace demo
+} // namespace demo

@@ -24,7 +24,6 @@
 #include <memory>
 #include <string>
 
-
 namespace {
 
 struct Options {
@@ -69,7 +68,7 @@ bool parse_options(int argc, char** argv, Options* o)
   return true;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

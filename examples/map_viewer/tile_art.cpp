@@ -65,4 +65,4 @@ QByteArray tile_png(int level, int row, int col)
   return bytes;
 }
 
-}  // namespace map_viewer
+} // namespace map_viewer

@@ -26,4 +26,4 @@ QColor tile_colour(int level, int row, int col);
 QImage tile_image(int level, int row, int col);
 QByteArray tile_png(int level, int row, int col);
 
-}  // namespace map_viewer
+} // namespace map_viewer

@@ -70,7 +70,7 @@ int whole_number(const QByteArray& text)
   return text.toInt();
 }
 
-}  // namespace
+} // namespace
 
 Tile_server::Tile_server() = default;
 
@@ -238,4 +238,4 @@ QByteArray Tile_server::service_description()
   return QJsonDocument(description).toJson(QJsonDocument::Compact);
 }
 
-}  // namespace map_viewer
+} // namespace map_viewer

@@ -48,4 +48,4 @@ private:
   QHash<quint64, QByteArray> tiles_;
 };
 
-}  // namespace map_viewer
+} // namespace map_viewer

@@ -33,7 +33,7 @@ constexpr int move_timeout_ms = 15000;
 constexpr int stable_grabs = 3;
 constexpr int first_answer_ms = 5000;
 
-}  // namespace
+} // namespace
 
 Tour::Tour(QQuickWindow* window, Gavlin::Map* map, Gavlin::Layer* layer, QSize size, QString output)
     : window_(window), map_(map), layer_(layer), size_(size), output_(std::move(output)),
@@ -214,4 +214,4 @@ bool Tour::run()
   return true;
 }
 
-}  // namespace map_viewer
+} // namespace map_viewer

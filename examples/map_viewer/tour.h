@@ -17,7 +17,7 @@ class QQuickWindow;
 namespace Gavlin {
 class Layer;
 class Map;
-}  // namespace Gavlin
+} // namespace Gavlin
 
 namespace map_viewer {
 
@@ -58,4 +58,4 @@ private:
   long answers_before_move_ = 0;
 };
 
-}  // namespace map_viewer
+} // namespace map_viewer

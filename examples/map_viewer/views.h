@@ -24,4 +24,4 @@ constexpr View tour_views[] = {
 
 constexpr const char* frame_summary_file = "frame_times.txt";
 
-}  // namespace map_viewer
+} // namespace map_viewer

@@ -13,8 +13,8 @@
 
 namespace world_map {
 
-Demo_host::Demo_host(QString data_path, QString output_folder, bool tour, bool first_view_only, bool quit,
-                     QString points_path)
+Demo_host::Demo_host(QString data_path, QString output_folder, bool tour, bool first_view_only,
+                     bool quit, QString points_path)
     : data_path_(std::move(data_path)), output_folder_(std::move(output_folder)), tour_(tour),
       first_view_only_(first_view_only), quit_(quit), points_path_(std::move(points_path))
 {
@@ -108,4 +108,4 @@ void Demo_host::finish(bool ok, const QString& message)
     QCoreApplication::exit(status_);
 }
 
-}  // namespace world_map
+} // namespace world_map

@@ -75,4 +75,4 @@ private:
   int status_ = 0;
 };
 
-}  // namespace world_map
+} // namespace world_map

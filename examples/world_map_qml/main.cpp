@@ -22,7 +22,6 @@
 #include <memory>
 #include <string>
 
-
 namespace {
 
 // Where the plug-in and the countries are: in the build tree beside the
@@ -44,7 +43,7 @@ Places find_places()
 }
 
 struct Options {
-  QString data;  // the default comes from find_places()
+  QString data; // the default comes from find_places()
   QString output = QStringLiteral("world_map_output");
   QSize size{1280, 720};
   bool quit = false;
@@ -57,7 +56,8 @@ void usage(const char* program)
 {
   std::fprintf(
       stderr,
-      "usage: %s [--data FILE] [--output DIR] [--size WxH] [--quit] [--no-tour] [--first-view [--points FILE]]\n"
+      "usage: %s [--data FILE] [--output DIR] [--size WxH] [--quit] [--no-tour] [--first-view "
+      "[--points FILE]]\n"
       "  --data FILE   the countries' GeoPackage (default: the source tree's, or the\n"
       "                installed one for an installed program)\n"
       "  --output DIR  where the screenshots and frame times go (default world_map_output)\n"
@@ -100,7 +100,7 @@ bool parse_options(int argc, char** argv, Options* o)
   return true;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -110,7 +110,9 @@ int main(int argc, char** argv)
     return 2;
   }
   if (!demo::has_display()) {
-    std::fprintf(stderr, "no display: examples/world_map_qml/demo.sh runs the map headless under xvfb-run\n");
+    std::fprintf(
+        stderr,
+        "no display: examples/world_map_qml/demo.sh runs the map headless under xvfb-run\n");
     return 2;
   }
   demo::choose_opengl();
@@ -125,8 +127,9 @@ int main(int argc, char** argv)
   }
 
   // The host outlives the engine: its frame clock listens to the window.
-  world_map::Demo_host host(QFileInfo(options.data).absoluteFilePath(), QDir(options.output).absolutePath(),
-                            options.tour && !options.first_view, options.first_view, options.quit, options.points);
+  world_map::Demo_host host(
+      QFileInfo(options.data).absoluteFilePath(), QDir(options.output).absolutePath(),
+      options.tour && !options.first_view, options.first_view, options.quit, options.points);
   auto view = std::make_unique<QQuickView>();
   view->setTitle(QStringLiteral("Gavlin world map: drag to pan, wheel to zoom"));
   view->setResizeMode(QQuickView::SizeRootObjectToView);

@@ -57,7 +57,7 @@ bool whole_huge_pages(void* block, std::size_t bytes, std::uintptr_t& begin, std
   return begin < end;
 }
 
-}  // namespace
+} // namespace
 
 bool advise_huge_pages(void* block, std::size_t bytes)
 {
@@ -85,5 +85,5 @@ void withdraw_huge_page_advice(void*, std::size_t) {}
 
 #endif
 
-}  // namespace Platform
-}  // namespace Wexo_ostrel
+} // namespace Platform
+} // namespace Wexo_ostrel

@@ -20,5 +20,5 @@ bool advise_huge_pages(void* block, std::size_t bytes);
 // allocations could otherwise take the same range in huge pages.
 void withdraw_huge_page_advice(void* block, std::size_t bytes);
 
-}  // namespace Platform
-}  // namespace Wexo_ostrel
+} // namespace Platform
+} // namespace Wexo_ostrel

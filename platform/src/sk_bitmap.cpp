@@ -38,8 +38,8 @@ void SkBitmap::reset()
 void SkBitmap::setConfig(Config config, int width, int height, std::size_t rowBytes)
 {
   reset();
-  if ((config != kARGB_8888_Config && config != kA8_Config) || width < 0 || height < 0 || width > kMaxDimension ||
-      height > kMaxDimension)
+  if ((config != kARGB_8888_Config && config != kA8_Config) || width < 0 || height < 0 ||
+      width > kMaxDimension || height > kMaxDimension)
     return;
   const std::size_t tight = std::size_t(width) * (config == kA8_Config ? 1 : 4);
   if (rowBytes == 0)
@@ -59,8 +59,8 @@ pixman_image_t* make_image(SkBitmap::Config config, int width, int height, void*
                            std::size_t row_bytes)
 {
   return pixman_image_create_bits(config == SkBitmap::kA8_Config ? PIXMAN_a8 : PIXMAN_a8b8g8r8,
-                                  width, height,
-                                  static_cast<std::uint32_t*>(pixels), int(row_bytes));
+                                  width, height, static_cast<std::uint32_t*>(pixels),
+                                  int(row_bytes));
 }
 
 } // namespace

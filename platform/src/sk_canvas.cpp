@@ -75,8 +75,8 @@ cairo_matrix_t to_cairo(const SkMatrix& m)
 {
   cairo_matrix_t c;
   cairo_matrix_init(&c, m.get(SkMatrix::kMScaleX), m.get(SkMatrix::kMSkewY),
-                    m.get(SkMatrix::kMSkewX), m.get(SkMatrix::kMScaleY),
-                    m.get(SkMatrix::kMTransX), m.get(SkMatrix::kMTransY));
+                    m.get(SkMatrix::kMSkewX), m.get(SkMatrix::kMScaleY), m.get(SkMatrix::kMTransX),
+                    m.get(SkMatrix::kMTransY));
   return c;
 }
 
@@ -188,8 +188,9 @@ double stroke_reach(const SkPaint& paint, const SkMatrix& m)
   const double scale = std::sqrt((sum + std::sqrt(std::max(0.0, sum * sum - 4 * det * det))) / 2);
   const double width = paint.getStrokeWidth();
   const double half = width > 0 ? width * 0.5 * scale : 0.5;
-  const double miter =
-      paint.getStrokeJoin() == SkPaint::kMiter_Join ? std::max(double(paint.getStrokeMiter()), 1.0) : 1.0;
+  const double miter = paint.getStrokeJoin() == SkPaint::kMiter_Join
+                           ? std::max(double(paint.getStrokeMiter()), 1.0)
+                           : 1.0;
   // Beyond the fixed-point range itself no margin helps: cut at its edge.
   return std::min(half * std::max(miter, std::sqrt(2.0)), sk_far_paths::near_limit);
 }
@@ -198,7 +199,7 @@ double stroke_reach(const SkPaint& paint, const SkMatrix& m)
 bool set_source(cairo_t* cr, const SkPaint& paint)
 {
   cairo_set_operator(cr, paint.getXfermodeMode() == SkPaint::kSrc_Mode ? CAIRO_OPERATOR_SOURCE
-                                                                      : CAIRO_OPERATOR_OVER);
+                                                                       : CAIRO_OPERATOR_OVER);
   cairo_set_antialias(cr, paint.isAntiAlias() ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
   if (const auto& shader = paint.getShader()) {
     cairo_surface_t* s = surface_of(shader->bitmap());
@@ -222,8 +223,8 @@ bool set_source(cairo_t* cr, const SkPaint& paint)
     return true;
   }
   const SkColor c = paint.getColor();
-  cairo_set_source_rgba(cr, SkColorGetB(c) / 255.0, SkColorGetG(c) / 255.0,
-                        SkColorGetR(c) / 255.0, SkColorGetA(c) / 255.0);
+  cairo_set_source_rgba(cr, SkColorGetB(c) / 255.0, SkColorGetG(c) / 255.0, SkColorGetR(c) / 255.0,
+                        SkColorGetA(c) / 255.0);
   return true;
 }
 
@@ -327,7 +328,8 @@ void SkCanvas::drawPath(const SkPath& path, const SkPaint& paint)
   if (clips_ == 0 && target_.config() == SkBitmap::kARGB_8888_Config && !target_.isNull() &&
       !target_.empty()) {
     sk_thin_stroke::Dirty dirty;
-    if ((sk_thin_stroke::accepts(paint, matrix_) && sk_thin_stroke::draw(target_, matrix_, path, paint, dirty)) ||
+    if ((sk_thin_stroke::accepts(paint, matrix_) &&
+         sk_thin_stroke::draw(target_, matrix_, path, paint, dirty)) ||
         sk_rect_fill::draw(target_, matrix_, path, paint, dirty)) {
       if (!dirty.empty() && cairo_state_ && cairo_state_->surface)
         cairo_surface_mark_dirty_rectangle(cairo_state_->surface, dirty.x0, dirty.y0,

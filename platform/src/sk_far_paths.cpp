@@ -38,7 +38,10 @@ double off_chord(const Point& q, const Point& a, const Point& b)
   return std::fabs((q.x - a.x) * dy - (q.y - a.y) * dx) / len;
 }
 
-Point mid(const Point& a, const Point& b) { return {(a.x + b.x) * 0.5, (a.y + b.y) * 0.5}; }
+Point mid(const Point& a, const Point& b)
+{
+  return {(a.x + b.x) * 0.5, (a.y + b.y) * 0.5};
+}
 
 void add_cubic(std::vector<Point>& out, const Point (&p)[4], const Box& near, int depth)
 {
@@ -56,8 +59,8 @@ void add_cubic(std::vector<Point>& out, const Point (&p)[4], const Box& near, in
 
 // Which side of one box edge a point is on, and where a segment crosses it.
 struct Edge {
-  int axis;     // 0: x, 1: y
-  double at;    // the edge's coordinate
+  int axis;  // 0: x, 1: y
+  double at; // the edge's coordinate
   bool keep_below;
 
   bool inside(const Point& p) const
@@ -99,8 +102,8 @@ bool far_contours(const SkPath& path, const SkMatrix& matrix, const Box& near,
   SkPoint p[4];
   for (SkPath::Verb verb; (verb = scan.next(p)) != SkPath::kDone_Verb;) {
     const int first = verb == SkPath::kMove_Verb ? 0 : 1;
-    const int last = verb == SkPath::kMove_Verb   ? 0
-                     : verb == SkPath::kLine_Verb ? 1
+    const int last = verb == SkPath::kMove_Verb    ? 0
+                     : verb == SkPath::kLine_Verb  ? 1
                      : verb == SkPath::kCubic_Verb ? 3
                      : verb == SkPath::kClose_Verb ? 0
                                                    : 2;
@@ -158,7 +161,8 @@ bool far_contours(const SkPath& path, const SkMatrix& matrix, const Box& near,
 
 std::vector<Contour> clip_area(const std::vector<Contour>& contours, const Box& box)
 {
-  const Edge edges[4] = {{0, box.x0, false}, {0, box.x1, true}, {1, box.y0, false}, {1, box.y1, true}};
+  const Edge edges[4] = {
+      {0, box.x0, false}, {0, box.x1, true}, {1, box.y0, false}, {1, box.y1, true}};
   std::vector<Contour> out;
   std::vector<Point> next;
   for (const Contour& c : contours) {

@@ -121,11 +121,13 @@ bool SkDilateImageFilter::onFilterImage(const SkBitmap& src, SkBitmap& result) c
     return false;
   const std::size_t row = std::size_t(p.w) * 4;
   if (rx_ > 0)
-    each_line(p.bytes, p.h, p.w, row, 4,
-              [&](const std::vector<int>& in, std::vector<int>& out) { dilate_line(rx_, in, out); });
+    each_line(p.bytes, p.h, p.w, row, 4, [&](const std::vector<int>& in, std::vector<int>& out) {
+      dilate_line(rx_, in, out);
+    });
   if (ry_ > 0)
-    each_line(p.bytes, p.w, p.h, 4, row,
-              [&](const std::vector<int>& in, std::vector<int>& out) { dilate_line(ry_, in, out); });
+    each_line(p.bytes, p.w, p.h, 4, row, [&](const std::vector<int>& in, std::vector<int>& out) {
+      dilate_line(ry_, in, out);
+    });
   p.write(result);
   return true;
 }

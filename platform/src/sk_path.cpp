@@ -104,7 +104,8 @@ namespace {
 // Room for `extra` more items, grown by at least half what the vector
 // holds: a path asked for room contour by contour is then copied a bounded
 // number of times, not once per contour.
-template <class T> void reserve_more(std::vector<T>& items, std::size_t extra)
+template <class T>
+void reserve_more(std::vector<T>& items, std::size_t extra)
 {
   const std::size_t wanted = items.size() + extra;
   if (wanted > items.capacity())

@@ -55,7 +55,10 @@ std::uint32_t read_be32(const unsigned char* p)
   return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
 
-bool chunk_is(const unsigned char* type, const char* name) { return std::memcmp(type, name, 4) == 0; }
+bool chunk_is(const unsigned char* type, const char* name)
+{
+  return std::memcmp(type, name, 4) == 0;
+}
 
 bool chunk_name_valid(const unsigned char* type)
 {
@@ -80,8 +83,8 @@ unsigned char paeth(unsigned a, unsigned b, unsigned c)
 // Undoes one row's filter: `dst` receives the row, `prior` holds the row
 // above as decoded (zeros above the first). `dst` may be `src` itself.
 // False for a filter type PNG does not define.
-bool unfilter_row(unsigned filter, const unsigned char* src, unsigned char* dst, const unsigned char* prior,
-                  std::size_t n, std::size_t bpp)
+bool unfilter_row(unsigned filter, const unsigned char* src, unsigned char* dst,
+                  const unsigned char* prior, std::size_t n, std::size_t bpp)
 {
   switch (filter) {
   case 0:
@@ -154,7 +157,7 @@ bool decode_png_direct(const unsigned char* data, std::size_t size, SkBitmap* bi
 
   std::uint32_t width = 0, height = 0;
   unsigned colour = 0;
-  std::size_t channels = 0;  // bytes per pixel of the filtered rows
+  std::size_t channels = 0; // bytes per pixel of the filtered rows
   // A palette image's entries as premultiplied RGBA (opaque unless a tRNS
   // gives them alpha), palette_size of them.
   unsigned char palette[256 * 4];
@@ -171,13 +174,13 @@ bool decode_png_direct(const unsigned char* data, std::size_t size, SkBitmap* bi
   for (std::size_t at = 8;;) {
     if (size - at < 12) {
       if (at == size && idat_chunks > 0)
-        break;  // the image data ends the stream
+        break; // the image data ends the stream
       return false;
     }
     const std::uint32_t length = read_be32(data + at);
     const unsigned char* type = data + at + 4;
     if (idat_chunks > 0 && !chunk_is(type, "IDAT"))
-      break;  // the first chunk after the image data is never needed
+      break; // the first chunk after the image data is never needed
     if (length > 0x7FFFFFFFu || length > size - at - 12 || !chunk_name_valid(type))
       return false;
     if (crc32(0, type, uInt(length) + 4) != read_be32(type + 4 + length))
@@ -256,8 +259,8 @@ bool decode_png_direct(const unsigned char* data, std::size_t size, SkBitmap* bi
   libdeflate_decompressor* decompressor = thread_decompressor();
   // Exactly the image's bytes with a good zlib checksum; a short, long or
   // damaged stream is libpng's to judge.
-  if (!decompressor || libdeflate_zlib_decompress(decompressor, idat, idat_size, filtered, filtered_size,
-                                                  nullptr) != LIBDEFLATE_SUCCESS)
+  if (!decompressor || libdeflate_zlib_decompress(decompressor, idat, idat_size, filtered,
+                                                  filtered_size, nullptr) != LIBDEFLATE_SUCCESS)
     return false;
 
   SkBitmap decoded;
@@ -310,7 +313,7 @@ bool decode_png_direct(const unsigned char* data, std::size_t size, SkBitmap* bi
         out[3] = 255;
       }
       break;
-    default:  // 4, grey and alpha
+    default: // 4, grey and alpha
       for (std::uint32_t x = 0; x < width; ++x, p += 2, out += 4) {
         out[0] = out[1] = out[2] = p[0];
         out[3] = p[1];
@@ -358,7 +361,6 @@ struct Png_read_state {
 
   ~Png_read_state() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
 };
-
 
 bool decode_png_classic(const unsigned char* data, std::size_t size, SkBitmap* bitmap)
 {

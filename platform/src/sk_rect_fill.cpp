@@ -52,8 +52,8 @@ bool device_rectangle(const SkMatrix& matrix, const SkPath& path, double (&x)[2]
   return true;
 }
 
-bool draw(const SkBitmap& target, const SkMatrix& matrix, const SkPath& path,
-          const SkPaint& paint, sk_thin_stroke::Dirty& dirty)
+bool draw(const SkBitmap& target, const SkMatrix& matrix, const SkPath& path, const SkPaint& paint,
+          sk_thin_stroke::Dirty& dirty)
 {
   dirty = sk_thin_stroke::Dirty{};
   if (paint.getStyle() != SkPaint::kFill_Style || paint.getShader() ||

@@ -26,7 +26,7 @@ bool device_rectangle(const SkMatrix& matrix, const SkPath& path, double (&x)[2]
 // scales and translates, painted as a solid fill (no shader) source over or
 // source; `dirty` receives the pixels written. Returns false, touching
 // nothing, for anything else, which the caller then draws as usual.
-bool draw(const SkBitmap& target, const SkMatrix& matrix, const SkPath& path,
-          const SkPaint& paint, sk_thin_stroke::Dirty& dirty);
+bool draw(const SkBitmap& target, const SkMatrix& matrix, const SkPath& path, const SkPaint& paint,
+          sk_thin_stroke::Dirty& dirty);
 
 } // namespace sk_rect_fill

@@ -78,8 +78,8 @@ bool accepts(const SkPaint& paint, const SkMatrix& matrix)
   return w > 0 && w <= max_device_width;
 }
 
-bool draw(const SkBitmap& target, const SkMatrix& matrix, const SkPath& path,
-          const SkPaint& paint, Dirty& dirty)
+bool draw(const SkBitmap& target, const SkMatrix& matrix, const SkPath& path, const SkPaint& paint,
+          Dirty& dirty)
 {
   dirty = Dirty{};
   Scratch& s = scratch();

@@ -48,7 +48,7 @@ struct Dirty {
 // over, for a paint and matrix that `accepts` took. Returns false, touching
 // nothing, when the path holds curves or a point that is not finite, or
 // spans more than max_mask_pixels on the target.
-bool draw(const SkBitmap& target, const SkMatrix& matrix, const SkPath& path,
-          const SkPaint& paint, Dirty& dirty);
+bool draw(const SkBitmap& target, const SkMatrix& matrix, const SkPath& path, const SkPaint& paint,
+          Dirty& dirty);
 
 } // namespace sk_thin_stroke

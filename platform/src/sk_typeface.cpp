@@ -88,8 +88,10 @@ bool find_face(const char* family, SkTypeface::Style style, bool exact_family, M
   if (!pattern)
     return false;
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-  FcPatternAddInteger(pattern, FC_WEIGHT, (style & SkTypeface::kBold) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, (style & SkTypeface::kItalic) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddInteger(pattern, FC_WEIGHT,
+                      (style & SkTypeface::kBold) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT,
+                      (style & SkTypeface::kItalic) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
@@ -211,8 +213,7 @@ std::shared_ptr<SkTypeface> open_cached(const Match& match, SkTypeface::Style st
     auto owned = std::make_unique<SkTypeface::Face>();
     owned->face = face;
     typeface = std::make_shared<SkTypeface>(std::move(owned), match.family, style);
-  }
-  else if (face) {
+  } else if (face) {
     std::lock_guard<std::mutex> lock(library_mutex());
     FT_Done_Face(face);
   }

@@ -136,8 +136,8 @@ TEST(Sk_canvas_paths, repeating_shader_follows_local_matrix)
   for (int shift : {0, 1}) {
     SkBitmap b = make(6, 2);
     SkCanvas canvas(b);
-    auto shader = SkShader::CreateBitmapShader(tile, SkShader::kRepeat_TileMode,
-                                               SkShader::kRepeat_TileMode);
+    auto shader =
+        SkShader::CreateBitmapShader(tile, SkShader::kRepeat_TileMode, SkShader::kRepeat_TileMode);
     ASSERT_TRUE(shader);
     SkMatrix local;
     local.setTranslate(float(shift), 0);

@@ -82,7 +82,8 @@ int huge_page_eligible(const void* address)
     unsigned long long begin = 0, end = 0;
     char dash = 0;
     std::istringstream range(line);
-    if (range >> std::hex >> begin >> dash >> end && dash == '-' && line.find(':') > line.find(' ')) {
+    if (range >> std::hex >> begin >> dash >> end && dash == '-' &&
+        line.find(':') > line.find(' ')) {
       inside = begin <= at && at < end;
       continue;
     }
@@ -103,10 +104,10 @@ TEST(Sk_bitmap, large_zeroed_storage_is_whole_zero_and_outlives_its_first_holder
     int width, height;
     std::size_t row_bytes;
   } cases[] = {
-      {2048, 1024, 0},   // a glyph atlas: whole huge pages
-      {1000, 700, 0},    // neither whole huge pages nor whole small pages
+      {2048, 1024, 0},    // a glyph atlas: whole huge pages
+      {1000, 700, 0},     // neither whole huge pages nor whole small pages
       {1023, 1030, 4100}, // padded rows
-      {64, 64, 0},       // below a huge page: from the heap
+      {64, 64, 0},        // below a huge page: from the heap
   };
   const std::size_t huge = huge_page_size();
   for (const auto& c : cases) {
@@ -129,7 +130,7 @@ TEST(Sk_bitmap, large_zeroed_storage_is_whole_zero_and_outlives_its_first_holder
         }
       }
       std::memset(bitmap.getPixels(), 0xab, bitmap.getSize());
-      bitmap.eraseARGB(255, 10, 20, 30);  // through the pixman image over the block
+      bitmap.eraseARGB(255, 10, 20, 30); // through the pixman image over the block
       EXPECT_EQ(pixel(bitmap, c.width - 1, c.height - 1), (Rgba{10, 20, 30, 255}));
 
       SkBitmap copy = bitmap;

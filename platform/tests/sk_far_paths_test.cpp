@@ -124,11 +124,14 @@ TEST(Sk_far_paths, far_shapes_paint_inside_what_the_near_ones_paint)
     SkPaint paint;
   };
   const Case cases[] = {
-      {"filled polygon", SkMatrix(), pentagon(-1.0e8f), pentagon(-5), paint_of(SkPaint::kFill_Style)},
-      {"filled polygon, flipped", scaled, pentagon(-4.0e7f), pentagon(-5), paint_of(SkPaint::kFill_Style)},
+      {"filled polygon", SkMatrix(), pentagon(-1.0e8f), pentagon(-5),
+       paint_of(SkPaint::kFill_Style)},
+      {"filled polygon, flipped", scaled, pentagon(-4.0e7f), pentagon(-5),
+       paint_of(SkPaint::kFill_Style)},
       {"stroked and filled polygon", SkMatrix(), pentagon(-1.0e8f), pentagon(-12),
        paint_of(SkPaint::kStrokeAndFill_Style, 3)},
-      {"mitred stroke", SkMatrix(), corner(5.0e7f), corner(40), paint_of(SkPaint::kStroke_Style, 5)},
+      {"mitred stroke", SkMatrix(), corner(5.0e7f), corner(40),
+       paint_of(SkPaint::kStroke_Style, 5)},
       {"round stroke", SkMatrix(), corner(5.0e7f), corner(40),
        paint_of(SkPaint::kStroke_Style, 5, SkPaint::kRound_Join)},
       {"hairline", SkMatrix(), corner(5.0e7f), corner(40), paint_of(SkPaint::kStroke_Style, 0)},

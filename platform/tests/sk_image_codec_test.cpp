@@ -215,7 +215,8 @@ TEST(Sk_image_codec, damaged_streams_are_refused_and_leave_the_bitmap)
   // A damaged byte of compressed image data: the decoder skips zlib's own
   // checksum, so the chunk checksum has to catch it.
   Bytes bad_data = png;
-  const auto idat = std::search(bad_data.begin(), bad_data.end(), std::begin("IDAT"), std::end("IDAT") - 1);
+  const auto idat =
+      std::search(bad_data.begin(), bad_data.end(), std::begin("IDAT"), std::end("IDAT") - 1);
   ASSERT_LT(idat + 6, bad_data.end());
   idat[6] ^= 0x10;
   const Bytes cases[] = {
@@ -253,7 +254,8 @@ TEST(Sk_image_codec, damaged_jpeg_scans_are_refused)
 {
   const Bytes jpeg = read_file("gradient.jpg");
   const unsigned char start_of_scan[] = {0xFF, 0xDA}, start_of_frame[] = {0xFF, 0xC0};
-  const auto sos = std::search(jpeg.begin(), jpeg.end(), std::begin(start_of_scan), std::end(start_of_scan));
+  const auto sos =
+      std::search(jpeg.begin(), jpeg.end(), std::begin(start_of_scan), std::end(start_of_scan));
   ASSERT_NE(sos, jpeg.end());
   const std::size_t scan = std::size_t(sos - jpeg.begin()) + 20;
   ASSERT_LT(scan + 40, jpeg.size());
@@ -276,7 +278,8 @@ TEST(Sk_image_codec, damaged_jpeg_scans_are_refused)
   // hundred bytes: refused before its pixels are allocated. A small picture
   // with the same bytes passes the bound.
   Bytes claim = jpeg;
-  const auto sof = std::search(claim.begin(), claim.end(), std::begin(start_of_frame), std::end(start_of_frame));
+  const auto sof =
+      std::search(claim.begin(), claim.end(), std::begin(start_of_frame), std::end(start_of_frame));
   ASSERT_NE(sof, claim.end());
   const auto set_size = [&](unsigned width, unsigned height) {
     sof[5] = static_cast<unsigned char>(height >> 8);
@@ -308,8 +311,8 @@ TEST(Sk_image_codec, file_encoding_writes_what_memory_encoding_gives)
 // --- PNG streams written by libpng with chosen filters and layouts ---
 
 struct Png_layout {
-  int colour;    // PNG_COLOR_TYPE_RGB or PNG_COLOR_TYPE_RGB_ALPHA
-  int filters;   // PNG_FILTER_* mask offered to the writer
+  int colour;  // PNG_COLOR_TYPE_RGB or PNG_COLOR_TYPE_RGB_ALPHA
+  int filters; // PNG_FILTER_* mask offered to the writer
   bool interlaced;
   std::size_t idat_bytes; // the writer's buffer, so the chunk size of the image data
   bool text;              // an ancillary chunk before the image data
@@ -322,7 +325,10 @@ void write_to_vector(png_structp png, png_bytep data, png_size_t count)
   out->insert(out->end(), data, data + count);
 }
 
-void throw_on_error(png_structp, png_const_charp message) { throw std::runtime_error(message); }
+void throw_on_error(png_structp, png_const_charp message)
+{
+  throw std::runtime_error(message);
+}
 
 // Straight RGBA rows, alpha ignored for RGB; noisy enough that every filter
 // predicts from all its neighbours.
@@ -334,7 +340,8 @@ Bytes noisy_straight_rgba(int width, int height)
     state = state * 1103515245u + 12345u;
     out[i] = static_cast<unsigned char>(state >> 16);
   }
-  for (std::size_t i = 3; i < out.size(); i += 16) // some opaque and clear pixels among the partial ones
+  for (std::size_t i = 3; i < out.size();
+       i += 16) // some opaque and clear pixels among the partial ones
     out[i] = i % 32 == 3 ? 255 : 0;
   return out;
 }
@@ -342,13 +349,14 @@ Bytes noisy_straight_rgba(int width, int height)
 Bytes write_png(const Bytes& straight, int width, int height, const Png_layout& layout)
 {
   Bytes out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, throw_on_error, nullptr);
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, throw_on_error, nullptr);
   png_infop info = png_create_info_struct(png);
   png_set_write_fn(png, &out, write_to_vector, nullptr);
   png_set_compression_buffer_size(png, layout.idat_bytes);
   png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, layout.colour,
-               layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+               layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, layout.filters);
   png_text text{};
   char key[] = "Comment", value[] = "written for the decoder test";
@@ -365,7 +373,8 @@ Bytes write_png(const Bytes& straight, int width, int height, const Png_layout& 
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x)
       for (int c = 0; c < channels; ++c)
-        rows[std::size_t(y)][std::size_t(x * channels + c)] = straight[std::size_t((y * width + x) * 4 + c)];
+        rows[std::size_t(y)][std::size_t(x * channels + c)] =
+            straight[std::size_t((y * width + x) * 4 + c)];
     row_pointers.push_back(rows[std::size_t(y)].data());
   }
   png_write_image(png, row_pointers.data());
@@ -432,7 +441,7 @@ TEST(Sk_image_codec, palette_and_grey_read_back_exactly_under_every_row_filter)
 {
   struct Colour {
     int type;
-    int alphas;  // palette entries given an alpha
+    int alphas; // palette entries given an alpha
     const char* what;
   };
   const Colour colours[] = {{PNG_COLOR_TYPE_PALETTE, 0, "palette"},
@@ -443,8 +452,9 @@ TEST(Sk_image_codec, palette_and_grey_read_back_exactly_under_every_row_filter)
     int filters;
     std::size_t idat_bytes;
   };
-  const Layout layouts[] = {{PNG_FILTER_NONE, 8192}, {PNG_FILTER_SUB, 8192},  {PNG_FILTER_UP, 8192},
-                            {PNG_FILTER_AVG, 8192},  {PNG_FILTER_PAETH, 8192}, {PNG_ALL_FILTERS, 64}};
+  const Layout layouts[] = {{PNG_FILTER_NONE, 8192},  {PNG_FILTER_SUB, 8192},
+                            {PNG_FILTER_UP, 8192},    {PNG_FILTER_AVG, 8192},
+                            {PNG_FILTER_PAETH, 8192}, {PNG_ALL_FILTERS, 64}};
   const int width = 37, height = 11, entries = 40;
   const Bytes noise = noisy_straight_rgba(width, height);
   std::vector<png_color> palette;
@@ -458,7 +468,8 @@ TEST(Sk_image_codec, palette_and_grey_read_back_exactly_under_every_row_filter)
       const int channels = colour.type == PNG_COLOR_TYPE_GRAY_ALPHA ? 2 : 1;
       Bytes straight(std::size_t(width * height) * 4), rows_bytes;
       for (std::size_t i = 0; i < std::size_t(width * height); ++i) {
-        const unsigned char v = noise[4 * i], a = colour.type == PNG_COLOR_TYPE_GRAY_ALPHA ? noise[4 * i + 3] : 255;
+        const unsigned char v = noise[4 * i],
+                            a = colour.type == PNG_COLOR_TYPE_GRAY_ALPHA ? noise[4 * i + 3] : 255;
         if (colour.type == PNG_COLOR_TYPE_PALETTE) {
           const int k = v % entries;
           const unsigned char alpha = k < colour.alphas ? static_cast<unsigned char>(k * 42) : 255;
@@ -474,12 +485,13 @@ TEST(Sk_image_codec, palette_and_grey_read_back_exactly_under_every_row_filter)
         }
       }
       Bytes png;
-      png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, throw_on_error, nullptr);
+      png_structp writer =
+          png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, throw_on_error, nullptr);
       png_infop info = png_create_info_struct(writer);
       png_set_write_fn(writer, &png, write_to_vector, nullptr);
       png_set_compression_buffer_size(writer, layout.idat_bytes);
-      png_set_IHDR(writer, info, width, height, 8, colour.type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                   PNG_FILTER_TYPE_DEFAULT);
+      png_set_IHDR(writer, info, width, height, 8, colour.type, PNG_INTERLACE_NONE,
+                   PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
       png_set_filter(writer, PNG_FILTER_TYPE_BASE, layout.filters);
       Bytes alphas;
       for (int k = 0; k < colour.alphas; ++k)
@@ -508,12 +520,13 @@ TEST(Sk_image_codec, palette_and_grey_read_back_exactly_under_every_row_filter)
 TEST(Sk_image_codec, palette_index_past_the_palette_reads_as_libpng_reads_it)
 {
   Bytes png;
-  png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, throw_on_error, nullptr);
+  png_structp writer =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, throw_on_error, nullptr);
   png_infop info = png_create_info_struct(writer);
   png_set_write_fn(writer, &png, write_to_vector, nullptr);
-  png_set_IHDR(writer, info, 2, 1, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_set_benign_errors(writer, 1);  // the writer would refuse the index otherwise
+  png_set_IHDR(writer, info, 2, 1, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_benign_errors(writer, 1); // the writer would refuse the index otherwise
   png_color palette[2] = {{10, 20, 30}, {40, 50, 60}};
   png_set_PLTE(writer, info, palette, 2);
   png_write_info(writer, info);
@@ -554,10 +567,10 @@ Bytes zlib_of(const Bytes& raw)
 
 struct Hand_stream {
   std::uint32_t height = 2;
-  Bytes filtered;               // filter byte and row, per row
+  Bytes filtered;                    // filter byte and row, per row
   const char* before_data = nullptr; // an extra chunk ahead of the image data
-  bool split_by_text = false;   // the image data in two chunks with a text chunk between
-  bool data_first = false;      // the image data ahead of the header
+  bool split_by_text = false;        // the image data in two chunks with a text chunk between
+  bool data_first = false;           // the image data ahead of the header
 };
 
 // A 2-pixel-wide RGBA stream.
@@ -568,7 +581,8 @@ Bytes hand_png(const Hand_stream& h)
   put_be32(header, h.height);
   header.insert(header.end(), {8, 6, 0, 0, 0});
   const Bytes data = zlib_of(h.filtered);
-  const Bytes first(data.begin(), data.begin() + long(data.size() / 2)), second(data.begin() + long(data.size() / 2), data.end());
+  const Bytes first(data.begin(), data.begin() + long(data.size() / 2)),
+      second(data.begin() + long(data.size() / 2), data.end());
   Bytes out = {137, 80, 78, 71, 13, 10, 26, 10};
   if (h.data_first)
     put_chunk(out, "IDAT", data);
@@ -594,16 +608,18 @@ TEST(Sk_image_codec, streams_whose_structure_breaks_under_sound_checksums_are_re
   SkBitmap bitmap;
   Hand_stream sound;
   sound.filtered = rows;
-  ASSERT_TRUE(SkImageDecoder::DecodeMemory(hand_png(sound).data(), hand_png(sound).size(), &bitmap));
+  ASSERT_TRUE(
+      SkImageDecoder::DecodeMemory(hand_png(sound).data(), hand_png(sound).size(), &bitmap));
   EXPECT_EQ(pixels_of(bitmap), (Bytes{10, 20, 30, 255, 15, 25, 35, 255, //
                                       11, 21, 31, 255, 17, 27, 37, 255}));
   Hand_stream with_ancillary = sound;
   with_ancillary.before_data = "tIME";
-  ASSERT_TRUE(SkImageDecoder::DecodeMemory(hand_png(with_ancillary).data(), hand_png(with_ancillary).size(), &bitmap));
+  ASSERT_TRUE(SkImageDecoder::DecodeMemory(hand_png(with_ancillary).data(),
+                                           hand_png(with_ancillary).size(), &bitmap));
 
   std::vector<Hand_stream> cases(5, sound);
-  cases[0].filtered[9] = 5; // a filter type PNG does not define
-  cases[1].height = 3;      // a row of image data missing
+  cases[0].filtered[9] = 5;      // a filter type PNG does not define
+  cases[1].height = 3;           // a row of image data missing
   cases[2].before_data = "ABCD"; // a critical chunk nobody knows
   cases[3].split_by_text = true; // the image data interrupted
   cases[4].data_first = true;    // the image data ahead of the header

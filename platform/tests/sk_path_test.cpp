@@ -94,7 +94,8 @@ TEST(Sk_path, room_asked_contour_by_contour_grows_geometrically)
     path.moveTo(float(i), 0);
     path.lineTo(float(i), 1);
   }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ASSERT_EQ(path.countPoints(), 2 * contours);
   EXPECT_EQ(path.getPoint(2 * contours - 1), SkPoint::Make(float(contours - 1), 1));
   EXPECT_LT(seconds, 0.5);

@@ -27,8 +27,9 @@ SkBitmap varied_background(int width, int height)
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const unsigned a = (x * 37 + y * 11) % 256;
-      const std::uint8_t bytes[4] = {std::uint8_t(a * ((x + y) % 7) / 6), std::uint8_t(a * (y % 5) / 4),
-                                     std::uint8_t(a * (x % 3) / 2), std::uint8_t(a)};
+      const std::uint8_t bytes[4] = {std::uint8_t(a * ((x + y) % 7) / 6),
+                                     std::uint8_t(a * (y % 5) / 4), std::uint8_t(a * (x % 3) / 2),
+                                     std::uint8_t(a)};
       std::memcpy(b.getAddr32(x, y), bytes, 4);
     }
   return b;
@@ -42,14 +43,17 @@ SkBitmap copy_of(const SkBitmap& b)
 }
 
 // The rectangle filled by Cairo itself, bytes in the kit's order.
-void cairo_fill_rect(const SkBitmap& b, const SkMatrix& matrix, const SkRect& r, const SkPaint& paint)
+void cairo_fill_rect(const SkBitmap& b, const SkMatrix& matrix, const SkRect& r,
+                     const SkPaint& paint)
 {
   cairo_surface_t* surface = cairo_image_surface_create_for_data(
-      static_cast<unsigned char*>(b.getPixels()), CAIRO_FORMAT_ARGB32, b.width(), b.height(), int(b.rowBytes()));
+      static_cast<unsigned char*>(b.getPixels()), CAIRO_FORMAT_ARGB32, b.width(), b.height(),
+      int(b.rowBytes()));
   cairo_t* cr = cairo_create(surface);
   cairo_matrix_t m;
-  cairo_matrix_init(&m, matrix.get(SkMatrix::kMScaleX), matrix.get(SkMatrix::kMSkewY), matrix.get(SkMatrix::kMSkewX),
-                    matrix.get(SkMatrix::kMScaleY), matrix.get(SkMatrix::kMTransX), matrix.get(SkMatrix::kMTransY));
+  cairo_matrix_init(&m, matrix.get(SkMatrix::kMScaleX), matrix.get(SkMatrix::kMSkewY),
+                    matrix.get(SkMatrix::kMSkewX), matrix.get(SkMatrix::kMScaleY),
+                    matrix.get(SkMatrix::kMTransX), matrix.get(SkMatrix::kMTransY));
   cairo_set_matrix(cr, &m);
   cairo_move_to(cr, r.fLeft, r.fTop);
   cairo_line_to(cr, r.fRight, r.fTop);
@@ -59,7 +63,8 @@ void cairo_fill_rect(const SkBitmap& b, const SkMatrix& matrix, const SkRect& r,
   const SkColor c = paint.getColor();
   cairo_set_source_rgba(cr, SkColorGetB(c) / 255.0, SkColorGetG(c) / 255.0, SkColorGetR(c) / 255.0,
                         SkColorGetA(c) / 255.0);
-  cairo_set_operator(cr, paint.getXfermodeMode() == SkPaint::kSrc_Mode ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
+  cairo_set_operator(cr, paint.getXfermodeMode() == SkPaint::kSrc_Mode ? CAIRO_OPERATOR_SOURCE
+                                                                       : CAIRO_OPERATOR_OVER);
   cairo_set_antialias(cr, paint.isAntiAlias() ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
   cairo_fill(cr);
   cairo_surface_flush(surface);
@@ -104,12 +109,14 @@ TEST(Sk_rect_fill, every_colour_and_alpha_blends_as_cairo_does)
     SkCanvas canvas(ours);
     for (int a = 0; a < 256; ++a)
       for (int v = 0; v < 256; ++v) {
-        const SkPaint paint = fill(SkColorSetARGB(U8CPU(a), U8CPU(v), U8CPU(255 - v), U8CPU((v * 7 + a) % 256)), mode);
+        const SkPaint paint = fill(
+            SkColorSetARGB(U8CPU(a), U8CPU(v), U8CPU(255 - v), U8CPU((v * 7 + a) % 256)), mode);
         const SkRect r = SkRect::MakeLTRB(float(v), float(a), float(v + 1), float(a + 1));
         canvas.drawRect(r, paint);
         cairo_fill_rect(oracle, SkMatrix(), r, paint);
       }
-    EXPECT_EQ(first_difference(ours, oracle), "") << (mode == SkPaint::kSrc_Mode ? "source" : "source over");
+    EXPECT_EQ(first_difference(ours, oracle), "")
+        << (mode == SkPaint::kSrc_Mode ? "source" : "source over");
   }
 }
 
@@ -136,15 +143,18 @@ TEST(Sk_rect_fill, rectangles_on_whole_pixels_are_filled_and_the_rest_left_to_ca
   } cases[] = {
       {"identity", SkMatrix(), SkRect::MakeLTRB(1, 1, 63, 63), red, true, true},
       {"flipped and scaled", swatch, SkRect::MakeLTRB(-15, -15, 15.5f, 10), glass, true, true},
-      {"corners given right to left", SkMatrix(), SkRect::MakeLTRB(50, 40, 10, 5), glass, true, true},
+      {"corners given right to left", SkMatrix(), SkRect::MakeLTRB(50, 40, 10, 5), glass, true,
+       true},
       {"halved onto whole pixels", half, SkRect::MakeLTRB(4, 6, 100, 90), red, true, true},
-      {"reaching past every edge", SkMatrix(), SkRect::MakeLTRB(-100, -3, 1000, 70), glass, true, true},
+      {"reaching past every edge", SkMatrix(), SkRect::MakeLTRB(-100, -3, 1000, 70), glass, true,
+       true},
       {"wholly outside", SkMatrix(), SkRect::MakeLTRB(70, 70, 90, 90), red, true, true},
       {"zero width", SkMatrix(), SkRect::MakeLTRB(10, 10, 10, 40), red, true, false},
       {"without anti-aliasing", SkMatrix(), SkRect::MakeLTRB(3, 9, 17, 60), glass, false, true},
-      {"fractional corners", SkMatrix(), SkRect::MakeLTRB(1.5f, 2.25f, 40.75f, 33), glass, true, false},
-      {"fractional without anti-aliasing", SkMatrix(), SkRect::MakeLTRB(1.5f, 2.25f, 40.75f, 33), red, false,
+      {"fractional corners", SkMatrix(), SkRect::MakeLTRB(1.5f, 2.25f, 40.75f, 33), glass, true,
        false},
+      {"fractional without anti-aliasing", SkMatrix(), SkRect::MakeLTRB(1.5f, 2.25f, 40.75f, 33),
+       red, false, false},
       {"rotated", rotated, SkRect::MakeLTRB(2, 3, 30, 20), red, true, false},
       {"skewed", skewed, SkRect::MakeLTRB(2, 3, 30, 20), red, true, false},
   };
@@ -180,10 +190,11 @@ TEST(Sk_rect_fill, rectangles_reaching_millions_of_pixels_away_cover_the_bitmap)
   struct Case {
     const char* name;
     SkMatrix matrix;
-    SkRect rect;    // drawn
-    SkRect inside;  // the same rectangle cut short outside the bitmap
+    SkRect rect;   // drawn
+    SkRect inside; // the same rectangle cut short outside the bitmap
   } cases[] = {
-      {"whole pixels", SkMatrix(), SkRect::MakeLTRB(-1.0e7f, 2, 10, 12), SkRect::MakeLTRB(-2, 2, 10, 12)},
+      {"whole pixels", SkMatrix(), SkRect::MakeLTRB(-1.0e7f, 2, 10, 12),
+       SkRect::MakeLTRB(-2, 2, 10, 12)},
       {"fractional", SkMatrix(), SkRect::MakeLTRB(-1.0e7f, 2.5f, 10.5f, 12.5f),
        SkRect::MakeLTRB(-2, 2.5f, 10.5f, 12.5f)},
       {"past every edge", SkMatrix(), SkRect::MakeLTRB(-3.0e7f, -2.0e7f, 5.0e8f, 9.0e6f),
@@ -210,7 +221,8 @@ TEST(Sk_rect_fill, pixels_off_the_word_boundary_are_filled_byte_for_byte)
 {
   const int width = 13, height = 6;
   for (const std::size_t offset : {std::size_t(1), std::size_t(2), std::size_t(3)}) {
-    for (const SkColor colour : {SkColorSetARGB(255, 200, 40, 7), SkColorSetARGB(90, 20, 160, 240)}) {
+    for (const SkColor colour :
+         {SkColorSetARGB(255, 200, 40, 7), SkColorSetARGB(90, 20, 160, 240)}) {
       for (const auto mode : {SkPaint::kSrcOver_Mode, SkPaint::kSrc_Mode}) {
         SCOPED_TRACE(std::to_string(offset) + " " + std::to_string(SkColorGetA(colour)) + " " +
                      std::to_string(int(mode)));
@@ -264,7 +276,8 @@ TEST(Sk_rect_fill, other_fills_are_declined)
   EXPECT_FALSE(sk_rect_fill::draw(target, SkMatrix(), triangle, fill(black), dirty));
   SkBitmap tile = varied_background(2, 2);
   SkPaint shaded = fill(black);
-  shaded.setShader(SkShader::CreateBitmapShader(tile, SkShader::kRepeat_TileMode, SkShader::kRepeat_TileMode));
+  shaded.setShader(
+      SkShader::CreateBitmapShader(tile, SkShader::kRepeat_TileMode, SkShader::kRepeat_TileMode));
   EXPECT_FALSE(sk_rect_fill::draw(target, SkMatrix(), rect, shaded, dirty));
   EXPECT_EQ(first_difference(target, before), "");
 

@@ -33,9 +33,9 @@ SkBitmap cairo_stroke(const SkPath& path, const SkPaint& paint, const SkMatrix& 
                       SkColor background)
 {
   SkBitmap b = make(background);
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(
-      static_cast<unsigned char*>(b.getPixels()), CAIRO_FORMAT_ARGB32, side, side,
-      int(b.rowBytes()));
+  cairo_surface_t* surface =
+      cairo_image_surface_create_for_data(static_cast<unsigned char*>(b.getPixels()),
+                                          CAIRO_FORMAT_ARGB32, side, side, int(b.rowBytes()));
   cairo_t* cr = cairo_create(surface);
   cairo_matrix_t m;
   cairo_matrix_init(&m, matrix.get(SkMatrix::kMScaleX), matrix.get(SkMatrix::kMSkewY),
@@ -53,8 +53,8 @@ SkBitmap cairo_stroke(const SkPath& path, const SkPaint& paint, const SkMatrix& 
       cairo_close_path(cr);
   }
   const SkColor c = paint.getColor();
-  cairo_set_source_rgba(cr, SkColorGetB(c) / 255.0, SkColorGetG(c) / 255.0,
-                        SkColorGetR(c) / 255.0, SkColorGetA(c) / 255.0);
+  cairo_set_source_rgba(cr, SkColorGetB(c) / 255.0, SkColorGetG(c) / 255.0, SkColorGetR(c) / 255.0,
+                        SkColorGetA(c) / 255.0);
   if (paint.getStrokeWidth() > 0) {
     cairo_set_line_width(cr, paint.getStrokeWidth());
   } else {
@@ -166,8 +166,7 @@ TEST(Sk_thin_stroke, coverage_follows_cairo)
       {"wider walk", random_walk(4, 3.0f), round_stroke(3.0f, red), SkMatrix(), clear},
       {"one pixel, translucent over grey", random_walk(5, 1.0f),
        round_stroke(1, SkColorSetARGB(128, 0, 200, 255)), SkMatrix(), grey},
-      {"hairline", polyline({{3, 3}, {60, 20}, {10, 60}}), round_stroke(0, red), SkMatrix(),
-       clear},
+      {"hairline", polyline({{3, 3}, {60, 20}, {10, 60}}), round_stroke(0, red), SkMatrix(), clear},
       {"closed triangle", polyline({{10, 10}, {50, 14}, {30, 50}}, true), round_stroke(2, red),
        SkMatrix(), clear},
       {"zero-length line is a dot", polyline({{20.3f, 20.6f}, {20.3f, 20.6f}}),

@@ -66,7 +66,8 @@ cairo_text_extents_t cairo_extents(const char* text, double size)
 struct Cairo_font_cache_reset : testing::Environment {
   void TearDown() override { cairo_debug_reset_static_data(); }
 };
-testing::Environment* const cairo_reset = testing::AddGlobalTestEnvironment(new Cairo_font_cache_reset);
+testing::Environment* const cairo_reset =
+    testing::AddGlobalTestEnvironment(new Cairo_font_cache_reset);
 
 struct Ink {
   double coverage = 0; // summed alpha / 255
@@ -247,8 +248,8 @@ TEST(Sk_canvas_text, fill_covers_what_cairo_draws_and_a_halo_grows_it)
     SkCanvas canvas(bitmap);
     canvas.drawText(text, std::strlen(text), 10, 32, p);
   }
-  const Ink ours = ink_of(static_cast<const unsigned char*>(bitmap.getPixels()), w, h,
-                          int(bitmap.rowBytes()));
+  const Ink ours =
+      ink_of(static_cast<const unsigned char*>(bitmap.getPixels()), w, h, int(bitmap.rowBytes()));
 
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   cairo_t* cr = cairo_create(s);
@@ -262,7 +263,8 @@ TEST(Sk_canvas_text, fill_covers_what_cairo_draws_and_a_halo_grows_it)
   cairo_move_to(cr, 10, 32);
   cairo_show_text(cr, text);
   cairo_surface_flush(s);
-  const Ink theirs = ink_of(cairo_image_surface_get_data(s), w, h, cairo_image_surface_get_stride(s));
+  const Ink theirs =
+      ink_of(cairo_image_surface_get_data(s), w, h, cairo_image_surface_get_stride(s));
   cairo_font_options_destroy(o);
   cairo_destroy(cr);
   cairo_surface_destroy(s);
@@ -284,21 +286,23 @@ TEST(Sk_canvas_text, fill_covers_what_cairo_draws_and_a_halo_grows_it)
     SkCanvas canvas(bitmap);
     canvas.drawText(text, std::strlen(text), 10, 32, halo);
   }
-  const Ink stroked = ink_of(static_cast<const unsigned char*>(bitmap.getPixels()), w, h,
-                             int(bitmap.rowBytes()));
+  const Ink stroked =
+      ink_of(static_cast<const unsigned char*>(bitmap.getPixels()), w, h, int(bitmap.rowBytes()));
   EXPECT_GT(stroked.coverage, ours.coverage);
   EXPECT_NEAR(stroked.left, ours.left - 1.5, 1);
   EXPECT_NEAR(stroked.right, ours.right + 1.5, 1);
 
   // Centre and right alignment move the run by half and all of its advance.
   const float advance = p.measureText(text, std::strlen(text));
-  for (auto [align, shift] : {std::pair{SkPaint::kCenter_Align, 0.5f}, {SkPaint::kRight_Align, 1.0f}}) {
+  for (auto [align, shift] :
+       {std::pair{SkPaint::kCenter_Align, 0.5f}, {SkPaint::kRight_Align, 1.0f}}) {
     SkPaint aligned = p;
     aligned.setTextAlign(align);
     SkPath left_path, aligned_path;
     p.getTextPath(text, std::strlen(text), 100, 32, &left_path);
     aligned.getTextPath(text, std::strlen(text), 100, 32, &aligned_path);
-    EXPECT_NEAR(aligned_path.getBounds().fLeft, left_path.getBounds().fLeft - shift * advance, 1e-3);
+    EXPECT_NEAR(aligned_path.getBounds().fLeft, left_path.getBounds().fLeft - shift * advance,
+                1e-3);
   }
 }
 
@@ -311,9 +315,10 @@ TEST(Sk_canvas_text, without_a_typeface_nothing_is_drawn)
   SkPaint p;
   SkCanvas canvas(bitmap);
   canvas.drawText("x", 1, 1, 7, p);
-  EXPECT_EQ(ink_of(static_cast<const unsigned char*>(bitmap.getPixels()), 8, 8,
-                   int(bitmap.rowBytes())).coverage,
-            0);
+  EXPECT_EQ(
+      ink_of(static_cast<const unsigned char*>(bitmap.getPixels()), 8, 8, int(bitmap.rowBytes()))
+          .coverage,
+      0);
 }
 
 TEST(Sk_typeface_concurrency, glyphs_are_read_from_many_threads)

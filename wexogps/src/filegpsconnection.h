@@ -26,8 +26,7 @@ public:
   // Forwards to the connection it was made for, which must outlive it.
   class CFileGPSConnectionControl : public CStreamControlI {
   public:
-    explicit CFileGPSConnectionControl(CFileGPSConnection* pConnection)
-        : m_pConnection(pConnection)
+    explicit CFileGPSConnectionControl(CFileGPSConnection* pConnection) : m_pConnection(pConnection)
     {
     }
     bool Pause() override { return m_pConnection->Pause(); }

@@ -10,8 +10,7 @@ constexpr std::size_t reserved_satellites = 12;
 constexpr std::int32_t glonass_talker = 1;
 } // namespace
 
-GPSSatellitesState::GPSSatellitesState()
-    : time(PlatformGetCurrentTime()), timeType(GPS_TIME_CLOCK)
+GPSSatellitesState::GPSSatellitesState() : time(PlatformGetCurrentTime()), timeType(GPS_TIME_CLOCK)
 {
   m_glonass.reserve(reserved_satellites);
   m_other.reserve(reserved_satellites);

@@ -42,8 +42,8 @@ bool CGPSDetector::CheckPort(const GPSPortInfo& port, bool* pbIsGPSPort)
          PlatformTicksElapsed(nWindowStart, nLast) < PROBE_WINDOW_MS) {
     std::uint32_t nRead = 0;
     if (!connection->Read(buffer + nCollected, PROBE_BUFFER_SIZE - nCollected, &nRead)) {
-      LogFormat(pLogger, "Error occured while reading from port '%s' on baudrate '%d'\n",
-                port.name, port.baudRate);
+      LogFormat(pLogger, "Error occured while reading from port '%s' on baudrate '%d'\n", port.name,
+                port.baudRate);
       return false;
     }
     if (nRead > 0) {

@@ -251,8 +251,7 @@ void CGPSDriver::OnData(const char* lpszData)
   } catch (const std::bad_alloc&) {
     GetLogger()->Log("Out of memory while copying GPS data\n");
   }
-  const bool bStatusChanged =
-      m_parser.HasNewSentences() || m_nStatus.load() == GPS_STATUS_TIMEOUT;
+  const bool bStatusChanged = m_parser.HasNewSentences() || m_nStatus.load() == GPS_STATUS_TIMEOUT;
   if (bStatusChanged)
     SetStatus(m_parser.GetStatus());
 

@@ -34,7 +34,7 @@ struct Talker {
 };
 
 // Looked up in this order; the first match wins.
-constexpr Talker talkers[] = {{"GL", 1}, {"GN", 3}, {"GP", 2},  {"LC", 4},
+constexpr Talker talkers[] = {{"GL", 1}, {"GN", 3},  {"GP", 2},  {"LC", 4},
                               {"II", 8}, {"IN", 16}, {"EC", 32}, {"CD", 64}};
 
 bool is_blank(char c)
@@ -164,7 +164,7 @@ void CNMEAParser::EnsureLineBuffer(std::size_t nSize, char** plpszBuffer)
   char* pBuffer = AllocateLineBuffer(nSize + 1);
   if (!pBuffer)
     throw std::bad_alloc();
-  delete[] *plpszBuffer;
+  delete[] * plpszBuffer;
   *plpszBuffer = pBuffer;
   m_nLineBufferSize = nSize + 1;
 }
@@ -172,8 +172,8 @@ void CNMEAParser::EnsureLineBuffer(std::size_t nSize, char** plpszBuffer)
 void CNMEAParser::SaveRemainder(const char* lpcszString)
 {
   const std::size_t nLength = std::strlen(lpcszString);
-  const char* pKept = nLength > CARRY_OVER_SIZE ? lpcszString + (nLength - CARRY_OVER_SIZE)
-                                                : lpcszString;
+  const char* pKept =
+      nLength > CARRY_OVER_SIZE ? lpcszString + (nLength - CARRY_OVER_SIZE) : lpcszString;
   const std::size_t nKept = nLength > CARRY_OVER_SIZE ? CARRY_OVER_SIZE : nLength;
   std::memcpy(m_szCarryOver, pKept, nKept);
   m_szCarryOver[nKept] = '\0';
@@ -272,9 +272,8 @@ double CNMEAParser::ReadAngle(char* lpszAngle, const char* lpszType) const
   return bPositive ? fAngle : -fAngle;
 }
 
-void CNMEAParser::ReadCoordinates(CNMEATokenizer& tokenizer, double* pptCoordsX,
-                                  double* pptCoordsY, bool* pbCoordRead,
-                                  bool* pbCoordPresent) const
+void CNMEAParser::ReadCoordinates(CNMEATokenizer& tokenizer, double* pptCoordsX, double* pptCoordsY,
+                                  bool* pbCoordRead, bool* pbCoordPresent) const
 {
   char szLatitude[short_field_size];
   char szLatitudeType[short_field_size];

@@ -26,7 +26,6 @@ using wexogps_test::ms_since;
 
 constexpr std::uint32_t interval_ms = 50;
 
-
 // A file with the given bytes in a temporary folder, removed at the end.
 class Temporary_file {
 public:
@@ -54,8 +53,8 @@ struct Playback {
 Playback play(std::FILE* file, bool loop, std::uint32_t interval = interval_ms)
 {
   Playback playback;
-  EXPECT_TRUE(CreateFileGPSConnection(file, interval, loop, &playback.connection,
-                                      &playback.control));
+  EXPECT_TRUE(
+      CreateFileGPSConnection(file, interval, loop, &playback.connection, &playback.control));
   return playback;
 }
 
@@ -89,7 +88,8 @@ TEST(File_playback, ten_lines_come_four_at_a_time_then_the_end)
     Playback playback = play(file.open(), loop);
     const auto start = Clock::now();
     const Read_result first = read_once(*playback.connection);
-    EXPECT_GE(ms_since(start), static_cast<long>(interval_ms) - 5) << "the first step waits one interval";
+    EXPECT_GE(ms_since(start), static_cast<long>(interval_ms) - 5)
+        << "the first step waits one interval";
     EXPECT_TRUE(first.ok);
     EXPECT_EQ(first.text, numbered_lines(1, 4, "\n"));
     EXPECT_EQ(read_once(*playback.connection).text, numbered_lines(5, 8, "\n"));

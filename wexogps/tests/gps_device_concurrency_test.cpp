@@ -181,7 +181,8 @@ TEST(Gps_device_concurrency, stop_waits_for_the_pending_read_and_start_runs_agai
     const auto start = Clock::now();
     device->Stop();
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(),
-              1000) << "one read at most";
+              1000)
+        << "one read at most";
     EXPECT_LE(target.size(), before + 1) << "at most one more call";
     const std::size_t after_stop = target.size();
     std::this_thread::sleep_for(std::chrono::milliseconds(400));

@@ -177,8 +177,7 @@ protected:
 };
 
 const std::string gga = nmea("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
-const std::string gga_moved =
-    nmea("GPGGA,123520,4807.058,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+const std::string gga_moved = nmea("GPGGA,123520,4807.058,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
 const std::string rmc = nmea("GPRMC,123520,A,4807.048,N,01131.000,E,022.4,084.4,230394,003.1,W");
 const std::string gsa = nmea("GPGSA,A,3,04,05,,,,,,,,,,,2.5,1.3,2.1");
 const std::string gsv = nmea("GPGSV,1,1,02,03,03,111,40,04,15,270,41");
@@ -385,8 +384,7 @@ TEST(Driver_lifecycle_concurrency, a_start_whose_thread_fails_leaves_the_driver_
     // The failure leaves nothing behind: the next start runs.
     ASSERT_TRUE(driver->Start()) << c.name;
     connection->push(gga);
-    EXPECT_TRUE(target.wait_until([](Recording_target& t) { return !t.masks.empty(); }))
-        << c.name;
+    EXPECT_TRUE(target.wait_until([](Recording_target& t) { return !t.masks.empty(); })) << c.name;
     EXPECT_EQ(driver->GetStatus(), GPS_STATUS_OK) << c.name;
     driver->Stop();
   }

@@ -135,7 +135,8 @@ TEST(Gps_end_to_end_concurrency, a_log_played_back_from_its_file)
 {
   const std::string text = read_log("dropouts.nmea");
   const Whole_text whole = parse_whole(text);
-  std::FILE* file = std::fopen((std::string(GAVLIN_TEST_DATA_DIR) + "/dropouts.nmea").c_str(), "rb");
+  std::FILE* file =
+      std::fopen((std::string(GAVLIN_TEST_DATA_DIR) + "/dropouts.nmea").c_str(), "rb");
   ASSERT_NE(file, nullptr);
   std::unique_ptr<CCharStreamI> connection;
   std::unique_ptr<CStreamControlI> control;

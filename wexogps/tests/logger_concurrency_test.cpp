@@ -48,8 +48,8 @@ void first_use_from_two_threads()
   // Two streams would show as a lost message or a doubled one; two loggers
   // as two pointers.
   const bool one_logger = seen[0] != nullptr && seen[0] == seen[1];
-  const bool whole = logged[0] && logged[1] && messages[0] == 1 && messages[1] == 1 &&
-                     lines.size() == 4;
+  const bool whole =
+      logged[0] && logged[1] && messages[0] == 1 && messages[1] == 1 && lines.size() == 4;
   std::exit(one_logger && whole ? 0 : 1);
 }
 

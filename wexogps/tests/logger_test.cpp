@@ -53,8 +53,8 @@ TEST(Logger, an_entry_is_the_thread_prefix_the_indentation_and_the_message)
   Log_capture log;
   Scoped_tabs tabs(2);
   ASSERT_TRUE(LogFormat(GetLogger(), "Try port %s on baudrate: %i\n", "COM3", 4800));
-  EXPECT_EQ(log.pieces(), (std::vector<std::string>{thread_prefix(), "  ",
-                                                    "Try port COM3 on baudrate: 4800\n"}));
+  EXPECT_EQ(log.pieces(),
+            (std::vector<std::string>{thread_prefix(), "  ", "Try port COM3 on baudrate: 4800\n"}));
 }
 
 TEST(Logger, indentation_is_clamped_to_127_blanks_and_none_below_one)

@@ -60,8 +60,7 @@ struct Snapshot {
 
 Snapshot snapshot_of(const CNMEAParser& parser)
 {
-  return {parser.GetLocationInfo(),
-          parser.GetSatellitesState().Satellites(GPSTalkerClass::Other),
+  return {parser.GetLocationInfo(), parser.GetSatellitesState().Satellites(GPSTalkerClass::Other),
           parser.GetSatellitesState().Satellites(GPSTalkerClass::Glonass),
           parser.GetSatellitesIDs()};
 }

@@ -86,9 +86,9 @@ TEST(Nmea_parser, rejected_lines_change_nothing_and_only_known_kinds_keep_the_gs
     bool keeps_gsa_run;
   };
   const Case cases[] = {
-      {"$GPG\r\n", true}, // shorter than 6
-      {"GPGGA,123519,4807.038,N,01131.000,E,1\r\n", true}, // no "$"
-      {nmea("PGRME,15.0,M,45.0,M,25.0,M"), true},    // proprietary
+      {"$GPG\r\n", true},                                   // shorter than 6
+      {"GPGGA,123519,4807.038,N,01131.000,E,1\r\n", true},  // no "$"
+      {nmea("PGRME,15.0,M,45.0,M,25.0,M"), true},           // proprietary
       {nmea("GPGLL,4916.45,N,12311.12,W,225444,A"), false}, // not a kind the parser reads
       {nmea("GPXYZ,1,2,3"), false},
   };
@@ -223,8 +223,8 @@ TEST(Nmea_parser, two_digit_years_up_to_70_are_this_century)
     const char* yy;
     int year;
   };
-  for (const Case c : {Case{"70", 2070}, Case{"71", 1971}, Case{"00", 2000}, Case{"99", 1999},
-                       Case{"14", 2014}}) {
+  for (const Case c :
+       {Case{"70", 2070}, Case{"71", 1971}, Case{"00", 2000}, Case{"99", 1999}, Case{"14", 2014}}) {
     Started_parser parser;
     parser.ProcessData(nmea(std::string("GPRMC,081836,A,3751.65,S,14507.36,E,000.0,360.0,1309") +
                             c.yy + ",011.3,E")
@@ -276,8 +276,8 @@ TEST(Nmea_parser, consecutive_gsa_lines_build_one_list_of_satellites_used)
   EXPECT_EQ(parser.GetChangedMask(), GPS_CHANGED_PRECISION);
   EXPECT_EQ(info.validFields, GPS_VALID_PDOP | GPS_VALID_HDOP | GPS_VALID_VDOP);
 
-  parser.ProcessData(nmea("GPRMC,123520,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W")
-                         .c_str());
+  parser.ProcessData(
+      nmea("GPRMC,123520,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W").c_str());
   parser.ProcessData(glonass.c_str());
   EXPECT_EQ(parser.GetSatellitesIDs(), (std::vector<std::int32_t>{65, 72}));
   EXPECT_EQ(parser.GetChangedMask(), 0) << "the same precision values";

@@ -33,7 +33,7 @@ inline ::testing::AssertionResult same_location(const Wexogps::GPSLocationInfo& 
                                                 bool compare_time = true)
 {
 #define WEXOGPS_SAME(field)                                                                        \
-  if (!(a.field == b.field) && !(a.field != a.field && b.field != b.field))                       \
+  if (!(a.field == b.field) && !(a.field != a.field && b.field != b.field))                        \
     return ::testing::AssertionFailure() << #field << ": " << a.field << " vs " << b.field;
   WEXOGPS_SAME(x)
   WEXOGPS_SAME(y)

@@ -22,7 +22,6 @@ using wexogps_test::ms_since;
 // Waits for another thread are bounded by this.
 constexpr std::uint32_t generous_ms = 60000;
 
-
 std::unique_ptr<CConditionVarI> make_event(bool auto_reset)
 {
   std::unique_ptr<CConditionVarI> event;

@@ -83,8 +83,8 @@ TEST(Platform_calendar, today_is_the_local_date_with_the_given_time_of_day)
     std::tm local{};
     localtime_r(&now, &local);
     const std::int64_t today = PlatformMakeTimeToday(7, 8, 9);
-    EXPECT_EQ(today, PlatformMakeTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, 7, 8,
-                                      9))
+    EXPECT_EQ(today,
+              PlatformMakeTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, 7, 8, 9))
         << zone;
     const std::int64_t now_seconds = PlatformGetCurrentTime();
     EXPECT_LE(now_seconds - static_cast<std::int64_t>(now), 2) << zone;

@@ -19,14 +19,13 @@
 namespace {
 
 using namespace Wexogps;
+using wexogps_test::Clock;
 using wexogps_test::Log_capture;
+using wexogps_test::ms_since;
 using wexogps_test::Port_directory;
 using wexogps_test::Pseudo_terminal;
 using wexogps_test::Receiver;
 using wexogps_test::Receiver_simulator;
-using wexogps_test::Clock;
-using wexogps_test::ms_since;
-
 
 std::size_t count_logged(const Log_capture& log, const std::string& text)
 {
@@ -42,9 +41,9 @@ TEST(Port_detection_concurrency, sentence_starts_of_gps_talkers)
     const char* text;
     bool gps;
   };
-  const Case cases[] = {{"xx$GPTXT,1", true},        {"$GNGGA,1", true}, {"$GLRMC,1", true},
-                        {"$GAGGA", true},            {"$GBRMC", true},   {"$GNGSV,1", false},
-                        {"$PGRME,1", false},         {"$G", false},      {"GPGGA", false},
+  const Case cases[] = {{"xx$GPTXT,1", true}, {"$GNGGA,1", true}, {"$GLRMC,1", true},
+                        {"$GAGGA", true},     {"$GBRMC", true},   {"$GNGSV,1", false},
+                        {"$PGRME,1", false},  {"$G", false},      {"GPGGA", false},
                         {"$GNGG$GPXXX", true}};
   for (const Case& c : cases)
     EXPECT_EQ(CGPSDetector::HasGPSSentence(c.text), c.gps) << c.text;

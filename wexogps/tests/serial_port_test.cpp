@@ -26,12 +26,11 @@
 namespace {
 
 using namespace Wexogps;
+using wexogps_test::Clock;
 using wexogps_test::Log_capture;
+using wexogps_test::ms_since;
 using wexogps_test::Port_directory;
 using wexogps_test::Pseudo_terminal;
-using wexogps_test::Clock;
-using wexogps_test::ms_since;
-
 
 bool logged(const Log_capture& log, const std::string& text)
 {
@@ -167,9 +166,8 @@ TEST(Serial_connection, names_and_devices_that_are_refused)
   ASSERT_GE(held, 0);
   ASSERT_EQ(flock(held, LOCK_EX), 0) << "another program holds this port";
   const std::string missing = "/dev/wexogps-none";
-  for (const std::string& name :
-       {std::string("COM1234567890123"), std::string(regular), missing, std::string("COM0"),
-        line.path()}) {
+  for (const std::string& name : {std::string("COM1234567890123"), std::string(regular), missing,
+                                  std::string("COM0"), line.path()}) {
     Log_capture log;
     std::unique_ptr<CCharStreamI> connection;
     EXPECT_FALSE(CreateComConnection(GPSPortInfo(name.c_str(), 4800, 0, 8, 0), &connection))

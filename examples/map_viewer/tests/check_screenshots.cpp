@@ -98,7 +98,7 @@ void check_summary(const QDir& dir)
              .arg(p95));
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -42,7 +42,8 @@ constexpr int channel_tolerance = 48;
 constexpr double differing_share = 0.005;
 constexpr double pixel_tolerance = 2.0;
 // Names the first view always has room for.
-const char* const large_countries[] = {"Russia", "Canada", "Brazil", "Australia", "China", "Algeria"};
+const char* const large_countries[] = {"Russia",    "Canada", "Brazil",
+                                       "Australia", "China",  "Algeria"};
 constexpr int least_labels = 25;
 // Ink of the labels' dark text (main.qml's text symbol): pixels darker
 // than anything else a label's box may hold (the country borders, the
@@ -73,12 +74,14 @@ QRect host_box(const QString& report_path)
   for (const QString& line : lines_of(report_path)) {
     const QStringList w = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (w.size() == 5 && w[0] == QLatin1String("host"))
-      return QRectF(w[1].toDouble(), w[2].toDouble(), w[3].toDouble(), w[4].toDouble()).toAlignedRect();
+      return QRectF(w[1].toDouble(), w[2].toDouble(), w[3].toDouble(), w[4].toDouble())
+          .toAlignedRect();
   }
   return QRect();
 }
 
-void compare_pictures(const QString& shown_path, const QString& reference_path, const QRect& left_out)
+void compare_pictures(const QString& shown_path, const QString& reference_path,
+                      const QRect& left_out)
 {
   const QImage shown = QImage(shown_path).convertToFormat(QImage::Format_RGB32);
   const QImage reference = QImage(reference_path).convertToFormat(QImage::Format_RGB32);
@@ -88,7 +91,10 @@ void compare_pictures(const QString& shown_path, const QString& reference_path, 
   }
   if (shown.size() != reference.size()) {
     fail(QStringLiteral("picture is %1x%2, the reference %3x%4")
-             .arg(shown.width()).arg(shown.height()).arg(reference.width()).arg(reference.height()));
+             .arg(shown.width())
+             .arg(shown.height())
+             .arg(reference.width())
+             .arg(reference.height()));
     return;
   }
   long differing = 0;
@@ -106,10 +112,12 @@ void compare_pictures(const QString& shown_path, const QString& reference_path, 
         ++differing;
     }
   }
-  const double share = compared > 0 ? static_cast<double>(differing) / static_cast<double>(compared) : 1.0;
+  const double share =
+      compared > 0 ? static_cast<double>(differing) / static_cast<double>(compared) : 1.0;
   std::printf("%ld pixels (%.3f %%) differ from the reference\n", differing, share * 100);
   if (share > differing_share)
-    fail(QStringLiteral("%1 %% of the pixels differ from the reference").arg(share * 100, 0, 'f', 3));
+    fail(QStringLiteral("%1 %% of the pixels differ from the reference")
+             .arg(share * 100, 0, 'f', 3));
 }
 
 void compare_points(const QString& report_path, const QString& fixture_path)
@@ -119,7 +127,8 @@ void compare_points(const QString& report_path, const QString& fixture_path)
   for (const QString& line : lines_of(report_path)) {
     const QStringList w = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (w.size() == 5 && w[0] == QLatin1String("extent")) {
-      xmin = w[1].toDouble(), ymin = w[2].toDouble(), xmax = w[3].toDouble(), ymax = w[4].toDouble();
+      xmin = w[1].toDouble(), ymin = w[2].toDouble(), xmax = w[3].toDouble(),
+      ymax = w[4].toDouble();
     } else if (w.size() == 3 && w[0] == QLatin1String("size")) {
       width = w[1].toDouble(), height = w[2].toDouble();
     } else if (w.size() == 4 && w[0] == QLatin1String("point")) {
@@ -148,7 +157,12 @@ void compare_points(const QString& report_path, const QString& fixture_path)
     const double off = std::hypot(found->x() - expected.x(), found->y() - expected.y());
     if (!(off <= pixel_tolerance))
       fail(QStringLiteral("%1 drawn at (%2, %3), PROJ puts it at (%4, %5): %6 px off")
-               .arg(w[0]).arg(found->x()).arg(found->y()).arg(expected.x()).arg(expected.y()).arg(off));
+               .arg(w[0])
+               .arg(found->x())
+               .arg(found->y())
+               .arg(expected.x())
+               .arg(expected.y())
+               .arg(off));
     ++checked;
   }
   std::printf("%d country points checked\n", checked);
@@ -163,7 +177,8 @@ QList<QPair<QString, QRectF>> labels_of(const QString& report_path)
     const QStringList w = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (w.size() >= 6 && w[0] == QLatin1String("label")) {
       const QString text = w.mid(5).join(QLatin1Char(' '));
-      labels.append({text, QRectF(w[1].toDouble(), w[2].toDouble(), w[3].toDouble(), w[4].toDouble())});
+      labels.append(
+          {text, QRectF(w[1].toDouble(), w[2].toDouble(), w[3].toDouble(), w[4].toDouble())});
     }
   }
   return labels;
@@ -181,7 +196,8 @@ int ink_in(const QImage& shown, const QRect& box)
   return ink;
 }
 
-void check_ink(QImage shown, const QString& report_path, const QRect& left_out, const QString& erased)
+void check_ink(QImage shown, const QString& report_path, const QRect& left_out,
+               const QString& erased)
 {
   if (shown.isNull()) {
     fail(QStringLiteral("no picture to look for the labels' ink in"));
@@ -200,11 +216,13 @@ void check_ink(QImage shown, const QString& report_path, const QRect& left_out, 
   for (const auto& [text, box] : labels) {
     const QRect pixels = box.toAlignedRect();
     if (!shown.rect().contains(pixels) || pixels.intersects(left_out))
-      continue;  // cut by the window's edge, or under its own text box
+      continue; // cut by the window's edge, or under its own text box
     const int ink = ink_in(shown, pixels);
     ++checked;
     if (ink < least_ink)
-      fail(QStringLiteral("the label %1 shows %2 pixels of dark text, no text over its halo").arg(text).arg(ink));
+      fail(QStringLiteral("the label %1 shows %2 pixels of dark text, no text over its halo")
+               .arg(text)
+               .arg(ink));
   }
   std::printf("%d labels checked for ink\n", checked);
 }
@@ -227,7 +245,9 @@ void check_labels(const QString& report_path)
     return;
   }
   if (labels.size() < least_labels)
-    fail(QStringLiteral("only %1 labels placed, at least %2 expected").arg(labels.size()).arg(least_labels));
+    fail(QStringLiteral("only %1 labels placed, at least %2 expected")
+             .arg(labels.size())
+             .arg(least_labels));
   QHash<QString, int> per_text;
   const QRectF picture(0, 0, width, height);
   for (int i = 0; i < labels.size(); ++i) {
@@ -237,7 +257,13 @@ void check_labels(const QString& report_path)
       fail(QStringLiteral("the label %1 is empty").arg(text));
     else if (!picture.contains(box.center()))
       fail(QStringLiteral("the label %1 at (%2, %3, %4 x %5) is not inside the %6 x %7 picture")
-               .arg(text).arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height()).arg(width).arg(height));
+               .arg(text)
+               .arg(box.x())
+               .arg(box.y())
+               .arg(box.width())
+               .arg(box.height())
+               .arg(width)
+               .arg(height));
     // Boxes that only touch share no pixel; any shared area is an overlap.
     for (int j = i + 1; j < labels.size(); ++j)
       if (box.intersects(labels[j].second))
@@ -246,14 +272,16 @@ void check_labels(const QString& report_path)
   if (one_per_feature)
     for (auto it = per_text.constBegin(); it != per_text.constEnd(); ++it)
       if (it.value() > 1)
-        fail(QStringLiteral("%1 is labelled %2 times, its label class asks for one label per feature")
-                 .arg(it.key()).arg(it.value()));
+        fail(QStringLiteral(
+                 "%1 is labelled %2 times, its label class asks for one label per feature")
+                 .arg(it.key())
+                 .arg(it.value()));
   for (const char* name : large_countries)
     if (!per_text.contains(QLatin1String(name)))
       fail(QStringLiteral("%1 is not labelled").arg(QLatin1String(name)));
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -262,8 +290,10 @@ int main(int argc, char** argv)
     return failures ? 1 : 0;
   }
   if (argc != 4 && argc != 5) {
-    std::fprintf(stderr, "usage: %s <output-dir> <reference.png> <country_points.txt> [erase=NAME]\n"
-                         "       %s --labels <first_view.txt>\n", argv[0], argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s <output-dir> <reference.png> <country_points.txt> [erase=NAME]\n"
+                 "       %s --labels <first_view.txt>\n",
+                 argv[0], argv[0]);
     return 2;
   }
   QString erased;
@@ -280,7 +310,8 @@ int main(int argc, char** argv)
                    host_box(out + QStringLiteral("/first_view.txt")));
   compare_points(out + QStringLiteral("/first_view.txt"), QString::fromLocal8Bit(argv[3]));
   check_labels(out + QStringLiteral("/first_view.txt"));
-  check_ink(QImage(out + QStringLiteral("/view1_world.png")), out + QStringLiteral("/first_view.txt"),
+  check_ink(QImage(out + QStringLiteral("/view1_world.png")),
+            out + QStringLiteral("/first_view.txt"),
             host_box(out + QStringLiteral("/first_view.txt")), erased);
   return failures ? 1 : 0;
 }

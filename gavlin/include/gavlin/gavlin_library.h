@@ -10,4 +10,4 @@ const char* libraryVersion();
 // empty when the library does not run from an installation.
 const char* dataDirectory();
 
-}  // namespace Gavlin
+} // namespace Gavlin

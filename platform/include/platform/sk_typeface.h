@@ -53,9 +53,9 @@ public:
 
   // Design-unit metrics, y up as the face stores them.
   struct Unit_metrics {
-    float ascender = 0;   // above the baseline, positive
-    float descender = 0;  // below the baseline, negative
-    float line_gap = 0;   // extra space between lines
+    float ascender = 0;  // above the baseline, positive
+    float descender = 0; // below the baseline, negative
+    float line_gap = 0;  // extra space between lines
     float underline_position = 0;
     float underline_thickness = 0;
     float strikeout_position = 0;

@@ -69,10 +69,7 @@ struct SkRect {
   bool isEmpty() const { return !(fLeft < fRight && fTop < fBottom); }
   void setEmpty() { *this = SkRect(); }
   void set(float l, float t, float r, float b) { *this = {l, t, r, b}; }
-  void outset(float dx, float dy)
-  {
-    fLeft -= dx, fTop -= dy, fRight += dx, fBottom += dy;
-  }
+  void outset(float dx, float dy) { fLeft -= dx, fTop -= dy, fRight += dx, fBottom += dy; }
   // An empty rectangle joins nothing and is replaced by a non-empty one.
   void join(const SkRect& r)
   {
@@ -92,12 +89,12 @@ struct SkRect {
   }
   friend bool operator==(const SkRect& a, const SkRect& b)
   {
-    return a.fLeft == b.fLeft && a.fTop == b.fTop && a.fRight == b.fRight &&
-           a.fBottom == b.fBottom;
+    return a.fLeft == b.fLeft && a.fTop == b.fTop && a.fRight == b.fRight && a.fBottom == b.fBottom;
   }
 };
 
-template <typename T> struct SkTSize {
+template <typename T>
+struct SkTSize {
   T fWidth = 0;
   T fHeight = 0;
   static constexpr SkTSize Make(T w, T h) { return {w, h}; }

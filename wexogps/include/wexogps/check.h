@@ -15,7 +15,7 @@ void CheckOrThrow(bool bOk);
 
 } // namespace Wexogps
 
-#define WEXOGPS_REQUIRE(condition)                                                                \
+#define WEXOGPS_REQUIRE(condition)                                                                 \
   do {                                                                                             \
     if (!(condition))                                                                              \
       ::Wexogps::ContractViolation(#condition, __FILE__, __LINE__);                                \

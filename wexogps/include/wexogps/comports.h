@@ -27,7 +27,7 @@ struct GPSPortInfo {
 
   char name[21];
   std::int32_t baudRate;
-  std::int32_t parity;   // 0 none, 1 odd, 2 even, 3 mark, 4 space
+  std::int32_t parity; // 0 none, 1 odd, 2 even, 3 mark, 4 space
   std::uint8_t dataBits;
   std::int32_t stopBits; // 0 one, 1 one and a half, 2 two
 };

@@ -153,8 +153,7 @@ std::int64_t PlatformGetCurrentTime();
 // Today's local date with the given time of day, read as a UTC time.
 std::int64_t PlatformMakeTimeToday(int nHour, int nMinute, int nSecond);
 // Requires nYear >= 1900.
-std::int64_t PlatformMakeTime(int nYear, int nMonth, int nDay, int nHour, int nMinute,
-                              int nSecond);
+std::int64_t PlatformMakeTime(int nYear, int nMonth, int nDay, int nHour, int nMinute, int nSecond);
 // The UTC date of tDate with the UTC time of day of tTime.
 std::int64_t PlatformCombineDateTime(std::int64_t tDate, std::int64_t tTime);
 

@@ -309,9 +309,9 @@ std::size_t PlatformToMultiByte(char* lpszDest, const wchar_t* lpwszText, std::s
   lpszDest[0] = '\0';
   if (!lpwszText)
     return 0;
-  const Conversion result = convert(converters().to_multibyte(), lpwszText,
-                                    (std::wcslen(lpwszText) + 1) * sizeof(wchar_t), lpszDest,
-                                    nCapacity);
+  const Conversion result =
+      convert(converters().to_multibyte(), lpwszText,
+              (std::wcslen(lpwszText) + 1) * sizeof(wchar_t), lpszDest, nCapacity);
   if (!result.complete) {
     lpszDest[0] = '\0';
     return 0;

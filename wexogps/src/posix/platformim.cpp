@@ -186,9 +186,9 @@ bool CMutex::Lock(std::uint32_t nTimeout)
 {
   std::unique_lock<std::mutex> lock(m_pImpl->mutex);
   const std::thread::id self = std::this_thread::get_id();
-  if (m_pImpl->owner != self &&
-      !wait_with_timeout(m_pImpl->released, lock, nTimeout,
-                         [this] { return m_pImpl->owner == std::thread::id(); }))
+  if (m_pImpl->owner != self && !wait_with_timeout(m_pImpl->released, lock, nTimeout, [this] {
+        return m_pImpl->owner == std::thread::id();
+      }))
     return false;
   m_pImpl->owner = self;
   ++m_pImpl->nDepth;

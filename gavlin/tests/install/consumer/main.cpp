@@ -62,7 +62,7 @@ bool wait_for(Done done, int timeout_ms)
   return true;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
