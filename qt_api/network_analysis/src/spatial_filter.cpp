@@ -2,6 +2,8 @@
 // data, which geometries never change in place) and the relationship.
 #include "qt_api/spatial_filter.h"
 
+#include "qt_api/geometry/geometry_engine.h"
+
 namespace Gavlin {
 
 struct Spatial_filter_impl {
@@ -32,6 +34,22 @@ SpatialRelationship SpatialFilter::spatialRelationship() const { return impl_.re
 void SpatialFilter::setSpatialRelationship(SpatialRelationship relationship)
 {
   impl_.write().relationship = relationship;
+}
+
+bool SpatialFilter::isEmpty() const { return impl_.read().geometry.isEmpty(); }
+
+void SpatialFilter::clear()
+{
+  if (impl_.has_record())
+    impl_.write().geometry.clear();
+}
+
+QString SpatialFilter::toString() const
+{
+  return QStringLiteral("Spatial Filter: [Geometry Type: ") +
+         GeometryEngine::toStringfromGeometryType(impl_.read().geometry.type()) +
+         QStringLiteral(", Spatial Relationship: ") + Query::fromSpatialRelationshipType(impl_.read().relationship) +
+         QLatin1Char(']');
 }
 
 } // namespace Gavlin

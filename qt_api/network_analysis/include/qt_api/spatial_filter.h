@@ -6,6 +6,8 @@
 #include "qt_api/query.h"
 #include "qt_api/value_record.h"
 
+#include <QString>
+
 namespace Gavlin {
 
 struct Spatial_filter_impl;
@@ -26,6 +28,13 @@ public:
   void setGeometry(const Geometry& geometry);
   SpatialRelationship spatialRelationship() const;
   void setSpatialRelationship(SpatialRelationship relationship);
+
+  // True while the geometry is empty.
+  bool isEmpty() const;
+  // Empties the geometry; the relationship stays.
+  void clear();
+  // "Spatial Filter: [Geometry Type: <type text>, Spatial Relationship: <request text>]"
+  QString toString() const;
 
 private:
   Value_record<Spatial_filter_impl> impl_;

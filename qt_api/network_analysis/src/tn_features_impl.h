@@ -1,0 +1,42 @@
+// The records behind the solve inputs. The plain one holds nothing; the
+// two kinds hold their fields, read by toJson() at each call.
+#pragma once
+
+#include "qt_api/object.h"
+#include "qt_api/spatial_filter.h"
+
+#include <QList>
+#include <QString>
+
+namespace Gavlin {
+
+class Graphic;
+
+class TN_features_impl : public Object_impl {
+public:
+  explicit TN_features_impl(QObject* parent = nullptr) : Object_impl(parent) {}
+  ~TN_features_impl() override = default;
+};
+
+class TN_features_as_feature_impl : public TN_features_impl {
+public:
+  using TN_features_impl::TN_features_impl;
+
+  QList<Graphic*> features; // not owned
+  QString url;
+  bool has_z = false;
+  bool do_not_locate_on_restricted_elements = false;
+  bool compressed_request = false;
+};
+
+class TN_features_as_layer_impl : public TN_features_impl {
+public:
+  using TN_features_impl::TN_features_impl;
+
+  QString layer_name;
+  QString where;
+  SpatialFilter spatial_filter;
+  bool do_not_locate_on_restricted_elements = false;
+};
+
+} // namespace Gavlin
