@@ -122,25 +122,19 @@ Polyline decode_compressed_geometry(const QString& text, const SpatialReference&
   }
   xy.cursor = cursor;
 
-  Polyline line(sr);
-  const double xy_factor = static_cast<double>(xy.factor);
+  QList<QPointF> xy_points;
+  QList<Point> points; // with z or m
   std::int64_t y_sum = 0;
-  bool first_point = true;
   while (xy.cursor < pairs_end) {
     const std::int64_t dx = read_compressed_number(text, xy.cursor, error);
     const std::int64_t dy = error ? 0 : read_compressed_number(text, xy.cursor, error);
     if (error || !add_step(xy.sum, dx) || !add_step(y_sum, dy))
       return Polyline();
-    const double x = static_cast<double>(xy.sum) / xy_factor;
-    const double y = static_cast<double>(y_sum) / xy_factor;
-    if (!has_z && !has_m) {
-      if (first_point)
-        line.startPath(x, y);
-      else
-        line.lineTo(x, y);
-      first_point = false;
+    const double x = static_cast<double>(xy.sum) / static_cast<double>(xy.factor);
+    const double y = static_cast<double>(y_sum) / static_cast<double>(xy.factor);
+    xy_points.append(QPointF(x, y));
+    if (!has_z && !has_m)
       continue;
-    }
     Point point;
     if (has_z) {
       const std::int64_t dz = read_compressed_number(text, z.cursor, error);
@@ -156,12 +150,14 @@ Polyline decode_compressed_geometry(const QString& text, const SpatialReference&
         point = Point(x, y, sr);
       point.setM(static_cast<double>(m.sum) / static_cast<double>(m.factor));
     }
-    if (first_point)
-      line.startPath(point);
-    else
-      line.lineTo(point);
-    first_point = false;
+    points.append(point);
   }
+  // One path; a lone vertex is a path too, which a start without a line
+  // segment would not make.
+  Polyline line(sr);
+  line.insertPath(0, xy_points, 0, xy_points.size(), true);
+  for (int i = 0; i < points.size(); ++i)
+    line.setPoint(i, points[i]);
   return line;
 }
 

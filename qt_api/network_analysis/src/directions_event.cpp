@@ -18,7 +18,9 @@ bool DirectionsEvent::operator==(const DirectionsEvent& other) const
 {
   const Directions_event_impl& a = impl_.read();
   const Directions_event_impl& b = other.impl_.read();
-  return a.eta == b.eta && a.geometry == b.geometry && a.directions_strings == b.directions_strings;
+  // Two events whose geometry was never set are alike too.
+  const bool same_geometry = (a.geometry.isNull() && b.geometry.isNull()) || a.geometry == b.geometry;
+  return a.eta == b.eta && same_geometry && a.directions_strings == b.directions_strings;
 }
 
 bool DirectionsEvent::isEmpty() const

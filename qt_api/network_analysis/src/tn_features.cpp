@@ -127,9 +127,9 @@ QString TNFeaturesAsFeature::toJson() const
       if (!graphic)
         continue;
       const Geometry geometry = graphic->geometry();
-      // A point list has no form for another geometry: such a location is
-      // left out rather than sent as "nan".
-      if (geometry.type() != GeometryType::Point)
+      // A point list has no form for another geometry (nor for an empty
+      // point): such a location is left out rather than sent as "nan".
+      if (geometry.type() != GeometryType::Point || geometry.isEmpty())
         continue;
       const Point point(geometry);
       QString text = compressed_coordinate(point.x()) + QLatin1Char(',') + compressed_coordinate(point.y());

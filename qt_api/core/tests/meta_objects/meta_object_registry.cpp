@@ -4,6 +4,14 @@
 #include "meta_object_registry.h"
 
 #include "qt_api/connect_message_sm.h"
+#include "qt_api/route_task.h"
+#include "qt_api/route_task_parameters.h"
+#include "qt_api/routing_result.h"
+#include "qt_api/stop_graphic.h"
+#include "qt_api/tn_features_as_feature.h"
+#include "qt_api/tn_features_as_layer.h"
+#include "route_impl.h"
+#include "route_task_impl.h"
 #include "qt_api/dispatcher_thread.h"
 #include "qt_api/dynamic_layer.h"
 #include "qt_api/dynamic_layer_info.h"
@@ -308,6 +316,18 @@ const std::map<QString, const QMetaObject*>& api_meta_objects()
         &LocatorGeocodeResult::staticMetaObject,
         &LocatorReverseGeocodeResult::staticMetaObject,
         &BatchGeocodeResult::staticMetaObject,
+        // network analysis
+        &TNTaskParameters::staticMetaObject,
+        &RouteTaskParameters::staticMetaObject,
+        &TNFeatures::staticMetaObject,
+        &TNFeaturesAsFeature::staticMetaObject,
+        &TNFeaturesAsLayer::staticMetaObject,
+        &StopGraphic::staticMetaObject,
+        &TNResult::staticMetaObject,
+        &RoutingResult::staticMetaObject,
+        &Route_impl::staticMetaObject,
+        &RouteTask::staticMetaObject,
+        &Route_task_impl::staticMetaObject,
         // geoprocessing
         &GPParameter::staticMetaObject,
         &GPString::staticMetaObject,
