@@ -1,6 +1,7 @@
 // Reading a network-analysis layer's description: cost and restriction
 // attributes with their parameters' defaults, the stop at a nameless cost
 // attribute, appending on a second read, the unit texts and copies.
+#include "core_enumerations.h"
 #include "network_description_impl.h"
 
 #include "network_test_data.h"
@@ -123,12 +124,17 @@ TEST(Network_description, usage_values_and_unit_texts)
   for (int v = 0; v < texts.size(); ++v) {
     EXPECT_EQ(AttributeUnitsUtils::toString(static_cast<AttributeUnits>(v)), texts[v]);
     EXPECT_EQ(AttributeUnitsUtils::fromString(texts[v]), static_cast<AttributeUnits>(v));
-    EXPECT_EQ(AttributeUnitsUtils::fromCoreUnits(v), static_cast<AttributeUnits>(v));
+    EXPECT_EQ(attribute_units_from_core(v), static_cast<AttributeUnits>(v));
   }
   for (int v : {9, -1, 1000}) {
     EXPECT_EQ(AttributeUnitsUtils::toString(static_cast<AttributeUnits>(v)), QStringLiteral("wexoUnknownUnits"));
-    EXPECT_EQ(AttributeUnitsUtils::fromCoreUnits(v), AttributeUnits::Unknown);
+    EXPECT_EQ(attribute_units_from_core(v), AttributeUnits::Unknown);
   }
   EXPECT_EQ(AttributeUnitsUtils::fromString(QStringLiteral("wexotnumiles")), AttributeUnits::Unknown);
   EXPECT_EQ(AttributeUnitsUtils::fromString(QString()), AttributeUnits::Unknown);
+
+  EXPECT_EQ(to_directions_string_type(17), DirectionsStringType::Exit);
+  EXPECT_EQ(to_directions_string_type(0), DirectionsStringType::General);
+  for (int v : {18, -1})
+    EXPECT_EQ(to_directions_string_type(v), DirectionsStringType::General);
 }

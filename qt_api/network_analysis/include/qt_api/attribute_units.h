@@ -26,8 +26,6 @@ public:
   static AttributeUnits fromString(const QString& text);
   // "wexoUnknownUnits" for Unknown and for any value outside 1 to 8.
   static QString toString(const AttributeUnits& units);
-  // The core network's unit number: 1 to 8 as they are, others Unknown.
-  static AttributeUnits fromCoreUnits(int core_units);
 };
 
 } // namespace Gavlin

@@ -1,5 +1,6 @@
-// The service texts of the network attribute units.
-#include "qt_api/attribute_units.h"
+// The service texts of the network attribute units, and the public
+// enumerations made from the on-device solver's numbers.
+#include "core_enumerations.h"
 
 #include "enumeration_texts.h"
 
@@ -24,9 +25,15 @@ QString AttributeUnitsUtils::toString(const AttributeUnits& units)
   return enumeration_text(unit_texts, static_cast<int>(units), QLatin1String(unit_texts[0]));
 }
 
-AttributeUnits AttributeUnitsUtils::fromCoreUnits(int core_units)
+AttributeUnits attribute_units_from_core(int core_units)
 {
   return core_units >= 1 && core_units <= 8 ? static_cast<AttributeUnits>(core_units) : AttributeUnits::Unknown;
+}
+
+DirectionsStringType to_directions_string_type(int core_type)
+{
+  return core_type >= 0 && core_type <= 17 ? static_cast<DirectionsStringType>(core_type)
+                                           : DirectionsStringType::General;
 }
 
 } // namespace Gavlin
