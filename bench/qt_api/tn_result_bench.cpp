@@ -18,7 +18,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -113,17 +115,28 @@ struct Check {
   }
 };
 
-Check read_with_library()
+// The values as an application reads them; check_sums adds the vertices
+// up once, outside the timed rows.
+std::unique_ptr<Gavlin::RoutingResult> read_with_library(qint64& vertices)
 {
-  Gavlin::RoutingResult result;
-  result.fromJson(answer());
+  auto result = std::make_unique<Gavlin::RoutingResult>();
+  result->fromJson(answer());
+  for (const Gavlin::Route& route : result->routes())
+    for (const Gavlin::RoutingDirection& direction : route.routingDirections())
+      vertices += Gavlin::Polyline(direction.geometry()).pointCount();
+  return result;
+}
+
+Check library_check()
+{
+  qint64 vertices = 0;
+  const auto result = read_with_library(vertices);
   Check check;
-  for (const Gavlin::Route& route : result.routes())
+  check.vertices = vertices;
+  for (const Gavlin::Route& route : result->routes())
     for (const Gavlin::RoutingDirection& direction : route.routingDirections()) {
       const Gavlin::Polyline line(direction.geometry());
-      const int count = line.pointCount();
-      check.vertices += count;
-      for (int i = 0; i < count; ++i) {
+      for (int i = 0; i < line.pointCount(); ++i) {
         const QPointF xy = line.qxy(i);
         check.sum += xy.x() + xy.y();
       }
@@ -185,7 +198,7 @@ std::vector<double> plain_decode(const QString& text)
   return xy;
 }
 
-Check read_with_qt()
+std::vector<Plain_route> read_with_qt()
 {
   const QJsonObject root = QJsonDocument::fromJson(answer().toUtf8()).object();
   QHash<int, Plain_route> by_id;
@@ -226,12 +239,17 @@ Check read_with_qt()
     route.attributes = attributes;
     listed.push_back(std::move(route));
   }
+  return listed;
+}
+
+Check qt_check()
+{
   Check check;
-  for (const Plain_route& route : listed)
+  for (const Plain_route& route : read_with_qt())
     for (const Plain_direction& d : route.directions) {
       check.vertices += static_cast<qint64>(d.xy.size() / 2);
-      for (double v : d.xy)
-        check.sum += v;
+      for (std::size_t i = 0; i + 1 < d.xy.size(); i += 2)
+        check.sum += d.xy[i] + d.xy[i + 1];
     }
   return check;
 }
@@ -239,8 +257,13 @@ Check read_with_qt()
 void check_equal_outputs()
 {
   static const bool checked = [] {
-    if (!(read_with_library() == read_with_qt())) {
-      std::fprintf(stderr, "the two readers disagree\n");
+    const Check library = library_check();
+    const Check qt = qt_check();
+    if (!(library == qt)) {
+      std::fprintf(stderr,
+                   "the two readers disagree: %lld vertices, sum %.17g against %lld, %.17g\n",
+                   static_cast<long long>(library.vertices), library.sum,
+                   static_cast<long long>(qt.vertices), qt.sum);
       std::abort();
     }
     return true;
@@ -252,8 +275,11 @@ void BM_routing_result_from_json(benchmark::State& state)
 {
   application();
   check_equal_outputs();
-  for (auto _ : state)
-    benchmark::DoNotOptimize(read_with_library());
+  for (auto _ : state) {
+    qint64 vertices = 0;
+    benchmark::DoNotOptimize(read_with_library(vertices));
+    benchmark::DoNotOptimize(vertices);
+  }
 }
 
 void BM_qjsondocument_walk(benchmark::State& state)
