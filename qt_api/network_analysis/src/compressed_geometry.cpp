@@ -156,6 +156,9 @@ Polyline decode_compressed_geometry(const QString& text, const SpatialReference&
         return Polyline();
     }
   }
+  // A factor of 0 would turn every coordinate infinite.
+  if (xy.factor == 0 || z.factor == 0 || m.factor == 0)
+    return Polyline();
   xy.cursor = cursor;
 
   std::vector<Wexo_ostrel::Geometry::Point_2D> xy_points;

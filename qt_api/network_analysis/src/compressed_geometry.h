@@ -1,8 +1,8 @@
 // The services' compressed geometry text of a direction, decoded into one
 // polyline. The text comes from outside, so every number is bounded: at
 // most 13 base-32 digits, running sums within ±2^53 (where doubles are
-// still exact), and nothing is read past the end of the text. A malformed
-// text gives an empty polyline.
+// still exact), a factor is never 0, and nothing is read past the end of
+// the text. A malformed text gives an empty polyline.
 #pragma once
 
 #include "qt_api/geometry/polyline.h"
