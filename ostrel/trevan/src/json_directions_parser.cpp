@@ -15,12 +15,7 @@ using namespace Details::Directions_json;
 JSON_directions_parser::Styles
 JSON_directions_parser::parse_directions(const std::string& text) const
 {
-  // A scalar document is malformed to the JSON reader, which reads only
-  // objects and arrays; it is no configuration either, and fails as an
-  // array does. Blank or empty text is left to the JSON reader.
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first != std::string::npos && text[first] != '{' && text[first] != '[' && text[first] != '/')
-    throw std::runtime_error("Start object not found ");
+  check_document_start(text);
   Parser parser;
   parser.reset_parser(text);
   Styles styles;

@@ -29,6 +29,16 @@ using Token = Common::JSON_iterator::JSON_token;
   throw std::runtime_error("Failed enum-conversion: " + name);
 }
 
+// A scalar document is malformed to the JSON reader, which reads only
+// objects and arrays; it is no document of ours either, and fails as an
+// array does. Blank or empty text is left to the JSON reader.
+inline void check_document_start(const std::string& text)
+{
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  if (first != std::string::npos && text[first] != '{' && text[first] != '[' && text[first] != '/')
+    throw std::runtime_error("Start object not found ");
+}
+
 // The enumeration value of a name read from the document.
 template <class E>
 E convert_name(const std::string& name)
