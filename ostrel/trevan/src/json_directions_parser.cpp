@@ -116,19 +116,7 @@ void JSON_directions_parser::parse_facts_(Parser& parser, std::vector<Fact>& fac
 
 Fact JSON_directions_parser::parse_single_fact_(Parser& parser) const
 {
-  std::string id;
-  std::string rule;
-  read_object(parser, [&](std::string_view key) {
-    if (key == "id")
-      read_string(parser, id);
-    else if (key == "rule")
-      read_string(parser, rule);
-    else
-      return false;
-    return true;
-  });
-  if (id.empty())
-    fail_required("fact.id");
+  auto [id, rule] = read_id_and_rule(parser, "fact.id");
   return Fact(std::move(id), std::move(rule));
 }
 

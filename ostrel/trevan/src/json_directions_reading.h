@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace Wexo_ostrel {
 namespace Trevan {
@@ -73,11 +74,10 @@ void read_object(Parser& parser, On_key&& on_key)
   }
 }
 
-// A list key: when its value is an array, on_element() reads each object
-// element (its start current); elements that are not objects, and a value
-// that is not an array, are passed over whole.
+// An array value: on_element(token) reads each element with its first
+// token current; a value that is not an array is passed over whole.
 template <class On_element>
-void read_list(Parser& parser, On_element&& on_element)
+void read_array(Parser& parser, On_element&& on_element)
 {
   if (parser.next_token() != Token::start_array) {
     parser.skip_children();
@@ -87,11 +87,22 @@ void read_list(Parser& parser, On_element&& on_element)
     const Token token = parser.next_token();
     if (token == Token::end_array || token == Token::no_token)
       return;
+    on_element(token);
+  }
+}
+
+// A list key: when its value is an array, on_element() reads each object
+// element (its start current); elements that are not objects, and a value
+// that is not an array, are passed over whole.
+template <class On_element>
+void read_list(Parser& parser, On_element&& on_element)
+{
+  read_array(parser, [&](Token token) {
     if (token == Token::start_object)
       on_element();
     else
       parser.skip_children();
-  }
+  });
 }
 
 // A string key: the value counts only when it is a string.
@@ -103,6 +114,27 @@ inline bool read_string(Parser& parser, std::string& out)
   }
   parser.skip_children();
   return false;
+}
+
+// An object of an "id" and a "rule", both strings (a fact, a language
+// string): the pair, or the required-item failure named when the id is
+// missing or empty.
+inline std::pair<std::string, std::string> read_id_and_rule(Parser& parser,
+                                                            const char* required_item)
+{
+  std::pair<std::string, std::string> item;
+  read_object(parser, [&](std::string_view key) {
+    if (key == "id")
+      read_string(parser, item.first);
+    else if (key == "rule")
+      read_string(parser, item.second);
+    else
+      return false;
+    return true;
+  });
+  if (item.first.empty())
+    fail_required(required_item);
+  return item;
 }
 
 // A value taken as text: a string's content, or a scalar as written; an

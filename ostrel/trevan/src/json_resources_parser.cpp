@@ -104,36 +104,14 @@ void JSON_resources_parser::parse_language_(Parser& parser, Language& language) 
 
 void JSON_resources_parser::parse_language_strings_(Parser& parser, Language& language) const
 {
-  read_list(parser, [&] {
-    std::string id;
-    std::string rule;
-    read_object(parser, [&](std::string_view key) {
-      if (key == "id")
-        read_string(parser, id);
-      else if (key == "rule")
-        read_string(parser, rule);
-      else
-        return false;
-      return true;
-    });
-    if (id.empty())
-      fail_required("strings.id");
-    language.strings.emplace_back(std::move(id), std::move(rule));
-  });
+  read_list(parser, [&] { language.strings.push_back(read_id_and_rule(parser, "strings.id")); });
 }
 
 void JSON_resources_parser::parse_config_lookup_(Parser& parser, Language& language) const
 {
   // Unlike the other lists, an element that is not an object still adds
   // a lookup, an empty one.
-  if (parser.next_token() != Token::start_array) {
-    parser.skip_children();
-    return;
-  }
-  for (;;) {
-    const Token token = parser.next_token();
-    if (token == Token::end_array || token == Token::no_token)
-      return;
+  read_array(parser, [&](Token token) {
     auto lookup = std::make_unique<Lookup>();
     if (token == Token::start_object) {
       read_object(parser, [&](std::string_view key) {
@@ -149,7 +127,7 @@ void JSON_resources_parser::parse_config_lookup_(Parser& parser, Language& langu
       parser.skip_children();
     }
     language.lookups.push_back(std::move(lookup));
-  }
+  });
 }
 
 void JSON_resources_parser::parse_lookup_values_(Parser& parser, Lookup& lookup) const
