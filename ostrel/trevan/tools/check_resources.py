@@ -14,7 +14,8 @@ id, the exit-number lookup, that every string id the style names exists,
 that every @ or @@ reference names a string or lookup of the same document
 and that references nest at most three deep, that literals and groups are
 balanced, and that a translated template keeps the English template's
-syntax (only its literal texts differ). --template-check runs COMMAND
+syntax: its tokens, references, fields, groups and number of literals,
+whose order a language may change. --template-check runs COMMAND
 with each language document's path and fails when it exits non-zero (the
 tokenizer's own check of every template, once there is one).
 
@@ -168,8 +169,13 @@ def references(rule):
     return re.findall(r"@@?([A-Za-z_][A-Za-z0-9_]*)", re.sub(r"\{[^{}]*\}", "", rule))
 
 
-def skeleton(rule):
-    return re.sub(r"\{[^{}]*\}", "{}", rule)
+def atoms(rule):
+    # The template's syntax without its literal texts: tokens, references,
+    # field names, groups, argument commas and the number of literals, in
+    # any order (a language may put a particle after its noun).
+    # Literals of blanks only carry no text and are left out.
+    bare = re.sub(r"\{[^{}]*\}", "{}", re.sub(r"\{\s*\}", "", rule))
+    return sorted(re.findall(r"#\w+|@@?\w+|[A-Z_][A-Z0-9_]+|\{\}|[(),]", bare))
 
 
 def balanced(rule):
@@ -285,7 +291,7 @@ def check_language(root, folder, code, style_ids, english):
                  % (sorted(set(ids) - expected), sorted(expected - set(ids))))
         own = OWN_STRUCTURE.get((folder, code), set())
         for string_id, rule in rules.items():
-            if string_id in english and string_id not in own and skeleton(rule) != skeleton(english[string_id]):
+            if string_id in english and string_id not in own and atoms(rule) != atoms(english[string_id]):
                 fail(where, "%s does not keep the English template's syntax" % string_id)
 
     missing = sorted(style_ids - set(ids))
