@@ -32,10 +32,7 @@ void JSON_directions_parser::parse_JSON_(Parser& parser, Styles& styles) const
   read_object(parser, [&](std::string_view key) {
     if (key != "directions")
       return false;
-    if (parser.next_token() == Token::start_object)
-      parse_directions_section_(parser, styles);
-    else
-      parser.skip_children();
+    read_object_value(parser, [&] { parse_directions_section_(parser, styles); });
     return true;
   });
 }
@@ -45,10 +42,7 @@ void JSON_directions_parser::parse_directions_section_(Parser& parser, Styles& s
   read_object(parser, [&](std::string_view key) {
     if (key != "settings")
       return false;
-    if (parser.next_token() == Token::start_object)
-      parse_settings_section_(parser, styles);
-    else
-      parser.skip_children();
+    read_object_value(parser, [&] { parse_settings_section_(parser, styles); });
     return true;
   });
 }

@@ -74,6 +74,17 @@ void read_object(Parser& parser, On_key&& on_key)
   }
 }
 
+// A key whose value must be an object: read_body reads it with its start
+// current; any other value is passed over whole.
+template <class Read_body>
+void read_object_value(Parser& parser, Read_body&& read_body)
+{
+  if (parser.next_token() == Token::start_object)
+    read_body();
+  else
+    parser.skip_children();
+}
+
 // An array value: on_element(token) reads each element with its first
 // token current; a value that is not an array is passed over whole.
 template <class On_element>

@@ -9,21 +9,6 @@ namespace Trevan {
 using namespace Directions_resources;
 using namespace Details::Directions_json;
 
-namespace {
-
-// A member whose value must be an object: read_body reads it with its
-// start current; any other value is passed over whole.
-template <class Read_body>
-void read_object_member(Parser& parser, Read_body&& read_body)
-{
-  if (parser.next_token() == Token::start_object)
-    read_body();
-  else
-    parser.skip_children();
-}
-
-} // namespace
-
 std::unique_ptr<Directions_resources::Language>
 JSON_resources_parser::parse_resources(const std::string& text) const
 {
@@ -38,7 +23,7 @@ JSON_resources_parser::parse_resources(const std::string& text) const
   read_object(parser, [&](std::string_view key) {
     if (key != "directions")
       return false;
-    read_object_member(parser, [&] {
+    read_object_value(parser, [&] {
       read_object(parser, [&](std::string_view member) {
         if (member != "settings")
           return false;
@@ -57,7 +42,7 @@ void JSON_resources_parser::parse_settings_(Parser& parser, std::unique_ptr<Lang
     read_object(parser, [&](std::string_view key) {
       if (key != "style")
         return false;
-      read_object_member(parser, [&] { parse_styles_(parser, result); });
+      read_object_value(parser, [&] { parse_styles_(parser, result); });
       return true;
     });
   });
@@ -71,7 +56,7 @@ void JSON_resources_parser::parse_styles_(Parser& parser, std::unique_ptr<Langua
     if (key == "id")
       read_string(parser, style_id);
     else if (key == "language")
-      read_object_member(parser, [&] { parse_language_(parser, *language); });
+      read_object_value(parser, [&] { parse_language_(parser, *language); });
     else
       return false;
     return true;
