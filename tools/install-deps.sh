@@ -59,7 +59,8 @@ packages=(
   # map core tests: the test host fetches from its in-process HTTP server
   # with libcurl (plain HTTP only, so either TLS flavour serves)
   libcurl4-gnutls-dev
-  # fixture generators; the install tests' header check
+  # fixture generators; the install tests' header check; the directions
+  # documents the route solving module compiles in at build time
   python3
   # Debian packages of the toolkit (cpack -G DEB): shared-library
   # dependencies from dpkg-shlibdeps

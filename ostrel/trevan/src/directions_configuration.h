@@ -313,6 +313,10 @@ struct Style {
 std::vector<std::string> get_styles();
 // The built-in style used when none is named.
 std::string get_default_style();
+// A new copy of the built-in style with the id (exact, case-sensitive),
+// parsed from its document on every call; null for an id that is not
+// built in, which the directions generator reports as an invalid style.
+std::unique_ptr<Style> create_by_id(const std::string& id);
 
 } // namespace Directions_configuration
 } // namespace Trevan

@@ -15,12 +15,7 @@ using namespace Details::Directions_json;
 JSON_directions_parser::Styles
 JSON_directions_parser::parse_directions(const std::string& text) const
 {
-  // A scalar document is malformed to the JSON reader, which reads only
-  // objects and arrays; it is no configuration either, and fails as an
-  // array does. Blank or empty text is left to the JSON reader.
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first != std::string::npos && text[first] != '{' && text[first] != '[' && text[first] != '/')
-    throw std::runtime_error("Start object not found ");
+  check_document_start(text);
   Parser parser;
   parser.reset_parser(text);
   Styles styles;
@@ -37,10 +32,7 @@ void JSON_directions_parser::parse_JSON_(Parser& parser, Styles& styles) const
   read_object(parser, [&](std::string_view key) {
     if (key != "directions")
       return false;
-    if (parser.next_token() == Token::start_object)
-      parse_directions_section_(parser, styles);
-    else
-      parser.skip_children();
+    read_object_value(parser, [&] { parse_directions_section_(parser, styles); });
     return true;
   });
 }
@@ -50,10 +42,7 @@ void JSON_directions_parser::parse_directions_section_(Parser& parser, Styles& s
   read_object(parser, [&](std::string_view key) {
     if (key != "settings")
       return false;
-    if (parser.next_token() == Token::start_object)
-      parse_settings_section_(parser, styles);
-    else
-      parser.skip_children();
+    read_object_value(parser, [&] { parse_settings_section_(parser, styles); });
     return true;
   });
 }
@@ -121,19 +110,7 @@ void JSON_directions_parser::parse_facts_(Parser& parser, std::vector<Fact>& fac
 
 Fact JSON_directions_parser::parse_single_fact_(Parser& parser) const
 {
-  std::string id;
-  std::string rule;
-  read_object(parser, [&](std::string_view key) {
-    if (key == "id")
-      read_string(parser, id);
-    else if (key == "rule")
-      read_string(parser, rule);
-    else
-      return false;
-    return true;
-  });
-  if (id.empty())
-    fail_required("fact.id");
+  auto [id, rule] = read_id_and_rule(parser, "fact.id");
   return Fact(std::move(id), std::move(rule));
 }
 

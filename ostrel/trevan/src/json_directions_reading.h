@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace Wexo_ostrel {
 namespace Trevan {
@@ -27,6 +28,16 @@ using Token = Common::JSON_iterator::JSON_token;
 [[noreturn]] inline void fail_conversion(const std::string& name)
 {
   throw std::runtime_error("Failed enum-conversion: " + name);
+}
+
+// A scalar document is malformed to the JSON reader, which reads only
+// objects and arrays; it is no document of ours either, and fails as an
+// array does. Blank or empty text is left to the JSON reader.
+inline void check_document_start(const std::string& text)
+{
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  if (first != std::string::npos && text[first] != '{' && text[first] != '[' && text[first] != '/')
+    throw std::runtime_error("Start object not found ");
 }
 
 // The enumeration value of a name read from the document.
@@ -63,11 +74,21 @@ void read_object(Parser& parser, On_key&& on_key)
   }
 }
 
-// A list key: when its value is an array, on_element() reads each object
-// element (its start current); elements that are not objects, and a value
-// that is not an array, are passed over whole.
+// A key whose value must be an object: read_body reads it with its start
+// current; any other value is passed over whole.
+template <class Read_body>
+void read_object_value(Parser& parser, Read_body&& read_body)
+{
+  if (parser.next_token() == Token::start_object)
+    read_body();
+  else
+    parser.skip_children();
+}
+
+// An array value: on_element(token) reads each element with its first
+// token current; a value that is not an array is passed over whole.
 template <class On_element>
-void read_list(Parser& parser, On_element&& on_element)
+void read_array(Parser& parser, On_element&& on_element)
 {
   if (parser.next_token() != Token::start_array) {
     parser.skip_children();
@@ -77,11 +98,22 @@ void read_list(Parser& parser, On_element&& on_element)
     const Token token = parser.next_token();
     if (token == Token::end_array || token == Token::no_token)
       return;
+    on_element(token);
+  }
+}
+
+// A list key: when its value is an array, on_element() reads each object
+// element (its start current); elements that are not objects, and a value
+// that is not an array, are passed over whole.
+template <class On_element>
+void read_list(Parser& parser, On_element&& on_element)
+{
+  read_array(parser, [&](Token token) {
     if (token == Token::start_object)
       on_element();
     else
       parser.skip_children();
-  }
+  });
 }
 
 // A string key: the value counts only when it is a string.
@@ -93,6 +125,27 @@ inline bool read_string(Parser& parser, std::string& out)
   }
   parser.skip_children();
   return false;
+}
+
+// An object of an "id" and a "rule", both strings (a fact, a language
+// string): the pair, or the required-item failure named when the id is
+// missing or empty.
+inline std::pair<std::string, std::string> read_id_and_rule(Parser& parser,
+                                                            const char* required_item)
+{
+  std::pair<std::string, std::string> item;
+  read_object(parser, [&](std::string_view key) {
+    if (key == "id")
+      read_string(parser, item.first);
+    else if (key == "rule")
+      read_string(parser, item.second);
+    else
+      return false;
+    return true;
+  });
+  if (item.first.empty())
+    fail_required(required_item);
+  return item;
 }
 
 // A value taken as text: a string's content, or a scalar as written; an

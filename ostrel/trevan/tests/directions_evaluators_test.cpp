@@ -5,7 +5,9 @@
 #include "directions_names_fixture.h"
 
 #include "directions_cost_evaluators.h"
+#include "directions_configuration.h"
 #include "directions_evaluators.h"
+#include "directions_rule.h"
 #include "recognition_data.h"
 
 #include "geometry/polyline.h"
@@ -543,6 +545,52 @@ TEST_F(Directions_evaluators_test, stop_sides_follow_the_direction_of_travel)
   manager_->update(*traversal_, settings, 0, 1, {0, 1}, 0.0, 0.0, false);
   EXPECT_EQ(1, stop<std::int32_t>("STOP_SIDE", 0));
   EXPECT_EQ(0, stop<std::int32_t>("STOP_SIDE", 1, 9));
+}
+
+// Every rule a built-in style carries (its facts, its recognizers' rules
+// and its instructions' conditions) compiles against the evaluators the
+// manager builds for that style: a rule that names an evaluator, fact or
+// function the manager lacks would compile to nothing and never hold. The
+// one exception is the navigation style's "TimeChanged" fact,
+// "changed(UTC_SHIFT)": "UTC_SHIFT" registers the date value type, which
+// no value test accepts, so the fact compiles to nothing and the manager
+// leaves it out (no recognizer of that style uses it).
+TEST_F(Directions_evaluators_test, every_rule_of_the_built_in_styles_compiles)
+{
+  open(length_directions());
+  for (const std::string& id : trevan::Directions_configuration::get_styles()) {
+    SCOPED_TRACE(id);
+    const std::unique_ptr<Style> style = trevan::Directions_configuration::create_by_id(id);
+    ASSERT_NE(nullptr, style);
+    trevan::Route_settings settings = two_stops();
+    settings.m_directions_time_attribute_name = "Minutes";
+    manager_ = Evaluators_manager::create(*style, network_, settings);
+    ASSERT_NE(nullptr, manager_);
+    const std::set<std::string> built = keys();
+
+    std::vector<std::pair<std::string, std::string>> rules;
+    for (const auto& fact : style->facts) {
+      if (fact.rule.empty())
+        continue;
+      const bool compiles = !(id == "TN Navigation" && fact.id == "TimeChanged");
+      // A fact whose rule does not compile is left out of the evaluators.
+      EXPECT_EQ(compiles ? 1u : 0u, built.count(fact.id)) << fact.id;
+      if (compiles)
+        rules.emplace_back("fact " + fact.id, fact.rule);
+    }
+    for (const auto& recognizer : style->recognizers)
+      if (!recognizer.rule.empty())
+        rules.emplace_back("recognizer " + recognizer.id, recognizer.rule);
+    for (const auto& evaluator : style->evaluators)
+      for (const auto& instruction : evaluator.instructions)
+        if (!instruction.rule.empty())
+          rules.emplace_back("instruction " + instruction.string_id, instruction.rule);
+    EXPECT_FALSE(rules.empty());
+    for (const auto& [where, text] : rules) {
+      trevan::Directions_rule rule;
+      EXPECT_TRUE(rule.create(text, manager_->get_evaluators())) << where << ": " << text;
+    }
+  }
 }
 
 } // namespace
