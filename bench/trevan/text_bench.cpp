@@ -119,20 +119,51 @@ std::string turn(double angle)
   return "Turn right";
 }
 
-void by_hand(const Route& r, int i, std::vector<std::string>& out)
-{
-  std::string maneuver = turn(r.angles[i]);
-  if (!r.names[i].empty()) {
-    maneuver += " on " + r.names[i];
-    if (!r.alt_names[i].empty())
-      maneuver += " (" + r.alt_names[i] + ")";
+// The hand code reads the same evaluators, their keys found once.
+struct Keys {
+  explicit Keys(const Recognition_data& data)
+      : length(data.find_key("LENGTH")), time(data.find_key("TIME")), name(data.find_key("NAME")),
+        alt_name(data.find_key("ALT_NAME"))
+  {
   }
-  const std::string length = distance(r.lengths[i]);
-  const std::string time = duration(r.times[i]);
+  int length;
+  int time;
+  int name;
+  int alt_name;
+};
+
+// Each text on its own, as the trees make them: the length and time of
+// the drive text are read and written again for the length and time
+// texts.
+double edge_number(const Recognition_data& data, int key, int record)
+{
+  double value = 0.0;
+  data.get_evaluator(key).get_edge_info(record, value);
+  return value;
+}
+
+void by_hand(Route& r, const Keys& keys, int i, std::vector<std::string>& out)
+{
+  const Recognition_data& data = r.set.data();
+  const Recognition_result& result = *r.results[static_cast<std::size_t>(i)];
+  const int from = result.from.record_index;
+  int record = 0;
+  result.get_extra(Extra::road_record, record);
+  std::string name;
+  std::string alt_name;
+  data.get_evaluator(keys.name).get_edge_info(record, name);
+  data.get_evaluator(keys.alt_name).get_edge_info(record, alt_name);
+  std::string maneuver = turn(result.turn_angle);
+  if (!name.empty()) {
+    maneuver += " on " + name;
+    if (!alt_name.empty())
+      maneuver += " (" + alt_name + ")";
+  }
   out[0] = std::move(maneuver);
-  out[1] = "Drive " + length + " ~ " + time;
-  out[2] = length;
-  out[3] = time;
+  out[1] = "Drive " + distance(edge_number(data, keys.length, from)) + " ~ " +
+           duration(edge_number(data, keys.time, from));
+  out[2] = distance(edge_number(data, keys.length, from));
+  out[3] = duration(edge_number(data, keys.time, from));
 }
 
 struct Trees {
@@ -163,8 +194,9 @@ void check_equal(Trees& trees)
 {
   std::vector<std::string> hand(4);
   std::vector<std::string> tree(4);
+  const Keys keys(route().set.data());
   for (int i = 0; i < result_count; ++i) {
-    by_hand(route(), i, hand);
+    by_hand(route(), keys, i, hand);
     by_trees(trees, route(), i, tree);
     if (hand != tree)
       throw std::logic_error("texts differ at " + std::to_string(i) + ": " + hand[1] + " / " +
@@ -188,9 +220,10 @@ void BM_texts_by_trees(benchmark::State& state)
 void BM_texts_by_hand(benchmark::State& state)
 {
   std::vector<std::string> out(4);
+  const Keys keys(route().set.data());
   for (auto _ : state) {
     for (int i = 0; i < result_count; ++i)
-      by_hand(route(), i, out);
+      by_hand(route(), keys, i, out);
     benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(state.iterations() * result_count);

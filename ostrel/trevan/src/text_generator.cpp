@@ -66,14 +66,14 @@ template <class Policy>
 bool Sequence_generator<Policy>::generate(const Context& context, std::string& result) const
 {
   assert(result.empty());
-  std::string output;
   bool all_tokens_empty = true;
   bool some_token_empty = false;
+  std::string text;
   for (const Text_generator_ptr& item : m_items) {
-    std::string text;
+    text.clear();
     if (!item->generate(context, text)) {
-      output.clear();
-      break;
+      result.clear();
+      return succeeds<Policy>(result);
     }
     if (item->get_result_type() == Result_type::eGRTToken) {
       if (text.empty())
@@ -81,13 +81,12 @@ bool Sequence_generator<Policy>::generate(const Context& context, std::string& r
       else
         all_tokens_empty = false;
     }
-    output += text;
+    result += text;
   }
   // There was a token and every token was silent: the constants around
   // them say nothing either.
   if (all_tokens_empty && some_token_empty)
-    output.clear();
-  result = std::move(output);
+    result.clear();
   return succeeds<Policy>(result);
 }
 

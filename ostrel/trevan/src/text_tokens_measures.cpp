@@ -6,7 +6,10 @@
 #include "recognition_data.h"
 #include "text_token_values.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <ctime>
 #include <iomanip>
@@ -91,9 +94,26 @@ std::string format_distance_number(double value)
   // In 64 bits: a 32-bit truncation has no defined result past about
   // 2.1e8 units.
   const double rounded = static_cast<double>(truncate_64(value * 10.0 + 0.5)) / 10.0;
+  const int decimals = (rounded - std::floor(rounded)) * 100.0 >= 1.0 ? 1 : 0;
+  // Numbers follow the global locale at the time of the call. Under the
+  // classic one (the usual case, and a hot path) printf writes the same
+  // text as a stream without building one; its own decimal point, which
+  // follows the C library's locale, is put back to the classic point.
+  const std::locale global;
+  if (global.name() == "C") {
+    char buffer[400];
+    const int length = std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    if (length > 0 && static_cast<std::size_t>(length) < sizeof buffer) {
+      std::string text(buffer, static_cast<std::size_t>(length));
+      if (decimals == 1 && text.size() >= 2 &&
+          std::isdigit(static_cast<unsigned char>(text.back())))
+        text[text.size() - 2] = '.';
+      return text;
+    }
+  }
   std::ostringstream out;
-  out << std::fixed << std::setprecision((rounded - std::floor(rounded)) * 100.0 >= 1.0 ? 1 : 0)
-      << value;
+  out.imbue(global);
+  out << std::fixed << std::setprecision(decimals) << value;
   return out.str();
 }
 
@@ -382,33 +402,44 @@ std::string Sign_token::get_text_(const Context& context) const
   return value < 0.0 ? "-" : "+";
 }
 
-Distance_units_token::Distance_units_token(const std::vector<Directions_configuration::Unit>& units,
-                                           std::map<std::string, Text_generator_ptr> generators)
-    : m_units(units), m_unit_generators(std::move(generators))
-{
-}
-
-Directions_configuration::Unit find_unit(Distance_units units,
-                                         const std::vector<Directions_configuration::Unit>& list)
+const Directions_configuration::Unit*
+find_unit(Distance_units units, const std::vector<Directions_configuration::Unit>& list)
 {
   const Attribute_units id = to_attribute_units(units);
   for (const Directions_configuration::Unit& unit : list) {
     if (unit.id == id)
-      return unit;
+      return &unit;
   }
-  return Directions_configuration::Unit();
+  return nullptr;
+}
+
+Distance_units_token::Distance_units_token(const std::vector<Directions_configuration::Unit>& units,
+                                           std::map<std::string, Text_generator_ptr> generators)
+    : m_units(units), m_unit_generators(std::move(generators))
+{
+  for (int units_value = 0; units_value < 4; ++units_value) {
+    const Directions_configuration::Unit* unit =
+        find_unit(static_cast<Distance_units>(units_value), m_units);
+    if (unit == nullptr)
+      continue;
+    // The first neutral form names the unit.
+    const auto neutral =
+        std::find_if(unit->resources.begin(), unit->resources.end(), [](const auto& resource) {
+          return resource.first == Directions_configuration::Unit_style_type::Neutral;
+        });
+    if (neutral == unit->resources.end())
+      continue;
+    const auto found = m_unit_generators.find(neutral->second);
+    if (found != m_unit_generators.end())
+      m_neutral_generators[static_cast<std::size_t>(units_value)] = found->second;
+  }
 }
 
 std::string Distance_units_token::get_text_(const Context& context) const
 {
-  const Directions_configuration::Unit unit = find_unit(context.get_distance_units(), m_units);
-  for (const auto& resource : unit.resources) {
-    if (resource.first != Directions_configuration::Unit_style_type::Neutral)
-      continue;
-    const auto found = m_unit_generators.find(resource.second);
-    return found == m_unit_generators.end() ? std::string() : run(found->second, context);
-  }
-  return std::string();
+  const auto units = static_cast<std::size_t>(context.get_distance_units());
+  return units < m_neutral_generators.size() ? run(m_neutral_generators[units], context)
+                                             : std::string();
 }
 
 std::string Cumulative_distance_token::get_text_(const Context& context) const

@@ -18,6 +18,7 @@
 
 #include "common/date_time.h"
 
+#include <array>
 #include <locale>
 #include <map>
 #include <memory>
@@ -254,12 +255,15 @@ protected:
 private:
   const std::vector<Directions_configuration::Unit>& m_units;
   std::map<std::string, Text_generator_ptr> m_unit_generators;
+  // The neutral text of each output unit, found once: the style's units
+  // never change.
+  std::array<Text_generator_ptr, 4> m_neutral_generators;
 };
 
-// The configured unit named by an output distance unit; a unit without
-// resources when the style has none.
-Directions_configuration::Unit find_unit(Distance_units units,
-                                         const std::vector<Directions_configuration::Unit>& list);
+// The configured unit named by an output distance unit; null when the
+// style has none.
+const Directions_configuration::Unit*
+find_unit(Distance_units units, const std::vector<Directions_configuration::Unit>& list);
 
 // The route's cumulative length where the result starts; at the route's
 // start, less the first stop's added length.
