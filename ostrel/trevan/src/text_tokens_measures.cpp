@@ -236,17 +236,8 @@ Threshold_token::Threshold_token(double threshold, Text_generator_ptr below,
 {
 }
 
-std::string Threshold_token::print_(const Context& context, double total,
-                                    Distance_units units) const
-{
-  m_threshold_token->set_total_value(total, units);
-  std::string text;
-  m_threshold_token->generate(context, text);
-  return text;
-}
-
-std::string Threshold_token::print_(const Context& context, double total,
-                                    Attribute_units units) const
+template <class Units>
+std::string Threshold_token::print_(const Context& context, double total, Units units) const
 {
   m_threshold_token->set_total_value(total, units);
   std::string text;

@@ -82,8 +82,9 @@ public:
   Threshold_token(double threshold, Text_generator_ptr below, Text_generator_ptr standard);
 
 protected:
-  std::string print_(const Context& context, double total, Distance_units units) const;
-  std::string print_(const Context& context, double total, Attribute_units units) const;
+  // Units: Distance_units for a length, Attribute_units for a duration.
+  template <class Units>
+  std::string print_(const Context& context, double total, Units units) const;
 
 private:
   std::shared_ptr<Threshold_token_base> m_threshold_token;
@@ -181,53 +182,49 @@ private:
 
 // The number tokens read additional number 0; without it they print
 // nothing. The integer of the call is kept and not used.
-class Distance_paramater : public Token_generator<Restrict_empty> {
+class Number_token : public Token_generator<Restrict_empty> {
 public:
-  explicit Distance_paramater(int index) : m_index(index) {}
-
-protected:
-  // Converted from the length units into the output distance units.
-  std::string get_text_(const Context& context) const override;
+  explicit Number_token(int index) : m_index(index) {}
 
 private:
   int m_index;
 };
 
-class Min_distance_parameter : public Token_generator<Restrict_empty> {
+// Converted from the length units into the output distance units.
+class Distance_paramater : public Number_token {
 public:
-  explicit Min_distance_parameter(int index) : m_index(index) {}
+  using Number_token::Number_token;
 
 protected:
-  // Already in the output units (the threshold).
   std::string get_text_(const Context& context) const override;
+};
 
-private:
-  int m_index;
+// Already in the output units (the threshold).
+class Min_distance_parameter : public Number_token {
+public:
+  using Number_token::Number_token;
+
+protected:
+  std::string get_text_(const Context& context) const override;
 };
 
 // Whole days of seconds, 0 included.
-class Days_token : public Token_generator<Restrict_empty> {
+class Days_token : public Number_token {
 public:
-  explicit Days_token(int index) : m_index(index) {}
+  using Number_token::Number_token;
 
 protected:
   std::string get_text_(const Context& context) const override;
-
-private:
-  int m_index;
 };
 
 // Whole hours of the absolute seconds, the minutes rounding into the hour;
 // nothing for 0.
-class Total_hours : public Token_generator<Restrict_empty> {
+class Total_hours : public Number_token {
 public:
-  explicit Total_hours(int index) : m_index(index) {}
+  using Number_token::Number_token;
 
 protected:
   std::string get_text_(const Context& context) const override;
-
-private:
-  int m_index;
 };
 
 // The rounded minutes past the hour; nothing for 0 (or 60).
