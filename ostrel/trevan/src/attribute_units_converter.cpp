@@ -38,5 +38,27 @@ double Attribute_units_converter::to(Attribute_units units) const
   return m_value / factor;
 }
 
+double Attribute_units_converter::to(Distance_units units) const
+{
+  Attribute_units attribute_units = Attribute_units::unknown;
+  switch (units) {
+  case Distance_units::feet:
+    attribute_units = Attribute_units::feet;
+    break;
+  case Distance_units::miles:
+    attribute_units = Attribute_units::miles;
+    break;
+  case Distance_units::meters:
+    attribute_units = Attribute_units::meters;
+    break;
+  case Distance_units::kilometers:
+    attribute_units = Attribute_units::kilometers;
+    break;
+  }
+  if (!m_is_length || attribute_units == Attribute_units::unknown)
+    throw std::invalid_argument("Unsupported conversion");
+  return to(attribute_units);
+}
+
 } // namespace Trevan
 } // namespace Wexo_ostrel

@@ -4,6 +4,8 @@
 // A small copyable value; the factors are the network definition's.
 #pragma once
 
+#include "trevan/route_settings.h"
+
 #include "geodatabase/transportation_network_definition.h"
 
 namespace Wexo_ostrel {
@@ -27,6 +29,9 @@ public:
   // The quantity in units; std::invalid_argument "Unsupported conversion"
   // for a unit of the other dimension or one without a factor.
   double to(Attribute_units units) const;
+  // The length in an output distance unit; "Unsupported conversion" as
+  // above, and for a time or a unit outside the four.
+  double to(Distance_units units) const;
 
 private:
   double m_value;

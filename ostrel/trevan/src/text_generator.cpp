@@ -1,0 +1,121 @@
+// The generic generators and the context they read.
+#include "text_generator.h"
+
+#include <cassert>
+#include <type_traits>
+
+namespace Wexo_ostrel {
+namespace Trevan {
+
+namespace {
+
+// Taken when the library loads, so that a later change of the global
+// locale does not change how clock times are written.
+const std::locale s_module_locale;
+
+template <class Policy>
+bool succeeds(const std::string& text)
+{
+  return std::is_same_v<Policy, Allow_empty> || !text.empty();
+}
+
+} // namespace
+
+Text_generator::Context::Context(std::unique_ptr<Recognition_result>& result,
+                                 const Recognition_data& data, Distance_units distance_units,
+                                 Attribute_units time_units, Attribute_units length_units,
+                                 bool first_flag, bool second_flag)
+    : m_result(result), m_data(data), m_distance_units(distance_units), m_first_flag(first_flag),
+      m_second_flag(second_flag), m_time_units(time_units), m_length_units(length_units),
+      m_locale(&s_module_locale)
+{
+}
+
+bool Text_generator::Context::get_additional_data(unsigned index, std::string& value) const
+{
+  if (index >= m_additional_texts.size())
+    return false;
+  value = m_additional_texts[index];
+  return true;
+}
+
+bool Text_generator::Context::get_additional_data(unsigned index, double& value) const
+{
+  if (index >= m_additional_numbers.size())
+    return false;
+  value = m_additional_numbers[index];
+  return true;
+}
+
+Text_generator::~Text_generator() = default;
+
+bool Constant_generator::generate(const Context&, std::string& result) const
+{
+  result = m_text;
+  return true;
+}
+
+template <class Policy>
+bool Token_generator<Policy>::generate(const Context& context, std::string& result) const
+{
+  result = get_text_(context);
+  return succeeds<Policy>(result);
+}
+
+template <class Policy>
+bool Sequence_generator<Policy>::generate(const Context& context, std::string& result) const
+{
+  assert(result.empty());
+  bool all_tokens_empty = true;
+  bool some_token_empty = false;
+  std::string text;
+  for (const Text_generator_ptr& item : m_items) {
+    text.clear();
+    if (!item->generate(context, text)) {
+      result.clear();
+      return succeeds<Policy>(result);
+    }
+    if (item->get_result_type() == Result_type::eGRTToken) {
+      if (text.empty())
+        some_token_empty = true;
+      else
+        all_tokens_empty = false;
+    }
+    result += text;
+  }
+  // There was a token and every token was silent: the constants around
+  // them say nothing either.
+  if (all_tokens_empty && some_token_empty)
+    result.clear();
+  return succeeds<Policy>(result);
+}
+
+Lookup_generator::Lookup_generator(
+    const std::vector<std::pair<std::string, Text_generator_ptr>>& entries,
+    Text_generator_ptr source)
+    : m_source(std::move(source))
+{
+  for (const auto& entry : entries)
+    m_lookup[entry.first] = entry.second;
+}
+
+std::string Lookup_generator::get_text_(const Context& context) const
+{
+  std::string key;
+  m_source->generate(context, key);
+  const auto found = m_lookup.find(key);
+  if (found == m_lookup.end())
+    return key;
+  std::string text;
+  if (found->second->generate(context, text))
+    return text;
+  return key;
+}
+
+template class Token_generator<Allow_empty>;
+template class Token_generator<Restrict_empty>;
+template class Sequence_generator<Allow_empty>;
+template class Sequence_generator<Restrict_empty>;
+
+} // namespace Trevan
+} // namespace Wexo_ostrel

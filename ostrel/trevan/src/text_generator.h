@@ -1,0 +1,157 @@
+// The generators that fill a direction text for one recognition result: a
+// tree built once from a template (by the text generator factory) and run
+// for every result. This is the base of every generator and the generic
+// ones that give templates their structure: constant text, sequences
+// (templates, groups, referenced strings), the base of the text tokens and
+// the lookup of a token's text in a table.
+//
+// Which optional parts of a template appear follows from two rules: a
+// generator that fails wipes the sequence holding it, and a sequence whose
+// tokens all gave empty text prints nothing, constants included. A
+// generator under Restrict_empty fails on empty text, one under
+// Allow_empty never fails.
+//
+// Generators are shared between trees (the factory caches them) and
+// generate through const calls; the threshold tokens still keep the value
+// they print in themselves while generating, so a tree runs on one thread
+// at a time.
+#pragma once
+
+#include "recognition_result.h"
+
+#include "trevan/route_settings.h"
+
+#include "geodatabase/transportation_network_definition.h"
+
+#include <locale>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Trevan {
+
+class Recognition_data;
+
+struct Allow_empty {};
+struct Restrict_empty {};
+
+class Text_generator {
+public:
+  using Attribute_units = Geodatabase::Transportation_network_definition::Attribute_units;
+
+  enum class Result_type : std::int32_t { eGRTConstant = 0, eGRTSequence = 1, eGRTToken = 2 };
+
+  // What a generator reads while generating for one result, and the
+  // values a token hands down to the generators it runs (a distance, a
+  // number of seconds, names), read back by position.
+  class Context {
+  public:
+    Context(std::unique_ptr<Recognition_result>& result, const Recognition_data& data,
+            Distance_units distance_units, Attribute_units time_units, Attribute_units length_units,
+            bool first_flag, bool second_flag);
+
+    // The tokens of a text set the maneuver type of the result they word.
+    Recognition_result& get_result() const { return *m_result; }
+    std::unique_ptr<Recognition_result>& get_result_pointer() const { return m_result; }
+    const Recognition_data& get_data() const { return m_data; }
+    Distance_units get_distance_units() const { return m_distance_units; }
+    Attribute_units get_time_units() const { return m_time_units; }
+    Attribute_units get_length_units() const { return m_length_units; }
+    bool get_first_flag() const { return m_first_flag; }
+    bool get_second_flag() const { return m_second_flag; }
+    // The module's locale, a copy of the global locale at load: clock
+    // times format with it.
+    const std::locale& get_locale() const { return *m_locale; }
+
+    void add_additional_data(const std::string& text) { m_additional_texts.push_back(text); }
+    void add_additional_data(double number) { m_additional_numbers.push_back(number); }
+    // False, with value unchanged, past the last value added.
+    bool get_additional_data(unsigned index, std::string& value) const;
+    bool get_additional_data(unsigned index, double& value) const;
+
+  private:
+    std::unique_ptr<Recognition_result>& m_result;
+    const Recognition_data& m_data;
+    std::vector<std::string> m_additional_texts;
+    std::vector<double> m_additional_numbers;
+    Distance_units m_distance_units;
+    bool m_first_flag;
+    bool m_second_flag;
+    Attribute_units m_time_units;
+    Attribute_units m_length_units;
+    const std::locale* m_locale;
+  };
+
+  Text_generator() = default;
+  virtual ~Text_generator();
+
+  // Fills result (given empty); false when the text is unusable and the
+  // enclosing sequence must drop its own.
+  virtual bool generate(const Context& context, std::string& result) const = 0;
+  virtual Result_type get_result_type() const = 0;
+};
+
+using Text_generator_ptr = std::shared_ptr<Text_generator>;
+
+class Constant_generator : public Text_generator {
+public:
+  explicit Constant_generator(std::string text) : m_text(std::move(text)) {}
+
+  bool generate(const Context& context, std::string& result) const override;
+  Result_type get_result_type() const override { return Result_type::eGRTConstant; }
+  const std::string& get_text() const { return m_text; }
+
+private:
+  std::string m_text;
+};
+
+// The base of every text token: its text, and success by the policy.
+template <class Policy>
+class Token_generator : public Text_generator {
+public:
+  bool generate(const Context& context, std::string& result) const override;
+  Result_type get_result_type() const override { return Result_type::eGRTToken; }
+
+protected:
+  virtual std::string get_text_(const Context& context) const = 0;
+};
+
+template <class Policy>
+class Sequence_generator : public Text_generator {
+public:
+  explicit Sequence_generator(std::vector<Text_generator_ptr> items) : m_items(std::move(items)) {}
+
+  bool generate(const Context& context, std::string& result) const override;
+  Result_type get_result_type() const override { return Result_type::eGRTSequence; }
+  const std::vector<Text_generator_ptr>& get_items() const { return m_items; }
+
+private:
+  std::vector<Text_generator_ptr> m_items;
+};
+
+// The source's text looked up in a table ("3" to the text "third"); a text
+// without an entry is its own text.
+class Lookup_generator : public Token_generator<Restrict_empty> {
+public:
+  // A key given twice takes the later generator.
+  Lookup_generator(const std::vector<std::pair<std::string, Text_generator_ptr>>& entries,
+                   Text_generator_ptr source);
+
+protected:
+  std::string get_text_(const Context& context) const override;
+
+private:
+  std::map<std::string, Text_generator_ptr> m_lookup;
+  Text_generator_ptr m_source;
+};
+
+extern template class Token_generator<Allow_empty>;
+extern template class Token_generator<Restrict_empty>;
+extern template class Sequence_generator<Allow_empty>;
+extern template class Sequence_generator<Restrict_empty>;
+
+} // namespace Trevan
+} // namespace Wexo_ostrel

@@ -1,0 +1,508 @@
+// The measure tokens: sums over records, the threshold choice, number
+// formatting and clock times.
+#include "text_tokens_measures.h"
+
+#include "attribute_units_converter.h"
+#include "recognition_data.h"
+#include "text_token_values.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdint>
+#include <ctime>
+#include <iomanip>
+#include <limits>
+#include <sstream>
+
+namespace Wexo_ostrel {
+namespace Trevan {
+
+namespace Values = Text_token_values;
+using Attribute_units = Text_generator::Attribute_units;
+using Context = Text_generator::Context;
+using Recognition_type = Recognition_result::Result_type;
+using Extra = Recognition_result::Extra_data_type;
+
+namespace {
+
+// Truncated toward zero in 64 bits. Values past the 64-bit range are
+// whole numbers already, so clamping them changes no decision made on
+// the fraction; NaN gives 0.
+std::int64_t truncate_64(double value)
+{
+  constexpr double limit = 9.2e18;
+  if (std::isnan(value))
+    return 0;
+  if (value >= limit)
+    return std::numeric_limits<std::int64_t>::max();
+  if (value <= -limit)
+    return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(value);
+}
+
+Attribute_units to_attribute_units(Distance_units units)
+{
+  switch (units) {
+  case Distance_units::feet:
+    return Attribute_units::feet;
+  case Distance_units::miles:
+    return Attribute_units::miles;
+  case Distance_units::meters:
+    return Attribute_units::meters;
+  case Distance_units::kilometers:
+    return Attribute_units::kilometers;
+  }
+  return Attribute_units::unknown;
+}
+
+bool number_0(const Context& context, double& value)
+{
+  return context.get_additional_data(0U, value);
+}
+
+// The result's stop, unless it is a departure from a stop.
+bool stop_of(const Recognition_result& result, int& stop_index)
+{
+  return result.result_type != Recognition_type::stop_depart &&
+         result.get_extra(Extra::stop_index, stop_index);
+}
+
+std::string run(const Text_generator_ptr& generator, const Context& context)
+{
+  std::string text;
+  if (generator)
+    generator->generate(context, text);
+  return text;
+}
+
+std::string time_put(const std::tm& fields, const std::locale& locale, const std::string& pattern)
+{
+  std::ostringstream out;
+  out.imbue(locale);
+  const auto& facet = std::use_facet<std::time_put<char>>(locale);
+  facet.put(std::ostreambuf_iterator<char>(out), out, ' ', &fields, pattern.data(),
+            pattern.data() + pattern.size());
+  return out.str();
+}
+
+} // namespace
+
+std::string format_distance_number(double value)
+{
+  // In 64 bits: a 32-bit truncation has no defined result past about
+  // 2.1e8 units.
+  const double rounded = static_cast<double>(truncate_64(value * 10.0 + 0.5)) / 10.0;
+  const int decimals = (rounded - std::floor(rounded)) * 100.0 >= 1.0 ? 1 : 0;
+  // Numbers follow the global locale at the time of the call. Under the
+  // classic one (the usual case, and a hot path) printf writes the same
+  // text as a stream without building one; its own decimal point, which
+  // follows the C library's locale, is put back to the classic point.
+  const std::locale global;
+  if (global.name() == "C") {
+    char buffer[400];
+    const int length = std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    if (length > 0 && static_cast<std::size_t>(length) < sizeof buffer) {
+      std::string text(buffer, static_cast<std::size_t>(length));
+      if (decimals == 1 && text.size() >= 2 &&
+          std::isdigit(static_cast<unsigned char>(text.back())))
+        text[text.size() - 2] = '.';
+      return text;
+    }
+  }
+  std::ostringstream out;
+  out.imbue(global);
+  out << std::fixed << std::setprecision(decimals) << value;
+  return out.str();
+}
+
+std::string format_time_stamp(const Common::Date_time& time, const std::locale& locale,
+                              bool with_date)
+{
+  const std::time_t seconds = time.to_time_t();
+  if (seconds == 0)
+    return std::string();
+  std::tm fields{};
+  if (gmtime_r(&seconds, &fields) == nullptr)
+    return std::string();
+  const std::string pattern = with_date ? "%x %X" : "%X";
+  // Where the layout differs between second 0 and second 11 is where it
+  // writes the seconds; they go, with the colon before them.
+  std::tm zero = fields;
+  zero.tm_sec = 0;
+  std::tm eleven = fields;
+  eleven.tm_sec = 11;
+  const std::string zero_text = time_put(zero, locale, pattern);
+  const std::string eleven_text = time_put(eleven, locale, pattern);
+  std::string text = time_put(fields, locale, pattern);
+  std::size_t i = 0;
+  while (i < zero_text.size() && i < eleven_text.size() && zero_text[i] == eleven_text[i])
+    ++i;
+  if (i >= zero_text.size())
+    return text;
+  std::size_t run_end = i;
+  while (run_end < zero_text.size() &&
+         (run_end >= eleven_text.size() || zero_text[run_end] != eleven_text[run_end]))
+    ++run_end;
+  if (i > 0 && i - 1 < text.size() && text[i - 1] == ':')
+    text.erase(i - 1, run_end - i + 1);
+  return text;
+}
+
+double Accumulated_token_data::get_value(const Recognition_data& data,
+                                         const Recognition_result::Position& from,
+                                         const Recognition_result::Position& to) const
+{
+  const int key = data.find_key(m_key_name);
+  if (key == Recognition_data::s_invalid_key_index)
+    return 0.0;
+  double sum = 0.0;
+  Values::edge(data, key, from.record_index, sum);
+  const auto end = truncate_64(static_cast<double>(to.record_index) + to.feature_position);
+  for (std::int64_t r = static_cast<std::int64_t>(from.record_index) + 1; r < end; ++r) {
+    double value = 0.0;
+    Values::edge(data, key, static_cast<int>(r), value);
+    sum += value;
+  }
+  return sum;
+}
+
+double Accumulated_token_data::get_value(const Recognition_data& data, int first_record,
+                                         int end_record) const
+{
+  return get_value(data, Recognition_result::Position(first_record, 0.0),
+                   Recognition_result::Position(end_record, 0.0));
+}
+
+Threshold_token_base::Threshold_token_base(double threshold, Text_generator_ptr below,
+                                           Text_generator_ptr standard)
+    : m_threshold(threshold), m_below_threshold_generator(std::move(below)),
+      m_standard_generator(std::move(standard))
+{
+}
+
+void Threshold_token_base::set_total_value(double value, Attribute_units)
+{
+  m_total_value = value;
+  m_total_value_inited = true;
+  m_total_is_distance = false;
+}
+
+void Threshold_token_base::set_total_value(double value, Distance_units)
+{
+  m_total_value = value;
+  m_total_value_inited = true;
+  m_total_is_distance = true;
+}
+
+bool Threshold_token_base::get_threshold_condition_(const Context& context) const
+{
+  if (!m_total_is_distance)
+    return m_total_value < m_threshold;
+  const double threshold =
+      Attribute_units_converter(to_attribute_units(context.get_distance_units()), m_threshold)
+          .to(context.get_length_units());
+  return m_total_value < threshold - 0.00001;
+}
+
+std::string Threshold_token_base::generate_by_standard_text_generator_(const Context& context) const
+{
+  Context standard(context.get_result_pointer(), context.get_data(), context.get_distance_units(),
+                   context.get_time_units(), context.get_length_units(), context.get_first_flag(),
+                   false);
+  standard.add_additional_data(m_total_value);
+  return run(m_standard_generator, standard);
+}
+
+std::string Threshold_token_base::get_text_(const Context& context) const
+{
+  Context nested(context.get_result_pointer(), context.get_data(), context.get_distance_units(),
+                 context.get_time_units(), context.get_length_units(), context.get_first_flag(),
+                 false);
+  if (m_below_threshold_generator) {
+    const bool below = get_threshold_condition_(nested);
+    nested.add_additional_data(below ? m_threshold : m_total_value);
+    return run(below ? m_below_threshold_generator : m_standard_generator, nested);
+  }
+  nested.add_additional_data(m_total_value);
+  return generate_by_standard_text_generator_(nested);
+}
+
+Threshold_token::Threshold_token(double threshold, Text_generator_ptr below,
+                                 Text_generator_ptr standard)
+    : m_threshold_token(
+          std::make_shared<Threshold_token_base>(threshold, std::move(below), std::move(standard)))
+{
+}
+
+template <class Units>
+std::string Threshold_token::print_(const Context& context, double total, Units units) const
+{
+  m_threshold_token->set_total_value(total, units);
+  std::string text;
+  m_threshold_token->generate(context, text);
+  return text;
+}
+
+std::string Total_length_token::get_text_(const Context& context) const
+{
+  const Recognition_data& data = context.get_data();
+  const int count = Values::table_count(data, Recognition_data::s_records_count_evaluator);
+  return print_(context, m_accumulated_data.get_value(data, 0, count),
+                context.get_distance_units());
+}
+
+std::string Item_length_token::get_text_(const Context& context) const
+{
+  const Recognition_result& result = context.get_result();
+  return print_(context, m_accumulated_data.get_value(context.get_data(), result.from, result.to),
+                context.get_distance_units());
+}
+
+std::string Travel_time_token::get_text_(const Context& context) const
+{
+  const Recognition_data& data = context.get_data();
+  const int count = Values::table_count(data, Recognition_data::s_records_count_evaluator);
+  return print_(context, m_accumulated_data.get_value(data, 0, count), context.get_time_units());
+}
+
+std::string Item_time_token::get_text_(const Context& context) const
+{
+  if (context.get_time_units() == Attribute_units::unknown)
+    return std::string();
+  const Recognition_result& result = context.get_result();
+  return print_(context, m_accumulated_data.get_value(context.get_data(), result.from, result.to),
+                context.get_time_units());
+}
+
+std::string Stop_length_token::get_text_(const Context& context) const
+{
+  double total = 0.0;
+  int stop_index = 0;
+  if (stop_of(context.get_result(), stop_index))
+    Values::stop(context.get_data(), Recognition_data::s_length_evaluator, stop_index, total);
+  return print_(context, total, context.get_distance_units());
+}
+
+std::string Stop_full_time_token::get_text_(const Context& context) const
+{
+  double total = 0.0;
+  int stop_index = 0;
+  if (stop_of(context.get_result(), stop_index)) {
+    double stay = 0.0;
+    double wait = 0.0;
+    Values::stop(context.get_data(), Recognition_data::s_stop_stay_time_evaluator, stop_index,
+                 stay);
+    Values::stop(context.get_data(), Recognition_data::s_stop_wait_time_evaluator, stop_index,
+                 wait);
+    total = stay + wait;
+  }
+  return print_(context, total, context.get_time_units());
+}
+
+Stop_time_span_token::Stop_time_span_token(std::string key_name, double threshold,
+                                           Text_generator_ptr below, Text_generator_ptr standard)
+    : Threshold_token(threshold, std::move(below), std::move(standard)),
+      m_key_name(std::move(key_name))
+{
+}
+
+std::string Stop_time_span_token::get_text_(const Context& context) const
+{
+  double total = 0.0;
+  int stop_index = 0;
+  if (stop_of(context.get_result(), stop_index))
+    Values::stop(context.get_data(), m_key_name, stop_index, total);
+  return print_(context, total, context.get_time_units());
+}
+
+Stop_total_time_span_token::Stop_total_time_span_token(std::string key_name, double threshold,
+                                                       Text_generator_ptr below,
+                                                       Text_generator_ptr standard)
+    : Threshold_token(threshold, std::move(below), std::move(standard)),
+      m_key_name(std::move(key_name))
+{
+}
+
+std::string Stop_total_time_span_token::get_text_(const Context& context) const
+{
+  double total = 0.0;
+  int stop_index = 0;
+  double first = 0.0;
+  double second = 0.0;
+  // The first two stops of the route, whatever the result's own stop.
+  if (stop_of(context.get_result(), stop_index) &&
+      Values::stop(context.get_data(), m_key_name, 0, first) &&
+      Values::stop(context.get_data(), m_key_name, 1, second))
+    total = first + second;
+  return print_(context, total, context.get_time_units());
+}
+
+std::string Distance_paramater::get_text_(const Context& context) const
+{
+  double value = 0.0;
+  if (!number_0(context, value))
+    return std::string();
+  return format_distance_number(Attribute_units_converter(context.get_length_units(), value)
+                                    .to(context.get_distance_units()));
+}
+
+std::string Min_distance_parameter::get_text_(const Context& context) const
+{
+  double value = 0.0;
+  if (!number_0(context, value))
+    return std::string();
+  return format_distance_number(value);
+}
+
+std::string Days_token::get_text_(const Context& context) const
+{
+  double seconds = 0.0;
+  if (!number_0(context, seconds))
+    return std::string();
+  return std::to_string(truncate_64(seconds / 86400.0));
+}
+
+std::string Total_hours::get_text_(const Context& context) const
+{
+  double seconds = 0.0;
+  if (!number_0(context, seconds))
+    return std::string();
+  const double minutes = std::fabs(seconds) / 60.0;
+  std::int64_t hours = truncate_64(minutes / 60.0);
+  // Minutes that round up to 60 carry into the hour.
+  hours += truncate_64(minutes - 60.0 * static_cast<double>(hours) + 0.5) / 60;
+  return hours == 0 ? std::string() : std::to_string(hours);
+}
+
+std::string Rounded_minutes_of_hour::get_text_(const Context& context) const
+{
+  double seconds = 0.0;
+  if (!number_0(context, seconds))
+    return std::string();
+  const std::int64_t minutes = truncate_64(std::fmod(std::fabs(seconds), 3600.0) / 60.0 + 0.5) % 60;
+  return minutes == 0 ? std::string() : std::to_string(minutes);
+}
+
+std::string Sign_token::get_text_(const Context& context) const
+{
+  double value = 0.0;
+  if (!number_0(context, value))
+    return std::string();
+  return value < 0.0 ? "-" : "+";
+}
+
+const Directions_configuration::Unit*
+find_unit(Distance_units units, const std::vector<Directions_configuration::Unit>& list)
+{
+  const Attribute_units id = to_attribute_units(units);
+  for (const Directions_configuration::Unit& unit : list) {
+    if (unit.id == id)
+      return &unit;
+  }
+  return nullptr;
+}
+
+Distance_units_token::Distance_units_token(const std::vector<Directions_configuration::Unit>& units,
+                                           std::map<std::string, Text_generator_ptr> generators)
+    : m_units(units), m_unit_generators(std::move(generators))
+{
+  for (int units_value = 0; units_value < 4; ++units_value) {
+    const Directions_configuration::Unit* unit =
+        find_unit(static_cast<Distance_units>(units_value), m_units);
+    if (unit == nullptr)
+      continue;
+    // The first neutral form names the unit.
+    const auto neutral =
+        std::find_if(unit->resources.begin(), unit->resources.end(), [](const auto& resource) {
+          return resource.first == Directions_configuration::Unit_style_type::Neutral;
+        });
+    if (neutral == unit->resources.end())
+      continue;
+    const auto found = m_unit_generators.find(neutral->second);
+    if (found != m_unit_generators.end())
+      m_neutral_generators[static_cast<std::size_t>(units_value)] = found->second;
+  }
+}
+
+std::string Distance_units_token::get_text_(const Context& context) const
+{
+  const auto units = static_cast<std::size_t>(context.get_distance_units());
+  return units < m_neutral_generators.size() ? run(m_neutral_generators[units], context)
+                                             : std::string();
+}
+
+std::string Cumulative_distance_token::get_text_(const Context& context) const
+{
+  const Recognition_result& result = context.get_result();
+  const Recognition_data& data = context.get_data();
+  const auto record = static_cast<int>(
+      truncate_64(static_cast<double>(result.from.record_index) + result.from.feature_position));
+  double value = 0.0;
+  Values::edge(data, Recognition_data::s_cumulative_length, record, value);
+  if (result.result_type == Recognition_type::route_start) {
+    std::vector<std::int32_t> stops;
+    double first_stop_length = 0.0;
+    if (Values::edge(data, Recognition_data::s_stops_evaluator, 0, stops) && !stops.empty() &&
+        Values::stop(data, Recognition_data::s_length_evaluator, stops.front(), first_stop_length))
+      value -= first_stop_length;
+  }
+  Context nested(context.get_result_pointer(), data, context.get_distance_units(),
+                 context.get_time_units(), context.get_length_units(), context.get_first_flag(),
+                 false);
+  nested.add_additional_data(value);
+  return run(m_text_generator, nested);
+}
+
+std::string Time_zone_change_token::get_text_(const Context& context) const
+{
+  // Without shifts there is no change to state.
+  std::int32_t shift = 0;
+  if (!Values::edge(context.get_data(), m_utc_shift_key, context.get_result().from.record_index,
+                    shift))
+    return std::string();
+  Context nested(context.get_result_pointer(), context.get_data(), Distance_units::miles,
+                 Attribute_units::minutes, context.get_length_units(), context.get_first_flag(),
+                 false);
+  nested.add_additional_data(static_cast<double>(shift));
+  return run(m_text_generator, nested);
+}
+
+std::string Stop_time_stamp_token::get_text_(const Context& context) const
+{
+  Common::Date_time time;
+  int stop_index = 0;
+  if (stop_of(context.get_result(), stop_index))
+    Values::stop(context.get_data(), m_key_name, stop_index, time);
+  return format_time_stamp(time, context.get_locale(), true);
+}
+
+std::string Total_ETA_end_token::get_text_(const Context& context) const
+{
+  Common::Date_time time;
+  if (context.get_result().result_type != Recognition_type::stop_depart)
+    Values::stop(context.get_data(), Recognition_data::s_stop_depart_time_evaluator, 1, time);
+  return format_time_stamp(time, context.get_locale(), true);
+}
+
+std::string Arrive_time_token::get_text_(const Context& context) const
+{
+  return format_time_stamp(context.get_result().local_arrive_time, context.get_locale(), false);
+}
+
+std::string Depart_time_token::get_text_(const Context& context) const
+{
+  const Recognition_data& data = context.get_data();
+  int record = 0;
+  if (!context.get_result().get_extra(Extra::road_record, record))
+    return std::string();
+  if (record < Values::table_count(data, Recognition_data::s_records_count_evaluator) - 1)
+    ++record;
+  Common::Date_time time;
+  Values::edge(data, Recognition_data::s_ETA_evaluator, record, time);
+  return format_time_stamp(time, context.get_locale(), true);
+}
+
+} // namespace Trevan
+} // namespace Wexo_ostrel

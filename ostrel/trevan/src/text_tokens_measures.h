@@ -1,0 +1,325 @@
+// The text tokens that state measures: lengths ("2.3 mi", or "< 0.1 mi"
+// below a threshold), durations, clock times, day counts, the name of the
+// output distance unit and the shift of a time-zone change.
+//
+// A token that computes a value runs a nested generator (a language string
+// such as "#Distance(1) ({ } #DistanceUnits)") with a context of its own
+// holding the value as additional number 0, which the number tokens of the
+// nested text read back. Lengths travel in the context's length units,
+// durations in seconds. Every token fails on empty text.
+//
+// The threshold tokens keep the total they print in their threshold part
+// while they generate: one threshold token never generates on two threads
+// at once.
+#pragma once
+
+#include "directions_configuration.h"
+#include "text_generator.h"
+
+#include "common/date_time.h"
+
+#include <array>
+#include <locale>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Trevan {
+
+// A number with one decimal, or none when the decimal rounds away.
+std::string format_distance_number(double value);
+// A wall-clock time (already shifted) by the locale's "%X" (with "%x %X"
+// with_date) without its seconds; the epoch gives the empty text.
+std::string format_time_stamp(const Common::Date_time& time, const std::locale& locale,
+                              bool with_date);
+
+// The sum of one key's edge values over a stretch of records.
+class Accumulated_token_data {
+public:
+  explicit Accumulated_token_data(std::string key_name) : m_key_name(std::move(key_name)) {}
+
+  double get_value(const Recognition_data& data, const Recognition_result::Position& from,
+                   const Recognition_result::Position& to) const;
+  double get_value(const Recognition_data& data, int first_record, int end_record) const;
+
+private:
+  std::string m_key_name;
+};
+
+// The text below the threshold (given the threshold itself) or the
+// standard text (given the total).
+class Threshold_token_base : public Token_generator<Restrict_empty> {
+public:
+  Threshold_token_base(double threshold, Text_generator_ptr below, Text_generator_ptr standard);
+
+  // A duration, compared in seconds.
+  void set_total_value(double value, Attribute_units units);
+  // A length, compared with the threshold taken from the output unit into
+  // the length units.
+  void set_total_value(double value, Distance_units units);
+
+protected:
+  std::string get_text_(const Context& context) const override;
+
+private:
+  bool get_threshold_condition_(const Context& context) const;
+  std::string generate_by_standard_text_generator_(const Context& context) const;
+
+  double m_threshold;
+  Text_generator_ptr m_below_threshold_generator;
+  Text_generator_ptr m_standard_generator;
+  double m_total_value = 0.0;
+  bool m_total_value_inited = false;
+  bool m_total_is_distance = false;
+};
+
+// The threshold tokens: each computes its total and prints it through its
+// threshold part.
+class Threshold_token : public Token_generator<Restrict_empty> {
+public:
+  Threshold_token(double threshold, Text_generator_ptr below, Text_generator_ptr standard);
+
+protected:
+  // Units: Distance_units for a length, Attribute_units for a duration.
+  template <class Units>
+  std::string print_(const Context& context, double total, Units units) const;
+
+private:
+  std::shared_ptr<Threshold_token_base> m_threshold_token;
+};
+
+class Total_length_token : public Threshold_token {
+public:
+  using Threshold_token::Threshold_token;
+
+protected:
+  std::string get_text_(const Context& context) const override;
+
+private:
+  Accumulated_token_data m_accumulated_data{"LENGTH"};
+};
+
+class Item_length_token : public Threshold_token {
+public:
+  using Threshold_token::Threshold_token;
+
+protected:
+  std::string get_text_(const Context& context) const override;
+
+private:
+  Accumulated_token_data m_accumulated_data{"LENGTH"};
+};
+
+class Travel_time_token : public Threshold_token {
+public:
+  using Threshold_token::Threshold_token;
+
+protected:
+  std::string get_text_(const Context& context) const override;
+
+private:
+  Accumulated_token_data m_accumulated_data{"TIME"};
+};
+
+// Nothing without a time attribute (time units 0).
+class Item_time_token : public Threshold_token {
+public:
+  using Threshold_token::Threshold_token;
+
+protected:
+  std::string get_text_(const Context& context) const override;
+
+private:
+  Accumulated_token_data m_accumulated_data{"TIME"};
+};
+
+// The added length of the result's stop; 0 for a departure from a stop.
+class Stop_length_token : public Threshold_token {
+public:
+  using Threshold_token::Threshold_token;
+
+protected:
+  std::string get_text_(const Context& context) const override;
+};
+
+// The stop's service plus wait time.
+class Stop_full_time_token : public Threshold_token {
+public:
+  using Threshold_token::Threshold_token;
+
+protected:
+  std::string get_text_(const Context& context) const override;
+};
+
+// One stop duration (STOP_STAY_TIME, STOP_WAIT_TIME, STOP_VIOLATION_TIME)
+// of the result's stop.
+class Stop_time_span_token : public Threshold_token {
+public:
+  Stop_time_span_token(std::string key_name, double threshold, Text_generator_ptr below,
+                       Text_generator_ptr standard);
+
+protected:
+  std::string get_text_(const Context& context) const override;
+
+private:
+  std::string m_key_name;
+};
+
+// One stop duration of the route's first two stops together.
+class Stop_total_time_span_token : public Threshold_token {
+public:
+  Stop_total_time_span_token(std::string key_name, double threshold, Text_generator_ptr below,
+                             Text_generator_ptr standard);
+
+protected:
+  std::string get_text_(const Context& context) const override;
+
+private:
+  std::string m_key_name;
+};
+
+// The number tokens read additional number 0; without it they print
+// nothing. The integer of the call is kept and not used.
+class Number_token : public Token_generator<Restrict_empty> {
+public:
+  explicit Number_token(int index) : m_index(index) {}
+
+private:
+  int m_index;
+};
+
+// Converted from the length units into the output distance units.
+class Distance_paramater : public Number_token {
+public:
+  using Number_token::Number_token;
+
+protected:
+  std::string get_text_(const Context& context) const override;
+};
+
+// Already in the output units (the threshold).
+class Min_distance_parameter : public Number_token {
+public:
+  using Number_token::Number_token;
+
+protected:
+  std::string get_text_(const Context& context) const override;
+};
+
+// Whole days of seconds, 0 included.
+class Days_token : public Number_token {
+public:
+  using Number_token::Number_token;
+
+protected:
+  std::string get_text_(const Context& context) const override;
+};
+
+// Whole hours of the absolute seconds, the minutes rounding into the hour;
+// nothing for 0.
+class Total_hours : public Number_token {
+public:
+  using Number_token::Number_token;
+
+protected:
+  std::string get_text_(const Context& context) const override;
+};
+
+// The rounded minutes past the hour; nothing for 0 (or 60).
+class Rounded_minutes_of_hour : public Token_generator<Restrict_empty> {
+protected:
+  std::string get_text_(const Context& context) const override;
+};
+
+// "-" below 0, else "+".
+class Sign_token : public Token_generator<Restrict_empty> {
+protected:
+  std::string get_text_(const Context& context) const override;
+};
+
+// The name of the output distance unit: the neutral form of its unit.
+class Distance_units_token : public Token_generator<Restrict_empty> {
+public:
+  // units is the style's, which outlives the token.
+  Distance_units_token(const std::vector<Directions_configuration::Unit>& units,
+                       std::map<std::string, Text_generator_ptr> unit_generators);
+
+protected:
+  std::string get_text_(const Context& context) const override;
+
+private:
+  const std::vector<Directions_configuration::Unit>& m_units;
+  std::map<std::string, Text_generator_ptr> m_unit_generators;
+  // The neutral text of each output unit, found once: the style's units
+  // never change.
+  std::array<Text_generator_ptr, 4> m_neutral_generators;
+};
+
+// The configured unit named by an output distance unit; null when the
+// style has none.
+const Directions_configuration::Unit*
+find_unit(Distance_units units, const std::vector<Directions_configuration::Unit>& list);
+
+// The route's cumulative length where the result starts; at the route's
+// start, less the first stop's added length.
+class Cumulative_distance_token : public Token_generator<Restrict_empty> {
+public:
+  explicit Cumulative_distance_token(Text_generator_ptr text) : m_text_generator(std::move(text)) {}
+
+protected:
+  std::string get_text_(const Context& context) const override;
+
+private:
+  Text_generator_ptr m_text_generator;
+};
+
+// The change of the UTC shift where the result starts, in seconds.
+class Time_zone_change_token : public Token_generator<Restrict_empty> {
+public:
+  Time_zone_change_token(int utc_shift_key, Text_generator_ptr text)
+      : m_utc_shift_key(utc_shift_key), m_text_generator(std::move(text))
+  {
+  }
+
+protected:
+  std::string get_text_(const Context& context) const override;
+
+private:
+  int m_utc_shift_key;
+  Text_generator_ptr m_text_generator;
+};
+
+// A time window's start or end of the result's stop, with the date.
+class Stop_time_stamp_token : public Token_generator<Restrict_empty> {
+public:
+  explicit Stop_time_stamp_token(std::string key_name) : m_key_name(std::move(key_name)) {}
+
+protected:
+  std::string get_text_(const Context& context) const override;
+
+private:
+  std::string m_key_name;
+};
+
+// The departure time of the route's second stop, with the date.
+class Total_ETA_end_token : public Token_generator<Restrict_empty> {
+protected:
+  std::string get_text_(const Context& context) const override;
+};
+
+// The result's arrival time, without the date.
+class Arrive_time_token : public Token_generator<Restrict_empty> {
+protected:
+  std::string get_text_(const Context& context) const override;
+};
+
+// The arrival time at the record after the result's road, with the date.
+class Depart_time_token : public Token_generator<Restrict_empty> {
+protected:
+  std::string get_text_(const Context& context) const override;
+};
+
+} // namespace Trevan
+} // namespace Wexo_ostrel

@@ -1,0 +1,433 @@
+// The word tokens: sectors and cases, the structural tokens, stops,
+// signposts, junction names and attributes.
+#include "text_tokens_words.h"
+
+#include "directions_junction_evaluators.h"
+#include "recognition_data.h"
+#include "text_token_values.h"
+
+#include <boost/algorithm/string/trim.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <locale>
+
+namespace Wexo_ostrel {
+namespace Trevan {
+
+namespace Values = Text_token_values;
+namespace Config = Directions_configuration;
+using Context = Text_generator::Context;
+using Extra = Recognition_result::Extra_data_type;
+using Maneuver = Direction_maneuver_type;
+using Attribute_units = Text_generator::Attribute_units;
+
+namespace {
+
+// The context the name tokens hand their names down with.
+Context names_context(const Context& context)
+{
+  return Context(context.get_result_pointer(), context.get_data(), Distance_units::miles,
+                 Attribute_units::minutes, Attribute_units::miles, context.get_first_flag(), false);
+}
+
+std::string run(const Text_generator_ptr& generator, const Context& context)
+{
+  std::string text;
+  if (generator)
+    generator->generate(context, text);
+  return text;
+}
+
+std::string trimmed(std::string text)
+{
+  boost::algorithm::trim(text);
+  return text;
+}
+
+} // namespace
+
+Sector_token::Sector_token(const std::vector<Sector_description>& descriptions)
+{
+  for (const Sector_description& description : descriptions) {
+    if (description.span_type == Config::Sector_type::eSSTRange)
+      m_sectors.push_back(description);
+    else if (description.span_type == Config::Sector_type::eSSTOther)
+      m_other_sector_generator = description.sector_text_generator;
+  }
+  std::sort(
+      m_sectors.begin(), m_sectors.end(),
+      [](const Sector_description& a, const Sector_description& b) { return a.from < b.from; });
+}
+
+bool Sector_token::get_direction_(Maneuver type, bool& left) const
+{
+  switch (type) {
+  case Maneuver::bear_left:
+  case Maneuver::turn_left:
+  case Maneuver::sharp_left:
+    left = true;
+    return true;
+  case Maneuver::bear_right:
+  case Maneuver::turn_right:
+  case Maneuver::sharp_right:
+    left = false;
+    return true;
+  default:
+    return false;
+  }
+}
+
+bool Sector_token::calculate_maneuver_type_(Maneuver first, Maneuver second, Maneuver& output) const
+{
+  bool first_left = false;
+  bool second_left = false;
+  if (get_direction_(first, first_left) && get_direction_(second, second_left)) {
+    if (first_left)
+      output = second_left ? Maneuver::turn_left_left : Maneuver::turn_left_right;
+    else
+      output = second_left ? Maneuver::turn_right_left : Maneuver::turn_right_right;
+    return true;
+  }
+  if (first == Maneuver::ramp_right || first == Maneuver::ramp_left)
+    output = first;
+  return false;
+}
+
+std::string Sector_token::get_text_(const Context& context) const
+{
+  const double feed = get_feed_value_(context);
+  const auto sector =
+      std::find_if(m_sectors.begin(), m_sectors.end(),
+                   [feed](const Sector_description& s) { return s.from <= feed && feed < s.to; });
+  if (sector == m_sectors.end())
+    return run(m_other_sector_generator, context);
+  std::string text;
+  if (!sector->sector_text_generator->generate(context, text))
+    return std::string();
+  if (sector->maneuver_type != Maneuver::unknown) {
+    Recognition_result& result = context.get_result();
+    if (result.maneuver_type == Maneuver::unknown) {
+      result.maneuver_type = sector->maneuver_type;
+    } else {
+      Maneuver combined = sector->maneuver_type;
+      calculate_maneuver_type_(result.maneuver_type, sector->maneuver_type, combined);
+      result.maneuver_type = combined;
+    }
+  }
+  return text;
+}
+
+double Turn_angle_token::get_feed_value_(const Context& context) const
+{
+  const Recognition_result& result = context.get_result();
+  const int record = result.from.record_index;
+  std::int32_t road_class = 0;
+  // Leaving an elevator is going straight on, whatever the angle says.
+  if (record > 0 &&
+      Values::edge(context.get_data(), Recognition_data::s_road_class_evaluator, record - 1,
+                   road_class) &&
+      road_class == static_cast<std::int32_t>(Recognition_data::Road_class::elevator))
+    return 0.0;
+  return result.turn_angle;
+}
+
+double Azimuth_token::get_feed_value_(const Context& context) const
+{
+  const Recognition_result& result = context.get_result();
+  const Recognition_data& data = context.get_data();
+  double feed = -1.0;
+  const int key = data.find_key(Recognition_data::s_direction_component_evaluator);
+  if (key == Recognition_data::s_invalid_key_index) {
+    result.get_extra(Extra::azimuth, feed);
+    return feed;
+  }
+  int record = result.from.record_index;
+  result.get_extra(Extra::road_record, record);
+  std::string direction;
+  Values::edge(data, key, record, direction);
+  // A road with a direction of its own ("North") says it; the bearing
+  // word gives way.
+  if (direction.empty())
+    result.get_extra(Extra::azimuth, feed);
+  return feed;
+}
+
+std::string Switch_token::get_text_(const Context& context) const
+{
+  const int feed = get_feed_value_(context);
+  const auto found = std::find_if(m_cases.begin(), m_cases.end(),
+                                  [feed](const Case_description& c) { return c.value == feed; });
+  if (found == m_cases.end())
+    return std::string();
+  std::string text;
+  if (!found->case_text_generator->generate(context, text))
+    return std::string();
+  if (found->maneuver_type != Maneuver::unknown)
+    context.get_result().maneuver_type = found->maneuver_type;
+  return text;
+}
+
+int Fork_side_token::get_feed_value_(const Context& context) const
+{
+  const Recognition_result& result = context.get_result();
+  // 4 matches no fork side.
+  std::int32_t side = 4;
+  if (!result.get_extra(Extra::fork_side, side))
+    Values::edge(context.get_data(), Recognition_data::s_fork_side_evaluator,
+                 result.from.record_index, side);
+  return side;
+}
+
+int Road_class_token::get_feed_value_(const Context& context) const
+{
+  const Recognition_result& result = context.get_result();
+  std::int32_t road_class = 0;
+  if (!result.get_extra(Extra::road_class, road_class))
+    Values::edge(context.get_data(), m_road_class_key, result.from.record_index, road_class);
+  return road_class;
+}
+
+int Elevation_course_token::get_feed_value_(const Context& context) const
+{
+  return Values::extra_or(context.get_result(), Extra::elevation_course, 0);
+}
+
+int Door_transition_token::get_feed_value_(const Context& context) const
+{
+  return Values::extra_or(context.get_result(), Extra::door_transition, 0);
+}
+
+int Landmark_position_token::get_feed_value_(const Context& context) const
+{
+  return Values::extra_or(context.get_result(), Extra::landmark_position, 0);
+}
+
+bool Select_token::generate(const Context& context, std::string& result) const
+{
+  if (m_first_generator->generate(context, result) && !result.empty())
+    return true;
+  result.clear();
+  return m_second_generator->generate(context, result);
+}
+
+std::string Select_token::get_text_(const Context&) const
+{
+  return std::string();
+}
+
+std::string First_upper_token::get_text_(const Context& context) const
+{
+  std::string text;
+  if (!m_text_generator->generate(context, text) || text.empty())
+    return std::string();
+  text[0] = std::use_facet<std::ctype<char>>(std::locale()).toupper(text[0]);
+  return text;
+}
+
+Position_token::Position_token(Config::Origin_type origin, Config::Position_type position,
+                               Text_generator_ptr text)
+    : m_origin(origin), m_position(position), m_text_generator(std::move(text)),
+      m_is_system_key(false), m_system_key(Config::System_key::eSKTDepartment)
+{
+}
+
+Position_token::Position_token(Config::System_key system_key, Text_generator_ptr text)
+    : m_origin(Config::Origin_type::eOTBegin), m_position(Config::Position_type::ePTCurrent),
+      m_text_generator(std::move(text)), m_is_system_key(true), m_system_key(system_key)
+{
+}
+
+std::string Position_token::get_text_(const Context& context) const
+{
+  Recognition_result& current = context.get_result();
+  Recognition_result::Position from = current.from;
+  Recognition_result::Position to = current.to;
+  double angle = current.turn_angle;
+  int record = Recognition_data::Evaluator_base::s_invalid_record_index;
+  current.get_extra(Extra::road_record, record);
+  int second = current.to.record_index;
+  const bool has_second = current.get_extra(Extra::second_turn_record, second);
+
+  if (m_is_system_key) {
+    if (m_system_key != Config::System_key::eSKTDestination)
+      return run(m_text_generator, context);
+    current.get_extra(Extra::destination_record, record);
+  } else {
+    switch (m_origin) {
+    case Config::Origin_type::eOTBegin:
+      to = Recognition_result::Position(second, 0.0);
+      record = second - 1;
+      break;
+    case Config::Origin_type::eOTEnd:
+      from = current.to;
+      break;
+    default:
+      if (has_second) {
+        from = Recognition_result::Position(second, 0.0);
+        current.get_extra(Extra::second_turn_angle, angle);
+      }
+    }
+    if (m_position == Config::Position_type::ePTPrevious && from.record_index > 0)
+      --from.record_index;
+  }
+
+  auto moved = std::make_unique<Recognition_result>(current.recognizer_id, current.result_type);
+  moved->set_position(from, to);
+  moved->turn_angle = angle;
+  moved->maneuver_type = current.maneuver_type;
+  if (record == Recognition_data::Evaluator_base::s_invalid_record_index)
+    record =
+        static_cast<int>(std::trunc(static_cast<double>(to.record_index) + to.feature_position));
+  moved->set_extra(Extra::road_record, record);
+  Context nested(moved, context.get_data(), Distance_units::miles, Attribute_units::minutes,
+                 context.get_length_units(), context.get_first_flag(), false);
+  const std::string text = run(m_text_generator, nested);
+  current.maneuver_type = moved->maneuver_type;
+  return text;
+}
+
+std::string Stop_name::get_text_(const Context& context) const
+{
+  int stop_index = 0;
+  std::string name;
+  if (context.get_result().get_extra(Extra::stop_index, stop_index))
+    Values::stop(context.get_data(), Recognition_data::s_stop_name_evaluator, stop_index, name);
+  return name;
+}
+
+std::string Stop_side::get_text_(const Context& context) const
+{
+  switch (Values::extra_or(context.get_result(), Extra::stop_side, 0)) {
+  case 1:
+    return run(m_left_generator, context);
+  case 3:
+    return run(m_right_generator, context);
+  default:
+    return std::string();
+  }
+}
+
+std::string Stop_arrival::get_text_(const Context&) const
+{
+  return std::string();
+}
+
+std::string Exit_number::get_text_(const Context& context) const
+{
+  if (m_adjacencies_key == Recognition_data::s_invalid_key_index)
+    return std::string();
+  const auto* adjacencies = dynamic_cast<const Adjacencies_evaluator*>(
+      &context.get_data().get_evaluator(m_adjacencies_key));
+  if (adjacencies == nullptr)
+    return std::string();
+  const Recognition_result& result = context.get_result();
+  int end = result.to.record_index;
+  result.get_extra(Extra::sequence_end_record, end);
+  int exit = 1;
+  for (int record = result.from.record_index + 1; record <= end; ++record) {
+    if (adjacencies->get_outgoing_adjacents(std::max(record - 1, 0), true).size() >= 2)
+      ++exit;
+  }
+  return std::to_string(exit);
+}
+
+std::string Signpost_exit_token::get_text_(const Context& context) const
+{
+  std::string name;
+  Values::edge(context.get_data(), m_exit_name_key, context.get_result().from.record_index, name);
+  return trimmed(std::move(name));
+}
+
+std::string Signpost_texts_token::get_text_(const Context& context) const
+{
+  std::vector<std::string> texts;
+  Values::edge(context.get_data(), m_key, context.get_result().from.record_index, texts);
+  if (texts.empty())
+    return std::string();
+  Context nested = names_context(context);
+  for (std::string& text : texts)
+    nested.add_additional_data(trimmed(std::move(text)));
+  return run(m_text_generator, nested);
+}
+
+std::string Cross_names::get_text_(const Context& context) const
+{
+  const Recognition_result& result = context.get_result();
+  const Recognition_data& data = context.get_data();
+  int junction = 0;
+  const int adjacencies_key = data.find_key(Recognition_data::s_adjacencies_evaluator);
+  // The road arrived on is the record before the junction's, so a
+  // junction at the route's first record has none.
+  if (!result.get_extra(Extra::junction_record, junction) || junction < 1 ||
+      adjacencies_key == Recognition_data::s_invalid_key_index ||
+      data.get_road_name_indexes().empty())
+    return std::string();
+  const int name_key = data.get_road_name_indexes().front();
+  std::vector<std::string> names(1);
+  Values::edge(data, name_key, junction - 1, names.front());
+  int left_on = junction;
+  result.get_extra(Extra::road_record, left_on);
+  std::string left_name;
+  Values::edge(data, name_key, left_on, left_name);
+  if (left_name != names.back())
+    names.push_back(left_name);
+  std::vector<std::int32_t> adjacents;
+  Values::edge(data, adjacencies_key, junction - 1, adjacents);
+  Context nested = names_context(context);
+  for (const std::int32_t adjacent : adjacents) {
+    std::string name;
+    data.get_evaluator(name_key).get_adjacent_info(junction - 1, adjacent, name);
+    if (name.empty() || std::find(names.begin(), names.end(), name) != names.end())
+      continue;
+    nested.add_additional_data(name);
+    names.push_back(name);
+  }
+  std::string text;
+  if (!m_text_generator->generate(nested, text))
+    return std::string();
+  return text;
+}
+
+std::string String_paramater::get_text_(const Context& context) const
+{
+  std::string text;
+  if (m_index >= 0)
+    context.get_additional_data(static_cast<unsigned>(m_index), text);
+  return text;
+}
+
+std::string Attribute_token::get_text_(const Context& context) const
+{
+  const Recognition_result& result = context.get_result();
+  const Recognition_data& data = context.get_data();
+  const int key = data.find_key(m_key_name);
+  if (key == Recognition_data::s_invalid_key_index)
+    return std::string();
+  int record = result.from.record_index;
+  result.get_extra(Extra::road_record, record);
+  std::string text;
+  if (m_element_type == Element_type::edge) {
+    data.get_evaluator(key).get_edge_info(record, text);
+  } else if (m_element_type == Element_type::junction && record > 0) {
+    // At the route's last road the door or intersection is where it ends.
+    if (result.get_extra(Extra::last_road_record, record))
+      data.get_evaluator(key).get_to_junction_info(record, text);
+    else
+      data.get_evaluator(key).get_from_junction_info(record, text);
+  }
+  return trimmed(std::move(text));
+}
+
+std::string Restriction_token::get_text_(const Context& context) const
+{
+  return Values::extra_or(context.get_result(), Extra::restriction_name, std::string());
+}
+
+std::string Landmark_name::get_text_(const Context& context) const
+{
+  return Values::extra_or(context.get_result(), Extra::landmark_name, std::string());
+}
+
+} // namespace Trevan
+} // namespace Wexo_ostrel

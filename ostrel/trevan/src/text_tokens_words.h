@@ -1,0 +1,337 @@
+// The text tokens that put words into a direction text: the word for a
+// turn angle or a compass bearing, for a fork side, road class, door
+// transition, elevation course or landmark position; the names of a stop,
+// an exit, a signpost's branches and destinations, the cross streets, a
+// road attribute, a violated restriction and a landmark; the side of a
+// stop and the number of a roundabout exit; and three structural tokens
+// that choose between texts, capitalise a text and word a text at another
+// place of the route.
+//
+// Choosing the words of a turn decides which maneuver it is: a sector or
+// case with a maneuver type sets it on the result being worded. A token
+// whose key or extra is missing says nothing (and so fails); only
+// Stop_side never fails.
+#pragma once
+
+#include "directions_configuration.h"
+#include "text_generator.h"
+
+#include "geodatabase/transportation_network_definition.h"
+
+#include <string>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Trevan {
+
+using Direction_maneuver_type = Route_result::Direction_maneuver_type;
+
+// The first range [from, to) holding the feed value chooses the text;
+// none chooses the other sector's text, if any.
+class Sector_token : public Token_generator<Restrict_empty> {
+public:
+  struct Sector_description {
+    Directions_configuration::Sector_type span_type =
+        Directions_configuration::Sector_type::eSSTRange;
+    double from = 0.0;
+    double to = 0.0;
+    Direction_maneuver_type maneuver_type = Direction_maneuver_type::unknown;
+    Text_generator_ptr sector_text_generator;
+  };
+
+  // Ranges sorted by from; the last other sector kept; none sectors take
+  // no part.
+  explicit Sector_token(const std::vector<Sector_description>& descriptions);
+
+protected:
+  std::string get_text_(const Context& context) const override;
+  virtual double get_feed_value_(const Context& context) const = 0;
+
+private:
+  // Two turns with a direction make a double turn; a ramp stays a ramp.
+  bool calculate_maneuver_type_(Direction_maneuver_type first, Direction_maneuver_type second,
+                                Direction_maneuver_type& output) const;
+  // Whether the type turns, and then whether to the left.
+  bool get_direction_(Direction_maneuver_type type, bool& left) const;
+
+  std::vector<Sector_description> m_sectors;
+  Text_generator_ptr m_other_sector_generator;
+};
+
+// The result's turn angle; straight on after an elevator.
+class Turn_angle_token : public Sector_token {
+public:
+  using Sector_token::Sector_token;
+
+protected:
+  double get_feed_value_(const Context& context) const override;
+};
+
+// The result's azimuth, unless the road carries a direction of its own.
+class Azimuth_token : public Sector_token {
+public:
+  using Sector_token::Sector_token;
+
+protected:
+  double get_feed_value_(const Context& context) const override;
+};
+
+// The first case equal to the feed value chooses the text.
+class Switch_token : public Token_generator<Restrict_empty> {
+public:
+  struct Case_description {
+    int value = 0;
+    Direction_maneuver_type maneuver_type = Direction_maneuver_type::unknown;
+    Text_generator_ptr case_text_generator;
+  };
+
+  explicit Switch_token(std::vector<Case_description> cases) : m_cases(std::move(cases)) {}
+
+protected:
+  std::string get_text_(const Context& context) const override;
+  virtual int get_feed_value_(const Context& context) const = 0;
+
+private:
+  std::vector<Case_description> m_cases;
+};
+
+class Fork_side_token : public Switch_token {
+public:
+  using Switch_token::Switch_token;
+
+protected:
+  int get_feed_value_(const Context& context) const override;
+};
+
+class Road_class_token : public Switch_token {
+public:
+  Road_class_token(int road_class_key, std::vector<Case_description> cases)
+      : Switch_token(std::move(cases)), m_road_class_key(road_class_key)
+  {
+  }
+
+protected:
+  int get_feed_value_(const Context& context) const override;
+
+private:
+  int m_road_class_key;
+};
+
+class Elevation_course_token : public Switch_token {
+public:
+  using Switch_token::Switch_token;
+
+protected:
+  int get_feed_value_(const Context& context) const override;
+};
+
+class Door_transition_token : public Switch_token {
+public:
+  using Switch_token::Switch_token;
+
+protected:
+  int get_feed_value_(const Context& context) const override;
+};
+
+class Landmark_position_token : public Switch_token {
+public:
+  using Switch_token::Switch_token;
+
+protected:
+  int get_feed_value_(const Context& context) const override;
+};
+
+// The first text, or the second when the first fails or says nothing.
+class Select_token : public Token_generator<Restrict_empty> {
+public:
+  Select_token(Text_generator_ptr first, Text_generator_ptr second)
+      : m_first_generator(std::move(first)), m_second_generator(std::move(second))
+  {
+  }
+
+  bool generate(const Context& context, std::string& result) const override;
+
+protected:
+  std::string get_text_(const Context& context) const override;
+
+private:
+  Text_generator_ptr m_first_generator;
+  Text_generator_ptr m_second_generator;
+};
+
+// The text with its first byte upper-cased by the global locale.
+class First_upper_token : public Token_generator<Restrict_empty> {
+public:
+  explicit First_upper_token(Text_generator_ptr text) : m_text_generator(std::move(text)) {}
+
+protected:
+  std::string get_text_(const Context& context) const override;
+
+private:
+  Text_generator_ptr m_text_generator;
+};
+
+// A text worded for another stretch of the route than the result's: up to
+// the second turn, from the result's end, from the second turn, or where
+// the result leads; the maneuver type chosen there comes back to the
+// result.
+class Position_token : public Token_generator<Restrict_empty> {
+public:
+  Position_token(Directions_configuration::Origin_type origin,
+                 Directions_configuration::Position_type position, Text_generator_ptr text);
+  Position_token(Directions_configuration::System_key system_key, Text_generator_ptr text);
+
+protected:
+  std::string get_text_(const Context& context) const override;
+
+private:
+  Directions_configuration::Origin_type m_origin;
+  Directions_configuration::Position_type m_position;
+  Text_generator_ptr m_text_generator;
+  bool m_is_system_key;
+  Directions_configuration::System_key m_system_key;
+};
+
+class Stop_name : public Token_generator<Restrict_empty> {
+protected:
+  std::string get_text_(const Context& context) const override;
+};
+
+// The side the result's stop lies on; no side says nothing and succeeds.
+class Stop_side : public Token_generator<Allow_empty> {
+public:
+  Stop_side(Text_generator_ptr left, Text_generator_ptr right)
+      : m_left_generator(std::move(left)), m_right_generator(std::move(right))
+  {
+  }
+
+protected:
+  std::string get_text_(const Context& context) const override;
+
+private:
+  Text_generator_ptr m_left_generator;
+  Text_generator_ptr m_right_generator;
+};
+
+// Says nothing, always: early and late arrivals are not worded.
+class Stop_arrival : public Token_generator<Restrict_empty> {
+public:
+  Stop_arrival(Text_generator_ptr early, Text_generator_ptr late)
+      : m_early_generator(std::move(early)), m_late_generator(std::move(late))
+  {
+  }
+
+protected:
+  std::string get_text_(const Context& context) const override;
+
+private:
+  Text_generator_ptr m_early_generator;
+  Text_generator_ptr m_late_generator;
+};
+
+// The roundabout exit to take: 1 plus the junctions passed with two ways
+// out.
+class Exit_number : public Token_generator<Restrict_empty> {
+public:
+  explicit Exit_number(int adjacencies_key) : m_adjacencies_key(adjacencies_key) {}
+
+protected:
+  std::string get_text_(const Context& context) const override;
+
+private:
+  int m_adjacencies_key;
+};
+
+class Signpost_exit_token : public Token_generator<Restrict_empty> {
+public:
+  explicit Signpost_exit_token(int exit_name_key) : m_exit_name_key(exit_name_key) {}
+
+protected:
+  std::string get_text_(const Context& context) const override;
+
+private:
+  int m_exit_name_key;
+};
+
+// A signpost's texts of one kind, handed to a text that joins them.
+class Signpost_texts_token : public Token_generator<Restrict_empty> {
+public:
+  Signpost_texts_token(int key, Text_generator_ptr text)
+      : m_key(key), m_text_generator(std::move(text))
+  {
+  }
+
+protected:
+  std::string get_text_(const Context& context) const override;
+
+private:
+  int m_key;
+  Text_generator_ptr m_text_generator;
+};
+
+class Branch_token : public Signpost_texts_token {
+public:
+  using Signpost_texts_token::Signpost_texts_token;
+};
+
+class Destination_token : public Signpost_texts_token {
+public:
+  using Signpost_texts_token::Signpost_texts_token;
+};
+
+// The names of the roads crossing at the maneuver's junction, less the
+// roads arrived and left on and repeats.
+class Cross_names : public Token_generator<Restrict_empty> {
+public:
+  explicit Cross_names(Text_generator_ptr text) : m_text_generator(std::move(text)) {}
+
+protected:
+  std::string get_text_(const Context& context) const override;
+
+private:
+  Text_generator_ptr m_text_generator;
+};
+
+// An additional text handed down by the token running this text.
+class String_paramater : public Token_generator<Restrict_empty> {
+public:
+  explicit String_paramater(int index) : m_index(index) {}
+
+protected:
+  std::string get_text_(const Context& context) const override;
+
+private:
+  int m_index;
+};
+
+// A field of the result's road, or of the junction where it starts (or
+// ends, at the route's last road).
+class Attribute_token : public Token_generator<Restrict_empty> {
+public:
+  using Element_type = Geodatabase::Transportation_network_definition::Element_type;
+
+  Attribute_token(std::string key_name, Element_type element_type)
+      : m_key_name(std::move(key_name)), m_element_type(element_type)
+  {
+  }
+
+protected:
+  std::string get_text_(const Context& context) const override;
+
+private:
+  std::string m_key_name;
+  Element_type m_element_type;
+};
+
+class Restriction_token : public Token_generator<Restrict_empty> {
+protected:
+  std::string get_text_(const Context& context) const override;
+};
+
+class Landmark_name : public Token_generator<Restrict_empty> {
+protected:
+  std::string get_text_(const Context& context) const override;
+};
+
+} // namespace Trevan
+} // namespace Wexo_ostrel

@@ -1,0 +1,178 @@
+// The generic generators: which parts of a sequence print when tokens are
+// silent or fail, how the policies report success, the lookup table and
+// the additional values of a context.
+#include "text_generator.h"
+
+#include "text_generator_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace text_generator_test;
+
+// A token with a fixed text.
+template <class Policy>
+class Fixed_token : public Token_generator<Policy> {
+public:
+  explicit Fixed_token(std::string text) : text_(std::move(text)) {}
+
+protected:
+  std::string get_text_(const Text_generator::Context&) const override { return text_; }
+
+private:
+  std::string text_;
+};
+
+// Counts its runs, to show that items after a failure are not run.
+class Counting_constant : public Constant_generator {
+public:
+  Counting_constant() : Constant_generator("!") {}
+  bool generate(const Context& context, std::string& result) const override
+  {
+    ++runs;
+    return Constant_generator::generate(context, result);
+  }
+  mutable int runs = 0;
+};
+
+Text_generator_ptr constant(const std::string& text)
+{
+  return std::make_shared<Constant_generator>(text);
+}
+Text_generator_ptr token(const std::string& text)
+{
+  return std::make_shared<Fixed_token<Restrict_empty>>(text);
+}
+Text_generator_ptr allowing_token(const std::string& text)
+{
+  return std::make_shared<Fixed_token<Allow_empty>>(text);
+}
+Text_generator_ptr group(std::vector<Text_generator_ptr> items)
+{
+  return std::make_shared<Sequence_generator<Allow_empty>>(std::move(items));
+}
+Text_generator_ptr restricted(std::vector<Text_generator_ptr> items)
+{
+  return std::make_shared<Sequence_generator<Restrict_empty>>(std::move(items));
+}
+
+class Text_generator_framework : public ::testing::Test {
+protected:
+  Generated run(const Text_generator_ptr& generator)
+  {
+    return generate(*generator, result_, data_set_.data());
+  }
+
+  Data_set data_set_;
+  std::unique_ptr<Recognition_result> result_ = make_result(0, 0.0, 0, 1.0);
+};
+
+TEST_F(Text_generator_framework, empty_sequences_succeed_only_when_empty_text_is_allowed)
+{
+  const Generated allowed = run(group({}));
+  EXPECT_TRUE(allowed.ok);
+  EXPECT_EQ(allowed.text, "");
+  EXPECT_FALSE(run(restricted({})).ok);
+  EXPECT_TRUE(run(allowing_token("")).ok);
+  EXPECT_FALSE(run(token("")).ok);
+}
+
+TEST_F(Text_generator_framework, optional_groups_print_only_what_their_tokens_say)
+{
+  struct Case {
+    const char* what;
+    Text_generator_ptr generator;
+    bool ok;
+    const char* text;
+  };
+  const Case cases[] = {
+      // "{Start} ({ at } #StopName)" without and with a stop name; the
+      // stop name token allows empty text, as a silent token does.
+      {"silent stop name",
+       group({constant("Start"), group({constant(" at "), allowing_token("")})}), true, "Start"},
+      {"stop name", group({constant("Start"), group({constant(" at "), allowing_token("Depot")})}),
+       true, "Start at Depot"},
+      // "NAME ({ (} ALT_NAME {)})": the group's only token is silent.
+      {"no alternative name",
+       group(
+           {allowing_token("Main St"), group({constant(" ("), allowing_token(""), constant(")")})}),
+       true, "Main St"},
+      {"only constants", group({constant("a"), group({constant("b"), constant("c")})}), true,
+       "abc"},
+      {"one token speaks", group({constant("<"), allowing_token(""), allowing_token("x")}), true,
+       "<x"},
+      // A failing token wipes its group, and only its group.
+      {"failure mid-group",
+       group({constant("Take"), group({constant(" the "), token(""), constant(" exit")})}), true,
+       "Take"},
+      // "({ on } @@Names)" with empty names: the restricted sequence fails.
+      {"restricted reference empty",
+       group({constant("Go"), group({constant(" on "), restricted({allowing_token("")})}),
+              constant(".")}),
+       true, "Go."},
+      // The same group over a plain reference keeps its constant.
+      {"plain reference empty",
+       group({constant("Go"), group({constant(" on "), group({allowing_token("")})})}), true,
+       "Go on "},
+      // A wipe climbs through restricted sequences to the first allowing one.
+      {"wipe climbs", group({constant("a"), group({constant("b"), restricted({token("")})})}), true,
+       "a"},
+      {"restricted fails upward", restricted({constant("b"), restricted({token("")})}), false, ""},
+  };
+  for (const Case& c : cases) {
+    const Generated out = run(c.generator);
+    EXPECT_EQ(out.ok, c.ok) << c.what;
+    EXPECT_EQ(out.text, c.text) << c.what;
+  }
+}
+
+TEST_F(Text_generator_framework, items_after_a_failure_are_not_run)
+{
+  const auto after = std::make_shared<Counting_constant>();
+  EXPECT_EQ(run(group({constant("a"), token(""), after})).text, "");
+  EXPECT_EQ(after->runs, 0);
+}
+
+TEST_F(Text_generator_framework, lookups_map_the_source_text_and_fall_back_to_it)
+{
+  const auto lookup = [](Text_generator_ptr source) {
+    return std::make_shared<Lookup_generator>(
+        std::vector<std::pair<std::string, Text_generator_ptr>>{{"3", constant("third")},
+                                                                {"1", constant("first")},
+                                                                {"3", constant("3rd")},
+                                                                {"9", token("")}},
+        std::move(source));
+  };
+  // A key given twice takes the later entry.
+  EXPECT_EQ(run(lookup(token("3"))).text, "3rd");
+  EXPECT_EQ(run(lookup(token("12"))).text, "12");
+  // An entry that fails gives the key itself.
+  EXPECT_EQ(run(lookup(token("9"))).text, "9");
+  // An empty key without an entry: the lookup, a restricted token, fails.
+  EXPECT_FALSE(run(lookup(allowing_token(""))).ok);
+}
+
+TEST_F(Text_generator_framework, additional_values_are_read_by_position)
+{
+  Text_generator::Context context(result_, data_set_.data(), Distance_units::miles,
+                                  Attribute_units::minutes, Attribute_units::meters, true, false);
+  context.add_additional_data(std::string("first"));
+  context.add_additional_data(2.5);
+  std::string text = "unchanged";
+  double number = -1.0;
+  EXPECT_TRUE(context.get_additional_data(0U, text));
+  EXPECT_EQ(text, "first");
+  EXPECT_FALSE(context.get_additional_data(1U, text));
+  EXPECT_EQ(text, "first");
+  EXPECT_TRUE(context.get_additional_data(0U, number));
+  EXPECT_EQ(number, 2.5);
+  EXPECT_FALSE(context.get_additional_data(1U, number));
+  EXPECT_EQ(number, 2.5);
+}
+
+} // namespace
