@@ -1,8 +1,12 @@
 // One length or time held in a base unit (miles for lengths, seconds for
-// times) and read back in a network attribute's unit, so that thresholds
-// that styles state in miles meet a network measured in meters or feet.
-// A small copyable value; the factors are the network definition's.
+// times) and read back in a network attribute's unit or an output
+// distance unit, so that thresholds that styles state in miles meet a
+// network measured in meters or feet, and lengths reach the user in the
+// unit they asked for. Every such conversion of directions goes through
+// it. A small copyable value; the factors are the network definition's.
 #pragma once
+
+#include "trevan/route_settings.h"
 
 #include "geodatabase/transportation_network_definition.h"
 
@@ -27,6 +31,10 @@ public:
   // The quantity in units; std::invalid_argument "Unsupported conversion"
   // for a unit of the other dimension or one without a factor.
   double to(Attribute_units units) const;
+  // The length in an output unit; std::invalid_argument "Unsupported
+  // conversion" for a time, a converter without a factor or a value that
+  // names no output unit.
+  double to(Distance_units units) const;
 
 private:
   double m_value;
