@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -162,7 +163,10 @@ public:
     for (std::size_t r = 0; r < classes.size(); ++r)
       key("ROADGROUP").ints[static_cast<int>(r)] = classes[r];
   }
-  void stops(int record, std::vector<std::int32_t> stops) { key("STOPS").int_lists[record] = stops; }
+  void stops(int record, std::vector<std::int32_t> stops)
+  {
+    key("STOPS").int_lists[record] = stops;
+  }
   void stop_type(int stop, int type) { key("STOP_TYPE").stop_ints[stop] = type; }
 
   // The data over the keys drawn, with these name keys (primary first).
@@ -310,6 +314,33 @@ inline std::vector<std::string> run(Maneuver_recognizer& recognizer, const Recog
       texts.push_back(text);
     }
   return texts;
+}
+
+using Make = std::function<std::unique_ptr<Maneuver_recognizer>(Drawn_route&)>;
+
+// One row of a recognizer table: the route part drawn over its optional
+// keys and name keys, the recognizer made for it and its results.
+struct Case {
+  std::string name;
+  int records;
+  std::vector<std::string> keys;
+  std::function<void(Drawn_route&)> draw;
+  Make make;
+  std::vector<std::string> expected;
+  std::vector<std::string> name_keys = {};
+};
+
+inline void run_cases(const std::vector<Case>& cases)
+{
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Drawn_route route(c.records, c.keys);
+    if (c.draw)
+      c.draw(route);
+    const Recognition_data& data = route.data(c.name_keys);
+    auto recognizer = c.make(route);
+    EXPECT_EQ(c.expected, run(*recognizer, data));
+  }
 }
 
 } // namespace drawn_route

@@ -19,30 +19,6 @@ namespace {
 
 using namespace drawn_route;
 using Result_type = Recognition_result::Result_type;
-using Make = std::function<std::unique_ptr<Maneuver_recognizer>(Drawn_route&)>;
-
-struct Case {
-  std::string name;
-  int records;
-  std::vector<std::string> keys;
-  std::function<void(Drawn_route&)> draw;
-  Make make;
-  std::vector<std::string> expected;
-};
-
-void run_cases(const std::vector<Case>& cases)
-{
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Drawn_route route(c.records, c.keys);
-    if (c.draw)
-      c.draw(route);
-    const Recognition_data& data = route.data();
-    auto recognizer = c.make(route);
-    EXPECT_EQ(c.expected, run(*recognizer, data));
-  }
-}
-
 constexpr std::uint32_t s_id = 4242;
 
 Make stops()
@@ -189,12 +165,7 @@ TEST(Route_recognizers, stops_and_departures)
        {}},
       // The route part's first stop is what tells a start from a
       // continuation; a part without one has nothing to depart from.
-      {"no stop on record 0: no departure at record 0",
-       3,
-       {},
-       nullptr,
-       depart(),
-       {}},
+      {"no stop on record 0: no departure at record 0", 3, {}, nullptr, depart(), {}},
       {"no stop on record 0: no departure behind a junction record either",
        3,
        {},
@@ -219,7 +190,9 @@ TEST(Route_recognizers, road_class_sequences)
       {"a ramp at the end of the route part is its own road",
        4,
        {},
-       [](Drawn_route& r) { r.road_classes({1, 1, 3, 3}); },
+       [](Drawn_route& r) {
+         r.road_classes({1, 1, 3, 3});
+       },
        ramps(),
        {"maneuver 2:0-3:1 sequence_end_record=3 road_record=3"}},
       {"a ramp goes on across a junction record once begun",
@@ -243,7 +216,9 @@ TEST(Route_recognizers, road_class_sequences)
       {"two ramps give two results",
        5,
        {},
-       [](Drawn_route& r) { r.road_classes({3, 1, 3, 3, 1}); },
+       [](Drawn_route& r) {
+         r.road_classes({3, 1, 3, 3, 1});
+       },
        ramps(),
        {"maneuver 0:0-0:1 sequence_end_record=0 road_record=1",
         "maneuver 2:0-3:1 sequence_end_record=3 road_record=4"}},
@@ -293,7 +268,8 @@ TEST(Route_recognizers, common_properties_come_from_the_optional_keys_when_prese
   route.key("TURNANGLE").doubles[1] = -95.0;
   route.key("FROMAZIMUTH").doubles[1] = 270.0;
   route.key("ETA").dates[1] = at_seconds(3600);
-  Rule_based_recognizer recognizer(s_id, "@Intersection", route.evaluators(), Result_type::maneuver);
+  Rule_based_recognizer recognizer(s_id, "@Intersection", route.evaluators(),
+                                   Result_type::maneuver);
   EXPECT_EQ(std::vector<std::string>{"maneuver 1:0-1:0 turn=-95 bearing=270 time=3600 "
                                      "junction_record=1 road_record=1"},
             run(recognizer, route.data()));
@@ -365,10 +341,10 @@ TEST(Route_recognizers, each_route_part_starts_afresh)
 TEST(Route_recognizers, results_stay_within_the_route_part)
 {
   const std::vector<std::string> keys{
-      "TURNANGLE",    "FROMAZIMUTH",   "TOAZIMUTH", "CURVE_ANGLE",  "ETA",
-      "FORK_SIDE",    "ADJACENCIES",   "SIGN_ID",   "BASE_NAME",    "FROMVALENCY",
-      "ONEWAY",       "FROM_POSITION", "DELTA_Z",   "UTC_SHIFT",    "RESTRICTIONS",
-      "Intersection", "ClassChange",   "NAME",      "BUILDING",     "STOP_ARRIVE_TIME",
+      "TURNANGLE",       "FROMAZIMUTH",   "TOAZIMUTH", "CURVE_ANGLE", "ETA",
+      "FORK_SIDE",       "ADJACENCIES",   "SIGN_ID",   "BASE_NAME",   "FROMVALENCY",
+      "ONEWAY",          "FROM_POSITION", "DELTA_Z",   "UTC_SHIFT",   "RESTRICTIONS",
+      "Intersection",    "ClassChange",   "NAME",      "BUILDING",    "STOP_ARRIVE_TIME",
       "STOP_DEPART_TIME"};
   std::mt19937 random(197);
   const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
