@@ -2,6 +2,8 @@
 // and output distance units.
 #include "attribute_units_converter.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 
 namespace Wexo_ostrel {
@@ -9,49 +11,25 @@ namespace Trevan {
 
 using Definition = Geodatabase::Transportation_network_definition;
 
-namespace {
+const Attribute_units_converter::Factors Attribute_units_converter::s_factors = [] {
+  Factors read{};
+  for (std::uint32_t units = 0; units < s_unit_count; ++units) {
+    const auto unit = static_cast<Attribute_units>(units);
+    read.miles[units] = Definition::convert_units_to_miles(unit);
+    read.seconds[units] = Definition::convert_units_to_seconds(unit);
+  }
+  return read;
+}();
 
-[[noreturn]] void unsupported()
+void Attribute_units_converter::unsupported_()
 {
   throw std::invalid_argument("Unsupported conversion");
-}
-
-} // namespace
-
-Attribute_units_converter::Attribute_units_converter(bool is_length, double value)
-    : m_value(value), m_valid(true), m_is_length(is_length)
-{
-}
-
-Attribute_units_converter::Attribute_units_converter(Attribute_units units, double value)
-    : m_value(value), m_valid(false), m_is_length(false)
-{
-  const double seconds = Definition::convert_units_to_seconds(units);
-  const double miles = Definition::convert_units_to_miles(units);
-  if (seconds > 0.0) {
-    m_value = value * seconds;
-    m_valid = true;
-  } else if (miles > 0.0) {
-    m_value = value * miles;
-    m_valid = true;
-    m_is_length = true;
-  }
-}
-
-double Attribute_units_converter::to(Attribute_units units) const
-{
-  const double factor = m_is_length ? Definition::convert_units_to_miles(units)
-                                    : Definition::convert_units_to_seconds(units);
-  // The definition answers -1 for a unit that has no factor of this kind.
-  if (!m_valid || factor <= 0.0)
-    unsupported();
-  return m_value / factor;
 }
 
 double Attribute_units_converter::to(Distance_units units) const
 {
   if (!m_valid || !m_is_length)
-    unsupported();
+    unsupported_();
   Attribute_units length_units = Attribute_units::unknown;
   switch (units) {
   case Distance_units::feet:
@@ -67,9 +45,9 @@ double Attribute_units_converter::to(Distance_units units) const
     length_units = Attribute_units::kilometers;
     break;
   default:
-    unsupported();
+    unsupported_();
   }
-  return m_value / Definition::convert_units_to_miles(length_units);
+  return m_value / miles_per_(length_units);
 }
 
 } // namespace Trevan

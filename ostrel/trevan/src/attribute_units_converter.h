@@ -10,6 +10,8 @@
 
 #include "geodatabase/transportation_network_definition.h"
 
+#include <cstdint>
+
 namespace Wexo_ostrel {
 namespace Trevan {
 
@@ -19,24 +21,71 @@ public:
 
   // A quantity already in its base unit: miles when is_length, seconds
   // otherwise.
-  Attribute_units_converter(bool is_length, double value);
+  Attribute_units_converter(bool is_length, double value)
+      : m_value(value), m_valid(true), m_is_length(is_length)
+  {
+  }
   // A value in a network attribute's unit: held in miles for a length
   // unit, in seconds for a time unit, as given for any other unit (which
   // then converts to nothing).
-  Attribute_units_converter(Attribute_units units, double value);
+  Attribute_units_converter(Attribute_units units, double value)
+      : m_value(value), m_valid(false), m_is_length(false)
+  {
+    const double seconds = seconds_per_(units);
+    const double miles = miles_per_(units);
+    if (seconds > 0.0) {
+      m_value = value * seconds;
+      m_valid = true;
+    } else if (miles > 0.0) {
+      m_value = value * miles;
+      m_valid = true;
+      m_is_length = true;
+    }
+  }
 
   // Miles, seconds, or the value as given.
   double get_base_value() const { return m_value; }
 
   // The quantity in units; std::invalid_argument "Unsupported conversion"
   // for a unit of the other dimension or one without a factor.
-  double to(Attribute_units units) const;
+  double to(Attribute_units units) const
+  {
+    const double factor = m_is_length ? miles_per_(units) : seconds_per_(units);
+    // -1 for a unit that has no factor of this kind.
+    if (!m_valid || factor <= 0.0)
+      unsupported_();
+    return m_value / factor;
+  }
   // The length in an output unit; std::invalid_argument "Unsupported
   // conversion" for a time, a converter without a factor or a value that
   // names no output unit.
   double to(Distance_units units) const;
 
 private:
+  // The network definition's factors by unit number, read once at load:
+  // conversions run per record and per maneuver, and inline here they
+  // cost about what a multiplication does.
+  static constexpr std::uint32_t s_unit_count = 9;
+  struct Factors {
+    double miles[s_unit_count];
+    double seconds[s_unit_count];
+  };
+  static const Factors s_factors;
+
+  // -1.0 for a unit without a factor of the kind, as the definition
+  // answers.
+  static double miles_per_(Attribute_units units)
+  {
+    const auto index = static_cast<std::uint32_t>(units);
+    return index < s_unit_count ? s_factors.miles[index] : -1.0;
+  }
+  static double seconds_per_(Attribute_units units)
+  {
+    const auto index = static_cast<std::uint32_t>(units);
+    return index < s_unit_count ? s_factors.seconds[index] : -1.0;
+  }
+  [[noreturn]] static void unsupported_();
+
   double m_value;
   bool m_valid;
   bool m_is_length;

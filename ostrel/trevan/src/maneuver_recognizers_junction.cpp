@@ -63,13 +63,13 @@ bool Fork_recognizer::recognize_at(int record, const Recognition_data& data, Res
 
 bool Fork_recognizer::check_pre_requirements_(int record, const Recognition_data& data) const
 {
-  if (record == 0 || !check_valid_edge_(record - 1, data) ||
-      !fact_holds_(data, m_fact_key, record - 1, record))
+  if (record == 0)
     return false;
+  // The fact, asking the junction evaluators, last.
   const double angle = normalize_angle_(get_turn_angle_(record, data));
-  if (angle < -s_fork_max_turn || angle > s_fork_max_turn)
-    return false;
-  return edge_value_(data, m_road_class_key, record, std::int32_t{0}) != 0;
+  return angle >= -s_fork_max_turn && angle <= s_fork_max_turn &&
+         edge_value_(data, m_road_class_key, record, std::int32_t{0}) != 0 &&
+         check_valid_edge_(record - 1, data) && fact_holds_(data, m_fact_key, record - 1, record);
 }
 
 int Fork_recognizer::get_signpost_id_(int record, const Recognition_data& data) const
@@ -135,11 +135,12 @@ bool Double_turn_recognizer::start(const Recognition_data& data)
 bool Double_turn_recognizer::recognize_at(int record, const Recognition_data& data,
                                           Result_list& results)
 {
-  if (record <= 0 || record >= m_records_count - 1 || !check_valid_edge_(record - 1, data) ||
-      !check_valid_edge_(record, data) ||
+  // The cheap tests first: the rule asks the junction evaluators twice.
+  if (record <= 0 || record >= m_records_count - 1 ||
+      edge_value_(data, s_length_key, record, 0.0) > m_distance_threshold ||
+      !check_valid_edge_(record - 1, data) || !check_valid_edge_(record, data) ||
       !m_rule.evaluate(Directions_rule::Context(record - 1, record)) ||
-      !m_rule.evaluate(Directions_rule::Context(record, record + 1)) ||
-      edge_value_(data, s_length_key, record, 0.0) > m_distance_threshold)
+      !m_rule.evaluate(Directions_rule::Context(record, record + 1)))
     return false;
   auto result = make_result_(Result_type::maneuver, Position(record, Position::s_feature_begin),
                              Position(record + 1, Position::s_feature_begin));

@@ -121,13 +121,11 @@ bool Depart_recognizer::recognize_at(int record, const Recognition_data& data, R
   const auto element = [&](int r) { return edge_value_(data, s_eid_key, r, std::int64_t{-1}); };
   if (element(record) < 0)
     return false;
-  std::vector<std::int32_t> stops = stops_on_(data, record);
-  if (stops.empty() || record > 0) {
-    // Only the first edge of the route part departs.
-    if (record > 0 && element(record - 1) >= 0)
-      return false;
-    stops = stops_on_(data, 0);
-  }
+  // Only the first edge of the route part departs, with the stops of
+  // record 0 (a later record's own stops are never read).
+  if (record > 0 && element(record - 1) >= 0)
+    return false;
+  const std::vector<std::int32_t> stops = stops_on_(data, 0);
   // Without a stop on record 0 there is no stop to depart from, and no
   // way to tell a start from a continuation.
   if (stops.empty())

@@ -122,8 +122,8 @@ bool UTurn_recognizer::recognize_by_azimuths_(int record)
 {
   const double to = edge_value_(*m_data, m_to_azimuth_key, record - 1, 0.0);
   const double from = get_depart_bearing_angle_(record, *m_data);
-  if (!compare_names_(record - 1, record) ||
-      !(distance_from_opposite(to, from) < s_opposite_tolerance))
+  if (!(distance_from_opposite(to, from) < s_opposite_tolerance) ||
+      !compare_names_(record - 1, record))
     return false;
   m_end_record = record;
   return true;
@@ -145,11 +145,13 @@ bool UTurn_recognizer::recognize_by_turn_angle_(int record)
 bool UTurn_recognizer::recognize_at_first_road_(int record)
 {
   const int before = record - 1;
-  if (is_empty_name_(record) || !compare_names_(before, record) ||
-      !are_roads_parallel_(before, record) || !check_turn_in_range_(record, 45.0, 315.0) ||
-      !is_intersection_(record) || !are_road_classes_equal_(before, record) ||
-      record >= m_records_count - 1 || !check_road_continues_with_the_same_name_(record) ||
-      !is_oneway_(record))
+  // All must hold; the cheap tests first, the names and the junction's
+  // valency last.
+  if (record >= m_records_count - 1 || !is_oneway_(record) ||
+      !check_turn_in_range_(record, 45.0, 315.0) || !are_roads_parallel_(before, record) ||
+      !are_road_classes_equal_(before, record) || is_empty_name_(record) ||
+      !compare_names_(before, record) || !is_intersection_(record) ||
+      !check_road_continues_with_the_same_name_(record))
     return false;
   m_end_record = record;
   return true;
@@ -180,8 +182,8 @@ bool UTurn_recognizer::check_recognition_preconditions_(UTurn_type type, int a, 
 {
   if (type != UTurn_type::regular)
     return are_road_classes_equal_(a, c) && (!is_empty_name_(a) || !is_empty_name_(c));
-  return is_oneway_(a) && is_intersection_(b) && check_turn_in_range_(b, 5.0, 355.0) &&
-         !is_empty_name_(a) && !is_restricted_road_(b);
+  return check_turn_in_range_(b, 5.0, 355.0) && !is_restricted_road_(b) && is_oneway_(a) &&
+         !is_empty_name_(a) && is_intersection_(b);
 }
 
 bool UTurn_recognizer::recognize_by_angle_in_sequence_(UTurn_type type, int a, int b, int c)

@@ -1,8 +1,9 @@
-// The result's extra-value store: one map from key to the kind and place
-// of its value, and one vector per kind, so that a result carrying a few
-// integers costs no text or double storage.
+// The result's extra-value store: one ordered index from key to the kind
+// and place of its value, and one vector per kind, so that a result
+// carrying a few integers costs no text or double storage.
 #include "recognition_result.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace Wexo_ostrel {
@@ -11,6 +12,8 @@ namespace {
 
 using Value_index = Recognition_result::Extra_data::Value_index;
 using Value_type = Value_index::Value_type;
+
+constexpr std::size_t s_first_capacity = 4;
 
 template <class T>
 constexpr Value_type kind_of();
@@ -65,14 +68,31 @@ const std::vector<T>& Extra_data::values_() const
   return const_cast<Extra_data*>(this)->values_<T>();
 }
 
+const Extra_data::Entry* Extra_data::find_(Extra_data_type key) const
+{
+  const auto found = std::lower_bound(
+      m_indexes.begin(), m_indexes.end(), key,
+      [](const Entry& entry, Extra_data_type wanted) { return entry.first < wanted; });
+  return found != m_indexes.end() && found->first == key ? &*found : nullptr;
+}
+
 template <class T>
 void Extra_data::set(Extra_data_type key, T value)
 {
   auto& values = values_<T>();
-  const auto storage_index = m_indexes.find(key);
-  if (storage_index == m_indexes.end()) {
+  const Entry* storage_index = find_(key);
+  if (!storage_index) {
+    // Room for the few values of a kind a result carries at once.
+    if (values.empty())
+      values.reserve(s_first_capacity);
     values.push_back(std::move(value));
-    m_indexes.emplace(key, Value_index{kind_of<T>(), static_cast<int>(values.size() - 1)});
+    const Entry entry{key, Value_index{kind_of<T>(), static_cast<int>(values.size() - 1)}};
+    if (m_indexes.empty())
+      m_indexes.reserve(s_first_capacity);
+    m_indexes.insert(
+        std::upper_bound(m_indexes.begin(), m_indexes.end(), entry,
+                         [](const Entry& a, const Entry& b) { return a.first < b.first; }),
+        entry);
     return;
   }
   // No caller changes the kind of a key: the kind of a key's first value
@@ -84,8 +104,8 @@ void Extra_data::set(Extra_data_type key, T value)
 template <class T>
 bool Extra_data::get(Extra_data_type key, T& value) const
 {
-  const auto storage_index = m_indexes.find(key);
-  if (storage_index == m_indexes.end() || storage_index->second.type != kind_of<T>())
+  const Entry* storage_index = find_(key);
+  if (!storage_index || storage_index->second.type != kind_of<T>())
     return false;
   value = values_<T>()[static_cast<std::size_t>(storage_index->second.index)];
   return true;

@@ -16,7 +16,7 @@
 #include "trevan/route_settings.h"
 
 #include <cstdint>
-#include <map>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -165,7 +165,12 @@ public:
     template <class T>
     const std::vector<T>& values_() const;
 
-    std::map<Extra_data_type, Value_index> m_indexes;
+    using Entry = std::pair<Extra_data_type, Value_index>;
+    // Ordered by key. A result holds a handful of keys, so a sorted vector
+    // beats a tree of nodes, one allocation each.
+    const Entry* find_(Extra_data_type key) const;
+
+    std::vector<Entry> m_indexes;
     std::vector<std::int32_t> m_int_values;
     std::vector<long long> m_int64_values;
     std::vector<double> m_double_values;
