@@ -4,11 +4,15 @@
 // route part the directions benchmarks evaluate and recognize.
 #pragma once
 
+#include "recognition_data.h"
 #include "streets_network_file.h"
 #include "traversal_result.h"
 
 #include "trevan/route_settings.h"
 
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,6 +89,18 @@ inline Evaluated_leg& leg()
 {
   static Evaluated_leg file;
   return file;
+}
+// One read of each evaluator's value of type T for a record, as the
+// directions stages read them.
+template <class T>
+void read_each(const std::vector<trevan::Recognition_data::Evaluator_base*>& evaluators,
+               std::int32_t record)
+{
+  for (const auto* evaluator : evaluators) {
+    T value{};
+    evaluator->get_edge_info(record, value);
+    benchmark::DoNotOptimize(value);
+  }
 }
 
 } // namespace trevan_bench

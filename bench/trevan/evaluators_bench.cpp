@@ -122,21 +122,9 @@ struct Manager_side {
     std::vector<std::string> names;
     std::string text;
     for (std::int32_t r = 0; r < record_count; ++r) {
-      for (Evaluator_base* evaluator : doubles) {
-        double value = 0.0;
-        evaluator->get_edge_info(r, value);
-        benchmark::DoNotOptimize(value);
-      }
-      for (Evaluator_base* evaluator : int32s) {
-        std::int32_t value = 0;
-        evaluator->get_edge_info(r, value);
-        benchmark::DoNotOptimize(value);
-      }
-      for (Evaluator_base* evaluator : int64s) {
-        std::int64_t value = 0;
-        evaluator->get_edge_info(r, value);
-        benchmark::DoNotOptimize(value);
-      }
+      trevan_bench::read_each<double>(doubles, r);
+      trevan_bench::read_each<std::int32_t>(int32s, r);
+      trevan_bench::read_each<std::int64_t>(int64s, r);
       restrictions->get_edge_info(r, names);
       name->get_edge_info(r, text);
       bool one = false;

@@ -219,16 +219,8 @@ struct Evaluator_side {
     std::vector<std::string> names;
     std::string text;
     for (std::int32_t r = 0; r < record_count; ++r) {
-      for (Evaluator_base* evaluator : doubles) {
-        double value = 0.0;
-        evaluator->get_edge_info(r, value);
-        benchmark::DoNotOptimize(value);
-      }
-      for (Evaluator_base* evaluator : int32s) {
-        std::int32_t value = 0;
-        evaluator->get_edge_info(r, value);
-        benchmark::DoNotOptimize(value);
-      }
+      trevan_bench::read_each<double>(doubles, r);
+      trevan_bench::read_each<std::int32_t>(int32s, r);
       if (r + 1 < record_count)
         for (Evaluator_base* evaluator : facts)
           benchmark::DoNotOptimize(evaluator->get_fact(r, r + 1));
@@ -364,23 +356,24 @@ void check_equal_conversions()
     }
 }
 
-void Units_converter_4096(benchmark::State& state)
+void convert_all(benchmark::State& state, double (*convert)(const Conversion&))
 {
   check_equal_conversions();
   const auto list = conversions();
   for (auto _ : state)
     for (const Conversion& c : list)
-      benchmark::DoNotOptimize(converted(c));
+      benchmark::DoNotOptimize(convert(c));
+}
+
+void Units_converter_4096(benchmark::State& state)
+{
+  convert_all(state, converted);
 }
 BENCHMARK(Units_converter_4096);
 
 void Units_plain_table_4096(benchmark::State& state)
 {
-  check_equal_conversions();
-  const auto list = conversions();
-  for (auto _ : state)
-    for (const Conversion& c : list)
-      benchmark::DoNotOptimize(plain_table(c));
+  convert_all(state, plain_table);
 }
 BENCHMARK(Units_plain_table_4096);
 
