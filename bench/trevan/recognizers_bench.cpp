@@ -356,7 +356,9 @@ void check_equal_conversions()
     }
 }
 
-void convert_all(benchmark::State& state, double (*convert)(const Conversion&))
+// The conversion a template argument, so that both sides are inlined.
+template <double (*convert)(const Conversion&)>
+void convert_all(benchmark::State& state)
 {
   check_equal_conversions();
   const auto list = conversions();
@@ -367,13 +369,13 @@ void convert_all(benchmark::State& state, double (*convert)(const Conversion&))
 
 void Units_converter_4096(benchmark::State& state)
 {
-  convert_all(state, converted);
+  convert_all<converted>(state);
 }
 BENCHMARK(Units_converter_4096);
 
 void Units_plain_table_4096(benchmark::State& state)
 {
-  convert_all(state, plain_table);
+  convert_all<plain_table>(state);
 }
 BENCHMARK(Units_plain_table_4096);
 

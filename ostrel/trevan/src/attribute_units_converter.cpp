@@ -17,6 +17,8 @@ const Attribute_units_converter::Factors Attribute_units_converter::s_factors = 
     const auto unit = static_cast<Attribute_units>(units);
     read.miles[units] = Definition::convert_units_to_miles(unit);
     read.seconds[units] = Definition::convert_units_to_seconds(unit);
+    read.is_length[units] = read.seconds[units] <= 0.0 && read.miles[units] > 0.0;
+    read.base[units] = read.seconds[units] > 0.0 ? read.seconds[units] : read.miles[units];
   }
   return read;
 }();

@@ -31,15 +31,15 @@ public:
   Attribute_units_converter(Attribute_units units, double value)
       : m_value(value), m_valid(false), m_is_length(false)
   {
-    const double seconds = seconds_per_(units);
-    const double miles = miles_per_(units);
-    if (seconds > 0.0) {
-      m_value = value * seconds;
+    const auto index = static_cast<std::uint32_t>(units);
+    if (index >= s_unit_count)
+      return;
+    // A time when the unit has seconds, else a length when it has miles.
+    const double base = s_factors.base[index];
+    if (base > 0.0) {
+      m_value = value * base;
       m_valid = true;
-    } else if (miles > 0.0) {
-      m_value = value * miles;
-      m_valid = true;
-      m_is_length = true;
+      m_is_length = s_factors.is_length[index];
     }
   }
 
@@ -69,6 +69,10 @@ private:
   struct Factors {
     double miles[s_unit_count];
     double seconds[s_unit_count];
+    // Per unit: the factor to its base unit (seconds first, else miles;
+    // -1 for neither) and whether that base is miles.
+    double base[s_unit_count];
+    bool is_length[s_unit_count];
   };
   static const Factors s_factors;
 
