@@ -120,8 +120,8 @@ template bool Extra_data::get<long long>(Extra_data_type, long long&) const;
 template bool Extra_data::get<double>(Extra_data_type, double&) const;
 template bool Extra_data::get<std::string>(Extra_data_type, std::string&) const;
 
-Recognition_result::Recognition_result(std::uint32_t id, Result_type result_type)
-    : recognizer_id(id), m_result_type(result_type)
+Recognition_result::Recognition_result(std::uint32_t id, Result_type type)
+    : recognizer_id(id), result_type(type)
 {
 }
 

@@ -16,9 +16,9 @@
 #include "trevan/route_settings.h"
 
 #include <cstdint>
-#include <utility>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -212,7 +212,6 @@ public:
     from = from_position;
     to = to_position;
   }
-  Result_type get_result_type() const { return m_result_type; }
 
   void set_extra(Extra_data_type key, int value);
   void set_extra(Extra_data_type key, long long value);
@@ -233,12 +232,11 @@ public:
   Route_result::Direction_maneuver_type maneuver_type =
       Route_result::Direction_maneuver_type::unknown;
   Directions_configuration::Instruction_type instruction_type{};
+  // Set by the constructor only.
+  const Result_type result_type;
   double turn_angle = 0.0;
   double depart_bearing_angle = 0.0;
   Common::Date_time local_arrive_time;
-
-private:
-  Result_type m_result_type;
 };
 
 // The results of one route part: entry i holds those recognized at

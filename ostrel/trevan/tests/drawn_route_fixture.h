@@ -255,7 +255,7 @@ inline std::string result_text(const Recognition_result& result)
                                       "recognizer_type",
                                       "department_type"};
   std::ostringstream out;
-  out << type_name(result.get_result_type()) << ' ' << position_text(result.from) << '-'
+  out << type_name(result.result_type) << ' ' << position_text(result.from) << '-'
       << position_text(result.to);
   if (result.maneuver_type != Route_result::Direction_maneuver_type::unknown)
     out << " mt=" << static_cast<int>(result.maneuver_type);

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,11 +21,19 @@ namespace recognizers = Wexo_ostrel::Trevan;
 class Recognizers_over_the_town : public Directions_evaluators_test {};
 
 // The result texts without their angles, which the town's geometry sets.
-std::vector<std::string> without_angles(std::vector<std::string> texts)
+std::vector<std::string> without_angles(const std::vector<std::string>& texts)
 {
-  for (std::string& text : texts)
-    text = std::regex_replace(text, std::regex(" (turn|bearing)=[^ ]+"), "");
-  return texts;
+  std::vector<std::string> kept;
+  for (const std::string& text : texts) {
+    std::istringstream words(text);
+    std::string word;
+    std::string out;
+    while (words >> word)
+      if (word.rfind("turn=", 0) != 0 && word.rfind("bearing=", 0) != 0)
+        out += (out.empty() ? "" : " ") + word;
+    kept.push_back(out);
+  }
+  return kept;
 }
 
 TEST_F(Recognizers_over_the_town, stops_departure_and_restrictions_of_a_leg)

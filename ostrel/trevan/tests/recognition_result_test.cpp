@@ -37,7 +37,7 @@ TEST(Recognition_result, a_fresh_result)
 {
   const Recognition_result result(17, Recognition_result::Result_type::maneuver);
   EXPECT_EQ(17u, result.recognizer_id);
-  EXPECT_EQ(Recognition_result::Result_type::maneuver, result.get_result_type());
+  EXPECT_EQ(Recognition_result::Result_type::maneuver, result.result_type);
   EXPECT_EQ(Position(0, 0.0), result.from);
   EXPECT_EQ(0, result.to.record_index);
   EXPECT_EQ(nullptr, result.extra_data);
