@@ -3,6 +3,7 @@
 // evaluators and the properties every result carries.
 #include "maneuver_recognizer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Wexo_ostrel {
@@ -68,6 +69,11 @@ const Recognition_data::Evaluator_base*
 Maneuver_recognizer::evaluator_(const Recognition_data& data, int key)
 {
   return key == Recognition_data::s_invalid_key_index ? nullptr : &data.get_evaluator(key);
+}
+
+bool Maneuver_recognizer::all_found_(std::initializer_list<int> keys)
+{
+  return std::find(keys.begin(), keys.end(), Recognition_data::s_invalid_key_index) == keys.end();
 }
 
 bool Maneuver_recognizer::fact_holds_(const Recognition_data& data, int key, int from_record,

@@ -17,6 +17,7 @@
 #include "common/date_time.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,6 +100,8 @@ protected:
       evaluator->get_stop_info(stop, preset);
     return preset;
   }
+  // Whether the data has every one of these keys (none is -1).
+  static bool all_found_(std::initializer_list<int> keys);
   // Whether the fact of key holds between two records; false without it.
   static bool fact_holds_(const Recognition_data& data, int key, int from_record, int to_record);
 

@@ -127,9 +127,8 @@ bool Elevation_recognizer::start(const Recognition_data& data)
   m_road_class_key = data.find_key(Recognition_data::s_road_class_evaluator);
   m_delta_z_key = data.find_key(Recognition_data::s_delta_z_evaluator);
   m_to_azimuth_key = data.find_key(Recognition_data::s_to_azimuth_evaluator);
-  const int invalid = Recognition_data::s_invalid_key_index;
-  if (m_road_class_key == invalid || m_delta_z_key == invalid || m_to_azimuth_key == invalid ||
-      data.find_key(Recognition_data::s_from_azimuth_evaluator) == invalid)
+  if (!all_found_({m_road_class_key, m_delta_z_key, m_to_azimuth_key,
+                   data.find_key(Recognition_data::s_from_azimuth_evaluator)}))
     return false;
   m_last_record = Recognition_data::Evaluator_base::s_invalid_record_index;
   return Maneuver_recognizer::start(data);

@@ -37,10 +37,10 @@ bool Fork_recognizer::start(const Recognition_data& data)
   m_adjacencies_key = data.find_key(Recognition_data::s_adjacencies_evaluator);
   m_signpost_key = data.find_key(Recognition_data::s_signpost_evaluator);
   m_name_keys = data.get_road_name_indexes();
-  const int turn_angle_key = data.find_key(Recognition_data::s_turn_angle_evaluator);
-  const int invalid = Recognition_data::s_invalid_key_index;
-  if (m_fork_side_key == invalid || m_fact_key == invalid || turn_angle_key == invalid ||
-      m_road_class_key == invalid || m_adjacencies_key == invalid || m_name_keys.empty())
+  if (!all_found_({m_fork_side_key, m_fact_key,
+                   data.find_key(Recognition_data::s_turn_angle_evaluator), m_road_class_key,
+                   m_adjacencies_key}) ||
+      m_name_keys.empty())
     return false;
   return Maneuver_recognizer::start(data);
 }
@@ -176,8 +176,7 @@ bool Turning_arc_recognizer::start(const Recognition_data& data)
   m_road_class_key = data.find_key(Recognition_data::s_road_class_evaluator);
   m_curve_angle_key = data.find_key(Recognition_data::s_curve_angle_evaluator);
   m_from_position_key = data.find_key(Recognition_data::s_from_position_evaluator);
-  const int invalid = Recognition_data::s_invalid_key_index;
-  if (m_road_class_key == invalid || m_curve_angle_key == invalid || m_from_position_key == invalid)
+  if (!all_found_({m_road_class_key, m_curve_angle_key, m_from_position_key}))
     return false;
   return Maneuver_recognizer::start(data);
 }

@@ -71,11 +71,9 @@ bool UTurn_recognizer::start(const Recognition_data& data)
   m_last_from = Position();
   m_last_to = Position();
   const bool angles = m_angle_calculator.init(data);
-  const int keys[] = {m_fact_key,       m_road_class_key,   m_adjacencies_key,
-                      m_base_name_key,  m_from_valency_key, m_curve_angle_key,
-                      from_azimuth_key, m_to_azimuth_key,   m_oneway_key};
-  if (!angles || std::find(std::begin(keys), std::end(keys),
-                           Recognition_data::s_invalid_key_index) != std::end(keys))
+  if (!angles || !all_found_({m_fact_key, m_road_class_key, m_adjacencies_key, m_base_name_key,
+                              m_from_valency_key, m_curve_angle_key, from_azimuth_key,
+                              m_to_azimuth_key, m_oneway_key}))
     return false;
   return Maneuver_recognizer::start(data);
 }
