@@ -11,7 +11,7 @@
 //     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 #include "directions_configuration.h"
 #include "directions_evaluators.h"
-#include "streets_network_file.h"
+#include "evaluated_leg.h"
 #include "traversal_result.h"
 
 #include "trevan/route_settings.h"
@@ -26,81 +26,12 @@
 
 namespace gdb = trevan_bench::gdb;
 namespace trevan = Wexo_ostrel::Trevan;
-using Definition = trevan_bench::Definition;
 using Traversal_result = trevan::Details::Traversal_result;
 using Evaluator_base = trevan::Recognition_data::Evaluator_base;
+using trevan_bench::leg;
+using trevan_bench::record_count;
 
 namespace {
-
-constexpr int record_count = 2000;
-
-class Evaluated_leg {
-public:
-  Evaluated_leg()
-      : file_("Evaluators_ND", "Evaluated_streets", {"STREET"}, fill_sql_(), name_sets_(),
-              "Minutes")
-  {
-    const gdb::Transportation_network_view& view = file_.view();
-    traversal_ = std::make_unique<Traversal_result>(view);
-    traversal_->start_editing({"Minutes"});
-    // The city's directed edges in turn, as often as a leg of this length
-    // needs them; hyperedges and
-    // edges of the other sources are passed over.
-    const std::int64_t edges =
-        view.get_element_count(gdb::Transportation_network_view::Element_type::edge);
-    for (std::int64_t i = 0, added = 0; added < record_count; ++i) {
-      const std::int64_t eid = 1 + i % edges;
-      if (view.get_edge_is_hyperedge(eid))
-        continue;
-      const gdb::Transportation_network_view::Source_object source =
-          view.get_source_object_for_edge(eid);
-      // Only the streets table has rows.
-      if (source.source_index != 1)
-        continue;
-      ++added;
-      Traversal_result::Traversal_result_record record;
-      record.edge = {eid, 0.0, 1.0};
-      record.edge_source = {source, 0.0, 1.0};
-      record.junction = view.get_from_to_junctions(eid).second;
-      record.edge_costs = {view.get_edge_cost(eid, 0)};
-      record.junction_costs = {0.0};
-      traversal_->add_record(record);
-    }
-    traversal_->stop_editing({1.0});
-    settings_.m_impedance_attribute_name = "Minutes";
-    settings_.m_directions_time_attribute_name = "Minutes";
-    settings_.m_output_lines = trevan::Route_shape_type::none;
-    settings_.m_stops = {trevan::Stop("a", nullptr), trevan::Stop("b", nullptr)};
-  }
-  ~Evaluated_leg() { traversal_.reset(); }
-
-  const Traversal_result& traversal() const { return *traversal_; }
-  const trevan::Route_settings& settings() const { return settings_; }
-  const std::shared_ptr<gdb::Transportation_network>& network() const { return file_.network(); }
-
-private:
-  static std::string fill_sql_()
-  {
-    return "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 40000) "
-           "INSERT INTO Evaluated_streets (OBJECTID, STREET) SELECT x, 'Street ' || x FROM c";
-  }
-  static std::vector<Definition::Directions::Street_name_fields> name_sets_()
-  {
-    Definition::Directions::Street_name_fields primary;
-    primary.street_name_field_name = "STREET";
-    return {primary};
-  }
-
-  trevan_bench::Streets_network_file file_;
-  std::unique_ptr<Traversal_result> traversal_;
-  trevan::Route_settings settings_;
-};
-
-Evaluated_leg& leg()
-{
-  static Evaluated_leg file;
-  return file;
-}
 
 struct Answers {
   std::vector<double> lengths;
@@ -191,21 +122,9 @@ struct Manager_side {
     std::vector<std::string> names;
     std::string text;
     for (std::int32_t r = 0; r < record_count; ++r) {
-      for (Evaluator_base* evaluator : doubles) {
-        double value = 0.0;
-        evaluator->get_edge_info(r, value);
-        benchmark::DoNotOptimize(value);
-      }
-      for (Evaluator_base* evaluator : int32s) {
-        std::int32_t value = 0;
-        evaluator->get_edge_info(r, value);
-        benchmark::DoNotOptimize(value);
-      }
-      for (Evaluator_base* evaluator : int64s) {
-        std::int64_t value = 0;
-        evaluator->get_edge_info(r, value);
-        benchmark::DoNotOptimize(value);
-      }
+      trevan_bench::read_each<double>(doubles, r);
+      trevan_bench::read_each<std::int32_t>(int32s, r);
+      trevan_bench::read_each<std::int64_t>(int64s, r);
       restrictions->get_edge_info(r, names);
       name->get_edge_info(r, text);
       bool one = false;

@@ -1,6 +1,9 @@
-// Lengths and times between their base units and network attribute units.
+// Lengths and times between their base units, network attribute units
+// and output distance units.
 #include "attribute_units_converter.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 
 namespace Wexo_ostrel {
@@ -8,56 +11,45 @@ namespace Trevan {
 
 using Definition = Geodatabase::Transportation_network_definition;
 
-Attribute_units_converter::Attribute_units_converter(bool is_length, double value)
-    : m_value(value), m_valid(true), m_is_length(is_length)
-{
-}
-
-Attribute_units_converter::Attribute_units_converter(Attribute_units units, double value)
-    : m_value(value), m_valid(false), m_is_length(false)
-{
-  const double seconds = Definition::convert_units_to_seconds(units);
-  const double miles = Definition::convert_units_to_miles(units);
-  if (seconds > 0.0) {
-    m_value = value * seconds;
-    m_valid = true;
-  } else if (miles > 0.0) {
-    m_value = value * miles;
-    m_valid = true;
-    m_is_length = true;
+const Attribute_units_converter::Factors Attribute_units_converter::s_factors = [] {
+  Factors read{};
+  for (std::uint32_t units = 0; units < s_unit_count; ++units) {
+    const auto unit = static_cast<Attribute_units>(units);
+    read.miles[units] = Definition::convert_units_to_miles(unit);
+    read.seconds[units] = Definition::convert_units_to_seconds(unit);
+    read.is_length[units] = read.seconds[units] <= 0.0 && read.miles[units] > 0.0;
+    read.base[units] = read.seconds[units] > 0.0 ? read.seconds[units] : read.miles[units];
   }
-}
+  return read;
+}();
 
-double Attribute_units_converter::to(Attribute_units units) const
+void Attribute_units_converter::unsupported_()
 {
-  const double factor = m_is_length ? Definition::convert_units_to_miles(units)
-                                    : Definition::convert_units_to_seconds(units);
-  // The definition answers -1 for a unit that has no factor of this kind.
-  if (!m_valid || factor <= 0.0)
-    throw std::invalid_argument("Unsupported conversion");
-  return m_value / factor;
+  throw std::invalid_argument("Unsupported conversion");
 }
 
 double Attribute_units_converter::to(Distance_units units) const
 {
-  Attribute_units attribute_units = Attribute_units::unknown;
+  if (!m_valid || !m_is_length)
+    unsupported_();
+  Attribute_units length_units = Attribute_units::unknown;
   switch (units) {
   case Distance_units::feet:
-    attribute_units = Attribute_units::feet;
+    length_units = Attribute_units::feet;
     break;
   case Distance_units::miles:
-    attribute_units = Attribute_units::miles;
+    length_units = Attribute_units::miles;
     break;
   case Distance_units::meters:
-    attribute_units = Attribute_units::meters;
+    length_units = Attribute_units::meters;
     break;
   case Distance_units::kilometers:
-    attribute_units = Attribute_units::kilometers;
+    length_units = Attribute_units::kilometers;
     break;
+  default:
+    unsupported_();
   }
-  if (!m_is_length || attribute_units == Attribute_units::unknown)
-    throw std::invalid_argument("Unsupported conversion");
-  return to(attribute_units);
+  return m_value / miles_per_(length_units);
 }
 
 } // namespace Trevan

@@ -1,12 +1,16 @@
 // One length or time held in a base unit (miles for lengths, seconds for
-// times) and read back in a network attribute's unit, so that thresholds
-// that styles state in miles meet a network measured in meters or feet.
-// A small copyable value; the factors are the network definition's.
+// times) and read back in a network attribute's unit or an output
+// distance unit, so that thresholds that styles state in miles meet a
+// network measured in meters or feet, and lengths reach the user in the
+// unit they asked for. Every such conversion of directions goes through
+// it. A small copyable value; the factors are the network definition's.
 #pragma once
 
 #include "trevan/route_settings.h"
 
 #include "geodatabase/transportation_network_definition.h"
+
+#include <cstdint>
 
 namespace Wexo_ostrel {
 namespace Trevan {
@@ -17,23 +21,75 @@ public:
 
   // A quantity already in its base unit: miles when is_length, seconds
   // otherwise.
-  Attribute_units_converter(bool is_length, double value);
+  Attribute_units_converter(bool is_length, double value)
+      : m_value(value), m_valid(true), m_is_length(is_length)
+  {
+  }
   // A value in a network attribute's unit: held in miles for a length
   // unit, in seconds for a time unit, as given for any other unit (which
   // then converts to nothing).
-  Attribute_units_converter(Attribute_units units, double value);
+  Attribute_units_converter(Attribute_units units, double value)
+      : m_value(value), m_valid(false), m_is_length(false)
+  {
+    const auto index = static_cast<std::uint32_t>(units);
+    if (index >= s_unit_count)
+      return;
+    // A time when the unit has seconds, else a length when it has miles.
+    const double base = s_factors.base[index];
+    if (base > 0.0) {
+      m_value = value * base;
+      m_valid = true;
+      m_is_length = s_factors.is_length[index];
+    }
+  }
 
   // Miles, seconds, or the value as given.
   double get_base_value() const { return m_value; }
 
   // The quantity in units; std::invalid_argument "Unsupported conversion"
   // for a unit of the other dimension or one without a factor.
-  double to(Attribute_units units) const;
-  // The length in an output distance unit; "Unsupported conversion" as
-  // above, and for a time or a unit outside the four.
+  double to(Attribute_units units) const
+  {
+    const double factor = m_is_length ? miles_per_(units) : seconds_per_(units);
+    // -1 for a unit that has no factor of this kind.
+    if (!m_valid || factor <= 0.0)
+      unsupported_();
+    return m_value / factor;
+  }
+  // The length in an output unit; std::invalid_argument "Unsupported
+  // conversion" for a time, a converter without a factor or a value that
+  // names no output unit.
   double to(Distance_units units) const;
 
 private:
+  // The network definition's factors by unit number, read once at load:
+  // conversions run per record and per maneuver, and inline here they
+  // cost about what a multiplication does.
+  static constexpr std::uint32_t s_unit_count = 9;
+  struct Factors {
+    double miles[s_unit_count];
+    double seconds[s_unit_count];
+    // Per unit: the factor to its base unit (seconds first, else miles;
+    // -1 for neither) and whether that base is miles.
+    double base[s_unit_count];
+    bool is_length[s_unit_count];
+  };
+  static const Factors s_factors;
+
+  // -1.0 for a unit without a factor of the kind, as the definition
+  // answers.
+  static double miles_per_(Attribute_units units)
+  {
+    const auto index = static_cast<std::uint32_t>(units);
+    return index < s_unit_count ? s_factors.miles[index] : -1.0;
+  }
+  static double seconds_per_(Attribute_units units)
+  {
+    const auto index = static_cast<std::uint32_t>(units);
+    return index < s_unit_count ? s_factors.seconds[index] : -1.0;
+  }
+  [[noreturn]] static void unsupported_();
+
   double m_value;
   bool m_valid;
   bool m_is_length;

@@ -1,46 +1,59 @@
-// One maneuver or event that a recognizer found on a route. For now the
-// enumerations its extra values hold that styles and rules name by text,
-// the keys of its extra values, its place on the route with the measures
-// the direction texts print, and the store of its integer, double and text
-// extras, which the directions rules and the text tokens read.
+// One maneuver or event that a recognizer found on a route part: where it
+// starts and ends along the records, what kind of result it is, which
+// recognizer made it, the angles and time measured there, and an open set
+// of typed extra values (the record of the road, the stop, the fork side)
+// that later stages and the text tokens read by key.
+//
+// Results are made on the heap and held through unique pointers in one
+// list per record of the route part; they are never copied. A result and
+// its store belong to one directions run on one thread.
 #pragma once
 
-#include "trevan/route_settings.h"
+#include "directions_configuration.h"
 
 #include "common/date_time.h"
 
+#include "trevan/route_settings.h"
+
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace Trevan {
 
 class Recognition_result {
 public:
-  // A place on the route: a record and how far along it (0 its start, 1
-  // its end). Compared as one number, so the end of one record equals the
-  // start of the next.
-  struct Position {
+  // A place along the records: a record and where on it (0.0 its start,
+  // 1.0 its end). Places compare as the single number record + position,
+  // so the end of one record is the start of the next.
+  class Position {
+  public:
     static constexpr double s_feature_begin = 0.0;
     static constexpr double s_feature_end = 1.0;
 
     Position() = default;
-    Position(int record, double feature) : record_index(record), feature_position(feature) {}
+    Position(int record, double position) : record_index(record), feature_position(position) {}
 
-    double value() const { return static_cast<double>(record_index) + feature_position; }
-    bool operator<(const Position& o) const { return value() < o.value(); }
-    bool operator>(const Position& o) const { return value() > o.value(); }
-    bool operator<=(const Position& o) const { return !(*this > o); }
-    bool operator>=(const Position& o) const { return !(*this < o); }
-    bool operator==(const Position& o) const { return value() == o.value(); }
-    bool operator!=(const Position& o) const { return !(*this == o); }
+    bool operator<(const Position& other) const { return value_() < other.value_(); }
+    bool operator>(const Position& other) const { return value_() > other.value_(); }
+    // The negations of > and <, so with a NaN both hold.
+    bool operator<=(const Position& other) const { return !(*this > other); }
+    bool operator>=(const Position& other) const { return !(*this < other); }
+    bool operator==(const Position& other) const { return value_() == other.value_(); }
+    bool operator!=(const Position& other) const { return !(*this == other); }
 
     int record_index = -1;
-    double feature_position = 0.0;
+    double feature_position = s_feature_begin;
+
+  private:
+    double value_() const { return static_cast<double>(record_index) + feature_position; }
   };
 
+  // 6 and 7 are not made; they keep the order between route_end and
+  // depart_start.
   enum class Result_type : std::int32_t {
     none = 0,
     route_start = 1,
@@ -52,6 +65,26 @@ public:
     depart_continue = 9,
     maneuver = 10,
     event = 11
+  };
+
+  // The kind of recognizer that made a result, kept as the extra value
+  // recognizer_type; no recognizer is 0.
+  enum class Recognizer_type : std::int32_t {
+    none = 0,
+    depart = 1,
+    fork = 2,
+    double_turn = 3,
+    elevation = 4,
+    restriction = 5,
+    rule_based = 6,
+    sequence = 7,
+    stop = 8,
+    uturn = 9,
+    time_zone = 10,
+    landmarks_guidance = 11,
+    landmarks_passage = 12,
+    door_transition = 13,
+    turning_arc = 14
   };
 
   enum class Fork_side : std::int32_t { none = 0, left = 1, right = 2, center = 3 };
@@ -71,13 +104,14 @@ public:
   enum class Stop_type : std::int32_t { none = 0, header = 1, depart = 2, footer = 4, arrive = 8 };
   enum class Department_type : std::int32_t { none = 0, start = 1, continuation = 2 };
 
-  // The keys of the extra values; 1 is not used.
+  // The keys of the extra values; 1 is not used. Each key is always
+  // written with the same kind (int unless noted).
   enum class Extra_data_type : std::int32_t {
     fork_side = 0,
     junction_record = 2,
     sequence_end_record = 3,
     road_record = 4,
-    restriction_name = 5,
+    restriction_name = 5, // text
     second_turn_record = 6,
     door_transition = 7,
     road_class = 8,
@@ -86,78 +120,128 @@ public:
     elevation = 11,
     elevation_course = 12,
     last_road_record = 13,
-    keyed_string_id = 14,
+    keyed_string_id = 14, // text
     stop_index = 15,
     stop_info = 16,
     stop_side = 17,
-    azimuth = 18,
+    azimuth = 18, // double
     beginning_record = 19,
-    second_turn_angle = 20,
+    second_turn_angle = 20, // double
     landmark_position = 21,
     landmark_id = 22,
-    landmark_text = 23,
-    landmark_name = 24,
+    landmark_text = 23, // text
+    landmark_name = 24, // text
     recognizer_type = 25,
     department_type = 26
   };
 
-  Recognition_result() = default;
-  Recognition_result(std::uint32_t recognizer, Result_type type)
-      : recognizer_id(recognizer), result_type(type)
+  // Values of four kinds by key. A key keeps the kind of its first value;
+  // values are overwritten in place and never removed.
+  class Extra_data {
+  public:
+    struct Value_index {
+      enum class Value_type : std::int32_t {
+        int32_val = 0,
+        int64_val = 1,
+        double_val = 2,
+        string_val = 3
+      };
+      Value_type type;
+      int index;
+    };
+
+    // Instantiated for int, long long, double and std::string. Setting a
+    // key held under another kind is a programming error (asserted).
+    template <class T>
+    void set(Extra_data_type key, T value);
+    // False, leaving value as it was, when the key is absent or held
+    // under another kind.
+    template <class T>
+    bool get(Extra_data_type key, T& value) const;
+
+  private:
+    template <class T>
+    std::vector<T>& values_();
+    template <class T>
+    const std::vector<T>& values_() const;
+
+    using Entry = std::pair<Extra_data_type, Value_index>;
+    // Ordered by key. A result holds a handful of keys, so a sorted vector
+    // beats a tree of nodes, one allocation each.
+    const Entry* find_(Extra_data_type key) const;
+
+    std::vector<Entry> m_indexes;
+    std::vector<std::int32_t> m_int_values;
+    std::vector<long long> m_int64_values;
+    std::vector<double> m_double_values;
+    std::vector<std::string> m_string_values;
+  };
+
+  // The identifier of the empty name, naming no recognizer or result (the
+  // hash's starting value, which an empty name leaves as it is).
+  static constexpr std::uint32_t s_none_id = 2166136261u;
+
+  // The identifier of a recognizer or result name (a style's id text):
+  // one fixed 32-bit hash of the name's bytes, which the recognizers, the
+  // conflict rules and the instruction evaluators all compare.
+  static constexpr std::uint32_t make_id(const char* name, std::size_t size)
   {
+    // FNV-1a: fixed across builds and platforms, unlike std::hash.
+    std::uint32_t hash = s_none_id;
+    for (std::size_t i = 0; i < size; ++i) {
+      hash ^= static_cast<unsigned char>(name[i]);
+      hash *= 16777619u;
+    }
+    return hash;
   }
+  static std::uint32_t make_id(const std::string& name)
+  {
+    return make_id(name.data(), name.size());
+  }
+
+  // Both positions (0, 0.0), no extra values, angles 0.0, default time.
+  explicit Recognition_result(std::uint32_t recognizer_id = s_none_id,
+                              Result_type result_type = Result_type::none);
+  ~Recognition_result();
   Recognition_result(const Recognition_result&) = delete;
   Recognition_result& operator=(const Recognition_result&) = delete;
 
+  // No check of order.
   void set_position(const Position& from_position, const Position& to_position)
   {
     from = from_position;
     to = to_position;
   }
 
-  // Extras by kind: a later value of a key replaces the earlier; a key is
-  // read back only with the kind it was written with.
-  void set_extra(Extra_data_type type, int value) { int_extras_[type] = value; }
-  void set_extra(Extra_data_type type, double value) { double_extras_[type] = value; }
-  void set_extra(Extra_data_type type, std::string value) { text_extras_[type] = std::move(value); }
-  // Whether the key holds a value of that kind; the output is written
-  // only then.
-  bool get_extra(Extra_data_type type, int& value) const { return read_(int_extras_, type, value); }
-  bool get_extra(Extra_data_type type, double& value) const
-  {
-    return read_(double_extras_, type, value);
-  }
-  bool get_extra(Extra_data_type type, std::string& value) const
-  {
-    return read_(text_extras_, type, value);
-  }
+  void set_extra(Extra_data_type key, int value);
+  void set_extra(Extra_data_type key, long long value);
+  void set_extra(Extra_data_type key, double value);
+  void set_extra(Extra_data_type key, std::string value);
+  // Whether the key holds a value of the output's kind; the output is
+  // written only then. The only test of a key's presence.
+  bool get_extra(Extra_data_type key, int& value) const;
+  bool get_extra(Extra_data_type key, long long& value) const;
+  bool get_extra(Extra_data_type key, double& value) const;
+  bool get_extra(Extra_data_type key, std::string& value) const;
 
-  std::uint32_t recognizer_id = 0;
-  Position from{0, 0.0};
-  Position to{0, 0.0};
+  std::uint32_t recognizer_id;
+  Position from{0, Position::s_feature_begin};
+  Position to{0, Position::s_feature_begin};
+  std::unique_ptr<Extra_data> extra_data;
   std::string string_id;
   Route_result::Direction_maneuver_type maneuver_type =
       Route_result::Direction_maneuver_type::unknown;
-  Result_type result_type = Result_type::none;
+  Directions_configuration::Instruction_type instruction_type{};
+  // Set by the constructor only.
+  const Result_type result_type;
   double turn_angle = 0.0;
   double depart_bearing_angle = 0.0;
   Common::Date_time local_arrive_time;
-
-private:
-  template <class Map, class Value>
-  static bool read_(const Map& extras, Extra_data_type type, Value& value)
-  {
-    const auto found = extras.find(type);
-    if (found == extras.end())
-      return false;
-    value = found->second;
-    return true;
-  }
-
-  std::map<Extra_data_type, int> int_extras_;
-  std::map<Extra_data_type, double> double_extras_;
-  std::map<Extra_data_type, std::string> text_extras_;
 };
+
+// The results of one route part: entry i holds those recognized at
+// record i.
+using Recognition_results = std::vector<std::vector<std::unique_ptr<Recognition_result>>>;
 
 } // namespace Trevan
 } // namespace Wexo_ostrel

@@ -1,0 +1,145 @@
+// The protocol every maneuver recognizer follows over one route part, and
+// the helpers they share. The launcher calls start once; a recognizer that
+// answers true then sees recognize_at for every record in order, appending
+// its results to that record's list, and stop after the last record. The
+// same recognizer objects serve every route part of a style, so start
+// re-reads everything that depends on the data.
+//
+// Every evaluator a recognizer reads goes through the checked accessors
+// below: a key the data lacks (-1 from find_key) is "no value", and the
+// caller's preset comes back, so an optional key (a time, a signpost, a
+// building name) never reaches the evaluator list.
+#pragma once
+
+#include "recognition_data.h"
+#include "recognition_result.h"
+
+#include "common/date_time.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Trevan {
+
+class Maneuver_recognizer {
+public:
+  using Result_list = std::vector<std::unique_ptr<Recognition_result>>;
+  using Recognizer_type = Recognition_result::Recognizer_type;
+
+  Maneuver_recognizer(std::uint32_t id, Recognizer_type type);
+  virtual ~Maneuver_recognizer();
+
+  // Whether the recognizer can work on this data; the base reads the
+  // record count and the optional angle and time keys and answers true.
+  virtual bool start(const Recognition_data& data);
+  // Appends what is found at record to results; true when it appended.
+  virtual bool recognize_at(int record, const Recognition_data& data, Result_list& results);
+  // Ends any open state of the route part.
+  virtual void stop();
+
+  std::uint32_t get_id() const { return m_id; }
+  Recognizer_type get_recognizer_type() const { return m_recognizer_type; }
+  bool is_started() const { return m_started; }
+
+protected:
+  // A turn angle in [-180, 180), negative to the left.
+  static double normalize_angle_(double degrees);
+  // An angle in [0, 360).
+  static double normalize_angle_360_(double degrees);
+
+  // The evaluator of key, or null when the data has none (-1).
+  static const Recognition_data::Evaluator_base* evaluator_(const Recognition_data& data, int key);
+
+  // The value of key for a record, an adjacency of a record, the junction
+  // at a record's start or end, the turn at a record or a stop; preset
+  // when the key is missing or the evaluator has no value.
+  template <class T>
+  static T edge_value_(const Recognition_data& data, int key, int record, T preset)
+  {
+    if (const auto* evaluator = evaluator_(data, key))
+      evaluator->get_edge_info(record, preset);
+    return preset;
+  }
+  template <class T>
+  static T adjacent_value_(const Recognition_data& data, int key, int record, int adjacent,
+                           T preset)
+  {
+    if (const auto* evaluator = evaluator_(data, key))
+      evaluator->get_adjacent_info(record, adjacent, preset);
+    return preset;
+  }
+  template <class T>
+  static T from_junction_value_(const Recognition_data& data, int key, int record, T preset)
+  {
+    if (const auto* evaluator = evaluator_(data, key))
+      evaluator->get_from_junction_info(record, preset);
+    return preset;
+  }
+  template <class T>
+  static T to_junction_value_(const Recognition_data& data, int key, int record, T preset)
+  {
+    if (const auto* evaluator = evaluator_(data, key))
+      evaluator->get_to_junction_info(record, preset);
+    return preset;
+  }
+  template <class T>
+  static T turn_value_(const Recognition_data& data, int key, int record, T preset)
+  {
+    if (const auto* evaluator = evaluator_(data, key))
+      evaluator->get_turn_info(record, preset);
+    return preset;
+  }
+  template <class T>
+  static T stop_value_(const Recognition_data& data, int key, int stop, T preset)
+  {
+    if (const auto* evaluator = evaluator_(data, key))
+      evaluator->get_stop_info(stop, preset);
+    return preset;
+  }
+  // Whether the data has every one of these keys (none is -1).
+  static bool all_found_(std::initializer_list<int> keys);
+  // Whether the fact of key holds between two records; false without it.
+  static bool fact_holds_(const Recognition_data& data, int key, int from_record, int to_record);
+
+  // The stops on a record, in order.
+  static std::vector<std::int32_t> stops_on_(const Recognition_data& data, int record);
+
+  double get_turn_angle_(int record, const Recognition_data& data) const;
+  double get_depart_bearing_angle_(int record, const Recognition_data& data) const;
+  Common::Date_time get_local_arrive_time_(int record, const Recognition_data& data) const;
+  double get_position_difference_(int record, const Recognition_data& data) const;
+  // A traversed piece of an edge of positive length.
+  bool check_valid_edge_(int record, const Recognition_data& data) const;
+  // The angles, time and recognizer type every result carries.
+  void fill_common_properties_(int record, const Recognition_data& data,
+                               Recognition_result& result) const;
+  // A result stamped with this recognizer's id, at from..to.
+  std::unique_ptr<Recognition_result> make_result_(Recognition_result::Result_type type,
+                                                   const Recognition_result::Position& from,
+                                                   const Recognition_result::Position& to) const;
+
+  // The fixed places of the keys every data holds.
+  static constexpr int s_records_count_key = 0;
+  static constexpr int s_stops_key = 1;
+  static constexpr int s_stop_type_key = 3;
+  static constexpr int s_stop_side_key = 4;
+  static constexpr int s_length_key = 5;
+  static constexpr int s_eid_key = 9;
+  static constexpr int s_position_difference_key = 10;
+  static constexpr int s_cumulative_length_key = 11;
+
+  bool m_started = false;
+  std::uint32_t m_id;
+  int m_records_count = 0;
+  int m_turn_angle_key = Recognition_data::s_invalid_key_index;
+  int m_from_azimuth_key = Recognition_data::s_invalid_key_index;
+  int m_eta_key = Recognition_data::s_invalid_key_index;
+  Recognizer_type m_recognizer_type;
+};
+
+} // namespace Trevan
+} // namespace Wexo_ostrel
