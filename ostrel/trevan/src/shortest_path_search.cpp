@@ -44,10 +44,7 @@ void Shortest_path_search::adopt_expansions(std::unique_ptr<Expansion_cache> cac
 
 std::unique_ptr<Expansion_cache> Shortest_path_search::release_expansions(Direction direction)
 {
-  std::unique_ptr<Expansion_cache> cache = std::move(expansions_[index_(direction)]);
-  expansions_[index_(direction)] =
-      std::make_unique<Expansion_cache>(direction == Direction::forward, max_cached_relaxations_);
-  return cache;
+  return std::move(expansions_[index_(direction)]);
 }
 
 Common::Date_time Shortest_path_search::time_after_(double cost) const
