@@ -2,7 +2,6 @@
 #include "relaxation_store.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace Wexo_ostrel {
 namespace Trevan {
@@ -93,11 +92,9 @@ Relaxation_store::Lending::Lending(Relaxation_store& store, const Configuration&
 void Relaxation_store::Lending::give_back()
 {
   using Direction = Shortest_path_search::Search_direction;
-  for (const Direction direction : {Direction::forward, Direction::backward}) {
-    std::unique_ptr<Expansion_cache> cache = search_.release_expansions(direction);
-    const bool forward = cache->forward();
-    store_.give_back(configuration_, forward, std::move(cache));
-  }
+  for (const Direction direction : {Direction::forward, Direction::backward})
+    store_.give_back(configuration_, direction == Direction::forward,
+                     search_.release_expansions(direction));
 }
 
 std::size_t Relaxation_store::size() const
