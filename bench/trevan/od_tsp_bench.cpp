@@ -2,7 +2,9 @@
 // the generated city (400 junctions) and on a 200 x 200 grid with random
 // costs (40,000 junctions, the stops a 10 x 10 lattice over it), each
 // beside 100 Dijkstra runs of Boost.Graph over the same view's junction
-// graph, one per origin with every destination read; and the stop-order
+// graph, one per origin with every destination read; single rows of the
+// grid's matrix beside Boost.Graph's Dijkstra stopped at its last
+// destination; and the stop-order
 // solver on random side
 // matrices, exact on 10 stops beside a next_permutation search over every
 // order and side, exact on 15 stops, and annealing on 100.
@@ -24,12 +26,15 @@
 
 #ifdef GAVLIN_BENCH_HAVE_BOOST_GRAPH
 #include <boost/graph/adjacency_list.hpp>
+#include <boost/graph/compressed_sparse_row_graph.hpp>
 #include <boost/graph/dijkstra_shortest_paths.hpp>
+#include <boost/graph/dijkstra_shortest_paths_no_color_map.hpp>
 #endif
 
 #include <algorithm>
 #include <cfloat>
 #include <climits>
+#include <cmath>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -177,6 +182,155 @@ void OD_grid200_boost_graph_100_dijkstra_runs(benchmark::State& state)
   run_boost_graph_dijkstra(state, View(grid_file().network()), grid_stops());
 }
 BENCHMARK(OD_grid200_boost_graph_100_dijkstra_runs)->Unit(benchmark::kMillisecond);
+
+// One row of the matrix at a time (1 x 100, ten origins in turn) beside
+// Boost.Graph's Dijkstra from the same origin over a compressed sparse row
+// junction graph, stopped once it settled the last destination: what a
+// caller asking for one origin's costs would otherwise write. Both sides'
+// costs are checked equal first.
+using Row_graph = boost::compressed_sparse_row_graph<boost::directedS, boost::no_property, double>;
+
+struct Row_network {
+  Row_graph graph;
+  std::vector<std::size_t> targets;
+  std::vector<std::size_t> origins;
+};
+
+const Row_network& grid_row_network()
+{
+  static const Row_network made = [] {
+    const View view(grid_file().network());
+    const std::int32_t impedance = minutes(view);
+    const auto count =
+        static_cast<std::size_t>(view.get_element_count(View::Element_type::junction));
+    std::vector<std::pair<std::size_t, std::size_t>> arcs;
+    std::vector<double> costs;
+    std::vector<View::Adjacency> adjacencies;
+    for (std::size_t j = 1; j <= count; ++j) {
+      view.query_traversable_adjacencies(static_cast<std::int64_t>(j), View::null_eid,
+                                         View::null_eid, true, INT_MAX, adjacencies);
+      for (const View::Adjacency& a : adjacencies) {
+        if (a.junction_eid == View::null_eid)
+          continue;
+        arcs.emplace_back(j, static_cast<std::size_t>(a.junction_eid));
+        costs.push_back(view.get_edge_cost(a.edge_range, impedance) +
+                        std::max(0.0, view.get_junction_cost(a.junction_eid, impedance)));
+      }
+    }
+    Row_network n{Row_graph(boost::edges_are_unsorted_multi_pass, arcs.begin(), arcs.end(),
+                            costs.begin(), count + 1),
+                  {},
+                  {}};
+    for (const trevan::Stop& stop : grid_stops())
+      n.targets.push_back(static_cast<std::size_t>(view.get_junction_for_source_object(
+          {stop.m_network_location.source_index, stop.m_network_location.object_id})));
+    for (std::size_t k = 0; k < 10; ++k)
+      n.origins.push_back(n.targets[k * 11]);
+    return n;
+  }();
+  return made;
+}
+
+// The row's costs, Dijkstra stopped at its last target.
+struct Row_done {};
+class Row_visitor : public boost::default_dijkstra_visitor {
+public:
+  Row_visitor(const std::vector<char>& target, std::size_t& left) : target_(target), left_(left) {}
+  void examine_vertex(std::size_t v, const Row_graph&) const
+  {
+    if (target_[v] && --left_ == 0)
+      throw Row_done{};
+  }
+
+private:
+  const std::vector<char>& target_;
+  std::size_t& left_;
+};
+
+void boost_row(std::size_t origin, std::vector<double>& distance, std::vector<char>& target,
+               std::vector<double>& row)
+{
+  const Row_network& n = grid_row_network();
+  std::size_t left = 0;
+  for (const std::size_t t : n.targets)
+    if (!target[t]) {
+      target[t] = 1;
+      ++left;
+    }
+  std::vector<std::size_t> predecessor(distance.size());
+  try {
+    boost::dijkstra_shortest_paths_no_color_map(
+        n.graph, origin,
+        boost::weight_map(boost::get(boost::edge_bundle, n.graph))
+            .distance_map(boost::make_iterator_property_map(
+                distance.begin(), boost::get(boost::vertex_index, n.graph)))
+            .predecessor_map(boost::make_iterator_property_map(
+                predecessor.begin(), boost::get(boost::vertex_index, n.graph)))
+            .visitor(Row_visitor(target, left)));
+  } catch (const Row_done&) {
+  }
+  row.clear();
+  for (const std::size_t t : n.targets) {
+    row.push_back(distance[t]);
+    target[t] = 0;
+  }
+}
+
+void OD_grid200_row_1_by_100(benchmark::State& state)
+{
+  const View view(grid_file().network());
+  const std::vector<trevan::Stop> stops = grid_stops();
+  const Row_network& n = grid_row_network();
+  details::OD_search::Search_settings settings;
+  settings.cost_attribute_index = minutes(view);
+  settings.time_factor = 60.0;
+  const trevan::Route_cancel cancel;
+  details::OD_search search(view, cancel);
+  std::vector<trevan::Stop> origins;
+  for (const std::size_t k : {0, 11, 22, 33, 44, 55, 66, 77, 88, 99})
+    origins.push_back(stops[k]);
+  const auto columns = static_cast<std::int32_t>(stops.size());
+  // The same costs as Boost.Graph's.
+  std::vector<double> distance(num_vertices(n.graph));
+  std::vector<char> target(distance.size(), 0);
+  std::vector<double> theirs;
+  for (std::size_t o = 0; o < origins.size(); ++o) {
+    details::Dense_matrix<double> row(1, columns, DBL_MAX);
+    search.populate_matrix({origins[o]}, stops, settings, {}, row);
+    boost_row(n.origins[o], distance, target, theirs);
+    for (std::int32_t j = 0; j < columns; ++j) {
+      const double ours = row.get_value(0, j);
+      if (std::abs(ours - theirs[static_cast<std::size_t>(j)]) > 1e-9 * std::max(1.0, ours)) {
+        state.SkipWithError("the row differs from Boost.Graph's costs");
+        return;
+      }
+    }
+  }
+  for (auto _ : state)
+    for (const trevan::Stop& origin : origins) {
+      details::Dense_matrix<double> row(1, columns, DBL_MAX);
+      search.populate_matrix({origin}, stops, settings, {}, row);
+      benchmark::DoNotOptimize(row.values().data());
+    }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(origins.size()));
+  state.counters["origin_pops"] = search.origin_pops();
+}
+BENCHMARK(OD_grid200_row_1_by_100)->Unit(benchmark::kMillisecond);
+
+void OD_grid200_row_boost_graph_one_to_many(benchmark::State& state)
+{
+  const Row_network& n = grid_row_network();
+  std::vector<double> distance(num_vertices(n.graph));
+  std::vector<char> target(distance.size(), 0);
+  std::vector<double> row;
+  for (auto _ : state)
+    for (const std::size_t origin : n.origins) {
+      boost_row(origin, distance, target, row);
+      benchmark::DoNotOptimize(row.data());
+    }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(n.origins.size()));
+}
+BENCHMARK(OD_grid200_row_boost_graph_one_to_many)->Unit(benchmark::kMillisecond);
 #endif
 
 std::vector<trevan::Curb_approach> curbs_of(int n, int two_sided)

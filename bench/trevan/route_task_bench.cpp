@@ -264,7 +264,8 @@ void Route_task_solve_search_only_grid_100(benchmark::State& state)
   for (const auto& [a, b] : solve_pairs())
     stops.push_back(two_stops(a, b));
   trevan::Details::Traversal_result leg(view);
-  // With 1, a new search per pair, as each solve has.
+  // With 1, a new search per pair that starts with no relaxations (a
+  // solve starts from those its network kept).
   const bool fresh = state.range(0) != 0;
   for (auto _ : state)
     for (const trevan::Route_settings& s : stops) {

@@ -51,6 +51,18 @@ Transportation_network::Transportation_network(std::shared_ptr<Database> db,
 // Out of line: the index records are complete only here.
 Transportation_network::~Transportation_network() = default;
 
+Transportation_network::Kept_state&
+Transportation_network::kept_state_(std::type_index type,
+                                    const std::function<std::unique_ptr<Kept_state>()>& make)
+{
+  const std::lock_guard<std::mutex> lock(kept_mutex_);
+  for (const auto& [kind, state] : kept_)
+    if (kind == type)
+      return *state;
+  kept_.emplace_back(type, make());
+  return *kept_.back().second;
+}
+
 Common::Date_time
 Transportation_network::convert_utc_time_to_local_time(int time_zone,
                                                        const Common::Date_time& utc) const

@@ -33,7 +33,9 @@ void Expansion_cache::clear()
   for (const std::size_t index : shared_used_)
     shared_[index] = Shared{};
   shared_used_.clear();
-  slots_.assign(1024, Slot{});
+  // The table is made on the first state it has to hold: most searches
+  // hold theirs by edge only, and a solve makes two caches.
+  slots_.clear();
   slot_count_ = 0;
   relaxations_.clear();
   plain_.clear();
@@ -94,6 +96,8 @@ Expansion_cache::Span Expansion_cache::expansion(const View& view, const Search_
   const auto dense_index = static_cast<std::size_t>(from.edge_eid);
   const Key key{from.at_junction_eid, from.edge_eid, from.turn_anchor_eid, limit};
   std::size_t index = 0;
+  if (!dense && slots_.empty())
+    slots_.assign(1024, Slot{});
   if (!dense) {
     index = slot_(key);
     if (slots_[index].used)
@@ -101,6 +105,8 @@ Expansion_cache::Span Expansion_cache::expansion(const View& view, const Search_
   }
   if (size() >= max_relaxations_) {
     clear();
+    if (!dense)
+      slots_.assign(1024, Slot{});
     index = dense ? 0 : slot_(key);
   } else if (!dense && 2 * (slot_count_ + 1) > slots_.size()) {
     std::vector<Slot> old(2 * slots_.size());

@@ -106,6 +106,8 @@ public:
   // The cost attribute the relaxations are for; a different one drops
   // them.
   void use_cost_attribute(std::int32_t impedance);
+  std::int32_t cost_attribute() const { return impedance_; }
+  bool forward() const { return forward_; }
   void clear();
 
   // The relaxations of a state at a junction, from the view's query the

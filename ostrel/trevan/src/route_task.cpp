@@ -8,6 +8,7 @@
 // (Not_implemented_exception) rather than invent a result.
 #include "trevan/route_task.h"
 
+#include "relaxation_store.h"
 #include "route_shape_creator.h"
 #include "route_task_steps.h"
 #include "shortest_path_search.h"
@@ -312,12 +313,20 @@ Route_result construct_and_output_path_(Route_settings& settings, const View& vi
                                         const Time_window_info& info, const Route_cancel& cancel,
                                         const std::vector<std::int32_t>& sequence,
                                         const Conditions& warnings, Search_settings& search,
-                                        std::mutex& directions_mutex)
+                                        std::mutex& directions_mutex,
+                                        const Relaxation_configuration* kept)
 {
   Shortest_path_search searcher(view, lifted_junctions);
   Traversal_result leg(view);
-  return route_legs_(settings, view, searcher, leg, info, cancel, sequence, warnings, search,
-                     directions_mutex);
+  if (!kept)
+    return route_legs_(settings, view, searcher, leg, info, cancel, sequence, warnings, search,
+                       directions_mutex);
+  Relaxation_store::Lending lending(Relaxation_store::of(*view.get_network()), *kept, searcher,
+                                    search.cost_attribute_indices.front());
+  Route_result result = route_legs_(settings, view, searcher, leg, info, cancel, sequence, warnings,
+                                    search, directions_mutex);
+  lending.give_back();
+  return result;
 }
 
 } // namespace Details
@@ -346,9 +355,12 @@ Route_result Route_task::solve(Route_settings& settings, const Route_cancel& can
   const std::unique_ptr<Checked_settings> checked = check_settings_(m_network, settings);
   const std::vector<std::int32_t> sequence = get_stop_sequence_and_assign_curb_approach_(
       settings, *checked->view, checked->lifted_junctions, checked->info, cancel);
+  const std::optional<Relaxation_configuration> kept = Relaxation_store::configuration_of(
+      settings.m_uturn_policy, checked->search.restriction_attribute_indices,
+      checked->parameter_values, checked->barriers, checked->adjustments);
   return construct_and_output_path_(settings, *checked->view, checked->lifted_junctions,
                                     checked->info, cancel, sequence, checked->warnings,
-                                    checked->search, m_mutex);
+                                    checked->search, m_mutex, kept ? &*kept : nullptr);
 }
 
 } // namespace Trevan

@@ -30,6 +30,7 @@ namespace Details {
 using Definition = Geodatabase::Transportation_network_definition;
 using View = Geodatabase::Transportation_network_view;
 using Conditions = std::vector<Solve_condition>;
+struct Relaxation_configuration;
 
 // What the leg searches of one solve take: the cost attributes (the
 // impedance first) with their time factors in seconds per unit, the
@@ -111,12 +112,16 @@ void assign_curb_approach_for_stops_with_time_windows_(
 // The solve's output after its checks passed: the legs, the stops'
 // costs and times, the shape and the warnings.
 // The directions of each leg are generated under directions_mutex.
+// kept: the view's configuration where the search is to start from the
+// relaxations the network keeps for it and leave its own there
+// (relaxation_store.h); null for none.
 Route_result construct_and_output_path_(Route_settings& settings, const View& view,
                                         const std::unordered_set<std::int64_t>& lifted_junctions,
                                         const Time_window_info& info, const Route_cancel& cancel,
                                         const std::vector<std::int32_t>& sequence,
                                         const Conditions& warnings, Search_settings& search,
-                                        std::mutex& directions_mutex);
+                                        std::mutex& directions_mutex,
+                                        const Relaxation_configuration* kept = nullptr);
 
 // Everything a solve sets up before it searches: the steps above in
 // order, throwing every settings error at once; the view reads the

@@ -36,6 +36,17 @@ Shortest_path_search::Shortest_path_search(const View& view,
 
 Shortest_path_search::~Shortest_path_search() = default;
 
+void Shortest_path_search::adopt_expansions(std::unique_ptr<Expansion_cache> cache)
+{
+  const Direction direction = cache->forward() ? Direction::forward : Direction::backward;
+  expansions_[index_(direction)] = std::move(cache);
+}
+
+std::unique_ptr<Expansion_cache> Shortest_path_search::release_expansions(Direction direction)
+{
+  return std::move(expansions_[index_(direction)]);
+}
+
 Common::Date_time Shortest_path_search::time_after_(double cost) const
 {
   const auto span = Common::Date_time::round_seconds_to_nearest_tick(cost * time_factor_);

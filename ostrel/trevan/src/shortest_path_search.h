@@ -376,6 +376,12 @@ public:
     return meeting_[index_(direction)];
   }
   std::int32_t total_pops() const { return total_pops_; }
+  // The relaxation caches, handed in and out so that a later search over
+  // an equal view starts from what this one worked out
+  // (relaxation_store.h): adopt replaces the cache of the cache's
+  // direction, release hands it out: the search may not search again.
+  void adopt_expansions(std::unique_ptr<Expansion_cache> cache);
+  std::unique_ptr<Expansion_cache> release_expansions(Search_direction direction);
   // Whether a search may keep one state per junction where every state
   // into it goes on alike (on by default). Off, every directed edge
   // entered is a state of its own; the costs and paths found are the same.

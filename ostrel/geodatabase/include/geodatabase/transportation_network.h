@@ -20,6 +20,7 @@
 // get_raw_historical_travel_seconds_at_time_ read only what the
 // constructor fixed; several query views on several threads may read the
 // index files at once. Closing and editing stay with one thread.
+// kept_state_ may be called from any thread.
 #pragma once
 
 #include "geodatabase/catalog_types.h"
@@ -29,9 +30,12 @@
 #include "common/date_time.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <typeindex>
+#include <utility>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -102,6 +106,24 @@ public:
   // The number of traffic profiles, -1 without a profiles table.
   int get_max_historical_profile_id_() const { return max_historical_profile_id_; }
 
+  // What a user of the network works out from its index and keeps for
+  // its next use (the route searches keep their decoded relaxations so),
+  // one object per type, made by make on the first call and owned by the
+  // network, so that it goes with the index it was worked out from. The
+  // object states its own threading contract.
+  class Kept_state {
+  public:
+    virtual ~Kept_state() = default;
+  };
+  template <typename State>
+  State& kept_state_()
+  {
+    return static_cast<State&>(
+        kept_state_(typeid(State), [] { return std::make_unique<State>(); }));
+  }
+  Kept_state& kept_state_(std::type_index type,
+                          const std::function<std::unique_ptr<Kept_state>()>& make);
+
 private:
   void read_time_zone_table_();
   void read_historical_profiles_table_();
@@ -127,6 +149,9 @@ private:
   // Profile p's slice k at (p - 1) * slices_per_profile_ + k; -1.0 where
   // there is no factor.
   std::vector<float> profile_factors_;
+  // kept_state_'s objects, few (one per kind of user), under their lock.
+  std::mutex kept_mutex_;
+  std::vector<std::pair<std::type_index, std::unique_ptr<Kept_state>>> kept_;
 };
 
 namespace Details {
