@@ -35,6 +35,7 @@ Field_definition geometry_field(const std::string& column, int shape_type, Curso
       try {
         return Field_definition(column, shape_type, Geometry::Spatial_reference::Code(code));
       } catch (const std::exception&) {
+        // A code the geometry engine does not know: made from the text below.
       }
     }
   }

@@ -464,6 +464,8 @@ QList<qint64> Geodatabase_feature_table_impl::edited_ids(gdb::Difference_cursor:
         ids.append(static_cast<long long>(value));
     }
   } catch (const std::exception&) {
+    qCWarning(gdb_table_log).noquote() << QStringLiteral("The edited ids of %1 could not all be read: %2")
+                                              .arg(table_name(), current_exception_reason());
   }
   return ids;
 }
@@ -483,6 +485,7 @@ qint64 Geodatabase_feature_table_impl::edited_count(gdb::Difference_cursor::Diff
 
 void Geodatabase_feature_table_impl::clear_edits()
 {
+  last_error.clear();
   if (!data_source_)
     return;
   try {
@@ -509,6 +512,7 @@ void Geodatabase_feature_table_impl::clear_edits()
     }
     data_source_->dispatch_data_changed_({}, area, false);
   } catch (...) {
+    last_error.set(error_of_current_exception(table_name(), QStringLiteral("The local edits were not cleared")));
   }
 }
 

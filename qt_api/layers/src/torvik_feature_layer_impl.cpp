@@ -22,6 +22,8 @@
 #include "qt_api/time_info.h"
 #include "qt_api/torvik_runtime.h"
 #include "qt_api/user_credentials.h"
+#include "layers_log.h"
+#include "qt_api/internal/exception_reason.h"
 
 namespace Gavlin {
 
@@ -654,6 +656,8 @@ void Torvik_feature_layer_impl::replace_merge(const QList<Graphic*>& graphics)
     try {
       container()->remove_graphics(old_ids);
     } catch (...) {
+      qCWarning(layers_log).noquote()
+          << QStringLiteral("The former graphics of a layer could not be removed: %1").arg(current_exception_reason());
     }
     for (const qint64 id : before)
       forget(id, true);

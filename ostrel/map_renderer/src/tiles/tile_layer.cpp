@@ -439,6 +439,7 @@ void Tile_layer::run_request_task_(std::uint64_t task_id, std::shared_ptr<Tile_r
       try {
         Tile_layer::process_tile_request_(request);
       } catch (...) {
+        // Logged above; the request is left without an image.
       }
     };
     try {
