@@ -7,9 +7,11 @@
 #     the tree GAVLIN_TIDY_BUILD_DIR names); a changed header is checked
 #     through the translation units that include it among those, and through
 #     its own .cpp beside it;
-#   - tools/check_empty_catch.py on every changed source.
-# A file whose change only moves white space (a reformatting commit) holds
-# nothing new to check and is left out. Exits 1 on any finding.
+#   - tools/check_empty_catch.py on every tracked source (it takes a few
+#     seconds), so that no empty catch block comes back anywhere.
+# For clang-tidy, a file whose change only moves white space (a reformatting
+# commit) holds nothing new to check and is left out. Exits 1 on any
+# finding.
 #   tools/tidy.sh [BASE]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -38,13 +40,12 @@ while IFS= read -r file; do
     changed+=("$file")
   fi
 done < <(git diff --name-only --diff-filter=AMR "$base" -- '*.cpp' '*.cc' '*.c' '*.h' '*.hpp' | grep -v '_generated\.' || true)
+status=0
+git ls-files -z -- '*.cpp' '*.cc' '*.c' '*.h' '*.hpp' | xargs -0 python3 tools/check_empty_catch.py || status=1
 if [[ ${#changed[@]} -eq 0 ]]; then
   echo "tidy: no C++ source changed since $base"
-  exit 0
+  exit $status
 fi
-
-status=0
-python3 tools/check_empty_catch.py "${changed[@]}" || status=1
 
 # The translation units to run: changed ones the tree compiles, and the
 # .cpp beside each changed header. Findings are shown in changed headers

@@ -593,6 +593,30 @@ TEST_F(Replica_edits, local_edits_are_listed_counted_and_reverted)
   EXPECT_EQ(table_->feature(added), nullptr);
 }
 
+// A revert the file refuses (another program keeps its write lock past the
+// wait) leaves the edits and says why; once the lock is gone it goes through.
+TEST_F(Replica_edits, a_refused_revert_keeps_the_edits_and_tells_why)
+{
+  ASSERT_LT(table_->addFeature(well("new")), -1);
+  // A cache of its own, as another program's connection has.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(file_.c_str(), &other, SQLITE_OPEN_READWRITE | SQLITE_OPEN_PRIVATECACHE, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  table_->clearEdits();
+  const ServiceError error = table_->error();
+  EXPECT_EQ(error.code(), 1005) << error.message().toStdString();
+  EXPECT_TRUE(error.message().startsWith("The local edits were not cleared: ")) << error.message().toStdString();
+  EXPECT_TRUE(error.message().contains("locked")) << error.message().toStdString();
+  EXPECT_EQ(table_->addedFeaturesCount(), 1);
+  EXPECT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+
+  table_->clearEdits();
+  EXPECT_TRUE(table_->error().isEmpty()) << table_->error().message().toStdString();
+  EXPECT_EQ(table_->addedFeaturesCount(), 0);
+}
+
 TEST(Local_feature_symbols, come_from_the_layers_renderer)
 {
   auto* impl = new Geodatabase_feature_table_impl;

@@ -120,12 +120,6 @@ TEST_F(Shared_file, edits_refused_by_another_writer_tell_why)
       {"add", [&] { return wells->addFeature(added) != -1; }, "Feature 0 of the call was not added to Wells"},
       {"update", [&] { return wells->updateFeature(2, &renamed); }, "Feature 2 of Wells not updated"},
       {"delete", [&] { return wells->deleteFeatures({3}); }, "The features were not deleted from Wells"},
-      {"clear",
-       [&] {
-         wells->clearEdits();
-         return wells->error().isEmpty();
-       },
-       "The local edits were not cleared"},
   };
   for (const auto& edit : edits) {
     EXPECT_FALSE(edit.run()) << edit.edit;
