@@ -148,7 +148,7 @@ Stored_rows store_rows(const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_
       if (const std::shared_ptr<Container_graphic>& record = feature->featureImpl()->core_graphic) {
         std::shared_ptr<Wexo_ostrel::Geometry::Geometry> geometry = record->geometry();
         if (geometry && has_api_geometry_class(*geometry) && !geometry->is_empty() && !shape_field.empty())
-          row.emplace_back(-1, gdb::Row_value(std::move(geometry)));
+          row.emplace_back(-1, gdb::Row_value(geometry));
         record->read_attributes([&](const Container_graphic::Attributes& attributes) {
           // The features of a call mostly carry the same names: the place
           // of each field's attribute is found again only when they differ

@@ -77,7 +77,7 @@ TEST_F(Local_edits, a_value_the_column_cannot_take_stops_the_adding)
   std::unique_ptr<GeodatabaseFeature> fine(well("fine"));
   EXPECT_GT(table_->addFeature(fine.get()), 0);
   EXPECT_TRUE(table_->error().isEmpty());
-  fine.release(); // the table's now
+  static_cast<void>(fine.release()); // the table's now
 }
 
 TEST_F(Local_edits, rows_of_one_call_keep_their_own_values_whatever_fields_each_sets)

@@ -79,7 +79,7 @@ void Feature_layer_impl::create_core_layer()
 SpatialReference Feature_layer_impl::default_spatial_reference() const
 {
   if (feature_table_) {
-    const SpatialReference sr = feature_table_->spatialReference();
+    SpatialReference sr = feature_table_->spatialReference();
     if (!sr.isEmpty())
       return sr;
   }

@@ -229,7 +229,7 @@ Geometry Graphics_layer_impl::in_layer_reference(const Geometry& geometry) const
   if (geometry.isNull() || geometry.isEmpty() || layer_sr.isEmpty() || geometry_sr.isEmpty() ||
       same_coordinates(geometry_sr, layer_sr))
     return geometry;
-  const Geometry projected = GeometryEngine::project(geometry, layer_sr);
+  Geometry projected = GeometryEngine::project(geometry, layer_sr);
   if (projected.isNull() || projected.isEmpty()) {
     qWarning("Graphics layer: a graphic in the spatial reference %d cannot be projected into the layer's %d; "
              "it is not drawn",

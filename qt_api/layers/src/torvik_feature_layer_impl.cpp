@@ -115,13 +115,15 @@ bool Torvik_feature_layer_impl::request_description_(const QList<QPair<QString, 
 
 void Torvik_feature_layer_impl::set_min_scale(double scale)
 {
-  Layer_impl::set_min_scale(scale);
+  // The layer's recorded scale, which the graphics layer's override (the
+  // core layer's) does not keep.
+  Layer_impl::set_min_scale(scale); // NOLINT(bugprone-parent-virtual-call)
   Graphics_layer_impl::set_min_scale(scale);
 }
 
 void Torvik_feature_layer_impl::set_max_scale(double scale)
 {
-  Layer_impl::set_max_scale(scale);
+  Layer_impl::set_max_scale(scale); // NOLINT(bugprone-parent-virtual-call): as above
   Graphics_layer_impl::set_max_scale(scale);
 }
 
