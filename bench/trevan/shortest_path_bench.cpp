@@ -118,6 +118,7 @@ double boost_cost(std::int32_t a, std::int32_t b, std::vector<double>& distance,
                 predecessor.begin(), boost::get(boost::vertex_index, graph)))
             .visitor(visitor));
   } catch (const Reached&) {
+    // The visitor throws to end the search at the target; the distance is set.
   }
   return distance[static_cast<std::size_t>(b)];
 }

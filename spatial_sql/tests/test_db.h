@@ -129,9 +129,12 @@ inline Gavlin_spatial_sql::spatial_sql_context* context_of(Db& db)
 {
   sqlite3_stmt* stmt = db.prepare("SELECT GetAuthorizerInfo(0)");
   Gavlin_spatial_sql::spatial_sql_context* context = nullptr;
+  // The blob holds the pointer itself, so its size is a pointer's.
+  // NOLINTBEGIN(bugprone-sizeof-expression)
   if (stmt != nullptr && sqlite3_step(stmt) == SQLITE_ROW &&
       sqlite3_column_bytes(stmt, 0) == sizeof context)
     std::memcpy(&context, sqlite3_column_blob(stmt, 0), sizeof context);
+  // NOLINTEND(bugprone-sizeof-expression)
   sqlite3_finalize(stmt);
   return context;
 }

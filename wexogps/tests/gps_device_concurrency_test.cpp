@@ -176,7 +176,7 @@ TEST(Gps_device_concurrency, stop_waits_for_the_pending_read_and_start_runs_agai
   Recording_target target;
   for (int round = 0; round < 2; ++round) {
     ASSERT_TRUE(device->Start(&target));
-    target.wait_for(Call::data, static_cast<std::size_t>(round + 1));
+    target.wait_for(Call::data, static_cast<std::size_t>(round) + 1);
     const std::size_t before = target.size();
     const auto start = Clock::now();
     device->Stop();

@@ -254,7 +254,7 @@ QImage QmlLayer::requestImage(const QString& name, QSize* size, const QSize& req
   if (name != QLatin1String("thumbnail"))
     return defaultImage(name, size, requestedSize);
   const Gavlin::Layer* layer = rtLayer();
-  const QImage image = layer ? layer->thumbnail() : QImage();
+  QImage image = layer ? layer->thumbnail() : QImage();
   if (size)
     *size = image.size();
   return image;

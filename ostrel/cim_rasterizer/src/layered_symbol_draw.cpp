@@ -110,6 +110,7 @@ public:
     try {
       end();
     } catch (...) {
+      // Unwinding already: the piece that failed is the failure reported.
     }
   }
   Stroke_batch(const Stroke_batch&) = delete;

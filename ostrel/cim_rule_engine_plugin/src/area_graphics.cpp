@@ -41,6 +41,7 @@ std::shared_ptr<geo::Geometry> build_circle(const Conversion_input& in)
   const double r = geo::Point_2D::distance(c, p);
   const double a0 = Geometry_converter::calculate_azimuth(c.x, c.y, p.x, p.y);
   std::vector<geo::Point_2D> arc;
+  arc.reserve(33);
   for (int step = 0; step < 33; ++step)
     arc.push_back(along(c, r, a0 + 10.0 * step));
   return polyline_through(arc);
@@ -57,6 +58,7 @@ std::shared_ptr<geo::Geometry> build_circular(const Conversion_input& in)
     return nullptr;
   const auto c = in.map(in.points[0])->get_xy();
   std::vector<geo::Point_2D> ring;
+  ring.reserve(18);
   for (int step = 0; step < 18; ++step)
     ring.push_back(along(c, rm, 20.0 * step));
   auto simplified =

@@ -714,368 +714,473 @@ private:
 
 } // namespace
 
+// The builder's state while it reads one document: the tree's storage, the
+// containers still open and the scratch stacks their entries wait on; one
+// member function for each kind of step a token asks for.
 template <class Tokens>
-void JSON_value::build_(Tokens& parser, JSON_value& root, std::size_t text_size)
-{
+class JSON_value::Tree_builder {
+public:
+  Tree_builder(Tokens& parser, JSON_value& root, std::size_t text_size);
+  // Reads tokens until the root closes.
+  void run();
+
+private:
   using Member = JSON_object::Member;
-  const auto storage = std::make_shared<JSON_tree_storage>(text_size);
-  Scalar_owners owners(storage);
-  std::vector<Open_container> open;
-  open.reserve(20);
-  std::vector<Pending_member> members;
-  const bool views_last = views_outlive_tokens(parser);
-  // The names of pending members that are not views of the text.
-  std::vector<std::string> kept_names;
-  auto name_of = [&kept_names](const Pending_member& member) {
+
+  std::string_view name_of_(const Pending_member& member) const
+  {
     return member.name != nullptr ? std::string_view(member.name, member.size)
-                                  : std::string_view(kept_names[member.size]);
-  };
+                                  : std::string_view(kept_names_[member.size]);
+  }
+  void spill_numbers_(Open_container& array);
+  std::shared_ptr<JSON_array> number_array_(std::size_t first, std::size_t end);
+  void spill_rows_(Open_container& array);
+  void make_row_array_(Open_container& row, Open_container& parent);
+  JSON_string* new_string_();
+  void make_value_(JSON_iterator::JSON_token token, JSON_value_ptr& slot);
+  JSON_value* new_scalar_(JSON_iterator::JSON_token token);
+  void close_object_(Open_container& top, JSON_tree_storage* entry_storage);
+  void read_member_(Open_container& top, JSON_tree_storage* entry_storage);
+  bool take_number_(JSON_iterator::JSON_token token, Open_container& top);
+  bool take_row_(JSON_iterator::JSON_token token, Open_container& top, JSON_array& array);
+  void read_element_(JSON_iterator::JSON_token token, Open_container& top,
+                     JSON_tree_storage* entry_storage);
+
+  Tokens& parser_;
+  JSON_value& root_;
+  const std::shared_ptr<JSON_tree_storage> storage_;
+  Scalar_owners owners_;
+  std::vector<Open_container> open_;
+  std::vector<Pending_member> members_;
+  const bool views_last_;
+  // The names of pending members that are not views of the text.
+  std::vector<std::string> kept_names_;
   // The bare value of each member on the stack, if its value is a scalar
   // in an object other than the root.
-  std::vector<JSON_value*> bare;
-  std::vector<JSON_value_ptr> elements;
-  elements.reserve(64);
-  std::vector<JSON_packed_numbers::Number> numbers;
-  numbers.reserve(64);
+  std::vector<JSON_value*> bare_;
+  std::vector<JSON_value_ptr> elements_;
+  std::vector<JSON_packed_numbers::Number> numbers_;
   // The root's entries go to storage of its own (see move_entries), so its
   // numbers are never packed.
-  std::vector<std::uint32_t> row_ends;
-  open.emplace_back(&root, root.get_value_type() == value_object, 0, false, 0, 0);
+  std::vector<std::uint32_t> row_ends_;
+};
 
-  // The array's waiting numbers become values of their own, once it turns
-  // out to hold something else too.
-  auto spill_numbers = [&](Open_container& array) {
-    for (std::size_t i = array.first_number; i < numbers.size(); ++i) {
-      elements.emplace_back();
-      place_scalar<JSON_number>(elements.back(), *storage, owners,
-                                JSON_packed_numbers::number_of(numbers[i].bits, numbers[i].kind));
+template <class Tokens>
+JSON_value::Tree_builder<Tokens>::Tree_builder(Tokens& parser, JSON_value& root,
+                                               std::size_t text_size)
+    : parser_(parser), root_(root), storage_(std::make_shared<JSON_tree_storage>(text_size)),
+      owners_(storage_), views_last_(views_outlive_tokens(parser))
+{
+  open_.reserve(20);
+  elements_.reserve(64);
+  numbers_.reserve(64);
+  open_.emplace_back(&root, root.get_value_type() == value_object, 0, false, 0, 0);
+}
+
+// The array's waiting numbers become values of their own, once it turns
+// out to hold something else too.
+template <class Tokens>
+void JSON_value::Tree_builder<Tokens>::spill_numbers_(Open_container& array)
+{
+  for (std::size_t i = array.first_number; i < numbers_.size(); ++i) {
+    elements_.emplace_back();
+    place_scalar<JSON_number>(elements_.back(), *storage_, owners_,
+                              JSON_packed_numbers::number_of(numbers_[i].bits, numbers_[i].kind));
+  }
+  numbers_.resize(array.first_number);
+  array.numbers_only = false;
+}
+
+// Numbers from first on, up to end, as a new array.
+template <class Tokens>
+std::shared_ptr<JSON_array> JSON_value::Tree_builder<Tokens>::number_array_(std::size_t first,
+                                                                            std::size_t end)
+{
+  auto array = std::allocate_shared<JSON_array>(JSON_tree_allocator<JSON_array>(*storage_));
+  if (end != first)
+    array->packed_ = JSON_packed_numbers::make(
+        storage_->allocate_entries(JSON_packed_numbers::size_for(end - first)),
+        numbers_.data() + first, end - first);
+  return array;
+}
+
+// The array's waiting rows become arrays of their own, once it turns out
+// to hold something else too. The numbers after its rows, those of a row
+// still open, are left for the caller.
+template <class Tokens>
+void JSON_value::Tree_builder<Tokens>::spill_rows_(Open_container& array)
+{
+  std::size_t begin = array.first_number;
+  for (std::size_t r = array.first_row_end; r < row_ends_.size(); ++r) {
+    elements_.emplace_back(number_array_(begin, row_ends_[r]));
+    begin = row_ends_[r];
+  }
+  row_ends_.resize(array.first_row_end);
+  array.rows_only = false;
+}
+
+// An array waiting as a row of its parent is made, with its numbers so
+// far as values, since it holds something else too.
+template <class Tokens>
+void JSON_value::Tree_builder<Tokens>::make_row_array_(Open_container& row, Open_container& parent)
+{
+  spill_rows_(parent);
+  auto array = std::allocate_shared<JSON_array>(JSON_tree_allocator<JSON_array>(*storage_));
+  row.node = array.get();
+  elements_.emplace_back(std::move(array));
+  row.first = elements_.size();
+  spill_numbers_(row);
+  numbers_.resize(parent.first_number);
+  row.first_number = numbers_.size();
+  row.first_row_end = row_ends_.size();
+}
+
+// The current string token as a value: one without escapes is copied
+// straight from the text.
+template <class Tokens>
+JSON_string* JSON_value::Tree_builder<Tokens>::new_string_()
+{
+  std::string_view plain;
+  if (parser_.current_string_view(plain))
+    return storage_->add_string(plain.data(), plain.size());
+  return storage_->add_string(parser_.current_string());
+}
+
+// Makes the value of the current token in an empty slot. A container
+// comes out empty and is opened, so that its content is read next; its
+// entries will follow the entries of its parent that are already on the
+// scratch stacks, the slot's own among them.
+template <class Tokens>
+void JSON_value::Tree_builder<Tokens>::make_value_(JSON_iterator::JSON_token token,
+                                                   JSON_value_ptr& slot)
+{
+  switch (token) {
+  case JSON_parser::start_object: {
+    auto object = std::allocate_shared<JSON_object>(JSON_tree_allocator<JSON_object>(*storage_));
+    open_.emplace_back(object.get(), true, members_.size(), false, numbers_.size(),
+                       row_ends_.size());
+    new (&slot) JSON_value_ptr(std::move(object));
+    break;
+  }
+  case JSON_parser::start_array: {
+    auto array = std::allocate_shared<JSON_array>(JSON_tree_allocator<JSON_array>(*storage_));
+    open_.emplace_back(array.get(), false, elements_.size(), true, numbers_.size(),
+                       row_ends_.size());
+    new (&slot) JSON_value_ptr(std::move(array));
+    break;
+  }
+  case JSON_parser::value_string:
+    place_in(slot, owners_, new_string_());
+    break;
+  case JSON_parser::value_double:
+    place_scalar<JSON_number>(slot, *storage_, owners_, parser_.current_double_value());
+    break;
+  case JSON_parser::value_int32:
+    place_scalar<JSON_number>(slot, *storage_, owners_, parser_.current_int32_value());
+    break;
+  case JSON_parser::value_int64:
+    place_scalar<JSON_number>(slot, *storage_, owners_, parser_.current_int64_value());
+    break;
+  case JSON_parser::value_true:
+    place_scalar<JSON_bool>(slot, *storage_, owners_, true);
+    break;
+  case JSON_parser::value_false:
+    place_scalar<JSON_bool>(slot, *storage_, owners_, false);
+    break;
+  default:
+    place_scalar<JSON_null>(slot, *storage_, owners_);
+    break;
+  }
+}
+
+// The scalar value of the current token, in the storage.
+template <class Tokens>
+JSON_value* JSON_value::Tree_builder<Tokens>::new_scalar_(JSON_iterator::JSON_token token)
+{
+  switch (token) {
+  case JSON_parser::value_string:
+    return new_string_();
+  case JSON_parser::value_double:
+    return new (storage_->allocate_scalar(sizeof(JSON_number)))
+        JSON_number(parser_.current_double_value());
+  case JSON_parser::value_int32:
+    return new (storage_->allocate_scalar(sizeof(JSON_number)))
+        JSON_number(parser_.current_int32_value());
+  case JSON_parser::value_int64:
+    return new (storage_->allocate_scalar(sizeof(JSON_number)))
+        JSON_number(parser_.current_int64_value());
+  case JSON_parser::value_true:
+    return new (storage_->allocate_scalar(sizeof(JSON_bool))) JSON_bool(true);
+  case JSON_parser::value_false:
+    return new (storage_->allocate_scalar(sizeof(JSON_bool))) JSON_bool(false);
+  default:
+    return new (storage_->allocate_scalar(sizeof(JSON_null))) JSON_null;
+  }
+}
+
+// The object on top closes: its pending members move into its list, its
+// scalar members' bare values into its table of them.
+template <class Tokens>
+void JSON_value::Tree_builder<Tokens>::close_object_(Open_container& top,
+                                                     JSON_tree_storage* entry_storage)
+{
+  auto& object = static_cast<JSON_object&>(*top.node);
+  // The index, built while the members arrived, holds positions, which
+  // stay the same in the object's list.
+  const std::size_t count = members_.size() - top.first;
+  JSON_value* const* const values = bare_.data() + top.first;
+  Pending_member* const pending = members_.data() + top.first;
+  if (std::any_of(values, values + count,
+                  [](const JSON_value* value) { return value != nullptr; })) {
+    bool owns_nothing = true;
+    for (std::size_t i = 0; i < count && owns_nothing; ++i) {
+      owns_nothing = values[i] != nullptr &&
+                     (pending[i].name != nullptr ? pending[i].size <= in_place_capacity
+                                                 : is_held_in_place(kept_names_[pending[i].size]));
     }
-    numbers.resize(array.first_number);
-    array.numbers_only = false;
+    object.bare_ =
+        JSON_bare_members::make(storage_->allocate_entries(JSON_bare_members::size_for(count)),
+                                *storage_, values, count, owns_nothing);
+  }
+  bare_.resize(top.first);
+  // The object's kept names are the last ones kept: nested objects have
+  // let go of theirs already.
+  std::size_t first_kept = kept_names_.size();
+  auto make_member = [&](void* room, Pending_member& member) {
+    if (member.name != nullptr)
+      return new (room)
+          Member(std::piecewise_construct, std::forward_as_tuple(member.name, member.size),
+                 std::forward_as_tuple(std::move(member.value)));
+    first_kept = std::min(first_kept, member.size);
+    return new (room) Member(std::move(kept_names_[member.size]), std::move(member.value));
   };
-
-  // Numbers from first on, up to end, as a new array.
-  auto number_array = [&](std::size_t first, std::size_t end) {
-    auto array = std::allocate_shared<JSON_array>(JSON_tree_allocator<JSON_array>(*storage));
-    if (end != first)
-      array->packed_ = JSON_packed_numbers::make(
-          storage->allocate_entries(JSON_packed_numbers::size_for(end - first)),
-          numbers.data() + first, end - first);
-    return array;
-  };
-
-  // The array's waiting rows become arrays of their own, once it turns out
-  // to hold something else too. The numbers after its rows, those of a row
-  // still open, are left for the caller.
-  auto spill_rows = [&](Open_container& array) {
-    std::size_t begin = array.first_number;
-    for (std::size_t r = array.first_row_end; r < row_ends.size(); ++r) {
-      elements.emplace_back(number_array(begin, row_ends[r]));
-      begin = row_ends[r];
+  if (entry_storage == nullptr) {
+    // The root's members, in storage of their own (see move_entries).
+    object.members_.reserve(count);
+    alignas(Member) unsigned char room[sizeof(Member)];
+    for (std::size_t i = 0; i < count; ++i) {
+      Member* const member = make_member(room, pending[i]);
+      object.members_.push_back(std::move(*member));
+      member->~Member();
     }
-    row_ends.resize(array.first_row_end);
-    array.rows_only = false;
-  };
+  } else if (count != 0) {
+    auto* const room =
+        static_cast<Member*>(entry_storage->allocate_entries(count * sizeof(Member)));
+    for (std::size_t i = 0; i < count; ++i)
+      make_member(room + i, pending[i]);
+    object.members_.adopt_borrowed(room, count);
+  }
+  kept_names_.resize(first_kept);
+  members_.resize(top.first);
+  open_.pop_back();
+}
 
-  // An array waiting as a row of its parent is made, with its numbers so
-  // far as values, since it holds something else too.
-  auto make_row_array = [&](Open_container& row, Open_container& parent) {
-    spill_rows(parent);
-    auto array = std::allocate_shared<JSON_array>(JSON_tree_allocator<JSON_array>(*storage));
-    row.node = array.get();
-    elements.emplace_back(std::move(array));
-    row.first = elements.size();
-    spill_numbers(row);
-    numbers.resize(parent.first_number);
-    row.first_number = numbers.size();
-    row.first_row_end = row_ends.size();
+// A member of the object on top: its name is the current token, its value
+// the next.
+template <class Tokens>
+void JSON_value::Tree_builder<Tokens>::read_member_(Open_container& top,
+                                                    JSON_tree_storage* entry_storage)
+{
+  auto& object = static_cast<JSON_object&>(*top.node);
+  // A name without escapes is compared and placed straight from the text,
+  // before the next token replaces it: its characters are copied once, into
+  // the member.
+  std::string decoded;
+  std::string_view name;
+  const bool plain = parser_.current_string_view(name);
+  if (!plain) {
+    decoded = parser_.current_string();
+    name = decoded;
+  }
+  // A later duplicate replaces an earlier member. The member is placed
+  // before its value is made, so that a container's own members follow it
+  // on the scratch stack.
+  const std::size_t count = members_.size() - top.first;
+  const auto name_at = [this, first = top.first](std::size_t i) {
+    return name_of_(members_[first + i]);
   };
-
-  // The current string token as a value: one without escapes is copied
-  // straight from the text.
-  auto new_string = [&]() -> JSON_string* {
-    std::string_view plain;
-    if (parser.current_string_view(plain))
-      return storage->add_string(plain.data(), plain.size());
-    return storage->add_string(parser.current_string());
-  };
-
-  // Makes the value of the current token in an empty slot. A container
-  // comes out empty and is opened, so that its content is read next; its
-  // entries will follow the entries of its parent that are already on the
-  // scratch stacks, the slot's own among them.
-  auto make_value = [&](JSON_iterator::JSON_token token, JSON_value_ptr& slot) {
-    switch (token) {
-    case JSON_parser::start_object: {
-      auto object = std::allocate_shared<JSON_object>(JSON_tree_allocator<JSON_object>(*storage));
-      open.emplace_back(object.get(), true, members.size(), false, numbers.size(), row_ends.size());
-      new (&slot) JSON_value_ptr(std::move(object));
-      break;
-    }
-    case JSON_parser::start_array: {
-      auto array = std::allocate_shared<JSON_array>(JSON_tree_allocator<JSON_array>(*storage));
-      open.emplace_back(array.get(), false, elements.size(), true, numbers.size(), row_ends.size());
-      new (&slot) JSON_value_ptr(std::move(array));
-      break;
-    }
-    case JSON_parser::value_string:
-      place_in(slot, owners, new_string());
-      break;
-    case JSON_parser::value_double:
-      place_scalar<JSON_number>(slot, *storage, owners, parser.current_double_value());
-      break;
-    case JSON_parser::value_int32:
-      place_scalar<JSON_number>(slot, *storage, owners, parser.current_int32_value());
-      break;
-    case JSON_parser::value_int64:
-      place_scalar<JSON_number>(slot, *storage, owners, parser.current_int64_value());
-      break;
-    case JSON_parser::value_true:
-      place_scalar<JSON_bool>(slot, *storage, owners, true);
-      break;
-    case JSON_parser::value_false:
-      place_scalar<JSON_bool>(slot, *storage, owners, false);
-      break;
-    default:
-      place_scalar<JSON_null>(slot, *storage, owners);
-      break;
-    }
-  };
-
-  // The scalar value of the current token, in the storage.
-  auto new_scalar = [&](JSON_iterator::JSON_token token) -> JSON_value* {
-    switch (token) {
-    case JSON_parser::value_string:
-      return new_string();
-    case JSON_parser::value_double:
-      return new (storage->allocate_scalar(sizeof(JSON_number)))
-          JSON_number(parser.current_double_value());
-    case JSON_parser::value_int32:
-      return new (storage->allocate_scalar(sizeof(JSON_number)))
-          JSON_number(parser.current_int32_value());
-    case JSON_parser::value_int64:
-      return new (storage->allocate_scalar(sizeof(JSON_number)))
-          JSON_number(parser.current_int64_value());
-    case JSON_parser::value_true:
-      return new (storage->allocate_scalar(sizeof(JSON_bool))) JSON_bool(true);
-    case JSON_parser::value_false:
-      return new (storage->allocate_scalar(sizeof(JSON_bool))) JSON_bool(false);
-    default:
-      return new (storage->allocate_scalar(sizeof(JSON_null))) JSON_null;
-    }
-  };
-
-  while (!open.empty()) {
-    if constexpr (std::is_same_v<Tokens, Text_tokens>) {
-      // The rows of a ring, read whole by a reader that can.
-      Open_container& top = open.back();
-      if (!top.is_object && top.rows_only && top.node != nullptr &&
-          (!top.numbers_only || numbers.size() == top.first_number) &&
-          parser.number_rows(numbers, row_ends) != 0)
-        top.numbers_only = false;
-    }
-    const JSON_iterator::JSON_token token = parser.next_token();
-    Open_container& top = open.back();
-    JSON_tree_storage* const entry_storage = top.node == &root ? nullptr : storage.get();
-    if (top.is_object) {
-      auto& object = static_cast<JSON_object&>(*top.node);
-      if (token == JSON_parser::end_object) {
-        // The index, built while the members arrived, holds positions,
-        // which stay the same in the object's list.
-        const std::size_t count = members.size() - top.first;
-        JSON_value* const* const values = bare.data() + top.first;
-        Pending_member* const pending = members.data() + top.first;
-        if (std::any_of(values, values + count,
-                        [](const JSON_value* value) { return value != nullptr; })) {
-          bool owns_nothing = true;
-          for (std::size_t i = 0; i < count && owns_nothing; ++i) {
-            owns_nothing =
-                values[i] != nullptr &&
-                (pending[i].name != nullptr ? pending[i].size <= in_place_capacity
-                                            : is_held_in_place(kept_names[pending[i].size]));
-          }
-          object.bare_ =
-              JSON_bare_members::make(storage->allocate_entries(JSON_bare_members::size_for(count)),
-                                      *storage, values, count, owns_nothing);
-        }
-        bare.resize(top.first);
-        // The object's kept names are the last ones kept: nested objects
-        // have let go of theirs already.
-        std::size_t first_kept = kept_names.size();
-        auto make_member = [&](void* room, Pending_member& member) {
-          if (member.name != nullptr)
-            return new (room)
-                Member(std::piecewise_construct, std::forward_as_tuple(member.name, member.size),
-                       std::forward_as_tuple(std::move(member.value)));
-          first_kept = std::min(first_kept, member.size);
-          return new (room) Member(std::move(kept_names[member.size]), std::move(member.value));
-        };
-        if (entry_storage == nullptr) {
-          // The root's members, in storage of their own (see move_entries).
-          object.members_.reserve(count);
-          alignas(Member) unsigned char room[sizeof(Member)];
-          for (std::size_t i = 0; i < count; ++i) {
-            Member* const member = make_member(room, pending[i]);
-            object.members_.push_back(std::move(*member));
-            member->~Member();
-          }
-        } else if (count != 0) {
-          auto* const room =
-              static_cast<Member*>(entry_storage->allocate_entries(count * sizeof(Member)));
-          for (std::size_t i = 0; i < count; ++i)
-            make_member(room + i, pending[i]);
-          object.members_.adopt_borrowed(room, count);
-        }
-        kept_names.resize(first_kept);
-        members.resize(top.first);
-        open.pop_back();
-        continue;
-      }
-      // A name without escapes is compared and placed straight from the
-      // text, before the next token replaces it: its characters are copied
-      // once, into the member.
-      std::string decoded;
-      std::string_view name;
-      const bool plain = parser.current_string_view(name);
-      if (!plain) {
-        decoded = parser.current_string();
-        name = decoded;
-      }
-      // A later duplicate replaces an earlier member. The member is placed
-      // before its value is made, so that a container's own members follow
-      // it on the scratch stack.
-      const std::size_t count = members.size() - top.first;
-      const auto name_at = [&members, &name_of, first = top.first](std::size_t i) {
-        return name_of(members[first + i]);
-      };
-      std::size_t position = JSON_member_index::none;
-      if (object.index_ != nullptr) {
-        position = object.index_->find_by(name_at, name);
-      } else {
-        const std::uint64_t bit = name_bit(name);
-        if ((top.names_seen & bit) != 0) {
-          for (std::size_t i = 0; i < count; ++i) {
-            if (JSON_member_index::same_name(name_at(i), name)) {
-              position = i;
-              break;
-            }
-          }
-        }
-        top.names_seen |= bit;
-      }
-      if (position == JSON_member_index::none) {
-        position = count;
-        if (plain && views_last) {
-          members.push_back(Pending_member{name.data(), name.size(), nullptr});
-        } else {
-          if (plain)
-            decoded.assign(name.data(), name.size());
-          members.push_back(Pending_member{nullptr, kept_names.size(), nullptr});
-          kept_names.push_back(std::move(decoded));
-        }
-        bare.push_back(nullptr);
-        if (object.index_ != nullptr)
-          object.index_->insert_by(name_at, position);
-        else if (count + 1 > JSON_member_index::threshold)
-          object.index_ = std::make_unique<JSON_member_index>(count + 1, name_at);
-      }
-      const JSON_iterator::JSON_token value_token = parser.next_token();
-      JSON_value_ptr& slot = members[top.first + position].value;
-      slot.reset(); // a duplicate's earlier value
-      JSON_value*& bare_value = bare[top.first + position];
-      bare_value = nullptr;
-      // The root's members, in storage of the root's own, hold the tree's
-      // storage, and so hold their shared pointers.
-      if (entry_storage != nullptr && value_token != JSON_parser::start_object &&
-          value_token != JSON_parser::start_array)
-        bare_value = new_scalar(value_token);
-      else
-        make_value(value_token, slot); // may open a container: top is not used after
-    } else {
-      if (top.numbers_only) {
-        // Written field by field in place: a number made aside and copied
-        // in whole would stall on its narrower stores.
-        switch (token) {
-        case JSON_parser::value_int32: {
-          JSON_packed_numbers::Number& number = numbers.emplace_back();
-          number.bits = static_cast<std::uint64_t>(std::int64_t(parser.current_int32_value()));
-          number.kind = value_int32;
-          top.rows_only = false;
-          continue;
-        }
-        case JSON_parser::value_int64: {
-          JSON_packed_numbers::Number& number = numbers.emplace_back();
-          number.bits = static_cast<std::uint64_t>(parser.current_int64_value());
-          number.kind = value_int64;
-          top.rows_only = false;
-          continue;
-        }
-        case JSON_parser::value_double: {
-          const double value = parser.current_double_value();
-          JSON_packed_numbers::Number& number = numbers.emplace_back();
-          std::memcpy(&number.bits, &value, sizeof value);
-          number.kind = value_double;
-          top.rows_only = false;
-          continue;
-        }
-        case JSON_parser::end_array:
-          if (top.node == nullptr) {
-            // A row of its parent: its numbers stay where they are.
-            row_ends.push_back(static_cast<std::uint32_t>(numbers.size()));
-          } else if (numbers.size() != top.first_number) {
-            const std::size_t count = numbers.size() - top.first_number;
-            static_cast<JSON_array&>(*top.node).packed_ = JSON_packed_numbers::make(
-                storage->allocate_entries(JSON_packed_numbers::size_for(count)),
-                numbers.data() + top.first_number, count);
-            numbers.resize(top.first_number);
-          }
-          open.pop_back();
-          continue;
-        default:
-          if (top.node == nullptr)
-            make_row_array(top, open[open.size() - 2]);
-          else
-            spill_numbers(top);
+  std::size_t position = JSON_member_index::none;
+  if (object.index_ != nullptr) {
+    position = object.index_->find_by(name_at, name);
+  } else {
+    const std::uint64_t bit = name_bit(name);
+    if ((top.names_seen & bit) != 0) {
+      for (std::size_t i = 0; i < count; ++i) {
+        if (JSON_member_index::same_name(name_at(i), name)) {
+          position = i;
           break;
         }
       }
-      auto& array = static_cast<JSON_array&>(*top.node);
-      if (top.rows_only) {
-        if (token == JSON_parser::start_array) {
-          if constexpr (std::is_same_v<Tokens, Text_tokens>) {
-            if (parser.rest_of_number_row(numbers)) {
-              row_ends.push_back(static_cast<std::uint32_t>(numbers.size()));
-              continue;
-            }
-          }
-          open.emplace_back(nullptr, false, 0, true, numbers.size(), row_ends.size());
-          continue;
-        }
-        if (token == JSON_parser::end_array && row_ends.size() != top.first_row_end) {
-          const std::size_t row_count = row_ends.size() - top.first_row_end;
-          const std::uint32_t* const ends = row_ends.data() + top.first_row_end;
-          const auto first_end = static_cast<std::uint32_t>(top.first_number);
-          array.packed_ = JSON_packed_numbers::make_rows(
-              storage->allocate_entries(
-                  JSON_packed_numbers::size_for_rows(ends, row_count, first_end)),
-              *storage, numbers.data() + top.first_number, ends, row_count, first_end);
-          numbers.resize(top.first_number);
-          row_ends.resize(top.first_row_end);
-          open.pop_back();
-          continue;
-        }
-        spill_rows(top);
-        numbers.resize(top.first_number);
+    }
+    top.names_seen |= bit;
+  }
+  if (position == JSON_member_index::none) {
+    position = count;
+    if (plain && views_last_) {
+      members_.push_back(Pending_member{name.data(), name.size(), nullptr});
+    } else {
+      if (plain)
+        decoded.assign(name.data(), name.size());
+      members_.push_back(Pending_member{nullptr, kept_names_.size(), nullptr});
+      kept_names_.push_back(std::move(decoded));
+    }
+    bare_.push_back(nullptr);
+    if (object.index_ != nullptr)
+      object.index_->insert_by(name_at, position);
+    else if (count + 1 > JSON_member_index::threshold)
+      object.index_ = std::make_unique<JSON_member_index>(count + 1, name_at);
+  }
+  const JSON_iterator::JSON_token value_token = parser_.next_token();
+  JSON_value_ptr& slot = members_[top.first + position].value;
+  slot.reset(); // a duplicate's earlier value
+  JSON_value*& bare_value = bare_[top.first + position];
+  bare_value = nullptr;
+  // The root's members, in storage of the root's own, hold the tree's
+  // storage, and so hold their shared pointers.
+  if (entry_storage != nullptr && value_token != JSON_parser::start_object &&
+      value_token != JSON_parser::start_array)
+    bare_value = new_scalar_(value_token);
+  else
+    make_value_(value_token, slot); // may open a container: top is not used after
+}
+
+// A token of an array whose elements so far are all numbers: true when it
+// was taken as one more of them or closed the array; false when the array
+// turns out to hold something else, and the token is read as an element.
+template <class Tokens>
+bool JSON_value::Tree_builder<Tokens>::take_number_(JSON_iterator::JSON_token token,
+                                                    Open_container& top)
+{
+  // Written field by field in place: a number made aside and copied in
+  // whole would stall on its narrower stores.
+  switch (token) {
+  case JSON_parser::value_int32: {
+    JSON_packed_numbers::Number& number = numbers_.emplace_back();
+    number.bits = static_cast<std::uint64_t>(std::int64_t(parser_.current_int32_value()));
+    number.kind = value_int32;
+    top.rows_only = false;
+    return true;
+  }
+  case JSON_parser::value_int64: {
+    JSON_packed_numbers::Number& number = numbers_.emplace_back();
+    number.bits = static_cast<std::uint64_t>(parser_.current_int64_value());
+    number.kind = value_int64;
+    top.rows_only = false;
+    return true;
+  }
+  case JSON_parser::value_double: {
+    const double value = parser_.current_double_value();
+    JSON_packed_numbers::Number& number = numbers_.emplace_back();
+    std::memcpy(&number.bits, &value, sizeof value);
+    number.kind = value_double;
+    top.rows_only = false;
+    return true;
+  }
+  case JSON_parser::end_array:
+    if (top.node == nullptr) {
+      // A row of its parent: its numbers stay where they are.
+      row_ends_.push_back(static_cast<std::uint32_t>(numbers_.size()));
+    } else if (numbers_.size() != top.first_number) {
+      const std::size_t count = numbers_.size() - top.first_number;
+      static_cast<JSON_array&>(*top.node).packed_ = JSON_packed_numbers::make(
+          storage_->allocate_entries(JSON_packed_numbers::size_for(count)),
+          numbers_.data() + top.first_number, count);
+      numbers_.resize(top.first_number);
+    }
+    open_.pop_back();
+    return true;
+  default:
+    if (top.node == nullptr)
+      make_row_array_(top, open_[open_.size() - 2]);
+    else
+      spill_numbers_(top);
+    return false;
+  }
+}
+
+// A token of an array whose elements so far are all rows of numbers: true
+// when it was taken as a row (or the start of one) or closed the array;
+// false when the array turns out to hold something else, whose rows are
+// then made arrays of their own.
+template <class Tokens>
+bool JSON_value::Tree_builder<Tokens>::take_row_(JSON_iterator::JSON_token token,
+                                                 Open_container& top, JSON_array& array)
+{
+  if (token == JSON_parser::start_array) {
+    if constexpr (std::is_same_v<Tokens, Text_tokens>) {
+      if (parser_.rest_of_number_row(numbers_)) {
+        row_ends_.push_back(static_cast<std::uint32_t>(numbers_.size()));
+        return true;
       }
-      if (token == JSON_parser::end_array) {
-        move_entries(elements, top.first, array.elements_, entry_storage);
-        open.pop_back();
-        continue;
-      }
-      elements.emplace_back();
-      make_value(token, elements.back());
+    }
+    open_.emplace_back(nullptr, false, 0, true, numbers_.size(), row_ends_.size());
+    return true;
+  }
+  if (token == JSON_parser::end_array && row_ends_.size() != top.first_row_end) {
+    const std::size_t row_count = row_ends_.size() - top.first_row_end;
+    const std::uint32_t* const ends = row_ends_.data() + top.first_row_end;
+    const auto first_end = static_cast<std::uint32_t>(top.first_number);
+    array.packed_ = JSON_packed_numbers::make_rows(
+        storage_->allocate_entries(JSON_packed_numbers::size_for_rows(ends, row_count, first_end)),
+        *storage_, numbers_.data() + top.first_number, ends, row_count, first_end);
+    numbers_.resize(top.first_number);
+    row_ends_.resize(top.first_row_end);
+    open_.pop_back();
+    return true;
+  }
+  spill_rows_(top);
+  numbers_.resize(top.first_number);
+  return false;
+}
+
+// A token of the array on top, which is made by now: an element, or its end.
+template <class Tokens>
+void JSON_value::Tree_builder<Tokens>::read_element_(JSON_iterator::JSON_token token,
+                                                     Open_container& top,
+                                                     JSON_tree_storage* entry_storage)
+{
+  auto& array = static_cast<JSON_array&>(*top.node);
+  if (top.rows_only && take_row_(token, top, array))
+    return;
+  if (token == JSON_parser::end_array) {
+    move_entries(elements_, top.first, array.elements_, entry_storage);
+    open_.pop_back();
+    return;
+  }
+  elements_.emplace_back();
+  make_value_(token, elements_.back());
+}
+
+template <class Tokens>
+void JSON_value::Tree_builder<Tokens>::run()
+{
+  while (!open_.empty()) {
+    if constexpr (std::is_same_v<Tokens, Text_tokens>) {
+      // The rows of a ring, read whole by a reader that can.
+      Open_container& top = open_.back();
+      if (!top.is_object && top.rows_only && top.node != nullptr &&
+          (!top.numbers_only || numbers_.size() == top.first_number) &&
+          parser_.number_rows(numbers_, row_ends_) != 0)
+        top.numbers_only = false;
+    }
+    const JSON_iterator::JSON_token token = parser_.next_token();
+    Open_container& top = open_.back();
+    JSON_tree_storage* const entry_storage = top.node == &root_ ? nullptr : storage_.get();
+    if (top.is_object) {
+      if (token == JSON_parser::end_object)
+        close_object_(top, entry_storage);
+      else
+        read_member_(top, entry_storage);
+    } else if (!top.numbers_only || !take_number_(token, top)) {
+      read_element_(token, top, entry_storage);
     }
   }
+}
+
+template <class Tokens>
+void JSON_value::build_(Tokens& parser, JSON_value& root, std::size_t text_size)
+{
+  Tree_builder<Tokens>(parser, root, text_size).run();
 }
 
 void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size_t text_size)

@@ -199,7 +199,7 @@ int pplx_extensions::initialize()
     name << "Worker " << i;
     auto worker = std::make_unique<Queued_thread>(name.str());
     pool->add_thread(worker.get());
-    worker.release(); // the pool destroys its threads in remove_threads
+    static_cast<void>(worker.release()); // the pool destroys its threads in remove_threads
   }
 
   std::shared_ptr<Dispatcher_scheduler>& normal = normal_dispatcher();
@@ -265,6 +265,12 @@ pplx_extensions::get_(std::shared_ptr<pplx::scheduler_interface> Schedulers::*wh
 std::shared_ptr<pplx::scheduler_interface> pplx_extensions::normal_scheduler()
 {
   return get_(&Schedulers::normal);
+}
+
+std::shared_ptr<pplx::scheduler_interface> pplx_extensions::normal_scheduler_if_set_up()
+{
+  std::lock_guard<std::mutex> lock(ms_mutex);
+  return ms_schedulers != nullptr ? ms_schedulers->normal : nullptr;
 }
 
 std::shared_ptr<pplx::scheduler_interface> pplx_extensions::low_priority_scheduler()

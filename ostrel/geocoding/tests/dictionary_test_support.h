@@ -19,6 +19,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -116,7 +117,8 @@ public:
     if (position >= key_length)
       throw std::out_of_range("position past the key");
     ++vectors_asked;
-    const auto c = static_cast<std::uint32_t>(key[position]);
+    const auto c =
+        static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<wchar_t>>(key[position]));
     vector.characters = {static_cast<wchar_t>(upper_case(c)), static_cast<wchar_t>(lower_case(c))};
     for (wchar_t k : {key[position], L'\0'}) {
       const auto found = extra.find(k);

@@ -25,6 +25,7 @@ void attempt(Call call)
   try {
     call();
   } catch (const Common::Exception&) {
+    // A refused input is a right answer; the fuzzer looks for crashes and leaks.
   }
 }
 

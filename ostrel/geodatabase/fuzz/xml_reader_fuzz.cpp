@@ -38,10 +38,12 @@ void walk(Xml_reader& reader, int depth)
     try {
       reader.get_content_as_guid();
     } catch (const std::runtime_error&) {
+      // A refused input is a right answer; the fuzzer looks for crashes and leaks.
     }
     try {
       read_value_with_type(reader);
     } catch (const Common::Exception&) {
+      // A refused input is a right answer; the fuzzer looks for crashes and leaks.
     }
     if (depth < 64 && reader.move_to_inner()) {
       walk(reader, depth + 1);
@@ -59,7 +61,9 @@ void read_as(const char* bytes, int size)
     Definition definition;
     definition.read_(reader);
   } catch (const Common::Exception&) {
+    // A refused input is a right answer; the fuzzer looks for crashes and leaks.
   } catch (const std::runtime_error&) {
+    // As above.
   }
 }
 
@@ -78,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     reader.load(bytes.get(), length);
     walk(reader, 0);
   } catch (const Bad_xml_exception&) {
+    // A refused input is a right answer; the fuzzer looks for crashes and leaks.
   }
   read_as<Table_definition>(bytes.get(), length);
   read_as<Workspace_definition>(bytes.get(), length);

@@ -59,6 +59,7 @@ std::shared_ptr<Geometry::Spatial_reference> Spatial_ref::get_spatial_ref() cons
       if (made)
         spatial_ref_ = Geometry::Spatial_reference::create_with_new_precision(*made, precision_);
     } catch (const std::exception&) {
+      // A text the geometry engine cannot read: the column keeps its text, no reference.
     }
   }
   return spatial_ref_;
@@ -216,6 +217,7 @@ void Spatial_ref::read_spatial_ref_(Xml_reader& reader)
     try {
       made = Geometry::Spatial_reference::create(read.text_);
     } catch (const std::exception&) {
+      // Reported just below as a document naming no known reference.
     }
     if (!made)
       throw_bad_xml();
@@ -287,6 +289,7 @@ initialize_known(const std::function<std::shared_ptr<Geometry::Spatial_reference
   try {
     spatial_reference = make();
   } catch (const std::exception&) {
+    // Reported just below as a document naming no known reference.
   }
   if (!spatial_reference)
     throw Bad_xml_exception("", Common::component_geodatabase);

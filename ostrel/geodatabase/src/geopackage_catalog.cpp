@@ -35,6 +35,7 @@ Field_definition geometry_field(const std::string& column, int shape_type, Curso
       try {
         return Field_definition(column, shape_type, Geometry::Spatial_reference::Code(code));
       } catch (const std::exception&) {
+        // A code the geometry engine does not know: made from the text below.
       }
     }
   }
@@ -219,7 +220,7 @@ Item_record Geopackage_catalog::get_item_definition(const Catalog_item_reference
     // A geometry column that is not one of the table's own is left out.
     const auto own = find_by_name(fields, column);
     if (own != fields.end())
-      fields[static_cast<std::size_t>(own - fields.begin())] = std::move(field);
+      fields[static_cast<std::size_t>(own - fields.begin())] = field;
   }
 
   Geometry::Envelope extent;

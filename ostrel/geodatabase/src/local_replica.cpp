@@ -119,11 +119,11 @@ void Database::trim_history(std::vector<std::string> tables)
     }
     transaction->commit();
   }
-  // Inside a caller's transaction the file cannot be compacted; the trim
-  // stands all the same.
   try {
     execute_sql_("VACUUM");
   } catch (const std::exception&) {
+    // Inside a caller's transaction the file cannot be compacted; the trim
+    // stands all the same.
   }
 }
 

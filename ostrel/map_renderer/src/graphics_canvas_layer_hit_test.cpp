@@ -120,11 +120,8 @@ void Graphics_canvas_layer::prepare_hit_tests(
       log_failure("unknown exception");
     }
   };
-  std::shared_ptr<pplx::scheduler_interface> scheduler;
-  try {
-    scheduler = Common::pplx_extensions::normal_scheduler();
-  } catch (const Common::Exception&) {
-  }
+  const std::shared_ptr<pplx::scheduler_interface> scheduler =
+      Common::pplx_extensions::normal_scheduler_if_set_up();
   if (scheduler)
     pplx::create_task(run, pplx::task_options(scheduler));
   else

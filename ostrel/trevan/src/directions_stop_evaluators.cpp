@@ -229,7 +229,7 @@ Date_time UTC_arrival_time_evaluator::calculate_record_ETA_(std::int32_t record)
   time_.get_edge_info(record - 1, edge);
   time_.get_to_junction_info(record - 1, junction);
   // Whole seconds, as the times of a maneuver read.
-  const auto seconds = static_cast<std::int64_t>(edge + junction + 0.5);
+  const auto seconds = static_cast<std::int64_t>(std::llround(edge + junction));
   return m_records_UTC_ETA_cache[static_cast<std::size_t>(record - 1)] +
          Date_time::Duration(seconds * 1000);
 }

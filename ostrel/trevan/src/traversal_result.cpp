@@ -168,6 +168,7 @@ void Traversal_result::run_batches_(std::vector<Batch>& batches, std::vector<Fie
       // The columns are bound once per statement, not looked up per row.
       Geodatabase::Bound_row_value& oid = rows[oid_name];
       std::vector<Geodatabase::Bound_row_value*> columns;
+      columns.reserve(names.size());
       for (const std::string& name : names)
         columns.push_back(&rows[name]);
       Field_values& source_values = values[i];

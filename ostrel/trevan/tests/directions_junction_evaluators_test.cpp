@@ -30,7 +30,7 @@ public:
   }
   std::vector<std::int32_t> outgoing;
   std::vector<std::int32_t> incoming;
-  const std::vector<std::int32_t> none;
+  const std::vector<std::int32_t> none{};
 };
 
 // The route's turn at record 1 and the turns onto each branch.

@@ -119,7 +119,7 @@ QByteArray Network_manager::send_connect_message_and_wait(const Connect_message&
   running_machines_.removeAll(machine);
   disconnect(machine, nullptr, this, nullptr);
   disconnect(machine, nullptr, &loop, nullptr);
-  const QByteArray response = machine->message().response;
+  QByteArray response = machine->message().response;
   machine->deleteLater();
   return response;
 }
@@ -269,7 +269,7 @@ void Network_manager::deliver_tile_(Tile_request_message message, const QByteArr
   }
 }
 
-void Network_manager::resend_tile_(Tile_request_message message, QNetworkRequest request, const QString& token)
+void Network_manager::resend_tile_(const Tile_request_message& message, QNetworkRequest request, const QString& token)
 {
   QUrl url = full_url_of(request);
   replace_query_item(url, QStringLiteral("token"), token);
@@ -376,7 +376,7 @@ void Network_manager::answer_tile_(QNetworkReply* reply)
   deliver_tile_(message, body);
 }
 
-void Network_manager::finish_refresh_(Refresh refresh, const Connect_message& result)
+void Network_manager::finish_refresh_(const Refresh& refresh, const Connect_message& result)
 {
   const QString token = refresh.credentials ? refresh.credentials->token() : QString();
   const bool renewed = result.status == 4 && !token.isEmpty() && token != refresh.old_token;
@@ -500,7 +500,7 @@ void Network_manager::response_from_server(QNetworkReply* reply)
   reply->deleteLater();
 }
 
-void Network_manager::on_proxy_authentication_required(QNetworkProxy, QAuthenticator* auth)
+void Network_manager::on_proxy_authentication_required(const QNetworkProxy&, QAuthenticator* auth)
 {
   const QNetworkProxy proxy = ProxySetup::application_proxy();
   auth->setUser(proxy.user());

@@ -412,6 +412,8 @@ QList<Point> SpatialReference::fromMilitaryGrid(const QStringList& strings, Mgrs
     return {};
   std::vector<QByteArray> utf8;
   std::vector<char*> pointers;
+  utf8.reserve(static_cast<std::size_t>(strings.size()));
+  pointers.reserve(static_cast<std::size_t>(strings.size()));
   for (const QString& s : strings)
     utf8.push_back(s.toUtf8());
   for (QByteArray& s : utf8)

@@ -68,6 +68,9 @@ Geodatabase_feature_service_table_impl::~Geodatabase_feature_service_table_impl(
     try {
       Wexo_ostrel::Geodatabase::close(database);
     } catch (...) {
+      // Torn down: nobody is left to ask, so the log keeps it.
+      qCWarning(gdb_table_log).noquote()
+          << QStringLiteral("The cache of %1 did not close: %2").arg(cache_path, current_exception_reason());
     }
   }
   if (!cache_path.isEmpty()) {

@@ -153,6 +153,7 @@ void Geodatabase_feature_service_table_impl::apply_feature_edits()
     updated_ids = edited_ids(Difference_type::updates);
     deleted_ids = edited_ids(Difference_type::deletes);
   } catch (...) {
+    return refuse(QStringLiteral("The pending edits could not be read: ") + current_exception_reason());
   }
   if (added_ids.isEmpty() && updated_ids.isEmpty() && deleted_ids.isEmpty())
     return refuse(QStringLiteral("No pending edits available"));
@@ -300,6 +301,7 @@ QString Geodatabase_feature_service_table_impl::acknowledge_(const Upload_record
     cache->get_database()->acknowledge_upload(upload.generation, upload.table, pairs, failed);
     return QString();
   } catch (...) {
+    // Mended below: the sent rows go back to the local edits.
   }
   // The upload has begun, so its rows would no longer count as local
   // edits: every sent row is marked pending again, to go with the next one.
@@ -307,6 +309,8 @@ QString Geodatabase_feature_service_table_impl::acknowledge_(const Upload_record
     failed.insert(failed.end(), upload.accepted_ids.cbegin(), upload.accepted_ids.cend());
     cache->get_database()->acknowledge_upload(upload.generation, upload.table, {}, failed);
   } catch (...) {
+    qCWarning(gdb_table_log).noquote() << QStringLiteral("The rows sent from %1 could not be marked pending again: %2")
+                                              .arg(QString::fromStdString(upload.table), current_exception_reason());
   }
   return unable_to_acknowledge;
 }
@@ -332,6 +336,7 @@ void Geodatabase_feature_service_table_impl::apply_attachment_edits_()
       const auto connection = source->lock_connection();
       upload.table = source->get_table()->get_attachment_table_name();
     } catch (...) {
+      return refuse(QStringLiteral("The attachment table could not be read: ") + current_exception_reason());
     }
   }
   upload.generation = start_upload_(upload.table);
@@ -460,6 +465,11 @@ void Geodatabase_feature_service_table_impl::query_attachment_infos_and_wait(qin
       Wexo_ostrel::Common::JSON_parser parser(text.toStdString());
       source->import_attachment_infos(parser, feature_id);
     } catch (...) {
+      // The infos the cache already holds are still answered below.
+      qCWarning(gdb_table_log).noquote() << QStringLiteral(
+                                                "The attachment infos of feature %1 of %2 could not be stored: %3")
+                                                .arg(feature_id)
+                                                .arg(table_name(), current_exception_reason());
     }
   }
   infos = attachment_infos(feature_id, failed);
@@ -527,6 +537,12 @@ void Geodatabase_feature_service_table_impl::retrieve_attachment_and_wait(qint64
       std::vector<unsigned char> data(body.cbegin(), body.cend());
       source->import_attachment_data(feature_id, attachment_id, std::move(data));
     } catch (...) {
+      // The attachment as the cache holds it is still answered below.
+      qCWarning(gdb_table_log).noquote() << QStringLiteral(
+                                                "The data of attachment %1 of feature %2 of %3 could not be stored: %4")
+                                                .arg(attachment_id)
+                                                .arg(feature_id)
+                                                .arg(table_name(), current_exception_reason());
     }
   }
   GeodatabaseAttachment* answer = find_attachment(feature_id, attachment_id, failed);

@@ -127,6 +127,7 @@ void Geodatabase_feature_service_table_impl::process_request(const std::deque<st
       }
       delete page;
     } catch (...) {
+      // No page: finish() below counts the request as unanswered.
     }
     const std::optional<Service_request> again = requests.finish(answered);
     const std::shared_ptr<Request_data_callback_handler> handler = std::atomic_load(&request_handler);
@@ -154,6 +155,10 @@ void Geodatabase_feature_service_table_impl::refresh_features(bool preserve_edit
     try {
       source->delete_all_rows(!preserve_edits);
     } catch (...) {
+      // The rows the cache keeps are replaced as the new pages come in.
+      qCWarning(gdb_table_log).noquote() << QStringLiteral(
+                                                "The cached rows of %1 could not be dropped before the refresh: %2")
+                                                .arg(table_name(), current_exception_reason());
     }
   }
   Wexo_ostrel::Geometry::Envelope_2D envelope;

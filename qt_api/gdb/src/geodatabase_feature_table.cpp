@@ -219,6 +219,9 @@ QList<qint64> Geodatabase_feature_table_impl::existing_ids(const QList<qint64>& 
     while (cursor.next())
       found.append(static_cast<long long>(id));
   } catch (const std::exception&) {
+    // The ids found so far are answered; the caller reads the others one by one.
+    qCWarning(gdb_table_log).noquote()
+        << QStringLiteral("The ids of %1 could not be looked up: %2").arg(table_name(), current_exception_reason());
   }
   return found;
 }
@@ -261,6 +264,7 @@ GeodatabaseFeature* Geodatabase_feature_table_impl::row_to_feature(gdb::Cursor& 
     try {
       row.id = cursor.get_id();
     } catch (...) {
+      // No readable id: the shape's error then names no row.
     }
   }
   if (!read_row(reader, block, row))
@@ -300,6 +304,7 @@ Geodatabase_feature_table_impl::row_reader(gdb::Cursor& cursor, const QList<Fiel
         reader.columns.push_back(
             {name.toStdString(), static_cast<int>(definition.get_type()), &cursor[definition.get_name()]});
       } catch (const gdb::Field_not_found_exception&) {
+        // A column the cursor was not asked for: the feature has no such attribute.
       }
     }
   } catch (...) {

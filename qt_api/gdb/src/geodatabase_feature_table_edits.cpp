@@ -148,7 +148,7 @@ Stored_rows store_rows(const std::shared_ptr<Wexo_ostrel::Map_renderer::Feature_
       if (const std::shared_ptr<Container_graphic>& record = feature->featureImpl()->core_graphic) {
         std::shared_ptr<Wexo_ostrel::Geometry::Geometry> geometry = record->geometry();
         if (geometry && has_api_geometry_class(*geometry) && !geometry->is_empty() && !shape_field.empty())
-          row.emplace_back(-1, gdb::Row_value(std::move(geometry)));
+          row.emplace_back(-1, gdb::Row_value(geometry));
         record->read_attributes([&](const Container_graphic::Attributes& attributes) {
           // The features of a call mostly carry the same names: the place
           // of each field's attribute is found again only when they differ
@@ -464,6 +464,8 @@ QList<qint64> Geodatabase_feature_table_impl::edited_ids(gdb::Difference_cursor:
         ids.append(static_cast<long long>(value));
     }
   } catch (const std::exception&) {
+    qCWarning(gdb_table_log).noquote() << QStringLiteral("The edited ids of %1 could not all be read: %2")
+                                              .arg(table_name(), current_exception_reason());
   }
   return ids;
 }
@@ -483,6 +485,7 @@ qint64 Geodatabase_feature_table_impl::edited_count(gdb::Difference_cursor::Diff
 
 void Geodatabase_feature_table_impl::clear_edits()
 {
+  last_error.clear();
   if (!data_source_)
     return;
   try {
@@ -509,6 +512,7 @@ void Geodatabase_feature_table_impl::clear_edits()
     }
     data_source_->dispatch_data_changed_({}, area, false);
   } catch (...) {
+    last_error.set(error_of_current_exception(table_name(), QStringLiteral("The local edits were not cleared")));
   }
 }
 

@@ -76,6 +76,9 @@ Geodatabase_feature_table_iterator_impl::Geodatabase_feature_table_iterator_impl
       ++rows_->count;
     rows_->cursor.reset();
   } catch (const std::exception&) {
+    // The rows counted so far are the ones the iterator walks.
+    qCWarning(gdb_table_log).noquote()
+        << QStringLiteral("The rows of a query could not all be counted: %1").arg(current_exception_reason());
   }
 }
 
@@ -192,6 +195,7 @@ void Geodatabase_feature_table_iterator_impl::to_back()
   try {
     move_to_(rows_->count - 1);
   } catch (const std::exception&) {
+    // Past the end all the same: previous() moves the cursor itself, answering null if it cannot.
   }
   rows_->position = rows_->count;
 }
@@ -207,6 +211,7 @@ void Geodatabase_feature_table_iterator_impl::to_front()
   try {
     rows_->cursor.reset();
   } catch (const std::exception&) {
+    // Before the start all the same: next() moves the cursor itself, answering null if it cannot.
   }
   rows_->position = -1;
 }

@@ -6,6 +6,7 @@
 #include "geodatabase_edit_error_impl.h"
 #include "geodatabase_helpers.h"
 #include "geodatabase_impl.h"
+#include "table_error.h"
 #include "qt_api/geodatabase_feature_table_edit_errors.h"
 #include "qt_api/geodatabase_sync_status_info.h"
 #include "qt_api/json_conversion.h"
@@ -216,9 +217,8 @@ GeodatabaseFeatureTableEditErrors* Replica_file::import_delta(const QString& del
         Geodatabase_feature_table_edit_errors_access::append_feature_edit_error(*errors, edit_error);
     }
     return errors.release();
-  } catch (const std::exception& e) {
-    qWarning() << "Unable to import the server changes:" << e.what();
   } catch (...) {
+    qWarning() << "Unable to import the server changes:" << current_exception_reason();
   }
   return nullptr;
 }

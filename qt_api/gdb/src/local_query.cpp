@@ -261,6 +261,7 @@ QString query_failure(Data_source& source)
         sqlite3_errcode(connection->handle()) != SQLITE_OK)
       reason = QString::fromUtf8(sqlite3_errmsg(connection->handle()));
   } catch (...) {
+    // Not SQLite's: the reason read above says it all.
   }
   return QStringLiteral("The query could not run: ") + reason;
 }

@@ -314,11 +314,11 @@ gdb::Row_value variant_to_row_value(int core_type, const QVariant& value)
   case 4:
   case 10:
     if (value.userType() == QMetaType::QString || value.userType() == QMetaType::QUuid) {
-      // Text that is no GUID is no value for the column: the row value
-      // stays as it was made.
       try {
         row = text_to_uuid(value.toString().toStdString());
       } catch (const std::exception&) {
+        // Text that is no GUID is no value for the column: the row value
+        // stays as it was made.
       }
     }
     break;

@@ -10,19 +10,6 @@ namespace Gavlin {
 
 const QString not_initialized = QStringLiteral("The feature table is not initialized");
 
-QString current_exception_reason()
-{
-  try {
-    throw;
-  } catch (const Wexo_ostrel::Common::Exception& e) {
-    return QString::fromUtf8(*e.message() != '\0' ? e.message() : e.what());
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
-
 ServiceError error_of_current_exception(const QString& table, const QString& what)
 {
   int code = -1;
@@ -31,6 +18,7 @@ ServiceError error_of_current_exception(const QString& table, const QString& wha
   } catch (const Wexo_ostrel::Common::Exception& e) {
     code = e.code();
   } catch (...) {
+    // Not the core's: no code of its own (-1).
   }
   return ServiceError(code, what + QStringLiteral(": ") + current_exception_reason(), table);
 }

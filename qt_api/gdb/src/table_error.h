@@ -8,6 +8,7 @@
 // Safe to use from any thread: every member takes the record's lock.
 #pragma once
 
+#include "qt_api/internal/exception_reason.h"
 #include "qt_api/service_error.h"
 
 #include <QLoggingCategory>
@@ -24,11 +25,6 @@ namespace Gavlin {
 // What an operation of a table without rows to work on (not initialised)
 // reports.
 extern const QString not_initialized;
-
-// Why the exception in flight was thrown: the core's message where it
-// gives one (its class's text says less: "Shape type not supported"),
-// else its text.
-QString current_exception_reason();
 
 // The error of an operation (what, "Feature 3 of wells not updated") of
 // the table named that failed with the exception in flight; the code is

@@ -77,7 +77,7 @@ TEST_F(Local_edits, a_value_the_column_cannot_take_stops_the_adding)
   std::unique_ptr<GeodatabaseFeature> fine(well("fine"));
   EXPECT_GT(table_->addFeature(fine.get()), 0);
   EXPECT_TRUE(table_->error().isEmpty());
-  fine.release(); // the table's now
+  static_cast<void>(fine.release()); // the table's now
 }
 
 TEST_F(Local_edits, rows_of_one_call_keep_their_own_values_whatever_fields_each_sets)
@@ -591,6 +591,30 @@ TEST_F(Replica_edits, local_edits_are_listed_counted_and_reverted)
   std::unique_ptr<Feature> second(table_->feature(2));
   EXPECT_NE(second, nullptr);
   EXPECT_EQ(table_->feature(added), nullptr);
+}
+
+// A revert the file refuses (another program keeps its write lock past the
+// wait) leaves the edits and says why; once the lock is gone it goes through.
+TEST_F(Replica_edits, a_refused_revert_keeps_the_edits_and_tells_why)
+{
+  ASSERT_LT(table_->addFeature(well("new")), -1);
+  // A cache of its own, as another program's connection has.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(file_.c_str(), &other, SQLITE_OPEN_READWRITE | SQLITE_OPEN_PRIVATECACHE, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  table_->clearEdits();
+  const ServiceError error = table_->error();
+  EXPECT_EQ(error.code(), 1005) << error.message().toStdString();
+  EXPECT_TRUE(error.message().startsWith("The local edits were not cleared: ")) << error.message().toStdString();
+  EXPECT_TRUE(error.message().contains("locked")) << error.message().toStdString();
+  EXPECT_EQ(table_->addedFeaturesCount(), 1);
+  EXPECT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+
+  table_->clearEdits();
+  EXPECT_TRUE(table_->error().isEmpty()) << table_->error().message().toStdString();
+  EXPECT_EQ(table_->addedFeaturesCount(), 0);
 }
 
 TEST(Local_feature_symbols, come_from_the_layers_renderer)

@@ -357,6 +357,7 @@ Geometry GeometryEngine::project(const Geometry& geometry, const SpatialReferenc
     try {
       transformation = core::Projection_transformation::create(source.core(), target.core());
     } catch (const std::exception&) {
+      // Reported just below, as any reference pair without a transformation.
     }
     if (!transformation) {
       // A null geometry, never an envelope standing in for the result.

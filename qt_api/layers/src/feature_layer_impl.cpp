@@ -24,6 +24,8 @@
 #include "qt_api/torvik_feature_layer.h"
 #include "qt_api/internal/renderer_impl.h"
 #include "rgba_color.h"
+#include "layers_log.h"
+#include "qt_api/internal/exception_reason.h"
 
 namespace mr = Wexo_ostrel::Map_renderer;
 
@@ -77,7 +79,7 @@ void Feature_layer_impl::create_core_layer()
 SpatialReference Feature_layer_impl::default_spatial_reference() const
 {
   if (feature_table_) {
-    const SpatialReference sr = feature_table_->spatialReference();
+    SpatialReference sr = feature_table_->spatialReference();
     if (!sr.isEmpty())
       return sr;
   }
@@ -325,6 +327,8 @@ Renderer* Feature_layer_impl::renderer()
     if (const auto core = feature_layer()->renderer())
       renderer_ = create_renderer_from_core(core, this);
   } catch (const std::exception&) {
+    qCWarning(layers_log).noquote()
+        << QStringLiteral("The renderer of layer %1 cannot be read: %2").arg(name(), current_exception_reason());
   }
   return renderer_;
 }

@@ -4,6 +4,8 @@
 
 #include "qt_api/internal/feature_table_impl.h"
 #include "qt_api/internal/feature_table_iterator_impl.h"
+#include "layers_log.h"
+#include "qt_api/internal/exception_reason.h"
 
 #include <QDebug>
 
@@ -31,6 +33,9 @@ QList<qint64> existing_ids(FeatureTable* table, const QList<qint64>& ids)
     while (cursor.next())
       found.append(cursor.get_id());
   } catch (const std::exception&) {
+    // The ids found so far are answered; the caller reads the others one by one.
+    qCWarning(layers_log).noquote()
+        << QStringLiteral("The ids of a table could not be looked up: %1").arg(current_exception_reason());
   }
   return found;
 }

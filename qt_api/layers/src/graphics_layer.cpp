@@ -14,6 +14,8 @@
 #include "geometry/geometry.h"
 #include "graphics_layer_impl.h"
 #include "rgba_color.h"
+#include "layers_log.h"
+#include "qt_api/internal/exception_reason.h"
 
 namespace Gavlin {
 
@@ -132,6 +134,8 @@ void GraphicsLayer::removeGraphics(const QList<qint64>& ids)
   try {
     graphics_impl()->container()->remove_graphics(core_ids);
   } catch (...) {
+    qCWarning(layers_log).noquote()
+        << QStringLiteral("Graphics of a layer could not be removed: %1").arg(current_exception_reason());
   }
   for (qint64 id : ids)
     graphics_impl()->forget(id, true);
@@ -142,6 +146,8 @@ void GraphicsLayer::removeAll()
   try {
     graphics_impl()->container()->remove_all_graphics();
   } catch (...) {
+    qCWarning(layers_log).noquote()
+        << QStringLiteral("The graphics of a layer could not be removed: %1").arg(current_exception_reason());
   }
   graphics_impl()->forget_all();
 }
@@ -320,6 +326,8 @@ void GraphicsLayer::setSelectionIds(const QList<qint64>& ids, const bool& select
   try {
     graphics_impl()->container()->select_graphics(core_ids, selected);
   } catch (...) {
+    qCWarning(layers_log).noquote()
+        << QStringLiteral("Graphics of a layer could not be selected: %1").arg(current_exception_reason());
   }
 }
 

@@ -21,6 +21,8 @@
 #include "qt_api/internal/renderer_impl.h"
 
 #include "labeling/label_class.h"
+#include "layers_log.h"
+#include "qt_api/internal/exception_reason.h"
 
 namespace Gavlin {
 
@@ -51,6 +53,9 @@ Graphics_layer_impl::~Graphics_layer_impl()
   try {
     container_->remove_all_graphics();
   } catch (...) {
+    // Torn down: nobody is left to ask, so the log keeps it.
+    qCWarning(layers_log).noquote()
+        << QStringLiteral("The graphics of a layer could not be removed: %1").arg(current_exception_reason());
   }
   forget_all();
 }
@@ -106,6 +111,8 @@ Renderer* Graphics_layer_impl::renderer()
   try {
     renderer_ = create_renderer_from_core(container_->renderer(), this);
   } catch (...) {
+    qCWarning(layers_log).noquote()
+        << QStringLiteral("The renderer of a graphics layer cannot be read: %1").arg(current_exception_reason());
   }
   return renderer_;
 }
@@ -118,6 +125,9 @@ void Graphics_layer_impl::set_renderer(Renderer* renderer)
     container_->set_renderer(core_renderer_of(renderer));
     renderer_ = renderer;
   } catch (...) {
+    // The layer keeps drawing with the renderer it had.
+    qCWarning(layers_log).noquote()
+        << QStringLiteral("A graphics layer refused its renderer: %1").arg(current_exception_reason());
   }
 }
 
@@ -219,7 +229,7 @@ Geometry Graphics_layer_impl::in_layer_reference(const Geometry& geometry) const
   if (geometry.isNull() || geometry.isEmpty() || layer_sr.isEmpty() || geometry_sr.isEmpty() ||
       same_coordinates(geometry_sr, layer_sr))
     return geometry;
-  const Geometry projected = GeometryEngine::project(geometry, layer_sr);
+  Geometry projected = GeometryEngine::project(geometry, layer_sr);
   if (projected.isNull() || projected.isEmpty()) {
     qWarning("Graphics layer: a graphic in the spatial reference %d cannot be projected into the layer's %d; "
              "it is not drawn",
@@ -329,6 +339,8 @@ void Graphics_layer_impl::remove_graphic(qint64 id, bool delete_wrapper)
   try {
     container_->remove_graphic(core_id);
   } catch (...) {
+    qCWarning(layers_log).noquote()
+        << QStringLiteral("Graphic %1 could not be removed: %2").arg(id).arg(current_exception_reason());
   }
   forget(id, delete_wrapper);
 }

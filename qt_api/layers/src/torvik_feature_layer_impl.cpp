@@ -22,6 +22,8 @@
 #include "qt_api/time_info.h"
 #include "qt_api/torvik_runtime.h"
 #include "qt_api/user_credentials.h"
+#include "layers_log.h"
+#include "qt_api/internal/exception_reason.h"
 
 namespace Gavlin {
 
@@ -113,13 +115,15 @@ bool Torvik_feature_layer_impl::request_description_(const QList<QPair<QString, 
 
 void Torvik_feature_layer_impl::set_min_scale(double scale)
 {
-  Layer_impl::set_min_scale(scale);
+  // The layer's recorded scale, which the graphics layer's override (the
+  // core layer's) does not keep.
+  Layer_impl::set_min_scale(scale); // NOLINT(bugprone-parent-virtual-call)
   Graphics_layer_impl::set_min_scale(scale);
 }
 
 void Torvik_feature_layer_impl::set_max_scale(double scale)
 {
-  Layer_impl::set_max_scale(scale);
+  Layer_impl::set_max_scale(scale); // NOLINT(bugprone-parent-virtual-call): as above
   Graphics_layer_impl::set_max_scale(scale);
 }
 
@@ -654,6 +658,8 @@ void Torvik_feature_layer_impl::replace_merge(const QList<Graphic*>& graphics)
     try {
       container()->remove_graphics(old_ids);
     } catch (...) {
+      qCWarning(layers_log).noquote()
+          << QStringLiteral("The former graphics of a layer could not be removed: %1").arg(current_exception_reason());
     }
     for (const qint64 id : before)
       forget(id, true);

@@ -110,6 +110,7 @@ void Map_impl::remove_layer(int index)
     try {
       core_map_->remove_layer(index);
     } catch (const std::out_of_range&) {
+      // An index the core map no longer holds: only the list here is left to follow.
     }
   }
   layers_.removeAt(index);

@@ -69,6 +69,9 @@ protected:
   // The builder behind both, over any source of tokens.
   template <class Tokens>
   static void build_(Tokens& tokens, JSON_value& root, std::size_t text_size);
+  // Its state while it reads one document (json_tree_builder.cpp).
+  template <class Tokens>
+  class Tree_builder;
   // Builds the empty root from the parser's current token, reading the
   // first one if none was read yet; from text or a stream, read in place.
   static void read_from_parser_(JSON_parser& parser, JSON_value& root);

@@ -59,6 +59,9 @@ public:
   static std::shared_ptr<pplx::scheduler_interface> low_priority_scheduler();
   static std::shared_ptr<pplx::scheduler_interface> high_priority_scheduler();
   static std::shared_ptr<pplx::scheduler_interface> inlining_scheduler();
+  // The normal scheduler, or null when none is set up (no map holds the
+  // schedulers): for work that then runs on the calling thread instead.
+  static std::shared_ptr<pplx::scheduler_interface> normal_scheduler_if_set_up();
 
   // The number of workers the dispatch thread lends tasks to: the processor
   // count, at most four.

@@ -79,6 +79,18 @@ TEST(pplx_extensions_concurrency, counts_set_ups_and_tears_down_with_the_last_re
   expect_null_ptr([&] { low->schedule(&do_nothing, nullptr); }, "Scheduler dispatcher is null");
 }
 
+// Work that falls back to the calling thread without schedulers asks for
+// the normal one without an exception.
+TEST(pplx_extensions_concurrency, normal_scheduler_if_set_up_is_null_without_schedulers)
+{
+  EXPECT_EQ(pplx_extensions::normal_scheduler_if_set_up(), nullptr);
+  ASSERT_EQ(pplx_extensions::initialize(), 1);
+  EXPECT_NE(pplx_extensions::normal_scheduler_if_set_up(), nullptr);
+  EXPECT_EQ(pplx_extensions::normal_scheduler_if_set_up(), pplx_extensions::normal_scheduler());
+  EXPECT_EQ(pplx_extensions::release(), 0);
+  EXPECT_EQ(pplx_extensions::normal_scheduler_if_set_up(), nullptr);
+}
+
 TEST(pplx_extensions_concurrency, a_task_made_with_no_schedulers_fails_and_frees_what_it_captured)
 {
   // No map alive: the ambient scheduler stays installed but reaches no

@@ -17,6 +17,7 @@ bool Compound_file_substorage::initialize(std::shared_ptr<Storage_ex> root,
     if (load_file_list_())
       return true;
   } catch (const Unsupported_file_format_exception&) {
+    // Not a compound file: false tells the caller, who tries its other readers.
   }
   close();
   return false;

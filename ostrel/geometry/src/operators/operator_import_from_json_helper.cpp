@@ -358,6 +358,7 @@ Operator_import_from_JSON_helper::import_from_JSON_spatial_reference(JSON_iterat
       if (auto sr = Spatial_reference::create(wkt))
         return sr;
     } catch (const std::exception&) {
+      // Not a reference the engine can make: the next form is tried.
     }
   }
   if (latest > 0) {
@@ -365,6 +366,7 @@ Operator_import_from_JSON_helper::import_from_JSON_spatial_reference(JSON_iterat
       if (auto sr = Spatial_reference::create(latest, latest_vcs))
         return sr;
     } catch (const std::exception&) {
+      // Not a reference the engine can make: the next form is tried.
     }
   }
   if (wkid > 0) {
@@ -372,6 +374,7 @@ Operator_import_from_JSON_helper::import_from_JSON_spatial_reference(JSON_iterat
       if (auto sr = Spatial_reference::create(wkid, vcs > 0 ? vcs : -1))
         return sr;
     } catch (const std::exception&) {
+      // Not a reference the engine can make: the next form is tried.
     }
   }
   return nullptr;
@@ -417,6 +420,7 @@ Operator_import_from_JSON_helper::import_from_JSON_geographic_transformation(JSO
       if (auto gt = Geographic_transformation::create(wkt, inverse))
         return gt;
     } catch (const std::exception&) {
+      // Not a transformation the engine can make: the ids are tried next.
     }
   }
   for (int id : {latest, wkid}) {
@@ -426,6 +430,7 @@ Operator_import_from_JSON_helper::import_from_JSON_geographic_transformation(JSO
       if (auto gt = Geographic_transformation::create(id, inverse))
         return gt;
     } catch (const std::exception&) {
+      // Not a known transformation id: the next form is tried.
     }
   }
   return nullptr;

@@ -187,23 +187,13 @@ struct Scratch_use {
   }
 };
 
-} // namespace
-
-std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double margin, bool across)
+// Reads the rings' coordinates into raw, the start of each path with
+// vertices into raw_starts (the vertex count last) and the end of each
+// segment into raw_end, segment i running from raw[i] to raw_end[i], and
+// builds the raw segments' grid. The grid serves the loop cutting and, as
+// the cut rings' segments lie on the raw ones, the stretches' test too.
+void read_raw_rings(const Multi_path& rings, bool closed, Stash_scratch& scratch)
 {
-  // Rings close by themselves; the paths of a polyline are open.
-  const bool closed = rings.get_geometry_type() == Geometry::enum_polygon;
-  m_ends.clear();
-  m_inner.clear();
-  m_inner_start.clear();
-  m_cut_loops = false;
-  if (rings.get_point_count() < min_ring_vertices)
-    return nullptr;
-  // The raw rings' segments, segment i from raw[i] to raw_end[i]; their grid
-  // serves the loop cutting and, as the cut rings' segments lie on them,
-  // the stretches' test too.
-  Scratch_use use(closed);
-  Stash_scratch& scratch = use.scratch;
   const int raw_count = rings.get_point_count();
   std::vector<Point_2D>& raw = scratch.raw;
   raw.resize(static_cast<std::size_t>(raw_count));
@@ -224,39 +214,34 @@ std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double m
     std::copy(raw.begin() + s + 1, raw.begin() + e, raw_end.begin() + s);
     raw_end[e - 1] = closed ? raw[s] : raw[e - 1];
   }
-  Segment_grid& segments = scratch.segments;
-  segments.build(raw, raw_end);
-  // Loops are cut off rings only: in a polyline every loop is its own.
+  scratch.segments.build(raw, raw_end);
+}
+
+// Cuts the isolated loops off the raw rings into scratch.cut, or, where
+// no loop is to be cut, leaves it saying so (cut.any false, nothing gone).
+void cut_isolated_loops_if(bool cut_rings, double margin, Stash_scratch& scratch)
+{
   Cut_rings& cut = scratch.cut;
-  if (closed && !across) {
-    cut_isolated_loops(raw, raw_end, raw_starts, segments, margin, cut);
+  if (cut_rings) {
+    cut_isolated_loops(scratch.raw, scratch.raw_end, scratch.raw_starts, scratch.segments, margin,
+                       cut);
   } else {
     cut.xy.clear();
     cut.starts.clear();
     cut.origin.clear();
-    cut.gone.assign(raw.size(), 0);
+    cut.gone.assign(scratch.raw.size(), 0);
     cut.any = false;
   }
-  m_cut_loops = cut.any;
-  // Uncut rings are the raw ones, each vertex on its own raw segment.
-  const std::vector<Point_2D>& xy = cut.any ? cut.xy : raw;
-  const std::vector<int>& starts = cut.any ? cut.starts : raw_starts;
-  const bool cut_any = cut.any;
-  const int* const cut_origin = cut.origin.data();
-  auto origin = [cut_any, cut_origin](int k) { return cut_any ? cut_origin[k] : k; };
+}
+
+// For each vertex k, the first segment from k on that is no longer than
+// the margin (a path's last vertex counts as one): every stretch tried from
+// a vertex asks, so it is found once.
+void find_next_short(const std::vector<Point_2D>& xy, const std::vector<int>& starts, double margin,
+                     std::vector<int>& next_short)
+{
   const int n = static_cast<int>(xy.size());
   const int path_count = static_cast<int>(starts.size()) - 1;
-
-  // Segment i runs from vertex i to the next round its path; the stretches
-  // tried lie in the path the search is in, from path_start to path_end.
-  int path_start = 0, path_end = 0;
-  auto prev = [&](int i) { return i == path_start ? path_end - 1 : i - 1; };
-  auto next = [&](int i) { return i + 1 == path_end ? path_start : i + 1; };
-
-  // The first segment from vertex k on that is no longer than the margin
-  // (a path's last vertex counts as one): every stretch tried from a
-  // vertex asks, so it is found once.
-  std::vector<int>& next_short = scratch.next_short;
   const double margin2 = margin * margin;
   next_short.resize(static_cast<std::size_t>(n) + 1);
   next_short[n] = n;
@@ -274,261 +259,325 @@ std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double m
       next_short[k] = found;
     }
   }
+}
 
-  std::vector<Chain>& chains = scratch.chains;
-  chains.clear();
+// The search along the rings (the cut ones where loops were cut) for the
+// stretches to stash: a stretch's shape, its clearance from the raw
+// segments, and the longest stretch from a vertex that passes.
+class Stretch_search {
+public:
+  Stretch_search(const std::vector<Point_2D>& xy, const std::vector<int>& starts,
+                 Stash_scratch& scratch, double margin, bool across, bool closed)
+      : xy_(xy), starts_(starts), raw_(scratch.raw), raw_end_(scratch.raw_end),
+        next_short_(scratch.next_short), segments_(scratch.segments), cut_(scratch.cut),
+        cut_any_(scratch.cut.any), cut_origin_(scratch.cut.origin.data()), margin_(margin),
+        across_(across), closed_(closed)
+  {
+  }
 
-  // Whether the segment from a stretch's end vertex corner to far meets
-  // the stretch there only: it leaves away from the stretch's side of the
-  // chord or beyond the chord's end, and keeps the margin from the
-  // stretch's other vertices.
-  auto corner_ok = [&](const Chord_frame& f, int first, int last, bool at_first,
-                       const Point_2D& far) {
-    const Point_2D& corner = xy[at_first ? first : last];
-    const Point_2D& other = xy[at_first ? last : first];
-    const Point_2D l = f.local(far);
-    if (across) {
-      // The stretch may leave its end on either side of the chord: the
-      // neighbour must leave behind the chord's end, clear of the chord and
-      // of the stretch's end segment, whose far vertex and everything after
-      // it lie more than the margin ahead.
-      if (!(at_first ? l.x < 0.0 : l.x > f.length))
-        return false;
-      const Point_2D& near = xy[at_first ? first + 1 : last - 1];
-      return Point_2D::distance(far, corner) > margin &&
-             distance_to_segment(far, corner, other) > margin &&
-             distance_to_segment(other, corner, far) > margin &&
-             distance_to_segment(far, corner, near) > margin &&
-             distance_to_segment(near, corner, far) > margin;
-    }
-    if (!(at_first ? (l.x < 0.0 || l.y < 0.0) : (l.x > f.length || l.y < 0.0)))
-      return false;
-    if (!(Point_2D::distance(far, corner) > margin) ||
-        !(distance_to_segment(far, corner, other) > margin) ||
-        !(distance_to_segment(other, corner, far) > margin))
-      return false;
-    // The inner vertices lie more than the margin on the stretch's side of
-    // the chord; a segment across the chord keeps that far from them, one
-    // behind the corner at least as far as the nearest inner vertex is
-    // ahead of it (the stretch is monotone along the chord).
-    if (l.y < 0.0)
-      return true;
-    const double ahead = at_first ? f.local(xy[first + 1]).x : f.length - f.local(xy[last - 1]).x;
-    return ahead > margin;
-  };
+  // Appends the stretches found, path by path, to chains, and for each
+  // whether it starts where the one before it ends.
+  void run(std::vector<Chain>& chains, std::vector<char>& linked_to_previous);
 
-  // Vertices first to last (first < last within one path) as a stretch:
-  // monotone along the chord, strictly on one side of it, its ends meeting
-  // the neighbouring segments only there (shaped), and no other segment
-  // near it (clear).
-  // A stretch that starts where the previous one ends (linked) also has
-  // that one's chord for a neighbour, and is its neighbour in turn; both
-  // the chords and the segments they stand for must pass, so that either
-  // stretch may later stay as it is.
-  auto shaped = [&](int first, int last, const Chain* linked, Chord_frame& f) {
-    const Point_2D d = xy[last] - xy[first];
-    f.origin = xy[first];
-    f.length = d.length();
-    if (!(f.length > margin))
+private:
+  // Segment i runs from vertex i to the next round its path; the stretches
+  // tried lie in the path the search is in, from path_start_ to path_end_.
+  int prev_(int i) const { return i == path_start_ ? path_end_ - 1 : i - 1; }
+  int next_(int i) const { return i + 1 == path_end_ ? path_start_ : i + 1; }
+  // The raw segment a vertex's segment lies on: uncut rings are the raw
+  // ones, each vertex on its own raw segment.
+  int origin_(int k) const { return cut_any_ ? cut_origin_[k] : k; }
+
+  bool corner_ok_(const Chord_frame& f, int first, int last, bool at_first,
+                  const Point_2D& far) const;
+  bool shaped_(int first, int last, const Chain* linked, Chord_frame& f) const;
+  bool clear_(int first, int last, const Chord_frame& f) const;
+  template <class Test>
+  int longest_(const Test& test, int i, int guess, int limit, const Chain* previous,
+               Chord_frame& best_frame) const;
+
+  const std::vector<Point_2D>& xy_;
+  const std::vector<int>& starts_;
+  const std::vector<Point_2D>& raw_;
+  const std::vector<Point_2D>& raw_end_;
+  const std::vector<int>& next_short_;
+  Segment_grid& segments_;
+  const Cut_rings& cut_;
+  const bool cut_any_;
+  const int* const cut_origin_;
+  const double margin_;
+  const bool across_;
+  const bool closed_;
+  int path_start_ = 0;
+  int path_end_ = 0;
+};
+
+// Whether the segment from a stretch's end vertex corner to far meets the
+// stretch there only: it leaves away from the stretch's side of the chord
+// or beyond the chord's end, and keeps the margin from the stretch's other
+// vertices.
+bool Stretch_search::corner_ok_(const Chord_frame& f, int first, int last, bool at_first,
+                                const Point_2D& far) const
+{
+  const std::vector<Point_2D>& xy = xy_;
+  const double margin = margin_;
+  const Point_2D& corner = xy[at_first ? first : last];
+  const Point_2D& other = xy[at_first ? last : first];
+  const Point_2D l = f.local(far);
+  if (across_) {
+    // The stretch may leave its end on either side of the chord: the
+    // neighbour must leave behind the chord's end, clear of the chord and
+    // of the stretch's end segment, whose far vertex and everything after
+    // it lie more than the margin ahead.
+    if (!(at_first ? l.x < 0.0 : l.x > f.length))
       return false;
-    f.u = d * (1.0 / f.length);
-    if (next_short[first] < last)
-      return false;
-    bool bad = false;
-    if (across) {
-      // A graph over some direction whose every segment advances more than
-      // the margin along it, so that no vertex comes near a segment of the
-      // stretch but its own two; the chord, their sum, is one too. The
-      // chord's own direction gives the narrowest box; where a wobbling
-      // boundary has segments that do not advance along it, the frame
-      // takes the middle of the directions that every segment advances
-      // along, narrowed segment by segment from the chord's half plane.
-      bool along_chord = true;
-      for (int k = first; k < last && along_chord; ++k)
-        along_chord = (xy[k + 1] - xy[k]).dot_product(f.u) > margin;
-      if (!along_chord) {
-        Point_2D lo(d.y, -d.x), hi(-d.y, d.x);
-        for (int k = first; k < last; ++k) {
-          const Point_2D s = xy[k + 1] - xy[k];
-          const bool lo_ok = lo.dot_product(s) > 0.0, hi_ok = hi.dot_product(s) > 0.0;
-          if (!lo_ok && !hi_ok)
-            return false;
-          if (!lo_ok)
-            lo = Point_2D(s.y, -s.x);
-          else if (!hi_ok)
-            hi = Point_2D(-s.y, s.x);
-        }
-        const Point_2D axis = lo * (1.0 / lo.length()) + hi * (1.0 / hi.length());
-        const double axis_length = axis.length();
-        if (!(axis_length > 0.0))
-          return false;
-        f.u = axis * (1.0 / axis_length);
-      }
-      f.side = 1.0;
-      f.length = d.dot_product(f.u);
-      const double end = f.u.cross_product(d);
-      double low = std::min(0.0, end), height = std::max(0.0, end);
+    const Point_2D& near = xy[at_first ? first + 1 : last - 1];
+    return Point_2D::distance(far, corner) > margin &&
+           distance_to_segment(far, corner, other) > margin &&
+           distance_to_segment(other, corner, far) > margin &&
+           distance_to_segment(far, corner, near) > margin &&
+           distance_to_segment(near, corner, far) > margin;
+  }
+  if (!(at_first ? (l.x < 0.0 || l.y < 0.0) : (l.x > f.length || l.y < 0.0)))
+    return false;
+  if (!(Point_2D::distance(far, corner) > margin) ||
+      !(distance_to_segment(far, corner, other) > margin) ||
+      !(distance_to_segment(other, corner, far) > margin))
+    return false;
+  // The inner vertices lie more than the margin on the stretch's side of
+  // the chord; a segment across the chord keeps that far from them, one
+  // behind the corner at least as far as the nearest inner vertex is
+  // ahead of it (the stretch is monotone along the chord).
+  if (l.y < 0.0)
+    return true;
+  const double ahead = at_first ? f.local(xy[first + 1]).x : f.length - f.local(xy[last - 1]).x;
+  return ahead > margin;
+}
+
+// Vertices first to last (first < last within one path) as a stretch:
+// monotone along the chord, strictly on one side of it, its ends meeting
+// the neighbouring segments only there (shaped), and no other segment
+// near it (clear).
+// A stretch that starts where the previous one ends (linked) also has
+// that one's chord for a neighbour, and is its neighbour in turn; both
+// the chords and the segments they stand for must pass, so that either
+// stretch may later stay as it is.
+bool Stretch_search::shaped_(int first, int last, const Chain* linked, Chord_frame& f) const
+{
+  const std::vector<Point_2D>& xy = xy_;
+  const double margin = margin_;
+  const Point_2D d = xy[last] - xy[first];
+  f.origin = xy[first];
+  f.length = d.length();
+  if (!(f.length > margin))
+    return false;
+  f.u = d * (1.0 / f.length);
+  if (next_short_[first] < last)
+    return false;
+  bool bad = false;
+  if (across_) {
+    // A graph over some direction whose every segment advances more than
+    // the margin along it, so that no vertex comes near a segment of the
+    // stretch but its own two; the chord, their sum, is one too. The
+    // chord's own direction gives the narrowest box; where a wobbling
+    // boundary has segments that do not advance along it, the frame
+    // takes the middle of the directions that every segment advances
+    // along, narrowed segment by segment from the chord's half plane.
+    bool along_chord = true;
+    for (int k = first; k < last && along_chord; ++k)
+      along_chord = (xy[k + 1] - xy[k]).dot_product(f.u) > margin;
+    if (!along_chord) {
+      Point_2D lo(d.y, -d.x), hi(-d.y, d.x);
       for (int k = first; k < last; ++k) {
-        bad |= !((xy[k + 1] - xy[k]).dot_product(f.u) > margin);
-        if (k > first) {
-          const double c = f.u.cross_product(xy[k] - f.origin);
-          low = std::min(low, c);
-          height = std::max(height, c);
-        }
+        const Point_2D s = xy[k + 1] - xy[k];
+        const bool lo_ok = lo.dot_product(s) > 0.0, hi_ok = hi.dot_product(s) > 0.0;
+        if (!lo_ok && !hi_ok)
+          return false;
+        if (!lo_ok)
+          lo = Point_2D(s.y, -s.x);
+        else if (!hi_ok)
+          hi = Point_2D(-s.y, s.x);
       }
-      if (bad || !(f.length > margin))
+      const Point_2D axis = lo * (1.0 / lo.length()) + hi * (1.0 / hi.length());
+      const double axis_length = axis.length();
+      if (!(axis_length > 0.0))
         return false;
-      f.low = low;
-      f.height = height;
-    } else {
-      // One pass without early exits, which the searches' short stretches
-      // do not pay for: every segment advances along the chord and every
-      // inner vertex lies more than margin on the side of the first.
-      f.side = f.u.cross_product(xy[first + 1] - f.origin) > 0.0 ? 1.0 : -1.0;
-      bad = !((xy[first + 1] - xy[first]).dot_product(f.u) > 0.0);
-      double height = 0.0;
-      int k = first + 1;
-#if defined(__SSE2__)
-      // Two vertices a step, each lane doing the plain loop's arithmetic;
-      // the lanes' heights are combined at the end, which gives the plain
-      // loop's unless something was bad (a NaN among them makes it so),
-      // when the height is not wanted.
-      {
-        const __m128d ux = _mm_set1_pd(f.u.x), uy = _mm_set1_pd(f.u.y);
-        const __m128d ox = _mm_set1_pd(f.origin.x), oy = _mm_set1_pd(f.origin.y);
-        const __m128d side = _mm_set1_pd(f.side), low = _mm_set1_pd(margin),
-                      zero = _mm_setzero_pd();
-        __m128d good = _mm_castsi128_pd(_mm_set1_epi32(-1));
-        __m128d top = zero;
-        for (; k + 1 < last; k += 2) {
-          const __m128d p0 = _mm_loadu_pd(&xy[k].x), p1 = _mm_loadu_pd(&xy[k + 1].x);
-          const __m128d p2 = _mm_loadu_pd(&xy[k + 2].x);
-          const __m128d x = _mm_unpacklo_pd(p0, p1), y = _mm_unpackhi_pd(p0, p1);
-          const __m128d xn = _mm_unpacklo_pd(p1, p2), yn = _mm_unpackhi_pd(p1, p2);
-          const __m128d c = _mm_mul_pd(side, _mm_sub_pd(_mm_mul_pd(ux, _mm_sub_pd(y, oy)),
-                                                        _mm_mul_pd(uy, _mm_sub_pd(x, ox))));
-          const __m128d dot =
-              _mm_add_pd(_mm_mul_pd(_mm_sub_pd(xn, x), ux), _mm_mul_pd(_mm_sub_pd(yn, y), uy));
-          good = _mm_and_pd(good, _mm_and_pd(_mm_cmpgt_pd(dot, zero), _mm_cmpgt_pd(c, low)));
-          // maxpd(c, top) is c > top ? c : top, as std::max(top, c) is.
-          top = _mm_max_pd(c, top);
-        }
-        bad |= _mm_movemask_pd(good) != 3;
-        height = std::max(_mm_cvtsd_f64(top), _mm_cvtsd_f64(_mm_unpackhi_pd(top, top)));
-      }
-#endif
-      for (; k < last; ++k) {
-        const double c = f.side * f.u.cross_product(xy[k] - f.origin);
-        bad |= !((xy[k + 1] - xy[k]).dot_product(f.u) > 0.0) | !(c > margin);
+      f.u = axis * (1.0 / axis_length);
+    }
+    f.side = 1.0;
+    f.length = d.dot_product(f.u);
+    const double end = f.u.cross_product(d);
+    double low = std::min(0.0, end), height = std::max(0.0, end);
+    for (int k = first; k < last; ++k) {
+      bad |= !((xy[k + 1] - xy[k]).dot_product(f.u) > margin);
+      if (k > first) {
+        const double c = f.u.cross_product(xy[k] - f.origin);
+        low = std::min(low, c);
         height = std::max(height, c);
       }
-      if (bad)
-        return false;
-      f.low = 0.0;
-      f.height = height;
     }
-    const int before = prev(first);
-    const int after = next(last);
-    if (!corner_ok(f, first, last, true, xy[before]) ||
-        !corner_ok(f, first, last, false, xy[after]))
+    if (bad || !(f.length > margin))
       return false;
-    return linked == nullptr ||
-           (corner_ok(f, first, last, true, xy[linked->first]) &&
-            corner_ok(linked->frame, linked->first, linked->last, false, xy[last]));
-  };
-  // Whether no other segment comes near the stretch in frame f.
-  auto clear = [&](int first, int last, const Chord_frame& f) {
-    const int before = prev(first);
-    Point_2D box[4];
-    f.corners(margin, box);
-    // Raw segments: the stretch's own lie on origin[first] ..
-    // origin[last - 1] (with the cut loops between them), its neighbours on
-    // origin[before] and origin[last]; the rest lie under the cut rings'
-    // other segments or were cut off.
-    const int own_first = origin(first), own_last = origin(last - 1);
-    const int left = origin(before), right = origin(last);
-    return segments.all_but_of_quad(box, own_first, own_last, [&](int s) {
-      if (s == left || s == right || cut.gone[s])
-        return true;
-      return !f.meets(raw[s], raw_end[s], margin);
-    });
-  };
+    f.low = low;
+    f.height = height;
+  } else {
+    // One pass without early exits, which the searches' short stretches
+    // do not pay for: every segment advances along the chord and every
+    // inner vertex lies more than margin on the side of the first.
+    f.side = f.u.cross_product(xy[first + 1] - f.origin) > 0.0 ? 1.0 : -1.0;
+    bad = !((xy[first + 1] - xy[first]).dot_product(f.u) > 0.0);
+    double height = 0.0;
+    int k = first + 1;
+#if defined(__SSE2__)
+    // Two vertices a step, each lane doing the plain loop's arithmetic;
+    // the lanes' heights are combined at the end, which gives the plain
+    // loop's unless something was bad (a NaN among them makes it so),
+    // when the height is not wanted.
+    {
+      const __m128d ux = _mm_set1_pd(f.u.x), uy = _mm_set1_pd(f.u.y);
+      const __m128d ox = _mm_set1_pd(f.origin.x), oy = _mm_set1_pd(f.origin.y);
+      const __m128d side = _mm_set1_pd(f.side), low = _mm_set1_pd(margin), zero = _mm_setzero_pd();
+      __m128d good = _mm_castsi128_pd(_mm_set1_epi32(-1));
+      __m128d top = zero;
+      for (; k + 1 < last; k += 2) {
+        const __m128d p0 = _mm_loadu_pd(&xy[k].x), p1 = _mm_loadu_pd(&xy[k + 1].x);
+        const __m128d p2 = _mm_loadu_pd(&xy[k + 2].x);
+        const __m128d x = _mm_unpacklo_pd(p0, p1), y = _mm_unpackhi_pd(p0, p1);
+        const __m128d xn = _mm_unpacklo_pd(p1, p2), yn = _mm_unpackhi_pd(p1, p2);
+        const __m128d c = _mm_mul_pd(
+            side, _mm_sub_pd(_mm_mul_pd(ux, _mm_sub_pd(y, oy)), _mm_mul_pd(uy, _mm_sub_pd(x, ox))));
+        const __m128d dot =
+            _mm_add_pd(_mm_mul_pd(_mm_sub_pd(xn, x), ux), _mm_mul_pd(_mm_sub_pd(yn, y), uy));
+        good = _mm_and_pd(good, _mm_and_pd(_mm_cmpgt_pd(dot, zero), _mm_cmpgt_pd(c, low)));
+        // maxpd(c, top) is c > top ? c : top, as std::max(top, c) is.
+        top = _mm_max_pd(c, top);
+      }
+      bad |= _mm_movemask_pd(good) != 3;
+      height = std::max(_mm_cvtsd_f64(top), _mm_cvtsd_f64(_mm_unpackhi_pd(top, top)));
+    }
+#endif
+    for (; k < last; ++k) {
+      const double c = f.side * f.u.cross_product(xy[k] - f.origin);
+      bad |= !((xy[k + 1] - xy[k]).dot_product(f.u) > 0.0) | !(c > margin);
+      height = std::max(height, c);
+    }
+    if (bad)
+      return false;
+    f.low = 0.0;
+    f.height = height;
+  }
+  const int before = prev_(first);
+  const int after = next_(last);
+  if (!corner_ok_(f, first, last, true, xy[before]) ||
+      !corner_ok_(f, first, last, false, xy[after]))
+    return false;
+  return linked == nullptr ||
+         (corner_ok_(f, first, last, true, xy[linked->first]) &&
+          corner_ok_(linked->frame, linked->first, linked->last, false, xy[last]));
+}
 
-  std::vector<char>& linked_to_previous = scratch.linked_to_previous;
-  linked_to_previous.clear();
+// Whether no other segment comes near the stretch in frame f.
+bool Stretch_search::clear_(int first, int last, const Chord_frame& f) const
+{
+  const int before = prev_(first);
+  Point_2D box[4];
+  f.corners(margin_, box);
+  // Raw segments: the stretch's own lie on origin[first] ..
+  // origin[last - 1] (with the cut loops between them), its neighbours on
+  // origin[before] and origin[last]; the rest lie under the cut rings'
+  // other segments or were cut off.
+  const int own_first = origin_(first), own_last = origin_(last - 1);
+  const int left = origin_(before), right = origin_(last);
+  return segments_.all_but_of_quad(box, own_first, own_last, [&](int s) {
+    if (s == left || s == right || cut_.gone[s])
+      return true;
+    return !f.meets(raw_[s], raw_end_[s], margin_);
+  });
+}
+
+// The longest stretch from i to at most limit that passes test, or -1.
+// Neighbouring stretches tend to be alike: the search starts from the
+// guessed length (the last stretch's), doubling or halving, then bisects.
+template <class Test>
+int Stretch_search::longest_(const Test& test, int i, int guess, int limit, const Chain* previous,
+                             Chord_frame& best_frame) const
+{
+  Chord_frame f;
+  int best = -1, fail = -1;
+  int k = std::min(std::max(guess, 2), limit - i);
+  if (test(i, i + k, previous, f)) {
+    best = i + k;
+    best_frame = f;
+    while (best < limit) {
+      k *= 2;
+      const int j = std::min(i + k, limit);
+      if (!test(i, j, previous, f)) {
+        fail = j;
+        break;
+      }
+      best = j;
+      best_frame = f;
+    }
+  } else {
+    fail = i + k;
+    for (k /= 2; k >= 2; k /= 2) {
+      if (test(i, i + k, previous, f)) {
+        best = i + k;
+        best_frame = f;
+        break;
+      }
+      fail = i + k;
+    }
+  }
+  if (best < 0)
+    return -1;
+  if (fail < 0)
+    fail = best + 1;
+  // The longest stretch between the last that passed and the first
+  // that failed.
+  while (fail - best > 1) {
+    const int mid = best + (fail - best) / 2;
+    if (test(i, mid, previous, f)) {
+      best = mid;
+      best_frame = f;
+    } else {
+      fail = mid;
+    }
+  }
+  return best;
+}
+
+void Stretch_search::run(std::vector<Chain>& chains, std::vector<char>& linked_to_previous)
+{
+  const auto shaped = [this](int first, int last, const Chain* linked, Chord_frame& f) {
+    return shaped_(first, last, linked, f);
+  };
+  const auto qualifies = [this](int first, int last, const Chain* linked, Chord_frame& f) {
+    return shaped_(first, last, linked, f) && clear_(first, last, f);
+  };
+  const int path_count = static_cast<int>(starts_.size()) - 1;
   for (int p = 0; p < path_count; ++p) {
-    const int s = starts[p], e = starts[p + 1];
-    path_start = s;
-    path_end = e;
+    const int s = starts_[p], e = starts_[p + 1];
+    path_start_ = s;
+    path_end_ = e;
     // A stretch never takes a path's last vertex, so that a ring keeps at
     // least three; on an open path it takes neither end, so that it has a
     // segment on either side.
-    int i = closed ? s : s + 1;
+    int i = closed_ ? s : s + 1;
     bool linked = false;
-    // Neighbouring stretches tend to be alike: the search starts from the
-    // length of the last one, doubling or halving, then bisects.
     int guess = 2;
     while (i + 2 <= e - 2) {
       const Chain* previous = linked ? &chains.back() : nullptr;
-      // The longest stretch from i to at most limit that passes test, or -1.
-      auto longest = [&](auto&& test, int limit, Chord_frame& best_frame) {
-        Chord_frame f;
-        int best = -1, fail = -1;
-        int k = std::min(std::max(guess, 2), limit - i);
-        if (test(i, i + k, previous, f)) {
-          best = i + k;
-          best_frame = f;
-          while (best < limit) {
-            k *= 2;
-            const int j = std::min(i + k, limit);
-            if (!test(i, j, previous, f)) {
-              fail = j;
-              break;
-            }
-            best = j;
-            best_frame = f;
-          }
-        } else {
-          fail = i + k;
-          for (k /= 2; k >= 2; k /= 2) {
-            if (test(i, i + k, previous, f)) {
-              best = i + k;
-              best_frame = f;
-              break;
-            }
-            fail = i + k;
-          }
-        }
-        if (best < 0)
-          return -1;
-        if (fail < 0)
-          fail = best + 1;
-        // The longest stretch between the last that passed and the first
-        // that failed.
-        while (fail - best > 1) {
-          const int mid = best + (fail - best) / 2;
-          if (test(i, mid, previous, f)) {
-            best = mid;
-            best_frame = f;
-          } else {
-            fail = mid;
-          }
-        }
-        return best;
-      };
       // Most stretches meet nothing: the search runs on their shape alone
       // and asks the grid once, and only when something comes near looks
       // again with both tests, among the shorter ones.
       Chord_frame best_frame;
-      int best =
-          longest(shaped, std::min(i + (across ? max_across_segments : max_chain_segments), e - 2),
-                  best_frame);
-      if (best >= 0 && !clear(i, best, best_frame)) {
-        auto qualifies = [&](int first, int last, const Chain* linked, Chord_frame& f) {
-          return shaped(first, last, linked, f) && clear(first, last, f);
-        };
-        best = best - 1 >= i + 2 ? longest(qualifies, best - 1, best_frame) : -1;
-      }
+      int best = longest_(shaped, i, guess,
+                          std::min(i + (across_ ? max_across_segments : max_chain_segments), e - 2),
+                          previous, best_frame);
+      if (best >= 0 && !clear_(i, best, best_frame))
+        best =
+            best - 1 >= i + 2 ? longest_(qualifies, i, guess, best - 1, previous, best_frame) : -1;
       if (best < 0) {
         ++i;
         linked = false;
@@ -541,9 +590,15 @@ std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double m
       linked = true;
     }
   }
+}
 
-  // Each stretch was checked against the rings' own segments; the chords
-  // that stand in for the others must keep away from it too.
+// Each stretch was checked against the rings' own segments; the chords
+// that stand in for the others must keep away from it too. scratch.keep
+// says for each stretch whether it does.
+void keep_clear_of_chords(const std::vector<Point_2D>& xy, double margin, Stash_scratch& scratch)
+{
+  const std::vector<Chain>& chains = scratch.chains;
+  const std::vector<char>& linked_to_previous = scratch.linked_to_previous;
   std::vector<Point_2D>& chord_a = scratch.chord_a;
   std::vector<Point_2D>& chord_b = scratch.chord_b;
   chord_a.clear();
@@ -569,7 +624,71 @@ std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double m
              !chains[k].frame.meets(chord_a[c], chord_b[c], margin);
     });
   }
+}
 
+// The rings like rings but the inner vertices of the kept stretches, which
+// come in path order: each path's vertices up to a stretch's first, then on
+// from its last. vertex_count is the number of vertices that stay.
+std::shared_ptr<Multi_path> without_kept_stretches(const Multi_path& rings,
+                                                   const std::vector<Point_2D>& xy,
+                                                   const std::vector<int>& starts, int vertex_count,
+                                                   Stash_scratch& scratch)
+{
+  const std::vector<Chain>& chains = scratch.chains;
+  const std::vector<char>& keep = scratch.keep;
+  std::shared_ptr<Multi_path> out = same_kind(rings);
+  Multi_path_impl& dst = *static_cast<Multi_path_impl*>(out->get_impl_());
+  dst.reserve(vertex_count);
+  std::vector<Point_2D>& kept = scratch.kept;
+  const int path_count = static_cast<int>(starts.size()) - 1;
+  std::size_t k = 0;
+  for (int p = 0; p < path_count; ++p) {
+    const int s = starts[p], e = starts[p + 1];
+    kept.clear();
+    int from = s;
+    for (; k < chains.size() && chains[k].first < e; ++k) {
+      if (!keep[k])
+        continue;
+      kept.insert(kept.end(), xy.begin() + from, xy.begin() + chains[k].first + 1);
+      from = chains[k].last;
+    }
+    kept.insert(kept.end(), xy.begin() + from, xy.begin() + e);
+    dst.add_path(kept.data(), static_cast<int>(kept.size()), true);
+  }
+  return out;
+}
+
+} // namespace
+
+std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double margin, bool across)
+{
+  // Rings close by themselves; the paths of a polyline are open.
+  const bool closed = rings.get_geometry_type() == Geometry::enum_polygon;
+  m_ends.clear();
+  m_inner.clear();
+  m_inner_start.clear();
+  m_cut_loops = false;
+  if (rings.get_point_count() < min_ring_vertices)
+    return nullptr;
+  Scratch_use use(closed);
+  Stash_scratch& scratch = use.scratch;
+  read_raw_rings(rings, closed, scratch);
+  // Loops are cut off rings only: in a polyline every loop is its own.
+  cut_isolated_loops_if(closed && !across, margin, scratch);
+  const Cut_rings& cut = scratch.cut;
+  m_cut_loops = cut.any;
+  const std::vector<Point_2D>& xy = cut.any ? cut.xy : scratch.raw;
+  const std::vector<int>& starts = cut.any ? cut.starts : scratch.raw_starts;
+  find_next_short(xy, starts, margin, scratch.next_short);
+
+  std::vector<Chain>& chains = scratch.chains;
+  chains.clear();
+  scratch.linked_to_previous.clear();
+  Stretch_search(xy, starts, scratch, margin, across, closed)
+      .run(chains, scratch.linked_to_previous);
+  keep_clear_of_chords(xy, margin, scratch);
+
+  const std::vector<char>& keep = scratch.keep;
   std::size_t inner_count = 0, kept_count = 0;
   for (std::size_t k = 0; k < chains.size(); ++k) {
     if (keep[k]) {
@@ -595,29 +714,8 @@ std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double m
     return nullptr;
   std::sort(m_ends.begin(), m_ends.end(),
             [](const End& a, const End& b) { return less_xy(a.at, b.at); });
-
-  std::shared_ptr<Multi_path> out = same_kind(rings);
-  Multi_path_impl& dst = *static_cast<Multi_path_impl*>(out->get_impl_());
-  dst.reserve(n - static_cast<int>(m_inner.size()));
-  // Each path but the inner vertices of its stashed stretches, which come
-  // in path order: the vertices up to a stretch's first, then on from its
-  // last.
-  std::vector<Point_2D>& kept = scratch.kept;
-  std::size_t k = 0;
-  for (int p = 0; p < path_count; ++p) {
-    const int s = starts[p], e = starts[p + 1];
-    kept.clear();
-    int from = s;
-    for (; k < chains.size() && chains[k].first < e; ++k) {
-      if (!keep[k])
-        continue;
-      kept.insert(kept.end(), xy.begin() + from, xy.begin() + chains[k].first + 1);
-      from = chains[k].last;
-    }
-    kept.insert(kept.end(), xy.begin() + from, xy.begin() + e);
-    dst.add_path(kept.data(), static_cast<int>(kept.size()), true);
-  }
-  return out;
+  return without_kept_stretches(
+      rings, xy, starts, static_cast<int>(xy.size()) - static_cast<int>(m_inner.size()), scratch);
 }
 
 std::shared_ptr<Multi_path> Chain_stash::restore(const Multi_path& simplified) const

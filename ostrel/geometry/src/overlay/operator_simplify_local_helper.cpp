@@ -195,11 +195,11 @@ int OperatorSimplifyLocalHelper::is_simple_(const Geometry& geometry,
   if (type != Geometry::enum_multi_point && type != Geometry::enum_polyline &&
       type != Geometry::enum_polygon)
     throw_internal_error_exception("");
-  if (rules != Rules::feature)
-    verdict = helper._IsSimplePlanarImpl();
-  else if (type == Geometry::enum_multi_point)
+  // A feature's multipoints and polylines have rules of their own; every
+  // other case is the planar test.
+  if (rules == Rules::feature && type == Geometry::enum_multi_point)
     verdict = helper._MultiPointIsSimpleAsFeature();
-  else if (type == Geometry::enum_polyline)
+  else if (rules == Rules::feature && type == Geometry::enum_polyline)
     verdict = helper._PolylineIsSimpleAsFeature();
   else
     verdict = helper._IsSimplePlanarImpl();
@@ -327,7 +327,7 @@ bool OperatorSimplifyLocalHelper::_CheckClustering()
       for (int v = m_multi_path->get_path_start(p), e = m_multi_path->get_path_end(p); v < e; ++v)
         m_path_of_vertex[static_cast<std::size_t>(v)] = p;
   }
-  m_sorted_events.resize(static_cast<std::size_t>(2 * n));
+  m_sorted_events.resize(2 * static_cast<std::size_t>(n));
   std::iota(m_sorted_events.begin(), m_sorted_events.end(), 0);
   std::stable_sort(
       m_sorted_events.begin(), m_sorted_events.end(),

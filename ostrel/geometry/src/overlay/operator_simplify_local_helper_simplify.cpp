@@ -177,8 +177,8 @@ std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::_PolylineSimplifyAsFeatur
 
   std::vector<int> forward;
   std::vector<int> backward;
-  forward.reserve(static_cast<std::size_t>(source.get_point_count() / 2 + 1));
-  backward.reserve(static_cast<std::size_t>(source.get_point_count() / 2 + 1));
+  forward.reserve(static_cast<std::size_t>(source.get_point_count()) / 2 + 1);
+  backward.reserve(static_cast<std::size_t>(source.get_point_count()) / 2 + 1);
   Point point;
   for (int path = 0, paths = source.get_path_count(); path < paths; ++path) {
     if (m_multi_path->get_path_size(path) < 2)

@@ -387,7 +387,7 @@ private:
   // yet told of.
   bool new_rows_ = false;
   Geometry::Envelope new_rows_envelope_;
-  void dispatch_new_rows_(std::vector<long long> ids);
+  void dispatch_new_rows_(const std::vector<long long>& ids);
 };
 
 // A data source whose table has a geometry field.

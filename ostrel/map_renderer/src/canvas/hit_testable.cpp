@@ -98,13 +98,8 @@ void Hit_testable::Hit_test_requests::execute_all(const Run_function& run, bool 
   }
   // The engine's schedulers live as long as a map does; without them a
   // task would never run, so the requests are completed here instead.
-  std::shared_ptr<pplx::scheduler_interface> scheduler;
-  if (asynchronous) {
-    try {
-      scheduler = Common::pplx_extensions::normal_scheduler();
-    } catch (const Common::Exception&) {
-    }
-  }
+  const std::shared_ptr<pplx::scheduler_interface> scheduler =
+      asynchronous ? Common::pplx_extensions::normal_scheduler_if_set_up() : nullptr;
   if (!scheduler) {
     try {
       complete_all(taken);

@@ -253,6 +253,7 @@ void Feature_cache::Data_source::import_rows(Common::JSON_parser& parser, bool r
           try {
             table_->end_spatial_index_batch();
           } catch (...) {
+            // The first failure is the one rethrown; ending the batch is only tidying up.
           }
         }
         std::rethrow_exception(failure);
@@ -553,7 +554,7 @@ void Feature_cache::Data_source::abandon_new_rows_()
   new_rows_envelope_.set_empty();
 }
 
-void Feature_cache::Data_source::dispatch_new_rows_(std::vector<long long> ids)
+void Feature_cache::Data_source::dispatch_new_rows_(const std::vector<long long>& ids)
 {
   if (ids.empty())
     return;

@@ -118,6 +118,7 @@ Source_projection::Source_projection(const std::shared_ptr<Geometry::Spatial_ref
     north_pole_ = projected_point(to_map, Geometry::Point_2D(0, 90));
     south_pole_ = projected_point(to_map, Geometry::Point_2D(0, -90));
   } catch (const std::exception&) {
+    // A map that cannot show the poles: they stay NaN, and no view holds one.
   }
 }
 
@@ -169,6 +170,7 @@ Geometry::Envelope_2D Source_projection::carry_(
         result.merge(e);
     }
   } catch (const std::exception&) {
+    // An area the operator cannot carry as a ring: the grid points answer alone.
   }
   std::vector<Geometry::Point_2D> grid;
   grid.reserve(grid_points * grid_points);

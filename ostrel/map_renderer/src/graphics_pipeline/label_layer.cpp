@@ -212,6 +212,7 @@ int Label_layer::add_graphic_label(const std::string& text, const Labeling::Labe
           Label_layout::create(position.get_grapheme_metrics(), position.get_grapheme_positions()));
       laid_out_by_graphemes = true;
     } catch (const std::bad_cast&) {
+      // Metrics the map core did not make: the label is turned as a whole.
     }
   }
   // A label is never drawn selected: its glyphs need no halo images.

@@ -397,6 +397,7 @@ void Label_layer::step_animation_()
     try {
       Graphics_layer::remove_graphic(id);
     } catch (const Common::Exception&) {
+      // Removed by other means meanwhile: nothing is left to remove.
     }
   }
   redraw_();

@@ -78,7 +78,7 @@ Tile_cache_stream_provider::Tile_cache_stream_provider(const std::string& path)
 }
 
 Tile_cache_stream_provider::Tile_cache_stream_provider(const Tile_cache_stream_provider& other)
-    : Stream_provider(other.base_path_), std::enable_shared_from_this<Tile_cache_stream_provider>(),
+    : Stream_provider(other), std::enable_shared_from_this<Tile_cache_stream_provider>(other),
       is_package_(other.is_package_), package_folder_(other.package_folder_), zip_(other.zip_)
 {
 }

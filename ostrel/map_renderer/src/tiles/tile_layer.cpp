@@ -72,7 +72,7 @@ struct Requested_tile {
   {
     auto both = std::make_shared<Requested_tile>(extent, key, std::move(clock));
     tile = std::shared_ptr<Tile>(both, &both->tile);
-    request = std::shared_ptr<Tile_layer::Tile_request>(std::move(both), &both->request);
+    request = std::shared_ptr<Tile_layer::Tile_request>(both, &both->request);
   }
 
   // The block `tile` lives in, when it is a pass's tile that nobody but
@@ -439,6 +439,7 @@ void Tile_layer::run_request_task_(std::uint64_t task_id, std::shared_ptr<Tile_r
       try {
         Tile_layer::process_tile_request_(request);
       } catch (...) {
+        // Logged above; the request is left without an image.
       }
     };
     try {

@@ -66,7 +66,7 @@ signals:
 public slots:
   void response_from_server(QNetworkReply* reply);
   void state_machine_finished_execution(Connect_message_sm* connect_message);
-  void on_proxy_authentication_required(QNetworkProxy proxy, QAuthenticator* auth);
+  void on_proxy_authentication_required(const QNetworkProxy& proxy, QAuthenticator* auth);
   void on_authentication_required(QNetworkReply* reply, QAuthenticator* auth);
 
 private:
@@ -86,8 +86,8 @@ private:
   void deliver_tile_(Tile_request_message message, const QByteArray& body);
   void answer_tile_(QNetworkReply* reply);
   void answer_machine_(Connect_message_sm* machine, QNetworkReply* reply);
-  void resend_tile_(Tile_request_message message, QNetworkRequest request, const QString& token);
-  void finish_refresh_(Refresh refresh, const Connect_message& result);
+  void resend_tile_(const Tile_request_message& message, QNetworkRequest request, const QString& token);
+  void finish_refresh_(const Refresh& refresh, const Connect_message& result);
   Connect_message_sm* machine_of_(QNetworkReply* reply) const;
 
   QNetworkAccessManager* network_access_manager_ = nullptr;

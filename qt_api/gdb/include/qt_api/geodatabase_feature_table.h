@@ -87,7 +87,8 @@ public:
   qint64 addedFeaturesCount() const;
   qint64 updatedFeaturesCount() const;
   qint64 deletedFeaturesCount() const;
-  // Reverts every local edit since the last upload; layers redraw.
+  // Reverts every local edit since the last upload; layers redraw. A revert
+  // the file refuses leaves the edits, and error() says why.
   void clearEdits();
 
   // Who created or last edited the feature and when; empty when the layer
