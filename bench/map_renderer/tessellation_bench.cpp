@@ -1,0 +1,247 @@
+// Tessellating polygons into triangle lists: the map core's tessellator
+// (ear clipping, GLU past its limit) beside GLU's tessellator called
+// directly, as a user without the toolkit would (with an edge-flag
+// callback, so that GLU hands out plain triangles). The world map's
+// countries, one polygon each, and rough rings of 1k to 1M points. Before
+// timing, both sides' triangles are checked to cover the same area in the
+// same number of triangles.
+//
+// Run pinned to one core, the pairs interleaved:
+//   taskset -c 12 build/release/bench/map_renderer/bench_map_renderer
+//     --benchmark_filter='BM_tessellate_(countries|rough)'
+//     --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true
+//     --benchmark_report_aggregates_only=true
+#include "graphics_pipeline/low_level_renderer/tessellation_fixtures.h"
+#include "graphics_pipeline/low_level_renderer/tessellator.h"
+
+#include "geometry/polygon.h"
+
+#include <benchmark/benchmark.h>
+
+#include <GL/glu.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <vector>
+
+namespace {
+
+namespace mr = Wexo_ostrel::Map_renderer;
+namespace geo = Wexo_ostrel::Geometry;
+using map_renderer_test::Ring;
+
+// Triangle corners as x, y floats, the same store on both sides.
+struct Corners {
+  std::vector<float> xy;
+  void clear() { xy.clear(); }
+  std::size_t triangles() const { return xy.size() / 6; }
+  double area() const
+  {
+    double sum = 0.0;
+    for (std::size_t i = 0; i + 5 < xy.size(); i += 6)
+      sum += 0.5 * std::fabs((double(xy[i + 2]) - xy[i]) * (double(xy[i + 5]) - xy[i + 1]) -
+                             (double(xy[i + 3]) - xy[i + 1]) * (double(xy[i + 4]) - xy[i]));
+    return sum;
+  }
+};
+
+class Corner_tessellator : public mr::Tessellator {
+public:
+  Corner_tessellator() : Tessellator(winding_odd)
+  {
+    set_ear_clipping_limit(default_ear_clipping_limit);
+  }
+  Corners out;
+
+protected:
+  void construct_triangle_vertex_(unsigned slot, const geo::Point_3D& p) override
+  {
+    corner_[slot] = {float(p.x), float(p.y)};
+  }
+  void move_triangle_vertex_(unsigned to, unsigned from) override { corner_[to] = corner_[from]; }
+  void triangle_ready_() override
+  {
+    for (const auto& c : corner_)
+      out.xy.insert(out.xy.end(), c.begin(), c.end());
+  }
+
+private:
+  std::array<std::array<float, 2>, 3> corner_{};
+};
+
+struct Glu_side {
+  GLUtesselator* tess = gluNewTess();
+  Corners out;
+  std::vector<std::array<double, 3>> combined;
+
+  Glu_side()
+  {
+    gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_ODD);
+    gluTessCallback(tess, GLU_TESS_VERTEX_DATA,
+                    reinterpret_cast<_GLUfuncptr>(+[](void* v, void* d) {
+                      const double* p = static_cast<const double*>(v);
+                      auto& xy = static_cast<Glu_side*>(d)->out.xy;
+                      xy.push_back(float(p[0]));
+                      xy.push_back(float(p[1]));
+                    }));
+    // With an edge-flag callback GLU delivers triangles only, no fans or
+    // strips.
+    gluTessCallback(tess, GLU_TESS_EDGE_FLAG_DATA,
+                    reinterpret_cast<_GLUfuncptr>(+[](GLboolean, void*) {}));
+    gluTessCallback(
+        tess, GLU_TESS_COMBINE_DATA,
+        reinterpret_cast<_GLUfuncptr>(+[](double c[3], void**, float*, void** out, void* d) {
+          auto& combined = static_cast<Glu_side*>(d)->combined;
+          combined.push_back({c[0], c[1], c[2]});
+          *out = combined.back().data();
+        }));
+  }
+  ~Glu_side() { gluDeleteTess(tess); }
+
+  void tessellate(std::vector<std::vector<std::array<double, 3>>>& rings)
+  {
+    combined.clear();
+    combined.reserve(1 << 16); // pointers into it are kept by GLU
+    gluTessBeginPolygon(tess, this);
+    for (auto& ring : rings) {
+      gluTessBeginContour(tess);
+      for (auto& p : ring)
+        gluTessVertex(tess, p.data(), p.data());
+      gluTessEndContour(tess);
+    }
+    gluTessEndPolygon(tess);
+  }
+};
+
+// One set of polygons in both sides' forms.
+struct Polygons {
+  std::vector<geo::Polygon> ours;
+  std::vector<std::vector<std::vector<std::array<double, 3>>>> glu;
+  std::size_t points = 0;
+
+  void add(const std::vector<Ring>& rings)
+  {
+    geo::Polygon p;
+    glu.emplace_back();
+    for (const Ring& ring : rings) {
+      p.start_path(ring[0][0], ring[0][1]);
+      for (std::size_t i = 1; i < ring.size(); ++i)
+        p.line_to(ring[i][0], ring[i][1]);
+      glu.back().emplace_back();
+      for (const auto& q : ring)
+        glu.back().back().push_back({q[0], q[1], 0.0});
+      points += ring.size();
+    }
+    ours.push_back(std::move(p));
+  }
+};
+
+const Polygons& countries()
+{
+  static const Polygons set = [] {
+    Polygons out;
+    for (const auto& c : map_renderer_test::read_countries(GAVLIN_WORLD_COUNTRIES_GPKG))
+      out.add(c.rings);
+    return out;
+  }();
+  return set;
+}
+
+const Polygons& rough(int n)
+{
+  static std::map<int, Polygons> sets;
+  auto found = sets.find(n);
+  if (found == sets.end()) {
+    std::mt19937 rng(190 + n);
+    Polygons out;
+    out.add({map_renderer_test::rough_ring(rng, n, 0, 0, 1000, 0.9)});
+    found = sets.emplace(n, std::move(out)).first;
+  }
+  return found->second;
+}
+
+void run_ours(Corner_tessellator& tess, const Polygons& set)
+{
+  tess.out.clear();
+  for (const auto& p : set.ours)
+    tess.tesselate(p);
+}
+
+void run_glu(Glu_side& glu, Polygons& set)
+{
+  glu.out.clear();
+  for (auto& p : set.glu)
+    glu.tessellate(p);
+}
+
+// Both sides once, before timing: the same triangle count and area.
+bool same_output(benchmark::State& state, const Polygons& set)
+{
+  Corner_tessellator tess;
+  Glu_side glu;
+  run_ours(tess, set);
+  run_glu(glu, const_cast<Polygons&>(set));
+  const double a = tess.out.area(), b = glu.out.area();
+  if (tess.out.triangles() != glu.out.triangles() || std::fabs(a - b) > 1e-6 * b) {
+    char text[160];
+    std::snprintf(text, sizeof text, "outputs differ: %zu triangles, area %.9g against %zu, %.9g",
+                  tess.out.triangles(), a, glu.out.triangles(), b);
+    state.SkipWithError(text);
+    return false;
+  }
+  return true;
+}
+
+void measure(benchmark::State& state, const Polygons& set, bool glu_side)
+{
+  if (!same_output(state, set))
+    return;
+  Corner_tessellator tess;
+  Glu_side glu;
+  for (auto _ : state) {
+    if (glu_side)
+      run_glu(glu, const_cast<Polygons&>(set));
+    else
+      run_ours(tess, set);
+    benchmark::DoNotOptimize(glu_side ? glu.out.xy.data() : tess.out.xy.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(set.points));
+}
+
+void BM_tessellate_countries_ours(benchmark::State& state)
+{
+  measure(state, countries(), false);
+}
+void BM_tessellate_countries_glu(benchmark::State& state)
+{
+  measure(state, countries(), true);
+}
+BENCHMARK(BM_tessellate_countries_ours)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_tessellate_countries_glu)->Unit(benchmark::kMicrosecond);
+
+void BM_tessellate_rough_ours(benchmark::State& state)
+{
+  measure(state, rough(int(state.range(0))), false);
+}
+void BM_tessellate_rough_glu(benchmark::State& state)
+{
+  measure(state, rough(int(state.range(0))), true);
+}
+BENCHMARK(BM_tessellate_rough_ours)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_tessellate_rough_glu)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
