@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <utility>
 #include <random>
 #include <vector>
 
@@ -151,15 +152,17 @@ const Polygons& countries()
   return set;
 }
 
-const Polygons& rough(int n)
+// One ring of n points, radii random down to (100 - rough_percent)% of
+// the largest: 90 is spiky, 20 a rough coast.
+const Polygons& rough(int n, int rough_percent)
 {
-  static std::map<int, Polygons> sets;
-  auto found = sets.find(n);
+  static std::map<std::pair<int, int>, Polygons> sets;
+  auto found = sets.find({n, rough_percent});
   if (found == sets.end()) {
     std::mt19937 rng(190 + n);
     Polygons out;
-    out.add({map_renderer_test::rough_ring(rng, n, 0, 0, 1000, 0.9)});
-    found = sets.emplace(n, std::move(out)).first;
+    out.add({map_renderer_test::rough_ring(rng, n, 0, 0, 1000, rough_percent / 100.0)});
+    found = sets.emplace(std::make_pair(n, rough_percent), std::move(out)).first;
   }
   return found->second;
 }
@@ -178,18 +181,19 @@ void run_glu(Glu_side& glu, Polygons& set)
     glu.tessellate(p);
 }
 
-// Both sides once, before timing: the same triangle count and area.
-bool same_output(benchmark::State& state, const Polygons& set)
+// Both sides once, before timing: the same area covered (the triangle
+// counts may differ by the slivers GLU leaves where it merges points).
+bool same_output(benchmark::State& state, const Polygons& set, bool glu_side)
 {
   Corner_tessellator tess;
   Glu_side glu;
   run_ours(tess, set);
   run_glu(glu, const_cast<Polygons&>(set));
   const double a = tess.out.area(), b = glu.out.area();
-  if (tess.out.triangles() != glu.out.triangles() || std::fabs(a - b) > 1e-6 * b) {
+  state.counters["triangles"] = double(glu_side ? glu.out.triangles() : tess.out.triangles());
+  if (std::fabs(a - b) > 1e-6 * b) {
     char text[160];
-    std::snprintf(text, sizeof text, "outputs differ: %zu triangles, area %.9g against %zu, %.9g",
-                  tess.out.triangles(), a, glu.out.triangles(), b);
+    std::snprintf(text, sizeof text, "outputs differ: area %.9g against GLU's %.9g", a, b);
     state.SkipWithError(text);
     return false;
   }
@@ -198,7 +202,7 @@ bool same_output(benchmark::State& state, const Polygons& set)
 
 void measure(benchmark::State& state, const Polygons& set, bool glu_side)
 {
-  if (!same_output(state, set))
+  if (!same_output(state, set, glu_side))
     return;
   Corner_tessellator tess;
   Glu_side glu;
@@ -225,23 +229,17 @@ BENCHMARK(BM_tessellate_countries_glu)->Unit(benchmark::kMicrosecond);
 
 void BM_tessellate_rough_ours(benchmark::State& state)
 {
-  measure(state, rough(int(state.range(0))), false);
+  measure(state, rough(int(state.range(0)), int(state.range(1))), false);
 }
 void BM_tessellate_rough_glu(benchmark::State& state)
 {
-  measure(state, rough(int(state.range(0))), true);
+  measure(state, rough(int(state.range(0)), int(state.range(1))), true);
 }
 BENCHMARK(BM_tessellate_rough_ours)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
+    ->ArgsProduct({{1000, 10000, 100000, 1000000}, {90, 20}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_tessellate_rough_glu)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
+    ->ArgsProduct({{1000, 10000, 100000, 1000000}, {90, 20}})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -140,6 +140,7 @@ bool Ear_clipper::middle_inside_(std::uint32_t a, std::uint32_t b) const
   bool inside = false;
   std::uint32_t p = a;
   do {
+    --budget_;
     const Node& u = nodes_[p];
     const Node& v = nodes_[u.next];
     if ((u.y > my) != (v.y > my) && v.y != u.y && mx < (v.x - u.x) * (my - u.y) / (v.y - u.y) + u.x)
@@ -171,6 +172,7 @@ bool Ear_clipper::crosses_chain_(std::uint32_t a, std::uint32_t b) const
   const std::uint32_t pa = nodes_[a].point, pb = nodes_[b].point;
   std::uint32_t p = a;
   do {
+    --budget_;
     const std::uint32_t q = nodes_[p].next;
     const std::uint32_t pp = nodes_[p].point, pq = nodes_[q].point;
     if (pp != pa && pq != pa && pp != pb && pq != pb && segments_meet_(p, q, a, b))
@@ -403,6 +405,8 @@ bool Ear_clipper::split_at_diagonal_(std::uint32_t start, std::uint32_t& first,
   std::uint32_t a = start;
   do {
     for (std::uint32_t b = nodes_[nodes_[a].next].next; b != nodes_[a].prev; b = nodes_[b].next) {
+      if (--budget_ < 0)
+        return false;
       if (nodes_[a].point != nodes_[b].point && valid_diagonal_(a, b)) {
         std::uint32_t c = split_(a, b);
         first = filter_(a, nodes_[a].next);
@@ -415,7 +419,7 @@ bool Ear_clipper::split_at_diagonal_(std::uint32_t start, std::uint32_t& first,
   return false;
 }
 
-void Ear_clipper::clip_(std::uint32_t start)
+bool Ear_clipper::clip_(std::uint32_t start)
 {
   pending_.assign(1, start);
   while (!pending_.empty()) {
@@ -452,26 +456,30 @@ void Ear_clipper::clip_(std::uint32_t start)
         if (split_at_diagonal_(ear, first, second)) {
           pending_.push_back(second);
           pending_.push_back(first);
+        } else if (budget_ < 0) {
+          return false;
         }
         break;
       }
     }
   }
+  return true;
 }
 
-void Ear_clipper::triangulate(const double* xy, const Ring& outer, const std::vector<Ring>& holes,
+bool Ear_clipper::triangulate(const double* xy, const Ring& outer, const std::vector<Ring>& holes,
                               std::vector<std::uint32_t>& triangles)
 {
   nodes_.clear();
   out_ = &triangles;
   if (outer.count < 3)
-    return;
+    return true;
   std::uint32_t start = link_ring_(xy, outer, true);
   if (start == none_ || nodes_[start].next == nodes_[start].prev)
-    return;
+    return true;
   std::size_t corners = outer.count;
   for (const Ring& hole : holes)
     corners += hole.count;
+  budget_ = 64 * static_cast<std::int64_t>(corners) + 1000000;
   if (!holes.empty())
     start = join_holes_(xy, holes, start);
 
@@ -488,8 +496,9 @@ void Ear_clipper::triangulate(const double* xy, const Ring& outer, const std::ve
     const double size = std::max(max_x - min_x_, max_y - min_y_);
     z_scale_ = size > 0 ? 32767.0 / size : 0.0;
   }
-  clip_(filter_(start));
+  const bool whole = clip_(filter_(start));
   out_ = nullptr;
+  return whole;
 }
 
 } // namespace Map_renderer

@@ -32,8 +32,10 @@ public:
   // Appends the triangles of `outer` less `holes` to `triangles`, three
   // point numbers each, counter-clockwise (y up). Rings of fewer than
   // three points are ignored, and so is a hole with no bridge to the outer
-  // ring (it lies outside it).
-  void triangulate(const double* xy, const Ring& outer, const std::vector<Ring>& holes,
+  // ring (it lies outside it). False when the chain had to be split so
+  // often that the search for diagonals would grow quadratic (rings that
+  // fold over themselves everywhere): the triangles are then incomplete.
+  bool triangulate(const double* xy, const Ring& outer, const std::vector<Ring>& holes,
                    std::vector<std::uint32_t>& triangles);
 
 private:
@@ -59,7 +61,7 @@ private:
   // Cuts the chain along the diagonal a-b: a's side keeps a and b, the
   // new chain starts at the copy of b.
   std::uint32_t split_(std::uint32_t a, std::uint32_t b);
-  void clip_(std::uint32_t start);
+  bool clip_(std::uint32_t start);
   bool is_ear_(std::uint32_t ear) const;
   bool is_ear_indexed_(std::uint32_t ear) const;
   bool blocks_ear_(std::uint32_t p, std::uint32_t a, std::uint32_t b, std::uint32_t c) const;
@@ -91,6 +93,8 @@ private:
   std::vector<std::uint32_t> pending_;
   std::vector<std::uint32_t>* out_ = nullptr;
   bool indexed_ = false;
+  // Steps left for the diagonal search, walks round the chain included.
+  mutable std::int64_t budget_ = 0;
   double min_x_ = 0.0, min_y_ = 0.0, z_scale_ = 0.0;
 };
 

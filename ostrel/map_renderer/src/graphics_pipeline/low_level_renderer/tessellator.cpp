@@ -505,7 +505,8 @@ bool Tessellator::clip_ears_()
     return false;
   triangles_.clear();
   for (std::size_t g = 0; g < group_count_; ++g)
-    ear_clipper_.triangulate(xy_.data(), groups_[g].outer, groups_[g].holes, triangles_);
+    if (!ear_clipper_.triangulate(xy_.data(), groups_[g].outer, groups_[g].holes, triangles_))
+      return false;
 
   // The triangles must cover exactly the rings' area; short of that (a
   // ring crossing itself or a hole sticking out) GLU cuts the polygon.
