@@ -333,13 +333,26 @@ void Ear_clipper::index_z_(std::uint32_t start)
   }
 }
 
-bool Ear_clipper::blocks_ear_(std::uint32_t p, std::uint32_t a, std::uint32_t b,
-                              std::uint32_t c) const
+void Ear_clipper::ear_box_(std::uint32_t a, std::uint32_t b, std::uint32_t c, double box[4]) const
+{
+  const Node &na = nodes_[a], &nb = nodes_[b], &nc = nodes_[c];
+  box[0] = std::min({na.x, nb.x, nc.x});
+  box[1] = std::min({na.y, nb.y, nc.y});
+  box[2] = std::max({na.x, nb.x, nc.x});
+  box[3] = std::max({na.y, nb.y, nc.y});
+}
+
+bool Ear_clipper::blocks_ear_(std::uint32_t p, std::uint32_t a, std::uint32_t b, std::uint32_t c,
+                              const double box[4]) const
 {
   // A corner inside the ear that is reflex (or flat) reaches into it; a
-  // convex one inside it would mean a reflex one is inside too.
-  const Node &n = nodes_[p], &na = nodes_[a], &nb = nodes_[b], &nc = nodes_[c];
-  return p != a && p != c && in_triangle(na.x, na.y, nb.x, nb.y, nc.x, nc.y, n.x, n.y) &&
+  // convex one inside it would mean a reflex one is inside too. Most
+  // corners looked at are outside the ear's box, the cheap test.
+  const Node& n = nodes_[p];
+  if (n.x < box[0] || n.x > box[2] || n.y < box[1] || n.y > box[3] || p == a || p == c)
+    return false;
+  const Node &na = nodes_[a], &nb = nodes_[b], &nc = nodes_[c];
+  return in_triangle(na.x, na.y, nb.x, nb.y, nc.x, nc.y, n.x, n.y) &&
          cross_(n.prev, p, n.next) <= 0;
 }
 
@@ -348,8 +361,10 @@ bool Ear_clipper::is_ear_(std::uint32_t ear) const
   const std::uint32_t a = nodes_[ear].prev, c = nodes_[ear].next;
   if (cross_(a, ear, c) <= 0)
     return false;
+  double box[4];
+  ear_box_(a, ear, c, box);
   for (std::uint32_t p = nodes_[c].next; p != a; p = nodes_[p].next)
-    if (blocks_ear_(p, a, ear, c))
+    if (blocks_ear_(p, a, ear, c, box))
       return false;
   return true;
 }
@@ -359,22 +374,23 @@ bool Ear_clipper::is_ear_indexed_(std::uint32_t ear) const
   const std::uint32_t a = nodes_[ear].prev, c = nodes_[ear].next;
   if (cross_(a, ear, c) <= 0)
     return false;
-  const Node &na = nodes_[a], &nb = nodes_[ear], &nc = nodes_[c];
+  double box[4];
+  ear_box_(a, ear, c, box);
   // Every corner inside the ear has a z between those of its box's corners.
-  const std::uint32_t min_z = z_of_(std::min({na.x, nb.x, nc.x}), std::min({na.y, nb.y, nc.y}));
-  const std::uint32_t max_z = z_of_(std::max({na.x, nb.x, nc.x}), std::max({na.y, nb.y, nc.y}));
-  std::uint32_t down = nb.prev_z, up = nb.next_z;
+  const std::uint32_t min_z = z_of_(box[0], box[1]);
+  const std::uint32_t max_z = z_of_(box[2], box[3]);
+  std::uint32_t down = nodes_[ear].prev_z, up = nodes_[ear].next_z;
   while (down != none_ && nodes_[down].z >= min_z && up != none_ && nodes_[up].z <= max_z) {
-    if (blocks_ear_(down, a, ear, c) || blocks_ear_(up, a, ear, c))
+    if (blocks_ear_(down, a, ear, c, box) || blocks_ear_(up, a, ear, c, box))
       return false;
     down = nodes_[down].prev_z;
     up = nodes_[up].next_z;
   }
   for (; down != none_ && nodes_[down].z >= min_z; down = nodes_[down].prev_z)
-    if (blocks_ear_(down, a, ear, c))
+    if (blocks_ear_(down, a, ear, c, box))
       return false;
   for (; up != none_ && nodes_[up].z <= max_z; up = nodes_[up].next_z)
-    if (blocks_ear_(up, a, ear, c))
+    if (blocks_ear_(up, a, ear, c, box))
       return false;
   return true;
 }

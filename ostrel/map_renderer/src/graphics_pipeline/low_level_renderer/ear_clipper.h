@@ -64,7 +64,10 @@ private:
   bool clip_(std::uint32_t start);
   bool is_ear_(std::uint32_t ear) const;
   bool is_ear_indexed_(std::uint32_t ear) const;
-  bool blocks_ear_(std::uint32_t p, std::uint32_t a, std::uint32_t b, std::uint32_t c) const;
+  // `box` is the ear's: x and y least, then greatest.
+  bool blocks_ear_(std::uint32_t p, std::uint32_t a, std::uint32_t b, std::uint32_t c,
+                   const double box[4]) const;
+  void ear_box_(std::uint32_t a, std::uint32_t b, std::uint32_t c, double box[4]) const;
   std::uint32_t mend_crossings_(std::uint32_t start);
   // Splits the chain at its first usable diagonal; false when none is left.
   bool split_at_diagonal_(std::uint32_t start, std::uint32_t& first, std::uint32_t& second);
