@@ -71,8 +71,9 @@ public:
   // layout of the triangles (the label engine's label points).
   void set_ear_clipping_limit(std::size_t max_points) { ear_clipping_limit_ = max_points; }
   std::size_t ear_clipping_limit() const { return ear_clipping_limit_; }
-  // Where ear clipping stops being faster than GLU, on the rough rings the
-  // benchmark measures.
+  // GLU's sweep was the slower at every size the benchmark measured (the
+  // world's countries, rough rings of 1k to 100k points against GLU, 1M
+  // alone), so the default stops only past the sizes measured.
   static constexpr std::size_t default_ear_clipping_limit = 2000000;
   // Polygons the last end_polygon gave to ear clipping (1) or GLU (0).
   bool last_polygon_ear_clipped() const { return last_ear_clipped_; }
