@@ -9,11 +9,12 @@
 // cross) and the rings are such that ear clipping covers what GLU would:
 // outer rings apart from one another, each hole inside one of them, and
 // the triangles' area equal to the rings' shoelace area. Any other polygon
-// goes to GLU, which also cuts crossing rings at their crossings. A subclass receives the
-// corners through three operations and decides where they are written (GPU
-// sequences, label centroids). Point storage grows in blocks that never move
-// (GLU keeps the pointers until the polygon ends) and is reused by every
-// later polygon, so steady use allocates nothing.
+// goes to GLU, which also cuts crossing rings at their crossings.
+//
+// A subclass receives the corners through three operations and decides
+// where they are written (GPU sequences, label centroids). Point storage grows in blocks that never
+// move (GLU keeps the pointers until the polygon ends) and is reused by every later polygon, so
+// steady use allocates nothing.
 //
 // Not thread-safe: each owner (a graphic buffer, the label engine) has its
 // own tessellator and uses it from one thread at a time.
@@ -75,7 +76,7 @@ public:
   // world's countries, rough rings of 1k to 100k points against GLU, 1M
   // alone), so the default stops only past the sizes measured.
   static constexpr std::size_t default_ear_clipping_limit = 2000000;
-  // Polygons the last end_polygon gave to ear clipping (1) or GLU (0).
+  // Whether the last end_polygon ear clipped its polygon (else GLU cut it).
   bool last_polygon_ear_clipped() const { return last_ear_clipped_; }
 
   // One polygon of every path with three points or more; the first error
