@@ -2,9 +2,9 @@
 // (ear clipping, GLU past its limit) beside GLU's tessellator called
 // directly, as a user without the toolkit would (with an edge-flag
 // callback, so that GLU hands out plain triangles). The world map's
-// countries, one polygon each, and rough rings of 1k to 1M points. Before
-// timing, both sides' triangles are checked to cover the same area in the
-// same number of triangles.
+// countries, one polygon each, and rough rings of 1k to 1M points (GLU to
+// 100k). Before timing, both sides' triangles are checked to cover the
+// same area.
 //
 // Run pinned to one core, the pairs interleaved:
 //   taskset -c 12 build/release/bench/map_renderer/bench_map_renderer
@@ -123,9 +123,17 @@ struct Polygons {
   std::vector<geo::Polygon> ours;
   std::vector<std::vector<std::vector<std::array<double, 3>>>> glu;
   std::size_t points = 0;
+  double shoelace = 0.0; // of one ring each
 
   void add(const std::vector<Ring>& rings)
   {
+    if (rings.size() == 1) {
+      double sum = 0.0;
+      const Ring& r = rings[0];
+      for (std::size_t i = 0, j = r.size() - 1; i < r.size(); j = i++)
+        sum += r[j][0] * r[i][1] - r[i][0] * r[j][1];
+      shoelace += 0.5 * std::fabs(sum);
+    }
     geo::Polygon p;
     glu.emplace_back();
     for (const Ring& ring : rings) {
@@ -181,6 +189,10 @@ void run_glu(Glu_side& glu, Polygons& set)
     glu.tessellate(p);
 }
 
+// Past GLU's largest size (it would take most of an hour at 1M points) the
+// rings' own shoelace area is the reference.
+constexpr std::size_t glu_points_max = 100000;
+
 // Both sides once, before timing: the same area covered (the triangle
 // counts may differ by the slivers GLU leaves where it merges points).
 bool same_output(benchmark::State& state, const Polygons& set, bool glu_side)
@@ -188,12 +200,14 @@ bool same_output(benchmark::State& state, const Polygons& set, bool glu_side)
   Corner_tessellator tess;
   Glu_side glu;
   run_ours(tess, set);
-  run_glu(glu, const_cast<Polygons&>(set));
-  const double a = tess.out.area(), b = glu.out.area();
+  const bool with_glu = set.points <= glu_points_max;
+  if (with_glu)
+    run_glu(glu, const_cast<Polygons&>(set));
+  const double a = tess.out.area(), b = with_glu ? glu.out.area() : set.shoelace;
   state.counters["triangles"] = double(glu_side ? glu.out.triangles() : tess.out.triangles());
   if (std::fabs(a - b) > 1e-6 * b) {
     char text[160];
-    std::snprintf(text, sizeof text, "outputs differ: area %.9g against GLU's %.9g", a, b);
+    std::snprintf(text, sizeof text, "outputs differ: area %.9g against %.9g", a, b);
     state.SkipWithError(text);
     return false;
   }
@@ -239,7 +253,7 @@ BENCHMARK(BM_tessellate_rough_ours)
     ->ArgsProduct({{1000, 10000, 100000, 1000000}, {90, 20}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_tessellate_rough_glu)
-    ->ArgsProduct({{1000, 10000, 100000, 1000000}, {90, 20}})
+    ->ArgsProduct({{1000, 10000, 100000}, {90, 20}})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
