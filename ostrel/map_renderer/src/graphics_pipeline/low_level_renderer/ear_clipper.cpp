@@ -333,13 +333,19 @@ void Ear_clipper::index_z_(std::uint32_t start)
   }
 }
 
-void Ear_clipper::ear_box_(std::uint32_t a, std::uint32_t b, std::uint32_t c, double box[4]) const
+bool Ear_clipper::convex_corner_(std::uint32_t ear, std::uint32_t& a, std::uint32_t& c,
+                                 double box[4]) const
 {
-  const Node &na = nodes_[a], &nb = nodes_[b], &nc = nodes_[c];
+  a = nodes_[ear].prev;
+  c = nodes_[ear].next;
+  if (cross_(a, ear, c) <= 0)
+    return false;
+  const Node &na = nodes_[a], &nb = nodes_[ear], &nc = nodes_[c];
   box[0] = std::min({na.x, nb.x, nc.x});
   box[1] = std::min({na.y, nb.y, nc.y});
   box[2] = std::max({na.x, nb.x, nc.x});
   box[3] = std::max({na.y, nb.y, nc.y});
+  return true;
 }
 
 bool Ear_clipper::blocks_ear_(std::uint32_t p, std::uint32_t a, std::uint32_t b, std::uint32_t c,
@@ -358,11 +364,10 @@ bool Ear_clipper::blocks_ear_(std::uint32_t p, std::uint32_t a, std::uint32_t b,
 
 bool Ear_clipper::is_ear_(std::uint32_t ear) const
 {
-  const std::uint32_t a = nodes_[ear].prev, c = nodes_[ear].next;
-  if (cross_(a, ear, c) <= 0)
-    return false;
+  std::uint32_t a, c;
   double box[4];
-  ear_box_(a, ear, c, box);
+  if (!convex_corner_(ear, a, c, box))
+    return false;
   for (std::uint32_t p = nodes_[c].next; p != a; p = nodes_[p].next)
     if (blocks_ear_(p, a, ear, c, box))
       return false;
@@ -371,11 +376,10 @@ bool Ear_clipper::is_ear_(std::uint32_t ear) const
 
 bool Ear_clipper::is_ear_indexed_(std::uint32_t ear) const
 {
-  const std::uint32_t a = nodes_[ear].prev, c = nodes_[ear].next;
-  if (cross_(a, ear, c) <= 0)
-    return false;
+  std::uint32_t a, c;
   double box[4];
-  ear_box_(a, ear, c, box);
+  if (!convex_corner_(ear, a, c, box))
+    return false;
   // Every corner inside the ear has a z between those of its box's corners.
   const std::uint32_t min_z = z_of_(box[0], box[1]);
   const std::uint32_t max_z = z_of_(box[2], box[3]);

@@ -67,7 +67,9 @@ private:
   // `box` is the ear's: x and y least, then greatest.
   bool blocks_ear_(std::uint32_t p, std::uint32_t a, std::uint32_t b, std::uint32_t c,
                    const double box[4]) const;
-  void ear_box_(std::uint32_t a, std::uint32_t b, std::uint32_t c, double box[4]) const;
+  // The corner's neighbours and the box of the three; false when the
+  // corner is not convex (no ear).
+  bool convex_corner_(std::uint32_t ear, std::uint32_t& a, std::uint32_t& c, double box[4]) const;
   std::uint32_t mend_crossings_(std::uint32_t start);
   // Splits the chain at its first usable diagonal; false when none is left.
   bool split_at_diagonal_(std::uint32_t start, std::uint32_t& first, std::uint32_t& second);
