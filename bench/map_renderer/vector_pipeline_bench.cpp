@@ -1,13 +1,12 @@
 // The GPU pipeline's low-level side beside what a user would write instead,
 // each pair in one run: tessellating 10,000 polygons of 100 vertices into
 // an area sequence beside GLU's tessellator called directly (collecting the
-// same triangle corners); adding 100,000 point quads to a graphic buffer
-// and its first visit (one by one, and in one call) beside building the
-// same vertex array and one glBufferData, with floors that hold the same
-// vertices in a store of the buffer's size (its head room made by the
-// driver) and do nothing else, or only a bare pass over the sequences for
-// each step of the buffer's flow; a 5 x 5 GPU hit test beside one plain
-// draw of the same buffer with the same program.
+// same triangle corners, as triangle lists, checked to be as many); adding 100,000 point quads to a
+// graphic buffer and its first visit (one by one, and in one call) beside building the same vertex
+// array and one glBufferData, with floors that hold the same vertices in a store of the buffer's
+// size (its head room made by the driver) and do nothing else, or only a bare pass over the
+// sequences for each step of the buffer's flow; a 5 x 5 GPU hit test beside one plain draw of the
+// same buffer with the same program.
 #include <benchmark/benchmark.h>
 
 #include <GL/glu.h>
@@ -96,25 +95,48 @@ const std::vector<std::vector<geo::Point_2D>>& polygons()
   return rings;
 }
 
+const std::vector<geo::Polygon>& shapes()
+{
+  static const auto out = [] {
+    std::vector<geo::Polygon> shapes;
+    for (const auto& ring : polygons()) {
+      geo::Polygon p;
+      p.start_path(ring[0]);
+      for (std::size_t i = 1; i < ring.size(); ++i)
+        p.line_to(ring[i]);
+      shapes.push_back(std::move(p));
+    }
+    return shapes;
+  }();
+  return out;
+}
+
+int fill_area_sequence(mr::Sequence_tessellator& tess)
+{
+  auto sequence = std::make_shared<Bench_sequence>(3, 1, true);
+  tess.prepare({0, 0}, 0, false);
+  tess.set_sequence(sequence);
+  for (const auto& shape : shapes())
+    tess.tesselate(shape);
+  return sequence->vertices().index_count();
+}
+
+// The triangle corners the area sequence holds for the rings.
+std::size_t expected_corner_count()
+{
+  static const std::size_t count = [] {
+    mr::Sequence_tessellator tess(mr::Tessellator::winding_odd);
+    return static_cast<std::size_t>(fill_area_sequence(tess));
+  }();
+  return count;
+}
+
 void BM_tessellate_into_area_sequence(benchmark::State& state)
 {
-  std::vector<geo::Polygon> shapes;
-  for (const auto& ring : polygons()) {
-    geo::Polygon p;
-    p.start_path(ring[0]);
-    for (std::size_t i = 1; i < ring.size(); ++i)
-      p.line_to(ring[i]);
-    shapes.push_back(std::move(p));
-  }
+  shapes();
   mr::Sequence_tessellator tess(mr::Tessellator::winding_odd);
-  for (auto _ : state) {
-    auto sequence = std::make_shared<Bench_sequence>(3, 1, true);
-    tess.prepare({0, 0}, 0, false);
-    tess.set_sequence(sequence);
-    for (const auto& shape : shapes)
-      tess.tesselate(shape);
-    benchmark::DoNotOptimize(sequence->vertices().index_count());
-  }
+  for (auto _ : state)
+    benchmark::DoNotOptimize(fill_area_sequence(tess));
   state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_tessellate_into_area_sequence)->Unit(benchmark::kMillisecond);
@@ -134,6 +156,10 @@ void BM_glu_tessellator_directly(benchmark::State& state)
                     sink->corners.push_back(float(p[0]));
                     sink->corners.push_back(float(p[1]));
                   }));
+  // Without an edge-flag callback GLU hands out fans and strips, which a
+  // sink storing triangle lists would read wrongly.
+  gluTessCallback(tess, GLU_TESS_EDGE_FLAG_DATA,
+                  reinterpret_cast<_GLUfuncptr>(+[](GLboolean, void*) {}));
   gluTessCallback(
       tess, GLU_TESS_COMBINE_DATA,
       reinterpret_cast<_GLUfuncptr>(+[](double c[3], void**, float*, void** out, void* d) {
@@ -159,6 +185,11 @@ void BM_glu_tessellator_directly(benchmark::State& state)
       gluTessEndPolygon(tess);
     }
     benchmark::DoNotOptimize(sink.corners.size());
+    // The same triangles as the area sequence holds: a corner each index.
+    if (sink.corners.size() != 2 * expected_corner_count()) {
+      state.SkipWithError("GLU's corners differ from the area sequence's");
+      break;
+    }
   }
   gluDeleteTess(tess);
   state.SetItemsProcessed(state.iterations() * 10000);

@@ -1,4 +1,4 @@
-// Triangles from GLU into area sequences, cut at the world's edge. A
+// Triangles from ear clipping or GLU into area sequences, cut at the world's edge. A
 // triangle crossing one edge once is split into the piece on the lone
 // corner's side and two triangles on the other side; anything wider (a
 // corner two worlds away, or corners in three worlds) is clipped against
@@ -18,7 +18,10 @@
 namespace Wexo_ostrel {
 namespace Map_renderer {
 
-Sequence_tessellator::Sequence_tessellator(Winding_rule rule) : Tessellator(rule) {}
+Sequence_tessellator::Sequence_tessellator(Winding_rule rule) : Tessellator(rule)
+{
+  set_ear_clipping_limit(default_ear_clipping_limit);
+}
 
 void Sequence_tessellator::prepare(const Geometry::Point_2D& origin, double world_width,
                                    bool wrap_around)
@@ -87,6 +90,26 @@ void Sequence_tessellator::construct_triangle_vertex_(unsigned slot,
   make_vertex_(point.x, point.y, corners_[store]);
 }
 
+void Sequence_tessellator::construct_polygon_vertex_(unsigned slot, std::uint32_t vertex,
+                                                     const Geometry::Point_3D& point)
+{
+  // Written straight into an indexed sequence, a point that is a corner
+  // of several triangles is one vertex.
+  if (direct_) {
+    if (vertex >= shared_vertex_.size())
+      shared_vertex_.resize(polygon_point_count(), no_vertex_);
+    std::uint32_t& made = shared_vertex_[vertex];
+    if (made == no_vertex_) {
+      construct_triangle_vertex_(slot, point);
+      made = direct_corner_[slot];
+    } else {
+      direct_corner_[slot] = made;
+    }
+    return;
+  }
+  construct_triangle_vertex_(slot, point);
+}
+
 void Sequence_tessellator::move_triangle_vertex_(unsigned to, unsigned from)
 {
   if (direct_) {
@@ -102,6 +125,7 @@ int Sequence_tessellator::end_polygon()
   direct_ = sequence_ && sequence_->use_index_buffer() && !wrap_around_;
   if (direct_ && !staging_open_)
     open_staging_();
+  shared_vertex_.clear();
   int result;
   try {
     result = Tessellator::end_polygon();

@@ -1,4 +1,4 @@
-// The graphic buffer's polygon tessellator: every triangle GLU delivers is
+// The graphic buffer's polygon tessellator: every triangle delivered is
 // written straight into the area sequence being filled, positions relative
 // to the sequence origin and texture coordinates from the fill pattern's
 // tile. When the sequence wraps around the world, a triangle that straddles
@@ -8,7 +8,7 @@
 //
 // The vertices of a polygon are built in a small buffer of the
 // tessellator's own and moved into the sequence a few thousand at a time
-// and when GLU has delivered the polygon, rather than growing the
+// and when the polygon is delivered, rather than growing the
 // sequence's arrays vertex by vertex.
 //
 // Not thread-safe: one fill at a time per graphic buffer.
@@ -63,6 +63,8 @@ public:
 
 protected:
   void construct_triangle_vertex_(unsigned slot, const Geometry::Point_3D& point) override;
+  void construct_polygon_vertex_(unsigned slot, std::uint32_t vertex,
+                                 const Geometry::Point_3D& point) override;
   void move_triangle_vertex_(unsigned to, unsigned from) override;
   void triangle_ready_() override;
 
@@ -125,10 +127,14 @@ private:
   bool delivering_ = false;
   // Inside end_polygon, into an indexed sequence and without wrapping:
   // every corner GLU delivers is a new vertex, written as it comes (GLU's
-  // primitives have three corners or more, each in a triangle), and a
-  // triangle is its three numbers.
+  // primitives have three corners or more, each in a triangle; an
+  // ear-clipped point is made once), and a triangle is its three numbers.
   bool direct_ = false;
   std::array<std::uint32_t, 3> direct_corner_{};
+  // In direct writing of an ear-clipped polygon: the vertex made for each
+  // of its points so far, by point number.
+  static constexpr std::uint32_t no_vertex_ = UINT32_MAX;
+  std::vector<std::uint32_t> shared_vertex_;
 };
 
 } // namespace Map_renderer

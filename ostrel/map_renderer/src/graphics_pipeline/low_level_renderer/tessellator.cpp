@@ -1,5 +1,7 @@
-// GLU's tessellator driven through its data callbacks, with the tessellator
-// itself as the polygon data so that one GLU object serves one owner. GLU
+// The polygon's points are stored until end_polygon, then ear clipped or
+// handed to GLU's tessellator. GLU is driven through its data callbacks,
+// with the tessellator itself as the polygon data so that one GLU object
+// serves one owner. GLU
 // reads coordinates as doubles while this class stores them as floats
 // relative to the polygon's centre: the stored slot is GLU's vertex data and
 // the doubles it reads are made from that same float, so a vertex comes back
@@ -72,6 +74,8 @@ void Tessellator::reset_state_()
   blocks_used_ = 0;
   next_slot_ = nullptr;
   block_end_ = nullptr;
+  polygon_slots_.clear();
+  contour_starts_.clear();
 }
 
 void Tessellator::reset_()
@@ -148,10 +152,8 @@ int Tessellator::tesselate(const Geometry::Multi_path& multi_path)
 
 int Tessellator::begin_polygon(const Geometry::Envelope_3D& envelope)
 {
-  // A polygon left open (an exception while its points were added) cannot
-  // be abandoned through GLU without GLU reporting it against this one.
-  if (in_polygon_)
-    make_glu_();
+  // GLU sees a polygon only inside end_polygon, so one left open (an
+  // exception while its points were added) is simply dropped.
   callback_exception_ = nullptr;
   reset_state_();
   reset_();
@@ -161,7 +163,6 @@ int Tessellator::begin_polygon(const Geometry::Envelope_3D& envelope)
     center_.z = envelope.is_empty_z() ? 0.0 : 0.5 * (envelope.zmin + envelope.zmax);
   }
   in_polygon_ = true;
-  gluTessBeginPolygon(tess_.get(), this);
   return error_;
 }
 
@@ -180,7 +181,7 @@ int Tessellator::begin_contour()
   if (!check_in_polygon_())
     return error_;
   in_contour_ = true;
-  gluTessBeginContour(tess_.get());
+  contour_starts_.push_back(static_cast<std::uint32_t>(polygon_slots_.size()));
   return error_;
 }
 
@@ -188,7 +189,6 @@ int Tessellator::end_contour()
 {
   if (!check_in_polygon_())
     return error_;
-  gluTessEndContour(tess_.get());
   in_contour_ = false;
   return error_;
 }
@@ -197,9 +197,11 @@ int Tessellator::end_polygon()
 {
   if (!check_in_polygon_())
     return error_;
-  gluTessEndPolygon(tess_.get());
   in_polygon_ = false;
   in_contour_ = false;
+  last_ear_clipped_ = clip_ears_();
+  if (!last_ear_clipped_)
+    run_glu_();
   if (callback_exception_) {
     std::exception_ptr failure = callback_exception_;
     callback_exception_ = nullptr;
@@ -218,12 +220,330 @@ int Tessellator::add_point(const Geometry::Point_3D& point)
 
 void Tessellator::feed_point_(const Geometry::Point_3D& point)
 {
+  if (!in_contour_) {
+    in_contour_ = true;
+    contour_starts_.push_back(static_cast<std::uint32_t>(polygon_slots_.size()));
+  }
   float* slot = take_slot_();
   slot[0] = static_cast<float>(point.x - center_.x);
   slot[1] = static_cast<float>(point.y - center_.y);
   slot[2] = static_cast<float>(point.z - center_.z);
-  double coords[3] = {slot[0], slot[1], slot[2]};
-  gluTessVertex(tess_.get(), coords, slot);
+  polygon_slots_.push_back(slot);
+}
+
+void Tessellator::run_glu_()
+{
+  GLUtesselator* tess = tess_.get();
+  gluTessBeginPolygon(tess, this);
+  const std::size_t contours = contour_starts_.size();
+  for (std::size_t c = 0; c < contours; ++c) {
+    const std::size_t end = c + 1 < contours ? contour_starts_[c + 1] : polygon_slots_.size();
+    gluTessBeginContour(tess);
+    for (std::size_t i = contour_starts_[c]; i < end; ++i) {
+      float* slot = polygon_slots_[i];
+      double coords[3] = {slot[0], slot[1], slot[2]};
+      gluTessVertex(tess, coords, slot);
+    }
+    gluTessEndContour(tess);
+  }
+  gluTessEndPolygon(tess);
+}
+
+namespace {
+
+double twice_ring_area(const double* xy, const Ear_clipper::Ring& ring)
+{
+  double sum = 0.0;
+  const std::uint32_t end = ring.first + ring.count;
+  for (std::uint32_t i = ring.first, j = end - 1; i < end; j = i++)
+    sum += xy[2 * j] * xy[2 * i + 1] - xy[2 * i] * xy[2 * j + 1];
+  return sum;
+}
+
+// Whether every point of a ring of zero area lies on one line: such a ring
+// covers nothing, while one whose lobes cancel (a figure of eight) does.
+bool ring_on_a_line(const double* xy, const Ear_clipper::Ring& ring)
+{
+  const std::uint32_t end = ring.first + ring.count;
+  const double x0 = xy[2 * ring.first], y0 = xy[2 * ring.first + 1];
+  double dx = 0.0, dy = 0.0;
+  for (std::uint32_t i = ring.first + 1; i < end; ++i) {
+    const double ex = xy[2 * i] - x0, ey = xy[2 * i + 1] - y0;
+    if (dx == 0.0 && dy == 0.0) {
+      dx = ex;
+      dy = ey;
+    } else if (dx * ey - dy * ex != 0.0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// +1 when (x, y) is inside the ring, -1 outside, 0 on its boundary.
+int side_of_ring(const double* xy, const Ear_clipper::Ring& ring, double x, double y)
+{
+  bool inside = false;
+  const std::uint32_t end = ring.first + ring.count;
+  for (std::uint32_t i = ring.first, j = end - 1; i < end; j = i++) {
+    const double xi = xy[2 * i], yi = xy[2 * i + 1], xj = xy[2 * j], yj = xy[2 * j + 1];
+    const double cross = (xj - xi) * (y - yi) - (yj - yi) * (x - xi);
+    if (cross == 0.0 && x >= std::min(xi, xj) && x <= std::max(xi, xj) && y >= std::min(yi, yj) &&
+        y <= std::max(yi, yj))
+      return 0;
+    if ((yi > y) != (yj > y) && (cross > 0.0) == (yj > yi))
+      inside = !inside;
+  }
+  return inside ? 1 : -1;
+}
+
+void ring_box(const double* xy, const Ear_clipper::Ring& ring, double box[4])
+{
+  box[0] = box[2] = xy[2 * ring.first];
+  box[1] = box[3] = xy[2 * ring.first + 1];
+  const std::uint32_t end = ring.first + ring.count;
+  for (std::uint32_t i = ring.first + 1; i < end; ++i) {
+    box[0] = std::min(box[0], xy[2 * i]);
+    box[1] = std::min(box[1], xy[2 * i + 1]);
+    box[2] = std::max(box[2], xy[2 * i]);
+    box[3] = std::max(box[3], xy[2 * i + 1]);
+  }
+}
+
+bool box_holds(const double outer[4], const double inner[4])
+{
+  return outer[0] <= inner[0] && outer[1] <= inner[1] && outer[2] >= inner[2] &&
+         outer[3] >= inner[3];
+}
+
+// Edges of a ring that reach into a box, as numbers of their first point.
+void edges_in_box(const double* xy, const Ear_clipper::Ring& ring, const double box[4],
+                  std::vector<std::uint32_t>& out)
+{
+  out.clear();
+  const std::uint32_t end = ring.first + ring.count;
+  for (std::uint32_t i = ring.first, j = end - 1; i < end; j = i++) {
+    const double x0 = std::min(xy[2 * i], xy[2 * j]), x1 = std::max(xy[2 * i], xy[2 * j]);
+    const double y0 = std::min(xy[2 * i + 1], xy[2 * j + 1]);
+    const double y1 = std::max(xy[2 * i + 1], xy[2 * j + 1]);
+    if (x1 >= box[0] && x0 <= box[2] && y1 >= box[1] && y0 <= box[3])
+      out.push_back(j);
+  }
+}
+
+int sign_of(double v)
+{
+  return (v > 0.0) - (v < 0.0);
+}
+
+// Whether two outer rings whose boxes meet lie apart: neither inside the
+// other and no edges crossing (touching is fine: both are filled either
+// way). `budget` bounds the work; false when it runs out.
+bool outer_rings_apart(const double* xy, const Ear_clipper::Ring& a, const double box_a[4],
+                       const Ear_clipper::Ring& b, const double box_b[4], std::int64_t& budget,
+                       std::vector<std::uint32_t>& edges_a, std::vector<std::uint32_t>& edges_b)
+{
+  const double overlap[4] = {std::max(box_a[0], box_b[0]), std::max(box_a[1], box_b[1]),
+                             std::min(box_a[2], box_b[2]), std::min(box_a[3], box_b[3])};
+  edges_in_box(xy, a, overlap, edges_a);
+  edges_in_box(xy, b, overlap, edges_b);
+  budget -= static_cast<std::int64_t>(a.count + b.count) +
+            static_cast<std::int64_t>(edges_a.size() * edges_b.size());
+  if (budget < 0)
+    return false;
+  auto next_of = [](const Ear_clipper::Ring& r, std::uint32_t i) {
+    return i + 1 == r.first + r.count ? r.first : i + 1;
+  };
+  // A ring inside the other has all its points in the overlap, and one
+  // point tells, unless it is on the other's boundary (rings touching at
+  // their corners), where the middle of an edge tells.
+  auto nested = [&](const Ear_clipper::Ring& inner, const std::vector<std::uint32_t>& edges,
+                    const Ear_clipper::Ring& outer) {
+    for (int middles = 0; middles < 2; ++middles)
+      for (std::uint32_t e : edges) {
+        const std::uint32_t f = middles ? next_of(inner, e) : e;
+        const double x = 0.5 * (xy[2 * e] + xy[2 * f]), y = 0.5 * (xy[2 * e + 1] + xy[2 * f + 1]);
+        if (x < overlap[0] || x > overlap[2] || y < overlap[1] || y > overlap[3])
+          return false; // outside the other's box
+        const int side = side_of_ring(xy, outer, x, y);
+        if (side != 0)
+          return side > 0;
+      }
+    // On the other's boundary all along: not known to lie apart.
+    return !edges.empty();
+  };
+  if (nested(a, edges_a, b) || nested(b, edges_b, a))
+    return false;
+  auto cross = [xy](std::uint32_t o, std::uint32_t p, std::uint32_t q) {
+    return (xy[2 * p] - xy[2 * o]) * (xy[2 * q + 1] - xy[2 * o + 1]) -
+           (xy[2 * p + 1] - xy[2 * o + 1]) * (xy[2 * q] - xy[2 * o]);
+  };
+  for (std::uint32_t i : edges_a) {
+    const std::uint32_t i2 = next_of(a, i);
+    for (std::uint32_t j : edges_b) {
+      const std::uint32_t j2 = next_of(b, j);
+      if (sign_of(cross(i, i2, j)) * sign_of(cross(i, i2, j2)) < 0 &&
+          sign_of(cross(j, j2, i)) * sign_of(cross(j, j2, i2)) < 0)
+        return false;
+    }
+  }
+  return true;
+}
+
+} // namespace
+
+bool Tessellator::group_rings_()
+{
+  const double* xy = xy_.data();
+  group_count_ = 0;
+  ring_area_ = ring_area_abs_ = 0.0;
+  loose_holes_.clear();
+  int outer_sign = 0;
+  const std::size_t contours = contour_starts_.size();
+  for (std::size_t c = 0; c < contours; ++c) {
+    const std::size_t end = c + 1 < contours ? contour_starts_[c + 1] : polygon_slots_.size();
+    const Ear_clipper::Ring ring{contour_starts_[c],
+                                 static_cast<std::uint32_t>(end - contour_starts_[c])};
+    if (ring.count < 3)
+      continue;
+    const double area = twice_ring_area(xy, ring);
+    if (area == 0.0) {
+      if (!ring_on_a_line(xy, ring))
+        return false;
+      continue;
+    }
+    const int sign = area > 0.0 ? 1 : -1;
+    if (outer_sign == 0)
+      outer_sign = sign;
+    ring_area_abs_ += std::fabs(area);
+    ring_area_ += std::fabs(area) * (sign == outer_sign ? 1 : -1);
+    if (sign != outer_sign) {
+      loose_holes_.push_back(ring);
+      continue;
+    }
+    if (group_count_ == groups_.size())
+      groups_.emplace_back();
+    Ring_group& group = groups_[group_count_++];
+    group.outer = ring;
+    group.holes.clear();
+    ring_box(xy, ring, group.box);
+  }
+  outer_counter_clockwise_ = outer_sign >= 0;
+  if (group_count_ == 0)
+    return loose_holes_.empty();
+
+  if (group_count_ == 1) {
+    groups_[0].holes.swap(loose_holes_);
+    return true;
+  }
+  // Each hole goes to the outer ring that holds it.
+  for (const Ear_clipper::Ring& hole : loose_holes_) {
+    double box[4];
+    ring_box(xy, hole, box);
+    Ring_group* home = nullptr;
+    for (std::size_t g = 0; g < group_count_ && !home; ++g) {
+      Ring_group& group = groups_[g];
+      if (!box_holds(group.box, box))
+        continue;
+      const std::uint32_t end = hole.first + hole.count;
+      for (std::uint32_t i = hole.first; i < end; ++i) {
+        const int side = side_of_ring(xy, group.outer, xy[2 * i], xy[2 * i + 1]);
+        if (side != 0) {
+          if (side > 0)
+            home = &group;
+          break;
+        }
+      }
+    }
+    if (!home)
+      return false;
+    home->holes.push_back(hole);
+  }
+  // The outer rings must lie apart; only those whose boxes meet are
+  // compared, in order of their left edges.
+  order_.resize(group_count_);
+  for (std::size_t g = 0; g < group_count_; ++g)
+    order_[g] = static_cast<std::uint32_t>(g);
+  std::sort(order_.begin(), order_.end(), [this](std::uint32_t a, std::uint32_t b) {
+    return groups_[a].box[0] < groups_[b].box[0];
+  });
+  std::int64_t budget = 8 * static_cast<std::int64_t>(polygon_slots_.size()) + 4096;
+  for (std::size_t i = 0; i < group_count_; ++i) {
+    const Ring_group& a = groups_[order_[i]];
+    for (std::size_t j = i + 1; j < group_count_; ++j) {
+      const Ring_group& b = groups_[order_[j]];
+      if (b.box[0] > a.box[2])
+        break;
+      if (b.box[1] > a.box[3] || b.box[3] < a.box[1])
+        continue;
+      if (!outer_rings_apart(xy, a.outer, a.box, b.outer, b.box, budget, edges_a_, edges_b_))
+        return false;
+    }
+  }
+  return true;
+}
+
+bool Tessellator::clip_ears_()
+{
+  const std::size_t n = polygon_slots_.size();
+  if (ear_clipping_limit_ == 0 || n > ear_clipping_limit_ || n < 3 ||
+      (winding_rule_ != winding_odd && winding_rule_ != winding_nonzero))
+    return false;
+  xy_.resize(2 * n);
+  double box[4] = {0.0, 0.0, 0.0, 0.0};
+  for (std::size_t i = 0; i < n; ++i) {
+    const double x = polygon_slots_[i][0], y = polygon_slots_[i][1];
+    if (!std::isfinite(x) || !std::isfinite(y))
+      return false;
+    xy_[2 * i] = x;
+    xy_[2 * i + 1] = y;
+    box[0] = std::min(box[0], x);
+    box[1] = std::min(box[1], y);
+    box[2] = std::max(box[2], x);
+    box[3] = std::max(box[3], y);
+  }
+  if (!group_rings_())
+    return false;
+  triangles_.clear();
+  for (std::size_t g = 0; g < group_count_; ++g)
+    if (!ear_clipper_.triangulate(xy_.data(), groups_[g].outer, groups_[g].holes, triangles_))
+      return false;
+
+  // The triangles must cover exactly the rings' area; short of that (a
+  // ring crossing itself or a hole sticking out) GLU cuts the polygon.
+  const double* xy = xy_.data();
+  double covered = 0.0;
+  for (std::size_t k = 0; k < triangles_.size(); k += 3) {
+    const std::uint32_t a = triangles_[k], b = triangles_[k + 1], c = triangles_[k + 2];
+    covered += std::fabs((xy[2 * b] - xy[2 * a]) * (xy[2 * c + 1] - xy[2 * a + 1]) -
+                         (xy[2 * b + 1] - xy[2 * a + 1]) * (xy[2 * c] - xy[2 * a]));
+  }
+  const double rounding = 1e-9 * ring_area_abs_ +
+                          4e-16 * static_cast<double>(n) * (box[2] - box[0]) * (box[3] - box[1]);
+  if (std::fabs(covered - ring_area_) > rounding)
+    return false;
+
+  primitive_ = GL_TRIANGLES;
+  for (std::size_t k = 0; k < triangles_.size(); k += 3) {
+    std::uint32_t corners[3] = {triangles_[k], triangles_[k + 1], triangles_[k + 2]};
+    // In the turn of the outer rings, as GLU gives them.
+    if (!outer_counter_clockwise_)
+      std::swap(corners[1], corners[2]);
+    for (unsigned slot = 0; slot < 3; ++slot) {
+      const float* p = polygon_slots_[corners[slot]];
+      construct_polygon_vertex_(
+          slot, corners[slot],
+          Geometry::Point_3D{p[0] + center_.x, p[1] + center_.y, p[2] + center_.z});
+    }
+    triangle_ready_();
+  }
+  primitive_ = 0;
+  return true;
+}
+
+void Tessellator::construct_polygon_vertex_(unsigned slot, std::uint32_t /*vertex*/,
+                                            const Geometry::Point_3D& point)
+{
+  construct_triangle_vertex_(slot, point);
 }
 
 void Tessellator::next_block_()

@@ -1,18 +1,31 @@
-// The polygon tessellator over GLU's. GLU works in single precision, so
-// every polygon is handed over relative to the centre of its envelope and
-// moved back when GLU reports the triangle corners. A subclass receives the
-// corners through three operations and decides where they are written (GPU
-// sequences, label centroids). Point storage grows in blocks that never move
-// (GLU keeps the pointers until the polygon ends) and is reused by every
-// later polygon, so steady use allocates nothing.
+// The polygon tessellator: ear clipping of our own for the polygons maps
+// draw, GLU's sweep for the rest. Both work on single-precision points
+// relative to the centre of the polygon's envelope (GLU works in single
+// precision), moved back when the triangle corners are reported.
+//
+// The points are gathered until end_polygon, which picks the way: ear
+// clipping when the owner enabled it up to a number of points, the
+// winding rule is odd or non-zero (the two agree on rings that do not
+// cross) and the rings are such that ear clipping covers what GLU would:
+// outer rings apart from one another, each hole inside one of them, and
+// the triangles' area equal to the rings' shoelace area. Any other polygon
+// goes to GLU, which also cuts crossing rings at their crossings.
+//
+// A subclass receives the corners through three operations and decides
+// where they are written (GPU sequences, label centroids). Point storage grows in blocks that never
+// move (GLU keeps the pointers until the polygon ends) and is reused by every later polygon, so
+// steady use allocates nothing.
 //
 // Not thread-safe: each owner (a graphic buffer, the label engine) has its
 // own tessellator and uses it from one thread at a time.
 #pragma once
 
+#include "graphics_pipeline/low_level_renderer/ear_clipper.h"
+
 #include "geometry/envelope_3d.h"
 #include "geometry/point_2d.h"
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -54,6 +67,18 @@ public:
   void set_winding_rule(Winding_rule rule);
   Winding_rule winding_rule() const { return winding_rule_; }
 
+  // Polygons of at most this many points are ear clipped; 0 (the default)
+  // leaves every polygon to GLU, for owners whose results depend on GLU's
+  // layout of the triangles (the label engine's label points).
+  void set_ear_clipping_limit(std::size_t max_points) { ear_clipping_limit_ = max_points; }
+  std::size_t ear_clipping_limit() const { return ear_clipping_limit_; }
+  // GLU's sweep was the slower at every size the benchmark measured (the
+  // world's countries, rough rings of 1k to 100k points against GLU, 1M
+  // alone), so the default stops only past the sizes measured.
+  static constexpr std::size_t default_ear_clipping_limit = 2000000;
+  // Whether the last end_polygon ear clipped its polygon (else GLU cut it).
+  bool last_polygon_ear_clipped() const { return last_ear_clipped_; }
+
   // One polygon of every path with three points or more; the first error
   // ends the walk through the paths. 0 when every triangle was delivered.
   virtual int tesselate(const Geometry::Multi_path& multi_path);
@@ -61,8 +86,9 @@ public:
   // The steps tesselate takes, for callers that feed rings of their own.
   // begin_polygon resets (reset_) and centres on the envelope, or on the
   // origin when it is empty. Each returns the error so far; the others
-  // outside a polygon fail with error_tessellation. tesselate hands its
-  // points to GLU itself, not through add_point.
+  // outside a polygon fail with error_tessellation. tesselate stores its
+  // points itself, not through add_point; a point outside a contour opens
+  // one.
   virtual int begin_polygon(const Geometry::Envelope_3D& envelope);
   virtual int begin_contour();
   virtual int end_contour();
@@ -81,6 +107,12 @@ protected:
   virtual void construct_triangle_vertex_(unsigned slot, const Geometry::Point_3D& point) = 0;
   // Strips and fans reuse corners of the last triangle for the next one.
   virtual void move_triangle_vertex_(unsigned to, unsigned from) = 0;
+  // Corner `slot` that is the polygon's point number `vertex` (in the order
+  // given, from 0): ear clipping hands each point over once per triangle
+  // it is a corner of, so a subclass may share what it built for it. By
+  // default the same as construct_triangle_vertex_.
+  virtual void construct_polygon_vertex_(unsigned slot, std::uint32_t vertex,
+                                         const Geometry::Point_3D& point);
   // Slots 0 to 2 hold a complete triangle.
   virtual void triangle_ready_() = 0;
   // Called by begin_polygon after the tessellator's own state was cleared;
@@ -91,6 +123,8 @@ protected:
   // between primitives.
   int primitive() const { return primitive_; }
   const Geometry::Point_3D& center() const { return center_; }
+  // Points in the polygon being delivered.
+  std::size_t polygon_point_count() const { return polygon_slots_.size(); }
 
 private:
   struct Glu_tess_deleter {
@@ -116,6 +150,13 @@ private:
   void next_block_();
   void feed_point_(const Geometry::Point_3D& point);
   void set_error_(int error);
+  void run_glu_();
+  // Delivers the polygon by ear clipping and returns true, or returns
+  // false having delivered nothing when GLU must take it.
+  bool clip_ears_();
+  // Sorts the contours into outer rings and their holes; false when the
+  // rings are not apart and nested as ear clipping needs.
+  bool group_rings_();
 
   void deliver_vertex_(const float* slot);
   static void begin_callback_(unsigned type, void* self);
@@ -133,7 +174,29 @@ private:
   int primitive_ = 0;
   Geometry::Point_3D center_{0.0, 0.0, 0.0};
   int triangle_count_ = 0;
+  std::size_t ear_clipping_limit_ = 0;
+  bool last_ear_clipped_ = false;
   std::vector<std::unique_ptr<float[]>> blocks_;
+  // The polygon's points in the order given, and where each contour starts.
+  std::vector<float*> polygon_slots_;
+  std::vector<std::uint32_t> contour_starts_;
+  // Ear clipping's scratch, kept for the next polygon: the points, the
+  // rings sorted into outer rings and holes, the triangles.
+  std::vector<double> xy_;
+  struct Ring_group {
+    Ear_clipper::Ring outer;
+    std::vector<Ear_clipper::Ring> holes;
+    double box[4]; // xmin, ymin, xmax, ymax of the outer ring
+  };
+  std::vector<Ring_group> groups_;
+  std::size_t group_count_ = 0;
+  std::vector<Ear_clipper::Ring> loose_holes_;
+  std::vector<std::uint32_t> order_, edges_a_, edges_b_;
+  double ring_area_ = 0.0;     // the odd-rule area of the grouped rings
+  double ring_area_abs_ = 0.0; // the rings' areas added without sign
+  bool outer_counter_clockwise_ = true;
+  std::vector<std::uint32_t> triangles_;
+  Ear_clipper ear_clipper_;
   // The coordinates of the multipath being tessellated.
   std::vector<Geometry::Point_3D> points_;
   // Point storage of this polygon: blocks_[0, blocks_used_) are taken,

@@ -1,0 +1,525 @@
+// Ear clipping over a chain of nodes held in one vector and linked by
+// number, so that a polygon costs no allocation once the vector has grown.
+// Orientation tests use cross products of the given coordinates: positive
+// is a left turn, and the chain runs counter-clockwise with its inside on
+// the left. Chains of more than 80 corners are also linked in z order over
+// a 32768 x 32768 grid of their box.
+#include "graphics_pipeline/low_level_renderer/ear_clipper.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+namespace {
+// Below this many corners a plain walk round the chain beats the index.
+constexpr std::size_t indexed_above = 80;
+
+int sign(double v)
+{
+  return (v > 0.0) - (v < 0.0);
+}
+
+// Spreads the low 16 bits of v over the even bits.
+std::uint32_t spread_bits(std::uint32_t v)
+{
+  v = (v | (v << 8)) & 0x00FF00FFu;
+  v = (v | (v << 4)) & 0x0F0F0F0Fu;
+  v = (v | (v << 2)) & 0x33333333u;
+  v = (v | (v << 1)) & 0x55555555u;
+  return v;
+}
+
+// p inside or on the triangle a, b, c of either turn.
+bool in_triangle(double ax, double ay, double bx, double by, double cx, double cy, double px,
+                 double py)
+{
+  const double d1 = (bx - ax) * (py - ay) - (by - ay) * (px - ax);
+  const double d2 = (cx - bx) * (py - by) - (cy - by) * (px - bx);
+  const double d3 = (ax - cx) * (py - cy) - (ay - cy) * (px - cx);
+  return (d1 >= 0 && d2 >= 0 && d3 >= 0) || (d1 <= 0 && d2 <= 0 && d3 <= 0);
+}
+} // namespace
+
+std::uint32_t Ear_clipper::make_node_(std::uint32_t point, double x, double y)
+{
+  const auto n = static_cast<std::uint32_t>(nodes_.size());
+  nodes_.push_back(Node{x, y, point, n, n, 0, none_, none_});
+  return n;
+}
+
+double Ear_clipper::cross_(std::uint32_t a, std::uint32_t b, std::uint32_t c) const
+{
+  const Node& p = nodes_[a];
+  const Node& q = nodes_[b];
+  const Node& r = nodes_[c];
+  return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+}
+
+std::uint32_t Ear_clipper::link_ring_(const double* xy, const Ring& ring, bool counter_clockwise)
+{
+  if (ring.count == 0)
+    return none_;
+  double twice_area = 0.0;
+  const std::uint32_t end = ring.first + ring.count;
+  for (std::uint32_t i = ring.first, j = end - 1; i < end; j = i++)
+    twice_area += xy[2 * j] * xy[2 * i + 1] - xy[2 * i] * xy[2 * j + 1];
+  const bool forward = (twice_area > 0) == counter_clockwise;
+  std::uint32_t last = none_;
+  for (std::uint32_t k = 0; k < ring.count; ++k) {
+    const std::uint32_t i = forward ? ring.first + k : end - 1 - k;
+    const std::uint32_t n = make_node_(i, xy[2 * i], xy[2 * i + 1]);
+    if (last != none_) {
+      nodes_[n].prev = last;
+      nodes_[n].next = nodes_[last].next;
+      nodes_[nodes_[last].next].prev = n;
+      nodes_[last].next = n;
+    }
+    last = n;
+  }
+  // The closing point of a ring given closed repeats the first.
+  if (same_place_(last, nodes_[last].next)) {
+    const std::uint32_t first = nodes_[last].next;
+    unlink_(last);
+    last = first;
+  }
+  return last;
+}
+
+void Ear_clipper::unlink_(std::uint32_t n)
+{
+  Node& node = nodes_[n];
+  nodes_[node.next].prev = node.prev;
+  nodes_[node.prev].next = node.next;
+  if (node.prev_z != none_)
+    nodes_[node.prev_z].next_z = node.next_z;
+  if (node.next_z != none_)
+    nodes_[node.next_z].prev_z = node.prev_z;
+}
+
+std::uint32_t Ear_clipper::filter_(std::uint32_t start, std::uint32_t end)
+{
+  if (start == none_)
+    return start;
+  if (end == none_)
+    end = start;
+  std::uint32_t p = start;
+  bool again;
+  do {
+    again = false;
+    const std::uint32_t next = nodes_[p].next;
+    if (same_place_(p, next) || cross_(nodes_[p].prev, p, next) == 0.0) {
+      unlink_(p);
+      p = end = nodes_[p].prev;
+      if (p == nodes_[p].next)
+        break;
+      again = true;
+    } else {
+      p = next;
+    }
+  } while (again || p != end);
+  return end;
+}
+
+bool Ear_clipper::inside_at_(std::uint32_t a, std::uint32_t b) const
+{
+  // Whether the diagonal a-b leaves a into the polygon's side of its
+  // corner: between its two edges, the wedge being the inside one at a
+  // convex corner and its complement at a reflex one.
+  const std::uint32_t prev = nodes_[a].prev, next = nodes_[a].next;
+  if (cross_(prev, a, next) > 0)
+    return cross_(a, b, next) <= 0 && cross_(a, prev, b) <= 0;
+  return cross_(a, b, prev) > 0 || cross_(a, next, b) > 0;
+}
+
+bool Ear_clipper::middle_inside_(std::uint32_t a, std::uint32_t b) const
+{
+  const double mx = 0.5 * (nodes_[a].x + nodes_[b].x), my = 0.5 * (nodes_[a].y + nodes_[b].y);
+  bool inside = false;
+  std::uint32_t p = a;
+  do {
+    --budget_;
+    const Node& u = nodes_[p];
+    const Node& v = nodes_[u.next];
+    if ((u.y > my) != (v.y > my) && v.y != u.y && mx < (v.x - u.x) * (my - u.y) / (v.y - u.y) + u.x)
+      inside = !inside;
+    p = u.next;
+  } while (p != a);
+  return inside;
+}
+
+bool Ear_clipper::segments_meet_(std::uint32_t p1, std::uint32_t q1, std::uint32_t p2,
+                                 std::uint32_t q2) const
+{
+  const int o1 = sign(cross_(p1, q1, p2)), o2 = sign(cross_(p1, q1, q2));
+  const int o3 = sign(cross_(p2, q2, p1)), o4 = sign(cross_(p2, q2, q1));
+  if (o1 != o2 && o3 != o4)
+    return true;
+  // Collinear: r lies on the segment p-q when it is within its box.
+  auto on = [this](std::uint32_t p, std::uint32_t r, std::uint32_t q) {
+    const Node &a = nodes_[p], &b = nodes_[q], &c = nodes_[r];
+    return c.x <= std::max(a.x, b.x) && c.x >= std::min(a.x, b.x) && c.y <= std::max(a.y, b.y) &&
+           c.y >= std::min(a.y, b.y);
+  };
+  return (o1 == 0 && on(p1, p2, q1)) || (o2 == 0 && on(p1, q2, q1)) ||
+         (o3 == 0 && on(p2, p1, q2)) || (o4 == 0 && on(p2, q1, q2));
+}
+
+bool Ear_clipper::crosses_chain_(std::uint32_t a, std::uint32_t b) const
+{
+  const std::uint32_t pa = nodes_[a].point, pb = nodes_[b].point;
+  std::uint32_t p = a;
+  do {
+    --budget_;
+    const std::uint32_t q = nodes_[p].next;
+    const std::uint32_t pp = nodes_[p].point, pq = nodes_[q].point;
+    if (pp != pa && pq != pa && pp != pb && pq != pb && segments_meet_(p, q, a, b))
+      return true;
+    p = q;
+  } while (p != a);
+  return false;
+}
+
+bool Ear_clipper::valid_diagonal_(std::uint32_t a, std::uint32_t b) const
+{
+  const Node& na = nodes_[a];
+  if (nodes_[na.next].point == nodes_[b].point || nodes_[na.prev].point == nodes_[b].point ||
+      crosses_chain_(a, b))
+    return false;
+  if (inside_at_(a, b) && inside_at_(b, a) && middle_inside_(a, b))
+    // Both halves must keep an area: a diagonal along which the corners
+    // on each side are collinear would leave a sliver facing backwards.
+    return cross_(na.prev, a, nodes_[b].prev) != 0.0 || cross_(a, nodes_[b].prev, b) != 0.0;
+  // Two copies of one point (where a bridge or a touching hole meets the
+  // chain) may be joined when both corners are reflex.
+  return same_place_(a, b) && cross_(na.prev, a, na.next) < 0 &&
+         cross_(nodes_[b].prev, b, nodes_[b].next) < 0;
+}
+
+std::uint32_t Ear_clipper::split_(std::uint32_t a, std::uint32_t b)
+{
+  const std::uint32_t a2 = make_node_(nodes_[a].point, nodes_[a].x, nodes_[a].y);
+  const std::uint32_t b2 = make_node_(nodes_[b].point, nodes_[b].x, nodes_[b].y);
+  const std::uint32_t an = nodes_[a].next, bp = nodes_[b].prev;
+  nodes_[a].next = b;
+  nodes_[b].prev = a;
+  nodes_[a2].next = an;
+  nodes_[an].prev = a2;
+  nodes_[b2].next = a2;
+  nodes_[a2].prev = b2;
+  nodes_[bp].next = b2;
+  nodes_[b2].prev = bp;
+  return b2;
+}
+
+std::uint32_t Ear_clipper::bridge_corner_(std::uint32_t hole, std::uint32_t outer) const
+{
+  // A ray from the hole's leftmost corner to the left meets the outer
+  // chain first on an edge running down (the inside is on the left of a
+  // counter-clockwise chain); the edge's end further right is the first
+  // candidate. Any reflex corner inside the triangle of the hole corner,
+  // the meeting point and that candidate would block the bridge: of those
+  // the one at the smallest angle to the ray is taken instead.
+  const double hx = nodes_[hole].x, hy = nodes_[hole].y;
+  double qx = -std::numeric_limits<double>::infinity();
+  std::uint32_t m = none_;
+  std::uint32_t p = outer;
+  do {
+    const Node& u = nodes_[p];
+    const Node& v = nodes_[u.next];
+    if (hy <= u.y && hy >= v.y && v.y != u.y) {
+      const double x = u.x + (hy - u.y) * (v.x - u.x) / (v.y - u.y);
+      if (x <= hx && x > qx) {
+        qx = x;
+        m = u.x < v.x ? p : u.next;
+        if (x == hx)
+          return m; // the hole touches the chain there
+      }
+    }
+    p = u.next;
+  } while (p != outer);
+  if (m == none_)
+    return none_;
+
+  const std::uint32_t stop = m;
+  const double mx = nodes_[m].x, my = nodes_[m].y;
+  double best_tan = std::numeric_limits<double>::infinity();
+  p = m;
+  do {
+    const Node& u = nodes_[p];
+    if (hx >= u.x && u.x >= mx && hx != u.x &&
+        in_triangle(hy < my ? hx : qx, hy, mx, my, hy < my ? qx : hx, hy, u.x, u.y)) {
+      const double tan = std::fabs(hy - u.y) / (hx - u.x);
+      if (inside_at_(p, hole)) {
+        const bool nearer = tan < best_tan;
+        const bool tie_right =
+            tan == best_tan &&
+            (u.x > nodes_[m].x || (u.x == nodes_[m].x && cross_(nodes_[m].prev, m, u.prev) > 0 &&
+                                   cross_(u.next, m, nodes_[m].next) > 0));
+        if (nearer || tie_right) {
+          m = p;
+          best_tan = tan;
+        }
+      }
+    }
+    p = u.next;
+  } while (p != stop);
+  return m;
+}
+
+std::uint32_t Ear_clipper::join_holes_(const double* xy, const std::vector<Ring>& holes,
+                                       std::uint32_t outer)
+{
+  order_.clear();
+  for (const Ring& ring : holes) {
+    if (ring.count < 3)
+      continue;
+    std::uint32_t list = link_ring_(xy, ring, false);
+    if (list == none_)
+      continue;
+    if (list == nodes_[list].next)
+      continue;
+    std::uint32_t leftmost = list, p = list;
+    do {
+      const Node& n = nodes_[p];
+      if (n.x < nodes_[leftmost].x || (n.x == nodes_[leftmost].x && n.y < nodes_[leftmost].y))
+        leftmost = p;
+      p = n.next;
+    } while (p != list);
+    order_.push_back(leftmost);
+  }
+  // Left to right, so that each bridge sees the holes joined before it as
+  // part of the outer chain.
+  std::sort(order_.begin(), order_.end(), [this](std::uint32_t a, std::uint32_t b) {
+    return nodes_[a].x < nodes_[b].x || (nodes_[a].x == nodes_[b].x && nodes_[a].y < nodes_[b].y);
+  });
+  for (std::uint32_t hole : order_) {
+    const std::uint32_t bridge = bridge_corner_(hole, outer);
+    if (bridge == none_)
+      continue;
+    const std::uint32_t back = split_(bridge, hole);
+    filter_(back, nodes_[back].next);
+    outer = filter_(bridge, nodes_[bridge].next);
+  }
+  return outer;
+}
+
+std::uint32_t Ear_clipper::z_of_(double x, double y) const
+{
+  // Corners off the box (a hole reaching out of the outer ring) are
+  // clamped onto it: their z stays ordered, only less selective.
+  const auto ix = static_cast<std::uint32_t>(std::clamp((x - min_x_) * z_scale_, 0.0, 32767.0));
+  const auto iy = static_cast<std::uint32_t>(std::clamp((y - min_y_) * z_scale_, 0.0, 32767.0));
+  return spread_bits(ix) | (spread_bits(iy) << 1);
+}
+
+void Ear_clipper::index_z_(std::uint32_t start)
+{
+  order_.clear();
+  std::uint32_t p = start;
+  do {
+    nodes_[p].z = z_of_(nodes_[p].x, nodes_[p].y);
+    order_.push_back(p);
+    p = nodes_[p].next;
+  } while (p != start);
+  std::sort(order_.begin(), order_.end(),
+            [this](std::uint32_t a, std::uint32_t b) { return nodes_[a].z < nodes_[b].z; });
+  for (std::size_t i = 0; i < order_.size(); ++i) {
+    Node& n = nodes_[order_[i]];
+    n.prev_z = i == 0 ? none_ : order_[i - 1];
+    n.next_z = i + 1 == order_.size() ? none_ : order_[i + 1];
+  }
+}
+
+bool Ear_clipper::convex_corner_(std::uint32_t ear, std::uint32_t& a, std::uint32_t& c,
+                                 double box[4]) const
+{
+  a = nodes_[ear].prev;
+  c = nodes_[ear].next;
+  if (cross_(a, ear, c) <= 0)
+    return false;
+  const Node &na = nodes_[a], &nb = nodes_[ear], &nc = nodes_[c];
+  box[0] = std::min({na.x, nb.x, nc.x});
+  box[1] = std::min({na.y, nb.y, nc.y});
+  box[2] = std::max({na.x, nb.x, nc.x});
+  box[3] = std::max({na.y, nb.y, nc.y});
+  return true;
+}
+
+bool Ear_clipper::blocks_ear_(std::uint32_t p, std::uint32_t a, std::uint32_t b, std::uint32_t c,
+                              const double box[4]) const
+{
+  // A corner inside the ear that is reflex (or flat) reaches into it; a
+  // convex one inside it would mean a reflex one is inside too. Most
+  // corners looked at are outside the ear's box, the cheap test.
+  const Node& n = nodes_[p];
+  if (n.x < box[0] || n.x > box[2] || n.y < box[1] || n.y > box[3] || p == a || p == c)
+    return false;
+  const Node &na = nodes_[a], &nb = nodes_[b], &nc = nodes_[c];
+  return in_triangle(na.x, na.y, nb.x, nb.y, nc.x, nc.y, n.x, n.y) &&
+         cross_(n.prev, p, n.next) <= 0;
+}
+
+bool Ear_clipper::is_ear_(std::uint32_t ear) const
+{
+  std::uint32_t a, c;
+  double box[4];
+  if (!convex_corner_(ear, a, c, box))
+    return false;
+  for (std::uint32_t p = nodes_[c].next; p != a; p = nodes_[p].next)
+    if (blocks_ear_(p, a, ear, c, box))
+      return false;
+  return true;
+}
+
+bool Ear_clipper::is_ear_indexed_(std::uint32_t ear) const
+{
+  std::uint32_t a, c;
+  double box[4];
+  if (!convex_corner_(ear, a, c, box))
+    return false;
+  // Every corner inside the ear has a z between those of its box's corners.
+  const std::uint32_t min_z = z_of_(box[0], box[1]);
+  const std::uint32_t max_z = z_of_(box[2], box[3]);
+  std::uint32_t down = nodes_[ear].prev_z, up = nodes_[ear].next_z;
+  while (down != none_ && nodes_[down].z >= min_z && up != none_ && nodes_[up].z <= max_z) {
+    if (blocks_ear_(down, a, ear, c, box) || blocks_ear_(up, a, ear, c, box))
+      return false;
+    down = nodes_[down].prev_z;
+    up = nodes_[up].next_z;
+  }
+  for (; down != none_ && nodes_[down].z >= min_z; down = nodes_[down].prev_z)
+    if (blocks_ear_(down, a, ear, c, box))
+      return false;
+  for (; up != none_ && nodes_[up].z <= max_z; up = nodes_[up].next_z)
+    if (blocks_ear_(up, a, ear, c, box))
+      return false;
+  return true;
+}
+
+std::uint32_t Ear_clipper::mend_crossings_(std::uint32_t start)
+{
+  // Where the edges before and after a short edge cross, the chain folds
+  // over itself there: the small triangle they make is cut off and the
+  // fold's two corners leave the chain.
+  std::uint32_t p = start;
+  do {
+    const std::uint32_t a = nodes_[p].prev, next = nodes_[p].next, b = nodes_[next].next;
+    if (!same_place_(a, b) && segments_meet_(a, p, next, b) && inside_at_(a, b) &&
+        inside_at_(b, a)) {
+      emit_(a, p, b);
+      unlink_(p);
+      unlink_(next);
+      p = start = b;
+    }
+    p = nodes_[p].next;
+  } while (p != start);
+  return filter_(p);
+}
+
+bool Ear_clipper::split_at_diagonal_(std::uint32_t start, std::uint32_t& first,
+                                     std::uint32_t& second)
+{
+  std::uint32_t a = start;
+  do {
+    for (std::uint32_t b = nodes_[nodes_[a].next].next; b != nodes_[a].prev; b = nodes_[b].next) {
+      if (--budget_ < 0)
+        return false;
+      if (nodes_[a].point != nodes_[b].point && valid_diagonal_(a, b)) {
+        std::uint32_t c = split_(a, b);
+        first = filter_(a, nodes_[a].next);
+        second = filter_(c, nodes_[c].next);
+        return true;
+      }
+    }
+    a = nodes_[a].next;
+  } while (a != start);
+  return false;
+}
+
+bool Ear_clipper::clip_(std::uint32_t start)
+{
+  pending_.assign(1, start);
+  while (!pending_.empty()) {
+    std::uint32_t ear = pending_.back();
+    pending_.pop_back();
+    if (ear == none_)
+      continue;
+    if (indexed_)
+      index_z_(ear);
+    // Pass 0 clips plain ears; when a round finds none, pass 1 drops
+    // corners that became flat and tries again, pass 2 mends local folds,
+    // and pass 3 splits the chain in two.
+    int pass = 0;
+    std::uint32_t stop = ear;
+    while (nodes_[ear].prev != nodes_[ear].next) {
+      const std::uint32_t prev = nodes_[ear].prev, next = nodes_[ear].next;
+      if (indexed_ ? is_ear_indexed_(ear) : is_ear_(ear)) {
+        emit_(prev, ear, next);
+        unlink_(ear);
+        ear = stop = nodes_[next].next;
+        continue;
+      }
+      ear = next;
+      if (ear != stop)
+        continue;
+      if (pass == 0) {
+        ear = stop = filter_(ear);
+        pass = 1;
+      } else if (pass == 1) {
+        ear = stop = mend_crossings_(filter_(ear));
+        pass = 2;
+      } else {
+        std::uint32_t first = none_, second = none_;
+        if (split_at_diagonal_(ear, first, second)) {
+          pending_.push_back(second);
+          pending_.push_back(first);
+        } else if (budget_ < 0) {
+          return false;
+        }
+        break;
+      }
+    }
+  }
+  return true;
+}
+
+bool Ear_clipper::triangulate(const double* xy, const Ring& outer, const std::vector<Ring>& holes,
+                              std::vector<std::uint32_t>& triangles)
+{
+  nodes_.clear();
+  out_ = &triangles;
+  if (outer.count < 3)
+    return true;
+  std::uint32_t start = link_ring_(xy, outer, true);
+  if (start == none_ || nodes_[start].next == nodes_[start].prev)
+    return true;
+  std::size_t corners = outer.count;
+  for (const Ring& hole : holes)
+    corners += hole.count;
+  budget_ = 64 * static_cast<std::int64_t>(corners) + 1000000;
+  if (!holes.empty())
+    start = join_holes_(xy, holes, start);
+
+  indexed_ = corners > indexed_above;
+  if (indexed_) {
+    min_x_ = min_y_ = std::numeric_limits<double>::infinity();
+    double max_x = -min_x_, max_y = -min_y_;
+    for (const Node& n : nodes_) {
+      min_x_ = std::min(min_x_, n.x);
+      min_y_ = std::min(min_y_, n.y);
+      max_x = std::max(max_x, n.x);
+      max_y = std::max(max_y, n.y);
+    }
+    const double size = std::max(max_x - min_x_, max_y - min_y_);
+    z_scale_ = size > 0 ? 32767.0 / size : 0.0;
+  }
+  const bool whole = clip_(filter_(start));
+  out_ = nullptr;
+  return whole;
+}
+
+} // namespace Map_renderer
+} // namespace Wexo_ostrel
