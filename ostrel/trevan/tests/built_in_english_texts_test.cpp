@@ -40,19 +40,9 @@ struct Built_in {
   std::unique_ptr<Directions_resources::Language> language;
 };
 
-class Built_in_english : public ::testing::Test {
+class Built_in_english : public ::testing::Test, protected Route_data {
 protected:
-  Built_in_english()
-      : records(set.add("RECORDS_COUNT")), stops(set.add("STOPS")), stop_name(set.add("STOP_NAME")),
-        length(set.add("LENGTH")), time(set.add("TIME")), name(set.add("NAME")),
-        alt_name(set.add("ALT_NAME")), utc_shift(set.add("UTC_SHIFT")),
-        stay(set.add("STOP_STAY_TIME")), exit_name(set.add("EXIT_NAME")), branch(set.add("BRANCH")),
-        destination(set.add("DESTINATION")), floor(set.add("TO_FLOOR_NAME")),
-        road_class(set.add("ROADGROUP")), adjacencies(set.add_adjacencies())
-  {
-    set.set_road_names({"NAME", "ALT_NAME"});
-    records.count = 10;
-  }
+  Built_in_english() : floor(set.add("TO_FLOOR_NAME")) {}
 
   // The text of the string with the id for the result; a failing
   // generation is an empty text.
@@ -67,22 +57,7 @@ protected:
   const Built_in desktop{"desktop", "TN Desktop"};
   const Built_in navigation{"navigation", "TN Navigation"};
   Built_in campus{"campus", "TN Campus"};
-  Data_set set;
-  Table_evaluator& records;
-  Table_evaluator& stops;
-  Table_evaluator& stop_name;
-  Table_evaluator& length;
-  Table_evaluator& time;
-  Table_evaluator& name;
-  Table_evaluator& alt_name;
-  Table_evaluator& utc_shift;
-  Table_evaluator& stay;
-  Table_evaluator& exit_name;
-  Table_evaluator& branch;
-  Table_evaluator& destination;
   Table_evaluator& floor;
-  Table_evaluator& road_class;
-  Drawn_adjacencies& adjacencies;
 };
 
 TEST_F(Built_in_english, stops_start_finish_and_arrive_with_name_and_side)
