@@ -1,8 +1,12 @@
 // The maneuver, summary, length and time texts of 10,000 recognition
-// results from trees built over the English templates, beside the same
-// texts written by hand with std::string and snprintf (the trees may cost
-// at most three times the hand code); and building every generator of the
-// language once. Both sides' texts are checked equal before timing.
+// results from trees built over the built-in desktop style and its English
+// document, beside the same texts written by hand with std::string and
+// snprintf (the trees may cost at most three times the hand code); and
+// building every generator of that document once. Both sides' texts are
+// checked equal before timing.
+#include "directions_configuration.h"
+#include "directions_resources.h"
+#include "embedded_resources.h"
 #include "text_generator_factory.h"
 #include "text_tokens_measures.h"
 
@@ -25,11 +29,22 @@ using Extra = Recognition_result::Extra_data_type;
 
 constexpr int result_count = 10000;
 
-const std::vector<std::pair<std::string, std::string>> bench_strings = {
-    {"ManeuverTurn", "#FirstUpper((#TurnAction ({ on } @@Names)))"},
-    {"DirectionDrive", "{Drive} ({ } #ItemLength) ({ ~ } #ItemTime)"},
-    {"DirectionLength", "#ItemLength"},
-    {"DirectionTime", "#ItemTime"}};
+// The desktop English strings of a turn, a drive and its length and time.
+const std::vector<std::string> bench_strings = {"ManeuverTurnOntoLocalRoad", "DirectionDrive",
+                                                "DirectionLength", "DirectionTime"};
+
+const Directions_configuration::Style& desktop_style()
+{
+  static const auto style = Directions_configuration::create_by_id("TN Desktop");
+  return *style;
+}
+
+const Directions_resources::Language& desktop_english()
+{
+  static const auto language = Directions_resources::load_from_string(
+      std::string(*find_embedded_resource(":/routing/res/tn/desktop/en.json")));
+  return *language;
+}
 
 // One record per result: a named road, a length in miles and a time in
 // seconds, some below the thresholds.
@@ -48,7 +63,7 @@ struct Route {
       times.push_back(lengths.back() * 60.0 + static_cast<double>(random() % 60));
       names.push_back(random() % 8 == 0 ? "" : "Road " + std::to_string(random() % 500));
       alt_names.push_back(random() % 4 == 0 ? "US-" + std::to_string(random() % 99) : "");
-      angles.push_back(std::uniform_real_distribution<double>(-179.0, 179.0)(random));
+      angles.push_back(std::uniform_real_distribution<double>(0.0, 360.0)(random));
       length.doubles[i] = lengths.back();
       time.doubles[i] = times.back();
       name.texts[i] = names.back();
@@ -108,15 +123,24 @@ std::string duration(double seconds)
   return text;
 }
 
+// The desktop style's sectors of the turn angle, clockwise from ahead.
 std::string turn(double angle)
 {
-  if (angle < -15.0)
-    return "Turn left";
   if (angle < 15.0)
     return "Continue";
   if (angle < 45.0)
     return "Bear right";
-  return "Turn right";
+  if (angle < 110.0)
+    return "Turn right";
+  if (angle < 180.0)
+    return "Make sharp right";
+  if (angle < 250.0)
+    return "Make sharp left";
+  if (angle < 315.0)
+    return "Turn left";
+  if (angle < 345.0)
+    return "Bear left";
+  return "Continue";
 }
 
 // The hand code reads the same evaluators, their keys found once.
@@ -167,14 +191,12 @@ void by_hand(Route& r, const Keys& keys, int i, std::vector<std::string>& out)
 }
 
 struct Trees {
-  Trees() : style(make_style()), language(make_english(bench_strings)), factory(style, language)
+  Trees() : factory(desktop_style(), desktop_english())
   {
-    for (const auto& entry : bench_strings)
-      generators.push_back(factory.create(entry.first, route().set.data()));
+    for (const std::string& id : bench_strings)
+      generators.push_back(factory.create(id, route().set.data()));
   }
 
-  Directions_configuration::Style style;
-  Directions_resources::Language language;
   Text_generator_factory factory;
   std::vector<Text_generator_ptr> generators;
 };
@@ -229,11 +251,12 @@ void BM_texts_by_hand(benchmark::State& state)
   state.SetItemsProcessed(state.iterations() * result_count);
 }
 
-// Every string of the language built once by a fresh factory.
+// Every string of the desktop English document built once by a fresh
+// factory.
 void BM_build_language(benchmark::State& state)
 {
-  const auto style = make_style();
-  const auto language = make_english(bench_strings);
+  const auto& style = desktop_style();
+  const auto& language = desktop_english();
   const Recognition_data& data = route().set.data();
   for (auto _ : state) {
     Text_generator_factory factory(style, language);

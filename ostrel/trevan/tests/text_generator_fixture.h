@@ -164,6 +164,46 @@ private:
   std::unique_ptr<Recognition_data> data_;
 };
 
+// A data set with the keys the text tokens read, made before any test
+// reads its data: a test changes values, never keys. Ten records, NAME and
+// ALT_NAME the road names.
+struct Route_data {
+  Route_data()
+      : records(set.add("RECORDS_COUNT")), stops(set.add("STOPS")), stop_name(set.add("STOP_NAME")),
+        length(set.add("LENGTH")), time(set.add("TIME")), cumulative(set.add("CUMULATIVE_LENGTH")),
+        road_class(set.add("ROADGROUP")), name(set.add("NAME")), alt_name(set.add("ALT_NAME")),
+        eta(set.add("ETA")), utc_shift(set.add("UTC_SHIFT")), stay(set.add("STOP_STAY_TIME")),
+        wait(set.add("STOP_WAIT_TIME")), depart(set.add("STOP_DEPART_TIME")),
+        window_start(set.add("STOP_TIME_WINDOW_START")), exit_name(set.add("EXIT_NAME")),
+        branch(set.add("BRANCH")), destination(set.add("DESTINATION")),
+        adjacencies(set.add_adjacencies())
+  {
+    set.set_road_names({"NAME", "ALT_NAME"});
+    records.count = 10;
+  }
+
+  Data_set set;
+  Table_evaluator& records;
+  Table_evaluator& stops;
+  Table_evaluator& stop_name;
+  Table_evaluator& length;
+  Table_evaluator& time;
+  Table_evaluator& cumulative;
+  Table_evaluator& road_class;
+  Table_evaluator& name;
+  Table_evaluator& alt_name;
+  Table_evaluator& eta;
+  Table_evaluator& utc_shift;
+  Table_evaluator& stay;
+  Table_evaluator& wait;
+  Table_evaluator& depart;
+  Table_evaluator& window_start;
+  Table_evaluator& exit_name;
+  Table_evaluator& branch;
+  Table_evaluator& destination;
+  Drawn_adjacencies& adjacencies;
+};
+
 inline std::unique_ptr<Recognition_result>
 make_result(int from_record, double from_feature, int to_record, double to_feature,
             Recognition_result::Result_type type = Recognition_result::Result_type::maneuver)

@@ -36,24 +36,9 @@ Date_time at(int year, int month, int day, int hour, int minute, int second)
   return Date_time::from_time_t(timegm(&fields));
 }
 
-// Renders templates over one data set; the keys are added in the
-// constructor, so a test changes values and never keys.
-class Text_tokens : public ::testing::Test {
+// Renders templates over one data set.
+class Text_tokens : public ::testing::Test, protected Route_data {
 protected:
-  Text_tokens()
-      : records(set.add("RECORDS_COUNT")), stops(set.add("STOPS")), stop_name(set.add("STOP_NAME")),
-        length(set.add("LENGTH")), time(set.add("TIME")), cumulative(set.add("CUMULATIVE_LENGTH")),
-        road_class(set.add("ROADGROUP")), name(set.add("NAME")), alt_name(set.add("ALT_NAME")),
-        eta(set.add("ETA")), utc_shift(set.add("UTC_SHIFT")), stay(set.add("STOP_STAY_TIME")),
-        wait(set.add("STOP_WAIT_TIME")), depart(set.add("STOP_DEPART_TIME")),
-        window_start(set.add("STOP_TIME_WINDOW_START")), exit_name(set.add("EXIT_NAME")),
-        branch(set.add("BRANCH")), destination(set.add("DESTINATION")),
-        adjacencies(set.add_adjacencies())
-  {
-    set.set_road_names({"NAME", "ALT_NAME"});
-    records.count = 10;
-  }
-
   Generated render(Data_set& data_set, const std::string& rule,
                    std::unique_ptr<Recognition_result>& result, Units units = Units())
   {
@@ -69,26 +54,6 @@ protected:
   }
 
   Directions_configuration::Style style = make_style();
-  Data_set set;
-  Table_evaluator& records;
-  Table_evaluator& stops;
-  Table_evaluator& stop_name;
-  Table_evaluator& length;
-  Table_evaluator& time;
-  Table_evaluator& cumulative;
-  Table_evaluator& road_class;
-  Table_evaluator& name;
-  Table_evaluator& alt_name;
-  Table_evaluator& eta;
-  Table_evaluator& utc_shift;
-  Table_evaluator& stay;
-  Table_evaluator& wait;
-  Table_evaluator& depart;
-  Table_evaluator& window_start;
-  Table_evaluator& exit_name;
-  Table_evaluator& branch;
-  Table_evaluator& destination;
-  Drawn_adjacencies& adjacencies;
 };
 
 TEST(Text_token_formats, distance_numbers_keep_one_decimal_unless_it_rounds_away)
