@@ -94,31 +94,13 @@ bool Signpost_cache::safe_convert(const Geodatabase::Bound_row_value& value, std
   return value.read_text_if_set(text);
 }
 
-// Clearing keeps the storage for the next leg.
-void Signpost_cache::clear_topology_()
-{
-  m_streets.clear();
-  m_position_starts.clear();
-  m_signposts.clear();
-  m_edge_signposts.clear();
-}
-
-void Signpost_cache::clear_texts_()
-{
-  m_texts.clear();
-  m_text_pieces.clear();
-  m_signpost_texts.clear();
-}
-
 void Signpost_cache::reset_state_()
 {
   m_is_initialized = false;
   m_has_streets = false;
   m_record_signposts.clear();
   m_topology_cache_ready = false;
-  clear_topology_();
   m_data_cache_ready = false;
-  clear_texts_();
   m_max_sequence_edge_count = 0;
 }
 
@@ -169,8 +151,7 @@ void Signpost_cache::update(const Details::Traversal_result& traversal)
 {
   m_record_signposts.assign(static_cast<std::size_t>(traversal.get_record_count()),
                             {false, s_invalid_signpost_id});
-  clear_topology_();
-  clear_texts_();
+  // The caches are refilled, in the storage they have, when first asked.
   m_topology_cache_ready = false;
   m_data_cache_ready = false;
   m_traversal_result = &traversal;
@@ -238,8 +219,12 @@ std::vector<std::string> Signpost_cache::build_signpost_topology_query_() const
 
 void Signpost_cache::build_signpost_topology_cache_()
 {
-  // Afresh even after a read that failed half way.
-  clear_topology_();
+  // Afresh, in the storage of the last leg, even after a read that failed
+  // half way.
+  m_streets.clear();
+  m_position_starts.clear();
+  m_signposts.clear();
+  m_edge_signposts.clear();
   const std::string signpost_id_name = s_signpost_id_field;
   // First read: which signs touch the route, in the order first met.
   std::vector<std::int64_t> sign_ids;
@@ -431,7 +416,10 @@ std::vector<std::string> Signpost_cache::build_signpost_data_query_()
 
 void Signpost_cache::build_signpost_data_cache_()
 {
-  clear_texts_();
+  // In the storage of the last leg.
+  m_texts.clear();
+  m_text_pieces.clear();
+  m_signpost_texts.clear();
   for (const std::string& clause : build_signpost_data_query_()) {
     Geodatabase::Query_filter filter;
     filter.set_where_clause(clause);

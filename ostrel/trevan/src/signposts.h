@@ -134,8 +134,6 @@ private:
   };
 
   void reset_state_();
-  void clear_topology_();
-  void clear_texts_();
   void require_traversal_() const;
   std::string build_sequence_query_(const std::string& table_name) const;
   std::vector<std::string> build_signpost_topology_query_() const;
