@@ -14,10 +14,11 @@
 #include "geodatabase/transportation_network.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
-#include <unordered_set>
+#include <tuple>
 
 namespace Wexo_ostrel {
 namespace Trevan {
@@ -44,26 +45,44 @@ int sign_of(double x)
 }
 
 // The ids in first-met order without repeats: the same rows come back for
-// a shorter statement.
-std::vector<std::int64_t> distinct(const std::vector<std::int64_t>& ids)
+// a shorter statement. Sorting copies, not a hash set: no allocation per id.
+void keep_first_met(std::vector<std::int64_t>& ids)
 {
+  std::vector<std::pair<std::int64_t, std::size_t>> keyed;
+  keyed.reserve(ids.size());
+  for (std::size_t i = 0; i < ids.size(); ++i)
+    keyed.emplace_back(ids[i], i);
+  std::sort(keyed.begin(), keyed.end());
+  std::vector<std::size_t> firsts;
+  firsts.reserve(keyed.size());
+  for (std::size_t i = 0; i < keyed.size(); ++i)
+    if (i == 0 || keyed[i].first != keyed[i - 1].first)
+      firsts.push_back(keyed[i].second);
+  std::sort(firsts.begin(), firsts.end());
   std::vector<std::int64_t> result;
-  std::unordered_set<std::int64_t> seen;
-  for (std::int64_t id : ids)
-    if (seen.insert(id).second)
-      result.push_back(id);
-  return result;
+  result.reserve(firsts.size());
+  for (std::size_t i : firsts)
+    result.push_back(ids[i]);
+  ids.swap(result);
 }
 
 std::string joined(const std::vector<std::int64_t>& ids, std::size_t begin, std::size_t end)
 {
   std::string text;
+  text.reserve((end - begin) * 8);
+  char digits[24];
   for (std::size_t i = begin; i < end; ++i) {
     if (i > begin)
-      text += ",";
-    text += std::to_string(ids[i]);
+      text += ',';
+    const auto written = std::to_chars(digits, digits + sizeof digits, ids[i]);
+    text.append(digits, written.ptr);
   }
   return text;
+}
+
+std::uint32_t size_of(std::size_t size)
+{
+  return static_cast<std::uint32_t>(size);
 }
 
 } // namespace
@@ -81,10 +100,7 @@ void Signpost_cache::reset_state_()
   m_has_streets = false;
   m_record_signposts.clear();
   m_topology_cache_ready = false;
-  m_signposts.clear();
-  m_edge_signposts.clear();
   m_data_cache_ready = false;
-  m_signpost_data.clear();
   m_max_sequence_edge_count = 0;
 }
 
@@ -135,9 +151,7 @@ void Signpost_cache::update(const Details::Traversal_result& traversal)
 {
   m_record_signposts.assign(static_cast<std::size_t>(traversal.get_record_count()),
                             {false, s_invalid_signpost_id});
-  m_signposts.clear();
-  m_edge_signposts.clear();
-  m_signpost_data.clear();
+  // The caches are refilled, in the storage they have, when first asked.
   m_topology_cache_ready = false;
   m_data_cache_ready = false;
   m_traversal_result = &traversal;
@@ -205,10 +219,15 @@ std::vector<std::string> Signpost_cache::build_signpost_topology_query_() const
 
 void Signpost_cache::build_signpost_topology_cache_()
 {
+  // Afresh, in the storage of the last leg, even after a read that failed
+  // half way.
+  m_streets.clear();
+  m_position_starts.clear();
+  m_signposts.clear();
+  m_edge_signposts.clear();
   const std::string signpost_id_name = s_signpost_id_field;
   // First read: which signs touch the route, in the order first met.
   std::vector<std::int64_t> sign_ids;
-  std::unordered_set<std::int64_t> listed;
   for (const std::string& clause : build_signpost_topology_query_()) {
     Geodatabase::Query_filter filter;
     filter.set_subfields(Geodatabase::quote_name(s_signpost_id_field));
@@ -218,10 +237,11 @@ void Signpost_cache::build_signpost_topology_cache_()
     while (rows.next()) {
       const long long signpost_id = id;
       // Id 0 marks a sign not listed yet, so it cannot name a sign.
-      if (signpost_id != 0 && listed.insert(signpost_id).second)
+      if (signpost_id != 0)
         sign_ids.push_back(signpost_id);
     }
   }
+  keep_first_met(sign_ids);
 
   // Second read: every edge of those signs, not only the touching ones.
   std::string subfields;
@@ -245,20 +265,61 @@ void Signpost_cache::build_signpost_topology_cache_()
       const long long position = sequence;
       if (signpost_id == 0 || position < 0 || position > s_max_sequence)
         continue;
-      Signpost& signpost = m_signposts[signpost_id];
-      signpost.id = signpost_id;
-      const auto index = static_cast<std::size_t>(position);
-      if (signpost.definitions.size() <= index)
-        signpost.definitions.resize(index + 1);
-      Signpost_definition definition;
-      definition.source_index = m_network->get_source_index_for_table(static_cast<long long>(fcid));
-      definition.edge_fid = static_cast<long long>(fid);
-      definition.from_position = from;
-      definition.to_position = to;
-      signpost.definitions[index].push_back(definition);
-      m_edge_signposts.emplace(definition.edge_fid, signpost_id);
+      Street& street = m_streets.emplace_back();
+      street.signpost_id = signpost_id;
+      street.sequence = static_cast<std::int32_t>(position);
+      street.read_order = size_of(m_streets.size() - 1);
+      street.definition.source_index =
+          m_network->get_source_index_for_table(static_cast<long long>(fcid));
+      street.definition.edge_fid = static_cast<long long>(fid);
+      street.definition.from_position = from;
+      street.definition.to_position = to;
     }
   }
+  index_signposts_();
+}
+
+void Signpost_cache::index_signposts_()
+{
+  // Within one position of a sign the rows stay in read order.
+  std::sort(m_streets.begin(), m_streets.end(), [](const Street& a, const Street& b) {
+    return std::tie(a.signpost_id, a.sequence, a.read_order) <
+           std::tie(b.signpost_id, b.sequence, b.read_order);
+  });
+  m_edge_signposts.reserve(m_streets.size());
+  for (std::size_t first = 0; first < m_streets.size();) {
+    std::size_t last = first;
+    while (last < m_streets.size() && m_streets[last].signpost_id == m_streets[first].signpost_id)
+      ++last;
+    Signpost& signpost = m_signposts.emplace_back();
+    signpost.id = m_streets[first].signpost_id;
+    signpost.first_position = size_of(m_position_starts.size());
+    signpost.position_count = size_of(m_streets[last - 1].sequence) + 1;
+    // One start per position, empty positions included, and the end.
+    std::size_t street = first;
+    for (std::int32_t position = 0; position <= m_streets[last - 1].sequence; ++position) {
+      m_position_starts.push_back(size_of(street));
+      while (street < last && m_streets[street].sequence == position)
+        ++street;
+    }
+    m_position_starts.push_back(size_of(last));
+    for (std::size_t i = first; i < last; ++i)
+      m_edge_signposts.push_back({m_streets[i].definition.edge_fid, m_streets[i].read_order,
+                                  size_of(m_signposts.size() - 1)});
+    first = last;
+  }
+  // An edge's signs are tried in the order their rows were read.
+  std::sort(m_edge_signposts.begin(), m_edge_signposts.end(),
+            [](const Edge_signpost& a, const Edge_signpost& b) {
+              return std::tie(a.edge_fid, a.read_order) < std::tie(b.edge_fid, b.read_order);
+            });
+}
+
+Signpost_cache::Definitions Signpost_cache::definitions_(const Signpost& signpost,
+                                                         std::uint32_t position) const
+{
+  const std::uint32_t at = signpost.first_position + position;
+  return {m_streets.data() + m_position_starts[at], m_streets.data() + m_position_starts[at + 1]};
 }
 
 std::int64_t Signpost_cache::recognize_signpost_(std::int32_t record_index) const
@@ -266,42 +327,41 @@ std::int64_t Signpost_cache::recognize_signpost_(std::int32_t record_index) cons
   const Source_object_range& range = m_traversal_result->get_record(record_index - 1).edge_source;
   if (range.source_object.source_index < 0)
     return s_invalid_signpost_id;
-  const auto candidates = m_edge_signposts.equal_range(range.source_object.object_id);
-  for (auto it = candidates.first; it != candidates.second; ++it) {
-    const auto found = m_signposts.find(it->second);
-    if (found == m_signposts.end() || found->second.definitions.size() < 2)
+  const std::int64_t edge_fid = range.source_object.object_id;
+  auto candidate = std::lower_bound(
+      m_edge_signposts.begin(), m_edge_signposts.end(), edge_fid,
+      [](const Edge_signpost& entry, std::int64_t fid) { return entry.edge_fid < fid; });
+  for (; candidate != m_edge_signposts.end() && candidate->edge_fid == edge_fid; ++candidate) {
+    const Signpost& signpost = m_signposts[candidate->signpost];
+    if (signpost.position_count < 2)
       continue;
-    const auto& definitions = found->second.definitions;
-    if (!check_sequence_part_(range, definitions[1]))
+    if (!check_sequence_part_(range, definitions_(signpost, 1)))
       continue;
     const bool applies = m_max_sequence_edge_count > 0
-                             ? check_true_sequence_(record_index - 1, definitions)
-                             : check_first_last_(record_index - 1, definitions);
+                             ? check_true_sequence_(record_index - 1, signpost)
+                             : check_first_last_(record_index - 1, signpost);
     if (applies)
-      return found->first;
+      return signpost.id;
   }
   return s_invalid_signpost_id;
 }
 
-bool Signpost_cache::check_sequence_part_(const Source_object_range& range,
-                                          const std::vector<Signpost_definition>& definitions) const
+bool Signpost_cache::check_sequence_part_(const Source_object_range& range, Definitions definitions)
 {
-  const auto definition =
-      std::find_if(definitions.begin(), definitions.end(), [&](const Signpost_definition& d) {
-        return d.source_index == range.source_object.source_index;
-      });
-  if (definition == definitions.end())
+  const Street* street = std::find_if(definitions.begin, definitions.end, [&](const Street& s) {
+    return s.definition.source_index == range.source_object.source_index;
+  });
+  if (street == definitions.end)
     return false;
-  return check_traversed_(range.from_position, range.to_position, definition->from_position,
-                          definition->to_position) &&
-         definition->edge_fid == range.source_object.object_id;
+  const Signpost_definition& definition = street->definition;
+  return check_traversed_(range.from_position, range.to_position, definition.from_position,
+                          definition.to_position) &&
+         definition.edge_fid == range.source_object.object_id;
 }
 
-bool Signpost_cache::check_true_sequence_(
-    std::int32_t record_index,
-    const std::vector<std::vector<Signpost_definition>>& definitions) const
+bool Signpost_cache::check_true_sequence_(std::int32_t record_index, const Signpost& signpost) const
 {
-  const auto n = static_cast<std::int64_t>(definitions.size());
+  const auto n = static_cast<std::int64_t>(signpost.position_count);
   if (n <= 2)
     return false;
   if (record_index + n - 1 > m_traversal_result->get_record_count())
@@ -309,21 +369,20 @@ bool Signpost_cache::check_true_sequence_(
   for (std::int64_t k = 2; k <= n - 1; ++k) {
     const auto record = static_cast<std::int32_t>(record_index + k - 1);
     if (!check_sequence_part_(m_traversal_result->get_record(record).edge_source,
-                              definitions[static_cast<std::size_t>(k)]))
+                              definitions_(signpost, static_cast<std::uint32_t>(k))))
       return false;
   }
   return true;
 }
 
-bool Signpost_cache::check_first_last_(
-    std::int32_t record_index,
-    const std::vector<std::vector<Signpost_definition>>& definitions) const
+bool Signpost_cache::check_first_last_(std::int32_t record_index, const Signpost& signpost) const
 {
-  if (definitions[0].empty())
+  const Definitions first = definitions_(signpost, 0);
+  if (first.begin == first.end)
     return false;
   const std::int32_t last = std::min(record_index + 10, m_traversal_result->get_record_count() - 1);
   for (std::int32_t r = record_index + 1; r <= last; ++r)
-    if (check_sequence_part_(m_traversal_result->get_record(r).edge_source, definitions[0]))
+    if (check_sequence_part_(m_traversal_result->get_record(r).edge_source, first))
       return true;
   return false;
 }
@@ -351,11 +410,16 @@ std::vector<std::string> Signpost_cache::build_signpost_data_query_()
     if (id > 0)
       ids.push_back(id);
   }
-  return Details::in_list_where_clauses(s_object_id_field, distinct(ids), s_in_list_size);
+  keep_first_met(ids);
+  return Details::in_list_where_clauses(s_object_id_field, ids, s_in_list_size);
 }
 
 void Signpost_cache::build_signpost_data_cache_()
 {
+  // In the storage of the last leg.
+  m_texts.clear();
+  m_text_pieces.clear();
+  m_signpost_texts.clear();
   for (const std::string& clause : build_signpost_data_query_()) {
     Geodatabase::Query_filter filter;
     filter.set_where_clause(clause);
@@ -392,67 +456,99 @@ void Signpost_cache::build_signpost_data_cache_()
     for (const std::string& toward_name : toward_fields)
       towards.push_back(&rows[toward_name]);
 
+    // Each text goes straight from the row into the one buffer.
+    const auto append = [this](const Geodatabase::Bound_row_value& column) {
+      Text text;
+      text.begin = size_of(m_texts.size());
+      column.append_text_if_set(m_texts);
+      text.size = size_of(m_texts.size()) - text.begin;
+      return text;
+    };
     while (rows.next()) {
-      const long long object_id = object_id_column;
-      if (m_signpost_data.count(object_id) != 0)
-        continue;
-      Signpost_data data;
-      safe_convert(exit_column, data.exit_name);
+      Signpost_texts& texts = m_signpost_texts.emplace_back();
+      texts.id = static_cast<long long>(object_id_column);
+      texts.read_order = size_of(m_signpost_texts.size() - 1);
+      texts.exit_name = append(exit_column);
+      texts.first_piece = size_of(m_text_pieces.size());
+      texts.branch_count = size_of(branches.size());
+      texts.destination_count = size_of(towards.size());
       for (const auto& [branch_column, direction_column] : branches) {
-        std::string branch;
-        std::string direction;
-        safe_convert(*branch_column, branch);
-        safe_convert(*direction_column, direction);
-        if (!branch.empty() && !direction.empty())
-          branch += " " + direction;
-        data.branches.push_back(std::move(branch));
+        Text branch = append(*branch_column);
+        // "branch direction", or the branch alone when either is empty.
+        m_texts += ' ';
+        const Text direction = append(*direction_column);
+        if (branch.size != 0 && direction.size != 0)
+          branch.size += 1 + direction.size;
+        m_texts.resize(branch.begin + branch.size);
+        m_text_pieces.push_back(branch);
       }
-      for (Geodatabase::Bound_row_value* toward_column : towards) {
-        std::string toward;
-        safe_convert(*toward_column, toward);
-        data.destinations.push_back(std::move(toward));
-      }
-      m_signpost_data.emplace(object_id, std::move(data));
+      for (Geodatabase::Bound_row_value* toward_column : towards)
+        m_text_pieces.push_back(append(*toward_column));
     }
   }
+  // By id; of two rows with one id the first read is kept.
+  std::sort(m_signpost_texts.begin(), m_signpost_texts.end(),
+            [](const Signpost_texts& a, const Signpost_texts& b) {
+              return std::tie(a.id, a.read_order) < std::tie(b.id, b.read_order);
+            });
+  m_signpost_texts.erase(
+      std::unique(m_signpost_texts.begin(), m_signpost_texts.end(),
+                  [](const Signpost_texts& a, const Signpost_texts& b) { return a.id == b.id; }),
+      m_signpost_texts.end());
 }
 
-bool Signpost_cache::get_signpost_data_(std::int32_t record_index, const Signpost_data** data)
+const Signpost_cache::Signpost_texts* Signpost_cache::find_texts_(std::int32_t record_index)
 {
+  if (!m_is_initialized)
+    return nullptr;
+  require_traversal_();
   if (!m_data_cache_ready) {
     build_signpost_data_cache_();
     m_data_cache_ready = true;
   }
-  const auto found = m_signpost_data.find(get_signpost_id(record_index));
-  if (found == m_signpost_data.end())
-    return false;
-  *data = &found->second;
-  return true;
+  const std::int64_t id = get_signpost_id(record_index);
+  const auto found = std::lower_bound(
+      m_signpost_texts.begin(), m_signpost_texts.end(), id,
+      [](const Signpost_texts& texts, std::int64_t wanted) { return texts.id < wanted; });
+  if (found == m_signpost_texts.end() || found->id != id)
+    return nullptr;
+  return &*found;
 }
 
-template <typename T>
-T Signpost_cache::answer_(std::int32_t record_index, T Signpost_data::*member)
+std::string Signpost_cache::text_(Text text) const
 {
-  if (!m_is_initialized)
-    return T();
-  require_traversal_();
-  const Signpost_data* data = nullptr;
-  return get_signpost_data_(record_index, &data) ? data->*member : T();
+  return m_texts.substr(text.begin, text.size);
+}
+
+std::vector<std::string> Signpost_cache::texts_(std::uint32_t first_piece,
+                                                std::uint32_t count) const
+{
+  std::vector<std::string> result;
+  result.reserve(count);
+  for (std::uint32_t i = first_piece; i < first_piece + count; ++i)
+    result.push_back(text_(m_text_pieces[i]));
+  return result;
 }
 
 std::string Signpost_cache::get_signpost_exit(std::int32_t record_index)
 {
-  return answer_(record_index, &Signpost_data::exit_name);
+  const Signpost_texts* texts = find_texts_(record_index);
+  return texts != nullptr ? text_(texts->exit_name) : std::string();
 }
 
 std::vector<std::string> Signpost_cache::get_signpost_branches(std::int32_t record_index)
 {
-  return answer_(record_index, &Signpost_data::branches);
+  const Signpost_texts* texts = find_texts_(record_index);
+  return texts != nullptr ? texts_(texts->first_piece, texts->branch_count)
+                          : std::vector<std::string>();
 }
 
 std::vector<std::string> Signpost_cache::get_signpost_destinations(std::int32_t record_index)
 {
-  return answer_(record_index, &Signpost_data::destinations);
+  const Signpost_texts* texts = find_texts_(record_index);
+  return texts != nullptr
+             ? texts_(texts->first_piece + texts->branch_count, texts->destination_count)
+             : std::vector<std::string>();
 }
 
 } // namespace Trevan

@@ -17,7 +17,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -64,16 +63,6 @@ public:
     double from_position = 0.0;
     double to_position = 0.0;
   };
-  struct Signpost {
-    std::int64_t id = 0;
-    // Indexed by Sequence; one position may list several edges.
-    std::vector<std::vector<Signpost_definition>> definitions;
-  };
-  struct Signpost_data {
-    std::string exit_name;
-    std::vector<std::string> branches;
-    std::vector<std::string> destinations;
-  };
 
   Signpost_cache() = default;
   ~Signpost_cache();
@@ -101,37 +90,88 @@ public:
   static bool safe_convert(const Geodatabase::Bound_row_value& value, std::string& text);
 
 private:
+  // One streets row kept: the edge and where it stands in its sign's path.
+  // Read order breaks ties, so the first row read still wins.
+  struct Street {
+    std::int64_t signpost_id = 0;
+    std::int32_t sequence = 0;
+    std::uint32_t read_order = 0;
+    Signpost_definition definition;
+  };
+  // A sign's path, positions 0 .. position_count - 1: the streets of
+  // position k are m_streets[m_position_starts[first_position + k]] up to
+  // m_position_starts[first_position + k + 1].
+  struct Signpost {
+    std::int64_t id = 0;
+    std::uint32_t first_position = 0;
+    std::uint32_t position_count = 0;
+  };
+  // The signs an edge starts or continues, in streets read order.
+  struct Edge_signpost {
+    std::int64_t edge_fid = 0;
+    std::uint32_t read_order = 0;
+    std::uint32_t signpost = 0; // index into m_signposts
+  };
+  struct Definitions {
+    const Street* begin = nullptr;
+    const Street* end = nullptr;
+  };
+  // A piece of m_texts.
+  struct Text {
+    std::uint32_t begin = 0;
+    std::uint32_t size = 0;
+  };
+  // One sign's texts: its branches are m_text_pieces[first_piece ..
+  // first_piece + branch_count), its destinations the destination_count
+  // pieces after them.
+  struct Signpost_texts {
+    std::int64_t id = 0;
+    std::uint32_t read_order = 0;
+    Text exit_name;
+    std::uint32_t first_piece = 0;
+    std::uint32_t branch_count = 0;
+    std::uint32_t destination_count = 0;
+  };
+
   void reset_state_();
   void require_traversal_() const;
   std::string build_sequence_query_(const std::string& table_name) const;
   std::vector<std::string> build_signpost_topology_query_() const;
   void build_signpost_topology_cache_();
+  void index_signposts_();
+  Definitions definitions_(const Signpost& signpost, std::uint32_t position) const;
   std::int64_t recognize_signpost_(std::int32_t record_index) const;
-  bool check_sequence_part_(const Source_object_range& range,
-                            const std::vector<Signpost_definition>& definitions) const;
-  bool check_true_sequence_(std::int32_t record_index,
-                            const std::vector<std::vector<Signpost_definition>>& definitions) const;
-  bool check_first_last_(std::int32_t record_index,
-                         const std::vector<std::vector<Signpost_definition>>& definitions) const;
+  static bool check_sequence_part_(const Source_object_range& range, Definitions definitions);
+  bool check_true_sequence_(std::int32_t record_index, const Signpost& signpost) const;
+  bool check_first_last_(std::int32_t record_index, const Signpost& signpost) const;
   static bool check_traversed_(double range_from, double range_to, double definition_from,
                                double definition_to);
   std::vector<std::string> build_signpost_data_query_();
   void build_signpost_data_cache_();
-  bool get_signpost_data_(std::int32_t record_index, const Signpost_data** data);
-  // One text answer: empty when not initialized or without a sign.
-  template <typename T>
-  T answer_(std::int32_t record_index, T Signpost_data::*member);
+  // The sign's texts at the record; null when not initialized, without a
+  // sign or without its row.
+  const Signpost_texts* find_texts_(std::int32_t record_index);
+  std::string text_(Text text) const;
+  std::vector<std::string> texts_(std::uint32_t first_piece, std::uint32_t count) const;
 
   bool m_is_initialized = false;
   // False for an empty streets table: initialized, with no sign anywhere.
   bool m_has_streets = false;
   std::shared_ptr<Geodatabase::Transportation_network> m_network;
   std::vector<std::pair<bool, std::int64_t>> m_record_signposts;
+  // Flat and sorted, kept from leg to leg so that their storage is reused:
+  // the streets by sign and Sequence, the signs by id, the edge index by
+  // edge id.
   bool m_topology_cache_ready = false;
-  std::map<std::int64_t, Signpost> m_signposts;
-  std::multimap<std::int64_t, std::int64_t> m_edge_signposts;
+  std::vector<Street> m_streets;
+  std::vector<std::uint32_t> m_position_starts;
+  std::vector<Signpost> m_signposts;
+  std::vector<Edge_signpost> m_edge_signposts;
+  // Every text of the leg's signs in one buffer; the entries sorted by id.
   bool m_data_cache_ready = false;
-  std::map<std::int64_t, Signpost_data> m_signpost_data;
+  std::string m_texts;
+  std::vector<Text> m_text_pieces;
+  std::vector<Signpost_texts> m_signpost_texts;
   std::shared_ptr<Geodatabase::Table> m_signpost_streets_table;
   std::shared_ptr<Geodatabase::Table> m_signposts_table;
   std::int32_t m_max_sequence_edge_count = 0;

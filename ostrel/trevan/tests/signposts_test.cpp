@@ -405,6 +405,31 @@ TEST_F(Signposts_test, BuildsTextsFromTheSignFields)
   EXPECT_EQ("", cache.get_signpost_exit(0));
 }
 
+TEST_F(Signposts_test, ANewLegAnswersOnlyItsOwnSignsAndTexts)
+{
+  // The second sign's path is longer, so what the first leg left behind
+  // would show in its positions and texts.
+  add_edges({{1, 1, 5, 0, 1}, {1, 2, 6, 0, 1}, {1, 3, 7, 0, 1}});
+  add_edges({{2, 1, 10, 0, 1}, {2, 2, 11, 0, 1}, {2, 3, 12, 0, 1}, {2, 4, 13, 0, 1}});
+  ASSERT_EQ(1, add_sign({{"ExitName", "12B"}, {"Toward0", "City"}}));
+  ASSERT_EQ(2, add_sign({{"ExitName", "9"}, {"Branch0", "R"}, {"Branch0Dir", "D"}}));
+  Signpost_cache cache;
+  ASSERT_TRUE(cache.initialize(network_));
+  for (int pass = 0; pass < 2; ++pass) {
+    cache.update(leg(streets_from(4, 8)));
+    EXPECT_EQ(at(5, 2, 1), signs_of(cache));
+    EXPECT_EQ("12B", cache.get_signpost_exit(2));
+    EXPECT_EQ((std::vector<std::string>{"", ""}), cache.get_signpost_branches(2));
+    EXPECT_EQ((std::vector<std::string>{"City", ""}), cache.get_signpost_destinations(2));
+
+    cache.update(leg(streets_from(9, 14)));
+    EXPECT_EQ(at(6, 2, 2), signs_of(cache));
+    EXPECT_EQ("9", cache.get_signpost_exit(2));
+    EXPECT_EQ((std::vector<std::string>{"R D", ""}), cache.get_signpost_branches(2));
+    EXPECT_EQ((std::vector<std::string>{"", ""}), cache.get_signpost_destinations(2));
+  }
+}
+
 // A feature class whose first branch lacks its direction field.
 class Signposts_without_direction : public Signposts_test {
 protected:
