@@ -116,15 +116,21 @@ TEST_F(Traversal_results, long_id_lists_are_split)
   EXPECT_EQ("avenue 25", text_of(result.get_field_value({avenues, 25}, "NAME")));
 }
 
+// A leg of two records, the way into a junction and the way out.
+void edit_leg(Traversal_result& result, const Record& in, const Record& out)
+{
+  result.start_editing({"Minutes"});
+  result.add_record(in);
+  result.add_record(out);
+  result.stop_editing({1.0});
+}
+
 TEST_F(Traversal_results, adjacent_edges_at_a_junction)
 {
   // Street 1 (along, one-way) into junction 2, then street 2 (one-way)
   // out of it.
   Traversal_result result(*view_);
-  result.start_editing({"Minutes"});
-  result.add_record(street_record(1, 2));
-  result.add_record(street_record(2, 3));
-  result.stop_editing({1.0});
+  edit_leg(result, street_record(1, 2), street_record(2, 3));
 
   const std::int32_t count = result.get_adjacent_edge_count(0);
   ASSERT_GT(count, 0);
@@ -178,10 +184,7 @@ TEST_F(Traversal_results, adjacent_edges_at_a_junction)
 TEST_F(Traversal_results, leaving_edges_asked_alone_head_the_full_list)
 {
   Traversal_result result(*view_);
-  result.start_editing({"Minutes"});
-  result.add_record(street_record(1, 2));
-  result.add_record(street_record(2, 3));
-  result.stop_editing({1.0});
+  edit_leg(result, street_record(1, 2), street_record(2, 3));
   const auto key = [](const Traversal_result::Adjacent_edge& a) {
     return std::make_tuple(a.edge_range.eid, a.edge_range.from_position, a.edge_range.to_position,
                            a.turn_eid, a.outgoing, a.against);
