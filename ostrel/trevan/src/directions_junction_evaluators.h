@@ -3,7 +3,9 @@
 // many ways the route could have taken ("FROMVALENCY", "TOVALENCY"),
 // whether an edge is one-way ("ONEWAY") and on which side of a fork the
 // route keeps ("FORK_SIDE"). Every answer about one record comes from one
-// pass over its adjacent edges, kept until another record is asked.
+// pass over the edges leaving its junction, and one over those entering
+// it when a fork side asks (the network is not asked for them before),
+// kept until another record is asked.
 #pragma once
 
 #include "directions_evaluators.h"
