@@ -68,7 +68,9 @@ void Adjacencies_evaluator::add_adjacencies_(std::int32_t record,
                                              std::vector<std::int32_t>& restricted) const
 {
   const Details::Traversal_result& traversal = traversal_result_();
-  const auto& adjacent = traversal.get_adjacent_edges(record);
+  // Holds every candidate: entering ones are picked only after the list
+  // was filled with them.
+  const auto& adjacent = traversal.get_leaving_adjacent_edges(record);
   // Two edges of one feature can only meet here in one direction if that
   // direction has more than one candidate; the others need no look-up of
   // their feature, which costs more than the rest of the walk.
@@ -100,40 +102,55 @@ void Adjacencies_evaluator::add_adjacencies_(std::int32_t record,
   }
 }
 
-const Adjacencies_evaluator::Junction_lists&
+Adjacencies_evaluator::Junction_lists&
 Adjacencies_evaluator::get_adjacencies_(std::int32_t record) const
 {
-  for (const Junction_lists& lists : cached_)
+  for (Junction_lists& lists : cached_)
     if (lists.record == record)
       return lists;
   assert_record_(record);
   Junction_lists& lists = cached_[next_slot_];
   next_slot_ = 1 - next_slot_;
+  lists.entering = false;
   lists.incoming_open.clear();
   lists.incoming_restricted.clear();
   lists.outgoing_open.clear();
   lists.outgoing_restricted.clear();
   const Details::Traversal_result& traversal = traversal_result_();
-  const View& view = traversal.get_view();
   const std::int64_t edge = traversal.get_record(record).edge.eid;
-  const std::int64_t next =
-      record + 1 < traversal.get_record_count() ? traversal.get_record(record + 1).edge.eid : -1;
   if (edge >= 0) {
-    const std::int64_t back = view.get_edge_in_other_direction(edge);
-    const std::int64_t next_back = next < 0 ? -1 : view.get_edge_in_other_direction(next);
+    const std::int64_t back = traversal.get_view().get_edge_in_other_direction(edge);
     outgoing_candidates_.clear();
-    incoming_candidates_.clear();
-    const auto& adjacent = traversal.get_adjacent_edges(record);
-    for (std::size_t k = 0; k < adjacent.size(); ++k) {
-      const std::int64_t eid = adjacent[k].edge_range.eid;
-      if (adjacent[k].outgoing ? eid != back : eid != next_back)
-        (adjacent[k].outgoing ? outgoing_candidates_ : incoming_candidates_)
-            .push_back(static_cast<std::int32_t>(k));
-    }
+    const auto& adjacent = traversal.get_leaving_adjacent_edges(record);
+    for (std::size_t k = 0; k < adjacent.size(); ++k)
+      if (adjacent[k].outgoing && adjacent[k].edge_range.eid != back)
+        outgoing_candidates_.push_back(static_cast<std::int32_t>(k));
     add_adjacencies_(record, outgoing_candidates_, lists.outgoing_open, lists.outgoing_restricted);
-    add_adjacencies_(record, incoming_candidates_, lists.incoming_open, lists.incoming_restricted);
   }
   lists.record = record;
+  return lists;
+}
+
+const Adjacencies_evaluator::Junction_lists&
+Adjacencies_evaluator::get_entering_adjacencies_(std::int32_t record) const
+{
+  Junction_lists& lists = get_adjacencies_(record);
+  if (lists.entering)
+    return lists;
+  lists.entering = true;
+  const Details::Traversal_result& traversal = traversal_result_();
+  if (traversal.get_record(record).edge.eid < 0)
+    return lists;
+  const std::int64_t next =
+      record + 1 < traversal.get_record_count() ? traversal.get_record(record + 1).edge.eid : -1;
+  const std::int64_t next_back =
+      next < 0 ? -1 : traversal.get_view().get_edge_in_other_direction(next);
+  incoming_candidates_.clear();
+  const auto& adjacent = traversal.get_adjacent_edges(record);
+  for (std::size_t k = 0; k < adjacent.size(); ++k)
+    if (!adjacent[k].outgoing && adjacent[k].edge_range.eid != next_back)
+      incoming_candidates_.push_back(static_cast<std::int32_t>(k));
+  add_adjacencies_(record, incoming_candidates_, lists.incoming_open, lists.incoming_restricted);
   return lists;
 }
 
@@ -164,7 +181,7 @@ const std::vector<std::int32_t>& Adjacencies_evaluator::get_incoming_adjacents(s
 {
   if (record <= 0)
     return none_;
-  const Junction_lists& lists = get_adjacencies_(record - 1);
+  const Junction_lists& lists = get_entering_adjacencies_(record - 1);
   return open ? lists.incoming_open : lists.incoming_restricted;
 }
 

@@ -3,7 +3,9 @@
 // many ways the route could have taken ("FROMVALENCY", "TOVALENCY"),
 // whether an edge is one-way ("ONEWAY") and on which side of a fork the
 // route keeps ("FORK_SIDE"). Every answer about one record comes from one
-// pass over its adjacent edges, kept until another record is asked.
+// pass over the edges leaving its junction, and one over those entering
+// it when a fork side asks (the network is not asked for them before),
+// kept until another record is asked.
 #pragma once
 
 #include "directions_evaluators.h"
@@ -46,16 +48,20 @@ private:
   };
   struct Junction_lists {
     std::int32_t record = Recognition_data::Evaluator_base::s_invalid_record_index;
+    // The incoming lists are filled: only a fork's side asks for them.
+    bool entering = false;
     std::vector<std::int32_t> incoming_open;
     std::vector<std::int32_t> incoming_restricted;
     std::vector<std::int32_t> outgoing_open;
     std::vector<std::int32_t> outgoing_restricted;
   };
 
-  // The lists of the record. The last two records asked are kept, since
-  // a record's questions come with those of the record before it (the
+  // The lists of the record, the incoming ones empty until asked for
+  // through the second. The last two records asked are kept, since a
+  // record's questions come with those of the record before it (the
   // valency where it starts, the edges entering there).
-  const Junction_lists& get_adjacencies_(std::int32_t record) const;
+  Junction_lists& get_adjacencies_(std::int32_t record) const;
+  const Junction_lists& get_entering_adjacencies_(std::int32_t record) const;
   // Sorts the candidates (adjacent indexes, ascending) into open and
   // restricted, each feature counted once per direction.
   void add_adjacencies_(std::int32_t record, const std::vector<std::int32_t>& candidates,

@@ -228,34 +228,51 @@ Traversal_result::get_field_value(const View::Source_object& source,
   return last_field_value_;
 }
 
-void Traversal_result::fill_adjacencies_(std::int32_t record_index) const
+void Traversal_result::fill_adjacencies_(std::int32_t record_index, bool entering) const
 {
-  if (record_index == adjacency_record_)
-    return;
-  adjacent_edges_.clear();
+  if (record_index != adjacency_record_) {
+    adjacent_edges_.clear();
+    adjacency_record_ = record_index;
+    adjacency_entering_ = false;
+    query_adjacencies_(record_index, true);
+  }
+  if (entering && !adjacency_entering_) {
+    adjacency_entering_ = true;
+    query_adjacencies_(record_index, false);
+  }
+}
+
+void Traversal_result::query_adjacencies_(std::int32_t record_index, bool outgoing) const
+{
   const Traversal_result_record& record = get_record(record_index);
-  adjacency_record_ = record_index;
   if (record.junction == View::null_eid)
     return;
-  const std::int64_t next = record_index + 1 < get_record_count()
-                                ? get_record(record_index + 1).edge.eid
-                                : View::null_eid;
-  for (const auto& query : {std::make_pair(record.edge.eid, true), std::make_pair(next, false)}) {
-    std::int64_t edge = query.first;
-    if (edge != View::null_eid && adjacency_view_.get_turn_participation_type(edge) != 1)
-      edge = View::null_eid;
-    adjacency_view_.query_traversable_adjacencies(record.junction, edge, edge, query.second,
-                                                  std::numeric_limits<std::int32_t>::max(),
-                                                  found_adjacencies_);
-    for (const View::Adjacency& adjacency : found_adjacencies_) {
-      Adjacent_edge& adjacent = adjacent_edges_.emplace_back();
-      adjacent.edge_range = adjacency.edge_range;
-      adjacent.turn_eid = adjacency.turn_eid;
-      adjacent.outgoing = query.second;
-      adjacent.against =
-          view_.get_edge_direction(adjacency.edge_range.eid) == View::Edge_direction::against;
-    }
+  std::int64_t edge = outgoing ? record.edge.eid
+                      : record_index + 1 < get_record_count()
+                          ? get_record(record_index + 1).edge.eid
+                          : View::null_eid;
+  if (edge != View::null_eid && adjacency_view_.get_turn_participation_type(edge) != 1)
+    edge = View::null_eid;
+  adjacency_view_.query_traversable_adjacencies(record.junction, edge, edge, outgoing,
+                                                std::numeric_limits<std::int32_t>::max(),
+                                                found_adjacencies_);
+  for (const View::Adjacency& adjacency : found_adjacencies_) {
+    Adjacent_edge& adjacent = adjacent_edges_.emplace_back();
+    adjacent.edge_range = adjacency.edge_range;
+    adjacent.turn_eid = adjacency.turn_eid;
+    adjacent.outgoing = outgoing;
+    adjacent.against =
+        view_.get_edge_direction(adjacency.edge_range.eid) == View::Edge_direction::against;
   }
+}
+
+const Traversal_result::Adjacent_edge&
+Traversal_result::adjacent_edge_(std::int32_t record_index, std::int32_t adjacent_index) const
+{
+  const auto k = static_cast<std::size_t>(adjacent_index);
+  if (record_index == adjacency_record_ && adjacent_index >= 0 && k < adjacent_edges_.size())
+    return adjacent_edges_[k];
+  return get_adjacent_edges(record_index).at(k);
 }
 
 std::int32_t Traversal_result::get_adjacent_edge_count(std::int32_t record_index) const
@@ -267,7 +284,7 @@ Traversal_result::View::Edge_range
 Traversal_result::get_adjacent_edge_element_info(std::int32_t record_index,
                                                  std::int32_t adjacent_index) const
 {
-  return get_adjacent_edges(record_index).at(static_cast<std::size_t>(adjacent_index)).edge_range;
+  return adjacent_edge_(record_index, adjacent_index).edge_range;
 }
 
 Traversal_result::View::Source_object_range
@@ -298,14 +315,14 @@ bool Traversal_result::get_is_adjacent_edge_element_restricted(
 {
   using Element_type = View::Element_type;
   using Value_type_code = View::Attribute_value_type;
-  const View::Edge_range range = get_adjacent_edge_element_info(record_index, adjacent_index);
-  const View::Attribute_value edge =
-      view_.get_attribute_value(Element_type::edge, range.eid, restriction_attribute_index);
+  const Adjacent_edge& adjacent = adjacent_edge_(record_index, adjacent_index);
+  const View::Attribute_value edge = view_.get_attribute_value(
+      Element_type::edge, adjacent.edge_range.eid, restriction_attribute_index);
   if (edge.type != Value_type_code::boolean)
     throw std::runtime_error("Invalid restriction attribute index.");
   if (edge.value.boolean)
     return true;
-  const std::int64_t turn = adjacent_edges_[static_cast<std::size_t>(adjacent_index)].turn_eid;
+  const std::int64_t turn = adjacent.turn_eid;
   if (turn < 0)
     return false;
   const View::Attribute_value taken =
@@ -318,7 +335,7 @@ bool Traversal_result::get_is_adjacent_edge_element_restricted(
 bool Traversal_result::get_is_adjacent_edge_element_outgoing(std::int32_t record_index,
                                                              std::int32_t adjacent_index) const
 {
-  return get_adjacent_edges(record_index).at(static_cast<std::size_t>(adjacent_index)).outgoing;
+  return adjacent_edge_(record_index, adjacent_index).outgoing;
 }
 
 const std::string& Traversal_result::geometry_field_name_(std::int32_t source_index) const

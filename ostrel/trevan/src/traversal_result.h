@@ -99,8 +99,18 @@ public:
   // are asked for.
   const std::vector<Adjacent_edge>& get_adjacent_edges(std::int32_t record_index) const
   {
+    if (record_index != adjacency_record_ || !adjacency_entering_)
+      fill_adjacencies_(record_index, true);
+    return adjacent_edges_;
+  }
+  // The same list without asking the network for the edges entering the
+  // junction, which only a fork's side needs and which cost a query as
+  // large as the leaving ones: the leaving edges, at the indexes above,
+  // followed by the entering ones only when they were asked for already.
+  const std::vector<Adjacent_edge>& get_leaving_adjacent_edges(std::int32_t record_index) const
+  {
     if (record_index != adjacency_record_)
-      fill_adjacencies_(record_index);
+      fill_adjacencies_(record_index, false);
     return adjacent_edges_;
   }
   std::int32_t get_adjacent_edge_count(std::int32_t record_index) const;
@@ -150,7 +160,13 @@ private:
   void run_batches_(std::vector<Batch>& batches, std::vector<Field_values>& values,
                     bool with_geometry);
   const std::string& geometry_field_name_(std::int32_t source_index) const;
-  void fill_adjacencies_(std::int32_t record_index) const;
+  // The leaving edges of a record not filled yet, and the entering ones
+  // when asked.
+  void fill_adjacencies_(std::int32_t record_index, bool entering) const;
+  void query_adjacencies_(std::int32_t record_index, bool outgoing) const;
+  // An adjacent edge of the record, from the list as filled so far when
+  // it is there.
+  const Adjacent_edge& adjacent_edge_(std::int32_t record_index, std::int32_t adjacent_index) const;
 
   const View& view_;
   View adjacency_view_;
@@ -164,6 +180,7 @@ private:
   mutable std::unordered_map<std::int32_t, std::string> geometry_field_names_;
   mutable Vertex_distances_cache vertex_distances_;
   mutable std::int32_t adjacency_record_ = -1;
+  mutable bool adjacency_entering_ = false;
   mutable std::vector<Adjacent_edge> adjacent_edges_;
   mutable std::vector<View::Adjacency> found_adjacencies_;
   mutable Row_value last_field_value_;

@@ -1,14 +1,18 @@
 // Junctions of a leg: fork sides over junctions drawn as lists of
-// branches with their turn angles (the town's grid has no forks), and
+// branches with their turn angles (the town's grid has no forks), in a
+// table here and in the hand-drawn set of data/junctions, and
 // adjacent edges, valencies and one-way edges at a junction of the town,
 // where street 1 (one-way) meets street 2.
 #include "directions_names_fixture.h"
 
 #include "directions_junction_evaluators.h"
 
+#include "common/json_value.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <vector>
 
 namespace {
@@ -48,7 +52,31 @@ public:
   std::vector<double> branches;
 };
 
-class Directions_junction_evaluators_test : public Directions_names_test {};
+class Directions_junction_evaluators_test : public Directions_names_test {
+protected:
+  // The fork side at record 1 of a two-record leg whose turn at the drawn
+  // junction is taken, with the open roads leaving at the turn angles
+  // given (the route's own first) and the number of open roads entering;
+  // record 0 has no fork.
+  std::int32_t fork_side_at(double taken, const std::vector<double>& branches, std::size_t incoming)
+  {
+    Drawn_junction junction;
+    Drawn_turns turns;
+    trevan::Oneway_fact_evaluator oneway;
+    for (std::size_t k = 0; k < branches.size(); ++k)
+      junction.outgoing.push_back(static_cast<std::int32_t>(k));
+    junction.incoming.assign(incoming, 0);
+    turns.taken = taken;
+    turns.branches = branches;
+    trevan::Fork_side_evaluator fork(turns, junction, oneway);
+    fork.update(route({street(1), street(2)}));
+    std::int32_t side = 0;
+    fork.get_edge_info(0, side);
+    EXPECT_EQ(4, side) << "record 0";
+    fork.get_edge_info(1, side);
+    return side;
+  }
+};
 
 TEST_F(Directions_junction_evaluators_test, fork_sides_from_the_branches_within_45_degrees)
 {
@@ -70,22 +98,30 @@ TEST_F(Directions_junction_evaluators_test, fork_sides_from_the_branches_within_
       {"a second road enters", 0.0, {0.0, 30.0}, 2, 4},
       {"a single way on", 0.0, {0.0}, 1, 4},
   };
-  for (const Case& c : cases) {
-    Drawn_junction junction;
-    Drawn_turns turns;
-    trevan::Oneway_fact_evaluator oneway;
-    for (std::size_t k = 0; k < c.branches.size(); ++k)
-      junction.outgoing.push_back(static_cast<std::int32_t>(k));
-    junction.incoming.assign(c.incoming, 0);
-    turns.taken = c.taken;
-    turns.branches = c.branches;
-    trevan::Fork_side_evaluator fork(turns, junction, oneway);
-    fork.update(route({street(1), street(2)}));
-    std::int32_t side = 0;
-    fork.get_edge_info(0, side);
-    EXPECT_EQ(4, side) << c.label << ": record 0";
-    fork.get_edge_info(1, side);
-    EXPECT_EQ(c.side, side) << c.label;
+  for (const Case& c : cases)
+    EXPECT_EQ(c.side, fork_side_at(c.taken, c.branches, c.incoming)) << c.label;
+}
+
+// The hand-drawn junctions of data/junctions/fork_sides.json, each with
+// its description.
+TEST_F(Directions_junction_evaluators_test, fork_sides_of_the_hand_drawn_junctions)
+{
+  std::ifstream in(GAVLIN_TEST_DATA_DIR "/junctions/fork_sides.json");
+  ASSERT_TRUE(in) << "fork_sides.json";
+  const Wexo_ostrel::Common::JSON_object document(in);
+  const auto cases = document.get_JSON_array("cases");
+  ASSERT_GT(cases->size(), 0u);
+  for (std::size_t i = 0; i < cases->size(); ++i) {
+    const auto& c =
+        dynamic_cast<const Wexo_ostrel::Common::JSON_object&>(*cases->get_JSON_value(i));
+    const auto leaving = c.get_JSON_array("leaving");
+    std::vector<double> branches;
+    for (std::size_t k = 0; k < leaving->size(); ++k)
+      branches.push_back(leaving->get_double(k));
+    EXPECT_EQ(c.get_int32("fork_side"),
+              fork_side_at(c.get_double("turn"), branches,
+                           static_cast<std::size_t>(c.get_int32("entering"))))
+        << c.get_string("description");
   }
 }
 

@@ -5,6 +5,8 @@
 // streets table).
 #include "traversal_fixture.h"
 
+#include "directions_configuration.h"
+#include "directions_evaluators.h"
 #include "signposts.h"
 
 #include "geodatabase/table.h"
@@ -90,14 +92,20 @@ protected:
     signs_table_ =
         gdb::Details::Table_schema::create(db_, signs, gdb::Create_option::fail_existing);
 
+    network_ = open_town(signs_town("Town_signs"));
+    streets_fcid_ = network_->get_table_id_for_source(streets);
+  }
+  // The town over the tables, with the signpost tables above.
+  Definition signs_town(const std::string& name, const std::string& length_attribute = "") const
+  {
     Definition definition = renamed_town();
-    definition.set_name("Town_signs");
+    definition.set_name(name);
     Definition::Directions directions = definition.get_directions();
     directions.signpost_feature_class_name = feature_class_name_;
     directions.signpost_streets_table_name = streets_table_name_;
+    directions.length_attribute_name = length_attribute;
     definition.set_directions(directions);
-    network_ = open_town(definition);
-    streets_fcid_ = network_->get_table_id_for_source(streets);
+    return definition;
   }
   void TearDown() override
   {
@@ -122,19 +130,29 @@ protected:
 
   // A leg over the streets, a record without an edge first, as a solve
   // starting at a junction gives it.
-  const Traversal_result& leg(const std::vector<Part>& parts, bool junction_first = false)
+  // With a cost attribute, every record costs 1 of it.
+  const Traversal_result& leg(const std::vector<Part>& parts, bool junction_first = false,
+                              const std::string& cost_attribute = "")
   {
+    const std::vector<double> costs(cost_attribute.empty() ? 0 : 1, 1.0);
+    const std::vector<double> no_costs(costs.size(), 0.0);
     traversal_ = std::make_unique<Traversal_result>(*view_);
-    traversal_->start_editing({});
-    if (junction_first)
-      traversal_->add_record(Record{});
+    traversal_->start_editing(cost_attribute.empty() ? std::vector<std::string>{}
+                                                     : std::vector<std::string>{cost_attribute});
+    if (junction_first) {
+      Record junction;
+      junction.edge_costs = junction.junction_costs = no_costs;
+      traversal_->add_record(junction);
+    }
     for (const Part& part : parts) {
       Record record = street_record(part.fid);
       record.edge_source.from_position = part.from;
       record.edge_source.to_position = part.to;
+      record.edge_costs = costs;
+      record.junction_costs = no_costs;
       traversal_->add_record(record);
     }
-    traversal_->stop_editing({});
+    traversal_->stop_editing(no_costs);
     return *traversal_;
   }
 
@@ -428,6 +446,58 @@ TEST_F(Signposts_test, ANewLegAnswersOnlyItsOwnSignsAndTexts)
     EXPECT_EQ((std::vector<std::string>{"R D", ""}), cache.get_signpost_branches(2));
     EXPECT_EQ((std::vector<std::string>{"", ""}), cache.get_signpost_destinations(2));
   }
+}
+
+// The evaluators manager answers the sign keys of each leg from the cache
+// it updates per leg: the second leg's answers are its own.
+TEST_F(Signposts_test, TheEvaluatorsAnswerTheSignKeysOfEachLeg)
+{
+  add_edges({{1, 1, 5, 0, 1}, {1, 2, 6, 0, 1}, {1, 3, 7, 0, 1}});
+  ASSERT_EQ(
+      1,
+      add_sign({{"ExitName", "12B"}, {"Branch0", "R"}, {"Branch0Dir", "D"}, {"Toward1", "City"}}));
+  const auto network = open_town(signs_town("Town_sign_keys", "Minutes"));
+  using Attribute = trevan::Directions_configuration::Attribute;
+  trevan::Directions_configuration::Style style;
+  style.network.attributes = {Attribute("LENGTH", ""), Attribute("NAME", "")};
+  trevan::Route_settings settings;
+  settings.m_impedance_attribute_name = "Minutes";
+  settings.m_output_lines = trevan::Route_shape_type::none;
+  settings.m_stops = {located_stop(streets, 4, 0.0), located_stop(streets, 13, 1.0)};
+  const auto manager = trevan::Evaluators_manager::create(style, network, settings);
+  const auto key = [&](const std::string& name) -> trevan::Recognition_data::Evaluator_base& {
+    for (const auto& evaluator : manager->get_evaluators())
+      if (evaluator.get().get_name() == name)
+        return evaluator.get();
+    throw std::logic_error("no evaluator " + name);
+  };
+  const auto sign_id = [&](std::int32_t record) {
+    std::int32_t id = 0;
+    key("SIGN_ID").get_edge_info(record, id);
+    return id;
+  };
+
+  manager->update(leg(streets_from(4, 13), false, "Minutes"), settings, 0, 1, {0, 1}, 0.0, 0.0,
+                  false);
+  EXPECT_EQ(1, sign_id(2));
+  std::string exit;
+  key("EXIT_NAME").get_edge_info(2, exit);
+  EXPECT_EQ("12B", exit);
+  std::vector<std::string> texts;
+  key("BRANCH").get_edge_info(2, texts);
+  EXPECT_EQ((std::vector<std::string>{"R D", ""}), texts);
+  key("DESTINATION").get_edge_info(2, texts);
+  EXPECT_EQ((std::vector<std::string>{"", "City"}), texts);
+  const auto none = static_cast<std::int32_t>(Signpost_cache::s_invalid_signpost_id);
+  EXPECT_EQ(none, sign_id(5));
+
+  // A leg that does not pass the sign's streets.
+  manager->update(leg(streets_from(14, 20), false, "Minutes"), settings, 0, 1, {0, 1}, 0.0, 0.0,
+                  false);
+  for (std::int32_t r = 0; r < 7; ++r)
+    EXPECT_EQ(none, sign_id(r)) << r;
+  key("EXIT_NAME").get_edge_info(2, exit);
+  EXPECT_EQ("", exit);
 }
 
 // A feature class whose first branch lacks its direction field.

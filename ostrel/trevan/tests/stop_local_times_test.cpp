@@ -4,14 +4,13 @@
 // the time checks that depend on a stop's zone; and a timed route whose
 // stops' times are each in their own zone.
 #include "route_network_fixture.h"
+#include "stop_local_times_fixture.h"
 
 #include "trevan/stop_times.h"
 
 #include "geometry/polyline.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -20,35 +19,6 @@ using trevan::Route_settings;
 using trevan::Solve_code;
 using Conditions = std::vector<trevan::Solve_condition>;
 using View = gdb::Transportation_network_view;
-
-struct Conversion {
-  std::string zone;
-  bool from_local = false;
-  std::int64_t from = 0, to = 0;
-};
-
-std::vector<Conversion> read_conversions()
-{
-  std::ifstream in(GAVLIN_TEST_DATA_DIR "/stop_local_times.csv");
-  std::vector<Conversion> rows;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#')
-      continue;
-    std::istringstream fields(line);
-    Conversion row;
-    std::string kind, from, to;
-    std::getline(fields, row.zone, ',');
-    std::getline(fields, kind, ',');
-    std::getline(fields, from, ',');
-    std::getline(fields, to, ',');
-    row.from_local = kind == "L";
-    row.from = std::stoll(from);
-    row.to = std::stoll(to);
-    rows.push_back(row);
-  }
-  return rows;
-}
 
 class Stop_local_times : public Route_network_test {};
 

@@ -5,7 +5,10 @@
 // and adjacent edges.
 #include "traversal_fixture.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -113,15 +116,21 @@ TEST_F(Traversal_results, long_id_lists_are_split)
   EXPECT_EQ("avenue 25", text_of(result.get_field_value({avenues, 25}, "NAME")));
 }
 
+// A leg of two records, the way into a junction and the way out.
+void edit_leg(Traversal_result& result, const Record& in, const Record& out)
+{
+  result.start_editing({"Minutes"});
+  result.add_record(in);
+  result.add_record(out);
+  result.stop_editing({1.0});
+}
+
 TEST_F(Traversal_results, adjacent_edges_at_a_junction)
 {
   // Street 1 (along, one-way) into junction 2, then street 2 (one-way)
   // out of it.
   Traversal_result result(*view_);
-  result.start_editing({"Minutes"});
-  result.add_record(street_record(1, 2));
-  result.add_record(street_record(2, 3));
-  result.stop_editing({1.0});
+  edit_leg(result, street_record(1, 2), street_record(2, 3));
 
   const std::int32_t count = result.get_adjacent_edge_count(0);
   ASSERT_GT(count, 0);
@@ -170,6 +179,37 @@ TEST_F(Traversal_results, adjacent_edges_at_a_junction)
   result.add_record(street_record(3));
   result.stop_editing({1.0});
   EXPECT_EQ(0, result.get_adjacent_edge_count(0));
+}
+
+TEST_F(Traversal_results, leaving_edges_asked_alone_head_the_full_list)
+{
+  Traversal_result result(*view_);
+  edit_leg(result, street_record(1, 2), street_record(2, 3));
+  const auto key = [](const Traversal_result::Adjacent_edge& a) {
+    return std::make_tuple(a.edge_range.eid, a.edge_range.from_position, a.edge_range.to_position,
+                           a.turn_eid, a.outgoing, a.against);
+  };
+  const auto keys = [&](const std::vector<Traversal_result::Adjacent_edge>& list) {
+    std::vector<decltype(key(list.front()))> out;
+    for (const auto& a : list)
+      out.push_back(key(a));
+    return out;
+  };
+  const auto full = keys(result.get_adjacent_edges(0));
+  result.get_adjacent_edges(1);
+
+  // Asked alone, the leaving edges are the full list's head.
+  const auto leaving = keys(result.get_leaving_adjacent_edges(0));
+  ASSERT_FALSE(leaving.empty());
+  ASSERT_LT(leaving.size(), full.size());
+  EXPECT_TRUE(std::equal(leaving.begin(), leaving.end(), full.begin()));
+  for (const auto& a : result.get_leaving_adjacent_edges(0))
+    EXPECT_TRUE(a.outgoing);
+  // An index past them brings the entering ones in at their places.
+  const auto last = static_cast<std::int32_t>(full.size()) - 1;
+  EXPECT_EQ(std::get<0>(full.back()), result.get_adjacent_edge_element_info(0, last).eid);
+  EXPECT_EQ(full, keys(result.get_leaving_adjacent_edges(0)));
+  EXPECT_EQ(full, keys(result.get_adjacent_edges(0)));
 }
 
 TEST_F(Traversal_results, record_and_adjacent_edges_are_cut_with_measures)
