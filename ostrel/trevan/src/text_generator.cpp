@@ -1,7 +1,6 @@
 // The generic generators and the context they read.
 #include "text_generator.h"
 
-#include <cassert>
 #include <type_traits>
 
 namespace Wexo_ostrel {
@@ -51,43 +50,50 @@ Text_generator::~Text_generator() = default;
 
 bool Constant_generator::generate(const Context&, std::string& result) const
 {
-  result = m_text;
+  result += m_text;
   return true;
 }
 
 template <class Policy>
 bool Token_generator<Policy>::generate(const Context& context, std::string& result) const
 {
-  result = get_text_(context);
-  return succeeds<Policy>(result);
+  std::string text = get_text_(context);
+  if (!succeeds<Policy>(text))
+    return false;
+  // A token that starts the text hands its own buffer over.
+  if (result.empty())
+    result = std::move(text);
+  else
+    result += text;
+  return true;
 }
 
 template <class Policy>
 bool Sequence_generator<Policy>::generate(const Context& context, std::string& result) const
 {
-  assert(result.empty());
+  // Items append in place; a failure or a silent sequence cuts the text
+  // back to where this sequence began.
+  const std::size_t start = result.size();
   bool all_tokens_empty = true;
   bool some_token_empty = false;
-  std::string text;
   for (const Text_generator_ptr& item : m_items) {
-    text.clear();
-    if (!item->generate(context, text)) {
-      result.clear();
-      return succeeds<Policy>(result);
+    const std::size_t before = result.size();
+    if (!item->generate(context, result)) {
+      result.resize(start);
+      return std::is_same_v<Policy, Allow_empty>;
     }
     if (item->get_result_type() == Result_type::eGRTToken) {
-      if (text.empty())
+      if (result.size() == before)
         some_token_empty = true;
       else
         all_tokens_empty = false;
     }
-    result += text;
   }
   // There was a token and every token was silent: the constants around
   // them say nothing either.
   if (all_tokens_empty && some_token_empty)
-    result.clear();
-  return succeeds<Policy>(result);
+    result.resize(start);
+  return std::is_same_v<Policy, Allow_empty> || result.size() > start;
 }
 
 Lookup_generator::Lookup_generator(

@@ -88,8 +88,10 @@ public:
   Text_generator() = default;
   virtual ~Text_generator();
 
-  // Fills result (given empty); false when the text is unusable and the
-  // enclosing sequence must drop its own.
+  // Appends its text to result; false when the text is unusable and the
+  // enclosing sequence must drop its own. A generator that fails appends
+  // nothing. Appending lets a sequence build its text in its caller's
+  // buffer, with no string of its own per item.
   virtual bool generate(const Context& context, std::string& result) const = 0;
   virtual Result_type get_result_type() const = 0;
 };

@@ -99,8 +99,10 @@ std::string format_distance_number(double value)
   // classic one (the usual case, and a hot path) printf writes the same
   // text as a stream without building one; its own decimal point, which
   // follows the C library's locale, is put back to the classic point.
+  // Comparing with the classic locale builds no name string when the
+  // global locale is the classic one.
   const std::locale global;
-  if (global.name() == "C") {
+  if (global == std::locale::classic()) {
     char buffer[400];
     const int length = std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
     if (length > 0 && static_cast<std::size_t>(length) < sizeof buffer) {

@@ -39,8 +39,17 @@ std::string run(const Text_generator_ptr& generator, const Context& context)
   return text;
 }
 
+// Visible ASCII is no white space in any locale.
+bool visible_ascii(char c)
+{
+  return c > ' ' && c < '\x7f';
+}
+
 std::string trimmed(std::string text)
 {
+  // Most names need no trimming: skip the locale's classification then.
+  if (text.empty() || (visible_ascii(text.front()) && visible_ascii(text.back())))
+    return text;
   boost::algorithm::trim(text);
   return text;
 }
@@ -205,9 +214,10 @@ int Landmark_position_token::get_feed_value_(const Context& context) const
 
 bool Select_token::generate(const Context& context, std::string& result) const
 {
-  if (m_first_generator->generate(context, result) && !result.empty())
+  const std::size_t start = result.size();
+  if (m_first_generator->generate(context, result) && result.size() > start)
     return true;
-  result.clear();
+  result.resize(start);
   return m_second_generator->generate(context, result);
 }
 

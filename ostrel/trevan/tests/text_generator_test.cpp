@@ -1,7 +1,9 @@
 // The generic generators: which parts of a sequence print when tokens are
-// silent or fail, how the policies report success, the lookup table and
-// the additional values of a context.
+// silent or fail, how the policies report success, that generators append
+// to the text before them, the lookup table and the additional values of a
+// context.
 #include "text_generator.h"
+#include "text_tokens_words.h"
 
 #include "text_generator_fixture.h"
 
@@ -128,6 +130,39 @@ TEST_F(Text_generator_framework, optional_groups_print_only_what_their_tokens_sa
     const Generated out = run(c.generator);
     EXPECT_EQ(out.ok, c.ok) << c.what;
     EXPECT_EQ(out.text, c.text) << c.what;
+  }
+}
+
+// Generators write after the text already in the buffer: what a wipe
+// removes is the sequence's own text, never what came before it.
+TEST_F(Text_generator_framework, generators_append_and_wipes_keep_the_text_before_them)
+{
+  struct Case {
+    const char* what;
+    Text_generator_ptr generator;
+    bool ok;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"constant", constant("abc"), true, "abc"},
+      {"token", token("x"), true, "x"},
+      {"failing token", token(""), false, ""},
+      {"failure mid-group",
+       group({constant("Take"), group({constant(" the "), token(""), constant(" exit")})}), true,
+       "Take"},
+      {"silent group", group({constant(" ("), allowing_token(""), constant(")")}), true, ""},
+      {"restricted fails", restricted({constant("b"), token("")}), false, ""},
+      {"select takes the second",
+       std::make_shared<Select_token>(group({constant("a"), token("")}), constant("b")), true, "b"},
+      {"select takes the first", std::make_shared<Select_token>(token("a"), constant("b")), true,
+       "a"},
+  };
+  for (const Case& c : cases) {
+    Text_generator::Context context(result_, data_set_.data(), Distance_units::miles,
+                                    Attribute_units::minutes, Attribute_units::miles, false, false);
+    std::string text = "before|";
+    EXPECT_EQ(c.generator->generate(context, text), c.ok) << c.what;
+    EXPECT_EQ(text, std::string("before|") + c.text) << c.what;
   }
 }
 
