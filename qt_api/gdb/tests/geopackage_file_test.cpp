@@ -7,9 +7,7 @@
 #include "qt_api/geometry/envelope.h"
 #include "qt_api/geometry/point.h"
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -94,12 +92,7 @@ TEST(Geopackage_file, a_country_reads_with_its_attributes_and_outline)
 // sphere (tests/data/README.md).
 TEST(Geopackage_file, web_mercator_by_definition_opens_as_the_well_known_system)
 {
-  QTemporaryDir folder;
-  ASSERT_TRUE(folder.isValid());
-  const QString file = QDir(folder.path()).filePath("web_mercator.gpkg");
-  ASSERT_TRUE(QFile::copy(QStringLiteral(GDB_TEST_DATA_DIR "/web_mercator.gpkg"), file));
-  QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-  Geodatabase geodatabase(file);
+  Geodatabase geodatabase(QStringLiteral(GDB_TEST_DATA_DIR "/web_mercator.gpkg"));
   ASSERT_TRUE(geodatabase.isValid());
   GeodatabaseFeatureTable* points = geodatabase.geodatabaseFeatureTableByLayerName("points");
   ASSERT_NE(points, nullptr);
