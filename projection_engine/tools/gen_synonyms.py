@@ -74,6 +74,10 @@ FIXED_SYNONYMS = [
     ('geogcs', 'Carthage', 'GCS_Carthage', 'Oracle', 0),
     ('geogcs', 'GCS_Carthage_Degree', 'GCS_Carthage', None, 1),
     ('projection', 'Cassini-Soldner', 'Cassini', None, 0),
+    ('projection', 'Mercator_1SP', 'Mercator', None, 0),
+    ('projection', 'Mercator_1SP', 'Mercator', 'EPSG', 0),
+    ('projection', 'Mercator_2SP', 'Mercator', None, 0),
+    ('projection', 'Mercator_2SP', 'Mercator', 'EPSG', 0),
     ('geogtran', 'AGD66 to GDA94 (1)', 'AGD_1966_To_GDA_1994', 'EPSG', 0),
 ] + [('linunit', 'British chain (Sears 1922)', 'Chain_Sears', a, 0) for a in ALL_DIALECTS] + [
     ('projcs', 'Abidjan 1987 / UTM zone 29N', 'Abidjan_1987_UTM_Zone_29N', a, 0) for a in ALL_DIALECTS[1:]]

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -98,6 +99,28 @@ TEST(Spatial_reference, TextsWithUnusableUnitFactorsAreRefused)
             }),
             "unknown wkt");
   EXPECT_NO_THROW(Spatial_reference::create(geographic + vertical));
+}
+
+// The texts another writer stores in GeoPackages name their systems by the
+// EPSG registry's names ("WGS 84 / UTM zone 33N"), Web and World Mercator as
+// Mercator with a scale factor: each reads as the built-in system of its
+// code, with that code.
+TEST(Spatial_reference, GeopackageDefinitionsTakeTheCodesOfTheirSystems)
+{
+  std::ifstream in(PE_TEST_DATA_DIR "/gpkg_definitions.txt");
+  int count = 0;
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t tab = line.find('\t');
+    if (line.empty() || line[0] == '#' || tab == std::string::npos)
+      continue;
+    const int code = std::stoi(line.substr(0, tab));
+    SCOPED_TRACE(code);
+    ++count;
+    const auto read = Spatial_reference::create(line.substr(tab + 1));
+    EXPECT_EQ(read->get_ID(), code);
+    EXPECT_TRUE(read->equals(*Spatial_reference::create(code)));
+  }
+  EXPECT_EQ(count, 4);
 }
 
 TEST(Spatial_reference, SharedValuesMakeEqualReferencesWithEqualHashes)

@@ -1,6 +1,7 @@
 // Projected coordinate systems: a geographic system, a projection with up
 // to sixteen parameters and a linear unit.
 #include "coordsys/coordsys_impl.h"
+#include "coordsys/mercator_forms.h"
 #include "pe/pe_projcs.h"
 #include "pe/pe_synonyms.h"
 #include "pe/projection_list.h"
@@ -446,7 +447,15 @@ pe_projcs_t *pe_projcs_from_tokens(const pe_wkt_tokens_t *list, const char *auth
       PE_WKT_SUB(409, pe_linunit_from_tokens, u, "linunit", "unit"),
       PE_WKT_SUB(472, pe_metadata_from_tokens, m, "metadata"),
   };
+  const char *proj4 = nullptr;
   pe_impl::scan_subs(w, w.first_value(), subs, 6, auth, [&](int i) -> int {
+    if (w.is_keyword(i, "extension") && w.is_element(i)) {
+      // EXTENSION["PROJ4","..."] is the only sign of web map Mercator in
+      // the texts that write it as Mercator on the datum's ellipsoid.
+      const int nxt = w.skip(i);
+      if (nxt == i + 3 && pe_strcmp_ci(w.text(i + 1), "PROJ4") == 0) proj4 = w.text(i + 2);
+      return nxt;
+    }
     if (!w.is_keyword(i, "parameter") || !w.is_element(i)) return -1;
     int nxt = w.skip(i);
     pe_parameter_t *prm = pe_parameter_from_tokens(list, auth, i, &nxt, err);
@@ -470,6 +479,9 @@ pe_projcs_t *pe_projcs_from_tokens(const pe_wkt_tokens_t *list, const char *auth
     if (!u) w.report(438);
   }
   if (!w.failed()) {
+    auto *projection = static_cast<pe_projection_t *>(pr);
+    pe_impl::settle_mercator_forms(static_cast<pe_geogcs_t *>(g), proj4, &projection, parms);
+    pr = projection;
     char orig[PE_NAME_LEN], fb[PE_NAME_LEN];
     const char *name = pe_synonym_lookup_by_syn(PE_TYPE_PROJCS, w.name(), auth, fb, orig);
     pe_projcs_t *p =

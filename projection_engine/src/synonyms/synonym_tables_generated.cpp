@@ -11934,7 +11934,11 @@ const pe_synonym_t projection_rows[] = {
     {"Lambert Conic Conformal (2SP Michigan)", "Lambert_Conformal_Conic", "EPSG", 0},
     {"Lambert Cylindrical Equal Area", "Cylindrical_Equal_Area", "EPSG", 0},
     {"Lambert Cylindrical Equal Area (Spherical)", "Cylindrical_Equal_Area", "EPSG", 0},
+    {"Mercator_1SP", "Mercator", nullptr, 0},
+    {"Mercator_1SP", "Mercator", "EPSG", 0},
     {"Mercator (1SP) (Spherical)", "Mercator", "EPSG", 0},
+    {"Mercator_2SP", "Mercator", nullptr, 0},
+    {"Mercator_2SP", "Mercator", "EPSG", 0},
     {"Mercator (variant A)", "Mercator", "EPSG", 0},
     {"Mercator (variant B)", "Mercator", "EPSG", 0},
     {"New Zealand Map Grid", "New_Zealand_Map_Grid", "EPSG", 0},
@@ -11999,7 +12003,7 @@ const pe_synonym_tbl_t synonyms_primem = {primem_rows, 1};
 const pe_synonym_tbl_t synonyms_spheroid = {spheroid_rows, 52};
 const pe_synonym_tbl_t synonyms_method = {nullptr, 0};
 const pe_synonym_tbl_t synonyms_htmethod = {nullptr, 0};
-const pe_synonym_tbl_t synonyms_projection = {projection_rows, 30};
+const pe_synonym_tbl_t synonyms_projection = {projection_rows, 34};
 const pe_synonym_tbl_t synonyms_parameter = {parameter_rows, 24};
 const pe_synonym_tbl_t synonyms_verttran = {nullptr, 0};
 const pe_synonym_tbl_t synonyms_vtmethod = {vtmethod_rows, 2};

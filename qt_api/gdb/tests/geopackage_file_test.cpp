@@ -5,6 +5,7 @@
 #include "qt_api/geodatabase_feature_table.h"
 #include "qt_api/query.h"
 #include "qt_api/geometry/envelope.h"
+#include "qt_api/geometry/point.h"
 
 #include <QFile>
 
@@ -82,6 +83,28 @@ TEST(Geopackage_file, a_country_reads_with_its_attributes_and_outline)
   EXPECT_NEAR(box.xMax(), 153.6, 0.2);
   EXPECT_NEAR(box.yMin(), -43.6, 0.2);
   EXPECT_NEAR(box.yMax(), -10.7, 0.2);
+}
+
+// Web Mercator given to the writer as a projection string: the file names no
+// EPSG code for it (srs_id 100000, organization NONE), so the table's
+// reference comes from the definition text alone, which writes Web Mercator
+// as Mercator on the WGS 84 ellipsoid with a PROJ4 extension naming the
+// sphere (tests/data/README.md).
+TEST(Geopackage_file, web_mercator_by_definition_opens_as_the_well_known_system)
+{
+  Geodatabase geodatabase(QStringLiteral(GDB_TEST_DATA_DIR "/web_mercator.gpkg"));
+  ASSERT_TRUE(geodatabase.isValid());
+  GeodatabaseFeatureTable* points = geodatabase.geodatabaseFeatureTableByLayerName("points");
+  ASSERT_NE(points, nullptr);
+  const SpatialReference sr = points->spatialReference();
+  EXPECT_EQ(sr.wkid(), 3857) << sr.text().toStdString();
+  EXPECT_EQ(sr.coordinateSystemType(), SpatialReferenceTypeProjected);
+  std::unique_ptr<Feature> point(points->feature(1));
+  ASSERT_NE(point, nullptr);
+  const Point stored(point->geometry());
+  EXPECT_NEAR(stored.x(), 1113194.91, 1e-6);
+  EXPECT_NEAR(stored.y(), 1118889.97, 1e-6);
+  EXPECT_EQ(stored.spatialReference().wkid(), 3857);
 }
 
 } // namespace

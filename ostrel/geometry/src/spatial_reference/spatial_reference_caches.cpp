@@ -16,6 +16,7 @@
 #include "pe/pe_wrappers.h"
 
 #include <cmath>
+#include <strings.h>
 #include <new>
 
 namespace Wexo_ostrel {
@@ -46,6 +47,38 @@ bool usable_units(PeCoordsys* cs)
   default:
     return true;
   }
+}
+
+// True when the text names the EPSG registry as the authority of a part.
+bool names_registry_authority(const std::string& wkt)
+{
+  static const char key[] = "authority[\"epsg\"";
+  const std::size_t n = sizeof key - 1;
+  for (std::size_t i = 0; i + n <= wkt.size(); ++i)
+    if (strncasecmp(wkt.c_str() + i, key, n) == 0)
+      return true;
+  return false;
+}
+
+// The text's system. A text that names its parts' authority as the EPSG
+// registry calls them by the registry's names ("WGS 84 / UTM zone 33N"),
+// which the engine holds as synonyms under that authority only: when the
+// plain reading finds no system the engine holds, the text is read again
+// under the registry's names, so that it takes the code of the same system.
+PeCoordsys* read_coordinate_system(const std::string& wkt)
+{
+  PeCoordsys* plain = PeCoordsys::fromString(wkt.c_str());
+  if ((plain && PeFactory::getCode(plain) > 0) || !names_registry_authority(wkt))
+    return plain;
+  PeCoordsys* registry = PeCoordsys::fromString(wkt.c_str(), "EPSG");
+  if (!registry || PeFactory::getCode(registry) <= 0) {
+    if (registry)
+      registry->Delete();
+    return plain;
+  }
+  if (plain)
+    plain->Delete();
+  return registry;
 }
 
 } // namespace
@@ -212,7 +245,7 @@ std::shared_ptr<PE_coord_sys_value> Spatial_reference_impl::cache_(const std::st
 {
   if (wkt.empty())
     throw_invalid_argument_exception("wkt.size() == 0");
-  PeCoordsys* parsed = PeCoordsys::fromString(wkt.c_str());
+  PeCoordsys* parsed = read_coordinate_system(wkt);
   if (!parsed)
     throw_invalid_argument_exception("unknown wkt");
   Engine_object<PeCoordsys> owner(parsed);
