@@ -5,6 +5,7 @@
 #include "qt_api/geodatabase_feature_table.h"
 #include "qt_api/query.h"
 #include "qt_api/geometry/envelope.h"
+#include "test_data_dir.h"
 
 #include <QFile>
 
