@@ -6,16 +6,20 @@
 #
 #   gavlin_tests(<target> SOURCES ... LIBS ... [OWN_MAIN] [ENVIRONMENT VAR=value...]
 #                [FIXTURES_REQUIRED fixture...] [LAUNCHER program])
-#       One GoogleTest executable per module, registered with CTest.
-#       Tests run with the module's tests/ folder as working directory, and
-#       GAVLIN_TEST_DATA_DIR names its data/ folder. OWN_MAIN leaves out
-#       GoogleTest's main (for tests with a main of their own); ENVIRONMENT
-#       is set for every test of the executable; FIXTURES_REQUIRED names
-#       CTest fixtures (set-up tests) that every test of it needs; LAUNCHER
-#       runs the executable (discovery too) through a program. Tests of a suite whose
-#       name ends in "_concurrency" (threads, queues, locks, schedulers,
-#       races on shared state) carry the CTest label "concurrency", which
-#       the ThreadSanitizer run selects (ctest --preset tsan -L concurrency).
+#       The module's GoogleTest executables, each test registered with
+#       CTest: <target> from the *_test.cpp files and, when there are any,
+#       <module>_concurrency_tests from the *_concurrency_test.cpp files
+#       (suites whose name ends in "_concurrency": threads, queues, locks,
+#       schedulers, races on shared state), whose tests carry the CTest
+#       label "concurrency" that the ThreadSanitizer run selects. Settings a
+#       module gives <target> afterwards hold for both. Tests run with the
+#       module's tests/ folder as working directory; GAVLIN_TEST_DATA_DIR in
+#       the generated test_data_dir.h names its data/ folder (see
+#       gavlin_test_paths). OWN_MAIN leaves out GoogleTest's main (for tests
+#       with a main of their own); ENVIRONMENT is set for every test of the
+#       executables; FIXTURES_REQUIRED names CTest fixtures (set-up tests)
+#       that every test of them needs; LAUNCHER runs the executables
+#       (discovery too) through a program.
 #       Every test executable links gavlin_test_waits, the waiting helper
 #       (ostrel/common/tests/support/wait_until.h), and takes the modules'
 #       code from the Gavlin shared library, as applications do: the
