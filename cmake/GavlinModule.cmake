@@ -6,16 +6,20 @@
 #
 #   gavlin_tests(<target> SOURCES ... LIBS ... [OWN_MAIN] [ENVIRONMENT VAR=value...]
 #                [FIXTURES_REQUIRED fixture...] [LAUNCHER program])
-#       One GoogleTest executable per module, registered with CTest.
-#       Tests run with the module's tests/ folder as working directory, and
-#       GAVLIN_TEST_DATA_DIR names its data/ folder. OWN_MAIN leaves out
-#       GoogleTest's main (for tests with a main of their own); ENVIRONMENT
-#       is set for every test of the executable; FIXTURES_REQUIRED names
-#       CTest fixtures (set-up tests) that every test of it needs; LAUNCHER
-#       runs the executable (discovery too) through a program. Tests of a suite whose
-#       name ends in "_concurrency" (threads, queues, locks, schedulers,
-#       races on shared state) carry the CTest label "concurrency", which
-#       the ThreadSanitizer run selects (ctest --preset tsan -L concurrency).
+#       The module's GoogleTest executables, each test registered with
+#       CTest: <target> from the *_test.cpp files and, when there are any,
+#       <module>_concurrency_tests from the *_concurrency_test.cpp files
+#       (suites whose name ends in "_concurrency": threads, queues, locks,
+#       schedulers, races on shared state), whose tests carry the CTest
+#       label "concurrency" that the ThreadSanitizer run selects. Settings a
+#       module gives <target> afterwards hold for both. Tests run with the
+#       module's tests/ folder as working directory; GAVLIN_TEST_DATA_DIR in
+#       the generated test_data_dir.h names its data/ folder (see
+#       gavlin_test_paths). OWN_MAIN leaves out GoogleTest's main (for tests
+#       with a main of their own); ENVIRONMENT is set for every test of the
+#       executables; FIXTURES_REQUIRED names CTest fixtures (set-up tests)
+#       that every test of them needs; LAUNCHER runs the executables
+#       (discovery too) through a program.
 #       Every test executable links gavlin_test_waits, the waiting helper
 #       (ostrel/common/tests/support/wait_until.h), and takes the modules'
 #       code from the Gavlin shared library, as applications do: the
@@ -54,6 +58,7 @@ function(gavlin_module target)
     file(WRITE "${ARG_SOURCES}" "// no sources yet\n")
   endif()
   add_library(${target} STATIC ${ARG_SOURCES})
+  gavlin_clang_tidy(${target})
   target_include_directories(${target} PUBLIC
     $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>)
   if(ARG_PUBLIC_LIBS)
@@ -65,20 +70,29 @@ function(gavlin_module target)
   set_property(GLOBAL APPEND PROPERTY GAVLIN_MODULES ${target})
 endfunction()
 
+# Test programs are cut in two: the files named *_concurrency_test.cpp (the
+# suites whose name ends in "_concurrency") build the module's concurrency
+# program, every other *_test.cpp file its main program, and the sources
+# that are no test file (support code, mains, headers for moc, resources) go
+# into both. The ThreadSanitizer tree (GAVLIN_CONCURRENCY_TESTS_ONLY) then
+# compiles and links only the concurrency programs and what they use.
 function(gavlin_tests target)
   if(NOT GAVLIN_BUILD_TESTS)
     return()
   endif()
   cmake_parse_arguments(ARG "OWN_MAIN" "LAUNCHER" "SOURCES;LIBS;ENVIRONMENT;FIXTURES_REQUIRED" ${ARGN})
-  add_executable(${target} ${ARG_SOURCES})
-  if(ARG_LAUNCHER)
-    # Test discovery reads the launcher when it is declared, so it is set first.
-    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${ARG_LAUNCHER}")
-  endif()
-  target_link_libraries(${target} PRIVATE $<LINK_ONLY:Gavlin> ${ARG_LIBS} gavlin_test_waits GTest::gtest GTest::gmock)
-  if(NOT ARG_OWN_MAIN)
-    target_link_libraries(${target} PRIVATE GTest::gtest_main)
-  endif()
+  set(main_sources)
+  set(concurrency_sources)
+  set(shared_sources)
+  foreach(source IN LISTS ARG_SOURCES)
+    if(source MATCHES "_concurrency_test\\.cpp$")
+      list(APPEND concurrency_sources ${source})
+    elseif(source MATCHES "_test\\.cpp$")
+      list(APPEND main_sources ${source})
+    else()
+      list(APPEND shared_sources ${source})
+    endif()
+  endforeach()
   set(test_properties)
   if(ARG_ENVIRONMENT)
     set(test_properties ENVIRONMENT "${ARG_ENVIRONMENT}")
@@ -86,23 +100,180 @@ function(gavlin_tests target)
   if(ARG_FIXTURES_REQUIRED)
     list(APPEND test_properties FIXTURES_REQUIRED "${ARG_FIXTURES_REQUIRED}")
   endif()
-  target_compile_definitions(${target} PRIVATE
-    GAVLIN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
-  # Two discoveries with complementary filters register every test once,
-  # the concurrency suites with their label.
-  set(concurrency_suites "*_concurrency.*")
-  gtest_discover_tests(${target}
-    TEST_FILTER "-${concurrency_suites}"
-    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ${test_properties})
-  gtest_discover_tests(${target}
-    TEST_FILTER "${concurrency_suites}"
-    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS concurrency ${test_properties})
+
+  # The main program always exists, since the module's CMakeLists.txt adds
+  # its own settings to it; the concurrency program takes them over when the
+  # folder is done. In the ThreadSanitizer tree it is neither built nor run.
+  set(own_main)
+  if(ARG_OWN_MAIN)
+    set(own_main OWN_MAIN)
+  endif()
+  add_executable(${target} ${main_sources} ${shared_sources})
+  gavlin_clang_tidy(${target})
+  gavlin_test_program_(${target} "${ARG_LAUNCHER}" "${ARG_LIBS}" ${own_main})
+  gavlin_test_paths(${target} test_data_dir.h GAVLIN_TEST_DATA_DIR "${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  if(GAVLIN_CONCURRENCY_TESTS_ONLY OR NOT main_sources)
+    set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+  else()
+    gtest_discover_tests(${target}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ${test_properties})
+  endif()
+
+  if(concurrency_sources)
+    if(target MATCHES "^(.*)_tests$")
+      set(concurrency_target ${CMAKE_MATCH_1}_concurrency_tests)
+    else()
+      set(concurrency_target ${target}_concurrency_tests)
+    endif()
+    add_executable(${concurrency_target} ${concurrency_sources} ${shared_sources})
+    gavlin_clang_tidy(${concurrency_target})
+    gavlin_test_program_(${concurrency_target} "${ARG_LAUNCHER}" "${ARG_LIBS}" ${own_main})
+    gtest_discover_tests(${concurrency_target}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES LABELS concurrency ${test_properties})
+    set_property(GLOBAL APPEND PROPERTY GAVLIN_CONCURRENCY_TEST_PROGRAMS ${concurrency_target})
+    cmake_language(EVAL CODE "
+      cmake_language(DEFER CALL gavlin_copy_test_settings_ [[${target}]] [[${concurrency_target}]])")
+  endif()
+endfunction()
+
+# What every test program gets: the Gavlin library first on the link line,
+# GoogleTest, the waiting helper and the precompiled GoogleTest headers.
+function(gavlin_test_program_ target launcher libs)
+  if(launcher)
+    # Test discovery reads the launcher when it is declared, so it is set first.
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
+  endif()
+  target_link_libraries(${target} PRIVATE $<LINK_ONLY:Gavlin> ${libs} gavlin_test_waits GTest::gtest GTest::gmock)
+  if(NOT "OWN_MAIN" IN_LIST ARGN)
+    target_link_libraries(${target} PRIVATE GTest::gtest_main)
+  endif()
+  gavlin_test_precompiled_headers_(${target} "${libs}")
+  # Qt's test library puts the build folder on every compile line (for
+  # QFINDTESTDATA, which no test uses): dropped, so that the compile lines
+  # are the same in any clone.
+  if(TARGET Qt5::Test)
+    get_target_property(qt_test_definitions Qt5::Test INTERFACE_COMPILE_DEFINITIONS)
+    if(qt_test_definitions)
+      list(FILTER qt_test_definitions EXCLUDE REGEX "^QT_TESTCASE_BUILDDIR=")
+      set_target_properties(Qt5::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${qt_test_definitions}")
+    endif()
+  endif()
+endfunction()
+
+# The settings a module's CMakeLists.txt gave its main test program after
+# gavlin_tests (include folders, definitions, libraries, moc, resources,
+# extra sources, dependencies) hold for its concurrency program too.
+function(gavlin_copy_test_settings_ from to)
+  foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS LINK_OPTIONS LINK_LIBRARIES)
+    get_target_property(from_value ${from} ${property})
+    get_target_property(to_value ${to} ${property})
+    if(from_value)
+      foreach(item IN LISTS from_value)
+        if(NOT to_value OR NOT item IN_LIST to_value)
+          set_property(TARGET ${to} APPEND PROPERTY ${property} "${item}")
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+  foreach(property AUTOMOC AUTORCC AUTOUIC)
+    get_target_property(value ${from} ${property})
+    if(value)
+      set_target_properties(${to} PROPERTIES ${property} "${value}")
+    endif()
+  endforeach()
+  get_target_property(from_sources ${from} SOURCES)
+  get_target_property(to_sources ${to} SOURCES)
+  foreach(source IN LISTS from_sources)
+    if(NOT source MATCHES "_test\\.cpp$" AND NOT source IN_LIST to_sources)
+      target_sources(${to} PRIVATE ${source})
+    endif()
+  endforeach()
+  get_target_property(dependencies ${from} MANUALLY_ADDED_DEPENDENCIES)
+  if(dependencies)
+    add_dependencies(${to} ${dependencies})
+  endif()
+endfunction()
+
+# GoogleTest's headers are compiled once per kind of test program and reused:
+# one precompiled header for the plain programs and one for the Qt programs,
+# whose Qt interface adds -fPIC (a precompiled header serves only compiles
+# with the same code-generation flags). The donors are small programs of
+# their own, so a tree that builds only some test programs still has them.
+function(gavlin_test_precompiled_headers_ target libs)
+  set(kind plain)
+  foreach(lib IN LISTS libs)
+    if(lib MATCHES "^Qt5::")
+      set(kind qt)
+    endif()
+  endforeach()
+  set(donor gavlin_test_pch_${kind})
+  if(NOT TARGET ${donor})
+    set(donor_source "${PROJECT_BINARY_DIR}/${donor}.cpp")
+    if(NOT EXISTS "${donor_source}")
+      file(WRITE "${donor_source}" "int main() { return 0; }\n")
+    endif()
+    add_executable(${donor} EXCLUDE_FROM_ALL "${donor_source}")
+    target_link_libraries(${donor} PRIVATE GTest::gtest GTest::gmock)
+    if(kind STREQUAL "qt")
+      target_link_libraries(${donor} PRIVATE Qt5::Core)
+    endif()
+    target_precompile_headers(${donor} PRIVATE
+      "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h$<ANGLE-R>>"
+      "$<$<COMPILE_LANGUAGE:CXX>:<gmock/gmock.h$<ANGLE-R>>")
+    target_compile_options(${donor} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess>)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${donor})
+  # The compiler cache sees the precompiled header only in the preprocessed
+  # text that -fpch-preprocess leaves for it.
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess>)
+endfunction()
+
+# gavlin_test_paths(<target> <header> NAME path [NAME path...])
+#   Writes the folders and files a test target reads (NAME "path" as string
+#   macros) into <header> in the build tree, for the sources that include it,
+#   instead of putting them on every compile line: a clone at another path
+#   then still finds every other test source in the compiler cache. The
+#   header is the target's own (a private include folder). Paths may use
+#   generator expressions ($<TARGET_FILE:...>).
+function(gavlin_test_paths target header)
+  set(pairs ${ARGN})
+  list(LENGTH pairs count)
+  math(EXPR odd "${count} % 2")
+  if(count EQUAL 0 OR odd)
+    message(FATAL_ERROR "gavlin_test_paths(${target} ${header}) needs NAME path pairs")
+  endif()
+  get_target_property(folder ${target} GAVLIN_TEST_PATHS_DIR)
+  if(NOT folder)
+    set(folder "${CMAKE_CURRENT_BINARY_DIR}/${target}_paths")
+    set_target_properties(${target} PROPERTIES GAVLIN_TEST_PATHS_DIR "${folder}")
+    target_include_directories(${target} PRIVATE "${folder}")
+  endif()
+  string(MAKE_C_IDENTIFIER "GAVLIN_TEST_PATHS_${header}" lines_property)
+  get_target_property(known ${target} ${lines_property})
+  if(NOT known)
+    cmake_language(EVAL CODE "
+      cmake_language(DEFER CALL gavlin_write_test_paths_ [[${target}]] [[${header}]] [[${lines_property}]])")
+    set(known)
+  endif()
+  while(pairs)
+    list(POP_FRONT pairs name path)
+    list(APPEND known "#define ${name} \"${path}\"")
+  endwhile()
+  set_target_properties(${target} PROPERTIES ${lines_property} "${known}")
+endfunction()
+
+function(gavlin_write_test_paths_ target header lines_property)
+  get_target_property(folder ${target} GAVLIN_TEST_PATHS_DIR)
+  get_target_property(lines ${target} ${lines_property})
+  list(JOIN lines "\n" defines)
+  file(GENERATE OUTPUT "${folder}/${header}" CONTENT
+    "// Where the tests of ${target} find their files (written by CMake).\n#pragma once\n\n${defines}\n")
 endfunction()
 
 # The Qt test executables differ only in their main and in whether they run

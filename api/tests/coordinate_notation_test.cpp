@@ -4,6 +4,7 @@
 // agree with GeoConvert, and the military grid methods of a spatial
 // reference answer empty or null where there is nothing to convert.
 #include "quenfel_test_support.h"
+#include "test_data_dir.h"
 
 #include <TorvikRuntimeLib/Core/qml_torvik_runtime.h>
 #include <TorvikRuntimeLib/Geometry/qml_coordinate_conversion.h>

@@ -7,6 +7,7 @@
 #include "local_service.h"
 
 #include "export_tile_cache_task_impl.h"
+#include "test_data_dir.h"
 
 #include <TorvikRuntimeLib/CommonTypes/qml_map_service_info.h>
 #include <TorvikRuntimeLib/Tasks/qml_export_tile_cache_parameters.h>

@@ -30,67 +30,13 @@
 
 #include <algorithm>
 #include <memory>
+#include "feature_layer_wrapper_fixture.h"
 
 using namespace Quenfel_test;
 
 namespace {
 
-// The wells as QML declares them: a red square of 14 pixels for each row.
-QString wells_layer(const QString& path, const QString& extra = QString())
-{
-  return QStringLiteral("FeatureLayer { objectName: \"wells\"\n"
-                        "  renderer: SimpleRenderer { SimpleMarkerSymbol { color: \"red\"; size: 14\n"
-                        "    style: Enums.SimpleMarkerSymbolStyleSquare } }\n"
-                        "  featureTable: GeodatabaseFeatureTable { featureServiceLayerId: 0\n"
-                        "    geodatabase: Geodatabase { path: \"%1\" } }\n%2 }\n")
-      .arg(path, extra);
-}
-
 bool red(const QColor& c) { return c.red() > 180 && c.green() < 80 && c.blue() < 80; }
-
-QStringList sorted(QStringList ids)
-{
-  std::sort(ids.begin(), ids.end());
-  return ids;
-}
-
-class Quenfel_feature_layer : public Map_view_over<gdb_test::Wells_geodatabase> {
-protected:
-  void SetUp() override
-  {
-    Map_view_over::SetUp();
-    // The rows are in the file; the QML geodatabase opens it on its own.
-    wells_.reset();
-    cache_.reset();
-    path_ = QString::fromStdString(file_);
-  }
-  void TearDown() override
-  {
-    Map_view_over::TearDown();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-
-  // A map of the wells alone, ready; the layer is found by objectName.
-  QmlFeatureLayer* load_wells(const QString& extra = QString())
-  {
-    map_ = load(QStringLiteral("Map { wexoLogoVisible: false\n") + wells_layer(path_, extra) + QStringLiteral("}"));
-    if (!map_ || !wait_ready(map_)) {
-      ADD_FAILURE() << "the map never became ready";
-      return nullptr;
-    }
-    return map_->findChild<QmlFeatureLayer*>(QStringLiteral("wells"));
-  }
-
-  QPointF pixel_of(double x, double y)
-  {
-    QmlPoint point;
-    point.setXY(x, y);
-    return map_->toScreenPoint(QVariant::fromValue(static_cast<QObject*>(&point)));
-  }
-
-  QString path_;
-  QmlMap* map_ = nullptr;
-};
 
 TEST_F(Quenfel_feature_layer, a_declared_layer_over_a_local_table_loads_and_draws_its_rows)
 {
@@ -163,25 +109,6 @@ TEST_F(Quenfel_feature_layer, selections_by_id_and_iterator_answer_in_text_and_k
   layer->selectFeaturesFromIterator(nullptr);
   layer->unselectFeaturesFromIterator(nullptr);
   EXPECT_EQ(changed.count(), before);
-}
-
-// The query selection runs on Qt's thread pool.
-using Quenfel_feature_layer_concurrency = Quenfel_feature_layer;
-
-TEST_F(Quenfel_feature_layer_concurrency, a_query_selection_replaces_the_selection_unless_told_otherwise)
-{
-  QmlFeatureLayer* layer = load_wells();
-  ASSERT_NE(layer, nullptr);
-  layer->selectFeaturesByIds({QStringLiteral("1")}, false);
-  QSignalSpy changed(layer, &QmlFeatureLayer::selectionChanged);
-
-  layer->selectFeaturesByQuery(QVariantMap{{"where", "Kind = 2"}});
-  ASSERT_TRUE(wait_for([&] { return changed.count() >= 1; }));
-  EXPECT_EQ(sorted(layer->selectionIds()), (QStringList{"2", "4", "7"})) << "New replaced row 1";
-
-  layer->selectFeaturesByQuery(QVariantMap{{"where", "Kind = 3"}}, QmlEnums::SelectionMethodAdd);
-  ASSERT_TRUE(wait_for([&] { return changed.count() >= 2; }));
-  EXPECT_EQ(sorted(layer->selectionIds()), (QStringList{"2", "4", "6", "7"}));
 }
 
 TEST_F(Quenfel_feature_layer, a_table_assigned_later_builds_a_new_layer_in_the_old_place_with_its_settings)

@@ -7,6 +7,7 @@
 // wells_table_queries.sql with the sqlite3 shell).
 #include "gdb_test_fixture.h"
 #include "quenfel_test_support.h"
+#include "test_data_dir.h"
 
 #include <TorvikRuntimeLib/Features/qml_feature.h>
 #include <TorvikRuntimeLib/Features/qml_feature_factory.h>

@@ -5,6 +5,7 @@
 // replacement at a time, and the roles.
 #include "gdb_test_fixture.h"
 #include "quenfel_test_support.h"
+#include "test_data_dir.h"
 
 #include <TorvikRuntimeLib/Features/qml_feature.h>
 #include <TorvikRuntimeLib/Geodatabase/qml_geodatabase.h>

@@ -6,6 +6,7 @@
 // conversions.
 #include "gdb_test_fixture.h"
 #include "quenfel_test_support.h"
+#include "test_data_dir.h"
 
 #include <TorvikRuntimeLib/CommonTypes/qml_edit_capabilities.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_edit_info.h>

@@ -4,6 +4,7 @@
 // checks raised before the engine runs, the failure values for null
 // arguments, and the engine wrapper's helpers.
 #include "quenfel_test_support.h"
+#include "test_data_dir.h"
 
 #include <TorvikRuntimeLib/Core/qml_debug.h>
 #include <TorvikRuntimeLib/Core/qml_error.h>

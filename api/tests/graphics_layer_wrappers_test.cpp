@@ -9,6 +9,7 @@
 #include "map_test_view.h"
 #include "quenfel_test_support.h"
 #include "tile_service.h"
+#include "test_data_dir.h"
 
 #include <TorvikRuntimeLib/Geometry/qml_graphic.h>
 #include <TorvikRuntimeLib/Geometry/qml_point.h>

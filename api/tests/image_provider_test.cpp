@@ -15,38 +15,9 @@
 #include <memory>
 #include <thread>
 #include <vector>
+#include "image_provider_fixture.h"
 
 using namespace Quenfel_test;
-
-namespace {
-
-// A source answering "swatch" with an image of the requested size (or 8 × 8).
-class Swatch_source : public QObject, public QmlImageSource {
-public:
-  Swatch_source() : QmlImageSource(this) {}
-  ~Swatch_source() override { unregisterImageSource(); }
-  QImage requestImage(const QString& name, QSize* size, const QSize& requested) override
-  {
-    ++requests;
-    if (name != "swatch")
-      return defaultImage(name, size, requested);
-    const QSize s = requested.isValid() ? requested : QSize(8, 8);
-    if (size)
-      *size = s;
-    QImage image(s, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    return image;
-  }
-  std::atomic<int> requests{0};
-};
-
-QString request_id_of(const QUrl& url)
-{
-  // What the engine passes to the provider: the URL behind "image://<id>/".
-  return url.toString().mid(QStringLiteral("image://TorvikRuntimeImageProvider/").size());
-}
-
-} // namespace
 
 TEST(Quenfel_image_provider, urls_lead_back_to_their_source)
 {
@@ -133,35 +104,4 @@ TEST(Quenfel_image_provider, one_provider_per_engine_and_a_living_fallback)
   EXPECT_TRUE(log.contains("No global image provider regsitered"));
   EXPECT_TRUE(log.contains("Not registered"));
   EXPECT_FALSE(QCoreApplication::instance()->property("TorvikRuntimeImageProvider").isValid());
-}
-
-TEST(Quenfel_image_provider_concurrency, requests_while_sources_come_and_go)
-{
-  QmlImageProvider provider;
-  Swatch_source keeper;
-  keeper.setImageProvider(&provider);
-  const QString kept = request_id_of(keeper.requestImageUrl("swatch"));
-  std::atomic<bool> stop{false};
-  std::vector<QString> ids; // written before the thread starts
-  for (int i = 0; i < 64; ++i)
-    ids.push_back(QStringLiteral("%1/swatch").arg(QmlImageProvider::idToString(QUuid::createUuid())));
-  std::atomic<int> served{0};
-  std::thread loader([&] {
-    QSize size;
-    for (int round = 0; round < 2000 && !stop; ++round) {
-      if (!provider.requestImage(kept, &size, QSize(2, 2)).isNull())
-        ++served;
-      provider.requestImage(ids[round % ids.size()], &size, QSize(2, 2));
-    }
-  });
-  for (int i = 0; i < 300; ++i) {
-    auto source = std::make_unique<Swatch_source>();
-    source->setImageProvider(&provider);
-    const QString id = request_id_of(source->requestImageUrl("swatch"));
-    QSize size;
-    EXPECT_FALSE(provider.requestImage(id, &size, QSize(1, 1)).isNull());
-  }
-  stop = true;
-  loader.join();
-  EXPECT_GT(served.load(), 0);
 }

@@ -5,6 +5,7 @@
 #include "map_test_view.h"
 #include "quenfel_test_support.h"
 #include "tile_service.h"
+#include "test_data_dir.h"
 
 #include <TorvikRuntimeLib/Layers/qml_group_layer.h>
 #include <TorvikRuntimeLib/Layers/qml_layer_factory.h>

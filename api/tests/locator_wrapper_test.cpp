@@ -5,6 +5,7 @@
 // wrappers' caches and list accessors.
 #include "declaring_test.h"
 #include "local_service.h"
+#include "test_data_dir.h"
 
 #include <TorvikRuntimeLib/Geocode/qml_locator.h>
 #include <TorvikRuntimeLib/Geocode/qml_locator_values.h>

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "qt_wait_until.h"
+#include "test_data_dir.h"
 
 #include <cmath>
 #include <functional>

@@ -2,6 +2,7 @@
 // registration table against the committed list of rows, the enumerations
 // holder, uncreatable types and the logging state after start-up.
 #include "quenfel_test_support.h"
+#include "test_data_dir.h"
 
 #include <TorvikRuntimeLib/Core/qml_debug.h>
 #include <TorvikRuntimeLib/Core/qml_enums.h>

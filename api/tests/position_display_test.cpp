@@ -381,3 +381,4 @@ TEST_F(Quenfel_position_display, after_a_reset_the_element_hands_out_a_new_displ
 } // namespace
 
 #include "position_display_test.moc"
+#include "test_data_dir.h"

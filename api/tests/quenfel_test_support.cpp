@@ -1,6 +1,7 @@
 // The engine imports the plug-in from the build tree's import folder, the
 // place installs and the demo share.
 #include "quenfel_test_support.h"
+#include "test_data_dir.h"
 
 #include <TorvikRuntimeLib/Core/qml_debug.h>
 

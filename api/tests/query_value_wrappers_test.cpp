@@ -4,6 +4,7 @@
 // only changes; JSON writes announce every property.
 #include "declaring_test.h"
 #include "signal_recorder.h"
+#include "test_data_dir.h"
 
 #include <TorvikRuntimeLib/Features/qml_feature_set.h>
 #include <TorvikRuntimeLib/Features/qml_out_statistics.h>

@@ -3,6 +3,7 @@
 // property error for a description without URL; lists that follow JSON
 // writes instead of pointing into the replaced description.
 #include "quenfel_test_support.h"
+#include "test_data_dir.h"
 
 #include <TorvikRuntimeLib/CommonTypes/qml_editor_tracking_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_feature_layer_info.h>

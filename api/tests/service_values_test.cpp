@@ -5,6 +5,7 @@
 #include "declaring_test.h"
 #include "quenfel_test_support.h"
 #include "signal_recorder.h"
+#include "test_data_dir.h"
 
 #include <TorvikRuntimeLib/CommonTypes/qml_edit_capabilities.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_edit_info.h>

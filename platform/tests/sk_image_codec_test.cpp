@@ -6,6 +6,7 @@
 // chunk layout read back exactly, and hand-made streams whose checksums
 // hold but whose structure does not are refused.
 #include "platform/sk_image_codec.h"
+#include "test_data_dir.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>

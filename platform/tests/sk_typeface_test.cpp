@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "sk_typeface_fixture.h"
 
 namespace {
 
@@ -25,13 +26,6 @@ constexpr std::uint32_t tag(const char (&t)[5])
 int be16(const std::vector<unsigned char>& b, std::size_t at)
 {
   return std::int16_t(std::uint16_t(b[at] << 8 | b[at + 1]));
-}
-
-std::shared_ptr<SkTypeface> sans()
-{
-  auto face = SkTypeface::CreateFromName("DejaVu Sans", SkTypeface::kNormal);
-  EXPECT_TRUE(face) << "DejaVu Sans is a build dependency (fonts-dejavu-core)";
-  return face;
 }
 
 SkPaint text_paint(float size)
@@ -319,22 +313,4 @@ TEST(Sk_canvas_text, without_a_typeface_nothing_is_drawn)
       ink_of(static_cast<const unsigned char*>(bitmap.getPixels()), 8, 8, int(bitmap.rowBytes()))
           .coverage,
       0);
-}
-
-TEST(Sk_typeface_concurrency, glyphs_are_read_from_many_threads)
-{
-  auto face = sans();
-  ASSERT_TRUE(face);
-  std::vector<std::thread> threads;
-  std::vector<float> sums(8, 0);
-  for (int t = 0; t < 8; ++t)
-    threads.emplace_back([&, t] {
-      for (std::uint32_t c = 0x20; c < 0x250; ++c)
-        if (const SkTypeface::Glyph* g = face->glyph(face->charToGlyph(c)))
-          sums[std::size_t(t)] += g->advance;
-    });
-  for (auto& th : threads)
-    th.join();
-  for (float s : sums)
-    EXPECT_EQ(s, sums[0]);
 }

@@ -16,6 +16,7 @@
 #include "geometry/operators/operator_vm_shape.h"
 #include "geometry/operators/operator_wkt.h"
 #include "geometry/spatial_reference_precision_descriptor.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "spatial_sql/table_names.h"
 
 #include "test_db.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

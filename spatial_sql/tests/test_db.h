@@ -95,6 +95,7 @@ inline std::u16string u16(const char* s)
 } // namespace spatial_sql_test
 
 #include "spatial_sql/entry.h"
+#include "test_data_dir.h"
 
 #include <cstdio>
 #include <cstring>

@@ -21,6 +21,7 @@
 #include "wait_until.h"
 #include "wexogps/gps.h"
 #include "wexogps/gps_driver.h"
+#include "test_data_dir.h"
 
 namespace {
 

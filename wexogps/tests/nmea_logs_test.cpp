@@ -14,6 +14,7 @@
 
 #include "gpsd_records.h"
 #include "nmea_test_support.h"
+#include "test_data_dir.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "pseudo_terminal.h"
 #include "wexogps/comports.h"
 #include "wexogps/gps.h"
+#include "serial_port_fixture.h"
 
 namespace {
 
@@ -31,14 +32,6 @@ using wexogps_test::Log_capture;
 using wexogps_test::ms_since;
 using wexogps_test::Port_directory;
 using wexogps_test::Pseudo_terminal;
-
-bool logged(const Log_capture& log, const std::string& text)
-{
-  for (const std::string& message : log.messages())
-    if (message.find(text) != std::string::npos)
-      return true;
-  return false;
-}
 
 struct Settings_case {
   std::int32_t baud;
@@ -192,43 +185,6 @@ TEST(Serial_connection, opening_and_closing_are_traced)
   EXPECT_TRUE(logged(log, "Started: Closing connection\n"));
   EXPECT_TRUE(logged(log, "File handle: "));
   EXPECT_TRUE(logged(log, "Handle was closed successfuly\n"));
-}
-
-TEST(Serial_connection_concurrency, a_close_that_cannot_get_the_lock_closes_after_2000_ms)
-{
-  Log_capture log;
-  Pseudo_terminal line;
-  const GPSPortInfo port(line.path().c_str(), 4800, 0, 8, 0);
-  auto connection = std::make_unique<CComConnection>();
-  ASSERT_TRUE(connection->Open(port));
-  std::unique_ptr<CCharStreamI> rival;
-  ASSERT_FALSE(CreateComConnection(port, &rival)) << "the open connection holds the port";
-
-  // Another thread keeps the lock a read holds for longer than the close
-  // waits; the lock goes with the connection, so it is never released.
-  CMutex& lock = connection->GetFileLock();
-  std::promise<void> held;
-  std::promise<void> closed;
-  std::future<void> held_future = held.get_future();
-  std::future<void> closed_future = closed.get_future();
-  std::thread holder([&] {
-    EXPECT_TRUE(lock.Lock());
-    held.set_value();
-    closed_future.wait_for(std::chrono::seconds(60));
-  });
-  ASSERT_EQ(held_future.wait_for(std::chrono::seconds(60)), std::future_status::ready);
-  log.clear();
-  const auto start = Clock::now();
-  connection.reset();
-  const long took = ms_since(start);
-  closed.set_value();
-  holder.join();
-
-  EXPECT_GE(took, 1990) << "the close waits for the lock first";
-  EXPECT_LT(took, 10000);
-  EXPECT_TRUE(logged(log, "File handle: "));
-  EXPECT_TRUE(logged(log, "Handle was closed successfuly\n"));
-  EXPECT_TRUE(CreateComConnection(port, &rival)) << "the port was closed and let go";
 }
 
 TEST(Com_ports, the_port_list_holds_the_com_links_in_number_order)

@@ -56,19 +56,6 @@ TEST(Carto_operator_factory, unregistered_types_are_reported_unsupported)
   EXPECT_EQ(Carto_operator_factory::get_instance(), factory);
 }
 
-TEST(Carto_operator_factory_concurrency, first_calls_from_many_threads_share_one_instance)
-{
-  constexpr int thread_count = 8;
-  std::vector<std::shared_ptr<Carto_operator_factory>> seen(thread_count);
-  std::vector<std::thread> threads;
-  for (int i = 0; i < thread_count; ++i)
-    threads.emplace_back([&seen, i] { seen[i] = Carto_operator_factory::get_instance(); });
-  for (auto& t : threads)
-    t.join();
-  for (const auto& f : seen)
-    EXPECT_EQ(f, seen[0]);
-}
-
 // Records every process_path call as (geometry type, path index, vertices);
 // answers null for the paths listed in `silent`, and asks for each path
 // `repeats` extra times.

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <thread>
+#include "dash_fixture.h"
 
 namespace {
 
@@ -21,57 +22,6 @@ using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Cim_rasterizer;
 using cim_test::line;
 using Geometry::Point_2D;
-
-struct Dash_settings {
-  // A constructor rather than an aggregate: g++ 12 at -O3 warns, wrongly,
-  // that a table of aggregates holding vectors may be used uninitialized.
-  Dash_settings(std::vector<double> pattern, int ending_kind, double offset = 0,
-                double custom_offset = 0)
-      : dash_template(std::move(pattern)), ending(ending_kind), offset_along_line(offset),
-        custom_ending_offset(custom_offset)
-  {
-  }
-  std::vector<double> dash_template;
-  int ending;
-  double offset_along_line;
-  double custom_ending_offset;
-};
-
-std::shared_ptr<Geometry::Geometry_cursor>
-dash(std::vector<std::shared_ptr<Geometry::Geometry>> input, const Dash_settings& s,
-     double scale = 1)
-{
-  Property_set properties;
-  properties.set_type(Carto_operator::dash + Carto_operator::effect_property_set_offset);
-  properties.set_as_double_array(0, s.dash_template);
-  properties.set_as_integer(1, s.ending);
-  properties.set_as_double(2, s.offset_along_line);
-  properties.set_as_double(3, s.custom_ending_offset);
-  const auto op = std::static_pointer_cast<Geometric_effect_operator>(
-      Carto_operator_factory::get_instance()->get_operator(Carto_operator::dash));
-  return op->execute(std::make_shared<Geometry::Simple_geometry_cursor>(std::move(input)),
-                     &properties, scale);
-}
-
-// Every result as its paths' vertex lists, copied before the next pull.
-std::vector<std::vector<std::vector<Point_2D>>> pull(Geometry::Geometry_cursor& cursor)
-{
-  std::vector<std::vector<std::vector<Point_2D>>> out;
-  while (const auto g = cursor.next()) {
-    EXPECT_EQ(g->get_geometry_type(), Geometry::Geometry::enum_polyline);
-    const auto& m = static_cast<const Geometry::Multi_path&>(*g);
-    std::vector<std::vector<Point_2D>> paths;
-    for (int p = 0; p < m.get_path_count(); ++p) {
-      std::vector<Point_2D> v;
-      for (int i = m.get_path_start(p); i < m.get_path_end(p); ++i)
-        v.push_back(m.get_xy(i));
-      paths.push_back(v);
-    }
-    out.push_back(paths);
-  }
-  EXPECT_EQ(cursor.next(), nullptr);
-  return out;
-}
 
 TEST(Dash_effect, endings_on_an_open_line)
 {
@@ -192,46 +142,6 @@ TEST(Dash_effect, path_ending_in_its_first_gap_leaves_the_pattern_for_the_next)
       pull(*dash({line({{0, 0}, {2, 0}}), line({{0, 0}, {100, 0}})}, {{10, 5}, 0, 3}));
   ASSERT_EQ(results.size(), 7u);
   EXPECT_EQ(results[0][0].front(), Point_2D(3, 0));
-}
-
-TEST(Dash_effect_concurrency, shared_input_is_only_read)
-{
-  // Renderers and labelling read the same geometry while it is dashed.
-  auto ring = std::make_shared<Geometry::Polygon>();
-  ring->start_path(0, 0);
-  ring->line_to(0, 25);
-  ring->line_to(25, 25);
-  ring->line_to(25, 0);
-  const auto open = line({{0, 0}, {40, 3}, {100, 0}});
-  const std::vector<std::shared_ptr<Geometry::Geometry>> shared = {ring, open};
-  auto snapshot = [&] {
-    std::vector<Point_2D> v;
-    for (const auto& g : {static_cast<Geometry::Multi_path*>(ring.get()),
-                          static_cast<Geometry::Multi_path*>(open.get())})
-      for (int i = 0; i < g->get_point_count(); ++i)
-        v.push_back(g->get_xy(i));
-    return v;
-  };
-  const auto before = snapshot();
-  const auto expected = pull(*dash(shared, {{10, 5}, 1}));
-  std::vector<std::thread> threads;
-  std::vector<int> mismatches(4, 0);
-  for (int t = 0; t < 4; ++t)
-    threads.emplace_back([&, t] {
-      for (int i = 0; i < 20; ++i) {
-        if (t == 0) {
-          if (snapshot() != before)
-            ++mismatches[t];
-          continue;
-        }
-        if (pull(*dash(shared, {{10, 5}, 1})) != expected)
-          ++mismatches[t];
-      }
-    });
-  for (auto& t : threads)
-    t.join();
-  EXPECT_EQ(mismatches, std::vector<int>(4, 0));
-  EXPECT_EQ(snapshot(), before);
 }
 
 } // namespace

@@ -163,29 +163,4 @@ TEST(On_vertices_placement, chosen_vertices_and_their_directions)
   }
 }
 
-TEST(Line_marker_placement_concurrency, input_stays_as_it_was)
-{
-  // The ends are found without reversing the caller's paths: a reader on
-  // another thread sees the vertices in their order throughout.
-  const auto l = line({{0, 0}, {3, 0}, {3, 4}, {10, 4}});
-  std::vector<Point_2D> before;
-  for (int i = 0; i < l->get_point_count(); ++i)
-    before.push_back(l->get_xy(i));
-  std::atomic<bool> stop{false};
-  int changed = 0;
-  std::thread reader([&] {
-    while (!stop)
-      for (int i = 0; i < l->get_point_count(); ++i)
-        if (l->get_xy(i) != before[i])
-          ++changed;
-  });
-  for (int i = 0; i < 200; ++i) {
-    EXPECT_EQ(place(101, {{1, 1}}, {{0, 0}}, true, 2, {l}).size(), 2u);
-    EXPECT_EQ(place(104, {{0, 1}}, {{1, 2}}, true, 2, {l}).size(), 1u);
-  }
-  stop = true;
-  reader.join();
-  EXPECT_EQ(changed, 0);
-}
-
 } // namespace

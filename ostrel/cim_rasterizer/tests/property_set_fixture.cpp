@@ -2,6 +2,7 @@
 #include "property_set_fixture.h"
 
 #include "common/json_writer.h"
+#include "test_data_dir.h"
 
 #include <charconv>
 #include <fstream>

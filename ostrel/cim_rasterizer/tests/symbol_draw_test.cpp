@@ -32,6 +32,7 @@
 #include "anchor_shift.h"
 #include "carto_operator_stand_in.h"
 #include "property_set_fixture.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -32,29 +32,14 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "texture_conversion_fixture.h"
+#include "test_data_dir.h"
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Cim_rasterizer;
 using Geometry::Envelope_2D;
 
 namespace {
-
-std::shared_ptr<Geometric_effect> dashes(std::vector<double> pattern, int ending = 0)
-{
-  auto e = std::make_shared<Geometric_effect>();
-  e->set_type(effect_dashes);
-  e->set_as_double_array(0, std::move(pattern));
-  e->set_as_integer(1, ending);
-  return e;
-}
-
-std::shared_ptr<Geometric_effect> offset(double d)
-{
-  auto e = std::make_shared<Geometric_effect>();
-  e->set_type(effect_offset);
-  e->set_as_double(0, d);
-  return e;
-}
 
 std::shared_ptr<Geometric_effect> wave(int waveform)
 {
@@ -64,17 +49,6 @@ std::shared_ptr<Geometric_effect> wave(int waveform)
   e->set_as_double(1, 2);
   e->set_as_integer(2, waveform);
   return e;
-}
-
-std::shared_ptr<Stroke_layer>
-stroke(double width, std::initializer_list<std::shared_ptr<Geometric_effect>> effects)
-{
-  auto layer = std::make_shared<Stroke_layer>();
-  layer->m_stroke =
-      std::make_shared<Stroke>(width, Color_RGBA{0, 0, 0, 255}, Cap_type::Butt, Join_type::Round);
-  for (const auto& e : effects)
-    layer->add_effect(e);
-  return layer;
 }
 
 std::shared_ptr<Simple_marker> square_marker(double size)
@@ -635,25 +609,4 @@ TEST(Optimized_layer, a_failed_conversion_is_tried_again)
   EXPECT_EQ(tile_identifier(*tiled), "1_0");
   *failing = true; // kept now: no conversion runs again
   EXPECT_EQ(layer->get_optimized_layer(1), tiled);
-}
-
-TEST(Optimized_layer_concurrency, threads_drawing_one_layer_share_one_form)
-{
-  const auto layer = stroke(2, {dashes({6, 3}), offset(1)});
-  constexpr int threads = 8;
-  std::vector<std::shared_ptr<Symbol_layer>> seen(threads);
-  std::atomic<int> ready{0};
-  std::vector<std::thread> pool;
-  for (int t = 0; t < threads; ++t)
-    pool.emplace_back([&, t] {
-      ++ready;
-      while (ready.load() < threads) {
-      }
-      seen[t] = layer->get_optimized_layer(unsigned(t));
-    });
-  for (auto& thread : pool)
-    thread.join();
-  ASSERT_TRUE(seen[0]);
-  for (const auto& s : seen)
-    EXPECT_EQ(s, seen[0]);
 }

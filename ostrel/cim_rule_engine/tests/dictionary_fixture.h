@@ -4,6 +4,8 @@
 // The public API's dictionary tests use it too.
 #pragma once
 
+#include "test_data_dir.h"
+
 #include <sqlite3.h>
 
 #include <cstdio>

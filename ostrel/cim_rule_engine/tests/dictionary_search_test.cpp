@@ -16,52 +16,9 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include "dictionary_search_fixture.h"
 
 namespace {
-
-namespace rule = Wexo_ostrel::Cim_rule_engine;
-namespace fs = std::filesystem;
-
-struct Plain_engine : rule::Rule_engine {
-  bool open(const std::string&) override { return true; }
-  std::string version() const override { return "plain"; }
-  Wexo_ostrel::Geometry::Geometry::Geometry_type
-  geometry_type(const rule::Symbol_attributes&) const override
-  {
-    return Wexo_ostrel::Geometry::Geometry::enum_point;
-  }
-  rule::Symbol_pieces construct_cim_symbol(const rule::Symbol_attributes&) const override
-  {
-    return {};
-  }
-};
-
-class Dictionary_search_test : public ::testing::Test {
-protected:
-  void SetUp() override
-  {
-    folder_ =
-        fs::temp_directory_path() / ("gavlin_dictionary_search_" + std::to_string(::getpid()));
-    fs::create_directories(folder_);
-    dictionary_test::write_dictionary((folder_ / "searchable.dat").string());
-    std::ofstream(folder_ / "tableless.dat") << "";
-    std::ofstream(folder_ / "notadb.dat")
-        << "this is not a database, only a text of some length to read";
-    for (const char* name : {"searchable", "tableless", "notadb"})
-      rule::Symbol_dictionary::register_rule_engine(
-          name, [] { return std::make_shared<Plain_engine>(); });
-    dictionary_ = rule::Symbol_dictionary::get_instance_by_name("searchable", folder_.string());
-    ASSERT_TRUE(dictionary_);
-  }
-  void TearDown() override
-  {
-    dictionary_.reset();
-    fs::remove_all(folder_);
-  }
-
-  fs::path folder_;
-  std::shared_ptr<rule::Symbol_dictionary> dictionary_;
-};
 
 TEST_F(Dictionary_search_test, each_condition_finds_the_names_the_script_derived)
 {
@@ -255,43 +212,6 @@ TEST(Dictionary_tags, split_on_semicolons_trimmed_keeping_empty_parts)
   };
   for (const auto& c : cases)
     EXPECT_EQ(rule::split_tags(c.tags), c.parts) << '"' << c.tags << '"';
-}
-
-} // namespace
-
-namespace {
-
-// One dictionary serves every thread of the process: searches and
-// attribute reads from several threads at once share its connection.
-class Dictionary_search_concurrency : public Dictionary_search_test {};
-
-TEST_F(Dictionary_search_concurrency, threads_search_and_read_one_dictionary_at_once)
-{
-  const auto expected = dictionary_test::expected();
-  std::atomic<int> wrong{0};
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 4; ++t)
-    threads.emplace_back([&, t] {
-      const auto search = dictionary_->create_search(); // one search per caller
-      for (int round = 0; round < 20; ++round) {
-        const auto& c =
-            expected.searches[static_cast<std::size_t>((t + round) % expected.searches.size())];
-        for (const auto& keyword : c.keywords)
-          search->add_keyword(keyword);
-        for (const auto& filter : c.filters)
-          search->add_filter(filter.first, filter.second);
-        std::vector<std::string> names;
-        search->search(c.text, names);
-        search->clear();
-        std::string key;
-        dictionary_->get_symbol_attribute("Armour Friend", rule::Symbol_dictionary::Key, key);
-        if (names != c.names || key != "SFGPUCA----")
-          ++wrong;
-      }
-    });
-  for (auto& thread : threads)
-    thread.join();
-  EXPECT_EQ(wrong, 0);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "support/converter_fixture.h"
 
 #include "geometry/operators/operator_simplify.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

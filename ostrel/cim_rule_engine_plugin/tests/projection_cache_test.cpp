@@ -6,6 +6,7 @@
 #include "cim_rule_engine_plugin/projection_cache.h"
 
 #include "geometry/point.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

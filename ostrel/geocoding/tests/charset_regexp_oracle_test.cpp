@@ -75,31 +75,6 @@ TEST(Regexp_match, many_repetitions_fail_on_a_long_text_in_polynomial_time)
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
 }
 
-// One pattern serves every parse at once: its scratch is per thread.
-TEST(Regexp_match_concurrency, threads_matching_one_pattern_agree_with_one_thread)
-{
-  const Regexp pattern(L"[a-c]+b+.$", 0);
-  std::vector<std::wstring> texts;
-  for (int n = 1; n < 200; ++n)
-    texts.push_back(std::wstring(n % 37, L'a') + std::wstring(n % 5, L'b') + L"x");
-  std::vector<long> expected;
-  for (const auto& t : texts)
-    expected.push_back(pattern.match(t.data(), t.size()));
-  std::vector<int> differences(4, 0);
-  std::vector<std::thread> threads;
-  for (int k = 0; k < 4; ++k)
-    threads.emplace_back([&, k] {
-      for (int round = 0; round < 50; ++round)
-        for (std::size_t i = 0; i < texts.size(); ++i)
-          if (pattern.match(texts[i].data(), texts[i].size()) != expected[i])
-            ++differences[k];
-    });
-  for (auto& t : threads)
-    t.join();
-  for (int d : differences)
-    EXPECT_EQ(0, d);
-}
-
 // A pattern from a locator file may repeat one wide range thousands of
 // times; building its class must cost its span, not the sum of its ranges.
 TEST(Charset, many_overlapping_wide_ranges_are_read_in_the_time_of_their_span)

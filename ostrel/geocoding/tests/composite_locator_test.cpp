@@ -9,6 +9,7 @@
 #include "engine/composite_locator.h"
 #include "engine/index/memory_manager.h"
 #include "geocoding/geocode_exceptions.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

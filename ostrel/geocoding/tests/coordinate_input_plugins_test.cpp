@@ -13,6 +13,7 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "geometry/spatial_reference.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

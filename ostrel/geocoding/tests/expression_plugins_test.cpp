@@ -8,6 +8,7 @@
 #include "common/exception.h"
 #include "geocoding/property_set.h"
 #include "geometry/point.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

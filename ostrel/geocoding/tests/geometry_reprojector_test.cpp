@@ -10,6 +10,7 @@
 #include "geometry/point.h"
 #include "geometry/projection_transformation.h"
 #include "geometry/spatial_reference.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

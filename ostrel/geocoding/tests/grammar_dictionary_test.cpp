@@ -19,22 +19,11 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "grammar_dictionary_fixture.h"
 
 namespace Wexo_ostrel {
 namespace Geocoding {
 namespace {
-
-using Dict = Grammar_dictionary<int>;
-
-std::vector<int> items_of(const Dict::Value* v)
-{
-  std::vector<int> out;
-  for (; v != nullptr; v = v->next)
-    out.push_back(*v->item);
-  return out;
-}
-
-const int one = 1, two = 2, three = 3, four = 4;
 
 // Answers a fixed vector per key character; characters it does not know
 // accept nothing.
@@ -55,21 +44,6 @@ public:
   void set_skip_stay(bool) override {}
   void set_spelling_sensitivity(double, bool*) override {}
 };
-
-// Every (end offset, items) that successive matches report from text.
-std::vector<std::pair<std::ptrdiff_t, std::vector<int>>> all_matches(const Dict& d,
-                                                                     const wchar_t* text)
-{
-  Dict::Match_handle h;
-  h.start = h.position = text;
-  std::vector<std::pair<std::ptrdiff_t, std::vector<int>>> out;
-  while (d.match(h)) {
-    out.emplace_back(h.position - text, items_of(h.match->values));
-    if (out.size() > 1000)
-      break;
-  }
-  return out;
-}
 
 TEST(Grammar_dictionary, stores_a_text_once_per_folded_form_with_items_newest_first)
 {
@@ -295,29 +269,6 @@ TEST(Terminal_dictionary, holds_every_text_of_a_symbol_with_its_value_symbol)
   EXPECT_EQ(nullptr, v->item);
 }
 
-// Random texts over a few letters (one of them outside ASCII) against a map
-// of upper-cased texts.
-struct Random_texts {
-  std::vector<std::wstring> stored;
-  std::vector<std::wstring> queries;
-  explicit Random_texts(unsigned seed)
-  {
-    std::mt19937 rng(seed);
-    const std::wstring letters = L"abAB \u00e9\u00c9Z";
-    const auto text = [&](std::size_t max_length) {
-      std::wstring t;
-      const std::size_t n = rng() % (max_length + 1);
-      for (std::size_t i = 0; i < n; ++i)
-        t.push_back(letters[rng() % letters.size()]);
-      return t;
-    };
-    for (int i = 0; i < 2000; ++i)
-      stored.push_back(text(6));
-    for (int i = 0; i < 10000; ++i)
-      queries.push_back(i % 2 == 0 ? stored[rng() % stored.size()] : text(6));
-  }
-};
-
 std::wstring upper(const std::wstring& t)
 {
   std::wstring out;
@@ -535,43 +486,6 @@ TEST(Grammar_dictionary, compacting_keeps_every_answer_and_lays_siblings_side_by
   ASSERT_TRUE(d.find(L"zzz late", &v));
   EXPECT_EQ(std::vector<int>{9}, items_of(v));
   EXPECT_EQ(before, answers());
-}
-
-TEST(Grammar_dictionary_concurrency, serves_eight_readers_at_once)
-{
-  const Random_texts texts(136);
-  // As filled, and compacted (the exact look-ups then go through the index).
-  for (const bool compacted : {false, true}) {
-    Dict d;
-    for (const std::wstring& t : texts.stored)
-      d.add_string(t.c_str(), &one);
-    if (compacted)
-      d.compact();
-    auto exact = std::make_shared<Exact_search_strategy>();
-    std::vector<std::size_t> expected;
-    for (const std::wstring& q : texts.queries) {
-      Dict::Value* v = nullptr;
-      expected.push_back((d.find(q.c_str(), &v) ? 1u : 0u) + all_matches(d, q.c_str()).size() +
-                         (d._find(q.c_str(), exact, &v) ? 1u : 0u));
-    }
-    std::vector<std::size_t> mismatches(8, 0);
-    std::vector<std::thread> readers;
-    for (std::size_t r = 0; r < 8; ++r)
-      readers.emplace_back([&, r] {
-        for (std::size_t i = r; i < texts.queries.size(); i += 2) {
-          const std::wstring& q = texts.queries[i];
-          Dict::Value* v = nullptr;
-          const std::size_t got = (d.find(q.c_str(), &v) ? 1u : 0u) +
-                                  all_matches(d, q.c_str()).size() +
-                                  (d._find(q.c_str(), exact, &v) ? 1u : 0u);
-          if (got != expected[i])
-            ++mismatches[r];
-        }
-      });
-    for (std::thread& t : readers)
-      t.join();
-    EXPECT_EQ(std::vector<std::size_t>(8, 0), mismatches);
-  }
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include "halvenn_locator_fixture.h"
+#include "test_data_dir.h"
 
 namespace Wexo_ostrel {
 namespace Geocoding {
@@ -23,31 +25,6 @@ namespace {
 using locator_test::properties;
 using locator_test::scored;
 using locator_test::Scripted_search;
-
-struct Opened {
-  std::shared_ptr<Scripted_search> search = std::make_shared<Scripted_search>();
-  std::shared_ptr<Halvenn_configuration> configuration;
-  std::unique_ptr<Halvenn_locator> locator;
-
-  explicit Opened(std::shared_ptr<Property_set> description = nullptr)
-  {
-    configuration = locator_test::plain_configuration(std::move(description));
-  }
-  Halvenn_locator& open()
-  {
-    locator = std::make_unique<Halvenn_locator>(configuration, search);
-    return *locator;
-  }
-  std::vector<Address_candidate>
-  geocode(bool match, const std::vector<std::string>* wanted = nullptr,
-          const std::shared_ptr<Geometry::Spatial_reference>& sr = nullptr,
-          std::shared_ptr<Geometry::Envelope> extent = nullptr)
-  {
-    std::vector<Address_candidate> out{Address_candidate()};
-    locator->geocode_address({{"Street", "1 Main St"}}, match, false, wanted, extent, sr, out);
-    return out;
-  }
-};
 
 std::vector<std::string> names(const std::vector<Field>& fields)
 {
@@ -441,42 +418,6 @@ TEST(Halvenn_locator, file_names_beside_the_description_file)
   };
   for (const auto& c : cases)
     EXPECT_EQ(replace_extension(c.path, ".locb"), c.expected) << c.path;
-}
-
-TEST(Halvenn_locator_concurrency, requests_on_one_locator_are_served_one_at_a_time)
-{
-  Opened o;
-  o.search->forward_runs = {{scored(1.0), scored(0.95)}};
-  o.search->reverse_answer = {scored(1.0)};
-  o.search->dwell = std::chrono::microseconds(200);
-  Halvenn_locator& l = o.open();
-  Opened other;
-  other.search->forward_runs = {{scored(1.0)}};
-  Halvenn_locator& m = other.open();
-  const std::vector<std::string> all{"*"};
-  std::atomic<int> wrong{0};
-  const auto work = [&](Halvenn_locator& locator, bool reverse, std::size_t expected) {
-    for (int i = 0; i < 40; ++i) {
-      std::vector<Address_candidate> out;
-      if (reverse)
-        locator.reverse_geocode(Geometry::Point(1, 2), 10.0, false, &all, nullptr, out);
-      else
-        locator.geocode_address({{"Street", "1 Main"}}, false, false, &all, nullptr, nullptr, out);
-      if (out.size() != expected || out[0].attributes.at("Match_addr") != "1 MAIN ST")
-        ++wrong;
-      if (locator.get_spatial_reference() == nullptr)
-        ++wrong;
-    }
-  };
-  std::thread a(work, std::ref(l), false, 2u);
-  std::thread b(work, std::ref(l), true, 1u);
-  std::thread c(work, std::ref(m), false, 1u);
-  a.join();
-  b.join();
-  c.join();
-  EXPECT_EQ(wrong.load(), 0);
-  EXPECT_FALSE(o.search->overlapped.load());
-  EXPECT_EQ(o.search->forward_calls.size() + o.search->reverse_calls.size(), 80u);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "plugin_test_support.h"
 
 #include "common/string_utils.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "support/index_encoding.h"
+#include "test_data_dir.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -5,6 +5,7 @@
 #include "engine/plugins/score_calculator.h"
 
 #include "common/string_utils.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "search_strategy_impl_fixture.h"
 
 namespace Wexo_ostrel {
 namespace Geocoding {
@@ -26,19 +27,6 @@ Character_list_item chars(const wchar_t* characters, double level, double cost =
   item.cost = cost;
   item.case_sensitive = case_sensitive;
   return item;
-}
-
-Transition_item transition(const wchar_t* from, const wchar_t* to, std::uint8_t type, double level,
-                           bool both = false, double cost = 0.5)
-{
-  Transition_item t;
-  t.from = from;
-  t.to = to;
-  t.type = type;
-  t.level = level;
-  t.both_directions = both;
-  t.cost = cost;
-  return t;
 }
 
 Penalties_list_item penalties(std::vector<std::uint32_t> limits, double level)
@@ -74,15 +62,6 @@ Equivalency_table default_table()
   t.last_skip_characters.push_back(chars(L"s", 90));
   t.penalties.push_back(penalties({0, 1, 1, 2}, 95));
   return t;
-}
-
-std::shared_ptr<Search_strategy_impl> make(const Equivalency_table* search,
-                                           const Equivalency_table* scoring, double sensitivity)
-{
-  auto s = std::make_shared<Search_strategy_impl>();
-  s->initialize(search, scoring);
-  s->set_spelling_sensitivity(sensitivity, nullptr);
-  return s;
 }
 
 TEST(Search_strategy_impl, refuses_a_position_past_the_key_and_keeps_the_vector)
@@ -456,50 +435,6 @@ TEST(Spelling_sensitivity, folds_case_the_same_whatever_the_callers_locale)
   std::setlocale(LC_CTYPE, saved.c_str());
   EXPECT_EQ(L"Éé|Öö|Éé", seen[0]);
   EXPECT_EQ(seen[0], seen[1]);
-}
-
-// Parses share a grammar's strategies: vectors with substitution keys,
-// which the strategy remembers as it finds them, asked from eight threads
-// at once give what one thread gets (ThreadSanitizer checks the rest).
-TEST(Search_strategy_concurrency, vectors_with_substitutions_from_eight_threads_agree_with_one)
-{
-  Equivalency_table table;
-  table.transitions.push_back(transition(L"st", L"street", 1, 95));
-  table.transitions.push_back(transition(L"st", L"saint", 1, 85));
-  table.transitions.push_back(transition(L"rd", L"road", 1, 95));
-  table.transitions.push_back(transition(L"av", L"avenue", 1, 95));
-  auto s = make(&table, nullptr, 80);
-  std::vector<std::wstring> keys;
-  for (int i = 0; i < 400; ++i) {
-    std::wstring key = (i % 3 == 0 ? L"ST " : i % 3 == 1 ? L"RD " : L"AV ");
-    key += static_cast<wchar_t>(L'A' + i % 26);
-    key += static_cast<wchar_t>(0x4E00 + i);
-    key += L" ST";
-    keys.push_back(key);
-  }
-  using Vectors =
-      std::vector<std::pair<std::wstring, std::vector<std::pair<std::wstring, std::uint32_t>>>>;
-  const auto all_vectors = [&](std::size_t from, std::size_t step) {
-    Vectors out;
-    Search_strategy::Vector v;
-    for (std::size_t k = from; k < keys.size(); k += step)
-      for (std::uint32_t p = 0; p < keys[k].size(); ++p) {
-        s->get_search_vector(keys[k].c_str(), static_cast<std::uint32_t>(keys[k].size()), p, v);
-        out.emplace_back(v.characters, v.substitutions);
-      }
-    return out;
-  };
-  const Vectors expected = all_vectors(0, 1);
-  s->set_spelling_sensitivity(70, nullptr);
-  s->set_spelling_sensitivity(80, nullptr); // a rebuild empties the memo
-  std::vector<Vectors> got(8);
-  std::vector<std::thread> threads;
-  for (std::size_t t = 0; t < 8; ++t)
-    threads.emplace_back([&, t] { got[t] = all_vectors(0, 1); });
-  for (std::thread& t : threads)
-    t.join();
-  for (std::size_t t = 0; t < 8; ++t)
-    EXPECT_TRUE(got[t] == expected) << "thread " << t;
 }
 
 } // namespace

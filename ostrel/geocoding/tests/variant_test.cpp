@@ -5,6 +5,7 @@
 
 #include "common/string_utils.h"
 #include "geometry/point.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

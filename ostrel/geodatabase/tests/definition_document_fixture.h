@@ -6,6 +6,7 @@
 
 #include "geodatabase/catalog_types.h"
 #include "geodatabase/xml_serialization_utilities.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -11,6 +11,7 @@
 #include "geodatabase/sqlite_database.h"
 #include "geodatabase/table_creation.h"
 #include "geodatabase/table_definition.h"
+#include "test_data_dir.h"
 
 #include <fstream>
 #include <sstream>

@@ -16,6 +16,7 @@
 #include "geometry/operators/simple_polygon_wkb.h"
 #include "geometry/point.h"
 #include "geometry/polygon.h"
+#include "test_data_dir.h"
 
 #include <cmath>
 #include <cstring>

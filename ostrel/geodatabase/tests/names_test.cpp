@@ -4,6 +4,7 @@
 #include "geodatabase/geodatabase_exception.h"
 
 #include "common/exception.h"
+#include "test_data_dir.h"
 
 #include <boost/uuid/string_generator.hpp>
 #include <boost/uuid/uuid_io.hpp>

@@ -4,6 +4,7 @@
 // costs and every edge's source object, with the sections fully mapped,
 // mapped for the upper hierarchy level only, and read through streams.
 #include "network_index_fixture.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

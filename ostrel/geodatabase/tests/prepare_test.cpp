@@ -3,6 +3,7 @@
 #include "geodatabase/geodatabase_exception.h"
 
 #include "common/sqlite_exception.h"
+#include "test_data_dir.h"
 
 #include <fstream>
 #include <sstream>

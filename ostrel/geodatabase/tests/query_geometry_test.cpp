@@ -8,6 +8,7 @@
 #include "geometry/envelope.h"
 #include "geometry/multi_path.h"
 #include "geometry/point.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 #include "geodatabase/relationship_class_definition.h"
 
 #include "common/exception.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -395,35 +395,6 @@ TEST(Row_value, text_order_is_the_locale_upper_case_order_byte_by_byte)
   std::setlocale(LC_ALL, saved.c_str());
 }
 
-// Two threads in two locales at once (each through uselocale) sort by
-// their own locale's table: what one thread learnt about its table is
-// never taken for the other's.
-TEST(Row_value_concurrency, threads_in_different_locales_each_sort_by_their_own)
-{
-  locale_t turkish = newlocale(LC_ALL_MASK, "tr_TR.ISO-8859-9", static_cast<locale_t>(nullptr));
-  if (turkish == static_cast<locale_t>(nullptr))
-    GTEST_SKIP() << "no Turkish ISO 8859-9 locale on this machine";
-  locale_t plain = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  ASSERT_NE(static_cast<locale_t>(nullptr), plain);
-  // 'i' folds to 0xDD in Turkish, past 'J'; to 'I', before it, elsewhere.
-  const Row_value i("i");
-  const Row_value j("J");
-  const auto sorts = [&](locale_t locale, bool i_first) {
-    const locale_t before = uselocale(locale);
-    int wrong = 0;
-    for (int k = 0; k < 20000; ++k)
-      wrong += (i < j) != i_first;
-    uselocale(before);
-    return wrong;
-  };
-  std::future<int> in_turkish = std::async(std::launch::async, sorts, turkish, false);
-  std::future<int> in_c = std::async(std::launch::async, sorts, plain, true);
-  EXPECT_EQ(0, in_turkish.get());
-  EXPECT_EQ(0, in_c.get());
-  freelocale(turkish);
-  freelocale(plain);
-}
-
 TEST(Row_value, geometries_compare_exactly_or_with_the_tolerance_they_came_with)
 {
   const auto a = from_wkt("POINT (10 20)");

@@ -14,6 +14,7 @@
 #include "geometry/operators/operator_wexo_shape.h"
 #include "geometry/operators/operator_wkt.h"
 #include "geometry/point.h"
+#include "test_data_dir.h"
 
 #include <fstream>
 #include <sstream>

@@ -12,6 +12,7 @@
 #include "common/sqlite_exception.h"
 
 #include "geometry/geometry.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include "geodatabase/schema_checks.h"
 #include "geodatabase/table.h"
 #include "geodatabase/table_schema.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

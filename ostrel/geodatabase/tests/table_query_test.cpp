@@ -13,6 +13,7 @@
 #include "geometry/envelope.h"
 #include "geometry/point.h"
 #include "geometry/polygon.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

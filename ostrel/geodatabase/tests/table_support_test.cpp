@@ -12,6 +12,7 @@
 
 #include "geometry/envelope.h"
 #include "geometry/point.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -14,6 +14,7 @@
 // later use of it inherits that split. Their rows must give the same total
 // offset and exactly the split the zone's rules give, listed here.
 #include "geodatabase/time_zone_rules.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -17,6 +17,7 @@
 #include <thread>
 #include <utility>
 #include <vector>
+#include "time_zone_rules_fixture.h"
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geodatabase;
@@ -34,15 +35,6 @@ constexpr std::int32_t kolkata = 92;
 std::int32_t unix_seconds(const char* utc)
 {
   return static_cast<std::int32_t>(Date_time::from_string(utc).to_time_t());
-}
-
-// Both outputs start as garbage, so an output left unwritten shows.
-std::pair<std::int32_t, std::int32_t> offsets(std::int32_t code, std::int32_t utc)
-{
-  std::int32_t standard = 12345;
-  std::int32_t saving = 12345;
-  get_offset_for_tz(code, utc, standard, saving);
-  return {standard, saving};
 }
 
 struct Offset_case {
@@ -299,47 +291,6 @@ TEST(Time_zone_rules, generated_tables_keep_their_invariants)
     }
     EXPECT_EQ(T::open_end, periods[zone.period_count - 1].end) << code;
   }
-}
-
-} // namespace
-
-namespace {
-
-// The rules are pure over constant tables: threads asking at once get the
-// answers one thread gets.
-TEST(Time_zone_rules_concurrency, threads_get_the_same_answers)
-{
-  struct Question {
-    std::int32_t code;
-    std::int32_t utc;
-  };
-  std::vector<Question> questions;
-  for (std::int32_t code = 0; code <= 409; code += 3) {
-    for (std::int64_t utc = -86400; utc < 2200000000; utc += 86400 * 97 + 3607) {
-      questions.push_back(
-          {code, static_cast<std::int32_t>(std::min<std::int64_t>(utc, INT32_MAX))});
-    }
-  }
-  std::vector<std::pair<std::int32_t, std::int32_t>> expected;
-  for (const Question& q : questions) {
-    expected.push_back(offsets(q.code, q.utc));
-  }
-  std::vector<int> wrong(4, 0);
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 4; ++t) {
-    threads.emplace_back([&, t] {
-      for (int round = 0; round < 3; ++round) {
-        for (std::size_t i = 0; i < questions.size(); ++i) {
-          const std::size_t k = (i * 7 + t) % questions.size();
-          wrong[t] += offsets(questions[k].code, questions[k].utc) != expected[k];
-        }
-      }
-    });
-  }
-  for (std::thread& thread : threads) {
-    thread.join();
-  }
-  EXPECT_EQ(std::vector<int>(4, 0), wrong);
 }
 
 } // namespace

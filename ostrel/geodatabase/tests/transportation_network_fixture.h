@@ -13,6 +13,7 @@
 #include "geodatabase/transportation_network_definition.h"
 
 #include "common/json_value.h"
+#include "test_data_dir.h"
 
 #include <fstream>
 #include <sstream>

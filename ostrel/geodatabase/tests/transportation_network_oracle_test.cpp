@@ -4,6 +4,7 @@
 // network's own time-zone table, so the table reading, the name lookup and
 // both conversions are checked together.
 #include "transportation_network_fixture.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

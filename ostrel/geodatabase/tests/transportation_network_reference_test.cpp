@@ -4,6 +4,7 @@
 // restrictions in use, and 10,000 random queries of costs, factors, usable
 // stretches and continuations must give the model's answers.
 #include "transportation_network_town.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 
 #include "common/exception.h"
 #include "common/sqlite_exception.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include "geodatabase/xml_serialization_utilities.h"
 
 #include "common/exception.h"
+#include "test_data_dir.h"
 
 #include <boost/uuid/string_generator.hpp>
 

@@ -6,6 +6,7 @@
 
 #include "common/exception.h"
 #include "common/sqlite_exception.h"
+#include "test_data_dir.h"
 
 #include <boost/uuid/string_generator.hpp>
 

@@ -23,42 +23,13 @@
 #include <tuple>
 #include <utility>
 #include <vector>
+#include "chain_stash_fixture.h"
 
 using namespace Wexo_ostrel::Geometry;
-
-namespace Wexo_ostrel {
-namespace Geometry {
-
-// The raw offset ring of a walk there and back at distance r, as the
-// buffer hands it to its cleanup.
-class Bufferer_raw_rings_probe {
-public:
-  static std::shared_ptr<Polygon> walk_rings(const std::vector<Point_2D>& walk, double r)
-  {
-    Bufferer b;
-    b.m_abs_distance = r;
-    b.m_abs_distance_reversed = 1.0 / r;
-    b.m_max_deviation = r * (1.0 - std::cos(3.14159265358979323846 / 96.0));
-    b.m_tolerance = 1e-12;
-    b.m_small_tolerance = 1e-12;
-    b.m_filter_tolerance = 1e-12;
-    std::vector<Point_2D> there_and_back(walk);
-    there_and_back.insert(there_and_back.end(), walk.rbegin() + 1, walk.rend() - 1);
-    Polyline path;
-    path.add_path(there_and_back.data(), static_cast<int>(there_and_back.size()), true);
-    auto rings = std::make_shared<Polygon>();
-    b.buffer_closed_path_(path, 0, *rings, false, 1);
-    return rings;
-  }
-};
-
-} // namespace Geometry
-} // namespace Wexo_ostrel
 
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
-constexpr double tolerance = 1e-12;
 
 // A 96-gon walked clockwise (the buffer's own direction), or the other way.
 void add_circle(Polygon& rings, const Point_2D& c, double r, bool clockwise = true)
@@ -126,40 +97,6 @@ std::vector<Point_2D> folded_rectangle(double side, bool reversed, bool gentle =
   if (reversed)
     std::reverse(v.begin(), v.end());
   return v;
-}
-
-// The simplify as the buffer runs it: rings by the winding rule, the
-// paths of a polyline cracked where they cross.
-std::shared_ptr<Multi_path> simplify(const std::shared_ptr<Multi_path>& g)
-{
-  const bool rings = g->get_geometry_type() == Geometry::enum_polygon;
-  return std::static_pointer_cast<Multi_path>(
-      Topological_operations::planar_simplify(g, tolerance, rings, true, nullptr));
-}
-
-// The simplify with and without the stash, and how many vertices it kept
-// out.
-struct Outcome {
-  std::shared_ptr<Multi_path> direct;
-  std::shared_ptr<Multi_path> stashed;
-  int kept_out = 0;
-  bool cut = false;
-};
-
-Outcome run(const std::shared_ptr<Multi_path>& rings, bool across = false)
-{
-  Outcome o;
-  o.direct = simplify(rings);
-  Chain_stash stash;
-  std::shared_ptr<Multi_path> stand_in = stash.stash(*rings, 16.0 * tolerance, across);
-  if (!stand_in) {
-    o.stashed = o.direct;
-    return o;
-  }
-  o.kept_out = stash.stashed_vertex_count();
-  o.cut = stash.cut_loops();
-  o.stashed = stash.restore(*simplify(stand_in));
-  return o;
 }
 
 void expect_same(const Outcome& o, const std::string& name)
@@ -486,49 +423,4 @@ TEST(Chain_stash, small_or_crowded_rings_stay_as_they_are)
   add_circle(*twice, {0, 0}, 2);
   add_circle(*twice, {0, 0}, 2);
   EXPECT_EQ(stash.stash(*twice, 16.0 * tolerance), nullptr);
-}
-
-// The stash works in arrays kept per thread: buffers running at once on
-// several threads, each through rings of other sizes, get what one thread
-// alone gets.
-TEST(Chain_stash_concurrency, threads_keep_their_own_working_arrays)
-{
-  std::vector<std::shared_ptr<Polygon>> rings;
-  for (int n : {60, 400, 150}) {
-    std::mt19937_64 rng(static_cast<unsigned>(n));
-    std::uniform_real_distribution<double> u(-1.0, 1.0);
-    std::vector<Point_2D> walk;
-    Point_2D p(0.0, 0.0);
-    for (int i = 0; i < n; ++i) {
-      walk.push_back(p);
-      p = Point_2D(p.x + 1.0 + 0.5 * u(rng), p.y + 1.5 * u(rng));
-    }
-    rings.push_back(Bufferer_raw_rings_probe::walk_rings(walk, 2.0));
-  }
-  std::vector<std::vector<Point_2D>> alone;
-  for (const auto& r : rings) {
-    const Outcome o = run(r);
-    ASSERT_GT(o.kept_out, 0);
-    std::vector<Point_2D> v(static_cast<std::size_t>(o.stashed->get_point_count()));
-    o.stashed->query_coordinates(v.data(), static_cast<int>(v.size()), 0,
-                                 static_cast<int>(v.size()));
-    alone.push_back(std::move(v));
-  }
-  std::atomic<int> mismatches{0};
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 4; ++t)
-    threads.emplace_back([&, t] {
-      for (int round = 0; round < 6; ++round) {
-        const std::size_t k = static_cast<std::size_t>(t + round) % rings.size();
-        const Outcome o = run(rings[k]);
-        std::vector<Point_2D> v(static_cast<std::size_t>(o.stashed->get_point_count()));
-        o.stashed->query_coordinates(v.data(), static_cast<int>(v.size()), 0,
-                                     static_cast<int>(v.size()));
-        if (v != alone[k])
-          ++mismatches;
-      }
-    });
-  for (std::thread& t : threads)
-    t.join();
-  EXPECT_EQ(mismatches.load(), 0);
 }

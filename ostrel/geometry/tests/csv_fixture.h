@@ -2,6 +2,8 @@
 // (the command that made the file) and the CSV header row are skipped.
 #pragma once
 
+#include "test_data_dir.h"
+
 #include <fstream>
 #include <sstream>
 #include <string>

@@ -5,25 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include "geog_tran_quick_id_cache_fixture.h"
 
 using namespace Wexo_ostrel::Geometry;
 
 namespace {
-struct Step {
-  int id;
-  bool inverted;
-};
-
-void expect_steps(const std::shared_ptr<Composite_geographic_transformation>& c,
-                  std::vector<Step> steps)
-{
-  ASSERT_TRUE(c);
-  ASSERT_EQ(c->count(), static_cast<int>(steps.size()));
-  for (size_t i = 0; i < steps.size(); i++) {
-    EXPECT_EQ(c->get_geog_tran(static_cast<int>(i))->get_ID(), steps[i].id);
-    EXPECT_EQ(c->get_geog_tran(static_cast<int>(i))->is_inverted(), steps[i].inverted);
-  }
-}
 
 std::shared_ptr<Composite_geographic_transformation> chain(std::vector<Step> steps)
 {
@@ -170,22 +156,4 @@ TEST(Geog_tran_quick_ID_cache, SixtyFifthInsertionEvictsTheFirst)
   cache.register_(30002, 30003, Composite_geographic_transformation::create());
   EXPECT_FALSE(cache.lookup(4326, 4267));
   expect_steps(cache.lookup(10000, 20000), {});
-}
-
-TEST(Geog_tran_quick_ID_cache_concurrency, ThreadsShareOneDecision)
-{
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 8; t++)
-    threads.emplace_back([t] {
-      // Registering cached pairs changes nothing, so the special entries
-      // stay for the tests that follow in this process.
-      for (int i = 0; i < 50; i++) {
-        Geog_tran_quick_ID_cache::Register(4267, 4326,
-                                           Composite_geographic_transformation::create());
-        expect_steps(Geog_tran_quick_ID_cache::Lookup(4326, t % 2 ? 4230 : 4267),
-                     {{t % 2 ? 1133 : 1172, true}});
-      }
-    });
-  for (auto& th : threads)
-    th.join();
 }

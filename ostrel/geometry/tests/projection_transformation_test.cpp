@@ -171,17 +171,3 @@ TEST(Projection_transformation, AreaOfInterestAsksTheEngineAndIsCachedUnderItsAr
       Projection_transformation::create(utm, wgs84, Envelope_2D(300000, 3500000, 400000, 3600000));
   EXPECT_TRUE(tp->get_geographic_transformations());
 }
-
-TEST(Projection_transformation_concurrency, ManyThreadsAskForTheSamePair)
-{
-  auto a = Spatial_reference::create(4267);
-  auto b = Spatial_reference::create(3857);
-  std::vector<std::shared_ptr<Projection_transformation>> results(8);
-  std::vector<std::thread> threads;
-  for (size_t i = 0; i < results.size(); i++)
-    threads.emplace_back([&, i] { results[i] = Projection_transformation::create(a, b); });
-  for (auto& t : threads)
-    t.join();
-  for (auto& r : results)
-    EXPECT_TRUE(r->equals(*results[0]));
-}

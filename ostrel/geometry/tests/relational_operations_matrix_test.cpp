@@ -17,6 +17,7 @@
 #include "geometry/geometry_exception.h"
 #include "geometry/operators/operator_simple_relation.h"
 #include "geos_handles.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "geometry/spatial_reference.h"
 
 #include "common/exception_definitions.h"
+#include "test_data_dir.h"
 #include "thrown_message.h"
 #include "csv_fixture.h"
 #include "geometry/point.h"
@@ -313,26 +314,6 @@ TEST(Spatial_reference, DeadValuesAreRebuiltAndTheirEntryReused)
   EXPECT_TRUE(first.expired());
   auto again = Spatial_reference::create(2193);
   EXPECT_TRUE(static_cast<Spatial_reference_impl&>(*again).get_value());
-}
-
-TEST(Spatial_reference_concurrency, ManyThreadsAgreeOnOneValue)
-{
-  const std::string text = Spatial_reference::create(32633)->get_text();
-  constexpr int thread_count = 8;
-  std::vector<std::shared_ptr<Spatial_reference>> by_code(thread_count), by_text(thread_count);
-  std::vector<std::thread> threads;
-  for (int i = 0; i < thread_count; i++)
-    threads.emplace_back([&, i] {
-      by_code[i] = Spatial_reference::create(32634);
-      by_text[i] = Spatial_reference::create(text);
-      by_code[i]->get_GCS();
-    });
-  for (auto& t : threads)
-    t.join();
-  for (int i = 1; i < thread_count; i++) {
-    EXPECT_TRUE(by_code[0]->equals(*by_code[i]));
-    EXPECT_TRUE(by_text[0]->equals(*by_text[i]));
-  }
 }
 
 TEST(Spatial_reference, VerticalSystemJoinsHashTextAndGrid)

@@ -86,34 +86,4 @@ TEST(Image_modify, dirty_marks_changes_only)
   EXPECT_TRUE(modifier.dirty());
 }
 
-// The host keeps changing the brightness while the render thread takes the
-// lookup; once both stop, what was last taken (or is still pending) is the
-// last value set: no change is lost between a take and its flag clear.
-TEST(Image_modify_concurrency, no_change_is_lost_while_the_lookup_is_taken)
-{
-  Image_modify modifier;
-  std::atomic<bool> done{false};
-  std::vector<unsigned char> taken;
-  std::thread render([&] {
-    std::vector<unsigned char> pixels;
-    while (!done.load()) {
-      if (modifier.take_pixel_data_if_dirty(pixels))
-        taken = pixels;
-      // Readers of the values run beside the setter.
-      (void)modifier.brightness();
-      (void)modifier.dirty();
-    }
-  });
-  for (int i = 1; i <= 2000; ++i)
-    modifier.set_brightness(float(i % 200 - 100));
-  done = true;
-  render.join();
-  std::vector<unsigned char> last;
-  if (modifier.take_pixel_data_if_dirty(last))
-    taken = last;
-  Image_modify expected;
-  expected.set_brightness(float(2000 % 200 - 100));
-  EXPECT_EQ(taken, expected.pixel_data());
-}
-
 } // namespace

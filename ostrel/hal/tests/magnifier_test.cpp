@@ -14,6 +14,7 @@
 #include <cstring>
 #include <sstream>
 #include <thread>
+#include "magnifier_fixture.h"
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::HAL;
@@ -22,19 +23,6 @@ using hal_test::Gl_test;
 using hal_test::Rgba;
 
 namespace {
-
-// An image whose every pixel holds these (premultiplied) bytes.
-std::shared_ptr<Image_ARGB_32> filled(int size, int r, int g, int b, int a)
-{
-  auto image = Image_ARGB_32::create(size, size);
-  const unsigned char bytes[4] = {static_cast<unsigned char>(r), static_cast<unsigned char>(g),
-                                  static_cast<unsigned char>(b), static_cast<unsigned char>(a)};
-  std::vector<unsigned char> pixels;
-  for (int i = 0; i < size * size; ++i)
-    pixels.insert(pixels.end(), bytes, bytes + 4);
-  EXPECT_TRUE(image->set_pixel_data(pixels.data(), int(pixels.size())));
-  return image;
-}
 
 std::shared_ptr<Magnifier> visible_magnifier(float factor, int frame_size, int mask_gray = 0,
                                              Rgba frame = {0, 0, 0, 0})
@@ -62,30 +50,6 @@ TEST(Magnifier_settings, changed_is_set_by_real_changes_and_cleared_by_draw)
   EXPECT_FALSE(magnifier->changed());
   magnifier->set_position(0, 3);
   EXPECT_TRUE(magnifier->changed());
-}
-
-// The host thread changes the glass while the render thread releases its
-// GPU objects (every map pause): both touch the initialised state, which the
-// magnifier's mutex keeps whole. ThreadSanitizer sees a race here without it.
-TEST(Magnifier_concurrency, settings_and_release_from_two_threads)
-{
-  auto magnifier = Magnifier::create();
-  auto mask = filled(16, 0, 0, 0, 255), frame = filled(16, 0, 0, 0, 0);
-  std::atomic<bool> stop{false};
-  std::thread host([&] {
-    for (int i = 0; i < 2000; ++i) {
-      EXPECT_TRUE(magnifier->initialize(i % 2 ? 2.0f : 1.5f, mask, frame));
-      magnifier->set_factor(i % 3 ? 2.0f : 3.0f);
-      magnifier->set_position(static_cast<float>(i % 40), 5.0f);
-      magnifier->set_visible(i % 2 == 0);
-    }
-    stop = true;
-  });
-  while (!stop)
-    magnifier->release_graphics_hardware_resources();
-  host.join();
-  magnifier->release_graphics_hardware_resources();
-  EXPECT_TRUE(magnifier->initialize(2.0f, mask, frame));
 }
 
 TEST(Magnifier_settings, initialize_refuses_what_it_cannot_draw)

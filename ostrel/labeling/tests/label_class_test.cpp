@@ -12,8 +12,8 @@
 #include <set>
 #include <thread>
 #include <vector>
+#include "label_class_fixture.h"
 
-namespace L = Wexo_ostrel::Labeling;
 using C = L::Label_class;
 using label_fakes::Fake_symbol;
 
@@ -305,23 +305,4 @@ TEST(Label_class, json_reader_survives_cut_and_mutated_text)
       }
     }
   }
-}
-
-TEST(Label_class_concurrency, ids_are_unique_across_threads)
-{
-  constexpr int per_thread = 200;
-  std::vector<std::vector<int>> ids(4);
-  std::vector<std::thread> threads;
-  for (auto& list : ids)
-    threads.emplace_back([&list] {
-      for (int i = 0; i < per_thread; ++i)
-        list.push_back(L::Label_class_().get_id());
-    });
-  for (auto& t : threads)
-    t.join();
-  std::set<int> all;
-  for (const auto& list : ids)
-    all.insert(list.begin(), list.end());
-  EXPECT_EQ(4u * per_thread, all.size());
-  EXPECT_GT(*all.begin(), 0);
 }

@@ -16,17 +16,11 @@
 #include <stdexcept>
 #include <thread>
 #include <vector>
+#include "label_expression_fixture.h"
 
-namespace L = Wexo_ostrel::Labeling;
 using Wexo_ostrel::Map_renderer::Variant;
 
 namespace {
-
-std::string eval(const std::string& text, const L::Attribute_map& attributes = {})
-{
-  L::Label_expression_ e(text);
-  return e.eval(attributes).value_as_string();
-}
 
 // The dates of the fixtures are in UTC, as date(1) was run.
 class Utc_time_zone : public ::testing::Environment {
@@ -38,11 +32,6 @@ public:
   }
 };
 const auto* const utc = ::testing::AddGlobalTestEnvironment(new Utc_time_zone);
-
-Variant date_ms(double ms)
-{
-  return Variant(Variant::Date_wrapper{ms});
-}
 
 } // namespace
 
@@ -249,27 +238,6 @@ TEST(Label_expression, dates_agree_with_date_command)
     EXPECT_EQ(row[2], eval("FORMATDATETIME([D], \"" + row[0] + "\")", attributes))
         << row[0] << " " << row[1];
   }
-}
-
-TEST(Label_expression_concurrency, one_expression_on_many_threads)
-{
-  L::Label_expression_ e("UCASE([NAME]) CONCAT \" \" CONCAT ROUND([V], 2) CONCAT \" \" CONCAT "
-                         "FORMATDATETIME([D], \"yyyy\")");
-  std::vector<std::thread> threads;
-  std::atomic<int> wrong{0};
-  for (int t = 0; t < 4; ++t)
-    threads.emplace_back([&, t] {
-      for (int i = 0; i < 200; ++i) {
-        const L::Attribute_map a = {
-            {"NAME", Variant("elm")}, {"V", Variant(t + 0.125)}, {"D", date_ms(951782400000.0)}};
-        // t + 0.125 is exact, so it rounds half to even.
-        if (e.eval(a).value_as_string() != "ELM " + std::to_string(t) + ".12 2000")
-          ++wrong;
-      }
-    });
-  for (auto& th : threads)
-    th.join();
-  EXPECT_EQ(0, wrong.load());
 }
 
 // Label expressions come with a service's label classes: 200,000 levels of

@@ -15,10 +15,10 @@
 #include "fake_clock.h"
 #include "map_renderer/animation.h"
 #include "map_renderer/animation_manager.h"
+#include "animation_scenarios_fixture.h"
 
 namespace {
 
-namespace mr = Wexo_ostrel::Map_renderer;
 using Curve = mr::Animation::Curve;
 using Mode = mr::Animation::Add_mode;
 using map_renderer_test::Installed_fake_clock;
@@ -191,19 +191,6 @@ TEST(Animation_manager, AddModesPulseByPulse)
   }
 }
 
-// An owner whose callback runs something against its own manager.
-class Calling_back : public mr::Animation::Animation_callback {
-public:
-  void animation_will_start(mr::Animation*) override {}
-  void animation_step(mr::Animation*) override
-  {
-    if (call)
-      call();
-  }
-  void animation_did_end(mr::Animation*) override {}
-  std::function<void()> call;
-};
-
 TEST(Animation_manager, ACallbackCallingItsManagerIsRefusedNotDeadlocked)
 {
   Installed_fake_clock clock;
@@ -238,33 +225,6 @@ TEST(Animation_manager, ACallbackCallingItsManagerIsRefusedNotDeadlocked)
     manager->stop_all_animations();
     EXPECT_FALSE(manager->has_animations_of_type(0)) << c.first;
   }
-}
-
-TEST(Animation_manager_concurrency, OtherThreadsWaitForThePulseInsteadOfBeingRefused)
-{
-  auto manager = std::make_shared<mr::Animation_manager>();
-  auto owner = std::make_shared<Calling_back>();
-  std::atomic<int> steps{0};
-  owner->call = [&] { ++steps; };
-  std::atomic<bool> done{false};
-  std::thread pulser([&] {
-    while (!done)
-      manager->pulse();
-  });
-  for (int i = 0; i < 2000; ++i) {
-    auto a = mr::Basic_animation::create();
-    a->set_callback(owner);
-    a->set_type(i % 3);
-    a->from = 0;
-    a->to = 1;
-    EXPECT_NO_THROW(manager->add_animation(a));
-    EXPECT_NO_THROW(manager->animating());
-  }
-  // Queued animations are stepped even when the pulser only got going late.
-  while (steps.load() == 0)
-    std::this_thread::yield();
-  done = true;
-  pulser.join();
 }
 
 } // namespace

@@ -8,10 +8,10 @@
 #include <thread>
 
 #include "fake_clock.h"
+#include "fader_fixture.h"
 
 namespace {
 
-namespace mr = Wexo_ostrel::Map_renderer;
 using map_renderer_test::Fake_clock;
 
 TEST(Fader, MovesAtOneOverTheFullDurationFromAnyStart)
@@ -108,36 +108,6 @@ TEST(Duration_tester, TrueOncePerPeriodWhileRunning)
   EXPECT_FALSE(never.test(true));
   clock->advance(100.0);
   EXPECT_FALSE(never.test(true));
-}
-
-} // namespace
-
-namespace {
-
-TEST(Fader_concurrency, ThePulseStepsWhileDrawingThreadsRead)
-{
-  auto clock = std::make_shared<Fake_clock>();
-  mr::Fader f(clock);
-  f.reset(mr::Fader::Type::fade_in, 0.0f, 1.0);
-  f.start();
-  std::atomic<bool> done{false};
-  std::thread pulse([&] {
-    for (int i = 0; i < 1000; ++i) {
-      clock->advance(0.001);
-      f.step();
-    }
-    done = true;
-  });
-  float last = 0.0f;
-  bool monotonic = true;
-  while (!done) {
-    const float v = f.value();
-    monotonic = monotonic && v >= last;
-    last = v;
-  }
-  pulse.join();
-  EXPECT_TRUE(monotonic);
-  EXPECT_FLOAT_EQ(f.value(), 1.0f);
 }
 
 } // namespace

@@ -10,12 +10,13 @@
 
 #include "fake_spatial_reference.h"
 #include "test_layers.h"
+#include "layer_2d_fixture.h"
 
 namespace {
 
 using map_renderer_test::Fake_map;
 using map_renderer_test::Test_layer;
-using Locker = Wexo_ostrel::Map_renderer::Layer_2D::Map_binding_locker;
+
 using Wexo_ostrel::Map_renderer::Layer;
 
 TEST(Layer_2D, ConstructionState)
@@ -47,35 +48,6 @@ TEST(Layer_2D, BindRefusesEmptyMapsAndASecondMap)
   EXPECT_FALSE(r->bind_to_map_(a));
 }
 
-TEST(Layer_2D_concurrency, UnbindWhileLockedRunsWhenTheLastLockGoes)
-{
-  auto l = std::make_shared<Test_layer>();
-  auto m = std::make_shared<Fake_map>();
-  ASSERT_TRUE(l->bind_to_map_(m));
-  std::thread::id drawer;
-  {
-    Locker outer(l);
-    EXPECT_TRUE(outer.is_locked());
-    EXPECT_EQ(outer.map(), m);
-    std::thread draw([&] {
-      drawer = std::this_thread::get_id();
-      Locker inner(l);
-      l->unbind_from_map_(false); // returns at once
-      EXPECT_TRUE(l->map_unbind_pending());
-      EXPECT_EQ(l->unbinds, 0);
-    });
-    draw.join();
-    // The drawing thread's lock went; this one still holds.
-    EXPECT_TRUE(l->is_bound());
-    EXPECT_EQ(l->map_bind_lock_count(), 1);
-    drawer = std::this_thread::get_id();
-  }
-  EXPECT_FALSE(l->is_bound());
-  EXPECT_EQ(l->unbinds, 1);
-  EXPECT_EQ(l->unbind_thread, drawer); // the last releaser ran the hook
-  EXPECT_FALSE(l->map_unbind_pending());
-}
-
 TEST(Layer_2D, BindingTheSameMapAgainCancelsAPendingUnbind)
 {
   auto l = std::make_shared<Test_layer>();
@@ -90,43 +62,6 @@ TEST(Layer_2D, BindingTheSameMapAgainCancelsAPendingUnbind)
   EXPECT_TRUE(l->is_bound());
   EXPECT_EQ(l->binds, 1);
   EXPECT_EQ(l->unbinds, 0);
-}
-
-TEST(Layer_2D_concurrency, BindingAnotherMapWaitsForThePendingUnbind)
-{
-  auto l = std::make_shared<Test_layer>();
-  auto a = std::make_shared<Fake_map>(), b = std::make_shared<Fake_map>();
-  ASSERT_TRUE(l->bind_to_map_(a));
-  auto lock = std::make_unique<Locker>(l);
-  l->unbind_from_map_(false);
-  std::atomic<bool> bound_b{false};
-  std::thread host([&] { bound_b = l->bind_to_map_(b); });
-  lock.reset(); // the drawing pass ends: the old binding goes
-  host.join();
-  EXPECT_TRUE(bound_b);
-  EXPECT_EQ(l->map(), b);
-  EXPECT_EQ(l->unbinds, 1);
-  EXPECT_EQ(l->binds, 2);
-}
-
-TEST(Layer_2D_concurrency, UnbindWithWaitWaitsForLockHolders)
-{
-  auto l = std::make_shared<Test_layer>();
-  auto m = std::make_shared<Fake_map>();
-  ASSERT_TRUE(l->bind_to_map_(m));
-  auto lock = std::make_unique<Locker>(l);
-  std::atomic<bool> done{false};
-  std::thread host([&] {
-    l->unbind_from_map_(true);
-    done = true;
-  });
-  // The host cannot finish while the lock is held; its hook has not run.
-  EXPECT_EQ(l->unbinds, 0);
-  lock.reset();
-  host.join();
-  EXPECT_TRUE(done);
-  EXPECT_FALSE(l->is_bound());
-  EXPECT_EQ(l->unbinds, 1);
 }
 
 TEST(Layer_2D, AGoneMapMeansUnbound)
@@ -190,39 +125,6 @@ TEST(Layer_2D, CopyObservesTheSameMapWithoutLocks)
   EXPECT_EQ(copy.map(), m);
   EXPECT_EQ(copy.map_bind_lock_count(), 0);
   EXPECT_EQ(copy.id(), l->id());
-}
-
-TEST(Layer_2D_concurrency, StressDrawingLocksAgainstHostBinding)
-{
-  auto l = std::make_shared<Test_layer>();
-  auto m = std::make_shared<Fake_map>();
-  std::atomic<bool> stop{false};
-  std::atomic<long> locked_passes{0};
-  std::vector<std::thread> drawers;
-  for (int t = 0; t < 2; ++t)
-    drawers.emplace_back([&] {
-      while (!stop) {
-        Locker lock(l);
-        if (lock.is_locked()) {
-          // While a lock is held the map stays and the layer stays bound.
-          EXPECT_TRUE(lock.map() == m);
-          EXPECT_TRUE(l->is_bound());
-          ++locked_passes;
-        }
-      }
-    });
-  for (int i = 0; i < 3000; ++i) {
-    l->bind_to_map_(m);
-    l->unbind_from_map_(i % 3 == 0);
-  }
-  stop = true;
-  for (auto& t : drawers)
-    t.join();
-  l->unbind_from_map_(true);
-  EXPECT_FALSE(l->is_bound());
-  EXPECT_EQ(l->map_bind_lock_count(), 0);
-  // Every binding that took effect was undone exactly once.
-  EXPECT_EQ(l->binds.load(), l->unbinds.load());
 }
 
 } // namespace

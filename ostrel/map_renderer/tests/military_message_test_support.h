@@ -30,6 +30,7 @@
 #include "message_rule_engine.h"
 #include "scratch_dir.h"
 #include "wait_until.h"
+#include "test_data_dir.h"
 
 namespace map_renderer_test {
 

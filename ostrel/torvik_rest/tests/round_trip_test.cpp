@@ -6,6 +6,7 @@
 // members with their exact texts.
 #include "test_support.h"
 #include "torvik_rest/quorin_label_placement_properties.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

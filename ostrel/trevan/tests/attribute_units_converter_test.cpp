@@ -3,6 +3,7 @@
 // make_unit_conversions.py), and the cases whose outcome matters most to
 // its callers: a time in seconds, refusals that leave the value alone.
 #include "attribute_units_converter.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

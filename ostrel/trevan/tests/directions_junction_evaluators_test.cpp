@@ -4,6 +4,7 @@
 // adjacent edges, valencies and one-way edges at a junction of the town,
 // where street 1 (one-way) meets street 2.
 #include "directions_names_fixture.h"
+#include "test_data_dir.h"
 
 #include "directions_junction_evaluators.h"
 

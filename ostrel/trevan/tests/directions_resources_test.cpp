@@ -3,6 +3,7 @@
 // the documents that load with their odd shapes), over every language
 // document the library carries, and over truncated and mutated documents.
 #include "directions_resources.h"
+#include "test_data_dir.h"
 #include "embedded_resources.h"
 
 #include "common/json_exception.h"

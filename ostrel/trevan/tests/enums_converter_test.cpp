@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "enums_converter_fixture.h"
 
 namespace {
 
@@ -89,38 +90,6 @@ const std::map<std::string, Conversions>& conversions()
   return table;
 }
 
-struct Row {
-  std::string enumeration;
-  std::string kind;
-  std::string text;
-  std::string value;
-  bool ok;
-};
-
-// The rows of enum_names.csv; its texts hold no comma or quote.
-std::vector<Row> read_rows()
-{
-  std::ifstream in(GAVLIN_TEST_DATA_DIR "/enum_names.csv");
-  std::vector<Row> rows;
-  std::string line;
-  std::getline(in, line); // header
-  while (std::getline(in, line)) {
-    std::vector<std::string> fields;
-    std::stringstream stream(line);
-    std::string field;
-    while (std::getline(stream, field, ','))
-      fields.push_back(field);
-    if (!line.empty() && line.back() == ',')
-      fields.emplace_back();
-    if (fields.size() != 5) {
-      ADD_FAILURE() << "malformed row: " << line;
-      continue;
-    }
-    rows.push_back({fields[0], fields[1], fields[2], fields[3], fields[4] == "1"});
-  }
-  return rows;
-}
-
 TEST(Enums_converter, converts_every_row_of_the_name_table)
 {
   const std::vector<Row> rows = read_rows();
@@ -163,38 +132,6 @@ TEST(Enums_converter, stop_types_are_bits_that_only_name_single_stops)
     const int bits = static_cast<int>(single);
     EXPECT_EQ(0, bits & (bits - 1)) << name;
     EXPECT_NE(both, bits) << name;
-  }
-}
-
-// The first callers of a conversion wait for its table, so every thread
-// sees it whole. Each thread converts every name of the largest table
-// first and checks each against a single-threaded pass made afterwards.
-TEST(Enums_converter_concurrency, first_conversions_on_many_threads_see_the_whole_table)
-{
-  using Maneuver = Route_result::Direction_maneuver_type;
-  std::vector<std::string> names;
-  for (const Row& row : read_rows())
-    if (row.enumeration == "Direction_maneuver_type" && row.kind == "to_value")
-      names.push_back(row.text);
-  constexpr int thread_count = 8;
-  std::vector<std::vector<int>> seen(thread_count, std::vector<int>(names.size(), -1));
-  std::vector<std::thread> threads;
-  for (int t = 0; t < thread_count; ++t) {
-    threads.emplace_back([&, t] {
-      for (std::size_t i = 0; i < names.size(); ++i) {
-        Maneuver value = static_cast<Maneuver>(-1);
-        Enums_converter::convert(names[i], value);
-        seen[t][i] = static_cast<int>(value);
-      }
-    });
-  }
-  for (std::thread& thread : threads)
-    thread.join();
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    Maneuver value = static_cast<Maneuver>(-1);
-    Enums_converter::convert(names[i], value);
-    for (int t = 0; t < thread_count; ++t)
-      EXPECT_EQ(static_cast<int>(value), seen[t][i]) << names[i];
   }
 }
 

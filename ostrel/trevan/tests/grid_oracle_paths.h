@@ -3,6 +3,8 @@
 // see data/README.md), read by the search and solve tests.
 #pragma once
 
+#include "test_data_dir.h"
+
 #include <cstdint>
 #include <fstream>
 #include <sstream>

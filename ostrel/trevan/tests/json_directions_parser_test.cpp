@@ -6,6 +6,7 @@
 #include "json_directions_parser.h"
 
 #include "common/json_exception.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "geometry/operators/operator_import_from_json.h"
+#include "test_data_dir.h"
 
 #include <algorithm>
 #include <fstream>

@@ -5,6 +5,7 @@
 #include "located_network_fixture.h"
 
 #include "network_locator.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

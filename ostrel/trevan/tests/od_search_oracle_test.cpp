@@ -14,6 +14,7 @@
 #include "od_search.h"
 #include "route_network_fixture.h"
 #include "shortest_path_search.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

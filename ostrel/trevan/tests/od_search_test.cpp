@@ -9,6 +9,7 @@
 #include "shortest_path_search.h"
 
 #include "trevan/trevan_exception.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

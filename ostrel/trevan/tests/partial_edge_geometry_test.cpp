@@ -7,6 +7,7 @@
 #include "geometry/point.h"
 #include "geometry/polyline.h"
 #include "geometry/vertex_description.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // gives (kind and text), the exact failure texts, and the token hash
 // against an independent reimplementation (data/make_token_hashes.py).
 #include "resource_tokenizer.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

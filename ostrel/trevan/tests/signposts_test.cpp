@@ -11,6 +11,7 @@
 
 #include "geodatabase/table.h"
 #include "geodatabase/table_schema.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

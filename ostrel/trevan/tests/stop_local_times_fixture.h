@@ -4,6 +4,8 @@
 // from the conversions under test.
 #pragma once
 
+#include "test_data_dir.h"
+
 #include <cstdint>
 #include <fstream>
 #include <sstream>

@@ -9,6 +9,7 @@
 #include "trevan/stop_times.h"
 
 #include "geometry/polyline.h"
+#include "test_data_dir.h"
 
 #include <cmath>
 

@@ -6,6 +6,7 @@
 #include "pe/pe_errors.h"
 #include "pe/pe_geogcs.h"
 #include "pe/pe_object.h"
+#include "test_data_dir.h"
 
 #include <fstream>
 #include <string>

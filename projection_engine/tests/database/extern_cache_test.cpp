@@ -15,27 +15,12 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "extern_cache_fixture.h"
+#include "test_data_dir.h"
 
 namespace {
 
 const std::string kLibPath = std::string(PE_TEST_DBLIB_DIR) + "/libpe_db_testlib.so";
-
-// An external database on the test library, closed at the end.
-struct Extern_db {
-  explicit Extern_db(uint32_t flags, const char *useropts = "", const char *name = "testlib") {
-    std::memset(&db, 0, sizeof db);
-    std::snprintf(db.name, sizeof db.name, "%s", name);
-    std::snprintf(db.useropts, sizeof db.useropts, "%s", useropts);
-    db.flags = flags;
-    db.objtypes = PE_DB_ALL_TYPES;
-    v = pe_db_extern_vector();
-  }
-  ~Extern_db() { v->close(&db); }
-  int open() { return v->open(&db, &err); }
-  pe_db_t db;
-  pe_errext_t err{};
-  const pe_db_vector_t *v;
-};
 
 bool library_loaded() {
   void *h = dlopen(kLibPath.c_str(), RTLD_NOW | RTLD_NOLOAD);
@@ -221,33 +206,6 @@ TEST_F(PeExternCache, FailedOpensLeaveNothingOpen) {
   unlink(lib.c_str());
   unlink((std::string(dir) + "/libpe_db_testlib.so").c_str());
   rmdir(dir);
-}
-
-// Lazy insertions from several threads at once: the cache's lock keeps
-// every answer whole.
-TEST(PeExternCache_concurrency, LazySearchesFromManyThreads) {
-  pe_database_libdir_set(PE_TEST_DBLIB_DIR);
-  {
-    Extern_db d(PE_DB_FLAG_LOADLAZY, "rows=200");
-    ASSERT_EQ(d.open(), 0) << d.err.message;
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t) {
-      threads.emplace_back([&d, t] {
-        pe_db_rec_t rec;
-        for (int i = 0; i < 200; ++i) {
-          const int32_t code = 300000 + (i * 7 + t * 13) % 200;
-          ASSERT_EQ(d.v->search(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ, &code, PE_DB_KEY_CODE, &rec), 0);
-          ASSERT_EQ(rec.data.geogcs.code, code);
-          if (t == 0 && i == 100) {
-            ASSERT_EQ(d.v->index(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ, 150, &rec), 0);
-          }
-          ASSERT_EQ(d.v->count(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ), 202);
-        }
-      });
-    }
-    for (auto &th : threads) th.join();
-  }
-  pe_database_libdir_set(nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "db_test_support.h"
 #include "internal/pe_db_extern.h"
 #include "pe/pe.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -15,39 +15,9 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-namespace fs = std::filesystem;
+#include "flatfile_driver_fixture.h"
 
 namespace {
-
-void spit(const fs::path &p, const std::string &text) { std::ofstream(p, std::ios::binary) << text; }
-
-class Temp_dir {
- public:
-  Temp_dir() {
-    char tmpl[] = "/tmp/pe_flatfile_XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~Temp_dir() { fs::remove_all(path); }
-  fs::path path;
-};
-
-// A flat-file database on a directory, closed at the end.
-struct Ff_db {
-  explicit Ff_db(const std::string &dir, bool write = true, const char *language = "") {
-    std::memset(&db, 0, sizeof db);
-    std::snprintf(db.path, sizeof db.path, "%s", dir.c_str());
-    std::snprintf(db.language, sizeof db.language, "%s", language);
-    db.flags = write ? PE_DB_FLAG_WRITE : 0;
-    db.objtypes = PE_DB_ALL_TYPES;
-    v = pe_db_objedit_vector();
-  }
-  ~Ff_db() { v->close(&db); }
-  int open() { return v->open(&db, &err); }
-  pe_db_t db;
-  pe_errext_t err;
-  const pe_db_vector_t *v;
-};
 
 // Later tests must not meet a test's object-edit directory in their stack.
 struct Objedit_home_reset {
@@ -57,16 +27,6 @@ struct Objedit_home_reset {
   }
 };
 
-pe_db_rec_t geogcs_record(int code, const char *name) {
-  pe_db_rec_t r;
-  std::memset(&r, 0, sizeof r);
-  std::snprintf(r.name, sizeof r.name, "%s", name);
-  r.data.geogcs = {code, 6326, 8901, 9102};
-  return r;
-}
-
-const char *kGcs =
-    "4326, \"GCS_Mine\", 6326, 8901, 9102\n4269, \"GCS_North_American_1983\", 6269, 8901, 9102\n";
 const char *kSyn = "\"WGS84\", \"GCS_Mine\", T, \"\"\n\"WGS84\", \"GCS_Other\", F, \"oracle\"\n";
 
 class PeFlatFileDriver : public CleanStack {};
@@ -391,31 +351,6 @@ TEST_F(PeFlatFileDriver, ObjeditProjcsAndUnitsMatchTheBuiltIns) {
   pe_projcs_t *changed = own(pe_factory_projcs(32633));
   ASSERT_NE(changed, nullptr);
   EXPECT_NE(std::string(pe_projcs_to_string(changed, text)).find("400000.0"), std::string::npos) << text;
-}
-
-// Searches from several threads while another thread edits the tables.
-TEST(PeFlatFileDriver_concurrency, SearchesWhileEditing) {
-  Temp_dir t;
-  spit(t.path / "gcs.txt", kGcs);
-  Ff_db d(t.path.string(), true);
-  ASSERT_EQ(d.open(), 0);
-  std::vector<std::thread> readers;
-  for (int i = 0; i < 3; ++i) {
-    readers.emplace_back([&d] {
-      pe_db_rec_t rec;
-      const int32_t code = 4269;
-      for (int n = 0; n < 2000; ++n) {
-        EXPECT_EQ(d.v->search(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ, &code, PE_DB_KEY_CODE, &rec), 0);
-        d.v->count(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ);
-      }
-    });
-  }
-  for (int n = 0; n < 500; ++n) {
-    pe_db_rec_t r = geogcs_record(100000 + n, ("GCS_" + std::to_string(n)).c_str());
-    d.v->addrec(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ, &r, nullptr);
-  }
-  for (auto &r : readers) r.join();
-  EXPECT_EQ(d.v->count(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ), 502);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // writer option, and saves that never lose the user's file.
 #include "objedit/objedit_files.h"
 #include "db_test_support.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 // the stack (switches, masks, other databases) seen at once.
 #include "../database/db_test_support.h"
 #include "pe/pe_geogcs.h"
+#include "test_data_dir.h"
 
 #include <cstring>
 #include <string>

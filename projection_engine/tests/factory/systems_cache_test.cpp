@@ -18,45 +18,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "systems_cache_fixture.h"
 
 namespace {
-
-// Everything a caller sees of a system: its text with authorities, versions,
-// display names and unit texts, its header, and each part's header.
-std::string describe(void *obj) {
-  if (!obj) return "";
-  static thread_local char text[PE_BUFFER_MAX];
-  pe_object_to_string_ext(obj, PE_STR_AUTH_ALL | PE_STR_AUTH_VERSION | PE_STR_DISP_ALL | PE_STR_UNIT_TEXTS,
-                          text);
-  std::string out = text;
-  const auto header = [&out](const void *part) {
-    if (!part) return;
-    const auto *h = static_cast<const pe_header_t *>(part);
-    out += " | " + std::string(h->name) + " " + std::to_string(h->type) + " " + std::to_string(h->status) +
-           " " + std::to_string(h->code) + " " + h->orig_name + " " + h->auth_name + " " + h->auth_version;
-  };
-  header(obj);
-  pe_geogcs_t *g =
-      pe_projcs_p(obj) ? pe_projcs_geogcs(static_cast<pe_projcs_t *>(obj)) : static_cast<pe_geogcs_t *>(obj);
-  header(g);
-  header(pe_geogcs_datum(g));
-  header(pe_datum_spheroid(pe_geogcs_datum(g)));
-  header(pe_geogcs_primem(g));
-  header(pe_geogcs_unit(g));
-  if (auto *p = pe_projcs_p(obj) ? static_cast<pe_projcs_t *>(obj) : nullptr) {
-    header(pe_projcs_projection(p));
-    header(pe_projcs_unit(p));
-    pe_parameter_t *parms[PE_PARM_MAX];
-    pe_projcs_parameters(p, parms);
-    for (pe_parameter_t *q : parms) header(q);
-  }
-  return out;
-}
-
-void *make(int type, int code, pe_errext_t *err = nullptr) {
-  return type == PE_TYPE_GEOGCS ? static_cast<void *>(pe_factory_geogcs_errext(code, err))
-                                : static_cast<void *>(pe_factory_projcs_errext(code, err));
-}
 
 // Counts the reports of warning 516 (a projection this build lacks).
 std::atomic<int> g_unsupported{0};
@@ -65,15 +29,6 @@ void count_report(void *, const pe_errext_t *report) {
 }
 
 using Systems_cache = CleanStack;
-
-const struct Case {
-  int type, code;
-} kCases[] = {
-    {PE_TYPE_GEOGCS, 4326},  {PE_TYPE_GEOGCS, 4267}, {PE_TYPE_PROJCS, 32633},
-    {PE_TYPE_PROJCS, 3857},  {PE_TYPE_PROJCS, 2063},  // code change
-    {PE_TYPE_PROJCS, 28992},                          // double stereographic
-    {PE_TYPE_PROJCS, 3035},                           // Lambert azimuthal equal area
-};
 
 // A projected system whose projection this build lacks, or 0 once every
 // candidate's projection is built.
@@ -169,37 +124,6 @@ TEST_F(Systems_cache, changes_of_the_stack_reach_systems_made_before) {
   pe_factory_init("-", 1);
   EXPECT_EQ(pe_factory_geogcs(4326), nullptr);
   EXPECT_EQ(pe_factory_projcs(32633), nullptr);
-}
-
-class Systems_cache_concurrency : public CleanStack {};
-
-// Threads making the same systems at once, first ones and copies mixed,
-// each get the system a single thread makes.
-TEST_F(Systems_cache_concurrency, threads_making_the_same_codes_get_the_same_systems) {
-  std::vector<std::string> expected;
-  for (const Case &c : kCases) {
-    void *obj = make(c.type, c.code);
-    expected.push_back(describe(obj));
-    pe_object_del(obj);
-  }
-  pe_factory_uninit();  // the threads start from an empty cache
-
-  constexpr int kThreads = 8, kRounds = 30;
-  std::atomic<int> waiting{kThreads}, wrong{0};
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t)
-    threads.emplace_back([&, t] {
-      --waiting;
-      while (waiting.load() > 0) std::this_thread::yield();
-      for (int r = 0; r < kRounds; ++r) {
-        const size_t k = static_cast<size_t>(t + r) % (sizeof kCases / sizeof kCases[0]);
-        void *obj = make(kCases[k].type, kCases[k].code);
-        if (describe(obj) != expected[k]) ++wrong;
-        pe_object_del(obj);
-      }
-    });
-  for (auto &th : threads) th.join();
-  EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace

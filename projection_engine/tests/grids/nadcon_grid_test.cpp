@@ -18,6 +18,7 @@
 #include "grid_files.h"
 #include "grids/nadcon_grid.h"
 #include "pe/pe_object.h"
+#include "nadcon_grid_fixture.h"
 
 namespace {
 
@@ -25,12 +26,6 @@ using pe_test::Data_home;
 using pe_test::file_bytes;
 using pe_test::Nadcon_grid;
 using pe_test::text_of;
-
-constexpr double kDeg = 0.017453292519943295;
-
-// Exact in single precision and bilinear, so interpolation reproduces them.
-double las_node(int c, int r) { return 1 + 0.5 * c + 0.25 * r + 0.125 * c * r; }
-double los_node(int c, int r) { return 2 - 0.75 * c + 0.5 * r + 0.0625 * c * r; }
 
 // The shift at grid coordinates (t, u) of a grid surrounded by zero nodes.
 double margin_bilinear(double (*f)(int, int), const Nadcon_grid &g, double t, double u) {
@@ -40,28 +35,6 @@ double margin_bilinear(double (*f)(int, int), const Nadcon_grid &g, double t, do
   return (1 - x) * (1 - y) * node(c, r) + x * (1 - y) * node(c + 1, r) + (1 - x) * y * node(c, r + 1) +
          x * y * node(c + 1, r + 1);
 }
-
-void write_pair(const Data_home &home, const std::string &dir, const std::string &name, const Nadcon_grid &g,
-                double (*las)(int, int) = las_node, double (*los)(int, int) = los_node) {
-  ASSERT_TRUE(g.bytes(name, [&](int c, int r) { return las(c, r); }).save(home.path(dir, name + ".las")));
-  ASSERT_TRUE(g.bytes(name, [&](int c, int r) { return los(c, r); }).save(home.path(dir, name + ".los")));
-}
-
-// A grid pair loaded into a constants container, unloaded at scope end.
-struct Loaded {
-  pe_constants_t *c = pe_constants_new();
-  int status = 0;
-  Loaded(const char *dataset, int in_memory, const pe_gcs_extent_t *extent = nullptr,
-         const char *dirs = "nadcon") {
-    pe_mth_nh_t *h = pe_mth_nh_open(dataset, dirs);
-    status = h ? pe_mth_nh_load_constants(c, h, in_memory, extent) : -1;
-  }
-  ~Loaded() {
-    pe_mth_nh_unload_constants(c);
-    pe_constants_del(c);
-  }
-  pe_mth_nh_t *grid() const { return static_cast<pe_mth_nh_t *>(pe_constants_data(c)); }
-};
 
 pe_gcs_extent_t degrees(double w, double s, double e, double n) { return {w, s, e, n, 0.0, kDeg}; }
 
@@ -480,28 +453,6 @@ TEST(Nadcon_grid, truncated_and_mutated_files_fail_cleanly) {
       pe_mth_nh_inv(l.grid(), 3, p);
     }
   }
-}
-
-TEST(Nadcon_grid_concurrency, threads_share_one_on_demand_grid) {
-  Data_home home;
-  write_pair(home, "nadcon", "conus", Nadcon_grid());
-  Loaded demand("conus", 0), memory("conus", 1);
-  ASSERT_EQ(demand.status, 1);
-  ASSERT_EQ(memory.status, 1);
-  constexpr int kPoints = 400;
-  std::vector<double> expected(2 * kPoints);
-  for (int i = 0; i < kPoints; ++i) {
-    double p[1][2] = {{(-100.4 + 3.8 * i / kPoints) * kDeg, (30.1 + 1.8 * (i % 17) / 17.0) * kDeg}};
-    ASSERT_EQ(pe_mth_nh_fwd(memory.grid(), 1, p), 1);
-    expected[2 * i] = p[0][0];
-    expected[2 * i + 1] = p[0][1];
-  }
-  const std::vector<int> failures = pe_test::failures_on_threads(kPoints, [&](int i) {
-    double p[1][2] = {{(-100.4 + 3.8 * i / kPoints) * kDeg, (30.1 + 1.8 * (i % 17) / 17.0) * kDeg}};
-    return pe_mth_nh_fwd(demand.grid(), 1, p) == 1 && p[0][0] == expected[2 * i] &&
-           p[0][1] == expected[2 * i + 1];
-  });
-  for (int t = 0; t < 4; ++t) EXPECT_EQ(failures[t], 0) << "thread " << t;
 }
 
 }  // namespace

@@ -16,33 +16,13 @@
 #include "grid_files.h"
 #include "grids/ntv2_transform.h"
 #include "pe/pe_object.h"
+#include "ntv2_transform_fixture.h"
 
 namespace {
 
 using pe_test::Data_home;
 using pe_test::Ntv2_file;
 using pe_test::Ntv2_subgrid;
-
-constexpr double kDeg = 0.017453292519943295;
-
-// A file loaded into a constants container, unloaded at scope end.
-struct Loaded {
-  pe_constants_t *c = pe_constants_new();
-  int status;
-  Loaded(const std::string &name, int in_memory, const pe_gcs_extent_t *extent = nullptr) {
-    pe_ntv2_t *h = pe_ntv2_open(name.c_str(), 1);
-    status = h ? pe_ntv2_load(c, h, in_memory, extent) : -1;
-  }
-  ~Loaded() {
-    pe_ntv2_unload(c);
-    pe_constants_del(c);
-  }
-  pe_ntv2_t *grid() const { return static_cast<pe_ntv2_t *>(pe_constants_data(c)); }
-};
-
-void save(const Data_home &home, const Ntv2_file &f, const std::string &name) {
-  ASSERT_TRUE(f.bytes().save(home.path("ntv2", name + ".gsb")));
-}
 
 struct Mode {
   int in_memory;
@@ -380,34 +360,6 @@ TEST(Ntv2_transform, real_grid_when_installed) {
   EXPECT_NEAR(q[0][1] / kDeg, -40.9982591967, 1e-9);
   pe_ntv2_unload(c);
   pe_constants_del(c);
-}
-
-TEST(Ntv2_transform_concurrency, threads_share_one_on_demand_file) {
-  Data_home home;
-  save(home, pe_test::ntv2_tree(), "tree");
-  Loaded demand("tree", 0), memory("tree", 1);
-  ASSERT_EQ(demand.status, 1);
-  ASSERT_EQ(memory.status, 1);
-  constexpr int kPoints = 400;
-  auto point = [](int i, double p[1][2]) {
-    p[0][0] = (-3.9 + 3.8 * i / kPoints) * kDeg;
-    p[0][1] = (40.1 + 3.8 * (i % 23) / 23.0) * kDeg;
-  };
-  std::vector<double> expected(2 * kPoints);
-  for (int i = 0; i < kPoints; ++i) {
-    double p[1][2];
-    point(i, p);
-    ASSERT_EQ(pe_ntv2_fwd(memory.grid(), 1, p), 1);
-    expected[2 * i] = p[0][0];
-    expected[2 * i + 1] = p[0][1];
-  }
-  const std::vector<int> failures = pe_test::failures_on_threads(kPoints, [&](int i) {
-    double p[1][2];
-    point(i, p);
-    return pe_ntv2_fwd(demand.grid(), 1, p) == 1 && p[0][0] == expected[2 * i] &&
-           p[0][1] == expected[2 * i + 1];
-  });
-  for (int t = 0; t < 4; ++t) EXPECT_EQ(failures[t], 0) << "thread " << t;
 }
 
 }  // namespace

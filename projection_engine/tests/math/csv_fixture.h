@@ -4,6 +4,8 @@
 #ifndef PE_TESTS_MATH_CSV_FIXTURE_H
 #define PE_TESTS_MATH_CSV_FIXTURE_H
 
+#include "test_data_dir.h"
+
 #include <fstream>
 #include <sstream>
 #include <string>

@@ -10,12 +10,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "coordsys_fixture.h"
 
 namespace {
-
-const char *kGcs =
-    "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
-    "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433],AUTHORITY[\"EPSG\",4326]]";
 
 const char *kUtm =
     "PROJCS[\"WGS_1984_UTM_Zone_33N\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\","
@@ -290,28 +287,6 @@ TEST(PeProjcs, BritishNationalGridCorrection) {
   EXPECT_EQ(pe_parameter_value(pe_projcs_parameters_ptr(p)[5]), 0.999601272);
 }
 
-std::atomic<int> g_const_calls{0};
-int g_const_result = 0;
-
-int fake_constants(pe_constants_t *c, const double *, const double *) {
-  ++g_const_calls;
-  std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  if (g_const_result >= 0)
-    pe_constants_dvals_set(c, static_cast<double *>(pe_allocate_rtn(8 * sizeof(double))));
-  return g_const_result;
-}
-int fake_fwd(const double *, const double *, int n, double (*)[2], const int32_t *, const double *) {
-  return n;
-}
-
-pe_projcs_t *custom_projcs() {
-  pe_projection_t *pr = pe_projection_new_extended("My_Projection", fake_fwd, fake_fwd, nullptr, nullptr,
-                                                   nullptr, nullptr, fake_constants, nullptr);
-  pe_parameter_t *parms[PE_PARM_MAX] = {};
-  pe_geogcs_t *g = pe_geogcs_from_string(kGcs);
-  return pe_projcs_new("Custom", g, pr, parms, pe_linunit_new("Meter", 1.0));
-}
-
 TEST(PeProjcs, ConstantsStates) {
   pe_test::Owner own;
   pe_projcs_t *p = own(custom_projcs());
@@ -331,21 +306,6 @@ TEST(PeProjcs, ConstantsStates) {
   EXPECT_EQ(g_const_calls.load(), 2);
   pe_projcs_t *c = own(pe_projcs_clone(p));
   EXPECT_EQ(pe_projcs_constants_status(c), 0);
-}
-
-TEST(PeProjcs_concurrency, ConstantsLoadOnceUnderConcurrentFirstUse) {
-  pe_test::Owner own;
-  for (int round = 0; round < 5; ++round) {
-    pe_projcs_t *p = own(custom_projcs());
-    g_const_calls = 0;
-    g_const_result = 8;
-    std::vector<std::thread> threads;
-    std::atomic<int> ok{0};
-    for (int i = 0; i < 8; ++i) threads.emplace_back([&] { ok += pe_projcs_load_constants(p); });
-    for (auto &t : threads) t.join();
-    EXPECT_EQ(ok.load(), 8);
-    EXPECT_EQ(g_const_calls.load(), 1);
-  }
 }
 
 TEST(PeProjcs, EqualityAndUnits) {

@@ -7,6 +7,7 @@
 #include <QVariantMap>
 
 #include "qt_api/json_conversion.h"
+#include "test_data_dir.h"
 
 namespace core_test {
 

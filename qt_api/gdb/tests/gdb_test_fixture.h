@@ -8,6 +8,7 @@
 #include "common/json_parser.h"
 #include "qt_api/geodatabase.h"
 #include "qt_api/geodatabase_feature_table.h"
+#include "test_data_dir.h"
 
 #include <QDir>
 #include <QTemporaryDir>

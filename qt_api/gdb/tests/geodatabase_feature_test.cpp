@@ -28,12 +28,11 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include "geodatabase_feature_fixture.h"
 
 using namespace Gavlin;
 
 namespace {
-
-class Local_features : public gdb_test::Wells_public_geodatabase {};
 
 TEST_F(Local_features, construction_keeps_only_what_fits_the_table)
 {
@@ -766,89 +765,6 @@ TEST_F(Local_features, an_applications_object_is_told_of_the_features_it_holds)
   delete feature;
   EXPECT_EQ(holder.seen.size(), 2);
   EXPECT_EQ(holder.seen.value(1).first, QEvent::ChildRemoved);
-}
-
-// Queries on Qt's global thread pool, reported on the table's thread.
-class Local_table_workers_concurrency : public Local_features {};
-
-TEST_F(Local_table_workers_concurrency, ids_and_features_arrive_on_the_tables_thread)
-{
-  QSignalSpy ids(table_, &FeatureTable::queryIdsComplete);
-  QSignalSpy features(table_, &FeatureTable::queryFeaturesComplete);
-  Query where;
-  where.setWhere("Kind = 1 OR Status = 2");
-  Query listed;
-  listed.setObjectIds({2, 4});
-  for (int i = 0; i < 4; ++i) {
-    table_->queryIds(where);
-    table_->queryFeatures(listed);
-  }
-  while (ids.count() < 4 && ids.wait(5000)) {
-  }
-  while (features.count() < 4 && features.wait(5000)) {
-  }
-  ASSERT_EQ(ids.count(), 4);
-  ASSERT_EQ(features.count(), 4);
-  for (const QList<QVariant>& arguments : ids) {
-    QList<qint64> found = arguments.at(0).value<QList<qint64>>();
-    std::sort(found.begin(), found.end());
-    EXPECT_EQ(found, (QList<qint64>{1, 2, 3, 5, 8}));
-  }
-  for (const QList<QVariant>& arguments : features) {
-    std::unique_ptr<FeatureResult> result(arguments.at(0).value<FeatureResult*>());
-    ASSERT_NE(result, nullptr);
-    EXPECT_EQ(result->thread(), table_->thread());
-    EXPECT_EQ(result->featureCount(), 2);
-  }
-}
-
-TEST_F(Local_table_workers_concurrency, a_geodatabase_closed_while_its_tables_query_waits_for_them)
-{
-  Query listed;
-  listed.setObjectIds({1, 2, 3});
-  int received = 0;
-  QObject::connect(table_, &FeatureTable::queryFeaturesComplete, [&received](FeatureResult* result) {
-    ++received;
-    delete result;
-  });
-  for (int i = 0; i < 3; ++i) {
-    table_->queryFeatures(listed);
-    table_->queryIds(listed);
-  }
-  // Every result still reaches its receiver, none after the table.
-  geodatabase_.reset();
-  table_ = nullptr;
-  EXPECT_EQ(received, 3);
-}
-
-TEST_F(Local_table_workers_concurrency, a_result_whose_receiver_went_before_it_arrived_is_freed)
-{
-  // The worker's own signal shows the result it hands over, so the test can
-  // watch it go without becoming one of the table's receivers.
-  std::atomic<bool> emitted{false};
-  std::atomic<bool> freed{false};
-  Feature_table_impl* impl = Feature_table_access::impl(*table_);
-  QObject::connect(
-      impl, &Feature_table_impl::query_features_complete, impl,
-      [&](FeatureResult* result) {
-        if (result)
-          QObject::connect(result, &QObject::destroyed, [&freed] { freed = true; });
-        emitted = true;
-      },
-      Qt::DirectConnection);
-  auto* receiver = new QObject;
-  QObject::connect(table_, &FeatureTable::queryFeaturesComplete, receiver,
-                   [](FeatureResult* result) { delete result; });
-  Query listed;
-  listed.setObjectIds({1, 2});
-  table_->queryFeatures(listed);
-  delete receiver;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!emitted && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  ASSERT_TRUE(emitted);
-  QCoreApplication::sendPostedEvents(table_, QEvent::MetaCall);
-  EXPECT_TRUE(freed);
 }
 
 } // namespace

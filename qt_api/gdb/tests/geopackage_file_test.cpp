@@ -6,6 +6,7 @@
 #include "qt_api/query.h"
 #include "qt_api/geometry/envelope.h"
 #include "qt_api/geometry/point.h"
+#include "test_data_dir.h"
 
 #include <QFile>
 

@@ -3,6 +3,7 @@
 #include "qt_api/feature.h"
 #include "qt_api/geodatabase.h"
 #include "qt_api/geodatabase_feature_table.h"
+#include "test_data_dir.h"
 
 #include <QDir>
 #include <QFile>

@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 
 #include <memory>
+#include "local_attachments_fixture.h"
 
 using namespace Gavlin;
 
@@ -21,85 +22,6 @@ namespace {
 
 const QRegularExpression
     braced_upper_guid(QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"));
-
-class Local_attachments : public gdb_test::Wells_geodatabase {
-protected:
-  void SetUp() override
-  {
-    gdb_test::Wells_geodatabase::SetUp();
-    if (HasFatalFailure())
-      return;
-    wells_.reset();
-    cache_.reset();
-    open_();
-  }
-  void open_()
-  {
-    table_ = nullptr;
-    geodatabase_.reset();
-    geodatabase_ = std::make_unique<Geodatabase>(QString::fromStdString(file_));
-    table_ = geodatabase_->geodatabaseFeatureTableByLayerId(0);
-    ASSERT_NE(table_, nullptr);
-  }
-
-  template <typename Signal, typename Start>
-  QList<QVariant> answer_(Signal signal, Start start)
-  {
-    QSignalSpy spy(table_, signal);
-    start();
-    if (spy.isEmpty()) {
-      EXPECT_TRUE(spy.wait(10000));
-    }
-    EXPECT_EQ(spy.size(), 1);
-    return spy.isEmpty() ? QList<QVariant>() : spy.takeFirst();
-  }
-  AttachmentEditResult add_(qint64 feature_id, GeodatabaseAttachment* attachment)
-  {
-    return answer_(&GeodatabaseFeatureTable::addAttachmentComplete,
-                   [&] { table_->addAttachment(feature_id, attachment); })
-        .value(0)
-        .value<AttachmentEditResult>();
-  }
-  AttachmentEditResult update_(qint64 feature_id, qint64 attachment_id, GeodatabaseAttachment* attachment)
-  {
-    return answer_(&GeodatabaseFeatureTable::updateAttachmentComplete,
-                   [&] { table_->updateAttachment(feature_id, attachment_id, attachment); })
-        .value(0)
-        .value<AttachmentEditResult>();
-  }
-  AttachmentEditResult delete_(qint64 feature_id, qint64 attachment_id)
-  {
-    return answer_(&GeodatabaseFeatureTable::deleteAttachmentComplete,
-                   [&] { table_->deleteAttachment(feature_id, attachment_id); })
-        .value(0)
-        .value<AttachmentEditResult>();
-  }
-  QList<AttachmentInfo> infos_(qint64 feature_id)
-  {
-    return answer_(&GeodatabaseFeatureTable::queryAttachmentInfosComplete,
-                   [&] { table_->queryAttachmentInfos(feature_id); })
-        .value(0)
-        .value<QList<AttachmentInfo>>();
-  }
-  std::unique_ptr<GeodatabaseAttachment> retrieve_(qint64 feature_id, qint64 attachment_id)
-  {
-    const QList<QVariant> arguments = answer_(&GeodatabaseFeatureTable::retrieveAttachmentComplete,
-                                              [&] { table_->retrieveAttachment(feature_id, attachment_id); });
-    EXPECT_EQ(arguments.value(1).toLongLong(), attachment_id);
-    return std::unique_ptr<GeodatabaseAttachment>(arguments.value(0).value<GeodatabaseAttachment*>());
-  }
-  // A stored photo of feature 1.
-  qint64 stored_photo_()
-  {
-    GeodatabaseAttachment photo(QByteArray("\x89PNG-bytes", 10), "photo.png", "image/png");
-    const AttachmentEditResult added = add_(1, &photo);
-    EXPECT_TRUE(added.isSuccess()) << added.error().description().toStdString();
-    return added.attachmentObjectId();
-  }
-
-  std::unique_ptr<Geodatabase> geodatabase_;
-  GeodatabaseFeatureTable* table_ = nullptr;
-};
 
 TEST_F(Local_attachments, an_attachment_lacking_data_name_or_type_or_a_feature_is_refused)
 {
@@ -320,39 +242,6 @@ TEST(Local_attachments_unbound, every_operation_is_answered)
   EXPECT_EQ(added.at(0).at(0).value<AttachmentEditResult>().error().description(), "Unable to add attachment.");
   EXPECT_EQ(updated.at(0).at(0).value<AttachmentEditResult>().error().description(), "Unable to update attachment.");
   EXPECT_EQ(deleted.at(0).at(0).value<AttachmentEditResult>().error().description(), "An unspecified error occurred.");
-}
-
-} // namespace
-
-namespace {
-
-class Local_attachments_concurrency : public Local_attachments {};
-
-// Adds started together on one table share its connection: each gets an
-// attachment of its own and every one reaches the file.
-TEST_F(Local_attachments_concurrency, adds_started_together_each_store_one_attachment)
-{
-  constexpr int count = 6;
-  std::vector<std::unique_ptr<GeodatabaseAttachment>> attachments;
-  QSignalSpy added(table_, &GeodatabaseFeatureTable::addAttachmentComplete);
-  for (int i = 0; i < count; ++i) {
-    attachments.push_back(std::make_unique<GeodatabaseAttachment>(QByteArray(10 + i, 'a'),
-                                                                  QStringLiteral("note%1.txt").arg(i), "text/plain"));
-    table_->addAttachment(1 + i % 2, attachments.back().get());
-    table_->queryAttachmentInfos(1);
-  }
-  while (added.size() < count && added.wait(10000)) {
-  }
-  ASSERT_EQ(added.size(), count);
-  QSet<qint64> ids;
-  for (const QList<QVariant>& arguments : added) {
-    const AttachmentEditResult result = arguments.at(0).value<AttachmentEditResult>();
-    EXPECT_TRUE(result.isSuccess()) << result.error().description().toStdString();
-    ids.insert(result.attachmentObjectId());
-  }
-  EXPECT_EQ(ids.size(), count);
-  open_();
-  EXPECT_EQ(infos_(1).size() + infos_(2).size(), count);
 }
 
 } // namespace

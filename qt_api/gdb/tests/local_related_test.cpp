@@ -13,6 +13,7 @@
 #include "geodatabase/relationship_class.h"
 #include "geodatabase/relationship_class_definition.h"
 #include "geodatabase/table.h"
+#include "test_data_dir.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

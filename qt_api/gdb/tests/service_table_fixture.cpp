@@ -2,6 +2,7 @@
 // into the cache file.
 #include "service_table_fixture.h"
 #include "wait_until.h"
+#include "test_data_dir.h"
 
 #include <QFile>
 #include <QJsonArray>

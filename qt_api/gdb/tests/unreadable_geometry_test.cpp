@@ -7,6 +7,7 @@
 #include "qt_api/feature_table_iterator.h"
 #include "qt_api/geodatabase.h"
 #include "qt_api/geodatabase_feature_table.h"
+#include "test_data_dir.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,6 +3,8 @@
 // its table of records, the ground truth of what the locator must answer.
 #pragma once
 
+#include "test_data_dir.h"
+
 #include <QString>
 #include <QStringList>
 

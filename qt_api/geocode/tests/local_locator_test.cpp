@@ -31,130 +31,15 @@
 #include <vector>
 
 #include <unistd.h>
+#include "local_locator_fixture.h"
+#include "test_data_dir.h"
 
 // Readable failure messages for texts and lists of texts.
 void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 using namespace Gavlin;
-namespace core = Wexo_ostrel::Geocoding;
-namespace core_geometry = Wexo_ostrel::Geometry;
 
 namespace {
-
-core::Field field(const std::string& name, core::Field_type type, bool required = false)
-{
-  core::Field f;
-  f.name = name;
-  f.alias = name + " alias";
-  f.type = type;
-  f.required = required;
-  return f;
-}
-
-core::Address_candidate candidate(double score, const std::string& address, double x = 10, double y = 60)
-{
-  core::Address_candidate c;
-  c.score = score;
-  c.address = address;
-  c.location = std::make_shared<core_geometry::Point>(x, y);
-  c.attributes["Match_addr"] = address;
-  return c;
-}
-
-class Scripted_geocoder final : public core::Geocoder {
-public:
-  std::vector<core::Field> address_fields{field("Street", core::Field_type::string, true),
-                                          field("Zip", core::Field_type::integer)};
-  std::vector<core::Field> candidate_fields{field("Score", core::Field_type::number),
-                                            field("Shape", core::Field_type::geometry),
-                                            field("Odd", static_cast<core::Field_type>(9))};
-  std::vector<core::Field> intersection_fields;
-  std::unique_ptr<core::Field> single_line =
-      std::make_unique<core::Field>(field("SingleLine", core::Field_type::string));
-  std::string description = "Scripted town";
-  std::shared_ptr<core_geometry::Spatial_reference> reference = core_geometry::Spatial_reference::create(4326);
-  // Answers by the first address value (or the reverse answer).
-  std::map<std::string, std::vector<core::Address_candidate>> answers;
-  std::vector<core::Address_candidate> reverse_answer;
-  bool fail = false;
-  std::atomic<int> delay_ms{0};
-
-  // What the last call was given.
-  Address last_address;
-  std::vector<std::string> last_fields;
-  std::shared_ptr<core_geometry::Envelope> last_extent;
-  std::shared_ptr<core_geometry::Spatial_reference> last_sr;
-  double last_x = 0, last_y = 0, last_distance = 0;
-
-  const std::vector<core::Field>& get_address_fields() const override { return address_fields; }
-  const std::vector<core::Field>& get_candidate_fields() const override { return candidate_fields; }
-  const std::vector<core::Field>& get_intersection_candidate_fields() const override { return intersection_fields; }
-  const core::Field* get_single_line_field() const override { return single_line.get(); }
-  const std::string& get_geocoder_description() const override { return description; }
-  std::shared_ptr<core_geometry::Spatial_reference> get_spatial_reference() const override { return reference; }
-
-  void geocode_address(const Address& address, bool, bool, const std::vector<std::string>* fields,
-                       const std::shared_ptr<core_geometry::Envelope>& extent,
-                       const std::shared_ptr<core_geometry::Spatial_reference>& sr,
-                       std::vector<core::Address_candidate>& out) override
-  {
-    std::lock_guard<std::recursive_mutex> lock(mutex());
-    std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms.load()));
-    out.clear();
-    last_address = address;
-    last_fields = fields ? *fields : std::vector<std::string>();
-    last_extent = extent;
-    last_sr = sr;
-    if (fail)
-      throw std::runtime_error("Street is required");
-    const auto key = address.count("SingleLine") ? address.at("SingleLine")
-                     : address.count("Street")   ? address.at("Street")
-                                                 : std::string();
-    const auto found = answers.find(key);
-    if (found != answers.end())
-      out = found->second;
-  }
-  void reverse_geocode(const core_geometry::Point& location, double distance, bool,
-                       const std::vector<std::string>* fields,
-                       const std::shared_ptr<core_geometry::Spatial_reference>& sr,
-                       std::vector<core::Address_candidate>& out) override
-  {
-    std::lock_guard<std::recursive_mutex> lock(mutex());
-    out.clear();
-    last_x = location.get_x();
-    last_y = location.get_y();
-    last_distance = distance;
-    last_fields = fields ? *fields : std::vector<std::string>();
-    last_sr = sr;
-    if (fail)
-      throw std::runtime_error("reverse failed");
-    out = reverse_answer;
-  }
-};
-
-// A locator over a geocoder the test holds.
-class Test_locator : public LocalLocator {
-public:
-  explicit Test_locator(std::shared_ptr<core::Geocoder> geocoder)
-      : LocalLocator(new Local_locator_impl(std::move(geocoder)), nullptr)
-  {
-  }
-};
-
-std::vector<core::Address_candidate> many(int count)
-{
-  std::vector<core::Address_candidate> out;
-  for (int i = 0; i < count; ++i)
-    out.push_back(candidate(100 - i, std::to_string(i) + " Main St"));
-  return out;
-}
-
-template <typename List>
-void destroy(List& list)
-{
-  qDeleteAll(list);
-  list.clear();
-}
 
 TEST(Local_locator, geocode_takes_at_most_ten_and_cuts_scores)
 {
@@ -544,41 +429,6 @@ TEST(Plain_locator, connections_are_made_once)
   auto results = locator.geocodeAndWait({{"Street", "x"}}, {}, SpatialReference());
   EXPECT_EQ(seen, 1);
   destroy(results);
-}
-
-TEST(Locator_concurrency, asynchronous_calls_and_destruction_wait_for_workers)
-{
-  auto geocoder = std::make_shared<Scripted_geocoder>();
-  geocoder->answers["x"] = many(2);
-  QList<LocatorGeocodeResult*> kept;
-  {
-    Test_locator locator(geocoder);
-    QSignalSpy complete(&locator, &Locator::geocodeComplete);
-    locator.geocode({{"Street", "x"}}, {}, SpatialReference());
-    ASSERT_TRUE(complete.wait(10000));
-    kept = complete[0][0].value<QList<LocatorGeocodeResult*>>();
-    ASSERT_EQ(kept.size(), 2);
-    EXPECT_EQ(kept[0]->thread(), locator.thread());
-
-    // A plain locator's worker warns and sends nothing.
-    Locator plain;
-    QSignalSpy found(&plain, &Locator::findComplete);
-    plain.find(LocatorFindParameters("x"));
-  }
-  // Results nobody deleted are still there: the locator never frees them.
-  EXPECT_EQ(kept[1]->address(), "1 Main St");
-  destroy(kept);
-
-  geocoder->delay_ms = 200;
-  const auto started = std::chrono::steady_clock::now();
-  {
-    Test_locator locator(geocoder);
-    locator.geocode({{"Street", "none"}}, {}, SpatialReference());
-    locator.reverseGeocode(Point(1, 2), 5, SpatialReference());
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(190))
-      << "destruction returns only after the running worker";
 }
 
 } // namespace

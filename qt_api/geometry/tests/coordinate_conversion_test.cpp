@@ -3,6 +3,7 @@
 // grid_reference_cases.txt, made by the scripts beside them), degree texts
 // read back, and the error text of each failure.
 #include "qt_api/geometry/coordinate_conversion.h"
+#include "test_data_dir.h"
 
 #include <QFile>
 #include <QStringList>

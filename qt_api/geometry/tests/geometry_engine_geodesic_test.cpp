@@ -6,6 +6,7 @@
 #include "qt_api/geometry/multi_path.h"
 #include "qt_api/geometry/polyline.h"
 #include "qt_api/geometry/unit.h"
+#include "test_data_dir.h"
 
 #include <QFile>
 #include <QStringList>

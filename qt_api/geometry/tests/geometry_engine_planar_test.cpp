@@ -21,29 +21,12 @@
 #include <limits>
 #include <thread>
 #include <vector>
+#include "geometry_engine_planar_fixture.h"
+#include "test_data_dir.h"
 
 using namespace Gavlin;
 
 namespace {
-
-// Made on first use: a spatial reference at namespace scope would be built
-// before the projection engine's own statics.
-const SpatialReference& web()
-{
-  static const SpatialReference sr(3857);
-  return sr;
-}
-
-Polygon square(double x0, double y0, double size, const SpatialReference& sr = web())
-{
-  Polygon p(sr);
-  p.startPath(x0, y0);
-  p.lineTo(x0, y0 + size);
-  p.lineTo(x0 + size, y0 + size);
-  p.lineTo(x0 + size, y0);
-  p.closePathWithLine();
-  return p;
-}
 
 Polyline segment_line(double x0, double y0, double x1, double y1, const SpatialReference& sr = web())
 {
@@ -253,31 +236,6 @@ TEST_F(Geometry_engine_planar, grid_pairs_agree_with_geos)
   }
   EXPECT_EQ(rows, 300);
   EXPECT_TRUE(GeometryEngine::error().isEmpty()) << GeometryEngine::error().toStdString();
-}
-
-TEST(Geometry_engine_error_concurrency, failures_and_reads_on_eight_threads)
-{
-  GeometryEngine::clearError();
-  const QString a = QStringLiteral("join:Input geometries cannot be empty.");
-  const QString b = QStringLiteral("maxSegmentLength cannot be negative.");
-  std::vector<std::thread> threads;
-  std::atomic<int> unexpected{0};
-  for (int t = 0; t < 8; ++t)
-    threads.emplace_back([&, t] {
-      const Polygon p = square(0, 0, 1);
-      for (int i = 0; i < 500; ++i) {
-        if (t % 2)
-          GeometryEngine::join({});
-        else
-          GeometryEngine::densifyGeometry(p, 0.0);
-        const QString seen = GeometryEngine::error(i % 3 == 0);
-        if (!seen.isEmpty() && seen != a && seen != b)
-          ++unexpected;
-      }
-    });
-  for (auto& t : threads)
-    t.join();
-  EXPECT_EQ(unexpected.load(), 0);
 }
 
 TEST_F(Geometry_engine_planar, projected_points_stay_on_the_edge_of_the_world_they_name)

@@ -4,6 +4,7 @@
 #include "qt_api/geometry/envelope.h"
 #include "qt_api/geometry/point.h"
 #include "qt_api/geometry/polyline.h"
+#include "test_data_dir.h"
 
 #include <QFile>
 #include <QStringList>

@@ -3,6 +3,7 @@
 // (tests/data/proj_linear_units.txt, `proj -lu`) and the services' names.
 #include "qt_api/geometry/unit.h"
 #include "qt_api/spatial_reference.h"
+#include "test_data_dir.h"
 
 #include <QFile>
 #include <QMap>

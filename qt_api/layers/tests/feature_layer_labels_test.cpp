@@ -16,6 +16,7 @@
 #include "qt_api/map.h"
 #include "qt_api/symbols/renderer.h"
 #include "qt_api/symbols/simple_symbols.h"
+#include "test_data_dir.h"
 
 #include <QDir>
 #include <QFile>

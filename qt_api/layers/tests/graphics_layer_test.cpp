@@ -34,17 +34,13 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include "graphics_layer_fixture.h"
 
 namespace {
 
 using Gavlin::Graphic;
 using layers_test::Test_graphics_layer;
 namespace mr = Wexo_ostrel::Map_renderer;
-
-Graphic* point_graphic(double x, double y, QObject* parent = nullptr)
-{
-  return new Graphic(Gavlin::Point(x, y), Gavlin::SimpleMarkerSymbol(Qt::red, 8), parent);
-}
 
 // A Graphic whose private side has no record (as one made around a bare
 // implementation).
@@ -436,86 +432,6 @@ TEST(Graphics_layer, an_attribute_is_found_by_its_name_in_any_case)
     EXPECT_EQ(graphic.attributeValue(name), value) << name.toStdString();
 }
 
-TEST(Graphics_layer_concurrency, a_hit_test_scales_by_the_pixel_ratio_and_answers_through_the_signal)
-{
-  struct Radius {
-    double tolerance, ratio;
-    int radius;
-  };
-  for (const Radius& r : {Radius{0, 2, 2}, Radius{3.7, 1, 3}, Radius{1.5, 2, 3}, Radius{0.2, 1.5, 1}})
-    EXPECT_EQ(Gavlin::Graphics_layer_impl::hit_radius(r.tolerance, r.ratio), r.radius)
-        << r.tolerance << " at " << r.ratio;
-
-  for (const auto mode : {Gavlin::RenderingModeDynamic, Gavlin::RenderingModeStatic}) {
-    SCOPED_TRACE(mode);
-    Test_graphics_layer layer(mode);
-    const qint64 id = layer.addGraphic(point_graphic(0, 0));
-    layer.recorder()->answer = {id, -2};
-    QSignalSpy answers(&layer, &Gavlin::GraphicsLayer::graphicIdsComplete);
-    layer.graphicIds(40, 30, 0, -1);
-    layer.graphicIds(40, 30, 5, 3);
-    layer.impl()->wait_for_background_tasks();
-    layer.recorder()->complete_pending();
-    // Answers from pool threads are queued to the layer's thread.
-    QCoreApplication::processEvents();
-    ASSERT_EQ(answers.count(), 2);
-    EXPECT_EQ(answers[0][0].value<QList<qint64>>(), (QList<qint64>{id, -2}));
-    // The two tasks may run in either order.
-    std::vector<unsigned> maxima = layer.recorder()->maxima;
-    std::sort(maxima.begin(), maxima.end());
-    EXPECT_EQ(maxima, (std::vector<unsigned>{3, 10}));
-    for (const auto& area : layer.recorder()->areas) {
-      Wexo_ostrel::Geometry::Envelope_2D e;
-      area->query_envelope(e);
-      EXPECT_NEAR((e.xmin + e.xmax) / 2, 40.0, 0.5);
-      EXPECT_NEAR((e.ymin + e.ymax) / 2, 30.0, 0.5);
-    }
-  }
-}
-
-TEST(Graphics_layer_concurrency, batches_from_several_threads_keep_consecutive_ids_and_no_id_twice)
-{
-  Gavlin::Graphics_store store(nullptr, true);
-  constexpr int threads = 4;
-  constexpr int rounds = 50;
-  constexpr int batch = 20;
-  std::vector<std::vector<int>> ids(threads);
-  std::vector<std::thread> workers;
-  for (int t = 0; t < threads; ++t)
-    workers.emplace_back([&store, &ids, t] {
-      for (int r = 0; r < rounds; ++r) {
-        std::vector<std::shared_ptr<Gavlin::Container_graphic>> graphics;
-        for (int i = 0; i < batch; ++i)
-          graphics.push_back(Gavlin::Container_graphic::create());
-        int first = -1;
-        int last = -1;
-        store.add_graphics(graphics, first, last);
-        for (int i = 0; i < batch; ++i)
-          if (graphics[static_cast<std::size_t>(i)]->id() != first + i)
-            ids[t].push_back(-1);
-        ids[t].push_back(first);
-        ids[t].push_back(last);
-        ids[t].push_back(store.add_graphic(Gavlin::Container_graphic::create()));
-        store.select_graphics({first, last}, true);
-        (void)store.get_selected_graphic_ids();
-      }
-    });
-  for (auto& w : workers)
-    w.join();
-  std::set<int> seen;
-  for (const auto& list : ids) {
-    ASSERT_EQ(list.size(), static_cast<std::size_t>(rounds * 3)) << "a batch took ids out of order";
-    for (std::size_t i = 0; i < list.size(); i += 3) {
-      EXPECT_EQ(list[i + 1], list[i] + batch - 1);
-      for (int id = list[i]; id <= list[i + 1]; ++id)
-        EXPECT_TRUE(seen.insert(id).second) << id;
-      EXPECT_TRUE(seen.insert(list[i + 2]).second) << list[i + 2];
-    }
-  }
-  EXPECT_EQ(store.graphics_count(), threads * rounds * (batch + 1));
-  EXPECT_EQ(store.get_selected_graphic_ids().size(), static_cast<std::size_t>(threads * rounds * 2));
-}
-
 TEST(Graphics_layer, rendering_mode_decides_the_marker_rotation_mode)
 {
   Test_graphics_layer dynamic_layer(Gavlin::RenderingModeDynamic);
@@ -550,30 +466,6 @@ TEST(Graphics_layer, initialises_at_once_and_only_once)
   layer.setMinScale(50000);
   EXPECT_EQ(layer.maxScale(), 1000.0);
   EXPECT_EQ(layer.getImpl()->core_layer()->minimum_scale(), 50000.0);
-}
-
-TEST(Graphics_layer_concurrency, a_static_layer_draws_on_a_canvas_paced_at_half_a_second_and_two)
-{
-  Gavlin::GraphicsLayer static_layer(Gavlin::RenderingModeStatic);
-  auto* impl = static_cast<Gavlin::Graphics_layer_impl*>(static_layer.getImpl());
-  auto* canvas = dynamic_cast<Gavlin::Graphics_canvas_store*>(impl->container());
-  ASSERT_NE(canvas, nullptr);
-  EXPECT_EQ(static_layer.getImpl()->core_layer(), canvas->core_layer());
-  EXPECT_EQ(canvas->canvas_layer()->first_pacing_timer_().duration(), 0.5);
-  EXPECT_EQ(canvas->canvas_layer()->second_pacing_timer_().duration(), 2.0);
-  EXPECT_TRUE(canvas->core_layer()->is_initialized());
-
-  // Graphics are kept as in the GPU kind, and hit tests answer at once.
-  const qint64 id = static_layer.addGraphic(point_graphic(1, 1));
-  EXPECT_GT(id, 0);
-  EXPECT_EQ(static_layer.graphicIds(), QList<qint64>{id});
-  QSignalSpy hits(&static_layer, &Gavlin::GraphicsLayer::graphicIdsComplete);
-  static_layer.graphicIds(1, 1, 2, 5);
-  EXPECT_TRUE(hits.wait(2000));
-
-  Gavlin::GraphicsLayer dynamic_layer;
-  auto* dynamic_impl = static_cast<Gavlin::Graphics_layer_impl*>(dynamic_layer.getImpl());
-  EXPECT_EQ(dynamic_cast<Gavlin::Graphics_canvas_store*>(dynamic_impl->container()), nullptr);
 }
 
 TEST(Graphics_layer, a_static_layers_graphics_live_in_the_core_canvas_layer)

@@ -253,28 +253,4 @@ TEST(Group_layer, a_message_group_makes_the_graphics_layers_its_processor_asks_f
   EXPECT_EQ(group.get(1), a.get());
 }
 
-TEST(Group_layer_concurrency, a_request_from_the_processors_thread_returns_once_the_layer_exists)
-{
-  Gavlin::MessageGroupLayer group;
-  const auto callback = group.messageProcessor()->graphicsLayerRequestCallback();
-  ASSERT_TRUE(callback);
-  std::atomic<int> size_on_return{-1};
-  std::thread processor([&] {
-    callback->request_graphics_layer("tracks", 0);
-    size_on_return = group.size();
-  });
-  // The group's thread serves the request while the processor waits.
-  const testing::AssertionResult served = gavlin_test::wait_until(
-      "the processor's request to be served", [&] { return size_on_return >= 0; },
-      [] {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        gavlin_test::nap();
-      });
-  ASSERT_TRUE(served) << "the request was never served";
-  processor.join();
-  EXPECT_EQ(size_on_return, 1);
-  ASSERT_EQ(group.size(), 1);
-  EXPECT_EQ(group.get(0)->name(), "tracks");
-}
-
 } // namespace

@@ -8,6 +8,7 @@
 #include "torvik_local_tiled_layer_impl.h"
 
 #include "map_renderer/cache_tile_layer.h"
+#include "test_data_dir.h"
 
 #include <QDir>
 #include <QFile>

@@ -38,30 +38,12 @@
 
 #include <algorithm>
 #include <memory>
+#include "table_feature_layer_fixture.h"
+#include "test_data_dir.h"
 
 namespace {
 
 using namespace Gavlin;
-namespace mr = Wexo_ostrel::Map_renderer;
-
-std::string table_layer_text(const QString& name)
-{
-  return layers_test::read_data(QStringLiteral("table_layer/") + name).toStdString();
-}
-
-QList<qint64> sorted(QList<qint64> ids)
-{
-  std::sort(ids.begin(), ids.end());
-  return ids;
-}
-
-QList<qint64> range(qint64 first, qint64 last)
-{
-  QList<qint64> ids;
-  for (qint64 id = first; id <= last; ++id)
-    ids.append(id);
-  return ids;
-}
 
 Renderer* marker_renderer(int size, QObject* parent)
 {
@@ -70,43 +52,6 @@ Renderer* marker_renderer(int size, QObject* parent)
                                       .arg(size),
                                   parent);
 }
-
-// A geodatabase file the feature cache writes: the stops layer with its 18
-// rows (ids 1 ... 18, Kind 1 for the even ids and 2 for the odd ones) and
-// a table without geometry.
-class Stops_geodatabase {
-public:
-  Stops_geodatabase()
-  {
-    path_ = QDir(folder_.path()).filePath(QStringLiteral("stops.geodatabase"));
-    auto cache = mr::Feature_cache::create(path_.toStdString(), false);
-    cache->insert_feature_source(
-        std::make_shared<Wexo_ostrel::Common::JSON_object>(table_layer_text(QStringLiteral("stops_layer.json"))), 0,
-        nullptr);
-    cache->insert_data_source(std::make_shared<Wexo_ostrel::Common::JSON_object>(std::string(R"({"id": 1,
-      "name": "Visits", "type": "Table", "capabilities": "Query", "objectIdField": "OBJECTID",
-      "types": [], "typeIdField": "", "relationships": [], "fields": [
-      {"name": "OBJECTID", "type": "wexoFieldTypeOID", "alias": "OBJECTID"},
-      {"name": "Note", "type": "wexoFieldTypeString", "alias": "Note", "length": 20}]})")),
-                              0);
-    Wexo_ostrel::Common::JSON_parser rows(table_layer_text(QStringLiteral("stops_rows.json")));
-    cache->get_feature_sources().at(0)->import_rows(rows, false);
-    cache.reset();
-    geodatabase_ = std::make_unique<Geodatabase>(path_);
-  }
-
-  GeodatabaseFeatureTable* stops() const { return geodatabase_->geodatabaseFeatureTableByLayerId(0); }
-  GeodatabaseFeatureTable* visits() const { return geodatabase_->geodatabaseFeatureTableByLayerId(1); }
-  std::shared_ptr<Feature_table_impl::Data_source> stops_source() const
-  {
-    return Feature_table_access::impl(*stops())->data_source();
-  }
-
-private:
-  QTemporaryDir folder_;
-  QString path_;
-  std::unique_ptr<Geodatabase> geodatabase_;
-};
 
 // Stands for the core layer's requests of rows it lacks.
 struct Recording_handler : mr::Feature_source_layer::Request_data_callback {
@@ -159,14 +104,7 @@ private:
   Scripted_table_impl* impl_;
 };
 
-Feature_layer_impl* impl_of(const FeatureLayer& layer) { return static_cast<Feature_layer_impl*>(layer.getImpl()); }
-
 std::shared_ptr<mr::Feature_source_layer> core_of(const FeatureLayer& layer) { return impl_of(layer)->feature_layer(); }
-
-class Table_feature_layer : public testing::Test {
-protected:
-  Stops_geodatabase gdb;
-};
 
 TEST_F(Table_feature_layer, a_layer_without_a_usable_table_errs_and_answers_empty)
 {
@@ -466,43 +404,6 @@ TEST_F(Table_feature_layer, selection_by_ids_and_iterators)
   layer.clearSelection();
   EXPECT_TRUE(layer.selectionIds().isEmpty());
   EXPECT_EQ(changed.count(), 9);
-}
-
-class Table_feature_layer_concurrency : public Table_feature_layer {};
-
-// Kind = 1 holds the even ids.
-TEST_F(Table_feature_layer_concurrency, selection_by_query_follows_the_method)
-{
-  FeatureLayer layer(gdb.stops());
-  layer.initialize();
-  layer.selectFeatures(range(1, 8), false);
-  Query even;
-  even.setWhere("Kind = 1");
-  struct Step {
-    SelectionMethod method;
-    QList<qint64> before;
-    QList<qint64> after;
-  };
-  const QList<qint64> all_even{2, 4, 6, 8, 10, 12, 14, 16, 18};
-  const Step steps[] = {
-      {SelectionMethod::Subtract, range(1, 8), {1, 3, 5, 7}},
-      {SelectionMethod::Add, {1, 3}, {1, 3, 2, 4, 6, 8, 10, 12, 14, 16, 18}},
-      {SelectionMethod::New, {1, 3}, all_even},
-  };
-  for (const Step& step : steps) {
-    SCOPED_TRACE(static_cast<int>(step.method));
-    layer.selectFeatures(step.before, false);
-    QSignalSpy changed(&layer, &FeatureLayer::selectedFeaturesChanged);
-    layer.selectFeatures(even, step.method);
-    ASSERT_TRUE(changed.wait(5000));
-    EXPECT_EQ(sorted(layer.selectionIds()), sorted(step.after));
-  }
-  // A query that finds nothing leaves the selection alone.
-  Query none;
-  none.setWhere("Kind = 42");
-  layer.selectFeatures(none, SelectionMethod::New);
-  impl_of(layer)->wait_for_background_tasks();
-  EXPECT_EQ(sorted(layer.selectionIds()), all_even);
 }
 
 // A shown map over the stops: the view is (0, 0) ... (2000, 1500) at 10 map

@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <memory>
 #include <cmath>
+#include "torvik_feature_layer_fixture.h"
 
 namespace {
 
@@ -44,78 +45,6 @@ using Gavlin::TorvikFeatureLayer;
 using Gavlin_test::Http_request;
 using Gavlin_test::Http_response;
 using layers_test::wait_for;
-
-constexpr const char* layer_path = "/svc/rest/services/Parks/FeatureServer/0";
-
-// A point layer with editor tracking and ownership rules.
-QByteArray point_layer(const QByteArray& capabilities = "Query,Editing", const QByteArray& definition = "",
-                       const QByteArray& type = "Feature Layer", bool others_delete = false)
-{
-  return R"({"id":0,"name":"Parks","type":")" + type + R"(","geometryType":"wexoGeometryPoint",
-    "objectIdField":"OBJECTID","displayField":"NAME","capabilities":")" +
-         capabilities + R"(",
-    "definitionExpression":")" +
-         definition + R"(",
-    "extent":{"xmin":0,"ymin":0,"xmax":100,"ymax":100,"spatialReference":{"wkid":3857}},
-    "fields":[{"name":"OBJECTID","type":"wexoFieldTypeOID"},{"name":"NAME","type":"wexoFieldTypeString"},
-              {"name":"Creator","type":"wexoFieldTypeString"}],
-    "editFieldsInfo":{"creatorField":"Creator","creationDateField":"Created","editorField":"Editor",
-                      "editDateField":"Edited"},
-    "ownershipBasedAccessControlForFeatures":{"allowOthersToUpdate":true,"allowOthersToDelete":)" +
-         QByteArray(others_delete ? "true" : "false") + "}}";
-}
-
-// A query answer with one point per object id.
-QByteArray features(const QList<int>& ids)
-{
-  QByteArray out = R"({"objectIdFieldName":"OBJECTID","geometryType":"wexoGeometryPoint",
-    "spatialReference":{"wkid":3857},"fields":[{"name":"OBJECTID","type":"wexoFieldTypeOID"}],"features":[)";
-  for (int i = 0; i < ids.size(); ++i) {
-    if (i)
-      out += ",";
-    out += QByteArray(R"({"attributes":{"OBJECTID":%1},"geometry":{"x":%1,"y":%1}})")
-               .replace("%1", QByteArray::number(ids.at(i)));
-  }
-  return out + "]}";
-}
-
-QList<qint64> object_ids(const QList<Graphic*>& graphics)
-{
-  QList<qint64> ids;
-  for (const Graphic* g : graphics)
-    ids.append(g->attributeValue("OBJECTID").toLongLong());
-  std::sort(ids.begin(), ids.end());
-  return ids;
-}
-
-class Feature_layer : public testing::Test {
-protected:
-  void SetUp() override { ASSERT_TRUE(http.start_on_own_thread()); }
-
-  QString url() const { return http.url(layer_path); }
-  Gavlin::Torvik_feature_layer_impl* impl_of(TorvikFeatureLayer& layer) const
-  {
-    return static_cast<Gavlin::Torvik_feature_layer_impl*>(layer.getImpl());
-  }
-  QList<Graphic*> graphics_of(TorvikFeatureLayer& layer) const
-  {
-    QList<Graphic*> out;
-    for (const qint64 id : layer.graphicIds())
-      out.append(layer.graphic(id));
-    return out;
-  }
-  // Initialises a layer over the description and waits for its verdict.
-  bool initialise(TorvikFeatureLayer& layer)
-  {
-    QSignalSpy done(&layer, &Gavlin::Layer::layerCreateComplete);
-    QSignalSpy failed(&layer, &Gavlin::Layer::layerCreateError);
-    layer.initialize();
-    return wait_for([&] { return done.count() + failed.count() > 0; }) && done.count() == 1;
-  }
-  QList<Http_request> queries() const { return http.log_of(QString(layer_path) + "/query"); }
-
-  Gavlin_test::Local_service http{false};
-};
 
 TEST_F(Feature_layer, initialises_from_the_description_and_keeps_a_later_definition_expression)
 {
@@ -935,79 +864,6 @@ TEST_F(Feature_layer_in_map, an_on_demand_layer_fetches_only_when_the_view_leave
   EXPECT_NEAR(wider.width(), map->extent().width(), 1e-6 * wider.width());
   EXPECT_GT(wider.width(), small.width() * 1.5);
   EXPECT_EQ(layer->numberOfGraphics(), 2);
-}
-
-class Feature_layer_concurrency : public Feature_layer {};
-
-// The worker reads the answer; the graphics, of a fetch and of a query,
-// are the layer thread's objects with what the answer said.
-TEST_F(Feature_layer_concurrency, fetched_and_queried_graphics_live_on_the_layers_thread)
-{
-  http.route(layer_path, Http_response::json(point_layer()));
-  http.route(QString(layer_path) + "/query", Http_response::json(R"({"objectIdFieldName":"OBJECTID",
-    "geometryType":"wexoGeometryPoint","spatialReference":{"wkid":3857},
-    "fields":[{"name":"OBJECTID","type":"wexoFieldTypeOID"},{"name":"NAME","type":"wexoFieldTypeString"}],
-    "features":[{"attributes":{"OBJECTID":1,"NAME":"Kai"},"geometry":{"x":10,"y":20}},
-                {"attributes":{"OBJECTID":2,"NAME":"Bru"},"geometry":{"x":30,"y":40,"spatialReference":{"wkid":4326}}},
-                {},
-                {"attributes":{"OBJECTID":3}}]})"));
-  TorvikFeatureLayer layer(url());
-  layer.setOperationMode(Gavlin::QueryMode::Snapshot);
-  ASSERT_TRUE(initialise(layer));
-  impl_of(layer)->fetch_full_extent();
-  ASSERT_TRUE(wait_for([&] { return layer.numberOfGraphics() == 3; }));
-  QSignalSpy complete(&layer, &TorvikFeatureLayer::queryFeaturesComplete);
-  layer.queryFeatures(Gavlin::Query());
-  ASSERT_TRUE(wait_for([&] { return complete.count() == 1; }));
-  std::unique_ptr<Gavlin::FeatureSet> queried(complete.first().first().value<Gavlin::FeatureSet*>());
-  ASSERT_TRUE(queried);
-  EXPECT_EQ(queried->thread(), layer.thread());
-  EXPECT_EQ(queried->fields().size(), 2);
-  for (const QList<Graphic*>& graphics : {graphics_of(layer), queried->graphics()}) {
-    ASSERT_EQ(graphics.size(), 3);
-    QMap<qint64, const Graphic*> by_id;
-    for (const Graphic* g : graphics) {
-      EXPECT_EQ(g->thread(), layer.thread());
-      for (const QObject* child : g->children())
-        EXPECT_EQ(child->thread(), layer.thread());
-      by_id.insert(g->attributeValue("OBJECTID").toLongLong(), g);
-    }
-    ASSERT_EQ(by_id.keys(), QList<qint64>({1, 2, 3}));
-    EXPECT_EQ(by_id[1]->attributeValue("NAME").toString(), "Kai");
-    EXPECT_EQ(Gavlin::Point(by_id[1]->geometry()).x(), 10);
-    EXPECT_EQ(by_id[1]->spatialReference().wkid(), 3857);
-    EXPECT_EQ(by_id[2]->spatialReference().wkid(), 4326);
-    EXPECT_TRUE(by_id[3]->geometry().isEmpty());
-    EXPECT_EQ(by_id[3]->spatialReference().wkid(), 3857);
-  }
-}
-
-// The first fetch's answer comes late; the second fetch cancels it.
-TEST_F(Feature_layer_concurrency, only_the_newest_fetch_reaches_the_graphics)
-{
-  http.route(layer_path, Http_response::json(point_layer()));
-  http.route(QString(layer_path) + "/query", [](const Http_request& r) {
-    const bool first = r.item("geometry").contains("\"xmax\":50");
-    Http_response answer = Http_response::json(features(first ? QList<int>{1, 2} : QList<int>{7, 8, 9}));
-    if (first)
-      answer.delay_ms = 400;
-    return answer;
-  });
-  TorvikFeatureLayer layer(url());
-  layer.setOperationMode(Gavlin::QueryMode::Snapshot);
-  ASSERT_TRUE(initialise(layer));
-  Gavlin::Torvik_feature_layer_impl* impl = impl_of(layer);
-  impl->fetch_extent(Gavlin::Envelope(0, 0, 50, 50, Gavlin::SpatialReference(3857)));
-  ASSERT_TRUE(wait_for([&] { return queries().size() == 1; }));
-  impl->cancel_tracked_requests();
-  EXPECT_EQ(impl->tracked_request_count(), 0);
-  impl->fetch_extent(Gavlin::Envelope(0, 0, 100, 100, Gavlin::SpatialReference(3857)));
-  ASSERT_TRUE(wait_for([&] { return layer.numberOfGraphics() == 3; }));
-  // The cancelled fetch's worker has had its late answer too, and what it
-  // posted ran.
-  impl->wait_for_background_tasks();
-  QCoreApplication::processEvents();
-  EXPECT_EQ(object_ids(graphics_of(layer)), QList<qint64>({7, 8, 9}));
 }
 
 } // namespace

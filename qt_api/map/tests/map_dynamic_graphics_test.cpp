@@ -5,6 +5,7 @@
 #include "map_graphics.h"
 
 #include "geometry/polyline.h"
+#include "test_data_dir.h"
 
 #include <QFile>
 #include <QTextStream>

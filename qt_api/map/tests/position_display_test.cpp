@@ -14,6 +14,7 @@
 #include "map_renderer/location_display.h"
 #include "map_renderer/map_animator.h"
 #include "map_renderer/symbol.h"
+#include "test_data_dir.h"
 
 #include <QCompass>
 #include <QFile>

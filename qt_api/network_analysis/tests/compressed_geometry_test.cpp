@@ -3,6 +3,7 @@
 // texts (which give an empty polyline), 200 polylines written by an
 // independent encoder (data/make_compressed.py) and a fuzz run.
 #include "qt_api/geometry/point.h"
+#include "test_data_dir.h"
 #include "qt_api/geometry/polyline.h"
 #include "qt_api/json_conversion.h"
 #include "qt_api/routing_direction.h"

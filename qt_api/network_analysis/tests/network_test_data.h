@@ -1,5 +1,6 @@
 // The recorded answers and layer descriptions of tests/data.
 #pragma once
+#include "test_data_dir.h"
 
 #include <QFile>
 #include <QString>

@@ -2,6 +2,7 @@
 // written down in data/common_request_params.json (read with Qt's own JSON
 // reader, not ours), and the texts of the network enumerations.
 #include "tn_task_parameters_impl.h"
+#include "test_data_dir.h"
 
 #include "qt_api/attribute_parameter_value.h"
 #include "qt_api/geometry/point.h"

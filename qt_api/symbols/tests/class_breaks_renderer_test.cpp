@@ -8,6 +8,7 @@
 #include "qt_api/feature.h"
 #include "qt_api/geometry/point.h"
 #include "qt_api/service_error.h"
+#include "test_data_dir.h"
 
 #include <QFile>
 #include <QJsonDocument>

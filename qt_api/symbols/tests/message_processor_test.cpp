@@ -24,62 +24,11 @@
 #include <iterator>
 #include <memory>
 #include <thread>
+#include "message_processor_fixture.h"
 
 namespace {
 
 using namespace Gavlin;
-namespace mr = Wexo_ostrel::Map_renderer;
-
-// The layers' queued work ends before the map goes. A layer's task says
-// it is done just before it returns, so it is given a moment to return:
-// a task still on its thread when the process ends shows as a leak.
-void wait_for_layers(const std::shared_ptr<mr::Group_layer_2D>& core_group)
-{
-  bool waited = false;
-  for (const auto& layer : core_group->get_layers())
-    if (auto graphics = std::dynamic_pointer_cast<mr::Graphics_layer>(layer)) {
-      waited = true;
-      EXPECT_TRUE(gavlin_test::wait_until("the layer's queued work", [&] { return !graphics->processing_(); }));
-    }
-  if (waited)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-}
-
-class Message_processor_test : public ::testing::Test {
-protected:
-  Message_processor_test()
-  {
-    folder.add_types({"unit.json"});
-    running.map->add_layer(static_cast<Message_group_layer_impl*>(group->getImpl())->core_group());
-  }
-  ~Message_processor_test() override { wait_for_layers(core_group()); }
-
-  std::shared_ptr<mr::Group_layer_2D> core_group() const
-  {
-    return static_cast<Message_group_layer_impl*>(group->getImpl())->core_group();
-  }
-  // The ids of the graphics drawn in the core layer of that name.
-  std::vector<int> drawn(const std::string& layer) const
-  {
-    auto graphics = std::dynamic_pointer_cast<mr::Graphics_layer>(core_group()->get_layer_by_name(layer));
-    return graphics ? graphics->get_graphics_ids() : std::vector<int>();
-  }
-
-  std::unique_ptr<MessageProcessor> make(double scale = 1.0)
-  {
-    return std::make_unique<MessageProcessor>(SymbolDictionaryType::Mil2525C, group.get(),
-                                              QString::fromStdString(folder.path()), scale);
-  }
-  static Message update(const QString& id, const QMap<QString, QVariant>& attributes = {})
-  {
-    return MessageHelper::createUpdateMessage(SymbolDictionaryType::Mil2525C, id, "Unit", {Point(10, 20)}, attributes);
-  }
-
-  map_renderer_test::Message_environment environment;
-  map_renderer_test::Message_dictionary_folder folder;
-  map_renderer_test::Running_map running;
-  std::unique_ptr<MessageGroupLayer> group = std::make_unique<MessageGroupLayer>();
-};
 
 void expect_invalid(MessageProcessor& processor)
 {
@@ -355,39 +304,6 @@ TEST_F(Message_processor_test, after_the_group_is_destroyed_no_graphic_is_found)
   EXPECT_EQ(processor->graphic("b"), nullptr);
   group = std::make_unique<MessageGroupLayer>(); // for the fixture's tear-down
   wait_for_layers(core_group);
-}
-
-// Messages sent from two threads at once: one of them writes into the set
-// the processor keeps, the other builds its own, and every graphic ends
-// with its own message's values.
-class Message_processor_concurrency : public Message_processor_test {};
-
-TEST_F(Message_processor_concurrency, messages_from_two_threads_each_arrive_with_their_own_values)
-{
-  auto processor = make();
-  // The layer is made first, on this thread.
-  ASSERT_TRUE(processor->processMessage(update("first")));
-  constexpr int per_thread = 150;
-  std::atomic<int> refused{0};
-  auto send = [&](const QString& prefix) {
-    for (int i = 0; i < per_thread; ++i) {
-      const QString id = prefix + QString::number(i);
-      if (!processor->processMessage(update(id, {{"uniquedesignation", id + QStringLiteral(" designation")}})))
-        ++refused;
-    }
-  };
-  std::thread a(send, QStringLiteral("a"));
-  std::thread b(send, QStringLiteral("b"));
-  a.join();
-  b.join();
-  EXPECT_EQ(refused.load(), 0);
-  for (const char* prefix : {"a", "b"})
-    for (int i = 0; i < per_thread; ++i) {
-      const QString id = prefix + QString::number(i);
-      const Message read = processor->createMessageFrom(id);
-      ASSERT_EQ(read.messageId(), id);
-      EXPECT_EQ(read.property("uniquedesignation").toString(), id + QStringLiteral(" designation"));
-    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "../dictionary_fixture.h"
+#include "test_data_dir.h"
 
 #include <unistd.h>
 

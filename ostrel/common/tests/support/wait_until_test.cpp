@@ -44,15 +44,4 @@ TEST(Wait_until, a_wait_that_runs_out_names_what_it_waited_for_and_took_its_time
   EXPECT_GT(steps, 0);
 }
 
-TEST(Wait_until_concurrency, a_state_another_thread_brings_about_ends_the_wait)
-{
-  std::atomic<bool> done{false};
-  std::thread other([&] {
-    std::this_thread::sleep_for(50ms);
-    done = true;
-  });
-  EXPECT_TRUE(gavlin_test::wait_until("the other thread", [&] { return done.load(); }));
-  other.join();
-}
-
 } // namespace

@@ -25,7 +25,9 @@ shift 3
 module=$root/ostrel/geocoding
 out=$build_dir/fuzz
 flags="-std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined"
-includes="-I$module/src -I$module/include -I$root/ostrel/common/include -I$root/ostrel/geometry/include -I$module/tests -DGAVLIN_TEST_DATA_DIR=\"$module/tests/data\""
+# The harnesses share the tests' support header, which finds the test data
+# through the header CMake writes for the module's tests.
+includes="-I$module/src -I$module/include -I$root/ostrel/common/include -I$root/ostrel/geometry/include -I$module/tests -I$build_dir/geocoding_tests_paths"
 case $action in
 build)
   # Whatever follows "build" is linked after the module's objects; CMake's

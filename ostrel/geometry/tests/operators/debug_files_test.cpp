@@ -14,6 +14,7 @@
 #include "geometry/spatial_reference.h"
 
 #include "../geos_handles.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -67,24 +67,6 @@ TEST(Operator_factory_local, base_class_holds_no_operators)
   EXPECT_EQ(Operator_boundary::from_engine(*plain), nullptr);
 }
 
-TEST(Operator_factory_local_concurrency, first_use_from_many_threads)
-{
-  std::vector<Operator_factory_local*> seen(16);
-  std::atomic<bool> go{false};
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 16; ++t)
-    threads.emplace_back([&, t] {
-      while (!go.load()) {
-      }
-      seen[t] = Operator_factory_local::get_instance().get();
-    });
-  go = true;
-  for (auto& th : threads)
-    th.join();
-  for (auto* f : seen)
-    EXPECT_EQ(f, seen[0]);
-}
-
 TEST(Operator, engine_and_acceleration)
 {
   Operator_factory_local stack_factory; // not owned by a shared handle

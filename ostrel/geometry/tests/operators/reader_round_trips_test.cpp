@@ -24,6 +24,7 @@
 #include "geometry/operators/operator_wkb.h"
 #include "geometry/operators/operator_wkt.h"
 #include "geometry/spatial_reference_precision_descriptor.h"
+#include "test_data_dir.h"
 
 namespace {
 

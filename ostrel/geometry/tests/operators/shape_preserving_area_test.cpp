@@ -21,6 +21,7 @@
 #include <map>
 #include <thread>
 #include <vector>
+#include "shape_preserving_area_fixture.h"
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geometry;
@@ -29,12 +30,6 @@ using namespace geoarea_shapes;
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
-
-double sp_area(const Wexo_ostrel::Geometry::Geometry& g,
-               const std::shared_ptr<Spatial_reference>& sr)
-{
-  return Operator_shape_preserving_area::local()->execute(g, sr, nullptr);
-}
 
 // The rhumb rows of the fixture whose rings are lon/lat rectangles.
 std::map<std::string, std::pair<std::string, double>> rectangle_rows()
@@ -220,44 +215,4 @@ TEST(Shape_preserving_area, systems_built_for_a_cell_are_centred_on_it)
       EXPECT_NEAR(centre.y, 0.0, 1e-6) << scale;
     }
   }
-}
-
-TEST(Shape_preserving_area_concurrency, eight_threads_on_two_datums)
-{
-  // Requests for the same fixed system on alternating datums replace the
-  // cached entry over and over; no result may depend on which thread built
-  // the system it used. The polar rectangle goes to the north polar slot,
-  // the UTM rectangle (non-pannable) to the slot centred on 90°W.
-  struct Case {
-    std::shared_ptr<Spatial_reference> sr;
-    std::shared_ptr<Polygon> polygon;
-    double expected;
-  };
-  const auto polar = rectangle(0, 80, 30, 88);
-  const auto utm = rectangle(400000, 4000000, 600000, 4800000);
-  std::vector<Case> cases = {{Spatial_reference::create(4326), polar, 0},
-                             {Spatial_reference::create(4267), polar, 0},
-                             {Spatial_reference::create(32614), utm, 0},
-                             {Spatial_reference::create(26714), utm, 0}};
-  for (Case& c : cases)
-    c.expected = sp_area(*c.polygon, c.sr);
-  EXPECT_NE(cases[0].expected, cases[1].expected);
-  EXPECT_NE(cases[2].expected, cases[3].expected);
-  std::atomic<int> mismatches{0};
-  std::atomic<bool> go{false};
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 8; ++t)
-    threads.emplace_back([&, t] {
-      while (!go.load()) {
-      }
-      for (int i = 0; i < 8; ++i) {
-        const Case& c = cases[(t + i) % cases.size()];
-        if (sp_area(*c.polygon, c.sr) != c.expected)
-          ++mismatches;
-      }
-    });
-  go = true;
-  for (auto& th : threads)
-    th.join();
-  EXPECT_EQ(mismatches.load(), 0);
 }

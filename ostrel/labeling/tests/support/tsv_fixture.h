@@ -2,6 +2,8 @@
 // every other line is split at tabs (empty fields kept).
 #pragma once
 
+#include "test_data_dir.h"
+
 #include <fstream>
 #include <string>
 #include <vector>

@@ -14,6 +14,7 @@
 #include "geometry/point.h"
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "canvas_test_support.h"
 
 #include "platform/sk_recording_canvas.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

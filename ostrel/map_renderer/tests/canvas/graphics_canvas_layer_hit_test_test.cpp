@@ -25,48 +25,13 @@
 #include "map_renderer/pick_helper.h"
 #include "map_renderer/renderer_settings.h"
 #include "wait_until.h"
+#include "graphics_canvas_layer_hit_test_fixture.h"
 
 namespace {
 
 using namespace graphics_canvas_test;
 using geo::Envelope_2D;
 using geo::Point_2D;
-using Ids = std::vector<std::int64_t>;
-
-// A 200 x 150 window over the running map.
-struct Hit_map : Layer_on_map {
-  explicit Hit_map(std::shared_ptr<mr::Spatial_reference> sr = map_renderer_test::web_mercator())
-      : Layer_on_map(std::move(sr))
-  {
-    running.map->set_size(200, 150);
-    running.map->on_pulse_();
-    display = running.map->display_properties();
-  }
-  // Screen pixels (y down) and map units.
-  Point_2D to_map(double sx, double sy) const
-  {
-    return display->display_to_map(Point_2D(sx, display->height() - sy));
-  }
-  Point_2D to_screen(const Point_2D& p) const
-  {
-    const Point_2D d = display->map_to_display(p);
-    return Point_2D(d.x, display->height() - d.y);
-  }
-  std::shared_ptr<geo::Multi_path> box_at(const Point_2D& map_point, unsigned size = 4) const
-  {
-    return mr::Hit_testable::construct_rect(to_screen(map_point), size, size);
-  }
-  std::shared_ptr<mr::Display_properties> display;
-};
-
-std::shared_ptr<mr::Simple_marker_symbol> disc(int size)
-{
-  auto m =
-      mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::circle, size,
-                                       Wexo_ostrel::Cim_rasterizer::Color_RGBA{0, 128, 0, 255});
-  m->set_outline(nullptr);
-  return m;
-}
 
 TEST(Graphics_canvas_layer_hit_test, topmost_first_and_at_most_the_count)
 {
@@ -212,21 +177,6 @@ TEST(Graphics_canvas_layer_hit_test, among_many_graphics_one_in_another_world_co
   EXPECT_EQ(layer.hit_test(m.box_at(spot), 0), (Ids{world_before, next_world}));
 }
 
-// Waits for a request's callback.
-struct Completion {
-  mr::Hit_testable::Callback callback()
-  {
-    return [this](const std::shared_ptr<mr::Hit_testable::Hit_test_request>& r) {
-      results = r->results;
-      done.set_value();
-    };
-  }
-  bool wait() { return future.wait_for(gavlin_test::wait_limit) == std::future_status::ready; }
-  std::promise<void> done;
-  std::future<void> future = done.get_future();
-  Ids results;
-};
-
 TEST(Graphics_canvas_layer_hit_test, lines_and_markers_are_found_as_drawing_each_alone_finds_them)
 {
   // Lines and round markers through, across and just beyond round and
@@ -308,99 +258,6 @@ TEST(Graphics_canvas_layer_hit_test, lines_and_markers_are_found_as_drawing_each
     ASSERT_GT(drawn.size(), 20u) << "the fixture reaches the pick";
     EXPECT_EQ(layer.hit_test(shape, 0), drawn);
   }
-}
-
-TEST(Graphics_canvas_layer_hit_test_concurrency, queued_requests_complete_on_the_pulse)
-{
-  Hit_map m;
-  auto& layer = *m.layer;
-  const Point_2D spot = m.to_map(100, 75);
-  const int a = layer.add_graphic(point_graphic(spot.x, spot.y, disc(10), 1));
-  const int b = layer.add_graphic(point_graphic(spot.x, spot.y, disc(10), 2));
-
-  Completion one, all, cancelled;
-  layer.hit_test(m.box_at(spot), one.callback(), 1);
-  layer.hit_test(m.box_at(spot), all.callback(), 0);
-  layer.hit_test(m.box_at(spot), cancelled.callback(), 0)->canceled = true;
-  m.running.map->on_pulse_();
-  ASSERT_TRUE(one.wait() && all.wait() && cancelled.wait());
-  EXPECT_EQ(one.results, Ids{b});
-  EXPECT_EQ(all.results, (Ids{b, a}));
-  EXPECT_TRUE(cancelled.results.empty());
-
-  // Out of the scale range: completed empty on the next pulse.
-  Completion out;
-  layer.hit_test(m.box_at(spot), out.callback(), 0);
-  layer.set_minimum_scale(m.display->scale() / 2);
-  m.running.map->on_pulse_();
-  ASSERT_TRUE(out.wait());
-  EXPECT_TRUE(out.results.empty());
-  layer.set_minimum_scale(0);
-
-  // Showing or hiding the layer completes what waits, empty.
-  Completion hidden;
-  layer.hit_test(m.box_at(spot), hidden.callback(), 0);
-  layer.set_visible(false);
-  ASSERT_TRUE(hidden.wait());
-  EXPECT_TRUE(hidden.results.empty());
-  layer.set_visible(true);
-
-  // Unbinding does too.
-  Completion unbound;
-  layer.hit_test(m.box_at(spot), unbound.callback(), 0);
-  m.running.map->remove_layer(m.running.map->layer_count() - 1);
-  ASSERT_TRUE(unbound.wait());
-  EXPECT_TRUE(unbound.results.empty());
-}
-
-// Throws for graphics marked "broken", gives its marker to the others.
-class Failing_renderer : public mr::Renderer {
-public:
-  Failing_renderer() : Renderer(mr::Renderer_type::simple) {}
-  std::shared_ptr<mr::Symbol> get_symbol(const std::shared_ptr<mr::Graphic_base>& g) const override
-  {
-    if (!g->get_attribute("broken").is_empty())
-      throw Wexo_ostrel::Common::Internal_error_exception(
-          "broken", Wexo_ostrel::Common::component_map_renderer);
-    return symbol_;
-  }
-  void from_JSON(const std::string&) override {}
-  void from_JSON(Wexo_ostrel::Common::JSON_parser&) override {}
-  std::string to_JSON() const override { return "{}"; }
-  std::shared_ptr<mr::Renderer> clone() const override { return nullptr; }
-  Envelope_2D get_symbol_envelope() const override { return symbol_->get_inflate_envelope(); }
-  const std::shared_ptr<mr::Symbol>&
-  get_symbol(const Wexo_ostrel::Geodatabase::Cursor&,
-             const std::unordered_set<std::string>&) const override
-  {
-    return symbol_;
-  }
-  void get_symbols_(std::list<std::shared_ptr<mr::Symbol>>&) const override {}
-  void query_symbols_(std::list<std::shared_ptr<mr::Symbol>>&) override {}
-
-private:
-  std::shared_ptr<mr::Symbol> symbol_ = disc(10);
-};
-
-TEST(Graphics_canvas_layer_hit_test_concurrency, a_failing_test_leaves_the_batch_completed)
-{
-  Hit_map m;
-  auto& layer = *m.layer;
-  const Point_2D broken_spot = m.to_map(50, 75), spot = m.to_map(150, 75);
-  auto broken = point_graphic(broken_spot.x, broken_spot.y);
-  broken->set_attribute("broken", mr::Variant(true));
-  layer.add_graphic(broken);
-  const int id = layer.add_graphic(point_graphic(spot.x, spot.y));
-  layer.set_renderer(std::make_shared<Failing_renderer>());
-  Completion failing, next;
-  layer.hit_test(m.box_at(broken_spot), failing.callback(), 0);
-  // Stops at its first hit, above the broken graphic.
-  layer.hit_test(m.box_at(spot), next.callback(), 1);
-  m.running.map->on_pulse_();
-  ASSERT_TRUE(failing.wait()) << "the failed request is still completed";
-  ASSERT_TRUE(next.wait());
-  EXPECT_TRUE(failing.results.empty());
-  EXPECT_EQ(next.results, Ids{id});
 }
 
 // GEOS geometry from WKT, freed with the holder.

@@ -27,50 +27,13 @@
 #include <algorithm>
 #include <cmath>
 #include <thread>
+#include "layered_symbol_canvas_fixture.h"
 
 namespace {
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Map_renderer;
 using namespace canvas_test;
-namespace Cim = Wexo_ostrel::Cim_rasterizer;
-
-const Cim::Color_RGBA black{0, 0, 0, 255};
-
-// Geometry in points drawn at `ppi`, y up from the bitmap's bottom edge.
-struct Canvas {
-  double k; // pixels per point
-  int size;
-  SkBitmap bitmap;
-  std::shared_ptr<SkRecordingCanvas> canvas;
-  Canvas_draw_helper helper{false};
-
-  Canvas(double ppi, double points)
-      : k(ppi / 72.0), size(static_cast<int>(std::ceil(points * ppi / 72.0))),
-        bitmap(make_bitmap(size, size)), canvas(std::make_shared<SkRecordingCanvas>(bitmap))
-  {
-    helper.set_device_scale(k, -k);
-    helper.set_device_anchor(0, size);
-    helper.set_canvas(canvas);
-  }
-  // The pixel under the point (x, y) in points.
-  bool painted(double x, double y) const
-  {
-    return pixel(bitmap, static_cast<int>(x * k), static_cast<int>(size - y * k))[3] != 0;
-  }
-  void draw(const std::shared_ptr<Cim::Symbol>& symbol,
-            const std::shared_ptr<Geometry::Geometry>& g)
-  {
-    static_cast<Cim::Symbol_draw_helper&>(helper).draw(symbol, g);
-  }
-};
-
-std::shared_ptr<Geometry::Polygon> square(double x0, double y0, double x1, double y1)
-{
-  auto p = std::make_shared<Geometry::Polygon>();
-  p->add_envelope(Geometry::Envelope_2D(x0, y0, x1, y1), false);
-  return p;
-}
 
 std::shared_ptr<Cim::Symbol> symbol_of(const std::shared_ptr<Cim::Symbol_layer>& layer)
 {
@@ -262,36 +225,6 @@ TEST(Layered_symbol_canvas, dashed_lines_recorded_in_a_display_list_paint_as_dra
     EXPECT_EQ(differ, 0);
     EXPECT_GT(count_alpha(recorded.bitmap), 100);
   }
-}
-
-TEST(Layered_symbol_canvas_concurrency, a_canvas_task_and_a_hit_test_draw_one_symbol)
-{
-  auto marker = std::make_shared<Cim::Simple_marker>();
-  marker->m_size = 8;
-  marker->m_fill_color = black;
-  auto layer = std::make_shared<Cim::Marker_layer>();
-  layer->m_marker = marker;
-  auto hatch = std::make_shared<Cim::Hatch_pattern>(black, 1.0, 4.0, 45.0);
-  auto symbol = std::make_shared<Cim::Symbol>();
-  symbol->add_layer(layer);
-  symbol->add_layer(std::make_shared<Cim::Fill_layer>(hatch));
-  const auto at = std::make_shared<Geometry::Point>(20.0, 20.0);
-  const auto area = square(5, 5, 35, 35);
-  auto work = [&](int* painted) {
-    for (int i = 0; i < 20; ++i) {
-      Canvas c(96, 40);
-      c.draw(symbol, at);
-      c.draw(symbol, area);
-      *painted += c.painted(20, 20);
-    }
-  };
-  int a = 0, b = 0;
-  std::thread first(work, &a);
-  std::thread second(work, &b);
-  first.join();
-  second.join();
-  EXPECT_EQ(a, 20);
-  EXPECT_EQ(b, 20);
 }
 
 } // namespace

@@ -21,10 +21,11 @@
 #include <atomic>
 #include <cstdio>
 #include <thread>
+#include "data_source_fixture.h"
 
 using namespace feature_cache_test;
 using namespace Wexo_ostrel;
-namespace gdb = Wexo_ostrel::Geodatabase;
+
 using Changes = Data_source::Changes;
 
 namespace {
@@ -33,78 +34,6 @@ std::shared_ptr<Geometry::Geometry> point(double x, double y)
 {
   return std::make_shared<Geometry::Point>(x, y);
 }
-
-class Data_source_rows : public Cache_test {
-protected:
-  void SetUp() override
-  {
-    Cache_test::SetUp();
-    file_ = path("rows.geodatabase");
-    cache_ = Feature_cache::create(file_, false);
-    cache_->insert_feature_source(json_fixture("wells_layer.json"), 0, nullptr);
-    cache_->insert_data_source(json_fixture("inspections_table.json"), 0);
-    wells_ = cache_->get_feature_sources().at(0);
-    inspections_ = cache_->get_data_sources().at(0);
-    recorder_ = std::make_shared<Recorder>();
-    wells_->add_data_changed_callback(recorder_);
-  }
-  void TearDown() override
-  {
-    close();
-    Cache_test::TearDown();
-  }
-  void close()
-  {
-    if (!cache_)
-      return;
-    auto db = cache_->get_database();
-    wells_.reset();
-    inspections_.reset();
-    cache_.reset();
-    gdb::close(db);
-  }
-  // The replica a download from the service leaves, so that imported rows
-  // (stamped with its last upload) are told from local edits.
-  void store_replica() { store_replica(*cache_); }
-  void store_replica(Feature_cache& cache)
-  {
-    gdb::Sync_replica_definition replica;
-    replica.set_name("Field");
-    replica.clear_change_tracking_();
-    replica.replica_id = boost::uuids::string_generator()("{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9}");
-    replica.sync_model = gdb::Sync_model::per_replica;
-    replica.replica_client_acknowledge_upload_gen = 1577836800000; // 2020-01-01
-    replica.replica_client_upload_gen = 1577836800000;
-    gdb::Sync_dataset_definition dataset;
-    dataset.set_name("Wells");
-    dataset.dataset_type = gdb::dataset_type_feature_class;
-    replica.sync_datasets.push_back(dataset);
-    const auto connection = cache.lock_connection();
-    auto& catalog = cache.get_database()->get_catalog_dataset_();
-    catalog.create_item({gdb::Item_type::sync_replica_item_type, "Field"}, replica, nullptr);
-    catalog.update_replica_definition(replica);
-  }
-  void import_page(Data_source& source, const std::string& text, bool replace = false)
-  {
-    Common::JSON_parser parser(text);
-    source.import_rows(parser, replace);
-  }
-  std::vector<long long> ids(Data_source& source)
-  {
-    std::vector<long long> all;
-    const auto connection = source.lock_connection();
-    gdb::Query_filter filter;
-    gdb::Cursor cursor = source.query(filter);
-    while (cursor.next())
-      all.push_back(cursor.get_id());
-    return all;
-  }
-  std::string file_;
-  std::shared_ptr<Feature_cache> cache_;
-  std::shared_ptr<Feature_cache::Feature_source> wells_;
-  std::shared_ptr<Data_source> inspections_;
-  std::shared_ptr<Recorder> recorder_;
-};
 
 // --- Imports
 
@@ -692,79 +621,6 @@ TEST_F(Data_source_rows, a_failed_bulk_commit_keeps_the_file_and_a_retry_succeed
   }
   EXPECT_EQ(ids(*wells_), (std::vector<long long>{1, 2, 3}));
   EXPECT_EQ(recorder_->seen().size(), 1u);
-}
-
-// An importing thread and a reading thread on one cache: the reader holds
-// the connection lock while its cursor lives, the importer's bulk
-// transactions hold it from start to commit.
-class Data_source_concurrency : public Data_source_rows {
-protected:
-  // Imports pages of rows into the wells, one bulk transaction a page,
-  // while another thread reads read_from whole again and again, holding
-  // its connection lock while its cursor lives. A transaction is never
-  // seen half done: every read counts whole pages. What the reader found
-  // wrong, or nothing.
-  std::string read_beside_imports(Feature_cache::Feature_source& read_from, int pages,
-                                  int rows_a_page, const std::string& name)
-  {
-    std::atomic<bool> done{false};
-    std::atomic<int> reads{0};
-    std::string failure;
-    std::thread reader([&] {
-      try {
-        while (!done) {
-          const auto connection = read_from.lock_connection();
-          gdb::Query_filter filter;
-          gdb::Cursor cursor = read_from.query(filter);
-          int rows = 0;
-          while (cursor.next())
-            ++rows;
-          if (rows % rows_a_page != 0)
-            throw std::runtime_error("a page read half imported: " + std::to_string(rows));
-          ++reads;
-        }
-      } catch (const std::exception& e) {
-        failure = e.what();
-      }
-    });
-    for (int page = 0; page < pages; ++page) {
-      Feature_cache::Transaction bulk(cache_);
-      std::string text = "{\"features\":[";
-      for (int i = 0; i < rows_a_page; ++i)
-        text += std::string(i ? "," : "") + "{\"attributes\":{\"Name\":\"" + name +
-                std::to_string(page) + "\"},\"geometry\":{\"x\":" + std::to_string(i) +
-                ",\"y\":1}}";
-      import_page(*wells_, text + "]}");
-      bulk.commit();
-      std::this_thread::yield();
-    }
-    while (reads.load() == 0 && failure.empty())
-      std::this_thread::yield();
-    done = true;
-    reader.join();
-    return failure;
-  }
-};
-
-TEST_F(Data_source_concurrency, a_reader_sees_whole_pages_while_another_thread_imports)
-{
-  EXPECT_EQ(read_beside_imports(*wells_, 20, 10, "p"), "");
-  EXPECT_EQ(wells_->get_row_count(), 200);
-}
-
-// A thread that opens a file twice gets one connection, which goes without
-// SQLite's mutex: the second cache must take the first one's lock, or a
-// reader through it and an importer through the first would use the
-// connection at once.
-TEST_F(Data_source_concurrency, a_second_cache_on_the_file_shares_the_connection_and_its_lock)
-{
-  const std::shared_ptr<Feature_cache> again = Feature_cache::open(file_, false);
-  ASSERT_EQ(again->get_database(), cache_->get_database());
-  ASSERT_EQ(again->get_connection_mutex_(), cache_->get_connection_mutex_());
-  const std::shared_ptr<Feature_cache::Feature_source> wells = again->get_feature_sources().at(0);
-  EXPECT_EQ(read_beside_imports(*wells, 10, 5, "q"), "");
-  const auto connection = wells->lock_connection();
-  EXPECT_EQ(wells->get_row_count(), 50);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "common/exception.h"
 #include "common/json_value.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -13,6 +13,7 @@
 #include "geodatabase/xml_serialization_utilities.h"
 
 #include "geometry/point.h"
+#include "test_data_dir.h"
 
 #include <boost/uuid/string_generator.hpp>
 

@@ -16,6 +16,7 @@
 #include "common/json_value.h"
 
 #include "../map_test_support.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 
 #include "map_renderer/graphics_pipeline/unique_value_renderer.h"
 #include "map_renderer/time_info.h"
+#include "test_data_dir.h"
 
 #include <cmath>
 

@@ -19,6 +19,7 @@
 #include "map_renderer/graphics_layer.h"
 
 #include "common/json_writer.h"
+#include "test_data_dir.h"
 
 namespace {
 

@@ -32,104 +32,11 @@
 #include "map_renderer/graphics_pipeline/simple_renderer.h"
 #include "map_renderer/renderer_settings.h"
 #include "map_renderer/symbol.h"
+#include "graphics_layer_hit_test_fixture.h"
 
 namespace {
 
-namespace mr = Wexo_ostrel::Map_renderer;
-namespace geo = Wexo_ostrel::Geometry;
 using geo::Point_2D;
-using Ids = std::vector<std::int64_t>;
-using Request = std::shared_ptr<mr::Hit_testable::Hit_test_request>;
-
-std::shared_ptr<mr::Simple_marker_symbol> disc(int size)
-{
-  auto m =
-      mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::circle, size,
-                                       Wexo_ostrel::Cim_rasterizer::Color_RGBA{0, 128, 0, 255});
-  m->set_outline(nullptr);
-  return m;
-}
-
-// A request's result once its callback has run.
-struct Answer {
-  std::promise<Ids> promise;
-  std::future<Ids> future = promise.get_future();
-  mr::Hit_testable::Callback callback()
-  {
-    return [this](const Request& r) { promise.set_value(r->results); };
-  }
-  bool ready() const
-  {
-    return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-  }
-  Ids get()
-  {
-    if (future.wait_for(gavlin_test::wait_limit) != std::future_status::ready)
-      return {-1};
-    return future.get();
-  }
-};
-
-// A GPU graphics layer on a running map with a 200 x 150 window at 10 map
-// units a pixel, drawn into the headless context.
-class Graphics_layer_hit_test : public testing::Test {
-protected:
-  void SetUp() override
-  {
-    std::string why;
-    device_ = map_renderer_test::bind_gl_host(why);
-    if (!device_)
-      GTEST_SKIP() << why;
-    running_.map->set_size(200, 150);
-    layer_->initialize(nullptr, nullptr, nullptr);
-    ASSERT_TRUE(running_.map->add_layer(layer_));
-    running_.map->on_pulse_();
-    display_ = running_.map->display_properties();
-  }
-  void TearDown() override
-  {
-    if (device_)
-      device_->unbind_objects();
-  }
-
-  Point_2D to_map(double sx, double sy) const
-  {
-    return display_->display_to_map(Point_2D(sx, display_->height() - sy));
-  }
-  int add_disc(double sx, double sy, int draw_index = 0, int size = 10)
-  {
-    const Point_2D p = to_map(sx, sy);
-    auto g = mr::Graphic_2D::create(disc(size), std::make_shared<geo::Point>(p.x, p.y));
-    g->set_draw_index(draw_index);
-    return layer_->add_graphic(g);
-  }
-  // Waits for the layer's builds, then pulses and draws a frame.
-  void frame()
-  {
-    EXPECT_TRUE(
-        gavlin_test::wait_until("the layer's builds", [this] { return !layer_->processing_(); }));
-    for (int i = 0; i < 3; ++i)
-      running_.map->on_pulse_();
-    running_.map->draw(device_);
-  }
-  // The answer of a queued request after one frame.
-  Ids queued(const std::shared_ptr<geo::Multi_path>& shape, unsigned count)
-  {
-    Answer answer;
-    layer_->hit_test(shape, answer.callback(), count);
-    frame();
-    return answer.get();
-  }
-  static std::shared_ptr<geo::Multi_path> box(double sx, double sy, unsigned size = 4)
-  {
-    return mr::Hit_testable::construct_rect(Point_2D(sx, sy), size, size);
-  }
-
-  std::shared_ptr<Wexo_ostrel::HAL::Device> device_;
-  map_renderer_test::Running_map running_;
-  std::shared_ptr<mr::Graphics_layer> layer_ = mr::Graphics_layer::create(nullptr);
-  std::shared_ptr<mr::Display_properties> display_;
-};
 
 TEST_F(Graphics_layer_hit_test, both_paths_answer_topmost_first)
 {
@@ -463,83 +370,6 @@ TEST_F(Graphics_layer_hit_test, both_paths_agree_with_the_discs_under_random_box
     EXPECT_EQ(layer_->hit_test(box(x, y), 0), all) << "geometric at " << x << ", " << y;
   }
   EXPECT_GE(tested, 30);
-}
-
-// Hit tests of both kinds from four threads while graphics come and go and
-// move, the map pulsing and drawing on this thread: every request is
-// completed exactly once, and only with ids of the layer.
-class Graphics_layer_hit_test_concurrency : public Graphics_layer_hit_test {
-protected:
-  void SetUp() override
-  {
-    // llvmpipe's own worker threads are not instrumented: drawing on the
-    // calling thread keeps their locking out of the race detector's view.
-    // Set before the context is made, which reads it once.
-    setenv("LP_NUM_THREADS", "0", 0);
-    Graphics_layer_hit_test::SetUp();
-  }
-};
-
-TEST_F(Graphics_layer_hit_test_concurrency, requests_from_many_threads_while_graphics_change)
-{
-  for (int i = 0; i < 40; ++i)
-    add_disc(20 + (i % 8) * 20, 20 + (i / 8) * 25, i % 3);
-  frame();
-  std::atomic<int> issued{0}, completed{0}, twice{0}, strange{0};
-  std::atomic<bool> workers_done{false};
-  auto check = [&](const Ids& ids) {
-    for (std::int64_t id : ids)
-      if (id <= 0)
-        ++strange;
-  };
-  auto worker = [&](int seed) {
-    std::mt19937 random{unsigned(seed)};
-    std::uniform_real_distribution<double> sx(0, 200), sy(0, 150);
-    std::vector<int> mine;
-    for (int step = 0; step < 40; ++step) {
-      const double x = sx(random), y = sy(random);
-      for (unsigned count : {1u, 0u, 3u}) {
-        auto once = std::make_shared<std::atomic<bool>>(false);
-        ++issued;
-        layer_->hit_test(
-            box(x, y, 12),
-            [&, once](const Request& r) {
-              if (once->exchange(true))
-                ++twice;
-              check(r->results);
-              ++completed;
-            },
-            count);
-      }
-      check(layer_->hit_test(box(x, y, 12), 2));
-      mine.push_back(add_disc(x, y, step % 4));
-      const Point_2D to = to_map(sy(random), sy(random));
-      layer_->move_graphic(mine.back(), to.x, to.y);
-      if (mine.size() > 3) {
-        layer_->remove_graphic(mine.front());
-        mine.erase(mine.begin());
-      }
-    }
-  };
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 4; ++t)
-    threads.emplace_back(worker, 90 + t);
-  std::thread joiner([&] {
-    for (auto& t : threads)
-      t.join();
-    workers_done = true;
-  });
-  EXPECT_TRUE(gavlin_test::wait_until(
-      "the workers' hit tests to complete", [&] { return workers_done && completed >= issued; },
-      [&] {
-        running_.map->on_pulse_();
-        running_.map->draw(device_);
-        gavlin_test::nap();
-      }));
-  joiner.join();
-  EXPECT_EQ(completed.load(), issued.load());
-  EXPECT_EQ(twice.load(), 0);
-  EXPECT_EQ(strange.load(), 0);
 }
 
 } // namespace

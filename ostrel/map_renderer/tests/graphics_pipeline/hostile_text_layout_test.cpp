@@ -9,6 +9,7 @@
 #include "map_renderer/label_layout.h"
 #include "map_renderer/layout_engine_font.h"
 #include "map_renderer/text_layout.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -17,6 +17,7 @@
 #include "labeling/label_class.h"
 #include "labeling/render_position.h"
 #include "map_renderer/label_text_symbol.h"
+#include "test_data_dir.h"
 
 namespace label_test {
 

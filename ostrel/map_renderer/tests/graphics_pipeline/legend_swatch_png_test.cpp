@@ -21,6 +21,7 @@
 #include "common/base64.h"
 #include "hal/image_argb_32.h"
 #include "platform/sk_bitmap.h"
+#include "test_data_dir.h"
 
 namespace {
 

@@ -19,17 +19,11 @@
 #include <cstring>
 #include <thread>
 #include <vector>
+#include "legend_swatch_fixture.h"
 
 namespace {
 
-namespace mr = Wexo_ostrel::Map_renderer;
-namespace geo = Wexo_ostrel::Geometry;
 namespace common = Wexo_ostrel::Common;
-using Color = Wexo_ostrel::Cim_rasterizer::Color_RGBA;
-
-const Color white{255, 255, 255, 255};
-
-const Color red{255, 0, 0, 255};
 
 // The pixel value a bitmap erased to the colour holds.
 std::uint32_t pixel_of(const Color& c)
@@ -94,9 +88,6 @@ TEST(Legend_swatch, RefusesUnknownTypesAndUnboundedSizes)
                  common::Invalid_argument_exception);
   EXPECT_TRUE(line->get_legend_swatch(geo::Geometry::enum_polyline, 4096, 1, white, 0));
 }
-
-using Line = mr::Simple_line_symbol;
-using Fill = mr::Simple_fill_symbol;
 
 // Lengths of the runs of pixels along row y that differ from the background.
 std::vector<int> ink_runs(const SkBitmap& bitmap, int y, std::uint32_t background)
@@ -238,16 +229,6 @@ TEST(Legend_swatch, HatchFillsLeaveTheBackgroundBetweenTheirLines)
     EXPECT_PRED2(along, falling, c.falling);
     EXPECT_PRED2(along, rising, c.rising);
   }
-}
-
-bool same_pixels(const SkBitmap& a, const SkBitmap& b)
-{
-  if (a.width() != b.width() || a.height() != b.height())
-    return false;
-  for (int y = 0; y < a.height(); ++y)
-    if (std::memcmp(a.getAddr32(0, y), b.getAddr32(0, y), std::size_t(a.width()) * 4) != 0)
-      return false;
-  return true;
 }
 
 TEST(Legend_swatch, NullStylesDrawNothingOfTheirOwn)
@@ -406,81 +387,10 @@ TEST(Legend_swatch, DrawnIntoACallersBitmapAsIntoItsOwnLeavingThePaddingAlone)
       common::Invalid_argument_exception);
 }
 
-// Swatches of one size follow each other in a legend, and their sample
-// shapes are kept from one to the next: each request must still get the
-// shape of its own size, resolution and symbol reach, whatever was drawn
-// before it on the thread.
-struct Swatch_request {
-  std::shared_ptr<mr::Symbol_2D> symbol;
-  geo::Geometry::Geometry_type type;
-  int width, height;
-  float dpi;
-
-  std::shared_ptr<SkBitmap> draw() const
-  {
-    return symbol->get_legend_swatch(type, width, height, white, dpi);
-  }
-};
-
-struct Swatch_requests {
-  std::vector<Swatch_request> requests;
-  // Each drawn first on a thread of its own, where nothing came before.
-  std::vector<std::shared_ptr<SkBitmap>> expected;
-
-  Swatch_requests()
-  {
-    auto thin = Fill::create();
-    thin->set_color(red);
-    auto outlined = Fill::create();
-    outlined->set_color(red);
-    outlined->set_outline(Line::create({0, 0, 255, 255}, 4, Line::Style::solid));
-    requests = {
-        {thin, geo::Geometry::enum_polygon, 64, 64, 0},
-        {outlined, geo::Geometry::enum_polygon, 64, 64, 0},
-        {outlined, geo::Geometry::enum_envelope, 32, 24, 0},
-        {outlined, geo::Geometry::enum_polygon, 32, 24, 192},
-        {Line::create(red, 2, Line::Style::dash), geo::Geometry::enum_polyline, 64, 64, 0},
-        {Line::create(red, 6, Line::Style::solid), geo::Geometry::enum_line, 64, 64, 0},
-        {Line::create(red, 6, Line::Style::solid), geo::Geometry::enum_polyline, 40, 20, 0},
-        {mr::Simple_marker_symbol::create(mr::Simple_marker_symbol::Style::circle, 9, red),
-         geo::Geometry::enum_point, 30, 30, 0},
-    };
-    for (const auto& r : requests)
-      std::thread([&] { expected.push_back(r.draw()); }).join();
-  }
-
-  // The requests in an order that changes with the start and the round;
-  // true when every swatch is the one drawn alone.
-  bool all_as_alone(std::size_t start, int rounds) const
-  {
-    bool same = true;
-    for (int i = 0; i < rounds; ++i)
-      for (std::size_t j = 0; j < requests.size(); ++j) {
-        const std::size_t k = (start + j * std::size_t(i + 1)) % requests.size();
-        same = same_pixels(*requests[k].draw(), *expected[k]) && same;
-      }
-    return same;
-  }
-};
-
 TEST(Legend_swatch, EachRequestGetsItsOwnSampleShapeWhateverCameBefore)
 {
   const Swatch_requests r;
   EXPECT_TRUE(r.all_as_alone(0, 3));
-}
-
-// Threads drawing swatches side by side over shared symbols.
-TEST(Legend_swatch_concurrency, ThreadsDrawingSwatchesAtOnceEachGetTheirOwnShapes)
-{
-  const Swatch_requests r;
-  bool same[3] = {};
-  std::vector<std::thread> threads;
-  for (std::size_t t = 0; t < 3; ++t)
-    threads.emplace_back([&, t] { same[t] = r.all_as_alone(t + 1, 4); });
-  for (auto& thread : threads)
-    thread.join();
-  for (bool s : same)
-    EXPECT_TRUE(s);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "map_renderer/layout_engine_font.h"
 
 #include "platform/sk_typeface.h"
+#include "test_data_dir.h"
 
 #include <memory>
 #include <string>

@@ -9,6 +9,7 @@
 #include "map_renderer/graphics_pipeline/dictionary_adapter.h"
 
 #include "common/json_parser.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -14,6 +14,7 @@
 
 #include "common/json_value.h"
 #include "platform/sk_typeface.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

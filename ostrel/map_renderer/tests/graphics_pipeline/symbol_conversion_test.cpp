@@ -17,6 +17,7 @@
 #include "cim_rasterizer/pattern.h"
 #include "cim_rasterizer/stroke_layer.h"
 #include "geometry/polyline.h"
+#include "test_data_dir.h"
 
 namespace {
 

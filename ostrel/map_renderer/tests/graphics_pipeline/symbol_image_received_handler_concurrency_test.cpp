@@ -22,11 +22,18 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "symbol_image_received_handler_fixture.h"
+
 using namespace Wexo_ostrel;
+
 using namespace Wexo_ostrel::Map_renderer;
+
 using map_renderer_test::Curl_fetcher;
+
 using map_renderer_test::Http_response;
+
 using map_renderer_test::Test_http_server;
+
 using map_renderer_test::Test_map_service;
 
 namespace {
@@ -92,29 +99,6 @@ private:
   std::string base_;
   std::weak_ptr<Resource_request_manager> manager_;
 };
-
-class Binder : public Symbol_resource_bind {
-public:
-  void bind_to_symbol(const std::shared_ptr<Symbol_image>& image,
-                      const std::shared_ptr<HAL::Image_ARGB_32>& picture) override
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    bound_[image.get()] = picture;
-    cv_.notify_all();
-  }
-  std::shared_ptr<HAL::Image_ARGB_32> wait_for(const Symbol_image* image)
-  {
-    std::unique_lock<std::mutex> lock(mutex_);
-    cv_.wait_for(lock, std::chrono::seconds(20), [&] { return bound_.count(image) != 0; });
-    return bound_.count(image) ? bound_[image] : nullptr;
-  }
-
-private:
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  std::map<const Symbol_image*, std::shared_ptr<HAL::Image_ARGB_32>> bound_;
-};
-
 } // namespace
 
 TEST(Symbol_image_received_handler_concurrency, downloads_bind_their_picture_or_the_error_icon)
@@ -235,19 +219,4 @@ TEST(Symbol_image_received_handler_concurrency,
   EXPECT_TRUE(bind(std::static_pointer_cast<Symbol>(again)));
   ASSERT_TRUE(both->image());
   EXPECT_EQ(6, both->image()->width());
-}
-
-TEST(Symbol_image_received_handler, equal_pairs_share_a_key_and_an_identity)
-{
-  auto pipeline = Vector_pipeline::create();
-  auto image = std::make_shared<Picture_marker_symbol>();
-  auto binder = std::make_shared<Binder>();
-  auto a = Symbol_image_received_handler::create(pipeline, image, binder);
-  auto b = Symbol_image_received_handler::create(pipeline, image, binder);
-  EXPECT_EQ(a->key(), b->key());
-  EXPECT_EQ(a->identity(), b->identity());
-  auto c = Symbol_image_received_handler::create(pipeline, image, std::make_shared<Binder>());
-  EXPECT_NE(a->identity(), c->identity());
-  Resource_request_manager::Handler_set set{a, b, c};
-  EXPECT_EQ(2u, set.size()) << "one waiter per symbol image and binder";
 }

@@ -13,6 +13,7 @@
 
 #include "common/exception.h"
 #include "common/json_parser.h"
+#include "test_data_dir.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "cim_rasterizer/symbol.h"
 #include "cim_rasterizer/text_layer.h"
 #include "common/exception.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

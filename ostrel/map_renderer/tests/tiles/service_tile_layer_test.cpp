@@ -24,31 +24,17 @@
 #include "test_http_server.h"
 #include "test_map_service.h"
 #include "wait_until.h"
+#include "service_tile_layer_fixture.h"
 
 namespace {
 
-namespace mr = Wexo_ostrel::Map_renderer;
 using mr::Service_tile_layer;
 using mr::Tile_key;
-using Request = mr::Tile_layer::Tile_request;
+
 using map_renderer_test::Rgb8;
 using map_renderer_test::Service_tile_host;
 using map_renderer_test::Test_http_server;
 using map_renderer_test::Test_map_service;
-
-constexpr int tile_pixels = 16;
-// A 1024-unit world of 16-pixel tiles, 4 columns at level 0 and 128 at 5.
-const double resolutions[] = {16, 8, 4, 2, 1, 0.5};
-const double scales[] = {60472, 30236, 15118, 7559, 3779, 1889};
-constexpr int levels = 6;
-
-std::shared_ptr<mr::Spatial_reference> world_reference()
-{
-  auto sr = std::make_shared<map_renderer_test::Fake_spatial_reference>(3857, "world", 3857);
-  sr->pannable = true;
-  sr->pannable_extent = Wexo_ostrel::Geometry::Envelope_2D(-512, -512, 512, 512);
-  return sr;
-}
 
 using map_renderer_test::file_exists;
 
@@ -58,107 +44,6 @@ Rgb8 centre_rgb(const SkBitmap& b)
       reinterpret_cast<const unsigned char*>(b.getAddr32(b.width() / 2, b.height() / 2));
   return {p[0], p[1], p[2]};
 }
-
-// A second connection on the cache file, as any other reader would open it.
-class Cache_reader {
-public:
-  explicit Cache_reader(const std::string& path)
-  {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-      sqlite3_close(db_);
-      db_ = nullptr;
-    }
-  }
-  ~Cache_reader() { sqlite3_close(db_); }
-  bool is_open() const { return db_ != nullptr; }
-
-  std::vector<std::string> table_sql() const
-  {
-    std::vector<std::string> v;
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db_, "SELECT sql FROM sqlite_master WHERE type = 'table' ORDER BY rowid", -1,
-                       &s, nullptr);
-    while (s && sqlite3_step(s) == SQLITE_ROW)
-      v.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
-    sqlite3_finalize(s);
-    return v;
-  }
-  // (rowid, bytes) of every row of a level, by rowid.
-  std::vector<std::pair<std::int64_t, std::vector<unsigned char>>> rows(int level) const
-  {
-    std::vector<std::pair<std::int64_t, std::vector<unsigned char>>> v;
-    sqlite3_stmt* s = nullptr;
-    const std::string sql =
-        "SELECT rowid, data FROM lod_" + std::to_string(level) + " ORDER BY rowid";
-    sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr);
-    while (s && sqlite3_step(s) == SQLITE_ROW) {
-      const auto* b = static_cast<const unsigned char*>(sqlite3_column_blob(s, 1));
-      v.emplace_back(sqlite3_column_int64(s, 0),
-                     std::vector<unsigned char>(b, b + sqlite3_column_bytes(s, 1)));
-    }
-    sqlite3_finalize(s);
-    return v;
-  }
-  std::size_t total_rows() const
-  {
-    std::size_t n = 0;
-    for (int l = 0; l < levels; ++l)
-      n += rows(l).size();
-    return n;
-  }
-
-private:
-  sqlite3* db_ = nullptr;
-};
-
-class Service_tile_test : public testing::Test {
-protected:
-  void SetUp() override
-  {
-    ASSERT_TRUE(dir_.ok());
-    host = std::make_shared<Service_tile_host>(server.base_url());
-    layer = Service_tile_layer::create(nullptr, host);
-    host->attach(layer);
-  }
-  void TearDown() override
-  {
-    host->wait_idle();
-    layer.reset();
-    server.stop();
-  }
-  std::string cache_file(const char* name = "cache.db") const { return dir_.file(name); }
-  bool initialize(const std::shared_ptr<Service_tile_layer>& l)
-  {
-    return l->initialize(world_reference(), {-512, 512},
-                         Wexo_ostrel::Geometry::Envelope_2D(-512, -512, 512, 512), scales,
-                         resolutions, levels, 96, tile_pixels, tile_pixels);
-  }
-  void ready()
-  {
-    ASSERT_TRUE(initialize(layer));
-    layer->set_cache_path(cache_file());
-    ASSERT_TRUE(layer->has_cache());
-  }
-  // One request for a key, answered by the host (or the cache) before it
-  // returns. The layer is on no map, so the answer stays in the request.
-  std::shared_ptr<Request> ask(int level, int row, int column)
-  {
-    auto request = Request::create(Tile_key(level, row, column, column));
-    layer->process_tile_request_(request);
-    host->wait_idle();
-    return request;
-  }
-  int fetches(int level, int row, int column) const
-  {
-    return server.request_count(Test_map_service::tile_path(level, row, column));
-  }
-
-  map_renderer_test::Scratch_dir dir_;
-  Test_map_service service{tile_pixels};
-  Test_http_server server{[this](const std::string& t) { return service(t); }};
-  std::shared_ptr<Service_tile_host> host;
-  std::shared_ptr<Service_tile_layer> layer;
-};
 
 TEST(Service_tile_layer, RowIdsPutTheRowHighAndTheColumnUnsignedLow)
 {
@@ -468,108 +353,6 @@ TEST_F(Service_tile_test, ANewCachePathStartsEmptyAndDeletesTheOldFile)
 
   layer.reset();
   EXPECT_FALSE(file_exists(cache_file("other.db")));
-}
-
-// On a map: request tasks, host threads and the pulse all at once.
-class Service_tile_layer_concurrency : public Service_tile_test {
-protected:
-  void show(int width, int height, double x, double y, double units_per_pixel)
-  {
-    if (!map) {
-      map = map_renderer_test::make_map();
-      map->add_layer(layer);
-      map->set_size(width, height);
-      map->un_pause(nullptr);
-    }
-    map->set_units_per_pixel(units_per_pixel);
-    map->set_map_anchor(x, y);
-    map->on_pulse_();
-  }
-  // Pulses until the layer's requests are answered (bounded); a tile that
-  // failed stays in the layer's fetch list, so that is not waited for.
-  void settle()
-  {
-    const bool answered = gavlin_test::wait_until("the layer's requests to be answered", [this] {
-      host->wait_idle();
-      map->on_pulse_();
-      return layer->running_task_count() == 0 && layer->pending_count() == 0;
-    });
-    if (answered)
-      return;
-    FAIL() << "requests still open: " << layer->fetch_count() << " fetching, "
-           << layer->running_task_count() << " tasks, " << layer->pending_count()
-           << " with the host";
-  }
-  void TearDown() override
-  {
-    server.release_held();
-    if (map)
-      map->pause_(nullptr, true);
-    host->wait_idle();
-    map.reset();
-    Service_tile_test::TearDown();
-  }
-  std::shared_ptr<mr::Map> map;
-};
-
-TEST_F(Service_tile_layer_concurrency, AViewIsFetchedCachedAndShownAgainWithoutTheHost)
-{
-  ready();
-  show(32, 32, 16, -16, 2.0);
-  settle();
-  const int fetched = server.total_requests();
-  EXPECT_GT(fetched, 0);
-  EXPECT_GT(layer->process_count() + layer->render_tile_count(), 0u);
-  EXPECT_EQ(Cache_reader(cache_file()).total_rows(), std::size_t(fetched));
-  EXPECT_TRUE(host->cancelled().empty());
-}
-
-TEST_F(Service_tile_layer_concurrency, TilesLeavingTheViewAreCancelledAndTheirLateAnswersDropped)
-{
-  ready();
-  server.hold([](const std::string&) { return true; });
-  show(32, 32, -400, 400, 2.0);
-  server.wait_for_held(1);
-  // Far away at the same level: the waiting tiles are given up.
-  show(32, 32, 400, -400, 2.0);
-  const auto cancelled = host->cancelled();
-  EXPECT_FALSE(cancelled.empty());
-  for (const auto& k : cancelled)
-    EXPECT_LE(std::get<1>(k), 5) << "row of a tile near the first view";
-  server.release_held();
-  settle();
-  // Only the second view's tiles reached the cache.
-  Cache_reader reader(cache_file());
-  for (const auto& row : reader.rows(3))
-    EXPECT_GE(row.first >> 32, 20) << "a tile of the first view was cached";
-}
-
-TEST_F(Service_tile_layer_concurrency, AClearStartsAnEmptyCacheFile)
-{
-  ready();
-  show(32, 32, 16, -16, 2.0);
-  settle();
-  ASSERT_GT(Cache_reader(cache_file()).total_rows(), 0u);
-  map->pause_(nullptr, true);
-  ASSERT_TRUE(file_exists(cache_file()));
-  EXPECT_EQ(Cache_reader(cache_file()).total_rows(), 0u);
-  EXPECT_TRUE(layer->has_cache());
-}
-
-TEST_F(Service_tile_layer_concurrency, AnUndecodableTileBringsItsCoarserStandInFromTheServer)
-{
-  ready();
-  layer->set_keep_render_properties(true);
-  // Level 5 (0.5 units per pixel, 8-unit tiles): the tile at the origin's
-  // lower right is row 64, column 64; its level-4 stand-in is row 32,
-  // column 32.
-  service.set_broken({{5, 64, 64}});
-  show(16, 16, 4, -4, 0.5);
-  settle();
-  EXPECT_EQ(fetches(5, 64, 64), 1);
-  EXPECT_EQ(fetches(4, 32, 32), 1);
-  settle();
-  EXPECT_EQ(fetches(5, 64, 64), 1);
 }
 
 } // namespace

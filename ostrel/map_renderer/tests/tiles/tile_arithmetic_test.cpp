@@ -14,6 +14,7 @@
 #include "map_renderer/tiles/wrap_frames.h"
 #include "platform/sk_bitmap.h"
 #include "tile_test_source.h"
+#include "test_data_dir.h"
 
 namespace {
 

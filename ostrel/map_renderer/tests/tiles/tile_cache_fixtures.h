@@ -2,6 +2,8 @@
 // wrote into the build folder, and small file helpers.
 #pragma once
 
+#include "test_data_dir.h"
+
 #include <cstdint>
 #include <fstream>
 #include <iterator>

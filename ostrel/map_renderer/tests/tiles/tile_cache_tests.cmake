@@ -15,7 +15,7 @@ if(GAVLIN_BUILD_TESTS)
     FIXTURES_REQUIRED map_renderer_tile_caches
     # The tiled layers' drawing tests render on Mesa's software rasteriser.
     ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1")
-  target_compile_definitions(map_renderer_tiles_tests PRIVATE
-    GAVLIN_TILE_CACHE_FIXTURES="${tile_cache_fixture_dir}"
-    GAVLIN_MAP_RENDERER_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  gavlin_test_paths(map_renderer_tiles_tests test_data_dir.h
+    GAVLIN_TILE_CACHE_FIXTURES "${tile_cache_fixture_dir}"
+    GAVLIN_MAP_RENDERER_TEST_DATA "${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
 endif()

@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <memory>
+#include "query_task_fixture.h"
 
 using namespace Gavlin;
 using Gavlin_test::Http_request;
@@ -25,24 +26,6 @@ using Gavlin_test::Http_response;
 using Gavlin_test::Local_service;
 
 namespace {
-
-// A query reply with `count` point features.
-QByteArray features_reply(int count)
-{
-  QByteArray out = R"({"displayFieldName":"NAME","geometryType":"wexoGeometryPoint",)"
-                   R"("spatialReference":{"wkid":4326},"fields":[)"
-                   R"({"name":"OBJECTID","type":"wexoFieldTypeOID","alias":"OBJECTID"},)"
-                   R"({"name":"NAME","type":"wexoFieldTypeString","alias":"Name","length":20}],)"
-                   R"("features":[)";
-  for (int i = 0; i < count; ++i) {
-    if (i)
-      out += ',';
-    out += "{\"attributes\":{\"OBJECTID\":" + QByteArray::number(i + 1) + ",\"NAME\":\"n" + QByteArray::number(i) +
-           "\"},\"geometry\":{\"x\":" + QByteArray::number(i % 360 - 180) +
-           ",\"y\":" + QByteArray::number(i % 180 - 90) + "}}";
-  }
-  return out + "]}";
-}
 
 const QByteArray error_reply =
     R"({"error":{"code":400,"message":"Unable to complete operation.","details":["bad where"]}})";
@@ -180,26 +163,4 @@ TEST(Query_task, feature_caps_hold_per_execution)
   }
   std::sort(sizes.begin(), sizes.end());
   EXPECT_EQ(sizes, (QList<int>{1, 5}));
-}
-
-TEST(Query_task_concurrency, destroying_the_task_waits_for_a_worker_on_its_reply)
-{
-  Local_service service;
-  ASSERT_TRUE(service.start_on_own_thread());
-  std::atomic<bool> answered{false};
-  service.route("/slow/query", [&answered](const Http_request&) {
-    Http_response r = Http_response::json(features_reply(2));
-    r.delay_ms = 300;
-    answered = true;
-    return r;
-  });
-  QElapsedTimer timer;
-  {
-    auto task = std::make_unique<QueryTask>(service.url("/slow"));
-    task->execute(Query());
-    ASSERT_TRUE(gavlin_test::wait_until("the service to take the query", [&] { return answered.load(); }));
-    timer.start();
-  }
-  EXPECT_GE(timer.elapsed(), 200) << "the destructor did not wait for the worker";
-  EXPECT_EQ(service.count("/slow/query"), 1);
 }

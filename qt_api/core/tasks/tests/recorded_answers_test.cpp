@@ -11,6 +11,7 @@
 #include "qt_api/time_info.h"
 
 #include "local_service.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 // these names, so any drift must fail here, not in an application.
 #include "meta_object_registry.h"
 #include "meta_object_table.h"
+#include "test_data_dir.h"
 
 #include <QDir>
 #include <QDirIterator>

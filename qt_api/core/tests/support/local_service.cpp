@@ -1,5 +1,6 @@
 // The local test service: request parsing, routing, faults and TLS.
 #include "local_service.h"
+#include "test_cert_dir.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -6,6 +6,7 @@
 // triangles' area must be the rings' shoelace area. Polygons ear clipping
 // must leave to GLU (crossing or nested rings) are checked to go there.
 #include "tessellation_fixtures.h"
+#include "test_data_dir.h"
 #include "graphics_pipeline/low_level_renderer/tessellator.h"
 
 #include "geometry/polygon.h"

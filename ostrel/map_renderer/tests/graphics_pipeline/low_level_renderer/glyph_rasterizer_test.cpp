@@ -9,6 +9,7 @@
 #include "map_renderer/layout_engine_font.h"
 #include "map_renderer/simple_layout.h"
 #include "map_renderer/vector_pipeline.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

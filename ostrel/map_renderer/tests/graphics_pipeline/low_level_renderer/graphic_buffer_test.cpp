@@ -18,6 +18,7 @@
 #include "hal/gl_dispatch.h"
 #include "hal/gl_support.h"
 #include "hal/vertex_buffer.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

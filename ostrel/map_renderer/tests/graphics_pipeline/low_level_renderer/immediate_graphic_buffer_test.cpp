@@ -24,62 +24,11 @@
 #include <cstring>
 #include <thread>
 #include <vector>
+#include "immediate_graphic_buffer_fixture.h"
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Map_renderer;
 using map_renderer_test::Test_sequence;
-
-namespace {
-
-class Immediate_buffer_test : public ::testing::Test {
-protected:
-  void SetUp() override
-  {
-    std::string why;
-    device_ = map_renderer_test::bind_gl_host(why);
-    if (!device_)
-      GTEST_SKIP() << why;
-    pipeline_ = Vector_pipeline::create();
-    ASSERT_TRUE(pipeline_->prepare(device_));
-    make_buffer(Graphic_buffer::buffer_no_index);
-  }
-  void make_buffer(Graphic_buffer::Buffer_type type)
-  {
-    buffer_ = std::dynamic_pointer_cast<Immediate_graphic_buffer>(
-        Graphic_buffer::create(pipeline_, type, 1));
-    ASSERT_TRUE(buffer_);
-    buffer_->on_world_origin_changed({0, 0});
-  }
-  void TearDown() override
-  {
-    if (pipeline_)
-      pipeline_->release_renderer_resources(device_);
-  }
-
-  std::shared_ptr<Test_sequence> quads(int count, double x = 0)
-  {
-    Test_sequence::Options o;
-    o.origin = {x, 0};
-    o.indices = buffer_->use_index_buffer();
-    auto s = Test_sequence::create(o);
-    for (int i = 0; i < count; ++i)
-      s->add_quad(i, i);
-    return s;
-  }
-  void expect_blocks_match() { map_renderer_test::expect_blocks_match(device_, *buffer_); }
-  void visit()
-  {
-    auto display = Display_properties::create(1.0, {0, 0}, 96.0, 0.0, 64, 48, 96);
-    auto visitor = Sequence_draw_visitor::create(device_, display, 0.0f);
-    buffer_->visit_sequences(device_, *visitor, Graphic_buffer::throttling_off);
-  }
-
-  std::shared_ptr<HAL::Device> device_;
-  std::shared_ptr<Vector_pipeline> pipeline_;
-  std::shared_ptr<Immediate_graphic_buffer> buffer_;
-};
-
-} // namespace
 
 TEST_F(Immediate_buffer_test, repacks_into_one_and_a_half_times_the_data)
 {
@@ -196,45 +145,4 @@ TEST_F(Immediate_buffer_test, properties_and_the_throttle)
   buffer_->set_update_interval_ms(1e9);
   a->move_map_coordinates({1, 0});
   EXPECT_FALSE(buffer_->vbo_update_required());
-}
-
-class Immediate_buffer_concurrency : public Immediate_buffer_test {};
-
-TEST_F(Immediate_buffer_concurrency, no_update_is_lost)
-{
-  std::vector<std::shared_ptr<Test_sequence>> kept;
-  for (int i = 0; i < 20; ++i) {
-    kept.push_back(quads(1 + i % 4, i));
-    kept.back()->add_to_buffer(buffer_);
-  }
-  std::atomic<bool> done{false};
-  std::thread app([&] {
-    for (int round = 0; round < 200; ++round) {
-      auto& s = kept[std::size_t(round) % kept.size()];
-      switch (round % 4) {
-      case 0:
-        s->move_map_coordinates({0.5, 0});
-        break;
-      case 1: {
-        auto fresh = quads(1 + round % 7, round);
-        s->transfer_vertices(*fresh);
-        break;
-      }
-      case 2:
-        s->remove_from_buffer();
-        break;
-      default:
-        s->add_to_buffer(buffer_);
-        break;
-      }
-    }
-    done = true;
-  });
-  while (!done.load())
-    visit();
-  app.join();
-  visit();
-  visit();
-  EXPECT_EQ(0, buffer_->pending_flags());
-  expect_blocks_match();
 }

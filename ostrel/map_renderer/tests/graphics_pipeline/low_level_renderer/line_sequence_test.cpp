@@ -8,6 +8,7 @@
 
 #include "geometry/polyline.h"
 #include "hal/image_argb_32.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

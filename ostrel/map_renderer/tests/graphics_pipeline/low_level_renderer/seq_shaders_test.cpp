@@ -29,6 +29,7 @@
 #include "hal/texture.h"
 #include "map_renderer/display_properties.h"
 #include "map_renderer/vector_pipeline.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

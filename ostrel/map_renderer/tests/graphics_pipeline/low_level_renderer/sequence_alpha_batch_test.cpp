@@ -23,36 +23,13 @@
 #include <cstring>
 #include <thread>
 #include <vector>
+#include "sequence_alpha_batch_fixture.h"
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Map_renderer;
 using map_renderer_test::Test_sequence;
 
 namespace {
-
-class Null_visitor : public Sequence_visitor {
-public:
-  bool visit(const std::shared_ptr<Sequence>&) override { return true; }
-};
-
-std::shared_ptr<Test_sequence> quads(int count, double x, std::uint8_t base_alpha = 255)
-{
-  Test_sequence::Options o;
-  o.origin = {x, 0};
-  o.color.a = base_alpha;
-  auto s = Test_sequence::create(o);
-  for (int i = 0; i < count; ++i)
-    s->add_quad(i, i);
-  return s;
-}
-
-// The colour's word in a 32-byte vertex; alpha is its high byte.
-constexpr int color_word = 6;
-
-std::uint32_t alpha_byte_of_first_vertex(const Sequence& s)
-{
-  return s.vertices().words()[color_word] >> 24;
-}
 
 class Sequence_alpha_batch_gl : public testing::Test {
 protected:
@@ -185,74 +162,4 @@ TEST_F(Sequence_alpha_batch_gl, an_immediate_buffer_marks_positions_pending_and_
   EXPECT_EQ(0, buffer->pending_flags());
   expect_blocks_match(*buffer);
   pipeline->release_renderer_resources(device_);
-}
-
-TEST(Sequence_alpha_batch_concurrency, builders_fade_in_batches_while_the_render_thread_visits)
-{
-  std::string why;
-  auto device = map_renderer_test::bind_gl_host(why);
-  if (!device)
-    GTEST_SKIP() << why;
-  auto buffer = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
-  buffer->set_update_interval_ms(1);
-
-  constexpr int threads = 4, per_thread = 6, rounds = 200;
-  std::vector<std::vector<std::shared_ptr<Test_sequence>>> owned(threads);
-  for (int t = 0; t < threads; ++t)
-    for (int i = 0; i < per_thread; ++i) {
-      auto s = quads(1 + i % 3, t * 10.0 + i);
-      s->add_to_buffer(buffer);
-      owned[t].push_back(s);
-    }
-
-  std::atomic<int> running{threads};
-  std::vector<std::thread> builders;
-  for (int t = 0; t < threads; ++t)
-    builders.emplace_back([&, t] {
-      Sequence_alpha_batch batch;
-      for (int r = 0; r < rounds; ++r) {
-        for (auto& s : owned[t])
-          batch.add(s, static_cast<std::uint8_t>(r));
-        batch.apply();
-        // The owner takes a member out and back between its batches, and
-        // changes another on its own.
-        if (r % 20 == 3) {
-          owned[t][0]->remove_from_buffer();
-          owned[t][0]->add_to_buffer(buffer);
-        }
-        owned[t][1]->move_screen_coordinates({0.5, 0});
-      }
-      --running;
-    });
-
-  int visits = 0;
-  while (running.load() > 0) {
-    Null_visitor visitor;
-    buffer->visit_sequences(device, visitor,
-                            visits % 2 ? Graphic_buffer::throttling_allowed
-                                       : Graphic_buffer::throttling_off);
-    ++visits;
-  }
-  for (auto& b : builders)
-    b.join();
-  // A removal and re-add may need two applies.
-  for (int i = 0; i < 3; ++i) {
-    Null_visitor visitor;
-    buffer->visit_sequences(device, visitor, Graphic_buffer::throttling_off);
-  }
-
-  EXPECT_EQ(0u, buffer->pending_count());
-  EXPECT_EQ(static_cast<std::size_t>(threads * per_thread), buffer->draw_order().size());
-  void* mapped = nullptr;
-  ASSERT_TRUE(buffer->vertex_buffer()->lock(device, &mapped, 0, 0, false, false));
-  const auto* bytes = static_cast<const std::uint8_t*>(mapped);
-  for (const auto& list : owned)
-    for (const auto& s : list) {
-      EXPECT_EQ(std::uint32_t(rounds - 1), alpha_byte_of_first_vertex(*s));
-      // The block's first colour word carries the last alpha too.
-      std::uint32_t word = 0;
-      std::memcpy(&word, bytes + s->vertex_buffer_start_byte() + 4 * color_word, 4);
-      EXPECT_EQ(std::uint32_t(rounds - 1), word >> 24);
-    }
-  buffer->vertex_buffer()->unlock(device);
 }

@@ -20,6 +20,7 @@
 #include "map_renderer/graphics_pipeline/picture_marker_symbol.h"
 #include "map_renderer/graphics_pipeline/text_symbol.h"
 #include "map_renderer/vector_pipeline.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -21,25 +21,13 @@
 #include <cmath>
 #include <thread>
 #include <vector>
+#include "textures_manager_fixture.h"
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Map_renderer;
 using Common::Fixed_128;
 
 namespace {
-
-Textures_manager::Rasterize keyed_image_of(const Fixed_128& key, int width, int height,
-                                           std::atomic<int>* calls = nullptr)
-{
-  return [=](std::shared_ptr<Texture_glyph>& glyph) -> std::shared_ptr<HAL::Image_ARGB_32> {
-    if (calls)
-      ++*calls;
-    auto image = HAL::Image_ARGB_32::create(width, height);
-    image->fill(255, 0, 0, 255);
-    glyph = Texture_glyph::create(key, float(width), float(height));
-    return image;
-  };
-}
 
 // Own mosaics keep their sizes only where the device takes any size;
 // earlier GPU set-ups may have said otherwise.
@@ -51,14 +39,6 @@ struct Any_texture_size {
   ~Any_texture_size() { Texture_mosaic::set_non_power_of_two_supported(saved); }
   bool saved;
 };
-
-std::size_t stored_glyphs(const Textures_manager& m)
-{
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < m.mosaic_count(); ++i)
-    n += m.mosaic(i)->glyph_count();
-  return n;
-}
 
 class Provider : public Symbol_data_provider {
 public:
@@ -317,74 +297,4 @@ TEST(Textures_manager, mosaics_upload_at_prepare_and_again_after_a_release)
   EXPECT_FALSE(glyph->mosaic()->texture());
   m->prepare(device);
   EXPECT_TRUE(glyph->mosaic()->texture());
-}
-
-TEST(Textures_manager_concurrency, threads_asking_for_one_key_store_it_once)
-{
-  auto m = Textures_manager::create();
-  ASSERT_TRUE(m->initialize());
-  const Fixed_128 key(7, 7, 7, 7);
-  std::atomic<int> calls{0};
-  std::atomic<bool> go{false};
-  std::vector<std::shared_ptr<Texture_glyph>> got(8);
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 8; ++t)
-    threads.emplace_back([&, t] {
-      while (!go.load())
-        std::this_thread::yield();
-      got[t] = m->get_marker_glyph(key, true, keyed_image_of(key, 16, 16, &calls),
-                                   Textures_manager::storage_atlas);
-      // Workers release glyphs they no longer need while others add.
-      if (t % 2 == 1)
-        m->get_marker_glyph(Fixed_128(8, 0, 0, std::uint32_t(t)), false,
-                            keyed_image_of(Fixed_128(8, 0, 0, std::uint32_t(t)), 4, 4),
-                            Textures_manager::storage_own)
-            ->release();
-    });
-  go = true;
-  std::thread releaser([&] {
-    for (int i = 0; i < 50; ++i)
-      m->release_graphics_hardware_resources(nullptr);
-  });
-  for (auto& t : threads)
-    t.join();
-  releaser.join();
-  EXPECT_GE(calls.load(), 1);
-  for (const auto& g : got)
-    EXPECT_EQ(got[0], g);
-  ASSERT_TRUE(got[0]->mosaic());
-  EXPECT_TRUE(got[0]->mosaic()->has_glyph(key));
-  EXPECT_EQ(1u, stored_glyphs(*m));
-}
-
-TEST(Textures_manager_concurrency, workers_add_glyphs_while_the_render_thread_prepares)
-{
-  std::string why;
-  auto device = map_renderer_test::bind_gl_host(why);
-  if (!device)
-    GTEST_SKIP() << why;
-  auto m = Textures_manager::create();
-  ASSERT_TRUE(m->initialize());
-  constexpr int per_thread = 200;
-  std::atomic<int> done{0};
-  std::vector<std::thread> workers;
-  for (int t = 0; t < 4; ++t)
-    workers.emplace_back([&, t] {
-      for (int i = 0; i < per_thread; ++i) {
-        const Fixed_128 key(3, std::uint32_t(t), std::uint32_t(i), 0);
-        m->get_marker_glyph(key, i % 3 == 0, keyed_image_of(key, 4 + i % 20, 4 + i % 13),
-                            Textures_manager::storage_atlas);
-      }
-      ++done;
-    });
-  while (done.load() < 4)
-    m->prepare(device);
-  for (auto& w : workers)
-    w.join();
-  m->prepare(device);
-  EXPECT_EQ(std::size_t(4 * per_thread), stored_glyphs(*m));
-  for (std::size_t i = 0; i < m->mosaic_count(); ++i) {
-    EXPECT_TRUE(m->mosaic(i)->texture());
-    EXPECT_TRUE(m->mosaic(i)->pending_updates().empty());
-  }
 }

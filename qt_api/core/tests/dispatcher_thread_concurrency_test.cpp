@@ -185,4 +185,4 @@ TEST(Dispatcher_thread_concurrency, an_ssl_error_handler_may_wait_on_the_network
   service.stop();
 }
 
-#include "dispatcher_thread_test.moc"
+#include "dispatcher_thread_concurrency_test.moc"

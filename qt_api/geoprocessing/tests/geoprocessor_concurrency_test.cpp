@@ -10,6 +10,7 @@
 
 #include "local_service.h"
 #include "wait_until.h"
+#include "test_data_dir.h"
 
 #include <gtest/gtest.h>
 

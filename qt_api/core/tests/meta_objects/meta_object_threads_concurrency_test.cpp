@@ -143,4 +143,4 @@ TEST(Meta_object_concurrency, an_input_signal_is_delivered_directly_whatever_thr
 
 } // namespace
 
-#include "meta_object_threads_test.moc"
+#include "meta_object_threads_concurrency_test.moc"

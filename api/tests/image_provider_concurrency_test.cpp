@@ -1,0 +1,56 @@
+// Images served by wrappers: URLs that lead back to their source, requests
+// that name no living source, one provider per engine with the oldest living
+// one as the fallback, and requests from the image-loading thread while
+// sources come and go.
+//
+// Here are the cases that start threads: they build into the module's
+// concurrency test program, which the ThreadSanitizer tree runs; the
+// others are in image_provider_test.cpp.
+#include "quenfel_test_support.h"
+
+#include <TorvikRuntimeLib/Core/qml_image_provider.h>
+
+#include <QCoreApplication>
+#include <QQmlEngine>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "image_provider_fixture.h"
+
+using namespace Quenfel_test;
+
+TEST(Quenfel_image_provider_concurrency, requests_while_sources_come_and_go)
+{
+  QmlImageProvider provider;
+  Swatch_source keeper;
+  keeper.setImageProvider(&provider);
+  const QString kept = request_id_of(keeper.requestImageUrl("swatch"));
+  std::atomic<bool> stop{false};
+  std::vector<QString> ids; // written before the thread starts
+  for (int i = 0; i < 64; ++i)
+    ids.push_back(QStringLiteral("%1/swatch").arg(QmlImageProvider::idToString(QUuid::createUuid())));
+  std::atomic<int> served{0};
+  std::thread loader([&] {
+    QSize size;
+    for (int round = 0; round < 2000 && !stop; ++round) {
+      if (!provider.requestImage(kept, &size, QSize(2, 2)).isNull())
+        ++served;
+      provider.requestImage(ids[round % ids.size()], &size, QSize(2, 2));
+    }
+  });
+  for (int i = 0; i < 300; ++i) {
+    auto source = std::make_unique<Swatch_source>();
+    source->setImageProvider(&provider);
+    const QString id = request_id_of(source->requestImageUrl("swatch"));
+    QSize size;
+    EXPECT_FALSE(provider.requestImage(id, &size, QSize(1, 1)).isNull());
+  }
+  stop = true;
+  loader.join();
+  EXPECT_GT(served.load(), 0);
+}

@@ -1,0 +1,80 @@
+// The shared vertex storage: streams, caches and their invalidation.
+//
+// Here are the cases that start threads: they build into the module's
+// concurrency test program, which the ThreadSanitizer tree runs; the
+// others are in multi_vertex_storage_test.cpp.
+#include "geometry/envelope.h"
+#include "geometry/geometry_exception.h"
+#include "geometry/point.h"
+#include "model/multi_path_impl.h"
+#include "model/multi_point_impl.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "multi_vertex_storage_fixture.h"
+
+using namespace Wexo_ostrel;
+
+using namespace Wexo_ostrel::Geometry;
+
+// A reader must never combine one publication's verdict with another's
+// tolerance: each writer below pairs verdict 2 with 0.5 and verdict 1 with 0.25.
+TEST(Multi_vertex_storage_concurrency, verdict_and_tolerance_are_read_together)
+{
+  Multi_point_impl mp;
+  fill(mp, 3);
+  mp.set_is_simple(2, 0.5, true);
+  std::atomic<bool> stop{false};
+  std::atomic<int> mixed{0};
+  std::vector<std::thread> threads;
+  for (int w = 0; w < 2; ++w)
+    threads.emplace_back([&] {
+      for (int i = 0; i < 20000; ++i) {
+        if (i % 2 == 0)
+          mp.set_is_simple(1, 0.25, true);
+        else
+          mp.set_is_simple(2, 0.5, true);
+      }
+      stop = true;
+    });
+  for (int r = 0; r < 4; ++r)
+    threads.emplace_back([&] {
+      while (!stop.load()) {
+        double stored;
+        int v = mp.get_is_simple(0.0, stored);
+        if (!((v == 2 && stored == 0.5) || (v == 1 && stored == 0.25)))
+          mixed.fetch_add(1);
+      }
+    });
+  for (auto& t : threads)
+    t.join();
+  EXPECT_EQ(mixed.load(), 0);
+}
+
+TEST(Multi_vertex_storage_concurrency, concurrent_envelope_queries)
+{
+  Multi_point_impl mp;
+  mp.add_attribute(VD::enum_z);
+  for (int i = 0; i < 1000; ++i)
+    mp.add(i, -i, 2.0 * i);
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&] {
+      for (int k = 0; k < 200; ++k) {
+        Envelope_3D e;
+        mp.query_envelope(e);
+        Envelope_1D z = mp.query_interval(VD::enum_z, 0);
+        if (e.xmax != 999 || e.ymin != -999 || z.vmax != 1998)
+          wrong.fetch_add(1);
+      }
+    });
+  for (auto& t : threads)
+    t.join();
+  EXPECT_EQ(wrong.load(), 0);
+}
