@@ -268,6 +268,7 @@ void boost_row(std::size_t origin, std::vector<double>& distance, std::vector<ch
                 predecessor.begin(), boost::get(boost::vertex_index, n.graph)))
             .visitor(Row_visitor(target, left)));
   } catch (const Row_done&) {
+    // Boost's way to stop a search early: the visitor met the last target.
   }
   row.clear();
   for (const std::size_t t : n.targets) {
