@@ -32,6 +32,21 @@ if [[ ! -f "$build_dir/compile_commands.json" ]]; then
   exit 2
 fi
 
+# The test programs' precompiled header is g++'s, which clang cannot read:
+# the checks run on a copy of the compile database without it (each test
+# source includes what it uses itself).
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+python3 - "$build_dir/compile_commands.json" "$work/compile_commands.json" <<'PY'
+import json, re, sys
+db = json.load(open(sys.argv[1]))
+for entry in db:
+    if "command" in entry:
+        entry["command"] = re.sub(r" -include \S*cmake_pch\.hxx| -fpch-preprocess| -Winvalid-pch", "",
+                                  entry["command"])
+json.dump(db, open(sys.argv[2], "w"))
+PY
+
 squeezed() { tr -d '[:space:]' | md5sum; }
 changed=()
 while IFS= read -r file; do
@@ -67,10 +82,9 @@ header_filter="^${root}/(${headers:-$^})$"
 
 echo "tidy: ${#changed[@]} changed sources since $base, ${#units[@]} translation units"
 if [[ ${#units[@]} -gt 0 ]]; then
-  log=$(mktemp)
-  trap 'rm -f "$log"' EXIT
+  log="$work/findings.log"
   printf '%s\0' "${units[@]}" |
-    xargs -0 -P "${GAVLIN_TIDY_JOBS:-8}" -n 4 "$clang_tidy" -p "$build_dir" --quiet \
+    xargs -0 -P "${GAVLIN_TIDY_JOBS:-8}" -n 4 "$clang_tidy" -p "$work" --quiet \
       --header-filter="$header_filter" >"$log" 2>/dev/null || status=1
   # Only the findings, without the counts clang-tidy prints per unit.
   grep -E '^[^ ].*:[0-9]+:[0-9]+: (warning|error):' -A 3 "$log" || true

@@ -165,6 +165,7 @@ Expansion_cache::Span Expansion_cache::expansion(const View& view, const Search_
   bool plain = span.count > 0;
   for (std::size_t k = first; plain && k < relaxations_.size(); ++k)
     plain = plain_form_(k);
+  // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): bit for bit on purpose
   const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
   bool compact = plain;
   for (std::size_t k = first; compact && k < relaxations_.size(); ++k) {
@@ -253,6 +254,7 @@ bool Expansion_cache::plain_form_(std::size_t k) const
 {
   const Relaxation& r = relaxations_[k];
   // Bit for bit, so that the plain form adds exactly what this one does.
+  // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): bit for bit on purpose
   const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
   return same(r.turn_cost, 0.0) && same(r.turn_key, 0.0) && same(r.edge_key, r.edge_cost) &&
          same(r.junction_key, r.junction_cost) && (keys_not_lowered_[k / 64] >> (k % 64) & 1u) != 0;
@@ -270,6 +272,7 @@ bool Expansion_cache::same_relaxations_(const Span& span, std::size_t other) con
   for (std::size_t k = 0; k < span.count; ++k) {
     const Relaxation& a = relaxations_[span.first + k];
     const Relaxation& b = relaxations_[other + k];
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): bit for bit on purpose
     if (std::memcmp(&a, &b, sizeof(Relaxation)) != 0 ||
         keys_not_lowered(span, span.first + k) != keys_not_lowered(span, other + k))
       return false;

@@ -201,6 +201,7 @@ std::vector<std::string> Signpost_cache::build_signpost_topology_query_() const
   fids.erase(std::unique(fids.begin(), fids.end()), fids.end());
   std::sort(sources.begin(), sources.end());
   sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
+  table_ids.reserve(table_ids.size() + sources.size());
   for (std::int32_t source_index : sources)
     table_ids.push_back(m_network->get_table_id_for_source(source_index));
   // The feature ids are split; the handful of table ids goes whole into
@@ -450,9 +451,11 @@ void Signpost_cache::build_signpost_data_cache_()
     Geodatabase::Bound_row_value& object_id_column = rows[s_object_id_field];
     Geodatabase::Bound_row_value& exit_column = rows[s_exit_name_field];
     std::vector<std::pair<Geodatabase::Bound_row_value*, Geodatabase::Bound_row_value*>> branches;
+    branches.reserve(branch_fields.size());
     for (const auto& [branch_name, direction_name] : branch_fields)
       branches.emplace_back(&rows[branch_name], &rows[direction_name]);
     std::vector<Geodatabase::Bound_row_value*> towards;
+    towards.reserve(toward_fields.size());
     for (const std::string& toward_name : toward_fields)
       towards.push_back(&rows[toward_name]);
 

@@ -292,7 +292,7 @@ std::string Position_token::get_text_(const Context& context) const
   moved->set_extra(Extra::road_record, record);
   Context nested(moved, context.get_data(), Distance_units::miles, Attribute_units::minutes,
                  context.get_length_units(), context.get_first_flag(), false);
-  const std::string text = run(m_text_generator, nested);
+  std::string text = run(m_text_generator, nested);
   current.maneuver_type = moved->maneuver_type;
   return text;
 }

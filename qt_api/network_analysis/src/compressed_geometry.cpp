@@ -59,7 +59,7 @@ inline std::int64_t read_number(const QChar* chars, int size, int& cursor, bool&
   std::int64_t value = 0;
   for (; position < digits_end; ++position) {
     const ushort c = chars[position].unicode();
-    const int digit = c < 128 ? classes.of[c] : refused;
+    const int digit = c < 128 ? static_cast<int>(classes.of[c]) : static_cast<int>(refused);
     if (digit < 0) {
       if (digit == refused) {
         error = true;

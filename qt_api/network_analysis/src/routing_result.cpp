@@ -76,7 +76,7 @@ void Routing_result_impl::read(const QVariantMap& answer)
   for (const QVariant& element : answer.value(QStringLiteral("directions")).toList()) {
     Route route = read_route_directions(element.toMap());
     const int id = route.routeId();
-    by_id.insert(id, std::move(route));
+    by_id.insert(id, route);
   }
   QList<Graphic*> route_graphics;
   if (FeatureSet* set = read_feature_set(answer.value(QStringLiteral("routes"))))
