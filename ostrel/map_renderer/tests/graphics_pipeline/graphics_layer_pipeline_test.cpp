@@ -289,6 +289,9 @@ TEST(Graphics_layer_bound, moves_wrap_into_the_central_world)
   prepare(*b.layer, view(1.0, true));
   b.layer->move_graphic(id, 190, 5);
   EXPECT_DOUBLE_EQ(static_cast<const geo::Point&>(*g->geometry()).get_x(), -170);
+  // The move queues a rebuild; a task still waiting when the program ends
+  // is lost with its memory.
+  ASSERT_TRUE(wait_until_built(*b.layer));
 }
 
 TEST(Graphics_layer_bound, hiding_the_layer_completes_waiting_hit_tests_with_nothing)
