@@ -52,6 +52,44 @@ struct Id_list_where {
   }
 };
 
+// Sorted ids with gaps. The ids a window hands out come in runs (the rows
+// of one stretch of a grid): each run of three or more is a range, which
+// SQLite walks from one seek, and the ids between runs an IN list. A block
+// of a thousand ids in forty runs is then forty ranges, not a thousand
+// numbers that SQLite parses, sorts into a temporary index and looks up one
+// by one. The terms go in rising order, which SQLite reads them in: the
+// rows come in id order, as from one IN list.
+std::string id_runs_where(const std::string& oid_field, const std::vector<qint64>& sorted)
+{
+  std::vector<std::string> terms;
+  std::string alone;
+  const auto end_alone = [&] {
+    if (!alone.empty())
+      terms.push_back(oid_field + " IN (" + alone + ")");
+    alone.clear();
+  };
+  for (std::size_t first = 0; first < sorted.size();) {
+    std::size_t last = first;
+    while (last + 1 < sorted.size() && sorted[last + 1] == sorted[last] + 1)
+      ++last;
+    if (last - first >= 2) {
+      end_alone();
+      terms.push_back(oid_field + " BETWEEN " + std::to_string(sorted[first]) + " AND " + std::to_string(sorted[last]));
+    } else {
+      for (std::size_t at = first; at <= last; ++at)
+        alone += (alone.empty() ? "" : ", ") + std::to_string(sorted[at]);
+    }
+    first = last + 1;
+  }
+  end_alone();
+  if (terms.size() == 1)
+    return terms.front();
+  std::string where = "(";
+  for (std::size_t i = 0; i < terms.size(); ++i)
+    where += (i == 0 ? "" : " OR ") + terms[i];
+  return where + ")";
+}
+
 Id_list_where id_list_where(const std::string& oid_field, QList<qint64>::const_iterator begin,
                             QList<qint64>::const_iterator end)
 {
@@ -69,13 +107,7 @@ Id_list_where id_list_where(const std::string& oid_field, QList<qint64>::const_i
   sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
   if (sorted.back() - sorted.front() == static_cast<qint64>(sorted.size()) - 1)
     return range(sorted.front(), sorted.back());
-  std::string where = oid_field + " IN (";
-  for (std::size_t i = 0; i < sorted.size(); ++i) {
-    if (i > 0)
-      where += ", ";
-    where += std::to_string(sorted[i]);
-  }
-  return Id_list_where{where + ")"};
+  return Id_list_where{id_runs_where(oid_field, sorted)};
 }
 
 // The rows of rising ids that a condition picked, read by the condition

@@ -199,6 +199,14 @@ TEST_F(Local_features, an_id_list_keeps_the_ids_that_have_rows_once_each_in_id_o
       {"gaps and missing rows", {8, 2, 99, 5}, {2, 5, 8}},
       {"a run past the last row", {7, 8, 9, 10}, {7, 8}},
       {"no row at all", {-3, 0, 100}, {}},
+      // Runs of three or more are read as ranges beside the ids alone.
+      {"a run beside lone ids", {8, 5, 1, 2, 3, 7}, {1, 2, 3, 5, 7, 8}},
+      {"two runs out of order", {6, 7, 8, 1, 2, 3}, {1, 2, 3, 6, 7, 8}},
+      {"lone ids before, between and after runs", {13, 11, 10, 9, 7, 5, 4, 3, 1}, {1, 3, 4, 5, 7}},
+      {"a lone id before a run", {1, 5, 6, 7}, {1, 5, 6, 7}},
+      {"repeated runs", {3, 2, 1, 1, 2, 3, 6, 7, 8, 8}, {1, 2, 3, 6, 7, 8}},
+      {"runs past the last row and a lone missing id", {1, 2, 3, 7, 8, 9, 10, 12}, {1, 2, 3, 7, 8}},
+      {"runs of missing rows only", {20, 21, 22, 30, 31, 32, 40}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
