@@ -58,7 +58,20 @@ struct Id_list_where {
 // of a thousand ids in forty runs is then forty ranges, not a thousand
 // numbers that SQLite parses, sorts into a temporary index and looks up one
 // by one. The terms go in rising order, which SQLite reads them in: the
-// rows come in id order, as from one IN list.
+// rows come in id order, as from one IN list. Ids in more pieces than
+// max_id_terms are one IN list as before: each OR is a level of SQLite's
+// expression tree, whose depth is bounded, and a long whole list of ids
+// (existing_ids) may have thousands of runs.
+constexpr std::size_t max_id_terms = 64;
+
+std::string id_in_list(const std::string& oid_field, const std::vector<qint64>& sorted)
+{
+  std::string where = oid_field + " IN (";
+  for (std::size_t i = 0; i < sorted.size(); ++i)
+    where += (i == 0 ? "" : ", ") + std::to_string(sorted[i]);
+  return where + ")";
+}
+
 std::string id_runs_where(const std::string& oid_field, const std::vector<qint64>& sorted)
 {
   std::vector<std::string> terms;
@@ -74,6 +87,8 @@ std::string id_runs_where(const std::string& oid_field, const std::vector<qint64
       ++last;
     if (last - first >= 2) {
       end_alone();
+      if (terms.size() + 2 > max_id_terms)
+        return id_in_list(oid_field, sorted);
       terms.push_back(oid_field + " BETWEEN " + std::to_string(sorted[first]) + " AND " + std::to_string(sorted[last]));
     } else {
       for (std::size_t at = first; at <= last; ++at)

@@ -192,6 +192,11 @@ TEST_F(Local_features, an_id_list_keeps_the_ids_that_have_rows_once_each_in_id_o
     QList<qint64> given;
     QList<qint64> kept;
   };
+  // More runs than SQLite's expression tree takes as ORs of ranges: a lone
+  // id, a run with rows and 1,200 runs without.
+  QList<qint64> many_runs{5, 1, 2, 3};
+  for (qint64 start = 100; start < 12100; start += 10)
+    many_runs << start << start + 1 << start + 2;
   const Case cases[] = {
       {"a run", {4, 5, 6, 7}, {4, 5, 6, 7}},
       {"a run out of order", {3, 1, 2}, {1, 2, 3}},
@@ -207,6 +212,7 @@ TEST_F(Local_features, an_id_list_keeps_the_ids_that_have_rows_once_each_in_id_o
       {"repeated runs", {3, 2, 1, 1, 2, 3, 6, 7, 8, 8}, {1, 2, 3, 6, 7, 8}},
       {"runs past the last row and a lone missing id", {1, 2, 3, 7, 8, 9, 10, 12}, {1, 2, 3, 7, 8}},
       {"runs of missing rows only", {20, 21, 22, 30, 31, 32, 40}, {}},
+      {"1,200 runs", many_runs, {1, 2, 3, 5}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
