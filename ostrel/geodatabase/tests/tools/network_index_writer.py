@@ -94,7 +94,8 @@ Deadends_ND_edges.csv as above.
 Walks_ND is a small network of separate areas drawn for the directions
 tests (its description Walks_ND.json lists every junction with its x, y,
 z and time zone, and every edge with its points, name, road class and
-one-way flag; see walks): five attributes, 0 Minutes (a cost, one minute
+one-way flag, with the name's base (without its street type); see
+walks): five attributes, 0 Minutes (a cost, one minute
 per 100 m), 1 Oneway, 2 RoadClass (an edge descriptor), 3 TimeZoneID
 (junctions and edges) and 4 Meters (the edges' planar lengths), then the
 eight built-in weights; one edge source of one feature per edge and one
@@ -404,6 +405,12 @@ WALK_EDGES = [
 ]
 
 
+def base_name(name):
+    """The street name without its street type ("Main" of "Main St")."""
+    words = name.split()
+    return ' '.join(words[:-1]) if len(words) > 1 and words[-1] in ('St', 'Rd') else name
+
+
 def walks():
     junctions = [{'eid': j, 'x': float(x), 'y': float(y), 'z': float(z), 'zone': zone,
                   'name': WALK_JUNCTION_NAMES.get(j, '')}
@@ -417,6 +424,7 @@ def walks():
         edges.append({'eid': eid, 'from': a, 'to': b, 'one_way': one_way,
                       'along': metres / 100.0, 'against': metres / 100.0, 'metres': metres,
                       'source': 0, 'oid': eid, 'level': 1, 'name': name,
+                      'base_name': base_name(name),
                       'road_class': road_class, 'zone': ja['zone'],
                       'points': [[ja['x'], ja['y'], ja['z']], [jb['x'], jb['y'], jb['z']]],
                       'from_azimuth': azimuth(dx, dy), 'to_azimuth': azimuth(dx, dy)})

@@ -54,6 +54,9 @@ gdb::Table_definition source_table(const std::string& name, int shape_type, bool
       gdb::Field_definition("NAME", gdb::Value_type::text, gdb::Field_definition::nullable, 50),
       gdb::Create_option::fail_existing);
   if (lines) {
+    definition.add_field(
+        gdb::Field_definition("STREET", gdb::Value_type::text, gdb::Field_definition::nullable, 50),
+        gdb::Create_option::fail_existing);
     definition.add_field(gdb::Field_definition("BUILDING", gdb::Value_type::text,
                                                gdb::Field_definition::nullable, 50),
                          gdb::Create_option::fail_existing);
@@ -112,9 +115,11 @@ Definition walks_definition(const std::string& name)
     names.source_name = source;
     Definition::Directions::Street_name_fields fields;
     fields.full_name_field_name = "NAME";
-    names.street_name_fields.push_back(fields);
-    if (std::string(source) == "Walk_lines")
+    if (std::string(source) == "Walk_lines") {
+      fields.street_name_field_name = "STREET";
       names.admin_area_field_name = "BUILDING";
+    }
+    names.street_name_fields.push_back(fields);
     directions.source_directions.push_back(names);
   }
   definition.set_directions(directions);
@@ -156,8 +161,10 @@ void Generated_networks_test::SetUp()
     }
     const auto object_id = static_cast<std::int64_t>(edge->get_double("oid"));
     gdb::Row_values values{{"SHAPE", std::static_pointer_cast<geometry::Geometry>(line)}};
-    if (!edge->get_string("name").empty())
+    if (!edge->get_string("name").empty()) {
       values["NAME"] = edge->get_string("name");
+      values["STREET"] = edge->get_string("base_name");
+    }
     if (object_id >= first_building_edge && object_id <= last_building_edge)
       values["BUILDING"] = std::string("Main Hall");
     values["Level"] = static_cast<std::int32_t>(end_z / storey_height);

@@ -71,7 +71,8 @@ constexpr std::int32_t walk_points = 1;
 
 // Walks_ND's definition: its two sources, five attributes, time zones
 // from the city's TimeZones table and directions reading NAME (lines and
-// points) and BUILDING (the lines' admin area), Meters as the length and
+// points; the lines' STREET holds the name's base, without its street
+// type) and BUILDING (the lines' admin area), Meters as the length and
 // RoadClass as the road class.
 Definition walks_definition(const std::string& name = "Walks_ND");
 
