@@ -38,7 +38,10 @@ constexpr double toward_threshold = 1.0 * metres_per_mile;
 constexpr double connection_threshold = 0.031 * metres_per_mile;
 constexpr double roundabout_threshold = 0.25 * metres_per_mile;
 
-using Make = std::function<std::unique_ptr<Maneuver_recognizer>(const Recognition_data&)>;
+// A recognizer made over the manager's evaluators, which its rule, if
+// any, is compiled against.
+using Make =
+    std::function<std::unique_ptr<Maneuver_recognizer>(const Recognition_data::Evaluators&)>;
 
 struct Leg_case {
   std::string name;
@@ -81,58 +84,82 @@ protected:
     const auto manager = Evaluators_manager::create(*style, walks_, leg.settings);
     manager->update(*leg.traversal, leg.settings, 0, 1, {0, 1}, 0.0, 0.0, false);
     const Recognition_data data(manager->get_evaluators(), manager->get_road_names(), {});
-    const auto recognizer = c.make(data);
+    const auto recognizer = c.make(manager->get_evaluators());
     return without_times(drawn_route::run(*recognizer, data));
   }
 };
 
 Make stops()
 {
-  return [](const Recognition_data&) { return std::make_unique<trevan::Stop_recognizer>(1); };
+  return [](const Recognition_data::Evaluators&) {
+    return std::make_unique<trevan::Stop_recognizer>(1);
+  };
 }
 Make depart()
 {
-  return [](const Recognition_data&) {
+  return [](const Recognition_data::Evaluators&) {
     return std::make_unique<trevan::Depart_recognizer>(2, "Intersection", toward_threshold);
   };
 }
 Make sequence(Road_class road_class)
 {
-  return [road_class](const Recognition_data&) {
+  return [road_class](const Recognition_data::Evaluators&) {
     return std::make_unique<trevan::Sequence_recognizer>(3, road_class);
   };
 }
 Make fork()
 {
-  return [](const Recognition_data&) {
+  return [](const Recognition_data::Evaluators&) {
     return std::make_unique<trevan::Fork_recognizer>(4, "Intersection");
   };
 }
 Make uturn()
 {
-  return [](const Recognition_data&) {
+  return [](const Recognition_data::Evaluators&) {
     return std::make_unique<trevan::UTurn_recognizer>(5, connection_threshold, roundabout_threshold,
                                                       "ClassChange");
   };
 }
 Make time_zone()
 {
-  return [](const Recognition_data&) { return std::make_unique<trevan::Time_zone_recognizer>(6); };
+  return [](const Recognition_data::Evaluators&) {
+    return std::make_unique<trevan::Time_zone_recognizer>(6);
+  };
 }
 Make elevation()
 {
-  return [](const Recognition_data&) { return std::make_unique<trevan::Elevation_recognizer>(7); };
+  return [](const Recognition_data::Evaluators&) {
+    return std::make_unique<trevan::Elevation_recognizer>(7);
+  };
 }
 Make door(const std::string& building_attribute)
 {
-  return [building_attribute](const Recognition_data&) {
+  return [building_attribute](const Recognition_data::Evaluators&) {
     return std::make_unique<trevan::Door_transition_recognizer>(8, building_attribute);
+  };
+}
+// The desktop style's simple turns and complex turns (0.04 miles).
+Make simple_turns()
+{
+  return [](const Recognition_data::Evaluators& evaluators) {
+    return std::make_unique<trevan::Rule_based_recognizer>(
+        10, "@Intersection Or @NameChanged Or (@AzimuthChange And @TurnAzimuth)", evaluators,
+        trevan::Recognition_result::Result_type::maneuver);
+  };
+}
+Make double_turns()
+{
+  return [](const Recognition_data::Evaluators& evaluators) {
+    return std::make_unique<trevan::Double_turn_recognizer>(
+        11, 0.04 * metres_per_mile, "SecondSimpleTurn", "@Intersection And @TurnAzimuth",
+        evaluators);
   };
 }
 Make restrictions()
 {
-  return
-      [](const Recognition_data&) { return std::make_unique<trevan::Restriction_recognizer>(9); };
+  return [](const Recognition_data::Evaluators&) {
+    return std::make_unique<trevan::Restriction_recognizer>(9);
+  };
 }
 
 const char* const desktop = "TN Desktop";
@@ -188,6 +215,16 @@ std::vector<Leg_case> street_cases()
       // Unnamed ramp records share a name but keep their heading; the
       // class change into the ramp has no equal class at its far end.
       {"ramp run, no U-turn", ramp_from, ramp_to, desktop, "", uturn(), {}},
+      // The name changes onto the ramp and onto the highway; the ramp's
+      // bend east (26.6 degrees) is too slight for a turn.
+      {"ramp run, simple turns",
+       ramp_from,
+       ramp_to,
+       desktop,
+       "",
+       simple_turns(),
+       {"maneuver 1:0-1:0 turn=333.435 bearing=63.4349 junction_record=1 road_record=1",
+        "maneuver 4:0-4:0 bearing=90 junction_record=4 road_record=4"}},
       {"ramp run, no restriction violated", ramp_from, ramp_to, desktop, "", restrictions(), {}},
       // Without a start time no local time shifts.
       {"ramp run, no time zone change", ramp_from, ramp_to, desktop, "", time_zone(), {}},
@@ -246,6 +283,23 @@ std::vector<Leg_case> street_cases()
        uturn(),
        {"maneuver 1:0-1:1 mt=9 turn=270 junction_record=1 road_record=2"}},
       {"U-turn loop, no fork", loop_from, loop_to, desktop, "", fork(), {}},
+      // Left at two intersections 20 m apart: one left-left maneuver.
+      {"U-turn loop, the two left turns as one",
+       loop_from,
+       loop_to,
+       desktop,
+       "",
+       double_turns(),
+       {"maneuver 1:0-2:0 mt=26 turn=270 junction_record=1 road_record=2 second_turn_record=2 "
+        "second_turn_angle=270"}},
+      {"U-turn loop, simple turns",
+       loop_from,
+       loop_to,
+       desktop,
+       "",
+       simple_turns(),
+       {"maneuver 1:0-1:0 turn=270 junction_record=1 road_record=1",
+        "maneuver 2:0-2:0 turn=270 bearing=270 junction_record=2 road_record=2"}},
       {"U-turn loop, departure toward the connector",
        loop_from,
        loop_to,
@@ -317,6 +371,50 @@ std::vector<Leg_case> indoor_cases()
       // Walkways only: no level change.
       {"indoor, halls only", on_edge(25, 0.2), on_edge(26, 0.5), campus, "", elevation(), {}},
   };
+}
+
+// Every recognizer of both styles over every leg between two edges of
+// one area: whatever a recognizer finds lies within the leg's records,
+// from no later than to, in the list of the record it starts at (the
+// runner checks each result).
+TEST_F(Recognizers_over_generated_networks, results_lie_within_every_leg)
+{
+  const std::vector<Make> all = {stops(),
+                                 depart(),
+                                 sequence(Road_class::ramp),
+                                 sequence(Road_class::roundabout),
+                                 fork(),
+                                 uturn(),
+                                 time_zone(),
+                                 elevation(),
+                                 door("CROSSADMINBORDER"),
+                                 restrictions(),
+                                 simple_turns(),
+                                 double_turns()};
+  int legs = 0;
+  for (const Area& area : walk_areas)
+    for (std::int64_t a = area.first_edge; a <= area.last_edge; ++a)
+      for (std::int64_t b = area.first_edge; b <= area.last_edge; ++b) {
+        SCOPED_TRACE(std::string(area.name) + ": " + std::to_string(a) + " to " +
+                     std::to_string(b));
+        Solved_leg leg =
+            solve(leg_settings(on_edge(a, 0.3), on_edge(b, 0.7), "2026-07-01T08:00:00"), false);
+        if (!leg.traversal)
+          continue;
+        ++legs;
+        const auto style = trevan::Directions_configuration::create_by_id(
+            area.first_edge == 25 ? campus : desktop);
+        const auto manager = Evaluators_manager::create(*style, walks_, leg.settings);
+        manager->update(*leg.traversal, leg.settings, 0, 1, {0, 1}, 0.0, 0.0, false);
+        const Recognition_data data(manager->get_evaluators(), manager->get_road_names(), {});
+        for (const Make& make : all) {
+          const auto recognizer = make(manager->get_evaluators());
+          drawn_route::run(*recognizer, data);
+        }
+      }
+  // The one-way ramps, roundabout, branches and carriageways leave some
+  // pairs without a way between them, but most have one.
+  EXPECT_LT(100, legs);
 }
 
 TEST_F(Recognizers_over_generated_networks, street_legs)

@@ -216,7 +216,7 @@ trevan::Route_settings Generated_networks_test::leg_settings(const Stop& from, c
   return settings;
 }
 
-Solved_leg Generated_networks_test::solve(trevan::Route_settings settings) const
+Solved_leg Generated_networks_test::solve(trevan::Route_settings settings, bool path_expected) const
 {
   Solved_leg leg;
   leg.settings = std::move(settings);
@@ -224,8 +224,11 @@ Solved_leg Generated_networks_test::solve(trevan::Route_settings settings) const
   leg.traversal = std::make_unique<Traversal_result>(*leg.checked->view);
   trevan::Details::Shortest_path_search search(*leg.checked->view, leg.checked->lifted_junctions);
   trevan::Details::Conditions warnings;
-  EXPECT_TRUE(search.find_shortest_path(leg.settings.m_stops[0], leg.settings.m_stops[1],
-                                        leg.checked->search, *leg.traversal, warnings, true));
+  const bool found = search.find_shortest_path(leg.settings.m_stops[0], leg.settings.m_stops[1],
+                                               leg.checked->search, *leg.traversal, warnings, true);
+  EXPECT_TRUE(found || !path_expected);
+  if (!found)
+    leg.traversal.reset();
   return leg;
 }
 

@@ -76,6 +76,15 @@ constexpr std::int32_t walk_points = 1;
 // RoadClass as the road class.
 Definition walks_definition(const std::string& name = "Walks_ND");
 
+// The edge features of each area, first and last.
+struct Area {
+  const char* name;
+  std::int64_t first_edge, last_edge;
+};
+const Area walk_areas[] = {
+    {"ramp run", 1, 5},      {"roundabout", 6, 12},        {"fork", 13, 16},
+    {"U-turn loop", 17, 21}, {"time-zone border", 22, 24}, {"indoor", 25, 32}};
+
 // A stop at a position along edge feature k, or on junction feature j.
 Stop on_edge(std::int64_t edge, double position);
 Stop on_junction(std::int64_t junction);
@@ -102,8 +111,9 @@ protected:
                                                           const std::string& start_time = "");
 
   // The leg between the settings' two stops, solved by the route task's
-  // checks and search; fails the test when no path is found.
-  Solved_leg solve(Wexo_ostrel::Trevan::Route_settings settings) const;
+  // checks and search; fails the test when no path is found, unless told
+  // that none may be (then the leg's traversal is null).
+  Solved_leg solve(Wexo_ostrel::Trevan::Route_settings settings, bool path_expected = true) const;
 
   std::shared_ptr<Network> walks_;
 };
