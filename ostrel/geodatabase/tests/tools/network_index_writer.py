@@ -412,6 +412,10 @@ def base_name(name):
 
 
 def walks():
+    """Walks_ND from the tables above: one feature per edge, its points the
+    end junctions', costs and stored azimuths (256 steps) from its planar
+    length and bearing, its zone the from junction's."""
+    azimuth = lambda x, y: round(math.degrees(math.atan2(x, y)) % 360.0 / 360.0 * 256) % 256
     junctions = [{'eid': j, 'x': float(x), 'y': float(y), 'z': float(z), 'zone': zone,
                   'name': WALK_JUNCTION_NAMES.get(j, '')}
                  for j, (x, y, z, zone) in enumerate(WALK_JUNCTIONS, 1)]
@@ -420,7 +424,6 @@ def walks():
         ja, jb = junctions[a - 1], junctions[b - 1]
         dx, dy = jb['x'] - ja['x'], jb['y'] - ja['y']
         metres = math.hypot(dx, dy)
-        azimuth = lambda x, y: round(math.degrees(math.atan2(x, y)) % 360.0 / 360.0 * 256) % 256
         edges.append({'eid': eid, 'from': a, 'to': b, 'one_way': one_way,
                       'along': metres / 100.0, 'against': metres / 100.0, 'metres': metres,
                       'source': 0, 'oid': eid, 'level': 1, 'name': name,
@@ -449,8 +452,8 @@ def walks():
                  (none,), (none,),
                  (byte, 'byte', lambda x: x['from_azimuth']),
                  (byte, 'byte', lambda x: x['to_azimuth']),
-                 (flag, 'bit', lambda x: False), (flag, 'bit', lambda x: False),
-                 (flag, 'bit', lambda x: False), (flag, 'bit', lambda x: False)],
+                 # No partial features, hyperedges or turns.
+                 (false,), (false,), (false,), (false,)],
         'turn': [(none,)] * 18}
     return network
 
@@ -856,8 +859,8 @@ def main(argv):
         with open(os.path.join(argv[2], network['name'] + '.json'), 'w') as f:
             json.dump(network, f, separators=(',', ':'))
         write(network, argv[2], with_answers=False)
-    elif len(argv) == 3 and argv[1] in ('town', 'turns'):
-        network = town() if argv[1] == 'town' else turns()
+    elif len(argv) == 3 and argv[1] in ('town', 'turns', 'walks'):
+        network = {'town': town, 'turns': turns, 'walks': walks}[argv[1]]()
         columns = network.pop('weight_columns')
         os.makedirs(argv[2], exist_ok=True)
         with open(os.path.join(argv[2], network['name'] + '.json'), 'w') as f:
@@ -894,14 +897,6 @@ def main(argv):
                         'junction_weights': []})
         network['sources'] = [[s[0], 1, 0] for s in network['sources']]
         os.makedirs(argv[2], exist_ok=True)
-        write(network, argv[2], with_answers=False)
-    elif len(argv) == 3 and argv[1] == 'walks':
-        network = walks()
-        columns = network.pop('weight_columns')
-        os.makedirs(argv[2], exist_ok=True)
-        with open(os.path.join(argv[2], network['name'] + '.json'), 'w') as f:
-            json.dump(network, f, separators=(',', ':'))
-        network['weight_columns'] = columns
         write(network, argv[2], with_answers=False)
     elif len(argv) == 4 and argv[1] == 'write':
         with open(argv[2]) as f:
