@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -415,6 +416,51 @@ TEST_F(Recognizers_over_generated_networks, results_lie_within_every_leg)
   // The one-way ramps, roundabout, branches and carriageways leave some
   // pairs without a way between them, but most have one.
   EXPECT_LT(100, legs);
+}
+
+// The ramp run with a stop half way along its second ramp edge: the
+// second leg starts there (217.705 m from the start, 50 m of Elm St and
+// one and a half ramp edges of 111.803 m), heading on as the first leg
+// ended, so it departs straight on from an intermediate stop.
+TEST_F(Recognizers_over_generated_networks, a_later_leg_departs_from_the_intermediate_stop)
+{
+  trevan::Route_settings settings = leg_settings(on_edge(1, 0.5), on_edge(5, 0.5));
+  settings.m_stops.insert(settings.m_stops.begin() + 1, on_edge(3, 0.5));
+  const auto style = trevan::Directions_configuration::create_by_id(desktop);
+  // The heading the first leg ends with, as directions generation hands
+  // it on to the next leg.
+  Solved_leg first = solve(settings, true, 0, 1);
+  ASSERT_TRUE(first.traversal);
+  const auto first_manager = Evaluators_manager::create(*style, walks_, first.settings);
+  first_manager->update(*first.traversal, first.settings, 0, 1, {0, 1, 2}, 0.0, 0.0, false);
+  double last_heading = 0.0;
+  for (const auto& reference : first_manager->get_evaluators())
+    if (reference.get().get_name() == "TOAZIMUTH")
+      reference.get().get_edge_info(first.traversal->get_record_count() - 1, last_heading);
+
+  Solved_leg leg = solve(settings, true, 1, 2);
+  ASSERT_TRUE(leg.traversal);
+  ASSERT_EQ(3, leg.traversal->get_record_count());
+  const auto manager = Evaluators_manager::create(*style, walks_, leg.settings);
+  const double ramp_edge = 50.0 * std::sqrt(5.0);
+  manager->update(*leg.traversal, leg.settings, 1, 2, {0, 1, 2}, 50.0 + 1.5 * ramp_edge,
+                  last_heading, true);
+  const Recognition_data data(manager->get_evaluators(), manager->get_road_names(), {});
+
+  trevan::Stop_recognizer stops_found(1);
+  EXPECT_EQ((std::vector<std::string>{
+                "stop_depart 0:0-0:0 road_record=0 stop_index=1 stop_info=2 stop_side=3",
+                "route_end 2:1-2:1 road_record=2 stop_index=2 stop_info=12 stop_side=3"}),
+            without_times(drawn_route::run(stops_found, data)));
+  trevan::Depart_recognizer departure(2, "Intersection", toward_threshold);
+  EXPECT_EQ((std::vector<std::string>{
+                "depart_continue 0:0-0:0 mt=2 bearing=63.4349 road_record=0 department_type=2"}),
+            without_times(drawn_route::run(departure, data)));
+  // The rest of the ramp run, the highway's record after it.
+  trevan::Sequence_recognizer ramps(3, Road_class::ramp);
+  EXPECT_EQ((std::vector<std::string>{"maneuver 0:0-1:1 bearing=63.4349 sequence_end_record=1 "
+                                      "road_record=2"}),
+            without_times(drawn_route::run(ramps, data)));
 }
 
 TEST_F(Recognizers_over_generated_networks, street_legs)

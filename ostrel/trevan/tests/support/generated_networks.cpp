@@ -216,7 +216,8 @@ trevan::Route_settings Generated_networks_test::leg_settings(const Stop& from, c
   return settings;
 }
 
-Solved_leg Generated_networks_test::solve(trevan::Route_settings settings, bool path_expected) const
+Solved_leg Generated_networks_test::solve(trevan::Route_settings settings, bool path_expected,
+                                          std::size_t from, std::size_t to) const
 {
   Solved_leg leg;
   leg.settings = std::move(settings);
@@ -224,7 +225,7 @@ Solved_leg Generated_networks_test::solve(trevan::Route_settings settings, bool 
   leg.traversal = std::make_unique<Traversal_result>(*leg.checked->view);
   trevan::Details::Shortest_path_search search(*leg.checked->view, leg.checked->lifted_junctions);
   trevan::Details::Conditions warnings;
-  const bool found = search.find_shortest_path(leg.settings.m_stops[0], leg.settings.m_stops[1],
+  const bool found = search.find_shortest_path(leg.settings.m_stops[from], leg.settings.m_stops[to],
                                                leg.checked->search, *leg.traversal, warnings, true);
   EXPECT_TRUE(found || !path_expected);
   if (!found)

@@ -110,10 +110,12 @@ protected:
   static Wexo_ostrel::Trevan::Route_settings leg_settings(const Stop& from, const Stop& to,
                                                           const std::string& start_time = "");
 
-  // The leg between the settings' two stops, solved by the route task's
-  // checks and search; fails the test when no path is found, unless told
-  // that none may be (then the leg's traversal is null).
-  Solved_leg solve(Wexo_ostrel::Trevan::Route_settings settings, bool path_expected = true) const;
+  // The leg between two of the settings' stops (the first two unless
+  // told), solved by the route task's checks and search; fails the test
+  // when no path is found, unless told that none may be (then the leg's
+  // traversal is null).
+  Solved_leg solve(Wexo_ostrel::Trevan::Route_settings settings, bool path_expected = true,
+                   std::size_t from = 0, std::size_t to = 1) const;
 
   std::shared_ptr<Network> walks_;
 };
