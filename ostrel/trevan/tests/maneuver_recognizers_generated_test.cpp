@@ -20,7 +20,6 @@
 #include <cmath>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -57,17 +56,7 @@ struct Leg_case {
 // tests check.
 std::vector<std::string> without_times(const std::vector<std::string>& texts)
 {
-  std::vector<std::string> kept;
-  for (const std::string& text : texts) {
-    std::istringstream words(text);
-    std::string word;
-    std::string out;
-    while (words >> word)
-      if (word.rfind("time=", 0) != 0)
-        out += (out.empty() ? "" : " ") + word;
-    kept.push_back(out);
-  }
-  return kept;
+  return drawn_route::without(texts, {"time="});
 }
 
 class Recognizers_over_generated_networks : public Generated_networks_test {
