@@ -22,6 +22,7 @@ using Geometry::Point;
 using Geometry::Point_2D;
 using Geometry::Polyline;
 constexpr auto measure = Geometry::Vertex_description::enum_m;
+constexpr auto height = Geometry::Vertex_description::enum_z;
 
 // A vertex snaps to a cut end this close to it.
 constexpr double snap_distance = 1e-6;
@@ -149,9 +150,19 @@ void get_partial_edge_geometry(Vertex_distances_cache& cache, const Source_objec
   };
   const auto at = [&](int k) { return distances[static_cast<std::size_t>(k)]; };
 
+  // Heights go with the cut, the ends as far up their segments as they
+  // lie along them, so that the travelled part's rise is its own.
+  const bool with_z = source->has_attribute(height);
+  const auto z_of = [&](int v) { return source->get_attribute_as_dbl(height, v, 0); };
+  const auto z_along = [&](int k, double d) {
+    const double segment = at(k) - before(k);
+    return segment > 0 ? z_of(k) + (z_of(k + 1) - z_of(k)) * (d - before(k)) / segment : z_of(k);
+  };
+
   // A cut of no length has no measure rate: its point, twice, at m_from.
   if (n < 2 || !(d1 > d0)) {
     Point_2D xy = source->get_xy(0);
+    double z = with_z ? z_of(0) : 0.0;
     if (n >= 2) {
       const int k = static_cast<int>(std::min<std::size_t>(
           std::lower_bound(distances.begin(), distances.end(), d0) - distances.begin(),
@@ -161,35 +172,46 @@ void get_partial_edge_geometry(Vertex_distances_cache& cache, const Source_objec
       if (segment > 0)
         calculate_sub_curve_point(source->get_xy(k), source->get_xy(k + 1), d0, before(k), segment,
                                   xy);
+      if (with_z)
+        z = z_along(k, d0);
     }
-    const Point p = end_point(*source, 0, xy, true, m_from);
+    Point p = end_point(*source, 0, xy, true, m_from);
+    if (with_z)
+      p.set_z(z);
     result->start_path(p);
     result->line_to(p);
     return;
   }
 
   Point_2D start_xy = source->get_xy(0), end_xy = source->get_xy(n - 1);
+  double start_z = with_z ? z_of(0) : 0.0, end_z = with_z ? z_of(n - 1) : 0.0;
   int first = 1, last = n - 2;
   double a = 0.0, b = 0.0, rate = 0.0;
   if (!(lo == 0.0 && hi == 1.0)) {
     const int k0 = static_cast<int>(std::lower_bound(distances.begin(), distances.end(), d0) -
                                     distances.begin());
     a = at(k0) - d0;
-    if (a > snap_distance)
+    if (a > snap_distance) {
       calculate_sub_curve_point(source->get_xy(k0), source->get_xy(k0 + 1), d0, before(k0),
                                 at(k0) - before(k0), start_xy);
-    else
+      start_z = with_z ? z_along(k0, d0) : 0.0;
+    } else {
       start_xy = source->get_xy(k0 + 1);
+      start_z = with_z ? z_of(k0 + 1) : 0.0;
+    }
     first = k0 + 1;
 
     const int k1 = static_cast<int>(std::min<std::size_t>(
         std::lower_bound(distances.begin(), distances.end(), d1) - distances.begin(),
         distances.size() - 1));
-    if (at(k1) - d1 > snap_distance)
+    if (at(k1) - d1 > snap_distance) {
       calculate_sub_curve_point(source->get_xy(k1), source->get_xy(k1 + 1), d1, before(k1),
                                 at(k1) - before(k1), end_xy);
-    else
+      end_z = with_z ? z_along(k1, d1) : 0.0;
+    } else {
       end_xy = source->get_xy(k1 + 1);
+      end_z = with_z ? z_of(k1 + 1) : 0.0;
+    }
     last = k1;
     b = d1 - before(k1);
 
@@ -235,6 +257,14 @@ void get_partial_edge_geometry(Vertex_distances_cache& cache, const Source_objec
   }
   m.push_back(m_to);
   result->add_path(xy.data(), static_cast<int>(xy.size()), true);
+  if (with_z) {
+    result->add_attribute(height);
+    const int count = static_cast<int>(xy.size());
+    result->set_attribute(height, 0, 0, reversed ? end_z : start_z);
+    for (int i = 1; i + 1 < count; ++i)
+      result->set_attribute(height, i, 0, z_of(reversed ? last - (i - 1) : first + (i - 1)));
+    result->set_attribute(height, count - 1, 0, reversed ? start_z : end_z);
+  }
   // The result carries M whatever was asked, m_from at its first vertex.
   result->add_attribute(measure);
   const int count = with_m ? static_cast<int>(m.size()) : 1;

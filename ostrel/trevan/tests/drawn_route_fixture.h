@@ -316,6 +316,28 @@ inline std::vector<std::string> run(Maneuver_recognizer& recognizer, const Recog
   return texts;
 }
 
+// The result texts without the words that start with any of the keys
+// ("turn=", "time="), for values a test leaves to other tests.
+inline std::vector<std::string> without(const std::vector<std::string>& texts,
+                                        const std::vector<std::string>& keys)
+{
+  std::vector<std::string> kept;
+  for (const std::string& text : texts) {
+    std::istringstream words(text);
+    std::string word;
+    std::string out;
+    while (words >> word) {
+      bool dropped = false;
+      for (const std::string& key : keys)
+        dropped = dropped || word.rfind(key, 0) == 0;
+      if (!dropped)
+        out += (out.empty() ? "" : " ") + word;
+    }
+    kept.push_back(out);
+  }
+  return kept;
+}
+
 using Make = std::function<std::unique_ptr<Maneuver_recognizer>(Drawn_route&)>;
 
 // One row of a recognizer table: the route part drawn over its optional

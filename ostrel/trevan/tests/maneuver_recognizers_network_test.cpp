@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,17 +22,7 @@ class Recognizers_over_the_town : public Directions_evaluators_test {};
 // The result texts without their angles, which the town's geometry sets.
 std::vector<std::string> without_angles(const std::vector<std::string>& texts)
 {
-  std::vector<std::string> kept;
-  for (const std::string& text : texts) {
-    std::istringstream words(text);
-    std::string word;
-    std::string out;
-    while (words >> word)
-      if (word.rfind("turn=", 0) != 0 && word.rfind("bearing=", 0) != 0)
-        out += (out.empty() ? "" : " ") + word;
-    kept.push_back(out);
-  }
-  return kept;
+  return drawn_route::without(texts, {"turn=", "bearing="});
 }
 
 TEST_F(Recognizers_over_the_town, stops_departure_and_restrictions_of_a_leg)

@@ -142,6 +142,41 @@ TEST(Partial_edge_geometry, cuts_of_no_length_and_empty_sources)
                   "beyond the ends");
 }
 
+// A feature with heights keeps them in the cut, at the cut ends as far
+// up the segment as the end lies along it: a stair climbing 3 m over
+// 30 m, then level.
+TEST(Partial_edge_geometry, cuts_keep_the_heights_of_the_feature)
+{
+  constexpr auto z = Wexo_ostrel::Geometry::Vertex_description::enum_z;
+  Vertex_distances_cache cache;
+  auto stair = std::make_shared<Polyline>();
+  stair->start_path(Wexo_ostrel::Geometry::Point_3D{0, 0, 0});
+  stair->line_to(Wexo_ostrel::Geometry::Point_3D{30, 0, 3});
+  stair->line_to(Wexo_ostrel::Geometry::Point_3D{40, 0, 3});
+  const struct {
+    const char* label;
+    double from, to;
+    std::vector<double> heights;
+  } cases[] = {{"whole", 0.0, 1.0, {0, 3, 3}},
+               {"whole, backwards", 1.0, 0.0, {3, 3, 0}},
+               {"from a third up the stair", 0.25, 1.0, {1, 3, 3}},
+               {"within the stair", 0.25, 0.5, {1, 2}},
+               {"down from the landing", 1.0, 0.5, {3, 3, 2}},
+               {"no length", 0.5, 0.5, {2, 2}}};
+  for (const auto& c : cases) {
+    std::shared_ptr<Polyline> result;
+    get_partial_edge_geometry(cache, {{1, 1}, c.from, c.to}, stair, result, false, 0.0, 1.0);
+    ASSERT_TRUE(result) << c.label;
+    ASSERT_TRUE(result->has_attribute(z)) << c.label;
+    std::vector<double> heights;
+    for (int v = 0; v < result->get_point_count(); ++v)
+      heights.push_back(result->get_attribute_as_dbl(z, v, 0));
+    ASSERT_EQ(c.heights.size(), heights.size()) << c.label;
+    for (std::size_t v = 0; v < heights.size(); ++v)
+      EXPECT_NEAR(c.heights[v], heights[v], 1e-12) << c.label << " vertex " << v;
+  }
+}
+
 TEST(Partial_edge_geometry, multi_part_features_are_cut_by_ratio_of_their_length)
 {
   Vertex_distances_cache cache;

@@ -17,6 +17,7 @@ byte first, eids of one list stored relative to the list's largest.
     network_index_writer.py grid60 OUT_DIR      # the same on 60 x 60, and its edge list
     network_index_writer.py deadends OUT_DIR    # the same on 20 x 20 with dead ends
     network_index_writer.py empty OUT_DIR       # the town's schema with no elements
+    network_index_writer.py walks OUT_DIR       # the directions tests' small areas
     network_index_writer.py write NETWORK.json OUT_DIR
 
 The grid city: 400 junctions, horizontal streets (one source) and vertical
@@ -89,6 +90,16 @@ two-edge spur through a junction of two edges, the rest of the grid
 junctions of three and four edges, and forbidden turns (Oneway) where a
 spur meets its street, so that a path may have to turn back. It writes
 Deadends_ND_edges.csv as above.
+
+Walks_ND is a small network of separate areas drawn for the directions
+tests (its description Walks_ND.json lists every junction with its x, y,
+z and time zone, and every edge with its points, name, road class and
+one-way flag, with the name's base (without its street type); see
+walks): five attributes, 0 Minutes (a cost, one minute
+per 100 m), 1 Oneway, 2 RoadClass (an edge descriptor), 3 TimeZoneID
+(junctions and edges) and 4 Meters (the edges' planar lengths), then the
+eight built-in weights; one edge source of one feature per edge and one
+junction source.
 """
 import json
 import math
@@ -340,6 +351,110 @@ def town(size=20, major_every=0, removed=None):
                  (flag, 'bit', lambda x: x['turn_participation'] > 0),
                  (flag, 'bit', lambda x: x['turn_participation'] == 2)],
         'turn': [(none,)] * 24}
+    return network
+
+
+# The areas of Walks_ND, each apart from the others (x in metres, y, z,
+# time zone) and its edges (from, to, name, road class, one-way along its
+# digitized direction, inner points). Road classes: 1 street, 2 highway,
+# 3 ramp, 5 roundabout, 10 walkway, 12 stairs, 13 escalator, 14 elevator.
+# Junction names (the door) are listed apart.
+WALK_JUNCTIONS = [
+    # Ramp run: a street, three one-way ramp edges, a highway; both ends
+    # dead ends (junctions 1 to 6).
+    (1000, 1000, 0, 1), (1100, 1000, 0, 1), (1200, 1050, 0, 1), (1300, 1100, 0, 1),
+    (1400, 1100, 0, 1), (1500, 1100, 0, 1),
+    # Roundabout: an entry from the south, four one-way edges turning
+    # counter-clockwise, exits north and east (junctions 7 to 13).
+    (2000, 900, 0, 1), (2000, 1000, 0, 1), (2100, 1100, 0, 1), (2000, 1200, 0, 1),
+    (1900, 1100, 0, 1), (2000, 1300, 0, 1), (2200, 1100, 0, 1),
+    # Fork: a street from the south splitting into three branches, 30
+    # degrees left, straight on and 30 degrees right (junctions 14 to 18).
+    (3000, 800, 0, 1), (3000, 1000, 0, 1), (2950, 1000 + 50 * math.sqrt(3), 0, 1),
+    (3000, 1100, 0, 1), (3050, 1000 + 50 * math.sqrt(3), 0, 1),
+    # U-turn loop: a divided road, one-way east on its south carriageway
+    # and west on its north one, with a 20 m connector running north
+    # between them 200 m from the west end (junctions 19 to 24).
+    (4000, 1000, 0, 1), (4200, 1000, 0, 1), (4200, 1020, 0, 1), (4000, 1020, 0, 1),
+    (4300, 1000, 0, 1), (4300, 1020, 0, 1),
+    # Time-zone border: a road running east out of the Eastern zone
+    # (1) into the Central zone (2) at junction 26 (junctions 25 to 28).
+    (5000, 1000, 0, 1), (5100, 1000, 0, 2), (5200, 1000, 0, 2), (5300, 1000, 0, 2),
+    # Indoor: a hall through a door (junction 30), two flights of stairs
+    # up 3 m, an escalator up 3 m, a hall, an elevator up 6 m and a last
+    # hall (junctions 29 to 37).
+    (6000, 1000, 0, 1), (6050, 1000, 0, 1), (6100, 1000, 0, 1), (6120, 1000, 1.5, 1),
+    (6140, 1000, 3, 1), (6180, 1000, 6, 1), (6200, 1000, 6, 1), (6201, 1000, 12, 1),
+    (6300, 1000, 12, 1),
+]
+WALK_JUNCTION_NAMES = {30: 'Door 1'}
+WALK_EDGES = [
+    (1, 2, 'Elm St', 1, False), (2, 3, '', 3, True), (3, 4, '', 3, True), (4, 5, '', 3, True),
+    (5, 6, 'I 5', 2, False),
+    (7, 8, 'Pine St', 1, False), (8, 9, 'Circle', 5, True), (9, 10, 'Circle', 5, True),
+    (10, 11, 'Circle', 5, True), (11, 8, 'Circle', 5, True), (10, 12, 'Pine St', 1, False),
+    (9, 13, 'Bay St', 1, False),
+    (14, 15, 'Oak St', 1, False), (15, 16, 'Oak Left', 1, True), (15, 17, 'Oak St', 1, True),
+    (15, 18, 'Oak Right', 1, True),
+    (19, 20, 'Main St', 1, True), (20, 21, '', 1, False), (21, 22, 'Main St', 1, True),
+    (20, 23, 'Main St', 1, True), (24, 21, 'Main St', 1, True),
+    (25, 26, 'Line Rd', 1, False), (26, 27, 'Line Rd', 1, False), (27, 28, 'Line Rd', 1, False),
+    (29, 30, 'Hall A', 10, False), (30, 31, 'Hall B', 10, False), (31, 32, '', 12, False),
+    (32, 33, '', 12, False), (33, 34, '', 13, False), (34, 35, 'Hall C', 10, False),
+    (35, 36, '', 14, False), (36, 37, 'Hall D', 10, False),
+]
+
+
+def base_name(name):
+    """The street name without its street type ("Main" of "Main St")."""
+    words = name.split()
+    return ' '.join(words[:-1]) if len(words) > 1 and words[-1] in ('St', 'Rd') else name
+
+
+def walks():
+    """Walks_ND from the tables above: one feature per edge, its points the
+    end junctions', costs and stored azimuths (256 steps) from its planar
+    length and bearing, its zone the from junction's."""
+    azimuth = lambda x, y: round(math.degrees(math.atan2(x, y)) % 360.0 / 360.0 * 256) % 256
+    junctions = [{'eid': j, 'x': float(x), 'y': float(y), 'z': float(z), 'zone': zone,
+                  'name': WALK_JUNCTION_NAMES.get(j, '')}
+                 for j, (x, y, z, zone) in enumerate(WALK_JUNCTIONS, 1)]
+    edges = []
+    for eid, (a, b, name, road_class, one_way) in enumerate(WALK_EDGES, 1):
+        ja, jb = junctions[a - 1], junctions[b - 1]
+        dx, dy = jb['x'] - ja['x'], jb['y'] - ja['y']
+        metres = math.hypot(dx, dy)
+        edges.append({'eid': eid, 'from': a, 'to': b, 'one_way': one_way,
+                      'along': metres / 100.0, 'against': metres / 100.0, 'metres': metres,
+                      'source': 0, 'oid': eid, 'level': 1, 'name': name,
+                      'base_name': base_name(name),
+                      'road_class': road_class, 'zone': ja['zone'],
+                      'points': [[ja['x'], ja['y'], ja['z']], [jb['x'], jb['y'], jb['z']]],
+                      'from_azimuth': azimuth(dx, dy), 'to_azimuth': azimuth(dx, dy)})
+    network = {'name': 'Walks_ND', 'junctions': len(junctions), 'edges': edges,
+               'junction_weights': junctions,
+               'sources': [[1, 1, len(edges)], [0, 1, len(junctions)]]}
+    none, flag, byte = weight_def_none(), weight_def_boolean(), weight_def_byte()
+    f64, coordinate = weight_def_float64_range(0, 100), weight_def_float64_range(0, 10000)
+    false = bytes([1])
+    network['weight_columns'] = {
+        'junction': [(none,)] * 6 + [(byte, 'byte', lambda x: x['zone']), (none,)] +
+                    [(none,)] * 2 +
+                    [(coordinate, 'f64', lambda x: x['x']), (coordinate, 'f64', lambda x: x['y'])] +
+                    [(none,)] * 6,
+        'edge': [(f64, 'f64', lambda x: x['along']), (f64, 'f64', lambda x: x['against']),
+                 (false,), (flag, 'bit', lambda x: x['one_way']),
+                 (byte, 'byte', lambda x: x['road_class']),
+                 (byte, 'byte', lambda x: x['road_class']),
+                 (byte, 'byte', lambda x: x['zone']), (byte, 'byte', lambda x: x['zone']),
+                 (coordinate, 'f64', lambda x: x['metres']),
+                 (coordinate, 'f64', lambda x: x['metres']),
+                 (none,), (none,),
+                 (byte, 'byte', lambda x: x['from_azimuth']),
+                 (byte, 'byte', lambda x: x['to_azimuth']),
+                 # No partial features, hyperedges or turns.
+                 (false,), (false,), (false,), (false,)],
+        'turn': [(none,)] * 18}
     return network
 
 
@@ -744,8 +859,8 @@ def main(argv):
         with open(os.path.join(argv[2], network['name'] + '.json'), 'w') as f:
             json.dump(network, f, separators=(',', ':'))
         write(network, argv[2], with_answers=False)
-    elif len(argv) == 3 and argv[1] in ('town', 'turns'):
-        network = town() if argv[1] == 'town' else turns()
+    elif len(argv) == 3 and argv[1] in ('town', 'turns', 'walks'):
+        network = {'town': town, 'turns': turns, 'walks': walks}[argv[1]]()
         columns = network.pop('weight_columns')
         os.makedirs(argv[2], exist_ok=True)
         with open(os.path.join(argv[2], network['name'] + '.json'), 'w') as f:
