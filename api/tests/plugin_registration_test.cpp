@@ -231,11 +231,12 @@ TEST(Quenfel_registration, enumeration_holder_shape)
   // The QML copy of the portal's item types keeps the public values.
   const QMetaEnum items = meta.enumerator(meta.indexOfEnumerator("PortalItemType"));
   EXPECT_EQ(items.keyCount(), 61);
-  EXPECT_EQ(items.keyToValue("PortalItemTypeUnknown"), Gavlin::PortalItemTypeUnknown);
-  EXPECT_EQ(items.keyToValue("PortalItemTypeCSV"), Gavlin::PortalItemTypeCSV);
-  EXPECT_EQ(items.keyToValue("PortalItemTypeWMS"), Gavlin::PortalItemTypeWMS);
-  EXPECT_EQ(items.keyToValue("PortalItemTypeDorminthService"), Gavlin::PortalItemTypeDorminthService);
-  EXPECT_EQ(Gavlin::PortalItemTypeDorminthService, 59);
+  EXPECT_EQ(items.keyToValue("PortalItemTypeUnknown"), static_cast<int>(Gavlin::PortalItemType::Unknown));
+  EXPECT_EQ(items.keyToValue("PortalItemTypeCSV"), static_cast<int>(Gavlin::PortalItemType::CSV));
+  EXPECT_EQ(items.keyToValue("PortalItemTypeWMS"), static_cast<int>(Gavlin::PortalItemType::WMS));
+  EXPECT_EQ(items.keyToValue("PortalItemTypeDorminthService"),
+            static_cast<int>(Gavlin::PortalItemType::DorminthService));
+  EXPECT_EQ(static_cast<int>(Gavlin::PortalItemType::DorminthService), 59);
   EXPECT_EQ(meta.enumerator(meta.indexOfEnumerator("SymbolType")).keyToValue("SymbolTypeSymbol"), 0);
   EXPECT_EQ(meta.enumerator(meta.indexOfEnumerator("SymbolType")).keyCount(), 12);
 }

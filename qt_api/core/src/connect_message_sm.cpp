@@ -11,7 +11,7 @@
 #include "qt_api/user_credentials.h"
 #include "qt_api/user_credentials_impl.h"
 #include "invoke_by_name.h"
-#include "request_building.h"
+#include "qt_api/internal/request_building.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -15,7 +15,7 @@
 #include "qt_api/user_credentials.h"
 #include "ssl_error_hand_off.h"
 #include "qt_api/user_credentials_impl.h"
-#include "request_building.h"
+#include "qt_api/internal/request_building.h"
 
 #include <QEventLoop>
 #include <QThread>

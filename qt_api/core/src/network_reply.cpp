@@ -3,7 +3,7 @@
 #include "qt_api/network_reply.h"
 
 #include "qt_api/identity_manager.h"
-#include "request_building.h"
+#include "qt_api/internal/request_building.h"
 #include "ssl_error_hand_off.h"
 
 #include <QFile>

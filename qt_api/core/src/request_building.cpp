@@ -1,5 +1,5 @@
 // Query items, form bodies and origins of the library's requests.
-#include "request_building.h"
+#include "qt_api/internal/request_building.h"
 
 #include "qt_api/network_settings.h"
 #include "qt_api/redacted_text.h"

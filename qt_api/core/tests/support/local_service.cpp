@@ -315,6 +315,12 @@ void Local_service::on_ready_read_()
       socket->write(out + "\r\n" + response.body);
       return;
     }
+    if (response.fault == Http_response::Fault::close_delimited) {
+      socket->write(out + "Connection: close\r\n\r\n" + response.body);
+      socket->flush();
+      socket->disconnectFromHost();
+      return;
+    }
     const bool truncated = response.fault == Http_response::Fault::truncated;
     out += "Content-Length: " + QByteArray::number(response.body.size() + (truncated ? 100 : 0)) + "\r\n";
     out += "Connection: keep-alive\r\n\r\n";

@@ -46,7 +46,9 @@ struct Http_response {
   // unending: the answer carries no Content-Length of its own (a route
   // may give one) and the connection stays open after the body, so the
   // answer never ends for a client that reads it to its end.
-  enum class Fault { none, no_answer, truncated, reset, unending };
+  // close_delimited: no Content-Length either, the body ends where the
+  // service closes the connection (an answer of unknown length).
+  enum class Fault { none, no_answer, truncated, reset, unending, close_delimited };
   int status = 200;
   QList<QPair<QByteArray, QByteArray>> headers;
   QByteArray body;

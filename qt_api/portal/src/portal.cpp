@@ -1,0 +1,40 @@
+// The public portal handle, forwarding to its state.
+#include "qt_api/portal.h"
+
+#include "portal_impl.h"
+
+namespace Gavlin {
+
+Portal::Portal(QObject* parent) : Object(parent), d_(new Portal_impl(this)) { init_(); }
+
+Portal::Portal(const QString& url, UserCredentials* credentials, QObject* parent)
+    : Object(parent), d_(new Portal_impl(this))
+{
+  init_();
+  setUrl(QUrl(url));
+  setCredentials(credentials);
+}
+
+Portal::~Portal() = default;
+
+void Portal::init_()
+{
+  disconnect(d_, nullptr, this, nullptr);
+  connect(d_, &PortalTask::requestComplete, this, &Portal::signInComplete);
+  connect(d_, &PortalTask::requestError, this, &Portal::signInError);
+  connect(d_, &Portal_impl::signed_in_changed, this, &Portal::signedInChanged);
+  connect(d_, &Portal_impl::ssl_errors, this, &Portal::sslErrors);
+  d_->setPortal(this);
+}
+
+QUrl Portal::url() const { return d_->requestUrl(); }
+void Portal::setUrl(const QUrl& url) { d_->setRequestUrl(url); }
+bool Portal::isEmpty() const { return d_->is_portal_empty(); }
+UserCredentials* Portal::credentials() const { return d_->credentials(); }
+void Portal::setCredentials(UserCredentials* credentials) { d_->set_credentials(credentials); }
+QString Portal::token() const { return d_->token(); }
+void Portal::setToken(const QString& token) { d_->set_token(token); }
+QNetworkAccessManager* Portal::networkAccessManager() const { return d_->network_access_manager(); }
+ServiceError Portal::serviceError() const { return d_->serviceError(); }
+
+} // namespace Gavlin

@@ -1,0 +1,551 @@
+// Sending a portal request and following its answer to the end.
+#include "portal_task_impl.h"
+
+#include "portal_impl.h"
+#include "portal_oauth.h"
+#include "portal_request_payload.h"
+
+#include "qt_api/internal/request_building.h"
+#include "qt_api/json_conversion.h"
+#include "qt_api/redacted_text.h"
+#include "qt_api/user_credentials_impl.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+
+#include <algorithm>
+#include <limits>
+
+Q_LOGGING_CATEGORY(gavlin_portal, "gavlin.portal", QtWarningMsg)
+
+namespace Gavlin {
+
+namespace {
+
+int clamped_count(qint64 count) { return static_cast<int>(std::min<qint64>(count, std::numeric_limits<int>::max())); }
+
+bool is_redirect(int status) { return status == 301 || status == 302; }
+
+// Why an answer the request asked as JSON is none, as the parser saw it.
+QString json_fault(const QByteArray& body)
+{
+  QJsonParseError error{};
+  const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+  if (error.error != QJsonParseError::NoError)
+    return QStringLiteral("The answer is not JSON: %1 at offset %2").arg(error.errorString()).arg(error.offset);
+  if (!document.isObject())
+    return QStringLiteral("The answer is JSON but no object");
+  return QStringLiteral("The answer nests too deep to be read");
+}
+
+} // namespace
+
+Portal_task_impl::Portal_task_impl(PortalTask* owner) : Object_impl(owner), task(owner) { new_boundary_(); }
+
+Portal_task_impl::~Portal_task_impl()
+{
+  release_upload_body_();
+  release_reply_();
+  delete response_file;
+}
+
+void Portal_task_impl::new_boundary_()
+{
+  multipart_boundary =
+      QStringLiteral("---------------------------") + QString::number(QDateTime::currentMSecsSinceEpoch());
+}
+
+void Portal_task_impl::copy_from(const Portal_task_impl& other)
+{
+  portal = other.portal;
+  ready_state = other.ready_state;
+  request_method = other.request_method;
+  request_url = other.request_url;
+  request_path = other.request_path;
+  request_parameters.fromRestValue(other.request_parameters);
+  response_content = other.response_content;
+  response_values.fromRestValue(other.response_values);
+  response_content_type = other.response_content_type;
+  request_response_percentage = other.request_response_percentage;
+  set_response_filename(other.response_filename);
+}
+
+void Portal_task_impl::set_response_values_json(const QString& json)
+{
+  response_values.clear();
+  QVariantMap map;
+  if (json_to_variant_map(map, json))
+    response_values.fromVariantMap(map);
+}
+
+void Portal_task_impl::set_response_values_variant(const QVariant& value)
+{
+  response_values.clear();
+  if (value.type() == QVariant::Map)
+    response_values.fromVariant(value);
+}
+
+void Portal_task_impl::set_response_values_map(const QVariantMap& map) { response_values.fromVariantMap(map); }
+
+void Portal_task_impl::clear()
+{
+  request_method = PortalRequestMethod::Get;
+  request_url.clear();
+  request_path.clear();
+  request_parameters = PortalRestValue();
+  response_content.clear();
+  response_content_type.clear();
+  response_values = PortalRestValue();
+  new_boundary_();
+}
+
+ServiceError Portal_task_impl::service_error() const
+{
+  ServiceError error;
+  error.fromJson(QString::fromUtf8(response_content));
+  return error;
+}
+
+void Portal_task_impl::set_ready_state(PortalReadyState state)
+{
+  ready_state = state;
+  emit ready_state_changed();
+  if (state == PortalReadyState::Error)
+    emit request_error(service_error());
+  else if (state == PortalReadyState::Complete)
+    emit request_complete();
+}
+
+void Portal_task_impl::set_progress(const PortalProgressInfo& record)
+{
+  progress = record;
+  const bool started = !progress.item(QStringLiteral("startTime")).isEmpty();
+  const qint64 elapsed = started ? progress.startTime().msecsTo(QDateTime::currentDateTimeUtc()) : 0;
+  const int percentage = progress.progressPercentage();
+  if (started && elapsed >= 10 && percentage > 0)
+    progress.setEstimatedFinishTime(progress.startTime().addMSecs(elapsed * 100 / percentage));
+  else
+    progress.setEstimatedFinishTime(QDateTime());
+}
+
+void Portal_task_impl::raise_error(const ServiceError& error)
+{
+  QVariantMap body;
+  body.insert(PortalConstants::KEY_CODE, error.code());
+  body.insert(PortalConstants::KEY_MESSAGE, error.message());
+  body.insert(PortalConstants::KEY_DETAILS, QVariantList{error.details()});
+  QVariantMap answer;
+  answer.insert(PortalConstants::KEY_ERROR, body);
+  response_values = PortalRestValue(answer);
+  response_content = variant_to_json(QVariant(answer)).toUtf8();
+  set_ready_state(PortalReadyState::Error);
+}
+
+PortalRequestMethod Portal_task_impl::effective_method() const
+{
+  return request_parameters.contentMap().isEmpty() ? request_method : PortalRequestMethod::Post;
+}
+
+bool Portal_task_impl::ssl_required() const { return portal != nullptr && portal->impl()->ssl_required(); }
+
+void Portal_task_impl::set_response_device(QIODevice* device)
+{
+  if (device != nullptr && (device == response_file || device == response_device))
+    return;
+  close_response_file_();
+  response_filename.clear();
+  response_device = device;
+}
+
+void Portal_task_impl::set_response_filename(const QString& name)
+{
+  if (name.isEmpty()) {
+    set_response_device(nullptr);
+    return;
+  }
+  if (name == response_filename)
+    return;
+  response_device = nullptr;
+  delete response_file;
+  response_file = nullptr;
+  response_filename = name;
+}
+
+QIODevice* Portal_task_impl::response_device_or_file() const
+{
+  if (response_file != nullptr && response_file->isOpen())
+    return response_file;
+  return response_device;
+}
+
+QImage Portal_task_impl::response_content_image() const
+{
+  if (response_content.isEmpty())
+    return QImage();
+  const char* format = nullptr;
+  if (response_content_type == PortalConstants::HTTP_CONTENT_TYPE_IMAGE_JPEG)
+    format = PortalConstants::FORMAT_JPG;
+  else if (response_content_type == PortalConstants::HTTP_CONTENT_TYPE_IMAGE_PNG)
+    format = PortalConstants::FORMAT_PNG;
+  else if (response_content_type == PortalConstants::HTTP_CONTENT_TYPE_IMAGE_GIF)
+    format = PortalConstants::FORMAT_GIF;
+  if (format == nullptr)
+    return QImage();
+  return QImage::fromData(response_content, format);
+}
+
+void Portal_task_impl::release_reply_()
+{
+  QNetworkReply* released = reply;
+  reply = nullptr;
+  if (released == nullptr)
+    return;
+  released->disconnect(this);
+  // Ended now, so that no later end reaches the portal's routing after
+  // this request is gone (the portal finds requests by their replies).
+  if (!released->isFinished())
+    released->abort();
+  released->deleteLater();
+}
+
+void Portal_task_impl::release_upload_body_()
+{
+  if (upload_body == nullptr)
+    return;
+  upload_body->disconnect(this);
+  // The network layer may still hold the device until its reply goes.
+  upload_body->deleteLater();
+  upload_body = nullptr;
+}
+
+void Portal_task_impl::close_response_file_()
+{
+  if (response_file == nullptr)
+    return;
+  response_file->close();
+  delete response_file;
+  response_file = nullptr;
+}
+
+void Portal_task_impl::connect_reply_(QNetworkReply* sent)
+{
+  reply = sent;
+  if (sent == nullptr)
+    return;
+  connect(sent, &QNetworkReply::readyRead, this, &Portal_task_impl::on_ready_read);
+  // A request sent through a manager no portal owns has nobody to route
+  // its end back here.
+  const bool routed = portal != nullptr && sent->manager() == portal->networkAccessManager();
+  if (!routed) {
+    QNetworkAccessManager* manager = sent->manager();
+    connect(sent, &QNetworkReply::finished, this, [this, manager, sent]() { on_finished(manager, sent); });
+  }
+}
+
+void Portal_task_impl::log_request_(const char* method, const QUrl& url, const QByteArray& body) const
+{
+  qCDebug(gavlin_portal).noquote() << method << redacted_url(url) << redacted_body(body);
+}
+
+void Portal_task_impl::send(QNetworkAccessManager* manager, const QString& token)
+{
+  if (request_url.isEmpty()) {
+    raise_error(PortalTask::invalid_url_error());
+    return;
+  }
+  if (manager == nullptr) {
+    raise_error(PortalTask::invalid_portal_error());
+    return;
+  }
+  if (!resending_after_refresh_)
+    oauth_refreshes_ = 0;
+  resending_after_refresh_ = false;
+  release_reply_();
+  last_manager_ = manager;
+  last_token_ = token;
+  redirects = 0;
+  received_ = 0;
+
+  const PortalRequestMethod method = effective_method();
+  // The body is built before anything is sent: an attachment that cannot
+  // be read stops the request instead of going out as an empty file.
+  Portal_request_payload* body = nullptr;
+  if (method == PortalRequestMethod::Post && task->useMultipartFormData()) {
+    QString failure;
+    body = task->build_payload_(token, &failure);
+    if (body == nullptr) {
+      raise_error(PortalTask::invalid_parameter_error(failure));
+      return;
+    }
+  }
+
+  PortalProgressInfo fresh;
+  fresh.setStartTime(QDateTime::currentDateTimeUtc());
+  fresh.setBytesSent(0);
+  fresh.setTotalBytesToSend(0);
+  fresh.setBytesReceived(0);
+  fresh.setTotalBytesToReceive(0);
+  fresh.setProgressPercentage(0);
+  set_progress(fresh);
+  emit request_progress(progress);
+
+  QNetworkRequest request = base_request(QUrl());
+  request.setOriginatingObject(this);
+  QNetworkReply* sent = nullptr;
+  if (method == PortalRequestMethod::Get) {
+    set_ready_state(PortalReadyState::Loading);
+    QUrl url = task->encodeHttpGetUrl(token);
+    if (ssl_required())
+      url.setScheme(QStringLiteral("https"));
+    request.setUrl(url);
+    log_request_("GET", url, QByteArray());
+    sent = manager->get(request);
+  } else if (method == PortalRequestMethod::Post) {
+    set_ready_state(PortalReadyState::Loading);
+    QUrl url = task->encodeHttpPostUrl();
+    if (ssl_required())
+      url.setScheme(QStringLiteral("https"));
+    request.setUrl(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, task->encodeRequestContentType());
+    if (body != nullptr) {
+      release_upload_body_();
+      upload_body = body;
+      progress.setTotalBytesToSend(clamped_count(body->size()));
+      set_progress(progress);
+      emit request_progress(progress);
+      connect(body, &Portal_request_payload::on_read_data, this, &Portal_task_impl::on_multipart_form_data_read);
+      log_request_("POST multipart", url, QByteArray());
+      sent = manager->post(request, body);
+    } else {
+      const QByteArray data = task->encodeHttpPostData(token);
+      log_request_("POST", url, data);
+      sent = manager->post(request, data);
+    }
+  }
+  connect_reply_(sent);
+}
+
+void Portal_task_impl::on_multipart_form_data_read()
+{
+  if (upload_body == nullptr)
+    return;
+  progress.setBytesSent(clamped_count(upload_body->pos()));
+  const int total = progress.totalBytesToSend();
+  if (total > 0) {
+    const qint64 sent = std::min<qint64>(upload_body->pos(), total);
+    progress.setProgressPercentage(static_cast<int>(request_response_percentage * sent / total));
+  }
+  set_progress(progress);
+  emit request_progress(progress);
+}
+
+void Portal_task_impl::update_receive_progress_(QNetworkReply* answer, qint64 bytes)
+{
+  received_ += bytes;
+  progress.setBytesReceived(clamped_count(received_));
+  const qint64 total = answer->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+  progress.setTotalBytesToReceive(clamped_count(total));
+  const int split = request_response_percentage;
+  // A body longer than its Content-Length still ends at 100.
+  const qint64 percentage = total > 0 ? split + (100 - split) * received_ / total : split;
+  progress.setProgressPercentage(static_cast<int>(std::min<qint64>(percentage, 100)));
+  set_progress(progress);
+  emit request_progress(progress);
+}
+
+void Portal_task_impl::on_ready_read()
+{
+  if (reply == nullptr)
+    return;
+  if (is_redirect(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()))
+    return;
+  if (!response_filename.isEmpty() && response_file == nullptr) {
+    // Opened at the first data and emptied, so a shorter download than the
+    // file held before leaves none of the old bytes behind.
+    response_file = new QFile(response_filename);
+    if (!response_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+      qCWarning(gavlin_portal).noquote() << "The download file" << response_filename
+                                         << "cannot be written:" << response_file->errorString();
+      delete response_file;
+      response_file = nullptr;
+    }
+  }
+  QIODevice* sink = response_device_or_file();
+  if (sink == nullptr)
+    return;
+  const QByteArray data = reply->readAll();
+  sink->write(data);
+  update_receive_progress_(reply, data.size());
+}
+
+void Portal_task_impl::follow_redirect_(QNetworkAccessManager* manager, QNetworkReply* answer, QUrl target)
+{
+  const QUrl from = answer->url();
+  release_reply_();
+  if (++redirects > max_redirects) {
+    raise_error(PortalTask::invalid_url_error(QStringLiteral("too many redirects")));
+    return;
+  }
+  target = from.resolved(target);
+  if (ssl_required())
+    target.setScheme(QStringLiteral("https"));
+  // Another server gets neither the token nor any other secret item.
+  if (target.host().compare(from.host(), Qt::CaseInsensitive) != 0 || target.port(-1) != from.port(-1))
+    strip_secret_items(target);
+  // The redirect is a GET, also after a POST, with the request's own
+  // headers but not the form's content type: it has no body.
+  QNetworkRequest request = base_request(target);
+  request.setOriginatingObject(this);
+  log_request_("GET (redirected)", target, QByteArray());
+  connect_reply_(manager->get(request));
+}
+
+void Portal_task_impl::start_oauth_refresh_()
+{
+  delete oauth_refresh;
+  oauth_refresh = new Portal_generate_oauth_token(this);
+  connect(oauth_refresh, &PortalTask::requestComplete, this, &Portal_task_impl::on_generate_oauth_token_complete);
+  connect(oauth_refresh, &PortalTask::requestError, this, &Portal_task_impl::on_generate_oauth_token_error);
+  oauth_refresh->setPortal(portal);
+  oauth_refresh->generateOAuthToken(portal->credentials());
+}
+
+void Portal_task_impl::handle_error_answer_(const QVariantMap& error)
+{
+  if (!error.contains(PortalConstants::KEY_CODE)) {
+    set_ready_state(PortalReadyState::Error);
+    return;
+  }
+  const int code = error.value(PortalConstants::KEY_CODE).toInt();
+  if (code == 403 && !scheme_retry && last_manager_ != nullptr &&
+      request_url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0) {
+    // Only ever from http to https: the same request again, with its
+    // token, never goes out in the clear.
+    scheme_retry = true;
+    request_url.setScheme(QStringLiteral("https"));
+    send(last_manager_, last_token_);
+    return;
+  }
+  const bool oauth = portal != nullptr && portal->credentials()->isOAuth();
+  if (code == 498 && oauth) {
+    const QString message = error.value(PortalConstants::KEY_MESSAGE).toString();
+    if (message.contains(QLatin1String("refresh_token expired"), Qt::CaseInsensitive)) {
+      portal->credentials()->impl()->set_refresh_token(QString());
+      set_ready_state(PortalReadyState::Error);
+      return;
+    }
+    // One refresh per request: a server that refuses the new token too
+    // ends the request instead of an endless round of refreshes.
+    if (refreshes_on_invalid_token && oauth_refreshes_ == 0) {
+      ++oauth_refreshes_;
+      start_oauth_refresh_();
+      return;
+    }
+  }
+  set_ready_state(PortalReadyState::Error);
+}
+
+void Portal_task_impl::on_finished(QNetworkAccessManager* manager, QNetworkReply* finished)
+{
+  if (finished != reply) {
+    // An answer this request no longer waits for.
+    finished->deleteLater();
+    return;
+  }
+  const int status = finished->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  const QString content_type = finished->header(QNetworkRequest::ContentTypeHeader).toString();
+  const QUrl target = finished->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+  if (is_redirect(status) && !target.isEmpty()) {
+    follow_redirect_(manager, finished, target);
+    return;
+  }
+  close_response_file_();
+  if (upload_body != nullptr)
+    upload_body->clear_parts();
+  release_upload_body_();
+
+  response_content_type = content_type;
+  response_content = finished->readAll();
+  received_ += response_content.size();
+  progress.setBytesReceived(clamped_count(received_));
+  progress.setTotalBytesToReceive(clamped_count(finished->header(QNetworkRequest::ContentLengthHeader).toLongLong()));
+  progress.setProgressPercentage(100);
+  set_progress(progress);
+  emit request_progress(progress);
+
+  const bool network_failed = finished->error() != QNetworkReply::NoError;
+  const QString format = request_parameters[PortalConstants::KEY_F].toString();
+  const bool json = format == PortalConstants::VAL_JSON || format == PortalConstants::VAL_PJSON;
+  if (!response_content.isEmpty() && json) {
+    QVariantMap answer;
+    if (!json_utf8_to_variant_map(answer, response_content.toStdString())) {
+      const ServiceError failure = network_failed
+                                       ? PortalTask::network_error(finished->error(), finished->errorString())
+                                       : PortalTask::invalid_response_error(json_fault(response_content));
+      release_reply_();
+      raise_error(failure);
+      return;
+    }
+    response_values = PortalRestValue(answer);
+    if (answer.contains(PortalConstants::KEY_ERROR)) {
+      release_reply_();
+      handle_error_answer_(answer.value(PortalConstants::KEY_ERROR).toMap());
+      return;
+    }
+    scheme_retry = false;
+    task->updateResponseValues();
+  }
+  if (network_failed) {
+    const ServiceError failure = PortalTask::network_error(finished->error(), finished->errorString());
+    release_reply_();
+    raise_error(failure);
+    return;
+  }
+  release_reply_();
+  set_ready_state(PortalReadyState::Complete);
+}
+
+void Portal_task_impl::on_generate_oauth_token_complete()
+{
+  if (oauth_refresh == nullptr || portal == nullptr)
+    return;
+  oauth_refresh->updateCredentials(portal->credentials());
+  resending_after_refresh_ = true;
+  task->sendPortalRequest();
+}
+
+void Portal_task_impl::on_generate_oauth_token_error(const ServiceError& error)
+{
+  UserCredentials* credentials = portal != nullptr ? portal->credentials() : nullptr;
+  if (error.code() == 498 && error.message().contains(QLatin1String("refresh_token expired"), Qt::CaseInsensitive) &&
+      credentials != nullptr && credentials->oAuthClientInfo().oAuthMode() == OAuthMode::OAuthModeUser) {
+    credentials->impl()->set_oauth_code(QString());
+    delete oauth_code;
+    oauth_code = new Portal_check_oauth_code(this);
+    connect(oauth_code, &PortalTask::requestComplete, this, &Portal_task_impl::on_check_oauth_code_complete);
+    connect(oauth_code, &PortalTask::requestError, this, &Portal_task_impl::on_check_oauth_code_error);
+    oauth_code->setPortal(portal);
+    oauth_code->checkOAuthCode(credentials);
+    return;
+  }
+  set_ready_state(PortalReadyState::Error);
+}
+
+void Portal_task_impl::on_check_oauth_code_complete()
+{
+  if (portal != nullptr && !portal->credentials()->impl()->oauth_code().isEmpty()) {
+    start_oauth_refresh_();
+    return;
+  }
+  set_ready_state(PortalReadyState::Error);
+}
+
+void Portal_task_impl::on_check_oauth_code_error(const ServiceError& /*error*/)
+{
+  set_ready_state(PortalReadyState::Error);
+}
+
+} // namespace Gavlin

@@ -1,0 +1,117 @@
+// The request state of one PortalTask and the handlers that drive it: the
+// answer's data as it arrives, redirects, the one retry over https, the
+// OAuth refresh on an invalid token, and the end of the request.
+#pragma once
+
+#include "qt_api/portal_task.h"
+
+#include <QFile>
+#include <QImage>
+#include <QNetworkReply>
+#include <QPointer>
+
+class QNetworkAccessManager;
+
+namespace Gavlin {
+
+class Portal_request_payload;
+class Portal_generate_oauth_token;
+class Portal_check_oauth_code;
+
+class Portal_task_impl : public Object_impl {
+  Q_OBJECT
+
+public:
+  // Redirects followed for one request before it fails.
+  static constexpr int max_redirects = 10;
+
+  explicit Portal_task_impl(PortalTask* task);
+  ~Portal_task_impl() override;
+
+  void copy_from(const Portal_task_impl& other);
+  void set_response_values_json(const QString& json);
+  void set_response_values_variant(const QVariant& value);
+  void set_response_values_map(const QVariantMap& map);
+  bool is_empty() const { return response_values.isEmpty(); }
+  void clear();
+  ServiceError service_error() const;
+
+  void set_ready_state(PortalReadyState state);
+  void set_progress(const PortalProgressInfo& record);
+  void raise_error(const ServiceError& error);
+  PortalRequestMethod effective_method() const;
+  bool ssl_required() const;
+
+  void set_response_device(QIODevice* device);
+  void set_response_filename(const QString& name);
+  QIODevice* response_device_or_file() const;
+  // The content decoded by its image content type (null otherwise).
+  QImage response_content_image() const;
+
+  void send(QNetworkAccessManager* manager, const QString& token);
+  // The portal hands every finished reply of this request back here.
+  void on_finished(QNetworkAccessManager* manager, QNetworkReply* reply);
+
+  PortalTask* task;
+  QPointer<Portal> portal;
+  PortalProgressInfo progress;
+  PortalReadyState ready_state = PortalReadyState::Uninitialized;
+  PortalRequestMethod request_method = PortalRequestMethod::Get;
+  QUrl request_url;
+  QString request_path;
+  PortalRestValue request_parameters;
+  QString response_content_type;
+  QByteArray response_content;
+  QString response_filename;
+  QIODevice* response_device = nullptr;
+  QFile* response_file = nullptr;
+  PortalRestValue response_values;
+  QString multipart_boundary;
+  Portal_request_payload* upload_body = nullptr;
+  Portal_generate_oauth_token* oauth_refresh = nullptr;
+  Portal_check_oauth_code* oauth_code = nullptr;
+  QPointer<QNetworkReply> reply;
+  int request_response_percentage = 50;
+  bool scheme_retry = false;
+  int redirects = 0;
+  // False for the OAuth token request itself, which is the refresh.
+  bool refreshes_on_invalid_token = true;
+
+signals:
+  void ready_state_changed();
+  void request_complete();
+  void request_error(Gavlin::ServiceError error);
+  void request_progress(Gavlin::PortalProgressInfo progress);
+
+public slots:
+  void on_ready_read();
+  void on_multipart_form_data_read();
+  void on_generate_oauth_token_complete();
+  void on_generate_oauth_token_error(const Gavlin::ServiceError& error);
+  void on_check_oauth_code_complete();
+  void on_check_oauth_code_error(const Gavlin::ServiceError& error);
+
+private:
+  void release_reply_();
+  void release_upload_body_();
+  void close_response_file_();
+  void connect_reply_(QNetworkReply* reply);
+  void follow_redirect_(QNetworkAccessManager* manager, QNetworkReply* reply, QUrl target);
+  void start_oauth_refresh_();
+  void new_boundary_();
+  void log_request_(const char* method, const QUrl& url, const QByteArray& body) const;
+  void handle_error_answer_(const QVariantMap& error);
+  void update_receive_progress_(QNetworkReply* reply, qint64 bytes);
+
+  // Every data chunk of the current answer (the finished handler reads the
+  // rest from the reply itself).
+  qint64 received_ = 0;
+  // The manager and token of the last send, for the retry over https.
+  QNetworkAccessManager* last_manager_ = nullptr;
+  QString last_token_;
+  // One token refresh per request: a second invalid-token answer ends it.
+  int oauth_refreshes_ = 0;
+  bool resending_after_refresh_ = false;
+};
+
+} // namespace Gavlin

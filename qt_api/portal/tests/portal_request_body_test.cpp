@@ -1,0 +1,127 @@
+// The streamed multipart body of an upload: its bytes against the body
+// built apart from the code, content types by suffix, and the device's
+// reading rules.
+#include "portal_request_payload.h"
+#include "portal_task_impl.h"
+#include "test_data_dir.h"
+
+#include "qt_api/portal_task.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+QByteArray read_all(QIODevice* device)
+{
+  QByteArray bytes;
+  char chunk[7]; // small reads cross the parts' borders
+  for (;;) {
+    const qint64 n = device->read(chunk, sizeof chunk);
+    if (n <= 0)
+      break;
+    bytes.append(chunk, static_cast<int>(n));
+  }
+  return bytes;
+}
+
+TEST(Portal_request_body, an_upload_sends_fields_then_the_file_part)
+{
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("data.zip"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray("PK\x03\x04zip-data\r\n--not-a-boundary"));
+  file.close();
+
+  Gavlin::PortalTask task;
+  task.impl()->multipart_boundary = QStringLiteral("---------------------------1234567890123");
+  Gavlin::PortalRestValue parameters;
+  parameters[QStringLiteral("f")].fromString(QStringLiteral("json"));
+  parameters[QStringLiteral("title")].fromString(QStringLiteral("A"));
+  parameters[QStringLiteral("file")].fromString(QStringLiteral("data.zip"));
+  parameters[QStringLiteral("file")].setContentPath(path);
+  // Contents whose member holds no file name are not sent.
+  parameters[QStringLiteral("thumbnail")].setContentBytes("ignored");
+  task.setRequestParameters(parameters);
+
+  EXPECT_EQ(task.requestMethod(), Gavlin::PortalRequestMethod::Post) << "contents turn a Get into a Post";
+  EXPECT_EQ(task.encodeRequestContentType(),
+            QStringLiteral("multipart/form-data; boundary=---------------------------1234567890123"));
+
+  QFile expected(QStringLiteral(PORTAL_TEST_DATA "/multipart_upload.bin"));
+  ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+  std::unique_ptr<QIODevice> body(task.encodeHttpPostMultipartFormDataToDevice(QStringLiteral("TKN")));
+  ASSERT_NE(body, nullptr);
+  const qint64 size = body->size();
+  EXPECT_EQ(read_all(body.get()), expected.readAll());
+  EXPECT_EQ(size, expected.size());
+  EXPECT_EQ(body->pos(), body->size());
+  EXPECT_FALSE(task.requestParameters().contains(QStringLiteral("token"))) << "the token is not stored";
+}
+
+TEST(Portal_request_body, content_types_follow_the_suffix)
+{
+  const std::pair<const char*, const char*> cases[] = {
+      {"a.Png", "image/png"},       {"a.GIF", "image/gif"},
+      {"a.jpg", "image/jpeg"},      {"a.jpeg", "application/octet-stream"},
+      {"a.zip", "application/zip"}, {"a", "application/octet-stream"},
+  };
+  for (const auto& c : cases) {
+    Gavlin::PortalTask task;
+    task.requestParameters()[QStringLiteral("file")].fromString(QString::fromUtf8(c.first));
+    task.requestParameters()[QStringLiteral("file")].setContentBytes("x");
+    const QByteArray body = task.encodeHttpPostMultipartFormData(QString());
+    EXPECT_TRUE(body.contains("Content-Type: " + QByteArray(c.second) + "\r\n")) << c.first << "\n"
+                                                                                 << body.toStdString();
+  }
+}
+
+TEST(Portal_request_body, contents_that_cannot_be_read_build_no_body)
+{
+  Gavlin::PortalTask missing_file;
+  missing_file.requestParameters()[QStringLiteral("file")].fromString(QStringLiteral("a.zip"));
+  missing_file.requestParameters()[QStringLiteral("file")].setContentPath(QStringLiteral("/nonexistent/a.zip"));
+  EXPECT_EQ(missing_file.encodeHttpPostMultipartFormDataToDevice(QString()), nullptr);
+  EXPECT_TRUE(missing_file.encodeHttpPostMultipartFormData(QString()).isEmpty());
+
+  Gavlin::PortalTask odd_kind;
+  odd_kind.requestParameters()[QStringLiteral("file")].fromString(QStringLiteral("a.zip"));
+  QVariantMap contents;
+  contents.insert(QStringLiteral("file"), 42);
+  odd_kind.requestParameters().setContentMap(contents);
+  EXPECT_EQ(odd_kind.encodeHttpPostMultipartFormDataToDevice(QString()), nullptr);
+}
+
+TEST(Portal_request_body, the_device_reads_its_parts_as_one_stream)
+{
+  Gavlin::Portal_request_payload payload;
+  QByteArray caller_bytes("caller");
+  QBuffer caller(&caller_bytes);
+  ASSERT_TRUE(caller.open(QIODevice::ReadOnly));
+  payload.append_bytes("one,");
+  payload.append_device(&caller);
+  payload.append_bytes(QByteArray());
+  payload.append_bytes(",two");
+  EXPECT_FALSE(payload.append_file(QStringLiteral("/nonexistent/file")));
+  EXPECT_EQ(payload.size(), 14);
+
+  QSignalSpy reads(&payload, &Gavlin::Portal_request_payload::on_read_data);
+  EXPECT_EQ(read_all(&payload), QByteArray("one,caller,two"));
+  EXPECT_EQ(payload.pos(), payload.size());
+  const int before = reads.count();
+  char byte = 0;
+  EXPECT_EQ(payload.read(&byte, 1), 0) << "nothing past the end";
+  EXPECT_EQ(reads.count(), before + 1) << "a read past the end is still reported";
+  EXPECT_TRUE(caller.isOpen()) << "the caller's device stays open";
+
+  ASSERT_TRUE(payload.reset());
+  EXPECT_EQ(read_all(&payload), QByteArray("one,caller,two")) << "sent again from the start";
+}
+
+} // namespace
