@@ -263,8 +263,7 @@ Conflict_resolver::get_resolve_action_(Directions_configuration::Conflict_resolv
   throw std::runtime_error("Unknown conflict resolve action");
 }
 
-void Conflict_resolver::restrict_(const Conflict_description&, Slot& primary,
-                                  Slot& secondary) const
+void Conflict_resolver::restrict_(const Conflict_description&, Slot& primary, Slot& secondary) const
 {
   if (primary->to >= secondary->from)
     secondary.reset();
@@ -292,8 +291,8 @@ void Conflict_resolver::extend_(const Conflict_description& rule, Slot& primary,
   const Recognition_result& first = *primary;
   const Recognition_result& second = *secondary;
   auto combined = replacement_of(
-      rule.result_id != Recognition_result::s_none_id ? rule.result_id : first.recognizer_id,
-      first, first.from, first.to >= second.to ? first.to : second.to);
+      rule.result_id != Recognition_result::s_none_id ? rule.result_id : first.recognizer_id, first,
+      first.from, first.to >= second.to ? first.to : second.to);
   if (rule.origin_id != Recognition_result::s_none_id) {
     const double end = combined->to.record_index + combined->to.feature_position;
     combined->set_extra(Extra::second_turn_record, static_cast<int>(std::trunc(end)));

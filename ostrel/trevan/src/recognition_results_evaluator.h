@@ -48,7 +48,8 @@ public:
   void evaluate(Recognition_results& results) const;
 
 private:
-  void evaluate_result_(const Evaluator& evaluator, std::unique_ptr<Recognition_result>& slot) const;
+  void evaluate_result_(const Evaluator& evaluator,
+                        std::unique_ptr<Recognition_result>& slot) const;
   static Route_result::Direction_maneuver_type
   get_maneuver_type_(Directions_configuration::Instruction_type type);
 

@@ -42,25 +42,25 @@ std::uint32_t id_of(const Directions_configuration::Recognizer& entry)
 Recognizers_factory::Recognizers_factory()
 {
   using Type = Directions_configuration::Recognizer_type;
-  m_creators = {{Type::eRTStop, &Recognizers_factory::create_stop_recognizer_},
-                {Type::eRTDepart, &Recognizers_factory::create_depart_recognizer_},
-                {Type::eRTSimple, &Recognizers_factory::create_simple_recognizer_},
-                {Type::eRTSequence, &Recognizers_factory::create_sequence_recognizer_},
-                {Type::eRTFork, &Recognizers_factory::create_fork_recognizer_},
-                {Type::eRTUTurn, &Recognizers_factory::create_uturn_recognizer_},
-                {Type::eRTEvent, &Recognizers_factory::create_event_recognizer_},
-                {Type::eRTRestrictionViolation,
-                 &Recognizers_factory::create_restriction_recognizer_},
-                {Type::eRTComplex, &Recognizers_factory::create_double_turn_recognizer_},
-                {Type::eRTAreaPassage, &Recognizers_factory::create_door_transition_recognizer_},
-                {Type::eRTElevation, &Recognizers_factory::create_elevation_recognizer_},
-                {Type::eRTTurningArc, &Recognizers_factory::create_turning_arc_recognizer_},
-                {Type::eRTTimeZone, &Recognizers_factory::create_time_zone_recognizer_}};
+  m_creators = {
+      {Type::eRTStop, &Recognizers_factory::create_stop_recognizer_},
+      {Type::eRTDepart, &Recognizers_factory::create_depart_recognizer_},
+      {Type::eRTSimple, &Recognizers_factory::create_simple_recognizer_},
+      {Type::eRTSequence, &Recognizers_factory::create_sequence_recognizer_},
+      {Type::eRTFork, &Recognizers_factory::create_fork_recognizer_},
+      {Type::eRTUTurn, &Recognizers_factory::create_uturn_recognizer_},
+      {Type::eRTEvent, &Recognizers_factory::create_event_recognizer_},
+      {Type::eRTRestrictionViolation, &Recognizers_factory::create_restriction_recognizer_},
+      {Type::eRTComplex, &Recognizers_factory::create_double_turn_recognizer_},
+      {Type::eRTAreaPassage, &Recognizers_factory::create_door_transition_recognizer_},
+      {Type::eRTElevation, &Recognizers_factory::create_elevation_recognizer_},
+      {Type::eRTTurningArc, &Recognizers_factory::create_turning_arc_recognizer_},
+      {Type::eRTTimeZone, &Recognizers_factory::create_time_zone_recognizer_}};
 }
 
-Recognizers_factory::Recognizers
-Recognizers_factory::create(const std::vector<Config>& entries, const Recognition_data& data,
-                            Attribute_units units) const
+Recognizers_factory::Recognizers Recognizers_factory::create(const std::vector<Config>& entries,
+                                                             const Recognition_data& data,
+                                                             Attribute_units units) const
 {
   Recognizers recognizers;
   recognizers.reserve(entries.size());
@@ -68,7 +68,8 @@ Recognizers_factory::create(const std::vector<Config>& entries, const Recognitio
     const auto creator = m_creators.find(entry.type);
     if (creator == m_creators.end())
       continue;
-    std::shared_ptr<Maneuver_recognizer> recognizer = (this->*(creator->second))(entry, data, units);
+    std::shared_ptr<Maneuver_recognizer> recognizer =
+        (this->*(creator->second))(entry, data, units);
     if (recognizer)
       recognizers.emplace_back(entry.type, std::move(recognizer));
   }
@@ -175,10 +176,8 @@ Recognizers_factory::create_restriction_recognizer_(const Config& entry, const R
   return std::make_shared<Restriction_recognizer>(id_of(entry));
 }
 
-std::shared_ptr<Maneuver_recognizer>
-Recognizers_factory::create_double_turn_recognizer_(const Config& entry,
-                                                    const Recognition_data& data,
-                                                    Attribute_units units) const
+std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_double_turn_recognizer_(
+    const Config& entry, const Recognition_data& data, Attribute_units units) const
 {
   // Two turns within a few hundred feet read as one maneuver by default.
   constexpr double default_threshold_miles = 0.04;
@@ -194,10 +193,8 @@ Recognizers_factory::create_double_turn_recognizer_(const Config& entry,
                                                   data.get_evaluators());
 }
 
-std::shared_ptr<Maneuver_recognizer>
-Recognizers_factory::create_door_transition_recognizer_(const Config& entry,
-                                                        const Recognition_data&,
-                                                        Attribute_units) const
+std::shared_ptr<Maneuver_recognizer> Recognizers_factory::create_door_transition_recognizer_(
+    const Config& entry, const Recognition_data&, Attribute_units) const
 {
   const std::string* attribute = parameter_of(entry, Parameter::BuildingNameAttribute);
   return std::make_shared<Door_transition_recognizer>(id_of(entry),

@@ -66,21 +66,21 @@ private:
   std::shared_ptr<Maneuver_recognizer> create_event_recognizer_(const Config& entry,
                                                                 const Recognition_data& data,
                                                                 Attribute_units units) const;
-  std::shared_ptr<Maneuver_recognizer>
-  create_restriction_recognizer_(const Config& entry, const Recognition_data& data,
-                                 Attribute_units units) const;
-  std::shared_ptr<Maneuver_recognizer>
-  create_double_turn_recognizer_(const Config& entry, const Recognition_data& data,
-                                 Attribute_units units) const;
+  std::shared_ptr<Maneuver_recognizer> create_restriction_recognizer_(const Config& entry,
+                                                                      const Recognition_data& data,
+                                                                      Attribute_units units) const;
+  std::shared_ptr<Maneuver_recognizer> create_double_turn_recognizer_(const Config& entry,
+                                                                      const Recognition_data& data,
+                                                                      Attribute_units units) const;
   std::shared_ptr<Maneuver_recognizer>
   create_door_transition_recognizer_(const Config& entry, const Recognition_data& data,
                                      Attribute_units units) const;
   std::shared_ptr<Maneuver_recognizer> create_elevation_recognizer_(const Config& entry,
                                                                     const Recognition_data& data,
                                                                     Attribute_units units) const;
-  std::shared_ptr<Maneuver_recognizer>
-  create_turning_arc_recognizer_(const Config& entry, const Recognition_data& data,
-                                 Attribute_units units) const;
+  std::shared_ptr<Maneuver_recognizer> create_turning_arc_recognizer_(const Config& entry,
+                                                                      const Recognition_data& data,
+                                                                      Attribute_units units) const;
   std::shared_ptr<Maneuver_recognizer> create_time_zone_recognizer_(const Config& entry,
                                                                     const Recognition_data& data,
                                                                     Attribute_units units) const;
