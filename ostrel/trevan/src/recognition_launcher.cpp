@@ -85,7 +85,7 @@ void Recognition_launcher::execute(const Recognition_data& data, Recognition_res
   Recognition_results lists = recognize_(data);
   m_conflict_resolver.resolve(data, lists);
   m_results_evaluator.evaluate(lists);
-  sort_results_(lists);
+  sort_results(lists);
   out = std::move(lists);
 }
 
@@ -113,7 +113,7 @@ Recognition_results Recognition_launcher::recognize_(const Recognition_data& dat
   return lists;
 }
 
-void Recognition_launcher::sort_results_(Recognition_results& results)
+void Recognition_launcher::sort_results(Recognition_results& results)
 {
   const auto before = [](const std::unique_ptr<Recognition_result>& a,
                          const std::unique_ptr<Recognition_result>& b) {

@@ -49,9 +49,15 @@ public:
   // share an identifier, or one shares the empty name's.
   static void check_identifiers(const Directions_configuration::Style& style);
 
+  // The last stage of execute: orders each record's results by where they
+  // begin (at one place by kind: a departure from a stop before the
+  // arrival there) and makes every result but the point ones (route
+  // start, stop departures, events) end where the next such one begins,
+  // the last at the end of the route part.
+  static void sort_results(Recognition_results& results);
+
 private:
   Recognition_results recognize_(const Recognition_data& data);
-  static void sort_results_(Recognition_results& results);
 
   std::string m_current_style_name;
   Recognizers_factory m_recognizers_factory;
