@@ -16,7 +16,7 @@
 //   taskset -c 10 build/release/bench/trevan/bench_trevan
 //     --benchmark_filter='Launcher' --benchmark_repetitions=5
 //     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
-#include "angle_table.h"
+#include "recognition_leg.h"
 #include "directions_configuration.h"
 #include "directions_evaluators.h"
 #include "directions_record_evaluators.h"
@@ -63,6 +63,7 @@ struct Launcher_side {
   std::unique_ptr<trevan::Recognition_data> data;
   trevan::Recognition_launcher launcher;
   trevan::Recognizers_factory::Recognizers recognizers;
+  std::vector<std::shared_ptr<trevan::Maneuver_recognizer>> recognizer_pointers;
 
   Launcher_side() : style(trevan::Directions_configuration::create_by_id("TN Desktop"))
   {
@@ -70,6 +71,9 @@ struct Launcher_side {
     evaluated = trevan::Directions_configuration::create_by_id("TN Desktop");
     evaluated->network.attributes = {Attribute("LENGTH", ""), Attribute("TIME", ""),
                                      Attribute("NAME", "")};
+    // As in the recognizers' benchmark, no plugin: the leg's length is
+    // its minutes, which a plugin's distances cannot meet.
+    evaluated->network.plugins.clear();
     std::vector<trevan::Directions_configuration::Fact> geometry_facts;
     evaluated->facts.clear();
     for (const auto& fact : style->facts)
@@ -91,6 +95,8 @@ struct Launcher_side {
                                                       std::vector<std::string>{});
     launcher.set_style(*style, *data, Units::miles);
     recognizers = trevan::Recognizers_factory().create(style->recognizers, *data, Units::miles);
+    for (const auto& entry : recognizers)
+      recognizer_pointers.push_back(entry.second);
   }
 
   trevan::Recognition_results execute()
@@ -100,19 +106,10 @@ struct Launcher_side {
     return lists;
   }
 
+  // The recognizers are the pairs' second halves.
   trevan::Recognition_results recognize()
   {
-    std::vector<trevan::Maneuver_recognizer*> active;
-    for (auto& entry : recognizers)
-      if (entry.second->start(*data))
-        active.push_back(entry.second.get());
-    trevan::Recognition_results lists(record_count);
-    for (int r = 0; r < record_count; ++r)
-      for (auto* recognizer : active)
-        recognizer->recognize_at(r, *data, lists[static_cast<std::size_t>(r)]);
-    for (auto* recognizer : active)
-      recognizer->stop();
-    return lists;
+    return trevan_bench::recognize_leg(recognizer_pointers, *data);
   }
 };
 

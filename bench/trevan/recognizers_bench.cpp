@@ -17,7 +17,7 @@
 //   taskset -c 10 build/release/bench/trevan/bench_trevan
 //     --benchmark_filter='Recogni|Units' --benchmark_repetitions=5
 //     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
-#include "angle_table.h"
+#include "recognition_leg.h"
 #include "attribute_units_converter.h"
 #include "directions_configuration.h"
 #include "directions_evaluators.h"
@@ -126,20 +126,7 @@ struct Recognition_side {
   {
     manager->update(leg().traversal(), leg().settings(), 0, 1, {0, 1}, 0.0, 0.0, false);
   }
-  Result_lists recognize()
-  {
-    std::vector<trevan::Maneuver_recognizer*> active;
-    for (auto& recognizer : recognizers)
-      if (recognizer->start(*data))
-        active.push_back(recognizer.get());
-    Result_lists lists(record_count);
-    for (int r = 0; r < record_count; ++r)
-      for (auto* recognizer : active)
-        recognizer->recognize_at(r, *data, lists[static_cast<std::size_t>(r)]);
-    for (auto* recognizer : active)
-      recognizer->stop();
-    return lists;
-  }
+  Result_lists recognize() { return trevan_bench::recognize_leg(recognizers, *data); }
 };
 
 // The peer: the update, then one read per record of every key the

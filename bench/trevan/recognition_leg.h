@@ -1,14 +1,18 @@
-// The keys a leg without shapes cannot give (headings, turn and curve
-// angles, fork sides) as one fixed table, shared by the benchmarks that
-// recognize maneuvers over the evaluated leg.
+// What the benchmarks that recognize maneuvers over the evaluated leg
+// share: the keys a leg without shapes cannot give (headings, turn and
+// curve angles, fork sides) as one fixed table, and one run of
+// recognizers over the leg as the launcher drives them.
 #pragma once
 
+#include "evaluated_leg.h"
+#include "maneuver_recognizer.h"
 #include "recognition_data.h"
 
 #include "geodatabase/row_value.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace trevan_bench {
 
@@ -48,6 +52,24 @@ inline bool is_angle_key(const std::string& name)
 {
   return name == "TURNANGLE" || name == "FROMAZIMUTH" || name == "TOAZIMUTH" ||
          name == "CURVE_ANGLE" || name == "FORK_SIDE";
+}
+
+// Every recognizer that starts, over each record of the leg in turn.
+template <class Recognizers>
+std::vector<trevan::Maneuver_recognizer::Result_list>
+recognize_leg(Recognizers& recognizers, const trevan::Recognition_data& data)
+{
+  std::vector<trevan::Maneuver_recognizer*> active;
+  for (auto& recognizer : recognizers)
+    if (recognizer->start(data))
+      active.push_back(recognizer.get());
+  std::vector<trevan::Maneuver_recognizer::Result_list> lists(record_count);
+  for (int r = 0; r < record_count; ++r)
+    for (auto* recognizer : active)
+      recognizer->recognize_at(r, data, lists[static_cast<std::size_t>(r)]);
+  for (auto* recognizer : active)
+    recognizer->stop();
+  return lists;
 }
 
 } // namespace trevan_bench
