@@ -56,18 +56,19 @@ void Recognition_results_evaluator::evaluate_result_(
   Recognition_result& result = *slot;
   const int from = result.from.record_index;
   const int to = result.to.record_index;
+  // The record before the result and the road it leads onto (where a
+  // conflict rule said the result begins, when it did).
+  const int first = from > 0 ? from - 1 : to > 0 ? to - 1 : to;
+  int second = to;
+  if (!result.get_extra(Extra::beginning_record, second))
+    result.get_extra(Extra::road_record, second);
+  const Directions_rule::Context context(first, second, result);
   const Evaluator::Instruction* winner = nullptr;
   for (const auto& instruction : evaluator.instructions) {
     if (instruction.rule_index == 0) {
       winner = &instruction;
       break;
     }
-    // The record before the result, as the rule's previous record.
-    const int first = from > 0 ? from - 1 : to > 0 ? to - 1 : to;
-    int second = to;
-    if (!result.get_extra(Extra::beginning_record, second))
-      result.get_extra(Extra::road_record, second);
-    const Directions_rule::Context context(first, second, result);
     if (m_rules[static_cast<std::size_t>(instruction.rule_index)]->evaluate(context)) {
       winner = &instruction;
       break;
