@@ -74,6 +74,36 @@ TEST(Recognition_launcher, runs_only_with_a_style)
   EXPECT_TRUE(out.empty());
 }
 
+// A fact whose evaluation fails, as an evaluator over a broken source does.
+class Failing_fact : public Recognition_data::Evaluator_base {
+public:
+  Failing_fact() : Evaluator_base("Failing", Value_type::int32) {}
+  bool get_fact(std::int32_t, std::int32_t) const override
+  {
+    throw std::runtime_error("fact unreadable");
+  }
+};
+
+TEST(Recognition_launcher, a_failing_run_leaves_the_output_as_it_was)
+{
+  Drawn_route route(3);
+  Failing_fact failing;
+  Recognition_data::Evaluators evaluators = route.evaluators();
+  evaluators.emplace_back(failing);
+  const Recognition_data data(evaluators, {}, {});
+  Style style;
+  style.name = "failing";
+  style.recognizers.emplace_back(
+      "Turn", Directions_configuration::Recognizer_type::eRTSimple, "@Failing",
+      std::map<Directions_configuration::Recognizer_parameter, std::string>{});
+  Recognition_launcher launcher;
+  launcher.set_style(style, data, Units::meters);
+  Names names;
+  Recognition_results out = lists_of("Turn maneuver 0:0-1:0 | -", names);
+  EXPECT_THROW(launcher.execute(data, out), std::runtime_error);
+  EXPECT_EQ("Turn maneuver 0:0-1:0 | -", text_of(out, names));
+}
+
 TEST(Recognition_launcher, refused_styles_leave_the_previous_one)
 {
   Drawn_route route(3);

@@ -36,10 +36,13 @@ TEST(Recognizers_factory, entries_become_recognizers_in_order_and_incomplete_one
   for (const char* name : {"Ramps", "Stop", "Broken", "Turn", "Restrictions", "Stop2"})
     names.id(name);
 
-  const auto recognizers =
-      Recognizers_factory().create(stages_style("ramps").recognizers, data, Units::meters);
+  std::vector<Directions_configuration::Recognizer> entries = stages_style("ramps").recognizers;
+  // A type no creator makes.
+  entries.insert(entries.begin() + 1,
+                 Directions_configuration::Recognizer("Unknown", static_cast<Type>(13), "", {}));
+  const auto recognizers = Recognizers_factory().create(entries, data, Units::meters);
 
-  // "Ramp" is no road class, a sequence without class, a fork without
+  // An unknown type, "Ramp" (no road class), a sequence without class, a fork without
   // its fact and rule recognizers without a rule make nothing; the rule
   // that names no key is kept.
   EXPECT_EQ((std::vector<std::string>{"3 Ramps", "0 Stop", "2 Broken", "2 Turn", "7 Restrictions",
