@@ -85,6 +85,11 @@ double Recognizers_factory::read_number(const std::string& text)
   // from_chars reads no sign of its own but a minus; a plus is a sign too.
   if (begin != end && *begin == '+' && begin + 1 != end && *(begin + 1) != '-')
     ++begin;
+  // Digits or a point must follow: from_chars would also read "inf" and
+  // "nan", which are no decimal numbers.
+  const char* digits = begin != end && *begin == '-' ? begin + 1 : begin;
+  if (digits == end || (std::isdigit(static_cast<unsigned char>(*digits)) == 0 && *digits != '.'))
+    return 0.0;
   // Fixed or scientific, "." whatever the global locale says.
   double value = 0.0;
   if (std::from_chars(begin, end, value, std::chars_format::general).ec != std::errc())

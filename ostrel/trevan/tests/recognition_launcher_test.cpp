@@ -143,6 +143,19 @@ TEST(Recognition_launcher, refused_styles_leave_the_previous_one)
   }
 }
 
+TEST(Recognition_launcher, a_style_whose_evaluators_fail_to_build_is_no_style)
+{
+  Drawn_route route(3);
+  Recognition_launcher launcher;
+  launcher.set_style(stages_style("unstartable"), route.data(), Units::meters);
+  Style broken = stages_style("broken_wording");
+  EXPECT_THROW(launcher.set_style(broken, route.data(), Units::meters), std::runtime_error);
+  // Its recognizers are in place but its instructions are not: running it
+  // would drop results the style words.
+  Recognition_results out;
+  EXPECT_THROW(launcher.execute(route.data(), out), std::logic_error);
+}
+
 TEST(Recognition_launcher, names_of_the_built_in_styles_have_distinct_identifiers)
 {
   std::map<std::uint32_t, std::string> seen{{Recognition_result::s_none_id, ""}};

@@ -112,7 +112,8 @@ TEST(Recognizers_factory, numbers_are_read_from_the_start_of_the_text)
     double value;
   };
   const Case cases[] = {{"0.031", 0.031}, {"  1.5 miles", 1.5}, {"2e-2", 0.02}, {"+4", 4.0},
-                        {"-0.5", -0.5},   {"abc", 0.0},         {"", 0.0},      {".25", 0.25}};
+                        {"-0.5", -0.5},   {"abc", 0.0},         {"", 0.0},      {".25", 0.25},
+                        {"inf", 0.0},     {"nan", 0.0},         {"-x", 0.0}};
   for (const Case& row : cases)
     EXPECT_DOUBLE_EQ(row.value, Recognizers_factory::read_number(row.text)) << row.text;
 }
