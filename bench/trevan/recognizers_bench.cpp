@@ -17,6 +17,7 @@
 //   taskset -c 10 build/release/bench/trevan/bench_trevan
 //     --benchmark_filter='Recogni|Units' --benchmark_repetitions=5
 //     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+#include "recognition_leg.h"
 #include "attribute_units_converter.h"
 #include "directions_configuration.h"
 #include "directions_evaluators.h"
@@ -61,37 +62,6 @@ trevan::Directions_configuration::Style desktop_style()
   return style;
 }
 
-// A geometry key as a fixed table: mostly straight on, a right or left
-// turn every few records, a fork now and then, branches at 20 degrees
-// either side or 100 to the right.
-class Angle_table : public Evaluator_base {
-public:
-  explicit Angle_table(const std::string& name)
-      : Evaluator_base(name, Wexo_ostrel::Geodatabase::Value_type::float64)
-  {
-  }
-  void get_edge_info(std::int32_t record, double& value) const override
-  {
-    if (get_name() == "TURNANGLE")
-      value = record % 7 == 0 ? 90.0 : record % 11 == 0 ? -90.0 : record % 13 == 0 ? 30.0 : 0.0;
-    else if (get_name() == "CURVE_ANGLE")
-      value = 0.0;
-    else
-      value = (record * 10) % 360;
-  }
-  void get_edge_info(std::int32_t record, std::int32_t& value) const override
-  {
-    value = record % 17 == 0 ? 1 : 4;
-  }
-  void get_adjacent_info(std::int32_t record, std::int32_t adjacent, double& value) const override
-  {
-    const double angles[] = {-20.0, 20.0, 100.0};
-    value = angles[(record + adjacent) % 3];
-  }
-  using Evaluator_base::get_adjacent_info;
-  using Evaluator_base::get_edge_info;
-};
-
 using Result_lists = std::vector<trevan::Maneuver_recognizer::Result_list>;
 
 struct Recognition_side {
@@ -109,9 +79,8 @@ struct Recognition_side {
     evaluators = manager->get_evaluators();
     for (auto& reference : evaluators) {
       const std::string& name = reference.get().get_name();
-      if (name == "TURNANGLE" || name == "FROMAZIMUTH" || name == "TOAZIMUTH" ||
-          name == "CURVE_ANGLE" || name == "FORK_SIDE") {
-        tables.push_back(std::make_unique<Angle_table>(name));
+      if (trevan_bench::is_angle_key(name)) {
+        tables.push_back(std::make_unique<trevan_bench::Angle_table>(name));
         reference = *tables.back();
       }
     }
@@ -157,20 +126,7 @@ struct Recognition_side {
   {
     manager->update(leg().traversal(), leg().settings(), 0, 1, {0, 1}, 0.0, 0.0, false);
   }
-  Result_lists recognize()
-  {
-    std::vector<trevan::Maneuver_recognizer*> active;
-    for (auto& recognizer : recognizers)
-      if (recognizer->start(*data))
-        active.push_back(recognizer.get());
-    Result_lists lists(record_count);
-    for (int r = 0; r < record_count; ++r)
-      for (auto* recognizer : active)
-        recognizer->recognize_at(r, *data, lists[static_cast<std::size_t>(r)]);
-    for (auto* recognizer : active)
-      recognizer->stop();
-    return lists;
-  }
+  Result_lists recognize() { return trevan_bench::recognize_leg(recognizers, *data); }
 };
 
 // The peer: the update, then one read per record of every key the

@@ -199,6 +199,8 @@ public:
 
   // The place of the (last) evaluator of exactly that key, or -1.
   int find_key(const std::string& key) const;
+  // The list the data was made over; rules compile against it.
+  const Evaluators& get_evaluators() const { return m_evaluators; }
   Evaluator_base& get_evaluator(int place) const
   {
     return m_evaluators.at(static_cast<std::size_t>(place)).get();

@@ -1,0 +1,247 @@
+// The recognition launcher with the built-in desktop style over the
+// 2,000-record leg of the generated city (recognize, resolve conflicts,
+// tie instructions, order), beside the style's recognizers alone over the
+// same data: the stages after the recognizers should stay linear, so the
+// whole run costs at most twice the recognizers. Before timing, the
+// records of the stop results are checked equal on both sides.
+//
+// Also the launcher's ordering of the evaluated results beside
+// std::stable_sort of the same lists by the same order (the ordering also
+// fills the ends, so it does more): each run starts from the lists
+// reversed, and both sides' orders are checked equal first.
+//
+// As in the recognizers' benchmark, the geometry keys are fixed tables
+// (the leg has no shapes) and the style's distances are taken as they are.
+//
+//   taskset -c 10 build/release/bench/trevan/bench_trevan
+//     --benchmark_filter='Launcher' --benchmark_repetitions=5
+//     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+#include "recognition_leg.h"
+#include "directions_configuration.h"
+#include "directions_evaluators.h"
+#include "directions_record_evaluators.h"
+#include "evaluated_leg.h"
+#include "recognition_launcher.h"
+#include "recognizers_factory.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace trevan = Wexo_ostrel::Trevan;
+using trevan_bench::leg;
+using trevan_bench::record_count;
+using Evaluator_base = trevan::Recognition_data::Evaluator_base;
+using Units = trevan::Recognition_launcher::Attribute_units;
+
+namespace {
+
+// Facts over the geometry keys, which the manager would bind to the
+// leg's missing shapes: made over the tables instead.
+bool reads_geometry(const std::string& rule)
+{
+  for (const char* key : {"TURNANGLE", "AZIMUTH", "CURVE_ANGLE", "FORK_SIDE"})
+    if (rule.find(key) != std::string::npos)
+      return true;
+  return false;
+}
+
+struct Launcher_side {
+  std::unique_ptr<trevan::Directions_configuration::Style> style;
+  // The manager's own copy, over the attributes the leg's network has.
+  std::unique_ptr<trevan::Directions_configuration::Style> evaluated;
+  std::unique_ptr<trevan::Evaluators_manager> manager;
+  std::vector<std::unique_ptr<Evaluator_base>> tables;
+  trevan::Recognition_data::Evaluators evaluators;
+  std::unique_ptr<trevan::Recognition_data> data;
+  trevan::Recognition_launcher launcher;
+  trevan::Recognizers_factory::Recognizers recognizers;
+  std::vector<std::shared_ptr<trevan::Maneuver_recognizer>> recognizer_pointers;
+
+  Launcher_side() : style(trevan::Directions_configuration::create_by_id("TN Desktop"))
+  {
+    using Attribute = trevan::Directions_configuration::Attribute;
+    evaluated = trevan::Directions_configuration::create_by_id("TN Desktop");
+    evaluated->network.attributes = {Attribute("LENGTH", ""), Attribute("TIME", ""),
+                                     Attribute("NAME", "")};
+    // As in the recognizers' benchmark, no plugin: the leg's length is
+    // its minutes, which a plugin's distances cannot meet.
+    evaluated->network.plugins.clear();
+    std::vector<trevan::Directions_configuration::Fact> geometry_facts;
+    evaluated->facts.clear();
+    for (const auto& fact : style->facts)
+      (reads_geometry(fact.rule) ? geometry_facts : evaluated->facts).push_back(fact);
+    manager = trevan::Evaluators_manager::create(*evaluated, leg().network(), leg().settings());
+    manager->update(leg().traversal(), leg().settings(), 0, 1, {0, 1}, 0.0, 0.0, false);
+    evaluators = manager->get_evaluators();
+    for (auto& reference : evaluators)
+      if (trevan_bench::is_angle_key(reference.get().get_name())) {
+        tables.push_back(std::make_unique<trevan_bench::Angle_table>(reference.get().get_name()));
+        reference = *tables.back();
+      }
+    for (const auto& fact : geometry_facts) {
+      tables.push_back(
+          std::make_unique<trevan::Rule_based_evaluator>(fact.id, fact.rule, evaluators));
+      evaluators.emplace_back(*tables.back());
+    }
+    data = std::make_unique<trevan::Recognition_data>(evaluators, manager->get_road_names(),
+                                                      std::vector<std::string>{});
+    launcher.set_style(*style, *data, Units::miles);
+    recognizers = trevan::Recognizers_factory().create(style->recognizers, *data, Units::miles);
+    for (const auto& entry : recognizers)
+      recognizer_pointers.push_back(entry.second);
+  }
+
+  trevan::Recognition_results execute()
+  {
+    trevan::Recognition_results lists;
+    launcher.execute(*data, lists);
+    return lists;
+  }
+
+  // The recognizers are the pairs' second halves.
+  trevan::Recognition_results recognize()
+  {
+    return trevan_bench::recognize_leg(recognizer_pointers, *data);
+  }
+};
+
+Launcher_side& side()
+{
+  static Launcher_side made;
+  return made;
+}
+
+std::set<int> stop_records(const trevan::Recognition_results& lists, std::size_t& results)
+{
+  const std::uint32_t stop = trevan::Recognition_result::make_id("Stop");
+  std::set<int> records;
+  results = 0;
+  for (const auto& list : lists)
+    for (const auto& result : list) {
+      ++results;
+      if (result->recognizer_id == stop)
+        records.insert(result->from.record_index);
+    }
+  return records;
+}
+
+void check_equal_stops()
+{
+  std::size_t executed = 0;
+  std::size_t recognized = 0;
+  const std::set<int> a = stop_records(side().execute(), executed);
+  const std::set<int> b = stop_records(side().recognize(), recognized);
+  if (a != b || a.empty() || executed == 0) {
+    std::fprintf(stderr, "stops on %zu records (%zu alone), %zu results (%zu alone)\n", a.size(),
+                 b.size(), executed, recognized);
+    std::abort();
+  }
+}
+
+void Launcher_execute_desktop_2000_records(benchmark::State& state)
+{
+  check_equal_stops();
+  for (auto _ : state) {
+    trevan::Recognition_results lists = side().execute();
+    benchmark::DoNotOptimize(lists.data());
+  }
+}
+BENCHMARK(Launcher_execute_desktop_2000_records)->Unit(benchmark::kMicrosecond);
+
+void Launcher_recognizers_alone_desktop_2000_records(benchmark::State& state)
+{
+  check_equal_stops();
+  for (auto _ : state) {
+    trevan::Recognition_results lists = side().recognize();
+    benchmark::DoNotOptimize(lists.data());
+  }
+}
+BENCHMARK(Launcher_recognizers_alone_desktop_2000_records)->Unit(benchmark::kMicrosecond);
+
+// The launcher's order, for the peer.
+bool before(const std::unique_ptr<trevan::Recognition_result>& a,
+            const std::unique_ptr<trevan::Recognition_result>& b)
+{
+  using Type = trevan::Recognition_result::Result_type;
+  const auto rank = [](Type type) {
+    return type == Type::stop_arrive ? 4 : type == Type::stop_depart ? 2 : static_cast<int>(type);
+  };
+  if (a->from < b->from)
+    return true;
+  return a->from == b->from && rank(a->result_type) < rank(b->result_type);
+}
+
+void stable_sort_lists(trevan::Recognition_results& lists)
+{
+  for (auto& list : lists)
+    std::stable_sort(list.begin(), list.end(), before);
+}
+
+void reverse_lists(trevan::Recognition_results& lists)
+{
+  for (auto& list : lists)
+    std::reverse(list.begin(), list.end());
+}
+
+// The results of each list as (record, position, type), in order.
+std::vector<std::vector<std::pair<double, int>>> order_of(const trevan::Recognition_results& lists)
+{
+  std::vector<std::vector<std::pair<double, int>>> order;
+  for (const auto& list : lists) {
+    order.emplace_back();
+    for (const auto& result : list)
+      order.back().emplace_back(result->from.record_index + result->from.feature_position,
+                                static_cast<int>(result->result_type));
+  }
+  return order;
+}
+
+void check_equal_orders()
+{
+  trevan::Recognition_results ours = side().execute();
+  trevan::Recognition_results peer = side().execute();
+  reverse_lists(ours);
+  reverse_lists(peer);
+  trevan::Recognition_launcher::sort_results(ours);
+  stable_sort_lists(peer);
+  if (order_of(ours) != order_of(peer)) {
+    std::fprintf(stderr, "the two orders differ\n");
+    std::abort();
+  }
+}
+
+template <void (*sort)(trevan::Recognition_results&)>
+void sort_evaluated(benchmark::State& state)
+{
+  check_equal_orders();
+  trevan::Recognition_results lists = side().execute();
+  for (auto _ : state) {
+    state.PauseTiming();
+    reverse_lists(lists);
+    state.ResumeTiming();
+    sort(lists);
+    benchmark::DoNotOptimize(lists.data());
+  }
+}
+
+void Launcher_sort_results_2000_records(benchmark::State& state)
+{
+  sort_evaluated<trevan::Recognition_launcher::sort_results>(state);
+}
+BENCHMARK(Launcher_sort_results_2000_records)->Unit(benchmark::kMicrosecond);
+
+void Launcher_std_stable_sort_2000_records(benchmark::State& state)
+{
+  sort_evaluated<stable_sort_lists>(state);
+}
+BENCHMARK(Launcher_std_stable_sort_2000_records)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,75 @@
+// What the benchmarks that recognize maneuvers over the evaluated leg
+// share: the keys a leg without shapes cannot give (headings, turn and
+// curve angles, fork sides) as one fixed table, and one run of
+// recognizers over the leg as the launcher drives them.
+#pragma once
+
+#include "evaluated_leg.h"
+#include "maneuver_recognizer.h"
+#include "recognition_data.h"
+
+#include "geodatabase/row_value.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace trevan_bench {
+
+// A geometry key as a fixed table: mostly straight on, a right or left
+// turn every few records, a fork now and then, branches at 20 degrees
+// either side or 100 to the right.
+class Angle_table : public Wexo_ostrel::Trevan::Recognition_data::Evaluator_base {
+public:
+  explicit Angle_table(const std::string& name)
+      : Evaluator_base(name, Wexo_ostrel::Geodatabase::Value_type::float64)
+  {
+  }
+  void get_edge_info(std::int32_t record, double& value) const override
+  {
+    if (get_name() == "TURNANGLE")
+      value = record % 7 == 0 ? 90.0 : record % 11 == 0 ? -90.0 : record % 13 == 0 ? 30.0 : 0.0;
+    else if (get_name() == "CURVE_ANGLE")
+      value = 0.0;
+    else
+      value = (record * 10) % 360;
+  }
+  void get_edge_info(std::int32_t record, std::int32_t& value) const override
+  {
+    value = record % 17 == 0 ? 1 : 4;
+  }
+  void get_adjacent_info(std::int32_t record, std::int32_t adjacent, double& value) const override
+  {
+    const double angles[] = {-20.0, 20.0, 100.0};
+    value = angles[(record + adjacent) % 3];
+  }
+  using Evaluator_base::get_adjacent_info;
+  using Evaluator_base::get_edge_info;
+};
+
+// Whether the key is one the table stands in for.
+inline bool is_angle_key(const std::string& name)
+{
+  return name == "TURNANGLE" || name == "FROMAZIMUTH" || name == "TOAZIMUTH" ||
+         name == "CURVE_ANGLE" || name == "FORK_SIDE";
+}
+
+// Every recognizer that starts, over each record of the leg in turn.
+template <class Recognizers>
+std::vector<trevan::Maneuver_recognizer::Result_list>
+recognize_leg(Recognizers& recognizers, const trevan::Recognition_data& data)
+{
+  std::vector<trevan::Maneuver_recognizer*> active;
+  for (auto& recognizer : recognizers)
+    if (recognizer->start(data))
+      active.push_back(recognizer.get());
+  std::vector<trevan::Maneuver_recognizer::Result_list> lists(record_count);
+  for (int r = 0; r < record_count; ++r)
+    for (auto* recognizer : active)
+      recognizer->recognize_at(r, data, lists[static_cast<std::size_t>(r)]);
+  for (auto* recognizer : active)
+    recognizer->stop();
+  return lists;
+}
+
+} // namespace trevan_bench
