@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QLoggingCategory>
+#include <QMetaMethod>
 #include <QNetworkAccessManager>
 
 #include <algorithm>
@@ -382,9 +383,18 @@ void Portal_task_impl::send(QNetworkAccessManager* manager, const QString& token
   connect_reply_(sent);
 }
 
+bool Portal_task_impl::progress_observed_() const
+{
+  static const QMetaMethod signal = QMetaMethod::fromSignal(&PortalTask::requestProgress);
+  return task->isSignalConnected(signal);
+}
+
 void Portal_task_impl::on_multipart_form_data_read()
 {
-  if (upload_body == nullptr)
+  // Every read of an upload reports; the record is made only while someone
+  // listens (each report is whole, so a listener joining later misses
+  // nothing).
+  if (upload_body == nullptr || !progress_observed_())
     return;
   const qint64 position = upload_body->pos();
   const int total = progress.totalBytesToSend();
@@ -400,6 +410,8 @@ void Portal_task_impl::on_multipart_form_data_read()
 void Portal_task_impl::update_receive_progress_(QNetworkReply* answer, qint64 bytes)
 {
   received_ += bytes;
+  if (!progress_observed_())
+    return;
   const qint64 total = answer->header(QNetworkRequest::ContentLengthHeader).toLongLong();
   const int split = request_response_percentage;
   // A body longer than its Content-Length still ends at 100.

@@ -105,6 +105,7 @@ private:
   void log_request_(const char* method, const QUrl& url, const QByteArray& body) const;
   void handle_error_answer_(const QVariantMap& error);
   void update_receive_progress_(QNetworkReply* reply, qint64 bytes);
+  bool progress_observed_() const;
   void report_progress_(std::initializer_list<std::pair<const QString*, int>> counts);
 
   // Every data chunk of the current answer (the finished handler reads the
