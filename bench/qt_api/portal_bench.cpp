@@ -3,7 +3,7 @@
 // each item read, against QJsonDocument and the same reads; and a 100 MB
 // file streamed as a multipart upload to the local test service, against
 // QHttpMultiPart posting the same file. Each pair runs interleaved in one
-// loop (the two sides alternate every iteration) on the thread's CPU clock,
+// loop (the two sides alternate every iteration) on the CPU clock,
 // and each side's result is checked equal to the other's before timing.
 //
 // Run: taskset -c 2 build/release/bench/qt_api/portal_bench
@@ -17,7 +17,6 @@
 #include "local_service.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QHttpMultiPart>
@@ -46,11 +45,23 @@ QCoreApplication& application()
   return app;
 }
 
-double cpu_ms()
+double clock_ms(clockid_t clock)
 {
   timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  clock_gettime(clock, &now);
   return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double cpu_ms()
+{
+  return clock_ms(CLOCK_THREAD_CPUTIME_ID);
+}
+
+// The whole process: an upload's work is spread over this thread, the
+// network thread and the service's thread, and waiting costs nothing.
+double process_cpu_ms()
+{
+  return clock_ms(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 const QByteArray& search_answer()
@@ -260,13 +271,12 @@ void BM_multipart_upload_100mb(benchmark::State& state)
   double ours = 0;
   double qt = 0;
   for (auto _ : state) {
-    QElapsedTimer timer;
-    timer.start();
+    const double t0 = process_cpu_ms();
     benchmark::DoNotOptimize(fixture.upload_with_portal_task());
-    const double t1 = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    const double t1 = process_cpu_ms();
     benchmark::DoNotOptimize(fixture.upload_with_qhttpmultipart());
-    const double t2 = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    ours += t1;
+    const double t2 = process_cpu_ms();
+    ours += t1 - t0;
     qt += t2 - t1;
   }
   const auto n = static_cast<double>(state.iterations());
@@ -278,8 +288,7 @@ void BM_multipart_upload_100mb(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_search_answer_read)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-// Wall time: the upload's work is split between the network thread, the
-// service's thread and this one.
-BENCHMARK(BM_multipart_upload_100mb)->Unit(benchmark::kMillisecond)->Iterations(6);
+// Process CPU time (see process_cpu_ms).
+BENCHMARK(BM_multipart_upload_100mb)->Unit(benchmark::kMillisecond)->Iterations(12);
 
 BENCHMARK_MAIN();

@@ -38,10 +38,10 @@ void Portal_impl::set_credentials(UserCredentials* credentials) { credentials_ =
 
 QString Portal_impl::token() const
 {
-  const QString own = credentials()->token();
+  QString own = credentials()->token();
   if (!own.isEmpty())
     return own;
-  const QString answered = token_answer[PortalConstants::KEY_TOKEN].toString();
+  QString answered = token_answer[PortalConstants::KEY_TOKEN].toString();
   if (!answered.isEmpty())
     return answered;
   return oauth_token_->accessToken();

@@ -17,6 +17,8 @@ bool Portal_request_payload::append_bytes(const QByteArray& bytes)
   byte_arrays_.append(copy);
   buffers_.append(buffer);
   parts_.append(buffer);
+  owned_.append(true);
+  owned_size_ += copy->size();
   emit readyRead();
   return true;
 }
@@ -24,6 +26,7 @@ bool Portal_request_payload::append_bytes(const QByteArray& bytes)
 bool Portal_request_payload::append_device(QIODevice* device)
 {
   parts_.append(device);
+  owned_.append(false);
   emit readyRead();
   return true;
 }
@@ -36,7 +39,11 @@ bool Portal_request_payload::append_file(const QString& path)
     return false;
   }
   files_.append(file);
-  return append_device(file);
+  parts_.append(file);
+  owned_.append(true);
+  owned_size_ += file->size();
+  emit readyRead();
+  return true;
 }
 
 void Portal_request_payload::clear_parts()
@@ -48,15 +55,19 @@ void Portal_request_payload::clear_parts()
   byte_arrays_.clear();
   files_.clear();
   parts_.clear();
+  owned_.clear();
+  owned_size_ = 0;
   current_ = 0;
   delivered_ = 0;
 }
 
 qint64 Portal_request_payload::size() const
 {
-  qint64 total = 0;
-  for (const QIODevice* part : parts_)
-    total += part->size();
+  qint64 total = owned_size_;
+  for (int index = 0; index < parts_.size(); ++index) {
+    if (!owned_[index])
+      total += parts_[index]->size();
+  }
   return total;
 }
 
@@ -77,8 +88,10 @@ qint64 Portal_request_payload::readData(char* data, qint64 max)
 {
   qint64 result = 0;
   while (max > 0 && current_ < parts_.size()) {
-    QIODevice* part = parts_[static_cast<int>(current_)];
-    const qint64 read = part->read(data, max);
+    const int index = static_cast<int>(current_);
+    QIODevice* part = parts_[index];
+    const qint64 wanted = max;
+    const qint64 read = part->read(data, wanted);
     if (read <= 0) {
       // A part that gives nothing now (at its end, failed, or a sequential
       // device not yet ready) is passed: waiting here would stall the
@@ -90,7 +103,9 @@ qint64 Portal_request_payload::readData(char* data, qint64 max)
     delivered_ += read;
     data += read;
     max -= read;
-    if (part->atEnd())
+    // A buffer or file that gave less than asked is at its end; a caller's
+    // device says so itself.
+    if (owned_[index] ? read < wanted : part->atEnd())
       ++current_;
   }
   emit on_read_data();

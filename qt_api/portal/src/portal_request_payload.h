@@ -44,6 +44,10 @@ protected:
 
 private:
   QList<QIODevice*> parts_;
+  // Per part: made here (a buffer or a file, whose size cannot change).
+  QList<bool> owned_;
+  // The owned parts' sizes; only the caller's devices are asked each time.
+  qint64 owned_size_ = 0;
   QList<QBuffer*> buffers_;
   QList<QFile*> files_;
   QList<QByteArray*> byte_arrays_;

@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QLoggingCategory>
+#include <QMetaMethod>
 #include <QNetworkAccessManager>
 
 #include <algorithm>
@@ -119,16 +120,72 @@ void Portal_task_impl::set_ready_state(PortalReadyState state)
     emit request_complete();
 }
 
+namespace {
+
+// The record's keys, made once: every read of an upload reports.
+const QString& key_bytes_sent()
+{
+  static const QString key = QStringLiteral("bytesSent");
+  return key;
+}
+const QString& key_total_bytes_to_send()
+{
+  static const QString key = QStringLiteral("totalBytesToSend");
+  return key;
+}
+const QString& key_bytes_received()
+{
+  static const QString key = QStringLiteral("bytesReceived");
+  return key;
+}
+const QString& key_total_bytes_to_receive()
+{
+  static const QString key = QStringLiteral("totalBytesToReceive");
+  return key;
+}
+const QString& key_percentage()
+{
+  static const QString key = QStringLiteral("progressPercentage");
+  return key;
+}
+
+// The estimated finish: start + elapsed × 100 / percentage, once 10 ms
+// have passed and some progress is made; null otherwise.
+void estimate_finish(QVariantMap& record)
+{
+  static const QString start_key = QStringLiteral("startTime");
+  static const QString finish_key = QStringLiteral("estimatedFinishedTime");
+  const QVariant start = record.value(start_key);
+  const int percentage = record.value(key_percentage()).toInt();
+  if (!start.isNull() && percentage > 0) {
+    const qint64 start_ms = start.toLongLong();
+    const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - start_ms;
+    if (elapsed >= 10) {
+      record.insert(finish_key, static_cast<qlonglong>(start_ms + elapsed * 100 / percentage));
+      return;
+    }
+  }
+  record.insert(finish_key, QVariant());
+}
+
+} // namespace
+
 void Portal_task_impl::set_progress(const PortalProgressInfo& record)
 {
-  progress = record;
-  const bool started = !progress.item(QStringLiteral("startTime")).isEmpty();
-  const qint64 elapsed = started ? progress.startTime().msecsTo(QDateTime::currentDateTimeUtc()) : 0;
-  const int percentage = progress.progressPercentage();
-  if (started && elapsed >= 10 && percentage > 0)
-    progress.setEstimatedFinishTime(progress.startTime().addMSecs(elapsed * 100 / percentage));
-  else
-    progress.setEstimatedFinishTime(QDateTime());
+  QVariantMap map = record.toVariantMap();
+  estimate_finish(map);
+  progress.fromVariantMap(map);
+}
+
+void Portal_task_impl::report_progress_(std::initializer_list<std::pair<const QString*, int>> counts)
+{
+  // One copy of the record per report, however many counts change.
+  QVariantMap map = progress.toVariantMap();
+  for (const auto& count : counts)
+    map.insert(*count.first, count.second);
+  estimate_finish(map);
+  progress.fromVariantMap(map);
+  emit request_progress(progress);
 }
 
 void Portal_task_impl::raise_error(const ServiceError& error)
@@ -313,9 +370,7 @@ void Portal_task_impl::send(QNetworkAccessManager* manager, const QString& token
     if (body != nullptr) {
       release_upload_body_();
       upload_body = body;
-      progress.setTotalBytesToSend(clamped_count(body->size()));
-      set_progress(progress);
-      emit request_progress(progress);
+      report_progress_({{&key_total_bytes_to_send(), clamped_count(body->size())}});
       connect(body, &Portal_request_payload::on_read_data, this, &Portal_task_impl::on_multipart_form_data_read);
       log_request_("POST multipart", url, QByteArray());
       sent = manager->post(request, body);
@@ -328,32 +383,42 @@ void Portal_task_impl::send(QNetworkAccessManager* manager, const QString& token
   connect_reply_(sent);
 }
 
+bool Portal_task_impl::progress_observed_() const
+{
+  static const QMetaMethod signal = QMetaMethod::fromSignal(&PortalTask::requestProgress);
+  return task->isSignalConnected(signal);
+}
+
 void Portal_task_impl::on_multipart_form_data_read()
 {
-  if (upload_body == nullptr)
+  // Every read of an upload reports; the record is made only while someone
+  // listens (each report is whole, so a listener joining later misses
+  // nothing).
+  if (upload_body == nullptr || !progress_observed_())
     return;
-  progress.setBytesSent(clamped_count(upload_body->pos()));
+  const qint64 position = upload_body->pos();
   const int total = progress.totalBytesToSend();
   if (total > 0) {
-    const qint64 sent = std::min<qint64>(upload_body->pos(), total);
-    progress.setProgressPercentage(static_cast<int>(request_response_percentage * sent / total));
+    const qint64 sent = std::min<qint64>(position, total);
+    report_progress_({{&key_bytes_sent(), clamped_count(position)},
+                      {&key_percentage(), static_cast<int>(request_response_percentage * sent / total)}});
+  } else {
+    report_progress_({{&key_bytes_sent(), clamped_count(position)}});
   }
-  set_progress(progress);
-  emit request_progress(progress);
 }
 
 void Portal_task_impl::update_receive_progress_(QNetworkReply* answer, qint64 bytes)
 {
   received_ += bytes;
-  progress.setBytesReceived(clamped_count(received_));
+  if (!progress_observed_())
+    return;
   const qint64 total = answer->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-  progress.setTotalBytesToReceive(clamped_count(total));
   const int split = request_response_percentage;
   // A body longer than its Content-Length still ends at 100.
   const qint64 percentage = total > 0 ? split + (100 - split) * received_ / total : split;
-  progress.setProgressPercentage(static_cast<int>(std::min<qint64>(percentage, 100)));
-  set_progress(progress);
-  emit request_progress(progress);
+  report_progress_({{&key_bytes_received(), clamped_count(received_)},
+                    {&key_total_bytes_to_receive(), clamped_count(total)},
+                    {&key_percentage(), static_cast<int>(std::min<qint64>(percentage, 100))}});
 }
 
 void Portal_task_impl::on_ready_read()
@@ -470,11 +535,10 @@ void Portal_task_impl::on_finished(QNetworkAccessManager* manager, QNetworkReply
   response_content_type = content_type;
   response_content = finished->readAll();
   received_ += response_content.size();
-  progress.setBytesReceived(clamped_count(received_));
-  progress.setTotalBytesToReceive(clamped_count(finished->header(QNetworkRequest::ContentLengthHeader).toLongLong()));
-  progress.setProgressPercentage(100);
-  set_progress(progress);
-  emit request_progress(progress);
+  report_progress_({{&key_bytes_received(), clamped_count(received_)},
+                    {&key_total_bytes_to_receive(),
+                     clamped_count(finished->header(QNetworkRequest::ContentLengthHeader).toLongLong())},
+                    {&key_percentage(), 100}});
 
   const bool network_failed = finished->error() != QNetworkReply::NoError;
   const QString format = request_parameters[PortalConstants::KEY_F].toString();

@@ -10,6 +10,9 @@
 #include <QNetworkReply>
 #include <QPointer>
 
+#include <initializer_list>
+#include <utility>
+
 class QNetworkAccessManager;
 
 namespace Gavlin {
@@ -102,6 +105,8 @@ private:
   void log_request_(const char* method, const QUrl& url, const QByteArray& body) const;
   void handle_error_answer_(const QVariantMap& error);
   void update_receive_progress_(QNetworkReply* reply, qint64 bytes);
+  bool progress_observed_() const;
+  void report_progress_(std::initializer_list<std::pair<const QString*, int>> counts);
 
   // Every data chunk of the current answer (the finished handler reads the
   // rest from the reply itself).
