@@ -14,17 +14,20 @@
 // section's own mutex from the seek to the end of the read.
 #pragma once
 
+#include "compact_adjacency_table.h"
 #include "memory_mapped_network_index_codecs.h"
 
 #include "common/memory_mapped_file.h"
 
 #include <array>
+#include <atomic>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <fstream>
 #include <istream>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <type_traits>
@@ -186,10 +189,19 @@ struct File_sections {
   File_sections() = default;
   File_sections(const File_sections&) = delete;
   File_sections& operator=(const File_sections&) = delete;
-  ~File_sections() { close(); }
+  ~File_sections();
   void close();
   // The mapped length of section 0 to 15, for tests and diagnostics.
   std::uint32_t get_mapped_byte_length(std::size_t section) const;
+  // The adjacency lists as one flat table, built by the first index that
+  // asks (the others wait for it) and then shared by all the network's
+  // indexes; null where it cannot be built. close() drops it.
+  const Compact_adjacency_table* compact_adjacencies(const Schema& schema) const;
+
+private:
+  mutable std::mutex compact_mutex_;
+  mutable std::atomic<bool> compact_tried_{false};
+  mutable std::unique_ptr<const Compact_adjacency_table> compact_;
 };
 
 // The base path of a network's index files: the geodatabase path with the
@@ -221,14 +233,7 @@ public:
     backtrack_at_dead_ends_and_intersections = 3
   };
 
-  struct Fast_adjacency {
-    std::int32_t adjacent_edge_eid = -1;
-    std::int32_t adjacent_junction_eid = -1;
-    std::int32_t turn_eid = -1;
-    std::int32_t edge_hierarchy_value = -1;
-    bool is_along = true;
-    bool junction_restricted = false;
-  };
+  using Fast_adjacency = Memory_mapped_network_index::Fast_adjacency;
 
   struct Edge_info {
     std::int32_t edge_eid = -1;
@@ -380,23 +385,6 @@ private:
   std::vector<Jtopo_read_rec> entries_;
   std::vector<Fast_adjacency> results_;
   std::size_t valence_ = 0;
-  // The edge hierarchy's ranges; without ranges or with one, the last eid
-  // the first covers (-1 for none) and its value answer without a search.
-  struct Edge_levels {
-    const std::vector<std::pair<std::int32_t, std::int32_t>>* ranges = nullptr;
-    std::int32_t first_last_eid = -1;
-    std::int32_t first_value = -1;
-    bool search = false;
-    std::int32_t of(std::int32_t edge_eid) const
-    {
-      if (!search)
-        return edge_eid <= first_last_eid ? first_value : -1;
-      for (const auto& range : *ranges)
-        if (range.first >= edge_eid)
-          return range.second;
-      return -1;
-    }
-  };
   Edge_levels edge_levels_;
   // Per decoded entry, sized for max_valence once.
   struct Entry_state {
@@ -406,6 +394,17 @@ private:
   };
   std::vector<Entry_state> entry_states_;
   std::int32_t backtrack_policy_ = backtrack_at_dead_ends_and_intersections;
+  // The network's flat adjacency table, asked for at the first query, and
+  // the restrictions in use over its flag words.
+  const Compact_adjacency_table* compact_ = nullptr;
+  bool compact_asked_ = false;
+  Jtopo_rec_list_decoder::Flag_word_masks flag_masks_;
+  void ask_for_compact_adjacencies_();
+  // Whether the table's forward answers are this index's answers as they
+  // are: no restrictions in use.
+  bool plain_restrictions_ = true;
+  std::int32_t keep_compact_adjacencies_(std::uint32_t begin, std::uint32_t end, bool forward,
+                                         std::int32_t max_hierarchy);
 };
 
 // The common question, without an arrival edge or turns, about a record
@@ -420,6 +419,25 @@ inline void Network_index::query_adjacencies(std::int32_t at_junction_eid,
                                              bool& has_turn_restrictions)
 {
   assert(at_junction_eid >= 1 && at_junction_eid <= m_schema.max_junction_eid);
+  if (from_edge_eid <= 0 && turn_start_edge_eid <= 0) {
+    if (!compact_asked_)
+      ask_for_compact_adjacencies_();
+    if (compact_ != nullptr) {
+      const std::uint32_t begin = compact_->begin_of(at_junction_eid);
+      const std::uint32_t stop = compact_->end_of(at_junction_eid);
+      if (begin != stop) {
+        has_turn_restrictions = false;
+        if (forward && plain_restrictions_ && max_hierarchy >= compact_->max_hierarchy()) {
+          count = static_cast<std::int32_t>(stop - begin);
+          first = compact_->forward_answers() + begin;
+          return;
+        }
+        count = keep_compact_adjacencies_(begin, stop, forward, max_hierarchy);
+        first = count > 0 ? results_.data() : nullptr;
+        return;
+      }
+    }
+  }
   std::int32_t start = 0, end = 0;
   sections_.adjacency_offsets.get_value_pair(at_junction_eid - 1, start, end);
   const File_section<Byte>& records = sections_.adjacency_records;
@@ -465,6 +483,33 @@ inline std::int32_t Network_index::keep_adjacencies_(std::size_t n, std::int32_t
     result[written] = {
         edge, junction, -1, h, entry->at_from_junction == forward, entry->junction_restricted};
     written += !(h > max_hierarchy || entry->edge_restricted);
+  }
+  return written;
+}
+
+// The same answer as keep_adjacencies_ from the table's entries: the flag
+// word's bits as the decoder reads them from the record (bit 0 the entry
+// leaves its edge's from junction, bit 3 no edge set, bit 4 one set for
+// both directions), the masks over the restrictions in use.
+inline std::int32_t Network_index::keep_compact_adjacencies_(std::uint32_t begin, std::uint32_t end,
+                                                             bool forward,
+                                                             std::int32_t max_hierarchy)
+{
+  const Jtopo_rec_list_decoder::Flag_word_masks masks = flag_masks_;
+  const Fast_adjacency* answer = compact_->forward_answers() + begin;
+  const std::uint32_t* flags = compact_->flag_words() + begin;
+  Fast_adjacency* const result = results_.data();
+  std::int32_t written = 0;
+  for (std::uint32_t k = begin; k < end; ++k, ++answer, ++flags) {
+    const std::uint32_t word = *flags;
+    const std::uint32_t edge_mask = (word & 0x08u) != 0              ? 0u
+                                    : (word & 0x10u) != 0 || forward ? masks.first_edge
+                                                                     : masks.second_edge;
+    Fast_adjacency& kept = result[written];
+    kept = *answer;
+    kept.is_along = answer->is_along == forward;
+    kept.junction_restricted = (word & masks.junction) != 0;
+    written += !(answer->edge_hierarchy_value > max_hierarchy || (word & edge_mask) != 0);
   }
   return written;
 }

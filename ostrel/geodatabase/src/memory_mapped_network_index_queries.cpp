@@ -68,12 +68,7 @@ Network_index::Network_index(const Schema& schema, const File_sections& sections
   results_.assign(valence, Fast_adjacency());
   entry_states_.assign(valence, Entry_state{-1, -1, false});
   valence_ = valence;
-  edge_levels_.ranges = &schema.edge_hierarchy_ranges;
-  edge_levels_.search = schema.edge_hierarchy_ranges.size() > 1;
-  if (schema.edge_hierarchy_ranges.size() == 1) {
-    edge_levels_.first_last_eid = schema.edge_hierarchy_ranges[0].first;
-    edge_levels_.first_value = schema.edge_hierarchy_ranges[0].second;
-  }
+  edge_levels_ = Edge_levels::of_schema(schema);
 }
 
 void Network_index::set_in_use_restrictions(const std::vector<std::int32_t>& junction_ids,
@@ -85,7 +80,16 @@ void Network_index::set_in_use_restrictions(const std::vector<std::int32_t>& jun
 {
   adjacency_decoder_.set_read_context(junction_ids, edge_ids, unmatched_junction_ids,
                                       unmatched_edge_ids);
+  flag_masks_ = adjacency_decoder_.flag_word_masks();
+  plain_restrictions_ =
+      flag_masks_.junction == 0 && flag_masks_.first_edge == 0 && flag_masks_.second_edge == 0;
   turn_decoder_.set_read_context(turn_ids, unmatched_turn_ids);
+}
+
+void Network_index::ask_for_compact_adjacencies_()
+{
+  compact_ = sections_.compact_adjacencies(m_schema);
+  compact_asked_ = true;
 }
 
 // ---------------------------------------------------------------- adjacencies
