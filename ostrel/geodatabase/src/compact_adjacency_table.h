@@ -86,11 +86,6 @@ public:
   const std::uint32_t* flag_words() const { return flags_.data(); }
   // The largest hierarchy value of any entry: limits from it on keep all.
   std::int32_t max_hierarchy() const { return max_hierarchy_; }
-  std::size_t byte_size() const
-  {
-    return firsts_.size() * sizeof(std::uint32_t) + answers_.size() * sizeof(Fast_adjacency) +
-           flags_.size() * sizeof(std::uint32_t);
-  }
 
 private:
   // Plain vectors, not huge-page blocks: on the loaded benchmark machine

@@ -165,7 +165,8 @@ void Network_index::read_byte_vector_(std::istream& in, std::vector<Byte>& out)
   constexpr std::int32_t chunk = 1 << 16;
   for (std::int32_t done = 0; done < count;) {
     const std::int32_t n = std::min(chunk, count - done);
-    out.resize(static_cast<std::size_t>(done + n));
+    const std::int32_t size = done + n; // at most count
+    out.resize(static_cast<std::size_t>(size));
     if (!in.read(reinterpret_cast<char*>(out.data() + done), n))
       file_io_error("Network_index::read_byte_vector_");
     done += n;
