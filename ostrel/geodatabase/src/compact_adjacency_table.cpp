@@ -45,23 +45,22 @@ Compact_adjacency_table::build(const Schema& schema, const File_sections& sectio
   const auto valence = static_cast<std::size_t>(schema.max_valence);
   // Every entry takes three bytes at least.
   if ((junctions + 1) * sizeof(std::uint32_t) +
-          records.get_byte_length() / 3 * (sizeof(Fast_adjacency) + sizeof(std::uint32_t)) >
+          records.get_byte_length() / 3 * (sizeof(Entry) + sizeof(std::uint32_t)) >
       max_bytes)
     return nullptr;
-  const Edge_levels levels = Edge_levels::of_schema(schema);
   std::vector<Jtopo_read_rec> decoded(valence);
   std::vector<std::uint32_t> words(valence);
   auto table = std::make_unique<Compact_adjacency_table>();
-  std::vector<Fast_adjacency>& answers = table->answers_;
-  answers.reserve(records.get_byte_length() / 4);
-  table->flags_.reserve(answers.capacity());
+  std::vector<Entry>& entries = table->entries_;
+  entries.reserve(records.get_byte_length() / 4);
+  table->flags_.reserve(entries.capacity());
   table->firsts_.assign(junctions + 1, 0);
   const Byte* const bytes = records.get_mapped_bytes();
   std::vector<std::int32_t> offset_scratch;
   const std::int32_t* const ends =
       offsets.get_little_endian_data(0, static_cast<std::int32_t>(junctions + 1), offset_scratch);
   for (std::size_t j = 1; j <= junctions; ++j) {
-    table->firsts_[j - 1] = static_cast<std::uint32_t>(answers.size());
+    table->firsts_[j - 1] = static_cast<std::uint32_t>(entries.size());
     const std::int32_t start = ends[j - 1], end = ends[j];
     if (start < 0 || end - 1 < start || static_cast<std::uint32_t>(end) > records.get_byte_length())
       continue;
@@ -77,15 +76,13 @@ Compact_adjacency_table::build(const Schema& schema, const File_sections& sectio
     }
     for (std::size_t k = 0; k < n; ++k) {
       const std::int32_t edge = decoded[k].adjacent_edge_eid;
-      const std::int32_t h = levels.of(edge);
-      answers.push_back(
-          {edge, decoded[k].adjacent_junction_eid, -1, h, decoded[k].at_from_junction, false});
+      entries.push_back(
+          {decoded[k].at_from_junction ? edge : -edge, decoded[k].adjacent_junction_eid});
       table->flags_.push_back(words[k]);
-      table->max_hierarchy_ = std::max(table->max_hierarchy_, h);
     }
   }
-  table->firsts_[junctions] = static_cast<std::uint32_t>(answers.size());
-  answers.shrink_to_fit();
+  table->firsts_[junctions] = static_cast<std::uint32_t>(entries.size());
+  entries.shrink_to_fit();
   table->flags_.shrink_to_fit();
   return table;
 }

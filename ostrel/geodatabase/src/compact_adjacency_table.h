@@ -2,10 +2,11 @@
 // ask for one junction's adjacencies after another; walking the stored
 // variable-length records each time costs several times what the answer
 // itself does, and the records are the same for every view of the network.
-// The table holds each junction's answer as a query leaving it forwards
-// without restrictions gives it, so that such a query hands it out as it
-// is, and the stored flag bytes beside it, from which an index applies the
-// restrictions it has in use, the direction and a hierarchy limit.
+// Each entry keeps its edge (negated when the entry does not leave the
+// edge's from junction) and the junction it reaches in eight bytes, so that
+// the table stays as small as the walk over it needs; the stored flag bytes
+// lie apart, read only by an index with restrictions in use, which applies
+// them, the direction and a hierarchy limit when it is asked.
 //
 // The table covers adjacency sections mapped whole whose flag bytes fit one
 // 32-bit word. A junction whose record is irregular (empty, outside the
@@ -70,6 +71,12 @@ public:
   static std::unique_ptr<const Compact_adjacency_table> build(const Schema& schema,
                                                               const File_sections& sections);
 
+  struct Entry {
+    // Negative: the entry does not leave the edge's from junction.
+    std::int32_t signed_edge_eid;
+    std::int32_t junction_eid;
+  };
+
   // The entries of a junction (1 to max_junction_eid) are [begin_of(j),
   // end_of(j)) of both arrays; an empty range means the record must be read.
   std::uint32_t begin_of(std::int32_t junction_eid) const
@@ -80,21 +87,17 @@ public:
   {
     return firsts_[static_cast<std::size_t>(junction_eid)];
   }
-  // Each entry as a forward query without restrictions answers it.
-  const Fast_adjacency* forward_answers() const { return answers_.data(); }
+  const Entry* entries() const { return entries_.data(); }
   // Each entry's stored flag bytes, little-endian.
   const std::uint32_t* flag_words() const { return flags_.data(); }
-  // The largest hierarchy value of any entry: limits from it on keep all.
-  std::int32_t max_hierarchy() const { return max_hierarchy_; }
 
 private:
   // Plain vectors, not huge-page blocks: on the loaded benchmark machine
   // the random walk over a 100,000-junction table took twice as long with
   // them.
   std::vector<std::uint32_t> firsts_;
-  std::vector<Fast_adjacency> answers_;
+  std::vector<Entry> entries_;
   std::vector<std::uint32_t> flags_;
-  std::int32_t max_hierarchy_ = -1;
 };
 
 } // namespace Memory_mapped_network_index

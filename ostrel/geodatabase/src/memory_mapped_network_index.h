@@ -370,8 +370,12 @@ private:
     const File_section<Byte>* section;
     std::int32_t record_bytes;
     std::vector<Byte>* scratch;
+    // Per weight, where its plain doubles start when the mapping holds the
+    // record of every eid of the type (else null): read with no checks.
+    const Byte* const* whole_doubles;
   };
   Weight_records weight_records_[3];
+  std::vector<const Byte*> whole_doubles_[3];
   std::vector<Byte> profile_scratch_;
   std::vector<Byte> edge_chain_scratch_;
   std::vector<std::int32_t> turn_eid_scratch_;
@@ -400,9 +404,9 @@ private:
   bool compact_asked_ = false;
   Jtopo_rec_list_decoder::Flag_word_masks flag_masks_;
   void ask_for_compact_adjacencies_();
-  // Whether the table's forward answers are this index's answers as they
-  // are: no restrictions in use.
+  // No restrictions in use: the table's flag words need not be read.
   bool plain_restrictions_ = true;
+  template <bool restricted>
   std::int32_t keep_compact_adjacencies_(std::uint32_t begin, std::uint32_t end, bool forward,
                                          std::int32_t max_hierarchy);
 };
@@ -427,12 +431,9 @@ inline void Network_index::query_adjacencies(std::int32_t at_junction_eid,
       const std::uint32_t stop = compact_->end_of(at_junction_eid);
       if (begin != stop) {
         has_turn_restrictions = false;
-        if (forward && plain_restrictions_ && max_hierarchy >= compact_->max_hierarchy()) {
-          count = static_cast<std::int32_t>(stop - begin);
-          first = compact_->forward_answers() + begin;
-          return;
-        }
-        count = keep_compact_adjacencies_(begin, stop, forward, max_hierarchy);
+        count = plain_restrictions_
+                    ? keep_compact_adjacencies_<false>(begin, stop, forward, max_hierarchy)
+                    : keep_compact_adjacencies_<true>(begin, stop, forward, max_hierarchy);
         first = count > 0 ? results_.data() : nullptr;
         return;
       }
@@ -487,29 +488,37 @@ inline std::int32_t Network_index::keep_adjacencies_(std::size_t n, std::int32_t
   return written;
 }
 
-// The same answer as keep_adjacencies_ from the table's entries: the flag
-// word's bits as the decoder reads them from the record (bit 0 the entry
-// leaves its edge's from junction, bit 3 no edge set, bit 4 one set for
-// both directions), the masks over the restrictions in use.
+// The same answer as keep_adjacencies_ from the table's entries; with
+// restrictions in use, the flag word's bits as the decoder reads them from
+// the record (bit 3 no edge set, bit 4 one set for both directions), the
+// masks over the restrictions in use.
+template <bool restricted>
 inline std::int32_t Network_index::keep_compact_adjacencies_(std::uint32_t begin, std::uint32_t end,
                                                              bool forward,
                                                              std::int32_t max_hierarchy)
 {
+  const Edge_levels levels = edge_levels_;
   const Jtopo_rec_list_decoder::Flag_word_masks masks = flag_masks_;
-  const Fast_adjacency* answer = compact_->forward_answers() + begin;
+  const Compact_adjacency_table::Entry* entry = compact_->entries() + begin;
   const std::uint32_t* flags = compact_->flag_words() + begin;
   Fast_adjacency* const result = results_.data();
   std::int32_t written = 0;
-  for (std::uint32_t k = begin; k < end; ++k, ++answer, ++flags) {
-    const std::uint32_t word = *flags;
-    const std::uint32_t edge_mask = (word & 0x08u) != 0              ? 0u
-                                    : (word & 0x10u) != 0 || forward ? masks.first_edge
-                                                                     : masks.second_edge;
-    Fast_adjacency& kept = result[written];
-    kept = *answer;
-    kept.is_along = answer->is_along == forward;
-    kept.junction_restricted = (word & masks.junction) != 0;
-    written += !(answer->edge_hierarchy_value > max_hierarchy || (word & edge_mask) != 0);
+  for (std::uint32_t k = begin; k < end; ++k, ++entry) {
+    const std::int32_t signed_edge = entry->signed_edge_eid;
+    const std::int32_t edge = signed_edge < 0 ? -signed_edge : signed_edge;
+    const std::int32_t h = levels.of(edge);
+    bool junction_restricted = false, edge_restricted = false;
+    if constexpr (restricted) {
+      const std::uint32_t word = *flags++;
+      const std::uint32_t edge_mask = (word & 0x08u) != 0              ? 0u
+                                      : (word & 0x10u) != 0 || forward ? masks.first_edge
+                                                                       : masks.second_edge;
+      junction_restricted = (word & masks.junction) != 0;
+      edge_restricted = (word & edge_mask) != 0;
+    }
+    result[written] = {edge, entry->junction_eid,          -1,
+                       h,    (signed_edge > 0) == forward, junction_restricted};
+    written += !(h > max_hierarchy || edge_restricted);
   }
   return written;
 }
@@ -527,6 +536,11 @@ inline Value Network_index::read_weight_(std::int32_t element_type, std::int32_t
   // Costs are mostly plain doubles in mapped records: read in place, the
   // mapping lying inside the section.
   if constexpr (std::is_same_v<Value, double>) {
+    if (const Byte* const whole = of_type.whole_doubles[weight_index]) {
+      assert(eid >= 1);
+      return load_le<double>(whole + static_cast<std::size_t>(static_cast<std::uint32_t>(eid - 1)) *
+                                         static_cast<std::uint32_t>(of_type.record_bytes));
+    }
     if (storage == Storage::float64) {
       assert(eid >= 1);
       const std::uint64_t position =

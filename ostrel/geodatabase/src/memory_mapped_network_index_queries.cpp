@@ -53,10 +53,23 @@ Network_index::Network_index(const Schema& schema, const File_sections& sections
                                           &sections.turn_weight_records};
   const std::int32_t sizes[3] = {schema.junction_record_bytes, schema.edge_record_bytes,
                                  schema.turn_record_bytes};
+  const std::int32_t max_eids[3] = {schema.max_junction_eid, schema.max_edge_eid,
+                                    schema.max_turn_eid};
   for (int t = 0; t < 3; ++t) {
     weight_scratch_[t].reserve(static_cast<std::size_t>(std::max(0, sizes[t])));
-    weight_records_[t] = {codecs[t]->data(), codecs[t]->size(), records[t], sizes[t],
-                          &weight_scratch_[t]};
+    // Callers keep eids in [1, max eid]; where the mapping covers all their
+    // records, no read needs a range check.
+    const bool whole =
+        sizes[t] > 0 && max_eids[t] > 0 &&
+        static_cast<std::uint64_t>(max_eids[t]) * static_cast<std::uint64_t>(sizes[t]) <=
+            records[t]->get_mapped_byte_length();
+    for (const Weight_codec& codec : *codecs[t])
+      whole_doubles_[t].push_back(whole && codec.get_storage_type() ==
+                                               Weight_codec::Storage_type::float64
+                                      ? records[t]->get_mapped_bytes() + codec.get_offset()
+                                      : nullptr);
+    weight_records_[t] = {codecs[t]->data(), codecs[t]->size(),   records[t],
+                          sizes[t],          &weight_scratch_[t], whole_doubles_[t].data()};
   }
   profile_scratch_.reserve(16);
   edge_chain_scratch_.reserve(
