@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <memory>
 #include <numeric>
 #include <random>
@@ -207,18 +208,42 @@ void BM_network_index_adjacencies_floor_in_order(benchmark::State& state)
 }
 BENCHMARK(BM_network_index_adjacencies_floor_in_order)->Unit(benchmark::kMillisecond);
 
+// Each out-edge's cost and the vertex it reaches, as a traversal reads
+// them (the index's answers carry the adjacent junction too); the sum is
+// checked against the index's.
 void walk_boost_csr(benchmark::State& state, const std::vector<std::int32_t>& order)
 {
   const network_bench::Csr_graph& graph = network_bench::boost_csr_graph();
   const auto weight = boost::get(boost::edge_bundle, graph);
-  for (auto _ : state) {
+  std::size_t checksum = 0;
+  const auto walk = [&] {
     double total = 0;
     for (std::int32_t j : order) {
       auto [edge, end] = boost::out_edges(static_cast<std::size_t>(j), graph);
-      for (; edge != end; ++edge)
+      for (; edge != end; ++edge) {
         total += weight[*edge];
+        checksum += boost::target(*edge, graph);
+      }
     }
+    return total;
+  };
+  {
+    Schema schema;
+    File_sections sections;
+    Network_index::open(index_files().dir.base(), schema, sections);
+    Network_index index(schema, sections);
+    const double ours = index_total(index, order);
+    const double theirs = walk();
+    // The out-edges come in another order than the index's entries.
+    if (std::abs(ours - theirs) > 1e-9 * std::abs(ours)) {
+      state.SkipWithError("Boost.Graph's costs differ from the index's");
+      return;
+    }
+  }
+  for (auto _ : state) {
+    double total = walk();
     benchmark::DoNotOptimize(total);
+    benchmark::DoNotOptimize(checksum);
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(order.size()));
 }

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <filesystem>
 #include <limits>
+#include <new>
 #include <system_error>
 
 namespace Wexo_ostrel {
@@ -164,7 +165,8 @@ void Network_index::read_byte_vector_(std::istream& in, std::vector<Byte>& out)
   constexpr std::int32_t chunk = 1 << 16;
   for (std::int32_t done = 0; done < count;) {
     const std::int32_t n = std::min(chunk, count - done);
-    out.resize(static_cast<std::size_t>(done + n));
+    const std::int32_t size = done + n; // at most count
+    out.resize(static_cast<std::size_t>(size));
     if (!in.read(reinterpret_cast<char*>(out.data() + done), n))
       file_io_error("Network_index::read_byte_vector_");
     done += n;
@@ -491,9 +493,34 @@ const Element* File_section<Element>::get_data_slowly_(std::int32_t position, st
 template class File_section<Byte>;
 template class File_section<std::int32_t>;
 
+File_sections::~File_sections()
+{
+  close();
+}
+
 void File_sections::close()
 {
   for_each_section(*this, [](std::size_t, auto& section) { section.close(); });
+  compact_.reset();
+  compact_tried_.store(false, std::memory_order_release);
+}
+
+const Compact_adjacency_table* File_sections::compact_adjacencies(const Schema& schema) const
+{
+  if (!compact_tried_.load(std::memory_order_acquire)) {
+    const std::lock_guard<std::mutex> lock(compact_mutex_);
+    if (!compact_tried_.load(std::memory_order_relaxed)) {
+      try {
+        compact_ = Compact_adjacency_table::build(schema, *this);
+      } catch (const std::bad_alloc&) {
+        // The table only saves time: without the memory for it the
+        // records answer every query.
+        compact_.reset();
+      }
+      compact_tried_.store(true, std::memory_order_release);
+    }
+  }
+  return compact_.get();
 }
 
 std::uint32_t File_sections::get_mapped_byte_length(std::size_t wanted) const

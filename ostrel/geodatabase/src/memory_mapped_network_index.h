@@ -14,17 +14,20 @@
 // section's own mutex from the seek to the end of the read.
 #pragma once
 
+#include "compact_adjacency_table.h"
 #include "memory_mapped_network_index_codecs.h"
 
 #include "common/memory_mapped_file.h"
 
 #include <array>
+#include <atomic>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <fstream>
 #include <istream>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <type_traits>
@@ -186,10 +189,19 @@ struct File_sections {
   File_sections() = default;
   File_sections(const File_sections&) = delete;
   File_sections& operator=(const File_sections&) = delete;
-  ~File_sections() { close(); }
+  ~File_sections();
   void close();
   // The mapped length of section 0 to 15, for tests and diagnostics.
   std::uint32_t get_mapped_byte_length(std::size_t section) const;
+  // The adjacency lists as one flat table, built by the first index that
+  // asks (the others wait for it) and then shared by all the network's
+  // indexes; null where it cannot be built. close() drops it.
+  const Compact_adjacency_table* compact_adjacencies(const Schema& schema) const;
+
+private:
+  mutable std::mutex compact_mutex_;
+  mutable std::atomic<bool> compact_tried_{false};
+  mutable std::unique_ptr<const Compact_adjacency_table> compact_;
 };
 
 // The base path of a network's index files: the geodatabase path with the
@@ -221,14 +233,7 @@ public:
     backtrack_at_dead_ends_and_intersections = 3
   };
 
-  struct Fast_adjacency {
-    std::int32_t adjacent_edge_eid = -1;
-    std::int32_t adjacent_junction_eid = -1;
-    std::int32_t turn_eid = -1;
-    std::int32_t edge_hierarchy_value = -1;
-    bool is_along = true;
-    bool junction_restricted = false;
-  };
+  using Fast_adjacency = Memory_mapped_network_index::Fast_adjacency;
 
   struct Edge_info {
     std::int32_t edge_eid = -1;
@@ -365,8 +370,12 @@ private:
     const File_section<Byte>* section;
     std::int32_t record_bytes;
     std::vector<Byte>* scratch;
+    // Per weight, where its plain doubles start when the mapping holds the
+    // record of every eid of the type (else null): read with no checks.
+    const Byte* const* whole_doubles;
   };
   Weight_records weight_records_[3];
+  std::vector<const Byte*> whole_doubles_[3];
   std::vector<Byte> profile_scratch_;
   std::vector<Byte> edge_chain_scratch_;
   std::vector<std::int32_t> turn_eid_scratch_;
@@ -380,23 +389,6 @@ private:
   std::vector<Jtopo_read_rec> entries_;
   std::vector<Fast_adjacency> results_;
   std::size_t valence_ = 0;
-  // The edge hierarchy's ranges; without ranges or with one, the last eid
-  // the first covers (-1 for none) and its value answer without a search.
-  struct Edge_levels {
-    const std::vector<std::pair<std::int32_t, std::int32_t>>* ranges = nullptr;
-    std::int32_t first_last_eid = -1;
-    std::int32_t first_value = -1;
-    bool search = false;
-    std::int32_t of(std::int32_t edge_eid) const
-    {
-      if (!search)
-        return edge_eid <= first_last_eid ? first_value : -1;
-      for (const auto& range : *ranges)
-        if (range.first >= edge_eid)
-          return range.second;
-      return -1;
-    }
-  };
   Edge_levels edge_levels_;
   // Per decoded entry, sized for max_valence once.
   struct Entry_state {
@@ -406,6 +398,17 @@ private:
   };
   std::vector<Entry_state> entry_states_;
   std::int32_t backtrack_policy_ = backtrack_at_dead_ends_and_intersections;
+  // The network's flat adjacency table, asked for at the first query, and
+  // the restrictions in use over its flag words.
+  const Compact_adjacency_table* compact_ = nullptr;
+  bool compact_asked_ = false;
+  Jtopo_rec_list_decoder::Flag_word_masks flag_masks_;
+  void ask_for_compact_adjacencies_();
+  // No restrictions in use: the table's flag words need not be read.
+  bool plain_restrictions_ = true;
+  template <bool restricted>
+  std::int32_t keep_compact_adjacencies_(std::uint32_t begin, std::uint32_t end, bool forward,
+                                         std::int32_t max_hierarchy);
 };
 
 // The common question, without an arrival edge or turns, about a record
@@ -420,6 +423,22 @@ inline void Network_index::query_adjacencies(std::int32_t at_junction_eid,
                                              bool& has_turn_restrictions)
 {
   assert(at_junction_eid >= 1 && at_junction_eid <= m_schema.max_junction_eid);
+  if (from_edge_eid <= 0 && turn_start_edge_eid <= 0) {
+    if (!compact_asked_)
+      ask_for_compact_adjacencies_();
+    if (compact_ != nullptr) {
+      const std::uint32_t begin = compact_->begin_of(at_junction_eid);
+      const std::uint32_t stop = compact_->end_of(at_junction_eid);
+      if (begin != stop) {
+        has_turn_restrictions = false;
+        count = plain_restrictions_
+                    ? keep_compact_adjacencies_<false>(begin, stop, forward, max_hierarchy)
+                    : keep_compact_adjacencies_<true>(begin, stop, forward, max_hierarchy);
+        first = count > 0 ? results_.data() : nullptr;
+        return;
+      }
+    }
+  }
   std::int32_t start = 0, end = 0;
   sections_.adjacency_offsets.get_value_pair(at_junction_eid - 1, start, end);
   const File_section<Byte>& records = sections_.adjacency_records;
@@ -469,6 +488,41 @@ inline std::int32_t Network_index::keep_adjacencies_(std::size_t n, std::int32_t
   return written;
 }
 
+// The same answer as keep_adjacencies_ from the table's entries; with
+// restrictions in use, the flag word's bits as the decoder reads them from
+// the record (bit 3 no edge set, bit 4 one set for both directions), the
+// masks over the restrictions in use.
+template <bool restricted>
+inline std::int32_t Network_index::keep_compact_adjacencies_(std::uint32_t begin, std::uint32_t end,
+                                                             bool forward,
+                                                             std::int32_t max_hierarchy)
+{
+  const Edge_levels levels = edge_levels_;
+  const Jtopo_rec_list_decoder::Flag_word_masks masks = flag_masks_;
+  const Compact_adjacency_table::Entry* entry = compact_->entries() + begin;
+  const std::uint32_t* flags = compact_->flag_words() + begin;
+  Fast_adjacency* const result = results_.data();
+  std::int32_t written = 0;
+  for (std::uint32_t k = begin; k < end; ++k, ++entry) {
+    const std::int32_t signed_edge = entry->signed_edge_eid;
+    const std::int32_t edge = signed_edge < 0 ? -signed_edge : signed_edge;
+    const std::int32_t h = levels.of(edge);
+    bool junction_restricted = false, edge_restricted = false;
+    if constexpr (restricted) {
+      const std::uint32_t word = *flags++;
+      const std::uint32_t edge_mask = (word & 0x08u) != 0              ? 0u
+                                      : (word & 0x10u) != 0 || forward ? masks.first_edge
+                                                                       : masks.second_edge;
+      junction_restricted = (word & masks.junction) != 0;
+      edge_restricted = (word & edge_mask) != 0;
+    }
+    result[written] = {edge, entry->junction_eid,          -1,
+                       h,    (signed_edge > 0) == forward, junction_restricted};
+    written += !(h > max_hierarchy || edge_restricted);
+  }
+  return written;
+}
+
 // Weight values are inline: route searches read one per adjacency.
 template <typename Value>
 inline Value Network_index::read_weight_(std::int32_t element_type, std::int32_t eid,
@@ -482,6 +536,11 @@ inline Value Network_index::read_weight_(std::int32_t element_type, std::int32_t
   // Costs are mostly plain doubles in mapped records: read in place, the
   // mapping lying inside the section.
   if constexpr (std::is_same_v<Value, double>) {
+    if (const Byte* const whole = of_type.whole_doubles[weight_index]) {
+      assert(eid >= 1);
+      return load_le<double>(whole + static_cast<std::size_t>(static_cast<std::uint32_t>(eid - 1)) *
+                                         static_cast<std::uint32_t>(of_type.record_bytes));
+    }
     if (storage == Storage::float64) {
       assert(eid >= 1);
       const std::uint64_t position =

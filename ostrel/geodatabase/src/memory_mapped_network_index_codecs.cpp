@@ -456,6 +456,18 @@ void Jtopo_rec_list_decoder::set_read_context(const std::vector<std::int32_t>& j
       !junction_mask_.empty() || !first_edge_mask_.empty() || !second_edge_mask_.empty();
 }
 
+Jtopo_rec_list_decoder::Flag_word_masks Jtopo_rec_list_decoder::flag_word_masks() const
+{
+  const auto word_of = [](const Restriction_mask& mask) {
+    std::uint32_t word = 0;
+    for (const auto& pair : mask)
+      if (pair.first < 4)
+        word |= static_cast<std::uint32_t>(pair.second) << (8 * pair.first);
+    return word;
+  };
+  return {word_of(junction_mask_), word_of(first_edge_mask_), word_of(second_edge_mask_)};
+}
+
 const Byte* Jtopo_rec_list_decoder::decode(const Byte* p, const Byte* end, bool forward,
                                            std::vector<Jtopo_read_rec>& out) const
 {

@@ -287,6 +287,21 @@ public:
   std::size_t decode_stored(const Byte* p, const Byte* end, bool slack_after_end, bool forward,
                             Jtopo_read_rec* out, std::size_t capacity, const Byte*& after,
                             std::int32_t& largest_edge, std::int32_t& largest_junction) const;
+  // The careful form (eids resolved) that also gives each entry's flag
+  // bytes as one little-endian word in words, for a table that applies the
+  // restrictions in use later (flag_word_masks). Needs flag_words_fit().
+  std::size_t decode_with_flag_words(const Byte* p, const Byte* end, Jtopo_read_rec* out,
+                                     std::uint32_t* words, std::size_t capacity,
+                                     const Byte*& after) const;
+  // Whether every entry's flag bytes fit one 32-bit word.
+  bool flag_words_fit() const { return two_set_size_ <= 4 && one_set_size_ <= 4; }
+  // The restrictions in use as masks over those words.
+  struct Flag_word_masks {
+    std::uint32_t junction = 0;
+    std::uint32_t first_edge = 0;
+    std::uint32_t second_edge = 0;
+  };
+  Flag_word_masks flag_word_masks() const;
   // A stored eid of a list whose largest is given.
   static std::int32_t resolve(std::int32_t stored, std::int32_t largest)
   {
@@ -303,10 +318,10 @@ public:
   }
 
 private:
-  template <bool unchecked>
+  template <bool unchecked, bool with_words = false>
   std::size_t decode_(const Byte* p, const Byte* end, bool forward, Jtopo_read_rec* out,
                       std::size_t capacity, const Byte*& after, std::int32_t& largest_edge,
-                      std::int32_t& largest_junction) const;
+                      std::int32_t& largest_junction, std::uint32_t* words = nullptr) const;
   [[noreturn]] void too_many_entries_(std::size_t count) const;
   [[noreturn]] static void corrupt_();
 
@@ -411,11 +426,12 @@ inline const Byte* Int32_codec::decode(const Byte* p, const Byte* end, std::int3
   return decode(p, value);
 }
 
-template <bool unchecked>
+template <bool unchecked, bool with_words>
 inline std::size_t Jtopo_rec_list_decoder::decode_(const Byte* p, const Byte* end, bool forward,
                                                    Jtopo_read_rec* out, std::size_t capacity,
                                                    const Byte*& after, std::int32_t& largest_edge,
-                                                   std::int32_t& largest_junction) const
+                                                   std::int32_t& largest_junction,
+                                                   std::uint32_t* words) const
 {
   // Held in locals: the stores to out would otherwise reload them.
   const std::size_t sizes[4] = {flag_sizes_[0], flag_sizes_[1], flag_sizes_[2], flag_sizes_[3]};
@@ -456,6 +472,12 @@ inline std::size_t Jtopo_rec_list_decoder::decode_(const Byte* p, const Byte* en
       entry.junction_restricted = hits(p, junction_mask_);
       entry.edge_restricted = edge_mask != nullptr && hits(p, *edge_mask);
     }
+    if constexpr (with_words) {
+      std::uint32_t word = 0;
+      for (std::size_t b = 0; b < size && b < 4; ++b)
+        word |= static_cast<std::uint32_t>(p[b]) << (8 * b);
+      words[n - 1] = word;
+    }
     p += size;
     if (flags & 0x04)
       break;
@@ -477,6 +499,19 @@ inline std::size_t Jtopo_rec_list_decoder::decode_stored(const Byte* p, const By
              ? decode_<true>(p, end, forward, out, capacity, after, largest_edge, largest_junction)
              : decode_<false>(p, end, forward, out, capacity, after, largest_edge,
                               largest_junction);
+}
+
+inline std::size_t Jtopo_rec_list_decoder::decode_with_flag_words(const Byte* p, const Byte* end,
+                                                                  Jtopo_read_rec* out,
+                                                                  std::uint32_t* words,
+                                                                  std::size_t capacity,
+                                                                  const Byte*& after) const
+{
+  std::int32_t largest_edge = 0, largest_junction = 0;
+  const std::size_t n = decode_<false, true>(p, end, true, out, capacity, after, largest_edge,
+                                             largest_junction, words);
+  resolve(out, n, largest_edge, largest_junction);
+  return n;
 }
 
 inline std::size_t Jtopo_rec_list_decoder::decode(const Byte* p, const Byte* end,

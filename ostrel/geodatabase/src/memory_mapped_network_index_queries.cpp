@@ -53,10 +53,23 @@ Network_index::Network_index(const Schema& schema, const File_sections& sections
                                           &sections.turn_weight_records};
   const std::int32_t sizes[3] = {schema.junction_record_bytes, schema.edge_record_bytes,
                                  schema.turn_record_bytes};
+  const std::int32_t max_eids[3] = {schema.max_junction_eid, schema.max_edge_eid,
+                                    schema.max_turn_eid};
   for (int t = 0; t < 3; ++t) {
     weight_scratch_[t].reserve(static_cast<std::size_t>(std::max(0, sizes[t])));
-    weight_records_[t] = {codecs[t]->data(), codecs[t]->size(), records[t], sizes[t],
-                          &weight_scratch_[t]};
+    // Callers keep eids in [1, max eid]; where the mapping covers all their
+    // records, no read needs a range check.
+    const bool whole =
+        sizes[t] > 0 && max_eids[t] > 0 &&
+        static_cast<std::uint64_t>(max_eids[t]) * static_cast<std::uint64_t>(sizes[t]) <=
+            records[t]->get_mapped_byte_length();
+    for (const Weight_codec& codec : *codecs[t])
+      whole_doubles_[t].push_back(whole && codec.get_storage_type() ==
+                                               Weight_codec::Storage_type::float64
+                                      ? records[t]->get_mapped_bytes() + codec.get_offset()
+                                      : nullptr);
+    weight_records_[t] = {codecs[t]->data(), codecs[t]->size(),   records[t],
+                          sizes[t],          &weight_scratch_[t], whole_doubles_[t].data()};
   }
   profile_scratch_.reserve(16);
   edge_chain_scratch_.reserve(
@@ -68,12 +81,7 @@ Network_index::Network_index(const Schema& schema, const File_sections& sections
   results_.assign(valence, Fast_adjacency());
   entry_states_.assign(valence, Entry_state{-1, -1, false});
   valence_ = valence;
-  edge_levels_.ranges = &schema.edge_hierarchy_ranges;
-  edge_levels_.search = schema.edge_hierarchy_ranges.size() > 1;
-  if (schema.edge_hierarchy_ranges.size() == 1) {
-    edge_levels_.first_last_eid = schema.edge_hierarchy_ranges[0].first;
-    edge_levels_.first_value = schema.edge_hierarchy_ranges[0].second;
-  }
+  edge_levels_ = Edge_levels::of_schema(schema);
 }
 
 void Network_index::set_in_use_restrictions(const std::vector<std::int32_t>& junction_ids,
@@ -85,7 +93,16 @@ void Network_index::set_in_use_restrictions(const std::vector<std::int32_t>& jun
 {
   adjacency_decoder_.set_read_context(junction_ids, edge_ids, unmatched_junction_ids,
                                       unmatched_edge_ids);
+  flag_masks_ = adjacency_decoder_.flag_word_masks();
+  plain_restrictions_ =
+      flag_masks_.junction == 0 && flag_masks_.first_edge == 0 && flag_masks_.second_edge == 0;
   turn_decoder_.set_read_context(turn_ids, unmatched_turn_ids);
+}
+
+void Network_index::ask_for_compact_adjacencies_()
+{
+  compact_ = sections_.compact_adjacencies(m_schema);
+  compact_asked_ = true;
 }
 
 // ---------------------------------------------------------------- adjacencies

@@ -90,3 +90,32 @@ TEST(Network_index_queries_concurrency, indexes_on_shared_sections_answer_alike)
     EXPECT_EQ(0, wrong.load()) << cap;
   }
 }
+
+// Indexes over fresh sections whose first queries come at once from
+// several threads: one of them decodes the network's adjacencies for all,
+// and every thread gets the lone index's answers.
+TEST(Network_index_queries_concurrency, first_queries_at_once_share_the_decoded_adjacencies)
+{
+  Opened reference(city(), -1);
+  Network_index lone(reference.schema, reference.sections);
+  std::vector<std::vector<Answer>> adjacencies;
+  for (std::int32_t j = 1; j <= 5; ++j)
+    adjacencies.push_back(ask(lone, {j}));
+  for (int round = 0; round < 20; ++round) {
+    Opened net(city(), -1);
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+      threads.emplace_back([&, t] {
+        Network_index index(net.schema, net.sections);
+        for (int q = 0; q < 50; ++q) {
+          const auto j = static_cast<std::int32_t>((q + t) % 5 + 1);
+          if (ask(index, {j}) != adjacencies[static_cast<std::size_t>(j - 1)])
+            ++wrong;
+        }
+      });
+    for (std::thread& thread : threads)
+      thread.join();
+    ASSERT_EQ(0, wrong.load()) << round;
+  }
+}

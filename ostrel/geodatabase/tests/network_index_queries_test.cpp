@@ -162,6 +162,30 @@ TEST(Network_index_queries, damaged_adjacency_records_are_corrupt)
   }
 }
 
+// A list cut short among sound ones: plain queries of it are corrupt in
+// every mapping, and the other junctions answer as on the sound network.
+TEST(Network_index_queries, a_list_cut_short_is_corrupt_beside_sound_ones)
+{
+  for (std::int64_t cap : {std::int64_t{-1}, std::int64_t{0}}) {
+    Opened sound(city(), cap);
+    Network_index reference(sound.schema, sound.sections);
+    Index_files f = city();
+    std::vector<Bytes> records = city_records();
+    records[1].pop_back();
+    set_adjacencies(f, records);
+    Opened net(f, cap);
+    Network_index index(net.schema, net.sections);
+    for (std::int32_t j : {1, 3, 4, 5, 1})
+      for (bool forward : {true, false})
+        EXPECT_EQ(ask(reference, {j, 0, true, 0, true, forward}),
+                  ask(index, {j, 0, true, 0, true, forward}))
+            << cap << " " << j;
+    for (int twice = 0; twice < 2; ++twice)
+      expect_failure<Transportation_network_corrupt_exception>(
+          [&] { ask(index, {2}); }, "Jtopo_rec_list_decoder::decode", std::to_string(cap));
+  }
+}
+
 TEST(Network_index_queries, weights_read_constants_bits_codes_and_values)
 {
   for (std::int64_t cap : {std::int64_t{-1}, std::int64_t{0}}) {

@@ -199,7 +199,8 @@ using Answer = std::vector<std::tuple<std::int32_t, std::int32_t, bool, std::int
 // What a query returns: (edge, junction, along, hierarchy, junction
 // restricted) of each adjacency left, in stored order.
 Answer expected(const Model& m, const Levels& levels, std::int32_t j, bool forward,
-                std::int32_t max_hierarchy, int arrival, std::int32_t policy)
+                std::int32_t max_hierarchy, int arrival, std::int32_t policy,
+                bool restrictions_in_use = true)
 {
   const auto& list = m.at[static_cast<std::size_t>(j)];
   const std::int32_t groups = list.empty() ? 0 : list.back().group + 1;
@@ -213,11 +214,12 @@ Answer expected(const Model& m, const Levels& levels, std::int32_t j, bool forwa
   Answer out;
   for (const Model_entry& e : list) {
     const std::int32_t h = hierarchy_of(e.edge, levels);
-    if (h > max_hierarchy || edge_restricted(e, forward))
+    if (h > max_hierarchy || (restrictions_in_use && edge_restricted(e, forward)))
       continue;
     if (exclude_arrival && e.group == list[static_cast<std::size_t>(arrival)].group)
       continue;
-    out.emplace_back(e.edge, e.other, e.at_from == forward, h, e.junction_bit);
+    out.emplace_back(e.edge, e.other, e.at_from == forward, h,
+                     restrictions_in_use && e.junction_bit);
   }
   return out;
 }
@@ -316,4 +318,45 @@ TEST(Network_index_random_graph, queries_agree_with_the_model_in_every_mapping)
       }
     }
   }
+}
+
+// Indexes of one network share the adjacencies the first query decoded;
+// each applies its own restrictions, direction and hierarchy limit to
+// them, whichever asked first, and one index's change of restrictions
+// leaves the other's answers alone.
+TEST(Network_index_random_graph, indexes_sharing_decoded_adjacencies_keep_their_own_restrictions)
+{
+  const Model m = make_model(31);
+  const Levels levels{{13000, 1}, {26000, 2}, {max_edge_eid, 3}};
+  Temp_dir dir;
+  write_model(m, levels, dir.base());
+  Schema schema;
+  File_sections sections;
+  Network_index::open(dir.base(), schema, sections);
+  Network_index plain(schema, sections);
+  Network_index restricted(schema, sections);
+  std::vector<std::int32_t> unmatched_j, unmatched_e, unmatched_t;
+  restricted.set_in_use_restrictions({8}, edges_in_use, {}, unmatched_j, unmatched_e, unmatched_t);
+  const auto check_all = [&](bool plain_first) {
+    for (std::int32_t j = 1; j <= max_junction_eid; j += 7)
+      for (bool forward : {true, false})
+        for (std::int32_t max_hierarchy : {INT_MAX, 3, 1}) {
+          const Answer without = expected(m, levels, j, forward, max_hierarchy, -1, 0, false);
+          const Answer with = expected(m, levels, j, forward, max_hierarchy, -1, 0, true);
+          if (plain_first) {
+            ASSERT_EQ(without, asked(plain, j, forward, max_hierarchy, 0, true)) << j;
+            ASSERT_EQ(with, asked(restricted, j, forward, max_hierarchy, 0, true)) << j;
+          } else {
+            ASSERT_EQ(with, asked(restricted, j, forward, max_hierarchy, 0, true)) << j;
+            ASSERT_EQ(without, asked(plain, j, forward, max_hierarchy, 0, true)) << j;
+          }
+        }
+  };
+  check_all(false);
+  check_all(true);
+  // The restricted index drops its restrictions; the plain one is unchanged.
+  restricted.set_in_use_restrictions({}, {}, {}, unmatched_j, unmatched_e, unmatched_t);
+  for (std::int32_t j = 1; j <= max_junction_eid; j += 7)
+    ASSERT_EQ(asked(plain, j, true, INT_MAX, 0, true), asked(restricted, j, true, INT_MAX, 0, true))
+        << j;
 }
