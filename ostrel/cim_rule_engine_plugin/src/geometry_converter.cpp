@@ -23,6 +23,8 @@
 #include <iomanip>
 #include <locale>
 #include <sstream>
+#include <string>
+#include <unordered_map>
 
 namespace Wexo_ostrel {
 namespace Cim_rule_engine_plugin {
@@ -52,12 +54,18 @@ bool finite(const geo::Point_2D& p)
 
 const Conversion_row* find_row(const std::string& conversion_type)
 {
-  for (const auto* rows :
-       {&plain_rows(), &line_graphics_rows(), &area_graphics_rows(), &freehand_template_rows()})
-    for (const auto& row : *rows)
-      if (conversion_type == row.name)
-        return &row;
-  return nullptr;
+  // Every conversion looks its row up by name; the first row of a name
+  // wins, as in the tables' order.
+  static const auto by_name = [] {
+    std::unordered_map<std::string, const Conversion_row*> rows_by_name;
+    for (const auto* rows :
+         {&plain_rows(), &line_graphics_rows(), &area_graphics_rows(), &freehand_template_rows()})
+      for (const auto& row : *rows)
+        rows_by_name.emplace(row.name, &row);
+    return rows_by_name;
+  }();
+  const auto found = by_name.find(conversion_type);
+  return found == by_name.end() ? nullptr : found->second;
 }
 
 // The vertices of a drawn geometry with its measurements, in the map's
@@ -75,10 +83,12 @@ Back_input back_input_of(const geo::Geometry& geometry)
   if (!vertices)
     return input;
   const int count = vertices->get_point_count();
-  for (int i = 0; i < count; ++i)
-    input.vertices.push_back(vertices->get_xy(i));
   if (count == 0)
     return input;
+  // One copy of all positions: every converted geometry comes through here
+  // for its finiteness check.
+  input.vertices.resize(static_cast<std::size_t>(count));
+  vertices->query_coordinates(input.vertices.data(), count, 0, -1);
   const auto* paths = dynamic_cast<const geo::Multi_path*>(&geometry);
   input.first_path_size = paths ? paths->get_path_size(0) : count;
   input.texture_1d = vertices->get_attribute_as_dbl(geo::Vertex_description::enum_texture_1d, 0, 0);

@@ -27,6 +27,7 @@
 #include "geometry/segment.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 #include <vector>
@@ -272,17 +273,25 @@ bool OperatorSimplifyLocalHelper::is_small_ring_left_as_it_is_() const
   // steps to do, and the ring rebuild gives a lone ring of positive area
   // back vertex for vertex.
   const double tolerance = 8 * m_conservative_tolerance;
-  std::vector<Point_2D> xy(static_cast<std::size_t>(n));
+  // On the stack: the ring is small, and this test runs for every ring.
+  std::array<Point_2D, most_vertices> xy;
   ring.query_coordinates(xy.data(), n, 0, -1);
-  std::vector<Line> lines;
-  std::vector<Envelope_2D> boxes(static_cast<std::size_t>(n));
-  lines.reserve(static_cast<std::size_t>(n));
+  std::array<Envelope_2D, most_vertices> boxes;
   for (int i = 0; i < n; ++i) {
     const Point_2D& a = xy[static_cast<std::size_t>(i)];
     const Point_2D& b = xy[static_cast<std::size_t>((i + 1) % n)];
-    lines.emplace_back(a, b);
-    boxes[static_cast<std::size_t>(i)].set_coords(a.x, a.y, b.x, b.y);
-    boxes[static_cast<std::size_t>(i)].inflate(tolerance, tolerance);
+    Envelope_2D& box = boxes[static_cast<std::size_t>(i)];
+    if (std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y)) {
+      // What the envelope's normalising and inflating come to for finite
+      // ends, without the calls.
+      box.xmin = std::min(a.x, b.x) - tolerance;
+      box.xmax = std::max(a.x, b.x) + tolerance;
+      box.ymin = std::min(a.y, b.y) - tolerance;
+      box.ymax = std::max(a.y, b.y) + tolerance;
+    } else {
+      box.set_coords(a.x, a.y, b.x, b.y);
+      box.inflate(tolerance, tolerance);
+    }
   }
   for (int i = 0; i + 1 < n; ++i) {
     for (int j = i + 1; j < n; ++j) {
@@ -310,8 +319,11 @@ bool OperatorSimplifyLocalHelper::is_small_ring_left_as_it_is_() const
         if ((a.x - b.x) * (c.x - b.x) + (a.y - b.y) * (c.y - b.y) <= 0)
           continue;
       }
-      if (lines[static_cast<std::size_t>(i)].is_intersecting_(lines[static_cast<std::size_t>(j)],
-                                                              tolerance, true) != 0)
+      // Most pairs of a plain ring end at the boxes, so segments are made
+      // only for the pairs that get this far.
+      const Line first(u, xy[static_cast<std::size_t>((i + 1) % n)]);
+      const Line second(v, xy[static_cast<std::size_t>((j + 1) % n)]);
+      if (first.is_intersecting_(second, tolerance, true) != 0)
         return false;
     }
   }
