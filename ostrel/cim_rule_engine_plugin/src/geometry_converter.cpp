@@ -305,7 +305,9 @@ void Geometry_converter::control_points_string_to_points(const std::string& cont
                                                          std::vector<geo::Point_2D>& points)
 {
   points.clear();
-  std::vector<double> values;
+  // Values pair up as they are read; a lone last value is dropped.
+  double x = 0;
+  bool have_x = false;
   std::size_t at = 0;
   while (at < control_points.size()) {
     const std::size_t end = control_points.find_first_of(",;", at);
@@ -314,12 +316,15 @@ void Geometry_converter::control_points_string_to_points(const std::string& cont
       // strtod reads from the token's start and stops where the number
       // ends; a token that begins with no number reads 0.
       const std::string token = control_points.substr(at, stop - at);
-      values.push_back(std::strtod(token.c_str(), nullptr));
+      const double value = std::strtod(token.c_str(), nullptr);
+      if (have_x)
+        points.emplace_back(x, value);
+      else
+        x = value;
+      have_x = !have_x;
     }
     at = stop + 1;
   }
-  for (std::size_t i = 0; i + 1 < values.size(); i += 2)
-    points.emplace_back(values[i], values[i + 1]);
 }
 
 std::string

@@ -273,13 +273,16 @@ bool OperatorSimplifyLocalHelper::is_small_ring_left_as_it_is_() const
   // steps to do, and the ring rebuild gives a lone ring of positive area
   // back vertex for vertex.
   const double tolerance = 8 * m_conservative_tolerance;
+  // The vertices after and before k around the ring, without a division.
+  const auto next = [n](int k) { return static_cast<std::size_t>(k + 1 == n ? 0 : k + 1); };
+  const auto previous = [n](int k) { return static_cast<std::size_t>(k == 0 ? n - 1 : k - 1); };
   // On the stack: the ring is small, and this test runs for every ring.
   std::array<Point_2D, most_vertices> xy;
   ring.query_coordinates(xy.data(), n, 0, -1);
   std::array<Envelope_2D, most_vertices> boxes;
   for (int i = 0; i < n; ++i) {
     const Point_2D& a = xy[static_cast<std::size_t>(i)];
-    const Point_2D& b = xy[static_cast<std::size_t>((i + 1) % n)];
+    const Point_2D& b = xy[next(i)];
     Envelope_2D& box = boxes[static_cast<std::size_t>(i)];
     if (std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y)) {
       // What the envelope's normalising and inflating come to for finite
@@ -314,15 +317,15 @@ bool OperatorSimplifyLocalHelper::is_small_ring_left_as_it_is_() const
       if (i_then_j || (i == 0 && j == n - 1)) {
         const int shared = i_then_j ? j : 0;
         const Point_2D& b = xy[static_cast<std::size_t>(shared)];
-        const Point_2D& a = xy[static_cast<std::size_t>((shared + n - 1) % n)];
-        const Point_2D& c = xy[static_cast<std::size_t>((shared + 1) % n)];
+        const Point_2D& a = xy[previous(shared)];
+        const Point_2D& c = xy[next(shared)];
         if ((a.x - b.x) * (c.x - b.x) + (a.y - b.y) * (c.y - b.y) <= 0)
           continue;
       }
       // Most pairs of a plain ring end at the boxes, so segments are made
       // only for the pairs that get this far.
-      const Line first(u, xy[static_cast<std::size_t>((i + 1) % n)]);
-      const Line second(v, xy[static_cast<std::size_t>((j + 1) % n)]);
+      const Line first(u, xy[next(i)]);
+      const Line second(v, xy[next(j)]);
       if (first.is_intersecting_(second, tolerance, true) != 0)
         return false;
     }
