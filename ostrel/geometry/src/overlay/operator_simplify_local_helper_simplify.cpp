@@ -279,29 +279,34 @@ bool OperatorSimplifyLocalHelper::is_small_ring_left_as_it_is_() const
   // On the stack: the ring is small, and this test runs for every ring.
   std::array<Point_2D, most_vertices> xy;
   ring.query_coordinates(xy.data(), n, 0, -1);
-  std::array<Envelope_2D, most_vertices> boxes;
+  // Plain bounds, left unset until written: an envelope starts empty, and
+  // emptying all the room would cost more than the n boxes themselves.
+  struct Box {
+    double xmin, ymin, xmax, ymax;
+  };
+  std::array<Box, most_vertices> boxes;
   for (int i = 0; i < n; ++i) {
     const Point_2D& a = xy[static_cast<std::size_t>(i)];
     const Point_2D& b = xy[next(i)];
-    Envelope_2D& box = boxes[static_cast<std::size_t>(i)];
+    Box& box = boxes[static_cast<std::size_t>(i)];
     if (std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y)) {
       // What the envelope's normalising and inflating come to for finite
       // ends, without the calls.
-      box.xmin = std::min(a.x, b.x) - tolerance;
-      box.xmax = std::max(a.x, b.x) + tolerance;
-      box.ymin = std::min(a.y, b.y) - tolerance;
-      box.ymax = std::max(a.y, b.y) + tolerance;
+      box = {std::min(a.x, b.x) - tolerance, std::min(a.y, b.y) - tolerance,
+             std::max(a.x, b.x) + tolerance, std::max(a.y, b.y) + tolerance};
     } else {
-      box.set_coords(a.x, a.y, b.x, b.y);
-      box.inflate(tolerance, tolerance);
+      Envelope_2D e;
+      e.set_coords(a.x, a.y, b.x, b.y);
+      e.inflate(tolerance, tolerance);
+      box = {e.xmin, e.ymin, e.xmax, e.ymax};
     }
   }
   for (int i = 0; i + 1 < n; ++i) {
     for (int j = i + 1; j < n; ++j) {
       // Boxes apart by more than the tolerance: the segments cannot meet.
       // Written so that NaN coordinates still go to the segment test.
-      const Envelope_2D& p = boxes[static_cast<std::size_t>(i)];
-      const Envelope_2D& q = boxes[static_cast<std::size_t>(j)];
+      const Box& p = boxes[static_cast<std::size_t>(i)];
+      const Box& q = boxes[static_cast<std::size_t>(j)];
       if (p.xmax < q.xmin || q.xmax < p.xmin || p.ymax < q.ymin || q.ymax < p.ymin)
         continue;
       // Each vertex starts one segment: two vertices whose segments' boxes
