@@ -18,6 +18,7 @@
 
 #include <boost/lexical_cast.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iomanip>
@@ -85,8 +86,7 @@ Back_input back_input_of(const geo::Geometry& geometry)
   const int count = vertices->get_point_count();
   if (count == 0)
     return input;
-  // One copy of all positions: every converted geometry comes through here
-  // for its finiteness check.
+  // One copy of all positions rather than one read for each.
   input.vertices.resize(static_cast<std::size_t>(count));
   vertices->query_coordinates(input.vertices.data(), count, 0, -1);
   const auto* paths = dynamic_cast<const geo::Multi_path*>(&geometry);
@@ -112,12 +112,32 @@ bool on_the_globe(const std::vector<geo::Point_2D>& points,
   return true;
 }
 
-bool is_finite(const Back_input& input)
+// Every vertex and the first vertex's measurements finite. Read in place,
+// a few vertices at a time: every converted geometry is checked, and a copy
+// of its vertices would cost an allocation for each.
+bool is_finite(const geo::Geometry& geometry)
 {
-  for (const auto& p : input.vertices)
-    if (!finite(p))
-      return false;
-  return std::isfinite(input.texture_1d) && std::isfinite(input.texture_2d);
+  if (const auto* point = dynamic_cast<const geo::Point*>(&geometry))
+    return point->is_empty() || finite(point->get_xy());
+  const auto* vertices = dynamic_cast<const geo::Multi_vertex_geometry*>(&geometry);
+  if (!vertices)
+    return true;
+  const int count = vertices->get_point_count();
+  if (count == 0)
+    return true;
+  constexpr int chunk = 64;
+  geo::Point_2D xy[chunk];
+  for (int start = 0; start < count; start += chunk) {
+    const int end = std::min(count, start + chunk);
+    vertices->query_coordinates(xy, chunk, start, end);
+    for (int i = 0; i < end - start; ++i)
+      if (!finite(xy[i]))
+        return false;
+  }
+  return std::isfinite(
+             vertices->get_attribute_as_dbl(geo::Vertex_description::enum_texture_1d, 0, 0)) &&
+         std::isfinite(
+             vertices->get_attribute_as_dbl(geo::Vertex_description::enum_texture_2d, 0, 0));
 }
 
 // The vertices are carried to the control spatial reference one by one, as
@@ -263,8 +283,7 @@ std::shared_ptr<geo::Geometry> Geometry_converter::control_points_to_geometry(
     auto geometry = row->build(Conversion_input{*this, std::move(points), control_sr, attributes});
     // Finite control points far out (1e308) can still overflow in the
     // construction or the projection.
-    return geometry && !geometry->is_empty() && is_finite(back_input_of(*geometry)) ? geometry
-                                                                                    : nullptr;
+    return geometry && !geometry->is_empty() && is_finite(*geometry) ? geometry : nullptr;
   } catch (const geo::Empty_geometry_exception&) {
     // A control point the projection cannot carry to the map (a pole in
     // Web Mercator, say) comes back as an empty point.
