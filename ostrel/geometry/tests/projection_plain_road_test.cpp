@@ -152,19 +152,40 @@ std::shared_ptr<Projection_transformation> transformation_of(const Road_case& c)
       Spatial_reference::create(4326), Spatial_reference::create(c.output), nullptr, &params);
 }
 
+// A case's transformation with what its steps need.
+struct Road_under_test {
+  explicit Road_under_test(const Road_case& c)
+      : transformation(transformation_of(c)), in(impl(transformation->get_input_SR())),
+        out(impl(transformation->get_output_SR())),
+        road(static_cast<const Projection_transformation_impl&>(*transformation).plain_road()),
+        name("to " + std::to_string(c.output) + (c.clip_to_output_horizon ? " with" : " without") +
+             " the horizon cut")
+  {
+  }
+  // The input side's step for geographic paths.
+  void snap(Geometry& g) const
+  {
+    Projection_utils::snap_to_horizon_envelope(g, in->get_pannable_extent_(),
+                                               in->get_tolerance(Vertex_description::enum_xy));
+  }
+
+  std::shared_ptr<Projection_transformation> transformation;
+  std::shared_ptr<Spatial_reference_impl> in, out;
+  const Projection_plain_road& road;
+  std::string name;
+};
+
 } // namespace
 
 TEST(Projection_plain_road, polylines_come_out_as_the_skipped_steps_give_them)
 {
   const auto samples = sample_paths();
   for (const Road_case& c : road_cases()) {
-    SCOPED_TRACE("to " + std::to_string(c.output) +
-                 (c.clip_to_output_horizon ? " with" : " without") + " the horizon cut");
-    const auto transformation = transformation_of(c);
-    const auto in = impl(transformation->get_input_SR());
-    const auto out = impl(transformation->get_output_SR());
-    const auto& road =
-        static_cast<const Projection_transformation_impl&>(*transformation).plain_road();
+    const Road_under_test t(c);
+    SCOPED_TRACE(t.name);
+    const auto& transformation = t.transformation;
+    const auto& out = t.out;
+    const auto& road = t.road;
     int covered = 0;
     for (std::size_t s = 0; s < samples.size(); ++s) {
       SCOPED_TRACE("sample " + std::to_string(s));
@@ -176,8 +197,7 @@ TEST(Projection_plain_road, polylines_come_out_as_the_skipped_steps_give_them)
       bool want_threw = false;
       try {
         auto g = std::shared_ptr<Geometry>(line->clone());
-        Projection_utils::snap_to_horizon_envelope(*g, in->get_pannable_extent_(),
-                                                   in->get_tolerance(Vertex_description::enum_xy));
+        t.snap(*g);
         ASSERT_FALSE(Projection_utils::PE_geog_to_geog(*transformation,
                                                        static_cast<Multi_path&>(*g), false));
         if (c.clip_to_output_horizon)
@@ -219,13 +239,11 @@ TEST(Projection_plain_road, covered_paths_pass_the_skipped_steps_unchanged)
   // the road skips for them.
   const auto samples = sample_paths();
   for (const Road_case& c : road_cases()) {
-    SCOPED_TRACE("to " + std::to_string(c.output) +
-                 (c.clip_to_output_horizon ? " with" : " without") + " the horizon cut");
-    const auto transformation = transformation_of(c);
-    const auto in = impl(transformation->get_input_SR());
-    const auto out = impl(transformation->get_output_SR());
-    const auto& road =
-        static_cast<const Projection_transformation_impl&>(*transformation).plain_road();
+    const Road_under_test t(c);
+    SCOPED_TRACE(t.name);
+    const auto& transformation = t.transformation;
+    const auto& out = t.out;
+    const auto& road = t.road;
     for (std::size_t s = 0; s < samples.size(); ++s) {
       for (const std::shared_ptr<Multi_path>& path :
            {std::static_pointer_cast<Multi_path>(shape_of<Polyline>(samples[s])),
@@ -234,8 +252,7 @@ TEST(Projection_plain_road, covered_paths_pass_the_skipped_steps_unchanged)
           continue;
         SCOPED_TRACE("sample " + std::to_string(s));
         auto g = std::shared_ptr<Multi_path>(static_cast<Multi_path*>(path->clone().release()));
-        Projection_utils::snap_to_horizon_envelope(*g, in->get_pannable_extent_(),
-                                                   in->get_tolerance(Vertex_description::enum_xy));
+        t.snap(*g);
         EXPECT_FALSE(Projection_utils::PE_geog_to_geog(*transformation, *g, true));
         EXPECT_EQ(difference(*g, *path), "");
         if (c.clip_to_output_horizon) {
