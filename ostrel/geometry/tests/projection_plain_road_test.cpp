@@ -183,14 +183,11 @@ TEST(Projection_plain_road, polylines_come_out_as_the_skipped_steps_give_them)
   for (const Road_case& c : road_cases()) {
     const Road_under_test t(c);
     SCOPED_TRACE(t.name);
-    const auto& transformation = t.transformation;
-    const auto& out = t.out;
-    const auto& road = t.road;
     int covered = 0;
     for (std::size_t s = 0; s < samples.size(); ++s) {
       SCOPED_TRACE("sample " + std::to_string(s));
       const auto line = shape_of<Polyline>(samples[s]);
-      covered += road.covers(*line) ? 1 : 0;
+      covered += t.road.covers(*line) ? 1 : 0;
 
       // The road of a geographic polyline without datum steps, step by step.
       std::shared_ptr<Geometry> want;
@@ -198,12 +195,12 @@ TEST(Projection_plain_road, polylines_come_out_as_the_skipped_steps_give_them)
       try {
         auto g = std::shared_ptr<Geometry>(line->clone());
         t.snap(*g);
-        ASSERT_FALSE(Projection_utils::PE_geog_to_geog(*transformation,
+        ASSERT_FALSE(Projection_utils::PE_geog_to_geog(*t.transformation,
                                                        static_cast<Multi_path&>(*g), false));
         if (c.clip_to_output_horizon)
-          g = Projection_utils::intersect_with_GCS_horizon(g, out);
+          g = Projection_utils::intersect_with_GCS_horizon(g, t.out);
         if (!g->is_empty())
-          Projection_utils::PE_geog_to_proj(*out, static_cast<Multi_path&>(*g));
+          Projection_utils::PE_geog_to_proj(*t.out, static_cast<Multi_path&>(*g));
         want = g;
       } catch (const std::exception&) {
         want_threw = true;
@@ -212,7 +209,7 @@ TEST(Projection_plain_road, polylines_come_out_as_the_skipped_steps_give_them)
       std::shared_ptr<Geometry> got;
       bool got_threw = false;
       try {
-        got = Operator_project::local()->execute(std::shared_ptr<Geometry>(line), transformation,
+        got = Operator_project::local()->execute(std::shared_ptr<Geometry>(line), t.transformation,
                                                  nullptr);
       } catch (const std::exception&) {
         got_threw = true;
@@ -241,22 +238,19 @@ TEST(Projection_plain_road, covered_paths_pass_the_skipped_steps_unchanged)
   for (const Road_case& c : road_cases()) {
     const Road_under_test t(c);
     SCOPED_TRACE(t.name);
-    const auto& transformation = t.transformation;
-    const auto& out = t.out;
-    const auto& road = t.road;
     for (std::size_t s = 0; s < samples.size(); ++s) {
       for (const std::shared_ptr<Multi_path>& path :
            {std::static_pointer_cast<Multi_path>(shape_of<Polyline>(samples[s])),
             std::static_pointer_cast<Multi_path>(shape_of<Polygon>(samples[s]))}) {
-        if (!road.covers(*path))
+        if (!t.road.covers(*path))
           continue;
         SCOPED_TRACE("sample " + std::to_string(s));
         auto g = std::shared_ptr<Multi_path>(static_cast<Multi_path*>(path->clone().release()));
         t.snap(*g);
-        EXPECT_FALSE(Projection_utils::PE_geog_to_geog(*transformation, *g, true));
+        EXPECT_FALSE(Projection_utils::PE_geog_to_geog(*t.transformation, *g, true));
         EXPECT_EQ(difference(*g, *path), "");
         if (c.clip_to_output_horizon) {
-          const auto cut = Projection_utils::intersect_with_GCS_horizon(g, out);
+          const auto cut = Projection_utils::intersect_with_GCS_horizon(g, t.out);
           EXPECT_EQ(difference(static_cast<const Multi_path&>(*cut), *path), "");
         }
       }
