@@ -176,20 +176,35 @@ void BM_peer_geos_ring_made_valid(benchmark::State& state)
     points.push_back(one[0]);
   }
   {
-    // Same area, same number of distinct vertices.
+    // Every circle: the same area and the same 18 vertices (the simplified
+    // ring may start at another one).
     const auto reference = geo::Spatial_reference::create(3857);
     const auto cache = plugin::Projection_cache::create(reference);
     const auto converter = plugin::Geometry_converter::create(cache);
-    const auto ours =
-        converter->control_points_to_geometry(centres[0], reference, {}, "GCT_Circular");
-    GEOSGeometry* theirs = geos_circle(handle, points[0]);
-    double area = 0;
-    GEOSArea_r(handle, theirs, &area);
-    if (!ours || std::abs(std::abs(ours->calculate_area_2D()) - area) > 1e-6 * area ||
-        GEOSGetNumCoordinates_r(handle, theirs) != 19 ||
-        std::dynamic_pointer_cast<geo::Multi_vertex_geometry>(ours)->get_point_count() != 18)
-      fail("circular");
-    GEOSGeom_destroy_r(handle, theirs);
+    for (std::size_t i = 0; i < centres.size(); ++i) {
+      const auto ours = std::dynamic_pointer_cast<geo::Multi_vertex_geometry>(
+          converter->control_points_to_geometry(centres[i], reference, {}, "GCT_Circular"));
+      GEOSGeometry* theirs = geos_circle(handle, points[i]);
+      double area = 0;
+      GEOSArea_r(handle, theirs, &area);
+      if (!ours || std::abs(std::abs(ours->calculate_area_2D()) - area) > 1e-6 * area ||
+          GEOSGetNumCoordinates_r(handle, theirs) != 19 || ours->get_point_count() != 18)
+        fail("circular");
+      const GEOSCoordSequence* ring =
+          GEOSGeom_getCoordSeq_r(handle, GEOSGetExteriorRing_r(handle, theirs));
+      for (int j = 0; j < 18; ++j) {
+        const auto q = ours->get_xy(j);
+        bool found = false;
+        for (unsigned k = 0; k < 18 && !found; ++k) {
+          double x = 0, y = 0;
+          GEOSCoordSeq_getXY_r(handle, ring, k, &x, &y);
+          found = std::abs(q.x - x) <= 1e-6 && std::abs(q.y - y) <= 1e-6;
+        }
+        if (!found)
+          fail("circular vertices");
+      }
+      GEOSGeom_destroy_r(handle, theirs);
+    }
   }
   for (auto _ : state) {
     for (const auto& c : points) {

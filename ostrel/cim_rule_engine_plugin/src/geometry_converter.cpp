@@ -18,11 +18,14 @@
 
 #include <boost/lexical_cast.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iomanip>
 #include <locale>
 #include <sstream>
+#include <string>
+#include <unordered_map>
 
 namespace Wexo_ostrel {
 namespace Cim_rule_engine_plugin {
@@ -52,12 +55,18 @@ bool finite(const geo::Point_2D& p)
 
 const Conversion_row* find_row(const std::string& conversion_type)
 {
-  for (const auto* rows :
-       {&plain_rows(), &line_graphics_rows(), &area_graphics_rows(), &freehand_template_rows()})
-    for (const auto& row : *rows)
-      if (conversion_type == row.name)
-        return &row;
-  return nullptr;
+  // Every conversion looks its row up by name; the first row of a name
+  // wins, as in the tables' order.
+  static const auto by_name = [] {
+    std::unordered_map<std::string, const Conversion_row*> rows_by_name;
+    for (const auto* rows :
+         {&plain_rows(), &line_graphics_rows(), &area_graphics_rows(), &freehand_template_rows()})
+      for (const auto& row : *rows)
+        rows_by_name.emplace(row.name, &row);
+    return rows_by_name;
+  }();
+  const auto found = by_name.find(conversion_type);
+  return found == by_name.end() ? nullptr : found->second;
 }
 
 // The vertices of a drawn geometry with its measurements, in the map's
@@ -75,10 +84,11 @@ Back_input back_input_of(const geo::Geometry& geometry)
   if (!vertices)
     return input;
   const int count = vertices->get_point_count();
-  for (int i = 0; i < count; ++i)
-    input.vertices.push_back(vertices->get_xy(i));
   if (count == 0)
     return input;
+  // One copy of all positions rather than one read for each.
+  input.vertices.resize(static_cast<std::size_t>(count));
+  vertices->query_coordinates(input.vertices.data(), count, 0, -1);
   const auto* paths = dynamic_cast<const geo::Multi_path*>(&geometry);
   input.first_path_size = paths ? paths->get_path_size(0) : count;
   input.texture_1d = vertices->get_attribute_as_dbl(geo::Vertex_description::enum_texture_1d, 0, 0);
@@ -102,12 +112,32 @@ bool on_the_globe(const std::vector<geo::Point_2D>& points,
   return true;
 }
 
-bool is_finite(const Back_input& input)
+// Every vertex and the first vertex's measurements finite. Read in place,
+// a few vertices at a time: every converted geometry is checked, and a copy
+// of its vertices would cost an allocation for each.
+bool is_finite(const geo::Geometry& geometry)
 {
-  for (const auto& p : input.vertices)
-    if (!finite(p))
-      return false;
-  return std::isfinite(input.texture_1d) && std::isfinite(input.texture_2d);
+  if (const auto* point = dynamic_cast<const geo::Point*>(&geometry))
+    return point->is_empty() || finite(point->get_xy());
+  const auto* vertices = dynamic_cast<const geo::Multi_vertex_geometry*>(&geometry);
+  if (!vertices)
+    return true;
+  const int count = vertices->get_point_count();
+  if (count == 0)
+    return true;
+  constexpr int chunk = 64;
+  geo::Point_2D xy[chunk];
+  for (int start = 0; start < count; start += chunk) {
+    const int end = std::min(count, start + chunk);
+    vertices->query_coordinates(xy, chunk, start, end);
+    for (int i = 0; i < end - start; ++i)
+      if (!finite(xy[i]))
+        return false;
+  }
+  return std::isfinite(
+             vertices->get_attribute_as_dbl(geo::Vertex_description::enum_texture_1d, 0, 0)) &&
+         std::isfinite(
+             vertices->get_attribute_as_dbl(geo::Vertex_description::enum_texture_2d, 0, 0));
 }
 
 // The vertices are carried to the control spatial reference one by one, as
@@ -253,8 +283,7 @@ std::shared_ptr<geo::Geometry> Geometry_converter::control_points_to_geometry(
     auto geometry = row->build(Conversion_input{*this, std::move(points), control_sr, attributes});
     // Finite control points far out (1e308) can still overflow in the
     // construction or the projection.
-    return geometry && !geometry->is_empty() && is_finite(back_input_of(*geometry)) ? geometry
-                                                                                    : nullptr;
+    return geometry && !geometry->is_empty() && is_finite(*geometry) ? geometry : nullptr;
   } catch (const geo::Empty_geometry_exception&) {
     // A control point the projection cannot carry to the map (a pole in
     // Web Mercator, say) comes back as an empty point.
@@ -295,7 +324,9 @@ void Geometry_converter::control_points_string_to_points(const std::string& cont
                                                          std::vector<geo::Point_2D>& points)
 {
   points.clear();
-  std::vector<double> values;
+  // Values pair up as they are read; a lone last value is dropped.
+  double x = 0;
+  bool have_x = false;
   std::size_t at = 0;
   while (at < control_points.size()) {
     const std::size_t end = control_points.find_first_of(",;", at);
@@ -304,12 +335,15 @@ void Geometry_converter::control_points_string_to_points(const std::string& cont
       // strtod reads from the token's start and stops where the number
       // ends; a token that begins with no number reads 0.
       const std::string token = control_points.substr(at, stop - at);
-      values.push_back(std::strtod(token.c_str(), nullptr));
+      const double value = std::strtod(token.c_str(), nullptr);
+      if (have_x)
+        points.emplace_back(x, value);
+      else
+        x = value;
+      have_x = !have_x;
     }
     at = stop + 1;
   }
-  for (std::size_t i = 0; i + 1 < values.size(); i += 2)
-    points.emplace_back(values[i], values[i + 1]);
 }
 
 std::string

@@ -11,6 +11,7 @@
 #include "geometry/operators/operator_simplify.h"
 #include "geometry/polygon.h"
 #include "model/internal_utils.h"
+#include "spatial_reference/projection_transformation_impl.h"
 #include "spatial_reference/projection_utils.h"
 #include "spatial_reference/spatial_reference_impl.h"
 #include "overlay/topological_operations.h"
@@ -70,6 +71,13 @@ std::shared_ptr<Multi_path> OperatorProjectCursor::ProjectPolyPath(const Multi_p
       polygon ? Projection_utils::get_ring_pole_bits(static_cast<const Polygon&>(*g), -1, *in_) : 0;
   const bool pole_simplify = (ring_pole_bits & out_pole_bits) != 0;
   int pole_mode = 0;
+  // A path inside the plain road's box comes through the snap, the datum
+  // step and the horizon cut unchanged: it skips them.
+  const Projection_plain_road* road =
+      tin_ == Spatial_reference::geographic && out_projected
+          ? &static_cast<const Projection_transformation_impl&>(*transformation_).plain_road()
+          : nullptr;
+  const bool plain = road && road->covers(*g);
 
   if (tin_ == Spatial_reference::projected) {
     const int in_pole_bits = pole_location_bits(*in_);
@@ -124,12 +132,13 @@ std::shared_ptr<Multi_path> OperatorProjectCursor::ProjectPolyPath(const Multi_p
     }
     Projection_utils::PE_proj_to_geog_center(*in_, in_cm, *g);
     pole_mode = in_pole_bits & ring_pole_bits;
-  } else {
+  } else if (!plain) {
     Projection_utils::snap_to_horizon_envelope(*g, in_->get_pannable_extent_(),
                                                in_->get_tolerance(Vertex_description::enum_xy));
   }
 
-  const bool applied = Projection_utils::PE_geog_to_geog(*transformation_, *g, !out_projected);
+  const bool applied =
+      !plain && Projection_utils::PE_geog_to_geog(*transformation_, *g, !out_projected);
 
   if (tin_ == Spatial_reference::projected || applied) {
     const double n_c = out_projected ? c_ : std::numeric_limits<double>::quiet_NaN();
@@ -148,7 +157,7 @@ std::shared_ptr<Multi_path> OperatorProjectCursor::ProjectPolyPath(const Multi_p
           Projection_utils::fold_into_360_degree_range(g, out_, 0.0, false, 0.0));
     return g;
   }
-  if (clip_to_output_horizon_)
+  if (clip_to_output_horizon_ && !plain)
     g = std::static_pointer_cast<Multi_path>(Projection_utils::intersect_with_GCS_horizon(g, out_));
   if (g->is_empty())
     return g;
@@ -161,7 +170,10 @@ std::shared_ptr<Multi_path> OperatorProjectCursor::ProjectPolyPath(const Multi_p
   }
   if (ring_pole_bits != 0 && out_pole_bits != 0)
     g = densify(g, 180.0 * u);
-  Projection_utils::PE_geog_to_proj(*out_, *g);
+  if (plain)
+    road->project(*g);
+  else
+    Projection_utils::PE_geog_to_proj(*out_, *g);
   if (polygon) {
     const Extent x = extent_of(*g, *out_);
     if (x.h <= x.t || x.w <= x.t) {

@@ -108,8 +108,12 @@ OperatorSimplifyLocalHelper::OperatorSimplifyLocalHelper(
     : m_geometry(geometry), m_sr(sr), m_known_simple_result(known_simple_result), m_ogc(ogc),
       m_planar(ogc), m_tracker(tracker)
 {
-  m_tolerance = Internal_utils::calculate_tolerance_from_geometry(sr, geometry, false);
-  m_conservative_tolerance = Internal_utils::calculate_tolerance_from_geometry(sr, geometry, true);
+  // Both tolerances from one look at the extent.
+  Envelope_2D extent;
+  geometry.query_envelope(extent);
+  m_tolerance = Internal_utils::calculate_tolerance_from_geometry(sr.get(), extent, false);
+  m_conservative_tolerance =
+      Internal_utils::calculate_tolerance_from_geometry(sr.get(), extent, true);
   if (Geometry::is_multi_path(geometry.get_geometry_type()))
     m_multi_path = static_cast<const Multi_path_impl*>(geometry.get_impl_());
 }

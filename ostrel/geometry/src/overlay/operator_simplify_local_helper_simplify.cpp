@@ -27,6 +27,7 @@
 #include "geometry/segment.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 #include <vector>
@@ -272,24 +273,40 @@ bool OperatorSimplifyLocalHelper::is_small_ring_left_as_it_is_() const
   // steps to do, and the ring rebuild gives a lone ring of positive area
   // back vertex for vertex.
   const double tolerance = 8 * m_conservative_tolerance;
-  std::vector<Point_2D> xy(static_cast<std::size_t>(n));
+  // The vertices after and before k around the ring, without a division.
+  const auto next = [n](int k) { return static_cast<std::size_t>(k + 1 == n ? 0 : k + 1); };
+  const auto previous = [n](int k) { return static_cast<std::size_t>(k == 0 ? n - 1 : k - 1); };
+  // On the stack: the ring is small, and this test runs for every ring.
+  std::array<Point_2D, most_vertices> xy;
   ring.query_coordinates(xy.data(), n, 0, -1);
-  std::vector<Line> lines;
-  std::vector<Envelope_2D> boxes(static_cast<std::size_t>(n));
-  lines.reserve(static_cast<std::size_t>(n));
+  // Plain bounds, left unset until written: an envelope starts empty, and
+  // emptying all the room would cost more than the n boxes themselves.
+  struct Box {
+    double xmin, ymin, xmax, ymax;
+  };
+  std::array<Box, most_vertices> boxes;
   for (int i = 0; i < n; ++i) {
     const Point_2D& a = xy[static_cast<std::size_t>(i)];
-    const Point_2D& b = xy[static_cast<std::size_t>((i + 1) % n)];
-    lines.emplace_back(a, b);
-    boxes[static_cast<std::size_t>(i)].set_coords(a.x, a.y, b.x, b.y);
-    boxes[static_cast<std::size_t>(i)].inflate(tolerance, tolerance);
+    const Point_2D& b = xy[next(i)];
+    Box& box = boxes[static_cast<std::size_t>(i)];
+    if (std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y)) {
+      // What the envelope's normalising and inflating come to for finite
+      // ends, without the calls.
+      box = {std::min(a.x, b.x) - tolerance, std::min(a.y, b.y) - tolerance,
+             std::max(a.x, b.x) + tolerance, std::max(a.y, b.y) + tolerance};
+    } else {
+      Envelope_2D e;
+      e.set_coords(a.x, a.y, b.x, b.y);
+      e.inflate(tolerance, tolerance);
+      box = {e.xmin, e.ymin, e.xmax, e.ymax};
+    }
   }
   for (int i = 0; i + 1 < n; ++i) {
     for (int j = i + 1; j < n; ++j) {
       // Boxes apart by more than the tolerance: the segments cannot meet.
       // Written so that NaN coordinates still go to the segment test.
-      const Envelope_2D& p = boxes[static_cast<std::size_t>(i)];
-      const Envelope_2D& q = boxes[static_cast<std::size_t>(j)];
+      const Box& p = boxes[static_cast<std::size_t>(i)];
+      const Box& q = boxes[static_cast<std::size_t>(j)];
       if (p.xmax < q.xmin || q.xmax < p.xmin || p.ymax < q.ymin || q.ymax < p.ymin)
         continue;
       // Each vertex starts one segment: two vertices whose segments' boxes
@@ -305,13 +322,16 @@ bool OperatorSimplifyLocalHelper::is_small_ring_left_as_it_is_() const
       if (i_then_j || (i == 0 && j == n - 1)) {
         const int shared = i_then_j ? j : 0;
         const Point_2D& b = xy[static_cast<std::size_t>(shared)];
-        const Point_2D& a = xy[static_cast<std::size_t>((shared + n - 1) % n)];
-        const Point_2D& c = xy[static_cast<std::size_t>((shared + 1) % n)];
+        const Point_2D& a = xy[previous(shared)];
+        const Point_2D& c = xy[next(shared)];
         if ((a.x - b.x) * (c.x - b.x) + (a.y - b.y) * (c.y - b.y) <= 0)
           continue;
       }
-      if (lines[static_cast<std::size_t>(i)].is_intersecting_(lines[static_cast<std::size_t>(j)],
-                                                              tolerance, true) != 0)
+      // Most pairs of a plain ring end at the boxes, so segments are made
+      // only for the pairs that get this far.
+      const Line first(u, xy[next(i)]);
+      const Line second(v, xy[next(j)]);
+      if (first.is_intersecting_(second, tolerance, true) != 0)
         return false;
     }
   }

@@ -156,6 +156,13 @@ std::shared_ptr<Projection_transformation_impl> Projection_transformation_impl::
   return transformation;
 }
 
+const Projection_plain_road& Projection_transformation_impl::plain_road() const
+{
+  std::call_once(plain_road_once_,
+                 [this] { plain_road_ = std::make_unique<const Projection_plain_road>(*this); });
+  return *plain_road_;
+}
+
 void Projection_transformation_impl::initialize_caches()
 {
   Spatial_reference_impl::initialize_caches();

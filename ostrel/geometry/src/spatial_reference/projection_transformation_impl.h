@@ -4,6 +4,7 @@
 
 #include "geometry/projection_transformation.h"
 #include "model/object_cache_table.h"
+#include "spatial_reference/projection_plain_road.h"
 
 #include <atomic>
 #include <cstdint>
@@ -43,6 +44,9 @@ public:
   std::shared_ptr<Projection_transformation> get_inverse() const override;
   bool is_identity() const override { return identity_; }
   Extended_params get_extended_params() const override { return params_; }
+  // The box of the projection operator's plain road, worked out on first
+  // use; the transformation does not change after it is made.
+  const Projection_plain_road& plain_road() const;
 
   // Exactly these parts; no choice, no cache.
   static std::shared_ptr<Projection_transformation_impl>
@@ -73,6 +77,8 @@ private:
   std::shared_ptr<Spatial_reference_impl> output_;
   Extended_params params_;
   bool identity_ = true;
+  mutable std::once_flag plain_road_once_;
+  mutable std::unique_ptr<const Projection_plain_road> plain_road_;
 };
 
 } // namespace Geometry

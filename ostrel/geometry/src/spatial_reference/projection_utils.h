@@ -13,13 +13,10 @@
 #include "geometry/geometry.h"
 #include "geometry/point_2d.h"
 
+#include "pe/pe_geodesy_wrappers.h"
+
 #include <memory>
 #include <string>
-
-namespace WEXO_Torvik_PE {
-class PeCoordsys;
-class PeVertcs;
-} // namespace WEXO_Torvik_PE
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -49,6 +46,33 @@ public:
   static void PE_geog_to_proj(const Spatial_reference_impl& pcs, Point_2D* points, unsigned count);
   static void PE_geog_to_proj(const Spatial_reference_impl& pcs, Point& point);
   static void PE_geog_to_proj(const Spatial_reference_impl& pcs, Multi_vertex_geometry& geometry);
+
+  // A pannable projection repeats in x, so a longitude half a turn from the
+  // central meridian may come out of the engine on the wrong edge. Each
+  // point is kept on the side of the centre that its input was on. Sides
+  // are taken against the extent's centre, so a false easting does not move
+  // the test.
+  struct Side_fix {
+    bool active = false;
+    double width = 0.0, threshold = 0.0, centre = 0.0, input_centre = 0.0;
+
+    // value: the engine's result; input: what was handed to the engine.
+    void apply(double& value, double input) const;
+    void set(const Envelope_2D& extent, double input_centre_x);
+  };
+
+  // PE_geog_to_proj of multi-vertex geometries with what it reads of the
+  // projected system on every call (the engine's forward setup, the side
+  // repair) read once: the same positions, for a caller that keeps it.
+  class Geog_to_proj_once {
+  public:
+    explicit Geog_to_proj_once(const Spatial_reference_impl& pcs);
+    void apply(Multi_vertex_geometry& geometry) const;
+
+  private:
+    WEXO_Torvik_PE::PeProjcsForward forward_;
+    Side_fix fix_;
+  };
   // center NaN acts as 0; a non-zero center keeps longitudes within half a
   // turn of it and skips the pannable-side correction.
   static void PE_proj_to_geog_center(const Spatial_reference_impl& pcs, double center,
@@ -66,6 +90,9 @@ public:
                               Multi_vertex_geometry& geometry, bool pole_handling);
   static bool PE_geog_to_geog(const Projection_transformation& transformation, Point_2D* points,
                               unsigned count, bool pole_handling);
+  // True when the transformation has no datum steps and no prime-meridian
+  // or unit change, so that the calls above leave every position as it is.
+  static bool PE_geog_to_geog_keeps_positions(const Projection_transformation& transformation);
 
   // Folding of values, arrays and geometries into one period.
   static double normalize_x(double x, const Envelope_1D& interval);

@@ -30,6 +30,12 @@ constexpr unsigned batch_size = 1000;
 constexpr unsigned array_batch_size = 256;
 
 using Xy = double[2];
+using Side_fix = Projection_utils::Side_fix;
+
+int sign_of(double v)
+{
+  return (v > 0.0) - (v < 0.0);
+}
 
 PeProjcs* projcs_of(const Spatial_reference_impl& sr)
 {
@@ -42,37 +48,6 @@ const Spatial_reference_impl& gcs_impl_of(const Spatial_reference_impl& sr,
   keep = sr.get_GCS();
   return static_cast<const Spatial_reference_impl&>(*keep);
 }
-
-int sign_of(double v)
-{
-  return (v > 0.0) - (v < 0.0);
-}
-
-// A pannable projection repeats in x, so a longitude half a turn from the
-// central meridian may come out of the engine on the wrong edge. Each point
-// is kept on the side of the centre that its input was on. Sides are taken
-// against the extent's centre, so a false easting does not move the test.
-struct Side_fix {
-  bool active = false;
-  double width = 0.0, threshold = 0.0, centre = 0.0, input_centre = 0.0;
-
-  // value: the engine's result; input: what was handed to the engine.
-  void apply(double& value, double input) const
-  {
-    const int s = sign_of(value - centre);
-    const int t = sign_of(input - input_centre);
-    if (s * t == -1 && std::fabs(value - centre) > threshold)
-      value -= width * s;
-  }
-  void set(const Envelope_2D& extent, double input_centre_x)
-  {
-    width = extent.get_width();
-    threshold = width * 179.0 / 360.0;
-    centre = extent.get_center().x;
-    input_centre = input_centre_x;
-    active = true;
-  }
-};
 
 // Geographic to projected: projected x against longitude.
 Side_fix proj_side_fix(const Spatial_reference_impl& pcs)
@@ -194,6 +169,37 @@ void Projection_utils::PE_geog_to_proj(const Spatial_reference_impl& pcs,
   });
 }
 
+void Projection_utils::Side_fix::apply(double& value, double input) const
+{
+  const int s = sign_of(value - centre);
+  const int t = sign_of(input - input_centre);
+  if (s * t == -1 && std::fabs(value - centre) > threshold)
+    value -= width * s;
+}
+
+void Projection_utils::Side_fix::set(const Envelope_2D& extent, double input_centre_x)
+{
+  width = extent.get_width();
+  threshold = width * 179.0 / 360.0;
+  centre = extent.get_center().x;
+  input_centre = input_centre_x;
+  active = true;
+}
+
+Projection_utils::Geog_to_proj_once::Geog_to_proj_once(const Spatial_reference_impl& pcs)
+    : fix_(proj_side_fix(pcs))
+{
+  forward_.setup(projcs_of(pcs));
+}
+
+void Projection_utils::Geog_to_proj_once::apply(Multi_vertex_geometry& geometry) const
+{
+  if (geometry.get_point_count() == 0)
+    return;
+  convert_positions(geometry, fix_,
+                    [this](Xy* pts, unsigned n) { forward_.project(static_cast<int>(n), pts); });
+}
+
 void Projection_utils::PE_proj_to_geog_center(const Spatial_reference_impl& pcs, double center,
                                               Point& point)
 {
@@ -270,6 +276,8 @@ struct Datum_move {
       factor = f_in / f_out;
     }
   }
+  bool keeps_positions() const { return !steps && shift == 0.0 && factor == 1.0; }
+
   std::shared_ptr<Composite_geographic_transformation> keep_steps;
 };
 
@@ -380,6 +388,13 @@ bool Projection_utils::PE_geog_to_geog(const Projection_transformation& transfor
   return true;
 }
 
+bool Projection_utils::PE_geog_to_geog_keeps_positions(
+    const Projection_transformation& transformation)
+{
+  const Datum_move m(transformation);
+  return m.keeps_positions();
+}
+
 bool Projection_utils::PE_geog_to_geog(const Projection_transformation& transformation,
                                        Multi_vertex_geometry& geometry, bool pole_handling)
 {
@@ -387,7 +402,7 @@ bool Projection_utils::PE_geog_to_geog(const Projection_transformation& transfor
     return false;
   const Datum_move m(transformation);
   if (!m.steps) {
-    if (m.shift == 0.0 && m.factor == 1.0)
+    if (m.keeps_positions())
       return false;
     for_each_batch(geometry, batch_size, [&](Xy* pts, unsigned n, unsigned) {
       for (unsigned i = 0; i < n; i++) {
