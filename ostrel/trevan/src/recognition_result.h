@@ -166,10 +166,13 @@ public:
     // A route part makes thousands of results, each with a few keys: the
     // first few keys and values of a kind are held in the store itself,
     // so a result costs its own and its store's allocation only.
-    static constexpr std::size_t s_inline_keys = 6;
+    static constexpr std::size_t s_inline_keys = 4;
+    // Results mostly carry integers; the other kinds keep plain vectors,
+    // so that the thousands of stores of a route part stay small.
     template <class T>
     using Values =
-        boost::container::small_vector<T, std::is_same_v<T, std::string> ? 1 : s_inline_keys>;
+        std::conditional_t<std::is_same_v<T, std::int32_t>,
+                           boost::container::small_vector<T, s_inline_keys>, std::vector<T>>;
 
     template <class T>
     Values<T>& values_();
