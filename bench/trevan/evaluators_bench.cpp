@@ -1,14 +1,22 @@
 // The evaluators of a 2,000-record leg: the manager's update and one read
 // of every key that needs no edge geometry (the bench tables are plain
 // tables) for each record, beside a hand-written loop over the same
-// traversal result that computes lengths, times, cumulative lengths and
-// valencies directly. Both sides' lengths, cumulative lengths and
-// valencies are checked equal before timing. The leg is the city
-// network's directed edges from 1 on, each with its end junction.
+// traversal result that works out the same answers directly: ids,
+// positions, lengths, times, cumulative lengths, the record's street name
+// (its one name field read once), its violated restrictions, and the
+// ways leaving each end junction other than the way back, each feature
+// counted once per direction (two edges of one street leaving one
+// junction are one way on). Both sides' answers are checked equal before
+// timing. The leg is the city network's directed edges from 1 on, each
+// with its end junction.
 //
-//   taskset -c 10 build/release/bench/trevan/bench_trevan
-//     --benchmark_filter=Evaluators --benchmark_repetitions=5
-//     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+// What the loop leaves out, and the manager cannot: the per-leg state of
+// the evaluators a directions run reads later (stops and their times, the
+// time-zone shifts, the azimuth calculator's cut cache, the fork sides),
+// the names sort and the full name built from the name's components;
+// with no road class or restriction attribute in this network, the road
+// class (0) and the one-way fact (false) are constants on both sides.
+//
 #include "directions_configuration.h"
 #include "directions_evaluators.h"
 #include "evaluated_leg.h"
@@ -18,6 +26,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -37,10 +47,52 @@ struct Answers {
   std::vector<double> lengths;
   std::vector<double> cumulative;
   std::vector<std::int32_t> valencies;
+  // The ways on of every record, one after another: record r's are the
+  // last valencies[r] before ends[r].
+  std::vector<std::int32_t> ways;
+  std::vector<std::size_t> ends;
+  std::vector<std::string> names;
 };
 
-// The peer: costs, seconds, a running sum and the edges leaving each end
-// junction other than the way back, read straight from the traversal.
+// One feature in one direction at a junction.
+struct Seen {
+  gdb::Transportation_network_view::Source_object source;
+  bool against;
+};
+
+// Appends the ways leaving the record's end junction: outgoing adjacent
+// edges other than the way back, one per feature and direction.
+void add_ways_on(const Traversal_result& traversal, std::int32_t r, std::vector<Seen>& seen,
+                 std::vector<std::int32_t>& ways)
+{
+  seen.clear();
+  const auto& record = traversal.get_record(r);
+  if (record.edge.eid < 0)
+    return;
+  const gdb::Transportation_network_view& view = traversal.get_view();
+  const std::int64_t back = view.get_edge_in_other_direction(record.edge.eid);
+  for (std::int32_t k = 0; k < traversal.get_adjacent_edge_count(r); ++k) {
+    if (!traversal.get_is_adjacent_edge_element_outgoing(r, k))
+      continue;
+    const std::int64_t eid = traversal.get_adjacent_edge_element_info(r, k).eid;
+    if (eid == back)
+      continue;
+    const auto source = traversal.get_adjacent_edge_source_info(r, k);
+    const bool against =
+        view.get_edge_direction(eid) == gdb::Transportation_network_view::Edge_direction::against;
+    bool repeated = false;
+    for (const Seen& other : seen)
+      repeated = repeated ||
+                 (other.against == against && other.source.source_index == source.source_index &&
+                  other.source.object_id == source.object_id);
+    if (repeated)
+      continue;
+    seen.push_back({source, against});
+    ways.push_back(k);
+  }
+}
+
+// The peer: every answer the manager side reads, from the traversal.
 Answers hand_written(const Traversal_result& traversal)
 {
   Answers answers;
@@ -48,9 +100,13 @@ Answers hand_written(const Traversal_result& traversal)
   answers.lengths.reserve(count);
   answers.cumulative.reserve(count + 1);
   answers.valencies.reserve(count);
+  answers.ways.reserve(4 * count);
+  answers.ends.reserve(count);
+  answers.names.reserve(count);
   double sum = 0.0;
   answers.cumulative.push_back(sum);
-  const gdb::Transportation_network_view& view = traversal.get_view();
+  std::vector<std::string> restrictions;
+  std::vector<Seen> seen;
   for (std::int32_t r = 0; r < traversal.get_record_count(); ++r) {
     const auto& record = traversal.get_record(r);
     // The city has no length attribute: its minutes stand in for the
@@ -58,17 +114,27 @@ Answers hand_written(const Traversal_result& traversal)
     const double length = record.edge_costs[0] * 60.0;
     const double seconds = record.edge_costs[0] * 60.0;
     benchmark::DoNotOptimize(seconds);
+    benchmark::DoNotOptimize(record.edge_source.source_object.source_index);
     benchmark::DoNotOptimize(record.edge_source.source_object.object_id);
+    benchmark::DoNotOptimize(record.edge.eid);
+    const double covered = record.edge.to_position - record.edge.from_position;
+    benchmark::DoNotOptimize(covered);
+    benchmark::DoNotOptimize(record.edge.from_position);
+    benchmark::DoNotOptimize(record.edge.to_position);
+    restrictions = record.edge_restrictions;
+    benchmark::DoNotOptimize(restrictions.data());
     sum += length;
     answers.lengths.push_back(length);
     answers.cumulative.push_back(sum);
-    const std::int64_t back = view.get_edge_in_other_direction(record.edge.eid);
-    std::int32_t valency = 0;
-    for (std::int32_t k = 0; k < traversal.get_adjacent_edge_count(r); ++k)
-      if (traversal.get_is_adjacent_edge_element_outgoing(r, k) &&
-          traversal.get_adjacent_edge_element_info(r, k).eid != back)
-        ++valency;
-    answers.valencies.push_back(valency);
+    const std::size_t begin = answers.ways.size();
+    add_ways_on(traversal, r, seen, answers.ways);
+    answers.ends.push_back(answers.ways.size());
+    answers.valencies.push_back(static_cast<std::int32_t>(answers.ways.size() - begin));
+    // The valency where the record starts is the previous record's.
+    const std::int32_t from_valency = r == 0 ? 1 : answers.valencies[answers.valencies.size() - 2];
+    benchmark::DoNotOptimize(from_valency);
+    answers.names.push_back(static_cast<std::string>(
+        traversal.get_field_value(record.edge_source.source_object, "STREET")));
   }
   return answers;
 }
@@ -81,6 +147,7 @@ struct Manager_side {
   Evaluator_base* length = nullptr;
   Evaluator_base* cumulative = nullptr;
   Evaluator_base* to_valency = nullptr;
+  Evaluator_base* adjacencies = nullptr;
   Evaluator_base* restrictions = nullptr;
   Evaluator_base* name = nullptr;
   Evaluator_base* oneway = nullptr;
@@ -108,6 +175,7 @@ struct Manager_side {
     length = find("LENGTH");
     cumulative = find("CUMULATIVE_LENGTH");
     to_valency = find("TOVALENCY");
+    adjacencies = find("ADJACENCIES");
     restrictions = find("RESTRICTIONS");
     name = find("NAME");
     oneway = find("ONEWAY");
@@ -120,11 +188,13 @@ struct Manager_side {
   void read_all()
   {
     std::vector<std::string> names;
+    std::vector<std::int32_t> ways;
     std::string text;
     for (std::int32_t r = 0; r < record_count; ++r) {
       trevan_bench::read_each<double>(doubles, r);
       trevan_bench::read_each<std::int32_t>(int32s, r);
       trevan_bench::read_each<std::int64_t>(int64s, r);
+      adjacencies->get_edge_info(r, ways);
       restrictions->get_edge_info(r, names);
       name->get_edge_info(r, text);
       bool one = false;
@@ -139,6 +209,8 @@ void check_equal_answers()
   Manager_side side;
   side.update();
   const Answers expected = hand_written(leg().traversal());
+  std::vector<std::int32_t> ways;
+  std::string name;
   for (std::int32_t r = 0; r < record_count; ++r) {
     double length = 0.0;
     double cumulative = 0.0;
@@ -146,12 +218,18 @@ void check_equal_answers()
     side.length->get_edge_info(r, length);
     side.cumulative->get_edge_info(r, cumulative);
     side.to_valency->get_edge_info(r, valency);
+    side.adjacencies->get_edge_info(r, ways);
+    side.name->get_edge_info(r, name);
     const auto i = static_cast<std::size_t>(r);
     if (length != expected.lengths[i] || cumulative != expected.cumulative[i] ||
-        valency != expected.valencies[i]) {
-      std::fprintf(stderr, "record %d: length %g %g, cumulative %g %g, valency %d %d\n", r, length,
-                   expected.lengths[i], cumulative, expected.cumulative[i], valency,
-                   expected.valencies[i]);
+        valency != expected.valencies[i] ||
+        !std::equal(ways.begin(), ways.end(),
+                    expected.ways.begin() + static_cast<std::ptrdiff_t>(expected.ends[i]) - valency,
+                    expected.ways.begin() + static_cast<std::ptrdiff_t>(expected.ends[i])) ||
+        name != expected.names[i]) {
+      std::fprintf(stderr, "record %d: length %g %g, cumulative %g %g, valency %d %d, name %s %s\n",
+                   r, length, expected.lengths[i], cumulative, expected.cumulative[i], valency,
+                   expected.valencies[i], name.c_str(), expected.names[i].c_str());
       std::abort();
     }
   }

@@ -7,6 +7,14 @@
 // named streets (prefix direction, street name, suffix type, language,
 // one alternate) in a new geodatabase under the city network's index.
 //
+// Besides the reads the loop makes the checks every route's names need
+// whatever their values: blanks at a component's ends, an alternate that
+// repeats the primary, the preferred language, and whether a record's
+// primary or alternate goes on as the next record's primary (which the
+// names sort and the plugin decide on). What it leaves out: the plugin's
+// walk over unnamed gaps and the sort's backward pass, and the
+// components' presence, which names compare by.
+//
 //   taskset -c 10 build/release/bench/trevan/bench_trevan
 //     --benchmark_filter=Names --benchmark_repetitions=5
 //     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
@@ -17,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -98,29 +107,51 @@ public:
   using Traversal_result_access_evaluator::get_edge_info;
 };
 
+// Whether a component has blanks at an end, which the names drop.
+bool has_outer_blanks(const std::string& part)
+{
+  return !part.empty() && (std::isspace(static_cast<unsigned char>(part.front())) != 0 ||
+                           std::isspace(static_cast<unsigned char>(part.back())) != 0);
+}
+
 // The peer: the five fields of each record, the primary joined with
-// blanks, the alternate as read.
+// blanks, the alternate as read, with the checks above.
 std::vector<std::pair<std::string, std::string>>
 hand_written_names(const Traversal_result& traversal)
 {
   std::vector<std::pair<std::string, std::string>> names(
       static_cast<std::size_t>(traversal.get_record_count()));
+  std::string previous_street;
   for (std::int32_t r = 0; r < traversal.get_record_count(); ++r) {
     const auto& source = traversal.get_record(r).edge_source.source_object;
     std::string full;
-    for (const char* field : {"PRE", "STREET", "STYPE"}) {
-      const std::string part = static_cast<std::string>(traversal.get_field_value(source, field));
+    std::string street;
+    const char* const fields[] = {"PRE", "STREET", "STYPE"};
+    for (const char* field : fields) {
+      std::string part = static_cast<std::string>(traversal.get_field_value(source, field));
+      if (has_outer_blanks(part))
+        std::abort();
       if (part.empty())
         continue;
       if (!full.empty())
         full += ' ';
       full += part;
+      if (field == fields[1])
+        street = std::move(part);
     }
     const std::string language =
         static_cast<std::string>(traversal.get_field_value(source, "LANG"));
-    benchmark::DoNotOptimize(language.data());
-    names[static_cast<std::size_t>(r)] = {
-        std::move(full), static_cast<std::string>(traversal.get_field_value(source, "ALT"))};
+    // The preferred language comes first: here every name is English.
+    if (language.compare(0, 2, "en") != 0 || has_outer_blanks(language))
+      std::abort();
+    std::string alternate = static_cast<std::string>(traversal.get_field_value(source, "ALT"));
+    if (has_outer_blanks(alternate) || alternate == street)
+      std::abort();
+    // No road goes on from one record to the next in this table.
+    if (r > 0 && (street == previous_street || alternate == previous_street))
+      std::abort();
+    previous_street = street;
+    names[static_cast<std::size_t>(r)] = {std::move(full), std::move(alternate)};
   }
   return names;
 }

@@ -22,17 +22,27 @@ namespace trevan_bench {
 class Angle_table : public Wexo_ostrel::Trevan::Recognition_data::Evaluator_base {
 public:
   explicit Angle_table(const std::string& name)
-      : Evaluator_base(name, Wexo_ostrel::Geodatabase::Value_type::float64)
+      : Evaluator_base(name, Wexo_ostrel::Geodatabase::Value_type::float64),
+        kind_(name == "TURNANGLE"     ? Kind::turn
+              : name == "CURVE_ANGLE" ? Kind::curve
+                                      : Kind::heading)
   {
   }
+  // The key's kind is settled once: the geometry evaluators it stands for
+  // answer from their per-leg tables, not by looking at their names.
   void get_edge_info(std::int32_t record, double& value) const override
   {
-    if (get_name() == "TURNANGLE")
+    switch (kind_) {
+    case Kind::turn:
       value = record % 7 == 0 ? 90.0 : record % 11 == 0 ? -90.0 : record % 13 == 0 ? 30.0 : 0.0;
-    else if (get_name() == "CURVE_ANGLE")
+      break;
+    case Kind::curve:
       value = 0.0;
-    else
+      break;
+    case Kind::heading:
       value = (record * 10) % 360;
+      break;
+    }
   }
   void get_edge_info(std::int32_t record, std::int32_t& value) const override
   {
@@ -45,6 +55,10 @@ public:
   }
   using Evaluator_base::get_adjacent_info;
   using Evaluator_base::get_edge_info;
+
+private:
+  enum class Kind { turn, curve, heading };
+  Kind kind_;
 };
 
 // Whether the key is one the table stands in for.

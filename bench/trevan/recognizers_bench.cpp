@@ -6,6 +6,15 @@
 // stop and time-zone results are checked against those the peer's reads
 // give (a stop on the record; a UTC shift other than 0).
 //
+// The peer leaves out what recognition adds to its reads: the results.
+// On this leg every record ends at a junction and changes name, so the
+// simple-turn rule makes a result at nearly every record (about 2,000 of
+// them), each a heap object with a heap store of its extra values, as
+// the stages after recognition hold them, in the caller's per-record
+// lists; the peer allocates nothing. The evaluators work out the
+// junctions of every record when the leg is updated, so those reads cost
+// the recognizers a lookup.
+//
 // The leg's tables are plain tables without shapes, so the keys made from
 // edge geometry (headings, turn and curve angles, fork sides, and the
 // desktop facts over turn angles) are fixed tables on both sides here;

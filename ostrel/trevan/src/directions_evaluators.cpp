@@ -60,12 +60,6 @@ void Traversal_result_access_evaluator::update(
   traversal_result_pointer_ = &settings.traversal_result;
 }
 
-const Details::Traversal_result& Traversal_result_access_evaluator::traversal_result_() const
-{
-  assert(traversal_result_pointer_ != nullptr && "asked before the first route");
-  return *traversal_result_pointer_;
-}
-
 void Traversal_result_access_evaluator::assert_record_([[maybe_unused]] std::int32_t record) const
 {
   assert(record >= 0 && record < traversal_result_().get_record_count() && "record out of range");

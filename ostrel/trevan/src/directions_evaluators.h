@@ -17,6 +17,7 @@
 
 #include "geodatabase/row_value.h"
 
+#include <cassert>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -135,8 +136,13 @@ public:
   void update(const Evaluators_manager::Evaluators_settings& settings) override;
 
 protected:
-  // Only after an update.
-  const Details::Traversal_result& traversal_result_() const;
+  // Only after an update. Inline: every read of most evaluators starts
+  // here.
+  const Details::Traversal_result& traversal_result_() const
+  {
+    assert(traversal_result_pointer_ != nullptr && "asked before the first route");
+    return *traversal_result_pointer_;
+  }
   // Records are not checked for speed; a debug build stops a caller that
   // asks about a record the leg does not have.
   void assert_record_(std::int32_t record) const;

@@ -97,7 +97,7 @@ public:
   }
   void get_edge_info(std::int32_t record, std::string& value) const override
   {
-    value = static_cast<std::string>(field_.get_edge_info(traversal_result_(), record));
+    assign_text_(field_.get_edge_info(traversal_result_(), record), value);
   }
   void get_adjacent_info(std::int32_t record, std::int32_t adjacent,
                          std::int32_t& value) const override
@@ -108,12 +108,11 @@ public:
   void get_adjacent_info(std::int32_t record, std::int32_t adjacent,
                          std::string& value) const override
   {
-    value = static_cast<std::string>(
-        field_.get_adjacent_edge_info(traversal_result_(), record, adjacent));
+    assign_text_(field_.get_adjacent_edge_info(traversal_result_(), record, adjacent), value);
   }
   void get_to_junction_info(std::int32_t record, std::string& value) const override
   {
-    value = static_cast<std::string>(field_.get_junction_info(traversal_result_(), record));
+    assign_text_(field_.get_junction_info(traversal_result_(), record), value);
   }
 
   // The other overloads keep the base's refusal.
@@ -122,6 +121,15 @@ public:
   using Traversal_result_access_evaluator::get_to_junction_info;
 
 private:
+  // The text copied into the caller's string, whose storage is reused
+  // (names are read for every record of a leg); the same checks as the
+  // conversion to a string, which would build a temporary first.
+  static void assign_text_(const Geodatabase::Row_value& row, std::string& value)
+  {
+    row.check_valid_(Geodatabase::Value_type::text);
+    value.assign(row.get_text_());
+  }
+
   Field field_;
 };
 

@@ -48,9 +48,12 @@ Adjacencies_evaluator::Adjacencies_evaluator()
 void Adjacencies_evaluator::update(const Evaluators_manager::Evaluators_settings& settings)
 {
   Traversal_result_access_evaluator::update(settings);
-  for (Junction_lists& lists : cached_)
-    lists.record = s_invalid_record_index;
   restriction_indexes_ = restriction_indexes_of(settings);
+  // The records in travel order: the traversal result keeps one record's
+  // edges at a time, so each junction is asked of the network once.
+  records_.resize(static_cast<std::size_t>(settings.traversal_result.get_record_count()));
+  for (std::size_t record = 0; record < records_.size(); ++record)
+    fill_outgoing_(static_cast<std::int32_t>(record), records_[record]);
 }
 
 bool Adjacencies_evaluator::is_restricted_adjacency_(std::int32_t record,
@@ -102,15 +105,8 @@ void Adjacencies_evaluator::add_adjacencies_(std::int32_t record,
   }
 }
 
-Adjacencies_evaluator::Junction_lists&
-Adjacencies_evaluator::get_adjacencies_(std::int32_t record) const
+void Adjacencies_evaluator::fill_outgoing_(std::int32_t record, Junction_lists& lists) const
 {
-  for (Junction_lists& lists : cached_)
-    if (lists.record == record)
-      return lists;
-  assert_record_(record);
-  Junction_lists& lists = cached_[next_slot_];
-  next_slot_ = 1 - next_slot_;
   lists.entering = false;
   lists.incoming_open.clear();
   lists.incoming_restricted.clear();
@@ -118,23 +114,29 @@ Adjacencies_evaluator::get_adjacencies_(std::int32_t record) const
   lists.outgoing_restricted.clear();
   const Details::Traversal_result& traversal = traversal_result_();
   const std::int64_t edge = traversal.get_record(record).edge.eid;
-  if (edge >= 0) {
-    const std::int64_t back = traversal.get_view().get_edge_in_other_direction(edge);
-    outgoing_candidates_.clear();
-    const auto& adjacent = traversal.get_leaving_adjacent_edges(record);
-    for (std::size_t k = 0; k < adjacent.size(); ++k)
-      if (adjacent[k].outgoing && adjacent[k].edge_range.eid != back)
-        outgoing_candidates_.push_back(static_cast<std::int32_t>(k));
-    add_adjacencies_(record, outgoing_candidates_, lists.outgoing_open, lists.outgoing_restricted);
-  }
-  lists.record = record;
-  return lists;
+  if (edge < 0)
+    return;
+  const std::int64_t back = traversal.get_view().get_edge_in_other_direction(edge);
+  outgoing_candidates_.clear();
+  const auto& adjacent = traversal.get_leaving_adjacent_edges(record);
+  for (std::size_t k = 0; k < adjacent.size(); ++k)
+    if (adjacent[k].outgoing && adjacent[k].edge_range.eid != back)
+      outgoing_candidates_.push_back(static_cast<std::int32_t>(k));
+  add_adjacencies_(record, outgoing_candidates_, lists.outgoing_open, lists.outgoing_restricted);
+}
+
+const Adjacencies_evaluator::Junction_lists&
+Adjacencies_evaluator::get_adjacencies_(std::int32_t record) const
+{
+  assert_record_(record);
+  return records_[static_cast<std::size_t>(record)];
 }
 
 const Adjacencies_evaluator::Junction_lists&
 Adjacencies_evaluator::get_entering_adjacencies_(std::int32_t record) const
 {
-  Junction_lists& lists = get_adjacencies_(record);
+  assert_record_(record);
+  Junction_lists& lists = records_[static_cast<std::size_t>(record)];
   if (lists.entering)
     return lists;
   lists.entering = true;

@@ -3,9 +3,9 @@
 // many ways the route could have taken ("FROMVALENCY", "TOVALENCY"),
 // whether an edge is one-way ("ONEWAY") and on which side of a fork the
 // route keeps ("FORK_SIDE"). Every answer about one record comes from one
-// pass over the edges leaving its junction, and one over those entering
-// it when a fork side asks (the network is not asked for them before),
-// kept until another record is asked.
+// pass over the edges leaving its junction, made for every record when
+// the leg is updated, and one over those entering it when a fork side
+// asks (the network is not asked for them before).
 #pragma once
 
 #include "directions_evaluators.h"
@@ -47,7 +47,6 @@ private:
     bool against;
   };
   struct Junction_lists {
-    std::int32_t record = Recognition_data::Evaluator_base::s_invalid_record_index;
     // The incoming lists are filled: only a fork's side asks for them.
     bool entering = false;
     std::vector<std::int32_t> incoming_open;
@@ -56,12 +55,13 @@ private:
     std::vector<std::int32_t> outgoing_restricted;
   };
 
-  // The lists of the record, the incoming ones empty until asked for
-  // through the second. The last two records asked are kept, since a
-  // record's questions come with those of the record before it (the
-  // valency where it starts, the edges entering there).
-  Junction_lists& get_adjacencies_(std::int32_t record) const;
+  // The lists of the record, worked out for every record at update: the
+  // recognizers ask a record's valency over and over (every fact between
+  // two records reads the junction between them), in no fixed order. The
+  // incoming lists stay empty until asked for through the second.
+  const Junction_lists& get_adjacencies_(std::int32_t record) const;
   const Junction_lists& get_entering_adjacencies_(std::int32_t record) const;
+  void fill_outgoing_(std::int32_t record, Junction_lists& lists) const;
   // Sorts the candidates (adjacent indexes, ascending) into open and
   // restricted, each feature counted once per direction.
   void add_adjacencies_(std::int32_t record, const std::vector<std::int32_t>& candidates,
@@ -70,8 +70,9 @@ private:
   bool is_restricted_adjacency_(std::int32_t record, std::int32_t adjacent) const;
 
   std::vector<std::int32_t> restriction_indexes_;
-  mutable Junction_lists cached_[2];
-  mutable std::size_t next_slot_ = 0;
+  // One entry per record of the leg; their vectors keep their storage
+  // from leg to leg.
+  mutable std::vector<Junction_lists> records_;
   mutable std::vector<Feature_direction> seen_;
   mutable std::vector<std::int32_t> outgoing_candidates_;
   mutable std::vector<std::int32_t> incoming_candidates_;

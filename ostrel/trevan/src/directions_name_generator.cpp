@@ -390,8 +390,9 @@ void Directions_name_generator::reorder_local_names_(Names& names) const
 
 void Names_sort::sort(Road_names& road_names)
 {
-  pass_forward_(road_names);
-  pass_backward_(road_names);
+  std::vector<int> levels;
+  pass_forward_(road_names, levels);
+  pass_backward_(road_names, levels);
 }
 
 Names_sort::Names::iterator Names_sort::find_next_alt_name_equal_to_current_name_(const Name& name,
@@ -408,9 +409,10 @@ bool Names_sort::is_name_changes_(const Name& primary, const Name& alternate, Na
   return find_next_alt_name_equal_to_current_name_(alternate, next) != next.end();
 }
 
-void Names_sort::pass_forward_(Road_names& road_names)
+void Names_sort::pass_forward_(Road_names& road_names, std::vector<int>& levels)
 {
   const std::size_t count = road_names.size();
+  levels.assign(count > 0 ? count - 1 : 0, 0);
   for (std::size_t j = 0; j + 1 < count; ++j) {
     const Name& current = road_names[j].front();
     Names& next = road_names[j + 1];
@@ -424,26 +426,37 @@ void Names_sort::pass_forward_(Road_names& road_names)
         level = current.compare(next.front());
       }
     }
-    if (level == 1)
+    if (level == 1) {
       next.front() = current;
+      level = 0;
+    }
+    levels[j] = level;
   }
 }
 
-void Names_sort::pass_backward_(Road_names& road_names)
+void Names_sort::pass_backward_(Road_names& road_names, const std::vector<int>& levels)
 {
+  // A pair's level is the one the forward pass left unless the step
+  // before changed the later primary: no later step of the forward pass
+  // touches either primary of a pair.
+  bool later_changed = false;
   for (std::size_t j = road_names.size(); j-- > 1;) {
     const Name& later = road_names[j].front();
     Names& earlier = road_names[j - 1];
-    int level = later.compare(earlier.front());
+    int level = later_changed ? later.compare(earlier.front()) : levels[j - 1];
+    later_changed = false;
     if (level >= 2) {
       const auto alternate = find_next_alt_name_equal_to_current_name_(later, earlier);
       if (alternate != earlier.end() && !alternate->is_empty()) {
         std::swap(earlier.front(), *alternate);
+        later_changed = true;
         level = later.compare(earlier.front());
       }
     }
-    if (level == 1)
+    if (level == 1) {
       earlier.front() = later;
+      later_changed = true;
+    }
   }
 }
 

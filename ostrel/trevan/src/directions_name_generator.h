@@ -180,8 +180,11 @@ public:
   static void sort(Road_names& road_names);
 
 private:
-  static void pass_forward_(Road_names& road_names);
-  static void pass_backward_(Road_names& road_names);
+  // The forward pass leaves the level of each pair of neighbours, which
+  // the backward pass reads instead of comparing again where neither
+  // name changed since.
+  static void pass_forward_(Road_names& road_names, std::vector<int>& levels);
+  static void pass_backward_(Road_names& road_names, const std::vector<int>& levels);
   // Whether a record's primary stops at the next record, or the alternate
   // goes on there as an alternate.
   static bool is_name_changes_(const Name& primary, const Name& alternate, Names& next);

@@ -65,12 +65,6 @@ double Maneuver_recognizer::normalize_angle_360_(double degrees)
   return angle >= s_circle_degrees ? angle - s_circle_degrees : angle;
 }
 
-const Recognition_data::Evaluator_base*
-Maneuver_recognizer::evaluator_(const Recognition_data& data, int key)
-{
-  return key == Recognition_data::s_invalid_key_index ? nullptr : &data.get_evaluator(key);
-}
-
 bool Maneuver_recognizer::all_found_(std::initializer_list<int> keys)
 {
   return std::find(keys.begin(), keys.end(), Recognition_data::s_invalid_key_index) == keys.end();

@@ -51,8 +51,12 @@ protected:
   // An angle in [0, 360).
   static double normalize_angle_360_(double degrees);
 
-  // The evaluator of key, or null when the data has none (-1).
-  static const Recognition_data::Evaluator_base* evaluator_(const Recognition_data& data, int key);
+  // The evaluator of key, or null when the data has none (-1). Inline:
+  // every read of a recognizer goes through it.
+  static const Recognition_data::Evaluator_base* evaluator_(const Recognition_data& data, int key)
+  {
+    return key == Recognition_data::s_invalid_key_index ? nullptr : &data.get_evaluator(key);
+  }
 
   // The value of key for a record, an adjacency of a record, the junction
   // at a record's start or end, the turn at a record or a stop; preset
@@ -60,9 +64,27 @@ protected:
   template <class T>
   static T edge_value_(const Recognition_data& data, int key, int record, T preset)
   {
-    if (const auto* evaluator = evaluator_(data, key))
-      evaluator->get_edge_info(record, preset);
+    read_edge_value_(data, key, record, preset);
     return preset;
+  }
+  // The same reads into the caller's value, whose storage a list reuses.
+  template <class T>
+  static void read_edge_value_(const Recognition_data& data, int key, int record, T& value)
+  {
+    if (const auto* evaluator = evaluator_(data, key))
+      evaluator->get_edge_info(record, value);
+  }
+  template <class T>
+  static void read_to_junction_value_(const Recognition_data& data, int key, int record, T& value)
+  {
+    if (const auto* evaluator = evaluator_(data, key))
+      evaluator->get_to_junction_info(record, value);
+  }
+  template <class T>
+  static void read_turn_value_(const Recognition_data& data, int key, int record, T& value)
+  {
+    if (const auto* evaluator = evaluator_(data, key))
+      evaluator->get_turn_info(record, value);
   }
   template <class T>
   static T adjacent_value_(const Recognition_data& data, int key, int record, int adjacent,
@@ -82,15 +104,13 @@ protected:
   template <class T>
   static T to_junction_value_(const Recognition_data& data, int key, int record, T preset)
   {
-    if (const auto* evaluator = evaluator_(data, key))
-      evaluator->get_to_junction_info(record, preset);
+    read_to_junction_value_(data, key, record, preset);
     return preset;
   }
   template <class T>
   static T turn_value_(const Recognition_data& data, int key, int record, T preset)
   {
-    if (const auto* evaluator = evaluator_(data, key))
-      evaluator->get_turn_info(record, preset);
+    read_turn_value_(data, key, record, preset);
     return preset;
   }
   template <class T>

@@ -226,6 +226,11 @@ public:
 private:
   int m_restrictions_key = Recognition_data::s_invalid_key_index;
   std::vector<std::string> m_previous_restrictions;
+  // Lists refilled at every record, keeping their storage: most records
+  // violate nothing, and asking for their lists should cost no allocation.
+  std::vector<std::string> m_current_restrictions;
+  std::vector<std::string> m_read_restrictions;
+  std::vector<std::string> m_new_restrictions;
 };
 
 // A change of level over stairs, escalators, elevators or pedestrian

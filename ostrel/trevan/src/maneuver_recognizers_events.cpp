@@ -56,21 +56,29 @@ bool Restriction_recognizer::start(const Recognition_data& data)
 bool Restriction_recognizer::recognize_at(int record, const Recognition_data& data,
                                           Result_list& results)
 {
-  Names names;
+  Names& names = m_new_restrictions;
+  names.clear();
   // An edge restriction is reported on the first record of each stretch
   // on which it is violated.
-  Names current = edge_value_(data, m_restrictions_key, record, Names());
+  Names& current = m_current_restrictions;
+  current.clear();
+  read_edge_value_(data, m_restrictions_key, record, current);
   for (const std::string& name : current)
     if (std::find(m_previous_restrictions.begin(), m_previous_restrictions.end(), name) ==
         m_previous_restrictions.end())
       names.push_back(name);
-  m_previous_restrictions = std::move(current);
+  m_previous_restrictions.swap(current);
+  Names& read = m_read_restrictions;
   if (record > 0) {
-    const Names junction = to_junction_value_(data, m_restrictions_key, record - 1, Names());
-    names.insert(names.end(), junction.begin(), junction.end());
+    read.clear();
+    read_to_junction_value_(data, m_restrictions_key, record - 1, read);
+    names.insert(names.end(), read.begin(), read.end());
   }
-  const Names turn = turn_value_(data, m_restrictions_key, record, Names());
-  names.insert(names.end(), turn.begin(), turn.end());
+  read.clear();
+  read_turn_value_(data, m_restrictions_key, record, read);
+  names.insert(names.end(), read.begin(), read.end());
+  if (names.empty())
+    return false;
   std::stable_sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
   for (std::string& name : names) {
@@ -81,7 +89,7 @@ bool Restriction_recognizer::recognize_at(int record, const Recognition_data& da
     result->set_extra(Extra::restriction_name, std::move(name));
     results.push_back(std::move(result));
   }
-  return !names.empty();
+  return true;
 }
 
 void Restriction_recognizer::stop()

@@ -1,6 +1,7 @@
 // The result's extra-value store: one ordered index from key to the kind
-// and place of its value, and one vector per kind, so that a result
-// carrying a few integers costs no text or double storage.
+// and place of its value, and one list per kind, the first few entries of
+// each held in the store itself, so that a result carrying a few integers
+// allocates nothing beyond the store.
 #include "recognition_result.h"
 
 #include <algorithm>
@@ -12,8 +13,6 @@ namespace {
 
 using Value_index = Recognition_result::Extra_data::Value_index;
 using Value_type = Value_index::Value_type;
-
-constexpr std::size_t s_first_capacity = 4;
 
 template <class T>
 constexpr Value_type kind_of();
@@ -43,27 +42,27 @@ constexpr Value_type kind_of<std::string>()
 using Extra_data = Recognition_result::Extra_data;
 
 template <>
-std::vector<std::int32_t>& Extra_data::values_<std::int32_t>()
+Extra_data::Values<std::int32_t>& Extra_data::values_<std::int32_t>()
 {
   return m_int_values;
 }
 template <>
-std::vector<long long>& Extra_data::values_<long long>()
+Extra_data::Values<long long>& Extra_data::values_<long long>()
 {
   return m_int64_values;
 }
 template <>
-std::vector<double>& Extra_data::values_<double>()
+Extra_data::Values<double>& Extra_data::values_<double>()
 {
   return m_double_values;
 }
 template <>
-std::vector<std::string>& Extra_data::values_<std::string>()
+Extra_data::Values<std::string>& Extra_data::values_<std::string>()
 {
   return m_string_values;
 }
 template <class T>
-const std::vector<T>& Extra_data::values_() const
+const Extra_data::Values<T>& Extra_data::values_() const
 {
   return const_cast<Extra_data*>(this)->values_<T>();
 }
@@ -80,25 +79,20 @@ template <class T>
 void Extra_data::set(Extra_data_type key, T value)
 {
   auto& values = values_<T>();
-  const Entry* storage_index = find_(key);
-  if (!storage_index) {
-    // Room for the few values of a kind a result carries at once.
-    if (values.empty())
-      values.reserve(s_first_capacity);
+  // One search finds the key or the place of a new one.
+  const auto place = std::lower_bound(
+      m_indexes.begin(), m_indexes.end(), key,
+      [](const Entry& entry, Extra_data_type wanted) { return entry.first < wanted; });
+  if (place == m_indexes.end() || place->first != key) {
     values.push_back(std::move(value));
-    const Entry entry{key, Value_index{kind_of<T>(), static_cast<int>(values.size() - 1)}};
-    if (m_indexes.empty())
-      m_indexes.reserve(s_first_capacity);
-    m_indexes.insert(
-        std::upper_bound(m_indexes.begin(), m_indexes.end(), entry,
-                         [](const Entry& a, const Entry& b) { return a.first < b.first; }),
-        entry);
+    m_indexes.insert(place,
+                     Entry{key, Value_index{kind_of<T>(), static_cast<int>(values.size() - 1)}});
     return;
   }
   // No caller changes the kind of a key: the kind of a key's first value
   // is the one every reader uses.
-  assert(storage_index->second.type == kind_of<T>());
-  values[static_cast<std::size_t>(storage_index->second.index)] = std::move(value);
+  assert(place->second.type == kind_of<T>());
+  values[static_cast<std::size_t>(place->second.index)] = std::move(value);
 }
 
 template <class T>

@@ -15,9 +15,12 @@
 
 #include "trevan/route_settings.h"
 
+#include <boost/container/small_vector.hpp>
+
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -160,21 +163,32 @@ public:
     bool get(Extra_data_type key, T& value) const;
 
   private:
+    // A route part makes thousands of results, each with a few keys: the
+    // first few keys and values of a kind are held in the store itself,
+    // so a result costs its own and its store's allocation only.
+    static constexpr std::size_t s_inline_keys = 4;
+    // Results mostly carry integers; the other kinds keep plain vectors,
+    // so that the thousands of stores of a route part stay small.
     template <class T>
-    std::vector<T>& values_();
+    using Values =
+        std::conditional_t<std::is_same_v<T, std::int32_t>,
+                           boost::container::small_vector<T, s_inline_keys>, std::vector<T>>;
+
     template <class T>
-    const std::vector<T>& values_() const;
+    Values<T>& values_();
+    template <class T>
+    const Values<T>& values_() const;
 
     using Entry = std::pair<Extra_data_type, Value_index>;
-    // Ordered by key. A result holds a handful of keys, so a sorted vector
+    // Ordered by key. A result holds a handful of keys, so a sorted list
     // beats a tree of nodes, one allocation each.
     const Entry* find_(Extra_data_type key) const;
 
-    std::vector<Entry> m_indexes;
-    std::vector<std::int32_t> m_int_values;
-    std::vector<long long> m_int64_values;
-    std::vector<double> m_double_values;
-    std::vector<std::string> m_string_values;
+    boost::container::small_vector<Entry, s_inline_keys> m_indexes;
+    Values<std::int32_t> m_int_values;
+    Values<long long> m_int64_values;
+    Values<double> m_double_values;
+    Values<std::string> m_string_values;
   };
 
   // The identifier of the empty name, naming no recognizer or result (the

@@ -108,6 +108,32 @@ TEST(Recognition_result, extra_values_keep_one_entry_per_key_and_their_kind)
   EXPECT_EQ(9, value);
 }
 
+TEST(Recognition_result, a_result_holds_every_key_at_once)
+{
+  // Keys added from the highest down (each goes in front of the others),
+  // more of one kind than a store keeps beside itself, then rewritten:
+  // every key keeps its own value.
+  Recognition_result result;
+  const int keys[] = {26, 25, 22, 21, 19, 17, 16, 15, 13, 12, 11, 10, 9, 8, 7, 6, 4, 3, 2, 0};
+  for (int key : keys)
+    result.set_extra(static_cast<Extra>(key), 100 + key);
+  result.set_extra(Extra::azimuth, 18.5);
+  for (int key : keys)
+    if (key % 3 == 0)
+      result.set_extra(static_cast<Extra>(key), -key);
+  for (int key : keys) {
+    int value = 0;
+    ASSERT_TRUE(result.get_extra(static_cast<Extra>(key), value)) << key;
+    EXPECT_EQ(key % 3 == 0 ? -key : 100 + key, value) << key;
+  }
+  double azimuth = 0.0;
+  ASSERT_TRUE(result.get_extra(Extra::azimuth, azimuth));
+  EXPECT_EQ(18.5, azimuth);
+  int absent = -7;
+  EXPECT_FALSE(result.get_extra(static_cast<Extra>(1), absent));
+  EXPECT_EQ(-7, absent);
+}
+
 TEST(Recognition_result, identifiers_are_a_fixed_hash_of_the_name_bytes)
 {
   // FNV-1a of the bytes, so ids agree across builds and between the
