@@ -72,6 +72,15 @@ FeatureSet* RoutingResult::stops() const { return getImpl()->stops; }
 
 void Routing_result_impl::read(const QVariantMap& answer)
 {
+  read_routes(answer);
+  if (FeatureSet* set = read_feature_set(answer.value(QStringLiteral("stops"))))
+    stops = set;
+  read_barriers(answer);
+  read_messages(answer);
+}
+
+void Routing_result_impl::read_routes(const QVariantMap& answer)
+{
   QHash<int, Route> by_id;
   for (const QVariant& element : answer.value(QStringLiteral("directions")).toList()) {
     Route route = read_route_directions(element.toMap());
@@ -83,10 +92,6 @@ void Routing_result_impl::read(const QVariantMap& answer)
     for (Graphic* graphic : set->graphics())
       if (graphic)
         route_graphics.append(graphic);
-  if (FeatureSet* set = read_feature_set(answer.value(QStringLiteral("stops"))))
-    stops = set;
-  read_barriers(answer);
-  read_messages(answer);
 
   routes.clear();
   for (Graphic* graphic : route_graphics) {
