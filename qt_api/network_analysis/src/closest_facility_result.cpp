@@ -7,9 +7,7 @@
 
 namespace Gavlin {
 
-ClosestFacilityResult::ClosestFacilityResult(QObject* parent) : TNResult(new Closest_facility_result_impl(), parent)
-{
-}
+ClosestFacilityResult::ClosestFacilityResult(QObject* parent) : TNResult(new Closest_facility_result_impl(), parent) {}
 
 ClosestFacilityResult::~ClosestFacilityResult() = default;
 
@@ -32,8 +30,7 @@ void ClosestFacilityResult::fromJSON(const QString& json)
 QString ClosestFacilityResult::toString() const
 {
   const FeatureSet* set = getImpl()->facilities;
-  return QStringLiteral("ClosestFacilityResult [Facilities=") + (set ? set->toString() : QString()) +
-         QLatin1Char(']');
+  return QStringLiteral("ClosestFacilityResult [Facilities=") + (set ? set->toString() : QString()) + QLatin1Char(']');
 }
 
 void Closest_facility_result_impl::read(const QVariantMap& answer)

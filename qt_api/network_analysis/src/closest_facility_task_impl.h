@@ -46,8 +46,8 @@ private:
   QByteArray exchange_(const QUrl& url, bool& alive);
 
   std::mutex mutex_;
-  Route_rescale rescale_;      // as last resolved; guarded
-  Attribute_resolver resolver_; // guarded
+  Route_rescale rescale_;          // as last resolved; guarded
+  Attribute_resolver resolver_;    // guarded
   NetworkDescription description_; // guarded
   // Last: destroyed first, so workers end before what they use.
   Future_synchronizer futures_;

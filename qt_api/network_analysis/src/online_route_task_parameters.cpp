@@ -51,7 +51,10 @@ void OnlineRouteTaskParameters::setDirectionsLanguage(const QString& language)
   getImpl()->setDirectionsLanguage(language);
 }
 QString OnlineRouteTaskParameters::directionsStyleName() const { return getImpl()->directionsStyleName(); }
-void OnlineRouteTaskParameters::setDirectionsStyleName(const QString& style) { getImpl()->setDirectionsStyleName(style); }
+void OnlineRouteTaskParameters::setDirectionsStyleName(const QString& style)
+{
+  getImpl()->setDirectionsStyleName(style);
+}
 DirectionsLengthUnit OnlineRouteTaskParameters::directionsLengthUnit() const
 {
   return getImpl()->directionsLengthUnit();

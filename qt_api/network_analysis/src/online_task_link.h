@@ -2,12 +2,14 @@
 // for all its requests. Its waiting calls spin the manager's local event
 // loop, where a slot may destroy the task: the manager and the task's own
 // credentials must then outlive the call that is still inside the loop, so
-// they are released later, and the call learns that its task is gone.
+// a wait holds its own share of both, and learns that its task is gone.
 #pragma once
 
 #include "qt_api/request_records.h"
 
 #include <QObject>
+
+#include <memory>
 
 namespace Gavlin {
 
@@ -16,7 +18,7 @@ class UserCredentials;
 
 class Online_task_link {
 public:
-  // Null credentials: the link makes its own, a child of owner.
+  // Null credentials: the link makes its own, which go with the link.
   Online_task_link(QObject* owner, UserCredentials* given);
   ~Online_task_link();
   Online_task_link(const Online_task_link&) = delete;
@@ -32,10 +34,9 @@ public:
 
 private:
   QObject* owner_;
+  std::shared_ptr<UserCredentials> own_credentials_;
   UserCredentials* credentials_;
-  bool owns_credentials_;
-  Network_manager* manager_ = nullptr;
-  int waits_ = 0;
+  std::shared_ptr<Network_manager> manager_;
 };
 
 } // namespace Gavlin

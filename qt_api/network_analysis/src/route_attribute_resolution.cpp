@@ -19,9 +19,9 @@ namespace {
 namespace trevan = Wexo_ostrel::Trevan;
 
 // In code order: a name's index is its network unit code.
-const char* const unit_names_by_code[] = {"wexoUnknownUnits",     "wexoTNUFeet",           "wexoTNUMiles",
-                                          "wexoTNUMeters",        "wexoTNUKilometers",     "wexoTNUNauticalMiles",
-                                          "wexoTNUDecimalDegrees", "wexoTNUMinutes",       "wexoTNUHours"};
+const char* const unit_names_by_code[] = {"wexoUnknownUnits",      "wexoTNUFeet",       "wexoTNUMiles",
+                                          "wexoTNUMeters",         "wexoTNUKilometers", "wexoTNUNauticalMiles",
+                                          "wexoTNUDecimalDegrees", "wexoTNUMinutes",    "wexoTNUHours"};
 
 std::vector<std::string> utf8_list(const QStringList& texts)
 {

@@ -55,7 +55,6 @@ bool create_attribute_helper(Attribute_resolver& resolver, const NetworkDescript
 // accumulate names to solve with. Without a resolver, or with lists not of
 // three entries, it returns an empty list and changes nothing.
 QStringList augment_route_attributes(const Attribute_resolver& resolver, const QString& impedance,
-                                     const QStringList& accumulate_names, QStringList& names,
-                                     QList<double>& factors);
+                                     const QStringList& accumulate_names, QStringList& names, QList<double>& factors);
 
 } // namespace Gavlin

@@ -50,7 +50,10 @@ void ServiceAreaTaskParameters::setMergeSimilarPolygonRanges(const bool& value)
 bool ServiceAreaTaskParameters::overlapLines() const { return tri_state_true(getImpl()->overlap_lines); }
 void ServiceAreaTaskParameters::setOverlapLines(const bool& value) { getImpl()->overlap_lines = tri_state(value); }
 bool ServiceAreaTaskParameters::overlapPolygons() const { return tri_state_true(getImpl()->overlap_polygons); }
-void ServiceAreaTaskParameters::setOverlapPolygons(const bool& value) { getImpl()->overlap_polygons = tri_state(value); }
+void ServiceAreaTaskParameters::setOverlapPolygons(const bool& value)
+{
+  getImpl()->overlap_polygons = tri_state(value);
+}
 bool ServiceAreaTaskParameters::splitLinesAtBreaks() const { return tri_state_true(getImpl()->split_lines_at_breaks); }
 void ServiceAreaTaskParameters::setSplitLinesAtBreaks(const bool& value)
 {
@@ -79,10 +82,7 @@ void ServiceAreaTaskParameters::setTrimPolygonDistance(const double& distance)
 {
   getImpl()->trim_polygon_distance = distance;
 }
-WexoUnit ServiceAreaTaskParameters::trimPolygonDistanceUnits() const
-{
-  return getImpl()->trim_polygon_distance_units;
-}
+WexoUnit ServiceAreaTaskParameters::trimPolygonDistanceUnits() const { return getImpl()->trim_polygon_distance_units; }
 void ServiceAreaTaskParameters::setTrimPolygonDistanceUnits(const WexoUnit& unit)
 {
   getImpl()->trim_polygon_distance_units = unit;

@@ -19,9 +19,9 @@ namespace {
 
 // A fresh object with stops sends these besides "stops".
 const QMap<QString, QString> fresh_fields = {
-    {"returnDirections", "true"},         {"returnRoutes", "true"},       {"returnStops", "false"},
-    {"ignoreInvalidLocations", "false"}, {"findBestSequence", "false"},  {"preserveFirstStop", "false"},
-    {"preserveLastStop", "false"},        {"useTimeWindows", "false"},    {"directionsOutputType", "wexoDOTStandard"}};
+    {"returnDirections", "true"},        {"returnRoutes", "true"},      {"returnStops", "false"},
+    {"ignoreInvalidLocations", "false"}, {"findBestSequence", "false"}, {"preserveFirstStop", "false"},
+    {"preserveLastStop", "false"},       {"useTimeWindows", "false"},   {"directionsOutputType", "wexoDOTStandard"}};
 
 QMap<QString, QString> texts_of(const QVariantMap& fields)
 {
@@ -167,7 +167,7 @@ TEST(Online_route_task_parameters, a_layer_description_replaces_what_it_holds)
   EXPECT_EQ(QStringLiteral("Prohibited"), parameters.attributeParameterValues()[0]->value());
   EXPECT_TRUE(parameters.isReturnRoutes());
   EXPECT_TRUE(parameters.isReturnStops());
-  EXPECT_FALSE(parameters.findBestSequence()); // null reads false
+  EXPECT_FALSE(parameters.findBestSequence());  // null reads false
   EXPECT_TRUE(parameters.isReturnDirections()); // absent: kept
   EXPECT_EQ(0, parameters.startTime().toMSecsSinceEpoch());
   EXPECT_EQ(QStringLiteral("en"), parameters.directionsLanguage());

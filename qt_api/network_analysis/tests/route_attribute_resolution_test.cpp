@@ -41,9 +41,9 @@ void expect_relative(double expected, double actual, const char* what)
 
 TEST(Route_attribute_resolution, unit_names_give_their_codes_and_unknown_names_give_zero)
 {
-  const QStringList names = {"wexoUnknownUnits", "wexoTNUFeet",           "wexoTNUMiles",
-                             "wexoTNUMeters",    "wexoTNUKilometers",     "wexoTNUNauticalMiles",
-                             "wexoTNUDecimalDegrees", "wexoTNUMinutes",   "wexoTNUHours"};
+  const QStringList names = {"wexoUnknownUnits",      "wexoTNUFeet",       "wexoTNUMiles",
+                             "wexoTNUMeters",         "wexoTNUKilometers", "wexoTNUNauticalMiles",
+                             "wexoTNUDecimalDegrees", "wexoTNUMinutes",    "wexoTNUHours"};
   for (int code = 0; code < names.size(); ++code)
     EXPECT_EQ(code, attribute_unit_code(names[code])) << names[code].toStdString();
   EXPECT_EQ(0, attribute_unit_code(QStringLiteral("wexotnuhours")));
@@ -110,8 +110,7 @@ TEST(Route_attribute_resolution, factors_of_the_resolved_units)
   for (const Case& c : cases) {
     Attribute_resolver resolver;
     ASSERT_TRUE(create_attribute_helper(resolver, nullptr, {"Time", "Length"},
-                                        {QLatin1String(c.time_unit), QLatin1String(c.distance_unit)}, "Time", {},
-                                        ""));
+                                        {QLatin1String(c.time_unit), QLatin1String(c.distance_unit)}, "Time", {}, ""));
     QStringList names = {"", "", ""};
     QList<double> factors = {1.0, 1.0, 1.0};
     const QStringList accumulate = augment_route_attributes(resolver, QString(), {}, names, factors);
