@@ -72,14 +72,16 @@ QByteArray solve_answer()
       features += ',';
     features += QByteArray(R"({"attributes":{"length":)") + QByteArray::number(0.25 + i % 7) +
                 R"(,"time":)" + QByteArray::number(0.5 + i % 5) +
-                R"(,"maneuverType":"wexoDMTStraight","text":"Continue on Street )" + QByteArray::number(i) +
-                R"("},"compressedGeometry":"+1+1+2+3+4","strings":[{"string":"Street )" + QByteArray::number(i) +
-                R"(","stringType":"wexoDSTStreetName"}]})";
+                R"(,"maneuverType":"wexoDMTStraight","text":"Continue on Street )" +
+                QByteArray::number(i) +
+                R"("},"compressedGeometry":"+1+1+2+3+4","strings":[{"string":"Street )" +
+                QByteArray::number(i) + R"(","stringType":"wexoDSTStreetName"}]})";
   }
   return R"({"directions":[{"routeId":1,"routeName":"A - B","summary":{"totalLength":9,"totalTime":31,
     "totalDriveTime":29,"envelope":{"xmin":1,"ymin":2,"xmax":5,"ymax":9,"spatialReference":{"wkid":4326}}},
     "features":[)" +
-         features + R"(]}],"routes":{"geometryType":"wexoGeometryPolyline","spatialReference":{"wkid":4326},
+         features +
+         R"(]}],"routes":{"geometryType":"wexoGeometryPolyline","spatialReference":{"wkid":4326},
     "features":[{"attributes":{"ObjectID":1,"Total_Minutes":30,"Total_Meters":16093.44},
     "geometry":{"paths":[[[1,2],[3,4],[5,9]]]}}]}})";
 }
@@ -112,37 +114,51 @@ struct Stops {
 // The directions count of the first route, as an application reads it.
 int plain_directions(const QJsonDocument& document)
 {
-  return document.object().value(QStringLiteral("directions")).toArray().at(0).toObject().value(
-      QStringLiteral("features")).toArray().size();
+  return document.object()
+      .value(QStringLiteral("directions"))
+      .toArray()
+      .at(0)
+      .toObject()
+      .value(QStringLiteral("features"))
+      .toArray()
+      .size();
 }
+
+// A task on the service and parameters of two stops, completed by a first
+// solve as every later one is.
+struct Solve_setup {
+  Solve_setup() : stops(2), task(route_service().url(QStringLiteral("/na/Route")))
+  {
+    stops.features->setCompressedRequest(true);
+    parameters.setStops(stops.features.get());
+    first.reset(task.solveAndWait(&parameters));
+  }
+  Stops stops;
+  OnlineRouteTask task;
+  OnlineRouteTaskParameters parameters;
+  std::unique_ptr<RoutingResult> first;
+};
 
 void BM_route_task_solve_and_wait(benchmark::State& state)
 {
-  Local_service& service = route_service();
-  Stops stops(2);
-  stops.features->setCompressedRequest(true);
-  OnlineRouteTask task(service.url(QStringLiteral("/na/Route")));
-  OnlineRouteTaskParameters parameters;
-  parameters.setStops(stops.features.get());
-  std::unique_ptr<RoutingResult> check(task.solveAndWait(&parameters));
-  require(check && check->routes().size() == 1 && check->routes()[0].routingDirections().size() == 2000,
+  Solve_setup setup;
+  OnlineRouteTask& task = setup.task;
+  OnlineRouteTaskParameters& parameters = setup.parameters;
+  const std::unique_ptr<RoutingResult>& check = setup.first;
+  require(check && check->routes().size() == 1 &&
+              check->routes()[0].routingDirections().size() == 2000,
           "the task's answer");
   for (auto _ : state) {
     std::unique_ptr<RoutingResult> result(task.solveAndWait(&parameters));
-    benchmark::DoNotOptimize(result->routes().size());
+    benchmark::DoNotOptimize(result.get());
   }
 }
 
 void BM_plain_get_and_parse(benchmark::State& state)
 {
-  Local_service& service = route_service();
-  Stops stops(2);
-  stops.features->setCompressedRequest(true);
-  OnlineRouteTask task(service.url(QStringLiteral("/na/Route")));
-  OnlineRouteTaskParameters parameters;
-  parameters.setStops(stops.features.get());
-  delete task.solveAndWait(&parameters); // completes the parameters as the task does
-  QUrl url = Online_route_task_impl(service.url(QStringLiteral("/na/Route")), nullptr).build_solve_url(parameters);
+  Solve_setup setup;
+  QUrl url = Online_route_task_impl(route_service().url(QStringLiteral("/na/Route")), nullptr)
+                 .build_solve_url(setup.parameters);
   QUrlQuery query(url);
   query.addQueryItem(QStringLiteral("f"), QStringLiteral("json"));
   url.setQuery(query);
@@ -161,13 +177,23 @@ void BM_plain_get_and_parse(benchmark::State& state)
     benchmark::DoNotOptimize(plain_directions(fetch()));
 }
 
+// Parameters of 500 stops as features, and a task to build their URL.
+struct Query_setup {
+  Query_setup() : stops(500), impl(QStringLiteral("http://127.0.0.1:1/na/Route"), nullptr)
+  {
+    parameters.setStops(stops.features.get());
+    parameters.setImpedanceAttributeName(QStringLiteral("Minutes"));
+  }
+  Stops stops;
+  OnlineRouteTaskParameters parameters;
+  Online_route_task_impl impl;
+};
+
 void BM_route_parameters_500_stops(benchmark::State& state)
 {
-  Stops stops(500);
-  OnlineRouteTaskParameters parameters;
-  parameters.setStops(stops.features.get());
-  parameters.setImpedanceAttributeName(QStringLiteral("Minutes"));
-  const Online_route_task_impl impl(QStringLiteral("http://127.0.0.1:1/na/Route"), nullptr);
+  Query_setup setup;
+  const OnlineRouteTaskParameters& parameters = setup.parameters;
+  const Online_route_task_impl& impl = setup.impl;
   for (auto _ : state)
     benchmark::DoNotOptimize(impl.build_solve_url(parameters).query(QUrl::FullyEncoded).size());
 }
@@ -190,7 +216,8 @@ QUrl by_hand(const TNFeaturesAsFeature& stops)
                                                  {"returnStops", "false"}};
   for (const auto& field : fields)
     query.addQueryItem(field.first, field.second);
-  query.addQueryItem(QStringLiteral("stops"), QString::fromUtf8(features.toJson(QJsonDocument::Compact)));
+  query.addQueryItem(QStringLiteral("stops"),
+                     QString::fromUtf8(features.toJson(QJsonDocument::Compact)));
   query.addQueryItem(QStringLiteral("useTimeWindows"), QStringLiteral("false"));
   url.setQuery(query);
   return url;
@@ -198,21 +225,22 @@ QUrl by_hand(const TNFeaturesAsFeature& stops)
 
 void BM_query_by_hand_500_stops(benchmark::State& state)
 {
-  Stops stops(500);
-  OnlineRouteTaskParameters parameters;
-  parameters.setStops(stops.features.get());
-  parameters.setImpedanceAttributeName(QStringLiteral("Minutes"));
-  const Online_route_task_impl impl(QStringLiteral("http://127.0.0.1:1/na/Route"), nullptr);
+  Query_setup setup;
+  const Stops& stops = setup.stops;
+  const OnlineRouteTaskParameters& parameters = setup.parameters;
+  const Online_route_task_impl& impl = setup.impl;
   // Both sides send the same items, the stops as the same JSON object.
   const auto items = [](const QUrl& url) {
     QMap<QString, QString> map;
     for (const auto& item : QUrlQuery(url).queryItems(QUrl::FullyDecoded))
-      map.insert(item.first, item.first == QLatin1String("stops")
-                                 ? QString::fromUtf8(QJsonDocument::fromJson(item.second.toUtf8()).toJson())
-                                 : item.second);
+      map.insert(item.first,
+                 item.first == QLatin1String("stops")
+                     ? QString::fromUtf8(QJsonDocument::fromJson(item.second.toUtf8()).toJson())
+                     : item.second);
     return map;
   };
-  require(items(impl.build_solve_url(parameters)) == items(by_hand(*stops.features)), "the same query");
+  require(items(impl.build_solve_url(parameters)) == items(by_hand(*stops.features)),
+          "the same query");
   for (auto _ : state)
     benchmark::DoNotOptimize(by_hand(*stops.features).query(QUrl::FullyEncoded).size());
 }

@@ -45,7 +45,7 @@ Route read_route_directions(const QVariantMap& entry)
     Routing_direction_fields::of(direction).read(feature, sr);
     directions.append(direction);
   }
-  route.setRoutingDirections(directions);
+  route.setRoutingDirections(std::move(directions));
   return route;
 }
 
@@ -85,7 +85,8 @@ void Routing_result_impl::read_routes(const QVariantMap& answer)
   for (const QVariant& element : answer.value(QStringLiteral("directions")).toList()) {
     Route route = read_route_directions(element.toMap());
     const int id = route.routeId();
-    by_id.insert(id, route);
+    // Moved: a route's copy copies each of its directions.
+    by_id.insert(id, std::move(route));
   }
   QList<Graphic*> route_graphics;
   if (FeatureSet* set = read_feature_set(answer.value(QStringLiteral("routes"))))
