@@ -85,8 +85,9 @@ void Routing_result_impl::read_routes(const QVariantMap& answer)
   for (const QVariant& element : answer.value(QStringLiteral("directions")).toList()) {
     Route route = read_route_directions(element.toMap());
     const int id = route.routeId();
-    // Moved: a route's copy copies each of its directions.
-    by_id.insert(id, std::move(route));
+    // Moved: a route's copy copies each of its directions. A later entry
+    // of the same id replaces the earlier one.
+    by_id[id] = std::move(route);
   }
   QList<Graphic*> route_graphics;
   if (FeatureSet* set = read_feature_set(answer.value(QStringLiteral("routes"))))
