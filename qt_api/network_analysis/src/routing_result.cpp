@@ -45,7 +45,7 @@ Route read_route_directions(const QVariantMap& entry)
     Routing_direction_fields::of(direction).read(feature, sr);
     directions.append(direction);
   }
-  route.setRoutingDirections(directions);
+  route.setRoutingDirections(std::move(directions));
   return route;
 }
 
@@ -72,21 +72,28 @@ FeatureSet* RoutingResult::stops() const { return getImpl()->stops; }
 
 void Routing_result_impl::read(const QVariantMap& answer)
 {
+  read_routes(answer);
+  if (FeatureSet* set = read_feature_set(answer.value(QStringLiteral("stops"))))
+    stops = set;
+  read_barriers(answer);
+  read_messages(answer);
+}
+
+void Routing_result_impl::read_routes(const QVariantMap& answer)
+{
   QHash<int, Route> by_id;
   for (const QVariant& element : answer.value(QStringLiteral("directions")).toList()) {
     Route route = read_route_directions(element.toMap());
     const int id = route.routeId();
-    by_id.insert(id, route);
+    // Moved: a route's copy copies each of its directions. A later entry
+    // of the same id replaces the earlier one.
+    by_id[id] = std::move(route);
   }
   QList<Graphic*> route_graphics;
   if (FeatureSet* set = read_feature_set(answer.value(QStringLiteral("routes"))))
     for (Graphic* graphic : set->graphics())
       if (graphic)
         route_graphics.append(graphic);
-  if (FeatureSet* set = read_feature_set(answer.value(QStringLiteral("stops"))))
-    stops = set;
-  read_barriers(answer);
-  read_messages(answer);
 
   routes.clear();
   for (Graphic* graphic : route_graphics) {

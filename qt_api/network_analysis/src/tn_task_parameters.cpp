@@ -30,18 +30,6 @@ const char* const length_unit_texts[] = {"wexoTNUFeet",          "wexoTNUKilomet
 const char* const time_of_day_texts[] = {"wexoTNTimeOfDayUseAsStartTime", "wexoTNTimeOfDayUseAsEndTime",
                                          "wexoTNTimeOfDayNotUsed", "default"};
 
-// A barrier object's request value: its JSON object as a map, or its text
-// unchanged when that is no JSON object (compressed points, or nothing).
-QVariant barrier_value(const TNFeatures& barriers)
-{
-  const QString text = barriers.toJson();
-  QVariantMap parsed;
-  json_to_variant_map(parsed, text);
-  if (!parsed.isEmpty())
-    return parsed;
-  return text;
-}
-
 } // namespace
 
 TNTaskParameters::TNTaskParameters(QObject* parent) : TNTaskParameters(new TN_task_parameters_impl(), parent) {}
@@ -171,15 +159,62 @@ TNTimeOfDayUsage TNTaskParameters::StringToTNTimeOfDayUsage(QString text)
       enumeration_value(time_of_day_texts, text, static_cast<int>(TNTimeOfDayUsage::ServerDefault)));
 }
 
+QVariant TN_task_parameters_impl::features_request_value(const TNFeatures& features)
+{
+  // A JSON object travels as a map; compressed points (or nothing) as the
+  // text itself.
+  const QString text = features.toJson();
+  QVariantMap parsed;
+  json_to_variant_map(parsed, text);
+  if (!parsed.isEmpty())
+    return parsed;
+  return text;
+}
+
+void TN_task_parameters_impl::read_layer_defaults(const QVariantMap& description)
+{
+  const auto non_empty_texts = [&description](const char* key) {
+    QStringList texts;
+    for (const QVariant& element : description.value(QLatin1String(key)).toList())
+      if (!element.toString().isEmpty())
+        texts.append(element.toString());
+    return texts;
+  };
+  const QString impedance = description.value(QStringLiteral("impedance")).toString();
+  if (!impedance.isEmpty())
+    impedance_attribute_name = impedance;
+  const QStringList restrictions = non_empty_texts("restrictions");
+  if (!restrictions.isEmpty())
+    restriction_attribute_names = restrictions;
+  const QString u_turns = description.value(QStringLiteral("restrictUTurns")).toString();
+  if (!u_turns.isEmpty())
+    restrict_u_turns = TNTaskParameters::StringToUTurnRestriction(u_turns);
+  const QStringList accumulate = non_empty_texts("accumulateAttributeNames");
+  if (!accumulate.isEmpty())
+    accumulate_attribute_names = accumulate;
+  for (const QVariant& element : description.value(QStringLiteral("attributeParameterValues")).toList()) {
+    auto* value = new AttributeParameterValue(this);
+    value->fromJson(variant_to_json(element));
+    attribute_parameter_values.append(value);
+  }
+  const QVariantMap sr = description.value(QStringLiteral("outputSpatialReference")).toMap();
+  if (!sr.isEmpty()) {
+    SpatialReference reference;
+    reference.fromJson(variant_map_to_json(sr));
+    if (!reference.isEmpty())
+      out_spatial_reference = reference;
+  }
+}
+
 QVariantMap TN_task_parameters_impl::generate_common_request_params() const
 {
   QVariantMap params;
   if (point_barriers)
-    params.insert(QStringLiteral("barriers"), barrier_value(*point_barriers));
+    params.insert(QStringLiteral("barriers"), features_request_value(*point_barriers));
   if (polyline_barriers)
-    params.insert(QStringLiteral("polylineBarriers"), barrier_value(*polyline_barriers));
+    params.insert(QStringLiteral("polylineBarriers"), features_request_value(*polyline_barriers));
   if (polygon_barriers)
-    params.insert(QStringLiteral("polygonBarriers"), barrier_value(*polygon_barriers));
+    params.insert(QStringLiteral("polygonBarriers"), features_request_value(*polygon_barriers));
   if (!attribute_parameter_values.isEmpty()) {
     QVariantList values;
     for (const AttributeParameterValue* value : attribute_parameter_values) {

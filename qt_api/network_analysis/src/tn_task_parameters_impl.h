@@ -57,6 +57,14 @@ public:
 
   // The fields every solve sends, each only when set.
   QVariantMap generate_common_request_params() const;
+  // The request value of barriers, stops, facilities or incidents: their
+  // JSON object as a map, or their text when that is no object.
+  static QVariant features_request_value(const TNFeatures& features);
+  // What the service area and closest facility layers describe alike:
+  // impedance, restrictions, U-turns, accumulate names (each when not
+  // empty), attribute parameter values (appended, children of this record)
+  // and the output spatial reference.
+  void read_layer_defaults(const QVariantMap& description);
 
   TNFeatures* point_barriers = nullptr;
   TNFeatures* polyline_barriers = nullptr;

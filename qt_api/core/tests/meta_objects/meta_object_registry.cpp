@@ -12,6 +12,17 @@
 #include "qt_api/tn_features_as_layer.h"
 #include "route_impl.h"
 #include "route_task_impl.h"
+#include "qt_api/closest_facility_result.h"
+#include "qt_api/closest_facility_task.h"
+#include "qt_api/closest_facility_task_parameters.h"
+#include "qt_api/online_route_task.h"
+#include "qt_api/online_route_task_parameters.h"
+#include "qt_api/service_area_result.h"
+#include "qt_api/service_area_task.h"
+#include "qt_api/service_area_task_parameters.h"
+#include "closest_facility_task_impl.h"
+#include "online_route_task_impl.h"
+#include "service_area_task_impl.h"
 #include "qt_api/dispatcher_thread.h"
 #include "qt_api/dynamic_layer.h"
 #include "qt_api/dynamic_layer_info.h"
@@ -328,6 +339,17 @@ const std::map<QString, const QMetaObject*>& api_meta_objects()
         &Route_impl::staticMetaObject,
         &RouteTask::staticMetaObject,
         &Route_task_impl::staticMetaObject,
+        &OnlineRouteTaskParameters::staticMetaObject,
+        &OnlineRouteTask::staticMetaObject,
+        &Online_route_task_impl::staticMetaObject,
+        &ServiceAreaTaskParameters::staticMetaObject,
+        &ServiceAreaResult::staticMetaObject,
+        &ServiceAreaTask::staticMetaObject,
+        &Service_area_task_impl::staticMetaObject,
+        &ClosestFacilityTaskParameters::staticMetaObject,
+        &ClosestFacilityResult::staticMetaObject,
+        &ClosestFacilityTask::staticMetaObject,
+        &Closest_facility_task_impl::staticMetaObject,
         // geoprocessing
         &GPParameter::staticMetaObject,
         &GPString::staticMetaObject,

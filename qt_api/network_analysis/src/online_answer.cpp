@@ -1,0 +1,41 @@
+// An answer is parsed once: the error check and the result reader share
+// the map, so a large "/solve" answer is not walked three times.
+#include "online_answer.h"
+
+#include "qt_api/internal/query_request.h"
+#include "qt_api/json_conversion.h"
+#include "qt_api/service_text.h"
+#include "qt_api/url_query_item.h"
+
+namespace Gavlin {
+
+QUrl operation_request_url(const QString& service_url, const QString& operation, const QVariantMap& fields)
+{
+  QUrl url(service_url + operation, QUrl::TolerantMode);
+  add_url_query_items(url, request_items(fields));
+  return url;
+}
+
+Connect_message operation_message(const QUrl& url, UserCredentials* credentials, int id)
+{
+  return Connect_message(id, url, credentials, 1, QByteArray(), QString());
+}
+
+Online_answer read_online_answer(const QByteArray& bytes)
+{
+  Online_answer read;
+  const QString text = service_text_of(bytes);
+  const bool object = json_to_variant_map(read.answer, text);
+  if (read.answer.contains(QStringLiteral("error"))) {
+    read.error.fromJson(text);
+    if (!read.error.isEmpty())
+      return read;
+  }
+  // A failed exchange, a truncated body or a page that is no JSON object
+  // must not read as a solve that found nothing.
+  if (!object)
+    read.error = ServiceError(-1, QStringLiteral("Invalid response from the network-analysis service."), QString());
+  return read;
+}
+
+} // namespace Gavlin
