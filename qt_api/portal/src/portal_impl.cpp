@@ -104,10 +104,10 @@ QString Portal_impl::token() const
   const UserCredentials* cached = cached_credential_();
   if (cached != nullptr && !cached->token().isEmpty())
     return cached->token();
-  const QString own = credentials()->token();
+  QString own = credentials()->token();
   if (!own.isEmpty())
     return own;
-  const QString answered = generate_token_->token();
+  QString answered = generate_token_->token();
   if (!answered.isEmpty())
     return answered;
   return generate_oauth_token_->accessToken();

@@ -221,7 +221,7 @@ QByteArray PortalTask::encodeHttpPostMultipartFormData(const QString& token) con
   Portal_request_payload* payload = build_payload_(token, nullptr);
   if (payload == nullptr)
     return QByteArray();
-  const QByteArray bytes = payload->readAll();
+  QByteArray bytes = payload->readAll();
   payload->deleteLater();
   return bytes;
 }
