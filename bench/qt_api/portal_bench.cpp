@@ -15,8 +15,8 @@
 #include "qt_api/portal_task.h"
 
 #include "local_service.h"
+#include "portal_bench_support.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QHttpMultiPart>
@@ -30,39 +30,10 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
-
-QCoreApplication& application()
-{
-  static int argc = 1;
-  static char name[] = "portal_bench";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
-  return app;
-}
-
-double clock_ms(clockid_t clock)
-{
-  timespec now{};
-  clock_gettime(clock, &now);
-  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-double cpu_ms()
-{
-  return clock_ms(CLOCK_THREAD_CPUTIME_ID);
-}
-
-// The whole process: an upload's work is spread over this thread, the
-// network thread and the service's thread, and waiting costs nothing.
-double process_cpu_ms()
-{
-  return clock_ms(CLOCK_PROCESS_CPUTIME_ID);
-}
 
 const QByteArray& search_answer()
 {
@@ -149,34 +120,20 @@ qint64 read_with_qt()
 
 void BM_search_answer_read(benchmark::State& state)
 {
-  application();
+  portal_bench::application();
   if (read_with_portal_values() != read_with_qt()) {
     std::fprintf(stderr, "the two readers disagree: %lld against %lld\n",
                  static_cast<long long>(read_with_portal_values()),
                  static_cast<long long>(read_with_qt()));
     std::abort();
   }
-  double ours = 0;
-  double qt = 0;
-  for (auto _ : state) {
-    const double t0 = cpu_ms();
-    benchmark::DoNotOptimize(read_with_portal_values());
-    const double t1 = cpu_ms();
-    benchmark::DoNotOptimize(read_with_qt());
-    const double t2 = cpu_ms();
-    ours += t1 - t0;
-    qt += t2 - t1;
-  }
-  const auto n = static_cast<double>(state.iterations());
-  state.counters["ours_ms"] = ours / n;
-  state.counters["qt_ms"] = qt / n;
-  state.counters["speed"] = qt / ours;
+  portal_bench::run_interleaved(state, portal_bench::cpu_ms, read_with_portal_values, read_with_qt);
 }
 
 struct Upload_fixture {
   Upload_fixture()
   {
-    application();
+    portal_bench::application();
     path = dir.filePath(QStringLiteral("package.zip"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -268,27 +225,15 @@ void BM_multipart_upload_100mb(benchmark::State& state)
                  static_cast<long long>(ours_size), static_cast<long long>(qt_size));
     std::abort();
   }
-  double ours = 0;
-  double qt = 0;
-  for (auto _ : state) {
-    const double t0 = process_cpu_ms();
-    benchmark::DoNotOptimize(fixture.upload_with_portal_task());
-    const double t1 = process_cpu_ms();
-    benchmark::DoNotOptimize(fixture.upload_with_qhttpmultipart());
-    const double t2 = process_cpu_ms();
-    ours += t1 - t0;
-    qt += t2 - t1;
-  }
-  const auto n = static_cast<double>(state.iterations());
-  state.counters["ours_ms"] = ours / n;
-  state.counters["qt_ms"] = qt / n;
-  state.counters["speed"] = qt / ours;
+  portal_bench::run_interleaved(
+      state, portal_bench::process_cpu_ms, [] { return fixture.upload_with_portal_task(); },
+      [] { return fixture.upload_with_qhttpmultipart(); });
 }
 
 } // namespace
 
 BENCHMARK(BM_search_answer_read)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-// Process CPU time (see process_cpu_ms).
+// Process CPU time (see portal_bench::process_cpu_ms).
 BENCHMARK(BM_multipart_upload_100mb)->Unit(benchmark::kMillisecond)->Iterations(12);
 
 BENCHMARK_MAIN();

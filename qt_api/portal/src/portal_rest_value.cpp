@@ -19,6 +19,15 @@ bool is_integer_kind(int type)
          type == QMetaType::ULongLong;
 }
 
+// The value a reader converts, looked up once: null for an absent member
+// and for an empty root.
+QVariant read_once(const PortalRestValue& value)
+{
+  if (value.isRoot() && value.isEmpty())
+    return QVariant();
+  return value.toVariant();
+}
+
 } // namespace
 
 PortalRestValue::PortalRestValue(const QVariant& value)
@@ -74,6 +83,11 @@ QVariant PortalRestValue::toVariant() const
 {
   if (owner_ == nullptr)
     return QVariant(object_);
+  if (owner_->owner_ == nullptr) {
+    // A member of a root, the common case: read in place.
+    const auto found = owner_->object_.constFind(key_);
+    return found == owner_->object_.constEnd() ? QVariant() : found.value();
+  }
   const QVariantMap map = owner_->toVariantMap();
   const auto found = map.constFind(key_);
   return found == map.constEnd() ? QVariant() : found.value();
@@ -106,17 +120,17 @@ QString PortalRestValue::toString() const
 
 bool PortalRestValue::toBool(bool defaultValue) const
 {
-  if (isEmpty())
+  const QVariant value = read_once(*this);
+  if (value.isNull())
     return defaultValue;
-  const QVariant value = toVariant();
   return value.canConvert<bool>() ? value.toBool() : defaultValue;
 }
 
 int PortalRestValue::toInt(int defaultValue) const
 {
-  if (isEmpty())
+  const QVariant value = read_once(*this);
+  if (value.isNull())
     return defaultValue;
-  const QVariant value = toVariant();
   switch (value.userType()) {
   case QMetaType::Int:
     return value.toInt();
@@ -138,9 +152,9 @@ int PortalRestValue::toInt(int defaultValue) const
 
 double PortalRestValue::toDouble(double defaultValue) const
 {
-  if (isEmpty())
+  const QVariant value = read_once(*this);
+  if (value.isNull())
     return defaultValue;
-  const QVariant value = toVariant();
   if (is_integer_kind(value.userType()) || value.userType() == QMetaType::Double)
     return value.toDouble();
   return defaultValue;
@@ -148,18 +162,15 @@ double PortalRestValue::toDouble(double defaultValue) const
 
 qint64 PortalRestValue::toLongLong(qint64 defaultValue) const
 {
-  if (isEmpty())
-    return defaultValue;
-  return toVariant().toLongLong();
+  const QVariant value = read_once(*this);
+  return value.isNull() ? defaultValue : value.toLongLong();
 }
 
 QDateTime PortalRestValue::toDateTime() const { return QDateTime::fromMSecsSinceEpoch(toLongLong(0), Qt::UTC); }
 
 QUrl PortalRestValue::toUrl() const
 {
-  if (isEmpty())
-    return QUrl();
-  const QVariant value = toVariant();
+  const QVariant value = read_once(*this);
   if (value.userType() == QMetaType::QString)
     return QUrl(value.toString(), QUrl::TolerantMode);
   if (value.userType() == QMetaType::QUrl)

@@ -1,0 +1,71 @@
+// What the portal client's benchmarks share: the Qt application their
+// requests need, the thread's CPU clock, and the loop that times the
+// portal client and the plain Qt way of doing the same work interleaved
+// (the two sides alternate every iteration) and reports both.
+#pragma once
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+
+namespace portal_bench {
+
+inline QCoreApplication& application()
+{
+  static int argc = 1;
+  static char name[] = "portal_bench";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication app(argc, argv);
+  return app;
+}
+
+inline double cpu_ms()
+{
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The whole process: an upload's work is spread over this thread, the
+// network thread and the service's thread, and waiting costs nothing.
+inline double process_cpu_ms()
+{
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+inline double wall_ms()
+{
+  static QElapsedTimer timer;
+  if (!timer.isValid())
+    timer.start();
+  return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// The counters "ours_ms" and "qt_ms" per iteration and "speed", Qt's time
+// divided by ours (above 1: the portal client is faster).
+template <typename Clock, typename Ours, typename Qt_side>
+void run_interleaved(benchmark::State& state, Clock clock, Ours ours, Qt_side qt)
+{
+  double ours_total = 0;
+  double qt_total = 0;
+  for (auto _ : state) {
+    const double t0 = clock();
+    benchmark::DoNotOptimize(ours());
+    const double t1 = clock();
+    benchmark::DoNotOptimize(qt());
+    const double t2 = clock();
+    ours_total += t1 - t0;
+    qt_total += t2 - t1;
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["ours_ms"] = ours_total / n;
+  state.counters["qt_ms"] = qt_total / n;
+  state.counters["speed"] = qt_total / ours_total;
+}
+
+} // namespace portal_bench
