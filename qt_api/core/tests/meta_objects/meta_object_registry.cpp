@@ -3,7 +3,16 @@
 // conformance test fails when either side misses it.
 #include "meta_object_registry.h"
 
+#include "portal_impl.h"
+#include "portal_oauth.h"
+#include "portal_request_payload.h"
+#include "portal_sign_in_requests.h"
+#include "portal_task_impl.h"
+#include "qt_api/portal_download_operations.h"
+#include "qt_api/portal_item_operations.h"
 #include "qt_api/connect_message_sm.h"
+#include "qt_api/portal.h"
+#include "qt_api/portal_task.h"
 #include "qt_api/route_task.h"
 #include "qt_api/route_task_parameters.h"
 #include "qt_api/routing_result.h"
@@ -327,6 +336,23 @@ const std::map<QString, const QMetaObject*>& api_meta_objects()
         &LocatorGeocodeResult::staticMetaObject,
         &LocatorReverseGeocodeResult::staticMetaObject,
         &BatchGeocodeResult::staticMetaObject,
+        // portal
+        &PortalTask::staticMetaObject,
+        &Portal_task_impl::staticMetaObject,
+        &Portal::staticMetaObject,
+        &Portal_impl::staticMetaObject,
+        &Portal_request_payload::staticMetaObject,
+        &Portal_check_oauth_code::staticMetaObject,
+        &Portal_generate_oauth_token::staticMetaObject,
+        &Portal_check_root::staticMetaObject,
+        &Portal_check_auth_info::staticMetaObject,
+        &Portal_generate_token::staticMetaObject,
+        &PortalDownloadInfo::staticMetaObject,
+        &PortalDownloadUserInfo::staticMetaObject,
+        &PortalAddItem::staticMetaObject,
+        &PortalUpdateItem::staticMetaObject,
+        &PortalDeleteItem::staticMetaObject,
+        &PortalShareItem::staticMetaObject,
         // network analysis
         &TNTaskParameters::staticMetaObject,
         &RouteTaskParameters::staticMetaObject,
